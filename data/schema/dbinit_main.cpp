@@ -1,0 +1,50 @@
+// ledgora-dbinit <program-folder>: the install step that gives a program folder its database,
+// "GDBDatabase/LEDGORA.FDB", made from the current schema and its default rows. An existing
+// database is left as it is.
+
+#include "schemainstaller.h"
+
+#include "foundation/db/dberror.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments();
+    if (args.size() != 2) {
+        err << "Usage: ledgora-dbinit <program-folder>\n";
+        return 2;
+    }
+    const QString folder = QDir(args[1]).absolutePath();
+    const QString path = QDir::toNativeSeparators(SchemaInstaller::programDatabasePath(folder));
+    try {
+        switch (SchemaInstaller::installProgramDatabase(folder)) {
+        case SchemaInstaller::ProgramDatabaseResult::Created:
+            out << "Created " << path << " (schema version " << SchemaInstaller::SchemaVersion
+                << ")\n";
+            break;
+        case SchemaInstaller::ProgramDatabaseResult::AlreadyExists:
+            out << "Kept the existing " << path << "\n";
+            break;
+        case SchemaInstaller::ProgramDatabaseResult::OldDatabaseWaiting:
+            out << "Kept the old LEDGORA.GDB; Ledgora renames it to LEDGORA.FDB at its start\n";
+            break;
+        }
+    } catch (const DbError &e) {
+        err << "Cannot create " << path << ": " << e.message() << "\n";
+        return 1;
+    } catch (const std::exception &e) {
+        err << "Cannot create " << path << ": " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

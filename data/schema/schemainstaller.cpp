@@ -1,0 +1,122 @@
+#include "schemainstaller.h"
+
+#include "defaultdata.h"
+
+#include "foundation/db/connection.h"
+#include "foundation/db/dberror.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString readResource(const QString &name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("Missing built-in resource " + name.toStdString());
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+namespace SchemaInstaller {
+
+QString databaseOwner()
+{
+    return u"LEDGORA"_s;
+}
+
+QStringList splitStatements(const QString &script)
+{
+    QStringList statements;
+    QString current;
+    const qsizetype size = script.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar ch = script[i];
+        const QChar next = i + 1 < size ? script[i + 1] : QChar();
+        if (ch == u'-' && next == u'-') {
+            while (i < size && script[i] != u'\n')
+                ++i;
+            current += u'\n';
+        } else if (ch == u'/' && next == u'*') {
+            const qsizetype end = script.indexOf(u"*/"_s, i + 2);
+            i = end < 0 ? size : end + 1;
+            current += u' ';
+        } else if (ch == u'\'' || ch == u'"') {
+            // Dialect 1 reads both quotes as string delimiters; a doubled quote stays inside.
+            qsizetype end = i + 1;
+            while (end < size && !(script[end] == ch && (end + 1 >= size || script[end + 1] != ch)))
+                end += script[end] == ch ? 2 : 1;
+            current += script.mid(i, end - i + 1);
+            i = end;
+        } else if (ch == u';') {
+            if (!current.trimmed().isEmpty())
+                statements.append(current.trimmed());
+            current.clear();
+        } else {
+            current += ch;
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        statements.append(current.trimmed());
+    return statements;
+}
+
+QStringList schemaStatements()
+{
+    return splitStatements(readResource(u":/schema/schema85.sql"_s));
+}
+
+CreateResult createDatabase(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return CreateResult::AlreadyExists;
+
+    ConnectionParams params;
+    params.database = path;
+    params.user = databaseOwner();
+    // Refuses an existing file itself, so a file made meanwhile by someone else stays intact.
+    Connection::createDatabase(params);
+    try {
+        Connection db;
+        db.open(params);
+        // One statement per commit: a rejected change shows at its own commit and cannot
+        // undo the statements before it.
+        for (const QString &statement : schemaStatements())
+            db.execute(statement);
+        insertDefaultData(db, QDate::currentDate());
+        db.close();
+    } catch (...) {
+        QFile::remove(path);
+        throw;
+    }
+    return CreateResult::Created;
+}
+
+QString programDatabasePath(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(u"GDBDatabase/LEDGORA.FDB"_s);
+}
+
+ProgramDatabaseResult installProgramDatabase(const QString &programFolder)
+{
+    const QString path = programDatabasePath(programFolder);
+    const QFileInfo info(path);
+    if (info.exists())
+        return ProgramDatabaseResult::AlreadyExists;
+    if (QFileInfo::exists(info.dir().filePath(u"LEDGORA.GDB"_s)))
+        return ProgramDatabaseResult::OldDatabaseWaiting;
+    if (!QDir().mkpath(info.absolutePath()))
+        throw std::runtime_error("Cannot create the folder " + info.absolutePath().toStdString());
+    return createDatabase(path) == CreateResult::Created ? ProgramDatabaseResult::Created
+                                                         : ProgramDatabaseResult::AlreadyExists;
+}
+
+} // namespace SchemaInstaller

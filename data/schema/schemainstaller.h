@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Makes the empty database that an installation starts from: the schema of the current version
+// and the rows that a first start needs. The program itself never creates these tables.
+namespace SchemaInstaller {
+
+// The schema version that this program works with, as SETUP.DBVERSION holds it.
+constexpr int SchemaVersion = 85;
+
+// The owner of a new database: the program's built-in database user. The embedded engine checks
+// privileges by user name, so only the owner (and SYSDBA) reach the tables without grants.
+QString databaseOwner();
+
+// The statements of the schema script in order, each without its closing ';'.
+QStringList schemaStatements();
+// Splits a script at every ';' that is outside a string literal and a comment; drops comments
+// and empty statements.
+QStringList splitStatements(const QString &script);
+
+enum class CreateResult {
+    Created,
+    AlreadyExists, // the file was left as it was
+};
+
+// Creates a dialect-1 WIN1250 database file at path with the schema and the default rows.
+// An existing file is never touched. Throws DbError when the engine fails; a half-made file is
+// removed again.
+CreateResult createDatabase(const QString &path);
+
+// "<programFolder>/GDBDatabase/LEDGORA.FDB", the database of a program folder.
+QString programDatabasePath(const QString &programFolder);
+
+enum class ProgramDatabaseResult {
+    Created,
+    AlreadyExists,
+    // An old LEDGORA.GDB waits there: the program renames it at its next start, which a new
+    // LEDGORA.FDB would prevent, so nothing is created.
+    OldDatabaseWaiting,
+};
+
+// The install step: creates the database of a program folder when it has none. Throws as
+// createDatabase does, and std::runtime_error when the folder cannot be made.
+ProgramDatabaseResult installProgramDatabase(const QString &programFolder);
+
+} // namespace SchemaInstaller

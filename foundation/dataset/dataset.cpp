@@ -1,0 +1,846 @@
+#include "foundation/dataset/dataset.h"
+
+#include "foundation/dataset/datasetprivate.h"
+#include "foundation/dataset/fieldvalue.h"
+#include "foundation/dataset/provider.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+DataSetPrivate::DataSetPrivate(DataSet *dataSet)
+    : q(dataSet)
+{
+}
+
+Field *DataSetPrivate::findField(QStringView name) const
+{
+    const QStringView trimmed = name.trimmed();
+    for (const auto &field : fields) {
+        if (QStringView(field->name()).compare(trimmed, Qt::CaseInsensitive) == 0)
+            return field.get();
+    }
+    return nullptr;
+}
+
+std::vector<Field *> DataSetPrivate::fieldList(const QString &names) const
+{
+    std::vector<Field *> list;
+    for (const QStringView part : QStringView(names).split(u';', Qt::SkipEmptyParts)) {
+        if (part.trimmed().isEmpty())
+            continue;
+        Field *field = findField(part);
+        if (!field)
+            fail(u"no field named %1"_s.arg(part.trimmed()));
+        list.push_back(field);
+    }
+    return list;
+}
+
+QString DataSetPrivate::name() const
+{
+    return q->objectName.isEmpty() ? u"DataSet"_s : q->objectName;
+}
+
+void DataSetPrivate::fail(const QString &message) const
+{
+    throw DataSetError(name() + u": "_s + message);
+}
+
+void DataSetPrivate::checkActive() const
+{
+    if (state == DataSetState::Inactive)
+        fail(u"the dataset is closed"_s);
+}
+
+void DataSetPrivate::checkInactive(const QString &what) const
+{
+    if (state != DataSetState::Inactive && !opening)
+        fail(what + u" needs a closed dataset"_s);
+}
+
+Row *DataSetPrivate::currentRow() const
+{
+    if (state == DataSetState::Insert)
+        return newRow.get();
+    return pos >= 0 && pos < int(view.size()) ? view[size_t(pos)] : nullptr;
+}
+
+void DataSetPrivate::fire(const DataSet::Event &event)
+{
+    if (!event)
+        return;
+    // A copy: the handler may replace itself while it runs.
+    const DataSet::Event handler = event;
+    handler(*q);
+}
+
+// Leaves Edit or Insert before the cursor moves: a changed row is posted, an untouched one
+// dropped.
+void DataSetPrivate::checkBrowseMode()
+{
+    if (state != DataSetState::Edit && state != DataSetState::Insert)
+        return;
+    notifyLinks([](DataLink *link) { link->updateData(); });
+    if (state != DataSetState::Edit && state != DataSetState::Insert)
+        return;
+    if (modified)
+        postRecord(false);
+    else
+        q->cancel();
+}
+
+void DataSetPrivate::afterScroll(int oldPosition)
+{
+    if (pos != oldPosition) {
+        const int newPosition = pos;
+        notifyLinks([&](DataLink *link) { link->dataSetScrolled(oldPosition, newPosition); });
+    }
+    notifyDetails();
+    fire(q->afterScroll);
+}
+
+void DataSetPrivate::writeField(Field &field, const QVariant &value, bool fromLink)
+{
+    const size_t index = size_t(field.index());
+    if (context) {
+        if (context->calculating && field.kind() == FieldKind::Calculated) {
+            context->calculated[index] = FieldValue::convert(value, field.type(), field.size());
+            return;
+        }
+        if (context->calculating && field.kind() == FieldKind::Internal) {
+            (*context->values)[index] = FieldValue::convert(value, field.type(), field.size());
+            return;
+        }
+        fail(u"%1 cannot be written while another record is read"_s.arg(field.name()));
+    }
+    checkActive();
+    if (state != DataSetState::Edit && state != DataSetState::Insert)
+        fail(u"%1 cannot be written: the dataset is not in Edit or Insert state"_s.arg(
+            field.name()));
+    if (field.kind() == FieldKind::Calculated || field.kind() == FieldKind::Lookup)
+        fail(u"%1 is computed and cannot be written"_s.arg(field.name()));
+    if (field.isReadOnly() && !fromLink)
+        fail(u"%1 is read-only"_s.arg(field.name()));
+
+    QVariant converted = FieldValue::convert(value, field.type(), field.size());
+    if (field.onValidate) {
+        field.onValidate(field, converted);
+        converted = FieldValue::convert(converted, field.type(), field.size());
+    }
+    std::vector<QVariant> *values = currentValues();
+    (*values)[index] = std::move(converted);
+    assigned[index] = true;
+    modified = true;
+    notifyLinks([&](DataLink *link) { link->recordChanged(&field); });
+    if (field.onChange)
+        field.onChange(field);
+    notifyDetails();
+}
+
+void DataSetPrivate::dropInsert()
+{
+    const int at = indexInView(newRow.get());
+    if (at >= 0)
+        view.erase(view.begin() + at);
+    newRow.reset();
+    assigned.clear();
+    modified = false;
+    state = DataSetState::Browse;
+    const int back = rowBeforeInsert ? indexInView(rowBeforeInsert) : -1;
+    placeCursor(back >= 0 ? back : at);
+    rowBeforeInsert = insertBefore = nullptr;
+}
+
+bool DataSetPrivate::canSend() const
+{
+    return provider && !provider->isReadOnly();
+}
+
+// Only Data fields are sent: the other slots stay null and unmarked.
+void DataSetPrivate::queueChange(PendingChange::Kind kind, const std::vector<QVariant> &oldValues,
+                                 const std::vector<QVariant> &newValues,
+                                 const std::vector<bool> &marks)
+{
+    if (!canSend())
+        return;
+    PendingChange change;
+    change.kind = kind;
+    change.assigned.resize(qsizetype(fields.size()));
+    const auto dataOnly = [this](const std::vector<QVariant> &values) {
+        std::vector<QVariant> result(fields.size());
+        for (size_t i = 0; i < fields.size() && i < values.size(); ++i) {
+            if (fields[i]->kind() == FieldKind::Data)
+                result[i] = values[i];
+        }
+        return result;
+    };
+    if (!oldValues.empty())
+        change.oldValues = dataOnly(oldValues);
+    if (!newValues.empty())
+        change.newValues = dataOnly(newValues);
+    for (size_t i = 0; i < marks.size() && i < fields.size(); ++i) {
+        if (marks[i] && fields[i]->kind() == FieldKind::Data)
+            change.assigned.setBit(qsizetype(i));
+    }
+    store->pending.push_back(std::move(change));
+}
+
+void DataSetPrivate::loadFromProvider()
+{
+    if (!provider)
+        return;
+    QVariantList values;
+    if (master && provider->fetchesByMaster()) {
+        values = masterValues;
+        if (!hasMasterRow)
+            values = QVariantList(QStringView(detailFields).split(u';', Qt::SkipEmptyParts).size());
+    }
+    ++loadDepth;
+    try {
+        provider->load(*q, values);
+    } catch (...) {
+        --loadDepth;
+        throw;
+    }
+    --loadDepth;
+}
+
+// Loads the shared rows again; every cursor over them starts afresh at its old position.
+void DataSetPrivate::reload()
+{
+    const std::vector<DataSetPrivate *> cursors = store->cursors;
+    std::vector<int> positions;
+    for (DataSetPrivate *cursor : cursors) {
+        positions.push_back(cursor->pos);
+        cursor->rowsReplaced();
+    }
+    store->clear();
+    try {
+        loadFromProvider();
+    } catch (...) {
+        for (size_t i = 0; i < cursors.size(); ++i)
+            cursors[i]->rebuild(nullptr, positions[i]);
+        throw;
+    }
+    for (size_t i = 0; i < cursors.size(); ++i) {
+        cursors[i]->rebuild(nullptr, positions[i]);
+        if (cursors[i] != this)
+            cursors[i]->notifyLinks([](DataLink *link) { link->dataSetChanged(); });
+    }
+}
+
+DataSet::DataSet()
+    : d(std::make_unique<DataSetPrivate>(this))
+{
+}
+
+DataSet::~DataSet()
+{
+    if (d->store) {
+        auto &cursors = d->store->cursors;
+        cursors.erase(std::remove(cursors.begin(), cursors.end(), d.get()), cursors.end());
+    }
+    d->detachMaster();
+    for (DataSet *detail : d->details)
+        detail->d->master = nullptr;
+}
+
+Field &DataSet::addField(const QString &name, FieldType type, int size, FieldKind kind)
+{
+    d->checkInactive(u"Adding a field"_s);
+    if (d->findField(name))
+        d->fail(u"the field %1 exists already"_s.arg(name));
+    std::unique_ptr<Field> field(new Field());
+    field->m_dataSet = this;
+    field->m_name = name.trimmed();
+    field->m_type = type;
+    field->m_kind = kind;
+    field->m_size = size;
+    field->m_index = int(d->fields.size());
+    if (FieldValue::isNumeric(type))
+        field->m_alignment = Qt::AlignRight | Qt::AlignVCenter;
+    d->fields.push_back(std::move(field));
+    d->dataFieldsStale = true;
+    if (d->store) {
+        for (Row *row : d->store->natural)
+            row->values.resize(d->fields.size());
+    }
+    return *d->fields.back();
+}
+
+void DataSet::removeField(const QString &name)
+{
+    d->checkInactive(u"Removing a field"_s);
+    Field *field = d->findField(name);
+    if (!field)
+        return;
+    const int index = field->index();
+    d->fields.erase(d->fields.begin() + index);
+    for (size_t i = size_t(index); i < d->fields.size(); ++i)
+        d->fields[i]->m_index = int(i);
+    d->dataFieldsStale = true;
+    if (d->store) {
+        for (Row *row : d->store->natural)
+            row->values.erase(row->values.begin() + index);
+    }
+}
+
+int DataSet::fieldCount() const
+{
+    return int(d->fields.size());
+}
+
+Field &DataSet::field(int index) const
+{
+    if (index < 0 || index >= int(d->fields.size()))
+        d->fail(u"no field at position %1"_s.arg(index));
+    return *d->fields[size_t(index)];
+}
+
+Field &DataSet::fieldByName(const QString &name) const
+{
+    Field *field = d->findField(name);
+    if (!field)
+        d->fail(u"no field named %1"_s.arg(name));
+    return *field;
+}
+
+Field *DataSet::findField(const QString &name) const
+{
+    return d->findField(name);
+}
+
+QStringList DataSet::fieldNames() const
+{
+    QStringList names;
+    for (const auto &field : d->fields)
+        names.append(field->name());
+    return names;
+}
+
+void DataSet::setProvider(std::shared_ptr<DataSetProvider> provider)
+{
+    d->provider = std::move(provider);
+}
+
+DataSetProvider *DataSet::provider() const
+{
+    return d->provider.get();
+}
+
+bool DataSet::autoApply() const
+{
+    return d->autoApply;
+}
+
+void DataSet::setAutoApply(bool on)
+{
+    d->autoApply = on;
+}
+
+void DataSet::open()
+{
+    if (d->state != DataSetState::Inactive)
+        return;
+    d->fire(beforeOpen);
+    d->store = std::make_shared<RowStore>();
+    d->store->clear();
+    d->store->cursors.push_back(d.get());
+    d->opening = true;
+    try {
+        d->hasMasterRow = false;
+        d->masterValues = d->masterLinkValues(&d->hasMasterRow);
+        d->loadFromProvider();
+        d->opening = false;
+        d->bindFilter();
+        d->resolveOrder();
+        d->setMasterValues(d->hasMasterRow, d->masterValues);
+        d->state = DataSetState::Browse;
+        d->rebuild(nullptr, 0);
+    } catch (...) {
+        d->opening = false;
+        d->state = DataSetState::Inactive;
+        d->store.reset();
+        d->rowsReplaced();
+        throw;
+    }
+    d->bof = true;
+    d->notifyLinks([](DataLink *link) { link->activeChanged(true); });
+    d->notifyDetails();
+    d->fire(afterOpen);
+    if (!d->view.empty())
+        d->fire(afterScroll);
+}
+
+void DataSet::close()
+{
+    if (d->state == DataSetState::Inactive)
+        return;
+    d->fire(beforeClose);
+    d->state = DataSetState::Inactive; // first: the dropped edit is no news of its own
+    d->rowsReplaced();
+    auto &cursors = d->store->cursors;
+    cursors.erase(std::remove(cursors.begin(), cursors.end(), d.get()), cursors.end());
+    d->store.reset();
+    d->bof = d->eof = true;
+    d->hasMasterRow = false;
+    d->masterValues.clear();
+    d->masterKey.clear();
+    d->notifyLinks([](DataLink *link) { link->activeChanged(false); });
+    d->notifyDetails();
+    d->fire(afterClose);
+}
+
+bool DataSet::isActive() const
+{
+    return d->state != DataSetState::Inactive;
+}
+
+DataSetState DataSet::state() const
+{
+    return d->state;
+}
+
+void DataSet::first()
+{
+    d->scroll([this] {
+        d->placeCursor(0);
+        d->bof = true;
+        d->eof = d->view.empty();
+    });
+}
+
+void DataSet::last()
+{
+    d->scroll([this] {
+        d->placeCursor(int(d->view.size()) - 1);
+        d->eof = true;
+        d->bof = d->view.empty();
+    });
+}
+
+void DataSet::next()
+{
+    moveBy(1);
+}
+
+void DataSet::prior()
+{
+    moveBy(-1);
+}
+
+int DataSet::moveBy(int distance)
+{
+    int moved = 0;
+    d->scroll([&] {
+        const int count = int(d->view.size());
+        if (count == 0) {
+            d->bof = d->eof = true;
+            return;
+        }
+        int target = d->pos + distance;
+        if (target > count - 1) {
+            target = count - 1;
+            d->eof = true;
+        } else if (target < 0) {
+            target = 0;
+            d->bof = true;
+        }
+        moved = target - d->pos;
+        d->pos = target;
+        if (distance > 0)
+            d->bof = false;
+        if (distance < 0)
+            d->eof = false;
+        if (distance > 0 && target < count - 1)
+            d->eof = false;
+        if (distance < 0 && target > 0)
+            d->bof = false;
+    });
+    return moved;
+}
+
+bool DataSet::eof() const
+{
+    return d->state == DataSetState::Inactive || d->eof;
+}
+
+bool DataSet::bof() const
+{
+    return d->state == DataSetState::Inactive || d->bof;
+}
+
+bool DataSet::isEmpty() const
+{
+    return d->state == DataSetState::Inactive || d->view.empty();
+}
+
+int DataSet::recordCount() const
+{
+    d->checkActive();
+    return int(d->view.size());
+}
+
+int DataSet::recNo() const
+{
+    d->checkActive();
+    return d->pos + 1;
+}
+
+void DataSet::setRecNo(int recNo)
+{
+    d->scroll([&] { d->placeCursor(recNo - 1); });
+}
+
+void DataSet::append()
+{
+    d->startInsert(true);
+}
+
+void DataSet::insert()
+{
+    d->startInsert(false);
+}
+
+// Values given before AfterInsert (the master link, OnNewRecord) do not count as a change: a
+// new row that nobody touched after that is dropped, not posted, when the cursor moves on.
+// Values assigned in AfterInsert and later mark the row modified. Every assigned field goes into
+// the INSERT, whenever it was assigned.
+void DataSetPrivate::startInsert(bool atEnd)
+{
+    checkActive();
+    checkBrowseMode();
+    fire(q->beforeInsert);
+    fire(q->beforeScroll);
+    rowBeforeInsert = currentRow();
+    insertBefore = atEnd ? nullptr : rowBeforeInsert;
+    newRow = std::make_unique<Row>();
+    newRow->values.resize(fields.size());
+    assigned.assign(fields.size(), false);
+    const int at = atEnd || pos < 0 ? int(view.size()) : pos;
+    view.insert(view.begin() + at, newRow.get());
+    pos = at;
+    bof = eof = false;
+    state = DataSetState::Insert;
+    modified = false;
+    notifyLinks([](DataLink *link) {
+        link->dataSetChanged();
+        link->editingChanged(DataSetState::Insert);
+    });
+    try {
+        if (master && hasMasterRow) {
+            const std::vector<Field *> linkFields = fieldList(detailFields);
+            for (size_t i = 0; i < linkFields.size() && i < size_t(masterValues.size()); ++i)
+                writeField(*linkFields[i], masterValues[qsizetype(i)], true);
+        }
+        fire(q->onNewRecord);
+    } catch (...) {
+        if (newRow) {
+            dropInsert();
+            notifyLinks([](DataLink *link) {
+                link->editingChanged(DataSetState::Browse);
+                link->dataSetChanged();
+            });
+        }
+        throw;
+    }
+    modified = false;
+    notifyDetails();
+    fire(q->afterInsert);
+    fire(q->afterScroll);
+}
+
+void DataSet::edit()
+{
+    d->checkActive();
+    if (d->state == DataSetState::Edit || d->state == DataSetState::Insert)
+        return;
+    if (d->view.empty()) {
+        append();
+        return;
+    }
+    d->fire(beforeEdit);
+    d->editRow = d->view[size_t(d->pos)];
+    d->buffer = d->editRow->values;
+    d->assigned.assign(d->fields.size(), false);
+    d->modified = false;
+    d->state = DataSetState::Edit;
+    d->notifyLinks([](DataLink *link) { link->editingChanged(DataSetState::Edit); });
+    d->fire(afterEdit);
+}
+
+void DataSet::post()
+{
+    d->checkActive();
+    d->postRecord(true);
+}
+
+// flushLinks: bound controls first write back what the user typed (done already when moving on).
+void DataSetPrivate::postRecord(bool flushLinks)
+{
+    if (state != DataSetState::Edit && state != DataSetState::Insert)
+        return;
+    if (flushLinks)
+        notifyLinks([](DataLink *link) { link->updateData(); });
+    if (state != DataSetState::Edit && state != DataSetState::Insert)
+        return;
+    fire(q->beforePost);
+    // BeforePost may have cancelled: then there is nothing to post.
+    if (state != DataSetState::Edit && state != DataSetState::Insert)
+        return;
+
+    Row *row = nullptr;
+    int oldAt = pos;
+    if (state == DataSetState::Insert) {
+        oldAt = indexInView(newRow.get());
+        if (oldAt >= 0)
+            view.erase(view.begin() + oldAt);
+        const quint64 seq = store->seqBefore(insertBefore);
+        row = store->addRow(std::move(newRow->values), seq);
+        newRow.reset();
+        queueChange(PendingChange::Kind::Insert, {}, row->values, assigned);
+        state = DataSetState::Browse;
+        pos = -1;
+        forEachCursor(&DataSetPrivate::rowAdded, row);
+    } else {
+        row = editRow;
+        std::vector<bool> changed(fields.size(), false);
+        bool anyChange = false;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const QVariant &before = row->values[i];
+            const QVariant &after = buffer[i];
+            changed[i] = !FieldValue::equal(before, after);
+            anyChange = anyChange || (changed[i] && fields[i]->kind() == FieldKind::Data);
+        }
+        if (anyChange)
+            queueChange(PendingChange::Kind::Update, row->values, buffer, changed);
+        row->values.swap(buffer);
+        buffer.clear();
+        editRow = nullptr;
+        state = DataSetState::Browse;
+        forEachCursor(&DataSetPrivate::rowChanged, row);
+    }
+    assigned.clear();
+    modified = false;
+    insertBefore = rowBeforeInsert = nullptr;
+    // The posted row at its new place; when it left the view, whatever took its place.
+    placeCursor(placedAt >= 0 ? placedAt : oldAt);
+    notifyLinks([](DataLink *link) {
+        link->editingChanged(DataSetState::Browse);
+        link->dataSetChanged();
+    });
+    notifyDetails();
+    if (autoApply)
+        q->applyUpdates();
+    fire(q->afterPost);
+}
+
+void DataSet::cancel()
+{
+    d->checkActive();
+    if (d->state != DataSetState::Edit && d->state != DataSetState::Insert)
+        return;
+    d->fire(beforeCancel);
+    if (d->state == DataSetState::Insert) {
+        d->fire(beforeScroll);
+        if (d->state != DataSetState::Insert)
+            return;
+        d->dropInsert();
+        d->notifyLinks([](DataLink *link) {
+            link->editingChanged(DataSetState::Browse);
+            link->dataSetChanged();
+        });
+        d->notifyDetails();
+        d->fire(afterCancel);
+        d->fire(afterScroll);
+        return;
+    }
+    if (d->state != DataSetState::Edit)
+        return;
+    d->editRow = nullptr;
+    d->buffer.clear();
+    d->assigned.clear();
+    d->modified = false;
+    d->state = DataSetState::Browse;
+    d->notifyLinks([](DataLink *link) {
+        link->editingChanged(DataSetState::Browse);
+        link->recordChanged(nullptr);
+    });
+    d->notifyDetails();
+    d->fire(afterCancel);
+}
+
+void DataSet::remove()
+{
+    d->checkActive();
+    if (d->state == DataSetState::Insert) {
+        cancel();
+        return;
+    }
+    if (d->view.empty())
+        d->fail(u"cannot delete from an empty dataset"_s);
+    d->fire(beforeDelete);
+    d->fire(beforeScroll);
+    Row *row = d->currentRow();
+    if (!row || d->state == DataSetState::Insert)
+        return;
+    const bool wasEditing = d->state == DataSetState::Edit;
+    if (wasEditing) {
+        d->editRow = nullptr;
+        d->buffer.clear();
+        d->assigned.clear();
+        d->modified = false;
+        d->state = DataSetState::Browse;
+    }
+    d->queueChange(PendingChange::Kind::Delete, row->values, {}, {});
+    d->forEachCursor(&DataSetPrivate::rowRemoved, row);
+    d->store->removeRow(row);
+    d->notifyLinks([wasEditing](DataLink *link) {
+        if (wasEditing)
+            link->editingChanged(DataSetState::Browse);
+        link->dataSetChanged();
+    });
+    d->notifyDetails();
+    if (d->autoApply)
+        applyUpdates();
+    d->fire(afterDelete);
+    d->fire(afterScroll);
+}
+
+// Memory tables keep their rows: there is nothing to read again.
+void DataSet::refresh()
+{
+    d->checkActive();
+    d->checkBrowseMode();
+    if (!d->provider)
+        return;
+    if (!d->store->pending.empty())
+        d->fail(u"apply or cancel the pending changes before refreshing"_s);
+    // The current row is found again by its key (the provider's, else a field named ID).
+    QStringList keyNames = d->provider->keyFieldNames();
+    if (keyNames.isEmpty() && d->findField(u"ID"))
+        keyNames = QStringList{u"ID"_s};
+    std::vector<Field *> keyFields;
+    QVariantList keyValues;
+    if (Row *current = d->currentRow()) {
+        for (const QString &keyName : keyNames) {
+            if (Field *field = d->findField(keyName)) {
+                keyFields.push_back(field);
+                keyValues.append(current->values[size_t(field->index())]);
+            }
+        }
+    }
+    const int oldPosition = d->pos;
+    d->reload();
+    int found = -1;
+    if (!keyFields.empty()) {
+        for (size_t i = 0; i < d->view.size() && found < 0; ++i) {
+            bool same = true;
+            for (size_t k = 0; k < keyFields.size() && same; ++k)
+                same = FieldValue::equal(d->view[i]->values[size_t(keyFields[k]->index())],
+                                         keyValues[qsizetype(k)]);
+            if (same)
+                found = int(i);
+        }
+    }
+    d->placeCursor(found >= 0 ? found : oldPosition);
+    d->notifyLinks([](DataLink *link) { link->dataSetChanged(); });
+    d->notifyDetails();
+}
+
+void DataSet::emptyDataSet()
+{
+    if (d->state == DataSetState::Inactive)
+        return;
+    const std::vector<DataSetPrivate *> cursors = d->store->cursors;
+    for (DataSetPrivate *cursor : cursors)
+        cursor->rowsReplaced();
+    d->store->clear();
+    for (DataSetPrivate *cursor : cursors) {
+        cursor->placeCursor(0);
+        cursor->notifyLinks([](DataLink *link) { link->dataSetChanged(); });
+        cursor->notifyDetails();
+    }
+}
+
+bool DataSet::isModified() const
+{
+    return (d->state == DataSetState::Edit || d->state == DataSetState::Insert) && d->modified;
+}
+
+void DataSet::applyUpdates()
+{
+    if (!d->store || !d->canSend())
+        return;
+    std::vector<PendingChange> &pending = d->store->pending;
+    while (!pending.empty()) {
+        d->provider->apply(*this, pending.front()); // a failure keeps it, and the rest, pending
+        pending.erase(pending.begin());
+    }
+}
+
+void DataSet::cancelUpdates()
+{
+    if (d->store)
+        d->store->pending.clear();
+}
+
+int DataSet::pendingCount() const
+{
+    return d->store ? int(d->store->pending.size()) : 0;
+}
+
+void DataSet::loadRow(const QVariantList &dataValues)
+{
+    loadRow(std::vector<QVariant>(dataValues.begin(), dataValues.end()));
+}
+
+void DataSet::loadRow(std::vector<QVariant> &&dataValues)
+{
+    if (!d->store)
+        d->fail(u"rows can be loaded only while the dataset is open or opening"_s);
+    if (d->dataFieldsStale) {
+        d->dataFields.clear();
+        for (const auto &field : d->fields) {
+            if (field->kind() == FieldKind::Data)
+                d->dataFields.push_back(field->index());
+        }
+        d->dataFieldsStale = false;
+    }
+    if (dataValues.size() != d->dataFields.size())
+        d->fail(u"a row of %1 values for %2 data fields"_s.arg(dataValues.size())
+                    .arg(d->dataFields.size()));
+    std::vector<QVariant> values(d->fields.size());
+    for (size_t i = 0; i < dataValues.size(); ++i) {
+        const int index = d->dataFields[i];
+        QVariant &value = values[size_t(index)];
+        value = std::move(dataValues[i]);
+        FieldValue::normalize(value, d->fields[size_t(index)]->type());
+    }
+    Row *row = d->store->appendLoadedRow(std::move(values));
+    if (d->loadDepth == 0 && d->state != DataSetState::Inactive) {
+        d->forEachCursor(&DataSetPrivate::rowAdded, row);
+        d->notifyLinks([](DataLink *link) { link->dataSetChanged(); });
+        d->notifyDetails();
+    }
+}
+
+void DataSet::beginLoad()
+{
+    if (!d->store)
+        d->fail(u"rows can be loaded only while the dataset is open or opening"_s);
+    ++d->loadDepth;
+}
+
+void DataSet::endLoad()
+{
+    if (d->loadDepth == 0 || --d->loadDepth > 0 || d->state == DataSetState::Inactive)
+        return;
+    const std::vector<DataSetPrivate *> cursors = d->store->cursors;
+    for (DataSetPrivate *cursor : cursors) {
+        cursor->rebuild(cursor->currentRow(), cursor->pos);
+        cursor->notifyLinks([](DataLink *link) { link->dataSetChanged(); });
+        cursor->notifyDetails();
+    }
+}

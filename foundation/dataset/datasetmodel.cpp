@@ -1,0 +1,253 @@
+#include "foundation/dataset/datasetmodel.h"
+
+#include "foundation/shared/silentabort.h"
+
+using namespace Qt::StringLiterals;
+
+DataSetModel::DataSetModel(DataSet &dataSet, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_dataSet(dataSet)
+{
+    m_dataSet.addLink(this);
+    rebuild();
+}
+
+DataSetModel::~DataSetModel()
+{
+    m_dataSet.removeLink(this);
+}
+
+void DataSetModel::setColumns(const QList<GridColumn> &columns)
+{
+    m_columns = columns;
+    rebuild();
+}
+
+const QList<GridColumn> &DataSetModel::columns() const
+{
+    return m_columns;
+}
+
+Field *DataSetModel::fieldAt(int column) const
+{
+    if (column < 0 || size_t(column) >= m_fieldIndexes.size())
+        return nullptr;
+    const int index = m_fieldIndexes[size_t(column)];
+    if (index < 0 || index >= m_dataSet.fieldCount())
+        return nullptr;
+    return &m_dataSet.field(index);
+}
+
+int DataSetModel::currentRow() const
+{
+    return m_currentRow;
+}
+
+void DataSetModel::setCurrentRow(int row)
+{
+    if (!m_dataSet.isActive() || row < 0 || row >= m_rowCount || row == cursorRow())
+        return;
+    m_dataSet.setRecNo(row + 1);
+}
+
+void DataSetModel::setErrorHandler(std::function<void(const std::exception &error)> handler)
+{
+    m_errorHandler = std::move(handler);
+}
+
+int DataSetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rowCount;
+}
+
+int DataSetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_effectiveColumns.size());
+}
+
+// Views ask with invalid indexes on purpose; checkIndex() would log each of them.
+bool DataSetModel::isCell(const QModelIndex &index) const
+{
+    return index.isValid() && index.model() == this && index.row() < m_rowCount &&
+           index.column() < m_effectiveColumns.size();
+}
+
+QVariant DataSetModel::data(const QModelIndex &index, int role) const
+{
+    if (!isCell(index))
+        return QVariant();
+    const GridColumn &column = m_effectiveColumns.at(index.column());
+    const Field *field = fieldAt(index.column());
+    if (!field)
+        return QVariant();
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(column.alignment ? column.alignment : field->alignment());
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return QVariant();
+
+    const int row = index.row();
+    // While the controls are disabled the dataset may already hold fewer rows than announced.
+    if (!m_dataSet.isActive() || row >= m_dataSet.recordCount())
+        return QVariant();
+    // Painting must never throw into Qt; a handler that fails shows an empty cell.
+    try {
+        // The current row may be under edit: its values live in the fields, not in the rows.
+        if (row == cursorRow())
+            return role == Qt::DisplayRole ? QVariant(field->displayText()) : field->value();
+        if (role == Qt::DisplayRole)
+            return m_dataSet.displayTextAt(row, field->index());
+        return m_dataSet.valueAt(row, field->index());
+    } catch (const std::exception &) {
+        return QVariant();
+    }
+}
+
+bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !m_dataSet.isActive() || !isCell(index) ||
+        !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    Field *field = fieldAt(index.column());
+    // A field rule that rejects the value must not unwind through Qt's item views.
+    try {
+        if (index.row() != cursorRow())
+            m_dataSet.setRecNo(index.row() + 1);
+        if (m_dataSet.state() == DataSetState::Browse)
+            m_dataSet.edit();
+        if (value.typeId() == QMetaType::QString)
+            field->setText(value.toString());
+        else
+            field->setValue(value);
+        return true;
+    } catch (const SilentAbort &) {
+        return false;
+    } catch (const std::exception &error) {
+        if (m_errorHandler)
+            m_errorHandler(error);
+        return false;
+    }
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_effectiveColumns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const GridColumn &column = m_effectiveColumns.at(section);
+    if (role == Qt::DisplayRole) {
+        if (!column.title.isEmpty())
+            return column.title;
+        const Field *field = fieldAt(section);
+        return field ? field->displayLabel() : column.fieldName;
+    }
+    return QVariant();
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
+{
+    if (!isCell(index))
+        return Qt::NoItemFlags;
+    Qt::ItemFlags result = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    const Field *field = fieldAt(index.column());
+    const bool stored =
+        field && (field->kind() == FieldKind::Data || field->kind() == FieldKind::Internal);
+    if (stored && !field->isReadOnly() && !m_effectiveColumns.at(index.column()).readOnly)
+        result |= Qt::ItemIsEditable;
+    return result;
+}
+
+void DataSetModel::activeChanged(bool active)
+{
+    Q_UNUSED(active)
+    rebuild();
+}
+
+void DataSetModel::dataSetChanged()
+{
+    rebuild();
+}
+
+void DataSetModel::dataSetScrolled(int oldRow, int newRow)
+{
+    Q_UNUSED(oldRow)
+    if (rowCountChanged()) {
+        rebuild();
+        return;
+    }
+    Q_UNUSED(newRow) // the dataset's own position is the one to follow
+    const int row = cursorRow();
+    if (row == m_currentRow)
+        return;
+    m_currentRow = row;
+    Q_EMIT currentRowChanged(m_currentRow);
+}
+
+void DataSetModel::recordChanged(const Field *field)
+{
+    Q_UNUSED(field) // calculated and look-up fields of the row may follow any field
+    if (rowCountChanged()) {
+        rebuild();
+        return;
+    }
+    rowChanged(cursorRow());
+}
+
+void DataSetModel::editingChanged(DataSetState state)
+{
+    Q_UNUSED(state)
+    if (rowCountChanged()) {
+        rebuild();
+        return;
+    }
+    rowChanged(cursorRow());
+}
+
+void DataSetModel::rebuild()
+{
+    beginResetModel();
+    m_effectiveColumns.clear();
+    if (!m_columns.isEmpty()) {
+        for (const GridColumn &column : std::as_const(m_columns)) {
+            if (column.visible)
+                m_effectiveColumns.append(column);
+        }
+    } else {
+        for (int i = 0; i < m_dataSet.fieldCount(); ++i) {
+            const Field &field = m_dataSet.field(i);
+            if (field.isVisible()) {
+                GridColumn column;
+                column.fieldName = field.name();
+                m_effectiveColumns.append(column);
+            }
+        }
+    }
+    m_fieldIndexes.clear();
+    m_fieldIndexes.reserve(size_t(m_effectiveColumns.size()));
+    for (const GridColumn &column : std::as_const(m_effectiveColumns)) {
+        const Field *field = m_dataSet.findField(column.fieldName);
+        m_fieldIndexes.push_back(field ? field->index() : -1);
+    }
+    m_rowCount = m_dataSet.isActive() ? m_dataSet.recordCount() : 0;
+    m_currentRow = cursorRow();
+    endResetModel();
+    // A reset drops the views' current index; this puts it back on the cursor.
+    Q_EMIT currentRowChanged(m_currentRow);
+}
+
+bool DataSetModel::rowCountChanged() const
+{
+    return (m_dataSet.isActive() ? m_dataSet.recordCount() : 0) != m_rowCount;
+}
+
+int DataSetModel::cursorRow() const
+{
+    if (!m_dataSet.isActive() || m_dataSet.isEmpty())
+        return -1;
+    return m_dataSet.recNo() - 1;
+}
+
+void DataSetModel::rowChanged(int row)
+{
+    if (row < 0 || row >= m_rowCount || m_effectiveColumns.isEmpty())
+        return;
+    Q_EMIT dataChanged(index(row, 0), index(row, int(m_effectiveColumns.size()) - 1));
+}

@@ -1,0 +1,223 @@
+#pragma once
+
+#include "foundation/dataset/dataset.h"
+#include "foundation/dataset/filterexpression.h"
+#include "foundation/dataset/provider.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class DataSetPrivate;
+
+// One stored row. Its id never changes and is never reused, so bookmarks hold it.
+struct Row
+{
+    quint64 id = 0;
+    quint64 seq = 0;       // place in load order; rows inserted later get a place in between
+    int loadPosition = -1; // position when loaded (or created); bookmarks fall back to it
+    std::vector<QVariant> values; // one slot per field; calculated and look-up slots stay null
+};
+
+// The rows that a dataset shares with its clones, and the changes waiting to be sent.
+class RowStore
+{
+public:
+    Row *addRow(std::vector<QVariant> &&values, quint64 seq);
+    Row *appendLoadedRow(std::vector<QVariant> &&values);
+    void removeRow(Row *row); // frees it
+    void clear();             // a new load begins: earlier rows' bookmarks fall back to position
+    Row *findById(quint64 id) const;
+    Row *findByLoadPosition(int loadPosition) const;
+    // A seq for a new row placed just before next (at the end when next is null).
+    quint64 seqBefore(const Row *next);
+
+    std::vector<Row *> natural; // in seq order
+    std::vector<PendingChange> pending;
+    std::vector<DataSetPrivate *> cursors;
+    quint64 firstId = 0; // rows with a smaller id came from an earlier load
+
+private:
+    void renumber();
+
+    std::vector<std::unique_ptr<Row>> m_rows; // by id
+    int m_nextLoadPosition = 0;
+};
+
+struct IndexDefinition
+{
+    QString name;
+    QString fields;
+    IndexOptions options;
+    QString descendingFields;
+};
+
+// One field of the active sort order.
+struct KeyPart
+{
+    int field = -1;
+    bool descending = false;
+    bool caseInsensitive = false;
+};
+
+// The record that field reads and writes go to while it is not the cursor's: the row whose
+// calculated fields are computed, the row a filter callback judges, a row painted by a grid.
+struct RecordContext
+{
+    Row *row = nullptr;
+    std::vector<QVariant> *values = nullptr;
+    bool calculating = false;
+    std::vector<QVariant> calculated; // calculated field values while calculating
+};
+
+class DataSetPrivate
+{
+public:
+    explicit DataSetPrivate(DataSet *dataSet);
+
+    // Definition.
+    Field *findField(QStringView name) const;
+    std::vector<Field *> fieldList(const QString &names) const; // "A;B"; throws when one is absent
+    QString name() const;
+    [[noreturn]] void fail(const QString &message) const;
+    void checkActive() const;
+    void checkInactive(const QString &what) const;
+
+    // Values.
+    std::vector<QVariant> *currentValues(); // null when the view is empty
+    const std::vector<QVariant> &valuesOf(Row *row);
+    QVariant readField(const Field &field);
+    QVariant rowValue(Row *row, int fieldIndex);
+    QVariant calculatedValue(Row *row, std::vector<QVariant> *values, int fieldIndex);
+    QVariant lookupValue(const Field &field, Row *row, std::vector<QVariant> *values);
+    void writeField(Field &field, const QVariant &value, bool fromLink = false);
+    QString displayTextOf(Row *row, const Field &field);
+
+    // Cursor and view.
+    Row *currentRow() const; // a posted row, or the unposted new row
+    int indexInView(const Row *row) const;
+    void placeCursor(int position);
+    void checkBrowseMode();
+    void beforeScroll();
+    void afterScroll(int oldPosition);
+    template <typename Move>
+    void scroll(Move move)
+    {
+        checkActive();
+        checkBrowseMode();
+        fire(q->beforeScroll);
+        const int oldPosition = pos;
+        move();
+        afterScroll(oldPosition);
+    }
+
+    void resolveOrder(); // key from the master link and the active index; throws
+    void bindFilter();   // throws std::invalid_argument
+    void appendKey(std::string &key, Row *row, size_t partCount);
+    int compareRows(const std::string &keyA, const Row *a, Row *b);
+    void rebuildSorted();
+    void rebuildView();
+    void rebuild(Row *keep, int fallbackPosition);
+    bool inRange(Row *row);
+    bool passesFilter(Row *row);
+    bool passes(Row *row) { return inRange(row) && passesFilter(row); }
+    void sortedInsert(Row *row);
+    int viewInsert(Row *row); // the row's place in the view; -1 when it does not pass
+
+    // Changes to the shared rows, made by this cursor or by one sharing them.
+    void rowAdded(Row *row);
+    void rowChanged(Row *row);
+    void rowRemoved(Row *row);
+    void rowsReplaced();
+    void forEachCursor(void (DataSetPrivate::*change)(Row *), Row *row);
+
+    // Editing.
+    void startInsert(bool atEnd);
+    void postRecord(bool flushLinks);
+    void dropInsert();
+    void queueChange(PendingChange::Kind kind, const std::vector<QVariant> &oldValues,
+                     const std::vector<QVariant> &newValues, const std::vector<bool> &marks);
+    bool canSend() const;
+    void loadFromProvider();
+    void reload();
+    void applyFilter();
+    void applyOrder(const QString &name, const QString &fieldNames);
+    Row *bookmarkRow(const Bookmark &bookmark) const;
+
+    // Master-detail.
+    QVariantList masterLinkValues(bool *hasRow) const;
+    void setMasterValues(bool hasRow, const QVariantList &values);
+    void masterChanged(bool force);
+    void notifyDetails();
+    void detachMaster();
+
+    // Links and events.
+    template <typename Notify>
+    void notifyLinks(Notify notify)
+    {
+        if (disabledCount > 0)
+            return;
+        const std::vector<DataLink *> copy = links;
+        for (DataLink *link : copy)
+            notify(link);
+    }
+    void fire(const DataSet::Event &event);
+
+    DataSet *q;
+
+    std::vector<std::unique_ptr<Field>> fields;
+    std::vector<int> dataFields; // indexes of the Data fields, the order loadRow gives values in
+    bool dataFieldsStale = true;
+    std::shared_ptr<DataSetProvider> provider;
+    bool autoApply = true;
+
+    std::shared_ptr<RowStore> store; // null while inactive
+    DataSetState state = DataSetState::Inactive;
+    bool opening = false;
+    int loadDepth = 0;
+    std::vector<Row *> sorted; // every row of the store in this cursor's order
+    std::vector<Row *> view;   // rows passing range and filter, plus an unposted new row
+    int pos = -1;
+    bool bof = true;
+    bool eof = true;
+
+    std::unique_ptr<Row> newRow; // Insert: the row being made; in the view, not in the store
+    Row *insertBefore = nullptr; // Insert: the row the new one goes before (null: at the end)
+    Row *rowBeforeInsert = nullptr;
+    Row *editRow = nullptr;      // Edit: the row being changed
+    std::vector<QVariant> buffer; // Edit: its values while being changed
+    std::vector<bool> assigned;   // Insert: fields given a value
+    bool modified = false;
+
+    QString filterText;
+    FilterExpression filter;
+    bool filtered = false;
+    FilterOptions filterOptions;
+
+    std::vector<IndexDefinition> indexes;
+    QString indexName;
+    QString indexFieldNames;
+    std::vector<KeyPart> key; // the master link's fields first, then the active index's
+    size_t linkParts = 0;
+
+    DataSet *master = nullptr;
+    QString masterFields;
+    QString detailFields;
+    std::vector<DataSet *> details;
+    QVariantList masterValues;
+    bool hasMasterRow = false;
+    std::string masterKey; // the link part of the key for masterValues
+
+    std::vector<DataLink *> links;
+    int disabledCount = 0;
+    bool activeWhenDisabled = false;
+
+    int placedAt = -1; // where the last added or changed row went in the view
+
+    RecordContext *context = nullptr;
+    std::string scratchKey;
+};

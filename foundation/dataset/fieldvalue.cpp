@@ -1,0 +1,386 @@
+#include "foundation/dataset/fieldvalue.h"
+
+#include "foundation/dataset/displayformat.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace FieldValue {
+
+namespace {
+
+const QString DateFormat = u"yyyy.MM.dd"_s;
+const QString TimeFormat = u"hh:mm:ss"_s;
+// 1899-12-30: the day a time without a date belongs to.
+const QDate TimeBaseDate(1899, 12, 30);
+
+[[noreturn]] void invalid(const QString &text, const QString &what)
+{
+    throw std::invalid_argument(u"'%1' is not a valid %2"_s.arg(text, what).toStdString());
+}
+
+bool isNumberType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isFloatType(int typeId)
+{
+    return typeId == QMetaType::Double || typeId == QMetaType::Float;
+}
+
+QDate parseDate(QStringView text)
+{
+    const QString trimmed = text.trimmed().toString();
+    for (const QString &format : {u"yyyy.MM.dd"_s, u"yyyy.MM.dd."_s, u"yyyy. MM. dd."_s,
+                                  u"yyyy. MM. dd"_s, u"yyyy-MM-dd"_s, u"yyyy.M.d"_s,
+                                  u"yyyy.M.d."_s}) {
+        const QDate date = QDate::fromString(trimmed, format);
+        if (date.isValid())
+            return date;
+    }
+    return QDate();
+}
+
+QTime parseTime(QStringView text)
+{
+    const QString trimmed = text.trimmed().toString();
+    for (const QString &format : {u"hh:mm:ss"_s, u"h:mm:ss"_s, u"hh:mm"_s, u"h:mm"_s,
+                                  u"hh:mm:ss.zzz"_s}) {
+        const QTime time = QTime::fromString(trimmed, format);
+        if (time.isValid())
+            return time;
+    }
+    return QTime();
+}
+
+QDateTime parseDateTime(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    qsizetype split = trimmed.indexOf(u'T');
+    if (split < 0) {
+        // "2024. 01. 05. 10:00" has blanks inside the date: the time starts at the last blank.
+        split = trimmed.contains(u':') ? trimmed.lastIndexOf(u' ') : -1;
+    }
+    const QDate date = parseDate(split < 0 ? trimmed : trimmed.left(split));
+    if (!date.isValid())
+        return QDateTime();
+    if (split < 0)
+        return QDateTime(date, QTime(0, 0));
+    const QTime time = parseTime(trimmed.mid(split + 1));
+    return time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+} // namespace
+
+QMetaType metaTypeOf(FieldType type)
+{
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Memo:
+        return QMetaType::fromType<QString>();
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+        return QMetaType::fromType<int>();
+    case FieldType::LargeInt:
+        return QMetaType::fromType<qint64>();
+    case FieldType::Float:
+    case FieldType::Bcd:
+        return QMetaType::fromType<double>();
+    case FieldType::Boolean:
+        return QMetaType::fromType<bool>();
+    case FieldType::Date:
+        return QMetaType::fromType<QDate>();
+    case FieldType::Time:
+        return QMetaType::fromType<QTime>();
+    case FieldType::DateTime:
+        return QMetaType::fromType<QDateTime>();
+    case FieldType::Blob:
+        return QMetaType::fromType<QByteArray>();
+    }
+    return QMetaType::fromType<QString>();
+}
+
+bool isNumeric(FieldType type)
+{
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::LargeInt:
+    case FieldType::Float:
+    case FieldType::Bcd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isText(FieldType type)
+{
+    return type == FieldType::String || type == FieldType::Memo;
+}
+
+bool isNull(const QVariant &value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+bool parseNumber(QStringView text, double &number)
+{
+    QString cleaned;
+    cleaned.reserve(text.size());
+    for (const QChar ch : text) {
+        if (!ch.isSpace())
+            cleaned.append(ch);
+    }
+    const qsizetype comma = cleaned.lastIndexOf(u',');
+    const qsizetype point = cleaned.lastIndexOf(u'.');
+    // Whichever separator comes last is the decimal one; the other groups thousands.
+    if (comma >= 0 && point >= 0) {
+        cleaned.remove(comma > point ? u'.' : u',');
+        cleaned.replace(u',', u'.');
+    } else if (comma >= 0) {
+        cleaned.replace(u',', u'.');
+    }
+    bool ok = false;
+    number = cleaned.toDouble(&ok);
+    return ok && !cleaned.isEmpty();
+}
+
+qint64 toInteger(const QVariant &value)
+{
+    if (isNull(value))
+        return 0;
+    const int typeId = value.typeId();
+    if (isFloatType(typeId))
+        return qRound64(value.toDouble());
+    if (isNumberType(typeId))
+        return value.toLongLong();
+    if (typeId == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        bool ok = false;
+        const qint64 integer = text.toLongLong(&ok);
+        if (ok)
+            return integer;
+        double number = 0;
+        if (parseNumber(text, number))
+            return qRound64(number);
+        invalid(text, u"integer"_s);
+    }
+    bool ok = false;
+    const qint64 integer = value.toLongLong(&ok);
+    if (!ok)
+        invalid(value.toString(), u"integer"_s);
+    return integer;
+}
+
+double toDouble(const QVariant &value)
+{
+    if (isNull(value))
+        return 0;
+    const int typeId = value.typeId();
+    if (isNumberType(typeId))
+        return value.toDouble();
+    if (typeId == QMetaType::QString) {
+        double number = 0;
+        if (!parseNumber(value.toString(), number))
+            invalid(value.toString(), u"number"_s);
+        return number;
+    }
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok)
+        invalid(value.toString(), u"number"_s);
+    return number;
+}
+
+bool toBoolean(const QVariant &value)
+{
+    if (isNull(value))
+        return false;
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        if (text.compare(u"true"_s, Qt::CaseInsensitive) == 0 || text == u"1"_s)
+            return true;
+        if (text.compare(u"false"_s, Qt::CaseInsensitive) == 0 || text == u"0"_s)
+            return false;
+        invalid(text, u"boolean"_s);
+    }
+    return value.toBool();
+}
+
+QDateTime toDateTime(const QVariant &value)
+{
+    if (isNull(value))
+        return QDateTime();
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime();
+    case QMetaType::QDate:
+        return QDateTime(value.toDate(), QTime(0, 0));
+    case QMetaType::QTime:
+        return QDateTime(TimeBaseDate, value.toTime());
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        QDateTime dateTime = parseDateTime(text);
+        if (!dateTime.isValid()) {
+            const QTime time = parseTime(text);
+            if (!time.isValid())
+                invalid(text, u"date"_s);
+            dateTime = QDateTime(TimeBaseDate, time);
+        }
+        return dateTime;
+    }
+    default:
+        return value.toDateTime();
+    }
+}
+
+QVariant convert(const QVariant &value, FieldType type, int size)
+{
+    if (isNull(value))
+        return QVariant();
+    const bool emptyText = value.typeId() == QMetaType::QString && value.toString().isEmpty();
+    if (emptyText && !isText(type))
+        return QVariant();
+    switch (type) {
+    case FieldType::String:
+    case FieldType::Memo: {
+        QString text = value.typeId() == QMetaType::QString
+                           ? value.toString()
+                           : plainText(value, value.typeId() == QMetaType::Double
+                                                  ? FieldType::Float
+                                                  : FieldType::Memo);
+        if (type == FieldType::String && size > 0 && text.size() > size)
+            text.truncate(size);
+        return text;
+    }
+    case FieldType::Integer:
+    case FieldType::SmallInt: {
+        const qint64 integer = toInteger(value);
+        if (integer < std::numeric_limits<int>::min() || integer > std::numeric_limits<int>::max())
+            invalid(QString::number(integer), u"integer"_s);
+        return int(integer);
+    }
+    case FieldType::LargeInt:
+        return toInteger(value);
+    case FieldType::Float:
+    case FieldType::Bcd:
+        return toDouble(value);
+    case FieldType::Boolean:
+        return toBoolean(value);
+    case FieldType::Date:
+        return toDateTime(value).date();
+    case FieldType::Time:
+        return value.typeId() == QMetaType::QString && parseTime(value.toString()).isValid()
+                   ? parseTime(value.toString())
+                   : toDateTime(value).time();
+    case FieldType::DateTime:
+        return toDateTime(value);
+    case FieldType::Blob:
+        return value.typeId() == QMetaType::QString ? value.toString().toUtf8()
+                                                     : value.toByteArray();
+    }
+    return value;
+}
+
+void normalize(QVariant &value, FieldType type)
+{
+    if (!value.isValid() || value.metaType() == metaTypeOf(type))
+        return;
+    value = convert(value, type); // a typed null becomes the plain null too
+}
+
+QString plainText(const QVariant &value, FieldType type)
+{
+    if (isNull(value))
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return DisplayFormat::plainNumber(value.toDouble());
+    case QMetaType::Bool:
+        return value.toBool() ? u"True"_s : u"False"_s;
+    case QMetaType::QDate:
+        return value.toDate().toString(DateFormat);
+    case QMetaType::QTime:
+        return value.toTime().toString(TimeFormat);
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        // Midnight is a plain date, as date-times without a time are shown everywhere.
+        if (dateTime.time() == QTime(0, 0))
+            return dateTime.date().toString(DateFormat);
+        return dateTime.toString(DateFormat + u' ' + TimeFormat);
+    }
+    case QMetaType::QByteArray:
+        return type == FieldType::Blob ? QString::fromUtf8(value.toByteArray()) : value.toString();
+    default:
+        return value.toString();
+    }
+}
+
+QString displayText(const QVariant &value, FieldType type, const QString &displayFormat)
+{
+    if (isNull(value) || displayFormat.isEmpty())
+        return plainText(value, type);
+    switch (type) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::LargeInt:
+    case FieldType::Float:
+    case FieldType::Bcd:
+        return DisplayFormat::formatNumber(value.toDouble(), displayFormat);
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime:
+        return DisplayFormat::formatDateTime(toDateTime(value), displayFormat);
+    case FieldType::Boolean: {
+        // "Igen;Nem": the text for true, then for false.
+        const QStringList texts = displayFormat.split(u';');
+        return value.toBool() ? texts.value(0) : texts.value(1);
+    }
+    default:
+        return plainText(value, type);
+    }
+}
+
+bool equal(const QVariant &a, const QVariant &b)
+{
+    const bool aNull = isNull(a);
+    const bool bNull = isNull(b);
+    if (aNull || bNull)
+        return aNull == bNull;
+    const int aType = a.typeId();
+    const int bType = b.typeId();
+    if (aType == bType)
+        return a == b;
+    if (isNumberType(aType) && isNumberType(bType)) {
+        if (isFloatType(aType) || isFloatType(bType))
+            return a.toDouble() == b.toDouble();
+        return a.toLongLong() == b.toLongLong();
+    }
+    return a == b;
+}
+
+} // namespace FieldValue

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QBitArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+class Connection;
+class DataSet;
+class TableWriter;
+
+// A posted or deleted row waiting to be sent. Values are in the dataset's field order; only Data
+// fields are ever sent.
+struct PendingChange
+{
+    enum class Kind { Insert, Update, Delete };
+    Kind kind = Kind::Insert;
+    std::vector<QVariant> oldValues; // as loaded or last applied (Update, Delete)
+    std::vector<QVariant> newValues; // as posted (Insert, Update)
+    QBitArray assigned;              // Insert: fields given a value; Update: fields changed
+};
+
+// Where a dataset's rows come from and where its changes go.
+class DataSetProvider
+{
+public:
+    virtual ~DataSetProvider();
+
+    // Declares the data fields that the dataset lacks, then loads every row through
+    // DataSet::loadRow. masterValues are the detail link values when the dataset fetches by
+    // its master's row (empty otherwise).
+    virtual void load(DataSet &dataSet, const QVariantList &masterValues) = 0;
+    // Sends one change; throws DbError on failure.
+    virtual void apply(DataSet &dataSet, const PendingChange &change) = 0;
+    virtual bool isReadOnly() const = 0;
+    // True when load() with the master's link values fetches only that master's rows.
+    virtual bool fetchesByMaster() const { return false; }
+    // Fields that identify a row ("ID" or "A;B" as a list), so that a refresh finds the current
+    // row again; empty when the rows have no key.
+    virtual QStringList keyFieldNames() const { return {}; }
+};
+
+// A table's rows: "SELECT * FROM <table>" (with an optional WHERE and ORDER BY), written back
+// with INSERT of assigned columns, UPDATE of changed columns WHERE the key, DELETE WHERE the key.
+// An UPDATE or DELETE that finds no row counts as done: another workstation deleted it.
+// Values are always bound, and each statement shape is prepared once and kept.
+class TableProvider : public DataSetProvider
+{
+public:
+    // keyFields: "ID" or "A;B"; empty for tables without a key (they are read-only).
+    TableProvider(Connection &db, const QString &table, const QString &keyFields);
+    ~TableProvider() override;
+
+    void setWhere(const QString &condition); // SQL text built with SqlLiteral
+    void setOrderBy(const QString &orderBy);
+    // Fetch only the rows of the master's current row: "WHERE <detailFields> = master values".
+    void setFetchByMaster(const QString &detailFields);
+
+    void load(DataSet &dataSet, const QVariantList &masterValues) override;
+    void apply(DataSet &dataSet, const PendingChange &change) override;
+    bool isReadOnly() const override;
+    bool fetchesByMaster() const override;
+    QStringList keyFieldNames() const override { return m_keyFields; }
+
+    const QString &table() const { return m_table; }
+    const QStringList &keyFields() const { return m_keyFields; }
+
+private:
+    Connection &m_db;
+    QString m_table;
+    QStringList m_keyFields;
+    QString m_where;
+    QString m_orderBy;
+    QStringList m_fetchFields;
+    std::unique_ptr<TableWriter> m_writer;
+};
+
+// The rows of any SELECT. Read-only unless a table and key are given for write-back. The
+// command text can be replaced and the dataset reopened; ':name' parameters are bound by name.
+// Fields this provider defined from an earlier command's columns are dropped when a new command
+// no longer has those columns; fields declared in code must keep their column.
+class QueryProvider : public DataSetProvider
+{
+public:
+    QueryProvider(Connection &db, const QString &sql);
+    ~QueryProvider() override;
+
+    const QString &commandText() const { return m_sql; }
+    void setCommandText(const QString &sql); // parameters are kept
+    void setParam(const QString &name, const QVariant &value);
+    void clearParams();
+    const QVariantMap &params() const { return m_params; }
+    // Write-back goes to the data fields whose column the SELECT reads from this table (under
+    // that column's name); joined and computed columns are never sent. keyFields name fields.
+    void setUpdateTable(const QString &table, const QString &keyFields);
+
+    void load(DataSet &dataSet, const QVariantList &masterValues) override;
+    void apply(DataSet &dataSet, const PendingChange &change) override;
+    bool isReadOnly() const override;
+    QStringList keyFieldNames() const override;
+
+private:
+    Connection &m_db;
+    QString m_sql;
+    QVariantMap m_params;
+    std::unique_ptr<TableWriter> m_writer;
+    // Fields defined from the columns at an earlier load, per dataset.
+    QHash<const DataSet *, QStringList> m_definedFields;
+};

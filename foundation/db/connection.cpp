@@ -1,0 +1,335 @@
+#include "connection.h"
+
+#include "connection_p.h"
+#include "foundation/text/codepage.h"
+
+#include <QStringDecoder>
+
+#include <firebird/Interface.h>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+using namespace Firebird;
+
+Q_LOGGING_CATEGORY(lcDb, "ledgora.db")
+
+namespace {
+
+// A status for one call; the wrapper turns engine errors into FbException.
+class Status : public ThrowStatusWrapper
+{
+public:
+    Status()
+        : ThrowStatusWrapper(FirebirdClient::master()->getStatus())
+    {}
+    ~Status() { dispose(); }
+    Status(const Status &) = delete;
+    Status &operator=(const Status &) = delete;
+};
+
+// Read committed, newest committed version, wait on locks: every statement sees what others
+// committed the moment before.
+const unsigned char TransactionParams[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                           isc_tpb_rec_version, isc_tpb_wait};
+
+const char ConnectionCharSet[] = "WIN1250";
+
+// Engine messages name files in UTF-8 and objects in the connection's WIN1250.
+QString decodeMessage(const char *text, qsizetype size)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8.decode(QByteArrayView(text, size));
+    if (!utf8.hasError())
+        return decoded;
+    return CodePage::fromWin1250(text, size);
+}
+
+// Builds a database parameter block; the builder is disposed however the build ends.
+class DatabaseParams
+{
+public:
+    DatabaseParams(Status &status, const ConnectionParams &params)
+        : m_status(status)
+        , m_builder(FirebirdClient::util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0))
+    {
+        addString(isc_dpb_user_name, params.user.toUtf8());
+        addString(isc_dpb_password, params.password.toUtf8());
+        if (!params.role.isEmpty())
+            addString(isc_dpb_sql_role_name, params.role.toUtf8());
+        addString(isc_dpb_lc_ctype, ConnectionCharSet);
+        // Paths are UTF-8 whatever the process's locale says.
+        m_builder->insertTag(&m_status, isc_dpb_utf8_filename);
+        m_builder->insertInt(&m_status, isc_dpb_sql_dialect, int(FirebirdClient::Dialect));
+    }
+    ~DatabaseParams() { m_builder->dispose(); }
+    DatabaseParams(const DatabaseParams &) = delete;
+    DatabaseParams &operator=(const DatabaseParams &) = delete;
+
+    void addString(unsigned char tag, const QByteArray &value)
+    {
+        m_builder->insertString(&m_status, tag, value.constData());
+    }
+    void addInt(unsigned char tag, int value) { m_builder->insertInt(&m_status, tag, value); }
+    unsigned length() { return m_builder->getBufferLength(&m_status); }
+    const unsigned char *buffer() { return m_builder->getBuffer(&m_status); }
+
+private:
+    Status &m_status;
+    IXpbBuilder *m_builder;
+};
+
+class Provider
+{
+public:
+    Provider()
+        : m_provider(FirebirdClient::master()->getDispatcher())
+    {}
+    ~Provider() { m_provider->release(); }
+    Provider(const Provider &) = delete;
+    Provider &operator=(const Provider &) = delete;
+    IProvider *operator->() const { return m_provider; }
+
+private:
+    IProvider *m_provider;
+};
+
+} // namespace
+
+namespace FirebirdClient {
+
+IMaster *master()
+{
+    static IMaster *const instance = fb_get_master_interface();
+    return instance;
+}
+
+IUtil *util()
+{
+    static IUtil *const instance = master()->getUtilInterface();
+    return instance;
+}
+
+QString statusText(const intptr_t *vector)
+{
+    QStringList lines;
+    char buffer[1024];
+    const ISC_STATUS *cursor = vector;
+    while (const ISC_LONG length = fb_interpret(buffer, sizeof buffer, &cursor))
+        lines << decodeMessage(buffer, length);
+    return lines.join(u'\n');
+}
+
+DbError toDbError(const IStatus *status)
+{
+    const intptr_t *vector = status->getErrors();
+    const int gdsCode = vector[0] == isc_arg_gds ? int(vector[1]) : 0;
+    const int sqlCode = int(isc_sqlcode(vector));
+    return DbError(gdsCode, sqlCode, statusText(vector));
+}
+
+DbError notOpenError()
+{
+    return DbError(0, 0, u"The database connection is not open."_s);
+}
+
+} // namespace FirebirdClient
+
+using namespace FirebirdClient;
+
+void Connection::Private::requireOpen() const
+{
+    if (!attachment)
+        throw notOpenError();
+}
+
+Connection::Private::Work Connection::Private::begin()
+{
+    requireOpen();
+    if (scopeTransaction)
+        return {scopeTransaction, false};
+    Status status;
+    try {
+        return {attachment->startTransaction(&status, sizeof TransactionParams, TransactionParams),
+                true};
+    } catch (const FbException &e) {
+        throw toDbError(e.getStatus());
+    }
+}
+
+void Connection::Private::succeed(Work &work)
+{
+    if (!work.own || !work.transaction)
+        return;
+    Status status;
+    try {
+        work.transaction->commit(&status);
+        work.transaction = nullptr;
+    } catch (const FbException &e) {
+        // Some changes (DDL above all) are refused only at commit.
+        const DbError error = toDbError(e.getStatus());
+        rollbackQuietly(work.transaction);
+        throw error;
+    }
+}
+
+void Connection::Private::fail(Work &work) noexcept
+{
+    if (work.own)
+        rollbackQuietly(work.transaction);
+}
+
+void Connection::Private::rollbackQuietly(ITransaction *&transaction) noexcept
+{
+    if (!transaction)
+        return;
+    Status status;
+    try {
+        transaction->rollback(&status);
+    } catch (const FbException &e) {
+        // A lost connection cannot roll back; the server does so when it notices.
+        qCWarning(lcDb).noquote() << "Rollback failed:" << statusText(e.getStatus()->getErrors());
+        transaction->release();
+    }
+    transaction = nullptr;
+}
+
+Connection::Connection()
+    : d(std::make_unique<Private>())
+{}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::createDatabase(const ConnectionParams &params, int pageSize, bool forcedWrites)
+{
+    Status status;
+    try {
+        DatabaseParams dpb(status, params);
+        dpb.addInt(isc_dpb_page_size, pageSize);
+        dpb.addString(isc_dpb_set_db_charset, ConnectionCharSet);
+        dpb.addInt(isc_dpb_force_write, forcedWrites ? 1 : 0);
+        Provider provider;
+        const QByteArray database = params.database.toUtf8();
+        IAttachment *attachment =
+            provider->createDatabase(&status, database.constData(), dpb.length(), dpb.buffer());
+        try {
+            attachment->detach(&status);
+        } catch (const FbException &) {
+            attachment->release();
+            throw;
+        }
+    } catch (const FbException &e) {
+        throw toDbError(e.getStatus());
+    }
+}
+
+void Connection::open(const ConnectionParams &params)
+{
+    close();
+    Status status;
+    try {
+        DatabaseParams dpb(status, params);
+        Provider provider;
+        const QByteArray database = params.database.toUtf8();
+        d->attachment =
+            provider->attachDatabase(&status, database.constData(), dpb.length(), dpb.buffer());
+    } catch (const FbException &e) {
+        throw toDbError(e.getStatus());
+    }
+    d->params = params;
+}
+
+void Connection::close()
+{
+    if (!d->attachment)
+        return;
+    d->abandonAll();
+    Private::rollbackQuietly(d->scopeTransaction);
+    d->scopeDepth = 0;
+    d->scopeDoomed = false;
+    Status status;
+    try {
+        d->attachment->detach(&status);
+    } catch (const FbException &e) {
+        qCWarning(lcDb).noquote() << "Detach failed:" << statusText(e.getStatus()->getErrors());
+        d->attachment->release();
+    }
+    d->attachment = nullptr;
+}
+
+bool Connection::isOpen() const
+{
+    return d->attachment != nullptr;
+}
+
+const ConnectionParams &Connection::params() const
+{
+    return d->params;
+}
+
+bool Connection::inTransaction() const
+{
+    return d->scopeDepth > 0;
+}
+
+TransactionScope::TransactionScope(Connection &db)
+    : m_db(db)
+{
+    Connection::Private *d = db.d.get();
+    d->requireOpen();
+    if (d->scopeDepth == 0) {
+        const Connection::Private::Work work = d->begin();
+        d->scopeTransaction = work.transaction;
+        d->scopeDoomed = false;
+        m_outermost = true;
+    }
+    ++d->scopeDepth;
+}
+
+TransactionScope::~TransactionScope()
+{
+    rollback();
+}
+
+void TransactionScope::commit()
+{
+    if (m_done)
+        throw DbError(0, 0, u"The transaction scope has already ended."_s);
+    m_done = true;
+    Connection::Private *d = m_db.d.get();
+    if (d->scopeDepth == 0)
+        throw notOpenError(); // the connection was closed under the scope
+    --d->scopeDepth;
+    if (!m_outermost)
+        return;
+    ITransaction *transaction = std::exchange(d->scopeTransaction, nullptr);
+    d->closeCursorsOf(transaction);
+    if (std::exchange(d->scopeDoomed, false)) {
+        Connection::Private::rollbackQuietly(transaction);
+        throw DbError(0, 0, u"A nested transaction scope was rolled back, so nothing was saved."_s);
+    }
+    Connection::Private::Work work{transaction, true};
+    d->succeed(work);
+}
+
+void TransactionScope::rollback()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    Connection::Private *d = m_db.d.get();
+    if (d->scopeDepth == 0)
+        return;
+    --d->scopeDepth;
+    if (!m_outermost) {
+        d->scopeDoomed = true;
+        return;
+    }
+    ITransaction *transaction = std::exchange(d->scopeTransaction, nullptr);
+    d->closeCursorsOf(transaction);
+    d->scopeDoomed = false;
+    Connection::Private::rollbackQuietly(transaction);
+}

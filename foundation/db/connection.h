@@ -1,0 +1,165 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+// What a connection opens. A database without "host:" is opened by the embedded engine;
+// "host:alias-or-path" (or "host/port:...") goes through a Firebird server.
+struct ConnectionParams
+{
+    QString database;
+    QString user = QStringLiteral("SYSDBA");
+    QString password;
+    QString role;
+};
+
+// The kind of a result column, as the engine describes it (dialect 1: DATE is a time stamp).
+enum class SqlType {
+    SmallInt,
+    Integer,
+    BigInt,
+    Float,
+    Double,
+    Numeric,   // scaled integer of NUMERIC/DECIMAL; read as double
+    Char,
+    VarChar,
+    Timestamp,
+    Date,
+    Time,
+    Blob,      // binary blob
+    TextBlob,  // BLOB SUB_TYPE 1
+    Boolean,
+};
+
+struct ColumnInfo
+{
+    QString name;     // alias when the statement gives one, else the field name
+    QString field;    // field name in its relation; empty for expressions
+    QString relation; // table or view; empty for expressions
+    SqlType type = SqlType::Integer;
+    int length = 0;   // characters for text, bytes otherwise
+    int scale = 0;    // negative for NUMERIC with decimals
+    bool nullable = true;
+};
+
+class Connection;
+class CursorPrivate;
+class StatementPrivate;
+
+// Forward-only rows of an open query. Closes (and commits its own read transaction) on destruction.
+class Cursor
+{
+public:
+    Cursor(Cursor &&) noexcept;
+    Cursor &operator=(Cursor &&) noexcept;
+    ~Cursor();
+
+    bool next(); // false at the end
+    int columnCount() const;
+    const ColumnInfo &column(int index) const;
+    int indexOf(const QString &name) const; // case-insensitive; -1 when absent
+
+    bool isNull(int index) const;
+    qint64 toInt(int index) const;
+    double toDouble(int index) const;
+    QString toString(int index) const;
+    QDateTime toDateTime(int index) const;
+    QByteArray toBytes(int index) const;
+    // By column type: qint64/int, double, QString, QDateTime, QByteArray, bool; null -> QVariant().
+    QVariant value(int index) const;
+    void close();
+
+private:
+    friend class Connection;
+    friend class Statement;
+    explicit Cursor(std::unique_ptr<CursorPrivate> d);
+    std::unique_ptr<CursorPrivate> d;
+};
+
+// A statement prepared once and run many times with '?' parameters.
+class Statement
+{
+public:
+    Statement(Statement &&) noexcept;
+    Statement &operator=(Statement &&) noexcept;
+    ~Statement();
+
+    int execute(const QVariantList &params = {}); // rows affected
+    Cursor openCursor(const QVariantList &params = {});
+    const QList<ColumnInfo> &columns() const;
+
+private:
+    friend class Connection;
+    explicit Statement(std::unique_ptr<StatementPrivate> d);
+    std::unique_ptr<StatementPrivate> d;
+};
+
+// One attachment to a database. Every statement runs in SQL dialect 1 with lc_ctype WIN1250 and
+// is committed at once (read committed, wait on locks) unless a TransactionScope is open on the
+// connection, in which case it joins that scope's transaction. Failures throw DbError.
+class Connection
+{
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Makes a new dialect-1 database with the default character set WIN1250. Does not attach.
+    // Without forced writes a commit does not wait for the disk: only for throwaway databases
+    // such as those of tests, since a power cut can then corrupt the file.
+    static void createDatabase(const ConnectionParams &params, int pageSize = 8192,
+                               bool forcedWrites = true);
+
+    void open(const ConnectionParams &params);
+    void close();
+    bool isOpen() const;
+    const ConnectionParams &params() const;
+
+    // Parameters are '?' placeholders, or ':name' ones when params is a QVariantMap.
+    int execute(const QString &sql, const QVariantList &params = {});
+    int execute(const QString &sql, const QVariantMap &params);
+    Cursor openCursor(const QString &sql, const QVariantList &params = {});
+    Cursor openCursor(const QString &sql, const QVariantMap &params);
+    // First column of the first row; an invalid QVariant when there is no row or it is null.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    Statement prepare(const QString &sql);
+
+    bool inTransaction() const;
+
+private:
+    friend class TransactionScope;
+    friend class StatementPrivate;
+    friend class CursorPrivate;
+    class Private;
+    std::unique_ptr<Private> d;
+};
+
+// Multi-step writes that stand or fall together. Rolls back on destruction unless committed.
+// Scopes nest: only the outermost one commits or rolls back the transaction.
+class TransactionScope
+{
+public:
+    explicit TransactionScope(Connection &db);
+    ~TransactionScope();
+    TransactionScope(const TransactionScope &) = delete;
+    TransactionScope &operator=(const TransactionScope &) = delete;
+
+    void commit();
+    void rollback();
+    Connection &connection() { return m_db; }
+
+private:
+    Connection &m_db;
+    bool m_done = false;
+    bool m_outermost = false;
+};
+
+namespace NamedParameters {
+// Turns ':name' placeholders outside string literals into '?' and lists the names in order.
+QString translate(const QString &sql, QStringList *names);
+QVariantList bind(const QStringList &names, const QVariantMap &values); // throws on a missing name
+} // namespace NamedParameters

@@ -1,0 +1,180 @@
+#pragma once
+
+// Internals shared by the .cpp files of the database layer. Firebird's own headers stay in those
+// .cpp files; here its interfaces are only named.
+
+#include "connection.h"
+#include "dberror.h"
+
+#include <QLoggingCategory>
+#include <QSet>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+class IMaster;
+class IMessageMetadata;
+class IResultSet;
+class IStatement;
+class IStatus;
+class ITransaction;
+class IUtil;
+} // namespace Firebird
+
+Q_DECLARE_LOGGING_CATEGORY(lcDb)
+
+namespace FirebirdClient {
+
+// Every prepare names the dialect: the databases and the program's SQL are dialect 1.
+constexpr unsigned Dialect = 1;
+// Character set numbers of the engine.
+constexpr unsigned CharSetNone = 0;
+constexpr unsigned CharSetOctets = 1;
+constexpr unsigned CharSetWin1250 = 51;
+
+Firebird::IMaster *master();
+Firebird::IUtil *util();
+
+// The codes and the full text of the errors in a status.
+DbError toDbError(const Firebird::IStatus *status);
+// One line per message of a status vector (errors or warnings).
+QString statusText(const intptr_t *vector);
+DbError notOpenError();
+
+} // namespace FirebirdClient
+
+class Connection::Private
+{
+public:
+    // The transaction one call runs in: the open scope's, or one of its own committed at once.
+    struct Work
+    {
+        Firebird::ITransaction *transaction = nullptr;
+        bool own = false;
+    };
+
+    void requireOpen() const;
+    Work begin();
+    // Commits an own transaction; when that fails it is rolled back and the error thrown.
+    // The scope's transaction is left to the scope.
+    void succeed(Work &work);
+    // Rolls back an own transaction. Never throws: runs while an error is on its way.
+    void fail(Work &work) noexcept;
+    static void rollbackQuietly(Firebird::ITransaction *&transaction) noexcept;
+
+    // The scope's transaction is ending: cursors reading in it cannot go on (statement.cpp).
+    void closeCursorsOf(Firebird::ITransaction *transaction) noexcept;
+    // The attachment is going away: every cursor and statement gives up its handles.
+    void abandonAll() noexcept;
+
+    ConnectionParams params;
+    Firebird::IAttachment *attachment = nullptr;
+    Firebird::ITransaction *scopeTransaction = nullptr;
+    int scopeDepth = 0;
+    bool scopeDoomed = false; // an inner scope rolled back: the outermost may not commit
+    QSet<CursorPrivate *> cursors;
+    QSet<StatementPrivate *> statements;
+};
+
+// Where one column lies in a result row and how to read it, worked out once per statement.
+struct OutputField
+{
+    SqlType kind = SqlType::Integer;
+    unsigned type = 0; // engine type without the nullable bit
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+    unsigned length = 0;
+    int scale = 0;
+    unsigned charSet = 0;
+    double divisor = 1; // 10^-scale of a scaled integer
+};
+
+// The result row of a prepared statement, shared by the statement and its open cursors.
+class OutputLayout
+{
+public:
+    explicit OutputLayout(Firebird::IMessageMetadata *metadata); // takes over the reference
+    ~OutputLayout();
+    OutputLayout(const OutputLayout &) = delete;
+    OutputLayout &operator=(const OutputLayout &) = delete;
+
+    Firebird::IMessageMetadata *metadata;
+    QList<ColumnInfo> columns;
+    std::vector<OutputField> fields;
+    unsigned length = 0;
+};
+
+// The type, size and character set one parameter is sent with.
+struct ParamSlot
+{
+    unsigned type = 0;
+    unsigned length = 0;
+    int scale = 0;
+    int subType = 0;
+    unsigned charSet = 0;
+    bool operator==(const ParamSlot &) const = default;
+};
+
+class StatementPrivate
+{
+public:
+    // Prepares in the given transaction, which must belong to the connection.
+    StatementPrivate(Connection::Private *connection, const QString &sql,
+                     Firebird::ITransaction *transaction);
+    ~StatementPrivate();
+    StatementPrivate(const StatementPrivate &) = delete;
+    StatementPrivate &operator=(const StatementPrivate &) = delete;
+
+    bool returnsRows() const;
+    // Fills the input message from the values; blobs are written in the transaction.
+    void bind(const QVariantList &params, Firebird::ITransaction *transaction);
+    int execute(const QVariantList &params, Firebird::ITransaction *transaction);
+    // Runs the statement as a cursor that takes over the work's transaction.
+    std::unique_ptr<CursorPrivate> open(const QVariantList &params, Connection::Private::Work work);
+    void abandon() noexcept;
+
+    Connection::Private *connection;
+    Firebird::IStatement *statement = nullptr;
+    unsigned statementType = 0;
+    std::shared_ptr<const OutputLayout> output;
+
+    Firebird::IMessageMetadata *inputMetadata = nullptr; // as prepared
+    std::vector<ParamSlot> preparedSlots;
+    Firebird::IMessageMetadata *boundMetadata = nullptr; // as last sent
+    std::vector<ParamSlot> boundSlots;
+    std::vector<unsigned> boundOffsets;
+    std::vector<unsigned> boundNullOffsets;
+    std::vector<unsigned char> inputBuffer;
+};
+
+class CursorPrivate
+{
+public:
+    CursorPrivate(StatementPrivate &statement, Connection::Private::Work work);
+    ~CursorPrivate();
+    CursorPrivate(const CursorPrivate &) = delete;
+    CursorPrivate &operator=(const CursorPrivate &) = delete;
+
+    bool next();
+    void close();
+    void abandon() noexcept;
+
+    const OutputField &field(int index) const;
+    const unsigned char *data(const OutputField &field) const { return row.data() + field.offset; }
+    bool isNull(const OutputField &field) const;
+    qint64 rawInteger(const OutputField &field) const;
+    QByteArray readBlob(const OutputField &field) const;
+
+    Connection::Private *connection;
+    Firebird::IStatement *statement; // own reference: outlives a Statement destroyed first
+    Firebird::IResultSet *resultSet = nullptr;
+    Firebird::IStatus *status;
+    Connection::Private::Work work;
+    std::shared_ptr<const OutputLayout> output;
+    std::vector<unsigned char> row;
+    bool singletonPending = false; // a statement that returned its one row at execution
+    bool onRow = false;
+};

@@ -1,0 +1,107 @@
+#include "connection.h"
+
+#include "dberror.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool startsName(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+}
+
+bool inName(QChar c)
+{
+    return startsName(c) || (c >= u'0' && c <= u'9') || c == u'$';
+}
+
+// Index just past the literal or comment starting at `at`, or `at` when none starts there.
+qsizetype skipQuotedOrComment(const QString &sql, qsizetype at)
+{
+    const QChar c = sql[at];
+    const QChar next = at + 1 < sql.size() ? sql[at + 1] : QChar();
+    if (c == u'\'' || c == u'"') {
+        // A doubled quote inside reads as the literal ending and another starting.
+        const qsizetype end = sql.indexOf(c, at + 1);
+        return end < 0 ? sql.size() : end + 1;
+    }
+    if (c == u'-' && next == u'-') {
+        const qsizetype end = sql.indexOf(u'\n', at + 2);
+        return end < 0 ? sql.size() : end + 1;
+    }
+    if (c == u'/' && next == u'*') {
+        const qsizetype end = sql.indexOf(u"*/"_s, at + 2);
+        return end < 0 ? sql.size() : end + 2;
+    }
+    return at;
+}
+
+} // namespace
+
+namespace NamedParameters {
+
+QString translate(const QString &sql, QStringList *names)
+{
+    QString result;
+    result.reserve(sql.size());
+    qsizetype at = 0;
+    while (at < sql.size()) {
+        const qsizetype skipped = skipQuotedOrComment(sql, at);
+        if (skipped != at) {
+            result += QStringView(sql).mid(at, skipped - at);
+            at = skipped;
+            continue;
+        }
+        if (sql[at] == u':' && at + 1 < sql.size() && startsName(sql[at + 1])) {
+            qsizetype end = at + 2;
+            while (end < sql.size() && inName(sql[end]))
+                ++end;
+            if (names)
+                names->append(sql.mid(at + 1, end - at - 1));
+            result += u'?';
+            at = end;
+            continue;
+        }
+        result += sql[at++];
+    }
+    return result;
+}
+
+QVariantList bind(const QStringList &names, const QVariantMap &values)
+{
+    QVariantList bound;
+    bound.reserve(names.size());
+    for (const QString &name : names) {
+        auto it = values.constFind(name);
+        if (it == values.cend()) {
+            // Parameter names are matched as the engine matches names: case-insensitively.
+            for (auto candidate = values.cbegin(); candidate != values.cend(); ++candidate) {
+                if (candidate.key().compare(name, Qt::CaseInsensitive) == 0) {
+                    it = candidate;
+                    break;
+                }
+            }
+        }
+        if (it == values.cend())
+            throw DbError(0, 0, u"No value was given for the parameter :%1."_s.arg(name));
+        bound.append(it.value());
+    }
+    return bound;
+}
+
+} // namespace NamedParameters
+
+int Connection::execute(const QString &sql, const QVariantMap &params)
+{
+    QStringList names;
+    const QString translated = NamedParameters::translate(sql, &names);
+    return execute(translated, NamedParameters::bind(names, params));
+}
+
+Cursor Connection::openCursor(const QString &sql, const QVariantMap &params)
+{
+    QStringList names;
+    const QString translated = NamedParameters::translate(sql, &names);
+    return openCursor(translated, NamedParameters::bind(names, params));
+}

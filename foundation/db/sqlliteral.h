@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QDate;
+class QDateTime;
+class QVariant;
+
+// The one way a value enters SQL text: no value can end its literal or change the statement.
+// Dialect 1 reads both ' and " as string quotes, so every string is written with ' and doubled '.
+namespace SqlLiteral {
+
+QString text(const QString &value);              // 'O''Brien'
+QString number(double value);                    // 12.5, always '.', never exponent for usual values
+QString number(long double value);
+QString integer(qint64 value);                   // 42
+QString date(const QDate &value);                // 'yyyy.mm.dd'
+QString dateTime(const QDateTime &value);        // 'yyyy.mm.dd hh:nn:ss'
+QString value(const QVariant &value);            // by type; null -> NULL
+// A plain upper-case identifier (table or column name) or throws std::invalid_argument.
+QString identifier(const QString &name);
+
+} // namespace SqlLiteral

@@ -1,0 +1,143 @@
+#include "installationkey.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int KeySize = 32;
+constexpr int NonceSize = 12;
+constexpr int TagSize = 16;
+const QString SealedPrefix = u"ENC1:"_s;
+
+struct CipherContextFree
+{
+    void operator()(EVP_CIPHER_CTX *context) const { EVP_CIPHER_CTX_free(context); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
+
+[[noreturn]] void fail(const QString &message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+QByteArray randomBytes(int count)
+{
+    QByteArray bytes(count, Qt::Uninitialized);
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(bytes.data()), count) != 1)
+        fail(u"No random bytes are available for the installation key."_s);
+    return bytes;
+}
+
+const unsigned char *bytesOf(const QByteArray &bytes)
+{
+    return reinterpret_cast<const unsigned char *>(bytes.constData());
+}
+
+unsigned char *bytesOf(QByteArray &bytes)
+{
+    return reinterpret_cast<unsigned char *>(bytes.data());
+}
+
+} // namespace
+
+InstallationKey::InstallationKey(QByteArray key)
+    : m_key(std::move(key))
+{}
+
+InstallationKey InstallationKey::openOrCreate(const QString &filePath)
+{
+    QFile file(filePath);
+    if (!file.exists()) {
+        QDir().mkpath(QFileInfo(filePath).absolutePath());
+        // NewOnly: when another program creates the file at the same moment, its key is used.
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            const QByteArray key = randomBytes(KeySize);
+            if (file.write(key) != KeySize || !file.flush()) {
+                file.close();
+                file.remove();
+                fail(u"The installation key file %1 could not be written."_s.arg(filePath));
+            }
+            return InstallationKey(key);
+        }
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        fail(u"The installation key file %1 cannot be read."_s.arg(filePath));
+    const QByteArray key = file.read(KeySize + 1);
+    if (key.size() != KeySize)
+        fail(u"The installation key file %1 holds no key."_s.arg(filePath));
+    return InstallationKey(key);
+}
+
+QString InstallationKey::seal(const QString &plainText, const QString &context) const
+{
+    const QByteArray plain = plainText.toUtf8();
+    const QByteArray associated = context.toUtf8();
+    const QByteArray nonce = randomBytes(NonceSize);
+    QByteArray sealed(NonceSize + plain.size() + TagSize, Qt::Uninitialized);
+    std::copy(nonce.cbegin(), nonce.cend(), sealed.begin());
+
+    CipherContext cipher(EVP_CIPHER_CTX_new());
+    int length = 0;
+    int finalLength = 0;
+    unsigned char *out = bytesOf(sealed) + NonceSize;
+    if (!cipher ||
+        EVP_EncryptInit_ex(cipher.get(), EVP_aes_256_gcm(), nullptr, bytesOf(m_key),
+                           bytesOf(nonce)) != 1 ||
+        EVP_EncryptUpdate(cipher.get(), nullptr, &length, bytesOf(associated),
+                          int(associated.size())) != 1 ||
+        EVP_EncryptUpdate(cipher.get(), out, &length, bytesOf(plain), int(plain.size())) != 1 ||
+        EVP_EncryptFinal_ex(cipher.get(), out + length, &finalLength) != 1 ||
+        EVP_CIPHER_CTX_ctrl(cipher.get(), EVP_CTRL_GCM_GET_TAG, TagSize, out + plain.size()) != 1) {
+        fail(u"A password could not be sealed."_s);
+    }
+    return SealedPrefix + QString::fromLatin1(sealed.toBase64());
+}
+
+std::optional<QString> InstallationKey::open(const QString &sealedText,
+                                             const QString &context) const
+{
+    if (!isSealed(sealedText))
+        return std::nullopt;
+    const QByteArray sealed =
+        QByteArray::fromBase64Encoding(sealedText.mid(SealedPrefix.size()).toLatin1(),
+                                       QByteArray::AbortOnBase64DecodingErrors)
+            .decoded;
+    if (sealed.size() < NonceSize + TagSize)
+        return std::nullopt;
+    const QByteArray associated = context.toUtf8();
+    const int plainSize = int(sealed.size()) - NonceSize - TagSize;
+    QByteArray tag = sealed.right(TagSize);
+    QByteArray plain(plainSize, Qt::Uninitialized);
+
+    CipherContext cipher(EVP_CIPHER_CTX_new());
+    int length = 0;
+    int finalLength = 0;
+    const unsigned char *in = bytesOf(sealed) + NonceSize;
+    if (!cipher ||
+        EVP_DecryptInit_ex(cipher.get(), EVP_aes_256_gcm(), nullptr, bytesOf(m_key),
+                           bytesOf(sealed)) != 1 ||
+        EVP_DecryptUpdate(cipher.get(), nullptr, &length, bytesOf(associated),
+                          int(associated.size())) != 1 ||
+        EVP_DecryptUpdate(cipher.get(), bytesOf(plain), &length, in, plainSize) != 1 ||
+        EVP_CIPHER_CTX_ctrl(cipher.get(), EVP_CTRL_GCM_SET_TAG, TagSize, bytesOf(tag)) != 1 ||
+        EVP_DecryptFinal_ex(cipher.get(), bytesOf(plain) + length, &finalLength) != 1) {
+        return std::nullopt;
+    }
+    return QString::fromUtf8(plain);
+}
+
+bool InstallationKey::isSealed(const QString &storedText)
+{
+    return storedText.startsWith(SealedPrefix);
+}

@@ -1,0 +1,153 @@
+#include "tconfig.h"
+
+#include "installationkey.h"
+#include "tdbconfig.h"
+#include "foundation/formats/tsymencoder.h"
+#include "foundation/text/codepage.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A date key's default: the store reads a missing date as the current date.
+const QDate Today;
+
+// Keys listed as read per user and written global get a single scope: whichever accessor comes
+// first creates the key, and the settings pages read before they write, so such keys are per
+// user in practice. Giving both accessors that scope makes the outcome the same in every order.
+constexpr bool isGlobal(ConfigScope scope)
+{
+    return scope == ConfigScope::Global;
+}
+
+bool readValue(TDbConfig &store, const QString &key, ConfigScope scope, bool fallback)
+{
+    return store.GetBool(key, fallback, isGlobal(scope));
+}
+
+int readValue(TDbConfig &store, const QString &key, ConfigScope scope, int fallback)
+{
+    return store.GetInteger(key, fallback, isGlobal(scope));
+}
+
+double readValue(TDbConfig &store, const QString &key, ConfigScope scope, double fallback)
+{
+    return store.GetFloat(key, fallback, isGlobal(scope));
+}
+
+QString readValue(TDbConfig &store, const QString &key, ConfigScope scope, const QString &fallback)
+{
+    return store.GetString(key, fallback, isGlobal(scope));
+}
+
+QDate readValue(TDbConfig &store, const QString &key, ConfigScope scope, const QDate &)
+{
+    return store.GetDate(key, isGlobal(scope));
+}
+
+void writeValue(TDbConfig &store, const QString &key, ConfigScope scope, bool value)
+{
+    store.SetBool(key, value, isGlobal(scope));
+}
+
+void writeValue(TDbConfig &store, const QString &key, ConfigScope scope, int value)
+{
+    store.SetInteger(key, value, isGlobal(scope));
+}
+
+void writeValue(TDbConfig &store, const QString &key, ConfigScope scope, double value)
+{
+    store.SetFloat(key, value, isGlobal(scope));
+}
+
+void writeValue(TDbConfig &store, const QString &key, ConfigScope scope, const QString &value)
+{
+    store.SetString(key, value, isGlobal(scope));
+}
+
+void writeValue(TDbConfig &store, const QString &key, ConfigScope scope, const QDate &value)
+{
+    store.SetDate(key, value, isGlobal(scope));
+}
+
+} // namespace
+
+TConfig::TConfig(Connection &db, int userId, const InstallationKey &installationKey)
+    : m_encoder(std::make_unique<TSymEncoder>())
+    , m_config(std::make_unique<TDbConfig>(db, userId))
+    , m_installationKey(installationKey)
+{}
+
+TConfig::~TConfig() = default;
+
+int TConfig::DbConfigUserId() const
+{
+    return m_config->userId();
+}
+
+void TConfig::ClearCache()
+{
+    m_config->ClearCache();
+}
+
+// A password sealed with another installation's key, or altered, reads as not set.
+QString TConfig::readSecret(const QString &key, SecretForm formBefore) const
+{
+    const QString stored = m_config->GetString(key, QString(), true);
+    if (InstallationKey::isSealed(stored))
+        return m_installationKey.open(stored, key).value_or(QString());
+    if (formBefore == SecretForm::Plain)
+        return stored;
+    return CodePage::fromWin1250(m_encoder->Decrypt(CodePage::toWin1250(stored)));
+}
+
+void TConfig::writeSecret(const QString &key, const QString &value)
+{
+    m_config->SetString(key, m_installationKey.seal(value, key), true);
+}
+
+#define CONFIG_KEY_AS(Type, Stem, StoredName, Scope, Default)                                      \
+    Type TConfig::Get##Stem() const                                                                \
+    {                                                                                              \
+        const Type fallback = Default;                                                             \
+        return readValue(*m_config, u"" StoredName ""_s, ConfigScope::Scope, fallback);            \
+    }                                                                                              \
+    void TConfig::Set##Stem(const Type &value)                                                     \
+    {                                                                                              \
+        writeValue(*m_config, u"" StoredName ""_s, ConfigScope::Scope, value);                     \
+    }
+#define CONFIG_KEY(Type, Name, Scope, Default) CONFIG_KEY_AS(Type, Name, #Name, Scope, Default)
+// Reads false while the key is not stored, without creating it; a database that cannot be asked
+// throws.
+#define CONFIG_OPTIONAL_KEY(Type, Name, Scope, Default)                                            \
+    Type TConfig::Get##Name() const                                                                \
+    {                                                                                              \
+        if (!m_config->KeyExists(u"" #Name ""_s))                                                  \
+            return Type{};                                                                         \
+        const Type fallback = Default;                                                             \
+        return readValue(*m_config, u"" #Name ""_s, ConfigScope::Scope, fallback);                 \
+    }                                                                                              \
+    void TConfig::Set##Name(const Type &value)                                                     \
+    {                                                                                              \
+        writeValue(*m_config, u"" #Name ""_s, ConfigScope::Scope, value);                          \
+    }
+#define CONFIG_SERVICE_PATH(Name, Scheme, HostName, DefaultPath)                                   \
+    QString TConfig::Get##Name() const                                                             \
+    {                                                                                              \
+        return u"" Scheme ""_s + Get##HostName() + u'/' +                                          \
+               m_config->GetString(u"" #Name ""_s, DefaultPath, true);                             \
+    }                                                                                              \
+    void TConfig::Set##Name(const QString &path)                                                   \
+    {                                                                                              \
+        m_config->SetString(u"" #Name ""_s, path, true);                                           \
+    }
+#define CONFIG_SECRET(Stem, StoredName, FormBefore)                                                \
+    QString TConfig::Get##Stem() const                                                             \
+    {                                                                                              \
+        return readSecret(u"" StoredName ""_s, SecretForm::FormBefore);                            \
+    }                                                                                              \
+    void TConfig::Set##Stem(const QString &value)                                                  \
+    {                                                                                              \
+        writeSecret(u"" StoredName ""_s, value);                                                   \
+    }
+#include "keys.def"

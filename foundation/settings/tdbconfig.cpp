@@ -1,0 +1,249 @@
+#include "tdbconfig.h"
+
+#include "settingserror.h"
+#include "settingtext.h"
+#include "foundation/db/connection.h"
+#include "foundation/db/dberror.h"
+#include "foundation/text/codepage.h"
+
+#include <QDate>
+#include <QLoggingCategory>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcSettings, "ledgora.settings")
+
+namespace {
+
+// SQLCODE of a duplicate primary key: another workstation took the same new key id.
+constexpr int DuplicateKeySqlCode = -803;
+constexpr int KeyIdAttempts = 3;
+
+QString cacheKey(const QString &key)
+{
+    return key.toCaseFolded();
+}
+
+// The text as the WIN1250 columns give it back, so that the cache never differs from the
+// database for a character the code page lacks.
+QString storedForm(const QString &text)
+{
+    return CodePage::fromWin1250(CodePage::toWin1250(text));
+}
+
+void checkFits(const QString &key, const QString &text)
+{
+    if (key.size() > TDbConfig::MaxKeyNameLength) {
+        throw SettingsError(u"The settings key name \"%1\" is longer than %2 characters."_s.arg(
+            key.left(40) + u"..."_s, QString::number(TDbConfig::MaxKeyNameLength)));
+    }
+    if (text.size() > TDbConfig::MaxValueLength) {
+        throw SettingsError(
+            u"The value of the setting \"%1\" is %2 characters long; at most %3 can be stored."_s
+                .arg(key, QString::number(text.size()),
+                     QString::number(TDbConfig::MaxValueLength)));
+    }
+}
+
+} // namespace
+
+TDbConfig::TDbConfig(Connection &db, int userId)
+    : m_db(db)
+    , m_userId(userId)
+{}
+
+bool TDbConfig::GetBool(const QString &key, bool defaultValue, bool isGlobal)
+{
+    const auto text = readOrNothing(key, SettingText::fromBool(defaultValue), isGlobal);
+    return text ? SettingText::toBool(*text) : defaultValue;
+}
+
+int TDbConfig::GetInteger(const QString &key, int defaultValue, bool isGlobal)
+{
+    const auto text = readOrNothing(key, SettingText::fromInteger(defaultValue), isGlobal);
+    return text ? SettingText::toInteger(*text).value_or(defaultValue) : defaultValue;
+}
+
+QString TDbConfig::GetString(const QString &key, const QString &defaultValue, bool isGlobal)
+{
+    return readOrNothing(key, defaultValue, isGlobal).value_or(defaultValue);
+}
+
+double TDbConfig::GetFloat(const QString &key, double defaultValue, bool isGlobal)
+{
+    const auto text = readOrNothing(key, SettingText::fromFloat(defaultValue), isGlobal);
+    return text ? SettingText::toFloat(*text).value_or(defaultValue) : defaultValue;
+}
+
+QDate TDbConfig::GetDate(const QString &key, bool isGlobal)
+{
+    const QDate today = QDate::currentDate();
+    const auto text = readOrNothing(key, SettingText::fromDate(today), isGlobal);
+    return text ? SettingText::toDate(*text).value_or(today) : today;
+}
+
+void TDbConfig::SetBool(const QString &key, bool value, bool isGlobal)
+{
+    WriteValue(key, SettingText::fromBool(value), isGlobal);
+}
+
+void TDbConfig::SetInteger(const QString &key, int value, bool isGlobal)
+{
+    WriteValue(key, SettingText::fromInteger(value), isGlobal);
+}
+
+void TDbConfig::SetString(const QString &key, const QString &value, bool isGlobal)
+{
+    WriteValue(key, value, isGlobal);
+}
+
+void TDbConfig::SetFloat(const QString &key, double value, bool isGlobal)
+{
+    WriteValue(key, SettingText::fromFloat(value), isGlobal);
+}
+
+void TDbConfig::SetDate(const QString &key, const QDate &value, bool isGlobal)
+{
+    WriteValue(key, SettingText::fromDate(value), isGlobal);
+}
+
+TConfigKeyData TDbConfig::GetConfigKeyData(const QString &keyName)
+{
+    Cursor cursor = m_db.openCursor(
+        u"SELECT CONFIGKEY.ID, CONFIGKEY.ISGLOBAL, CONFIGKEY.KEYVALUE, DBCONFIG.KEYVALUE AS "
+        u"USERVALUE "
+        "FROM CONFIGKEY LEFT OUTER JOIN DBCONFIG ON (CONFIGKEY.ID=DBCONFIG.CONFIGKEYID) "
+        "AND DBCONFIG.USERID=? WHERE CONFIGKEY.KEYNAME=?"_s,
+        {m_userId, keyName});
+    TConfigKeyData data;
+    if (!cursor.next())
+        return data;
+    data.MissingKey = false;
+    data.Id = qint32(cursor.toInt(0));
+    data.IsGlobal = !cursor.isNull(1) && cursor.toInt(1) == 1;
+    data.KeyValue = cursor.isNull(2) ? QString() : cursor.toString(2);
+    data.MissingUserValue = cursor.isNull(3);
+    data.UserValue = data.MissingUserValue ? QString() : cursor.toString(3);
+    return data;
+}
+
+bool TDbConfig::KeyExists(const QString &key)
+{
+    Cursor cursor = m_db.openCursor(u"SELECT ID FROM CONFIGKEY WHERE KEYNAME=?"_s, {key});
+    return cursor.next();
+}
+
+bool TDbConfig::SetIsGlobal(const QString &key, bool isGlobal)
+{
+    try {
+        m_db.execute(u"UPDATE CONFIGKEY SET ISGLOBAL=? WHERE KEYNAME=?"_s, {isGlobal ? 1 : 0, key});
+        return true;
+    } catch (const DbError &error) {
+        qCWarning(lcSettings) << "Scope of setting" << key << "not changed:" << error.message();
+        return false;
+    }
+}
+
+void TDbConfig::ClearCache()
+{
+    m_cache.clear();
+}
+
+std::optional<QString> TDbConfig::readOrNothing(const QString &key, const QString &defaultText,
+                                                bool isGlobal)
+{
+    try {
+        return ReadValue(key, defaultText, isGlobal);
+    } catch (const std::exception &error) {
+        qCWarning(lcSettings) << "Setting" << key << "read as its default:" << error.what();
+        return std::nullopt;
+    }
+}
+
+QString TDbConfig::ReadValue(const QString &key, const QString &defaultText, bool isGlobal)
+{
+    const auto cached = m_cache.constFind(cacheKey(key));
+    if (cached != m_cache.cend())
+        return *cached;
+
+    TConfigKeyData data = GetConfigKeyData(key);
+    if (data.MissingKey) {
+        checkFits(key, defaultText);
+        if (insertKey(key, isGlobal, defaultText)) {
+            remember(key, defaultText);
+            return storedForm(defaultText);
+        }
+        data = GetConfigKeyData(key); // another workstation has just created it
+    }
+
+    QString result;
+    if (data.IsGlobal || m_userId == 0) {
+        result = data.KeyValue;
+    } else if (data.MissingUserValue) {
+        insertUserValue(data.Id, data.KeyValue);
+        result = data.KeyValue;
+    } else {
+        result = data.UserValue;
+    }
+    remember(key, result);
+    return result;
+}
+
+void TDbConfig::WriteValue(const QString &key, const QString &text, bool isGlobal)
+{
+    checkFits(key, text);
+    TConfigKeyData data = GetConfigKeyData(key);
+    bool created = false;
+    if (data.MissingKey) {
+        created = insertKey(key, isGlobal, text);
+        data = GetConfigKeyData(key);
+        if (data.MissingKey)
+            throw SettingsError(u"The setting \"%1\" could not be created."_s.arg(key));
+    }
+
+    if (data.IsGlobal || m_userId == 0) {
+        if (!created)
+            m_db.execute(u"UPDATE CONFIGKEY SET KEYVALUE=? WHERE KEYNAME=?"_s, {text, key});
+    } else if (data.MissingUserValue) {
+        insertUserValue(data.Id, text);
+    } else {
+        m_db.execute(u"UPDATE DBCONFIG SET KEYVALUE=? WHERE CONFIGKEYID=? AND USERID=?"_s,
+                     {text, data.Id, m_userId});
+    }
+    remember(key, text);
+}
+
+// True when this call created the key, false when another workstation created it meanwhile.
+bool TDbConfig::insertKey(const QString &key, bool isGlobal, const QString &value)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            m_db.execute(u"INSERT INTO CONFIGKEY (ID, ISGLOBAL, KEYNAME, KEYVALUE, DESCRIPTIONID) "
+                         "VALUES (?, ?, ?, ?, '')"_s,
+                         {NextKeyId(), isGlobal ? 1 : 0, key, value});
+            return true;
+        } catch (const DbError &error) {
+            if (error.sqlCode() != DuplicateKeySqlCode || attempt == KeyIdAttempts)
+                throw;
+            if (KeyExists(key))
+                return false;
+        }
+    }
+}
+
+void TDbConfig::insertUserValue(qint32 keyId, const QString &value)
+{
+    m_db.execute(u"INSERT INTO DBCONFIG (USERID, CONFIGKEYID, KEYVALUE) VALUES (?, ?, ?)"_s,
+                 {m_userId, keyId, value});
+}
+
+qint32 TDbConfig::NextKeyId()
+{
+    const QVariant maxId = m_db.scalar(u"SELECT MAX(ID) FROM CONFIGKEY"_s);
+    return maxId.isValid() ? qint32(maxId.toLongLong() + 1) : 1;
+}
+
+void TDbConfig::remember(const QString &key, const QString &text)
+{
+    m_cache.insert(cacheKey(key), storedForm(text));
+}

@@ -1,0 +1,436 @@
+#include "tkorvlanguage.h"
+
+#include "foundation/text/codepage.h"
+#include "tkorvprovider.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QStringDecoder>
+
+#include <exception>
+#include <optional>
+#include <stdexcept>
+#include <typeinfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcTranslation, "ledgora.translation", QtWarningMsg)
+
+// Keys compare their ASCII letters without case; every other character only matches itself.
+char16_t asciiUpper(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? char16_t(c - (u'a' - u'A')) : c;
+}
+
+bool beginsWithKey(QStringView line, QStringView key)
+{
+    if (line.size() < key.size())
+        return false;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        if (asciiUpper(line[i].unicode()) != asciiUpper(key[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+// Blanks and control characters, as a text line's ends are cleaned.
+QStringView trimmedText(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 0x20)
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+bool isExistingFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+QString decodeText(const QByteArray &bytes)
+{
+    struct Mark
+    {
+        QByteArrayView bytes;
+        QStringConverter::Encoding encoding;
+    };
+    const Mark marks[] = {
+        {"\xEF\xBB\xBF", QStringConverter::Utf8},
+        {"\xFF\xFE", QStringConverter::Utf16LE},
+        {"\xFE\xFF", QStringConverter::Utf16BE},
+    };
+    for (const Mark &mark : marks) {
+        if (bytes.startsWith(mark.bytes)) {
+            // The mark is taken off here; whatever follows it is text, even a second mark.
+            QStringDecoder decoder(mark.encoding, QStringConverter::Flag::ConvertInitialBom);
+            return decoder(QByteArrayView(bytes).sliced(mark.bytes.size()));
+        }
+    }
+    return CodePage::fromWin1250(bytes);
+}
+
+// Lines end with CR LF, LF or CR; a break at the very end does not start another line.
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.sliced(start, i - start));
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.append(text.sliced(start));
+    return lines;
+}
+
+std::optional<QByteArray> readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+QStringList readTextLines(const QString &path)
+{
+    const std::optional<QByteArray> bytes = readFile(path);
+    if (!bytes)
+        throw std::runtime_error("Cannot read " + path.toStdString());
+    return splitLines(decodeText(*bytes));
+}
+
+// The name of a "name=value" line; a line without "=" has none.
+std::optional<QStringView> nameOf(QStringView line)
+{
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0)
+        return std::nullopt;
+    return line.first(equals);
+}
+
+qsizetype indexOfName(const QStringList &lines, QStringView name)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const std::optional<QStringView> lineName = nameOf(lines[i]);
+        if (lineName && lineName->compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString valueOf(const QStringList &lines, QStringView name)
+{
+    const qsizetype index = indexOfName(lines, name);
+    if (index < 0)
+        return {};
+    const QString &line = lines[index];
+    return line.sliced(line.indexOf(u'=') + 1);
+}
+
+QString withExtension(const QString &fileName, QStringView extension)
+{
+    const qsizetype slash = fileName.lastIndexOf(u'/');
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    QString result = dot > slash ? fileName.first(dot) : fileName;
+    result.append(extension);
+    return result;
+}
+
+// The flag lies beside the language file: "KVI_english.lng" has "KVI_english.flg". Only the
+// lower-case extension is recognised; any other name just gets "flg" appended.
+QString flagFileName(const QString &languageFile)
+{
+    const qsizetype slash = languageFile.lastIndexOf(u'/');
+    QString name = languageFile.sliced(slash + 1);
+    const qsizetype extension = name.indexOf(u".lng");
+    if (extension >= 0)
+        name.truncate(extension + 1);
+    return languageFile.first(slash + 1) + name + u"flg"_s;
+}
+
+quint32 readUInt32(const QByteArray &bytes, qsizetype offset)
+{
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | quint8(bytes[offset + i]);
+    return value;
+}
+
+bool isWindowsBitmap(const QByteArray &bytes)
+{
+    constexpr qsizetype fileHeaderSize = 14;
+    if (bytes.size() < fileHeaderSize + 12 || !bytes.startsWith("BM"))
+        return false;
+    const quint32 infoHeaderSize = readUInt32(bytes, fileHeaderSize);
+    const bool knownHeader = infoHeaderSize == 12 || infoHeaderSize == 40 || infoHeaderSize == 52 ||
+                             infoHeaderSize == 56 || infoHeaderSize == 108 || infoHeaderSize == 124;
+    return knownHeader && readUInt32(bytes, 10) < quint32(bytes.size());
+}
+
+// The built-in flag "DEFFLAG": 35 by 22 pixels in 16 colours, a white field in a grey frame with
+// a silver band, standing for a language that brings no flag of its own.
+QByteArray defaultFlagBitmap()
+{
+    constexpr int width = 35;
+    constexpr int height = 22;
+    constexpr int bitsPerPixel = 4;
+    constexpr int colourCount = 16;
+    constexpr int rowSize = (width * bitsPerPixel + 31) / 32 * 4;
+    constexpr int pixelOffset = 14 + 40 + colourCount * 4;
+    constexpr int fileSize = pixelOffset + rowSize * height;
+    // The Windows 16-colour palette, as blue, green, red.
+    constexpr quint8 palette[colourCount][3] = {
+        {0x00, 0x00, 0x00}, {0x00, 0x00, 0x80}, {0x00, 0x80, 0x00}, {0x00, 0x80, 0x80},
+        {0x80, 0x00, 0x00}, {0x80, 0x00, 0x80}, {0x80, 0x80, 0x00}, {0xC0, 0xC0, 0xC0},
+        {0x80, 0x80, 0x80}, {0x00, 0x00, 0xFF}, {0x00, 0xFF, 0x00}, {0x00, 0xFF, 0xFF},
+        {0xFF, 0x00, 0x00}, {0xFF, 0x00, 0xFF}, {0xFF, 0xFF, 0x00}, {0xFF, 0xFF, 0xFF},
+    };
+    constexpr quint8 grey = 8;
+    constexpr quint8 silver = 7;
+    constexpr quint8 white = 15;
+
+    QByteArray bitmap;
+    bitmap.reserve(fileSize);
+    const auto put16 = [&bitmap](quint32 value) {
+        bitmap.append(char(value & 0xFF));
+        bitmap.append(char((value >> 8) & 0xFF));
+    };
+    const auto put32 = [&put16](quint32 value) {
+        put16(value & 0xFFFF);
+        put16(value >> 16);
+    };
+    bitmap.append("BM");
+    put32(fileSize);
+    put32(0);
+    put32(pixelOffset);
+    put32(40);
+    put32(width);
+    put32(height);
+    put16(1);
+    put16(bitsPerPixel);
+    put32(0); // uncompressed
+    put32(rowSize * height);
+    put32(2835); // 72 dots per inch
+    put32(2835);
+    put32(colourCount);
+    put32(0);
+    for (const auto &colour : palette) {
+        bitmap.append(char(colour[0]));
+        bitmap.append(char(colour[1]));
+        bitmap.append(char(colour[2]));
+        bitmap.append('\0');
+    }
+    for (int y = 0; y < height; ++y) {
+        QByteArray row(rowSize, '\0');
+        for (int x = 0; x < width; ++x) {
+            const bool frame = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+            const bool band = y >= height / 3 && y < height - height / 3;
+            const quint8 colour = frame ? grey : band ? silver : white;
+            row[x / 2] = char(quint8(row[x / 2]) | (x % 2 == 0 ? colour << 4 : colour));
+        }
+        bitmap.append(row);
+    }
+    return bitmap;
+}
+
+QString currentExceptionText()
+{
+    try {
+        throw;
+    } catch (const std::exception &error) {
+        return QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        return u"unknown error"_s;
+    }
+}
+
+// Serves each provider that a window owns directly, in creation order; providers of derived
+// classes are left out, and whatever a handler releases on the way is not touched again.
+template <typename Serve>
+void serveProviders(QObject *window, const Serve &serve)
+{
+    const QPointer<QObject> guard(window);
+    QList<QPointer<TKorvProvider>> providers;
+    for (QObject *child : window->children()) {
+        if (typeid(*child) == typeid(TKorvProvider))
+            providers.append(static_cast<TKorvProvider *>(child));
+    }
+    for (const QPointer<TKorvProvider> &provider : providers) {
+        if (!guard)
+            return;
+        if (provider)
+            serve(*provider);
+    }
+}
+
+} // namespace
+
+TKorvLanguage::TKorvLanguage(QObject *owner)
+    : QObject(owner)
+    , m_language(u"English"_s)
+{}
+
+TKorvLanguage::~TKorvLanguage() = default;
+
+void TKorvLanguage::setFlag(const QByteArray &bitmap)
+{
+    if (!bitmap.isNull())
+        m_flag = bitmap;
+}
+
+void TKorvLanguage::loadlanguage()
+{
+    if (!isExistingFile(m_filename))
+        return;
+    try {
+        m_items = readTextLines(m_filename);
+        loadusrfile(withExtension(m_filename, u".usr"));
+        loadFlagFile(flagFileName(m_filename));
+        if (m_onNeedSet)
+            m_onNeedSet(this);
+        for (const QPointer<QObject> &window : registeredWindows()) {
+            if (!window)
+                continue;
+            try {
+                serveProviders(window, [this](TKorvProvider &provider) {
+                    provider.setKorvLanguage(this);
+                    if (const TNotifyEvent handler = provider.OnNeedSet())
+                        handler(this);
+                });
+            } catch (...) {
+                // One window failing to set its texts must not keep the others in the old language.
+                qCWarning(lcTranslation)
+                    << "A window could not set its texts:" << currentExceptionText();
+            }
+        }
+    } catch (...) {
+        qCWarning(lcTranslation) << "Loading the language file" << m_filename
+                                 << "stopped:" << currentExceptionText();
+    }
+}
+
+void TKorvLanguage::loaddeflanguage()
+{
+    m_items.clear();
+    if (m_onNeedDefaults)
+        m_onNeedDefaults(this);
+    for (const QPointer<QObject> &window : registeredWindows()) {
+        if (window) {
+            serveProviders(window, [this](TKorvProvider &provider) {
+                provider.setKorvLanguage(this);
+                if (const TNotifyEvent handler = provider.OnNeedDefaults())
+                    handler(this);
+            });
+        }
+    }
+    if (m_onNeedSet)
+        m_onNeedSet(this);
+    // The providers were bound by the first walk; this one only has them set their texts.
+    for (const QPointer<QObject> &window : registeredWindows()) {
+        if (window) {
+            serveProviders(window, [this](TKorvProvider &provider) {
+                if (const TNotifyEvent handler = provider.OnNeedSet())
+                    handler(this);
+            });
+        }
+    }
+}
+
+void TKorvLanguage::adddefflag(const QString &flagname)
+{
+    if (flagname.compare(u"DEFFLAG", Qt::CaseInsensitive) == 0)
+        m_flag = defaultFlagBitmap();
+}
+
+QString TKorvLanguage::getvalue(const QString &id) const
+{
+    if (id.isEmpty())
+        return {};
+    for (const QString &line : m_items) {
+        if (beginsWithKey(line, id)) {
+            const qsizetype equals = line.indexOf(u'=');
+            return trimmedText(QStringView(line).sliced(equals + 1)).toString();
+        }
+    }
+    return {};
+}
+
+void TKorvLanguage::setvalue(const QString &id, const QString &value)
+{
+    m_items.append(id + u'=' + value);
+}
+
+void TKorvLanguage::Addform(QObject *f)
+{
+    m_formList.append(f);
+}
+
+void TKorvLanguage::AddFrame(QObject *f)
+{
+    m_formList.append(f);
+}
+
+void TKorvLanguage::Removeform(QObject *f)
+{
+    for (qsizetype i = 0; i < m_formList.size(); ++i) {
+        if (m_formList[i].data() == f) {
+            m_formList.removeAt(i);
+            return;
+        }
+    }
+}
+
+void TKorvLanguage::RemoveFrame(QObject *f)
+{
+    Removeform(f);
+}
+
+void TKorvLanguage::loadusrfile(const QString &filename)
+{
+    if (!isExistingFile(filename))
+        return;
+    const QStringList userLines = readTextLines(filename);
+    for (const QString &userLine : userLines) {
+        const QStringView name = nameOf(userLine).value_or(QStringView());
+        // A key written twice in the user file takes its first text both times.
+        const QString value = valueOf(userLines, name);
+        const qsizetype index = indexOfName(m_items, name);
+        if (!value.isEmpty()) {
+            const QString line = name.toString() + u'=' + value;
+            if (index >= 0)
+                m_items[index] = line;
+            else
+                m_items.append(line);
+        } else if (index >= 0) {
+            m_items.removeAt(index);
+        }
+    }
+}
+
+void TKorvLanguage::loadFlagFile(const QString &fileName)
+{
+    const std::optional<QByteArray> bytes = readFile(fileName);
+    if (bytes && isWindowsBitmap(*bytes))
+        m_flag = *bytes;
+}
+
+QList<QPointer<QObject>> TKorvLanguage::registeredWindows() const
+{
+    // A copy: a handler may register or release windows while the walk goes on.
+    return m_formList;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// A notify event of the translation components: one assignable handler that receives the sender
+// (the language, the window or frame, or null).
+using TNotifyEvent = std::function<void(QObject *sender)>;
+
+// The texts of one language: an ordered list of "key=text" lines filled from a language file (with
+// the user's file laid over it) or by the built-in defaults, the flag picture of the language, and
+// the registry of open windows and page frames whose providers a language change refreshes.
+class TKorvLanguage : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TKorvLanguage(QObject *owner = nullptr);
+    ~TKorvLanguage() override;
+
+    QString Language() const { return m_language; }
+
+    // The flag picture as the bytes of a Windows bitmap file; empty when there is none.
+    QByteArray Flag() const { return m_flag; }
+    void setFlag(const QByteArray &bitmap); // a null array is ignored
+
+    // Only stored: loading is loadlanguage's business.
+    QString Filename() const { return m_filename; }
+    void setFilename(const QString &fileName) { m_filename = fileName; }
+
+    QStringList Items() const { return m_items; }
+    void setItems(const QStringList &items) { m_items = items; }
+
+    TNotifyEvent OnNeedDefaults() const { return m_onNeedDefaults; }
+    void setOnNeedDefaults(TNotifyEvent handler) { m_onNeedDefaults = std::move(handler); }
+    TNotifyEvent OnNeedSet() const { return m_onNeedSet; }
+    void setOnNeedSet(TNotifyEvent handler) { m_onNeedSet = std::move(handler); }
+
+    // Loads Filename, its user file and its flag, then has every registered window set its texts.
+    // Does nothing when the file does not exist; any failure on the way is logged and ends the
+    // load with the steps done so far kept.
+    void loadlanguage();
+    // Empties the texts and has the built-in defaults installed through the providers'
+    // need-defaults handlers, then has every registered window set its texts. Handler errors reach
+    // the caller.
+    void loaddeflanguage();
+    // Takes the flag from the program's built-in bitmap of that name (case does not matter);
+    // an unknown name leaves the flag as it was.
+    void adddefflag(const QString &flagname);
+
+    // The text of the first line that begins with the key (ASCII letters compared without case),
+    // after its first "=", trimmed; the empty text when no line does.
+    QString getvalue(const QString &id) const;
+    // Appends "id=value" behind the lines already there, so an earlier line of the key still wins.
+    void setvalue(const QString &id, const QString &value);
+
+    void Addform(QObject *f);
+    void AddFrame(QObject *f);
+    void Removeform(QObject *f);  // the first occurrence; nothing when absent
+    void RemoveFrame(QObject *f); // the first occurrence; nothing when absent
+
+    // Lays a user file over the texts: each of its lines replaces, adds or (with an empty text)
+    // removes that key's line. A missing file changes nothing; one that cannot be read throws
+    // std::runtime_error.
+    void loadusrfile(const QString &filename);
+
+private:
+    void loadFlagFile(const QString &fileName);
+    QList<QPointer<QObject>> registeredWindows() const;
+
+    QString m_language;
+    QByteArray m_flag;
+    QString m_filename;
+    QStringList m_items;
+    TNotifyEvent m_onNeedDefaults;
+    TNotifyEvent m_onNeedSet;
+    // A released window drops out by itself instead of being served after its end.
+    QList<QPointer<QObject>> m_formList;
+};

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Ledgora needs.
+# Runs as root (or through sudo); safe to run again.
+set -euo pipefail
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+    SUDO="sudo"
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+
+# The Firebird server package asks questions at install time; answer them up front.
+# The server is only started by the tests, with their own configuration.
+echo "firebird3.0-server shared/firebird/enabled boolean false" | $SUDO debconf-set-selections
+echo "firebird3.0-server shared/firebird/sysdba_password/first_install password masterkey" \
+    | $SUDO debconf-set-selections
+
+PACKAGES=(
+    build-essential cmake ninja-build ccache pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev qt6-tools-dev libgl-dev
+    qt6-l10n-tools libqt6svg6 fonts-dejavu-core
+    firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
+    libcurl4-openssl-dev libssl-dev libbz2-dev bzip2 libxml2-dev libxml2-utils libqpdf-dev
+    googletest libgmock-dev libgtest-dev libbenchmark-dev
+    xauth xvfb
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    $SUDO apt-get update
+    # policy-rc.d keeps the package scripts from starting a server in the background.
+    tmp_policy=0
+    if [ ! -e /usr/sbin/policy-rc.d ]; then
+        printf '#!/bin/sh\nexit 101\n' | $SUDO tee /usr/sbin/policy-rc.d >/dev/null
+        $SUDO chmod +x /usr/sbin/policy-rc.d
+        tmp_policy=1
+    fi
+    $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+    if [ "$tmp_policy" = 1 ]; then
+        $SUDO rm -f /usr/sbin/policy-rc.d
+    fi
+fi

@@ -1,0 +1,172 @@
+#include "foundation/db/connection.h"
+#include "foundation/db/dberror.h"
+#include "tests/support/tempdatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ParametersTest : public TempDatabaseTest
+{
+};
+
+} // namespace
+
+TEST_F(ParametersTest, EveryKindOfValueFitsTheColumnsItCanBecome)
+{
+    struct Row
+    {
+        const char *column; // SQL type of the column
+        QVariant bound;
+        QVariant read;
+    };
+    const QDateTime moment(QDate(2024, 3, 31), QTime(2, 30, 15, 250));
+    const Row rows[] = {
+        {"INTEGER", 42, 42},
+        {"INTEGER", qint64(-7), -7},
+        {"INTEGER", u"12"_s, 12}, // the engine converts text
+        {"INTEGER", true, 1},     // a flag kept in an integer
+        {"SMALLINT", false, 0},
+        {"NUMERIC(3,2)", 12.345, 12.35}, // stored rounded, half away from zero
+        {"NUMERIC(9,2)", 3, 3.0},
+        {"NUMERIC(15,2)", 1.005, 1.005}, // dialect 1: a double, not rounded
+        {"DOUBLE PRECISION", 0.1 + 0.2, 0.1 + 0.2},
+        {"DOUBLE PRECISION", 1234567890123LL, 1234567890123.0},
+        {"VARCHAR(20)", u"őűŐŰ€"_s, u"őűŐŰ€"_s},
+        {"VARCHAR(20)", 12.5, u"12.5"_s},
+        {"VARCHAR(20)", u""_s, u""_s}, // empty is not NULL
+        {"CHAR(3)", u"ab"_s, u"ab "_s},
+        {"DATE", QDate(2024, 2, 29), QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+        {"DATE", moment, moment}, // milliseconds kept, no time zone shift
+        {"TIMESTAMP", QDateTime(QDate(1800, 1, 1), QTime(23, 59, 59)),
+         QDateTime(QDate(1800, 1, 1), QTime(23, 59, 59))}, // before the engine's day zero
+        {"DATE", u"2024.05.06"_s, QDateTime(QDate(2024, 5, 6), QTime(0, 0))},
+        {"BOOLEAN", true, true},
+        {"BLOB SUB_TYPE 1", u"őű hosszú"_s, u"őű hosszú"_s},
+        {"BLOB SUB_TYPE 0", QByteArray("\x00\x01\xFF", 3), QByteArray("\x00\x01\xFF", 3)},
+        {"VARCHAR(10) CHARACTER SET OCTETS", QByteArray("\x00\x80", 2), QByteArray("\x00\x80", 2)},
+        {"INTEGER", QVariant(), QVariant()},
+        {"VARCHAR(20)", QVariant(QMetaType::fromType<QString>()), QVariant()}, // typed null
+        {"DATE", QDate(), QVariant()},                                         // invalid date
+        {"BLOB SUB_TYPE 1", QVariant(), QVariant()},
+    };
+    int id = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.column) + " <- " + row.bound.toString().toStdString());
+        const QString table = u"T%1"_s.arg(++id);
+        db().execute(u"CREATE TABLE %1 (X %2)"_s.arg(table, QString::fromLatin1(row.column)));
+        db().execute(u"INSERT INTO %1 (X) VALUES (?)"_s.arg(table), {row.bound});
+        const QVariant read = db().scalar(u"SELECT X FROM %1"_s.arg(table));
+        EXPECT_EQ(read, row.read);
+        EXPECT_EQ(read.typeId(), row.read.typeId());
+        // The same value finds its row again through a WHERE.
+        if (row.read.isValid() && !QByteArray(row.column).startsWith("BLOB")) {
+            EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM %1 WHERE X = ?"_s.arg(table), {row.read}),
+                      QVariant(1));
+        }
+    }
+}
+
+TEST_F(ParametersTest, LongTextGoesIntoBlobs)
+{
+    db().execute(u"CREATE TABLE T (ID INTEGER, TB BLOB SUB_TYPE 1, BB BLOB)"_s);
+    QString text;
+    for (int i = 0; i < 20000; ++i)
+        text += u"ő%1 "_s.arg(i);
+    QByteArray bytes(200000, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7);
+    db().execute(u"INSERT INTO T VALUES (1, ?, ?)"_s, {text, bytes});
+    Cursor cursor = db().openCursor(u"SELECT TB, BB FROM T"_s);
+    ASSERT_TRUE(cursor.next());
+    EXPECT_EQ(cursor.toString(0), text);
+    EXPECT_EQ(cursor.toBytes(1), bytes);
+}
+
+TEST_F(ParametersTest, TextLongerThanAVarCharParameterIsAnError)
+{
+    db().execute(u"CREATE TABLE T (V VARCHAR(100))"_s);
+    EXPECT_THROW(db().execute(u"INSERT INTO T VALUES (?)"_s, {QString(40000, u'x')}), DbError);
+    // Too long for the column: refused, not cut.
+    EXPECT_THROW(db().execute(u"INSERT INTO T VALUES (?)"_s, {QString(101, u'x')}), DbError);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM T"_s), QVariant(0));
+}
+
+TEST_F(ParametersTest, CountOfValuesMustMatchThePlaceholders)
+{
+    db().execute(u"CREATE TABLE T (A INTEGER, B INTEGER)"_s);
+    EXPECT_THROW(db().execute(u"INSERT INTO T VALUES (?, ?)"_s, {1}), DbError);
+    EXPECT_THROW(db().execute(u"INSERT INTO T VALUES (?, ?)"_s, {1, 2, 3}), DbError);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM T"_s), QVariant(0));
+}
+
+TEST_F(ParametersTest, NullChecksWorkWithTypedPlaceholders)
+{
+    db().execute(u"CREATE TABLE T (ID INTEGER, CATEGORY INTEGER)"_s);
+    db().execute(u"INSERT INTO T VALUES (1, 5)"_s);
+    db().execute(u"INSERT INTO T VALUES (2, NULL)"_s);
+    const QString sql =
+        u"SELECT COUNT(*) FROM T WHERE (CAST(? AS INTEGER) IS NULL OR CATEGORY = ?)"_s;
+    EXPECT_EQ(db().scalar(sql, {QVariant(), QVariant()}), QVariant(2));
+    EXPECT_EQ(db().scalar(sql, {5, 5}), QVariant(1));
+}
+
+TEST(NamedParameters, TranslatesOnlyPlaceholdersOutsideLiteralsAndComments)
+{
+    struct Row
+    {
+        QString sql;
+        QString translated;
+        QStringList names;
+    };
+    const Row rows[] = {
+        {u"SELECT * FROM T WHERE LOCALE=:Locale AND ID=:ID"_s,
+         u"SELECT * FROM T WHERE LOCALE=? AND ID=?"_s,
+         {u"Locale"_s, u"ID"_s}},
+        {u"WHERE A=:CategoryID OR B=:CategoryID2 OR C=:CategoryID"_s,
+         u"WHERE A=? OR B=? OR C=?"_s,
+         {u"CategoryID"_s, u"CategoryID2"_s, u"CategoryID"_s}},
+        {u"SELECT ':no' FROM T WHERE X=:yes"_s, u"SELECT ':no' FROM T WHERE X=?"_s, {u"yes"_s}},
+        {u"SELECT \":no\", 'it''s :no' FROM T WHERE X=:yes"_s,
+         u"SELECT \":no\", 'it''s :no' FROM T WHERE X=?"_s,
+         {u"yes"_s}},
+        {u"SELECT 1 -- :no\nFROM T WHERE X=:a_1"_s,
+         u"SELECT 1 -- :no\nFROM T WHERE X=?"_s,
+         {u"a_1"_s}},
+        {u"SELECT /* :no */ 1 FROM T WHERE X = :x$"_s,
+         u"SELECT /* :no */ 1 FROM T WHERE X = ?"_s,
+         {u"x$"_s}},
+        {u"SELECT '10:30' FROM T"_s, u"SELECT '10:30' FROM T"_s, {}},
+        {u"X = :1 OR Y = ?"_s, u"X = :1 OR Y = ?"_s, {}}, // not a name
+        {u"WHERE N = 'unclosed :no"_s, u"WHERE N = 'unclosed :no"_s, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.sql.toStdString());
+        QStringList names;
+        EXPECT_EQ(NamedParameters::translate(row.sql, &names), row.translated);
+        EXPECT_EQ(names, row.names);
+    }
+}
+
+TEST(NamedParameters, BindsByNameAndRefusesAMissingOne)
+{
+    const QStringList names = {u"Locale"_s, u"ID"_s, u"Locale"_s};
+    const QVariantMap values = {{u"locale"_s, u"hu"_s}, {u"ID"_s, 5}, {u"Unused"_s, 1}};
+    EXPECT_EQ(NamedParameters::bind(names, values), (QVariantList{u"hu"_s, 5, u"hu"_s}));
+    EXPECT_THROW(NamedParameters::bind({u"Missing"_s}, values), DbError);
+}
+
+TEST_F(ParametersTest, NamedParametersRunAgainstTheDatabase)
+{
+    db().execute(u"CREATE TABLE T (ID INTEGER, LOCALE VARCHAR(5), NOTE VARCHAR(20))"_s);
+    db().execute(u"INSERT INTO T VALUES (:ID, :Locale, 'at 10:30')"_s,
+                 QVariantMap{{u"ID"_s, 1}, {u"Locale"_s, u"hu"_s}});
+    Cursor cursor = db().openCursor(u"SELECT NOTE FROM T WHERE LOCALE = :Locale AND ID = :ID"_s,
+                                    QVariantMap{{u"ID"_s, 1}, {u"Locale"_s, u"hu"_s}});
+    ASSERT_TRUE(cursor.next());
+    EXPECT_EQ(cursor.toString(0), u"at 10:30"_s);
+    EXPECT_THROW(db().execute(u"DELETE FROM T WHERE ID = :ID"_s, QVariantMap{}), DbError);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM T"_s), QVariant(1));
+}

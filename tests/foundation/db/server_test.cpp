@@ -1,0 +1,128 @@
+#include "foundation/db/connection.h"
+#include "foundation/db/dberror.h"
+#include "tests/support/firebirdserver.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <typename Action>
+DbError errorOf(Action &&action)
+{
+    try {
+        action();
+    } catch (const DbError &e) {
+        return e;
+    }
+    ADD_FAILURE() << "no DbError was thrown";
+    return DbError(0, 0, QString());
+}
+
+class ServerTest : public FirebirdServerTest
+{
+protected:
+    void SetUp() override
+    {
+        FirebirdServerTest::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
+        m_params = server().createDatabase(u"shop"_s);
+    }
+
+    const ConnectionParams &params() const { return m_params; }
+
+private:
+    ConnectionParams m_params;
+};
+
+} // namespace
+
+TEST_F(ServerTest, ListensOnTheLoopbackAddressOnly)
+{
+    EXPECT_EQ(server().listeningAddresses(), QStringList{u"127.0.0.1"_s});
+}
+
+TEST_F(ServerTest, PostOfOneWorkstationIsSeenByTheOtherAtOnce)
+{
+    Connection first;
+    first.open(params());
+    Connection second;
+    second.open(params());
+    first.execute(u"CREATE TABLE PRODUCT (ID INTEGER, NAME VARCHAR(40))"_s);
+    first.execute(u"INSERT INTO PRODUCT VALUES (?, ?)"_s, {1, u"Tükörfúrógép"_s});
+    EXPECT_EQ(second.scalar(u"SELECT NAME FROM PRODUCT WHERE ID = 1"_s),
+              QVariant(u"Tükörfúrógép"_s));
+
+    // Through the network too, a scope shows nothing until it commits.
+    TransactionScope tx(second);
+    second.execute(u"UPDATE PRODUCT SET NAME = 'őűŐŰ€' WHERE ID = 1"_s);
+    EXPECT_EQ(first.scalar(u"SELECT NAME FROM PRODUCT"_s), QVariant(u"Tükörfúrógép"_s));
+    tx.commit();
+    EXPECT_EQ(first.scalar(u"SELECT NAME FROM PRODUCT"_s), QVariant(u"őűŐŰ€"_s));
+    EXPECT_EQ(first
+                  .scalar(u"SELECT MON$REMOTE_ADDRESS FROM MON$ATTACHMENTS"
+                          " WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"_s)
+                  .toString()
+                  .section(u'/', 0, 0),
+              u"127.0.0.1"_s);
+}
+
+TEST_F(ServerTest, WrongPasswordIsRefused)
+{
+    ConnectionParams wrong = params();
+    wrong.password = u"not-the-password"_s;
+    Connection db;
+    const DbError error = errorOf([&] { db.open(wrong); });
+    EXPECT_EQ(error.gdsCode(), 335544472); // login
+    EXPECT_TRUE(error.message().contains(u"user name and password"_s))
+        << error.message().toStdString();
+    EXPECT_FALSE(db.isOpen());
+}
+
+TEST_F(ServerTest, MissingDatabaseThroughTheServer)
+{
+    Connection db;
+    const DbError error =
+        errorOf([&] { db.open(server().paramsFor(server().databasePath(u"none"_s))); });
+    EXPECT_EQ(error.gdsCode(), 335544344); // I/O error
+}
+
+TEST_F(ServerTest, FileHeldByTheServerIsRefusedToTheEmbeddedEngine)
+{
+    Connection remote;
+    remote.open(params());
+    ConnectionParams local = params();
+    local.database = server().databasePath(u"shop"_s);
+    Connection embedded;
+    const DbError error = errorOf([&] { embedded.open(local); });
+    EXPECT_NE(error.gdsCode(), 0);
+    EXPECT_FALSE(embedded.isOpen());
+    EXPECT_EQ(remote.scalar(u"SELECT 1 FROM RDB$DATABASE"_s), QVariant(1));
+}
+
+TEST_F(ServerTest, LostServerMakesTheNextCallFailWithoutCrashing)
+{
+    Connection db;
+    db.open(params());
+    db.execute(u"CREATE TABLE T (ID INTEGER)"_s);
+    db.execute(u"INSERT INTO T VALUES (1)"_s);
+    Cursor cursor = db.openCursor(u"SELECT ID FROM T"_s);
+    Statement insert = db.prepare(u"INSERT INTO T VALUES (?)"_s);
+    auto scope = std::make_unique<TransactionScope>(db);
+
+    server().kill();
+
+    const DbError error = errorOf([&] { db.execute(u"INSERT INTO T VALUES (2)"_s); });
+    EXPECT_NE(error.gdsCode(), 0);
+    EXPECT_FALSE(error.message().isEmpty());
+    EXPECT_THROW(insert.execute({3}), DbError);
+    EXPECT_THROW(cursor.next(), DbError);
+    EXPECT_THROW(cursor.close(), DbError); // its transaction cannot commit
+    EXPECT_FALSE(cursor.next());
+    scope.reset(); // its rollback cannot reach the server either
+    db.close();
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_THROW(db.open(params()), DbError);
+}

@@ -1,0 +1,305 @@
+#include "foundation/settings/tconfig.h"
+
+#include "settingstables.h"
+#include "foundation/formats/tsymencoder.h"
+#include "foundation/settings/installationkey.h"
+#include "foundation/settings/settingserror.h"
+#include "foundation/settings/tdbconfig.h"
+#include "foundation/text/codepage.h"
+#include "tests/support/tempdatabase.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate Today; // a date key's default, read as the current date
+
+// A key of the catalogue with its accessors, for tests that walk every key.
+struct CatalogueKey
+{
+    QString storedName;
+    ConfigScope scope;
+    QVariant defaultValue;
+    std::function<QVariant(const TConfig &)> get;
+    std::function<void(TConfig &, const QVariant &)> set;
+};
+
+std::vector<CatalogueKey> plainKeys()
+{
+    return {
+#define CONFIG_KEY_AS(Type, Stem, StoredName, Scope, Default)                                      \
+    {u"" StoredName ""_s, ConfigScope::Scope,                                                      \
+     [] {                                                                                          \
+         const Type value = Default;                                                               \
+         return QVariant::fromValue(value);                                                        \
+     }(),                                                                                          \
+     [](const TConfig &config) { return QVariant::fromValue(config.Get##Stem()); },                \
+     [](TConfig &config, const QVariant &value) { config.Set##Stem(value.value<Type>()); }},
+#define CONFIG_KEY(Type, Name, Scope, Default) CONFIG_KEY_AS(Type, Name, #Name, Scope, Default)
+#define CONFIG_OPTIONAL_KEY(Type, Name, Scope, Default)
+#define CONFIG_SERVICE_PATH(Name, Scheme, HostName, DefaultPath)
+#define CONFIG_SECRET(Stem, StoredName, FormBefore)
+#include "foundation/settings/keys.def"
+#undef CONFIG_KEY_AS
+#undef CONFIG_KEY
+#undef CONFIG_OPTIONAL_KEY
+#undef CONFIG_SERVICE_PATH
+#undef CONFIG_SECRET
+    };
+}
+
+QStringList allStoredNames()
+{
+    return {
+#define CONFIG_KEY_AS(Type, Stem, StoredName, Scope, Default) u"" StoredName ""_s,
+#define CONFIG_KEY(Type, Name, Scope, Default) u"" #Name ""_s,
+#define CONFIG_OPTIONAL_KEY(Type, Name, Scope, Default) u"" #Name ""_s,
+#define CONFIG_SERVICE_PATH(Name, Scheme, HostName, DefaultPath) u"" #Name ""_s,
+#define CONFIG_SECRET(Stem, StoredName, FormBefore) u"" StoredName ""_s,
+#include "foundation/settings/keys.def"
+#undef CONFIG_KEY_AS
+#undef CONFIG_KEY
+#undef CONFIG_OPTIONAL_KEY
+#undef CONFIG_SERVICE_PATH
+#undef CONFIG_SECRET
+    };
+}
+
+QVariant expectedDefault(const CatalogueKey &key)
+{
+    if (key.defaultValue.typeId() == QMetaType::QDate)
+        return QDate::currentDate();
+    return key.defaultValue;
+}
+
+QVariant otherValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return !value.toBool();
+    case QMetaType::Int:
+        return value.toInt() + 7;
+    case QMetaType::Double:
+        return 12.5;
+    case QMetaType::QDate:
+        return QDate(2001, 2, 3);
+    default:
+        return QString(value.toString() + u" – módosítva"_s).right(TDbConfig::MaxValueLength);
+    }
+}
+
+class TConfigTest : public TempDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDatabaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        createSettingsTables(db());
+        m_installationKey.emplace(
+            InstallationKey::openOrCreate(database().folder() + u"/installation.key"_s));
+    }
+
+    const InstallationKey &installationKey() const { return *m_installationKey; }
+
+    QVariant globalRow(const QString &column, const QString &key)
+    {
+        return db().scalar(u"SELECT %1 FROM CONFIGKEY WHERE KEYNAME=?"_s.arg(column), {key});
+    }
+
+private:
+    std::optional<InstallationKey> m_installationKey;
+};
+
+TEST(TConfigCatalogue, HoldsEveryKeyOnceUnderItsStoredName)
+{
+    const QStringList names = allStoredNames();
+    EXPECT_EQ(names.size(), 625);
+    EXPECT_EQ(QSet<QString>(names.cbegin(), names.cend()).size(), names.size());
+    // Stored names the accessors do not spell alike.
+    for (const QString &name : {u"Szamla_odifyKeszlet"_s, u"Services in inventory"_s,
+                                u"3Dview_on_Toplist"_s, u"Pwd"_s, u"Connecttype"_s})
+        EXPECT_TRUE(names.contains(name)) << name.toStdString();
+}
+
+TEST_F(TConfigTest, EveryKeyReadsItsDefaultInItsScopeAndKeepsWhatItsSetterWrote)
+{
+    const std::vector<CatalogueKey> keys = plainKeys();
+    TConfig administrator(db(), 0, installationKey());
+    for (const CatalogueKey &key : keys) {
+        SCOPED_TRACE(key.storedName.toStdString());
+        EXPECT_EQ(key.get(administrator), expectedDefault(key));
+        EXPECT_EQ(globalRow(u"ISGLOBAL"_s, key.storedName).toInt(),
+                  key.scope == ConfigScope::Global ? 1 : 0);
+        key.set(administrator, otherValue(key.defaultValue));
+    }
+
+    TConfig fresh(db(), 0, installationKey());
+    for (const CatalogueKey &key : keys) {
+        SCOPED_TRACE(key.storedName.toStdString());
+        EXPECT_EQ(key.get(fresh), otherValue(key.defaultValue));
+    }
+}
+
+TEST_F(TConfigTest, KeysReadPerUserAndWrittenGlobalAreCreatedPerUserByEitherAccessor)
+{
+    TConfig user3(db(), 3, installationKey());
+    user3.SetCheckAAMThreshold_Value(8000000);
+    user3.GetHUNAddressAddition();
+
+    EXPECT_EQ(globalRow(u"ISGLOBAL"_s, u"CheckAAMThreshold_Value"_s).toInt(), 0);
+    EXPECT_EQ(globalRow(u"ISGLOBAL"_s, u"HUNAddressAddition"_s).toInt(), 0);
+    EXPECT_EQ(TConfig(db(), 3, installationKey()).GetCheckAAMThreshold_Value(), 8000000);
+    EXPECT_EQ(TConfig(db(), 4, installationKey()).GetCheckAAMThreshold_Value(), 8000000);
+}
+
+TEST_F(TConfigTest, PerUserKeyReadsTheGlobalValueBeforeAndAfterALogin)
+{
+    TConfig beforeLogin(db(), 0, installationKey());
+    EXPECT_EQ(beforeLogin.GetLanguage(), u"KVI_hungarian.lng"_s);
+    beforeLogin.SetLanguage(u"KVI_english.lng"_s);
+
+    TConfig user3(db(), 3, installationKey());
+    EXPECT_EQ(user3.DbConfigUserId(), 3);
+    EXPECT_TRUE(user3.Config().GetConfigKeyData(u"Language"_s).MissingUserValue);
+    EXPECT_EQ(user3.GetLanguage(), u"KVI_english.lng"_s);
+    EXPECT_EQ(user3.Config().GetConfigKeyData(u"Language"_s).UserValue, u"KVI_english.lng"_s);
+
+    user3.SetLanguage(u"KVI_germany.lng"_s);
+    EXPECT_EQ(TConfig(db(), 0, installationKey()).GetLanguage(), u"KVI_english.lng"_s);
+}
+
+TEST_F(TConfigTest, ServiceAddressesJoinSchemeHostAndStoredPath)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<QString(const TConfig &)> get;
+        std::function<void(TConfig &, const QString &)> set;
+        QString expected;
+    };
+    const Row rows[] = {
+        {"UpgradeServiceURL", &TConfig::GetUpgradeServiceURL, &TConfig::SetUpgradeServiceURL,
+         u"https://www.ledgora.hu/kvprg/cl_kvprg.php"_s},
+        {"OrderServiceURL", &TConfig::GetOrderServiceURL, &TConfig::SetOrderServiceURL,
+         u"https://www.ledgora.hu/kvprg/cl_kvorder.php"_s},
+        {"WatchServiceURL", &TConfig::GetWatchServiceURL, &TConfig::SetWatchServiceURL,
+         u"http://webshop.ledgora.hu/ws-php/ws_order_watch.php"_s},
+        {"UserServiceURL", &TConfig::GetUserServiceURL, &TConfig::SetUserServiceURL,
+         u"http://webshop.ledgora.hu/ws-php/ws_user.php"_s},
+        {"WebShopServiceURL", &TConfig::GetWebShopServiceURL, &TConfig::SetWebShopServiceURL,
+         u"http://webshop.ledgora.hu/ws-php/ws_webshop.php"_s},
+        {"ServiceServiceURL", &TConfig::GetServiceServiceURL, &TConfig::SetServiceServiceURL,
+         u"http://webshop.ledgora.hu/ws-php/ws_service.php"_s},
+    };
+    TConfig config(db(), 0, installationKey());
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.get(config), row.expected);
+        row.set(config, u"api/v2.php"_s);
+        EXPECT_EQ(globalRow(u"KEYVALUE"_s, QString::fromLatin1(row.name)).toString(),
+                  u"api/v2.php"_s);
+        EXPECT_TRUE(row.get(config).endsWith(u".hu/api/v2.php"_s));
+    }
+
+    config.SetHostName(u"shop.example.hu"_s);
+    config.SetUpgradeHostName(u"upgrade.example.hu"_s);
+    EXPECT_EQ(config.GetWebShopServiceURL(), u"http://shop.example.hu/api/v2.php"_s);
+    EXPECT_EQ(config.GetUpgradeServiceURL(), u"https://upgrade.example.hu/api/v2.php"_s);
+}
+
+TEST_F(TConfigTest, EnvironmentalFeeCountsAsOffUntilItsKeyIsWritten)
+{
+    TConfig config(db(), 0, installationKey());
+    EXPECT_FALSE(config.GetEnvFeeHandleEnabled());
+    EXPECT_FALSE(config.Config().KeyExists(u"EnvFeeHandleEnabled"_s));
+
+    config.SetEnvFeeHandleEnabled(true);
+    EXPECT_TRUE(config.GetEnvFeeHandleEnabled());
+    config.SetEnvFeeHandleEnabled(false);
+    EXPECT_FALSE(TConfig(db(), 5, installationKey()).GetEnvFeeHandleEnabled());
+}
+
+TEST_F(TConfigTest, EnvironmentalFeeCheckRaisesWhenTheDatabaseCannotBeAsked)
+{
+    TConfig config(db(), 0, installationKey());
+    db().close();
+    EXPECT_ANY_THROW(config.GetEnvFeeHandleEnabled());
+}
+
+TEST_F(TConfigTest, PasswordsAreStoredSealedAndReadBack)
+{
+    struct Row
+    {
+        const char *storedName;
+        std::function<QString(const TConfig &)> get;
+        std::function<void(TConfig &, const QString &)> set;
+    };
+    const Row rows[] = {
+        {"Pwd", &TConfig::GetPassword, &TConfig::SetPassword},
+        {"ProxyPassword", &TConfig::GetProxyPassword, &TConfig::SetProxyPassword},
+        {"APE_FTP_Password", &TConfig::GetAPE_FTP_Password, &TConfig::SetAPE_FTP_Password},
+        {"Imperative_Email_SMTP_Password", &TConfig::GetImperative_Email_SMTP_Password,
+         &TConfig::SetImperative_Email_SMTP_Password},
+    };
+    TConfig config(db(), 0, installationKey());
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.storedName);
+        EXPECT_EQ(row.get(config), u""_s);
+        row.set(config, u"Titok'Jelszó 2024"_s);
+
+        const QString stored =
+            globalRow(u"KEYVALUE"_s, QString::fromLatin1(row.storedName)).toString();
+        EXPECT_TRUE(InstallationKey::isSealed(stored));
+        EXPECT_FALSE(stored.contains(u"Titok"_s));
+        EXPECT_EQ(row.get(config), u"Titok'Jelszó 2024"_s);
+        EXPECT_EQ(row.get(TConfig(db(), 7, installationKey())), u"Titok'Jelszó 2024"_s);
+    }
+}
+
+TEST_F(TConfigTest, PasswordsStoredBeforeSealingAreReadInTheirOldForm)
+{
+    TSymEncoder encoder;
+    TDbConfig store(db(), 0);
+    store.SetString(u"Pwd"_s,
+                    CodePage::fromWin1250(encoder.Encrypt(CodePage::toWin1250(u"régi jelszó"_s))),
+                    true);
+    store.SetString(u"APE_FTP_Password"_s, u"ftp-jelszó"_s, true);
+
+    TConfig config(db(), 0, installationKey());
+    EXPECT_EQ(config.GetPassword(), u"régi jelszó"_s);
+    EXPECT_EQ(config.GetAPE_FTP_Password(), u"ftp-jelszó"_s);
+}
+
+TEST_F(TConfigTest, PasswordSealedElsewhereOrMovedToAnotherKeyReadsAsNotSet)
+{
+    TConfig config(db(), 0, installationKey());
+    config.SetPassword(u"titok"_s);
+    const QString sealed = globalRow(u"KEYVALUE"_s, u"Pwd"_s).toString();
+    TDbConfig(db(), 0).SetString(u"ProxyPassword"_s, sealed, true);
+
+    const InstallationKey otherWorkstation =
+        InstallationKey::openOrCreate(database().folder() + u"/other.key"_s);
+    EXPECT_EQ(TConfig(db(), 0, otherWorkstation).GetPassword(), u""_s);
+    EXPECT_EQ(TConfig(db(), 0, installationKey()).GetProxyPassword(), u""_s);
+}
+
+TEST_F(TConfigTest, PasswordTooLongToStoreIsRefusedAndTheOldOneStays)
+{
+    TConfig config(db(), 0, installationKey());
+    config.SetPassword(u"titok"_s);
+
+    EXPECT_THROW(config.SetPassword(QString(200, u'x')), SettingsError);
+    EXPECT_EQ(config.GetPassword(), u"titok"_s);
+    EXPECT_EQ(TConfig(db(), 0, installationKey()).GetPassword(), u"titok"_s);
+}
+
+} // namespace

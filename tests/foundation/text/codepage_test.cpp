@@ -1,0 +1,100 @@
+#include "foundation/text/codepage.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+TEST(CodePage, Win1250RoundTripsHungarianText)
+{
+    struct Row
+    {
+        QString text;
+        QByteArray bytes;
+    };
+    const Row rows[] = {
+        {u"őűŐŰ€"_s, QByteArray("\xF5\xFB\xD5\xDB\x80")},
+        {u"árvíztűrő tükörfúrógép"_s,
+         QByteArray("\xE1rv\xEDzt\xFBr\xF5 t\xFCk\xF6rf\xFAr\xF3g\xE9p")},
+        {u"ÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP"_s,
+         QByteArray("\xC1RV\xCDZT\xDBR\xD5 T\xDCK\xD6RF\xDAR\xD3G\xC9P")},
+        {u"Ft 1 234,50 – „idézet”"_s, QByteArray("Ft 1 234,50 \x96 \x84id\xE9zet\x94")},
+        {QString(), QByteArray()},
+        {u"a\u0000b"_s, QByteArray("a\0b", 3)}, // a NUL is data, not an end
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        EXPECT_EQ(CodePage::toWin1250(row.text), row.bytes);
+        EXPECT_EQ(CodePage::fromWin1250(row.bytes), row.text);
+        EXPECT_EQ(CodePage::fromUnicode(row.text, "WINDOWS-1250"), row.bytes);
+        EXPECT_EQ(CodePage::toUnicode(row.bytes, "CP1250"), row.text);
+    }
+}
+
+TEST(CodePage, CharactersWin1250LacksBecomeQuestionMarks)
+{
+    struct Row
+    {
+        QString text;
+        QByteArray bytes;
+    };
+    const Row rows[] = {
+        {u"señor"_s, "se?or"},   {u"日本"_s, "??"},
+        {u"a😀b"_s, "a?b"},       // one character outside the basic plane, one mark
+        {u"x\xD800y"_s, "x?y"},  // a lone surrogate
+        {u"Ő€ø"_s, "\xD5\x80?"}, // mixed
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        EXPECT_EQ(CodePage::toWin1250(row.text), row.bytes);
+    }
+}
+
+TEST(CodePage, EveryByteSurvivesTheWayThroughUnicode)
+{
+    QByteArray all;
+    for (int byte = 0; byte < 256; ++byte)
+        all.append(char(byte));
+    const QString text = CodePage::fromWin1250(all);
+    EXPECT_EQ(text.size(), 256);
+    // The five bytes Windows-1250 leaves undefined come through too.
+    EXPECT_EQ(CodePage::toWin1250(text), all);
+}
+
+TEST(CodePage, OtherCodePagesGoThroughIconv)
+{
+    struct Row
+    {
+        const char *codePage;
+        QString text;
+        QByteArray bytes;
+        QString back; // what reading the bytes gives
+    };
+    const Row rows[] = {
+        {"CP852", u"őű€Á"_s, "\x8B\xFB?\xB5", u"őű?Á"_s},
+        {"ISO-8859-2", u"őű€Á"_s, "\xF5\xFB?\xC1", u"őű?Á"_s},
+        {"UTF-8", u"őű€"_s, "\xC5\x91\xC5\xB1\xE2\x82\xAC", u"őű€"_s},
+        {"ISO-8859-2", u"日本x"_s, "??x", u"??x"_s},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.codePage);
+        EXPECT_EQ(CodePage::fromUnicode(row.text, row.codePage), row.bytes);
+        EXPECT_EQ(CodePage::toUnicode(row.bytes, row.codePage), row.back);
+    }
+}
+
+TEST(CodePage, BytesACodePageDoesNotDefineReadAsReplacementCharacters)
+{
+    EXPECT_EQ(CodePage::toUnicode(QByteArray("a\xFF"
+                                             "b"),
+                                  "UTF-8"),
+              u"a\uFFFDb"_s);
+    EXPECT_EQ(CodePage::toUnicode(QByteArray("ab\xC5"), "UTF-8"), u"ab\uFFFD"_s);
+}
+
+TEST(CodePage, UnknownCodePageIsRefused)
+{
+    EXPECT_THROW(CodePage::fromUnicode(u"x"_s, "NO-SUCH-CODEPAGE"), std::invalid_argument);
+    EXPECT_THROW(CodePage::toUnicode("x", "NO-SUCH-CODEPAGE"), std::invalid_argument);
+}

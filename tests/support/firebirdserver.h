@@ -1,0 +1,71 @@
+#pragma once
+
+#include "foundation/db/connection.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sys/types.h>
+
+// A private Firebird server for tests: its own configuration, security database, user, lock
+// folder and port, listening on 127.0.0.1 only. It runs as a child of the test and is killed
+// when the object goes (or with the test process, should that die first).
+class FirebirdServer
+{
+public:
+    FirebirdServer();
+    ~FirebirdServer();
+    FirebirdServer(const FirebirdServer &) = delete;
+    FirebirdServer &operator=(const FirebirdServer &) = delete;
+
+    // Why no server can run on this machine (its package is missing); empty when one can.
+    static QString unavailableReason();
+    // False, with the reason in error(), when the server cannot be set up or does not listen.
+    bool start();
+    QString error() const { return m_error; }
+    bool isRunning() const { return m_pid > 0; }
+    // Ends the server abruptly, as a crash or a pulled cable would.
+    void kill();
+
+    quint16 port() const { return m_port; }
+    QString user() const { return m_user; }
+    QString password() const { return m_password; }
+    // Local addresses on which the server process's port is listening, e.g. "127.0.0.1".
+    QStringList listeningAddresses() const;
+
+    // A new empty database owned by the server's user, made with the embedded engine and
+    // reached through the server with the returned parameters.
+    ConnectionParams createDatabase(const QString &name);
+    // The server's path for a database file in its data folder.
+    QString databasePath(const QString &name) const;
+    // How a client reaches a database file through this server.
+    ConnectionParams paramsFor(const QString &path) const;
+
+private:
+    bool writeConfiguration();
+    bool createUser();
+    bool launch();
+    bool waitUntilListening();
+
+    QTemporaryDir m_root;
+    QString m_error;
+    QString m_user = QStringLiteral("LEDGORA_TEST");
+    QString m_password;
+    quint16 m_port = 0;
+    pid_t m_pid = -1;
+};
+
+// Fixture base for tests that need a server; skips the test when none can be started.
+class FirebirdServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+
+    FirebirdServer &server() { return *m_server; }
+
+private:
+    std::unique_ptr<FirebirdServer> m_server;
+};

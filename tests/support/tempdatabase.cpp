@@ -1,0 +1,40 @@
+#include "tempdatabase.h"
+
+#include "foundation/db/dberror.h"
+
+using namespace Qt::StringLiterals;
+
+TempDatabase::TempDatabase(const QString &user)
+{
+    if (!m_folder.isValid())
+        throw DbError(0, 0,
+                      u"No temporary folder for a test database: "_s + m_folder.errorString());
+    m_params.database = m_folder.filePath(u"test.fdb"_s);
+    m_params.user = user;
+    Connection::createDatabase(m_params, 8192, false);
+    m_connection = std::make_unique<Connection>();
+    m_connection->open(m_params);
+}
+
+TempDatabase::~TempDatabase() = default;
+
+std::unique_ptr<Connection> TempDatabase::openConnection() const
+{
+    auto connection = std::make_unique<Connection>();
+    connection->open(m_params);
+    return connection;
+}
+
+void TempDatabaseTest::SetUp()
+{
+    try {
+        m_database = std::make_unique<TempDatabase>();
+    } catch (const DbError &e) {
+        FAIL() << "Cannot create the test database: " << e.message().toStdString();
+    }
+}
+
+void TempDatabaseTest::TearDown()
+{
+    m_database.reset();
+}
