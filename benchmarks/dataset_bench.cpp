@@ -101,11 +101,27 @@ void BM_Open_Direct(benchmark::State &state)
 }
 BENCHMARK(BM_Open_Direct)->Unit(benchmark::kMillisecond);
 
-void BM_Locate_DataSet(benchmark::State &state)
+// Rows to search, loaded once before any benchmark runs, one after the other, so that neither
+// side finds its rows scattered over memory another benchmark freed: a 100,000-row scan is bound
+// by memory access, and reloading into a reused heap alone can double either side's time.
+struct SearchedRows
 {
     DataSet dataSet;
-    dataSet.setProvider(benchRows());
-    dataSet.open();
+    std::vector<std::vector<QVariant>> direct;
+};
+std::unique_ptr<SearchedRows> s_searched;
+
+void loadSearchedRows()
+{
+    s_searched = std::make_unique<SearchedRows>();
+    s_searched->dataSet.setProvider(benchRows());
+    s_searched->dataSet.open();
+    s_searched->direct = readDirect();
+}
+
+void BM_Locate_DataSet(benchmark::State &state)
+{
+    DataSet &dataSet = s_searched->dataSet;
     const QString target = nameOf(LocatedId);
     for (auto _ : state) {
         const bool found = dataSet.locate(u"NAME"_s, target);
@@ -117,7 +133,7 @@ BENCHMARK(BM_Locate_DataSet)->Unit(benchmark::kMicrosecond);
 
 void BM_Locate_Direct(benchmark::State &state)
 {
-    const auto rows = readDirect();
+    const auto &rows = s_searched->direct;
     const QString target = nameOf(LocatedId);
     for (auto _ : state) {
         size_t found = rows.size();
@@ -196,8 +212,10 @@ int main(int argc, char **argv)
     TempDatabase database;
     s_db = &database.db();
     createTables(*s_db);
+    loadSearchedRows();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    s_searched.reset();
     s_db = nullptr;
     return 0;
 }

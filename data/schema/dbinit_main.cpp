@@ -1,13 +1,16 @@
 // ledgora-dbinit <program-folder>: the install step that gives a program folder its database,
-// "GDBDatabase/LEDGORA.FDB", made from the current schema and its default rows. An existing
-// database is left as it is.
+// "GDBDatabase/LEDGORA.FDB", made from the current schema and its default rows, and a connection
+// file "Halvrid.ini" that opens it with the embedded engine. An existing database or connection
+// file is left as it is.
 
 #include "schemainstaller.h"
 
 #include "foundation/db/dberror.h"
+#include "tools/halvrid/halvridini.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <exception>
@@ -44,6 +47,19 @@ int main(int argc, char *argv[])
         return 1;
     } catch (const std::exception &e) {
         err << "Cannot create " << path << ": " << e.what() << "\n";
+        return 1;
+    }
+
+    const QString connectionFile = QDir(folder).filePath(QString::fromUtf16(HalvridIni::FileName));
+    if (QFileInfo::exists(connectionFile))
+        return 0;
+    try {
+        // A path without "host:" is opened by the embedded engine, which checks no password.
+        HalvridIni::write(folder, path, QString::fromUtf16(HalvridIni::DatabaseUser), QString());
+        out << "Created " << QDir::toNativeSeparators(connectionFile) << "\n";
+    } catch (const std::exception &e) {
+        err << "Cannot create " << QDir::toNativeSeparators(connectionFile) << ": " << e.what()
+            << "\n";
         return 1;
     }
     return 0;

@@ -2,6 +2,9 @@
 
 #include "schemainstaller.h"
 
+#include "data/users/builtinadministrator.h"
+#include "data/users/users.h"
+
 #include "foundation/db/connection.h"
 #include "foundation/db/sqlliteral.h"
 
@@ -82,6 +85,15 @@ void insertSetup(Writer &w)
 {
     w.insert(u"SETUP"_s, {u"ID"_s, u"NEEDUSERLOGIN"_s, u"DBVERSION"_s, u"UPGRADEINPROGRESS"_s},
              {1, 0, QString::number(SchemaInstaller::SchemaVersion), 0});
+}
+
+void insertBuiltInAdministrator(Writer &w, const QString &password)
+{
+    w.insert(u"USERLIST"_s,
+             {u"ID"_s, u"USERNAME"_s, u"FULLNAME"_s, u"USERPASSWORD"_s, u"ACCESS"_s,
+              u"SUPERVISOR"_s, u"LOGINTO"_s},
+             {BuiltInAdministrator::UserId, BuiltInAdministrator::userName(), u""_s,
+              GetMD5HashString(password), GetAccountStringSuperVisor(), 1, u""_s});
 }
 
 void insertLanguageAndWebshopRows(Writer &w)
@@ -523,12 +535,13 @@ void insertWebshopSettings(Writer &w)
 
 } // namespace
 
-void insertDefaultData(Connection &db, const QDate &today)
+void insertDefaultData(Connection &db, const QDate &today, const QString &administratorPassword)
 {
     // All or nothing: a database with half of its default rows would start but misbehave.
     TransactionScope tx(db);
     Writer w(db);
     insertSetup(w);
+    insertBuiltInAdministrator(w, administratorPassword);
     insertLanguageAndWebshopRows(w);
     const int currencyId = insertDefaultCurrency(w);
     insertTaxKeys(w);

@@ -2,9 +2,11 @@
 
 class Connection;
 class QDate;
+class QString;
 
 // Fills a database that has just received the schema with the rows that a first start needs:
-// the setup row, the default currency, VAT keys, units, payment modes and rounding methods, the
-// tax authority's code tables, one book of every document kind for the year of today, the
-// advance-payment product and the default print, letter and webshop templates.
-void insertDefaultData(Connection &db, const QDate &today);
+// the setup row, the built-in administrator with its one-time password, the default currency,
+// VAT keys, units, payment modes and rounding methods, the tax authority's code tables, one book
+// of every document kind for the year of today, the advance-payment product and the default
+// print, letter and webshop templates.
+void insertDefaultData(Connection &db, const QDate &today, const QString &administratorPassword);

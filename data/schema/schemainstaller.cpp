@@ -2,6 +2,8 @@
 
 #include "defaultdata.h"
 
+#include "data/users/builtinadministrator.h"
+
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
 
@@ -74,7 +76,7 @@ QStringList schemaStatements()
     return splitStatements(readResource(u":/schema/schema85.sql"_s));
 }
 
-CreateResult createDatabase(const QString &path)
+CreateResult createDatabase(const QString &path, const QString &administratorPassword)
 {
     if (QFileInfo::exists(path))
         return CreateResult::AlreadyExists;
@@ -91,7 +93,10 @@ CreateResult createDatabase(const QString &path)
         // undo the statements before it.
         for (const QString &statement : schemaStatements())
             db.execute(statement);
-        insertDefaultData(db, QDate::currentDate());
+        insertDefaultData(db, QDate::currentDate(),
+                          administratorPassword.isEmpty()
+                              ? QString::fromUtf16(BuiltInAdministrator::DefaultInitialPassword)
+                              : administratorPassword);
         db.close();
     } catch (...) {
         QFile::remove(path);
@@ -115,8 +120,10 @@ ProgramDatabaseResult installProgramDatabase(const QString &programFolder)
         return ProgramDatabaseResult::OldDatabaseWaiting;
     if (!QDir().mkpath(info.absolutePath()))
         throw std::runtime_error("Cannot create the folder " + info.absolutePath().toStdString());
-    return createDatabase(path) == CreateResult::Created ? ProgramDatabaseResult::Created
-                                                         : ProgramDatabaseResult::AlreadyExists;
+    const QString administratorPassword = BuiltInAdministrator::initialPassword(programFolder);
+    return createDatabase(path, administratorPassword) == CreateResult::Created
+               ? ProgramDatabaseResult::Created
+               : ProgramDatabaseResult::AlreadyExists;
 }
 
 } // namespace SchemaInstaller

@@ -25,10 +25,11 @@ enum class CreateResult {
     AlreadyExists, // the file was left as it was
 };
 
-// Creates a dialect-1 WIN1250 database file at path with the schema and the default rows.
+// Creates a dialect-1 WIN1250 database file at path with the schema and the default rows, the
+// built-in administrator starting with administratorPassword (empty: the built-in default).
 // An existing file is never touched. Throws DbError when the engine fails; a half-made file is
 // removed again.
-CreateResult createDatabase(const QString &path);
+CreateResult createDatabase(const QString &path, const QString &administratorPassword = {});
 
 // "<programFolder>/GDBDatabase/LEDGORA.FDB", the database of a program folder.
 QString programDatabasePath(const QString &programFolder);
@@ -41,8 +42,9 @@ enum class ProgramDatabaseResult {
     OldDatabaseWaiting,
 };
 
-// The install step: creates the database of a program folder when it has none. Throws as
-// createDatabase does, and std::runtime_error when the folder cannot be made.
+// The install step: creates the database of a program folder when it has none, with the initial
+// administrator password that the folder's settings name. Throws as createDatabase does, and
+// std::runtime_error when the folder cannot be made.
 ProgramDatabaseResult installProgramDatabase(const QString &programFolder);
 
 } // namespace SchemaInstaller

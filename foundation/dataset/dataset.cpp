@@ -10,8 +10,7 @@ using namespace Qt::StringLiterals;
 
 DataSetPrivate::DataSetPrivate(DataSet *dataSet)
     : q(dataSet)
-{
-}
+{}
 
 Field *DataSetPrivate::findField(QStringView name) const
 {
@@ -100,92 +99,6 @@ void DataSetPrivate::afterScroll(int oldPosition)
     fire(q->afterScroll);
 }
 
-void DataSetPrivate::writeField(Field &field, const QVariant &value, bool fromLink)
-{
-    const size_t index = size_t(field.index());
-    if (context) {
-        if (context->calculating && field.kind() == FieldKind::Calculated) {
-            context->calculated[index] = FieldValue::convert(value, field.type(), field.size());
-            return;
-        }
-        if (context->calculating && field.kind() == FieldKind::Internal) {
-            (*context->values)[index] = FieldValue::convert(value, field.type(), field.size());
-            return;
-        }
-        fail(u"%1 cannot be written while another record is read"_s.arg(field.name()));
-    }
-    checkActive();
-    if (state != DataSetState::Edit && state != DataSetState::Insert)
-        fail(u"%1 cannot be written: the dataset is not in Edit or Insert state"_s.arg(
-            field.name()));
-    if (field.kind() == FieldKind::Calculated || field.kind() == FieldKind::Lookup)
-        fail(u"%1 is computed and cannot be written"_s.arg(field.name()));
-    if (field.isReadOnly() && !fromLink)
-        fail(u"%1 is read-only"_s.arg(field.name()));
-
-    QVariant converted = FieldValue::convert(value, field.type(), field.size());
-    if (field.onValidate) {
-        field.onValidate(field, converted);
-        converted = FieldValue::convert(converted, field.type(), field.size());
-    }
-    std::vector<QVariant> *values = currentValues();
-    (*values)[index] = std::move(converted);
-    assigned[index] = true;
-    modified = true;
-    notifyLinks([&](DataLink *link) { link->recordChanged(&field); });
-    if (field.onChange)
-        field.onChange(field);
-    notifyDetails();
-}
-
-void DataSetPrivate::dropInsert()
-{
-    const int at = indexInView(newRow.get());
-    if (at >= 0)
-        view.erase(view.begin() + at);
-    newRow.reset();
-    assigned.clear();
-    modified = false;
-    state = DataSetState::Browse;
-    const int back = rowBeforeInsert ? indexInView(rowBeforeInsert) : -1;
-    placeCursor(back >= 0 ? back : at);
-    rowBeforeInsert = insertBefore = nullptr;
-}
-
-bool DataSetPrivate::canSend() const
-{
-    return provider && !provider->isReadOnly();
-}
-
-// Only Data fields are sent: the other slots stay null and unmarked.
-void DataSetPrivate::queueChange(PendingChange::Kind kind, const std::vector<QVariant> &oldValues,
-                                 const std::vector<QVariant> &newValues,
-                                 const std::vector<bool> &marks)
-{
-    if (!canSend())
-        return;
-    PendingChange change;
-    change.kind = kind;
-    change.assigned.resize(qsizetype(fields.size()));
-    const auto dataOnly = [this](const std::vector<QVariant> &values) {
-        std::vector<QVariant> result(fields.size());
-        for (size_t i = 0; i < fields.size() && i < values.size(); ++i) {
-            if (fields[i]->kind() == FieldKind::Data)
-                result[i] = values[i];
-        }
-        return result;
-    };
-    if (!oldValues.empty())
-        change.oldValues = dataOnly(oldValues);
-    if (!newValues.empty())
-        change.newValues = dataOnly(newValues);
-    for (size_t i = 0; i < marks.size() && i < fields.size(); ++i) {
-        if (marks[i] && fields[i]->kind() == FieldKind::Data)
-            change.assigned.setBit(qsizetype(i));
-    }
-    store->pending.push_back(std::move(change));
-}
-
 void DataSetPrivate::loadFromProvider()
 {
     if (!provider)
@@ -232,8 +145,7 @@ void DataSetPrivate::reload()
 
 DataSet::DataSet()
     : d(std::make_unique<DataSetPrivate>(this))
-{
-}
+{}
 
 DataSet::~DataSet()
 {
@@ -493,221 +405,6 @@ void DataSet::setRecNo(int recNo)
     d->scroll([&] { d->placeCursor(recNo - 1); });
 }
 
-void DataSet::append()
-{
-    d->startInsert(true);
-}
-
-void DataSet::insert()
-{
-    d->startInsert(false);
-}
-
-// Values given before AfterInsert (the master link, OnNewRecord) do not count as a change: a
-// new row that nobody touched after that is dropped, not posted, when the cursor moves on.
-// Values assigned in AfterInsert and later mark the row modified. Every assigned field goes into
-// the INSERT, whenever it was assigned.
-void DataSetPrivate::startInsert(bool atEnd)
-{
-    checkActive();
-    checkBrowseMode();
-    fire(q->beforeInsert);
-    fire(q->beforeScroll);
-    rowBeforeInsert = currentRow();
-    insertBefore = atEnd ? nullptr : rowBeforeInsert;
-    newRow = std::make_unique<Row>();
-    newRow->values.resize(fields.size());
-    assigned.assign(fields.size(), false);
-    const int at = atEnd || pos < 0 ? int(view.size()) : pos;
-    view.insert(view.begin() + at, newRow.get());
-    pos = at;
-    bof = eof = false;
-    state = DataSetState::Insert;
-    modified = false;
-    notifyLinks([](DataLink *link) {
-        link->dataSetChanged();
-        link->editingChanged(DataSetState::Insert);
-    });
-    try {
-        if (master && hasMasterRow) {
-            const std::vector<Field *> linkFields = fieldList(detailFields);
-            for (size_t i = 0; i < linkFields.size() && i < size_t(masterValues.size()); ++i)
-                writeField(*linkFields[i], masterValues[qsizetype(i)], true);
-        }
-        fire(q->onNewRecord);
-    } catch (...) {
-        if (newRow) {
-            dropInsert();
-            notifyLinks([](DataLink *link) {
-                link->editingChanged(DataSetState::Browse);
-                link->dataSetChanged();
-            });
-        }
-        throw;
-    }
-    modified = false;
-    notifyDetails();
-    fire(q->afterInsert);
-    fire(q->afterScroll);
-}
-
-void DataSet::edit()
-{
-    d->checkActive();
-    if (d->state == DataSetState::Edit || d->state == DataSetState::Insert)
-        return;
-    if (d->view.empty()) {
-        append();
-        return;
-    }
-    d->fire(beforeEdit);
-    d->editRow = d->view[size_t(d->pos)];
-    d->buffer = d->editRow->values;
-    d->assigned.assign(d->fields.size(), false);
-    d->modified = false;
-    d->state = DataSetState::Edit;
-    d->notifyLinks([](DataLink *link) { link->editingChanged(DataSetState::Edit); });
-    d->fire(afterEdit);
-}
-
-void DataSet::post()
-{
-    d->checkActive();
-    d->postRecord(true);
-}
-
-// flushLinks: bound controls first write back what the user typed (done already when moving on).
-void DataSetPrivate::postRecord(bool flushLinks)
-{
-    if (state != DataSetState::Edit && state != DataSetState::Insert)
-        return;
-    if (flushLinks)
-        notifyLinks([](DataLink *link) { link->updateData(); });
-    if (state != DataSetState::Edit && state != DataSetState::Insert)
-        return;
-    fire(q->beforePost);
-    // BeforePost may have cancelled: then there is nothing to post.
-    if (state != DataSetState::Edit && state != DataSetState::Insert)
-        return;
-
-    Row *row = nullptr;
-    int oldAt = pos;
-    if (state == DataSetState::Insert) {
-        oldAt = indexInView(newRow.get());
-        if (oldAt >= 0)
-            view.erase(view.begin() + oldAt);
-        const quint64 seq = store->seqBefore(insertBefore);
-        row = store->addRow(std::move(newRow->values), seq);
-        newRow.reset();
-        queueChange(PendingChange::Kind::Insert, {}, row->values, assigned);
-        state = DataSetState::Browse;
-        pos = -1;
-        forEachCursor(&DataSetPrivate::rowAdded, row);
-    } else {
-        row = editRow;
-        std::vector<bool> changed(fields.size(), false);
-        bool anyChange = false;
-        for (size_t i = 0; i < fields.size(); ++i) {
-            const QVariant &before = row->values[i];
-            const QVariant &after = buffer[i];
-            changed[i] = !FieldValue::equal(before, after);
-            anyChange = anyChange || (changed[i] && fields[i]->kind() == FieldKind::Data);
-        }
-        if (anyChange)
-            queueChange(PendingChange::Kind::Update, row->values, buffer, changed);
-        row->values.swap(buffer);
-        buffer.clear();
-        editRow = nullptr;
-        state = DataSetState::Browse;
-        forEachCursor(&DataSetPrivate::rowChanged, row);
-    }
-    assigned.clear();
-    modified = false;
-    insertBefore = rowBeforeInsert = nullptr;
-    // The posted row at its new place; when it left the view, whatever took its place.
-    placeCursor(placedAt >= 0 ? placedAt : oldAt);
-    notifyLinks([](DataLink *link) {
-        link->editingChanged(DataSetState::Browse);
-        link->dataSetChanged();
-    });
-    notifyDetails();
-    if (autoApply)
-        q->applyUpdates();
-    fire(q->afterPost);
-}
-
-void DataSet::cancel()
-{
-    d->checkActive();
-    if (d->state != DataSetState::Edit && d->state != DataSetState::Insert)
-        return;
-    d->fire(beforeCancel);
-    if (d->state == DataSetState::Insert) {
-        d->fire(beforeScroll);
-        if (d->state != DataSetState::Insert)
-            return;
-        d->dropInsert();
-        d->notifyLinks([](DataLink *link) {
-            link->editingChanged(DataSetState::Browse);
-            link->dataSetChanged();
-        });
-        d->notifyDetails();
-        d->fire(afterCancel);
-        d->fire(afterScroll);
-        return;
-    }
-    if (d->state != DataSetState::Edit)
-        return;
-    d->editRow = nullptr;
-    d->buffer.clear();
-    d->assigned.clear();
-    d->modified = false;
-    d->state = DataSetState::Browse;
-    d->notifyLinks([](DataLink *link) {
-        link->editingChanged(DataSetState::Browse);
-        link->recordChanged(nullptr);
-    });
-    d->notifyDetails();
-    d->fire(afterCancel);
-}
-
-void DataSet::remove()
-{
-    d->checkActive();
-    if (d->state == DataSetState::Insert) {
-        cancel();
-        return;
-    }
-    if (d->view.empty())
-        d->fail(u"cannot delete from an empty dataset"_s);
-    d->fire(beforeDelete);
-    d->fire(beforeScroll);
-    Row *row = d->currentRow();
-    if (!row || d->state == DataSetState::Insert)
-        return;
-    const bool wasEditing = d->state == DataSetState::Edit;
-    if (wasEditing) {
-        d->editRow = nullptr;
-        d->buffer.clear();
-        d->assigned.clear();
-        d->modified = false;
-        d->state = DataSetState::Browse;
-    }
-    d->queueChange(PendingChange::Kind::Delete, row->values, {}, {});
-    d->forEachCursor(&DataSetPrivate::rowRemoved, row);
-    d->store->removeRow(row);
-    d->notifyLinks([wasEditing](DataLink *link) {
-        if (wasEditing)
-            link->editingChanged(DataSetState::Browse);
-        link->dataSetChanged();
-    });
-    d->notifyDetails();
-    if (d->autoApply)
-        applyUpdates();
-    d->fire(afterDelete);
-    d->fire(afterScroll);
-}
-
 // Memory tables keep their rows: there is nothing to read again.
 void DataSet::refresh()
 {
@@ -749,80 +446,53 @@ void DataSet::refresh()
     d->notifyDetails();
 }
 
-void DataSet::emptyDataSet()
-{
-    if (d->state == DataSetState::Inactive)
-        return;
-    const std::vector<DataSetPrivate *> cursors = d->store->cursors;
-    for (DataSetPrivate *cursor : cursors)
-        cursor->rowsReplaced();
-    d->store->clear();
-    for (DataSetPrivate *cursor : cursors) {
-        cursor->placeCursor(0);
-        cursor->notifyLinks([](DataLink *link) { link->dataSetChanged(); });
-        cursor->notifyDetails();
-    }
-}
-
-bool DataSet::isModified() const
-{
-    return (d->state == DataSetState::Edit || d->state == DataSetState::Insert) && d->modified;
-}
-
-void DataSet::applyUpdates()
-{
-    if (!d->store || !d->canSend())
-        return;
-    std::vector<PendingChange> &pending = d->store->pending;
-    while (!pending.empty()) {
-        d->provider->apply(*this, pending.front()); // a failure keeps it, and the rest, pending
-        pending.erase(pending.begin());
-    }
-}
-
-void DataSet::cancelUpdates()
-{
-    if (d->store)
-        d->store->pending.clear();
-}
-
-int DataSet::pendingCount() const
-{
-    return d->store ? int(d->store->pending.size()) : 0;
-}
-
 void DataSet::loadRow(const QVariantList &dataValues)
 {
-    loadRow(std::vector<QVariant>(dataValues.begin(), dataValues.end()));
+    d->checkLoadedRow(dataValues.size());
+    std::vector<QVariant> values(d->fields.size());
+    for (qsizetype i = 0; i < dataValues.size(); ++i)
+        values[size_t(d->dataFields[size_t(i)])] = dataValues[i];
+    d->addLoadedRow(std::move(values));
 }
 
 void DataSet::loadRow(std::vector<QVariant> &&dataValues)
 {
-    if (!d->store)
-        d->fail(u"rows can be loaded only while the dataset is open or opening"_s);
-    if (d->dataFieldsStale) {
-        d->dataFields.clear();
-        for (const auto &field : d->fields) {
-            if (field->kind() == FieldKind::Data)
-                d->dataFields.push_back(field->index());
-        }
-        d->dataFieldsStale = false;
+    d->checkLoadedRow(qsizetype(dataValues.size()));
+    if (d->dataFields.size() == d->fields.size()) { // data fields only: the values are the row
+        d->addLoadedRow(std::move(dataValues));
+        return;
     }
-    if (dataValues.size() != d->dataFields.size())
-        d->fail(u"a row of %1 values for %2 data fields"_s.arg(dataValues.size())
-                    .arg(d->dataFields.size()));
     std::vector<QVariant> values(d->fields.size());
-    for (size_t i = 0; i < dataValues.size(); ++i) {
-        const int index = d->dataFields[i];
-        QVariant &value = values[size_t(index)];
-        value = std::move(dataValues[i]);
-        FieldValue::normalize(value, d->fields[size_t(index)]->type());
+    for (size_t i = 0; i < dataValues.size(); ++i)
+        values[size_t(d->dataFields[i])] = std::move(dataValues[i]);
+    d->addLoadedRow(std::move(values));
+}
+
+void DataSetPrivate::checkLoadedRow(qsizetype valueCount)
+{
+    if (!store)
+        fail(u"rows can be loaded only while the dataset is open or opening"_s);
+    if (dataFieldsStale) {
+        dataFields.clear();
+        for (const auto &field : fields) {
+            if (field->kind() == FieldKind::Data)
+                dataFields.push_back(field->index());
+        }
+        dataFieldsStale = false;
     }
-    Row *row = d->store->appendLoadedRow(std::move(values));
-    if (d->loadDepth == 0 && d->state != DataSetState::Inactive) {
-        d->forEachCursor(&DataSetPrivate::rowAdded, row);
-        d->notifyLinks([](DataLink *link) { link->dataSetChanged(); });
-        d->notifyDetails();
+    if (size_t(valueCount) != dataFields.size())
+        fail(u"a row of %1 values for %2 data fields"_s.arg(valueCount).arg(dataFields.size()));
+}
+
+void DataSetPrivate::addLoadedRow(std::vector<QVariant> &&values)
+{
+    for (int index : dataFields)
+        FieldValue::normalize(values[size_t(index)], fields[size_t(index)]->type());
+    Row *row = store->appendLoadedRow(std::move(values));
+    if (loadDepth == 0 && state != DataSetState::Inactive) {
+        forEachCursor(&DataSetPrivate::rowAdded, row);
+        notifyLinks([](DataLink *link) { link->dataSetChanged(); });
+        notifyDetails();
     }
 }
 

@@ -226,16 +226,19 @@ public:
     int recNo() const;       // 1-based position in the view; 0 when empty
     void setRecNo(int recNo);
 
-    // Editing.
+    // Editing. Moving the cursor, Insert, Refresh and a filter or index change first post a
+    // changed row; a new row untouched since OnNewRecord is dropped instead. Close drops the edit.
     void append();
     void insert();
     void edit();
     void post();
     void cancel();
     void remove(); // Delete
+    // Reads the rows again and stays on the same key (else the same position). Throws while
+    // changes are pending. Memory tables keep their rows.
     void refresh();
     void emptyDataSet(); // memory tables: removes every row without sending anything
-    bool isModified() const;
+    bool isModified() const; // a value was assigned since Edit, or since OnNewRecord
 
     // Apply: sends pending inserts, updates and deletes in order. A failure throws DbError
     // and keeps that change and the later ones pending.
@@ -268,6 +271,9 @@ public:
     bool locate(const QString &field, const QVariant &value, LocateOptions options = {});
 
     Bookmark bookmark() const;
+    // The bookmark of the row at a view position (0-based), for grids marking rows other than
+    // the current one; invalid for an unposted new row or a position outside the view.
+    Bookmark bookmarkAt(int viewRow) const;
     bool bookmarkValid(const Bookmark &bookmark) const;
     void gotoBookmark(const Bookmark &bookmark); // throws when the row is gone or filtered out
 
@@ -281,7 +287,7 @@ public:
     void cloneCursor(DataSet &source);
 
     void disableControls();
-    void enableControls();
+    void enableControls(); // the last one tells the links dataSetChanged once
     bool controlsDisabled() const;
     void addLink(DataLink *link);
     void removeLink(DataLink *link);

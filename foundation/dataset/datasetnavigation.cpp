@@ -26,9 +26,9 @@ struct SearchTerm
 std::vector<SearchTerm> searchTerms(const std::vector<Field *> &fields, const QVariantList &values)
 {
     if (fields.size() != size_t(values.size()))
-        throw std::invalid_argument(
-            u"Locate: %1 values for %2 fields"_s.arg(values.size()).arg(fields.size())
-                .toStdString());
+        throw std::invalid_argument(u"Locate: %1 values for %2 fields"_s.arg(values.size())
+                                        .arg(fields.size())
+                                        .toStdString());
     std::vector<SearchTerm> terms;
     for (size_t i = 0; i < fields.size(); ++i) {
         const Field &field = *fields[i];
@@ -40,8 +40,8 @@ std::vector<SearchTerm> searchTerms(const std::vector<Field *> &fields, const QV
         term.isText = FieldValue::isText(field.type());
         if (term.isText)
             term.text = value.typeId() == QMetaType::QString
-                             ? value.toString()
-                             : FieldValue::plainText(value, field.type());
+                            ? value.toString()
+                            : FieldValue::plainText(value, field.type());
         else if (!term.isNull)
             term.value = FieldValue::convert(value, field.type(), field.size()); // may throw
         terms.push_back(std::move(term));
@@ -87,9 +87,32 @@ int findRow(DataSetPrivate &d, const std::vector<SearchTerm> &terms, LocateOptio
     const Qt::CaseSensitivity cs =
         options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const bool partial = options.testFlag(LocateOption::PartialKey);
-    for (size_t i = 0; i < d.view.size(); ++i) {
-        Row *row = d.view[i];
-        if (row == d.newRow.get())
+    const std::vector<Row *> &view = d.view;
+    const Row *newRow = d.newRow.get();
+    // The common search, one stored text field, kept lean: a stored text value is always a
+    // QString (or null), so no type is asked row by row.
+    if (terms.size() == 1 && terms[0].isText && !terms[0].computed && !terms[0].isNull) {
+        const size_t field = size_t(terms[0].field);
+        const QString &wanted = terms[0].text;
+        const auto scan = [&](auto matchesText) {
+            for (size_t i = 0; i < view.size(); ++i) {
+                const QVariant &value = view[i]->values[field];
+                if (value.isValid() &&
+                    matchesText(*static_cast<const QString *>(value.constData())) &&
+                    view[i] != newRow)
+                    return int(i);
+            }
+            return -1;
+        };
+        if (partial)
+            return scan([&](const QString &text) { return text.startsWith(wanted, cs); });
+        if (cs == Qt::CaseInsensitive)
+            return scan([&](const QString &text) { return text.compare(wanted, cs) == 0; });
+        return scan([&](const QString &text) { return text == wanted; });
+    }
+    for (size_t i = 0; i < view.size(); ++i) {
+        Row *row = view[i];
+        if (row == newRow)
             continue;
         bool all = true;
         for (const SearchTerm &term : terms) {
@@ -290,6 +313,16 @@ Bookmark DataSet::bookmark() const
         return Bookmark();
     const Row *row = d->currentRow();
     return row ? Bookmark{row->id, row->loadPosition} : Bookmark();
+}
+
+Bookmark DataSet::bookmarkAt(int viewRow) const
+{
+    if (!isActive() || viewRow < 0 || viewRow >= int(d->view.size()))
+        return Bookmark();
+    const Row *row = d->view[size_t(viewRow)];
+    if (row == d->newRow.get())
+        return Bookmark();
+    return Bookmark{row->id, row->loadPosition};
 }
 
 bool DataSet::bookmarkValid(const Bookmark &bookmark) const

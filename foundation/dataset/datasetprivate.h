@@ -4,7 +4,6 @@
 #include "foundation/dataset/filterexpression.h"
 #include "foundation/dataset/provider.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
@@ -18,8 +17,8 @@ class DataSetPrivate;
 struct Row
 {
     quint64 id = 0;
-    quint64 seq = 0;       // place in load order; rows inserted later get a place in between
-    int loadPosition = -1; // position when loaded (or created); bookmarks fall back to it
+    quint64 seq = 0;              // place in load order; rows inserted later get a place in between
+    int loadPosition = -1;        // position when loaded (or created); bookmarks fall back to it
     std::vector<QVariant> values; // one slot per field; calculated and look-up slots stay null
 };
 
@@ -29,8 +28,8 @@ class RowStore
 public:
     Row *addRow(std::vector<QVariant> &&values, quint64 seq);
     Row *appendLoadedRow(std::vector<QVariant> &&values);
-    void removeRow(Row *row); // frees it
-    void clear();             // a new load begins: earlier rows' bookmarks fall back to position
+    void removeRow(Row *row);
+    void clear(); // a new load begins: earlier rows' bookmarks fall back to position
     Row *findById(quint64 id) const;
     Row *findByLoadPosition(int loadPosition) const;
     // A seq for a new row placed just before next (at the end when next is null).
@@ -44,7 +43,14 @@ public:
 private:
     void renumber();
 
-    std::vector<std::unique_ptr<Row>> m_rows; // by id
+    Row &allocate();
+
+    // Rows side by side in load order, in blocks that grow to 4096 rows, so that walking them
+    // reads memory in order.
+    std::vector<std::unique_ptr<Row[]>> m_storage;
+    std::vector<size_t> m_blockSizes;
+    size_t m_usedInLastBlock = 0;
+    std::vector<Row *> m_byId;
     int m_nextLoadPosition = 0;
 };
 
@@ -74,6 +80,8 @@ struct RecordContext
     std::vector<QVariant> calculated; // calculated field values while calculating
 };
 
+// What lies behind a DataSet: its fields, its cursor and view over the shared rows, the edit in
+// progress, and its filter, order, master link and bound controls.
 class DataSetPrivate
 {
 public:
@@ -102,7 +110,6 @@ public:
     int indexInView(const Row *row) const;
     void placeCursor(int position);
     void checkBrowseMode();
-    void beforeScroll();
     void afterScroll(int oldPosition);
     template <typename Move>
     void scroll(Move move)
@@ -142,8 +149,14 @@ public:
     void queueChange(PendingChange::Kind kind, const std::vector<QVariant> &oldValues,
                      const std::vector<QVariant> &newValues, const std::vector<bool> &marks);
     bool canSend() const;
+
+    // Loading.
+    void checkLoadedRow(qsizetype valueCount);
+    void addLoadedRow(std::vector<QVariant> &&values);
     void loadFromProvider();
     void reload();
+
+    // Filter, order, bookmarks.
     void applyFilter();
     void applyOrder(const QString &name, const QString &fieldNames);
     Row *bookmarkRow(const Bookmark &bookmark) const;
@@ -188,9 +201,9 @@ public:
     std::unique_ptr<Row> newRow; // Insert: the row being made; in the view, not in the store
     Row *insertBefore = nullptr; // Insert: the row the new one goes before (null: at the end)
     Row *rowBeforeInsert = nullptr;
-    Row *editRow = nullptr;      // Edit: the row being changed
+    Row *editRow = nullptr;       // Edit: the row being changed
     std::vector<QVariant> buffer; // Edit: its values while being changed
-    std::vector<bool> assigned;   // Insert: fields given a value
+    std::vector<bool> assigned;   // fields given a value since Insert or Edit
     bool modified = false;
 
     QString filterText;

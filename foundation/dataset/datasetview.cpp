@@ -118,13 +118,12 @@ public:
     RowAccess(DataSetPrivate &d, Row *row)
         : m_d(d)
         , m_row(row)
-    {
-    }
+    {}
     const QVariant &value(int fieldIndex) const override
     {
         const FieldKind kind = m_d.fields[size_t(fieldIndex)]->kind();
         if (kind == FieldKind::Data || kind == FieldKind::Internal)
-            return m_d.valuesOf(m_row)[size_t(fieldIndex)];
+            return m_row->values[size_t(fieldIndex)];
         m_computed = m_d.rowValue(m_row, fieldIndex);
         return m_computed;
     }
@@ -156,19 +155,34 @@ private:
 
 } // namespace
 
+Row &RowStore::allocate()
+{
+    if (m_storage.empty() || m_usedInLastBlock == m_blockSizes.back()) {
+        const size_t size =
+            m_storage.empty() ? 16 : std::min<size_t>(m_blockSizes.back() * 2, 4096);
+        m_storage.push_back(std::make_unique<Row[]>(size));
+        m_blockSizes.push_back(size);
+        m_usedInLastBlock = 0;
+    }
+    return m_storage.back()[m_usedInLastBlock++];
+}
+
 Row *RowStore::addRow(std::vector<QVariant> &&values, quint64 seq)
 {
-    auto row = std::make_unique<Row>();
-    row->id = s_nextRowId++;
-    row->seq = seq;
-    row->loadPosition = m_nextLoadPosition++;
-    row->values = std::move(values);
-    Row *raw = row.get();
-    m_rows.push_back(std::move(row));
+    Row &row = allocate();
+    row.id = s_nextRowId++;
+    row.seq = seq;
+    row.loadPosition = m_nextLoadPosition++;
+    row.values = std::move(values);
+    m_byId.push_back(&row);
+    if (natural.empty() || natural.back()->seq < seq) {
+        natural.push_back(&row); // loading: always at the end
+        return &row;
+    }
     const auto at = std::upper_bound(natural.begin(), natural.end(), seq,
                                      [](quint64 s, const Row *r) { return s < r->seq; });
-    natural.insert(at, raw);
-    return raw;
+    natural.insert(at, &row);
+    return &row;
 }
 
 Row *RowStore::appendLoadedRow(std::vector<QVariant> &&values)
@@ -176,40 +190,43 @@ Row *RowStore::appendLoadedRow(std::vector<QVariant> &&values)
     return addRow(std::move(values), natural.empty() ? SeqStep : natural.back()->seq + SeqStep);
 }
 
+// The row's place in storage stays taken until the next load; only its values are freed.
 void RowStore::removeRow(Row *row)
 {
     const auto inNatural = std::lower_bound(natural.begin(), natural.end(), row->seq,
                                             [](const Row *r, quint64 s) { return r->seq < s; });
     if (inNatural != natural.end() && *inNatural == row)
         natural.erase(inNatural);
-    const auto owned = std::lower_bound(
-        m_rows.begin(), m_rows.end(), row->id,
-        [](const std::unique_ptr<Row> &r, quint64 id) { return r->id < id; });
-    if (owned != m_rows.end() && owned->get() == row)
-        m_rows.erase(owned);
+    const auto byId = std::lower_bound(m_byId.begin(), m_byId.end(), row->id,
+                                       [](const Row *r, quint64 id) { return r->id < id; });
+    if (byId != m_byId.end() && *byId == row)
+        m_byId.erase(byId);
+    row->values = std::vector<QVariant>();
 }
 
 void RowStore::clear()
 {
     natural.clear();
-    m_rows.clear();
+    m_byId.clear();
+    m_storage.clear();
+    m_blockSizes.clear();
     m_nextLoadPosition = 0;
     firstId = s_nextRowId;
 }
 
 Row *RowStore::findById(quint64 id) const
 {
-    const auto found = std::lower_bound(
-        m_rows.begin(), m_rows.end(), id,
-        [](const std::unique_ptr<Row> &r, quint64 wanted) { return r->id < wanted; });
-    return found != m_rows.end() && (*found)->id == id ? found->get() : nullptr;
+    const auto found =
+        std::lower_bound(m_byId.begin(), m_byId.end(), id,
+                         [](const Row *r, quint64 wanted) { return r->id < wanted; });
+    return found != m_byId.end() && (*found)->id == id ? *found : nullptr;
 }
 
 Row *RowStore::findByLoadPosition(int loadPosition) const
 {
-    for (const auto &row : m_rows) {
+    for (Row *row : m_byId) {
         if (row->loadPosition == loadPosition)
-            return row.get();
+            return row;
     }
     return nullptr;
 }
@@ -327,7 +344,7 @@ QVariant DataSetPrivate::lookupValue(const Field &field, Row *row, std::vector<Q
     DataSetPrivate &other = *lookup->d;
     const std::vector<Field *> lookupKeys = other.fieldList(field.m_lookupKeyFields);
     if (lookupKeys.size() != size_t(keyValues.size()))
-        fail(u"The look-up field %1 has %2 key fields for %3 look-up fields"_s.arg(
+        fail(u"the look-up field %1 has %2 key fields for %3 look-up fields"_s.arg(
             field.name(), QString::number(keyValues.size()), QString::number(lookupKeys.size())));
     const Field &result = lookup->fieldByName(field.m_lookupResultField);
     for (Row *candidate : other.view) {
@@ -371,7 +388,7 @@ void DataSetPrivate::resolveOrder()
             return index.name.compare(indexName, Qt::CaseInsensitive) == 0;
         });
         if (found == indexes.end())
-            fail(u"%1: no index named %2"_s.arg(name(), indexName));
+            fail(u"no index named %1"_s.arg(indexName));
         fieldsText = found->fields;
         options = found->options;
         descending = found->descendingFields;
@@ -391,9 +408,10 @@ void DataSetPrivate::bindFilter()
     filter.bind(*q, filterOptions.testFlag(FilterOption::CaseInsensitive));
 }
 
+// Keys and filters judge a row by its stored values, never by an edit in progress.
 void DataSetPrivate::appendKey(std::string &out, Row *row, size_t partCount)
 {
-    const std::vector<QVariant> &values = valuesOf(row);
+    const std::vector<QVariant> &values = row->values;
     for (size_t i = 0; i < partCount; ++i) {
         const KeyPart &part = key[i];
         const Field &field = *fields[size_t(part.field)];
@@ -481,7 +499,7 @@ bool DataSetPrivate::passesFilter(Row *row)
     if (q->onFilterRecord) {
         RecordContext judging;
         judging.row = row;
-        judging.values = const_cast<std::vector<QVariant> *>(&valuesOf(row));
+        judging.values = &row->values;
         ContextGuard guard(*this, judging);
         return q->onFilterRecord(*q);
     }
@@ -519,11 +537,19 @@ void DataSetPrivate::rebuildView()
     }
 }
 
-// Rebuilds the order and the view, keeping the cursor on keep when it is still shown.
+// Rebuilds the order and the view, keeping the cursor on keep when it is still shown. An unposted
+// new row keeps its place and the cursor.
 void DataSetPrivate::rebuild(Row *keep, int fallbackPosition)
 {
+    const int newRowAt = newRow ? indexInView(newRow.get()) : -1;
     rebuildSorted();
     rebuildView();
+    if (newRowAt >= 0) {
+        pos = std::min(newRowAt, int(view.size()));
+        view.insert(view.begin() + pos, newRow.get());
+        bof = eof = false;
+        return;
+    }
     const int at = keep ? indexInView(keep) : -1;
     placeCursor(at >= 0 ? at : fallbackPosition);
 }
@@ -544,9 +570,8 @@ int DataSetPrivate::viewInsert(Row *row)
         return -1;
     std::string rowKey;
     appendKey(rowKey, row, key.size());
-    const auto at = std::partition_point(view.begin(), view.end(), [&](Row *other) {
-        return compareRows(rowKey, row, other) > 0;
-    });
+    const auto at = std::partition_point(
+        view.begin(), view.end(), [&](Row *other) { return compareRows(rowKey, row, other) > 0; });
     return int(view.insert(at, row) - view.begin());
 }
 
@@ -723,7 +748,7 @@ void DataSetPrivate::setMasterValues(bool hasRow, const QVariantList &values)
             return;
         }
         appendValue(masterKey, FieldValue::convert(value, linkFields[i]->type()),
-                     linkFields[i]->type(), false, false);
+                    linkFields[i]->type(), false, false);
     }
 }
 

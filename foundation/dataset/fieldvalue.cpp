@@ -53,9 +53,9 @@ bool isFloatType(int typeId)
 QDate parseDate(QStringView text)
 {
     const QString trimmed = text.trimmed().toString();
-    for (const QString &format : {u"yyyy.MM.dd"_s, u"yyyy.MM.dd."_s, u"yyyy. MM. dd."_s,
-                                  u"yyyy. MM. dd"_s, u"yyyy-MM-dd"_s, u"yyyy.M.d"_s,
-                                  u"yyyy.M.d."_s}) {
+    for (const QString &format :
+         {u"yyyy.MM.dd"_s, u"yyyy.MM.dd."_s, u"yyyy. MM. dd."_s, u"yyyy. MM. dd"_s, u"yyyy-MM-dd"_s,
+          u"yyyy.M.d"_s, u"yyyy.M.d."_s}) {
         const QDate date = QDate::fromString(trimmed, format);
         if (date.isValid())
             return date;
@@ -66,8 +66,8 @@ QDate parseDate(QStringView text)
 QTime parseTime(QStringView text)
 {
     const QString trimmed = text.trimmed().toString();
-    for (const QString &format : {u"hh:mm:ss"_s, u"h:mm:ss"_s, u"hh:mm"_s, u"h:mm"_s,
-                                  u"hh:mm:ss.zzz"_s}) {
+    for (const QString &format :
+         {u"hh:mm:ss"_s, u"h:mm:ss"_s, u"hh:mm"_s, u"h:mm"_s, u"hh:mm:ss.zzz"_s}) {
         const QTime time = QTime::fromString(trimmed, format);
         if (time.isValid())
             return time;
@@ -267,11 +267,11 @@ QVariant convert(const QVariant &value, FieldType type, int size)
     switch (type) {
     case FieldType::String:
     case FieldType::Memo: {
-        QString text = value.typeId() == QMetaType::QString
-                           ? value.toString()
-                           : plainText(value, value.typeId() == QMetaType::Double
-                                                  ? FieldType::Float
-                                                  : FieldType::Memo);
+        QString text =
+            value.typeId() == QMetaType::QString
+                ? value.toString()
+                : plainText(value, value.typeId() == QMetaType::Double ? FieldType::Float
+                                                                       : FieldType::Memo);
         if (type == FieldType::String && size > 0 && text.size() > size)
             text.truncate(size);
         return text;
@@ -300,7 +300,7 @@ QVariant convert(const QVariant &value, FieldType type, int size)
         return toDateTime(value);
     case FieldType::Blob:
         return value.typeId() == QMetaType::QString ? value.toString().toUtf8()
-                                                     : value.toByteArray();
+                                                    : value.toByteArray();
     }
     return value;
 }

@@ -66,8 +66,7 @@ public:
     Parser(const QString &text, std::vector<Condition> &conditions)
         : m_text(text)
         , m_conditions(conditions)
-    {
-    }
+    {}
 
     void parse()
     {
@@ -281,7 +280,7 @@ void FilterExpression::bind(const DataSet &dataSet, bool caseInsensitive)
         c.caseSensitivity = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
         const auto badLiteral = [&] {
             fail(u"Filter \"%1\": %2 cannot be compared with %3"_s.arg(m_text, c.fieldName,
-                                                                      c.literalText));
+                                                                       c.literalText));
         };
         switch (field->type()) {
         case FieldType::String:
@@ -354,8 +353,8 @@ void FilterExpression::bind(const DataSet &dataSet, bool caseInsensitive)
             const QString pattern = c.text;
             const bool leading = pattern.startsWith(u'%');
             const bool trailing = pattern.size() > (leading ? 1 : 0) && pattern.endsWith(u'%');
-            const QString inner =
-                pattern.mid(leading ? 1 : 0, pattern.size() - (leading ? 1 : 0) - (trailing ? 1 : 0));
+            const QString inner = pattern.mid(leading ? 1 : 0, pattern.size() - (leading ? 1 : 0) -
+                                                                   (trailing ? 1 : 0));
             if (pattern.contains(u'_') || inner.contains(u'%')) {
                 c.likeShape = LikeShape::Pattern;
             } else {
@@ -464,5 +463,6 @@ bool FilterExpression::matchesText(const Condition &c, const QString &value) con
     }
     if (c.op == Op::Equal || c.op == Op::NotEqual)
         return holds(view.compare(c.text, c.caseSensitivity), c.op);
-    return holds(compareKeys(HungarianCollation::sortKey(view, m_caseInsensitive), c.textKey), c.op);
+    return holds(compareKeys(HungarianCollation::sortKey(view, m_caseInsensitive), c.textKey),
+                 c.op);
 }

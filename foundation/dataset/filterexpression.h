@@ -68,8 +68,8 @@ private:
         qint64 integer = 0;
         double number = 0;
         bool boolean = false;
-        QString text;        // Text and Like: the literal (pattern without its outer %)
-        QByteArray textKey;  // Text with < and >: the literal's sort key
+        QString text;       // Text and Like: the literal (pattern without its outer %)
+        QByteArray textKey; // Text with < and >: the literal's sort key
         LikeShape likeShape = LikeShape::Exact;
         Qt::CaseSensitivity caseSensitivity = Qt::CaseSensitive;
     };

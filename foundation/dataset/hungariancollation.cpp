@@ -55,8 +55,43 @@ enum Case : uchar {
 
 // The letters of the Hungarian alphabet in order.
 enum Letter : uchar {
-    A, B, C, CS, D, DZ, DZS, E, F, G, GY, H, I, J, K, L, LY, M, N, NY, O, OE, P, Q, R, S, SZ, T,
-    TY, U, UE, V, W, X, Y, Z, ZS,
+    A,
+    B,
+    C,
+    CS,
+    D,
+    DZ,
+    DZS,
+    E,
+    F,
+    G,
+    GY,
+    H,
+    I,
+    J,
+    K,
+    L,
+    LY,
+    M,
+    N,
+    NY,
+    O,
+    OE,
+    P,
+    Q,
+    R,
+    S,
+    SZ,
+    T,
+    TY,
+    U,
+    UE,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    ZS,
 };
 
 constexpr Letter asciiLetter[26] = {A, B, C, D, E, F, G, H, I, J, K, L, M,
@@ -65,13 +100,15 @@ constexpr Letter asciiLetter[26] = {A, B, C, D, E, F, G, H, I, J, K, L, M,
 // Blanks, punctuation and symbols in collation order; everything else that is neither a letter
 // nor a digit sorts after them by code point.
 constexpr char16_t symbolOrder[] = {
-    u'\t', u'\n', u'\v', u'\f', u'\r', u' ', u'_', u'-', u'\u2013', u'\u2014', u',', u';',
-    u':', u'!', u'?', u'.', u'\u2026', u'\u00b7', u'\'', u'\u2018', u'\u2019', u'\u201a', u'"',
-    u'\u201c', u'\u201d', u'\u201e', u'\u00ab', u'\u00bb', u'(', u')', u'[', u']', u'{', u'}',
-    u'\u00a7', u'\u00b6', u'@', u'*', u'/', u'\\', u'&', u'#', u'%', u'`', u'\u00b4', u'^',
-    u'\u02d8', u'\u02d9', u'\u00a8', u'\u02dd', u'\u00b8', u'\u02db', u'\u02c7', u'\u00b0',
-    u'\u00a9', u'\u00ae', u'+', u'\u00b1', u'\u00f7', u'\u00d7', u'<', u'=', u'>', u'|', u'~',
-    u'\u00a4', u'\u00a2', u'$', u'\u00a3', u'\u00a5', u'\u20ac',
+    u'\t',     u'\n',     u'\v',     u'\f',     u'\r',     u' ',      u'_',      u'-',
+    u'\u2013', u'\u2014', u',',      u';',      u':',      u'!',      u'?',      u'.',
+    u'\u2026', u'\u00b7', u'\'',     u'\u2018', u'\u2019', u'\u201a', u'"',      u'\u201c',
+    u'\u201d', u'\u201e', u'\u00ab', u'\u00bb', u'(',      u')',      u'[',      u']',
+    u'{',      u'}',      u'\u00a7', u'\u00b6', u'@',      u'*',      u'/',      u'\\',
+    u'&',      u'#',      u'%',      u'`',      u'\u00b4', u'^',      u'\u02d8', u'\u02d9',
+    u'\u00a8', u'\u02dd', u'\u00b8', u'\u02db', u'\u02c7', u'\u00b0', u'\u00a9', u'\u00ae',
+    u'+',      u'\u00b1', u'\u00f7', u'\u00d7', u'<',      u'=',      u'>',      u'|',
+    u'~',      u'\u00a4', u'\u00a2', u'$',      u'\u00a3', u'\u00a5', u'\u20ac',
 };
 static_assert(std::size(symbolOrder) < UnknownSymbolPrefix - 2);
 
@@ -103,28 +140,42 @@ struct Accented
 
 // The accented letters of Hungarian, lower case; the rest go through Unicode decomposition.
 constexpr Accented hungarianAccented[] = {
-    {u'á', A, Acute}, {u'é', E, Acute},  {u'í', I, Acute},         {u'ó', O, Acute},
-    {u'ö', OE, NoAccent}, {u'ő', OE, DoubleAcute}, {u'ú', U, Acute}, {u'ü', UE, NoAccent},
-    {u'ű', UE, DoubleAcute},
+    {u'á', A, Acute}, {u'é', E, Acute},     {u'í', I, Acute},
+    {u'ó', O, Acute}, {u'ö', OE, NoAccent}, {u'ő', OE, DoubleAcute},
+    {u'ú', U, Acute}, {u'ü', UE, NoAccent}, {u'ű', UE, DoubleAcute},
 };
 
 Accent accentOf(char16_t mark)
 {
     switch (mark) {
-    case 0x0301: return Acute;
-    case 0x0300: return Grave;
-    case 0x0306: return Breve;
-    case 0x0302: return Circumflex;
-    case 0x030C: return Caron;
-    case 0x030A: return Ring;
-    case 0x0308: return Diaeresis;
-    case 0x030B: return DoubleAcute;
-    case 0x0303: return Tilde;
-    case 0x0307: return DotAbove;
-    case 0x0327: return Cedilla;
-    case 0x0328: return Ogonek;
-    case 0x0304: return Macron;
-    default: return OtherAccent;
+    case 0x0301:
+        return Acute;
+    case 0x0300:
+        return Grave;
+    case 0x0306:
+        return Breve;
+    case 0x0302:
+        return Circumflex;
+    case 0x030C:
+        return Caron;
+    case 0x030A:
+        return Ring;
+    case 0x0308:
+        return Diaeresis;
+    case 0x030B:
+        return DoubleAcute;
+    case 0x0303:
+        return Tilde;
+    case 0x0307:
+        return DotAbove;
+    case 0x0327:
+        return Cedilla;
+    case 0x0328:
+        return Ogonek;
+    case 0x0304:
+        return Macron;
+    default:
+        return OtherAccent;
     }
 }
 
@@ -213,9 +264,9 @@ struct Digraph
 
 // Longest first, so that "dzs" wins over "dz".
 constexpr Digraph digraphs[] = {
-    {u'd', u'z', u's', DZS}, {u'c', u's', 0, CS}, {u'd', u'z', 0, DZ}, {u'g', u'y', 0, GY},
-    {u'l', u'y', 0, LY},     {u'n', u'y', 0, NY}, {u's', u'z', 0, SZ}, {u't', u'y', 0, TY},
-    {u'z', u's', 0, ZS},
+    {u'd', u'z', u's', DZS}, {u'c', u's', 0, CS}, {u'd', u'z', 0, DZ},
+    {u'g', u'y', 0, GY},     {u'l', u'y', 0, LY}, {u'n', u'y', 0, NY},
+    {u's', u'z', 0, SZ},     {u't', u'y', 0, TY}, {u'z', u's', 0, ZS},
 };
 
 // The case of a written digraph: "sz", "Sz" and "SZ" are the letter sz; any other mix is not.
@@ -302,8 +353,8 @@ struct Special
     char16_t ch;
     Letter letter;
     Accent accent;
-    Letter second;       // a ligature's second letter
-    uchar ligatureCase;  // a ligature's case weight in lower case (upper: one more); 0: no ligature
+    Letter second;      // a ligature's second letter
+    uchar ligatureCase; // a ligature's case weight in lower case (upper: one more); 0: no ligature
 };
 
 // Case weights of ligatures: "ĳ" sorts before "IJ", "æ" and "ß" after "AE" and "SS".
@@ -313,10 +364,10 @@ constexpr uchar LigatureCase = UpperDoubled + 1;
 // Latin letters without a canonical decomposition: strokes sort as accents, ligatures as their
 // two letters.
 constexpr Special otherLatin[] = {
-    {u'æ', A, NoAccent, E, LigatureCase},    {u'ß', S, NoAccent, S, LigatureCase},
-    {u'œ', O, NoAccent, E, LigatureCase},    {u'ĳ', I, NoAccent, J, CompatibilityCase},
-    {u'ł', L, OtherAccent, A, 0},            {u'đ', D, OtherAccent, A, 0},
-    {u'ø', O, OtherAccent, A, 0},            {u'ð', D, Accent(OtherAccent + 1), A, 0},
+    {u'æ', A, NoAccent, E, LigatureCase}, {u'ß', S, NoAccent, S, LigatureCase},
+    {u'œ', O, NoAccent, E, LigatureCase}, {u'ĳ', I, NoAccent, J, CompatibilityCase},
+    {u'ł', L, OtherAccent, A, 0},         {u'đ', D, OtherAccent, A, 0},
+    {u'ø', O, OtherAccent, A, 0},         {u'ð', D, Accent(OtherAccent + 1), A, 0},
 };
 
 bool addOtherLatin(KeyBuilder &builder, char16_t ch)
@@ -382,7 +433,8 @@ void addOther(KeyBuilder &builder, char32_t ch)
             if (parts.size() >= 2 && isAsciiLetter(parts[0].unicode())) {
                 const char16_t base = parts[0].unicode();
                 builder.addPrimary(LetterBase + asciiLetter[asciiLower(base) - u'a']);
-                builder.addElement(accentOf(parts[1].unicode()), isAsciiUpper(base) ? Upper : Lower);
+                builder.addElement(accentOf(parts[1].unicode()),
+                                   isAsciiUpper(base) ? Upper : Lower);
                 return;
             }
         }
@@ -442,8 +494,8 @@ int compare(QStringView a, QStringView b, bool caseInsensitive)
 {
     const QByteArray keyA = sortKey(a, caseInsensitive);
     const QByteArray keyB = sortKey(b, caseInsensitive);
-    const int result = std::memcmp(keyA.constData(), keyB.constData(),
-                                   size_t(std::min(keyA.size(), keyB.size())));
+    const int result =
+        std::memcmp(keyA.constData(), keyB.constData(), size_t(std::min(keyA.size(), keyB.size())));
     if (result != 0)
         return result;
     return keyA.size() < keyB.size() ? -1 : keyA.size() > keyB.size() ? 1 : 0;

@@ -236,8 +236,8 @@ QVariant readColumn(const Cursor &cursor, const ColumnBinding &binding)
     return QVariant();
 }
 
-// Defines the data fields the dataset lacks (in column order) and binds every data field to its
-// column. Returns the names of the fields it defined.
+// Defines the data fields the dataset lacks (in column order, their names added to
+// definedNames) and binds every data field to its column.
 std::vector<ColumnBinding> bindColumns(DataSet &dataSet, const Cursor &cursor,
                                        QStringList *definedNames)
 {
@@ -306,8 +306,13 @@ public:
                 continue;
             const QString name = column.field.isEmpty() ? column.name : column.field;
             const QString key = column.name.toUpper();
-            if (!m_columns.contains(key))
+            if (m_columns.contains(key))
+                continue;
+            try {
                 m_columns.insert(key, identifier(name));
+            } catch (const std::invalid_argument &) {
+                continue; // a name SQL text cannot carry: the column is read, never written
+            }
         }
     }
 

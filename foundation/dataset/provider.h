@@ -96,6 +96,7 @@ public:
     const QVariantMap &params() const { return m_params; }
     // Write-back goes to the data fields whose column the SELECT reads from this table (under
     // that column's name); joined and computed columns are never sent. keyFields name fields.
+    // Set before the dataset opens: the columns are matched while the rows load.
     void setUpdateTable(const QString &table, const QString &keyFields);
 
     void load(DataSet &dataSet, const QVariantList &masterValues) override;

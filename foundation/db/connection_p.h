@@ -105,6 +105,9 @@ public:
     QList<ColumnInfo> columns;
     std::vector<OutputField> fields;
     unsigned length = 0;
+
+private:
+    void describe();
 };
 
 // The type, size and character set one parameter is sent with.
@@ -167,6 +170,8 @@ public:
     bool isNull(const OutputField &field) const;
     qint64 rawInteger(const OutputField &field) const;
     QByteArray readBlob(const OutputField &field) const;
+    // A local date and time costs microseconds to build; rows often repeat the one before.
+    QDateTime localDateTime(int index, int date, unsigned time) const;
 
     Connection::Private *connection;
     Firebird::IStatement *statement; // own reference: outlives a Statement destroyed first
@@ -177,4 +182,11 @@ public:
     std::vector<unsigned char> row;
     bool singletonPending = false; // a statement that returned its one row at execution
     bool onRow = false;
+
+    struct LastDateTime
+    {
+        qint64 key = -1;
+        QDateTime value;
+    };
+    mutable std::vector<LastDateTime> lastDateTimes; // by column
 };

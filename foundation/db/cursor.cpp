@@ -16,6 +16,17 @@ using namespace FirebirdClient;
 
 namespace {
 
+class Status : public ThrowStatusWrapper
+{
+public:
+    Status()
+        : ThrowStatusWrapper(master()->getStatus())
+    {}
+    ~Status() { dispose(); }
+    Status(const Status &) = delete;
+    Status &operator=(const Status &) = delete;
+};
+
 // Days between Firebird's day zero (17 November 1858) and the Julian day count.
 constexpr qint64 FirebirdEpochJulianDay = 2400001;
 constexpr unsigned BlobSegmentBytes = 32768;
@@ -99,47 +110,49 @@ QString metadataName(const char *name)
 OutputLayout::OutputLayout(IMessageMetadata *metadata)
     : metadata(metadata)
 {
-    CheckStatusWrapper status(master()->getStatus());
-    const auto check = [&] {
-        if (status.getState() & IStatus::STATE_ERRORS) {
-            const DbError error = toDbError(&status);
-            status.dispose();
-            this->metadata->release();
-            throw error;
-        }
-    };
-    const unsigned count = metadata->getCount(&status);
-    check();
-    fields.resize(count);
-    columns.reserve(count);
-    for (unsigned i = 0; i < count; ++i) {
-        OutputField &field = fields[i];
-        ColumnInfo column;
-        field.type = metadata->getType(&status, i) & ~1u;
-        field.offset = metadata->getOffset(&status, i);
-        field.nullOffset = metadata->getNullOffset(&status, i);
-        field.length = metadata->getLength(&status, i);
-        field.scale = metadata->getScale(&status, i);
-        field.charSet = metadata->getCharSet(&status, i);
-        const int subType = metadata->getSubType(&status, i);
-        column.field = metadataName(metadata->getField(&status, i));
-        column.relation = metadataName(metadata->getRelation(&status, i));
-        column.name = metadataName(metadata->getAlias(&status, i));
-        column.nullable = metadata->isNullable(&status, i);
-        check();
-        if (column.name.isEmpty())
-            column.name = column.field;
-        field.kind = kindOf(field.type, field.scale, subType);
-        if (field.kind == SqlType::Numeric)
-            field.divisor = std::pow(10.0, -field.scale);
-        column.type = field.kind;
-        column.length = int(field.length);
-        column.scale = field.scale;
-        columns.append(column);
+    try {
+        describe();
+    } catch (...) {
+        metadata->release();
+        throw;
     }
-    length = metadata->getMessageLength(&status);
-    check();
-    status.dispose();
+}
+
+void OutputLayout::describe()
+{
+    Status status;
+    try {
+        const unsigned count = metadata->getCount(&status);
+        fields.resize(count);
+        columns.reserve(count);
+        for (unsigned i = 0; i < count; ++i) {
+            OutputField &field = fields[i];
+            field.type = metadata->getType(&status, i) & ~1u;
+            field.offset = metadata->getOffset(&status, i);
+            field.nullOffset = metadata->getNullOffset(&status, i);
+            field.length = metadata->getLength(&status, i);
+            field.scale = metadata->getScale(&status, i);
+            field.charSet = metadata->getCharSet(&status, i);
+            field.kind = kindOf(field.type, field.scale, metadata->getSubType(&status, i));
+            if (field.kind == SqlType::Numeric)
+                field.divisor = std::pow(10.0, -field.scale);
+
+            ColumnInfo column;
+            column.field = metadataName(metadata->getField(&status, i));
+            column.relation = metadataName(metadata->getRelation(&status, i));
+            column.name = metadataName(metadata->getAlias(&status, i));
+            if (column.name.isEmpty())
+                column.name = column.field;
+            column.nullable = metadata->isNullable(&status, i);
+            column.type = field.kind;
+            column.length = int(field.length);
+            column.scale = field.scale;
+            columns.append(column);
+        }
+        length = metadata->getMessageLength(&status);
+    } catch (const FbException &e) {
+        throw toDbError(e.getStatus());
+    }
 }
 
 OutputLayout::~OutputLayout()
@@ -264,13 +277,12 @@ QByteArray CursorPrivate::readBlob(const OutputField &field) const
     try {
         IBlob *blob = connection->attachment->openBlob(&wrapper, work.transaction, &id, 0, nullptr);
         try {
+            // Through a buffer, so that a small blob does not keep a segment's worth of memory.
+            char segment[BlobSegmentBytes];
             for (;;) {
-                const qsizetype at = bytes.size();
-                bytes.resize(at + BlobSegmentBytes);
                 unsigned got = 0;
-                const int result =
-                    blob->getSegment(&wrapper, BlobSegmentBytes, bytes.data() + at, &got);
-                bytes.resize(at + got);
+                const int result = blob->getSegment(&wrapper, sizeof segment, segment, &got);
+                bytes.append(segment, got);
                 if (result != IStatus::RESULT_OK && result != IStatus::RESULT_SEGMENT)
                     break;
             }
@@ -283,6 +295,19 @@ QByteArray CursorPrivate::readBlob(const OutputField &field) const
         throw toDbError(e.getStatus());
     }
     return bytes;
+}
+
+QDateTime CursorPrivate::localDateTime(int index, int date, unsigned time) const
+{
+    if (lastDateTimes.empty())
+        lastDateTimes.resize(output->fields.size());
+    LastDateTime &last = lastDateTimes[size_t(index)];
+    const qint64 key = (qint64(date) << 32) | time;
+    if (last.key != key) {
+        last.key = key;
+        last.value = QDateTime(toDate(date), toTime(time));
+    }
+    return last.value;
 }
 
 Cursor::Cursor(std::unique_ptr<CursorPrivate> d)
@@ -410,10 +435,10 @@ QDateTime Cursor::toDateTime(int index) const
     switch (field.kind) {
     case SqlType::Timestamp: {
         const auto stamp = load<ISC_TIMESTAMP>(data);
-        return QDateTime(toDate(stamp.timestamp_date), toTime(stamp.timestamp_time));
+        return d->localDateTime(index, stamp.timestamp_date, stamp.timestamp_time);
     }
     case SqlType::Date:
-        return QDateTime(toDate(load<ISC_DATE>(data)), QTime(0, 0));
+        return d->localDateTime(index, load<ISC_DATE>(data), 0);
     case SqlType::Time:
         return QDateTime(QDate(1899, 12, 30), toTime(load<ISC_TIME>(data)));
     case SqlType::Char:

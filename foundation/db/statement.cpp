@@ -271,6 +271,9 @@ StatementPrivate::StatementPrivate(Connection::Private *connection, const QStrin
         const DbError error = toDbError(e.getStatus());
         abandon();
         throw error;
+    } catch (...) {
+        abandon();
+        throw;
     }
     connection->statements.insert(this);
 }
@@ -401,9 +404,11 @@ void StatementPrivate::bind(const QVariantList &params, ITransaction *transactio
 int StatementPrivate::execute(const QVariantList &params, ITransaction *transaction)
 {
     if (returnsRows()) {
-        // A query run for its effects: nothing to count.
-        Connection::Private::Work joined{transaction, false};
-        open(params, joined)->close();
+        // A query run for its effects (the rows it locks, the procedures it calls) is read
+        // through; it changes no rows.
+        const std::unique_ptr<CursorPrivate> cursor = open(params, {transaction, false});
+        while (cursor->next())
+            continue;
         return 0;
     }
     bind(params, transaction);

@@ -7,6 +7,22 @@
 #include <QString>
 
 class TKorvImage;
+class TKorvProvider;
+
+// A control that paints the background image of its provider's image list (the painted panel).
+// The provider tells every such control its owner holds; each one acts only for its own
+// provider.
+class KorvImageTarget
+{
+public:
+    // Take the provider's image list when the provider is this control's own.
+    virtual void korvImageChanged(TKorvProvider *provider) = 0;
+    // Repaint at once when the provider is this control's own.
+    virtual void korvImageRepaint(TKorvProvider *provider) = 0;
+
+protected:
+    ~KorvImageTarget() = default;
+};
 
 // The translation provider every window and page frame carries as its child: code asks it for
 // texts by key, installs defaults through it, and its need-set handler is the one place where the
@@ -34,7 +50,10 @@ public:
     // Appends the line to the bound language; ignored while none is bound.
     void SetValue(const QString &id, const QString &value);
 
-    // TODO: refreship and refreshimage, with the background image list TKorvImage.
+    // Hands the provider's image list to the painted panels of its owner that use it.
+    void refreshimage();
+    // Repaints those panels at once.
+    void refreship();
 
 private:
     // Neither is owned; a released language leaves the provider unbound.

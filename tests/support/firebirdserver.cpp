@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -120,6 +121,7 @@ pid_t spawn(const QString &program, const QStringList &arguments, const QStringL
         ::dup2(nullFd, STDIN_FILENO);
         ::dup2(outputFd, STDOUT_FILENO);
         ::dup2(outputFd, STDERR_FILENO);
+        ::close_range(3, ~0U, 0); // no file of the test, a database above all, stays held
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
@@ -193,8 +195,8 @@ FirebirdServer::~FirebirdServer()
 
 QString FirebirdServer::unavailableReason()
 {
-    for (const QString &path :
-         {ServerProgram, IsqlProgram, PackageSecurityDatabase, PackageRoot + u"/plugins"_s}) {
+    for (const QString &path : {ServerProgram, IsqlProgram, PackageRoot + u"/plugins"_s,
+                                PackageRoot + u"/intl/libfbintl.so"_s}) {
         if (!QFileInfo::exists(path))
             return u"The Firebird 3 server package is not installed (%1 is missing)."_s.arg(path);
     }
@@ -210,10 +212,19 @@ bool FirebirdServer::start()
         m_error = u"No temporary folder for the server: "_s + m_root.errorString();
         return false;
     }
-    return writeConfiguration() && createUser() && launch() && waitUntilListening();
+    if (!prepareRoot() || !writeConfiguration() || !createUser())
+        return false;
+    // Another program may take the chosen port before the server binds it: choose again.
+    for (int attempt = 1; attempt < 3; ++attempt) {
+        if (launch() && waitUntilListening())
+            return true;
+        if (!writeConfiguration())
+            return false;
+    }
+    return launch() && waitUntilListening();
 }
 
-bool FirebirdServer::writeConfiguration()
+bool FirebirdServer::prepareRoot()
 {
     const QDir root(m_root.path());
     for (const QString &folder : {u"lock"_s, u"tmp"_s, u"data"_s}) {
@@ -237,13 +248,27 @@ bool FirebirdServer::writeConfiguration()
             return false;
         }
     }
+    // A copy of the package's security database; where that cannot be read (not run as root
+    // or firebird), an empty database serves: the user manager adds its tables.
     const QString securityDatabase = root.filePath(u"security3.fdb"_s);
     if (!QFile::copy(PackageSecurityDatabase, securityDatabase)) {
-        m_error = u"Cannot copy the security database "_s + PackageSecurityDatabase;
-        return false;
+        try {
+            ConnectionParams params;
+            params.database = securityDatabase;
+            Connection::createDatabase(params, 8192, false);
+        } catch (const DbError &e) {
+            m_error = u"Cannot make a security database: "_s + e.message();
+            return false;
+        }
     }
     QFile::setPermissions(securityDatabase, QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
 
+bool FirebirdServer::writeConfiguration()
+{
+    const QDir root(m_root.path());
+    const QString securityDatabase = root.filePath(u"security3.fdb"_s);
     m_port = freePort();
     if (m_port == 0) {
         m_error = u"No free port on 127.0.0.1"_s;
@@ -273,8 +298,8 @@ DatabaseAccess = Full
 
 bool FirebirdServer::createUser()
 {
-    // The embedded engine writes the user into the copied security database before the server
-    // holds that file.
+    // The embedded engine writes the user into the security database before the server holds
+    // that file.
     const QDir root(m_root.path());
     const QString script = root.filePath(u"create-user.sql"_s);
     const QString output = root.filePath(u"create-user.log"_s);
@@ -313,7 +338,7 @@ bool FirebirdServer::waitUntilListening()
                       readAll(QDir(m_root.path()).filePath(u"server.log"_s));
             return false;
         }
-        if (acceptsConnections(m_port))
+        if (acceptsConnections(m_port) && listensItself())
             return true;
         QThread::msleep(PollInterval);
     }
@@ -332,23 +357,44 @@ void FirebirdServer::kill()
     m_pid = -1;
 }
 
-QStringList FirebirdServer::listeningAddresses() const
+QList<FirebirdServer::ListeningSocket> FirebirdServer::listeningSockets() const
 {
-    QStringList addresses;
+    QList<ListeningSocket> sockets;
     const QString portHex = u"%1"_s.arg(uint(m_port), 4, 16, QChar(u'0')).toUpper();
     for (const QString &table : {u"/proc/net/tcp"_s, u"/proc/net/tcp6"_s}) {
         const QStringList lines = readAll(table).split(u'\n');
         for (const QString &line : lines.mid(1)) {
             const QStringList fields = line.simplified().split(u' ');
-            if (fields.size() < 4 || fields[3] != u"0A"_s) // 0A: listening
+            if (fields.size() < 10 || fields[3] != u"0A"_s) // 0A: listening
                 continue;
             const QStringList local = fields[1].split(u':');
             if (local.size() != 2 || local[1] != portHex)
                 continue;
-            addresses << (local[0].size() == 8 ? ipv4FromProc(local[0]) : ipv6FromProc(local[0]));
+            sockets.append({local[0].size() == 8 ? ipv4FromProc(local[0]) : ipv6FromProc(local[0]),
+                            u"socket:["_s + fields[9] + u']'});
         }
     }
+    return sockets;
+}
+
+QStringList FirebirdServer::listeningAddresses() const
+{
+    QStringList addresses;
+    for (const ListeningSocket &socket : listeningSockets())
+        addresses << socket.address;
     return addresses;
+}
+
+bool FirebirdServer::listensItself() const
+{
+    // Someone else may hold the port: the listening socket must be one of the server's files.
+    const QDir files(u"/proc/%1/fd"_s.arg(m_pid));
+    QStringList held;
+    for (const QFileInfo &file : files.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+        held << file.symLinkTarget().section(u'/', -1);
+    const QList<ListeningSocket> sockets = listeningSockets();
+    return !sockets.isEmpty() && std::all_of(sockets.cbegin(), sockets.cend(),
+                                             [&](const auto &s) { return held.contains(s.inode); });
 }
 
 QString FirebirdServer::databasePath(const QString &name) const

@@ -45,6 +45,14 @@ public:
     ConnectionParams paramsFor(const QString &path) const;
 
 private:
+    struct ListeningSocket
+    {
+        QString address;
+        QString inode; // as /proc names it, "socket:[1234]"
+    };
+    QList<ListeningSocket> listeningSockets() const;
+    bool listensItself() const;
+    bool prepareRoot();
     bool writeConfiguration();
     bool createUser();
     bool launch();

@@ -5,6 +5,10 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char **argv)
 {
+    // The same zone as the system's, named once: otherwise every local time read from the
+    // database makes the C library look at /etc/localtime again.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Parvane"_s);
 

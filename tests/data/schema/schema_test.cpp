@@ -2,6 +2,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
+#include "tests/support/schemadatabase.h"
 
 #include <QDate>
 #include <QDir>
@@ -9,8 +10,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -44,39 +43,14 @@ QString typeText(int type, int subType, int scale, int precision, int length)
     return u"type %1"_s.arg(type);
 }
 
-// Each test works on its own copy of one database that the installer made for the suite: the
-// installer commits every schema statement alone, which takes a while.
-class SchemaDatabaseTest : public ::testing::Test
+// The schema as the installer leaves it, read from the system tables.
+class SchemaTables : public SchemaDatabaseTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_installed = std::make_unique<QTemporaryDir>();
-        try {
-            SchemaInstaller::createDatabase(s_installed->filePath(u"LEDGORA.FDB"_s));
-        } catch (const DbError &e) {
-            s_error = e.message();
-        }
-    }
-
-    static void TearDownTestSuite() { s_installed.reset(); }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_error.isEmpty()) << s_error.toStdString();
-        ASSERT_TRUE(m_folder.isValid());
-        const QString path = m_folder.filePath(u"LEDGORA.FDB"_s);
-        ASSERT_TRUE(QFile::copy(s_installed->filePath(u"LEDGORA.FDB"_s), path));
-        ConnectionParams params;
-        params.database = path;
-        params.user = SchemaInstaller::databaseOwner();
-        m_db.open(params);
-    }
-
     // Each column as "NAME TYPE [DEFAULT x] [NOT NULL]", in column order.
     QStringList columns(const QString &table)
     {
-        Cursor cursor = m_db.openCursor(
+        Cursor cursor = db().openCursor(
             u"SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, COALESCE(F.RDB$FIELD_SUB_TYPE, 0), "
             "COALESCE(F.RDB$FIELD_SCALE, 0), COALESCE(F.RDB$FIELD_PRECISION, 0), "
             "COALESCE(F.RDB$CHARACTER_LENGTH, 0), COALESCE(RF.RDB$NULL_FLAG, 0), "
@@ -101,7 +75,7 @@ protected:
 
     QStringList indexes(const QString &table)
     {
-        Cursor cursor = m_db.openCursor(u"SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES "
+        Cursor cursor = db().openCursor(u"SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES "
                                         "WHERE RDB$RELATION_NAME = ? ORDER BY 1"_s,
                                         {table});
         QStringList result;
@@ -110,15 +84,10 @@ protected:
         return result;
     }
 
-    int count(const QString &sql) { return m_db.scalar(sql).toInt(); }
-
-    static inline std::unique_ptr<QTemporaryDir> s_installed;
-    static inline QString s_error;
-    QTemporaryDir m_folder;
-    Connection m_db;
+    int count(const QString &sql) { return db().scalar(sql).toInt(); }
 };
 
-TEST_F(SchemaDatabaseTest, HasEveryTableWithTheColumnsOfItsGroupInOrder)
+TEST_F(SchemaTables, HasEveryTableWithTheColumnsOfItsGroupInOrder)
 {
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
                     "AND RDB$VIEW_BLR IS NULL"_s),
@@ -182,7 +151,7 @@ TEST_F(SchemaDatabaseTest, HasEveryTableWithTheColumnsOfItsGroupInOrder)
         EXPECT_EQ(columns(c.table).size(), c.columns) << c.table.toStdString();
 }
 
-TEST_F(SchemaDatabaseTest, TablesAddedForTheProgramsReadsHaveTheirColumns)
+TEST_F(SchemaTables, TablesAddedForTheProgramsReadsHaveTheirColumns)
 {
     struct Row
     {
@@ -217,11 +186,11 @@ TEST_F(SchemaDatabaseTest, TablesAddedForTheProgramsReadsHaveTheirColumns)
     };
     for (const QString &sql : reads) {
         SCOPED_TRACE(sql.toStdString());
-        EXPECT_NO_THROW(m_db.openCursor(sql));
+        EXPECT_NO_THROW(db().openCursor(sql));
     }
 }
 
-TEST_F(SchemaDatabaseTest, KeysAndIndexesAreThoseOfAnUpgradedDatabase)
+TEST_F(SchemaTables, KeysAndIndexesAreThoseOfAnUpgradedDatabase)
 {
     EXPECT_EQ(indexes(u"SZLAKIF_TMP"_s), QStringList{u"SZLAKIF_TMP_IDX_1"_s});
     EXPECT_EQ(indexes(u"SZLAKIT_ENVFEE"_s), (QStringList{u"ENVFEECODE_IDX"_s, u"SZLAKITID_IDX"_s}));
@@ -233,24 +202,24 @@ TEST_F(SchemaDatabaseTest, KeysAndIndexesAreThoseOfAnUpgradedDatabase)
     // A draft ID is unique; stored headers and LOCKTABLE take duplicates.
     const QString draft =
         u"INSERT INTO SZLAKIF_TMP (ID, VALUTAID, ALAPVALUTAID) VALUES (7, 1, 1)"_s;
-    m_db.execute(draft);
-    EXPECT_THROW(m_db.execute(draft), DbError);
+    db().execute(draft);
+    EXPECT_THROW(db().execute(draft), DbError);
     for (int i = 0; i < 2; ++i) {
-        m_db.execute(u"INSERT INTO SZLAKIF (ID, VALUTAID, ALAPVALUTAID) VALUES (7, 1, 1)"_s);
-        m_db.execute(u"INSERT INTO LOCKTABLE (TABLENAME, LOCKEDBY) VALUES ('SZLAKIF', 'a-b')"_s);
+        db().execute(u"INSERT INTO SZLAKIF (ID, VALUTAID, ALAPVALUTAID) VALUES (7, 1, 1)"_s);
+        db().execute(u"INSERT INTO LOCKTABLE (TABLENAME, LOCKEDBY) VALUES ('SZLAKIF', 'a-b')"_s);
     }
-    EXPECT_THROW(m_db.execute(u"INSERT INTO CURRENCY (ID) SELECT ID FROM CURRENCY"_s), DbError);
+    EXPECT_THROW(db().execute(u"INSERT INTO CURRENCY (ID) SELECT ID FROM CURRENCY"_s), DbError);
 }
 
-TEST_F(SchemaDatabaseTest, RecordsTheVersionAndHandsOutIdsAboveTheDefaultRows)
+TEST_F(SchemaTables, RecordsTheVersionAndHandsOutIdsAboveTheDefaultRows)
 {
-    EXPECT_EQ(m_db.scalar(u"SELECT DBVERSION FROM SETUP WHERE ID=1"_s).toString(),
+    EXPECT_EQ(db().scalar(u"SELECT DBVERSION FROM SETUP WHERE ID=1"_s).toString(),
               QString::number(SchemaInstaller::SchemaVersion));
-    EXPECT_EQ(m_db.scalar(u"SELECT UPGRADEINPROGRESS FROM SETUP WHERE ID=1"_s).toInt(), 0);
+    EXPECT_EQ(db().scalar(u"SELECT UPGRADEINPROGRESS FROM SETUP WHERE ID=1"_s).toInt(), 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM SETUP"_s), 1);
 
-    const int first = m_db.scalar(u"SELECT gen_id(IDGEN,1) AS ID FROM RDB$DATABASE;"_s).toInt();
-    const int second = m_db.scalar(u"SELECT gen_id(IDGEN,1) AS ID FROM RDB$DATABASE;"_s).toInt();
+    const int first = db().scalar(u"SELECT gen_id(IDGEN,1) AS ID FROM RDB$DATABASE;"_s).toInt();
+    const int second = db().scalar(u"SELECT gen_id(IDGEN,1) AS ID FROM RDB$DATABASE;"_s).toInt();
     EXPECT_EQ(second, first + 1);
     // A new book, unit or template must not meet an identifier that the default rows took.
     const QString tables[] = {u"INVOICEBOOKS"_s,
@@ -265,16 +234,16 @@ TEST_F(SchemaDatabaseTest, RecordsTheVersionAndHandsOutIdsAboveTheDefaultRows)
         EXPECT_GT(first, count(u"SELECT MAX(ID) FROM "_s + table)) << table.toStdString();
 }
 
-TEST_F(SchemaDatabaseTest, DefaultRowsLetAFirstStartWork)
+TEST_F(SchemaTables, DefaultRowsLetAFirstStartWork)
 {
     // What the program checks before a new document: an active VAT key, a currency, a payment
     // mode; and exactly one default currency, with factor 1.
     EXPECT_GT(count(u"SELECT COUNT(*) FROM TAX WHERE ISACTIVE=1"_s), 0);
     EXPECT_GT(count(u"SELECT COUNT(*) FROM FIZMOD"_s), 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM CURRENCY WHERE ISDEFAULT=1 AND CVALUE=1"_s), 1);
-    EXPECT_EQ(m_db.scalar(u"SELECT TAXVALUE FROM TAX WHERE ISDEFAULT=1"_s).toDouble(), 27.0);
-    EXPECT_EQ(m_db.scalar(u"SELECT NAME FROM TAX WHERE ID=-100"_s).toString(), u"FA"_s);
-    EXPECT_EQ(m_db.scalar(u"SELECT NAVQU.NAVQU FROM ME JOIN NAVQU ON NAVQU.ID = ME.NAVQUID "
+    EXPECT_EQ(db().scalar(u"SELECT TAXVALUE FROM TAX WHERE ISDEFAULT=1"_s).toDouble(), 27.0);
+    EXPECT_EQ(db().scalar(u"SELECT NAME FROM TAX WHERE ID=-100"_s).toString(), u"FA"_s);
+    EXPECT_EQ(db().scalar(u"SELECT NAVQU.NAVQU FROM ME JOIN NAVQU ON NAVQU.ID = ME.NAVQUID "
                           "WHERE ME.ISDEFAULT=1"_s)
                   .toString(),
               u"PIECE"_s);
@@ -284,13 +253,13 @@ TEST_F(SchemaDatabaseTest, DefaultRowsLetAFirstStartWork)
 
     // One default, active book of this year for every document kind, with the default rounding.
     const int year = QDate::currentDate().year();
-    const int rounding = m_db.scalar(u"SELECT ID FROM ROUNDINGMETHOD WHERE ISDEFAULT=1"_s).toInt();
+    const int rounding = db().scalar(u"SELECT ID FROM ROUNDINGMETHOD WHERE ISDEFAULT=1"_s).toInt();
     const QString books[] = {u"INVOICEBOOKS"_s,      u"DELIVERYBOOKS"_s, u"QUOTATIONBOOKS"_s,
                              u"INCOMINGCERTBOOKS"_s, u"CHESTINBOOKS"_s,  u"CHESTOUTBOOKS"_s};
     for (const QString &table : books) {
         SCOPED_TRACE(table.toStdString());
         Cursor book =
-            m_db.openCursor(u"SELECT NAME, SUFFIX, NUMBER, ROUNDINGMETHODID, CURRENCYID FROM %1 "
+            db().openCursor(u"SELECT NAME, SUFFIX, NUMBER, ROUNDINGMETHODID, CURRENCYID FROM %1 "
                             "WHERE ISDEFAULT=1 AND ISACTIVE=1"_s.arg(table));
         ASSERT_TRUE(book.next());
         EXPECT_EQ(book.toString(0), u"%1/1"_s.arg(year));
@@ -298,7 +267,7 @@ TEST_F(SchemaDatabaseTest, DefaultRowsLetAFirstStartWork)
         EXPECT_EQ(book.toInt(2), 1); // the first document gets serial 1
         EXPECT_EQ(book.toInt(3), rounding);
         EXPECT_EQ(book.toInt(4),
-                  m_db.scalar(u"SELECT ID FROM CURRENCY WHERE ISDEFAULT=1"_s).toInt());
+                  db().scalar(u"SELECT ID FROM CURRENCY WHERE ISDEFAULT=1"_s).toInt());
         EXPECT_FALSE(book.next());
     }
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM CHESTINBOOKS WHERE STRICTRECONING=1"_s), 1);
@@ -307,36 +276,50 @@ TEST_F(SchemaDatabaseTest, DefaultRowsLetAFirstStartWork)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM ETIQUETTETEMPLATES"_s), 2);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM ORDERTEMPLATE"_s), 4);
     // The print windows start on the template that their setting names.
-    EXPECT_EQ(m_db.scalar(u"SELECT TEMPLATENAME FROM ENVELOPETEMPLATES WHERE ID = "
+    EXPECT_EQ(db().scalar(u"SELECT TEMPLATENAME FROM ENVELOPETEMPLATES WHERE ID = "
                           "(SELECT CAST(KEYVALUE AS INTEGER) FROM CONFIGKEY "
                           "WHERE KEYNAME='LastEnvelopeTemplateId')"_s)
                   .toString(),
               u"C6 (114x162)"_s);
-    EXPECT_EQ(m_db.scalar(u"SELECT SUBJECT FROM PROFORMA_EMAIL_TEMPLATES WHERE ID=1"_s).toString(),
+    EXPECT_EQ(db().scalar(u"SELECT SUBJECT FROM PROFORMA_EMAIL_TEMPLATES WHERE ID=1"_s).toString(),
               u"Díjbekérő - Fizetési emlékeztető"_s);
-    EXPECT_TRUE(m_db.scalar(u"SELECT CONTENT FROM IMPERATIVE_EMAIL_TEMPLATES WHERE ID=1"_s)
+    EXPECT_TRUE(db().scalar(u"SELECT CONTENT FROM IMPERATIVE_EMAIL_TEMPLATES WHERE ID=1"_s)
                     .toString()
                     .contains(u"#szamlaszam#"_s));
 }
 
-TEST_F(SchemaDatabaseTest, ProductViewOfAWorkstationShowsTheAdvancePaymentProduct)
+TEST_F(SchemaTables, ProductViewOfAWorkstationShowsTheAdvancePaymentProduct)
 {
     // The statement that the program runs at every start, as the database's owner.
-    m_db.execute(u"CREATE VIEW PW_DESK_01_john AS SELECT PRODUCT.*, PRODUCTDESCRIPTION.NAME "
+    db().execute(u"CREATE VIEW PW_DESK_01_john AS SELECT PRODUCT.*, PRODUCTDESCRIPTION.NAME "
                  "FROM PRODUCT JOIN PRODUCTDESCRIPTION ON (ID=PRODUCTID) AND "
                  "PRODUCTDESCRIPTION.LOCALE='hu';"_s);
     Cursor row =
-        m_db.openCursor(u"SELECT NAME, PRODUCTTYPE, QU FROM PW_DESK_01_john WHERE ID=-1"_s);
+        db().openCursor(u"SELECT NAME, PRODUCTTYPE, QU FROM PW_DESK_01_john WHERE ID=-1"_s);
     ASSERT_TRUE(row.next());
     EXPECT_EQ(row.toString(0), u"ELŐLEG"_s);
     EXPECT_EQ(row.toInt(1), -1);
     EXPECT_EQ(row.toString(2), u"X"_s);
-    EXPECT_EQ(m_db.scalar(u"SELECT LOCALE FROM LANGUAGE WHERE ISDEFAULT=1;"_s).toString(), u"hu"_s);
+    EXPECT_EQ(db().scalar(u"SELECT LOCALE FROM LANGUAGE WHERE ISDEFAULT=1;"_s).toString(), u"hu"_s);
 }
 
-TEST_F(SchemaDatabaseTest, HungarianTextRoundTripsInAWin1250Column)
+TEST_F(SchemaTables, BuiltInAdministratorHasEveryRightAndTheOneTimePassword)
 {
-    EXPECT_EQ(m_db.scalar(u"SELECT TRIM(C.RDB$CHARACTER_SET_NAME) FROM RDB$RELATION_FIELDS RF "
+    Cursor row = db().openCursor(
+        u"SELECT ID, USERNAME, USERPASSWORD, ACCESS, SUPERVISOR, LOGINTO FROM USERLIST"_s);
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.toInt(0), 0);
+    EXPECT_EQ(row.toString(1), u"admin"_s);
+    EXPECT_EQ(row.toString(2), u"21232F297A57A5A743894A0E4A801FC3"_s); // MD5 of "admin"
+    EXPECT_EQ(row.toString(3), QString(64, u'1'));
+    EXPECT_EQ(row.toInt(4), 1);
+    EXPECT_EQ(row.toString(5), QString()); // logged out
+    EXPECT_FALSE(row.next());
+}
+
+TEST_F(SchemaTables, HungarianTextRoundTripsInAWin1250Column)
+{
+    EXPECT_EQ(db().scalar(u"SELECT TRIM(C.RDB$CHARACTER_SET_NAME) FROM RDB$RELATION_FIELDS RF "
                           "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
                           "JOIN RDB$CHARACTER_SETS C "
                           "ON C.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
@@ -344,8 +327,8 @@ TEST_F(SchemaDatabaseTest, HungarianTextRoundTripsInAWin1250Column)
                   .toString(),
               u"WIN1250"_s);
     const QString name = u"őűŐŰ€ Árvíztűrő tükörfúrógép"_s;
-    m_db.execute(u"INSERT INTO CUSTOMER (ID, NAME) VALUES (1, ?)"_s, {name});
-    EXPECT_EQ(m_db.scalar(u"SELECT NAME FROM CUSTOMER WHERE ID=1"_s).toString(), name);
+    db().execute(u"INSERT INTO CUSTOMER (ID, NAME) VALUES (1, ?)"_s, {name});
+    EXPECT_EQ(db().scalar(u"SELECT NAME FROM CUSTOMER WHERE ID=1"_s).toString(), name);
     // Accented letters upper-case on WIN1250 columns, so searches by name find them.
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM CUSTOMER WHERE UPPER(NAME) LIKE 'ŐŰŐŰ€%'"_s), 1);
 }
@@ -387,6 +370,26 @@ TEST(SchemaInstaller, InstallStepCreatesTheProgramDatabaseOnce)
               SchemaInstaller::ProgramDatabaseResult::AlreadyExists);
     db.open(params);
     EXPECT_EQ(db.scalar(u"SELECT NEEDUSERLOGIN FROM SETUP"_s).toInt(), 1);
+}
+
+TEST(SchemaInstaller, InstallStepTakesTheAdministratorsFirstPasswordFromTheSettingsFile)
+{
+    QTemporaryDir programFolder;
+    ASSERT_TRUE(programFolder.isValid());
+    QFile settings(QDir(programFolder.path()).filePath(u"Ledgora.ini"_s));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[Users]\r\nInitialAdministratorPassword=Kezdo-1234\r\n");
+    settings.close();
+
+    ASSERT_EQ(SchemaInstaller::installProgramDatabase(programFolder.path()),
+              SchemaInstaller::ProgramDatabaseResult::Created);
+    Connection db;
+    ConnectionParams params;
+    params.database = SchemaInstaller::programDatabasePath(programFolder.path());
+    params.user = SchemaInstaller::databaseOwner();
+    db.open(params);
+    EXPECT_EQ(db.scalar(u"SELECT USERPASSWORD FROM USERLIST WHERE ID=0"_s).toString(),
+              u"B66A9C99B3C07E934405377288125B18"_s); // MD5 of "Kezdo-1234"
 }
 
 TEST(SchemaInstaller, LeavesAnOldDatabaseFileForTheProgramToRename)

@@ -92,14 +92,20 @@ TEST(DataSetEvents, EachOperationFiresItsEventsInOrderAndLeavesTheCursorInPlace)
         {"insert before the current row", next, [](DataSet &ds) { ds.insert(); }, insertEvents, 0,
          DataSetState::Insert},
         {"append", none, [](DataSet &ds) { ds.append(); }, insertEvents, 0, DataSetState::Insert},
-        {"edit", none, [](DataSet &ds) { ds.edit(); }, {u"BeforeEdit"_s, u"AfterEdit"_s}, 1,
+        {"edit",
+         none,
+         [](DataSet &ds) { ds.edit(); },
+         {u"BeforeEdit"_s, u"AfterEdit"_s},
+         1,
          DataSetState::Edit},
         {"post fires no scroll events",
          [](DataSet &ds) {
              ds.edit();
              setName(ds, u"Birs"_s);
          },
-         [](DataSet &ds) { ds.post(); }, {u"BeforePost"_s, u"AfterPost"_s}, 1,
+         [](DataSet &ds) { ds.post(); },
+         {u"BeforePost"_s, u"AfterPost"_s},
+         1,
          DataSetState::Browse},
         {"cancelling an insert goes back to the row before",
          [](DataSet &ds) {
@@ -107,15 +113,23 @@ TEST(DataSetEvents, EachOperationFiresItsEventsInOrderAndLeavesTheCursorInPlace)
              ds.insert();
          },
          [](DataSet &ds) { ds.cancel(); }, cancelInsert, 2, DataSetState::Browse},
-        {"cancelling an edit", [](DataSet &ds) { ds.edit(); }, [](DataSet &ds) { ds.cancel(); },
-         {u"BeforeCancel"_s, u"AfterCancel"_s}, 1, DataSetState::Browse},
+        {"cancelling an edit",
+         [](DataSet &ds) { ds.edit(); },
+         [](DataSet &ds) { ds.cancel(); },
+         {u"BeforeCancel"_s, u"AfterCancel"_s},
+         1,
+         DataSetState::Browse},
         {"delete moves to the next row", next, [](DataSet &ds) { ds.remove(); }, deleteEvents, 3,
          DataSetState::Browse},
         {"delete of the last row moves back", [](DataSet &ds) { ds.last(); },
          [](DataSet &ds) { ds.remove(); }, deleteEvents, 2, DataSetState::Browse},
         {"locate that finds", none, [](DataSet &ds) { ds.locate(u"ID"_s, 3); }, scroll, 3,
          DataSetState::Browse},
-        {"locate that misses", next, [](DataSet &ds) { ds.locate(u"ID"_s, 99); }, {}, 2,
+        {"locate that misses",
+         next,
+         [](DataSet &ds) { ds.locate(u"ID"_s, 99); },
+         {},
+         2,
          DataSetState::Browse},
         {"moving off a changed row posts it first",
          [](DataSet &ds) {
@@ -130,8 +144,8 @@ TEST(DataSetEvents, EachOperationFiresItsEventsInOrderAndLeavesTheCursorInPlace)
              ds.edit();
              setName(ds, u"Birs"_s);
          },
-         [](DataSet &ds) { ds.insert(); }, QStringList{u"BeforePost"_s, u"AfterPost"_s} + insertEvents,
-         0, DataSetState::Insert},
+         [](DataSet &ds) { ds.insert(); },
+         QStringList{u"BeforePost"_s, u"AfterPost"_s} + insertEvents, 0, DataSetState::Insert},
         {"goto bookmark",
          [&saved](DataSet &ds) {
              ds.last();
@@ -145,8 +159,12 @@ TEST(DataSetEvents, EachOperationFiresItsEventsInOrderAndLeavesTheCursorInPlace)
              ds.setFiltered(true);
          },
          scroll, 1, DataSetState::Browse},
-        {"an index change keeps the row", next,
-         [](DataSet &ds) { ds.setIndexFieldNames(u"PRICE"_s); }, {}, 2, DataSetState::Browse},
+        {"an index change keeps the row",
+         next,
+         [](DataSet &ds) { ds.setIndexFieldNames(u"PRICE"_s); },
+         {},
+         2,
+         DataSetState::Browse},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -192,12 +210,12 @@ TEST(DataSetEvents, ASilentAbortInABeforeHandlerStopsTheOperation)
     };
     const auto abort = [](DataSet &) { abortSilently(); };
     const Case cases[] = {
-        {"insert", [&](DataSet &ds) { ds.beforeInsert = abort; },
-         [](DataSet &ds) { ds.append(); }, 3, DataSetState::Browse},
-        {"delete", [&](DataSet &ds) { ds.beforeDelete = abort; },
-         [](DataSet &ds) { ds.remove(); }, 3, DataSetState::Browse},
-        {"scroll", [&](DataSet &ds) { ds.beforeScroll = abort; }, [](DataSet &ds) { ds.next(); },
+        {"insert", [&](DataSet &ds) { ds.beforeInsert = abort; }, [](DataSet &ds) { ds.append(); },
          3, DataSetState::Browse},
+        {"delete", [&](DataSet &ds) { ds.beforeDelete = abort; }, [](DataSet &ds) { ds.remove(); },
+         3, DataSetState::Browse},
+        {"scroll", [&](DataSet &ds) { ds.beforeScroll = abort; }, [](DataSet &ds) { ds.next(); }, 3,
+         DataSetState::Browse},
         {"post keeps the edit",
          [&](DataSet &ds) {
              ds.beforePost = abort;
@@ -418,6 +436,7 @@ TEST(DataSetEditing, AnUnpostedNewRowShowsInTheViewAtTheCursor)
     EXPECT_EQ(dataSet.recNo(), 2);
     EXPECT_EQ(viewIds(dataSet), (QList<int>{1, -999, 2, 3}));
     EXPECT_FALSE(dataSet.bookmark().isValid());
+    EXPECT_FALSE(dataSet.bookmarkAt(1).isValid());
 }
 
 TEST(DataSetEditing, HungarianTextIsKeptAsGiven)
@@ -585,16 +604,16 @@ TEST(DataSetFields, DisplayFormatsShapeTheDisplayText)
         {FieldType::Float, 0.5, u"0.##"_s, u"0,5"_s},
         {FieldType::Float, 2.0, u"0.##"_s, u"2"_s},
         {FieldType::Float, 12.345, u"0.0"_s, u"12,3"_s},
-        {FieldType::Float, -0.001, u"0.00"_s, u"0,00"_s},        // rounds to zero: no sign
+        {FieldType::Float, -0.001, u"0.00"_s, u"0,00"_s}, // rounds to zero: no sign
         {FieldType::Float, 0.25, u"#.##"_s, u",25"_s},
         {FieldType::Integer, 5, u"#,##0 Ft"_s, u"5 Ft"_s},
         {FieldType::Integer, 7, u"000"_s, u"007"_s},
-        {FieldType::Integer, -5, u"0;(0)"_s, u"(5)"_s},          // own negative section
+        {FieldType::Integer, -5, u"0;(0)"_s, u"(5)"_s}, // own negative section
         {FieldType::Integer, 0, u"0.00;-0.00;'nulla'"_s, u"nulla"_s},
         {FieldType::Float, 1234.5, QString(), u"1234,5"_s},
         {FieldType::Date, moment.date(), u"yyyy.mm.dd"_s, u"2024.03.05"_s},
         {FieldType::DateTime, moment, u"yyyy.mm.dd hh:nn:ss"_s, u"2024.03.05 14:07:09"_s},
-        {FieldType::DateTime, moment, u"hh:mm"_s, u"14:07"_s},  // minutes after an hour
+        {FieldType::DateTime, moment, u"hh:mm"_s, u"14:07"_s}, // minutes after an hour
         {FieldType::Date, moment.date(), u"yy.m.d."_s, u"24.3.5."_s},
         {FieldType::Date, moment.date(), QString(), u"2024.03.05"_s},
         {FieldType::Boolean, true, u"Igen;Nem"_s, u"Igen"_s},
@@ -747,7 +766,7 @@ TEST(DataSetApply, RefreshFindsTheCurrentRowByKeyElseKeepsThePosition)
     dataSet.setProvider(provider);
     dataSet.setIndexFieldNames(u"PRICE"_s);
     dataSet.open();
-    dataSet.locate(u"ID"_s, 2); // last by price
+    dataSet.locate(u"ID"_s, 2);  // last by price
     provider->rows[1][2] = 10.0; // another workstation made it the cheapest
     dataSet.refresh();
     EXPECT_EQ(viewIds(dataSet), (QList<int>{2, 3, 1}));

@@ -66,10 +66,8 @@ struct Invoices
                          {u"SZLAKITID"_s, FieldType::Integer},
                          {u"CODE"_s, FieldType::String, 10}});
         fees.setMasterSource(&lines, u"ID"_s, u"SZLAKITID"_s);
-        openWithRows(fees, {{100, 10, u"F1"_s},
-                            {101, 12, u"F2"_s},
-                            {102, 12, u"F3"_s},
-                            {103, 13, u"F4"_s}});
+        openWithRows(
+            fees, {{100, 10, u"F1"_s}, {101, 12, u"F2"_s}, {102, 12, u"F3"_s}, {103, 13, u"F4"_s}});
     }
 
     DataSet headers;
@@ -161,7 +159,8 @@ TEST(DataSetIndex, OrdersByNamedIndexesAndFieldLists)
     };
     const Case cases[] = {
         {"load order", QString(), {1, 2, 3, 4, 5, 6}},
-        {"ascending: null first, small before capital, ties in load order", u"ByName"_s,
+        {"ascending: null first, small before capital, ties in load order",
+         u"ByName"_s,
          {4, 3, 6, 2, 1, 5}},
         {"case-insensitive", u"ByNameNoCase"_s, {4, 2, 3, 6, 1, 5}},
         {"descending: null last, ties still in load order", u"ByNameDesc"_s, {5, 1, 2, 3, 6, 4}},
@@ -189,9 +188,9 @@ TEST(DataSetIndex, OrdersByNamedIndexesAndFieldLists)
 
 TEST(DataSetIndex, TextSortsInHungarianOrder)
 {
-    const QStringList hungarian = {u"ak"_s,  u"ál"_s,   u"cukor"_s, u"Csaba"_s, u"csak"_s,
-                                   u"oz"_s,  u"ózon"_s, u"Ödön"_s,  u"ötös"_s,  u"őz"_s,
-                                   u"úr"_s,  u"ut"_s,   u"űr"_s,    u"üt"_s,    u"zsák"_s};
+    const QStringList hungarian = {u"ak"_s, u"ál"_s,   u"cukor"_s, u"Csaba"_s, u"csak"_s,
+                                   u"oz"_s, u"ózon"_s, u"Ödön"_s,  u"ötös"_s,  u"őz"_s,
+                                   u"úr"_s, u"ut"_s,   u"űr"_s,    u"üt"_s,    u"zsák"_s};
     DataSet dataSet;
     addFields(dataSet, {{u"ID"_s, FieldType::Integer}, {u"NAME"_s, FieldType::String, 10}});
     dataSet.setIndexFieldNames(u"NAME"_s); // chosen before Open
@@ -226,6 +225,9 @@ TEST(DataSetBookmark, SurvivesOrderFilterAndOtherRowsButNotItsOwnRowsLoss)
     openLetters(dataSet);
     dataSet.locate(u"ID"_s, 3);
     const Bookmark mark = dataSet.bookmark();
+    EXPECT_EQ(dataSet.bookmarkAt(2), mark);
+    EXPECT_NE(dataSet.bookmarkAt(1), mark);
+    EXPECT_FALSE(dataSet.bookmarkAt(6).isValid());
     dataSet.setIndexFieldNames(u"NAME"_s);
     dataSet.locate(u"ID"_s, 1);
     dataSet.remove();
@@ -253,9 +255,9 @@ TEST(DataSetBookmark, SurvivesOrderFilterAndOtherRowsButNotItsOwnRowsLoss)
 TEST(DataSetBookmark, AfterReopeningFallsBackToTheLoadPosition)
 {
     DataSet dataSet;
-    auto provider = std::make_shared<FakeProvider>(
-        std::vector<Column>{{u"ID"_s, FieldType::Integer}},
-        std::vector<QVariantList>{{1}, {2}, {3}});
+    auto provider =
+        std::make_shared<FakeProvider>(std::vector<Column>{{u"ID"_s, FieldType::Integer}},
+                                       std::vector<QVariantList>{{1}, {2}, {3}});
     dataSet.setProvider(provider);
     dataSet.open();
     dataSet.last();

@@ -113,8 +113,7 @@ public:
     FakeProvider(std::vector<Column> columns, std::vector<QVariantList> rows)
         : m_columns(std::move(columns))
         , rows(std::move(rows))
-    {
-    }
+    {}
 
     void load(DataSet &dataSet, const QVariantList &masterValues) override
     {
@@ -170,7 +169,10 @@ public:
 class CountingLink : public DataLink
 {
 public:
-    void activeChanged(bool active) override { events.append(active ? QStringLiteral("active") : QStringLiteral("inactive")); }
+    void activeChanged(bool active) override
+    {
+        events.append(active ? QStringLiteral("active") : QStringLiteral("inactive"));
+    }
     void dataSetChanged() override { events.append(QStringLiteral("changed")); }
     void dataSetScrolled(int oldRow, int newRow) override
     {

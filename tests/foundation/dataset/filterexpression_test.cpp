@@ -25,16 +25,15 @@ void openItems(DataSet &dataSet)
                         {u"PARENTID"_s, FieldType::Integer},
                         {u"NAME"_s, FieldType::String, 60}});
     const QVariant null;
-    openWithRows(dataSet,
-                 {
-                     {1, 1, 0, 1, 10, false, 100, 5, 0, u"Árvíztűrő tükörfúrógép"_s},
-                     {2, 0, 1, 1, 20, true, 100, 5, 1, u"Öntözőkanna"_s},
-                     {3, 1, 1, 0, 10, false, 200, 6, 1, u"ÖNTÖZŐCSŐ"_s},
-                     {4, 1, 0, 1, 20, null, 200, 6, 2, u"csavarhúzó"_s},
-                     {5, null, null, null, null, null, null, null, null, null},
-                     {6, 0, 0, 0, 30, false, 300, 7, 2, u"O'Brien kft."_s},
-                     {-1, 1, 0, 1, 10, false, 300, 5, 0, u"Nincs termék"_s},
-                 });
+    openWithRows(dataSet, {
+                              {1, 1, 0, 1, 10, false, 100, 5, 0, u"Árvíztűrő tükörfúrógép"_s},
+                              {2, 0, 1, 1, 20, true, 100, 5, 1, u"Öntözőkanna"_s},
+                              {3, 1, 1, 0, 10, false, 200, 6, 1, u"ÖNTÖZŐCSŐ"_s},
+                              {4, 1, 0, 1, 20, null, 200, 6, 2, u"csavarhúzó"_s},
+                              {5, null, null, null, null, null, null, null, null, null},
+                              {6, 0, 0, 0, 30, false, 300, 7, 2, u"O'Brien kft."_s},
+                              {-1, 1, 0, 1, 10, false, 300, 5, 0, u"Nincs termék"_s},
+                          });
 }
 
 QList<int> filteredIds(DataSet &dataSet, const QString &filter, FilterOptions options = {})
@@ -71,7 +70,7 @@ TEST(DataSetFilter, EachFilterTextPassesTheRowsItNames)
         {u"CATEGORYID=5"_s, {1, 2, -1}},
         {u"UPPER(NAME) LIKE '%ÖNTÖZŐ%'"_s, {2, 3}},
         {u"UPPER(NAME) LIKE '%ÁRVÍZTŰRŐ TÜKÖRFÚRÓ%'"_s, {1}}, // every accented capital
-        {u"NAME LIKE '%tö%'"_s, {2}},                            // two characters: as typed
+        {u"NAME LIKE '%tö%'"_s, {2}},                         // two characters: as typed
         {u"UPPER(NAME) LIKE '%ŐCS%' AND (CUSTOMERGROUPID = 10)"_s, {3}},
         {u"PARENTID=1"_s, {2, 3}},
         {u"(ISACTIVE=1) AND (PARENTID=1)"_s, {3}},
@@ -82,7 +81,7 @@ TEST(DataSetFilter, EachFilterTextPassesTheRowsItNames)
         {u"NAME = 'O''Brien kft.'"_s, {6}},
         {u"NAME LIKE 'Ö_t%'"_s, {2}},
         {u"UPPER(NAME) LIKE '%kanna%'"_s, {}}, // the upper-cased name holds no small letters
-        {u"NAME<'B'"_s, {1}},                   // Á sorts with A
+        {u"NAME<'B'"_s, {1}},                  // Á sorts with A
         {u"ID>=3 AND ID<=4"_s, {3, 4}},
         {u"ID<0"_s, {-1}},
         {u""_s, {1, 2, 3, 4, 5, 6, -1}},
@@ -113,8 +112,7 @@ TEST(DataSetFilter, TheCaseInsensitiveOptionAppliesToEveryTextComparison)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.filter.toStdString());
         EXPECT_EQ(filteredIds(dataSet, c.filter), c.caseSensitive);
-        EXPECT_EQ(filteredIds(dataSet, c.filter, FilterOption::CaseInsensitive),
-                  c.caseInsensitive);
+        EXPECT_EQ(filteredIds(dataSet, c.filter, FilterOption::CaseInsensitive), c.caseInsensitive);
     }
 }
 

@@ -15,12 +15,11 @@ TEST(HungarianCollation, SortsTheAlphabetsLettersAccentsAndCases)
 {
     // Each entry sorts before the next one.
     const QStringList ordered = {
-        u""_s,       u" "_s,     u"-"_s,     u"€"_s,     u"1a"_s,    u"a"_s,     u"A"_s,
-        u"á"_s,      u"Á"_s,     u"a b"_s,   u"a-b"_s,   u"a1"_s,    u"ab"_s,    u"ál"_s,
-        u"asz"_s,    u"aszal"_s, u"asszony"_s, u"cz"_s,  u"cs"_s,    u"Cs"_s,    u"CS"_s,
-        u"ccs"_s,    u"dzs"_s,   u"e"_s,     u"é"_s,     u"ez"_s,    u"oz"_s,    u"ózon"_s,
-        u"ö"_s,      u"Ö"_s,     u"ő"_s,     u"Ő"_s,     u"Ödön"_s,  u"őr"_s,    u"úr"_s,
-        u"ut"_s,     u"űr"_s,    u"üt"_s,    u"zug"_s,   u"zsák"_s,
+        u""_s,        u" "_s,   u"-"_s,   u"€"_s,    u"1a"_s, u"a"_s,   u"A"_s,   u"á"_s,
+        u"Á"_s,       u"a b"_s, u"a-b"_s, u"a1"_s,   u"ab"_s, u"ál"_s,  u"asz"_s, u"aszal"_s,
+        u"asszony"_s, u"cz"_s,  u"cs"_s,  u"Cs"_s,   u"CS"_s, u"ccs"_s, u"dzs"_s, u"e"_s,
+        u"é"_s,       u"ez"_s,  u"oz"_s,  u"ózon"_s, u"ö"_s,  u"Ö"_s,   u"ő"_s,   u"Ő"_s,
+        u"Ödön"_s,    u"őr"_s,  u"úr"_s,  u"ut"_s,   u"űr"_s, u"üt"_s,  u"zug"_s, u"zsák"_s,
     };
     for (qsizetype i = 0; i + 1 < ordered.size(); ++i) {
         SCOPED_TRACE((ordered[i] + u" < "_s + ordered[i + 1]).toStdString());

@@ -1,0 +1,3 @@
+#include "datamodulecomponents.h"
+
+DataModuleComponents::~DataModuleComponents() = default;

@@ -1,0 +1,261 @@
+#include "tdataform.h"
+
+#include "data/datamodule/connectionfile.h"
+#include "data/datamodule/datamodulehalt.h"
+#include "data/datamodule/displaylabellink.h"
+#include "foundation/dataset/provider.h"
+#include "foundation/db/sqlliteral.h"
+#include "foundation/formats/tsymencoder.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/settings/tsetup.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/shared/shellservices.h"
+#include "foundation/translation/tkorvprovider.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcDataModule, "ledgora.datamodule")
+
+namespace {
+
+// The schema version this program works with.
+constexpr int ExpectedDBVersion = 85;
+constexpr int HaltExitCode = 1;
+// The engine's longest name.
+constexpr int MaxObjectNameLength = 31;
+
+const QString AdminModeArgument = u"-adminmode"_s;
+
+const QString MissingConnectionFileText =
+    u"Hiányzik az adatbázis kapcsolódáshoz szükséges leíró állomány (Halvrid.ini), a program "
+    "enélkül nem indítható!\rA következő ablakban a rendszergazda létrehozhatja ezt a hiányzó "
+    "fájlt."_s;
+const QString ConnectionFailedText =
+    u"Az adatbázishoz (%1) nem lehet kapcsolódni !\rVagy a leíró állomány (Halvrid.ini) "
+    "tartalmaz hibás adatokat, vagy az adatbázis más okból nem elérhető!"_s;
+const QString ModifyConnectionFileQuestion =
+    u"A rendszergazda módosíthatja a leíró állomány (Halvrid.ini) adatait. Módosítja most?"_s;
+const QString UpgradeRunningAdminText =
+    u"A program nem indítható, mert frissítés van folyamatban. Amennyiben hiba történt a "
+    "frissítés során, azt a programfrissítő modul (Parvane.exe) újbóli futtatásával javíthatja "
+    "a rendszergazda."_s;
+const QString UpgradeRunningText = u"A program nem indítható, mert frissítés van folyamatban, a "
+                                   "részletekről érdeklődjön a rendszergazdánál!"_s;
+const QString VersionGreaterText =
+    u"Az adatbázis verziója nagyobb a program által elvárt verziónál ezért a program nem "
+    "indítható!\rProgram frissítés szükséges, vegye fel a kapcsolatot a rendszergazdával!\r"
+    "(Jelenlegi adatbázis verzió: %1 , program által várt verzió: %2)"_s;
+const QString VersionSmallerText =
+    u"Az adatbázis verziója kisebb a program által elvárt verziónál, lehetséges, hogy "
+    "programfrissítés történt!\r(Jelenlegi adatbázis verzió: %1 , program által várt verzió: "
+    "%2)\r\rA következő ablakban a rendszergazda, azonosítás után, kezdeményezheti az "
+    "adatbázis frissítést!"_s;
+const QString VersionUnknownAdminText =
+    u"Adatbázis frissítés szükséges, de az adatbázis verziószáma nem megállapítható. A "
+    "rendszergazda belépés után az adatbázishoz tartozó INI állomány beolvasása után manuálisan "
+    "kezdeményezheti az adatbázis frissítést!"_s;
+const QString ProgramUpgradeNeededText =
+    u"Program frissítés szükséges, vegye fel a kapcsolatot a rendszergazdával!"_s;
+
+bool isPlainNameCharacter(char32_t c)
+{
+    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9') ||
+           c == U'_' || c == U'$';
+}
+
+} // namespace
+
+TDataForm::TDataForm(ShellServices &shell, DialogService &dialogs, TKorvProvider &provider,
+                     const InstallationKey &installationKey)
+    : m_shell(shell)
+    , m_dialogs(dialogs)
+    , m_provider(provider)
+    , m_installationKey(installationKey)
+    , m_connectionParams(ConnectionFile::builtInDefaults(shell.appDir()))
+{
+    defineDataSets();
+}
+
+TDataForm::~TDataForm()
+{
+    DataModuleDestroy();
+}
+
+void TDataForm::DataModuleCreate()
+{
+    m_haltRequested = false;
+    renameOldDatabaseFile();
+    Encoder = std::make_unique<TSymEncoder>();
+    Setup = std::make_unique<TSetup>(DataBase);
+    m_shell.setSplashText(u"Adatbázis megnyitása"_s);
+
+    m_userZeroConfig = std::make_unique<TConfig>(DataBase, 0, m_installationKey);
+    m_shell.setConfig(m_userZeroConfig.get());
+
+    readConnectionFile();
+    DataBase.open(resolvedParams());
+    refuseWhileUpgrading();
+    checkSchemaVersion();
+    createProductView();
+    OpenTables();
+
+    LastPayedDatum = QDate::currentDate();
+    KitoltSemafor = true;
+    TetelExitSemafor = true;
+    InvoiceDiscountSemafor = false;
+    SzamlaImportSemafor = false;
+    fEnvFeeFunction = m_userZeroConfig->GetEnvFeeFunction();
+    fUnitPriceInBrutto = m_userZeroConfig->GetEgysegar_In_Brutto();
+    fMinZeroStockCheckMode = qint16(m_userZeroConfig->GetMinZeroStockCheckMode());
+
+    TmpSqlQuery = std::make_unique<DataSet>();
+    TmpSqlQuery->objectName = u"TmpSqlQuery"_s;
+    TmpSqlQuery->setProvider(std::make_shared<QueryProvider>(DataBase, QString()));
+
+    m_shell.setSplashText(u"Ablakok inicializálása"_s);
+}
+
+// An installation of the old layout kept its database as LEDGORA.GDB.
+void TDataForm::renameOldDatabaseFile()
+{
+    const QDir folder(GetDatabaseDir(false));
+    const QString current = folder.filePath(u"LEDGORA.FDB"_s);
+    const QString old = folder.filePath(u"LEDGORA.GDB"_s);
+    if (!QFileInfo::exists(current) && QFileInfo::exists(old) && !QFile::rename(old, current))
+        qCWarning(lcDataModule) << "The old database file could not be renamed to LEDGORA.FDB";
+}
+
+void TDataForm::readConnectionFile()
+{
+    const QString path =
+        QDir(m_shell.appDir()).filePath(QString::fromUtf16(ConnectionFile::FileName));
+    const std::optional<ConnectionFileValues> values = ConnectionFile::read(path, *Encoder);
+    if (!values) {
+        if (!m_dialogs.InformationOkCancel(MissingConnectionFileText, itInformation))
+            DBHalt();
+        openAdminForm(true, false, QString(), QString());
+        return;
+    }
+    if (CheckDatabaseConnect(values->database, values->userName, values->password))
+        return;
+    m_dialogs.Information(ConnectionFailedText.arg(values->database), false, itWarning);
+    if (m_dialogs.Confirmation(ModifyConnectionFileQuestion, false, ctConfirmation) != crYes)
+        DBHalt();
+    openAdminForm(true, false, values->database, values->password);
+}
+
+void TDataForm::openAdminForm(bool needConnectionFile, bool needDatabaseUpgrade,
+                              const QString &database, const QString &password)
+{
+    m_shell.initAdminForm(needConnectionFile, needDatabaseUpgrade, database, password);
+    // Its exit and restart buttons halt; their guard has swallowed the halt on the way out.
+    if (m_haltRequested)
+        throw DataModuleHalt(HaltExitCode);
+}
+
+void TDataForm::refuseWhileUpgrading()
+{
+    if (!Setup->GetUpgradeInProgress())
+        return;
+    const bool adminMode = m_shell.firstArgument() == AdminModeArgument;
+    m_dialogs.Information(adminMode ? UpgradeRunningAdminText : UpgradeRunningText, false,
+                          itWarning);
+    DBHalt();
+}
+
+void TDataForm::checkSchemaVersion()
+{
+    const QString version = TableIsExists(u"SETUP"_s) ? Setup->GetDBVersion() : QString();
+    bool isNumber = false;
+    const qint64 stored = version.trimmed().toLongLong(&isNumber);
+    // A version that is no whole number cannot be compared: it is treated as one that cannot be
+    // determined, rather than failing the start-up with a conversion error.
+    if (!version.isEmpty() && isNumber) {
+        const QString expected = QString::number(ExpectedDBVersion);
+        if (stored > ExpectedDBVersion) {
+            m_dialogs.Information(VersionGreaterText.arg(version, expected), false, itWarning);
+            DBHalt();
+        }
+        if (stored < ExpectedDBVersion) {
+            if (!m_dialogs.InformationOkCancel(VersionSmallerText.arg(version, expected),
+                                               itInformation))
+                DBHalt();
+            openAdminForm(false, true, QString(), QString());
+        }
+        return;
+    }
+    if (m_shell.firstArgument() != AdminModeArgument) {
+        m_dialogs.Information(ProgramUpgradeNeededText, false, itWarning);
+        DBHalt();
+    }
+    m_dialogs.Information(VersionUnknownAdminText, false, itWarning);
+    openAdminForm(false, true, QString(), QString());
+}
+
+QString TDataForm::productViewNameFor(const QString &computerName, const QString &userName)
+{
+    QString name;
+    for (const char32_t c : (u"PW_"_s + computerName + u'_' + userName).toUcs4()) {
+        if (name.size() == MaxObjectNameLength)
+            break;
+        name.append(isPlainNameCharacter(c) ? QChar(c) : QChar(u'_'));
+    }
+    return name;
+}
+
+// Every product list selects from this view, which names each product in the default language.
+// The name holds only plain name characters, so it goes into the statements as it is.
+void TDataForm::createProductView()
+{
+    ProductViewName = productViewNameFor(m_shell.computerName(), m_shell.cleanedUserName());
+    // TODO: run the drop and create without waiting on locks once Connection offers a NO WAIT
+    // transaction; while another program uses a view of the same name the drop waits for it.
+    ExecuteSQL(u"DROP VIEW "_s + ProductViewName + u';', false);
+    ExecuteSQL(
+        u"CREATE VIEW "_s + ProductViewName + u" AS "_s +
+            u"SELECT PRODUCT.*, PRODUCTDESCRIPTION.NAME "_s +
+            u"FROM PRODUCT JOIN PRODUCTDESCRIPTION ON (ID=PRODUCTID) AND "_s +
+            u"PRODUCTDESCRIPTION.LOCALE=%1;"_s.arg(SqlLiteral::text(GetDefaultLanguageLocale())),
+        false);
+}
+
+ConnectionParams TDataForm::resolvedParams() const
+{
+    ConnectionParams params = m_connectionParams;
+    params.database = ConnectionFile::resolveDatabase(params.database, m_shell.appDir());
+    return params;
+}
+
+void TDataForm::DBHalt()
+{
+    if (DataBase.isOpen())
+        DataBase.close();
+    m_haltRequested = true;
+    throw DataModuleHalt(HaltExitCode);
+}
+
+void TDataForm::DataModuleDestroy()
+{
+    if (TmpSqlQuery) {
+        TmpSqlQuery->close();
+        TmpSqlQuery.reset();
+    }
+    Encoder.reset();
+    CloseTables();
+    if (DataBase.isOpen())
+        DataBase.close();
+    if (m_userZeroConfig && m_shell.config() == m_userZeroConfig.get())
+        m_shell.setConfig(nullptr);
+    m_userZeroConfig.reset();
+    Setup.reset();
+}
+
+QString TDataForm::text(const QString &key) const
+{
+    return m_provider.GetValue(key);
+}

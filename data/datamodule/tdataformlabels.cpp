@@ -1,0 +1,203 @@
+// The display labels of the shared datasets: grid titles and CSV headers in the user's language.
+
+#include "tdataform.h"
+
+#include "data/datamodule/displaylabellink.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/shellservices.h"
+
+using namespace Qt::StringLiterals;
+
+void TDataForm::attachLabelLinks()
+{
+    DataSet *const labelled[] = {&SzlakitT_TMP,
+                                 &Elo_SzlakitT_TMP,
+                                 &SzlevtT_TMP,
+                                 &AjanltT_TMP,
+                                 &FizmodT,
+                                 &TaxT,
+                                 &MeT,
+                                 &SzolgsablonT,
+                                 &CurrencyT,
+                                 &ProviderBankT,
+                                 &UserListT,
+                                 &Instalment_InvoiceT,
+                                 &InvoiceBooksT,
+                                 &DeliveryBooksT,
+                                 &QuotationBooksT,
+                                 &IncomingCertBooksT,
+                                 &ChestInBooksT,
+                                 &ChestOutBooksT,
+                                 &EnvFeeCodesT,
+                                 &SzlakitT_TMP_EnvFee,
+                                 &RoundingMethodT,
+                                 &DataErasingCodeT};
+    for (DataSet *dataSet : labelled)
+        m_labelLinks.push_back(std::make_unique<DisplayLabelLink>(
+            *dataSet, [this](DataSet &opened) { applyDisplayLabels(opened); }));
+}
+
+void TDataForm::RefreshDatasetLanguage()
+{
+    for (const std::unique_ptr<DisplayLabelLink> &link : m_labelLinks)
+        link->applyNow();
+}
+
+void TDataForm::applyDisplayLabels(DataSet &dataSet)
+{
+    for (const auto &[fieldName, label] : displayLabels(dataSet)) {
+        if (Field *field = dataSet.findField(fieldName))
+            field->setDisplayLabel(label);
+    }
+}
+
+QList<std::pair<QString, QString>> TDataForm::displayLabels(const DataSet &dataSet) const
+{
+    const TConfig *config = m_shell.config() ? m_shell.config() : m_userZeroConfig.get();
+    const bool useReduction = config && config->GetUseReduction();
+    const QString unitPrice = text(u"EgysegarCaption"_s);
+    const QString grossOrNetPrice = (fUnitPriceInBrutto ? u"Br."_s : u"Ne."_s) + unitPrice;
+    const QString discountedPrice = text(u"KedvezmenyShortCaption"_s) + u' ' + unitPrice;
+    const QString discountPercent = text(u"KedvezmenyShortCaption"_s) + u" (%)"_s;
+
+    const QList<std::pair<QString, QString>> lineBasics = {
+        {u"CikkNev"_s, text(u"DenominationCaption"_s)},
+        {u"AfaNev"_s, text(u"AfaCaption"_s)},
+        {u"Mennyiseg"_s, text(u"MennyisegCaption"_s)},
+        {u"ME"_s, text(u"MECaption"_s)},
+    };
+
+    if (&dataSet == &SzlakitT_TMP) {
+        QList<std::pair<QString, QString>> labels = lineBasics;
+        labels += {
+            {u"SZJ"_s, text(u"SZJCaption"_s)},
+            {u"Egysegar_Origin"_s, useReduction ? grossOrNetPrice : unitPrice},
+            {u"Egysegar_Calc"_s, useReduction ? u"Egységár+T.Díj"_s : grossOrNetPrice},
+            {u"EnvFeePrice_Brutto"_s, fUnitPriceInBrutto ? u"Br.Termékdíj"_s : u"Ne.Termékdíj"_s},
+            {u"Kedvezmeny"_s, discountPercent},
+            {u"NettoErtek"_s, text(u"NettoertekCaption"_s)},
+            {u"Ertek"_s, text(u"BruttoErtekCaption"_s)},
+            {u"EnvFeePrice"_s, u"Termékdíj"_s},
+            {u"Egysegar_Kedv"_s, discountedPrice},
+        };
+        return labels;
+    }
+    if (&dataSet == &Elo_SzlakitT_TMP) {
+        QList<std::pair<QString, QString>> labels = lineBasics;
+        labels += {
+            {u"Egysegar_Calc"_s, grossOrNetPrice},
+            {u"Ertek"_s, text(u"BruttoErtekCaption"_s)},
+        };
+        return labels;
+    }
+    if (&dataSet == &SzlevtT_TMP || &dataSet == &AjanltT_TMP) {
+        QList<std::pair<QString, QString>> labels = lineBasics;
+        labels += {
+            {u"SZJ"_s, text(u"SZJCaption"_s)},
+            {u"Egysegar_Origin"_s, useReduction ? grossOrNetPrice : unitPrice},
+            {u"Egysegar_Calc"_s, useReduction ? discountedPrice : grossOrNetPrice},
+            {u"Kedvezmeny"_s, discountPercent},
+            {u"Ertek"_s, text(u"BruttoErtekCaption"_s)},
+        };
+        return labels;
+    }
+    if (&dataSet == &FizmodT) {
+        return {
+            {u"FIZMOD"_s, text(u"FizmodCaption"_s)},
+            {u"FIZHAT"_s,
+             text(u"FizhatCaption"_s) + u" ("_s + text(u"DayCaption"_s).toLower() + u')'},
+            {u"FIZETVE"_s, text(u"FizetveCaption"_s)},
+            {u"FizetveDisplay"_s, text(u"FizetveCaption"_s)},
+            {u"NAVPAYMENTMETHODDISPLAYLABEL"_s, u"NAV fiz.mód"_s},
+        };
+    }
+    if (&dataSet == &TaxT) {
+        return {
+            {u"NAME"_s, text(u"DenominationCaption"_s)},
+            {u"TAXVALUE"_s, text(u"AfaCaption"_s) + u" (%)"_s},
+            {u"SumName"_s, text(u"AfaCaption"_s) + u" (%)"_s},
+            {u"ADDITIONALTEXT"_s, u"Kiegészítő jogi szöveg"_s},
+            {u"INFOREIGNSALES"_s, u" "_s},
+        };
+    }
+    if (&dataSet == &MeT)
+        return {{u"ME"_s, text(u"QuantityUnitCaption"_s)}};
+    if (&dataSet == &SzolgsablonT)
+        return {{u"SablonName"_s, text(u"SablonNameCaption"_s)}};
+    if (&dataSet == &CurrencyT) {
+        return {
+            {u"TITLE"_s, text(u"NameCaption"_s)},
+            {u"CODE"_s, text(u"CodeCaption"_s)},
+            {u"CVALUE"_s, text(u"ValutaSzorzocaption"_s)},
+            {u"LEFTSYMBOL"_s, u"... 100"_s},
+            {u"RIGHTSYMBOL"_s, u"100 ..."_s},
+            {u"Rate"_s, text(u"ExchangeRateCaption"_s)},
+        };
+    }
+    if (&dataSet == &ProviderBankT) {
+        return {
+            {u"BANKNAME"_s, text(u"BankNameCaption"_s)},
+            {u"IBAN"_s, u"IBAN"_s},
+            {u"ACCOUNTNUMBER"_s, text(u"BankAccountCaption"_s)},
+            {u"SWIFTCODE"_s, text(u"SwiftCodeCaption"_s)},
+        };
+    }
+    if (&dataSet == &UserListT) {
+        return {
+            {u"LOGINTO"_s, text(u"ComputerNameCaption"_s)},
+            {u"USERNAME"_s, text(u"UsernameCaption"_s)},
+            {u"UsernameDisplay"_s, text(u"UsernameCaption"_s)},
+            {u"SupervisorDisplay"_s, text(u"TypeCaption"_s)},
+            {u"FULLNAME"_s, text(u"RealNameCaption"_s)},
+        };
+    }
+    if (&dataSet == &Instalment_InvoiceT) {
+        return {
+            {u"PAYDATE"_s, text(u"DateCaption"_s)},
+            {u"VOUCHERDATA"_s, text(u"VoucherDataCaption"_s)},
+            {u"PAYVALUE"_s, text(u"BefizOsszegCaption"_s)},
+        };
+    }
+    if (&dataSet == &InvoiceBooksT || &dataSet == &DeliveryBooksT || &dataSet == &QuotationBooksT ||
+        &dataSet == &IncomingCertBooksT || &dataSet == &ChestInBooksT ||
+        &dataSet == &ChestOutBooksT) {
+        return {
+            {u"NAME"_s, text(&dataSet == &InvoiceBooksT ? u"InvoiceBookNameCaption"_s
+                                                        : u"OtherBookNameCaption"_s)},
+            {u"PREFIX"_s, text(u"ElotagCaption"_s)},
+            {u"FIRSTNUMBER"_s, text(u"FirstSorszamCaption"_s)},
+            {u"NUMBER"_s, text(u"SorszamCaption"_s)},
+            {u"SUFFIX"_s, text(u"EvCaption"_s)},
+            {u"COPIES"_s, text(u"PeldanyCaption"_s)},
+            {u"RoundingMethodDisplay"_s, text(u"RoundingMethodCaption"_s)},
+        };
+    }
+    if (&dataSet == &EnvFeeCodesT) {
+        return {
+            {u"FULLCODE"_s, text(u"FeeCodeCaption"_s)},
+            {u"NAME"_s, text(u"DenominationCaption"_s)},
+            {u"CODETYPE"_s, text(u"TypeCaption"_s)},
+        };
+    }
+    if (&dataSet == &SzlakitT_TMP_EnvFee) {
+        return {
+            {u"ENVFEECODE"_s, text(u"EnvFeeCodeCaption"_s)},
+            {u"NAME"_s, text(u"DenominationCaption"_s)},
+            {u"QUANTITY"_s, text(u"MennyisegCaption"_s) + u" (kg)"_s},
+        };
+    }
+    if (&dataSet == &RoundingMethodT) {
+        return {
+            {u"NAME"_s, text(u"NameCaption"_s)},
+            {u"UNITPRICEROUND"_s, unitPrice},
+            {u"SUBTOTALROUND"_s, u"Részösszeg"_s},
+            {u"TOTALROUND"_s, u"Végösszeg"_s},
+            {u"PAYABLEROUND"_s, text(u"FizetendoCaption"_s)},
+            {u"SENSITIVITY"_s, u"Érzékenység"_s},
+            {u"ROUNDTO5ENABLED"_s, u"5Ft-ra"_s},
+        };
+    }
+    if (&dataSet == &DataErasingCodeT)
+        return {{u"CODE"_s, text(u"DataErasingCodeCaption"_s)}};
+    return {};
+}

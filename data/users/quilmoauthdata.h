@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class InstallationKey;
+
+// The online-reporting technical user: the firm's (SETUP) or a user's own (USERLIST).
+struct TQuilmoAuthData
+{
+    QString Login;
+    QString Password;
+    QString SignatureKey;
+    QString ExchangeKey;
+    QString TaxNumber;
+};
+
+// How the technical user's secrets are kept in the database: the password only as the SHA-512
+// digest that the tax authority's interface takes (128 upper-case hexadecimal digits), the two
+// keys sealed with the installation key under their column's name. An empty value stays empty,
+// and a value already in its kept form is kept as it is, so a row read back and posted again is
+// not changed.
+namespace QuilmoSecrets {
+
+QString passwordHash(const QString &password);
+QString sealKey(const QString &key, const QString &column, const InstallationKey &installationKey);
+// The plain key; empty when it was sealed with another installation's key or has been altered.
+QString openKey(const QString &stored, const QString &column,
+                const InstallationKey &installationKey);
+
+} // namespace QuilmoSecrets

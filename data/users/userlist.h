@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class Connection;
+class DataSet;
+class DialogService;
+class InstallationKey;
+class TKorvProvider;
+struct TLoginedUserData;
+struct TQuilmoAuthData;
+
+// The data module's list of the user accounts (UserListT, the whole USERLIST table) and the
+// account edits of the user editor made through it. Every post and delete reaches the database
+// at once; a delete is confirmed first.
+class UserList
+{
+public:
+    UserList(Connection &db, DialogService &dialogs, const TKorvProvider &texts,
+             const TLoginedUserData &loginedUser, const InstallationKey &installationKey);
+    ~UserList();
+    UserList(const UserList &) = delete;
+    UserList &operator=(const UserList &) = delete;
+
+    DataSet &UserListT() { return *m_userListT; }
+
+    // Appends and posts an account; nothing when the trimmed user name or password is empty.
+    // The first account of an empty USERLIST gets ID 0, the built-in administrator's.
+    void CreateNewUserAccount(const QString &userName, const QString &password,
+                              const QString &access, const QString &fullName,
+                              const TQuilmoAuthData &quilmo, bool supervisor);
+    // Edits and posts the current row; passwords change through the password window, so the
+    // password argument is not used.
+    void ModifyUserAccount(const QString &userName, const QString &password, const QString &access,
+                           const QString &fullName, const TQuilmoAuthData &quilmo, bool supervisor);
+
+private:
+    void setAccountFields(const QString &userName, const QString &access, const QString &fullName,
+                          const TQuilmoAuthData &quilmo, bool supervisor);
+
+    Connection &m_db;
+    const InstallationKey &m_installationKey;
+    std::unique_ptr<DataSet> m_userListT;
+};

@@ -1,0 +1,285 @@
+#include "data/users/users.h"
+
+#include "data/users/userclock.h"
+
+#include "foundation/db/connection.h"
+#include "foundation/db/dberror.h"
+#include "foundation/shared/shellservices.h"
+#include "foundation/text/codepage.h"
+
+#include <QCryptographicHash>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The source under which the data module's failures reach the system log.
+const QString EventSource = u"Korvana Invoice 12.2.00"_s;
+
+// USERLOG columns.
+constexpr int LogUserNameLength = 32;
+constexpr int LogTextLength = 255;
+
+bool isBlank(QChar ch)
+{
+    return ch.unicode() >= 1 && ch.unicode() <= u' ';
+}
+
+// Carriage returns dropped and blanks and control characters trimmed, as user names are
+// written into the user log.
+QString cleanUserName(const QString &userName)
+{
+    QString text = userName;
+    text.remove(u'\r');
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= u' ')
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+QString GetAccountString(const TAccountPointArray &flags)
+{
+    QString access(AccessFlagCount, u'0');
+    for (int k = 0; k < AccessFlagCount && k < flags.size(); ++k) {
+        if (flags[k])
+            access[k] = u'1';
+    }
+    return access;
+}
+
+QString GetAccountStringSuperVisor()
+{
+    return QString(AccessFlagCount, u'1');
+}
+
+TAccountPointArray GetAccountArray(const QString &access)
+{
+    TAccountPointArray flags(AccessFlagCount, false);
+    for (int k = 0; k < AccessFlagCount && k < access.size(); ++k)
+        flags[k] = access[k] == u'1';
+    return flags;
+}
+
+bool AllowedFunctionThisUser(int index, const TLoginedUserData &user)
+{
+    if (user.Supervisor)
+        return true;
+    return index >= 0 && index < user.Access.size() && user.Access[index] == u'1';
+}
+
+bool TiltFunctionThisUser(int index, const TLoginedUserData &user)
+{
+    return !AllowedFunctionThisUser(index, user);
+}
+
+TTableNamesArray ParseTablename(const QString &tableNames)
+{
+    TTableNamesArray names;
+    const qsizetype size = tableNames.size();
+    qsizetype i = 0;
+    while (i < size && isBlank(tableNames[i]))
+        ++i;
+    while (i < size) {
+        QString name;
+        if (tableNames[i] == u'"') {
+            ++i;
+            while (i < size) {
+                if (tableNames[i] == u'"') {
+                    if (i + 1 < size && tableNames[i + 1] == u'"') {
+                        name += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                name += tableNames[i++];
+            }
+        } else {
+            const qsizetype begin = i;
+            while (i < size && tableNames[i].unicode() > u' ' && tableNames[i] != u',')
+                ++i;
+            name = tableNames.mid(begin, i - begin);
+        }
+        names.append(name);
+        while (i < size && isBlank(tableNames[i]))
+            ++i;
+        if (i < size && tableNames[i] == u',') {
+            if (i + 1 == size)
+                names.append(QString());
+            do {
+                ++i;
+            } while (i < size && isBlank(tableNames[i]));
+        }
+    }
+    return names;
+}
+
+QString GetMD5HashString(const QString &text)
+{
+    const QByteArray digest =
+        QCryptographicHash::hash(CodePage::toWin1250(text), QCryptographicHash::Md5);
+    return QString::fromLatin1(digest.toHex().toUpper());
+}
+
+Users::Users(Connection &db, ShellServices &shell, DialogService &dialogs,
+             const TKorvProvider &texts, const TLoginedUserData &loginedUser, UserClock &clock)
+    : m_db(db)
+    , m_shell(shell)
+    , m_dialogs(dialogs)
+    , m_texts(texts)
+    , m_loginedUser(loginedUser)
+    , m_clock(clock)
+{}
+
+// The shell doubles apostrophes in the computer name for SQL text; values are bound here, so the
+// name goes in as it is.
+QString Users::thisComputer() const
+{
+    return m_shell.computerName().replace(u"''"_s, u"'"_s);
+}
+
+bool Users::executeQuietly(const QString &sql, const QVariantList &params)
+{
+    try {
+        m_db.execute(sql, params);
+        return true;
+    } catch (const DbError &) {
+        // Locks, log rows and the administrator's password are best effort by design: a lock not
+        // taken is retried by the lock protocol, the caller tests the effect where it matters.
+        return false;
+    }
+}
+
+void Users::executeLogged(const QString &sql, const QVariantList &params)
+{
+    try {
+        m_db.execute(sql, params);
+    } catch (const DbError &e) {
+        m_shell.logSystemEvent(1, sql + u'\r' + e.message(), EventSource);
+    }
+}
+
+QDateTime Users::nowToTheSecond() const
+{
+    const QDateTime now = m_clock.now();
+    const QTime time = now.time();
+    return QDateTime(now.date(), QTime(time.hour(), time.minute(), time.second()));
+}
+
+QString Users::GetUserNameByUserId(int userId)
+{
+    return m_db.scalar(u"SELECT USERNAME FROM USERLIST WHERE ID=?"_s, {userId}).toString();
+}
+
+bool Users::CheckUserLoginTo(int userId)
+{
+    const QVariant loginTo = m_db.scalar(u"SELECT LOGINTO FROM USERLIST WHERE ID=?"_s, {userId});
+    return loginTo.isValid() && loginTo.toString() == thisComputer();
+}
+
+bool Users::CheckLoginedUsers(QStringList &list, bool includeAdministrators)
+{
+    const QString sql = includeAdministrators
+                            ? u"SELECT USERNAME, LOGINTO FROM USERLIST WHERE CHAR_LENGTH(LOGINTO)>0"
+                              " ORDER BY USERNAME"_s
+                            : u"SELECT USERNAME, LOGINTO FROM USERLIST WHERE"
+                              " (CHAR_LENGTH(LOGINTO)>0) AND (SUPERVISOR<>1) ORDER BY USERNAME"_s;
+    Cursor cursor = m_db.openCursor(sql);
+    bool nobody = true;
+    while (cursor.next()) {
+        list.append(cursor.toString(0) + u" ("_s + cursor.toString(1) + u')');
+        nobody = false;
+    }
+    return nobody;
+}
+
+void Users::LoginUser(int userId)
+{
+    executeLogged(u"UPDATE USERLIST SET LOGINTO=? WHERE ID=?"_s, {thisComputer(), userId});
+}
+
+void Users::LogoutUser(int userId)
+{
+    executeLogged(u"UPDATE USERLIST SET LOGINTO='' WHERE ID=?"_s, {userId});
+}
+
+int Users::CheckUser(const QString &userName, const QString &password, int &userId,
+                     QString &loginTo, bool oldMode)
+{
+    userId = 0;
+    loginTo.clear();
+    if (oldMode) {
+        // The administrator window's database may predate the newer USERLIST columns.
+        if (!m_db.scalar(u"SELECT ID FROM USERLIST WHERE USERNAME=?"_s, {userName}).isValid())
+            return 1;
+        const QVariant id = m_db.scalar(
+            u"SELECT ID FROM USERLIST WHERE USERNAME=? AND USERPASSWORD=?"_s, {userName, password});
+        if (!id.isValid())
+            return 2;
+        userId = id.toInt();
+        return 0;
+    }
+
+    if (!m_db.scalar(u"SELECT ID, LOGINTO FROM USERLIST WHERE USERNAME=?"_s, {userName}).isValid())
+        return 1;
+    Cursor cursor = m_db.openCursor(u"SELECT ID, LOGINTO, SUPERVISOR FROM USERLIST"
+                                    " WHERE USERNAME=? AND USERPASSWORD=?"_s,
+                                    {userName, password});
+    if (!cursor.next())
+        return 2;
+    userId = int(cursor.toInt(0));
+    loginTo = cursor.toString(1);
+    if (cursor.toInt(2) == 1)
+        return 0;
+    return loginTo.isEmpty() ? 0 : 3;
+}
+
+int Users::GetUserIDByLogin(const QString &userName, const QString &password)
+{
+    return m_db
+        .scalar(u"SELECT ID FROM USERLIST WHERE USERNAME=? AND USERPASSWORD=?"_s,
+                {userName, password})
+        .toInt();
+}
+
+TLoginedUserData Users::FillUserDataByLogin(const QString &userName, const QString &password,
+                                            bool needMD5Hash)
+{
+    TLoginedUserData user;
+    Cursor cursor =
+        m_db.openCursor(u"SELECT ID, USERNAME, FULLNAME, ACCESS, SUPERVISOR"
+                        " FROM USERLIST WHERE USERNAME=? AND USERPASSWORD=?"_s,
+                        {userName, needMD5Hash ? GetMD5HashString(password) : password});
+    if (cursor.next()) {
+        user.UserId = qint32(cursor.toInt(0));
+        user.UserName = cursor.toString(1);
+        user.FullName = cursor.toString(2);
+        user.Access = cursor.toString(3);
+        user.Supervisor = cursor.toInt(4) == 1;
+        user.LoginDate = m_clock.now();
+    }
+    return user;
+}
+
+void Users::AddUserLogRecord(int userId, const QString &userName, const QString &logText)
+{
+    if (userId < 0)
+        return;
+    // The columns reject an over-long value instead of cutting it, and the row would be lost.
+    executeQuietly(
+        u"INSERT INTO USERLOG (USERID, USERNAME, LOGDATE, LOGTEXT) VALUES (?, ?, ?, ?)"_s,
+        {userId, cleanUserName(userName).left(LogUserNameLength), nowToTheSecond(),
+         logText.left(LogTextLength)});
+}
+
+void Users::SetSupervisorPassword(const QString &password)
+{
+    executeQuietly(u"UPDATE USERLIST SET USERPASSWORD=? WHERE ID=0"_s,
+                   {GetMD5HashString(password)});
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+class Connection;
+class DialogService;
+class ShellServices;
+class TKorvProvider;
+class UserClock;
+
+// The user logged in at this workstation. The application owns the one instance (LoginedUser)
+// and hands it to whoever tests rights or takes locks.
+struct TLoginedUserData
+{
+    qint32 UserId = 0;
+    QString UserName;
+    QString FullName;
+    QString Access; // 64 characters "0"/"1", the access flags
+    bool Supervisor = false;
+    QDateTime LoginDate; // local time when the record was filled
+};
+
+// The answer of a table-lock test.
+struct TLockData
+{
+    bool Locked = false; // a LOCKTABLE row exists for the table
+    QString LockedBy;    // owner name of the first row; empty when none
+    QDateTime LockTime;  // time written with that row; null when none
+};
+
+using TAccountPointArray = QList<bool>; // 64 access flags
+using TTableNamesArray = QStringList;
+
+// Access strings: exactly 64 characters, flag k at position k (from 0), "1" granted.
+constexpr int AccessFlagCount = 64;
+QString GetAccountString(const TAccountPointArray &flags);
+QString GetAccountStringSuperVisor();
+// Characters beyond the end of a shorter string count as "0".
+TAccountPointArray GetAccountArray(const QString &access);
+
+// True when the function is denied. An administrator is granted every flag, whatever his
+// string holds; an empty string denies everything.
+bool TiltFunctionThisUser(int index, const TLoginedUserData &user);
+bool AllowedFunctionThisUser(int index, const TLoginedUserData &user);
+
+// Splits a table list as a string list's delimited text does: "," and blanks separate names,
+// double quotes group (a doubled quote inside stands for one); "a,,b" keeps the empty middle.
+TTableNamesArray ParseTablename(const QString &tableNames);
+
+// The password digest kept in USERLIST.USERPASSWORD: MD5 of the text's bytes in the ANSI code
+// page (Windows-1250), as 32 upper-case hexadecimal digits.
+QString GetMD5HashString(const QString &text);
+
+// The user accounts, login marks, user log and table locks of the shared database. Every
+// workstation runs the same cooperative lock protocol on LOCKTABLE; a lock owner is the user
+// name and the computer name joined by "-" (the shell's lockName()).
+class Users
+{
+public:
+    Users(Connection &db, ShellServices &shell, DialogService &dialogs, const TKorvProvider &texts,
+          const TLoginedUserData &loginedUser, UserClock &clock);
+
+    // Seconds that LockHandler waits for another owner's lock, and its attempts per table.
+    static constexpr int LockWaitSeconds = 30;
+    static constexpr int LockAttempts = 4;
+
+    QString GetUserNameByUserId(int userId);
+
+    TLockData CheckLock(const QString &tableName);
+    // Answers the state before any insert; takes the lock when the table was free.
+    TLockData LockTable(const QString &tableName, const QString &ownerName);
+    void UnlockTable(const QString &tableNames, const QString &ownerName, bool forAll);
+    // Takes the locks of every named table for the owner, waiting for other owners. Forces the
+    // program out (exit type 2) when this workstation's login mark is gone; gives up with a
+    // message and a silent abort (SilentAbort) after the wait or the attempts run out, leaving
+    // none of the owner's locks on the named tables. False for an empty list.
+    bool LockHandler(const QString &tableNames, const QString &ownerName);
+    void DeleteAllUsersLock(const QString &ownerName);
+
+    // True when the user's LOGINTO is exactly this computer's name.
+    bool CheckUserLoginTo(int userId);
+    // Adds "user (computer)" per logged-in user; true when nobody is logged in.
+    bool CheckLoginedUsers(QStringList &list, bool includeAdministrators);
+    void LoginUser(int userId);
+    void LogoutUser(int userId);
+
+    // 0 accepted, 1 no such user name, 2 wrong password, 3 the account is marked as logged in
+    // somewhere (normal mode, non-administrators only). password is the digest.
+    int CheckUser(const QString &userName, const QString &password, int &userId, QString &loginTo,
+                  bool oldMode);
+    int GetUserIDByLogin(const QString &userName, const QString &password);
+    TLoginedUserData FillUserDataByLogin(const QString &userName, const QString &password,
+                                         bool needMD5Hash);
+    void AddUserLogRecord(int userId, const QString &userName, const QString &logText);
+    void SetSupervisorPassword(const QString &password);
+
+private:
+    QString thisComputer() const;
+    // For the statements whose failure the protocol tolerates: false when the database refused.
+    bool executeQuietly(const QString &sql, const QVariantList &params);
+    void executeLogged(const QString &sql, const QVariantList &params);
+    QDateTime nowToTheSecond() const;
+    [[noreturn]] void giveUp(const QString &tableNames, const QString &ownerName,
+                             const QString &message);
+
+    Connection &m_db;
+    ShellServices &m_shell;
+    DialogService &m_dialogs;
+    const TKorvProvider &m_texts;
+    const TLoginedUserData &m_loginedUser;
+    UserClock &m_clock;
+};

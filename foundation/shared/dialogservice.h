@@ -1,0 +1,94 @@
+#pragma once
+
+#include "foundation/shared/mainparams.h"
+
+#include <QString>
+#include <QStringList>
+
+enum TListInformationType : quint8 { litInformation, litWarning, litError, litNAVError };
+
+// The kinds of the plain message box; mtCustom shows no icon.
+enum TMsgDlgType : quint8 { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+
+// Everything a confirmation window can be asked for; defaults give the plain yes/no question.
+struct ConfirmationRequest
+{
+    QString text;
+    bool enableCancel = false;
+    bool enablePrinterList = false;
+    bool enableLanguageList = false;
+    bool enableSecondLanguageList = false;
+    QString secondLanguageCheckboxText;
+    bool topMost = false;
+    TConfirmationOtherButtonType otherButton1Type = cobtDisabled;
+    TConfirmationOtherButtonType otherButton2Type = cobtDisabled;
+    TConfirmationType confirmationType = ctConfirmation;
+    QString button1Caption; // empty: "YesCaption"
+    QString button2Caption; // empty: "NoCaption"
+    int focusedButton = 0;  // 1 yes, 2 no, 3 other 1, 4 other 2; 0 leaves the focus alone
+};
+
+// Results of a confirmation: 0 yes, 1 no (or Escape), 2 cancel (or closed), 3 ignore, 4 retry.
+enum ConfirmationResult : int {
+    crYes = 0,
+    crNo = 1,
+    crCancel = 2,
+    crIgnore = 3,
+    crRetry = 4,
+};
+
+// The one way code talks to the user: message, list, confirmation and progress windows.
+// The program implements it with windows; tests script the answers.
+class DialogService
+{
+public:
+    virtual ~DialogService();
+
+    virtual void Information(const QString &text, bool showLink = false,
+                             TInformationType type = itInformation,
+                             TOtherButtonType otherButton = iobtDisabled) = 0;
+    virtual void Information(const QString &title, const QString &text, bool showLink,
+                             TInformationType type, TOtherButtonType otherButton) = 0;
+    virtual void InformationDelay(const QString &text, int delaySeconds) = 0;
+    virtual void ListInformation(const QString &text, const QStringList &lines,
+                                 TListInformationType type, bool showClipboardButton) = 0;
+    virtual int Confirmation(const ConfirmationRequest &request) = 0;
+    // An information box with OK and Cancel, as the start-up refusals use; true for OK.
+    virtual bool InformationOkCancel(const QString &text, TInformationType type) = 0;
+
+    virtual void InitProgress(int maxValue, const QString &caption) = 0;
+    virtual void StepItProgress(const QString &caption = QString()) = 0;
+    virtual void StopProgress() = 0;
+    virtual void StartStaticProgress(const QString &caption, bool inWindow = true,
+                                     bool showAsModal = false) = 0;
+    virtual void StopStaticprogress() = 0;
+
+    // The list window with one multi-line text in place of the lines.
+    virtual void ListInformation(const QString &text, const QString &multiLineText,
+                                 TListInformationType type, bool showClipboardButton);
+    // The plain message box with a single OK button.
+    virtual void KVShowMessage(const QString &caption, const QString &text, TMsgDlgType type);
+    // Step progress: position, title, and the cycling bar for work of unknown length.
+    virtual void RefreshProgress(int position);
+    virtual void RefreshProgressCaption(const QString &caption);
+    virtual void StartAutoProgress(const QString &caption);
+    virtual void IncPercenter();
+    virtual void DefPercenter(int position);
+    virtual void StopAutoProgress();
+    // The busy indicator in its own window with the picture of the kind of work.
+    virtual void StartStaticProgress(const QString &caption, TProgressType type);
+    // A new title for the running busy indicator; both forms let pending events through.
+    virtual void UpdateStaticProgress(const QString &caption);
+    virtual void UpdateStaticProgress();
+
+    // The three-argument form: yes/no (and cancel) of a given kind.
+    int Confirmation(const QString &text, bool enableCancel,
+                     TConfirmationType type = ctConfirmation)
+    {
+        ConfirmationRequest request;
+        request.text = text;
+        request.enableCancel = enableCancel;
+        request.confirmationType = type;
+        return Confirmation(request);
+    }
+};

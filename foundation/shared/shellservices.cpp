@@ -1,0 +1,3 @@
+#include "foundation/shared/shellservices.h"
+
+ShellServices::~ShellServices() = default;

@@ -1,0 +1,159 @@
+#include "foundation/ui/balloonwidget.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr int tailHeight = 10;
+constexpr int radius = 6;
+} // namespace
+
+BalloonWidget::BalloonWidget(QWidget *parent)
+    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint)
+    , m_background(QColor(0xFF, 0xFF, 0xE1))
+    , m_text(Qt::black)
+{
+    setObjectName(u"Balloon"_s);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+
+    m_iconLabel = new QLabel(this);
+    m_iconLabel->setObjectName(u"BalloonIcon"_s);
+    m_titleLabel = new QLabel(this);
+    m_titleLabel->setObjectName(u"BalloonTitle"_s);
+    QFont bold = m_titleLabel->font();
+    bold.setBold(true);
+    m_titleLabel->setFont(bold);
+    m_messageLabel = new QLabel(this);
+    m_messageLabel->setObjectName(u"BalloonMessage"_s);
+    m_messageLabel->setWordWrap(true);
+    m_messageLabel->setTextFormat(Qt::PlainText);
+    m_titleLabel->setTextFormat(Qt::PlainText);
+    m_closeButton = new QToolButton(this);
+    m_closeButton->setObjectName(u"BalloonClose"_s);
+    m_closeButton->setText(u"×"_s);
+    m_closeButton->setAutoRaise(true);
+    connect(m_closeButton, &QToolButton::clicked, this, &QWidget::hide);
+
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(10, 8 + tailHeight, 6, 8);
+    layout->setHorizontalSpacing(6);
+    layout->addWidget(m_iconLabel, 0, 0, Qt::AlignTop);
+    layout->addWidget(m_titleLabel, 0, 1, Qt::AlignVCenter);
+    layout->addWidget(m_closeButton, 0, 2, Qt::AlignTop);
+    layout->addWidget(m_messageLabel, 1, 0, 1, 3);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_hideTimer = new QTimer(this);
+    m_hideTimer->setSingleShot(true);
+    m_hideTimer->setInterval(32767);
+    connect(m_hideTimer, &QTimer::timeout, this, &QWidget::hide);
+
+    setTitle(QString(), 0);
+    setMaxWidth(m_maxWidth);
+    applyColors();
+}
+
+BalloonWidget::~BalloonWidget() = default;
+
+void BalloonWidget::setTitle(const QString &title, int icon)
+{
+    m_icon = icon;
+    m_titleLabel->setText(title);
+    m_titleLabel->setVisible(!title.isEmpty());
+    QStyle::StandardPixmap pixmap = QStyle::SP_MessageBoxInformation;
+    if (icon == 2)
+        pixmap = QStyle::SP_MessageBoxWarning;
+    else if (icon == 3)
+        pixmap = QStyle::SP_MessageBoxCritical;
+    m_iconLabel->setPixmap(icon >= 1 && icon <= 3 ? style()->standardIcon(pixmap).pixmap(16, 16)
+                                                  : QPixmap());
+    m_iconLabel->setVisible(icon >= 1 && icon <= 3);
+}
+
+QString BalloonWidget::title() const
+{
+    return m_titleLabel->text();
+}
+
+void BalloonWidget::setMessage(const QString &message)
+{
+    m_messageLabel->setText(message);
+}
+
+QString BalloonWidget::message() const
+{
+    return m_messageLabel->text();
+}
+
+void BalloonWidget::setColors(const QColor &background, const QColor &text)
+{
+    m_background = background;
+    m_text = text;
+    applyColors();
+    update();
+}
+
+void BalloonWidget::setMaxWidth(int width)
+{
+    m_maxWidth = width;
+    m_messageLabel->setMaximumWidth(std::max(40, width - 16));
+    m_titleLabel->setMaximumWidth(std::max(40, width - 60));
+}
+
+void BalloonWidget::setAutoHideDelay(int milliseconds)
+{
+    m_hideTimer->setInterval(milliseconds);
+}
+
+void BalloonWidget::showAt(const QPoint &globalAnchor)
+{
+    adjustSize();
+    QPoint topLeft(globalAnchor.x() - 16, globalAnchor.y());
+    if (const QScreen *screen = QApplication::screenAt(globalAnchor)) {
+        const QRect area = screen->availableGeometry();
+        topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - width())));
+    }
+    move(topLeft);
+    show();
+    raise();
+    m_hideTimer->start();
+}
+
+void BalloonWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF body = QRectF(rect()).adjusted(0.5, tailHeight + 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(body, radius, radius);
+    QPainterPath tail;
+    tail.moveTo(12, tailHeight + 1);
+    tail.lineTo(16, 0.5);
+    tail.lineTo(28, tailHeight + 1);
+    tail.closeSubpath();
+    path = path.united(tail);
+    painter.setBrush(m_background);
+    painter.setPen(QPen(m_text, 1));
+    painter.drawPath(path);
+}
+
+void BalloonWidget::applyColors()
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, m_text);
+    palette.setColor(QPalette::ButtonText, m_text);
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_titleLabel), static_cast<QWidget *>(m_messageLabel),
+          static_cast<QWidget *>(m_closeButton)})
+        widget->setPalette(palette);
+}

@@ -1,0 +1,93 @@
+#include "foundation/ui/dialoglayout.h"
+
+#include "foundation/ui/tbaseform.h"
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+int roundHalfEven(double value)
+{
+    const double lower = std::floor(value);
+    const double fraction = value - lower;
+    if (fraction > 0.5)
+        return int(lower) + 1;
+    if (fraction < 0.5)
+        return int(lower);
+    return std::fmod(lower, 2.0) == 0.0 ? int(lower) : int(lower) + 1;
+}
+
+int informationLabelHeight(bool showLink, double dpiFactor)
+{
+    return roundHalfEven((showLink ? 27 : 56) * dpiFactor);
+}
+
+int informationOkLeft(bool ownTitle, bool otherButton)
+{
+    if (ownTitle)
+        return otherButton ? 133 : 203;
+    return otherButton ? 167 : 226;
+}
+
+QString countdownCaption(const QString &okCaption, int secondsLeft)
+{
+    return okCaption + u" ("_s + QString::number(secondsLeft) + u')';
+}
+
+int styleAllowance(bool useCustomStyle, const QString &activeStyleName, bool borderByStyle)
+{
+    const bool styledBorder =
+        useCustomStyle && activeStyleName.trimmed().toUpper() != u"WINDOWS"_s && borderByStyle;
+    return styledBorder ? 10 : 0;
+}
+
+ConfirmationLayout confirmationLayout(bool enableCancel, bool printerList, bool languageList,
+                                      bool secondLanguageList,
+                                      TConfirmationOtherButtonType otherButton1,
+                                      TConfirmationOtherButtonType otherButton2, int allowance,
+                                      double dpiFactor)
+{
+    int height = allowance;
+    if (!printerList && !languageList && !secondLanguageList)
+        height += 150;
+    else if (!languageList)
+        height += 200;
+    else
+        height += secondLanguageList ? 269 : 234;
+
+    int left = 108;
+    if (!enableCancel && otherButton1 == cobtDisabled && otherButton2 == cobtDisabled)
+        left = 153;
+    else if (otherButton2 != cobtDisabled)
+        left = 61;
+
+    return {roundHalfEven(height * dpiFactor), left};
+}
+
+int confirmationAnswer(int modalResult)
+{
+    switch (modalResult) {
+    case mrYes:
+        return crYes;
+    case mrNo:
+        return crNo;
+    case mrIgnore:
+        return crIgnore;
+    case mrRetry:
+        return crRetry;
+    default:
+        return crCancel;
+    }
+}
+
+bool refusesSameLanguages(bool secondLanguageAsked, bool secondLanguageTicked, int languageIndex,
+                          int secondLanguageIndex, int modalResult)
+{
+    return secondLanguageAsked && secondLanguageTicked && languageIndex == secondLanguageIndex &&
+           modalResult == mrYes;
+}
+
+bool stepProcessesEvents(int position)
+{
+    return position % 300 == 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "foundation/shared/dialogservice.h"
+
+#include <QString>
+
+// The sizes, places and answers of the message, confirmation and progress windows, worked out
+// apart from the widgets.
+
+// The nearest whole number, a half going to the even neighbour (2.5 gives 2, 3.5 gives 4).
+int roundHalfEven(double value);
+
+// The message label's height in the message window: 27 beside the link, 56 without, scaled.
+int informationLabelHeight(bool showLink, double dpiFactor);
+// The OK button's left edge in the message window; an own title moves it to the left.
+int informationOkLeft(bool ownTitle, bool otherButton);
+// The OK button's caption while the window closes itself: "OK (3)".
+QString countdownCaption(const QString &okCaption, int secondsLeft);
+
+// The confirmation window's extra height when its visual style draws its own border.
+int styleAllowance(bool useCustomStyle, const QString &activeStyleName, bool borderByStyle);
+
+struct ConfirmationLayout
+{
+    int height = 0;          // of the window, scaled
+    int buttonPanelLeft = 0; // keeps the visible buttons in the middle
+};
+ConfirmationLayout confirmationLayout(bool enableCancel, bool printerList, bool languageList,
+                                      bool secondLanguageList,
+                                      TConfirmationOtherButtonType otherButton1,
+                                      TConfirmationOtherButtonType otherButton2, int allowance,
+                                      double dpiFactor);
+
+// The answer of a confirmation for the window's modal result: 0 yes, 1 no, 3 ignore, 4 retry,
+// 2 for cancel and every other way of closing.
+int confirmationAnswer(int modalResult);
+
+// Whether a Yes must be refused because the print language and the second language are the
+// same while the second language is asked for and ticked.
+bool refusesSameLanguages(bool secondLanguageAsked, bool secondLanguageTicked, int languageIndex,
+                          int secondLanguageIndex, int modalResult);
+
+// Whether a step at this position lets pending events through first: every 300th step.
+bool stepProcessesEvents(int position);

@@ -1,0 +1,206 @@
+#include "foundation/ui/windowdialogservice.h"
+
+#include "foundation/ui/tconfirmationform.h"
+#include "foundation/ui/tinformationform.h"
+#include "foundation/ui/tlistinformationform.h"
+#include "foundation/ui/tprogressform.h"
+#include "foundation/ui/tstaticprogressform.h"
+#include "foundation/ui/uienvironment.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The own text of a key for a standard box, or Qt's when the language has none.
+void setButtonText(QMessageBox &box, QMessageBox::StandardButton button, const QString &key)
+{
+    const QString text = mainText(key);
+    if (!text.isEmpty())
+        box.button(button)->setText(text);
+}
+
+QMessageBox::Icon boxIcon(TMsgDlgType type)
+{
+    switch (type) {
+    case mtWarning:
+        return QMessageBox::Warning;
+    case mtError:
+        return QMessageBox::Critical;
+    case mtInformation:
+        return QMessageBox::Information;
+    case mtConfirmation:
+        return QMessageBox::Question;
+    case mtCustom:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+WindowDialogService::WindowDialogService()
+    : m_informationForm(std::make_unique<TInformationForm>())
+    , m_listInformationForm(std::make_unique<TListInformationForm>())
+    , m_progressForm(std::make_unique<TProgressForm>())
+    , m_staticProgressForm(std::make_unique<TStaticProgressForm>())
+{}
+
+WindowDialogService::~WindowDialogService() = default;
+
+void WindowDialogService::Information(const QString &text, bool showLink, TInformationType type,
+                                      TOtherButtonType otherButton)
+{
+    m_informationForm->Information(text, showLink, type, otherButton);
+}
+
+void WindowDialogService::Information(const QString &title, const QString &text, bool showLink,
+                                      TInformationType type, TOtherButtonType otherButton)
+{
+    m_informationForm->Information(title, text, showLink, type, otherButton);
+}
+
+void WindowDialogService::InformationDelay(const QString &text, int delaySeconds)
+{
+    m_informationForm->InformationDelay(text, delaySeconds);
+}
+
+void WindowDialogService::ListInformation(const QString &text, const QStringList &lines,
+                                          TListInformationType type, bool showClipboardButton)
+{
+    m_listInformationForm->ListInformation(text, lines, type, showClipboardButton);
+}
+
+void WindowDialogService::ListInformation(const QString &text, const QString &multiLineText,
+                                          TListInformationType type, bool showClipboardButton)
+{
+    m_listInformationForm->ListInformation(text, multiLineText, type, showClipboardButton);
+}
+
+int WindowDialogService::Confirmation(const ConfirmationRequest &request)
+{
+    auto *form = new TConfirmationForm(*this);
+    int answer = crCancel;
+    try {
+        form->setCustomButton1Caption(request.button1Caption);
+        form->setCustomButton2Caption(request.button2Caption);
+        if (QPushButton *focused = form->buttonByNumber(request.focusedButton))
+            form->setCustomFocusedControl(focused);
+        answer = form->Confirm(request.text, request.enableCancel, request.enablePrinterList,
+                               request.enableLanguageList, request.enableSecondLanguageList,
+                               request.secondLanguageCheckboxText, request.topMost,
+                               request.otherButton1Type, request.otherButton2Type,
+                               request.confirmationType);
+    } catch (...) {
+        form->Free();
+        throw;
+    }
+    form->Free();
+    return answer;
+}
+
+bool WindowDialogService::InformationOkCancel(const QString &text, TInformationType type)
+{
+    QMessageBox box;
+    switch (type) {
+    case itWarning:
+        box.setIcon(QMessageBox::Warning);
+        box.setWindowTitle(mainText(u"WarningCaption"_s) + u'!');
+        break;
+    case itError:
+        box.setIcon(QMessageBox::Critical);
+        box.setWindowTitle(mainText(u"ErrorCaption"_s) + u'!');
+        break;
+    default:
+        box.setIcon(QMessageBox::Information);
+        box.setWindowTitle(mainText(u"InformationCaption"_s));
+        break;
+    }
+    box.setText(text);
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Ok);
+    setButtonText(box, QMessageBox::Ok, u"OKCaption"_s);
+    setButtonText(box, QMessageBox::Cancel, u"CancelCaption"_s);
+    return box.exec() == QMessageBox::Ok;
+}
+
+void WindowDialogService::KVShowMessage(const QString &caption, const QString &text,
+                                        TMsgDlgType type)
+{
+    QMessageBox box(boxIcon(type), caption, text, QMessageBox::Ok);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+}
+
+void WindowDialogService::InitProgress(int maxValue, const QString &caption)
+{
+    m_progressForm->InitProgress(maxValue, caption);
+}
+
+void WindowDialogService::StepItProgress(const QString &caption)
+{
+    m_progressForm->StepItProgress(caption);
+}
+
+void WindowDialogService::RefreshProgress(int position)
+{
+    m_progressForm->RefreshProgress(position);
+}
+
+void WindowDialogService::RefreshProgressCaption(const QString &caption)
+{
+    m_progressForm->RefreshProgressCaption(caption);
+}
+
+void WindowDialogService::StopProgress()
+{
+    m_progressForm->StopProgress();
+}
+
+void WindowDialogService::StartAutoProgress(const QString &caption)
+{
+    m_progressForm->StartAutoProgress(caption);
+}
+
+void WindowDialogService::IncPercenter()
+{
+    m_progressForm->IncPercenter();
+}
+
+void WindowDialogService::DefPercenter(int position)
+{
+    m_progressForm->DefPercenter(position);
+}
+
+void WindowDialogService::StopAutoProgress()
+{
+    m_progressForm->StopAutoProgress();
+}
+
+void WindowDialogService::StartStaticProgress(const QString &caption, bool inWindow,
+                                              bool showAsModal)
+{
+    m_staticProgressForm->StartStaticProgress(caption, inWindow, showAsModal);
+}
+
+void WindowDialogService::StartStaticProgress(const QString &caption, TProgressType type)
+{
+    m_staticProgressForm->StartStaticProgress(caption, type);
+}
+
+void WindowDialogService::UpdateStaticProgress(const QString &caption)
+{
+    m_staticProgressForm->UpdateStaticProgress(caption);
+}
+
+void WindowDialogService::UpdateStaticProgress()
+{
+    m_staticProgressForm->UpdateStaticProgress();
+}
+
+void WindowDialogService::StopStaticprogress()
+{
+    m_staticProgressForm->StopStaticprogress();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "foundation/shared/dialogservice.h"
+
+#include <memory>
+
+class TInformationForm;
+class TListInformationForm;
+class TProgressForm;
+class TStaticProgressForm;
+
+// The program's dialog service: the message, list and progress windows, made once with the
+// service, and a fresh confirmation window for every question. Make it after the colour scheme
+// and the interface language are in the UI environment: the message windows register at once.
+class WindowDialogService : public DialogService
+{
+public:
+    WindowDialogService();
+    ~WindowDialogService() override;
+    WindowDialogService(const WindowDialogService &) = delete;
+    WindowDialogService &operator=(const WindowDialogService &) = delete;
+
+    TInformationForm &InformationForm() const { return *m_informationForm; }
+    TListInformationForm &ListInformationForm() const { return *m_listInformationForm; }
+    TProgressForm &ProgressForm() const { return *m_progressForm; }
+    TStaticProgressForm &StaticProgressForm() const { return *m_staticProgressForm; }
+
+    void Information(const QString &text, bool showLink = false,
+                     TInformationType type = itInformation,
+                     TOtherButtonType otherButton = iobtDisabled) override;
+    void Information(const QString &title, const QString &text, bool showLink,
+                     TInformationType type, TOtherButtonType otherButton) override;
+    void InformationDelay(const QString &text, int delaySeconds) override;
+    void ListInformation(const QString &text, const QStringList &lines, TListInformationType type,
+                         bool showClipboardButton) override;
+    void ListInformation(const QString &text, const QString &multiLineText,
+                         TListInformationType type, bool showClipboardButton) override;
+    int Confirmation(const ConfirmationRequest &request) override;
+    using DialogService::Confirmation;
+    bool InformationOkCancel(const QString &text, TInformationType type) override;
+    void KVShowMessage(const QString &caption, const QString &text, TMsgDlgType type) override;
+
+    void InitProgress(int maxValue, const QString &caption) override;
+    void StepItProgress(const QString &caption = QString()) override;
+    void RefreshProgress(int position) override;
+    void RefreshProgressCaption(const QString &caption) override;
+    void StopProgress() override;
+    void StartAutoProgress(const QString &caption) override;
+    void IncPercenter() override;
+    void DefPercenter(int position) override;
+    void StopAutoProgress() override;
+
+    void StartStaticProgress(const QString &caption, bool inWindow = true,
+                             bool showAsModal = false) override;
+    void StartStaticProgress(const QString &caption, TProgressType type) override;
+    void UpdateStaticProgress(const QString &caption) override;
+    void UpdateStaticProgress() override;
+    void StopStaticprogress() override;
+
+private:
+    std::unique_ptr<TInformationForm> m_informationForm;
+    std::unique_ptr<TListInformationForm> m_listInformationForm;
+    std::unique_ptr<TProgressForm> m_progressForm;
+    std::unique_ptr<TStaticProgressForm> m_staticProgressForm;
+};

@@ -1,0 +1,234 @@
+#include "data/datamodule/tdataform.h"
+
+#include "foundation/db/dberror.h"
+#include "tests/data/datamodule/datamoduletesting.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The stock data module's goods-receipt datasets, as far as the data module uses them.
+class StockDataStub : public StockDataModule
+{
+public:
+    DataSet headers;
+    DataSet lines;
+
+    QList<DataSet *> dataSets() const override
+    {
+        return {const_cast<DataSet *>(&headers), const_cast<DataSet *>(&lines)};
+    }
+    DataSet &incomingCertHeaders() override { return headers; }
+    DataSet &incomingCertLines() override { return lines; }
+};
+
+class DataModuleTables : public DataModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DataModuleTest::SetUp();
+        if (!HasFatalFailure())
+            m_form = &startedDataForm();
+    }
+
+    TDataForm &form() { return *m_form; }
+
+private:
+    TDataForm *m_form = nullptr;
+};
+
+TEST_F(DataModuleTables, OpensTheStoredDocumentsOfOneKindOnDemand)
+{
+    StockDataStub stock;
+    form().setStockDataModule(&stock);
+    struct Row
+    {
+        TMainCertificateType kind;
+        QList<DataSet *> opened;
+        QString caption;
+    };
+    const Row rows[] = {
+        {ctInvoice,
+         {&form().SzlakifT, &form().SzlakitT, &form().SzlakitT_EnvFee},
+         u"Adatok megnyitása (Számla)"_s},
+        {ctDelivery, {&form().SzlevfT, &form().SzlevtT}, u"Adatok megnyitása (Szállítólevél)"_s},
+        {ctQuotation, {&form().AjanlfT, &form().AjanltT}, u"Adatok megnyitása (Árajánlat)"_s},
+        {ctIncomingCert, {&stock.headers, &stock.lines}, u"Adatok megnyitása (Bevételezés)"_s},
+        {ctReceipt, {&form().ReceiptT, &form().ReceiptItemT}, u"Adatok megnyitása (Nyugta)"_s},
+        {ctChestIn, {}, {}},
+        {ctChestOut, {}, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(int(row.kind));
+        m_dialogs.progressCaptions.clear();
+
+        form().OpenEventualTables(row.kind);
+
+        for (const DataSet *dataSet : row.opened)
+            EXPECT_TRUE(dataSet->isActive());
+        EXPECT_EQ(m_dialogs.progressCaptions, QStringList(row.opened.size(), row.caption));
+        EXPECT_EQ(m_dialogs.progressDepth, 0);
+
+        // Already open: no second progress window.
+        m_dialogs.progressCaptions.clear();
+        form().OpenEventualTables(row.kind);
+        EXPECT_TRUE(m_dialogs.progressCaptions.isEmpty());
+    }
+}
+
+TEST_F(DataModuleTables, CloseTablesClosesStoredAndStartUpDatasets)
+{
+    form().OpenEventualTables(ctInvoice);
+    form().OpenEventualTables(ctReceipt);
+
+    form().CloseTables();
+
+    for (const DataSet *dataSet : {&form().SzlakifT, &form().SzlakitT, &form().ReceiptItemT,
+                                   &form().InvoiceBooksT, &form().TaxT, &form().DataErasingCodeT})
+        EXPECT_FALSE(dataSet->isActive()) << dataSet->objectName.toStdString();
+    EXPECT_TRUE(form().DataBase.isOpen());
+}
+
+TEST_F(DataModuleTables, DraftLinesAndFeesFollowTheirHeaderAndLine)
+{
+    db().execute(
+        u"INSERT INTO SZLAKIF_TMP (ID, USERID, VALUTAID, ALAPVALUTAID) VALUES (1001, 0, 1, 1)"_s);
+    db().execute(
+        u"INSERT INTO SZLAKIF_TMP (ID, USERID, VALUTAID, ALAPVALUTAID) VALUES (1002, 0, 1, 1)"_s);
+    db().execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, ROWNR, CIKKNEV) "
+                 "VALUES (2001, 1001, 2, 'második')"_s);
+    db().execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, ROWNR, CIKKNEV) "
+                 "VALUES (2002, 1001, 1, 'első')"_s);
+    db().execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, ROWNR, CIKKNEV) "
+                 "VALUES (2003, 1002, 1, 'másik')"_s);
+    for (int fee : {301, 302})
+        db().execute(u"INSERT INTO SZLAKIT_TMP_ENVFEE (SZLAKITID, ENVFEEID, QUANTITY) "
+                     "VALUES (2002, ?, 1.5)"_s,
+                     {fee});
+    TDataForm &f = form();
+    f.SzlakifT_TMP.open();
+    f.SzlakitT_TMP.open();
+    f.SzlakitT_TMP_EnvFee.open();
+
+    ASSERT_TRUE(f.SzlakifT_TMP.locate(u"ID"_s, 1001));
+    ASSERT_EQ(f.SzlakitT_TMP.recordCount(), 2);
+    f.SzlakitT_TMP.first();
+    EXPECT_EQ(f.SzlakitT_TMP.fieldByName(u"CIKKNEV"_s).asString(), u"első"_s); // by ROWNR
+    ASSERT_EQ(f.SzlakitT_TMP_EnvFee.recordCount(), 2);
+
+    // One fee row of a line changes alone, though both share the line's id.
+    ASSERT_TRUE(f.SzlakitT_TMP_EnvFee.locate(u"ENVFEEID"_s, 302));
+    f.SzlakitT_TMP_EnvFee.edit();
+    f.SzlakitT_TMP_EnvFee.fieldByName(u"QUANTITY"_s).setAsFloat(4.0);
+    f.SzlakitT_TMP_EnvFee.post();
+    EXPECT_EQ(
+        db().scalar(u"SELECT QUANTITY FROM SZLAKIT_TMP_ENVFEE WHERE ENVFEEID=301"_s).toDouble(),
+        1.5);
+    EXPECT_EQ(
+        db().scalar(u"SELECT QUANTITY FROM SZLAKIT_TMP_ENVFEE WHERE ENVFEEID=302"_s).toDouble(),
+        4.0);
+
+    // A line added to the other header is linked to it and stored at once.
+    ASSERT_TRUE(f.SzlakifT_TMP.locate(u"ID"_s, 1002));
+    EXPECT_EQ(f.SzlakitT_TMP.recordCount(), 1);
+    f.SzlakitT_TMP.append();
+    f.SzlakitT_TMP.fieldByName(u"ID"_s).setAsInteger(2004);
+    f.SzlakitT_TMP.post();
+    EXPECT_EQ(db().scalar(u"SELECT SZAMLAAZO FROM SZLAKIT_TMP WHERE ID=2004"_s).toInt(), 1002);
+
+    // The deposit draft reads the same table with a cursor of its own.
+    f.Elo_SzlakifT_TMP.open();
+    ASSERT_TRUE(f.Elo_SzlakifT_TMP.locate(u"ID"_s, 1001));
+    EXPECT_EQ(f.SzlakifT_TMP.fieldByName(u"ID"_s).asInteger(), 1002);
+}
+
+TEST_F(DataModuleTables, RefreshAllReloadsOpenTablesButLeavesMemoryTables)
+{
+    TDataForm &f = form();
+    const int currencyId = db().scalar(u"SELECT ID FROM CURRENCY WHERE ISDEFAULT=1"_s).toInt();
+    db().execute(u"UPDATE CURRENCY SET TITLE='Forint (új)' WHERE ID=?"_s, {currencyId});
+    f.IncomingListT.addField(u"NEV"_s, FieldType::String, 20);
+    f.IncomingListT.open();
+    f.IncomingListT.append();
+    f.IncomingListT.fieldByName(u"NEV"_s).setAsString(u"vevő"_s);
+    f.IncomingListT.post();
+
+    f.RefreshAllDataset(&f);
+
+    ASSERT_TRUE(f.CurrencyT.locate(u"ID"_s, currencyId));
+    EXPECT_EQ(f.CurrencyT.fieldByName(u"TITLE"_s).asString(), u"Forint (új)"_s);
+    EXPECT_EQ(f.IncomingListT.recordCount(), 1);
+    EXPECT_EQ(m_dialogs.progressCaptions, QStringList{u"Frissítés..."_s});
+    EXPECT_EQ(m_dialogs.progressMaxima, QList<int>{int(f.dataSets().size())});
+    EXPECT_EQ(m_dialogs.progressDepth, 0);
+
+    m_dialogs.progressCaptions.clear();
+    f.RefreshAllDataset(nullptr);
+    EXPECT_TRUE(m_dialogs.progressCaptions.isEmpty());
+}
+
+TEST_F(DataModuleTables, RequestTablesNeedAnActiveVatRate)
+{
+    EXPECT_TRUE(form().CheckRequestTables());
+    EXPECT_TRUE(m_dialogs.shown.isEmpty());
+
+    db().execute(u"UPDATE TAX SET ISACTIVE=0"_s);
+    form().ForceRefreshTable(form().TaxT);
+
+    EXPECT_FALSE(form().CheckRequestTables());
+    EXPECT_EQ(m_dialogs.texts(), QStringList{u"Hiányzó alapadatok!"_s});
+}
+
+TEST_F(DataModuleTables, AnInstallationWithInvoicesIsAnUpgrade)
+{
+    EXPECT_FALSE(form().ThisProgramUpgrade());
+
+    db().execute(u"INSERT INTO SZLAKIF (ID, VALUTAID, ALAPVALUTAID) VALUES (5001, 1, 1)"_s);
+
+    EXPECT_TRUE(form().ThisProgramUpgrade());
+}
+
+TEST_F(DataModuleTables, DisplayLabelsFollowTheLanguageAndReachDatasetsOpenedLater)
+{
+    TDataForm &f = form();
+    f.RefreshDatasetLanguage();
+
+    EXPECT_EQ(f.FizmodT.fieldByName(u"FIZHAT"_s).displayLabel(), u"Fizetési határidő (nap)"_s);
+    EXPECT_EQ(f.FizmodT.fieldByName(u"NAVPAYMENTMETHODDISPLAYLABEL"_s).displayLabel(),
+              u"NAV fiz.mód"_s);
+    EXPECT_EQ(f.InvoiceBooksT.fieldByName(u"NAME"_s).displayLabel(), u"Számlatömb neve"_s);
+    EXPECT_EQ(f.ChestOutBooksT.fieldByName(u"NAME"_s).displayLabel(), u"Tömb neve"_s);
+    EXPECT_EQ(f.ChestOutBooksT.fieldByName(u"RoundingMethodDisplay"_s).displayLabel(),
+              u"Kerekítés"_s);
+    EXPECT_EQ(f.TaxT.fieldByName(u"INFOREIGNSALES"_s).displayLabel(), u" "_s);
+
+    // A draft opened after the language was set, with its price fields and gross unit prices.
+    f.fUnitPriceInBrutto = true;
+    f.SzlakitT_TMP.addField(u"Egysegar_Origin"_s, FieldType::Float, 0, FieldKind::Internal);
+    f.SzlakitT_TMP.addField(u"Egysegar_Calc"_s, FieldType::Float, 0, FieldKind::Internal);
+    f.SzlakifT_TMP.open();
+    f.SzlakitT_TMP.open();
+    EXPECT_EQ(f.SzlakitT_TMP.fieldByName(u"SZJ"_s).displayLabel(), u"VTSZ/SZJ"_s);
+    EXPECT_EQ(f.SzlakitT_TMP.fieldByName(u"KEDVEZMENY"_s).displayLabel(), u"Kedv. (%)"_s);
+    EXPECT_EQ(f.SzlakitT_TMP.fieldByName(u"Egysegar_Origin"_s).displayLabel(), u"Br.Egységár"_s);
+    EXPECT_EQ(f.SzlakitT_TMP.fieldByName(u"Egysegar_Calc"_s).displayLabel(), u"Egységár+T.Díj"_s);
+
+    m_language.setItems({u"MennyisegCaption=Quantity"_s});
+    f.RefreshDatasetLanguage();
+    EXPECT_EQ(f.SzlakitT_TMP.fieldByName(u"MENNYISEG"_s).displayLabel(), u"Quantity"_s);
+}
+
+TEST_F(DataModuleTables, PaymentModesShowTheAuthoritysPaymentMethod)
+{
+    TDataForm &f = form();
+    ASSERT_TRUE(f.FizmodT.locate(u"INSPECIE"_s, 1));
+    EXPECT_EQ(f.FizmodT.fieldByName(u"NAVPAYMENTMETHODDISPLAYLABEL"_s).asString(),
+              db().scalar(u"SELECT DISPLAYLABEL FROM NAVPAYMENTMETHOD WHERE ID=?"_s,
+                          {f.FizmodT.fieldByName(u"NAVPAYMENTMETHODID"_s).asInteger()})
+                  .toString());
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+// Runs the install step program on a temporary program folder, as scripts/start.sh does.
+
+#include "foundation/db/connection.h"
+#include "foundation/formats/tsymencoder.h"
+#include "foundation/text/codepage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int runDbinit(const QString &programFolder)
+{
+    QProcess process;
+    process.start(QString::fromUtf8(DBINIT_PROGRAM), {programFolder});
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return process.exitCode();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(Dbinit, WritesAConnectionFileThatOpensTheNewDatabaseEmbedded)
+{
+    QTemporaryDir programFolder;
+    ASSERT_TRUE(programFolder.isValid());
+    ASSERT_EQ(runDbinit(programFolder.path()), 0);
+
+    // Read back as the program reads it: the section's keys, user and password descrambled.
+    const QString iniPath = QDir(programFolder.path()).filePath(u"Halvrid.ini"_s);
+    const QByteArray bytes = readFile(iniPath);
+    EXPECT_TRUE(bytes.startsWith("[Vendrix-Network]\r\nDatabase="));
+    const QSettings ini(iniPath, QSettings::IniFormat);
+    TSymEncoder encoder;
+    ConnectionParams params;
+    params.database = ini.value(u"Vendrix-Network/Database"_s).toString();
+    params.user = CodePage::fromWin1250(
+        encoder.Decrypt(ini.value(u"Vendrix-Network/User_Name"_s).toString().toLatin1()));
+    params.password = CodePage::fromWin1250(
+        encoder.Decrypt(ini.value(u"Vendrix-Network/Password"_s).toString().toLatin1()));
+    EXPECT_EQ(params.database,
+              QDir(programFolder.path()).absoluteFilePath(u"GDBDatabase/LEDGORA.FDB"_s));
+    EXPECT_EQ(params.user, u"ledgora"_s);
+
+    Connection db;
+    db.open(params);
+    EXPECT_EQ(db.scalar(u"SELECT DBVERSION FROM SETUP"_s).toString(), u"85"_s);
+    EXPECT_EQ(db.scalar(u"SELECT CURRENT_USER FROM RDB$DATABASE"_s).toString(), u"LEDGORA"_s);
+}
+
+TEST(Dbinit, KeepsAnExistingDatabaseAndConnectionFile)
+{
+    QTemporaryDir programFolder;
+    ASSERT_TRUE(programFolder.isValid());
+    const QDir folder(programFolder.path());
+    ASSERT_TRUE(folder.mkpath(u"GDBDatabase"_s));
+    const QByteArray database = "somebody's data";
+    const QByteArray connection = "[Vendrix-Network]\r\nDatabase=server:ledgora\r\n";
+    for (const auto &[name, bytes] : {std::pair{u"GDBDatabase/LEDGORA.FDB"_s, database},
+                                      std::pair{u"Halvrid.ini"_s, connection}}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    ASSERT_EQ(runDbinit(programFolder.path()), 0);
+    EXPECT_EQ(readFile(folder.filePath(u"GDBDatabase/LEDGORA.FDB"_s)), database);
+    EXPECT_EQ(readFile(folder.filePath(u"Halvrid.ini"_s)), connection);
+}

@@ -1,0 +1,115 @@
+#include "foundation/ui/balloonwidget.h"
+#include "foundation/ui/colormath.h"
+#include "foundation/ui/tballooninfo.h"
+#include "foundation/ui/tballoontip.h"
+
+#include <QHelpEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace Colors;
+
+TEST(BalloonTip, StartsInactiveAndEverySetterButTheWidthActivates)
+{
+    QWidget owner;
+    TBalloonTip tip(&owner);
+    EXPECT_FALSE(tip.isActive());
+    EXPECT_EQ(tip.text(), u" "_s);
+    EXPECT_EQ(tip.balloon()->maxWidth(), 350);
+    EXPECT_EQ(tip.balloon()->icon(), 1);
+
+    tip.SetBalloonMaxWidth(200);
+    EXPECT_FALSE(tip.isActive());
+    EXPECT_EQ(tip.balloon()->maxWidth(), 200);
+
+    struct Row { const char *name; std::function<void()> set; };
+    const Row rows[] = {
+        {"message", [&] { tip.SetMessage(u"Szöveg"_s); }},
+        {"title", [&] { tip.SetTitle(u"Cím"_s, 6); }},
+        {"background", [&] { tip.SetBackColor(clYellow); }},
+        {"text colour", [&] { tip.SetTextColor(clNavy); }},
+        {"show", [&] { tip.Show(); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        tip.DeActivate();
+        row.set();
+        EXPECT_TRUE(tip.isActive());
+    }
+    EXPECT_EQ(tip.balloon()->message(), u"Szöveg"_s);
+    EXPECT_EQ(tip.balloon()->title(), u"Cím"_s);
+    EXPECT_EQ(tip.balloon()->icon(), 2); // 6 mod 4
+    EXPECT_EQ(tip.balloon()->backgroundColor(), toQColor(clYellow));
+    EXPECT_EQ(tip.balloon()->textColor(), toQColor(clNavy));
+}
+
+TEST(BalloonTip, ShowsOnlyWhileActiveWhenTheMouseRestsOnTheOwner)
+{
+    QWidget owner;
+    owner.resize(50, 50);
+    owner.show();
+    TBalloonTip tip(&owner);
+    auto rest = [&] {
+        QHelpEvent event(QEvent::ToolTip, QPoint(5, 5), owner.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&owner, &event);
+    };
+    rest();
+    EXPECT_FALSE(tip.balloon()->isVisible());
+    tip.SetMessage(u"Segítség"_s);
+    rest();
+    EXPECT_TRUE(tip.balloon()->isVisible());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&owner, &leave);
+    EXPECT_FALSE(tip.balloon()->isVisible());
+    tip.DeActivate();
+    rest();
+    EXPECT_FALSE(tip.balloon()->isVisible());
+}
+
+TEST(BalloonInfo, DefaultsAndIconTypeRange)
+{
+    TBalloonInfo info;
+    EXPECT_EQ(info.size(), QSize(16, 16));
+    EXPECT_FALSE(info.Active());
+    EXPECT_EQ(info.TitleText(), u"Information"_s);
+    EXPECT_EQ(info.MessageText(), u"..."_s);
+    EXPECT_EQ(info.BackgrountColor(), RGBColor(0xFF, 0xF6, 0xD8));
+    EXPECT_EQ(info.FontColor(), RGBColor(0x20, 0x20, 0x20));
+    EXPECT_EQ(info.BalloonMaxWidth(), 350);
+    EXPECT_EQ(info.IconType(), 1);
+    struct Row { quint8 set; quint8 kept; };
+    for (const Row &row : {Row{0, 0}, Row{3, 3}, Row{4, 4}, Row{5, 0}, Row{7, 0}, Row{255, 0}}) {
+        info.setIconType(row.set);
+        EXPECT_EQ(info.IconType(), row.kept) << int(row.set);
+    }
+}
+
+TEST(BalloonInfo, ActivationMakesABalloonThatTakesLaterChanges)
+{
+    TBalloonInfo info;
+    info.setTitleText(u"Adószám"_s);
+    info.setMessageText(u"Nyolc számjegy, kötőjel, egy, kötőjel, kettő."_s);
+    info.setActive(true);
+    ASSERT_NE(info.balloon(), nullptr);
+    BalloonWidget *balloon = info.balloon()->balloon();
+    EXPECT_TRUE(info.balloon()->isActive());
+    EXPECT_EQ(balloon->title(), u"Adószám"_s);
+    EXPECT_EQ(balloon->message(), u"Nyolc számjegy, kötőjel, egy, kötőjel, kettő."_s);
+    EXPECT_EQ(balloon->backgroundColor(), toQColor(info.BackgrountColor()));
+    EXPECT_EQ(balloon->icon(), 1);
+
+    info.setIconType(3);
+    EXPECT_EQ(balloon->icon(), 3);
+    info.setIconType(4);
+    EXPECT_EQ(balloon->icon(), 0); // 4 shows no icon
+    info.setBalloonMaxWidth(500);
+    EXPECT_EQ(balloon->maxWidth(), 500);
+    info.setActive(false);
+    EXPECT_FALSE(info.balloon()->isActive());
+    int clicks = 0;
+    info.OnClick = [&] { ++clicks; };
+    QTest::mouseClick(&info, Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+    EXPECT_EQ(clicks, 1);
+}

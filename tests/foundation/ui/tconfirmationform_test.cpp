@@ -1,0 +1,398 @@
+#include "foundation/settings/installationkey.h"
+#include "foundation/ui/captionpanel.h"
+#include "foundation/ui/tconfirmationform.h"
+#include "foundation/ui/windowdialogservice.h"
+
+#include "dialogtesting.h"
+#include "tests/foundation/settings/settingstables.h"
+#include "tests/support/tempdatabase.h"
+#include "uitesting.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ConfirmationTest : public UiEnvironmentTest
+{
+protected:
+    template <typename T = QWidget>
+    static T *child(const QWidget *window, const QString &name)
+    {
+        T *found = window->findChild<T *>(name);
+        if (!found)
+            ADD_FAILURE() << "no control " << name.toStdString();
+        return found;
+    }
+
+    static QPushButton *button(const QWidget *window, const QString &name)
+    {
+        return child<QPushButton>(window, name);
+    }
+
+    void useLanguages()
+    {
+        shell.languages = {u"Magyar"_s, u"English"_s, u"Deutsch"_s};
+        shell.languageFiles = {u"KVI_hungarian.lng"_s, u"KVI_english.lng"_s, u"KVI_germany.lng"_s};
+    }
+};
+
+// The same with the settings of a fresh database behind the shell.
+class ConfirmationSettingsTest : public ConfirmationTest
+{
+protected:
+    void SetUp() override
+    {
+        ConfirmationTest::SetUp();
+        m_database.emplace();
+        createSettingsTables(m_database->db());
+        m_key.emplace(InstallationKey::openOrCreate(m_database->folder() + u"/install.key"_s));
+        m_config.emplace(m_database->db(), 0, *m_key);
+        shell.currentConfig = &*m_config;
+    }
+
+    void TearDown() override
+    {
+        shell.currentConfig = nullptr;
+        ConfirmationTest::TearDown();
+    }
+
+    TConfig &config() { return *m_config; }
+
+private:
+    std::optional<TempDatabase> m_database;
+    std::optional<InstallationKey> m_key;
+    std::optional<TConfig> m_config;
+};
+
+} // namespace
+
+TEST_F(ConfirmationTest, ThreeArgumentQuestionAnswersNoToEscapeAndCancelToClosing)
+{
+    WindowDialogService service;
+    int answer = -1;
+    whileModal([&] { answer = service.Confirmation(u"Törli?"_s, false, ctConfirmation); },
+               [&](QWidget *shown) { QTest::keyClick(button(shown, u"BuYes"_s), Qt::Key_Escape); });
+    EXPECT_EQ(answer, 1);
+
+    whileModal([&] { answer = service.Confirmation(u"Törli?"_s, false, ctConfirmation); },
+               [&](QWidget *shown) { shown->close(); });
+    EXPECT_EQ(answer, 2);
+}
+
+TEST_F(ConfirmationTest, ButtonsAnswerByTheirKind)
+{
+    struct Row
+    {
+        const char *name;
+        TConfirmationOtherButtonType other1;
+        TConfirmationOtherButtonType other2;
+        QString pressed;
+        int expected;
+    };
+    const Row rows[] = {
+        {"yes", cobtDisabled, cobtDisabled, u"BuYes"_s, 0},
+        {"no", cobtDisabled, cobtDisabled, u"BuNo"_s, 1},
+        {"cancel", cobtDisabled, cobtDisabled, u"BuCancel"_s, 2},
+        {"e-invoice as first extra", cobtEInvoice, cobtDisabled, u"BuOther1"_s, 3},
+        {"remote print as second extra", cobtDisabled, cobtRemotePrint, u"BuOther2"_s, 4},
+    };
+    WindowDialogService service;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ConfirmationRequest request;
+        request.text = u"Küldi?"_s;
+        request.enableCancel = true;
+        request.otherButton1Type = row.other1;
+        request.otherButton2Type = row.other2;
+        int answer = -1;
+        whileModal([&] { answer = service.Confirmation(request); },
+                   [&](QWidget *shown) { button(shown, row.pressed)->click(); });
+        EXPECT_EQ(answer, row.expected);
+    }
+}
+
+TEST_F(ConfirmationTest, NewsButtonOpensTheNewsAndTheQuestionStaysOpen)
+{
+    TConfirmationForm form(dialogs);
+    int answer = -1;
+    whileModal(
+        [&] {
+            answer = form.Confirm(u"Frissít?"_s, false, false, false, false, QString(), false,
+                                  cobtVersionHistory, cobtVersionHistory, ctConfirmation);
+        },
+        [&](QWidget *) {
+            EXPECT_EQ(button(&form, u"BuOther1"_s)->text(), u"News"_s);
+            button(&form, u"BuOther1"_s)->click();
+            button(&form, u"BuOther2"_s)->click(); // does nothing for this kind
+            EXPECT_TRUE(form.isVisible());
+            button(&form, u"BuYes"_s)->click();
+        });
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(openedUrls, QList<QUrl>{MakerPages::news()});
+}
+
+TEST_F(ConfirmationTest, ActivationShowsTheAskedButtonsWithTheirCaptions)
+{
+    TConfirmationForm form(dialogs);
+    form.setCustomButton1Caption(u"Mentés"_s);
+    form.setCustomFocusedControl(form.buttonByNumber(2));
+    whileModal(
+        [&] {
+            form.Confirm(u"Mentse?"_s, false, false, false, false, QString(), true, cobtEInvoice,
+                         cobtDisabled, ctWarning);
+        },
+        [&](QWidget *) {
+            EXPECT_EQ(form.windowTitle(), u"Confirmation"_s);
+            EXPECT_EQ(button(&form, u"BuYes"_s)->text(), u"Mentés"_s);
+            EXPECT_EQ(button(&form, u"BuNo"_s)->text(), u"No"_s);
+            EXPECT_TRUE(button(&form, u"BuCancel"_s)->isHidden());
+            EXPECT_FALSE(button(&form, u"BuOther1"_s)->isHidden());
+            EXPECT_EQ(button(&form, u"BuOther1"_s)->text(), u"E-Invoice"_s);
+            EXPECT_TRUE(button(&form, u"BuOther2"_s)->isHidden());
+            EXPECT_EQ(form.focusWidget(), button(&form, u"BuNo"_s));
+            EXPECT_FALSE(child(&form, u"ImWarning"_s)->isHidden());
+            EXPECT_TRUE(child(&form, u"ImConfirm"_s)->isHidden());
+            EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+            EXPECT_EQ(child(&form, u"PaGombok"_s)->x(), 108);
+            EXPECT_EQ(form.height(), 150);
+            button(&form, u"BuNo"_s)->click();
+        });
+    // The custom captions and focus belong to one question.
+    EXPECT_TRUE(form.CustomButton1Caption().isEmpty());
+    EXPECT_EQ(form.CustomFocusedControl(), nullptr);
+}
+
+TEST_F(ConfirmationTest, ReportingKindsShowTheirBadges)
+{
+    struct Row
+    {
+        TConfirmationType type;
+        QString image;
+        QString badge;
+    };
+    const Row rows[] = {
+        {ctQUILMO, u"ImConfirm"_s, u"PaQUILMO"_s},
+        {ctOSS, QString(), u"PaOSS"_s},
+        {ctNAV, u"ImNAV"_s, QString()},
+        {ctError, u"ImError"_s, QString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(int(row.type));
+        TConfirmationForm form(dialogs);
+        whileModal(
+            [&] {
+                form.Confirm(u"?"_s, false, false, false, false, QString(), false, cobtDisabled,
+                             cobtDisabled, row.type);
+            },
+            [&](QWidget *) {
+                for (const QString &name :
+                     {u"ImConfirm"_s, u"ImWarning"_s, u"ImError"_s, u"ImNAV"_s})
+                    EXPECT_EQ(!child(&form, name)->isHidden(), name == row.image)
+                        << name.toStdString();
+                for (const QString &name : {u"PaQUILMO"_s, u"PaOSS"_s})
+                    EXPECT_EQ(!child(&form, name)->isHidden(), name == row.badge)
+                        << name.toStdString();
+                form.done(mrNo);
+            });
+    }
+}
+
+TEST_F(ConfirmationTest, OnlySecondLanguageGivesTheShortWindowWithTheRemotePrintRow)
+{
+    useLanguages();
+    TConfirmationForm form(dialogs);
+    whileModal(
+        [&] {
+            form.Confirm(u"Nyomtat?"_s, false, false, false, true, u"Kétnyelvű"_s, false,
+                         cobtDisabled, cobtDisabled, ctConfirmation);
+        },
+        [&](QWidget *) {
+            EXPECT_EQ(form.height(), 200);
+            auto *printerRow = child<QFrame>(&form, u"PaPrinter"_s);
+            EXPECT_EQ(panelCaption(printerRow), u"Remote print"_s);
+            EXPECT_EQ(printerRow->width(), 472);
+            EXPECT_TRUE(child(&form, u"CoBprinterlist"_s)->isHidden());
+            EXPECT_EQ(child<QCheckBox>(&form, u"ChbEnableSecondLanguage"_s)->text(),
+                      u"Kétnyelvű"_s);
+            EXPECT_EQ(child<QComboBox>(&form, u"CobSecondLanguage"_s)->count(), 3);
+            form.done(mrNo);
+        });
+}
+
+TEST_F(ConfirmationTest, SameLanguageTwiceIsRefusedForYesButNoCloses)
+{
+    useLanguages();
+    TConfirmationForm form(dialogs);
+    int answer = -1;
+    whileModal(
+        [&] {
+            answer = form.Confirm(u"Nyomtat?"_s, false, false, true, true, u"Kétnyelvű"_s, false,
+                                  cobtDisabled, cobtDisabled, ctConfirmation);
+        },
+        [&](QWidget *) {
+            child<QCheckBox>(&form, u"ChbEnableSecondLanguage"_s)->click();
+            EXPECT_TRUE(child(&form, u"CobSecondLanguage"_s)->isEnabled());
+            EXPECT_EQ(child<QComboBox>(&form, u"CobLanguage"_s)->currentIndex(),
+                      child<QComboBox>(&form, u"CobSecondLanguage"_s)->currentIndex());
+
+            button(&form, u"BuYes"_s)->click();
+            EXPECT_TRUE(form.isVisible());
+            ASSERT_EQ(dialogs.shown.size(), 1);
+            EXPECT_EQ(dialogs.shown[0].text, u"A két választott nyelv nem lehet egyforma!"_s);
+
+            button(&form, u"BuNo"_s)->click();
+            EXPECT_FALSE(form.isVisible());
+        });
+    EXPECT_EQ(answer, 1);
+    EXPECT_TRUE(shell.needSecondLanguage);
+}
+
+TEST_F(ConfirmationTest, DifferentLanguagesAreAcceptedAndTheChoiceReachesTheMainWindow)
+{
+    useLanguages();
+    TConfirmationForm form(dialogs);
+    int answer = -1;
+    whileModal(
+        [&] {
+            answer = form.Confirm(u"Nyomtat?"_s, false, false, true, true, QString(), false,
+                                  cobtDisabled, cobtDisabled, ctConfirmation);
+        },
+        [&](QWidget *) {
+            auto *second = child<QComboBox>(&form, u"CobSecondLanguage"_s);
+            child<QCheckBox>(&form, u"ChbEnableSecondLanguage"_s)->click();
+            second->setCurrentIndex(2);
+            emit second->activated(2);
+            button(&form, u"BuYes"_s)->click();
+        });
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_EQ(shell.secondLanguageFile, u"KVI_germany.lng"_s);
+    EXPECT_EQ(shell.printLanguageIndex, 0);
+    EXPECT_TRUE(shell.needSecondLanguage);
+}
+
+TEST_F(ConfirmationTest, TheWindowOfAQuestionIsReleasedAfterIt)
+{
+    WindowDialogService service;
+    QPointer<QWidget> asked;
+    whileModal([&] { service.Confirmation(u"?"_s, false, ctConfirmation); },
+               [&](QWidget *shown) {
+                   asked = shown;
+                   EXPECT_TRUE(scheme.forms.contains(shown));
+                   static_cast<TBaseForm *>(shown)->done(mrYes);
+               });
+    ASSERT_FALSE(asked.isNull());
+    EXPECT_FALSE(scheme.forms.contains(asked.data()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(asked.isNull());
+}
+
+TEST_F(ConfirmationSettingsTest, ListsStartFromTheSettingsAndTheUsersChoicesAreStored)
+{
+    useLanguages();
+    printers = {u"Irodai nyomtató"_s, u"Számlanyomtató"_s};
+    shell.hasPrinter = true;
+    config().SetPrinterName(u"Számlanyomtató"_s);
+    config().SetLastSelectedLanguage(1);
+    config().SetEnableSecondLanguage(true);
+    config().SetSecondLanguage(u"KVI_germany.lng"_s);
+    TConfirmationForm form(dialogs);
+    whileModal(
+        [&] {
+            form.Confirm(u"Nyomtat?"_s, false, true, true, true, QString(), false, cobtDisabled,
+                         cobtDisabled, ctConfirmation);
+        },
+        [&](QWidget *) {
+            auto *printerList = child<QComboBox>(&form, u"CoBprinterlist"_s);
+            auto *languageList = child<QComboBox>(&form, u"CobLanguage"_s);
+            auto *second = child<QComboBox>(&form, u"CobSecondLanguage"_s);
+            EXPECT_EQ(printerList->currentText(), u"Számlanyomtató"_s);
+            EXPECT_EQ(languageList->currentIndex(), 1);
+            EXPECT_EQ(shell.printLanguageIndex, 1); // the change handler ran after filling
+            EXPECT_TRUE(child<QCheckBox>(&form, u"ChbEnableSecondLanguage"_s)->isChecked());
+            EXPECT_TRUE(second->isEnabled());
+            EXPECT_EQ(second->currentIndex(), 2);
+            EXPECT_EQ(panelCaption(child<QFrame>(&form, u"PaPrinter"_s)), u"Current printer:"_s);
+            EXPECT_EQ(form.height(), 269); // the plain look has no style border
+
+            printerList->setCurrentIndex(0);
+            emit printerList->activated(0);
+            languageList->setCurrentIndex(2);
+            emit languageList->activated(2);
+            second->setCurrentIndex(0);
+            emit second->activated(0);
+            child<QCheckBox>(&form, u"ChbEnableSecondLanguage"_s)->click();
+            button(&form, u"BuYes"_s)->click();
+        });
+    EXPECT_EQ(config().GetPrinterName(), u"Irodai nyomtató"_s);
+    EXPECT_EQ(shell.reportPrinter, u"Irodai nyomtató"_s);
+    EXPECT_EQ(config().GetLastSelectedLanguage(), 2);
+    EXPECT_EQ(shell.printLanguageIndex, 2);
+    EXPECT_EQ(config().GetSecondLanguage(), u"KVI_hungarian.lng"_s);
+    EXPECT_FALSE(config().GetEnableSecondLanguage());
+    EXPECT_FALSE(shell.needSecondLanguage);
+}
+
+TEST_F(ConfirmationSettingsTest, PrinterChoiceIsIgnoredWithoutAnInstalledPrinter)
+{
+    printers = {u"A"_s, u"B"_s};
+    TConfirmationForm form(dialogs);
+    whileModal(
+        [&] {
+            form.Confirm(u"?"_s, false, true, false, false, QString(), false, cobtDisabled,
+                         cobtDisabled, ctConfirmation);
+        },
+        [&](QWidget *) {
+            auto *printerList = child<QComboBox>(&form, u"CoBprinterlist"_s);
+            EXPECT_EQ(printerList->currentIndex(), 0); // no stored name: the first one
+            printerList->setCurrentIndex(1);
+            emit printerList->activated(1);
+            form.done(mrYes);
+        });
+    EXPECT_TRUE(config().GetPrinterName().isEmpty());
+    EXPECT_TRUE(shell.reportPrinter.isEmpty());
+}
+
+TEST_F(ConfirmationSettingsTest, StyledBorderAddsItsAllowanceToTheScaledHeight)
+{
+    shell.styleName = u"(01) Korvana"_s;
+    shell.dpi = 1.25;
+    TConfirmationForm form(dialogs);
+    whileModal(
+        [&] {
+            form.Confirm(u"?"_s, false, false, false, true, QString(), false, cobtDisabled,
+                         cobtDisabled, ctConfirmation);
+        },
+        [&](QWidget *) {
+            EXPECT_EQ(form.height(), 262); // (200 + 10) x 1.25 = 262.5
+            form.done(mrNo);
+        });
+}
+
+TEST_F(ConfirmationTest, ScreenshotOfTheConfirmationWithEveryRow)
+{
+    useLanguages();
+    printers = {u"Számlanyomtató (hálózati)"_s};
+    TConfirmationForm form(dialogs);
+    whileModal(
+        [&] {
+            form.Confirm(u"Kinyomtatja a számlát? A lezárt számla már nem módosítható."_s, true,
+                         true, true, true, u"Kétnyelvű nyomtatás"_s, false, cobtRemotePrint,
+                         cobtEInvoice, ctQUILMO);
+        },
+        [&](QWidget *) {
+            const QImage image = UiTesting::saveScreenshot(form, u"tconfirmationform"_s);
+            EXPECT_FALSE(image.isNull());
+            EXPECT_EQ(form.size(), QSize(494, 269));
+            form.done(mrNo);
+        });
+}

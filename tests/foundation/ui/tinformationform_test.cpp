@@ -1,0 +1,329 @@
+#include "foundation/ui/tinformationform.h"
+#include "foundation/ui/tlistinformationform.h"
+#include "foundation/ui/windowdialogservice.h"
+
+#include "dialogtesting.h"
+#include "uitesting.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class InformationFormTest : public UiEnvironmentTest
+{
+protected:
+    template <typename T = QWidget>
+    static T *child(const QWidget *window, const QString &name)
+    {
+        T *found = window->findChild<T *>(name);
+        if (!found)
+            ADD_FAILURE() << "no control " << name.toStdString();
+        return found;
+    }
+
+    static QString visibleImage(const QWidget *window)
+    {
+        QString names;
+        for (const char *name : {"ImInformation", "ImWarning", "ImError", "ImOK", "ImNAV"}) {
+            const auto *image = window->findChild<QLabel *>(QLatin1StringView(name));
+            if (image && !image->isHidden())
+                names += QLatin1StringView(name);
+        }
+        return names;
+    }
+};
+
+} // namespace
+
+TEST_F(InformationFormTest, KindChoosesPictureAndTitle)
+{
+    struct Row
+    {
+        TInformationType type;
+        QString image;
+        QString title;
+    };
+    const Row rows[] = {
+        {itInformation, u"ImInformation"_s, u"Information"_s},
+        {itWarning, u"ImWarning"_s, u"Warning!"_s},
+        {itError, u"ImError"_s, u"Error!"_s},
+        {itNone, u"ImInformation"_s, u"Error!"_s}, // the title stays from the row before
+        {itOK, u"ImOK"_s, u"Information!"_s},
+        {itNAV, u"ImNAV"_s, u"Information!"_s},
+    };
+    TInformationForm form;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.image.toStdString());
+        whileModal([&] { form.Information(u"Üzenet"_s, false, row.type, iobtDisabled); },
+                   [&](QWidget *shown) {
+                       EXPECT_EQ(shown, &form);
+                       EXPECT_EQ(visibleImage(&form), row.image);
+                       EXPECT_EQ(form.windowTitle(), row.title);
+                       EXPECT_EQ(child<QLabel>(&form, u"LaMessage"_s)->text(), u"Üzenet"_s);
+                       EXPECT_EQ(child<QPushButton>(&form, u"BuOK"_s)->text(), u"OK"_s);
+                       form.done(mrOk);
+                   });
+    }
+}
+
+TEST_F(InformationFormTest, OwnTitleStaysAndMovesTheOkButton)
+{
+    TInformationForm form;
+    whileModal([&] { form.Information(u"Számla"_s, u"Kész"_s, false, itWarning, iobtReleaseNews); },
+               [&](QWidget *) {
+                   EXPECT_EQ(form.windowTitle(), u"Számla"_s);
+                   EXPECT_EQ(visibleImage(&form), u"ImWarning"_s);
+                   EXPECT_EQ(child<QPushButton>(&form, u"BuOK"_s)->x(), 133);
+                   EXPECT_FALSE(child<QPushButton>(&form, u"BuOther"_s)->isHidden());
+                   form.done(mrOk);
+               });
+    whileModal([&] { form.Information(u"Számla"_s, u"Kész"_s, false, itWarning, iobtDisabled); },
+               [&](QWidget *) {
+                   EXPECT_EQ(child<QPushButton>(&form, u"BuOK"_s)->x(), 203);
+                   EXPECT_TRUE(child<QPushButton>(&form, u"BuOther"_s)->isHidden());
+                   form.done(mrOk);
+               });
+}
+
+TEST_F(InformationFormTest, LinkShortensTheMessageAndTheScreenScaleAppliesToIt)
+{
+    shell.dpi = 1.5;
+    TInformationForm form;
+    whileModal([&] { form.Information(u"a"_s, true, itInformation, iobtDisabled); },
+               [&](QWidget *) {
+                   EXPECT_EQ(child<QLabel>(&form, u"LaMessage"_s)->height(), 40); // 40.5
+                   EXPECT_FALSE(child<QWidget>(&form, u"ASLink"_s)->isHidden());
+                   EXPECT_EQ(child<QPushButton>(&form, u"BuOK"_s)->x(), 226);
+                   form.done(mrOk);
+               });
+    whileModal([&] { form.Information(u"a"_s, false, itInformation, iobtDisabled); },
+               [&](QWidget *) {
+                   EXPECT_EQ(child<QLabel>(&form, u"LaMessage"_s)->height(), 84);
+                   EXPECT_TRUE(child<QWidget>(&form, u"ASLink"_s)->isHidden());
+                   form.done(mrOk);
+               });
+}
+
+TEST_F(InformationFormTest, AMessageArrivingWhileOneIsShownTakesItsPlace)
+{
+    TInformationForm form;
+    int closings = 0;
+    QObject::connect(&form, &QDialog::finished, &form, [&] { ++closings; });
+    whileModal([&] { form.Information(u"első"_s, false, itInformation, iobtDisabled); },
+               [&](QWidget *) {
+                   form.Information(u"második"_s, false, itError, iobtDisabled); // returns
+                   EXPECT_EQ(child<QLabel>(&form, u"LaMessage"_s)->text(), u"második"_s);
+                   EXPECT_EQ(visibleImage(&form), u"ImError"_s);
+                   EXPECT_EQ(closings, 0);
+                   form.done(mrOk);
+               });
+    EXPECT_EQ(closings, 1);
+}
+
+TEST_F(InformationFormTest, EnterAndEscapeCloseWithOkWhereverTheFocusIs)
+{
+    TInformationForm form;
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        whileModal(
+            [&] { form.Information(u"a"_s, false, itInformation, iobtTaxService); },
+            [&](QWidget *) { QTest::keyClick(child<QPushButton>(&form, u"BuOther"_s), key); });
+        EXPECT_EQ(form.result(), mrOk);
+        EXPECT_TRUE(shell.shownTabSheet.isEmpty()); // the extra button was not pressed
+    }
+}
+
+TEST_F(InformationFormTest, ExtraButtonClosesAndTakesTheUserOn)
+{
+    TInformationForm form;
+    whileModal([&] { form.Information(u"a"_s, false, itInformation, iobtTaxService); },
+               [&](QWidget *) {
+                   EXPECT_EQ(child<QPushButton>(&form, u"BuOther"_s)->text(), u"Link"_s);
+                   child<QPushButton>(&form, u"BuOther"_s)->click();
+               });
+    EXPECT_EQ(form.result(), mrOk);
+    EXPECT_EQ(shell.shownTabSheet, u"MTsMaintenance"_s);
+    EXPECT_EQ(shell.selectedSettingsEntry, 1);
+
+    whileModal([&] { form.Information(u"a"_s, false, itInformation, iobtReleaseNews); },
+               [&](QWidget *) {
+                   EXPECT_EQ(child<QPushButton>(&form, u"BuOther"_s)->text(), u"View the news"_s);
+                   child<QPushButton>(&form, u"BuOther"_s)->click();
+               });
+    ASSERT_EQ(openedUrls.size(), 1);
+    EXPECT_EQ(openedUrls[0], MakerPages::news());
+}
+
+TEST_F(InformationFormTest, DelayedMessageCountsDownAndClosesItselfWithOk)
+{
+    TInformationForm form;
+    auto *timer = child<QTimer>(&form, u"TiClose"_s);
+    QStringList captions;
+    whileModal([&] { form.InformationDelay(u"Mentve"_s, 3); },
+               [&](QWidget *) {
+                   auto *ok = child<QPushButton>(&form, u"BuOK"_s);
+                   EXPECT_TRUE(timer->isActive());
+                   EXPECT_EQ(timer->interval(), 1000);
+                   captions << ok->text();
+                   form.TiCloseTimer();
+                   captions << ok->text();
+                   form.TiCloseTimer();
+                   captions << ok->text();
+                   EXPECT_TRUE(form.isVisible());
+                   form.TiCloseTimer();
+                   EXPECT_FALSE(form.isVisible());
+               });
+    EXPECT_EQ(captions, (QStringList{u"OK (3)"_s, u"OK (2)"_s, u"OK (1)"_s}));
+    EXPECT_EQ(form.result(), mrOk);
+    EXPECT_FALSE(timer->isActive());
+}
+
+TEST_F(InformationFormTest, ClosingEarlyStopsTheCountdownForTheNextMessage)
+{
+    TInformationForm form;
+    auto *timer = child<QTimer>(&form, u"TiClose"_s);
+    timer->setInterval(20); // the countdown in fiftieths of the real one
+    auto *ok = child<QPushButton>(&form, u"BuOK"_s);
+    whileModal([&] { form.InformationDelay(u"Mentve"_s, 3); },
+               [&](QWidget *) {
+                   EXPECT_TRUE(QTest::qWaitFor([&] { return ok->text() == u"OK (2)"_s; }));
+                   ok->click();
+               });
+    EXPECT_FALSE(timer->isActive());
+
+    bool stillOpen = false;
+    whileModal([&] { form.Information(u"Következő"_s, false, itInformation, iobtDisabled); },
+               [&](QWidget *) {
+                   QTest::qWait(100); // the rest of the old countdown and then some
+                   stillOpen = form.isVisible();
+                   form.done(mrOk);
+               });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(ok->text(), u"OK"_s);
+}
+
+TEST_F(InformationFormTest, ListWindowShowsLinesSelectsTheFirstAndCopiesThemAll)
+{
+    TListInformationForm form;
+    whileModal(
+        [&] {
+            form.ListInformation(u"Hibás sorok"_s, QStringList{u"1. sor"_s, u"2. sor"_s},
+                                 litWarning, true);
+        },
+        [&](QWidget *) {
+            auto *list = child<QListWidget>(&form, u"LbInfoList"_s);
+            EXPECT_FALSE(list->isHidden());
+            EXPECT_TRUE(child<QWidget>(&form, u"MeInformation"_s)->isHidden());
+            EXPECT_EQ(list->currentRow(), 0);
+            EXPECT_EQ(list->toolTip(), u"1. sor"_s);
+            EXPECT_EQ(form.windowTitle(), u"Warning!"_s);
+            EXPECT_EQ(child<QPushButton>(&form, u"BuOk"_s)->x(), 296);
+            EXPECT_TRUE(child<QWidget>(&form, u"AlNAVOffline"_s)->isHidden());
+            child<QPushButton>(&form, u"BuCopyToClipboard"_s)->click();
+            form.done(mrOk);
+        });
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"1. sor\n2. sor"_s);
+}
+
+TEST_F(InformationFormTest, ListWindowWithOneTextUsesTheMemo)
+{
+    TListInformationForm form;
+    whileModal(
+        [&] { form.ListInformation(u"Nem érhető el"_s, u"első\nmásodik"_s, litNAVError, false); },
+        [&](QWidget *) {
+            EXPECT_TRUE(child<QWidget>(&form, u"LbInfoList"_s)->isHidden());
+            EXPECT_EQ(child<QPlainTextEdit>(&form, u"MeInformation"_s)->toPlainText(),
+                      u"első\nmásodik"_s);
+            EXPECT_FALSE(child<QWidget>(&form, u"AlNAVOffline"_s)->isHidden());
+            EXPECT_TRUE(child<QWidget>(&form, u"BuCopyToClipboard"_s)->isHidden());
+            EXPECT_EQ(child<QPushButton>(&form, u"BuOk"_s)->x(), 242);
+            EXPECT_EQ(form.windowTitle(), u"Error!"_s);
+            QTest::keyClick(&form, Qt::Key_Escape);
+        });
+    EXPECT_EQ(form.result(), mrOk);
+}
+
+TEST_F(InformationFormTest, AnEmptyListLeavesTheHintAsItWas)
+{
+    TListInformationForm form;
+    auto *list = child<QListWidget>(&form, u"LbInfoList"_s);
+    list->setToolTip(u"régi"_s);
+    whileModal([&] { form.ListInformation(u"x"_s, QStringList(), litInformation, false); },
+               [&](QWidget *) { form.done(mrOk); });
+    EXPECT_EQ(list->toolTip(), u"régi"_s);
+    EXPECT_EQ(list->count(), 0);
+}
+
+TEST_F(InformationFormTest, OkCancelBoxAnswersTrueOnlyForOk)
+{
+    WindowDialogService service;
+    bool answer = false;
+    whileModal([&] { answer = service.InformationOkCancel(u"Hiányzik a Halvrid.ini"_s, itError); },
+               [&](QWidget *shown) {
+                   auto *box = qobject_cast<QMessageBox *>(shown);
+                   ASSERT_NE(box, nullptr);
+                   EXPECT_EQ(box->windowTitle(), u"Error!"_s);
+                   EXPECT_EQ(box->button(QMessageBox::Cancel)->text(), u"Cancel"_s);
+                   box->button(QMessageBox::Ok)->click();
+               });
+    EXPECT_TRUE(answer);
+
+    whileModal([&] { answer = service.InformationOkCancel(u"Hiányzik"_s, itInformation); },
+               [&](QWidget *shown) { QTest::keyClick(shown, Qt::Key_Escape); });
+    EXPECT_FALSE(answer);
+}
+
+TEST_F(InformationFormTest, PlainMessageBoxCarriesTheCallersTitle)
+{
+    WindowDialogService service;
+    whileModal([&] { service.KVShowMessage(u"Eladott mennyiség"_s, u"12 db"_s, mtCustom); },
+               [&](QWidget *shown) {
+                   auto *box = qobject_cast<QMessageBox *>(shown);
+                   ASSERT_NE(box, nullptr);
+                   EXPECT_EQ(box->windowTitle(), u"Eladott mennyiség"_s);
+                   EXPECT_EQ(box->text(), u"12 db"_s);
+                   EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+                   box->accept();
+               });
+}
+
+TEST_F(InformationFormTest, ScreenshotsOfTheMessageWindows)
+{
+    TInformationForm information;
+    whileModal(
+        [&] {
+            information.Information(u"A számla lezárása sikeresen megtörtént. Árvíztűrő "
+                                    "tükörfúrógép."_s,
+                                    true, itWarning, iobtStrictReconing);
+        },
+        [&](QWidget *) {
+            const QImage image = UiTesting::saveScreenshot(information, u"tinformationform"_s);
+            EXPECT_FALSE(image.isNull());
+            EXPECT_EQ(information.size(), QSize(553, 123));
+            information.done(mrOk);
+        });
+
+    TListInformationForm list;
+    whileModal(
+        [&] {
+            list.ListInformation(u"Az alábbi tételek nem küldhetők el:"_s,
+                                 QStringList{u"Őszibarack – 12 kg"_s, u"Fűrészpor – 3 zsák"_s},
+                                 litError, true);
+        },
+        [&](QWidget *) {
+            const QImage image = UiTesting::saveScreenshot(list, u"tlistinformationform"_s);
+            EXPECT_FALSE(image.isNull());
+            EXPECT_EQ(list.size(), QSize(587, 253));
+            list.done(mrOk);
+        });
+}

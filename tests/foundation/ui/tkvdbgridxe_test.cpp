@@ -1,0 +1,279 @@
+#include "foundation/ui/colorscheme.h"
+#include "foundation/ui/tkvdbgridxe.h"
+#include "uitesting.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace UiTesting;
+using namespace Colors;
+
+namespace {
+
+class KvDBGridTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_cities.objectName = u"CustomerT"_s;
+        m_cities.addField(u"ID"_s, FieldType::Integer);
+        m_cities.addField(u"NAME"_s, FieldType::String, 40);
+        m_cities.addField(u"CITY"_s, FieldType::String, 30);
+        m_cities.addIndex(u"CITY_IDX"_s, u"CITY"_s);
+        openWithRows(m_cities, {{1, u"Kovács Bt."_s, u"Szeged"_s},
+                                {2, u"Árvíztűrő Kft."_s, u"Budapest"_s},
+                                {3, u"Ödön és Társa"_s, u"Pécs"_s},
+                                {4, u"Zsófia Zrt."_s, u"Debrecen"_s}});
+        m_grid.resize(400, 200);
+        m_grid.setDataSet(&m_cities);
+    }
+
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(&m_grid, Qt::Key(key), modifiers);
+    }
+
+    DataSet m_cities;
+    TKvDBGridXE m_grid;
+};
+
+} // namespace
+
+TEST_F(KvDBGridTest, StretchedColumnFillsTheClientWidth)
+{
+    m_grid.setColumns({{u"ID"_s}, {u"NAME"_s}, {u"CITY"_s}});
+    m_grid.setColumnWidths({100, 50, 80});
+    m_grid.setOptions(dgTitles | dgIndicator | dgColLines | dgRowLines);
+    m_grid.setStrechedColumnIndex(1);
+    m_grid.show();
+    m_grid.resize(400 + 2 * m_grid.frameWidth(), 200);
+    EXPECT_EQ(m_grid.columnWidth(1), 206);
+
+    m_grid.setStrechedColumnIndex(3); // the column count: nothing stretches
+    m_grid.resize(500, 200);
+    EXPECT_EQ(m_grid.columnWidth(1), 206);
+    EXPECT_EQ(m_grid.columnWidth(0), 100);
+
+    m_grid.setStrechedColumnIndex(2);
+    m_grid.ForceResize();
+    EXPECT_EQ(m_grid.columnWidth(2), 500 - 2 * m_grid.frameWidth() - 100 - 206 - 3 - 11);
+}
+
+TEST_F(KvDBGridTest, FollowsTheCursorBothWaysUnderTheModelTester)
+{
+    ModelTesterMessages messages;
+    QAbstractItemModelTester tester(m_grid.dataModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+    m_cities.setRecNo(3);
+    EXPECT_EQ(m_grid.currentIndex().row(), 2);
+
+    m_grid.setCurrentIndex(m_grid.dataModel()->index(1, 1));
+    EXPECT_EQ(m_cities.recNo(), 2);
+    EXPECT_EQ(currentId(m_cities), 2);
+
+    m_cities.setIndexName(u"CITY_IDX"_s); // the rows are rebuilt; the cursor stays on its record
+    EXPECT_EQ(m_grid.currentIndex().row(), m_cities.recNo() - 1);
+    EXPECT_EQ(m_grid.dataModel()->index(0, 2).data().toString(), u"Budapest"_s);
+    EXPECT_EQ(messages.take(), "");
+}
+
+TEST_F(KvDBGridTest, PaintHookSeesThePaintedRowWithItsFlags)
+{
+    struct Seen { int recNo; bool current; bool selected; QString name; QString text; };
+    QList<Seen> seen;
+    m_grid.setColumns({{u"NAME"_s}, {u"CITY"_s}});
+    m_grid.OnDrawColumnCell = [&](const TKvGridDrawCell &cell) {
+        if (cell.column == 1)
+            seen.append({cell.recNo, cell.current, cell.selected,
+                         cell.value(u"NAME"_s).toString(), cell.text});
+    };
+    m_grid.setOptions(m_grid.Options() | dgMultiSelect);
+    m_cities.setRecNo(4);
+    m_grid.setCurrentRowSelected(true);
+    m_cities.setRecNo(2);
+    m_grid.grab();
+
+    ASSERT_GE(seen.size(), 4);
+    for (const Seen &cell : seen) {
+        SCOPED_TRACE(cell.recNo);
+        EXPECT_EQ(cell.current, cell.recNo == 2);
+        EXPECT_EQ(cell.selected, cell.recNo == 4);
+    }
+    const auto third = std::find_if(seen.begin(), seen.end(), [](const Seen &s) {
+        return s.recNo == 3;
+    });
+    ASSERT_NE(third, seen.end());
+    EXPECT_EQ(third->name, u"Ödön és Társa"_s); // not the cursor's record
+    EXPECT_EQ(third->text, u"Pécs"_s);
+}
+
+TEST_F(KvDBGridTest, MarkedRowsAreBookmarksThatFollowTheirRecords)
+{
+    m_grid.setOptions(m_grid.Options() | dgMultiSelect);
+    m_cities.setRecNo(1); // Szeged
+    m_grid.setCurrentRowSelected(true);
+    m_cities.setRecNo(3); // Pécs
+    m_grid.setCurrentRowSelected(true);
+    m_grid.setCurrentRowSelected(true); // twice is still one mark
+    EXPECT_EQ(m_grid.SelectedRows().size(), 2);
+
+    m_cities.setIndexName(u"CITY_IDX"_s); // Budapest, Debrecen, Pécs, Szeged
+    QList<bool> marked;
+    for (int row = 0; row < 4; ++row)
+        marked.append(m_grid.isRowSelected(row));
+    EXPECT_EQ(marked, (QList<bool>{false, false, true, true}));
+
+    m_cities.setRecNo(3);
+    m_cities.remove(); // a marked record that goes leaves the marks
+    EXPECT_EQ(m_grid.SelectedRows().size(), 1);
+
+    m_cities.close();
+    EXPECT_TRUE(m_grid.SelectedRows().isEmpty());
+}
+
+TEST_F(KvDBGridTest, ControlClickTogglesAMarkAndAPlainClickClearsThem)
+{
+    m_grid.setOptions(m_grid.Options() | dgMultiSelect | dgRowSelect);
+    m_grid.show();
+    const QPoint second = m_grid.visualRect(m_grid.dataModel()->index(1, 0)).center();
+    const QPoint third = m_grid.visualRect(m_grid.dataModel()->index(2, 0)).center();
+    QTest::mouseClick(m_grid.viewport(), Qt::LeftButton, Qt::ControlModifier, second);
+    QTest::mouseClick(m_grid.viewport(), Qt::LeftButton, Qt::ControlModifier, third);
+    EXPECT_TRUE(m_grid.isRowSelected(1));
+    EXPECT_TRUE(m_grid.isRowSelected(2));
+    EXPECT_EQ(currentId(m_cities), 3);
+
+    QTest::mouseClick(m_grid.viewport(), Qt::LeftButton, Qt::ControlModifier, third);
+    EXPECT_FALSE(m_grid.isRowSelected(2));
+    QTest::mouseClick(m_grid.viewport(), Qt::LeftButton, Qt::NoModifier, third);
+    EXPECT_TRUE(m_grid.SelectedRows().isEmpty());
+}
+
+TEST_F(KvDBGridTest, DownPastTheEndAppendsAndLeavingDropsAnUntouchedRow)
+{
+    m_cities.last();
+    press(Qt::Key_Down);
+    EXPECT_EQ(m_cities.state(), DataSetState::Insert);
+    EXPECT_EQ(m_cities.recordCount(), 5);
+    EXPECT_EQ(m_grid.currentIndex().row(), 4);
+
+    press(Qt::Key_Down); // an untouched new row is not followed by another
+    EXPECT_EQ(m_cities.recordCount(), 5);
+
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&m_grid, &focusOut);
+    EXPECT_EQ(m_cities.state(), DataSetState::Browse);
+    EXPECT_EQ(m_cities.recordCount(), 4);
+    EXPECT_EQ(m_grid.dataModel()->rowCount(), 4);
+
+    press(Qt::Key_Down);
+    m_cities.fieldByName(u"NAME"_s).setAsString(u"Új ügyfél"_s);
+    QApplication::sendEvent(&m_grid, &focusOut); // typed into: kept
+    EXPECT_EQ(m_cities.state(), DataSetState::Insert);
+    press(Qt::Key_Down); // posts it and starts the next one
+    EXPECT_EQ(m_cities.recordCount(), 6);
+    press(Qt::Key_Up); // moving away drops the untouched one
+    EXPECT_EQ(m_cities.recordCount(), 5);
+    EXPECT_EQ(m_cities.fieldByName(u"NAME"_s).asString(), u"Új ügyfél"_s);
+}
+
+TEST_F(KvDBGridTest, NoRowIsAppendedWhereNothingCanBeEdited)
+{
+    struct Row { const char *name; TDBGridOptions options; bool readOnlyFields; };
+    const Row rows[] = {
+        {"editing off", dgTitles | dgIndicator, false},
+        {"read-only fields", dgEditing | dgTitles, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        m_grid.setOptions(row.options);
+        for (const QString &name : m_cities.fieldNames())
+            m_cities.fieldByName(name).setReadOnly(row.readOnlyFields);
+        m_cities.last();
+        press(Qt::Key_Down);
+        EXPECT_EQ(m_cities.state(), DataSetState::Browse);
+        EXPECT_EQ(m_cities.recordCount(), 4);
+    }
+}
+
+TEST_F(KvDBGridTest, TabWalksTheCellsAndAppendsAtTheEnd)
+{
+    m_grid.setColumns({{u"NAME"_s}, {u"CITY"_s}});
+    m_cities.setRecNo(3);
+    m_grid.setCurrentIndex(m_grid.dataModel()->index(2, 0));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(m_grid.currentIndex().column(), 1);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(m_grid.currentIndex(), m_grid.dataModel()->index(3, 0));
+    EXPECT_EQ(m_cities.recNo(), 4);
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(m_grid.currentIndex(), m_grid.dataModel()->index(2, 1));
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(m_cities.state(), DataSetState::Insert);
+    EXPECT_EQ(m_grid.currentIndex(), m_grid.dataModel()->index(4, 0));
+}
+
+TEST_F(KvDBGridTest, EscapeCancelsAnEditAndOtherwiseLeavesTheKeyToTheWindow)
+{
+    m_cities.first();
+    m_cities.edit();
+    m_cities.fieldByName(u"CITY"_s).setAsString(u"Győr"_s);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&m_grid, &escape);
+    EXPECT_TRUE(escape.isAccepted());
+    EXPECT_EQ(m_cities.state(), DataSetState::Browse);
+    EXPECT_EQ(m_cities.fieldByName(u"CITY"_s).asString(), u"Szeged"_s);
+
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&m_grid, &again);
+    EXPECT_FALSE(again.isAccepted());
+}
+
+TEST_F(KvDBGridTest, RefusedMoveIsReportedAndTheGridStaysOnTheRecord)
+{
+    QStringList errors;
+    m_grid.setErrorHandler(
+        [&](const std::exception &error) { errors.append(QString::fromUtf8(error.what())); });
+    m_cities.beforeScroll = [](DataSet &) { throw std::runtime_error("zárolva"); };
+    m_grid.setCurrentIndex(m_grid.dataModel()->index(2, 0));
+    EXPECT_EQ(errors, QStringList{u"zárolva"_s});
+    EXPECT_EQ(m_cities.recNo(), 1);
+    EXPECT_EQ(m_grid.currentIndex().row(), 0);
+}
+
+TEST_F(KvDBGridTest, SchemeColoursRowsCursorAndTitles)
+{
+    ColorScheme scheme;
+    scheme.setEditBoxColor(clWhite);
+    scheme.setGridInverseColor(clSilver);
+    scheme.setGridSelectedColor(clNavy);
+    scheme.setGridSelectedItemColor(clYellow);
+    scheme.setBorderBackgroundColor(clTeal);
+    m_grid.setColumns({{u"NAME"_s}, {u"CITY"_s}});
+    m_grid.setOptions(m_grid.Options() | dgRowSelect | dgMultiSelect);
+    m_grid.setColorDesigner(&scheme);
+    m_cities.setRecNo(4);
+    m_grid.setCurrentRowSelected(true);
+    m_cities.setRecNo(3);
+    m_grid.show();
+
+    const QImage image = saveScreenshot(m_grid, u"kvdbgrid"_s);
+    auto colourOfRow = [&](int row) {
+        const QRect cell = m_grid.visualRect(m_grid.dataModel()->index(row, 1));
+        const QPoint at = m_grid.viewport()->mapTo(&m_grid, cell.bottomRight() - QPoint(2, 2));
+        return image.pixelColor(at);
+    };
+    EXPECT_EQ(colourOfRow(0), toQColor(clSilver)); // record 1: odd
+    EXPECT_EQ(colourOfRow(1), toQColor(clWhite));  // record 2: even
+    EXPECT_EQ(colourOfRow(2), toQColor(clNavy));   // the current record
+    EXPECT_EQ(colourOfRow(3), toQColor(clYellow)); // marked
+    EXPECT_TRUE(m_grid.horizontalHeader()->styleSheet().contains(toQColor(clTeal).name()));
+}

@@ -1,0 +1,122 @@
+#include "schemadatabase.h"
+
+#include "data/schema/schemainstaller.h"
+#include "foundation/db/dberror.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct InstalledDatabase
+{
+    QString path;
+    QString error;
+};
+
+// The installed database is kept between runs of the same test program build: ctest starts the
+// program once per test. The file name carries the program's path and build time, so a new
+// build installs afresh and drops what its previous build left.
+QString cachedDatabasePath(QString *stalePrefix)
+{
+    const QFileInfo program(u"/proc/self/exe"_s);
+    const QString target = program.symLinkTarget();
+    const QString programKey = QString::fromLatin1(
+        QCryptographicHash::hash(target.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    const QString buildKey = QString::number(QFileInfo(target).lastModified().toMSecsSinceEpoch()) +
+                             u'-' + QString::number(QFileInfo(target).size());
+    const QDir cache(QDir::temp().filePath(u"ledgora-test-schema"_s));
+    *stalePrefix = cache.filePath(programKey + u'-');
+    return cache.filePath(programKey + u'-' + buildKey + u".fdb"_s);
+}
+
+void install(InstalledDatabase &installed)
+{
+    QString stalePrefix;
+    installed.path = cachedDatabasePath(&stalePrefix);
+    if (QFileInfo::exists(installed.path))
+        return;
+    const QFileInfo target(installed.path);
+    if (!QDir().mkpath(target.path())) {
+        installed.error = u"No folder for the installed test database: "_s + target.path();
+        return;
+    }
+    for (const QFileInfo &old : QDir(target.path()).entryInfoList({u"*.fdb"_s}, QDir::Files)) {
+        if (old.filePath().startsWith(stalePrefix))
+            QFile::remove(old.filePath());
+    }
+    // Made under a name of its own, so that a test program running beside this one never
+    // copies a half-made file; whichever finishes first provides the file.
+    const QString making =
+        installed.path + u'.' + QString::number(QCoreApplication::applicationPid()) + u".tmp"_s;
+    QFile::remove(making);
+    try {
+        SchemaInstaller::createDatabase(making);
+    } catch (const DbError &e) {
+        installed.error = e.message();
+        return;
+    }
+    if (!QFile::rename(making, installed.path))
+        QFile::remove(making);
+}
+
+// Made on first use in this process.
+const InstalledDatabase &installedDatabase()
+{
+    static const InstalledDatabase installed = [] {
+        InstalledDatabase result;
+        install(result);
+        return result;
+    }();
+    return installed;
+}
+
+} // namespace
+
+void SchemaDatabaseTest::SetUp()
+{
+    const InstalledDatabase &installed = installedDatabase();
+    ASSERT_TRUE(installed.error.isEmpty()) << installed.error.toStdString();
+    ASSERT_TRUE(m_folder.isValid());
+    const QString path = databasePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    ASSERT_TRUE(QFile::copy(installed.path, path));
+}
+
+void SchemaDatabaseTest::TearDown()
+{
+    m_db.reset();
+}
+
+QString SchemaDatabaseTest::databasePath() const
+{
+    return m_folder.filePath(databaseFileName());
+}
+
+QString SchemaDatabaseTest::databaseFileName() const
+{
+    return u"LEDGORA.FDB"_s;
+}
+
+ConnectionParams SchemaDatabaseTest::params() const
+{
+    ConnectionParams result;
+    result.database = databasePath();
+    result.user = SchemaInstaller::databaseOwner();
+    return result;
+}
+
+Connection &SchemaDatabaseTest::db()
+{
+    if (!m_db) {
+        m_db = std::make_unique<Connection>();
+        m_db->open(params());
+    }
+    return *m_db;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "foundation/shared/dialogservice.h"
+
+#include <QList>
+#include <QString>
+
+#include <deque>
+
+// A dialog service for tests: records every message and answers confirmations from a script.
+class ScriptedDialogs : public DialogService
+{
+public:
+    struct Shown
+    {
+        QString kind; // "Information", "ListInformation", "Confirmation", "OkCancel", ...
+        QString text;
+        int type = 0;
+    };
+
+    // Answers handed out in order; when the script runs dry, confirmations answer `fallback`.
+    std::deque<int> confirmationAnswers;
+    std::deque<bool> okCancelAnswers;
+    int fallback = crNo;
+    QList<Shown> shown;
+    int progressDepth = 0;
+
+    void Information(const QString &text, bool, TInformationType type, TOtherButtonType) override
+    {
+        shown.append({QStringLiteral("Information"), text, type});
+    }
+    void Information(const QString &, const QString &text, bool, TInformationType type,
+                     TOtherButtonType) override
+    {
+        shown.append({QStringLiteral("Information"), text, type});
+    }
+    void InformationDelay(const QString &text, int) override
+    {
+        shown.append({QStringLiteral("Information"), text, itInformation});
+    }
+    void ListInformation(const QString &text, const QStringList &lines, TListInformationType type,
+                         bool) override
+    {
+        shown.append({QStringLiteral("ListInformation"), text + u'\n' + lines.join(u'\n'), type});
+    }
+    void ListInformation(const QString &text, const QString &multiLineText,
+                         TListInformationType type, bool) override
+    {
+        shown.append({QStringLiteral("ListInformation"), text + u'\n' + multiLineText, type});
+    }
+    void KVShowMessage(const QString &, const QString &text, TMsgDlgType type) override
+    {
+        shown.append({QStringLiteral("KVShowMessage"), text, type});
+    }
+    int Confirmation(const ConfirmationRequest &request) override
+    {
+        shown.append({QStringLiteral("Confirmation"), request.text, request.confirmationType});
+        if (confirmationAnswers.empty())
+            return fallback;
+        const int answer = confirmationAnswers.front();
+        confirmationAnswers.pop_front();
+        return answer;
+    }
+    using DialogService::Confirmation;
+    bool InformationOkCancel(const QString &text, TInformationType type) override
+    {
+        shown.append({QStringLiteral("OkCancel"), text, type});
+        if (okCancelAnswers.empty())
+            return false;
+        const bool answer = okCancelAnswers.front();
+        okCancelAnswers.pop_front();
+        return answer;
+    }
+    void InitProgress(int, const QString &) override { ++progressDepth; }
+    void StepItProgress(const QString &) override {}
+    void StopProgress() override { --progressDepth; }
+    void StartStaticProgress(const QString &, bool, bool) override { ++progressDepth; }
+    void StopStaticprogress() override { --progressDepth; }
+    using DialogService::StartStaticProgress;
+
+    QStringList texts() const
+    {
+        QStringList result;
+        for (const Shown &s : shown)
+            result.append(s.text);
+        return result;
+    }
+};

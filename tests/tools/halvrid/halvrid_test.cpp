@@ -1,0 +1,181 @@
+// Runs the built halvrid program in a temporary folder, as an administrator would.
+
+#include "foundation/formats/tsymencoder.h"
+#include "foundation/text/codepage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QByteArray errorOutput;
+    QByteArray output;
+};
+
+class HalvridTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
+
+    ToolRun run(const QStringList &arguments)
+    {
+        QProcess process;
+        process.setWorkingDirectory(m_folder.path());
+        process.start(QString::fromUtf8(HALVRID_PROGRAM), arguments);
+        ToolRun result;
+        if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit) {
+            ADD_FAILURE() << "halvrid did not end normally";
+            return result;
+        }
+        result.exitCode = process.exitCode();
+        result.errorOutput = process.readAllStandardError();
+        result.output = process.readAllStandardOutput();
+        return result;
+    }
+
+    QString filePath() const { return m_folder.filePath(u"Halvrid.ini"_s); }
+
+    QByteArray fileBytes() const
+    {
+        QFile file(filePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void writeFile(const QByteArray &bytes)
+    {
+        QFile file(filePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+// The address that the machine's own name resolves to first, or the loopback address.
+QString expectedHost()
+{
+    const QHostInfo info = QHostInfo::fromName(QHostInfo::localHostName());
+    for (const QHostAddress &address : info.addresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol)
+            return address.toString();
+    }
+    return u"127.0.0.1"_s;
+}
+
+// The four lines of the file, CR LF each, as the scrambler reads them back; nothing when the
+// file has another shape.
+struct ConnectionFile
+{
+    QByteArray database;
+    QByteArray userName;
+    QByteArray password;
+    QByteArray scrambledPassword;
+};
+
+std::optional<ConnectionFile> parse(const QByteArray &bytes)
+{
+    static const QRegularExpression shape(
+        u"^\\[Vendrix-Network\\]\\r\\nDatabase=([^\\r\\n]*)\\r\\nUser_Name=([A-Z0-9]{40})\\r\\n"
+        "Password=([A-Z0-9]{40}|)\\r\\n$"_s);
+    const QRegularExpressionMatch match = shape.match(QString::fromLatin1(bytes));
+    if (!match.hasMatch())
+        return std::nullopt;
+    TSymEncoder encoder;
+    ConnectionFile file;
+    file.database = match.captured(1).toLatin1();
+    file.userName = encoder.Decrypt(match.captured(2).toLatin1());
+    file.scrambledPassword = match.captured(3).toLatin1();
+    file.password =
+        file.scrambledPassword.isEmpty() ? QByteArray() : encoder.Decrypt(file.scrambledPassword);
+    return file;
+}
+
+} // namespace
+
+TEST_F(HalvridTest, WritesTheConnectionFileOfThisMachineSilently)
+{
+    const ToolRun result = run({u"Sz3cr3t-jelszó"_s});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.output.isEmpty());
+    EXPECT_TRUE(result.errorOutput.isEmpty()) << result.errorOutput.constData();
+
+    const std::optional<ConnectionFile> file = parse(fileBytes());
+    ASSERT_TRUE(file) << fileBytes().constData();
+    EXPECT_EQ(file->database, (expectedHost() + u":ledgora"_s).toLatin1());
+    EXPECT_EQ(file->userName, "ledgora");
+    EXPECT_EQ(CodePage::fromWin1250(file->password), u"Sz3cr3t-jelszó"_s);
+}
+
+TEST_F(HalvridTest, SamePasswordScrambledTwiceReadsBackTheSame)
+{
+    ASSERT_EQ(run({u"titok"_s}).exitCode, 0);
+    const std::optional<ConnectionFile> first = parse(fileBytes());
+    ASSERT_EQ(run({u"titok"_s}).exitCode, 0); // replaces the first file
+    const std::optional<ConnectionFile> second = parse(fileBytes());
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->scrambledPassword, second->scrambledPassword);
+    EXPECT_EQ(first->password, "titok");
+    EXPECT_EQ(second->password, "titok");
+}
+
+TEST_F(HalvridTest, AnyOtherNumberOfArgumentsLeavesTheFolderAlone)
+{
+    writeFile("[Vendrix-Network]\r\nDatabase=server:ledgora\r\n");
+    const QList<QStringList> argumentLists{{}, {u"one"_s, u"two"_s}};
+    for (const QStringList &arguments : argumentLists) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        EXPECT_EQ(run(arguments).exitCode, 0);
+        EXPECT_EQ(fileBytes(), "[Vendrix-Network]\r\nDatabase=server:ledgora\r\n");
+    }
+}
+
+TEST_F(HalvridTest, PasswordTheScramblerCannotHoldIsLeftOutAndReported)
+{
+    struct Row
+    {
+        QString password;
+        int exitCode;
+    };
+    const Row rows[] = {
+        {u"12345678901234567890"_s, 0},  // exactly 20 characters
+        {u"123456789012345678901"_s, 2}, // 21
+        {u"пароль"_s, 2},                // Windows-1250 has no Cyrillic letters
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.password.toStdString());
+        const ToolRun result = run({row.password});
+        EXPECT_EQ(result.exitCode, row.exitCode);
+        EXPECT_EQ(result.errorOutput.isEmpty(), row.exitCode == 0);
+        const std::optional<ConnectionFile> file = parse(fileBytes());
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->userName, "ledgora");
+        if (row.exitCode == 0)
+            EXPECT_EQ(CodePage::fromWin1250(file->password), row.password);
+        else
+            EXPECT_TRUE(fileBytes().endsWith("\r\nPassword=\r\n"));
+    }
+}
+
+TEST_F(HalvridTest, FileThatCannotBeWrittenEndsTheToolWithAnError)
+{
+    ASSERT_TRUE(QDir(QFileInfo(filePath()).path()).mkdir(u"Halvrid.ini"_s));
+    const ToolRun result = run({u"titok"_s});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.errorOutput.contains("Halvrid.ini"));
+}
