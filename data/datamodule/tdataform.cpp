@@ -3,6 +3,7 @@
 #include "data/datamodule/connectionfile.h"
 #include "data/datamodule/datamodulehalt.h"
 #include "data/datamodule/displaylabellink.h"
+#include "data/schema/schemainstaller.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/db/sqlliteral.h"
 #include "foundation/formats/tsymencoder.h"
@@ -23,8 +24,7 @@ Q_LOGGING_CATEGORY(lcDataModule, "ledgora.datamodule")
 
 namespace {
 
-// The schema version this program works with.
-constexpr int ExpectedDBVersion = 85;
+constexpr int ExpectedDBVersion = SchemaInstaller::SchemaVersion;
 constexpr int HaltExitCode = 1;
 // The engine's longest name.
 constexpr int MaxObjectNameLength = 31;

@@ -48,7 +48,8 @@ BalloonWidget::BalloonWidget(QWidget *parent)
     layout->setContentsMargins(10, 8 + tailHeight, 6, 8);
     layout->setHorizontalSpacing(6);
     layout->addWidget(m_iconLabel, 0, 0, Qt::AlignTop);
-    layout->addWidget(m_titleLabel, 0, 1, Qt::AlignVCenter);
+    layout->addWidget(m_titleLabel, 0, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    layout->setColumnStretch(1, 1);
     layout->addWidget(m_closeButton, 0, 2, Qt::AlignTop);
     layout->addWidget(m_messageLabel, 1, 0, 1, 3);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -88,6 +89,14 @@ QString BalloonWidget::title() const
 void BalloonWidget::setMessage(const QString &message)
 {
     m_messageLabel->setText(message);
+    fitMessage();
+}
+
+// A short message stays on one line; a long one wraps at the maximum width.
+void BalloonWidget::fitMessage()
+{
+    const int oneLine = m_messageLabel->fontMetrics().horizontalAdvance(m_messageLabel->text());
+    m_messageLabel->setMinimumWidth(std::min(oneLine, m_messageLabel->maximumWidth()));
 }
 
 QString BalloonWidget::message() const
@@ -108,6 +117,7 @@ void BalloonWidget::setMaxWidth(int width)
     m_maxWidth = width;
     m_messageLabel->setMaximumWidth(std::max(40, width - 16));
     m_titleLabel->setMaximumWidth(std::max(40, width - 60));
+    fitMessage();
 }
 
 void BalloonWidget::setAutoHideDelay(int milliseconds)
@@ -121,7 +131,8 @@ void BalloonWidget::showAt(const QPoint &globalAnchor)
     QPoint topLeft(globalAnchor.x() - 16, globalAnchor.y());
     if (const QScreen *screen = QApplication::screenAt(globalAnchor)) {
         const QRect area = screen->availableGeometry();
-        topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - width())));
+        topLeft.setX(
+            std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - width())));
     }
     move(topLeft);
     show();

@@ -38,6 +38,7 @@ protected:
 
 private:
     void applyColors();
+    void fitMessage();
 
     QLabel *m_iconLabel = nullptr;
     QLabel *m_titleLabel = nullptr;

@@ -183,8 +183,8 @@ TColor hlsToRgb(const Hls &hls)
         const int c = l * rgbMax / hlsMax;
         return RGBColor(c, c, c);
     }
-    const int magic2 =
-        l <= hlsMax / 2 ? (l * (hlsMax + s) + hlsMax / 2) / hlsMax : l + s - (l * s + hlsMax / 2) / hlsMax;
+    const int magic2 = l <= hlsMax / 2 ? (l * (hlsMax + s) + hlsMax / 2) / hlsMax
+                                       : l + s - (l * s + hlsMax / 2) / hlsMax;
     const int magic1 = 2 * l - magic2;
     auto channel = [&](int hue) {
         const int c = (hueToRgb(magic1, magic2, hue) * rgbMax + hlsMax / 2) / hlsMax;
@@ -392,5 +392,6 @@ QSize fittedImageSize(const QSize &picture, int maxWidth, int maxHeight)
     const double k = rw > rh ? rw : rh;
     if (k <= 1)
         return picture;
-    return QSize(int(std::nearbyint(picture.width() / k)), int(std::nearbyint(picture.height() / k)));
+    return QSize(int(std::nearbyint(picture.width() / k)),
+                 int(std::nearbyint(picture.height() / k)));
 }

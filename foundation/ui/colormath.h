@@ -72,9 +72,18 @@ constexpr TColor RGBColor(int red, int green, int blue)
 {
     return TColor(red & 0xFF) | (TColor(green & 0xFF) << 8) | (TColor(blue & 0xFF) << 16);
 }
-constexpr int redOf(TColor color) { return int(color & 0xFF); }
-constexpr int greenOf(TColor color) { return int((color >> 8) & 0xFF); }
-constexpr int blueOf(TColor color) { return int((color >> 16) & 0xFF); }
+constexpr int redOf(TColor color)
+{
+    return int(color & 0xFF);
+}
+constexpr int greenOf(TColor color)
+{
+    return int((color >> 8) & 0xFF);
+}
+constexpr int blueOf(TColor color)
+{
+    return int((color >> 16) & 0xFF);
+}
 
 // A system-colour code becomes the RGB value of the desktop's classic light scheme (button face
 // 240,240,240, window white, window text black …); plain colours come back unchanged.

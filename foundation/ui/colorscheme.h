@@ -44,7 +44,10 @@ public:
     TColor ButtonOverLightColor() const { return m_buttonOverLightColor; }
     void setButtonOverLightColor(TColor value) { m_buttonOverLightColor = ColorToLight(value, 15); }
     TColor ButtonOverShadowColor() const { return m_buttonOverShadowColor; }
-    void setButtonOverShadowColor(TColor value) { m_buttonOverShadowColor = ColorToDark(value, 15); }
+    void setButtonOverShadowColor(TColor value)
+    {
+        m_buttonOverShadowColor = ColorToDark(value, 15);
+    }
     TColor ButtonNormalFontColor() const { return m_buttonNormalFontColor; }
     void setButtonNormalFontColor(TColor value) { m_buttonNormalFontColor = value; }
     TColor GridBackgroundColor() const { return m_gridBackgroundColor; }
@@ -99,10 +102,10 @@ private:
 // Colours kept beside the scheme for the search boxes and lists of the pages, and for hints.
 struct ProgramColors
 {
-    TColor SearchFoundColor = Colors::clWindow;     // a search box's normal colour
-    TColor SearchNotFoundColor = 7703295;           // a search box whose text matches nothing
-    TColor SelectedItemColor = Colors::clWindow;    // as last given to GridSelectedItemColor
-    TColor HintColor = Colors::clInfoBk;            // the application's hint colour
+    TColor SearchFoundColor = Colors::clWindow;        // a search box's normal colour
+    TColor SearchNotFoundColor = 7703295;              // a search box whose text matches nothing
+    TColor SelectedItemColor = Colors::clWindow;       // as last given to GridSelectedItemColor
+    TColor HintColor = Colors::clInfoBk;               // the application's hint colour
     TColor InformationBalloonColor = Colors::clInfoBk; // the main window's information balloon
 };
 

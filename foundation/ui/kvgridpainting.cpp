@@ -29,8 +29,7 @@ KvGridCellColors kvGridCellColors(const ColorScheme &scheme, const KvGridCellSta
     colors.background = state.recNo % 2 == 1 ? scheme.GridInverseColor() : scheme.EditBoxColor();
     colors.font = scheme.GridFontColor();
     if (state.selected) {
-        colors.background =
-            state.alwaysShowEditor ? Colors::clWindow : scheme.GridSelectedColor();
+        colors.background = state.alwaysShowEditor ? Colors::clWindow : scheme.GridSelectedColor();
         colors.font = scheme.ButtonNormalFontColor();
     }
     // The other cells of the current row keep the selection colour, so the cursor stays visible.

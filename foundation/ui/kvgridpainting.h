@@ -24,10 +24,10 @@ std::optional<int> stretchedColumnWidth(const QList<KvGridColumnLayout> &columns
 // How one cell is drawn.
 struct KvGridCellState
 {
-    int recNo = 0;          // record number of the painted row (1-based)
-    bool selected = false;  // the current cell, or any cell of the current row in row selection
-    bool focused = false;   // the current cell of the focused grid
-    bool marked = false;    // the row is marked in the multi-selection
+    int recNo = 0;         // record number of the painted row (1-based)
+    bool selected = false; // the current cell, or any cell of the current row in row selection
+    bool focused = false;  // the current cell of the focused grid
+    bool marked = false;   // the row is marked in the multi-selection
     bool alwaysShowEditor = false;
 };
 struct KvGridCellColors

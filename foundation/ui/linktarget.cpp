@@ -10,8 +10,8 @@ QString linkTarget(const QString &caption, TURLType type, bool typeAdd)
     if (!typeAdd)
         return caption;
     static const QString prefixes[] = {
-        u"file://"_s, u"ftp://"_s,    u"gopher://"_s, u"http://"_s, u"https://"_s,
-        u"mailto:"_s, u"news:"_s,     u"telnet:"_s,   u"wais:"_s,
+        u"file://"_s, u"ftp://"_s, u"gopher://"_s, u"http://"_s, u"https://"_s,
+        u"mailto:"_s, u"news:"_s,  u"telnet:"_s,   u"wais:"_s,
     };
     return prefixes[type] + caption;
 }
@@ -29,7 +29,7 @@ std::optional<QUrl> openableLinkUrl(const QString &target)
         url = QUrl::fromLocalFile(trimmed);
     } else {
         static const QStringList allowed = {
-            u"file"_s,  u"ftp"_s,  u"gopher"_s, u"http"_s, u"https"_s,
+            u"file"_s,   u"ftp"_s,  u"gopher"_s, u"http"_s, u"https"_s,
             u"mailto"_s, u"news"_s, u"telnet"_s, u"wais"_s,
         };
         if (!allowed.contains(scheme))

@@ -46,8 +46,7 @@ bool SelectSearch::barcodeMode() const
 
 QString SelectSearch::entryField() const
 {
-    return m_entry >= 0 && m_entry < m_columnFields.size() ? m_columnFields.at(m_entry)
-                                                            : QString();
+    return m_entry >= 0 && m_entry < m_columnFields.size() ? m_columnFields.at(m_entry) : QString();
 }
 
 SelectSearch::Result SelectSearch::search(const QString &text)

@@ -256,9 +256,9 @@ QRect TASLink::drawShadowText(QPainter *painter, const QString &text, TColor sha
 QRect TASLink::measure(int width) const
 {
     const QRect area(0, 0, width > 0 ? width : 100000, 100000);
-    const QRect bounds = drawShadowText(nullptr, drawnText(), m_shadowColor, m_shadowSize,
-                                        textFlags() & ~int(Qt::AlignRight | Qt::AlignHCenter),
-                                        area, true);
+    const QRect bounds =
+        drawShadowText(nullptr, drawnText(), m_shadowColor, m_shadowSize,
+                       textFlags() & ~int(Qt::AlignRight | Qt::AlignHCenter), area, true);
     return QRect(0, 0, bounds.right() + 1, bounds.bottom() + 1);
 }
 

@@ -1,6 +1,7 @@
 #include "foundation/ui/tdbviewcombo.h"
 
 #include "foundation/shared/silentabort.h"
+#include "foundation/ui/slotguard.h"
 
 #include <QKeyEvent>
 
@@ -120,8 +121,8 @@ void TDBViewCombo::selectionChanged(int index)
             m_dataSet->moveBy(index - FOldIndex);
     } catch (const SilentAbort &) {
         moved = false;
-    } catch (const std::exception &error) {
-        qWarning("View combo could not move its dataset: %s", error.what());
+    } catch (const std::exception &) {
+        handleException(this, std::current_exception());
         moved = false;
     }
     if (moved) {

@@ -109,7 +109,7 @@ void TDTDBTreeView::DragDropNode(QTreeWidgetItem *A, QTreeWidgetItem *B)
             return;
     }
     if (!Question(u"Move node %1 into node %2?"_s.arg(dragged->FCaption.trimmed(),
-                                                       target->FCaption.trimmed())))
+                                                      target->FCaption.trimmed())))
         return;
     try {
         if (!m_dataSet->locate(FDBTreeFields.KeyFieldName(), dragged->FKey))

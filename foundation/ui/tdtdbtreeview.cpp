@@ -4,10 +4,13 @@
 #include "foundation/shared/silentabort.h"
 
 #include <QDropEvent>
+#include <QLoggingCategory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcTree, "ledgora.ui.dbtree", QtWarningMsg)
 
 constexpr int KeyRole = Qt::UserRole;
 constexpr int ChildrenReadRole = Qt::UserRole + 1;
@@ -363,8 +366,8 @@ void TDTDBTreeView::applyImages(QTreeWidgetItem *node)
     if (m_images.isEmpty())
         return;
     const bool hasChildren = node->data(0, HasChildrenRole).toBool();
-    const int normal = hasChildren ? FDBTreeImages.HasChildrenImageIndex
-                                   : FDBTreeImages.NoChildrenImageIndex;
+    const int normal =
+        hasChildren ? FDBTreeImages.HasChildrenImageIndex : FDBTreeImages.NoChildrenImageIndex;
     const int selected = hasChildren ? FDBTreeImages.HasChildrenSelectedIndex
                                      : FDBTreeImages.NoChildrenSelectedIndex;
     QIcon icon;
@@ -439,7 +442,7 @@ void TDTDBTreeView::SyncTreeToDataSet()
     } catch (const SilentAbort &) {
         return;
     } catch (const std::exception &error) {
-        qWarning("Tree could not follow its dataset: %s", error.what());
+        qCWarning(lcTree, "Tree could not follow its dataset: %s", error.what());
     }
 }
 
@@ -486,7 +489,7 @@ void TDTDBTreeView::moveDataSetToNode(QTreeWidgetItem *node)
     } catch (const SilentAbort &) {
         return;
     } catch (const std::exception &error) {
-        qWarning("Dataset could not follow the tree: %s", error.what());
+        qCWarning(lcTree, "Dataset could not follow the tree: %s", error.what());
     }
 }
 
@@ -697,7 +700,7 @@ void TDTDBTreeView::Information(const QString &text)
     if (m_dialogs)
         m_dialogs->Information(text);
     else
-        qWarning("%s", qPrintable(text));
+        qCWarning(lcTree, "%s", qPrintable(text));
 }
 
 std::unique_ptr<DataSet> TDTClientTree::CreateCloneDataSet()

@@ -2,7 +2,13 @@
 
 #include "foundation/translation/tkorvprovider.h"
 
+#include <QLoggingCategory>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+Q_LOGGING_CATEGORY(lcImage, "ledgora.ui.image", QtWarningMsg)
+} // namespace
 
 TKorvImage::TKorvImage(QObject *owner)
     : QObject(owner)
@@ -101,8 +107,8 @@ void TKorvImage::refreship()
                 provider->refreship();
             }
         } catch (const std::exception &error) {
-            qWarning("Background image not shown in %s: %s",
-                     qPrintable(window->objectName()), error.what());
+            qCWarning(lcImage, "Background image not shown in %s: %s",
+                      qPrintable(window->objectName()), error.what());
         }
     }
 }

@@ -38,7 +38,10 @@ void frame3D(QPainter &painter, QRect &rect, const QColor &topLeft, const QColor
 TKorvPanel::TKorvPanel(QWidget *parent)
     : QWidget(parent)
     , m_color(Colors::clBtnFace)
-{}
+{
+    // The panel covers its whole area itself; nothing is erased before it paints.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 TKorvPanel::~TKorvPanel() = default;
 
@@ -104,8 +107,7 @@ void TKorvPanel::setColor(TColor color)
 
 int TKorvPanel::bevelsize() const
 {
-    return korvBevelSize(m_bevelInner, m_bevelOuter, m_bevelWidth, m_borderWidth,
-                         m_singleBorder);
+    return korvBevelSize(m_bevelInner, m_bevelOuter, m_bevelWidth, m_borderWidth, m_singleBorder);
 }
 
 // Only a panel of exactly this class follows its provider's image list.
@@ -155,8 +157,7 @@ void TKorvPanel::paintEvent(QPaintEvent *)
         for (const QPoint &origin : origins)
             painter.drawImage(origin, image, tile);
     }
-    const QRect inner = bevelpaint(painter);
-    Q_UNUSED(inner)
+    bevelpaint(painter);
     if (m_caption.isEmpty())
         return;
     const int frame = bevelsize();

@@ -3,10 +3,12 @@
 #include "foundation/shared/silentabort.h"
 #include "foundation/ui/colorscheme.h"
 #include "foundation/ui/kvgridpainting.h"
+#include "foundation/ui/slotguard.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
@@ -14,6 +16,10 @@
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+Q_LOGGING_CATEGORY(lcGrid, "ledgora.ui.grid", QtWarningMsg)
+} // namespace
 
 QVariant TKvGridDrawCell::value(const QString &fieldName) const
 {
@@ -87,8 +93,7 @@ public:
                                      index == m_grid->currentIndex() && m_grid->hasFocus() &&
                                      m_grid->state() == QAbstractItemView::EditingState;
             const int x = kvGridTextOffset(alignment, option.rect.width(),
-                                           option.fontMetrics.horizontalAdvance(text),
-                                           editingCell);
+                                           option.fontMetrics.horizontalAdvance(text), editingCell);
             painter->drawText(
                 QRect(option.rect.left() + x, option.rect.top() + 2,
                       std::max(option.rect.width() - x, option.fontMetrics.horizontalAdvance(text)),
@@ -119,7 +124,7 @@ public:
             try {
                 m_grid->OnDrawColumnCell(cell);
             } catch (const std::exception &error) {
-                qWarning("Grid cell drawing failed: %s", error.what());
+                qCWarning(lcGrid, "Cell drawing failed: %s", error.what());
             }
             painter->restore();
         }
@@ -227,9 +232,12 @@ void TKvDBGridXE::setDataSet(DataSet *dataSet)
         return;
     m_model = std::make_unique<DataSetModel>(*dataSet);
     m_model->setColumns(m_columns);
+    // Called while the model handles the error, so the error is still the current exception.
     m_model->setErrorHandler([this](const std::exception &error) {
         if (m_errorHandler)
             m_errorHandler(error);
+        else
+            handleException(this, std::current_exception());
     });
     dataSet->addLink(m_link.get());
     QTableView::setModel(m_model.get());
@@ -293,10 +301,10 @@ void TKvDBGridXE::setOptions(TDBGridOptions options)
     setShowGrid(options & (dgColLines | dgRowLines));
     setSelectionBehavior(options & dgRowSelect ? QAbstractItemView::SelectRows
                                                : QAbstractItemView::SelectItems);
-    setEditTriggers(options & dgEditing ? QAbstractItemView::DoubleClicked |
-                                              QAbstractItemView::EditKeyPressed |
-                                              QAbstractItemView::AnyKeyPressed
-                                        : QAbstractItemView::NoEditTriggers);
+    setEditTriggers(options & dgEditing
+                        ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed
+                        : QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(options & dgTabs);
     stretch();
     viewport()->update();
@@ -500,8 +508,8 @@ void TKvDBGridXE::applyHeaderColors()
     horizontalHeader()->setStyleSheet(
         u"QHeaderView::section { color: %1; padding: 1px 2px; border: 0px;"
         " border-right: 1px solid %2; border-bottom: 1px solid %2;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %2, stop:1 %3); }"_s
-            .arg(text, fixed, main));
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %2, stop:1 %3); }"_s.arg(
+            text, fixed, main));
 }
 
 void TKvDBGridXE::followCursor(int row)
@@ -512,8 +520,8 @@ void TKvDBGridXE::followCursor(int row)
     if (row < 0) {
         selectionModel()->clear();
     } else {
-        const int column = std::clamp(currentIndex().column(), 0,
-                                      std::max(0, m_model->columnCount() - 1));
+        const int column =
+            std::clamp(currentIndex().column(), 0, std::max(0, m_model->columnCount() - 1));
         const QModelIndex index = m_model->index(row, column);
         QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
         if (m_options & dgRowSelect)
@@ -575,7 +583,7 @@ bool TKvDBGridXE::guard(const std::function<void()> &work)
         if (m_errorHandler)
             m_errorHandler(error);
         else
-            qWarning("Grid operation failed: %s", error.what());
+            handleException(this, std::current_exception());
         return false;
     }
 }

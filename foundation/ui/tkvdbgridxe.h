@@ -95,7 +95,8 @@ public:
 
     // Runs after each cell is drawn.
     std::function<void(const TKvGridDrawCell &cell)> OnDrawColumnCell;
-    // Errors of moves and edits the user started (a rule refusing a value, a failed post).
+    // Errors of moves and edits the user started (a rule refusing a value, a failed post); unset,
+    // they go to the program's central error handler.
     void setErrorHandler(std::function<void(const std::exception &error)> handler);
 
 protected:

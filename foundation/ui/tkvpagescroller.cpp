@@ -18,8 +18,8 @@ TKvPageScroller::TKvPageScroller(QWidget *parent)
     m_scrollTimer->setInterval(10);
     connect(m_scrollTimer, &QTimer::timeout, this, &TKvPageScroller::scrollTick);
 
-    auto makeSide = [this](const QString &panelName, const QString &buttonName,
-                           Qt::ArrowType arrow, const QString &hint) {
+    auto makeSide = [this](const QString &panelName, const QString &buttonName, Qt::ArrowType arrow,
+                           const QString &hint) {
         auto *panel = new QFrame(this);
         panel->setObjectName(panelName);
         panel->setFrameShape(QFrame::NoFrame);
@@ -155,8 +155,7 @@ void TKvPageScroller::layoutParts()
     m_leftPanel->setGeometry(0, 0, side, height());
     m_rightPanel->setGeometry(width() - side, 0, side, height());
     for (QToolButton *button : {m_leftButton, m_rightButton})
-        button->setGeometry(m_borderSize, m_borderSize, m_buttonWidth,
-                            height() - 2 * m_borderSize);
+        button->setGeometry(m_borderSize, m_borderSize, m_buttonWidth, height() - 2 * m_borderSize);
     m_leftPanel->raise();
     m_rightPanel->raise();
     updateButtons();

@@ -4,8 +4,7 @@ TMouseMove::TMouseMove(QWidget *Control)
     : fControl(Control)
 {}
 
-void TMouseMove::OnMouseDown(Qt::MouseButtons Shift, int X, int Y,
-                             const TMouseMoveNotify &OnNotify)
+void TMouseMove::OnMouseDown(Qt::MouseButtons Shift, int X, int Y, const TMouseMoveNotify &OnNotify)
 {
     if (!(Shift & Qt::LeftButton))
         return;
@@ -18,8 +17,7 @@ void TMouseMove::OnMouseDown(Qt::MouseButtons Shift, int X, int Y,
 
 // The grab point stays where it was: the control moves with the pointer, so the point stays
 // under it.
-void TMouseMove::OnMouseMove(Qt::MouseButtons Shift, int X, int Y,
-                             const TMouseMoveNotify &OnNotify)
+void TMouseMove::OnMouseMove(Qt::MouseButtons Shift, int X, int Y, const TMouseMoveNotify &OnNotify)
 {
     if (!(Shift & Qt::LeftButton) || !buttondown) {
         buttondown = false;
@@ -33,8 +31,7 @@ void TMouseMove::OnMouseMove(Qt::MouseButtons Shift, int X, int Y,
         fControl->move(fControl->x() + X - sx, fControl->y() + Y - sy);
 }
 
-void TMouseMove::OnMouseUp(Qt::MouseButtons Shift, int X, int Y,
-                           const TMouseMoveNotify &OnNotify)
+void TMouseMove::OnMouseUp(Qt::MouseButtons Shift, int X, int Y, const TMouseMoveNotify &OnNotify)
 {
     buttondown = false;
     if (OnNotify)

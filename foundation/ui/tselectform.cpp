@@ -73,16 +73,13 @@ void TSelectForm::buildUi()
     QFont bold = ui.DbgSelect->horizontalHeader()->font();
     bold.setBold(true);
     ui.DbgSelect->horizontalHeader()->setFont(bold);
-    ui.DbgSelect->setColumns({GridColumn{}, GridColumn{},
-                              GridColumn{{}, {}, 0, Qt::AlignHCenter | Qt::AlignVCenter}});
+    ui.DbgSelect->setColumns(
+        {GridColumn{}, GridColumn{}, GridColumn{{}, {}, 0, Qt::AlignHCenter | Qt::AlignVCenter}});
     ui.DbgSelect->setColumnWidths({372, 120, 120});
     ui.DbgSelect->setTitleAlignments({Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignHCenter});
     ui.DbgSelect->setStrechedColumnIndex(0);
     connect(ui.DbgSelect, &QAbstractItemView::doubleClicked, this,
             [this] { runGuarded(this, [this] { BuOkClick(); }); });
-    ui.DbgSelect->setErrorHandler([this](const std::exception &) {
-        handleException(this, std::current_exception());
-    });
 
     ui.Panel1 = createPanel(PaMain(), u"Panel1"_s, 2);
     ui.Panel1->setGeometry(17, 331, 22, 22);
@@ -96,8 +93,7 @@ void TSelectForm::buildUi()
     ui.CobSearchSourceList->setGeometry(42, 331, 124, 22);
     connect(ui.CobSearchSourceList, &QComboBox::currentIndexChanged, this,
             [this] { runGuarded(this, [this] { CobSearchSourceListChange(); }); });
-    connect(ui.CobSearchSourceList, &QComboBox::activated, this,
-            [this] { ui.Epos->setFocus(); });
+    connect(ui.CobSearchSourceList, &QComboBox::activated, this, [this] { ui.Epos->setFocus(); });
 
     ui.Epos = new QLineEdit(PaMain());
     ui.Epos->setObjectName(u"Epos"_s);

@@ -1,6 +1,5 @@
 #include "foundation/ui/tservicedesignform.h"
 
-#include "foundation/shared/dialogservice.h"
 #include "foundation/shared/shellservices.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/captionpanel.h"
@@ -16,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolTip>
+
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -61,8 +62,8 @@ void TServiceDesignForm::buildUi()
     ui.LaBalloonFont->setObjectName(u"LaBalloonFont"_s);
     ui.LaBalloonFont->hide();
 
-    ui.PaSchemeName = createCaptionPanel(PaMain(), u"PaSchemeName"_s, 0,
-                                         Qt::AlignRight | Qt::AlignVCenter);
+    ui.PaSchemeName =
+        createCaptionPanel(PaMain(), u"PaSchemeName"_s, 0, Qt::AlignRight | Qt::AlignVCenter);
     ui.PaSchemeName->setGeometry(16, 40, 120, 22);
     ui.EdSchemeName = new QLineEdit(PaMain());
     ui.EdSchemeName->setObjectName(u"EdSchemeName"_s);
@@ -133,17 +134,14 @@ void TServiceDesignForm::BuSaveClick()
             QDir(shell ? shell->appDir() : QDir::currentPath()).filePath(u"Design"_s);
         fileName = AskDesignFileName
                        ? AskDesignFileName(folder, name)
-                       : QFileDialog::getSaveFileName(this, QString(),
-                                                      QDir(folder).filePath(name),
+                       : QFileDialog::getSaveFileName(this, QString(), QDir(folder).filePath(name),
                                                       u"Korvana Design File (*.kvd)"_s);
         if (fileName.isEmpty())
             return;
     }
-    if (!m_colorDesigner->SaveToDesignFile(name, fileName)) {
-        if (DialogService *dialogs = uiEnvironment().dialogs)
-            dialogs->Information(fileName, false, itError);
-        return;
-    }
+    if (!m_colorDesigner->SaveToDesignFile(name, fileName))
+        throw std::runtime_error(
+            (u"Cannot write "_s + QDir::toNativeSeparators(fileName)).toStdString());
     done(mrOk);
 }
 

@@ -3,12 +3,12 @@
 #include "data/schema/schemainstaller.h"
 #include "foundation/db/dberror.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 using namespace Qt::StringLiterals;
 
@@ -47,14 +47,21 @@ void install(InstalledDatabase &installed)
         installed.error = u"No folder for the installed test database: "_s + target.path();
         return;
     }
+    // Test programs started side by side wait for the first one to install, then copy its file.
+    QLockFile lock(installed.path + u".lock"_s);
+    lock.setStaleLockTime(0);
+    if (!lock.lock()) {
+        installed.error = u"The installed test database is locked: "_s + installed.path;
+        return;
+    }
+    if (QFileInfo::exists(installed.path))
+        return;
     for (const QFileInfo &old : QDir(target.path()).entryInfoList({u"*.fdb"_s}, QDir::Files)) {
         if (old.filePath().startsWith(stalePrefix))
             QFile::remove(old.filePath());
     }
-    // Made under a name of its own, so that a test program running beside this one never
-    // copies a half-made file; whichever finishes first provides the file.
-    const QString making =
-        installed.path + u'.' + QString::number(QCoreApplication::applicationPid()) + u".tmp"_s;
+    // Made under another name, so that no test ever copies a half-made file.
+    const QString making = installed.path + u".tmp"_s;
     QFile::remove(making);
     try {
         SchemaInstaller::createDatabase(making);
@@ -63,7 +70,7 @@ void install(InstalledDatabase &installed)
         return;
     }
     if (!QFile::rename(making, installed.path))
-        QFile::remove(making);
+        installed.error = u"The installed test database could not be kept: "_s + installed.path;
 }
 
 // Made on first use in this process.
@@ -119,4 +126,11 @@ Connection &SchemaDatabaseTest::db()
         m_db->open(params());
     }
     return *m_db;
+}
+
+std::unique_ptr<Connection> SchemaDatabaseTest::openSecondConnection() const
+{
+    auto connection = std::make_unique<Connection>();
+    connection->open(params());
+    return connection;
 }

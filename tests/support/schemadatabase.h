@@ -28,6 +28,8 @@ protected:
     ConnectionParams params() const;
     // An attachment to the copy, opened on first use.
     Connection &db();
+    // Another workstation's attachment to the same copy.
+    std::unique_ptr<Connection> openSecondConnection() const;
 
 private:
     QTemporaryDir m_folder;

@@ -1,12 +1,11 @@
 #include "foundation/settings/tconfig.h"
 
-#include "settingstables.h"
 #include "foundation/formats/tsymencoder.h"
 #include "foundation/settings/installationkey.h"
 #include "foundation/settings/settingserror.h"
 #include "foundation/settings/tdbconfig.h"
 #include "foundation/text/codepage.h"
-#include "tests/support/tempdatabase.h"
+#include "tests/support/schemadatabase.h"
 
 #include <QSet>
 
@@ -95,17 +94,19 @@ QVariant otherValue(const QVariant &value)
     }
 }
 
-class TConfigTest : public TempDatabaseTest
+class TConfigTest : public SchemaDatabaseTest
 {
 protected:
     void SetUp() override
     {
-        TempDatabaseTest::SetUp();
+        SchemaDatabaseTest::SetUp();
         if (HasFatalFailure())
             return;
-        createSettingsTables(db());
+        // The installation's schema, with the settings store as empty as a first start finds it.
+        db().execute(u"DELETE FROM DBCONFIG"_s);
+        db().execute(u"DELETE FROM CONFIGKEY"_s);
         m_installationKey.emplace(
-            InstallationKey::openOrCreate(database().folder() + u"/installation.key"_s));
+            InstallationKey::openOrCreate(folder() + u"/installation.key"_s));
     }
 
     const InstallationKey &installationKey() const { return *m_installationKey; }
@@ -287,7 +288,7 @@ TEST_F(TConfigTest, PasswordSealedElsewhereOrMovedToAnotherKeyReadsAsNotSet)
     TDbConfig(db(), 0).SetString(u"ProxyPassword"_s, sealed, true);
 
     const InstallationKey otherWorkstation =
-        InstallationKey::openOrCreate(database().folder() + u"/other.key"_s);
+        InstallationKey::openOrCreate(folder() + u"/other.key"_s);
     EXPECT_EQ(TConfig(db(), 0, otherWorkstation).GetPassword(), u""_s);
     EXPECT_EQ(TConfig(db(), 0, installationKey()).GetProxyPassword(), u""_s);
 }

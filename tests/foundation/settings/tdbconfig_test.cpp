@@ -1,9 +1,8 @@
 #include "foundation/settings/tdbconfig.h"
 
-#include "settingstables.h"
 #include "foundation/db/dberror.h"
 #include "foundation/settings/settingserror.h"
-#include "tests/support/tempdatabase.h"
+#include "tests/support/schemadatabase.h"
 
 #include <QDate>
 
@@ -16,15 +15,17 @@ namespace {
 constexpr bool Global = true;
 constexpr bool PerUser = false;
 
-class TDbConfigTest : public TempDatabaseTest
+class TDbConfigTest : public SchemaDatabaseTest
 {
 protected:
     void SetUp() override
     {
-        TempDatabaseTest::SetUp();
+        SchemaDatabaseTest::SetUp();
         if (HasFatalFailure())
             return;
-        createSettingsTables(db());
+        // The installation's schema, with the settings store as empty as a first start finds it.
+        db().execute(u"DELETE FROM DBCONFIG"_s);
+        db().execute(u"DELETE FROM CONFIGKEY"_s);
     }
 
     QVariant globalRow(const QString &column, const QString &key)

@@ -1,9 +1,8 @@
 #include "foundation/settings/tsetup.h"
 
-#include "settingstables.h"
 #include "foundation/db/dberror.h"
 #include "foundation/settings/settingserror.h"
-#include "tests/support/tempdatabase.h"
+#include "tests/support/schemadatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +10,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class TSetupTest : public TempDatabaseTest
+class TSetupTest : public SchemaDatabaseTest
 {
 protected:
     void SetUp() override
     {
-        TempDatabaseTest::SetUp();
+        SchemaDatabaseTest::SetUp();
         if (HasFatalFailure())
             return;
-        createSettingsTables(db());
+        // The installation's schema, with the setup row as it is before any version is recorded.
+        db().execute(u"UPDATE SETUP SET DBVERSION=NULL, NEEDUSERLOGIN=0, UPGRADEINPROGRESS=0"_s);
     }
 
     bool setupHasColumn(const QString &column)

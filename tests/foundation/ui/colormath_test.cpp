@@ -7,10 +7,14 @@ using namespace Colors;
 
 TEST(ColorMath, RoundByteClampsAndRoundsHalvesToEven)
 {
-    struct Row { long double value; int expected; };
+    struct Row
+    {
+        long double value;
+        int expected;
+    };
     const Row rows[] = {
-        {-3, 0}, {0, 0}, {0.4L, 0}, {2.5L, 2}, {3.5L, 4}, {209.1L, 209},
-        {254.5L, 254}, // half to even, not up
+        {-3, 0},    {0, 0},        {0.4L, 0},     {2.5L, 2},
+        {3.5L, 4},  {209.1L, 209}, {254.5L, 254}, // half to even, not up
         {255, 255}, {300, 255},
     };
     for (const Row &row : rows) {
@@ -21,7 +25,13 @@ TEST(ColorMath, RoundByteClampsAndRoundsHalvesToEven)
 
 TEST(ColorMath, DarkAndLightShadesWorkOnEveryChannel)
 {
-    struct Row { TColor color; bool dark; int percent; TColor expected; };
+    struct Row
+    {
+        TColor color;
+        bool dark;
+        int percent;
+        TColor expected;
+    };
     const Row rows[] = {
         {clWhite, true, 12, RGBColor(209, 209, 209)},
         {clWindow, true, 12, RGBColor(209, 209, 209)}, // system colours become RGB first
@@ -90,11 +100,15 @@ TEST(ColorMath, AccentColourFromTheDesktopSettings)
         {"key missing", {false, 0xC40078D7, 89, 1}, clGradientActiveCaption, clCaptionText},
         {"colour 0", {true, 0, 89, 1}, clGradientActiveCaption, clCaptionText},
         {"blue accent", {true, 0xC40078D7, 89, 1}, RGBColor(24, 131, 216), clWhite},
-        {"opaque 0 and balance 90 use 100", {true, 0xC40078D7, 90, 0}, RGBColor(0, 120, 215),
+        {"opaque 0 and balance 90 use 100",
+         {true, 0xC40078D7, 90, 0},
+         RGBColor(0, 120, 215),
          clWhite},
         {"balance 100", {true, 0xC40078D7, 100, 1}, RGBColor(0, 120, 215), clWhite},
         {"balance 0 divides by 1", {true, 0xC40078D7, 0, 1}, RGBColor(226, 228, 229), clBlack},
-        {"defaults", {true, 0xFF00FF00, std::nullopt, std::nullopt}, RGBColor(121, 242, 121),
+        {"defaults",
+         {true, 0xFF00FF00, std::nullopt, std::nullopt},
+         RGBColor(121, 242, 121),
          clBlack},
     };
     for (const Row &row : rows) {
@@ -107,12 +121,16 @@ TEST(ColorMath, AccentColourFromTheDesktopSettings)
 
 TEST(ColorMath, PicturesShrinkToFitButNeverGrow)
 {
-    struct Row { QSize picture; int maxWidth; int maxHeight; QSize expected; };
+    struct Row
+    {
+        QSize picture;
+        int maxWidth;
+        int maxHeight;
+        QSize expected;
+    };
     const Row rows[] = {
-        {{400, 100}, 200, 200, {200, 50}},
-        {{50, 50}, 200, 200, {50, 50}},
-        {{100, 400}, 200, 200, {50, 200}},
-        {{300, 300}, 200, 0, {200, 200}}, // no height limit
+        {{400, 100}, 200, 200, {200, 50}}, {{50, 50}, 200, 200, {50, 50}},
+        {{100, 400}, 200, 200, {50, 200}}, {{300, 300}, 200, 0, {200, 200}}, // no height limit
         {{250, 125}, 100, 100, {100, 50}},
     };
     for (const Row &row : rows)
@@ -121,14 +139,15 @@ TEST(ColorMath, PicturesShrinkToFitButNeverGrow)
 
 TEST(ColorMath, ColourNamesOfTheDesignFiles)
 {
-    struct Row { TColor color; QString text; };
+    struct Row
+    {
+        TColor color;
+        QString text;
+    };
     const Row rows[] = {
-        {clBtnFace, u"clBtnFace"_s},
-        {clWhite, u"clWhite"_s},
-        {clBlack, u"clBlack"_s},
-        {clGradientActiveCaption, u"clGradientActiveCaption"_s},
-        {7703295, u"$00758AFF"_s},
-        {RGBColor(209, 209, 209), u"$00D1D1D1"_s},
+        {clBtnFace, u"clBtnFace"_s}, {clWhite, u"clWhite"_s},
+        {clBlack, u"clBlack"_s},     {clGradientActiveCaption, u"clGradientActiveCaption"_s},
+        {7703295, u"$00758AFF"_s},   {RGBColor(209, 209, 209), u"$00D1D1D1"_s},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.text.toStdString());

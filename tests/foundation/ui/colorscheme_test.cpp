@@ -71,7 +71,12 @@ void writeFile(const QString &path, const QByteArray &content)
 
 TEST(ColorScheme, SixButtonSettersStoreAShade)
 {
-    struct Row { Setter set; Getter get; TColor expected; };
+    struct Row
+    {
+        Setter set;
+        Getter get;
+        TColor expected;
+    };
     const Row rows[] = {
         {&ColorScheme::setButtonOverColor, &ColorScheme::ButtonOverColor, ColorToLight(clGray, 5)},
         {&ColorScheme::setButtonDisabledColor, &ColorScheme::ButtonDisabledColor,

@@ -2,6 +2,7 @@
 #include "foundation/ui/colormath.h"
 #include "foundation/ui/tballooninfo.h"
 #include "foundation/ui/tballoontip.h"
+#include "uitesting.h"
 
 #include <QHelpEvent>
 #include <QTest>
@@ -24,7 +25,11 @@ TEST(BalloonTip, StartsInactiveAndEverySetterButTheWidthActivates)
     EXPECT_FALSE(tip.isActive());
     EXPECT_EQ(tip.balloon()->maxWidth(), 200);
 
-    struct Row { const char *name; std::function<void()> set; };
+    struct Row
+    {
+        const char *name;
+        std::function<void()> set;
+    };
     const Row rows[] = {
         {"message", [&] { tip.SetMessage(u"Szöveg"_s); }},
         {"title", [&] { tip.SetTitle(u"Cím"_s, 6); }},
@@ -79,7 +84,11 @@ TEST(BalloonInfo, DefaultsAndIconTypeRange)
     EXPECT_EQ(info.FontColor(), RGBColor(0x20, 0x20, 0x20));
     EXPECT_EQ(info.BalloonMaxWidth(), 350);
     EXPECT_EQ(info.IconType(), 1);
-    struct Row { quint8 set; quint8 kept; };
+    struct Row
+    {
+        quint8 set;
+        quint8 kept;
+    };
     for (const Row &row : {Row{0, 0}, Row{3, 3}, Row{4, 4}, Row{5, 0}, Row{7, 0}, Row{255, 0}}) {
         info.setIconType(row.set);
         EXPECT_EQ(info.IconType(), row.kept) << int(row.set);
@@ -112,4 +121,17 @@ TEST(BalloonInfo, ActivationMakesABalloonThatTakesLaterChanges)
     info.OnClick = [&] { ++clicks; };
     QTest::mouseClick(&info, Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
     EXPECT_EQ(clicks, 1);
+}
+
+TEST(BalloonWidget, Screenshot)
+{
+    BalloonWidget balloon;
+    balloon.setTitle(u"Adószám"_s, 2);
+    balloon.setMessage(
+        u"A közösségi adószám formátuma: HU12345678. Ellenőrizze a beírt értéket!"_s);
+    balloon.setColors(toQColor(14219007), toQColor(2105376));
+    balloon.showAt(QPoint(100, 100));
+    const QImage shot = UiTesting::saveScreenshot(balloon, u"balloon"_s);
+    EXPECT_LE(shot.width(), 350 * balloon.devicePixelRatio());
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() - 4), toQColor(14219007));
 }

@@ -1,10 +1,20 @@
+#include "foundation/translation/tkorvlanguage.h"
 #include "foundation/ui/componenttag.h"
 #include "foundation/ui/tbaseframe.h"
 #include "foundation/ui/tcolordesigner.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvpagescroller.h"
+#include "foundation/ui/tservicedesignform.h"
+#include "foundation/ui/uienvironment.h"
+#include "uitesting.h"
 
 #include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolTip>
 #include <QSplitter>
 
 #include <gtest/gtest.h>
@@ -159,4 +169,144 @@ TEST(ColorDesigner, RegistryInstanceIsTheProgramsScheme)
         EXPECT_EQ(ColorSchemeRegistry::instance(), &scheme);
     }
     EXPECT_EQ(ColorSchemeRegistry::instance(), nullptr); // a released scheme leaves
+}
+
+TEST(ServiceDesignForm, StartingValuesPassThroughTheSetters)
+{
+    TServiceDesignForm form;
+    const TColorDesigner &scheme = *form.ColorDesigner();
+    EXPECT_EQ(scheme.MainBackgroundColor(), clBtnFace);
+    EXPECT_EQ(scheme.ButtonOverColor(), RGBColor(255, 255, 255));
+    EXPECT_EQ(scheme.ButtonNormalShadowColor(), RGBColor(0, 0, 0));
+    EXPECT_EQ(scheme.GridInverseColor(), clBtnFace);
+    EXPECT_EQ(scheme.GridSelectedColor(), clActiveCaption);
+    EXPECT_EQ(scheme.GridSelectedItemColor(), clBlack);
+    EXPECT_FALSE(scheme.Active());
+}
+
+TEST(ServiceDesignForm, EveryRefreshDerivesTheProgramColours)
+{
+    TServiceDesignForm form;
+    TColor balloon = 0;
+    TColor discount = 0;
+    form.SetInformationBalloonDesign = [&](const QFont &, TColor color) { balloon = color; };
+    form.SetProductListDiscountColor = [&](TColor color) { discount = color; };
+    form.ColorDesigner()->setEditBoxColor(RGBColor(250, 240, 230));
+    form.ColorDesigner()->RefreshColors();
+
+    const TColor hint = ColorToLight(RGBColor(250, 240, 230), 4);
+    EXPECT_EQ(form.ColorDesigner()->GridSelectedItemColor(),
+              ColorToDark(RGBColor(250, 240, 230), 12));
+    EXPECT_EQ(form.ColorDesigner()->GridInverseColor(), ColorToDark(RGBColor(250, 240, 230), 3));
+    EXPECT_EQ(programColors().SearchFoundColor, RGBColor(250, 240, 230));
+    EXPECT_EQ(programColors().SearchNotFoundColor, TColor(7703295));
+    EXPECT_EQ(balloon, hint);
+    EXPECT_EQ(discount, hint);
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), toQColor(hint));
+}
+
+TEST(ServiceDesignForm, AccentColourBuildsTheHeaderAndButtons)
+{
+    TServiceDesignForm form;
+    int refreshed = 0;
+    form.SetProductListDiscountColor = [&](TColor) { ++refreshed; };
+    form.RefreshColorByWindows({true, 0xC40078D7, 89, 1});
+    EXPECT_EQ(form.ColorDesigner()->BorderBackgroundColor(), RGBColor(24, 131, 216));
+    EXPECT_EQ(form.ColorDesigner()->BorderFontColor(), clWhite);
+    EXPECT_EQ(form.ColorDesigner()->ButtonNormalColor(), ColorToLight(RGBColor(24, 131, 216), 5));
+    EXPECT_EQ(refreshed, 1);
+
+    form.RefreshColorByWindows(); // no accent colour on this desktop
+    EXPECT_EQ(form.ColorDesigner()->BorderBackgroundColor(), clGradientActiveCaption);
+    EXPECT_EQ(form.ColorDesigner()->BorderFontColor(), clCaptionText);
+}
+
+TEST(ServiceDesignForm, SavesNewAndModifiedDesigns)
+{
+    QTemporaryDir dir;
+    TServiceDesignForm form;
+    QString askedFolder, askedName;
+    const QString newFile = dir.filePath(u"ősz.kvd"_s);
+    form.AskDesignFileName = [&](const QString &folder, const QString &name) {
+        askedFolder = folder;
+        askedName = name;
+        return newFile;
+    };
+    form.InitNewDesign();
+    auto *name = form.findChild<QLineEdit *>(u"EdSchemeName"_s);
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->isEnabled());
+    name->setText(u"  Őszi színek "_s);
+    form.findChild<QPushButton *>(u"BuSave"_s)->click();
+    EXPECT_EQ(askedName, u"Őszi színek"_s);
+    EXPECT_TRUE(askedFolder.endsWith(u"Design"_s));
+    EXPECT_EQ(form.result(), mrOk);
+    QString version, saved;
+    ASSERT_TRUE(ColorScheme::GetDesignInfo(newFile, version, saved));
+    EXPECT_EQ(saved, u"Őszi színek"_s);
+
+    TServiceDesignForm modify;
+    bool asked = false;
+    modify.AskDesignFileName = [&](const QString &, const QString &) {
+        asked = true;
+        return QString();
+    };
+    modify.InitModifyDesign(newFile);
+    auto *modifyName = modify.findChild<QLineEdit *>(u"EdSchemeName"_s);
+    EXPECT_FALSE(modifyName->isEnabled());
+    EXPECT_EQ(modifyName->text(), u"Őszi színek"_s);
+    modify.ColorDesigner()->setEditBoxColor(clYellow);
+    modify.findChild<QPushButton *>(u"BuSave"_s)->click();
+    EXPECT_FALSE(asked);
+    ColorScheme loaded;
+    ASSERT_TRUE(loaded.LoadFromDesignFile(newFile));
+    EXPECT_EQ(loaded.EditBoxColor(), clYellow);
+}
+
+TEST(ServiceDesignForm, UnwritableDesignIsReportedAndTheEditorStays)
+{
+    QStringList errors;
+    setExceptionHandler(
+        [&](QWidget *, std::exception_ptr error) { errors.append(exceptionText(error)); });
+    QTemporaryDir dir;
+    TServiceDesignForm form;
+    form.AskDesignFileName = [&](const QString &, const QString &) {
+        return dir.filePath(u"nincs/ilyen/mappa/x.kvd"_s);
+    };
+    form.InitNewDesign();
+    form.show();
+    form.findChild<QPushButton *>(u"BuSave"_s)->click();
+    setExceptionHandler(nullptr);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains(u"x.kvd"_s));
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST(ServiceDesignForm, Screenshot)
+{
+    TKorvLanguage language;
+    language.setItems({u"ServiceDesignFormCaption=Színséma szerkesztő"_s, u"SaveCaption=Mentés"_s,
+                       u"CancelCaption=Mégsem"_s, u"ColorSchemeCaption=Színséma neve"_s});
+    uiEnvironment().language = &language;
+    {
+        TServiceDesignForm form;
+        form.InitNewDesign();
+        form.findChild<QLineEdit *>(u"EdSchemeName"_s)->setText(u"Őszi árnyalatok"_s);
+        form.show();
+        EXPECT_EQ(form.windowTitle(), u"Színséma szerkesztő"_s);
+        EXPECT_FALSE(UiTesting::saveScreenshot(form, u"tservicedesignform"_s).isNull());
+    }
+    uiEnvironment().language = nullptr;
+}
+
+TEST(ServiceDesignForm, PicturesAreShrunkToTheirBoundsNeverEnlarged)
+{
+    QLabel image;
+    image.setPixmap(QPixmap(400, 100));
+    SetImageSize(&image, 200, 200);
+    EXPECT_EQ(image.size(), QSize(200, 50));
+    EXPECT_TRUE(image.hasScaledContents());
+    image.setPixmap(QPixmap(50, 50));
+    SetImageSize(&image, 200, 200);
+    EXPECT_EQ(image.size(), QSize(50, 50));
 }

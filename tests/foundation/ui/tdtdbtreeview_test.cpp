@@ -169,9 +169,12 @@ TEST_F(DBTreeTest, DuplicateKeyFoundWhenTheDataSetOpensIsShown)
     categories.addField(u"ID"_s, FieldType::Integer);
     categories.addField(u"PARENTID"_s, FieldType::Integer);
     categories.addField(u"NAME"_s, FieldType::String, 40);
-    categories.setProvider(std::make_shared<RowsProvider>(std::vector<QVariantList>{
-        {1, 0, u"a"_s}, {1, 0, u"a again"_s}, {2, 1, u"b"_s}, {3, 1, u"c"_s},
-        {2, 1, u"b again"_s}}));
+    categories.setProvider(
+        std::make_shared<RowsProvider>(std::vector<QVariantList>{{1, 0, u"a"_s},
+                                                                 {1, 0, u"a again"_s},
+                                                                 {2, 1, u"b"_s},
+                                                                 {3, 1, u"c"_s},
+                                                                 {2, 1, u"b again"_s}}));
     TDTClientTree tree;
     configure(tree);
     tree.setDialogService(&m_dialogs);
@@ -200,7 +203,8 @@ TEST_F(DBTreeTest, BoundFilterIsKeptAndTextKeysAreQuoted)
     codes.addField(u"CODE"_s, FieldType::String, 10);
     codes.addField(u"PARENT"_s, FieldType::String, 10);
     codes.addField(u"NAME"_s, FieldType::String, 40);
-    openWithRows(codes, {{u"A"_s, u""_s, u"Első"_s}, {u"O'B"_s, u"A"_s, u"Idézőjeles"_s},
+    openWithRows(codes, {{u"A"_s, u""_s, u"Első"_s},
+                         {u"O'B"_s, u"A"_s, u"Idézőjeles"_s},
                          {u"C"_s, u"O'B"_s, u"Alatta"_s}});
     TDTClientTree tree;
     tree.DBTreeFields().setKeyFieldName(u"CODE"_s);
@@ -214,7 +218,11 @@ TEST_F(DBTreeTest, BoundFilterIsKeptAndTextKeysAreQuoted)
 
 TEST_F(DBTreeTest, DeletingTheFocusedRecordSelectsANeighbour)
 {
-    struct Row { int deleted; int selected; };
+    struct Row
+    {
+        int deleted;
+        int selected;
+    };
     const Row rows[] = {
         {4, 5}, // the next sibling
         {5, 4}, // the last one: the previous sibling
@@ -226,8 +234,12 @@ TEST_F(DBTreeTest, DeletingTheFocusedRecordSelectsANeighbour)
         categories.addField(u"ID"_s, FieldType::Integer);
         categories.addField(u"PARENTID"_s, FieldType::Integer);
         categories.addField(u"NAME"_s, FieldType::String, 40);
-        openWithRows(categories, {{1, 0, u"a"_s}, {2, 1, u"b"_s}, {4, 2, u"d"_s},
-                                  {5, 2, u"e"_s}, {6, 0, u"f"_s}, {7, 6, u"g"_s}});
+        openWithRows(categories, {{1, 0, u"a"_s},
+                                  {2, 1, u"b"_s},
+                                  {4, 2, u"d"_s},
+                                  {5, 2, u"e"_s},
+                                  {6, 0, u"f"_s},
+                                  {7, 6, u"g"_s}});
         TDTClientTree tree;
         configure(tree);
         tree.SetDataSource(&categories);
@@ -360,8 +372,7 @@ TEST_F(DBTreeTest, HasChildrenFieldDecidesTheIndicator)
     categories.addField(u"PARENTID"_s, FieldType::Integer);
     categories.addField(u"NAME"_s, FieldType::String, 40);
     categories.addField(u"BoolHasChild"_s, FieldType::Boolean);
-    openWithRows(categories, {{1, 0, u"a"_s, false}, {2, 1, u"b"_s, false},
-                              {3, 0, u"c"_s, true}});
+    openWithRows(categories, {{1, 0, u"a"_s, false}, {2, 1, u"b"_s, false}, {3, 0, u"c"_s, true}});
     TDTClientTree tree;
     configure(tree);
     tree.DBTreeFields().setHasChildrenFieldName(u"BoolHasChild"_s);
@@ -374,8 +385,7 @@ TEST_F(DBTreeTest, HasChildrenFieldDecidesTheIndicator)
     tree.DBTreeImages().NoChildrenImageIndex = 1;
     int made = 0;
     tree.OnDBTreeCreateNode = [&](TDTDBTreeView *, QTreeWidgetItem *, DataSet &clone) {
-        EXPECT_EQ(clone.fieldByName(u"NAME"_s).asString(),
-                  made == 0 ? u"a"_s : u"c"_s);
+        EXPECT_EQ(clone.fieldByName(u"NAME"_s).asString(), made == 0 ? u"a"_s : u"c"_s);
         ++made;
     };
     tree.SetDataSource(&categories);

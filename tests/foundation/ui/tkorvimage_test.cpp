@@ -80,7 +80,13 @@ TEST_F(KorvImageTest, SelectingAResourcePushesItToTheGroupsPanels)
 TEST_F(KorvImageTest, SelectedChangesOnlyForAValidNewPositionOrMinusOne)
 {
     m_image.setSelected(0);
-    struct Row { const char *name; qint32 set; qint32 selected; bool empty; };
+    struct Row
+    {
+        const char *name;
+        qint32 set;
+        qint32 selected;
+        bool empty;
+    };
     const Row rows[] = {
         {"the current value", 0, 0, false},
         {"beyond the list", 2, 0, false},

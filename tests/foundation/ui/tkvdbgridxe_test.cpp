@@ -85,13 +85,20 @@ TEST_F(KvDBGridTest, FollowsTheCursorBothWaysUnderTheModelTester)
 
 TEST_F(KvDBGridTest, PaintHookSeesThePaintedRowWithItsFlags)
 {
-    struct Seen { int recNo; bool current; bool selected; QString name; QString text; };
+    struct Seen
+    {
+        int recNo;
+        bool current;
+        bool selected;
+        QString name;
+        QString text;
+    };
     QList<Seen> seen;
     m_grid.setColumns({{u"NAME"_s}, {u"CITY"_s}});
     m_grid.OnDrawColumnCell = [&](const TKvGridDrawCell &cell) {
         if (cell.column == 1)
-            seen.append({cell.recNo, cell.current, cell.selected,
-                         cell.value(u"NAME"_s).toString(), cell.text});
+            seen.append({cell.recNo, cell.current, cell.selected, cell.value(u"NAME"_s).toString(),
+                         cell.text});
     };
     m_grid.setOptions(m_grid.Options() | dgMultiSelect);
     m_cities.setRecNo(4);
@@ -105,9 +112,8 @@ TEST_F(KvDBGridTest, PaintHookSeesThePaintedRowWithItsFlags)
         EXPECT_EQ(cell.current, cell.recNo == 2);
         EXPECT_EQ(cell.selected, cell.recNo == 4);
     }
-    const auto third = std::find_if(seen.begin(), seen.end(), [](const Seen &s) {
-        return s.recNo == 3;
-    });
+    const auto third =
+        std::find_if(seen.begin(), seen.end(), [](const Seen &s) { return s.recNo == 3; });
     ASSERT_NE(third, seen.end());
     EXPECT_EQ(third->name, u"Ödön és Társa"_s); // not the cursor's record
     EXPECT_EQ(third->text, u"Pécs"_s);
@@ -185,7 +191,12 @@ TEST_F(KvDBGridTest, DownPastTheEndAppendsAndLeavingDropsAnUntouchedRow)
 
 TEST_F(KvDBGridTest, NoRowIsAppendedWhereNothingCanBeEdited)
 {
-    struct Row { const char *name; TDBGridOptions options; bool readOnlyFields; };
+    struct Row
+    {
+        const char *name;
+        TDBGridOptions options;
+        bool readOnlyFields;
+    };
     const Row rows[] = {
         {"editing off", dgTitles | dgIndicator, false},
         {"read-only fields", dgEditing | dgTitles, true},

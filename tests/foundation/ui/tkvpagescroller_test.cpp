@@ -1,10 +1,19 @@
+#include "foundation/ui/talignedit.h"
+#include "foundation/ui/taslink.h"
+#include "foundation/ui/tballooninfo.h"
 #include "foundation/ui/tkvpagescroller.h"
+#include "uitesting.h"
 
+#include <QDeadlineTimer>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -13,6 +22,18 @@ namespace {
 QToolButton *button(TKvPageScroller &scroller, const QString &name)
 {
     return scroller.findChild<QToolButton *>(name);
+}
+
+// Lets the timers run until the condition holds; false when it does not within five seconds.
+bool waitFor(const std::function<bool()> &condition)
+{
+    QDeadlineTimer deadline(5000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
 }
 
 } // namespace
@@ -64,18 +85,17 @@ TEST(KvPageScroller, HoldingAButtonSlidesTheControlUpToItsEdge)
 
     QTest::mousePress(right, Qt::LeftButton);
     EXPECT_EQ(scroller.scrollDirection(), sdRight);
-    QTest::qWait(60);
-    EXPECT_LT(control->x(), 22);
-    EXPECT_EQ((22 - control->x()) % 2, 0);
+    ASSERT_TRUE(waitFor([&] { return control->x() < 22; }));
+    EXPECT_EQ((22 - control->x()) % 2, 0); // 2 pixels a tick
     // The right end: 200 - 22 - 400 = -222 is as far as the control goes.
-    QTRY_COMPARE_WITH_TIMEOUT(right->isEnabled(), false, 5000);
+    ASSERT_TRUE(waitFor([&] { return !right->isEnabled(); }));
     EXPECT_GE(control->x(), -224);
     EXPECT_LE(control->x(), -222);
     QTest::mouseRelease(right, Qt::LeftButton);
     EXPECT_TRUE(left->isEnabled());
 
     QTest::mousePress(left, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(left->isEnabled(), false, 5000);
+    ASSERT_TRUE(waitFor([&] { return !left->isEnabled(); }));
     EXPECT_EQ(control->x(), 22);
     QTest::mouseRelease(left, Qt::LeftButton);
     EXPECT_TRUE(right->isEnabled());
@@ -93,4 +113,32 @@ TEST(KvPageScroller, AnotherControlSendsThePreviousToTheScrollersParent)
     EXPECT_EQ(first->parentWidget(), &window);
     delete second;
     EXPECT_EQ(scroller->Control(), nullptr);
+}
+
+TEST(OwnControls, Screenshot)
+{
+    QWidget window;
+    window.resize(420, 150);
+    auto *scroller = new TKvPageScroller(&window);
+    scroller->setGeometry(10, 10, 400, 40);
+    auto *row = new QWidget(scroller);
+    row->setGeometry(22, 0, 700, 40);
+    auto *layout = new QHBoxLayout(row);
+    for (const QString &text : {u"Számlák"_s, u"Szállítólevelek"_s, u"Árajánlatok"_s,
+                                u"Bevételezések"_s, u"Pénztárbizonylatok"_s})
+        layout->addWidget(new QPushButton(text, row));
+    auto *link = new TASLink(&window);
+    link->move(10, 60);
+    link->setCaption(u"ügyfélszolgálat@példa.hu"_s);
+    auto *edit = new TAlignEdit(&window);
+    edit->setGeometry(10, 90, 150, 22);
+    edit->setAlignment(Qt::AlignRight);
+    edit->setText(u"1 234,50 Ft"_s);
+    auto *info = new TBalloonInfo(&window);
+    info->move(170, 93);
+    window.show();
+    const QImage shot = UiTesting::saveScreenshot(window, u"owncontrols"_s);
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_FALSE(button(*scroller, u"BuScrollLeft"_s)->isEnabled());
+    EXPECT_TRUE(button(*scroller, u"BuScrollRight"_s)->isEnabled());
 }

@@ -129,7 +129,11 @@ TEST_F(SelectTest, EntriesAndTheirIndexesPerDataSet)
     EXPECT_EQ(list.keys, (QStringList{u"NameCaption"_s, u"CityCaption"_s, u"TaxNumberCaption"_s}));
     EXPECT_EQ(list.selected, 0);
     EXPECT_TRUE(list.enabled);
-    struct Row { int entry; QString index; };
+    struct Row
+    {
+        int entry;
+        QString index;
+    };
     for (const Row &row : {Row{1, u"CITY_IDX"_s}, Row{2, u"TAXNR_IDX"_s}, Row{0, u"NAME_IDX"_s},
                            Row{-1, u"NAME_IDX"_s}}) {
         m_search.setEntry(row.entry);
@@ -138,7 +142,8 @@ TEST_F(SelectTest, EntriesAndTheirIndexesPerDataSet)
 
     useProducts();
     list = m_search.activate(1);
-    EXPECT_EQ(list.keys, (QStringList{u"NameCaption"_s, u"CikkszamCaption"_s, u"VonalkodCaption"_s}));
+    EXPECT_EQ(list.keys,
+              (QStringList{u"NameCaption"_s, u"CikkszamCaption"_s, u"VonalkodCaption"_s}));
     m_search.setEntry(1);
     EXPECT_EQ(m_products.indexName(), u"ARTICLENR_IDX"_s);
     m_search.setEntry(2);
@@ -148,7 +153,11 @@ TEST_F(SelectTest, EntriesAndTheirIndexesPerDataSet)
 TEST_F(SelectTest, ProductSearchBySettingChoosesTheEntry)
 {
     useProducts();
-    struct Row { int setting; int selected; };
+    struct Row
+    {
+        int setting;
+        int selected;
+    };
     const Row rows[] = {{1, 0}, {2, 1}, {3, 2}, {0, -1}, {4, -1}};
     for (const Row &row : rows)
         EXPECT_EQ(m_search.activate(row.setting).selected, row.selected) << row.setting;
@@ -219,7 +228,11 @@ TEST_F(SelectTest, ClosingPutsTheSourcesOnTheirRecordsAgain)
 TEST_F(SelectFormTest, LaidOutAsDescribed)
 {
     EXPECT_EQ(m_form->size(), QSize(652, 409));
-    struct Row { QString name; QRect geometry; };
+    struct Row
+    {
+        QString name;
+        QRect geometry;
+    };
     const Row rows[] = {
         {u"DbgSelect"_s, {16, 19, 619, 307}}, {u"CobSearchSourceList"_s, {42, 331, 124, 22}},
         {u"Epos"_s, {170, 331, 151, 22}},     {u"Panel2"_s, {327, 331, 309, 21}},

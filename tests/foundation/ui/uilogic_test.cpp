@@ -96,8 +96,7 @@ TEST(KvGridLayout, CellColoursFollowRowParityCursorAndMarks)
         {"always-shown editor", {3, true, true, false, true}, clWindow, clMaroon},
         {"marked row", {3, false, false, true, false}, clYellow, clBlack},
         {"marked current cell", {3, true, true, true, false}, clYellow, clMaroon},
-        {"marked, other cell of the current row", {3, true, false, true, false}, clNavy,
-         clMaroon},
+        {"marked, other cell of the current row", {3, true, false, true, false}, clNavy, clMaroon},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -119,18 +118,18 @@ TEST(KvGridLayout, TextOffsetsByAlignment)
 
 TEST(LinkTarget, CaptionTakesTheSchemeOfItsType)
 {
-    struct Row { TURLType type; bool add; QString expected; };
+    struct Row
+    {
+        TURLType type;
+        bool add;
+        QString expected;
+    };
     const Row rows[] = {
-        {utMailto, true, u"mailto:info@pelda.hu"_s},
-        {utMailto, false, u"info@pelda.hu"_s},
-        {utHttp, true, u"http://info@pelda.hu"_s},
-        {utHttps, true, u"https://info@pelda.hu"_s},
-        {utFile, true, u"file://info@pelda.hu"_s},
-        {utFtp, true, u"ftp://info@pelda.hu"_s},
-        {utGopher, true, u"gopher://info@pelda.hu"_s},
-        {utNews, true, u"news:info@pelda.hu"_s},
-        {utTelnet, true, u"telnet:info@pelda.hu"_s},
-        {utWais, true, u"wais:info@pelda.hu"_s},
+        {utMailto, true, u"mailto:info@pelda.hu"_s},   {utMailto, false, u"info@pelda.hu"_s},
+        {utHttp, true, u"http://info@pelda.hu"_s},     {utHttps, true, u"https://info@pelda.hu"_s},
+        {utFile, true, u"file://info@pelda.hu"_s},     {utFtp, true, u"ftp://info@pelda.hu"_s},
+        {utGopher, true, u"gopher://info@pelda.hu"_s}, {utNews, true, u"news:info@pelda.hu"_s},
+        {utTelnet, true, u"telnet:info@pelda.hu"_s},   {utWais, true, u"wais:info@pelda.hu"_s},
     };
     for (const Row &row : rows)
         EXPECT_EQ(linkTarget(u"info@pelda.hu"_s, row.type, row.add), row.expected);
@@ -149,7 +148,11 @@ TEST(LinkTarget, AddressesThatWouldStartAProgramAreRefused)
     }
     QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
 
-    struct Row { QString target; bool opens; };
+    struct Row
+    {
+        QString target;
+        bool opens;
+    };
     const Row rows[] = {
         {u"mailto:info@pelda.hu"_s, true},
         {u"https://www.pelda.hu/hirek"_s, true},
@@ -174,7 +177,12 @@ TEST(LinkTarget, AddressesThatWouldStartAProgramAreRefused)
 TEST(LinkTarget, ShadowAndTextPlacesByPosition)
 {
     const QRect rect(0, 0, 50, 20);
-    struct Row { TShadowPosition position; QPoint text; QPoint shadow; };
+    struct Row
+    {
+        TShadowPosition position;
+        QPoint text;
+        QPoint shadow;
+    };
     const Row rows[] = {
         {spLeftTop, {2, 2}, {0, 0}},
         {spLeftBottom, {2, 0}, {0, 2}},
@@ -191,13 +199,19 @@ TEST(LinkTarget, ShadowAndTextPlacesByPosition)
 
 TEST(KorvPanelGeometry, BevelFrameWidth)
 {
-    struct Row { TBevelCut inner; TBevelCut outer; int bevel; int border; bool single; int size; };
+    struct Row
+    {
+        TBevelCut inner;
+        TBevelCut outer;
+        int bevel;
+        int border;
+        bool single;
+        int size;
+    };
     const Row rows[] = {
-        {bvNone, bvRaised, 1, 0, false, 1},
-        {bvLowered, bvRaised, 2, 3, false, 7},
+        {bvNone, bvRaised, 1, 0, false, 1}, {bvLowered, bvRaised, 2, 3, false, 7},
         {bvNone, bvNone, 2, 3, false, 0}, // border width only counts with a bevel
-        {bvNone, bvNone, 2, 3, true, 1},
-        {bvSpace, bvNone, 1, 2, true, 4},
+        {bvNone, bvNone, 2, 3, true, 1},    {bvSpace, bvNone, 1, 2, true, 4},
     };
     for (const Row &row : rows)
         EXPECT_EQ(korvBevelSize(row.inner, row.outer, row.bevel, row.border, row.single), row.size);
