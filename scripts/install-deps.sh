@@ -24,6 +24,7 @@ PACKAGES=(
     libcurl4-openssl-dev libssl-dev libbz2-dev bzip2 libxml2-dev libxml2-utils libqpdf-dev
     googletest libgmock-dev libgtest-dev libbenchmark-dev
     xauth xvfb
+    clang libclang-rt-14-dev
 )
 
 missing=()
