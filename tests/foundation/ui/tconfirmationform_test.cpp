@@ -4,7 +4,6 @@
 #include "foundation/ui/windowdialogservice.h"
 
 #include "dialogtesting.h"
-#include "tests/foundation/settings/settingstables.h"
 #include "tests/support/tempdatabase.h"
 #include "uitesting.h"
 
@@ -20,6 +19,22 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The settings tables as a new installation has them, empty.
+void createSettingsTables(Connection &db)
+{
+    const QString statements[] = {
+        u"CREATE TABLE SETUP (ID INTEGER NOT NULL, NEEDUSERLOGIN INTEGER DEFAULT 0, "
+        "DBVERSION VARCHAR(8), UPGRADEINPROGRESS SMALLINT DEFAULT 0)"_s,
+        u"CREATE TABLE CONFIGKEY (ID INTEGER NOT NULL, ISGLOBAL SMALLINT DEFAULT 1, "
+        "KEYNAME VARCHAR(128), KEYVALUE VARCHAR(255), DESCRIPTIONID VARCHAR(128), "
+        "CONSTRAINT CONFIGKEY_PK PRIMARY KEY (ID))"_s,
+        u"CREATE TABLE DBCONFIG (USERID INTEGER, CONFIGKEYID INTEGER, KEYVALUE VARCHAR(255))"_s,
+        u"INSERT INTO SETUP (ID, NEEDUSERLOGIN) VALUES (1, 0)"_s,
+    };
+    for (const QString &statement : statements)
+        db.execute(statement);
+}
 
 class ConfirmationTest : public UiEnvironmentTest
 {
