@@ -205,6 +205,10 @@ BENCHMARK(BM_Post_Direct)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    // As the program does (shell/main.cpp): the system's zone, named once, so that local times
+    // read from the database do not make the C library look at /etc/localtime again each time.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

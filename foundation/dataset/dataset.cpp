@@ -174,9 +174,10 @@ Field &DataSet::addField(const QString &name, FieldType type, int size, FieldKin
         field->m_alignment = Qt::AlignRight | Qt::AlignVCenter;
     d->fields.push_back(std::move(field));
     d->dataFieldsStale = true;
-    if (d->store) {
-        for (Row *row : d->store->natural)
-            row->values.resize(d->fields.size());
+    if (d->store) { // opening: the provider defines a field after loading rows
+        d->store->reshape(d->fields.size(), [](std::span<QVariant> from, std::span<QVariant> to) {
+            std::move(from.begin(), from.end(), to.begin());
+        });
     }
     return *d->fields.back();
 }
@@ -193,8 +194,11 @@ void DataSet::removeField(const QString &name)
         d->fields[i]->m_index = int(i);
     d->dataFieldsStale = true;
     if (d->store) {
-        for (Row *row : d->store->natural)
-            row->values.erase(row->values.begin() + index);
+        d->store->reshape(d->fields.size(),
+                          [index](std::span<QVariant> from, std::span<QVariant> to) {
+                              auto out = std::move(from.begin(), from.begin() + index, to.begin());
+                              std::move(from.begin() + index + 1, from.end(), out);
+                          });
     }
 }
 
@@ -424,7 +428,7 @@ void DataSet::refresh()
         for (const QString &keyName : keyNames) {
             if (Field *field = d->findField(keyName)) {
                 keyFields.push_back(field);
-                keyValues.append(current->values[size_t(field->index())]);
+                keyValues.append(current->values()[size_t(field->index())]);
             }
         }
     }
@@ -435,7 +439,7 @@ void DataSet::refresh()
         for (size_t i = 0; i < d->view.size() && found < 0; ++i) {
             bool same = true;
             for (size_t k = 0; k < keyFields.size() && same; ++k)
-                same = FieldValue::equal(d->view[i]->values[size_t(keyFields[k]->index())],
+                same = FieldValue::equal(d->view[i]->values()[size_t(keyFields[k]->index())],
                                          keyValues[qsizetype(k)]);
             if (same)
                 found = int(i);
@@ -449,23 +453,25 @@ void DataSet::refresh()
 void DataSet::loadRow(const QVariantList &dataValues)
 {
     d->checkLoadedRow(dataValues.size());
-    std::vector<QVariant> values(d->fields.size());
+    std::vector<QVariant> &values = d->loading;
+    values.assign(d->fields.size(), QVariant());
     for (qsizetype i = 0; i < dataValues.size(); ++i)
         values[size_t(d->dataFields[size_t(i)])] = dataValues[i];
-    d->addLoadedRow(std::move(values));
+    d->addLoadedRow(values);
 }
 
 void DataSet::loadRow(std::vector<QVariant> &&dataValues)
 {
     d->checkLoadedRow(qsizetype(dataValues.size()));
     if (d->dataFields.size() == d->fields.size()) { // data fields only: the values are the row
-        d->addLoadedRow(std::move(dataValues));
+        d->addLoadedRow(dataValues);
         return;
     }
-    std::vector<QVariant> values(d->fields.size());
+    std::vector<QVariant> &values = d->loading;
+    values.assign(d->fields.size(), QVariant());
     for (size_t i = 0; i < dataValues.size(); ++i)
         values[size_t(d->dataFields[i])] = std::move(dataValues[i]);
-    d->addLoadedRow(std::move(values));
+    d->addLoadedRow(values);
 }
 
 void DataSetPrivate::checkLoadedRow(qsizetype valueCount)
@@ -484,11 +490,11 @@ void DataSetPrivate::checkLoadedRow(qsizetype valueCount)
         fail(u"a row of %1 values for %2 data fields"_s.arg(valueCount).arg(dataFields.size()));
 }
 
-void DataSetPrivate::addLoadedRow(std::vector<QVariant> &&values)
+void DataSetPrivate::addLoadedRow(std::span<QVariant> values)
 {
     for (int index : dataFields)
         FieldValue::normalize(values[size_t(index)], fields[size_t(index)]->type());
-    Row *row = store->appendLoadedRow(std::move(values));
+    Row *row = store->appendLoadedRow(values);
     if (loadDepth == 0 && state != DataSetState::Inactive) {
         forEachCursor(&DataSetPrivate::rowAdded, row);
         notifyLinks([](DataLink *link) { link->dataSetChanged(); });

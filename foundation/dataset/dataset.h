@@ -313,6 +313,8 @@ public:
     // (only Data fields), without events. Outside Open, each row shows at once unless the rows
     // come between beginLoad() and endLoad(), which shows them together.
     void loadRow(const QVariantList &dataValues);
+    // Takes the values over; the vector keeps its capacity, so that clear() makes it ready for
+    // the next row.
     void loadRow(std::vector<QVariant> &&dataValues);
     void beginLoad();
     void endLoad();

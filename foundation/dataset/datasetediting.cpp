@@ -7,6 +7,8 @@
 #include "foundation/dataset/fieldvalue.h"
 #include "foundation/dataset/provider.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 void DataSetPrivate::writeField(Field &field, const QVariant &value, bool fromLink)
@@ -18,7 +20,7 @@ void DataSetPrivate::writeField(Field &field, const QVariant &value, bool fromLi
             return;
         }
         if (context->calculating && field.kind() == FieldKind::Internal) {
-            (*context->values)[index] = FieldValue::convert(value, field.type(), field.size());
+            context->values[index] = FieldValue::convert(value, field.type(), field.size());
             return;
         }
         fail(u"%1 cannot be written while another record is read"_s.arg(field.name()));
@@ -37,8 +39,7 @@ void DataSetPrivate::writeField(Field &field, const QVariant &value, bool fromLi
         field.onValidate(field, converted);
         converted = FieldValue::convert(converted, field.type(), field.size());
     }
-    std::vector<QVariant> *values = currentValues();
-    (*values)[index] = std::move(converted);
+    currentValues()[index] = std::move(converted);
     assigned[index] = true;
     modified = true;
     notifyLinks([&](DataLink *link) { link->recordChanged(&field); });
@@ -66,17 +67,21 @@ bool DataSetPrivate::canSend() const
     return provider && !provider->isReadOnly();
 }
 
-// Only Data fields are sent: the other slots stay null and unmarked.
-void DataSetPrivate::queueChange(PendingChange::Kind kind, const std::vector<QVariant> &oldValues,
-                                 const std::vector<QVariant> &newValues,
+// Only Data fields are sent: the other slots stay null and unmarked. A row whose INSERT or
+// UPDATE still waits (it failed, or nothing has been applied yet) takes the new change into that
+// one: otherwise a correction of a failed change would queue behind it and never be sent.
+void DataSetPrivate::queueChange(PendingChange::Kind kind, const Row &row,
+                                 std::span<const QVariant> oldValues,
+                                 std::span<const QVariant> newValues,
                                  const std::vector<bool> &marks)
 {
     if (!canSend())
         return;
     PendingChange change;
     change.kind = kind;
+    change.rowId = row.id;
     change.assigned.resize(qsizetype(fields.size()));
-    const auto dataOnly = [this](const std::vector<QVariant> &values) {
+    const auto dataOnly = [this](std::span<const QVariant> values) {
         std::vector<QVariant> result(fields.size());
         for (size_t i = 0; i < fields.size() && i < values.size(); ++i) {
             if (fields[i]->kind() == FieldKind::Data)
@@ -92,7 +97,28 @@ void DataSetPrivate::queueChange(PendingChange::Kind kind, const std::vector<QVa
         if (marks[i] && fields[i]->kind() == FieldKind::Data)
             change.assigned.setBit(qsizetype(i));
     }
-    store->pending.push_back(std::move(change));
+
+    std::vector<PendingChange> &pending = store->pending;
+    const auto waiting = std::find_if(pending.rbegin(), pending.rend(),
+                                      [&](const PendingChange &c) { return c.rowId == row.id; });
+    if (waiting == pending.rend()) {
+        pending.push_back(std::move(change));
+        return;
+    }
+    PendingChange &earlier = *waiting;
+    if (kind == PendingChange::Kind::Delete) {
+        if (earlier.kind == PendingChange::Kind::Insert) {
+            pending.erase(std::next(waiting).base()); // the row never reached the table
+            return;
+        }
+        // The DELETE finds the row by the key the table still holds.
+        change.oldValues = std::move(earlier.oldValues);
+        earlier = std::move(change);
+        return;
+    }
+    // An UPDATE: the waiting INSERT or UPDATE sends the new values; an UPDATE keeps its old key.
+    earlier.newValues = std::move(change.newValues);
+    earlier.assigned |= change.assigned;
 }
 
 void DataSet::append()
@@ -117,8 +143,7 @@ void DataSetPrivate::startInsert(bool atEnd)
     fire(q->beforeScroll);
     rowBeforeInsert = currentRow();
     insertBefore = atEnd ? nullptr : rowBeforeInsert;
-    newRow = std::make_unique<Row>();
-    newRow->values.resize(fields.size());
+    newRow = Row::create(fields.size());
     assigned.assign(fields.size(), false);
     const int at = atEnd || pos < 0 ? int(view.size()) : pos;
     view.insert(view.begin() + at, newRow.get());
@@ -164,7 +189,8 @@ void DataSet::edit()
     }
     d->fire(beforeEdit);
     d->editRow = d->view[size_t(d->pos)];
-    d->buffer = d->editRow->values;
+    const std::span<QVariant> values = d->editRow->values();
+    d->buffer.assign(values.begin(), values.end());
     d->assigned.assign(d->fields.size(), false);
     d->modified = false;
     d->state = DataSetState::Edit;
@@ -199,9 +225,9 @@ void DataSetPrivate::postRecord(bool flushLinks)
         if (oldAt >= 0)
             view.erase(view.begin() + oldAt);
         const quint64 seq = store->seqBefore(insertBefore);
-        row = store->addRow(std::move(newRow->values), seq);
+        row = store->addRow(newRow->values(), seq);
         newRow.reset();
-        queueChange(PendingChange::Kind::Insert, {}, row->values, assigned);
+        queueChange(PendingChange::Kind::Insert, *row, {}, row->values(), assigned);
         state = DataSetState::Browse;
         pos = -1;
         forEachCursor(&DataSetPrivate::rowAdded, row);
@@ -209,15 +235,16 @@ void DataSetPrivate::postRecord(bool flushLinks)
         row = editRow;
         std::vector<bool> changed(fields.size(), false);
         bool anyChange = false;
+        const std::span<QVariant> values = row->values();
         for (size_t i = 0; i < fields.size(); ++i) {
-            const QVariant &before = row->values[i];
+            const QVariant &before = values[i];
             const QVariant &after = buffer[i];
             changed[i] = !FieldValue::equal(before, after);
             anyChange = anyChange || (changed[i] && fields[i]->kind() == FieldKind::Data);
         }
         if (anyChange)
-            queueChange(PendingChange::Kind::Update, row->values, buffer, changed);
-        row->values.swap(buffer);
+            queueChange(PendingChange::Kind::Update, *row, values, buffer, changed);
+        std::swap_ranges(buffer.begin(), buffer.end(), values.begin());
         buffer.clear();
         editRow = nullptr;
         state = DataSetState::Browse;
@@ -295,7 +322,7 @@ void DataSet::remove()
         d->modified = false;
         d->state = DataSetState::Browse;
     }
-    d->queueChange(PendingChange::Kind::Delete, row->values, {}, {});
+    d->queueChange(PendingChange::Kind::Delete, *row, row->values(), {}, {});
     d->forEachCursor(&DataSetPrivate::rowRemoved, row);
     d->store->removeRow(row);
     d->notifyLinks([wasEditing](DataLink *link) {

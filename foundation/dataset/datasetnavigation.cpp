@@ -78,7 +78,7 @@ bool matches(DataSetPrivate &d, Row *row, const SearchTerm &term, Qt::CaseSensit
 {
     if (term.computed)
         return matchesValue(d.rowValue(row, term.field), term, cs, partial);
-    return matchesValue(row->values[size_t(term.field)], term, cs, partial);
+    return matchesValue(row->values()[size_t(term.field)], term, cs, partial);
 }
 
 // The first row of the view, in view order, that matches every term; -1 when none.
@@ -96,7 +96,7 @@ int findRow(DataSetPrivate &d, const std::vector<SearchTerm> &terms, LocateOptio
         const QString &wanted = terms[0].text;
         const auto scan = [&](auto matchesText) {
             for (size_t i = 0; i < view.size(); ++i) {
-                const QVariant &value = view[i]->values[field];
+                const QVariant &value = view[i]->values()[field];
                 if (value.isValid() &&
                     matchesText(*static_cast<const QString *>(value.constData())) &&
                     view[i] != newRow)

@@ -7,29 +7,76 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
+#include <new>
+#include <span>
 #include <string>
 #include <vector>
 
 class DataSetPrivate;
 
-// One stored row. Its id never changes and is never reused, so bookmarks hold it.
-struct Row
+// One row: a small header and then one value per field, in one block, so that reading a value
+// from the view follows a single pointer. Its id never changes and is never reused, so bookmarks
+// hold it.
+class Row
 {
+public:
     quint64 id = 0;
-    quint64 seq = 0;              // place in load order; rows inserted later get a place in between
-    int loadPosition = -1;        // position when loaded (or created); bookmarks fall back to it
-    std::vector<QVariant> values; // one slot per field; calculated and look-up slots stay null
+    quint64 seq = 0;       // place in load order; rows inserted later get a place in between
+    int loadPosition = -1; // position when loaded (or created); bookmarks fall back to it
+
+    // One slot per field; calculated and look-up slots stay null.
+    std::span<QVariant> values() { return {first(), m_count}; }
+    std::span<const QVariant> values() const { return {first(), m_count}; }
+
+    // Bytes of a row with count values; a row is built in such a block and destroyed in place.
+    static size_t bytesFor(size_t count) { return sizeof(Row) + count * sizeof(QVariant); }
+    static Row *construct(void *block, size_t count);
+    void destroy();
+
+    struct Free
+    {
+        void operator()(Row *row) const;
+    };
+    // A row of its own block, outside any store (the unposted new row).
+    static std::unique_ptr<Row, Free> create(size_t count);
+
+private:
+    Row() = default;
+    QVariant *first()
+    {
+        return std::launder(
+            reinterpret_cast<QVariant *>(reinterpret_cast<char *>(this) + sizeof(Row)));
+    }
+    const QVariant *first() const
+    {
+        return std::launder(
+            reinterpret_cast<const QVariant *>(reinterpret_cast<const char *>(this) + sizeof(Row)));
+    }
+
+    quint32 m_count = 0;
 };
+static_assert(sizeof(Row) % alignof(QVariant) == 0, "values follow the header aligned");
 
 // The rows that a dataset shares with its clones, and the changes waiting to be sent.
 class RowStore
 {
 public:
-    Row *addRow(std::vector<QVariant> &&values, quint64 seq);
-    Row *appendLoadedRow(std::vector<QVariant> &&values);
+    RowStore() = default;
+    ~RowStore();
+    RowStore(const RowStore &) = delete;
+    RowStore &operator=(const RowStore &) = delete;
+
+    // A new row taking over the values (moved from), one per field.
+    Row *addRow(std::span<QVariant> values, quint64 seq);
+    Row *appendLoadedRow(std::span<QVariant> values);
     void removeRow(Row *row);
     void clear(); // a new load begins: earlier rows' bookmarks fall back to position
+    // Rebuilds every row with count values; fill moves a row's values into their new slots.
+    // Rows move, so only a store without cursor views over it may be reshaped (while opening).
+    void reshape(size_t count,
+                 const std::function<void(std::span<QVariant> from, std::span<QVariant> to)> &fill);
     Row *findById(quint64 id) const;
     Row *findByLoadPosition(int loadPosition) const;
     // A seq for a new row placed just before next (at the end when next is null).
@@ -41,15 +88,20 @@ public:
     quint64 firstId = 0; // rows with a smaller id came from an earlier load
 
 private:
+    struct Block
+    {
+        std::unique_ptr<char[]> bytes;
+        size_t size = 0;
+        size_t used = 0;
+    };
+
     void renumber();
+    Row *allocate(size_t count);
+    void releaseStorage();
 
-    Row &allocate();
-
-    // Rows side by side in load order, in blocks that grow to 4096 rows, so that walking them
-    // reads memory in order.
-    std::vector<std::unique_ptr<Row[]>> m_storage;
-    std::vector<size_t> m_blockSizes;
-    size_t m_usedInLastBlock = 0;
+    // Rows side by side in the order they were made, in blocks that grow to about a megabyte,
+    // so that walking them in load order reads memory in order.
+    std::vector<Block> m_blocks;
     std::vector<Row *> m_byId;
     int m_nextLoadPosition = 0;
 };
@@ -75,7 +127,7 @@ struct KeyPart
 struct RecordContext
 {
     Row *row = nullptr;
-    std::vector<QVariant> *values = nullptr;
+    std::span<QVariant> values;
     bool calculating = false;
     std::vector<QVariant> calculated; // calculated field values while calculating
 };
@@ -96,12 +148,12 @@ public:
     void checkInactive(const QString &what) const;
 
     // Values.
-    std::vector<QVariant> *currentValues(); // null when the view is empty
-    const std::vector<QVariant> &valuesOf(Row *row);
+    std::span<QVariant> currentValues(); // empty when the view is
+    std::span<QVariant> valuesOf(Row *row);
     QVariant readField(const Field &field);
     QVariant rowValue(Row *row, int fieldIndex);
-    QVariant calculatedValue(Row *row, std::vector<QVariant> *values, int fieldIndex);
-    QVariant lookupValue(const Field &field, Row *row, std::vector<QVariant> *values);
+    QVariant calculatedValue(Row *row, std::span<QVariant> values, int fieldIndex);
+    QVariant lookupValue(const Field &field, Row *row, std::span<QVariant> values);
     void writeField(Field &field, const QVariant &value, bool fromLink = false);
     QString displayTextOf(Row *row, const Field &field);
 
@@ -146,13 +198,13 @@ public:
     void startInsert(bool atEnd);
     void postRecord(bool flushLinks);
     void dropInsert();
-    void queueChange(PendingChange::Kind kind, const std::vector<QVariant> &oldValues,
-                     const std::vector<QVariant> &newValues, const std::vector<bool> &marks);
+    void queueChange(PendingChange::Kind kind, const Row &row, std::span<const QVariant> oldValues,
+                     std::span<const QVariant> newValues, const std::vector<bool> &marks);
     bool canSend() const;
 
     // Loading.
     void checkLoadedRow(qsizetype valueCount);
-    void addLoadedRow(std::vector<QVariant> &&values);
+    void addLoadedRow(std::span<QVariant> values); // one per field, moved from
     void loadFromProvider();
     void reload();
 
@@ -198,12 +250,13 @@ public:
     bool bof = true;
     bool eof = true;
 
-    std::unique_ptr<Row> newRow; // Insert: the row being made; in the view, not in the store
+    std::unique_ptr<Row, Row::Free> newRow; // Insert: the row being made; in the view only
     Row *insertBefore = nullptr; // Insert: the row the new one goes before (null: at the end)
     Row *rowBeforeInsert = nullptr;
-    Row *editRow = nullptr;       // Edit: the row being changed
-    std::vector<QVariant> buffer; // Edit: its values while being changed
-    std::vector<bool> assigned;   // fields given a value since Insert or Edit
+    Row *editRow = nullptr;        // Edit: the row being changed
+    std::vector<QVariant> buffer;  // Edit: its values while being changed
+    std::vector<QVariant> loading; // a loaded row's values in field order, reused row by row
+    std::vector<bool> assigned;    // fields given a value since Insert or Edit
     bool modified = false;
 
     QString filterText;

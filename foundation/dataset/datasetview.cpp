@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -123,7 +124,7 @@ public:
     {
         const FieldKind kind = m_d.fields[size_t(fieldIndex)]->kind();
         if (kind == FieldKind::Data || kind == FieldKind::Internal)
-            return m_row->values[size_t(fieldIndex)];
+            return m_row->values()[size_t(fieldIndex)];
         m_computed = m_d.rowValue(m_row, fieldIndex);
         return m_computed;
     }
@@ -155,39 +156,86 @@ private:
 
 } // namespace
 
-Row &RowStore::allocate()
+Row *Row::construct(void *block, size_t count)
 {
-    if (m_storage.empty() || m_usedInLastBlock == m_blockSizes.back()) {
-        const size_t size =
-            m_storage.empty() ? 16 : std::min<size_t>(m_blockSizes.back() * 2, 4096);
-        m_storage.push_back(std::make_unique<Row[]>(size));
-        m_blockSizes.push_back(size);
-        m_usedInLastBlock = 0;
-    }
-    return m_storage.back()[m_usedInLastBlock++];
+    Row *row = new (block) Row();
+    row->m_count = quint32(count);
+    std::uninitialized_value_construct_n(row->first(), count);
+    return row;
 }
 
-Row *RowStore::addRow(std::vector<QVariant> &&values, quint64 seq)
+void Row::destroy()
 {
-    Row &row = allocate();
-    row.id = s_nextRowId++;
-    row.seq = seq;
-    row.loadPosition = m_nextLoadPosition++;
-    row.values = std::move(values);
-    m_byId.push_back(&row);
+    std::destroy_n(first(), m_count);
+    this->~Row();
+}
+
+void Row::Free::operator()(Row *row) const
+{
+    row->destroy();
+    ::operator delete(static_cast<void *>(row));
+}
+
+std::unique_ptr<Row, Row::Free> Row::create(size_t count)
+{
+    void *block = ::operator new(bytesFor(count));
+    return std::unique_ptr<Row, Free>(construct(block, count));
+}
+
+RowStore::~RowStore()
+{
+    releaseStorage();
+}
+
+Row *RowStore::allocate(size_t count)
+{
+    const size_t bytes = Row::bytesFor(count);
+    if (m_blocks.empty() || m_blocks.back().size - m_blocks.back().used < bytes) {
+        // From 16 rows, doubling up to about a megabyte (or one row when rows are larger).
+        const size_t previous = m_blocks.empty() ? 16 * bytes : m_blocks.back().size * 2;
+        const size_t size = std::max(bytes, std::min<size_t>(previous, size_t(1) << 20));
+        m_blocks.push_back(Block{std::make_unique_for_overwrite<char[]>(size), size, 0});
+    }
+    Block &block = m_blocks.back();
+    Row *row = Row::construct(block.bytes.get() + block.used, count);
+    block.used += bytes;
+    return row;
+}
+
+void RowStore::releaseStorage()
+{
+    for (Block &block : m_blocks) {
+        size_t offset = 0;
+        while (offset < block.used) {
+            Row *row = std::launder(reinterpret_cast<Row *>(block.bytes.get() + offset));
+            offset += Row::bytesFor(row->values().size());
+            row->destroy();
+        }
+    }
+    m_blocks.clear();
+}
+
+Row *RowStore::addRow(std::span<QVariant> values, quint64 seq)
+{
+    Row *row = allocate(values.size());
+    std::move(values.begin(), values.end(), row->values().begin());
+    row->id = s_nextRowId++;
+    row->seq = seq;
+    row->loadPosition = m_nextLoadPosition++;
+    m_byId.push_back(row);
     if (natural.empty() || natural.back()->seq < seq) {
-        natural.push_back(&row); // loading: always at the end
-        return &row;
+        natural.push_back(row); // loading: always at the end
+        return row;
     }
     const auto at = std::upper_bound(natural.begin(), natural.end(), seq,
                                      [](quint64 s, const Row *r) { return s < r->seq; });
-    natural.insert(at, &row);
-    return &row;
+    natural.insert(at, row);
+    return row;
 }
 
-Row *RowStore::appendLoadedRow(std::vector<QVariant> &&values)
+Row *RowStore::appendLoadedRow(std::span<QVariant> values)
 {
-    return addRow(std::move(values), natural.empty() ? SeqStep : natural.back()->seq + SeqStep);
+    return addRow(values, natural.empty() ? SeqStep : natural.back()->seq + SeqStep);
 }
 
 // The row's place in storage stays taken until the next load; only its values are freed.
@@ -201,17 +249,38 @@ void RowStore::removeRow(Row *row)
                                        [](const Row *r, quint64 id) { return r->id < id; });
     if (byId != m_byId.end() && *byId == row)
         m_byId.erase(byId);
-    row->values = std::vector<QVariant>();
+    for (QVariant &value : row->values())
+        value = QVariant();
 }
 
 void RowStore::clear()
 {
     natural.clear();
     m_byId.clear();
-    m_storage.clear();
-    m_blockSizes.clear();
+    releaseStorage();
     m_nextLoadPosition = 0;
     firstId = s_nextRowId;
+}
+
+void RowStore::reshape(
+    size_t count, const std::function<void(std::span<QVariant> from, std::span<QVariant> to)> &fill)
+{
+    std::vector<Block> old = std::move(m_blocks);
+    m_blocks.clear();
+    for (Row *&row : natural) {
+        Row *moved = allocate(count);
+        moved->id = row->id;
+        moved->seq = row->seq;
+        moved->loadPosition = row->loadPosition;
+        fill(row->values(), moved->values());
+        row = moved;
+    }
+    m_byId = natural;
+    std::sort(m_byId.begin(), m_byId.end(),
+              [](const Row *a, const Row *b) { return a->id < b->id; });
+    std::swap(old, m_blocks);
+    releaseStorage();
+    m_blocks = std::move(old);
 }
 
 Row *RowStore::findById(quint64 id) const
@@ -252,38 +321,39 @@ void RowStore::renumber()
         row->seq = (seq += SeqStep);
 }
 
-std::vector<QVariant> *DataSetPrivate::currentValues()
+std::span<QVariant> DataSetPrivate::currentValues()
 {
     if (context)
         return context->values;
     checkActive();
     switch (state) {
     case DataSetState::Insert:
-        return &newRow->values;
+        return newRow->values();
     case DataSetState::Edit:
-        return &buffer;
+        return buffer;
     default:
-        return pos >= 0 && pos < int(view.size()) ? &view[size_t(pos)]->values : nullptr;
+        return pos >= 0 && pos < int(view.size()) ? view[size_t(pos)]->values()
+                                                  : std::span<QVariant>();
     }
 }
 
-const std::vector<QVariant> &DataSetPrivate::valuesOf(Row *row)
+std::span<QVariant> DataSetPrivate::valuesOf(Row *row)
 {
     if (state == DataSetState::Edit && row == editRow)
         return buffer;
-    return row->values;
+    return row->values();
 }
 
 QVariant DataSetPrivate::readField(const Field &field)
 {
-    std::vector<QVariant> *values = currentValues();
-    if (!values)
-        return QVariant();
+    const std::span<QVariant> values = currentValues();
     const size_t index = size_t(field.index());
+    if (index >= values.size())
+        return QVariant();
     switch (field.kind()) {
     case FieldKind::Data:
     case FieldKind::Internal:
-        return (*values)[index];
+        return values[index];
     case FieldKind::Calculated:
         if (context && context->calculating)
             return context->calculated[index];
@@ -297,11 +367,11 @@ QVariant DataSetPrivate::readField(const Field &field)
 QVariant DataSetPrivate::rowValue(Row *row, int fieldIndex)
 {
     const Field &field = *fields[size_t(fieldIndex)];
-    std::vector<QVariant> *values = const_cast<std::vector<QVariant> *>(&valuesOf(row));
+    const std::span<QVariant> values = valuesOf(row);
     switch (field.kind()) {
     case FieldKind::Data:
     case FieldKind::Internal:
-        return (*values)[size_t(fieldIndex)];
+        return values[size_t(fieldIndex)];
     case FieldKind::Calculated:
         return calculatedValue(row, values, fieldIndex);
     case FieldKind::Lookup:
@@ -311,7 +381,7 @@ QVariant DataSetPrivate::rowValue(Row *row, int fieldIndex)
 }
 
 // Calculated values are computed on every read: the handlers may read state outside the row.
-QVariant DataSetPrivate::calculatedValue(Row *row, std::vector<QVariant> *values, int fieldIndex)
+QVariant DataSetPrivate::calculatedValue(Row *row, std::span<QVariant> values, int fieldIndex)
 {
     if (!q->onCalcFields)
         return QVariant();
@@ -327,7 +397,7 @@ QVariant DataSetPrivate::calculatedValue(Row *row, std::vector<QVariant> *values
     return calculation.calculated[size_t(fieldIndex)];
 }
 
-QVariant DataSetPrivate::lookupValue(const Field &field, Row *row, std::vector<QVariant> *values)
+QVariant DataSetPrivate::lookupValue(const Field &field, Row *row, std::span<QVariant> values)
 {
     DataSet *lookup = field.m_lookupDataSet;
     if (!lookup || !lookup->isActive())
@@ -366,7 +436,7 @@ QString DataSetPrivate::displayTextOf(Row *row, const Field &field)
 {
     RecordContext painting;
     painting.row = row;
-    painting.values = const_cast<std::vector<QVariant> *>(&valuesOf(row));
+    painting.values = valuesOf(row);
     ContextGuard guard(*this, painting);
     return field.displayText();
 }
@@ -411,7 +481,7 @@ void DataSetPrivate::bindFilter()
 // Keys and filters judge a row by its stored values, never by an edit in progress.
 void DataSetPrivate::appendKey(std::string &out, Row *row, size_t partCount)
 {
-    const std::vector<QVariant> &values = row->values;
+    const std::span<const QVariant> values = std::as_const(*row).values();
     for (size_t i = 0; i < partCount; ++i) {
         const KeyPart &part = key[i];
         const Field &field = *fields[size_t(part.field)];
@@ -499,7 +569,7 @@ bool DataSetPrivate::passesFilter(Row *row)
     if (q->onFilterRecord) {
         RecordContext judging;
         judging.row = row;
-        judging.values = &row->values;
+        judging.values = row->values();
         ContextGuard guard(*this, judging);
         return q->onFilterRecord(*q);
     }

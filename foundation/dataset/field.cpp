@@ -75,12 +75,12 @@ QVariant Field::oldValue() const
     if (m_kind == FieldKind::Calculated || m_kind == FieldKind::Lookup)
         return value();
     if (d.context)
-        return d.context->row ? d.context->row->values[size_t(m_index)] : QVariant();
+        return d.context->row ? d.context->row->values()[size_t(m_index)] : QVariant();
     switch (d.state) {
     case DataSetState::Insert:
         return QVariant();
     case DataSetState::Edit:
-        return d.editRow->values[size_t(m_index)];
+        return d.editRow->values()[size_t(m_index)];
     default:
         return value();
     }

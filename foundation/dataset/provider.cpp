@@ -219,9 +219,9 @@ QVariant readColumn(const Cursor &cursor, const ColumnBinding &binding)
     case Reader::DateTime:
         return QVariant(cursor.toDateTime(column));
     case Reader::Date:
-        return QVariant(cursor.toDateTime(column).date());
+        return QVariant(cursor.toDate(column));
     case Reader::Time:
-        return QVariant(cursor.toDateTime(column).time());
+        return QVariant(cursor.toTime(column));
     case Reader::Bytes:
         return QVariant(cursor.toBytes(column));
     case Reader::Boolean:
@@ -269,9 +269,10 @@ std::vector<ColumnBinding> bindColumns(DataSet &dataSet, const Cursor &cursor,
 
 void loadRows(DataSet &dataSet, Cursor &cursor, const std::vector<ColumnBinding> &bindings)
 {
+    std::vector<QVariant> row;
+    row.reserve(bindings.size());
     while (cursor.next()) {
-        std::vector<QVariant> row;
-        row.reserve(bindings.size());
+        row.clear();
         for (const ColumnBinding &binding : bindings)
             row.push_back(readColumn(cursor, binding));
         dataSet.loadRow(std::move(row));

@@ -22,6 +22,8 @@ struct PendingChange
     std::vector<QVariant> oldValues; // as loaded or last applied (Update, Delete)
     std::vector<QVariant> newValues; // as posted (Insert, Update)
     QBitArray assigned;              // Insert: fields given a value; Update: fields changed
+    // The dataset's row it comes from, so that a later change of that row folds into this one.
+    quint64 rowId = 0;
 };
 
 // Where a dataset's rows come from and where its changes go.

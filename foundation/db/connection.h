@@ -67,6 +67,9 @@ public:
     double toDouble(int index) const;
     QString toString(int index) const;
     QDateTime toDateTime(int index) const;
+    // The date or the time of day as stored, without a time zone look-up.
+    QDate toDate(int index) const;
+    QTime toTime(int index) const;
     QByteArray toBytes(int index) const;
     // By column type: qint64/int, double, QString, QDateTime, QByteArray, bool; null -> QVariant().
     QVariant value(int index) const;

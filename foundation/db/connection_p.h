@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace Firebird {
@@ -170,8 +171,9 @@ public:
     bool isNull(const OutputField &field) const;
     qint64 rawInteger(const OutputField &field) const;
     QByteArray readBlob(const OutputField &field) const;
-    // A local date and time costs microseconds to build; rows often repeat the one before.
-    QDateTime localDateTime(int index, int date, unsigned time) const;
+    // A local date-time costs about a microsecond to build (the C library works out the zone's
+    // offset), and rows repeat them a lot: dialect-1 dates are time stamps at midnight.
+    QDateTime localDateTime(int date, unsigned time) const;
 
     Connection::Private *connection;
     Firebird::IStatement *statement; // own reference: outlives a Statement destroyed first
@@ -183,10 +185,5 @@ public:
     bool singletonPending = false; // a statement that returned its one row at execution
     bool onRow = false;
 
-    struct LastDateTime
-    {
-        qint64 key = -1;
-        QDateTime value;
-    };
-    mutable std::vector<LastDateTime> lastDateTimes; // by column
+    mutable std::unordered_map<qint64, QDateTime> dateTimes; // made so far, by day and time
 };

@@ -30,6 +30,7 @@ public:
 // Days between Firebird's day zero (17 November 1858) and the Julian day count.
 constexpr qint64 FirebirdEpochJulianDay = 2400001;
 constexpr unsigned BlobSegmentBytes = 32768;
+constexpr size_t MaxKeptDateTimes = 4096;
 
 SqlType kindOf(unsigned type, int scale, int subType)
 {
@@ -75,12 +76,12 @@ T load(const unsigned char *data)
     return value;
 }
 
-QDate toDate(ISC_DATE date)
+QDate engineDate(ISC_DATE date)
 {
     return QDate::fromJulianDay(qint64(date) + FirebirdEpochJulianDay);
 }
 
-QTime toTime(ISC_TIME time)
+QTime engineTime(ISC_TIME time)
 {
     return QTime::fromMSecsSinceStartOfDay(int(time / 10));
 }
@@ -297,17 +298,15 @@ QByteArray CursorPrivate::readBlob(const OutputField &field) const
     return bytes;
 }
 
-QDateTime CursorPrivate::localDateTime(int index, int date, unsigned time) const
+QDateTime CursorPrivate::localDateTime(int date, unsigned time) const
 {
-    if (lastDateTimes.empty())
-        lastDateTimes.resize(output->fields.size());
-    LastDateTime &last = lastDateTimes[size_t(index)];
     const qint64 key = (qint64(date) << 32) | time;
-    if (last.key != key) {
-        last.key = key;
-        last.value = QDateTime(toDate(date), toTime(time));
-    }
-    return last.value;
+    const auto found = dateTimes.find(key);
+    if (found != dateTimes.end())
+        return found->second;
+    if (dateTimes.size() >= MaxKeptDateTimes) // distinct time stamps: start over
+        dateTimes.clear();
+    return dateTimes.emplace(key, QDateTime(engineDate(date), engineTime(time))).first->second;
 }
 
 Cursor::Cursor(std::unique_ptr<CursorPrivate> d)
@@ -416,7 +415,7 @@ QString Cursor::toString(int index) const
     case SqlType::Date:
         return toDateTime(index).toString(u"yyyy-MM-dd hh:mm:ss"_s);
     case SqlType::Time:
-        return toTime(load<ISC_TIME>(data)).toString(u"hh:mm:ss"_s);
+        return engineTime(load<ISC_TIME>(data)).toString(u"hh:mm:ss"_s);
     case SqlType::Blob:
     case SqlType::TextBlob:
         return CodePage::fromWin1250(d->readBlob(field));
@@ -435,17 +434,49 @@ QDateTime Cursor::toDateTime(int index) const
     switch (field.kind) {
     case SqlType::Timestamp: {
         const auto stamp = load<ISC_TIMESTAMP>(data);
-        return d->localDateTime(index, stamp.timestamp_date, stamp.timestamp_time);
+        return d->localDateTime(stamp.timestamp_date, stamp.timestamp_time);
     }
     case SqlType::Date:
-        return d->localDateTime(index, load<ISC_DATE>(data), 0);
+        return d->localDateTime(load<ISC_DATE>(data), 0);
     case SqlType::Time:
-        return QDateTime(QDate(1899, 12, 30), toTime(load<ISC_TIME>(data)));
+        return QDateTime(QDate(1899, 12, 30), engineTime(load<ISC_TIME>(data)));
     case SqlType::Char:
     case SqlType::VarChar:
         return QDateTime::fromString(toString(index).trimmed(), Qt::ISODate);
     default:
         return QDateTime();
+    }
+}
+
+QDate Cursor::toDate(int index) const
+{
+    const OutputField &field = d->field(index);
+    if (d->isNull(field))
+        return QDate();
+    const unsigned char *data = d->data(field);
+    switch (field.kind) {
+    case SqlType::Timestamp:
+        return engineDate(load<ISC_TIMESTAMP>(data).timestamp_date);
+    case SqlType::Date:
+        return engineDate(load<ISC_DATE>(data));
+    default:
+        return toDateTime(index).date();
+    }
+}
+
+QTime Cursor::toTime(int index) const
+{
+    const OutputField &field = d->field(index);
+    if (d->isNull(field))
+        return QTime();
+    const unsigned char *data = d->data(field);
+    switch (field.kind) {
+    case SqlType::Timestamp:
+        return engineTime(load<ISC_TIMESTAMP>(data).timestamp_time);
+    case SqlType::Time:
+        return engineTime(load<ISC_TIME>(data));
+    default:
+        return toDateTime(index).time();
     }
 }
 
@@ -492,7 +523,7 @@ QVariant Cursor::value(int index) const
     case SqlType::Date:
         return toDateTime(index);
     case SqlType::Time:
-        return toTime(load<ISC_TIME>(d->data(field)));
+        return engineTime(load<ISC_TIME>(d->data(field)));
     case SqlType::Blob:
         return d->readBlob(field);
     case SqlType::TextBlob:

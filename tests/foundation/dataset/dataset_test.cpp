@@ -462,6 +462,39 @@ TEST(DataSetEditing, TextLongerThanTheFieldIsCut)
     EXPECT_EQ(dataSet.fieldByName(u"CODE"_s).asString(), u"ABCD"_s);
 }
 
+// A provider may define or drop fields after some rows are in: those rows keep their values.
+TEST(DataSetFields, FieldsChangedWhileLoadingKeepTheLoadedValues)
+{
+    class ReshapingProvider : public FakeProvider
+    {
+    public:
+        ReshapingProvider()
+            : FakeProvider({}, {})
+        {}
+        void load(DataSet &dataSet, const QVariantList &) override
+        {
+            addFields(dataSet, ProductColumns);
+            for (const QVariantList &row : productRows())
+                dataSet.loadRow(row);
+            dataSet.addField(u"NOTE"_s, FieldType::String, 20);
+            dataSet.removeField(u"PRICE"_s);
+            dataSet.loadRow(QVariantList{4, u"Birs"_s, 1, u"új"_s});
+        }
+    };
+    DataSet dataSet;
+    dataSet.setProvider(std::make_shared<ReshapingProvider>());
+    dataSet.open();
+    EXPECT_EQ(dataSet.fieldNames(), (QStringList{u"ID"_s, u"NAME"_s, u"ACTIVE"_s, u"NOTE"_s}));
+    EXPECT_EQ(viewIds(dataSet), (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(viewValues(dataSet, u"NAME"_s),
+              (QVariantList{u"Alma"_s, u"Körte"_s, u"Szilva"_s, u"Birs"_s}));
+    EXPECT_EQ(viewValues(dataSet, u"ACTIVE"_s), (QVariantList{1, 1, 0, 1}));
+    EXPECT_EQ(viewValues(dataSet, u"NOTE"_s),
+              (QVariantList{QVariant(), QVariant(), QVariant(), u"új"_s}));
+    ASSERT_TRUE(dataSet.locate(u"NAME"_s, u"Szilva"_s));
+    EXPECT_EQ(currentId(dataSet), 3);
+}
+
 TEST(DataSetFields, CalculatedValuesAreComputedOnEveryRead)
 {
     DataSet dataSet;
@@ -673,6 +706,7 @@ TEST(DataSetApply, PendingChangesCarryOnlyWhatTheTableNeeds)
     dataSet.post();
 
     dataSet.last();
+    dataSet.prior();
     dataSet.remove();
 
     ASSERT_EQ(dataSet.pendingCount(), 3);
@@ -701,8 +735,95 @@ TEST(DataSetApply, PendingChangesCarryOnlyWhatTheTableNeeds)
 
     const PendingChange &removal = provider->applied[2];
     EXPECT_EQ(removal.kind, PendingChange::Kind::Delete);
-    EXPECT_EQ(removal.oldValues[size_t(id)], QVariant(4));
+    EXPECT_EQ(removal.oldValues[size_t(id)], QVariant(3));
     EXPECT_EQ(dataSet.pendingCount(), 0);
+}
+
+// A change that failed stays first in line; the row's next change must not queue behind it.
+TEST(DataSetApply, ALaterChangeOfAWaitingRowFoldsIntoItsChange)
+{
+    using Kind = PendingChange::Kind;
+    const auto appendBirs = [](DataSet &ds) {
+        ds.append();
+        ds.fieldByName(u"ID"_s).setValue(4);
+        setName(ds, u"Birs"_s);
+        ds.post();
+    };
+    const auto editRow = [](int id, const QString &field, const QVariant &value) {
+        return [id, field, value](DataSet &ds) {
+            ASSERT_TRUE(ds.locate(u"ID"_s, id));
+            ds.edit();
+            ds.fieldByName(field).setValue(value);
+            ds.post();
+        };
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void(DataSet &)> failing;
+        std::function<void(DataSet &)> then;
+        std::vector<Kind> sent;
+        QList<QString> marked; // of the one change sent
+        QVariant oldId;
+        QVariant newName;
+    };
+    const Case cases[] = {
+        {"edit of a waiting insert",
+         appendBirs,
+         editRow(4, u"NAME"_s, u"Dió"_s),
+         {Kind::Insert},
+         {u"ID"_s, u"NAME"_s},
+         QVariant(),
+         u"Dió"_s},
+        {"delete of a waiting insert", appendBirs, [](DataSet &ds) { ds.remove(); }, {}},
+        {"edit of a waiting update",
+         editRow(1, u"NAME"_s, u"Birs"_s),
+         editRow(1, u"PRICE"_s, 110.0),
+         {Kind::Update},
+         {u"NAME"_s, u"PRICE"_s},
+         1,
+         u"Birs"_s},
+        {"delete of a row whose key change waits",
+         editRow(1, u"ID"_s, 7),
+         [](DataSet &ds) {
+             ASSERT_TRUE(ds.locate(u"ID"_s, 7));
+             ds.remove();
+         },
+         {Kind::Delete},
+         {},
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DataSet dataSet;
+        auto provider = productProvider();
+        provider->failures = 1;
+        dataSet.setProvider(provider);
+        dataSet.open();
+        EXPECT_THROW(c.failing(dataSet), DbError);
+        ASSERT_EQ(dataSet.pendingCount(), 1);
+
+        c.then(dataSet);
+        EXPECT_EQ(dataSet.pendingCount(), 0);
+        std::vector<Kind> sent;
+        for (const PendingChange &change : provider->applied)
+            sent.push_back(change.kind);
+        EXPECT_EQ(sent, c.sent);
+        if (provider->applied.size() != 1)
+            continue;
+        const PendingChange &change = provider->applied[0];
+        QList<QString> marked;
+        for (int i = 0; i < change.assigned.size(); ++i) {
+            if (change.assigned.testBit(i))
+                marked.append(dataSet.field(i).name());
+        }
+        EXPECT_EQ(marked, c.marked);
+        const int id = dataSet.fieldByName(u"ID"_s).index();
+        const int name = dataSet.fieldByName(u"NAME"_s).index();
+        EXPECT_EQ(change.oldValues.empty() ? QVariant() : change.oldValues[size_t(id)], c.oldId);
+        EXPECT_EQ(change.newValues.empty() ? QVariant() : change.newValues[size_t(name)],
+                  c.newName);
+    }
 }
 
 TEST(DataSetApply, AFailedApplyThrowsAndKeepsTheChangeForTheNextApply)

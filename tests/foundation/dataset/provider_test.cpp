@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -311,6 +313,58 @@ TEST_F(ProviderTest, PendingInsertGoesOutOnceTheConflictIsGone)
     dataSet->applyUpdates();
     EXPECT_EQ(dataSet->pendingCount(), 0);
     EXPECT_EQ(readElsewhere(u"SELECT NAME FROM PARTNER WHERE CODE = 'AAA'"_s), u"Második"_s);
+}
+
+// The user corrects the value the table refused and posts again: the correction goes out with
+// the waiting change instead of queueing behind it.
+TEST_F(ProviderTest, ACorrectedRowReachesTheTableOnce)
+{
+    struct Row
+    {
+        const char *change;
+        bool rowExists;
+        std::function<void(DataSet &)> start;
+    };
+    const Row rows[] = {
+        {"insert", false,
+         [](DataSet &ds) {
+             ds.append();
+             ds.fieldByName(u"ID"_s).setAsInteger(2);
+             ds.fieldByName(u"NAME"_s).setAsString(u"Második"_s);
+         }},
+        {"update", true,
+         [](DataSet &ds) {
+             ASSERT_TRUE(ds.locate(u"ID"_s, 2));
+             ds.edit();
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.change);
+        db().execute(u"DELETE FROM PARTNER"_s);
+        addPartner(1, u"Első"_s, u"Budapest"_s, u"AAA"_s);
+        if (row.rowExists)
+            addPartner(2, u"Második"_s, u"Budapest"_s, u"BBB"_s);
+        auto dataSet = partners();
+        dataSet->open();
+        row.start(*dataSet);
+        dataSet->fieldByName(u"CODE"_s).setAsString(u"AAA"_s);
+        try {
+            dataSet->post();
+            ADD_FAILURE() << "the duplicate code went through";
+        } catch (const DbError &error) {
+            EXPECT_EQ(error.gdsCode(), DuplicateInUniqueIndex);
+        }
+        EXPECT_EQ(dataSet->pendingCount(), 1);
+
+        dataSet->edit();
+        dataSet->fieldByName(u"CODE"_s).setAsString(u"CCC"_s);
+        EXPECT_NO_THROW(dataSet->post());
+        EXPECT_EQ(dataSet->pendingCount(), 0);
+        EXPECT_EQ(readElsewhere(u"SELECT COUNT(*) FROM PARTNER"_s).toInt(), 2);
+        EXPECT_EQ(readElsewhere(u"SELECT LIST(ID || ' ' || NAME) FROM PARTNER"
+                                " WHERE CODE = 'CCC'"_s),
+                  u"2 Második"_s);
+    }
 }
 
 TEST_F(ProviderTest, TextRoundTripsUnchanged)

@@ -118,6 +118,59 @@ TEST_F(ConnectionTest, ConvertsBetweenKindsOnRequest)
     EXPECT_EQ(cursor.toBytes(2), QByteArray("42 "));
 }
 
+TEST_F(ConnectionTest, ReadsTheDateOrTheTimeOfAColumn)
+{
+    Cursor cursor = db().openCursor(
+        u"SELECT CAST('2024.03.31 02:30:00' AS DATE), CAST('2024.10.27 02:30:00' AS TIMESTAMP),"
+        " '2024-05-06T07:08:09', CAST(NULL AS DATE)"
+        " FROM RDB$DATABASE"_s);
+    ASSERT_TRUE(cursor.next());
+    struct Case
+    {
+        int column;
+        QDate date;
+        QTime time;
+    };
+    // Hours that a daylight-saving change skips or repeats in Central Europe come as stored.
+    const Case cases[] = {
+        {0, QDate(2024, 3, 31), QTime(2, 30)},
+        {1, QDate(2024, 10, 27), QTime(2, 30)},
+        {2, QDate(2024, 5, 6), QTime(7, 8, 9)},
+        {3, QDate(), QTime()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(cursor.toDate(c.column), c.date);
+        EXPECT_EQ(cursor.toTime(c.column), c.time);
+    }
+}
+
+// Time stamps repeat (dates at midnight) or not (moments); more distinct ones than a cursor
+// keeps at once.
+TEST_F(ConnectionTest, ReadsManyTimeStampsAsTheirLocalDateTimes)
+{
+    db().execute(u"CREATE TABLE STAMPS (N INTEGER, T TIMESTAMP)"_s);
+    constexpr int Rows = 9000;
+    const auto stampOf = [](int n) {
+        const QDate date = QDate(2024, 1, 10).addDays(n % 3);
+        return QDateTime(date, n % 2 == 0 ? QTime(0, 0) : QTime(0, 0).addSecs(n));
+    };
+    {
+        TransactionScope scope(db());
+        Statement insert = db().prepare(u"INSERT INTO STAMPS VALUES (?, ?)"_s);
+        for (int n = 0; n < Rows; ++n)
+            insert.execute({n, stampOf(n)});
+        scope.commit();
+    }
+    Cursor cursor = db().openCursor(u"SELECT N, T FROM STAMPS ORDER BY N"_s);
+    int n = 0;
+    for (; cursor.next(); ++n) {
+        ASSERT_EQ(cursor.toInt(0), n);
+        ASSERT_EQ(cursor.toDateTime(1), stampOf(n));
+    }
+    EXPECT_EQ(n, Rows);
+}
+
 TEST_F(ConnectionTest, Dialect1ReadsDoubleQuotesAsText)
 {
     EXPECT_EQ(db().scalar(u"SELECT \"abc\" FROM RDB$DATABASE"_s), QVariant(u"abc"_s));
