@@ -1,0 +1,395 @@
+#include "foundation/net/thttps.h"
+
+#include "foundation/text/codepage.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QSettings>
+#include <QUrl>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A proxy that keeps refusing the credentials its handler gives is not asked forever.
+constexpr int MaxProxyAuthRetries = 3;
+constexpr long MaxRedirects = 15;
+
+void initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+QString configuredCaFile()
+{
+    if (!QCoreApplication::instance())
+        return {};
+    const QSettings settings(
+        QDir(QCoreApplication::applicationDirPath()).filePath(u"Ledgora.ini"_s),
+        QSettings::IniFormat);
+    return settings.value(u"Network/CAFile"_s).toString();
+}
+
+struct CurlDeleter
+{
+    void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
+};
+struct SlistDeleter
+{
+    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+};
+
+// What the library's callbacks need during one transfer. An exception from a caller's handler
+// must not cross the library's C frames: it is kept here, the transfer is ended, and it is
+// thrown again once the library has returned.
+struct TransferContext
+{
+    CURL *curl = nullptr;
+    const TWorkBeginHandler *workBegin = nullptr;
+    const TWorkHandler *work = nullptr;
+    const TWorkEndHandler *workEnd = nullptr;
+    QByteArray caFile;
+
+    QByteArray body; // of the latest reply in the chain (redirects, proxy refusals)
+    qint64 bodyRead = 0;
+    bool readBegun = false;
+    bool writeBegun = false;
+    bool writeEnded = false;
+    std::exception_ptr handlerError;
+
+    template <typename Call>
+    bool guarded(Call &&call)
+    {
+        if (handlerError)
+            return false;
+        try {
+            call();
+            return true;
+        } catch (...) {
+            handlerError = std::current_exception();
+            return false;
+        }
+    }
+    bool beginWork(TWorkMode mode, qint64 max)
+    {
+        return !*workBegin || guarded([&] { (*workBegin)(mode, max); });
+    }
+    bool progress(TWorkMode mode, qint64 count)
+    {
+        return !*work || guarded([&] { (*work)(mode, count); });
+    }
+    bool endWork(TWorkMode mode)
+    {
+        return !*workEnd || guarded([&] { (*workEnd)(mode); });
+    }
+    bool endWriting()
+    {
+        if (!writeBegun || writeEnded)
+            return true;
+        writeEnded = true;
+        return endWork(TWorkMode::Write);
+    }
+    bool endReading()
+    {
+        if (!readBegun)
+            return true;
+        readBegun = false;
+        return endWork(TWorkMode::Read);
+    }
+};
+
+size_t onHeader(char *data, size_t size, size_t count, void *userData)
+{
+    auto *context = static_cast<TransferContext *>(userData);
+    const size_t length = size * count;
+    // A status line starts another reply; what came before belonged to one that was passed by.
+    if (length >= 5 && qstrncmp(data, "HTTP/", 5) == 0) {
+        context->body.clear();
+        context->bodyRead = 0;
+        if (!context->endReading())
+            return 0;
+    }
+    return length;
+}
+
+size_t onBody(char *data, size_t size, size_t count, void *userData)
+{
+    auto *context = static_cast<TransferContext *>(userData);
+    const size_t length = size * count;
+    if (!context->endWriting())
+        return 0;
+    if (!context->readBegun) {
+        curl_off_t announced = -1;
+        curl_easy_getinfo(context->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        context->readBegun = true;
+        if (!context->beginWork(TWorkMode::Read, announced > 0 ? qint64(announced) : 0))
+            return 0;
+    }
+    context->body.append(data, qsizetype(length));
+    context->bodyRead += qint64(length);
+    return context->progress(TWorkMode::Read, context->bodyRead) ? length : 0;
+}
+
+int onTransferInfo(void *userData, curl_off_t, curl_off_t, curl_off_t uploadTotal,
+                   curl_off_t uploaded)
+{
+    auto *context = static_cast<TransferContext *>(userData);
+    if (context->handlerError)
+        return 1;
+    if (uploadTotal <= 0 || context->writeEnded)
+        return 0;
+    if (!context->writeBegun) {
+        context->writeBegun = true;
+        if (!context->beginWork(TWorkMode::Write, qint64(uploadTotal)))
+            return 1;
+    }
+    if (uploaded > 0 && !context->progress(TWorkMode::Write, qint64(uploaded)))
+        return 1;
+    if (uploaded >= uploadTotal && !context->endWriting())
+        return 1;
+    return 0;
+}
+
+// Adds the configured CA file to the trust store the library built from the system's store.
+CURLcode onSslContext(CURL *, void *sslContext, void *userData)
+{
+    auto *context = static_cast<TransferContext *>(userData);
+    if (context->caFile.isEmpty())
+        return CURLE_OK;
+    X509_STORE *store = SSL_CTX_get_cert_store(static_cast<SSL_CTX *>(sslContext));
+    if (X509_STORE_load_file(store, context->caFile.constData()) != 1)
+        return CURLE_SSL_CACERT_BADFILE;
+    return CURLE_OK;
+}
+
+// The charset named by a Content-Type value, empty when it names none.
+QByteArray charsetOf(const char *contentType)
+{
+    if (!contentType)
+        return {};
+    for (const QByteArray &part : QByteArray(contentType).split(';')) {
+        const QByteArray item = part.trimmed();
+        if (item.toLower().startsWith("charset="))
+            return item.mid(8).replace('"', QByteArray()).trimmed();
+    }
+    return {};
+}
+
+QString decodeBody(const QByteArray &body, const QByteArray &charset)
+{
+    const QByteArray name = charset.toUpper();
+    if (name.isEmpty() || name == "UTF-8" || name == "UTF8")
+        return QString::fromUtf8(body);
+    try {
+        return CodePage::toUnicode(body, name.constData());
+    } catch (const std::invalid_argument &) {
+        return QString::fromUtf8(body); // a charset unknown here: the services write UTF-8
+    }
+}
+
+void writeAll(QIODevice &target, const QByteArray &bytes)
+{
+    if (!bytes.isEmpty())
+        target.write(bytes);
+}
+
+QByteArray readWhole(QIODevice &source)
+{
+    if (!source.isSequential())
+        source.seek(0);
+    return source.readAll();
+}
+
+} // namespace
+
+struct THTTPS::Reply
+{
+    bool transferred = false; // the library finished the transfer without an error
+    int status = 0;
+    QByteArray body;
+    QByteArray charset;
+};
+
+THTTPS::THTTPS()
+    : m_userAgent(u"Korvana HTTPS"_s)
+    , m_caFile(configuredCaFile())
+{
+    initCurlOnce();
+}
+
+THTTPS::~THTTPS() = default;
+
+QString THTTPS::Get(const QString &url)
+{
+    const Reply reply = perform(url, nullptr, "text/html");
+    if (!reply.transferred || reply.status < 200 || reply.status > 299)
+        return {};
+    return decodeBody(reply.body, reply.charset);
+}
+
+void THTTPS::Get(const QString &url, QIODevice &AResposeContent)
+{
+    writeAll(AResposeContent, perform(url, nullptr, "text/html").body);
+}
+
+void THTTPS::Post(const QString &url, QIODevice &Source, QIODevice &Response,
+                  const QByteArray &Boundary)
+{
+    const QByteArray body = readWhole(Source);
+    writeAll(Response, perform(url, &body, "multipart/form-data; boundary=" + Boundary).body);
+}
+
+void THTTPS::SendFile(const QString &url, QIODevice &Source, QIODevice &Response,
+                      const QByteArray &Boundary, const QString &FileName)
+{
+    const QByteArray crlf("\r\n");
+    QByteArray body;
+    body += "--" + Boundary + crlf;
+    body +=
+        CodePage::toWin1250(u"Content-Disposition: form-data; name=\"commandfile\"; filename=\""_s +
+                            FileName + u"\""_s) +
+        crlf;
+    body += "Content-type: application/octet-stream" + crlf + crlf;
+    body += readWhole(Source);
+    body += crlf + "--" + Boundary + "--";
+
+    writeAll(Response, perform(url, &body, "multipart/form-data; boundary=" + Boundary).body);
+}
+
+THTTPS::Reply THTTPS::perform(const QString &url, const QByteArray *postBody,
+                              const QByteArray &contentType)
+{
+    m_responseCode = 0;
+    for (int retry = 0;; ++retry) {
+        Reply reply = performOnce(url, postBody, contentType);
+        if (reply.status == 407 && !m_proxyServer.isEmpty() && m_proxyAuthHandler &&
+            retry < MaxProxyAuthRetries) {
+            QString user = m_proxyUser;
+            QString password = m_proxyPassword;
+            if (m_proxyAuthHandler(user, password)) {
+                m_proxyUser = user;
+                m_proxyPassword = password;
+                continue;
+            }
+        }
+        m_responseCode = reply.status;
+        return reply;
+    }
+}
+
+THTTPS::Reply THTTPS::performOnce(const QString &url, const QByteArray *postBody,
+                                  const QByteArray &contentType)
+{
+    Reply reply;
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl)
+        return reply;
+    CURL *handle = curl.get();
+
+    TransferContext context;
+    context.curl = handle;
+    context.workBegin = &m_workBegin;
+    context.work = &m_work;
+    context.workEnd = &m_workEnd;
+    context.caFile = QFile::encodeName(m_caFile);
+
+    std::unique_ptr<curl_slist, SlistDeleter> headers;
+    auto addHeader = [&headers](const QByteArray &line) {
+        if (curl_slist *list = curl_slist_append(headers.get(), line.constData())) {
+            (void)headers.release();
+            headers.reset(list);
+        }
+    };
+    addHeader("Accept: text/html, */*");
+    addHeader("Content-Type: " + contentType);
+    addHeader("Expect:"); // the services do not answer "100 Continue"
+
+    const QByteArray encodedUrl = QUrl(url).toEncoded();
+    const QByteArray userAgent = m_userAgent.toUtf8();
+    const long timeoutSeconds = std::max(1L, long((m_readTimeout + 999) / 1000));
+
+    curl_easy_setopt(handle, CURLOPT_URL, encodedUrl.constData());
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, MaxRedirects);
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent.constData());
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(m_readTimeout));
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
+
+    curl_easy_setopt(handle, CURLOPT_SSLVERSION,
+                     long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2));
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, onSslContext);
+    curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, &context);
+    // The store is extended per transfer, so it must not be shared through the library's cache.
+    curl_easy_setopt(handle, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+
+    // Only the proxy set here is used, never one from the environment.
+    const QByteArray proxy = m_proxyServer.trimmed().toUtf8();
+    const QByteArray proxyUser = m_proxyUser.toUtf8();
+    const QByteArray proxyPassword = m_proxyPassword.toUtf8();
+    curl_easy_setopt(handle, CURLOPT_PROXY, proxy.constData());
+    curl_easy_setopt(handle, CURLOPT_NOPROXY, "");
+    if (!proxy.isEmpty()) {
+        if (m_proxyPort > 0)
+            curl_easy_setopt(handle, CURLOPT_PROXYPORT, long(m_proxyPort));
+        curl_easy_setopt(handle, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC));
+        if (!proxyUser.isEmpty()) {
+            curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+            curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+        }
+    }
+
+    if (postBody) {
+        curl_easy_setopt(handle, CURLOPT_POST, 1L);
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postBody->size()));
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, postBody->constData());
+    }
+
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &context);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &context);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, onTransferInfo);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &context);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+
+    const CURLcode result = curl_easy_perform(handle);
+    context.endWriting();
+    context.endReading();
+
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    if (status == 0)
+        curl_easy_getinfo(handle, CURLINFO_HTTP_CONNECTCODE, &status);
+    const char *replyType = nullptr;
+    curl_easy_getinfo(handle, CURLINFO_CONTENT_TYPE, &replyType);
+
+    reply.transferred = result == CURLE_OK;
+    reply.status = int(status);
+    reply.body = std::move(context.body);
+    reply.charset = charsetOf(replyType);
+
+    if (context.handlerError)
+        std::rethrow_exception(context.handlerError);
+    return reply;
+}
