@@ -1,0 +1,203 @@
+#include "shell/core/mainformservices.h"
+
+#include "foundation/shared/mainparams.h"
+#include "foundation/text/texthelpers.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace MainFormServices {
+
+namespace {
+
+enum class Point { Always, WhenNumeric };
+
+// A part with its closing point: kept when it has one, else added always (a district) or only
+// after a digit (house number, building, stairway, floor, door).
+QString withPoint(const QString &part, Point rule)
+{
+    if (part.endsWith(u'.'))
+        return part;
+    if (rule == Point::Always || part.back().isDigit())
+        return part + u'.';
+    return part;
+}
+
+bool isGroundFloor(const QString &floor)
+{
+    for (const QStringView word : GroundFloorWords) {
+        if (floor.endsWith(word, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+// Appends " " + text when the part is given.
+void addPart(QString &line, const QString &part, const QString &text)
+{
+    if (!part.isEmpty())
+        line += u' ' + text;
+}
+
+} // namespace
+
+QString concateAddress(const QString &streetName, const QString &streetType,
+                       const QString &houseNumber, const QString &lotNumber,
+                       const QString &district, const QString &building, const QString &stairway,
+                       const QString &floor, const QString &door, bool hungarianStyle)
+{
+    const QString name = streetName.trimmed();
+    const QString type = streetType.trimmed();
+    const QString house = houseNumber.trimmed();
+    const QString lot = lotNumber.trimmed();
+    const QString dist = district.trimmed();
+    const QString build = building.trimmed();
+    const QString stair = stairway.trimmed();
+    const QString level = floor.trimmed();
+    const QString flat = door.trimmed();
+
+    QString line;
+    if (!hungarianStyle) {
+        if (!dist.isEmpty())
+            line = dist + u' ';
+        line += name;
+        for (const QString &part : {type, house, lot, build, stair})
+            addPart(line, part, part);
+        if (!level.isEmpty() && !flat.isEmpty()) {
+            line += u' ' + level + u'/' + flat;
+        } else {
+            addPart(line, level, level);
+            addPart(line, flat, flat);
+        }
+        return line.trimmed();
+    }
+
+    if (!dist.isEmpty())
+        line = withPoint(dist, Point::Always) + u" ker. "_s;
+    line += name;
+    addPart(line, type, type);
+    addPart(line, house, house.isEmpty() ? house : withPoint(house, Point::WhenNumeric));
+    addPart(line, lot, lot);
+    if (!build.isEmpty())
+        line += u' ' + withPoint(build, Point::WhenNumeric) + u" ép."_s;
+    if (!stair.isEmpty())
+        line += u' ' + withPoint(stair, Point::WhenNumeric) + u" lh."_s;
+    if (!level.isEmpty() && !flat.isEmpty())
+        return (line + u' ' + level + u'/' + flat).trimmed();
+    if (!level.isEmpty()) {
+        if (isGroundFloor(level))
+            line += u' ' + level;
+        else
+            line += u' ' + withPoint(level, Point::WhenNumeric) + u" em."_s;
+    }
+    if (!flat.isEmpty())
+        line += u' ' + withPoint(flat, Point::WhenNumeric) + u" ajtó"_s;
+    return line.trimmed();
+}
+
+QString concateCity(const QString &city, const QString &district)
+{
+    QString result = city.trimmed();
+    if (!district.isEmpty())
+        result += u", "_s + withPoint(district, Point::Always) + u" ker."_s;
+    return result;
+}
+
+QString filterTextToSearch(const QString &fieldName, const QString &searchText)
+{
+    const QString escaped = FBEscapeString(searchText);
+    if (searchText.size() == 2 && isListed(QStringView(searchText).sliced(1), AccentedLetters))
+        return fieldName + u" LIKE '%"_s + escaped + u"%'"_s;
+    return u"UPPER("_s + fieldName + u") LIKE '%"_s + escaped.toUpper() + u"%'"_s;
+}
+
+QString cleanedComputerName(const QString &hostName)
+{
+    QString name = hostName;
+    name.replace(u'-', u'_').replace(u'+', u'_');
+    return EscapeString(name);
+}
+
+QString cleanedUserName(const QString &systemUserName)
+{
+    QString result;
+    for (const QChar c : systemUserName) {
+        // Characters without an ASCII form would become "?", which is dropped like any other
+        // character that cannot stand in a database object name.
+        const char16_t u = c.unicode();
+        if ((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') ||
+            u == u'_')
+            result.append(c);
+    }
+    return result;
+}
+
+QString lockName(const QString &userName, const QString &computerName)
+{
+    return userName + u'-' + computerName;
+}
+
+QString firebirdClientVersion(const QString &memoryMap)
+{
+    static const QRegularExpression library(u"/libfbclient\\.so\\.(\\d+)\\.(\\d+)"_s);
+    const QRegularExpressionMatch match = library.match(memoryMap);
+    if (!match.hasMatch())
+        return u"<n/a>"_s;
+    return match.captured(1) + u'.' + match.captured(2);
+}
+
+QString uptimeText(qint64 milliseconds)
+{
+    const qint64 seconds = milliseconds / 1000;
+    return u"%1d %2h %3m %4s"_s.arg(seconds / 86400)
+        .arg((seconds / 3600) % 24, 2, 10, QChar(u'0'))
+        .arg((seconds / 60) % 60, 2, 10, QChar(u'0'))
+        .arg(seconds % 60, 2, 10, QChar(u'0'));
+}
+
+ShortDateFormat adjustShortDateFormat(const QString &format, QChar separator)
+{
+    ShortDateFormat result{format, separator};
+    bool replaced = false;
+    for (qsizetype at = result.format.indexOf(u". "_s); at >= 0;
+         at = result.format.indexOf(u". "_s)) {
+        result.format.replace(at, 2, u'/');
+        replaced = true;
+    }
+    if (replaced) {
+        const qsizetype point = result.format.indexOf(u'.');
+        if (point >= 0)
+            result.format[point] = u'/';
+        result.separator = u'.';
+    }
+    return result;
+}
+
+QString formatShortDate(const QDate &date, const ShortDateFormat &format)
+{
+    QString pattern = format.format;
+    pattern.replace(u'/', format.separator);
+    return date.toString(pattern);
+}
+
+FirstRunGeometry firstRunGeometry(const QSize &screen)
+{
+    FirstRunGeometry geometry;
+    if (screen.width() < 1400) {
+        geometry.maximized = true;
+        return geometry;
+    }
+    const double factor = screen.width() < 1600 ? 0.9 : screen.width() < 1900 ? 0.85 : 0.8;
+    // Halves go to the even neighbour (the default rounding mode), as the system's rounding does.
+    geometry.width = int(std::nearbyint(screen.width() * factor));
+    geometry.height = int(std::nearbyint(screen.height() * factor));
+    geometry.left = (screen.width() - geometry.width) / 2;
+    geometry.top = (screen.height() - geometry.height) / 2;
+    return geometry;
+}
+
+} // namespace MainFormServices

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The names and the version under which the program shows itself: the start-up window, the
+// main window's caption, the event-log source and the error report.
+namespace ProgramIdentity {
+
+// Major, minor and the release with two digits.
+inline QString version()
+{
+    return QStringLiteral(LEDGORA_VERSION);
+}
+// The source name of the program's event-log entries.
+inline QString eventSource()
+{
+    return QStringLiteral("Korvana Invoice ") + version();
+}
+// The application title, set before the windows are made.
+inline QString applicationTitle()
+{
+    return QString::fromUtf16(u"Korvana Sz\u00e1ml\u00e1z\u00f3");
+}
+
+} // namespace ProgramIdentity

@@ -1,0 +1,217 @@
+#include "shell/ledgoraapplication.h"
+
+#include "data/datamodule/datamodulehalt.h"
+#include "data/datamodule/tdataform.h"
+#include "data/users/userlist.h"
+#include "foundation/translation/tkorvlanguage.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/colorschemeregistry.h"
+#include "foundation/ui/slotguard.h"
+#include "foundation/ui/tcolordesigner.h"
+#include "foundation/ui/tservicedesignform.h"
+#include "foundation/ui/uienvironment.h"
+#include "foundation/ui/windowdialogservice.h"
+#include "shell/core/programidentity.h"
+#include "shell/navigation/ui/tmenuform.h"
+#include "shell/navigation/ui/tmenuform.h"
+#include "shell/tmainform.h"
+#include "shell/tsplashform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+LedgoraApplication *runningApplication = nullptr;
+
+} // namespace
+
+LedgoraApplication::LedgoraApplication(Options options)
+    : m_options(std::move(options))
+{
+    Q_ASSERT(!runningApplication);
+    runningApplication = this;
+    LoginedUser.UserId = -1;
+}
+
+LedgoraApplication::~LedgoraApplication()
+{
+    // The services over the database go first; the main window takes back the settings facade
+    // the data module lent it, and gives up the one it made for the user.
+    if (m_mainForm)
+        m_mainForm->MenuForm = nullptr;
+    m_menuForm.reset();
+    m_userList.reset();
+    m_users.reset();
+    if (m_mainForm)
+        m_mainForm->FreeUserConfig();
+    m_dataForm.reset();
+    UiEnvironment &environment = uiEnvironment();
+    environment.dialogs = nullptr;
+    m_windowDialogs.reset();
+    ColorSchemeRegistry::setInstance(nullptr);
+    m_serviceDesignForm.reset();
+    environment.shell = nullptr;
+    environment.mainProvider = nullptr;
+    environment.language = nullptr;
+    m_mainForm.reset();
+    m_splash.reset();
+    m_upgradeSplash.reset();
+    runningApplication = nullptr;
+}
+
+LedgoraApplication *LedgoraApplication::instance()
+{
+    return runningApplication;
+}
+
+DialogService &LedgoraApplication::Dialogs() const
+{
+    return m_options.dialogs ? *m_options.dialogs : *m_windowDialogs;
+}
+
+int LedgoraApplication::run()
+{
+    try {
+        start();
+    } catch (const DataModuleHalt &halt) {
+        freeSplashForm();
+        m_upgradeSplash.reset();
+        return halt.exitCode();
+    } catch (...) {
+        reportStartUpError(std::current_exception());
+        return 1;
+    }
+    if (terminated())
+        return exitCode();
+    const int code = QApplication::exec();
+    return terminated() ? exitCode() : code;
+}
+
+void LedgoraApplication::start()
+{
+    CreateSplashForm();
+    CheckPrintersExists();
+    CreateWindows();
+    freeSplashForm();
+    m_upgradeSplash.reset();
+}
+
+void LedgoraApplication::CreateSplashForm()
+{
+    m_splash = std::make_unique<TSplashForm>();
+    m_upgradeSplash = std::make_unique<TUpgradeSplashForm>();
+    m_splash->show();
+    // The window system maps the window only from its events; the start-up has no loop yet.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_splash->AddProgress(1);
+    emit splashCreated(m_splash.get());
+}
+
+void LedgoraApplication::CheckPrintersExists()
+{
+    PrinterInstalled = !installedPrinterNames().isEmpty();
+}
+
+void LedgoraApplication::CreateWindows()
+{
+    Title = ProgramIdentity::applicationTitle();
+
+    setSplashText(u"Főablak létrehozása"_s);
+    m_installationKey = InstallationKey::openOrCreate(
+        QDir(m_options.programFolder).filePath(u"installation.key"_s));
+    m_mainForm = std::make_unique<TMainForm>(*this);
+    // The data module talks to the user from its first step: the colour scheme and the message
+    // windows come right after the main window that holds the language.
+    fillUiEnvironment();
+    setProgress(2);
+
+    setSplashText(u"Adatbázis megnyitás"_s);
+    m_dataForm = std::make_unique<TDataForm>(*m_mainForm, Dialogs(), *m_mainForm->Provider(),
+                                             *m_installationKey);
+    m_dataForm->DataModuleCreate();
+    m_users = std::make_unique<Users>(m_dataForm->DataBase, *m_mainForm, Dialogs(),
+                                      *m_mainForm->Provider(), LoginedUser, m_clock);
+    m_userList = std::make_unique<UserList>(
+        m_dataForm->DataBase, Dialogs(), *m_mainForm->Provider(), LoginedUser, *m_installationKey);
+    setProgress(3);
+
+    // TODO: the document, webshop, stock and master-data windows and data modules join here in
+    // their order as they are built.
+    m_menuForm = std::make_unique<TMenuForm>(*m_mainForm, LoginedUser);
+    m_menuForm->setPageControl(m_mainForm->PcMain);
+    m_mainForm->MenuForm = m_menuForm.get();
+    setProgress(97);
+    setProgress(100);
+
+    setSplashText(u"Betöltés kész, kezdőoldal indítása"_s);
+    m_mainForm->show();
+}
+
+void LedgoraApplication::fillUiEnvironment()
+{
+    UiEnvironment &environment = uiEnvironment();
+    environment.language = &m_mainForm->Language();
+    environment.mainProvider = m_mainForm->Provider();
+    environment.shell = m_mainForm.get();
+
+    m_serviceDesignForm = std::make_unique<TServiceDesignForm>();
+    ColorSchemeRegistry::setInstance(m_serviceDesignForm->ColorDesigner());
+    m_serviceDesignForm->SetInformationBalloonDesign = [this](const QFont &font, TColor color) {
+        m_mainForm->SetInformationBalloonDesign(font, color);
+    };
+
+    if (!m_options.dialogs)
+        m_windowDialogs = std::make_unique<WindowDialogService>();
+    environment.dialogs = &Dialogs();
+}
+
+bool LedgoraApplication::login()
+{
+    if (m_options.login)
+        return m_options.login(*m_mainForm);
+    return m_mainForm->Login();
+}
+
+void LedgoraApplication::freeSplashForm()
+{
+    m_splash.reset();
+}
+
+void LedgoraApplication::setSplashText(const QString &text)
+{
+    if (m_splash)
+        m_splash->SetLoadInfoText(text);
+}
+
+void LedgoraApplication::setProgress(int percent)
+{
+    if (m_splash)
+        m_splash->AddProgress(percent);
+}
+
+void LedgoraApplication::terminate(int exitCode)
+{
+    if (!m_exitCode)
+        m_exitCode = exitCode;
+    QApplication::exit(*m_exitCode);
+}
+
+void LedgoraApplication::reportStartUpError(std::exception_ptr error)
+{
+    freeSplashForm();
+    m_upgradeSplash.reset();
+    if (m_mainForm) {
+        m_mainForm->KVExceptionHandler(nullptr, error);
+        return;
+    }
+    // Before the main window there is no report window, no language and no event-log writer
+    // of the main window: the system's message box says what stopped the start.
+    QMessageBox box(QMessageBox::Critical, ProgramIdentity::applicationTitle(),
+                    exceptionText(error), QMessageBox::Close);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
+}

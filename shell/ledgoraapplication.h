@@ -1,0 +1,121 @@
+#pragma once
+
+#include "data/users/userclock.h"
+#include "data/users/users.h"
+#include "foundation/settings/installationkey.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DialogService;
+class TDataForm;
+class TMainForm;
+class TMenuForm;
+class TServiceDesignForm;
+class TSplashForm;
+class TUpgradeSplashForm;
+class UserList;
+
+// The program: it owns the one instance of every window and data module the program block makes
+// (main window, data module, message windows, start-up windows), the logged-in user and the
+// program-wide flags, and runs the start-up order and the message loop. Code reaches the single
+// instances through it; tests make their own application on a temporary program folder.
+class LedgoraApplication : public QObject
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        // The program's folder: its database, connection file, languages and pictures.
+        QString programFolder;
+        // The command line after the program's name.
+        QStringList arguments;
+        // The message windows; null: the program's own.
+        DialogService *dialogs = nullptr;
+        // Stands in for the login window; null: the main window's login.
+        std::function<bool(TMainForm &mainForm)> login;
+    };
+
+    explicit LedgoraApplication(Options options);
+    ~LedgoraApplication() override;
+    LedgoraApplication(const LedgoraApplication &) = delete;
+    LedgoraApplication &operator=(const LedgoraApplication &) = delete;
+
+    // The application of this process while it exists.
+    static LedgoraApplication *instance();
+
+    // The program block: start-up window, the windows and data modules in their order, the main
+    // window shown (its first activation runs the login), then the message loop unless the
+    // program was ended on the way. Returns the process's exit code.
+    int run();
+    // The start-up without the message loop. A data-module refusal throws DataModuleHalt; other
+    // start-up errors throw as they come.
+    void start();
+
+    const Options &options() const { return m_options; }
+    TMainForm *MainForm() const { return m_mainForm.get(); }
+    TDataForm *DataForm() const { return m_dataForm.get(); }
+    TMenuForm *MenuForm() const { return m_menuForm.get(); }
+    Users *UserServices() const { return m_users.get(); }
+    // The user accounts as the users page and the password windows edit them.
+    UserList *UserListServices() const { return m_userList.get(); }
+    DialogService &Dialogs() const;
+    const InstallationKey &installationKey() const { return *m_installationKey; }
+    TServiceDesignForm *ServiceDesignForm() const { return m_serviceDesignForm.get(); }
+    TSplashForm *SplashForm() const { return m_splash.get(); }
+    TUpgradeSplashForm *UpgradeSplashForm() const { return m_upgradeSplash.get(); }
+
+    // The logged-in user; UserId -1 while nobody is.
+    TLoginedUserData LoginedUser;
+    // Program-wide flags.
+    bool PrinterInstalled = false;
+    bool WebshopEnabled = false; // the logged-in user has right 47
+    bool OwnSpecial = false;     // the settings hold "KorvanaOwnSpecial"
+    bool FillCityByZipActive = true;
+    // The application title (the main window's caption, untrimmed).
+    QString Title;
+
+    // Runs the login window (or what stands in for it); true when a user logged in.
+    bool login();
+    // Closes and frees the start-up window when it is still there.
+    void freeSplashForm();
+    void setSplashText(const QString &text);
+
+    // Ends the message loops with the process exit code; a start-up still running ends before
+    // the message loop begins.
+    void terminate(int exitCode);
+    bool terminated() const { return m_exitCode.has_value(); }
+    int exitCode() const { return m_exitCode.value_or(0); }
+
+signals:
+    // The start-up window exists and shows its first state.
+    void splashCreated(TSplashForm *splash);
+
+private:
+    void CreateSplashForm();
+    void CheckPrintersExists();
+    void CreateWindows();
+    void setProgress(int percent);
+    void reportStartUpError(std::exception_ptr error);
+    void fillUiEnvironment();
+
+    Options m_options;
+    UserClock m_clock;
+    std::optional<InstallationKey> m_installationKey;
+    std::unique_ptr<TSplashForm> m_splash;
+    std::unique_ptr<TUpgradeSplashForm> m_upgradeSplash;
+    std::unique_ptr<TMainForm> m_mainForm;
+    std::unique_ptr<TServiceDesignForm> m_serviceDesignForm;
+    std::unique_ptr<DialogService> m_windowDialogs;
+    std::unique_ptr<TDataForm> m_dataForm;
+    std::unique_ptr<Users> m_users;
+    std::unique_ptr<UserList> m_userList;
+    std::unique_ptr<TMenuForm> m_menuForm;
+    std::optional<int> m_exitCode;
+};

@@ -1,0 +1,146 @@
+#include "shell/login/userlogin.h"
+
+#include "shell/login/passwordrules.h"
+
+#include "data/users/builtinadministrator.h"
+#include "data/users/userlist.h"
+#include "data/users/users.h"
+
+#include "foundation/dataset/dataset.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/translation/tkorvprovider.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Result codes of Users::CheckUser.
+constexpr int Accepted = 0;
+constexpr int NoSuchUser = 1;
+constexpr int LoggedInElsewhere = 3;
+
+} // namespace
+
+UserLogin::UserLogin(Users &users, DialogService &dialogs, const TKorvProvider &texts,
+                     TLoginedUserData &loginedUser, const QString &programFolder)
+    : m_users(users)
+    , m_dialogs(dialogs)
+    , m_texts(texts)
+    , m_loginedUser(loginedUser)
+    , m_programFolder(programFolder)
+{}
+
+BalloonMessage UserLogin::warning(const QString &control, const QString &text) const
+{
+    return PasswordRules::warning(control, text, m_texts);
+}
+
+BalloonMessage UserLogin::wrongUserOrPassword() const
+{
+    return warning(u"PaBalloonBase"_s, m_texts.GetValue(u"WrongUsernameOrPasswordInformation"_s));
+}
+
+BalloonMessage UserLogin::loggedInElsewhere(const QString &loginTo) const
+{
+    return warning(u"EdUsername"_s,
+                   u"A felhasználó már be van jelentkezve másik gépen: "_s + loginTo);
+}
+
+BalloonMessage UserLogin::mustChangePassword() const
+{
+    return warning(u"EdPassword"_s,
+                   u"Ezt a jelszót biztonsági okokból kötelező megváltoztatni belépés előtt!"_s);
+}
+
+bool UserLogin::isInitialPassword(const QString &password) const
+{
+    return password.toLower() == BuiltInAdministrator::initialPassword(m_programFolder).toLower();
+}
+
+UserLogin::Result UserLogin::BuLoginClick(const QString &userName, const QString &password)
+{
+    if (isInitialPassword(password))
+        return {Outcome::Refused, mustChangePassword()};
+
+    const QString digest = GetMD5HashString(password);
+    int userId = 0;
+    QString loginTo;
+    const int check = m_users.CheckUser(userName, digest, userId, loginTo, false);
+    if (check == Accepted) {
+        // The stored digest decides as well: account 0 never gets in with its one-time password.
+        if (BuiltInAdministrator::hasInitialPassword(m_programFolder, userId, digest))
+            return {Outcome::Refused, mustChangePassword()};
+        m_loginedUser = m_users.FillUserDataByLogin(userName, password, true);
+        return {Outcome::Accepted, std::nullopt};
+    }
+    if (check == LoggedInElsewhere)
+        return {Outcome::Refused, loggedInElsewhere(loginTo)};
+
+    ++m_attemptCounter;
+    if (m_attemptCounter >= MaxAttempts)
+        return {Outcome::AttemptsExhausted, std::nullopt};
+    return {Outcome::Refused, wrongUserOrPassword()};
+}
+
+void UserLogin::warnMaxAttempts()
+{
+    m_dialogs.Information(m_texts.GetValue(u"MaxLoginAttemptWarning"_s), false, itWarning);
+}
+
+UserLogin::AccountCheck UserLogin::LaModifyPasswordClick(const QString &userName,
+                                                         const QString &password)
+{
+    int userId = 0;
+    QString loginTo;
+    const int check =
+        m_users.CheckUser(userName, GetMD5HashString(password), userId, loginTo, false);
+    if (check == Accepted)
+        return {userId, std::nullopt};
+    if (check == LoggedInElsewhere)
+        return {-1, loggedInElsewhere(loginTo)};
+    return {-1, wrongUserOrPassword()};
+}
+
+BalloonMessage UserLogin::passwordChangedBalloon() const
+{
+    return {u"EdPassword"_s, m_texts.GetValue(u"InformationCaption"_s) + u'!',
+            m_texts.GetValue(u"LoginByNewPasswordInformation"_s), BalloonIcon::Information};
+}
+
+bool UserLogin::ForgottenPasswordClick(const QString &userName, const QString &password,
+                                       std::optional<BalloonMessage> &refusal)
+{
+    int userId = 0;
+    QString loginTo;
+    if (m_users.CheckUser(userName, GetMD5HashString(password), userId, loginTo, false) ==
+        NoSuchUser) {
+        refusal = warning(u"EdUsername"_s, m_texts.GetValue(u"WrongUsernameInformation"_s));
+        return false;
+    }
+    if (userName != GetBaseUserName()) {
+        refusal = BalloonMessage{u"EdUsername"_s, m_texts.GetValue(u"InformationCaption"_s) + u'!',
+                                 m_texts.GetValue(u"ForgottenPasswordBeforeInformation"_s),
+                                 BalloonIcon::Warning};
+        return false;
+    }
+    refusal.reset();
+    return true;
+}
+
+QString UserLogin::GetBaseUserName()
+{
+    return m_users.GetUserNameByUserId(BuiltInAdministrator::UserId);
+}
+
+bool storeUserPassword(UserList &userList, int userId, const QString &password)
+{
+    DataSet &users = userList.UserListT();
+    if (!users.isActive())
+        users.open();
+    if (!users.locate(u"ID"_s, userId))
+        return false;
+    users.edit();
+    users.fieldByName(u"USERPASSWORD"_s).setValue(GetMD5HashString(password));
+    users.post();
+    return true;
+}

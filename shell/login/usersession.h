@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+
+class DialogService;
+class MenuNavigation;
+class ShellServices;
+class TKorvProvider;
+class Users;
+struct TLoginedUserData;
+
+// What the login and the change of user ask of the main window and its pages.
+class UserSessionHost
+{
+public:
+    virtual ~UserSessionHost();
+
+    // Shows the login dialog modally and returns its modal result (mrOk after a login, which
+    // has filled the logged-in user record).
+    virtual int showLoginDialog() = 0;
+    // Frees the settings facade and makes a new one for the user (0: the global view).
+    virtual void recreateConfig(int userId) = 0;
+    virtual void reloadUserSettings(bool skipPageReload, bool styleTimer) = 0;
+    // The data module's user list recomputes its logged-in mark.
+    virtual void refreshUserList() = 0;
+    virtual void showUserPanel(const QString &caption, const QString &hint) = 0;
+    virtual void showAdminTab() = 0;
+    virtual void hideAdminTab() = 0;
+    // Sets the program-wide webshop-enabled flag and shows or hides the pages' webshop parts.
+    virtual void setWebshopEnabled(bool enabled) = 0;
+    // Every page applies the logged-in user's rights.
+    virtual void userTiltFunctionHandler() = 0;
+    // The settings and maintenance hosts rebuild their trees for the user.
+    virtual void reloadSettingsHosts() = 0;
+    // The online-reporting client takes the logged-in user's credentials.
+    virtual void refreshReportingCredentials() = 0;
+    virtual void minimizeMainWindow() = 0;
+    // Applies the stored window geometry and restores a minimised main window.
+    virtual void restoreMainWindow() = 0;
+    virtual void exitProgram(int exitType) = 0;
+};
+
+// The main window's login step and change of user: what follows a successful login dialog
+// (locks, settings facade, user log, login mark, user panel, administration tab) and the page
+// steps that give the new user his pages and rights.
+class UserSession
+{
+public:
+    static constexpr int LoginCancelledExitCode = 3;
+
+    UserSession(Users &users, ShellServices &shell, DialogService &dialogs,
+                const TKorvProvider &texts, const TLoginedUserData &loginedUser,
+                MenuNavigation &pages, UserSessionHost &host);
+
+    // Shows the login dialog; true when a user logged in and the login steps are done. A
+    // cancelled dialog ends the program with exit code 3 before returning false.
+    bool Login();
+    // Logs the current user out and runs the login again; a cancelled login ends the program.
+    void ChangeUser();
+    // The pages and rights of the logged-in user: allowed pages, all of them opened, the
+    // administration tab, the webshop parts.
+    void applyPageSteps();
+    // True when the logged-in user has right 47.
+    bool webshopEnabled() const;
+
+    // The user panel's caption and three-line hint.
+    QString userPanelCaption() const;
+    QString userPanelHint() const;
+
+private:
+    QString text(const QString &key) const;
+
+    Users &m_users;
+    ShellServices &m_shell;
+    DialogService &m_dialogs;
+    const TKorvProvider &m_texts;
+    const TLoginedUserData &m_user;
+    MenuNavigation &m_pages;
+    UserSessionHost &m_host;
+};

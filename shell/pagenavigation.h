@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// What the main window asks of the tree-menu window: its page table's steps at the login and at
+// the exit, and showing, bringing forward or hiding a page by the name of its tab sheet. The
+// tree-menu window implements it; the application object hands it to the main window.
+class PageNavigation
+{
+public:
+    // Inline, so the tree-menu window's library needs only this header.
+    virtual ~PageNavigation() = default;
+
+    // Registers the window with the colour scheme and the translation on its first call.
+    virtual void RegisterPublic() = 0;
+    // Shows and brings forward (ShowPage) or hides the tab sheet of that name below PcMain.
+    virtual void TabSheetHandler(bool ShowPage, const QString &TabSheetName, bool ShowNow) = 0;
+    // The user-allowed flags of the page table from the logged-in user's rights.
+    virtual void RefreshAllowedPagesByUser() = 0;
+    // Stores all pages as the list of open pages.
+    virtual void SaveAllPagesToIni() = 0;
+    // Shows the tabs of the allowed pages of the list of open pages and hides the others.
+    virtual void InitEnabledPages() = 0;
+    // Stores the allowed, open pages as the list of open pages.
+    virtual void SaveTabs() = 0;
+};

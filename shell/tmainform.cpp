@@ -1,0 +1,672 @@
+#include "shell/tmainform.h"
+
+#include "data/datamodule/tdataform.h"
+#include "data/users/users.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/settings/tdbconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/translation/defaulttexts.h"
+#include "foundation/translation/tkorvlanguage.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/balloonwidget.h"
+#include "foundation/ui/colorschemeregistry.h"
+#include "foundation/ui/slotguard.h"
+#include "foundation/ui/uienvironment.h"
+#include "shell/core/mainformservices.h"
+#include "shell/core/programidentity.h"
+#include "shell/core/systemeventlog.h"
+#include "shell/ledgoraapplication.h"
+#include "shell/pagenavigation.h"
+#include "shell/placeholderpageframe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcMainForm, "ledgora.shell.mainform")
+
+// The webshop functions (user function 47).
+constexpr int WebshopRight = 47;
+
+// The tab sheets of the page control and the keys of their captions, in tab order.
+struct TabSheetCaption
+{
+    QWidget *TMainForm::*sheet;
+    const char16_t *name;
+    QStringList keys; // joined by " / "
+};
+
+const QList<TabSheetCaption> &tabSheetCaptions()
+{
+    static const QList<TabSheetCaption> captions{
+        {&TMainForm::MTsInvoice, u"MTsInvoice", {u"InvoiceFrameCaption"_s}},
+        {&TMainForm::MTsDelivery, u"MTsDelivery", {u"DeliveryCaption"_s}},
+        {&TMainForm::MTsQuotation,
+         u"MTsQuotation",
+         {u"QuotationCaption"_s, u"ProformaShortCaption"_s}},
+        {&TMainForm::MTsIncomingCert, u"MTsIncomingCert", {u"PurchaseCaption"_s}},
+        {&TMainForm::MTsReceipt, u"MTsReceipt", {u"ECRReceiptCaption"_s}},
+        {&TMainForm::MTsProductOrder, u"MTsProductOrder", {u"WSOrdersCaption"_s}},
+        {&TMainForm::MTsProducts, u"MTsProducts", {u"ProductsCaption"_s}},
+        {&TMainForm::MTsCustomer, u"MTsCustomer", {u"CustomersCaption"_s}},
+        {&TMainForm::MTsStock, u"MTsStock", {u"StockCaption"_s}},
+        {&TMainForm::MTsMaintenance, u"MTsMaintenance", {u"MaintenanceCaption"_s}},
+        {&TMainForm::MTsSettings, u"MTsSettings", {u"SettingsFrameCaption"_s}},
+        {&TMainForm::MTsAdmin, u"MTsAdmin", {u"SupervisorCaption"_s}},
+    };
+    return captions;
+}
+
+// Places a page frame on its tab sheet, filling it.
+void placeOnSheet(TBaseFrame *frame, QWidget *sheet)
+{
+    frame->setParent(sheet);
+    sheet->layout()->addWidget(frame);
+    frame->show();
+}
+
+} // namespace
+
+TMainForm::TMainForm(LedgoraApplication &application, QWidget *parent)
+    : TBaseForm(parent)
+    , m_application(application)
+{
+    setObjectName(u"MainForm"_s);
+    setUserResizable();
+    setSizeGripEnabled(true);
+
+    m_language = new TKorvLanguage(this);
+    m_language->setObjectName(u"Language"_s);
+    m_language->setOnNeedDefaults([this](QObject *) { ProviderNeedDefaults(); });
+    m_language->setOnNeedSet([this](QObject *) {
+        // A language file gets the built-in texts behind its own, for the keys it lacks.
+        if (m_defaultsBehindLanguageFile)
+            ProviderNeedDefaults();
+    });
+    m_secondLanguage = new TKorvLanguage(this);
+    m_secondLanguage->setObjectName(u"SecondLanguage"_s);
+    m_secondProvider = new TKorvProvider(this);
+    m_secondProvider->setObjectName(u"SecondProvider"_s);
+    m_secondProvider->setKorvLanguage(m_secondLanguage);
+    m_secondLanguage->setOnNeedDefaults([this](QObject *) { SecondProviderNeedDefaults(); });
+    Provider()->setKorvLanguage(m_language);
+    Provider()->setOnNeedSet([this](QObject *) { ProviderNeedSet(); });
+    // Until the first activation loads the user's language, the built-in texts speak.
+    m_language->loaddeflanguage();
+
+    buildUi();
+
+    LastECRError.clear();
+    const MainFormServices::ShortDateFormat shortDate = MainFormServices::adjustShortDateFormat(
+        QString::fromUtf16(MainFormServices::SystemShortDateFormat), u'.');
+    DateSeparatorOrg = shortDate.separator;
+    DateFormatOrg = shortDate.format;
+    TimeSeparatorOrg = u':';
+    LongDateFormatOrg = u"yyyy. MMMM d."_s;
+
+    ComputerName = GetCleanedComputerName();
+    m_application.WebshopEnabled = false;
+    m_application.OwnSpecial = false;
+
+    fProgramUptimeStart.start();
+    fAppDir = m_application.options().programFolder;
+    // TODO: the tray monitor's folder from its settings once the tray-monitor callbacks exist.
+    fSysTrayDir.clear();
+    const QScreen *screen = this->screen();
+    const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+    fDPIFactor = dpi / 96.0;
+    if (fDPIFactor != 1.0)
+        fDPIFactor *= 0.95;
+
+    setExceptionHandler(
+        [this](QWidget *sender, std::exception_ptr error) { KVExceptionHandler(sender, error); });
+
+    fImageDir = QDir(fAppDir).filePath(u"Pictures"_s);
+
+    TLoginedUserData &user = LoginedUser();
+    user.UserId = -1;
+    user.UserName.clear();
+    user.FullName.clear();
+    user.Access.clear();
+    user.Supervisor = false;
+    ActualPage = pgInvoice;
+
+    m_balloon = new BalloonWidget(this);
+    m_balloonHintSemafor = new QTimer(this);
+    m_balloonHintSemafor->setObjectName(u"BalloonHintSemafor"_s);
+    m_balloonHintSemafor->setSingleShot(true);
+    m_balloonHintSemafor->setInterval(3000);
+    SetInformationBalloonFunctions(5000);
+
+    ProviderNeedSet();
+}
+
+TMainForm::~TMainForm()
+{
+    setExceptionHandler({});
+}
+
+TLoginedUserData &TMainForm::LoginedUser() const
+{
+    return m_application.LoginedUser;
+}
+
+void TMainForm::buildUi()
+{
+    auto *layout = new QVBoxLayout(PaMain());
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+
+    auto *header = new QHBoxLayout;
+    header->addStretch(1);
+    PaUsername = new QLabel(PaMain());
+    PaUsername->setObjectName(u"PaUsername"_s);
+    PaUsername->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    PaUsername->setToolTip(u"Bejelentkezett felhasználó"_s);
+    PaUsername->hide();
+    header->addWidget(PaUsername);
+    BuTreeMenu = new QPushButton(PaMain());
+    BuTreeMenu->setObjectName(u"BuTreeMenu"_s);
+    BuTreeMenu->setAutoDefault(false);
+    connect(BuTreeMenu, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { BuTreeMenuClick(); }); });
+    header->addWidget(BuTreeMenu);
+    layout->addLayout(header);
+
+    PcMain = new QTabWidget(PaMain());
+    PcMain->setObjectName(u"PcMain"_s);
+    for (const TabSheetCaption &caption : tabSheetCaptions()) {
+        auto *sheet = new QWidget(PcMain);
+        sheet->setObjectName(QString::fromUtf16(caption.name));
+        auto *sheetLayout = new QVBoxLayout(sheet);
+        sheetLayout->setContentsMargins(0, 0, 0, 0);
+        this->*caption.sheet = sheet;
+        PcMain->addTab(sheet, QString());
+    }
+    connect(PcMain, &QTabWidget::currentChanged, this,
+            [this] { runGuarded(this, [this] { PcMainChange(); }); });
+    layout->addWidget(PcMain, 1);
+}
+
+QString TMainForm::text(const QString &key) const
+{
+    return Provider()->GetValue(key);
+}
+
+void TMainForm::ProviderNeedSet()
+{
+    // The title bar shows the caption trimmed; the application title takes it as it is.
+    const QString caption =
+        text(u"MainFormCaption"_s) + u' ' + ProgramIdentity::version() + u" - Network"_s;
+    m_application.Title = caption;
+    SetVisualCaption(caption.trimmed());
+    BuTreeMenu->setText(text(u"MenuFormCaption"_s));
+    BuTreeMenu->setToolTip(text(u"MenuFormCaption"_s));
+    for (const TabSheetCaption &caption : tabSheetCaptions()) {
+        QStringList texts;
+        for (const QString &key : caption.keys)
+            texts.append(text(key));
+        PcMain->setTabText(PcMain->indexOf(this->*caption.sheet), texts.join(u" / "_s));
+    }
+    if (TDataForm *data = m_application.DataForm())
+        data->RefreshDatasetLanguage();
+}
+
+void TMainForm::ProviderNeedDefaults()
+{
+    UStringConst::SetStringDefaults(*Provider());
+    UStringConst2::SetStringDefaults(*Provider());
+}
+
+void TMainForm::SecondProviderNeedDefaults()
+{
+    UStringConst::SetStringDefaults(*m_secondProvider);
+    UStringConst2::SetStringDefaults(*m_secondProvider);
+}
+
+void TMainForm::FormShow()
+{
+    TBaseForm::FormShow();
+    // The base window runs the activation right after every showing, the first one included.
+    if (!fShowed)
+        fShowed = true;
+}
+
+void TMainForm::FormActivate()
+{
+    if (AutoResizeSemafor || !FirstActivation())
+        return;
+    AutoResizeSemafor = true;
+    const auto clear = qScopeGuard([this] { AutoResizeSemafor = false; });
+    RestoreWindowPosition();
+}
+
+bool TMainForm::FirstActivation()
+{
+    // The login is modal: the window is activated again while it runs, which must not start a
+    // second login.
+    if (fActivated || m_firstActivationRunning || m_application.terminated())
+        return false;
+    const QScopedValueRollback running(m_firstActivationRunning, true);
+
+    raise();
+    activateWindow();
+    DeleteLeftoverUpgradeFile();
+    LoadLanguage();
+    fActualProductSearchBy = Config->GetProductSearchBy();
+    fProductFilter = false;
+    if (MenuForm)
+        MenuForm->RegisterPublic();
+    // TODO: the newsletter panel of the header follows "ShowNewsletterButton" once the header
+    // has one.
+    LoadStartSettings();
+    CreatePageFrames();
+    fNewSearchMethod = Config->GetNewSearchMethod() ? 1 : 0;
+    try {
+        m_application.OwnSpecial = Config->Config().KeyExists(u"KorvanaOwnSpecial"_s);
+    } catch (const std::exception &e) {
+        qCWarning(lcMainForm) << "The own-special key could not be read:" << e.what();
+        m_application.OwnSpecial = false;
+    }
+    m_application.freeSplashForm();
+    HideAdminTab();
+
+    if (!m_application.login()) {
+        showMinimized();
+        return false;
+    }
+
+    DialogService &dialogs = m_application.Dialogs();
+    dialogs.StartStaticProgress(text(u"SetInterfaceCaption"_s));
+    {
+        const auto stop = qScopeGuard([&dialogs] { dialogs.StopStaticprogress(); });
+        if (MenuForm) {
+            MenuForm->RefreshAllowedPagesByUser();
+            MenuForm->SaveAllPagesToIni();
+        }
+        if (LoginedUser().Supervisor)
+            ShowAdminTab();
+        else
+            HideAdminTab();
+        if (MenuForm)
+            MenuForm->InitEnabledPages();
+        m_application.WebshopEnabled = AllowedFunctionThisUser(WebshopRight, LoginedUser());
+        WebshopGUIHandler(m_application.WebshopEnabled);
+    }
+    // TODO: the tax-number masks, the webshop's open stock-taking and product lists, the
+    // new-year window, the online-reporting credentials, the old program's archive and the
+    // list of due receivables and payables join here as their parts are built.
+    if (LoginedUser().UserId != -1)
+        UserTiltFunctionHandler();
+    // TODO: the settings and maintenance trees are rebuilt here once their hosts exist.
+    OpenLastUsedTab();
+    ShowOpenDocumentPages();
+    CheckOpenedTabList();
+    // TODO: the cash-register monitor, the command-line invoice import and the version check
+    // join here as their parts are built.
+    if (m_application.WebshopEnabled && !Config->GetWebshopWizardAutoStart()) {
+        try {
+            openWebPage(QUrl::fromLocalFile(QDir(fAppDir).filePath(u"Wizard.chm"_s)));
+            Config->SetWebshopWizardAutoStart(true);
+        } catch (const std::exception &e) {
+            qCWarning(lcMainForm) << "The webshop wizard could not be started:" << e.what();
+        }
+    }
+    // TODO: the pending online reports and e-invoice uploads and the "-ww" command line run
+    // here once online reporting and the webshop pages exist.
+    fActivated = true;
+    return true;
+}
+
+void TMainForm::DeleteLeftoverUpgradeFile()
+{
+    const QString upgrade = QDir(fAppDir).filePath(u"upgrade.exe"_s);
+    if (QFile::exists(upgrade) && !QFile::remove(upgrade))
+        qCWarning(lcMainForm) << "The left-over upgrade file could not be deleted:" << upgrade;
+}
+
+void TMainForm::LoadStartSettings()
+{
+    const QScopedValueRollback loading(LoadSettingsSemafor, true);
+    // TODO: the default rounding method of the data module goes into the rounding storages once
+    // the data module offers it.
+    DiscountColor = TColor(Config->GetDiscountColor());
+    NeedRefeshColor = TColor(Config->GetNeedRefeshColor());
+    ImageBackgroundColor = TColor(Config->GetImageBackgroundColor());
+}
+
+void TMainForm::CreatePageFrames()
+{
+    struct SubSheet
+    {
+        const char16_t *name;
+        const char16_t *captionKey;
+    };
+    const auto makeFrame = [](const QString &name, const QString &pageControl,
+                              std::initializer_list<SubSheet> sheets) {
+        auto *frame = new PlaceholderPageFrame(name);
+        for (const SubSheet &sheet : sheets)
+            frame->addTabSheet(pageControl, QString::fromUtf16(sheet.name),
+                               QString::fromUtf16(sheet.captionKey));
+        return frame;
+    };
+    if (InvoiceFrame)
+        return;
+    // The work areas are not built yet: each frame is an empty page with the tab sheets of its
+    // own pages, so that pages open and close by name as they will.
+    InvoiceFrame = makeFrame(u"InvoiceFrame"_s, u"PcInvoice"_s,
+                             {{u"MTsNewInvoice", u"NewInvoiceCaption"},
+                              {u"MTsNewDepositInvoice", u"NewDepositInvoiceCaption"},
+                              {u"MTsInvoiceQuery", u"QueryCaption"}});
+    DeliveryFrame = makeFrame(
+        u"DeliveryFrame"_s, u"PcDelivery"_s,
+        {{u"MTsNewDelivery", u"NewDeliveryCaption"}, {u"MTsDeliveryQuery", u"QueryCaption"}});
+    QuotationFrame = makeFrame(
+        u"QuotationFrame"_s, u"PcQuotation"_s,
+        {{u"MTsNewQuotation", u"NewQuotationCaption"}, {u"MTsQuotationQuery", u"QueryCaption"}});
+    IncomingCertFrame = makeFrame(u"IncomingCertFrame"_s, u"PcIncomingCert"_s,
+                                  {{u"MTsNewIncomingCert", u"NewIncomingCertCaption"},
+                                   {u"MTsIncomingCertQuery", u"QueryCaption"}});
+    ReceiptFrame = makeFrame(u"ReceiptFrame"_s, QString(), {});
+    OrderFrame = makeFrame(u"OrderFrame"_s, QString(), {});
+    ProductsFrame = makeFrame(u"ProductsFrame"_s, QString(), {});
+    CustomerFrame = makeFrame(u"CustomerFrame"_s, QString(), {});
+    auto *stock = makeFrame(u"StockFrame"_s, u"PcStock"_s,
+                            {{u"MTsStockList", u"KeszletListCaption"},
+                             {u"MTsStockMovement", u"KeszletMozgasCaption"},
+                             {u"MTsExcessInventory", u"ExcessInventoryCaption"}});
+    const auto addInnerFrame = [&](const QString &sheet, const QString &captionKey,
+                                   const QString &frameName, const QString &pageControl,
+                                   std::initializer_list<SubSheet> sheets) {
+        QWidget *holder = stock->addTabSheet(u"PcStock"_s, sheet, captionKey);
+        placeOnSheet(makeFrame(frameName, pageControl, sheets), holder);
+    };
+    addInnerFrame(u"MTsInventory"_s, u"InventoryCaption"_s, u"InventoryFrame"_s, u"PcInventory"_s,
+                  {{u"MTsNewInventory", u"NewInventoryCaption"},
+                   {u"MTsInventoryList", u"LeltarListCaption"}});
+    addInnerFrame(u"MTsWebshopInventory"_s, u"WebshopInventoryCaption"_s,
+                  u"WebshopInventoryFrame"_s, u"PcWebshopInventory"_s,
+                  {{u"MTsNewWebshopInventory", u"NewInventoryCaption"},
+                   {u"MTsWebshopInventoryList", u"LeltarListCaption"}});
+    StockFrame = stock;
+    MaintenanceFrame = makeFrame(u"MaintenanceFrame"_s, QString(), {});
+    SettingsFrame = makeFrame(u"SettingsFrame"_s, QString(), {});
+    AdminFrame = makeFrame(u"AdminFrame"_s, QString(), {});
+
+    const QList<std::pair<TBaseFrame *, QWidget *>> places{
+        {InvoiceFrame, MTsInvoice},     {DeliveryFrame, MTsDelivery},
+        {QuotationFrame, MTsQuotation}, {IncomingCertFrame, MTsIncomingCert},
+        {ReceiptFrame, MTsReceipt},     {OrderFrame, MTsProductOrder},
+        {ProductsFrame, MTsProducts},   {CustomerFrame, MTsCustomer},
+        {StockFrame, MTsStock},         {MaintenanceFrame, MTsMaintenance},
+        {SettingsFrame, MTsSettings},   {AdminFrame, MTsAdmin},
+    };
+    for (const auto &[frame, sheet] : places)
+        frame->RegisterFrame();
+    for (const auto &[frame, sheet] : places)
+        frame->SetLanguage();
+    if (ColorSchemeRegistry *scheme = ColorSchemeRegistry::instance()) {
+        for (const auto &[frame, sheet] : places)
+            scheme->RefreshFrame(frame);
+    }
+    for (const auto &[frame, sheet] : places)
+        placeOnSheet(frame, sheet);
+}
+
+void TMainForm::ShowAdminTab()
+{
+    tabSheetHandler(true, u"MTsAdmin"_s, true);
+}
+
+void TMainForm::SaveLastUsedTab()
+{
+    try {
+        if (const QWidget *page = PcMain->currentWidget())
+            Config->SetLastUsedTab(page->objectName());
+    } catch (const std::exception &e) {
+        qCWarning(lcMainForm) << "The last used page could not be stored:" << e.what();
+    }
+}
+
+void TMainForm::RestoreWindowPosition()
+{
+    TConfig &config = *Config;
+    if (config.GetMainFormTop() < 0 || config.GetMainFormLeft() < 0) {
+        const QScreen *screen = this->screen();
+        const QSize size = screen ? screen->geometry().size() : QSize(1024, 768);
+        const MainFormServices::FirstRunGeometry first = MainFormServices::firstRunGeometry(size);
+        if (first.maximized) {
+            config.SetMainFormMaximized(true);
+        } else {
+            config.SetMainFormWidth(first.width);
+            config.SetMainFormHeight(first.height);
+            config.SetMainFormLeft(first.left);
+            config.SetMainFormTop(first.top);
+        }
+    }
+    if (config.GetMainFormMaximized()) {
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        return;
+    }
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+    resize(config.GetMainFormWidth(), config.GetMainFormHeight());
+    move(config.GetMainFormLeft(), config.GetMainFormTop());
+}
+
+void TMainForm::FormResize()
+{
+    TBaseForm::FormResize();
+    if (!fActivated || !Config || Config->GetMainFormMaximized())
+        return;
+    if (FirstResize) {
+        FirstResize = false;
+        return;
+    }
+    if (AutoResizeSemafor)
+        return;
+    storeGeometry();
+}
+
+void TMainForm::storeGeometry()
+{
+    Config->SetMainFormWidth(width());
+    Config->SetMainFormHeight(height());
+    Config->SetMainFormTop(pos().y());
+    Config->SetMainFormLeft(pos().x());
+}
+
+bool TMainForm::FormCloseQuery()
+{
+    // TODO: the pending online reports are sent and refreshed here, with the question whether
+    // to leave when some failed, once online reporting exists.
+    return true;
+}
+
+void TMainForm::FormClose(TCloseAction &action)
+{
+    if (!FormCloseQuery()) {
+        action = caNone;
+        return;
+    }
+    TBaseForm::FormClose(action);
+    if (Config) {
+        const bool maximized = isMaximized();
+        Config->SetMainFormMaximized(maximized);
+        if (!maximized) {
+            try {
+                Config->SetMainFormTop(pos().y());
+                Config->SetMainFormLeft(pos().x());
+                Config->SetMainFormWidth(width());
+                Config->SetMainFormHeight(height());
+            } catch (const std::exception &e) {
+                qCWarning(lcMainForm) << "The window geometry could not be stored:" << e.what();
+            }
+        }
+    }
+    if (action != caHide || ExitOnProgressSemafor)
+        return;
+    try {
+        ExitProgram(0);
+    } catch (const SilentAbort &) {
+        // The exit was refused (open work): the window stays open.
+        action = caNone;
+        return;
+    }
+    CloseInformationBalloon();
+}
+
+void TMainForm::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes dialogs, not the program.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->ignore();
+        return;
+    }
+    TBaseForm::keyPressEvent(event);
+}
+
+void TMainForm::ExitProgram(int ExitType)
+{
+    ExitOnProgressSemafor = true;
+    // TODO: the administration page's one-second timer stops here once that page exists.
+    DialogService &dialogs = m_application.Dialogs();
+    const auto refuse = [this, &dialogs](const QString &key) {
+        dialogs.Information(text(key), false, itInformation);
+        ExitOnProgressSemafor = false;
+        abortSilently();
+    };
+    if (ExitType == 0) {
+        if (ActImportSzamlaID > 0)
+            refuse(u"WarnOpenImportSzamla"_s);
+        if (ActualInvoiceReceiptID > 0)
+            refuse(u"InvoiceFromReceiptCloseWarning"_s);
+        if (ActualDeliveryReceiptID > 0)
+            refuse(u"DeliveryFromReceiptCloseWarning"_s);
+        // TODO: an incoming goods voucher being modified ("WarnOpenEditIncomingCert") refuses
+        // the exit too once the stock data module exists.
+    }
+
+    TDataForm *data = m_application.DataForm();
+    if (data) {
+        // The draft is kept for the next start: what is being typed goes in first.
+        try {
+            for (DataSet *draft : {&data->SzlakitT_TMP, &data->SzlakifT_TMP}) {
+                const DataSetState state = draft->state();
+                if (state == DataSetState::Edit || state == DataSetState::Insert)
+                    draft->post();
+            }
+        } catch (const std::exception &e) {
+            qCWarning(lcMainForm) << "The invoice draft could not be posted at exit:" << e.what();
+        }
+        if (ExitType == 0 && data->SzlakifT_TMP.isActive()) {
+            tabSheetHandler(true, u"MTsInvoice"_s, true);
+            const QString question = text(u"WarOpenSzamla"_s) + u' ' + text(u"ExitConfirm"_s);
+            if (dialogs.Confirmation(question, false) != crYes) {
+                ExitOnProgressSemafor = false;
+                abortSilently();
+            }
+            data->CloseTables();
+        }
+    }
+
+    if (MenuForm)
+        MenuForm->SaveTabs();
+    if (Config)
+        SaveLastUsedTab();
+    if (data)
+        data->CloseTables();
+
+    if (Users *users = m_application.UserServices()) {
+        const TLoginedUserData &user = LoginedUser();
+        if (user.UserId != -1)
+            users->LogoutUser(user.UserId);
+        users->AddUserLogRecord(user.UserId, user.UserName, text(u"UserLogRecord_LogoutExit"_s));
+        users->DeleteAllUsersLock(GetLockName());
+    }
+
+    ExitOnProgressSemafor = false;
+    // A forced exit ends the process with exit code 1; the others end it normally.
+    m_application.terminate(ExitType == 2 ? 1 : 0);
+}
+
+TConfig &TMainForm::RecreateConfig(int userId)
+{
+    FreeUserConfig();
+    m_userConfig = std::make_unique<TConfig>(m_application.DataForm()->DataBase, userId,
+                                             m_application.installationKey());
+    m_userConfig->ClearCache();
+    Config = m_userConfig.get();
+    return *m_userConfig;
+}
+
+void TMainForm::FreeUserConfig()
+{
+    if (Config == m_userConfig.get())
+        Config = m_dataModuleConfig;
+    m_userConfig.reset();
+}
+
+QString TMainForm::cleanedUserName() const
+{
+    return GetCleanedWindowsUsername();
+}
+
+QString TMainForm::firstArgument() const
+{
+    return m_application.options().arguments.value(0);
+}
+
+int TMainForm::argumentCount() const
+{
+    return int(m_application.options().arguments.size());
+}
+
+void TMainForm::setConfig(TConfig *config)
+{
+    Config = config;
+    if (config != m_userConfig.get())
+        m_dataModuleConfig = config;
+}
+
+void TMainForm::setSplashText(const QString &text)
+{
+    m_application.setSplashText(text);
+}
+
+void TMainForm::initAdminForm(bool, bool, const QString &, const QString &)
+{
+    // TODO: the administration window opens here for the connection file or the database
+    // upgrade once it exists; until then the data module goes on without it.
+    qCWarning(lcMainForm) << "The administration window is not available";
+}
+
+void TMainForm::logSystemEvent(int kind, const QString &text, const QString &source)
+{
+    LogSystemEvent(kind, text, source);
+}
+
+bool TMainForm::printerInstalled() const
+{
+    return m_application.PrinterInstalled;
+}
+
+void TMainForm::tabSheetHandler(bool show, const QString &tabSheetName, bool activate)
+{
+    if (MenuForm)
+        MenuForm->TabSheetHandler(show, tabSheetName, activate);
+}

@@ -1,0 +1,315 @@
+#pragma once
+
+#include "foundation/shared/mainparams.h"
+#include "foundation/shared/shellservices.h"
+#include "foundation/ui/tbaseform.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <memory>
+
+class BalloonWidget;
+class LedgoraApplication;
+class PageNavigation;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class TBaseFrame;
+class TConfig;
+class TKorvLanguage;
+class TKorvProvider;
+struct TLoginedUserData;
+
+// The main window: the page control with the work areas, the life cycle of the program from its
+// first activation (login, pages, start-up checks) to the one exit routine, the error report,
+// and the small services every part of the program asks of it (balloon hints, combo lists,
+// address and search texts, the lock owner name, the settings facade of the logged-in user). It
+// is the shell that the data module and the lower layers call through ShellServices.
+//
+// One instance exists while the program runs; the application object owns it and the data
+// modules it works with.
+class TMainForm : public TBaseForm, public ShellServices
+{
+    Q_OBJECT
+public:
+    explicit TMainForm(LedgoraApplication &application, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    LedgoraApplication &Application() const { return m_application; }
+    // The logged-in user of the application (UserId -1: nobody).
+    TLoginedUserData &LoginedUser() const;
+
+    // Life cycle.
+
+    // The one-time start work: language, pages, login and the start-up checks. True when it ran
+    // and the login succeeded; false when it had run already or the login failed (it then runs
+    // again at the next activation).
+    bool FirstActivation();
+    // Applies the stored geometry, or the first-run geometry when none is stored.
+    void RestoreWindowPosition();
+    // Ends the program: 0 normal (may be refused while work is open: silent abort), 2 forced
+    // (the process ends with exit code 1), 3 login cancelled, 4 after starting the upgrade.
+    void ExitProgram(int ExitType);
+    void DeleteLeftoverUpgradeFile();
+    void LoadStartSettings();
+    void ShowAdminTab();
+    void SaveLastUsedTab();
+    // Creates the page frames of the work areas and places each on its tab sheet.
+    void CreatePageFrames();
+
+    // Error report and event log.
+
+    // The application's exception handler: event-log entry, then the report the user can copy.
+    // A user's cancellation passes silently; a data-module halt ends the program.
+    void KVExceptionHandler(QWidget *Sender, std::exception_ptr E);
+    QString GetUptimeText() const;
+    QString GetOSVersionText() const;
+    // The Firebird client library's version as "major.minor"; "<n/a>" when it has none.
+    QString CheckFBEngine() const;
+
+    // Balloon hints. icon: 0 information, 1 warning, 2 error, 4 none; other values keep the
+    // previous one. A width below 200 means the standard 600.
+    void ShowInformationBalloon(const QString &Title, const QString &Text, QWidget *Control,
+                                int Icon);
+    void ShowInformationBalloon(const QString &Title, const QStringList &Lines, QWidget *Control,
+                                int Icon);
+    void ShowInformationBalloon(const QString &Title, const QStringList &Lines, QWidget *Control,
+                                int Icon, int Width);
+    void ShowInformationBalloon(const QString &Title, const QString &Text, QWidget *Control,
+                                int Icon, int Width);
+    void ShowInformationBalloonPos(const QString &Title, const QString &Text, int X, int Y,
+                                   int Icon);
+    void ShowInformationBalloonPos(const QString &Title, const QStringList &Lines, int X, int Y,
+                                   int Icon);
+    void ShowInformationBalloonPos(const QString &Title, const QStringList &Lines, int X, int Y,
+                                   int Icon, int Width);
+    void ShowInformationBalloonPos(const QString &Title, const QString &Text, int X, int Y,
+                                   int Icon, int Width);
+    void SetInformationBalloonDesign(const QFont &Font, TColor BackgroundColor);
+    // Close mode is the balloon's own calculation; TimeOut the least time it stays (ms).
+    void SetInformationBalloonFunctions(int TimeOut);
+    void CloseInformationBalloon();
+    BalloonWidget *InformationBalloon() const { return m_balloon; }
+    // The 3000 ms guard against repeating a balloon.
+    bool GetBalloonHintSemafor() const;
+    void SetBalloonHintSemafor();
+
+    // Printing guards.
+
+    // Refuses printing without an installed printer: a message, then a silent abort.
+    void CheckPrintersExists();
+    void CheckPrinterIsOK(const QString &PrinterName);
+
+    // Combo lists, each filled with the translated texts of its keys.
+    void CreateInvoiceOrderList(QComboBox *List);
+    void CreateOrderList(QComboBox *List, bool CustomerSide, bool WithFulfilmentDate);
+    void CreateYesNoList(QComboBox *List);
+    void CreateTimeShareList(QComboBox *List);
+    void CreateSzlatipList(QComboBox *List);
+    void CreateDepositInvTypeList(QComboBox *List);
+    void CreateSzempontList(QComboBox *List);
+    void CreateDiagramTypeList(QComboBox *List);
+    void CreateKeszletOrderList(QComboBox *List);
+    void CreateRoundZoneList(QComboBox *List);
+
+    // Languages.
+
+    TKorvLanguage &Language() const { return *m_language; }
+    TKorvLanguage &SecondLanguage() const { return *m_secondLanguage; }
+    void LoadLanguage();
+    static bool IsValidNewLanguage(const QString &FileName);
+    void InitSecondLanguage(const QString &FileName);
+    QString GetAsSecondLanguage(const QString &Key) const;
+    QString GetRPLanguageID() const;
+
+    // Addresses, search texts and names.
+
+    static QString ConcateAddress(const QString &StreetName, const QString &StreetType,
+                                  const QString &HouseNumber, const QString &LotNumber,
+                                  const QString &District, const QString &Building,
+                                  const QString &Stairway, const QString &Floor,
+                                  const QString &Door, bool HungarianStyle);
+    static QString ConcateCity(const QString &City, const QString &District);
+    static QString GetFilterTextToSearch(const QString &FieldName, const QString &SearchText);
+    static QString GetCleanedWindowsUsername();
+    static QString GetCleanedComputerName();
+    QString GetLockName() const;
+    static QString GetMD5HashString(const QString &Text);
+
+    // Settings-backed values.
+    QString GetEInvoiceDirectory() const;
+    bool GetEnvFeeEnabled() const;
+    bool GetDRSAllowed() const { return true; }
+    bool GetDRSEnabled() const;
+    bool GetOpenedPLUListening() const { return false; }
+
+    // The automatic progress window.
+    void ProgressStart(const QString &Caption);
+    void ProgressStop();
+
+    // The settings facade of the logged-in user; user 0's (the data module's) until the login.
+    TConfig *Config = nullptr;
+    // Frees the facade made for a user and makes one for userId (0: the global view).
+    TConfig &RecreateConfig(int userId);
+    // Frees the facade made for a user; Config goes back to none.
+    void FreeUserConfig();
+
+    // Page navigation and login (defined with the tree menu and the login window).
+    void HideAdminTab();
+    void UserTiltFunctionHandler();
+    void WebshopGUIHandler(bool EnableWebshop);
+    void OpenLastUsedTab();
+    void ShowOpenDocumentPages();
+    void CheckOpenedTabList();
+    void BuTreeMenuClick();
+    void PcMainChange();
+    bool Login();
+    void ChangeUser();
+    void ReloadUserSettings(bool Skip, bool StyleTimer);
+
+    // The tree menu; null until the application has made it.
+    PageNavigation *MenuForm = nullptr;
+
+    // Working fields.
+    QString fAppDir;
+    QString fSysTrayDir;
+    QString fImageDir;
+    QString ComputerName;
+    bool fActivated = false;
+    bool fShowed = false;
+    QElapsedTimer fProgramUptimeStart;
+    bool FirstResize = true;
+    bool AutoResizeSemafor = false;
+    bool ExitOnProgressSemafor = false;
+    bool fOM_MessageReceiverBusy = false;
+    bool fOM_InvoiceImportInProgress = false;
+    // The program's date format: the short format with "/" for the separator, and the separator.
+    QChar DateSeparatorOrg;
+    QChar TimeSeparatorOrg;
+    QString DateFormatOrg;
+    QString LongDateFormatOrg;
+    double fDPIFactor = 1.0;
+    int ActImportSzamlaID = -1;
+    int ActImportQuotationID = -1;
+    int ActualInvoiceReceiptID = 0;
+    int ActualDeliveryReceiptID = 0;
+    TPageType ActualPage = pgInvoice;
+    bool LoadSettingsSemafor = false;
+    int fActualProductSearchBy = 0;
+    quint8 fNewSearchMethod = 0;
+    bool fProductFilter = false;
+    bool NeedSecondLanguage = false;
+    bool ProductListNeedRefresh = false;
+    bool StornoSemafor = false;
+    bool PrintingInProgress = false;
+    bool SzamlaToSzamlaSemafor = false;
+    bool QuotationToCertSemafor = false;
+    bool DeliveryToCertSemafor = false;
+    bool fFirstStartExists = false;
+    bool fResfreshAllData = false;
+    bool fChangePrinterOnStart = false;
+    bool ImageQuery = true;
+    QString SelectedDeliveryIDs;
+    QString SelectedQuotationIDs;
+    QString LastECRError;
+    int PrintLanguageIndex_Active = 0;
+    int PrintLanguageIndex_Default = 0;
+    // The list colours of the settings "DiscountColor", "NeedRefeshColor" and
+    // "ImageBackgroundColor", read at the start and after every login.
+    TColor DiscountColor = 40704;
+    TColor NeedRefeshColor = 15304494;
+    TColor ImageBackgroundColor = 16777215;
+
+    // The page control and its tab sheets (object names as the members).
+    QTabWidget *PcMain = nullptr;
+    QWidget *MTsInvoice = nullptr;
+    QWidget *MTsDelivery = nullptr;
+    QWidget *MTsQuotation = nullptr;
+    QWidget *MTsIncomingCert = nullptr;
+    QWidget *MTsReceipt = nullptr;
+    QWidget *MTsProductOrder = nullptr;
+    QWidget *MTsProducts = nullptr;
+    QWidget *MTsCustomer = nullptr;
+    QWidget *MTsStock = nullptr;
+    QWidget *MTsMaintenance = nullptr;
+    QWidget *MTsSettings = nullptr;
+    QWidget *MTsAdmin = nullptr;
+    // The page frames, made by CreatePageFrames and kept until the program ends.
+    TBaseFrame *InvoiceFrame = nullptr;
+    TBaseFrame *DeliveryFrame = nullptr;
+    TBaseFrame *QuotationFrame = nullptr;
+    TBaseFrame *IncomingCertFrame = nullptr;
+    TBaseFrame *ReceiptFrame = nullptr;
+    TBaseFrame *OrderFrame = nullptr;
+    TBaseFrame *ProductsFrame = nullptr;
+    TBaseFrame *CustomerFrame = nullptr;
+    TBaseFrame *StockFrame = nullptr;
+    TBaseFrame *SettingsFrame = nullptr;
+    TBaseFrame *MaintenanceFrame = nullptr;
+    TBaseFrame *AdminFrame = nullptr;
+    // The tree-menu button and the user panel of the header.
+    QPushButton *BuTreeMenu = nullptr;
+    QLabel *PaUsername = nullptr;
+
+    // ShellServices.
+    QString appDir() const override { return fAppDir; }
+    QString computerName() const override { return ComputerName; }
+    QString cleanedUserName() const override;
+    QString lockName() const override { return GetLockName(); }
+    QString firstArgument() const override;
+    int argumentCount() const override;
+    TConfig *config() const override { return Config; }
+    void setConfig(TConfig *config) override;
+    void setSplashText(const QString &text) override;
+    void initAdminForm(bool needConnectionFile, bool needDatabaseUpgrade, const QString &database,
+                       const QString &password) override;
+    void exitProgram(int exitType) override { ExitProgram(exitType); }
+    void logSystemEvent(int kind, const QString &text, const QString &source) override;
+    double dpiFactor() const override { return fDPIFactor; }
+    void setPrintLanguageIndexActive(int index) override { PrintLanguageIndex_Active = index; }
+    void setNeedSecondLanguage(bool need) override { NeedSecondLanguage = need; }
+    void initSecondLanguage(const QString &fileName) override { InitSecondLanguage(fileName); }
+    bool printerInstalled() const override;
+    void tabSheetHandler(bool show, const QString &tabSheetName, bool activate) override;
+
+protected:
+    void FormShow() override;
+    void FormActivate() override;
+    void FormResize() override;
+    void FormClose(TCloseAction &action) override;
+    // Whether the window may close: the pending online reports are tried first.
+    bool FormCloseQuery();
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildUi();
+    void ProviderNeedSet();
+    void ProviderNeedDefaults();
+    void SecondProviderNeedDefaults();
+    void storeGeometry();
+    void showBalloon(const QString &title, const QString &text, const QPoint &globalAnchor,
+                     int icon, int width);
+    QString text(const QString &key) const;
+    void fillList(QComboBox *list, const QStringList &keys);
+
+    LedgoraApplication &m_application;
+    TKorvLanguage *m_language = nullptr;
+    TKorvLanguage *m_secondLanguage = nullptr;
+    TKorvProvider *m_secondProvider = nullptr;
+    // While a language file loads, the built-in texts go in behind its own.
+    bool m_defaultsBehindLanguageFile = false;
+    bool m_firstActivationRunning = false;
+    // The facade made for the logged-in user; Config points at it after a login.
+    std::unique_ptr<TConfig> m_userConfig;
+    // The data module's facade of user 0, lent until the login.
+    TConfig *m_dataModuleConfig = nullptr;
+    BalloonWidget *m_balloon = nullptr;
+    QTimer *m_balloonHintSemafor = nullptr;
+    int m_balloonTimeOut = 5000;
+    int m_balloonIcon = 1;
+};

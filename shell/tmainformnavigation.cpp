@@ -1,0 +1,208 @@
+// The main window's side of the page navigation and of the login: the page steps after a login,
+// the login itself and the change of user, through the tree menu's and the login's logic.
+
+#include "shell/tmainform.h"
+
+#include "shell/ledgoraapplication.h"
+#include "shell/login/ui/tuserloginform.h"
+#include "shell/login/usersession.h"
+#include "shell/navigation/ui/tmenuform.h"
+#include "shell/pagenavigation.h"
+
+#include "data/datamodule/tdataform.h"
+#include "data/users/userlist.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/tbaseframe.h"
+
+#include <QLabel>
+#include <QScopedValueRollback>
+#include <QTabWidget>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TMenuForm &menuFormOf(const TMainForm &mainForm)
+{
+    auto *menu = dynamic_cast<TMenuForm *>(mainForm.MenuForm);
+    if (!menu)
+        throw std::logic_error("the main window has no tree menu");
+    return *menu;
+}
+
+// The main window as the login and the change of user use it.
+class MainFormSession final : public UserSessionHost
+{
+public:
+    MainFormSession(TMainForm &mainForm, LedgoraApplication &application)
+        : m_mainForm(mainForm)
+        , m_application(application)
+    {}
+
+    int showLoginDialog() override
+    {
+        // Without a parent: the main window may be minimised while the dialog shows.
+        TUserLoginForm dialog(
+            LoginServices{*m_application.UserServices(), *m_application.UserListServices(),
+                          m_application.Dialogs(), m_application.LoginedUser, m_mainForm.fAppDir});
+        dialog.OnCloseSplash = [this] { m_application.freeSplashForm(); };
+        return dialog.exec();
+    }
+    void recreateConfig(int userId) override { m_mainForm.RecreateConfig(userId); }
+    void reloadUserSettings(bool skipPageReload, bool styleTimer) override
+    {
+        m_mainForm.ReloadUserSettings(skipPageReload, styleTimer);
+    }
+    void refreshUserList() override
+    {
+        DataSet &users = m_application.UserListServices()->UserListT();
+        if (users.isActive())
+            users.refresh();
+    }
+    void showUserPanel(const QString &caption, const QString &hint) override
+    {
+        m_mainForm.PaUsername->setText(caption);
+        m_mainForm.PaUsername->setToolTip(hint);
+        m_mainForm.PaUsername->show();
+    }
+    void showAdminTab() override { m_mainForm.ShowAdminTab(); }
+    void hideAdminTab() override { m_mainForm.HideAdminTab(); }
+    void setWebshopEnabled(bool enabled) override
+    {
+        m_application.WebshopEnabled = enabled;
+        m_mainForm.WebshopGUIHandler(enabled);
+    }
+    void userTiltFunctionHandler() override { m_mainForm.UserTiltFunctionHandler(); }
+    // TODO: the settings and maintenance hosts rebuild their trees here once they exist.
+    void reloadSettingsHosts() override {}
+    // TODO: the online-reporting client takes the new user's credentials here once it exists.
+    void refreshReportingCredentials() override {}
+    void minimizeMainWindow() override { m_mainForm.showMinimized(); }
+    void restoreMainWindow() override
+    {
+        {
+            const QScopedValueRollback guard(m_mainForm.AutoResizeSemafor, true);
+            m_mainForm.RestoreWindowPosition();
+        }
+        if (m_mainForm.isMinimized())
+            m_mainForm.showNormal();
+    }
+    void exitProgram(int exitType) override { m_mainForm.ExitProgram(exitType); }
+
+private:
+    TMainForm &m_mainForm;
+    LedgoraApplication &m_application;
+};
+
+} // namespace
+
+void TMainForm::HideAdminTab()
+{
+    // TODO: the administration page's one-second refresh stops here once that page exists.
+    tabSheetHandler(false, u"MTsAdmin"_s, false);
+}
+
+// TODO: the settings and maintenance hosts, the invoice, delivery-note, quotation and
+// incoming-voucher frames, the inventory and the stock frame apply the user's rights here once
+// they are built; the pages are empty frames until then.
+void TMainForm::UserTiltFunctionHandler() {}
+
+// TODO: the products, customer and stock frames and the two settings hosts show or hide their
+// webshop parts here once they are built.
+void TMainForm::WebshopGUIHandler(bool) {}
+
+void TMainForm::OpenLastUsedTab()
+{
+    menuFormOf(*this).Navigation().OpenLastUsedTab();
+}
+
+void TMainForm::ShowOpenDocumentPages()
+{
+    OpenDrafts drafts;
+    if (TDataForm *data = m_application.DataForm()) {
+        // TODO: the inventory, webshop-inventory and incoming-voucher drafts of the stock data
+        // module join once it exists.
+        drafts.quotation = data->AjanlfT_TMP.isActive();
+        drafts.delivery = data->SzlevfT_TMP.isActive();
+        drafts.depositInvoice = data->Elo_SzlakifT_TMP.isActive();
+        drafts.invoice = data->SzlakifT_TMP.isActive();
+    }
+    const OpenDraftPages pages = menuFormOf(*this).Navigation().ShowOpenDocumentPages(drafts);
+    if (pages.balloon)
+        ShowInformationBalloon(pages.balloon->title, pages.balloon->text, this, 0);
+}
+
+void TMainForm::CheckOpenedTabList()
+{
+    TMenuForm &menu = menuFormOf(*this);
+    if (!menu.Navigation().openedTabListEmpty())
+        return;
+    m_application.Dialogs().Information(text(u"EmptyOpenedTablistWarning"_s), false, itWarning);
+    BuTreeMenuClick();
+    menu.SelectAllowedItems();
+}
+
+void TMainForm::BuTreeMenuClick()
+{
+    TMenuForm &menu = menuFormOf(*this);
+    if (menu.isVisible())
+        menu.close();
+    else
+        menu.show();
+}
+
+void TMainForm::PcMainChange()
+{
+    // TODO: the receipt page rebuilds its outdated list here once it exists.
+    QWidget *page = PcMain->currentWidget();
+    if (!page)
+        return;
+    if (page == MTsAdmin && AdminFrame) {
+        if (auto *tree = AdminFrame->findChild<QWidget *>(u"TvAdmin"_s)) {
+            tree->setFocus();
+            return;
+        }
+    }
+    page->setFocus();
+}
+
+bool TMainForm::Login()
+{
+    MainFormSession host(*this, m_application);
+    UserSession session(*m_application.UserServices(), *this, m_application.Dialogs(), *Provider(),
+                        LoginedUser(), menuFormOf(*this).Navigation(), host);
+    return session.Login();
+}
+
+void TMainForm::ChangeUser()
+{
+    MainFormSession host(*this, m_application);
+    UserSession session(*m_application.UserServices(), *this, m_application.Dialogs(), *Provider(),
+                        LoginedUser(), menuFormOf(*this).Navigation(), host);
+    session.ChangeUser();
+}
+
+void TMainForm::ReloadUserSettings(bool Skip, bool StyleTimer)
+{
+    // TODO: the active style's colours are applied again here once the style page exists.
+    LoadLanguage();
+    if (!Skip) {
+        // TODO: the stock page and every settings page reload their values here once they exist.
+        const QScopedValueRollback guard(AutoResizeSemafor, true);
+        RestoreWindowPosition();
+    }
+    // TODO: the newsletter panel follows "ShowNewsletterButton" once the header has one.
+    LoadStartSettings();
+    // TODO: the invoice, delivery-note, quotation and incoming-voucher pages look for the user's
+    // unfinished drafts here once they exist.
+    OpenLastUsedTab();
+    ShowOpenDocumentPages();
+    setReportPrinter(Config->GetPrinterName());
+    // TODO: the style-change timer (StyleTimer) once the style change exists.
+    Q_UNUSED(StyleTimer)
+}

@@ -1,0 +1,347 @@
+#include "shell/tmainform.h"
+
+#include "data/users/users.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/shared/silentabort.h"
+#include "foundation/translation/tkorvlanguage.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/balloonwidget.h"
+#include "foundation/ui/colormath.h"
+#include "shell/core/mainformservices.h"
+#include "shell/ledgoraapplication.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QTimer>
+
+#include <algorithm>
+
+#include <pwd.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The standard width of a balloon and the least width a caller may ask for.
+constexpr int BalloonWidth = 600;
+constexpr int LeastBalloonWidth = 200;
+
+// The balloon's own icons: 0 none, 1 information, 2 warning, 3 error.
+std::optional<int> balloonIcon(int icon)
+{
+    switch (icon) {
+    case 0:
+        return 1;
+    case 1:
+        return 2;
+    case 2:
+        return 3;
+    case 4:
+        return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Where a balloon points at a control: the middle of its lower edge.
+QPoint anchorOf(const QWidget *control)
+{
+    return control->mapToGlobal(QPoint(control->width() / 2, control->height()));
+}
+
+} // namespace
+
+void TMainForm::ShowInformationBalloon(const QString &Title, const QString &Text, QWidget *Control,
+                                       int Icon)
+{
+    ShowInformationBalloon(Title, Text, Control, Icon, BalloonWidth);
+}
+
+void TMainForm::ShowInformationBalloon(const QString &Title, const QStringList &Lines,
+                                       QWidget *Control, int Icon)
+{
+    ShowInformationBalloon(Title, Lines.join(u'\n'), Control, Icon, BalloonWidth);
+}
+
+void TMainForm::ShowInformationBalloon(const QString &Title, const QStringList &Lines,
+                                       QWidget *Control, int Icon, int Width)
+{
+    ShowInformationBalloon(Title, Lines.join(u'\n'), Control, Icon, Width);
+}
+
+void TMainForm::ShowInformationBalloon(const QString &Title, const QString &Text, QWidget *Control,
+                                       int Icon, int Width)
+{
+    if (!Control)
+        return;
+    showBalloon(Title, Text, anchorOf(Control), Icon, Width);
+}
+
+void TMainForm::ShowInformationBalloonPos(const QString &Title, const QString &Text, int X, int Y,
+                                          int Icon)
+{
+    showBalloon(Title, Text, QPoint(X, Y), Icon, BalloonWidth);
+}
+
+void TMainForm::ShowInformationBalloonPos(const QString &Title, const QStringList &Lines, int X,
+                                          int Y, int Icon)
+{
+    showBalloon(Title, Lines.join(u'\n'), QPoint(X, Y), Icon, BalloonWidth);
+}
+
+void TMainForm::ShowInformationBalloonPos(const QString &Title, const QStringList &Lines, int X,
+                                          int Y, int Icon, int Width)
+{
+    showBalloon(Title, Lines.join(u'\n'), QPoint(X, Y), Icon, Width);
+}
+
+void TMainForm::ShowInformationBalloonPos(const QString &Title, const QString &Text, int X, int Y,
+                                          int Icon, int Width)
+{
+    showBalloon(Title, Text, QPoint(X, Y), Icon, Width);
+}
+
+void TMainForm::showBalloon(const QString &title, const QString &text, const QPoint &globalAnchor,
+                            int icon, int width)
+{
+    if (!m_balloon)
+        return;
+    if (const std::optional<int> own = balloonIcon(icon))
+        m_balloonIcon = *own;
+    m_balloon->setTitle(title, m_balloonIcon);
+    m_balloon->setMessage(text);
+    // Every showing sets its own width, so an asked width holds for that showing only.
+    m_balloon->setMaxWidth(width >= LeastBalloonWidth ? width : BalloonWidth);
+    // The balloon stays longer for a longer text, at least the time-out.
+    m_balloon->setAutoHideDelay(std::max(m_balloonTimeOut, int(text.size()) * 60));
+    m_balloon->showAt(globalAnchor);
+}
+
+void TMainForm::SetInformationBalloonDesign(const QFont &Font, TColor BackgroundColor)
+{
+    if (!m_balloon)
+        return;
+    m_balloon->setFont(Font);
+    m_balloon->setColors(toQColor(BackgroundColor), m_balloon->textColor());
+    m_balloon->setMaxWidth(BalloonWidth);
+}
+
+void TMainForm::SetInformationBalloonFunctions(int TimeOut)
+{
+    m_balloonTimeOut = TimeOut;
+}
+
+void TMainForm::CloseInformationBalloon()
+{
+    if (m_balloon)
+        m_balloon->hide();
+}
+
+bool TMainForm::GetBalloonHintSemafor() const
+{
+    return m_balloonHintSemafor->isActive();
+}
+
+void TMainForm::SetBalloonHintSemafor()
+{
+    m_balloonHintSemafor->start();
+}
+
+void TMainForm::CheckPrintersExists()
+{
+    if (m_application.PrinterInstalled)
+        return;
+    m_application.Dialogs().Information(text(u"PrinterIsNotInstalledInformation"_s), false,
+                                        itWarning);
+    abortSilently();
+}
+
+void TMainForm::CheckPrinterIsOK(const QString &) {}
+
+void TMainForm::fillList(QComboBox *list, const QStringList &keys)
+{
+    list->clear();
+    for (const QString &key : keys)
+        list->addItem(text(key));
+}
+
+void TMainForm::CreateInvoiceOrderList(QComboBox *List)
+{
+    fillList(List, {u"DatumCaption"_s, u"SorszamCaption"_s, u"VevoCaption"_s, u"TeljkeltCaption"_s,
+                    u"FizhatCaption"_s, u"NoteCaption"_s});
+}
+
+void TMainForm::CreateOrderList(QComboBox *List, bool CustomerSide, bool WithFulfilmentDate)
+{
+    QStringList keys{u"DatumCaption"_s, u"SorszamCaption"_s,
+                     CustomerSide ? u"VevoCaption"_s : u"ProviderCaption"_s};
+    if (WithFulfilmentDate)
+        keys.append(u"TeljkeltCaption"_s);
+    keys.append(u"NoteCaption"_s);
+    fillList(List, keys);
+}
+
+void TMainForm::CreateYesNoList(QComboBox *List)
+{
+    fillList(List, {u"YesCaption"_s, u"NoCaption"_s});
+}
+
+void TMainForm::CreateTimeShareList(QComboBox *List)
+{
+    fillList(List, {u"NapCaption"_s, u"HetCaption"_s, u"HonapCaption"_s, u"EvesCaption"_s});
+}
+
+void TMainForm::CreateSzlatipList(QComboBox *List)
+{
+    fillList(List, {u"NormalCaption"_s, u"ExceptStornoCaption"_s, u"StornoCaption"_s,
+                    u"SztornozottCaption"_s, u"HelyesbitoCaption"_s});
+    for (const QString &kind : {u"AllCaption"_s, u"OpenShortCaption"_s, u"UsedShortCaption"_s})
+        List->addItem(text(u"DepositInvoiceCaption"_s) + u" ("_s + text(kind).toLower() + u')');
+}
+
+void TMainForm::CreateDepositInvTypeList(QComboBox *List)
+{
+    List->clear();
+    List->addItem(text(u"ActiveCaption"_s) + u'/' + text(u"InactiveCaption"_s));
+    for (const QString &key : {u"ActiveCaption"_s, u"InactiveCaption"_s, u"StornoCaption"_s})
+        List->addItem(text(key));
+}
+
+void TMainForm::CreateSzempontList(QComboBox *List)
+{
+    fillList(List, {u"ErtekCaption"_s, u"MennyisegCaption"_s});
+}
+
+void TMainForm::CreateDiagramTypeList(QComboBox *List)
+{
+    fillList(List, {u"BarSeriesCaption"_s, u"HorizontalBarSeriesCaption"_s, u"PieSeriesCaption"_s,
+                    u"LineSeriesCaption"_s, u"AreaSeriesCaption"_s});
+}
+
+void TMainForm::CreateKeszletOrderList(QComboBox *List)
+{
+    fillList(List, {u"SZJCaption"_s, u"DenominationCaption"_s, u"CikkszamCaption"_s,
+                    u"KeszletCaption"_s});
+}
+
+void TMainForm::CreateRoundZoneList(QComboBox *List)
+{
+    fillList(List, {u"Round0DecimalCaption"_s, u"Round1DecimalCaption"_s, u"Round2DecimalCaption"_s,
+                    u"Round3DecimalCaption"_s, u"Round4DecimalCaption"_s, u"AutomaticCaption"_s});
+}
+
+void TMainForm::LoadLanguage()
+{
+    const QString file = QDir(fAppDir).filePath(u"Language/"_s + Config->GetLanguage());
+    if (!QFileInfo(file).isFile()) {
+        m_language->loaddeflanguage();
+        return;
+    }
+    m_language->setFilename(file);
+    m_defaultsBehindLanguageFile = true;
+    m_language->loadlanguage();
+    m_defaultsBehindLanguageFile = false;
+}
+
+bool TMainForm::IsValidNewLanguage(const QString &FileName)
+{
+    return FileName.left(4).toUpper() == u"KVI_"_s;
+}
+
+void TMainForm::InitSecondLanguage(const QString &FileName)
+{
+    const QString file = QDir(fAppDir).filePath(u"Language/"_s + FileName);
+    m_secondLanguage->setFilename(file);
+    if (QFileInfo(file).isFile())
+        m_secondLanguage->loadlanguage();
+    else
+        m_secondLanguage->loaddeflanguage();
+}
+
+QString TMainForm::GetAsSecondLanguage(const QString &Key) const
+{
+    if (m_secondLanguage->Filename().isEmpty())
+        return QString();
+    return m_secondLanguage->getvalue(Key);
+}
+
+QString TMainForm::GetRPLanguageID() const
+{
+    if (NeedSecondLanguage || !Config->GetLanguage().contains(u"hungarian"_s))
+        return u"EN"_s;
+    return u"HU"_s;
+}
+
+QString TMainForm::ConcateAddress(const QString &StreetName, const QString &StreetType,
+                                  const QString &HouseNumber, const QString &LotNumber,
+                                  const QString &District, const QString &Building,
+                                  const QString &Stairway, const QString &Floor,
+                                  const QString &Door, bool HungarianStyle)
+{
+    return MainFormServices::concateAddress(StreetName, StreetType, HouseNumber, LotNumber,
+                                            District, Building, Stairway, Floor, Door,
+                                            HungarianStyle);
+}
+
+QString TMainForm::ConcateCity(const QString &City, const QString &District)
+{
+    return MainFormServices::concateCity(City, District);
+}
+
+QString TMainForm::GetFilterTextToSearch(const QString &FieldName, const QString &SearchText)
+{
+    return MainFormServices::filterTextToSearch(FieldName, SearchText);
+}
+
+QString TMainForm::GetCleanedWindowsUsername()
+{
+    const passwd *entry = getpwuid(geteuid());
+    return MainFormServices::cleanedUserName(entry ? QString::fromLocal8Bit(entry->pw_name)
+                                                   : QString());
+}
+
+QString TMainForm::GetCleanedComputerName()
+{
+    return MainFormServices::cleanedComputerName(QSysInfo::machineHostName());
+}
+
+QString TMainForm::GetLockName() const
+{
+    return MainFormServices::lockName(LoginedUser().UserName, ComputerName);
+}
+
+QString TMainForm::GetMD5HashString(const QString &Text)
+{
+    return ::GetMD5HashString(Text);
+}
+
+QString TMainForm::GetEInvoiceDirectory() const
+{
+    return Config->GetEInvoiceStorage();
+}
+
+bool TMainForm::GetEnvFeeEnabled() const
+{
+    return Config->GetEnvFeeHandleEnabled();
+}
+
+bool TMainForm::GetDRSEnabled() const
+{
+    return Config->GetDRSEnabled();
+}
+
+void TMainForm::ProgressStart(const QString &Caption)
+{
+    DialogService &dialogs = m_application.Dialogs();
+    dialogs.StartAutoProgress(Caption);
+    dialogs.IncPercenter();
+}
+
+void TMainForm::ProgressStop()
+{
+    m_application.Dialogs().StopAutoProgress();
+}

@@ -1,0 +1,162 @@
+#include "shell/tsplashform.h"
+
+#include "shell/core/programidentity.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The program's orange and a white page, as the windows' headers have them.
+const QColor BandColor(0xF2, 0x79, 0x00);
+
+QProgressBar *createGauge(QWidget *parent)
+{
+    auto *gauge = new QProgressBar(parent);
+    gauge->setObjectName(u"Gauge"_s);
+    gauge->setRange(0, 100);
+    gauge->setValue(0);
+    gauge->setTextVisible(false);
+    gauge->setFixedHeight(14);
+    return gauge;
+}
+
+QLabel *createLabel(QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+void paintBackground(QWidget *window)
+{
+    window->setAutoFillBackground(true);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, QColor(0x33, 0x33, 0x33));
+    window->setPalette(palette);
+}
+
+QWidget *createBand(QWidget *parent)
+{
+    auto *band = new QWidget(parent);
+    band->setAutoFillBackground(true);
+    QPalette palette = band->palette();
+    palette.setColor(QPalette::Window, BandColor);
+    band->setPalette(palette);
+    band->setFixedHeight(8);
+    return band;
+}
+
+} // namespace
+
+TSplashForm::TSplashForm(QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(u"SplashForm"_s);
+    setWindowTitle(ProgramIdentity::applicationTitle());
+    paintBackground(this);
+    setFixedSize(520, 280);
+
+    ui.LaTitle = createLabel(this, u"LaTitle"_s);
+    ui.LaTitle->setText(ProgramIdentity::applicationTitle());
+    QFont titleFont = ui.LaTitle->font();
+    titleFont.setPointSize(24);
+    titleFont.setBold(true);
+    ui.LaTitle->setFont(titleFont);
+    ui.Gauge = createGauge(this);
+    ui.LaPercent = createLabel(this, u"LaPercent"_s);
+    ui.LaPercent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ui.LaPercent->setMinimumWidth(40);
+    ui.LaLoadInfo = createLabel(this, u"LaLoadInfo"_s);
+    ui.LaVersion = createLabel(this, u"LaVersion"_s);
+    ui.LaVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ui.LaVersion->setText(u"Ver. "_s + ProgramIdentity::version() + u" - Network"_s);
+
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(createBand(this), 0, 0, 1, 2);
+    auto *body = new QGridLayout;
+    body->setContentsMargins(28, 24, 28, 20);
+    body->setVerticalSpacing(8);
+    body->addWidget(ui.LaTitle, 0, 0, 1, 2);
+    body->setRowStretch(1, 1);
+    body->addWidget(ui.LaLoadInfo, 2, 0, 1, 2);
+    body->addWidget(ui.Gauge, 3, 0);
+    body->addWidget(ui.LaPercent, 3, 1);
+    body->addWidget(ui.LaVersion, 4, 0, 1, 2);
+    layout->addLayout(body, 1, 0, 1, 2);
+    layout->addWidget(createBand(this), 2, 0, 1, 2);
+
+    AddProgress(0);
+    SetLoadInfoText(u"Ablakok inicializálása"_s);
+}
+
+TSplashForm::~TSplashForm() = default;
+
+void TSplashForm::AddProgress(int Percent)
+{
+    ui.Gauge->setValue(std::clamp(Percent, 0, 100));
+    ui.LaPercent->setText(QString::number(ui.Gauge->value()) + u'%');
+    refresh();
+}
+
+void TSplashForm::SetLoadInfoText(const QString &Text)
+{
+    ui.LaLoadInfo->setText(u"> "_s + Text + u" ..."_s);
+    refresh();
+}
+
+void TSplashForm::refresh()
+{
+    // The start-up runs before the message loop: the window paints now or not at all.
+    repaint();
+    emit progressShown();
+}
+
+TUpgradeSplashForm::TUpgradeSplashForm(QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(u"UpgradeSplashForm"_s);
+    setWindowTitle(ProgramIdentity::applicationTitle());
+    paintBackground(this);
+    setFixedSize(420, 120);
+    ui.Gauge = createGauge(this);
+    ui.LaLoadInfo = createLabel(this, u"LaLoadInfo"_s);
+    ui.LaLoadInfo->setText(u"> Adatbázis upgrade..."_s);
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(createBand(this), 0, 0);
+    auto *body = new QGridLayout;
+    body->setContentsMargins(20, 16, 20, 16);
+    body->addWidget(ui.LaLoadInfo, 0, 0);
+    body->addWidget(ui.Gauge, 1, 0);
+    layout->addLayout(body, 1, 0);
+}
+
+TUpgradeSplashForm::~TUpgradeSplashForm() = default;
+
+void TUpgradeSplashForm::AddProgress(int Percent)
+{
+    ui.Gauge->setValue(std::clamp(Percent, 0, 100));
+    repaint();
+}
+
+void TUpgradeSplashForm::SetLoadInfoText(const QString &Text)
+{
+    ui.LaLoadInfo->setText(u"> "_s + Text);
+    repaint();
+}
+
+void TUpgradeSplashForm::SetLoadInfoText(const QString &Text, int Percent)
+{
+    ui.Gauge->setValue(std::clamp(Percent, 0, 100));
+    SetLoadInfoText(Text);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+
+class Connection;
+class DialogService;
+class InstallationKey;
+class ShellServices;
+class UserList;
+class Users;
+struct TLoginedUserData;
+
+// What the users page and its windows work with.
+struct UserPageServices
+{
+    UserList &userList;
+    Users &users;
+    Connection &db;
+    const InstallationKey &installationKey;
+    ShellServices &shell;
+    DialogService &dialogs;
+    const TLoginedUserData &loginedUser;
+    // The program-wide webshop-enabled flag.
+    std::function<bool()> webshopEnabled;
+};

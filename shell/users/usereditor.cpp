@@ -1,0 +1,191 @@
+#include "shell/users/usereditor.h"
+
+#include "shell/login/passwordrules.h"
+
+#include "data/users/userlist.h"
+#include "data/users/users.h"
+
+#include "foundation/dataset/dataset.h"
+#include "foundation/dataset/provider.h"
+#include "foundation/db/connection.h"
+#include "foundation/settings/installationkey.h"
+#include "foundation/translation/tkorvprovider.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Users::CheckUser's answer when no user bears the name.
+constexpr int NoSuchUser = 1;
+
+const QString SignatureKeyColumn = u"USERLIST.QUILMO_SIGNATUREKEY"_s;
+const QString ExchangeKeyColumn = u"USERLIST.QUILMO_EXCHANGEKEY"_s;
+
+TQuilmoAuthData trimmed(const TQuilmoAuthData &quilmo)
+{
+    TQuilmoAuthData result = quilmo;
+    result.Login = result.Login.trimmed();
+    result.Password = result.Password.trimmed();
+    result.SignatureKey = result.SignatureKey.trimmed();
+    result.ExchangeKey = result.ExchangeKey.trimmed();
+    return result;
+}
+
+} // namespace
+
+UserEditor::UserEditor(UserList &userList, Users &users, Connection &db,
+                       const TKorvProvider &texts, const InstallationKey &installationKey)
+    : m_userList(userList)
+    , m_users(users)
+    , m_db(db)
+    , m_texts(texts)
+    , m_installationKey(installationKey)
+    , m_copyList(std::make_unique<DataSet>())
+{
+    m_copyList->objectName = u"UserCopyListT"_s;
+    m_copyList->setProvider(std::make_shared<QueryProvider>(
+        db, u"SELECT ID, USERNAME FROM USERLIST WHERE ID<>0 ORDER BY USERNAME"_s));
+}
+
+UserEditor::~UserEditor() = default;
+
+DataSet &UserEditor::copyList()
+{
+    return *m_copyList;
+}
+
+void UserEditor::InitForm(int formKind, bool supervisor)
+{
+    if (m_copyList->isActive())
+        m_copyList->refresh();
+    else
+        m_copyList->open();
+    fFormKind = formKind;
+    fSuperVisor = supervisor;
+    m_access = AccessPoints();
+    m_userName.clear();
+    m_fullName.clear();
+    if (formKind == NewUser) {
+        // New users start with the built-in administrator's technical user.
+        m_quilmo = userQuilmoData(0);
+        return;
+    }
+    DataSet &users = m_userList.UserListT();
+    m_userName = users.fieldByName(u"USERNAME"_s).asString();
+    m_fullName = users.fieldByName(u"FULLNAME"_s).asString();
+    if (!supervisor)
+        m_access.LoadAccessPoints(GetAccountArray(users.fieldByName(u"ACCESS"_s).asString()));
+    m_quilmo = userQuilmoData(int(users.fieldByName(u"ID"_s).asInteger()));
+}
+
+bool UserEditor::copyPanelVisible() const
+{
+    return !fSuperVisor && m_copyList->isActive() && !m_copyList->isEmpty();
+}
+
+bool UserEditor::copyRightsFrom(int userId)
+{
+    const QVariant access =
+        m_db.scalar(u"SELECT ACCESS FROM USERLIST WHERE ID=?"_s, {userId});
+    if (!access.isValid())
+        return false;
+    m_access.LoadAccessPoints(GetAccountArray(access.toString()));
+    return true;
+}
+
+std::optional<BalloonMessage> UserEditor::ValidateNewUser(const QString &userName,
+                                                          const QString &password,
+                                                          const QString &repetition)
+{
+    if (userName.trimmed().isEmpty()) {
+        return PasswordRules::warning(u"EdUsername"_s,
+                                      m_texts.GetValue(u"MissingDataInformation"_s), m_texts);
+    }
+    // Any answer but "no such user" means the name is taken, whatever the password or the
+    // user's login mark.
+    int userId = 0;
+    QString loginTo;
+    if (m_users.CheckUser(userName, GetMD5HashString(password), userId, loginTo, false) !=
+        NoSuchUser) {
+        return PasswordRules::warning(u"EdUsername"_s, u"A beírt felhasználónév már létezik!"_s,
+                                      m_texts);
+    }
+    return PasswordRules::ValidateNewPassword(password, repetition, u"EdPassword1"_s,
+                                              u"EdPassword2"_s, m_texts);
+}
+
+void UserEditor::store(const QString &userName, const QString &password, const QString &fullName,
+                       const TQuilmoAuthData &quilmo)
+{
+    const TQuilmoAuthData credentials = trimmed(quilmo);
+    if (fFormKind == NewUser) {
+        m_userList.CreateNewUserAccount(userName, password,
+                                        GetAccountString(m_access.SaveCheckedAccessPoints()),
+                                        fullName, credentials, false);
+        return;
+    }
+    const QString access = fSuperVisor ? GetAccountStringSuperVisor()
+                                       : GetAccountString(m_access.SaveCheckedAccessPoints());
+    m_userList.ModifyUserAccount(userName, QString(), access, fullName, credentials, fSuperVisor);
+}
+
+bool UserEditor::quilmoLocked(const TQuilmoAuthData &quilmo)
+{
+    return !quilmo.Login.trimmed().isEmpty() && !quilmo.Password.trimmed().isEmpty() &&
+           !quilmo.SignatureKey.trimmed().isEmpty() && !quilmo.ExchangeKey.trimmed().isEmpty();
+}
+
+TQuilmoAuthData UserEditor::userQuilmoData(int userId)
+{
+    TQuilmoAuthData data;
+    Cursor cursor = m_db.openCursor(u"SELECT QUILMO_LOGIN, QUILMO_PASSWORD, QUILMO_SIGNATUREKEY,"
+                                    " QUILMO_EXCHANGEKEY FROM USERLIST WHERE ID=?"_s,
+                                    {userId});
+    if (cursor.next()) {
+        data.Login = cursor.toString(0);
+        // The password is kept only as its digest, which stands for it in the field.
+        data.Password = cursor.toString(1);
+        data.SignatureKey =
+            QuilmoSecrets::openKey(cursor.toString(2), SignatureKeyColumn, m_installationKey);
+        data.ExchangeKey =
+            QuilmoSecrets::openKey(cursor.toString(3), ExchangeKeyColumn, m_installationKey);
+    }
+    return data;
+}
+
+TQuilmoAuthData UserEditor::baseQuilmoData()
+{
+    TQuilmoAuthData data;
+    Cursor cursor = m_db.openCursor(u"SELECT QUILMO_LOGIN, QUILMO_PASSWORD, QUILMO_SIGNATUREKEY,"
+                                    " QUILMO_EXCHANGEKEY FROM SETUP WHERE ID=1"_s);
+    if (cursor.next()) {
+        data.Login = cursor.toString(0);
+        data.Password = cursor.toString(1);
+        data.SignatureKey = QuilmoSecrets::openKey(cursor.toString(2),
+                                                   u"SETUP.QUILMO_SIGNATUREKEY"_s,
+                                                   m_installationKey);
+        data.ExchangeKey = QuilmoSecrets::openKey(cursor.toString(3),
+                                                  u"SETUP.QUILMO_EXCHANGEKEY"_s, m_installationKey);
+    }
+    return data;
+}
+
+void UserEditor::copyQuilmoToOtherUsers(const TQuilmoAuthData &quilmo)
+{
+    const TQuilmoAuthData credentials = trimmed(quilmo);
+    // Each user's copy is kept in the same form as the user's own: the password as its digest,
+    // the keys sealed with the installation key.
+    const QList<std::pair<QString, QString>> columns = {
+        {u"QUILMO_LOGIN"_s, credentials.Login},
+        {u"QUILMO_PASSWORD"_s, QuilmoSecrets::passwordHash(credentials.Password)},
+        {u"QUILMO_SIGNATUREKEY"_s,
+         QuilmoSecrets::sealKey(credentials.SignatureKey, SignatureKeyColumn, m_installationKey)},
+        {u"QUILMO_EXCHANGEKEY"_s,
+         QuilmoSecrets::sealKey(credentials.ExchangeKey, ExchangeKeyColumn, m_installationKey)},
+    };
+    for (const auto &[column, value] : columns) {
+        m_db.execute(u"UPDATE USERLIST SET "_s + column + u" = ? WHERE (("_s + column +
+                         u" IS NULL) OR ("_s + column + u" = '')) AND (SUPERVISOR <> 1)"_s,
+                     {value});
+    }
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "shell/navigation/balloonmessage.h"
+#include "shell/users/accesspoints.h"
+
+#include "data/users/quilmoauthdata.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class Connection;
+class DataSet;
+class InstallationKey;
+class TKorvProvider;
+class UserList;
+class Users;
+
+// The user editor's logic: a new user or the user list's current row, the rights boxes, the
+// checks of a new user, the copying of rights and of the online-reporting technical user, and
+// the store through the user list.
+class UserEditor
+{
+public:
+    enum FormKind { NewUser = 0, ModifyUser = 1 };
+
+    UserEditor(UserList &userList, Users &users, Connection &db, const TKorvProvider &texts,
+               const InstallationKey &installationKey);
+    ~UserEditor();
+
+    // Prepares a new user (0) or the current row of the user list (1); supervisor: the edited
+    // row is a supervisor.
+    void InitForm(int formKind, bool supervisor);
+
+    int formKind() const { return fFormKind; }
+    bool superVisor() const { return fSuperVisor; }
+    AccessPoints &accessPoints() { return m_access; }
+    const AccessPoints &accessPoints() const { return m_access; }
+    // The row's name, full name and technical user as prepared (empty for a new user's names).
+    QString userName() const { return m_userName; }
+    QString fullName() const { return m_fullName; }
+    const TQuilmoAuthData &quilmo() const { return m_quilmo; }
+
+    // Whether the rights can be copied from another user: an ordinary row, and other users exist.
+    bool copyPanelVisible() const;
+    // Every user but the built-in administrator, by name: the list the rights are copied from.
+    DataSet &copyList();
+    // Ticks the boxes from the user's rights; false when the user has no row.
+    bool copyRightsFrom(int userId);
+
+    std::optional<BalloonMessage> ValidateNewUser(const QString &userName, const QString &password,
+                                                  const QString &repetition);
+    // Stores the user: a new account, or the current row (64 rights for a supervisor row, the
+    // supervisor mark kept, the password untouched).
+    void store(const QString &userName, const QString &password, const QString &fullName,
+               const TQuilmoAuthData &quilmo);
+
+    // The technical user's fields are locked when all four are filled.
+    static bool quilmoLocked(const TQuilmoAuthData &quilmo);
+    // Fills only the empty technical-user fields of the ordinary users.
+    void copyQuilmoToOtherUsers(const TQuilmoAuthData &quilmo);
+    // The firm's technical user from the base settings.
+    TQuilmoAuthData baseQuilmoData();
+
+private:
+    TQuilmoAuthData userQuilmoData(int userId);
+
+    UserList &m_userList;
+    Users &m_users;
+    Connection &m_db;
+    const TKorvProvider &m_texts;
+    const InstallationKey &m_installationKey;
+    std::unique_ptr<DataSet> m_copyList;
+    AccessPoints m_access;
+    int fFormKind = NewUser;
+    bool fSuperVisor = false;
+    QString m_userName;
+    QString m_fullName;
+    TQuilmoAuthData m_quilmo;
+};

@@ -1,0 +1,185 @@
+#include "shelltesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
+#include "shell/tmainform.h"
+#include "shell/tsplashform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The start-up window as the user sees it at each change, without repeats.
+struct SplashRecord
+{
+    QStringList statusLines;
+    QList<int> positions;
+    QImage databaseStep; // the window while the database opens
+
+    void take(TSplashForm *splash)
+    {
+        const QString line = splash->findChild<QLabel *>(u"LaLoadInfo"_s)->text();
+        const int position = splash->findChild<QProgressBar *>(u"Gauge"_s)->value();
+        if (statusLines.isEmpty() || statusLines.last() != line)
+            statusLines.append(line);
+        if (positions.isEmpty() || positions.last() != position)
+            positions.append(position);
+        if (line == u"> Adatbázis megnyitás ..."_s && databaseStep.isNull())
+            databaseStep = splash->grab().toImage();
+    }
+};
+
+void saveScreenshot(const QImage &image, const QString &name)
+{
+    QDir().mkpath(u"screenshots"_s);
+    image.save(u"screenshots/"_s + name + u".png"_s);
+}
+
+} // namespace
+
+TEST_F(ShellTest, StartsTheWindowsInOrderAndShowsTheActivatedMainWindow)
+{
+    LedgoraApplication &app = application(&ShellTest::loginAsAdministrator);
+    SplashRecord splash;
+    QObject::connect(&app, &LedgoraApplication::splashCreated, &app, [&](TSplashForm *form) {
+        splash.take(form);
+        QObject::connect(form, &TSplashForm::progressShown, form, [&, form] { splash.take(form); });
+    });
+
+    app.start();
+
+    EXPECT_EQ(splash.statusLines, (QStringList{
+                                      u"> Ablakok inicializálása ..."_s,
+                                      u"> Főablak létrehozása ..."_s,
+                                      u"> Adatbázis megnyitás ..."_s,
+                                      u"> Adatbázis megnyitása ..."_s,
+                                      u"> Ablakok inicializálása ..."_s,
+                                      u"> Betöltés kész, kezdőoldal indítása ..."_s,
+                                  }));
+    EXPECT_EQ(splash.positions, (QList<int>{1, 2, 3, 97, 100}));
+    EXPECT_EQ(app.SplashForm(), nullptr); // freed by the first activation
+
+    TMainForm &mainForm = *app.MainForm();
+    EXPECT_TRUE(mainForm.isVisible());
+    EXPECT_TRUE(mainForm.fActivated);
+    EXPECT_TRUE(app.DataForm()->DataBase.isOpen());
+    EXPECT_FALSE(app.terminated());
+    EXPECT_EQ(mainForm.windowTitle(), u"Korvana Invoice 12.2.00 - Network"_s);
+    EXPECT_EQ(mainForm.LoginedUser().UserName, u"admin"_s);
+    EXPECT_EQ(mainForm.GetLockName(), u"admin-"_s + mainForm.ComputerName);
+    EXPECT_EQ(loginTo(0), mainForm.ComputerName);
+
+    // The supervisor has every page, the administration page included, and the invoice frame
+    // holds its own pages.
+    QTabWidget *pages = mainForm.PcMain;
+    ASSERT_EQ(pages->count(), 12);
+    for (int i = 0; i < pages->count(); ++i)
+        EXPECT_TRUE(pages->isTabVisible(i)) << pages->widget(i)->objectName().toStdString();
+    EXPECT_EQ(pages->tabText(0), u"Invoice"_s);
+    EXPECT_NE(mainForm.MTsInvoice->findChild<QWidget *>(u"MTsNewDepositInvoice"_s), nullptr);
+
+    saveScreenshot(splash.databaseStep, u"splash"_s);
+    mainForm.resize(1100, 700);
+    saveScreenshot(mainForm.grab().toImage(), u"mainform"_s);
+}
+
+TEST_F(ShellTest, ClosingTheMainWindowLogsTheUserOutAndEndsWithExitCodeZero)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    const QString owner = mainForm.GetLockName();
+    addLock(u"CUSTOMER"_s, owner);
+    addLock(u"PRODUCT"_s, owner);
+    addLock(u"PRODUCT"_s, u"anna-DESK_02"_s);
+
+    mainForm.close();
+
+    EXPECT_TRUE(app.terminated());
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_FALSE(mainForm.isVisible());
+    EXPECT_EQ(userLogTexts(0), QStringList{u"User logout (exit)"_s});
+    EXPECT_EQ(loginTo(0), QString());
+    EXPECT_EQ(lockCount(owner), 0);
+    EXPECT_EQ(lockCount(u"anna-DESK_02"_s), 1); // another workstation's lock stays
+    EXPECT_FALSE(mainForm.ExitOnProgressSemafor);
+}
+
+TEST_F(ShellTest, OpenWorkRefusesTheNormalExitButNotTheUpgradeExit)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    mainForm.ActImportSzamlaID = 5;
+
+    mainForm.close();
+
+    EXPECT_TRUE(mainForm.isVisible());
+    EXPECT_FALSE(app.terminated());
+    EXPECT_FALSE(mainForm.ExitOnProgressSemafor);
+    EXPECT_EQ(m_dialogs.texts().last(),
+              u"A nyitott import-számlákat le kell zárni vagy el kell vetni!"_s);
+    EXPECT_TRUE(userLogTexts(0).isEmpty());
+
+    mainForm.ExitProgram(4);
+
+    EXPECT_TRUE(app.terminated());
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_EQ(userLogTexts(0), QStringList{u"User logout (exit)"_s});
+}
+
+TEST_F(ShellTest, AnOpenInvoiceDraftNeedsConfirmationOnlyForTheNormalExit)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    app.DataForm()->SzlakifT_TMP.open();
+    m_dialogs.confirmationAnswers = {crNo};
+
+    mainForm.close();
+
+    EXPECT_TRUE(mainForm.isVisible());
+    EXPECT_FALSE(app.terminated());
+    EXPECT_EQ(m_dialogs.texts().last(), u"Invoice not closed! Biztosan kilép a programból?"_s);
+
+    const qsizetype asked = m_dialogs.shown.size();
+    mainForm.ExitProgram(2);
+
+    EXPECT_EQ(m_dialogs.shown.size(), asked); // nothing more asked
+    EXPECT_TRUE(app.terminated());
+    EXPECT_EQ(app.exitCode(), 1); // the forced exit ends the process with 1
+    EXPECT_EQ(loginTo(0), QString());
+}
+
+TEST_F(ShellTest, ACancelledLoginEndsTheProgramBeforeItsMessageLoop)
+{
+    LedgoraApplication &app = application([](TMainForm &mainForm) {
+        mainForm.ExitProgram(3);
+        return false;
+    });
+
+    EXPECT_EQ(app.run(), 0);
+
+    EXPECT_TRUE(app.terminated());
+    EXPECT_FALSE(app.MainForm()->fActivated);
+    EXPECT_TRUE(app.MainForm()->isMinimized());
+    EXPECT_TRUE(userLogTexts(-1).isEmpty()); // nobody was logged in: no log row
+}
+
+TEST_F(ShellTest, ADataModuleRefusalEndsTheProgramWithExitCodeOne)
+{
+    ASSERT_TRUE(QFile::remove(QDir(folder()).filePath(u"Halvrid.ini"_s)));
+    m_dialogs.okCancelAnswers = {false}; // no administrator window for the connection file
+    LedgoraApplication &app = application();
+
+    EXPECT_EQ(app.run(), 1);
+
+    EXPECT_FALSE(app.MainForm()->isVisible());
+    EXPECT_EQ(app.SplashForm(), nullptr);
+    EXPECT_FALSE(app.DataForm()->DataBase.isOpen());
+}

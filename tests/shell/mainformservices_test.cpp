@@ -1,0 +1,146 @@
+#include "tests/shell/shellprinting.h"
+#include "shell/core/mainformservices.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace MainFormServices;
+
+namespace {
+
+struct AddressRow
+{
+    QStringList parts; // street name, type, house, lot, district, building, stairway, floor, door
+    bool hungarian;
+    QString expected;
+};
+
+QString joined(const AddressRow &row)
+{
+    const QStringList &p = row.parts;
+    return concateAddress(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], row.hungarian);
+}
+
+} // namespace
+
+TEST(ConcateAddress, JoinsThePartsInTheHungarianStyle)
+{
+    const AddressRow rows[] = {
+        {{u"Petőfi"_s, u"utca"_s, u"12"_s, {}, {}, {}, {}, u"3"_s, u"12"_s},
+         true,
+         u"Petőfi utca 12. 3/12"_s}, // floor and door together: no "em.", no "ajtó"
+        {{u"Petőfi"_s, u"utca"_s, u"12/A"_s, {}, {}, {}, {}, u"fszt"_s, {}},
+         true,
+         u"Petőfi utca 12/A fszt"_s}, // no point after a letter; ground floor unchanged
+        {{u"Fő"_s, u"tér"_s, u"1."_s, {}, {}, {}, {}, u"2"_s, {}}, true, u"Fő tér 1. 2. em."_s},
+        {{u"Váci"_s, u"út"_s, u"5"_s, u"1234/5"_s, u"XIII"_s, u"B"_s, u"2"_s, {}, u"7"_s},
+         true,
+         u"XIII. ker. Váci út 5. 1234/5 B ép. 2. lh. 7. ajtó"_s},
+        {{u"Kossuth"_s, u"utca"_s, u"3"_s, {}, {}, {}, {}, u"1. Földszint"_s, {}},
+         true,
+         u"Kossuth utca 3. 1. Földszint"_s}, // the ground-floor word in any case
+        {{u"  Petőfi "_s, u" utca"_s, u"12"_s, {}, u"V"_s, {}, {}, u"3"_s, u"12"_s},
+         false,
+         u"V Petőfi utca 12 3/12"_s}, // plain: parts trimmed, no points
+        {{u"Petőfi"_s, u"utca"_s, u"12"_s, {}, {}, {}, {}, {}, u"4"_s},
+         false,
+         u"Petőfi utca 12 4"_s},
+        {{{}, {}, {}, {}, {}, {}, {}, {}, {}}, true, QString()},
+    };
+    for (const AddressRow &row : rows) {
+        SCOPED_TRACE(row.expected.toStdString());
+        EXPECT_EQ(joined(row), row.expected);
+    }
+}
+
+TEST(ConcateCity, AddsTheDistrictWithItsPoint)
+{
+    EXPECT_EQ(concateCity(u" Budapest "_s, u"XIII"_s), u"Budapest, XIII. ker."_s);
+    EXPECT_EQ(concateCity(u"Budapest"_s, u"5."_s), u"Budapest, 5. ker."_s);
+    EXPECT_EQ(concateCity(u"Szeged"_s, QString()), u"Szeged"_s);
+}
+
+TEST(FilterTextToSearch, MatchesTwoLettersEndingInAnAccentAsTyped)
+{
+    struct Row
+    {
+        QString text;
+        QString expected;
+    };
+    const Row rows[] = {
+        {u"ké"_s, u"NAME LIKE '%ké%'"_s},
+        {u"Bö"_s, u"NAME LIKE '%Bö%'"_s},
+        {u"ka"_s, u"UPPER(NAME) LIKE '%KA%'"_s},
+        {u"kés"_s, u"UPPER(NAME) LIKE '%KÉS%'"_s},    // three letters: without case
+        {u"O'Br"_s, u"UPPER(NAME) LIKE '%O''BR%'"_s}, // the apostrophe cannot end the literal
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        EXPECT_EQ(filterTextToSearch(u"NAME"_s, row.text), row.expected);
+    }
+}
+
+TEST(WorkstationNames, KeepOnlyWhatDatabaseNamesAndLiteralsTake)
+{
+    EXPECT_EQ(cleanedUserName(u"kovács_józsef-2"_s), u"kovcs_jzsef2"_s);
+    EXPECT_EQ(cleanedUserName(u"Admin"_s), u"Admin"_s);
+    EXPECT_EQ(cleanedComputerName(u"desk-01+a"_s), u"desk_01_a"_s);
+    EXPECT_EQ(cleanedComputerName(u"o'neil"_s), u"o''neil"_s);
+    EXPECT_EQ(lockName(u"admin"_s, u"DESK_01"_s), u"admin-DESK_01"_s);
+}
+
+TEST(UptimeText, ShowsDaysThenTwoDigitHoursMinutesAndSeconds)
+{
+    EXPECT_EQ(uptimeText(90061 * 1000LL), u"1d 01h 01m 01s"_s);
+    EXPECT_EQ(uptimeText(59'999), u"0d 00h 00m 59s"_s);
+    EXPECT_EQ(uptimeText(12LL * 86400 * 1000 + 23 * 3600 * 1000), u"12d 23h 00m 00s"_s);
+}
+
+TEST(ShortDateFormat, TakesTheBlanksOutOfTheHungarianFormat)
+{
+    const ShortDateFormat adjusted = adjustShortDateFormat(u"yyyy. MM. dd."_s, u'-');
+    EXPECT_EQ(adjusted.format, u"yyyy/MM/dd/"_s);
+    EXPECT_EQ(adjusted.separator, u'.');
+    EXPECT_EQ(formatShortDate(QDate(2024, 3, 5), adjusted), u"2024.03.05."_s);
+
+    const ShortDateFormat unchanged = adjustShortDateFormat(u"dd.MM.yyyy"_s, u'.');
+    EXPECT_EQ(unchanged.format, u"dd.MM.yyyy"_s);
+}
+
+TEST(FirstRunGeometry, ScalesByScreenWidthAndCentres)
+{
+    struct Row
+    {
+        QSize screen;
+        FirstRunGeometry expected;
+    };
+    const Row rows[] = {
+        {{1366, 768}, {true, 0, 0, 0, 0}},
+        {{1440, 900}, {false, 72, 45, 1296, 810}},
+        {{1680, 1050}, {false, 126, 79, 1428, 892}}, // 892.5 rounds to even; 157 / 2 truncates
+        {{1920, 1080}, {false, 192, 108, 1536, 864}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.screen.width());
+        const FirstRunGeometry geometry = firstRunGeometry(row.screen);
+        EXPECT_EQ(geometry.maximized, row.expected.maximized);
+        if (!row.expected.maximized) {
+            EXPECT_EQ(geometry.width, row.expected.width);
+            EXPECT_EQ(geometry.height, row.expected.height);
+            EXPECT_EQ(geometry.left, row.expected.left);
+            EXPECT_EQ(geometry.top, row.expected.top);
+        }
+    }
+}
+
+TEST(FirebirdClientVersion, ReadsTheLoadedLibrarysVersion)
+{
+    const QString maps =
+        u"7f00-7f10 r-xp 0 08:01 12 /usr/lib/x86_64-linux-gnu/libQt6Core.so.6.4.2\n"
+        "7f20-7f30 r-xp 0 08:01 13 /usr/lib/x86_64-linux-gnu/libfbclient.so.3.0.11\n"_s;
+    EXPECT_EQ(firebirdClientVersion(maps), u"3.0"_s);
+    EXPECT_EQ(firebirdClientVersion(u"7f00-7f10 r-xp 0 08:01 12 /usr/lib/libc.so.6\n"_s),
+              u"<n/a>"_s);
+}

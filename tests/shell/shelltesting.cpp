@@ -1,0 +1,83 @@
+#include "shelltesting.h"
+
+#include "data/users/users.h"
+#include "foundation/db/connection.h"
+#include "shell/tmainform.h"
+#include "tools/halvrid/halvridini.h"
+
+#include <QDateTime>
+
+using namespace Qt::StringLiterals;
+
+void ShellTest::SetUp()
+{
+    SchemaDatabaseTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    HalvridIni::write(folder(), databasePath(), QString::fromUtf16(HalvridIni::DatabaseUser),
+                      QString());
+    setSystemLogSink([this](const SystemLogEntry &entry) { m_logged.append(entry); });
+}
+
+void ShellTest::TearDown()
+{
+    m_application.reset();
+    setSystemLogSink({});
+    SchemaDatabaseTest::TearDown();
+}
+
+QString ShellTest::databaseFileName() const
+{
+    return u"GDBDatabase/LEDGORA.FDB"_s;
+}
+
+LedgoraApplication &ShellTest::application(std::function<bool(TMainForm &)> login)
+{
+    LedgoraApplication::Options options;
+    options.programFolder = folder();
+    options.dialogs = &m_dialogs;
+    options.login = login ? std::move(login) : [](TMainForm &) { return true; };
+    m_application = std::make_unique<LedgoraApplication>(std::move(options));
+    return *m_application;
+}
+
+LedgoraApplication &ShellTest::startedAsAdministrator()
+{
+    LedgoraApplication &app = application(&ShellTest::loginAsAdministrator);
+    app.start();
+    return app;
+}
+
+bool ShellTest::loginAsAdministrator(TMainForm &mainForm)
+{
+    LedgoraApplication &app = mainForm.Application();
+    app.LoginedUser = app.UserServices()->FillUserDataByLogin(u"admin"_s, u"admin"_s, true);
+    app.UserServices()->LoginUser(app.LoginedUser.UserId);
+    return true;
+}
+
+QStringList ShellTest::userLogTexts(int userId)
+{
+    QStringList texts;
+    Cursor cursor =
+        db().openCursor(u"SELECT LOGTEXT FROM USERLOG WHERE USERID=? ORDER BY LOGDATE"_s, {userId});
+    while (cursor.next())
+        texts.append(cursor.value(0).toString());
+    return texts;
+}
+
+QString ShellTest::loginTo(int userId)
+{
+    return db().scalar(u"SELECT LOGINTO FROM USERLIST WHERE ID=?"_s, {userId}).toString();
+}
+
+int ShellTest::lockCount(const QString &owner)
+{
+    return db().scalar(u"SELECT COUNT(*) FROM LOCKTABLE WHERE LOCKEDBY=?"_s, {owner}).toInt();
+}
+
+void ShellTest::addLock(const QString &table, const QString &owner)
+{
+    db().execute(u"INSERT INTO LOCKTABLE (TABLENAME, LOCKEDBY, LOCKTIME) VALUES (?, ?, ?)"_s,
+                 {table, owner, QDateTime::currentDateTime()});
+}

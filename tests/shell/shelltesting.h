@@ -1,0 +1,44 @@
+#pragma once
+
+#include "tests/shell/shellprinting.h"
+#include "shell/core/systemeventlog.h"
+#include "shell/ledgoraapplication.h"
+#include "tests/support/schemadatabase.h"
+#include "tests/support/scripteddialogs.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TMainForm;
+
+// A program folder with the database of a new installation and its connection file, an
+// application made over it with scripted dialogs, and the event-log entries it wrote.
+class ShellTest : public SchemaDatabaseTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    QString databaseFileName() const override;
+
+    // The application of the test; login stands in for the login window (none: nobody logs in).
+    LedgoraApplication &application(std::function<bool(TMainForm &)> login = {});
+    // Started with the built-in administrator logged in.
+    LedgoraApplication &startedAsAdministrator();
+    // What the login window does for the built-in administrator: the user record and the login
+    // mark.
+    static bool loginAsAdministrator(TMainForm &mainForm);
+
+    // USERLOG texts of a user, oldest first.
+    QStringList userLogTexts(int userId);
+    QString loginTo(int userId);
+    int lockCount(const QString &owner);
+    void addLock(const QString &table, const QString &owner);
+
+    ScriptedDialogs m_dialogs;
+    QList<SystemLogEntry> m_logged;
+    std::unique_ptr<LedgoraApplication> m_application;
+};
