@@ -5,6 +5,7 @@
 #include "data/datamodule/displaylabellink.h"
 #include "data/schema/schemainstaller.h"
 #include "foundation/dataset/provider.h"
+#include "foundation/db/dberror.h"
 #include "foundation/db/sqlliteral.h"
 #include "foundation/formats/tsymencoder.h"
 #include "foundation/settings/tconfig.h"
@@ -210,18 +211,27 @@ QString TDataForm::productViewNameFor(const QString &computerName, const QString
 
 // Every product list selects from this view, which names each product in the default language.
 // The name holds only plain name characters, so it goes into the statements as it is.
+//
+// Two workstations whose names agree in the first 31 characters share the view, and the engine
+// will not drop a view that another program has a statement open on. Waiting for that program
+// would hang this start-up for as long as it runs, so the rebuild does not wait: it is refused at
+// once and the view stays as it was.
 void TDataForm::createProductView()
 {
     ProductViewName = productViewNameFor(m_shell.computerName(), m_shell.cleanedUserName());
-    // TODO: run the drop and create without waiting on locks once Connection offers a NO WAIT
-    // transaction; while another program uses a view of the same name the drop waits for it.
-    ExecuteSQL(u"DROP VIEW "_s + ProductViewName + u';', false);
-    ExecuteSQL(
-        u"CREATE VIEW "_s + ProductViewName + u" AS "_s +
-            u"SELECT PRODUCT.*, PRODUCTDESCRIPTION.NAME "_s +
-            u"FROM PRODUCT JOIN PRODUCTDESCRIPTION ON (ID=PRODUCTID) AND "_s +
-            u"PRODUCTDESCRIPTION.LOCALE=%1;"_s.arg(SqlLiteral::text(GetDefaultLanguageLocale())),
-        false);
+    const QString locale = GetDefaultLanguageLocale();
+    try {
+        TransactionScope rebuild(DataBase, LockResolution::NoWait);
+        ExecuteSQL(u"DROP VIEW "_s + ProductViewName + u';', false);
+        ExecuteSQL(u"CREATE VIEW "_s + ProductViewName + u" AS "_s +
+                       u"SELECT PRODUCT.*, PRODUCTDESCRIPTION.NAME "_s +
+                       u"FROM PRODUCT JOIN PRODUCTDESCRIPTION ON (ID=PRODUCTID) AND "_s +
+                       u"PRODUCTDESCRIPTION.LOCALE=%1;"_s.arg(SqlLiteral::text(locale)),
+                   false);
+        rebuild.commit();
+    } catch (const DbError &e) {
+        qCInfo(lcDataModule) << "The product view was not rebuilt:" << e.message();
+    }
 }
 
 ConnectionParams TDataForm::resolvedParams() const

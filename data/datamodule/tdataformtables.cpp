@@ -290,6 +290,9 @@ void TDataForm::defineDataSets()
     defineOtherTables(*this, chains);
     defineListsAndQueries(*this, chains);
     attachLabelLinks();
+    attachMasterDataRules();
+    attachBookRules();
+    attachCurrencyRules();
 }
 
 QList<DataSet *> TDataForm::dataSets() const

@@ -32,6 +32,9 @@ public:
 // committed the moment before.
 const unsigned char TransactionParams[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                            isc_tpb_rec_version, isc_tpb_wait};
+// The same, but a lock held by another transaction is an error at once instead of a wait.
+const unsigned char NoWaitTransactionParams[] = {
+    isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
 
 const char ConnectionCharSet[] = "WIN1250";
 
@@ -143,13 +146,17 @@ void Connection::Private::requireOpen() const
         throw notOpenError();
 }
 
-Connection::Private::Work Connection::Private::begin()
+Connection::Private::Work Connection::Private::begin(LockResolution locks)
 {
     requireOpen();
     if (scopeTransaction)
         return {scopeTransaction, false};
     Status status;
     try {
+        if (locks == LockResolution::NoWait)
+            return {attachment->startTransaction(&status, sizeof NoWaitTransactionParams,
+                                                 NoWaitTransactionParams),
+                    true};
         return {attachment->startTransaction(&status, sizeof TransactionParams, TransactionParams),
                 true};
     } catch (const FbException &e) {
@@ -275,13 +282,13 @@ bool Connection::inTransaction() const
     return d->scopeDepth > 0;
 }
 
-TransactionScope::TransactionScope(Connection &db)
+TransactionScope::TransactionScope(Connection &db, LockResolution locks)
     : m_db(db)
 {
     Connection::Private *d = db.d.get();
     d->requireOpen();
     if (d->scopeDepth == 0) {
-        const Connection::Private::Work work = d->begin();
+        const Connection::Private::Work work = d->begin(locks);
         d->scopeTransaction = work.transaction;
         d->scopeDoomed = false;
         m_outermost = true;

@@ -141,12 +141,19 @@ private:
     std::unique_ptr<Private> d;
 };
 
+// What a transaction does when it meets a row or an object that another transaction holds.
+enum class LockResolution {
+    Wait,   // waits until the other transaction ends
+    NoWait, // fails at once with a lock conflict (DbError)
+};
+
 // Multi-step writes that stand or fall together. Rolls back on destruction unless committed.
-// Scopes nest: only the outermost one commits or rolls back the transaction.
+// Scopes nest: only the outermost one commits or rolls back the transaction, and a nested scope
+// joins it with the outermost scope's lock resolution.
 class TransactionScope
 {
 public:
-    explicit TransactionScope(Connection &db);
+    explicit TransactionScope(Connection &db, LockResolution locks = LockResolution::Wait);
     ~TransactionScope();
     TransactionScope(const TransactionScope &) = delete;
     TransactionScope &operator=(const TransactionScope &) = delete;

@@ -58,7 +58,7 @@ public:
     };
 
     void requireOpen() const;
-    Work begin();
+    Work begin(LockResolution locks = LockResolution::Wait);
     // Commits an own transaction; when that fails it is rolled back and the error thrown.
     // The scope's transaction is left to the scope.
     void succeed(Work &work);

@@ -269,12 +269,18 @@ void THTTPS::SendFile(const QString &url, QIODevice &Source, QIODevice &Response
     writeAll(Response, perform(url, &body, "multipart/form-data; boundary=" + Boundary).body);
 }
 
+QByteArray THTTPS::PostContent(const QString &url, const QByteArray &Body,
+                               const QByteArray &ContentType, const QList<QByteArray> &ExtraHeaders)
+{
+    return perform(url, &Body, ContentType, ExtraHeaders).body;
+}
+
 THTTPS::Reply THTTPS::perform(const QString &url, const QByteArray *postBody,
-                              const QByteArray &contentType)
+                              const QByteArray &contentType, const QList<QByteArray> &extraHeaders)
 {
     m_responseCode = 0;
     for (int retry = 0;; ++retry) {
-        Reply reply = performOnce(url, postBody, contentType);
+        Reply reply = performOnce(url, postBody, contentType, extraHeaders);
         if (reply.status == 407 && !m_proxyServer.isEmpty() && m_proxyAuthHandler &&
             retry < MaxProxyAuthRetries) {
             QString user = m_proxyUser;
@@ -291,7 +297,8 @@ THTTPS::Reply THTTPS::perform(const QString &url, const QByteArray *postBody,
 }
 
 THTTPS::Reply THTTPS::performOnce(const QString &url, const QByteArray *postBody,
-                                  const QByteArray &contentType)
+                                  const QByteArray &contentType,
+                                  const QList<QByteArray> &extraHeaders)
 {
     Reply reply;
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
@@ -316,6 +323,8 @@ THTTPS::Reply THTTPS::performOnce(const QString &url, const QByteArray *postBody
     addHeader("Accept: text/html, */*");
     addHeader("Content-Type: " + contentType);
     addHeader("Expect:"); // the services do not answer "100 Continue"
+    for (const QByteArray &line : extraHeaders)
+        addHeader(line);
 
     const QByteArray encodedUrl = QUrl(url).toEncoded();
     const QByteArray userAgent = m_userAgent.toUtf8();

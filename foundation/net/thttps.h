@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -84,13 +85,21 @@ public:
     void SendFile(const QString &url, QIODevice &Source, QIODevice &Response,
                   const QByteArray &Boundary, const QString &FileName);
 
+    // Posts Body as it stands with the content type and extra header lines ("Name: value")
+    // given, as a SOAP call needs; the reply body whatever the status (GetResponseCode tells
+    // it; 0 when no reply arrived).
+    QByteArray PostContent(const QString &url, const QByteArray &Body,
+                           const QByteArray &ContentType,
+                           const QList<QByteArray> &ExtraHeaders = {});
+
     void SetBufferSize(int BufferSize) { Q_UNUSED(BufferSize) }
 
 private:
     struct Reply;
-    Reply perform(const QString &url, const QByteArray *postBody, const QByteArray &contentType);
-    Reply performOnce(const QString &url, const QByteArray *postBody,
-                      const QByteArray &contentType);
+    Reply perform(const QString &url, const QByteArray *postBody, const QByteArray &contentType,
+                  const QList<QByteArray> &extraHeaders = {});
+    Reply performOnce(const QString &url, const QByteArray *postBody, const QByteArray &contentType,
+                      const QList<QByteArray> &extraHeaders);
 
     QString m_proxyServer;
     int m_proxyPort = 0;

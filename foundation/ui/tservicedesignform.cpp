@@ -4,6 +4,7 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/captionpanel.h"
 #include "foundation/ui/colorscheme.h"
+#include "foundation/ui/designsamplepage.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tcolordesigner.h"
 #include "foundation/ui/uienvironment.h"
@@ -56,27 +57,32 @@ TServiceDesignForm::~TServiceDesignForm() = default;
 
 void TServiceDesignForm::buildUi()
 {
-    setClientSize(420, 140);
+    setClientSize(420, 340);
 
     ui.LaBalloonFont = new QLabel(PaMain());
     ui.LaBalloonFont->setObjectName(u"LaBalloonFont"_s);
     ui.LaBalloonFont->hide();
 
+    ui.PaSample = new DesignSamplePage(PaMain());
+    ui.PaSample->setGeometry(16, 16, 388, 212);
+    ui.PaSample->setScheme(m_colorDesigner);
+    ui.PaSample->loadFromScheme();
+
     ui.PaSchemeName =
         createCaptionPanel(PaMain(), u"PaSchemeName"_s, 0, Qt::AlignRight | Qt::AlignVCenter);
-    ui.PaSchemeName->setGeometry(16, 40, 120, 22);
+    ui.PaSchemeName->setGeometry(16, 244, 120, 22);
     ui.EdSchemeName = new QLineEdit(PaMain());
     ui.EdSchemeName->setObjectName(u"EdSchemeName"_s);
-    ui.EdSchemeName->setGeometry(142, 40, 260, 22);
+    ui.EdSchemeName->setGeometry(142, 244, 260, 22);
 
     ui.BuSave = new QPushButton(PaMain());
     ui.BuSave->setObjectName(u"BuSave"_s);
-    ui.BuSave->setGeometry(196, 96, 100, 24);
+    ui.BuSave->setGeometry(196, 300, 100, 24);
     connect(ui.BuSave, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { BuSaveClick(); }); });
     ui.BuCancel = new QPushButton(PaMain());
     ui.BuCancel->setObjectName(u"BuCancel"_s);
-    ui.BuCancel->setGeometry(302, 96, 100, 24);
+    ui.BuCancel->setGeometry(302, 300, 100, 24);
     connect(ui.BuCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 
@@ -112,6 +118,7 @@ void TServiceDesignForm::InitNewDesign()
     m_designFileName.clear();
     ui.EdSchemeName->setEnabled(true);
     ui.EdSchemeName->clear();
+    ui.PaSample->loadFromScheme();
 }
 
 void TServiceDesignForm::InitModifyDesign(const QString &DesignFileName)
@@ -121,6 +128,7 @@ void TServiceDesignForm::InitModifyDesign(const QString &DesignFileName)
     ColorScheme::GetDesignInfo(DesignFileName, version, name);
     ui.EdSchemeName->setEnabled(false);
     ui.EdSchemeName->setText(name);
+    ui.PaSample->loadFromScheme();
 }
 
 // A design that cannot be written is reported and the editor stays open.

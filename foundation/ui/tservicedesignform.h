@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class DesignSamplePage;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -21,6 +22,8 @@ public:
     ~TServiceDesignForm() override;
 
     TColorDesigner *ColorDesigner() const { return m_colorDesigner; }
+    // The sample the user recolours; each choice is copied into ColorDesigner.
+    DesignSamplePage *SamplePage() const { return ui.PaSample; }
 
     // Set by the shell: the main window's information balloon takes a font and a background,
     // and the products page, when it exists, its discount colour.
@@ -50,6 +53,7 @@ private:
     struct
     {
         QLabel *LaBalloonFont = nullptr;
+        DesignSamplePage *PaSample = nullptr;
         QFrame *PaSchemeName = nullptr;
         QLineEdit *EdSchemeName = nullptr;
         QPushButton *BuSave = nullptr;

@@ -61,4 +61,13 @@ public:
     {
         loggedEvents.append({kind, text, source});
     }
+
+    QStringList shownTabSheets;         // tabSheetHandler calls that showed a page
+    QList<int> selectedSettingsEntries; // selectSettingsEntry calls
+    void tabSheetHandler(bool show, const QString &tabSheetName, bool) override
+    {
+        if (show)
+            shownTabSheets.append(tabSheetName);
+    }
+    void selectSettingsEntry(int index) override { selectedSettingsEntries.append(index); }
 };

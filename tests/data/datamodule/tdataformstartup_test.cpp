@@ -333,8 +333,11 @@ TEST_F(DataModuleStartup, ProductViewNamesEveryProductInTheDefaultLanguage)
     TDataForm &form = startedDataForm();
 
     EXPECT_EQ(form.productViewName(), u"PW_DESK_01_johnsmith"_s);
-    EXPECT_EQ(db().scalar(u"SELECT NAME FROM PW_DESK_01_johnsmith WHERE ID=-1"_s).toString(),
-              u"ELŐLEG"_s);
+    // Read through the module's own connection: another one that has read the view would keep
+    // it from being rebuilt while it stays open.
+    EXPECT_EQ(
+        form.DataBase.scalar(u"SELECT NAME FROM PW_DESK_01_johnsmith WHERE ID=-1"_s).toString(),
+        u"ELŐLEG"_s);
     EXPECT_FALSE(form.TableIsExists(form.productViewName()));
 
     // The next start builds it again, with a new default language.
@@ -344,8 +347,9 @@ TEST_F(DataModuleStartup, ProductViewNamesEveryProductInTheDefaultLanguage)
     db().execute(u"UPDATE LANGUAGE SET ISDEFAULT=CASE WHEN LOCALE='en' THEN 1 ELSE 0 END"_s);
     form.DataModuleDestroy();
     form.DataModuleCreate();
-    EXPECT_EQ(db().scalar(u"SELECT NAME FROM PW_DESK_01_johnsmith WHERE ID=-1"_s).toString(),
-              u"ADVANCE"_s);
+    EXPECT_EQ(
+        form.DataBase.scalar(u"SELECT NAME FROM PW_DESK_01_johnsmith WHERE ID=-1"_s).toString(),
+        u"ADVANCE"_s);
 }
 
 TEST_F(DataModuleStartup, HaltClosesTheDatabaseAndEndsWithExitCodeOne)

@@ -1,0 +1,5 @@
+#include "masterdataneighbours.h"
+
+WebshopDataModule::~WebshopDataModule() = default;
+
+MasterDataNeighbours::~MasterDataNeighbours() = default;

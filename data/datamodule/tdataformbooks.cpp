@@ -1,0 +1,591 @@
+// The document books: reading, choosing and validating a book, the numbering of documents from
+// their book, and the rules of the book datasets (new-book defaults, the armed delete).
+
+#include "tdataform.h"
+
+#include "data/datamodule/querytext.h"
+#include "foundation/db/sqlliteral.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/settings/tdbconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/shared/shellservices.h"
+#include "foundation/shared/silentabort.h"
+
+#include <QDate>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Where a kind of document keeps its books and its numbers.
+struct BookKind
+{
+    QString bookTable;
+    QString documentTable;
+    QString bookColumn; // the document header's column naming its book
+    int (TConfig::*lastUsedBook)() const;
+    DataSet TDataForm::*books;
+    bool cashBook = false;
+};
+
+std::optional<BookKind> bookKind(TMainCertificateType type)
+{
+    switch (type) {
+    case ctInvoice:
+        return BookKind{u"INVOICEBOOKS"_s, u"SZLAKIF"_s, u"INVOICEBOOKID"_s,
+                        &TConfig::GetLastUsedInvoiceBookID, &TDataForm::InvoiceBooksT};
+    case ctDelivery:
+        return BookKind{u"DELIVERYBOOKS"_s, u"SZLEVF"_s, u"DELIVERYBOOKID"_s,
+                        &TConfig::GetLastUsedDeliveryBookID, &TDataForm::DeliveryBooksT};
+    case ctQuotation:
+        return BookKind{u"QUOTATIONBOOKS"_s, u"AJANLF"_s, u"QUOTATIONBOOKID"_s,
+                        &TConfig::GetLastUsedQuotationBookID, &TDataForm::QuotationBooksT};
+    case ctIncomingCert:
+        return BookKind{u"INCOMINGCERTBOOKS"_s, u"BEBIZF"_s, u"INCOMINGCERTBOOKID"_s,
+                        &TConfig::GetLastUsedIncomingCertBookID, &TDataForm::IncomingCertBooksT};
+    case ctChestIn:
+        return BookKind{u"CHESTINBOOKS"_s,         u"BEPENZTARBIZ"_s,
+                        u"CHESTINBOOKID"_s,        &TConfig::GetLastUsedChestInBookID,
+                        &TDataForm::ChestInBooksT, true};
+    case ctChestOut:
+        return BookKind{u"CHESTOUTBOOKS"_s,         u"KIPENZTARBIZ"_s,
+                        u"CHESTOUTBOOKID"_s,        &TConfig::GetLastUsedChestOutBookID,
+                        &TDataForm::ChestOutBooksT, true};
+    case ctReceipt:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The kinds the certificate-book operations take: every book kind but the invoice books.
+std::optional<BookKind> certificateKind(TMainCertificateType type)
+{
+    return type == ctInvoice ? std::nullopt : bookKind(type);
+}
+
+int currentYear()
+{
+    return QDate::currentDate().year();
+}
+
+QString sqlInt(qint64 value)
+{
+    return SqlLiteral::integer(value);
+}
+
+// Reads columns of the current row by name; a column the statement lacks, or a null, reads as
+// 0 or the empty text.
+class RowReader
+{
+public:
+    explicit RowReader(Cursor &cursor)
+        : m_cursor(cursor)
+    {}
+    bool has(const QString &column) const { return m_cursor.indexOf(column) >= 0; }
+    int integer(const QString &column) const
+    {
+        const int index = m_cursor.indexOf(column);
+        return index >= 0 && !m_cursor.isNull(index) ? int(m_cursor.toInt(index)) : 0;
+    }
+    QString text(const QString &column) const
+    {
+        const int index = m_cursor.indexOf(column);
+        return index >= 0 && !m_cursor.isNull(index) ? m_cursor.toString(index) : QString();
+    }
+    QVariant value(const QString &column) const
+    {
+        const int index = m_cursor.indexOf(column);
+        return index >= 0 ? m_cursor.value(index) : QVariant();
+    }
+
+private:
+    Cursor &m_cursor;
+};
+
+// The highest serial in use under the book's prefix and year; the book's counter less 1 while
+// none exists, so that the first document gets the counter.
+int majorNumber(Connection &db, const BookKind &kind, int ownId, const QString &prefix, int suffix,
+                int bookId, int bookNumber)
+{
+    const int highest =
+        db.scalar(u"SELECT MAX(SORSZAM) MAXSORSZAM FROM %1 WHERE ID<>%2 AND ELOTAG=%3 AND "
+                  "UTOTAG=%4 AND %5=%6;"_s.arg(kind.documentTable, sqlInt(ownId),
+                                               SqlLiteral::text(prefix), sqlInt(suffix),
+                                               kind.bookColumn, sqlInt(bookId)))
+            .toInt();
+    if (highest == 0 && bookNumber != 0)
+        return bookNumber - 1;
+    return highest;
+}
+
+// Active and of the current year.
+bool isCurrentActiveBook(Cursor &cursor)
+{
+    if (!cursor.next())
+        return false;
+    const RowReader row(cursor);
+    return row.integer(u"SUFFIX"_s) == currentYear() && row.integer(u"ISACTIVE"_s) == 1;
+}
+
+} // namespace
+
+int TDataForm::GetMajorInvoiceNumber(int OwnID, const TInvoiceBookData &InvoiceBookData)
+{
+    return majorNumber(DataBase, *bookKind(ctInvoice), OwnID, InvoiceBookData.Prefix,
+                       InvoiceBookData.Suffix, InvoiceBookData.ID, InvoiceBookData.Number);
+}
+
+int TDataForm::GetMajorDeliveryNumber(int OwnID, const TCertificateBookData &BookData)
+{
+    return majorNumber(DataBase, *bookKind(ctDelivery), OwnID, BookData.Prefix, BookData.Suffix,
+                       BookData.ID, BookData.Number);
+}
+
+int TDataForm::GetMajorQuotationNumber(int OwnID, const TCertificateBookData &BookData)
+{
+    return majorNumber(DataBase, *bookKind(ctQuotation), OwnID, BookData.Prefix, BookData.Suffix,
+                       BookData.ID, BookData.Number);
+}
+
+int TDataForm::GetMajorIncomingCertNumber(int OwnID, const TCertificateBookData &BookData)
+{
+    return majorNumber(DataBase, *bookKind(ctIncomingCert), OwnID, BookData.Prefix, BookData.Suffix,
+                       BookData.ID, BookData.Number);
+}
+
+void TDataForm::SetInvoiceBookNumber(int InvoiceBookID, int InvoiceBookNumber)
+{
+    ExecuteSQL(u"UPDATE INVOICEBOOKS SET NUMBER=%1 WHERE ID=%2;"_s.arg(sqlInt(InvoiceBookNumber),
+                                                                       sqlInt(InvoiceBookID)),
+               false);
+    ForceRefreshTable(InvoiceBooksT);
+}
+
+void TDataForm::SetCertificateBookNumber(TMainCertificateType CertificateType,
+                                         int CertificateBookID, int CertificateBookNumber)
+{
+    const std::optional<BookKind> kind = certificateKind(CertificateType);
+    if (!kind)
+        return;
+    ExecuteSQL(u"UPDATE %1 SET NUMBER=%2 WHERE ID=%3;"_s.arg(
+                   kind->bookTable, sqlInt(CertificateBookNumber), sqlInt(CertificateBookID)),
+               false);
+    ForceRefreshTable(this->*kind->books);
+}
+
+QString TDataForm::GetCertNumberByID(const QString &CertName, int CertID)
+{
+    Cursor cursor =
+        DataBase.openCursor(u"SELECT ELOTAG, SORSZAM, UTOTAG FROM %1 WHERE ID=%2;"_s.arg(
+            SqlLiteral::identifier(CertName), sqlInt(CertID)));
+    if (!cursor.next())
+        return {};
+    const RowReader row(cursor);
+    return row.text(u"ELOTAG"_s) +
+           QString::number(row.integer(u"SORSZAM"_s)).rightJustified(6, u'0') + u'/' +
+           QString::number(row.integer(u"UTOTAG"_s)).rightJustified(4, u'0');
+}
+
+TInvoiceBookData TDataForm::GetInvoiceBookDataByID(int InvoiceBookID)
+{
+    TInvoiceBookData data;
+    Cursor cursor = DataBase.openCursor(
+        u"SELECT * FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(sqlInt(InvoiceBookID)));
+    if (!cursor.next())
+        return data;
+    const RowReader row(cursor);
+    data.ID = row.integer(u"ID"_s);
+    data.Name = row.text(u"NAME"_s);
+    data.Prefix = row.text(u"PREFIX"_s);
+    data.Number = row.integer(u"NUMBER"_s);
+    data.Suffix = row.integer(u"SUFFIX"_s);
+    data.CurrencyID = row.integer(u"CURRENCYID"_s);
+    data.Copies = row.integer(u"COPIES"_s);
+    data.RoundingMethodID = row.integer(u"ROUNDINGMETHODID"_s);
+    data.BankDataID = row.integer(u"BANKDATAID"_s);
+    data.MoreInfo = row.text(u"MOREINFO"_s);
+    return data;
+}
+
+TCertificateBookData TDataForm::GetCertificateBookDataByID(TMainCertificateType CertificateType,
+                                                           int CertificateBookID)
+{
+    TCertificateBookData data;
+    const std::optional<BookKind> kind = certificateKind(CertificateType);
+    if (!kind)
+        return data;
+    Cursor cursor = DataBase.openCursor(
+        u"SELECT * FROM %1 WHERE ID=%2;"_s.arg(kind->bookTable, sqlInt(CertificateBookID)));
+    if (!cursor.next())
+        return data;
+    // Not every book table has a bank account or strict accountability; those read as 0.
+    const RowReader row(cursor);
+    data.ID = row.integer(u"ID"_s);
+    data.Name = row.text(u"NAME"_s);
+    data.Prefix = row.text(u"PREFIX"_s);
+    data.Number = row.integer(u"NUMBER"_s);
+    data.Suffix = row.integer(u"SUFFIX"_s);
+    data.CurrencyID = row.integer(u"CURRENCYID"_s);
+    data.Copies = row.integer(u"COPIES"_s);
+    data.BankDataID = row.integer(u"BANKDATAID"_s);
+    data.RoundingMethodID = row.integer(u"ROUNDINGMETHODID"_s);
+    data.StrictReconing = row.integer(u"STRICTRECONING"_s) == 1;
+    return data;
+}
+
+int TDataForm::GetTemplateIDByBook(TMainCertificateType CertificateType, int CertificateBookID)
+{
+    if (CertificateType != ctInvoice)
+        return 0;
+    return DataBase
+        .scalar(
+            u"SELECT TEMPLATEID FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(sqlInt(CertificateBookID)))
+        .toInt();
+}
+
+bool TDataForm::IsOSSInvoiceBook(int InvoiceBookID)
+{
+    return DataBase
+               .scalar(u"SELECT OSS FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(sqlInt(InvoiceBookID)))
+               .toInt() == 1;
+}
+
+TDateTime TDataForm::GetMaxInvoiceDate(int InvoiceBookID)
+{
+    Cursor cursor = DataBase.openCursor(
+        u"SELECT MAX(ROGZDAT) LASTROGZDAT FROM SZLAKIF WHERE (SZAMLATIP=%1) AND "
+        "(INVOICEBOOKID=%2);"_s.arg(sqlInt(0), sqlInt(InvoiceBookID)));
+    if (!cursor.next() || cursor.isNull(0))
+        return 0;
+    return DateTimeValue::fromDateTime(cursor.toDateTime(0));
+}
+
+int TDataForm::GetFirstIDBetweenDate(const QString &TableName, const QString &FieldName,
+                                     TDateTime FromDate, TDateTime ToDate)
+{
+    const QString field = SqlLiteral::identifier(FieldName);
+    return DataBase
+        .scalar(u"SELECT ID FROM %1 WHERE %2 BETWEEN %3 AND %4 ORDER BY %2;"_s.arg(
+            SqlLiteral::identifier(TableName), field,
+            SqlLiteral::text(DateTimeToFBSQL(DateTimeValue::toDateTime(FromDate), 1)),
+            SqlLiteral::text(DateTimeToFBSQL(DateTimeValue::toDateTime(ToDate), 2))))
+        .toInt();
+}
+
+bool TDataForm::IsValidInvoiceBookID(int InvoiceBookID)
+{
+    Cursor cursor = DataBase.openCursor(
+        u"SELECT ISACTIVE, SUFFIX FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(sqlInt(InvoiceBookID)));
+    return isCurrentActiveBook(cursor);
+}
+
+bool TDataForm::IsUsableInvoiceBook(int InvoiceBookID)
+{
+    Cursor cursor = DataBase.openCursor(
+        u"SELECT * FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(sqlInt(InvoiceBookID)));
+    return isCurrentActiveBook(cursor);
+}
+
+bool TDataForm::IsValidCertificateBookID(TMainCertificateType CertificateType,
+                                         int CertificateBookID)
+{
+    const std::optional<BookKind> kind = certificateKind(CertificateType);
+    if (!kind)
+        return false;
+    Cursor cursor = DataBase.openCursor(u"SELECT ISACTIVE, SUFFIX FROM %1 WHERE ID=%2;"_s.arg(
+        kind->bookTable, sqlInt(CertificateBookID)));
+    return isCurrentActiveBook(cursor);
+}
+
+bool TDataForm::IsUsableCertificateBook(TMainCertificateType CertificateType, int CertificateBookID)
+{
+    const std::optional<BookKind> kind = certificateKind(CertificateType);
+    if (!kind)
+        return false;
+    Cursor cursor = DataBase.openCursor(
+        u"SELECT * FROM %1 WHERE ID=%2;"_s.arg(kind->bookTable, sqlInt(CertificateBookID)));
+    return isCurrentActiveBook(cursor);
+}
+
+bool TDataForm::UsedInvoiceBook(int InvoiceBookID)
+{
+    return DataBase
+               .scalar(u"SELECT COUNT(ID) COUNTER FROM SZLAKIF WHERE INVOICEBOOKID=%1;"_s.arg(
+                   sqlInt(InvoiceBookID)))
+               .toInt() > 0;
+}
+
+bool TDataForm::UsedCertificateBook(TMainCertificateType CertificateType, int CertificateBookID)
+{
+    const std::optional<BookKind> kind = certificateKind(CertificateType);
+    if (!kind)
+        return false;
+    Cursor cursor = DataBase.openCursor(u"SELECT ID FROM %1 WHERE %2=%3;"_s.arg(
+        kind->documentTable, kind->bookColumn, sqlInt(CertificateBookID)));
+    return cursor.next();
+}
+
+int TDataForm::GetDefaultInvoiceBookID()
+{
+    const int flagged =
+        DataBase.scalar(u"SELECT ID FROM INVOICEBOOKS WHERE ISDEFAULT=1;"_s).toInt();
+    if (flagged != 0)
+        return flagged;
+    if (const TConfig *config = m_shell.config()) {
+        const int lastUsed = config->GetLastUsedInvoiceBookID();
+        if (IsValidInvoiceBookID(lastUsed))
+            return lastUsed;
+    }
+    const int thisYear = GetInvoiceBookIDFromCurrentYear();
+    return thisYear != 0 ? thisYear : GetInvoiceBookIDFromLastYear();
+}
+
+int TDataForm::GetDefaultCertificateBookID(TMainCertificateType CertificateType)
+{
+    const std::optional<BookKind> kind = certificateKind(CertificateType);
+    if (!kind)
+        return 0;
+    const int flagged =
+        DataBase.scalar(u"SELECT ID FROM %1 WHERE ISDEFAULT=1;"_s.arg(kind->bookTable)).toInt();
+    if (flagged != 0)
+        return flagged;
+    if (const TConfig *config = m_shell.config()) {
+        const int lastUsed = (config->*kind->lastUsedBook)();
+        if (IsValidCertificateBookID(CertificateType, lastUsed))
+            return lastUsed;
+    }
+    const int thisYear = GetCertificateBookIDFromCurrentYear(CertificateType);
+    return thisYear != 0 ? thisYear : GetCertificateBookIDFromLastYear(CertificateType);
+}
+
+namespace {
+
+int firstActiveBookOfYear(Connection &db, const QString &bookTable, int year)
+{
+    return db
+        .scalar(u"SELECT ID FROM %1 WHERE SUFFIX=%2 AND ISACTIVE=1 ORDER BY NAME;"_s.arg(
+            bookTable, sqlInt(year)))
+        .toInt();
+}
+
+} // namespace
+
+int TDataForm::GetInvoiceBookIDFromCurrentYear()
+{
+    return firstActiveBookOfYear(DataBase, u"INVOICEBOOKS"_s, currentYear());
+}
+
+int TDataForm::GetInvoiceBookIDFromLastYear()
+{
+    return firstActiveBookOfYear(DataBase, u"INVOICEBOOKS"_s, currentYear() - 1);
+}
+
+int TDataForm::GetCertificateBookIDFromCurrentYear(TMainCertificateType CertificateType)
+{
+    const std::optional<BookKind> kind = certificateKind(CertificateType);
+    return kind ? firstActiveBookOfYear(DataBase, kind->bookTable, currentYear()) : 0;
+}
+
+int TDataForm::GetCertificateBookIDFromLastYear(TMainCertificateType CertificateType)
+{
+    const std::optional<BookKind> kind = certificateKind(CertificateType);
+    return kind ? firstActiveBookOfYear(DataBase, kind->bookTable, currentYear() - 1) : 0;
+}
+
+int TDataForm::GetInvoiceBookIDByCurrency(int CurrencyID, bool IncludingOSS)
+{
+    const QString ossCondition = IncludingOSS ? u"(OSS=1)"_s : u"((OSS=0) OR (OSS IS NULL))"_s;
+    Cursor cursor = DataBase.openCursor(
+        u"SELECT ID, ISDEFAULT FROM INVOICEBOOKS WHERE (CURRENCYID=%1) and (SUFFIX=%2) AND "
+        "(ISACTIVE=1) AND %3 ORDER BY NUMBER DESC;"_s.arg(sqlInt(CurrencyID), sqlInt(currentYear()),
+                                                          ossCondition));
+    // The default book of the currency, else the one with the highest counter.
+    int chosen = 0;
+    bool first = true;
+    while (cursor.next()) {
+        const RowReader row(cursor);
+        if (row.integer(u"ISDEFAULT"_s) == 1)
+            return row.integer(u"ID"_s);
+        if (first)
+            chosen = row.integer(u"ID"_s);
+        first = false;
+    }
+    return chosen;
+}
+
+int TDataForm::GetCertificateBookIDByCurrency(TMainCertificateType CertificateType, int CurrencyID)
+{
+    const std::optional<BookKind> kind = certificateKind(CertificateType);
+    if (!kind)
+        return 0;
+    return DataBase
+        .scalar(u"SELECT ID FROM %1 WHERE (CURRENCYID=%2) and (SUFFIX=%3) AND (ISACTIVE=1) "
+                "ORDER BY NUMBER DESC;"_s.arg(kind->bookTable, sqlInt(CurrencyID),
+                                              sqlInt(currentYear())))
+        .toInt();
+}
+
+int TDataForm::GetActiveInvoiceBookRecordCount()
+{
+    return GetSQLNumRows(u"SELECT ID FROM INVOICEBOOKS WHERE ISACTIVE=1;"_s);
+}
+
+int TDataForm::GetActiveCertificateBookRecordCount(TMainCertificateType CertificateType)
+{
+    const std::optional<BookKind> kind = certificateKind(CertificateType);
+    if (!kind)
+        return 0;
+    return GetSQLNumRows(u"SELECT ID FROM %1 WHERE ISACTIVE=1;"_s.arg(kind->bookTable));
+}
+
+int TDataForm::GetInvoiceBookCountInYear(int DestYear)
+{
+    return DataBase
+        .scalar(u"SELECT COUNT(ID) INVBOOKCOUNT FROM INVOICEBOOKS WHERE SUFFIX=%1;"_s.arg(
+            sqlInt(DestYear)))
+        .toInt();
+}
+
+int TDataForm::GetCertificateBookCountInYear(TMainCertificateType CertificateType, int DestYear)
+{
+    const std::optional<BookKind> kind = certificateKind(CertificateType);
+    if (!kind)
+        return 0;
+    return DataBase
+        .scalar(u"SELECT COUNT(ID) BOOKCOUNT FROM %1 WHERE SUFFIX=%2;"_s.arg(kind->bookTable,
+                                                                             sqlInt(DestYear)))
+        .toInt();
+}
+
+int TDataForm::CertificateUnderModifyCheck(const QString &ConfigKeyName, int CertID)
+{
+    TConfig *config = m_shell.config();
+    if (!config)
+        return -1;
+    const TConfigKeyData key = config->Config().GetConfigKeyData(ConfigKeyName);
+    // This user's own value; the stored starting value while he has none of his own.
+    QString ownValue = u"0"_s;
+    if (!key.MissingKey)
+        ownValue = key.MissingUserValue ? key.KeyValue : key.UserValue;
+    const QString certText = QString::number(CertID);
+    if (ownValue.trimmed() == certText)
+        return 0;
+    const int userId =
+        DataBase
+            .scalar(u"SELECT USERID FROM DBCONFIG WHERE (CONFIGKEYID=%1) and (KEYVALUE=%2);"_s.arg(
+                sqlInt(key.Id), SqlLiteral::text(certText)))
+            .toInt();
+    return userId >= 1 ? userId : -1;
+}
+
+// Dataset rules.
+
+void TDataForm::attachBookRules()
+{
+    const TMainCertificateType kinds[] = {ctInvoice,      ctDelivery, ctQuotation,
+                                          ctIncomingCert, ctChestIn,  ctChestOut};
+    for (const TMainCertificateType type : kinds) {
+        const BookKind kind = *bookKind(type);
+        DataSet &books = this->*kind.books;
+        books.addField(u"CurrencyCode"_s, FieldType::String, 8, FieldKind::Lookup)
+            .setLookup(&CurrencyT, u"ID"_s, u"CODE"_s, u"CURRENCYID"_s);
+        if (kind.cashBook) {
+            books.addField(u"NameAndCurrencyDisplay"_s, FieldType::String, 30,
+                           FieldKind::Calculated);
+            books.onCalcFields = [](DataSet &dataSet) {
+                dataSet.fieldByName(u"NameAndCurrencyDisplay"_s)
+                    .setAsString(dataSet.fieldByName(u"NAME"_s).asString() + u"  ("_s +
+                                 dataSet.fieldByName(u"CurrencyCode"_s).asString() + u')');
+            };
+        }
+        books.onNewRecord = [this, type](DataSet &dataSet) { newBookRecord(dataSet, type); };
+        books.beforeDelete = [this](DataSet &dataSet) { guardBookDelete(dataSet); };
+    }
+}
+
+void TDataForm::newBookRecord(DataSet &books, TMainCertificateType CertificateType)
+{
+    const BookKind kind = *bookKind(CertificateType);
+    const bool invoiceBook = CertificateType == ctInvoice;
+    const int year = currentYear();
+    auto set = [&books](const QString &field, const QVariant &value) {
+        if (Field *target = books.findField(field))
+            target->setValue(value);
+    };
+
+    set(u"ID"_s, GetNewID());
+    set(u"ISDEFAULT"_s, 0);
+    set(u"ISACTIVE"_s, 1);
+    set(u"FIRSTNUMBER"_s, 1);
+    set(u"NUMBER"_s, 1);
+    set(u"SUFFIX"_s, year);
+    const int booksThisYear = invoiceBook ? GetInvoiceBookCountInYear(year)
+                                          : GetCertificateBookCountInYear(CertificateType, year);
+    set(u"NAME"_s, u"%1/%2"_s.arg(year).arg(booksThisYear + 1));
+
+    const int defaultBookId =
+        invoiceBook ? GetDefaultInvoiceBookID() : GetDefaultCertificateBookID(CertificateType);
+    std::optional<Cursor> defaultBook;
+    if (defaultBookId > 0) {
+        defaultBook = DataBase.openCursor(
+            u"SELECT * FROM %1 WHERE ID=%2;"_s.arg(kind.bookTable, sqlInt(defaultBookId)));
+        if (!defaultBook->next())
+            defaultBook.reset();
+    }
+
+    if (defaultBook) {
+        const RowReader source(*defaultBook);
+        // A default book of an earlier year lends its prefix; one of this year does not.
+        const bool lendsPrefix = !kind.cashBook && source.integer(u"SUFFIX"_s) != year;
+        set(u"PREFIX"_s, lendsPrefix ? source.text(u"PREFIX"_s) : QString());
+        for (const QString &column : {u"COPIES"_s, u"CURRENCYID"_s, u"ROUNDINGMETHODID"_s,
+                                      u"BANKDATAID"_s, u"MOREINFO"_s}) {
+            if (source.has(column))
+                set(column, source.value(column));
+        }
+        if (kind.cashBook)
+            set(u"STRICTRECONING"_s, 1);
+        else if (source.has(u"STRICTRECONING"_s))
+            set(u"STRICTRECONING"_s, source.value(u"STRICTRECONING"_s));
+    } else if (invoiceBook || kind.cashBook) {
+        TCurrencyData currency;
+        GetDefaultCurrencyData(currency);
+        set(u"PREFIX"_s, QString());
+        set(u"COPIES"_s, 2);
+        set(u"CURRENCYID"_s, currency.ID);
+        TRoundingMethodData rounding;
+        GetRoundingMethodDataByDefault(rounding);
+        set(u"ROUNDINGMETHODID"_s, rounding.ID);
+        set(u"BANKDATAID"_s, 0);
+        set(u"MOREINFO"_s, QString());
+        set(u"STRICTRECONING"_s, 0);
+    } else {
+        set(u"PREFIX"_s, QString());
+        for (const QString &column : {u"COPIES"_s, u"CURRENCYID"_s, u"ROUNDINGMETHODID"_s,
+                                      u"BANKDATAID"_s, u"STRICTRECONING"_s})
+            set(column, 0);
+    }
+
+    if (invoiceBook) {
+        set(u"OSS"_s, 0);
+        if (const TConfig *config = m_shell.config()) {
+            const int templateId = config->GetDefaultTemplate_Invoice();
+            if (templateId > 0)
+                set(u"TEMPLATEID"_s, templateId);
+        }
+    }
+}
+
+// A book row is deleted only when the caller armed the delete just before (Tag 1) and the user
+// confirms; each delete needs a fresh arming.
+void TDataForm::guardBookDelete(DataSet &books)
+{
+    const bool armed = books.Tag == 1;
+    books.Tag = 0;
+    if (!armed)
+        abortSilently();
+    if (m_dialogs.Confirmation(text(u"DeleteConfirm"_s), false) != crYes)
+        abortSilently();
+}

@@ -1,0 +1,340 @@
+// Small answers about a customer that the document pages need many times, the copy of a
+// customer into a document header, and the one-time split of old one-line addresses.
+
+#include "tdataform.h"
+
+#include "data/datamodule/customertext.h"
+#include "foundation/db/dberror.h"
+#include "foundation/db/sqlliteral.h"
+#include "foundation/numbers/rounding.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/shellservices.h"
+
+#include <QLoggingCategory>
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcCustomers, "ledgora.datamodule.customers", QtInfoMsg)
+
+namespace {
+
+constexpr int MinReliability = 1;
+constexpr int MaxReliability = 10;
+constexpr int SplashEveryRows = 10;
+
+QString customerText(Connection &db, const QString &column, int customerId)
+{
+    return db.scalar(u"SELECT %1 FROM CUSTOMER WHERE ID=?;"_s.arg(column), {customerId}).toString();
+}
+
+void setIfPresent(DataSet &table, const QString &fieldName, const QVariant &value)
+{
+    if (Field *field = table.findField(fieldName))
+        field->setValue(value);
+}
+
+} // namespace
+
+bool TDataForm::CheckCustomerExists(const QString &CustomerName, const QString &CustomerZip,
+                                    int SelfID, const QString &CustomerAddress,
+                                    const QString &CustomerCity)
+{
+    Cursor row = DataBase.openCursor(
+        u"SELECT ID FROM CUSTOMER WHERE NAME=%1 AND ZIP=%2 AND CITY=%3 AND ADDRESS=%4 AND ID<>?;"_s
+            .arg(SqlLiteral::text(CustomerName), SqlLiteral::text(CustomerZip),
+                 SqlLiteral::text(CustomerCity), SqlLiteral::text(CustomerAddress)),
+        {SelfID});
+    return row.next();
+}
+
+QString TDataForm::GetEmailByCustomerID(int CustomerID)
+{
+    return customerText(DataBase, u"EMAIL"_s, CustomerID);
+}
+
+QString TDataForm::GetCustomerEmail(int CustomerID, bool OnlyFirst)
+{
+    return CustomerText::emailForSending(GetEmailByCustomerID(CustomerID), OnlyFirst);
+}
+
+bool TDataForm::CheckCustomerMoreEmailAddress(int CustomerID)
+{
+    return CustomerText::hasMoreEmailAddresses(GetEmailByCustomerID(CustomerID));
+}
+
+QString TDataForm::GetContactByCustomerID(int CustomerID)
+{
+    return customerText(DataBase, u"CONTACT"_s, CustomerID);
+}
+
+QString TDataForm::GetAddressByCustomerID(int CustomerID)
+{
+    Cursor row = DataBase.openCursor(
+        u"SELECT ZIP, CITY, ADDRESS, ADDRESSTYPE, HOUSENR, LOTNUMBER, DISTRICT, BUILDING, "
+        "STAIRWAYNR, FLOOR, DOORNR FROM CUSTOMER WHERE ID=?;"_s,
+        {CustomerID});
+    QString values[11];
+    if (row.next()) {
+        for (int i = 0; i < 11; ++i)
+            values[i] = row.toString(i);
+    }
+    const QString street = neighbours().ConcateAddress(
+        values[2], values[3], values[4], values[5], values[6], values[7], values[8], values[9],
+        values[10], currentConfig().GetHUNAddressAddition());
+    return CustomerText::printableAddress(values[0], values[1], street);
+}
+
+int TDataForm::GetCustomerPrintPreference(int CustomerID)
+{
+    return DataBase.scalar(u"SELECT REMOTEPRINTDISABLED FROM CUSTOMER WHERE ID=?;"_s, {CustomerID})
+        .toInt();
+}
+
+int TDataForm::GetCustomerReliability(int CustomerID)
+{
+    const int reliability =
+        DataBase.scalar(u"SELECT RELIABILITY FROM CUSTOMER WHERE ID=?;"_s, {CustomerID}).toInt();
+    if (CustomerID <= 0)
+        return reliability;
+    return qBound(MinReliability, reliability, MaxReliability);
+}
+
+// A sent payment reminder or pro-forma notice halves the customer's reliability.
+void TDataForm::DivCustomerReliability(int CustomerID)
+{
+    const qint64 halved = KvRound(GetCustomerReliability(CustomerID) / 2.0L);
+    ExecuteSQL(
+        u"UPDATE CUSTOMER SET RELIABILITY=%1 WHERE (ID=%2) AND (RELIABILITY>=1) AND "
+        "(RELIABILITY<=10);"_s.arg(SqlLiteral::integer(halved), SqlLiteral::integer(CustomerID)),
+        false);
+    if (m_webshop)
+        ForceRefreshTable(m_webshop->CustomerT());
+}
+
+int TDataForm::GetCustomerTaxPayerType(int CustomerID)
+{
+    const QVariant type =
+        DataBase.scalar(u"SELECT TAXPAYERTYPE FROM CUSTOMER WHERE ID = ?;"_s, {CustomerID});
+    return type.isValid() ? type.toInt() : -1;
+}
+
+QString TDataForm::GetCustomerTaxPayerTypeStr(int CustomerID)
+{
+    return CustomerText::taxPayerTypeLetter(GetCustomerTaxPayerType(CustomerID));
+}
+
+QString TDataForm::GetCustomerTaxPayerTypeName(int TaxPayerTypeID)
+{
+    return CustomerText::taxPayerTypeName(TaxPayerTypeID);
+}
+
+int TDataForm::GetCustomerTaxPayerTypeByStr(const QString &TaxPayerTypeStr)
+{
+    return CustomerText::taxPayerTypeFromLetter(TaxPayerTypeStr);
+}
+
+bool TDataForm::GetEnvFeeEnabledForCustomer(int CustomerID)
+{
+    return DataBase.scalar(u"SELECT ENVFEE_ENABLED FROM CUSTOMER WHERE ID=?;"_s, {CustomerID})
+               .toInt() == 1;
+}
+
+QString TDataForm::GetCityByZip(const QString &Zip)
+{
+    return DataBase.scalar(u"SELECT CITY FROM ZIP_HUN WHERE ZIP=%1;"_s.arg(SqlLiteral::text(Zip)))
+        .toString();
+}
+
+TExplodedCity TDataForm::GetExplodedCityByZip(const QString &Zip)
+{
+    return neighbours().ExplodeCity(GetCityByZip(Zip));
+}
+
+bool TDataForm::RefreshCustomerDataInTable(DataSet &DestTable, bool InvertData)
+{
+    const Field *customerField = DestTable.findField(u"VEVOAZO"_s);
+    const int customerId = customerField ? int(customerField->asInteger()) : 0;
+    if (customerId < 1)
+        return false;
+    Cursor row = DataBase.openCursor(
+        u"SELECT NAME, COUNTRY, ZIP, CITY, ADDRESS, ADDRESSTYPE, HOUSENR, LOTNUMBER, DISTRICT, "
+        "BUILDING, STAIRWAYNR, FLOOR, DOORNR, SEPADDR, COUNTRYCODE, ACCOUNTPREFIX, ACCOUNTNR, "
+        "TAXNR, TAXGROUPIDNR, EUTAXNR, EUCOMMUNITYMEMBER, THIRDSTATETAXID, DISCOUNT, "
+        "ISFOREIGNADDR FROM CUSTOMER WHERE ID=?;"_s,
+        {customerId});
+    // A customer deleted meanwhile leaves the header as it is rather than blanking it.
+    if (!row.next())
+        return false;
+    auto column = [&row](const QString &name) { return row.value(row.indexOf(name)); };
+    auto text = [&row](const QString &name) { return row.toString(row.indexOf(name)); };
+    const bool separated = row.toInt(row.indexOf(u"SEPADDR"_s)) == 1;
+
+    DestTable.edit();
+    if (InvertData) {
+        // The partner is the supplier, as on goods receipts; the supplier's street stays.
+        DestTable.fieldByName(u"SZALLITONEV"_s).setValue(column(u"NAME"_s));
+        DestTable.fieldByName(u"SZALLITOORSZAG"_s).setValue(column(u"COUNTRY"_s));
+        setIfPresent(DestTable, u"PROVIDER_COUNTRYCODE"_s, column(u"COUNTRYCODE"_s));
+        DestTable.fieldByName(u"SZALLITOIRSZ"_s).setValue(column(u"ZIP"_s));
+        DestTable.fieldByName(u"SZALLITOVAROS"_s).setValue(column(u"CITY"_s));
+        DestTable.fieldByName(u"SZALLITOBANKELOTAG"_s).setValue(column(u"ACCOUNTPREFIX"_s));
+        DestTable.fieldByName(u"SZALLITOBANK"_s).setValue(column(u"ACCOUNTNR"_s));
+        DestTable.fieldByName(u"SZALLITOADOSZAM"_s).setValue(column(u"TAXNR"_s));
+        DestTable.fieldByName(u"SZALLITOKOZADOSZAM"_s).setValue(column(u"EUTAXNR"_s));
+        setIfPresent(DestTable, u"KEDVEZMENY"_s, column(u"DISCOUNT"_s));
+        DestTable.post();
+        return separated;
+    }
+
+    DestTable.fieldByName(u"VEVONEV"_s).setValue(column(u"NAME"_s));
+    DestTable.fieldByName(u"VEVOORSZAG"_s).setValue(column(u"COUNTRY"_s));
+    setIfPresent(DestTable, u"CUSTOMER_COUNTRYCODE"_s, column(u"COUNTRYCODE"_s));
+    DestTable.fieldByName(u"VEVOIRSZ"_s).setValue(column(u"ZIP"_s));
+    DestTable.fieldByName(u"VEVOVAROS"_s).setValue(column(u"CITY"_s));
+    const bool invoiceHeader =
+        &DestTable == &SzlakifT_TMP || &DestTable == &Elo_SzlakifT_TMP || &DestTable == &SzlakifT;
+    if (invoiceHeader) {
+        // Invoices keep the structured address in columns of their own.
+        DestTable.fieldByName(u"VEVOCIM"_s).setValue(column(u"ADDRESS"_s));
+        if (separated) {
+            for (const QString &part :
+                 {u"ADDRESSTYPE"_s, u"HOUSENR"_s, u"LOTNUMBER"_s, u"DISTRICT"_s, u"BUILDING"_s,
+                  u"STAIRWAYNR"_s, u"FLOOR"_s, u"DOORNR"_s})
+                DestTable.fieldByName(u"CUSTOMER_"_s + part).setValue(column(part));
+        }
+        setIfPresent(DestTable, u"ISFOREIGNADDR"_s, column(u"ISFOREIGNADDR"_s));
+    } else {
+        DestTable.fieldByName(u"VEVOVAROS"_s)
+            .setAsString(neighbours().ConcateCity(text(u"CITY"_s), text(u"DISTRICT"_s)));
+        DestTable.fieldByName(u"VEVOCIM"_s)
+            .setAsString(separated
+                             ? neighbours().ConcateAddress(
+                                   text(u"ADDRESS"_s), text(u"ADDRESSTYPE"_s), text(u"HOUSENR"_s),
+                                   text(u"LOTNUMBER"_s), QString(), text(u"BUILDING"_s),
+                                   text(u"STAIRWAYNR"_s), text(u"FLOOR"_s), text(u"DOORNR"_s),
+                                   currentConfig().GetHUNAddressAddition())
+                             : text(u"ADDRESS"_s));
+    }
+    DestTable.fieldByName(u"VEVOBANKELOTAG"_s).setValue(column(u"ACCOUNTPREFIX"_s));
+    DestTable.fieldByName(u"VEVOBANK"_s).setValue(column(u"ACCOUNTNR"_s));
+    DestTable.fieldByName(u"VEVOADOSZAM"_s).setValue(column(u"TAXNR"_s));
+    setIfPresent(DestTable, u"TAXGROUPIDNR"_s, column(u"TAXGROUPIDNR"_s));
+    DestTable.fieldByName(u"VEVOKOZADOSZAM"_s).setValue(column(u"EUTAXNR"_s));
+    setIfPresent(DestTable, u"CUSTOMER_THIRDSTATETAXID"_s, column(u"THIRDSTATETAXID"_s));
+    setIfPresent(DestTable, u"EXPORTTOTHIRDSTATE"_s,
+                 row.toInt(row.indexOf(u"EUCOMMUNITYMEMBER"_s)) == 1 ? 0 : 1);
+    setIfPresent(DestTable, u"KEDVEZMENY"_s, column(u"DISCOUNT"_s));
+    DestTable.post();
+    return separated;
+}
+
+double TDataForm::GetSumCreditInDefaultCurrency()
+{
+    DataSet &sums = IncomingSumByCurrencyT;
+    if (!sums.isActive())
+        return 0;
+    const int defaultCurrency = defaultCurrencyId();
+    double total = 0;
+    sums.disableControls();
+    try {
+        for (sums.first(); !sums.eof(); sums.next()) {
+            const double gross = sums.fieldByName(u"SUMBRUTTO"_s).asFloat();
+            const int currency = int(sums.fieldByName(u"VALUTAID"_s).asInteger());
+            total += currency == defaultCurrency ? gross : gross / GetCurrencyFactorByID(currency);
+        }
+    } catch (...) {
+        sums.enableControls();
+        throw;
+    }
+    sums.enableControls();
+    return total;
+}
+
+int TDataForm::defaultCurrencyId()
+{
+    TCurrencyData currency;
+    GetDefaultCurrencyData(currency);
+    return currency.ID;
+}
+
+void TDataForm::GetCityFromAddress(const QString &FullAddress, QString &City, QString &Address)
+{
+    const CustomerText::SplitAddress parts = CustomerText::splitCityFromAddress(FullAddress);
+    City = parts.city;
+    Address = parts.address;
+}
+
+bool TDataForm::IsValidCityChar(QChar Ch)
+{
+    return CustomerText::isValidCityChar(Ch);
+}
+
+// Old versions kept city and street in one text. The split runs once; values travel as
+// parameters, so an address with an apostrophe is split like any other.
+void TDataForm::SeparateAddress()
+{
+    TConfig &config = currentConfig();
+    if (config.GetAddressSeparateDone())
+        return;
+
+    auto run = [this](const QString &sql, const QVariantList &params) {
+        try {
+            DataBase.execute(sql, params);
+        } catch (const DbError &e) {
+            qCDebug(lcCustomers) << "An address could not be split:" << e.message();
+        }
+    };
+    auto showProgress = [this](const QString &table, int row, int count) {
+        if (row % SplashEveryRows == 0)
+            m_shell.setSplashText(u"Tabla karbantartasa ("_s + table + u")..."_s +
+                                  QString::number(row) + u" / "_s + QString::number(count));
+    };
+    struct Row
+    {
+        int id;
+        QString first;
+        QString second;
+    };
+    auto readRows = [this](const QString &sql) {
+        std::vector<Row> rows;
+        Cursor cursor = DataBase.openCursor(sql);
+        while (cursor.next())
+            rows.push_back({int(cursor.toInt(0)), cursor.toString(1), cursor.toString(2)});
+        return rows;
+    };
+
+    const CustomerText::SplitAddress own =
+        CustomerText::splitCityFromAddress(config.GetSzallito_cim());
+    config.SetSzallito_varos(own.city);
+    config.SetSzallito_cim(own.address);
+
+    const std::vector<Row> customers = readRows(u"SELECT ID, VEVOCIM, VEVOLEVCIM FROM VEVO;"_s);
+    for (std::size_t i = 0; i < customers.size(); ++i) {
+        showProgress(u"VEVO"_s, int(i), int(customers.size()));
+        const auto address = CustomerText::splitCityFromAddress(customers[i].first);
+        const auto mailing = CustomerText::splitCityFromAddress(customers[i].second);
+        run(u"UPDATE VEVO SET VEVOVAROS=?, VEVOCIM=?, VEVOLEVVAROS=?, VEVOLEVCIM=? WHERE ID=?;"_s,
+            {address.city, address.address, mailing.city, mailing.address, customers[i].id});
+    }
+
+    for (const QString &table : {u"SZLAKIF"_s, u"SZLAKIF_TMP"_s, u"SZLEVF"_s, u"SZLEVF_TMP"_s,
+                                 u"AJANLF"_s, u"AJANLF_TMP"_s, u"BEBIZF"_s, u"BEBIZF_TMP"_s}) {
+        const std::vector<Row> headers =
+            readRows(u"SELECT ID, VEVOCIM, SZALLITOCIM FROM %1;"_s.arg(table));
+        for (std::size_t i = 0; i < headers.size(); ++i) {
+            showProgress(table, int(i), int(headers.size()));
+            const auto customer = CustomerText::splitCityFromAddress(headers[i].first);
+            const auto supplier = CustomerText::splitCityFromAddress(headers[i].second);
+            // A header that already has a city keeps its data.
+            run(u"UPDATE %1 SET VEVOVAROS=?, VEVOCIM=? WHERE (ID=?) AND (VEVOVAROS IS NULL);"_s.arg(
+                    table),
+                {customer.city, customer.address, headers[i].id});
+            run(u"UPDATE %1 SET SZALLITOVAROS=?, SZALLITOCIM=? WHERE (ID=?) AND "
+                "(SZALLITOVAROS IS NULL);"_s.arg(table),
+                {supplier.city, supplier.address, headers[i].id});
+        }
+    }
+    config.SetAddressSeparateDone(true);
+}

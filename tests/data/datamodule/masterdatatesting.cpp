@@ -1,0 +1,126 @@
+#include "masterdatatesting.h"
+
+#include "foundation/dataset/provider.h"
+#include "foundation/numbers/rounding.h"
+
+using namespace Qt::StringLiterals;
+
+QString FakeNeighbours::ConcateAddress(const QString &StreetName, const QString &StreetType,
+                                       const QString &HouseNumber, const QString &LotNumber,
+                                       const QString &District, const QString &Building,
+                                       const QString &Stairway, const QString &Floor,
+                                       const QString &Door, bool HungarianStyle) const
+{
+    QStringList parts;
+    if (!District.isEmpty())
+        parts.append(District + u" ker."_s);
+    for (const QString &part :
+         {StreetName, StreetType, HouseNumber, LotNumber, Building, Stairway, Floor, Door}) {
+        if (!part.isEmpty())
+            parts.append(part);
+    }
+    return parts.join(u' ') + (HungarianStyle ? u"."_s : QString());
+}
+
+QString FakeNeighbours::ConcateCity(const QString &City, const QString &District) const
+{
+    return District.isEmpty() ? City.trimmed() : City.trimmed() + u", "_s + District + u" ker."_s;
+}
+
+TExplodedCity FakeNeighbours::ExplodeCity(const QString &City) const
+{
+    const int comma = int(City.indexOf(u", "_s));
+    if (comma < 0)
+        return {1, City, QString()};
+    return {0, City.left(comma), City.mid(comma + 2).section(u'.', 0, 0)};
+}
+
+QString FakeNeighbours::GetAsSecondLanguage(const QString &Key) const
+{
+    return u"EN:"_s + Key;
+}
+
+bool FakeNeighbours::IsHUFCurrency(int CurrencyID) const
+{
+    return hufCurrencyCodes.contains(
+        db->scalar(u"SELECT CODE FROM CURRENCY WHERE ID=?"_s, {CurrencyID}).toString());
+}
+
+TRoundDataStorage FakeNeighbours::BaseRoundData() const
+{
+    TRoundDataStorage data;
+    data.TotalData = {GetFormatStringByPrecision(0), 0};
+    return data;
+}
+
+TRoundDataStorage FakeNeighbours::InvoiceRoundData() const
+{
+    TRoundDataStorage data;
+    data.TotalData = {GetFormatStringByPrecision(2), 2};
+    return data;
+}
+
+QString FakeNeighbours::ShortDateText(const QDate &Date) const
+{
+    return Date.toString(u"yyyy. MM. dd."_s);
+}
+
+void FakeNeighbours::IncomingCertSetPaymodes(const QStringList &Items)
+{
+    pageCalls.append(u"incomingCert"_s);
+    incomingCertPaymodes = Items;
+}
+
+FakeWebshop::FakeWebshop(Connection &db)
+{
+    customers.objectName = u"CustomerT"_s;
+    customers.setProvider(std::make_shared<TableProvider>(db, u"CUSTOMER"_s, u"ID"_s));
+    products.objectName = u"ProductT"_s;
+    products.setProvider(std::make_shared<TableProvider>(db, u"PRODUCT"_s, u"ID"_s));
+    categories.objectName = u"ProductCategoryT"_s;
+    categories.setProvider(
+        std::make_shared<TableProvider>(db, u"PRODUCT_CATEGORY"_s, u"PRODUCTID;CATEGORYID"_s));
+    categories.setFilter(u"STATUS<>4"_s);
+    categories.setFiltered(true);
+}
+
+void MasterDataTest::SetUp()
+{
+    DataModuleTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    m_language.setItems({
+        u"Warn_CantDeleteItem=Nem törölhető!"_s,
+        u"DeleteConfirm=Biztosan törli?"_s,
+        u"CantDeleteInWebshopStateWarning=Webáruházban van!"_s,
+        u"DefaultSimpleCaption=alapértelmezett"_s,
+        u"YesCaption=Igen"_s,
+        u"NoCaption=Nem"_s,
+        u"DRSKind_1_MandatoryNotReusableCaption=Kötelező, nem újratölthető"_s,
+        u"DRSKind_2_MandatoryReusableCaption=Kötelező, újratölthető"_s,
+        u"DRSKind_3_VoluntaryCaption=Önkéntes"_s,
+    });
+    m_form = &startedDataForm();
+    if (HasFailure())
+        return;
+    m_neighbours.db = &form().DataBase;
+    m_webshop = std::make_unique<FakeWebshop>(form().DataBase);
+    form().setMasterDataNeighbours(&m_neighbours);
+    form().setWebshopDataModule(m_webshop.get());
+}
+
+void MasterDataTest::TearDown()
+{
+    resetDataForm();
+    m_webshop.reset();
+    DataModuleTest::TearDown();
+}
+
+int MasterDataTest::insertProduct(const QString &name, int taxId)
+{
+    const int id = newId();
+    db().execute(u"INSERT INTO PRODUCT (ID, TAXID, QU) VALUES (?, ?, 'db')"_s, {id, taxId});
+    db().execute(u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', ?)"_s,
+                 {id, name});
+    return id;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "data/datamodule/masterdataneighbours.h"
+#include "foundation/dataset/dataset.h"
+#include "tests/data/datamodule/datamoduletesting.h"
+
+#include <QStringList>
+
+#include <memory>
+
+// The windows above the data module as the master-data services see them: plain answers, and a
+// record of what the pages were asked to do.
+class FakeNeighbours : public MasterDataNeighbours
+{
+public:
+    bool webShopEnabled = false;
+    int loginedUserId = 0;
+    QStringList hufCurrencyCodes{QStringLiteral("HUF")};
+    Connection *db = nullptr;
+    QStringList pageCalls;
+    QStringList incomingCertPaymodes;
+    DataSet *incomingCertDraftHeader = nullptr;
+    NumberFormat numberFormat; // comma decimals, as on a Hungarian workstation
+
+    QString ConcateAddress(const QString &StreetName, const QString &StreetType,
+                           const QString &HouseNumber, const QString &LotNumber,
+                           const QString &District, const QString &Building,
+                           const QString &Stairway, const QString &Floor, const QString &Door,
+                           bool HungarianStyle) const override;
+    QString ConcateCity(const QString &City, const QString &District) const override;
+    TExplodedCity ExplodeCity(const QString &City) const override;
+    bool WebShopEnabled() const override { return webShopEnabled; }
+    QString GetAsSecondLanguage(const QString &Key) const override;
+    bool IsHUFCurrency(int CurrencyID) const override;
+    int LoginedUserId() const override { return loginedUserId; }
+    TRoundDataStorage BaseRoundData() const override;
+    TRoundDataStorage InvoiceRoundData() const override;
+    NumberFormat ProgramNumberFormat() const override { return numberFormat; }
+    QString ShortDateText(const QDate &Date) const override;
+    void InvoiceRefreshPaymodeList() override { pageCalls.append(QStringLiteral("invoice")); }
+    void QuotationRefreshPaymodeList() override { pageCalls.append(QStringLiteral("quotation")); }
+    void IncomingCertSetPaymodes(const QStringList &Items) override;
+    DataSet *IncomingCertDraftHeader() override { return incomingCertDraftHeader; }
+};
+
+// The webshop data module's customer, product and category datasets over their tables, until
+// that module exists.
+class FakeWebshop : public WebshopDataModule
+{
+public:
+    explicit FakeWebshop(Connection &db);
+
+    DataSet &CustomerT() override { return customers; }
+    DataSet &ProductT() override { return products; }
+    DataSet &ProductCategoryT() override { return categories; }
+
+    DataSet customers;
+    DataSet products;
+    DataSet categories;
+};
+
+// A started data module on the database of a new installation, with the fakes above and the
+// texts the master-data rules show.
+class MasterDataTest : public DataModuleTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TDataForm &form() { return *m_form; }
+    // A new id from the shared generator.
+    int newId() { return form().GetNewID(); }
+    int insertProduct(const QString &name, int taxId = 0);
+
+    FakeNeighbours m_neighbours;
+    std::unique_ptr<FakeWebshop> m_webshop;
+
+private:
+    TDataForm *m_form = nullptr;
+};

@@ -1,0 +1,466 @@
+#include "tests/data/datamodule/bookstesting.h"
+
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/silentabort.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct DocumentKind
+{
+    TMainCertificateType type;
+    QString bookTable;
+    QString documentTable;
+    QString bookColumn;
+};
+
+const DocumentKind NumberedKinds[] = {
+    {ctInvoice, u"INVOICEBOOKS"_s, u"SZLAKIF"_s, u"INVOICEBOOKID"_s},
+    {ctDelivery, u"DELIVERYBOOKS"_s, u"SZLEVF"_s, u"DELIVERYBOOKID"_s},
+    {ctQuotation, u"QUOTATIONBOOKS"_s, u"AJANLF"_s, u"QUOTATIONBOOKID"_s},
+    {ctIncomingCert, u"INCOMINGCERTBOOKS"_s, u"BEBIZF"_s, u"INCOMINGCERTBOOKID"_s},
+};
+
+class Books : public BooksDataModuleTest
+{
+protected:
+    // The highest serial in use, through the operation of the kind and the book as read back.
+    int majorNumber(TMainCertificateType type, int ownId, int bookId)
+    {
+        if (type == ctInvoice)
+            return form().GetMajorInvoiceNumber(ownId, form().GetInvoiceBookDataByID(bookId));
+        const TCertificateBookData book = form().GetCertificateBookDataByID(type, bookId);
+        switch (type) {
+        case ctDelivery:
+            return form().GetMajorDeliveryNumber(ownId, book);
+        case ctQuotation:
+            return form().GetMajorQuotationNumber(ownId, book);
+        default:
+            return form().GetMajorIncomingCertNumber(ownId, book);
+        }
+    }
+
+    void emptyBooks(const QString &table) { db().execute(u"DELETE FROM "_s + table); }
+};
+
+TEST_F(Books, NextSerialFollowsTheDocumentsOfTheBookOrElseItsCounter)
+{
+    struct Document
+    {
+        int id;
+        int bookId;
+        QString prefix;
+        int serial;
+        int yearsBack;
+    };
+    struct Row
+    {
+        const char *what;
+        int bookNumber;
+        QString bookPrefix;
+        QList<Document> documents;
+        int ownId;
+        int nextSerial;
+    };
+    const Row rows[] = {
+        {"no documents: the counter", 100, u"SZ"_s, {}, 0, 100},
+        {"no documents, counter 0", 0, u"SZ"_s, {}, 0, 1},
+        {"documents beat a higher counter", 80, u"SZ"_s, {{501, 1, u"SZ"_s, 57, 0}}, 0, 58},
+        {"renumbering the only document", 1, u"SZ"_s, {{12, 1, u"SZ"_s, 5, 0}}, 12, 1},
+        {"renumbering leaves out only itself",
+         1,
+         u"SZ"_s,
+         {{12, 1, u"SZ"_s, 5, 0}, {13, 1, u"SZ"_s, 9, 0}},
+         12,
+         10},
+        {"a new prefix starts from the counter", 7, u"UJ"_s, {{501, 1, u"SZ"_s, 30, 0}}, 0, 7},
+        {"last year's documents do not count", 3, u"SZ"_s, {{501, 1, u"SZ"_s, 44, 1}}, 0, 3},
+        {"another book's documents do not count", 3, u"SZ"_s, {{501, 2, u"SZ"_s, 44, 0}}, 0, 3},
+        {"a prefix with an apostrophe", 1, u"O'K"_s, {{501, 1, u"O'K"_s, 4, 0}}, 0, 5},
+    };
+    for (const DocumentKind &kind : NumberedKinds) {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(kind.bookTable.toStdString() + ": " + row.what);
+            emptyBooks(kind.bookTable);
+            db().execute(u"DELETE FROM "_s + kind.documentTable);
+            insertBook(kind.bookTable, 1, u"A"_s, row.bookPrefix, row.bookNumber, thisYear());
+            insertBook(kind.bookTable, 2, u"B"_s, row.bookPrefix, row.bookNumber, thisYear());
+            for (const Document &document : row.documents)
+                insertDocument(kind.documentTable, kind.bookColumn, document.id, document.bookId,
+                               document.prefix, document.serial, thisYear() - document.yearsBack);
+            EXPECT_EQ(majorNumber(kind.type, row.ownId, 1) + 1, row.nextSerial);
+        }
+    }
+}
+
+TEST_F(Books, PrintableNumberPadsSerialAndYear)
+{
+    insertDocument(u"SZLAKIF"_s, u"INVOICEBOOKID"_s, 101, 1, u"SZ"_s, 42, 2024);
+    insertDocument(u"SZLAKIF"_s, u"INVOICEBOOKID"_s, 102, 1, u"SZ"_s, 1234567, 2024);
+    insertDocument(u"SZLEVF"_s, u"DELIVERYBOOKID"_s, 103, 1, QString(), 7, 987);
+    insertDocument(u"KIPENZTARBIZ"_s, u"CHESTOUTBOOKID"_s, 104, 1, u"KP"_s, 3, 2025);
+    struct Row
+    {
+        QString table;
+        int id;
+        QString expected;
+    };
+    const Row rows[] = {
+        {u"SZLAKIF"_s, 101, u"SZ000042/2024"_s},
+        {u"SZLAKIF"_s, 102, u"SZ1234567/2024"_s}, // seven digits stay unpadded
+        {u"SZLEVF"_s, 103, u"000007/0987"_s},
+        {u"KIPENZTARBIZ"_s, 104, u"KP000003/2025"_s},
+        {u"SZLAKIF"_s, 999, QString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(form().GetCertNumberByID(row.table, row.id), row.expected);
+    }
+    EXPECT_THROW(form().GetCertNumberByID(u"SZLAKIF WHERE 1=1 OR ID"_s, 101),
+                 std::invalid_argument);
+}
+
+TEST_F(Books, MovingTheCounterWritesTheBookAndRefreshesItsDataset)
+{
+    form().SetInvoiceBookNumber(1, 41);
+    EXPECT_EQ(db().scalar(u"SELECT NUMBER FROM INVOICEBOOKS WHERE ID=1"_s).toInt(), 41);
+    ASSERT_TRUE(form().InvoiceBooksT.locate(u"ID"_s, 1));
+    EXPECT_EQ(form().InvoiceBooksT.fieldByName(u"NUMBER"_s).asInteger(), 41);
+
+    const std::pair<TMainCertificateType, DataSet *> kinds[] = {
+        {ctDelivery, &form().DeliveryBooksT},
+        {ctQuotation, &form().QuotationBooksT},
+        {ctIncomingCert, &form().IncomingCertBooksT},
+        {ctChestIn, &form().ChestInBooksT},
+        {ctChestOut, &form().ChestOutBooksT}};
+    int number = 10;
+    for (const auto &[type, books] : kinds) {
+        SCOPED_TRACE(int(type));
+        form().SetCertificateBookNumber(type, 1, ++number);
+        ASSERT_TRUE(books->locate(u"ID"_s, 1));
+        EXPECT_EQ(books->fieldByName(u"NUMBER"_s).asInteger(), number);
+    }
+    form().SetCertificateBookNumber(ctReceipt, 1, 99); // receipts have no book
+    form().SetCertificateBookNumber(ctInvoice, 1, 99); // invoice books have their own
+    EXPECT_EQ(db().scalar(u"SELECT NUMBER FROM INVOICEBOOKS WHERE ID=1"_s).toInt(), 41);
+}
+
+TEST_F(Books, BookDataIsReadWithTheColumnsTheKindHas)
+{
+    insertBook(u"INVOICEBOOKS"_s, 20, u"Deviza"_s, u"EU"_s, 5, 2024,
+               {{u"CURRENCYID"_s, 7},
+                {u"COPIES"_s, 3},
+                {u"ROUNDINGMETHODID"_s, 4},
+                {u"BANKDATAID"_s, 6},
+                {u"MOREINFO"_s, u"Fordított adózás"_s},
+                {u"ISACTIVE"_s, 0}});
+    const TInvoiceBookData invoiceBook = form().GetInvoiceBookDataByID(20);
+    EXPECT_EQ(invoiceBook.ID, 20);
+    EXPECT_EQ(invoiceBook.Name, u"Deviza"_s);
+    EXPECT_EQ(invoiceBook.Prefix, u"EU"_s);
+    EXPECT_EQ(invoiceBook.Number, 5);
+    EXPECT_EQ(invoiceBook.Suffix, 2024);
+    EXPECT_EQ(invoiceBook.CurrencyID, 7);
+    EXPECT_EQ(invoiceBook.Copies, 3);
+    EXPECT_EQ(invoiceBook.RoundingMethodID, 4);
+    EXPECT_EQ(invoiceBook.BankDataID, 6);
+    EXPECT_EQ(invoiceBook.MoreInfo, u"Fordított adózás"_s);
+    EXPECT_EQ(form().GetInvoiceBookDataByID(999).ID, 0);
+
+    insertBook(u"DELIVERYBOOKS"_s, 21, u"Szállító"_s, u"SL"_s, 8, 2025,
+               {{u"BANKDATAID"_s, 6}, {u"STRICTRECONING"_s, 1}, {u"ROUNDINGMETHODID"_s, 4}});
+    insertBook(u"INCOMINGCERTBOOKS"_s, 22, u"Bevét"_s, u"BV"_s, 9, 2025,
+               {{u"ROUNDINGMETHODID"_s, 4}});
+    const TCertificateBookData delivery = form().GetCertificateBookDataByID(ctDelivery, 21);
+    EXPECT_EQ(delivery.Prefix, u"SL"_s);
+    EXPECT_EQ(delivery.BankDataID, 6);
+    EXPECT_TRUE(delivery.StrictReconing);
+    EXPECT_EQ(delivery.RoundingMethodID, 4);
+    // Goods-receipt books have no bank account and no strict accountability.
+    const TCertificateBookData incoming = form().GetCertificateBookDataByID(ctIncomingCert, 22);
+    EXPECT_EQ(incoming.Name, u"Bevét"_s);
+    EXPECT_EQ(incoming.BankDataID, 0);
+    EXPECT_FALSE(incoming.StrictReconing);
+    EXPECT_EQ(incoming.RoundingMethodID, 4);
+    EXPECT_EQ(form().GetCertificateBookDataByID(ctDelivery, 999).ID, 0);
+    EXPECT_EQ(form().GetCertificateBookDataByID(ctReceipt, 1).ID, 0);
+
+    db().execute(u"UPDATE INVOICEBOOKS SET TEMPLATEID=12, OSS=1 WHERE ID=20"_s);
+    EXPECT_EQ(form().GetTemplateIDByBook(ctInvoice, 20), 12);
+    EXPECT_EQ(form().GetTemplateIDByBook(ctDelivery, 21), 0);
+    EXPECT_TRUE(form().IsOSSInvoiceBook(20));
+    EXPECT_FALSE(form().IsOSSInvoiceBook(1));
+}
+
+TEST_F(Books, OnlyActiveBooksOfThisYearAreValid)
+{
+    struct Row
+    {
+        int id;
+        int active;
+        int yearsBack;
+        bool valid;
+    };
+    const Row rows[] = {{30, 1, 0, true}, {31, 0, 0, false}, {32, 1, 1, false}, {999, 1, 0, false}};
+    for (const DocumentKind &kind : NumberedKinds) {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(kind.bookTable.toStdString() + " " + std::to_string(row.id));
+            if (row.id != 999)
+                insertBook(kind.bookTable, row.id, u"K"_s, QString(), 1, thisYear() - row.yearsBack,
+                           {{u"ISACTIVE"_s, row.active}});
+            if (kind.type == ctInvoice) {
+                EXPECT_EQ(form().IsValidInvoiceBookID(row.id), row.valid);
+                EXPECT_EQ(form().IsUsableInvoiceBook(row.id), row.valid);
+            } else {
+                EXPECT_EQ(form().IsValidCertificateBookID(kind.type, row.id), row.valid);
+                EXPECT_EQ(form().IsUsableCertificateBook(kind.type, row.id), row.valid);
+            }
+        }
+    }
+}
+
+TEST_F(Books, DefaultBookIsTheFlaggedOneElseLastUsedElseThisYearsElseLastYears)
+{
+    TConfig &config = *m_shell.config();
+    const std::pair<DocumentKind, std::function<void(int)>> kinds[] = {
+        {NumberedKinds[0], [&config](int id) { config.SetLastUsedInvoiceBookID(id); }},
+        {NumberedKinds[1], [&config](int id) { config.SetLastUsedDeliveryBookID(id); }},
+    };
+    for (const auto &[kind, setLastUsed] : kinds) {
+        SCOPED_TRACE(kind.bookTable.toStdString());
+        const QString table = kind.bookTable;
+        auto defaultBook = [this, type = kind.type] {
+            return type == ctInvoice ? form().GetDefaultInvoiceBookID()
+                                     : form().GetDefaultCertificateBookID(type);
+        };
+        emptyBooks(table);
+        // Flagged default: chosen even from last year and inactive.
+        insertBook(table, 40, u"Régi"_s, QString(), 1, thisYear() - 1,
+                   {{u"ISDEFAULT"_s, 1}, {u"ISACTIVE"_s, 0}});
+        insertBook(table, 41, u"B"_s, QString(), 1, thisYear());
+        insertBook(table, 42, u"A"_s, QString(), 1, thisYear());
+        insertBook(table, 43, u"Tavaly"_s, QString(), 1, thisYear() - 1);
+        setLastUsed(41);
+        EXPECT_EQ(defaultBook(), 40);
+
+        db().execute(u"UPDATE %1 SET ISDEFAULT=0"_s.arg(table));
+        EXPECT_EQ(defaultBook(), 41); // the last used one, still valid
+        setLastUsed(43);              // last year's: not valid any more
+        EXPECT_EQ(defaultBook(), 42); // the first of this year by name
+        db().execute(u"UPDATE %1 SET ISACTIVE=0 WHERE SUFFIX=%2"_s.arg(table).arg(thisYear()));
+        EXPECT_EQ(defaultBook(), 43); // the first active one of last year
+        db().execute(u"DELETE FROM %1 WHERE ID=43"_s.arg(table));
+        EXPECT_EQ(defaultBook(), 0);
+    }
+}
+
+TEST_F(Books, BookOfACurrencyIsItsDefaultElseTheOneWithTheHighestCounter)
+{
+    emptyBooks(u"INVOICEBOOKS"_s);
+    const int euro = 70;
+    insertBook(u"INVOICEBOOKS"_s, 50, u"E1"_s, QString(), 10, thisYear(),
+               {{u"CURRENCYID"_s, euro}});
+    insertBook(u"INVOICEBOOKS"_s, 51, u"E2"_s, QString(), 30, thisYear(),
+               {{u"CURRENCYID"_s, euro}});
+    insertBook(u"INVOICEBOOKS"_s, 52, u"E3"_s, QString(), 90, thisYear(),
+               {{u"CURRENCYID"_s, euro}, {u"ISACTIVE"_s, 0}});
+    insertBook(u"INVOICEBOOKS"_s, 53, u"OSS"_s, QString(), 5, thisYear(),
+               {{u"CURRENCYID"_s, euro}, {u"OSS"_s, 1}});
+    insertBook(u"INVOICEBOOKS"_s, 54, u"Régi"_s, QString(), 99, thisYear() - 1,
+               {{u"CURRENCYID"_s, euro}});
+    EXPECT_EQ(form().GetInvoiceBookIDByCurrency(euro, false), 51);
+    EXPECT_EQ(form().GetInvoiceBookIDByCurrency(euro, true), 53);
+    db().execute(u"UPDATE INVOICEBOOKS SET ISDEFAULT=1 WHERE ID=50"_s);
+    EXPECT_EQ(form().GetInvoiceBookIDByCurrency(euro, false), 50);
+    EXPECT_EQ(form().GetInvoiceBookIDByCurrency(71, false), 0);
+
+    emptyBooks(u"QUOTATIONBOOKS"_s);
+    insertBook(u"QUOTATIONBOOKS"_s, 55, u"Q1"_s, QString(), 10, thisYear(),
+               {{u"CURRENCYID"_s, euro}, {u"ISDEFAULT"_s, 1}});
+    insertBook(u"QUOTATIONBOOKS"_s, 56, u"Q2"_s, QString(), 20, thisYear(),
+               {{u"CURRENCYID"_s, euro}});
+    EXPECT_EQ(form().GetCertificateBookIDByCurrency(ctQuotation, euro), 56);
+    EXPECT_EQ(form().GetCertificateBookIDByCurrency(ctQuotation, 71), 0);
+}
+
+TEST_F(Books, CountsAndUse)
+{
+    emptyBooks(u"CHESTINBOOKS"_s);
+    insertBook(u"CHESTINBOOKS"_s, 60, u"A"_s, QString(), 1, thisYear());
+    insertBook(u"CHESTINBOOKS"_s, 61, u"B"_s, QString(), 1, thisYear(), {{u"ISACTIVE"_s, 0}});
+    insertBook(u"CHESTINBOOKS"_s, 62, u"C"_s, QString(), 1, thisYear() - 1);
+    EXPECT_EQ(form().GetActiveCertificateBookRecordCount(ctChestIn), 2);
+    EXPECT_EQ(form().GetCertificateBookCountInYear(ctChestIn, thisYear()), 2); // inactive too
+    EXPECT_EQ(form().GetCertificateBookIDFromCurrentYear(ctChestIn), 60);
+    EXPECT_EQ(form().GetCertificateBookIDFromLastYear(ctChestIn), 62);
+    EXPECT_EQ(form().GetActiveInvoiceBookRecordCount(), 1);
+    EXPECT_EQ(form().GetInvoiceBookCountInYear(thisYear()), 1);
+    EXPECT_EQ(form().GetInvoiceBookIDFromCurrentYear(), 1);
+    EXPECT_EQ(form().GetInvoiceBookIDFromLastYear(), 0);
+
+    EXPECT_FALSE(form().UsedInvoiceBook(1));
+    EXPECT_FALSE(form().UsedCertificateBook(ctChestIn, 60));
+    insertDocument(u"SZLAKIF"_s, u"INVOICEBOOKID"_s, 201, 1, QString(), 1, thisYear());
+    insertDocument(u"BEPENZTARBIZ"_s, u"CHESTINBOOKID"_s, 202, 60, QString(), 1, thisYear());
+    EXPECT_TRUE(form().UsedInvoiceBook(1));
+    EXPECT_TRUE(form().UsedCertificateBook(ctChestIn, 60));
+    EXPECT_FALSE(form().UsedCertificateBook(ctChestOut, 60));
+}
+
+TEST_F(Books, LatestEntryDateCountsOrdinaryInvoicesOnly)
+{
+    EXPECT_EQ(form().GetMaxInvoiceDate(1), 0);
+    const QDateTime march(QDate(2025, 3, 14), QTime(10, 30));
+    insertDocument(u"SZLAKIF"_s, u"INVOICEBOOKID"_s, 301, 1, QString(), 1, 2025,
+                   {{u"ROGZDAT"_s, march}});
+    insertDocument(u"SZLAKIF"_s, u"INVOICEBOOKID"_s, 302, 1, QString(), 2, 2025,
+                   {{u"ROGZDAT"_s, march.addDays(20)}, {u"SZAMLATIP"_s, 1}}); // a deposit invoice
+    EXPECT_EQ(DateTimeValue::toDateTime(form().GetMaxInvoiceDate(1)), march);
+
+    insertDocument(u"SZLAKIF"_s, u"INVOICEBOOKID"_s, 303, 1, QString(), 3, 2025,
+                   {{u"ROGZDAT"_s, march.addDays(-2)}});
+    const TDateTime day = DateTimeValue::fromDate(QDate(2025, 3, 12));
+    EXPECT_EQ(form().GetFirstIDBetweenDate(u"SZLAKIF"_s, u"ROGZDAT"_s, day, day + 2), 303);
+    EXPECT_EQ(form().GetFirstIDBetweenDate(u"SZLAKIF"_s, u"ROGZDAT"_s, day + 1, day + 1), 0);
+    EXPECT_EQ(form().GetFirstIDBetweenDate(u"SZLAKIF"_s, u"ROGZDAT"_s, day + 2, day + 2), 301);
+}
+
+TEST_F(Books, NewBookIsNamedAfterTheYearAndTakesTheDefaultBooksSettings)
+{
+    // Two goods-receipt books this year already; the default one of last year lends its prefix.
+    emptyBooks(u"INCOMINGCERTBOOKS"_s);
+    insertBook(
+        u"INCOMINGCERTBOOKS"_s, 70, u"Régi"_s, u"BV"_s, 40, thisYear() - 1,
+        {{u"ISDEFAULT"_s, 1}, {u"COPIES"_s, 3}, {u"CURRENCYID"_s, 77}, {u"ROUNDINGMETHODID"_s, 5}});
+    insertBook(u"INCOMINGCERTBOOKS"_s, 71, u"x"_s, QString(), 1, thisYear());
+    insertBook(u"INCOMINGCERTBOOKS"_s, 72, u"y"_s, QString(), 1, thisYear(), {{u"ISACTIVE"_s, 0}});
+    DataSet &incoming = form().IncomingCertBooksT;
+    incoming.refresh();
+    incoming.append();
+    EXPECT_EQ(incoming.fieldByName(u"NAME"_s).asString(), u"%1/3"_s.arg(thisYear()));
+    EXPECT_EQ(incoming.fieldByName(u"SUFFIX"_s).asInteger(), thisYear());
+    EXPECT_EQ(incoming.fieldByName(u"NUMBER"_s).asInteger(), 1);
+    EXPECT_EQ(incoming.fieldByName(u"FIRSTNUMBER"_s).asInteger(), 1);
+    EXPECT_EQ(incoming.fieldByName(u"ISACTIVE"_s).asInteger(), 1);
+    EXPECT_EQ(incoming.fieldByName(u"ISDEFAULT"_s).asInteger(), 0);
+    EXPECT_EQ(incoming.fieldByName(u"PREFIX"_s).asString(), u"BV"_s);
+    EXPECT_EQ(incoming.fieldByName(u"COPIES"_s).asInteger(), 3);
+    EXPECT_EQ(incoming.fieldByName(u"CURRENCYID"_s).asInteger(), 77);
+    EXPECT_EQ(incoming.fieldByName(u"ROUNDINGMETHODID"_s).asInteger(), 5);
+    const qint64 newId = incoming.fieldByName(u"ID"_s).asInteger();
+    EXPECT_GT(newId, 72);
+    incoming.post();
+    EXPECT_EQ(db().scalar(u"SELECT NAME FROM INCOMINGCERTBOOKS WHERE ID=?"_s, {newId}).toString(),
+              u"%1/3"_s.arg(thisYear()));
+
+    // A default book of this year keeps its prefix to itself.
+    db().execute(u"UPDATE INCOMINGCERTBOOKS SET SUFFIX=? WHERE ID=70"_s, {thisYear()});
+    incoming.append();
+    EXPECT_EQ(incoming.fieldByName(u"NAME"_s).asString(), u"%1/5"_s.arg(thisYear()));
+    EXPECT_EQ(incoming.fieldByName(u"PREFIX"_s).asString(), QString());
+    incoming.cancel();
+
+    // Without a default book the copied settings are empty.
+    db().execute(u"UPDATE INCOMINGCERTBOOKS SET ISDEFAULT=0, ISACTIVE=0"_s);
+    incoming.append();
+    EXPECT_EQ(incoming.fieldByName(u"COPIES"_s).asInteger(), 0);
+    EXPECT_EQ(incoming.fieldByName(u"CURRENCYID"_s).asInteger(), 0);
+    incoming.cancel();
+}
+
+TEST_F(Books, NewInvoiceAndCashBooksFallBackToTheDefaultCurrencyAndRounding)
+{
+    m_shell.config()->SetDefaultTemplate_Invoice(8);
+    const int forint = forintId();
+    const int defaultRounding =
+        db().scalar(u"SELECT ID FROM ROUNDINGMETHOD WHERE ISDEFAULT=1"_s).toInt();
+    ASSERT_GT(defaultRounding, 0);
+
+    emptyBooks(u"INVOICEBOOKS"_s);
+    DataSet &invoiceBooks = form().InvoiceBooksT;
+    invoiceBooks.refresh();
+    invoiceBooks.append();
+    EXPECT_EQ(invoiceBooks.fieldByName(u"NAME"_s).asString(), u"%1/1"_s.arg(thisYear()));
+    EXPECT_EQ(invoiceBooks.fieldByName(u"COPIES"_s).asInteger(), 2);
+    EXPECT_EQ(invoiceBooks.fieldByName(u"CURRENCYID"_s).asInteger(), forint);
+    EXPECT_EQ(invoiceBooks.fieldByName(u"ROUNDINGMETHODID"_s).asInteger(), defaultRounding);
+    EXPECT_EQ(invoiceBooks.fieldByName(u"BANKDATAID"_s).asInteger(), 0);
+    EXPECT_EQ(invoiceBooks.fieldByName(u"OSS"_s).asInteger(), 0);
+    EXPECT_EQ(invoiceBooks.fieldByName(u"TEMPLATEID"_s).asInteger(), 8);
+    invoiceBooks.cancel();
+
+    // The new installation's cash-out book is the default: strict accountability from the start.
+    DataSet &cashOut = form().ChestOutBooksT;
+    cashOut.append();
+    EXPECT_EQ(cashOut.fieldByName(u"STRICTRECONING"_s).asInteger(), 1);
+    EXPECT_EQ(cashOut.fieldByName(u"PREFIX"_s).asString(), QString());
+    EXPECT_EQ(cashOut.fieldByName(u"COPIES"_s).asInteger(), 2);
+    cashOut.cancel();
+    emptyBooks(u"CHESTOUTBOOKS"_s);
+    cashOut.refresh();
+    cashOut.append();
+    EXPECT_EQ(cashOut.fieldByName(u"STRICTRECONING"_s).asInteger(), 0);
+    EXPECT_EQ(cashOut.fieldByName(u"CURRENCYID"_s).asInteger(), forint);
+    EXPECT_EQ(cashOut.fieldByName(u"ROUNDINGMETHODID"_s).asInteger(), defaultRounding);
+    cashOut.fieldByName(u"NAME"_s).setAsString(u"Pénztár"_s);
+    cashOut.post();
+    EXPECT_EQ(cashOut.fieldByName(u"NameAndCurrencyDisplay"_s).asString(), u"Pénztár  (HUF)"_s);
+    EXPECT_EQ(form().InvoiceBooksT.findField(u"CurrencyCode"_s)->size(), 8);
+}
+
+TEST_F(Books, DeletingABookNeedsAFreshArmingAndAYes)
+{
+    DataSet &books = form().DeliveryBooksT;
+    insertBook(u"DELIVERYBOOKS"_s, 80, u"Törlendő"_s, QString(), 1, thisYear());
+    books.refresh();
+    ASSERT_TRUE(books.locate(u"ID"_s, 80));
+    auto stored = [this] {
+        return db().scalar(u"SELECT COUNT(*) FROM DELIVERYBOOKS WHERE ID=80"_s).toInt() == 1;
+    };
+
+    EXPECT_THROW(books.remove(), SilentAbort); // not armed: nothing asked
+    EXPECT_TRUE(m_dialogs.shown.isEmpty());
+    EXPECT_TRUE(stored());
+
+    books.Tag = 1;
+    m_dialogs.confirmationAnswers = {crNo};
+    EXPECT_THROW(books.remove(), SilentAbort);
+    EXPECT_EQ(books.Tag, 0);
+    ASSERT_EQ(m_dialogs.shown.size(), 1);
+    EXPECT_EQ(m_dialogs.shown[0].text, u"Biztosan törli?"_s);
+    EXPECT_TRUE(stored());
+
+    EXPECT_THROW(books.remove(), SilentAbort); // the arming was used up
+    EXPECT_EQ(m_dialogs.shown.size(), 1);
+
+    books.Tag = 1;
+    m_dialogs.confirmationAnswers = {crYes};
+    books.remove();
+    EXPECT_FALSE(stored());
+    EXPECT_EQ(books.Tag, 0);
+}
+
+TEST_F(Books, DocumentUnderModificationNamesTheUserWhoHasItOpen)
+{
+    TConfig &config = *m_shell.config(); // the administrator, user 0
+    config.SetModSzlev_ID(-1);
+    const int keyId =
+        db().scalar(u"SELECT ID FROM CONFIGKEY WHERE KEYNAME='ModSzlev_ID'"_s).toInt();
+    ASSERT_GT(keyId, 0);
+    db().execute(u"INSERT INTO DBCONFIG (CONFIGKEYID, USERID, KEYVALUE) VALUES (?, 5, '901')"_s,
+                 {keyId});
+    EXPECT_EQ(form().CertificateUnderModifyCheck(u"ModSzlev_ID"_s, 901), 5);
+    EXPECT_EQ(form().CertificateUnderModifyCheck(u"ModSzlev_ID"_s, 902), -1);
+    config.SetModSzlev_ID(902);
+    EXPECT_EQ(form().CertificateUnderModifyCheck(u"ModSzlev_ID"_s, 902), 0);
+}
+
+} // namespace
