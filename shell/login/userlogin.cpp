@@ -135,7 +135,11 @@ QString UserLogin::GetBaseUserName()
 bool storeUserPassword(UserList &userList, int userId, const QString &password)
 {
     DataSet &users = userList.UserListT();
-    if (!users.isActive())
+    // Read afresh: an account another workstation deleted since the list was read must not be
+    // "changed" in the list alone while the database has no row for it.
+    if (users.isActive())
+        users.refresh();
+    else
         users.open();
     if (!users.locate(u"ID"_s, userId))
         return false;

@@ -8,6 +8,8 @@
 #include "foundation/shared/shellservices.h"
 #include "foundation/translation/tkorvprovider.h"
 
+#include <QScopeGuard>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -64,6 +66,8 @@ bool UserSession::Login()
         return false;
 
     m_dialogs.StartStaticProgress(text(u"LoginAndLoadSettingsCaption"_s));
+    // A database error on the way reaches the error report; the busy window must not stay.
+    const auto stopProgress = qScopeGuard([this] { m_dialogs.StopStaticprogress(); });
     m_users.DeleteAllUsersLock(m_shell.lockName());
     m_host.recreateConfig(m_user.UserId);
     m_host.reloadUserSettings(true, true);
@@ -75,7 +79,6 @@ bool UserSession::Login()
         m_host.showAdminTab();
     else
         m_host.hideAdminTab();
-    m_dialogs.StopStaticprogress();
     return true;
 }
 
@@ -99,22 +102,24 @@ void UserSession::applyPageSteps()
 void UserSession::ChangeUser()
 {
     m_host.minimizeMainWindow();
-    m_dialogs.StartStaticProgress(text(u"ChangeUserCaption"_s) + u"..."_s);
-    // The leaving user's locks, log row and login mark.
-    m_users.DeleteAllUsersLock(m_shell.lockName());
-    m_users.AddUserLogRecord(m_user.UserId, m_user.UserName, text(u"UserLogRecord_Logout"_s));
-    m_users.LogoutUser(m_user.UserId);
-    m_host.recreateConfig(0);
-    m_host.reloadUserSettings(true, false);
-    m_dialogs.StopStaticprogress();
+    {
+        m_dialogs.StartStaticProgress(text(u"ChangeUserCaption"_s) + u"..."_s);
+        const auto stopProgress = qScopeGuard([this] { m_dialogs.StopStaticprogress(); });
+        // The leaving user's locks, log row and login mark.
+        m_users.DeleteAllUsersLock(m_shell.lockName());
+        m_users.AddUserLogRecord(m_user.UserId, m_user.UserName, text(u"UserLogRecord_Logout"_s));
+        m_users.LogoutUser(m_user.UserId);
+        m_host.recreateConfig(0);
+        m_host.reloadUserSettings(true, false);
+    }
 
     if (Login()) {
         m_dialogs.StartStaticProgress(text(u"SetInterfaceCaption"_s));
+        const auto stopProgress = qScopeGuard([this] { m_dialogs.StopStaticprogress(); });
         applyPageSteps();
         m_host.userTiltFunctionHandler();
         m_host.reloadSettingsHosts();
         m_host.refreshReportingCredentials();
-        m_dialogs.StopStaticprogress();
     }
     m_host.restoreMainWindow();
 }

@@ -254,6 +254,9 @@ void AccessPoints::applyWebshopRule()
 
 void AccessPoints::LoadAccessPoints(const TAccountPointArray &flags)
 {
+    // The boxes start over from their first state: a member cleared while its group is still
+    // ticked from before would otherwise clear the group, which the flags may grant.
+    *this = AccessPoints();
     for (const int box : loadOrder())
         setChecked(box, box < flags.size() && flags[box]);
 }

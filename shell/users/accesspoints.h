@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/users/accessrights.h"
+
 #include "data/users/users.h"
 
 #include <QList>
@@ -15,11 +17,12 @@
 class AccessPoints
 {
 public:
-    static constexpr int UsersBox = 36;    // "Felhasználók", not stored
-    static constexpr int ProductsBox = 48; // "Termékek", stored as 38 and 48
-    static constexpr int WebshopBox = 47;  // "Webáruház"
-    static constexpr int OrdersBox = 51;   // "Rendelések"
-    static constexpr int CustomersBox = 39; // "Vevők"
+    static constexpr int UsersBox = AccessRight::UsersPage;      // "Felhasználók", not stored
+    static constexpr int ProductsBox = AccessRight::Products;    // "Termékek", stored as 38 and 48
+    static constexpr int WebshopBox = AccessRight::Webshop;      // "Webáruház"
+    static constexpr int OrdersBox = AccessRight::WebshopOrders; // "Rendelések"
+    static constexpr int CustomersBox = AccessRight::Customers;  // "Vevők"
+    static constexpr int ProductsSettingsBox = AccessRight::ProductSettings; // "Termékek" (61)
 
     AccessPoints();
 
@@ -38,7 +41,8 @@ public:
     // The user's click on a box: toggles it when enabled; false when it is disabled.
     bool click(int box);
 
-    // Ticks the boxes from the flags, group by group, each change running the box's rules.
+    // Ticks the boxes from the flags, group by group, each change running the box's rules; the
+    // boxes ticked before do not count.
     void LoadAccessPoints(const TAccountPointArray &flags);
     TAccountPointArray SaveCheckedAccessPoints() const;
 

@@ -33,13 +33,14 @@ TQuilmoAuthData trimmed(const TQuilmoAuthData &quilmo)
 
 } // namespace
 
-UserEditor::UserEditor(UserList &userList, Users &users, Connection &db,
-                       const TKorvProvider &texts, const InstallationKey &installationKey)
+UserEditor::UserEditor(UserList &userList, Users &users, Connection &db, const TKorvProvider &texts,
+                       const InstallationKey &installationKey, const TLoginedUserData &loginedUser)
     : m_userList(userList)
     , m_users(users)
     , m_db(db)
     , m_texts(texts)
     , m_installationKey(installationKey)
+    , m_loginedUser(loginedUser)
     , m_copyList(std::make_unique<DataSet>())
 {
     m_copyList->objectName = u"UserCopyListT"_s;
@@ -63,6 +64,7 @@ void UserEditor::InitForm(int formKind, bool supervisor)
     fFormKind = formKind;
     fSuperVisor = supervisor;
     m_access = AccessPoints();
+    m_userId = -1;
     m_userName.clear();
     m_fullName.clear();
     if (formKind == NewUser) {
@@ -71,11 +73,12 @@ void UserEditor::InitForm(int formKind, bool supervisor)
         return;
     }
     DataSet &users = m_userList.UserListT();
+    m_userId = int(users.fieldByName(u"ID"_s).asInteger());
     m_userName = users.fieldByName(u"USERNAME"_s).asString();
     m_fullName = users.fieldByName(u"FULLNAME"_s).asString();
     if (!supervisor)
         m_access.LoadAccessPoints(GetAccountArray(users.fieldByName(u"ACCESS"_s).asString()));
-    m_quilmo = userQuilmoData(int(users.fieldByName(u"ID"_s).asInteger()));
+    m_quilmo = userQuilmoData(m_userId);
 }
 
 bool UserEditor::copyPanelVisible() const
@@ -85,8 +88,7 @@ bool UserEditor::copyPanelVisible() const
 
 bool UserEditor::copyRightsFrom(int userId)
 {
-    const QVariant access =
-        m_db.scalar(u"SELECT ACCESS FROM USERLIST WHERE ID=?"_s, {userId});
+    const QVariant access = m_db.scalar(u"SELECT ACCESS FROM USERLIST WHERE ID=?"_s, {userId});
     if (!access.isValid())
         return false;
     m_access.LoadAccessPoints(GetAccountArray(access.toString()));
@@ -114,19 +116,37 @@ std::optional<BalloonMessage> UserEditor::ValidateNewUser(const QString &userNam
                                               u"EdPassword2"_s, m_texts);
 }
 
-void UserEditor::store(const QString &userName, const QString &password, const QString &fullName,
-                       const TQuilmoAuthData &quilmo)
+std::optional<BalloonMessage> UserEditor::refusedUnlessSupervisor(const QString &control) const
 {
+    if (m_loginedUser.Supervisor)
+        return std::nullopt;
+    return PasswordRules::warning(
+        control, u"Ez a funkció nem engedélyezett az aktuális felhasználónak!"_s, m_texts);
+}
+
+std::optional<BalloonMessage> UserEditor::store(const QString &userName, const QString &password,
+                                                const QString &fullName,
+                                                const TQuilmoAuthData &quilmo)
+{
+    if (auto refusal = refusedUnlessSupervisor(u"BuOk"_s))
+        return refusal;
     const TQuilmoAuthData credentials = trimmed(quilmo);
     if (fFormKind == NewUser) {
         m_userList.CreateNewUserAccount(userName, password,
                                         GetAccountString(m_access.SaveCheckedAccessPoints()),
                                         fullName, credentials, false);
-        return;
+        return std::nullopt;
+    }
+    // The row prepared, even when the list has moved since.
+    DataSet &users = m_userList.UserListT();
+    if (users.fieldByName(u"ID"_s).asInteger() != m_userId && !users.locate(u"ID"_s, m_userId)) {
+        return PasswordRules::warning(u"BuOk"_s, m_texts.GetValue(u"MissingDataInformation"_s),
+                                      m_texts);
     }
     const QString access = fSuperVisor ? GetAccountStringSuperVisor()
                                        : GetAccountString(m_access.SaveCheckedAccessPoints());
     m_userList.ModifyUserAccount(userName, QString(), access, fullName, credentials, fSuperVisor);
+    return std::nullopt;
 }
 
 bool UserEditor::quilmoLocked(const TQuilmoAuthData &quilmo)
@@ -161,17 +181,18 @@ TQuilmoAuthData UserEditor::baseQuilmoData()
     if (cursor.next()) {
         data.Login = cursor.toString(0);
         data.Password = cursor.toString(1);
-        data.SignatureKey = QuilmoSecrets::openKey(cursor.toString(2),
-                                                   u"SETUP.QUILMO_SIGNATUREKEY"_s,
-                                                   m_installationKey);
-        data.ExchangeKey = QuilmoSecrets::openKey(cursor.toString(3),
-                                                  u"SETUP.QUILMO_EXCHANGEKEY"_s, m_installationKey);
+        data.SignatureKey = QuilmoSecrets::openKey(
+            cursor.toString(2), u"SETUP.QUILMO_SIGNATUREKEY"_s, m_installationKey);
+        data.ExchangeKey = QuilmoSecrets::openKey(cursor.toString(3), u"SETUP.QUILMO_EXCHANGEKEY"_s,
+                                                  m_installationKey);
     }
     return data;
 }
 
-void UserEditor::copyQuilmoToOtherUsers(const TQuilmoAuthData &quilmo)
+std::optional<BalloonMessage> UserEditor::copyQuilmoToOtherUsers(const TQuilmoAuthData &quilmo)
 {
+    if (auto refusal = refusedUnlessSupervisor(u"BuCopyNAVdata"_s))
+        return refusal;
     const TQuilmoAuthData credentials = trimmed(quilmo);
     // Each user's copy is kept in the same form as the user's own: the password as its digest,
     // the keys sealed with the installation key.
@@ -188,4 +209,5 @@ void UserEditor::copyQuilmoToOtherUsers(const TQuilmoAuthData &quilmo)
                          u" IS NULL) OR ("_s + column + u" = '')) AND (SUPERVISOR <> 1)"_s,
                      {value});
     }
+    return std::nullopt;
 }

@@ -16,17 +16,19 @@ class InstallationKey;
 class TKorvProvider;
 class UserList;
 class Users;
+struct TLoginedUserData;
 
 // The user editor's logic: a new user or the user list's current row, the rights boxes, the
 // checks of a new user, the copying of rights and of the online-reporting technical user, and
-// the store through the user list.
+// the store through the user list. Only a supervisor stores anything: for anyone else the
+// changes are refused with the balloon of the users page.
 class UserEditor
 {
 public:
     enum FormKind { NewUser = 0, ModifyUser = 1 };
 
     UserEditor(UserList &userList, Users &users, Connection &db, const TKorvProvider &texts,
-               const InstallationKey &installationKey);
+               const InstallationKey &installationKey, const TLoginedUserData &loginedUser);
     ~UserEditor();
 
     // Prepares a new user (0) or the current row of the user list (1); supervisor: the edited
@@ -51,30 +53,35 @@ public:
 
     std::optional<BalloonMessage> ValidateNewUser(const QString &userName, const QString &password,
                                                   const QString &repetition);
-    // Stores the user: a new account, or the current row (64 rights for a supervisor row, the
-    // supervisor mark kept, the password untouched).
-    void store(const QString &userName, const QString &password, const QString &fullName,
-               const TQuilmoAuthData &quilmo);
+    // Stores the user: a new account, or the row prepared by InitForm (64 rights for a
+    // supervisor row, the supervisor mark kept, the password untouched). Refused, with nothing
+    // stored, unless the logged-in user is a supervisor.
+    std::optional<BalloonMessage> store(const QString &userName, const QString &password,
+                                        const QString &fullName, const TQuilmoAuthData &quilmo);
 
     // The technical user's fields are locked when all four are filled.
     static bool quilmoLocked(const TQuilmoAuthData &quilmo);
-    // Fills only the empty technical-user fields of the ordinary users.
-    void copyQuilmoToOtherUsers(const TQuilmoAuthData &quilmo);
+    // Fills only the empty technical-user fields of the ordinary users; refused unless the
+    // logged-in user is a supervisor.
+    std::optional<BalloonMessage> copyQuilmoToOtherUsers(const TQuilmoAuthData &quilmo);
     // The firm's technical user from the base settings.
     TQuilmoAuthData baseQuilmoData();
 
 private:
     TQuilmoAuthData userQuilmoData(int userId);
+    std::optional<BalloonMessage> refusedUnlessSupervisor(const QString &control) const;
 
     UserList &m_userList;
     Users &m_users;
     Connection &m_db;
     const TKorvProvider &m_texts;
     const InstallationKey &m_installationKey;
+    const TLoginedUserData &m_loginedUser;
     std::unique_ptr<DataSet> m_copyList;
     AccessPoints m_access;
     int fFormKind = NewUser;
     bool fSuperVisor = false;
+    int m_userId = -1; // the edited row
     QString m_userName;
     QString m_fullName;
     TQuilmoAuthData m_quilmo;

@@ -91,8 +91,7 @@ std::optional<BalloonMessage> UsersPage::BuDeleteClick()
 {
     const int selected = selectedUserId();
     if (!m_user.Supervisor || selected == m_user.UserId) {
-        return refusal(u"BuDelete"_s,
-                       u"Hiányzó jogosultság, vagy saját adatait akarja törölni!"_s);
+        return refusal(u"BuDelete"_s, u"Hiányzó jogosultság, vagy saját adatait akarja törölni!"_s);
     }
     if (selected == 0)
         return refusal(u"BuDelete"_s, u"Az alapfelhasználó nem törölhető!"_s);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/navigation/balloonmessage.h"
+#include "shell/users/accessrights.h"
 
 #include <optional>
 
@@ -13,7 +14,7 @@ struct TLoginedUserData;
 class UsersPage
 {
 public:
-    static constexpr int UsersPageRight = 36;
+    static constexpr int UsersPageRight = AccessRight::UsersPage;
 
     UsersPage(UserList &userList, const TKorvProvider &texts, const TLoginedUserData &loginedUser);
 

@@ -153,9 +153,11 @@ void TMenuForm::TabSheetHandler(bool showPage, const QString &tabSheetName, bool
 
 void TMenuForm::repaintTree()
 {
-    // A disabled node is drawn on the style's window colour with its button-face colour as text.
-    const QBrush disabledBackground = palette().brush(QPalette::Window);
-    const QBrush disabledText = palette().brush(QPalette::Button);
+    // A disabled node is drawn on the style's window colour (the tree's base) in the style's
+    // greyed text colour; the button-face colour itself is all but invisible on the base.
+    const QPalette &colours = ui.TvMenu->palette();
+    const QBrush disabledBackground = colours.brush(QPalette::Base);
+    const QBrush disabledText = colours.brush(QPalette::Disabled, QPalette::Text);
     for (int node = 0; node < PageTable::NodeCount; ++node) {
         QTreeWidgetItem *item = nodeItem(node);
         item->setIcon(0, nodeImage(m_navigation.nodeImage(node)));

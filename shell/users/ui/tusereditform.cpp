@@ -58,7 +58,7 @@ TUserEditForm::TUserEditForm(const UserPageServices &services, QWidget *parent)
     : TBaseForm(parent)
     , m_services(services)
     , m_editor(services.userList, services.users, services.db, *Provider(),
-               services.installationKey)
+               services.installationKey, services.loginedUser)
 {
     buildUi();
     Provider()->setOnNeedSet([this](QObject *) { ProviderNeedSet(); });
@@ -93,10 +93,10 @@ void TUserEditForm::buildUi()
     });
 
     QWidget *page = ui.TsBaseData;
-    ui.EdUsername = addEdit(page, ui.LaUsername, u"Felhasználónév:"_s, u"EdUsername"_s, 12, 12, 220);
+    ui.EdUsername =
+        addEdit(page, ui.LaUsername, u"Felhasználónév:"_s, u"EdUsername"_s, 12, 12, 220);
     ui.EdUsername->setMaxLength(32);
-    ui.EdPassword1 =
-        addEdit(page, ui.LaPassword1, u"Jelszó:"_s, u"EdPassword1"_s, 12, 42, 220);
+    ui.EdPassword1 = addEdit(page, ui.LaPassword1, u"Jelszó:"_s, u"EdPassword1"_s, 12, 42, 220);
     ui.EdPassword1->setEchoMode(QLineEdit::Password);
     ui.EdPassword2 =
         addEdit(page, ui.LaPassword2, u"Jelszó ismétlés:"_s, u"EdPassword2"_s, 12, 72, 220);
@@ -148,6 +148,10 @@ void TUserEditForm::buildUi()
     ui.BuHelp->setObjectName(u"BuHelp"_s);
     ui.BuHelp->setGeometry(8, 600, 28, 28);
     ui.BuHelp->setAutoDefault(false);
+    connect(ui.BuHelp, &QPushButton::clicked, this, [this] {
+        if (m_services.showHelp)
+            m_services.showHelp(u"settings.html#anchor_usersettings"_s);
+    });
     ui.BuOk = new QPushButton(u"OK"_s, PaMain());
     ui.BuOk->setObjectName(u"BuOk"_s);
     ui.BuOk->setGeometry(580, 600, 100, 28);
@@ -181,16 +185,18 @@ void TUserEditForm::buildRightsBoxes(QWidget *page)
             for (const int member : AccessPoints::membersOf(group)) {
                 if (m_boxes.contains(member) || member == AccessPoints::CustomersBox)
                     continue;
+                // "Felhasználók" stands before the settings group's last box, "Termékek".
+                if (group == 6 && member == AccessPoints::ProductsSettingsBox) {
+                    auto *users =
+                        new QCheckBox(AccessPoints::caption(AccessPoints::UsersBox), page);
+                    users->setGeometry(x + 16, y, 164, rowHeight);
+                    m_boxes.insert(AccessPoints::UsersBox, users);
+                    y += rowHeight;
+                }
                 const bool nested = member == 20 || member == 21 || member == 57 || member == 58;
                 auto *box = new QCheckBox(AccessPoints::caption(member), page);
                 box->setGeometry(x + (nested ? 32 : 16), y, nested ? 148 : 164, rowHeight);
                 m_boxes.insert(member, box);
-                y += rowHeight;
-            }
-            if (group == 6) {
-                auto *users = new QCheckBox(AccessPoints::caption(AccessPoints::UsersBox), page);
-                users->setGeometry(x + 16, y, 164, rowHeight);
-                m_boxes.insert(AccessPoints::UsersBox, users);
                 y += rowHeight;
             }
             y += 8;
@@ -240,14 +246,14 @@ void TUserEditForm::buildQuilmoPage(QWidget *page)
     ui.Ed_QUILMO_PASSWORD->setEchoMode(QLineEdit::Password);
     ui.Ed_QUILMO_SIGNATUREKEY = addEdit(ui.ShQuilmo, label, u"XML aláírókulcs:"_s,
                                         u"Ed_QUILMO_SIGNATUREKEY"_s, 16, 112, 320);
-    ui.Ed_QUILMO_EXCHANGEKEY = addEdit(ui.ShQuilmo, label, u"XML cserekulcs:"_s,
-                                       u"Ed_QUILMO_EXCHANGEKEY"_s, 16, 144, 320);
+    ui.Ed_QUILMO_EXCHANGEKEY =
+        addEdit(ui.ShQuilmo, label, u"XML cserekulcs:"_s, u"Ed_QUILMO_EXCHANGEKEY"_s, 16, 144, 320);
     for (QLineEdit *edit : {ui.Ed_QUILMO_LOGIN, ui.Ed_QUILMO_PASSWORD, ui.Ed_QUILMO_SIGNATUREKEY,
                             ui.Ed_QUILMO_EXCHANGEKEY})
         edit->setMaxLength(128);
 
-    const auto toolButton = [this](const QString &name, const QString &text,
-                                   const QString &hint, int x, int y) {
+    const auto toolButton = [this](const QString &name, const QString &text, const QString &hint,
+                                   int x, int y) {
         auto *button = new QToolButton(ui.ShQuilmo);
         button->setObjectName(name);
         button->setText(text);
@@ -256,10 +262,10 @@ void TUserEditForm::buildQuilmoPage(QWidget *page)
         button->setGeometry(x, y, 56, 24);
         return button;
     };
-    ui.ImShowPWD = toolButton(u"ImShowPWD"_s, u"mutat"_s, u"Jelszó mutatása / elrejtése"_s, 540,
-                              80);
-    ui.ImHidePWD = toolButton(u"ImHidePWD"_s, u"elrejt"_s, u"Jelszó mutatása / elrejtése"_s, 540,
-                              80);
+    ui.ImShowPWD =
+        toolButton(u"ImShowPWD"_s, u"mutat"_s, u"Jelszó mutatása / elrejtése"_s, 540, 80);
+    ui.ImHidePWD =
+        toolButton(u"ImHidePWD"_s, u"elrejt"_s, u"Jelszó mutatása / elrejtése"_s, 540, 80);
     ui.ImHidePWD->hide();
     connect(ui.ImShowPWD, &QToolButton::clicked, this, [this] { showPassword(true); });
     connect(ui.ImHidePWD, &QToolButton::clicked, this, [this] { showPassword(false); });
@@ -278,8 +284,7 @@ void TUserEditForm::buildQuilmoPage(QWidget *page)
     ui.LaRegistration->setObjectName(u"LaRegistration"_s);
     ui.LaRegistration->setText(u"NAV Online számla - regisztrációs oldal"_s);
     ui.LaRegistration->setGeometry(16, 250, 400, 20);
-    connect(ui.LaRegistration, &LinkLabel::clicked, this,
-            [] { openWebPage(RegistrationPage); });
+    connect(ui.LaRegistration, &LinkLabel::clicked, this, [] { openWebPage(RegistrationPage); });
 
     ui.BuTestQuilmoData = new QPushButton(u"Megadott adatok mentése és tesztelése"_s, ui.ShQuilmo);
     ui.BuTestQuilmoData->setObjectName(u"BuTestQuilmoData"_s);
@@ -363,8 +368,8 @@ void TUserEditForm::prepare(int FormKind, bool Supervisor)
     m_editor.InitForm(FormKind, Supervisor);
     const bool newUser = FormKind == UserEditor::NewUser;
     ui.PaUserlist->setVisible(m_editor.copyPanelVisible());
-    for (QWidget *password : QList<QWidget *>{ui.LaPassword1, ui.EdPassword1, ui.LaPassword2,
-                                              ui.EdPassword2})
+    for (QWidget *password :
+         QList<QWidget *>{ui.LaPassword1, ui.EdPassword1, ui.LaPassword2, ui.EdPassword2})
         password->setVisible(newUser);
     ui.LaAdministrator->setVisible(Supervisor);
     ui.PaInformation->setVisible(Supervisor);
@@ -422,8 +427,11 @@ void TUserEditForm::BuOkClick()
             return;
         }
     }
-    m_editor.store(ui.EdUsername->text(), ui.EdPassword1->text(), ui.EdFullname->text(),
-                   quilmoFields());
+    if (const std::optional<BalloonMessage> refusal = m_editor.store(
+            ui.EdUsername->text(), ui.EdPassword1->text(), ui.EdFullname->text(), quilmoFields())) {
+        showBalloon(*refusal);
+        return;
+    }
     done(mrOk);
 }
 
@@ -449,7 +457,11 @@ void TUserEditForm::ImUnlockQuilmoClick()
 
 void TUserEditForm::BuCopyNAVdataClick()
 {
-    m_editor.copyQuilmoToOtherUsers(quilmoFields());
+    if (const std::optional<BalloonMessage> refusal =
+            m_editor.copyQuilmoToOtherUsers(quilmoFields())) {
+        showBalloon(*refusal);
+        return;
+    }
     m_services.dialogs.Information(
         u"Az adatok átmásolásra kerültek a többi felhasználóhoz, de csak azok a mezők lettek "
         "kitöltve ahol még nem volt más érték megadva!"_s,

@@ -7,6 +7,7 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
+#include <QFontMetrics>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -40,10 +41,16 @@ void TUserLogListForm::buildUi()
     ui.DbgUserLog->setObjectName(u"DbgUserLog"_s);
     ui.DbgUserLog->setGeometry(12, 12, 616, 392);
     ui.DbgUserLog->setOptions(dgTitles | dgColLines | dgRowLines | dgRowSelect);
-    ui.DbgUserLog->setColumns({GridColumn{u"LOGDATE"_s, {}, 0, Qt::AlignHCenter | Qt::AlignVCenter},
-                               GridColumn{u"USERNAME"_s, {}, 0, Qt::AlignHCenter | Qt::AlignVCenter},
-                               GridColumn{u"LOGTEXT"_s}});
-    ui.DbgUserLog->setColumnWidths({120, 100, 380});
+    ui.DbgUserLog->setColumns(
+        {GridColumn{u"LOGDATE"_s, {}, 0, Qt::AlignHCenter | Qt::AlignVCenter},
+         GridColumn{u"USERNAME"_s, {}, 0, Qt::AlignHCenter | Qt::AlignVCenter},
+         GridColumn{u"LOGTEXT"_s}});
+    // The time column is 120 pixels, or as wide as a time in bold needs with the font in use.
+    QFont bold = ui.DbgUserLog->font();
+    bold.setBold(true);
+    const int timeWidth =
+        qMax(120, QFontMetrics(bold).horizontalAdvance(u"0000.00.00 00:00:00"_s) + 8);
+    ui.DbgUserLog->setColumnWidths({timeWidth, 100, 380});
     ui.DbgUserLog->setTitleAlignments(ColumnAlignments);
     ui.DbgUserLog->setStrechedColumnIndex(2);
     ui.DbgUserLog->setDataSet(m_userLog.get());

@@ -83,10 +83,9 @@ void TUserSettingsFrame::buildUi()
     ui.DbgUsers = new TKvDBGridXE(ui.PaContent);
     ui.DbgUsers->setObjectName(u"DbgUsers"_s);
     ui.DbgUsers->setOptions(dgTitles | dgColLines | dgRowLines | dgRowSelect);
-    ui.DbgUsers->setColumns({GridColumn{u"Logined"_s, u" "_s}, GridColumn{u"USERNAME"_s},
-                             GridColumn{u"FULLNAME"_s},
-                             GridColumn{u"SupervisorDisplay"_s, {}, 0,
-                                        Qt::AlignHCenter | Qt::AlignVCenter}});
+    ui.DbgUsers->setColumns(
+        {GridColumn{u"Logined"_s, u" "_s}, GridColumn{u"USERNAME"_s}, GridColumn{u"FULLNAME"_s},
+         GridColumn{u"SupervisorDisplay"_s, {}, 0, Qt::AlignHCenter | Qt::AlignVCenter}});
     ui.DbgUsers->setColumnWidths({17, 384, 220, 100});
     ui.DbgUsers->setTitleAlignments(ColumnAlignments);
     ui.DbgUsers->setStrechedColumnIndex(1);

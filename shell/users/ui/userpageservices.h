@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class Connection;
@@ -22,4 +24,7 @@ struct UserPageServices
     const TLoginedUserData &loginedUser;
     // The program-wide webshop-enabled flag.
     std::function<bool()> webshopEnabled;
+    // Opens a topic of the program's help ("page.html#anchor"); none: the help button does
+    // nothing.
+    std::function<void(const QString &topic)> showHelp = {};
 };

@@ -1,0 +1,329 @@
+#include "databasearchive.h"
+
+#include "data/archive/databasebackup.h"
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/dberror.h"
+#include "foundation/db/sqlliteral.h"
+#include "foundation/formats/tbz2kta.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/datetimevalue.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/shared/shellservices.h"
+#include "foundation/text/filehelpers.h"
+#include "foundation/translation/tkorvprovider.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <filesystem>
+#include <system_error>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString ExportAppId = u"Vendrix_dbexport"_s;
+const QString ExportVersion = u"12.2.00"_s;
+const QString DatabaseFileName = u"LEDGORA.FDB"_s;
+const QString SettingsFileName = u"Ledgora.ini"_s;
+
+class StaticProgress
+{
+public:
+    StaticProgress(DialogService &dialogs, const QString &caption)
+        : m_dialogs(dialogs)
+    {
+        m_dialogs.StartStaticProgress(caption);
+    }
+    ~StaticProgress() { m_dialogs.StopStaticprogress(); }
+    StaticProgress(const StaticProgress &) = delete;
+    StaticProgress &operator=(const StaticProgress &) = delete;
+
+private:
+    DialogService &m_dialogs;
+};
+
+// A temporary folder of the archive class, removed whatever happens.
+class TempFolder
+{
+public:
+    TempFolder() { m_path = m_kta.CreateTmpDirs(); }
+    ~TempFolder() { m_kta.FreeTmpDirs(m_path); }
+    TempFolder(const TempFolder &) = delete;
+    TempFolder &operator=(const TempFolder &) = delete;
+    QString file(const QString &name) const { return QDir(m_path).filePath(name); }
+    bool isValid() const { return !m_path.isEmpty() && QFileInfo(m_path).isDir(); }
+
+private:
+    TBz2Kta m_kta;
+    QString m_path;
+};
+
+bool isLocalFile(const QString &database)
+{
+    const qsizetype colon = database.indexOf(u':');
+    return colon <= 1 || database.startsWith(u'/');
+}
+
+// The archive files this program writes: the prefix, fourteen digits that name a date, ".vrx".
+bool isOwnArchive(const QString &fileName)
+{
+    static const QRegularExpression name(u"^DISAVE[0-9]{14}\\.vrx$"_s,
+                                         QRegularExpression::CaseInsensitiveOption);
+    return name.match(fileName).hasMatch() &&
+           GetDateFromArchiveFilename(DatabaseArchive::archivePrefix(), fileName) != 0;
+}
+
+} // namespace
+
+DatabaseArchive::DatabaseArchive(TDataForm &dataForm, ShellServices &shell, DialogService &dialogs,
+                                 TKorvProvider &provider)
+    : m_data(dataForm)
+    , m_shell(shell)
+    , m_dialogs(dialogs)
+    , m_provider(provider)
+{}
+
+QString DatabaseArchive::archivePrefix()
+{
+    return u"DISAVE"_s;
+}
+
+QString DatabaseArchive::text(const QString &key) const
+{
+    return m_provider.GetValue(key);
+}
+
+QString DatabaseArchive::archiveFolder() const
+{
+    const TConfig *config = m_shell.config();
+    return config ? config->GetArchivePath().trimmed() : QString();
+}
+
+QString DatabaseArchive::liveDatabaseFile() const
+{
+    const QString database = m_data.DataBase.params().database;
+    if (!database.isEmpty())
+        return isLocalFile(database) ? database : QString();
+    return QDir(m_data.GetDatabaseDir(false)).filePath(DatabaseFileName);
+}
+
+void DatabaseArchive::closeDatabase()
+{
+    m_data.CloseTables();
+    m_data.DataBase.close();
+}
+
+void DatabaseArchive::openDatabase()
+{
+    if (!m_data.DataBase.isOpen())
+        m_data.DataBase.open(m_data.DataBase.params());
+    m_data.OpenTables();
+}
+
+int DatabaseArchive::ExportDatabase(const QString &FileName, TKorvProvider &Provider,
+                                    bool OpenDatabase)
+{
+    const QFileInfo target(FileName);
+    if (FileName.isEmpty() || !target.absoluteDir().exists())
+        return 2;
+    StaticProgress progress(m_dialogs, Provider.GetValue(u"DatabaseExportCaption"_s) + u"..."_s);
+    const ConnectionParams source = m_data.DataBase.params();
+    int answer = 0;
+    try {
+        closeDatabase();
+        TempFolder work;
+        if (!work.isValid())
+            throw std::runtime_error("No temporary folder for the export.");
+        const QString database = work.file(DatabaseFileName);
+        DatabaseBackup::copyConsistently(source, database);
+        QStringList files{database};
+        const QString settings = QDir(m_shell.appDir()).filePath(SettingsFileName);
+        if (QFileInfo(settings).isFile()) {
+            if (!QFile::copy(settings, work.file(SettingsFileName)))
+                throw std::runtime_error("The settings file cannot be copied.");
+            files.append(work.file(SettingsFileName));
+        }
+        TBz2Kta().Compress(ExportAppId, ExportVersion, files, target.absoluteFilePath());
+    } catch (const std::exception &e) {
+        m_shell.logSystemEvent(1,
+                               u"Database export to "_s + FileName + u" failed: "_s +
+                                   QString::fromLocal8Bit(e.what()),
+                               u"Ledgora"_s);
+        answer = 1;
+    }
+    if (OpenDatabase)
+        openDatabase();
+    return answer;
+}
+
+bool DatabaseArchive::ArchiveDatabase(bool OpenDatabaseAfterArchive)
+{
+    // The settings are read while the database is still open.
+    const QString folder = archiveFolder();
+    const int keep = archivesKept();
+    int answer = 2;
+    try {
+        closeDatabase();
+        // Without an archive folder set, nothing may be written to (or pruned in) the
+        // program's working folder.
+        if (!folder.isEmpty() && QDir().mkpath(folder)) {
+            const QString name = QDir(folder).filePath(GetArchiveFilenameFromDate(
+                archivePrefix(), DateTimeValue::fromDateTime(QDateTime::currentDateTime())));
+            answer = ExportDatabase(name, m_provider, OpenDatabaseAfterArchive);
+        }
+    } catch (const std::exception &e) {
+        m_shell.logSystemEvent(
+            1, u"Archiving the database failed: "_s + QString::fromLocal8Bit(e.what()),
+            u"Ledgora"_s);
+        answer = 1;
+    }
+    if (answer == 1)
+        m_dialogs.Information(text(u"ExportErrorMessage"_s), false, itError);
+    else if (answer == 2)
+        m_dialogs.Information(text(u"DriveUnavailableError"_s) + u'\r' + folder, false, itError);
+    else
+        prune(folder, keep);
+    if (OpenDatabaseAfterArchive && !m_data.DataBase.isOpen())
+        openDatabase();
+    return answer == 0;
+}
+
+int DatabaseArchive::archivesKept() const
+{
+    const TConfig *config = m_shell.config();
+    return config ? config->GetOldestSavedDatabaseCount() : 10;
+}
+
+bool DatabaseArchive::DeleteOldestArchiveFile()
+{
+    prune(archiveFolder(), archivesKept());
+    return true;
+}
+
+void DatabaseArchive::prune(const QString &folder, int keep)
+{
+    if (folder.isEmpty())
+        return;
+    auto archives = [&folder] {
+        QStringList own;
+        for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::NoSort)) {
+            if (isOwnArchive(name))
+                own.append(name);
+        }
+        return own;
+    };
+    const int surplus = int(archives().size()) - keep;
+    for (int round = 0; round < surplus; ++round) {
+        const TDateTime now = DateTimeValue::fromDateTime(QDateTime::currentDateTime());
+        QString oldest;
+        TDateTime oldestDate = now;
+        for (const QString &name : archives()) {
+            const TDateTime date = GetDateFromArchiveFilename(archivePrefix(), name);
+            if (date < oldestDate) {
+                oldestDate = date;
+                oldest = name;
+            }
+        }
+        if (oldest.isEmpty())
+            break;
+        const QString path = QDir(folder).filePath(oldest);
+        if (QFileInfo::exists(path))
+            QFile::remove(path); // one that cannot be deleted stays
+    }
+}
+
+bool DatabaseArchive::replaceLiveDatabase(const QString &source)
+{
+    const QString live = liveDatabaseFile();
+    if (live.isEmpty())
+        return false;
+    // The new file is made beside the live one and renamed over it, so that a failure part way
+    // leaves the live database as it was.
+    const QString incoming = live + u".restore"_s;
+    QFile::remove(incoming);
+    if (!QFile::copy(source, incoming))
+        return false;
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(incoming).toStdString(),
+                            QFile::encodeName(live).toStdString(), error);
+    if (error) {
+        QFile::remove(incoming);
+        return false;
+    }
+    return true;
+}
+
+void DatabaseArchive::refreshAll()
+{
+    m_data.RefreshAllDataset(&m_data);
+    for (DataModuleComponents *module : std::as_const(m_others))
+        m_data.RefreshAllDataset(module);
+}
+
+bool DatabaseArchive::RestoreDatabase()
+{
+    bool copied = false;
+    {
+        StaticProgress progress(m_dialogs, text(u"RestoreDatabaseCaption"_s) + u"..."_s);
+        const QString folder = archiveFolder();
+        const QString copy = folder.isEmpty() ? QString() : QDir(folder).filePath(DatabaseFileName);
+        closeDatabase();
+        copied = !copy.isEmpty() &&
+                 DatabaseBackup::opensAsDatabase(copy, m_data.DataBase.params()) &&
+                 replaceLiveDatabase(copy);
+        openDatabase();
+    }
+    refreshAll();
+    return copied;
+}
+
+RestoreResult DatabaseArchive::RestoreDatabaseFromArchive(const QString &ArchiveFileName)
+{
+    RestoreResult result;
+    TBz2Kta kta;
+    QString appId, version;
+    if (!kta.GetVersion(ArchiveFileName, appId, version) || appId != ExportAppId) {
+        result.problem = ArchiveFileName + u" is not a database archive or is damaged."_s;
+        return result;
+    }
+    if (!kta.CheckFileExists(ArchiveFileName, {DatabaseFileName})) {
+        result.problem = ArchiveFileName + u" holds no database."_s;
+        return result;
+    }
+    if (liveDatabaseFile().isEmpty()) {
+        result.problem = u"The database lies on a server; restore it there."_s;
+        return result;
+    }
+    TempFolder work;
+    const QString database = work.file(DatabaseFileName);
+    if (!work.isValid() ||
+        !kta.Decompress(ArchiveFileName, DatabaseFileName, work.file({}), false) ||
+        !DatabaseBackup::opensAsDatabase(database, m_data.DataBase.params())) {
+        result.problem = u"The database in "_s + ArchiveFileName + u" is damaged."_s;
+        return result;
+    }
+    {
+        StaticProgress progress(m_dialogs, text(u"RestoreDatabaseCaption"_s) + u"..."_s);
+        closeDatabase();
+        result.ok = replaceLiveDatabase(database);
+        if (!result.ok)
+            result.problem = u"The live database cannot be replaced."_s;
+        openDatabase();
+    }
+    refreshAll();
+    return result;
+}
+
+bool DatabaseArchive::NeedArchiveOldProgramfiles()
+{
+    const TConfig *config = m_shell.config();
+    if (!config)
+        return false;
+    return m_data.GetSQLNumRows(u"SELECT ROGZDAT FROM SZLAKIF WHERE (ROGZDAT>"_s +
+                                SqlLiteral::date(config->GetLastInvoiceDateInOldDataBase()) +
+                                u");"_s) > 1;
+}

@@ -1,0 +1,494 @@
+// The receivables and payables overview: open invoices and goods receipts copied into memory
+// tables with what is still due on each, and the sums per currency.
+
+#include "listdatasets.h"
+
+#include "data/datamodule/querytext.h"
+#include "data/datamodule/tdataform.h"
+#include "data/lists/listneighbours.h"
+#include "foundation/dataset/provider.h"
+#include "foundation/db/sqlliteral.h"
+#include "foundation/numbers/rounding.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/shared/shellservices.h"
+#include "foundation/translation/tkorvprovider.h"
+
+#include <QDateTime>
+#include <QMap>
+
+#include <cmath>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString IncomingListSql =
+    u"SELECT SZLAKIF.ID, ELOTAG, SORSZAM, UTOTAG, INVOICEBOOKID, VEVONEV, VEVOAZO, ROGZDAT, "
+    u"FIZMOD, RETENTION_W_AMOUNT, RETENTION_P_AMOUNT, RETENTIONDATE, "
+    u"SZLAKIF.ENVFEEINPRODUCTPRICE, SZLAKIF.ENVFEE_ENABLED, FIZHATIDO, "
+    u"SUM(MENNYISEG*EGYSEGAR*(AFA/100+1)) SUMBRUTTO, LEFTSYMBOL, RIGHTSYMBOL, VALUTAID, "
+    u"CUSTOMER.CUSTOMERGROUPID CUSTOMERGROUPID FROM SZLAKIF, SZLAKIT, CUSTOMER WHERE (FIZETVE=0) "
+    u"AND (SZLAKIF.ID=SZLAKIT.SZAMLAAZO) AND (SZLAKIF.VEVOAZO = CUSTOMER.ID) AND "
+    u"(SZLAKIF.SZAMLATIP IN (0,4)) "_s;
+const QString IncomingListGroup =
+    u"GROUP BY SZLAKIF.ID, ELOTAG, SORSZAM, UTOTAG, INVOICEBOOKID, VEVONEV, VEVOAZO, ROGZDAT, "
+    u"FIZMOD, RETENTION_W_AMOUNT, RETENTION_P_AMOUNT, RETENTIONDATE, "
+    u"SZLAKIF.ENVFEEINPRODUCTPRICE, SZLAKIF.ENVFEE_ENABLED, FIZHATIDO, LEFTSYMBOL, RIGHTSYMBOL, "
+    u"VALUTAID, CUSTOMER.CUSTOMERGROUPID ORDER BY ROGZDAT;"_s;
+const QString OutgoingListSql =
+    u"SELECT ELOTAG, SORSZAM, UTOTAG, SZALLITONEV, ROGZDAT, FIZMOD, FIZHATIDO, "
+    u"SUM(MENNYISEG*EGYSEGAR*(AFA/100+1)) SUMBRUTTO, LEFTSYMBOL, RIGHTSYMBOL FROM BEBIZF, BEBIZT "
+    u"WHERE FIZETVE=0 AND BEBIZF.ID=BEBIZT.SZAMLAAZO AND BEBIZF.SZAMLATIP IN (0,4) GROUP BY "
+    u"BEBIZF.ID, ELOTAG, SORSZAM, UTOTAG, SZALLITONEV, ROGZDAT, FIZMOD, FIZHATIDO, LEFTSYMBOL, "
+    u"RIGHTSYMBOL ORDER BY ROGZDAT;"_s;
+
+QueryProvider &queryOf(DataSet &dataSet)
+{
+    auto *provider = dynamic_cast<QueryProvider *>(dataSet.provider());
+    if (!provider)
+        throw std::logic_error("The list has no query behind it.");
+    return *provider;
+}
+
+QDate dateOf(const Field &field)
+{
+    return field.isNull() ? QDate() : field.asDateTime().date();
+}
+
+QString documentNumber(const DataSet &query)
+{
+    return ListDataSets::FullNumber(query.fieldByName(u"ELOTAG"_s).asString(),
+                                    query.fieldByName(u"SORSZAM"_s).asInteger(),
+                                    query.fieldByName(u"UTOTAG"_s).asString(), true);
+}
+
+// Days a document is late: none until the day after its due date.
+int daysLate(const QDate &due)
+{
+    const QDate today = QDate::currentDate();
+    return due.isValid() && today > due ? int(due.daysTo(today)) : 0;
+}
+
+void addSymbolDisplay(DataSet &table)
+{
+    table.addField(u"SymbolDisplay"_s, FieldType::String, 8, FieldKind::Calculated);
+}
+
+void restorePosition(DataSet &dataSet, const Bookmark &position)
+{
+    if (position.isValid() && dataSet.bookmarkValid(position))
+        dataSet.gotoBookmark(position);
+}
+
+} // namespace
+
+void ListDataSets::defineMemoryTables()
+{
+    DataSet &incoming = m_data.IncomingListT;
+    incoming.addField(u"CERTTYPE"_s, FieldType::Integer);
+    incoming.addField(u"CERTID"_s, FieldType::Integer);
+    incoming.addField(u"CERTBOOKID"_s, FieldType::Integer);
+    incoming.addField(u"PREFIX"_s, FieldType::String, 4);
+    incoming.addField(u"SORSZAM"_s, FieldType::Integer);
+    incoming.addField(u"YEAR"_s, FieldType::Integer);
+    incoming.addField(u"FULLSORSZAM"_s, FieldType::String, 24);
+    incoming.addField(u"NEV"_s, FieldType::String, 100);
+    incoming.addField(u"ROGZDAT"_s, FieldType::Date);
+    incoming.addField(u"FIZMOD"_s, FieldType::String, 32);
+    incoming.addField(u"FIZHATIDO"_s, FieldType::Date);
+    incoming.addField(u"EXPIRED"_s, FieldType::Boolean);
+    incoming.addField(u"CUSTOMERID"_s, FieldType::Integer);
+    incoming.addField(u"SELECTED"_s, FieldType::Boolean);
+    incoming.addField(u"INSTALMENT"_s, FieldType::Boolean);
+    incoming.addField(u"SENTIMPERATIVE"_s, FieldType::Integer);
+    incoming.addField(u"DAY"_s, FieldType::Integer);
+    incoming.addField(u"SUMBRUTTO"_s, FieldType::Float);
+    incoming.addField(u"LEFTSYMBOL"_s, FieldType::String, 4);
+    incoming.addField(u"RIGHTSYMBOL"_s, FieldType::String, 4);
+    addSymbolDisplay(incoming);
+    incoming.addField(u"RETENTION"_s, FieldType::Boolean);
+    incoming.addField(u"CURRENCYID"_s, FieldType::Integer);
+    incoming.addField(u"CUSTOMERGROUPID"_s, FieldType::Integer);
+    // TODO: the look-up CustomerGroupColor needs the webshop module's customer groups.
+    incoming.addIndex(u"NEV_IDX"_s, u"NEV"_s);
+    incoming.addIndex(u"DAY_IDX"_s, u"DAY"_s, IndexOption::Descending);
+    incoming.addIndex(u"ROGZDAT_IDX"_s, u"ROGZDAT"_s);
+    incoming.addIndex(u"SORSZAM_IDX"_s, u"YEAR;PREFIX;SORSZAM"_s);
+    incoming.addIndex(u"SUMBRUTTO_IDX"_s, u"SUMBRUTTO"_s);
+    incoming.addIndex(u"FIZHATIDO_IDX"_s, u"FIZHATIDO"_s);
+    incoming.setIndexName(u"DAY_IDX"_s);
+
+    DataSet &outgoing = m_data.OutgoingListT;
+    outgoing.addField(u"CERTTYPE"_s, FieldType::Integer);
+    outgoing.addField(u"FULLSORSZAM"_s, FieldType::String, 24);
+    outgoing.addField(u"NEV"_s, FieldType::String, 100);
+    outgoing.addField(u"ROGZDAT"_s, FieldType::Date);
+    outgoing.addField(u"FIZMOD"_s, FieldType::String, 32);
+    outgoing.addField(u"FIZHATIDO"_s, FieldType::Date);
+    outgoing.addField(u"SUMBRUTTO"_s, FieldType::String, 40); // already formatted
+    outgoing.addField(u"LEFTSYMBOL"_s, FieldType::String, 4);
+    outgoing.addField(u"RIGHTSYMBOL"_s, FieldType::String, 4);
+    outgoing.addField(u"EXPIRED"_s, FieldType::Boolean);
+    outgoing.addField(u"DAY"_s, FieldType::Integer);
+    addSymbolDisplay(outgoing);
+    outgoing.addIndex(u"ROGZDAT_IDX"_s, u"ROGZDAT"_s);
+    outgoing.addIndex(u"FIZHATIDO_IDX"_s, u"FIZHATIDO"_s);
+    outgoing.setIndexName(u"FIZHATIDO_IDX"_s);
+
+    for (DataSet *table : {&incoming, &outgoing}) {
+        table->onCalcFields = [](DataSet &ds) {
+            ds.fieldByName(u"SymbolDisplay"_s)
+                .setValue(ds.fieldByName(u"LEFTSYMBOL"_s).asString() +
+                          ds.fieldByName(u"RIGHTSYMBOL"_s).asString());
+        };
+        const auto labels = [this, table](DataSet &ds) {
+            const std::pair<QString, QString> labels[] = {
+                {u"FULLSORSZAM"_s, text(u"VoucherCaption"_s)},
+                {u"NEV"_s, text(u"VevoCaption"_s)},
+                {u"ROGZDAT"_s, text(u"SzlakeltCaption"_s)},
+                {u"FIZMOD"_s, text(u"FizmodCaption"_s)},
+                {u"FIZHATIDO"_s, text(u"FizhatCaption"_s)},
+                {u"SUMBRUTTO"_s, text(u"BruttoErtekCaption"_s)},
+                {u"SymbolDisplay"_s, text(u"CurrencyCaption"_s)},
+                {u"DAY"_s, text(u"ExpiredDayCaption"_s)},
+            };
+            for (const auto &[name, label] : labels)
+                ds.fieldByName(name).setDisplayLabel(label);
+            if (table == &m_data.IncomingListT) {
+                ds.fieldByName(u"SUMBRUTTO"_s).onGetText = [n = &m_neighbours](const Field &f,
+                                                                               bool) {
+                    return KvFormatFloat(n->BaseRoundData().TotalData, f.asFloat(),
+                                         n->ProgramNumberFormat());
+                };
+            }
+        };
+        table->afterOpen = labels;
+    }
+
+    DataSet &sums = m_data.IncomingSumByCurrencyT;
+    sums.addField(u"VALUTAID"_s, FieldType::Integer);
+    sums.addField(u"SUMBRUTTO"_s, FieldType::Float);
+    sums.addField(u"LEFTSYMBOL"_s, FieldType::String, 4);
+    sums.addField(u"RIGHTSYMBOL"_s, FieldType::String, 4);
+    sums.addField(u"SumDisplay"_s, FieldType::String, 60, FieldKind::Calculated);
+    sums.addIndex(u"Symbol_idx"_s, u"LEFTSYMBOL;RIGHTSYMBOL"_s);
+    sums.setIndexName(u"Symbol_idx"_s);
+
+    DataSet &outgoingSums = m_data.OutgoingSumQ;
+    outgoingSums.addField(u"SumDisplay"_s, FieldType::String, 60, FieldKind::Calculated);
+    for (DataSet *table : {&sums, &outgoingSums}) {
+        const bool receivables = table == &sums;
+        table->onCalcFields = [this, receivables](DataSet &ds) {
+            const TRoundDataStorage rounding =
+                receivables ? m_neighbours.BaseRoundData() : m_neighbours.InvoiceRoundData();
+            const QString shown =
+                ds.fieldByName(u"LEFTSYMBOL"_s).asString() + u' ' +
+                KvFormatFloat(rounding.TotalData, ds.fieldByName(u"SUMBRUTTO"_s).asFloat(),
+                              m_neighbours.ProgramNumberFormat()) +
+                u' ' + ds.fieldByName(u"RIGHTSYMBOL"_s).asString();
+            ds.fieldByName(u"SumDisplay"_s).setValue(shown.trimmed());
+        };
+    }
+}
+
+void ListDataSets::SetCreditDebitList(int CreditDebitTarget, int CreditInputType,
+                                      int DebitInputType, const TCreditListFilter &CreditListFilter,
+                                      TCreditDebitResult &CheckResult, bool NeedCustomerGroupFilter)
+{
+    Q_UNUSED(CreditInputType)
+    if (CreditDebitTarget == 0 || CreditDebitTarget == 1)
+        receivables(CreditListFilter, CheckResult, NeedCustomerGroupFilter);
+    if (CreditDebitTarget == 0 || CreditDebitTarget == 2)
+        payables(DebitInputType, CheckResult);
+}
+
+void ListDataSets::receivables(const TCreditListFilter &filter, TCreditDebitResult &result,
+                               bool needCustomerGroupFilter)
+{
+    DataSet &table = m_data.IncomingListT;
+    const bool wasFiltered = table.filtered();
+    table.setFiltered(false);
+    if (table.isActive())
+        table.close();
+    table.open();
+    table.emptyDataSet();
+
+    QString dateCondition;
+    if (filter.UseDateFilter)
+        dateCondition = u" AND (ROGZDAT BETWEEN '%1' AND '%2') "_s.arg(
+            DateTimeToFBSQL(DateTimeValue::toDateTime(filter.StartDate), 1),
+            DateTimeToFBSQL(DateTimeValue::toDateTime(filter.EndDate), 2));
+    QString groupCondition;
+    if (needCustomerGroupFilter) {
+        const TConfig *config = m_shell.config();
+        groupCondition = u" AND (CUSTOMER.CUSTOMERGROUPID = %1) "_s.arg(
+            SqlLiteral::integer(config ? config->GetCustomerGroupFilterID() : 0));
+    }
+    DataSet &query = m_data.IncomingListQ;
+    if (query.isActive())
+        query.close();
+    queryOf(query).setCommandText(IncomingListSql + dateCondition + groupCondition +
+                                  IncomingListGroup);
+    query.open();
+
+    Statement paidQuery = m_data.DataBase.prepare(
+        u"SELECT SUM(PAYVALUE) SUMPAYED FROM INSTALMENT_INVOICE WHERE INVOICEID=?"_s);
+    Statement feeQuery = m_data.DataBase.prepare(
+        u"SELECT SUM(QUANTITY*CHARGES*(SELECT MENNYISEG FROM SZLAKIT WHERE "
+        u"ID=SZLAKIT_ENVFEE.SZLAKITID)) NETTOSUM, SUM((QUANTITY*CHARGES*(SELECT MENNYISEG FROM "
+        u"SZLAKIT WHERE ID=SZLAKIT_ENVFEE.SZLAKITID))*(SZLAKIT_ENVFEE.TAX/100)) AFASUM FROM "
+        u"SZLAKIT_ENVFEE WHERE SZLAKITID IN (SELECT ID FROM SZLAKIT WHERE SZAMLAAZO=?)"_s);
+    auto firstDouble = [](Statement &statement, int id, int column) {
+        Cursor cursor = statement.openCursor({id});
+        return cursor.next() && !cursor.isNull(column) ? cursor.toDouble(column) : 0.0;
+    };
+
+    int expired = 0;
+    m_dialogs.StartStaticProgress(text(u"Refresh"_s) + u"..."_s);
+    table.disableControls();
+    try {
+        for (query.first(); !query.eof(); query.next()) {
+            m_dialogs.UpdateStaticProgress();
+            const int id = int(query.fieldByName(u"ID"_s).asInteger());
+            const double withheld = query.fieldByName(u"RETENTION_W_AMOUNT"_s).asFloat();
+            const double retainedForPerformance =
+                query.fieldByName(u"RETENTION_P_AMOUNT"_s).asFloat();
+            const double paid = firstDouble(paidQuery, id, 0);
+            double due =
+                query.fieldByName(u"SUMBRUTTO"_s).asFloat() - paid + retainedForPerformance;
+            if (query.fieldByName(u"ENVFEE_ENABLED"_s).asInteger() == 1 &&
+                query.fieldByName(u"ENVFEEINPRODUCTPRICE"_s).asInteger() != 1) {
+                Cursor fee = feeQuery.openCursor({id});
+                if (fee.next())
+                    due += (fee.isNull(0) ? 0 : fee.toDouble(0)) +
+                           (fee.isNull(1) ? 0 : fee.toDouble(1));
+            }
+            const bool retention = withheld + retainedForPerformance != 0;
+            // A withheld amount that covers what is left is due only on the retention date.
+            QDate dueDate = dateOf(query.fieldByName(u"FIZHATIDO"_s));
+            if (retention && std::fabs(withheld) >= due) {
+                const QDate retentionDate = dateOf(query.fieldByName(u"RETENTIONDATE"_s));
+                if (retentionDate.isValid() && retentionDate > QDate(1899, 12, 30))
+                    dueDate = retentionDate;
+            }
+            const int late = daysLate(dueDate);
+
+            table.append();
+            table.fieldByName(u"CERTTYPE"_s).setAsInteger(1);
+            table.fieldByName(u"CERTID"_s).setAsInteger(id);
+            table.fieldByName(u"CERTBOOKID"_s)
+                .setValue(query.fieldByName(u"INVOICEBOOKID"_s).value());
+            table.fieldByName(u"FULLSORSZAM"_s).setAsString(documentNumber(query));
+            table.fieldByName(u"PREFIX"_s).setValue(query.fieldByName(u"ELOTAG"_s).value());
+            table.fieldByName(u"SORSZAM"_s).setValue(query.fieldByName(u"SORSZAM"_s).value());
+            table.fieldByName(u"YEAR"_s).setValue(query.fieldByName(u"UTOTAG"_s).value());
+            table.fieldByName(u"NEV"_s).setValue(query.fieldByName(u"VEVONEV"_s).value());
+            table.fieldByName(u"CUSTOMERID"_s).setValue(query.fieldByName(u"VEVOAZO"_s).value());
+            table.fieldByName(u"CUSTOMERGROUPID"_s)
+                .setValue(query.fieldByName(u"CUSTOMERGROUPID"_s).value());
+            table.fieldByName(u"ROGZDAT"_s).setValue(query.fieldByName(u"ROGZDAT"_s).value());
+            table.fieldByName(u"FIZMOD"_s).setValue(query.fieldByName(u"FIZMOD"_s).value());
+            table.fieldByName(u"RETENTION"_s).setAsBoolean(retention);
+            table.fieldByName(u"SUMBRUTTO"_s).setAsFloat(due);
+            table.fieldByName(u"INSTALMENT"_s).setAsBoolean(paid > 0);
+            table.fieldByName(u"LEFTSYMBOL"_s).setValue(query.fieldByName(u"LEFTSYMBOL"_s).value());
+            table.fieldByName(u"RIGHTSYMBOL"_s)
+                .setValue(query.fieldByName(u"RIGHTSYMBOL"_s).value());
+            table.fieldByName(u"CURRENCYID"_s).setValue(query.fieldByName(u"VALUTAID"_s).value());
+            table.fieldByName(u"FIZHATIDO"_s)
+                .setValue(dueDate.isValid() ? QVariant(QDateTime(dueDate, {})) : QVariant());
+            table.fieldByName(u"EXPIRED"_s).setAsBoolean(late > 0);
+            table.fieldByName(u"DAY"_s).setAsInteger(late);
+            table.fieldByName(u"SENTIMPERATIVE"_s)
+                .setAsInteger(m_neighbours.GetSentImperativeCount(1, id));
+            table.fieldByName(u"SELECTED"_s).setAsBoolean(false);
+            table.post();
+            if (late > 0)
+                ++expired;
+        }
+    } catch (...) {
+        table.enableControls();
+        m_dialogs.StopStaticprogress();
+        throw;
+    }
+    table.enableControls();
+    m_dialogs.StopStaticprogress();
+
+    table.setFiltered(wasFiltered);
+    CalcIncomingSum();
+    static const QString indexes[] = {u"DAY_IDX"_s, u"ROGZDAT_IDX"_s,   u"SORSZAM_IDX"_s,
+                                      u"NEV_IDX"_s, u"SUMBRUTTO_IDX"_s, u"FIZHATIDO_IDX"_s};
+    if (filter.OrderType >= 0 && filter.OrderType <= 5)
+        table.setIndexName(indexes[filter.OrderType]);
+    result.IncomingCount = query.recordCount();
+    result.ExpiredIncomingCount = expired;
+    query.close();
+}
+
+void ListDataSets::payables(int debitInputType, TCreditDebitResult &result)
+{
+    DataSet &table = m_data.OutgoingListT;
+    if (table.isActive())
+        table.close();
+    table.open();
+    table.emptyDataSet();
+
+    DataSet &query = m_data.OutgoingListQ;
+    if (query.isActive())
+        query.close();
+    queryOf(query).setCommandText(OutgoingListSql);
+    query.open();
+    const TRoundDataStorage rounding = m_neighbours.IncomingCertRoundData();
+    int expired = 0;
+    table.disableControls();
+    for (query.first(); !query.eof(); query.next()) {
+        const QDate due = dateOf(query.fieldByName(u"FIZHATIDO"_s));
+        const int late = daysLate(due);
+        table.append();
+        table.fieldByName(u"CERTTYPE"_s).setAsInteger(4);
+        table.fieldByName(u"FULLSORSZAM"_s).setAsString(documentNumber(query));
+        table.fieldByName(u"NEV"_s).setValue(query.fieldByName(u"SZALLITONEV"_s).value());
+        table.fieldByName(u"ROGZDAT"_s).setValue(query.fieldByName(u"ROGZDAT"_s).value());
+        table.fieldByName(u"FIZMOD"_s).setValue(query.fieldByName(u"FIZMOD"_s).value());
+        table.fieldByName(u"FIZHATIDO"_s).setValue(query.fieldByName(u"FIZHATIDO"_s).value());
+        table.fieldByName(u"SUMBRUTTO"_s)
+            .setAsString(KvFormatFloat(rounding.TotalData,
+                                       query.fieldByName(u"SUMBRUTTO"_s).asFloat(),
+                                       m_neighbours.ProgramNumberFormat()));
+        table.fieldByName(u"LEFTSYMBOL"_s).setValue(query.fieldByName(u"LEFTSYMBOL"_s).value());
+        table.fieldByName(u"RIGHTSYMBOL"_s).setValue(query.fieldByName(u"RIGHTSYMBOL"_s).value());
+        table.fieldByName(u"EXPIRED"_s).setAsBoolean(late > 0);
+        table.fieldByName(u"DAY"_s).setAsInteger(late);
+        table.post();
+        if (late > 0)
+            ++expired;
+    }
+    table.enableControls();
+    CalcOutgoingSum(debitInputType);
+    result.OutgoingCount = query.recordCount();
+    result.ExpiredOutgoingCount = expired;
+    query.close();
+}
+
+void ListDataSets::CalcIncomingSum()
+{
+    DataSet &list = m_data.IncomingListT;
+    DataSet &sums = m_data.IncomingSumByCurrencyT;
+    if (sums.isActive())
+        sums.close();
+    sums.open();
+    sums.emptyDataSet();
+    if (!list.isActive())
+        return;
+    struct Sum
+    {
+        double amount = 0;
+        QVariant left, right;
+    };
+    QMap<qint64, Sum> byCurrency;
+    const Bookmark position = list.bookmark();
+    list.disableControls();
+    for (list.first(); !list.eof(); list.next()) {
+        Sum &sum = byCurrency[list.fieldByName(u"CURRENCYID"_s).asInteger()];
+        sum.amount += list.fieldByName(u"SUMBRUTTO"_s).asFloat();
+        sum.left = list.fieldByName(u"LEFTSYMBOL"_s).value();
+        sum.right = list.fieldByName(u"RIGHTSYMBOL"_s).value();
+    }
+    restorePosition(list, position);
+    list.enableControls();
+    for (auto it = byCurrency.cbegin(); it != byCurrency.cend(); ++it) {
+        sums.append();
+        sums.fieldByName(u"VALUTAID"_s).setAsInteger(it.key());
+        sums.fieldByName(u"SUMBRUTTO"_s).setAsFloat(it->amount);
+        sums.fieldByName(u"LEFTSYMBOL"_s).setValue(it->left);
+        sums.fieldByName(u"RIGHTSYMBOL"_s).setValue(it->right);
+        sums.post();
+    }
+}
+
+void ListDataSets::CalcOutgoingSum(int InputType)
+{
+    const QString today = DateToFBSQL(QDate::currentDate());
+    QString sql = u"SELECT SUM(MENNYISEG*EGYSEGAR*(AFA/100+1)) SUMBRUTTO, CURRENCY.LEFTSYMBOL, "
+                  u"CURRENCY.RIGHTSYMBOL, BEBIZF.VALUTAID FROM BEBIZF, BEBIZT, CURRENCY WHERE "
+                  u"FIZETVE=0 AND BEBIZF.ID=BEBIZT.SZAMLAAZO AND BEBIZF.SZAMLATIP IN (0,4) AND "
+                  u"BEBIZF.VALUTAID=CURRENCY.ID"_s;
+    if (InputType == 0)
+        sql += u" AND FIZHATIDO>='"_s + today + u"' "_s; // not yet due
+    else if (InputType == 1)
+        sql += u" AND FIZHATIDO<'"_s + today + u"' "_s; // overdue
+    sql += u"GROUP BY BEBIZF.VALUTAID, CURRENCY.LEFTSYMBOL, CURRENCY.RIGHTSYMBOL;"_s;
+    DataSet &sums = m_data.OutgoingSumQ;
+    if (sums.isActive())
+        sums.close();
+    queryOf(sums).setCommandText(sql);
+    sums.open();
+}
+
+void ListDataSets::SetIncomingFilter(int InputType)
+{
+    DataSet &list = m_data.IncomingListT;
+    if (InputType == 0 || InputType == 1) {
+        list.setFilter(InputType == 0 ? u"EXPIRED=false"_s : u"EXPIRED=true"_s);
+        list.setFiltered(true);
+    } else if (InputType == 2) {
+        list.setFiltered(false);
+    }
+}
+
+void ListDataSets::SetOutgoingFilter(int InputType)
+{
+    DataSet &list = m_data.OutgoingListT;
+    if (InputType == 0 || InputType == 1) {
+        list.setFilter(InputType == 0 ? u"EXPIRED=false"_s : u"EXPIRED=true"_s);
+        list.setFiltered(true);
+    } else if (InputType == 2) {
+        list.setFiltered(false);
+    }
+}
+
+bool ListDataSets::MoreCustomerSelected(DataSet &Customers)
+{
+    const Bookmark position = Customers.bookmark();
+    Customers.disableControls();
+    bool found = false;
+    for (Customers.first(); !Customers.eof() && !found; Customers.next())
+        found = Customers.fieldByName(u"SELECTED"_s).asBoolean();
+    restorePosition(Customers, position);
+    Customers.enableControls();
+    return found;
+}
+
+int ListDataSets::MoreInvoiceSelected(bool NeedAllCount)
+{
+    DataSet &list = m_data.SzlalistQ;
+    if (!list.isActive() || !list.findField(u"SELECTED"_s))
+        return 0;
+    const Bookmark position = list.bookmark();
+    const int tag = list.Tag;
+    list.Tag = 1; // keeps the invoice page's row handler quiet during the walk
+    list.disableControls();
+    int count = 0;
+    for (list.first(); !list.eof(); list.next()) {
+        if (list.fieldByName(u"SELECTED"_s).asBoolean()) {
+            ++count;
+            if (!NeedAllCount)
+                break;
+        }
+    }
+    restorePosition(list, position);
+    list.enableControls();
+    list.Tag = tag;
+    return count;
+}
+
+void ListDataSets::GoFirstSelected(DataSet &DataSet, const QString &SelectFieldname)
+{
+    DataSet.disableControls();
+    DataSet.first();
+    while (!DataSet.eof() && !DataSet.fieldByName(SelectFieldname).asBoolean())
+        DataSet.next();
+    DataSet.enableControls();
+}

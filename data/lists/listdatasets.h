@@ -1,0 +1,84 @@
+#pragma once
+
+#include "foundation/shared/datetimevalue.h"
+
+#include <QString>
+
+class DataSet;
+class DialogService;
+class ListNeighbours;
+class ShellServices;
+class TDataForm;
+class TKorvProvider;
+struct TRoundDataStorage;
+
+struct TCreditListFilter
+{
+    int CreditType = 0; // not used by the list building
+    bool UseDateFilter = false;
+    TDate StartDate = 0;
+    TDate EndDate = 0;
+    int OrderType = 0; // 0 DAY, 1 ROGZDAT, 2 SORSZAM, 3 NEV, 4 SUMBRUTTO, 5 FIZHATIDO
+};
+
+struct TCreditDebitResult
+{
+    int IncomingCount = 0;
+    int OutgoingCount = 0;
+    int ExpiredIncomingCount = 0;
+    int ExpiredOutgoingCount = 0;
+};
+
+// What the data module adds to the rows of its register lists: display labels when a list
+// opens, calculated fields, display texts of dates and amounts, the hand-over to the owning page
+// when the current row changes; and the receivables and payables overview built into the memory
+// tables IncomingListT, OutgoingListT and IncomingSumByCurrencyT. It hooks itself onto the
+// data module's list datasets for as long as it lives.
+class ListDataSets
+{
+public:
+    ListDataSets(TDataForm &dataForm, ShellServices &shell, DialogService &dialogs,
+                 TKorvProvider &provider, ListNeighbours &neighbours);
+    ~ListDataSets();
+    ListDataSets(const ListDataSets &) = delete;
+    ListDataSets &operator=(const ListDataSets &) = delete;
+
+    // Receivables for target 0 or 1, payables for target 0 or 2.
+    void SetCreditDebitList(int CreditDebitTarget, int CreditInputType, int DebitInputType,
+                            const TCreditListFilter &CreditListFilter,
+                            TCreditDebitResult &CheckResult, bool NeedCustomerGroupFilter);
+    void CalcIncomingSum();
+    void CalcOutgoingSum(int InputType);
+    // 0 only rows not yet due, 1 only expired rows, 2 every row.
+    void SetIncomingFilter(int InputType);
+    void SetOutgoingFilter(int InputType);
+    // Whether a row of the webshop customers is selected; the position is kept.
+    static bool MoreCustomerSelected(DataSet &Customers);
+    // The number of selected invoices, or 1 as soon as one is found without NeedAllCount.
+    int MoreInvoiceSelected(bool NeedAllCount);
+    static void GoFirstSelected(DataSet &DataSet, const QString &SelectFieldname);
+
+    // "SZ000042/2024": the serial with at least six digits, the suffix padded when asked.
+    static QString FullNumber(const QString &Prefix, qint64 Serial, const QString &Suffix,
+                              bool PadSuffix);
+    // Net and VAT each rounded to the decimals of the total format, then added.
+    static long double GetBruttoByNettoAfa(const TRoundDataStorage &RoundData, long double Afa,
+                                           long double Netto);
+
+private:
+    void defineInvoiceList();
+    void defineDocumentLists();
+    void defineVoucherLists();
+    void defineOtherLists();
+    void defineMemoryTables();
+    void receivables(const TCreditListFilter &filter, TCreditDebitResult &result,
+                     bool needCustomerGroupFilter);
+    void payables(int debitInputType, TCreditDebitResult &result);
+    QString text(const QString &key) const;
+
+    TDataForm &m_data;
+    ShellServices &m_shell;
+    DialogService &m_dialogs;
+    TKorvProvider &m_provider;
+    ListNeighbours &m_neighbours;
+};

@@ -1,0 +1,241 @@
+#pragma once
+
+#include "foundation/shared/datetimevalue.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class Connection;
+class DataSet;
+
+// The query builders of the statistics, invoice queries, top lists and goods-receipt queries.
+// A page fills a parameter record, hands it with a query type to a builder and gets back an
+// unopened query on the data module's connection whose SQL text the builder assembled. Every
+// optional filter is a pair: a flag named with "_" (applied when true) and the value.
+//
+// Values enter the text only as literals: the payment mode is quoted, the book id list must be
+// whole numbers, and group and order texts must be plain column expressions. A value that is
+// none of these is refused with std::invalid_argument before any text is built.
+
+enum TShare { sNone, sYear, sMonth, sWeek, sDay };
+enum TStatType { sInvoice, sProduct, sCustomer, sProduct_Customer };
+enum TInvType {
+    iInvoice,
+    iCustomer,
+    iProduct,
+    iProduct_Customer,
+    iSumOsszeg_Invoice,
+    iSumOsszeg_Customer,
+    iSumOsszeg_Product,
+    iSumOsszeg_Product_Customer,
+};
+enum TBebizType {
+    bIncomingCert,
+    bCustomer,
+    bProduct,
+    bProduct_Customer,
+    bSumOsszeg_IncomingCert,
+    bSumOsszeg_Customer,
+    bSumOsszeg_Product,
+    bSumOsszeg_Product_Customer,
+};
+enum TTopListType { tCustomer, tProduct, tAllCustomer, tAllProduct, tAllCategory };
+
+struct TStatParams
+{
+    bool _InvoiceBookIDs = false;
+    QString InvoiceBookIDs;
+    bool _CustomerGroupID = false;
+    int CustomerGroupID = 0;
+    bool _DateLimit = false;
+    TDateTime DateFrom = 0;
+    TDateTime DateTo = 0;
+    bool _Fizmod = false;
+    QString Fizmod;
+    bool _Fizetve = false;
+    int Fizetve = 0;
+    bool _SzamlaTip = false;
+    int SzamlaTip = 0;
+    int InvoiceCast = 0;
+    bool _InvoiceCast = false;
+    int CikkID = 0;
+    int VevoID = 0;
+    int CategoryID = 0;
+    bool Brutto = false;
+    int CurrencyID = 0;
+    bool ByVolumen = false;
+    bool _OrderFields = false;
+    QString OrderFields;
+    bool _GroupFields = false;
+    QString GroupFields;
+};
+
+struct TInvParams
+{
+    bool _InvoiceBookIDs = false;
+    QString InvoiceBookIDs;
+    bool _CustomerGroupID = false;
+    int CustomerGroupID = 0;
+    bool _DateLimit = false;
+    TDateTime DateFrom = 0;
+    TDateTime DateTo = 0;
+    int DateType = 0; // 0 ROGZDAT, 1 TELJDAT, 2 FIZHATIDO, 3 FIZETVEDATUM
+    bool _Fizmod = false;
+    QString Fizmod;
+    bool _Fizetve = false;
+    int Fizetve = 0;
+    bool _SzamlaTip = false;
+    int SzamlaTip = 0;
+    int InvoiceCast = 0;
+    bool _InvoiceCast = false;
+    int CikkID = 0;
+    bool Brutto = false;
+    bool _MinQy = false;
+    double MinQy = 0;
+    bool _MaxQy = false;
+    double MaxQy = 0;
+    bool _MinPrice = false;
+    double MinPrice = 0;
+    bool _MaxPrice = false;
+    double MaxPrice = 0;
+    int VevoID = 0;
+    int CategoryID = 0;
+    bool _OrderFields = false;
+    QString OrderFields;
+    bool _GroupFields = false;
+    QString GroupFields;
+    TDateTime FizDateFrom = 0;
+    TDateTime FizDateTo = 0;
+    int CurrencyID = 0;
+    bool _CurrencyID = false;
+};
+
+struct TBebizParams
+{
+    bool _CertBookIDs = false;
+    QString CertBookIDs;
+    bool _DateLimit = false;
+    TDateTime DateFrom = 0;
+    TDateTime DateTo = 0;
+    int DateType = 0; // 0 ROGZDAT, 1 TELJDAT, 2 FIZHATIDO
+    bool _Fizmod = false;
+    QString Fizmod;
+    bool _Fizetve = false;
+    int Fizetve = 0;
+    bool _SzamlaTip = false;
+    int SzamlaTip = 0;
+    int CikkID = 0;
+    bool Brutto = false;
+    bool _MinQy = false;
+    double MinQy = 0;
+    bool _MaxQy = false;
+    double MaxQy = 0;
+    bool _MinPrice = false;
+    double MinPrice = 0;
+    bool _MaxPrice = false;
+    double MaxPrice = 0;
+    int VevoID = 0;
+    bool _OrderFields = false;
+    QString OrderFields;
+    bool _GroupFields = false;
+    QString GroupFields;
+    TDateTime FizDateFrom = 0;
+    TDateTime FizDateTo = 0;
+    int CurrencyID = 0;
+    bool _CurrencyID = false;
+};
+
+struct TTopListparams
+{
+    bool _InvoiceBookIDs = false;
+    QString InvoiceBookIDs;
+    bool _CustomerGroupID = false;
+    int CustomerGroupID = 0;
+    bool _DateLimit = false;
+    TDateTime DateFrom = 0;
+    TDateTime DateTo = 0;
+    bool _Fizmod = false;
+    QString Fizmod;
+    bool _Fizetve = false;
+    int Fizetve = 0;
+    bool _SzamlaTip = false;
+    int SzamlaTip = 0;
+    int InvoiceCast = 0;
+    bool _InvoiceCast = false;
+    int CikkID = 0;
+    int VevoID = 0;
+    bool Brutto = false;
+    int CurrencyID = 0;
+    bool ByVolumen = false;
+    bool _OrderFields = false;
+    QString OrderFields;
+    bool _GroupFields = false;
+    QString GroupFields;
+};
+
+// Invoices by issue date for the statistics charts.
+class TStatistics
+{
+public:
+    explicit TStatistics(Connection &db)
+        : m_db(db)
+    {}
+    static void InitParams(TStatParams &Params);
+    // The lines of the statement, the last one ";".
+    static QStringList SqlLines(TStatType Type, const TStatParams &Params);
+    std::unique_ptr<DataSet> CreateQuery(TStatType Type, const TStatParams &Params,
+                                         TShare Share) const;
+
+private:
+    Connection &m_db;
+};
+
+// The invoice queries of the invoice page: invoice rows with their sums, or one row of totals.
+class TInvoices
+{
+public:
+    explicit TInvoices(Connection &db)
+        : m_db(db)
+    {}
+    static void InitParams(TInvParams &Params);
+    static QStringList SqlLines(TInvType Type, const TInvParams &Params);
+    std::unique_ptr<DataSet> CreateQuery(TInvType Type, const TInvParams &Params,
+                                         TShare Share) const;
+
+private:
+    Connection &m_db;
+};
+
+// The same queries over goods receipts.
+class TIncomingCerts
+{
+public:
+    explicit TIncomingCerts(Connection &db)
+        : m_db(db)
+    {}
+    static void InitParams(TBebizParams &Params);
+    static QStringList SqlLines(TBebizType Type, const TBebizParams &Params);
+    std::unique_ptr<DataSet> CreateQuery(TBebizType Type, const TBebizParams &Params,
+                                         TShare Share) const;
+
+private:
+    Connection &m_db;
+};
+
+// Sums by product, customer or category, for the top lists.
+class TTopList
+{
+public:
+    explicit TTopList(Connection &db)
+        : m_db(db)
+    {}
+    static void InitParams(TTopListparams &Params);
+    static QStringList SqlLines(TTopListType Type, const TTopListparams &Params);
+    std::unique_ptr<DataSet> CreateQuery(TTopListType Type, const TTopListparams &Params,
+                                         TShare Share) const;
+
+private:
+    Connection &m_db;
+};

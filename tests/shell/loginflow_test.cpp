@@ -1,0 +1,430 @@
+// The whole way through the real windows on a new installation's database: the first start with
+// the administrator's one-time password, a change of user, the exit; three wrong passwords; the
+// reset of the administrator's forgotten password.
+
+#include "shelltesting.h"
+
+#include "data/users/users.h"
+#include "foundation/db/connection.h"
+#include "foundation/ui/balloonwidget.h"
+#include "shell/login/supervisorresetcode.h"
+#include "shell/login/ui/tuserlogininformationform.h"
+#include "shell/navigation/ui/shellballoon.h"
+#include "shell/navigation/ui/tmenuform.h"
+#include "shell/tmainform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString MustChange =
+    u"Ezt a jelszót biztonsági okokból kötelező megváltoztatni belépés előtt!"_s;
+
+void saveScreenshot(QWidget &widget, const QString &name)
+{
+    QDir().mkpath(u"screenshots"_s);
+    widget.grab().toImage().save(u"screenshots/"_s + name + u".png"_s);
+}
+
+QWidget *visibleWindow(const QString &objectName)
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == objectName && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+// Plays the user at the modal windows: each step waits until its window is there (returns false
+// until then) and acts on it. Buttons are pressed through the event queue, so a step never blocks
+// in the modal loop that its press opens.
+class UserScript : public QObject
+{
+public:
+    using Step = std::function<bool()>;
+
+    UserScript()
+    {
+        m_timer.setInterval(15);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
+        m_timer.start();
+    }
+
+    void add(Step step) { m_steps.push_back(std::move(step)); }
+    bool finished() const { return m_steps.empty(); }
+    qsizetype left() const { return qsizetype(m_steps.size()); }
+
+    // Steps that act on a window found by its object name.
+    void at(const QString &window, std::function<void(QWidget &)> action)
+    {
+        add([window, action] {
+            QWidget *found = visibleWindow(window);
+            if (!found)
+                return false;
+            action(*found);
+            return true;
+        });
+    }
+    // Waits for the balloon with this text and keeps it.
+    void balloon(const QString &text, QString *title = nullptr)
+    {
+        add([text, title] {
+            BalloonWidget *shown = ShellBalloon::showing();
+            if (!shown || shown->message() != text)
+                return false;
+            if (title)
+                *title = shown->title();
+            return true;
+        });
+    }
+
+    static void type(QWidget &window, const QString &edit, const QString &text)
+    {
+        auto *box = window.findChild<QLineEdit *>(edit);
+        ASSERT_NE(box, nullptr) << edit.toStdString();
+        box->setText(text);
+    }
+    static void press(QWidget &window, const QString &button)
+    {
+        QObject *control = window.findChild<QObject *>(button);
+        ASSERT_NE(control, nullptr) << button.toStdString();
+        if (qobject_cast<QPushButton *>(control))
+            QMetaObject::invokeMethod(control, "click", Qt::QueuedConnection);
+        else // the link labels
+            QMetaObject::invokeMethod(control, "clicked", Qt::QueuedConnection);
+    }
+
+private:
+    void tick()
+    {
+        if (m_steps.empty() || m_running)
+            return;
+        m_running = true;
+        if (m_steps.front()())
+            m_steps.pop_front();
+        m_running = false;
+    }
+
+    QTimer m_timer;
+    std::deque<Step> m_steps;
+    bool m_running = false;
+};
+
+} // namespace
+
+class LoginFlowTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        // A program ended by an earlier test asked the application to quit, which makes every
+        // later modal loop return at once; a short run of the application's own loop clears it.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+    // The application with the real login window.
+    LedgoraApplication &applicationWithLoginWindow()
+    {
+        LedgoraApplication::Options options;
+        options.programFolder = folder();
+        options.dialogs = &m_dialogs;
+        m_application = std::make_unique<LedgoraApplication>(std::move(options));
+        return *m_application;
+    }
+    void addUser(int id, const QString &name, const QString &password,
+                 std::initializer_list<int> rights)
+    {
+        QString access(64, u'0');
+        for (const int right : rights)
+            access[right] = u'1';
+        db().execute(u"INSERT INTO USERLIST (ID, USERNAME, FULLNAME, USERPASSWORD, ACCESS,"
+                     " SUPERVISOR, LOGINTO) VALUES (?, ?, ?, ?, ?, 0, '')"_s,
+                     {id, name, u"Kovács Anna"_s, GetMD5HashString(password), access});
+    }
+    // The user-log texts in a fixed order: rows of the same second have none of their own.
+    QStringList sortedUserLog(int userId)
+    {
+        QStringList texts = userLogTexts(userId);
+        texts.sort();
+        return texts;
+    }
+    bool tabVisible(TMainForm &mainForm, QWidget *sheet)
+    {
+        return mainForm.PcMain->isTabVisible(mainForm.PcMain->indexOf(sheet));
+    }
+
+    UserScript m_user;
+};
+
+TEST_F(LoginFlowTest, FirstStartChangeOfUserAndExit)
+{
+    LedgoraApplication &app = applicationWithLoginWindow();
+
+    // The administrator's one-time password is refused; he changes it from the dialog.
+    m_user.at(u"UserLoginForm"_s, [](QWidget &login) {
+        saveScreenshot(login, u"login"_s);
+        UserScript::type(login, u"EdUsername"_s, u"admin"_s);
+        UserScript::type(login, u"EdPassword"_s, u"admin"_s);
+        UserScript::press(login, u"BuLogin"_s);
+    });
+    QString mustChangeTitle;
+    m_user.balloon(MustChange, &mustChangeTitle);
+    m_user.at(u"UserLoginForm"_s, [](QWidget &login) {
+        saveScreenshot(*ShellBalloon::showing(), u"login_balloon"_s);
+        UserScript::press(login, u"LaModifyPassword"_s);
+    });
+    m_user.at(u"ModifyUserPasswordForm"_s, [](QWidget &dialog) {
+        saveScreenshot(dialog, u"modifypassword"_s);
+        UserScript::type(dialog, u"EdPassword1"_s, u"Titok123"_s);
+        UserScript::type(dialog, u"EdPassword2"_s, u"Titok123"_s);
+        UserScript::press(dialog, u"BuOk"_s);
+    });
+    m_user.balloon(u"Insert new password before login"_s);
+    QString passwordLeft = u"not read"_s;
+    m_user.at(u"UserLoginForm"_s, [&](QWidget &login) {
+        passwordLeft = login.findChild<QLineEdit *>(u"EdPassword"_s)->text();
+        UserScript::type(login, u"EdPassword"_s, u"Titok123"_s);
+        UserScript::press(login, u"BuLogin"_s);
+    });
+
+    app.start();
+
+    EXPECT_TRUE(m_user.finished()) << m_user.left() << " steps left";
+    EXPECT_EQ(mustChangeTitle, u"Warning!"_s);
+    EXPECT_EQ(passwordLeft, QString());
+    ASSERT_FALSE(app.terminated());
+    TMainForm &mainForm = *app.MainForm();
+    EXPECT_TRUE(mainForm.fActivated);
+    EXPECT_EQ(mainForm.LoginedUser().UserId, 0);
+    EXPECT_EQ(loginTo(0), mainForm.ComputerName);
+    EXPECT_EQ(userLogTexts(0), QStringList{u"User login"_s});
+    EXPECT_EQ(db().scalar(u"SELECT USERPASSWORD FROM USERLIST WHERE ID=0"_s).toString(),
+              GetMD5HashString(u"Titok123"_s));
+    EXPECT_TRUE(mainForm.PaUsername->isVisible());
+    EXPECT_EQ(mainForm.PaUsername->text(), u"admin     "_s);
+    for (int i = 0; i < mainForm.PcMain->count(); ++i)
+        EXPECT_TRUE(mainForm.PcMain->isTabVisible(i));
+    // A page shown by its name comes to the front.
+    mainForm.tabSheetHandler(true, u"MTsNewDepositInvoice"_s, true);
+    EXPECT_EQ(mainForm.PcMain->currentWidget(), mainForm.MTsInvoice);
+    QApplication::processEvents();
+    mainForm.showNormal();
+    mainForm.resize(1100, 700);
+    QApplication::processEvents();
+    saveScreenshot(mainForm, u"mainform_admin"_s);
+
+    // The tree menu, opened by its button.
+    mainForm.BuTreeMenuClick();
+    TMenuForm &menu = *app.MenuForm();
+    QApplication::processEvents();
+    EXPECT_TRUE(menu.isVisible());
+    saveScreenshot(menu, u"menuform"_s);
+    mainForm.BuTreeMenuClick();
+    EXPECT_FALSE(menu.isVisible());
+
+    // A change of user without restarting: to Anna, who has the invoice pages only.
+    addUser(7, u"anna"_s, u"alma12"_s, {0, 9});
+    const QString adminOwner = mainForm.GetLockName();
+    addLock(u"CUSTOMER"_s, adminOwner);
+    QString adminMarkWhileAsked = u"not asked"_s;
+    m_user.at(u"UserLoginForm"_s, [&](QWidget &login) {
+        adminMarkWhileAsked = loginTo(0);
+        UserScript::type(login, u"EdUsername"_s, u"anna"_s);
+        UserScript::type(login, u"EdPassword"_s, u"alma12"_s);
+        UserScript::press(login, u"BuLogin"_s);
+    });
+    mainForm.ChangeUser();
+
+    EXPECT_TRUE(m_user.finished());
+    ASSERT_FALSE(app.terminated());
+    EXPECT_EQ(adminMarkWhileAsked, QString());
+    EXPECT_EQ(lockCount(adminOwner), 0);
+    EXPECT_EQ(sortedUserLog(0), (QStringList{u"User login"_s, u"User logout"_s}));
+    EXPECT_EQ(mainForm.LoginedUser().UserName, u"anna"_s);
+    EXPECT_EQ(loginTo(7), mainForm.ComputerName);
+    EXPECT_EQ(mainForm.PaUsername->text(), u"anna     "_s);
+    EXPECT_FALSE(mainForm.isMinimized());
+    EXPECT_TRUE(tabVisible(mainForm, mainForm.MTsInvoice));
+    EXPECT_TRUE(tabVisible(mainForm, mainForm.MTsCustomer));
+    EXPECT_TRUE(tabVisible(mainForm, mainForm.MTsReceipt));
+    for (QWidget *sheet : {mainForm.MTsAdmin, mainForm.MTsSettings, mainForm.MTsMaintenance,
+                           mainForm.MTsStock, mainForm.MTsDelivery, mainForm.MTsProducts})
+        EXPECT_FALSE(tabVisible(mainForm, sheet)) << sheet->objectName().toStdString();
+    mainForm.showNormal();
+    mainForm.resize(1100, 700);
+    QApplication::processEvents();
+    saveScreenshot(mainForm, u"mainform_user"_s);
+
+    // Her tree menu: the nodes of the pages she may not open are disabled.
+    mainForm.BuTreeMenuClick();
+    menu.RefreshTreeImages();
+    QApplication::processEvents();
+    EXPECT_TRUE(menu.nodeItem(1)->flags() & Qt::ItemIsEnabled);
+    EXPECT_FALSE(menu.nodeItem(3)->flags() & Qt::ItemIsEnabled);
+    // Its text stays readable on its background.
+    EXPECT_NE(menu.nodeItem(3)->foreground(0).color(), menu.nodeItem(3)->background(0).color());
+    EXPECT_NE(menu.nodeItem(3)->foreground(0).color(), mainForm.palette().color(QPalette::Button));
+    saveScreenshot(menu, u"menuform_user"_s);
+    mainForm.BuTreeMenuClick();
+
+    TUserLoginInformationForm information(mainForm.LoginedUser(), mainForm.ComputerName);
+    information.show();
+    information.ShowUserData();
+    QApplication::processEvents();
+    saveScreenshot(information, u"userinformation"_s);
+    information.close();
+
+    // The exit: her mark cleared, the log row written, this workstation's locks gone.
+    const QString annaOwner = mainForm.GetLockName();
+    addLock(u"PRODUCT"_s, annaOwner);
+    addLock(u"PRODUCT"_s, u"boss-DESK_02"_s);
+    mainForm.close();
+
+    EXPECT_TRUE(app.terminated());
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_EQ(loginTo(7), QString());
+    EXPECT_EQ(sortedUserLog(7), (QStringList{u"User login"_s, u"User logout (exit)"_s}));
+    EXPECT_EQ(lockCount(annaOwner), 0);
+    EXPECT_EQ(lockCount(u"boss-DESK_02"_s), 1);
+}
+
+TEST_F(LoginFlowTest, ThreeWrongPasswordsEndTheProgramWithCode3)
+{
+    LedgoraApplication &app = applicationWithLoginWindow();
+    const QString wrong = u"Wrong username or password!"_s;
+    for (const QString &password : {u"rossz1"_s, u"rossz2"_s, u"rossz3"_s}) {
+        m_user.at(u"UserLoginForm"_s, [password](QWidget &login) {
+            UserScript::type(login, u"EdUsername"_s, u"admin"_s);
+            UserScript::type(login, u"EdPassword"_s, password);
+            UserScript::press(login, u"BuLogin"_s);
+        });
+        if (password != u"rossz3"_s)
+            m_user.balloon(wrong);
+    }
+
+    // The login ends the program with exit type 3 (login cancelled), which, unlike the forced
+    // exit, ends the process normally, before its message loop.
+    EXPECT_EQ(app.run(), 0);
+
+    EXPECT_TRUE(m_user.finished()) << m_user.left() << " steps left";
+    EXPECT_TRUE(app.terminated());
+    EXPECT_FALSE(app.MainForm()->fActivated);
+    EXPECT_TRUE(app.MainForm()->isMinimized());
+    EXPECT_EQ(visibleWindow(u"UserLoginForm"_s), nullptr);
+    EXPECT_TRUE(m_dialogs.texts().contains(
+        u"Exceeded the number of failed attempts allowed! The program will be shut down!"_s))
+        << m_dialogs.texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(loginTo(0), QString());
+    // Nobody logged in, so nobody's log-out is written.
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM USERLOG"_s).toInt(), 0);
+}
+
+TEST_F(LoginFlowTest, TheAdministratorResetsAForgottenPasswordWithTheCodeFromTheFile)
+{
+    db().execute(u"UPDATE USERLIST SET USERPASSWORD=? WHERE ID=0"_s,
+                 {GetMD5HashString(u"elfelejtett"_s)});
+    LedgoraApplication &app = applicationWithLoginWindow();
+    const QString codeFile =
+        QDir(folder()).filePath(QString::fromUtf16(SupervisorResetCode::FileName));
+
+    m_user.at(u"UserLoginForm"_s, [](QWidget &login) {
+        UserScript::type(login, u"EdUsername"_s, u"admin"_s);
+        UserScript::press(login, u"ForgottenPassword"_s);
+    });
+    QString wrongCodeTitle;
+    m_user.at(u"LostSupervisorPaswortForm"_s, [](QWidget &reset) {
+        saveScreenshot(reset, u"lostsupervisorpassword"_s);
+        UserScript::type(reset, u"EdSecureCode"_s, u"0000000G"_s);
+        UserScript::type(reset, u"EdPassword1"_s, u"UjTitok1"_s);
+        UserScript::type(reset, u"EdPassword2"_s, u"UjTitok1"_s);
+        UserScript::press(reset, u"BuOk"_s);
+    });
+    m_user.add([&] {
+        BalloonWidget *shown = ShellBalloon::showing();
+        if (!shown || !shown->isVisible())
+            return false;
+        wrongCodeTitle = shown->title();
+        return true;
+    });
+    m_user.at(u"LostSupervisorPaswortForm"_s, [&](QWidget &reset) {
+        QFile file(codeFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QRegularExpressionMatch code =
+            QRegularExpression(u"([0-9A-F]{8})\n"_s).match(QString::fromUtf8(file.readAll()));
+        ASSERT_TRUE(code.hasMatch());
+        UserScript::type(reset, u"EdSecureCode"_s, code.captured(1));
+        UserScript::press(reset, u"BuOk"_s);
+    });
+    m_user.add([] { return visibleWindow(u"LostSupervisorPaswortForm"_s) == nullptr; });
+    m_user.at(u"UserLoginForm"_s, [](QWidget &login) {
+        UserScript::type(login, u"EdPassword"_s, u"UjTitok1"_s);
+        UserScript::press(login, u"BuLogin"_s);
+    });
+
+    app.start();
+
+    EXPECT_TRUE(m_user.finished())
+        << m_user.left() << " steps left; " << m_dialogs.texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(wrongCodeTitle, u"Warning!"_s);
+    ASSERT_FALSE(app.terminated());
+    EXPECT_EQ(app.MainForm()->LoginedUser().UserId, 0);
+    EXPECT_TRUE(m_dialogs.texts().contains(u"A rendszergazda jelszava megváltozott."_s));
+    EXPECT_FALSE(QFile::exists(codeFile)); // used up
+}
+
+TEST_F(LoginFlowTest, TheTreeMenuSwitchesPagesByItsImagesAndJumpsByDoubleClick)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    TMenuForm &menu = *app.MenuForm();
+    mainForm.BuTreeMenuClick();
+    QApplication::processEvents();
+    auto *tree = menu.findChild<QTreeWidget *>(u"TvMenu"_s);
+    ASSERT_NE(tree, nullptr);
+    tree->expandAll();
+    menu.RefreshTreeImages();
+    QApplication::processEvents();
+
+    // Node 3 is the invoice query page, a second-level node: its image band is 50 to 64.
+    QTreeWidgetItem *query = menu.nodeItem(3);
+    QWidget *querySheet = mainForm.MTsInvoice->findChild<QWidget *>(u"MTsInvoiceQuery"_s);
+    ASSERT_NE(querySheet, nullptr);
+    auto *pcInvoice = qobject_cast<QTabWidget *>(querySheet->parentWidget()->parentWidget());
+    ASSERT_NE(pcInvoice, nullptr);
+    const int y = tree->visualItemRect(query).center().y();
+    EXPECT_EQ(menu.Navigation().nodeImage(3), 1);
+
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(57, y));
+    EXPECT_EQ(menu.Navigation().nodeImage(3), 0);
+    EXPECT_FALSE(pcInvoice->isTabVisible(pcInvoice->indexOf(querySheet)));
+
+    // A click on the text does nothing; a double-click there opens the page and brings it
+    // forward.
+    mainForm.tabSheetHandler(true, u"MTsStock"_s, true);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(120, y));
+    EXPECT_EQ(menu.Navigation().nodeImage(3), 0);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, QPoint(120, y));
+    EXPECT_EQ(menu.Navigation().nodeImage(3), 1);
+    EXPECT_TRUE(pcInvoice->isTabVisible(pcInvoice->indexOf(querySheet)));
+    EXPECT_EQ(mainForm.PcMain->currentWidget(), mainForm.MTsInvoice);
+    EXPECT_EQ(pcInvoice->currentWidget(), querySheet);
+    saveScreenshot(menu, u"menuform_switched"_s);
+}

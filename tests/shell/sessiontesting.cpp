@@ -1,0 +1,88 @@
+#include "sessiontesting.h"
+
+#include "foundation/db/connection.h"
+#include "foundation/translation/defaulttexts.h"
+
+#include <QDateTime>
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+void SessionTest::SetUp()
+{
+    SchemaDatabaseTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    m_user.UserId = -1;
+    m_shell.programFolder = folder();
+    m_texts.setKorvLanguage(&m_language);
+    UStringConst::SetStringDefaults(m_texts);
+    UStringConst2::SetStringDefaults(m_texts);
+
+    const QString insert = u"INSERT INTO USERLIST (ID, USERNAME, FULLNAME, USERPASSWORD, ACCESS,"
+                           " SUPERVISOR, LOGINTO) VALUES (?, ?, ?, ?, ?, ?, '')"_s;
+    QString annaRights(64, u'0');
+    for (const int right : {0, 9, 47})
+        annaRights[right] = u'1';
+    db().execute(insert,
+                 {Anna, u"anna"_s, u"Kovács Anna"_s, GetMD5HashString(u"alma12"_s), annaRights, 0});
+    db().execute(insert, {Boss, u"boss"_s, u"Nagy Béla"_s, GetMD5HashString(u"fonok99"_s),
+                          QString(64, u'0'), 1});
+
+    m_key = InstallationKey::openOrCreate(QDir(folder()).filePath(u"installation.key"_s));
+    m_config = std::make_unique<TConfig>(db(), 0, *m_key);
+    m_shell.currentConfig = m_config.get();
+    m_users = std::make_unique<Users>(db(), m_shell, m_dialogs, m_texts, m_user, m_clock);
+    m_userList = std::make_unique<UserList>(db(), m_dialogs, m_texts, m_user, *m_key);
+    m_navigation = std::make_unique<MenuNavigation>(m_shell, m_texts, m_user, m_switch);
+}
+
+void SessionTest::TearDown()
+{
+    m_navigation.reset();
+    m_userList.reset();
+    m_users.reset();
+    m_config.reset();
+    SchemaDatabaseTest::TearDown();
+}
+
+QString SessionTest::loginTo(int userId)
+{
+    return db().scalar(u"SELECT LOGINTO FROM USERLIST WHERE ID=?"_s, {userId}).toString();
+}
+
+void SessionTest::setLoginTo(int userId, const QString &computer)
+{
+    db().execute(u"UPDATE USERLIST SET LOGINTO=? WHERE ID=?"_s, {computer, userId});
+}
+
+QStringList SessionTest::userLogTexts(int userId)
+{
+    QStringList texts;
+    Cursor cursor = db().openCursor(
+        u"SELECT LOGTEXT FROM USERLOG WHERE USERID=? ORDER BY LOGDATE, LOGTEXT"_s, {userId});
+    while (cursor.next())
+        texts.append(cursor.value(0).toString());
+    return texts;
+}
+
+int SessionTest::lockCount(const QString &owner)
+{
+    return db().scalar(u"SELECT COUNT(*) FROM LOCKTABLE WHERE LOCKEDBY=?"_s, {owner}).toInt();
+}
+
+void SessionTest::addLock(const QString &table, const QString &owner)
+{
+    db().execute(u"INSERT INTO LOCKTABLE (TABLENAME, LOCKEDBY, LOCKTIME) VALUES (?, ?, ?)"_s,
+                 {table, owner, QDateTime::currentDateTime()});
+}
+
+QString SessionTest::storedDigest(int userId)
+{
+    return db().scalar(u"SELECT USERPASSWORD FROM USERLIST WHERE ID=?"_s, {userId}).toString();
+}
+
+void SessionTest::logInAs(const QString &userName, const QString &password)
+{
+    m_user = m_users->FillUserDataByLogin(userName, password, true);
+}

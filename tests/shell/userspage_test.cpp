@@ -1,0 +1,158 @@
+#include "userpagetesting.h"
+
+#include "shell/navigation/balloonmessage.h"
+#include "shell/users/userloglist.h"
+#include "shell/users/userspage.h"
+
+#include "foundation/dataset/dataset.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/shared/silentabort.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString NotAllowed = u"Ez a funkció nem engedélyezett az aktuális felhasználónak!"_s;
+const QString NotOwnOrNoRight = u"Hiányzó jogosultság, vagy saját adatait akarja törölni!"_s;
+const QString BaseUser = u"Az alapfelhasználó nem törölhető!"_s;
+
+BalloonMessage refused(const QString &control, const QString &text)
+{
+    return {control, u"Warning!"_s, text, BalloonIcon::Warning};
+}
+
+class UsersPageTest : public UserPageTest
+{
+protected:
+    UsersPage page() { return UsersPage(list(), desk().texts, desk().loginedUser); }
+};
+
+} // namespace
+
+TEST_F(UsersPageTest, ThePageNeedsTheUsersPageRight)
+{
+    logIn(anna); // has right 36
+    EXPECT_TRUE(page().pageAllowed());
+    logIn(fonok); // a supervisor, whatever his flags say
+    EXPECT_TRUE(page().pageAllowed());
+    db().execute(u"UPDATE USERLIST SET LOGINTO = '' WHERE ID = ?"_s, {bela});
+    logIn(bela);
+    EXPECT_FALSE(page().pageAllowed());
+}
+
+TEST_F(UsersPageTest, AnOrdinaryUserCanNeitherAddNorEditUsersNorReadTheLog)
+{
+    logIn(anna);
+    select(bela);
+    EXPECT_EQ(page().BuNewClick(), refused(u"BuNew"_s, NotAllowed));
+    EXPECT_EQ(page().BuModifyClick(), refused(u"BuModify"_s, NotAllowed));
+    EXPECT_EQ(page().BuEventLogClick(), refused(u"BuEventLog"_s, NotAllowed));
+    select(anna);
+    EXPECT_EQ(page().BuModifyClick(), refused(u"BuModify"_s, NotAllowed)); // not even himself
+
+    logIn(fonok);
+    EXPECT_EQ(page().BuNewClick(), std::nullopt);
+    EXPECT_EQ(page().BuModifyClick(), std::nullopt);
+    EXPECT_EQ(page().BuEventLogClick(), std::nullopt);
+}
+
+TEST_F(UsersPageTest, APasswordIsChangedByItsOwnerOrBySupervisors)
+{
+    struct Case
+    {
+        int loggedIn;
+        int selected;
+        bool allowed;
+    };
+    const QList<Case> cases = {
+        {anna, anna, true},  {anna, bela, false}, {anna, 0, false},
+        {fonok, bela, true}, {fonok, 0, true},
+    };
+    for (const Case &c : cases) {
+        logIn(c.loggedIn);
+        select(c.selected);
+        const std::optional<BalloonMessage> refusal = page().BuModifyPasswordClick();
+        if (c.allowed)
+            EXPECT_EQ(refusal, std::nullopt) << c.loggedIn << " -> " << c.selected;
+        else
+            EXPECT_EQ(refusal, refused(u"BuModifyPassword"_s, NotAllowed))
+                << c.loggedIn << " -> " << c.selected;
+    }
+}
+
+TEST_F(UsersPageTest, RefusesToDeleteOnesOwnRowTheBuiltInAdministratorOrWithoutBeingASupervisor)
+{
+    struct Case
+    {
+        int loggedIn;
+        int selected;
+        QString text;
+    };
+    const QList<Case> cases = {
+        {fonok, fonok, NotOwnOrNoRight}, {0, 0, NotOwnOrNoRight},       {fonok, 0, BaseUser},
+        {anna, bela, NotOwnOrNoRight},   {anna, anna, NotOwnOrNoRight},
+    };
+    for (const Case &c : cases) {
+        logIn(c.loggedIn);
+        select(c.selected);
+        UsersPage users = page();
+        EXPECT_EQ(users.BuDeleteClick(), refused(u"BuDelete"_s, c.text))
+            << c.loggedIn << " -> " << c.selected;
+    }
+    EXPECT_EQ(userCount(), 4);
+    EXPECT_TRUE(desk().dialogs.shown.isEmpty()); // nothing was even asked
+}
+
+TEST_F(UsersPageTest, ASupervisorDeletesAnotherUserAfterConfirming)
+{
+    logIn(fonok);
+    select(bela);
+    desk().dialogs.confirmationAnswers = {crNo};
+    UsersPage users = page();
+    EXPECT_THROW(users.BuDeleteClick(), SilentAbort);
+    EXPECT_FALSE(stored(bela).isEmpty());
+    ASSERT_EQ(desk().dialogs.shown.size(), 1);
+    EXPECT_TRUE(desk().dialogs.shown[0].text.endsWith(u" (béla)"_s));
+
+    desk().dialogs.confirmationAnswers = {crYes};
+    EXPECT_EQ(users.BuDeleteClick(), std::nullopt);
+    EXPECT_TRUE(stored(bela).isEmpty());
+    EXPECT_EQ(userCount(), 3);
+    EXPECT_FALSE(list().UserListT().locate(u"ID"_s, bela));
+}
+
+TEST_F(UsersPageTest, TheUserLogListsEveryRowNewestFirst)
+{
+    const QDateTime base(QDate(2026, 3, 2), QTime(8, 0, 0));
+    const QList<std::tuple<int, QString, QDateTime, QString>> rows = {
+        {0, u"admin"_s, base, u"User login"_s},
+        {anna, u"anna"_s, base.addSecs(3600), u"User login"_s},
+        {anna, u"anna"_s, base.addDays(1), u"User logout"_s},
+        {0, u"admin"_s, base.addSecs(60), u"User logout"_s},
+    };
+    for (const auto &[id, name, time, text] : rows) {
+        db().execute(u"INSERT INTO USERLOG (USERID, USERNAME, LOGDATE, LOGTEXT) VALUES (?,?,?,?)"_s,
+                     {id, name, time, text});
+    }
+    // Written the way the login writes it.
+    desk().clock.current = base.addDays(2);
+    desk().users.AddUserLogRecord(bela, u"béla"_s, u"User login"_s);
+
+    const std::unique_ptr<DataSet> log = makeUserLogList(desk().db);
+    log->open();
+    QStringList seen;
+    for (log->first(); !log->eof(); log->next()) {
+        seen.append(log->fieldByName(u"USERNAME"_s).asString() + u' ' +
+                    log->fieldByName(u"LOGDATE"_s).asDateTime().toString(u"MM-dd hh:mm"_s) + u' ' +
+                    log->fieldByName(u"LOGTEXT"_s).asString());
+    }
+    ASSERT_EQ(seen.size(), 5);
+    EXPECT_EQ(seen,
+              (QStringList{u"béla 03-04 08:00 User login"_s, u"anna 03-03 08:00 User logout"_s,
+                           u"anna 03-02 09:00 User login"_s, u"admin 03-02 08:01 User logout"_s,
+                           u"admin 03-02 08:00 User login"_s}));
+}
