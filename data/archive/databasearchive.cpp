@@ -1,6 +1,6 @@
 #include "databasearchive.h"
 
-#include "data/archive/databasebackup.h"
+#include "foundation/db/databasebackup.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/dberror.h"
 #include "foundation/db/sqlliteral.h"

@@ -1,6 +1,6 @@
 #include "data/archive/databasearchive.h"
 
-#include "data/archive/databasebackup.h"
+#include "foundation/db/databasebackup.h"
 #include "foundation/formats/tbz2kta.h"
 #include "foundation/settings/tconfig.h"
 #include "tests/data/datamodule/datamoduletesting.h"
