@@ -1,0 +1,289 @@
+#include "upgradetesting.h"
+
+#include "foundation/db/dberror.h"
+#include "foundation/settings/tdbconfig.h"
+#include "foundation/settings/tsetup.h"
+
+#include "tests/support/schemadatabase.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The legacy master tables go once their successors hold rows, so they are compared apart.
+const QStringList LegacyTables{u"VEVO"_s, u"CIKK"_s, u"VALUTA"_s};
+
+// A database of the new installation is the reference the upgraded one must equal.
+class DatabaseUpgradeTest : public SchemaDatabaseTest
+{
+protected:
+    void expectSchemaOfNewDatabase(OldDatabase &old)
+    {
+        const QMap<QString, QString> expected = columnTypes(db(), LegacyTables);
+        const QMap<QString, QString> actual = columnTypes(old.db(), LegacyTables);
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            EXPECT_EQ(actual.value(it.key(), u"missing"_s), it.value()) << qPrintable(it.key());
+        for (auto it = actual.cbegin(); it != actual.cend(); ++it)
+            EXPECT_TRUE(expected.contains(it.key())) << "extra " << qPrintable(it.key());
+    }
+};
+
+// What every upgraded database holds, whatever version it started from.
+void expectDefaultRows(OldDatabase &old)
+{
+    // Books per year and prefix of the invoices, numbered on from them; active in the current year.
+    Cursor books = old.db().openCursor(
+        u"SELECT ID, NAME, PREFIX, FIRSTNUMBER, NUMBER, COPIES, ISACTIVE, ISDEFAULT, CURRENCYID "
+        "FROM INVOICEBOOKS ORDER BY ID"_s);
+    const QStringList expectedBooks{u"1 2012/1 A 1 1 2 0 0 1"_s, u"2 2012/2 B 7 7 3 0 0 2"_s,
+                                    u"3 2013/1 A 5 5 2 1 1 1"_s};
+    QStringList actualBooks;
+    while (books.next()) {
+        QStringList fields;
+        for (int i = 0; i < 9; ++i)
+            fields.append(books.toString(i));
+        actualBooks.append(fields.join(u' '));
+    }
+    EXPECT_EQ(actualBooks, expectedBooks);
+    EXPECT_EQ(old.count(u"SELECT COUNT(*) FROM SZLAKIF WHERE INVOICEBOOKID=3"_s), 1);
+    for (const QString &table : {u"DELIVERYBOOKS"_s, u"QUOTATIONBOOKS"_s, u"INCOMINGCERTBOOKS"_s,
+                                 u"CHESTINBOOKS"_s, u"CHESTOUTBOOKS"_s})
+        EXPECT_GE(old.count(u"SELECT COUNT(*) FROM "_s + table), 1) << qPrintable(table);
+
+    // Rounding methods: the invoices' own first and default, then the forint and foreign ones.
+    EXPECT_EQ(old.text(u"SELECT LIST(NAME, ',') FROM (SELECT NAME FROM ROUNDINGMETHOD ORDER BY "
+                       "ID)"_s),
+              u"Általános,Forintos,Devizás"_s);
+    EXPECT_EQ(old.count(u"SELECT COUNT(*) FROM INVOICEBOOKS WHERE ROUNDINGMETHODID=(SELECT ID "
+                        "FROM ROUNDINGMETHOD WHERE ISDEFAULT=1)"_s),
+              3);
+
+    EXPECT_EQ(old.text(u"SELECT ME FROM ME WHERE ISDEFAULT=1"_s), u"db"_s);
+    EXPECT_EQ(old.count(u"SELECT COUNT(*) FROM NAVQU"_s), 16);
+    EXPECT_EQ(old.text(u"SELECT LIST(NAVPAYMENTMETHODID, ',') FROM (SELECT NAVPAYMENTMETHODID "
+                       "FROM FIZMOD ORDER BY ID)"_s),
+              u"2,1,3"_s);
+    EXPECT_EQ(old.count(u"SELECT INSPECIE FROM FIZMOD WHERE ID=1"_s), 1);
+
+    EXPECT_EQ(old.text(u"SELECT RIGHTSYMBOL FROM CURRENCY WHERE ISDEFAULT=1"_s), u"Ft"_s);
+    EXPECT_EQ(old.text(u"SELECT RIGHTSYMBOL FROM CURRENCY WHERE ID=2"_s), u"€"_s);
+    EXPECT_EQ(old.text(u"SELECT LEFTSYMBOL FROM CURRENCY WHERE ID=3"_s), u"$"_s);
+
+    EXPECT_EQ(old.text(u"SELECT NAME FROM TAX WHERE ID=-100"_s), u"FA"_s);
+    EXPECT_EQ(old.count(u"SELECT COUNT(*) FROM TAX WHERE NAME IN ('AAM', 'TAM')"_s), 2);
+    EXPECT_EQ(old.text(u"SELECT NAME FROM TAX WHERE ISDEFAULT=1"_s), u"27%"_s);
+
+    const std::pair<QString, int> templates[] = {
+        {u"BARCODESABLON"_s, 13},
+        {u"ENVELOPETEMPLATES"_s, 11},
+        {u"ETIQUETTETEMPLATES"_s, 2},
+        {u"CHEQUETEMPLATES"_s, 1},
+        {u"IMPERATIVE_PMAIL_TEMPLATES"_s, 1},
+        {u"IMPERATIVE_EMAIL_TEMPLATES"_s, 1},
+        {u"PROFORMA_EMAIL_TEMPLATES"_s, 1},
+        {u"CONFIGURATION"_s, 37},
+        {u"ORDERTEMPLATE"_s, 4},
+        {u"NEWSLETTERGROUP"_s, 1},
+        {u"MANUFACTURER"_s, 1},
+        {u"LANGUAGE"_s, 1},
+    };
+    for (const auto &[table, rows] : templates)
+        EXPECT_EQ(old.count(u"SELECT COUNT(*) FROM "_s + table), rows) << qPrintable(table);
+}
+
+// Every document, line and payment of the first versions is still there, with its values.
+void expectDocumentsKept(OldDatabase &old)
+{
+    EXPECT_EQ(old.text(u"SELECT LIST(ID, ',') FROM (SELECT ID FROM SZLAKIF ORDER BY ID)"_s),
+              u"101,102,103"_s);
+    EXPECT_EQ(old.count(u"SELECT ID FROM SZLAKIF_TMP"_s), 104); // the open one became a draft
+    EXPECT_EQ(old.count(u"SELECT COUNT(*) FROM SZLAKIT"_s), 4);
+    EXPECT_EQ(old.count(u"SELECT SZAMLAAZO FROM SZLAKIT_TMP"_s), 104);
+    EXPECT_DOUBLE_EQ(old.db().scalar(u"SELECT SUM(MENNYISEG*EGYSEGAR) FROM SZLAKIT"_s).toDouble(),
+                     10 * 12.5 + 2 * 5000 + 3 * 0.5 + 99.99);
+    EXPECT_EQ(old.text(u"SELECT LIST(RIGHTSYMBOL || '/' || DEFAULTRIGHTSYMBOL, ',') FROM (SELECT "
+                       "RIGHTSYMBOL, DEFAULTRIGHTSYMBOL FROM SZLAKIF ORDER BY ID)"_s),
+              u"Ft/Ft,EUR/Ft,Ft/Ft"_s);
+    EXPECT_EQ(old.text(u"SELECT VEVONEV FROM SZLAKIF WHERE ID=101"_s), u"O'Brien Kft."_s);
+    // Account numbers without separators came in groups of eight.
+    EXPECT_EQ(old.text(u"SELECT LIST(VEVOBANK || '|' || SZALLITOBANK, ',') FROM (SELECT "
+                       "VEVOBANK, SZALLITOBANK FROM SZLAKIF ORDER BY ID)"_s),
+              u"12345678-12345678|,12345-678|11112222-33334444-55556666,"
+              "1234567890|1234'678-        -        "_s);
+
+    EXPECT_EQ(old.count(u"SELECT COUNT(*) FROM BEPENZTARBIZ"_s), 2);
+    EXPECT_DOUBLE_EQ(old.db().scalar(u"SELECT SUM(BEFIZOSSZEG) FROM BEPENZTARBIZ"_s).toDouble(),
+                     23875 + 104.99);
+    EXPECT_EQ(old.count(u"SELECT COUNT(*) FROM BEPENZTARBIZ WHERE CURRENCYID=1 AND "
+                        "RIGHTSYMBOL='Ft'"_s),
+              2);
+    EXPECT_EQ(old.count(u"SELECT COUNT(*) FROM SZLEVF"_s), 1);
+    // Unpaid quotations from before the pro forma payment tracking count as settled.
+    EXPECT_EQ(old.text(u"SELECT LIST(FIZETVE, ',') FROM (SELECT FIZETVE FROM AJANLF ORDER BY "
+                       "ID)"_s),
+              u"-1,0"_s);
+
+    // Master data moved into the new tables, the acute accent made an apostrophe.
+    EXPECT_EQ(old.text(u"SELECT NAME FROM CUSTOMER WHERE ID=20"_s), u"O'Brien Kft."_s);
+    EXPECT_EQ(old.text(u"SELECT NAME FROM PRODUCTDESCRIPTION WHERE PRODUCTID=10"_s),
+              u"Csavar 'M6'"_s);
+    EXPECT_EQ(old.text(u"SELECT NOTE FROM PRODUCT WHERE ID=10"_s), u"It's here"_s);
+    EXPECT_EQ(old.count(u"SELECT COUNT(*) FROM PRODUCT WHERE ID=-1"_s), 1);
+    EXPECT_EQ(old.count(u"SELECT COUNT(*) FROM PRODUCT_CATEGORY"_s), 1);
+}
+
+class FromVersion : public DatabaseUpgradeTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(FromVersion, EndsWithTheSchemaAndRowsOfANewDatabase)
+{
+    OldDatabase old(QString::fromLatin1(GetParam()));
+
+    ASSERT_TRUE(old.run()) << qPrintable(old.upgrade().failedStep() + u": "_s +
+                                         old.upgrade().failure());
+
+    EXPECT_EQ(old.setupVersion(), u"85"_s);
+    expectSchemaOfNewDatabase(old);
+    expectDefaultRows(old);
+    expectDocumentsKept(old);
+    for (const QString &legacy : LegacyTables)
+        EXPECT_FALSE(userTables(old.db()).contains(legacy)) << qPrintable(legacy);
+    EXPECT_EQ(old.host().startupTexts, QStringList{u"Adatbázis upgrade"_s});
+    EXPECT_EQ(old.host().splashShown, old.host().splashClosed);
+}
+
+INSTANTIATE_TEST_SUITE_P(OldVersions, FromVersion,
+                         ::testing::Values("3", "3.2", "25", "26", "60", "84"));
+
+TEST_F(DatabaseUpgradeTest, FirstVersionsKeepTheSettingsTheirStepsWrite)
+{
+    OldDatabase old;
+    ASSERT_TRUE(old.run());
+
+    TConfig &config = old.config();
+    EXPECT_EQ(config.GetDBVersion(), u"25"_s); // the last version recorded among the settings
+    EXPECT_EQ(config.GetLastBarcodePrintSablonId(),
+              old.count(u"SELECT MAX(ID) FROM BARCODESABLON"_s));
+    EXPECT_EQ(config.GetLastEnvelopeTemplateId(),
+              old.count(u"SELECT MIN(ID) FROM ENVELOPETEMPLATES"_s));
+    EXPECT_EQ(config.GetLastEtiquetteTemplateId(),
+              old.count(u"SELECT MIN(ID) FROM ETIQUETTETEMPLATES"_s));
+    EXPECT_EQ(config.GetSecondLanguage(), u"KVI_hungarian.lng"_s);
+    EXPECT_TRUE(config.GetSavedTabsFixed_Done());
+    EXPECT_EQ(config.Config().GetConfigKeyData(u"PrinterName"_s).IsGlobal, false);
+}
+
+TEST_F(DatabaseUpgradeTest, EmptyFirstVersionDatabaseGetsTheDefaultsOfANewOne)
+{
+    OldDatabase old(u"3"_s, false);
+    ASSERT_TRUE(old.run());
+
+    expectSchemaOfNewDatabase(old);
+    // Without invoices: one book of the current year and the forint rounding as default.
+    EXPECT_EQ(old.text(u"SELECT NAME || ' ' || ISDEFAULT || ISACTIVE FROM INVOICEBOOKS"_s),
+              u"2013/1 11"_s);
+    EXPECT_EQ(old.text(u"SELECT NAME FROM ROUNDINGMETHOD WHERE ISDEFAULT=1"_s), u"Forintos"_s);
+    EXPECT_EQ(old.text(u"SELECT STRICTRECONING FROM CHESTINBOOKS"_s), u"1"_s);
+    // With no customers the legacy customer table stays.
+    EXPECT_TRUE(userTables(old.db()).contains(u"VEVO"_s));
+}
+
+// A step that fails ends the run; the version of the step before stays, the network upgrade flag
+// is left as it was, and the next run goes on from the failed step without repeating the others.
+TEST_F(DatabaseUpgradeTest, FailedStepStopsTheRunAndTheNextRunGoesOnFromIt)
+{
+    OldDatabase old(u"55"_s);
+    TSetup(old.db()).SetUpgradeInProgress(true);
+    // The step to 56 writes a setting: without the settings table that write fails.
+    old.db().execute(u"DROP TABLE CONFIGKEY"_s);
+    const int envelopes = old.count(u"SELECT COUNT(*) FROM ENVELOPETEMPLATES"_s);
+
+    EXPECT_FALSE(old.run());
+    EXPECT_EQ(old.upgrade().failedStep(), u"Upgrade55to56"_s);
+    EXPECT_FALSE(old.upgrade().failure().isEmpty());
+    EXPECT_EQ(old.setupVersion(), u"55"_s);
+    EXPECT_TRUE(TSetup(old.db()).GetUpgradeInProgress());
+    EXPECT_EQ(old.host().splashShown, old.host().splashClosed);
+
+    old.db().execute(u"CREATE TABLE CONFIGKEY (ID INTEGER NOT NULL, ISGLOBAL SMALLINT DEFAULT 1, "
+                     "KEYNAME VARCHAR(128), KEYVALUE VARCHAR(255), DESCRIPTIONID VARCHAR(128), "
+                     "CONSTRAINT CONFIGKEY_PK PRIMARY KEY (ID))"_s);
+    EXPECT_TRUE(old.run());
+    EXPECT_EQ(old.setupVersion(), u"85"_s);
+    EXPECT_EQ(old.count(u"SELECT COUNT(*) FROM ENVELOPETEMPLATES"_s), envelopes);
+    EXPECT_EQ(old.count(u"SELECT COUNT(*) FROM PROFORMA_EMAIL_TEMPLATES"_s), 1);
+    EXPECT_TRUE(TSetup(old.db()).GetUpgradeInProgress());
+    expectSchemaOfNewDatabase(old);
+    expectDocumentsKept(old);
+}
+
+TEST_F(DatabaseUpgradeTest, VersionsOutsideTheChainRunNothing)
+{
+    OldDatabase old(u"60"_s);
+    for (const QString &version : {u"85"_s, u"86"_s, u"2"_s, u"-5"_s}) {
+        SCOPED_TRACE(version.toStdString());
+        old.db().execute(u"UPDATE SETUP SET DBVERSION=?"_s, {version});
+        const QMap<QString, QString> before = columnTypes(old.db());
+
+        EXPECT_TRUE(old.run());
+        EXPECT_EQ(old.setupVersion(), version);
+        EXPECT_EQ(columnTypes(old.db()), before);
+    }
+}
+
+// A version that cannot be read counts as the first one: the whole chain runs again over a
+// database that has its changes, and nothing is lost or doubled.
+TEST_F(DatabaseUpgradeTest, UnreadableVersionRunsTheWholeChainWithoutLosingData)
+{
+    OldDatabase old(u"60"_s);
+    old.db().execute(u"UPDATE SETUP SET DBVERSION='6O'"_s);
+    EXPECT_EQ(old.upgrade().storedVersion(), 3);
+
+    ASSERT_TRUE(old.run()) << qPrintable(old.upgrade().failedStep() + u": "_s +
+                                         old.upgrade().failure());
+    EXPECT_EQ(old.setupVersion(), u"85"_s);
+    expectSchemaOfNewDatabase(old);
+    expectDocumentsKept(old);
+    expectDefaultRows(old);
+}
+
+TEST_F(DatabaseUpgradeTest, StoredVersionAndStartVersion)
+{
+    OldDatabase old(u"60"_s);
+    const std::pair<QString, int> rows[] = {
+        {u"60"_s, 60}, {u"3.1"_s, 3}, {u"3.2"_s, 3}, {u""_s, 3}, {u" 61 "_s, 61}};
+    for (const auto &[stored, version] : rows) {
+        old.db().execute(u"UPDATE SETUP SET DBVERSION=?"_s, {stored});
+        EXPECT_EQ(old.upgrade().storedVersion(), version) << qPrintable(stored);
+    }
+
+    // A start version replaces the stored one: the steps from 40 on run again.
+    old.db().execute(u"UPDATE SETUP SET DBVERSION='60'"_s);
+    old.db().execute(u"UPDATE CUSTOMER SET TAXNUMBERTYPE=2, TAXNR='12345678-1-42', "
+                     "TAXGROUPIDNR=NULL"_s);
+    ASSERT_TRUE(old.run(40));
+    EXPECT_EQ(old.text(u"SELECT TAXGROUPIDNR || '|' || TAXNR || '|' || TAXNUMBERTYPE FROM "
+                       "CUSTOMER"_s),
+              u"12345678-1-42||0"_s);
+    expectSchemaOfNewDatabase(old);
+}
+
+// Below the settings store the steps record their progress among the settings, and a run that
+// stopped there goes on from it.
+TEST_F(DatabaseUpgradeTest, EarlyVersionsGoOnFromTheVersionRecordedInTheSettings)
+{
+    const std::pair<QString, int> rows[] = {{u"3.1"_s, 4}, {u"3.2"_s, 5}, {u"12"_s, 12}};
+    for (const auto &[reached, version] : rows) {
+        OldDatabase old(reached);
+        EXPECT_EQ(old.upgrade().storedVersion(), version) << qPrintable(reached);
+    }
+    OldDatabase old(u"12"_s);
+    ASSERT_TRUE(old.run());
+    expectSchemaOfNewDatabase(old);
+    expectDocumentsKept(old);
+}
+
+} // namespace
