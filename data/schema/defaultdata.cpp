@@ -476,12 +476,14 @@ void insertLetterTemplates(Writer &w)
              {1, 0, u"Díjbekérő - Fizetési emlékeztető"_s, defaultText(u"proformaemail.html"_s)});
 }
 
-void insertWebshopSettings(Writer &w)
+} // namespace
+
+std::vector<std::pair<QString, QString>> webshopConfigurationDefaults()
 {
     // The maker's contact address and demonstration shop are not known to this program; their
     // rows stay empty for the user to fill.
     const QString contactEmail;
-    const std::pair<QString, QString> rows[] = {
+    return {
         {u"OWNER_ZIP"_s, u""_s},
         {u"OWNER_CITY"_s, u""_s},
         {u"OWNER_ADDRESS"_s, u""_s},
@@ -521,7 +523,13 @@ void insertWebshopSettings(Writer &w)
         {u"WEIGHT_UNIT"_s, u"kg"_s},
         {u"DISPLAY_WEIGHT"_s, u"0"_s},
     };
-    for (const auto &[key, value] : rows)
+}
+
+namespace {
+
+void insertWebshopSettings(Writer &w)
+{
+    for (const auto &[key, value] : webshopConfigurationDefaults())
         w.insert(u"CONFIGURATION"_s, {u"ID"_s, u"CKEY"_s, u"CVALUE"_s}, {w.newId(), key, value});
 
     const QString messages[] = {defaultText(u"ordermessage1.txt"_s),

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QString>
+
+#include <utility>
+#include <vector>
+
 class Connection;
 class QDate;
-class QString;
 
 // Fills a database that has just received the schema with the rows that a first start needs:
 // the setup row, the built-in administrator with its one-time password, the default currency,
@@ -10,3 +14,6 @@ class QString;
 // of every document kind for the year of today, the advance-payment product and the default
 // print, letter and webshop templates.
 void insertDefaultData(Connection &db, const QDate &today, const QString &administratorPassword);
+
+// The webshop's settings rows (key, value) that a new or an upgraded database starts with.
+std::vector<std::pair<QString, QString>> webshopConfigurationDefaults();

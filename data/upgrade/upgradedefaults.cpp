@@ -6,6 +6,7 @@
 #include "databaseupgrade.h"
 #include "upgradehost.h"
 
+#include "data/schema/defaultdata.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
 #include "foundation/db/sqlliteral.h"
@@ -313,48 +314,7 @@ void UpgradeRun::insertLabelTemplates()
 // The webshop's settings rows and order messages; a key or status already there is kept.
 void UpgradeRun::insertWebshopRows()
 {
-    // The maker's contact address and demonstration shop are not known to this program.
-    const QString contactEmail;
-    const std::pair<QString, QString> rows[] = {
-        {u"OWNER_ZIP"_s, u""_s},
-        {u"OWNER_CITY"_s, u""_s},
-        {u"OWNER_ADDRESS"_s, u""_s},
-        {u"TAX_NUMBER"_s, u""_s},
-        {u"MKEH_CODE"_s, u""_s},
-        {u"OWNER_PHONEFAX"_s, u""_s},
-        {u"STOCK_CHECK"_s, u"0"_s},
-        {u"STOCK_LIMITED"_s, u"0"_s},
-        {u"STOCK_ALLOW_CHECKOUT"_s, u"0"_s},
-        {u"STORE_NAME"_s, u"Korvana Demo Bolt"_s},
-        {u"LOGO"_s, u""_s},
-        {u"STORE_OWNER"_s, u"Korvana"_s},
-        {u"STORE_OWNER_EMAIL_ADDRESS"_s, contactEmail},
-        {u"STORE_NAME_ADDRESS"_s, u"Webshop neve\nCíme\nOrszág\nTelefon"_s},
-        {u"EMAIL_FROM"_s, u"Korvana Demo Bolt"_s},
-        {u"SEND_EXTRA_ORDER_EMAILS_TO"_s, u""_s},
-        {u"STORE_COUNTRY"_s, u""_s},
-        {u"USER_REALNAME"_s, u"Korvana demo"_s},
-        {u"USER_EMAIL"_s, contactEmail},
-        {u"DISPLAY_PRICE_WITH_TAX"_s, u"-1"_s},
-        {u"INVOICE_NAME"_s, u""_s},
-        {u"INVOICE_ZIP"_s, u""_s},
-        {u"INVOICE_CITY"_s, u""_s},
-        {u"INVOICE_ADDRESS"_s, u""_s},
-        {u"POST_ZIP"_s, u""_s},
-        {u"POST_ADDRESS"_s, u""_s},
-        {u"PRODUCT_SYNC_DATE"_s, u""_s},
-        {u"PRODUCTIMAGE_SYNC_DATE"_s, u""_s},
-        {u"CATEGORY_SYNC_DATE"_s, u""_s},
-        {u"SYSCATEGORY_SYNC_DATE"_s, u""_s},
-        {u"SMALL_IMAGE_WIDTH"_s, u"160"_s},
-        {u"SMALL_IMAGE_HEIGHT"_s, u"80"_s},
-        {u"URL"_s, u""_s},
-        {u"PRODUCT_IMAGE"_s, u""_s},
-        {u"AUTO_REFRESH_CURRENCY"_s, u"0"_s},
-        {u"WEIGHT_UNIT"_s, u"kg"_s},
-        {u"DISPLAY_WEIGHT"_s, u"0"_s},
-    };
-    for (const auto &[key, value] : rows) {
+    for (const auto &[key, value] : webshopConfigurationDefaults()) {
         if (existsRow(u"SELECT ID FROM CONFIGURATION WHERE CKEY=?"_s, {key}))
             continue;
         ExecuteSQL(u"INSERT INTO CONFIGURATION (ID, CKEY, CVALUE) VALUES (%1);"_s.arg(
