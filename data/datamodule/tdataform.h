@@ -3,8 +3,12 @@
 #include "data/datamodule/currencydata.h"
 #include "data/datamodule/datamodulecomponents.h"
 #include "data/datamodule/depositremainder.h"
+#include "data/datamodule/documentsums.h"
 #include "data/datamodule/masterdataneighbours.h"
 #include "data/datamodule/mnbexchangerates.h"
+#include "data/datamodule/paymentrecords.h"
+#include "data/datamodule/printdata.h"
+#include "data/datamodule/reportingdata.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/shared/mainparams.h"
@@ -201,6 +205,49 @@ public:
     static void GetCityFromAddress(const QString &FullAddress, QString &City, QString &Address);
     static bool IsValidCityChar(QChar Ch);
 
+    // Invoice data for the online invoice reporting and remote delivery (tdataformreporting.cpp).
+    // Look-ups give 0, empty texts or empty records for missing rows.
+
+    // The reporting handler's view of this module.
+    IManageQuilmoHandlerData &quilmoHandlerData() { return m_quilmoHandlerData; }
+    // UserID below 0: the firm's technical user (SETUP), else the user's own. The password comes
+    // as the digest it is kept as, the keys opened with the installation key; TaxNumber is kept.
+    void GetQuilmoAuthData(int UserID, TQuilmoAuthData &AuthData);
+    int GetInvoiceCast(int InvoiceID, bool FromTMP); // 1 and up
+    int GetInvoiceType(int InvoiceID, bool FromTMP); // 0 and up
+    int GetReferenceID(int CertificateID, int CertificateType);
+    QString GetProviderSecondaryData();
+    void GetInvoiceBaseData(int InvoiceID, TInvoiceBaseData &BaseData);
+    void GetInvoiceNumberData(int InvoiceID, bool FromTMP, TSzlaSorszam &NumberData);
+    void GetInvoiceStoredVersionData(int InvoiceID, TStoredVersionData &VersionData);
+    QString GetInvoiceEInvoiceHash(int InvoiceID); // empty unless an e-invoice
+    // E-invoices with their full hash not yet uploaded; ExceptStorno keeps kinds 0 and 4 only.
+    TInvoiceIDs GetNotUploadedEInvoiceIDs(bool ExceptStorno);
+    // Lines on the VAT key "AAM" of invoices entered within the days, in forints; 0 without key.
+    double GetInvoiceAAMSumPriceInHUFByInterval(TDateTime FromDate, TDateTime ToDate);
+    TDateTime GetFirstInvoiceDate(); // 0 without invoices
+    int GetInvoiceCount();
+    int GetIncomingCertCount();
+    bool MediatedServiceOnInvoice(int InvoiceID, bool FromTmp);
+    // The highest id of a document (1 invoice, 2 quotation, 3 delivery note, 4 goods receipt)
+    // whose remark holds the text as it stands; 0 when none or for another kind.
+    int GetCertIDByNoteText(int Kind, const QString &FindText);
+    // The oldest open (not printed or received) remote delivery after FromDate (any when 0);
+    // today less 14 days when none.
+    TDateTime GetOldestRemotePrintDate(TDateTime FromDate);
+    void SetRemotePrintCopies(int InvoiceID, int Copies);
+    int GetRemotePrintCountByStatus(int RPStatus);
+    QString GetRemotePrintStatusText(int RPStatus); // "-/-" for an unknown status
+    // The remote delivery of SzlalistQ's current row, one line an item, each ending "\r".
+    QString GetRemotePrintBalloonInformationFromInvoiceList();
+    // The days a remote delivery stays valid, as the invoice page last heard from the service;
+    // unset, 0.
+    std::function<int()> remotePrintExpireDays;
+
+private:
+    QuilmoHandlerData m_quilmoHandlerData{*this};
+
+public:
     // Environmental fee, deposit and product look-ups (tdataformfees.cpp).
 
     void GetEnvFeeDataByID(int EnvFeeID, TEnvFeeData &EnvFeeData);
@@ -287,6 +334,67 @@ public:
     // "ModBebiz_ID".
     int CertificateUnderModifyCheck(const QString &ConfigKeyName, int CertID);
 
+    // Cash vouchers (tdataformcashvouchers.cpp).
+
+    // The next number of a cash-in (Incoming) or cash-out book: the book's prefix and year and
+    // one above the highest serial stored under them for that kind of voucher (1 when none).
+    // Read from the database at each call, so a workstation that holds the voucher table's lock
+    // while it draws and stores gets a number no other workstation holds.
+    Tpenztarbizsorszam GetNewPenztarBizSorszam(bool Incoming, const TCertificateBookData &BookData);
+    // Open the print query on the voucher and hand its book's rounding method to the main window.
+    void GetBePenztarBizData(int VoucherID);
+    void GetKiPenztarBizData(int VoucherID);
+    // The main window's SetRounding for the voucher kind (ctChestIn, ctChestOut); unset, the
+    // rounding goes nowhere.
+    std::function<void(TMainCertificateType, const TRoundingMethodData &)> onVoucherRounding;
+
+    // Payments, instalments and reminders (tdataformpayments.cpp). Table names must be plain
+    // names; texts such as voucher references are stored as typed, quotes included.
+
+    // Marks the document paid on the day, or not paid (the date cleared).
+    void SetFizetve(const QString &TableName, int CertID, const QDate &PayedDate, bool Fizetve);
+    void SetFizetveDatum(const QString &TableName, int CertID, const QDate &Datum);
+    // The amount is stored with two decimals.
+    void AddNewInvoiceInstalmentRecord(int InvoiceID, const QString &VoucherData, double PayValue,
+                                       const QDateTime &PayDate);
+    void AddNewQuotationInstalmentRecord(int QuotationID, int CurrencyID,
+                                         const QString &VoucherData, double PayValue);
+    // QuotationIDs: a comma-separated list; one row with the full amount for each.
+    void AddNewQuotationInstalmentRecordByIDs(const QString &QuotationIDs, int CurrencyID,
+                                              const QString &VoucherData, double PayValue);
+    int GetInstalmentCountOfQuotation(int QuotationID);
+    double GetPayedSumForInvoice(int InvoiceID); // 0 when none
+    double GetSumPaidForQuotation(int QuotationID);
+    QString GetVoucherDataForInvoice(int InvoiceID);
+    QString GetNewestPayVoucherDataByInvoiceID(int InvoiceID);
+    // The number of the latest cash-in voucher paying the invoice, e.g. "PB000042/2024"; "-".
+    QString GetLastIncomingCertNumberForInvoice(int InvoiceID);
+    // One line a reminder sent: date and channel (and for a customer the note), each ending "\r".
+    QString GetSentImperativeDataForInvoice(int InvoiceID);
+    QString GetImperativeDataForCustomer(int CustomerID);
+    void SetImperativeCountToInvoice(int InvoiceID, int Change);
+    void SetImperativeCountToProforma(int QuotationID, int Change);
+    // A line with the reverse-charge VAT key; kinds ctInvoice to ctIncomingCert, FromTmp: drafts.
+    bool IsConverseVatPaidCertificate(TMainCertificateType CertificateType, int CertificateID,
+                                      bool FromTmp);
+    // The entry date of a delivery note or quotation; 0 for other kinds or when missing.
+    TDateTime GetCertificateDateById(TMainCertificateType CertificateType, int CertificateID);
+    // One line an instalment of the invoice: date, the reference cut or filled with dots to 25
+    // characters, and the amount in the invoice total format with the symbols, each ending "\r".
+    QString GetPayDataForInvoice(int InvoiceID, const QString &LeftSymbol,
+                                 const QString &RightSymbol);
+    // The invoice's number and customer, the amount rounded to 0 or 5 when the invoice is so
+    // rounded (else to a whole number) and the layout of ChequeTemplatesT's current row.
+    TChequeData GetChequeDataFromInvoice(int InvoiceID, double ChequeValue);
+    // The two retentions of the invoice and what is left to pay: DisplayedValue when Displayed,
+    // else from the invoice list's current row (gross sum + good-performance retention - paid).
+    QString GetRetentionDataForInvoice(int InvoiceID, const QString &LeftSymbol,
+                                       const QString &RightSymbol, double DisplayedValue,
+                                       bool Displayed);
+    // The reminder letter of the receivables list's current row (IncomingListT); the sample letter
+    // with placeholders when the row has no customer.
+    TImperativeData GetImperativeDataFromCurrentCreditRecord();
+
     // Currencies and exchange rates (tdataformcurrencies.cpp).
 
     void GetDefaultCurrencyData(TCurrencyData &CurrencyData);
@@ -326,6 +434,74 @@ public:
     // MNBExchangeRateServiceURL.
     MNBExchangeRateService MNB_WSDL;
 
+    // Document sums (tdataformsums.cpp). Kinds of GetItemPriceSum: 1 invoice, 2 quotation,
+    // 3 delivery note, 4 goods receipt, 5 deposit invoice (others give 0); the fee sums know
+    // only 1, invoices. The line being edited counts with its unposted values; nothing is
+    // rounded. Query errors raise to the caller.
+    TItemPriceSum GetItemPriceSum(int CertID, int KivetelID, bool WithoutEnvFee);
+    TItemPriceSum GetItemEnvFeeSum(int CertID, int InvoiceID, bool FromTmp);
+    TItemPriceSum GetItemEnvFeeSum(int CertID, int InvoiceID, bool FromTmp, double &EnvFeeWeight);
+    TItemPriceSum GetItemEnvFeeSumInHUF(int CertID, int InvoiceID, double CurrencyFactor,
+                                        double HUFFactor);
+    // What the stored invoice holds (of the product, within the category when CategoryID > 0);
+    // 0 when nothing. Runs on TmpSqlQuery.
+    double SumTetelBySzamla(TStatType StatType, const TStatParams &PParams, int SzlaID,
+                            int CategoryID, bool DivCurrencyFactor);
+    void setIncomingCertDraft(IncomingCertDraft *draft) { m_incomingCertDraft = draft; }
+
+    // Environmental fee rows of invoice lines (tdataformfeerows.cpp); kind 1, invoices, only
+    // (other kinds give 0, false or zeros). A line without fee rows has a fee price and weight
+    // of 0 and an empty fee text. Statements swallow errors, queries raise.
+
+    // The new-record rules of both fee datasets and the draft rows' QuantityCalc (fee material
+    // of the whole line); the calculated field is added while the dataset is closed.
+    void attachEnvFeeRowRules();
+    void setProductEnvFeeRows(ProductEnvFeeRows *rows) { m_productEnvFeeRows = rows; }
+    // Appends the current product's fee rows to the current draft line, each charge converted
+    // from forints into the currency (HUFFactor: the forint's factor).
+    void ProductEnvFeeDataToInvoice(int ResultFactorID, double HUFFactor);
+    void ClearTmpInvoiceEnvFeeData(int SzlakitID);
+    // Net fee per unit of the line, its VAT at TaxPercent and their sum.
+    TItemPriceSum GetEnvFeePriceFromItem(int CertID, int SzlakitID, double TaxPercent,
+                                         bool FromTmp);
+    double GetEnvFeeWeightForItem(int CertID, int SzlakitID); // draft line, kg per unit
+    bool EnvFeeInProductPrice(int CertID, int InvoiceID);     // stored invoice
+    int GetEnvFeeCodeType(const QString &EnvFeeCode);         // 0 for an unknown code
+    // One line per fee row (code, material × QuantityFactor, name), each after "\r\n"; MaxWidth
+    // is the width of the widest row's hint.
+    QString GetInvoiceItemEnvFeeData(int SzlakitID, bool FromTmp, double QuantityFactor,
+                                     int &MaxWidth);
+    void SynchroniseEnvFeeTaxForSzlakit(int SzlakitID, int TaxID, double Tax);
+    // The charges of the fee rows of the current invoice draft's lines, from the old currency
+    // factor to the new; nothing when the old factor is 0 (an unknown currency).
+    void SynchroniseEnvFeeByCurrency(double OldCurrencyFactor, double NewCurrencyFactor);
+
+private:
+    IncomingCertDraft *m_incomingCertDraft = nullptr;
+    ProductEnvFeeRows *m_productEnvFeeRows = nullptr;
+
+public:
+    // Print datasets (tdataformprinting.cpp). Each fills the print queries of one document from
+    // the stored tables or the drafts, hands the main window its book's rounding and the report
+    // window its two currencies; a failing statement raises to the caller. Table names of the
+    // status updates must be plain names; the updates swallow database errors.
+    void GetSzlaPrintData(int InvoiceID);
+    void GetSzlaPrintDataTMP(int InvoiceID);
+    void GetSzlePrintData(int SzleId, bool NewDelivery);
+    void GetQuotationPrintData(int AjanlatId, bool NewQuotation);
+    void SetNyomtatva(const QString &CertificateName, int CertificateID, bool Nyomtatva);
+    void SetPrintingStatus(const QString &CertificateName, int CertificateID, int PrintingStatus);
+    void SetRemotePrintingData(const QString &CertificateName, int CertificateID,
+                               const TRemotePrintStoreData &RemotePrintStoreData);
+    // Unset, the rounding and the currencies go nowhere.
+    void setPrintDataTargets(PrintDataTargets *targets) { m_printTargets = targets; }
+
+private:
+    void setPrintingRounding(TMainCertificateType CertType, int BookID);
+    void setPrintingCurrencies(TMainCertificateType CertType, const DataSet &Header);
+    PrintDataTargets *m_printTargets = nullptr;
+
+public:
     QList<DataSet *> dataSets() const override;
 
     // The one connection of the program.
@@ -414,6 +590,11 @@ private:
     // Book and currency dataset rules.
     void attachBookRules();
     void attachCurrencyRules();
+    void attachCashVoucherRules();
+    void openVoucherPrintQuery(DataSet &printQuery, const QString &table,
+                               const QString &bookColumn, TMainCertificateType kind,
+                               int VoucherID);
+    QString sentImperativeLines(const QString &sql, bool withNote);
     void newBookRecord(DataSet &books, TMainCertificateType CertificateType);
     void guardBookDelete(DataSet &books);
     CurrencyListPages *m_currencyPages = nullptr;

@@ -293,6 +293,8 @@ void TDataForm::defineDataSets()
     attachMasterDataRules();
     attachBookRules();
     attachCurrencyRules();
+    attachCashVoucherRules();
+    attachEnvFeeRowRules();
 }
 
 QList<DataSet *> TDataForm::dataSets() const

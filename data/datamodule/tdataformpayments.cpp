@@ -1,0 +1,437 @@
+// Payments of documents: the paid state, the instalments of invoices and quotations, the
+// reminders sent, and the small look-ups the registers and letters build on.
+
+#include "tdataform.h"
+
+#include "foundation/db/sqlliteral.h"
+#include "foundation/numbers/rounding.h"
+
+#include <QDateTime>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString sqlInt(qint64 value)
+{
+    return SqlLiteral::integer(value);
+}
+
+// The header and line tables of a kind of document with lines (invoice to goods receipt).
+std::optional<std::pair<QString, QString>> documentTables(TMainCertificateType type, bool draft)
+{
+    QString head;
+    QString lines;
+    switch (type) {
+    case ctInvoice:
+        head = u"SZLAKIF"_s, lines = u"SZLAKIT"_s;
+        break;
+    case ctDelivery:
+        head = u"SZLEVF"_s, lines = u"SZLEVT"_s;
+        break;
+    case ctQuotation:
+        head = u"AJANLF"_s, lines = u"AJANLT"_s;
+        break;
+    case ctIncomingCert:
+        head = u"BEBIZF"_s, lines = u"BEBIZT"_s;
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (draft) {
+        head += u"_TMP"_s;
+        lines += u"_TMP"_s;
+    }
+    return std::pair{head, lines};
+}
+
+// The text of a column of the current row; a null reads as the empty text.
+QString textOf(Cursor &cursor, const QString &column)
+{
+    const int index = cursor.indexOf(column);
+    return index >= 0 && !cursor.isNull(index) ? cursor.toString(index) : QString();
+}
+
+qint64 integerOf(Cursor &cursor, const QString &column)
+{
+    const int index = cursor.indexOf(column);
+    return index >= 0 && !cursor.isNull(index) ? cursor.toInt(index) : 0;
+}
+
+} // namespace
+
+void TDataForm::SetFizetve(const QString &TableName, int CertID, const QDate &PayedDate,
+                           bool Fizetve)
+{
+    const QString table = SqlLiteral::identifier(TableName);
+    if (Fizetve)
+        ExecuteSQL(u"UPDATE %1 SET FIZETVEDATUM=%2, FIZETVE=1 WHERE ID=%3;"_s.arg(
+                       table, SqlLiteral::date(PayedDate), sqlInt(CertID)),
+                   false);
+    else
+        ExecuteSQL(u"UPDATE %1 SET FIZETVEDATUM=null, FIZETVE=0 WHERE ID=%2;"_s.arg(
+                       table, sqlInt(CertID)),
+                   false);
+}
+
+void TDataForm::SetFizetveDatum(const QString &TableName, int CertID, const QDate &Datum)
+{
+    ExecuteSQL(u"UPDATE %1 SET FIZETVEDATUM=%2 WHERE  ID=%3;"_s.arg(
+                   SqlLiteral::identifier(TableName), SqlLiteral::date(Datum), sqlInt(CertID)),
+               false);
+}
+
+void TDataForm::AddNewInvoiceInstalmentRecord(int InvoiceID, const QString &VoucherData,
+                                              double PayValue, const QDateTime &PayDate)
+{
+    // The amount is stored with two decimals.
+    ExecuteSQL(u"INSERT INTO INSTALMENT_INVOICE (ID, INVOICEID, PAYDATE, PAYVALUE, VOUCHERDATA) "
+               "VALUES (%1, %2,%3,%4,%5);"_s.arg(
+                   sqlInt(GetNewID()), sqlInt(InvoiceID), SqlLiteral::dateTime(PayDate),
+                   QString::number(PayValue, 'f', 2), SqlLiteral::text(VoucherData)),
+               false);
+    if (Instalment_InvoiceT.isActive()) {
+        Instalment_InvoiceT.applyUpdates();
+        Instalment_InvoiceT.refresh();
+    }
+}
+
+void TDataForm::AddNewQuotationInstalmentRecord(int QuotationID, int CurrencyID,
+                                                const QString &VoucherData, double PayValue)
+{
+    ExecuteSQL(u"INSERT INTO INSTALMENT_QUOTATION (ID, QUOTATIONID, RECORDDATE, PAYVALUE, "
+               "CURRENCYID, VOUCHERDATA) VALUES (%1, %2, %3, %4, %5, %6);"_s.arg(
+                   sqlInt(GetNewID()), sqlInt(QuotationID),
+                   SqlLiteral::dateTime(QDateTime::currentDateTime()),
+                   SqlLiteral::number(PayValue), sqlInt(CurrencyID),
+                   SqlLiteral::text(VoucherData)),
+               false);
+}
+
+void TDataForm::AddNewQuotationInstalmentRecordByIDs(const QString &QuotationIDs, int CurrencyID,
+                                                     const QString &VoucherData, double PayValue)
+{
+    for (const QString &item : QuotationIDs.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int quotationId = item.trimmed().toInt(&ok);
+        if (ok)
+            AddNewQuotationInstalmentRecord(quotationId, CurrencyID, VoucherData, PayValue);
+    }
+}
+
+int TDataForm::GetInstalmentCountOfQuotation(int QuotationID)
+{
+    return DataBase
+        .scalar(u"SELECT COUNT(ID) CountID FROM INSTALMENT_QUOTATION WHERE QUOTATIONID = %1;"_s
+                    .arg(sqlInt(QuotationID)))
+        .toInt();
+}
+
+double TDataForm::GetPayedSumForInvoice(int InvoiceID)
+{
+    return DataBase
+        .scalar(u"SELECT SUM(PAYVALUE) SUMPAYED FROM INSTALMENT_INVOICE WHERE INVOICEID=%1;"_s.arg(
+            sqlInt(InvoiceID)))
+        .toDouble();
+}
+
+double TDataForm::GetSumPaidForQuotation(int QuotationID)
+{
+    return DataBase
+        .scalar(u"SELECT SUM(PAYVALUE) SUMPAID FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=%1;"_s
+                    .arg(sqlInt(QuotationID)))
+        .toDouble();
+}
+
+QString TDataForm::GetVoucherDataForInvoice(int InvoiceID)
+{
+    return DataBase
+        .scalar(u"SELECT VOUCHERDATA FROM INSTALMENT_INVOICE WHERE INVOICEID=%1"_s.arg(
+            sqlInt(InvoiceID)))
+        .toString();
+}
+
+QString TDataForm::GetNewestPayVoucherDataByInvoiceID(int InvoiceID)
+{
+    return DataBase
+        .scalar(u"SELECT VOUCHERDATA, PAYDATE FROM INSTALMENT_INVOICE WHERE INVOICEID=%1 ORDER BY "
+                "PAYDATE DESC;"_s.arg(sqlInt(InvoiceID)))
+        .toString();
+}
+
+QString TDataForm::GetLastIncomingCertNumberForInvoice(int InvoiceID)
+{
+    Cursor cursor = DataBase.openCursor(
+        u"SELECT ID, ELOTAG, SORSZAM, UTOTAG, BEFIZOSSZEG, BEFIZDATUM FROM BEPENZTARBIZ WHERE "
+        "SZAMLAAZO=%1 ORDER BY BEFIZDATUM DESC;"_s.arg(sqlInt(InvoiceID)));
+    if (!cursor.next())
+        return u"-"_s;
+    const QString prefix = cursor.isNull(1) ? QString() : cursor.toString(1);
+    const qint64 serial = cursor.isNull(2) ? 0 : cursor.toInt(2);
+    const qint64 year = cursor.isNull(3) ? 0 : cursor.toInt(3);
+    return prefix + QString::number(serial).rightJustified(6, u'0') + u'/' +
+           QString::number(year);
+}
+
+QString TDataForm::sentImperativeLines(const QString &sql, bool withNote)
+{
+    QString lines;
+    Cursor cursor = DataBase.openCursor(sql);
+    while (cursor.next()) {
+        const QDate sent = cursor.isNull(0) ? QDate() : cursor.toDateTime(0).date();
+        lines += m_neighbours ? m_neighbours->ShortDateText(sent) : sent.toString(u"yyyy.MM.dd"_s);
+        switch (cursor.isNull(1) ? 0 : int(cursor.toInt(1))) {
+        case 0:
+            lines += u" (?\?\?)"_s;
+            break;
+        case 1:
+            lines += u" ("_s + text(u"EmailCaption"_s) + u')';
+            break;
+        case 2:
+            lines += u" ("_s + text(u"PmailCaption"_s) + u')';
+            break;
+        default:
+            break;
+        }
+        if (withNote)
+            lines += u",  "_s + (cursor.isNull(2) ? QString() : cursor.toString(2));
+        lines += u'\r';
+    }
+    return lines;
+}
+
+QString TDataForm::GetSentImperativeDataForInvoice(int InvoiceID)
+{
+    return sentImperativeLines(
+        u"SELECT SENTDATE, IMPERATIVETYPE FROM SENTIMPERATIVES WHERE VOUCHERID=%1 ORDER BY "
+        "SENTDATE;"_s.arg(sqlInt(InvoiceID)),
+        false);
+}
+
+QString TDataForm::GetImperativeDataForCustomer(int CustomerID)
+{
+    return sentImperativeLines(
+        u"SELECT SENTDATE, IMPERATIVETYPE, NOTE FROM SENTIMPERATIVES WHERE CUSTOMERID=%1 ORDER "
+        "BY SENTDATE;"_s.arg(sqlInt(CustomerID)),
+        true);
+}
+
+void TDataForm::SetImperativeCountToInvoice(int InvoiceID, int Change)
+{
+    ExecuteSQL(u"UPDATE SZLAKIF SET SENTIMPERATIVE=SENTIMPERATIVE+%1 WHERE ID=%2;"_s.arg(
+                   sqlInt(Change), sqlInt(InvoiceID)),
+               false);
+}
+
+void TDataForm::SetImperativeCountToProforma(int QuotationID, int Change)
+{
+    ExecuteSQL(u"UPDATE AJANLF SET SENTIMPERATIVE=SENTIMPERATIVE+%1 WHERE ID=%2;"_s.arg(
+                   sqlInt(Change), sqlInt(QuotationID)),
+               false);
+}
+
+bool TDataForm::IsConverseVatPaidCertificate(TMainCertificateType CertificateType,
+                                             int CertificateID, bool FromTmp)
+{
+    const auto tables = documentTables(CertificateType, FromTmp);
+    if (!tables)
+        return false;
+    const auto &[head, lines] = *tables;
+    // -100 is the built-in reverse-charge VAT key.
+    Cursor cursor = DataBase.openCursor(
+        u"SELECT DISTINCT %1.ID FROM %1 JOIN %2 ON (%1.ID = %2.SZAMLAAZO) WHERE %1.ID = %3 AND "
+        "%2.AFAAZO = %4;"_s.arg(head, lines, sqlInt(CertificateID), sqlInt(-100)));
+    return cursor.next();
+}
+
+TDateTime TDataForm::GetCertificateDateById(TMainCertificateType CertificateType,
+                                            int CertificateID)
+{
+    QString table;
+    if (CertificateType == ctDelivery)
+        table = u"SZLEVF"_s;
+    else if (CertificateType == ctQuotation)
+        table = u"AJANLF"_s;
+    else
+        return 0;
+    Cursor cursor = DataBase.openCursor(
+        u"SELECT ROGZDAT FROM %1 WHERE ID=%2;"_s.arg(table, sqlInt(CertificateID)));
+    if (!cursor.next() || cursor.isNull(0))
+        return 0;
+    return DateTimeValue::fromDateTime(cursor.toDateTime(0));
+}
+
+QString TDataForm::GetPayDataForInvoice(int InvoiceID, const QString &LeftSymbol,
+                                        const QString &RightSymbol)
+{
+    const MasterDataNeighbours &windows = neighbours();
+    const TRoundData total = windows.InvoiceRoundData().TotalData;
+    const NumberFormat format = windows.ProgramNumberFormat();
+    QString lines;
+    Cursor cursor = DataBase.openCursor(
+        u"SELECT PAYDATE, PAYVALUE, VOUCHERDATA FROM INSTALMENT_INVOICE WHERE INVOICEID=%1"_s.arg(
+            sqlInt(InvoiceID)));
+    while (cursor.next()) {
+        const QDate paid = cursor.isNull(0) ? QDate() : cursor.toDateTime(0).date();
+        const double value = cursor.isNull(1) ? 0.0 : cursor.toDouble(1);
+        const QString voucher = (textOf(cursor, u"VOUCHERDATA"_s) + QString(30, u'.')).left(25);
+        const QString amount =
+            (LeftSymbol + u' ' + KvFormatFloat(total, value, format) + u' ' + RightSymbol)
+                .trimmed();
+        lines += u'[' + windows.ShortDateText(paid) + u"]  "_s +
+                 text(u"VoucherDataShortCaption"_s) + u": "_s + voucher + u"  "_s +
+                 text(u"BefizOsszegCaption"_s) + u": "_s + amount.rightJustified(20) + u'\r';
+    }
+    return lines;
+}
+
+TChequeData TDataForm::GetChequeDataFromInvoice(int InvoiceID, double ChequeValue)
+{
+    TChequeData data;
+    Cursor invoice = DataBase.openCursor(
+        u"SELECT ELOTAG, SORSZAM, UTOTAG, VEVONEV, VEVOVAROS, VEVOCIM, VEVOIRSZ, ROUNDTOFIVE, "
+        "CUSTOMER_ADDRESSTYPE, CUSTOMER_HOUSENR, CUSTOMER_LOTNUMBER, CUSTOMER_DISTRICT, "
+        "CUSTOMER_BUILDING, CUSTOMER_STAIRWAYNR, CUSTOMER_FLOOR, CUSTOMER_DOORNR FROM SZLAKIF "
+        "WHERE ID=%1;"_s.arg(sqlInt(InvoiceID)));
+    bool roundToFive = false;
+    if (invoice.next()) {
+        data.VoucherNumber =
+            textOf(invoice, u"ELOTAG"_s) +
+            QString::number(integerOf(invoice, u"SORSZAM"_s)).rightJustified(6, u'0') + u'/' +
+            QString::number(integerOf(invoice, u"UTOTAG"_s)).rightJustified(4, u'0');
+        data.CustomerName = textOf(invoice, u"VEVONEV"_s);
+        data.CustomerZip = textOf(invoice, u"VEVOIRSZ"_s);
+        data.CustomerCity = textOf(invoice, u"VEVOVAROS"_s);
+        data.CustomerAddress = textOf(invoice, u"VEVOCIM"_s);
+        data.CustomerAddressType = textOf(invoice, u"CUSTOMER_ADDRESSTYPE"_s);
+        data.CustomerHouseNr = textOf(invoice, u"CUSTOMER_HOUSENR"_s);
+        data.CustomerLotNumber = textOf(invoice, u"CUSTOMER_LOTNUMBER"_s);
+        data.CustomerDistrict = textOf(invoice, u"CUSTOMER_DISTRICT"_s);
+        data.CustomerBuilding = textOf(invoice, u"CUSTOMER_BUILDING"_s);
+        data.CustomerStairwayNr = textOf(invoice, u"CUSTOMER_STAIRWAYNR"_s);
+        data.CustomerFloor = textOf(invoice, u"CUSTOMER_FLOOR"_s);
+        data.CustomerDoorNr = textOf(invoice, u"CUSTOMER_DOORNR"_s);
+        roundToFive = integerOf(invoice, u"ROUNDTOFIVE"_s) == 1;
+    }
+    data.ChequeValue = roundToFive ? RoundToFive(ChequeValue) : int(KvRound(ChequeValue));
+
+    // The layout of the chosen cheque template.
+    DataSet &templates = ChequeTemplatesT;
+    if (templates.isActive() && !templates.isEmpty()) {
+        auto integer = [&templates](const QString &name) {
+            const Field &field = templates.fieldByName(name);
+            return field.isNull() ? 0 : int(field.asInteger());
+        };
+        auto textField = [&templates](const QString &name) {
+            return templates.fieldByName(name).asString();
+        };
+        data.TopCorrection = integer(u"TOPCORRECTION"_s);
+        data.LeftCorrection = integer(u"LEFTCORRECTION"_s);
+        data.NeedBankData = integer(u"NEEDBANKDATA"_s) == 1;
+        data.BankAccountNumber = textField(u"BANKACCOUNTNUMBER"_s);
+        data.BankName = textField(u"BANKNAME"_s);
+        data.NeedDue = integer(u"NEEDDUE"_s) == 1;
+        data.Due = textField(u"DUE"_s);
+        data.NeedInformation = integer(u"NEEDINFORMATION"_s) == 1;
+        data.Information = textField(u"INFORMATION"_s);
+    }
+    return data;
+}
+
+QString TDataForm::GetRetentionDataForInvoice(int InvoiceID, const QString &LeftSymbol,
+                                              const QString &RightSymbol, double DisplayedValue,
+                                              bool Displayed)
+{
+    const MasterDataNeighbours &windows = neighbours();
+    const TRoundData total = windows.InvoiceRoundData().TotalData;
+    const NumberFormat format = windows.ProgramNumberFormat();
+    auto amount = [&](double value) {
+        return (LeftSymbol + u' ' + KvFormatFloat(total, value, format) + u' ' + RightSymbol)
+            .trimmed();
+    };
+
+    Cursor invoice = DataBase.openCursor(
+        u"SELECT RETENTIONDATE, RETENTION_W_AMOUNT, RETENTION_P_AMOUNT FROM SZLAKIF WHERE ID=%1"_s
+            .arg(sqlInt(InvoiceID)));
+    QDate retentionDate;
+    double warranty = 0;
+    double goodPerformance = 0;
+    if (invoice.next()) {
+        retentionDate = invoice.isNull(0) ? QDate() : invoice.toDateTime(0).date();
+        warranty = invoice.isNull(1) ? 0.0 : invoice.toDouble(1);
+        goodPerformance = invoice.isNull(2) ? 0.0 : invoice.toDouble(2);
+    }
+
+    double remainder = DisplayedValue;
+    if (!Displayed) {
+        // The invoice list's current row: its gross sum and good-performance retention.
+        auto listValue = [this](const QString &name) {
+            const Field *field = SzlalistQ.isActive() && !SzlalistQ.isEmpty()
+                                     ? SzlalistQ.findField(name)
+                                     : nullptr;
+            return field && !field->isNull() ? field->asFloat() : 0.0;
+        };
+        remainder = listValue(u"SumBrutto"_s) + listValue(u"RETENTION_P_AMOUNT"_s) -
+                    GetPayedSumForInvoice(InvoiceID);
+    }
+    const QString remainderLine = remainder <= 0
+                                      ? u"A számla ki lett egyenlítve"_s
+                                      : text(u"PayRemainderCaption"_s) + u": "_s + amount(remainder);
+    return text(u"RetentionGoodPerformanceCaption"_s) + u": "_s + amount(goodPerformance) +
+           u'\r' + text(u"RetentionWarrantyCaption"_s) + u": "_s + amount(warranty) + u"  ("_s +
+           windows.ShortDateText(retentionDate) + u')' + u'\r' + u'\r' + remainderLine + u'\r';
+}
+
+TImperativeData TDataForm::GetImperativeDataFromCurrentCreditRecord()
+{
+    DataSet &list = IncomingListT;
+    auto field = [&list](const QString &name) -> const Field * {
+        return list.isActive() && !list.isEmpty() ? list.findField(name) : nullptr;
+    };
+    auto integer = [&field](const QString &name) {
+        const Field *f = field(name);
+        return f && !f->isNull() ? int(f->asInteger()) : 0;
+    };
+    auto textField = [&field](const QString &name) {
+        const Field *f = field(name);
+        return f ? f->asString() : QString();
+    };
+
+    TImperativeData data;
+    const int customerId = integer(u"CUSTOMERID"_s);
+    if (customerId < 1) {
+        // The sample letter, with placeholders in place of the customer's data.
+        data.CustomerName = u"*NEV*"_s;
+        data.ContactName = u"*KAPCSOLATTARTO*"_s;
+        data.Address = u"*CIM*"_s;
+        data.PayDueDate = u"*LEJART(DATUM)*"_s;
+        data.ExpiredDay = u"*LEJART(NAP)*"_s;
+        data.Debit = u"0"_s;
+        data.RightSymbol = u"*PENZNEM*"_s;
+        data.CurrencyCode = u"HUF"_s;
+        return data;
+    }
+    data.Email = GetCustomerEmail(customerId, true);
+    data.CustomerID = customerId;
+    data.CustomerName = textField(u"NEV"_s);
+    data.ContactName = GetContactByCustomerID(customerId);
+    data.Address = GetAddressByCustomerID(customerId);
+    data.VoucherID = integer(u"CERTID"_s);
+    data.VoucherBookID = integer(u"CERTBOOKID"_s);
+    data.VoucherType = 1;
+    data.VoucherNumber = textField(u"FULLSORSZAM"_s);
+    if (const Field *due = field(u"FIZHATIDO"_s); due && !due->isNull())
+        data.PayDueDate = neighbours().ShortDateText(due->asDateTime().date());
+    data.ExpiredDay = textField(u"DAY"_s);
+    if (const Field *debit = field(u"SUMBRUTTO"_s))
+        data.Debit = debit->displayText();
+    TCurrencyData currency;
+    GetCurrencyDataByID(integer(u"CURRENCYID"_s), currency);
+    data.LeftSymbol = currency.LeftSymbol;
+    data.RightSymbol = currency.RightSymbol;
+    data.CurrencyName = currency.Title;
+    data.CurrencyCode = currency.Code;
+    return data;
+}
