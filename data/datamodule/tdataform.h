@@ -248,6 +248,25 @@ private:
     QuilmoHandlerData m_quilmoHandlerData{*this};
 
 public:
+    // Matching a closing document with the master data (tdataformmatching.cpp). Database errors
+    // pass to the caller; a customer or unit that failed to be written is dropped again.
+
+    // The document's customer (VEVOAZO) into the webshop module's customers: a new one when
+    // missing or DirectAsNew (true; its id into the document's VevoAzo and NewCustomerID), the
+    // stored one updated when the document's values differ.
+    bool SearchNewVevo(DataSet &SourceTable, bool DirectAsNew, int &NewCustomerID);
+    // The goods receipt's supplier, found by name in any letter case; true when one was created.
+    bool SearchNewSzallito(DataSet &SourceTable);
+    // A draft line of the document has no product.
+    bool NeedSearchNewArticle(TMainCertificateType CertificateType, int CertificateID);
+    // Adds every unit of the lines (deposit lines aside) missing from MeT in any letter case.
+    void SearchNewME(DataSet &SourceTable);
+
+private:
+    WebshopDataModule &webshopModule() const;
+    void giveNewCustomerId(DataSet &customers);
+
+public:
     // Environmental fee, deposit and product look-ups (tdataformfees.cpp).
 
     void GetEnvFeeDataByID(int EnvFeeID, TEnvFeeData &EnvFeeData);
