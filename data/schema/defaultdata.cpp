@@ -17,6 +17,14 @@
 
 using namespace Qt::StringLiterals;
 
+QString defaultText(const QString &name)
+{
+    QFile file(u":/schema/defaults/"_s + name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("Missing built-in default text " + name.toStdString());
+    return QString::fromUtf8(file.readAll());
+}
+
 namespace {
 
 // The first book of every kind has identifier 1, as in upgraded databases; later books take
@@ -72,14 +80,6 @@ public:
 private:
     Connection &m_db;
 };
-
-QString defaultText(const QString &name)
-{
-    QFile file(u":/schema/defaults/"_s + name);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("Missing built-in default text " + name.toStdString());
-    return QString::fromUtf8(file.readAll());
-}
 
 void insertSetup(Writer &w)
 {

@@ -17,3 +17,6 @@ void insertDefaultData(Connection &db, const QDate &today, const QString &admini
 
 // The webshop's settings rows (key, value) that a new or an upgraded database starts with.
 std::vector<std::pair<QString, QString>> webshopConfigurationDefaults();
+
+// A built-in default text (templates, letters, messages) by its file name; throws when missing.
+QString defaultText(const QString &name);

@@ -22,14 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString defaultText(const QString &name)
-{
-    QFile file(u":/schema/defaults/"_s + name);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("Missing built-in default text " + name.toStdString());
-    return QString::fromUtf8(file.readAll());
-}
-
 QString values(const QVariantList &list)
 {
     QStringList literals;
