@@ -10,117 +10,21 @@
 #include <QList>
 
 #include <algorithm>
-#include <climits>
-#include <memory>
 #include <new>
 #include <optional>
 
-#include <libxml/parser.h>
-#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlwriter.h>
 
 using namespace Qt::StringLiterals;
 
-XmlParseError::XmlParseError(const QString &message, int line)
-    : std::runtime_error(message.toStdString())
-    , m_line(line)
-{}
-
 namespace {
 
 const QByteArray Declaration = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 
-QString fromXml(const xmlChar *text)
-{
-    return QString::fromUtf8(reinterpret_cast<const char *>(text));
-}
-
 const xmlChar *toXml(const QByteArray &utf8)
 {
     return reinterpret_cast<const xmlChar *>(utf8.constData());
-}
-
-struct DocumentDeleter
-{
-    void operator()(xmlDoc *document) const { xmlFreeDoc(document); }
-};
-using DocumentPtr = std::unique_ptr<xmlDoc, DocumentDeleter>;
-
-struct ContextDeleter
-{
-    void operator()(xmlParserCtxt *context) const { xmlFreeParserCtxt(context); }
-};
-
-struct ParseState
-{
-    bool documentTypeSeen = false;
-};
-
-// A document type declaration could define entities that expand without bound or read other
-// files; the dataset documents never carry one, so the parse stops before its content is read.
-void refuseDocumentType(void *userData, const xmlChar *, const xmlChar *, const xmlChar *)
-{
-    auto *context = static_cast<xmlParserCtxt *>(userData);
-    static_cast<ParseState *>(context->_private)->documentTypeSeen = true;
-    xmlStopParser(context);
-}
-
-// The error is read from the context once the parse has ended; nothing goes to the console.
-void keepQuiet(void *, xmlErrorPtr) {}
-
-DocumentPtr parseDocument(const QByteArray &data)
-{
-    if (data.size() > INT_MAX)
-        throw XmlParseError(u"The XML document is too large."_s, 0);
-    std::unique_ptr<xmlParserCtxt, ContextDeleter> context(
-        xmlCreateMemoryParserCtxt(data.constData(), int(data.size())));
-    if (!context)
-        throw std::bad_alloc();
-    // No network access; CDATA sections arrive as plain text. Entities are never substituted.
-    xmlCtxtUseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_NOCDATA);
-    ParseState state;
-    context->_private = &state;
-    context->sax->internalSubset = refuseDocumentType;
-    context->sax->externalSubset = nullptr;
-    context->sax->serror = keepQuiet;
-    xmlParseDocument(context.get());
-
-    DocumentPtr document(context->myDoc);
-    context->myDoc = nullptr;
-    if (state.documentTypeSeen)
-        throw XmlParseError(u"XML documents with a document type declaration are not accepted."_s,
-                            context->input ? context->input->line : 0);
-    if (!context->wellFormed || !document || !xmlDocGetRootElement(document.get())) {
-        const xmlError *error = xmlCtxtGetLastError(context.get());
-        const QString message =
-            error && error->message
-                ? fromXml(reinterpret_cast<const xmlChar *>(error->message)).trimmed()
-                : u"The XML document is not well-formed."_s;
-        throw XmlParseError(message, error ? error->line : 0);
-    }
-    return document;
-}
-
-// The name as the document writes it, prefix included.
-QString qualifiedName(const xmlNode *node)
-{
-    const QString name = fromXml(node->name);
-    if (node->ns && node->ns->prefix)
-        return fromXml(node->ns->prefix) + u':' + name;
-    return name;
-}
-
-// The text of an element whose children are all text; none for one that holds anything else.
-std::optional<QString> textContent(const xmlNode *element)
-{
-    QString text;
-    for (const xmlNode *child = element->children; child; child = child->next) {
-        if (child->type != XML_TEXT_NODE && child->type != XML_CDATA_SECTION_NODE)
-            return std::nullopt;
-        text += fromXml(child->content);
-    }
-    return text;
 }
 
 // Characters a value may hold but XML 1.0 cannot carry, not even as a reference: control
@@ -342,20 +246,15 @@ bool TXMLParser::ParseStream(QIODevice &Source)
     const QByteArray data = Source.readAll();
     if (data.isEmpty())
         return true;
-    const DocumentPtr document = parseDocument(data);
-    const xmlNode *root = xmlDocGetRootElement(document.get());
-    for (const xmlNode *child = root->children; child; child = child->next) {
-        if (child->type != XML_ELEMENT_NODE)
-            continue;
-        const QString name = qualifiedName(child);
+    const XmlDocument document(data);
+    for (XmlElement child = document.root().firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        const QString name = child.name();
         if (name.compare(u"FIELDLIST", Qt::CaseInsensitive) == 0) {
             FRecord.clear();
-            for (const xmlAttr *attribute = child->properties; attribute;
-                 attribute = attribute->next) {
-                xmlChar *value = xmlNodeGetContent(reinterpret_cast<const xmlNode *>(attribute));
+            for (const QString &column : child.attributeValues()) {
                 TXMLField field;
-                field.FieldName = fromXml(value);
-                xmlFree(value);
+                field.FieldName = column;
                 const TFieldHandler handler = FieldHandler;
                 field.FieldType = handler(field.FieldName, field.FieldAction);
                 FRecord.push_back(std::move(field));
@@ -363,16 +262,15 @@ bool TXMLParser::ParseStream(QIODevice &Source)
         } else if (name.compare(u"Element", Qt::CaseInsensitive) == 0) {
             for (TXMLField &field : FRecord)
                 field.FieldValue.clear();
-            for (const xmlNode *value = child->children; value; value = value->next) {
-                if (value->type != XML_ELEMENT_NODE)
-                    continue;
-                const QString column = qualifiedName(value);
+            for (XmlElement value = child.firstChildElement(); !value.isNull();
+                 value = value.nextSiblingElement()) {
+                const QString column = value.name();
                 const auto target =
                     std::find_if(FRecord.begin(), FRecord.end(),
                                  [&](const TXMLField &field) { return field.FieldName == column; });
                 if (target == FRecord.end())
                     continue;
-                if (std::optional<QString> text = textContent(value))
+                if (std::optional<QString> text = value.plainText())
                     target->FieldValue = std::move(*text);
             }
             // A copy, so that a handler may replace the handlers while it runs.

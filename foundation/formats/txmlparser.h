@@ -1,25 +1,14 @@
 #pragma once
 
+#include "foundation/formats/xmldocument.h"
+
 #include <QString>
 
 #include <functional>
-#include <stdexcept>
 #include <vector>
 
 class DataSet;
 class QIODevice;
-
-// A dataset document that could not be read: not well-formed, or carrying a document type
-// declaration, which the reader refuses so that no entity is ever expanded or fetched.
-class XmlParseError : public std::runtime_error
-{
-public:
-    XmlParseError(const QString &message, int line);
-    int line() const { return m_line; } // 0 when unknown
-
-private:
-    int m_line = 0;
-};
 
 // One column of the record being read.
 class TXMLField
