@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/datamodule/masterdatarecords.h"
+#include "foundation/dataset/dataset.h"
 #include "foundation/numbers/numberformat.h"
 #include "foundation/shared/mainparams.h"
 
@@ -20,6 +21,25 @@ public:
     virtual DataSet &CustomerT() = 0;        // over CUSTOMER
     virtual DataSet &ProductT() = 0;         // over PRODUCT
     virtual DataSet &ProductCategoryT() = 0; // over PRODUCT_CATEGORY, with a filter
+    // Over PRODUCTDESCRIPTION: the current product's names by language (LOCALE, NAME).
+    virtual DataSet &ProductDescriptionT() = 0;
+    // Over this workstation's product view (products with their default-language name).
+    virtual DataSet &ProductViewT() = 0;
+    // The filtered product list of the product page.
+    virtual DataSet &FilteredProductQ() = 0;
+
+    // Prices and discounts the document lines take (the webshop module's own look-ups; a module
+    // that does not override them cannot price lines and throws std::logic_error).
+    // The product's discount percentage while its special offer runs, else 0.
+    virtual double GetProductDiscount(int ProductID, int Reserved);
+    virtual double GetCustomerDiscount(int CustomerID);
+    // The product's net list price converted into the currency.
+    virtual double GetListpriceByCurrency(int ProductID, int CurrencyID);
+    // The product's last purchase price converted into the currency.
+    virtual double GetLastInitPriceByCurrency(int ProductID, int CurrencyID);
+    virtual double GetProductListPriceByID(int ProductID); // the net list price
+    // Reopens the product pick list with its current query (a new draft line set was read).
+    virtual void ReopenProductListQ() {}
 };
 
 // What the look-ups and master-data rules of the data module need of the windows above it: the
@@ -53,6 +73,8 @@ public:
     // The rounding settings of the base method and of invoices (fRDS_BASE, fRDS_Invoice).
     virtual TRoundDataStorage BaseRoundData() const = 0;
     virtual TRoundDataStorage InvoiceRoundData() const = 0;
+    // The quotation rounding (fRDS_Quotation); a storage never set is the base one.
+    virtual TRoundDataStorage QuotationRoundData() const { return BaseRoundData(); }
     // The program-wide number format and short date text.
     virtual NumberFormat ProgramNumberFormat() const = 0;
     virtual QString ShortDateText(const QDate &Date) const = 0;
@@ -64,4 +86,9 @@ public:
     virtual void IncomingCertSetPaymodes(const QStringList &Items) { Q_UNUSED(Items) }
     // The goods-receipt draft header of the stock data module (BebizfT_TMP), when it exists.
     virtual DataSet *IncomingCertDraftHeader() { return nullptr; }
+    // The list row a print preview was opened from (Bookmark_preview; invalid when none), the
+    // list it belongs to (ActualQuery), and freeing it once the list is back on that row.
+    virtual Bookmark PreviewBookmark() const { return {}; }
+    virtual TQueryType ActualQuery() const { return pqSzamla; }
+    virtual void FreePreviewBookmark() {}
 };

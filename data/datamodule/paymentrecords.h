@@ -25,6 +25,29 @@ struct TImperativeData
     QString CurrencyCode;
 };
 
+// One pro-forma letter: the customer, the quotation, its total and what is left to pay.
+struct TProformaData
+{
+    QString Email;
+    int CustomerID = 0;
+    QString CustomerName;
+    QString ContactName;
+    QString Address;
+    QString BccAddress;
+    QString BccName;
+    int VoucherID = 0;
+    int VoucherType = 0;
+    QString VoucherNumber;
+    QString PayDueDate;
+    QString ExpiredDay;
+    QString Debit;
+    QString TotalPrice;
+    QString LeftSymbol;
+    QString RightSymbol;
+    QString CurrencyName;
+    QString CurrencyCode;
+};
+
 // The data of one printed postal cheque: the amount, the payer's address, the invoice number and
 // the layout of the cheque template.
 struct TChequeData

@@ -4,11 +4,13 @@
 #include "data/datamodule/datamodulecomponents.h"
 #include "data/datamodule/depositremainder.h"
 #include "data/datamodule/documentsums.h"
+#include "data/datamodule/documentpagestate.h"
 #include "data/datamodule/masterdataneighbours.h"
 #include "data/datamodule/mnbexchangerates.h"
 #include "data/datamodule/paymentrecords.h"
 #include "data/datamodule/printdata.h"
 #include "data/datamodule/reportingdata.h"
+#include "data/datamodule/storeddocumentpages.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/shared/mainparams.h"
@@ -261,10 +263,25 @@ public:
     bool NeedSearchNewArticle(TMainCertificateType CertificateType, int CertificateID);
     // Adds every unit of the lines (deposit lines aside) missing from MeT in any letter case.
     void SearchNewME(DataSet &SourceTable);
+    // Ties every line with a quantity above 0 (deposit lines and CIKKAZO -1 aside) to the product
+    // of its trimmed name, creating the product (with its default-language name, in the
+    // document's currency) when none has it; with UpdateProductPriceOnCertClose the list prices
+    // of found products follow the lines (never for goods receipts). CertName is not used.
+    void SearchNewCikk(TMainCertificateType CertificateType, DataSet &SourceTable,
+                       const QString &CertName, int CertCurrencyID);
 
 private:
     WebshopDataModule &webshopModule() const;
     void giveNewCustomerId(DataSet &customers);
+    // SearchNewCikk's parts: the net unit price of a line, a new product made from a line, and
+    // the list price of a found product brought in line; true when a price was written.
+    double lineNetUnitPrice(const DataSet &line, bool originFallback) const;
+    double priceFactorOf(int CurrencyID);
+    int newProductFromLine(TMainCertificateType CertificateType, DataSet &line, const QString &name,
+                           int CertCurrencyID);
+    int appendProductFromLine(TMainCertificateType CertificateType, DataSet &line,
+                              const QString &name, int CertCurrencyID, bool taxAndSzj, bool szj);
+    bool updateListPriceFromLine(const DataSet &line, int ProductID, int CertCurrencyID);
 
 public:
     // Environmental fee, deposit and product look-ups (tdataformfees.cpp).
@@ -368,7 +385,8 @@ public:
     std::function<void(TMainCertificateType, const TRoundingMethodData &)> onVoucherRounding;
 
     // Payments, instalments and reminders (tdataformpayments.cpp). Table names must be plain
-    // names; texts such as voucher references are stored as typed, quotes included.
+    // names; texts such as voucher references are stored as typed, quotes included (a reference
+    // is cut to the 32 characters its column holds).
 
     // Marks the document paid on the day, or not paid (the date cleared).
     void SetFizetve(const QString &TableName, int CertID, const QDate &PayedDate, bool Fizetve);
@@ -402,6 +420,12 @@ public:
     // characters, and the amount in the invoice total format with the symbols, each ending "\r".
     QString GetPayDataForInvoice(int InvoiceID, const QString &LeftSymbol,
                                  const QString &RightSymbol);
+    // One line a payment of the quotation: date, the reference filled with blanks or cut to 30
+    // characters, and "Összeg: " with the amount in the quotation total format and the symbols of
+    // the payment's own currency, right-aligned in 15, each ending "\r". The symbol arguments
+    // are not used.
+    QString GetPayDataForQuotation(int QuotationID, const QString &LeftSymbol,
+                                   const QString &RightSymbol);
     // The invoice's number and customer, the amount rounded to 0 or 5 when the invoice is so
     // rounded (else to a whole number) and the layout of ChequeTemplatesT's current row.
     TChequeData GetChequeDataFromInvoice(int InvoiceID, double ChequeValue);
@@ -413,6 +437,10 @@ public:
     // The reminder letter of the receivables list's current row (IncomingListT); the sample letter
     // with placeholders when the row has no customer.
     TImperativeData GetImperativeDataFromCurrentCreditRecord();
+    // The pro-forma letter of the quotation receivables list's current row (QuotationCreditListQ):
+    // Debit is the gross total less the payments in the quotation total format, TotalPrice the
+    // total as the list shows it; the sample letter when the row has no customer.
+    TProformaData GetProformaDataFromCurrentCreditRecord();
 
     // Currencies and exchange rates (tdataformcurrencies.cpp).
 
@@ -500,6 +528,92 @@ private:
     ProductEnvFeeRows *m_productEnvFeeRows = nullptr;
 
 public:
+    // Deposit invoices and their settlement (tdataformdeposits.cpp). A deposit invoice is a
+    // stored invoice with INVOICECAST 2; the net amount still usable stands in FELHASZNALHATO of
+    // its one line, and ACTIVE_INVOICE is 1 while something is left. A settling line of another
+    // invoice holds the deposit's id in DEPOSITID. Look-ups on invoices without deposit lines
+    // give false, 0 or "0".
+
+    // Appends the deposit service line (the product view's row -1) to the deposit draft's lines;
+    // false, adding nothing, when the view has no such row.
+    bool NewDepositItem(DataSet &DestTable);
+    // The customer has a usable deposit invoice that is neither cancelled nor a cancellation.
+    bool GetCustomerDeposit(int CustomerID);
+    // The gross sum of the invoice draft's lines (the most deposits may settle on it); NettoSum
+    // takes the net sum.
+    double GetMaxDepositThisInvoice(int InvoiceID, double &NettoSum);
+    // The deposit ids that the invoice draft's lines settle, joined by ","; "0" when none, so
+    // that the text can stand in an SQL IN list.
+    QString GetUsedDepositIDs(int InvoiceID);
+    // A line of the invoice (draft or stored) settles a deposit.
+    bool IsDepositedInvoice(bool FromTmp, int InvoiceID);
+    // Every deposit the invoice draft settles belongs to exactly this customer.
+    bool CheckCustomerAndDeposit(int CustomerID, int InvoiceID);
+    // A deposit the invoice (draft or stored) settles is in a currency other than CurrencyID.
+    bool CheckDepositByCurrency(bool FromTmp, int CurrencyID, int InvoiceID);
+    // The VAT key of the deposit invoice's line; 0 when there is none.
+    int GetDepositTaxId(int DepositInvoiceID);
+    // ID and Value of the deposit line's VAT; the other fields keep their values.
+    void GetTaxDataByDepositID(int DepositInvoiceID, TTaxData &TaxData);
+    // Books the stored invoice's deposit lines against their deposits: ModifyDirection 0 uses
+    // them up (the invoice was issued), 1 gives the amounts back (it was cancelled or removed).
+    // Amounts in another currency than the deposit's are converted by the factors. A deposit
+    // used up or over-used becomes inactive; one given back becomes usable again. Deposits
+    // deleted meanwhile are skipped; failing writes are swallowed like ExecuteSQL's.
+    void SetDepositByInvoice(int InvoiceID, int ModifyDirection, int CurrencyID,
+                             double CurrencyFactor);
+
+private:
+    void attachDepositRules();
+    void newDepositDraftHeader(DataSet &header);
+    void newDepositDraftLine(DataSet &lines);
+    void attachDepositLineFieldRules(DataSet &lines);
+    void depositLineBeforePost(DataSet &lines);
+
+public:
+    // Document drafts (tdataformdrafts.cpp): the defaults of new draft and stored headers and
+    // lines (attached to their datasets), the emptying of the logged-in user's drafts and the
+    // small services used around drafts. Statements swallow and log their errors.
+
+    // Deletes the logged-in user's drafts of one kind: 1 invoice and deposit invoice,
+    // 2 quotation, 3 delivery note, 4 goods receipt; any other kind does nothing. Open datasets
+    // are not reloaded.
+    void EmptyTmpTables(int Kind);
+    // Marks a document as turned into an invoice (FieldValue: 1 invoice, 2 deposit invoice,
+    // 0 no mark). TableName must be a plain name; IDs a comma-separated list of whole numbers,
+    // anything else marks nothing.
+    void SetInvoiceFromThis(const QString &TableName, int ID);
+    void SetInvoiceFromThis(const QString &TableName, int ID, int FieldValue);
+    void SetInvoiceFromThisByIDs(const QString &TableName, const QString &IDs);
+    // True when the product exists; NeedNewKey, NewAfaAzo and NewAfaValue tell whether its VAT
+    // key differs from AfaAzo (the outputs keep their values when it does not).
+    bool CheckAfaKeyByCikkazo(int CikkAzo, int AfaAzo, bool &NeedNewKey, int &NewAfaAzo,
+                              double &NewAfaValue);
+    // Every line of the line dataset takes its product's VAT key; lines without a product keep
+    // theirs.
+    void UpdateAfaKeyInTetelTable(DataSet &TetelTable);
+    QString GetEgyebszovegFromSzamla(int SzamlaID); // empty for an unknown invoice
+    // The stored document's MODKESZLET is 1; false for unknown documents or a failing read.
+    bool IsCertificateModifyStock(TMainCertificateType CertificateType, int CertificateID);
+    // The VAT key on most lines of the stored document; 0 without lines.
+    int GetMostCommonTaxIDInCert(TMainCertificateType CertificateType, int CertificateID);
+    // Moves to the first row whose field starts with the typed text in any letter case; false
+    // for a closed dataset (OneRecordFound untouched). OneRecordFound: the dataset has one row.
+    bool LocateInputValue(const QString &LocateString, DataSet &SourceTable,
+                          const QString &FieldName, bool &OneRecordFound);
+    // The print preview closed: its list goes back to the row the preview was opened from.
+    void GetClose();
+
+private:
+    enum class DraftRow { Draft, Stored };
+    void attachDraftRules();
+    void newHeader(DataSet &header, TMainCertificateType kind, DraftRow row);
+    void setNewHeaderCurrency(DataSet &header);
+    void newLine(DataSet &line, DataSet &header, TMainCertificateType kind, DraftRow row);
+    void setRetentionText(Field &field, const QString &text);
+    void stampProgramVersion(DataSet &header);
+
+public:
     // Print datasets (tdataformprinting.cpp). Each fills the print queries of one document from
     // the stored tables or the drafts, hands the main window its book's rounding and the report
     // window its two currencies; a failing statement raises to the caller. Table names of the
@@ -519,6 +633,137 @@ private:
     void setPrintingRounding(TMainCertificateType CertType, int BookID);
     void setPrintingCurrencies(TMainCertificateType CertType, const DataSet &Header);
     PrintDataTargets *m_printTargets = nullptr;
+
+public:
+    // Line items and customer entry (tdataformlineitems.cpp): the current product or customer
+    // into the active page's draft, the price, discount and VAT rules of the draft lines and the
+    // checks the pages run before closing a document.
+
+    // The pages and the main window as the line rules see them; unset, an idle invoice page.
+    void setDocumentPageState(DocumentPageState *pages) { m_pageState = pages; }
+    // The field and dataset rules of the invoice, delivery-note and quotation draft lines; their
+    // internal, calculated and look-up fields are added while the datasets are closed.
+    void attachLineItemRules();
+    // The current product of the webshop module into the current line of the active page.
+    void CikkBeir();
+    // A line for the current product's linked product, when it has one that can be found.
+    void KapcsoltCikkBeir();
+    QString FillMegjegyzes(DataSet &DestTable);
+    // A typed product name that is no product. Kinds: 1 and 5 invoice, 2 quotation, 3 delivery
+    // note, 4 goods receipt line. Errors are swallowed.
+    void CikkTorol(int CertID, const QString &CikkNev);
+    // The current customer of the webshop module into the header; posted and applied.
+    void VevoBeir(DataSet &DestTable);
+    // A typed customer name that is no customer. Kinds: 1 invoice, 2 quotation, 3 delivery note,
+    // 4 goods receipt (supplier), 5 deposit invoice.
+    void VevoTorol(int CertID, const QString &VevoNev);
+    // The line has its required fields; else the page's grid shows the first missing one.
+    bool TetelKitoltve(DataSet &Table);
+    // Unit price arithmetic, snapped to whole numbers within the base sensitivity; 0 when it
+    // cannot be computed. The storage and currency factor arguments take no part.
+    double GetEgysegarByKedv(const TRoundDataStorage &RoundData, double Valutaszorzo,
+                             double Kedvezmeny, double Egysegar);
+    double GetKedvByEgysegar(const TRoundDataStorage &RoundData, double Egysegar_Origin,
+                             double Egysegar);
+    double GetEgysegarOriginByKedv(const TRoundDataStorage &RoundData, double Egysegar,
+                                   double Kedvezmeny);
+    // The lines of one draft (CertificateID, the header id) with a price or quantity of 0, listed
+    // to the user; true when there is any. TableName must be a plain name.
+    bool CheckProductPriceIsZero(const QString &TableName, int CertificateID);
+    bool CheckProductQuantityIsZero(const QString &TableName, int CertificateID);
+    // Discounts and notes of a stored delivery note's or quotation's lines cleared.
+    void ClearNoteAndDiscount(TMainCertificateType CertificateType, int CertificateID);
+    // Writes the products of every product line of the active page's line dataset again.
+    void RefreshProductDataInTable(DataSet &DestTable, bool NeedCikkszam, bool NeedVonalkod);
+
+private:
+    DocumentPageState &pageState() const;
+    TRoundDataStorage roundDataFor(TMainCertificateType CertificateType) const;
+    void invoiceLineRules(DataSet &lines);
+    void otherLineRules(DataSet &lines, TPageType page);
+    void cikkBeirInvoice(DataSet &line, DataSet &header, DataSet &product);
+    void cikkBeirOther(DataSet &line, DataSet &header, DataSet &product, TPageType page);
+    void cikkBeirIncoming(DataSet &line, DataSet &header, DataSet &product);
+    void lineProductName(DataSet &line, DataSet &product);
+    void multipleProductAlert(int productId, const QString &headTable, int exceptId,
+                              const QString &itemTable);
+    bool listZeroLines(const QString &TableName, int CertificateID, const QString &column,
+                       const QString &textKey);
+    DocumentPageState *m_pageState = nullptr;
+
+public:
+    // Closing copies and the removal of stored documents (tdataformclosing.cpp). The copies match
+    // columns by name in any letter case and never copy ID: every row written takes the id its
+    // dataset's new-row handler draws (or one from GetNewID when the dataset has no handler),
+    // unless an id to keep is passed. A copied line's SZAMLAAZO is the new header's ID, a copied
+    // fee or deposit-return row's SZLAKITID the new line's ID. Each copy writes one document as
+    // a whole in one transaction (joining the caller's when one is open): when a row is refused
+    // the error goes on to the caller, nothing of the document stays in the tables, and the
+    // destination datasets drop what they held of it and read their rows again. The datasets
+    // must be bound to DataBase.
+
+    // One document between client datasets: a header (ID := InheritedHeadID when above 0; USERID
+    // := the logged-in user unless that is -1) and its lines. The deposit-return datasets take no
+    // part.
+    void CopyCertToCert(DataSet &SourceHead, DataSet &SourceItem, DataSet &DestHead,
+                        DataSet &DestItem, int InheritedHeadID, DataSet *SourceDRS = nullptr,
+                        DataSet *DestDRS = nullptr);
+    // The same with each line's fee rows (those the source fee dataset shows for the current
+    // source line) and, when both are given, its deposit-return rows; no id is inherited.
+    void CopyCertToCert(DataSet &SourceHead, DataSet &SourceItem, DataSet &DestHead,
+                        DataSet &DestItem, DataSet &SourceEnvFee, DataSet &DestEnvFee,
+                        DataSet *SourceDRS, DataSet *DestDRS);
+    // A stored document read by queries into draft datasets. ConvType: 0 keeps the unit price, 1
+    // net into gross, 2 gross into net at the line's AFA, any other leaves it 0. A stored line
+    // number above 0 is kept. Without fee rows, the lines' per-unit fee comes off the price of an
+    // invoice whose ENVFEE_ENABLED is 1; with them, the stored fee rows come along while fee
+    // handling is on. Lines post with KitoltSemafor false; it is true afterwards.
+    void CopySqlToTable(DataSet &SourceSzlafej, DataSet &SourceSzlatetel, DataSet &DestSzlafej,
+                        DataSet &DestSzlatetel, int ConvType);
+    void CopySqlToTable(DataSet &SourceSzlafej, DataSet &SourceSzlatetel, DataSet &DestSzlafej,
+                        DataSet &DestSzlatetel, DataSet &DestEnvFeeTable, int ConvType);
+    // The header alone, into a new row (NeedAppend) or the current one; closes the caller's
+    // progress window. ConvType takes no part.
+    void CopySqlToTable(DataSet &SourceSzlafej, DataSet &DestSzlafej, int ConvType,
+                        bool NeedAppend);
+    // As CopySqlToTable, the lines from a client dataset whose UNITPRICE, converted, becomes the
+    // unit price.
+    void CopyModSqlToTable(DataSet &SourceSzlafej, DataSet &SourceSzlatetel, DataSet &DestSzlafej,
+                           DataSet &DestSzlatetel, int ConvType);
+    // Header and lines from queries, each row applied at once; USERID is copied, not replaced.
+    void CreateNewCertBySQL(DataSet &SourceSzlafej, DataSet &SourceSzlatetel, DataSet &DestSzlafej,
+                            DataSet &DestSzlatetel);
+    // After a copy into the invoice draft: every line's fee rows built again from its product
+    // (found by CIKKAZO in the webshop module's ProductT; none when it is not there), with
+    // ENVFEEADDED and ENVFEEPRICE (the net per-unit fee while EnvFeeFunction is 1, else 0); or
+    // every line's DRSITEM cleared. The lines' Tag is 1 and their controls off meanwhile.
+    void RefreshInvoiceEnvFeeDataAfterCopy();
+    void RefreshInvoiceDRSDataAfterCopy();
+    // Removals; database errors are swallowed (and logged) as ExecuteSQL does. A document's
+    // lines and header are removed together. LogicalDel marks the document deleted (SZAMLATIP 3)
+    // and keeps it.
+    void DeleteLastWrongSzamla(int SzamlaID);
+    void DelQuotationByID(int QuotationID, bool LogicalDel);
+    void DelIncomingCertByID(int IncomingCertID, bool LogicalDel);
+    // Every stored document and book; product stocks become 0.
+    void DeleteAllCertificate();
+    // Unset, the pages are not told.
+    void setStoredDocumentPages(StoredDocumentPages *pages) { m_storedDocumentPages = pages; }
+
+private:
+    enum class DraftLinePrice { Stored, StoredLessFee, UnitPriceColumn };
+    int newRowId(DataSet &rows, int KeepID);
+    int loginedUserIdForCopy() const;
+    int copyHeaderRow(DataSet &Source, DataSet &Dest, int KeepID, bool OnlyKnownUser);
+    void copyRowsOfLine(DataSet &Source, DataSet &Dest, int DestLineID);
+    void copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, DataSet &DestHead,
+                       DataSet &DestLines, DataSet *DestEnvFee, int ConvType, DraftLinePrice Price);
+    void copyStoredFeeRows(int StoredLineID, DataSet &DestLines, DataSet &DestEnvFee,
+                           int DestLineID);
+    void walkDraftInvoiceLines(const std::function<void(DataSet &line)> &change);
+    void markDocumentDeleted(const QString &HeadTable, int ID);
+    void deleteDocument(const QString &HeadTable, const QString &LineTable, int ID);
+    StoredDocumentPages *m_storedDocumentPages = nullptr;
 
 public:
     QList<DataSet *> dataSets() const override;
@@ -637,4 +882,6 @@ private:
     QList<DataSet *> m_dataSets; // client datasets and memory tables, for walks over all
     // Declared after the datasets: each unhooks itself from its dataset as it goes.
     std::vector<std::unique_ptr<DisplayLabelLink>> m_labelLinks;
+    // The line rules' hooks on the draft line datasets, likewise.
+    std::vector<std::unique_ptr<DataLink>> m_lineItemLinks;
 };

@@ -2,6 +2,7 @@
 
 #include "data/datamodule/tdataform.h"
 
+#include "foundation/db/sqlliteral.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 
@@ -93,6 +94,17 @@ bool isDepositLine(const DataSet &lines)
     const Field *deposit = lines.findField(u"DEPOSITID"_s);
     return deposit && deposit->asInteger() != 0;
 }
+
+double floatOf(const DataSet &dataSet, const QString &name)
+{
+    const Field *field = dataSet.findField(name);
+    return field && !field->isNull() ? field->asFloat() : 0.0;
+}
+
+// Product ids a line may carry besides a product's: -1 marks a line that never names a
+// product, -10 one whose new product is made as PRODUCTTYPE 2.
+constexpr qint64 NoProductLine = -1;
+constexpr qint64 ProductType2Line = -10;
 
 } // namespace
 
@@ -249,4 +261,226 @@ void TDataForm::SearchNewME(DataSet &SourceTable)
     }
     m_dialogs.StopProgress();
     SourceTable.enableControls();
+}
+
+double TDataForm::priceFactorOf(int CurrencyID)
+{
+    // A missing currency, or one without a usable multiplier, counts as 1.
+    const double factor = GetCurrencyFactorByID(CurrencyID);
+    return factor > 0 ? factor : 1.0;
+}
+
+double TDataForm::lineNetUnitPrice(const DataSet &line, bool originFallback) const
+{
+    const double unitPrice = floatOf(line, u"EGYSEGAR"_s);
+    double price = unitPrice;
+    if (const Field *originField = line.findField(u"Egysegar_Origin"_s)) {
+        const double origin = originField->isNull() ? 0.0 : originField->asFloat();
+        if (origin != unitPrice && !(originFallback && origin <= 0)) {
+            price = origin;
+            if (fUnitPriceInBrutto)
+                price = origin / (floatOf(line, u"AFA"_s) / 100.0 + 1.0);
+        }
+    }
+    return price - floatOf(line, u"ENVFEEPRICE"_s);
+}
+
+bool TDataForm::updateListPriceFromLine(const DataSet &line, int ProductID, int CertCurrencyID)
+{
+    double price = lineNetUnitPrice(line, true);
+    const int productCurrency = GetProductCurrencyID(ProductID);
+    if (productCurrency != CertCurrencyID)
+        price = price / priceFactorOf(CertCurrencyID) * priceFactorOf(productCurrency);
+    if (!(price > 0))
+        return false;
+    ExecuteSQL(u"UPDATE PRODUCT SET LISTPRICE = %1 WHERE ID = %2;"_s.arg(
+                   SqlLiteral::number(price), SqlLiteral::integer(ProductID)),
+               false);
+    return true;
+}
+
+int TDataForm::newProductFromLine(TMainCertificateType CertificateType, DataSet &line,
+                                  const QString &name, int CertCurrencyID)
+{
+    WebshopDataModule &webshop = webshopModule();
+    DataSet &products = webshop.ProductT();
+    DataSet &descriptions = webshop.ProductDescriptionT();
+    const TPageType page = pageState().ActualPage();
+    TConfig &config = currentConfig();
+    const bool taxAndSzj = page == pgInvoice ||
+                           (page == pgAjanlat && config.GetModifyTaxAndSzj_OnQuotationClose()) ||
+                           (page == pgSzallitolevel && config.GetModifyTaxAndSzj_OnDeliveryClose());
+    const bool szj = (page != pgAjanlat && page != pgSzallitolevel) || taxAndSzj;
+
+    // The product and its name stand or fall together: a product without its name would be
+    // made again at every close, since the look-up by name never finds it.
+    TransactionScope transaction(DataBase);
+    try {
+        const int productId =
+            appendProductFromLine(CertificateType, line, name, CertCurrencyID, taxAndSzj, szj);
+        transaction.commit();
+        return productId;
+    } catch (...) {
+        transaction.rollback();
+        dropUnfinished(products);
+        dropUnfinished(descriptions);
+        // The datasets give up the rows the rollback took back; the first error is the one
+        // that goes on.
+        try {
+            products.refresh();
+            descriptions.refresh();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+int TDataForm::appendProductFromLine(TMainCertificateType CertificateType, DataSet &line,
+                                     const QString &name, int CertCurrencyID, bool taxAndSzj,
+                                     bool szj)
+{
+    WebshopDataModule &webshop = webshopModule();
+    DataSet &products = webshop.ProductT();
+    DataSet &descriptions = webshop.ProductDescriptionT();
+    products.append();
+    // The webshop module's product dataset gives its rows their ids; one that does not is given
+    // one from the shared generator.
+    Field &id = products.fieldByName(u"ID"_s);
+    if (id.isNull() || id.asInteger() == 0)
+        id.setAsInteger(GetNewID());
+    if (CertificateType != ctIncomingCert) {
+        // In the currency the new row starts with; the document's is set just after.
+        const Field &startCurrency = products.fieldByName(u"CURRENCYID"_s);
+        const double listPrice =
+            lineNetUnitPrice(line, false) / priceFactorOf(CertCurrencyID) *
+            (startCurrency.isNull() ? 1.0 : priceFactorOf(int(startCurrency.asInteger())));
+        if (listPrice > 0)
+            products.fieldByName(u"LISTPRICE"_s).setAsFloat(listPrice);
+    }
+    if (szj)
+        products.fieldByName(u"SZJ"_s).setValue(line.fieldByName(u"SZJ"_s).value());
+    products.fieldByName(u"PRODUCTIONNR"_s).setValue(line.fieldByName(u"GYARTSZAM"_s).value());
+    products.fieldByName(u"QU"_s).setValue(line.fieldByName(u"ME"_s).value());
+    const Field &taxKey = line.fieldByName(u"AFAAZO"_s);
+    // A product never takes the built-in reverse-charge key (-100).
+    if (taxAndSzj && !taxKey.isNull() && taxKey.asInteger() != -100) {
+        if (!TaxT.isActive())
+            TaxT.open();
+        if (TaxT.locate(u"ID"_s, taxKey.value())) {
+            products.fieldByName(u"TAXID"_s).setValue(TaxT.fieldByName(u"ID"_s).value());
+            products.fieldByName(u"TAX"_s).setValue(TaxT.fieldByName(u"TAXVALUE"_s).value());
+        }
+    }
+    products.fieldByName(u"CURRENCYID"_s).setAsInteger(CertCurrencyID);
+    if (line.fieldByName(u"CIKKAZO"_s).asInteger() == ProductType2Line)
+        products.fieldByName(u"PRODUCTTYPE"_s).setAsInteger(2);
+    const int productId = int(id.asInteger());
+    products.post();
+
+    // Its name in the default language, on the new product's row.
+    descriptions.append();
+    Field &owner = descriptions.fieldByName(u"PRODUCTID"_s);
+    if (owner.isNull() || owner.asInteger() != productId)
+        owner.setAsInteger(productId);
+    Field &locale = descriptions.fieldByName(u"LOCALE"_s);
+    if (locale.asString().isEmpty())
+        locale.setAsString(GetDefaultLanguageLocale());
+    descriptions.fieldByName(u"NAME"_s).setAsString(name);
+    descriptions.post();
+    if (products.pendingCount() > 0)
+        products.applyUpdates();
+    if (descriptions.pendingCount() > 0)
+        descriptions.applyUpdates();
+    return productId;
+}
+
+void TDataForm::SearchNewCikk(TMainCertificateType CertificateType, DataSet &SourceTable,
+                              const QString &CertName, int CertCurrencyID)
+{
+    Q_UNUSED(CertName)
+    WebshopDataModule &webshop = webshopModule();
+    DataSet &products = webshop.ProductT();
+    DataSet &descriptions = webshop.ProductDescriptionT();
+    DataSet &productView = webshop.ProductViewT();
+    const bool updatePrices =
+        currentConfig().GetUpdateProductPriceOnCertClose() && CertificateType != ctIncomingCert;
+
+    SourceTable.first();
+    SourceTable.disableControls();
+    products.disableControls();
+    products.Tag = 1; // the product dataset's handlers stay quiet meanwhile
+    m_dialogs.InitProgress(SourceTable.recordCount(), text(u"SearchNewProductInformation"_s));
+    const auto finish = [&] {
+        m_dialogs.StopProgress();
+        products.Tag = 0;
+        products.enableControls();
+        SourceTable.enableControls();
+    };
+
+    bool productsChanged = false;
+    try {
+        if (!products.isActive())
+            products.open();
+        if (!descriptions.isActive())
+            descriptions.open();
+        while (!SourceTable.eof()) {
+            m_dialogs.StepItProgress();
+            const Field &productId = SourceTable.fieldByName(u"CIKKAZO"_s);
+            if (isDepositLine(SourceTable) || productId.asInteger() == NoProductLine ||
+                !(floatOf(SourceTable, u"MENNYISEG"_s) > 0)) {
+                SourceTable.next();
+                continue;
+            }
+            const QString name = SourceTable.fieldByName(u"CIKKNEV"_s).asString().trimmed();
+            const int found = GetProductIdByName(name);
+            const bool linked = !productId.isNull() && productId.asInteger() != 0;
+            if (found > 0) {
+                if (!linked) {
+                    if (!isEditing(SourceTable))
+                        SourceTable.edit();
+                    SourceTable.fieldByName(u"CIKKAZO"_s).setAsInteger(found);
+                    SourceTable.post();
+                }
+                if (updatePrices && !name.isEmpty()) {
+                    if (!productView.isActive())
+                        productView.open();
+                    if (productView.locate(u"ID"_s, found) &&
+                        updateListPriceFromLine(SourceTable, found, CertCurrencyID))
+                        productsChanged = true;
+                }
+            } else if (!linked || productId.asInteger() == ProductType2Line) {
+                const int created =
+                    newProductFromLine(CertificateType, SourceTable, name, CertCurrencyID);
+                productsChanged = true;
+                if (!isEditing(SourceTable))
+                    SourceTable.edit();
+                SourceTable.fieldByName(u"CIKKAZO"_s).setAsInteger(created);
+                SourceTable.post();
+            }
+            SourceTable.next();
+        }
+    } catch (...) {
+        // Nothing half-written stays in the product datasets.
+        dropUnfinished(products);
+        dropUnfinished(descriptions);
+        if (isEditing(SourceTable))
+            SourceTable.cancel();
+        finish();
+        throw;
+    }
+
+    m_dialogs.StopProgress();
+    products.refresh();
+    descriptions.refresh();
+    products.Tag = 0;
+    products.enableControls();
+    SourceTable.enableControls();
+    if (productsChanged) {
+        DataSet &filtered = webshop.FilteredProductQ();
+        filtered.cancelUpdates();
+        if (filtered.isActive())
+            filtered.refresh();
+        if (productView.isActive())
+            productView.refresh();
+    }
 }

@@ -60,6 +60,15 @@ qint64 integerOf(Cursor &cursor, const QString &column)
     return index >= 0 && !cursor.isNull(index) ? cursor.toInt(index) : 0;
 }
 
+// A payment's reference as its column (VARCHAR(32)) holds it: the engine refuses a longer text
+// instead of cutting it, and the refused insert would lose the payment.
+constexpr qsizetype VoucherDataSize = 32;
+
+QString voucherDataLiteral(const QString &VoucherData)
+{
+    return SqlLiteral::text(VoucherData.left(VoucherDataSize));
+}
+
 } // namespace
 
 void TDataForm::SetFizetve(const QString &TableName, int CertID, const QDate &PayedDate,
@@ -90,7 +99,7 @@ void TDataForm::AddNewInvoiceInstalmentRecord(int InvoiceID, const QString &Vouc
     ExecuteSQL(u"INSERT INTO INSTALMENT_INVOICE (ID, INVOICEID, PAYDATE, PAYVALUE, VOUCHERDATA) "
                "VALUES (%1, %2,%3,%4,%5);"_s.arg(
                    sqlInt(GetNewID()), sqlInt(InvoiceID), SqlLiteral::dateTime(PayDate),
-                   QString::number(PayValue, 'f', 2), SqlLiteral::text(VoucherData)),
+                   QString::number(PayValue, 'f', 2), voucherDataLiteral(VoucherData)),
                false);
     if (Instalment_InvoiceT.isActive()) {
         Instalment_InvoiceT.applyUpdates();
@@ -104,9 +113,8 @@ void TDataForm::AddNewQuotationInstalmentRecord(int QuotationID, int CurrencyID,
     ExecuteSQL(u"INSERT INTO INSTALMENT_QUOTATION (ID, QUOTATIONID, RECORDDATE, PAYVALUE, "
                "CURRENCYID, VOUCHERDATA) VALUES (%1, %2, %3, %4, %5, %6);"_s.arg(
                    sqlInt(GetNewID()), sqlInt(QuotationID),
-                   SqlLiteral::dateTime(QDateTime::currentDateTime()),
-                   SqlLiteral::number(PayValue), sqlInt(CurrencyID),
-                   SqlLiteral::text(VoucherData)),
+                   SqlLiteral::dateTime(QDateTime::currentDateTime()), SqlLiteral::number(PayValue),
+                   sqlInt(CurrencyID), voucherDataLiteral(VoucherData)),
                false);
 }
 
@@ -287,6 +295,48 @@ QString TDataForm::GetPayDataForInvoice(int InvoiceID, const QString &LeftSymbol
     return lines;
 }
 
+QString TDataForm::GetPayDataForQuotation(int QuotationID, const QString &LeftSymbol,
+                                          const QString &RightSymbol)
+{
+    // Each payment shows in its own currency's symbols.
+    Q_UNUSED(LeftSymbol)
+    Q_UNUSED(RightSymbol)
+    const MasterDataNeighbours &windows = neighbours();
+    const TRoundData total = windows.QuotationRoundData().TotalData;
+    const NumberFormat format = windows.ProgramNumberFormat();
+    struct Payment
+    {
+        QDate recorded;
+        double value = 0;
+        int currencyId = 0;
+        QString voucher;
+    };
+    QList<Payment> payments;
+    {
+        Cursor cursor = DataBase.openCursor(
+            u"SELECT RECORDDATE, PAYVALUE, CURRENCYID, VOUCHERDATA FROM INSTALMENT_QUOTATION "
+            "WHERE QUOTATIONID=%1"_s.arg(sqlInt(QuotationID)));
+        while (cursor.next())
+            payments.append({cursor.isNull(0) ? QDate() : cursor.toDateTime(0).date(),
+                             cursor.isNull(1) ? 0.0 : cursor.toDouble(1),
+                             int(integerOf(cursor, u"CURRENCYID"_s)),
+                             textOf(cursor, u"VOUCHERDATA"_s)});
+    }
+    QString lines;
+    for (const Payment &payment : payments) {
+        TCurrencyData currency;
+        GetCurrencyDataByID(payment.currencyId, currency);
+        const QString amount =
+            (currency.LeftSymbol + u' ' + KvFormatFloat(total, payment.value, format) + u' ' +
+             currency.RightSymbol)
+                .trimmed();
+        lines += u'[' + windows.ShortDateText(payment.recorded) + u"]  "_s +
+                 payment.voucher.leftJustified(30, u' ', true) + u"  "_s + u"Összeg: "_s +
+                 amount.rightJustified(15) + u'\r';
+    }
+    return lines;
+}
+
 TChequeData TDataForm::GetChequeDataFromInvoice(int InvoiceID, double ChequeValue)
 {
     TChequeData data;
@@ -432,6 +482,63 @@ TImperativeData TDataForm::GetImperativeDataFromCurrentCreditRecord()
     data.LeftSymbol = currency.LeftSymbol;
     data.RightSymbol = currency.RightSymbol;
     data.CurrencyName = currency.Title;
+    data.CurrencyCode = currency.Code;
+    return data;
+}
+
+TProformaData TDataForm::GetProformaDataFromCurrentCreditRecord()
+{
+    DataSet &list = QuotationCreditListQ;
+    auto field = [&list](const QString &name) -> const Field * {
+        return list.isActive() && !list.isEmpty() ? list.findField(name) : nullptr;
+    };
+    auto integer = [&field](const QString &name) {
+        const Field *f = field(name);
+        return f && !f->isNull() ? int(f->asInteger()) : 0;
+    };
+    auto textField = [&field](const QString &name) {
+        const Field *f = field(name);
+        return f ? f->asString() : QString();
+    };
+
+    TProformaData data;
+    const int customerId = integer(u"VEVOAZO"_s);
+    if (customerId < 1) {
+        // The sample letter, with placeholders in place of the customer's data.
+        data.CustomerName = u"*NEV*"_s;
+        data.ContactName = u"*KAPCSOLATTARTO*"_s;
+        data.Address = u"*CIM*"_s;
+        data.PayDueDate = u"*LEJART(DATUM)*"_s;
+        data.ExpiredDay = u"*LEJART(NAP)*"_s;
+        data.Debit = u"0"_s;
+        data.TotalPrice = u"0"_s;
+        data.RightSymbol = u"*PENZNEM*"_s;
+        data.CurrencyCode = u"HUF"_s;
+        return data;
+    }
+    const MasterDataNeighbours &windows = neighbours();
+    data.Email = GetCustomerEmail(customerId, true);
+    data.CustomerID = customerId;
+    data.CustomerName = textField(u"VEVONEV"_s);
+    data.ContactName = GetContactByCustomerID(customerId);
+    data.Address = GetAddressByCustomerID(customerId);
+    data.VoucherID = integer(u"ID"_s);
+    data.VoucherType = 1;
+    data.VoucherNumber = textField(u"FullCertNumber"_s);
+    if (const Field *due = field(u"FIZHATIDO"_s); due && !due->isNull())
+        data.PayDueDate = windows.ShortDateText(due->asDateTime().date());
+    data.ExpiredDay = textField(u"ExpiredDay"_s);
+    const Field *gross = field(u"SUMBRUTTO"_s);
+    const double total = gross && !gross->isNull() ? gross->asFloat() : 0.0;
+    data.Debit = KvFormatFloat(windows.QuotationRoundData().TotalData,
+                               total - GetSumPaidForQuotation(data.VoucherID),
+                               windows.ProgramNumberFormat());
+    if (gross)
+        data.TotalPrice = gross->displayText();
+    data.LeftSymbol = textField(u"LEFTSYMBOL"_s);
+    data.RightSymbol = textField(u"RIGHTSYMBOL"_s);
+    TCurrencyData currency;
+    GetCurrencyDataByID(integer(u"VALUTAID"_s), currency);
     data.CurrencyCode = currency.Code;
     return data;
 }

@@ -295,6 +295,9 @@ void TDataForm::defineDataSets()
     attachCurrencyRules();
     attachCashVoucherRules();
     attachEnvFeeRowRules();
+    attachLineItemRules();
+    attachDepositRules();
+    attachDraftRules();
 }
 
 QList<DataSet *> TDataForm::dataSets() const

@@ -376,6 +376,12 @@ void ListDataSets::defineDocumentLists()
                            {u"FIZHATIDO"_s, u"Érvényesség"_s},
                            {u"FizetveDisplay"_s, text(u"FizetveCaption"_s)}};
             applyLabels(ds, labels);
+            // The entry date without its time; the gross total in the kind's total format.
+            const Texts texts{m_neighbours};
+            texts.date(ds, u"ROGZDAT"_s);
+            texts.amount(ds, u"SUMBRUTTO"_s,
+                         quotations ? &ListNeighbours::QuotationRoundData
+                                    : &ListNeighbours::DeliveryRoundData);
         });
         list->afterScroll = [this, quotations](DataSet &ds) {
             if (ds.Tag != 0)

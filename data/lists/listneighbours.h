@@ -19,6 +19,7 @@ public:
     // The main window's rounding settings (fRDS_BASE, fRDS_Invoice, …).
     virtual TRoundDataStorage BaseRoundData() const = 0;
     virtual TRoundDataStorage InvoiceRoundData() const = 0;
+    virtual TRoundDataStorage DeliveryRoundData() const = 0;
     virtual TRoundDataStorage QuotationRoundData() const = 0;
     virtual TRoundDataStorage IncomingCertRoundData() const = 0;
     virtual TRoundDataStorage ChestInRoundData() const = 0;

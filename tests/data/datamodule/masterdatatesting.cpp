@@ -60,6 +60,13 @@ TRoundDataStorage FakeNeighbours::InvoiceRoundData() const
     return data;
 }
 
+TRoundDataStorage FakeNeighbours::QuotationRoundData() const
+{
+    TRoundDataStorage data;
+    data.TotalData = {GetFormatStringByPrecision(1), 1};
+    return data;
+}
+
 QString FakeNeighbours::ShortDateText(const QDate &Date) const
 {
     return Date.toString(u"yyyy. MM. dd."_s);
@@ -71,7 +78,7 @@ void FakeNeighbours::IncomingCertSetPaymodes(const QStringList &Items)
     incomingCertPaymodes = Items;
 }
 
-FakeWebshop::FakeWebshop(Connection &db)
+FakeWebshop::FakeWebshop(Connection &db, const QString &productViewName)
 {
     customers.objectName = u"CustomerT"_s;
     customers.setProvider(std::make_shared<TableProvider>(db, u"CUSTOMER"_s, u"ID"_s));
@@ -82,6 +89,16 @@ FakeWebshop::FakeWebshop(Connection &db)
         std::make_shared<TableProvider>(db, u"PRODUCT_CATEGORY"_s, u"PRODUCTID;CATEGORYID"_s));
     categories.setFilter(u"STATUS<>4"_s);
     categories.setFiltered(true);
+    descriptions.objectName = u"ProductDescriptionT"_s;
+    descriptions.setProvider(
+        std::make_shared<TableProvider>(db, u"PRODUCTDESCRIPTION"_s, u"PRODUCTID;LOCALE"_s));
+    descriptions.setMasterSource(&products, u"ID"_s, u"PRODUCTID"_s);
+    productView.objectName = u"ProductViewT"_s;
+    if (!productViewName.isEmpty())
+        productView.setProvider(
+            std::make_shared<QueryProvider>(db, u"SELECT * FROM "_s + productViewName));
+    filteredProducts.objectName = u"FilteredProductQ"_s;
+    filteredProducts.setProvider(std::make_shared<TableProvider>(db, u"PRODUCT"_s, u"ID"_s));
 }
 
 void MasterDataTest::SetUp()
@@ -104,7 +121,7 @@ void MasterDataTest::SetUp()
     if (HasFailure())
         return;
     m_neighbours.db = &form().DataBase;
-    m_webshop = std::make_unique<FakeWebshop>(form().DataBase);
+    m_webshop = std::make_unique<FakeWebshop>(form().DataBase, form().productViewName());
     form().setMasterDataNeighbours(&m_neighbours);
     form().setWebshopDataModule(m_webshop.get());
 }

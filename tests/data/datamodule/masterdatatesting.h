@@ -35,6 +35,7 @@ public:
     int LoginedUserId() const override { return loginedUserId; }
     TRoundDataStorage BaseRoundData() const override;
     TRoundDataStorage InvoiceRoundData() const override;
+    TRoundDataStorage QuotationRoundData() const override; // one decimal
     NumberFormat ProgramNumberFormat() const override { return numberFormat; }
     QString ShortDateText(const QDate &Date) const override;
     void InvoiceRefreshPaymodeList() override { pageCalls.append(QStringLiteral("invoice")); }
@@ -48,15 +49,22 @@ public:
 class FakeWebshop : public WebshopDataModule
 {
 public:
-    explicit FakeWebshop(Connection &db);
+    // productViewName: the workstation's product view, which productView reads (none: empty).
+    explicit FakeWebshop(Connection &db, const QString &productViewName = QString());
 
     DataSet &CustomerT() override { return customers; }
     DataSet &ProductT() override { return products; }
     DataSet &ProductCategoryT() override { return categories; }
+    DataSet &ProductDescriptionT() override { return descriptions; }
+    DataSet &ProductViewT() override { return productView; }
+    DataSet &FilteredProductQ() override { return filteredProducts; }
 
     DataSet customers;
     DataSet products;
     DataSet categories;
+    DataSet descriptions;     // the current product's rows of PRODUCTDESCRIPTION
+    DataSet productView;      // SELECT * FROM the product view
+    DataSet filteredProducts; // over PRODUCT
 };
 
 // A started data module on the database of a new installation, with the fakes above and the

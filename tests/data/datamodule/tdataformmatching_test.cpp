@@ -1,3 +1,4 @@
+#include "data/datamodule/documentpagestate.h"
 #include "data/datamodule/tdataform.h"
 
 #include "foundation/db/dberror.h"
@@ -258,6 +259,335 @@ TEST_F(DocumentMatching, UnitsMissingInAnyLetterCaseAreAdded)
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM ME WHERE ME='rekesz'"_s).toInt(), 0);
     EXPECT_EQ(m_shell.config()->GetLastME(), u"DB"_s);
     EXPECT_FALSE(lines.controlsDisabled());
+}
+
+// Document lines as the product matching reads them, one appended per call.
+class LineTable
+{
+public:
+    LineTable()
+    {
+        lines.addField(u"CIKKAZO"_s, FieldType::Integer);
+        lines.addField(u"CIKKNEV"_s, FieldType::String, 160);
+        for (const QString &name :
+             {u"MENNYISEG"_s, u"EGYSEGAR"_s, u"Egysegar_Origin"_s, u"ENVFEEPRICE"_s, u"AFA"_s})
+            lines.addField(name, FieldType::Float);
+        lines.addField(u"AFAAZO"_s, FieldType::Integer);
+        lines.addField(u"DEPOSITID"_s, FieldType::Integer);
+        lines.addField(u"SZJ"_s, FieldType::String, 10);
+        lines.addField(u"GYARTSZAM"_s, FieldType::String, 24);
+        lines.addField(u"ME"_s, FieldType::String, 8);
+        lines.open();
+    }
+    // A line of quantity 1 at the price, VAT key taxId (27 %), SZJ "8471" and unit "db".
+    void add(const QString &name, const QVariant &productId, double price = 100,
+             QList<std::pair<QString, QVariant>> more = {})
+    {
+        lines.append();
+        lines.fieldByName(u"CIKKNEV"_s).setAsString(name);
+        lines.fieldByName(u"CIKKAZO"_s).setValue(productId);
+        lines.fieldByName(u"MENNYISEG"_s).setAsFloat(1);
+        lines.fieldByName(u"EGYSEGAR"_s).setAsFloat(price);
+        lines.fieldByName(u"Egysegar_Origin"_s).setAsFloat(price);
+        lines.fieldByName(u"AFA"_s).setAsFloat(27);
+        lines.fieldByName(u"AFAAZO"_s).setAsInteger(taxId);
+        lines.fieldByName(u"SZJ"_s).setAsString(u"8471"_s);
+        lines.fieldByName(u"GYARTSZAM"_s).setAsString(u"GY-1"_s);
+        lines.fieldByName(u"ME"_s).setAsString(u"db"_s);
+        for (const auto &[field, value] : more)
+            lines.fieldByName(field).setValue(value);
+        lines.post();
+    }
+    QVariant productOf(int row)
+    {
+        lines.setRecNo(row);
+        return lines.fieldByName(u"CIKKAZO"_s).value();
+    }
+
+    DataSet lines;
+    int taxId = 0;
+};
+
+// The page the main window shows, which decides what a new product takes from its line.
+class ShownPage : public DocumentPageState
+{
+public:
+    TPageType ActualPage() const override { return page; }
+    TPageType page = pgInvoice;
+};
+
+class ProductMatching : public DocumentMatching
+{
+protected:
+    void SetUp() override
+    {
+        DocumentMatching::SetUp();
+        if (HasFatalFailure())
+            return;
+        form().setDocumentPageState(&m_page);
+        hufId = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
+        eurId = newId();
+        db().execute(u"INSERT INTO CURRENCY (ID, CODE, TITLE, CVALUE, LEFTSYMBOL, RIGHTSYMBOL) "
+                     "VALUES (?, 'EUR', 'Euró', 0.0025, '€', '')"_s,
+                     {eurId});
+        table.taxId = db().scalar(u"SELECT ID FROM TAX WHERE NAME='27%'"_s).toInt();
+        ASSERT_GT(table.taxId, 0);
+    }
+    void TearDown() override
+    {
+        form().setDocumentPageState(nullptr);
+        DocumentMatching::TearDown();
+    }
+    int productCount() { return db().scalar(u"SELECT COUNT(*) FROM PRODUCT"_s).toInt(); }
+    QVariant productValue(const QVariant &id, const QString &column)
+    {
+        return db().scalar(u"SELECT "_s + column + u" FROM PRODUCT WHERE ID=?"_s, {id});
+    }
+    QString nameOf(const QVariant &id)
+    {
+        return db()
+            .scalar(u"SELECT NAME FROM PRODUCTDESCRIPTION WHERE PRODUCTID=? AND LOCALE='hu'"_s,
+                    {id})
+            .toString();
+    }
+    int productWithCurrency(const QString &name, int currencyId, double listPrice)
+    {
+        const int id = insertProduct(name);
+        db().execute(u"UPDATE PRODUCT SET CURRENCYID=?, LISTPRICE=? WHERE ID=?"_s,
+                     {currencyId, listPrice, id});
+        return id;
+    }
+
+    LineTable table;
+    int hufId = 0;
+    int eurId = 0;
+    ShownPage m_page;
+};
+
+TEST_F(ProductMatching, LinesAreTiedToProductsByNameAndMissingProductsCreated)
+{
+    const int existing = insertProduct(u"Meglévő csavar"_s);
+    const int other = insertProduct(u"Anya"_s);
+    table.add(u"  Új fúró  "_s, QVariant(), 1000, {{u"ENVFEEPRICE"_s, 10.0}}); // 1: new
+    table.add(u"Új fúró"_s, 0);                                                // 2: finds line 1's
+    table.add(u"Kaució"_s, 0, 500, {{u"DEPOSITID"_s, 77}});                    // 3: deposit line
+    table.add(u"Ingyen minta"_s, 0, 5, {{u"MENNYISEG"_s, 0.0}});               // 4: no quantity
+    table.add(u"Szerelés"_s, -10);                                             // 5: type 2 product
+    table.add(u"Meglévő csavar"_s, QVariant()); // 6: existing product
+    table.add(u"Átnevezett anya"_s, other);     // 7: keeps its product
+    table.add(u"O'Reilly 'kézikönyv'"_s, 0);    // 8: quotes in the name
+    table.add(u"Szöveg sor"_s, -1);             // 9: never a product
+    const int before = productCount();
+
+    form().SearchNewCikk(ctInvoice, table.lines, u"SZLAKIT_TMP"_s, hufId);
+
+    EXPECT_EQ(productCount(), before + 3);
+    const QVariant drill = table.productOf(1);
+    ASSERT_GT(drill.toInt(), 0);
+    EXPECT_EQ(nameOf(drill), u"Új fúró"_s);
+    EXPECT_EQ(productValue(drill, u"LISTPRICE"_s).toDouble(), 990.0); // net of the fee
+    EXPECT_EQ(productValue(drill, u"CURRENCYID"_s).toInt(), hufId);
+    EXPECT_EQ(productValue(drill, u"TAXID"_s).toInt(), table.taxId);
+    EXPECT_EQ(productValue(drill, u"TAX"_s).toDouble(), 27.0);
+    EXPECT_EQ(productValue(drill, u"SZJ"_s).toString(), u"8471"_s);
+    EXPECT_EQ(productValue(drill, u"PRODUCTIONNR"_s).toString(), u"GY-1"_s);
+    EXPECT_EQ(productValue(drill, u"QU"_s).toString(), u"db"_s);
+    EXPECT_EQ(table.productOf(2), drill);
+    EXPECT_EQ(table.productOf(3).toInt(), 0);
+    EXPECT_EQ(table.productOf(4).toInt(), 0);
+    const QVariant service = table.productOf(5);
+    EXPECT_GT(service.toInt(), 0);
+    EXPECT_EQ(productValue(service, u"PRODUCTTYPE"_s).toInt(), 2);
+    EXPECT_EQ(nameOf(service), u"Szerelés"_s);
+    EXPECT_EQ(table.productOf(6).toInt(), existing);
+    EXPECT_EQ(table.productOf(7).toInt(), other);
+    const QVariant book = table.productOf(8);
+    EXPECT_EQ(nameOf(book), u"O'Reilly 'kézikönyv'"_s);
+    EXPECT_EQ(form().GetProductIdByName(u"O'Reilly 'kézikönyv'"_s), book.toInt());
+    EXPECT_EQ(table.productOf(9).toInt(), -1);
+
+    EXPECT_EQ(m_dialogs.progressMaxima.value(0), 9);
+    EXPECT_EQ(m_dialogs.progressDepth, 0);
+    EXPECT_EQ(m_webshop->products.Tag, 0);
+    EXPECT_FALSE(m_webshop->products.controlsDisabled());
+    EXPECT_FALSE(table.lines.controlsDisabled());
+    EXPECT_EQ(m_webshop->products.pendingCount(), 0);
+    EXPECT_EQ(m_webshop->descriptions.pendingCount(), 0);
+}
+
+TEST_F(ProductMatching, TheNewProductsTaxAndSzjFollowThePageAndItsSettings)
+{
+    struct Case
+    {
+        const char *what;
+        TPageType page;
+        bool quotationSetting;
+        bool deliverySetting;
+        bool taxAndSzj;
+        bool szj;
+    };
+    const Case cases[] = {
+        {"invoice page", pgInvoice, false, false, true, true},
+        {"quotation page without the setting", pgAjanlat, false, true, false, false},
+        {"quotation page with the setting", pgAjanlat, true, false, true, true},
+        {"delivery page without the setting", pgSzallitolevel, true, false, false, false},
+        {"delivery page with the setting", pgSzallitolevel, false, true, true, true},
+        {"goods-receipt page", pgBejovoBizonylat, false, false, false, true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_page.page = c.page;
+        m_shell.config()->SetModifyTaxAndSzj_OnQuotationClose(c.quotationSetting);
+        m_shell.config()->SetModifyTaxAndSzj_OnDeliveryClose(c.deliverySetting);
+        LineTable one;
+        one.taxId = table.taxId;
+        one.add(u"Termék %1"_s.arg(++n), QVariant());
+        form().SearchNewCikk(ctInvoice, one.lines, QString(), hufId);
+        const QVariant id = one.productOf(1);
+        ASSERT_GT(id.toInt(), 0);
+        EXPECT_EQ(productValue(id, u"TAXID"_s).isNull(), !c.taxAndSzj);
+        EXPECT_EQ(productValue(id, u"SZJ"_s).toString(), c.szj ? u"8471"_s : QString());
+    }
+
+    // The reverse-charge key is never looked up.
+    m_page.page = pgInvoice;
+    LineTable reverse;
+    reverse.taxId = -100;
+    reverse.add(u"Fordított"_s, QVariant());
+    form().SearchNewCikk(ctInvoice, reverse.lines, QString(), hufId);
+    EXPECT_TRUE(productValue(reverse.productOf(1), u"TAXID"_s).isNull());
+}
+
+TEST_F(ProductMatching, TheNewProductsListPriceIsConvertedAndNeverSetFromAGoodsReceipt)
+{
+    struct Case
+    {
+        const char *what;
+        TMainCertificateType kind;
+        bool euro;
+        double price;
+        QVariant listPrice;
+    };
+    // The new row starts without a currency (factor 1); the euro's factor is 0.0025.
+    const Case cases[] = {
+        {"forint invoice", ctInvoice, false, 250.0, 250.0},
+        {"euro quotation", ctQuotation, true, 10.0, 4000.0},
+        {"zero price", ctDelivery, false, 0.0, 0.0},
+        {"goods receipt", ctIncomingCert, false, 250.0, 0.0},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LineTable one;
+        one.taxId = table.taxId;
+        one.add(u"Ár %1"_s.arg(++n), QVariant(), c.price);
+        const int currency = c.euro ? eurId : hufId;
+        form().SearchNewCikk(c.kind, one.lines, QString(), currency);
+        const QVariant id = one.productOf(1);
+        EXPECT_DOUBLE_EQ(productValue(id, u"LISTPRICE"_s).toDouble(), c.listPrice.toDouble());
+        EXPECT_EQ(productValue(id, u"CURRENCYID"_s).toInt(), currency);
+    }
+}
+
+TEST_F(ProductMatching, WithTheSettingFoundProductsTakeTheLinesNetPrice)
+{
+    struct Case
+    {
+        const char *what;
+        TMainCertificateType kind;
+        bool gross;
+        int productCurrency;
+        double unitPrice;
+        double origin;
+        double expected;
+    };
+    const int huf = hufId;
+    const int eur = eurId;
+    const Case cases[] = {
+        {"same currency", ctInvoice, false, huf, 500, 500, 500},
+        {"discounted line: the origin price", ctInvoice, false, huf, 450, 500, 500},
+        {"gross entry: the origin price without VAT", ctQuotation, true, huf, 100, 127, 100},
+        {"origin 0: the unit price", ctDelivery, false, huf, 300, 0, 300},
+        {"forint line, euro product", ctInvoice, false, eur, 400, 400, 1},
+        {"goods receipt: unchanged", ctIncomingCert, false, huf, 999, 999, 7},
+        {"zero price: unchanged", ctInvoice, false, huf, 0, 0, 7},
+    };
+    m_shell.config()->SetUpdateProductPriceOnCertClose(true);
+    DataSet &filtered = m_webshop->filteredProducts;
+    filtered.open();
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        form().fUnitPriceInBrutto = c.gross;
+        const int id = productWithCurrency(u"Ár %1"_s.arg(++n), c.productCurrency, 7);
+        LineTable one;
+        one.taxId = table.taxId;
+        one.add(u"Ár %1"_s.arg(n), id, c.unitPrice, {{u"Egysegar_Origin"_s, c.origin}});
+        if (m_webshop->productView.isActive()) // the product page shows the new product
+            m_webshop->productView.refresh();
+        form().SearchNewCikk(c.kind, one.lines, QString(), hufId);
+        EXPECT_DOUBLE_EQ(productValue(id, u"LISTPRICE"_s).toDouble(), c.expected);
+        if (c.expected != 7) { // a changed price: the filtered product list was read again
+            ASSERT_TRUE(filtered.locate(u"ID"_s, id));
+            EXPECT_DOUBLE_EQ(filtered.fieldByName(u"LISTPRICE"_s).asFloat(), c.expected);
+        }
+    }
+    form().fUnitPriceInBrutto = false;
+
+    // Without the setting a found product keeps its price.
+    m_shell.config()->SetUpdateProductPriceOnCertClose(false);
+    const int kept = productWithCurrency(u"Marad"_s, hufId, 7);
+    LineTable one;
+    one.add(u"Marad"_s, QVariant(), 1234);
+    form().SearchNewCikk(ctInvoice, one.lines, QString(), hufId);
+    EXPECT_EQ(one.productOf(1).toInt(), kept);
+    EXPECT_DOUBLE_EQ(productValue(kept, u"LISTPRICE"_s).toDouble(), 7);
+}
+
+TEST_F(ProductMatching, AProductTheDatabaseRefusesLeavesNothingHalfWritten)
+{
+    db().execute(u"CREATE EXCEPTION E_NO_PRODUCT 'refused'"_s);
+    db().execute(u"CREATE TRIGGER T_NO_PRODUCT FOR PRODUCT BEFORE INSERT AS BEGIN "
+                 "IF (NEW.PRODUCTIONNR = 'TILTOTT') THEN EXCEPTION E_NO_PRODUCT; END"_s);
+    table.add(u"Tiltott"_s, QVariant(), 100, {{u"GYARTSZAM"_s, u"TILTOTT"_s}});
+    const int before = productCount();
+    EXPECT_ANY_THROW(form().SearchNewCikk(ctInvoice, table.lines, QString(), hufId));
+
+    EXPECT_TRUE(table.productOf(1).isNull());
+    EXPECT_EQ(productCount(), before);
+    EXPECT_EQ(m_webshop->products.pendingCount(), 0);
+    EXPECT_NE(m_webshop->products.state(), DataSetState::Insert);
+    EXPECT_EQ(m_webshop->products.Tag, 0);
+    EXPECT_FALSE(table.lines.controlsDisabled());
+    EXPECT_EQ(m_dialogs.progressDepth, 0);
+    // The next document goes through.
+    table.lines.edit();
+    table.lines.fieldByName(u"GYARTSZAM"_s).setAsString(u"GY-2"_s);
+    table.lines.post();
+    form().SearchNewCikk(ctInvoice, table.lines, QString(), hufId);
+    EXPECT_EQ(nameOf(table.productOf(1)), u"Tiltott"_s);
+    EXPECT_EQ(productCount(), before + 1);
+}
+
+TEST_F(ProductMatching, AProductWhoseNameIsRefusedIsNotKeptWithoutIt)
+{
+    db().execute(u"CREATE EXCEPTION E_NO_NAME 'refused'"_s);
+    db().execute(u"CREATE TRIGGER T_NO_NAME FOR PRODUCTDESCRIPTION BEFORE INSERT AS BEGIN "
+                 "IF (NEW.NAME = 'Névtelen') THEN EXCEPTION E_NO_NAME; END"_s);
+    m_webshop->products.open();
+    const int before = productCount();
+    ASSERT_EQ(m_webshop->products.recordCount(), before);
+    table.add(u"Névtelen"_s, QVariant());
+    EXPECT_ANY_THROW(form().SearchNewCikk(ctInvoice, table.lines, QString(), hufId));
+
+    // Neither the product nor its row in the product dataset stays behind.
+    EXPECT_EQ(productCount(), before);
+    EXPECT_EQ(m_webshop->products.recordCount(), before);
+    EXPECT_EQ(m_webshop->products.pendingCount(), 0);
+    EXPECT_EQ(m_webshop->descriptions.pendingCount(), 0);
+    EXPECT_TRUE(table.productOf(1).isNull());
+    EXPECT_EQ(m_dialogs.progressDepth, 0);
 }
 
 } // namespace

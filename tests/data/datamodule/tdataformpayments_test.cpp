@@ -374,4 +374,114 @@ TEST_F(PaymentTexts, ReminderLetterOfTheReceivablesRowOrTheSample)
     EXPECT_TRUE(letter.BccAddress.isEmpty());
 }
 
+TEST_F(Payments, AReferenceLongerThanItsColumnIsCutNotLost)
+{
+    const QString exact = u"ÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP 0123456'8"_s; // 32 characters
+    ASSERT_EQ(exact.size(), 32);
+    const QString longer = exact + u" és még valami"_s;
+    struct Case
+    {
+        const char *what;
+        QString typed;
+        QString stored;
+    };
+    const Case cases[] = {{"fits", exact, exact}, {"too long", longer, exact}};
+    int document = 100;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ++document;
+        insertInvoice(document);
+        form().AddNewInvoiceInstalmentRecord(document, c.typed, 10, QDateTime::currentDateTime());
+        EXPECT_EQ(form().GetVoucherDataForInvoice(document), c.stored);
+        EXPECT_DOUBLE_EQ(form().GetPayedSumForInvoice(document), 10.0);
+
+        form().AddNewQuotationInstalmentRecord(document, forintId(), c.typed, 20);
+        EXPECT_EQ(valueOf(u"SELECT VOUCHERDATA FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=?"_s,
+                          {document})
+                      .toString(),
+                  c.stored);
+        EXPECT_DOUBLE_EQ(form().GetSumPaidForQuotation(document), 20.0);
+    }
+}
+
+TEST_F(PaymentTexts, QuotationPaymentListShowsEachPaymentInItsOwnCurrency)
+{
+    insertCurrency(900, u"Euró"_s, u"EUR"_s, 1.0 / 400, u"€"_s, u"e"_s);
+    const QString insert = u"INSERT INTO INSTALMENT_QUOTATION (ID, QUOTATIONID, RECORDDATE, "
+                           "PAYVALUE, CURRENCYID, VOUCHERDATA) VALUES (?, ?, ?, ?, ?, ?)"_s;
+    db().execute(insert, {1, 20, QDateTime(QDate(2024, 3, 5), QTime(14, 30)), 1234.56, forintId(),
+                          u"Pénztár 'B' 12"_s});
+    db().execute(insert, {2, 20, QDateTime(QDate(2024, 4, 1), {}), 7.5, 900,
+                          u"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234"_s});
+    db().execute(insert, {3, 21, QDateTime(QDate(2024, 4, 2), {}), 1.0, 900, u"other"_s});
+
+    // The quotation rounding of the windows shows one decimal; the symbol arguments are unused.
+    EXPECT_EQ(form().GetPayDataForQuotation(20, u"X"_s, u"Y"_s),
+              u"[2024. 03. 05.]  "_s + u"Pénztár 'B' 12"_s.leftJustified(30) + u"  Összeg: "_s +
+                  u"1\u00A0234,6 Ft"_s.rightJustified(15) + u"\r"_s +
+                  u"[2024. 04. 01.]  ABCDEFGHIJKLMNOPQRSTUVWXYZ0123  Összeg: "_s +
+                  u"€ 7,5 e"_s.rightJustified(15) + u"\r"_s);
+    EXPECT_EQ(form().GetPayDataForQuotation(22, QString(), QString()), QString());
+}
+
+TEST_F(PaymentTexts, ProformaLetterOfTheQuotationListRowOrTheSample)
+{
+    DataSet &list = form().QuotationCreditListQ;
+    auto showList = [&list](const QString &customer) {
+        list.close();
+        dynamic_cast<QueryProvider &>(*list.provider())
+            .setCommandText(
+                u"SELECT %1 VEVOAZO, 'O''Hara Kft.' VEVONEV, 20 ID, 'AJ000001/2024' "
+                "FULLCERTNUMBER, CAST('2024.05.06' AS DATE) FIZHATIDO, 12 EXPIREDDAY, "
+                "CAST(1000.5 AS DOUBLE PRECISION) SUMBRUTTO, '€' LEFTSYMBOL, 'e' RIGHTSYMBOL, "
+                "900 VALUTAID FROM RDB$DATABASE"_s.arg(customer));
+        list.open();
+    };
+    list.close();
+    const TProformaData closed = form().GetProformaDataFromCurrentCreditRecord();
+    EXPECT_EQ(closed.CustomerName, u"*NEV*"_s);
+
+    showList(u"0"_s);
+    const TProformaData sample = form().GetProformaDataFromCurrentCreditRecord();
+    EXPECT_EQ(sample.CustomerID, 0);
+    EXPECT_EQ(sample.CustomerName, u"*NEV*"_s);
+    EXPECT_EQ(sample.ContactName, u"*KAPCSOLATTARTO*"_s);
+    EXPECT_EQ(sample.Address, u"*CIM*"_s);
+    EXPECT_EQ(sample.PayDueDate, u"*LEJART(DATUM)*"_s);
+    EXPECT_EQ(sample.ExpiredDay, u"*LEJART(NAP)*"_s);
+    EXPECT_EQ(sample.Debit, u"0"_s);
+    EXPECT_EQ(sample.TotalPrice, u"0"_s);
+    EXPECT_EQ(sample.RightSymbol, u"*PENZNEM*"_s);
+    EXPECT_EQ(sample.CurrencyCode, u"HUF"_s);
+    EXPECT_EQ(sample.VoucherID, 0);
+    EXPECT_TRUE(sample.Email.isEmpty());
+
+    insertCurrency(900, u"Euró"_s, u"EUR"_s, 1.0 / 400, u"€"_s, u"e"_s);
+    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ZIP, CITY, ADDRESS, EMAIL, CONTACT) VALUES "
+                 "(70, 'O''Hara Kft.', '1111', 'Budapest', 'Fő utca 1.', 'a@b.hu', "
+                 "'Kiss Pál')"_s);
+    form().AddNewQuotationInstalmentRecord(20, 900, u"első"_s, 250);
+    form().AddNewQuotationInstalmentRecord(20, 900, u"második"_s, 100);
+    form().AddNewQuotationInstalmentRecord(21, 900, u"másik ajánlat"_s, 999);
+    showList(u"70"_s);
+    const TProformaData letter = form().GetProformaDataFromCurrentCreditRecord();
+    EXPECT_EQ(letter.Email, u"a@b.hu"_s);
+    EXPECT_EQ(letter.CustomerID, 70);
+    EXPECT_EQ(letter.CustomerName, u"O'Hara Kft."_s);
+    EXPECT_EQ(letter.ContactName, u"Kiss Pál"_s);
+    EXPECT_EQ(letter.Address, form().GetAddressByCustomerID(70));
+    EXPECT_EQ(letter.VoucherID, 20);
+    EXPECT_EQ(letter.VoucherType, 1);
+    EXPECT_EQ(letter.VoucherNumber, u"AJ000001/2024"_s);
+    EXPECT_EQ(letter.PayDueDate, u"2024. 05. 06."_s);
+    EXPECT_EQ(letter.ExpiredDay, u"12"_s);
+    EXPECT_EQ(letter.Debit, u"650,5"_s); // 1000.5 less 350 paid, in the quotation format
+    EXPECT_EQ(letter.TotalPrice, list.fieldByName(u"SUMBRUTTO"_s).displayText());
+    EXPECT_EQ(letter.LeftSymbol, u"€"_s);
+    EXPECT_EQ(letter.RightSymbol, u"e"_s);
+    EXPECT_EQ(letter.CurrencyCode, u"EUR"_s);
+    EXPECT_TRUE(letter.CurrencyName.isEmpty());
+    EXPECT_TRUE(letter.BccAddress.isEmpty());
+}
+
 } // namespace

@@ -131,11 +131,13 @@ TEST_F(DataModuleTables, DraftLinesAndFeesFollowTheirHeaderAndLine)
         db().scalar(u"SELECT QUANTITY FROM SZLAKIT_TMP_ENVFEE WHERE ENVFEEID=302"_s).toDouble(),
         4.0);
 
-    // A line added to the other header is linked to it and stored at once.
+    // A line added to the other header is linked to it and stored at once (posted unchecked, as
+    // bulk writers post: an incomplete line is otherwise refused).
     ASSERT_TRUE(f.SzlakifT_TMP.locate(u"ID"_s, 1002));
     EXPECT_EQ(f.SzlakitT_TMP.recordCount(), 1);
     f.SzlakitT_TMP.append();
     f.SzlakitT_TMP.fieldByName(u"ID"_s).setAsInteger(2004);
+    f.KitoltSemafor = false;
     f.SzlakitT_TMP.post();
     EXPECT_EQ(db().scalar(u"SELECT SZAMLAAZO FROM SZLAKIT_TMP WHERE ID=2004"_s).toInt(), 1002);
 
@@ -205,10 +207,9 @@ TEST_F(DataModuleTables, DisplayLabelsFollowTheLanguageAndReachDatasetsOpenedLat
               u"Kerekítés"_s);
     EXPECT_EQ(f.TaxT.fieldByName(u"INFOREIGNSALES"_s).displayLabel(), u" "_s);
 
-    // A draft opened after the language was set, with its price fields and gross unit prices.
+    // A draft opened after the language was set, with its price fields (the line rules add
+    // them) and gross unit prices.
     f.fUnitPriceInBrutto = true;
-    f.SzlakitT_TMP.addField(u"Egysegar_Origin"_s, FieldType::Float, 0, FieldKind::Internal);
-    f.SzlakitT_TMP.addField(u"Egysegar_Calc"_s, FieldType::Float, 0, FieldKind::Internal);
     f.SzlakifT_TMP.open();
     f.SzlakitT_TMP.open();
     EXPECT_EQ(f.SzlakitT_TMP.fieldByName(u"SZJ"_s).displayLabel(), u"VTSZ/SZJ"_s);

@@ -28,6 +28,12 @@ public:
     TRoundDataStorage BaseRoundData() const override { return rounding(); }
     TRoundDataStorage InvoiceRoundData() const override { return rounding(); }
     TRoundDataStorage QuotationRoundData() const override { return rounding(); }
+    TRoundDataStorage DeliveryRoundData() const override
+    {
+        TRoundDataStorage data;
+        data.TotalData = {u"#,##0.0"_s, 1};
+        return data;
+    }
     TRoundDataStorage IncomingCertRoundData() const override
     {
         TRoundDataStorage data;
@@ -212,6 +218,38 @@ TEST_F(ListDataSetsTest, InvoicePageFollowsTheListOnlyWhileItsTagIsZero)
     EXPECT_EQ(lists().MoreInvoiceSelected(true), 0);
     EXPECT_EQ(list.recNo(), 3);
     EXPECT_TRUE(neighbours().scrolledTo.isEmpty());
+}
+
+TEST_F(ListDataSetsTest, DeliveryAndQuotationListsShowTheDateAndTheirOwnTotalFormat)
+{
+    struct Case
+    {
+        const char *what;
+        DataSet *list;
+        QString rogzdat;
+        QString sumbrutto;
+        QString shownDate;
+        QString shownSum;
+    };
+    const QString row = u"SELECT 'SL' ELOTAG, 1 SORSZAM, 2024 UTOTAG, %1 ROGZDAT, %2 SUMBRUTTO "
+                        u"FROM RDB$DATABASE"_s;
+    const Case cases[] = {
+        {"delivery note: one decimal", &form().SzlevlistaQ,
+         u"CAST('2024.03.05 17:45:10' AS DATE)"_s, u"CAST(1234567.26 AS DOUBLE PRECISION)"_s,
+         u"2024.03.05"_s, u"1 234 567,3"_s},
+        {"quotation: two decimals", &form().AjanlatlistaQ, u"CAST('2024.12.31' AS DATE)"_s,
+         u"CAST(-99.5 AS DOUBLE PRECISION)"_s, u"2024.12.31"_s, u"-99,50"_s},
+        {"delivery note: nulls show nothing", &form().SzlevlistaQ, u"CAST(NULL AS DATE)"_s,
+         u"CAST(NULL AS DOUBLE PRECISION)"_s, QString(), QString()},
+        {"quotation: nulls show nothing", &form().AjanlatlistaQ, u"CAST(NULL AS DATE)"_s,
+         u"CAST(NULL AS DOUBLE PRECISION)"_s, QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        openList(*c.list, row.arg(c.rogzdat, c.sumbrutto));
+        EXPECT_EQ(c.list->fieldByName(u"ROGZDAT"_s).displayText(), c.shownDate);
+        EXPECT_EQ(c.list->fieldByName(u"SUMBRUTTO"_s).displayText(), c.shownSum);
+    }
 }
 
 TEST_F(ListDataSetsTest, CalculatedFieldsOfSmallerLists)

@@ -1,0 +1,591 @@
+// The users' document drafts: the defaults of a new draft header and line (and of the stored
+// documents' new rows), the emptying of a user's drafts, and the small document services used
+// around drafts. Every post and delete of a draft reaches the database at once through its
+// dataset; a change the database rejects throws to the caller and stays pending, so it never
+// looks saved.
+
+#include "tdataform.h"
+
+#include "foundation/db/dberror.h"
+#include "foundation/db/sqlliteral.h"
+#include "foundation/settings/tconfig.h"
+
+#include <QCryptographicHash>
+#include <QLoggingCategory>
+#include <QSysInfo>
+#include <QtEndian>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcDrafts, "ledgora.datamodule.drafts", QtInfoMsg)
+
+namespace {
+
+const QString ProgramVersionText = u"12.2.00"_s;
+
+// Handlers of other areas may sit on the same event: each keeps running after ours.
+void chain(DataSet::Event &event, DataSet::Event handler)
+{
+    if (!event) {
+        event = std::move(handler);
+        return;
+    }
+    event = [before = std::move(handler), after = std::move(event)](DataSet &dataSet) {
+        before(dataSet);
+        after(dataSet);
+    };
+}
+
+void set(DataSet &dataSet, const QString &name, const QVariant &value)
+{
+    dataSet.fieldByName(name).setValue(value);
+}
+
+void setEmpty(DataSet &dataSet, std::initializer_list<QString> names)
+{
+    for (const QString &name : names)
+        set(dataSet, name, QString());
+}
+
+QDateTime today()
+{
+    return QDateTime(QDate::currentDate(), QTime(0, 0));
+}
+
+// The workstation's identity, hashed so that the stamp tells invoices of different computers
+// apart without giving the identity itself away. 0 where the system keeps no machine id.
+QString installationNumber()
+{
+    static const QString number = [] {
+        const QByteArray machine = QSysInfo::machineUniqueId();
+        if (machine.isEmpty())
+            return u"0"_s;
+        const QByteArray digest = QCryptographicHash::hash(
+            QByteArrayLiteral("Ledgora installation:") + machine, QCryptographicHash::Sha256);
+        return QString::number(qFromBigEndian<quint32>(digest.constData()));
+    }();
+    return number;
+}
+
+// "1, 2,3" as "1,2,3"; nothing when any item is not a whole number, so that no text of the
+// caller reaches the statement.
+std::optional<QString> integerList(const QString &ids)
+{
+    const QStringList items = ids.split(u',');
+    QStringList numbers;
+    for (const QString &item : items) {
+        bool ok = false;
+        const qint64 id = item.trimmed().toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        numbers.append(SqlLiteral::integer(id));
+    }
+    return numbers.join(u',');
+}
+
+// Header and line tables of the stored documents of a kind; none for kinds without lines.
+std::optional<std::pair<QString, QString>> storedDocumentTables(TMainCertificateType kind)
+{
+    switch (kind) {
+    case ctInvoice:
+        return std::pair{u"SZLAKIF"_s, u"SZLAKIT"_s};
+    case ctDelivery:
+        return std::pair{u"SZLEVF"_s, u"SZLEVT"_s};
+    case ctQuotation:
+        return std::pair{u"AJANLF"_s, u"AJANLT"_s};
+    case ctIncomingCert:
+        return std::pair{u"BEBIZF"_s, u"BEBIZT"_s};
+    default:
+        return std::nullopt;
+    }
+}
+
+// Text typed in the program-wide number format; nothing when it is no number.
+std::optional<double> typedNumber(const QString &text, const NumberFormat &format)
+{
+    QString plain = text.trimmed();
+    if (format.decimalSeparator != u"."_s) {
+        if (plain.contains(u'.'))
+            return std::nullopt;
+        plain.replace(format.decimalSeparator, u"."_s);
+    }
+    bool ok = false;
+    const double value = plain.toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+} // namespace
+
+void TDataForm::attachDraftRules()
+{
+    // Each post and delete goes to the database at once; a refused one throws out of the post and
+    // waits in the dataset for the next apply.
+    for (DataSet *dataSet :
+         {&SzlakifT_TMP, &SzlakitT_TMP, &SzlakitT_TMP_EnvFee, &Elo_SzlakifT_TMP, &Elo_SzlakitT_TMP,
+          &SzlevfT_TMP, &SzlevtT_TMP, &AjanlfT_TMP, &AjanltT_TMP, &SzlakifT, &SzlakitT, &SzlevfT,
+          &SzlevtT, &AjanlfT, &AjanltT})
+        dataSet->setAutoApply(true);
+
+    chain(SzlakifT_TMP.afterInsert,
+          [this](DataSet &header) { newHeader(header, ctInvoice, DraftRow::Draft); });
+    chain(SzlevfT_TMP.afterInsert,
+          [this](DataSet &header) { newHeader(header, ctDelivery, DraftRow::Draft); });
+    chain(AjanlfT_TMP.afterInsert,
+          [this](DataSet &header) { newHeader(header, ctQuotation, DraftRow::Draft); });
+    chain(SzlakifT.afterInsert,
+          [this](DataSet &header) { newHeader(header, ctInvoice, DraftRow::Stored); });
+    chain(SzlevfT.afterInsert,
+          [this](DataSet &header) { newHeader(header, ctDelivery, DraftRow::Stored); });
+    chain(AjanlfT.afterInsert,
+          [this](DataSet &header) { newHeader(header, ctQuotation, DraftRow::Stored); });
+
+    chain(SzlakitT_TMP.afterInsert,
+          [this](DataSet &line) { newLine(line, SzlakifT_TMP, ctInvoice, DraftRow::Draft); });
+    chain(SzlevtT_TMP.afterInsert,
+          [this](DataSet &line) { newLine(line, SzlevfT_TMP, ctDelivery, DraftRow::Draft); });
+    chain(AjanltT_TMP.afterInsert,
+          [this](DataSet &line) { newLine(line, AjanlfT_TMP, ctQuotation, DraftRow::Draft); });
+    chain(SzlakitT.afterInsert,
+          [this](DataSet &line) { newLine(line, SzlakifT, ctInvoice, DraftRow::Stored); });
+    chain(SzlevtT.afterInsert,
+          [this](DataSet &line) { newLine(line, SzlevfT, ctDelivery, DraftRow::Stored); });
+    chain(AjanltT.afterInsert,
+          [this](DataSet &line) { newLine(line, AjanlfT, ctQuotation, DraftRow::Stored); });
+
+    // The invoice page ignores clicks on its paid box while the drafts load.
+    chain(SzlakifT_TMP.beforeOpen, [](DataSet &header) { header.Tag = 1; });
+    chain(SzlakifT_TMP.afterOpen, [this](DataSet &header) {
+        header.Tag = 0;
+        if (Field *retention = header.findField(u"RETENTION_W_AMOUNT"_s))
+            retention->onSetText = [this](Field &field, const QString &text) {
+                setRetentionText(field, text);
+            };
+    });
+    for (DataSet *lines : {&SzlakitT_TMP, &SzlevtT_TMP, &AjanltT_TMP}) {
+        chain(lines->afterOpen, [this](DataSet &) {
+            if (m_webshop)
+                m_webshop->ReopenProductListQ();
+        });
+    }
+
+    chain(SzlakifT.beforePost, [this](DataSet &header) { stampProgramVersion(header); });
+}
+
+// The invoice, delivery-note and quotation headers share one order of steps; the table of
+// differences decides which step a kind takes.
+void TDataForm::newHeader(DataSet &header, TMainCertificateType kind, DraftRow row)
+{
+    const bool draft = row == DraftRow::Draft;
+    const bool invoice = kind == ctInvoice;
+    TConfig &config = currentConfig();
+    if (draft && kind != ctQuotation)
+        KitoltSemafor = false;
+
+    set(header, u"ID"_s, GetNewID());
+    set(header, u"USERID"_s, neighbours().LoginedUserId());
+    if (invoice) {
+        const int bookId = GetDefaultInvoiceBookID();
+        set(header, u"INVOICEBOOKID"_s, bookId);
+        if (!draft)
+            set(header, u"ENVFEEINPRODUCTPRICE"_s, 1);
+        const TInvoiceBookData book = GetInvoiceBookDataByID(bookId);
+        set(header, u"PELDANYSZAM"_s, book.Copies);
+        set(header, u"ELOTAG"_s, book.Prefix);
+        set(header, u"UTOTAG"_s, book.Suffix);
+        set(header, u"ACTIVE_INVOICE"_s, 1);
+        set(header, u"INVOICECAST"_s, 1);
+    } else {
+        const int bookId = GetDefaultCertificateBookID(kind);
+        set(header, kind == ctDelivery ? u"DELIVERYBOOKID"_s : u"QUOTATIONBOOKID"_s, bookId);
+        const TCertificateBookData book = GetCertificateBookDataByID(kind, bookId);
+        set(header, u"PELDANYSZAM"_s, book.Copies);
+        set(header, u"ELOTAG"_s, book.Prefix);
+        set(header, u"UTOTAG"_s, book.Suffix);
+    }
+
+    for (const QString &date : {u"ROGZDAT"_s, u"TELJDAT"_s, u"FIZHATIDO"_s, u"FIZETVEDATUM"_s})
+        set(header, date, today());
+    set(header, u"ROGZTIME"_s, QDateTime::currentDateTime());
+
+    setEmpty(header, {u"RENDELESSZAM"_s, u"FIZMOD"_s, u"VEVONEV"_s, u"VEVOIRSZ"_s, u"VEVOVAROS"_s,
+                      u"VEVOCIM"_s});
+    if (invoice)
+        set(header, u"ISFOREIGNADDR"_s, 0);
+    setEmpty(header, {u"VEVOBANKELOTAG"_s, u"VEVOBANK"_s, u"VEVOADOSZAM"_s, u"VEVOKOZADOSZAM"_s,
+                      u"SZALLITONEV"_s, u"SZALLITOIRSZ"_s, u"SZALLITOVAROS"_s, u"SZALLITOCIM"_s,
+                      u"SZALLITOBANKELOTAG"_s, u"SZALLITOBANK"_s, u"SZALLITOSWIFTCODE"_s,
+                      u"SZALLITOADOSZAM"_s, u"SZALLITOKOZADOSZAM"_s});
+    if (kind == ctQuotation)
+        setEmpty(header, {u"SZALLITOTEL"_s});
+
+    set(header, u"SZAMLATIP"_s, 0);
+    set(header, u"FIZETVE"_s, 0);
+    if (invoice)
+        set(header, u"PAYTYPE"_s, 0);
+    set(header, u"NYOMTATVA"_s, 0);
+    set(header, u"MEGJEGYZES"_s, QString());
+    set(header, u"LEZARVA"_s, 0);
+    set(header, u"KEDVEZMENY"_s, 0);
+
+    if (invoice)
+        set(header, u"ENVFEE_ENABLED"_s, config.GetEnvFeeHandleEnabled() ? 1 : 0);
+    if (kind != ctDelivery)
+        set(header, u"CONVERSEVATPAY"_s, config.GetConverseVatPay_Default() ? 1 : 0);
+    if (invoice)
+        set(header, u"SENTIMPERATIVE"_s, 0);
+
+    setEmpty(header,
+             {u"RIGHTSYMBOL"_s, u"LEFTSYMBOL"_s, u"DEFAULTRIGHTSYMBOL"_s, u"DEFAULTLEFTSYMBOL"_s});
+    setNewHeaderCurrency(header);
+    set(header, u"ALAPVALUTAID"_s, header.fieldByName(u"VALUTAID"_s).value());
+    set(header, u"DEFAULTRIGHTSYMBOL"_s, header.fieldByName(u"RIGHTSYMBOL"_s).value());
+    set(header, u"DEFAULTLEFTSYMBOL"_s, header.fieldByName(u"LEFTSYMBOL"_s).value());
+
+    set(header, u"MODKESZLET"_s, 0);
+    setEmpty(header, {u"EGYEBSZOVEG"_s, u"VALLIGSZAM"_s, u"BANKNEV"_s});
+    set(header, u"EXPORTSZAMLA"_s, invoice && config.GetExportSzamlaDef() ? 1 : 0);
+    set(header, u"INVOICEFROMTHIS"_s, 0);
+    if (invoice)
+        set(header, u"ORDERID"_s, 0);
+    set(header, u"EUROSZORZO"_s, 1.0);
+    set(header, u"HUFMULTIPLIER"_s, GetHUFFactor());
+    set(header, u"VALLIGSZAMAZO"_s, QString());
+    if (invoice && draft)
+        set(header, u"VOUCHERDATA"_s, QString());
+    if (invoice) {
+        set(header, u"ROUNDTOFIVE"_s, config.GetRoundToFive() ? 1 : 0);
+        set(header, u"RETENTION_W_AMOUNT"_s, 0.0);
+        set(header, u"RETENTION_P_AMOUNT"_s, 0.0);
+    }
+
+    if (invoice && !draft) {
+        for (const QString &zero :
+             {u"STOCKID"_s, u"EINVOICE"_s, u"RP_ID"_s, u"RP_STATUS"_s, u"RP_COPIES"_s})
+            set(header, zero, 0);
+        set(header, u"ENVFEEFUNCTION"_s, config.GetEnvFeeFunction());
+        set(header, u"SEPADDR"_s, 1);
+    }
+    if (invoice && draft)
+        KitoltSemafor = true;
+}
+
+// The default currency; without one (its id 0) the forint, found by code in any letter case,
+// else the first currency of the list.
+void TDataForm::setNewHeaderCurrency(DataSet &header)
+{
+    TCurrencyData currency;
+    GetDefaultCurrencyData(currency);
+    if (currency.ID != 0) {
+        set(header, u"VALUTAID"_s, currency.ID);
+        set(header, u"RIGHTSYMBOL"_s, currency.RightSymbol);
+        set(header, u"LEFTSYMBOL"_s, currency.LeftSymbol);
+        return;
+    }
+    if (!CurrencyT.isActive() || CurrencyT.isEmpty()) {
+        set(header, u"VALUTAID"_s, 0);
+        return;
+    }
+    CurrencyT.first();
+    if (!CurrencyT.locate(u"CODE"_s, u"HUF"_s, LocateOption::CaseInsensitive))
+        CurrencyT.first();
+    set(header, u"VALUTAID"_s, CurrencyT.fieldByName(u"ID"_s).value());
+    set(header, u"RIGHTSYMBOL"_s, CurrencyT.fieldByName(u"RIGHTSYMBOL"_s).value());
+    set(header, u"LEFTSYMBOL"_s, CurrencyT.fieldByName(u"LEFTSYMBOL"_s).value());
+}
+
+// Every value is assigned through its field, so the line's field rules run on it.
+void TDataForm::newLine(DataSet &line, DataSet &header, TMainCertificateType kind, DraftRow row)
+{
+    const bool draft = row == DraftRow::Draft;
+    const bool invoice = kind == ctInvoice;
+    const int headerId = int(header.fieldByName(u"ID"_s).asInteger());
+
+    set(line, u"ID"_s, GetNewID());
+    set(line, u"SZAMLAAZO"_s, headerId);
+    if (invoice && draft)
+        set(line, u"ROWNR"_s, GetNewRowNr(ctInvoice, headerId, true));
+    set(line, u"CIKKAZO"_s, 0);
+    if (invoice)
+        set(line, u"DRSITEM"_s, 0);
+    setEmpty(line, {u"CIKKNEV"_s, u"SZJ"_s, u"GYARTSZAM"_s});
+
+    if (draft) {
+        TQUData unit;
+        GetDefaultQU(unit);
+        set(line, u"ME"_s, unit.Name);
+        if (invoice)
+            set(line, u"MEID"_s, unit.ID);
+        int vatId = 0;
+        double vatRate = 0;
+        if (invoice && header.fieldByName(u"CONVERSEVATPAY"_s).asInteger() == 1) {
+            // Reverse charge: the buyer pays the VAT.
+        } else if (invoice && header.fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1) {
+            TVatData vat;
+            GetVatDataByID(currentConfig().GetLastUsedExportVatID(), vat);
+            vatId = vat.ID;
+            vatRate = vat.Value;
+        } else {
+            TTaxData tax;
+            GetDefaultTaxData(tax);
+            vatId = tax.ID;
+            vatRate = tax.Value;
+        }
+        set(line, u"AFAAZO"_s, vatId);
+        set(line, u"AFA"_s, vatRate);
+    } else {
+        set(line, u"ME"_s, QString());
+        if (invoice)
+            set(line, u"MEID"_s, 0);
+        set(line, u"AFAAZO"_s, 0);
+        set(line, u"AFA"_s, 0.0);
+    }
+
+    setEmpty(line, {u"MEGJEGYZES"_s, u"CIKKSZAM"_s, u"VONALKOD"_s});
+    set(line, u"MENNYISEG"_s, 1.0);
+    set(line, u"EGYSEGAR"_s, 0.0);
+    if (invoice)
+        set(line, u"FELHASZNALHATO"_s, 0.0);
+    set(line, u"KEDVEZMENY"_s, 0.0);
+    if (invoice) {
+        set(line, u"DEPOSITID"_s, 0);
+        // The stored invoice lines keep their fee data in SZLAKIT_ENVFEE only.
+        if (draft) {
+            set(line, u"ENVFEEADDED"_s, 0);
+            set(line, u"ENVFEEPRICE"_s, 0.0);
+        }
+        set(line, u"UNITWEIGHT"_s, 0.0);
+        set(line, u"CLASSNUMBERTYPE"_s, 0);
+    }
+    if (draft)
+        KitoltSemafor = true;
+}
+
+// A retention is kept as a negative amount, whichever sign was typed.
+void TDataForm::setRetentionText(Field &field, const QString &text)
+{
+    const NumberFormat format = m_neighbours ? m_neighbours->ProgramNumberFormat() : NumberFormat();
+    const std::optional<double> amount = typedNumber(text, format);
+    if (!amount)
+        return;
+    field.setAsFloat(*amount > 0 ? -*amount : *amount);
+}
+
+// Which program and computer issued an invoice, and the customer's tax-payer kind at the time.
+// A failure leaves the stamp as it was and the invoice is stored all the same.
+void TDataForm::stampProgramVersion(DataSet &header)
+{
+    try {
+        const int customerId = int(header.fieldByName(u"VEVOAZO"_s).asInteger());
+        set(header, u"PROGRAMVERSION"_s,
+            ProgramVersionText + u" / "_s + installationNumber() + u" / "_s +
+                GetCustomerTaxPayerTypeStr(customerId));
+    } catch (const std::exception &e) {
+        qCWarning(lcDrafts) << "The invoice was stored without its version stamp:" << e.what();
+    }
+}
+
+void TDataForm::EmptyTmpTables(int Kind)
+{
+    struct Tables
+    {
+        QString header;
+        QString lines;
+    };
+    Tables tables;
+    switch (Kind) {
+    case 1:
+        tables = {u"SZLAKIF_TMP"_s, u"SZLAKIT_TMP"_s};
+        break;
+    case 2:
+        tables = {u"AJANLF_TMP"_s, u"AJANLT_TMP"_s};
+        break;
+    case 3:
+        tables = {u"SZLEVF_TMP"_s, u"SZLEVT_TMP"_s};
+        break;
+    case 4:
+        tables = {u"BEBIZF_TMP"_s, u"BEBIZT_TMP"_s};
+        break;
+    default:
+        return;
+    }
+    const QString user = SqlLiteral::integer(neighbours().LoginedUserId());
+    const QString usersHeaders = u"SELECT ID FROM %1 WHERE USERID=%2"_s.arg(tables.header, user);
+    // Fee rows first, then lines, then headers: nothing is left without its header.
+    if (Kind == 1)
+        ExecuteSQL(u"DELETE FROM SZLAKIT_TMP_ENVFEE WHERE SZLAKITID IN "
+                   "(SELECT ID FROM SZLAKIT_TMP WHERE SZAMLAAZO IN (%1));"_s.arg(usersHeaders),
+                   true);
+    ExecuteSQL(u"DELETE FROM %1 WHERE SZAMLAAZO IN (%2);"_s.arg(tables.lines, usersHeaders), true);
+    ExecuteSQL(u"DELETE FROM %1 WHERE USERID=%2;"_s.arg(tables.header, user), true);
+}
+
+void TDataForm::SetInvoiceFromThis(const QString &TableName, int ID)
+{
+    SetInvoiceFromThis(TableName, ID, 1);
+}
+
+void TDataForm::SetInvoiceFromThis(const QString &TableName, int ID, int FieldValue)
+{
+    ExecuteSQL(u"UPDATE %1 SET INVOICEFROMTHIS=%2 WHERE ID=%3;"_s.arg(
+                   SqlLiteral::identifier(TableName), SqlLiteral::integer(FieldValue),
+                   SqlLiteral::integer(ID)),
+               true);
+}
+
+void TDataForm::SetInvoiceFromThisByIDs(const QString &TableName, const QString &IDs)
+{
+    const QString table = SqlLiteral::identifier(TableName);
+    const std::optional<QString> list = integerList(IDs);
+    if (!list) {
+        qCWarning(lcDrafts) << "Not marked as invoiced: the id list is not a list of numbers";
+        return;
+    }
+    ExecuteSQL(u"UPDATE %1 SET INVOICEFROMTHIS=1 WHERE ID IN (%2);"_s.arg(table, *list), true);
+}
+
+bool TDataForm::CheckAfaKeyByCikkazo(int CikkAzo, int AfaAzo, bool &NeedNewKey, int &NewAfaAzo,
+                                     double &NewAfaValue)
+{
+    NeedNewKey = false;
+    Cursor product = DataBase.openCursor(
+        u"SELECT TAXID, TAX FROM PRODUCT WHERE id=%1;"_s.arg(SqlLiteral::integer(CikkAzo)));
+    if (!product.next())
+        return false;
+    const int taxId = int(product.toInt(0));
+    if (taxId != AfaAzo) {
+        NewAfaAzo = taxId;
+        NewAfaValue = product.toDouble(1);
+        NeedNewKey = true;
+    }
+    return true;
+}
+
+void TDataForm::UpdateAfaKeyInTetelTable(DataSet &TetelTable)
+{
+    // The lines' field rules and the page stay quiet while the keys are rewritten.
+    struct QuietScope
+    {
+        DataSet &lines;
+        explicit QuietScope(DataSet &l)
+            : lines(l)
+        {
+            lines.disableControls();
+        }
+        ~QuietScope()
+        {
+            lines.Tag = 0;
+            lines.enableControls();
+        }
+        QuietScope(const QuietScope &) = delete;
+        QuietScope &operator=(const QuietScope &) = delete;
+    } quiet(TetelTable);
+
+    TetelTable.first();
+    TetelTable.Tag = 1;
+    while (!TetelTable.eof()) {
+        int vatId = int(TetelTable.fieldByName(u"Afaazo"_s).asInteger());
+        double vatRate = TetelTable.fieldByName(u"Afa"_s).asFloat();
+        bool needNewKey = false;
+        if (CheckAfaKeyByCikkazo(int(TetelTable.fieldByName(u"Cikkazo"_s).asInteger()), vatId,
+                                 needNewKey, vatId, vatRate) &&
+            needNewKey) {
+            TetelTable.edit();
+            set(TetelTable, u"Afaazo"_s, vatId);
+            set(TetelTable, u"Afa"_s, vatRate);
+        }
+        if (TetelTable.state() == DataSetState::Edit || TetelTable.state() == DataSetState::Insert)
+            TetelTable.post();
+        TetelTable.next();
+    }
+}
+
+QString TDataForm::GetEgyebszovegFromSzamla(int SzamlaID)
+{
+    return DataBase
+        .scalar(
+            u"SELECT Egyebszoveg FROM szlakif WHERE Id=%1;"_s.arg(SqlLiteral::integer(SzamlaID)))
+        .toString();
+}
+
+bool TDataForm::IsCertificateModifyStock(TMainCertificateType CertificateType, int CertificateID)
+{
+    const auto tables = storedDocumentTables(CertificateType);
+    if (!tables)
+        return false;
+    try {
+        return DataBase
+                   .scalar(u"SELECT MODKESZLET FROM %1 WHERE ID = %2;"_s.arg(
+                       tables->first, SqlLiteral::integer(CertificateID)))
+                   .toInt() == 1;
+    } catch (const DbError &e) {
+        qCWarning(lcDrafts) << "The stock flag of the document could not be read:" << e.message();
+        return false;
+    }
+}
+
+int TDataForm::GetMostCommonTaxIDInCert(TMainCertificateType CertificateType, int CertificateID)
+{
+    const auto tables = storedDocumentTables(CertificateType);
+    if (!tables)
+        return 0;
+    try {
+        return DataBase
+            .scalar(u"SELECT AFAAZO FROM %1 WHERE SZAMLAAZO = %2 GROUP BY AFAAZO "
+                    "ORDER BY COUNT(AFAAZO) DESC;"_s.arg(tables->second,
+                                                         SqlLiteral::integer(CertificateID)))
+            .toInt();
+    } catch (const DbError &e) {
+        qCWarning(lcDrafts) << "The VAT keys of the document could not be read:" << e.message();
+        return 0;
+    }
+}
+
+bool TDataForm::LocateInputValue(const QString &LocateString, DataSet &SourceTable,
+                                 const QString &FieldName, bool &OneRecordFound)
+{
+    if (!SourceTable.isActive())
+        return false;
+    const bool found = SourceTable.locate(FieldName, LocateString.toUpper(),
+                                          LocateOption::CaseInsensitive | LocateOption::PartialKey);
+    OneRecordFound = SourceTable.recordCount() == 1;
+    return found;
+}
+
+void TDataForm::GetClose()
+{
+    if (!m_neighbours)
+        return;
+    const Bookmark saved = m_neighbours->PreviewBookmark();
+    if (!saved.isValid())
+        return;
+    DataSet *list = nullptr;
+    switch (m_neighbours->ActualQuery()) {
+    case pqSzamla:
+        list = &SzlalistQ;
+        break;
+    case pqSzallitolevel:
+        list = &SzlevlistaQ;
+        break;
+    case pqAjanlat:
+        list = &AjanlatlistaQ;
+        break;
+    case pqBebiz:
+    case pqKeszlet:
+    case pqLeltar:
+        // TODO: the stock data module's incoming-document, stock and inventory lists, once that
+        // module hands them over.
+        return;
+    case pqBePenztarBiz:
+        return;
+    }
+    if (!list)
+        return;
+    try {
+        list->gotoBookmark(saved);
+        m_neighbours->FreePreviewBookmark();
+    } catch (const std::exception &e) {
+        qCInfo(lcDrafts) << "The list row of the preview is gone:" << e.what();
+    }
+}
