@@ -2,6 +2,13 @@
 
 set(LEDGORA_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
 
+# The moc output that a target compiles apart is mostly empty (the sources include their own moc
+# files), and reading a precompiled header costs seconds even for an empty file: it goes without.
+function(ledgora_moc_without_pch name)
+    set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp"
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # ledgora_library(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [PCH_WIDGETS])
 function(ledgora_library name)
     cmake_parse_arguments(ARG "PCH_WIDGETS" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
@@ -14,6 +21,7 @@ function(ledgora_library name)
     else()
         target_precompile_headers(${name} REUSE_FROM ledgora_pch_core)
     endif()
+    ledgora_moc_without_pch(${name})
 endfunction()
 
 function(ledgora_target_defaults name)
@@ -43,10 +51,20 @@ target_precompile_headers(ledgora_pch_widgets PRIVATE
     <QtWidgets/QLayout> <QtWidgets/QDialog>
     <memory> <vector> <functional> <optional> <string>)
 
-# ledgora_test(<name> SOURCES ... DEPS ... [UI])
+# How CTest sees the tests. Per case (the default): every googletest case is a CTest test of its
+# own, found when CTest starts, so `ctest -R Suite.Case` runs one case; each case then starts the
+# program and the embedded database engine anew. Per program (what CI uses, much cheaper): CTest
+# runs a test program as a whole, or in parts side by side, and the program starts once for all
+# its cases; run one case with `<program> --gtest_filter=Suite.Case`.
+option(LEDGORA_TESTS_PER_PROGRAM "Register each test program (or each part of it) with CTest instead of each test case" OFF)
+
+# ledgora_test(<name> SOURCES ... DEPS ... [UI] [SHARDS <n>])
 # UI tests run on the offscreen platform through the shared UI test main.
+# Per program, a program is split into SHARDS parts (googletest's sharding: part i of n runs every
+# n-th case), by default one part per 40 cases; the parts are named <name>-<i>of<n>, a program of
+# one part <name>.
 function(ledgora_test name)
-    cmake_parse_arguments(ARG "UI" "" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "UI" "SHARDS" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     if(ARG_UI)
         target_link_libraries(${name} PRIVATE ${ARG_DEPS} ledgora_testsupport ledgora_uitest_main
@@ -58,6 +76,47 @@ function(ledgora_test name)
         target_precompile_headers(${name} REUSE_FROM ledgora_pch_core)
     endif()
     ledgora_target_defaults(${name})
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    ledgora_moc_without_pch(${name})
+    if(NOT LEDGORA_TESTS_PER_PROGRAM)
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        return()
+    endif()
+
+    # The cases in the sources give the default number of parts and the order in which CTest
+    # starts the tests (largest first) until it has timings of its own.
+    set(cases 0)
+    foreach(source IN LISTS ARG_SOURCES)
+        get_filename_component(path "${source}" ABSOLUTE)
+        if(path MATCHES "\\.cpp$" AND EXISTS "${path}")
+            file(STRINGS "${path}" found REGEX "^[ \t]*(TEST|TEST_F|TEST_P)[ \t]*\\(")
+            list(LENGTH found count)
+            math(EXPR cases "${cases} + ${count}")
+        endif()
+    endforeach()
+    if(ARG_SHARDS)
+        set(shards ${ARG_SHARDS})
+    else()
+        math(EXPR shards "(${cases} + 39) / 40")
+    endif()
+    if(shards LESS 1)
+        set(shards 1)
+    endif()
+    math(EXPR cost "(${cases} + ${shards} - 1) / ${shards} + 1")
+    if(ARG_SHARDS)
+        # Parts given by hand are those of slow cases: they start first.
+        math(EXPR cost "${cost} + 1000")
+    endif()
+    foreach(index RANGE 1 ${shards})
+        set(environment "QT_QPA_PLATFORM=offscreen")
+        if(shards EQUAL 1)
+            set(test ${name})
+        else()
+            set(test ${name}-${index}of${shards})
+            math(EXPR shardIndex "${index} - 1")
+            list(APPEND environment GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${shardIndex})
+        endif()
+        add_test(NAME ${test} COMMAND ${name})
+        set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}" COST ${cost})
+    endforeach()
 endfunction()

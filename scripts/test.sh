@@ -1,8 +1,30 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, builds everything and runs every test.
+# CTest runs each test program as a whole (large ones in a few parts side by side) rather than
+# each case on its own, so the embedded database engine starts once per program; see
+# LEDGORA_TESTS_PER_PROGRAM in cmake/Ledgora.cmake. Exits non-zero when any test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-./scripts/build.sh -DLEDGORA_BUILD_TESTS=ON
+# Without debug information (the same -O2 code as RelWithDebInfo) compiling takes about a third
+# less time; BUILD_TYPE=RelWithDebInfo keeps it. ccache can reuse compilations that include the
+# precompiled headers only with this sloppiness.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+BUILD_TYPE=${BUILD_TYPE:-Release} ./scripts/build.sh -DLEDGORA_BUILD_TESTS=ON \
+    -DLEDGORA_TESTS_PER_PROGRAM=ON "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
 cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+
+# The tests' databases and files go to memory when there is a tmpfs with room to spare (over
+# 1 GB free): the engine's synchronous writes then cost no disk time. LEDGORA_TEST_TMPDIR names
+# another folder.
+if [ -z "${LEDGORA_TEST_TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] &&
+    [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -gt 1000000 ]; then
+    LEDGORA_TEST_TMPDIR=$(mktemp -d /dev/shm/ledgora-tests.XXXXXX)
+    trap 'rm -rf "$LEDGORA_TEST_TMPDIR"' EXIT
+fi
+if [ -n "${LEDGORA_TEST_TMPDIR:-}" ]; then
+    export TMPDIR=$LEDGORA_TEST_TMPDIR
+fi
+
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error --parallel "$(nproc)" \
+    --timeout 600

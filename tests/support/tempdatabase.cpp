@@ -2,6 +2,8 @@
 
 #include "foundation/db/dberror.h"
 
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
 
 TempDatabase::TempDatabase(const QString &user)
@@ -37,4 +39,11 @@ void TempDatabaseTest::SetUp()
 void TempDatabaseTest::TearDown()
 {
     m_database.reset();
+}
+
+TempDatabase &TempDatabaseTest::database() const
+{
+    if (!m_database)
+        throw std::logic_error("No test database: SetUp could not make it (see its failure)");
+    return *m_database;
 }

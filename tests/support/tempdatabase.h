@@ -42,11 +42,13 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    Connection &db() { return m_database->db(); }
-    TempDatabase &database() { return *m_database; }
+    // Throw when SetUp could not make the database, so that a fixture going on with it fails its
+    // own test instead of ending the test program.
+    Connection &db() { return database().db(); }
+    TempDatabase &database() const;
     std::unique_ptr<Connection> openSecondConnection() const
     {
-        return m_database->openConnection();
+        return database().openConnection();
     }
 
 private:
