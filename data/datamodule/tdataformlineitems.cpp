@@ -378,7 +378,7 @@ void TDataForm::invoiceLineRules(DataSet &lines)
                 m_dialogs.Information(formatText(text(u"NegativKeszletWarning"_s), {name}));
         };
 
-        line.fieldByName(u"KEDVEZMENY"_s).onChange = [this, info](Field &field) {
+        line.fieldByName(u"KEDVEZMENY"_s).onChange = [this, info, gross](Field &field) {
             if (InvoiceDiscountSemafor || SzamlaImportSemafor)
                 return;
             FlagScope discount(InvoiceDiscountSemafor, true);
@@ -398,8 +398,11 @@ void TDataForm::invoiceLineRules(DataSet &lines)
                 m_neighbours ? m_neighbours->BaseRoundData() : TRoundDataStorage();
             line.fieldByName(u"Egysegar_Kedv"_s)
                 .setAsFloat(GetEgysegarByKedv(base, 1, value, num(line, u"Egysegar_Origin"_s)));
+            // The shown price carries the fee in the entry mode: gross prices the gross fee.
             line.fieldByName(u"Egysegar_Calc"_s)
-                .setAsFloat(num(line, u"Egysegar_Kedv"_s) + num(line, u"ENVFEEPRICE"_s));
+                .setAsFloat(num(line, u"Egysegar_Kedv"_s) +
+                            (gross() ? num(line, u"EnvFeePrice_Brutto"_s)
+                                     : num(line, u"ENVFEEPRICE"_s)));
             pageState().OsszegSzamolas(pgInvoice, integer(line, u"ID"_s));
             if (value != 100 || integer(line, u"CIKKAZO"_s) <= 0)
                 return;
@@ -484,9 +487,10 @@ void TDataForm::invoiceLineRules(DataSet &lines)
                 return;
             TagScope quiet(line);
             if (gross()) {
+                // The discounted gross price first, so that the shown price follows the new one.
+                line.fieldByName(u"Egysegar_Kedv"_s).setAsFloat(field.asFloat() * vatFactor(line));
                 line.fieldByName(u"Egysegar_Calc"_s)
                     .setAsFloat(num(line, u"Egysegar_Kedv"_s) + num(line, u"EnvFeePrice_Brutto"_s));
-                line.fieldByName(u"Egysegar_Kedv"_s).setAsFloat(field.asFloat() * vatFactor(line));
             } else {
                 line.fieldByName(u"Egysegar_Kedv"_s).setAsFloat(field.asFloat());
                 line.fieldByName(u"Egysegar_Calc"_s)

@@ -326,6 +326,29 @@ TEST_F(LineItems, GrossEntryKeepsTheOriginGrossAndTheStoredPriceNet)
     EXPECT_EQ(config().GetLastAfaID(), 9005);
 }
 
+TEST_F(LineItems, GrossEntryShowsThePriceWithTheGrossFee)
+{
+    form().fUnitPriceInBrutto = true;
+    const int buyer = customer(u"Vevő"_s, 0);
+    const int item = product(u"Csavar"_s, 100);
+    DataSet &line = draftLine(pgInvoice, buyer);
+    pick(item);
+    form().CikkBeir();
+    line.fieldByName(u"ENVFEEPRICE"_s).setAsFloat(10);
+    EXPECT_NEAR(num(line, u"EnvFeePrice_Brutto"_s), 12.7, 1e-9);
+    EXPECT_NEAR(num(line, u"Egysegar_Calc"_s), 139.7, 1e-9);
+
+    // A discount keeps the gross fee on the shown price.
+    line.fieldByName(u"KEDVEZMENY"_s).setAsFloat(20);
+    EXPECT_NEAR(num(line, u"Egysegar_Kedv"_s), 101.6, 1e-9);
+    EXPECT_NEAR(num(line, u"Egysegar_Calc"_s), 114.3, 1e-9);
+
+    // A new stored net price reaches the shown price at once, not one change late.
+    line.fieldByName(u"EGYSEGAR"_s).setAsFloat(50);
+    EXPECT_NEAR(num(line, u"Egysegar_Kedv"_s), 63.5, 1e-9);
+    EXPECT_NEAR(num(line, u"Egysegar_Calc"_s), 76.2, 1e-9);
+}
+
 TEST_F(LineItems, VatKeyOfAnInvoiceLineByExportAndReverseChargeBoxes)
 {
     const struct
