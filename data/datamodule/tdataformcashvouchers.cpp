@@ -2,6 +2,7 @@
 // cash book and the print queries of one voucher.
 
 #include "tdataform.h"
+#include "datasetrules.h"
 
 #include "foundation/db/sqlliteral.h"
 #include "foundation/dataset/provider.h"
@@ -14,46 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Runs its setup each time the dataset opens: the field events need the opened fields.
-class VoucherOpenLink : public DataLink
-{
-public:
-    VoucherOpenLink(DataSet &dataSet, std::function<void(DataSet &)> setup)
-        : m_dataSet(dataSet)
-        , m_setup(std::move(setup))
-    {
-        m_dataSet.addLink(this);
-    }
-    ~VoucherOpenLink() override { m_dataSet.removeLink(this); }
-    VoucherOpenLink(const VoucherOpenLink &) = delete;
-    VoucherOpenLink &operator=(const VoucherOpenLink &) = delete;
-
-    void activeChanged(bool active) override
-    {
-        if (active)
-            m_setup(m_dataSet);
-    }
-
-private:
-    DataSet &m_dataSet;
-    std::function<void(DataSet &)> m_setup;
-};
-
-// Text typed in the program-wide number format; nullopt when it is no number.
-std::optional<double> typedAmount(const QString &text, const NumberFormat &format)
-{
-    QString plain = text.trimmed();
-    plain.remove(format.thousandSeparator);
-    if (format.decimalSeparator != u"."_s) {
-        if (plain.contains(u'.'))
-            return std::nullopt;
-        plain.replace(format.decimalSeparator, u"."_s);
-    }
-    bool ok = false;
-    const double value = plain.toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
-}
 
 void setEmpty(DataSet &dataSet, std::initializer_list<QString> names)
 {
@@ -123,13 +84,13 @@ void TDataForm::attachCashVoucherRules()
     const std::pair<DataSet *, QString> amounts[] = {{&BepenztarbizT, u"BEFIZOSSZEG"_s},
                                                      {&KipenztarbizT, u"OSSZEG"_s}};
     for (const auto &[vouchers, amountField] : amounts) {
-        m_masterDataLinks.push_back(std::make_unique<VoucherOpenLink>(
+        m_masterDataLinks.push_back(std::make_unique<OnOpenLink>(
             *vouchers, [this, amountField](DataSet &dataSet) {
                 dataSet.fieldByName(amountField).onSetText = [this](Field &field,
                                                                     const QString &typed) {
                     const NumberFormat format =
                         m_neighbours ? m_neighbours->ProgramNumberFormat() : NumberFormat();
-                    if (const std::optional<double> value = typedAmount(typed, format))
+                    if (const std::optional<double> value = typedNumber(typed, format))
                         field.setAsFloat(*value);
                 };
             }));

@@ -3,6 +3,7 @@
 // invoice against the deposits it uses up or gives back.
 
 #include "tdataform.h"
+#include "datasetrules.h"
 
 #include "foundation/db/sqlliteral.h"
 #include "foundation/settings/tconfig.h"
@@ -54,22 +55,6 @@ double vatMultiplier(const DataSet &lines)
     return 1 + fieldOf(lines, u"AFA"_s).asFloat() / 100;
 }
 
-// Text typed in the program-wide number format; nullopt when it is no number.
-std::optional<double> parseNumber(const QString &text, const NumberFormat &format)
-{
-    QString plain = text.trimmed();
-    if (!format.thousandSeparator.isEmpty())
-        plain.remove(format.thousandSeparator);
-    if (format.decimalSeparator != u"."_s) {
-        if (plain.contains(u'.'))
-            return std::nullopt;
-        plain.replace(format.decimalSeparator, u"."_s);
-    }
-    bool ok = false;
-    const double value = plain.toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
-}
-
 QString itemTable(bool FromTmp)
 {
     return FromTmp ? u"SZLAKIT_TMP"_s : u"SZLAKIT"_s;
@@ -116,7 +101,7 @@ void TDataForm::attachDepositRules()
 void TDataForm::attachDepositLineFieldRules(DataSet &lines)
 {
     auto numberTyped = [this](const QString &typed) {
-        return parseNumber(typed, neighbours().ProgramNumberFormat());
+        return typedNumber(typed, neighbours().ProgramNumberFormat());
     };
 
     fieldOf(lines, u"EGYSEGAR"_s).onChange = [this](Field &field) {

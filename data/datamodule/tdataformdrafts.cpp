@@ -5,6 +5,7 @@
 // looks saved.
 
 #include "tdataform.h"
+#include "datasetrules.h"
 
 #include "foundation/db/dberror.h"
 #include "foundation/db/sqlliteral.h"
@@ -100,20 +101,6 @@ std::optional<std::pair<QString, QString>> storedDocumentTables(TMainCertificate
     default:
         return std::nullopt;
     }
-}
-
-// Text typed in the program-wide number format; nothing when it is no number.
-std::optional<double> typedNumber(const QString &text, const NumberFormat &format)
-{
-    QString plain = text.trimmed();
-    if (format.decimalSeparator != u"."_s) {
-        if (plain.contains(u'.'))
-            return std::nullopt;
-        plain.replace(format.decimalSeparator, u"."_s);
-    }
-    bool ok = false;
-    const double value = plain.toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
 }
 
 } // namespace

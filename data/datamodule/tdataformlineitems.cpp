@@ -7,6 +7,7 @@
 // dataset's Tag (1 while a rule writes) and InvoiceDiscountSemafor stop it from running back.
 
 #include "tdataform.h"
+#include "datasetrules.h"
 
 #include "foundation/db/sqlliteral.h"
 #include "foundation/numbers/rounding.h"
@@ -33,33 +34,6 @@ constexpr double MaxAmount = 9999999999.0;
 constexpr int ReverseChargeKey = -100;
 constexpr int NegativePriceProductType = 2;
 constexpr int DRSProductSubType = 1;
-
-// Runs a setup each time the dataset opens: the fields of its table appear only then.
-class RulesOnOpen : public DataLink
-{
-public:
-    RulesOnOpen(DataSet &dataSet, std::function<void(DataSet &)> setup)
-        : m_dataSet(dataSet)
-        , m_setup(std::move(setup))
-    {
-        m_dataSet.addLink(this);
-        if (m_dataSet.isActive())
-            m_setup(m_dataSet);
-    }
-    ~RulesOnOpen() override { m_dataSet.removeLink(this); }
-    RulesOnOpen(const RulesOnOpen &) = delete;
-    RulesOnOpen &operator=(const RulesOnOpen &) = delete;
-
-    void activeChanged(bool active) override
-    {
-        if (active)
-            m_setup(m_dataSet);
-    }
-
-private:
-    DataSet &m_dataSet;
-    std::function<void(DataSet &)> m_setup;
-};
 
 // Tag 1 while a rule writes the other price fields of the line.
 class TagScope
@@ -163,22 +137,6 @@ QString formatText(const QString &format, const QStringList &args)
         result += format[i];
     }
     return result;
-}
-
-// Text typed in the program-wide number format; nullopt when it is no number.
-std::optional<double> parseNumber(const QString &text, const NumberFormat &format)
-{
-    QString plain = text.trimmed();
-    if (!format.thousandSeparator.isEmpty())
-        plain.remove(format.thousandSeparator);
-    if (format.decimalSeparator != u"."_s) {
-        if (plain.contains(u'.'))
-            return std::nullopt;
-        plain.replace(format.decimalSeparator, u"."_s);
-    }
-    bool ok = false;
-    const double value = plain.toDouble(&ok);
-    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
 // A discount rounded to a whole number, halves to the even neighbour.
@@ -348,7 +306,7 @@ void TDataForm::invoiceLineRules(DataSet &lines)
         const auto numberText = [this](Field &field, const QString &typed) {
             const NumberFormat format =
                 m_neighbours ? m_neighbours->ProgramNumberFormat() : NumberFormat();
-            if (const std::optional<double> value = parseNumber(typed, format))
+            if (const std::optional<double> value = typedNumber(typed, format))
                 field.setAsFloat(*value);
         };
         for (const QString &name :
@@ -547,7 +505,7 @@ void TDataForm::invoiceLineRules(DataSet &lines)
                                                field.asFloat());
         };
     };
-    m_lineItemLinks.push_back(std::make_unique<RulesOnOpen>(lines, setup));
+    m_lineItemLinks.push_back(std::make_unique<OnOpenLink>(lines, setup));
 }
 
 void TDataForm::otherLineRules(DataSet &lines, TPageType page)
@@ -591,7 +549,7 @@ void TDataForm::otherLineRules(DataSet &lines, TPageType page)
         const auto numberText = [this](Field &field, const QString &typed) {
             const NumberFormat format =
                 m_neighbours ? m_neighbours->ProgramNumberFormat() : NumberFormat();
-            if (const std::optional<double> value = parseNumber(typed, format))
+            if (const std::optional<double> value = typedNumber(typed, format))
                 field.setAsFloat(*value);
         };
         for (const QString &name : {u"MENNYISEG"_s, u"EGYSEGAR"_s, u"KEDVEZMENY"_s,
@@ -722,7 +680,7 @@ void TDataForm::otherLineRules(DataSet &lines, TPageType page)
             }
         };
     };
-    m_lineItemLinks.push_back(std::make_unique<RulesOnOpen>(lines, setup));
+    m_lineItemLinks.push_back(std::make_unique<OnOpenLink>(lines, setup));
 }
 
 // Products into lines.

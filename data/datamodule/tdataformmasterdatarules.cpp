@@ -3,6 +3,7 @@
 // data-erasing codes. Every post and delete is written to the database at once by the datasets.
 
 #include "tdataform.h"
+#include "datasetrules.h"
 
 #include "foundation/db/sqlliteral.h"
 #include "foundation/numbers/rounding.h"
@@ -25,31 +26,6 @@ namespace {
 const QString DataErasingCodeMask = u"AAAA-AAAA-AAAA-AAAA;0;_"_s;
 constexpr int LookupDisplayCodeWidth = 13;
 
-// Runs a setup on a dataset each time it opens, since the fields of its table appear only then.
-class OnOpenLink : public DataLink
-{
-public:
-    OnOpenLink(DataSet &dataSet, std::function<void(DataSet &)> setup)
-        : m_dataSet(dataSet)
-        , m_setup(std::move(setup))
-    {
-        m_dataSet.addLink(this);
-    }
-    ~OnOpenLink() override { m_dataSet.removeLink(this); }
-    OnOpenLink(const OnOpenLink &) = delete;
-    OnOpenLink &operator=(const OnOpenLink &) = delete;
-
-    void activeChanged(bool active) override
-    {
-        if (active)
-            m_setup(m_dataSet);
-    }
-
-private:
-    DataSet &m_dataSet;
-    std::function<void(DataSet &)> m_setup;
-};
-
 void setValues(DataSet &dataSet, const QList<std::pair<QString, QVariant>> &values)
 {
     for (const auto &[name, value] : values)
@@ -59,21 +35,6 @@ void setValues(DataSet &dataSet, const QList<std::pair<QString, QVariant>> &valu
 qint64 integerOf(const DataSet &dataSet, const QString &name)
 {
     return dataSet.fieldByName(name).asInteger();
-}
-
-// Text typed in the program-wide number format; nullopt when it is no number.
-std::optional<double> parseNumber(const QString &text, const NumberFormat &format)
-{
-    QString plain = text.trimmed();
-    plain.remove(format.thousandSeparator);
-    if (format.decimalSeparator != u"."_s) {
-        if (plain.contains(u'.'))
-            return std::nullopt;
-        plain.replace(format.decimalSeparator, u"."_s);
-    }
-    bool ok = false;
-    const double value = plain.toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
 }
 
 } // namespace
@@ -287,7 +248,7 @@ void TDataForm::attachMasterDataRules()
             const NumberFormat format =
                 m_neighbours ? m_neighbours->ProgramNumberFormat() : NumberFormat();
             // Text that is no number leaves the rate as it was.
-            if (const std::optional<double> value = parseNumber(typed, format))
+            if (const std::optional<double> value = typedNumber(typed, format))
                 field.setAsFloat(*value);
         };
     });

@@ -1,0 +1,40 @@
+#include "datasetrules.h"
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+OnOpenLink::OnOpenLink(DataSet &dataSet, std::function<void(DataSet &)> setup)
+    : m_dataSet(dataSet)
+    , m_setup(std::move(setup))
+{
+    m_dataSet.addLink(this);
+    if (m_dataSet.isActive())
+        m_setup(m_dataSet);
+}
+
+OnOpenLink::~OnOpenLink()
+{
+    m_dataSet.removeLink(this);
+}
+
+void OnOpenLink::activeChanged(bool active)
+{
+    if (active)
+        m_setup(m_dataSet);
+}
+
+std::optional<double> typedNumber(const QString &text, const NumberFormat &format)
+{
+    QString plain = text.trimmed();
+    if (!format.thousandSeparator.isEmpty())
+        plain.remove(format.thousandSeparator);
+    if (format.decimalSeparator != u"."_s) {
+        if (plain.contains(u'.'))
+            return std::nullopt;
+        plain.replace(format.decimalSeparator, u"."_s);
+    }
+    bool ok = false;
+    const double value = plain.toDouble(&ok);
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "foundation/dataset/dataset.h"
+#include "foundation/numbers/numberformat.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Helpers the data module's dataset rules share.
+
+// Runs a set-up (field rules and handlers) each time the dataset opens, and at once when it is
+// open already: the fields of a table dataset appear only when it opens.
+class OnOpenLink : public DataLink
+{
+public:
+    OnOpenLink(DataSet &dataSet, std::function<void(DataSet &)> setup);
+    ~OnOpenLink() override;
+    OnOpenLink(const OnOpenLink &) = delete;
+    OnOpenLink &operator=(const OnOpenLink &) = delete;
+
+    void activeChanged(bool active) override;
+
+private:
+    DataSet &m_dataSet;
+    std::function<void(DataSet &)> m_setup;
+};
+
+// Text typed in the program-wide number format (thousand separators allowed, the decimal
+// separator of the format only); nothing when it is no finite number.
+std::optional<double> typedNumber(const QString &text, const NumberFormat &format);
