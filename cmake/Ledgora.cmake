@@ -104,7 +104,7 @@ function(ledgora_test name)
     endif()
     math(EXPR cost "(${cases} + ${shards} - 1) / ${shards} + 1")
     if(ARG_SHARDS)
-        # Parts given by hand are those of slow cases: they start first.
+        # Shards given by hand are those of slow programs: they start first.
         math(EXPR cost "${cost} + 1000")
     endif()
     foreach(index RANGE 1 ${shards})
