@@ -30,22 +30,6 @@ const QString ExportVersion = u"12.2.00"_s;
 const QString DatabaseFileName = u"LEDGORA.FDB"_s;
 const QString SettingsFileName = u"Ledgora.ini"_s;
 
-class StaticProgress
-{
-public:
-    StaticProgress(DialogService &dialogs, const QString &caption)
-        : m_dialogs(dialogs)
-    {
-        m_dialogs.StartStaticProgress(caption);
-    }
-    ~StaticProgress() { m_dialogs.StopStaticprogress(); }
-    StaticProgress(const StaticProgress &) = delete;
-    StaticProgress &operator=(const StaticProgress &) = delete;
-
-private:
-    DialogService &m_dialogs;
-};
-
 // A temporary folder of the archive class, removed whatever happens.
 class TempFolder
 {
@@ -130,7 +114,7 @@ int DatabaseArchive::ExportDatabase(const QString &FileName, TKorvProvider &Prov
     const QFileInfo target(FileName);
     if (FileName.isEmpty() || !target.absoluteDir().exists())
         return 2;
-    StaticProgress progress(m_dialogs, Provider.GetValue(u"DatabaseExportCaption"_s) + u"..."_s);
+    StaticProgressScope progress(m_dialogs, Provider.GetValue(u"DatabaseExportCaption"_s) + u"..."_s);
     const ConnectionParams source = m_data.DataBase.params();
     int answer = 0;
     try {
@@ -268,7 +252,7 @@ bool DatabaseArchive::RestoreDatabase()
 {
     bool copied = false;
     {
-        StaticProgress progress(m_dialogs, text(u"RestoreDatabaseCaption"_s) + u"..."_s);
+        StaticProgressScope progress(m_dialogs, text(u"RestoreDatabaseCaption"_s) + u"..."_s);
         const QString folder = archiveFolder();
         const QString copy = folder.isEmpty() ? QString() : QDir(folder).filePath(DatabaseFileName);
         closeDatabase();
@@ -307,7 +291,7 @@ RestoreResult DatabaseArchive::RestoreDatabaseFromArchive(const QString &Archive
         return result;
     }
     {
-        StaticProgress progress(m_dialogs, text(u"RestoreDatabaseCaption"_s) + u"..."_s);
+        StaticProgressScope progress(m_dialogs, text(u"RestoreDatabaseCaption"_s) + u"..."_s);
         closeDatabase();
         result.ok = replaceLiveDatabase(database);
         if (!result.ok)

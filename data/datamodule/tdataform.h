@@ -678,6 +678,14 @@ public:
 
 private:
     DocumentPageState &pageState() const;
+    // The program-wide number format (the default one until the windows are set).
+    NumberFormat programNumberFormat() const;
+    // A number typed in that format into the field; text that is no number leaves it as it was.
+    void setTypedNumber(Field &field, const QString &typed) const;
+    // The warning balloon of an incomplete line of the kind the caption key names; the post stops.
+    [[noreturn]] void refuseIncompleteLine(const QString &captionKey);
+    // Asks before a draft line is deleted, with the completeness check off; refused: it stays.
+    void confirmLineDelete();
     TRoundDataStorage roundDataFor(TMainCertificateType CertificateType) const;
     void invoiceLineRules(DataSet &lines);
     void otherLineRules(DataSet &lines, TPageType page);

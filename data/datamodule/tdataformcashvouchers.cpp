@@ -86,13 +86,8 @@ void TDataForm::attachCashVoucherRules()
     for (const auto &[vouchers, amountField] : amounts) {
         m_masterDataLinks.push_back(std::make_unique<OnOpenLink>(
             *vouchers, [this, amountField](DataSet &dataSet) {
-                dataSet.fieldByName(amountField).onSetText = [this](Field &field,
-                                                                    const QString &typed) {
-                    const NumberFormat format =
-                        m_neighbours ? m_neighbours->ProgramNumberFormat() : NumberFormat();
-                    if (const std::optional<double> value = typedNumber(typed, format))
-                        field.setAsFloat(*value);
-                };
+                dataSet.fieldByName(amountField).onSetText =
+                    [this](Field &field, const QString &typed) { setTypedNumber(field, typed); };
             }));
     }
 }

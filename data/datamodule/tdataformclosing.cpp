@@ -141,24 +141,6 @@ void copyRowNumber(const DataSet &source, DataSet &dest)
         to->setValue(from->value());
 }
 
-// Keeps a progress window up while the lines are copied, and closes it however the copy ends.
-class CopyProgress
-{
-public:
-    CopyProgress(DialogService &dialogs, int maxValue, const QString &caption)
-        : m_dialogs(dialogs)
-    {
-        m_dialogs.InitProgress(maxValue, caption);
-    }
-    ~CopyProgress() { m_dialogs.StopProgress(); }
-    CopyProgress(const CopyProgress &) = delete;
-    CopyProgress &operator=(const CopyProgress &) = delete;
-    void step() { m_dialogs.StepItProgress(); }
-
-private:
-    DialogService &m_dialogs;
-};
-
 // The marks a bulk copy sets while it writes: the destinations' Tag and the data module's
 // KitoltSemafor. However the copy ends, the Tags are 0 and line posts are checked again.
 class BulkCopyMarks
@@ -339,7 +321,7 @@ void TDataForm::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, DataSet
         DestHead.Tag = 0;
 
         DestLines.Tag = 1;
-        CopyProgress progress(m_dialogs, SourceLines.recordCount(),
+        ProgressScope progress(m_dialogs, SourceLines.recordCount(),
                               text(u"CopyElementsInformation"_s));
         for (SourceLines.first(); !SourceLines.eof(); SourceLines.next()) {
             DestLines.append();

@@ -79,13 +79,7 @@ void TDataForm::attachDepositRules()
     };
     Elo_SzlakitT_TMP.afterInsert = [this](DataSet &lines) { newDepositDraftLine(lines); };
     Elo_SzlakitT_TMP.beforePost = [this](DataSet &lines) { depositLineBeforePost(lines); };
-    Elo_SzlakitT_TMP.beforeDelete = [this](DataSet &) {
-        KitoltSemafor = false;
-        if (m_dialogs.Confirmation(text(u"DeleteConfirm"_s), false) != crYes) {
-            KitoltSemafor = true;
-            abortSilently();
-        }
-    };
+    Elo_SzlakitT_TMP.beforeDelete = [this](DataSet &) { confirmLineDelete(); };
     Elo_SzlakitT_TMP.beforeCancel = [this](DataSet &) { KitoltSemafor = false; };
     Elo_SzlakitT_TMP.onCalcFields = [this](DataSet &lines) {
         KitoltSemafor = false;
@@ -286,12 +280,8 @@ void TDataForm::depositLineBeforePost(DataSet &lines)
 {
     if (lines.Tag != 0 || !KitoltSemafor || TetelKitoltve(lines))
         return;
-    pageState().ShowBalloon(text(u"WarningCaption"_s) + u'!',
-                            text(u"MissingDataInformation"_s) + u" ("_s +
-                                text(u"InvoiceItemCaption"_s) + u')',
-                            itWarning);
     // The line stays as it is, also a new one, so that the user can complete it.
-    abortSilently();
+    refuseIncompleteLine(u"InvoiceItemCaption"_s);
 }
 
 bool TDataForm::NewDepositItem(DataSet &DestTable)

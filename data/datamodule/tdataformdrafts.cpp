@@ -352,8 +352,7 @@ void TDataForm::newLine(DataSet &line, DataSet &header, TMainCertificateType kin
 // A retention is kept as a negative amount, whichever sign was typed.
 void TDataForm::setRetentionText(Field &field, const QString &text)
 {
-    const NumberFormat format = m_neighbours ? m_neighbours->ProgramNumberFormat() : NumberFormat();
-    const std::optional<double> amount = typedNumber(text, format);
+    const std::optional<double> amount = typedNumber(text, programNumberFormat());
     if (!amount)
         return;
     field.setAsFloat(*amount > 0 ? -*amount : *amount);

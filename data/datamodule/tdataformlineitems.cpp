@@ -70,22 +70,6 @@ private:
     bool m_old;
 };
 
-class ProgressScope
-{
-public:
-    ProgressScope(DialogService &dialogs, int maxValue, const QString &caption)
-        : m_dialogs(dialogs)
-    {
-        m_dialogs.InitProgress(maxValue, caption);
-    }
-    ~ProgressScope() { m_dialogs.StopProgress(); }
-    ProgressScope(const ProgressScope &) = delete;
-    ProgressScope &operator=(const ProgressScope &) = delete;
-
-private:
-    DialogService &m_dialogs;
-};
-
 bool editing(const DataSet &dataSet)
 {
     return dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert;
@@ -173,6 +157,35 @@ DocumentPageState &TDataForm::pageState() const
 {
     static DocumentPageState idle;
     return m_pageState ? *m_pageState : idle;
+}
+
+NumberFormat TDataForm::programNumberFormat() const
+{
+    return m_neighbours ? m_neighbours->ProgramNumberFormat() : NumberFormat();
+}
+
+void TDataForm::setTypedNumber(Field &field, const QString &typed) const
+{
+    if (const std::optional<double> value = typedNumber(typed, programNumberFormat()))
+        field.setAsFloat(*value);
+}
+
+void TDataForm::refuseIncompleteLine(const QString &captionKey)
+{
+    pageState().ShowBalloon(text(u"WarningCaption"_s) + u"!"_s,
+                            text(u"MissingDataInformation"_s) + u" ("_s + text(captionKey) +
+                                u")"_s,
+                            itWarning);
+    abortSilently();
+}
+
+void TDataForm::confirmLineDelete()
+{
+    KitoltSemafor = false;
+    if (m_dialogs.Confirmation(text(u"DeleteConfirm"_s), false) != crYes) {
+        KitoltSemafor = true;
+        abortSilently();
+    }
 }
 
 TRoundDataStorage TDataForm::roundDataFor(TMainCertificateType CertificateType) const
@@ -285,29 +298,16 @@ void TDataForm::invoiceLineRules(DataSet &lines)
             return;
         if (line.state() == DataSetState::Insert) {
             line.cancel();
-        } else {
-            pageState().ShowBalloon(text(u"WarningCaption"_s) + u"!"_s,
-                                    text(u"MissingDataInformation"_s) + u" ("_s +
-                                        text(u"InvoiceItemCaption"_s) + u")"_s,
-                                    itWarning);
-        }
-        abortSilently();
-    };
-    lines.beforeDelete = [this](DataSet &) {
-        KitoltSemafor = false;
-        if (m_dialogs.Confirmation(text(u"DeleteConfirm"_s), false) != crYes) {
-            KitoltSemafor = true;
             abortSilently();
         }
+        refuseIncompleteLine(u"InvoiceItemCaption"_s);
     };
+    lines.beforeDelete = [this](DataSet &) { confirmLineDelete(); };
     lines.beforeCancel = [this](DataSet &) { KitoltSemafor = false; };
 
     auto setup = [=, this](DataSet &line) {
         const auto numberText = [this](Field &field, const QString &typed) {
-            const NumberFormat format =
-                m_neighbours ? m_neighbours->ProgramNumberFormat() : NumberFormat();
-            if (const std::optional<double> value = typedNumber(typed, format))
-                field.setAsFloat(*value);
+            setTypedNumber(field, typed);
         };
         for (const QString &name :
              {u"MENNYISEG"_s, u"EGYSEGAR"_s, u"KEDVEZMENY"_s, u"ENVFEEPRICE"_s,
@@ -369,8 +369,7 @@ void TDataForm::invoiceLineRules(DataSet &lines)
             if (listPrice == 0)
                 listPrice = webshopModule().GetProductListPriceByID(integer(line, u"CIKKAZO"_s));
             listPrice = KvRoundLongFrac(listPrice, invoiceRound.Sensitivity);
-            const NumberFormat format =
-                m_neighbours ? m_neighbours->ProgramNumberFormat() : NumberFormat();
+            const NumberFormat format = programNumberFormat();
             const QString priceText =
                 (valueOf(SzlakifT_TMP, u"LEFTSYMBOL"_s).toString() + u' ' +
                  KvFormatFloat(invoiceRound.UnitPriceData, listPrice, format) + u' ' +
@@ -530,27 +529,14 @@ void TDataForm::otherLineRules(DataSet &lines, TPageType page)
     lines.beforePost = [this, page](DataSet &line) {
         if (!KitoltSemafor || TetelKitoltve(line))
             return;
-        pageState().ShowBalloon(text(u"WarningCaption"_s) + u"!"_s,
-                                text(u"MissingDataInformation"_s) + u" ("_s +
-                                    text(pageTexts(page).itemCaption) + u")"_s,
-                                itWarning);
-        abortSilently();
+        refuseIncompleteLine(pageTexts(page).itemCaption);
     };
-    lines.beforeDelete = [this](DataSet &) {
-        KitoltSemafor = false;
-        if (m_dialogs.Confirmation(text(u"DeleteConfirm"_s), false) != crYes) {
-            KitoltSemafor = true;
-            abortSilently();
-        }
-    };
+    lines.beforeDelete = [this](DataSet &) { confirmLineDelete(); };
     lines.beforeCancel = [this](DataSet &) { KitoltSemafor = false; };
 
     auto setup = [=, this](DataSet &line) {
         const auto numberText = [this](Field &field, const QString &typed) {
-            const NumberFormat format =
-                m_neighbours ? m_neighbours->ProgramNumberFormat() : NumberFormat();
-            if (const std::optional<double> value = typedNumber(typed, format))
-                field.setAsFloat(*value);
+            setTypedNumber(field, typed);
         };
         for (const QString &name : {u"MENNYISEG"_s, u"EGYSEGAR"_s, u"KEDVEZMENY"_s,
                                     u"Egysegar_Origin"_s, u"Egysegar_Calc"_s})

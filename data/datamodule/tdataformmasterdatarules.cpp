@@ -196,8 +196,7 @@ void TDataForm::attachMasterDataRules()
                 text(integerOf(modes, u"FIZETVE"_s) == 1 ? u"YesCaption"_s : u"NoCaption"_s));
     };
     TaxT.onCalcFields = [this](DataSet &keys) {
-        const NumberFormat format =
-            m_neighbours ? m_neighbours->ProgramNumberFormat() : NumberFormat();
+        const NumberFormat format = programNumberFormat();
         keys.fieldByName(u"SumName"_s)
             .setAsString(keys.fieldByName(u"NAME"_s).asString() + u" ("_s +
                          generalFloatText(keys.fieldByName(u"TAXVALUE"_s).asFloat(), format) +
@@ -244,12 +243,9 @@ void TDataForm::attachMasterDataRules()
         };
     });
     onOpen(TaxT, [this](DataSet &keys) {
+        // Text that is no number leaves the rate as it was.
         keys.fieldByName(u"TAXVALUE"_s).onSetText = [this](Field &field, const QString &typed) {
-            const NumberFormat format =
-                m_neighbours ? m_neighbours->ProgramNumberFormat() : NumberFormat();
-            // Text that is no number leaves the rate as it was.
-            if (const std::optional<double> value = typedNumber(typed, format))
-                field.setAsFloat(*value);
+            setTypedNumber(field, typed);
         };
     });
     // Opened before the start-up made the settings, the codes simply stay unmasked.

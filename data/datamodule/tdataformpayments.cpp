@@ -69,6 +69,47 @@ QString voucherDataLiteral(const QString &VoucherData)
     return SqlLiteral::text(VoucherData.left(VoucherDataSize));
 }
 
+// The current row of a list, read field by field; a closed or empty list reads as nothing.
+class CurrentRow
+{
+public:
+    explicit CurrentRow(const DataSet &list)
+        : m_list(list)
+    {
+    }
+    const Field *field(const QString &name) const
+    {
+        return m_list.isActive() && !m_list.isEmpty() ? m_list.findField(name) : nullptr;
+    }
+    int integer(const QString &name) const
+    {
+        const Field *f = field(name);
+        return f && !f->isNull() ? int(f->asInteger()) : 0;
+    }
+    QString text(const QString &name) const
+    {
+        const Field *f = field(name);
+        return f ? f->asString() : QString();
+    }
+
+private:
+    const DataSet &m_list;
+};
+
+// A sample letter: placeholders in place of the customer's data.
+template <typename Letter>
+void fillSampleLetter(Letter &data)
+{
+    data.CustomerName = u"*NEV*"_s;
+    data.ContactName = u"*KAPCSOLATTARTO*"_s;
+    data.Address = u"*CIM*"_s;
+    data.PayDueDate = u"*LEJART(DATUM)*"_s;
+    data.ExpiredDay = u"*LEJART(NAP)*"_s;
+    data.Debit = u"0"_s;
+    data.RightSymbol = u"*PENZNEM*"_s;
+    data.CurrencyCode = u"HUF"_s;
+}
+
 } // namespace
 
 void TDataForm::SetFizetve(const QString &TableName, int CertID, const QDate &PayedDate,
@@ -436,49 +477,30 @@ QString TDataForm::GetRetentionDataForInvoice(int InvoiceID, const QString &Left
 
 TImperativeData TDataForm::GetImperativeDataFromCurrentCreditRecord()
 {
-    DataSet &list = IncomingListT;
-    auto field = [&list](const QString &name) -> const Field * {
-        return list.isActive() && !list.isEmpty() ? list.findField(name) : nullptr;
-    };
-    auto integer = [&field](const QString &name) {
-        const Field *f = field(name);
-        return f && !f->isNull() ? int(f->asInteger()) : 0;
-    };
-    auto textField = [&field](const QString &name) {
-        const Field *f = field(name);
-        return f ? f->asString() : QString();
-    };
+    const CurrentRow row(IncomingListT);
 
     TImperativeData data;
-    const int customerId = integer(u"CUSTOMERID"_s);
+    const int customerId = row.integer(u"CUSTOMERID"_s);
     if (customerId < 1) {
-        // The sample letter, with placeholders in place of the customer's data.
-        data.CustomerName = u"*NEV*"_s;
-        data.ContactName = u"*KAPCSOLATTARTO*"_s;
-        data.Address = u"*CIM*"_s;
-        data.PayDueDate = u"*LEJART(DATUM)*"_s;
-        data.ExpiredDay = u"*LEJART(NAP)*"_s;
-        data.Debit = u"0"_s;
-        data.RightSymbol = u"*PENZNEM*"_s;
-        data.CurrencyCode = u"HUF"_s;
+        fillSampleLetter(data);
         return data;
     }
     data.Email = GetCustomerEmail(customerId, true);
     data.CustomerID = customerId;
-    data.CustomerName = textField(u"NEV"_s);
+    data.CustomerName = row.text(u"NEV"_s);
     data.ContactName = GetContactByCustomerID(customerId);
     data.Address = GetAddressByCustomerID(customerId);
-    data.VoucherID = integer(u"CERTID"_s);
-    data.VoucherBookID = integer(u"CERTBOOKID"_s);
+    data.VoucherID = row.integer(u"CERTID"_s);
+    data.VoucherBookID = row.integer(u"CERTBOOKID"_s);
     data.VoucherType = 1;
-    data.VoucherNumber = textField(u"FULLSORSZAM"_s);
-    if (const Field *due = field(u"FIZHATIDO"_s); due && !due->isNull())
+    data.VoucherNumber = row.text(u"FULLSORSZAM"_s);
+    if (const Field *due = row.field(u"FIZHATIDO"_s); due && !due->isNull())
         data.PayDueDate = neighbours().ShortDateText(due->asDateTime().date());
-    data.ExpiredDay = textField(u"DAY"_s);
-    if (const Field *debit = field(u"SUMBRUTTO"_s))
+    data.ExpiredDay = row.text(u"DAY"_s);
+    if (const Field *debit = row.field(u"SUMBRUTTO"_s))
         data.Debit = debit->displayText();
     TCurrencyData currency;
-    GetCurrencyDataByID(integer(u"CURRENCYID"_s), currency);
+    GetCurrencyDataByID(row.integer(u"CURRENCYID"_s), currency);
     data.LeftSymbol = currency.LeftSymbol;
     data.RightSymbol = currency.RightSymbol;
     data.CurrencyName = currency.Title;
@@ -488,57 +510,38 @@ TImperativeData TDataForm::GetImperativeDataFromCurrentCreditRecord()
 
 TProformaData TDataForm::GetProformaDataFromCurrentCreditRecord()
 {
-    DataSet &list = QuotationCreditListQ;
-    auto field = [&list](const QString &name) -> const Field * {
-        return list.isActive() && !list.isEmpty() ? list.findField(name) : nullptr;
-    };
-    auto integer = [&field](const QString &name) {
-        const Field *f = field(name);
-        return f && !f->isNull() ? int(f->asInteger()) : 0;
-    };
-    auto textField = [&field](const QString &name) {
-        const Field *f = field(name);
-        return f ? f->asString() : QString();
-    };
+    const CurrentRow row(QuotationCreditListQ);
 
     TProformaData data;
-    const int customerId = integer(u"VEVOAZO"_s);
+    const int customerId = row.integer(u"VEVOAZO"_s);
     if (customerId < 1) {
-        // The sample letter, with placeholders in place of the customer's data.
-        data.CustomerName = u"*NEV*"_s;
-        data.ContactName = u"*KAPCSOLATTARTO*"_s;
-        data.Address = u"*CIM*"_s;
-        data.PayDueDate = u"*LEJART(DATUM)*"_s;
-        data.ExpiredDay = u"*LEJART(NAP)*"_s;
-        data.Debit = u"0"_s;
+        fillSampleLetter(data);
         data.TotalPrice = u"0"_s;
-        data.RightSymbol = u"*PENZNEM*"_s;
-        data.CurrencyCode = u"HUF"_s;
         return data;
     }
     const MasterDataNeighbours &windows = neighbours();
     data.Email = GetCustomerEmail(customerId, true);
     data.CustomerID = customerId;
-    data.CustomerName = textField(u"VEVONEV"_s);
+    data.CustomerName = row.text(u"VEVONEV"_s);
     data.ContactName = GetContactByCustomerID(customerId);
     data.Address = GetAddressByCustomerID(customerId);
-    data.VoucherID = integer(u"ID"_s);
+    data.VoucherID = row.integer(u"ID"_s);
     data.VoucherType = 1;
-    data.VoucherNumber = textField(u"FullCertNumber"_s);
-    if (const Field *due = field(u"FIZHATIDO"_s); due && !due->isNull())
+    data.VoucherNumber = row.text(u"FullCertNumber"_s);
+    if (const Field *due = row.field(u"FIZHATIDO"_s); due && !due->isNull())
         data.PayDueDate = windows.ShortDateText(due->asDateTime().date());
-    data.ExpiredDay = textField(u"ExpiredDay"_s);
-    const Field *gross = field(u"SUMBRUTTO"_s);
+    data.ExpiredDay = row.text(u"ExpiredDay"_s);
+    const Field *gross = row.field(u"SUMBRUTTO"_s);
     const double total = gross && !gross->isNull() ? gross->asFloat() : 0.0;
     data.Debit = KvFormatFloat(windows.QuotationRoundData().TotalData,
                                total - GetSumPaidForQuotation(data.VoucherID),
                                windows.ProgramNumberFormat());
     if (gross)
         data.TotalPrice = gross->displayText();
-    data.LeftSymbol = textField(u"LEFTSYMBOL"_s);
-    data.RightSymbol = textField(u"RIGHTSYMBOL"_s);
+    data.LeftSymbol = row.text(u"LEFTSYMBOL"_s);
+    data.RightSymbol = row.text(u"RIGHTSYMBOL"_s);
     TCurrencyData currency;
-    GetCurrencyDataByID(integer(u"VALUTAID"_s), currency);
+    GetCurrencyDataByID(row.integer(u"VALUTAID"_s), currency);
     data.CurrencyCode = currency.Code;
     return data;
 }

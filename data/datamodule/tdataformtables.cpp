@@ -246,39 +246,6 @@ void defineListsAndQueries(TDataForm &f, Chains &chains)
     chains.query(f.Kipenztarbiz_printQ, u"Kipenztarbiz_printQ"_s);
 }
 
-// Keeps a progress window up for as long as it lives.
-class ProgressScope
-{
-public:
-    ProgressScope(DialogService &dialogs, int maxValue, const QString &caption)
-        : m_dialogs(dialogs)
-    {
-        m_dialogs.InitProgress(maxValue, caption);
-    }
-    ~ProgressScope() { m_dialogs.StopProgress(); }
-    ProgressScope(const ProgressScope &) = delete;
-    ProgressScope &operator=(const ProgressScope &) = delete;
-
-private:
-    DialogService &m_dialogs;
-};
-
-class StaticProgressScope
-{
-public:
-    StaticProgressScope(DialogService &dialogs, const QString &caption)
-        : m_dialogs(dialogs)
-    {
-        m_dialogs.StartStaticProgress(caption);
-    }
-    ~StaticProgressScope() { m_dialogs.StopStaticprogress(); }
-    StaticProgressScope(const StaticProgressScope &) = delete;
-    StaticProgressScope &operator=(const StaticProgressScope &) = delete;
-
-private:
-    DialogService &m_dialogs;
-};
-
 } // namespace
 
 void TDataForm::defineDataSets()

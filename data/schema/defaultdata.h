@@ -18,5 +18,25 @@ void insertDefaultData(Connection &db, const QDate &today, const QString &admini
 // The webshop's settings rows (key, value) that a new or an upgraded database starts with.
 std::vector<std::pair<QString, QString>> webshopConfigurationDefaults();
 
+// The tax authority's unit codes with their display labels, in the order they are inserted.
+const std::vector<std::pair<QString, QString>> &navUnitCodes();
+
+// One built-in barcode label template (millimetres).
+struct DefaultBarcodeLabel
+{
+    QString name;
+    int margin; // bottom and top
+    int pageWidth;
+    int sideMargin; // left and right
+    int endless;
+    int columns;
+    int ticketHeight;
+    int barcodeHeight;
+    int zoom;
+};
+
+// The barcode label templates that a new or an upgraded database starts with.
+const std::vector<DefaultBarcodeLabel> &defaultBarcodeLabels();
+
 // A built-in default text (templates, letters, messages) by its file name; throws when missing.
 QString defaultText(const QString &name);

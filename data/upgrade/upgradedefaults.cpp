@@ -147,28 +147,8 @@ void UpgradeRun::insertBarcodeTemplates()
 {
     if (!IsEmptyTable(m_db, u"BARCODESABLON"_s, u"ID"_s))
         return;
-    struct Label
-    {
-        QString name;
-        int margin, pageWidth, sideMargin, endless, columns, ticketHeight, barcodeHeight, zoom;
-    };
-    const Label labels[] = {
-        {u"Szalagos 40x20"_s, 1, 40, 1, 1, 1, 20, 15, 1},
-        {u"Szalagos 42x25"_s, 1, 42, 1, 1, 1, 25, 18, 1},
-        {u"Szalagos 50x25"_s, 1, 50, 1, 1, 1, 25, 18, 1},
-        {u"Szalagos 50x30"_s, 1, 50, 1, 1, 1, 30, 25, 1},
-        {u"Szalagos 58x40"_s, 1, 58, 1, 1, 1, 40, 35, 2},
-        {u"Szalagos 60x20"_s, 1, 60, 1, 1, 1, 20, 18, 2},
-        {u"Szalagos 60x58"_s, 1, 60, 1, 1, 1, 58, 50, 2},
-        {u"Szalagos 68x45"_s, 1, 68, 1, 1, 1, 45, 40, 2},
-        {u"Szalagos 70x50"_s, 1, 70, 1, 1, 1, 50, 45, 2},
-        {u"Szalagos 85x65"_s, 1, 85, 1, 1, 1, 65, 57, 3},
-        {u"A4 48x17"_s, 10, 210, 10, 0, 4, 17, 12, 1},
-        {u"A4 48x25"_s, 10, 210, 10, 0, 4, 25, 18, 1},
-        {u"A4 38x21"_s, 10, 210, 10, 0, 5, 21, 15, 1},
-    };
     int lastId = 0;
-    for (const Label &l : labels) {
+    for (const DefaultBarcodeLabel &l : defaultBarcodeLabels()) {
         lastId = GetNewID();
         ExecuteSQL(
             u"INSERT INTO BARCODESABLON (ID, SABLONNAME, BOTTOMMARGIN, TOPMARGIN, "
@@ -570,25 +550,7 @@ void UpgradeRun::FillNAVQUTable()
 {
     if (!IsEmptyTable(m_db, u"NAVQU"_s, u"ID"_s))
         return;
-    const std::pair<QString, QString> units[] = {
-        {u"PIECE"_s, u"Darab"_s},
-        {u"KILOGRAM"_s, u"Kilogramm"_s},
-        {u"TON"_s, u"Tonna"_s},
-        {u"KWH"_s, u"Kilowatt óra"_s},
-        {u"DAY"_s, u"Nap"_s},
-        {u"HOUR"_s, u"Óra"_s},
-        {u"MINUTE"_s, u"Perc"_s},
-        {u"MONTH"_s, u"Hónap"_s},
-        {u"LITER"_s, u"Liter"_s},
-        {u"KILOMETER"_s, u"Kilométer"_s},
-        {u"CUBIC_METER"_s, u"Köbméter"_s},
-        {u"METER"_s, u"Méter"_s},
-        {u"LINEAR_METER"_s, u"Folyóméter"_s},
-        {u"CARTON"_s, u"Karton"_s},
-        {u"PACK"_s, u"Doboz"_s},
-        {u"OWN"_s, u"Saját"_s},
-    };
-    for (const auto &[code, label] : units) {
+    for (const auto &[code, label] : navUnitCodes()) {
         ExecuteSQL(u"INSERT INTO NAVQU (ID, NAVQU, DISPLAYLABEL) VALUES (%1);"_s.arg(
             values({GetNewID(), code, label})));
     }

@@ -92,3 +92,38 @@ public:
         return Confirmation(request);
     }
 };
+
+// Keeps a progress window up for as long as it lives, and closes it however the work ends.
+class ProgressScope
+{
+public:
+    ProgressScope(DialogService &dialogs, int maxValue, const QString &caption)
+        : m_dialogs(dialogs)
+    {
+        m_dialogs.InitProgress(maxValue, caption);
+    }
+    ~ProgressScope() { m_dialogs.StopProgress(); }
+    ProgressScope(const ProgressScope &) = delete;
+    ProgressScope &operator=(const ProgressScope &) = delete;
+    void step() { m_dialogs.StepItProgress(); }
+
+private:
+    DialogService &m_dialogs;
+};
+
+// Keeps a progress window without steps up for as long as it lives.
+class StaticProgressScope
+{
+public:
+    StaticProgressScope(DialogService &dialogs, const QString &caption)
+        : m_dialogs(dialogs)
+    {
+        m_dialogs.StartStaticProgress(caption);
+    }
+    ~StaticProgressScope() { m_dialogs.StopStaticprogress(); }
+    StaticProgressScope(const StaticProgressScope &) = delete;
+    StaticProgressScope &operator=(const StaticProgressScope &) = delete;
+
+private:
+    DialogService &m_dialogs;
+};

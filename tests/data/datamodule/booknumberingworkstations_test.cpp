@@ -3,11 +3,7 @@
 // first to store its invoice and move the counter, and never gets the same number.
 
 #include "tests/data/datamodule/bookstesting.h"
-
-#include "data/users/users.h"
-#include "foundation/settings/installationkey.h"
-#include "foundation/translation/defaulttexts.h"
-#include "tests/data/users/userstesting.h"
+#include "tests/data/datamodule/workstation.h"
 
 #include <gtest/gtest.h>
 
@@ -20,33 +16,11 @@ namespace {
 const QString ClosingLocks = u"SZLAKIF,SZLAKIT,PRODUCT,PRODUCTDESCRIPTION,CUSTOMER"_s;
 
 // One workstation: its shell, dialogs, texts, clock, logged-in user, data module and locks.
-class NumberingWorkstation
+class NumberingWorkstation : public DataModuleWorkstation
 {
 public:
-    NumberingWorkstation(const QString &programFolder, const QString &computer, int userId,
-                         const QString &userName)
-        : m_installationKey(InstallationKey::openOrCreate(programFolder + u"/installation.key"_s))
-    {
-        shell.programFolder = programFolder;
-        shell.computer = computer;
-        shell.userName = userName;
-        texts.setKorvLanguage(&language);
-        UStringConst::SetStringDefaults(texts);
-        UStringConst2::SetStringDefaults(texts);
-        form = std::make_unique<TDataForm>(shell, dialogs, texts, m_installationKey);
-        form->DataModuleCreate();
-        loginedUser.UserId = userId;
-        loginedUser.UserName = userName;
-        users = std::make_unique<Users>(form->DataBase, shell, dialogs, texts, loginedUser, clock);
-        users->LoginUser(userId);
-    }
+    using DataModuleWorkstation::DataModuleWorkstation;
 
-    QString owner() const { return shell.lockName(); }
-
-private:
-    InstallationKey m_installationKey;
-
-public:
     // The next serial of the book, as the closing takes it.
     int takeNumber(int bookId)
     {
@@ -63,15 +37,6 @@ public:
              book.CurrencyID});
         form->SetInvoiceBookNumber(bookId, serial);
     }
-
-    ScriptedShell shell;
-    RecordingDialogs dialogs;
-    TKorvLanguage language;
-    TKorvProvider texts;
-    TLoginedUserData loginedUser;
-    TestClock clock;
-    std::unique_ptr<TDataForm> form;
-    std::unique_ptr<Users> users;
 };
 
 class BookNumberingWorkstations : public BooksDataModuleTest

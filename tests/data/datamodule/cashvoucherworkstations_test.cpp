@@ -3,11 +3,7 @@
 // waits for the first to store its voucher and then draws the next number, never the same one.
 
 #include "tests/data/datamodule/bookstesting.h"
-
-#include "data/users/users.h"
-#include "foundation/settings/installationkey.h"
-#include "foundation/translation/defaulttexts.h"
-#include "tests/data/users/userstesting.h"
+#include "tests/data/datamodule/workstation.h"
 
 #include <gtest/gtest.h>
 
@@ -19,33 +15,11 @@ namespace {
 
 const QString VoucherLock = u"BEPENZTARBIZ"_s;
 
-class CashDesk
+class CashDesk : public DataModuleWorkstation
 {
 public:
-    CashDesk(const QString &programFolder, const QString &computer, int userId,
-             const QString &userName)
-        : m_installationKey(InstallationKey::openOrCreate(programFolder + u"/installation.key"_s))
-    {
-        shell.programFolder = programFolder;
-        shell.computer = computer;
-        shell.userName = userName;
-        texts.setKorvLanguage(&language);
-        UStringConst::SetStringDefaults(texts);
-        UStringConst2::SetStringDefaults(texts);
-        form = std::make_unique<TDataForm>(shell, dialogs, texts, m_installationKey);
-        form->DataModuleCreate();
-        loginedUser.UserId = userId;
-        loginedUser.UserName = userName;
-        users = std::make_unique<Users>(form->DataBase, shell, dialogs, texts, loginedUser, clock);
-        users->LoginUser(userId);
-    }
+    using DataModuleWorkstation::DataModuleWorkstation;
 
-    QString owner() const { return shell.lockName(); }
-
-private:
-    InstallationKey m_installationKey;
-
-public:
     Tpenztarbizsorszam drawNumber(int bookId)
     {
         return form->GetNewPenztarBizSorszam(true,
@@ -66,15 +40,6 @@ public:
         vouchers.post();
         form->SetCertificateBookNumber(ctChestIn, bookId, number.Sorszam);
     }
-
-    ScriptedShell shell;
-    RecordingDialogs dialogs;
-    TKorvLanguage language;
-    TKorvProvider texts;
-    TLoginedUserData loginedUser;
-    TestClock clock;
-    std::unique_ptr<TDataForm> form;
-    std::unique_ptr<Users> users;
 };
 
 class CashVoucherWorkstations : public BooksDataModuleTest

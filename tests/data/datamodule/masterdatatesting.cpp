@@ -141,3 +141,17 @@ int MasterDataTest::insertProduct(const QString &name, int taxId)
                  {id, name});
     return id;
 }
+
+FakeProductEnvFeeRows::FakeProductEnvFeeRows(Connection &db, int productId)
+{
+    rows.setProvider(
+        std::make_shared<TableProvider>(db, u"PRODUCT_ENVFEE"_s, u"PRODUCTID;ENVFEEID"_s));
+    rows.setFilter(u"PRODUCTID="_s + QString::number(productId));
+    rows.setFiltered(true);
+}
+
+FakeIncomingCertDraft::FakeIncomingCertDraft(Connection &db)
+{
+    header.setProvider(std::make_shared<TableProvider>(db, u"BEBIZF_TMP"_s, u"ID"_s));
+    lines.setProvider(std::make_shared<TableProvider>(db, u"BEBIZT_TMP"_s, u"ID"_s));
+}

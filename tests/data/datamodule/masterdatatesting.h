@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/datamodule/documentsums.h"
 #include "data/datamodule/masterdataneighbours.h"
 #include "foundation/dataset/dataset.h"
 #include "tests/data/datamodule/datamoduletesting.h"
@@ -85,4 +86,25 @@ protected:
 
 private:
     TDataForm *m_form = nullptr;
+};
+
+// The webshop data module's fee rows of one product, over PRODUCT_ENVFEE (opened by the test).
+class FakeProductEnvFeeRows : public ProductEnvFeeRows
+{
+public:
+    FakeProductEnvFeeRows(Connection &db, int productId);
+    DataSet &ProductEnvFeeT() override { return rows; }
+    DataSet rows;
+};
+
+// The stock data module's goods-receipt draft over its tables.
+class FakeIncomingCertDraft : public IncomingCertDraft
+{
+public:
+    explicit FakeIncomingCertDraft(Connection &db);
+    DataSet &incomingCertDraftHeader() override { return header; }
+    DataSet &incomingCertDraftLines() override { return lines; }
+
+    DataSet header;
+    DataSet lines;
 };

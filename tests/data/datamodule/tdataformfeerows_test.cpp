@@ -9,21 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The webshop data module's fee rows of the current product.
-class FakeProductEnvFeeRows : public ProductEnvFeeRows
-{
-public:
-    FakeProductEnvFeeRows(Connection &db, int productId)
-    {
-        rows.setProvider(
-            std::make_shared<TableProvider>(db, u"PRODUCT_ENVFEE"_s, u"PRODUCTID;ENVFEEID"_s));
-        rows.setFilter(u"PRODUCTID="_s + QString::number(productId));
-        rows.setFiltered(true);
-    }
-    DataSet &ProductEnvFeeT() override { return rows; }
-    DataSet rows;
-};
-
 class FeeRows : public MasterDataTest
 {
 protected:

@@ -99,21 +99,6 @@ private:
     Connection &m_db;
 };
 
-class FakeProductEnvFeeRows : public ProductEnvFeeRows
-{
-public:
-    FakeProductEnvFeeRows(Connection &db, int productId)
-    {
-        rows.setProvider(
-            std::make_shared<TableProvider>(db, u"PRODUCT_ENVFEE"_s, u"PRODUCTID;ENVFEEID"_s));
-        rows.setFilter(u"PRODUCTID="_s + QString::number(productId));
-        rows.setFiltered(true);
-        rows.open();
-    }
-    DataSet &ProductEnvFeeT() override { return rows; }
-    DataSet rows;
-};
-
 // Invoice unit prices shown with two decimals and grouped thousands.
 class RoundingNeighbours : public FakeNeighbours
 {
@@ -425,6 +410,7 @@ TEST_F(LineItems, FeeRowsAndDepositReturnItemComeWithTheProduct)
         u"INSERT INTO PRODUCT_ENVFEE (PRODUCTID, ENVFEEID, QUANTITY) VALUES (?, 7002, 0.05)"_s,
         {item});
     FakeProductEnvFeeRows fees(form().DataBase, item);
+    fees.rows.open();
     form().setProductEnvFeeRows(&fees);
     config().SetEnvFeeFunction(1);
     m_pages.envFeeEnabled = true;
@@ -900,21 +886,6 @@ TEST_F(LineItems, LinkedProductGetsALineOfItsOwn)
     EXPECT_EQ(line.recordCount(), 1);
 }
 
-// The goods-receipt draft of the stock data module, over its tables.
-class FakeIncomingDraft : public IncomingCertDraft
-{
-public:
-    explicit FakeIncomingDraft(Connection &db)
-    {
-        header.setProvider(std::make_shared<TableProvider>(db, u"BEBIZF_TMP"_s, u"ID"_s));
-        lines.setProvider(std::make_shared<TableProvider>(db, u"BEBIZT_TMP"_s, u"ID"_s));
-    }
-    DataSet &incomingCertDraftHeader() override { return header; }
-    DataSet &incomingCertDraftLines() override { return lines; }
-    DataSet header;
-    DataSet lines;
-};
-
 TEST_F(LineItems, GoodsReceiptLineTakesTheLastPurchasePrice)
 {
     const int item = product(u"Csavar"_s, 100);
@@ -923,7 +894,7 @@ TEST_F(LineItems, GoodsReceiptLineTakesTheLastPurchasePrice)
                  {InvoiceId});
     db().execute(u"INSERT INTO BEBIZT_TMP (ID, SZAMLAAZO, MENNYISEG) VALUES (?, ?, 1)"_s,
                  {LineId, InvoiceId});
-    FakeIncomingDraft draft(form().DataBase);
+    FakeIncomingCertDraft draft(form().DataBase);
     draft.header.open();
     draft.lines.open();
     form().setIncomingCertDraft(&draft);

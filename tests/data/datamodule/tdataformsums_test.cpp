@@ -9,22 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The stock data module's goods-receipt draft over its tables.
-class FakeIncomingCertDraft : public IncomingCertDraft
-{
-public:
-    explicit FakeIncomingCertDraft(Connection &db)
-    {
-        header.setProvider(std::make_shared<TableProvider>(db, u"BEBIZF_TMP"_s, u"ID"_s));
-        lines.setProvider(std::make_shared<TableProvider>(db, u"BEBIZT_TMP"_s, u"ID"_s));
-    }
-    DataSet &incomingCertDraftHeader() override { return header; }
-    DataSet &incomingCertDraftLines() override { return lines; }
-
-    DataSet header;
-    DataSet lines;
-};
-
 struct DraftTables
 {
     QString headerTable;
