@@ -21,6 +21,8 @@ public:
     OnOpenLink &operator=(const OnOpenLink &) = delete;
 
     void activeChanged(bool active) override;
+    // Runs the set-up again on the dataset as it is (e.g. labels in a new language).
+    void applyNow() { m_setup(m_dataSet); }
 
 private:
     DataSet &m_dataSet;

@@ -2,7 +2,7 @@
 
 #include "data/datamodule/connectionfile.h"
 #include "data/datamodule/datamodulehalt.h"
-#include "data/datamodule/displaylabellink.h"
+#include "data/datamodule/datasetrules.h"
 #include "data/schema/schemainstaller.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/db/dberror.h"

@@ -25,7 +25,7 @@
 #include <vector>
 
 class DialogService;
-class DisplayLabelLink;
+class OnOpenLink;
 class InstallationKey;
 class ShellServices;
 class TConfig;
@@ -889,7 +889,7 @@ private:
     bool m_haltRequested = false;
     QList<DataSet *> m_dataSets; // client datasets and memory tables, for walks over all
     // Declared after the datasets: each unhooks itself from its dataset as it goes.
-    std::vector<std::unique_ptr<DisplayLabelLink>> m_labelLinks;
+    std::vector<std::unique_ptr<OnOpenLink>> m_labelLinks;
     // The line rules' hooks on the draft line datasets, likewise.
     std::vector<std::unique_ptr<DataLink>> m_lineItemLinks;
 };

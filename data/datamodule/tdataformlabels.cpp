@@ -2,7 +2,7 @@
 
 #include "tdataform.h"
 
-#include "data/datamodule/displaylabellink.h"
+#include "data/datamodule/datasetrules.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/shellservices.h"
 
@@ -33,13 +33,13 @@ void TDataForm::attachLabelLinks()
                                  &RoundingMethodT,
                                  &DataErasingCodeT};
     for (DataSet *dataSet : labelled)
-        m_labelLinks.push_back(std::make_unique<DisplayLabelLink>(
+        m_labelLinks.push_back(std::make_unique<OnOpenLink>(
             *dataSet, [this](DataSet &opened) { applyDisplayLabels(opened); }));
 }
 
 void TDataForm::RefreshDatasetLanguage()
 {
-    for (const std::unique_ptr<DisplayLabelLink> &link : m_labelLinks)
+    for (const std::unique_ptr<OnOpenLink> &link : m_labelLinks)
         link->applyNow();
 }
 
