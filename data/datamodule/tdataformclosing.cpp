@@ -6,6 +6,7 @@
 // tables. On a failure the destination datasets let go of what they held of the document.
 
 #include "tdataform.h"
+#include "documenttables.h"
 
 #include "data/datamodule/storeddocumentpages.h"
 #include "foundation/db/dberror.h"
@@ -513,25 +514,14 @@ void TDataForm::deleteDocument(const QString &HeadTable, const QString &LineTabl
 
 void TDataForm::DeleteAllCertificate()
 {
-    struct Kind
-    {
-        TMainCertificateType type;
-        QString lineTable;
-        QString headTable;
-    };
-    const Kind kinds[] = {
-        {ctInvoice, u"SZLAKIT"_s, u"SZLAKIF"_s},
-        {ctDelivery, u"SZLEVT"_s, u"SZLEVF"_s},
-        {ctQuotation, u"AJANLT"_s, u"AJANLF"_s},
-        {ctIncomingCert, u"BEBIZT"_s, u"BEBIZF"_s},
-    };
-    for (const Kind &kind : kinds) {
+    for (const TMainCertificateType kind : {ctInvoice, ctDelivery, ctQuotation, ctIncomingCert}) {
+        const DocumentTables tables = *documentTables(kind);
         if (m_storedDocumentPages)
-            m_storedDocumentPages->CancelOpenDraft(kind.type);
-        ExecuteSQL(u"DELETE FROM "_s + kind.lineTable, true);
-        ExecuteSQL(u"DELETE FROM "_s + kind.headTable, true);
+            m_storedDocumentPages->CancelOpenDraft(kind);
+        ExecuteSQL(u"DELETE FROM "_s + tables.lines, true);
+        ExecuteSQL(u"DELETE FROM "_s + tables.header, true);
         if (m_storedDocumentPages)
-            m_storedDocumentPages->StoredDocumentsDeleted(kind.type);
+            m_storedDocumentPages->StoredDocumentsDeleted(kind);
     }
     ExecuteSQL(u"UPDATE PRODUCT SET QUANTITY=0;"_s, true);
     ExecuteSQL(u"UPDATE PRODUCT SET WSQUANTITY=0;"_s, true);

@@ -2,6 +2,7 @@
 // written from the national bank's current exchange rates.
 
 #include "tdataform.h"
+#include "documenttables.h"
 
 #include "foundation/db/dberror.h"
 #include "foundation/db/sqlliteral.h"
@@ -70,23 +71,6 @@ TCurrencyData startingCurrency()
     TCurrencyData data;
     data.Value = 1;
     return data;
-}
-
-// The header table of the kinds whose documents carry a currency.
-std::optional<QString> currencyDocumentTable(TMainCertificateType type)
-{
-    switch (type) {
-    case ctInvoice:
-        return u"SZLAKIF"_s;
-    case ctDelivery:
-        return u"SZLEVF"_s;
-    case ctQuotation:
-        return u"AJANLF"_s;
-    case ctIncomingCert:
-        return u"BEBIZF"_s;
-    default:
-        return std::nullopt;
-    }
 }
 
 } // namespace
@@ -231,22 +215,22 @@ int TDataForm::GetDefaultCurrencyWebID()
 
 int TDataForm::GetCurrencyIDFromCertificate(TMainCertificateType CertificateType, int CertificateID)
 {
-    const std::optional<QString> table = currencyDocumentTable(CertificateType);
-    if (!table)
+    const std::optional<DocumentTables> tables = documentTables(CertificateType);
+    if (!tables)
         return 0;
     return DataBase
-        .scalar(u"SELECT VALUTAID FROM %1 WHERE ID=%2;"_s.arg(*table, sqlInt(CertificateID)))
+        .scalar(u"SELECT VALUTAID FROM %1 WHERE ID=%2;"_s.arg(tables->header, sqlInt(CertificateID)))
         .toInt();
 }
 
 double TDataForm::GetCurrencyFactorByCertificate(TMainCertificateType CertificateType,
                                                  int CertificateID)
 {
-    const std::optional<QString> table = currencyDocumentTable(CertificateType);
-    if (!table)
+    const std::optional<DocumentTables> tables = documentTables(CertificateType);
+    if (!tables)
         return 0;
     return DataBase
-        .scalar(u"SELECT EUROSZORZO FROM %1 WHERE ID=%2;"_s.arg(*table, sqlInt(CertificateID)))
+        .scalar(u"SELECT EUROSZORZO FROM %1 WHERE ID=%2;"_s.arg(tables->header, sqlInt(CertificateID)))
         .toDouble();
 }
 

@@ -5,6 +5,7 @@
 // looks saved.
 
 #include "tdataform.h"
+#include "documenttables.h"
 #include "datasetrules.h"
 
 #include "foundation/db/dberror.h"
@@ -84,23 +85,6 @@ std::optional<QString> integerList(const QString &ids)
         numbers.append(SqlLiteral::integer(id));
     }
     return numbers.join(u',');
-}
-
-// Header and line tables of the stored documents of a kind; none for kinds without lines.
-std::optional<std::pair<QString, QString>> storedDocumentTables(TMainCertificateType kind)
-{
-    switch (kind) {
-    case ctInvoice:
-        return std::pair{u"SZLAKIF"_s, u"SZLAKIT"_s};
-    case ctDelivery:
-        return std::pair{u"SZLEVF"_s, u"SZLEVT"_s};
-    case ctQuotation:
-        return std::pair{u"AJANLF"_s, u"AJANLT"_s};
-    case ctIncomingCert:
-        return std::pair{u"BEBIZF"_s, u"BEBIZT"_s};
-    default:
-        return std::nullopt;
-    }
 }
 
 } // namespace
@@ -497,13 +481,13 @@ QString TDataForm::GetEgyebszovegFromSzamla(int SzamlaID)
 
 bool TDataForm::IsCertificateModifyStock(TMainCertificateType CertificateType, int CertificateID)
 {
-    const auto tables = storedDocumentTables(CertificateType);
+    const auto tables = documentTables(CertificateType);
     if (!tables)
         return false;
     try {
         return DataBase
                    .scalar(u"SELECT MODKESZLET FROM %1 WHERE ID = %2;"_s.arg(
-                       tables->first, SqlLiteral::integer(CertificateID)))
+                       tables->header, SqlLiteral::integer(CertificateID)))
                    .toInt() == 1;
     } catch (const DbError &e) {
         qCWarning(lcDrafts) << "The stock flag of the document could not be read:" << e.message();
@@ -513,13 +497,13 @@ bool TDataForm::IsCertificateModifyStock(TMainCertificateType CertificateType, i
 
 int TDataForm::GetMostCommonTaxIDInCert(TMainCertificateType CertificateType, int CertificateID)
 {
-    const auto tables = storedDocumentTables(CertificateType);
+    const auto tables = documentTables(CertificateType);
     if (!tables)
         return 0;
     try {
         return DataBase
             .scalar(u"SELECT AFAAZO FROM %1 WHERE SZAMLAAZO = %2 GROUP BY AFAAZO "
-                    "ORDER BY COUNT(AFAAZO) DESC;"_s.arg(tables->second,
+                    "ORDER BY COUNT(AFAAZO) DESC;"_s.arg(tables->lines,
                                                          SqlLiteral::integer(CertificateID)))
             .toInt();
     } catch (const DbError &e) {

@@ -2,6 +2,7 @@
 // document line and total is built from, with the checks that guard their use.
 
 #include "tdataform.h"
+#include "documenttables.h"
 
 #include "foundation/db/sqlliteral.h"
 #include "foundation/numbers/rounding.h"
@@ -35,29 +36,6 @@ bool anyRow(Connection &db, const QString &sql, const QVariantList &params = {})
 {
     Cursor cursor = db.openCursor(sql, params);
     return cursor.next();
-}
-
-// Document tables by kind: invoice, delivery note, quotation, goods receipt.
-QString lineTable(TMainCertificateType kind, bool fromTmp)
-{
-    QString table;
-    switch (kind) {
-    case ctInvoice:
-        table = u"SZLAKIT"_s;
-        break;
-    case ctDelivery:
-        table = u"SZLEVT"_s;
-        break;
-    case ctQuotation:
-        table = u"AJANLT"_s;
-        break;
-    case ctIncomingCert:
-        table = u"BEBIZT"_s;
-        break;
-    default:
-        return QString();
-    }
-    return fromTmp ? table + u"_TMP"_s : table;
 }
 
 QString bookTable(TMainCertificateType kind)
@@ -245,10 +223,10 @@ double TDataForm::GetUsedTaxByInvoiceID(int InvoiceID)
 int TDataForm::GetExportVatKeyID(TMainCertificateType CertificateType, bool FromTmp,
                                  int CertificateID)
 {
-    const QString table = lineTable(CertificateType, FromTmp);
-    if (table.isEmpty())
+    const std::optional<DocumentTables> tables = documentTables(CertificateType, FromTmp);
+    if (!tables)
         return 0;
-    return firstInteger(DataBase, u"SELECT AFAAZO FROM %1 WHERE SZAMLAAZO=?;"_s.arg(table),
+    return firstInteger(DataBase, u"SELECT AFAAZO FROM %1 WHERE SZAMLAAZO=?;"_s.arg(tables->lines),
                         {CertificateID});
 }
 

@@ -2,6 +2,7 @@
 // reminders sent, and the small look-ups the registers and letters build on.
 
 #include "tdataform.h"
+#include "documenttables.h"
 
 #include "foundation/db/sqlliteral.h"
 #include "foundation/numbers/rounding.h"
@@ -17,34 +18,6 @@ namespace {
 QString sqlInt(qint64 value)
 {
     return SqlLiteral::integer(value);
-}
-
-// The header and line tables of a kind of document with lines (invoice to goods receipt).
-std::optional<std::pair<QString, QString>> documentTables(TMainCertificateType type, bool draft)
-{
-    QString head;
-    QString lines;
-    switch (type) {
-    case ctInvoice:
-        head = u"SZLAKIF"_s, lines = u"SZLAKIT"_s;
-        break;
-    case ctDelivery:
-        head = u"SZLEVF"_s, lines = u"SZLEVT"_s;
-        break;
-    case ctQuotation:
-        head = u"AJANLF"_s, lines = u"AJANLT"_s;
-        break;
-    case ctIncomingCert:
-        head = u"BEBIZF"_s, lines = u"BEBIZT"_s;
-        break;
-    default:
-        return std::nullopt;
-    }
-    if (draft) {
-        head += u"_TMP"_s;
-        lines += u"_TMP"_s;
-    }
-    return std::pair{head, lines};
 }
 
 // The text of a column of the current row; a null reads as the empty text.
