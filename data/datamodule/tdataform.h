@@ -565,7 +565,6 @@ public:
 
 private:
     void attachDepositRules();
-    void newDepositDraftHeader(DataSet &header);
     void newDepositDraftLine(DataSet &lines);
     void attachDepositLineFieldRules(DataSet &lines);
     void depositLineBeforePost(DataSet &lines);
@@ -605,11 +604,13 @@ public:
     void GetClose();
 
 private:
-    enum class DraftRow { Draft, Stored };
+    // A deposit invoice's draft header is an invoice draft header with its own differences.
+    enum class DraftRow { Draft, Stored, DepositDraft };
     void attachDraftRules();
     void newHeader(DataSet &header, TMainCertificateType kind, DraftRow row);
     void setNewHeaderCurrency(DataSet &header);
     void newLine(DataSet &line, DataSet &header, TMainCertificateType kind, DraftRow row);
+    void setNewLineVat(DataSet &line, DataSet &header, bool invoice);
     void setRetentionText(Field &field, const QString &text);
     void stampProgramVersion(DataSet &header);
 

@@ -67,7 +67,9 @@ void TDataForm::attachDepositRules()
     // Posts and deletes of both datasets reach the tables at once: the datasets apply each one.
     Elo_SzlakifT_TMP.beforeOpen = [](DataSet &header) { header.Tag = 1; };
     Elo_SzlakifT_TMP.afterOpen = [](DataSet &header) { header.Tag = 0; };
-    Elo_SzlakifT_TMP.afterInsert = [this](DataSet &header) { newDepositDraftHeader(header); };
+    Elo_SzlakifT_TMP.afterInsert = [this](DataSet &header) {
+        newHeader(header, ctInvoice, DraftRow::DepositDraft);
+    };
 
     Elo_SzlakitT_TMP.addField(u"Egysegar_Calc"_s, FieldType::Float, 0, FieldKind::Internal);
     Elo_SzlakitT_TMP.addField(u"Ertek"_s, FieldType::Float, 0, FieldKind::Calculated);
@@ -160,75 +162,6 @@ void TDataForm::attachDepositLineFieldRules(DataSet &lines)
     };
 }
 
-void TDataForm::newDepositDraftHeader(DataSet &header)
-{
-    KitoltSemafor = false;
-    auto set = [&header](const QString &name, const QVariant &value) {
-        fieldOf(header, name).setValue(value);
-    };
-    auto empty = [&set](std::initializer_list<QString> names) {
-        for (const QString &name : names)
-            set(name, QString());
-    };
-
-    set(u"ID"_s, GetNewID());
-    set(u"USERID"_s, neighbours().LoginedUserId());
-    // A deposit invoice is numbered only when it is closed; no book data are needed here.
-    set(u"INVOICEBOOKID"_s, GetDefaultInvoiceBookID());
-    set(u"ELOTAG"_s, QString());
-    set(u"PELDANYSZAM"_s, 1);
-    set(u"ACTIVE_INVOICE"_s, 1);
-    set(u"INVOICECAST"_s, 1);
-
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime today(now.date(), QTime(0, 0));
-    for (const QString &name : {u"ROGZDAT"_s, u"TELJDAT"_s, u"FIZHATIDO"_s, u"FIZETVEDATUM"_s})
-        set(name, today);
-    set(u"ROGZTIME"_s, now);
-
-    empty({u"RENDELESSZAM"_s, u"FIZMOD"_s, u"VEVONEV"_s, u"VEVOIRSZ"_s, u"VEVOCIM"_s});
-    set(u"ISFOREIGNADDR"_s, 0);
-    empty({u"VEVOBANKELOTAG"_s, u"VEVOBANK"_s, u"VEVOADOSZAM"_s, u"VEVOKOZADOSZAM"_s,
-           u"SZALLITONEV"_s, u"SZALLITOIRSZ"_s, u"SZALLITOCIM"_s, u"SZALLITOBANKELOTAG"_s,
-           u"SZALLITOBANK"_s, u"SZALLITOSWIFTCODE"_s, u"SZALLITOADOSZAM"_s,
-           u"SZALLITOKOZADOSZAM"_s});
-    for (const QString &name : {u"SZAMLATIP"_s, u"FIZETVE"_s, u"PAYTYPE"_s, u"NYOMTATVA"_s})
-        set(name, 0);
-    set(u"MEGJEGYZES"_s, QString());
-    set(u"LEZARVA"_s, 0);
-    set(u"KEDVEZMENY"_s, 0);
-
-    TCurrencyData currency;
-    GetDefaultCurrencyData(currency);
-    if (currency.ID != 0) {
-        set(u"VALUTAID"_s, currency.ID);
-        set(u"RIGHTSYMBOL"_s, currency.RightSymbol);
-        set(u"LEFTSYMBOL"_s, currency.LeftSymbol);
-    } else {
-        CurrencyT.first();
-        if (!CurrencyT.locate(u"CODE"_s, u"HUF"_s, LocateOption::CaseInsensitive))
-            CurrencyT.first();
-        set(u"VALUTAID"_s, fieldOf(CurrencyT, u"ID"_s).value());
-        set(u"RIGHTSYMBOL"_s, fieldOf(CurrencyT, u"RIGHTSYMBOL"_s).value());
-        set(u"LEFTSYMBOL"_s, fieldOf(CurrencyT, u"LEFTSYMBOL"_s).value());
-    }
-    set(u"ALAPVALUTAID"_s, fieldOf(header, u"VALUTAID"_s).value());
-    set(u"DEFAULTRIGHTSYMBOL"_s, fieldOf(header, u"RIGHTSYMBOL"_s).value());
-    set(u"DEFAULTLEFTSYMBOL"_s, fieldOf(header, u"LEFTSYMBOL"_s).value());
-
-    TConfig &config = currentConfig();
-    set(u"CONVERSEVATPAY"_s, config.GetConverseVatPay_Default() ? 1 : 0);
-    set(u"MODKESZLET"_s, 0);
-    empty({u"EGYEBSZOVEG"_s, u"VALLIGSZAM"_s, u"BANKNEV"_s});
-    set(u"EXPORTSZAMLA"_s, config.GetExportSzamlaDef() ? 1 : 0);
-    set(u"INVOICEFROMTHIS"_s, 0);
-    set(u"EUROSZORZO"_s, 1.0);
-    set(u"HUFMULTIPLIER"_s, GetHUFFactor());
-    set(u"VALLIGSZAMAZO"_s, QString());
-    set(u"ROUNDTOFIVE"_s, config.GetRoundToFive() ? 1 : 0);
-    KitoltSemafor = true;
-}
-
 void TDataForm::newDepositDraftLine(DataSet &lines)
 {
     // Deposit lines are made by NewDepositItem only, which marks the dataset meanwhile.
@@ -249,20 +182,7 @@ void TDataForm::newDepositDraftLine(DataSet &lines)
     set(u"ME"_s, DepositUnit);
     set(u"MEID"_s, DepositUnitId);
 
-    if (fieldOf(Elo_SzlakifT_TMP, u"CONVERSEVATPAY"_s).asInteger() == 1) {
-        set(u"AFAAZO"_s, 0);
-        set(u"AFA"_s, 0);
-    } else if (fieldOf(Elo_SzlakifT_TMP, u"EXPORTSZAMLA"_s).asInteger() == 1) {
-        TVatData vat;
-        GetVatDataByID(currentConfig().GetLastUsedExportVatID(), vat);
-        set(u"AFAAZO"_s, vat.ID);
-        set(u"AFA"_s, vat.Value);
-    } else {
-        TTaxData tax;
-        GetDefaultTaxData(tax);
-        set(u"AFAAZO"_s, tax.ID);
-        set(u"AFA"_s, tax.Value);
-    }
+    setNewLineVat(lines, Elo_SzlakifT_TMP, true);
 
     for (const QString &name : {u"MEGJEGYZES"_s, u"CIKKSZAM"_s, u"VONALKOD"_s})
         set(name, QString());

@@ -148,7 +148,8 @@ void TDataForm::attachDraftRules()
 // differences decides which step a kind takes.
 void TDataForm::newHeader(DataSet &header, TMainCertificateType kind, DraftRow row)
 {
-    const bool draft = row == DraftRow::Draft;
+    const bool deposit = row == DraftRow::DepositDraft;
+    const bool draft = row != DraftRow::Stored;
     const bool invoice = kind == ctInvoice;
     TConfig &config = currentConfig();
     if (draft && kind != ctQuotation)
@@ -156,7 +157,14 @@ void TDataForm::newHeader(DataSet &header, TMainCertificateType kind, DraftRow r
 
     set(header, u"ID"_s, GetNewID());
     set(header, u"USERID"_s, neighbours().LoginedUserId());
-    if (invoice) {
+    if (deposit) {
+        // A deposit invoice is numbered only when it is closed; no book data are needed here.
+        set(header, u"INVOICEBOOKID"_s, GetDefaultInvoiceBookID());
+        set(header, u"ELOTAG"_s, QString());
+        set(header, u"PELDANYSZAM"_s, 1);
+        set(header, u"ACTIVE_INVOICE"_s, 1);
+        set(header, u"INVOICECAST"_s, 1);
+    } else if (invoice) {
         const int bookId = GetDefaultInvoiceBookID();
         set(header, u"INVOICEBOOKID"_s, bookId);
         if (!draft)
@@ -180,12 +188,13 @@ void TDataForm::newHeader(DataSet &header, TMainCertificateType kind, DraftRow r
         set(header, date, today());
     set(header, u"ROGZTIME"_s, QDateTime::currentDateTime());
 
-    setEmpty(header, {u"RENDELESSZAM"_s, u"FIZMOD"_s, u"VEVONEV"_s, u"VEVOIRSZ"_s, u"VEVOVAROS"_s,
-                      u"VEVOCIM"_s});
+    setEmpty(header, {u"RENDELESSZAM"_s, u"FIZMOD"_s, u"VEVONEV"_s, u"VEVOIRSZ"_s, u"VEVOCIM"_s});
+    if (!deposit)
+        setEmpty(header, {u"VEVOVAROS"_s, u"SZALLITOVAROS"_s});
     if (invoice)
         set(header, u"ISFOREIGNADDR"_s, 0);
     setEmpty(header, {u"VEVOBANKELOTAG"_s, u"VEVOBANK"_s, u"VEVOADOSZAM"_s, u"VEVOKOZADOSZAM"_s,
-                      u"SZALLITONEV"_s, u"SZALLITOIRSZ"_s, u"SZALLITOVAROS"_s, u"SZALLITOCIM"_s,
+                      u"SZALLITONEV"_s, u"SZALLITOIRSZ"_s, u"SZALLITOCIM"_s,
                       u"SZALLITOBANKELOTAG"_s, u"SZALLITOBANK"_s, u"SZALLITOSWIFTCODE"_s,
                       u"SZALLITOADOSZAM"_s, u"SZALLITOKOZADOSZAM"_s});
     if (kind == ctQuotation)
@@ -200,33 +209,37 @@ void TDataForm::newHeader(DataSet &header, TMainCertificateType kind, DraftRow r
     set(header, u"LEZARVA"_s, 0);
     set(header, u"KEDVEZMENY"_s, 0);
 
-    if (invoice)
+    if (invoice && !deposit)
         set(header, u"ENVFEE_ENABLED"_s, config.GetEnvFeeHandleEnabled() ? 1 : 0);
-    if (kind != ctDelivery)
+    if (kind != ctDelivery && !deposit)
         set(header, u"CONVERSEVATPAY"_s, config.GetConverseVatPay_Default() ? 1 : 0);
-    if (invoice)
+    if (invoice && !deposit)
         set(header, u"SENTIMPERATIVE"_s, 0);
 
-    setEmpty(header,
-             {u"RIGHTSYMBOL"_s, u"LEFTSYMBOL"_s, u"DEFAULTRIGHTSYMBOL"_s, u"DEFAULTLEFTSYMBOL"_s});
+    if (!deposit)
+        setEmpty(header, {u"RIGHTSYMBOL"_s, u"LEFTSYMBOL"_s, u"DEFAULTRIGHTSYMBOL"_s,
+                          u"DEFAULTLEFTSYMBOL"_s});
     setNewHeaderCurrency(header);
     set(header, u"ALAPVALUTAID"_s, header.fieldByName(u"VALUTAID"_s).value());
     set(header, u"DEFAULTRIGHTSYMBOL"_s, header.fieldByName(u"RIGHTSYMBOL"_s).value());
     set(header, u"DEFAULTLEFTSYMBOL"_s, header.fieldByName(u"LEFTSYMBOL"_s).value());
+    if (deposit)
+        set(header, u"CONVERSEVATPAY"_s, config.GetConverseVatPay_Default() ? 1 : 0);
 
     set(header, u"MODKESZLET"_s, 0);
     setEmpty(header, {u"EGYEBSZOVEG"_s, u"VALLIGSZAM"_s, u"BANKNEV"_s});
     set(header, u"EXPORTSZAMLA"_s, invoice && config.GetExportSzamlaDef() ? 1 : 0);
     set(header, u"INVOICEFROMTHIS"_s, 0);
-    if (invoice)
+    if (invoice && !deposit)
         set(header, u"ORDERID"_s, 0);
     set(header, u"EUROSZORZO"_s, 1.0);
     set(header, u"HUFMULTIPLIER"_s, GetHUFFactor());
     set(header, u"VALLIGSZAMAZO"_s, QString());
-    if (invoice && draft)
+    if (invoice && draft && !deposit)
         set(header, u"VOUCHERDATA"_s, QString());
-    if (invoice) {
+    if (invoice)
         set(header, u"ROUNDTOFIVE"_s, config.GetRoundToFive() ? 1 : 0);
+    if (invoice && !deposit) {
         set(header, u"RETENTION_W_AMOUNT"_s, 0.0);
         set(header, u"RETENTION_P_AMOUNT"_s, 0.0);
     }
@@ -288,23 +301,7 @@ void TDataForm::newLine(DataSet &line, DataSet &header, TMainCertificateType kin
         set(line, u"ME"_s, unit.Name);
         if (invoice)
             set(line, u"MEID"_s, unit.ID);
-        int vatId = 0;
-        double vatRate = 0;
-        if (invoice && header.fieldByName(u"CONVERSEVATPAY"_s).asInteger() == 1) {
-            // Reverse charge: the buyer pays the VAT.
-        } else if (invoice && header.fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1) {
-            TVatData vat;
-            GetVatDataByID(currentConfig().GetLastUsedExportVatID(), vat);
-            vatId = vat.ID;
-            vatRate = vat.Value;
-        } else {
-            TTaxData tax;
-            GetDefaultTaxData(tax);
-            vatId = tax.ID;
-            vatRate = tax.Value;
-        }
-        set(line, u"AFAAZO"_s, vatId);
-        set(line, u"AFA"_s, vatRate);
+        setNewLineVat(line, header, invoice);
     } else {
         set(line, u"ME"_s, QString());
         if (invoice)
@@ -331,6 +328,29 @@ void TDataForm::newLine(DataSet &line, DataSet &header, TMainCertificateType kin
     }
     if (draft)
         KitoltSemafor = true;
+}
+
+// Invoice lines follow the header's reverse charge and export boxes; other lines, and invoice
+// lines without either box, take the default VAT key.
+void TDataForm::setNewLineVat(DataSet &line, DataSet &header, bool invoice)
+{
+    int vatId = 0;
+    double vatRate = 0;
+    if (invoice && header.fieldByName(u"CONVERSEVATPAY"_s).asInteger() == 1) {
+        // Reverse charge: the buyer pays the VAT.
+    } else if (invoice && header.fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1) {
+        TVatData vat;
+        GetVatDataByID(currentConfig().GetLastUsedExportVatID(), vat);
+        vatId = vat.ID;
+        vatRate = vat.Value;
+    } else {
+        TTaxData tax;
+        GetDefaultTaxData(tax);
+        vatId = tax.ID;
+        vatRate = tax.Value;
+    }
+    set(line, u"AFAAZO"_s, vatId);
+    set(line, u"AFA"_s, vatRate);
 }
 
 // A retention is kept as a negative amount, whichever sign was typed.
