@@ -687,6 +687,9 @@ private:
     [[noreturn]] void refuseIncompleteLine(const QString &captionKey);
     // Asks before a draft line is deleted, with the completeness check off; refused: it stays.
     void confirmLineDelete();
+    // A unit price below 0 (allowed only for products of the negative-price type) or above the
+    // largest amount is cleared with its message.
+    bool priceRefused(Field &field);
     TRoundDataStorage roundDataFor(TMainCertificateType CertificateType) const;
     void invoiceLineRules(DataSet &lines);
     void otherLineRules(DataSet &lines, TPageType page);

@@ -179,6 +179,22 @@ void TDataForm::refuseIncompleteLine(const QString &captionKey)
     abortSilently();
 }
 
+bool TDataForm::priceRefused(Field &field)
+{
+    const double price = field.asFloat();
+    const char *error = nullptr;
+    if (price < 0 && GetProductTypeByID(integer(field.dataSet(), u"CIKKAZO"_s)) !=
+                         NegativePriceProductType)
+        error = "ValueNegativeError";
+    else if (price > MaxAmount)
+        error = "WrongNumberError";
+    if (!error)
+        return false;
+    field.clear();
+    m_dialogs.Information(text(QString::fromLatin1(error)));
+    return true;
+}
+
 void TDataForm::confirmLineDelete()
 {
     KitoltSemafor = false;
@@ -268,10 +284,6 @@ void TDataForm::invoiceLineRules(DataSet &lines)
     auto info = [this](const QString &key) { m_dialogs.Information(text(key)); };
     auto gross = [this] { return fUnitPriceInBrutto; };
     auto vatFactor = [](const DataSet &line) { return 1 + num(line, u"AFA"_s) / 100; };
-    auto negativeRefused = [this](const DataSet &line, double value) {
-        return value < 0 &&
-               GetProductTypeByID(integer(line, u"CIKKAZO"_s)) != NegativePriceProductType;
-    };
 
     lines.onCalcFields = [this](DataSet &line) {
         // The computation leaves the completeness flag as it found it.
@@ -387,16 +399,8 @@ void TDataForm::invoiceLineRules(DataSet &lines)
                 return;
             DataSet &line = field.dataSet();
             const double origin = field.asFloat();
-            if (negativeRefused(line, origin)) {
-                field.clear();
-                info(u"ValueNegativeError"_s);
+            if (priceRefused(field))
                 return;
-            }
-            if (origin > MaxAmount) {
-                field.clear();
-                info(u"WrongNumberError"_s);
-                return;
-            }
             if (line.Tag != 0)
                 return;
             TagScope quiet(line);
@@ -417,13 +421,8 @@ void TDataForm::invoiceLineRules(DataSet &lines)
                 return;
             DataSet &line = field.dataSet();
             const double price = field.asFloat();
-            if (negativeRefused(line, price)) {
-                field.clear();
-                info(u"ValueNegativeError"_s);
-            } else if (price > MaxAmount) {
-                field.clear();
-                info(u"WrongNumberError"_s);
-            } else if (valueOf(SzlakifT_TMP, u"INVOICECAST"_s).toInt() == 1 && line.Tag == 0) {
+            if (!priceRefused(field) && valueOf(SzlakifT_TMP, u"INVOICECAST"_s).toInt() == 1 &&
+                line.Tag == 0) {
                 const double origin = num(line, u"Egysegar_Origin"_s);
                 if (price > origin) {
                     field.clear();
@@ -513,10 +512,6 @@ void TDataForm::otherLineRules(DataSet &lines, TPageType page)
     const TMainCertificateType kind = delivery ? ctDelivery : ctQuotation;
     auto info = [this](const QString &key) { m_dialogs.Information(text(key)); };
     auto vatFactor = [](const DataSet &line) { return 1 + num(line, u"AFA"_s) / 100; };
-    auto negativeRefused = [this](const DataSet &line, double value) {
-        return value < 0 &&
-               GetProductTypeByID(integer(line, u"CIKKAZO"_s)) != NegativePriceProductType;
-    };
     auto base = [this] {
         return m_neighbours ? m_neighbours->BaseRoundData() : TRoundDataStorage();
     };
@@ -589,16 +584,8 @@ void TDataForm::otherLineRules(DataSet &lines, TPageType page)
                 return;
             DataSet &line = field.dataSet();
             const double origin = field.asFloat();
-            if (negativeRefused(line, origin)) {
-                field.clear();
-                info(u"ValueNegativeError"_s);
+            if (priceRefused(field))
                 return;
-            }
-            if (origin > MaxAmount) {
-                field.clear();
-                info(u"WrongNumberError"_s);
-                return;
-            }
             if (line.Tag != 0 || !currentConfig().GetUseReduction() || origin == 0)
                 return;
             TagScope quiet(line);
@@ -612,13 +599,7 @@ void TDataForm::otherLineRules(DataSet &lines, TPageType page)
             DataSet &line = field.dataSet();
             if (!copying) {
                 const double price = field.asFloat();
-                if (negativeRefused(line, price)) {
-                    field.clear();
-                    info(u"ValueNegativeError"_s);
-                } else if (price > MaxAmount) {
-                    field.clear();
-                    info(u"WrongNumberError"_s);
-                } else if (line.Tag == 0 && currentConfig().GetUseReduction()) {
+                if (!priceRefused(field) && line.Tag == 0 && currentConfig().GetUseReduction()) {
                     const double origin = num(line, u"Egysegar_Origin"_s);
                     if (price > KvRoundLongFrac(origin, roundDataFor(kind).Sensitivity)) {
                         field.clear();
