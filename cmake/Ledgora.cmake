@@ -1,27 +1,65 @@
 # Common settings for every library, program and test of the project.
 
 set(LEDGORA_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A test fixture in an anonymous namespace reads to GCC as a header's type once the unity
+    # build includes its file.
+    list(APPEND LEDGORA_WARNINGS -Wno-subobject-linkage)
+endif()
 
-# The moc output that a target compiles apart is mostly empty (the sources include their own moc
-# files), and reading a precompiled header costs seconds even for an empty file: it goes without.
-function(ledgora_moc_without_pch name)
-    set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp"
-        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+# Unity build. A library or test program compiles its sources in batches: each batch is one
+# translation unit that includes the sources of the batch, so the Qt and googletest headers are
+# read once per batch rather than once per source. The batch files include the sources by paths
+# relative to the build folder, so that ccache (with CCACHE_BASEDIR set to the checkout) finds
+# the same compilations in another checkout of the same commit. Files of one target therefore
+# keep their file-local names (anonymous namespaces) apart. Off: every source compiles alone.
+option(LEDGORA_UNITY_BUILD "Compile the sources of each library and test program in batches" ON)
+set(LEDGORA_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per translation unit of the unity build")
+
+# ledgora_unity_sources(<name> <out-var> <sources...>)
+# The sources to give add_library/add_executable: the batch files, and the sources themselves
+# marked as not compiled on their own (so that AUTOMOC and IDEs still see them).
+function(ledgora_unity_sources name out)
+    if(NOT LEDGORA_UNITY_BUILD)
+        set(${out} ${ARGN} PARENT_SCOPE)
+        return()
+    endif()
+    set(result)
+    set(batch "")
+    set(count 0)
+    set(index 0)
+    set(sources ${ARGN})
+    list(LENGTH sources remaining)
+    foreach(source IN LISTS sources)
+        math(EXPR remaining "${remaining} - 1")
+        get_filename_component(path "${source}" ABSOLUTE)
+        list(APPEND result "${source}")
+        if(path MATCHES "\\.cpp$")
+            set_source_files_properties("${source}" PROPERTIES HEADER_FILE_ONLY ON)
+            file(RELATIVE_PATH relative "${CMAKE_CURRENT_BINARY_DIR}/${name}_unity" "${path}")
+            string(APPEND batch "#include \"${relative}\"\n")
+            math(EXPR count "${count} + 1")
+        endif()
+        if(count GREATER 0 AND (count EQUAL LEDGORA_UNITY_BATCH_SIZE OR remaining EQUAL 0))
+            set(file "${CMAKE_CURRENT_BINARY_DIR}/${name}_unity/batch${index}.cpp")
+            file(CONFIGURE OUTPUT "${file}" CONTENT "${batch}" @ONLY)
+            list(APPEND result "${file}")
+            set(batch "")
+            set(count 0)
+            math(EXPR index "${index} + 1")
+        endif()
+    endforeach()
+    set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# ledgora_library(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [PCH_WIDGETS])
+# ledgora_library(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
 function(ledgora_library name)
-    cmake_parse_arguments(ARG "PCH_WIDGETS" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
-    add_library(${name} STATIC ${ARG_SOURCES})
+    cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+    ledgora_unity_sources(${name} sources ${ARG_SOURCES})
+    add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     ledgora_target_defaults(${name})
-    if(ARG_PCH_WIDGETS)
-        target_precompile_headers(${name} REUSE_FROM ledgora_pch_widgets)
-    else()
-        target_precompile_headers(${name} REUSE_FROM ledgora_pch_core)
-    endif()
-    ledgora_moc_without_pch(${name})
 endfunction()
 
 function(ledgora_target_defaults name)
@@ -29,27 +67,6 @@ function(ledgora_target_defaults name)
     target_compile_definitions(${name} PRIVATE QT_RESTRICTED_CAST_FROM_ASCII
         LEDGORA_VERSION="${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0${PROJECT_VERSION_PATCH}")
 endfunction()
-
-# Precompiled Qt headers, built once and shared by every target of the same flags.
-file(WRITE ${CMAKE_BINARY_DIR}/pch_core.cpp "")
-add_library(ledgora_pch_core STATIC ${CMAKE_BINARY_DIR}/pch_core.cpp)
-target_link_libraries(ledgora_pch_core PUBLIC Qt6::Core)
-ledgora_target_defaults(ledgora_pch_core)
-target_precompile_headers(ledgora_pch_core PRIVATE
-    <QtCore/QString> <QtCore/QByteArray> <QtCore/QVariant> <QtCore/QDateTime>
-    <QtCore/QList> <QtCore/QHash> <QtCore/QObject> <QtCore/QStringList>
-    <memory> <vector> <functional> <optional> <string>)
-
-file(WRITE ${CMAKE_BINARY_DIR}/pch_widgets.cpp "")
-add_library(ledgora_pch_widgets STATIC ${CMAKE_BINARY_DIR}/pch_widgets.cpp)
-target_link_libraries(ledgora_pch_widgets PUBLIC Qt6::Core Qt6::Widgets)
-ledgora_target_defaults(ledgora_pch_widgets)
-target_precompile_headers(ledgora_pch_widgets PRIVATE
-    <QtCore/QString> <QtCore/QByteArray> <QtCore/QVariant> <QtCore/QDateTime>
-    <QtCore/QList> <QtCore/QHash> <QtCore/QObject> <QtCore/QStringList>
-    <QtWidgets/QWidget> <QtWidgets/QLabel> <QtWidgets/QPushButton> <QtWidgets/QLineEdit>
-    <QtWidgets/QLayout> <QtWidgets/QDialog>
-    <memory> <vector> <functional> <optional> <string>)
 
 # How CTest sees the tests. Per case (the default): every googletest case is a CTest test of its
 # own, found when CTest starts, so `ctest -R Suite.Case` runs one case; each case then starts the
@@ -65,18 +82,16 @@ option(LEDGORA_TESTS_PER_PROGRAM "Register each test program (or each part of it
 # one part <name>.
 function(ledgora_test name)
     cmake_parse_arguments(ARG "UI" "SHARDS" "SOURCES;DEPS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
+    ledgora_unity_sources(${name} sources ${ARG_SOURCES})
+    add_executable(${name} ${sources})
     if(ARG_UI)
         target_link_libraries(${name} PRIVATE ${ARG_DEPS} ledgora_testsupport ledgora_uitest_main
-            Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
-        target_precompile_headers(${name} REUSE_FROM ledgora_pch_widgets)
+            Qt6::Widgets ledgora_qttest GTest::gtest GTest::gmock)
     else()
         target_link_libraries(${name} PRIVATE ${ARG_DEPS} ledgora_testsupport
             GTest::gtest GTest::gmock GTest::gtest_main)
-        target_precompile_headers(${name} REUSE_FROM ledgora_pch_core)
     endif()
     ledgora_target_defaults(${name})
-    ledgora_moc_without_pch(${name})
     if(NOT LEDGORA_TESTS_PER_PROGRAM)
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
             PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

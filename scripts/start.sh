@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-./scripts/build.sh -DLEDGORA_BUILD_TESTS=OFF
+LEDGORA_TARGETS="ledgora ledgora-dbinit halvrid parvane" ./scripts/build.sh
 ./build/data/schema/ledgora-dbinit ./build/shell
 exec ./build/shell/ledgora "$@"

@@ -6,12 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-# Without debug information (the same -O2 code as RelWithDebInfo) compiling takes about a third
-# less time; BUILD_TYPE=RelWithDebInfo keeps it. ccache can reuse compilations that include the
-# precompiled headers only with this sloppiness.
-export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
-BUILD_TYPE=${BUILD_TYPE:-Release} ./scripts/build.sh -DLEDGORA_BUILD_TESTS=ON \
-    -DLEDGORA_TESTS_PER_PROGRAM=ON "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
+./scripts/build.sh
 cd build
 
 # The tests' databases and files go to memory when there is a tmpfs with room to spare (over

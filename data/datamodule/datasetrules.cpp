@@ -1,5 +1,7 @@
 #include "datasetrules.h"
 
+#include "foundation/db/connection.h"
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -37,4 +39,16 @@ std::optional<double> typedNumber(const QString &text, const NumberFormat &forma
     bool ok = false;
     const double value = plain.toDouble(&ok);
     return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+void setIfPresent(DataSet &dataSet, const QString &name, const QVariant &value)
+{
+    if (Field *field = dataSet.findField(name))
+        field->setValue(value);
+}
+
+bool anyRow(Connection &db, const QString &sql, const QVariantList &params)
+{
+    Cursor cursor = db.openCursor(sql, params);
+    return cursor.next();
 }

@@ -32,3 +32,10 @@ private:
 // Text typed in the program-wide number format (thousand separators allowed, the decimal
 // separator of the format only); nothing when it is no finite number.
 std::optional<double> typedNumber(const QString &text, const NumberFormat &format);
+
+// Sets the field when the dataset has it.
+void setIfPresent(DataSet &dataSet, const QString &name, const QVariant &value);
+
+class Connection;
+// Whether the query gives at least one row.
+bool anyRow(Connection &db, const QString &sql, const QVariantList &params = {});

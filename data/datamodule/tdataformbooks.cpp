@@ -70,11 +70,6 @@ int currentYear()
     return QDate::currentDate().year();
 }
 
-QString sqlInt(qint64 value)
-{
-    return SqlLiteral::integer(value);
-}
-
 // Reads columns of the current row by name; a column the statement lacks, or a null, reads as
 // 0 or the empty text.
 class RowReader
@@ -111,9 +106,9 @@ int majorNumber(Connection &db, const BookKind &kind, int ownId, const QString &
 {
     const int highest =
         db.scalar(u"SELECT MAX(SORSZAM) MAXSORSZAM FROM %1 WHERE ID<>%2 AND ELOTAG=%3 AND "
-                  "UTOTAG=%4 AND %5=%6;"_s.arg(kind.documentTable, sqlInt(ownId),
-                                               SqlLiteral::text(prefix), sqlInt(suffix),
-                                               kind.bookColumn, sqlInt(bookId)))
+                  "UTOTAG=%4 AND %5=%6;"_s.arg(kind.documentTable, SqlLiteral::integer(ownId),
+                                               SqlLiteral::text(prefix), SqlLiteral::integer(suffix),
+                                               kind.bookColumn, SqlLiteral::integer(bookId)))
             .toInt();
     if (highest == 0 && bookNumber != 0)
         return bookNumber - 1;
@@ -157,8 +152,8 @@ int TDataForm::GetMajorIncomingCertNumber(int OwnID, const TCertificateBookData 
 
 void TDataForm::SetInvoiceBookNumber(int InvoiceBookID, int InvoiceBookNumber)
 {
-    ExecuteSQL(u"UPDATE INVOICEBOOKS SET NUMBER=%1 WHERE ID=%2;"_s.arg(sqlInt(InvoiceBookNumber),
-                                                                       sqlInt(InvoiceBookID)),
+    ExecuteSQL(u"UPDATE INVOICEBOOKS SET NUMBER=%1 WHERE ID=%2;"_s.arg(SqlLiteral::integer(InvoiceBookNumber),
+                                                                       SqlLiteral::integer(InvoiceBookID)),
                false);
     ForceRefreshTable(InvoiceBooksT);
 }
@@ -170,7 +165,7 @@ void TDataForm::SetCertificateBookNumber(TMainCertificateType CertificateType,
     if (!kind)
         return;
     ExecuteSQL(u"UPDATE %1 SET NUMBER=%2 WHERE ID=%3;"_s.arg(
-                   kind->bookTable, sqlInt(CertificateBookNumber), sqlInt(CertificateBookID)),
+                   kind->bookTable, SqlLiteral::integer(CertificateBookNumber), SqlLiteral::integer(CertificateBookID)),
                false);
     ForceRefreshTable(this->*kind->books);
 }
@@ -179,7 +174,7 @@ QString TDataForm::GetCertNumberByID(const QString &CertName, int CertID)
 {
     Cursor cursor =
         DataBase.openCursor(u"SELECT ELOTAG, SORSZAM, UTOTAG FROM %1 WHERE ID=%2;"_s.arg(
-            SqlLiteral::identifier(CertName), sqlInt(CertID)));
+            SqlLiteral::identifier(CertName), SqlLiteral::integer(CertID)));
     if (!cursor.next())
         return {};
     const RowReader row(cursor);
@@ -192,7 +187,7 @@ TInvoiceBookData TDataForm::GetInvoiceBookDataByID(int InvoiceBookID)
 {
     TInvoiceBookData data;
     Cursor cursor = DataBase.openCursor(
-        u"SELECT * FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(sqlInt(InvoiceBookID)));
+        u"SELECT * FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(SqlLiteral::integer(InvoiceBookID)));
     if (!cursor.next())
         return data;
     const RowReader row(cursor);
@@ -217,7 +212,7 @@ TCertificateBookData TDataForm::GetCertificateBookDataByID(TMainCertificateType 
     if (!kind)
         return data;
     Cursor cursor = DataBase.openCursor(
-        u"SELECT * FROM %1 WHERE ID=%2;"_s.arg(kind->bookTable, sqlInt(CertificateBookID)));
+        u"SELECT * FROM %1 WHERE ID=%2;"_s.arg(kind->bookTable, SqlLiteral::integer(CertificateBookID)));
     if (!cursor.next())
         return data;
     // Not every book table has a bank account or strict accountability; those read as 0.
@@ -241,14 +236,14 @@ int TDataForm::GetTemplateIDByBook(TMainCertificateType CertificateType, int Cer
         return 0;
     return DataBase
         .scalar(
-            u"SELECT TEMPLATEID FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(sqlInt(CertificateBookID)))
+            u"SELECT TEMPLATEID FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(SqlLiteral::integer(CertificateBookID)))
         .toInt();
 }
 
 bool TDataForm::IsOSSInvoiceBook(int InvoiceBookID)
 {
     return DataBase
-               .scalar(u"SELECT OSS FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(sqlInt(InvoiceBookID)))
+               .scalar(u"SELECT OSS FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(SqlLiteral::integer(InvoiceBookID)))
                .toInt() == 1;
 }
 
@@ -256,7 +251,7 @@ TDateTime TDataForm::GetMaxInvoiceDate(int InvoiceBookID)
 {
     Cursor cursor = DataBase.openCursor(
         u"SELECT MAX(ROGZDAT) LASTROGZDAT FROM SZLAKIF WHERE (SZAMLATIP=%1) AND "
-        "(INVOICEBOOKID=%2);"_s.arg(sqlInt(0), sqlInt(InvoiceBookID)));
+        "(INVOICEBOOKID=%2);"_s.arg(SqlLiteral::integer(0), SqlLiteral::integer(InvoiceBookID)));
     if (!cursor.next() || cursor.isNull(0))
         return 0;
     return DateTimeValue::fromDateTime(cursor.toDateTime(0));
@@ -277,14 +272,14 @@ int TDataForm::GetFirstIDBetweenDate(const QString &TableName, const QString &Fi
 bool TDataForm::IsValidInvoiceBookID(int InvoiceBookID)
 {
     Cursor cursor = DataBase.openCursor(
-        u"SELECT ISACTIVE, SUFFIX FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(sqlInt(InvoiceBookID)));
+        u"SELECT ISACTIVE, SUFFIX FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(SqlLiteral::integer(InvoiceBookID)));
     return isCurrentActiveBook(cursor);
 }
 
 bool TDataForm::IsUsableInvoiceBook(int InvoiceBookID)
 {
     Cursor cursor = DataBase.openCursor(
-        u"SELECT * FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(sqlInt(InvoiceBookID)));
+        u"SELECT * FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(SqlLiteral::integer(InvoiceBookID)));
     return isCurrentActiveBook(cursor);
 }
 
@@ -295,7 +290,7 @@ bool TDataForm::IsValidCertificateBookID(TMainCertificateType CertificateType,
     if (!kind)
         return false;
     Cursor cursor = DataBase.openCursor(u"SELECT ISACTIVE, SUFFIX FROM %1 WHERE ID=%2;"_s.arg(
-        kind->bookTable, sqlInt(CertificateBookID)));
+        kind->bookTable, SqlLiteral::integer(CertificateBookID)));
     return isCurrentActiveBook(cursor);
 }
 
@@ -305,7 +300,7 @@ bool TDataForm::IsUsableCertificateBook(TMainCertificateType CertificateType, in
     if (!kind)
         return false;
     Cursor cursor = DataBase.openCursor(
-        u"SELECT * FROM %1 WHERE ID=%2;"_s.arg(kind->bookTable, sqlInt(CertificateBookID)));
+        u"SELECT * FROM %1 WHERE ID=%2;"_s.arg(kind->bookTable, SqlLiteral::integer(CertificateBookID)));
     return isCurrentActiveBook(cursor);
 }
 
@@ -313,7 +308,7 @@ bool TDataForm::UsedInvoiceBook(int InvoiceBookID)
 {
     return DataBase
                .scalar(u"SELECT COUNT(ID) COUNTER FROM SZLAKIF WHERE INVOICEBOOKID=%1;"_s.arg(
-                   sqlInt(InvoiceBookID)))
+                   SqlLiteral::integer(InvoiceBookID)))
                .toInt() > 0;
 }
 
@@ -323,7 +318,7 @@ bool TDataForm::UsedCertificateBook(TMainCertificateType CertificateType, int Ce
     if (!kind)
         return false;
     Cursor cursor = DataBase.openCursor(u"SELECT ID FROM %1 WHERE %2=%3;"_s.arg(
-        kind->documentTable, kind->bookColumn, sqlInt(CertificateBookID)));
+        kind->documentTable, kind->bookColumn, SqlLiteral::integer(CertificateBookID)));
     return cursor.next();
 }
 
@@ -366,7 +361,7 @@ int firstActiveBookOfYear(Connection &db, const QString &bookTable, int year)
 {
     return db
         .scalar(u"SELECT ID FROM %1 WHERE SUFFIX=%2 AND ISACTIVE=1 ORDER BY NAME;"_s.arg(
-            bookTable, sqlInt(year)))
+            bookTable, SqlLiteral::integer(year)))
         .toInt();
 }
 
@@ -399,7 +394,7 @@ int TDataForm::GetInvoiceBookIDByCurrency(int CurrencyID, bool IncludingOSS)
     const QString ossCondition = IncludingOSS ? u"(OSS=1)"_s : u"((OSS=0) OR (OSS IS NULL))"_s;
     Cursor cursor = DataBase.openCursor(
         u"SELECT ID, ISDEFAULT FROM INVOICEBOOKS WHERE (CURRENCYID=%1) and (SUFFIX=%2) AND "
-        "(ISACTIVE=1) AND %3 ORDER BY NUMBER DESC;"_s.arg(sqlInt(CurrencyID), sqlInt(currentYear()),
+        "(ISACTIVE=1) AND %3 ORDER BY NUMBER DESC;"_s.arg(SqlLiteral::integer(CurrencyID), SqlLiteral::integer(currentYear()),
                                                           ossCondition));
     // The default book of the currency, else the one with the highest counter.
     int chosen = 0;
@@ -422,8 +417,8 @@ int TDataForm::GetCertificateBookIDByCurrency(TMainCertificateType CertificateTy
         return 0;
     return DataBase
         .scalar(u"SELECT ID FROM %1 WHERE (CURRENCYID=%2) and (SUFFIX=%3) AND (ISACTIVE=1) "
-                "ORDER BY NUMBER DESC;"_s.arg(kind->bookTable, sqlInt(CurrencyID),
-                                              sqlInt(currentYear())))
+                "ORDER BY NUMBER DESC;"_s.arg(kind->bookTable, SqlLiteral::integer(CurrencyID),
+                                              SqlLiteral::integer(currentYear())))
         .toInt();
 }
 
@@ -444,7 +439,7 @@ int TDataForm::GetInvoiceBookCountInYear(int DestYear)
 {
     return DataBase
         .scalar(u"SELECT COUNT(ID) INVBOOKCOUNT FROM INVOICEBOOKS WHERE SUFFIX=%1;"_s.arg(
-            sqlInt(DestYear)))
+            SqlLiteral::integer(DestYear)))
         .toInt();
 }
 
@@ -455,7 +450,7 @@ int TDataForm::GetCertificateBookCountInYear(TMainCertificateType CertificateTyp
         return 0;
     return DataBase
         .scalar(u"SELECT COUNT(ID) BOOKCOUNT FROM %1 WHERE SUFFIX=%2;"_s.arg(kind->bookTable,
-                                                                             sqlInt(DestYear)))
+                                                                             SqlLiteral::integer(DestYear)))
         .toInt();
 }
 
@@ -475,7 +470,7 @@ int TDataForm::CertificateUnderModifyCheck(const QString &ConfigKeyName, int Cer
     const int userId =
         DataBase
             .scalar(u"SELECT USERID FROM DBCONFIG WHERE (CONFIGKEYID=%1) and (KEYVALUE=%2);"_s.arg(
-                sqlInt(key.Id), SqlLiteral::text(certText)))
+                SqlLiteral::integer(key.Id), SqlLiteral::text(certText)))
             .toInt();
     return userId >= 1 ? userId : -1;
 }
@@ -530,7 +525,7 @@ void TDataForm::newBookRecord(DataSet &books, TMainCertificateType CertificateTy
     std::optional<Cursor> defaultBook;
     if (defaultBookId > 0) {
         defaultBook = DataBase.openCursor(
-            u"SELECT * FROM %1 WHERE ID=%2;"_s.arg(kind.bookTable, sqlInt(defaultBookId)));
+            u"SELECT * FROM %1 WHERE ID=%2;"_s.arg(kind.bookTable, SqlLiteral::integer(defaultBookId)));
         if (!defaultBook->next())
             defaultBook.reset();
     }

@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void setEmpty(DataSet &dataSet, std::initializer_list<QString> names)
+void setEmptyTexts(DataSet &dataSet, std::initializer_list<QString> names)
 {
     for (const QString &name : names)
         dataSet.fieldByName(name).setAsString(QString());
@@ -54,7 +54,7 @@ void TDataForm::attachCashVoucherRules()
         voucher.fieldByName(u"UTOTAG"_s).setAsInteger(book.Suffix);
         voucher.fieldByName(u"SZAMLAAZO"_s).setAsInteger(0);
         voucher.fieldByName(u"CERTTYPE"_s).setAsInteger(0);
-        setEmpty(voucher, {u"KIBOCSATONEV"_s, u"KIBOCSATOCIM"_s, u"BEFIZETONEV"_s,
+        setEmptyTexts(voucher, {u"KIBOCSATONEV"_s, u"KIBOCSATOCIM"_s, u"BEFIZETONEV"_s,
                            u"BEFIZETOCIM"_s, u"JOGCIM"_s, u"PENZTAROSNEV"_s, u"KASSZAAZONOSITO"_s,
                            u"SZAMLASZAM"_s, u"LEFTSYMBOL"_s, u"RIGHTSYMBOL"_s});
         voucher.fieldByName(u"BEFIZDATUM"_s).setAsDateTime(QDateTime::currentDateTime());
@@ -72,7 +72,7 @@ void TDataForm::attachCashVoucherRules()
         voucher.fieldByName(u"SORSZAM"_s).setAsInteger(book.Number + 1);
         voucher.fieldByName(u"UTOTAG"_s).setAsInteger(book.Suffix);
         voucher.fieldByName(u"DATUM"_s).setAsDateTime(QDateTime::currentDateTime());
-        setEmpty(voucher, {u"PENZTAR"_s, u"KIFIZETONEV"_s, u"KIFIZETOCIM"_s, u"JOGCIM"_s,
+        setEmptyTexts(voucher, {u"PENZTAR"_s, u"KIFIZETONEV"_s, u"KIFIZETOCIM"_s, u"JOGCIM"_s,
                            u"ATVEVO"_s, u"ALAPSZAMLASZAM"_s, u"SZOVEG"_s, u"LEFTSYMBOL"_s,
                            u"RIGHTSYMBOL"_s});
         voucher.fieldByName(u"OSSZEG"_s).setAsFloat(0);

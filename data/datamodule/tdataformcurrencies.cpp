@@ -30,11 +30,6 @@ const QString MaintenancePage = u"MTsMaintenance"_s;
 constexpr int CurrencySettingsEntry = 3;
 constexpr int NewCurrencyStatus = 2; // waits to be sent to the webshop
 
-QString sqlInt(qint64 value)
-{
-    return SqlLiteral::integer(value);
-}
-
 // Fills the fields of the record that the statement reads; a missing row leaves 0 and empty
 // texts in them.
 void fillCurrency(Cursor &cursor, bool hasRow, TCurrencyData &data)
@@ -122,7 +117,7 @@ void TDataForm::GetCurrencyDataByID(int CurrencyID, TCurrencyData &CurrencyData)
     fillCurrency(
         DataBase,
         u"SELECT TITLE, CODE, CVALUE, LEFTSYMBOL, RIGHTSYMBOL FROM CURRENCY WHERE ID=%1;"_s.arg(
-            sqlInt(CurrencyID)),
+            SqlLiteral::integer(CurrencyID)),
         CurrencyData);
     CurrencyData.ID = CurrencyID;
 }
@@ -153,7 +148,7 @@ int TDataForm::GetCurrencyIDBySymbol(const QString &CurrencySymbol)
 
 QString TDataForm::GetCurrencyNameByID(int CurrencyID)
 {
-    return DataBase.scalar(u"SELECT TITLE FROM CURRENCY WHERE ID=%1;"_s.arg(sqlInt(CurrencyID)))
+    return DataBase.scalar(u"SELECT TITLE FROM CURRENCY WHERE ID=%1;"_s.arg(SqlLiteral::integer(CurrencyID)))
         .toString();
 }
 
@@ -167,14 +162,14 @@ int TDataForm::GetValutaIdByName(const QString &ValutaName)
 double TDataForm::GetCurrencyFactorByID(int CurrencyID)
 {
     Cursor cursor =
-        DataBase.openCursor(u"SELECT CVALUE FROM CURRENCY WHERE ID=%1;"_s.arg(sqlInt(CurrencyID)));
+        DataBase.openCursor(u"SELECT CVALUE FROM CURRENCY WHERE ID=%1;"_s.arg(SqlLiteral::integer(CurrencyID)));
     return cursor.next() ? cursor.toDouble(0) : 1.0;
 }
 
 double TDataForm::GetFactorByCurrencyID(int CurrencyID)
 {
     Cursor cursor =
-        DataBase.openCursor(u"SELECT CVALUE FROM CURRENCY WHERE ID=%1;"_s.arg(sqlInt(CurrencyID)));
+        DataBase.openCursor(u"SELECT CVALUE FROM CURRENCY WHERE ID=%1;"_s.arg(SqlLiteral::integer(CurrencyID)));
     return cursor.next() ? cursor.toDouble(0) : 0.0;
 }
 
@@ -204,7 +199,7 @@ QString TDataForm::GetHUFName()
 
 bool TDataForm::IsWSCurrency(int CurrencyID)
 {
-    return DataBase.scalar(u"SELECT INWEBSHOP FROM CURRENCY WHERE ID=%1;"_s.arg(sqlInt(CurrencyID)))
+    return DataBase.scalar(u"SELECT INWEBSHOP FROM CURRENCY WHERE ID=%1;"_s.arg(SqlLiteral::integer(CurrencyID)))
                .toInt() == 1;
 }
 
@@ -219,7 +214,7 @@ int TDataForm::GetCurrencyIDFromCertificate(TMainCertificateType CertificateType
     if (!tables)
         return 0;
     return DataBase
-        .scalar(u"SELECT VALUTAID FROM %1 WHERE ID=%2;"_s.arg(tables->header, sqlInt(CertificateID)))
+        .scalar(u"SELECT VALUTAID FROM %1 WHERE ID=%2;"_s.arg(tables->header, SqlLiteral::integer(CertificateID)))
         .toInt();
 }
 
@@ -230,7 +225,7 @@ double TDataForm::GetCurrencyFactorByCertificate(TMainCertificateType Certificat
     if (!tables)
         return 0;
     return DataBase
-        .scalar(u"SELECT EUROSZORZO FROM %1 WHERE ID=%2;"_s.arg(tables->header, sqlInt(CertificateID)))
+        .scalar(u"SELECT EUROSZORZO FROM %1 WHERE ID=%2;"_s.arg(tables->header, SqlLiteral::integer(CertificateID)))
         .toDouble();
 }
 
@@ -253,7 +248,7 @@ int TDataForm::GetCurrencyIDByBookBankData(TMainCertificateType CertificateType,
     }
     const int bankDataId = DataBase
                                .scalar(u"SELECT BANKDATAID FROM %1 WHERE ID=%2;"_s.arg(
-                                   bookTable, sqlInt(CertificateBookID)))
+                                   bookTable, SqlLiteral::integer(CertificateBookID)))
                                .toInt();
     if (bankDataId == 0)
         return 0;
@@ -407,7 +402,7 @@ void TDataForm::attachCurrencyRules()
         if (dataSet.fieldByName(u"ISDEFAULT"_s).asInteger() != 1)
             return;
         ExecuteSQL(u"UPDATE CURRENCY SET ISDEFAULT=0 WHERE ID<>%1"_s.arg(
-                       sqlInt(dataSet.fieldByName(u"ID"_s).asInteger())),
+                       SqlLiteral::integer(dataSet.fieldByName(u"ID"_s).asInteger())),
                    false);
         dataSet.refresh();
     };

@@ -2,6 +2,7 @@
 // customer into a document header, and the one-time split of old one-line addresses.
 
 #include "tdataform.h"
+#include "datasetrules.h"
 
 #include "data/datamodule/customertext.h"
 #include "foundation/db/dberror.h"
@@ -27,12 +28,6 @@ constexpr int SplashEveryRows = 10;
 QString customerText(Connection &db, const QString &column, int customerId)
 {
     return db.scalar(u"SELECT %1 FROM CUSTOMER WHERE ID=?;"_s.arg(column), {customerId}).toString();
-}
-
-void setIfPresent(DataSet &table, const QString &fieldName, const QVariant &value)
-{
-    if (Field *field = table.findField(fieldName))
-        field->setValue(value);
 }
 
 } // namespace

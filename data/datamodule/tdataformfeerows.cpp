@@ -3,6 +3,7 @@
 // step with their line and invoice.
 
 #include "tdataform.h"
+#include "feecolumns.h"
 
 #include "data/datamodule/documentsums.h"
 
@@ -14,10 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int FeeCodeWidth = 13;
-constexpr int FeeQuantityWidth = 15;
-constexpr int FeeNameWidthFactor = 11;
 
 QString feeTable(bool FromTmp)
 {

@@ -2,6 +2,8 @@
 // questions, product categories, the firm's bank accounts and the service templates.
 
 #include "tdataform.h"
+#include "datasetrules.h"
+#include "feecolumns.h"
 
 #include "foundation/db/sqlliteral.h"
 #include "foundation/numbers/rounding.h"
@@ -11,20 +13,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int FeeCodeWidth = 13;
-constexpr int FeeQuantityWidth = 15;
-constexpr int FeeNameWidthFactor = 11;
-
 // Product-category row states of the webshop synchronisation.
 constexpr int CategoryStatusChanged = 1;
 constexpr int CategoryStatusNew = 2;
 constexpr int CategoryStatusDeleted = 4;
-
-bool anyRow(Connection &db, const QString &sql, const QVariantList &params)
-{
-    Cursor cursor = db.openCursor(sql, params);
-    return cursor.next();
-}
 
 void fillBankData(const Cursor &row, TBankData &data)
 {

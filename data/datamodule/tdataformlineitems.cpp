@@ -91,12 +91,6 @@ int integer(const DataSet &dataSet, const QString &name)
     return int(dataSet.fieldByName(name).asInteger());
 }
 
-void setIfPresent(DataSet &dataSet, const QString &name, const QVariant &value)
-{
-    if (Field *field = dataSet.findField(name))
-        field->setValue(value);
-}
-
 // The value in the current row; null when the dataset is closed, empty or has no such field.
 QVariant valueOf(const DataSet &dataSet, const QString &name)
 {

@@ -2,6 +2,7 @@
 // document line and total is built from, with the checks that guard their use.
 
 #include "tdataform.h"
+#include "datasetrules.h"
 #include "documenttables.h"
 
 #include "foundation/db/sqlliteral.h"
@@ -30,12 +31,6 @@ const QString TaxMask = u"99999999-9-99;0;_"_s;
 int firstInteger(Connection &db, const QString &sql, const QVariantList &params = {})
 {
     return db.scalar(sql, params).toInt();
-}
-
-bool anyRow(Connection &db, const QString &sql, const QVariantList &params = {})
-{
-    Cursor cursor = db.openCursor(sql, params);
-    return cursor.next();
 }
 
 QString bookTable(TMainCertificateType kind)

@@ -15,11 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString sqlInt(qint64 value)
-{
-    return SqlLiteral::integer(value);
-}
-
 // The text of a column of the current row; a null reads as the empty text.
 QString textOf(Cursor &cursor, const QString &column)
 {
@@ -91,18 +86,18 @@ void TDataForm::SetFizetve(const QString &TableName, int CertID, const QDate &Pa
     const QString table = SqlLiteral::identifier(TableName);
     if (Fizetve)
         ExecuteSQL(u"UPDATE %1 SET FIZETVEDATUM=%2, FIZETVE=1 WHERE ID=%3;"_s.arg(
-                       table, SqlLiteral::date(PayedDate), sqlInt(CertID)),
+                       table, SqlLiteral::date(PayedDate), SqlLiteral::integer(CertID)),
                    false);
     else
         ExecuteSQL(u"UPDATE %1 SET FIZETVEDATUM=null, FIZETVE=0 WHERE ID=%2;"_s.arg(
-                       table, sqlInt(CertID)),
+                       table, SqlLiteral::integer(CertID)),
                    false);
 }
 
 void TDataForm::SetFizetveDatum(const QString &TableName, int CertID, const QDate &Datum)
 {
     ExecuteSQL(u"UPDATE %1 SET FIZETVEDATUM=%2 WHERE  ID=%3;"_s.arg(
-                   SqlLiteral::identifier(TableName), SqlLiteral::date(Datum), sqlInt(CertID)),
+                   SqlLiteral::identifier(TableName), SqlLiteral::date(Datum), SqlLiteral::integer(CertID)),
                false);
 }
 
@@ -112,7 +107,7 @@ void TDataForm::AddNewInvoiceInstalmentRecord(int InvoiceID, const QString &Vouc
     // The amount is stored with two decimals.
     ExecuteSQL(u"INSERT INTO INSTALMENT_INVOICE (ID, INVOICEID, PAYDATE, PAYVALUE, VOUCHERDATA) "
                "VALUES (%1, %2,%3,%4,%5);"_s.arg(
-                   sqlInt(GetNewID()), sqlInt(InvoiceID), SqlLiteral::dateTime(PayDate),
+                   SqlLiteral::integer(GetNewID()), SqlLiteral::integer(InvoiceID), SqlLiteral::dateTime(PayDate),
                    QString::number(PayValue, 'f', 2), voucherDataLiteral(VoucherData)),
                false);
     if (Instalment_InvoiceT.isActive()) {
@@ -126,9 +121,9 @@ void TDataForm::AddNewQuotationInstalmentRecord(int QuotationID, int CurrencyID,
 {
     ExecuteSQL(u"INSERT INTO INSTALMENT_QUOTATION (ID, QUOTATIONID, RECORDDATE, PAYVALUE, "
                "CURRENCYID, VOUCHERDATA) VALUES (%1, %2, %3, %4, %5, %6);"_s.arg(
-                   sqlInt(GetNewID()), sqlInt(QuotationID),
+                   SqlLiteral::integer(GetNewID()), SqlLiteral::integer(QuotationID),
                    SqlLiteral::dateTime(QDateTime::currentDateTime()), SqlLiteral::number(PayValue),
-                   sqlInt(CurrencyID), voucherDataLiteral(VoucherData)),
+                   SqlLiteral::integer(CurrencyID), voucherDataLiteral(VoucherData)),
                false);
 }
 
@@ -147,7 +142,7 @@ int TDataForm::GetInstalmentCountOfQuotation(int QuotationID)
 {
     return DataBase
         .scalar(u"SELECT COUNT(ID) CountID FROM INSTALMENT_QUOTATION WHERE QUOTATIONID = %1;"_s
-                    .arg(sqlInt(QuotationID)))
+                    .arg(SqlLiteral::integer(QuotationID)))
         .toInt();
 }
 
@@ -155,7 +150,7 @@ double TDataForm::GetPayedSumForInvoice(int InvoiceID)
 {
     return DataBase
         .scalar(u"SELECT SUM(PAYVALUE) SUMPAYED FROM INSTALMENT_INVOICE WHERE INVOICEID=%1;"_s.arg(
-            sqlInt(InvoiceID)))
+            SqlLiteral::integer(InvoiceID)))
         .toDouble();
 }
 
@@ -163,7 +158,7 @@ double TDataForm::GetSumPaidForQuotation(int QuotationID)
 {
     return DataBase
         .scalar(u"SELECT SUM(PAYVALUE) SUMPAID FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=%1;"_s
-                    .arg(sqlInt(QuotationID)))
+                    .arg(SqlLiteral::integer(QuotationID)))
         .toDouble();
 }
 
@@ -171,7 +166,7 @@ QString TDataForm::GetVoucherDataForInvoice(int InvoiceID)
 {
     return DataBase
         .scalar(u"SELECT VOUCHERDATA FROM INSTALMENT_INVOICE WHERE INVOICEID=%1"_s.arg(
-            sqlInt(InvoiceID)))
+            SqlLiteral::integer(InvoiceID)))
         .toString();
 }
 
@@ -179,7 +174,7 @@ QString TDataForm::GetNewestPayVoucherDataByInvoiceID(int InvoiceID)
 {
     return DataBase
         .scalar(u"SELECT VOUCHERDATA, PAYDATE FROM INSTALMENT_INVOICE WHERE INVOICEID=%1 ORDER BY "
-                "PAYDATE DESC;"_s.arg(sqlInt(InvoiceID)))
+                "PAYDATE DESC;"_s.arg(SqlLiteral::integer(InvoiceID)))
         .toString();
 }
 
@@ -187,7 +182,7 @@ QString TDataForm::GetLastIncomingCertNumberForInvoice(int InvoiceID)
 {
     Cursor cursor = DataBase.openCursor(
         u"SELECT ID, ELOTAG, SORSZAM, UTOTAG, BEFIZOSSZEG, BEFIZDATUM FROM BEPENZTARBIZ WHERE "
-        "SZAMLAAZO=%1 ORDER BY BEFIZDATUM DESC;"_s.arg(sqlInt(InvoiceID)));
+        "SZAMLAAZO=%1 ORDER BY BEFIZDATUM DESC;"_s.arg(SqlLiteral::integer(InvoiceID)));
     if (!cursor.next())
         return u"-"_s;
     const QString prefix = cursor.isNull(1) ? QString() : cursor.toString(1);
@@ -228,7 +223,7 @@ QString TDataForm::GetSentImperativeDataForInvoice(int InvoiceID)
 {
     return sentImperativeLines(
         u"SELECT SENTDATE, IMPERATIVETYPE FROM SENTIMPERATIVES WHERE VOUCHERID=%1 ORDER BY "
-        "SENTDATE;"_s.arg(sqlInt(InvoiceID)),
+        "SENTDATE;"_s.arg(SqlLiteral::integer(InvoiceID)),
         false);
 }
 
@@ -236,21 +231,21 @@ QString TDataForm::GetImperativeDataForCustomer(int CustomerID)
 {
     return sentImperativeLines(
         u"SELECT SENTDATE, IMPERATIVETYPE, NOTE FROM SENTIMPERATIVES WHERE CUSTOMERID=%1 ORDER "
-        "BY SENTDATE;"_s.arg(sqlInt(CustomerID)),
+        "BY SENTDATE;"_s.arg(SqlLiteral::integer(CustomerID)),
         true);
 }
 
 void TDataForm::SetImperativeCountToInvoice(int InvoiceID, int Change)
 {
     ExecuteSQL(u"UPDATE SZLAKIF SET SENTIMPERATIVE=SENTIMPERATIVE+%1 WHERE ID=%2;"_s.arg(
-                   sqlInt(Change), sqlInt(InvoiceID)),
+                   SqlLiteral::integer(Change), SqlLiteral::integer(InvoiceID)),
                false);
 }
 
 void TDataForm::SetImperativeCountToProforma(int QuotationID, int Change)
 {
     ExecuteSQL(u"UPDATE AJANLF SET SENTIMPERATIVE=SENTIMPERATIVE+%1 WHERE ID=%2;"_s.arg(
-                   sqlInt(Change), sqlInt(QuotationID)),
+                   SqlLiteral::integer(Change), SqlLiteral::integer(QuotationID)),
                false);
 }
 
@@ -264,7 +259,7 @@ bool TDataForm::IsConverseVatPaidCertificate(TMainCertificateType CertificateTyp
     // -100 is the built-in reverse-charge VAT key.
     Cursor cursor = DataBase.openCursor(
         u"SELECT DISTINCT %1.ID FROM %1 JOIN %2 ON (%1.ID = %2.SZAMLAAZO) WHERE %1.ID = %3 AND "
-        "%2.AFAAZO = %4;"_s.arg(head, lines, sqlInt(CertificateID), sqlInt(-100)));
+        "%2.AFAAZO = %4;"_s.arg(head, lines, SqlLiteral::integer(CertificateID), SqlLiteral::integer(-100)));
     return cursor.next();
 }
 
@@ -279,7 +274,7 @@ TDateTime TDataForm::GetCertificateDateById(TMainCertificateType CertificateType
     else
         return 0;
     Cursor cursor = DataBase.openCursor(
-        u"SELECT ROGZDAT FROM %1 WHERE ID=%2;"_s.arg(table, sqlInt(CertificateID)));
+        u"SELECT ROGZDAT FROM %1 WHERE ID=%2;"_s.arg(table, SqlLiteral::integer(CertificateID)));
     if (!cursor.next() || cursor.isNull(0))
         return 0;
     return DateTimeValue::fromDateTime(cursor.toDateTime(0));
@@ -294,7 +289,7 @@ QString TDataForm::GetPayDataForInvoice(int InvoiceID, const QString &LeftSymbol
     QString lines;
     Cursor cursor = DataBase.openCursor(
         u"SELECT PAYDATE, PAYVALUE, VOUCHERDATA FROM INSTALMENT_INVOICE WHERE INVOICEID=%1"_s.arg(
-            sqlInt(InvoiceID)));
+            SqlLiteral::integer(InvoiceID)));
     while (cursor.next()) {
         const QDate paid = cursor.isNull(0) ? QDate() : cursor.toDateTime(0).date();
         const double value = cursor.isNull(1) ? 0.0 : cursor.toDouble(1);
@@ -329,7 +324,7 @@ QString TDataForm::GetPayDataForQuotation(int QuotationID, const QString &LeftSy
     {
         Cursor cursor = DataBase.openCursor(
             u"SELECT RECORDDATE, PAYVALUE, CURRENCYID, VOUCHERDATA FROM INSTALMENT_QUOTATION "
-            "WHERE QUOTATIONID=%1"_s.arg(sqlInt(QuotationID)));
+            "WHERE QUOTATIONID=%1"_s.arg(SqlLiteral::integer(QuotationID)));
         while (cursor.next())
             payments.append({cursor.isNull(0) ? QDate() : cursor.toDateTime(0).date(),
                              cursor.isNull(1) ? 0.0 : cursor.toDouble(1),
@@ -358,7 +353,7 @@ TChequeData TDataForm::GetChequeDataFromInvoice(int InvoiceID, double ChequeValu
         u"SELECT ELOTAG, SORSZAM, UTOTAG, VEVONEV, VEVOVAROS, VEVOCIM, VEVOIRSZ, ROUNDTOFIVE, "
         "CUSTOMER_ADDRESSTYPE, CUSTOMER_HOUSENR, CUSTOMER_LOTNUMBER, CUSTOMER_DISTRICT, "
         "CUSTOMER_BUILDING, CUSTOMER_STAIRWAYNR, CUSTOMER_FLOOR, CUSTOMER_DOORNR FROM SZLAKIF "
-        "WHERE ID=%1;"_s.arg(sqlInt(InvoiceID)));
+        "WHERE ID=%1;"_s.arg(SqlLiteral::integer(InvoiceID)));
     bool roundToFive = false;
     if (invoice.next()) {
         data.VoucherNumber =
@@ -418,7 +413,7 @@ QString TDataForm::GetRetentionDataForInvoice(int InvoiceID, const QString &Left
 
     Cursor invoice = DataBase.openCursor(
         u"SELECT RETENTIONDATE, RETENTION_W_AMOUNT, RETENTION_P_AMOUNT FROM SZLAKIF WHERE ID=%1"_s
-            .arg(sqlInt(InvoiceID)));
+            .arg(SqlLiteral::integer(InvoiceID)));
     QDate retentionDate;
     double warranty = 0;
     double goodPerformance = 0;

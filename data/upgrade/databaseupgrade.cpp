@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int FirstSettingsStoreVersion = 26;
+using UpgradeScript::FirstSettingsStoreVersion;
 constexpr int LastVersion = 85;
 
 // "3.1" and "3.2" as the settings hold them: the run goes on with the step after them.

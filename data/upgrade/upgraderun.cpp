@@ -21,7 +21,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcUpgrade, "ledgora.upgrade", QtInfoMsg)
 
-constexpr int FirstSettingsStoreVersion = 26;
+using UpgradeScript::FirstSettingsStoreVersion;
 
 // Dropping a column takes effect in the attachment only after it is opened anew: adding the
 // column again at once is refused otherwise.

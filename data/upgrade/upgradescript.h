@@ -15,6 +15,9 @@ struct UpgradeStep
 
 namespace UpgradeScript {
 
+// The first version that keeps its settings in the settings store rather than in SETUP.
+constexpr int FirstSettingsStoreVersion = 26;
+
 // The steps of the built-in script, oldest first.
 const QList<UpgradeStep> &steps();
 // Splits a step script: a line "--@step <reaches> <name>" opens a step, its statements follow.

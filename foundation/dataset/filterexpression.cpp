@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-[[noreturn]] void fail(const QString &message)
+[[noreturn]] void failFilter(const QString &message)
 {
     throw std::invalid_argument(message.toStdString());
 }
@@ -247,7 +247,7 @@ private:
 
     [[noreturn]] void error(const QString &what) const
     {
-        fail(u"Invalid filter \"%1\": %2 at position %3"_s.arg(m_text, what).arg(m_pos + 1));
+        failFilter(u"Invalid filter \"%1\": %2 at position %3"_s.arg(m_text, what).arg(m_pos + 1));
     }
 
     const QString &m_text;
@@ -275,11 +275,11 @@ void FilterExpression::bind(const DataSet &dataSet, bool caseInsensitive)
     for (Condition &c : m_conditions) {
         const Field *field = dataSet.findField(c.fieldName);
         if (!field)
-            fail(u"Filter \"%1\": no field %2"_s.arg(m_text, c.fieldName));
+            failFilter(u"Filter \"%1\": no field %2"_s.arg(m_text, c.fieldName));
         c.fieldIndex = field->index();
         c.caseSensitivity = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
         const auto badLiteral = [&] {
-            fail(u"Filter \"%1\": %2 cannot be compared with %3"_s.arg(m_text, c.fieldName,
+            failFilter(u"Filter \"%1\": %2 cannot be compared with %3"_s.arg(m_text, c.fieldName,
                                                                        c.literalText));
         };
         switch (field->type()) {
@@ -300,7 +300,7 @@ void FilterExpression::bind(const DataSet &dataSet, bool caseInsensitive)
             c.valueClass = ValueClass::Boolean;
             break;
         default:
-            fail(u"Filter \"%1\": field %2 cannot be filtered"_s.arg(m_text, c.fieldName));
+            failFilter(u"Filter \"%1\": field %2 cannot be filtered"_s.arg(m_text, c.fieldName));
         }
         if (c.op == Op::Like)
             c.valueClass = ValueClass::Text; // numbers match as their text

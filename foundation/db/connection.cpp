@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include "connection_p.h"
+#include "fbstatus_p.h"
 #include "foundation/text/codepage.h"
 
 #include <QStringDecoder>
@@ -14,19 +15,9 @@ using namespace Firebird;
 
 Q_LOGGING_CATEGORY(lcDb, "ledgora.db")
 
-namespace {
+using FirebirdClient::FbStatus;
 
-// A status for one call; the wrapper turns engine errors into FbException.
-class Status : public ThrowStatusWrapper
-{
-public:
-    Status()
-        : ThrowStatusWrapper(FirebirdClient::master()->getStatus())
-    {}
-    ~Status() { dispose(); }
-    Status(const Status &) = delete;
-    Status &operator=(const Status &) = delete;
-};
+namespace {
 
 // Read committed, newest committed version, wait on locks: every statement sees what others
 // committed the moment before.
@@ -52,7 +43,7 @@ QString decodeMessage(const char *text, qsizetype size)
 class DatabaseParams
 {
 public:
-    DatabaseParams(Status &status, const ConnectionParams &params)
+    DatabaseParams(FbStatus &status, const ConnectionParams &params)
         : m_status(status)
         , m_builder(FirebirdClient::util()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0))
     {
@@ -78,7 +69,7 @@ public:
     const unsigned char *buffer() { return m_builder->getBuffer(&m_status); }
 
 private:
-    Status &m_status;
+    FbStatus &m_status;
     IXpbBuilder *m_builder;
 };
 
@@ -151,7 +142,7 @@ Connection::Private::Work Connection::Private::begin(LockResolution locks)
     requireOpen();
     if (scopeTransaction)
         return {scopeTransaction, false};
-    Status status;
+    FbStatus status;
     try {
         if (locks == LockResolution::NoWait)
             return {attachment->startTransaction(&status, sizeof NoWaitTransactionParams,
@@ -168,7 +159,7 @@ void Connection::Private::succeed(Work &work)
 {
     if (!work.own || !work.transaction)
         return;
-    Status status;
+    FbStatus status;
     try {
         work.transaction->commit(&status);
         work.transaction = nullptr;
@@ -190,7 +181,7 @@ void Connection::Private::rollbackQuietly(ITransaction *&transaction) noexcept
 {
     if (!transaction)
         return;
-    Status status;
+    FbStatus status;
     try {
         transaction->rollback(&status);
     } catch (const FbException &e) {
@@ -212,7 +203,7 @@ Connection::~Connection()
 
 void Connection::createDatabase(const ConnectionParams &params, int pageSize, bool forcedWrites)
 {
-    Status status;
+    FbStatus status;
     try {
         DatabaseParams dpb(status, params);
         dpb.addInt(isc_dpb_page_size, pageSize);
@@ -236,7 +227,7 @@ void Connection::createDatabase(const ConnectionParams &params, int pageSize, bo
 void Connection::open(const ConnectionParams &params)
 {
     close();
-    Status status;
+    FbStatus status;
     try {
         DatabaseParams dpb(status, params);
         Provider provider;
@@ -257,7 +248,7 @@ void Connection::close()
     Private::rollbackQuietly(d->scopeTransaction);
     d->scopeDepth = 0;
     d->scopeDoomed = false;
-    Status status;
+    FbStatus status;
     try {
         d->attachment->detach(&status);
     } catch (const FbException &e) {

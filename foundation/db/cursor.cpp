@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include "connection_p.h"
+#include "fbstatus_p.h"
 #include "foundation/db/sqlliteral.h"
 #include "foundation/text/codepage.h"
 
@@ -16,20 +17,6 @@ using namespace FirebirdClient;
 
 namespace {
 
-class Status : public ThrowStatusWrapper
-{
-public:
-    Status()
-        : ThrowStatusWrapper(master()->getStatus())
-    {}
-    ~Status() { dispose(); }
-    Status(const Status &) = delete;
-    Status &operator=(const Status &) = delete;
-};
-
-// Days between Firebird's day zero (17 November 1858) and the Julian day count.
-constexpr qint64 FirebirdEpochJulianDay = 2400001;
-constexpr unsigned BlobSegmentBytes = 32768;
 constexpr size_t MaxKeptDateTimes = 4096;
 
 SqlType kindOf(unsigned type, int scale, int subType)
@@ -121,7 +108,7 @@ OutputLayout::OutputLayout(IMessageMetadata *metadata)
 
 void OutputLayout::describe()
 {
-    Status status;
+    FbStatus status;
     try {
         const unsigned count = metadata->getCount(&status);
         fields.resize(count);

@@ -1,5 +1,6 @@
 #include "databasebackup.h"
 
+#include "fbstatus_p.h"
 #include "foundation/db/dberror.h"
 
 #include <QDir>
@@ -18,16 +19,7 @@ using namespace Firebird;
 
 namespace {
 
-class Status : public ThrowStatusWrapper
-{
-public:
-    Status()
-        : ThrowStatusWrapper(fb_get_master_interface()->getStatus())
-    {}
-    ~Status() { dispose(); }
-    Status(const Status &) = delete;
-    Status &operator=(const Status &) = delete;
-};
+using FirebirdClient::FbStatus;
 
 QString statusText(const IStatus *status)
 {
@@ -41,7 +33,7 @@ QString statusText(const IStatus *status)
 class Builder
 {
 public:
-    Builder(Status &status, unsigned kind)
+    Builder(FbStatus &status, unsigned kind)
         : m_status(status)
         , m_builder(fb_get_master_interface()->getUtilInterface()->getXpbBuilder(&status, kind,
                                                                                  nullptr, 0))
@@ -54,16 +46,16 @@ public:
     const unsigned char *buffer() { return m_builder->getBuffer(&m_status); }
 
 private:
-    Status &m_status;
+    FbStatus &m_status;
     IXpbBuilder *m_builder;
 };
 
 // Runs one service action of this process's engine and waits until it has finished; the
 // engine reports a failed action as an error of the query that waits for it.
 void runLocalService(const ConnectionParams &credentials,
-                     const std::function<void(Status &, Builder &)> &fillAction)
+                     const std::function<void(FbStatus &, Builder &)> &fillAction)
 {
-    Status status;
+    FbStatus status;
     IService *service = nullptr;
     try {
         Builder attach(status, IXpbBuilder::SPB_ATTACH);
@@ -104,7 +96,7 @@ void runLocalService(const ConnectionParams &credentials,
 
 void localBackup(const ConnectionParams &source, const QString &backupFile)
 {
-    runLocalService(source, [&](Status &status, Builder &action) {
+    runLocalService(source, [&](FbStatus &status, Builder &action) {
         action->insertTag(&status, isc_action_svc_backup);
         action->insertString(&status, isc_spb_dbname, source.database.toUtf8().constData());
         action->insertString(&status, isc_spb_bkp_file, backupFile.toUtf8().constData());
@@ -115,7 +107,7 @@ void localBackup(const ConnectionParams &source, const QString &backupFile)
 void localRestore(const ConnectionParams &credentials, const QString &backupFile,
                   const QString &targetFile)
 {
-    runLocalService(credentials, [&](Status &status, Builder &action) {
+    runLocalService(credentials, [&](FbStatus &status, Builder &action) {
         action->insertTag(&status, isc_action_svc_restore);
         action->insertString(&status, isc_spb_bkp_file, backupFile.toUtf8().constData());
         action->insertString(&status, isc_spb_dbname, targetFile.toUtf8().constData());

@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include "connection_p.h"
+#include "fbstatus_p.h"
 #include "foundation/db/sqlliteral.h"
 #include "foundation/text/codepage.h"
 
@@ -15,17 +16,6 @@ using namespace FirebirdClient;
 
 namespace {
 
-class Status : public ThrowStatusWrapper
-{
-public:
-    Status()
-        : ThrowStatusWrapper(master()->getStatus())
-    {}
-    ~Status() { dispose(); }
-    Status(const Status &) = delete;
-    Status &operator=(const Status &) = delete;
-};
-
 template <typename Call>
 decltype(auto) guarded(Call &&call)
 {
@@ -38,10 +28,6 @@ decltype(auto) guarded(Call &&call)
 
 // The longest text Firebird takes in a VARCHAR parameter.
 constexpr unsigned MaxVarCharBytes = 32765;
-constexpr unsigned BlobSegmentBytes = 32768;
-
-// Days between Firebird's day zero (17 November 1858) and the Julian day count.
-constexpr qint64 FirebirdEpochJulianDay = 2400001;
 
 bool isText(unsigned type)
 {
@@ -216,7 +202,7 @@ public:
     }
 
 private:
-    Status m_status;
+    FbStatus m_status;
     IBlob *m_blob = nullptr;
 };
 
@@ -245,7 +231,7 @@ StatementPrivate::StatementPrivate(Connection::Private *connection, const QStrin
     : connection(connection)
 {
     const QByteArray text = CodePage::toWin1250(sql);
-    Status status;
+    FbStatus status;
     try {
         statement = connection->attachment->prepare(&status, transaction, unsigned(text.size()),
                                                     text.constData(), Dialect,
@@ -315,7 +301,7 @@ void StatementPrivate::bind(const QVariantList &params, ITransaction *transactio
     for (qsizetype i = 0; i < params.size(); ++i)
         values.push_back(boundValue(params[i], preparedSlots[size_t(i)]));
 
-    Status status;
+    FbStatus status;
     try {
         bool sameMessage = boundMetadata && values.size() == boundSlots.size();
         for (size_t i = 0; sameMessage && i < values.size(); ++i)
@@ -413,7 +399,7 @@ int StatementPrivate::execute(const QVariantList &params, ITransaction *transact
     }
     bind(params, transaction);
     return guarded([&] {
-        Status status;
+        FbStatus status;
         std::vector<unsigned char> result(output->length);
         IMessageMetadata *inMetadata = params.isEmpty() ? nullptr : boundMetadata;
         IMessageMetadata *outMetadata = output->fields.empty() ? nullptr : output->metadata;
@@ -438,7 +424,7 @@ std::unique_ptr<CursorPrivate> StatementPrivate::open(const QVariantList &params
     bind(params, work.transaction);
     auto cursor = std::make_unique<CursorPrivate>(*this, Connection::Private::Work{});
     guarded([&] {
-        Status status;
+        FbStatus status;
         IMessageMetadata *inMetadata = params.isEmpty() ? nullptr : boundMetadata;
         void *inBuffer = inMetadata ? inputBuffer.data() : nullptr;
         if (returnsRows()) {

@@ -23,7 +23,7 @@ constexpr qint64 textMemberLimit = 1000;
 const QByteArray appIdMember = "appid";
 const QByteArray versionMember = "version";
 
-quint8 codeOf(const StreamError &error)
+quint8 archiveCodeOf(const StreamError &error)
 {
     switch (error.kind()) {
     case StreamError::Kind::Create:
@@ -38,7 +38,7 @@ quint8 codeOf(const StreamError &error)
 }
 
 template <typename Operation>
-quint8 resultOf(Operation operation)
+quint8 archiveResultOf(Operation operation)
 {
     try {
         operation();
@@ -48,7 +48,7 @@ quint8 resultOf(Operation operation)
     } catch (const EBZip2Error &) {
         return Bz2FileResult::BZip2Error;
     } catch (const StreamError &error) {
-        return codeOf(error);
+        return archiveCodeOf(error);
     } catch (const std::exception &) {
         return Bz2FileResult::OtherError;
     }
@@ -68,7 +68,7 @@ quint8 fileToFile(const QString &Source, const QString &Dest, Transfer transfer)
     if (!dest.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return Bz2FileResult::CannotCreate;
     QByteArray piece;
-    const quint8 result = resultOf([&] {
+    const quint8 result = archiveResultOf([&] {
         piece.resize(filePiece);
         transfer(source, dest, piece);
         if (!dest.flush())

@@ -16,9 +16,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr std::array<char, 4> magic{'@', 'K', 'T', 'A'};
+constexpr std::array<char, 4> ktaMagic{'@', 'K', 'T', 'A'};
 constexpr quint32 archiveHeaderSize = 8;
-constexpr qint64 copyPiece = 65536;
+constexpr qint64 ktaCopyPiece = 65536;
 
 // Windows file attributes as the archive stores them.
 constexpr quint32 attributeReadOnly = 0x01;
@@ -27,7 +27,7 @@ constexpr quint32 attributeArchive = 0x20;
 
 bool startsWithMagic(const QByteArray &bytes)
 {
-    return bytes.startsWith(QByteArrayView(magic.data(), qsizetype(magic.size())));
+    return bytes.startsWith(QByteArrayView(ktaMagic.data(), qsizetype(ktaMagic.size())));
 }
 
 quint32 numberAt(const QByteArray &bytes, qsizetype offset)
@@ -109,7 +109,7 @@ int TKorvTar::CreateTarFile(const QString &FileName)
     auto file = std::make_unique<QFile>(FileName);
     if (!file->open(QIODevice::ReadWrite | QIODevice::Truncate))
         return -1;
-    TarHeader = TTarHeader{magic, archiveHeaderSize};
+    TarHeader = TTarHeader{ktaMagic, archiveHeaderSize};
     QByteArray header(TarHeader.MAGIC.data(), 4);
     appendNumber(header, TarHeader.HeaderLength);
     if (file->write(header) != header.size())
@@ -186,7 +186,7 @@ void TKorvTar::appendMember(const QByteArray &AliasFileName, quint64 size, quint
     if (!FileHandle || !FileHandle->seek(FileHandle->size()))
         throw StreamError(StreamError::Kind::Write, "No archive is open for writing");
     const quint64 position = quint64(FileHandle->pos());
-    QByteArray header(magic.data(), 4);
+    QByteArray header(ktaMagic.data(), 4);
     appendNumber(header, memberHeaderSize + quint32(AliasFileName.size()) + 1);
     header.append(10, '\0');
     appendNumber(header, quint32(size));
@@ -215,9 +215,9 @@ int TKorvTar::AddFile(const QString &FileName, const QByteArray &AliasFileName)
     // the file changes meanwhile.
     quint64 remaining = quint64(source.size());
     appendMember(AliasFileName, remaining, attributesOf(info), toDosDateTime(info.lastModified()));
-    QByteArray piece(copyPiece, Qt::Uninitialized);
+    QByteArray piece(ktaCopyPiece, Qt::Uninitialized);
     while (remaining > 0) {
-        const qint64 wanted = qint64(std::min<quint64>(remaining, copyPiece));
+        const qint64 wanted = qint64(std::min<quint64>(remaining, ktaCopyPiece));
         if (source.read(piece.data(), wanted) != wanted)
             throw StreamError(StreamError::Kind::Read, "Cannot read " + FileName.toStdString());
         if (FileHandle->write(piece.constData(), wanted) != wanted)
@@ -264,10 +264,10 @@ int TKorvTar::GetFile(const QByteArray &AliasFileName, const QString &FileName)
     if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return -1;
     quint64 remaining = sizeOf(member->info);
-    QByteArray piece(qint64(std::min<quint64>(remaining, copyPiece)), Qt::Uninitialized);
+    QByteArray piece(qint64(std::min<quint64>(remaining, ktaCopyPiece)), Qt::Uninitialized);
     try {
         while (remaining > 0) {
-            const qint64 wanted = qint64(std::min<quint64>(remaining, copyPiece));
+            const qint64 wanted = qint64(std::min<quint64>(remaining, ktaCopyPiece));
             if (FileHandle->read(piece.data(), wanted) != wanted)
                 throw StreamError(StreamError::Kind::Read, "The archive ends inside a member");
             if (target.write(piece.constData(), wanted) != wanted || !target.flush())

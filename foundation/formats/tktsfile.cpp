@@ -28,7 +28,7 @@ constexpr qint64 copyPiece = 65536;
 // 1970-01-01 as a TDateTime.
 constexpr double unixEpoch = 25569.0;
 
-quint64 join(quint32 low, quint32 high)
+quint64 joinHalves(quint32 low, quint32 high)
 {
     return (quint64(high) << 32) | low;
 }
@@ -148,7 +148,7 @@ void TKTSFileInfo::setFileName(const QString &name)
 
 quint64 TKTSFileInfo::fileSize() const
 {
-    return join(FInfo.LLength, FInfo.HLength);
+    return joinHalves(FInfo.LLength, FInfo.HLength);
 }
 
 void TKTSFileInfo::setFileSize(quint64 size)
@@ -158,7 +158,7 @@ void TKTSFileInfo::setFileSize(quint64 size)
 
 TDateTime TKTSFileInfo::fileDateTime() const
 {
-    const auto seconds = qint64(join(FInfo.LAge, FInfo.HAge));
+    const auto seconds = qint64(joinHalves(FInfo.LAge, FInfo.HAge));
     return double(seconds) / 86400.0 + unixEpoch;
 }
 
@@ -172,7 +172,7 @@ void TKTSFileInfo::setFileDateTime(TDateTime value)
 
 quint64 TKTSFileInfo::previousInfoPosition() const
 {
-    return join(FInfo.BFLPos, FInfo.BFHPos);
+    return joinHalves(FInfo.BFLPos, FInfo.BFHPos);
 }
 
 TKTSFile::TKTSFile(QIODevice *IOStream)
@@ -318,7 +318,7 @@ bool TKTSFile::readChain()
 {
     std::vector<std::unique_ptr<TKTSFileInfo>> entries;
     quint64 limit = quint64(KTSStream->size()) - footerSize;
-    quint64 position = join(Footer.BFLPos, Footer.BFHPos);
+    quint64 position = joinHalves(Footer.BFLPos, Footer.BFHPos);
     while (position != 0) {
         if (position < headerSize || limit < TKTSFileInfo::recordSize ||
             position > limit - TKTSFileInfo::recordSize)

@@ -4,7 +4,7 @@
 // begins with the key asked for, so a key stands before every key that begins with it.
 namespace {
 
-const DefaultText entries[] = {
+const DefaultText entries1a[] = {
     {u"AbortCaption", u"Abort"},
     {u"AboutCaption", u"About"},
     {u"AboutFormCaption", u"About"},
@@ -422,5 +422,5 @@ const DefaultText entries[] = {
 
 std::span<const DefaultText> DefaultTexts::part1a()
 {
-    return entries;
+    return entries1a;
 }

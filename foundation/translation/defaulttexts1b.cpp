@@ -4,7 +4,7 @@
 // begins with the key asked for, so a key stands before every key that begins with it.
 namespace {
 
-const DefaultText entries[] = {
+const DefaultText entries1b[] = {
     {u"EgyebSettingsCaption", u"More settings"},
     {u"EgysegarCaption", u"Unit price"},
     {u"EgysegarInBruttoCaption", u"Unit price in gross"},
@@ -430,5 +430,5 @@ const DefaultText entries[] = {
 
 std::span<const DefaultText> DefaultTexts::part1b()
 {
-    return entries;
+    return entries1b;
 }

@@ -4,7 +4,7 @@
 // begins with the key asked for, so a key stands before every key that begins with it.
 namespace {
 
-const DefaultText entries[] = {
+const DefaultText entries2a[] = {
     {u"NettoShortCaption", u"Ne."},
     {u"NetUnitPriceCaption", u"Net unit price"},
     {u"NewAndAssignCaption", u"Save as new and assign"},
@@ -377,5 +377,5 @@ const DefaultText entries[] = {
 
 std::span<const DefaultText> DefaultTexts::part2a()
 {
-    return entries;
+    return entries2a;
 }

@@ -4,7 +4,7 @@
 // begins with the key asked for, so a key stands before every key that begins with it.
 namespace {
 
-const DefaultText entries[] = {
+const DefaultText entries2b[] = {
     {u"SelectAllShortCaption", u"All"},
     {u"SelectByInsCaption", u"Select"},
     {u"SelectCaption", u"Select"},
@@ -388,5 +388,5 @@ const DefaultText entries[] = {
 
 std::span<const DefaultText> DefaultTexts::part2b()
 {
-    return entries;
+    return entries2b;
 }

@@ -13,7 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString NotAllowed = u"Ez a funkció nem engedélyezett az aktuális felhasználónak!"_s;
 
 QString flagsText(const TAccountPointArray &flags)
 {

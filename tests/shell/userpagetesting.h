@@ -61,3 +61,6 @@ private:
     std::unique_ptr<Workstation> m_desk;
     std::unique_ptr<UserList> m_list;
 };
+
+// The balloon text for a function the current user may not use.
+inline const QString NotAllowed = QStringLiteral("Ez a funkció nem engedélyezett az aktuális felhasználónak!");

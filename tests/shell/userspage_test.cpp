@@ -16,7 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString NotAllowed = u"Ez a funkció nem engedélyezett az aktuális felhasználónak!"_s;
 const QString NotOwnOrNoRight = u"Hiányzó jogosultság, vagy saját adatait akarja törölni!"_s;
 const QString BaseUser = u"Az alapfelhasználó nem törölhető!"_s;
 

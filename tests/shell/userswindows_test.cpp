@@ -34,7 +34,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString NotAllowed = u"Ez a funkció nem engedélyezett az aktuális felhasználónak!"_s;
 
 void saveScreenshot(QWidget &widget, const QString &name)
 {

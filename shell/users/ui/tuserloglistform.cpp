@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QList<Qt::Alignment> ColumnAlignments = {Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignLeft};
+const QList<Qt::Alignment> LogColumnAlignments = {Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignLeft};
 
 } // namespace
 
@@ -51,12 +51,12 @@ void TUserLogListForm::buildUi()
     const int timeWidth =
         qMax(120, QFontMetrics(bold).horizontalAdvance(u"0000.00.00 00:00:00"_s) + 8);
     ui.DbgUserLog->setColumnWidths({timeWidth, 100, 380});
-    ui.DbgUserLog->setTitleAlignments(ColumnAlignments);
+    ui.DbgUserLog->setTitleAlignments(LogColumnAlignments);
     ui.DbgUserLog->setStrechedColumnIndex(2);
     ui.DbgUserLog->setDataSet(m_userLog.get());
     ui.DbgUserLog->OnDrawColumnCell = [](const TKvGridDrawCell &cell) {
         drawUserGridCell(cell, cell.value(u"USERID"_s).toInt() == 0,
-                         ColumnAlignments.value(cell.column, Qt::AlignLeft));
+                         LogColumnAlignments.value(cell.column, Qt::AlignLeft));
     };
 
     ui.BuOk = new QPushButton(PaMain());

@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const NumberFormat hungarian{u","_s, u" "_s};
+const NumberFormat hungarianFormat{u","_s, u" "_s};
 
 TEST(FormatFloat, AppliesDisplayPatterns)
 {
@@ -45,7 +45,7 @@ TEST(FormatFloat, AppliesDisplayPatterns)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.pattern.toStdString() + " " + std::to_string(double(row.value)));
-        EXPECT_EQ(formatFloat(row.pattern, row.value, hungarian), row.expected);
+        EXPECT_EQ(formatFloat(row.pattern, row.value, hungarianFormat), row.expected);
     }
 }
 
@@ -59,11 +59,11 @@ TEST(FormatFloat, ShowsTheGivenSeparators)
 
 TEST(FormatFloat, NonFiniteValuesAndEmptyPattern)
 {
-    EXPECT_EQ(formatFloat(u"0.00"_s, std::numeric_limits<long double>::quiet_NaN(), hungarian),
+    EXPECT_EQ(formatFloat(u"0.00"_s, std::numeric_limits<long double>::quiet_NaN(), hungarianFormat),
               u"NAN"_s);
-    EXPECT_EQ(formatFloat(u"0.00"_s, -std::numeric_limits<long double>::infinity(), hungarian),
+    EXPECT_EQ(formatFloat(u"0.00"_s, -std::numeric_limits<long double>::infinity(), hungarianFormat),
               u"-INF"_s);
-    EXPECT_EQ(formatFloat(QString(), 12.5L, hungarian), u"12,5"_s);
+    EXPECT_EQ(formatFloat(QString(), 12.5L, hungarianFormat), u"12,5"_s);
 }
 
 TEST(GeneralFloatText, FifteenSignificantDigitsWithoutTrailingZeros)
@@ -87,7 +87,7 @@ TEST(GeneralFloatText, FifteenSignificantDigitsWithoutTrailingZeros)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(double(row.value));
-        EXPECT_EQ(generalFloatText(row.value, hungarian), row.expected);
+        EXPECT_EQ(generalFloatText(row.value, hungarianFormat), row.expected);
     }
 }
 

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Row
+struct TextRow
 {
     QString key;
     QString text;
@@ -113,7 +113,7 @@ TEST_F(DefaultTexts, TheDocumentedTexts)
 {
     m_provider.setKorvLanguage(&m_language);
     installBothParts();
-    const Row rows[] = {
+    const TextRow rows[] = {
         {u"NegativKeszletWarning"_s, u"This items (%s) stock is null, or under null!"_s},
         {u"MinimumKeszletWarning"_s, u"This items (%s) stock is under minimum!"_s},
         {u"InvoiceCloseExceptionError"_s,
@@ -272,7 +272,7 @@ TEST_F(DefaultTexts, TheDocumentedTexts)
         {u"NoCaption"_s, u"No"_s},
         {u"YesCaption"_s, u"Yes"_s},
     };
-    for (const Row &row : rows) {
+    for (const TextRow &row : rows) {
         SCOPED_TRACE(row.key.toStdString());
         EXPECT_EQ(m_language.getvalue(row.key), row.text);
     }
@@ -291,7 +291,7 @@ TEST_F(DefaultTexts, KeysAskedForByTheirBeginning)
 {
     m_provider.setKorvLanguage(&m_language);
     installBothParts();
-    const Row rows[] = {
+    const TextRow rows[] = {
         {u"Brutto"_s, u"Brutto"_s},
         {u"Refresh"_s, u"Refresh all"_s},
         {u"Receipt"_s, u"Receipt"_s},
@@ -299,7 +299,7 @@ TEST_F(DefaultTexts, KeysAskedForByTheirBeginning)
         {u"DeleteConfirm"_s, u"Delete the selected item?"_s},
         {u"DeliveryDeadline"_s, u"Deadline delivery date"_s},
     };
-    for (const Row &row : rows) {
+    for (const TextRow &row : rows) {
         SCOPED_TRACE(row.key.toStdString());
         EXPECT_EQ(m_language.getvalue(row.key), row.text);
     }

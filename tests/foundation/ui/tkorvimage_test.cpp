@@ -15,7 +15,7 @@ using namespace Colors;
 namespace {
 
 // A panel of a derived class: it never takes the provider's image list.
-class OwnPanel : public TKorvPanel
+class ImagePanel : public TKorvPanel
 {
 public:
     using TKorvPanel::TKorvPanel;
@@ -43,7 +43,7 @@ protected:
         m_otherPanel = new TKorvPanel(&m_window);
         m_otherPanel->setKorvProvider(m_otherGroup);
         m_otherPanel->setGeometry(50, 50, 10, 10);
-        m_ownPanel = new OwnPanel(&m_window);
+        m_ownPanel = new ImagePanel(&m_window);
         m_ownPanel->setKorvProvider(m_provider);
         m_ownPanel->setGeometry(70, 70, 10, 10);
         m_window.resize(100, 100);
@@ -56,7 +56,7 @@ protected:
     TKorvProvider *m_otherGroup = nullptr;
     TKorvPanel *m_panel = nullptr;
     TKorvPanel *m_otherPanel = nullptr;
-    OwnPanel *m_ownPanel = nullptr;
+    ImagePanel *m_ownPanel = nullptr;
     TKorvImage m_image;
 };
 
