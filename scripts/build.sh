@@ -11,13 +11,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 
-# ccache finds the compilations of another checkout of the same code (CI builds a fresh clone
-# in another folder): paths below the checkout are hashed relative to it. Compilations that
-# include the generated moc files need the file-time sloppiness.
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
-export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-include_file_mtime,include_file_ctime,time_macros}
-export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
-
 settings=(-G Ninja "-DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release}" "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
     -DLEDGORA_BUILD_TESTS=ON -DLEDGORA_TESTS_PER_PROGRAM=ON "$@")
 stamp="$BUILD_DIR/ledgora-settings.txt"

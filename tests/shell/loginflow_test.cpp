@@ -14,6 +14,7 @@
 #include "shell/tmainform.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -117,15 +118,50 @@ private:
     {
         if (m_steps.empty() || m_running)
             return;
+        if (!m_waiting.isValid())
+            m_waiting.start();
+        if (m_waiting.elapsed() > StepTimeoutMs) {
+            giveUp();
+            return;
+        }
         m_running = true;
-        if (m_steps.front()())
+        if (m_steps.front()()) {
             m_steps.pop_front();
+            ++m_done;
+            m_waiting.invalidate();
+        }
         m_running = false;
     }
 
+    // A step whose window or balloon never comes fails the test at once: the rest of the script
+    // is dropped and every window is closed, so the program's loop ends instead of waiting for
+    // the test's time-out.
+    void giveUp()
+    {
+        ADD_FAILURE() << "step " << m_done + 1 << " of the user script did not come within "
+                      << StepTimeoutMs / 1000 << " s";
+        m_steps.clear();
+        m_timer.stop();
+        QTimer *closer = new QTimer(this);
+        QObject::connect(closer, &QTimer::timeout, this, [] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (!window->isVisible())
+                    continue;
+                if (auto *dialog = qobject_cast<QDialog *>(window))
+                    dialog->reject();
+                else
+                    window->close();
+            }
+        });
+        closer->start(50);
+    }
+
+    static constexpr qint64 StepTimeoutMs = 20000;
     QTimer m_timer;
     std::deque<Step> m_steps;
     bool m_running = false;
+    QElapsedTimer m_waiting; // since the step in front became the next one
+    int m_done = 0;
 };
 
 } // namespace

@@ -1,9 +1,10 @@
 #include "schemadatabase.h"
 
 #include "data/schema/schemainstaller.h"
+#include "schemakey.h"
 #include "foundation/db/dberror.h"
 
-#include <QCryptographicHash>
+#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -20,26 +21,29 @@ struct InstalledDatabase
     QString error;
 };
 
-// The installed database is kept between runs of the same test program build: ctest starts the
-// program once per test. The file name carries the program's path and build time, so a new
-// build installs afresh and drops what its previous build left.
-QString cachedDatabasePath(QString *stalePrefix)
+// The installed database is kept between runs and shared by every test program: its name
+// carries the key of the schema files it was made from and the current year (a new database's
+// books are those of the year it is made in). Files of other keys are dropped once they are
+// some days old (another checkout may still be using its own).
+QString cachedDatabasePath()
 {
-    const QFileInfo program(u"/proc/self/exe"_s);
-    const QString target = program.symLinkTarget();
-    const QString programKey = QString::fromLatin1(
-        QCryptographicHash::hash(target.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
-    const QString buildKey = QString::number(QFileInfo(target).lastModified().toMSecsSinceEpoch()) +
-                             u'-' + QString::number(QFileInfo(target).size());
     const QDir cache(QDir::temp().filePath(u"ledgora-test-schema"_s));
-    *stalePrefix = cache.filePath(programKey + u'-');
-    return cache.filePath(programKey + u'-' + buildKey + u".fdb"_s);
+    return cache.filePath(QString::fromLatin1(LEDGORA_SCHEMA_KEY).left(16) + u'-' +
+                          QString::number(QDate::currentDate().year()) + u".fdb"_s);
+}
+
+void dropOldDatabases(const QDir &cache, const QString &kept)
+{
+    const QDateTime before = QDateTime::currentDateTime().addDays(-3);
+    for (const QFileInfo &old : cache.entryInfoList({u"*.fdb"_s}, QDir::Files)) {
+        if (old.filePath() != kept && old.lastModified() < before)
+            QFile::remove(old.filePath());
+    }
 }
 
 void install(InstalledDatabase &installed)
 {
-    QString stalePrefix;
-    installed.path = cachedDatabasePath(&stalePrefix);
+    installed.path = cachedDatabasePath();
     if (QFileInfo::exists(installed.path))
         return;
     const QFileInfo target(installed.path);
@@ -56,10 +60,7 @@ void install(InstalledDatabase &installed)
     }
     if (QFileInfo::exists(installed.path))
         return;
-    for (const QFileInfo &old : QDir(target.path()).entryInfoList({u"*.fdb"_s}, QDir::Files)) {
-        if (old.filePath().startsWith(stalePrefix))
-            QFile::remove(old.filePath());
-    }
+    dropOldDatabases(QDir(target.path()), installed.path);
     // Made under another name, so that no test ever copies a half-made file.
     const QString making = installed.path + u".tmp"_s;
     QFile::remove(making);

@@ -2,6 +2,9 @@
 
 #include "foundation/db/dberror.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -14,6 +17,24 @@ TempDatabase::TempDatabase(const QString &user)
     m_params.database = m_folder.filePath(u"test.fdb"_s);
     m_params.user = user;
     Connection::createDatabase(m_params, 8192, false);
+    m_connection = std::make_unique<Connection>();
+    m_connection->open(m_params);
+}
+
+TempDatabase::TempDatabase(const QString &user, const QString &copyFrom, const QStringList &besides)
+{
+    if (!m_folder.isValid())
+        throw DbError(0, 0,
+                      u"No temporary folder for a test database: "_s + m_folder.errorString());
+    m_params.database = m_folder.filePath(u"test.fdb"_s);
+    m_params.user = user;
+    if (!QFile::copy(copyFrom, m_params.database))
+        throw DbError(0, 0, u"Cannot copy the test database "_s + copyFrom);
+    QFile::setPermissions(m_params.database, QFile::ReadOwner | QFile::WriteOwner);
+    for (const QString &beside : besides) {
+        if (!QFile::copy(beside, m_folder.filePath(QFileInfo(beside).fileName())))
+            throw DbError(0, 0, u"Cannot copy "_s + beside);
+    }
     m_connection = std::make_unique<Connection>();
     m_connection->open(m_params);
 }

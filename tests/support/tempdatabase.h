@@ -2,6 +2,7 @@
 
 #include "foundation/db/connection.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@ public:
     // Throws DbError when the database cannot be made. `user` becomes the owner of the database
     // and of what the connection creates in it.
     explicit TempDatabase(const QString &user = QStringLiteral("SYSDBA"));
+    // A copy of the database file copyFrom, and of the files besides (kept under their names).
+    TempDatabase(const QString &user, const QString &copyFrom, const QStringList &besides = {});
     ~TempDatabase();
     TempDatabase(const TempDatabase &) = delete;
     TempDatabase &operator=(const TempDatabase &) = delete;
@@ -25,6 +28,9 @@ public:
     QString path() const { return m_params.database; }
     // For other files a test needs next to the database.
     QString folder() const { return m_folder.path(); }
+
+    // Ends the attachment (db() must not be used after), e.g. to copy the file.
+    void close() { m_connection.reset(); }
 
     // Another attachment to the same file, as a second workstation would have.
     std::unique_ptr<Connection> openConnection() const;

@@ -4,7 +4,12 @@
 
 #include "foundation/db/dberror.h"
 
+#include <QCryptographicHash>
 #include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QFile>
 
 #include <stdexcept>
@@ -89,26 +94,110 @@ const char *const FirstVersionRows[] = {
 
 } // namespace
 
-OldDatabase::OldDatabase(const QString &version, bool withDocuments)
-    : m_key(InstallationKey::openOrCreate(m_database.folder() + u"/installation.key"_s))
+namespace {
+
+const QString InstallationKeyFile = u"installation.key"_s;
+// The day the upgrade takes for today: the books of the invoices' years stay in the past.
+const QDate UpgradeToday(2013, 6, 1);
+
+// Puts in the first-version tables (and rows) and carries them by the chain up to version.
+void buildOldDatabase(Connection &db, InstallationKey &key, const QString &version,
+                      bool withDocuments)
 {
     for (const QString &statement : SchemaInstaller::splitStatements(baseScript()))
-        db().execute(statement);
+        db.execute(statement);
     if (withDocuments) {
         for (const char *row : FirstVersionRows)
-            db().execute(QString::fromUtf8(row));
+            db.execute(QString::fromUtf8(row));
     }
+    if (version == u"3"_s)
+        return;
+    TConfig config(db, 0, key);
+    FakeUpgradeHost host;
+    SchemaUpgrade upgrade(db, config, host);
+    upgrade.setToday(UpgradeToday);
+    upgrade.setStopAfter(version);
+    if (!upgrade.Execute(0))
+        throw std::runtime_error("Cannot build the old database: " +
+                                 upgrade.failure().toStdString());
+}
+
+// Old databases are made once per build of the test program and version, and copied for each
+// test: the parts of a program run side by side, so they share the files (the first one makes
+// each, the others wait for it). The file names carry the program's build; files some days old
+// are dropped.
+OldDatabaseFiles cachedOldDatabase(const QString &version, bool withDocuments)
+{
+    const QString program = QFileInfo(u"/proc/self/exe"_s).symLinkTarget();
+    const QString buildKey = QString::fromLatin1(
+        QCryptographicHash::hash((program + u'|' +
+                                  QString::number(QFileInfo(program).lastModified().toMSecsSinceEpoch()) +
+                                  u'|' + QString::number(QFileInfo(program).size()))
+                                     .toUtf8(),
+                                 QCryptographicHash::Sha1)
+            .toHex()
+            .left(16));
+    const QDir cache(QDir::temp().filePath(u"ledgora-test-upgrade"_s));
+    if (!QDir().mkpath(cache.path()))
+        throw std::runtime_error("No folder for the old test databases");
+    const QString base = cache.filePath(u"%1-%2-%3"_s.arg(buildKey, version,
+                                                          withDocuments ? u"rows"_s : u"empty"_s));
+    OldDatabaseFiles cached{base + u".fdb"_s, base + u".key"_s};
+    if (QFileInfo::exists(cached.database))
+        return cached;
+
+    QLockFile lock(base + u".lock"_s);
+    lock.setStaleLockTime(0);
+    if (!lock.lock())
+        throw std::runtime_error("The old test database is locked: " + base.toStdString());
+    if (QFileInfo::exists(cached.database))
+        return cached;
+    const QDateTime before = QDateTime::currentDateTime().addDays(-3);
+    for (const QFileInfo &old : cache.entryInfoList(QDir::Files)) {
+        if (old.lastModified() < before && !old.fileName().endsWith(u".lock"_s))
+            QFile::remove(old.filePath());
+    }
+
+    TempDatabase made;
+    {
+        InstallationKey key =
+            InstallationKey::openOrCreate(made.folder() + u"/"_s + InstallationKeyFile);
+        buildOldDatabase(made.db(), key, version, withDocuments);
+    }
+    made.close();
+    // Kept under other names first, so that no test ever copies a half-made file.
+    QFile::remove(cached.key);
+    QFile::remove(cached.database + u".tmp"_s);
+    if (!QFile::copy(made.folder() + u"/"_s + InstallationKeyFile, cached.key) ||
+        !QFile::copy(made.path(), cached.database + u".tmp"_s) ||
+        !QFile::rename(cached.database + u".tmp"_s, cached.database))
+        throw std::runtime_error("Cannot keep the old test database " + base.toStdString());
+    return cached;
+}
+
+// The key file of the copy, beside it.
+QString copiedKey(const QString &cachedKey, const QString &folder)
+{
+    const QString path = folder + u"/"_s + InstallationKeyFile;
+    if (!QFile::copy(cachedKey, path))
+        throw std::runtime_error("Cannot copy the key of the old test database");
+    return path;
+}
+
+} // namespace
+
+OldDatabase::OldDatabase(const QString &version, bool withDocuments)
+    : OldDatabase(cachedOldDatabase(version, withDocuments))
+{
+}
+
+OldDatabase::OldDatabase(const OldDatabaseFiles &files)
+    : m_database(u"SYSDBA"_s, files.database)
+    , m_key(InstallationKey::openOrCreate(copiedKey(files.key, m_database.folder())))
+{
     m_config = std::make_unique<TConfig>(db(), 0, m_key);
     m_upgrade = std::make_unique<SchemaUpgrade>(db(), *m_config, m_host);
-    m_upgrade->setToday(QDate(2013, 6, 1));
-    if (version != u"3"_s) {
-        m_upgrade->setStopAfter(version);
-        if (!m_upgrade->Execute(0))
-            throw std::runtime_error("Cannot build the old database: " +
-                                     m_upgrade->failure().toStdString());
-        m_upgrade->setStopAfter({});
-        m_host = FakeUpgradeHost();
-    }
+    m_upgrade->setToday(UpgradeToday);
 }
 
 bool OldDatabase::run(int startVersion)

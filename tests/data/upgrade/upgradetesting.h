@@ -30,6 +30,13 @@ public:
     int splashShown = 0, splashClosed = 0, lastPercent = -1, addressSplits = 0;
 };
 
+// Where a made old database and its installation key are kept.
+struct OldDatabaseFiles
+{
+    QString database;
+    QString key;
+};
+
 // A database of an old schema version: the first-version tables, carried by the upgrade chain
 // up to the version asked for, with the settings facade of the administrator over it.
 class OldDatabase
@@ -54,6 +61,8 @@ public:
     QString text(const QString &sql);
 
 private:
+    explicit OldDatabase(const OldDatabaseFiles &files);
+
     TempDatabase m_database;
     InstallationKey m_key;
     std::unique_ptr<TConfig> m_config;

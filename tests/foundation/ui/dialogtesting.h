@@ -133,6 +133,9 @@ void whileModal(Show show, Check check)
             return;
         }
         check(modal);
+        // A check that failed before closing the window must not leave the test waiting.
+        if (QApplication::activeModalWidget() == modal)
+            modal->close();
     });
     timer.start(0);
     show();
