@@ -18,8 +18,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +56,60 @@ bool isLocalFile(const QString &database)
 {
     const qsizetype colon = database.indexOf(u':');
     return colon <= 1 || database.startsWith(u'/');
+}
+
+constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The permission bits of a file, none when it cannot be read.
+std::optional<mode_t> existingMode(const QString &file)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(file).constData(), &status) != 0)
+        return std::nullopt;
+    return status.st_mode & 07777;
+}
+
+// Copies source into the new file target with the mode given and has it on the disk before
+// it returns true.
+bool copyDurably(const QString &source, const QString &target, mode_t mode)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const int out = ::open(QFile::encodeName(target).constData(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (out < 0)
+        return false;
+    // The process's umask may have taken bits off the mode asked for.
+    bool written = ::fchmod(out, mode) == 0;
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    while (written) {
+        const qint64 got = in.read(piece.data(), piece.size());
+        if (got <= 0) {
+            written = got == 0;
+            break;
+        }
+        for (qint64 done = 0; written && done < got;) {
+            const ssize_t count = ::write(out, piece.constData() + done, size_t(got - done));
+            if (count < 0 && errno == EINTR)
+                continue;
+            written = count > 0;
+            done += count;
+        }
+    }
+    written = written && ::fsync(out) == 0;
+    return ::close(out) == 0 && written;
+}
+
+// Makes a rename in the folder of file lasting; a folder that cannot be synced is left as is.
+void syncFolderOf(const QString &file)
+{
+    const int folder = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    ::fsync(folder);
+    ::close(folder);
 }
 
 // The archive files this program writes: the prefix, fourteen digits that name a date, ".vrx".
@@ -127,7 +187,8 @@ int DatabaseArchive::ExportDatabase(const QString &FileName, TKorvProvider &Prov
         QStringList files{database};
         const QString settings = QDir(m_shell.appDir()).filePath(SettingsFileName);
         if (QFileInfo(settings).isFile()) {
-            if (!QFile::copy(settings, work.file(SettingsFileName)))
+            if (!QFile::copy(settings, work.file(SettingsFileName)) ||
+                !QFile::setPermissions(work.file(SettingsFileName), OwnerOnly))
                 throw std::runtime_error("The settings file cannot be copied.");
             files.append(work.file(SettingsFileName));
         }
@@ -226,11 +287,14 @@ bool DatabaseArchive::replaceLiveDatabase(const QString &source)
     if (live.isEmpty())
         return false;
     // The new file is made beside the live one and renamed over it, so that a failure part way
-    // leaves the live database as it was.
+    // leaves the live database as it was. It keeps the live file's mode (owner-only when there
+    // is none), and it is on the disk before it takes the live file's name.
     const QString incoming = live + u".restore"_s;
     QFile::remove(incoming);
-    if (!QFile::copy(source, incoming))
+    if (!copyDurably(source, incoming, existingMode(live).value_or(S_IRUSR | S_IWUSR))) {
+        QFile::remove(incoming);
         return false;
+    }
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(incoming).toStdString(),
                             QFile::encodeName(live).toStdString(), error);
@@ -238,6 +302,7 @@ bool DatabaseArchive::replaceLiveDatabase(const QString &source)
         QFile::remove(incoming);
         return false;
     }
+    syncFolderOf(live);
     return true;
 }
 

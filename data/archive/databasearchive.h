@@ -23,6 +23,8 @@ struct RestoreResult
 // The database in an archive is an engine backup restored into a new file, not a copy of the
 // live file, so that an archive taken while other workstations (or other attachments of this
 // program) work is consistent. Only this program's own archive files are ever counted or deleted.
+// Archives and exported copies, and the temporary folders and files on the way, are open to
+// their owner only: they hold the database and the settings file.
 class DatabaseArchive
 {
 public:

@@ -50,7 +50,8 @@ void TDataForm::ExecuteSQL(const QString &sql, bool logOnError)
     } catch (const DbError &e) {
         // Callers that need to know test the effect afterwards.
         if (logOnError)
-            m_shell.logSystemEvent(LogKindError, sql + u'\r' + e.message(), eventSource());
+            m_shell.logSystemEvent(
+                LogKindError, SqlLiteral::maskedForLog(sql) + u'\r' + e.message(), eventSource());
     }
 }
 

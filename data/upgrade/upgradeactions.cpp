@@ -135,8 +135,8 @@ void UpgradeRun::reformatBankAccounts()
             m_db.prepare(u"UPDATE %1 SET VEVOBANK=?, SZALLITOBANK=? WHERE ID=?"_s.arg(table));
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const Row &row = rows[i];
-            m_host.upgradeSplashText(
-                u"Adatok frissítése... (%1 - %2 / %3)"_s.arg(table).arg(rows.size()).arg(i + 1));
+            m_host.upgradeSplashText(u"Adatok frissítése... (%1 - %2 / %3)"_s.arg(
+                table, QString::number(rows.size()), QString::number(i + 1)));
             const bool customer = needsFormat(row.customer) && !row.customer.isEmpty();
             const bool supplier = needsFormat(row.supplier) && !row.supplier.isEmpty();
             if (!customer && !supplier)
@@ -254,10 +254,10 @@ void UpgradeRun::replaceAcuteAccents()
                 products.append({int(cursor.toInt(0)), cursor.toString(1), cursor.toString(2)});
         }
         for (const auto &[id, locale, name] : products) {
-            ExecuteSQL(u"UPDATE PRODUCTDESCRIPTION SET NAME=%1 WHERE PRODUCTID=%2 AND LOCALE=%3;"_s
-                           .arg(SqlLiteral::text(QString(name).replace(acute, u'\'')))
-                           .arg(id)
-                           .arg(SqlLiteral::text(locale)));
+            ExecuteSQL(
+                u"UPDATE PRODUCTDESCRIPTION SET NAME=%1 WHERE PRODUCTID=%2 AND LOCALE=%3;"_s.arg(
+                    SqlLiteral::text(QString(name).replace(acute, u'\'')), QString::number(id),
+                    SqlLiteral::text(locale)));
         }
         QList<std::pair<int, QString>> customers;
         {
@@ -267,9 +267,8 @@ void UpgradeRun::replaceAcuteAccents()
                 customers.append({int(cursor.toInt(0)), cursor.toString(1)});
         }
         for (const auto &[id, name] : customers) {
-            ExecuteSQL(u"UPDATE CUSTOMER SET NAME=%1 WHERE ID=%2;"_s
-                           .arg(SqlLiteral::text(QString(name).replace(acute, u'\'')))
-                           .arg(id));
+            ExecuteSQL(u"UPDATE CUSTOMER SET NAME=%1 WHERE ID=%2;"_s.arg(
+                SqlLiteral::text(QString(name).replace(acute, u'\'')), QString::number(id)));
         }
     } catch (const DbError &error) {
         qWarning("Acute accents not replaced: %s", qUtf8Printable(error.message()));

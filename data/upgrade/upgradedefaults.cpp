@@ -382,8 +382,8 @@ void UpgradeRun::BuildBooks(int kind)
     for (const auto &[prefix, year] : groups) {
         yearIndex = year == lastYear ? yearIndex + 1 : 1;
         lastYear = year;
-        const QString group =
-            u"%1 AND %2 AND (UTOTAG=%3)"_s.arg(withoutBook, prefixCondition(prefix)).arg(year);
+        const QString group = u"%1 AND %2 AND (UTOTAG=%3)"_s.arg(
+            withoutBook, prefixCondition(prefix), QString::number(year));
         Cursor details =
             m_db.openCursor(u"SELECT MIN(SORSZAM), MAX(SORSZAM), %1 FROM %2 WHERE %3;"_s.arg(
                 k.cashVoucher ? u"2"_s : u"MAX(PELDANYSZAM)"_s, k.documents, group));
@@ -401,9 +401,8 @@ void UpgradeRun::BuildBooks(int kind)
             k.books, columns,
             values({bookId, u"%1/%2"_s.arg(year).arg(yearIndex), prefix.toString(), first, last,
                     year, copies, 0, year == currentYear ? 1 : 0, currency})));
-        ExecuteSQL(u"UPDATE %1 SET %2=%3 WHERE %4;"_s.arg(k.documents, k.bookColumn)
-                       .arg(bookId)
-                       .arg(group));
+        ExecuteSQL(u"UPDATE %1 SET %2=%3 WHERE %4;"_s.arg(k.documents, k.bookColumn,
+                                                          QString::number(bookId), group));
         ++bookId;
     }
     if (groups.isEmpty()) {

@@ -4,6 +4,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
+#include "foundation/db/sqlliteral.h"
 #include "foundation/shared/shellservices.h"
 #include "foundation/text/codepage.h"
 
@@ -161,7 +162,7 @@ void Users::executeLogged(const QString &sql, const QVariantList &params)
     try {
         m_db.execute(sql, params);
     } catch (const DbError &e) {
-        m_shell.logSystemEvent(1, sql + u'\r' + e.message(), EventSource);
+        m_shell.logSystemEvent(1, SqlLiteral::maskedForLog(sql) + u'\r' + e.message(), EventSource);
     }
 }
 

@@ -167,6 +167,9 @@ void copyConsistently(const ConnectionParams &source, const QString &targetFile)
         else
             localBackup(source, backupFile);
         localRestore(source, backupFile, QFileInfo(targetFile).absoluteFilePath());
+        // The copy goes into archives and temporary folders: its owner's only.
+        if (!QFile::setPermissions(targetFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw std::runtime_error("The copy of the database cannot be made private.");
     } catch (...) {
         QFile::remove(targetFile);
         throw;

@@ -12,7 +12,7 @@ namespace DatabaseBackup {
 
 // The source may be a local file (this process's engine does the work, so attachments of this
 // process stay open) or "host:path" on a server (the backup is read through the server).
-// The target is a new local database file owned by targetUser.
+// The target is a new local database file open to its owner only (0600).
 void copyConsistently(const ConnectionParams &source, const QString &targetFile);
 
 // Whether the file is a database this engine opens and reads.

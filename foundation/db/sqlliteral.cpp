@@ -138,4 +138,33 @@ QString identifier(const QString &name)
     return upper;
 }
 
+QString maskedForLog(const QString &sql)
+{
+    QString masked;
+    masked.reserve(sql.size());
+    for (qsizetype at = 0; at < sql.size();) {
+        const QChar quote = sql.at(at);
+        if (quote != u'\'' && quote != u'"') {
+            masked += quote;
+            ++at;
+            continue;
+        }
+        // A doubled quote stands for one inside the literal; the next single one ends it.
+        qsizetype end = at + 1;
+        while (end < sql.size()) {
+            if (sql.at(end) != quote)
+                ++end;
+            else if (end + 1 < sql.size() && sql.at(end + 1) == quote)
+                end += 2;
+            else
+                break;
+        }
+        masked += quote;
+        masked += u'?';
+        masked += quote;
+        at = end + 1;
+    }
+    return masked;
+}
+
 } // namespace SqlLiteral

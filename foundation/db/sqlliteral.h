@@ -20,4 +20,9 @@ QString value(const QVariant &value);            // by type; null -> NULL
 // A plain upper-case identifier (table or column name) or throws std::invalid_argument.
 QString identifier(const QString &name);
 
+// The statement as a log may show it: every string literal ('…', and "…", which dialect 1
+// also reads as a string) becomes '?' or "?", so names, addresses and passwords stay out while
+// the statement keeps its shape. A literal left open hides the rest of the text.
+QString maskedForLog(const QString &sql);
+
 } // namespace SqlLiteral

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <new>
 #include <optional>
@@ -54,8 +55,8 @@ quint8 archiveResultOf(Operation operation)
     }
 }
 
-// Opens Source, creates Dest and runs transfer between them; a Dest that was created but
-// not written whole is removed.
+// Opens Source and runs transfer into a new file beside Dest, which takes Dest's name only
+// once it is whole: a failure leaves an earlier Dest as it was and no half-written file.
 template <typename Transfer>
 quint8 fileToFile(const QString &Source, const QString &Dest, Transfer transfer)
 {
@@ -64,20 +65,16 @@ quint8 fileToFile(const QString &Source, const QString &Dest, Transfer transfer)
     QFile source(Source);
     if (!source.open(QIODevice::ReadOnly))
         return Bz2FileResult::CannotOpen;
-    QFile dest(Dest);
-    if (!dest.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QSaveFile dest(Dest);
+    if (!dest.open(QIODevice::WriteOnly))
         return Bz2FileResult::CannotCreate;
     QByteArray piece;
-    const quint8 result = archiveResultOf([&] {
+    return archiveResultOf([&] {
         piece.resize(filePiece);
         transfer(source, dest, piece);
-        if (!dest.flush())
+        if (!dest.commit())
             throw StreamError(StreamError::Kind::Write, "Cannot write " + Dest.toStdString());
     });
-    dest.close();
-    if (result != Bz2FileResult::Done)
-        QFile::remove(Dest);
-    return result;
 }
 
 QString toWindowsSeparators(QString path)
@@ -198,7 +195,7 @@ quint8 compressfile(const QString &Source, const QString &Dest)
 {
     bool finishing = false;
     const quint8 result =
-        fileToFile(Source, Dest, [&finishing](QFile &source, QFile &dest, QByteArray &piece) {
+        fileToFile(Source, Dest, [&finishing](QFile &source, QIODevice &dest, QByteArray &piece) {
             TBZCompressionStream stream(bs1, dest);
             for (;;) {
                 const qint64 got = source.read(piece.data(), piece.size());
@@ -216,7 +213,7 @@ quint8 compressfile(const QString &Source, const QString &Dest)
 
 quint8 decompressfile(const QString &Source, const QString &Dest)
 {
-    return fileToFile(Source, Dest, [](QFile &source, QFile &dest, QByteArray &piece) {
+    return fileToFile(Source, Dest, [](QFile &source, QIODevice &dest, QByteArray &piece) {
         TBZDecompressionStream stream(source);
         for (;;) {
             const qint64 got = stream.Read(piece.data(), piece.size());

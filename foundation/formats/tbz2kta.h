@@ -19,8 +19,9 @@ constexpr quint8 OtherError = 247;
 } // namespace Bz2FileResult
 
 // The whole file Source bzip2-compressed (block size 100 k) into, or decompressed from, a
-// new file Dest. Nothing is created for a missing Source; a Dest that could not be written
-// whole is removed again.
+// new file Dest. Nothing is created for a missing Source. Dest is written under a temporary
+// name in its folder and renamed once whole, so a failure (decompressed data beyond
+// TBZDecompressionStream's limit among them) leaves an earlier Dest as it was.
 quint8 compressfile(const QString &Source, const QString &Dest);
 quint8 decompressfile(const QString &Source, const QString &Dest);
 

@@ -9,6 +9,7 @@ class QIODevice;
 
 // Compresses and decompresses whole streams and files with bzip2. Every operation answers
 // with a result code instead of throwing; a failed operation that created a file removes it.
+// Decompressed data beyond TBZDecompressionStream's limit are a BZip2Error.
 class TBZip2
 {
 public:

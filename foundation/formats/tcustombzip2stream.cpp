@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include <bzlib.h>
@@ -156,8 +157,28 @@ void TBZCompressionStream::flushBuffer()
     stream.avail_out = bufferSize;
 }
 
+namespace {
+
+qint64 limitFor(const QIODevice &source)
+{
+    if (source.isSequential())
+        return TBZDecompressionStream::MinDecompressedLimit;
+    const qint64 compressed = std::max<qint64>(source.size() - source.pos(), 0);
+    const qint64 ceiling =
+        std::numeric_limits<qint64>::max() / TBZDecompressionStream::MaxExpansion;
+    return std::max(TBZDecompressionStream::MinDecompressedLimit,
+                    std::min(compressed, ceiling) * TBZDecompressionStream::MaxExpansion);
+}
+
+} // namespace
+
 TBZDecompressionStream::TBZDecompressionStream(QIODevice &Source)
+    : TBZDecompressionStream(Source, limitFor(Source))
+{}
+
+TBZDecompressionStream::TBZDecompressionStream(QIODevice &Source, qint64 DecompressedLimit)
     : TCustomBZip2Stream(Source)
+    , m_limit(DecompressedLimit)
 {
     start();
 }
@@ -203,6 +224,10 @@ qint64 TBZDecompressionStream::Read(char *Buffer, qint64 Count)
         const int result = check<EBZDecompressionError>(BZ2_bzDecompress(&stream));
         const unsigned int produced = room - stream.avail_out;
         done += produced;
+        if (totalOut() > m_limit) {
+            throw EBZDecompressionError("The decompressed data grow past the limit of " +
+                                        std::to_string(m_limit) + " bytes");
+        }
         if (result == BZ_STREAM_END)
             m_streamEnded = true;
         else if (inputExhausted && produced == 0)

@@ -90,15 +90,26 @@ private:
     bool m_finished = false;
 };
 
-// Read-only: decompresses one bzip2 stream from FStrm's current position.
+// Read-only: decompresses one bzip2 stream from FStrm's current position. A few bytes can
+// stand for gigabytes, so the decompressed data have a limit: at least
+// MinDecompressedLimit, and MaxExpansion times the compressed bytes from the start position
+// to the end of Source where that is more.
 class TBZDecompressionStream : public TCustomBZip2Stream
 {
 public:
+    static constexpr qint64 MinDecompressedLimit = qint64(1) << 30; // 1 GiB
+    static constexpr qint64 MaxExpansion = 100;
+
     explicit TBZDecompressionStream(QIODevice &Source);
+    // With a limit of its own instead (bytes).
+    TBZDecompressionStream(QIODevice &Source, qint64 DecompressedLimit);
     ~TBZDecompressionStream() override;
 
+    qint64 DecompressedLimit() const { return m_limit; }
+
     // Fewer bytes than asked only at the end of the bzip2 stream. Data that end before the
-    // stream does throw EBZDecompressionError, so a cut stream never passes for a whole one.
+    // stream does throw EBZDecompressionError, so a cut stream never passes for a whole one;
+    // so do data that grow past the limit.
     qint64 Read(char *Buffer, qint64 Count);
     // Throws EBZDecompressionError ("Invalid stream operation").
     qint64 Write(const char *Buffer, qint64 Count);
@@ -110,5 +121,6 @@ private:
     void start();
     qint64 totalOut() const;
 
+    qint64 m_limit = MinDecompressedLimit;
     bool m_streamEnded = false;
 };

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -107,7 +108,11 @@ int TKorvTar::CreateTarFile(const QString &FileName)
 {
     CloseTarFile();
     auto file = std::make_unique<QFile>(FileName);
-    if (!file->open(QIODevice::ReadWrite | QIODevice::Truncate))
+    // An archive holds whole data sets (a database and its settings): its owner's only, also
+    // when it replaces a file that others could read.
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!file->open(QIODevice::ReadWrite | QIODevice::Truncate, ownerOnly) ||
+        !file->setPermissions(ownerOnly))
         return -1;
     TarHeader = TTarHeader{ktaMagic, archiveHeaderSize};
     QByteArray header(TarHeader.MAGIC.data(), 4);
@@ -260,28 +265,25 @@ int TKorvTar::GetFile(const QByteArray &AliasFileName, const QString &FileName)
     const TarMapEntry *member = findMember(AliasFileName);
     if (!member || !seekToData(*member))
         return -1;
-    QFile target(FileName);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written under a temporary name beside FileName, which it takes only once whole.
+    QSaveFile written(FileName);
+    if (!written.open(QIODevice::WriteOnly))
         return -1;
     quint64 remaining = sizeOf(member->info);
     QByteArray piece(qint64(std::min<quint64>(remaining, ktaCopyPiece)), Qt::Uninitialized);
-    try {
-        while (remaining > 0) {
-            const qint64 wanted = qint64(std::min<quint64>(remaining, ktaCopyPiece));
-            if (FileHandle->read(piece.data(), wanted) != wanted)
-                throw StreamError(StreamError::Kind::Read, "The archive ends inside a member");
-            if (target.write(piece.constData(), wanted) != wanted || !target.flush())
-                throw StreamError(StreamError::Kind::Write,
-                                  "Cannot write " + FileName.toStdString());
-            remaining -= quint64(wanted);
-        }
-    } catch (const StreamError &) {
-        target.close();
-        QFile::remove(FileName);
-        throw;
+    while (remaining > 0) {
+        const qint64 wanted = qint64(std::min<quint64>(remaining, ktaCopyPiece));
+        if (FileHandle->read(piece.data(), wanted) != wanted)
+            throw StreamError(StreamError::Kind::Read, "The archive ends inside a member");
+        if (written.write(piece.constData(), wanted) != wanted)
+            throw StreamError(StreamError::Kind::Write, "Cannot write " + FileName.toStdString());
+        remaining -= quint64(wanted);
     }
+    if (!written.commit())
+        throw StreamError(StreamError::Kind::Write, "Cannot write " + FileName.toStdString());
+    QFile target(FileName);
     const QDateTime modified = fromDosDateTime(member->info.Age);
-    if (member->info.Age != memoryDate && modified.isValid())
+    if (member->info.Age != memoryDate && modified.isValid() && target.open(QIODevice::ReadOnly))
         target.setFileTime(modified, QFileDevice::FileModificationTime);
     target.close();
     if (member->info.Attribs & attributeReadOnly) {

@@ -50,7 +50,8 @@ public:
     TKorvTar(const TKorvTar &) = delete;
     TKorvTar &operator=(const TKorvTar &) = delete;
 
-    // Creates or overwrites FileName with the archive header: the new file's handle, or -1.
+    // Creates or overwrites FileName, open to its owner only (0600), with the archive header:
+    // the new file's handle, or -1.
     int CreateTarFile(const QString &FileName);
     // Opens FileName with Mode, sets State and, for stNormal, fills TarMap: the file's
     // handle, or -1 when it cannot be opened.
@@ -63,9 +64,10 @@ public:
     // StreamError when the archive cannot be written.
     int AddBuffer(const char *Buffer, qint64 BufferSize, const QByteArray &AliasFileName);
     // Writes the member to a new file and gives that the member's date and read-only
-    // attribute: 0, or -1 when the member is unknown or the file cannot be created. Throws
+    // attribute: 0, or -1 when the member is unknown or the file cannot be created. The file
+    // is written under a temporary name beside FileName and renamed once whole. Throws
     // StreamError when the member's bytes cannot be read whole (an archive cut short) or
-    // written; no file is left then.
+    // written; FileName is left as it was then.
     int GetFile(const QByteArray &AliasFileName, const QString &FileName);
     // Up to BufferSize of the member's bytes into Buffer: their count, or -1 when the member
     // is unknown or its bytes cannot be read.

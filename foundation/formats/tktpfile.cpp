@@ -1,5 +1,7 @@
 #include "foundation/formats/tktpfile.h"
 
+#include "foundation/formats/streamerror.h"
+
 #include <QBuffer>
 
 #include <string>
@@ -44,10 +46,20 @@ void TKTPFile::SaveStream(int Index, QIODevice &Destination)
     stored.open(QIODevice::ReadWrite);
     copyStoredData(Index, stored);
     stored.seek(0);
-    const quint8 result = BZip2.MemDecompressToMem(stored, Destination);
-    if (result != TBZip2::Success) {
-        throw EBZDecompressionError("Cannot decompress " + info->fileName().toStdString() +
-                                    " (code " + std::to_string(result) + ")");
+    try {
+        TBZDecompressionStream stream(stored);
+        QByteArray piece(TCustomBZip2Stream::bufferSize, Qt::Uninitialized);
+        for (;;) {
+            const qint64 got = stream.Read(piece.data(), piece.size());
+            if (got > 0 && Destination.write(piece.constData(), got) != got)
+                throw StreamError(StreamError::Kind::Write, "the destination takes no more");
+            if (got < piece.size())
+                break;
+        }
+    } catch (const std::exception &error) {
+        // The reason stays in the message: a damaged entry, one too large, a full destination.
+        throw EBZDecompressionError("Cannot decompress " + info->fileName().toStdString() + ": " +
+                                    error.what());
     }
 }
 

@@ -17,8 +17,9 @@ public:
     // Throws EBZCompressionError when that fails; nothing is added then.
     void AddStream(QIODevice &Source, const QString &AliasName, quint32 Flag,
                    TDateTime DateTime) override;
-    // A compressed entry is decompressed into Destination; throws EBZDecompressionError when
-    // its bytes are no whole bzip2 stream.
+    // A compressed entry is decompressed into Destination; throws EBZDecompressionError, whose
+    // message names the entry and the reason, when its bytes are no whole bzip2 stream, grow
+    // past TBZDecompressionStream's limit or cannot be written.
     void SaveStream(int Index, QIODevice &Destination) override;
     void Clear() override;
 

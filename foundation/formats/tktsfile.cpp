@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -420,20 +421,16 @@ bool TKTSFile::SaveFile(int Index, const QString &FileName)
 {
     if (!GetFileInfos(Index))
         return false;
-    QFile::remove(FileName);
-    QFile file(FileName);
+    QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     try {
         SaveStream(Index, file);
-        if (file.flush())
-            return true;
+        return file.commit();
     } catch (const std::exception &) {
-        // Reported by the result; the half-written file goes below.
+        // Reported by the result; the unfinished file is dropped with file.
+        return false;
     }
-    file.close();
-    QFile::remove(FileName);
-    return false;
 }
 
 bool TKTSFile::WriteToFile(const QString &FileName)

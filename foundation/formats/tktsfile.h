@@ -122,8 +122,9 @@ public:
     // Copies entry Index's bytes into Destination at its position; nothing out of range.
     // Throws when they cannot be read or written.
     virtual void SaveStream(int Index, QIODevice &Destination);
-    // Replaces FileName by entry Index's bytes. Never throws: false when the entry is out of
-    // range or cannot be written whole, and then no file is left under FileName.
+    // Replaces FileName by entry Index's bytes, written under a temporary name beside it and
+    // renamed once whole. Never throws: false when the entry is out of range or cannot be
+    // written whole, and then FileName is left as it was.
     bool SaveFile(int Index, const QString &FileName);
     // Copies the whole container stream into a new file. Never throws: false on failure.
     bool WriteToFile(const QString &FileName);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
+#include <QLoggingCategory>
 #include <QSettings>
 #include <QUrl>
 
@@ -22,6 +23,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcHttps, "ledgora.https")
 
 // A proxy that keeps refusing the credentials its handler gives is not asked forever.
 constexpr int MaxProxyAuthRetries = 3;
@@ -65,6 +68,7 @@ struct TransferContext
 
     QByteArray body; // of the latest reply in the chain (redirects, proxy refusals)
     qint64 bodyRead = 0;
+    bool tooLarge = false;
     bool readBegun = false;
     bool writeBegun = false;
     bool writeEnded = false;
@@ -134,9 +138,17 @@ size_t onBody(char *data, size_t size, size_t count, void *userData)
     if (!context->readBegun) {
         curl_off_t announced = -1;
         curl_easy_getinfo(context->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        if (announced > THTTPS::MaxReplySize) {
+            context->tooLarge = true;
+            return 0;
+        }
         context->readBegun = true;
         if (!context->beginWork(TWorkMode::Read, announced > 0 ? qint64(announced) : 0))
             return 0;
+    }
+    if (context->bodyRead + qint64(length) > THTTPS::MaxReplySize) {
+        context->tooLarge = true;
+        return 0;
     }
     context->body.append(data, qsizetype(length));
     context->bodyRead += qint64(length);
@@ -163,14 +175,16 @@ int onTransferInfo(void *userData, curl_off_t, curl_off_t, curl_off_t uploadTota
     return 0;
 }
 
-// Adds the configured CA file to the trust store the library built from the system's store.
+// Builds the trust store: the system's CAs where the system has any (OpenSSL's default places,
+// which SSL_CERT_FILE and SSL_CERT_DIR override), and the configured CA file. A system without
+// a CA store then still reaches the servers the CA file vouches for, and refuses the others.
 CURLcode onSslContext(CURL *, void *sslContext, void *userData)
 {
     auto *context = static_cast<TransferContext *>(userData);
-    if (context->caFile.isEmpty())
-        return CURLE_OK;
     X509_STORE *store = SSL_CTX_get_cert_store(static_cast<SSL_CTX *>(sslContext));
-    if (X509_STORE_load_file(store, context->caFile.constData()) != 1)
+    if (!store || X509_STORE_set_default_paths(store) != 1)
+        return CURLE_SSL_CACERT_BADFILE;
+    if (!context->caFile.isEmpty() && X509_STORE_load_file(store, context->caFile.constData()) != 1)
         return CURLE_SSL_CACERT_BADFILE;
     return CURLE_OK;
 }
@@ -344,12 +358,16 @@ THTTPS::Reply THTTPS::performOnce(const QString &url, const QByteArray *postBody
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
 
     curl_easy_setopt(handle, CURLOPT_SSLVERSION,
-                     long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2));
+                     long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_3));
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    // The library's own CA bundle path fails every request on a system without that file; the
+    // store is built in onSslContext instead.
+    curl_easy_setopt(handle, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
     curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, onSslContext);
     curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, &context);
-    // The store is extended per transfer, so it must not be shared through the library's cache.
+    // The store is built per transfer, so it must not be shared through the library's cache.
     curl_easy_setopt(handle, CURLOPT_CA_CACHE_TIMEOUT, 0L);
 
     // Only the proxy set here is used, never one from the environment.
@@ -397,6 +415,12 @@ THTTPS::Reply THTTPS::performOnce(const QString &url, const QByteArray *postBody
     reply.status = int(status);
     reply.body = std::move(context.body);
     reply.charset = charsetOf(replyType);
+    if (context.tooLarge) {
+        qCWarning(lcHttps).noquote() << "The reply from" << QUrl(url).host() << "is larger than"
+                                     << MaxReplySize << "bytes and was refused.";
+        reply.transferred = false;
+        reply.body.clear();
+    }
 
     if (context.handlerError)
         std::rethrow_exception(context.handlerError);

@@ -22,15 +22,18 @@ using TWorkEndHandler = std::function<void(TWorkMode mode)>;
 // the command protocol, through an optional proxy with basic authentication. It never throws
 // for a transport failure (no connection, TLS refused, time-out, error status): callers judge
 // the request by the reply body and GetResponseCode. Only an exception thrown by one of the
-// caller's own handlers reaches the caller, after the transfer has been ended.
+// caller's own handlers reaches the caller, after the transfer has been ended. A reply body
+// larger than MaxReplySize fails the request likewise (a warning in the log says why).
 //
-// TLS is version 1.2, and the server's certificate must be valid for the host and lead to a
-// CA of the system's store or of the CA file set with SetCAFile. The CA file starts as the
-// "Network/CAFile" entry of the program's settings file Ledgora.ini in the program folder.
+// TLS is version 1.2 or 1.3, and the server's certificate must be valid for the host and lead
+// to a CA of the system's store (none on a system without one) or of the CA file set with
+// SetCAFile. The CA file starts as the "Network/CAFile" entry of the program's settings file
+// Ledgora.ini in the program folder.
 class THTTPS
 {
 public:
-    static constexpr int DefaultReadTimeout = 120000; // ms
+    static constexpr int DefaultReadTimeout = 120000;         // ms
+    static constexpr qint64 MaxReplySize = 256 * 1024 * 1024; // bytes of one reply body
 
     THTTPS();
     ~THTTPS();

@@ -118,7 +118,9 @@ QString GenUDirName(const QString &Dir, const QString &Prefix)
     qint64 number = QRandomGenerator::global()->bounded(1, 100000);
     for (int attempt = 0; attempt < maximumAttempts; ++attempt, ++number) {
         const QString path = ConcatFileName(Dir, Prefix + QString::number(number) + u".TMP"_s);
-        if (QDir().mkdir(path))
+        // The folders hold copies of databases and settings, in a folder all users share.
+        if (QDir().mkdir(path,
+                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
             return path;
         if (!QFileInfo::exists(path))
             break;

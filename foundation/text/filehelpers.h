@@ -24,9 +24,10 @@ void DeleteDirectory(const QString &Dir);
 // Deletes every file directly in Dir (hidden ones too); errors are ignored.
 void DeleteDirContent(const QString &Dir);
 
-// Creates and returns a new folder Dir/<Prefix><number>.TMP; the number starts at random in
-// 1 ... 99999 and counts up past folders that already exist. Throws std::runtime_error when
-// a folder cannot be created there (missing or read-only Dir) rather than searching forever.
+// Creates and returns a new folder Dir/<Prefix><number>.TMP, open to its owner only (0700):
+// what it holds is the user's own even in a shared temporary folder. The number starts at
+// random in 1 ... 99999 and counts up past folders that already exist. Throws std::runtime_error
+// when a folder cannot be created there (missing or read-only Dir) rather than searching forever.
 QString GenUDirName(const QString &Dir, const QString &Prefix);
 // GenUDirName in the user's temporary folder with the prefix "KVI".
 QString CreateRandomWinTmpDir();

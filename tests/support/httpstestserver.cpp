@@ -98,6 +98,8 @@ HttpsTestServer::HttpsTestServer(const TestIdentity &identity, Protocols protoco
         SSL_CTX_set_cipher_list(context, "DEFAULT:@SECLEVEL=0");
         SSL_CTX_set_min_proto_version(context, TLS1_1_VERSION);
         SSL_CTX_set_max_proto_version(context, TLS1_1_VERSION);
+    } else if (protocols == Protocols::Tls13) {
+        SSL_CTX_set_min_proto_version(context, TLS1_3_VERSION);
     } else {
         SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
     }

@@ -44,6 +44,7 @@ public:
     enum class Protocols {
         Current, // TLS 1.2 and later
         Tls11,   // TLS 1.1 only, as an outdated server offers
+        Tls13,   // TLS 1.3 only, as a server that has dropped 1.2 offers
     };
 
     using Handler = std::function<HttpReply(const HttpRequest &request)>;

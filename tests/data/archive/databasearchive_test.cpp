@@ -13,9 +13,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The permission bits of a file.
+mode_t modeOf(const QString &file)
+{
+    struct stat status = {};
+    EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &status), 0);
+    return status.st_mode & 07777;
+}
 
 class DatabaseArchiveTest : public DataModuleTest
 {
@@ -246,6 +256,45 @@ TEST_F(DatabaseArchiveTest, DamagedOrForeignArchivesAreRefused)
         EXPECT_EQ(form().DataBase.scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE ID=1003"_s).toInt(),
                   1);
     }
+}
+
+// Archives, exported copies and the engine's copy hold the database and the settings file.
+TEST_F(DatabaseArchiveTest, ArchivesAndCopiesAreOpenToTheirOwnerOnly)
+{
+    writeProgramFile(u"Ledgora.ini"_s, u"[Program]\r\nLanguage=hu.lng\r\n"_s);
+    const QString made = makeArchive();
+    const QString exported = folder() + u"/export.vrx"_s;
+    {
+        QFile earlier(exported); // a file others could read, replaced by the export
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(earlier.setPermissions(earlier.permissions() | QFileDevice::ReadOther));
+    }
+    ASSERT_EQ(archive().ExportDatabase(exported, m_provider, true), 0);
+    const QString copy = folder() + u"/copy.fdb"_s;
+    DatabaseBackup::copyConsistently(form().DataBase.params(), copy);
+
+    for (const QString &file : {made, exported, copy}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_EQ(modeOf(file), 0600u);
+    }
+    EXPECT_EQ(TBz2Kta().GetFileList(exported), (QStringList{u"LEDGORA.FDB"_s, u"Ledgora.ini"_s}));
+}
+
+// The restored file takes the live database's place with the live file's mode, whatever the
+// archive's own mode.
+TEST_F(DatabaseArchiveTest, RestoreKeepsTheModeOfTheLiveDatabase)
+{
+    const QString made = makeArchive();
+    const QString live = form().DataBase.params().database;
+    ASSERT_EQ(::chmod(QFile::encodeName(live).constData(), 0640), 0);
+    addInvoice(1002);
+
+    const RestoreResult result = archive().RestoreDatabaseFromArchive(made);
+
+    ASSERT_TRUE(result.ok) << result.problem.toStdString();
+    EXPECT_EQ(modeOf(live), 0640u);
+    EXPECT_EQ(form().DataBase.scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE ID=1002"_s).toInt(), 0);
+    EXPECT_FALSE(QFile::exists(live + u".restore"_s));
 }
 
 TEST_F(DatabaseArchiveTest, PlainCopyRestoreNeedsADatabaseInTheArchiveFolder)

@@ -2,29 +2,26 @@
 
 #include "foundation/dataset/provider.h"
 #include "foundation/numbers/rounding.h"
+#include "shell/core/mainformservices.h"
 
 using namespace Qt::StringLiterals;
 
+// The main window's own joiners, so that the data module's texts are checked as the program
+// writes them.
 QString FakeNeighbours::ConcateAddress(const QString &StreetName, const QString &StreetType,
                                        const QString &HouseNumber, const QString &LotNumber,
                                        const QString &District, const QString &Building,
                                        const QString &Stairway, const QString &Floor,
                                        const QString &Door, bool HungarianStyle) const
 {
-    QStringList parts;
-    if (!District.isEmpty())
-        parts.append(District + u" ker."_s);
-    for (const QString &part :
-         {StreetName, StreetType, HouseNumber, LotNumber, Building, Stairway, Floor, Door}) {
-        if (!part.isEmpty())
-            parts.append(part);
-    }
-    return parts.join(u' ') + (HungarianStyle ? u"."_s : QString());
+    return MainFormServices::concateAddress(StreetName, StreetType, HouseNumber, LotNumber,
+                                            District, Building, Stairway, Floor, Door,
+                                            HungarianStyle);
 }
 
 QString FakeNeighbours::ConcateCity(const QString &City, const QString &District) const
 {
-    return District.isEmpty() ? City.trimmed() : City.trimmed() + u", "_s + District + u" ker."_s;
+    return MainFormServices::concateCity(City, District);
 }
 
 TExplodedCity FakeNeighbours::ExplodeCity(const QString &City) const

@@ -111,7 +111,8 @@ TEST_F(CustomerServices, PrintableAddressAndCityByZip)
                                    {u"ADDRESSTYPE"_s, u"utca"_s},
                                    {u"HOUSENR"_s, u"1"_s},
                                    {u"DISTRICT"_s, u"XI"_s}});
-    EXPECT_EQ(form().GetAddressByCustomerID(id), u"1111 Budapest, \rXI ker. Fő utca 1"_s);
+    // Without the Hungarian address addition the district stands bare.
+    EXPECT_EQ(form().GetAddressByCustomerID(id), u"1111 Budapest, \rXI Fő utca 1"_s);
 
     db().execute(u"INSERT INTO ZIP_HUN (ZIP, CITY) VALUES ('1111', 'Budapest, XI. kerület')"_s);
     EXPECT_EQ(form().GetCityByZip(u"1111"_s), u"Budapest, XI. kerület"_s);
@@ -182,8 +183,8 @@ TEST_F(CustomerServices, CopyIntoOtherHeadersJoinsTheAddress)
         QString street;
     };
     const Row rows[] = {
-        {joined, true, u"Budapest, XI ker."_s, u"Fő utca 2"_s}, // district left out of the street
-        {plain, false, u"Pécs"_s, u"Kossuth tér 1."_s},         // ADDRESS as it is
+        {joined, true, u"Budapest, XI. ker."_s, u"Fő utca 2"_s}, // district left out of the street
+        {plain, false, u"Pécs"_s, u"Kossuth tér 1."_s},          // ADDRESS as it is
     };
     for (const Row &row : rows) {
         draft.append();

@@ -695,7 +695,7 @@ TEST_F(LineItems, CustomerIntoTheHeaderOfEachPage)
     Cursor quotation = db().openCursor(
         u"SELECT VEVOVAROS, VEVOCIM, PARTNERTEL FROM AJANLF_TMP WHERE ID=?"_s, {InvoiceId});
     ASSERT_TRUE(quotation.next());
-    EXPECT_EQ(quotation.toString(0), u"Budapest, XI ker."_s);
+    EXPECT_EQ(quotation.toString(0), u"Budapest, XI. ker."_s);
     EXPECT_EQ(quotation.toString(1), u"Fő utca 1."_s);
     EXPECT_EQ(quotation.toString(2), u"+36 1"_s);
 

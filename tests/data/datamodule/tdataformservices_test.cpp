@@ -139,6 +139,19 @@ TEST_F(DataModuleServices, ExecuteSqlSwallowsErrorsAndLogsThemOnlyWhenAsked)
     EXPECT_EQ(m_shell.loggedEvents.size(), 1);
 }
 
+// The system log is no place for customers' names or other values of a statement.
+TEST_F(DataModuleServices, ALoggedStatementShowsItsShapeButNoTextValues)
+{
+    form().ExecuteSQL(u"UPDATE NOSUCHTABLE SET NAME='Kiss Éva', NOTE='titok' WHERE ID=7"_s, true);
+
+    ASSERT_EQ(m_shell.loggedEvents.size(), 1);
+    const QString text = m_shell.loggedEvents[0].text;
+    EXPECT_TRUE(text.startsWith(u"UPDATE NOSUCHTABLE SET NAME='?', NOTE='?' WHERE ID=7\r"_s))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(u"Kiss"_s));
+    EXPECT_FALSE(text.contains(u"titok"_s));
+}
+
 TEST_F(DataModuleServices, RowCountOfAStatementIsZeroOnError)
 {
     EXPECT_EQ(form().GetSQLNumRows(u"SELECT ID FROM FIZMOD WHERE ID > 9000"_s), 2);

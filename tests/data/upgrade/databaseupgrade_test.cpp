@@ -158,6 +158,34 @@ TEST_P(FromVersion, EndsWithTheSchemaAndRowsOfANewDatabase)
 INSTANTIATE_TEST_SUITE_P(OldVersions, FromVersion,
                          ::testing::Values("3", "3.2", "25", "26", "60", "84"));
 
+// Values read from the database go into the upgrade's statements whole: a "%2" in a name or a
+// "%1" in a prefix is text like any other.
+TEST_F(DatabaseUpgradeTest, PercentSignsInNamesAndPrefixesStayText)
+{
+    OldDatabase old;
+    old.db().execute(u"INSERT INTO VEVO (ID, VEVONEV, VEVOIRSZ, VEVOCIM, VEVOBANK, VEVOADOSZAM, "
+                     "KEDVEZMENY) VALUES (21, 'Kiss ´%2´ Bt.', '1111', 'Budapest', '', '', 0)"_s);
+    old.db().execute(u"INSERT INTO CIKK (ID, CIKKNEV, SZJ, CIKKSZAM, ME, AFA, AFAAZO, KESZLET, "
+                     "EGYSEGAR, UTBESZAR, KEDVEZMENY, MEGJEGYZES) VALUES (11, 'Szeg ´%2´ %1', '', "
+                     "'SZ-1', 'db', 27, 1, 5, 2, 1, 0, '')"_s);
+    old.db().execute(
+        u"INSERT INTO SZLAKIF (ID, ROGZDAT, SORSZAM, ELOTAG, UTOTAG, VEVOAZO, VEVONEV, "
+        "VEVOBANK, SZALLITOBANK, PELDANYSZAM, LEZARVA, FIZETVE, VALUTAID, "
+        "ALAPVALUTAID, VALUTANEV, ALAPVALUTANEV) VALUES (105, '2013.04.01', 3, '%1', "
+        "2013, 21, 'Kiss Bt.', '', '', 2, 1, 1, 1, 1, 'Ft', 'Ft')"_s);
+
+    ASSERT_TRUE(old.run()) << qPrintable(old.upgrade().failedStep() + u": "_s +
+                                         old.upgrade().failure());
+
+    EXPECT_EQ(old.text(u"SELECT NAME FROM CUSTOMER WHERE ID=21"_s), u"Kiss '%2' Bt."_s);
+    EXPECT_EQ(old.text(u"SELECT NAME FROM PRODUCTDESCRIPTION WHERE PRODUCTID=11"_s),
+              u"Szeg '%2' %1"_s);
+    EXPECT_EQ(old.text(u"SELECT B.PREFIX || '|' || B.FIRSTNUMBER FROM SZLAKIF S JOIN INVOICEBOOKS "
+                       "B ON B.ID=S.INVOICEBOOKID WHERE S.ID=105"_s),
+              u"%1|3"_s);
+    EXPECT_EQ(old.count(u"SELECT COUNT(*) FROM SZLAKIF WHERE INVOICEBOOKID<=0"_s), 0);
+}
+
 TEST_F(DatabaseUpgradeTest, FirstVersionsKeepTheSettingsTheirStepsWrite)
 {
     OldDatabase old;

@@ -101,6 +101,33 @@ TEST(SqlLiteral, ValueByType)
     }
 }
 
+TEST(SqlLiteral, MaskedForLogHidesTextValuesAndKeepsTheShape)
+{
+    struct Row
+    {
+        QString sql;
+        QString expected;
+    };
+    const Row rows[] = {
+        {u"UPDATE CUSTOMER SET NAME='Kiss Éva', ZIP='1111' WHERE ID=20"_s,
+         u"UPDATE CUSTOMER SET NAME='?', ZIP='?' WHERE ID=20"_s},
+        {u"SELECT * FROM USERS WHERE PWD='a''b'' OR ''1''=''1' AND ID=3"_s,
+         u"SELECT * FROM USERS WHERE PWD='?' AND ID=3"_s}, // doubled quotes stay inside
+        {u"INSERT INTO T VALUES (\"Dialect 1 text\", 'x\"y', '')"_s,
+         u"INSERT INTO T VALUES (\"?\", '?', '?')"_s}, // both quote kinds
+        {u"INSERT INTO B VALUES (X'0AFF', 12.5, NULL)"_s,
+         u"INSERT INTO B VALUES (X'?', 12.5, NULL)"_s},
+        {u"SELECT 1 FROM RDB$DATABASE"_s, u"SELECT 1 FROM RDB$DATABASE"_s},
+        {u"UPDATE T SET A='never closed WHERE ID=1"_s, u"UPDATE T SET A='?'"_s}, // rest hidden
+        {u"UPDATE T SET A='ends with a doubled quote'''"_s, u"UPDATE T SET A='?'"_s},
+        {QString(), QString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.sql.toStdString());
+        EXPECT_EQ(SqlLiteral::maskedForLog(row.sql), row.expected);
+    }
+}
+
 TEST(SqlLiteral, IdentifierAcceptsOnlyPlainNames)
 {
     EXPECT_EQ(SqlLiteral::identifier(u"Product_2"_s), u"PRODUCT_2"_s);

@@ -318,6 +318,30 @@ TEST_F(TBz2KtaTest, DamagedArchivesAreNotExtracted)
     }
 }
 
+// The target is written beside its old self and renamed once whole: a member that fails
+// leaves the file already there untouched and no temporary file behind.
+TEST_F(TBz2KtaTest, AMemberThatFailsLeavesTheFileAlreadyThere)
+{
+    const QString archive = path(u"backup.kta"_s);
+    kta.Compress(u"app"_s, u"1"_s, {files[0]}, archive);
+    const QByteArray whole = readFile(archive);
+    const QString damaged = path(u"damaged.kta"_s);
+    ASSERT_TRUE(
+        writeFile(damaged, QByteArray(whole).replace(whole.indexOf("BZh1") + 20, 1, "\xff")));
+    const QString target = path(u"target"_s);
+    ASSERT_TRUE(QDir().mkpath(target));
+    ASSERT_TRUE(writeFile(path(u"target/a.txt"_s), "the file already there"));
+
+    EXPECT_FALSE(kta.Decompress(damaged, target));
+    EXPECT_FALSE(kta.Decompress(damaged, u"a.txt"_s, target, false));
+
+    EXPECT_EQ(readFile(path(u"target/a.txt"_s)), "the file already there");
+    EXPECT_EQ(entriesBelow(target), QStringList{u"a.txt"_s});
+
+    EXPECT_TRUE(kta.Decompress(archive, target));
+    EXPECT_EQ(readFile(path(u"target/a.txt"_s)), "first file");
+}
+
 TEST_F(TBz2KtaTest, AnArchiveWithoutFileMembersExtractsNothingSuccessfully)
 {
     const QString archive = path(u"backup.kta"_s);

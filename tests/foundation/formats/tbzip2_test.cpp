@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace Qt::StringLiterals;
 using namespace FormatsTesting;
 
@@ -221,6 +223,76 @@ TEST(TBZDecompressionStream, SeeksForwardOrBackToTheStartOnly)
     // Past the end the stream stops there and says where.
     EXPECT_EQ(stream.Seek(100000, SeekOrigin::Beginning), data.size());
     EXPECT_EQ(stream.Read(piece.data(), 10), 0);
+}
+
+TEST(TBZDecompressionStream, DataGrowingPastTheLimitAreRefused)
+{
+    const QByteArray data = randomBytes(300000, 13);
+    const QByteArray packed = compressed(data);
+    struct Row
+    {
+        const char *why;
+        qint64 limit;
+        bool whole;
+    };
+    const Row rows[] = {
+        {"exactly the limit", data.size(), true},
+        {"one byte more", data.size() - 1, false},
+        {"far more", 1000, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.why);
+        QBuffer source;
+        source.setData(packed);
+        source.open(QIODevice::ReadOnly);
+        TBZDecompressionStream stream(source, row.limit);
+        QByteArray out(data.size() + 1, Qt::Uninitialized);
+        if (row.whole) {
+            EXPECT_EQ(stream.Read(out.data(), out.size()), data.size());
+            continue;
+        }
+        try {
+            stream.Read(out.data(), out.size());
+            ADD_FAILURE() << "no error";
+        } catch (const EBZDecompressionError &error) {
+            EXPECT_NE(std::string(error.what()).find("limit of " + std::to_string(row.limit)),
+                      std::string::npos)
+                << error.what();
+        }
+    }
+}
+
+// The limit is 1 GiB, or 100 times the compressed bytes ahead where that is more: data that
+// compress very well but are of an ordinary size still come back whole.
+TEST(TBZDecompressionStream, TheLimitFollowsTheCompressedSize)
+{
+    const QByteArray zeros(20 * 1024 * 1024, '\0');
+    const QByteArray packed = compressed(zeros);
+    ASSERT_LT(packed.size() * 100, zeros.size());
+    const auto [result, out] = decompressed(packed);
+    EXPECT_EQ(result, TBZip2::Success);
+    EXPECT_TRUE(out == zeros);
+
+    struct Row
+    {
+        qint64 size;
+        qint64 position;
+        qint64 limit;
+    };
+    const qint64 gib = qint64(1) << 30;
+    const Row rows[] = {
+        {1000, 0, gib},
+        {20000000, 0, 2000000000},
+        {20000000, 19000000, gib}, // only the bytes ahead count
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.size);
+        QBuffer source;
+        source.setData(QByteArray(row.size, 'x'));
+        source.open(QIODevice::ReadOnly);
+        source.seek(row.position);
+        EXPECT_EQ(TBZDecompressionStream(source).DecompressedLimit(), row.limit);
+    }
 }
 
 TEST(TBZDecompressionStream, CarriesOnWhereItWasWhenOthersMovedTheSource)

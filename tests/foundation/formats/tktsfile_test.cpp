@@ -421,4 +421,31 @@ TEST(TKTPFile, ACorruptCompressedEntryIsNeverSavedAsIfWhole)
     EXPECT_FALSE(QFile::exists(saved));
 }
 
+TEST(TKTPFile, ADamagedEntryIsNamedInTheErrorAndLeavesAnEarlierFileAsItWas)
+{
+    QByteArray bytes = written<TKTPFile>({{u"data.xml"_s, randomBytes(5000, 15), 1}});
+    bytes[8 + 40] = char(bytes[8 + 40] ^ 0x55); // inside the compressed block
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TKTPFile container(&buffer);
+    ASSERT_TRUE(container.Load());
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    try {
+        container.SaveStream(0, out);
+        ADD_FAILURE() << "no error";
+    } catch (const EBZDecompressionError &error) {
+        EXPECT_TRUE(QByteArray(error.what()).startsWith("Cannot decompress data.xml: "))
+            << error.what();
+    }
+
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(u"data.xml"_s);
+    ASSERT_TRUE(writeFile(saved, "earlier content"));
+    EXPECT_FALSE(container.SaveFile(0, saved));
+    EXPECT_EQ(readFile(saved), "earlier content");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"data.xml"_s});
+}
+
 } // namespace

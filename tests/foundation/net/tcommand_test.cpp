@@ -44,6 +44,8 @@ protected:
     // The entries of the request the server received last.
     std::vector<Protocol::Entry> lastRequestEntries()
     {
+        if (server().requests().isEmpty())
+            return {};
         const std::optional<std::vector<Protocol::Entry>> entries =
             Protocol::requestEntries(server().requests().constLast());
         return entries.value_or(std::vector<Protocol::Entry>{});

@@ -76,6 +76,8 @@ protected:
     }
     QByteArray lastCommandFile()
     {
+        if (server().requests().isEmpty())
+            return {};
         const auto entries = Protocol::requestEntries(server().requests().constLast());
         if (!entries)
             return {};
@@ -100,6 +102,7 @@ TEST_F(TCommonCommandTest, ExecuteAnswersTheReplyCodeAndReportsTheDecodedMessage
 
     EXPECT_EQ(m_messages, (std::vector<Message>{{7, u"Hibás jelszó!"_s}}));
     EXPECT_EQ(lastCommandFile(), "VERSION 1.0\nUSER webshop\nPASSWD titok\nCOMMAND GETINFO\n");
+    ASSERT_FALSE(server().requests().isEmpty());
     EXPECT_EQ(server().requests().constLast().header("User-Agent"), "KV common command handler");
 }
 
@@ -209,6 +212,7 @@ TEST_F(TCommonCommandTest, TheAddFileHandlerAddsToTheRequestContainer)
 
     ASSERT_EQ(execute(*command), 0);
 
+    ASSERT_FALSE(server().requests().isEmpty());
     const auto entries = Protocol::requestEntries(server().requests().constLast());
     ASSERT_TRUE(entries.has_value());
     ASSERT_EQ(entries->size(), 2u);

@@ -67,6 +67,8 @@ protected:
     }
     QByteArray lastCommandFile()
     {
+        if (server().requests().isEmpty())
+            return {};
         const auto entries = Protocol::requestEntries(server().requests().constLast());
         const Protocol::Entry *entry =
             entries ? Protocol::findEntry(*entries, u"command.txt"_s) : nullptr;

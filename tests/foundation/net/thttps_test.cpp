@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -89,6 +90,7 @@ TEST_F(THTTPSTest, GetSendsTheFixedHeadersAndReturnsTheBodyAsText)
         EXPECT_EQ(client().Get(server().url(u"/info?x=1"_s)), row.text);
         EXPECT_EQ(client().GetResponseCode(), 200);
     }
+    ASSERT_FALSE(server().requests().isEmpty());
     const HttpRequest request = server().requests().constLast();
     EXPECT_EQ(request.method, "GET");
     EXPECT_EQ(request.target, "/info?x=1");
@@ -279,6 +281,135 @@ TEST_F(THTTPSTest, AServerOfferingOnlyTls11IsRefused)
     EXPECT_TRUE(outdated.requests().isEmpty());
 }
 
+TEST_F(THTTPSTest, AServerOfferingOnlyTls13IsAccepted)
+{
+    HttpsTestServer current(m_ca.issueServerCertificate(), HttpsTestServer::Protocols::Tls13);
+    current.setHandler([](const HttpRequest &) {
+        HttpReply reply;
+        reply.body = "over TLS 1.3";
+        return reply;
+    });
+
+    EXPECT_EQ(client().Get(current.url()), u"over TLS 1.3"_s);
+    EXPECT_EQ(client().GetResponseCode(), 200);
+}
+
+// OpenSSL's places of the system's CA store, pointed elsewhere for one test: a file (empty for
+// a system without the store, as without the ca-certificates package) and an empty folder.
+class SystemCaStore
+{
+public:
+    explicit SystemCaStore(const QString &caFile)
+        : m_oldFile(saved("SSL_CERT_FILE"))
+        , m_oldDir(saved("SSL_CERT_DIR"))
+    {
+        qputenv("SSL_CERT_FILE", QFile::encodeName(caFile));
+        qputenv("SSL_CERT_DIR", QFile::encodeName(m_emptyFolder.path()));
+    }
+    ~SystemCaStore()
+    {
+        restore("SSL_CERT_FILE", m_oldFile);
+        restore("SSL_CERT_DIR", m_oldDir);
+    }
+    SystemCaStore(const SystemCaStore &) = delete;
+    SystemCaStore &operator=(const SystemCaStore &) = delete;
+
+private:
+    static std::optional<QByteArray> saved(const char *name)
+    {
+        return qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+    }
+    static void restore(const char *name, const std::optional<QByteArray> &value)
+    {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+
+    QTemporaryDir m_emptyFolder;
+    std::optional<QByteArray> m_oldFile;
+    std::optional<QByteArray> m_oldDir;
+};
+
+// The system's store is where OpenSSL looks for it, not a file the library was built with.
+TEST_F(THTTPSTest, TheSystemCaStoreIsTrustedWithoutACaFile)
+{
+    const SystemCaStore store(caFile());
+    HttpReply reply;
+    reply.body = "trusted by the system";
+    answer(reply);
+    THTTPS client;
+    client.SetCAFile(QString());
+
+    EXPECT_EQ(client.Get(server().url()), u"trusted by the system"_s);
+    EXPECT_EQ(client.GetResponseCode(), 200);
+}
+
+// On a system without a CA store the CA file set still vouches for its servers; every other
+// server gives the failed request's result, never a crash.
+TEST_F(THTTPSTest, WithoutASystemCaStoreOnlyTheCaFileIsTrusted)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString emptyFile = folder.filePath(u"none.pem"_s);
+    ASSERT_TRUE(QFile(emptyFile).open(QIODevice::WriteOnly));
+    const SystemCaStore store(emptyFile);
+    HttpReply reply;
+    reply.body = "trusted";
+    answer(reply);
+    TestCertificateAuthority stranger(u"Unknown CA"_s);
+    HttpsTestServer untrusted(stranger.issueServerCertificate());
+
+    EXPECT_EQ(client().Get(server().url()), u"trusted"_s);
+    EXPECT_EQ(client().GetResponseCode(), 200);
+
+    struct Row
+    {
+        const char *name;
+        QString caFile;
+    };
+    const Row rows[] = {
+        {"another CA's server", caFile()},
+        {"no CA file at all", QString()},
+        {"a CA file that cannot be read", u"/nonexistent/ca.pem"_s},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        THTTPS client;
+        client.SetCAFile(row.caFile);
+        QBuffer content;
+        content.open(QIODevice::WriteOnly);
+
+        EXPECT_EQ(client.Get(untrusted.url()), QString());
+        client.Get(untrusted.url(), content);
+
+        EXPECT_EQ(client.GetResponseCode(), 0);
+        EXPECT_TRUE(bufferBytes(content).isEmpty());
+    }
+    EXPECT_TRUE(untrusted.requests().isEmpty());
+}
+
+// A reply that announces a body beyond the limit is not read at all.
+TEST_F(THTTPSTest, AReplyLargerThanTheLimitFailsTheRequest)
+{
+    HttpReply reply;
+    reply.raw = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                QByteArray::number(THTTPS::MaxReplySize + 1) + "\r\n\r\n" + QByteArray(70000, 'x');
+    answer(reply);
+    bool readBegun = false;
+    client().SetDownloadBeginHandler(
+        [&readBegun](TWorkMode mode, qint64) { readBegun = readBegun || mode == TWorkMode::Read; });
+    QBuffer content;
+    content.open(QIODevice::WriteOnly);
+
+    EXPECT_EQ(client().Get(server().url()), QString());
+    client().Get(server().url(), content);
+
+    EXPECT_TRUE(bufferBytes(content).isEmpty());
+    EXPECT_FALSE(readBegun);
+}
+
 TEST_F(THTTPSTest, GarbageInsteadOfAnHttpReplyFailsQuietly)
 {
     HttpReply reply;
@@ -381,6 +512,7 @@ TEST_F(THTTPSTest, ProgressReportsTheUploadAndThenTheDownload)
     client().Post(server().url(), source, response, "b");
 
     ASSERT_GE(events.size(), 6u);
+    ASSERT_EQ(server().requests().size(), 1);
     const qint64 uploaded = server().requests().constFirst().body.size();
     EXPECT_EQ(events.front().kind, 'b');
     EXPECT_EQ(events.front().mode, TWorkMode::Write);

@@ -10,6 +10,8 @@
 
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -138,6 +140,18 @@ TEST(GenUDirName, CreatesANewNumberedFolder)
         ASSERT_TRUE(match.hasMatch());
         EXPECT_GE(match.captured(1).toLongLong(), 1);
     }
+}
+
+// The folder holds copies of databases and settings files, in a temporary folder all share.
+TEST(GenUDirName, TheNewFolderIsOpenToItsOwnerOnly)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString path = GenUDirName(temp.path(), u"DBS"_s);
+
+    struct stat status = {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
 }
 
 TEST(GenUDirName, EndsWithAnErrorWhenNoFolderCanBeMade)
