@@ -150,6 +150,51 @@ TEST_F(TConfigTest, EveryKeyReadsItsDefaultInItsScopeAndKeepsWhatItsSetterWrote)
     }
 }
 
+// The key table gives both the accessors and the catalogue test's expectations, so a wrong
+// default there passes that test. These defaults, and the text a first read stores, are written
+// out by hand.
+TEST_F(TConfigTest, DefaultsOfAFreshStoreAreTheDocumentedOnes)
+{
+    struct Row
+    {
+        const char *storedName;
+        std::function<QVariant(const TConfig &)> get;
+        QVariant expected;
+        const char *storedText;
+    };
+    const Row rows[] = {
+        {"Confirmation", [](const TConfig &c) { return QVariant(c.GetConfirmation()); }, true, "1"},
+        {"DBVersion", [](const TConfig &c) { return QVariant(c.GetDBVersion()); }, u"17"_s, "17"},
+        {"DiscountColor", [](const TConfig &c) { return QVariant(c.GetDiscountColor()); }, 0x009F00,
+         "40704"},
+        {"F3_HotkeyID", [](const TConfig &c) { return QVariant(c.GetF3_HotkeyID()); }, 18, "18"},
+        {"MainFormWidth", [](const TConfig &c) { return QVariant(c.GetMainFormWidth()); }, 1024,
+         "1024"},
+        {"LastUsedTab", [](const TConfig &c) { return QVariant(c.GetLastUsedTab()); },
+         u"MTsNewInvoice"_s, "MTsNewInvoice"},
+        {"AlapvalutaNev", [](const TConfig &c) { return QVariant(c.GetAlapvalutaNev()); }, u"HUF"_s,
+         "HUF"},
+        {"DefQU", [](const TConfig &c) { return QVariant(c.GetDefaultQU()); }, u"db"_s, "db"},
+        {"CheckAAMThreshold_Value",
+         [](const TConfig &c) { return QVariant(c.GetCheckAAMThreshold_Value()); }, 12000000,
+         "12000000"},
+        {"EInvoiceEnabled", [](const TConfig &c) { return QVariant(c.GetEInvoiceEnabled()); }, -1,
+         "-1"},
+        {"Alsomargo", [](const TConfig &c) { return QVariant(c.GetAlsoMargo()); }, 60, "60"},
+        {"CSVVersion_RLB60", [](const TConfig &c) { return QVariant(c.GetCSVVersion_RLB60()); },
+         u"V1.1"_s, "V1.1"},
+        {"NTAX_BelognsNr", [](const TConfig &c) { return QVariant(c.GetNTAX_BelognsNr()); }, 311,
+         "311"},
+    };
+    TConfig user3(db(), 3, installationKey());
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.storedName);
+        EXPECT_EQ(row.get(user3), row.expected);
+        EXPECT_EQ(globalRow(u"KEYVALUE"_s, QString::fromLatin1(row.storedName)).toString(),
+                  QString::fromLatin1(row.storedText));
+    }
+}
+
 TEST_F(TConfigTest, KeysReadPerUserAndWrittenGlobalAreCreatedPerUserByEitherAccessor)
 {
     TConfig user3(db(), 3, installationKey());
