@@ -105,8 +105,7 @@ protected:
         // The installation's schema, with the settings store as empty as a first start finds it.
         db().execute(u"DELETE FROM DBCONFIG"_s);
         db().execute(u"DELETE FROM CONFIGKEY"_s);
-        m_installationKey.emplace(
-            InstallationKey::openOrCreate(folder() + u"/installation.key"_s));
+        m_installationKey.emplace(InstallationKey::openOrCreate(folder() + u"/installation.key"_s));
     }
 
     const InstallationKey &installationKey() const { return *m_installationKey; }
@@ -336,6 +335,58 @@ TEST_F(TConfigTest, PasswordSealedElsewhereOrMovedToAnotherKeyReadsAsNotSet)
         InstallationKey::openOrCreate(folder() + u"/other.key"_s);
     EXPECT_EQ(TConfig(db(), 0, otherWorkstation).GetPassword(), u""_s);
     EXPECT_EQ(TConfig(db(), 0, installationKey()).GetProxyPassword(), u""_s);
+}
+
+// An editor must tell a password it cannot open from one that is not set, so that it does not
+// write the empty text over a password that another workstation stored.
+TEST_F(TConfigTest, PasswordSealedElsewhereOpensAsNothingAndAnUnsetOneAsEmpty)
+{
+    const InstallationKey otherWorkstation =
+        InstallationKey::openOrCreate(folder() + u"/other.key"_s);
+    EXPECT_EQ(TConfig(db(), 0, installationKey()).OpenProxyPassword(), u""_s);
+    TConfig there(db(), 0, otherWorkstation);
+    there.SetProxyPassword(u"proxy-titok"_s);
+
+    TConfig here(db(), 0, installationKey());
+    EXPECT_EQ(here.OpenProxyPassword(), std::nullopt);
+    EXPECT_EQ(here.GetProxyPassword(), u""_s);
+    here.SetAPE_FTP_Password(QString());
+    EXPECT_TRUE(
+        InstallationKey::isSealed(globalRow(u"KEYVALUE"_s, u"APE_FTP_Password"_s).toString()));
+    EXPECT_EQ(TConfig(db(), 0, installationKey()).OpenAPE_FTP_Password(), u""_s);
+    EXPECT_EQ(there.OpenProxyPassword(), u"proxy-titok"_s);
+    TDbConfig(db(), 0).SetString(u"Imperative_Email_SMTP_Password"_s, u"régi"_s, true);
+    EXPECT_EQ(here.OpenImperative_Email_SMTP_Password(), u"régi"_s); // kept in clear before
+}
+
+// Databases written before sealing keep passwords in clear or scrambled; sealing them keeps
+// what they read, and leaves alone what is sealed already, also with another key.
+TEST_F(TConfigTest, StoredPasswordsAreSealedInPlace)
+{
+    TSymEncoder encoder;
+    TDbConfig store(db(), 0);
+    store.SetString(u"Pwd"_s,
+                    CodePage::fromWin1250(encoder.Encrypt(CodePage::toWin1250(u"régi jelszó"_s))),
+                    true);
+    store.SetString(u"APE_FTP_Password"_s, u"ftp-jelszó"_s, true);
+    store.SetString(u"Imperative_Email_SMTP_Password"_s, QString(200, u'x'), true);
+    const InstallationKey otherWorkstation =
+        InstallationKey::openOrCreate(folder() + u"/other.key"_s);
+    TConfig(db(), 0, otherWorkstation).SetProxyPassword(u"máshol"_s);
+    const QString sealedElsewhere = globalRow(u"KEYVALUE"_s, u"ProxyPassword"_s).toString();
+
+    TConfig config(db(), 0, installationKey());
+    config.SealStoredSecrets();
+    config.ClearCache();
+
+    for (const QString &key : {u"Pwd"_s, u"APE_FTP_Password"_s})
+        EXPECT_TRUE(InstallationKey::isSealed(globalRow(u"KEYVALUE"_s, key).toString()))
+            << key.toStdString();
+    EXPECT_EQ(config.GetPassword(), u"régi jelszó"_s);
+    EXPECT_EQ(config.GetAPE_FTP_Password(), u"ftp-jelszó"_s);
+    EXPECT_EQ(globalRow(u"KEYVALUE"_s, u"ProxyPassword"_s).toString(), sealedElsewhere);
+    // Too long to store sealed: it stays, rather than being lost.
+    EXPECT_EQ(config.GetImperative_Email_SMTP_Password(), QString(200, u'x'));
 }
 
 TEST_F(TConfigTest, PasswordTooLongToStoreIsRefusedAndTheOldOneStays)
