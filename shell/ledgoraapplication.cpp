@@ -122,7 +122,7 @@ void LedgoraApplication::CreateWindows()
 
     setSplashText(u"Főablak létrehozása"_s);
     m_installationKey = InstallationKey::openOrCreate(
-        QDir(m_options.programFolder).filePath(u"installation.key"_s));
+        QDir(m_options.programFolder).filePath(QString::fromUtf16(InstallationKey::FileName)));
     m_mainForm = std::make_unique<TMainForm>(*this);
     // The data module talks to the user from its first step: the colour scheme and the message
     // windows come right after the main window that holds the language.

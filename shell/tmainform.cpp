@@ -98,12 +98,13 @@ TMainForm::TMainForm(LedgoraApplication &application, QWidget *parent)
         if (m_defaultsBehindLanguageFile)
             ProviderNeedDefaults();
     });
+    // The second language holds only its file's texts: it has no built-in defaults, so a
+    // missing file leaves every second-language text empty.
     m_secondLanguage = new TKorvLanguage(this);
     m_secondLanguage->setObjectName(u"SecondLanguage"_s);
     m_secondProvider = new TKorvProvider(this);
     m_secondProvider->setObjectName(u"SecondProvider"_s);
     m_secondProvider->setKorvLanguage(m_secondLanguage);
-    m_secondLanguage->setOnNeedDefaults([this](QObject *) { SecondProviderNeedDefaults(); });
     Provider()->setKorvLanguage(m_language);
     Provider()->setOnNeedSet([this](QObject *) { ProviderNeedSet(); });
     // Until the first activation loads the user's language, the built-in texts speak.
@@ -231,12 +232,6 @@ void TMainForm::ProviderNeedDefaults()
 {
     UStringConst::SetStringDefaults(*Provider());
     UStringConst2::SetStringDefaults(*Provider());
-}
-
-void TMainForm::SecondProviderNeedDefaults()
-{
-    UStringConst::SetStringDefaults(*m_secondProvider);
-    UStringConst2::SetStringDefaults(*m_secondProvider);
 }
 
 void TMainForm::FormShow()

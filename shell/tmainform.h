@@ -290,7 +290,6 @@ private:
     void buildUi();
     void ProviderNeedSet();
     void ProviderNeedDefaults();
-    void SecondProviderNeedDefaults();
     void storeGeometry();
     void showBalloon(const QString &title, const QString &text, const QPoint &globalAnchor,
                      int icon, int width);

@@ -460,10 +460,11 @@ int TDataForm::CertificateUnderModifyCheck(const QString &ConfigKeyName, int Cer
     if (!config)
         return -1;
     const TConfigKeyData key = config->Config().GetConfigKeyData(ConfigKeyName);
-    // This user's own value; the stored starting value while he has none of his own.
+    // This user's own value: empty while he has no row of his own, since the key's stored value
+    // is the administrator's (user 0's) and names no document of his.
     QString ownValue = u"0"_s;
     if (!key.MissingKey)
-        ownValue = key.MissingUserValue ? key.KeyValue : key.UserValue;
+        ownValue = config->DbConfigUserId() == 0 ? key.KeyValue : key.UserValue;
     const QString certText = QString::number(CertID);
     if (ownValue.trimmed() == certText)
         return 0;

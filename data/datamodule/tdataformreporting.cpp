@@ -103,10 +103,15 @@ void TDataForm::GetQuilmoAuthData(int UserID, TQuilmoAuthData &AuthData)
     AuthData.Login = row.toString(0);
     // Only the digest the authority's interface takes is kept; it stands for the password.
     AuthData.Password = row.toString(1);
-    AuthData.SignatureKey = QuilmoSecrets::openKey(
-        row.toString(2), table + u".QUILMO_SIGNATUREKEY"_s, m_installationKey);
-    AuthData.ExchangeKey = QuilmoSecrets::openKey(row.toString(3), table + u".QUILMO_EXCHANGEKEY"_s,
-                                                  m_installationKey);
+    // A key that this workstation cannot open (sealed with another installation's key) is
+    // handed on as missing, as an unset one is.
+    AuthData.SignatureKey =
+        QuilmoSecrets::openKey(row.toString(2), table + u".QUILMO_SIGNATUREKEY"_s,
+                               m_installationKey)
+            .value_or(QString());
+    AuthData.ExchangeKey =
+        QuilmoSecrets::openKey(row.toString(3), table + u".QUILMO_EXCHANGEKEY"_s, m_installationKey)
+            .value_or(QString());
 }
 
 // Stored invoices and drafts.

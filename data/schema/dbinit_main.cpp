@@ -1,11 +1,13 @@
 // ledgora-dbinit <program-folder>: the install step that gives a program folder its database,
-// "GDBDatabase/LEDGORA.FDB", made from the current schema and its default rows, and a connection
-// file "Halvrid.ini" that opens it with the embedded engine. An existing database or connection
-// file is left as it is.
+// "GDBDatabase/LEDGORA.FDB", made from the current schema and its default rows, a connection
+// file "Halvrid.ini" that opens it with the embedded engine, and the installation key file
+// "installation.key" that seals the secrets kept in the database. An existing database,
+// connection file or key file is left as it is.
 
 #include "schemainstaller.h"
 
 #include "foundation/db/dberror.h"
+#include "foundation/settings/installationkey.h"
 #include "tools/halvrid/halvridini.h"
 
 #include <QCoreApplication>
@@ -48,6 +50,17 @@ int main(int argc, char *argv[])
     } catch (const std::exception &e) {
         err << "Cannot create " << path << ": " << e.what() << "\n";
         return 1;
+    }
+
+    const QString keyFile = QDir(folder).filePath(QString::fromUtf16(InstallationKey::FileName));
+    if (!QFileInfo::exists(keyFile)) {
+        try {
+            InstallationKey::openOrCreate(keyFile);
+            out << "Created " << QDir::toNativeSeparators(keyFile) << "\n";
+        } catch (const std::exception &e) {
+            err << e.what() << "\n";
+            return 1;
+        }
     }
 
     const QString connectionFile = QDir(folder).filePath(QString::fromUtf16(HalvridIni::FileName));

@@ -224,6 +224,7 @@ const QHash<QString, UpgradeRun::Action> &UpgradeRun::actions()
         {u"MoveOpenDocumentsToDrafts"_s, plain(&R::moveOpenDocumentsToDrafts)},
         {u"ReformatBankAccounts"_s, plain(&R::reformatBankAccounts)},
         {u"SetSecondLanguageDefault"_s, plain(&R::setSecondLanguageDefault)},
+        {u"SealStoredSecrets"_s, plain(&R::sealStoredSecrets)},
         {u"SetProductCurrencyToLegacyDefault"_s, plain(&R::setProductCurrencyToLegacyDefault)},
         {u"CopyLegacyCurrencies"_s, plain(&R::copyLegacyCurrencies)},
         {u"SaveAllPagesToIni"_s, plain(&R::saveAllPagesToIni)},

@@ -65,6 +65,9 @@ private:
     void setConverseVatPayText();
     void setInvoiceBookDefaultTemplate();
 
+    // Secrets kept before sealing (upgradesecrets.cpp).
+    void sealStoredSecrets();
+
     // Default rows and settings (upgradedefaults.cpp).
     void insertBarcodeTemplates();
     void insertProviderBankData();

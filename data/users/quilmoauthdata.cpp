@@ -39,12 +39,12 @@ QString sealKey(const QString &key, const QString &column, const InstallationKey
     return installationKey.seal(key, column);
 }
 
-QString openKey(const QString &stored, const QString &column,
-                const InstallationKey &installationKey)
+std::optional<QString> openKey(const QString &stored, const QString &column,
+                               const InstallationKey &installationKey)
 {
     if (!InstallationKey::isSealed(stored))
         return stored;
-    return installationKey.open(stored, column).value_or(QString());
+    return installationKey.open(stored, column);
 }
 
 } // namespace QuilmoSecrets

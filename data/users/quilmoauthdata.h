@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class InstallationKey;
 
 // The online-reporting technical user: the firm's (SETUP) or a user's own (USERLIST).
@@ -23,8 +25,10 @@ namespace QuilmoSecrets {
 
 QString passwordHash(const QString &password);
 QString sealKey(const QString &key, const QString &column, const InstallationKey &installationKey);
-// The plain key; empty when it was sealed with another installation's key or has been altered.
-QString openKey(const QString &stored, const QString &column,
-                const InstallationKey &installationKey);
+// The plain key (a key kept in clear by older versions is its own plain text); nothing when it
+// cannot be opened here: sealed with another installation's key (another workstation's) or
+// altered. An empty key is the empty text.
+std::optional<QString> openKey(const QString &stored, const QString &column,
+                               const InstallationKey &installationKey);
 
 } // namespace QuilmoSecrets

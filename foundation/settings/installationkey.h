@@ -5,12 +5,17 @@
 
 #include <optional>
 
-// The key that seals the service passwords kept among the settings (AES-256-GCM). It lives in an
-// owner-only file outside the database, so a copy of the database does not give the passwords
-// away. Every workstation that must read a sealed password needs the same key file.
+// The key that seals the service passwords and reporting keys kept in the database (AES-256-GCM).
+// It lives in an owner-only file outside the database, so a copy of the database does not give
+// the secrets away. The file lies in the program folder beside the connection file; every
+// workstation of one database needs the same file (the install step and the connection-file
+// tool write it, and a second workstation gets a copy of it with the connection file).
 class InstallationKey
 {
 public:
+    // The key file's name in the program folder.
+    static constexpr char16_t FileName[] = u"installation.key";
+
     // Reads the key file, or creates it (owner-only, with a new random key) when it does not
     // exist. Throws std::runtime_error when the file cannot be read or made, or holds no key.
     static InstallationKey openOrCreate(const QString &filePath);
@@ -18,7 +23,9 @@ public:
     // "ENC1:" and the base64 of nonce, cipher text and tag. The context (the setting's name) is
     // bound to the sealed text, so it does not open under another setting.
     QString seal(const QString &plainText, const QString &context) const;
-    // Empty when the text was sealed with another key or context, or has been altered.
+    // The plain text; nothing when the text cannot be opened here: sealed with another key
+    // (another workstation's) or for another context, altered, or not sealed at all. A sealed
+    // empty text opens as the empty text, so "cannot be opened" and "empty" never meet.
     std::optional<QString> open(const QString &sealedText, const QString &context) const;
     static bool isSealed(const QString &storedText);
 

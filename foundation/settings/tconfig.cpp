@@ -90,12 +90,12 @@ void TConfig::ClearCache()
     m_config->ClearCache();
 }
 
-// A password sealed with another installation's key, or altered, reads as not set.
-QString TConfig::readSecret(const QString &key, SecretForm formBefore) const
+// Nothing for a password sealed with another installation's key, or altered.
+std::optional<QString> TConfig::readSecret(const QString &key, SecretForm formBefore) const
 {
     const QString stored = m_config->GetString(key, QString(), true);
     if (InstallationKey::isSealed(stored))
-        return m_installationKey.open(stored, key).value_or(QString());
+        return m_installationKey.open(stored, key);
     if (formBefore == SecretForm::Plain)
         return stored;
     return CodePage::fromWin1250(m_encoder->Decrypt(CodePage::toWin1250(stored)));
@@ -144,6 +144,10 @@ void TConfig::writeSecret(const QString &key, const QString &value)
 #define CONFIG_SECRET(Stem, StoredName, FormBefore)                                                \
     QString TConfig::Get##Stem() const                                                             \
     {                                                                                              \
+        return readSecret(u"" StoredName ""_s, SecretForm::FormBefore).value_or(QString());        \
+    }                                                                                              \
+    std::optional<QString> TConfig::Open##Stem() const                                             \
+    {                                                                                              \
         return readSecret(u"" StoredName ""_s, SecretForm::FormBefore);                            \
     }                                                                                              \
     void TConfig::Set##Stem(const QString &value)                                                  \
@@ -151,3 +155,42 @@ void TConfig::writeSecret(const QString &key, const QString &value)
         writeSecret(u"" StoredName ""_s, value);                                                   \
     }
 #include "keys.def"
+#undef CONFIG_KEY_AS
+#undef CONFIG_KEY
+#undef CONFIG_OPTIONAL_KEY
+#undef CONFIG_SERVICE_PATH
+#undef CONFIG_SECRET
+
+void TConfig::SealStoredSecrets()
+{
+    struct Secret
+    {
+        QString key;
+        SecretForm formBefore;
+    };
+    const Secret secrets[] = {
+#define CONFIG_KEY_AS(Type, Stem, StoredName, Scope, Default)
+#define CONFIG_KEY(Type, Name, Scope, Default)
+#define CONFIG_OPTIONAL_KEY(Type, Name, Scope, Default)
+#define CONFIG_SERVICE_PATH(Name, Scheme, HostName, DefaultPath)
+#define CONFIG_SECRET(Stem, StoredName, FormBefore) {u"" StoredName ""_s, SecretForm::FormBefore},
+#include "keys.def"
+#undef CONFIG_KEY_AS
+#undef CONFIG_KEY
+#undef CONFIG_OPTIONAL_KEY
+#undef CONFIG_SERVICE_PATH
+#undef CONFIG_SECRET
+    };
+    for (const Secret &secret : secrets) {
+        // Only a stored value: reading a missing key would create it.
+        if (!m_config->KeyExists(secret.key))
+            continue;
+        const QString stored = m_config->GetString(secret.key, QString(), true);
+        if (stored.isEmpty() || InstallationKey::isSealed(stored))
+            continue;
+        const QString sealed =
+            m_installationKey.seal(*readSecret(secret.key, secret.formBefore), secret.key);
+        if (sealed.size() <= TDbConfig::MaxValueLength)
+            m_config->SetString(secret.key, sealed, true);
+    }
+}

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class Connection;
 class InstallationKey;
@@ -38,7 +39,13 @@ public:
 
     int DbConfigUserId() const;
     TDbConfig &Config() const { return *m_config; } // the store, for key data and scope changes
+    const InstallationKey &installationKey() const { return m_installationKey; }
     void ClearCache();
+
+    // Seals every stored password still kept in clear or scrambled, as databases written before
+    // sealing hold them. A password that cannot be opened here, or whose sealed form would be
+    // too long to store, stays as it is. Throws what the store throws.
+    void SealStoredSecrets();
 
 #define CONFIG_KEY_AS(Type, Stem, StoredName, Scope, Default)                                      \
     Type Get##Stem() const;                                                                        \
@@ -47,8 +54,13 @@ public:
 #define CONFIG_OPTIONAL_KEY(Type, Name, Scope, Default) CONFIG_KEY(Type, Name, Scope, Default)
 #define CONFIG_SERVICE_PATH(Name, Scheme, HostName, DefaultPath)                                   \
     CONFIG_KEY(QString, Name, Global, DefaultPath)
+// A password's getter reads the empty text when the password cannot be opened here; Open...
+// tells that apart from an empty password: nothing when it was sealed with another
+// installation's key (another workstation's) or was altered. An editor that shows a password
+// must not write back one it could not open and that the user did not change.
 #define CONFIG_SECRET(Stem, StoredName, FormBefore)                                                \
-    CONFIG_KEY_AS(QString, Stem, StoredName, Global, {})
+    CONFIG_KEY_AS(QString, Stem, StoredName, Global, {})                                           \
+    std::optional<QString> Open##Stem() const;
 #include "foundation/settings/keys.def"
 #undef CONFIG_KEY_AS
 #undef CONFIG_KEY
@@ -57,7 +69,7 @@ public:
 #undef CONFIG_SECRET
 
 private:
-    QString readSecret(const QString &key, SecretForm formBefore) const;
+    std::optional<QString> readSecret(const QString &key, SecretForm formBefore) const;
     void writeSecret(const QString &key, const QString &value);
 
     std::unique_ptr<TSymEncoder> m_encoder;

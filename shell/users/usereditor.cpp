@@ -69,7 +69,7 @@ void UserEditor::InitForm(int formKind, bool supervisor)
     m_fullName.clear();
     if (formKind == NewUser) {
         // New users start with the built-in administrator's technical user.
-        m_quilmo = userQuilmoData(0);
+        prepareQuilmo(0);
         return;
     }
     DataSet &users = m_userList.UserListT();
@@ -78,7 +78,7 @@ void UserEditor::InitForm(int formKind, bool supervisor)
     m_fullName = users.fieldByName(u"FULLNAME"_s).asString();
     if (!supervisor)
         m_access.LoadAccessPoints(GetAccountArray(users.fieldByName(u"ACCESS"_s).asString()));
-    m_quilmo = userQuilmoData(m_userId);
+    prepareQuilmo(m_userId);
 }
 
 bool UserEditor::copyPanelVisible() const
@@ -130,7 +130,7 @@ std::optional<BalloonMessage> UserEditor::store(const QString &userName, const Q
 {
     if (auto refusal = refusedUnlessSupervisor(u"BuOk"_s))
         return refusal;
-    const TQuilmoAuthData credentials = trimmed(quilmo);
+    const TQuilmoAuthData credentials = keptForm(quilmo);
     if (fFormKind == NewUser) {
         m_userList.CreateNewUserAccount(userName, password,
                                         GetAccountString(m_access.SaveCheckedAccessPoints()),
@@ -155,25 +155,41 @@ bool UserEditor::quilmoLocked(const TQuilmoAuthData &quilmo)
            !quilmo.SignatureKey.trimmed().isEmpty() && !quilmo.ExchangeKey.trimmed().isEmpty();
 }
 
-TQuilmoAuthData UserEditor::userQuilmoData(int userId)
+void UserEditor::prepareQuilmo(int userId)
 {
-    TQuilmoAuthData data;
+    m_storedQuilmo = TQuilmoAuthData();
     Cursor cursor = m_db.openCursor(u"SELECT QUILMO_LOGIN, QUILMO_PASSWORD, QUILMO_SIGNATUREKEY,"
                                     " QUILMO_EXCHANGEKEY FROM USERLIST WHERE ID=?"_s,
                                     {userId});
     if (cursor.next()) {
-        data.Login = cursor.toString(0);
+        m_storedQuilmo.Login = cursor.toString(0);
         // The password is kept only as its digest, which stands for it in the field.
-        data.Password = cursor.toString(1);
-        data.SignatureKey =
-            QuilmoSecrets::openKey(cursor.toString(2), SignatureKeyColumn, m_installationKey);
-        data.ExchangeKey =
-            QuilmoSecrets::openKey(cursor.toString(3), ExchangeKeyColumn, m_installationKey);
+        m_storedQuilmo.Password = cursor.toString(1);
+        m_storedQuilmo.SignatureKey = cursor.toString(2);
+        m_storedQuilmo.ExchangeKey = cursor.toString(3);
     }
-    return data;
+    const std::optional<QString> signatureKey =
+        QuilmoSecrets::openKey(m_storedQuilmo.SignatureKey, SignatureKeyColumn, m_installationKey);
+    const std::optional<QString> exchangeKey =
+        QuilmoSecrets::openKey(m_storedQuilmo.ExchangeKey, ExchangeKeyColumn, m_installationKey);
+    m_signatureKeyUnreadable = !signatureKey;
+    m_exchangeKeyUnreadable = !exchangeKey;
+    m_quilmo = m_storedQuilmo;
+    m_quilmo.SignatureKey = signatureKey.value_or(QString());
+    m_quilmo.ExchangeKey = exchangeKey.value_or(QString());
 }
 
-TQuilmoAuthData UserEditor::baseQuilmoData()
+TQuilmoAuthData UserEditor::keptForm(const TQuilmoAuthData &quilmo) const
+{
+    TQuilmoAuthData result = trimmed(quilmo);
+    if (result.SignatureKey == m_quilmo.SignatureKey.trimmed())
+        result.SignatureKey = m_storedQuilmo.SignatureKey;
+    if (result.ExchangeKey == m_quilmo.ExchangeKey.trimmed())
+        result.ExchangeKey = m_storedQuilmo.ExchangeKey;
+    return result;
+}
+
+TQuilmoAuthData UserEditor::baseQuilmoData(const TQuilmoAuthData &current)
 {
     TQuilmoAuthData data;
     Cursor cursor = m_db.openCursor(u"SELECT QUILMO_LOGIN, QUILMO_PASSWORD, QUILMO_SIGNATUREKEY,"
@@ -181,10 +197,13 @@ TQuilmoAuthData UserEditor::baseQuilmoData()
     if (cursor.next()) {
         data.Login = cursor.toString(0);
         data.Password = cursor.toString(1);
-        data.SignatureKey = QuilmoSecrets::openKey(
-            cursor.toString(2), u"SETUP.QUILMO_SIGNATUREKEY"_s, m_installationKey);
+        data.SignatureKey =
+            QuilmoSecrets::openKey(cursor.toString(2), u"SETUP.QUILMO_SIGNATUREKEY"_s,
+                                   m_installationKey)
+                .value_or(current.SignatureKey);
         data.ExchangeKey = QuilmoSecrets::openKey(cursor.toString(3), u"SETUP.QUILMO_EXCHANGEKEY"_s,
-                                                  m_installationKey);
+                                                  m_installationKey)
+                               .value_or(current.ExchangeKey);
     }
     return data;
 }
@@ -193,9 +212,9 @@ std::optional<BalloonMessage> UserEditor::copyQuilmoToOtherUsers(const TQuilmoAu
 {
     if (auto refusal = refusedUnlessSupervisor(u"BuCopyNAVdata"_s))
         return refusal;
-    const TQuilmoAuthData credentials = trimmed(quilmo);
+    const TQuilmoAuthData credentials = keptForm(quilmo);
     // Each user's copy is kept in the same form as the user's own: the password as its digest,
-    // the keys sealed with the installation key.
+    // the keys sealed with the installation key (a key left as offered, as it was read).
     const QList<std::pair<QString, QString>> columns = {
         {u"QUILMO_LOGIN"_s, credentials.Login},
         {u"QUILMO_PASSWORD"_s, QuilmoSecrets::passwordHash(credentials.Password)},

@@ -40,9 +40,13 @@ public:
     AccessPoints &accessPoints() { return m_access; }
     const AccessPoints &accessPoints() const { return m_access; }
     // The row's name, full name and technical user as prepared (empty for a new user's names).
+    // A key that this workstation cannot open (sealed with another installation's key) is
+    // offered empty and marked unreadable; left as offered, it is stored back as it was.
     QString userName() const { return m_userName; }
     QString fullName() const { return m_fullName; }
     const TQuilmoAuthData &quilmo() const { return m_quilmo; }
+    bool signatureKeyUnreadable() const { return m_signatureKeyUnreadable; }
+    bool exchangeKeyUnreadable() const { return m_exchangeKeyUnreadable; }
 
     // Whether the rights can be copied from another user: an ordinary row, and other users exist.
     bool copyPanelVisible() const;
@@ -54,8 +58,9 @@ public:
     std::optional<BalloonMessage> ValidateNewUser(const QString &userName, const QString &password,
                                                   const QString &repetition);
     // Stores the user: a new account, or the row prepared by InitForm (64 rights for a
-    // supervisor row, the supervisor mark kept, the password untouched). Refused, with nothing
-    // stored, unless the logged-in user is a supervisor.
+    // supervisor row, the supervisor mark kept, the password untouched). A technical-user key
+    // equal to the one offered keeps its stored form. Refused, with nothing stored, unless the
+    // logged-in user is a supervisor.
     std::optional<BalloonMessage> store(const QString &userName, const QString &password,
                                         const QString &fullName, const TQuilmoAuthData &quilmo);
 
@@ -64,11 +69,15 @@ public:
     // Fills only the empty technical-user fields of the ordinary users; refused unless the
     // logged-in user is a supervisor.
     std::optional<BalloonMessage> copyQuilmoToOtherUsers(const TQuilmoAuthData &quilmo);
-    // The firm's technical user from the base settings.
-    TQuilmoAuthData baseQuilmoData();
+    // The firm's technical user from the base settings; a key of the firm's that this
+    // workstation cannot open leaves the one in current.
+    TQuilmoAuthData baseQuilmoData(const TQuilmoAuthData &current = {});
 
 private:
-    TQuilmoAuthData userQuilmoData(int userId);
+    void prepareQuilmo(int userId);
+    // The technical user as stored: trimmed, and the keys equal to the ones offered in the form
+    // they were read in, so that a key this workstation cannot open is not overwritten.
+    TQuilmoAuthData keptForm(const TQuilmoAuthData &quilmo) const;
     std::optional<BalloonMessage> refusedUnlessSupervisor(const QString &control) const;
 
     UserList &m_userList;
@@ -84,5 +93,8 @@ private:
     int m_userId = -1; // the edited row
     QString m_userName;
     QString m_fullName;
-    TQuilmoAuthData m_quilmo;
+    TQuilmoAuthData m_quilmo;       // as offered
+    TQuilmoAuthData m_storedQuilmo; // as read from the row
+    bool m_signatureKeyUnreadable = false;
+    bool m_exchangeKeyUnreadable = false;
 };

@@ -5,11 +5,14 @@
 #include "foundation/settings/installationkey.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/balloonwidget.h"
+#include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
 #include "shell/tmainform.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QScreen>
 
@@ -176,4 +179,26 @@ TEST_F(ShellTest, PrintingIsRefusedSilentlyWithoutAPrinter)
 
     EXPECT_THROW(app.MainForm()->CheckPrintersExists(), SilentAbort);
     EXPECT_EQ(m_dialogs.shown.last().type, itWarning);
+}
+
+// Documents in a second language hold only that language file's texts: the built-in texts of
+// the program's own language never stand in for it.
+TEST_F(ShellTest, SecondLanguageHasOnlyItsFilesTexts)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    ASSERT_FALSE(mainForm.Provider()->GetValue(u"WarningCaption"_s).isEmpty());
+
+    mainForm.InitSecondLanguage(u"KVI_english.lng"_s); // no such file
+    EXPECT_EQ(mainForm.GetAsSecondLanguage(u"WarningCaption"_s), QString());
+    EXPECT_EQ(mainForm.GetAsSecondLanguage(u"DRSKind_3_VoluntaryCaption"_s), QString());
+
+    ASSERT_TRUE(QDir(folder()).mkpath(u"Language"_s));
+    QFile file(QDir(folder()).filePath(u"Language/KVI_germany.lng"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Version=1\r\nLanguage=Deutsch\r\nWarningCaption=Warnung\r\n");
+    file.close();
+    mainForm.InitSecondLanguage(u"KVI_germany.lng"_s);
+    EXPECT_EQ(mainForm.GetAsSecondLanguage(u"WarningCaption"_s), u"Warnung"_s);
+    EXPECT_EQ(mainForm.GetAsSecondLanguage(u"DRSKind_3_VoluntaryCaption"_s), QString());
 }

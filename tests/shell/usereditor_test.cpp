@@ -6,6 +6,7 @@
 
 #include "data/users/quilmoauthdata.h"
 #include "foundation/dataset/dataset.h"
+#include "foundation/settings/installationkey.h"
 
 #include <gtest/gtest.h>
 
@@ -429,6 +430,72 @@ TEST_F(UserEditorTest, TakesTheFirmsTechnicalUserFromTheSetupRow)
     const TQuilmoAuthData firm = edit->baseQuilmoData();
     EXPECT_EQ(firm.Login, u"ceg"_s);
     EXPECT_EQ(firm.SignatureKey, u"cégkulcs"_s);
+}
+
+// Keys sealed on a workstation with another installation key cannot be opened here: the editor
+// offers them empty and marked, and stores them back untouched unless the user typed a new one.
+TEST_F(UserEditorTest, KeysSealedOnAnotherWorkstationSurviveAnEditThatLeavesThem)
+{
+    const InstallationKey workstationA =
+        InstallationKey::openOrCreate(folder() + u"/workstation-a.key"_s);
+    const QString signatureKey =
+        workstationA.seal(u"alairo-A"_s, u"USERLIST.QUILMO_SIGNATUREKEY"_s);
+    const QString exchangeKey = workstationA.seal(u"csere-A"_s, u"USERLIST.QUILMO_EXCHANGEKEY"_s);
+    db().execute(u"UPDATE USERLIST SET QUILMO_LOGIN = 'anna-tech', QUILMO_SIGNATUREKEY = ?, "
+                 "QUILMO_EXCHANGEKEY = ? WHERE ID = ?"_s,
+                 {signatureKey, exchangeKey, anna});
+    list().UserListT().refresh();
+
+    select(anna);
+    const auto edit = editor();
+    edit->InitForm(UserEditor::ModifyUser, false);
+    EXPECT_EQ(edit->quilmo().Login, u"anna-tech"_s);
+    EXPECT_EQ(edit->quilmo().SignatureKey, QString());
+    EXPECT_TRUE(edit->signatureKeyUnreadable());
+    EXPECT_TRUE(edit->exchangeKeyUnreadable());
+
+    // Only the rights change.
+    edit->accessPoints().click(1);
+    ASSERT_EQ(edit->store(u"anna"_s, QString(), u"anna"_s, edit->quilmo()), std::nullopt);
+    EXPECT_EQ(stored(anna).value(u"QUILMO_SIGNATUREKEY"_s).toString(), signatureKey);
+    EXPECT_EQ(stored(anna).value(u"QUILMO_EXCHANGEKEY"_s).toString(), exchangeKey);
+
+    // A key typed here replaces its own field only.
+    select(anna);
+    edit->InitForm(UserEditor::ModifyUser, false);
+    TQuilmoAuthData changed = edit->quilmo();
+    changed.ExchangeKey = u" csere-B "_s;
+    ASSERT_EQ(edit->store(u"anna"_s, QString(), u"anna"_s, changed), std::nullopt);
+    EXPECT_EQ(stored(anna).value(u"QUILMO_SIGNATUREKEY"_s).toString(), signatureKey);
+    EXPECT_EQ(QuilmoSecrets::openKey(stored(anna).value(u"QUILMO_EXCHANGEKEY"_s).toString(),
+                                     u"USERLIST.QUILMO_EXCHANGEKEY"_s, key()),
+              u"csere-B"_s);
+
+    // Copied to the other users as it is stored, so that it opens where it was sealed.
+    select(anna);
+    edit->InitForm(UserEditor::ModifyUser, false);
+    ASSERT_EQ(edit->copyQuilmoToOtherUsers(edit->quilmo()), std::nullopt);
+    EXPECT_EQ(workstationA.open(stored(bela).value(u"QUILMO_SIGNATUREKEY"_s).toString(),
+                                u"USERLIST.QUILMO_SIGNATUREKEY"_s),
+              u"alairo-A"_s);
+}
+
+TEST_F(UserEditorTest, AFirmKeyThatCannotBeOpenedHereLeavesTheFieldAsItWas)
+{
+    const InstallationKey workstationA =
+        InstallationKey::openOrCreate(folder() + u"/workstation-a.key"_s);
+    db().execute(u"UPDATE SETUP SET QUILMO_LOGIN = 'ceg', QUILMO_SIGNATUREKEY = ?, "
+                 "QUILMO_EXCHANGEKEY = ? WHERE ID = 1"_s,
+                 {workstationA.seal(u"cegkulcs"_s, u"SETUP.QUILMO_SIGNATUREKEY"_s),
+                  key().seal(u"cegcsere"_s, u"SETUP.QUILMO_EXCHANGEKEY"_s)});
+    TQuilmoAuthData current;
+    current.SignatureKey = u"eddigi"_s;
+    current.ExchangeKey = u"eddigi csere"_s;
+
+    const TQuilmoAuthData firm = editor()->baseQuilmoData(current);
+    EXPECT_EQ(firm.Login, u"ceg"_s);
+    EXPECT_EQ(firm.SignatureKey, u"eddigi"_s);
+    EXPECT_EQ(firm.ExchangeKey, u"cegcsere"_s);
 }
 
 TEST_F(UserEditorTest, TheTechnicalUserIsLockedOnlyWhenAllFourFieldsAreFilled)

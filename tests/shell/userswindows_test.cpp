@@ -358,6 +358,36 @@ TEST_F(UsersWindowsTest, TheEditorOfASupervisorRowShowsTheAdministratorAndNoRigh
     EXPECT_EQ(stored(fonok).value(u"SUPERVISOR"_s).toInt(), 1);
 }
 
+// A supervisor on a second workstation changes only a user's rights: the keys sealed on the
+// first one show as unreadable here and are stored back as they were.
+TEST_F(UsersWindowsTest, KeysSealedOnAnotherWorkstationAreKeptByTheEditorsOk)
+{
+    const InstallationKey workstationA =
+        InstallationKey::openOrCreate(folder() + u"/workstation-a.key"_s);
+    const QString signatureKey =
+        workstationA.seal(u"alairo-A"_s, u"USERLIST.QUILMO_SIGNATUREKEY"_s);
+    db().execute(u"UPDATE USERLIST SET QUILMO_SIGNATUREKEY = ?, QUILMO_EXCHANGEKEY = ? "
+                 "WHERE ID = ?"_s,
+                 {signatureKey, key().seal(u"csere"_s, u"USERLIST.QUILMO_EXCHANGEKEY"_s), anna});
+    list().UserListT().refresh();
+    logIn(0);
+    select(anna);
+    const auto form = editor(UserEditor::ModifyUser, false);
+    auto *signature = child<QLineEdit>(form.get(), u"Ed_QUILMO_SIGNATUREKEY"_s);
+    auto *exchange = child<QLineEdit>(form.get(), u"Ed_QUILMO_EXCHANGEKEY"_s);
+    EXPECT_EQ(signature->text(), QString());
+    EXPECT_FALSE(signature->placeholderText().isEmpty());
+    EXPECT_EQ(exchange->text(), u"csere"_s);
+    EXPECT_TRUE(exchange->placeholderText().isEmpty());
+
+    child<QCheckBox>(form.get(), u"ChbRight1"_s)->click();
+    click(form.get(), u"BuOk"_s);
+    EXPECT_EQ(stored(anna).value(u"QUILMO_SIGNATUREKEY"_s).toString(), signatureKey);
+    EXPECT_EQ(key().open(stored(anna).value(u"QUILMO_EXCHANGEKEY"_s).toString(),
+                         u"USERLIST.QUILMO_EXCHANGEKEY"_s),
+              u"csere"_s);
+}
+
 TEST_F(UsersWindowsTest, TheTechnicalUserIsLockedWhenCompleteAndCopiedToTheOthers)
 {
     const QString update = u"UPDATE USERLIST SET QUILMO_LOGIN = ?, QUILMO_PASSWORD = ?,"

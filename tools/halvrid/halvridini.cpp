@@ -4,8 +4,11 @@
 #include "foundation/text/codepage.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include <arpa/inet.h>
@@ -36,6 +39,44 @@ std::optional<QByteArray> scrambled(TSymEncoder &encoder, const QString &text)
     if (!bytes || bytes->size() > TSymEncoder::maxWordLength)
         return std::nullopt;
     return encoder.Encrypt(*bytes);
+}
+
+[[noreturn]] void failWriting(const QString &path, int error)
+{
+    throw std::runtime_error("Cannot write " + path.toStdString() + ": " + std::strerror(error));
+}
+
+// Writes a new file beside the target, owner-only from its creation, and puts it in the
+// target's place; an earlier file of any mode is replaced, and stays as it was on a failure.
+void writeOwnerOnly(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temporary = target + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data()); // mode 0600
+    if (fd < 0)
+        failWriting(path, errno);
+    qsizetype written = 0;
+    int error = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            break;
+        }
+        written += n;
+    }
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.constData());
+        failWriting(path, error);
+    }
 }
 
 } // namespace
@@ -73,12 +114,7 @@ Contents write(const QString &outputDir, const QString &database, const QString 
 {
     const Contents result = contents(database, userName, password);
     const QString path = QDir(outputDir).filePath(QString::fromUtf16(FileName));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(result.bytes) != result.bytes.size() ||
-        !file.commit()) {
-        throw std::runtime_error("Cannot write " + path.toStdString() + ": " +
-                                 file.errorString().toStdString());
-    }
+    writeOwnerOnly(path, result.bytes);
     return result;
 }
 

@@ -27,9 +27,10 @@ struct Contents
 // Throws std::invalid_argument when the code page cannot hold the connection string.
 Contents contents(const QString &database, const QString &userName, const QString &password);
 
-// Writes the file into outputDir in place of any earlier one; the earlier one stays as it was
-// when the new one cannot be written. Throws std::runtime_error then, std::invalid_argument as
-// contents() does.
+// Writes the file into outputDir in place of any earlier one, readable and writable by its owner
+// only (the scrambled password can be unscrambled); the earlier one stays as it was when the new
+// one cannot be written. Throws std::runtime_error then, std::invalid_argument as contents()
+// does.
 Contents write(const QString &outputDir, const QString &database, const QString &userName,
                const QString &password);
 

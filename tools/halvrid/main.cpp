@@ -1,31 +1,94 @@
-// halvrid <database password>: writes the connection file Halvrid.ini of a network installation
+// halvrid [<database password>]: writes the connection file Halvrid.ini of a network installation
 // into the current folder, naming this machine as the database server, with the installation's
-// fixed database alias and user. Prints nothing when all went well.
+// fixed database alias and user, and beside it the installation key file installation.key when
+// none is there yet (an existing key is kept: the secrets in the database are sealed with it).
+// Without an argument the password is read from the first line of standard input, without echo
+// when that is a terminal, so that it does not show in the process list. Prints nothing when all
+// went well.
 //
-// Exit codes: 0 written (or not exactly one argument: nothing done), 1 the file could not be
+// Exit codes: 0 written (or more than one argument: nothing done), 1 a file could not be
 // written, 2 written without the password, which the scrambler cannot hold (over 20 characters,
-// or a character that Windows-1250 lacks); Ledgora then asks the administrator for it.
+// or a character that Windows-1250 lacks; Ledgora then asks the administrator for it), 64 no
+// password given: the usage is printed and nothing is written.
 
 #include "tools/halvrid/halvridini.h"
+
+#include "foundation/settings/installationkey.h"
 
 #include <QDir>
 #include <QString>
 
 #include <cstdio>
 #include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include <termios.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+constexpr int UsageExitCode = 64;
+
+const char Usage[] =
+    "Usage: halvrid [<database password>]\n"
+    "Writes Halvrid.ini and, when none is there, installation.key into the current folder.\n"
+    "Without an argument the password is read from standard input (without echo from a\n"
+    "terminal), which keeps it out of the process list.\n";
+
+// The first line of standard input without its line end; nothing when there is none or it is
+// empty. A terminal does not echo it.
+std::optional<QString> passwordFromStandardInput()
+{
+    const bool terminal = ::isatty(STDIN_FILENO) == 1;
+    termios saved{};
+    if (terminal) {
+        std::fputs("Database password: ", stderr);
+        std::fflush(stderr);
+        if (::tcgetattr(STDIN_FILENO, &saved) == 0) {
+            termios silent = saved;
+            silent.c_lflag &= ~tcflag_t(ECHO);
+            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+        }
+    }
+    std::string line;
+    const bool read = static_cast<bool>(std::getline(std::cin, line));
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fputs("\n", stderr);
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (!read || line.empty())
+        return std::nullopt;
+    return QString::fromLocal8Bit(line);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    if (argc != 2)
+    if (argc > 2)
         return 0;
-    const QString password = QString::fromLocal8Bit(argv[1]);
+    std::optional<QString> password;
+    if (argc == 2)
+        password = QString::fromLocal8Bit(argv[1]);
+    else
+        password = passwordFromStandardInput();
+    if (!password) {
+        std::fputs(Usage, stderr);
+        return UsageExitCode;
+    }
     const QString database = HalvridIni::hostOf(HalvridIni::GetLocalIPAddresses()) + u':' +
                              QString::fromUtf16(HalvridIni::DatabaseAlias);
     try {
+        InstallationKey::openOrCreate(
+            QDir::current().filePath(QString::fromUtf16(InstallationKey::FileName)));
         const HalvridIni::Contents written = HalvridIni::write(
-            QDir::currentPath(), database, QString::fromUtf16(HalvridIni::DatabaseUser), password);
+            QDir::currentPath(), database, QString::fromUtf16(HalvridIni::DatabaseUser), *password);
         if (!written.passwordStored) {
             std::fputs("halvrid: the password is longer than 20 characters or has a character "
                        "that Windows-1250 lacks; Halvrid.ini was written without it.\n",

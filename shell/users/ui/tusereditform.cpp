@@ -41,6 +41,9 @@ const QString QuilmoInformation =
     "szolgáltatni a NAV részére. Ehhez egyszer regisztrálni kell a NAV Online számla "
     "oldalán, majd az ott kapott technikai felhasználó adatait itt megadni."_s;
 
+const QString UnreadableKeyHint =
+    u"Más munkaállomáson rögzítve, itt nem olvasható (változatlanul megmarad)"_s;
+
 QLineEdit *addEdit(QWidget *page, QLabel *&label, const QString &caption, const QString &name,
                    int x, int y, int width)
 {
@@ -386,6 +389,11 @@ void TUserEditForm::prepare(int FormKind, bool Supervisor)
     m_boxes.value(AccessPoints::WebshopBox)->setVisible(webshop);
     syncBoxes();
     setQuilmoFields(m_editor.quilmo());
+    // A key sealed with another workstation's installation key shows empty; left so, it is kept.
+    ui.Ed_QUILMO_SIGNATUREKEY->setPlaceholderText(
+        m_editor.signatureKeyUnreadable() ? UnreadableKeyHint : QString());
+    ui.Ed_QUILMO_EXCHANGEKEY->setPlaceholderText(
+        m_editor.exchangeKeyUnreadable() ? UnreadableKeyHint : QString());
     showPassword(false);
     applyQuilmoLock();
     ui.BuCopyNAVdata->setVisible(Supervisor);
@@ -483,7 +491,7 @@ void TUserEditForm::BuFillNAVdataClick()
             "alapbeállításoknál megadottakkal?"_s,
             false) != crYes)
         return;
-    setQuilmoFields(m_editor.baseQuilmoData());
+    setQuilmoFields(m_editor.baseQuilmoData(quilmoFields()));
     m_services.dialogs.Information(u"Az adatok átmásolásra kerültek az alapbeállításokból!"_s,
                                    false, itOK);
 }

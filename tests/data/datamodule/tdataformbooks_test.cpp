@@ -1,9 +1,12 @@
 #include "tests/data/datamodule/bookstesting.h"
 
+#include "foundation/settings/installationkey.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/settings/tdbconfig.h"
 #include "foundation/shared/silentabort.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -461,6 +464,26 @@ TEST_F(Books, DocumentUnderModificationNamesTheUserWhoHasItOpen)
     EXPECT_EQ(form().CertificateUnderModifyCheck(u"ModSzlev_ID"_s, 902), -1);
     config.SetModSzlev_ID(902);
     EXPECT_EQ(form().CertificateUnderModifyCheck(u"ModSzlev_ID"_s, 902), 0);
+}
+
+// The key's stored value is the administrator's: a user without a row of his own has no document
+// open, and the administrator's document is not his.
+TEST_F(Books, UserWithoutARowOfHisOwnHasNoDocumentUnderModification)
+{
+    TConfig &administrator = *m_shell.config();
+    administrator.SetModAjanlat_ID(903);
+    const InstallationKey key = InstallationKey::openOrCreate(folder() + u"/user7.key"_s);
+    TConfig user7(db(), 7, key);
+    m_shell.setConfig(&user7);
+    const auto restore = qScopeGuard([&] { m_shell.setConfig(&administrator); });
+    ASSERT_TRUE(user7.Config().GetConfigKeyData(u"ModAjanlat_ID"_s).MissingUserValue);
+
+    EXPECT_EQ(form().CertificateUnderModifyCheck(u"ModAjanlat_ID"_s, 903), -1);
+    db().execute(u"INSERT INTO DBCONFIG (CONFIGKEYID, USERID, KEYVALUE) "
+                 "SELECT ID, 5, '903' FROM CONFIGKEY WHERE KEYNAME='ModAjanlat_ID'"_s);
+    EXPECT_EQ(form().CertificateUnderModifyCheck(u"ModAjanlat_ID"_s, 903), 5);
+    user7.SetModAjanlat_ID(903);
+    EXPECT_EQ(form().CertificateUnderModifyCheck(u"ModAjanlat_ID"_s, 903), 0);
 }
 
 } // namespace

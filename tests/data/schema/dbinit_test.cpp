@@ -63,6 +63,26 @@ TEST(Dbinit, WritesAConnectionFileThatOpensTheNewDatabaseEmbedded)
     EXPECT_EQ(db.scalar(u"SELECT CURRENT_USER FROM RDB$DATABASE"_s).toString(), u"LEDGORA"_s);
 }
 
+// The installation key that seals the database's secrets comes with the install step, owner-only
+// as the connection file, so that it can be handed on to other workstations with it.
+TEST(Dbinit, WritesTheInstallationKeyAndTheConnectionFileForTheOwnerOnly)
+{
+    QTemporaryDir programFolder;
+    ASSERT_TRUE(programFolder.isValid());
+    ASSERT_EQ(runDbinit(programFolder.path()), 0);
+
+    const QDir folder(programFolder.path());
+    const QFileDevice::Permissions notOwner = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                              QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                              QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const QString &name : {u"installation.key"_s, u"Halvrid.ini"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(QFile::exists(folder.filePath(name)));
+        EXPECT_EQ(QFile::permissions(folder.filePath(name)) & notOwner, QFileDevice::Permissions());
+    }
+    EXPECT_EQ(readFile(folder.filePath(u"installation.key"_s)).size(), 32);
+}
+
 TEST(Dbinit, KeepsAnExistingDatabaseAndConnectionFile)
 {
     QTemporaryDir programFolder;
@@ -71,8 +91,10 @@ TEST(Dbinit, KeepsAnExistingDatabaseAndConnectionFile)
     ASSERT_TRUE(folder.mkpath(u"GDBDatabase"_s));
     const QByteArray database = "somebody's data";
     const QByteArray connection = "[Vendrix-Network]\r\nDatabase=server:ledgora\r\n";
-    for (const auto &[name, bytes] : {std::pair{u"GDBDatabase/LEDGORA.FDB"_s, database},
-                                      std::pair{u"Halvrid.ini"_s, connection}}) {
+    const QByteArray key(32, 'k');
+    for (const auto &[name, bytes] :
+         {std::pair{u"GDBDatabase/LEDGORA.FDB"_s, database},
+          std::pair{u"Halvrid.ini"_s, connection}, std::pair{u"installation.key"_s, key}}) {
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -81,4 +103,5 @@ TEST(Dbinit, KeepsAnExistingDatabaseAndConnectionFile)
     ASSERT_EQ(runDbinit(programFolder.path()), 0);
     EXPECT_EQ(readFile(folder.filePath(u"GDBDatabase/LEDGORA.FDB"_s)), database);
     EXPECT_EQ(readFile(folder.filePath(u"Halvrid.ini"_s)), connection);
+    EXPECT_EQ(readFile(folder.filePath(u"installation.key"_s)), key);
 }

@@ -1,8 +1,12 @@
 #include "upgradetesting.h"
 
+#include "data/users/quilmoauthdata.h"
 #include "foundation/db/dberror.h"
+#include "foundation/formats/tsymencoder.h"
+#include "foundation/settings/installationkey.h"
 #include "foundation/settings/tdbconfig.h"
 #include "foundation/settings/tsetup.h"
+#include "foundation/text/codepage.h"
 
 #include "tests/support/schemadatabase.h"
 
@@ -315,3 +319,63 @@ TEST_F(DatabaseUpgradeTest, EarlyVersionsGoOnFromTheVersionRecordedInTheSettings
 }
 
 } // namespace
+
+// Older versions kept the settings' passwords scrambled or in clear and the technical users'
+// secrets in clear; the upgrade leaves them sealed (the password as its digest), readable as
+// before, and a second run changes nothing.
+TEST_F(DatabaseUpgradeTest, SecretsKeptInClearOrScrambledAreSealed)
+{
+    OldDatabase old(u"84"_s);
+    TSymEncoder encoder;
+    TDbConfig store(old.db(), 0);
+    store.SetString(u"Pwd"_s,
+                    CodePage::fromWin1250(encoder.Encrypt(CodePage::toWin1250(u"régi jelszó"_s))),
+                    true);
+    store.SetString(u"APE_FTP_Password"_s, u"ftp-jelszó"_s, true);
+    store.SetString(u"ProxyPassword"_s, QString(), true);
+    old.db().execute(u"UPDATE SETUP SET QUILMO_LOGIN='ceg', QUILMO_PASSWORD='Ceg-Jelszo1', "
+                     "QUILMO_SIGNATUREKEY='ceg-alairo-kulcs', QUILMO_EXCHANGEKEY=NULL"_s);
+    old.db().execute(u"INSERT INTO USERLIST (ID, USERNAME, SUPERVISOR, QUILMO_PASSWORD, "
+                     "QUILMO_SIGNATUREKEY, QUILMO_EXCHANGEKEY) VALUES (0, 'admin', 1, "
+                     "'tech-jelszo', 'sajat-alairo', 'sajat-csere')"_s);
+
+    ASSERT_TRUE(old.run()) << qPrintable(old.upgrade().failure());
+
+    const auto storedSetting = [&](const QString &key) {
+        return old.text(u"SELECT KEYVALUE FROM CONFIGKEY WHERE KEYNAME='"_s + key + u'\'');
+    };
+    EXPECT_TRUE(InstallationKey::isSealed(storedSetting(u"Pwd"_s)));
+    EXPECT_TRUE(InstallationKey::isSealed(storedSetting(u"APE_FTP_Password"_s)));
+    EXPECT_EQ(storedSetting(u"ProxyPassword"_s), QString()); // nothing to seal
+    EXPECT_FALSE(old.config().Config().KeyExists(u"Imperative_Email_SMTP_Password"_s));
+    EXPECT_EQ(old.config().GetPassword(), u"régi jelszó"_s);
+    EXPECT_EQ(old.config().GetAPE_FTP_Password(), u"ftp-jelszó"_s);
+
+    const InstallationKey &key = old.config().installationKey();
+    const auto column = [&](const QString &table, const QString &name) {
+        return old.text(u"SELECT "_s + name + u" FROM "_s + table +
+                        (table == u"SETUP"_s ? u""_s : u" WHERE ID=0"_s));
+    };
+    EXPECT_EQ(column(u"SETUP"_s, u"QUILMO_LOGIN"_s), u"ceg"_s);
+    EXPECT_EQ(column(u"SETUP"_s, u"QUILMO_PASSWORD"_s),
+              QuilmoSecrets::passwordHash(u"Ceg-Jelszo1"_s));
+    EXPECT_EQ(
+        key.open(column(u"SETUP"_s, u"QUILMO_SIGNATUREKEY"_s), u"SETUP.QUILMO_SIGNATUREKEY"_s),
+        u"ceg-alairo-kulcs"_s);
+    EXPECT_EQ(old.count(u"SELECT COUNT(*) FROM SETUP WHERE QUILMO_EXCHANGEKEY IS NULL"_s), 1);
+    EXPECT_EQ(column(u"USERLIST"_s, u"QUILMO_PASSWORD"_s),
+              QuilmoSecrets::passwordHash(u"tech-jelszo"_s));
+    EXPECT_EQ(key.open(column(u"USERLIST"_s, u"QUILMO_SIGNATUREKEY"_s),
+                       u"USERLIST.QUILMO_SIGNATUREKEY"_s),
+              u"sajat-alairo"_s);
+    EXPECT_EQ(
+        key.open(column(u"USERLIST"_s, u"QUILMO_EXCHANGEKEY"_s), u"USERLIST.QUILMO_EXCHANGEKEY"_s),
+        u"sajat-csere"_s);
+
+    // Sealed values are kept as they are by another run of the step.
+    const QString sealedPassword = storedSetting(u"Pwd"_s);
+    const QString sealedKey = column(u"USERLIST"_s, u"QUILMO_SIGNATUREKEY"_s);
+    ASSERT_TRUE(old.run(84));
+    EXPECT_EQ(storedSetting(u"Pwd"_s), sealedPassword);
+    EXPECT_EQ(column(u"USERLIST"_s, u"QUILMO_SIGNATUREKEY"_s), sealedKey);
+}

@@ -105,8 +105,7 @@ protected:
         // The installation's schema, with the settings store as empty as a first start finds it.
         db().execute(u"DELETE FROM DBCONFIG"_s);
         db().execute(u"DELETE FROM CONFIGKEY"_s);
-        m_installationKey.emplace(
-            InstallationKey::openOrCreate(folder() + u"/installation.key"_s));
+        m_installationKey.emplace(InstallationKey::openOrCreate(folder() + u"/installation.key"_s));
     }
 
     const InstallationKey &installationKey() const { return *m_installationKey; }
@@ -147,6 +146,51 @@ TEST_F(TConfigTest, EveryKeyReadsItsDefaultInItsScopeAndKeepsWhatItsSetterWrote)
     for (const CatalogueKey &key : keys) {
         SCOPED_TRACE(key.storedName.toStdString());
         EXPECT_EQ(key.get(fresh), otherValue(key.defaultValue));
+    }
+}
+
+// The key table gives both the accessors and the catalogue test's expectations, so a wrong
+// default there passes that test. These defaults, and the text a first read stores, are written
+// out by hand.
+TEST_F(TConfigTest, DefaultsOfAFreshStoreAreTheDocumentedOnes)
+{
+    struct Row
+    {
+        const char *storedName;
+        std::function<QVariant(const TConfig &)> get;
+        QVariant expected;
+        const char *storedText;
+    };
+    const Row rows[] = {
+        {"Confirmation", [](const TConfig &c) { return QVariant(c.GetConfirmation()); }, true, "1"},
+        {"DBVersion", [](const TConfig &c) { return QVariant(c.GetDBVersion()); }, u"17"_s, "17"},
+        {"DiscountColor", [](const TConfig &c) { return QVariant(c.GetDiscountColor()); }, 0x009F00,
+         "40704"},
+        {"F3_HotkeyID", [](const TConfig &c) { return QVariant(c.GetF3_HotkeyID()); }, 18, "18"},
+        {"MainFormWidth", [](const TConfig &c) { return QVariant(c.GetMainFormWidth()); }, 1024,
+         "1024"},
+        {"LastUsedTab", [](const TConfig &c) { return QVariant(c.GetLastUsedTab()); },
+         u"MTsNewInvoice"_s, "MTsNewInvoice"},
+        {"AlapvalutaNev", [](const TConfig &c) { return QVariant(c.GetAlapvalutaNev()); }, u"HUF"_s,
+         "HUF"},
+        {"DefQU", [](const TConfig &c) { return QVariant(c.GetDefaultQU()); }, u"db"_s, "db"},
+        {"CheckAAMThreshold_Value",
+         [](const TConfig &c) { return QVariant(c.GetCheckAAMThreshold_Value()); }, 12000000,
+         "12000000"},
+        {"EInvoiceEnabled", [](const TConfig &c) { return QVariant(c.GetEInvoiceEnabled()); }, -1,
+         "-1"},
+        {"Alsomargo", [](const TConfig &c) { return QVariant(c.GetAlsoMargo()); }, 60, "60"},
+        {"CSVVersion_RLB60", [](const TConfig &c) { return QVariant(c.GetCSVVersion_RLB60()); },
+         u"V1.1"_s, "V1.1"},
+        {"NTAX_BelognsNr", [](const TConfig &c) { return QVariant(c.GetNTAX_BelognsNr()); }, 311,
+         "311"},
+    };
+    TConfig user3(db(), 3, installationKey());
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.storedName);
+        EXPECT_EQ(row.get(user3), row.expected);
+        EXPECT_EQ(globalRow(u"KEYVALUE"_s, QString::fromLatin1(row.storedName)).toString(),
+                  QString::fromLatin1(row.storedText));
     }
 }
 
@@ -291,6 +335,58 @@ TEST_F(TConfigTest, PasswordSealedElsewhereOrMovedToAnotherKeyReadsAsNotSet)
         InstallationKey::openOrCreate(folder() + u"/other.key"_s);
     EXPECT_EQ(TConfig(db(), 0, otherWorkstation).GetPassword(), u""_s);
     EXPECT_EQ(TConfig(db(), 0, installationKey()).GetProxyPassword(), u""_s);
+}
+
+// An editor must tell a password it cannot open from one that is not set, so that it does not
+// write the empty text over a password that another workstation stored.
+TEST_F(TConfigTest, PasswordSealedElsewhereOpensAsNothingAndAnUnsetOneAsEmpty)
+{
+    const InstallationKey otherWorkstation =
+        InstallationKey::openOrCreate(folder() + u"/other.key"_s);
+    EXPECT_EQ(TConfig(db(), 0, installationKey()).OpenProxyPassword(), u""_s);
+    TConfig there(db(), 0, otherWorkstation);
+    there.SetProxyPassword(u"proxy-titok"_s);
+
+    TConfig here(db(), 0, installationKey());
+    EXPECT_EQ(here.OpenProxyPassword(), std::nullopt);
+    EXPECT_EQ(here.GetProxyPassword(), u""_s);
+    here.SetAPE_FTP_Password(QString());
+    EXPECT_TRUE(
+        InstallationKey::isSealed(globalRow(u"KEYVALUE"_s, u"APE_FTP_Password"_s).toString()));
+    EXPECT_EQ(TConfig(db(), 0, installationKey()).OpenAPE_FTP_Password(), u""_s);
+    EXPECT_EQ(there.OpenProxyPassword(), u"proxy-titok"_s);
+    TDbConfig(db(), 0).SetString(u"Imperative_Email_SMTP_Password"_s, u"régi"_s, true);
+    EXPECT_EQ(here.OpenImperative_Email_SMTP_Password(), u"régi"_s); // kept in clear before
+}
+
+// Databases written before sealing keep passwords in clear or scrambled; sealing them keeps
+// what they read, and leaves alone what is sealed already, also with another key.
+TEST_F(TConfigTest, StoredPasswordsAreSealedInPlace)
+{
+    TSymEncoder encoder;
+    TDbConfig store(db(), 0);
+    store.SetString(u"Pwd"_s,
+                    CodePage::fromWin1250(encoder.Encrypt(CodePage::toWin1250(u"régi jelszó"_s))),
+                    true);
+    store.SetString(u"APE_FTP_Password"_s, u"ftp-jelszó"_s, true);
+    store.SetString(u"Imperative_Email_SMTP_Password"_s, QString(200, u'x'), true);
+    const InstallationKey otherWorkstation =
+        InstallationKey::openOrCreate(folder() + u"/other.key"_s);
+    TConfig(db(), 0, otherWorkstation).SetProxyPassword(u"máshol"_s);
+    const QString sealedElsewhere = globalRow(u"KEYVALUE"_s, u"ProxyPassword"_s).toString();
+
+    TConfig config(db(), 0, installationKey());
+    config.SealStoredSecrets();
+    config.ClearCache();
+
+    for (const QString &key : {u"Pwd"_s, u"APE_FTP_Password"_s})
+        EXPECT_TRUE(InstallationKey::isSealed(globalRow(u"KEYVALUE"_s, key).toString()))
+            << key.toStdString();
+    EXPECT_EQ(config.GetPassword(), u"régi jelszó"_s);
+    EXPECT_EQ(config.GetAPE_FTP_Password(), u"ftp-jelszó"_s);
+    EXPECT_EQ(globalRow(u"KEYVALUE"_s, u"ProxyPassword"_s).toString(), sealedElsewhere);
+    // Too long to store sealed: it stays, rather than being lost.
+    EXPECT_EQ(config.GetImperative_Email_SMTP_Password(), QString(200, u'x'));
 }
 
 TEST_F(TConfigTest, PasswordTooLongToStoreIsRefusedAndTheOldOneStays)

@@ -32,11 +32,18 @@ class HalvridTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
 
-    ToolRun run(const QStringList &arguments)
+    // Standard input holds input and then ends.
+    ToolRun run(const QStringList &arguments, const QByteArray &input = {})
     {
         QProcess process;
         process.setWorkingDirectory(m_folder.path());
         process.start(QString::fromUtf8(HALVRID_PROGRAM), arguments);
+        if (!process.waitForStarted(10000)) {
+            ADD_FAILURE() << "halvrid did not start";
+            return {};
+        }
+        process.write(input);
+        process.closeWriteChannel();
         ToolRun result;
         if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit) {
             ADD_FAILURE() << "halvrid did not end normally";
@@ -49,6 +56,7 @@ protected:
     }
 
     QString filePath() const { return m_folder.filePath(u"Halvrid.ini"_s); }
+    QString keyPath() const { return m_folder.filePath(u"installation.key"_s); }
 
     QByteArray fileBytes() const
     {
@@ -137,12 +145,70 @@ TEST_F(HalvridTest, SamePasswordScrambledTwiceReadsBackTheSame)
 TEST_F(HalvridTest, AnyOtherNumberOfArgumentsLeavesTheFolderAlone)
 {
     writeFile("[Vendrix-Network]\r\nDatabase=server:ledgora\r\n");
-    const QList<QStringList> argumentLists{{}, {u"one"_s, u"two"_s}};
+    const QList<QStringList> argumentLists{{u"one"_s, u"two"_s}};
     for (const QStringList &arguments : argumentLists) {
         SCOPED_TRACE(arguments.join(u' ').toStdString());
         EXPECT_EQ(run(arguments).exitCode, 0);
         EXPECT_EQ(fileBytes(), "[Vendrix-Network]\r\nDatabase=server:ledgora\r\n");
     }
+    EXPECT_FALSE(QFile::exists(keyPath()));
+}
+
+// The password given on standard input stays out of the process list.
+TEST_F(HalvridTest, TakesThePasswordFromStandardInputWithoutAnArgument)
+{
+    const ToolRun result = run({}, "Sz3cr3t-jelszó\r\nsecond line\n");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.errorOutput.isEmpty()) << result.errorOutput.constData();
+
+    const std::optional<ConnectionFile> file = parse(fileBytes());
+    ASSERT_TRUE(file) << fileBytes().constData();
+    EXPECT_EQ(CodePage::fromWin1250(file->password), u"Sz3cr3t-jelszó"_s);
+}
+
+TEST_F(HalvridTest, NoPasswordAnywherePrintsTheUsageAndWritesNothing)
+{
+    writeFile("[Vendrix-Network]\r\nDatabase=server:ledgora\r\n");
+    for (const QByteArray &input : {QByteArray(), QByteArray("\n")}) {
+        SCOPED_TRACE(input.toStdString());
+        const ToolRun result = run({}, input);
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_TRUE(result.errorOutput.startsWith("Usage: halvrid")) << result.errorOutput.data();
+        EXPECT_EQ(fileBytes(), "[Vendrix-Network]\r\nDatabase=server:ledgora\r\n");
+        EXPECT_FALSE(QFile::exists(keyPath()));
+    }
+}
+
+// The file holds the password in a reversible form: only its owner reads it, whatever mode an
+// earlier file had. The installation key beside it is made once and then kept, since the
+// secrets in the database are sealed with it.
+TEST_F(HalvridTest, WritesTheFilesForItsOwnerOnlyAndKeepsAnExistingKey)
+{
+    writeFile("old");
+    ASSERT_TRUE(QFile::setPermissions(filePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ReadGroup |
+                                                      QFileDevice::ReadOther));
+    // The owner, group and other bits; the user bits tell about the process.
+    const auto mode = [](const QString &path) {
+        return QFile::permissions(path) &
+               ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    };
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+    ASSERT_EQ(run({u"titok"_s}).exitCode, 0);
+    EXPECT_EQ(mode(filePath()), ownerOnly);
+    EXPECT_EQ(mode(keyPath()), ownerOnly);
+    QFile key(keyPath());
+    ASSERT_TRUE(key.open(QIODevice::ReadOnly));
+    const QByteArray keyBytes = key.readAll();
+    key.close();
+    EXPECT_EQ(keyBytes.size(), 32);
+
+    ASSERT_EQ(run({}, "titok2\n").exitCode, 0);
+    ASSERT_TRUE(key.open(QIODevice::ReadOnly));
+    EXPECT_EQ(key.readAll(), keyBytes);
+    EXPECT_EQ(mode(filePath()), ownerOnly);
+    EXPECT_EQ(QDir(QFileInfo(filePath()).path()).entryList(QDir::Files).size(), 2);
 }
 
 TEST_F(HalvridTest, PasswordTheScramblerCannotHoldIsLeftOutAndReported)
