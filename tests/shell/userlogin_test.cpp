@@ -390,8 +390,10 @@ TEST_F(ResetCodeTest, WrongCodesUseUpTheAttempts)
     ASSERT_TRUE(m_code.issue());
     const QString code = codeInFile();
     const QString wrong = code == u"00000000"_s ? u"00000001"_s : u"00000000"_s;
-    for (int attempt = 1; attempt < SupervisorResetCode::MaxAttempts; ++attempt)
+    // Five tries, as the README promises: four wrong codes leave it, the fifth voids it.
+    for (int attempt = 1; attempt <= 4; ++attempt)
         EXPECT_EQ(m_code.IsSecurityCodeValid(wrong), SupervisorResetCode::Check::Wrong);
+    EXPECT_TRUE(QFile::exists(m_code.filePath()));
     EXPECT_EQ(m_code.IsSecurityCodeValid(wrong), SupervisorResetCode::Check::Void);
     EXPECT_FALSE(QFile::exists(m_code.filePath()));
     // Not even the right code helps any more.
@@ -402,7 +404,11 @@ TEST_F(ResetCodeTest, TheCodeExpires)
 {
     ASSERT_TRUE(m_code.issue());
     const QString code = codeInFile();
-    m_now = m_now.addSecs(SupervisorResetCode::ValidMinutes * 60 + 1);
+    const QString wrong = code == u"00000000"_s ? u"00000001"_s : u"00000000"_s;
+    // Valid for 15 minutes, as the README promises.
+    m_now = m_now.addSecs(15 * 60);
+    EXPECT_EQ(m_code.IsSecurityCodeValid(wrong), SupervisorResetCode::Check::Wrong);
+    m_now = m_now.addSecs(1);
     EXPECT_EQ(m_code.IsSecurityCodeValid(code), SupervisorResetCode::Check::Void);
     EXPECT_FALSE(QFile::exists(m_code.filePath()));
 }
