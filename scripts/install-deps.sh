@@ -22,6 +22,8 @@ PACKAGES=(
     qt6-l10n-tools libqt6svg6 fonts-dejavu-core
     firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
     libcurl4-openssl-dev libssl-dev libbz2-dev bzip2 libxml2-dev libxml2-utils libqpdf-dev
+    # The system's CA store, which the service connections verify their peers against.
+    ca-certificates
     googletest libgmock-dev libgtest-dev libbenchmark-dev
     xauth xvfb
     clang libclang-rt-14-dev

@@ -7,6 +7,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/db/sqlliteral.h"
+#include "foundation/settings/settingtext.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -94,6 +95,9 @@ void insertBuiltInAdministrator(Writer &w, const QString &password)
               u"SUPERVISOR"_s, u"LOGINTO"_s},
              {BuiltInAdministrator::UserId, BuiltInAdministrator::userName(), u""_s,
               GetMD5HashString(password), GetAccountStringSuperVisor(), 1, u""_s});
+    // The password is the one-time one, whichever it is: the login asks for a new one first.
+    w.setting(QString::fromUtf16(BuiltInAdministrator::PasswordMustChangeKey),
+              SettingText::fromBool(true));
 }
 
 void insertLanguageAndWebshopRows(Writer &w)

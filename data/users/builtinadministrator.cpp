@@ -2,6 +2,10 @@
 
 #include "data/users/users.h"
 
+#include "foundation/db/connection.h"
+#include "foundation/settings/settingtext.h"
+#include "foundation/settings/tdbconfig.h"
+
 #include <QDir>
 #include <QSettings>
 
@@ -21,9 +25,20 @@ QString initialPassword(const QString &programFolder)
     return password.isEmpty() ? QString::fromUtf16(DefaultInitialPassword) : password;
 }
 
-bool hasInitialPassword(const QString &programFolder, int userId, const QString &passwordDigest)
+bool passwordMustChange(Connection &db)
 {
-    return userId == UserId && passwordDigest == GetMD5HashString(initialPassword(programFolder));
+    Cursor mark = db.openCursor(u"SELECT KEYVALUE FROM CONFIGKEY WHERE KEYNAME=?"_s,
+                                {QString::fromUtf16(PasswordMustChangeKey)});
+    if (mark.next())
+        return SettingText::toBool(mark.toString(0));
+    const QVariant digest = db.scalar(u"SELECT USERPASSWORD FROM USERLIST WHERE ID=?"_s, {UserId});
+    return digest.isValid() &&
+           digest.toString() == GetMD5HashString(QString::fromUtf16(DefaultInitialPassword));
+}
+
+void clearPasswordMustChange(Connection &db)
+{
+    TDbConfig(db, UserId).SetBool(QString::fromUtf16(PasswordMustChangeKey), false, true);
 }
 
 } // namespace BuiltInAdministrator

@@ -1,5 +1,6 @@
 #include "data/users/userlist.h"
 
+#include "data/users/builtinadministrator.h"
 #include "data/users/quilmoauthdata.h"
 #include "data/users/users.h"
 
@@ -115,4 +116,23 @@ void UserList::ModifyUserAccount(const QString &userName, const QString &passwor
     m_userListT->edit();
     setAccountFields(userName, access, fullName, quilmo, supervisor);
     m_userListT->post();
+}
+
+bool UserList::SetUserPassword(int userId, const QString &password)
+{
+    DataSet &users = *m_userListT;
+    // Read afresh: an account another workstation deleted since the list was read must not be
+    // "changed" in the list alone while the database has no row for it.
+    if (users.isActive())
+        users.refresh();
+    else
+        users.open();
+    if (!users.locate(u"ID"_s, userId))
+        return false;
+    users.edit();
+    users.fieldByName(u"USERPASSWORD"_s).setValue(GetMD5HashString(password));
+    users.post();
+    if (userId == BuiltInAdministrator::UserId)
+        BuiltInAdministrator::clearPasswordMustChange(m_db);
+    return true;
 }

@@ -36,6 +36,11 @@ public:
     void ModifyUserAccount(const QString &userName, const QString &password, const QString &access,
                            const QString &fullName, const TQuilmoAuthData &quilmo, bool supervisor);
 
+    // Stores the new password of the account (as typed, as its digest) in the list read afresh;
+    // the built-in administrator's one-time password mark goes with a change of account 0.
+    // False when the database has no row of that id.
+    bool SetUserPassword(int userId, const QString &password);
+
 private:
     void setAccountFields(const QString &userName, const QString &access, const QString &fullName,
                           const TQuilmoAuthData &quilmo, bool supervisor);

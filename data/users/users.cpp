@@ -1,5 +1,6 @@
 #include "data/users/users.h"
 
+#include "data/users/builtinadministrator.h"
 #include "data/users/userclock.h"
 
 #include "foundation/db/connection.h"
@@ -215,28 +216,44 @@ int Users::CheckUser(const QString &userName, const QString &password, int &user
 {
     userId = 0;
     loginTo.clear();
-    if (oldMode) {
-        // The administrator window's database may predate the newer USERLIST columns.
-        if (!m_db.scalar(u"SELECT ID FROM USERLIST WHERE USERNAME=?"_s, {userName}).isValid())
-            return 1;
-        const QVariant id = m_db.scalar(
-            u"SELECT ID FROM USERLIST WHERE USERNAME=? AND USERPASSWORD=?"_s, {userName, password});
-        if (!id.isValid())
-            return 2;
-        userId = id.toInt();
-        return 0;
+    if (!oldMode) {
+        TLoginedUserData account;
+        const int result = CheckLogin(userName, password, account, loginTo);
+        userId = account.UserId;
+        return result;
     }
+    // The administrator window's database may predate the newer USERLIST columns.
+    if (!m_db.scalar(u"SELECT ID FROM USERLIST WHERE USERNAME=?"_s, {userName}).isValid())
+        return 1;
+    const QVariant id = m_db.scalar(
+        u"SELECT ID FROM USERLIST WHERE USERNAME=? AND USERPASSWORD=?"_s, {userName, password});
+    if (!id.isValid())
+        return 2;
+    userId = id.toInt();
+    return 0;
+}
 
+int Users::CheckLogin(const QString &userName, const QString &password, TLoginedUserData &account,
+                      QString &loginTo)
+{
+    account = TLoginedUserData{};
+    loginTo.clear();
     if (!m_db.scalar(u"SELECT ID, LOGINTO FROM USERLIST WHERE USERNAME=?"_s, {userName}).isValid())
         return 1;
-    Cursor cursor = m_db.openCursor(u"SELECT ID, LOGINTO, SUPERVISOR FROM USERLIST"
-                                    " WHERE USERNAME=? AND USERPASSWORD=?"_s,
+    // One read decides and fills: a row changed or deleted meanwhile is simply not found.
+    Cursor cursor = m_db.openCursor(u"SELECT ID, LOGINTO, SUPERVISOR, USERNAME, FULLNAME, ACCESS"
+                                    " FROM USERLIST WHERE USERNAME=? AND USERPASSWORD=?"_s,
                                     {userName, password});
     if (!cursor.next())
         return 2;
-    userId = int(cursor.toInt(0));
+    account.UserId = qint32(cursor.toInt(0));
     loginTo = cursor.toString(1);
-    if (cursor.toInt(2) == 1)
+    account.Supervisor = cursor.toInt(2) == 1;
+    account.UserName = cursor.toString(3);
+    account.FullName = cursor.toString(4);
+    account.Access = cursor.toString(5);
+    account.LoginDate = m_clock.now();
+    if (account.Supervisor)
         return 0;
     return loginTo.isEmpty() ? 0 : 3;
 }
@@ -281,6 +298,18 @@ void Users::AddUserLogRecord(int userId, const QString &userName, const QString 
 
 void Users::SetSupervisorPassword(const QString &password)
 {
-    executeQuietly(u"UPDATE USERLIST SET USERPASSWORD=? WHERE ID=0"_s,
-                   {GetMD5HashString(password)});
+    if (!executeQuietly(u"UPDATE USERLIST SET USERPASSWORD=? WHERE ID=0"_s,
+                        {GetMD5HashString(password)}))
+        return;
+    try {
+        BuiltInAdministrator::clearPasswordMustChange(m_db);
+    } catch (const DbError &e) {
+        // The new password holds; the login merely asks for another change.
+        m_shell.logSystemEvent(1, e.message(), EventSource);
+    }
+}
+
+bool Users::AdministratorPasswordMustChange()
+{
+    return BuiltInAdministrator::passwordMustChange(m_db);
 }

@@ -92,11 +92,20 @@ public:
     // somewhere (normal mode, non-administrators only). password is the digest.
     int CheckUser(const QString &userName, const QString &password, int &userId, QString &loginTo,
                   bool oldMode);
+    // The login's check: the answers of CheckUser in its normal mode, and on 0 the account as
+    // the logged-in user record (LoginDate now), read from the same row that the check accepted.
+    // password is the digest.
+    int CheckLogin(const QString &userName, const QString &password, TLoginedUserData &account,
+                   QString &loginTo);
     int GetUserIDByLogin(const QString &userName, const QString &password);
     TLoginedUserData FillUserDataByLogin(const QString &userName, const QString &password,
                                          bool needMD5Hash);
     void AddUserLogRecord(int userId, const QString &userName, const QString &logText);
+    // Stores the password of account 0 (as typed, as its digest) and clears the mark that the
+    // one-time password must be changed. Best effort: a refused store leaves the mark set.
     void SetSupervisorPassword(const QString &password);
+    // True while account 0 holds its one-time password (BuiltInAdministrator).
+    bool AdministratorPasswordMustChange();
 
 private:
     QString thisComputer() const;

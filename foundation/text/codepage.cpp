@@ -125,6 +125,17 @@ QByteArray toWin1250(const QString &text)
     return bytes;
 }
 
+bool isWin1250(const QString &text)
+{
+    const auto &table = win1250().fromUnicode;
+    for (const QChar ch : text) {
+        const char16_t unit = ch.unicode();
+        if (unit >= 0x80 && !table[unit])
+            return false;
+    }
+    return true;
+}
+
 QString fromWin1250(const char *data, qsizetype size)
 {
     const auto &table = win1250().toUnicode;

@@ -8,6 +8,8 @@
 namespace CodePage {
 
 QByteArray toWin1250(const QString &text);
+// True when Windows-1250 has every character of the text, so that toWin1250 keeps it whole.
+bool isWin1250(const QString &text);
 QString fromWin1250(const QByteArray &bytes);
 QString fromWin1250(const char *data, qsizetype size);
 

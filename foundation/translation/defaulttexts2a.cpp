@@ -274,7 +274,7 @@ const DefaultText entries2a[] = {
     {u"QUILMO_QueryStatusCaption", u"Query status"},
     {u"QUILMO_SendQueuesCaption", u"Send queued invoices"},
     {u"QUILMO_StatusDetailsCaption", u"Status details"},
-    {u"QuotationCaption", u"Invoice"},
+    {u"QuotationCaption", u"Quotation"},
     {u"QuotationDateCaption", u"Date of quotation"},
     {u"QuotationItemCaption", u"Quotation item"},
     {u"QuotationListCaption", u"Quotation list"},

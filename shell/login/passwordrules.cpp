@@ -1,10 +1,16 @@
 #include "shell/login/passwordrules.h"
 
+#include "foundation/text/codepage.h"
 #include "foundation/translation/tkorvprovider.h"
 
 using namespace Qt::StringLiterals;
 
 namespace PasswordRules {
+
+bool isStorable(const QString &password)
+{
+    return CodePage::isWin1250(password);
+}
 
 BalloonMessage warning(const QString &control, const QString &text, const TKorvProvider &texts)
 {
@@ -24,6 +30,13 @@ std::optional<BalloonMessage> ValidateNewPassword(const QString &password,
         return warning(passwordControl,
                        texts.GetValue(u"PasswordMinLengthInformation"_s)
                            .replace(u"%d"_s, QString::number(MinLength)),
+                       texts);
+    }
+    if (!isStorable(password)) {
+        return warning(passwordControl,
+                       u"A jelszóban olyan karakter van, amelyet a program nem tud tárolni: csak "
+                       "a közép-európai (Windows-1250) kódlap betűi, számjegyei és jelei "
+                       "használhatók!"_s,
                        texts);
     }
     if (repetition.trimmed().isEmpty())

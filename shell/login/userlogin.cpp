@@ -6,7 +6,6 @@
 #include "data/users/userlist.h"
 #include "data/users/users.h"
 
-#include "foundation/dataset/dataset.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 
@@ -14,20 +13,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Result codes of Users::CheckUser.
+// Result codes of Users::CheckUser and Users::CheckLogin.
 constexpr int Accepted = 0;
 constexpr int NoSuchUser = 1;
+constexpr int WrongPassword = 2;
 constexpr int LoggedInElsewhere = 3;
 
 } // namespace
 
 UserLogin::UserLogin(Users &users, DialogService &dialogs, const TKorvProvider &texts,
-                     TLoginedUserData &loginedUser, const QString &programFolder)
+                     TLoginedUserData &loginedUser)
     : m_users(users)
     , m_dialogs(dialogs)
     , m_texts(texts)
     , m_loginedUser(loginedUser)
-    , m_programFolder(programFolder)
 {}
 
 BalloonMessage UserLogin::warning(const QString &control, const QString &text) const
@@ -52,25 +51,28 @@ BalloonMessage UserLogin::mustChangePassword() const
                    u"Ezt a jelszót biztonsági okokból kötelező megváltoztatni belépés előtt!"_s);
 }
 
-bool UserLogin::isInitialPassword(const QString &password) const
+int UserLogin::checkLogin(const QString &userName, const QString &password,
+                          TLoginedUserData &account, QString &loginTo)
 {
-    return password.toLower() == BuiltInAdministrator::initialPassword(m_programFolder).toLower();
+    if (!PasswordRules::isStorable(password)) {
+        account = TLoginedUserData{};
+        loginTo.clear();
+        return WrongPassword;
+    }
+    return m_users.CheckLogin(userName, GetMD5HashString(password), account, loginTo);
 }
 
 UserLogin::Result UserLogin::BuLoginClick(const QString &userName, const QString &password)
 {
-    if (isInitialPassword(password))
-        return {Outcome::Refused, mustChangePassword()};
-
-    const QString digest = GetMD5HashString(password);
-    int userId = 0;
+    TLoginedUserData account;
     QString loginTo;
-    const int check = m_users.CheckUser(userName, digest, userId, loginTo, false);
+    const int check = checkLogin(userName, password, account, loginTo);
     if (check == Accepted) {
-        // The stored digest decides as well: account 0 never gets in with its one-time password.
-        if (BuiltInAdministrator::hasInitialPassword(m_programFolder, userId, digest))
+        // The right one-time password: the administrator changes it through the link first.
+        if (account.UserId == BuiltInAdministrator::UserId &&
+            m_users.AdministratorPasswordMustChange())
             return {Outcome::Refused, mustChangePassword()};
-        m_loginedUser = m_users.FillUserDataByLogin(userName, password, true);
+        m_loginedUser = account;
         return {Outcome::Accepted, std::nullopt};
     }
     if (check == LoggedInElsewhere)
@@ -90,12 +92,11 @@ void UserLogin::warnMaxAttempts()
 UserLogin::AccountCheck UserLogin::LaModifyPasswordClick(const QString &userName,
                                                          const QString &password)
 {
-    int userId = 0;
+    TLoginedUserData account;
     QString loginTo;
-    const int check =
-        m_users.CheckUser(userName, GetMD5HashString(password), userId, loginTo, false);
+    const int check = checkLogin(userName, password, account, loginTo);
     if (check == Accepted)
-        return {userId, std::nullopt};
+        return {account.UserId, std::nullopt};
     if (check == LoggedInElsewhere)
         return {-1, loggedInElsewhere(loginTo)};
     return {-1, wrongUserOrPassword()};
@@ -134,17 +135,5 @@ QString UserLogin::GetBaseUserName()
 
 bool storeUserPassword(UserList &userList, int userId, const QString &password)
 {
-    DataSet &users = userList.UserListT();
-    // Read afresh: an account another workstation deleted since the list was read must not be
-    // "changed" in the list alone while the database has no row for it.
-    if (users.isActive())
-        users.refresh();
-    else
-        users.open();
-    if (!users.locate(u"ID"_s, userId))
-        return false;
-    users.edit();
-    users.fieldByName(u"USERPASSWORD"_s).setValue(GetMD5HashString(password));
-    users.post();
-    return true;
+    return userList.SetUserPassword(userId, password);
 }

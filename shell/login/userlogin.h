@@ -12,16 +12,17 @@ class UserList;
 class Users;
 struct TLoginedUserData;
 
-// The checks behind the login dialog: the built-in administrator's one-time password, the
-// account check with its three attempts per dialog, the refusal of an ordinary user marked as
-// logged in elsewhere, and the password-change and forgotten-password links.
+// The checks behind the login dialog: the account check with its three attempts per dialog,
+// the built-in administrator's one-time password that must be changed before he gets in, the
+// refusal of an ordinary user marked as logged in elsewhere, and the password-change and
+// forgotten-password links.
 class UserLogin
 {
 public:
     static constexpr int MaxAttempts = 3;
 
     UserLogin(Users &users, DialogService &dialogs, const TKorvProvider &texts,
-              TLoginedUserData &loginedUser, const QString &programFolder);
+              TLoginedUserData &loginedUser);
 
     enum class Outcome {
         Refused,           // the balloon says why; the dialog stays open
@@ -56,10 +57,10 @@ public:
                                 std::optional<BalloonMessage> &refusal);
     QString GetBaseUserName();
 
-    // Whether the typed password is the built-in administrator's one-time password, in any case.
-    bool isInitialPassword(const QString &password) const;
-
 private:
+    // Users::CheckLogin with the typed password; a password that no stored one can be is wrong.
+    int checkLogin(const QString &userName, const QString &password, TLoginedUserData &account,
+                   QString &loginTo);
     BalloonMessage warning(const QString &control, const QString &text) const;
     BalloonMessage wrongUserOrPassword() const;
     BalloonMessage loggedInElsewhere(const QString &loginTo) const;
@@ -69,7 +70,6 @@ private:
     DialogService &m_dialogs;
     const TKorvProvider &m_texts;
     TLoginedUserData &m_loginedUser;
-    QString m_programFolder;
     int m_attemptCounter = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "foundation/ui/balloonwidget.h"
 #include "shell/login/supervisorresetcode.h"
 #include "shell/login/ui/tuserlogininformationform.h"
+#include "shell/navigation/pagetable.h"
 #include "shell/navigation/ui/shellballoon.h"
 #include "shell/navigation/ui/tmenuform.h"
 #include "shell/tmainform.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -464,4 +466,75 @@ TEST_F(LoginFlowTest, TheTreeMenuSwitchesPagesByItsImagesAndJumpsByDoubleClick)
     EXPECT_EQ(mainForm.PcMain->currentWidget(), mainForm.MTsInvoice);
     EXPECT_EQ(pcInvoice->currentWidget(), querySheet);
     saveScreenshot(menu, u"menuform_switched"_s);
+}
+
+TEST_F(LoginFlowTest, TheTreeMenuNamesEveryPageAsItsTabDoes)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    TMenuForm &menu = *app.MenuForm();
+    auto *tree = menu.findChild<QTreeWidget *>(u"TvMenu"_s);
+    ASSERT_NE(tree, nullptr);
+
+    // Each node as "caption [the tab sheet it opens]", indented by its level.
+    const PageTable &table = menu.Navigation().table();
+    QHash<const QTreeWidgetItem *, QString> sheetOf;
+    for (int node = 0; node < PageTable::NodeCount; ++node) {
+        if (const QTreeWidgetItem *item = menu.nodeItem(node))
+            sheetOf.insert(item, table.page(table.pageOfNode(node)).tabSheet);
+    }
+    QStringList shown;
+    std::function<void(const QTreeWidgetItem *, int)> walk = [&](const QTreeWidgetItem *item,
+                                                                 int level) {
+        shown.append(QString(2 * level, u' ') + item->text(0) + u" ["_s +
+                     sheetOf.value(item, u"?"_s) + u']');
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i), level + 1);
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i), 0);
+
+    const QStringList expected{
+        u"Invoice [MTsInvoice]"_s,
+        u"  New invoice [MTsNewInvoice]"_s,
+        u"  New deposit invoice [MTsNewDepositInvoice]"_s,
+        u"  Query [MTsInvoiceQuery]"_s,
+        u"Delivery note [MTsDelivery]"_s,
+        u"  New bill of delivery [MTsNewDelivery]"_s,
+        u"  Query [MTsDeliveryQuery]"_s,
+        u"Quotation [MTsQuotation]"_s,
+        u"  New quotation [MTsNewQuotation]"_s,
+        u"  Query [MTsQuotationQuery]"_s,
+        u"Incoming certificate [MTsIncomingCert]"_s,
+        u"  New incoming certificate [MTsNewIncomingCert]"_s,
+        u"  Query [MTsIncomingCertQuery]"_s,
+        u"ECR receipt [MTsReceipt]"_s,
+        u"Webshop orders [MTsProductOrder]"_s,
+        u"Products [MTsProducts]"_s,
+        u"Customers [MTsCustomer]"_s,
+        u"Stock [MTsStock]"_s,
+        u"  Stock list [MTsStockList]"_s,
+        u"  Stock movement [MTsStockMovement]"_s,
+        u"  Excess inventory [MTsExcessInventory]"_s,
+        u"  Inventory [MTsInventory]"_s,
+        u"    New inventory [MTsNewInventory]"_s,
+        u"    Inventory list [MTsInventoryList]"_s,
+        // The webshop's stock-taking has pages of its own, named as the inventory's are.
+        u"  Internal move [MTsWebshopInventory]"_s,
+        u"    New inventory [MTsNewWebshopInventory]"_s,
+        u"    Inventory list [MTsWebshopInventoryList]"_s,
+        u"Maintenance [MTsMaintenance]"_s,
+        u"Settings [MTsSettings]"_s,
+    };
+    EXPECT_EQ(shown, expected);
+
+    // The tabs bear the same captions; the quotation tab adds the pro forma invoice.
+    const auto tabText = [](QWidget *sheet) {
+        auto *tabs = qobject_cast<QTabWidget *>(sheet->parentWidget()->parentWidget());
+        return tabs ? tabs->tabText(tabs->indexOf(sheet)) : QString();
+    };
+    EXPECT_EQ(tabText(mainForm.MTsQuotation), u"Quotation / Proforma"_s);
+    EXPECT_EQ(tabText(mainForm.MTsInvoice), u"Invoice"_s);
+    EXPECT_EQ(tabText(mainForm.MTsStock->findChild<QWidget *>(u"MTsWebshopInventory"_s)),
+              u"Internal move"_s);
 }

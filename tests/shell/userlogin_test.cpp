@@ -28,24 +28,99 @@ const QString WrongUserOrPassword = u"Wrong username or password!"_s;
 class UserLoginTest : public SessionTest
 {
 protected:
-    UserLogin login() { return UserLogin(*m_users, m_dialogs, m_texts, m_user, folder()); }
+    UserLogin login() { return UserLogin(*m_users, m_dialogs, m_texts, m_user); }
 };
 
-TEST_F(UserLoginTest, TheOneTimePasswordIsRefusedInAnyCaseAndIsNoAttempt)
+TEST_F(UserLoginTest, OnlyTheRightOneTimePasswordIsSentToBeChangedAndIsNoAttempt)
 {
-    UserLogin dialog = login();
-    for (const QString &name : {u"admin"_s, u"anna"_s}) {
-        for (const QString &password : {u"admin"_s, u"ADMIN"_s, u"aDmIn"_s}) {
-            const UserLogin::Result result = dialog.BuLoginClick(name, password);
-            EXPECT_EQ(result.outcome, UserLogin::Outcome::Refused) << name.toStdString();
-            ASSERT_TRUE(result.balloon);
-            EXPECT_EQ(result.balloon->control, u"EdPassword"_s);
-            EXPECT_EQ(result.balloon->title, u"Warning!"_s);
-            EXPECT_EQ(result.balloon->text, MustChange);
-        }
+    struct Case
+    {
+        QString name;
+        QString password;
+        QString control;
+        QString text;
+        int attempts;
+    };
+    const Case cases[] = {
+        {u"admin"_s, u"admin"_s, u"EdPassword"_s, MustChange, 0},
+        // The password is checked first: another case or another account is a wrong password.
+        {u"admin"_s, u"ADMIN"_s, u"PaBalloonBase"_s, WrongUserOrPassword, 1},
+        {u"admin"_s, u"aDmIn"_s, u"PaBalloonBase"_s, WrongUserOrPassword, 1},
+        {u"anna"_s, u"admin"_s, u"PaBalloonBase"_s, WrongUserOrPassword, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString() + " / " + c.password.toStdString());
+        UserLogin dialog = login();
+        const UserLogin::Result result = dialog.BuLoginClick(c.name, c.password);
+        EXPECT_EQ(result.outcome, UserLogin::Outcome::Refused);
+        ASSERT_TRUE(result.balloon);
+        EXPECT_EQ(result.balloon->control, c.control);
+        EXPECT_EQ(result.balloon->title, u"Warning!"_s);
+        EXPECT_EQ(result.balloon->text, c.text);
+        EXPECT_EQ(dialog.AttemptCounter(), c.attempts);
+        EXPECT_EQ(m_user.UserId, -1);
     }
-    EXPECT_EQ(dialog.AttemptCounter(), 0);
+}
+
+TEST_F(UserLoginTest, TheOneTimePasswordMarkIsKeptInTheDatabase)
+{
+    // The settings file names another first password after the database was made: the
+    // database's own password and mark still decide.
+    QFile settings(QDir(folder()).filePath(u"Ledgora.ini"_s));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[Users]\r\nInitialAdministratorPassword=Kezdo-1234\r\n");
+    settings.close();
+    UserLogin dialog = login();
+    EXPECT_EQ(dialog.BuLoginClick(u"admin"_s, u"admin"_s).balloon->text, MustChange);
+    EXPECT_EQ(dialog.BuLoginClick(u"admin"_s, u"Kezdo-1234"_s).balloon->text, WrongUserOrPassword);
+
+    // The mark is account 0's: another account that holds the same password just logs in.
+    db().execute(u"UPDATE USERLIST SET USERPASSWORD=? WHERE ID=?"_s,
+                 {GetMD5HashString(u"admin"_s), Boss});
+    EXPECT_EQ(dialog.BuLoginClick(u"boss"_s, u"admin"_s).outcome, UserLogin::Outcome::Accepted);
+    EXPECT_EQ(m_user.UserId, Boss);
+
+    // A password changed past the login dialog (the reset) clears the mark as well.
+    m_users->SetSupervisorPassword(u"Ujjelszo-1"_s);
+    EXPECT_FALSE(m_users->AdministratorPasswordMustChange());
+    EXPECT_EQ(dialog.BuLoginClick(u"admin"_s, u"Ujjelszo-1"_s).outcome,
+              UserLogin::Outcome::Accepted);
+    EXPECT_EQ(m_user.UserId, 0);
+}
+
+TEST_F(UserLoginTest, ADatabaseWithoutTheMarkAsksWhileTheBuiltInDefaultPasswordIsKept)
+{
+    // Made before the mark was kept: account 0 with "admin" must change it, with another not.
+    db().execute(u"DELETE FROM CONFIGKEY WHERE KEYNAME='AdminPasswordMustChange'"_s);
+    UserLogin dialog = login();
+    EXPECT_EQ(dialog.BuLoginClick(u"admin"_s, u"admin"_s).balloon->text, MustChange);
+
+    db().execute(u"UPDATE USERLIST SET USERPASSWORD=? WHERE ID=0"_s,
+                 {GetMD5HashString(u"Regi-jelszo1"_s)});
+    EXPECT_EQ(dialog.BuLoginClick(u"admin"_s, u"Regi-jelszo1"_s).outcome,
+              UserLogin::Outcome::Accepted);
+}
+
+TEST_F(UserLoginTest, APasswordWithCharactersTheCodePageLacksNeverMatches)
+{
+    // Such a password would be stored as the digest of "alma?12"; typed at the login it matches
+    // neither that password nor anything else.
+    ASSERT_TRUE(storeUserPassword(*m_userList, Anna, u"alma?12"_s));
+    UserLogin dialog = login();
+    for (const QString &typed : {u"alma☃12"_s, u"alma😀12"_s}) {
+        SCOPED_TRACE(typed.toStdString());
+        const UserLogin::Result result = dialog.BuLoginClick(u"anna"_s, typed);
+        EXPECT_EQ(result.outcome, UserLogin::Outcome::Refused);
+        ASSERT_TRUE(result.balloon);
+        EXPECT_EQ(result.balloon->text, WrongUserOrPassword);
+        const UserLogin::AccountCheck account = dialog.LaModifyPasswordClick(u"anna"_s, typed);
+        EXPECT_EQ(account.userId, -1);
+        ASSERT_TRUE(account.refusal);
+        EXPECT_EQ(account.refusal->text, WrongUserOrPassword);
+    }
     EXPECT_EQ(m_user.UserId, -1);
+    EXPECT_EQ(dialog.BuLoginClick(u"anna"_s, u"alma?12"_s).outcome, UserLogin::Outcome::Accepted);
+    EXPECT_EQ(m_user.UserId, Anna);
 }
 
 TEST_F(UserLoginTest, TheThirdFailureInOneDialogEndsTheLogin)
@@ -142,11 +217,18 @@ TEST_F(UserLoginTest, TheAdministratorChangesTheOneTimePasswordAndLogsInWithTheN
     EXPECT_EQ(storedDigest(0), GetMD5HashString(u"Titok123"_s));
     EXPECT_EQ(dialog.passwordChangedBalloon().text, u"Insert new password before login"_s);
 
-    EXPECT_EQ(dialog.BuLoginClick(u"admin"_s, u"admin"_s).outcome, UserLogin::Outcome::Refused);
+    EXPECT_FALSE(m_users->AdministratorPasswordMustChange());
+
+    // The old password is now simply wrong, for the login and the link alike.
+    const UserLogin::Result old = dialog.BuLoginClick(u"admin"_s, u"admin"_s);
+    EXPECT_EQ(old.outcome, UserLogin::Outcome::Refused);
+    ASSERT_TRUE(old.balloon);
+    EXPECT_EQ(old.balloon->text, WrongUserOrPassword);
+    EXPECT_EQ(dialog.LaModifyPasswordClick(u"admin"_s, u"admin"_s).refusal, old.balloon);
+    EXPECT_EQ(dialog.AttemptCounter(), 1);
     EXPECT_EQ(dialog.BuLoginClick(u"admin"_s, u"Titok123"_s).outcome, UserLogin::Outcome::Accepted);
     EXPECT_EQ(m_user.UserId, 0);
     EXPECT_TRUE(m_user.Supervisor);
-    EXPECT_EQ(dialog.AttemptCounter(), 0);
 }
 
 TEST_F(UserLoginTest, APasswordChangeWithAWrongCurrentPasswordChangesNothing)
@@ -194,6 +276,9 @@ TEST_F(UserLoginTest, NewPasswordsAreCheckedInOrder)
         QString text;
     };
     const QString missing = m_texts.GetValue(u"MissingDataInformation"_s);
+    const QString unstorable =
+        u"A jelszóban olyan karakter van, amelyet a program nem tud tárolni: csak a "
+        "közép-európai (Windows-1250) kódlap betűi, számjegyei és jelei használhatók!"_s;
     const Case cases[] = {
         {u"   "_s, u"   "_s, u"EdPassword1"_s, missing},
         {u"abcde"_s, u"abcde"_s, u"EdPassword1"_s, u"Minimum length 6 character"_s},
@@ -203,6 +288,11 @@ TEST_F(UserLoginTest, NewPasswordsAreCheckedInOrder)
         {u"abcdef"_s, u"abcdeg"_s, u"EdPassword2"_s, u"Wrong repetition!"_s},
         {u"abcdef"_s, u"abcdef "_s, QString(), QString()}, // compared trimmed
         {u" abcdef"_s, u" abcdef"_s, QString(), QString()},
+        // Only what the code page holds: a snowman or an emoji would be stored as "?".
+        {u"jelsz☃1"_s, u"jelsz☃1"_s, u"EdPassword1"_s, unstorable},
+        {u"ab😀cdef"_s, QString(), u"EdPassword1"_s, unstorable},
+        {u"abcdñe"_s, u"abcdñe"_s, u"EdPassword1"_s, unstorable},
+        {u"árvíztűrő €"_s, u"árvíztűrő €"_s, QString(), QString()},
     };
     for (const Case &c : cases) {
         const std::optional<BalloonMessage> refusal = PasswordRules::ValidateNewPassword(
@@ -300,8 +390,10 @@ TEST_F(ResetCodeTest, WrongCodesUseUpTheAttempts)
     ASSERT_TRUE(m_code.issue());
     const QString code = codeInFile();
     const QString wrong = code == u"00000000"_s ? u"00000001"_s : u"00000000"_s;
-    for (int attempt = 1; attempt < SupervisorResetCode::MaxAttempts; ++attempt)
+    // Five tries, as the README promises: four wrong codes leave it, the fifth voids it.
+    for (int attempt = 1; attempt <= 4; ++attempt)
         EXPECT_EQ(m_code.IsSecurityCodeValid(wrong), SupervisorResetCode::Check::Wrong);
+    EXPECT_TRUE(QFile::exists(m_code.filePath()));
     EXPECT_EQ(m_code.IsSecurityCodeValid(wrong), SupervisorResetCode::Check::Void);
     EXPECT_FALSE(QFile::exists(m_code.filePath()));
     // Not even the right code helps any more.
@@ -312,7 +404,11 @@ TEST_F(ResetCodeTest, TheCodeExpires)
 {
     ASSERT_TRUE(m_code.issue());
     const QString code = codeInFile();
-    m_now = m_now.addSecs(SupervisorResetCode::ValidMinutes * 60 + 1);
+    const QString wrong = code == u"00000000"_s ? u"00000001"_s : u"00000000"_s;
+    // Valid for 15 minutes, as the README promises.
+    m_now = m_now.addSecs(15 * 60);
+    EXPECT_EQ(m_code.IsSecurityCodeValid(wrong), SupervisorResetCode::Check::Wrong);
+    m_now = m_now.addSecs(1);
     EXPECT_EQ(m_code.IsSecurityCodeValid(code), SupervisorResetCode::Check::Void);
     EXPECT_FALSE(QFile::exists(m_code.filePath()));
 }

@@ -39,8 +39,7 @@ const QString LoginHelpText =
 TUserLoginForm::TUserLoginForm(const LoginServices &services, QWidget *parent)
     : TBaseForm(parent)
     , m_services(services)
-    , m_login(services.users, services.dialogs, *Provider(), services.loginedUser,
-              services.programFolder)
+    , m_login(services.users, services.dialogs, *Provider(), services.loginedUser)
 {
     buildUi();
     Provider()->setOnNeedSet([this](QObject *) { ProviderNeedSet(); });

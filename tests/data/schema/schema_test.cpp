@@ -315,6 +315,11 @@ TEST_F(SchemaTables, BuiltInAdministratorHasEveryRightAndTheOneTimePassword)
     EXPECT_EQ(row.toInt(4), 1);
     EXPECT_EQ(row.toString(5), QString()); // logged out
     EXPECT_FALSE(row.next());
+    // The database itself marks the password as the one to be changed before a login.
+    EXPECT_EQ(db().scalar(u"SELECT KEYVALUE FROM CONFIGKEY WHERE KEYNAME='AdminPasswordMustChange'"
+                          " AND ISGLOBAL=1"_s)
+                  .toString(),
+              u"1"_s);
 }
 
 TEST_F(SchemaTables, HungarianTextRoundTripsInAWin1250Column)
@@ -390,6 +395,9 @@ TEST(SchemaInstaller, InstallStepTakesTheAdministratorsFirstPasswordFromTheSetti
     db.open(params);
     EXPECT_EQ(db.scalar(u"SELECT USERPASSWORD FROM USERLIST WHERE ID=0"_s).toString(),
               u"B66A9C99B3C07E934405377288125B18"_s); // MD5 of "Kezdo-1234"
+    EXPECT_EQ(db.scalar(u"SELECT KEYVALUE FROM CONFIGKEY WHERE KEYNAME='AdminPasswordMustChange'"_s)
+                  .toString(),
+              u"1"_s);
 }
 
 TEST(SchemaInstaller, LeavesAnOldDatabaseFileForTheProgramToRename)

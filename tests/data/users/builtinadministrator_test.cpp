@@ -1,5 +1,4 @@
 #include "data/users/builtinadministrator.h"
-#include "data/users/users.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,15 +18,4 @@ TEST(BuiltInAdministrator, InitialPasswordIsASettingWithTheBuiltInDefault)
     settings.write("[Users]\r\nInitialAdministratorPassword=Kezdo-1234\r\n");
     settings.close();
     EXPECT_EQ(BuiltInAdministrator::initialPassword(programFolder.path()), u"Kezdo-1234"_s);
-}
-
-TEST(BuiltInAdministrator, InitialPasswordMustBeChangedOnlyByAccountZero)
-{
-    QTemporaryDir programFolder;
-    ASSERT_TRUE(programFolder.isValid());
-    const QString initial = GetMD5HashString(u"admin"_s);
-    EXPECT_TRUE(BuiltInAdministrator::hasInitialPassword(programFolder.path(), 0, initial));
-    EXPECT_FALSE(BuiltInAdministrator::hasInitialPassword(programFolder.path(), 5, initial));
-    EXPECT_FALSE(BuiltInAdministrator::hasInitialPassword(programFolder.path(), 0,
-                                                          GetMD5HashString(u"Új-jelszó1"_s)));
 }

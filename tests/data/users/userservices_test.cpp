@@ -96,6 +96,53 @@ TEST_F(UserServicesTest, FillUserDataByLoginReadsTheMatchingAccount)
     EXPECT_FALSE(nobody.Supervisor);
 }
 
+TEST_F(UserServicesTest, CheckLoginFillsTheAccountFromTheRowItAccepts)
+{
+    db().execute(u"UPDATE USERLIST SET LOGINTO = 'DESK_B' WHERE ID IN (0, 1)"_s);
+    struct Row
+    {
+        QString name;
+        QString password;
+        int result;
+        int userId;
+        QString userName; // empty: no account handed back
+        QString loginTo;
+    };
+    const Row rows[] = {
+        {u"nobody"_s, u"alma"_s, 1, 0, QString(), QString()},
+        {u"anna"_s, u"körte"_s, 2, 0, QString(), QString()},
+        {u"anna"_s, u"alma"_s, 3, 1, u"anna"_s, u"DESK_B"_s},
+        {u"admin"_s, u"admin"_s, 0, 0, u"admin"_s, u"DESK_B"_s},
+        {u"O'Brien"_s, u"körte"_s, 0, 2, u"O'Brien"_s, QString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(u"%1/%2"_s.arg(row.name, row.password).toStdString());
+        TLoginedUserData account;
+        account.UserId = 77;
+        account.UserName = u"stale"_s;
+        QString where = u"stale"_s;
+        EXPECT_EQ(users().CheckLogin(row.name, GetMD5HashString(row.password), account, where),
+                  row.result);
+        EXPECT_EQ(account.UserId, row.userId);
+        EXPECT_EQ(account.UserName, row.userName);
+        EXPECT_EQ(where, row.loginTo);
+    }
+
+    TLoginedUserData anna;
+    QString where;
+    ASSERT_EQ(users().CheckLogin(u"anna"_s, GetMD5HashString(u"alma"_s), anna, where), 3);
+    db().execute(u"UPDATE USERLIST SET LOGINTO = '' WHERE ID = 1"_s);
+    ASSERT_EQ(users().CheckLogin(u"anna"_s, GetMD5HashString(u"alma"_s), anna, where), 0);
+    EXPECT_EQ(anna.FullName, u"Kovács Anna"_s);
+    EXPECT_EQ(anna.Access, u"101"_s + QString(61, u'0'));
+    EXPECT_FALSE(anna.Supervisor);
+    EXPECT_EQ(anna.LoginDate, desk().clock.current);
+    TLoginedUserData admin;
+    ASSERT_EQ(users().CheckLogin(u"admin"_s, GetMD5HashString(u"admin"_s), admin, where), 0);
+    EXPECT_TRUE(admin.Supervisor);
+    EXPECT_EQ(admin.Access, QString(64, u'1'));
+}
+
 TEST_F(UserServicesTest, IdAndNameLookUps)
 {
     EXPECT_EQ(users().GetUserIDByLogin(u"O'Brien"_s, GetMD5HashString(u"körte"_s)), 2);

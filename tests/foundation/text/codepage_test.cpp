@@ -29,6 +29,7 @@ TEST(CodePage, Win1250RoundTripsHungarianText)
         EXPECT_EQ(CodePage::fromWin1250(row.bytes), row.text);
         EXPECT_EQ(CodePage::fromUnicode(row.text, "WINDOWS-1250"), row.bytes);
         EXPECT_EQ(CodePage::toUnicode(row.bytes, "CP1250"), row.text);
+        EXPECT_TRUE(CodePage::isWin1250(row.text));
     }
 }
 
@@ -48,7 +49,10 @@ TEST(CodePage, CharactersWin1250LacksBecomeQuestionMarks)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.text.toStdString());
         EXPECT_EQ(CodePage::toWin1250(row.text), row.bytes);
+        EXPECT_FALSE(CodePage::isWin1250(row.text));
     }
+    // A question mark of its own is a character like any other.
+    EXPECT_TRUE(CodePage::isWin1250(u"se?or"_s));
 }
 
 TEST(CodePage, EveryByteSurvivesTheWayThroughUnicode)
@@ -60,6 +64,7 @@ TEST(CodePage, EveryByteSurvivesTheWayThroughUnicode)
     EXPECT_EQ(text.size(), 256);
     // The five bytes Windows-1250 leaves undefined come through too.
     EXPECT_EQ(CodePage::toWin1250(text), all);
+    EXPECT_TRUE(CodePage::isWin1250(text));
 }
 
 TEST(CodePage, OtherCodePagesGoThroughIconv)

@@ -151,7 +151,7 @@ TEST_F(DefaultTexts, TheDocumentedTexts)
         {u"CloseCaption"_s, u"Close"_s},
         {u"InvoiceFrameCaption"_s, u"Invoice"_s},
         {u"DeliveryCaption"_s, u"Delivery note"_s},
-        {u"QuotationCaption"_s, u"Invoice"_s},
+        {u"QuotationCaption"_s, u"Quotation"_s},
         {u"ProformaShortCaption"_s, u"Proforma"_s},
         {u"ServicesCaption"_s, u"Services"_s},
         {u"ProductsCaption"_s, u"Products"_s},

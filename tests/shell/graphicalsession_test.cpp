@@ -1,0 +1,103 @@
+#include "shell/core/graphicalsession.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct ProgramRun
+{
+    int exitCode = -1;
+    bool crashed = true;
+    QString standardError;
+};
+
+// Starts the real program with the window system variables as given, nothing else of them.
+ProgramRun runLedgora(const QHash<QString, QString> &windowSystem)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"})
+        environment.remove(QString::fromLatin1(name));
+    for (auto it = windowSystem.cbegin(); it != windowSystem.cend(); ++it)
+        environment.insert(it.key(), it.value());
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QString::fromUtf8(LEDGORA_PROGRAM), {});
+    ProgramRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.crashed = process.exitStatus() != QProcess::NormalExit;
+    run.exitCode = process.exitCode();
+    run.standardError = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+// An X display number with no server behind it on this machine.
+QString unusedDisplay()
+{
+    for (int number = 71; number < 200; ++number) {
+        if (!QFileInfo::exists(u"/tmp/.X11-unix/X%1"_s.arg(number)) &&
+            !QFileInfo::exists(u"/tmp/.X%1-lock"_s.arg(number)))
+            return u":%1"_s.arg(number);
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(GraphicalSession, AStartNeedsADisplayUnlessThePlatformIsNamed)
+{
+    struct Case
+    {
+        QHash<QString, QString> variables;
+        bool refused;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{{u"DISPLAY"_s, QString()}, {u"WAYLAND_DISPLAY"_s, QString()}}, true},
+        {{{u"DISPLAY"_s, u":0"_s}}, false},
+        {{{u"WAYLAND_DISPLAY"_s, u"wayland-0"_s}}, false},
+        {{{u"QT_QPA_PLATFORM"_s, u"offscreen"_s}}, false},
+    };
+    for (const Case &c : cases) {
+        const auto environment = [&c](const char *name) {
+            return c.variables.value(QString::fromLatin1(name));
+        };
+        const std::optional<QString> message = GraphicalSession::missingDisplayMessage(environment);
+        EXPECT_EQ(message.has_value(), c.refused) << c.variables.keys().join(u',').toStdString();
+        if (message)
+            EXPECT_TRUE(message->contains(u"needs a graphical session"_s));
+    }
+}
+
+TEST(GraphicalSession, TheProgramWithoutADisplayEndsWithAMessageNotAnAbort)
+{
+    const ProgramRun run = runLedgora({});
+    EXPECT_FALSE(run.crashed);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.standardError.contains(u"Ledgora needs a graphical session"_s))
+        << run.standardError.toStdString();
+    EXPECT_TRUE(run.standardError.contains(u"DISPLAY"_s));
+}
+
+TEST(GraphicalSession, ADisplayThatCannotBeReachedEndsWithAMessageNotAnAbort)
+{
+    const QString display = unusedDisplay();
+    ASSERT_FALSE(display.isEmpty());
+    const ProgramRun run = runLedgora({{u"DISPLAY"_s, display}});
+    EXPECT_FALSE(run.crashed) << run.standardError.toStdString();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.standardError.contains(
+        u"Ledgora needs a graphical session (X11 or Wayland), and the window system could not "
+        "be reached"_s))
+        << run.standardError.toStdString();
+}
