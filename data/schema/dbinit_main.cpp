@@ -6,9 +6,9 @@
 
 #include "schemainstaller.h"
 
+#include "data/connection/connectionfile.h"
 #include "foundation/db/dberror.h"
 #include "foundation/settings/installationkey.h"
-#include "tools/halvrid/halvridini.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,12 +63,14 @@ int main(int argc, char *argv[])
         }
     }
 
-    const QString connectionFile = QDir(folder).filePath(QString::fromUtf16(HalvridIni::FileName));
+    const QString connectionFile =
+        QDir(folder).filePath(QString::fromUtf16(ConnectionFile::FileName));
     if (QFileInfo::exists(connectionFile))
         return 0;
     try {
         // A path without "host:" is opened by the embedded engine, which checks no password.
-        HalvridIni::write(folder, path, QString::fromUtf16(HalvridIni::DatabaseUser), QString());
+        ConnectionFile::write(folder, path, QString::fromUtf16(ConnectionFile::DatabaseUser),
+                              QString());
         out << "Created " << QDir::toNativeSeparators(connectionFile) << "\n";
     } catch (const std::exception &e) {
         err << "Cannot create " << QDir::toNativeSeparators(connectionFile) << ": " << e.what()

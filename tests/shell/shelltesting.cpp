@@ -3,7 +3,7 @@
 #include "data/users/users.h"
 #include "foundation/db/connection.h"
 #include "shell/tmainform.h"
-#include "tools/halvrid/halvridini.h"
+#include "data/connection/connectionfile.h"
 
 #include <QDateTime>
 
@@ -14,8 +14,8 @@ void ShellTest::SetUp()
     SchemaDatabaseTest::SetUp();
     if (HasFatalFailure())
         return;
-    HalvridIni::write(folder(), databasePath(), QString::fromUtf16(HalvridIni::DatabaseUser),
-                      QString());
+    ConnectionFile::write(folder(), databasePath(),
+                          QString::fromUtf16(ConnectionFile::DatabaseUser), QString());
     setSystemLogSink([this](const SystemLogEntry &entry) { m_logged.append(entry); });
 }
 
