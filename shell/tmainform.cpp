@@ -16,7 +16,8 @@
 #include "shell/core/programidentity.h"
 #include "shell/core/systemeventlog.h"
 #include "shell/ledgoraapplication.h"
-#include "shell/pagenavigation.h"
+#include "shell/login/usersession.h"
+#include "shell/navigation/pagenavigation.h"
 #include "shell/placeholderpageframe.h"
 
 #include <QDir>
@@ -39,9 +40,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 Q_LOGGING_CATEGORY(lcMainForm, "ledgora.shell.mainform")
-
-// The webshop functions (user function 47).
-constexpr int WebshopRight = 47;
 
 // The tab sheets of the page control and the keys of their captions, in tab order.
 struct TabSheetCaption
@@ -281,36 +279,11 @@ bool TMainForm::FirstActivation()
     m_application.freeSplashForm();
     HideAdminTab();
 
-    if (!m_application.login()) {
+    // The login (the login window, or what stands in for it) and what follows it for the user.
+    if (!session().FirstLogin([this] { return m_application.login(); })) {
         showMinimized();
         return false;
     }
-
-    DialogService &dialogs = m_application.Dialogs();
-    dialogs.StartStaticProgress(text(u"SetInterfaceCaption"_s));
-    {
-        const auto stop = qScopeGuard([&dialogs] { dialogs.StopStaticprogress(); });
-        if (MenuForm) {
-            MenuForm->RefreshAllowedPagesByUser();
-            MenuForm->SaveAllPagesToIni();
-        }
-        if (LoginedUser().Supervisor)
-            ShowAdminTab();
-        else
-            HideAdminTab();
-        if (MenuForm)
-            MenuForm->InitEnabledPages();
-        m_application.WebshopEnabled = AllowedFunctionThisUser(WebshopRight, LoginedUser());
-        WebshopGUIHandler(m_application.WebshopEnabled);
-    }
-    // TODO: the tax-number masks, the webshop's open stock-taking and product lists, the
-    // new-year window, the online-reporting credentials, the old program's archive and the
-    // list of due receivables and payables join here as their parts are built.
-    if (LoginedUser().UserId != -1)
-        UserTiltFunctionHandler();
-    // TODO: the settings and maintenance trees are rebuilt here once their hosts exist.
-    OpenLastUsedTab();
-    ShowOpenDocumentPages();
     CheckOpenedTabList();
     // TODO: the cash-register monitor, the command-line invoice import and the version check
     // join here as their parts are built.
@@ -601,19 +574,13 @@ void TMainForm::ExitProgram(int ExitType)
 
 TConfig &TMainForm::RecreateConfig(int userId)
 {
-    FreeUserConfig();
-    m_userConfig = std::make_unique<TConfig>(m_application.DataForm()->DataBase, userId,
-                                             m_application.installationKey());
-    m_userConfig->ClearCache();
-    Config = m_userConfig.get();
-    return *m_userConfig;
+    return m_settings.recreate(m_application.DataForm()->DataBase, userId,
+                               m_application.installationKey());
 }
 
 void TMainForm::FreeUserConfig()
 {
-    if (Config == m_userConfig.get())
-        Config = m_dataModuleConfig;
-    m_userConfig.reset();
+    m_settings.release();
 }
 
 QString TMainForm::cleanedUserName() const
@@ -633,9 +600,8 @@ int TMainForm::argumentCount() const
 
 void TMainForm::setConfig(TConfig *config)
 {
-    Config = config;
-    if (config != m_userConfig.get())
-        m_dataModuleConfig = config;
+    // The data module lends its global facade here, and takes it back with null.
+    m_settings.setGlobal(config);
 }
 
 void TMainForm::setSplashText(const QString &text)

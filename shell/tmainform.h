@@ -3,6 +3,7 @@
 #include "foundation/shared/mainparams.h"
 #include "foundation/shared/shellservices.h"
 #include "foundation/ui/tbaseform.h"
+#include "shell/login/sessionsettings.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -23,6 +24,8 @@ class TBaseFrame;
 class TConfig;
 class TKorvLanguage;
 class TKorvProvider;
+class UserSession;
+class UserSessionHost;
 struct TLoginedUserData;
 
 // The main window: the page control with the work areas, the life cycle of the program from its
@@ -36,6 +39,9 @@ struct TLoginedUserData;
 class TMainForm : public TBaseForm, public ShellServices
 {
     Q_OBJECT
+    // The settings facade in use, its one owner (declared before the view of it).
+    SessionSettings m_settings;
+
 public:
     explicit TMainForm(LedgoraApplication &application, QWidget *parent = nullptr);
     ~TMainForm() override;
@@ -153,10 +159,11 @@ public:
     void ProgressStop();
 
     // The settings facade of the logged-in user; user 0's (the data module's) until the login.
-    TConfig *Config = nullptr;
+    // A view of m_settings, which owns it.
+    const SettingsView Config{m_settings};
     // Frees the facade made for a user and makes one for userId (0: the global view).
     TConfig &RecreateConfig(int userId);
-    // Frees the facade made for a user; Config goes back to none.
+    // Frees the facade made for a user; Config goes back to the data module's.
     void FreeUserConfig();
 
     // Page navigation and login (defined with the tree menu and the login window).
@@ -263,7 +270,7 @@ public:
     QString lockName() const override { return GetLockName(); }
     QString firstArgument() const override;
     int argumentCount() const override;
-    TConfig *config() const override { return Config; }
+    TConfig *config() const override { return Config.get(); }
     void setConfig(TConfig *config) override;
     void setSplashText(const QString &text) override;
     void initAdminForm(bool needConnectionFile, bool needDatabaseUpgrade, const QString &database,
@@ -303,10 +310,10 @@ private:
     // While a language file loads, the built-in texts go in behind its own.
     bool m_defaultsBehindLanguageFile = false;
     bool m_firstActivationRunning = false;
-    // The facade made for the logged-in user; Config points at it after a login.
-    std::unique_ptr<TConfig> m_userConfig;
-    // The data module's facade of user 0, lent until the login.
-    TConfig *m_dataModuleConfig = nullptr;
+    // The login sequence's owner and the main window's side of it, made at the first login.
+    UserSession &session();
+    std::unique_ptr<UserSessionHost> m_sessionHost;
+    std::unique_ptr<UserSession> m_session;
     BalloonWidget *m_balloon = nullptr;
     QTimer *m_balloonHintSemafor = nullptr;
     int m_balloonTimeOut = 5000;

@@ -6,8 +6,8 @@
 #include "shell/ledgoraapplication.h"
 #include "shell/login/ui/tuserloginform.h"
 #include "shell/login/usersession.h"
-#include "shell/navigation/ui/tmenuform.h"
-#include "shell/pagenavigation.h"
+#include "shell/navigation/menunavigation.h"
+#include "shell/navigation/pagenavigation.h"
 
 #include "data/datamodule/tdataform.h"
 #include "data/users/userlist.h"
@@ -27,12 +27,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TMenuForm &menuFormOf(const TMainForm &mainForm)
+PageNavigation &menuFormOf(const TMainForm &mainForm)
 {
-    auto *menu = dynamic_cast<TMenuForm *>(mainForm.MenuForm);
-    if (!menu)
+    if (!mainForm.MenuForm)
         throw std::logic_error("the main window has no tree menu");
-    return *menu;
+    return *mainForm.MenuForm;
 }
 
 // The main window as the login and the change of user use it.
@@ -82,6 +81,8 @@ public:
     void reloadSettingsHosts() override {}
     // TODO: the online-reporting client takes the new user's credentials here once it exists.
     void refreshReportingCredentials() override {}
+    void openLastUsedTab() override { m_mainForm.OpenLastUsedTab(); }
+    void showOpenDocumentPages() override { m_mainForm.ShowOpenDocumentPages(); }
     void minimizeMainWindow() override { m_mainForm.showMinimized(); }
     void restoreMainWindow() override
     {
@@ -139,7 +140,7 @@ void TMainForm::ShowOpenDocumentPages()
 
 void TMainForm::CheckOpenedTabList()
 {
-    TMenuForm &menu = menuFormOf(*this);
+    PageNavigation &menu = menuFormOf(*this);
     if (!menu.Navigation().openedTabListEmpty())
         return;
     m_application.Dialogs().Information(text(u"EmptyOpenedTablistWarning"_s), false, itWarning);
@@ -149,11 +150,7 @@ void TMainForm::CheckOpenedTabList()
 
 void TMainForm::BuTreeMenuClick()
 {
-    TMenuForm &menu = menuFormOf(*this);
-    if (menu.isVisible())
-        menu.close();
-    else
-        menu.show();
+    menuFormOf(*this).ShowOrHideMenu();
 }
 
 void TMainForm::PcMainChange()
@@ -171,20 +168,25 @@ void TMainForm::PcMainChange()
     page->setFocus();
 }
 
+UserSession &TMainForm::session()
+{
+    if (!m_session) {
+        m_sessionHost = std::make_unique<MainFormSession>(*this, m_application);
+        m_session = std::make_unique<UserSession>(
+            *m_application.UserServices(), *this, m_application.Dialogs(), *Provider(),
+            LoginedUser(), menuFormOf(*this).Navigation(), *m_sessionHost);
+    }
+    return *m_session;
+}
+
 bool TMainForm::Login()
 {
-    MainFormSession host(*this, m_application);
-    UserSession session(*m_application.UserServices(), *this, m_application.Dialogs(), *Provider(),
-                        LoginedUser(), menuFormOf(*this).Navigation(), host);
-    return session.Login();
+    return session().Login();
 }
 
 void TMainForm::ChangeUser()
 {
-    MainFormSession host(*this, m_application);
-    UserSession session(*m_application.UserServices(), *this, m_application.Dialogs(), *Provider(),
-                        LoginedUser(), menuFormOf(*this).Navigation(), host);
-    session.ChangeUser();
+    session().ChangeUser();
 }
 
 void TMainForm::ReloadUserSettings(bool Skip, bool StyleTimer)
@@ -200,8 +202,8 @@ void TMainForm::ReloadUserSettings(bool Skip, bool StyleTimer)
     LoadStartSettings();
     // TODO: the invoice, delivery-note, quotation and incoming-voucher pages look for the user's
     // unfinished drafts here once they exist.
-    OpenLastUsedTab();
-    ShowOpenDocumentPages();
+    // The pages the user finds open (OpenLastUsedTab, ShowOpenDocumentPages) are the login
+    // sequence's last step, once per login (UserSession).
     setReportPrinter(Config->GetPrinterName());
     // TODO: the style-change timer (StyleTimer) once the style change exists.
     Q_UNUSED(StyleTimer)

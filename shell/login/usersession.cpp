@@ -2,6 +2,7 @@
 
 #include "shell/navigation/menunavigation.h"
 
+#include "data/users/accessrights.h"
 #include "data/users/users.h"
 
 #include "foundation/shared/dialogservice.h"
@@ -13,8 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int WebshopRight = 47;
 
 // Modal results of the login dialog.
 constexpr int ModalOk = 1;
@@ -55,6 +54,25 @@ QString UserSession::userPanelHint() const
            text(m_user.Supervisor ? u"SupervisorCaption"_s : u"UserCaption"_s);
 }
 
+bool UserSession::FirstLogin(const std::function<bool()> &loginStep)
+{
+    if (!loginStep())
+        return false;
+    {
+        m_dialogs.StartStaticProgress(text(u"SetInterfaceCaption"_s));
+        const auto stopProgress = qScopeGuard([this] { m_dialogs.StopStaticprogress(); });
+        applyPageSteps();
+    }
+    // TODO: the tax-number masks, the webshop's open stock-taking and product lists, the
+    // new-year window, the online-reporting credentials, the old program's archive and the list
+    // of due receivables and payables join here as their parts are built.
+    if (m_user.UserId != -1)
+        m_host.userTiltFunctionHandler();
+    m_host.reloadSettingsHosts();
+    openUserPages();
+    return true;
+}
+
 bool UserSession::Login()
 {
     const int result = m_host.showLoginDialog();
@@ -84,7 +102,7 @@ bool UserSession::Login()
 
 bool UserSession::webshopEnabled() const
 {
-    return AllowedFunctionThisUser(WebshopRight, m_user);
+    return AllowedFunctionThisUser(AccessRight::Webshop, m_user);
 }
 
 void UserSession::applyPageSteps()
@@ -97,6 +115,12 @@ void UserSession::applyPageSteps()
         m_host.hideAdminTab();
     m_pages.InitEnabledPages();
     m_host.setWebshopEnabled(webshopEnabled());
+}
+
+void UserSession::openUserPages()
+{
+    m_host.openLastUsedTab();
+    m_host.showOpenDocumentPages();
 }
 
 void UserSession::ChangeUser()
@@ -120,6 +144,7 @@ void UserSession::ChangeUser()
         m_host.userTiltFunctionHandler();
         m_host.reloadSettingsHosts();
         m_host.refreshReportingCredentials();
+        openUserPages();
     }
     m_host.restoreMainWindow();
 }

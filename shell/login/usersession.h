@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class DialogService;
 class MenuNavigation;
 class ShellServices;
@@ -20,6 +22,8 @@ public:
     virtual int showLoginDialog() = 0;
     // Frees the settings facade and makes a new one for the user (0: the global view).
     virtual void recreateConfig(int userId) = 0;
+    // Reloads what depends on the user's settings; the pages to open are left to the session's
+    // last step (openLastUsedTab, showOpenDocumentPages).
     virtual void reloadUserSettings(bool skipPageReload, bool styleTimer) = 0;
     // The data module's user list recomputes its logged-in mark.
     virtual void refreshUserList() = 0;
@@ -34,15 +38,22 @@ public:
     virtual void reloadSettingsHosts() = 0;
     // The online-reporting client takes the logged-in user's credentials.
     virtual void refreshReportingCredentials() = 0;
+    // The last used page is shown and brought forward when the user may open it.
+    virtual void openLastUsedTab() = 0;
+    // The pages of the drafts the user left open are shown, with a balloon when there are more.
+    virtual void showOpenDocumentPages() = 0;
     virtual void minimizeMainWindow() = 0;
     // Applies the stored window geometry and restores a minimised main window.
     virtual void restoreMainWindow() = 0;
     virtual void exitProgram(int exitType) = 0;
 };
 
-// The main window's login step and change of user: what follows a successful login dialog
-// (locks, settings facade, user log, login mark, user panel, administration tab) and the page
-// steps that give the new user his pages and rights.
+// The one owner of the login sequence: the first login of the program and the change of user,
+// each step once and in its order. A login is what follows a successful login dialog (locks,
+// settings facade, user log, login mark, user panel, administration tab); after it come the
+// page steps that give the new user his pages and rights, and last the pages he finds open (the
+// last used page, the pages of his unfinished drafts). The main window only carries the steps
+// out (UserSessionHost).
 class UserSession
 {
 public:
@@ -52,6 +63,10 @@ public:
                 const TKorvProvider &texts, const TLoginedUserData &loginedUser,
                 MenuNavigation &pages, UserSessionHost &host);
 
+    // The first login of the program: the login step (Login, or what stands in for it), then
+    // under the busy window the page steps, then the rights of every page, the settings hosts
+    // and the pages the user finds open. False when the login step failed; nothing else ran.
+    bool FirstLogin(const std::function<bool()> &loginStep);
     // Shows the login dialog; true when a user logged in and the login steps are done. A
     // cancelled dialog ends the program with exit code 3 before returning false.
     bool Login();
@@ -60,7 +75,9 @@ public:
     // The pages and rights of the logged-in user: allowed pages, all of them opened, the
     // administration tab, the webshop parts.
     void applyPageSteps();
-    // True when the logged-in user has right 47.
+    // The last step of a login: the last used page, then the pages of the drafts left open.
+    void openUserPages();
+    // True when the logged-in user has the webshop right.
     bool webshopEnabled() const;
 
     // The user panel's caption and three-line hint.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/users/accessrights.h"
+#include "data/users/accessrights.h"
 
 #include "data/users/users.h"
 

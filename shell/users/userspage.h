@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/navigation/balloonmessage.h"
-#include "shell/users/accessrights.h"
+#include "data/users/accessrights.h"
 
 #include <optional>
 

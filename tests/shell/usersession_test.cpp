@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -19,42 +20,56 @@ class RecordingHost : public UserSessionHost
 public:
     // Plays the login dialog; returns its modal result.
     std::function<int()> loginDialog;
+    // The calls of the login steps and page steps; the pages the user finds open are kept apart
+    // in openedPages, and every call in order in sequence.
     QStringList calls;
+    QStringList openedPages;
+    QStringList sequence;
     QString panelCaption;
     QString panelHint;
     QList<int> exits;
 
+    void record(const QString &call)
+    {
+        calls.append(call);
+        sequence.append(call);
+    }
+    void recordOpened(const QString &call)
+    {
+        openedPages.append(call);
+        sequence.append(call);
+    }
+
     int showLoginDialog() override
     {
-        calls.append(u"login dialog"_s);
+        record(u"login dialog"_s);
         return loginDialog ? loginDialog() : 2;
     }
-    void recreateConfig(int userId) override
-    {
-        calls.append(u"config "_s + QString::number(userId));
-    }
+    void recreateConfig(int userId) override { record(u"config "_s + QString::number(userId)); }
     void reloadUserSettings(bool skip, bool styleTimer) override
     {
-        calls.append(u"reload %1 %2"_s.arg(skip).arg(styleTimer));
+        record(u"reload %1 %2"_s.arg(skip).arg(styleTimer));
     }
-    void refreshUserList() override { calls.append(u"user list"_s); }
+    void refreshUserList() override { record(u"user list"_s); }
     void showUserPanel(const QString &caption, const QString &hint) override
     {
-        calls.append(u"user panel"_s);
+        record(u"user panel"_s);
         panelCaption = caption;
         panelHint = hint;
     }
-    void showAdminTab() override { calls.append(u"admin tab"_s); }
-    void hideAdminTab() override { calls.append(u"no admin tab"_s); }
-    void setWebshopEnabled(bool enabled) override { calls.append(u"webshop %1"_s.arg(enabled)); }
-    void userTiltFunctionHandler() override { calls.append(u"rights"_s); }
-    void reloadSettingsHosts() override { calls.append(u"settings hosts"_s); }
-    void refreshReportingCredentials() override { calls.append(u"reporting"_s); }
-    void minimizeMainWindow() override { calls.append(u"minimize"_s); }
-    void restoreMainWindow() override { calls.append(u"restore"_s); }
+    void showAdminTab() override { record(u"admin tab"_s); }
+    void hideAdminTab() override { record(u"no admin tab"_s); }
+    void setWebshopEnabled(bool enabled) override { record(u"webshop %1"_s.arg(enabled)); }
+    void userTiltFunctionHandler() override { record(u"rights"_s); }
+    void reloadSettingsHosts() override { record(u"settings hosts"_s); }
+    void refreshReportingCredentials() override { record(u"reporting"_s); }
+    void openLastUsedTab() override { recordOpened(u"last used tab"_s); }
+    void showOpenDocumentPages() override { recordOpened(u"open document pages"_s); }
+    void minimizeMainWindow() override { record(u"minimize"_s); }
+    void restoreMainWindow() override { record(u"restore"_s); }
     void exitProgram(int exitType) override
     {
-        calls.append(u"exit "_s + QString::number(exitType));
+        record(u"exit "_s + QString::number(exitType));
         exits.append(exitType);
     }
 };
@@ -220,4 +235,63 @@ TEST_F(UserSessionTest, AVanishedLoginMarkForcesTheProgramOut)
     EXPECT_THROW(m_users->LockHandler(u"PRODUCT"_s, m_shell.lockName()), SilentAbort);
     EXPECT_EQ(m_shell.exitCalls, QList<int>{2});
     EXPECT_EQ(lockCount(u"anna-DESK_01"_s), 1); // only the lock taken before
+}
+
+TEST_F(UserSessionTest, TheFirstLoginRunsEachStepOnceInItsOrder)
+{
+    dialogLogsIn(u"anna"_s, u"alma12"_s);
+    UserSession first = session();
+
+    EXPECT_TRUE(first.FirstLogin([&first] { return first.Login(); }));
+
+    EXPECT_EQ(m_host.sequence,
+              (QStringList{u"login dialog"_s, u"config 1"_s, u"reload 1 1"_s, u"user list"_s,
+                           u"user panel"_s, u"no admin tab"_s, u"no admin tab"_s, u"webshop 1"_s,
+                           u"rights"_s, u"settings hosts"_s, u"last used tab"_s,
+                           u"open document pages"_s}));
+    EXPECT_EQ(m_dialogs.progressDepth, 0);
+}
+
+TEST_F(UserSessionTest, AFailedFirstLoginStepRunsNothingElse)
+{
+    m_host.loginDialog = [] { return 2; };
+    UserSession first = session();
+
+    EXPECT_FALSE(first.FirstLogin([&first] { return first.Login(); }));
+    EXPECT_EQ(m_host.sequence, (QStringList{u"login dialog"_s, u"exit 3"_s}));
+
+    m_host.sequence.clear();
+    EXPECT_FALSE(first.FirstLogin([] { return false; }));
+    EXPECT_TRUE(m_host.sequence.isEmpty());
+}
+
+TEST_F(UserSessionTest, TheUsersPagesOpenOnceAtTheFirstLoginAndOnceAtEachChangeOfUser)
+{
+    const auto count = [this](const QString &call) { return int(m_host.openedPages.count(call)); };
+    dialogLogsIn(u"boss"_s, u"fonok99"_s);
+    UserSession running = session();
+    ASSERT_TRUE(running.FirstLogin([&running] { return running.Login(); }));
+    EXPECT_EQ(count(u"last used tab"_s), 1);
+    EXPECT_EQ(count(u"open document pages"_s), 1);
+
+    for (const auto &[name, password] :
+         {std::pair{u"anna"_s, u"alma12"_s}, std::pair{u"boss"_s, u"fonok99"_s}}) {
+        m_host.openedPages.clear();
+        m_host.sequence.clear();
+        dialogLogsIn(name, password);
+        running.ChangeUser();
+        EXPECT_EQ(count(u"last used tab"_s), 1);
+        EXPECT_EQ(count(u"open document pages"_s), 1);
+        // After the new user's allowed pages are known, and before the window comes back.
+        EXPECT_GT(m_host.sequence.indexOf(u"last used tab"_s),
+                  m_host.sequence.indexOf(u"rights"_s));
+        EXPECT_EQ(m_host.sequence.indexOf(u"open document pages"_s),
+                  m_host.sequence.indexOf(u"last used tab"_s) + 1);
+        EXPECT_EQ(m_host.sequence.last(), u"restore"_s);
+    }
+    // A cancelled login at a change of user opens nothing.
+    m_host.openedPages.clear();
+    m_host.loginDialog = [] { return 2; };
+    running.ChangeUser();
+    EXPECT_TRUE(m_host.openedPages.isEmpty());
 }

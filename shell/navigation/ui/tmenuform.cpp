@@ -81,7 +81,8 @@ void TMenuForm::buildUi()
     QList<QTreeWidgetItem *> items;
     for (int node = 0; node < PageTable::NodeCount; ++node) {
         const int parent = table.parentOfNode(node);
-        auto *item = parent < 0 ? new QTreeWidgetItem(ui.TvMenu) : new QTreeWidgetItem(items[parent]);
+        auto *item =
+            parent < 0 ? new QTreeWidgetItem(ui.TvMenu) : new QTreeWidgetItem(items[parent]);
         item->setData(0, NodeRole, node);
         item->setIcon(0, nodeImage(0));
         items.append(item);
@@ -180,6 +181,14 @@ void TMenuForm::SelectAllowedItems()
 {
     m_navigation.SelectAllowedItems();
     repaintTree();
+}
+
+void TMenuForm::ShowOrHideMenu()
+{
+    if (isVisible())
+        close();
+    else
+        show();
 }
 
 void TMenuForm::FormActivate()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/navigation/menunavigation.h"
-#include "shell/pagenavigation.h"
+#include "shell/navigation/pagenavigation.h"
 
 #include "foundation/ui/tbaseform.h"
 
@@ -28,7 +28,7 @@ public:
 
     // The main window's page control, below which every tab sheet lies.
     void setPageControl(QTabWidget *pcMain);
-    MenuNavigation &Navigation() { return m_navigation; }
+    MenuNavigation &Navigation() override { return m_navigation; }
 
     void TabSheetHandler(bool showPage, const QString &tabSheetName) override;
     // showNow has no effect.
@@ -40,7 +40,8 @@ public:
     void InitEnabledPages() override { m_navigation.InitEnabledPages(); }
     void SaveTabs() override { m_navigation.SaveTabs(); }
     void RefreshTreeImages();
-    void SelectAllowedItems();
+    void SelectAllowedItems() override;
+    void ShowOrHideMenu() override;
     // The node's item of the tree; node numbers run depth first from 0.
     QTreeWidgetItem *nodeItem(int node) const;
 

@@ -2,13 +2,15 @@
 
 #include <QString>
 
+class MenuNavigation;
+
 // What the main window asks of the tree-menu window: its page table's steps at the login and at
-// the exit, and showing, bringing forward or hiding a page by the name of its tab sheet. The
-// tree-menu window implements it; the application object hands it to the main window.
+// the exit, showing, bringing forward or hiding a page by the name of its tab sheet, and the
+// tree menu itself. The tree-menu window implements it; the application object hands it to the
+// main window, which reaches the tree menu only through it.
 class PageNavigation
 {
 public:
-    // Inline, so the tree-menu window's library needs only this header.
     virtual ~PageNavigation() = default;
 
     // Registers the window with the colour scheme and the translation on its first call.
@@ -23,4 +25,11 @@ public:
     virtual void InitEnabledPages() = 0;
     // Stores the allowed, open pages as the list of open pages.
     virtual void SaveTabs() = 0;
+    // Switches every allowed page on, in the tree and on the page control.
+    virtual void SelectAllowedItems() = 0;
+    // Shows the tree-menu window, or closes it when it is showing.
+    virtual void ShowOrHideMenu() = 0;
+    // The page logic behind the tree: the page table, the list of open pages and the page steps
+    // after a login.
+    virtual MenuNavigation &Navigation() = 0;
 };
