@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -122,7 +123,7 @@ private:
             return;
         if (!m_waiting.isValid())
             m_waiting.start();
-        if (m_waiting.elapsed() > StepTimeoutMs) {
+        if (m_waiting.elapsed() > stepTimeoutMs) {
             giveUp();
             return;
         }
@@ -141,7 +142,7 @@ private:
     void giveUp()
     {
         ADD_FAILURE() << "step " << m_done + 1 << " of the user script did not come within "
-                      << StepTimeoutMs / 1000 << " s";
+                      << stepTimeoutMs / 1000.0 << " s";
         m_steps.clear();
         m_timer.stop();
         QTimer *closer = new QTimer(this);
@@ -158,7 +159,10 @@ private:
         closer->start(50);
     }
 
-    static constexpr qint64 StepTimeoutMs = 20000;
+public:
+    qint64 stepTimeoutMs = 20000;
+
+private:
     QTimer m_timer;
     std::deque<Step> m_steps;
     bool m_running = false;
@@ -343,6 +347,21 @@ TEST_F(LoginFlowTest, FirstStartChangeOfUserAndExit)
     EXPECT_EQ(sortedUserLog(7), (QStringList{u"User login"_s, u"User logout (exit)"_s}));
     EXPECT_EQ(lockCount(annaOwner), 0);
     EXPECT_EQ(lockCount(u"boss-DESK_02"_s), 1);
+}
+
+// A window that never comes fails the test within the step's time and ends the program's loop,
+// instead of leaving the test waiting for CTest's time-out.
+TEST_F(LoginFlowTest, AStepThatNeverComesFailsAtOnce)
+{
+    LedgoraApplication &app = applicationWithLoginWindow();
+    m_user.stepTimeoutMs = 500;
+    m_user.at(u"NoSuchWindow"_s, [](QWidget &) {});
+
+    QElapsedTimer took;
+    took.start();
+    EXPECT_NONFATAL_FAILURE(app.start(), "did not come within 0.5 s");
+    EXPECT_LT(took.elapsed(), 15000);
+    EXPECT_TRUE(m_user.finished());
 }
 
 TEST_F(LoginFlowTest, ThreeWrongPasswordsEndTheProgramWithCode3)
