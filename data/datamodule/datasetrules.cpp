@@ -41,6 +41,17 @@ std::optional<double> typedNumber(const QString &text, const NumberFormat &forma
     return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
+bool isEditing(const DataSet &dataSet)
+{
+    return dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert;
+}
+
+void editIfNeeded(DataSet &dataSet)
+{
+    if (!isEditing(dataSet))
+        dataSet.edit();
+}
+
 void setIfPresent(DataSet &dataSet, const QString &name, const QVariant &value)
 {
     if (Field *field = dataSet.findField(name))

@@ -33,6 +33,11 @@ private:
 // separator of the format only); nothing when it is no finite number.
 std::optional<double> typedNumber(const QString &text, const NumberFormat &format);
 
+// The dataset is being edited or appended to.
+bool isEditing(const DataSet &dataSet);
+// Puts the dataset into edit unless it is being edited or appended to already.
+void editIfNeeded(DataSet &dataSet);
+
 // Sets the field when the dataset has it.
 void setIfPresent(DataSet &dataSet, const QString &name, const QVariant &value);
 

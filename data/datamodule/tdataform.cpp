@@ -1,4 +1,5 @@
 #include "tdataform.h"
+#include "draftlines.h"
 
 #include "data/datamodule/connectionfile.h"
 #include "data/datamodule/datamodulehalt.h"

@@ -25,6 +25,7 @@
 #include <vector>
 
 class DialogService;
+class DraftLines;
 class OnOpenLink;
 class InstallationKey;
 class ShellServices;
@@ -495,6 +496,7 @@ public:
     double SumTetelBySzamla(TStatType StatType, const TStatParams &PParams, int SzlaID,
                             int CategoryID, bool DivCurrencyFactor);
     void setIncomingCertDraft(IncomingCertDraft *draft) { m_incomingCertDraft = draft; }
+    IncomingCertDraft *incomingCertDraft() const { return m_incomingCertDraft; }
 
     // Environmental fee rows of invoice lines (tdataformfeerows.cpp); kind 1, invoices, only
     // (other kinds give 0, false or zeros). A line without fee rows has a fee price and weight
@@ -636,48 +638,23 @@ private:
     PrintDataTargets *m_printTargets = nullptr;
 
 public:
-    // Line items and customer entry (tdataformlineitems.cpp): the current product or customer
-    // into the active page's draft, the price, discount and VAT rules of the draft lines and the
-    // checks the pages run before closing a document.
+    // Line items and customer entry: the rules of the draft lines and the entry of products and
+    // customers are DraftLines' (draftlines.h); these forward to it under the names the pages
+    // call.
 
-    // The pages and the main window as the line rules see them; unset, an idle invoice page.
+    // The pages and the main window as the line rules see them.
     void setDocumentPageState(DocumentPageState *pages) { m_pageState = pages; }
-    // The field and dataset rules of the invoice, delivery-note and quotation draft lines; their
-    // internal, calculated and look-up fields are added while the datasets are closed.
-    void attachLineItemRules();
-    // The current product of the webshop module into the current line of the active page.
+    // The draft lines' rules and services.
+    DraftLines &draftLines() { return *m_draftLines; }
     void CikkBeir();
-    // A line for the current product's linked product, when it has one that can be found.
     void KapcsoltCikkBeir();
-    QString FillMegjegyzes(DataSet &DestTable);
-    // A typed product name that is no product. Kinds: 1 and 5 invoice, 2 quotation, 3 delivery
-    // note, 4 goods receipt line. Errors are swallowed.
     void CikkTorol(int CertID, const QString &CikkNev);
-    // The current customer of the webshop module into the header; posted and applied.
     void VevoBeir(DataSet &DestTable);
-    // A typed customer name that is no customer. Kinds: 1 invoice, 2 quotation, 3 delivery note,
-    // 4 goods receipt (supplier), 5 deposit invoice.
     void VevoTorol(int CertID, const QString &VevoNev);
-    // The line has its required fields; else the page's grid shows the first missing one.
     bool TetelKitoltve(DataSet &Table);
-    // Unit price arithmetic, snapped to whole numbers within the base sensitivity; 0 when it
-    // cannot be computed. The storage and currency factor arguments take no part.
-    double GetEgysegarByKedv(const TRoundDataStorage &RoundData, double Valutaszorzo,
-                             double Kedvezmeny, double Egysegar);
-    double GetKedvByEgysegar(const TRoundDataStorage &RoundData, double Egysegar_Origin,
-                             double Egysegar);
-    double GetEgysegarOriginByKedv(const TRoundDataStorage &RoundData, double Egysegar,
-                                   double Kedvezmeny);
-    // The lines of one draft (CertificateID, the header id) with a price or quantity of 0, listed
-    // to the user; true when there is any. TableName must be a plain name.
-    bool CheckProductPriceIsZero(const QString &TableName, int CertificateID);
-    bool CheckProductQuantityIsZero(const QString &TableName, int CertificateID);
-    // Discounts and notes of a stored delivery note's or quotation's lines cleared.
-    void ClearNoteAndDiscount(TMainCertificateType CertificateType, int CertificateID);
-    // Writes the products of every product line of the active page's line dataset again.
-    void RefreshProductDataInTable(DataSet &DestTable, bool NeedCikkszam, bool NeedVonalkod);
 
 private:
+    friend class DraftLines;
     DocumentPageState &pageState() const;
     // The program-wide number format (the default one until the windows are set).
     NumberFormat programNumberFormat() const;
@@ -687,20 +664,6 @@ private:
     [[noreturn]] void refuseIncompleteLine(const QString &captionKey);
     // Asks before a draft line is deleted, with the completeness check off; refused: it stays.
     void confirmLineDelete();
-    // A unit price below 0 (allowed only for products of the negative-price type) or above the
-    // largest amount is cleared with its message.
-    bool priceRefused(Field &field);
-    TRoundDataStorage roundDataFor(TMainCertificateType CertificateType) const;
-    void invoiceLineRules(DataSet &lines);
-    void otherLineRules(DataSet &lines, TPageType page);
-    void cikkBeirInvoice(DataSet &line, DataSet &header, DataSet &product);
-    void cikkBeirOther(DataSet &line, DataSet &header, DataSet &product, TPageType page);
-    void cikkBeirIncoming(DataSet &line, DataSet &header, DataSet &product);
-    void lineProductName(DataSet &line, DataSet &product);
-    void multipleProductAlert(int productId, const QString &headTable, int exceptId,
-                              const QString &itemTable);
-    bool listZeroLines(const QString &TableName, int CertificateID, const QString &column,
-                       const QString &textKey);
     DocumentPageState *m_pageState = nullptr;
 
 public:
@@ -894,6 +857,6 @@ private:
     QList<DataSet *> m_dataSets; // client datasets and memory tables, for walks over all
     // Declared after the datasets: each unhooks itself from its dataset as it goes.
     std::vector<std::unique_ptr<OnOpenLink>> m_labelLinks;
-    // The line rules' hooks on the draft line datasets, likewise.
-    std::vector<std::unique_ptr<DataLink>> m_lineItemLinks;
+    // The draft lines' rules, hooked on the draft line datasets, likewise.
+    std::unique_ptr<DraftLines> m_draftLines;
 };

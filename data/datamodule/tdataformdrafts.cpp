@@ -485,7 +485,7 @@ void TDataForm::UpdateAfaKeyInTetelTable(DataSet &TetelTable)
             set(TetelTable, u"Afaazo"_s, vatId);
             set(TetelTable, u"Afa"_s, vatRate);
         }
-        if (TetelTable.state() == DataSetState::Edit || TetelTable.state() == DataSetState::Insert)
+        if (isEditing(TetelTable))
             TetelTable.post();
         TetelTable.next();
     }

@@ -4,6 +4,7 @@
 
 #include "tdataform.h"
 #include "datasetrules.h"
+#include "fieldreaders.h"
 
 #include "foundation/db/sqlliteral.h"
 #include "foundation/numbers/rounding.h"
@@ -30,11 +31,6 @@ void setValues(DataSet &dataSet, const QList<std::pair<QString, QVariant>> &valu
 {
     for (const auto &[name, value] : values)
         dataSet.fieldByName(name).setValue(value);
-}
-
-qint64 integerOf(const DataSet &dataSet, const QString &name)
-{
-    return dataSet.fieldByName(name).asInteger();
 }
 
 } // namespace
@@ -65,8 +61,8 @@ void TDataForm::attachMasterDataRules()
                                      {u"ISDEFAULT"_s, 0},
                                      {u"INSPECIE"_s, 0}});
     FizmodT.beforeDelete = [this, refuse, confirm](DataSet &modes) {
-        if (CheckUsedPaymentMethod(int(integerOf(modes, u"ID"_s))) ||
-            integerOf(modes, u"ISDEFAULT"_s) == 1)
+        if (CheckUsedPaymentMethod(int(fieldInt64(modes, u"ID"_s))) ||
+            fieldInt64(modes, u"ISDEFAULT"_s) == 1)
             refuse(text(u"Warn_CantDeleteItem"_s));
         confirm(text(u"DeleteConfirm"_s));
     };
@@ -96,9 +92,9 @@ void TDataForm::attachMasterDataRules()
     TaxT.afterInsert =
         withNewId({{u"ISDEFAULT"_s, 0}, {u"ISACTIVE"_s, 1}, {u"INFOREIGNSALES"_s, 0}});
     TaxT.beforeDelete = [this, refuse, confirm](DataSet &keys) {
-        const int id = int(integerOf(keys, u"ID"_s));
+        const int id = int(fieldInt64(keys, u"ID"_s));
         if (m_neighbours && m_neighbours->WebShopEnabled() &&
-            (integerOf(keys, u"WEBID"_s) > 0 || integerOf(keys, u"INWEBSHOP"_s) == 1))
+            (fieldInt64(keys, u"WEBID"_s) > 0 || fieldInt64(keys, u"INWEBSHOP"_s) == 1))
             refuse(text(u"CantDeleteInWebshopStateWarning"_s));
         // Keys below 0 are built in.
         if (id < 0 || GetUseAfa(id, true) || GetUseAfa(id, false))
@@ -110,7 +106,7 @@ void TDataForm::attachMasterDataRules()
     // Quantity units.
     MeT.afterInsert = withNewId({{u"ISDEFAULT"_s, 0}});
     MeT.beforeDelete = [this, refuse, confirm](DataSet &units) {
-        if (CheckUsedME(int(integerOf(units, u"ID"_s))) || integerOf(units, u"ISDEFAULT"_s) == 1)
+        if (CheckUsedME(int(fieldInt64(units, u"ID"_s))) || fieldInt64(units, u"ISDEFAULT"_s) == 1)
             refuse(text(u"Warn_CantDeleteItem"_s));
         confirm(text(u"DeleteConfirm"_s));
     };
@@ -128,10 +124,10 @@ void TDataForm::attachMasterDataRules()
                                              {u"ROUNDTO5ENABLED"_s, 0},
                                              {u"ROUNDTO5ONLYCASH"_s, 1}});
     RoundingMethodT.beforeDelete = [this, refuse, confirm](DataSet &methods) {
-        if (integerOf(methods, u"ISDEFAULT"_s) == 1)
+        if (fieldInt64(methods, u"ISDEFAULT"_s) == 1)
             refuse(text(u"Warn_CantDeleteItem"_s) + u"\r("_s + text(u"DefaultSimpleCaption"_s) +
                    u"!)"_s);
-        if (GetUseRoundingMethod(int(integerOf(methods, u"ID"_s))))
+        if (GetUseRoundingMethod(int(fieldInt64(methods, u"ID"_s))))
             refuse(text(u"Warn_CantDeleteItem"_s));
         confirm(text(u"DeleteConfirm"_s));
     };
@@ -157,7 +153,7 @@ void TDataForm::attachMasterDataRules()
     // Data-erasing codes.
     DataErasingCodeT.afterInsert = withNewId({{u"ATTACHED"_s, 0}});
     DataErasingCodeT.beforeDelete = [this, refuse, confirm](DataSet &codes) {
-        if (integerOf(codes, u"ATTACHED"_s) == 1)
+        if (fieldInt64(codes, u"ATTACHED"_s) == 1)
             refuse(text(u"Warn_CantDeleteItem"_s));
         confirm(text(u"DeleteConfirm"_s));
     };
@@ -166,7 +162,7 @@ void TDataForm::attachMasterDataRules()
     EnvFeeCodesT.onNewRecord =
         withNewId({{u"CODEKIND"_s, 1}, {u"CUSTOMERDEBIT"_s, 0}, {u"CODETYPE"_s, u"Cskt."_s}});
     EnvFeeCodesT.beforeDelete = [this, refuse, confirm](DataSet &codes) {
-        if (CheckUsedEnvFee(int(integerOf(codes, u"ID"_s))))
+        if (CheckUsedEnvFee(int(fieldInt64(codes, u"ID"_s))))
             refuse(text(u"Warn_CantDeleteItem"_s));
         confirm(text(u"DeleteConfirm"_s));
     };
@@ -193,7 +189,7 @@ void TDataForm::attachMasterDataRules()
     FizmodT.onCalcFields = [this](DataSet &modes) {
         modes.fieldByName(u"FizetveDisplay"_s)
             .setAsString(
-                text(integerOf(modes, u"FIZETVE"_s) == 1 ? u"YesCaption"_s : u"NoCaption"_s));
+                text(fieldInt64(modes, u"FIZETVE"_s) == 1 ? u"YesCaption"_s : u"NoCaption"_s));
     };
     TaxT.onCalcFields = [this](DataSet &keys) {
         const NumberFormat format = programNumberFormat();

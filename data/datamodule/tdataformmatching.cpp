@@ -1,6 +1,8 @@
 // Matching a closing document's customer, supplier and units with the master data.
 
 #include "data/datamodule/tdataform.h"
+#include "data/datamodule/datasetrules.h"
+#include "data/datamodule/fieldreaders.h"
 
 #include "foundation/db/sqlliteral.h"
 #include "foundation/settings/tconfig.h"
@@ -66,11 +68,6 @@ void copyPairs(const DataSet &source, DataSet &target, const FieldPairs &pairs,
             target.fieldByName(to).setValue(source.fieldByName(from).value());
 }
 
-bool isEditing(const DataSet &dataSet)
-{
-    return dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert;
-}
-
 // A row being appended or edited is dropped, so that a failed write leaves nothing behind.
 void dropUnfinished(DataSet &dataSet)
 {
@@ -93,12 +90,6 @@ bool isDepositLine(const DataSet &lines)
 {
     const Field *deposit = lines.findField(u"DEPOSITID"_s);
     return deposit && deposit->asInteger() != 0;
-}
-
-double floatOf(const DataSet &dataSet, const QString &name)
-{
-    const Field *field = dataSet.findField(name);
-    return field && !field->isNull() ? field->asFloat() : 0.0;
 }
 
 // Product ids a line may carry besides a product's: -1 marks a line that never names a
@@ -272,17 +263,17 @@ double TDataForm::priceFactorOf(int CurrencyID)
 
 double TDataForm::lineNetUnitPrice(const DataSet &line, bool originFallback) const
 {
-    const double unitPrice = floatOf(line, u"EGYSEGAR"_s);
+    const double unitPrice = floatOrZero(line, u"EGYSEGAR"_s);
     double price = unitPrice;
     if (const Field *originField = line.findField(u"Egysegar_Origin"_s)) {
         const double origin = originField->isNull() ? 0.0 : originField->asFloat();
         if (origin != unitPrice && !(originFallback && origin <= 0)) {
             price = origin;
             if (fUnitPriceInBrutto)
-                price = origin / (floatOf(line, u"AFA"_s) / 100.0 + 1.0);
+                price = origin / (floatOrZero(line, u"AFA"_s) / 100.0 + 1.0);
         }
     }
-    return price - floatOf(line, u"ENVFEEPRICE"_s);
+    return price - floatOrZero(line, u"ENVFEEPRICE"_s);
 }
 
 bool TDataForm::updateListPriceFromLine(const DataSet &line, int ProductID, int CertCurrencyID)
@@ -427,7 +418,7 @@ void TDataForm::SearchNewCikk(TMainCertificateType CertificateType, DataSet &Sou
             m_dialogs.StepItProgress();
             const Field &productId = SourceTable.fieldByName(u"CIKKAZO"_s);
             if (isDepositLine(SourceTable) || productId.asInteger() == NoProductLine ||
-                !(floatOf(SourceTable, u"MENNYISEG"_s) > 0)) {
+                !(floatOrZero(SourceTable, u"MENNYISEG"_s) > 0)) {
                 SourceTable.next();
                 continue;
             }

@@ -3,6 +3,7 @@
 
 #include "tdataform.h"
 #include "documenttables.h"
+#include "fieldreaders.h"
 
 #include "foundation/db/sqlliteral.h"
 #include "foundation/numbers/rounding.h"
@@ -43,22 +44,10 @@ class CurrentRow
 public:
     explicit CurrentRow(const DataSet &list)
         : m_list(list)
-    {
-    }
-    const Field *field(const QString &name) const
-    {
-        return m_list.isActive() && !m_list.isEmpty() ? m_list.findField(name) : nullptr;
-    }
-    int integer(const QString &name) const
-    {
-        const Field *f = field(name);
-        return f && !f->isNull() ? int(f->asInteger()) : 0;
-    }
-    QString text(const QString &name) const
-    {
-        const Field *f = field(name);
-        return f ? f->asString() : QString();
-    }
+    {}
+    const Field *field(const QString &name) const { return rowField(m_list, name); }
+    int integer(const QString &name) const { return rowInt(m_list, name); }
+    QString text(const QString &name) const { return rowText(m_list, name); }
 
 private:
     const DataSet &m_list;
@@ -97,7 +86,8 @@ void TDataForm::SetFizetve(const QString &TableName, int CertID, const QDate &Pa
 void TDataForm::SetFizetveDatum(const QString &TableName, int CertID, const QDate &Datum)
 {
     ExecuteSQL(u"UPDATE %1 SET FIZETVEDATUM=%2 WHERE  ID=%3;"_s.arg(
-                   SqlLiteral::identifier(TableName), SqlLiteral::date(Datum), SqlLiteral::integer(CertID)),
+                   SqlLiteral::identifier(TableName), SqlLiteral::date(Datum),
+                   SqlLiteral::integer(CertID)),
                false);
 }
 
@@ -107,8 +97,9 @@ void TDataForm::AddNewInvoiceInstalmentRecord(int InvoiceID, const QString &Vouc
     // The amount is stored with two decimals.
     ExecuteSQL(u"INSERT INTO INSTALMENT_INVOICE (ID, INVOICEID, PAYDATE, PAYVALUE, VOUCHERDATA) "
                "VALUES (%1, %2,%3,%4,%5);"_s.arg(
-                   SqlLiteral::integer(GetNewID()), SqlLiteral::integer(InvoiceID), SqlLiteral::dateTime(PayDate),
-                   QString::number(PayValue, 'f', 2), voucherDataLiteral(VoucherData)),
+                   SqlLiteral::integer(GetNewID()), SqlLiteral::integer(InvoiceID),
+                   SqlLiteral::dateTime(PayDate), QString::number(PayValue, 'f', 2),
+                   voucherDataLiteral(VoucherData)),
                false);
     if (Instalment_InvoiceT.isActive()) {
         Instalment_InvoiceT.applyUpdates();
@@ -141,8 +132,8 @@ void TDataForm::AddNewQuotationInstalmentRecordByIDs(const QString &QuotationIDs
 int TDataForm::GetInstalmentCountOfQuotation(int QuotationID)
 {
     return DataBase
-        .scalar(u"SELECT COUNT(ID) CountID FROM INSTALMENT_QUOTATION WHERE QUOTATIONID = %1;"_s
-                    .arg(SqlLiteral::integer(QuotationID)))
+        .scalar(u"SELECT COUNT(ID) CountID FROM INSTALMENT_QUOTATION WHERE QUOTATIONID = %1;"_s.arg(
+            SqlLiteral::integer(QuotationID)))
         .toInt();
 }
 
@@ -157,8 +148,9 @@ double TDataForm::GetPayedSumForInvoice(int InvoiceID)
 double TDataForm::GetSumPaidForQuotation(int QuotationID)
 {
     return DataBase
-        .scalar(u"SELECT SUM(PAYVALUE) SUMPAID FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=%1;"_s
-                    .arg(SqlLiteral::integer(QuotationID)))
+        .scalar(
+            u"SELECT SUM(PAYVALUE) SUMPAID FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=%1;"_s.arg(
+                SqlLiteral::integer(QuotationID)))
         .toDouble();
 }
 
@@ -188,8 +180,7 @@ QString TDataForm::GetLastIncomingCertNumberForInvoice(int InvoiceID)
     const QString prefix = cursor.isNull(1) ? QString() : cursor.toString(1);
     const qint64 serial = cursor.isNull(2) ? 0 : cursor.toInt(2);
     const qint64 year = cursor.isNull(3) ? 0 : cursor.toInt(3);
-    return prefix + QString::number(serial).rightJustified(6, u'0') + u'/' +
-           QString::number(year);
+    return prefix + QString::number(serial).rightJustified(6, u'0') + u'/' + QString::number(year);
 }
 
 QString TDataForm::sentImperativeLines(const QString &sql, bool withNote)
@@ -259,12 +250,12 @@ bool TDataForm::IsConverseVatPaidCertificate(TMainCertificateType CertificateTyp
     // -100 is the built-in reverse-charge VAT key.
     Cursor cursor = DataBase.openCursor(
         u"SELECT DISTINCT %1.ID FROM %1 JOIN %2 ON (%1.ID = %2.SZAMLAAZO) WHERE %1.ID = %3 AND "
-        "%2.AFAAZO = %4;"_s.arg(head, lines, SqlLiteral::integer(CertificateID), SqlLiteral::integer(-100)));
+        "%2.AFAAZO = %4;"_s.arg(head, lines, SqlLiteral::integer(CertificateID),
+                                SqlLiteral::integer(-100)));
     return cursor.next();
 }
 
-TDateTime TDataForm::GetCertificateDateById(TMainCertificateType CertificateType,
-                                            int CertificateID)
+TDateTime TDataForm::GetCertificateDateById(TMainCertificateType CertificateType, int CertificateID)
 {
     QString table;
     if (CertificateType == ctDelivery)
@@ -427,19 +418,18 @@ QString TDataForm::GetRetentionDataForInvoice(int InvoiceID, const QString &Left
     if (!Displayed) {
         // The invoice list's current row: its gross sum and good-performance retention.
         auto listValue = [this](const QString &name) {
-            const Field *field = SzlalistQ.isActive() && !SzlalistQ.isEmpty()
-                                     ? SzlalistQ.findField(name)
-                                     : nullptr;
+            const Field *field =
+                SzlalistQ.isActive() && !SzlalistQ.isEmpty() ? SzlalistQ.findField(name) : nullptr;
             return field && !field->isNull() ? field->asFloat() : 0.0;
         };
         remainder = listValue(u"SumBrutto"_s) + listValue(u"RETENTION_P_AMOUNT"_s) -
                     GetPayedSumForInvoice(InvoiceID);
     }
-    const QString remainderLine = remainder <= 0
-                                      ? u"A számla ki lett egyenlítve"_s
-                                      : text(u"PayRemainderCaption"_s) + u": "_s + amount(remainder);
-    return text(u"RetentionGoodPerformanceCaption"_s) + u": "_s + amount(goodPerformance) +
-           u'\r' + text(u"RetentionWarrantyCaption"_s) + u": "_s + amount(warranty) + u"  ("_s +
+    const QString remainderLine =
+        remainder <= 0 ? u"A számla ki lett egyenlítve"_s
+                       : text(u"PayRemainderCaption"_s) + u": "_s + amount(remainder);
+    return text(u"RetentionGoodPerformanceCaption"_s) + u": "_s + amount(goodPerformance) + u'\r' +
+           text(u"RetentionWarrantyCaption"_s) + u": "_s + amount(warranty) + u"  ("_s +
            windows.ShortDateText(retentionDate) + u')' + u'\r' + u'\r' + remainderLine + u'\r';
 }
 

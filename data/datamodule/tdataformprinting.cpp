@@ -3,6 +3,7 @@
 // printing and remote printing.
 
 #include "tdataform.h"
+#include "fieldreaders.h"
 
 #include "foundation/dataset/provider.h"
 #include "foundation/db/sqlliteral.h"
@@ -42,11 +43,6 @@ void maskTaxNumbers(DataSet &header)
     for (const QString &name : {u"SzallitoAdoszam"_s, u"VevoAdoszam"_s})
         if (Field *field = header.findField(name))
             field->setEditMask(TaxNumberMask);
-}
-
-int headerInteger(const DataSet &header, const QString &name)
-{
-    return header.isEmpty() ? 0 : int(header.fieldByName(name).asInteger());
 }
 
 // The header columns both invoice header statements share, after id, INVOICECAST and EINVOICE
@@ -143,8 +139,8 @@ void TDataForm::setPrintingCurrencies(TMainCertificateType CertType, const DataS
 {
     TCurrencyData defaultCurrency;
     TCurrencyData currency;
-    GetCurrencyDataByID(headerInteger(Header, u"ALAPVALUTAID"_s), defaultCurrency);
-    GetCurrencyDataByID(headerInteger(Header, u"VALUTAID"_s), currency);
+    GetCurrencyDataByID(rowInt(Header, u"ALAPVALUTAID"_s), defaultCurrency);
+    GetCurrencyDataByID(rowInt(Header, u"VALUTAID"_s), currency);
     if (m_printTargets)
         m_printTargets->SetCurrencies(CertType, defaultCurrency, currency);
 }
@@ -170,10 +166,10 @@ void TDataForm::GetSzlaPrintData(int InvoiceID)
         "mennyiseg*egysegar*afa/100 afaertek, mennyiseg*egysegar*(afa/100+1) bruttoertek FROM "
         "szlakit WHERE SzamlaAzo=%1 ORDER BY ROWNR, ID;"_s.arg(id));
     // A cancelling invoice shows its fees negated.
-    const bool cancelling = headerInteger(Qprintszamla_fej, u"SZAMLATIP"_s) == 1;
+    const bool cancelling = rowInt(Qprintszamla_fej, u"SZAMLATIP"_s) == 1;
     openInvoiceSummaries(*this, {u"SZLAKIT"_s, u"SZLAKIT_ENVFEE"_s}, InvoiceID, cancelling);
     setPrintingCurrencies(ctInvoice, Qprintszamla_fej);
-    setPrintingRounding(ctInvoice, headerInteger(Qprintszamla_fej, u"INVOICEBOOKID"_s));
+    setPrintingRounding(ctInvoice, rowInt(Qprintszamla_fej, u"INVOICEBOOKID"_s));
 }
 
 void TDataForm::GetSzlaPrintDataTMP(int InvoiceID)
@@ -200,7 +196,7 @@ void TDataForm::GetSzlaPrintDataTMP(int InvoiceID)
         "afaertek, mennyiseg*(egysegar+ENVFEEPRICE)*(afa/100+1) bruttoertek FROM SZLAKIT_TMP "
         "WHERE SzamlaAzo=%1 ORDER BY ROWNR, ID;"_s.arg(id));
     openInvoiceSummaries(*this, {u"SZLAKIT_TMP"_s, u"SZLAKIT_TMP_ENVFEE"_s}, InvoiceID, false);
-    setPrintingRounding(ctInvoice, headerInteger(Qprintszamla_fej, u"INVOICEBOOKID"_s));
+    setPrintingRounding(ctInvoice, rowInt(Qprintszamla_fej, u"INVOICEBOOKID"_s));
     setPrintingCurrencies(ctInvoice, Qprintszamla_fej);
 }
 
@@ -225,7 +221,7 @@ void TDataForm::GetSzlePrintData(int SzleId, bool NewDelivery)
                        lineValues(lines, SzleId));
     if (!NewDelivery)
         maskTaxNumbers(Qprintszlev_fej);
-    setPrintingRounding(ctDelivery, headerInteger(Qprintszlev_fej, u"DELIVERYBOOKID"_s));
+    setPrintingRounding(ctDelivery, rowInt(Qprintszlev_fej, u"DELIVERYBOOKID"_s));
     setPrintingCurrencies(ctDelivery, Qprintszlev_fej);
 }
 
@@ -259,7 +255,7 @@ void TDataForm::GetQuotationPrintData(int AjanlatId, bool NewQuotation)
                        "(sum(mennyiseg*egysegar*afa/100)) osszafa,  "
                        "(sum(mennyiseg*egysegar*(afa/100+1))) osszbrutto  from %1 where "
                        "szamlaazo=%2 group by afaazo;"_s.arg(lines, id));
-    setPrintingRounding(ctQuotation, headerInteger(Qprintajanlat_fej, u"QUOTATIONBOOKID"_s));
+    setPrintingRounding(ctQuotation, rowInt(Qprintajanlat_fej, u"QUOTATIONBOOKID"_s));
     setPrintingCurrencies(ctQuotation, Qprintajanlat_fej);
 }
 

@@ -3,6 +3,8 @@
 // sum. Nothing is rounded here: the pages round what they show.
 
 #include "tdataform.h"
+#include "documenttables.h"
+#include "fieldreaders.h"
 
 #include "data/datamodule/documentsums.h"
 #include "foundation/dataset/provider.h"
@@ -15,19 +17,6 @@ using namespace Qt::StringLiterals;
 IncomingCertDraft::~IncomingCertDraft() = default;
 
 namespace {
-
-// The draft lines of one document kind, their header and the table the stored lines are in.
-struct DraftLines
-{
-    DataSet *lines = nullptr;
-    DataSet *header = nullptr;
-    QString table;
-};
-
-double currentValue(const DataSet &lines, const QString &fieldName)
-{
-    return lines.fieldByName(fieldName).asFloat();
-}
 
 // Whether the dataset stands on a row whose values can be read: a stored row or one being
 // inserted.
@@ -58,13 +47,12 @@ FeeSums feeSums(Connection &db, int InvoiceID, bool FromTmp)
 {
     const QString lines = FromTmp ? u"SZLAKIT_TMP"_s : u"SZLAKIT"_s;
     const QString fees = FromTmp ? u"SZLAKIT_TMP_ENVFEE"_s : u"SZLAKIT_ENVFEE"_s;
-    const QString quantity =
-        u"(SELECT MENNYISEG FROM %1 WHERE ID=%2.SZLAKITID)"_s.arg(lines, fees);
-    const QString sql = u"SELECT SUM(QUANTITY*CHARGES*%1) NETTOSUM, "
-                        "SUM((QUANTITY*CHARGES*%1)*(%2.TAX/100)) AFASUM, "
-                        "SUM(QUANTITY*%1) SUMWEIGHT FROM %2 "
-                        "WHERE SZLAKITID IN (SELECT ID FROM %3 WHERE SZAMLAAZO=?);"_s
-                            .arg(quantity, fees, lines);
+    const QString quantity = u"(SELECT MENNYISEG FROM %1 WHERE ID=%2.SZLAKITID)"_s.arg(lines, fees);
+    const QString sql =
+        u"SELECT SUM(QUANTITY*CHARGES*%1) NETTOSUM, "
+        "SUM((QUANTITY*CHARGES*%1)*(%2.TAX/100)) AFASUM, "
+        "SUM(QUANTITY*%1) SUMWEIGHT FROM %2 "
+        "WHERE SZLAKITID IN (SELECT ID FROM %3 WHERE SZAMLAAZO=?);"_s.arg(quantity, fees, lines);
     FeeSums sums;
     Cursor row = db.openCursor(sql, {InvoiceID});
     if (row.next()) {
@@ -88,46 +76,28 @@ TItemPriceSum priceSum(double netto, double afa)
 
 TItemPriceSum TDataForm::GetItemPriceSum(int CertID, int KivetelID, bool WithoutEnvFee)
 {
-    DraftLines draft;
-    switch (CertID) {
-    case 1:
-        draft = {&SzlakitT_TMP, &SzlakifT_TMP, u"SZLAKIT_TMP"_s};
-        break;
-    case 2:
-        draft = {&AjanltT_TMP, &AjanlfT_TMP, u"AJANLT_TMP"_s};
-        break;
-    case 3:
-        draft = {&SzlevtT_TMP, &SzlevfT_TMP, u"SZLEVT_TMP"_s};
-        break;
-    case 4:
-        if (m_incomingCertDraft == nullptr)
-            return TItemPriceSum();
-        draft = {&m_incomingCertDraft->incomingCertDraftLines(),
-                 &m_incomingCertDraft->incomingCertDraftHeader(), u"BEBIZT_TMP"_s};
-        break;
-    case 5:
-        draft = {&Elo_SzlakitT_TMP, &Elo_SzlakifT_TMP, u"SZLAKIT_TMP"_s};
-        break;
-    default:
+    const std::optional<DocumentKind> kind = numberedDocumentKind(CertID);
+    if (!kind)
         return TItemPriceSum();
-    }
+    const DraftDataSets draft = draftDataSets(*this, *kind);
+    if (!draft.lines)
+        return TItemPriceSum();
+    const QString table = documentTables(kind->type, true)->lines;
     const bool withFee = CertID == 1 && !WithoutEnvFee;
 
     double currentNetto = 0;
     double currentAfa = 0;
     if (hasCurrentRow(*draft.lines)) {
-        double unitPrice = currentValue(*draft.lines, u"EGYSEGAR"_s);
+        double unitPrice = fieldFloat(*draft.lines, u"EGYSEGAR"_s);
         if (withFee)
-            unitPrice += currentValue(*draft.lines, u"ENVFEEPRICE"_s);
-        currentNetto = unitPrice * currentValue(*draft.lines, u"MENNYISEG"_s);
-        currentAfa = currentValue(*draft.lines, u"AFA"_s) / 100 * currentNetto;
+            unitPrice += fieldFloat(*draft.lines, u"ENVFEEPRICE"_s);
+        currentNetto = unitPrice * fieldFloat(*draft.lines, u"MENNYISEG"_s);
+        currentAfa = fieldFloat(*draft.lines, u"AFA"_s) / 100 * currentNetto;
     }
 
-    const QString netto =
-        withFee ? u"mennyiseg*(egysegar+ENVFEEPRICE)"_s : u"mennyiseg*egysegar"_s;
+    const QString netto = withFee ? u"mennyiseg*(egysegar+ENVFEEPRICE)"_s : u"mennyiseg*egysegar"_s;
     const QString sql = u"select sum(%1) nettosum, sum((%1)*(afa/100)) afasum from %2 "
-                        "where (id<>?) AND (Szamlaazo=?);"_s
-                            .arg(netto, draft.table);
+                        "where (id<>?) AND (Szamlaazo=?);"_s.arg(netto, table);
     double storedNetto = 0;
     double storedAfa = 0;
     Cursor row = DataBase.openCursor(sql, {KivetelID, currentId(draft.header)});

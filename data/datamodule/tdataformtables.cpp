@@ -2,6 +2,7 @@
 // filter, order and master, and the opening, closing and refreshing of them.
 
 #include "tdataform.h"
+#include "draftlines.h"
 
 #include "foundation/dataset/provider.h"
 #include "foundation/shared/dialogservice.h"
@@ -262,7 +263,8 @@ void TDataForm::defineDataSets()
     attachCurrencyRules();
     attachCashVoucherRules();
     attachEnvFeeRowRules();
-    attachLineItemRules();
+    m_draftLines = std::make_unique<DraftLines>(*this);
+    m_draftLines->attach();
     attachDepositRules();
     attachDraftRules();
 }

@@ -1,4 +1,5 @@
 #include "data/datamodule/tdataform.h"
+#include "data/datamodule/draftlines.h"
 
 #include "foundation/dataset/provider.h"
 #include "foundation/settings/tconfig.h"
@@ -238,7 +239,7 @@ protected:
 
 TEST_F(LineItems, PriceArithmetic)
 {
-    TDataForm &f = form();
+    DraftLines &f = form().draftLines();
     const TRoundDataStorage any;
     EXPECT_DOUBLE_EQ(f.GetEgysegarByKedv(any, 1, 15, 100), 85);
     EXPECT_DOUBLE_EQ(f.GetEgysegarByKedv(any, 1, 0, 100), 100);
@@ -785,15 +786,15 @@ TEST_F(LineItems, ZeroPriceAndQuantityChecksLookAtThisDraftOnly)
                      "VALUES (?, ?, ?, ?, ?)"_s,
                      {id, header, name, quantity, price});
 
-    EXPECT_TRUE(form().CheckProductPriceIsZero(u"SZLAKIT_TMP"_s, 1));
-    EXPECT_TRUE(form().CheckProductQuantityIsZero(u"SZLAKIT_TMP"_s, 1));
+    EXPECT_TRUE(form().draftLines().CheckProductPriceIsZero(u"SZLAKIT_TMP"_s, 1));
+    EXPECT_TRUE(form().draftLines().CheckProductQuantityIsZero(u"SZLAKIT_TMP"_s, 1));
     EXPECT_EQ(messages(), (QStringList{u"Nulla ár\nIngyen 'A'"_s, u"Nulla mennyiség\nÜres"_s}));
     m_dialogs.shown.clear();
     db().execute(u"DELETE FROM SZLAKIT_TMP WHERE ID IN (11, 13)"_s);
-    EXPECT_FALSE(form().CheckProductPriceIsZero(u"SZLAKIT_TMP"_s, 1));
-    EXPECT_FALSE(form().CheckProductQuantityIsZero(u"SZLAKIT_TMP"_s, 1));
+    EXPECT_FALSE(form().draftLines().CheckProductPriceIsZero(u"SZLAKIT_TMP"_s, 1));
+    EXPECT_FALSE(form().draftLines().CheckProductQuantityIsZero(u"SZLAKIT_TMP"_s, 1));
     EXPECT_TRUE(messages().isEmpty());
-    EXPECT_THROW(form().CheckProductPriceIsZero(u"SZLAKIT_TMP; DELETE FROM PRODUCT"_s, 1),
+    EXPECT_THROW(form().draftLines().CheckProductPriceIsZero(u"SZLAKIT_TMP; DELETE FROM PRODUCT"_s, 1),
                  std::invalid_argument);
 }
 
@@ -804,9 +805,9 @@ TEST_F(LineItems, ClearNoteAndDiscountOfStoredDocuments)
             db().execute(u"INSERT INTO %1 (ID, SZAMLAAZO, KEDVEZMENY, MEGJEGYZES) "
                          "VALUES (?, ?, 10, 'x')"_s.arg(table),
                          {header * 10, header});
-    form().ClearNoteAndDiscount(ctDelivery, 1);
-    form().ClearNoteAndDiscount(ctQuotation, 2);
-    form().ClearNoteAndDiscount(ctInvoice, 1);
+    form().draftLines().ClearNoteAndDiscount(ctDelivery, 1);
+    form().draftLines().ClearNoteAndDiscount(ctQuotation, 2);
+    form().draftLines().ClearNoteAndDiscount(ctInvoice, 1);
     auto row = [this](const QString &table, int id) {
         Cursor c =
             db().openCursor(u"SELECT KEDVEZMENY, MEGJEGYZES FROM %1 WHERE ID=?"_s.arg(table), {id});
@@ -848,7 +849,7 @@ TEST_F(LineItems, RefreshProductDataRewritesProductLinesQuietly)
     m_webshop->descriptions.refresh();
     line.refresh();
     m_dialogs.progressCaptions.clear();
-    form().RefreshProductDataInTable(line, true, true);
+    form().draftLines().RefreshProductDataInTable(line, true, true);
     EXPECT_EQ(line.Tag, 0);
     EXPECT_EQ(m_dialogs.progressCaptions, QStringList{u"Adatok frissítése"_s});
     Cursor rows =

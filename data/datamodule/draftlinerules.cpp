@@ -1,0 +1,430 @@
+// The rules of the draft lines: the price fields of a line in step with each other, the discount,
+// the VAT key and rate, the fee price and the completeness check before a post.
+
+#include "draftlines.h"
+
+#include "datasetrules.h"
+#include "draftlinesupport.h"
+#include "fieldreaders.h"
+#include "tdataform.h"
+
+#include "foundation/numbers/rounding.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/shared/silentabort.h"
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using draftline::FlagScope;
+using draftline::formatText;
+using draftline::MaxAmount;
+using draftline::pageTexts;
+using draftline::ReverseChargeKey;
+using draftline::roundedHalfEven;
+using draftline::TagScope;
+
+void DraftLines::attach()
+{
+    auto addField = [](DataSet &lines, const QString &name, FieldType type, FieldKind kind,
+                       int size = 0) -> Field * {
+        if (Field *field = lines.findField(name))
+            return field;
+        if (lines.isActive())
+            return nullptr;
+        return &lines.addField(name, type, size, kind);
+    };
+    for (const QString &name :
+         {u"Egysegar_Origin"_s, u"Egysegar_Kedv"_s, u"Egysegar_Calc"_s, u"EnvFeePrice_Brutto"_s})
+        addField(m_data.SzlakitT_TMP, name, FieldType::Float, FieldKind::Internal);
+    addField(m_data.SzlakitT_TMP, u"NettoErtek"_s, FieldType::Float, FieldKind::Calculated);
+    addField(m_data.SzlakitT_TMP, u"Ertek"_s, FieldType::Float, FieldKind::Calculated);
+    if (Field *vatName =
+            addField(m_data.SzlakitT_TMP, u"AfaNev"_s, FieldType::String, FieldKind::Lookup, 32);
+        vatName && vatName->kind() == FieldKind::Lookup && !m_data.SzlakitT_TMP.isActive())
+        vatName->setLookup(&m_data.TaxT, u"ID"_s, u"NAME"_s, u"AFAAZO"_s);
+    for (DataSet *lines : {&m_data.SzlevtT_TMP, &m_data.AjanltT_TMP}) {
+        addField(*lines, u"Egysegar_Origin"_s, FieldType::Float, FieldKind::Internal);
+        addField(*lines, u"Egysegar_Calc"_s, FieldType::Float, FieldKind::Internal);
+        addField(*lines, u"Ertek"_s, FieldType::Float, FieldKind::Calculated);
+    }
+
+    invoiceLineRules(m_data.SzlakitT_TMP);
+    otherLineRules(m_data.SzlevtT_TMP, pgSzallitolevel);
+    otherLineRules(m_data.AjanltT_TMP, pgAjanlat);
+}
+
+void DraftLines::invoiceLineRules(DataSet &lines)
+{
+    auto info = [this](const QString &key) { m_dialogs.Information(text(key)); };
+    auto gross = [this] { return m_data.fUnitPriceInBrutto; };
+    auto vatFactor = [](const DataSet &line) { return 1 + fieldFloat(line, u"AFA"_s) / 100; };
+
+    lines.onCalcFields = [this](DataSet &line) {
+        // The computation leaves the completeness flag as it found it.
+        FlagScope quiet(m_data.KitoltSemafor, false);
+        const double price =
+            fieldFloat(line, u"Egysegar_Calc"_s) * fieldFloat(line, u"MENNYISEG"_s);
+        const double factor = 1 + fieldFloat(line, u"AFA"_s) / 100;
+        if (m_data.fUnitPriceInBrutto) {
+            line.fieldByName(u"NettoErtek"_s).setAsFloat(price / factor);
+            line.fieldByName(u"Ertek"_s).setAsFloat(price);
+        } else {
+            line.fieldByName(u"NettoErtek"_s).setAsFloat(price);
+            line.fieldByName(u"Ertek"_s).setAsFloat(price * factor);
+        }
+    };
+    lines.afterScroll = [this](DataSet &line) {
+        if (!line.isActive())
+            return;
+        if (Field *vatName = line.findField(u"AfaNev"_s))
+            vatName->setReadOnly(!line.isEmpty() && fieldInt(line, u"DEPOSITID"_s) > 0);
+        pageState().InvoiceLineScrolled();
+    };
+    lines.beforePost = [this](DataSet &line) {
+        if (line.Tag != 0 || !m_data.KitoltSemafor || TetelKitoltve(line))
+            return;
+        if (line.state() == DataSetState::Insert) {
+            line.cancel();
+            abortSilently();
+        }
+        m_data.refuseIncompleteLine(u"InvoiceItemCaption"_s);
+    };
+    lines.beforeDelete = [this](DataSet &) { m_data.confirmLineDelete(); };
+    lines.beforeCancel = [this](DataSet &) { m_data.KitoltSemafor = false; };
+
+    auto setup = [=, this](DataSet &line) {
+        const auto numberText = [this](Field &field, const QString &typed) {
+            m_data.setTypedNumber(field, typed);
+        };
+        for (const QString &name :
+             {u"MENNYISEG"_s, u"EGYSEGAR"_s, u"KEDVEZMENY"_s, u"ENVFEEPRICE"_s,
+              u"Egysegar_Origin"_s, u"Egysegar_Kedv"_s, u"Egysegar_Calc"_s})
+            line.fieldByName(name).onSetText = numberText;
+
+        line.fieldByName(u"MENNYISEG"_s).onChange = [this, info](Field &field) {
+            const double quantity = field.asFloat();
+            if (quantity > MaxAmount || quantity < -MaxAmount) {
+                field.clear();
+                info(u"WrongNumberError"_s);
+                return;
+            }
+            const TConfig &config = currentConfig();
+            if (m_data.fMinZeroStockCheckMode != 1 ||
+                !(config.GetSzamla_ModifyKeszlet() || config.GetConfirm_ModifyKeszlet()) ||
+                m_data.SzamlaImportSemafor)
+                return;
+            DataSet &line = field.dataSet();
+            const int state =
+                pageState().GetNegativOrMinKeszlet(fieldInt(line, u"CIKKAZO"_s), quantity);
+            const QString name = line.fieldByName(u"CIKKNEV"_s).asString();
+            if (state == 1)
+                m_dialogs.Information(formatText(text(u"MinimumKeszletWarning"_s), {name}));
+            else if (state == 2)
+                m_dialogs.Information(formatText(text(u"NegativKeszletWarning"_s), {name}));
+        };
+
+        line.fieldByName(u"KEDVEZMENY"_s).onChange = [this, info, gross](Field &field) {
+            if (m_data.InvoiceDiscountSemafor || m_data.SzamlaImportSemafor)
+                return;
+            FlagScope discount(m_data.InvoiceDiscountSemafor, true);
+            if (pageState().StornoSemafor() || pageState().SzamlaToSzamlaSemafor())
+                return;
+            const double value = field.asFloat();
+            const double whole = roundedHalfEven(value);
+            if (whole > 100 || whole < 0) {
+                field.clear();
+                info(u"WrongNumberError"_s);
+                return;
+            }
+            DataSet &line = field.dataSet();
+            if (line.Tag != 0)
+                return;
+            const TRoundDataStorage base = baseRounding();
+            line.fieldByName(u"Egysegar_Kedv"_s)
+                .setAsFloat(
+                    GetEgysegarByKedv(base, 1, value, fieldFloat(line, u"Egysegar_Origin"_s)));
+            // The shown price carries the fee in the entry mode: gross prices the gross fee.
+            line.fieldByName(u"Egysegar_Calc"_s)
+                .setAsFloat(fieldFloat(line, u"Egysegar_Kedv"_s) +
+                            (gross() ? fieldFloat(line, u"EnvFeePrice_Brutto"_s)
+                                     : fieldFloat(line, u"ENVFEEPRICE"_s)));
+            pageState().OsszegSzamolas(pgInvoice, fieldInt(line, u"ID"_s));
+            if (value != 100 || fieldInt(line, u"CIKKAZO"_s) <= 0)
+                return;
+            const TRoundDataStorage invoiceRound = roundDataFor(ctInvoice);
+            double listPrice = fieldFloat(line, u"Egysegar_Origin"_s);
+            if (listPrice == 0)
+                listPrice = webshopModule().GetProductListPriceByID(fieldInt(line, u"CIKKAZO"_s));
+            listPrice = KvRoundLongFrac(listPrice, invoiceRound.Sensitivity);
+            const NumberFormat format = programNumberFormat();
+            const QString priceText =
+                (rowValue(m_data.SzlakifT_TMP, u"LEFTSYMBOL"_s).toString() + u' ' +
+                 KvFormatFloat(invoiceRound.UnitPriceData, listPrice, format) + u' ' +
+                 rowValue(m_data.SzlakifT_TMP, u"RIGHTSYMBOL"_s).toString())
+                    .trimmed();
+            const QString discountLine =
+                formatText(text(u"InvoiceItemDiscountText"_s), {u"100%"_s, priceText});
+            Field &note = line.fieldByName(u"MEGJEGYZES"_s);
+            if (!note.asString().split(u"\r\n"_s).contains(discountLine))
+                note.setAsString(discountLine + u"\r\n"_s + note.asString());
+        };
+
+        line.fieldByName(u"Egysegar_Origin"_s).onChange = [=, this](Field &field) {
+            if (pageState().SzamlaToSzamlaSemafor() || pageState().StornoSemafor())
+                return;
+            DataSet &line = field.dataSet();
+            const double origin = field.asFloat();
+            if (priceRefused(field))
+                return;
+            if (line.Tag != 0)
+                return;
+            TagScope quiet(line);
+            const TRoundDataStorage base = baseRounding();
+            line.fieldByName(u"Egysegar_Kedv"_s)
+                .setAsFloat(GetEgysegarByKedv(base, 1, fieldFloat(line, u"KEDVEZMENY"_s), origin));
+            line.fieldByName(u"Egysegar_Calc"_s)
+                .setAsFloat(fieldFloat(line, u"Egysegar_Kedv"_s) +
+                            (gross() ? fieldFloat(line, u"EnvFeePrice_Brutto"_s)
+                                     : fieldFloat(line, u"ENVFEEPRICE"_s)));
+        };
+
+        line.fieldByName(u"Egysegar_Kedv"_s).onChange = [=, this](Field &field) {
+            const DocumentPageState &pages = pageState();
+            if (pages.StornoSemafor() || pages.SzamlaToSzamlaSemafor() ||
+                pages.QuotationToCertSemafor() || pages.DeliveryToCertSemafor())
+                return;
+            DataSet &line = field.dataSet();
+            const double price = field.asFloat();
+            if (!priceRefused(field) &&
+                rowValue(m_data.SzlakifT_TMP, u"INVOICECAST"_s).toInt() == 1 && line.Tag == 0) {
+                const double origin = fieldFloat(line, u"Egysegar_Origin"_s);
+                if (price > origin) {
+                    field.clear();
+                    info(u"WrongNumberError"_s);
+                } else if (price != 0 && !m_data.InvoiceDiscountSemafor) {
+                    TagScope quiet(line);
+                    line.fieldByName(u"KEDVEZMENY"_s)
+                        .setAsFloat(GetKedvByEgysegar(TRoundDataStorage(), origin, price));
+                }
+            }
+            const double kept = field.asFloat();
+            line.fieldByName(u"EGYSEGAR"_s).setAsFloat(gross() ? kept / vatFactor(line) : kept);
+        };
+
+        line.fieldByName(u"EGYSEGAR"_s).onChange = [=, this](Field &field) {
+            DataSet &line = field.dataSet();
+            if (pageState().StornoSemafor() || line.Tag != 0)
+                return;
+            TagScope quiet(line);
+            if (gross()) {
+                // The discounted gross price first, so that the shown price follows the new one.
+                line.fieldByName(u"Egysegar_Kedv"_s).setAsFloat(field.asFloat() * vatFactor(line));
+                line.fieldByName(u"Egysegar_Calc"_s)
+                    .setAsFloat(fieldFloat(line, u"Egysegar_Kedv"_s) +
+                                fieldFloat(line, u"EnvFeePrice_Brutto"_s));
+            } else {
+                line.fieldByName(u"Egysegar_Kedv"_s).setAsFloat(field.asFloat());
+                line.fieldByName(u"Egysegar_Calc"_s)
+                    .setAsFloat(fieldFloat(line, u"Egysegar_Kedv"_s) +
+                                fieldFloat(line, u"ENVFEEPRICE"_s));
+            }
+        };
+
+        line.fieldByName(u"ENVFEEPRICE"_s).onChange = [=, this](Field &field) {
+            if (pageState().SzamlaToSzamlaSemafor() || pageState().StornoSemafor())
+                return;
+            DataSet &line = field.dataSet();
+            const double fee = field.asFloat();
+            if (gross()) {
+                line.fieldByName(u"EnvFeePrice_Brutto"_s).setAsFloat(fee * vatFactor(line));
+                line.fieldByName(u"Egysegar_Calc"_s)
+                    .setAsFloat(fieldFloat(line, u"Egysegar_Kedv"_s) +
+                                fieldFloat(line, u"EnvFeePrice_Brutto"_s));
+            } else {
+                line.fieldByName(u"Egysegar_Calc"_s)
+                    .setAsFloat(fieldFloat(line, u"Egysegar_Kedv"_s) + fee);
+                line.fieldByName(u"EnvFeePrice_Brutto"_s).setAsFloat(fee);
+            }
+        };
+
+        Field &vatKey = line.fieldByName(u"AFAAZO"_s);
+        vatKey.onValidate = [this](Field &field, QVariant &value) {
+            const int depositId = fieldInt(field.dataSet(), u"DEPOSITID"_s);
+            if (depositId <= 0)
+                return;
+            const int depositKey = m_data.GetDepositTaxId(depositId);
+            if (value.toInt() != depositKey || !value.isValid())
+                value = depositKey;
+        };
+        vatKey.onChange = [=, this](Field &field) {
+            DataSet &line = field.dataSet();
+            editIfNeeded(line);
+            const int key = int(field.asInteger());
+            line.fieldByName(u"AFA"_s).setAsFloat(m_data.GetAfaByAzo(key));
+            if (line.Tag != 0)
+                return;
+            if (gross() && key != ReverseChargeKey) {
+                const double factor = vatFactor(line);
+                const double grossFee = fieldFloat(line, u"EnvFeePrice_Brutto"_s);
+                line.fieldByName(u"ENVFEEPRICE"_s).setAsFloat(grossFee / factor);
+                line.fieldByName(u"EGYSEGAR"_s)
+                    .setAsFloat((fieldFloat(line, u"Egysegar_Calc"_s) - grossFee) / factor);
+            }
+            currentConfig().SetLastAfaID(key);
+        };
+
+        line.fieldByName(u"AFA"_s).onChange = [this](Field &field) {
+            DataSet &line = field.dataSet();
+            if (fieldInt(line, u"ENVFEEADDED"_s) > 0)
+                m_data.SynchroniseEnvFeeTaxForSzlakit(fieldInt(line, u"ID"_s),
+                                                      fieldInt(line, u"AFAAZO"_s), field.asFloat());
+        };
+    };
+    m_links.push_back(std::make_unique<OnOpenLink>(lines, setup));
+}
+
+void DraftLines::otherLineRules(DataSet &lines, TPageType page)
+{
+    const bool delivery = page == pgSzallitolevel;
+    const TMainCertificateType kind = delivery ? ctDelivery : ctQuotation;
+    auto info = [this](const QString &key) { m_dialogs.Information(text(key)); };
+    auto vatFactor = [](const DataSet &line) { return 1 + fieldFloat(line, u"AFA"_s) / 100; };
+    auto base = [this] { return baseRounding(); };
+
+    lines.onCalcFields = [this](DataSet &line) {
+        const double value =
+            fieldFloat(line, u"Egysegar_Calc"_s) * fieldFloat(line, u"MENNYISEG"_s);
+        line.fieldByName(u"Ertek"_s)
+            .setAsFloat(m_data.fUnitPriceInBrutto ? value
+                                                  : value * (1 + fieldFloat(line, u"AFA"_s) / 100));
+    };
+    lines.beforePost = [this, page](DataSet &line) {
+        if (!m_data.KitoltSemafor || TetelKitoltve(line))
+            return;
+        m_data.refuseIncompleteLine(pageTexts(page).itemCaption);
+    };
+    lines.beforeDelete = [this](DataSet &) { m_data.confirmLineDelete(); };
+    lines.beforeCancel = [this](DataSet &) { m_data.KitoltSemafor = false; };
+
+    auto setup = [=, this](DataSet &line) {
+        const auto numberText = [this](Field &field, const QString &typed) {
+            m_data.setTypedNumber(field, typed);
+        };
+        for (const QString &name : {u"MENNYISEG"_s, u"EGYSEGAR"_s, u"KEDVEZMENY"_s,
+                                    u"Egysegar_Origin"_s, u"Egysegar_Calc"_s})
+            line.fieldByName(name).onSetText = numberText;
+
+        if (delivery) {
+            line.fieldByName(u"MENNYISEG"_s).onChange = [this, info](Field &field) {
+                const double quantity = field.asFloat();
+                if (quantity > MaxAmount || quantity < -MaxAmount) {
+                    field.clear();
+                    info(u"WrongNumberError"_s);
+                    return;
+                }
+                if (m_data.fMinZeroStockCheckMode != 1 || !currentConfig().GetSzlev_ModifyKeszlet())
+                    return;
+                DataSet &line = field.dataSet();
+                const int state =
+                    pageState().GetNegativOrMinKeszlet(fieldInt(line, u"CIKKAZO"_s), quantity);
+                const QString name = line.fieldByName(u"CIKKNEV"_s).asString();
+                if (state == 1)
+                    m_dialogs.Information(formatText(text(u"MinimumKeszletWarning"_s), {name}));
+                else if (state == 2)
+                    m_dialogs.Information(formatText(text(u"NegativKeszletWarning"_s), {name}));
+            };
+        }
+
+        line.fieldByName(u"KEDVEZMENY"_s).onChange = [=, this](Field &field) {
+            const DocumentPageState &pages = pageState();
+            if (delivery && (pages.SzamlaToSzamlaSemafor() || pages.DeliveryToCertSemafor() ||
+                             pages.QuotationToCertSemafor()))
+                return;
+            const double whole = roundedHalfEven(field.asFloat());
+            if (whole > 100 || whole < 0) {
+                field.clear();
+                info(u"WrongNumberError"_s);
+            }
+            DataSet &line = field.dataSet();
+            if (line.Tag != 0)
+                return;
+            const double discount = field.asFloat();
+            if (discount >= 0)
+                line.fieldByName(u"Egysegar_Calc"_s)
+                    .setAsFloat(GetEgysegarByKedv(base(), 1, discount,
+                                                  fieldFloat(line, u"Egysegar_Origin"_s)));
+            pageState().OsszegSzamolas(page, fieldInt(line, u"ID"_s));
+        };
+
+        line.fieldByName(u"Egysegar_Origin"_s).onChange = [=, this](Field &field) {
+            if (pageState().SzamlaToSzamlaSemafor() || pageState().StornoSemafor())
+                return;
+            DataSet &line = field.dataSet();
+            const double origin = field.asFloat();
+            if (priceRefused(field))
+                return;
+            if (line.Tag != 0 || !currentConfig().GetUseReduction() || origin == 0)
+                return;
+            TagScope quiet(line);
+            line.fieldByName(u"Egysegar_Calc"_s)
+                .setAsFloat(
+                    GetEgysegarByKedv(base(), 1, fieldFloat(line, u"KEDVEZMENY"_s), origin));
+        };
+
+        line.fieldByName(u"Egysegar_Calc"_s).onChange = [=, this](Field &field) {
+            const bool copying = delivery ? pageState().DeliveryToCertSemafor()
+                                          : pageState().QuotationToCertSemafor();
+            DataSet &line = field.dataSet();
+            if (!copying) {
+                const double price = field.asFloat();
+                if (!priceRefused(field) && line.Tag == 0 && currentConfig().GetUseReduction()) {
+                    const double origin = fieldFloat(line, u"Egysegar_Origin"_s);
+                    if (price > KvRoundLongFrac(origin, roundDataFor(kind).Sensitivity)) {
+                        field.clear();
+                        info(u"WrongNumberError"_s);
+                    } else if (price != 0) {
+                        TagScope quiet(line);
+                        line.fieldByName(u"KEDVEZMENY"_s)
+                            .setAsFloat(GetKedvByEgysegar(base(), origin, price));
+                    }
+                }
+            }
+            if (delivery || !copying) {
+                const double price = field.asFloat();
+                line.fieldByName(u"EGYSEGAR"_s)
+                    .setAsFloat(m_data.fUnitPriceInBrutto ? price / vatFactor(line) : price);
+            }
+        };
+
+        line.fieldByName(u"EGYSEGAR"_s).onChange = [=, this](Field &field) {
+            DataSet &line = field.dataSet();
+            if (line.Tag != 0)
+                return;
+            TagScope quiet(line);
+            line.fieldByName(u"Egysegar_Calc"_s)
+                .setAsFloat(m_data.fUnitPriceInBrutto ? field.asFloat() * vatFactor(line)
+                                                      : field.asFloat());
+        };
+
+        line.fieldByName(u"AFAAZO"_s).onChange = [=, this](Field &field) {
+            DataSet &line = field.dataSet();
+            editIfNeeded(line);
+            const int key = int(field.asInteger());
+            line.fieldByName(u"AFA"_s).setAsFloat(m_data.GetAfaByAzo(key));
+            if (!m_data.fUnitPriceInBrutto)
+                return;
+            Field &net = line.fieldByName(u"EGYSEGAR"_s);
+            if (key == ReverseChargeKey) {
+                const double listPrice =
+                    webshopModule().GetProductListPriceByID(fieldInt(line, u"CIKKAZO"_s));
+                net.setAsFloat(listPrice);
+                if (listPrice <= 0)
+                    net.setAsFloat(fieldFloat(line, u"Egysegar_Calc"_s) / vatFactor(line));
+            } else if (line.Tag == 0) {
+                net.setAsFloat(fieldFloat(line, u"Egysegar_Calc"_s) / vatFactor(line));
+            }
+        };
+    };
+    m_links.push_back(std::make_unique<OnOpenLink>(lines, setup));
+}

@@ -1,0 +1,213 @@
+// DraftLines: its links to the data module, the unit price arithmetic, the completeness check of
+// a line and the checks the pages run before closing a document.
+
+#include "draftlines.h"
+
+#include "draftlinesupport.h"
+#include "fieldreaders.h"
+#include "tdataform.h"
+
+#include "foundation/db/sqlliteral.h"
+#include "foundation/numbers/rounding.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/shared/shellservices.h"
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using draftline::MaxAmount;
+using draftline::NegativePriceProductType;
+using draftline::pageTexts;
+
+DraftLines::DraftLines(TDataForm &data)
+    : m_data(data)
+    , m_dialogs(data.m_dialogs)
+    , m_shell(data.m_shell)
+{}
+
+DraftLines::~DraftLines() = default;
+
+DocumentPageState &DraftLines::pageState() const
+{
+    return m_data.pageState();
+}
+
+WebshopDataModule &DraftLines::webshopModule() const
+{
+    return m_data.webshopModule();
+}
+
+MasterDataNeighbours &DraftLines::neighbours() const
+{
+    return m_data.neighbours();
+}
+
+TConfig &DraftLines::currentConfig() const
+{
+    return m_data.currentConfig();
+}
+
+QString DraftLines::text(const QString &key) const
+{
+    return m_data.text(key);
+}
+
+NumberFormat DraftLines::programNumberFormat() const
+{
+    return m_data.programNumberFormat();
+}
+
+TRoundDataStorage DraftLines::baseRounding() const
+{
+    return m_data.m_neighbours ? m_data.m_neighbours->BaseRoundData() : TRoundDataStorage();
+}
+
+TRoundDataStorage DraftLines::roundDataFor(TMainCertificateType CertificateType) const
+{
+    if (CertificateType == ctInvoice && m_data.m_neighbours)
+        return m_data.m_neighbours->InvoiceRoundData();
+    if (CertificateType == ctQuotation && m_data.m_neighbours)
+        return m_data.m_neighbours->QuotationRoundData();
+    return pageState().RoundData(CertificateType);
+}
+
+bool DraftLines::priceRefused(Field &field)
+{
+    const double price = field.asFloat();
+    const char *error = nullptr;
+    if (price < 0 && m_data.GetProductTypeByID(fieldInt(field.dataSet(), u"CIKKAZO"_s)) !=
+                         NegativePriceProductType)
+        error = "ValueNegativeError";
+    else if (price > MaxAmount)
+        error = "WrongNumberError";
+    if (!error)
+        return false;
+    field.clear();
+    m_dialogs.Information(text(QString::fromLatin1(error)));
+    return true;
+}
+
+double DraftLines::GetEgysegarByKedv(const TRoundDataStorage &RoundData, double Valutaszorzo,
+                                     double Kedvezmeny, double Egysegar)
+{
+    Q_UNUSED(RoundData)
+    Q_UNUSED(Valutaszorzo)
+    const double base = baseRounding().Sensitivity;
+    const double price = Egysegar - Egysegar * Kedvezmeny / 100;
+    return std::isfinite(price) ? KvRoundLongFrac(price, base) : 0;
+}
+
+double DraftLines::GetKedvByEgysegar(const TRoundDataStorage &RoundData, double Egysegar_Origin,
+                                     double Egysegar)
+{
+    Q_UNUSED(RoundData)
+    if (Egysegar_Origin == 0)
+        return 0;
+    const double base = baseRounding().Sensitivity;
+    const double discount = std::fabs(100 - Egysegar * 100 / Egysegar_Origin);
+    return std::isfinite(discount) ? KvRoundLongFrac(discount, base) : 0;
+}
+
+double DraftLines::GetEgysegarOriginByKedv(const TRoundDataStorage &RoundData, double Egysegar,
+                                           double Kedvezmeny)
+{
+    Q_UNUSED(RoundData)
+    if (Kedvezmeny == 100)
+        return 0;
+    const double base = baseRounding().Sensitivity;
+    const double origin = Egysegar / (100 - Kedvezmeny) * 100;
+    return std::isfinite(origin) ? KvRoundLongFrac(origin, base) : 0;
+}
+
+bool DraftLines::TetelKitoltve(DataSet &Table)
+{
+    const TPageType page = pageState().ActualPage();
+    if (page != pgInvoice && page != pgAjanlat && page != pgSzallitolevel &&
+        page != pgBejovoBizonylat)
+        return true;
+    QStringList required{u"CikkNev"_s, u"ME"_s, u"Mennyiseg"_s};
+    if (page != pgSzallitolevel || currentConfig().GetSzallito_BruttoAr() == 1)
+        required << u"Afa"_s << u"EgysegAr"_s;
+    for (const QString &name : required) {
+        const Field *field = Table.findField(name);
+        if (field && !field->isNull() && !field->asString().isEmpty())
+            continue;
+        m_shell.tabSheetHandler(true, pageTexts(page).tabSheet, true);
+        const bool depositGrid = page == pgInvoice && (!m_data.SzlakifT_TMP.isActive() ||
+                                                       m_data.Elo_SzlakifT_TMP.isActive());
+        pageState().SelectLineGridColumn(page, depositGrid, name);
+        return false;
+    }
+    return true;
+}
+
+bool DraftLines::listZeroLines(const QString &TableName, int CertificateID, const QString &column,
+                               const QString &textKey)
+{
+    // Only the lines of the draft being closed: other drafts in the table (other users', or this
+    // user's other documents) are no concern of this one.
+    Cursor row = m_data.DataBase.openCursor(
+        u"SELECT CIKKNEV FROM %1 WHERE (SZAMLAAZO=?) AND (%2 = 0);"_s.arg(
+            SqlLiteral::identifier(TableName), column),
+        {CertificateID});
+    QStringList names;
+    while (row.next())
+        names.append(row.toString(0));
+    if (names.isEmpty())
+        return false;
+    m_dialogs.ListInformation(text(textKey), names, litWarning, false);
+    return true;
+}
+
+bool DraftLines::CheckProductPriceIsZero(const QString &TableName, int CertificateID)
+{
+    return listZeroLines(TableName, CertificateID, u"EGYSEGAR"_s, u"PriceIsNullInformation"_s);
+}
+
+bool DraftLines::CheckProductQuantityIsZero(const QString &TableName, int CertificateID)
+{
+    return listZeroLines(TableName, CertificateID, u"MENNYISEG"_s,
+                         u"ZeroQuantityCheckOnCertificateWarning"_s);
+}
+
+void DraftLines::ClearNoteAndDiscount(TMainCertificateType CertificateType, int CertificateID)
+{
+    QString table;
+    if (CertificateType == ctDelivery)
+        table = u"SZLEVT"_s;
+    else if (CertificateType == ctQuotation)
+        table = u"AJANLT"_s;
+    else
+        return;
+    m_data.ExecuteSQL(u"UPDATE %1 SET KEDVEZMENY=0, MEGJEGYZES='' WHERE SZAMLAAZO=%2;"_s.arg(
+                          table, SqlLiteral::integer(CertificateID)),
+                      false);
+}
+
+void DraftLines::RefreshProductDataInTable(DataSet &DestTable, bool NeedCikkszam, bool NeedVonalkod)
+{
+    Q_UNUSED(NeedCikkszam)
+    Q_UNUSED(NeedVonalkod)
+    if (!DestTable.isActive())
+        return;
+    DataSet &products = webshopModule().ProductT();
+    ProgressScope progress(m_dialogs, DestTable.recordCount(), text(u"RefreshDataCaption"_s));
+    DestTable.Tag = 1;
+    try {
+        for (DestTable.first(); !DestTable.eof(); DestTable.next()) {
+            const int productId = fieldInt(DestTable, u"CIKKAZO"_s);
+            if (productId > 0) {
+                DestTable.edit();
+                if (products.locate(u"ID"_s, productId))
+                    CikkBeir();
+                DestTable.post();
+            }
+            m_dialogs.StepItProgress();
+        }
+    } catch (...) {
+        DestTable.Tag = 0;
+        throw;
+    }
+    DestTable.Tag = 0;
+}

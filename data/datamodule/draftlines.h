@@ -1,0 +1,110 @@
+#pragma once
+
+#include "foundation/numbers/numberformat.h"
+#include "foundation/shared/mainparams.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class DataLink;
+class DataSet;
+class DialogService;
+class DocumentPageState;
+class Field;
+class MasterDataNeighbours;
+class ShellServices;
+class TConfig;
+class TDataForm;
+class WebshopDataModule;
+
+// The rules of the document drafts' lines and the entry of products and customers into them:
+// the price, discount and VAT rules that keep a line's fields in step (draftlinerules.cpp), the
+// current product of the webshop module into the active page's line (draftlineproducts.cpp), the
+// current customer into a draft header (draftlinecustomers.cpp), the completeness check of a
+// line and the checks the pages run before closing a document (draftlines.cpp).
+//
+// The price fields of a line form a chain: each change rule writes the others, and the line
+// dataset's Tag (1 while a rule writes) and the data module's InvoiceDiscountSemafor stop it from
+// running back. The data module owns one; it hooks its rules onto the module's draft line
+// datasets for as long as it lives. The draft datasets of a kind of document come from
+// draftDataSets (documenttables.h).
+class DraftLines
+{
+public:
+    explicit DraftLines(TDataForm &data);
+    ~DraftLines();
+    DraftLines(const DraftLines &) = delete;
+    DraftLines &operator=(const DraftLines &) = delete;
+
+    // The field and dataset rules of the invoice, delivery-note and quotation draft lines; their
+    // internal, calculated and look-up fields are added while the datasets are closed.
+    void attach();
+
+    // The current product of the webshop module into the current line of the active page.
+    void CikkBeir();
+    // A line for the current product's linked product, when it has one that can be found.
+    void KapcsoltCikkBeir();
+    // The line's note with the current product's note added.
+    QString FillMegjegyzes(DataSet &DestTable);
+    // A typed product name that is no product. Kinds: 1 and 5 invoice, 2 quotation, 3 delivery
+    // note, 4 goods receipt line. Errors are swallowed.
+    void CikkTorol(int CertID, const QString &CikkNev);
+    // The current customer of the webshop module into the header; posted and applied.
+    void VevoBeir(DataSet &DestTable);
+    // A typed customer name that is no customer. Kinds: 1 invoice, 2 quotation, 3 delivery note,
+    // 4 goods receipt (supplier), 5 deposit invoice.
+    void VevoTorol(int CertID, const QString &VevoNev);
+    // The line has its required fields; else the page's grid shows the first missing one.
+    bool TetelKitoltve(DataSet &Table);
+
+    // Unit price arithmetic, snapped to whole numbers within the base sensitivity; 0 when it
+    // cannot be computed. The storage and currency factor arguments take no part.
+    double GetEgysegarByKedv(const TRoundDataStorage &RoundData, double Valutaszorzo,
+                             double Kedvezmeny, double Egysegar);
+    double GetKedvByEgysegar(const TRoundDataStorage &RoundData, double Egysegar_Origin,
+                             double Egysegar);
+    double GetEgysegarOriginByKedv(const TRoundDataStorage &RoundData, double Egysegar,
+                                   double Kedvezmeny);
+
+    // The lines of one draft (CertificateID, the header id) with a price or quantity of 0, listed
+    // to the user; true when there is any. TableName must be a plain name.
+    bool CheckProductPriceIsZero(const QString &TableName, int CertificateID);
+    bool CheckProductQuantityIsZero(const QString &TableName, int CertificateID);
+    // Discounts and notes of a stored delivery note's or quotation's lines cleared.
+    void ClearNoteAndDiscount(TMainCertificateType CertificateType, int CertificateID);
+    // Writes the products of every product line of the active page's line dataset again.
+    void RefreshProductDataInTable(DataSet &DestTable, bool NeedCikkszam, bool NeedVonalkod);
+
+private:
+    // The links of the data module this class reads through.
+    DocumentPageState &pageState() const;
+    WebshopDataModule &webshopModule() const;
+    MasterDataNeighbours &neighbours() const;
+    TConfig &currentConfig() const;
+    QString text(const QString &key) const;
+    NumberFormat programNumberFormat() const;
+    TRoundDataStorage baseRounding() const;
+    TRoundDataStorage roundDataFor(TMainCertificateType CertificateType) const;
+
+    // A unit price below 0 (allowed only for products of the negative-price type) or above the
+    // largest amount is cleared with its message.
+    bool priceRefused(Field &field);
+    void invoiceLineRules(DataSet &lines);
+    void otherLineRules(DataSet &lines, TPageType page);
+    void cikkBeirInvoice(DataSet &line, DataSet &header, DataSet &product);
+    void cikkBeirOther(DataSet &line, DataSet &header, DataSet &product, TPageType page);
+    void cikkBeirIncoming(DataSet &line, DataSet &header, DataSet &product);
+    void lineProductName(DataSet &line, DataSet &product);
+    void multipleProductAlert(int productId, const QString &headTable, int exceptId,
+                              const QString &itemTable);
+    bool listZeroLines(const QString &TableName, int CertificateID, const QString &column,
+                       const QString &textKey);
+
+    TDataForm &m_data;
+    DialogService &m_dialogs;
+    ShellServices &m_shell;
+    // Each unhooks itself from its dataset as it goes.
+    std::vector<std::unique_ptr<DataLink>> m_links;
+};
