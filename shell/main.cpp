@@ -1,6 +1,10 @@
 #include "shell/core/exceptiontrace.h"
 #include "shell/core/graphicalsession.h"
+#include "shell/core/terminationsignals.h"
 #include "shell/ledgoraapplication.h"
+#include "shell/tmainform.h"
+
+#include "foundation/ui/slotguard.h"
 
 #include <QApplication>
 
@@ -17,6 +21,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", message->toLocal8Bit().constData());
         return GraphicalSession::NoDisplayExitCode;
     }
+    // Before any thread starts: a signal to end goes to the program, not to the database engine.
+    TerminationSignals::block();
     // The stack of every exception is kept from the first throw on, for the error report.
     ExceptionTrace::start();
     // The same zone as the system's, named once: otherwise every local time read from the
@@ -38,6 +44,17 @@ int main(int argc, char **argv)
         options.programFolder = QApplication::applicationDirPath();
         options.arguments = QApplication::arguments().mid(1);
         LedgoraApplication ledgora(std::move(options));
+        // Asked to end by a signal (kill, the session ending): a forced exit, as from the menu,
+        // once the main window is in use; before that the start simply ends.
+        TerminationSignals ending([&ledgora](int) {
+            TMainForm *mainForm = ledgora.MainForm();
+            runGuarded(mainForm, [&ledgora, mainForm] {
+                if (mainForm && mainForm->fActivated)
+                    mainForm->ExitProgram(2);
+                else
+                    ledgora.terminate(0);
+            });
+        });
         exitCode = ledgora.run();
     }
     ExceptionTrace::stop();

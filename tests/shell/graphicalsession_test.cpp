@@ -1,11 +1,21 @@
 #include "shell/core/graphicalsession.h"
+#include "shell/core/terminationsignals.h"
+
+#include <QCoreApplication>
+#include <QFile>
 
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -100,4 +110,64 @@ TEST(GraphicalSession, ADisplayThatCannotBeReachedEndsWithAMessageNotAnAbort)
         u"Ledgora needs a graphical session (X11 or Wayland), and the window system could not "
         "be reached"_s))
         << run.standardError.toStdString();
+}
+
+// A signal to end (kill, the session ending) ends the running program, which has its database
+// open: the database engine does not take the signal and close the attachment under it.
+TEST(GraphicalSession, ASignalToEndEndsTheRunningProgram)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString program = folder.filePath(u"ledgora"_s);
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(LEDGORA_PROGRAM), program));
+    QProcess install;
+    install.start(QString::fromUtf8(DBINIT_PROGRAM), {folder.path()});
+    ASSERT_TRUE(install.waitForFinished(120000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(program, {});
+        ASSERT_TRUE(process.waitForStarted());
+        // The login window waits with the database open.
+        EXPECT_FALSE(process.waitForFinished(4000));
+        ::kill(pid_t(process.processId()), signal);
+        const bool ended = process.waitForFinished(30000);
+        if (!ended) {
+            process.kill();
+            process.waitForFinished();
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    }
+}
+
+// The signals wait for the program's event loop, which hands each one to the program.
+TEST(TerminationSignalsTest, ABlockedSignalReachesTheEventLoop)
+{
+    ASSERT_TRUE(TerminationSignals::block());
+    int argc = 1;
+    char name[] = "test";
+    char *argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    QList<int> received;
+    TerminationSignals ending([&](int signal) {
+        received.append(signal);
+        if (received.size() == 2)
+            QCoreApplication::quit();
+    });
+    ASSERT_TRUE(ending.isListening());
+    QTimer::singleShot(0, [] {
+        ::kill(::getpid(), SIGTERM);
+        ::kill(::getpid(), SIGHUP);
+    });
+    QTimer::singleShot(10000, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    std::sort(received.begin(), received.end());
+    EXPECT_EQ(received, (QList<int>{SIGHUP, SIGTERM}));
 }
