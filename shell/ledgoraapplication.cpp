@@ -2,6 +2,7 @@
 
 #include "data/datamodule/datamodulehalt.h"
 #include "data/datamodule/tdataform.h"
+#include "webshop/wsdataform.h"
 #include "data/users/userlist.h"
 #include "foundation/translation/tkorvlanguage.h"
 #include "foundation/translation/tkorvprovider.h"
@@ -48,6 +49,11 @@ LedgoraApplication::~LedgoraApplication()
     m_users.reset();
     if (m_mainForm)
         m_mainForm->FreeUserConfig();
+    if (m_dataForm) {
+        m_dataForm->setWebshopDataModule(nullptr);
+        m_dataForm->setProductEnvFeeRows(nullptr);
+    }
+    m_wsDataForm.reset();
     m_dataForm.reset();
     UiEnvironment &environment = uiEnvironment();
     environment.dialogs = nullptr;
@@ -133,6 +139,11 @@ void LedgoraApplication::CreateWindows()
     m_dataForm = std::make_unique<TDataForm>(*m_mainForm, Dialogs(), *m_mainForm->Provider(),
                                              *m_installationKey);
     m_dataForm->DataModuleCreate();
+    m_wsDataForm = std::make_unique<TWSDataForm>(*m_dataForm, *m_mainForm, Dialogs(),
+                                                 *m_mainForm->Provider());
+    m_dataForm->setWebshopDataModule(m_wsDataForm.get());
+    m_dataForm->setProductEnvFeeRows(m_wsDataForm.get());
+    m_wsDataForm->DataModuleCreate();
     m_users = std::make_unique<Users>(m_dataForm->DataBase, *m_mainForm, Dialogs(),
                                       *m_mainForm->Provider(), LoginedUser, m_clock);
     m_userList = std::make_unique<UserList>(

@@ -19,6 +19,7 @@ class TMainForm;
 class TMenuForm;
 class TServiceDesignForm;
 class TSplashForm;
+class TWSDataForm;
 class TUpgradeSplashForm;
 class UserList;
 
@@ -61,6 +62,7 @@ public:
     const Options &options() const { return m_options; }
     TMainForm *MainForm() const { return m_mainForm.get(); }
     TDataForm *DataForm() const { return m_dataForm.get(); }
+    TWSDataForm *WSDataForm() const { return m_wsDataForm.get(); }
     TMenuForm *MenuForm() const { return m_menuForm.get(); }
     Users *UserServices() const { return m_users.get(); }
     // The user accounts as the users page and the password windows edit them.
@@ -114,6 +116,7 @@ private:
     std::unique_ptr<TServiceDesignForm> m_serviceDesignForm;
     std::unique_ptr<DialogService> m_windowDialogs;
     std::unique_ptr<TDataForm> m_dataForm;
+    std::unique_ptr<TWSDataForm> m_wsDataForm;
     std::unique_ptr<Users> m_users;
     std::unique_ptr<UserList> m_userList;
     std::unique_ptr<TMenuForm> m_menuForm;

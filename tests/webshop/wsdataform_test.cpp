@@ -1,0 +1,107 @@
+// The webshop data module's start-up, captions and store settings.
+
+#include "webshoptesting.h"
+
+#include "foundation/settings/tconfig.h"
+
+using namespace Qt::StringLiterals;
+
+TEST_F(WebshopTest, StartUpOpensTheDatasetsAndBuildsThePickList)
+{
+    for (DataSet *ds : {&ws().PaymentT, &ws().LanguageT, &ws().ProductT(), &ws().ProductViewT(),
+                        &ws().CategoryT, &ws().CustomerT(), &ws().ConfigurationT, &ws().OrderT,
+                        &ws().OrderHistoryT, &ws().SpecialListQ, &ws().ProductListQ})
+        EXPECT_TRUE(ds->isActive()) << ds->objectName.toStdString();
+    EXPECT_FALSE(ws().ProductExportT.isActive());
+    EXPECT_EQ(ws().ProductListQ.indexName(), u"IdxName"_s);
+    EXPECT_FALSE(ws().NeedCustomerCharge);
+    EXPECT_FALSE(ws().ProductAutoDelete);
+}
+
+TEST_F(WebshopTest, CloseAndOpenTablesAgain)
+{
+    ws().CloseTables();
+    EXPECT_FALSE(ws().ProductT().isActive());
+    ws().OpenTables();
+    EXPECT_TRUE(ws().ProductT().isActive());
+    EXPECT_TRUE(ws().OrderHistoryT.isActive());
+}
+
+TEST_F(WebshopTest, LanguageChangeRelabelsColumns)
+{
+    ws().RefreshDatasetLanguage();
+    EXPECT_EQ(ws().CustomerT().fieldByName(u"NAME"_s).displayLabel(), u"Név"_s);
+    EXPECT_EQ(ws().ProductT().fieldByName(u"TAX"_s).displayLabel(), u"ÁFA(%)"_s);
+    EXPECT_EQ(ws().ProductViewT().fieldByName(u"NAME"_s).displayLabel(), u"Név"_s);
+}
+
+TEST_F(WebshopTest, TextSettingsKeepQuotesAndNewKeysAreCreated)
+{
+    const QStringList values{u"O'Brien \"Bolt\""_s, u"'; DELETE FROM CONFIGURATION; --"_s, u""_s};
+    for (const QString &v : values) {
+        ws().SetConfValue(u"MY'KEY\""_s, v);
+        EXPECT_EQ(ws().GetConfValue(u"MY'KEY\""_s), v);
+    }
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM CONFIGURATION WHERE CKEY=?"_s, {u"MY'KEY\""_s}).toInt(),
+              1);
+    EXPECT_GT(value(u"SELECT COUNT(*) FROM CONFIGURATION"_s).toInt(), 10);
+    EXPECT_EQ(ws().GetConfValue(u"NO_SUCH_KEY"_s), QString());
+    ws().SetStoreName(u"Kis'bolt"_s);
+    EXPECT_EQ(ws().GetStoreName(), u"Kis'bolt"_s);
+}
+
+TEST_F(WebshopTest, BooleanSettingEncodings)
+{
+    struct Case
+    {
+        QString stored;
+        bool expected;
+    } cases[] = {{u"-1"_s, true}, {u"0"_s, false}, {u"1"_s, true}, {u"5"_s, true},
+                 {u"TRUE"_s, true}, {u"False"_s, false}};
+    for (const Case &c : cases) {
+        ws().SetConfValue(u"DISPLAY_WEIGHT"_s, c.stored);
+        EXPECT_EQ(ws().GetShowWeight(), c.expected) << c.stored.toStdString();
+    }
+    ws().SetShowWeight(true);
+    EXPECT_EQ(ws().GetConfValue(u"DISPLAY_WEIGHT"_s), u"-1"_s);
+    ws().SetShowWeight(false);
+    EXPECT_EQ(ws().GetConfValue(u"DISPLAY_WEIGHT"_s), u"0"_s);
+}
+
+TEST_F(WebshopTest, StockAllowCheckoutIsStoredInverted)
+{
+    ws().SetStoreStockAllowCheckout(true);
+    EXPECT_EQ(ws().GetConfValue(u"STOCK_ALLOW_CHECKOUT"_s), u"0"_s);
+    EXPECT_TRUE(ws().GetStoreStockAllowCheckout());
+    ws().SetStoreStockAllowCheckout(false);
+    EXPECT_EQ(ws().GetConfValue(u"STOCK_ALLOW_CHECKOUT"_s), u"-1"_s);
+    EXPECT_FALSE(ws().GetStoreStockAllowCheckout());
+}
+
+TEST_F(WebshopTest, ShowBruttoPriceAlsoSetsTheUnitPriceSetting)
+{
+    ws().SetShowBruttoPrice(true);
+    EXPECT_EQ(ws().GetConfValue(u"DISPLAY_PRICE_WITH_TAX"_s), u"-1"_s);
+    EXPECT_TRUE(m_shell.config()->GetEgysegar_In_Brutto());
+    ws().SetShowBruttoPrice(false);
+    EXPECT_FALSE(ws().GetShowBruttoPrice());
+    EXPECT_FALSE(m_shell.config()->GetEgysegar_In_Brutto());
+}
+
+TEST_F(WebshopTest, NumberSettingsAndConversionErrors)
+{
+    EXPECT_EQ(ws().GetSmallImageWidth(), 160);
+    ws().SetSmallImageHeight(95);
+    EXPECT_EQ(ws().GetConfValue(u"SMALL_IMAGE_HEIGHT"_s), u"95"_s);
+    EXPECT_EQ(ws().GetSmallImageHeight(), 95);
+    // Keys never written answer the default.
+    EXPECT_FALSE(ws().GetStockIndicator());
+    EXPECT_EQ(ws().GetSiteWidth(), QString());
+    EXPECT_EQ(ws().GetPostCity(), QString());
+    for (const QString &bad : {u""_s, u"abc"_s, u"12x"_s}) {
+        ws().SetConfValue(u"SMALL_IMAGE_WIDTH"_s, bad);
+        EXPECT_THROW(ws().GetSmallImageWidth(), WebshopSettingError) << bad.toStdString();
+        ws().SetConfValue(u"STOCK_CHECK"_s, bad);
+        EXPECT_THROW(ws().GetStoreStockCheck(), WebshopSettingError) << bad.toStdString();
+    }
+}

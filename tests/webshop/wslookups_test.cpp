@@ -1,0 +1,295 @@
+// Prices, currency conversions, pick lists and the look-ups of the webshop data module.
+
+#include "webshoptesting.h"
+
+#include "foundation/settings/tconfig.h"
+
+#include <QDateTime>
+
+using namespace Qt::StringLiterals;
+
+TEST_F(WebshopTest, ConversionsWithAZeroFactor)
+{
+    const int huf = data().DataBase.scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
+    const int eur = addCurrency(u"EUR"_s, 0.0025);
+    const int none = addCurrency(u"XXX"_s, 0);
+    const int product = addProduct(u"Bor"_s, 4000, huf);
+    data().DataBase.execute(u"UPDATE PRODUCT SET LASTINITIALCOST=2000 WHERE ID=?"_s, {product});
+
+    EXPECT_DOUBLE_EQ(ws().GetListpriceByCurrency(product, eur), 10.0);
+    EXPECT_DOUBLE_EQ(ws().GetListpriceByCurrency(product, none), 4000.0); // unconverted
+    EXPECT_DOUBLE_EQ(ws().GetLastInitPriceByCurrency(product, eur), 5.0);
+    EXPECT_DOUBLE_EQ(ws().GetLastInitPriceByCurrency(product, none), 0.0); // nothing
+    EXPECT_DOUBLE_EQ(ws().GetPriceInNewCurrency(huf, eur, 4000), 10.0);
+    EXPECT_DOUBLE_EQ(ws().GetPriceInNewCurrency(none, eur, 4000), 0.0);
+    EXPECT_DOUBLE_EQ(ws().GetPriceInNewCurrency(eur, 4000.0, 1.0), 10.0);
+    EXPECT_DOUBLE_EQ(ws().GetPriceInNewCurrency(eur, 4000.0, 0.0), 0.0);
+    EXPECT_DOUBLE_EQ(ws().GetProductListPriceByID(product), 4000.0);
+    EXPECT_DOUBLE_EQ(ws().GetProductListPriceByID(-77), 0.0);
+}
+
+TEST_F(WebshopTest, GrossOrSpecialPriceAndDiscountExpiry)
+{
+    const int product = addProduct(u"Sajt"_s, 100);
+    EXPECT_DOUBLE_EQ(ws().GetProductBruttoOrSpecialPriceByID(product), 127.0);
+    const qint64 later = QDateTime(QDate::currentDate(), QTime(23, 59)).toSecsSinceEpoch();
+    const qint64 past = QDateTime::currentDateTime().addDays(-2).toSecsSinceEpoch();
+    data().DataBase.execute(u"UPDATE PRODUCT SET SPECIALPRICE=80, DISCOUNT=15 WHERE ID=?"_s,
+                            {product});
+    EXPECT_DOUBLE_EQ(ws().GetProductBruttoOrSpecialPriceByID(product), 80 * 1.27);
+    struct Case
+    {
+        qint64 expire;
+        double discount;
+    } cases[] = {{0, 0}, {past, 0}, {later, 15}};
+    for (const Case &c : cases) {
+        data().DataBase.execute(u"UPDATE PRODUCT SET SPECIALEXPIRE=? WHERE ID=?"_s,
+                                {c.expire, product});
+        EXPECT_DOUBLE_EQ(ws().GetProductDiscount(product), c.discount) << c.expire;
+    }
+}
+
+TEST_F(WebshopTest, PickListStatements)
+{
+    const int category = addCategory(u"Ital"_s, 0);
+    const int inStock = addProduct(u"Víz"_s);
+    const int empty = addProduct(u"Sör"_s);
+    const int other = addProduct(u"Kenyér"_s);
+    data().DataBase.execute(u"UPDATE PRODUCT SET QUANTITY=5 WHERE ID=?"_s, {inStock});
+    for (int id : {inStock, empty})
+        data().DataBase.execute(u"INSERT INTO PRODUCT_CATEGORY (ID, PRODUCTID, CATEGORYID) "
+                                "VALUES (?, ?, ?)"_s,
+                                {data().GetNewID(), id, category});
+    struct Case
+    {
+        int category;
+        bool stock;
+        QList<int> ids;
+    } cases[] = {{0, false, {inStock, empty, other}},
+                 {category, false, {inStock, empty}},
+                 {category, true, {inStock}},
+                 {0, true, {inStock}}};
+    for (const Case &c : cases) {
+        ws().RefreshProductListQ(0, c.category, c.stock);
+        QList<int> ids;
+        for (ws().ProductListQ.first(); !ws().ProductListQ.eof(); ws().ProductListQ.next())
+            ids << int(ws().ProductListQ.fieldByName(u"ID"_s).asInteger());
+        std::sort(ids.begin(), ids.end());
+        QList<int> expected = c.ids;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(ids, expected) << c.category << c.stock;
+    }
+}
+
+TEST_F(WebshopTest, PickListSearchModeRebuildsOnlyOnChange)
+{
+    ws().RefreshProductListQ(3, 0, false);
+    EXPECT_EQ(ws().ProductListQ.indexName(), u"IdxBarcode"_s);
+    const QString sql = ws().productListSql();
+    ws().RefreshProductListQ(3, 55, true); // same mode: nothing is rebuilt
+    EXPECT_EQ(ws().productListSql(), sql);
+    ws().RefreshProductListQ(2, 0, false);
+    EXPECT_EQ(ws().ProductListQ.indexName(), u"IdxArticelNr"_s);
+}
+
+TEST_F(WebshopTest, ProductPageListWithAndWithoutCategory)
+{
+    const int category = addCategory(u"Zöldség"_s, 0);
+    const int linked = addProduct(u"Répa"_s);
+    const int loose = addProduct(u"Hagyma"_s);
+    data().DataBase.execute(u"INSERT INTO PRODUCT_CATEGORY (ID, PRODUCTID, CATEGORYID) "
+                            "VALUES (?, ?, ?)"_s,
+                            {data().GetNewID(), linked, category});
+    auto ids = [this] {
+        QList<int> out;
+        DataSet &list = ws().FilteredProductQ();
+        for (list.first(); !list.eof(); list.next())
+            out << int(list.fieldByName(u"ID"_s).asInteger());
+        return out;
+    };
+    ws().RefreshProductListQuery(false);
+    EXPECT_TRUE(ids().contains(linked));
+    EXPECT_TRUE(ids().contains(loose));
+    ws().ProductFilterCategoryT.refresh();
+    ASSERT_TRUE(ws().ProductFilterCategoryT.locate(u"ID"_s, category));
+    m_wsNeighbours.categoryFilterOn = true;
+    ws().RefreshProductListQuery(false);
+    EXPECT_EQ(ids(), QList<int>{linked});
+    // Webshop products without a manufacturer stay in the webshop list.
+    m_wsNeighbours.webShopEnabled = true;
+    m_shell.config()->SetProductTypeInProductList(1);
+    data().DataBase.execute(u"UPDATE PRODUCT SET WSPRODUCT=1, MANUFACTURERID=0 WHERE ID=?"_s,
+                            {linked});
+    ws().RefreshProductListQuery(false);
+    EXPECT_EQ(ids(), QList<int>{linked});
+}
+
+TEST_F(WebshopTest, ProductLookUpsTakeQuotesAsText)
+{
+    const int id = addProduct(u"Joe's \"best\""_s);
+    data().DataBase.execute(u"UPDATE PRODUCT SET BARCODE=?, WEBID=77 WHERE ID=?"_s,
+                            {u"12'3\"4"_s, id});
+    EXPECT_EQ(ws().GetProductIDByName(u"Joe's \"best\""_s, u"hu"_s), id);
+    EXPECT_EQ(ws().GetProductIdByDescriptionName(u"Joe's \"best\""_s), id);
+    EXPECT_EQ(ws().GetProductIDByBarcode(u"12'3\"4"_s), id);
+    EXPECT_EQ(ws().GetProductIDByBarcode(u"' OR ''='"_s), 0);
+    EXPECT_EQ(ws().GetProductIDByWEBID(77), id);
+    EXPECT_EQ(ws().GetProductWEBIDByID(id), 77);
+    EXPECT_EQ(ws().GetProductNameByID(id, u"hu"_s), u"Joe's \"best\""_s);
+    ws().ProductT().refresh();
+    EXPECT_TRUE(ws().ProductLocateByName(u"Joe's \"best\""_s, u"hu"_s));
+}
+
+TEST_F(WebshopTest, PriceListAndExport)
+{
+    const int a = addProduct(u"Alma"_s, 100);
+    const int b = addProduct(u"Barack"_s, 200);
+    const int category = addCategory(u"Gyümölcs"_s, 0);
+    data().DataBase.execute(u"INSERT INTO PRODUCT_CATEGORY (ID, PRODUCTID, CATEGORYID) "
+                            "VALUES (?, ?, ?)"_s,
+                            {data().GetNewID(), b, category});
+    ws().RefreshProductListQuery(false);
+    ws().CreatePriceList(true);
+    ASSERT_GE(ws().PriceListT.recordCount(), 2);
+    ASSERT_TRUE(ws().PriceListT.locate(u"PRODUCTNAME"_s, u"Barack"_s));
+    EXPECT_DOUBLE_EQ(ws().PriceListT.fieldByName(u"BRUTTO_PRICE"_s).asFloat(), 254.0);
+
+    EXPECT_TRUE(ws().FillExportTable(true));
+    EXPECT_EQ(value(u"SELECT CATEGORY FROM PRODUCT_EXPORT WHERE ID=?"_s, {b}).toString(),
+              u"Gyümölcs"_s);
+    EXPECT_EQ(value(u"SELECT NAME FROM PRODUCT_EXPORT WHERE ID=?"_s, {a}).toString(), u"Alma"_s);
+}
+
+TEST_F(WebshopTest, CustomerAndGroupLookUps)
+{
+    const int group = data().GetNewID();
+    data().DataBase.execute(u"INSERT INTO CUSTOMERGROUP (ID, NAME, COLOR, ISDEFAULT) VALUES "
+                            "(?, 'Törzs', 255, 1)"_s,
+                            {group});
+    struct Case
+    {
+        double stored;
+        double expected;
+    } cases[] = {{12.3456, 12.35}, {12.3449, 12.34}, {-12.3456, -12.35}};
+    for (const Case &c : cases) {
+        const int id = data().GetNewID();
+        data().DataBase.execute(u"INSERT INTO CUSTOMER (ID, NAME, DISCOUNT, CUSTOMERGROUPID, "
+                                "COUNTRYCODE) VALUES (?, 'x', ?, ?, 'HU')"_s,
+                                {id, c.stored, group});
+        EXPECT_DOUBLE_EQ(ws().GetCustomerDiscount(id), c.expected) << c.stored;
+        EXPECT_EQ(ws().GetGroupIDFromCustomer(id), group);
+    }
+    EXPECT_EQ(ws().GetDefaultCustomerGroupData().ID, group);
+    EXPECT_TRUE(ws().CheckUsedCustomerGroupID(group));
+    const TCustomerGroupData gone = ws().GetCustomerGroupData(-5);
+    EXPECT_EQ(gone.ID, 0);
+    EXPECT_EQ(gone.Color, 536870911);
+}
+
+TEST_F(WebshopTest, VatLanguageAndCategoryLookUps)
+{
+    const int vat27 = data().DataBase.scalar(u"SELECT ID FROM TAX WHERE NAME='27%'"_s).toInt();
+    EXPECT_EQ(ws().GetTaxIDByRate(27), vat27);
+    EXPECT_EQ(ws().GetTaxIDByRate(26.5), 0);
+    EXPECT_DOUBLE_EQ(ws().GetTaxRate(vat27), 27.0);
+    const int product = addProduct(u"Tej"_s);
+    data().DataBase.execute(u"UPDATE PRODUCT SET TAXID=? WHERE ID=?"_s, {vat27, product});
+    EXPECT_EQ(ws().GetTaxID(product), vat27);
+    EXPECT_EQ(ws().GetLanguageCodeByID(999), u"UNKNOWN"_s);
+    EXPECT_EQ(ws().GetLanguageID(u"x' OR '1'='1"_s), 0);
+    const int category = addCategory(u"Tej'termék"_s, 0);
+    EXPECT_EQ(ws().GetCategoryIDByName(u"Tej'termék"_s, u"hu"_s), category);
+    EXPECT_EQ(ws().GetCategoryNameByID(category), u"Tej'termék"_s);
+    EXPECT_TRUE(ws().HasUnSentCategory() == false);
+}
+
+TEST_F(WebshopTest, DefaultCurrencyAndRebasing)
+{
+    const int huf = data().DataBase.scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
+    const int eur = addCurrency(u"EUR"_s, 0.0025);
+    ws().SetDefaultCurrency(u"EUR"_s);
+    EXPECT_EQ(value(u"SELECT ISDEFAULT FROM CURRENCY WHERE ID=?"_s, {eur}).toInt(), 1);
+    EXPECT_EQ(value(u"SELECT ISDEFAULT FROM CURRENCY WHERE ID=?"_s, {huf}).toInt(), 0);
+
+    const int inEur = addProduct(u"E"_s, 10, eur);
+    const int inHuf = addProduct(u"H"_s, 4000, huf);
+    data().DataBase.execute(u"UPDATE PRODUCT SET ACTIVEITEM=0 WHERE ID=?"_s, {inEur});
+    ws().ChangeDefaultCurrency(eur, huf);
+    EXPECT_DOUBLE_EQ(value(u"SELECT LISTPRICE FROM PRODUCT WHERE ID=?"_s, {inEur}).toDouble(), 4000);
+    EXPECT_EQ(value(u"SELECT STATUS FROM PRODUCT WHERE ID=?"_s, {inEur}).toInt(), 1);
+    EXPECT_DOUBLE_EQ(value(u"SELECT LISTPRICE FROM PRODUCT WHERE ID=?"_s, {inHuf}).toDouble(), 4000);
+    ws().ChangeDefaultCurrency(-1, huf); // unknown: nothing changes
+    EXPECT_DOUBLE_EQ(value(u"SELECT LISTPRICE FROM PRODUCT WHERE ID=?"_s, {inEur}).toDouble(), 4000);
+}
+
+TEST_F(WebshopTest, OrderSumsAndOptions)
+{
+    const int order = data().GetNewID();
+    data().DataBase.execute(u"INSERT INTO ORDERS (ID, CURRENCYVALUE) VALUES (?, 1)"_s, {order});
+    EXPECT_DOUBLE_EQ(ws().GetOrderPrices(order).SumBruttoPrice, 0.0);
+    const int line = data().GetNewID();
+    data().DataBase.execute(u"INSERT INTO ORDERPRODUCT (ID, ORDERID, QUANTITY, PRICE, FINALPRICE, "
+                            "TAXRATE) VALUES (?, ?, 2, 2000, 2000, 27)"_s,
+                            {line, order});
+    const TOrderPrices prices = ws().GetOrderPrices(order);
+    EXPECT_DOUBLE_EQ(prices.SumNettoPrice, 4000);
+    EXPECT_DOUBLE_EQ(prices.SumBruttoPrice, 5080);
+    EXPECT_DOUBLE_EQ(prices.SumAfaPrice, 1080);
+
+    data().DataBase.execute(u"INSERT INTO ORDERPRODUCTOPTION (ORDERPRODUCTID, OPERATOR, PRICE, "
+                            "OPTIONNAME, OPTIONVALUENAME) VALUES (?, '+', 500, 'Szín', 'Piros')"_s,
+                            {line});
+    data().DataBase.execute(u"INSERT INTO ORDERPRODUCTOPTION (ORDERPRODUCTID, OPERATOR, PRICE, "
+                            "OPTIONNAME, OPTIONVALUENAME) VALUES (?, '%', 10, 'Méret', 'XL')"_s,
+                            {line});
+    ws().OrderT.refresh();
+    ASSERT_TRUE(ws().OrderT.locate(u"ID"_s, order));
+    QString text;
+    double price = 0;
+    ws().GetProductOptionsData(line, text, 2000, price);
+    EXPECT_DOUBLE_EQ(price, 700);
+    EXPECT_EQ(text, u"Szín: Piros, Méret: XL"_s);
+
+    const int invoiced = data().GetNewID();
+    data().DataBase.execute(u"INSERT INTO ORDERSTATUS (ID, NAME, ISINVOICED) VALUES (?, 'Sz', 1)"_s,
+                            {invoiced});
+    EXPECT_FALSE(ws().IsInvoicedOrder(order));
+    data().DataBase.execute(u"INSERT INTO ORDER_HISTORY (ID, ORDERID, ORDERSTATUSID) VALUES "
+                            "(?, ?, ?)"_s,
+                            {data().GetNewID(), order, invoiced});
+    EXPECT_TRUE(ws().IsInvoicedOrder(order));
+}
+
+TEST_F(WebshopTest, ServiceDescriptionByLanguageTwiceAddsNothing)
+{
+    const int product = data().GetNewID();
+    data().DataBase.execute(u"INSERT INTO PRODUCT (ID) VALUES (?)"_s, {product});
+    data().DataBase.execute(u"INSERT INTO LANGUAGE (LOCALE, NAME, ISDEFAULT) VALUES ('en', 'E', 0)"_s);
+    ws().LanguageT.refresh();
+    ws().ServiceDescriptionByLanguage();
+    const int once = value(u"SELECT COUNT(*) FROM PRODUCTDESCRIPTION"_s).toInt();
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM PRODUCTDESCRIPTION WHERE PRODUCTID=?"_s, {product})
+                  .toInt(),
+              2);
+    ws().ServiceDescriptionByLanguage();
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM PRODUCTDESCRIPTION"_s).toInt(), once);
+}
+
+TEST_F(WebshopTest, ListMovesReachTheShownPage)
+{
+    CountingListPage invoicePage;
+    ws().setListPage(pgInvoice, &invoicePage);
+    addProduct(u"A"_s);
+    addProduct(u"B"_s);
+    ws().ReopenProductListQ();
+    const int before = invoicePage.products;
+    ws().ProductListQ.next();
+    EXPECT_GT(invoicePage.products, before);
+    m_wsNeighbours.page = pgStock;
+    const int onStock = invoicePage.products;
+    ws().ProductListQ.first();
+    EXPECT_EQ(invoicePage.products, onStock);
+    m_wsNeighbours.page = pgInvoice;
+    ws().CustomerListQ.first();
+    EXPECT_GT(invoicePage.customers, 0);
+}

@@ -1,0 +1,240 @@
+// The product page's list captions, the article numbers and barcodes of document lines, the
+// printable price list and the product export table.
+
+#include "webshop/wsdataform.h"
+
+#include "data/datamodule/fieldreaders.h"
+#include "data/datamodule/tdataform.h"
+#include "foundation/dataset/provider.h"
+#include "foundation/db/dberror.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+
+#include <QDateTime>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void labelIfPresent(DataSet &ds, const QString &field, const QString &label)
+{
+    if (Field *f = ds.findField(field))
+        f->setDisplayLabel(label);
+}
+
+} // namespace
+
+void TWSDataForm::setFilteredProductLabels(DataSet &ds)
+{
+    const QList<std::pair<QString, QString>> labels = {
+        {u"NAME"_s, text(u"NameCaption"_s)},
+        {u"QUANTITY"_s, text(u"MennyisegCaption"_s)},
+        {u"WSQUANTITY"_s, u"WS "_s + text(u"MennyisegShortCaption"_s)},
+        {u"SumQuantity"_s, text(u"StockCaption"_s)},
+        {u"QU"_s, text(u"MEshortCaption"_s)},
+        {u"TAXName"_s, text(u"AfaCaption"_s)},
+        {u"MODEL"_s, text(u"ModelCaption"_s)},
+        {u"LISTPRICE"_s, text(u"ListPriceCaption"_s)},
+        {u"ListPrice_Display"_s, text(u"EgysegarCaption"_s)},
+        {u"ListPrice_Display_Brutto"_s, text(u"EgysegarCaption"_s)},
+        {u"MANUFACTURERNAME"_s, text(u"ManufacturerCaption"_s)},
+        {u"STATUS"_s, text(u"StatusCaption"_s)},
+        {u"ARTICLENR"_s, text(u"CikkszamCaption"_s)},
+        {u"BARCODE"_s, text(u"VonalkodCaption"_s)},
+        {u"LASTINITIALCOST"_s, text(u"UtbeszarCaption"_s)},
+        {u"PRODUCTIONNR"_s, text(u"GyartasiszamCaption"_s)},
+        {u"MINIMUMSTOCK"_s, text(u"MinimumStockCaption"_s)},
+        {u"NOTE"_s, text(u"NoteCaption"_s)},
+        {u"DISCOUNT"_s, text(u"KedvCaption"_s) + u"(%)"_s},
+        {u"SPECIALPRICE"_s, text(u"SpecialPriceCaption"_s)},
+        {u"SPECIALEXPIRE"_s, u"Kedvezmény lejárata"_s},
+        {u"WEIGHT"_s, text(u"WeightCaption"_s) + u"(kg)"_s},
+        {u"UNITWEIGHT"_s, text(u"UnitWeightCaption"_s)},
+        {u"ISACTIVE"_s, text(u"ActiveWSProductCaption"_s)}};
+    for (const auto &[field, label] : labels)
+        labelIfPresent(ds, field, label);
+}
+
+void TWSDataForm::setExportLabels(DataSet &ds)
+{
+    const QList<std::pair<QString, QString>> labels = {
+        {u"SZJ"_s, text(u"SZJCaption"_s)},
+        {u"PRODUCTTYPE"_s, text(u"TypeCaption"_s)},
+        {u"NAME"_s, text(u"NameCaption"_s)},
+        {u"TAXNAME"_s, text(u"AfaCaption"_s)},
+        {u"TAX"_s, text(u"AfaCaption"_s) + u" (%)"_s},
+        {u"QU"_s, text(u"MECaption"_s)},
+        {u"LISTPRICE"_s, text(u"EgysegarCaption"_s)},
+        {u"LASTINITIALCOST"_s, text(u"UtbeszarCaption"_s)},
+        {u"CURRENCYCODE"_s, text(u"CurrencyCaption"_s)},
+        {u"ARTICLENR"_s, text(u"CikkszamCaption"_s)},
+        {u"PRODUCTIONNR"_s, text(u"GyartasiszamCaption"_s)},
+        {u"BARCODE"_s, text(u"VonalkodCaption"_s)},
+        {u"DISCOUNT"_s, text(u"KedvCaption"_s)},
+        {u"SPECIALPRICE"_s, text(u"SpecialPriceCaption"_s)},
+        {u"SPECIALEXPIRE"_s, u"Kedv.lejárata"_s},
+        {u"QUANTITY"_s, text(u"KeszletCaption"_s)},
+        {u"WSQUANTITY"_s, u"WS "_s + text(u"KeszletCaption"_s)},
+        {u"MINIMUMSTOCK"_s, text(u"MinKeszletCaption"_s)},
+        {u"NOTE"_s, text(u"NoteCaption"_s)},
+        {u"DESCRIPTION"_s, text(u"DescriptionCaption"_s)},
+        {u"ACTIVEITEM"_s, text(u"ActiveCaption"_s)},
+        {u"MODEL"_s, text(u"ModelCaption"_s)},
+        {u"WEIGHT"_s, text(u"WeightCaption"_s)},
+        {u"CATEGORY"_s, text(u"CategoryCaption"_s) + u" 1"_s},
+        {u"CATEGORY2"_s, text(u"CategoryCaption"_s) + u" 2"_s},
+        {u"CATEGORY3"_s, text(u"CategoryCaption"_s) + u" 3"_s},
+        {u"CATEGORY4"_s, text(u"CategoryCaption"_s) + u" 4"_s},
+        {u"CATEGORY5"_s, text(u"CategoryCaption"_s) + u" 5"_s}};
+    for (const auto &[field, label] : labels)
+        labelIfPresent(ds, field, label);
+}
+
+void TWSDataForm::RefreshArticleNrAndBarcode(DataSet &Lines, bool ArticleNr, bool Barcode)
+{
+    Lines.disableControls();
+    m_productT.disableControls();
+    Lines.Tag = 1;
+    m_productT.Tag = 1;
+    m_dialogs.InitProgress(Lines.recordCount(), text(u"CheckBarcodeAndProductNumberInformation"_s));
+    struct Restore
+    {
+        TWSDataForm &f;
+        DataSet &lines;
+        ~Restore()
+        {
+            lines.Tag = 0;
+            f.m_productT.Tag = 0;
+            f.m_dialogs.StopProgress();
+            lines.enableControls();
+            f.m_productT.enableControls();
+        }
+    } restore{*this, Lines};
+    for (Lines.first(); !Lines.eof(); Lines.next()) {
+        if (m_productT.locate(u"ID"_s, fieldInt(Lines, u"CIKKAZO"_s))) {
+            Lines.edit();
+            Lines.fieldByName(u"CIKKSZAM"_s).clear();
+            Lines.fieldByName(u"VONALKOD"_s).clear();
+            if (ArticleNr)
+                Lines.fieldByName(u"CIKKSZAM"_s).setValue(rowValue(m_productT, u"ARTICLENR"_s));
+            if (Barcode)
+                Lines.fieldByName(u"VONALKOD"_s).setValue(rowValue(m_productT, u"BARCODE"_s));
+            if (Field *weight = Lines.findField(u"UNITWEIGHT"_s))
+                weight->setValue(rowValue(m_productT, u"UNITWEIGHT"_s));
+            Lines.post();
+        }
+        m_dialogs.StepItProgress();
+    }
+}
+
+void TWSDataForm::CreatePriceList(bool AllProducts)
+{
+    DataSet &list = m_filteredProductQ;
+    m_dialogs.InitProgress(list.recordCount(), text(u"WaitingStat"_s));
+    const Bookmark mark = list.bookmark();
+    if (PriceListT.isActive())
+        PriceListT.emptyDataSet();
+    else
+        PriceListT.open();
+    const DataSet::Event scrolled = list.afterScroll;
+    list.afterScroll = nullptr;
+    list.disableControls();
+    try {
+        for (list.first(); !list.eof(); list.next()) {
+            if (AllProducts || neighbours().ProductRowSelected(list)) {
+                TCurrencyData currency;
+                m_data.GetCurrencyDataByID(fieldInt(list, u"CURRENCYID"_s), currency);
+                const double price = fieldFloat(list, u"LISTPRICE"_s);
+                PriceListT.append();
+                PriceListT.fieldByName(u"PRODUCTNAME"_s).setValue(fieldText(list, u"NAME"_s));
+                PriceListT.fieldByName(u"PRICE"_s).setAsFloat(price);
+                PriceListT.fieldByName(u"BRUTTO_PRICE"_s)
+                    .setAsFloat(price * (fieldFloat(list, u"TAX"_s) / 100 + 1));
+                PriceListT.fieldByName(u"LEFTSYMBOL"_s).setValue(currency.LeftSymbol);
+                PriceListT.fieldByName(u"RIGHTSYMBOL"_s).setValue(currency.RightSymbol);
+                PriceListT.fieldByName(u"QU"_s).setValue(fieldText(list, u"QU"_s));
+                PriceListT.fieldByName(u"ARTICLENR"_s).setValue(fieldText(list, u"ARTICLENR"_s));
+                PriceListT.post();
+            }
+            m_dialogs.StepItProgress();
+        }
+    } catch (...) {
+        list.afterScroll = scrolled;
+        list.enableControls();
+        m_dialogs.StopProgress();
+        throw;
+    }
+    PriceListT.setIndexName(config().GetPriceListOrderBy() == 1 ? u"ARTICLENR_IDX"_s
+                                                                 : u"PRODUCTNAME_IDX"_s);
+    list.afterScroll = scrolled;
+    list.enableControls();
+    RefreshProductListQuery(false);
+    if (m_productViewT.isActive())
+        m_productViewT.refresh();
+    try {
+        list.gotoBookmark(mark);
+    } catch (const std::exception &) {
+    }
+    m_dialogs.StopProgress();
+}
+
+bool TWSDataForm::FillExportTable(bool AllProducts)
+{
+    DataSet &list = m_filteredProductQ;
+    DataSet &out = ProductExportT;
+    const bool anySelected = neighbours().AnyProductRowSelected();
+    const Bookmark mark = list.isActive() ? list.bookmark() : Bookmark();
+    list.Tag = 1;
+    list.disableControls();
+    try {
+        m_data.DataBase.execute(u"DELETE FROM PRODUCT_EXPORT"_s);
+        if (out.isActive())
+            out.close();
+        out.open();
+        for (list.first(); !list.eof(); list.next()) {
+            if (!(AllProducts || !anySelected || neighbours().ProductRowSelected(list)))
+                continue;
+            const int id = fieldInt(list, u"ID"_s);
+            out.append();
+            out.fieldByName(u"ID"_s).setAsInteger(id);
+            for (const QString &name :
+                 {u"PRODUCTTYPE"_s, u"SZJ"_s, u"NAME"_s, u"TAX"_s, u"QU"_s, u"LISTPRICE"_s,
+                  u"LASTINITIALCOST"_s, u"ARTICLENR"_s, u"PRODUCTIONNR"_s, u"BARCODE"_s,
+                  u"DISCOUNT"_s, u"SPECIALPRICE"_s, u"QUANTITY"_s, u"WSQUANTITY"_s,
+                  u"MINIMUMSTOCK"_s, u"NOTE"_s, u"ACTIVEITEM"_s, u"MODEL"_s, u"WEIGHT"_s,
+                  u"UNITWEIGHT"_s, u"CONVERSEVATPAY"_s})
+                out.fieldByName(name).setValue(list.fieldByName(name).value());
+            out.fieldByName(u"TAXNAME"_s).setValue(rowValue(list, u"TAXName"_s));
+            TCurrencyData currency;
+            m_data.GetCurrencyDataByID(fieldInt(list, u"CURRENCYID"_s), currency);
+            out.fieldByName(u"CURRENCYCODE"_s).setValue(currency.Code);
+            const qint64 expire = fieldInt64(list, u"SPECIALEXPIRE"_s);
+            if (expire > 0)
+                out.fieldByName(u"SPECIALEXPIRE"_s)
+                    .setAsDateTime(QDateTime::fromSecsSinceEpoch(expire));
+            out.fieldByName(u"DESCRIPTION"_s).setValue(GetProductDescriptionByID(id));
+            Cursor c = m_data.DataBase.openCursor(
+                u"SELECT CATEGORY.NAME AS CategoryName FROM CATEGORY, PRODUCT_CATEGORY WHERE "
+                "CATEGORY.ID=PRODUCT_CATEGORY.CATEGORYID AND PRODUCT_CATEGORY.PRODUCTID=?;"_s,
+                {id});
+            const QStringList columns{u"CATEGORY"_s, u"CATEGORY2"_s, u"CATEGORY3"_s,
+                                      u"CATEGORY4"_s, u"CATEGORY5"_s};
+            for (int i = 0; i < columns.size() && c.next(); ++i)
+                out.fieldByName(columns[i]).setValue(c.toString(0));
+            out.post();
+        }
+        out.applyUpdates();
+    } catch (const std::exception &) {
+        list.enableControls();
+        list.Tag = 0;
+        return false;
+    }
+    list.Tag = 0;
+    list.enableControls();
+    try {
+        if (mark.isValid())
+            list.gotoBookmark(mark);
+    } catch (const std::exception &) {
+    }
+    return true;
+}
