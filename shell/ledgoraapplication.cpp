@@ -132,6 +132,7 @@ void LedgoraApplication::CreateWindows()
     setSplashText(u"Adatbázis megnyitás"_s);
     m_dataForm = std::make_unique<TDataForm>(*m_mainForm, Dialogs(), *m_mainForm->Provider(),
                                              *m_installationKey);
+    m_dataForm->setDocumentRounding(m_mainForm.get());
     m_dataForm->DataModuleCreate();
     m_users = std::make_unique<Users>(m_dataForm->DataBase, *m_mainForm, Dialogs(),
                                       *m_mainForm->Provider(), LoginedUser, m_clock);

@@ -2,7 +2,9 @@
 
 #include "data/datamodule/currencydata.h"
 #include "data/datamodule/datamodulecomponents.h"
+#include "data/datamodule/datamoduledatasets.h"
 #include "data/datamodule/depositremainder.h"
+#include "data/datamodule/documentrounding.h"
 #include "data/datamodule/documentsums.h"
 #include "data/datamodule/documentpagestate.h"
 #include "data/datamodule/masterdataneighbours.h"
@@ -42,7 +44,7 @@ class TSymEncoder;
 // It talks to the user only through the dialog service and to the main window only through
 // the shell services. The settings facade of user 0 that it makes at start-up stays owned by
 // it; the shell only points at it until the login replaces it.
-class TDataForm : public DataModuleComponents
+class TDataForm : public DataModuleComponents, public DataModuleDataSets
 {
 public:
     TDataForm(ShellServices &shell, DialogService &dialogs, TKorvProvider &provider,
@@ -320,6 +322,8 @@ public:
     // them (then their datasets and pages are skipped).
     void setWebshopDataModule(WebshopDataModule *webshop) { m_webshop = webshop; }
     void setMasterDataNeighbours(MasterDataNeighbours *neighbours) { m_neighbours = neighbours; }
+    // The main window's rounding of each kind of document.
+    void setDocumentRounding(DocumentRounding *rounding) { m_rounding = rounding; }
 
     // Document books and numbering (tdataformbooks.cpp). Kinds are ctDelivery, ctQuotation,
     // ctIncomingCert, ctChestIn and ctChestOut; invoice books have operations of their own.
@@ -378,12 +382,10 @@ public:
     // Read from the database at each call, so a workstation that holds the voucher table's lock
     // while it draws and stores gets a number no other workstation holds.
     Tpenztarbizsorszam GetNewPenztarBizSorszam(bool Incoming, const TCertificateBookData &BookData);
-    // Open the print query on the voucher and hand its book's rounding method to the main window.
+    // Open the print query on the voucher and hand its book's rounding method to the main window
+    // (DocumentRounding::SetRounding).
     void GetBePenztarBizData(int VoucherID);
     void GetKiPenztarBizData(int VoucherID);
-    // The main window's SetRounding for the voucher kind (ctChestIn, ctChestOut); unset, the
-    // rounding goes nowhere.
-    std::function<void(TMainCertificateType, const TRoundingMethodData &)> onVoucherRounding;
 
     // Payments, instalments and reminders (tdataformpayments.cpp). Table names must be plain
     // names; texts such as voucher references are stored as typed, quotes included (a reference
@@ -629,7 +631,7 @@ public:
     void SetPrintingStatus(const QString &CertificateName, int CertificateID, int PrintingStatus);
     void SetRemotePrintingData(const QString &CertificateName, int CertificateID,
                                const TRemotePrintStoreData &RemotePrintStoreData);
-    // Unset, the rounding and the currencies go nowhere.
+    // Unset, the currencies go nowhere.
     void setPrintDataTargets(PrintDataTargets *targets) { m_printTargets = targets; }
 
 private:
@@ -743,9 +745,6 @@ private:
 public:
     QList<DataSet *> dataSets() const override;
 
-    // The one connection of the program.
-    Connection DataBase;
-
     // Working state of the draft rules, set at start-up.
     QDate LastPayedDatum;
     int fEnvFeeFunction = 0;
@@ -758,48 +757,6 @@ public:
 
     // A general-purpose query on DataBase, made at the end of start-up.
     std::unique_ptr<DataSet> TmpSqlQuery;
-
-    // Document drafts, one row set per user.
-    DataSet SzlakifT_TMP, SzlakitT_TMP, SzlakitT_TMP_EnvFee;
-    DataSet Elo_SzlakifT_TMP, Elo_SzlakitT_TMP; // the same tables as the invoice draft
-    DataSet SzlevfT_TMP, SzlevtT_TMP;
-    DataSet AjanlfT_TMP, AjanltT_TMP;
-
-    // Stored documents, opened on demand.
-    DataSet SzlakifT, SzlakitT, SzlakitT_EnvFee;
-    DataSet SzlevfT, SzlevtT;
-    DataSet AjanlfT, AjanltT;
-    DataSet ReceiptT, ReceiptItemT;
-
-    // Master data opened at start.
-    DataSet InvoiceBooksT, DeliveryBooksT, QuotationBooksT, IncomingCertBooksT, ChestInBooksT,
-        ChestOutBooksT;
-    DataSet FizmodT, TaxT, NAVQuT, NAVPaymentMethodT, MeT, ProviderBankT, CurrencyT, SzolgsablonT,
-        UserListT, Instalment_InvoiceT;
-    DataSet ImperativeEmailTemplateT, ImperativePmailTemplateT, ProformaEmailTemplateT,
-        ChequeTemplatesT;
-    DataSet EnvFeeCodesT, RoundingMethodT, DataErasingCodeT;
-
-    // Other tables, opened by their windows.
-    DataSet BepenztarbizT, KipenztarbizT, EnvelopeTemplatesT, EtiquetteTemplatesT, ZipHunT,
-        Instalment_QuotationT, SetupT;
-
-    // Lists: read-only rows of a statement that their pages set.
-    DataSet SzlalistQ, SzlevlistaQ, AjanlatlistaQ, BepenztarbizlistaQ, KipenztarbizlistaQ, InvProdQ,
-        IncomingListQ, OutgoingListQ, OutgoingSumQ, ImperativeListQ, SzlaOsszQ, ReceiptListQ,
-        RemotePrintListQ, EnvFeeCodeListQ, QuotationCreditListQ, QUILMOListQ;
-    DataSet ConverseVatPayListQ, ConverseVatPayListQ__; // two cursors on one statement
-    DataSet TmpQ;                                       // statement set per use
-
-    // Print queries.
-    DataSet Qprintszamla_fej, Qprintszamla_tetel, Qprintszamla_afa, Qprintszamla_afa_dep,
-        Qprintszamla_afa_norm, Qprintszamla_EnvFee, Qprintszamla_afa_EnvFee, Qprintszamla_DRS,
-        Qprintszamla_DRS_Sum, Qprintszlev_fej, Qprintszlev_tetel, Qprintajanlat_fej,
-        Qprintajanlat_tetel, Qprintajanlat_afa, Qosszegzes_summa, bepenztarbiz_printQ,
-        Kipenztarbiz_printQ;
-
-    // Memory tables.
-    DataSet SzlevStockTmpT, IncomingListT, OutgoingListT, IncomingSumByCurrencyT;
 
 private:
     void defineDataSets();
@@ -818,11 +775,14 @@ private:
     // Master-data rules and look-ups.
     void attachMasterDataRules();
     TConfig &currentConfig() const;
+    // The up-links (tdataformlinks.cpp): each throws std::logic_error naming a link not set.
     MasterDataNeighbours &neighbours() const;
+    DocumentRounding &rounding() const;
     int defaultCurrencyId();
     void fillBankDataFromSettings(TBankData &BankData);
     WebshopDataModule *m_webshop = nullptr;
     MasterDataNeighbours *m_neighbours = nullptr;
+    DocumentRounding *m_rounding = nullptr;
     // Declared after the datasets: each unhooks itself from its dataset as it goes.
     std::vector<std::unique_ptr<DataLink>> m_masterDataLinks;
 

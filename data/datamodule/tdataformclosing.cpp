@@ -447,9 +447,8 @@ void TDataForm::RefreshInvoiceEnvFeeDataAfterCopy()
         line.fieldByName(u"ENVFEEPRICE"_s).setAsFloat(0);
         // The fee rows come from the line's own product, not from whichever product the
         // webshop module happens to show.
-        DataSet *products = m_webshop ? &m_webshop->ProductT() : nullptr;
-        if (products && products->isActive() &&
-            products->locate(u"ID"_s, line.fieldByName(u"CIKKAZO"_s).value()))
+        DataSet &products = webshopModule().ProductT();
+        if (products.isActive() && products.locate(u"ID"_s, line.fieldByName(u"CIKKAZO"_s).value()))
             ProductEnvFeeDataToInvoice(currencyId, hufMultiplier);
         line.fieldByName(u"ENVFEEADDED"_s).setAsInteger(SzlakitT_TMP_EnvFee.recordCount());
         line.fieldByName(u"ENVFEEPRICE"_s)
@@ -525,8 +524,7 @@ void TDataForm::DeleteAllCertificate()
     }
     ExecuteSQL(u"UPDATE PRODUCT SET QUANTITY=0;"_s, true);
     ExecuteSQL(u"UPDATE PRODUCT SET WSQUANTITY=0;"_s, true);
-    if (m_webshop)
-        ForceRefreshTable(m_webshop->ProductT());
+    ForceRefreshTable(webshopModule().ProductT());
     const std::pair<QString, DataSet *> books[] = {
         {u"INVOICEBOOKS"_s, &InvoiceBooksT},
         {u"DELIVERYBOOKS"_s, &DeliveryBooksT},

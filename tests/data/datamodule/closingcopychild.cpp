@@ -41,6 +41,11 @@ int main(int argc, char **argv)
         neighbours.db = &form.DataBase;
         neighbours.loginedUserId = 7;
         form.setMasterDataNeighbours(&neighbours);
+        form.setDocumentRounding(&neighbours);
+        IdlePages pages;
+        FakeWebshop webshop(form.DataBase, form.productViewName());
+        form.setDocumentPageState(&pages);
+        form.setWebshopDataModule(&webshop);
 
         form.SzlakifT_TMP.open();
         if (!form.SzlakifT_TMP.locate(u"ID"_s, draftId))

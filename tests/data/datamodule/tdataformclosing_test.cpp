@@ -704,6 +704,7 @@ TEST_F(KilledClosing, AProgramKilledWhileClosingLeavesNoHalfDocument)
     neighbours.db = &f.DataBase;
     neighbours.loginedUserId = 7;
     f.setMasterDataNeighbours(&neighbours);
+    f.setDocumentRounding(&neighbours);
     f.SzlakifT_TMP.open();
     ASSERT_TRUE(f.SzlakifT_TMP.locate(u"ID"_s, draft));
     f.SzlakitT_TMP.open();
