@@ -14,6 +14,8 @@
 
 using namespace Qt::StringLiterals;
 
+DocumentPageState::~DocumentPageState() = default;
+
 NumberFormat TDataForm::programNumberFormat() const
 {
     return neighbours().ProgramNumberFormat();

@@ -4,6 +4,7 @@
 //
 // closingcopychild <program folder> <draft header id> <lines before waiting>
 
+#include "data/datamodule/documentcopies.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/dberror.h"
 #include "foundation/settings/installationkey.h"
@@ -64,7 +65,7 @@ int main(int argc, char **argv)
                     pause();
             }
         };
-        form.CopyCertToCert(form.SzlakifT_TMP, form.SzlakitT_TMP, form.SzlakifT, form.SzlakitT, 0);
+        form.documentCopies().CopyCertToCert(form.SzlakifT_TMP, form.SzlakitT_TMP, form.SzlakifT, form.SzlakitT, 0);
         std::fputs("copied\n", stdout);
         return 0;
     } catch (const DbError &e) {
