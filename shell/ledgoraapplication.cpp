@@ -138,6 +138,7 @@ void LedgoraApplication::CreateWindows()
     setSplashText(u"Adatbázis megnyitás"_s);
     m_dataForm = std::make_unique<TDataForm>(*m_mainForm, Dialogs(), *m_mainForm->Provider(),
                                              *m_installationKey);
+    m_dataForm->setDocumentRounding(m_mainForm.get());
     m_dataForm->DataModuleCreate();
     m_wsDataForm = std::make_unique<TWSDataForm>(*m_dataForm, *m_mainForm, Dialogs(),
                                                  *m_mainForm->Provider());

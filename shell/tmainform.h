@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/datamodule/documentrounding.h"
 #include "foundation/shared/mainparams.h"
 #include "foundation/shared/shellservices.h"
 #include "foundation/ui/tbaseform.h"
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <map>
 #include <memory>
 
 class BalloonWidget;
@@ -36,7 +38,7 @@ struct TLoginedUserData;
 //
 // One instance exists while the program runs; the application object owns it and the data
 // modules it works with.
-class TMainForm : public TBaseForm, public ShellServices
+class TMainForm : public TBaseForm, public ShellServices, public DocumentRounding
 {
     Q_OBJECT
     // The settings facade in use, its one owner (declared before the view of it).
@@ -44,6 +46,12 @@ class TMainForm : public TBaseForm, public ShellServices
 
 public:
     explicit TMainForm(LedgoraApplication &application, QWidget *parent = nullptr);
+
+    // The rounding of each kind of document (fRDS_…; a kind never set has the base one) and of
+    // the base method (fRDS_BASE), as the data module reads and sets it.
+    TRoundDataStorage RoundData(TMainCertificateType kind) const override;
+    TRoundDataStorage BaseRoundData() const override { return fRDS_BASE; }
+    void SetRounding(TMainCertificateType kind, const TRoundingMethodData &method) override;
     ~TMainForm() override;
 
     LedgoraApplication &Application() const { return m_application; }
@@ -304,6 +312,8 @@ private:
     void fillList(QComboBox *list, const QStringList &keys);
 
     LedgoraApplication &m_application;
+    TRoundDataStorage fRDS_BASE;
+    std::map<TMainCertificateType, TRoundDataStorage> m_documentRounding;
     TKorvLanguage *m_language = nullptr;
     TKorvLanguage *m_secondLanguage = nullptr;
     TKorvProvider *m_secondProvider = nullptr;

@@ -345,3 +345,15 @@ void TMainForm::ProgressStop()
 {
     m_application.Dialogs().StopAutoProgress();
 }
+
+TRoundDataStorage TMainForm::RoundData(TMainCertificateType kind) const
+{
+    const auto found = m_documentRounding.find(kind);
+    return found != m_documentRounding.end() ? found->second : fRDS_BASE;
+}
+
+void TMainForm::SetRounding(TMainCertificateType kind, const TRoundingMethodData &method)
+{
+    if (kind != ctReceipt)
+        m_documentRounding[kind] = roundDataOf(method);
+}

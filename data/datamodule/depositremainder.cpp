@@ -20,7 +20,7 @@ DepositRemainder TDataForm::depositRemainder(int DepositInvoiceID, double Amount
     // Either a whole unit, or the tolerance of the invoice rounding in use.
     const double tolerance = currentConfig().GetDepositRemainderRoundToZero()
                                  ? 1.0
-                                 : neighbours().InvoiceRoundData().Sensitivity;
+                                 : rounding().RoundData(ctInvoice).Sensitivity;
     result.matchesAmount = std::abs(result.usable - Amount) < tolerance;
     return result;
 }

@@ -18,9 +18,7 @@ Q_LOGGING_CATEGORY(lcDraftLineCustomers, "ledgora.datamodule.lineitems", QtInfoM
 
 void DraftLines::VevoBeir(DataSet &DestTable)
 {
-    if (!m_data.m_webshop)
-        return;
-    DataSet &customer = m_data.m_webshop->CustomerT();
+    DataSet &customer = webshopModule().CustomerT();
     if (!customer.isActive() || customer.isEmpty())
         return;
     const TPageType page = pageState().ActualPage();

@@ -53,9 +53,7 @@ void DraftLines::multipleProductAlert(int productId, const QString &headTable, i
 
 void DraftLines::CikkBeir()
 {
-    if (!m_data.m_webshop)
-        return;
-    DataSet &product = m_data.m_webshop->ProductT();
+    DataSet &product = webshopModule().ProductT();
     if (!product.isActive() || product.isEmpty())
         return;
     // A product deleted since the page listed it is not written into a line.
@@ -317,9 +315,7 @@ void DraftLines::cikkBeirIncoming(DataSet &line, DataSet &header, DataSet &produ
 
 void DraftLines::KapcsoltCikkBeir()
 {
-    if (!m_data.m_webshop)
-        return;
-    DataSet &products = m_data.m_webshop->ProductT();
+    DataSet &products = webshopModule().ProductT();
     if (!products.isActive() || products.isEmpty())
         return;
     const int linked = fieldInt(products, u"LINKEDPRODUCTID"_s);

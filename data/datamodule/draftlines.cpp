@@ -60,16 +60,12 @@ NumberFormat DraftLines::programNumberFormat() const
 
 TRoundDataStorage DraftLines::baseRounding() const
 {
-    return m_data.m_neighbours ? m_data.m_neighbours->BaseRoundData() : TRoundDataStorage();
+    return m_data.rounding().BaseRoundData();
 }
 
 TRoundDataStorage DraftLines::roundDataFor(TMainCertificateType CertificateType) const
 {
-    if (CertificateType == ctInvoice && m_data.m_neighbours)
-        return m_data.m_neighbours->InvoiceRoundData();
-    if (CertificateType == ctQuotation && m_data.m_neighbours)
-        return m_data.m_neighbours->QuotationRoundData();
-    return pageState().RoundData(CertificateType);
+    return m_data.rounding().RoundData(CertificateType);
 }
 
 bool DraftLines::priceRefused(Field &field)

@@ -43,9 +43,9 @@ public:
 };
 
 // What the look-ups and master-data rules of the data module need of the windows above it: the
-// main window's address formatting, flags and rounding settings, the master-data and printing
-// services, and the pages that show payment modes. The shell implements it; a page that does
-// not exist simply ignores its call.
+// main window's address formatting and flags (its rounding is DocumentRounding's), the master-data
+// and printing services, and the pages that show payment modes. The shell implements it; a page
+// that does not exist simply ignores its call.
 class MasterDataNeighbours
 {
 public:
@@ -70,11 +70,6 @@ public:
     // The id of the user logged in at this workstation.
     virtual int LoginedUserId() const = 0;
 
-    // The rounding settings of the base method and of invoices (fRDS_BASE, fRDS_Invoice).
-    virtual TRoundDataStorage BaseRoundData() const = 0;
-    virtual TRoundDataStorage InvoiceRoundData() const = 0;
-    // The quotation rounding (fRDS_Quotation); a storage never set is the base one.
-    virtual TRoundDataStorage QuotationRoundData() const { return BaseRoundData(); }
     // The program-wide number format and short date text.
     virtual NumberFormat ProgramNumberFormat() const = 0;
     virtual QString ShortDateText(const QDate &Date) const = 0;

@@ -1,4 +1,5 @@
 #include "tdataform.h"
+#include "documentcopies.h"
 #include "draftlines.h"
 
 #include "data/datamodule/connectionfile.h"
@@ -80,6 +81,7 @@ TDataForm::TDataForm(ShellServices &shell, DialogService &dialogs, TKorvProvider
     , m_installationKey(installationKey)
     , m_connectionParams(ConnectionFile::builtInDefaults(shell.appDir()))
 {
+    m_documentCopies = std::make_unique<DocumentCopies>(*this);
     defineDataSets();
 }
 

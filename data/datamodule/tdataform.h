@@ -2,7 +2,10 @@
 
 #include "data/datamodule/currencydata.h"
 #include "data/datamodule/datamodulecomponents.h"
+#include "data/datamodule/datamoduledatasets.h"
+#include "data/datamodule/datamodulelinks.h"
 #include "data/datamodule/depositremainder.h"
+#include "data/datamodule/documentrounding.h"
 #include "data/datamodule/documentsums.h"
 #include "data/datamodule/documentpagestate.h"
 #include "data/datamodule/masterdataneighbours.h"
@@ -25,6 +28,7 @@
 #include <vector>
 
 class DialogService;
+class DocumentCopies;
 class DraftLines;
 class OnOpenLink;
 class InstallationKey;
@@ -42,7 +46,7 @@ class TSymEncoder;
 // It talks to the user only through the dialog service and to the main window only through
 // the shell services. The settings facade of user 0 that it makes at start-up stays owned by
 // it; the shell only points at it until the login replaces it.
-class TDataForm : public DataModuleComponents
+class TDataForm : public DataModuleComponents, public DataModuleDataSets, public DataModuleLinks
 {
 public:
     TDataForm(ShellServices &shell, DialogService &dialogs, TKorvProvider &provider,
@@ -78,9 +82,6 @@ public:
     [[noreturn]] void DBHalt();
     bool haltRequested() const { return m_haltRequested; }
     void DataModuleDestroy();
-
-    // The goods-receipt datasets live in the stock data module; until it is set they are skipped.
-    void setStockDataModule(StockDataModule *stock) { m_stock = stock; }
 
     // "PW_" + computer name + "_" + user name with every character other than A-Z, a-z, 0-9, "_"
     // and "$" made "_" (the engine takes no other name unquoted, and dialect 1 cannot quote),
@@ -272,7 +273,6 @@ public:
                        const QString &CertName, int CertCurrencyID);
 
 private:
-    WebshopDataModule &webshopModule() const;
     void giveNewCustomerId(DataSet &customers);
     // SearchNewCikk's parts: the net unit price of a line, a new product made from a line, and
     // the list price of a found product brought in line; true when a price was written.
@@ -315,11 +315,6 @@ public:
     QString GetTemplateNameById(int TemplateId);
     QString GetTemplateById(int TemplateId);
     static QString GetClassNumberNameByType(int ClassnumberType);
-
-    // The webshop data module and the windows these services reach; unset in a program without
-    // them (then their datasets and pages are skipped).
-    void setWebshopDataModule(WebshopDataModule *webshop) { m_webshop = webshop; }
-    void setMasterDataNeighbours(MasterDataNeighbours *neighbours) { m_neighbours = neighbours; }
 
     // Document books and numbering (tdataformbooks.cpp). Kinds are ctDelivery, ctQuotation,
     // ctIncomingCert, ctChestIn and ctChestOut; invoice books have operations of their own.
@@ -378,12 +373,10 @@ public:
     // Read from the database at each call, so a workstation that holds the voucher table's lock
     // while it draws and stores gets a number no other workstation holds.
     Tpenztarbizsorszam GetNewPenztarBizSorszam(bool Incoming, const TCertificateBookData &BookData);
-    // Open the print query on the voucher and hand its book's rounding method to the main window.
+    // Open the print query on the voucher and hand its book's rounding method to the main window
+    // (DocumentRounding::SetRounding).
     void GetBePenztarBizData(int VoucherID);
     void GetKiPenztarBizData(int VoucherID);
-    // The main window's SetRounding for the voucher kind (ctChestIn, ctChestOut); unset, the
-    // rounding goes nowhere.
-    std::function<void(TMainCertificateType, const TRoundingMethodData &)> onVoucherRounding;
 
     // Payments, instalments and reminders (tdataformpayments.cpp). Table names must be plain
     // names; texts such as voucher references are stored as typed, quotes included (a reference
@@ -477,7 +470,6 @@ public:
     // Rate: forints for ValueUnit units of the currency.
     void ChangeCurrencyRate(const QString &CurrencyCode, int ValueUnit, double Value);
     void ChangeHUFRate(const QString &CurrencyCode, int ValueUnit, double Value);
-    void setCurrencyListPages(CurrencyListPages *pages) { m_currencyPages = pages; }
     // The client of the national bank's exchange-rate service; its address is the setting
     // MNBExchangeRateServiceURL.
     MNBExchangeRateService MNB_WSDL;
@@ -495,8 +487,6 @@ public:
     // 0 when nothing. Runs on TmpSqlQuery.
     double SumTetelBySzamla(TStatType StatType, const TStatParams &PParams, int SzlaID,
                             int CategoryID, bool DivCurrencyFactor);
-    void setIncomingCertDraft(IncomingCertDraft *draft) { m_incomingCertDraft = draft; }
-    IncomingCertDraft *incomingCertDraft() const { return m_incomingCertDraft; }
 
     // Environmental fee rows of invoice lines (tdataformfeerows.cpp); kind 1, invoices, only
     // (other kinds give 0, false or zeros). A line without fee rows has a fee price and weight
@@ -505,7 +495,6 @@ public:
     // The new-record rules of both fee datasets and the draft rows' QuantityCalc (fee material
     // of the whole line); the calculated field is added while the dataset is closed.
     void attachEnvFeeRowRules();
-    void setProductEnvFeeRows(ProductEnvFeeRows *rows) { m_productEnvFeeRows = rows; }
     // Appends the current product's fee rows to the current draft line, each charge converted
     // from forints into the currency (HUFFactor: the forint's factor).
     void ProductEnvFeeDataToInvoice(int ResultFactorID, double HUFFactor);
@@ -524,10 +513,6 @@ public:
     // The charges of the fee rows of the current invoice draft's lines, from the old currency
     // factor to the new; nothing when the old factor is 0 (an unknown currency).
     void SynchroniseEnvFeeByCurrency(double OldCurrencyFactor, double NewCurrencyFactor);
-
-private:
-    IncomingCertDraft *m_incomingCertDraft = nullptr;
-    ProductEnvFeeRows *m_productEnvFeeRows = nullptr;
 
 public:
     // Deposit invoices and their settlement (tdataformdeposits.cpp). A deposit invoice is a
@@ -629,21 +614,16 @@ public:
     void SetPrintingStatus(const QString &CertificateName, int CertificateID, int PrintingStatus);
     void SetRemotePrintingData(const QString &CertificateName, int CertificateID,
                                const TRemotePrintStoreData &RemotePrintStoreData);
-    // Unset, the rounding and the currencies go nowhere.
-    void setPrintDataTargets(PrintDataTargets *targets) { m_printTargets = targets; }
 
 private:
     void setPrintingRounding(TMainCertificateType CertType, int BookID);
     void setPrintingCurrencies(TMainCertificateType CertType, const DataSet &Header);
-    PrintDataTargets *m_printTargets = nullptr;
 
 public:
     // Line items and customer entry: the rules of the draft lines and the entry of products and
     // customers are DraftLines' (draftlines.h); these forward to it under the names the pages
     // call.
 
-    // The pages and the main window as the line rules see them.
-    void setDocumentPageState(DocumentPageState *pages) { m_pageState = pages; }
     // The draft lines' rules and services.
     DraftLines &draftLines() { return *m_draftLines; }
     void CikkBeir();
@@ -655,7 +635,6 @@ public:
 
 private:
     friend class DraftLines;
-    DocumentPageState &pageState() const;
     // The program-wide number format (the default one until the windows are set).
     NumberFormat programNumberFormat() const;
     // A number typed in that format into the field; text that is no number leaves it as it was.
@@ -664,87 +643,17 @@ private:
     [[noreturn]] void refuseIncompleteLine(const QString &captionKey);
     // Asks before a draft line is deleted, with the completeness check off; refused: it stays.
     void confirmLineDelete();
-    DocumentPageState *m_pageState = nullptr;
 
 public:
-    // Closing copies and the removal of stored documents (tdataformclosing.cpp). The copies match
-    // columns by name in any letter case and never copy ID: every row written takes the id its
-    // dataset's new-row handler draws (or one from GetNewID when the dataset has no handler),
-    // unless an id to keep is passed. A copied line's SZAMLAAZO is the new header's ID, a copied
-    // fee or deposit-return row's SZLAKITID the new line's ID. Each copy writes one document as
-    // a whole in one transaction (joining the caller's when one is open): when a row is refused
-    // the error goes on to the caller, nothing of the document stays in the tables, and the
-    // destination datasets drop what they held of it and read their rows again. The datasets
-    // must be bound to DataBase.
-
-    // One document between client datasets: a header (ID := InheritedHeadID when above 0; USERID
-    // := the logged-in user unless that is -1) and its lines. The deposit-return datasets take no
-    // part.
-    void CopyCertToCert(DataSet &SourceHead, DataSet &SourceItem, DataSet &DestHead,
-                        DataSet &DestItem, int InheritedHeadID, DataSet *SourceDRS = nullptr,
-                        DataSet *DestDRS = nullptr);
-    // The same with each line's fee rows (those the source fee dataset shows for the current
-    // source line) and, when both are given, its deposit-return rows; no id is inherited.
-    void CopyCertToCert(DataSet &SourceHead, DataSet &SourceItem, DataSet &DestHead,
-                        DataSet &DestItem, DataSet &SourceEnvFee, DataSet &DestEnvFee,
-                        DataSet *SourceDRS, DataSet *DestDRS);
-    // A stored document read by queries into draft datasets. ConvType: 0 keeps the unit price, 1
-    // net into gross, 2 gross into net at the line's AFA, any other leaves it 0. A stored line
-    // number above 0 is kept. Without fee rows, the lines' per-unit fee comes off the price of an
-    // invoice whose ENVFEE_ENABLED is 1; with them, the stored fee rows come along while fee
-    // handling is on. Lines post with KitoltSemafor false; it is true afterwards.
-    void CopySqlToTable(DataSet &SourceSzlafej, DataSet &SourceSzlatetel, DataSet &DestSzlafej,
-                        DataSet &DestSzlatetel, int ConvType);
-    void CopySqlToTable(DataSet &SourceSzlafej, DataSet &SourceSzlatetel, DataSet &DestSzlafej,
-                        DataSet &DestSzlatetel, DataSet &DestEnvFeeTable, int ConvType);
-    // The header alone, into a new row (NeedAppend) or the current one; closes the caller's
-    // progress window. ConvType takes no part.
-    void CopySqlToTable(DataSet &SourceSzlafej, DataSet &DestSzlafej, int ConvType,
-                        bool NeedAppend);
-    // As CopySqlToTable, the lines from a client dataset whose UNITPRICE, converted, becomes the
-    // unit price.
-    void CopyModSqlToTable(DataSet &SourceSzlafej, DataSet &SourceSzlatetel, DataSet &DestSzlafej,
-                           DataSet &DestSzlatetel, int ConvType);
-    // Header and lines from queries, each row applied at once; USERID is copied, not replaced.
-    void CreateNewCertBySQL(DataSet &SourceSzlafej, DataSet &SourceSzlatetel, DataSet &DestSzlafej,
-                            DataSet &DestSzlatetel);
-    // After a copy into the invoice draft: every line's fee rows built again from its product
-    // (found by CIKKAZO in the webshop module's ProductT; none when it is not there), with
-    // ENVFEEADDED and ENVFEEPRICE (the net per-unit fee while EnvFeeFunction is 1, else 0); or
-    // every line's DRSITEM cleared. The lines' Tag is 1 and their controls off meanwhile.
-    void RefreshInvoiceEnvFeeDataAfterCopy();
-    void RefreshInvoiceDRSDataAfterCopy();
-    // Removals; database errors are swallowed (and logged) as ExecuteSQL does. A document's
-    // lines and header are removed together. LogicalDel marks the document deleted (SZAMLATIP 3)
-    // and keeps it.
-    void DeleteLastWrongSzamla(int SzamlaID);
-    void DelQuotationByID(int QuotationID, bool LogicalDel);
-    void DelIncomingCertByID(int IncomingCertID, bool LogicalDel);
-    // Every stored document and book; product stocks become 0.
-    void DeleteAllCertificate();
-    // Unset, the pages are not told.
-    void setStoredDocumentPages(StoredDocumentPages *pages) { m_storedDocumentPages = pages; }
+    // Closing copies and the removal of stored documents: DocumentCopies (documentcopies.h).
+    DocumentCopies &documentCopies() { return *m_documentCopies; }
 
 private:
-    enum class DraftLinePrice { Stored, StoredLessFee, UnitPriceColumn };
-    int newRowId(DataSet &rows, int KeepID);
-    int loginedUserIdForCopy() const;
-    int copyHeaderRow(DataSet &Source, DataSet &Dest, int KeepID, bool OnlyKnownUser);
-    void copyRowsOfLine(DataSet &Source, DataSet &Dest, int DestLineID);
-    void copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, DataSet &DestHead,
-                       DataSet &DestLines, DataSet *DestEnvFee, int ConvType, DraftLinePrice Price);
-    void copyStoredFeeRows(int StoredLineID, DataSet &DestLines, DataSet &DestEnvFee,
-                           int DestLineID);
-    void walkDraftInvoiceLines(const std::function<void(DataSet &line)> &change);
-    void markDocumentDeleted(const QString &HeadTable, int ID);
-    void deleteDocument(const QString &HeadTable, const QString &LineTable, int ID);
-    StoredDocumentPages *m_storedDocumentPages = nullptr;
+    friend class DocumentCopies;
+    std::unique_ptr<DocumentCopies> m_documentCopies;
 
 public:
     QList<DataSet *> dataSets() const override;
-
-    // The one connection of the program.
-    Connection DataBase;
 
     // Working state of the draft rules, set at start-up.
     QDate LastPayedDatum;
@@ -758,48 +667,6 @@ public:
 
     // A general-purpose query on DataBase, made at the end of start-up.
     std::unique_ptr<DataSet> TmpSqlQuery;
-
-    // Document drafts, one row set per user.
-    DataSet SzlakifT_TMP, SzlakitT_TMP, SzlakitT_TMP_EnvFee;
-    DataSet Elo_SzlakifT_TMP, Elo_SzlakitT_TMP; // the same tables as the invoice draft
-    DataSet SzlevfT_TMP, SzlevtT_TMP;
-    DataSet AjanlfT_TMP, AjanltT_TMP;
-
-    // Stored documents, opened on demand.
-    DataSet SzlakifT, SzlakitT, SzlakitT_EnvFee;
-    DataSet SzlevfT, SzlevtT;
-    DataSet AjanlfT, AjanltT;
-    DataSet ReceiptT, ReceiptItemT;
-
-    // Master data opened at start.
-    DataSet InvoiceBooksT, DeliveryBooksT, QuotationBooksT, IncomingCertBooksT, ChestInBooksT,
-        ChestOutBooksT;
-    DataSet FizmodT, TaxT, NAVQuT, NAVPaymentMethodT, MeT, ProviderBankT, CurrencyT, SzolgsablonT,
-        UserListT, Instalment_InvoiceT;
-    DataSet ImperativeEmailTemplateT, ImperativePmailTemplateT, ProformaEmailTemplateT,
-        ChequeTemplatesT;
-    DataSet EnvFeeCodesT, RoundingMethodT, DataErasingCodeT;
-
-    // Other tables, opened by their windows.
-    DataSet BepenztarbizT, KipenztarbizT, EnvelopeTemplatesT, EtiquetteTemplatesT, ZipHunT,
-        Instalment_QuotationT, SetupT;
-
-    // Lists: read-only rows of a statement that their pages set.
-    DataSet SzlalistQ, SzlevlistaQ, AjanlatlistaQ, BepenztarbizlistaQ, KipenztarbizlistaQ, InvProdQ,
-        IncomingListQ, OutgoingListQ, OutgoingSumQ, ImperativeListQ, SzlaOsszQ, ReceiptListQ,
-        RemotePrintListQ, EnvFeeCodeListQ, QuotationCreditListQ, QUILMOListQ;
-    DataSet ConverseVatPayListQ, ConverseVatPayListQ__; // two cursors on one statement
-    DataSet TmpQ;                                       // statement set per use
-
-    // Print queries.
-    DataSet Qprintszamla_fej, Qprintszamla_tetel, Qprintszamla_afa, Qprintszamla_afa_dep,
-        Qprintszamla_afa_norm, Qprintszamla_EnvFee, Qprintszamla_afa_EnvFee, Qprintszamla_DRS,
-        Qprintszamla_DRS_Sum, Qprintszlev_fej, Qprintszlev_tetel, Qprintajanlat_fej,
-        Qprintajanlat_tetel, Qprintajanlat_afa, Qosszegzes_summa, bepenztarbiz_printQ,
-        Kipenztarbiz_printQ;
-
-    // Memory tables.
-    DataSet SzlevStockTmpT, IncomingListT, OutgoingListT, IncomingSumByCurrencyT;
 
 private:
     void defineDataSets();
@@ -818,11 +685,8 @@ private:
     // Master-data rules and look-ups.
     void attachMasterDataRules();
     TConfig &currentConfig() const;
-    MasterDataNeighbours &neighbours() const;
     int defaultCurrencyId();
     void fillBankDataFromSettings(TBankData &BankData);
-    WebshopDataModule *m_webshop = nullptr;
-    MasterDataNeighbours *m_neighbours = nullptr;
     // Declared after the datasets: each unhooks itself from its dataset as it goes.
     std::vector<std::unique_ptr<DataLink>> m_masterDataLinks;
 
@@ -836,7 +700,6 @@ private:
     QString sentImperativeLines(const QString &sql, bool withNote);
     void newBookRecord(DataSet &books, TMainCertificateType CertificateType);
     void guardBookDelete(DataSet &books);
-    CurrencyListPages *m_currencyPages = nullptr;
 
     QList<std::pair<QString, QString>> displayLabels(const DataSet &dataSet) const;
     void applyDisplayLabels(DataSet &dataSet);
@@ -846,7 +709,6 @@ private:
     DialogService &m_dialogs;
     TKorvProvider &m_provider;
     const InstallationKey &m_installationKey;
-    StockDataModule *m_stock = nullptr;
 
     std::unique_ptr<TSetup> Setup;
     std::unique_ptr<TSymEncoder> Encoder;

@@ -120,10 +120,9 @@ void TDataForm::openVoucherPrintQuery(DataSet &printQuery, const QString &table,
                                                                SqlLiteral::integer(VoucherID)));
     printQuery.open();
     const int bookId = printQuery.isEmpty() ? 0 : int(printQuery.fieldByName(bookColumn).asInteger());
-    TRoundingMethodData rounding;
-    GetRoundingMethodDataByID(GetRoundingMethodIDByBookID(bookId, kind), rounding);
-    if (onVoucherRounding)
-        onVoucherRounding(kind, rounding);
+    TRoundingMethodData method;
+    GetRoundingMethodDataByID(GetRoundingMethodIDByBookID(bookId, kind), method);
+    rounding().SetRounding(kind, method);
 }
 
 void TDataForm::GetBePenztarBizData(int VoucherID)

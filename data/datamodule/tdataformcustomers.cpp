@@ -104,8 +104,7 @@ void TDataForm::DivCustomerReliability(int CustomerID)
         u"UPDATE CUSTOMER SET RELIABILITY=%1 WHERE (ID=%2) AND (RELIABILITY>=1) AND "
         "(RELIABILITY<=10);"_s.arg(SqlLiteral::integer(halved), SqlLiteral::integer(CustomerID)),
         false);
-    if (m_webshop)
-        ForceRefreshTable(m_webshop->CustomerT());
+    ForceRefreshTable(webshopModule().CustomerT());
 }
 
 int TDataForm::GetCustomerTaxPayerType(int CustomerID)

@@ -76,8 +76,7 @@ void TDataForm::attachDepositRules()
     Elo_SzlakitT_TMP.afterOpen = [this](DataSet &lines) {
         // The columns of the table exist only once the dataset is open.
         attachDepositLineFieldRules(lines);
-        if (m_webshop)
-            m_webshop->ReopenProductListQ();
+        webshopModule().ReopenProductListQ();
     };
     Elo_SzlakitT_TMP.afterInsert = [this](DataSet &lines) { newDepositDraftLine(lines); };
     Elo_SzlakitT_TMP.beforePost = [this](DataSet &lines) { depositLineBeforePost(lines); };

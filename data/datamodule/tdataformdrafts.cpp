@@ -135,10 +135,7 @@ void TDataForm::attachDraftRules()
             };
     });
     for (DataSet *lines : {&SzlakitT_TMP, &SzlevtT_TMP, &AjanltT_TMP}) {
-        chain(lines->afterOpen, [this](DataSet &) {
-            if (m_webshop)
-                m_webshop->ReopenProductListQ();
-        });
+        chain(lines->afterOpen, [this](DataSet &) { webshopModule().ReopenProductListQ(); });
     }
 
     chain(SzlakifT.beforePost, [this](DataSet &header) { stampProgramVersion(header); });
@@ -545,13 +542,12 @@ bool TDataForm::LocateInputValue(const QString &LocateString, DataSet &SourceTab
 
 void TDataForm::GetClose()
 {
-    if (!m_neighbours)
-        return;
-    const Bookmark saved = m_neighbours->PreviewBookmark();
+    MasterDataNeighbours &windows = neighbours();
+    const Bookmark saved = windows.PreviewBookmark();
     if (!saved.isValid())
         return;
     DataSet *list = nullptr;
-    switch (m_neighbours->ActualQuery()) {
+    switch (windows.ActualQuery()) {
     case pqSzamla:
         list = &SzlalistQ;
         break;
@@ -574,7 +570,7 @@ void TDataForm::GetClose()
         return;
     try {
         list->gotoBookmark(saved);
-        m_neighbours->FreePreviewBookmark();
+        windows.FreePreviewBookmark();
     } catch (const std::exception &e) {
         qCInfo(lcDrafts) << "The list row of the preview is gone:" << e.what();
     }

@@ -131,7 +131,7 @@ QString TDataForm::GetEnvironmentalFeDataInformationFromInvoiceList()
     const double forint = hufMultiplier != rate ? hufMultiplier * gross / rate : gross;
 
     const MasterDataNeighbours &windows = neighbours();
-    const TRoundData total = windows.InvoiceRoundData().TotalData;
+    const TRoundData total = rounding().RoundData(ctInvoice).TotalData;
     const NumberFormat format = windows.ProgramNumberFormat();
     QString information;
     switch (list.fieldByName(u"ENVFEEFUNCTION"_s).asInteger()) {
@@ -253,9 +253,7 @@ bool TDataForm::CategoryAssignExists(int ProductID, int CategoryID)
 
 void TDataForm::AddProductCategory(int ProductID, int CategoryID)
 {
-    if (!m_webshop)
-        return;
-    DataSet &categories = m_webshop->ProductCategoryT();
+    DataSet &categories = webshopModule().ProductCategoryT();
     if (!categories.isActive())
         return;
     const bool wasFiltered = categories.filtered();
@@ -291,7 +289,7 @@ void TDataForm::AddProductCategory(int ProductID, int CategoryID)
     }
     categories.setFiltered(true);
     categories.enableControls();
-    ForceRefreshTable(m_webshop->ProductT());
+    ForceRefreshTable(webshopModule().ProductT());
 }
 
 double TDataForm::GetSumWeight(TMainCertificateType CertificateType, int CertificateID,

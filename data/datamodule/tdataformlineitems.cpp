@@ -16,15 +16,9 @@ using namespace Qt::StringLiterals;
 
 DocumentPageState::~DocumentPageState() = default;
 
-DocumentPageState &TDataForm::pageState() const
-{
-    static DocumentPageState idle;
-    return m_pageState ? *m_pageState : idle;
-}
-
 NumberFormat TDataForm::programNumberFormat() const
 {
-    return m_neighbours ? m_neighbours->ProgramNumberFormat() : NumberFormat();
+    return neighbours().ProgramNumberFormat();
 }
 
 void TDataForm::setTypedNumber(Field &field, const QString &typed) const

@@ -86,13 +86,6 @@ TConfig &TDataForm::currentConfig() const
     return *config;
 }
 
-MasterDataNeighbours &TDataForm::neighbours() const
-{
-    if (!m_neighbours)
-        throw std::logic_error("The data module has no windows to ask (setMasterDataNeighbours)");
-    return *m_neighbours;
-}
-
 void TDataForm::GetVatDataByID(int VatID, TVatData &VatData)
 {
     VatData = TVatData();
@@ -270,12 +263,11 @@ void TDataForm::CheckInvalidVatCodes()
         false);
     m_dialogs.Information(
         u"%1 terméknél az átvezetés megtörtént, ellenőrizze a listában!"_s.arg(count), false, itOK);
-    if (m_webshop) {
-        try {
-            ForceRefreshTable(m_webshop->ProductT());
-        } catch (const std::exception &e) {
-            qCDebug(lcMasterData) << "Refreshing the products failed:" << e.what();
-        }
+    DataSet &products = webshopModule().ProductT();
+    try {
+        ForceRefreshTable(products);
+    } catch (const std::exception &e) {
+        qCDebug(lcMasterData) << "Refreshing the products failed:" << e.what();
     }
 }
 
@@ -284,9 +276,9 @@ void TDataForm::SetTaxMask()
     const TConfig &config = currentConfig();
     const bool partner = config.GetMaskedTaxNumber_Vevo();
     const bool own = config.GetMaskedTaxNumber_Szallito();
-    DataSet *incomingDraft = m_neighbours ? m_neighbours->IncomingCertDraftHeader() : nullptr;
+    DataSet *incomingDraft = neighbours().IncomingCertDraftHeader();
 
-    setMask(m_webshop ? &m_webshop->CustomerT() : nullptr, u"TAXNR"_s, partner);
+    setMask(&webshopModule().CustomerT(), u"TAXNR"_s, partner);
     for (DataSet *draft : {&SzlakifT_TMP, &Elo_SzlakifT_TMP, &SzlevfT_TMP, &AjanlfT_TMP}) {
         setMask(draft, u"VevoAdoszam"_s, partner);
         setMask(draft, u"SzallitoAdoszam"_s, own);

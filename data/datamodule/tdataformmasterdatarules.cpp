@@ -71,13 +71,10 @@ void TDataForm::attachMasterDataRules()
         modes.disableControls();
         QStringList names;
         try {
-            if (m_neighbours) {
-                m_neighbours->InvoiceRefreshPaymodeList();
-                m_neighbours->QuotationRefreshPaymodeList();
-            }
+            neighbours().InvoiceRefreshPaymodeList();
+            neighbours().QuotationRefreshPaymodeList();
             CreateFizModList(names);
-            if (m_neighbours)
-                m_neighbours->IncomingCertSetPaymodes(names);
+            neighbours().IncomingCertSetPaymodes(names);
         } catch (...) {
             modes.enableControls();
             throw;
@@ -93,7 +90,7 @@ void TDataForm::attachMasterDataRules()
         withNewId({{u"ISDEFAULT"_s, 0}, {u"ISACTIVE"_s, 1}, {u"INFOREIGNSALES"_s, 0}});
     TaxT.beforeDelete = [this, refuse, confirm](DataSet &keys) {
         const int id = int(fieldInt64(keys, u"ID"_s));
-        if (m_neighbours && m_neighbours->WebShopEnabled() &&
+        if (neighbours().WebShopEnabled() &&
             (fieldInt64(keys, u"WEBID"_s) > 0 || fieldInt64(keys, u"INWEBSHOP"_s) == 1))
             refuse(text(u"CantDeleteInWebshopStateWarning"_s));
         // Keys below 0 are built in.
@@ -217,25 +214,20 @@ void TDataForm::attachMasterDataRules()
     };
     onOpen(EnvFeeCodesT, [this](DataSet &codes) {
         codes.fieldByName(u"CHARGES"_s).onGetText = [this](const Field &field, bool) {
-            if (!m_neighbours)
-                return field.asString();
-            return KvFormatFloat(m_neighbours->BaseRoundData().TotalData, field.asFloat(),
-                                 m_neighbours->ProgramNumberFormat());
+            return KvFormatFloat(rounding().BaseRoundData().TotalData, field.asFloat(),
+                                 neighbours().ProgramNumberFormat());
         };
     });
     onOpen(Instalment_InvoiceT, [this](DataSet &instalments) {
         instalments.fieldByName(u"PAYVALUE"_s).onGetText = [this](const Field &field, bool) {
-            if (!m_neighbours)
-                return field.asString();
-            return KvFormatFloat(m_neighbours->InvoiceRoundData().TotalData, field.asFloat(),
-                                 m_neighbours->ProgramNumberFormat());
+            return KvFormatFloat(rounding().RoundData(ctInvoice).TotalData, field.asFloat(),
+                                 neighbours().ProgramNumberFormat());
         };
         instalments.fieldByName(u"PAYDATE"_s).onGetText = [this](const Field &field, bool) {
             if (field.isNull())
                 return QString();
             const QDate date = field.asDateTime().date();
-            return m_neighbours ? m_neighbours->ShortDateText(date)
-                                : date.toString(u"yyyy.MM.dd"_s);
+            return neighbours().ShortDateText(date);
         };
     });
     onOpen(TaxT, [this](DataSet &keys) {

@@ -99,13 +99,6 @@ constexpr qint64 ProductType2Line = -10;
 
 } // namespace
 
-WebshopDataModule &TDataForm::webshopModule() const
-{
-    if (!m_webshop)
-        throw std::logic_error("The data module has no webshop module (setWebshopDataModule)");
-    return *m_webshop;
-}
-
 void TDataForm::giveNewCustomerId(DataSet &customers)
 {
     // The webshop module's customer dataset gives its rows their ids; one that does not is

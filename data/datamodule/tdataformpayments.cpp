@@ -189,7 +189,7 @@ QString TDataForm::sentImperativeLines(const QString &sql, bool withNote)
     Cursor cursor = DataBase.openCursor(sql);
     while (cursor.next()) {
         const QDate sent = cursor.isNull(0) ? QDate() : cursor.toDateTime(0).date();
-        lines += m_neighbours ? m_neighbours->ShortDateText(sent) : sent.toString(u"yyyy.MM.dd"_s);
+        lines += neighbours().ShortDateText(sent);
         switch (cursor.isNull(1) ? 0 : int(cursor.toInt(1))) {
         case 0:
             lines += u" (?\?\?)"_s;
@@ -275,7 +275,7 @@ QString TDataForm::GetPayDataForInvoice(int InvoiceID, const QString &LeftSymbol
                                         const QString &RightSymbol)
 {
     const MasterDataNeighbours &windows = neighbours();
-    const TRoundData total = windows.InvoiceRoundData().TotalData;
+    const TRoundData total = rounding().RoundData(ctInvoice).TotalData;
     const NumberFormat format = windows.ProgramNumberFormat();
     QString lines;
     Cursor cursor = DataBase.openCursor(
@@ -302,7 +302,7 @@ QString TDataForm::GetPayDataForQuotation(int QuotationID, const QString &LeftSy
     Q_UNUSED(LeftSymbol)
     Q_UNUSED(RightSymbol)
     const MasterDataNeighbours &windows = neighbours();
-    const TRoundData total = windows.QuotationRoundData().TotalData;
+    const TRoundData total = rounding().RoundData(ctQuotation).TotalData;
     const NumberFormat format = windows.ProgramNumberFormat();
     struct Payment
     {
@@ -395,7 +395,7 @@ QString TDataForm::GetRetentionDataForInvoice(int InvoiceID, const QString &Left
                                               bool Displayed)
 {
     const MasterDataNeighbours &windows = neighbours();
-    const TRoundData total = windows.InvoiceRoundData().TotalData;
+    const TRoundData total = rounding().RoundData(ctInvoice).TotalData;
     const NumberFormat format = windows.ProgramNumberFormat();
     auto amount = [&](double value) {
         return (LeftSymbol + u' ' + KvFormatFloat(total, value, format) + u' ' + RightSymbol)
@@ -491,7 +491,7 @@ TProformaData TDataForm::GetProformaDataFromCurrentCreditRecord()
     data.ExpiredDay = row.text(u"ExpiredDay"_s);
     const Field *gross = row.field(u"SUMBRUTTO"_s);
     const double total = gross && !gross->isNull() ? gross->asFloat() : 0.0;
-    data.Debit = KvFormatFloat(windows.QuotationRoundData().TotalData,
+    data.Debit = KvFormatFloat(rounding().RoundData(ctQuotation).TotalData,
                                total - GetSumPaidForQuotation(data.VoucherID),
                                windows.ProgramNumberFormat());
     if (gross)

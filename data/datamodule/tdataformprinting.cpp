@@ -129,10 +129,9 @@ QString lineValues(const QString &lines, int id)
 
 void TDataForm::setPrintingRounding(TMainCertificateType CertType, int BookID)
 {
-    TRoundingMethodData rounding;
-    GetRoundingMethodDataByID(GetRoundingMethodIDByBookID(BookID, CertType), rounding);
-    if (m_printTargets)
-        m_printTargets->SetRounding(CertType, rounding);
+    TRoundingMethodData method;
+    GetRoundingMethodDataByID(GetRoundingMethodIDByBookID(BookID, CertType), method);
+    rounding().SetRounding(CertType, method);
 }
 
 void TDataForm::setPrintingCurrencies(TMainCertificateType CertType, const DataSet &Header)

@@ -4,6 +4,7 @@
 //
 // closingcopychild <program folder> <draft header id> <lines before waiting>
 
+#include "data/datamodule/documentcopies.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/dberror.h"
 #include "foundation/settings/installationkey.h"
@@ -41,6 +42,11 @@ int main(int argc, char **argv)
         neighbours.db = &form.DataBase;
         neighbours.loginedUserId = 7;
         form.setMasterDataNeighbours(&neighbours);
+        form.setDocumentRounding(&neighbours);
+        IdlePages pages;
+        FakeWebshop webshop(form.DataBase, form.productViewName());
+        form.setDocumentPageState(&pages);
+        form.setWebshopDataModule(&webshop);
 
         form.SzlakifT_TMP.open();
         if (!form.SzlakifT_TMP.locate(u"ID"_s, draftId))
@@ -59,7 +65,7 @@ int main(int argc, char **argv)
                     pause();
             }
         };
-        form.CopyCertToCert(form.SzlakifT_TMP, form.SzlakitT_TMP, form.SzlakifT, form.SzlakitT, 0);
+        form.documentCopies().CopyCertToCert(form.SzlakifT_TMP, form.SzlakitT_TMP, form.SzlakifT, form.SzlakitT, 0);
         std::fputs("copied\n", stdout);
         return 0;
     } catch (const DbError &e) {

@@ -1,5 +1,7 @@
 #include "datamoduletesting.h"
 
+#include "masterdatatesting.h"
+
 #include "data/datamodule/datamodulehalt.h"
 #include "foundation/db/dberror.h"
 #include "foundation/formats/tsymencoder.h"
@@ -77,6 +79,14 @@ TDataForm &DataModuleTest::dataForm()
     return *m_dataForm;
 }
 
+// The windows and modules above the data module, as startedDataForm sets them.
+struct TestWindows
+{
+    IdlePages pages;
+    FakeNeighbours neighbours;
+    std::unique_ptr<FakeWebshop> webshop;
+};
+
 TDataForm &DataModuleTest::startedDataForm()
 {
     if (!QFile::exists(QDir(folder()).filePath(u"Halvrid.ini"_s)))
@@ -90,7 +100,15 @@ TDataForm &DataModuleTest::startedDataForm()
     } catch (const DbError &e) {
         ADD_FAILURE() << "The data module could not open the database: "
                       << e.message().toStdString();
+        return form;
     }
+    m_testWindows = std::make_shared<TestWindows>();
+    m_testWindows->neighbours.db = &form.DataBase;
+    m_testWindows->webshop = std::make_unique<FakeWebshop>(form.DataBase, form.productViewName());
+    form.setDocumentPageState(&m_testWindows->pages);
+    form.setMasterDataNeighbours(&m_testWindows->neighbours);
+    form.setDocumentRounding(&m_testWindows->neighbours);
+    form.setWebshopDataModule(m_testWindows->webshop.get());
     return form;
 }
 

@@ -34,6 +34,8 @@ public:
     }
 };
 
+struct TestWindows;
+
 // A program folder holding the database of a new installation in GDBDatabase, and the
 // collaborators a data module is made with: shell, dialogs, a language with the texts the tests
 // read, and an installation key.
@@ -56,7 +58,10 @@ protected:
     TDataForm &dataForm();
     // Destroys the data module, so that the next dataForm() is a new one.
     void resetDataForm() { m_dataForm.reset(); }
-    // Started from a connection file naming the database relative to the program folder.
+    // Started from a connection file naming the database relative to the program folder, with
+    // the windows and modules above it faked (testWindows): an idle invoice page, FakeNeighbours
+    // as the windows and the main window's rounding, and FakeWebshop over the database. A test
+    // that needs other answers sets its own.
     TDataForm &startedDataForm();
     // Runs the start-up; the exit code it halted with, or -1 when it did not halt.
     int startUpHaltCode();
@@ -68,5 +73,7 @@ protected:
 
 private:
     std::optional<InstallationKey> m_installationKey;
+    // Declared before the data module, which points at them, so that they outlive it.
+    std::shared_ptr<TestWindows> m_testWindows;
     std::unique_ptr<TDataForm> m_dataForm;
 };

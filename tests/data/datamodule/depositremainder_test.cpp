@@ -51,6 +51,7 @@ private:
 TEST_F(DepositRemainderTest, AmountUsesTheDepositUpWithinTheToleranceInForce)
 {
     form().setMasterDataNeighbours(&m_neighbours);
+    form().setDocumentRounding(&m_neighbours);
     struct Row
     {
         bool roundToZero;
@@ -88,6 +89,7 @@ TEST_F(DepositRemainderTest, AmountUsesTheDepositUpWithinTheToleranceInForce)
 
 TEST_F(DepositRemainderTest, InvoiceRoundingIsAskedOfTheMainWindowOnlyWhenNeeded)
 {
+    form().setDocumentRounding(nullptr); // no main window
     setRoundToZero(true);
     EXPECT_TRUE(form().depositRemainder(700, 599.5).matchesAmount);
 

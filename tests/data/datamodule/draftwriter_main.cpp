@@ -55,6 +55,11 @@ int main(int argc, char *argv[])
         neighbours.db = &form.DataBase;
         neighbours.loginedUserId = user.UserId;
         form.setMasterDataNeighbours(&neighbours);
+        form.setDocumentRounding(&neighbours);
+        IdlePages pages;
+        FakeWebshop webshop(form.DataBase, form.productViewName());
+        form.setDocumentPageState(&pages);
+        form.setWebshopDataModule(&webshop);
 
         form.SzlakifT_TMP.open();
         form.SzlakitT_TMP.open();

@@ -43,6 +43,15 @@ bool FakeNeighbours::IsHUFCurrency(int CurrencyID) const
         db->scalar(u"SELECT CODE FROM CURRENCY WHERE ID=?"_s, {CurrencyID}).toString());
 }
 
+TRoundDataStorage FakeNeighbours::RoundData(TMainCertificateType kind) const
+{
+    if (kind == ctInvoice)
+        return InvoiceRoundData();
+    if (kind == ctQuotation)
+        return QuotationRoundData();
+    return {};
+}
+
 TRoundDataStorage FakeNeighbours::BaseRoundData() const
 {
     TRoundDataStorage data;
@@ -120,6 +129,7 @@ void MasterDataTest::SetUp()
     m_neighbours.db = &form().DataBase;
     m_webshop = std::make_unique<FakeWebshop>(form().DataBase, form().productViewName());
     form().setMasterDataNeighbours(&m_neighbours);
+    form().setDocumentRounding(&m_neighbours);
     form().setWebshopDataModule(m_webshop.get());
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/datamodule/documentpagestate.h"
+#include "data/datamodule/documentrounding.h"
 #include "data/datamodule/documentsums.h"
 #include "data/datamodule/masterdataneighbours.h"
 #include "foundation/dataset/dataset.h"
@@ -7,11 +9,16 @@
 
 #include <QStringList>
 
+#include <QList>
+
 #include <memory>
+#include <utility>
 
 // The windows above the data module as the master-data services see them: plain answers, and a
-// record of what the pages were asked to do.
-class FakeNeighbours : public MasterDataNeighbours
+// record of what the pages were asked to do. Its rounding is the main window's: invoices,
+// quotations and the base method have their own, other kinds none; the rounding methods handed
+// to it are kept in handedRoundings.
+class FakeNeighbours : public MasterDataNeighbours, public DocumentRounding
 {
 public:
     bool webShopEnabled = false;
@@ -19,6 +26,7 @@ public:
     QStringList hufCurrencyCodes{QStringLiteral("HUF")};
     Connection *db = nullptr;
     QStringList pageCalls;
+    QList<std::pair<TMainCertificateType, TRoundingMethodData>> handedRoundings;
     QStringList incomingCertPaymodes;
     DataSet *incomingCertDraftHeader = nullptr;
     NumberFormat numberFormat; // comma decimals, as on a Hungarian workstation
@@ -34,15 +42,47 @@ public:
     QString GetAsSecondLanguage(const QString &Key) const override;
     bool IsHUFCurrency(int CurrencyID) const override;
     int LoginedUserId() const override { return loginedUserId; }
+    TRoundDataStorage RoundData(TMainCertificateType kind) const override;
     TRoundDataStorage BaseRoundData() const override;
-    TRoundDataStorage InvoiceRoundData() const override;
-    TRoundDataStorage QuotationRoundData() const override; // one decimal
+    virtual TRoundDataStorage InvoiceRoundData() const;
+    virtual TRoundDataStorage QuotationRoundData() const; // one decimal
+    void SetRounding(TMainCertificateType kind, const TRoundingMethodData &method) override
+    {
+        handedRoundings.append({kind, method});
+    }
     NumberFormat ProgramNumberFormat() const override { return numberFormat; }
     QString ShortDateText(const QDate &Date) const override;
     void InvoiceRefreshPaymodeList() override { pageCalls.append(QStringLiteral("invoice")); }
     void QuotationRefreshPaymodeList() override { pageCalls.append(QStringLiteral("quotation")); }
     void IncomingCertSetPaymodes(const QStringList &Items) override;
     DataSet *IncomingCertDraftHeader() override { return incomingCertDraftHeader; }
+};
+
+// The pages as an idle invoice page with every box unticked shows them to the line rules; a
+// test's fake overrides what it asks about.
+class IdlePages : public DocumentPageState
+{
+public:
+    TPageType ActualPage() const override { return pgInvoice; }
+    bool StornoSemafor() const override { return false; }
+    bool SzamlaToSzamlaSemafor() const override { return false; }
+    bool QuotationToCertSemafor() const override { return false; }
+    bool DeliveryToCertSemafor() const override { return false; }
+    QString NewDocumentCurrencyTitle(TPageType) const override { return {}; }
+    bool ExportTicked(TPageType) const override { return false; }
+    bool ReverseChargeTicked(TPageType) const override { return false; }
+    int ExportVatKeyID() const override { return 0; }
+    bool EnvFeeTicked() const override { return false; }
+    bool EnvFeeEnabled() const override { return false; }
+    bool DRSEnabled() const override { return false; }
+    int GetNegativOrMinKeszlet(int, double) override { return 0; }
+    void ShowBalloon(const QString &, const QString &, TInformationType) override {}
+    void OsszegSzamolas(TPageType, int) override {}
+    void InvoiceLineScrolled() override {}
+    void SelectLineGridColumn(TPageType, bool, const QString &) override {}
+    void AddInvoiceNoteLine(const QString &) override {}
+    void CustomerChosen(TPageType, int, const CustomerChoice &) override {}
+    void InvoiceCustomerCleared(int) override {}
 };
 
 // The webshop data module's customer, product and category datasets over their tables, until

@@ -189,9 +189,21 @@ TEST_F(CashVouchers, PrintQueriesOpenOnTheVoucherAndHandOnItsBooksRounding)
     insertVoucher(false, 4003, 601, u"KP"_s, 5, thisYear(), {{u"OSSZEG"_s, 250.0}});
 
     QList<std::pair<TMainCertificateType, TRoundingMethodData>> handed;
-    form().onVoucherRounding = [&](TMainCertificateType kind, const TRoundingMethodData &data) {
-        handed.append({kind, data});
-    };
+    // The main window's rounding as the vouchers hand it over.
+    struct HandedRounding : DocumentRounding
+    {
+        QList<std::pair<TMainCertificateType, TRoundingMethodData>> &handed;
+        explicit HandedRounding(QList<std::pair<TMainCertificateType, TRoundingMethodData>> &h)
+            : handed(h)
+        {}
+        TRoundDataStorage RoundData(TMainCertificateType) const override { return {}; }
+        TRoundDataStorage BaseRoundData() const override { return {}; }
+        void SetRounding(TMainCertificateType kind, const TRoundingMethodData &data) override
+        {
+            handed.append({kind, data});
+        }
+    } mainWindow(handed);
+    form().setDocumentRounding(&mainWindow);
 
     form().GetBePenztarBizData(4002);
     form().GetBePenztarBizData(4001); // closes the first and opens again
@@ -218,6 +230,7 @@ TEST_F(CashVouchers, PrintQueriesOpenOnTheVoucherAndHandOnItsBooksRounding)
     EXPECT_TRUE(form().Kipenztarbiz_printQ.isEmpty());
     ASSERT_EQ(handed.size(), 4);
     EXPECT_NE(handed[3].second.ID, 880);
+    form().setDocumentRounding(nullptr);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "data/datamodule/storeddocumentpages.h"
+#include "data/datamodule/documentcopies.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/db/dberror.h"
@@ -197,7 +198,7 @@ TEST_F(ClosingCopies, ADraftBecomesAStoredDocumentWithNewIdsFeeAndDepositReturnR
     bindDepositReturnRows(storedDRS, f.DataBase, f.SzlakitT);
     draftDRS.open();
 
-    f.CopyCertToCert(f.SzlakifT_TMP, f.SzlakitT_TMP, f.SzlakifT, f.SzlakitT, f.SzlakitT_TMP_EnvFee,
+    f.documentCopies().CopyCertToCert(f.SzlakifT_TMP, f.SzlakitT_TMP, f.SzlakifT, f.SzlakitT, f.SzlakitT_TMP_EnvFee,
                      f.SzlakitT_EnvFee, &draftDRS, &storedDRS);
 
     const QVariantList stored = rows->column(u"SELECT ID FROM SZLAKIF"_s);
@@ -229,7 +230,7 @@ TEST_F(ClosingCopies, ADraftBecomesAStoredDocumentWithNewIdsFeeAndDepositReturnR
 
     // And back into the drafts, as a change of the stored invoice starts.
     ASSERT_TRUE(f.SzlakifT.locate(u"ID"_s, invoice));
-    f.CopyCertToCert(f.SzlakifT, f.SzlakitT, f.SzlakifT_TMP, f.SzlakitT_TMP, f.SzlakitT_EnvFee,
+    f.documentCopies().CopyCertToCert(f.SzlakifT, f.SzlakitT, f.SzlakifT_TMP, f.SzlakitT_TMP, f.SzlakitT_EnvFee,
                      f.SzlakitT_TMP_EnvFee, &storedDRS, &draftDRS);
     const QVariantList drafts =
         rows->column(u"SELECT ID FROM SZLAKIF_TMP WHERE ID<>? ORDER BY ID"_s, {draft});
@@ -263,7 +264,7 @@ TEST_F(ClosingCopies, AnInheritedIdIsKeptAndTheCopyStandsWithoutItsCustomerAndPr
     openInvoiceDraft(draft);
     TDataForm &f = form();
 
-    f.CopyCertToCert(f.SzlakifT_TMP, f.SzlakitT_TMP, f.SzlakifT, f.SzlakitT, 57);
+    f.documentCopies().CopyCertToCert(f.SzlakifT_TMP, f.SzlakitT_TMP, f.SzlakifT, f.SzlakitT, 57);
 
     EXPECT_EQ(rows->column(u"SELECT VEVOAZO FROM SZLAKIF WHERE ID=57"_s), QVariantList{987654});
     EXPECT_EQ(rows->column(u"SELECT CIKKAZO FROM SZLAKIT WHERE SZAMLAAZO=57"_s),
@@ -298,7 +299,7 @@ TEST_F(ClosingCopies, AStoredInvoiceComesBackIntoTheDraftsWithPricesConvertedByK
         rows->feeRow(u"SZLAKIT_ENVFEE"_s, line, 21, 2, 9.7);
         readStoredInvoice(invoice);
 
-        f.CopySqlToTable(storedHead, storedLines, f.SzlakifT_TMP, f.SzlakitT_TMP, row.convType);
+        f.documentCopies().CopySqlToTable(storedHead, storedLines, f.SzlakifT_TMP, f.SzlakitT_TMP, row.convType);
 
         const int draft = currentId(f.SzlakifT_TMP);
         EXPECT_NE(draft, invoice);
@@ -330,7 +331,7 @@ TEST_F(ClosingCopies, StoredLineNumbersAndFeeRowsComeAlongIntoTheDrafts)
     TDataForm &f = form();
     openDrafts();
 
-    f.CopySqlToTable(storedHead, storedLines, f.SzlakifT_TMP, f.SzlakitT_TMP, f.SzlakitT_TMP_EnvFee,
+    f.documentCopies().CopySqlToTable(storedHead, storedLines, f.SzlakifT_TMP, f.SzlakitT_TMP, f.SzlakitT_TMP_EnvFee,
                      0);
 
     const int draft = currentId(f.SzlakifT_TMP);
@@ -349,7 +350,7 @@ TEST_F(ClosingCopies, StoredLineNumbersAndFeeRowsComeAlongIntoTheDrafts)
 
     // With fee handling switched off the fee rows stay behind.
     m_shell.config()->SetEnvFeeHandleEnabled(false);
-    f.CopySqlToTable(storedHead, storedLines, f.SzlakifT_TMP, f.SzlakitT_TMP, f.SzlakitT_TMP_EnvFee,
+    f.documentCopies().CopySqlToTable(storedHead, storedLines, f.SzlakifT_TMP, f.SzlakitT_TMP, f.SzlakitT_TMP_EnvFee,
                      0);
     EXPECT_EQ(rows->count(u"SELECT COUNT(*) FROM SZLAKIT_TMP_ENVFEE E JOIN SZLAKIT_TMP T "
                           "ON T.ID = E.SZLAKITID WHERE T.SZAMLAAZO=?"_s,
@@ -367,7 +368,7 @@ TEST_F(ClosingCopies, AHeaderAloneGoesIntoANewDraftOrOverTheCurrentOne)
     const int draftsBefore = rows->count(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s);
     m_dialogs.InitProgress(1, u"caller's progress"_s);
 
-    f.CopySqlToTable(storedHead, f.SzlakifT_TMP, 1, false);
+    f.documentCopies().CopySqlToTable(storedHead, f.SzlakifT_TMP, 1, false);
 
     EXPECT_EQ(rows->count(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), draftsBefore);
     EXPECT_EQ(rows->texts(u"SELECT VEVONEV FROM SZLAKIF_TMP WHERE ID=?"_s, {current}),
@@ -375,7 +376,7 @@ TEST_F(ClosingCopies, AHeaderAloneGoesIntoANewDraftOrOverTheCurrentOne)
     EXPECT_EQ(m_dialogs.progressDepth, 0);
     EXPECT_TRUE(f.KitoltSemafor);
 
-    f.CopySqlToTable(storedHead, f.SzlakifT_TMP, 1, true);
+    f.documentCopies().CopySqlToTable(storedHead, f.SzlakifT_TMP, 1, true);
 
     const int added = currentId(f.SzlakifT_TMP);
     EXPECT_NE(added, current);
@@ -398,7 +399,7 @@ TEST_F(ClosingCopies, DeliveryNoteLinesBringTheirUnitPriceIntoAnInvoiceDraft)
     TDataForm &f = form();
     openDrafts();
 
-    f.CopyModSqlToTable(storedHead, storedLines, f.SzlakifT_TMP, f.SzlakitT_TMP, 1);
+    f.documentCopies().CopyModSqlToTable(storedHead, storedLines, f.SzlakifT_TMP, f.SzlakitT_TMP, 1);
 
     const int draft = currentId(f.SzlakifT_TMP);
     EXPECT_EQ(
@@ -426,7 +427,7 @@ TEST_F(ClosingCopies, ANewDocumentFromQueriesKeepsItsUserAndLinksItsLines)
     f.AjanlfT.open();
     f.AjanltT.open();
 
-    f.CreateNewCertBySQL(storedHead, storedLines, f.AjanlfT, f.AjanltT);
+    f.documentCopies().CreateNewCertBySQL(storedHead, storedLines, f.AjanlfT, f.AjanltT);
 
     const int copy = currentId(f.AjanlfT);
     EXPECT_NE(copy, quotation);
@@ -448,7 +449,7 @@ TEST_F(ClosingCopies, ALineTheDatabaseRefusesLeavesNoHalfStoredDocument)
     TDataForm &f = form();
 
     try {
-        f.CopyCertToCert(f.SzlakifT_TMP, f.SzlakitT_TMP, f.SzlakifT, f.SzlakitT,
+        f.documentCopies().CopyCertToCert(f.SzlakifT_TMP, f.SzlakitT_TMP, f.SzlakifT, f.SzlakitT,
                          f.SzlakitT_TMP_EnvFee, f.SzlakitT_EnvFee, nullptr, nullptr);
         FAIL() << "the refused line did not stop the copy";
     } catch (const DbError &e) {
@@ -470,7 +471,7 @@ TEST_F(ClosingCopies, ALineTheDatabaseRefusesLeavesNoHalfStoredDocument)
     // Once the line is put right the same datasets store the document whole, and once.
     db().execute(u"UPDATE SZLAKIT_TMP SET CIKKNEV='Második' WHERE ID=?"_s, {refused});
     f.SzlakitT_TMP.refresh();
-    f.CopyCertToCert(f.SzlakifT_TMP, f.SzlakitT_TMP, f.SzlakifT, f.SzlakitT, f.SzlakitT_TMP_EnvFee,
+    f.documentCopies().CopyCertToCert(f.SzlakifT_TMP, f.SzlakitT_TMP, f.SzlakifT, f.SzlakitT, f.SzlakitT_TMP_EnvFee,
                      f.SzlakitT_EnvFee, nullptr, nullptr);
     EXPECT_EQ(rows->count(u"SELECT COUNT(*) FROM SZLAKIF"_s), 1);
     EXPECT_EQ(rows->texts(u"SELECT CIKKNEV FROM SZLAKIT ORDER BY ID"_s),
@@ -489,7 +490,7 @@ TEST_F(ClosingCopies, ALineTheDraftRefusesLeavesNoHalfDraft)
     openDrafts();
     const int draftsBefore = f.SzlakifT_TMP.recordCount();
 
-    EXPECT_THROW(f.CopySqlToTable(storedHead, storedLines, f.SzlakifT_TMP, f.SzlakitT_TMP, 0),
+    EXPECT_THROW(f.documentCopies().CopySqlToTable(storedHead, storedLines, f.SzlakifT_TMP, f.SzlakitT_TMP, 0),
                  DbError);
 
     EXPECT_EQ(rows->count(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), draftsBefore);
@@ -551,8 +552,8 @@ TEST_F(ClosingCopies, AfterACopyTheDraftLinesTakeTheirProductsFeeRowsAndLoseTheD
     openInvoiceDraft(draft);
     TDataForm &f = form();
 
-    f.RefreshInvoiceEnvFeeDataAfterCopy();
-    f.RefreshInvoiceDRSDataAfterCopy();
+    f.documentCopies().RefreshInvoiceEnvFeeDataAfterCopy();
+    f.documentCopies().RefreshInvoiceDRSDataAfterCopy();
     form().setProductEnvFeeRows(nullptr);
 
     EXPECT_EQ(rows->texts(u"SELECT SZLAKITID || '/' || ENVFEEID FROM SZLAKIT_TMP_ENVFEE"_s),
@@ -587,11 +588,11 @@ TEST_F(ClosingCopies, ADocumentIsDeletedWithItsLinesOrMarkedDeleted)
         bool logical;
     };
     const Row cases[] = {
-        {u"SZLAKIF"_s, u"SZLAKIT"_s, [&](int id) { f.DeleteLastWrongSzamla(id); }, false},
-        {u"AJANLF"_s, u"AJANLT"_s, [&](int id) { f.DelQuotationByID(id, false); }, false},
-        {u"AJANLF"_s, u"AJANLT"_s, [&](int id) { f.DelQuotationByID(id, true); }, true},
-        {u"BEBIZF"_s, u"BEBIZT"_s, [&](int id) { f.DelIncomingCertByID(id, false); }, false},
-        {u"BEBIZF"_s, u"BEBIZT"_s, [&](int id) { f.DelIncomingCertByID(id, true); }, true},
+        {u"SZLAKIF"_s, u"SZLAKIT"_s, [&](int id) { f.documentCopies().DeleteLastWrongSzamla(id); }, false},
+        {u"AJANLF"_s, u"AJANLT"_s, [&](int id) { f.documentCopies().DelQuotationByID(id, false); }, false},
+        {u"AJANLF"_s, u"AJANLT"_s, [&](int id) { f.documentCopies().DelQuotationByID(id, true); }, true},
+        {u"BEBIZF"_s, u"BEBIZT"_s, [&](int id) { f.documentCopies().DelIncomingCertByID(id, false); }, false},
+        {u"BEBIZF"_s, u"BEBIZT"_s, [&](int id) { f.documentCopies().DelIncomingCertByID(id, true); }, true},
     };
     for (const Row &row : cases) {
         SCOPED_TRACE((row.head + (row.logical ? u" logical"_s : u" physical"_s)).toStdString());
@@ -641,7 +642,7 @@ TEST_F(ClosingCopies, DeletingEveryDocumentEmptiesDocumentsBooksAndStocks)
     RecordingPages pages;
     f.setStoredDocumentPages(&pages);
 
-    f.DeleteAllCertificate();
+    f.documentCopies().DeleteAllCertificate();
     f.setStoredDocumentPages(nullptr);
 
     for (const QString &table : {u"SZLAKIF"_s, u"SZLAKIT"_s, u"SZLEVF"_s, u"SZLEVT"_s, u"AJANLF"_s,
@@ -704,10 +705,11 @@ TEST_F(KilledClosing, AProgramKilledWhileClosingLeavesNoHalfDocument)
     neighbours.db = &f.DataBase;
     neighbours.loginedUserId = 7;
     f.setMasterDataNeighbours(&neighbours);
+    f.setDocumentRounding(&neighbours);
     f.SzlakifT_TMP.open();
     ASSERT_TRUE(f.SzlakifT_TMP.locate(u"ID"_s, draft));
     f.SzlakitT_TMP.open();
-    f.CopyCertToCert(f.SzlakifT_TMP, f.SzlakitT_TMP, f.SzlakifT, f.SzlakitT, 0);
+    f.documentCopies().CopyCertToCert(f.SzlakifT_TMP, f.SzlakitT_TMP, f.SzlakifT, f.SzlakitT, 0);
     EXPECT_EQ(rows.count(u"SELECT COUNT(*) FROM SZLAKIF"_s), 1);
     EXPECT_EQ(rows.count(u"SELECT COUNT(*) FROM SZLAKIT"_s), LineCount);
     resetDataForm();

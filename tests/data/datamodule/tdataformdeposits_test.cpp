@@ -18,7 +18,7 @@ constexpr double EurFactor = 0.0025; // 400 forints to the euro
 constexpr int Vat27 = 2;
 
 // The main window's balloon and the line grid as the line rules see them.
-class BalloonPages : public DocumentPageState
+class BalloonPages : public IdlePages
 {
 public:
     QStringList balloons;

@@ -48,6 +48,7 @@ protected:
         m_draftNeighbours.db = &form().DataBase;
         m_draftNeighbours.loginedUserId = 7;
         form().setMasterDataNeighbours(&m_draftNeighbours);
+        form().setDocumentRounding(&m_draftNeighbours);
         m_countingWebshop = std::make_unique<CountingWebshop>(form().DataBase);
         form().setWebshopDataModule(m_countingWebshop.get());
     }

@@ -49,6 +49,7 @@ TEST_F(DraftsAfterACrash, AKilledWorkstationLeavesItsDraftToTheNextStart)
     neighbours.db = &form.DataBase;
     neighbours.loginedUserId = 7;
     form.setMasterDataNeighbours(&neighbours);
+    form.setDocumentRounding(&neighbours);
     form.SzlakifT_TMP.open();
     form.SzlakitT_TMP.open();
 

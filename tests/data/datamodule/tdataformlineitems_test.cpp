@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The pages as the line rules see them, with a record of what they were told.
-class FakePages : public DocumentPageState
+class FakePages : public IdlePages
 {
 public:
     TPageType page = pgInvoice;
@@ -144,6 +144,7 @@ protected:
         m_roundingNeighbours.db = &form().DataBase;
         m_roundingNeighbours.numberFormat.thousandSeparator = u" "_s;
         form().setMasterDataNeighbours(&m_roundingNeighbours);
+        form().setDocumentRounding(&m_roundingNeighbours);
         m_webshop = std::make_unique<PricedWebshop>(form().DataBase);
         form().setWebshopDataModule(m_webshop.get());
         form().setDocumentPageState(&m_pages);

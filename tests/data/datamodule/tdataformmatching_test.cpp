@@ -309,7 +309,7 @@ public:
 };
 
 // The page the main window shows, which decides what a new product takes from its line.
-class ShownPage : public DocumentPageState
+class ShownPage : public IdlePages
 {
 public:
     TPageType ActualPage() const override { return page; }

@@ -131,6 +131,15 @@ TEST_F(Payments, LastCashInVoucherOfAnInvoiceIsTheNewest)
 
 TEST_F(Payments, ReminderHistoryNamesTheChannel)
 {
+    // The windows' short date as the reminder history shows it.
+    struct DottedDates : FakeNeighbours
+    {
+        QString ShortDateText(const QDate &Date) const override
+        {
+            return Date.toString(u"yyyy.MM.dd"_s);
+        }
+    } windows;
+    form().setMasterDataNeighbours(&windows);
     const QString insert = u"INSERT INTO SENTIMPERATIVES (ID, VOUCHERID, CUSTOMERID, SENTDATE, "
                            "IMPERATIVETYPE, NOTE) VALUES (?, ?, ?, ?, ?, ?)"_s;
     db().execute(insert, {1, 10, 3, QDateTime(QDate(2024, 5, 2), {}), 2, u"második"_s});
@@ -143,6 +152,7 @@ TEST_F(Payments, ReminderHistoryNamesTheChannel)
               u"2024.05.01 (E-mail)\r2024.05.02 (Posta)\r2024.05.03 (?\?\?)\r2024.05.04\r"_s);
     EXPECT_EQ(form().GetImperativeDataForCustomer(4), u"2024.05.05 (E-mail),  más\r"_s);
     EXPECT_EQ(form().GetSentImperativeDataForInvoice(99), QString());
+    form().setMasterDataNeighbours(nullptr);
 }
 
 TEST_F(Payments, ReminderCountsMoveByTheChange)
@@ -194,10 +204,12 @@ protected:
                             QStringList{u"VoucherDataShortCaption=Bizonylat"_s,
                                         u"BefizOsszegCaption=Összeg"_s});
         form().setMasterDataNeighbours(&m_windows);
+        form().setDocumentRounding(&m_windows);
     }
     void TearDown() override
     {
         form().setMasterDataNeighbours(nullptr);
+        form().setDocumentRounding(nullptr);
         Payments::TearDown();
     }
     FakeNeighbours m_windows;

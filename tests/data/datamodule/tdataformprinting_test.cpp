@@ -18,9 +18,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class RecordingPrintTargets : public PrintDataTargets
+class RecordingPrintTargets : public PrintDataTargets, public DocumentRounding
 {
 public:
+    TRoundDataStorage RoundData(TMainCertificateType) const override { return {}; }
+    TRoundDataStorage BaseRoundData() const override { return {}; }
     QStringList calls; // "rounding <kind> <id>" and "currencies <kind> <default> <document>"
 
     void SetRounding(TMainCertificateType CertType, const TRoundingMethodData &Data) override
@@ -110,6 +112,7 @@ protected:
         if (HasFatalFailure())
             return;
         form().setPrintDataTargets(&m_targets);
+        form().setDocumentRounding(&m_targets);
     }
 
     void insertLine(const QString &table, int id, int documentId, double quantity, double price,

@@ -5,8 +5,10 @@
 // after its last row, so a refused row or a stopped program never leaves half a document in the
 // tables. On a failure the destination datasets let go of what they held of the document.
 
-#include "tdataform.h"
+#include "documentcopies.h"
+
 #include "documenttables.h"
+#include "tdataform.h"
 
 #include "data/datamodule/storeddocumentpages.h"
 #include "foundation/db/dberror.h"
@@ -169,24 +171,32 @@ const QStringList NoId{u"ID"_s};
 
 } // namespace
 
+DocumentCopies::DocumentCopies(TDataForm &data)
+    : m_data(data)
+    , m_dialogs(data.m_dialogs)
+{
+}
+
+DocumentCopies::~DocumentCopies() = default;
+
 StoredDocumentPages::~StoredDocumentPages() = default;
 
-int TDataForm::newRowId(DataSet &rows, int KeepID)
+int DocumentCopies::newRowId(DataSet &rows, int KeepID)
 {
     Field &id = rows.fieldByName(u"ID"_s);
     if (KeepID > 0)
         id.setAsInteger(KeepID);
     else if (id.isNull() || id.asInteger() == 0)
-        id.setAsInteger(GetNewID()); // a dataset without a new-row handler of its own
+        id.setAsInteger(m_data.GetNewID()); // a dataset without a new-row handler of its own
     return int(id.asInteger());
 }
 
-int TDataForm::loginedUserIdForCopy() const
+int DocumentCopies::loginedUserIdForCopy() const
 {
-    return neighbours().LoginedUserId();
+    return m_data.neighbours().LoginedUserId();
 }
 
-int TDataForm::copyHeaderRow(DataSet &Source, DataSet &Dest, int KeepID, bool OnlyKnownUser)
+int DocumentCopies::copyHeaderRow(DataSet &Source, DataSet &Dest, int KeepID, bool OnlyKnownUser)
 {
     Dest.append();
     const int headId = newRowId(Dest, KeepID);
@@ -199,7 +209,7 @@ int TDataForm::copyHeaderRow(DataSet &Source, DataSet &Dest, int KeepID, bool On
     return headId;
 }
 
-void TDataForm::copyRowsOfLine(DataSet &Source, DataSet &Dest, int DestLineID)
+void DocumentCopies::copyRowsOfLine(DataSet &Source, DataSet &Dest, int DestLineID)
 {
     for (Source.first(); !Source.eof(); Source.next()) {
         Dest.append();
@@ -210,14 +220,14 @@ void TDataForm::copyRowsOfLine(DataSet &Source, DataSet &Dest, int DestLineID)
     }
 }
 
-void TDataForm::CopyCertToCert(DataSet &SourceHead, DataSet &SourceItem, DataSet &DestHead,
+void DocumentCopies::CopyCertToCert(DataSet &SourceHead, DataSet &SourceItem, DataSet &DestHead,
                                DataSet &DestItem, int InheritedHeadID, DataSet *SourceDRS,
                                DataSet *DestDRS)
 {
     Q_UNUSED(SourceDRS)
     Q_UNUSED(DestDRS)
     openWhenClosed({&DestHead, &DestItem});
-    copyAsOneWhole(DataBase, {&DestItem, &DestHead}, [&] {
+    copyAsOneWhole(m_data.DataBase, {&DestItem, &DestHead}, [&] {
         const int headId = copyHeaderRow(SourceHead, DestHead, InheritedHeadID, true);
         for (SourceItem.first(); !SourceItem.eof(); SourceItem.next()) {
             DestItem.append();
@@ -230,7 +240,7 @@ void TDataForm::CopyCertToCert(DataSet &SourceHead, DataSet &SourceItem, DataSet
     });
 }
 
-void TDataForm::CopyCertToCert(DataSet &SourceHead, DataSet &SourceItem, DataSet &DestHead,
+void DocumentCopies::CopyCertToCert(DataSet &SourceHead, DataSet &SourceItem, DataSet &DestHead,
                                DataSet &DestItem, DataSet &SourceEnvFee, DataSet &DestEnvFee,
                                DataSet *SourceDRS, DataSet *DestDRS)
 {
@@ -238,7 +248,7 @@ void TDataForm::CopyCertToCert(DataSet &SourceHead, DataSet &SourceItem, DataSet
     openWhenClosed({&DestHead, &DestItem, &DestEnvFee});
     if (withDRS)
         openWhenClosed({SourceDRS, DestDRS});
-    copyAsOneWhole(DataBase, {withDRS ? DestDRS : nullptr, &DestEnvFee, &DestItem, &DestHead}, [&] {
+    copyAsOneWhole(m_data.DataBase, {withDRS ? DestDRS : nullptr, &DestEnvFee, &DestItem, &DestHead}, [&] {
         const int headId = copyHeaderRow(SourceHead, DestHead, 0, true);
         for (SourceItem.first(); !SourceItem.eof(); SourceItem.next()) {
             DestItem.append();
@@ -254,14 +264,14 @@ void TDataForm::CopyCertToCert(DataSet &SourceHead, DataSet &SourceItem, DataSet
     });
 }
 
-void TDataForm::CopySqlToTable(DataSet &SourceSzlafej, DataSet &SourceSzlatetel,
+void DocumentCopies::CopySqlToTable(DataSet &SourceSzlafej, DataSet &SourceSzlatetel,
                                DataSet &DestSzlafej, DataSet &DestSzlatetel, int ConvType)
 {
     copyIntoDraft(SourceSzlafej, SourceSzlatetel, DestSzlafej, DestSzlatetel, nullptr, ConvType,
                   DraftLinePrice::StoredLessFee);
 }
 
-void TDataForm::CopySqlToTable(DataSet &SourceSzlafej, DataSet &SourceSzlatetel,
+void DocumentCopies::CopySqlToTable(DataSet &SourceSzlafej, DataSet &SourceSzlatetel,
                                DataSet &DestSzlafej, DataSet &DestSzlatetel,
                                DataSet &DestEnvFeeTable, int ConvType)
 {
@@ -269,12 +279,12 @@ void TDataForm::CopySqlToTable(DataSet &SourceSzlafej, DataSet &SourceSzlatetel,
                   ConvType, DraftLinePrice::Stored);
 }
 
-void TDataForm::CopySqlToTable(DataSet &SourceSzlafej, DataSet &DestSzlafej, int ConvType,
+void DocumentCopies::CopySqlToTable(DataSet &SourceSzlafej, DataSet &DestSzlafej, int ConvType,
                                bool NeedAppend)
 {
     Q_UNUSED(ConvType)
-    BulkCopyMarks marks(KitoltSemafor, {&DestSzlafej});
-    copyAsOneWhole(DataBase, {&DestSzlafej}, [&] {
+    BulkCopyMarks marks(m_data.KitoltSemafor, {&DestSzlafej});
+    copyAsOneWhole(m_data.DataBase, {&DestSzlafej}, [&] {
         DestSzlafej.Tag = 1;
         if (NeedAppend) {
             DestSzlafej.append();
@@ -291,18 +301,18 @@ void TDataForm::CopySqlToTable(DataSet &SourceSzlafej, DataSet &DestSzlafej, int
     m_dialogs.StopProgress();
 }
 
-void TDataForm::CopyModSqlToTable(DataSet &SourceSzlafej, DataSet &SourceSzlatetel,
+void DocumentCopies::CopyModSqlToTable(DataSet &SourceSzlafej, DataSet &SourceSzlatetel,
                                   DataSet &DestSzlafej, DataSet &DestSzlatetel, int ConvType)
 {
     copyIntoDraft(SourceSzlafej, SourceSzlatetel, DestSzlafej, DestSzlatetel, nullptr, ConvType,
                   DraftLinePrice::UnitPriceColumn);
 }
 
-void TDataForm::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, DataSet &DestHead,
+void DocumentCopies::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, DataSet &DestHead,
                               DataSet &DestLines, DataSet *DestEnvFee, int ConvType,
                               DraftLinePrice Price)
 {
-    const bool withFeeRows = DestEnvFee && currentConfig().GetEnvFeeHandleEnabled();
+    const bool withFeeRows = DestEnvFee && m_data.currentConfig().GetEnvFeeHandleEnabled();
     const Field *feeEnabled = SourceHead.findField(u"ENVFEE_ENABLED"_s);
     const bool lessFee =
         Price == DraftLinePrice::StoredLessFee && feeEnabled && feeEnabled->asInteger() == 1;
@@ -310,8 +320,8 @@ void TDataForm::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, DataSet
         Price == DraftLinePrice::UnitPriceColumn ? u"UNITPRICE"_s : u"EGYSEGAR"_s;
     const QStringList skip{u"ID"_s, u"ROWNR"_s, u"EGYSEGAR"_s, u"UNITPRICE"_s};
 
-    BulkCopyMarks marks(KitoltSemafor, {&DestHead, &DestLines});
-    copyAsOneWhole(DataBase, {DestEnvFee, &DestLines, &DestHead}, [&] {
+    BulkCopyMarks marks(m_data.KitoltSemafor, {&DestHead, &DestLines});
+    copyAsOneWhole(m_data.DataBase, {DestEnvFee, &DestLines, &DestHead}, [&] {
         DestHead.Tag = 1;
         DestHead.append();
         const int headId = newRowId(DestHead, 0);
@@ -323,7 +333,7 @@ void TDataForm::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, DataSet
 
         DestLines.Tag = 1;
         ProgressScope progress(m_dialogs, SourceLines.recordCount(),
-                              text(u"CopyElementsInformation"_s));
+                              m_data.text(u"CopyElementsInformation"_s));
         for (SourceLines.first(); !SourceLines.eof(); SourceLines.next()) {
             DestLines.append();
             const int lineId = newRowId(DestLines, 0);
@@ -335,12 +345,12 @@ void TDataForm::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, DataSet
                 const int storedLineId = int(SourceLines.fieldByName(u"ID"_s).asInteger());
                 const Field *vat = SourceLines.findField(u"AFA"_s);
                 unitPrice -=
-                    GetEnvFeePriceFromItem(1, storedLineId, vat ? vat->asFloat() : 0, false)
+                    m_data.GetEnvFeePriceFromItem(1, storedLineId, vat ? vat->asFloat() : 0, false)
                         .SumNetto;
             }
             setConvertedPrice(SourceLines, DestLines, unitPrice, ConvType);
             DestLines.fieldByName(u"SZAMLAAZO"_s).setAsInteger(headId);
-            KitoltSemafor = false;
+            m_data.KitoltSemafor = false;
             DestLines.post();
             if (withFeeRows)
                 copyStoredFeeRows(int(SourceLines.fieldByName(u"ID"_s).asInteger()), DestLines,
@@ -351,7 +361,7 @@ void TDataForm::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, DataSet
     });
 }
 
-void TDataForm::copyStoredFeeRows(int StoredLineID, DataSet &DestLines, DataSet &DestEnvFee,
+void DocumentCopies::copyStoredFeeRows(int StoredLineID, DataSet &DestLines, DataSet &DestEnvFee,
                                   int DestLineID)
 {
     // Read whole before writing, so no cursor stays open on the table being written.
@@ -362,7 +372,7 @@ void TDataForm::copyStoredFeeRows(int StoredLineID, DataSet &DestLines, DataSet 
     };
     std::vector<std::vector<Column>> rows;
     {
-        Cursor stored = DataBase.openCursor(u"SELECT * FROM SZLAKIT_ENVFEE WHERE SZLAKITID=?;"_s,
+        Cursor stored = m_data.DataBase.openCursor(u"SELECT * FROM SZLAKIT_ENVFEE WHERE SZLAKITID=?;"_s,
                                             {StoredLineID});
         while (stored.next()) {
             std::vector<Column> row;
@@ -392,11 +402,11 @@ void TDataForm::copyStoredFeeRows(int StoredLineID, DataSet &DestLines, DataSet 
     }
 }
 
-void TDataForm::CreateNewCertBySQL(DataSet &SourceSzlafej, DataSet &SourceSzlatetel,
+void DocumentCopies::CreateNewCertBySQL(DataSet &SourceSzlafej, DataSet &SourceSzlatetel,
                                    DataSet &DestSzlafej, DataSet &DestSzlatetel)
 {
-    BulkCopyMarks marks(KitoltSemafor, {&DestSzlafej, &DestSzlatetel});
-    copyAsOneWhole(DataBase, {&DestSzlatetel, &DestSzlafej}, [&] {
+    BulkCopyMarks marks(m_data.KitoltSemafor, {&DestSzlafej, &DestSzlatetel});
+    copyAsOneWhole(m_data.DataBase, {&DestSzlatetel, &DestSzlafej}, [&] {
         SourceSzlafej.first();
         DestSzlafej.Tag = 1;
         DestSzlafej.append();
@@ -412,7 +422,7 @@ void TDataForm::CreateNewCertBySQL(DataSet &SourceSzlafej, DataSet &SourceSzlate
             newRowId(DestSzlatetel, 0);
             copyByName(SourceSzlatetel, DestSzlatetel, NoId, false);
             DestSzlatetel.fieldByName(u"SZAMLAAZO"_s).setAsInteger(headId);
-            KitoltSemafor = false;
+            m_data.KitoltSemafor = false;
             DestSzlatetel.post();
             DestSzlatetel.applyUpdates();
             DestSzlatetel.Tag = 0;
@@ -420,9 +430,9 @@ void TDataForm::CreateNewCertBySQL(DataSet &SourceSzlafej, DataSet &SourceSzlate
     });
 }
 
-void TDataForm::walkDraftInvoiceLines(const std::function<void(DataSet &line)> &change)
+void DocumentCopies::walkDraftInvoiceLines(const std::function<void(DataSet &line)> &change)
 {
-    DataSet &lines = SzlakitT_TMP;
+    DataSet &lines = m_data.SzlakitT_TMP;
     lines.disableControls();
     lines.Tag = 1;
     const auto restore = qScopeGuard([&lines] {
@@ -433,27 +443,26 @@ void TDataForm::walkDraftInvoiceLines(const std::function<void(DataSet &line)> &
         change(lines);
 }
 
-void TDataForm::RefreshInvoiceEnvFeeDataAfterCopy()
+void DocumentCopies::RefreshInvoiceEnvFeeDataAfterCopy()
 {
-    const DataSet &header = SzlakifT_TMP;
+    const DataSet &header = m_data.SzlakifT_TMP;
     const int currencyId = int(header.fieldByName(u"VALUTAID"_s).asInteger());
     const double hufMultiplier = header.fieldByName(u"HUFMULTIPLIER"_s).asFloat();
-    const bool priceWithFee = currentConfig().GetEnvFeeFunction() == 1;
+    const bool priceWithFee = m_data.currentConfig().GetEnvFeeFunction() == 1;
     walkDraftInvoiceLines([&](DataSet &line) {
         const int lineId = int(line.fieldByName(u"ID"_s).asInteger());
-        ClearTmpInvoiceEnvFeeData(lineId);
+        m_data.ClearTmpInvoiceEnvFeeData(lineId);
         line.edit();
         line.fieldByName(u"ENVFEEADDED"_s).setAsInteger(0);
         line.fieldByName(u"ENVFEEPRICE"_s).setAsFloat(0);
         // The fee rows come from the line's own product, not from whichever product the
         // webshop module happens to show.
-        DataSet *products = m_webshop ? &m_webshop->ProductT() : nullptr;
-        if (products && products->isActive() &&
-            products->locate(u"ID"_s, line.fieldByName(u"CIKKAZO"_s).value()))
-            ProductEnvFeeDataToInvoice(currencyId, hufMultiplier);
-        line.fieldByName(u"ENVFEEADDED"_s).setAsInteger(SzlakitT_TMP_EnvFee.recordCount());
+        DataSet &products = m_data.webshopModule().ProductT();
+        if (products.isActive() && products.locate(u"ID"_s, line.fieldByName(u"CIKKAZO"_s).value()))
+            m_data.ProductEnvFeeDataToInvoice(currencyId, hufMultiplier);
+        line.fieldByName(u"ENVFEEADDED"_s).setAsInteger(m_data.SzlakitT_TMP_EnvFee.recordCount());
         line.fieldByName(u"ENVFEEPRICE"_s)
-            .setAsFloat(priceWithFee ? GetEnvFeePriceFromItem(
+            .setAsFloat(priceWithFee ? m_data.GetEnvFeePriceFromItem(
                                            1, lineId, line.fieldByName(u"AFA"_s).asFloat(), true)
                                            .SumNetto
                                      : 0);
@@ -461,7 +470,7 @@ void TDataForm::RefreshInvoiceEnvFeeDataAfterCopy()
     });
 }
 
-void TDataForm::RefreshInvoiceDRSDataAfterCopy()
+void DocumentCopies::RefreshInvoiceDRSDataAfterCopy()
 {
     walkDraftInvoiceLines([](DataSet &line) {
         line.edit();
@@ -470,12 +479,12 @@ void TDataForm::RefreshInvoiceDRSDataAfterCopy()
     });
 }
 
-void TDataForm::DeleteLastWrongSzamla(int SzamlaID)
+void DocumentCopies::DeleteLastWrongSzamla(int SzamlaID)
 {
     deleteDocument(u"SZLAKIF"_s, u"SZLAKIT"_s, SzamlaID);
 }
 
-void TDataForm::DelQuotationByID(int QuotationID, bool LogicalDel)
+void DocumentCopies::DelQuotationByID(int QuotationID, bool LogicalDel)
 {
     if (LogicalDel)
         markDocumentDeleted(u"AJANLF"_s, QuotationID);
@@ -483,7 +492,7 @@ void TDataForm::DelQuotationByID(int QuotationID, bool LogicalDel)
         deleteDocument(u"AJANLF"_s, u"AJANLT"_s, QuotationID);
 }
 
-void TDataForm::DelIncomingCertByID(int IncomingCertID, bool LogicalDel)
+void DocumentCopies::DelIncomingCertByID(int IncomingCertID, bool LogicalDel)
 {
     if (LogicalDel)
         markDocumentDeleted(u"BEBIZF"_s, IncomingCertID);
@@ -491,52 +500,51 @@ void TDataForm::DelIncomingCertByID(int IncomingCertID, bool LogicalDel)
         deleteDocument(u"BEBIZF"_s, u"BEBIZT"_s, IncomingCertID);
 }
 
-void TDataForm::markDocumentDeleted(const QString &HeadTable, int ID)
+void DocumentCopies::markDocumentDeleted(const QString &HeadTable, int ID)
 {
-    ExecuteSQL(u"UPDATE %1 SET SZAMLATIP=3 WHERE ID=%2;"_s.arg(SqlLiteral::identifier(HeadTable),
+    m_data.ExecuteSQL(u"UPDATE %1 SET SZAMLATIP=3 WHERE ID=%2;"_s.arg(SqlLiteral::identifier(HeadTable),
                                                                SqlLiteral::integer(ID)),
                true);
 }
 
 // Lines and header go together, so a stopped program leaves no header without its lines or
 // lines without their header.
-void TDataForm::deleteDocument(const QString &HeadTable, const QString &LineTable, int ID)
+void DocumentCopies::deleteDocument(const QString &HeadTable, const QString &LineTable, int ID)
 {
-    TransactionScope transaction(DataBase);
-    ExecuteSQL(u"DELETE FROM %1 WHERE SZAMLAAZO=%2;"_s.arg(SqlLiteral::identifier(LineTable),
+    TransactionScope transaction(m_data.DataBase);
+    m_data.ExecuteSQL(u"DELETE FROM %1 WHERE SZAMLAAZO=%2;"_s.arg(SqlLiteral::identifier(LineTable),
                                                            SqlLiteral::integer(ID)),
                true);
-    ExecuteSQL(u"DELETE FROM %1 WHERE ID=%2;"_s.arg(SqlLiteral::identifier(HeadTable),
+    m_data.ExecuteSQL(u"DELETE FROM %1 WHERE ID=%2;"_s.arg(SqlLiteral::identifier(HeadTable),
                                                     SqlLiteral::integer(ID)),
                true);
     transaction.commit();
 }
 
-void TDataForm::DeleteAllCertificate()
+void DocumentCopies::DeleteAllCertificate()
 {
     for (const TMainCertificateType kind : {ctInvoice, ctDelivery, ctQuotation, ctIncomingCert}) {
         const DocumentTables tables = *documentTables(kind);
-        if (m_storedDocumentPages)
-            m_storedDocumentPages->CancelOpenDraft(kind);
-        ExecuteSQL(u"DELETE FROM "_s + tables.lines, true);
-        ExecuteSQL(u"DELETE FROM "_s + tables.header, true);
-        if (m_storedDocumentPages)
-            m_storedDocumentPages->StoredDocumentsDeleted(kind);
+        if (m_data.m_storedDocumentPages)
+            m_data.m_storedDocumentPages->CancelOpenDraft(kind);
+        m_data.ExecuteSQL(u"DELETE FROM "_s + tables.lines, true);
+        m_data.ExecuteSQL(u"DELETE FROM "_s + tables.header, true);
+        if (m_data.m_storedDocumentPages)
+            m_data.m_storedDocumentPages->StoredDocumentsDeleted(kind);
     }
-    ExecuteSQL(u"UPDATE PRODUCT SET QUANTITY=0;"_s, true);
-    ExecuteSQL(u"UPDATE PRODUCT SET WSQUANTITY=0;"_s, true);
-    if (m_webshop)
-        ForceRefreshTable(m_webshop->ProductT());
+    m_data.ExecuteSQL(u"UPDATE PRODUCT SET QUANTITY=0;"_s, true);
+    m_data.ExecuteSQL(u"UPDATE PRODUCT SET WSQUANTITY=0;"_s, true);
+    m_data.ForceRefreshTable(m_data.webshopModule().ProductT());
     const std::pair<QString, DataSet *> books[] = {
-        {u"INVOICEBOOKS"_s, &InvoiceBooksT},
-        {u"DELIVERYBOOKS"_s, &DeliveryBooksT},
-        {u"QUOTATIONBOOKS"_s, &QuotationBooksT},
-        {u"INCOMINGCERTBOOKS"_s, &IncomingCertBooksT},
+        {u"INVOICEBOOKS"_s, &m_data.InvoiceBooksT},
+        {u"DELIVERYBOOKS"_s, &m_data.DeliveryBooksT},
+        {u"QUOTATIONBOOKS"_s, &m_data.QuotationBooksT},
+        {u"INCOMINGCERTBOOKS"_s, &m_data.IncomingCertBooksT},
     };
     for (const auto &[table, dataSet] : books) {
-        ExecuteSQL(u"DELETE FROM "_s + table + u';', true);
-        ForceRefreshTable(*dataSet);
+        m_data.ExecuteSQL(u"DELETE FROM "_s + table + u';', true);
+        m_data.ForceRefreshTable(*dataSet);
     }
-    if (m_storedDocumentPages)
-        m_storedDocumentPages->RebuildStockList();
+    if (m_data.m_storedDocumentPages)
+        m_data.m_storedDocumentPages->RebuildStockList();
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "data/datamodule/masterdatarecords.h"
+#include "foundation/shared/mainparams.h"
+
+// The rounding the main window keeps for each kind of document and for the base method
+// (fRDS_Invoice … fRDS_ChestOut and fRDS_BASE): the data module reads their sensitivity and
+// formats, and hands it the rounding method of a document's book when it fills a document's print
+// or voucher data (TMainForm.SetRounding). The main window implements it; tests fake it.
+class DocumentRounding
+{
+public:
+    virtual ~DocumentRounding();
+
+    // The rounding of a kind of document.
+    virtual TRoundDataStorage RoundData(TMainCertificateType kind) const = 0;
+    // The rounding of the base method.
+    virtual TRoundDataStorage BaseRoundData() const = 0;
+    // The rounding method becomes the rounding of the kind; ctReceipt has none and ignores it.
+    virtual void SetRounding(TMainCertificateType kind, const TRoundingMethodData &method) = 0;
+};
+
+// The rounding a method gives: each precision with its display pattern, the round-to-five flags
+// and the sensitivity.
+TRoundDataStorage roundDataOf(const TRoundingMethodData &method);
