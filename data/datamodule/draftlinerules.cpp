@@ -102,26 +102,12 @@ void DraftLines::invoiceLineRules(DataSet &lines)
               u"Egysegar_Origin"_s, u"Egysegar_Kedv"_s, u"Egysegar_Calc"_s})
             line.fieldByName(name).onSetText = numberText;
 
-        line.fieldByName(u"MENNYISEG"_s).onChange = [this, info](Field &field) {
-            const double quantity = field.asFloat();
-            if (quantity > MaxAmount || quantity < -MaxAmount) {
-                field.clear();
-                info(u"WrongNumberError"_s);
-                return;
-            }
+        line.fieldByName(u"MENNYISEG"_s).onChange = [this](Field &field) {
             const TConfig &config = currentConfig();
-            if (m_data.fMinZeroStockCheckMode != 1 ||
-                !(config.GetSzamla_ModifyKeszlet() || config.GetConfirm_ModifyKeszlet()) ||
-                m_data.SzamlaImportSemafor)
-                return;
-            DataSet &line = field.dataSet();
-            const int state =
-                pageState().GetNegativOrMinKeszlet(fieldInt(line, u"CIKKAZO"_s), quantity);
-            const QString name = line.fieldByName(u"CIKKNEV"_s).asString();
-            if (state == 1)
-                m_dialogs.Information(formatText(text(u"MinimumKeszletWarning"_s), {name}));
-            else if (state == 2)
-                m_dialogs.Information(formatText(text(u"NegativKeszletWarning"_s), {name}));
+            quantityRule(field, m_data.fMinZeroStockCheckMode == 1 &&
+                                    (config.GetSzamla_ModifyKeszlet() ||
+                                     config.GetConfirm_ModifyKeszlet()) &&
+                                    !m_data.SzamlaImportSemafor);
         };
 
         line.fieldByName(u"KEDVEZMENY"_s).onChange = [this, info, gross](Field &field) {
@@ -316,23 +302,9 @@ void DraftLines::otherLineRules(DataSet &lines, TPageType page)
             line.fieldByName(name).onSetText = numberText;
 
         if (delivery) {
-            line.fieldByName(u"MENNYISEG"_s).onChange = [this, info](Field &field) {
-                const double quantity = field.asFloat();
-                if (quantity > MaxAmount || quantity < -MaxAmount) {
-                    field.clear();
-                    info(u"WrongNumberError"_s);
-                    return;
-                }
-                if (m_data.fMinZeroStockCheckMode != 1 || !currentConfig().GetSzlev_ModifyKeszlet())
-                    return;
-                DataSet &line = field.dataSet();
-                const int state =
-                    pageState().GetNegativOrMinKeszlet(fieldInt(line, u"CIKKAZO"_s), quantity);
-                const QString name = line.fieldByName(u"CIKKNEV"_s).asString();
-                if (state == 1)
-                    m_dialogs.Information(formatText(text(u"MinimumKeszletWarning"_s), {name}));
-                else if (state == 2)
-                    m_dialogs.Information(formatText(text(u"NegativKeszletWarning"_s), {name}));
+            line.fieldByName(u"MENNYISEG"_s).onChange = [this](Field &field) {
+                quantityRule(field, m_data.fMinZeroStockCheckMode == 1 &&
+                                        currentConfig().GetSzlev_ModifyKeszlet());
             };
         }
 
@@ -427,4 +399,23 @@ void DraftLines::otherLineRules(DataSet &lines, TPageType page)
         };
     };
     m_links.push_back(std::make_unique<OnOpenLink>(lines, setup));
+}
+
+void DraftLines::quantityRule(Field &field, bool stockCheck)
+{
+    const double quantity = field.asFloat();
+    if (quantity > MaxAmount || quantity < -MaxAmount) {
+        field.clear();
+        m_dialogs.Information(text(u"WrongNumberError"_s));
+        return;
+    }
+    if (!stockCheck)
+        return;
+    const DataSet &line = field.dataSet();
+    const int state = pageState().GetNegativOrMinKeszlet(fieldInt(line, u"CIKKAZO"_s), quantity);
+    const QString name = fieldText(line, u"CIKKNEV"_s);
+    if (state == 1)
+        m_dialogs.Information(formatText(text(u"MinimumKeszletWarning"_s), {name}));
+    else if (state == 2)
+        m_dialogs.Information(formatText(text(u"NegativKeszletWarning"_s), {name}));
 }

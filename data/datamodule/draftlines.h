@@ -91,6 +91,9 @@ private:
     // A unit price below 0 (allowed only for products of the negative-price type) or above the
     // largest amount is cleared with its message.
     bool priceRefused(Field &field);
+    // A quantity beyond the largest amount is cleared with its message; with stockCheck, the
+    // stock data module's minimum and negative stock check of the line's product warns.
+    void quantityRule(Field &field, bool stockCheck);
     void invoiceLineRules(DataSet &lines);
     void otherLineRules(DataSet &lines, TPageType page);
     void cikkBeirInvoice(DataSet &line, DataSet &header, DataSet &product);

@@ -129,11 +129,6 @@ public:
     // invoice rounding.
     DepositRemainder depositRemainder(int DepositInvoiceID, double Amount);
 
-    // Look-ups.
-
-    // The locale of the default webshop language; "hu" when none is marked default.
-    QString GetDefaultLanguageLocale();
-
     // VAT keys, units, payment modes and rounding methods (tdataformmasterdata.cpp).
 
     void GetVatDataByID(int VatID, TVatData &VatData);
@@ -285,7 +280,7 @@ private:
     bool updateListPriceFromLine(const DataSet &line, int ProductID, int CertCurrencyID);
 
 public:
-    // Environmental fee, deposit and product look-ups (tdataformfees.cpp).
+    // Environmental fee and deposit look-ups of products (tdataformfees.cpp).
 
     void GetEnvFeeDataByID(int EnvFeeID, TEnvFeeData &EnvFeeData);
     void GetEnvFeeCodeDataByID(int EnvFeeID, TEnvFeeCodeData &EnvFeeCodeData);
@@ -297,6 +292,11 @@ public:
     QString GetEnvironmentalFeDataInformationFromInvoiceList();
     void GetDRSDataFromProduct(int ProductID, TDRSData &DRSData);
     QString GetDRSKindTextByID(int DRSKind, bool Bilingual);
+
+    // Product look-ups and categories (tdataformproducts.cpp).
+
+    // The locale of the default webshop language; "hu" when none is marked default.
+    QString GetDefaultLanguageLocale();
     int GetProductTypeByID(int ProductID);
     int GetProductCurrencyID(int ProductID);
     int GetProductIdByName(const QString &ProductName);
@@ -310,11 +310,14 @@ public:
     double GetSumWeight(TMainCertificateType CertificateType, int CertificateID, bool FromTmp);
     QString GetAllProductNoteInOneStringFromCertificate(TMainCertificateType CertificateType,
                                                         int CertificateID, bool WithProductName);
+    static QString GetClassNumberNameByType(int ClassnumberType);
+
+    // The firm's bank accounts and the service templates (tdataformmasterdata.cpp).
+
     void GetProviderBankData(TBankData &BankData);
     void GetBankDataByID(int BankDataID, TBankData &BankData);
     QString GetTemplateNameById(int TemplateId);
     QString GetTemplateById(int TemplateId);
-    static QString GetClassNumberNameByType(int ClassnumberType);
 
     // Document books and numbering (tdataformbooks.cpp). Kinds are ctDelivery, ctQuotation,
     // ctIncomingCert, ctChestIn and ctChestOut; invoice books have operations of their own.

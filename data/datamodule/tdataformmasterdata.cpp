@@ -1,5 +1,6 @@
 // Look-ups of the VAT keys, quantity units, payment modes and rounding methods that every
-// document line and total is built from, with the checks that guard their use.
+// document line and total is built from, with the checks that guard their use; the firm's bank
+// accounts and the service templates.
 
 #include "tdataform.h"
 #include "datasetrules.h"
@@ -475,4 +476,62 @@ bool TDataForm::GetNeedRoundToFive(int CurrencyID, const QString &PayMode,
     if (!RoundData.RoundToFive || !neighbours().IsHUFCurrency(CurrencyID))
         return false;
     return !RoundData.RoundToFiveOnlyCash || PaymodeInCash(PayMode);
+}
+
+namespace {
+
+void fillBankData(const Cursor &row, TBankData &data)
+{
+    data.ID = int(row.toInt(row.indexOf(u"ID"_s)));
+    data.BankName = row.toString(row.indexOf(u"BANKNAME"_s));
+    data.AccountNumber = row.toString(row.indexOf(u"ACCOUNTNUMBER"_s));
+    data.IBAN = row.toString(row.indexOf(u"IBAN"_s));
+    data.SwiftCode = row.toString(row.indexOf(u"SWIFTCODE"_s));
+    data.CurrencyID = int(row.toInt(row.indexOf(u"CURRENCYID"_s)));
+}
+
+} // namespace
+
+void TDataForm::GetProviderBankData(TBankData &BankData)
+{
+    BankData = TBankData();
+    Cursor row = DataBase.openCursor(u"SELECT * FROM PROVIDERBANKDATA WHERE DEFAULTRECORD=1;"_s);
+    if (row.next())
+        fillBankData(row, BankData);
+    else
+        fillBankDataFromSettings(BankData);
+}
+
+void TDataForm::GetBankDataByID(int BankDataID, TBankData &BankData)
+{
+    BankData = TBankData();
+    Cursor row = DataBase.openCursor(u"SELECT * FROM PROVIDERBANKDATA WHERE ID=?;"_s, {BankDataID});
+    if (row.next())
+        fillBankData(row, BankData);
+    else
+        fillBankDataFromSettings(BankData);
+}
+
+// The firm's account as the issuer settings hold it, before accounts were kept in a table.
+void TDataForm::fillBankDataFromSettings(TBankData &BankData)
+{
+    const TConfig &config = currentConfig();
+    BankData.ID = 0;
+    BankData.BankName = config.GetSzallito_BankNev();
+    BankData.IBAN = config.GetSzallito_IBAN_elotag();
+    BankData.AccountNumber = config.GetSzallito_bankszamla();
+    BankData.SwiftCode = config.GetSzallito_SwiftCode();
+    BankData.CurrencyID = defaultCurrencyId();
+}
+
+QString TDataForm::GetTemplateNameById(int TemplateId)
+{
+    return DataBase.scalar(u"SELECT SABLONNAME FROM SZOLGSABLON WHERE ID=?;"_s, {TemplateId})
+        .toString();
+}
+
+QString TDataForm::GetTemplateById(int TemplateId)
+{
+    return DataBase.scalar(u"SELECT SABLON FROM SZOLGSABLON WHERE ID=?;"_s, {TemplateId})
+        .toString();
 }
