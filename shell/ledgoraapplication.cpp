@@ -1,4 +1,5 @@
 #include "shell/ledgoraapplication.h"
+#include "shell/webshopneighbours.h"
 
 #include "data/datamodule/datamodulehalt.h"
 #include "data/datamodule/tdataform.h"
@@ -144,6 +145,8 @@ void LedgoraApplication::CreateWindows()
                                                  *m_mainForm->Provider());
     m_dataForm->setWebshopDataModule(m_wsDataForm.get());
     m_dataForm->setProductEnvFeeRows(m_wsDataForm.get());
+    m_wsNeighbours = std::make_unique<MainFormWebshopNeighbours>(*m_mainForm, *this);
+    m_wsDataForm->setNeighbours(m_wsNeighbours.get());
     m_wsDataForm->DataModuleCreate();
     m_users = std::make_unique<Users>(m_dataForm->DataBase, *m_mainForm, Dialogs(),
                                       *m_mainForm->Provider(), LoginedUser, m_clock);

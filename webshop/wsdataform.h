@@ -68,6 +68,7 @@ public:
 
     // Unset, the module answers as beside a main window not yet shown.
     void setNeighbours(WebshopNeighbours *neighbours) { m_neighbours = neighbours; }
+    const WebshopNeighbours *Neighbours() const { return m_neighbours; }
     // The page that takes the pick list's and the customer list's moves while it is shown.
     void setListPage(TPageType page, WebshopListPage *listPage);
 

@@ -3,6 +3,7 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
 #include "shell/tmainform.h"
+#include "webshop/wsdataform.h"
 #include "shell/tsplashform.h"
 
 #include <QDir>
@@ -89,6 +90,27 @@ TEST_F(ShellTest, StartsTheWindowsInOrderAndShowsTheActivatedMainWindow)
     saveScreenshot(splash.databaseStep, u"splash"_s);
     mainForm.resize(1100, 700);
     saveScreenshot(mainForm.grab().toImage(), u"mainform"_s);
+}
+
+// The webshop data module is made with the data module and reads the main window's state.
+TEST_F(ShellTest, TheWebshopDataModuleIsLinkedToTheDataModuleAndTheMainWindow)
+{
+    LedgoraApplication &app = application(&ShellTest::loginAsAdministrator);
+    app.start();
+
+    TWSDataForm *webshop = app.WSDataForm();
+    ASSERT_NE(webshop, nullptr);
+    const WebshopNeighbours *neighbours = webshop->Neighbours();
+    ASSERT_NE(neighbours, nullptr);
+    TMainForm &mainForm = *app.MainForm();
+    EXPECT_TRUE(neighbours->MainFormActive());
+    mainForm.ActualPage = pgAjanlat;
+    EXPECT_EQ(neighbours->ActualPage(), pgAjanlat);
+    EXPECT_EQ(neighbours->WebShopEnabled(), app.WebshopEnabled);
+    EXPECT_EQ(neighbours->ConcateAddress(u"Fő"_s, u"utca"_s, u"1"_s, {}, u"XI"_s, {}, {}, {}, {},
+                                         true),
+              TMainForm::ConcateAddress(u"Fő"_s, u"utca"_s, u"1"_s, {}, u"XI"_s, {}, {}, {}, {},
+                                        true));
 }
 
 TEST_F(ShellTest, ClosingTheMainWindowLogsTheUserOutAndEndsWithExitCodeZero)

@@ -1,0 +1,40 @@
+#include "webshopneighbours.h"
+
+#include "shell/ledgoraapplication.h"
+#include "shell/tmainform.h"
+
+MainFormWebshopNeighbours::MainFormWebshopNeighbours(const TMainForm &mainForm,
+                                                     const LedgoraApplication &application)
+    : m_mainForm(mainForm)
+    , m_application(application)
+{
+}
+
+bool MainFormWebshopNeighbours::MainFormActive() const
+{
+    return m_mainForm.fActivated;
+}
+
+TPageType MainFormWebshopNeighbours::ActualPage() const
+{
+    return m_mainForm.ActualPage;
+}
+
+bool MainFormWebshopNeighbours::WebShopEnabled() const
+{
+    return m_application.WebshopEnabled;
+}
+
+TRoundDataStorage MainFormWebshopNeighbours::BaseRoundData() const
+{
+    return m_mainForm.BaseRoundData();
+}
+
+QString MainFormWebshopNeighbours::ConcateAddress(
+    const QString &StreetName, const QString &StreetType, const QString &HouseNumber,
+    const QString &LotNumber, const QString &District, const QString &Building,
+    const QString &Stairway, const QString &Floor, const QString &Door, bool HungarianStyle) const
+{
+    return TMainForm::ConcateAddress(StreetName, StreetType, HouseNumber, LotNumber, District,
+                                     Building, Stairway, Floor, Door, HungarianStyle);
+}
