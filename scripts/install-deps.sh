@@ -11,9 +11,11 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 
 # The Firebird server package asks questions at install time; answer them up front.
-# The server is only started by the tests, with their own configuration.
+# The server is only started by the tests, with their own configuration. The SYSDBA password of
+# the system's server comes from LEDGORA_SYSDBA_PASSWORD (the package's usual default when unset;
+# a network installation sets its own, see the README).
 echo "firebird3.0-server shared/firebird/enabled boolean false" | $SUDO debconf-set-selections
-echo "firebird3.0-server shared/firebird/sysdba_password/first_install password masterkey" \
+echo "firebird3.0-server shared/firebird/sysdba_password/first_install password ${LEDGORA_SYSDBA_PASSWORD:-masterkey}" \
     | $SUDO debconf-set-selections
 
 PACKAGES=(
