@@ -290,6 +290,9 @@ private:
     void newProductDescription(DataSet &names);
     void newCustomer(DataSet &customers);
     void prefillCustomerFromDocument(DataSet &customers);
+    void showPriceAndType(DataSet &ds, double price);
+    // Cancels the delete of a row an issued invoice names, offering to deactivate it instead.
+    [[noreturn]] void offerDeactivation(DataSet &ds, const QString &table, int id);
     void guardProductDelete(DataSet &products);
     void guardCustomerDelete(DataSet &customers);
     void guardCategoryDelete(DataSet &categories);

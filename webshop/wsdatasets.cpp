@@ -327,15 +327,7 @@ void TWSDataForm::attachOtherRules()
             return;
         const double price = fieldFloat(ds, u"DISCOUNT"_s) <= 0 ? fieldFloat(ds, u"LISTPRICE"_s)
                                                                  : fieldFloat(ds, u"SPECIALPRICE"_s);
-        ds.fieldByName(u"ListPrice_Display"_s).setValue(subtotalText(price));
-        ds.fieldByName(u"ListPrice_Display_Brutto"_s)
-            .setValue(subtotalText(price * (fieldFloat(ds, u"TAX"_s) / 100 + 1)));
-        const int type = fieldInt(ds, u"PRODUCTTYPE"_s);
-        ds.fieldByName(u"ProductTypeDisplay"_s)
-            .setValue(type == 0   ? u"?"_s
-                      : type == 1 ? text(u"ProductTypeCode"_s)
-                      : type == 2 ? text(u"ServiceTypeCode"_s)
-                                  : QString());
+        showPriceAndType(ds, price);
         ds.fieldByName(u"SumQuantity"_s)
             .setAsFloat(fieldFloat(ds, u"QUANTITY"_s) + fieldFloat(ds, u"WSQUANTITY"_s));
     };

@@ -40,15 +40,7 @@ void TWSDataForm::attachProductRules()
         if (ds.Tag != 0 || !neighbours().MainFormActive())
             return;
         const double price = fieldFloat(ds, u"LISTPRICE"_s);
-        ds.fieldByName(u"ListPrice_Display"_s).setValue(subtotalText(price));
-        ds.fieldByName(u"ListPrice_Display_Brutto"_s)
-            .setValue(subtotalText(price * (fieldFloat(ds, u"TAX"_s) / 100 + 1)));
-        const int type = fieldInt(ds, u"PRODUCTTYPE"_s);
-        ds.fieldByName(u"ProductTypeDisplay"_s)
-            .setValue(type == 0   ? u"?"_s
-                      : type == 1 ? text(u"ProductTypeCode"_s)
-                      : type == 2 ? text(u"ServiceTypeCode"_s)
-                                  : QString());
+        showPriceAndType(ds, price);
     };
     m_links.push_back(std::make_unique<OnOpenLink>(m_productT, [this](DataSet &ds) {
         ds.fieldByName(u"TAXID"_s).onChange = [this](Field &f) {
@@ -159,30 +151,50 @@ void TWSDataForm::newProductDescription(DataSet &ds)
         ds.fieldByName(u"NAME"_s).setAsString(rowText(*line, u"CIKKNEV"_s));
 }
 
+// The net and gross list price and the product type as a product list shows them.
+void TWSDataForm::showPriceAndType(DataSet &ds, double price)
+{
+    ds.fieldByName(u"ListPrice_Display"_s).setValue(subtotalText(price));
+    ds.fieldByName(u"ListPrice_Display_Brutto"_s)
+        .setValue(subtotalText(price * (fieldFloat(ds, u"TAX"_s) / 100 + 1)));
+    const int type = fieldInt(ds, u"PRODUCTTYPE"_s);
+    ds.fieldByName(u"ProductTypeDisplay"_s)
+        .setValue(type == 0   ? u"?"_s
+                  : type == 1 ? text(u"ProductTypeCode"_s)
+                  : type == 2 ? text(u"ServiceTypeCode"_s)
+                              : QString());
+}
+
+// A row that an issued invoice names is never deleted: an active one may be deactivated instead,
+// an inactive one is left as it is. The delete is cancelled either way.
+void TWSDataForm::offerDeactivation(DataSet &ds, const QString &table, int id)
+{
+    if (fieldInt(ds, u"ACTIVEITEM"_s) == 1) {
+        ConfirmationRequest request;
+        request.text = text(u"ItemExistsInSzamla"_s) + u'\r' +
+                       u"Az elemet nem lehet törölni, csak inaktívvá tenni folytatja?"_s;
+        if (m_dialogs.Confirmation(request) == crYes) {
+            m_data.DataBase.execute(u"UPDATE "_s + table + u" SET ACTIVEITEM=0 WHERE ID=?"_s, {id});
+            try {
+                ds.refresh();
+            } catch (const std::exception &) {
+            }
+        }
+    } else {
+        m_dialogs.Information(text(u"ItemExistsInSzamla"_s) + u'\r' +
+                                  u"Törölni nem lehet, az inaktiválása pedig már megtörtént!"_s,
+                              false, itWarning);
+    }
+    abortSilently();
+}
+
 void TWSDataForm::guardProductDelete(DataSet &ds)
 {
     if (ProductAutoDelete)
         return;
     const int id = fieldInt(ds, u"ID"_s);
-    if (ProductOnInvoice(id)) {
-        if (fieldInt(ds, u"ACTIVEITEM"_s) == 1) {
-            ConfirmationRequest request;
-            request.text = text(u"ItemExistsInSzamla"_s) + u'\r' +
-                           u"Az elemet nem lehet törölni, csak inaktívvá tenni folytatja?"_s;
-            if (m_dialogs.Confirmation(request) == crYes) {
-                m_data.DataBase.execute(u"UPDATE PRODUCT SET ACTIVEITEM=0 WHERE ID=?"_s, {id});
-                try {
-                    ds.refresh();
-                } catch (const std::exception &) {
-                }
-            }
-        } else {
-            m_dialogs.Information(text(u"ItemExistsInSzamla"_s) + u'\r' +
-                                      u"Törölni nem lehet, az inaktiválása pedig már megtörtént!"_s,
-                                  false, itWarning);
-        }
-        abortSilently();
-    }
+    if (ProductOnInvoice(id))
+        offerDeactivation(ds, u"PRODUCT"_s, id);
     if (!confirmed(u"DeleteConfirm"_s))
         abortSilently();
     RemoveAllCategoryAssign(id);
@@ -361,25 +373,8 @@ void TWSDataForm::FillCustomerFromCertHeader(DataSet &Header)
 void TWSDataForm::guardCustomerDelete(DataSet &ds)
 {
     const int id = fieldInt(ds, u"ID"_s);
-    if (CustomerHasInvoice(id)) {
-        if (fieldInt(ds, u"ACTIVEITEM"_s) == 1) {
-            ConfirmationRequest request;
-            request.text = text(u"ItemExistsInSzamla"_s) + u'\r' +
-                           u"Az elemet nem lehet törölni, csak inaktívvá tenni folytatja?"_s;
-            if (m_dialogs.Confirmation(request) == crYes) {
-                m_data.DataBase.execute(u"UPDATE CUSTOMER SET ACTIVEITEM=0 WHERE ID=?"_s, {id});
-                try {
-                    ds.refresh();
-                } catch (const std::exception &) {
-                }
-            }
-        } else {
-            m_dialogs.Information(text(u"ItemExistsInSzamla"_s) + u'\r' +
-                                      u"Törölni nem lehet, az inaktiválása pedig már megtörtént!"_s,
-                                  false, itWarning);
-        }
-        abortSilently();
-    }
+    if (CustomerHasInvoice(id))
+        offerDeactivation(ds, u"CUSTOMER"_s, id);
     if (!confirmed(u"DeleteConfirm"_s))
         abortSilently();
     m_data.DataBase.execute(u"DELETE FROM VEVOSYNC WHERE VEVOID=?"_s, {id});

@@ -16,7 +16,6 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using draftline::FlagScope;
 using draftline::formatText;
 using draftline::MaxAmount;
 using draftline::pageTexts;

@@ -3,6 +3,7 @@
 // What the files of DraftLines share: limits, special keys and small scopes.
 
 #include "foundation/dataset/dataset.h"
+#include "foundation/shared/flagscope.h"
 #include "foundation/shared/mainparams.h"
 
 #include <QString>
@@ -32,24 +33,6 @@ public:
 
 private:
     DataSet &m_dataSet;
-};
-
-class FlagScope
-{
-public:
-    FlagScope(bool &flag, bool value)
-        : m_flag(flag)
-        , m_old(flag)
-    {
-        m_flag = value;
-    }
-    ~FlagScope() { m_flag = m_old; }
-    FlagScope(const FlagScope &) = delete;
-    FlagScope &operator=(const FlagScope &) = delete;
-
-private:
-    bool &m_flag;
-    bool m_old;
 };
 
 // The language text with each "%s" (or "%d") replaced by the next argument.

@@ -1,6 +1,7 @@
 #include "foundation/ui/tdtdbtreeview.h"
 
 #include "foundation/shared/dialogservice.h"
+#include "foundation/shared/flagscope.h"
 #include "foundation/shared/silentabort.h"
 
 #include <QDropEvent>
@@ -20,25 +21,6 @@ QString nodeKey(const QTreeWidgetItem *node)
 {
     return node ? node->data(0, KeyRole).toString() : QString();
 }
-
-// Sets a flag for the length of a scope and puts its old value back.
-class FlagScope
-{
-public:
-    explicit FlagScope(bool &flag)
-        : m_flag(flag)
-        , m_old(flag)
-    {
-        m_flag = true;
-    }
-    ~FlagScope() { m_flag = m_old; }
-    FlagScope(const FlagScope &) = delete;
-    FlagScope &operator=(const FlagScope &) = delete;
-
-private:
-    bool &m_flag;
-    bool m_old;
-};
 
 // Switches a walked dataset's filter off again however the walk ends.
 class FilterOffScope

@@ -1,15 +1,17 @@
 #include "schemadatabase.h"
 
-#include "data/schema/schemainstaller.h"
 #include "schemakey.h"
+#include "sharedtestfile.h"
+
+#include "data/schema/schemainstaller.h"
 #include "foundation/db/dberror.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+
+#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -32,46 +34,18 @@ QString cachedDatabasePath()
                           QString::number(QDate::currentDate().year()) + u".fdb"_s);
 }
 
-void dropOldDatabases(const QDir &cache, const QString &kept)
-{
-    const QDateTime before = QDateTime::currentDateTime().addDays(-3);
-    for (const QFileInfo &old : cache.entryInfoList({u"*.fdb"_s}, QDir::Files)) {
-        if (old.filePath() != kept && old.lastModified() < before)
-            QFile::remove(old.filePath());
-    }
-}
-
 void install(InstalledDatabase &installed)
 {
     installed.path = cachedDatabasePath();
-    if (QFileInfo::exists(installed.path))
-        return;
-    const QFileInfo target(installed.path);
-    if (!QDir().mkpath(target.path())) {
-        installed.error = u"No folder for the installed test database: "_s + target.path();
-        return;
-    }
-    // Test programs started side by side wait for the first one to install, then copy its file.
-    QLockFile lock(installed.path + u".lock"_s);
-    lock.setStaleLockTime(0);
-    if (!lock.lock()) {
-        installed.error = u"The installed test database is locked: "_s + installed.path;
-        return;
-    }
-    if (QFileInfo::exists(installed.path))
-        return;
-    dropOldDatabases(QDir(target.path()), installed.path);
-    // Made under another name, so that no test ever copies a half-made file.
-    const QString making = installed.path + u".tmp"_s;
-    QFile::remove(making);
     try {
-        SchemaInstaller::createDatabase(making);
+        makeSharedTestFile(installed.path, [](const QString &making) {
+            SchemaInstaller::createDatabase(making);
+        });
     } catch (const DbError &e) {
         installed.error = e.message();
-        return;
+    } catch (const std::exception &e) {
+        installed.error = QString::fromStdString(e.what());
     }
-    if (!QFile::rename(making, installed.path))
-        installed.error = u"The installed test database could not be kept: "_s + installed.path;
 }
 
 // Made on first use in this process.

@@ -1,16 +1,14 @@
 #include "upgradetesting.h"
 
 #include "data/schema/schemainstaller.h"
-
 #include "foundation/db/dberror.h"
+#include "tests/support/sharedtestfile.h"
 
 #include <QCryptographicHash>
 #include <QDate>
-#include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
-#include <QLockFile>
 #include <QFile>
+#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -123,9 +121,8 @@ void buildOldDatabase(Connection &db, InstallationKey &key, const QString &versi
 }
 
 // Old databases are made once per build of the test program and version, and copied for each
-// test: the parts of a program run side by side, so they share the files (the first one makes
-// each, the others wait for it). The file names carry the program's build; files some days old
-// are dropped.
+// test; the parts of a program, run side by side, share them. The file names carry the
+// program's build.
 OldDatabaseFiles cachedOldDatabase(const QString &version, bool withDocuments)
 {
     const QString program = QFileInfo(u"/proc/self/exe"_s).symLinkTarget();
@@ -138,40 +135,22 @@ OldDatabaseFiles cachedOldDatabase(const QString &version, bool withDocuments)
             .toHex()
             .left(16));
     const QDir cache(QDir::temp().filePath(u"ledgora-test-upgrade"_s));
-    if (!QDir().mkpath(cache.path()))
-        throw std::runtime_error("No folder for the old test databases");
     const QString base = cache.filePath(u"%1-%2-%3"_s.arg(buildKey, version,
                                                           withDocuments ? u"rows"_s : u"empty"_s));
     OldDatabaseFiles cached{base + u".fdb"_s, base + u".key"_s};
-    if (QFileInfo::exists(cached.database))
-        return cached;
-
-    QLockFile lock(base + u".lock"_s);
-    lock.setStaleLockTime(0);
-    if (!lock.lock())
-        throw std::runtime_error("The old test database is locked: " + base.toStdString());
-    if (QFileInfo::exists(cached.database))
-        return cached;
-    const QDateTime before = QDateTime::currentDateTime().addDays(-3);
-    for (const QFileInfo &old : cache.entryInfoList(QDir::Files)) {
-        if (old.lastModified() < before && !old.fileName().endsWith(u".lock"_s))
-            QFile::remove(old.filePath());
-    }
-
-    TempDatabase made;
-    {
-        InstallationKey key =
-            InstallationKey::openOrCreate(made.folder() + u"/"_s + InstallationKeyFile);
-        buildOldDatabase(made.db(), key, version, withDocuments);
-    }
-    made.close();
-    // Kept under other names first, so that no test ever copies a half-made file.
-    QFile::remove(cached.key);
-    QFile::remove(cached.database + u".tmp"_s);
-    if (!QFile::copy(made.folder() + u"/"_s + InstallationKeyFile, cached.key) ||
-        !QFile::copy(made.path(), cached.database + u".tmp"_s) ||
-        !QFile::rename(cached.database + u".tmp"_s, cached.database))
-        throw std::runtime_error("Cannot keep the old test database " + base.toStdString());
+    makeSharedTestFile(cached.database, [&](const QString &making) {
+        TempDatabase made;
+        {
+            InstallationKey key =
+                InstallationKey::openOrCreate(made.folder() + u"/"_s + InstallationKeyFile);
+            buildOldDatabase(made.db(), key, version, withDocuments);
+        }
+        made.close();
+        QFile::remove(cached.key);
+        if (!QFile::copy(made.folder() + u"/"_s + InstallationKeyFile, cached.key) ||
+            !QFile::copy(made.path(), making))
+            throw std::runtime_error("Cannot keep the old test database " + base.toStdString());
+    });
     return cached;
 }
 
