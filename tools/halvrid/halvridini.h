@@ -1,21 +1,12 @@
 #pragma once
 
-#include "data/connection/connectionfile.h"
-
 #include <QString>
 #include <QStringList>
 
 // The connection-file tool's own part: the address of this machine that a network
 // installation's connection string names. The file's format, and its writing, are
-// data/connection's; the tool writes it through these names.
+// data/connection's (ConnectionFile).
 namespace HalvridIni {
-
-using ConnectionFile::Contents;
-using ConnectionFile::contents;
-using ConnectionFile::DatabaseAlias;
-using ConnectionFile::DatabaseUser;
-using ConnectionFile::FileName;
-using ConnectionFile::write;
 
 // Every IPv4 address that this machine's host name resolves to, in dotted form and in the
 // resolver's order; at most 10. Empty when the name cannot be taken or resolved.

@@ -13,6 +13,8 @@
 
 #include "tools/halvrid/halvridini.h"
 
+#include "data/connection/connectionfile.h"
+
 #include "foundation/settings/installationkey.h"
 
 #include <QDir>
@@ -83,12 +85,12 @@ int main(int argc, char *argv[])
         return UsageExitCode;
     }
     const QString database = HalvridIni::hostOf(HalvridIni::GetLocalIPAddresses()) + u':' +
-                             QString::fromUtf16(HalvridIni::DatabaseAlias);
+                             QString::fromUtf16(ConnectionFile::DatabaseAlias);
     try {
         InstallationKey::openOrCreate(
             QDir::current().filePath(QString::fromUtf16(InstallationKey::FileName)));
-        const HalvridIni::Contents written = HalvridIni::write(
-            QDir::currentPath(), database, QString::fromUtf16(HalvridIni::DatabaseUser), *password);
+        const ConnectionFile::Contents written = ConnectionFile::write(
+            QDir::currentPath(), database, QString::fromUtf16(ConnectionFile::DatabaseUser), *password);
         if (!written.passwordStored) {
             std::fputs("halvrid: the password is longer than 20 characters or has a character "
                        "that Windows-1250 lacks; Halvrid.ini was written without it.\n",

@@ -1,5 +1,7 @@
 #include "tools/halvrid/halvridini.h"
 
+#include "data/connection/connectionfile.h"
+
 #include "foundation/formats/tsymencoder.h"
 #include "foundation/text/codepage.h"
 
@@ -45,8 +47,8 @@ TEST(HalvridIni, WritesAnEmbeddedPathInTheAnsiCodePage)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString database = u"/srv/számlázó/GDBDatabase/LEDGORA.FDB"_s;
-    const HalvridIni::Contents written =
-        HalvridIni::write(folder.path(), database, u"ledgora"_s, u"jelszó"_s);
+    const ConnectionFile::Contents written =
+        ConnectionFile::write(folder.path(), database, u"ledgora"_s, u"jelszó"_s);
     EXPECT_TRUE(written.userNameStored);
     EXPECT_TRUE(written.passwordStored);
 
@@ -77,8 +79,8 @@ TEST(HalvridIni, ValueTheScramblerCannotHoldIsLeftEmptyAndReported)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.password.toStdString());
-        const HalvridIni::Contents contents =
-            HalvridIni::contents(u"127.0.0.1:ledgora"_s, u"ledgora"_s, row.password);
+        const ConnectionFile::Contents contents =
+            ConnectionFile::contents(u"127.0.0.1:ledgora"_s, u"ledgora"_s, row.password);
         EXPECT_EQ(contents.passwordStored, row.stored);
         const QByteArray line = linesOf(contents.bytes).value(3);
         if (row.stored)
@@ -92,7 +94,7 @@ TEST(HalvridIni, ConnectionStringOutsideTheCodePageWritesNothing)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    EXPECT_THROW(HalvridIni::write(folder.path(), u"/home/Юля/LEDGORA.FDB"_s, u"ledgora"_s, u"x"_s),
+    EXPECT_THROW(ConnectionFile::write(folder.path(), u"/home/Юля/LEDGORA.FDB"_s, u"ledgora"_s, u"x"_s),
                  std::invalid_argument);
     EXPECT_FALSE(QFile::exists(folder.filePath(u"Halvrid.ini"_s)));
 }
@@ -103,7 +105,7 @@ TEST(HalvridIni, FileThatCannotBeReplacedIsReportedAndLeftAlone)
     ASSERT_TRUE(folder.isValid());
     // A folder of that name stands where the file should go.
     ASSERT_TRUE(QDir(folder.path()).mkdir(u"Halvrid.ini"_s));
-    EXPECT_THROW(HalvridIni::write(folder.path(), u"127.0.0.1:ledgora"_s, u"ledgora"_s, u"x"_s),
+    EXPECT_THROW(ConnectionFile::write(folder.path(), u"127.0.0.1:ledgora"_s, u"ledgora"_s, u"x"_s),
                  std::runtime_error);
     EXPECT_TRUE(QFileInfo(folder.filePath(u"Halvrid.ini"_s)).isDir());
 }
