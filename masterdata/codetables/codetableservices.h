@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
+
 #include <functional>
+#include <stdexcept>
 
 class DialogService;
 class ShellServices;
@@ -24,4 +27,11 @@ struct CodeTableServices
     std::function<void()> productsChanged = [] {};
     // Whether the logged-in user holds the right (an AccessRight index).
     std::function<bool(int right)> userHasRight = [](int) { return true; };
+    // The cash register's listener runs, which leaves no room for other register work.
+    std::function<bool()> registerListening = [] { return false; };
+    // The rates of the cash register's tax groups 1 to 5 from its status answer; throws when the
+    // register cannot be reached.
+    std::function<QList<double>()> registerTaxRates = []() -> QList<double> {
+        throw std::runtime_error("No cash register is connected");
+    };
 };

@@ -75,6 +75,7 @@ class Currencies
 {
 public:
     explicit Currencies(CodeTableServices &services);
+    CodeTableServices &services() const { return m_services; }
 
     // The checks of the editor's OK for the row of that id, in order; control None: accepted.
     CurrencyEditRefusal check(int id, const CurrencyEditInput &input);

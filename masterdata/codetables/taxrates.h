@@ -43,6 +43,7 @@ class TaxRates
 {
 public:
     explicit TaxRates(CodeTableServices &services);
+    CodeTableServices &services() const { return m_services; }
 
     // A normal invoice's line uses the rate: its name and value stay as they are.
     bool usedOnInvoice(int taxId);

@@ -21,6 +21,7 @@ class QuantityUnits
 {
 public:
     explicit QuantityUnits(CodeTableServices &services);
+    CodeTableServices &services() const { return m_services; }
 
     // The editor's OK on the current row of MeT (insert or edit state): a unit text that no other
     // unit has exactly; then the row is posted and, as the default, takes the flag from every
@@ -54,6 +55,7 @@ class PaymentModes
 {
 public:
     explicit PaymentModes(CodeTableServices &services);
+    CodeTableServices &services() const { return m_services; }
 
     // The editor's OK on the current row of FizmodT (insert or edit state): checks, fills and
     // posts the row; as the default it takes the flag from every other mode.
