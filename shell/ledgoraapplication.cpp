@@ -1,4 +1,6 @@
 #include "shell/ledgoraapplication.h"
+
+#include "shell/masterdataneighbours.h"
 #include "shell/webshopneighbours.h"
 
 #include "data/datamodule/datamodulehalt.h"
@@ -140,6 +142,9 @@ void LedgoraApplication::CreateWindows()
     m_dataForm = std::make_unique<TDataForm>(*m_mainForm, Dialogs(), *m_mainForm->Provider(),
                                              *m_installationKey);
     m_dataForm->setDocumentRounding(m_mainForm.get());
+    m_masterDataNeighbours = std::make_unique<MainFormMasterDataNeighbours>(*m_mainForm, *this);
+    m_dataForm->setMasterDataNeighbours(m_masterDataNeighbours.get());
+    m_dataForm->setCurrencyListPages(m_masterDataNeighbours.get());
     m_dataForm->DataModuleCreate();
     m_wsDataForm = std::make_unique<TWSDataForm>(*m_dataForm, *m_mainForm, Dialogs(),
                                                  *m_mainForm->Provider());

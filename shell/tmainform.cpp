@@ -372,7 +372,7 @@ void TMainForm::CreatePageFrames()
                   {{u"MTsNewWebshopInventory", u"NewInventoryCaption"},
                    {u"MTsWebshopInventoryList", u"LeltarListCaption"}});
     StockFrame = stock;
-    MaintenanceFrame = makeFrame(u"MaintenanceFrame"_s, QString(), {});
+    MaintenanceFrame = CreateMaintenanceFrame();
     SettingsFrame = makeFrame(u"SettingsFrame"_s, QString(), {});
     AdminFrame = makeFrame(u"AdminFrame"_s, QString(), {});
 

@@ -38,6 +38,8 @@ struct TLoginedUserData;
 //
 // One instance exists while the program runs; the application object owns it and the data
 // modules it works with.
+class TMaintenanceFrame;
+
 class TMainForm : public TBaseForm, public ShellServices, public DocumentRounding
 {
     Q_OBJECT
@@ -75,6 +77,8 @@ public:
     void SaveLastUsedTab();
     // Creates the page frames of the work areas and places each on its tab sheet.
     void CreatePageFrames();
+    // The master-data page over the data module, with its pages made and its tree built.
+    TBaseFrame *CreateMaintenanceFrame();
 
     // Error report and event log.
 
@@ -177,6 +181,9 @@ public:
     // Page navigation and login (defined with the tree menu and the login window).
     void HideAdminTab();
     void UserTiltFunctionHandler();
+    // The master-data tree host with its pages (tmainformmaintenance.cpp); null while the page
+    // frames are not made.
+    TMaintenanceFrame *MaintenanceHost() const;
     void WebshopGUIHandler(bool EnableWebshop);
     void OpenLastUsedTab();
     void ShowOpenDocumentPages();
@@ -291,6 +298,8 @@ public:
     void initSecondLanguage(const QString &fileName) override { InitSecondLanguage(fileName); }
     bool printerInstalled() const override;
     void tabSheetHandler(bool show, const QString &tabSheetName, bool activate) override;
+    // Opens the master-data page's position (its tab is brought forward by the caller).
+    void selectSettingsEntry(int index) override;
 
 protected:
     void FormShow() override;
