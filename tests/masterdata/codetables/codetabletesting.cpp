@@ -2,6 +2,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/translation/defaulttexts.h"
+#include "foundation/ui/uienvironment.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,6 +11,9 @@ void CodeTableTest::SetUp()
     DataModuleTest::SetUp();
     UStringConst::SetStringDefaults(m_provider);
     UStringConst2::SetStringDefaults(m_provider);
+    // The windows take their texts from the same language.
+    uiEnvironment().language = &m_language;
+    uiEnvironment().mainProvider = &m_provider;
     m_data = &startedDataForm();
     loginedUser.UserId = 0;
     loginedUser.UserName = u"Admin"_s;
@@ -29,6 +33,8 @@ void CodeTableTest::TearDown()
 {
     m_services.reset();
     m_users.reset();
+    uiEnvironment().language = nullptr;
+    uiEnvironment().mainProvider = nullptr;
     DataModuleTest::TearDown();
 }
 
