@@ -45,8 +45,10 @@ LedgoraApplication::~LedgoraApplication()
 {
     // The services over the database go first; the main window takes back the settings facade
     // the data module lent it, and gives up the one it made for the user.
-    if (m_mainForm)
+    if (m_mainForm) {
         m_mainForm->MenuForm = nullptr;
+        m_mainForm->FreeMaintenanceFrame();
+    }
     m_menuForm.reset();
     m_userList.reset();
     m_users.reset();

@@ -79,6 +79,9 @@ public:
     void CreatePageFrames();
     // The master-data page over the data module, with its pages made and its tree built.
     TBaseFrame *CreateMaintenanceFrame();
+    // Frees the master-data page, whose grids show the data module's datasets: the application
+    // calls it before the data module goes.
+    void FreeMaintenanceFrame();
 
     // Error report and event log.
 

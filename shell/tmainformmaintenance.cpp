@@ -63,3 +63,9 @@ void TMainForm::selectSettingsEntry(int index)
     if (TMaintenanceFrame *host = MaintenanceHost())
         host->SettingControllFrame()->SetSelected(index);
 }
+
+void TMainForm::FreeMaintenanceFrame()
+{
+    delete MaintenanceFrame;
+    MaintenanceFrame = nullptr;
+}

@@ -53,8 +53,11 @@ bool TMaintenanceFrame::registered(const MaintenancePage &page) const
 void TMaintenanceFrame::LoadSettings()
 {
     for (qsizetype row = 0; row < m_table.size(); ++row) {
-        if (!m_pages[row])
+        if (!m_pages[row]) {
             m_pages[row] = m_table.at(row).create(this);
+            // Shown only through the tree.
+            m_pages[row]->hide();
+        }
     }
     BuildMaintenanceTree();
     m_framesLoaded = true;
@@ -74,6 +77,10 @@ void TMaintenanceFrame::BuildMaintenanceTree()
     }
     for (qsizetype row : rows)
         m_pages.at(row)->SetLanguage();
+    for (qsizetype row = 0; row < m_table.size(); ++row) {
+        if (m_pages.at(row) && !rows.contains(row))
+            m_pages.at(row)->hide();
+    }
     const int selected = m_control->Selected();
     m_control->Clear();
     for (qsizetype row : rows) {

@@ -11,6 +11,7 @@
 #include "foundation/ui/tsettingcontrollframe.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -79,6 +80,10 @@ TEST_F(MaintenancePageTest, TheTreeMenuOpensTheCodeTablesOverTheDatabase)
     EXPECT_EQ(gridRows(host->Page(u"Tax"_s)),
               db().scalar(u"SELECT COUNT(*) FROM TAX WHERE ISACTIVE=1"_s).toInt());
     EXPECT_TRUE(host->Page(u"Tax"_s)->AccessAllowed());
+    mainForm.resize(1100, 700);
+    QApplication::processEvents();
+    QDir().mkpath(u"screenshots"_s);
+    EXPECT_TRUE(mainForm.grab().save(u"screenshots/maintenance_tax.png"_s));
 }
 
 TEST_F(MaintenancePageTest, AUserWithoutTheRightsSeesThePagesCovered)

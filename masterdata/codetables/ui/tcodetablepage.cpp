@@ -6,8 +6,12 @@
 #include "foundation/ui/captionpanel.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/shellservices.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPainter>
 #include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
@@ -176,4 +180,48 @@ void TCodeTablePage::BuRefreshClick()
         m_dataSet.cancel();
     m_dataSet.cancelUpdates();
     m_dataSet.refresh();
+}
+
+void TCodeTablePage::setRowDrawing(QSet<int> markColumns,
+                                   std::function<CodeTableRowLook(const TKvGridDrawCell &cell)> look)
+{
+    m_grid->OnDrawColumnCell = [this, markColumns = std::move(markColumns),
+                                look = std::move(look)](const TKvGridDrawCell &cell) {
+        QPainter &painter = *cell.painter;
+        const QPalette palette = QApplication::palette();
+        painter.fillRect(cell.rect, cell.current ? palette.highlight() : palette.base());
+        const CodeTableRowLook row = look(cell);
+        QFont font = painter.font();
+        font.setBold(row.bold);
+        font.setItalic(row.italic);
+        painter.setFont(font);
+        painter.setPen(cell.current        ? palette.color(QPalette::HighlightedText)
+                       : row.color.isValid() ? row.color
+                                             : palette.color(QPalette::Text));
+        const QRect area = cell.rect.adjusted(2, 0, -2, 0);
+        if (markColumns.contains(cell.column)) {
+            if (cell.field && cell.value(cell.field->name()).toLongLong() > 0)
+                painter.drawText(area, Qt::AlignCenter, u"✓"_s);
+            return;
+        }
+        Qt::Alignment alignment = m_grid->columns().value(cell.column).alignment;
+        if (!alignment && cell.field)
+            alignment = cell.field->alignment();
+        Qt::Alignment flags = Qt::AlignVCenter;
+        if (alignment & Qt::AlignRight)
+            flags |= Qt::AlignRight;
+        else if (alignment & Qt::AlignHCenter)
+            flags |= Qt::AlignHCenter;
+        else
+            flags |= Qt::AlignLeft;
+        painter.drawText(area, int(flags) | Qt::TextSingleLine, cell.text);
+    };
+}
+
+QColor TCodeTablePage::needRefreshColor() const
+{
+    const TConfig *config = m_services.shell.config();
+    // Stored as the platform's colour value: red in the low byte.
+    const int value = config ? config->GetNeedRefeshColor() : 15304494;
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }

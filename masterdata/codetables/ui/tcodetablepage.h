@@ -4,6 +4,11 @@
 
 #include "foundation/ui/tbasesettingsframe.h"
 
+#include <QColor>
+#include <QSet>
+
+#include <functional>
+
 class DataSet;
 class QAction;
 class QFrame;
@@ -11,6 +16,15 @@ class QHBoxLayout;
 class QMenu;
 class QPushButton;
 class TKvDBGridXE;
+struct TKvGridDrawCell;
+
+// How a row of a code-table grid is written.
+struct CodeTableRowLook
+{
+    bool bold = false;
+    bool italic = false;
+    QColor color; // invalid: the palette's text colour
+};
 
 // The common frame of the code-table pages of the maintenance tree: a header strip, the grid over
 // the table's dataset, the buttons new, modify and delete with the popup menu that repeats them,
@@ -53,6 +67,12 @@ protected:
     // The footer's warning panel "PaWarning" at the right, hidden at first.
     QFrame *addWarningPanel(const QString &caption, const QString &hint);
     QMenu *popupMenu() const { return m_popup; }
+    // The grid draws each row as look says, and in the mark columns a mark for a value above 0
+    // and nothing else.
+    // The colour of the NeedRefeshColor setting: rows the webshop still has to receive.
+    QColor needRefreshColor() const;
+    void setRowDrawing(QSet<int> markColumns,
+                       std::function<CodeTableRowLook(const TKvGridDrawCell &cell)> look);
 
     CodeTableServices &m_services;
 

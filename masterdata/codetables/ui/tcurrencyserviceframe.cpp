@@ -32,6 +32,13 @@ TCurrencyServiceFrame::TCurrencyServiceFrame(CodeTableServices &services, QWidge
                         GridColumn{u"LEFTSYMBOL"_s, {}, 6}, GridColumn{u"RIGHTSYMBOL"_s, {}, 6},
                         GridColumn{u"CVALUE"_s, {}, 14}, GridColumn{u"Rate"_s, {}, 14}});
     Grid()->setStrechedColumnIndex(2);
+    setRowDrawing({0, 1}, [this](const TKvGridDrawCell &cell) {
+        CodeTableRowLook look;
+        look.bold = cell.value(u"ISDEFAULT"_s).toInt() == 1;
+        if (cell.value(u"INWEBSHOP"_s).toInt() == 1 && cell.value(u"WEBID"_s).toInt() <= 0)
+            look.color = needRefreshColor();
+        return look;
+    });
     ui.BuRefreshExchangeRate =
         addButton(u"BuRefreshExchangeRate"_s, [this] { BuRefreshExchangeRateClick(); });
     ui.PmWebshop = new QMenu(this);

@@ -392,6 +392,9 @@ TEnvironmentalFeeServiceFrame::TEnvironmentalFeeServiceFrame(CodeTableServices &
                         GridColumn{u"CODETYPE"_s, {}, 8, Qt::AlignHCenter},
                         GridColumn{u"NAME"_s, {}, 40}, GridColumn{u"CHARGES"_s, u"Ft/kg"_s, 10}});
     Grid()->setStrechedColumnIndex(2);
+    setRowDrawing({}, [](const TKvGridDrawCell &cell) {
+        return CodeTableRowLook{cell.column == 1 && cell.value(u"CODETYPE"_s).toString() == u"EPR"_s};
+    });
     LoadFrame();
 }
 

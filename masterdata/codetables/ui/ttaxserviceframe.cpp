@@ -39,6 +39,19 @@ TTaxServiceFrame::TTaxServiceFrame(CodeTableServices &services, QWidget *parent)
                         GridColumn{u"ADDITIONALTEXT"_s, {}, 30},
                         GridColumn{u"ECRID"_s, u"ECR"_s, 5}});
     Grid()->setStrechedColumnIndex(6);
+    setRowDrawing({0, 1, 2, 5}, [this](const TKvGridDrawCell &cell) {
+        CodeTableRowLook look;
+        look.bold = cell.value(u"ISDEFAULT"_s).toInt() == 1;
+        if (cell.value(u"ISACTIVE"_s).toInt() != 1) {
+            look.italic = true;
+            look.color = Qt::gray;
+        } else if (cell.value(u"INWEBSHOP"_s).toInt() == 1 && cell.value(u"WEBID"_s).toInt() <= 0) {
+            look.color = needRefreshColor();
+        } else if (cell.value(u"ID"_s).toInt() <= 0) {
+            look.color = Qt::gray;
+        }
+        return look;
+    });
     ui.BuAtvezetes = addButton(u"BuAtvezetes"_s, [this] { BuAtvezetesClick(); });
     ui.BuECR = addButton(u"BuECR"_s, [this] { BuECRClick(); });
     ui.BuECR->setText(u"ECR"_s);

@@ -33,6 +33,10 @@ TQuantityUnitServiceFrame::TQuantityUnitServiceFrame(CodeTableServices &services
     Grid()->setColumns({GridColumn{u"ISDEFAULT"_s, u"!"_s, 2}, GridColumn{u"ME"_s, {}, 20},
                         GridColumn{u"NAVQUDISPLAYLABEL"_s, u"NAV - ME"_s, 24, Qt::AlignHCenter}});
     Grid()->setStrechedColumnIndex(1);
+    setRowDrawing({0}, [](const TKvGridDrawCell &cell) {
+        return CodeTableRowLook{cell.value(u"ISDEFAULT"_s).toInt() == 1,
+                                cell.value(u"NAVQUID"_s).toInt() <= 0};
+    });
     m_warning = addWarningPanel(u"Figyelem!  Egy vagy több elem még nincs összerendelve NAV-os "
                                 "menyiségi egységgel!"_s,
                                 MissingLinkHint);
@@ -95,6 +99,10 @@ TPaymodeServiceFrame::TPaymodeServiceFrame(CodeTableServices &services, QWidget 
                         GridColumn{u"FizetveDisplay"_s, {}, 8},
                         GridColumn{u"NAVPAYMENTMETHODDISPLAYLABEL"_s, {}, 20, Qt::AlignHCenter}});
     Grid()->setStrechedColumnIndex(1);
+    setRowDrawing({0, 2}, [](const TKvGridDrawCell &cell) {
+        return CodeTableRowLook{cell.value(u"ISDEFAULT"_s).toInt() == 1,
+                                cell.value(u"NAVPAYMENTMETHODID"_s).toInt() <= 0};
+    });
     m_warning = addWarningPanel(u"Figyelem!  Egy vagy több elem még nincs összerendelve NAV-os "
                                 "fizetési móddal!"_s,
                                 MissingLinkHint);
