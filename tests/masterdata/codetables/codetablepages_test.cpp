@@ -10,6 +10,7 @@
 
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
 #include <QAction>
@@ -262,4 +263,57 @@ TEST_F(CodeTablePagesTest, SelectTaxStartsOnTheDefaultRateForAnUnknownName)
                });
     EXPECT_TRUE(chosen);
     EXPECT_EQ(data().TaxT.fieldByName(u"NAME"_s).asString(), u"TAM"_s);
+}
+
+TEST_F(CodeTablePagesTest, TheTransferWindowMovesTheProductsAfterTheQuestions)
+{
+    const int from = scalarInt(u"SELECT ID FROM TAX WHERE NAME='27%'"_s);
+    const int to = scalarInt(u"SELECT ID FROM TAX WHERE NAME='5%'"_s);
+    const int product = insertProduct(from, 27, 100, 0);
+    TTaxServiceFrame taxes(services());
+    // The net-price question, then the transfer question.
+    m_dialogs.confirmationAnswers = {crYes, crYes};
+    whileModal([&] { click(&taxes, u"BuAtvezetes"_s); },
+               [&](QDialog *window) {
+                   child<QComboBox>(window, u"CbOldTax"_s)->setCurrentText(u"27%"_s);
+                   child<QComboBox>(window, u"CbNewTax"_s)->setCurrentText(u"5%"_s);
+                   EXPECT_EQ(child<QLabel>(window, u"PaNewValue"_s)->text(), u"5%"_s);
+                   child<QCheckBox>(window, u"ChbNetPrice"_s)->setChecked(true);
+                   click(window, u"BuAtvezetes"_s);
+                   EXPECT_FALSE(window->isVisible());
+               });
+    EXPECT_EQ(scalarInt(u"SELECT TAXID FROM PRODUCT WHERE ID=%1"_s.arg(product)), to);
+    EXPECT_NEAR(scalarDouble(u"SELECT LISTPRICE FROM PRODUCT WHERE ID=%1"_s.arg(product)),
+                100 * 1.27 / 1.05, 1e-9);
+    EXPECT_TRUE(m_dialogs.texts().contains(u"Átvezetés megtörtént!"_s));
+    EXPECT_TRUE(m_dialogs.texts().join(u' ').contains(u"27% (27%)"_s));
+    EXPECT_EQ(m_shell.config()->GetLastAfaID(), to);
+}
+
+TEST_F(CodeTablePagesTest, AFeeItemInUseKeepsItsCodeAndCannotBeDeleted)
+{
+    const int id = data().GetNewID();
+    database().execute(u"INSERT INTO ENVFEECODES (ID, NAME, CODETYPE, IDCODE_KT, TRANSCODE_KT, "
+                       "ORIGINCODE_KT, FULLCODE, CODEKIND, CUSTOMERDEBIT, CHARGES) VALUES "
+                       "(?, 'Akku', 'Akt.', '501', '01', 'B1', '501-01-B1', 2, 0, 10)"_s,
+                       {id});
+    database().execute(u"INSERT INTO PRODUCT_ENVFEE (PRODUCTID, ENVFEEID) VALUES (?, ?)"_s,
+                       {insertProduct(0, 27, 1, 0), id});
+    data().EnvFeeCodesT.refresh();
+    TEnvironmentalFeeServiceFrame fees(services());
+    ASSERT_TRUE(data().EnvFeeCodesT.locate(u"ID"_s, id));
+    whileModal([&] { fees.BuModifyClick(); },
+               [&](QDialog *editor) {
+                   EXPECT_EQ(child<QLineEdit>(editor, u"EdKtProduct"_s)->text(), u"501"_s);
+                   EXPECT_FALSE(child<QLineEdit>(editor, u"EdKtProduct"_s)->isEnabled());
+                   EXPECT_FALSE(child<QRadioButton>(editor, u"RbCskCode"_s)->isEnabled());
+                   EXPECT_FALSE(child<QLineEdit>(editor, u"EdName"_s)->isEnabled());
+                   EXPECT_TRUE(child<QLineEdit>(editor, u"EdCharges"_s)->isEnabled());
+                   typeInto(editor, u"EdCharges"_s, u"12,5"_s);
+                   click(editor, u"BuOk"_s);
+               });
+    EXPECT_DOUBLE_EQ(scalarDouble(u"SELECT CHARGES FROM ENVFEECODES WHERE ID=%1"_s.arg(id)), 12.5);
+    EXPECT_EQ(scalarInt(u"SELECT CODEKIND FROM ENVFEECODES WHERE ID=%1"_s.arg(id)), 2);
+    fees.BuDeleteClick();
+    EXPECT_EQ(scalarInt(u"SELECT COUNT(*) FROM ENVFEECODES WHERE ID=%1"_s.arg(id)), 1);
 }
