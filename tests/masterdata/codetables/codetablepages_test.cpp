@@ -317,3 +317,43 @@ TEST_F(CodeTablePagesTest, AFeeItemInUseKeepsItsCodeAndCannotBeDeleted)
     fees.BuDeleteClick();
     EXPECT_EQ(scalarInt(u"SELECT COUNT(*) FROM ENVFEECODES WHERE ID=%1"_s.arg(id)), 1);
 }
+
+TEST_F(CodeTablePagesTest, MakingACurrencyTheDefaultInTheEditorRebasesTheOthers)
+{
+    const int eur = insertCurrency(u"EUR"_s, u"Euro"_s, 0.0025);
+    TCurrencyServiceFrame currencies(services());
+    ASSERT_TRUE(data().CurrencyT.locate(u"ID"_s, eur));
+    m_dialogs.confirmationAnswers = {crYes};
+    whileModal([&] { currencies.BuModifyClick(); },
+               [&](QDialog *editor) {
+                   auto *isDefault = child<QCheckBox>(editor, u"ChbDefault"_s);
+                   EXPECT_TRUE(isDefault->isEnabled());
+                   isDefault->click();
+                   EXPECT_EQ(child<QLineEdit>(editor, u"EdRate1"_s)->text(), u" 1"_s);
+                   EXPECT_FALSE(child<QLineEdit>(editor, u"EdRate1"_s)->isEnabled());
+                   click(editor, u"BuOk"_s);
+               });
+    EXPECT_DOUBLE_EQ(scalarDouble(u"SELECT CVALUE FROM CURRENCY WHERE CODE='EUR'"_s), 1);
+    EXPECT_NEAR(scalarDouble(u"SELECT CVALUE FROM CURRENCY WHERE CODE='HUF'"_s), 400, 1e-9);
+    EXPECT_EQ(scalarInt(u"SELECT ISDEFAULT FROM CURRENCY WHERE CODE='HUF'"_s), 0);
+}
+
+TEST_F(CodeTablePagesTest, WithTheWebshopOnlyAWebshopCurrencyMayBecomeTheDefault)
+{
+    webshopOn = true;
+    const int eur = insertCurrency(u"EUR"_s, u"Euro"_s, 0.0025);
+    TCurrencyServiceFrame currencies(services());
+    ASSERT_TRUE(data().CurrencyT.locate(u"ID"_s, eur));
+    whileModal([&] { currencies.BuModifyClick(); },
+               [&](QDialog *editor) {
+                   auto *isDefault = child<QCheckBox>(editor, u"ChbDefault"_s);
+                   isDefault->click();
+                   EXPECT_FALSE(isDefault->isChecked());
+                   child<QCheckBox>(editor, u"ChbWebshopCurrency"_s)->click();
+                   isDefault->click();
+                   EXPECT_TRUE(isDefault->isChecked());
+                   click(editor, u"BuCancel"_s);
+               });
+    EXPECT_EQ(scalarInt(u"SELECT ISDEFAULT FROM CURRENCY WHERE ID=%1"_s.arg(eur)), 0);
+    EXPECT_EQ(data().CurrencyT.state(), DataSetState::Browse);
+}
