@@ -266,7 +266,7 @@ HttpReply QuilmoTestAuthority::answer(const HttpRequest &request)
         return reply;
     }
     case Fault::Silence:
-        reply.delayMs = 3000;
+        reply.delayMs = 60000;
         reply.body = frame("QueryTaxpayerResponse", requestId.toLatin1(), {});
         return reply;
     }
