@@ -165,8 +165,7 @@ QString TKorvanaInvoiceProvider::invoiceNumberOf(int invoiceID) const
 
 QString TKorvanaInvoiceProvider::bookInfo() const
 {
-    return lookUp(u"SELECT MOREINFO FROM INVOICEBOOKS WHERE ID = ?;"_s,
-                  {headInt("INVOICEBOOKID")})
+    return lookUp(u"SELECT MOREINFO FROM INVOICEBOOKS WHERE ID = ?;"_s, {headInt("INVOICEBOOKID")})
         .toString();
 }
 
@@ -242,7 +241,7 @@ void TKorvanaInvoiceProvider::writeReference(XmlOutElement &invoice)
     const QString column = baseInvoice > 0 ? u"BASEINVOICEID"_s : u"REFERENCEID"_s;
     const int others =
         lookUp(u"SELECT COUNT(ID) RCOUNT FROM %1 WHERE (%2 = ?) AND (ID <> ?);"_s.arg(m_headerTable,
-                                                                                    column),
+                                                                                      column),
                {chainBase, m_invoiceID})
             .toInt();
     reference.add(u"modificationIndex"_s, QString::number(others + 1));
@@ -268,8 +267,8 @@ void TKorvanaInvoiceProvider::writeSupplier(XmlOutElement &head)
                 CleanText(QString(headText("SZALLITOKOZADOSZAM")).remove(u' ')));
     supplier.add(u"supplierName"_s, CleanText(headText("SZALLITONEV")).trimmed());
     // The supplier's own form follows SEPADDR alone.
-    writeAddress(supplier.add(u"supplierAddress"_s),
-                 headHas("SEPADDR") && headInt("SEPADDR") == 1, true);
+    writeAddress(supplier.add(u"supplierAddress"_s), headHas("SEPADDR") && headInt("SEPADDR") == 1,
+                 true);
     addOptional(supplier, u"supplierBankAccountNumber"_s,
                 CleanText(bankAccount(headText("SZALLITOBANKELOTAG"), headText("SZALLITOBANK"))));
 }
@@ -310,8 +309,8 @@ void TKorvanaInvoiceProvider::writeCustomer(XmlOutElement &head)
     }
     customer.add(u"customerName"_s, CleanText(headText("VEVONEV")).trimmed());
     const bool separated = headHas("SEPADDR") && headInt("SEPADDR") == 1;
-    writeAddress(customer.add(u"customerAddress"_s),
-                 separated && headInt("ISFOREIGNADDR") != 1, false);
+    writeAddress(customer.add(u"customerAddress"_s), separated && headInt("ISFOREIGNADDR") != 1,
+                 false);
     addOptional(customer, u"customerBankAccountNumber"_s,
                 CleanText(bankAccount(headText("VEVOBANKELOTAG"), headText("VEVOBANK"))));
 }
@@ -365,12 +364,11 @@ void TKorvanaInvoiceProvider::writeDetail(XmlOutElement &head)
     m_rate = roundHalfAway(static_cast<long double>(multiplier) / factor, 6);
     detail.add(u"exchangeRate"_s, currency == u"HUF"_s ? u"1"_s : rate(m_rate));
 
-    const QString payment =
-        lookUp(u"SELECT NAVPAYMENTMETHOD FROM NAVPAYMENTMETHOD WHERE ID = "
-               "(SELECT NAVPAYMENTMETHODID FROM FIZMOD WHERE ID = ?);"_s,
-               {headInt("FIZMODID")})
-            .toString()
-            .trimmed();
+    const QString payment = lookUp(u"SELECT NAVPAYMENTMETHOD FROM NAVPAYMENTMETHOD WHERE ID = "
+                                   "(SELECT NAVPAYMENTMETHODID FROM FIZMOD WHERE ID = ?);"_s,
+                                   {headInt("FIZMODID")})
+                                .toString()
+                                .trimmed();
     detail.add(u"paymentMethod"_s, payment.isEmpty() ? u"OTHER"_s : payment);
     detail.add(u"paymentDate"_s, dateText(m_head.value(u"FIZHATIDO"_s)));
     if (book.contains(u"Pénzforgalmi elszámolás"_s, Qt::CaseInsensitive))
@@ -438,19 +436,19 @@ void TKorvanaInvoiceProvider::writeLine(XmlOutElement &lines, const Row &line, i
         XmlOutElement &payment = advance.add(u"advancePaymentData"_s);
         const int depositID = value("DEPOSITID").toInt();
         payment.add(u"advanceOriginalInvoice"_s, invoiceNumberOf(depositID));
-        const Row depositRow = readRow(
-            u"SELECT FIZETVEDATUM, EUROSZORZO, HUFMULTIPLIER FROM SZLAKIF WHERE ID = ?;"_s,
-            {depositID});
+        const Row depositRow =
+            readRow(u"SELECT FIZETVEDATUM, EUROSZORZO, HUFMULTIPLIER FROM SZLAKIF WHERE ID = ?;"_s,
+                    {depositID});
         payment.add(u"advancePaymentDate"_s, dateText(depositRow.value(u"FIZETVEDATUM"_s)));
         const double depositFactor = depositRow.value(u"EUROSZORZO"_s).toDouble();
         if (depositFactor == 0)
             throw QuilmoError(
                 u"The deposit invoice's currency factor is 0: its exchange rate is unknown."_s);
         payment.add(u"advanceExchangeRate"_s,
-                    rate(roundHalfAway(static_cast<long double>(
-                                           depositRow.value(u"HUFMULTIPLIER"_s).toDouble()) /
-                                           depositFactor,
-                                       6)));
+                    rate(roundHalfAway(
+                        static_cast<long double>(depositRow.value(u"HUFMULTIPLIER"_s).toDouble()) /
+                            depositFactor,
+                        6)));
     }
     element.add(u"lineExpressionIndicator"_s, QuilmoXMLBoolString(!deposit));
     const int productType =
@@ -480,7 +478,8 @@ void TKorvanaInvoiceProvider::writeLine(XmlOutElement &lines, const Row &line, i
     XmlOutElement &netData = amounts.add(u"lineNetAmountData"_s);
     netData.add(u"lineNetAmount"_s, amount(net));
     netData.add(u"lineNetAmountHUF"_s, amount(net * m_rate));
-    const bool exempt = writeVatRate(amounts.add(u"lineVatRate"_s), vatRate, value("AFAAZO").toInt());
+    const bool exempt =
+        writeVatRate(amounts.add(u"lineVatRate"_s), vatRate, value("AFAAZO").toInt());
     if (WithGrossValues) {
         XmlOutElement &vatData = amounts.add(u"lineVatData"_s);
         const long double vat = net * vatRate / 100;
@@ -511,8 +510,8 @@ void TKorvanaInvoiceProvider::writeLine(XmlOutElement &lines, const Row &line, i
             rows.append({int(cursor.toInt(0)), cursor.toDouble(1), cursor.toDouble(2)});
         cursor.close();
         for (const auto &[feeID, feeQuantity, charges] : rows)
-            writeFeeContent(element.add(u"lineProductFeeContent"_s), feeID,
-                            quantity * feeQuantity, charges);
+            writeFeeContent(element.add(u"lineProductFeeContent"_s), feeID, quantity * feeQuantity,
+                            charges);
     }
     const int erasing = value("DATAERASINGCODEID").toInt();
     if (erasing > 0) {
@@ -621,7 +620,7 @@ void TKorvanaInvoiceProvider::writeProductFeeSummary(XmlOutElement &invoice)
         u"SELECT ENVFEEID, ENVFEECODE, SUM(QUANTITY * (SELECT MENNYISEG FROM %1 WHERE ID = "
         "%2.SZLAKITID)) SUMQUANTITY, CHARGES FROM %2 WHERE SZLAKITID IN (SELECT ID FROM %1 "
         "WHERE SZAMLAAZO = ?) GROUP BY ENVFEEID, ENVFEECODE, CHARGES;"_s.arg(m_lineTable,
-                                                                            m_feeTable),
+                                                                             m_feeTable),
         {m_invoiceID});
     QList<std::tuple<int, double, double>> groups;
     while (cursor.next())
@@ -644,8 +643,8 @@ void TKorvanaInvoiceProvider::writeSummary(XmlOutElement &invoice)
         {m_invoiceID});
     QList<std::tuple<double, double, double, int>> groups;
     while (cursor.next())
-        groups.append({cursor.toDouble(0), cursor.toDouble(1), cursor.toDouble(2),
-                       int(cursor.toInt(3))});
+        groups.append(
+            {cursor.toDouble(0), cursor.toDouble(1), cursor.toDouble(2), int(cursor.toInt(3))});
     cursor.close();
     long double netTotal = 0;
     long double vatTotal = 0;

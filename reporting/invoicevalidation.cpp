@@ -39,8 +39,8 @@ QString HintedReason(const QString &reason, const std::function<QString(int)> &h
         QStringList fragments;
         int hint;
     } hints[] = {
-        {{u"countryCode"_s}, 1},       {{u"taxpayer"_s, u"vatCode"_s}, 2},
-        {{u"BankAccountNumber"_s}, 3}, {{u"currencyCode"_s}, 4},
+        {{u"countryCode"_s}, 1},        {{u"taxpayer"_s, u"vatCode"_s}, 2},
+        {{u"BankAccountNumber"_s}, 3},  {{u"currencyCode"_s}, 4},
         {{u"communityVatNumber"_s}, 5}, {{u"postalCode"_s}, 6},
         {{u"advancePaymentDate"_s}, 7},
     };

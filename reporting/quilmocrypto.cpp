@@ -55,7 +55,8 @@ std::optional<QByteArray> aes128EcbDecrypt(const QByteArray &data, const QByteAr
     int last = 0;
     auto *out = reinterpret_cast<unsigned char *>(plain.data());
     if (EVP_DecryptInit_ex(context.get(), EVP_aes_128_ecb(), nullptr,
-                           reinterpret_cast<const unsigned char *>(key.constData()), nullptr) != 1 ||
+                           reinterpret_cast<const unsigned char *>(key.constData()),
+                           nullptr) != 1 ||
         EVP_DecryptUpdate(context.get(), out, &written,
                           reinterpret_cast<const unsigned char *>(data.constData()),
                           int(data.size())) != 1 ||
@@ -76,7 +77,8 @@ QByteArray aes128EcbEncrypt(const QByteArray &data, const QByteArray &key)
     auto *out = reinterpret_cast<unsigned char *>(sealed.data());
     if (!context ||
         EVP_EncryptInit_ex(context.get(), EVP_aes_128_ecb(), nullptr,
-                           reinterpret_cast<const unsigned char *>(key.constData()), nullptr) != 1 ||
+                           reinterpret_cast<const unsigned char *>(key.constData()),
+                           nullptr) != 1 ||
         EVP_EncryptUpdate(context.get(), out, &written,
                           reinterpret_cast<const unsigned char *>(data.constData()),
                           int(data.size())) != 1 ||

@@ -79,9 +79,9 @@ void TManageInvoiceQuilmoRequest::CheckBeforeBuild()
         throw QuilmoError(u"No invoice provider set."_s);
     const int count = m_invoiceProvider->NumberOfInvoices();
     if (count < 1 || count > QuilmoMaxInvoicesPerRequest)
-        throw QuilmoError(u"A submission carries 1 to %1 invoices, not %2."_s
-                              .arg(QuilmoMaxInvoicesPerRequest)
-                              .arg(count));
+        throw QuilmoError(
+            u"A submission carries 1 to %1 invoices, not %2."_s.arg(QuilmoMaxInvoicesPerRequest)
+                .arg(count));
 }
 
 QString TManageInvoiceQuilmoRequest::CalculateRequestSignature()
@@ -98,15 +98,17 @@ void TManageInvoiceQuilmoRequest::BuildRequest(XmlOutElement &root)
     operations.add(u"compressedContent"_s, u"false"_s);
     const int count = m_invoiceProvider->NumberOfInvoices();
     for (int position = 0; position < count; ++position) {
-        const TQuilmoManageInvoiceInvoiceConfig config = m_invoiceProvider->InvoiceConfigAt(position);
+        const TQuilmoManageInvoiceInvoiceConfig config =
+            m_invoiceProvider->InvoiceConfigAt(position);
         const QString operationText = QuilmoInvoiceOperationText(config.Operation);
-        const QString data =
-            QuilmoInvoiceDataBase64(m_invoiceProvider->InvoiceDataXML(config.InvoiceIdentifier, false));
+        const QString data = QuilmoInvoiceDataBase64(
+            m_invoiceProvider->InvoiceDataXML(config.InvoiceIdentifier, false));
         XmlOutElement &operation = operations.add(u"invoiceOperation"_s);
         operation.add(u"index"_s, QString::number(position + 1));
         operation.add(u"invoiceOperation"_s, operationText);
         operation.add(u"invoiceData"_s, data);
-        const QString eInvoiceHash = m_invoiceProvider->InvoiceEInvoiceHash(config.InvoiceIdentifier);
+        const QString eInvoiceHash =
+            m_invoiceProvider->InvoiceEInvoiceHash(config.InvoiceIdentifier);
         if (eInvoiceHash.size() == 128)
             operation.add(u"electronicInvoiceHash"_s, eInvoiceHash)
                 .setAttribute(u"cryptoType"_s, u"SHA3-512"_s);
@@ -146,9 +148,11 @@ void TQueryTransactionStatusQuilmoRequest::BuildRequest(XmlOutElement &root)
     root.add(u"returnOriginalRequest"_s, QuilmoXMLBoolString(m_returnOriginalRequest));
 }
 
-std::unique_ptr<TQueryTransactionStatusQuilmoResponse> TQueryTransactionStatusQuilmoRequest::Response()
+std::unique_ptr<TQueryTransactionStatusQuilmoResponse>
+TQueryTransactionStatusQuilmoRequest::Response()
 {
-    auto response = std::make_unique<TQueryTransactionStatusQuilmoResponse>(AuthData(), m_transactionID);
+    auto response =
+        std::make_unique<TQueryTransactionStatusQuilmoResponse>(AuthData(), m_transactionID);
     response->ParseXML(ResponseXML());
     return response;
 }
@@ -259,11 +263,15 @@ void TTaxPayerAddress::ParseNode(const XmlElement &item)
         AddressType = TTaxPayerAddressType::Branch;
     const XmlElement address = QuilmoXml::child(item, "taxpayerAddress");
     const std::pair<const char *, QString *> fields[] = {
-        {"countryCode", &CountryCode}, {"postalCode", &PostalCode},
-        {"city", &City},               {"streetName", &StreetName},
+        {"countryCode", &CountryCode},
+        {"postalCode", &PostalCode},
+        {"city", &City},
+        {"streetName", &StreetName},
         {"publicPlaceCategory", &PublicPlaceCategory},
-        {"number", &Number},           {"building", &Building},
-        {"staircase", &Staircase},     {"floor", &Floor},
+        {"number", &Number},
+        {"building", &Building},
+        {"staircase", &Staircase},
+        {"floor", &Floor},
         {"door", &Door},
     };
     for (XmlElement element = address.isNull() ? XmlElement() : address.firstChildElement();
@@ -275,8 +283,8 @@ void TTaxPayerAddress::ParseNode(const XmlElement &item)
 
 QString TTaxPayerAddress::AsString() const
 {
-    return QStringList{CountryCode, PostalCode,          City,   StreetName, PublicPlaceCategory,
-                       Number,      Building,            Staircase, Floor,    Door}
+    return QStringList{CountryCode, PostalCode, City,      StreetName, PublicPlaceCategory,
+                       Number,      Building,   Staircase, Floor,      Door}
         .join(u' ')
         .trimmed();
 }

@@ -58,7 +58,7 @@ protected:
 class IManageInvoiceQuilmoRequestInvoiceProvider
 {
 public:
-    virtual int NumberOfInvoices() = 0; // 1 to 100
+    virtual int NumberOfInvoices() = 0;                                          // 1 to 100
     virtual TQuilmoManageInvoiceInvoiceConfig InvoiceConfigAt(int position) = 0; // from 0
     // The invoice's InvoiceData document, UTF-8 XML with indentation and line feeds.
     virtual QByteArray InvoiceDataXML(int invoiceID, bool fromTMP) = 0;
@@ -92,7 +92,10 @@ public:
                                 IQuilmoRequestSoftwareProvider &softwareProvider,
                                 const QString &token);
 
-    IManageInvoiceQuilmoRequestInvoiceProvider *InvoiceProvider() const { return m_invoiceProvider; }
+    IManageInvoiceQuilmoRequestInvoiceProvider *InvoiceProvider() const
+    {
+        return m_invoiceProvider;
+    }
     void SetInvoiceProvider(IManageInvoiceQuilmoRequestInvoiceProvider *provider)
     {
         m_invoiceProvider = provider;

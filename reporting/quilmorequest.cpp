@@ -221,13 +221,12 @@ void TAbstractQuilmoRequest::Post()
         http.SetProxyPassword(proxy.Password);
     }
     const QByteArray body =
-        http.PostContent(URL(), m_requestXML, "text/xml; charset=utf-8",
-                         {"Accept-Charset: utf-8"});
+        http.PostContent(URL(), m_requestXML, "text/xml; charset=utf-8", {"Accept-Charset: utf-8"});
     const int status = http.GetResponseCode();
     if (status == 0)
-        throw QuilmoError(u"No answer from the tax authority's server (%1): the connection "
-                          "failed, timed out or the server could not be trusted."_s
-                              .arg(QUrl(URL()).host()));
+        throw QuilmoError(
+            u"No answer from the tax authority's server (%1): the connection "
+            "failed, timed out or the server could not be trusted."_s.arg(QUrl(URL()).host()));
     if (status == 502)
         throw QuilmoError(QString::fromUtf8(body));
     m_httpResultCode = status;

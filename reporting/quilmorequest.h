@@ -158,7 +158,10 @@ public:
     std::unique_ptr<TAbstractQuilmoResponse> QuilmoResponse() { return CreateQuilmoResponse(); }
 
     IQuilmoRequestProxyConfigProvider *ProxyProvider() const { return m_proxyProvider; }
-    void SetProxyProvider(IQuilmoRequestProxyConfigProvider *provider) { m_proxyProvider = provider; }
+    void SetProxyProvider(IQuilmoRequestProxyConfigProvider *provider)
+    {
+        m_proxyProvider = provider;
+    }
     int ReadTimeout() const { return m_readTimeout; }
     void SetReadTimeout(int milliseconds) { m_readTimeout = milliseconds; }
 

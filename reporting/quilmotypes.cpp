@@ -6,10 +6,9 @@ namespace {
 
 [[noreturn]] void throwInvalid(const char *function, const char *what, const QString &text)
 {
-    throw QuilmoConversionError(
-        (QString::fromLatin1(function) + u": invalid "_s + QString::fromLatin1(what) + u" ("_s +
-         text + u")"_s)
-            .toStdString());
+    throw QuilmoConversionError((QString::fromLatin1(function) + u": invalid "_s +
+                                 QString::fromLatin1(what) + u" ("_s + text + u")"_s)
+                                    .toStdString());
 }
 
 } // namespace

@@ -139,11 +139,13 @@ TaxNumberMessage TaxNumberLookup::VerifyTaxNumberOnline(const QString &number, b
     if (data.CommunicationError) {
         if (balloons) {
             message.kind = Kind::Balloon;
-            message.text = u"Hiba történt az adószám ellenőrzésekor, a NAV szerver nem elérhető!\r\r"_s +
-                           data.ErrorText;
+            message.text =
+                u"Hiba történt az adószám ellenőrzésekor, a NAV szerver nem elérhető!\r\r"_s +
+                data.ErrorText;
         } else {
             message.kind = Kind::ErrorWindow;
-            message.text = u"Hiba történt az adószám ellenőrzésekor,  a NAV szerver nem elérhető!"_s;
+            message.text =
+                u"Hiba történt az adószám ellenőrzésekor,  a NAV szerver nem elérhető!"_s;
         }
         return message;
     }

@@ -24,7 +24,8 @@ struct AddressDownloadSettings
 {
     static constexpr auto OverwriteAllDataKey = "QUILMO_CustomerAddressDownload_OverwriteAllData";
     static constexpr auto UppercaseAllDataKey = "QUILMO_CustomerAddressDownload_UppercaseAllData";
-    static constexpr auto AllWordsFirstUppercaseKey = "CustomerAddressDownload_AllWordsFirstUppercase";
+    static constexpr auto AllWordsFirstUppercaseKey =
+        "CustomerAddressDownload_AllWordsFirstUppercase";
     static constexpr auto FillNameKey = "QUILMO_CustomerAddressDownload_FillName";
 
     bool OverwriteAllData = true;       // false: fill only empty fields

@@ -78,9 +78,11 @@ bool TXSDValidator::IsValidXML(const QByteArray &xml)
     // One schema that imports every registered one from its file.
     QByteArray wrapper = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">";
     for (const auto &[nameSpace, path] : m_schemas)
-        wrapper += "<xs:import namespace=\"" + nameSpace.toHtmlEscaped().toUtf8() +
-                   "\" schemaLocation=\"" +
-                   QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()).toHtmlEscaped().toUtf8() + "\"/>";
+        wrapper +=
+            "<xs:import namespace=\"" + nameSpace.toHtmlEscaped().toUtf8() +
+            "\" schemaLocation=\"" +
+            QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()).toHtmlEscaped().toUtf8() +
+            "\"/>";
     wrapper += "</xs:schema>";
 
     FirstError schemaError;
@@ -99,8 +101,8 @@ bool TXSDValidator::IsValidXML(const QByteArray &xml)
     std::unique_ptr<xmlDoc, DocFree> document;
     // The parser's messages go to this document's error, never to the console.
     xmlSetStructuredErrorFunc(&documentError, keepFirstError);
-    document.reset(xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr,
-                                 XML_PARSE_NONET));
+    document.reset(
+        xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET));
     xmlSetStructuredErrorFunc(nullptr, nullptr);
     if (document) {
         std::unique_ptr<xmlSchemaValidCtxt, ValidCtxtFree> validation(

@@ -6,6 +6,7 @@
 #include "reporting/invoicedataprovider.h"
 #include "reporting/invoicevalidation.h"
 #include "reporting/xsdvalidator.h"
+#include "tests/reporting/schemafolder.h"
 #include "tests/support/schemadatabase.h"
 
 #include <QFileInfo>
@@ -26,23 +27,6 @@ inline void PrintTo(const QString &text, std::ostream *out)
 }
 
 namespace {
-
-// The authority's schema files: LEDGORA_TAXAUTHORITY_SCHEMAS, else shared/taxauthority/schemas
-// in a folder above the test program.
-QString schemaFolder()
-{
-    const QString fromEnvironment = qEnvironmentVariable("LEDGORA_TAXAUTHORITY_SCHEMAS");
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    QDir dir = QFileInfo(u"/proc/self/exe"_s).canonicalFilePath().isEmpty()
-                   ? QDir::current()
-                   : QFileInfo(u"/proc/self/exe"_s).canonicalFilePath().section(u'/', 0, -2);
-    do {
-        if (QFile::exists(dir.filePath(u"shared/taxauthority/schemas/invoiceData.xsd"_s)))
-            return dir.filePath(u"shared/taxauthority/schemas"_s);
-    } while (dir.cdUp());
-    return {};
-}
 
 // The text of the first element on the path of local names below the root.
 QString at(const XmlElement &root, const QString &path)
@@ -70,7 +54,7 @@ protected:
     void SetUp() override
     {
         SchemaDatabaseTest::SetUp();
-        m_schemas = schemaFolder();
+        m_schemas = taxAuthoritySchemaFolder();
         ASSERT_FALSE(m_schemas.isEmpty()) << "the tax authority's schema files were not found";
         m_huf = id(u"SELECT ID FROM CURRENCY WHERE CODE = 'HUF'"_s);
         m_transfer = id(u"SELECT ID FROM FIZMOD WHERE NAVPAYMENTMETHODID = 1"_s);
@@ -81,9 +65,12 @@ protected:
         insert(u"INVOICEBOOKS"_s, {{u"ID"_s, 900}, {u"MOREINFO"_s, u"Számlatömb"_s}});
         insert(u"INVOICEBOOKS"_s,
                {{u"ID"_s, 901}, {u"MOREINFO"_s, u"Különbözet szerinti szabályozás"_s}});
-        insert(u"CUSTOMER"_s, {{u"ID"_s, 800}, {u"NAME"_s, u"Magánszemély"_s}, {u"TAXPAYERTYPE"_s, 0}});
-        insert(u"CUSTOMER"_s, {{u"ID"_s, 801}, {u"NAME"_s, u"Belföldi Kft"_s}, {u"TAXPAYERTYPE"_s, 1}});
-        insert(u"CUSTOMER"_s, {{u"ID"_s, 802}, {u"NAME"_s, u"Ausland GmbH"_s}, {u"TAXPAYERTYPE"_s, 2}});
+        insert(u"CUSTOMER"_s,
+               {{u"ID"_s, 800}, {u"NAME"_s, u"Magánszemély"_s}, {u"TAXPAYERTYPE"_s, 0}});
+        insert(u"CUSTOMER"_s,
+               {{u"ID"_s, 801}, {u"NAME"_s, u"Belföldi Kft"_s}, {u"TAXPAYERTYPE"_s, 1}});
+        insert(u"CUSTOMER"_s,
+               {{u"ID"_s, 802}, {u"NAME"_s, u"Ausland GmbH"_s}, {u"TAXPAYERTYPE"_s, 2}});
     }
 
     int id(const QString &sql) { return db().scalar(sql).toInt(); }
@@ -99,7 +86,8 @@ protected:
     }
 
     // A closed invoice of a domestic company customer in forints; columns override.
-    int invoice(int invoiceId, const QVariantMap &overrides = {}, const QString &table = u"SZLAKIF"_s)
+    int invoice(int invoiceId, const QVariantMap &overrides = {},
+                const QString &table = u"SZLAKIF"_s)
     {
         QVariantMap row{
             {u"ID"_s, invoiceId},
@@ -146,11 +134,11 @@ protected:
              int vatKey, double vatRate, const QVariantMap &overrides = {},
              const QString &table = u"SZLAKIT"_s)
     {
-        QVariantMap row{{u"ID"_s, lineId},        {u"SZAMLAAZO"_s, invoiceId},
-                        {u"CIKKAZO"_s, 0},        {u"CIKKNEV"_s, name},
+        QVariantMap row{{u"ID"_s, lineId},          {u"SZAMLAAZO"_s, invoiceId},
+                        {u"CIKKAZO"_s, 0},          {u"CIKKNEV"_s, name},
                         {u"MENNYISEG"_s, quantity}, {u"EGYSEGAR"_s, unitPrice},
-                        {u"AFAAZO"_s, vatKey},    {u"AFA"_s, vatRate},
-                        {u"MEID"_s, m_piece},     {u"ME"_s, u"db"_s}};
+                        {u"AFAAZO"_s, vatKey},      {u"AFA"_s, vatRate},
+                        {u"MEID"_s, m_piece},       {u"ME"_s, u"db"_s}};
         for (auto it = overrides.begin(); it != overrides.end(); ++it)
             row.insert(it.key(), it.value());
         insert(table, row);
@@ -175,8 +163,9 @@ protected:
         validator.AddXSDToCache(u"http://schemas.nav.gov.hu/OSA/3.0/data"_s,
                                 m_schemas + u"/invoiceData.xsd"_s);
         EXPECT_TRUE(validator.IsValidXML(xml))
-            << validator.ErrorReason.toStdString() << "\n  at: " << validator.ErrorSource.toStdString()
-            << "\n" << xml.toStdString();
+            << validator.ErrorReason.toStdString()
+            << "\n  at: " << validator.ErrorSource.toStdString() << "\n"
+            << xml.toStdString();
     }
 
     QString m_schemas;
@@ -229,15 +218,24 @@ TEST_F(InvoiceDataTest, EuroInvoiceWithProductFees)
 {
     const int euro = 700;
     insert(u"CURRENCY"_s, {{u"ID"_s, euro}, {u"CODE"_s, u"eur "_s}, {u"CVALUE"_s, 400.0}});
-    insert(u"ENVFEECODES"_s, {{u"ID"_s, 710}, {u"CODEKIND"_s, 1}, {u"IDCODE1_CSK"_s, u"4"_s},
-                              {u"IDCODE2_CSK"_s, u"11"_s}, {u"FULLCODE"_s, u"CSK 4 11"_s}});
-    invoice(2, {{u"VALUTAID"_s, euro}, {u"EUROSZORZO"_s, 0.0025}, {u"HUFMULTIPLIER"_s, 1.0},
-                {u"VEVOAZO"_s, 802}, {u"VEVONEV"_s, u"Ausland GmbH"_s},
-                {u"VEVOKOZADOSZAM"_s, u"ATU12345678"_s}, {u"CUSTOMER_COUNTRYCODE"_s, u"AT"_s},
+    insert(u"ENVFEECODES"_s, {{u"ID"_s, 710},
+                              {u"CODEKIND"_s, 1},
+                              {u"IDCODE1_CSK"_s, u"4"_s},
+                              {u"IDCODE2_CSK"_s, u"11"_s},
+                              {u"FULLCODE"_s, u"CSK 4 11"_s}});
+    invoice(2, {{u"VALUTAID"_s, euro},
+                {u"EUROSZORZO"_s, 0.0025},
+                {u"HUFMULTIPLIER"_s, 1.0},
+                {u"VEVOAZO"_s, 802},
+                {u"VEVONEV"_s, u"Ausland GmbH"_s},
+                {u"VEVOKOZADOSZAM"_s, u"ATU12345678"_s},
+                {u"CUSTOMER_COUNTRYCODE"_s, u"AT"_s},
                 {u"EINVOICE"_s, 1}});
     line(21, 2, u"Doboz"_s, 4, 10, m_vat27, 27);
-    insert(u"SZLAKIT_ENVFEE"_s, {{u"SZLAKITID"_s, 21}, {u"ENVFEEID"_s, 710},
-                                 {u"ENVFEECODE"_s, u"CSK 4 11"_s}, {u"QUANTITY"_s, 0.25},
+    insert(u"SZLAKIT_ENVFEE"_s, {{u"SZLAKITID"_s, 21},
+                                 {u"ENVFEEID"_s, 710},
+                                 {u"ENVFEECODE"_s, u"CSK 4 11"_s},
+                                 {u"QUANTITY"_s, 0.25},
                                  {u"CHARGES"_s, 10.0}});
     const QByteArray xml = build(2);
     expectValid(xml);
@@ -272,8 +270,10 @@ TEST_F(InvoiceDataTest, CorrectingChainAndCancellation)
     line(32, 3, u"B"_s, 1, 100, m_vat27, 27);
     line(33, 3, u"C"_s, 1, 100, m_vat27, 27);
     insert(u"QUILMOTRANSACTIONS"_s, {{u"ID"_s, 760}, {u"TRANSACTIONID"_s, u"TX1"_s}});
-    insert(u"INVOICESOFQUILMOTRANSACTION"_s, {{u"TRANSACTIONID"_s, 760}, {u"INVOICEID"_s, 3},
-                                              {u"QUILMOSTATUS"_s, 3}, {u"INVOICEINDEX"_s, 1}});
+    insert(u"INVOICESOFQUILMOTRANSACTION"_s, {{u"TRANSACTIONID"_s, 760},
+                                              {u"INVOICEID"_s, 3},
+                                              {u"QUILMOSTATUS"_s, 3},
+                                              {u"INVOICEINDEX"_s, 1}});
     invoice(4, {{u"SZAMLATIP"_s, 4}, {u"REFERENCEID"_s, 3}});
     line(41, 4, u"A javítás"_s, -1, 100, m_vat27, 27);
     line(42, 4, u"A új"_s, 1, 90, m_vat27, 27);
@@ -323,8 +323,9 @@ TEST_F(InvoiceDataTest, CorrectingChainAndCancellation)
 
 TEST_F(InvoiceDataTest, DepositAndItsDeduction)
 {
-    invoice(8, {{u"INVOICECAST"_s, 2}, {u"FIZETVEDATUM"_s, QDate(2024, 2, 1)},
-                {u"HUFMULTIPLIER"_s, 1.0}});
+    invoice(
+        8,
+        {{u"INVOICECAST"_s, 2}, {u"FIZETVEDATUM"_s, QDate(2024, 2, 1)}, {u"HUFMULTIPLIER"_s, 1.0}});
     line(81, 8, u"Előleg"_s, 1, 1000, m_vat27, 27);
     invoice(9);
     line(91, 9, u"Munka"_s, 1, 3000, m_vat27, 27);
@@ -351,8 +352,11 @@ TEST_F(InvoiceDataTest, CustomersAddressesAndVatClassification)
 {
     insert(u"TAX"_s, {{u"ID"_s, 720}, {u"NAME"_s, u"kah"_s}, {u"TAXVALUE"_s, 0}});
     // A private person; the supplier in the separated address form.
-    invoice(10, {{u"VEVOAZO"_s, 800}, {u"SEPADDR"_s, 1}, {u"PROVIDER_ADDRESSTYPE"_s, u"tér"_s},
-                 {u"PROVIDER_HOUSENR"_s, u"1"_s}, {u"SZALLITOIRSZ"_s, QString()},
+    invoice(10, {{u"VEVOAZO"_s, 800},
+                 {u"SEPADDR"_s, 1},
+                 {u"PROVIDER_ADDRESSTYPE"_s, u"tér"_s},
+                 {u"PROVIDER_HOUSENR"_s, u"1"_s},
+                 {u"SZALLITOIRSZ"_s, QString()},
                  {u"EINVOICE"_s, 1}});
     line(101, 10, u"Mentes"_s, 2, 10, m_tam, 0);
     line(102, 10, u"Fordított"_s, 1, 10, -100, 0);
@@ -406,9 +410,9 @@ TEST_F(InvoiceDataTest, CustomersAddressesAndVatClassification)
     validator.AddXSDToCache(u"http://schemas.nav.gov.hu/OSA/3.0/data"_s,
                             m_schemas + u"/invoiceData.xsd"_s);
     EXPECT_FALSE(validator.IsValidXML(noCountry));
-    EXPECT_TRUE(InvoiceDataValidation::HintedReason(validator.ErrorReason, [](int n) {
-                    return QString::number(n);
-                }).startsWith(u"1\r"_s))
+    EXPECT_TRUE(InvoiceDataValidation::HintedReason(validator.ErrorReason,
+                                                    [](int n) { return QString::number(n); })
+                    .startsWith(u"1\r"_s))
         << validator.ErrorReason.toStdString();
 
     // A domestic customer with a group identification number reports the group.

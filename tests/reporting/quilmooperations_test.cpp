@@ -4,7 +4,9 @@
 
 #include "foundation/formats/xmldocument.h"
 #include "reporting/quilmooperations.h"
-
+#include "reporting/quilmoprogramdata.h"
+#include "reporting/xsdvalidator.h"
+#include "tests/reporting/schemafolder.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,7 +30,9 @@ public:
     }
     QString InvoiceEInvoiceHash(int invoiceID) override
     {
-        return invoiceID == 2 ? QString(128, u'A') : invoiceID == 3 ? QString(127, u'B') : QString();
+        return invoiceID == 2   ? QString(128, u'A')
+               : invoiceID == 3 ? QString(127, u'B')
+                                : QString();
     }
 
     TQuilmoInvoices invoices;
@@ -149,15 +153,16 @@ TEST_F(QuilmoOperations, SubmissionCarriesEveryInvoiceWithItsHash)
     EXPECT_TRUE(body.contains(u"<index>3</index><invoiceOperation>STORNO</invoiceOperation>"_s));
     // Only a hash of exactly 128 characters goes with its invoice.
     EXPECT_EQ(body.count(u"electronicInvoiceHash"_s), 2);
-    EXPECT_TRUE(body.contains(u"<electronicInvoiceHash cryptoType=\"SHA3-512\">"_s + QString(128, u'A')));
+    EXPECT_TRUE(
+        body.contains(u"<electronicInvoiceHash cryptoType=\"SHA3-512\">"_s + QString(128, u'A')));
 
     // The invoices' hashes, recomputed from what was sent, fold into the signature.
     QString suffix;
     const QStringList operations{u"CREATE"_s, u"MODIFY"_s, u"STORNO"_s};
     for (int i = 0; i < 3; ++i)
-        suffix += testSha3Hex((operations.at(i) +
-                               QString::fromLatin1(received.invoiceData.at(i).toBase64()))
-                                  .toUtf8());
+        suffix += testSha3Hex(
+            (operations.at(i) + QString::fromLatin1(received.invoiceData.at(i).toBase64()))
+                .toUtf8());
     EXPECT_EQ(request.CRCSuffix(), suffix);
 
     const auto response = request.Response();
@@ -371,8 +376,7 @@ TEST_F(QuilmoOperations, InvoiceDataQuery)
     EXPECT_EQ(response->TransactionID(), u"TXA"_s);
     EXPECT_EQ(response->TransactionIndex(), 7);
     EXPECT_EQ(response->Reporter(), u"techuser01"_s);
-    EXPECT_EQ(response->ReportDate(),
-              QDateTime(QDate(2024, 3, 4), QTime(9, 5, 6, 789), Qt::UTC));
+    EXPECT_EQ(response->ReportDate(), QDateTime(QDate(2024, 3, 4), QTime(9, 5, 6, 789), Qt::UTC));
 
     TQueryInvoiceDataRequest partial(m_auth, m_software, u"SZ000043/2024"_s, 2);
     prepare(partial);
@@ -389,4 +393,36 @@ TEST_F(QuilmoOperations, InvoiceDataQuery)
     response = unreported.Response();
     EXPECT_TRUE(response->Parsed());
     EXPECT_FALSE(response->HasInvoiceReported());
+}
+
+TEST_F(QuilmoOperations, EveryRequestIsValidAgainstTheInterfaceSchema)
+{
+    const QString schemas = taxAuthoritySchemaFolder();
+    ASSERT_FALSE(schemas.isEmpty()) << "the tax authority's schema files were not found";
+    TXSDValidator validator;
+    validator.AddXSDToCache(u"http://schemas.nav.gov.hu/NTCA/1.0/common"_s,
+                            schemas + u"/common.xsd"_s);
+    validator.AddXSDToCache(u"http://schemas.nav.gov.hu/OSA/3.0/base"_s,
+                            schemas + u"/invoiceBase.xsd"_s);
+    validator.AddXSDToCache(u"http://schemas.nav.gov.hu/OSA/3.0/api"_s,
+                            schemas + u"/invoiceApi.xsd"_s);
+
+    // The program's own software data, as the requests carry it until the main window gives its.
+    LedgoraSoftwareProvider software;
+    TestInvoices invoices;
+    invoices.invoices = {{1, TQuilmoInvoiceOperation::Create},
+                         {2, TQuilmoInvoiceOperation::Modify}};
+    TTokenExchangeQuilmoRequest token(m_auth, software);
+    TManageInvoiceQuilmoRequest manage(m_auth, software, u"0123-abcd-EFGH-4567"_s);
+    manage.SetInvoiceProvider(&invoices);
+    TQueryTransactionStatusQuilmoRequest status(m_auth, software, u"4Y7OPQW2XQNUVTXX"_s);
+    TQueryTaxPayerRequest taxpayer(m_auth, software, u"12345676"_s);
+    TQueryInvoiceDataRequest invoiceData(m_auth, software, u"XY000042/2024"_s, 1);
+    TAbstractQuilmoRequest *const requests[] = {&token, &manage, &status, &taxpayer, &invoiceData};
+    for (TAbstractQuilmoRequest *request : requests) {
+        prepare(*request);
+        request->Execute();
+        EXPECT_TRUE(validator.IsValidXML(request->RequestXML()))
+            << request->URL().toStdString() << ": " << validator.ErrorReason.toStdString();
+    }
 }

@@ -67,13 +67,14 @@ TEST_F(QuilmoFrame, RequestCarriesHeaderUserAndSoftware)
 
     // The password's digest from its UTF-8 bytes, the signature from id, UTC time and key.
     EXPECT_EQ(pathText(root, {u"user"_s, u"passwordHash"_s}),
-              QString::fromLatin1(QCryptographicHash::hash(u"Jelszó-123"_s.toUtf8(),
-                                                           QCryptographicHash::Sha512)
-                                      .toHex()
-                                      .toUpper()));
-    EXPECT_EQ(pathText(root, {u"user"_s, u"requestSignature"_s}),
-              testSha3Hex((id + utc.toString(u"yyyyMMddhhmmss"_s) + u"sig-key-0123456789abcdef"_s)
-                              .toUtf8()));
+              QString::fromLatin1(
+                  QCryptographicHash::hash(u"Jelszó-123"_s.toUtf8(), QCryptographicHash::Sha512)
+                      .toHex()
+                      .toUpper()));
+    EXPECT_EQ(
+        pathText(root, {u"user"_s, u"requestSignature"_s}),
+        testSha3Hex(
+            (id + utc.toString(u"yyyyMMddhhmmss"_s) + u"sig-key-0123456789abcdef"_s).toUtf8()));
     EXPECT_TRUE(request.RequestXML().contains("cryptoType=\"SHA3-512\""));
     EXPECT_TRUE(request.RequestXML().contains("cryptoType=\"SHA-512\""));
 
@@ -121,7 +122,8 @@ TEST_F(QuilmoFrame, ShortLoginAndRequestsOfOneMomentKeepApart)
 TEST_F(QuilmoFrame, UrlIsTheOperationUnderTheServicePath)
 {
     TTokenExchangeQuilmoRequest request(m_auth, m_software);
-    EXPECT_EQ(request.URL(), u"https://api.onlineszamla.nav.gov.hu/invoiceService/v3/tokenExchange"_s);
+    EXPECT_EQ(request.URL(),
+              u"https://api.onlineszamla.nav.gov.hu/invoiceService/v3/tokenExchange"_s);
     EXPECT_EQ(request.ReadTimeout(), 5000);
     EXPECT_EQ(request.RequestVersion(), u"3.0"_s);
 }
@@ -139,8 +141,7 @@ TEST_F(QuilmoFrame, GeneralErrorAnswerIsReadNotThrown)
     EXPECT_FALSE(response->Success());
     EXPECT_EQ(response->Result().FuncCode, u"ERROR"_s);
     EXPECT_EQ(response->Result().ErrorCode, u"SCHEMA_VIOLATION"_s);
-    EXPECT_EQ(response->Result().Message,
-              u"Request is not valid\r\nfirst fault\r\nsecond fault"_s);
+    EXPECT_EQ(response->Result().Message, u"Request is not valid\r\nfirst fault\r\nsecond fault"_s);
 }
 
 TEST_F(QuilmoFrame, GeneralExceptionAnswerIsRead)
@@ -245,5 +246,6 @@ TEST_F(QuilmoFrame, ProxyFromTheProviderIsUsed)
     request.Execute();
     EXPECT_TRUE(request.Success());
     EXPECT_EQ(proxy.tunnelCount(), 1);
-    EXPECT_EQ(proxy.authorizations().value(0), "Basic " + QByteArray("proxyuser:proxypass").toBase64());
+    EXPECT_EQ(proxy.authorizations().value(0),
+              "Basic " + QByteArray("proxyuser:proxypass").toBase64());
 }

@@ -55,7 +55,8 @@ TEST(QuilmoVocabulary, TechnicalCodesFallBackToUnknown)
 {
     using Code = TInvoiceStatusTechnicalValidationCode;
     EXPECT_EQ(TechnicalValidationCodeFromText(u"SCHEMA_VIOLATION"_s), Code::SCHEMA_VIOLATION);
-    EXPECT_EQ(TechnicalValidationCodeFromText(u"DUPLICATE_IN_REQUEST"_s), Code::DUPLICATE_IN_REQUEST);
+    EXPECT_EQ(TechnicalValidationCodeFromText(u"DUPLICATE_IN_REQUEST"_s),
+              Code::DUPLICATE_IN_REQUEST);
     EXPECT_EQ(TechnicalValidationCodeFromText(u"COMPRESSION_TOLERANCE_EXCEEDED"_s),
               Code::COMPRESSION_TOLERANCE_EXCEEDED);
     EXPECT_EQ(TechnicalValidationCodeFromText(u"DECOMPRESSION_ERROR"_s), Code::DECOMPRESSION_ERROR);
@@ -71,12 +72,9 @@ TEST(QuilmoVocabulary, StoredStatusReadsBack)
         TQuilmoInvoiceStatus expected;
     } cases[] = {
         {0, TQuilmoInvoiceStatus::Received}, // null read as 0
-        {7, TQuilmoInvoiceStatus::Received},
-        {1, TQuilmoInvoiceStatus::Received},
-        {2, TQuilmoInvoiceStatus::Processing},
-        {3, TQuilmoInvoiceStatus::Done},
-        {4, TQuilmoInvoiceStatus::Aborted},
-        {5, TQuilmoInvoiceStatus::Saved},
+        {7, TQuilmoInvoiceStatus::Received},   {1, TQuilmoInvoiceStatus::Received},
+        {2, TQuilmoInvoiceStatus::Processing}, {3, TQuilmoInvoiceStatus::Done},
+        {4, TQuilmoInvoiceStatus::Aborted},    {5, TQuilmoInvoiceStatus::Saved},
     };
     for (const auto &c : cases)
         EXPECT_EQ(QuilmoInvoiceStatusFromInt(c.stored), c.expected) << c.stored;

@@ -19,15 +19,19 @@ TEST(TaxNumberShaping, ProcessedValue)
         bool upper;
         QString expected;
     } cases[] = {
-        {u"12"_s, u"7"_s, true, Mode::AsDelivered, false, u"12"_s},   // filled stays
-        {u"  "_s, u"2"_s, true, Mode::AsDelivered, false, u"2"_s},    // blank is filled
-        {u"3"_s, u"  "_s, false, Mode::AsDelivered, false, u"3"_s},   // empty never clears
+        {u"12"_s, u"7"_s, true, Mode::AsDelivered, false, u"12"_s}, // filled stays
+        {u"  "_s, u"2"_s, true, Mode::AsDelivered, false, u"2"_s},  // blank is filled
+        {u"3"_s, u"  "_s, false, Mode::AsDelivered, false, u"3"_s}, // empty never clears
         {u"old"_s, u"KOSSUTH LAJOS"_s, false, Mode::EveryWordFirstUpper, false, u"Kossuth Lajos"_s},
         {{}, u"KOSSUTH LAJOS"_s, false, Mode::FirstLetterUpper, false, u"Kossuth lajos"_s},
         {{}, u"KOSSUTH LAJOS"_s, false, Mode::LowerCase, false, u"kossuth lajos"_s},
         {{}, u"UTCA"_s, false, Mode::AsDeliveredWhenUpper, false, u"utca"_s},
         {{}, u"UTCA"_s, false, Mode::AsDeliveredWhenUpper, true, u"UTCA"_s},
-        {{}, u"MINTA, \"ALMA KÖRTE\" KFT"_s, false, Mode::EveryWordFirstUpper, false,
+        {{},
+         u"MINTA, \"ALMA KÖRTE\" KFT"_s,
+         false,
+         Mode::EveryWordFirstUpper,
+         false,
          u"Minta \"Alma körte\" Kft"_s},
         {{}, u"ÁRPÁD  FEJEDELEM"_s, false, Mode::EveryWordFirstUpper, false, u"Árpád Fejedelem"_s},
     };

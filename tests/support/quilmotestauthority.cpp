@@ -43,14 +43,14 @@ QByteArray encipher(const QByteArray &plain, const QByteArray &key)
     int written = 0;
     int last = 0;
     auto *buffer = reinterpret_cast<unsigned char *>(out.data());
-    const bool ok =
-        context &&
-        EVP_EncryptInit_ex(context, EVP_aes_128_ecb(), nullptr,
-                           reinterpret_cast<const unsigned char *>(key.constData()), nullptr) == 1 &&
-        EVP_EncryptUpdate(context, buffer, &written,
-                          reinterpret_cast<const unsigned char *>(plain.constData()),
-                          int(plain.size())) == 1 &&
-        EVP_EncryptFinal_ex(context, buffer + written, &last) == 1;
+    const bool ok = context &&
+                    EVP_EncryptInit_ex(context, EVP_aes_128_ecb(), nullptr,
+                                       reinterpret_cast<const unsigned char *>(key.constData()),
+                                       nullptr) == 1 &&
+                    EVP_EncryptUpdate(context, buffer, &written,
+                                      reinterpret_cast<const unsigned char *>(plain.constData()),
+                                      int(plain.size())) == 1 &&
+                    EVP_EncryptFinal_ex(context, buffer + written, &last) == 1;
     EVP_CIPHER_CTX_free(context);
     if (!ok)
         throw std::runtime_error("The test token could not be enciphered.");
@@ -145,7 +145,8 @@ HttpReply QuilmoTestAuthority::answer(const HttpRequest &request)
 {
     const std::lock_guard lock(m_mutex);
     Received received;
-    received.operation = QString::fromLatin1(request.target.mid(request.target.lastIndexOf('/') + 1));
+    received.operation =
+        QString::fromLatin1(request.target.mid(request.target.lastIndexOf('/') + 1));
     received.body = request.body;
     QStringList &problems = received.problems;
 
@@ -198,7 +199,8 @@ HttpReply QuilmoTestAuthority::answer(const HttpRequest &request)
             problems << u"exchange token was not handed out"_s;
         const XmlElement operations = childNamed(root, "invoiceOperations");
         int expectedIndex = 1;
-        for (XmlElement operation = operations.isNull() ? XmlElement() : operations.firstChildElement();
+        for (XmlElement operation = operations.isNull() ? XmlElement()
+                                                        : operations.firstChildElement();
              !operation.isNull(); operation = operation.nextSiblingElement()) {
             if (operation.localName() != u"invoiceOperation"_s)
                 continue;
@@ -209,8 +211,7 @@ HttpReply QuilmoTestAuthority::answer(const HttpRequest &request)
             received.invoiceData.append(QByteArray::fromBase64(data.toLatin1()));
         }
     }
-    const QString signatureText = requestId +
-                                  timestamp.toUTC().toString(u"yyyyMMddhhmmss"_s) +
+    const QString signatureText = requestId + timestamp.toUTC().toString(u"yyyyMMddhhmmss"_s) +
                                   m_user.signatureKey + signatureSuffix;
     if (textOf(user, "requestSignature") != sha3Hex(signatureText.toUtf8()))
         problems << u"wrong request signature"_s;
@@ -221,19 +222,18 @@ HttpReply QuilmoTestAuthority::answer(const HttpRequest &request)
         break;
     case Fault::GeneralError:
         reply.status = 400;
-        reply.body =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><GeneralErrorResponse "
-            "xmlns=\"http://schemas.nav.gov.hu/OSA/3.0/api\" "
-            "xmlns:common=\"http://schemas.nav.gov.hu/NTCA/1.0/common\">"
-            "<common:result><common:funcCode>ERROR</common:funcCode>"
-            "<common:errorCode>SCHEMA_VIOLATION</common:errorCode>"
-            "<common:message>Request is not valid</common:message></common:result>"
-            "<technicalValidationMessages><common:validationResultCode>ERROR"
-            "</common:validationResultCode><common:message>first fault</common:message>"
-            "</technicalValidationMessages><technicalValidationMessages>"
-            "<common:validationResultCode>ERROR</common:validationResultCode>"
-            "<common:message>second fault</common:message></technicalValidationMessages>"
-            "</GeneralErrorResponse>";
+        reply.body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><GeneralErrorResponse "
+                     "xmlns=\"http://schemas.nav.gov.hu/OSA/3.0/api\" "
+                     "xmlns:common=\"http://schemas.nav.gov.hu/NTCA/1.0/common\">"
+                     "<common:result><common:funcCode>ERROR</common:funcCode>"
+                     "<common:errorCode>SCHEMA_VIOLATION</common:errorCode>"
+                     "<common:message>Request is not valid</common:message></common:result>"
+                     "<technicalValidationMessages><common:validationResultCode>ERROR"
+                     "</common:validationResultCode><common:message>first fault</common:message>"
+                     "</technicalValidationMessages><technicalValidationMessages>"
+                     "<common:validationResultCode>ERROR</common:validationResultCode>"
+                     "<common:message>second fault</common:message></technicalValidationMessages>"
+                     "</GeneralErrorResponse>";
         return reply;
     case Fault::GeneralException:
         reply.status = 500;

@@ -46,7 +46,7 @@ public:
     {
         QString operation; // the last part of the path: "tokenExchange", ...
         QByteArray body;
-        QStringList problems; // empty when the authority found nothing wrong
+        QStringList problems;          // empty when the authority found nothing wrong
         QList<QByteArray> invoiceData; // manageInvoice: each invoice's decoded document
     };
 
@@ -55,7 +55,7 @@ public:
     QString host() const; // "https://127.0.0.1:<port>"
     HttpsTestServer &server() { return *m_server; }
 
-    void setFault(Fault fault);          // every following answer
+    void setFault(Fault fault);             // every following answer
     void setToken(const QByteArray &token); // the plain token handed out next
     // The enciphered token handed out instead of the one of the exchange key (for a wrong key).
     void setEncodedTokenOverride(const QByteArray &base64);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+// The tax authority's published schema files: LEDGORA_TAXAUTHORITY_SCHEMAS, else
+// shared/taxauthority/schemas in a folder above the test program; empty when neither exists.
+inline QString taxAuthoritySchemaFolder()
+{
+    const QString fromEnvironment = qEnvironmentVariable("LEDGORA_TAXAUTHORITY_SCHEMAS");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    QDir dir = program.isEmpty() ? QDir::current() : QFileInfo(program).dir();
+    do {
+        if (QFile::exists(
+                dir.filePath(QStringLiteral("shared/taxauthority/schemas/invoiceData.xsd"))))
+            return dir.filePath(QStringLiteral("shared/taxauthority/schemas"));
+    } while (dir.cdUp());
+    return {};
+}
