@@ -164,10 +164,9 @@ TaxNumberMessage TaxNumberLookup::VerifyTaxNumberOnline(const QString &number, b
     return message;
 }
 
-TaxNumberLookup::DownloadResult
-TaxNumberLookup::DownloadTaxPayerAddress(const QString &taxNumber,
-                                         const AddressDownloadSettings &settings,
-                                         CustomerAddressFields &fields) const
+TaxNumberLookup::DownloadResult TaxNumberLookup::DownloadTaxPayerAddress(
+    const QString &taxNumber, const AddressDownloadSettings &settings,
+    CustomerAddressFields &fields, const std::function<void()> &beforeFill) const
 {
     using Kind = TaxNumberMessage::Kind;
     using Target = TaxNumberMessage::Target;
@@ -182,6 +181,8 @@ TaxNumberLookup::DownloadTaxPayerAddress(const QString &taxNumber,
     }
     const TTaxPayerData data = m_query(number);
     if (data.Success && data.IsValidTaxNumber) {
+        if (beforeFill)
+            beforeFill();
         const bool onlyEmpty = !settings.OverwriteAllData;
         const TextShapeMode mode = settings.CaseMode();
         const bool upper = settings.UppercaseAllData;

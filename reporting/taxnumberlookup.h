@@ -98,9 +98,12 @@ public:
     };
     // The download buttons: a blank number asks for one; a valid one fills the fields from the
     // headquarters address with the settings. The fields are left alone on any other outcome.
+    // beforeFill runs only for a valid answer, before the fields are read: the editor splits a
+    // not yet split address there and refreshes the fields from the row.
     DownloadResult DownloadTaxPayerAddress(const QString &taxNumber,
                                            const AddressDownloadSettings &settings,
-                                           CustomerAddressFields &fields) const;
+                                           CustomerAddressFields &fields,
+                                           const std::function<void()> &beforeFill = {}) const;
 
 private:
     QString text(const char *key, const char *fallback) const;

@@ -188,11 +188,14 @@ TEST_F(TaxNumberLookupTest, DownloadFillsTheFieldsBySettings)
     EXPECT_EQ(fields.HouseNr, u"12"_s);
     EXPECT_EQ(fields.DoorNr, u"4"_s); // an empty delivered value never clears
 
+    // The editor splits the address before the fields are read.
     AddressDownloadSettings noName;
     noName.FillName = false;
     fields.Name = u"Saját"_s;
-    download.DownloadTaxPayerAddress(u"12345676"_s, noName, fields);
+    download.DownloadTaxPayerAddress(u"12345676"_s, noName, fields,
+                                     [&fields] { fields.HouseNr.clear(); });
     EXPECT_EQ(fields.Name, u"Saját"_s);
+    EXPECT_EQ(fields.HouseNr, u"12"_s);
 }
 
 TEST_F(TaxNumberLookupTest, DownloadLeavesFieldsOnOtherOutcomes)
@@ -207,7 +210,10 @@ TEST_F(TaxNumberLookupTest, DownloadLeavesFieldsOnOtherOutcomes)
     EXPECT_EQ(result.message.title, u"Figyelem!"_s);
     EXPECT_TRUE(m_authority->received().isEmpty());
 
-    result = download.DownloadTaxPayerAddress(u"99999999"_s, {}, fields);
+    bool split = false;
+    result =
+        download.DownloadTaxPayerAddress(u"99999999"_s, {}, fields, [&split] { split = true; });
+    EXPECT_FALSE(split);
     EXPECT_FALSE(result.filled);
     EXPECT_EQ(result.message.target, Target::Field);
     EXPECT_EQ(result.message.title, u"Unidentified tax number!"_s);
