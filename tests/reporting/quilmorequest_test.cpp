@@ -249,3 +249,20 @@ TEST_F(QuilmoFrame, ProxyFromTheProviderIsUsed)
     EXPECT_EQ(proxy.authorizations().value(0),
               "Basic " + QByteArray("proxyuser:proxypass").toBase64());
 }
+
+TEST_F(QuilmoFrame, PasswordIsHashedFromItsUtf8BytesOrSentAsStored)
+{
+    // A password typed in (accented letters included) and the digest the database keeps give
+    // the same hash; the authority accepts both.
+    for (const QString &password :
+         {u"Jelszó-123"_s, QuilmoSecrets::passwordHash(u"Jelszó-123"_s)}) {
+        m_auth.Password = password;
+        TTokenExchangeQuilmoRequest request(m_auth, m_software);
+        prepare(request);
+        request.Execute();
+        EXPECT_TRUE(request.Response()->Success());
+        const auto received = lastReceived();
+        EXPECT_TRUE(received.problems.isEmpty()) << received.problems.join(u", "_s).toStdString();
+        EXPECT_FALSE(request.RequestXML().contains(u"Jelszó"_s.toUtf8()));
+    }
+}
