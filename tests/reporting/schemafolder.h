@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QString>
 
-// The tax authority's published schema files: LEDGORA_TAXAUTHORITY_SCHEMAS, else
-// shared/taxauthority/schemas in a folder above the test program; empty when neither exists.
+// The tax authority's published schema files: LEDGORA_TAXAUTHORITY_SCHEMAS, else the copies the
+// build puts beside the test programs ("schemas"); empty when neither exists.
 inline QString taxAuthoritySchemaFolder()
 {
     const QString fromEnvironment = qEnvironmentVariable("LEDGORA_TAXAUTHORITY_SCHEMAS");
@@ -14,10 +14,7 @@ inline QString taxAuthoritySchemaFolder()
         return fromEnvironment;
     const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     QDir dir = program.isEmpty() ? QDir::current() : QFileInfo(program).dir();
-    do {
-        if (QFile::exists(
-                dir.filePath(QStringLiteral("shared/taxauthority/schemas/invoiceData.xsd"))))
-            return dir.filePath(QStringLiteral("shared/taxauthority/schemas"));
-    } while (dir.cdUp());
+    if (QFile::exists(dir.filePath(QStringLiteral("schemas/invoiceData.xsd"))))
+        return dir.filePath(QStringLiteral("schemas"));
     return {};
 }
