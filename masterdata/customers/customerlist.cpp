@@ -100,26 +100,36 @@ void CustomerList::forEachRow(const std::function<void(DataSet &)> &work)
         rows.gotoBookmark(place);
 }
 
+namespace {
+
+// The mark lives in the dataset only: writing it sends nothing to the table.
+void setMark(DataSet &rows, bool on)
+{
+    if (rows.fieldByName(u"SELECTED"_s).asBoolean() == on)
+        return;
+    rows.edit();
+    rows.fieldByName(u"SELECTED"_s).setAsBoolean(on);
+    rows.post();
+}
+
+} // namespace
+
 void CustomerList::toggleCurrentMark()
 {
     DataSet &rows = customers();
     if (!rows.isActive() || rows.isEmpty())
         return;
-    Field &mark = rows.fieldByName(u"SELECTED"_s);
-    mark.setAsBoolean(!mark.asBoolean());
+    setMark(rows, !rows.fieldByName(u"SELECTED"_s).asBoolean());
 }
 
 void CustomerList::markAll(bool on)
 {
-    forEachRow([on](DataSet &rows) { rows.fieldByName(u"SELECTED"_s).setAsBoolean(on); });
+    forEachRow([on](DataSet &rows) { setMark(rows, on); });
 }
 
 void CustomerList::invertMarks()
 {
-    forEachRow([](DataSet &rows) {
-        Field &mark = rows.fieldByName(u"SELECTED"_s);
-        mark.setAsBoolean(!mark.asBoolean());
-    });
+    forEachRow([](DataSet &rows) { setMark(rows, !rows.fieldByName(u"SELECTED"_s).asBoolean()); });
 }
 
 int CustomerList::markedCount() const

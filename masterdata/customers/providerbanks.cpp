@@ -27,7 +27,10 @@ void ProviderBanks::open()
 
 void ProviderBanks::locateDefault()
 {
-    open();
+    if (accounts().isActive())
+        accounts().refresh();
+    else
+        accounts().open();
     if (TConfig *config = m_shell.config())
         accounts().locate(u"ACCOUNTNUMBER"_s, config->GetSzallito_bankszamla());
 }
