@@ -70,6 +70,11 @@ IssuerFields IssuerData::load() const
     return f;
 }
 
+bool IssuerData::addressSplit() const
+{
+    return config().GetProviderSepAddr();
+}
+
 bool IssuerData::firstBankData()
 {
     DataSet &accounts = m_data.ProviderBankT;

@@ -39,6 +39,8 @@ public:
                const TKorvProvider *texts);
 
     IssuerFields load() const;
+    // The stored address has been split once (ProviderSepAddr).
+    bool addressSplit() const;
     // True while the issuer has no bank account: the bank fields are typed here.
     bool firstBankData();
     // The split of the stored ZIP, city and address (not those on screen): the fields it

@@ -27,6 +27,9 @@ void ProviderBanks::open()
 
 void ProviderBanks::locateDefault()
 {
+    const DataSetState state = accounts().state();
+    if (state == DataSetState::Edit || state == DataSetState::Insert)
+        return;
     if (accounts().isActive())
         accounts().refresh();
     else

@@ -102,8 +102,9 @@ TEST(CustomerSaveChecks, TheFirstFailingStepNamesItsControl)
         row.change(entry);
         const std::optional<EditorBalloon> failure = checks.firstFailure(entry);
         EXPECT_EQ(failure ? failure->control : QString(), row.control);
-        if (failure)
+        if (failure) {
             EXPECT_EQ(failure->icon, 1);
+        }
     }
 }
 
