@@ -320,6 +320,7 @@ void CustomerEditor::cancel()
 void CustomerEditor::closed()
 {
     NewVevoFromImport = false;
+    NeedVevoBeir = false;
     TaxPayerTypeWarningBalloon = false;
     // Each opening names the document it serves; the next one starts from the invoice.
     DestType = dtSzamla;

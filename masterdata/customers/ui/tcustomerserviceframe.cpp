@@ -6,11 +6,15 @@
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "masterdata/customers/ui/tcustomereditform.h"
+#include "shell/navigation/ui/shellballoon.h"
 #include "webshop/wsdataform.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QPainter>
+#include <QUrl>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +92,8 @@ void TCustomerServiceFrame::buildUi()
     });
     ui.DbgCustomerList->setStrechedColumnIndex(2);
     ui.DbgCustomerList->setDataSet(&m_services.ws.CustomerT());
+    ui.DbgCustomerList->OnDrawColumnCell = [](const TKvGridDrawCell &cell) { paintCell(cell); };
+    ui.DbgCustomerList->installEventFilter(this);
 
     ui.BuNew = button(u"BuNew"_s, u"Új"_s);
     ui.BuModify = button(u"BuModify"_s, u"Módosítás"_s);
@@ -121,6 +127,8 @@ void TCustomerServiceFrame::buildUi()
     marks->addAction(u"Kijelölés megszüntetése (-)"_s, this,
                      [this] { runGuarded(this, [this] { m_list.markAll(false); }); });
     ui.BuMark->setMenu(marks);
+    ui.BuMail = button(u"BuMail"_s, u"@"_s);
+    ui.BuMail->setToolTip(TextOr(Provider(), u"EmailCaption"_s, u"E-mail"_s));
     ui.LaNotSplit = new QLabel(u"* A cím még nincs szétválasztva"_s, this);
     ui.LaNotSplit->setObjectName(u"LaNotSplit"_s);
     ui.PaAccessDenied = new QLabel(
@@ -152,6 +160,7 @@ void TCustomerServiceFrame::buildUi()
     connect(ui.DbgCustomerList, &QAbstractItemView::doubleClicked, this,
             guarded([this] { BuModifyClick(); }));
     connect(ui.BuDelete, &QPushButton::clicked, this, guarded([this] { BuDeleteClick(); }));
+    connect(ui.BuMail, &QPushButton::clicked, this, guarded([this] { BuMailClick(); }));
     connect(ui.CobOrder_CustomerList, &QComboBox::activated, this, [this](int item) {
         runGuarded(this, [&] {
             m_list.setOrder(item);
@@ -183,7 +192,8 @@ void TCustomerServiceFrame::resizeEvent(QResizeEvent *event)
     ui.BuClearSearch->setGeometry(616, y + 3, 24, 24);
     ui.BuMark->setGeometry(650, y, 90, 30);
     ui.BuGroupBulk->setGeometry(744, y, 100, 30);
-    ui.LaNotSplit->setGeometry(std::max(850, w - 230), y + 5, 222, 20);
+    ui.BuMail->setGeometry(848, y, 40, 30);
+    ui.LaNotSplit->setGeometry(std::max(894, w - 230), y + 5, 222, 20);
     ui.PaAccessDenied->setGeometry(0, 0, w, h);
 }
 
@@ -337,4 +347,109 @@ void TCustomerServiceFrame::BuModifyClick()
 void TCustomerServiceFrame::BuDeleteClick()
 {
     m_list.deleteCurrent();
+}
+
+void TCustomerServiceFrame::BuMailClick()
+{
+    DataSet &rows = m_services.ws.CustomerT();
+    const QString address = rows.isActive() && !rows.isEmpty()
+                                ? rows.fieldByName(u"EMAIL"_s).asString().trimmed()
+                                : QString();
+    if (address.isEmpty()) {
+        ShellBalloon::showAtControl(
+            ui.BuMail, {u"BuMail"_s, TextOr(Provider(), u"WarningCaption"_s, u"Warning"_s),
+                        TextOr(Provider(), u"WrongEmailInformation"_s,
+                               u"Check the e-mail address"_s),
+                        BalloonIcon::Warning});
+        return;
+    }
+    QDesktopServices::openUrl(QUrl(u"mailto:"_s + address));
+}
+
+bool TCustomerServiceFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != ui.DbgCustomerList || event->type() != QEvent::KeyPress)
+        return TBaseFrame::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool keypad = key->modifiers() & Qt::KeypadModifier;
+    bool taken = true;
+    runGuarded(this, [&] {
+        DataSet &rows = m_services.ws.CustomerT();
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            BuModifyClick();
+        } else if (key->key() == Qt::Key_Insert) {
+            m_list.toggleCurrentMark();
+            rows.next();
+        } else if (keypad && key->key() == Qt::Key_Asterisk) {
+            m_list.invertMarks();
+        } else if (keypad && key->key() == Qt::Key_Plus) {
+            m_list.markAll(true);
+            rows.next();
+        } else if (keypad && key->key() == Qt::Key_Minus) {
+            m_list.markAll(false);
+        } else {
+            taken = false;
+        }
+    });
+    if (taken)
+        ui.DbgCustomerList->viewport()->update();
+    return taken || TBaseFrame::eventFilter(watched, event);
+}
+
+void TCustomerServiceFrame::paintCell(const TKvGridDrawCell &cell)
+{
+    if (!cell.painter || !cell.field)
+        return;
+    const QString name = cell.field->name().toUpper();
+    const bool inactive = cell.value(u"ACTIVEITEM"_s).toInt() == 0;
+    const bool marked = cell.value(u"SELECTED"_s).toBool() && !cell.current;
+    QColor background;
+    QColor foreground = inactive ? QColor(Qt::gray) : QColor(Qt::black);
+    QFont font = cell.painter->font();
+    font.setItalic(inactive);
+    QString text = cell.text;
+    if (marked) {
+        background = QColor(Qt::darkBlue);
+        foreground = QColor(Qt::white);
+    }
+    if (name == u"RELIABILITY"_s) {
+        const int reliability = cell.value(u"RELIABILITY"_s).toInt();
+        if (reliability >= 1 && reliability <= 3) {
+            background = QColor(Qt::red);
+            foreground = QColor(Qt::white);
+        } else if (reliability >= 4 && reliability <= 7) {
+            background = QColor(251, 239, 13);
+            foreground = QColor(Qt::black);
+        }
+    } else if (name == u"TAXPAYERTYPE"_s) {
+        const QVariant type = cell.value(u"TAXPAYERTYPE"_s);
+        const int kind = type.isNull() ? -1 : type.toInt();
+        static const QStringList marks{u"[M]"_s, u"[B]"_s, u"[E]"_s};
+        text = marks.value(kind);
+        font.setBold(kind == 1);
+        font.setFamily(u"Monospace"_s);
+        if (kind < 0 || (kind == 1 && cell.value(u"TAXNR"_s).toString().trimmed().isEmpty()))
+            foreground = QColor(Qt::red);
+    } else if (name == u"ACTIVEITEM"_s) {
+        text = inactive ? QString() : u"✓"_s;
+    } else if (name == u"CUSTOMERGROUPID"_s) {
+        text.clear();
+        if (cell.value(u"CUSTOMERGROUPID"_s).toInt() > 0) {
+            const auto bgr = quint32(cell.value(u"CustomerGroupColor"_s).toLongLong());
+            background = QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+        }
+    } else if (!inactive && !marked) {
+        return; // the grid's own drawing stands
+    }
+    QPainter &painter = *cell.painter;
+    painter.save();
+    painter.fillRect(cell.rect, background.isValid() ? background : QColor(Qt::white));
+    painter.setFont(font);
+    painter.setPen(foreground);
+    painter.drawText(cell.rect.adjusted(2, 0, -2, 0),
+                     int(cell.field->alignment() ? cell.field->alignment()
+                                                 : Qt::AlignLeft | Qt::AlignVCenter)
+                         | Qt::AlignVCenter,
+                     text);
+    painter.restore();
 }

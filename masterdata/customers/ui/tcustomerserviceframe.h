@@ -13,6 +13,7 @@ class QPushButton;
 class QToolButton;
 class TCustomerEditForm;
 class TKvDBGridXE;
+struct TKvGridDrawCell;
 
 // The customer page of the main window: the customer list with search, order, the inactive and
 // group filters, new, change and delete, row marks and bulk group changes.
@@ -33,7 +34,12 @@ public:
     void BuModifyClick();
     void BuDeleteClick();
 
+    void BuMailClick();
+    // The customer grid's cell as this page paints it over the grid's own drawing.
+    static void paintCell(const TKvGridDrawCell &cell);
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -66,6 +72,7 @@ private:
         QPushButton *BuClearSearch = nullptr;
         QToolButton *BuGroupBulk = nullptr;
         QToolButton *BuMark = nullptr;
+        QPushButton *BuMail = nullptr;
         QLabel *LaNotSplit = nullptr;
         QLabel *PaAccessDenied = nullptr;
     } ui;

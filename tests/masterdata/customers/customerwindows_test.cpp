@@ -168,6 +168,16 @@ TEST_F(CustomerWindows, ThePageFiltersSearchesAndIsCoveredWithoutTheRight)
     control<QLineEdit>(m_frame.get(), u"EdSearch_CustomerList")->setText(u"rég"_s);
     EXPECT_EQ(ws().CustomerT().fieldByName(u"ID"_s).asInteger(), old);
 
+    // Ins marks the row and moves on; keypad "-" clears every mark.
+    ws().CustomerT().first();
+    const qint64 first = ws().CustomerT().fieldByName(u"ID"_s).asInteger();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    EXPECT_EQ(m_frame->list().markedCount(), 1);
+    EXPECT_NE(ws().CustomerT().fieldByName(u"ID"_s).asInteger(), first);
+    QTest::keyClick(grid, Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(m_frame->list().markedCount(), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CUSTOMER"_s), 2);
+
     m_allowed = false;
     m_frame->UserTiltHandler();
     EXPECT_TRUE(control<QWidget>(m_frame.get(), u"PaAccessDenied")->isVisible());
