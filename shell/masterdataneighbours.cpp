@@ -31,16 +31,6 @@ QString MainFormMasterDataNeighbours::ConcateCity(const QString &City,
     return TMainForm::ConcateCity(City, District);
 }
 
-// "Budapest, XI. ker." gives the city and the district "XI"; a text without ", " is a city
-// alone (Result 1).
-TExplodedCity MainFormMasterDataNeighbours::ExplodeCity(const QString &City) const
-{
-    const qsizetype comma = City.indexOf(u", "_s);
-    if (comma < 0)
-        return {1, City.trimmed(), QString()};
-    return {0, City.left(comma).trimmed(), City.mid(comma + 2).section(u'.', 0, 0).trimmed()};
-}
-
 bool MainFormMasterDataNeighbours::WebShopEnabled() const
 {
     return m_application.WebshopEnabled;

@@ -21,7 +21,6 @@ public:
                            const QString &Stairway, const QString &Floor, const QString &Door,
                            bool HungarianStyle) const override;
     QString ConcateCity(const QString &City, const QString &District) const override;
-    TExplodedCity ExplodeCity(const QString &City) const override;
     bool WebShopEnabled() const override;
     QString GetAsSecondLanguage(const QString &Key) const override;
     bool IsHUFCurrency(int CurrencyID) const override;

@@ -1,6 +1,7 @@
 #include "shell/tmainform.h"
 
 #include "data/datamodule/tdataform.h"
+#include "data/users/accessrights.h"
 #include "data/users/users.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/settings/tdbconfig.h"
@@ -12,6 +13,7 @@
 #include "foundation/ui/colorschemeregistry.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/uienvironment.h"
+#include "masterdata/customers/ui/tcustomerserviceframe.h"
 #include "shell/core/mainformservices.h"
 #include "shell/core/programidentity.h"
 #include "shell/core/systemeventlog.h"
@@ -19,6 +21,7 @@
 #include "shell/login/usersession.h"
 #include "shell/navigation/pagenavigation.h"
 #include "shell/placeholderpageframe.h"
+#include "webshop/wsdataform.h"
 
 #include <QDir>
 #include <QFile>
@@ -353,7 +356,23 @@ void TMainForm::CreatePageFrames()
     ReceiptFrame = makeFrame(u"ReceiptFrame"_s, QString(), {});
     OrderFrame = makeFrame(u"OrderFrame"_s, QString(), {});
     ProductsFrame = makeFrame(u"ProductsFrame"_s, QString(), {});
-    CustomerFrame = makeFrame(u"CustomerFrame"_s, QString(), {});
+    if (TWSDataForm *ws = m_application.WSDataForm();
+        ws && m_application.DataForm() && m_application.UserServices()) {
+        CustomerFrame = new TCustomerServiceFrame(CustomerPageServices{
+            *ws,
+            *m_application.DataForm(),
+            *m_application.UserServices(),
+            m_application.Dialogs(),
+            *this,
+            [this] {
+                return AllowedFunctionThisUser(AccessRight::Customers, m_application.LoginedUser);
+            },
+            [this] { return ActualPage; },
+            [this](TPageType page) { ActualPage = page; },
+        });
+    } else {
+        CustomerFrame = makeFrame(u"CustomerFrame"_s, QString(), {});
+    }
     auto *stock = makeFrame(u"StockFrame"_s, u"PcStock"_s,
                             {{u"MTsStockList", u"KeszletListCaption"},
                              {u"MTsStockMovement", u"KeszletMozgasCaption"},
