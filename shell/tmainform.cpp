@@ -19,6 +19,8 @@
 #include "shell/login/usersession.h"
 #include "shell/navigation/pagenavigation.h"
 #include "shell/placeholderpageframe.h"
+#include "shell/producteditorhost.h"
+#include "masterdata/products/ui/tproductlistframe.h"
 
 #include <QDir>
 #include <QFile>
@@ -352,7 +354,14 @@ void TMainForm::CreatePageFrames()
                                    {u"MTsIncomingCertQuery", u"QueryCaption"}});
     ReceiptFrame = makeFrame(u"ReceiptFrame"_s, QString(), {});
     OrderFrame = makeFrame(u"OrderFrame"_s, QString(), {});
-    ProductsFrame = makeFrame(u"ProductsFrame"_s, QString(), {});
+    if (TDataForm *data = m_application.DataForm(); data && m_application.WSDataForm()) {
+        m_productHost = std::make_unique<MainFormProductHost>(*this, m_application);
+        ProductsFrame = new TProductListFrame(*data, *m_application.WSDataForm(),
+                                              m_application.Dialogs(), *m_productHost,
+                                              [this] { return m_productHost->settings(); });
+    } else {
+        ProductsFrame = makeFrame(u"ProductsFrame"_s, QString(), {});
+    }
     CustomerFrame = makeFrame(u"CustomerFrame"_s, QString(), {});
     auto *stock = makeFrame(u"StockFrame"_s, u"PcStock"_s,
                             {{u"MTsStockList", u"KeszletListCaption"},

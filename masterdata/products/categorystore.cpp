@@ -205,3 +205,27 @@ CategoryStore::DeleteResult CategoryStore::deleteCategory(int categoryId, bool w
     result.deleted = true;
     return result;
 }
+
+void CategoryStore::assignProducts(int categoryId, const QList<int> &productIds)
+{
+    Connection &db = m_data.DataBase;
+    TransactionScope scope(db);
+    for (int productId : productIds) {
+        const QVariant status = db.scalar(
+            u"SELECT STATUS FROM PRODUCT_CATEGORY WHERE PRODUCTID=? AND CATEGORYID=?"_s,
+            {productId, categoryId});
+        if (status.isValid()) {
+            if (status.toInt() == Removed)
+                db.execute(u"UPDATE PRODUCT_CATEGORY SET STATUS=? WHERE PRODUCTID=? AND "
+                           "CATEGORYID=?"_s,
+                           {int(Changed), productId, categoryId});
+            continue;
+        }
+        db.execute(u"INSERT INTO PRODUCT_CATEGORY (ID, PRODUCTID, CATEGORYID, STATUS) "
+                   "VALUES (?, ?, ?, ?)"_s,
+                   {m_data.GetNewID(), productId, categoryId, int(New)});
+        db.execute(u"UPDATE PRODUCT SET STATUS=? WHERE (ID=?) AND (STATUS<>?) AND (WSPRODUCT=?)"_s,
+                   {int(Changed), productId, int(New), 1});
+    }
+    scope.commit();
+}

@@ -56,6 +56,10 @@ public:
     // A top-level category of that name with one description per locale, order 1; its id.
     int createNamed(const QString &name, const QStringList &locales);
 
+    // Puts every product into the category: a link marked for removal is taken back, a missing
+    // one is added (new) and its webshop product marked changed.
+    void assignProducts(int categoryId, const QList<int> &productIds);
+
 private:
     void takeBackMarks(int categoryId);
     // Depth first: the category and its descendants; categories in use are not descended.

@@ -31,10 +31,8 @@ ProductEditSession::ProductEditSession(TDataForm &data, TWSDataForm &ws, Product
 {
 }
 
-ProductEditSession::~ProductEditSession()
-{
-    setCategoryFilter(false);
-}
+// The datasets may be gone already: the link filter keeps its own share of the removals.
+ProductEditSession::~ProductEditSession() = default;
 
 void ProductEditSession::beginNew(int copyFrom)
 {
@@ -46,7 +44,7 @@ void ProductEditSession::beginNew(int copyFrom)
         m_ws.LanguageT.open();
     IsNewCikk = true;
     ProductByProductID = copyFrom;
-    m_removedCategories.clear();
+    m_removedCategories->clear();
     setCategoryFilter(false);
     products.append();
     m_activeOnStart = fieldInt(products, u"ACTIVEITEM"_s) == 1;
@@ -78,7 +76,7 @@ bool ProductEditSession::beginExisting(int productId)
             return false;
     }
     IsNewCikk = false;
-    m_removedCategories.clear();
+    m_removedCategories->clear();
     setCategoryFilter(false);
     m_activeOnStart = fieldInt(products, u"ACTIVEITEM"_s) == 1;
     DataSet &names = m_ws.ProductDescriptionT();
@@ -165,8 +163,8 @@ void ProductEditSession::setCategoryFilter(bool on)
 {
     DataSet &links = m_ws.ProductCategoryT();
     if (on) {
-        links.onFilterRecord = [this](DataSet &ds) {
-            return !m_removedCategories.contains(fieldInt(ds, u"CATEGORYID"_s));
+        links.onFilterRecord = [removed = m_removedCategories](DataSet &ds) {
+            return !removed->contains(fieldInt(ds, u"CATEGORYID"_s));
         };
     } else {
         links.onFilterRecord = nullptr;
@@ -180,14 +178,14 @@ void ProductEditSession::removeCurrentCategoryLink()
     DataSet &links = m_ws.ProductCategoryT();
     if (!links.isActive() || links.isEmpty())
         return;
-    m_removedCategories.insert(fieldInt(links, u"CATEGORYID"_s));
+    m_removedCategories->insert(fieldInt(links, u"CATEGORYID"_s));
     setCategoryFilter(true);
 }
 
 void ProductEditSession::addCategoryLink(int categoryId)
 {
-    if (m_removedCategories.remove(categoryId)) {
-        setCategoryFilter(!m_removedCategories.isEmpty());
+    if (m_removedCategories->remove(categoryId)) {
+        setCategoryFilter(!m_removedCategories->isEmpty());
         return;
     }
     m_ws.AddProductCategory(rowInt(m_ws.ProductT(), u"ID"_s), categoryId);
@@ -236,7 +234,7 @@ ProductEditSession::CloseResult ProductEditSession::closeWithOk(const CloseOptio
     const QList<ProductCheckResult> results =
         ProductSaveChecks::run(saveInput(options), *this);
     for (const ProductCheckResult &result : results)
-        dialogs.show(result);
+        dialogs.tell(result);
     if (ProductSaveChecks::refused(results))
         return CloseResult::Aborted;
 
@@ -343,13 +341,13 @@ void ProductEditSession::save(const CloseOptions &options)
                 "(NAME IS NULL OR NAME='')"_s,
                 {defaultName, productId});
         }
-        if (!m_removedCategories.isEmpty()) {
+        if (!m_removedCategories->isEmpty()) {
             setCategoryFilter(false);
-            for (int categoryId : std::as_const(m_removedCategories)) {
+            for (int categoryId : std::as_const(*m_removedCategories)) {
                 if (links.locate(u"CATEGORYID"_s, categoryId))
                     m_ws.RemoveProductCategory();
             }
-            m_removedCategories.clear();
+            m_removedCategories->clear();
         }
         scope.commit();
         reread.dismiss();
@@ -397,7 +395,7 @@ void ProductEditSession::discard()
 {
     DataSet &products = m_ws.ProductT();
     DataSet &names = m_ws.ProductDescriptionT();
-    m_removedCategories.clear();
+    m_removedCategories->clear();
     setCategoryFilter(false);
     const int productId = rowInt(products, u"ID"_s);
     if (IsNewCikk) {

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
+
 class DataSet;
 class TDataForm;
 class TWSDataForm;
@@ -38,7 +40,7 @@ class ProductCloseDialogs
 public:
     enum class Answer { Yes, No, Cancel };
     virtual ~ProductCloseDialogs() = default;
-    virtual void show(const ProductCheckResult &result) = 0;
+    virtual void tell(const ProductCheckResult &result) = 0;
     // "Do you want to save?"
     virtual Answer askSave() = 0;
     // The unit price is below the last purchase price: save anyway?
@@ -86,7 +88,7 @@ public:
     void removeCurrentCategoryLink();
     // Adds a link at once (or takes back a pending removal of it).
     void addCategoryLink(int categoryId);
-    const QSet<int> &pendingCategoryRemovals() const { return m_removedCategories; }
+    const QSet<int> &pendingCategoryRemovals() const { return *m_removedCategories; }
 
     enum class CloseResult { Aborted, Saved, NotSaved };
     struct CloseOptions
@@ -132,5 +134,6 @@ private:
     ProductEditorHost &m_host;
     bool m_activeOnStart = false;
     bool m_locked = false;
-    QSet<int> m_removedCategories;
+    // Shared with the link dataset's filter, which may outlive the session.
+    std::shared_ptr<QSet<int>> m_removedCategories = std::make_shared<QSet<int>>();
 };

@@ -151,3 +151,25 @@ TEST_F(CategoryStoreTest, GroupAssignFindsOrCreatesByName)
               2);
     EXPECT_EQ(statusOf(created), CategoryStore::New);
 }
+
+TEST_F(CategoryStoreTest, GroupAssignLinksEachProductOnce)
+{
+    CategoryStore store(data());
+    const int category = addCategory(u"Akció"_s, 0);
+    const int webshopProduct = addProduct(u"A"_s, 0, 0, 0, 1);
+    const int marked = addProduct(u"B"_s);
+    data().DataBase.execute(u"INSERT INTO PRODUCT_CATEGORY (ID, PRODUCTID, CATEGORYID, STATUS) "
+                            "VALUES (?, ?, ?, 4)"_s,
+                            {data().GetNewID(), marked, category});
+    store.assignProducts(category, {webshopProduct, marked, webshopProduct});
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM PRODUCT_CATEGORY WHERE CATEGORYID=?"_s, {category})
+                  .toInt(),
+              2);
+    EXPECT_EQ(value(u"SELECT STATUS FROM PRODUCT_CATEGORY WHERE PRODUCTID=?"_s, {marked}).toInt(),
+              CategoryStore::Changed);
+    EXPECT_EQ(value(u"SELECT STATUS FROM PRODUCT_CATEGORY WHERE PRODUCTID=?"_s, {webshopProduct})
+                  .toInt(),
+              CategoryStore::New);
+    EXPECT_EQ(value(u"SELECT STATUS FROM PRODUCT WHERE ID=?"_s, {webshopProduct}).toInt(),
+              CategoryStore::Changed);
+}

@@ -1,5 +1,6 @@
 // The picture rules: name and size limits and the copy into the pictures folder.
 
+#include "masterdata/products/ean13.h"
 #include "masterdata/products/productimages.h"
 
 #include <gtest/gtest.h>
@@ -72,4 +73,17 @@ TEST(ProductImages, CopyGoesIntoThePicturesFolderOnly)
         EXPECT_TRUE(ProductImages::filePath(pictures, bad).isEmpty()) << qPrintable(bad);
     EXPECT_FALSE(ProductImages::buttonsEnabled(u"a.gif"_s));
     EXPECT_TRUE(ProductImages::buttonsEnabled(u"ab.gif"_s));
+}
+
+TEST(Ean13, GeneratedCodesCarryTheirCheckDigit)
+{
+    EXPECT_EQ(Ean13::checkDigit(u"599000000000"_s), 9);
+    EXPECT_TRUE(Ean13::valid(u"5990000000009"_s));
+    EXPECT_FALSE(Ean13::valid(u"5990000000001"_s));
+    EXPECT_FALSE(Ean13::valid(u"599000000000"_s));
+    for (int i = 0; i < 20; ++i) {
+        const QString code = Ean13::generate();
+        EXPECT_TRUE(Ean13::valid(code)) << qPrintable(code);
+        EXPECT_TRUE(code.startsWith(u'2'));
+    }
 }

@@ -37,7 +37,7 @@ public:
     int priceQuestions = 0;
     int assignmentQuestions = 0;
 
-    void show(const ProductCheckResult &result) override { shown.append(result); }
+    void tell(const ProductCheckResult &result) override { shown.append(result); }
     Answer askSave() override
     {
         if (saveAnswers.empty())
