@@ -3,7 +3,10 @@
 
 #include "productstesting.h"
 
+#include "masterdata/products/categorystore.h"
+#include "masterdata/products/envfeelines.h"
 #include "masterdata/products/ui/tcategoryassignform.h"
+#include "masterdata/products/ui/tproductenvfeeeditform.h"
 #include "masterdata/products/ui/tcategoryserviceframe.h"
 #include "masterdata/products/ui/timageviewform.h"
 #include "masterdata/products/ui/tproducteditform.h"
@@ -17,6 +20,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSpinBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -215,4 +219,109 @@ TEST_F(ProductWindowsTest, CategoryAssignAddsAtOnce)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM PRODUCT_CATEGORY WHERE PRODUCTID=?"_s, {id}), 1);
     QTest::mouseClick(form->ui.BuCancel, Qt::LeftButton);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM PRODUCT_CATEGORY WHERE PRODUCTID=?"_s, {id}), 1);
+}
+
+TEST_F(ProductWindowsTest, FeeItemIsRefusedTwiceAndNeedsAQuantity)
+{
+    Connection &db = data().DataBase;
+    const int fee = data().GetNewID();
+    db.execute(u"INSERT INTO ENVFEECODES (ID, FULLCODE, NAME, CHARGES, CUSTOMERDEBIT) "
+               "VALUES (?, 'KT 1', 'Papir', 20, 0)"_s,
+               {fee});
+    data().EnvFeeCodesT.isActive() ? data().EnvFeeCodesT.refresh() : data().EnvFeeCodesT.open();
+    const int id = addProduct(u"Doboz"_s);
+    auto form = editor();
+    ASSERT_TRUE(form->openExisting(id));
+    DataSet &fees = ws().ProductEnvFeeT();
+
+    fees.append();
+    {
+        TProductEnvFeeEditForm dialog(data(), fees, true, m_dialogs);
+        dialog.show();
+        dialog.ui.CbEnvFee->setCurrentIndex(dialog.ui.CbEnvFee->findData(fee));
+        QTest::mouseClick(dialog.ui.BuOkFee, Qt::LeftButton); // quantity 0
+        EXPECT_TRUE(dialog.isVisible());
+        QTest::keyClicks(dialog.ui.EdQuantity, u"1,5"_s);
+        EXPECT_EQ(dialog.unitCharge(), u"30"_s);
+        QTest::mouseClick(dialog.ui.BuOkFee, Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), int(mrOk));
+    }
+    fees.post();
+    EXPECT_EQ(value(u"SELECT QUANTITY FROM PRODUCT_ENVFEE WHERE PRODUCTID=?"_s, {id}).toDouble(),
+              1.5);
+
+    fees.append();
+    TProductEnvFeeEditForm again(data(), fees, true, m_dialogs);
+    again.show();
+    again.ui.CbEnvFee->setCurrentIndex(again.ui.CbEnvFee->findData(fee));
+    again.ui.EdQuantity->setText(u"2"_s);
+    fees.fieldByName(u"QUANTITY"_s).setAsFloat(2);
+    QTest::mouseClick(again.ui.BuOkFee, Qt::LeftButton);
+    EXPECT_TRUE(again.isVisible());
+    EXPECT_TRUE(m_dialogs.shown.last().text.contains(u"már hozzá van rendelve"_s));
+    fees.cancel();
+    QTest::mouseClick(form->ui.BuCancel, Qt::LeftButton);
+    // Written with its dialog's OK: the editor's Cancel keeps it.
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PRODUCT_ENVFEE WHERE PRODUCTID=?"_s, {id}), 1);
+}
+
+TEST_F(ProductWindowsTest, FeePickerTicksTheLineFeesAndRewritesThem)
+{
+    Connection &db = data().DataBase;
+    const int product = addProduct(u"Flakon"_s);
+    QList<int> feeIds;
+    for (const QString &code : {u"A"_s, u"B"_s}) {
+        const int fee = data().GetNewID();
+        db.execute(u"INSERT INTO ENVFEECODES (ID, FULLCODE, NAME, CHARGES) VALUES (?, ?, ?, 10)"_s,
+                   {fee, code, code});
+        db.execute(u"INSERT INTO PRODUCT_ENVFEE (PRODUCTID, ENVFEEID, QUANTITY) VALUES (?, ?, 1)"_s,
+                   {product, fee});
+        feeIds.append(fee);
+    }
+    DataSet &header = data().SzlakifT_TMP;
+    DataSet &line = data().SzlakitT_TMP;
+    if (!header.isActive())
+        header.open();
+    if (!line.isActive())
+        line.open();
+    header.append();
+    header.post();
+    line.append();
+    line.fieldByName(u"CIKKAZO"_s).setAsInteger(product);
+    line.fieldByName(u"CIKKNEV"_s).setAsString(u"Flakon"_s);
+    line.post();
+    EnvFeeLines::rewriteLine(data(), line, {feeIds[1]});
+
+    TSelectEnvFeeForm picker(data(), line);
+    picker.InitForm(product, false);
+    picker.show();
+    ASSERT_EQ(picker.ui.ClbEnvFee->count(), 2);
+    EXPECT_EQ(picker.ui.ClbEnvFee->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(picker.ui.ClbEnvFee->item(1)->checkState(), Qt::Checked);
+    EXPECT_TRUE(picker.ui.LaNotice->isVisible());
+    picker.ui.ClbEnvFee->item(1)->setCheckState(Qt::Unchecked);
+    QTest::mouseClick(picker.ui.BuOkSelect, Qt::LeftButton);
+    EXPECT_TRUE(EnvFeeLines::lineFeeIds(data(), int(line.fieldByName(u"ID"_s).asInteger()))
+                    .isEmpty());
+    EXPECT_EQ(line.fieldByName(u"ENVFEEADDED"_s).asInteger(), 0);
+}
+
+TEST_F(ProductWindowsTest, GroupAssignCreatesACategoryOnce)
+{
+    addCategory(u"Kert"_s, 0);
+    const int product = addProduct(u"Locsoló"_s);
+    TCategoryGroupAssignForm form(data(), ws(), {product});
+    form.show();
+    QTest::keyClicks(form.ui.EdSearchGroup, u"ke"_s);
+    EXPECT_FALSE(form.ui.BuNewAndAssign->isEnabled());
+    form.ui.EdSearchGroup->setText(u"Tavasz 'akcio'"_s);
+    EXPECT_TRUE(form.ui.BuNewAndAssign->isEnabled());
+    QTest::mouseClick(form.ui.BuNewAndAssign, Qt::LeftButton);
+    EXPECT_EQ(form.result(), int(mrOk));
+    const int created = CategoryStore(data()).findByName(u"Tavasz 'akcio'"_s);
+    ASSERT_NE(created, 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PRODUCT_CATEGORY WHERE PRODUCTID=? AND CATEGORYID=?"_s,
+                    {product, created}),
+              1);
+    EXPECT_TRUE(form.deselectAfterAssign());
 }
