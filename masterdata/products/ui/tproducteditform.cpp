@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -137,13 +138,45 @@ QWidget *TProductEditForm::buildBaseTab()
     typeRow->addWidget(ui.CbType);
     typeRow->addWidget(ui.CbSubType);
     typeRow->addWidget(ui.ChbActive);
+    ui.BuDrsKind = named(new QPushButton(page), u"BuDrsKind"_s);
+    ui.BuDrsKind->setFlat(true);
+    ui.BuDrsKind->setToolTip(u"Visszaváltási díj típusa - kattintással változtatható"_s);
+    auto *drsMenu = new QMenu(ui.BuDrsKind);
+    for (const auto &[kind, caption] : std::initializer_list<std::pair<int, QString>>{
+             {1, u"Kötelezően visszaváltási díjas, nem újrahasználható (egyutas)"_s},
+             {2, u"Kötelezően visszaváltási díjas, újrahasználható (többutas)"_s},
+             {3, u"Önkéntesen visszaváltási díjas"_s}}) {
+        QAction *action = drsMenu->addAction(caption);
+        action->setCheckable(true);
+        action->setData(kind);
+        connect(action, &QAction::triggered, this,
+                [this, kind] { runGuarded(this, [&] { chooseDrsKind(kind); }); });
+    }
+    ui.BuDrsKind->setMenu(drsMenu);
+    typeRow->addWidget(ui.BuDrsKind);
     form->addRow(productText(u"TypeCaption"_s, u"Type"_s) + u':', typeRow);
 
     ui.CbVat = named(new QComboBox(page), u"CbVat"_s);
     form->addRow(productText(u"AfaCaption"_s, u"Vat"_s) + u':', ui.CbVat);
     ui.EdClassNumber = named(new QLineEdit(page), u"EdClassNumber"_s);
     ui.EdClassNumber->setMaxLength(10);
-    form->addRow(productText(u"SZJCaption"_s, u"CN/CPA"_s) + u':', ui.EdClassNumber);
+    ui.LaClassNumber = named(new QLabel(page), u"LaClassNumber"_s);
+    ui.BuClassType = named(new QPushButton(u"..."_s, page), u"BuClassType"_s);
+    ui.BuClassType->setToolTip(u"VTSZ / SZJ / TESZOR / Besorolási szám"_s);
+    auto *classMenu = new QMenu(ui.BuClassType);
+    for (const auto &[type, caption] : std::initializer_list<std::pair<int, QString>>{
+             {1, u"VTSZ"_s}, {2, u"SZJ"_s}, {3, u"TESZOR"_s}, {0, u"Besorolási szám"_s}}) {
+        QAction *action = classMenu->addAction(caption);
+        action->setCheckable(true);
+        action->setData(type);
+        connect(action, &QAction::triggered, this,
+                [this, type] { runGuarded(this, [&] { setClassType(type); }); });
+    }
+    ui.BuClassType->setMenu(classMenu);
+    auto *classRow = new QHBoxLayout;
+    classRow->addWidget(ui.EdClassNumber);
+    classRow->addWidget(ui.BuClassType);
+    form->addRow(ui.LaClassNumber, classRow);
     ui.EdArticleNr = named(new QLineEdit(page), u"EdArticleNr"_s);
     ui.EdArticleNr->setMaxLength(15);
     form->addRow(productText(u"CikkszamCaption"_s, u"Item number"_s) + u':', ui.EdArticleNr);
@@ -224,6 +257,26 @@ QWidget *TProductEditForm::buildBaseTab()
     categoryRow->addWidget(ui.BuCategories);
     form->addRow(productText(u"ProductCategoryCaption"_s, u"Product categories"_s) + u':',
                  categoryRow);
+    auto *linkedRow = new QHBoxLayout;
+    ui.CbLinked = named(new QComboBox(page), u"CbLinked"_s);
+    ui.CbLinked->setToolTip(u"Az itt kiválasztott termék/szolgáltatás automatikusan rákerül a "
+                            "bizonylatra a fentivel együtt\rA fenti termékhez visszaváltási díj "
+                            "(DRS) jellegű termék is itt csatolható"_s);
+    ui.BuUnlink = named(new QPushButton(u"X"_s, page), u"BuUnlink"_s);
+    ui.BuUnlink->setToolTip(u"Kapcsolat törlése"_s);
+    linkedRow->addWidget(ui.CbLinked, 1);
+    linkedRow->addWidget(ui.BuUnlink);
+    form->addRow(u"Kapcsolt termék:"_s, linkedRow);
+    connect(ui.CbLinked, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_loading)
+            return;
+        runGuarded(this, [this] {
+            const QVariant id = ui.CbLinked->currentData();
+            setField(u"LINKEDPRODUCTID"_s, id.toInt() > 0 ? id : QVariant());
+            ui.BuUnlink->setVisible(id.toInt() > 0);
+        });
+    });
+    connect(ui.BuUnlink, &QPushButton::clicked, this, [this] { ui.CbLinked->setCurrentIndex(0); });
     ui.ChbWebshop = named(
         new QCheckBox(productText(u"WebshopProductCaption"_s, u"Webshop product"_s), page),
         u"ChbWebshop"_s);
@@ -348,6 +401,55 @@ QWidget *TProductEditForm::buildDescriptionTab()
     form->addRow(productText(u"ModelCaption"_s, u"Model"_s) + u':', ui.EdModel);
     ui.EdWeight = priceEdit(page, u"EdWeight"_s);
     form->addRow(productText(u"WeightCaption"_s, u"Weight"_s) + u':', ui.EdWeight);
+    ui.CbManufacturer = named(new QComboBox(page), u"CbManufacturer"_s);
+    form->addRow(productText(u"ManufacturerCaption"_s, u"Manufacturer"_s) + u':',
+                 ui.CbManufacturer);
+    ui.ChbFirstPage = named(new QCheckBox(productText(u"ProductOnFirstPageCaption"_s,
+                                                      u"Product on first page"_s),
+                                          page),
+                            u"ChbFirstPage"_s);
+    ui.ChbWsActive = named(new QCheckBox(productText(u"ActiveWSProductCaption"_s,
+                                                     u"Active webshop product"_s),
+                                         page),
+                           u"ChbWsActive"_s);
+    form->addRow(ui.ChbFirstPage);
+    form->addRow(ui.ChbWsActive);
+    auto *deadlineRow = new QHBoxLayout;
+    ui.ChbDeadline = named(new QCheckBox(productText(u"DeliveryDeadline"_s, u"Delivery deadline"_s),
+                                         page),
+                           u"ChbDeadline"_s);
+    ui.CbDeadline = named(new QComboBox(page), u"CbDeadline"_s);
+    deadlineRow->addWidget(ui.ChbDeadline);
+    deadlineRow->addWidget(ui.CbDeadline, 1);
+    form->addRow(deadlineRow);
+    const auto bindBox = [this](QCheckBox *box, const QString &field) {
+        connect(box, &QCheckBox::toggled, this, [this, field](bool on) {
+            if (!m_loading)
+                runGuarded(this, [&] { setField(field, on ? 1 : 0); });
+        });
+    };
+    bindBox(ui.ChbFirstPage, u"SHOWONFIRSTPAGE"_s);
+    bindBox(ui.ChbWsActive, u"ISACTIVE"_s);
+    connect(ui.CbManufacturer, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_loading)
+            runGuarded(this, [this] {
+                setField(u"MANUFACTURERID"_s, ui.CbManufacturer->currentData());
+            });
+    });
+    connect(ui.ChbDeadline, &QCheckBox::toggled, this, [this](bool on) {
+        ui.CbDeadline->setEnabled(on);
+        if (m_loading)
+            return;
+        runGuarded(this, [&] {
+            setField(u"DELIVERYDEADLINEID"_s, on ? ui.CbDeadline->currentData().toInt() : 0);
+        });
+    });
+    connect(ui.CbDeadline, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_loading && ui.ChbDeadline->isChecked())
+            runGuarded(this, [this] {
+                setField(u"DELIVERYDEADLINEID"_s, ui.CbDeadline->currentData().toInt());
+            });
+    });
     ui.MeDescription = named(new QPlainTextEdit(page), u"MeDescription"_s);
     form->addRow(ui.MeDescription);
     ui.HtmlPreview = named(new SafeHtmlBrowser(page), u"HtmlPreview"_s);
@@ -524,6 +626,23 @@ void TProductEditForm::fillLookups()
     fill(ui.CbVat, u"SELECT ID, NAME FROM TAX ORDER BY NAME"_s);
     fill(ui.CbCurrency, u"SELECT ID, CODE FROM CURRENCY ORDER BY CODE"_s);
     fill(ui.CbUnit, u"SELECT ID, ME FROM ME ORDER BY ME"_s);
+    fill(ui.CbManufacturer, u"SELECT ID, NAME FROM MANUFACTURER WHERE ID>0 ORDER BY NAME"_s);
+    ui.CbManufacturer->insertItem(0, QString(), 0);
+    ui.CbDeadline->clear();
+    Cursor deadlines = db.openCursor(
+        u"SELECT ID, NAME FROM DELIVERYDEADLINE WHERE LOCALE=? ORDER BY ID"_s,
+        {m_session.data().GetDefaultLanguageLocale()});
+    while (deadlines.next())
+        ui.CbDeadline->addItem(deadlines.toString(1), int(deadlines.toInt(0)));
+    deadlines.close();
+    ui.CbLinked->clear();
+    ui.CbLinked->addItem(QString(), 0);
+    Cursor products = db.openCursor(
+        u"SELECT P.ID, D.NAME FROM PRODUCT P JOIN PRODUCTDESCRIPTION D ON D.PRODUCTID=P.ID AND "
+        "D.LOCALE=? WHERE P.ID<>-1 AND P.ACTIVEITEM=1 ORDER BY D.NAME"_s,
+        {m_session.data().GetDefaultLanguageLocale()});
+    while (products.next())
+        ui.CbLinked->addItem(products.toString(1), int(products.toInt(0)));
     ui.CbLanguage->clear();
     DataSet &languages = m_session.ws().LanguageT;
     if (!languages.isActive())
@@ -604,6 +723,18 @@ void TProductEditForm::loadControls()
     ui.EdNote->setText(rowText(products, u"NOTE"_s));
     ui.ChbWebshop->setChecked(rowInt(products, u"WSPRODUCT"_s) > 0);
     ui.EdModel->setText(rowText(products, u"MODEL"_s));
+    select(ui.CbManufacturer, rowInt(products, u"MANUFACTURERID"_s));
+    ui.ChbFirstPage->setChecked(rowInt(products, u"SHOWONFIRSTPAGE"_s) == 1);
+    ui.ChbWsActive->setChecked(rowInt(products, u"ISACTIVE"_s) == 1);
+    const int deadline = rowInt(products, u"DELIVERYDEADLINEID"_s);
+    ui.ChbDeadline->setChecked(deadline > 0);
+    ui.CbDeadline->setEnabled(deadline > 0);
+    if (deadline > 0)
+        select(ui.CbDeadline, deadline);
+    const int linked = rowInt(products, u"LINKEDPRODUCTID"_s);
+    ui.CbLinked->setCurrentIndex(qMax(0, ui.CbLinked->findData(linked)));
+    ui.BuUnlink->setVisible(linked > 0);
+    setClassType(rowInt(products, u"CLASSNUMBERTYPE"_s));
     ui.EdWeight->setText(m_prices->numberText(floatOrZero(products, u"WEIGHT"_s)));
     ui.MeDescription->setPlainText(rowText(names, u"DESCRIPTION"_s));
     const int language = ui.CbLanguage->findData(m_session.currentLocale());
@@ -712,8 +843,10 @@ void TProductEditForm::subTypeChanged()
             setField(u"DRSKIND"_s, 1);
     }
     const bool deposit = rowInt(products, u"PRODUCTSUBTYPE"_s) == 1;
+    ui.BuDrsKind->setVisible(deposit);
+    showDrsKind();
     for (QWidget *w : std::initializer_list<QWidget *>{
-             ui.EdClassNumber, ui.ChbMediated, ui.EdUnitWeight, ui.ChbReverseCharge,
+             ui.EdClassNumber, ui.BuClassType, ui.ChbMediated, ui.EdUnitWeight, ui.ChbReverseCharge,
              ui.EdNetPurchase, ui.EdGrossPurchase, ui.ChbSpecial, ui.EdNote, ui.EdArticleNr,
              ui.EdProductionNr, ui.EdBarcode, ui.ChbGenerated, ui.EdMinStock, ui.GrCategories,
              ui.BuCategories})
@@ -754,6 +887,51 @@ void TProductEditForm::languageChanged()
     DataSet &names = m_session.ws().ProductDescriptionT();
     ui.EdName->setText(rowText(names, u"NAME"_s));
     ui.MeDescription->setPlainText(rowText(names, u"DESCRIPTION"_s));
+}
+
+void TProductEditForm::setClassType(int type)
+{
+    if (!m_loading)
+        setField(u"CLASSNUMBERTYPE"_s, type);
+    static const QStringList captions{QString(), u"VTSZ"_s, u"SZJ"_s, u"TESZOR"_s};
+    ui.LaClassNumber->setText(
+        (type >= 1 && type <= 3 ? captions[type] : productText(u"SZJCaption"_s, u"CN/CPA"_s)) +
+        u':');
+    for (QAction *action : ui.BuClassType->menu()->actions())
+        action->setChecked(action->data().toInt() == type);
+}
+
+void TProductEditForm::showDrsKind()
+{
+    const int kind = rowInt(m_session.ws().ProductT(), u"DRSKIND"_s);
+    static const QStringList texts{QString(), u"Kötelezően visszaváltási díjas, egyutas"_s,
+                                   u"Kötelezően visszaváltási díjas, többutas"_s,
+                                   u"Önkéntesen visszaváltási díjas"_s};
+    ui.BuDrsKind->setText(kind >= 1 && kind <= 3 ? texts[kind] : QString());
+    for (QAction *action : ui.BuDrsKind->menu()->actions())
+        action->setChecked(action->data().toInt() == kind);
+}
+
+void TProductEditForm::chooseDrsKind(int kind)
+{
+    setField(u"DRSKIND"_s, kind);
+    Connection &db = m_session.data().DataBase;
+    const QVariant key =
+        kind == 1 ? db.scalar(u"SELECT FIRST 1 ID FROM TAX WHERE UPPER(NAME)='ATK'"_s)
+                  : db.scalar(u"SELECT FIRST 1 ID FROM TAX WHERE ISDEFAULT=1"_s);
+    const int index = key.isValid() ? ui.CbVat->findData(key.toInt()) : -1;
+    if (index < 0) {
+        if (kind == 1)
+            m_dialogs.Information(
+                u"A kötelezően visszaváltási díjas, nem újrahasználható (egyutas) termékek "
+                "esetén a visszaváltási díj nem tartozik az áfa alapjába, vagyis áfa tárgyi "
+                "hatályán kívüli tételként (ATK kulccsal) számlázandó!\rAmennyiben szükséges, "
+                "az ATK kulcsot az áfakulcsok karbantartásánál tudja felvenni."_s,
+                false, itWarning);
+    } else if (index != ui.CbVat->currentIndex()) {
+        ui.CbVat->setCurrentIndex(index); // runs the VAT change
+    }
+    showDrsKind();
 }
 
 void TProductEditForm::generateBarcode()

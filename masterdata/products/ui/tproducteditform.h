@@ -55,6 +55,9 @@ public:
     void openNew(int copyFrom = -1);
     bool openExisting(int productId);
 
+    // The deposit-return kind (1 one-way, 2 multi-way, 3 voluntary): kind 1 takes the VAT key
+    // named "ATK", the others the default key.
+    void chooseDrsKind(int kind);
     // Loads a picture file as the small or big image (the file dialog's choice).
     void loadImage(ProductImages::Kind kind, const QString &path);
     void deleteImage(ProductImages::Kind kind);
@@ -75,6 +78,16 @@ public:
         QCheckBox *ChbActive = nullptr;
         QComboBox *CbVat = nullptr;
         QLineEdit *EdClassNumber = nullptr;
+        QLabel *LaClassNumber = nullptr;
+        QPushButton *BuClassType = nullptr;
+        QPushButton *BuDrsKind = nullptr;
+        QComboBox *CbLinked = nullptr;
+        QPushButton *BuUnlink = nullptr;
+        QComboBox *CbManufacturer = nullptr;
+        QCheckBox *ChbFirstPage = nullptr;
+        QCheckBox *ChbWsActive = nullptr;
+        QCheckBox *ChbDeadline = nullptr;
+        QComboBox *CbDeadline = nullptr;
         QLineEdit *EdArticleNr = nullptr;
         QLineEdit *EdProductionNr = nullptr;
         QComboBox *CbUnit = nullptr;
@@ -148,6 +161,9 @@ private:
     void openCategories();
     void editEnvFee(bool append);
     void generateBarcode();
+    void setClassType(int type);
+    void setDrsKind(int kind);
+    void showDrsKind();
     void fillLookups();
     QWidget *fieldOf(ProductField field) const;
 

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QSpinBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -324,4 +325,30 @@ TEST_F(ProductWindowsTest, GroupAssignCreatesACategoryOnce)
                     {product, created}),
               1);
     EXPECT_TRUE(form.deselectAfterAssign());
+}
+
+TEST_F(ProductWindowsTest, DepositKindChoosesItsVatKey)
+{
+    const int atk = data().GetNewID();
+    data().DataBase.execute(
+        u"INSERT INTO TAX (ID, NAME, TAXVALUE, ISACTIVE, ISDEFAULT) VALUES (?, 'ATK', 0, 1, 0)"_s,
+        {atk});
+    const int defaultKey =
+        value(u"SELECT FIRST 1 ID FROM TAX WHERE ISDEFAULT=1"_s).toInt();
+    const int id = addProduct(u"Palack 0,5"_s, 50);
+    auto form = editor();
+    ASSERT_TRUE(form->openExisting(id));
+    form->show();
+    form->chooseDrsKind(1);
+    DataSet &products = ws().ProductT();
+    EXPECT_EQ(products.fieldByName(u"TAXID"_s).asInteger(), atk);
+    EXPECT_EQ(products.fieldByName(u"DRSKIND"_s).asInteger(), 1);
+    EXPECT_EQ(form->ui.EdGrossPrice->text(), u"50"_s); // 0 % now
+    form->chooseDrsKind(3);
+    EXPECT_EQ(products.fieldByName(u"TAXID"_s).asInteger(), defaultKey);
+    form->ui.BuClassType->menu()->actions().at(0)->trigger(); // VTSZ
+    EXPECT_EQ(form->ui.LaClassNumber->text(), u"VTSZ:"_s);
+    EXPECT_EQ(products.fieldByName(u"CLASSNUMBERTYPE"_s).asInteger(), 1);
+    QTest::mouseClick(form->ui.BuCancel, Qt::LeftButton);
+    EXPECT_EQ(value(u"SELECT TAXID FROM PRODUCT WHERE ID=?"_s, {id}).toInt(), 0);
 }
