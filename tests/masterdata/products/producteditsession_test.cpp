@@ -197,3 +197,104 @@ TEST_F(ProductSessionTest, ProductMadeFromAnInvoiceLineLandsOnThatLine)
     EXPECT_EQ(line.fieldByName(u"CIKKAZO"_s).asInteger(), id);
     EXPECT_EQ(value(u"SELECT LISTPRICE FROM PRODUCT WHERE ID=?"_s, {id}).toDouble(), 12);
 }
+
+TEST_F(ProductSessionTest, NewWebshopProductWaitsForItsFirstUpload)
+{
+    m_host.webshop = true;
+    data().DataBase.execute(u"INSERT INTO LANGUAGE (LOCALE, NAME, ISDEFAULT) VALUES ('en', "
+                            "'English', 0)"_s);
+    ws().LanguageT.refresh();
+    session().beginNew();
+    DataSet &products = ws().ProductT();
+    const int id = int(products.fieldByName(u"ID"_s).asInteger());
+    data().DataBase.execute(u"UPDATE CURRENCY SET INWEBSHOP=1 WHERE ID=?"_s,
+                            {products.fieldByName(u"CURRENCYID"_s).asInteger()});
+    data().DataBase.execute(u"UPDATE TAX SET INWEBSHOP=1, WEBID=5 WHERE ID=?"_s,
+                            {products.fieldByName(u"TAXID"_s).asInteger()});
+    ProductEditSession::CloseOptions options;
+    options.name = u"Kesztyű"_s;
+    options.webshopBox = true;
+    EXPECT_EQ(session().closeWithOk(options, m_closeDialogs), CloseResult::Saved);
+    EXPECT_EQ(value(u"SELECT WEBID FROM PRODUCT WHERE ID=?"_s, {id}).toInt(), -id);
+    EXPECT_EQ(value(u"SELECT STATUS FROM PRODUCT WHERE ID=?"_s, {id}).toInt(), 2);
+    EXPECT_EQ(value(u"SELECT IMAGESTATUS FROM PRODUCT WHERE ID=?"_s, {id}).toInt(), 1);
+    EXPECT_EQ(value(u"SELECT WSPRODUCT FROM PRODUCT WHERE ID=?"_s, {id}).toInt(), 1);
+    // The other language takes the default language's name.
+    EXPECT_EQ(value(u"SELECT NAME FROM PRODUCTDESCRIPTION WHERE PRODUCTID=? AND LOCALE='en'"_s,
+                    {id})
+                  .toString(),
+              u"Kesztyű"_s);
+}
+
+TEST_F(ProductSessionTest, RefusedLockSavesNothing)
+{
+    const int id = addProduct(u"Véső"_s, 10);
+    ASSERT_TRUE(session().beginExisting(id));
+    ws().ProductT().edit();
+    ws().ProductT().fieldByName(u"LISTPRICE"_s).setAsFloat(20);
+    m_host.lockGranted = false;
+    EXPECT_EQ(ok(u"Véső"_s), CloseResult::Aborted);
+    EXPECT_EQ(value(u"SELECT LISTPRICE FROM PRODUCT WHERE ID=?"_s, {id}).toDouble(), 10);
+}
+
+TEST_F(ProductSessionTest, ASaveThatFailsHalfWayWritesNothing)
+{
+    const int id = addProduct(u"Reszelő"_s, 10);
+    Connection &db = data().DataBase;
+    db.execute(u"CREATE EXCEPTION NAME_REFUSED 'refused'"_s);
+    db.execute(u"CREATE TRIGGER REFUSE_NAME FOR PRODUCTDESCRIPTION BEFORE UPDATE AS "
+               "BEGIN IF (NEW.NAME = 'Ráspoly') THEN EXCEPTION NAME_REFUSED; END"_s);
+    ASSERT_TRUE(session().beginExisting(id));
+    ws().ProductT().edit();
+    ws().ProductT().fieldByName(u"LISTPRICE"_s).setAsFloat(20);
+    EXPECT_ANY_THROW(ok(u"Ráspoly"_s));
+    EXPECT_EQ(value(u"SELECT LISTPRICE FROM PRODUCT WHERE ID=?"_s, {id}).toDouble(), 10);
+    EXPECT_EQ(value(u"SELECT NAME FROM PRODUCTDESCRIPTION WHERE PRODUCTID=?"_s, {id}).toString(),
+              u"Reszelő"_s);
+}
+
+namespace {
+
+class InventoryHost : public FakeProductHost
+{
+public:
+    DataSet *line = nullptr;
+    int taken = 0;
+    DataSet *editedInventoryLine() override { return line; }
+    void inventoryLineTaken() override { ++taken; }
+};
+
+} // namespace
+
+TEST_F(ProductSessionTest, InventoryLineTakesTheProduct)
+{
+    InventoryHost host;
+    host.page = pgLeltar;
+    DataSet line;
+    for (const QString &name : {u"Cikkszam"_s, u"CikkNev"_s})
+        line.addField(name, FieldType::String, 160);
+    for (const QString &name : {u"Cikkazo"_s, u"CURRENCYID"_s})
+        line.addField(name, FieldType::Integer);
+    for (const QString &name : {u"GepiKeszlet"_s, u"ValosKeszlet"_s, u"Utbeszar"_s, u"BruttoAr"_s})
+        line.addField(name, FieldType::Float);
+    line.open();
+    line.append();
+    host.line = &line;
+    const int id = addProduct(u"Csiszoló"_s, 100);
+    data().DataBase.execute(u"UPDATE PRODUCT SET ARTICLENR='CS-1', QUANTITY=3, "
+                            "LASTINITIALCOST=60 WHERE ID=?"_s,
+                            {id});
+    ProductEditSession inventory(data(), ws(), host);
+    ASSERT_TRUE(inventory.beginExisting(id));
+    ProductEditSession::CloseOptions options;
+    options.name = u"Csiszoló"_s;
+    EXPECT_EQ(inventory.closeWithOk(options, m_closeDialogs), CloseResult::Saved);
+    EXPECT_EQ(line.fieldByName(u"Cikkszam"_s).asString(), u"CS-1"_s);
+    EXPECT_EQ(line.fieldByName(u"Cikkazo"_s).asInteger(), id);
+    EXPECT_EQ(line.fieldByName(u"CikkNev"_s).asString(), u"Csiszoló"_s);
+    EXPECT_EQ(line.fieldByName(u"GepiKeszlet"_s).asFloat(), 3.0);
+    EXPECT_EQ(line.fieldByName(u"ValosKeszlet"_s).asFloat(), 0.0);
+    EXPECT_EQ(line.fieldByName(u"Utbeszar"_s).asFloat(), 60.0);
+    EXPECT_DOUBLE_EQ(line.fieldByName(u"BruttoAr"_s).asFloat(), 127.0);
+    EXPECT_EQ(host.taken, 1);
+}
