@@ -5,6 +5,7 @@
 #include "foundation/numbers/numberformat.h"
 #include "foundation/ui/slotguard.h"
 #include "masterdata/products/ui/producttexts.h"
+#include "masterdata/products/ui/tcategoryserviceframe.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,6 +21,7 @@ TProductListFrame::TProductListFrame(TDataForm &data, TWSDataForm &ws, DialogSer
                                      QWidget *parent)
     : TBaseFrame(parent)
     , m_data(data)
+    , m_ws(ws)
     , m_session(std::make_unique<ProductEditSession>(data, ws, host))
 {
     setObjectName(u"ProductsFrame"_s);
@@ -33,6 +35,10 @@ TProductListFrame::TProductListFrame(TDataForm &data, TWSDataForm &ws, DialogSer
     ui.BuModifyProduct->setObjectName(u"BuModifyProduct"_s);
     buttons->addWidget(ui.BuNewProduct);
     buttons->addWidget(ui.BuModifyProduct);
+    ui.BuGroupAssign = new QPushButton(
+        productText(u"GroupAssignButtonCaption"_s, u"Category assign"_s), this);
+    ui.BuGroupAssign->setObjectName(u"BuGroupAssign"_s);
+    buttons->addWidget(ui.BuGroupAssign);
     buttons->addStretch();
     layout->addLayout(buttons);
     ui.GrProducts = new QTableWidget(0, 4, this);
@@ -42,7 +48,7 @@ TProductListFrame::TProductListFrame(TDataForm &data, TWSDataForm &ws, DialogSer
          productText(u"CikkszamCaption"_s, u"Item number"_s),
          productText(u"EgysegarCaption"_s, u"Unit price"_s), productText(u"MECaption"_s, u"QU"_s)});
     ui.GrProducts->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ui.GrProducts->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui.GrProducts->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ui.GrProducts->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui.GrProducts->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(ui.GrProducts, 1);
@@ -50,6 +56,8 @@ TProductListFrame::TProductListFrame(TDataForm &data, TWSDataForm &ws, DialogSer
             [this] { runGuarded(this, [this] { NewProduct(); }); });
     connect(ui.BuModifyProduct, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { ModifyProduct(); }); });
+    connect(ui.BuGroupAssign, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { AssignCategory(); }); });
     connect(ui.GrProducts, &QTableWidget::cellDoubleClicked, this,
             [this] { runGuarded(this, [this] { ModifyProduct(); }); });
     RefreshList();
@@ -101,5 +109,25 @@ int TProductListFrame::ModifyProduct()
         return mrCancel;
     const int result = m_editor->execExisting(id);
     RefreshList();
+    return result;
+}
+
+QList<int> TProductListFrame::selectedProductIds() const
+{
+    QList<int> ids;
+    for (const QModelIndex &index : ui.GrProducts->selectionModel()->selectedRows())
+        ids.append(ui.GrProducts->item(index.row(), 0)->data(Qt::UserRole).toInt());
+    return ids;
+}
+
+int TProductListFrame::AssignCategory()
+{
+    const QList<int> ids = selectedProductIds();
+    if (ids.isEmpty())
+        return mrCancel;
+    TCategoryGroupAssignForm form(m_data, m_ws, ids, this);
+    const int result = form.exec();
+    if (result == mrOk && form.deselectAfterAssign())
+        ui.GrProducts->clearSelection();
     return result;
 }

@@ -31,16 +31,21 @@ public:
     // The commands: the editor's modal result.
     int NewProduct();
     int ModifyProduct();
+    // Puts the selected products into one category (TCategoryGroupAssignForm).
+    int AssignCategory();
+    QList<int> selectedProductIds() const;
 
     struct
     {
         QTableWidget *GrProducts = nullptr;
         QPushButton *BuNewProduct = nullptr;
         QPushButton *BuModifyProduct = nullptr;
+        QPushButton *BuGroupAssign = nullptr;
     } ui;
 
 private:
     TDataForm &m_data;
+    TWSDataForm &m_ws;
     std::unique_ptr<ProductEditSession> m_session;
     std::unique_ptr<TProductEditForm> m_editor;
 };

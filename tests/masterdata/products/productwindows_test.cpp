@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
@@ -351,4 +352,35 @@ TEST_F(ProductWindowsTest, DepositKindChoosesItsVatKey)
     EXPECT_EQ(products.fieldByName(u"CLASSNUMBERTYPE"_s).asInteger(), 1);
     QTest::mouseClick(form->ui.BuCancel, Qt::LeftButton);
     EXPECT_EQ(value(u"SELECT TAXID FROM PRODUCT WHERE ID=?"_s, {id}).toInt(), 0);
+}
+
+TEST_F(ProductWindowsTest, ProductsPageListsAndOpensTheEditor)
+{
+    const int id = addProduct(u"Kalapács"_s, 1500);
+    FakeProductHost host;
+    host.page = pgProduct;
+    TProductListFrame page(data(), ws(), m_dialogs, host, [this] {
+        ProductEditorSettings settings;
+        settings.programFolder = folder();
+        return settings;
+    });
+    page.show();
+    QTableWidget *list = page.ui.GrProducts;
+    int row = -1;
+    for (int r = 0; r < list->rowCount(); ++r) {
+        if (list->item(r, 0)->data(Qt::UserRole).toInt() == id)
+            row = r;
+    }
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list->item(row, 0)->text(), u"Kalapács"_s);
+    list->selectRow(row);
+    EXPECT_EQ(page.currentProductId(), id);
+    EXPECT_EQ(page.selectedProductIds(), QList<int>{id});
+    // Modify opens the one editor on the product; its Cancel closes it.
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(page.ProductEditForm().isVisible());
+        EXPECT_EQ(page.ProductEditForm().ui.EdName->text(), u"Kalapács"_s);
+        QTest::mouseClick(page.ProductEditForm().ui.BuCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(page.ModifyProduct(), int(mrCancel));
 }
