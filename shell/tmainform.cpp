@@ -21,6 +21,8 @@
 #include "shell/login/usersession.h"
 #include "shell/navigation/pagenavigation.h"
 #include "shell/placeholderpageframe.h"
+#include "masterdata/products/ui/tproductlistframe.h"
+#include "shell/producteditorhost.h"
 #include "webshop/wsdataform.h"
 
 #include <QDir>
@@ -355,7 +357,14 @@ void TMainForm::CreatePageFrames()
                                    {u"MTsIncomingCertQuery", u"QueryCaption"}});
     ReceiptFrame = makeFrame(u"ReceiptFrame"_s, QString(), {});
     OrderFrame = makeFrame(u"OrderFrame"_s, QString(), {});
-    ProductsFrame = makeFrame(u"ProductsFrame"_s, QString(), {});
+    if (TDataForm *data = m_application.DataForm(); data && m_application.WSDataForm()) {
+        m_productHost = std::make_unique<MainFormProductHost>(*this, m_application);
+        ProductsFrame = new TProductListFrame(*data, *m_application.WSDataForm(),
+                                              m_application.Dialogs(), *m_productHost,
+                                              [this] { return m_productHost->settings(); });
+    } else {
+        ProductsFrame = makeFrame(u"ProductsFrame"_s, QString(), {});
+    }
     if (TWSDataForm *ws = m_application.WSDataForm();
         ws && m_application.DataForm() && m_application.UserServices()) {
         CustomerFrame = new TCustomerServiceFrame(CustomerPageServices{

@@ -23,6 +23,7 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class TBaseFrame;
+class MainFormProductHost;
 class TConfig;
 class TKorvLanguage;
 class TKorvProvider;
@@ -336,6 +337,8 @@ private:
     UserSession &session();
     std::unique_ptr<UserSessionHost> m_sessionHost;
     std::unique_ptr<UserSession> m_session;
+    // What the product editor reads of this window; made with the products page.
+    std::unique_ptr<MainFormProductHost> m_productHost;
     BalloonWidget *m_balloon = nullptr;
     QTimer *m_balloonHintSemafor = nullptr;
     int m_balloonTimeOut = 5000;
