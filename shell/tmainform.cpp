@@ -609,13 +609,6 @@ void TMainForm::setSplashText(const QString &text)
     m_application.setSplashText(text);
 }
 
-void TMainForm::initAdminForm(bool, bool, const QString &, const QString &)
-{
-    // TODO: the administration window opens here for the connection file or the database
-    // upgrade once it exists; until then the data module goes on without it.
-    qCWarning(lcMainForm) << "The administration window is not available";
-}
-
 void TMainForm::logSystemEvent(int kind, const QString &text, const QString &source)
 {
     LogSystemEvent(kind, text, source);
