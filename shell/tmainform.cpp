@@ -373,8 +373,8 @@ void TMainForm::CreatePageFrames()
                    {u"MTsWebshopInventoryList", u"LeltarListCaption"}});
     StockFrame = stock;
     MaintenanceFrame = makeFrame(u"MaintenanceFrame"_s, QString(), {});
-    SettingsFrame = makeFrame(u"SettingsFrame"_s, QString(), {});
-    AdminFrame = makeFrame(u"AdminFrame"_s, QString(), {});
+    SettingsFrame = createSettingsFrame();
+    AdminFrame = createAdminFrame();
 
     const QList<std::pair<TBaseFrame *, QWidget *>> places{
         {InvoiceFrame, MTsInvoice},     {DeliveryFrame, MTsDelivery},

@@ -11,10 +11,12 @@
 #include <QStringList>
 
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 
 class BalloonWidget;
+class TSettingsFrame;
 class LedgoraApplication;
 class PageNavigation;
 class QComboBox;
@@ -267,6 +269,13 @@ public:
     TBaseFrame *SettingsFrame = nullptr;
     TBaseFrame *MaintenanceFrame = nullptr;
     TBaseFrame *AdminFrame = nullptr;
+    // The settings page (the same frame as SettingsFrame).
+    TSettingsFrame *SettingsHost = nullptr;
+    // Set by the master-data host: the document options that show or hide master-data pages
+    // changed, and its tree must follow.
+    std::function<void()> OnMaintenanceOptionsChanged;
+    // Brings the settings page forward at that position of its tree.
+    void OpenSettingsPosition(int position);
     // The tree-menu button and the user panel of the header.
     QPushButton *BuTreeMenu = nullptr;
     QLabel *PaUsername = nullptr;
@@ -310,6 +319,9 @@ private:
                      int icon, int width);
     QString text(const QString &key) const;
     void fillList(QComboBox *list, const QStringList &keys);
+    // The settings page and the supervisor's page (tmainformsettings.cpp).
+    TBaseFrame *createSettingsFrame();
+    TBaseFrame *createAdminFrame();
 
     LedgoraApplication &m_application;
     TRoundDataStorage fRDS_BASE;

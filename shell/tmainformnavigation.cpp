@@ -8,6 +8,7 @@
 #include "shell/login/usersession.h"
 #include "shell/navigation/menunavigation.h"
 #include "shell/navigation/pagenavigation.h"
+#include "shell/settings/ui/tsettingsframe.h"
 
 #include "data/datamodule/tdataform.h"
 #include "data/users/userlist.h"
@@ -77,8 +78,14 @@ public:
         m_mainForm.WebshopGUIHandler(enabled);
     }
     void userTiltFunctionHandler() override { m_mainForm.UserTiltFunctionHandler(); }
-    // TODO: the settings and maintenance hosts rebuild their trees here once they exist.
-    void reloadSettingsHosts() override {}
+    // TODO: the maintenance host rebuilds its tree here once it exists.
+    void reloadSettingsHosts() override
+    {
+        if (TSettingsFrame *settings = m_mainForm.SettingsHost) {
+            settings->LoadInnerSettings();
+            settings->ReLoadSettings();
+        }
+    }
     // TODO: the online-reporting client takes the new user's credentials here once it exists.
     void refreshReportingCredentials() override {}
     void openLastUsedTab() override { m_mainForm.OpenLastUsedTab(); }
@@ -108,14 +115,21 @@ void TMainForm::HideAdminTab()
     tabSheetHandler(false, u"MTsAdmin"_s, false);
 }
 
-// TODO: the settings and maintenance hosts, the invoice, delivery-note, quotation and
-// incoming-voucher frames, the inventory and the stock frame apply the user's rights here once
-// they are built; the pages are empty frames until then.
-void TMainForm::UserTiltFunctionHandler() {}
+// TODO: the maintenance host, the invoice, delivery-note, quotation and incoming-voucher frames,
+// the inventory and the stock frame apply the user's rights here once they are built.
+void TMainForm::UserTiltFunctionHandler()
+{
+    if (SettingsHost)
+        SettingsHost->UserTiltHandler();
+}
 
-// TODO: the products, customer and stock frames and the two settings hosts show or hide their
+// TODO: the products, customer and stock frames and the maintenance host show or hide their
 // webshop parts here once they are built.
-void TMainForm::WebshopGUIHandler(bool) {}
+void TMainForm::WebshopGUIHandler(bool EnableWebshop)
+{
+    if (SettingsHost)
+        SettingsHost->WebshopGUIHandler(EnableWebshop);
+}
 
 void TMainForm::OpenLastUsedTab()
 {
