@@ -4,9 +4,13 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/shared/shellservices.h"
+#include "foundation/ui/colormath.h"
+#include "foundation/ui/colorschemeregistry.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/tcolordesigner.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -158,8 +162,72 @@ void TStyleSettingsFrame::Load()
     styles.sort(Qt::CaseInsensitive);
     ui.CobStyleList->clear();
     ui.CobStyleList->addItems(styles);
+    SetColorByStyle();
     ui.CobStyleList->setCurrentIndex(int(styles.indexOf(m_services.shell.activeStyleName())));
     ui.ChbBorderByStyle->setChecked(config().GetBorderByStyle());
+}
+
+void TStyleSettingsFrame::SetColorByStyle()
+{
+    const QPalette palette = QApplication::palette();
+    const auto color = [&palette](QPalette::ColorRole role,
+                                  QPalette::ColorGroup group = QPalette::Active) {
+        return fromQColor(palette.color(group, role));
+    };
+    TStyleColorData &d = m_colors;
+    d.WindowColor = color(QPalette::Base);
+    d.WindowTextColor = color(QPalette::WindowText);
+    d.CaptionTextColor = color(QPalette::WindowText);
+    d.MenuColor = color(QPalette::Window);
+    d.MenuTextColor = color(QPalette::WindowText);
+    d.BackgroundColor = color(QPalette::Window);
+    d.HighlightColor = color(QPalette::Highlight);
+    d.HighlightTextColor = color(QPalette::HighlightedText);
+    d.BtnFaceColor = color(QPalette::Button);
+    d.BtnShadowColor = color(QPalette::Dark);
+    d.BtnTextColor = color(QPalette::ButtonText);
+    d.BtnHighlightColor = color(QPalette::Light);
+    d.D3DkShadowColor = color(QPalette::Shadow);
+    d.D3LightColor = color(QPalette::Midlight);
+    d.GrayTextColor = color(QPalette::Text, QPalette::Disabled);
+    d.InactiveBorderColor = color(QPalette::Mid);
+    d.InfoTextColor = color(QPalette::ToolTipText);
+    d.InfoBkColor = color(QPalette::ToolTipBase);
+    d.HotLightColor = color(QPalette::Link);
+    d.MenuHighlightColor = color(QPalette::Highlight);
+    d.MenuBarColor = color(QPalette::Window);
+    const bool dark = IsDarkColor(d.BtnFaceColor);
+    d.KV_BorderBackgroundColor =
+        dark ? ColorToLight(d.BtnFaceColor, 12) : ColorToDark(d.BtnFaceColor, 10);
+    d.KV_BackgroundHighlightColor =
+        dark ? ColorToLight(d.BtnFaceColor, 5) : ColorToDark(d.BtnFaceColor, 5);
+    d.KV_BorderFontColor = ColorToRGB(Colors::clWindowText);
+    d.KV_ButtonHotTextColor = color(QPalette::ButtonText);
+
+    auto *designer = dynamic_cast<TColorDesigner *>(ColorSchemeRegistry::instance());
+    if (!designer)
+        return;
+    designer->setMainBackgroundColor(d.BtnFaceColor);
+    designer->setMainFontColor(d.WindowTextColor);
+    designer->setEditBoxColor(d.WindowColor);
+    designer->setBorderBackgroundColor(d.KV_BorderBackgroundColor);
+    designer->setBorderFontColor(d.CaptionTextColor);
+    designer->setButtonNormalColor(d.KV_BackgroundHighlightColor);
+    // These setters store their own lighter or darker shade of the colour given.
+    designer->setButtonOverColor(d.HighlightColor);
+    designer->setButtonDisabledColor(d.InactiveBorderColor);
+    designer->setButtonNormalLightColor(d.BtnFaceColor);
+    designer->setButtonNormalShadowColor(d.BtnFaceColor);
+    designer->setButtonOverLightColor(d.HighlightColor);
+    designer->setButtonOverShadowColor(d.HighlightColor);
+    designer->setButtonNormalFontColor(d.WindowTextColor);
+    designer->setGridBackgroundColor(d.WindowColor);
+    designer->setGridInverseColor(ColorToDark(d.WindowColor, 3));
+    designer->setGridSelectedColor(ColorToLight(d.HighlightColor, 6));
+    designer->setGridSelectedItemColor(ColorToDark(d.WindowColor, 6));
+    designer->setGridFontColor(d.WindowTextColor);
+    if (designer->Active())
+        designer->RefreshColors();
 }
 
 void TStyleSettingsFrame::ChbUseCustomStyleClick()
@@ -171,6 +239,7 @@ void TStyleSettingsFrame::ChbUseCustomStyleClick()
     config().SetUseCustomStyle(on);
     if (m_services.applyStyle)
         m_services.applyStyle(on ? ui.CobStyleList->currentText() : u"Windows"_s);
+    SetColorByStyle();
 }
 
 void TStyleSettingsFrame::CobStyleListChange()
@@ -180,6 +249,7 @@ void TStyleSettingsFrame::CobStyleListChange()
     config().SetStyleName(ui.CobStyleList->currentText());
     if (m_services.applyStyle)
         m_services.applyStyle(ui.CobStyleList->currentText());
+    SetColorByStyle();
 }
 
 void TStyleSettingsFrame::ChbBorderByStyleClick()

@@ -3,6 +3,8 @@
 #include "shell/settings/languagefiles.h"
 #include "shell/settings/ui/settingspage.h"
 
+#include "foundation/shared/mainparams.h"
+
 class QLabel;
 class QListWidget;
 
@@ -46,6 +48,10 @@ public:
     explicit TStyleSettingsFrame(const SettingsPageServices &services, QWidget *parent = nullptr);
 
     void Load() override;
+    // Derives the program's own colours from the active style's palette and gives them to the
+    // colour scheme, which repaints every window.
+    void SetColorByStyle();
+    const TStyleColorData &StyleColors() const { return m_colors; }
 
 private:
     void buildUi();
@@ -55,6 +61,7 @@ private:
     void ChbBorderByStyleClick();
 
     bool m_muted = false;
+    TStyleColorData m_colors;
     struct
     {
         QCheckBox *ChbUseCustomStyle = nullptr;

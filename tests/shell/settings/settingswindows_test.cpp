@@ -3,6 +3,9 @@
 #include "data/datamodule/tdataform.h"
 #include "data/users/users.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/ui/colormath.h"
+#include "foundation/ui/colorschemeregistry.h"
+#include "foundation/ui/tcolordesigner.h"
 #include "foundation/ui/tsettingcontrollframe.h"
 #include "foundation/ui/uienvironment.h"
 #include "shell/settings/settingstree.h"
@@ -12,6 +15,7 @@
 #include "shell/settings/ui/tprogramsettingsframe.h"
 #include "shell/settings/ui/troundzonesettingsframe.h"
 #include "shell/settings/ui/tsettingsframe.h"
+#include "shell/settings/ui/tstylesettingsframe.h"
 #include "shell/tmainform.h"
 #include "shell/users/ui/tusersettingsframe.h"
 
@@ -339,4 +343,56 @@ TEST_F(SettingsWindowsTest, TheLanguageListOffersTheFolderFilesAndAClickStoresTh
     EXPECT_EQ(config().GetLanguage(), u"KVI_english.lng"_s);
     EXPECT_EQ(config().GetLastSelectedLanguage(), 1);
     EXPECT_EQ(list->currentRow(), 1);
+}
+
+TEST_F(SettingsWindowsTest, AFontFileThatIsNoFontIsRefusedAndFontsGoToTheUsersFontFolder)
+{
+    started();
+    auto &documents = page<TCertSettingsFrame>(u"Certificate"_s);
+    const QString fonts = QDir(folder()).filePath(u"userfonts"_s);
+    documents.fontFolder = [&] { return fonts; };
+    const QString fake = QDir(folder()).filePath(u"ecofont.ttf"_s);
+    {
+        QFile file(fake);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html>not a font</html>");
+    }
+    documents.chooseFont = [&] { return fake; };
+
+    documents.findChild<QPushButton *>(u"BuManualInstallFont"_s)->click();
+
+    EXPECT_FALSE(QFile::exists(QDir(fonts).filePath(u"ecofont.ttf"_s)));
+    EXPECT_EQ(m_dialogs.texts().last(), u"A kiválasztott állomány nem telepíthető betűtípus!"_s);
+
+    // A real TrueType font of the system, copied under its own name.
+    const QString real = u"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"_s;
+    if (!QFile::exists(real))
+        GTEST_SKIP() << "no TrueType font on this system";
+    EXPECT_TRUE(documents.installFont(real));
+    EXPECT_TRUE(QFile::exists(QDir(fonts).filePath(u"DejaVuSans-Bold.ttf"_s)));
+}
+
+TEST_F(SettingsWindowsTest, TheStyleColoursFollowTheButtonFaceOfTheActiveStyle)
+{
+    started();
+    auto &style = page<TStyleSettingsFrame>(u"Style"_s);
+    QPalette light = QApplication::palette();
+    light.setColor(QPalette::Button, QColor(240, 240, 240));
+    QApplication::setPalette(light);
+    style.SetColorByStyle();
+    const TColor lightFace = RGBColor(240, 240, 240);
+    EXPECT_EQ(style.StyleColors().KV_BorderBackgroundColor, ColorToDark(lightFace, 10));
+    EXPECT_EQ(style.StyleColors().KV_BackgroundHighlightColor, ColorToDark(lightFace, 5));
+
+    QPalette dark = light;
+    dark.setColor(QPalette::Button, QColor(40, 40, 40));
+    QApplication::setPalette(dark);
+    style.SetColorByStyle();
+    const TColor darkFace = RGBColor(40, 40, 40);
+    EXPECT_EQ(style.StyleColors().KV_BorderBackgroundColor, ColorToLight(darkFace, 12));
+    auto *designer = dynamic_cast<TColorDesigner *>(ColorSchemeRegistry::instance());
+    ASSERT_NE(designer, nullptr);
+    EXPECT_EQ(designer->MainBackgroundColor(), darkFace);
+    EXPECT_EQ(designer->BorderBackgroundColor(), ColorToLight(darkFace, 12));
+    QApplication::setPalette(QPalette());
 }
