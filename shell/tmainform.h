@@ -271,6 +271,8 @@ public:
     TBaseFrame *AdminFrame = nullptr;
     // The settings page (the same frame as SettingsFrame).
     TSettingsFrame *SettingsHost = nullptr;
+    // The printer the report window prints on (the user's "PrinterName").
+    QString ReportPrinterName;
     // Set by the master-data host: the document options that show or hide master-data pages
     // changed, and its tree must follow.
     std::function<void()> OnMaintenanceOptionsChanged;
@@ -296,6 +298,7 @@ public:
     void logSystemEvent(int kind, const QString &text, const QString &source) override;
     double dpiFactor() const override { return fDPIFactor; }
     void setPrintLanguageIndexActive(int index) override { PrintLanguageIndex_Active = index; }
+    void setReportPrinter(const QString &printerName) override { ReportPrinterName = printerName; }
     void setNeedSecondLanguage(bool need) override { NeedSecondLanguage = need; }
     void initSecondLanguage(const QString &fileName) override { InitSecondLanguage(fileName); }
     bool printerInstalled() const override;

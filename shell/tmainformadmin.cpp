@@ -83,8 +83,10 @@ void TMainForm::initAdminForm(bool needConnectionFile, bool needDatabaseUpgrade,
                               const QString &database, const QString &password)
 {
     TDataForm *dataForm = m_application.DataForm();
-    if (!dataForm || !config())
+    if (!dataForm)
         return;
+    if (!config())
+        dataForm->DBHalt(); // the data module lends its facade first: never without one
     StartupUpgradeHost host(m_application, *dataForm);
     AdminTasks tasks(*dataForm, *config(), host, appDir());
 

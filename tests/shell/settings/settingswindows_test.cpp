@@ -147,7 +147,7 @@ TEST_F(SettingsWindowsTest, AStoredPrinterThatIsGoneIsReplacedAndStored)
 
     list->setCurrentIndex(1);
     EXPECT_EQ(config().GetPrinterName(), u"Label"_s);
-    (void)mainForm;
+    EXPECT_EQ(mainForm.ReportPrinterName, u"Label"_s);
 }
 
 TEST_F(SettingsWindowsTest, AChosenColourIsStoredAndHandedOnACancelledOneChangesNothing)
