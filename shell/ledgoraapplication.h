@@ -18,6 +18,7 @@ class TDataForm;
 class TMainForm;
 class TMenuForm;
 class TServiceDesignForm;
+class TAdminForm;
 class TSplashForm;
 class TWSDataForm;
 class TUpgradeSplashForm;
@@ -44,6 +45,9 @@ public:
         DialogService *dialogs = nullptr;
         // Stands in for the login window; null: the main window's login.
         std::function<bool(TMainForm &mainForm)> login;
+        // Starts the program file again with these arguments (the administration window's
+        // restart); null: the running program file is started detached.
+        std::function<bool(const QStringList &arguments)> restartProgram;
     };
 
     explicit LedgoraApplication(Options options);
@@ -101,6 +105,8 @@ public:
 signals:
     // The start-up window exists and shows its first state.
     void splashCreated(TSplashForm *splash);
+    // The administration window of the start-up is prepared and about to be shown modally.
+    void adminFormCreated(TAdminForm *form);
 
 private:
     void CreateSplashForm();

@@ -11,10 +11,12 @@
 #include <QStringList>
 
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 
 class BalloonWidget;
+class TSettingsFrame;
 class LedgoraApplication;
 class PageNavigation;
 class QComboBox;
@@ -278,6 +280,15 @@ public:
     TBaseFrame *SettingsFrame = nullptr;
     TBaseFrame *MaintenanceFrame = nullptr;
     TBaseFrame *AdminFrame = nullptr;
+    // The settings page (the same frame as SettingsFrame).
+    TSettingsFrame *SettingsHost = nullptr;
+    // The printer the report window prints on (the user's "PrinterName").
+    QString ReportPrinterName;
+    // Set by the master-data host: the document options that show or hide master-data pages
+    // changed, and its tree must follow.
+    std::function<void()> OnMaintenanceOptionsChanged;
+    // Brings the settings page forward at that position of its tree.
+    void OpenSettingsPosition(int position);
     // The tree-menu button and the user panel of the header.
     QPushButton *BuTreeMenu = nullptr;
     QLabel *PaUsername = nullptr;
@@ -298,6 +309,7 @@ public:
     void logSystemEvent(int kind, const QString &text, const QString &source) override;
     double dpiFactor() const override { return fDPIFactor; }
     void setPrintLanguageIndexActive(int index) override { PrintLanguageIndex_Active = index; }
+    void setReportPrinter(const QString &printerName) override { ReportPrinterName = printerName; }
     void setNeedSecondLanguage(bool need) override { NeedSecondLanguage = need; }
     void initSecondLanguage(const QString &fileName) override { InitSecondLanguage(fileName); }
     bool printerInstalled() const override;
@@ -323,6 +335,9 @@ private:
                      int icon, int width);
     QString text(const QString &key) const;
     void fillList(QComboBox *list, const QStringList &keys);
+    // The settings page and the supervisor's page (tmainformsettings.cpp).
+    TBaseFrame *createSettingsFrame();
+    TBaseFrame *createAdminFrame();
 
     LedgoraApplication &m_application;
     TRoundDataStorage fRDS_BASE;

@@ -77,6 +77,11 @@ TBaseFrame *TMainForm::CreateMaintenanceFrame()
         [this] { return m_application.WebshopEnabled; });
     host->keepAlive(services);
     host->LoadSettings();
+    // The documents settings page switches the fee and data-erasing-code pages on and off.
+    OnMaintenanceOptionsChanged = [this] {
+        if (TMaintenanceFrame *maintenance = MaintenanceHost())
+            maintenance->ReloadSettings();
+    };
     return host;
 }
 
