@@ -89,7 +89,7 @@ TInvoicePrintSate invoicePrintState(bool draft)
 TInvoicePrintExportState invoiceExportState(bool draft, int nyomtatva)
 {
     return !draft && (nyomtatva == 1 || nyomtatva == 2) ? iesEnableInvoicePrintExport
-                                                         : iesTiltInvoicePrintExport;
+                                                        : iesTiltInvoicePrintExport;
 }
 
 } // namespace PreviewRules

@@ -23,23 +23,23 @@ QString percentText(double zoomFactor);
 int positionForZoom(double zoomFactor);
 
 // The slider positions of the zoom modes.
-int singlePagePosition(bool portrait);   // whole page
-int doublePagePosition();                // two pages
-int originalSizePosition();              // 100%
-int pageWidthPosition(bool portrait);    // page width
+int singlePagePosition(bool portrait); // whole page
+int doublePagePosition();              // two pages
+int originalSizePosition();            // 100%
+int pageWidthPosition(bool portrait);  // page width
 
 enum class PrintDecision {
-    PrintInvoice,     // the invoice page prints the invoice, then the preview is regenerated
-    NeedCloseFirst,   // an open draft: "NeedCloseBeforePrintCaption"
-    NotPermitted,     // "PrintNotPermittedCaption"
-    PrintPages        // any other document: the prepared pages are printed
+    PrintInvoice,   // the invoice page prints the invoice, then the preview is regenerated
+    NeedCloseFirst, // an open draft: "NeedCloseBeforePrintCaption"
+    NotPermitted,   // "PrintNotPermittedCaption"
+    PrintPages      // any other document: the prepared pages are printed
 };
 PrintDecision printDecision(int source, TInvoicePrintSate state);
 // Exports of an invoice need its export state; every other document may always be exported.
 bool exportAllowed(int source, TInvoicePrintExportState state);
 // The bilingual report is regenerated only when asked for and the two languages differ.
-bool useBilingualReport(bool secondLanguageChecked, int languageIndex,
-                        int secondLanguageIndex, bool haveBilingualReport);
+bool useBilingualReport(bool secondLanguageChecked, int languageIndex, int secondLanguageIndex,
+                        bool haveBilingualReport);
 // Whether an export regenerates the report without the ink-saving font and after it with it.
 bool exportWithoutEcofont(bool ecofontSupport, bool ecofontOnPrintExport);
 // The invoice states as the caller sets them after InitialPreview: an open draft may not be

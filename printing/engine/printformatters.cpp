@@ -11,12 +11,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString OnesWords[] = {QString(), u"egy"_s, u"kettő"_s, u"három"_s, u"négy"_s,
-                             u"öt"_s, u"hat"_s, u"hét"_s, u"nyolc"_s, u"kilenc"_s};
-const QString TensWords[] = {QString(), u"tizen"_s, u"huszon"_s, u"harminc"_s, u"negyven"_s,
-                             u"ötven"_s, u"hatvan"_s, u"hetven"_s, u"nyolcvan"_s,
-                             u"kilencven"_s};
-const QString HundredsWords[] = {QString(), u"egyszáz"_s, u"kettőszáz"_s, u"háromszáz"_s,
-                                 u"négyszáz"_s, u"ötszáz"_s, u"hatszáz"_s, u"hétszáz"_s,
+                             u"öt"_s,   u"hat"_s, u"hét"_s,   u"nyolc"_s, u"kilenc"_s};
+const QString TensWords[] = {QString(),  u"tizen"_s,  u"huszon"_s, u"harminc"_s,  u"negyven"_s,
+                             u"ötven"_s, u"hatvan"_s, u"hetven"_s, u"nyolcvan"_s, u"kilencven"_s};
+const QString HundredsWords[] = {QString(),      u"egyszáz"_s,   u"kettőszáz"_s, u"háromszáz"_s,
+                                 u"négyszáz"_s,  u"ötszáz"_s,    u"hatszáz"_s,   u"hétszáz"_s,
                                  u"nyolcszáz"_s, u"kilencszáz"_s};
 
 int digitAt(const QString &text, int index)
@@ -168,6 +167,6 @@ QString FormatDataErasingCode(const QString &Code)
     QString text = Code;
     text.remove(u'-');
     text = text.toUpper();
-    return text.mid(0, 4) + u"-"_s + text.mid(4, 4) + u"-"_s + text.mid(8, 4) + u"-"_s
-           + text.mid(12, 4);
+    return text.mid(0, 4) + u"-"_s + text.mid(4, 4) + u"-"_s + text.mid(8, 4) + u"-"_s +
+           text.mid(12, 4);
 }

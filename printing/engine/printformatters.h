@@ -10,7 +10,7 @@ namespace Azaz {
 // The words of a group of exactly three digit characters ("000" gives the empty text); a
 // character that is not a digit counts as 0.
 QString block(const QString &threeDigits);
-}
+} // namespace Azaz
 
 // A whole number below 10^12 in Hungarian words, without currency; 0 gives the empty text.
 QString szam_to_betu(double Number);

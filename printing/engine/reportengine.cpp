@@ -139,18 +139,21 @@ struct ReportEngine::Impl
         for (const ReportObject &templateObject : band.objects) {
             ReportObject object = templateObject;
             engine.m_handlers.beforePrint(object);
-            if (object.expressions
-                && (object.kind == ObjectKind::Text || object.kind == ObjectKind::Picture
-                    || object.kind == ObjectKind::Barcode))
+            if (object.expressions &&
+                (object.kind == ObjectKind::Text || object.kind == ObjectKind::Picture ||
+                 object.kind == ObjectKind::Barcode))
                 object.text = expandExpressions(
                     object.text, [this](const QString &n) { return resolve(n); },
                     object.displayFormat);
-            if (object.kind == ObjectKind::Text && object.canGrow && object.visible) {
+            // An empty growing text takes no room: its band shrinks to the other objects.
+            const bool collapsed =
+                object.kind == ObjectKind::Text && object.canGrow && object.text.isEmpty();
+            if (object.kind == ObjectKind::Text && object.canGrow && object.visible && !collapsed) {
                 const double needed = measureTextHeight(object) + 0.5;
                 if (needed > object.rect.height())
                     object.rect.setHeight(needed);
             }
-            if (object.visible)
+            if (object.visible && !collapsed)
                 height = qMax(height, object.rect.bottom());
             objects.append(object);
         }
@@ -232,8 +235,8 @@ struct ReportEngine::Impl
                 }
             } else {
                 finishColumns();
-                if (!pageBand && y + height > bottom() - footerReserve() && y > top() + 0.01
-                    && !(result.pages.last().objects.isEmpty())) {
+                if (!pageBand && y + height > bottom() - footerReserve() && y > top() + 0.01 &&
+                    !(result.pages.last().objects.isEmpty())) {
                     closePage();
                     openPage();
                 }
@@ -259,9 +262,8 @@ struct ReportEngine::Impl
     Band *groupBand(BandKind kind, const QString &source)
     {
         for (Band &band : report.bands)
-            if (band.kind == kind
-                && (band.dataSource.isEmpty()
-                    || band.dataSource.compare(source, Qt::CaseInsensitive) == 0))
+            if (band.kind == kind && (band.dataSource.isEmpty() ||
+                                      band.dataSource.compare(source, Qt::CaseInsensitive) == 0))
                 return &band;
         return nullptr;
     }

@@ -19,8 +19,8 @@ using namespace Qt::StringLiterals;
 
 QString ean13Modules(const QString &digits)
 {
-    if ((digits.size() != 12 && digits.size() != 13)
-        || std::any_of(digits.begin(), digits.end(), [](QChar c) { return !c.isDigit(); }))
+    if ((digits.size() != 12 && digits.size() != 13) ||
+        std::any_of(digits.begin(), digits.end(), [](QChar c) { return !c.isDigit(); }))
         return {};
     int sum = 0;
     for (int i = 0; i < 12; ++i)
@@ -106,8 +106,7 @@ QPen framePen(const ReportObject &object, double k)
 
 } // namespace
 
-void paintReportPage(QPainter &painter, const PreparedReport &report, int page,
-                     double pixelsPerMm)
+void paintReportPage(QPainter &painter, const PreparedReport &report, int page, double pixelsPerMm)
 {
     const double k = pixelsPerMm;
     painter.save();
@@ -160,10 +159,9 @@ void paintReportPage(QPainter &painter, const PreparedReport &report, int page,
         painter.setPen(framePen(frame, k));
         painter.setBrush(Qt::NoBrush);
         const QRectF area(report.margins.left(), report.margins.top(),
-                          report.pageSize.width() - report.margins.left()
-                              - report.margins.right(),
-                          report.pageSize.height() - report.margins.top()
-                              - report.margins.bottom());
+                          report.pageSize.width() - report.margins.left() - report.margins.right(),
+                          report.pageSize.height() - report.margins.top() -
+                              report.margins.bottom());
         painter.drawRect(scaled(area, k));
     }
     painter.restore();
@@ -204,12 +202,11 @@ void paintPages(QPagedPaintDevice &device, const PreparedReport &report, int cop
 
 QPageLayout pageLayoutOf(const PreparedReport &report)
 {
-    return QPageLayout(QPageSize(report.pageSize, QPageSize::Millimeter, QString(),
-                                 QPageSize::ExactMatch),
-                       report.pageSize.width() > report.pageSize.height()
-                           ? QPageLayout::Landscape
-                           : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return QPageLayout(
+        QPageSize(report.pageSize, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+        report.pageSize.width() > report.pageSize.height() ? QPageLayout::Landscape
+                                                           : QPageLayout::Portrait,
+        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
 } // namespace
@@ -223,8 +220,8 @@ void writeReportPdf(const PreparedReport &report, const QString &fileName, const
     writer.setCreator(author);
     QPageLayout layout = pageLayoutOf(report);
     layout.setOrientation(QPageLayout::Portrait);
-    layout.setPageSize(QPageSize(report.pageSize, QPageSize::Millimeter, QString(),
-                                 QPageSize::ExactMatch));
+    layout.setPageSize(
+        QPageSize(report.pageSize, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
     writer.setPageLayout(layout);
     paintPages(writer, report, 1);
 }
@@ -234,11 +231,12 @@ QStringList writeReportImages(const PreparedReport &report, const QString &fileN
     QStringList written;
     const QFileInfo info(fileName);
     for (int page = 0; page < report.pages.size(); ++page) {
-        const QString name = report.pages.size() == 1
-                                 ? fileName
-                                 : info.dir().filePath(u"%1_%2.%3"_s.arg(
-                                       info.completeBaseName()).arg(page + 1).arg(
-                                       info.suffix().isEmpty() ? u"png"_s : info.suffix()));
+        const QString name =
+            report.pages.size() == 1
+                ? fileName
+                : info.dir().filePath(u"%1_%2.%3"_s.arg(info.completeBaseName())
+                                          .arg(page + 1)
+                                          .arg(info.suffix().isEmpty() ? u"png"_s : info.suffix()));
         if (!renderReportPage(report, page, dpi).save(name))
             throw ReportError(u"The image %1 cannot be written."_s.arg(name));
         written.append(name);

@@ -15,8 +15,7 @@ class QPrinter;
 QString ean13Modules(const QString &digits);
 
 // Paints one page at the painter's scale of pixelsPerMm, from the page's top left corner.
-void paintReportPage(QPainter &painter, const PreparedReport &report, int page,
-                     double pixelsPerMm);
+void paintReportPage(QPainter &painter, const PreparedReport &report, int page, double pixelsPerMm);
 
 // The page as an image on white at the resolution.
 QImage renderReportPage(const PreparedReport &report, int page, double dpi);

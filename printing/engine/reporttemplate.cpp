@@ -47,11 +47,11 @@ namespace {
 BandKind bandKindOf(const QString &text, const QString &templateName)
 {
     static const QList<std::pair<QString, BandKind>> kinds = {
-        {u"ReportTitle"_s, BandKind::ReportTitle},   {u"PageHeader"_s, BandKind::PageHeader},
-        {u"PageFooter"_s, BandKind::PageFooter},     {u"MasterHeader"_s, BandKind::MasterHeader},
-        {u"MasterData"_s, BandKind::MasterData},     {u"MasterFooter"_s, BandKind::MasterFooter},
-        {u"GroupHeader"_s, BandKind::GroupHeader},   {u"GroupFooter"_s, BandKind::GroupFooter},
-        {u"Summary"_s, BandKind::Summary},           {u"Child"_s, BandKind::Child},
+        {u"ReportTitle"_s, BandKind::ReportTitle}, {u"PageHeader"_s, BandKind::PageHeader},
+        {u"PageFooter"_s, BandKind::PageFooter},   {u"MasterHeader"_s, BandKind::MasterHeader},
+        {u"MasterData"_s, BandKind::MasterData},   {u"MasterFooter"_s, BandKind::MasterFooter},
+        {u"GroupHeader"_s, BandKind::GroupHeader}, {u"GroupFooter"_s, BandKind::GroupFooter},
+        {u"Summary"_s, BandKind::Summary},         {u"Child"_s, BandKind::Child},
     };
     for (const auto &[name, kind] : kinds)
         if (name.compare(text, Qt::CaseInsensitive) == 0)
@@ -69,8 +69,7 @@ ObjectKind objectKindOf(const QString &text, const QString &templateName)
     for (const auto &[name, kind] : kinds)
         if (name.compare(text, Qt::CaseInsensitive) == 0)
             return kind;
-    throw ReportError(
-        u"Report template %1: unknown object kind \"%2\"."_s.arg(templateName, text));
+    throw ReportError(u"Report template %1: unknown object kind \"%2\"."_s.arg(templateName, text));
 }
 
 int alignmentOf(const QString &text)
@@ -155,13 +154,14 @@ QJsonObject readJson(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ReportError(u"The report template %1 cannot be opened: %2"_s.arg(
-            path, file.errorString()));
+        throw ReportError(
+            u"The report template %1 cannot be opened: %2"_s.arg(path, file.errorString()));
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        throw ReportError(u"The report template %1 is not valid: %2 at offset %3"_s.arg(
-            path, error.errorString()).arg(error.offset));
+        throw ReportError(
+            u"The report template %1 is not valid: %2 at offset %3"_s.arg(path, error.errorString())
+                .arg(error.offset));
     return document.object();
 }
 
@@ -177,12 +177,12 @@ ReportTemplate templateOf(const QString &path, int depth)
     result.name = json.value(u"name"_s).toString(QFileInfo(path).completeBaseName());
     const QJsonObject page = json.value(u"page"_s).toObject();
     if (!page.isEmpty()) {
-        result.pageSize = QSizeF(page.value(u"width"_s).toDouble(210),
-                                 page.value(u"height"_s).toDouble(297));
+        result.pageSize =
+            QSizeF(page.value(u"width"_s).toDouble(210), page.value(u"height"_s).toDouble(297));
         const QJsonArray m = page.value(u"margins"_s).toArray();
         if (m.size() == 4)
-            result.margins = QMarginsF(m.at(0).toDouble(), m.at(1).toDouble(),
-                                       m.at(2).toDouble(), m.at(3).toDouble());
+            result.margins = QMarginsF(m.at(0).toDouble(), m.at(1).toDouble(), m.at(2).toDouble(),
+                                       m.at(3).toDouble());
         result.pageFrame = page.value(u"frame"_s).toBool(false);
         result.columns = qMax(1, page.value(u"columns"_s).toInt(1));
     }

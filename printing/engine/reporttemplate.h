@@ -39,14 +39,14 @@ struct ReportObject
     bool frame = false;
     double frameWidth = 1; // points
     QColor frameColor = Qt::black;
-    double cornerRadius = 0; // mm, shapes only
+    double cornerRadius = 0;         // mm, shapes only
     int alignment = 0x0001 | 0x0020; // Qt::AlignLeft | Qt::AlignTop
     bool wordWrap = true;
-    bool html = false;        // the text holds simple tags (<b>, <i>, <u>, <br>)
-    bool expressions = true;  // false: square brackets print as they stand
-    bool canGrow = false;     // the object and its band grow to the text's height
+    bool html = false;       // the text holds simple tags (<b>, <i>, <u>, <br>)
+    bool expressions = true; // false: square brackets print as they stand
+    bool canGrow = false;    // the object and its band grow to the text's height
     bool visible = true;
-    QString displayFormat;    // number pattern for a value that a whole-text expression gives
+    QString displayFormat; // number pattern for a value that a whole-text expression gives
 };
 
 enum class BandKind {
@@ -68,11 +68,11 @@ struct Band
 {
     QString name;
     BandKind kind = BandKind::Child;
-    double height = 0; // mm
-    QString dataSource;     // master data: the rows it is printed for
-    QString child;          // the band printed right after this one
-    QString groupCondition; // group header: the column whose change starts a group
-    bool startNewPage = false; // group header: every group after the first starts a page
+    double height = 0;            // mm
+    QString dataSource;           // master data: the rows it is printed for
+    QString child;                // the band printed right after this one
+    QString groupCondition;       // group header: the column whose change starts a group
+    bool startNewPage = false;    // group header: every group after the first starts a page
     bool printOnFirstPage = true; // page header
     bool visible = true;
     QList<ReportObject> objects;

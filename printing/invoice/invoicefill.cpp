@@ -158,8 +158,8 @@ std::optional<QVariant> InvoiceFill::getValue(const QString &name)
     if (n == u"LINECOLOR")
         return QVariant(m_form.fPrintLineColor);
     if (n == u"SHOWENVFEE")
-        return QVariant(rowInt(fej, u"ENVFEECOUNT"_s) >= 1
-                        && rowInt(fej, u"ENVFEE_ENABLED"_s) == 1);
+        return QVariant(rowInt(fej, u"ENVFEECOUNT"_s) >= 1 &&
+                        rowInt(fej, u"ENVFEE_ENABLED"_s) == 1);
     if (n == u"NUMBEROFCOPIESENABLED")
         return QVariant(c.GetNumberOfCopiesEnabledOnInvoice());
     if (n == u"SHOWDRSSUM")
@@ -167,13 +167,12 @@ std::optional<QVariant> InvoiceFill::getValue(const QString &name)
     if (n == u"PRODUCTENVFEE") {
         DataSet &fees = m_data.Qprintszamla_EnvFee;
         const int item = rowInt(m_data.Qprintszamla_tetel, u"ID"_s);
-        const bool found = fees.isActive() && !fees.isEmpty()
-                           && fees.locate(u"SZLAKITID"_s, item);
+        const bool found = fees.isActive() && !fees.isEmpty() && fees.locate(u"SZLAKITID"_s, item);
         return QVariant(found && rowInt(fej, u"ENVFEE_ENABLED"_s) == 1);
     }
     if (n == u"SHOWPAYEDSTAMP")
-        return QVariant(rowInt(fej, u"FIZETVE"_s) == 1 && c.GetFizetveEnabled()
-                        && (rowInt(fej, u"INVOICECAST"_s) != 2 || c.GetPaySpotOnDepositInvoice()));
+        return QVariant(rowInt(fej, u"FIZETVE"_s) == 1 && c.GetFizetveEnabled() &&
+                        (rowInt(fej, u"INVOICECAST"_s) != 2 || c.GetPaySpotOnDepositInvoice()));
     return std::nullopt;
 }
 
@@ -188,13 +187,13 @@ void InvoiceFill::startReport(ReportTemplate &report)
     const QColor background = delphiColor(getValue(u"BGCOLOR"_s)->toInt());
     for (Band &band : report.bands)
         for (ReportObject &object : band.objects) {
-            if (object.name.startsWith(u"LiMd"_s, Qt::CaseInsensitive)
-                || object.name.compare(u"LiHeaderDouble"_s, Qt::CaseInsensitive) == 0
-                || object.name.compare(u"ShpTitleBg"_s, Qt::CaseInsensitive) == 0
-                || object.name.compare(u"ShpSummaryBg"_s, Qt::CaseInsensitive) == 0)
+            if (object.name.startsWith(u"LiMd"_s, Qt::CaseInsensitive) ||
+                object.name.compare(u"LiHeaderDouble"_s, Qt::CaseInsensitive) == 0 ||
+                object.name.compare(u"ShpTitleBg"_s, Qt::CaseInsensitive) == 0 ||
+                object.name.compare(u"ShpSummaryBg"_s, Qt::CaseInsensitive) == 0)
                 object.visible = border;
-            if (object.kind == ObjectKind::Shape && object.name.startsWith(u"Shp"_s)
-                && object.name.endsWith(u"Bg"_s)) {
+            if (object.kind == ObjectKind::Shape && object.name.startsWith(u"Shp"_s) &&
+                object.name.endsWith(u"Bg"_s)) {
                 object.fillColor = background;
                 object.frameColor = background;
             }
@@ -215,17 +214,15 @@ void InvoiceFill::beforePrintBand(Band &band)
     if (band.name.compare(u"ChMd"_s, Qt::CaseInsensitive) != 0)
         return;
     const DataSet &item = m_data.Qprintszamla_tetel;
-    bool visible = !rowText(item, u"MEGJEGYZES"_s).isEmpty()
-                   || !rowText(item, u"CIKKSZAM"_s).isEmpty()
-                   || !rowText(item, u"VONALKOD"_s).isEmpty()
-                   || rowFloat(item, u"KEDVEZMENY"_s) != 0
-                   || getValue(u"PRODUCTENVFEE"_s)->toBool();
+    bool visible = !rowText(item, u"MEGJEGYZES"_s).isEmpty() ||
+                   !rowText(item, u"CIKKSZAM"_s).isEmpty() ||
+                   !rowText(item, u"VONALKOD"_s).isEmpty() ||
+                   rowFloat(item, u"KEDVEZMENY"_s) != 0 || getValue(u"PRODUCTENVFEE"_s)->toBool();
     if (!m_deposit)
-        visible = visible
-                  || (m_bilingual ? rowFloat(item, u"UNITWEIGHT"_s) > 0
-                                  : rowFloat(item, u"UNITWEIGHT"_s) != 0)
-                  || rowInt(item, u"DATAERASINGCODEID"_s) != 0
-                  || rowInt(item, u"DRSITEM"_s) > 0;
+        visible = visible ||
+                  (m_bilingual ? rowFloat(item, u"UNITWEIGHT"_s) > 0
+                               : rowFloat(item, u"UNITWEIGHT"_s) != 0) ||
+                  rowInt(item, u"DATAERASINGCODEID"_s) != 0 || rowInt(item, u"DRSITEM"_s) > 0;
     band.visible = visible;
 }
 
@@ -270,9 +267,9 @@ QString InvoiceFill::SZLA_GetTitle() const
 QString InvoiceFill::SZLA_GetSzamlaszam() const
 {
     const DataSet &fej = m_data.Qprintszamla_fej;
-    const QString number = rowText(fej, u"ELOTAG"_s)
-                           + IntToFixText(rowInt(fej, u"SORSZAM"_s), 6, false) + u"/"_s
-                           + IntToFixText(rowInt(fej, u"UTOTAG"_s), 4, false);
+    const QString number = rowText(fej, u"ELOTAG"_s) +
+                           IntToFixText(rowInt(fej, u"SORSZAM"_s), 6, false) + u"/"_s +
+                           IntToFixText(rowInt(fej, u"UTOTAG"_s), 4, false);
     if (m_bilingual)
         return number;
     return t(u"InvoiceNumberCaption"_s) + u": "_s + number;
@@ -291,8 +288,8 @@ QString InvoiceFill::SZLA_GetEredeti(bool secondLanguage) const
                                   ? text(u"EredetiCaption"_s)
                                   : QString();
     const int type = rowInt(fej, u"SZAMLATIP"_s);
-    const bool reclaim = rowInt(fej, u"EXPORTSZAMLA"_s) != 1 && type != 1 && type != 2
-                         && printed != 2 && c.GetAfaVisszaEnabled();
+    const bool reclaim = rowInt(fej, u"EXPORTSZAMLA"_s) != 1 && type != 1 && type != 2 &&
+                         printed != 2 && c.GetAfaVisszaEnabled();
     const bool eInvoice = m_form.SZLA_EInvoiceMark || rowInt(fej, u"EINVOICE"_s) == 1;
     if (printed != 1 && printed != 2 && !eInvoice) {
         if (m_form.SZLA_First || m_form.SZLA_Preview)
@@ -313,45 +310,43 @@ QStringList InvoiceFill::SZLA_GetSzallitoadat() const
     const bool printedBefore = rowInt(fej, u"NYOMTATVA"_s) == 1 || rowInt(fej, u"NYOMTATVA"_s) == 2;
     QStringList lines;
     lines.append(printedBefore ? r(u"SZALLITONEV"_s) : m_env.issuerName());
-    lines.append(r(u"SZALLITOIRSZ"_s) + u" "_s + r(u"SZALLITOVAROS"_s) + u", "_s
-                 + m_env.concateAddress(r(u"SZALLITOCIM"_s), r(u"PROVIDER_ADDRESSTYPE"_s),
-                                        r(u"PROVIDER_HOUSENR"_s), r(u"PROVIDER_LOTNUMBER"_s),
-                                        r(u"PROVIDER_DISTRICT"_s), r(u"PROVIDER_BUILDING"_s),
-                                        r(u"PROVIDER_STAIRWAYNR"_s), r(u"PROVIDER_FLOOR"_s),
-                                        r(u"PROVIDER_DOORNR"_s), c.GetHUNAddressAddition()));
+    lines.append(r(u"SZALLITOIRSZ"_s) + u" "_s + r(u"SZALLITOVAROS"_s) + u", "_s +
+                 m_env.concateAddress(r(u"SZALLITOCIM"_s), r(u"PROVIDER_ADDRESSTYPE"_s),
+                                      r(u"PROVIDER_HOUSENR"_s), r(u"PROVIDER_LOTNUMBER"_s),
+                                      r(u"PROVIDER_DISTRICT"_s), r(u"PROVIDER_BUILDING"_s),
+                                      r(u"PROVIDER_STAIRWAYNR"_s), r(u"PROVIDER_FLOOR"_s),
+                                      r(u"PROVIDER_DOORNR"_s), c.GetHUNAddressAddition()));
     if (!r(u"SZALLITOORSZAG"_s).trimmed().isEmpty())
         lines.append(r(u"SZALLITOORSZAG"_s));
     lines.append(QString());
     const bool masked = c.GetMaskedTaxNumber_Szallito();
-    const QString taxNumber =
-        printedBefore ? r(u"SZALLITOADOSZAM"_s) : m_env.issuerTaxNumber();
-    const QString memberNumber = printedBefore ? r(u"PROVIDER_GROUPMEMBERTAXNUMBER"_s)
-                                               : m_env.issuerGroupMemberTaxNumber();
+    const QString taxNumber = printedBefore ? r(u"SZALLITOADOSZAM"_s) : m_env.issuerTaxNumber();
+    const QString memberNumber =
+        printedBefore ? r(u"PROVIDER_GROUPMEMBERTAXNUMBER"_s) : m_env.issuerGroupMemberTaxNumber();
     if (!memberNumber.trimmed().isEmpty()) {
         lines.append(caption(u"GroupNumberCaption"_s) + FormatAdoszam(masked, taxNumber));
-        lines.append(caption(u"GroupMemberTaxNumberCaption"_s)
-                     + FormatAdoszam(masked, memberNumber));
+        lines.append(caption(u"GroupMemberTaxNumberCaption"_s) +
+                     FormatAdoszam(masked, memberNumber));
     } else {
         lines.append(caption(u"ProviderTaxNumberCaption"_s) + FormatAdoszam(masked, taxNumber));
     }
-    if (!r(u"SZALLITOKOZADOSZAM"_s).isEmpty()
-        && (rowInt(fej, u"EXPORTSZAMLA"_s) == 1 || c.GetVisibleKozadoszam()))
+    if (!r(u"SZALLITOKOZADOSZAM"_s).isEmpty() &&
+        (rowInt(fej, u"EXPORTSZAMLA"_s) == 1 || c.GetVisibleKozadoszam()))
         lines.append(caption(u"KozAdoszamCaption"_s) + r(u"SZALLITOKOZADOSZAM"_s));
     const QString account = r(u"SZALLITOBANKELOTAG"_s) + u" "_s + r(u"SZALLITOBANK"_s);
     if (!r(u"BANKNEV"_s).isEmpty()) {
         QFont sample(u"Arial"_s);
         sample.setPointSize(8);
         // The sample label's width at the screen's 96 pixels per inch.
-        const double width =
-            QFontMetricsF(sample).horizontalAdvance(r(u"BANKNEV"_s) + r(u"SZALLITOBANKELOTAG"_s)
-                                                    + r(u"SZALLITOBANK"_s) + u": "_s);
+        const double width = QFontMetricsF(sample).horizontalAdvance(
+            r(u"BANKNEV"_s) + r(u"SZALLITOBANKELOTAG"_s) + r(u"SZALLITOBANK"_s) + u": "_s);
         if (width > 309)
             lines.append(r(u"BANKNEV"_s) + u":"_s + LineBreak + account);
         else
             lines.append(r(u"BANKNEV"_s) + u": "_s + account);
     } else {
-        lines.append((m_bilingual ? t(u"BankCaption"_s) : t(u"BankAccountCaption"_s)) + u": "_s
-                     + account);
+        lines.append((m_bilingual ? t(u"BankCaption"_s) : t(u"BankAccountCaption"_s)) + u": "_s +
+                     account);
     }
     if (!r(u"SZALLITOSWIFTCODE"_s).isEmpty())
         lines.append(t(u"SwiftCodeCaption"_s) + u": "_s + r(u"SZALLITOSWIFTCODE"_s));
@@ -390,14 +385,13 @@ QStringList InvoiceFill::SZLA_GetVevoAdat() const
     };
     QStringList lines;
     lines.append(r(u"VEVONEV"_s));
-    lines.append(r(u"VEVOIRSZ"_s) + u" "_s + r(u"VEVOVAROS"_s) + u", "_s
-                 + m_env.concateAddress(r(u"VEVOCIM"_s), r(u"CUSTOMER_ADDRESSTYPE"_s),
-                                        r(u"CUSTOMER_HOUSENR"_s), r(u"CUSTOMER_LOTNUMBER"_s),
-                                        r(u"CUSTOMER_DISTRICT"_s), r(u"CUSTOMER_BUILDING"_s),
-                                        r(u"CUSTOMER_STAIRWAYNR"_s), r(u"CUSTOMER_FLOOR"_s),
-                                        r(u"CUSTOMER_DOORNR"_s),
-                                        rowInt(fej, u"ISFOREIGNADDR"_s) != 1
-                                            && c.GetHUNAddressAddition()));
+    lines.append(r(u"VEVOIRSZ"_s) + u" "_s + r(u"VEVOVAROS"_s) + u", "_s +
+                 m_env.concateAddress(
+                     r(u"VEVOCIM"_s), r(u"CUSTOMER_ADDRESSTYPE"_s), r(u"CUSTOMER_HOUSENR"_s),
+                     r(u"CUSTOMER_LOTNUMBER"_s), r(u"CUSTOMER_DISTRICT"_s),
+                     r(u"CUSTOMER_BUILDING"_s), r(u"CUSTOMER_STAIRWAYNR"_s), r(u"CUSTOMER_FLOOR"_s),
+                     r(u"CUSTOMER_DOORNR"_s),
+                     rowInt(fej, u"ISFOREIGNADDR"_s) != 1 && c.GetHUNAddressAddition()));
     if (!r(u"VEVOORSZAG"_s).trimmed().isEmpty())
         lines.append(r(u"VEVOORSZAG"_s));
     lines.append(QString());
@@ -413,8 +407,8 @@ QStringList InvoiceFill::SZLA_GetVevoAdat() const
         lines.append(caption(u"KozAdoszamCaption"_s) + r(u"VEVOKOZADOSZAM"_s));
     if (!r(u"CUSTOMER_THIRDSTATETAXID"_s).isEmpty())
         lines.append(caption(u"ThirdStateTaxIDCaption"_s) + r(u"CUSTOMER_THIRDSTATETAXID"_s));
-    lines.append(caption(u"BankAccountCaption"_s) + r(u"VEVOBANKELOTAG"_s) + u" "_s
-                 + r(u"VEVOBANK"_s));
+    lines.append(caption(u"BankAccountCaption"_s) + r(u"VEVOBANKELOTAG"_s) + u" "_s +
+                 r(u"VEVOBANK"_s));
     return lines;
 }
 
@@ -479,20 +473,19 @@ QString InvoiceFill::SZLA_GetMegjegyzes() const
                 text.replace(second, 2, u"%2"_s);
             return text;
         };
-        QString line = sentence(qtTemplate(t(u"InvoiceItemDiscountText"_s)),
-                                t(u"EnvFeeShortCaption"_s));
+        QString line =
+            sentence(qtTemplate(t(u"InvoiceItemDiscountText"_s)), t(u"EnvFeeShortCaption"_s));
         if (m_bilingual)
-            line += u" / "_s
-                    + sentence(qtTemplate(t2(u"InvoiceItemDiscountText"_s)),
-                               t2(u"EnvFeeShortCaption"_s));
+            line += u" / "_s + sentence(qtTemplate(t2(u"InvoiceItemDiscountText"_s)),
+                                        t2(u"EnvFeeShortCaption"_s));
         parts.append(line);
     }
     const double weight = rowFloat(item, u"UNITWEIGHT"_s);
     if (weight > 0)
-        parts.append(captionText(u"TotalWeightCaption"_s, u": "_s)
-                     + generalFloatText(rowFloat(item, u"MENNYISEG"_s) * weight,
-                                        m_env.numberFormat())
-                     + u" kg"_s);
+        parts.append(
+            captionText(u"TotalWeightCaption"_s, u": "_s) +
+            generalFloatText(rowFloat(item, u"MENNYISEG"_s) * weight, m_env.numberFormat()) +
+            u" kg"_s);
     const int erasingId = rowInt(item, u"DATAERASINGCODEID"_s);
     if (erasingId >= 1) {
         QString code = m_data.GetDataErasingCodeByID(erasingId);
@@ -548,8 +541,8 @@ double feeSum(DataSet &fees, const std::function<double(double tax)> &factor)
         return 0;
     const Bookmark mark = fees.bookmark();
     for (fees.first(); !fees.eof(); fees.next())
-        sum += std::fabs(floatOrZero(fees, u"QUANTITY"_s)) * floatOrZero(fees, u"MENNYISEG"_s)
-               * floatOrZero(fees, u"CHARGES"_s) * factor(floatOrZero(fees, u"TAX"_s));
+        sum += std::fabs(floatOrZero(fees, u"QUANTITY"_s)) * floatOrZero(fees, u"MENNYISEG"_s) *
+               floatOrZero(fees, u"CHARGES"_s) * factor(floatOrZero(fees, u"TAX"_s));
     fees.gotoBookmark(mark);
     return sum;
 }
@@ -585,8 +578,8 @@ double InvoiceFill::SZLA_GetEnvFeeSumTax(bool OriginalPriceInHUF, int EnvFeeFunc
 double InvoiceFill::SZLA_GetEnvFeeSumBrutto(bool OriginalPriceInHUF, bool DirectData) const
 {
     const DataSet &fej = m_data.Qprintszamla_fej;
-    if ((rowInt(fej, u"ENVFEE_ENABLED"_s) != 1 || rowInt(fej, u"ENVFEEFUNCTION"_s) != 1)
-        && !DirectData)
+    if ((rowInt(fej, u"ENVFEE_ENABLED"_s) != 1 || rowInt(fej, u"ENVFEEFUNCTION"_s) != 1) &&
+        !DirectData)
         return 0;
     const bool exportInvoice = rowInt(fej, u"EXPORTSZAMLA"_s) == 1;
     const double sum = feeSum(m_data.Qprintszamla_EnvFee, [exportInvoice](double tax) {
@@ -601,9 +594,9 @@ double InvoiceFill::SZLA_GetPayable(double RetentionAmount) const
 {
     const DataSet &fej = m_data.Qprintszamla_fej;
     const QString total = m_env.invoiceRounding().TotalData.FormatString;
-    double payable = GetBruttoByNettoAfa(total, rowFloat(fej, u"SUMNETTO"_s),
-                                         rowFloat(fej, u"SUMAFA"_s))
-                     + RetentionAmount;
+    double payable =
+        GetBruttoByNettoAfa(total, rowFloat(fej, u"SUMNETTO"_s), rowFloat(fej, u"SUMAFA"_s)) +
+        RetentionAmount;
     if (rowInt(fej, u"ENVFEE_ENABLED"_s) == 1 && rowInt(fej, u"ENVFEEINPRODUCTPRICE"_s) != 1) {
         const int function = rowInt(fej, u"ENVFEEFUNCTION"_s);
         payable += GetBruttoByNettoAfa(total, SZLA_GetEnvFeeSumNetto(false, function, false),
@@ -621,10 +614,10 @@ QStringList InvoiceFill::SZLA_AfaLebontasListFeltolt(int ListType, DataSet &summ
     const DataSet &fej = m_data.Qprintszamla_fej;
     const TRoundData total = m_env.invoiceRounding().TotalData;
     DataSet &feeSummary = m_data.Qprintszamla_afa_EnvFee;
-    const bool fees = withFees && SZLA_NeedEnvFeeData()
-                      && (fromTmp() || rowInt(fej, u"ENVFEEINPRODUCTPRICE"_s) != 1)
-                      && rowInt(fej, u"ENVFEEFUNCTION"_s) == 1
-                      && rowInt(fej, u"ENVFEE_ENABLED"_s) == 1;
+    const bool fees = withFees && SZLA_NeedEnvFeeData() &&
+                      (fromTmp() || rowInt(fej, u"ENVFEEINPRODUCTPRICE"_s) != 1) &&
+                      rowInt(fej, u"ENVFEEFUNCTION"_s) == 1 &&
+                      rowInt(fej, u"ENVFEE_ENABLED"_s) == 1;
     for (summary.first(); !summary.eof(); summary.next()) {
         const int key = rowInt(summary, u"AFAAZO"_s);
         if (ListType == 0) {
@@ -655,8 +648,8 @@ QStringList InvoiceFill::SZLA_AfaLebontasListFeltolt(int ListType, DataSet &summ
 QString InvoiceFill::baseCurrencyLine() const
 {
     const DataSet &fej = m_data.Qprintszamla_fej;
-    if (rowInt(fej, u"ALAPVALUTAID"_s) == rowInt(fej, u"VALUTAID"_s)
-        || !config().GetShowAlapvalutaSumBruttoOnPrint())
+    if (rowInt(fej, u"ALAPVALUTAID"_s) == rowInt(fej, u"VALUTAID"_s) ||
+        !config().GetShowAlapvalutaSumBruttoOnPrint())
         return {};
     const double multiplier = rowFloat(fej, u"EUROSZORZO"_s);
     // A missing exchange multiplier leaves the line out rather than stopping the print.
@@ -668,9 +661,9 @@ QString InvoiceFill::baseCurrencyLine() const
     const double rate = TDataForm::RoundCurrency(currency.Code, 1 / multiplier);
     const double gross = GetBruttoByNettoAfa(total.FormatString, rowFloat(fej, u"SUMNETTO"_s),
                                              rowFloat(fej, u"SUMAFA"_s));
-    return u"(1 "_s + currency.Code + u" = "_s + generalFloatText(rate, m_env.numberFormat())
-           + u" "_s + base.Code + u" => "_s + formatted(total, gross) + u" "_s + currency.Code
-           + u" = "_s + formatted(total, gross / multiplier) + u" "_s + base.Code + u")"_s;
+    return u"(1 "_s + currency.Code + u" = "_s + generalFloatText(rate, m_env.numberFormat()) +
+           u" "_s + base.Code + u" => "_s + formatted(total, gross) + u" "_s + currency.Code +
+           u" = "_s + formatted(total, gross / multiplier) + u" "_s + base.Code + u")"_s;
 }
 
 QString InvoiceFill::SZLA_GetEnvFeeDataForItem(int ItemID) const
@@ -684,8 +677,8 @@ QString InvoiceFill::SZLA_GetEnvFeeDataForItem(int ItemID) const
     const double multiplier = rowFloat(fej, u"EUROSZORZO"_s);
     const bool exportInvoice = rowInt(fej, u"EXPORTSZAMLA"_s) == 1;
     QString sign;
-    if (fees.locate(u"SZLAKITID"_s, ItemID) && rowInt(fej, u"SZAMLATIP"_s) == 4
-        && rowFloat(fees, u"MENNYISEG"_s) < 0)
+    if (fees.locate(u"SZLAKITID"_s, ItemID) && rowInt(fej, u"SZAMLATIP"_s) == 4 &&
+        rowFloat(fees, u"MENNYISEG"_s) < 0)
         sign = u"-"_s;
     QString text;
     double net = 0;
@@ -696,20 +689,21 @@ QString InvoiceFill::SZLA_GetEnvFeeDataForItem(int ItemID) const
         if (rowInt(fees, u"SZLAKITID"_s) != ItemID)
             continue;
         any = true;
-        const double charge = GetPriceInHuf(rowFloat(fees, u"CHARGES"_s), hufMultiplier, multiplier);
+        const double charge =
+            GetPriceInHuf(rowFloat(fees, u"CHARGES"_s), hufMultiplier, multiplier);
         const double quantity = rowFloat(fees, u"QUANTITY"_s);
         const double itemQuantity = rowFloat(fees, u"MENNYISEG"_s);
         if (!text.isEmpty())
             text += LineBreak;
-        QString row = u"<b>"_s + rowText(fees, u"ENVFEECODE"_s) + u"</b>   <i>("_s
-                      + generalFloatText(quantity * itemQuantity, m_env.numberFormat())
-                      + u" kg)</i>   "_s + rowText(fees, u"TEXT"_s);
+        QString row = u"<b>"_s + rowText(fees, u"ENVFEECODE"_s) + u"</b>   <i>("_s +
+                      generalFloatText(quantity * itemQuantity, m_env.numberFormat()) +
+                      u" kg)</i>   "_s + rowText(fees, u"TEXT"_s);
         row.replace(u"[KTKODMEGNEVEZES]"_s, rowText(fees, u"NAME"_s));
         row.replace(u"[DIJTETEL]"_s,
-                    u"<b>"_s + sign
-                        + formatted(rounding.SubtotalData,
-                                    std::fabs(itemQuantity) * quantity * charge, true)
-                        + u" Ft</b>"_s);
+                    u"<b>"_s + sign +
+                        formatted(rounding.SubtotalData,
+                                  std::fabs(itemQuantity) * quantity * charge, true) +
+                        u" Ft</b>"_s);
         text += row;
         if (rowInt(fees, u"CUSTOMERDEBIT"_s) != 1) {
             const double rowNet = charge * std::fabs(itemQuantity) * quantity;
@@ -727,18 +721,18 @@ QString InvoiceFill::SZLA_GetEnvFeeDataForItem(int ItemID) const
     auto amount = [&](double value) {
         return u"<b>"_s + sign + formatted(rounding.SubtotalData, value, true) + u" Ft</b>"_s;
     };
-    text += config().GetEnvFeeSumPriceToItemCaption() + u":   "_s + t(u"NettoCaption"_s) + u": "_s
-            + amount(net) + u"      "_s
-            + (exportInvoice ? t(u"AfaCaption"_s) + u": -      "_s
-                             : t(u"AfaCaption"_s) + u": "_s + amount(vat) + u"      "_s)
-            + t(u"BruttoCaption"_s) + u": "_s + amount(net + vat);
+    text += config().GetEnvFeeSumPriceToItemCaption() + u":   "_s + t(u"NettoCaption"_s) + u": "_s +
+            amount(net) + u"      "_s +
+            (exportInvoice ? t(u"AfaCaption"_s) + u": -      "_s
+                           : t(u"AfaCaption"_s) + u": "_s + amount(vat) + u"      "_s) +
+            t(u"BruttoCaption"_s) + u": "_s + amount(net + vat);
     if (config().GetProductPriceWithoutEnvFeeInNote() && rowInt(fej, u"ENVFEEFUNCTION"_s) == 1) {
         double unitPrice = GetPriceInHuf(rowFloat(m_data.Qprintszamla_tetel, u"EGYSEGAR"_s),
                                          hufMultiplier, multiplier);
         if (rowInt(fej, u"ENVFEEINPRODUCTPRICE"_s) == 1)
             unitPrice -= std::fabs(perUnit);
-        text += LineBreak + config().GetProductUnitPriceWithoutEnvFeeCaption() + u": <b>"_s
-                + formatted(rounding.UnitPriceData, unitPrice, true) + u" Ft</b>"_s;
+        text += LineBreak + config().GetProductUnitPriceWithoutEnvFeeCaption() + u": <b>"_s +
+                formatted(rounding.UnitPriceData, unitPrice, true) + u" Ft</b>"_s;
     }
     return text;
 }
@@ -751,15 +745,14 @@ QString InvoiceFill::SZLA_GetDRSSum(bool Bilingual) const
     const TRoundData subtotal = m_env.invoiceRounding().SubtotalData;
     QStringList lines;
     for (drs.first(); !drs.eof(); drs.next())
-        lines.append(m_data.GetDRSKindTextByID(rowInt(drs, u"DRSKIND"_s), Bilingual) + u" ("_s
-                     + QString::number(qint64(std::llround(rowFloat(drs, u"MENNYISEG"_s))))
-                     + u" db)     "_s + t(u"NettoCaption"_s) + u": <b>"_s
-                     + formatted(subtotal, rowFloat(drs, u"OSSZNETTO_DRS"_s), true)
-                     + u"</b> Ft     "_s + t(u"AfaCaption"_s) + u": <b>"_s
-                     + formatted(subtotal, rowFloat(drs, u"OSSZAFA_DRS"_s), true)
-                     + u"</b> Ft     "_s + t(u"BruttoCaption"_s) + u": <b>"_s
-                     + formatted(subtotal, rowFloat(drs, u"OSSZBRUTTO_DRS"_s), true)
-                     + u"</b> Ft"_s);
+        lines.append(m_data.GetDRSKindTextByID(rowInt(drs, u"DRSKIND"_s), Bilingual) + u" ("_s +
+                     QString::number(qint64(std::llround(rowFloat(drs, u"MENNYISEG"_s)))) +
+                     u" db)     "_s + t(u"NettoCaption"_s) + u": <b>"_s +
+                     formatted(subtotal, rowFloat(drs, u"OSSZNETTO_DRS"_s), true) +
+                     u"</b> Ft     "_s + t(u"AfaCaption"_s) + u": <b>"_s +
+                     formatted(subtotal, rowFloat(drs, u"OSSZAFA_DRS"_s), true) +
+                     u"</b> Ft     "_s + t(u"BruttoCaption"_s) + u": <b>"_s +
+                     formatted(subtotal, rowFloat(drs, u"OSSZBRUTTO_DRS"_s), true) + u"</b> Ft"_s);
     drs.first();
     return joined(lines);
 }
@@ -770,8 +763,8 @@ QString InvoiceFill::SZLA_GetAzaz(bool secondLanguage) const
         return {};
     const DataSet &fej = m_data.Qprintszamla_fej;
     const QString total = m_env.invoiceRounding().TotalData.FormatString;
-    double amount = GetBruttoByNettoAfa(total, rowFloat(fej, u"SUMNETTO"_s),
-                                        rowFloat(fej, u"SUMAFA"_s));
+    double amount =
+        GetBruttoByNettoAfa(total, rowFloat(fej, u"SUMNETTO"_s), rowFloat(fej, u"SUMAFA"_s));
     if (!secondLanguage && rowInt(fej, u"ENVFEEINPRODUCTPRICE"_s) != 1) {
         const int function = rowInt(fej, u"ENVFEEFUNCTION"_s);
         amount += GetBruttoByNettoAfa(total, SZLA_GetEnvFeeSumNetto(false, function, false),
@@ -827,14 +820,15 @@ void InvoiceFill::beforePrint(ReportObject &object)
         object.bold = true;
     }
     if (is(object, {u"MeFizetve"})) {
-        object.text = m_bilingual ? t(u"FizetveCaption"_s).toUpper() + u"/"_s
-                                        + t2(u"FizetveCaption"_s).toUpper()
+        object.text = m_bilingual ? t(u"FizetveCaption"_s).toUpper() + u"/"_s +
+                                        t2(u"FizetveCaption"_s).toUpper()
                                   : t(u"FizetveCaption"_s).toUpper();
         object.visible = getValue(u"SHOWPAYEDSTAMP"_s)->toBool();
         const int percent = m_bilingual ? (m_form.SZLA_Preview ? 10 : 17)
                             : m_deposit ? (m_form.SZLA_Preview ? 5 : 17)
                                         : (m_form.SZLA_Preview ? 8 : 20);
-        object.textColor = delphiColor(int(ColorToDark(TColor(c.GetPrintColor()), quint8(percent))));
+        object.textColor =
+            delphiColor(int(ColorToDark(TColor(c.GetPrintColor()), quint8(percent))));
     }
     if (is(object, {u"ShFizetve"}))
         object.visible = getValue(u"SHOWPAYEDSTAMP"_s)->toBool();
@@ -856,10 +850,10 @@ void InvoiceFill::beforePrint(ReportObject &object)
         object.text = rowText(fej, u"FIZMOD"_s);
     if (is(object, {u"Mteljdat"})) {
         const QDate date = rowDate(fej, u"TELJDAT"_s);
-        object.text = date.isValid() && date > QDate(1899, 12, 30)
-                          ? m_env.shortDate(date)
-                          : (m_bilingual ? column(u"FolyamatosCaption"_s)
-                                         : t(u"FolyamatosCaption"_s));
+        object.text =
+            date.isValid() && date > QDate(1899, 12, 30)
+                ? m_env.shortDate(date)
+                : (m_bilingual ? column(u"FolyamatosCaption"_s) : t(u"FolyamatosCaption"_s));
     }
     if (is(object, {u"Mszlakelt"}))
         object.text = m_env.shortDate(rowDate(fej, u"ROGZDAT"_s));
@@ -904,8 +898,8 @@ void InvoiceFill::beforePrint(ReportObject &object)
     if (is(object, {u"Megysegar_caption", u"Megysegar_caption1"})) {
         object.text = t(u"EgysegarCaption"_s) + LineBreak + t(u"AFANelkulCaption"_s);
         if (m_bilingual)
-            object.text += LineBreak + t2(u"EgysegarCaption"_s) + LineBreak
-                           + t2(u"AFANelkulCaption"_s);
+            object.text +=
+                LineBreak + t2(u"EgysegarCaption"_s) + LineBreak + t2(u"AFANelkulCaption"_s);
     }
     if (is(object, {u"Mnetto_caption", u"Mnetto_caption1"}))
         object.text = column(u"NettoertekCaption"_s);
@@ -962,17 +956,16 @@ void InvoiceFill::beforePrint(ReportObject &object)
         if (is(object, {u"Mnetto"}))
             object.text = money(formatted(rounding.SubtotalData, net, true));
         if (is(object, {u"Mafaertek"}))
-            object.text = money(formatted(rounding.SubtotalData,
-                                          rowFloat(item, u"AFAERTEK"_s)
-                                              + quantity * std::fabs(feeVat),
-                                          true));
+            object.text = money(
+                formatted(rounding.SubtotalData,
+                          rowFloat(item, u"AFAERTEK"_s) + quantity * std::fabs(feeVat), true));
         if (is(object, {u"Mbruttoertek"})) {
             if (rowInt(fej, u"CONVERSEVATPAY"_s) == 1 && rowInt(item, u"AFAAZO"_s) == -100)
                 object.text = money(formatted(rounding.SubtotalData, net, true));
             else
-                object.text = money(formatted(rounding.SubtotalData,
-                                              rowFloat(item, u"BRUTTOERTEK"_s)
-                                                  + quantity * std::fabs(feeNet + feeVat)));
+                object.text = money(
+                    formatted(rounding.SubtotalData, rowFloat(item, u"BRUTTOERTEK"_s) +
+                                                         quantity * std::fabs(feeNet + feeVat)));
         }
     }
     if (is(object, {u"Mafa"})) {
@@ -986,9 +979,8 @@ void InvoiceFill::beforePrint(ReportObject &object)
         object.bold = c.GetMegjegyzes_Bold_On_Print();
     }
     if (is(object, {u"MeProductEnvFee"}))
-        object.text = SZLA_NeedEnvFeeData()
-                          ? SZLA_GetEnvFeeDataForItem(rowInt(item, u"ID"_s))
-                          : QString();
+        object.text =
+            SZLA_NeedEnvFeeData() ? SZLA_GetEnvFeeDataForItem(rowInt(item, u"ID"_s)) : QString();
     if (is(object, {u"MeDRS"}))
         object.text.clear();
     if (is(object, {u"Mkedvezmeny"})) {
@@ -1006,9 +998,9 @@ void InvoiceFill::beforePrint(ReportObject &object)
     const double sumNet = rowFloat(fej, u"SUMNETTO"_s);
     const double sumVat = rowFloat(fej, u"SUMAFA"_s);
     if (is(object, {u"MSumnetto"}))
-        object.text = money(formatted(
-            rounding.TotalData,
-            sumNet + (fees ? SZLA_GetEnvFeeSumNetto(false, feeFunction, false) : 0)));
+        object.text = money(
+            formatted(rounding.TotalData,
+                      sumNet + (fees ? SZLA_GetEnvFeeSumNetto(false, feeFunction, false) : 0)));
     if (is(object, {u"MSumafa"}))
         object.text = money(formatted(
             rounding.TotalData, sumVat + (fees ? SZLA_GetEnvFeeSumTax(false, feeFunction) : 0)));
@@ -1020,10 +1012,10 @@ void InvoiceFill::beforePrint(ReportObject &object)
     }
     if (is(object, {u"MePayable"})) {
         const double payable = SZLA_GetPayable(retentionW + retentionP);
-        object.text = SZLA_NeedRoundToFive()
-                          ? money(KvFormatFloat(u"#,##0"_s, 0, RoundToFive(payable),
-                                                m_env.numberFormat()))
-                          : money(formatted(rounding.PayableData, payable));
+        object.text =
+            SZLA_NeedRoundToFive()
+                ? money(KvFormatFloat(u"#,##0"_s, 0, RoundToFive(payable), m_env.numberFormat()))
+                : money(formatted(rounding.PayableData, payable));
     }
     if (is(object, {u"MRoundValueCaption", u"MRoundValue"})) {
         double difference = 0;
@@ -1049,8 +1041,8 @@ void InvoiceFill::beforePrint(ReportObject &object)
             if (captions) {
                 lines.append(retentionCaption(u"RetentionWarrantyCaption"_s));
                 lines.append((m_deposit && m_bilingual ? inlinePair(u"DeadlineCaption"_s)
-                                                       : t(u"DeadlineCaption"_s))
-                             + u": "_s + m_env.shortDate(rowDate(fej, u"RETENTIONDATE"_s)));
+                                                       : t(u"DeadlineCaption"_s)) +
+                             u": "_s + m_env.shortDate(rowDate(fej, u"RETENTIONDATE"_s)));
             } else {
                 lines.append(money(formatted(rounding.TotalData, retentionW)));
             }
@@ -1062,23 +1054,23 @@ void InvoiceFill::beforePrint(ReportObject &object)
     if (is(object, {u"MeVatInHuf"})) {
         object.text.clear();
         const double hufMultiplier = rowFloat(fej, u"HUFMULTIPLIER"_s);
-        if (c.GetEnableVatInHufOnInvoice() && rowInt(fej, u"EXPORTSZAMLA"_s) != 1
-            && !m_form.IsHUFCurrency(rowInt(fej, u"VALUTAID"_s)) && hufMultiplier > 0
-            && rowFloat(fej, u"EUROSZORZO"_s) != 0) {
+        if (c.GetEnableVatInHufOnInvoice() && rowInt(fej, u"EXPORTSZAMLA"_s) != 1 &&
+            !m_form.IsHUFCurrency(rowInt(fej, u"VALUTAID"_s)) && hufMultiplier > 0 &&
+            rowFloat(fej, u"EUROSZORZO"_s) != 0) {
             double vat = sumVat + (fees ? SZLA_GetEnvFeeSumTax(false, feeFunction) : 0);
             vat = KvRoundToCurrency(Currency::fromValue(vat), rounding.TotalData.Precision);
             const double huf = GetPriceInHuf(vat, hufMultiplier, rowFloat(fej, u"EUROSZORZO"_s));
-            object.text = captionText(u"VatInHufCaption"_s, u": "_s)
-                          + formatted(rounding.TotalData, huf) + u" "_s + TDataForm::GetHUFName();
+            object.text = captionText(u"VatInHufCaption"_s, u": "_s) +
+                          formatted(rounding.TotalData, huf) + u" "_s + TDataForm::GetHUFName();
         }
     }
     if (is(object, {u"MeEnvFeeInHUF"}))
         object.text = SZLA_NeedEnvFeeData()
-                          ? t(u"EnvFeeShortCaption"_s) + u" ("_s + t(u"NettoCaption"_s).toLower()
-                                + u"): "_s
-                                + formatted(rounding.TotalData,
-                                            SZLA_GetEnvFeeSumNetto(true, feeFunction, true))
-                                + u" "_s + TDataForm::GetHUFName()
+                          ? t(u"EnvFeeShortCaption"_s) + u" ("_s + t(u"NettoCaption"_s).toLower() +
+                                u"): "_s +
+                                formatted(rounding.TotalData,
+                                          SZLA_GetEnvFeeSumNetto(true, feeFunction, true)) +
+                                u" "_s + TDataForm::GetHUFName()
                           : QString();
     if (is(object, {u"MeDRSSumL", u"MeDRSSum"}))
         object.text = SZLA_GetDRSSum(m_bilingual);
@@ -1091,9 +1083,9 @@ void InvoiceFill::beforePrint(ReportObject &object)
                                                          : 3;
         object.text = joined(SZLA_AfaLebontasListFeltolt(type, m_data.Qprintszamla_afa, true));
     }
-    if (is(object, {u"Mafakulcsok_lb_dep", u"Madoalap_lb_dep", u"Mafa_lb_dep", u"Mbrutto_lb_dep",
-                    u"Mafakulcsok_lb_norm", u"Madoalap_lb_norm", u"Mafa_lb_norm",
-                    u"Mbrutto_lb_norm"})) {
+    if (is(object,
+           {u"Mafakulcsok_lb_dep", u"Madoalap_lb_dep", u"Mafa_lb_dep", u"Mbrutto_lb_dep",
+            u"Mafakulcsok_lb_norm", u"Madoalap_lb_norm", u"Mafa_lb_norm", u"Mbrutto_lb_norm"})) {
         const bool deposit = object.name.endsWith(u"_dep"_s, Qt::CaseInsensitive);
         const QString stem = object.name.left(object.name.lastIndexOf(u'_'));
         const int type = stem.compare(u"Mafakulcsok_lb"_s, Qt::CaseInsensitive) == 0 ? 0
@@ -1101,8 +1093,7 @@ void InvoiceFill::beforePrint(ReportObject &object)
                          : stem.compare(u"Mafa_lb"_s, Qt::CaseInsensitive) == 0      ? 2
                                                                                      : 3;
         object.text = joined(SZLA_AfaLebontasListFeltolt(
-            type, deposit ? m_data.Qprintszamla_afa_dep : m_data.Qprintszamla_afa_norm,
-            !deposit));
+            type, deposit ? m_data.Qprintszamla_afa_dep : m_data.Qprintszamla_afa_norm, !deposit));
     }
     if (is(object, {u"Mazaz"}))
         object.text = SZLA_GetAzaz(false);
@@ -1110,8 +1101,7 @@ void InvoiceFill::beforePrint(ReportObject &object)
         object.text = SZLA_GetAzaz(true);
     if (is(object, {u"MeLegalText"})) {
         const int id = rowInt(fej, u"ID"_s);
-        const bool reverse =
-            m_data.IsConverseVatPaidCertificate(ctInvoice, id, fromTmp());
+        const bool reverse = m_data.IsConverseVatPaidCertificate(ctInvoice, id, fromTmp());
         const bool exportInvoice = rowInt(fej, u"EXPORTSZAMLA"_s) == 1;
         if (reverse && !exportInvoice) {
             const QString setting = c.GetConverseVatPayText();
@@ -1142,8 +1132,8 @@ void InvoiceFill::beforePrint(ReportObject &object)
             for (items.first(); !items.eof(); items.next())
                 weight += rowFloat(items, u"MENNYISEG"_s) * rowFloat(items, u"UNITWEIGHT"_s);
             items.gotoBookmark(mark);
-            object.text = captionText(u"TotalWeightCaption"_s, u": "_s)
-                          + KvFormatFloat(u"0.0"_s, 1, weight, m_env.numberFormat()) + u" kg"_s;
+            object.text = captionText(u"TotalWeightCaption"_s, u": "_s) +
+                          KvFormatFloat(u"0.0"_s, 1, weight, m_env.numberFormat()) + u" kg"_s;
         }
     }
     if (is(object, {u"Mkiseroszoveg"}))
@@ -1155,8 +1145,8 @@ void InvoiceFill::beforePrint(ReportObject &object)
         if (c.GetEnableLawOnInvoice()) {
             QString law = t(u"Jogszabaly1Caption"_s) + u" "_s + t(u"Jogszabaly2Caption"_s);
             if (m_bilingual)
-                law += u" / "_s + t2(u"Jogszabaly1Caption"_s) + u" "_s
-                       + t2(u"Jogszabaly2Caption"_s);
+                law +=
+                    u" / "_s + t2(u"Jogszabaly1Caption"_s) + u" "_s + t2(u"Jogszabaly2Caption"_s);
             lines.append(law);
         }
         if (m_form.SZLA_EInvoiceMark || rowInt(fej, u"EINVOICE"_s) == 1)
@@ -1167,18 +1157,18 @@ void InvoiceFill::beforePrint(ReportObject &object)
         const QString caption = inlinePair(u"PeldanyCaption"_s) + u": "_s;
         object.text = m_form.SZLA_RemotePrint
                           ? caption + QString::number(m_form.ALL_ActPeldanyszam) + u"."_s
-                          : caption + QString::number(m_form.ALL_OsszPeldanySzam) + u"/"_s
-                                + QString::number(m_form.ALL_ActPeldanyszam) + u"."_s;
+                          : caption + QString::number(m_form.ALL_OsszPeldanySzam) + u"/"_s +
+                                QString::number(m_form.ALL_ActPeldanyszam) + u"."_s;
     }
     if (is(object, {u"Mpagecount"}))
-        object.text = m_bilingual ? GetOldalszam_SecondLng(object.text, t(u"OldalCaption"_s),
-                                                           t2(u"OldalCaption"_s))
-                                  : GetOldalszam(object.text, c.GetLanguage(),
-                                                 t(u"OldalCaption"_s));
+        object.text =
+            m_bilingual
+                ? GetOldalszam_SecondLng(object.text, t(u"OldalCaption"_s), t2(u"OldalCaption"_s))
+                : GetOldalszam(object.text, c.GetLanguage(), t(u"OldalCaption"_s));
     if (is(object, {u"Mfooterlabel"})) {
         object.text = m_env.programLine();
         if (m_env.loggedInUserId() != -1 && c.GetUserFullnameToCerificate())
-            object.text += LineBreak + captionText(u"DocumentCreatedByCaption"_s, u": "_s)
-                           + m_env.loggedInUserFullName();
+            object.text += LineBreak + captionText(u"DocumentCreatedByCaption"_s, u": "_s) +
+                           m_env.loggedInUserFullName();
     }
 }

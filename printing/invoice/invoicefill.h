@@ -41,8 +41,7 @@ public:
                                   bool DirectData) const;
     double SZLA_GetEnvFeeSumTax(bool OriginalPriceInHUF, int EnvFeeFunction) const;
     double SZLA_GetEnvFeeSumBrutto(bool OriginalPriceInHUF, bool DirectData) const;
-    QStringList SZLA_AfaLebontasListFeltolt(int ListType, DataSet &summary,
-                                            bool withFees) const;
+    QStringList SZLA_AfaLebontasListFeltolt(int ListType, DataSet &summary, bool withFees) const;
     QString baseCurrencyLine() const;
     QString SZLA_GetEnvFeeDataForItem(int ItemID) const;
     QString SZLA_GetDRSSum(bool Bilingual) const;

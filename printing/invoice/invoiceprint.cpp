@@ -25,8 +25,8 @@ void InvoicePrint::load(int invoiceId, bool draft)
 QString InvoicePrint::documentNumber() const
 {
     const DataSet &fej = m_form.data().Qprintszamla_fej;
-    return rowText(fej, u"ELOTAG"_s) + IntToFixText(rowInt(fej, u"SORSZAM"_s), 6, false)
-           + u"/"_s + IntToFixText(rowInt(fej, u"UTOTAG"_s), 4, false);
+    return rowText(fej, u"ELOTAG"_s) + IntToFixText(rowInt(fej, u"SORSZAM"_s), 6, false) + u"/"_s +
+           IntToFixText(rowInt(fej, u"UTOTAG"_s), 4, false);
 }
 
 int InvoicePrint::printingStatus() const

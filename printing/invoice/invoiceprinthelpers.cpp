@@ -38,8 +38,8 @@ double GetPriceInHuf(double Value, double HUFMultiplier, double CurrentMultiplie
 bool IsHUFCurrency(const TCurrencyData &Currency)
 {
     const QString title = Currency.Title.trimmed().toUpper();
-    return title == u"HUF" || title == u"FT" || title == u"FORINT"
-           || Currency.Code.trimmed().toUpper() == u"HUF";
+    return title == u"HUF" || title == u"FT" || title == u"FORINT" ||
+           Currency.Code.trimmed().toUpper() == u"HUF";
 }
 
 QString amountText(const QString &LeftSymbol, const QString &Number, const QString &RightSymbol)

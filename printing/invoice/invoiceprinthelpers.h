@@ -21,5 +21,4 @@ double GetPriceInHuf(double Value, double HUFMultiplier, double CurrentMultiplie
 // The currency is the forint by its title ("HUF", "FT", "FORINT") or its code ("HUF").
 bool IsHUFCurrency(const TCurrencyData &Currency);
 // LEFTSYMBOL, the number and RIGHTSYMBOL joined by blanks, the blanks at the ends trimmed.
-QString amountText(const QString &LeftSymbol, const QString &Number,
-                   const QString &RightSymbol);
+QString amountText(const QString &LeftSymbol, const QString &Number, const QString &RightSymbol);

@@ -37,11 +37,10 @@ QString englishBelowThousand(int n)
 
 QString germanBelowThousand(int n, bool standalone)
 {
-    static const char16_t *const ones[] = {u"",        u"ein",      u"zwei",     u"drei",
-                                           u"vier",    u"fünf",     u"sechs",    u"sieben",
-                                           u"acht",    u"neun",     u"zehn",     u"elf",
-                                           u"zwölf",   u"dreizehn", u"vierzehn", u"fünfzehn",
-                                           u"sechzehn", u"siebzehn", u"achtzehn", u"neunzehn"};
+    static const char16_t *const ones[] = {
+        u"",         u"ein",      u"zwei",     u"drei",     u"vier",     u"fünf",    u"sechs",
+        u"sieben",   u"acht",     u"neun",     u"zehn",     u"elf",      u"zwölf",   u"dreizehn",
+        u"vierzehn", u"fünfzehn", u"sechzehn", u"siebzehn", u"achtzehn", u"neunzehn"};
     static const char16_t *const tens[] = {u"",        u"",        u"zwanzig", u"dreißig",
                                            u"vierzig", u"fünfzig", u"sechzig", u"siebzig",
                                            u"achtzig", u"neunzig"};
@@ -64,19 +63,42 @@ QString germanBelowThousand(int n, bool standalone)
 
 QString spanishBelowThousand(int n)
 {
-    static const char16_t *const ones[] = {
-        u"",           u"uno",        u"dos",         u"tres",       u"cuatro",
-        u"cinco",      u"seis",       u"siete",       u"ocho",       u"nueve",
-        u"diez",       u"once",       u"doce",        u"trece",      u"catorce",
-        u"quince",     u"dieciséis",  u"diecisiete",  u"dieciocho",  u"diecinueve",
-        u"veinte",     u"veintiuno",  u"veintidós",   u"veintitrés", u"veinticuatro",
-        u"veinticinco", u"veintiséis", u"veintisiete", u"veintiocho", u"veintinueve"};
-    static const char16_t *const tens[] = {u"",        u"",         u"",        u"treinta",
+    static const char16_t *const ones[] = {u"",
+                                           u"uno",
+                                           u"dos",
+                                           u"tres",
+                                           u"cuatro",
+                                           u"cinco",
+                                           u"seis",
+                                           u"siete",
+                                           u"ocho",
+                                           u"nueve",
+                                           u"diez",
+                                           u"once",
+                                           u"doce",
+                                           u"trece",
+                                           u"catorce",
+                                           u"quince",
+                                           u"dieciséis",
+                                           u"diecisiete",
+                                           u"dieciocho",
+                                           u"diecinueve",
+                                           u"veinte",
+                                           u"veintiuno",
+                                           u"veintidós",
+                                           u"veintitrés",
+                                           u"veinticuatro",
+                                           u"veinticinco",
+                                           u"veintiséis",
+                                           u"veintisiete",
+                                           u"veintiocho",
+                                           u"veintinueve"};
+    static const char16_t *const tens[] = {u"",         u"",          u"",        u"treinta",
                                            u"cuarenta", u"cincuenta", u"sesenta", u"setenta",
-                                           u"ochenta", u"noventa"};
+                                           u"ochenta",  u"noventa"};
     static const char16_t *const hundreds[] = {
-        u"",            u"ciento",       u"doscientos",   u"trescientos", u"cuatrocientos",
-        u"quinientos",  u"seiscientos",  u"setecientos",  u"ochocientos", u"novecientos"};
+        u"",           u"ciento",      u"doscientos",  u"trescientos", u"cuatrocientos",
+        u"quinientos", u"seiscientos", u"setecientos", u"ochocientos", u"novecientos"};
     QStringList parts;
     if (n == 100)
         return u"cien"_s;
@@ -98,11 +120,11 @@ QString spanishBelowThousand(int n)
 QString italianBelowThousand(int n)
 {
     static const char16_t *const ones[] = {
-        u"",       u"uno",         u"due",         u"tre",         u"quattro",
-        u"cinque", u"sei",         u"sette",       u"otto",        u"nove",
-        u"dieci",  u"undici",      u"dodici",      u"tredici",     u"quattordici",
-        u"quindici", u"sedici",    u"diciassette", u"diciotto",    u"diciannove"};
-    static const char16_t *const tens[] = {u"",         u"",         u"venti",   u"trenta",
+        u"",         u"uno",    u"due",         u"tre",      u"quattro",
+        u"cinque",   u"sei",    u"sette",       u"otto",     u"nove",
+        u"dieci",    u"undici", u"dodici",      u"tredici",  u"quattordici",
+        u"quindici", u"sedici", u"diciassette", u"diciotto", u"diciannove"};
+    static const char16_t *const tens[] = {u"",         u"",          u"venti",    u"trenta",
                                            u"quaranta", u"cinquanta", u"sessanta", u"settanta",
                                            u"ottanta",  u"novanta"};
     QString text;
@@ -130,8 +152,8 @@ QString foreignNumberWords(qint64 number, WordsLanguage language)
         return (language == WordsLanguage::English   ? u"minus "_s
                 : language == WordsLanguage::German  ? u"minus "_s
                 : language == WordsLanguage::Spanish ? u"menos "_s
-                                                     : u"meno "_s)
-               + foreignNumberWords(-number, language);
+                                                     : u"meno "_s) +
+               foreignNumberWords(-number, language);
     const int millions = int(number / 1000000);
     const int thousands = int(number / 1000 % 1000);
     const int units = int(number % 1000);

@@ -94,9 +94,9 @@ QString TReportForm::GetInvoicePayablePriceAsString()
     const double retention =
         floatOrZero(fej, u"RETENTION_W_AMOUNT"_s) + floatOrZero(fej, u"RETENTION_P_AMOUNT"_s);
     const TRoundDataStorage rounding = m_environment.invoiceRounding();
-    const double gross = GetBruttoByNettoAfa(rounding.TotalData.FormatString,
-                                             floatOrZero(fej, u"SUMNETTO"_s),
-                                             floatOrZero(fej, u"SUMAFA"_s));
+    const double gross =
+        GetBruttoByNettoAfa(rounding.TotalData.FormatString, floatOrZero(fej, u"SUMNETTO"_s),
+                            floatOrZero(fej, u"SUMAFA"_s));
     const double total = gross + retention + fee;
     const QString number =
         rowInt(fej, u"ROUNDTOFIVE"_s) == 1

@@ -48,8 +48,7 @@ void TPrintPreviewForm::buildUi()
     for (auto [target, name, label] :
          {std::tuple{&ui.BuFirst, u"BuFirst"_s, u"|<"_s},
           std::tuple{&ui.BuPrevious, u"BuPrevious"_s, u"<"_s},
-          std::tuple{&ui.BuNext, u"BuNext"_s, u">"_s},
-          std::tuple{&ui.BuLast, u"BuLast"_s, u">|"_s},
+          std::tuple{&ui.BuNext, u"BuNext"_s, u">"_s}, std::tuple{&ui.BuLast, u"BuLast"_s, u">|"_s},
           std::tuple{&ui.BuSinglePage, u"BuSinglePage"_s, u"Egész lap"_s},
           std::tuple{&ui.BuDoublePage, u"BuDoublePage"_s, u"Két lap"_s},
           std::tuple{&ui.BuOriginalSize, u"BuOriginalSize"_s, u"Eredeti méret"_s},
@@ -161,9 +160,9 @@ void TPrintPreviewForm::showPage(int page)
     const QImage image = renderReportPage(m_report, m_page, 96 * m_zoomRate);
     ui.PageImage->setPixmap(QPixmap::fromImage(image));
     ui.PageImage->resize(image.size());
-    ui.PaPageCounter->setText(caption(u"OldalCaption"_s, u"page"_s) + u": "_s
-                              + QString::number(m_page + 1) + u"/"_s
-                              + QString::number(m_report.pages.size()));
+    ui.PaPageCounter->setText(caption(u"OldalCaption"_s, u"page"_s) + u": "_s +
+                              QString::number(m_page + 1) + u"/"_s +
+                              QString::number(m_report.pages.size()));
 }
 
 void TPrintPreviewForm::TbZoomChange(int position)

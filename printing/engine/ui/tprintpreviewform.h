@@ -72,10 +72,9 @@ private:
         QSlider *TbZoom = nullptr;
         QLabel *PaPercent = nullptr;
         QLabel *PaPageCounter = nullptr;
-        QPushButton *BuFirst = nullptr, *BuPrevious = nullptr, *BuNext = nullptr,
-                    *BuLast = nullptr;
-        QPushButton *BuSinglePage = nullptr, *BuDoublePage = nullptr,
-                    *BuOriginalSize = nullptr, *BuPageWidth = nullptr;
+        QPushButton *BuFirst = nullptr, *BuPrevious = nullptr, *BuNext = nullptr, *BuLast = nullptr;
+        QPushButton *BuSinglePage = nullptr, *BuDoublePage = nullptr, *BuOriginalSize = nullptr,
+                    *BuPageWidth = nullptr;
         QPushButton *BuPrint = nullptr, *BuPDFExport = nullptr, *BuExport = nullptr;
         QComboBox *CobLanguage = nullptr, *CobSecondLanguage = nullptr;
         QCheckBox *ChbSecondLanguage = nullptr;
