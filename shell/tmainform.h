@@ -289,6 +289,8 @@ public:
     void setPrintLanguageIndexActive(int index) override { PrintLanguageIndex_Active = index; }
     void setNeedSecondLanguage(bool need) override { NeedSecondLanguage = need; }
     void initSecondLanguage(const QString &fileName) override { InitSecondLanguage(fileName); }
+    // The report window prints every document on this printer (TReportForm.SetPrinter).
+    void setReportPrinter(const QString &printerName) override;
     bool printerInstalled() const override;
     void tabSheetHandler(bool show, const QString &tabSheetName, bool activate) override;
 

@@ -130,7 +130,7 @@ void paintReportPage(QPainter &painter, const PreparedReport &report, int page, 
             break;
         }
         case ObjectKind::Picture: {
-            const QImage image(object.text);
+            const QImage image = object.text.trimmed().isEmpty() ? QImage() : QImage(object.text);
             // A missing or unreadable picture is left out.
             if (!image.isNull())
                 painter.drawImage(rect, image);

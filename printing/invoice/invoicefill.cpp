@@ -307,9 +307,12 @@ QStringList InvoiceFill::SZLA_GetSzallitoadat() const
     auto caption = [&](const QString &key) {
         return m_bilingual ? t(key) + u" / "_s + t2(key) + u": "_s : t(key) + u": "_s;
     };
-    const bool printedBefore = rowInt(fej, u"NYOMTATVA"_s) == 1 || rowInt(fej, u"NYOMTATVA"_s) == 2;
+    // The supplier stored with the invoice is the one reported to the tax authority: it is
+    // printed whenever there is one, also on the first print. Only an invoice without a stored
+    // supplier (a draft) takes the issuer of now.
+    const bool storedSupplier = !r(u"SZALLITONEV"_s).trimmed().isEmpty();
     QStringList lines;
-    lines.append(printedBefore ? r(u"SZALLITONEV"_s) : m_env.issuerName());
+    lines.append(storedSupplier ? r(u"SZALLITONEV"_s) : m_env.issuerName());
     lines.append(r(u"SZALLITOIRSZ"_s) + u" "_s + r(u"SZALLITOVAROS"_s) + u", "_s +
                  m_env.concateAddress(r(u"SZALLITOCIM"_s), r(u"PROVIDER_ADDRESSTYPE"_s),
                                       r(u"PROVIDER_HOUSENR"_s), r(u"PROVIDER_LOTNUMBER"_s),
@@ -320,9 +323,9 @@ QStringList InvoiceFill::SZLA_GetSzallitoadat() const
         lines.append(r(u"SZALLITOORSZAG"_s));
     lines.append(QString());
     const bool masked = c.GetMaskedTaxNumber_Szallito();
-    const QString taxNumber = printedBefore ? r(u"SZALLITOADOSZAM"_s) : m_env.issuerTaxNumber();
+    const QString taxNumber = storedSupplier ? r(u"SZALLITOADOSZAM"_s) : m_env.issuerTaxNumber();
     const QString memberNumber =
-        printedBefore ? r(u"PROVIDER_GROUPMEMBERTAXNUMBER"_s) : m_env.issuerGroupMemberTaxNumber();
+        storedSupplier ? r(u"PROVIDER_GROUPMEMBERTAXNUMBER"_s) : m_env.issuerGroupMemberTaxNumber();
     if (!memberNumber.trimmed().isEmpty()) {
         lines.append(caption(u"GroupNumberCaption"_s) + FormatAdoszam(masked, taxNumber));
         lines.append(caption(u"GroupMemberTaxNumberCaption"_s) +
@@ -503,10 +506,9 @@ QString InvoiceFill::SZLA_GetMegjegyzes() const
 double InvoiceFill::feePerUnitNet() const
 {
     const DataSet &item = m_data.Qprintszamla_tetel;
-    const DataSet &fej = m_data.Qprintszamla_fej;
+    // The fee rows are read for the kind of document 1, the invoice.
     return m_data
-        .GetEnvFeePriceFromItem(rowInt(fej, u"ID"_s), rowInt(item, u"ID"_s),
-                                rowFloat(item, u"AFA"_s), fromTmp())
+        .GetEnvFeePriceFromItem(1, rowInt(item, u"ID"_s), rowFloat(item, u"AFA"_s), fromTmp())
         .SumNetto;
 }
 

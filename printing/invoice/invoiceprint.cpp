@@ -7,6 +7,7 @@
 #include "printing/engine/reportoutput.h"
 
 #include <QDir>
+#include <QPrinter>
 
 using namespace Qt::StringLiterals;
 
@@ -72,6 +73,19 @@ QList<PreparedReport> InvoicePrint::printCopies(int invoiceId, int copies, bool 
     m_form.SZLA_First = false;
     m_form.SZLA_Masolat = false;
     return result;
+}
+
+void InvoicePrint::print(int invoiceId, int copies, bool secondLanguage)
+{
+    const QList<PreparedReport> reports = printCopies(invoiceId, copies, secondLanguage);
+    QPrinter printer(QPrinter::HighResolution);
+    if (!m_form.PrinterName.isEmpty())
+        printer.setPrinterName(m_form.PrinterName);
+    printer.setDocName(documentNumber());
+    if (!printer.isValid())
+        throw ReportError(u"The printer %1 cannot be used."_s.arg(printer.printerName()));
+    for (const PreparedReport &report : reports)
+        printReport(report, printer);
 }
 
 void InvoicePrint::writePdf(int invoiceId, bool draft, const QString &fileName,

@@ -34,6 +34,11 @@ public:
     // first-copy mark, the others the later-copy texts; a reprint (copy) marks every copy.
     QList<PreparedReport> printCopies(int invoiceId, int copies, bool secondLanguage);
 
+    // Prints the copies of a stored invoice on the report window's printer without a dialog.
+    // Recording the print (NYOMTATVA) stays with the caller. Throws ReportError when the
+    // printer cannot be opened.
+    void print(int invoiceId, int copies, bool secondLanguage);
+
     // Writes the invoice as a PDF file; the electronic invoice form marks it as such and leaves
     // out the first-copy mark. Throws ReportError when the file cannot be written.
     void writePdf(int invoiceId, bool draft, const QString &fileName, bool electronicInvoice,

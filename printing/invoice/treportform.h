@@ -34,6 +34,10 @@ public:
     // Builds the invoice whose print data are loaded with the named invoice template.
     PreparedReport PrepareInvoice(const QString &templateName);
 
+    // The printer every document template prints on; empty: the system's default printer.
+    void SetPrinter(const QString &SelectedPrinter) { PrinterName = SelectedPrinter; }
+    QString PrinterName;
+
     // The payable total of the loaded invoice with its currency symbols.
     QString GetInvoicePayablePriceAsString();
     // The currency is the forint (by its title or code in the currency table).

@@ -100,19 +100,23 @@ TEST_F(InvoicePrintTest, CopyMarksAndCopyLinesFollowThePass)
     }
 }
 
-TEST_F(InvoicePrintTest, FirstPrintTakesTheIssuerOfNowAReprintTheStoredSupplier)
+TEST_F(InvoicePrintTest, StoredSupplierPrintsEvenOnTheFirstPrintADraftTakesTheIssuerOfNow)
 {
-    insertInvoice(10, 1);
+    insertInvoice(10, 1); // never printed, its supplier stored when it was closed
     insertLine(20, 10, u"Alma"_s, 1, 100);
     m_environment->issuerMemberTax = u"11111111111"_s;
+    m_report->SZLA_First = true;
     QStringList block = textOf(prepare(10).pages[0], u"Mszallitoadat"_s).split(u'\r');
+    EXPECT_EQ(block.value(0), u"Stored Supplier Kft."_s);
+    EXPECT_TRUE(block.contains(u"Tax Administr. No.: 12345678-2-42"_s));
+
+    insertInvoice(40, 0, {{u"SZALLITONEV"_s, QString()}, {u"SZALLITOADOSZAM"_s, QString()}}, true);
+    insertLine(41, 40, u"Körte"_s, 1, 10, {}, true);
+    block =
+        textOf(prepare(40, TReportForm::FRszamla, true).pages[0], u"Mszallitoadat"_s).split(u'\r');
     EXPECT_EQ(block.value(0), u"Issuer Now Kft."_s);
     EXPECT_TRUE(block.contains(u"Group number: 99999999-2-99"_s));
     EXPECT_TRUE(block.contains(u"Group member tax number: 11111111-1-11"_s));
-    db().execute(u"UPDATE SZLAKIF SET NYOMTATVA=1 WHERE ID=10"_s);
-    block = textOf(prepare(10).pages[0], u"Mszallitoadat"_s).split(u'\r');
-    EXPECT_EQ(block.value(0), u"Stored Supplier Kft."_s);
-    EXPECT_TRUE(block.contains(u"Tax Administr. No.: 12345678-2-42"_s));
 }
 
 TEST_F(InvoicePrintTest, PayableRoundsToFiveAndShowsTheRounding)
@@ -280,4 +284,45 @@ TEST_F(InvoicePrintTest, DraftPrintsFromTheDraftTables)
     EXPECT_EQ(textOf(page, u"Mcikknev"_s), u"Körte"_s);
     EXPECT_TRUE(textOf(page, u"Mvevoadat"_s).startsWith(u"Piszkozat Kft."_s));
     EXPECT_EQ(textOf(page, u"MSumnetto"_s), u"30 Ft"_s);
+}
+
+TEST_F(InvoicePrintTest, ProductFeeIsAddedToTheItemAndTheTotalsAndDescribedUnderTheItem)
+{
+    insertInvoice(
+        10, 1,
+        {{u"ENVFEE_ENABLED"_s, 1}, {u"ENVFEEFUNCTION"_s, 1}, {u"ENVFEEINPRODUCTPRICE"_s, 0}});
+    insertLine(20, 10, u"Doboz"_s, 2, 100);
+    insertRow(u"SZLAKIT_ENVFEE"_s, {{u"SZLAKITID"_s, 20},
+                                    {u"ENVFEEID"_s, 1},
+                                    {u"ENVFEECODE"_s, u"1234"_s},
+                                    {u"NAME"_s, u"Csomagolás"_s},
+                                    {u"TEXT"_s, u"[KTKODMEGNEVEZES] díj: [DIJTETEL]"_s},
+                                    {u"QUANTITY"_s, 0.5},
+                                    {u"CHARGES"_s, 10},
+                                    {u"TAX"_s, 27},
+                                    {u"CUSTOMERDEBIT"_s, 0}});
+    const PreparedPage page = prepare(10).pages[0];
+    EXPECT_EQ(textOf(page, u"Megysegar"_s), u"105,00 Ft"_s); // 0.5 kg at 10 Ft per unit
+    EXPECT_EQ(textOf(page, u"Mnetto"_s), u"210 Ft"_s);
+    const QString fee = textOf(page, u"MeProductEnvFee"_s);
+    EXPECT_TRUE(fee.startsWith(u"<b>1234</b>   <i>(1 kg)</i>   Csomagolás díj: <b>10 Ft</b>\r"_s))
+        << fee.toStdString();
+    EXPECT_TRUE(fee.contains(u": <b>10 Ft</b>"_s));
+    EXPECT_EQ(textOf(page, u"MSumnetto"_s), u"210 Ft"_s);
+    EXPECT_EQ(textOf(page, u"MSumafa"_s), u"57 Ft"_s);
+    EXPECT_EQ(textOf(page, u"Madoalap_lb"_s), u"210 Ft"_s);
+    EXPECT_EQ(textOf(page, u"MePayable"_s), u"267 Ft"_s);
+    EXPECT_TRUE(textOf(page, u"MeEnvFeeInHUF"_s).endsWith(u": 10 Ft"_s));
+}
+
+TEST_F(InvoicePrintTest, InkSavingFontIsOnePointSmallerEverywhere)
+{
+    insertInvoice(10, 1);
+    insertLine(20, 10, u"Alma"_s, 1, 100);
+    const ReportObject plain = *prepare(10).pages[0].find(u"Mtitle"_s);
+    m_report->fEcofontSupport = true;
+    const PreparedPage page = prepare(10).pages[0];
+    EXPECT_EQ(page.find(u"Mtitle"_s)->fontFamily, u"Ecofont Vera Sans"_s);
+    EXPECT_DOUBLE_EQ(page.find(u"Mtitle"_s)->fontSize, plain.fontSize - 1);
+    EXPECT_DOUBLE_EQ(page.find(u"Mafa"_s)->fontSize, 7); // a short VAT name: 8, one smaller
 }
