@@ -272,7 +272,8 @@ void TPrintPreviewForm::BuPDFExportClick()
     }
     const QString file = chooseFile(u"PDF (*.pdf)"_s);
     if (!file.isEmpty())
-        writeReportPdf(m_report, file, u"Korvana Invoice PDF export"_s, u"Korvana"_s);
+        exportAround(
+            [&] { writeReportPdf(m_report, file, u"Korvana Invoice PDF export"_s, u"Korvana"_s); });
 }
 
 void TPrintPreviewForm::BuExportClick()
@@ -283,5 +284,24 @@ void TPrintPreviewForm::BuExportClick()
     }
     const QString file = chooseFile(u"PNG (*.png)"_s);
     if (!file.isEmpty())
-        writeReportImages(m_report, file);
+        exportAround([&] { writeReportImages(m_report, file); });
+}
+
+void TPrintPreviewForm::exportAround(const std::function<void()> &exportPages)
+{
+    if (!PreviewRules::exportWithoutEcofont(EcofontSupport, EcofontOnPrintExport) || !setEcofont) {
+        exportPages();
+        return;
+    }
+    setEcofont(false);
+    BuRefreshLanguageClick();
+    try {
+        exportPages();
+    } catch (...) {
+        setEcofont(true);
+        BuRefreshLanguageClick();
+        throw;
+    }
+    setEcofont(true);
+    BuRefreshLanguageClick();
 }

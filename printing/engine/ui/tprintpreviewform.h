@@ -47,6 +47,12 @@ public:
     std::function<void(const QString &)> showInformation;
     // The file the user picks for an export; empty: cancelled. A save dialog by default.
     std::function<QString(const QString &filter)> chooseFile;
+    // The ink-saving font: with EcofontSupport on and EcofontOnPrintExport off, an export
+    // switches it off through setEcofont, regenerates, exports, switches it back on and
+    // regenerates again.
+    bool EcofontSupport = false;
+    bool EcofontOnPrintExport = false;
+    std::function<void(bool on)> setEcofont;
     // The texts of the window's messages by key.
     std::function<QString(const QString &key)> text;
 
@@ -62,6 +68,7 @@ public:
 
 private:
     void buildUi();
+    void exportAround(const std::function<void()> &exportPages);
     void TbZoomChange(int position);
     void moveSlider(int position);
     void showPage(int page);

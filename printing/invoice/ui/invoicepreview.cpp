@@ -22,6 +22,9 @@ void ShowInvoicePreview(TPrintPreviewForm &preview, TReportForm &form, int invoi
     preview.InvoicePrintExportState =
         PreviewRules::invoiceExportState(draft, print.printingStatus());
     preview.onPrintInvoice = std::move(printInvoice);
+    preview.EcofontSupport = form.environment().config().GetEcofontSupport();
+    preview.EcofontOnPrintExport = form.environment().config().GetEcofontOnPrintExport();
+    preview.setEcofont = [&form](bool on) { form.fEcofontSupport = on; };
     preview.text = [&form](const QString &key) { return form.environment().text(key); };
     preview.ShowReport(reports.primary);
 }

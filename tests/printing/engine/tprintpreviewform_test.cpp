@@ -140,3 +140,22 @@ TEST_F(PreviewWindow, PrintingADraftInvoiceAsksToCloseItFirst)
         EXPECT_EQ(messages.first(), u"A bizonylatot le kell zárni nyomtatás előtt!"_s);
     EXPECT_FALSE(printed);
 }
+
+TEST_F(PreviewWindow, ExportWithoutTheInkSavingFontRegeneratesAroundIt)
+{
+    QStringList ecofont;
+    form.setEcofont = [&ecofont](bool on) { ecofont.append(on ? u"on"_s : u"off"_s); };
+    form.EcofontSupport = true;
+    form.EcofontOnPrintExport = false;
+    open(0, true);
+    child<QPushButton>(u"BuPDFExport"_s)->click();
+    EXPECT_EQ(ecofont, (QStringList{u"off"_s, u"on"_s}));
+    EXPECT_EQ(generated, (QStringList{u"primary 0"_s, u"primary 0"_s}));
+
+    ecofont.clear();
+    generated.clear();
+    form.EcofontOnPrintExport = true; // the export keeps the ink-saving font
+    child<QPushButton>(u"BuPDFExport"_s)->click();
+    EXPECT_TRUE(ecofont.isEmpty());
+    EXPECT_TRUE(generated.isEmpty());
+}
