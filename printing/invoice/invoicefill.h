@@ -3,6 +3,7 @@
 #include "printing/engine/reportengine.h"
 
 #include <QString>
+#include <QStringList>
 
 class DataSet;
 class TConfig;
