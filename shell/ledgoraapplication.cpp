@@ -18,6 +18,9 @@
 #include "shell/core/programidentity.h"
 #include "shell/navigation/ui/tmenuform.h"
 #include "shell/navigation/ui/tmenuform.h"
+#include "shell/reportneighbours.h"
+#include "printing/engine/ui/tprintpreviewform.h"
+#include "printing/invoice/treportform.h"
 #include "shell/tmainform.h"
 #include "shell/tsplashform.h"
 
@@ -57,7 +60,10 @@ LedgoraApplication::~LedgoraApplication()
     if (m_dataForm) {
         m_dataForm->setWebshopDataModule(nullptr);
         m_dataForm->setProductEnvFeeRows(nullptr);
+        m_dataForm->setPrintDataTargets(nullptr);
     }
+    m_printPreviewForm.reset();
+    m_reportForm.reset();
     m_wsDataForm.reset();
     m_dataForm.reset();
     UiEnvironment &environment = uiEnvironment();
@@ -155,6 +161,10 @@ void LedgoraApplication::CreateWindows()
     m_wsNeighbours = std::make_unique<MainFormWebshopNeighbours>(*m_mainForm, *this);
     m_wsDataForm->setNeighbours(m_wsNeighbours.get());
     m_wsDataForm->DataModuleCreate();
+    m_reportEnvironment = std::make_unique<MainFormReportEnvironment>(*m_mainForm, *this);
+    m_reportForm = std::make_unique<TReportForm>(*m_dataForm, *m_reportEnvironment);
+    m_dataForm->setPrintDataTargets(m_reportForm.get());
+    m_printPreviewForm = std::make_unique<TPrintPreviewForm>();
     m_users = std::make_unique<Users>(m_dataForm->DataBase, *m_mainForm, Dialogs(),
                                       *m_mainForm->Provider(), LoginedUser, m_clock);
     m_userList = std::make_unique<UserList>(

@@ -17,6 +17,9 @@ class DialogService;
 class TDataForm;
 class TMainForm;
 class TMenuForm;
+class TPrintPreviewForm;
+class TReportForm;
+class MainFormReportEnvironment;
 class TServiceDesignForm;
 class TAdminForm;
 class TSplashForm;
@@ -70,6 +73,10 @@ public:
     TMainForm *MainForm() const { return m_mainForm.get(); }
     TDataForm *DataForm() const { return m_dataForm.get(); }
     TWSDataForm *WSDataForm() const { return m_wsDataForm.get(); }
+    // The report window and the print preview: the invoice page prints through
+    // InvoicePrint(*ReportForm()) and previews with ShowInvoicePreview(*PrintPreviewForm(), ...).
+    TReportForm *ReportForm() const { return m_reportForm.get(); }
+    TPrintPreviewForm *PrintPreviewForm() const { return m_printPreviewForm.get(); }
     TMenuForm *MenuForm() const { return m_menuForm.get(); }
     Users *UserServices() const { return m_users.get(); }
     // The user accounts as the users page and the password windows edit them.
@@ -128,6 +135,9 @@ private:
     std::unique_ptr<TDataForm> m_dataForm;
     std::unique_ptr<MainFormWebshopNeighbours> m_wsNeighbours; // outlives the webshop module
     std::unique_ptr<TWSDataForm> m_wsDataForm;
+    std::unique_ptr<MainFormReportEnvironment> m_reportEnvironment;
+    std::unique_ptr<TReportForm> m_reportForm; // outlives the data module's link to it
+    std::unique_ptr<TPrintPreviewForm> m_printPreviewForm;
     std::unique_ptr<Users> m_users;
     std::unique_ptr<UserList> m_userList;
     std::unique_ptr<TMenuForm> m_menuForm;

@@ -312,6 +312,8 @@ public:
     void setReportPrinter(const QString &printerName) override { ReportPrinterName = printerName; }
     void setNeedSecondLanguage(bool need) override { NeedSecondLanguage = need; }
     void initSecondLanguage(const QString &fileName) override { InitSecondLanguage(fileName); }
+    // The report window prints every document on this printer (TReportForm.SetPrinter).
+    void setReportPrinter(const QString &printerName) override;
     bool printerInstalled() const override;
     void tabSheetHandler(bool show, const QString &tabSheetName, bool activate) override;
     // Opens the master-data page's position (its tab is brought forward by the caller).
