@@ -309,10 +309,10 @@ public:
     void logSystemEvent(int kind, const QString &text, const QString &source) override;
     double dpiFactor() const override { return fDPIFactor; }
     void setPrintLanguageIndexActive(int index) override { PrintLanguageIndex_Active = index; }
-    void setReportPrinter(const QString &printerName) override { ReportPrinterName = printerName; }
     void setNeedSecondLanguage(bool need) override { NeedSecondLanguage = need; }
     void initSecondLanguage(const QString &fileName) override { InitSecondLanguage(fileName); }
-    // The report window prints every document on this printer (TReportForm.SetPrinter).
+    // The report window prints every document on this printer (TReportForm.SetPrinter); the
+    // main window keeps its name.
     void setReportPrinter(const QString &printerName) override;
     bool printerInstalled() const override;
     void tabSheetHandler(bool show, const QString &tabSheetName, bool activate) override;

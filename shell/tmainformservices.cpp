@@ -266,6 +266,7 @@ void TMainForm::InitSecondLanguage(const QString &FileName)
 
 void TMainForm::setReportPrinter(const QString &printerName)
 {
+    ReportPrinterName = printerName;
     if (TReportForm *reports = m_application.ReportForm())
         reports->SetPrinter(printerName);
 }
