@@ -3,6 +3,9 @@
 #include "invoicecustomer.h"
 #include "invoiceeditorenvironment.h"
 #include "invoiceheader.h"
+#include "invoiceprinting.h"
+
+#include "foundation/settings/tconfig.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/sqlliteral.h"
@@ -68,4 +71,12 @@ bool InvoiceClose::confirmActiveCustomer(int customerId)
     request.text = m_env.text(u"InactiveCustomerWarningConfirmation"_s);
     request.confirmationType = ctWarning;
     return m_env.dialogs.Confirmation(request) == crYes;
+}
+
+bool InvoiceClose::printCustomerEnvelope(int customerId)
+{
+    if (!m_printing || customerId < 1 || !m_env.config().GetEnvelopePrintOnInvoiceClose())
+        return false;
+    m_printing->PrintCustomerEnvelope(customerId);
+    return true;
 }

@@ -7,10 +7,18 @@ struct InvoiceEditorEnvironment;
 
 // The checks the close of an invoice or deposit invoice runs before it numbers the draft. The
 // close itself (numbering under the table lock, copying, stock, printing, reporting) joins here.
+class InvoicePrinting;
+
 class InvoiceClose
 {
 public:
     explicit InvoiceClose(InvoiceEditorEnvironment &env);
+
+    // Printing, when the printing work area has set it.
+    void setPrinting(InvoicePrinting *printing) { m_printing = printing; }
+    // After a close: the customer's envelope when the setting asks for it and printing is there;
+    // answers whether it was handed to printing.
+    bool printCustomerEnvelope(int customerId);
 
     // False, after the error window with the diagnostic number, when the draft header is gone.
     bool checkDraftHeaderStored(int headerId, int diagNumber);
@@ -26,4 +34,5 @@ public:
 
 private:
     InvoiceEditorEnvironment &m_env;
+    InvoicePrinting *m_printing = nullptr;
 };

@@ -122,3 +122,48 @@ void InvoiceCustomer::showThresholdInformation()
     m_env.dialogs.ListInformation(info.title, info.text.split(u'\n'),
                                   info.overrun ? litWarning : litInformation, false);
 }
+
+bool InvoiceCustomer::setContinuousFulfilmentData(int editor, int customerId)
+{
+    if (!m_env.webshop || customerId < 1 ||
+        !m_env.webshop->GetCustomerOnContinuousFulfillment(customerId))
+        return false;
+    InvoiceHeader header(m_env);
+    if (!header.draftOpen(editor))
+        return false;
+    const QDate issue = m_env.view.issueDate(editor);
+    m_env.view.setFulfilmentDate(editor, issue, true);
+    DataSet &dest = header.header(editor);
+    if (dest.state() != DataSetState::Edit && dest.state() != DataSetState::Insert)
+        dest.edit();
+    dest.fieldByName(u"TELJDAT"_s).setAsDateTime(QDateTime(issue, QTime(0, 0)));
+    if (editor == 1)
+        dest.fieldByName(u"FIZETVEDATUM"_s).setAsDateTime(QDateTime(issue, QTime(0, 0)));
+    m_env.view.balloon(
+        editor == 0 ? u"DTPteljdate"_s : u"DtpFulfilmentDate"_s,
+        m_env.text(u"WarningCaption"_s) + u'!',
+        u"Időszakos teljesítés van beállítva a kiválasztott vevőhöz. A program automatikusan "
+        "beállította teljesítésnek a számla keltét, de a számlázás és a fizetési határidő "
+        "függvényében ez változhat! Mindenképpen ellenőrizze a teljesítés helyes megadását!"_s,
+        itInformation);
+    return true;
+}
+
+bool InvoiceCustomer::checkPaidDateEarlier(const QString &controlName, const QDate &issueDate,
+                                           const QDate &paidDate)
+{
+    if (!(paidDate < issueDate))
+        return false;
+    m_env.view.balloon(controlName, m_env.text(u"WarningCaption"_s) + u'!',
+                       u"A fizetve-dátum kisebb a számla kelténél!"_s, itWarning);
+    return true;
+}
+
+bool InvoiceCustomer::checkPaidDateLater(const QString &controlName, const QDate &paidDate)
+{
+    if (!(paidDate > QDate::currentDate()))
+        return false;
+    m_env.view.balloon(controlName, m_env.text(u"WarningCaption"_s) + u'!',
+                       u"A fizetve-dátum nagyobb a mai napnál!"_s, itWarning);
+    return true;
+}

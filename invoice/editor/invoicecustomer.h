@@ -20,6 +20,13 @@ public:
     void showCustomer(int editor, int customerId);
     // The customer's pay mode and deadline go into the header; nothing when both are 0.
     void setCustomerPaymode(int editor, int paymentId, int paymentDeadline);
+    // For a continuous-fulfilment customer the fulfilment date becomes the issue date, stored,
+    // with a warning at the picker; answers whether it did.
+    bool setContinuousFulfilmentData(int editor, int customerId);
+    // The paid date's warnings at the control: before the issue date, after today.
+    bool checkPaidDateEarlier(const QString &controlName, const QDate &issueDate,
+                              const QDate &paidDate);
+    bool checkPaidDateLater(const QString &controlName, const QDate &paidDate);
     // ACTIVEITEM is not 1.
     bool isCustomerInactive(int customerId) const;
 

@@ -101,6 +101,7 @@ void InvoiceEditor::CustomerChosen(TPageType Page, int HeaderKind, const Custome
     if (Page != pgInvoice)
         return;
     m_customer.showCustomer(HeaderKind, Customer.CustomerID);
+    m_customer.setContinuousFulfilmentData(HeaderKind, Customer.CustomerID);
     m_customer.setCustomerPaymode(HeaderKind, Customer.PaymentID, Customer.PaymentDeadline);
 }
 

@@ -44,7 +44,11 @@ public:
     void setReporting(std::unique_ptr<InvoiceReportingHandler> handler);
     // Printing, when the printing work area has set it.
     InvoicePrinting *printing() const { return m_printing; }
-    void setPrinting(InvoicePrinting *printing) { m_printing = printing; }
+    void setPrinting(InvoicePrinting *printing)
+    {
+        m_printing = printing;
+        m_close.setPrinting(printing);
+    }
 
     // DocumentPageState
     TPageType ActualPage() const override;

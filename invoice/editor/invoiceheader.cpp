@@ -272,3 +272,23 @@ void InvoiceHeader::supplierFieldClicked()
         m_env.view.balloon(u"BuSelectszallito"_s, m_env.text(u"WarningCaption"_s),
                            m_env.text(u"ProviderDataModifyWarning1"_s), itWarning);
 }
+
+InvoiceHeader::BookFilter InvoiceHeader::initBookFilter() const
+{
+    BookFilter filter;
+    const int bookId = m_env.config().GetInvoiceBookFilter();
+    filter.ids = QString::number(bookId);
+    filter.caption = bookId != 0 ? m_env.data.GetInvoiceBookDataByID(bookId).Name
+                                 : m_env.text(u"AllInvoiceBookCaption"_s);
+    return filter;
+}
+
+InvoiceHeader::BookFilter InvoiceHeader::chooseBookFilter(int bookId, const QString &itemCaption)
+{
+    BookFilter filter;
+    filter.ids = QString::number(bookId);
+    // A book's item reads "name     (number) - currency"; the caption is its name.
+    filter.caption = bookId != 0 ? itemCaption.section(u'(', 0, 0).trimmed() : itemCaption;
+    m_env.config().SetInvoiceBookFilter(bookId);
+    return filter;
+}

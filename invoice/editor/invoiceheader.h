@@ -59,6 +59,17 @@ public:
     // The free text of the book's template; false when the book has none.
     void applyBookTemplate(DataSet &header, int invoiceBookId);
 
+    // The register lists' book filter: "0" (all books) or one book id, and its caption.
+    struct BookFilter
+    {
+        QString ids = QStringLiteral("0");
+        QString caption;
+    };
+    // From the user's setting (InitInvoiceBookFilter).
+    BookFilter initBookFilter() const;
+    // A filter menu item was chosen (tag 0: all books); stored in the user's setting.
+    BookFilter chooseBookFilter(int bookId, const QString &itemCaption);
+
 private:
     InvoiceEditorEnvironment &m_env;
 };

@@ -4,7 +4,9 @@
 #include "invoiceeditortesting.h"
 
 #include "invoice/editor/invoicenumbering.h"
+#include "invoice/editor/invoiceprinting.h"
 #include "invoice/editor/paymoderules.h"
+#include "foundation/settings/tconfig.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +195,71 @@ TEST_F(InvoiceRulesTest, TheTaxExemptWindowWarnsWithTheOverrunAsANegativeAmount)
         editor().customer().thresholdInfo(QDate(2024, 1, 1), 12000000, 2000000);
     EXPECT_FALSE(under.overrun);
     EXPECT_TRUE(under.text.contains(u"Fennmaradó összeg: 10"_s)) << under.text.toStdString();
+}
+
+TEST_F(InvoiceRulesTest, TheRegisterBookFilterIsKeptInTheUsersSettingWithTheBooksName)
+{
+    m_language.setItems({u"AllInvoiceBookCaption=All invoice book"_s});
+    InvoiceHeader::BookFilter all = editor().header().initBookFilter();
+    EXPECT_EQ(all.ids, u"0"_s);
+    EXPECT_EQ(all.caption, u"All invoice book"_s);
+
+    const int book = scalar(u"SELECT MIN(ID) FROM INVOICEBOOKS"_s);
+    const InvoiceHeader::BookFilter chosen =
+        editor().header().chooseBookFilter(book, u"%1/1     (000001/%1) - HUF"_s.arg(thisYear()));
+    EXPECT_EQ(chosen.ids, QString::number(book));
+    EXPECT_EQ(chosen.caption, u"%1/1"_s.arg(thisYear()));
+    EXPECT_EQ(config().GetInvoiceBookFilter(), book);
+    EXPECT_EQ(editor().header().initBookFilter().caption, u"%1/1"_s.arg(thisYear()));
+}
+
+TEST_F(InvoiceRulesTest, ThePaidDateWarnsBeforeTheIssueDateAndAfterToday)
+{
+    const QDate today = QDate::currentDate();
+    struct Case
+    {
+        const char *name;
+        QDate issue;
+        QDate paid;
+        bool earlier;
+        bool later;
+    };
+    const Case cases[] = {
+        {"same day", today, today, false, false},
+        {"before the issue", today, today.addDays(-1), true, false},
+        {"after today", today.addDays(-3), today.addDays(1), false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_view.balloons.clear();
+        EXPECT_EQ(editor().customer().checkPaidDateEarlier(u"DTPfizetvedatum"_s, c.issue, c.paid),
+                  c.earlier);
+        EXPECT_EQ(editor().customer().checkPaidDateLater(u"DTPfizetvedatum"_s, c.paid), c.later);
+        EXPECT_EQ(m_view.balloons.size(), (c.earlier ? 1 : 0) + (c.later ? 1 : 0));
+    }
+}
+
+class RecordingPrinting : public InvoicePrinting
+{
+public:
+    QList<int> envelopes;
+    void PrintPreviewDraft(int) override {}
+    void PrintInvoice(int, int) override {}
+    void PrintCustomerEnvelope(int CustomerID) override { envelopes.append(CustomerID); }
+};
+
+TEST_F(InvoiceRulesTest, TheEnvelopeGoesToPrintingOnlyWhenAskedForAndPrintingIsThere)
+{
+    RecordingPrinting printing;
+    config().SetEnvelopePrintOnInvoiceClose(true);
+    EXPECT_FALSE(editor().close().printCustomerEnvelope(5)); // no printing yet
+    editor().setPrinting(&printing);
+    EXPECT_TRUE(editor().close().printCustomerEnvelope(5));
+    EXPECT_FALSE(editor().close().printCustomerEnvelope(0)); // a typed-in customer
+    config().SetEnvelopePrintOnInvoiceClose(false);
+    EXPECT_FALSE(editor().close().printCustomerEnvelope(6));
+    EXPECT_EQ(printing.envelopes, QList<int>{5});
+    editor().setPrinting(nullptr);
 }
 
 } // namespace
