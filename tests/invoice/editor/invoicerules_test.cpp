@@ -262,4 +262,93 @@ TEST_F(InvoiceRulesTest, TheEnvelopeGoesToPrintingOnlyWhenAskedForAndPrintingIsT
     editor().setPrinting(nullptr);
 }
 
+TEST_F(InvoiceRulesTest, TheExportAndReverseChargeMarksRewriteTheLinesVatAndSwitchingOffRestoresIt)
+{
+    const int vat27 = scalar(u"SELECT MIN(ID) FROM TAX WHERE TAXVALUE=27"_s);
+    const int vat5 = scalar(u"SELECT MIN(ID) FROM TAX WHERE TAXVALUE=5"_s);
+    ASSERT_GT(vat27, 0);
+    ASSERT_GT(vat5, 0);
+    // A line whose product is gone takes the default key back.
+    form().DataBase.execute(u"UPDATE TAX SET ISDEFAULT=0"_s);
+    form().DataBase.execute(u"UPDATE TAX SET ISDEFAULT=1 WHERE ID=?"_s, {vat27});
+    form().DataBase.execute(u"INSERT INTO PRODUCT (ID, TAX, TAXID, CONVERSEVATPAY) VALUES (9801, 27, ?, 1)"_s,
+                            {vat27});
+    form().DataBase.execute(u"INSERT INTO PRODUCT (ID, TAX, TAXID, CONVERSEVATPAY) VALUES (9802, 5, ?, 0)"_s,
+                            {vat5});
+    ASSERT_TRUE(editor().lifecycle().newInvoice());
+    const int draft = form().SzlakifT_TMP.fieldByName(u"ID"_s).asInteger();
+    struct Line
+    {
+        int id;
+        int product;
+        int vat;
+        double rate;
+    };
+    // Typed lines carry CIKKAZO -1, the installation's advance-payment product, which has no key.
+    const Line lines[] = {{9811, 9801, vat27, 27},
+                          {9812, 9802, vat5, 5},
+                          {9813, -1, vat27, 27},
+                          {9814, 9899, vat5, 5}};
+    for (const Line &line : lines)
+        form().DataBase.execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, CIKKAZO, AFAAZO, AFA) "
+                                "VALUES (?, ?, ?, ?, ?)"_s,
+                                {line.id, draft, line.product, line.vat, line.rate});
+    const auto keys = [this] {
+        QList<int> found;
+        Cursor cursor = form().DataBase.openCursor(u"SELECT AFAAZO FROM SZLAKIT_TMP ORDER BY ID"_s);
+        while (cursor.next())
+            found.append(int(cursor.toInt(0)));
+        return found;
+    };
+    struct Case
+    {
+        const char *name;
+        bool exportInvoice;
+        bool reverseCharge;
+        bool inherited;
+        int exportKey;
+        QList<int> expected;
+    };
+    const Case cases[] = {
+        {"export without a key", true, false, false, 0, {0, 0, 0, 0}},
+        {"switched off", false, false, false, 0, {vat27, vat5, 0, vat27}},
+        {"export with a key", true, false, false, vat5, {vat5, vat5, vat5, vat5}},
+        {"reverse charge with typed lines", false, true, false, 0, {-100, vat5, -100, vat5}},
+        {"reverse charge, deposit codes inherited", false, true, true, 0, {-100, vat5, vat5, vat5}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        config().SetInheritedDepositVatCode(c.inherited);
+        if (c.reverseCharge) // from the state before the mark
+            form().DataBase.execute(u"UPDATE SZLAKIT_TMP SET AFAAZO=?, AFA=5"_s, {vat5});
+        editor().lines().refreshItemVatCodes(0, c.exportInvoice, c.reverseCharge, true, c.exportKey);
+        EXPECT_EQ(keys(), c.expected);
+    }
+    // Without lines nothing is touched.
+    form().DataBase.execute(u"UPDATE SZLAKIT_TMP SET AFAAZO=1"_s);
+    editor().lines().refreshItemVatCodes(0, true, false, false, 0);
+    EXPECT_EQ(keys(), (QList<int>{1, 1, 1, 1}));
+}
+
+TEST_F(InvoiceRulesTest, TheTotalsShowRoundedNetPlusRoundedVatAsGrossAndZerosForAnEmptyDraft)
+{
+    ASSERT_TRUE(editor().lifecycle().newInvoice());
+    EXPECT_DOUBLE_EQ(editor().totals().recompute(0, -1), 0);
+    ASSERT_EQ(m_view.sums.value(0).size(), 3);
+    EXPECT_TRUE(m_view.sums.value(0).at(2).contains(u"0,00"_s));
+
+    const int draft = form().SzlakifT_TMP.fieldByName(u"ID"_s).asInteger();
+    form().DataBase.execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, MENNYISEG, EGYSEGAR, AFA, "
+                            "ENVFEEPRICE) VALUES (9901, ?, 1, 10.004, 100, 0)"_s,
+                            {draft});
+    // Net 10.004 and VAT 10.004: each shows as 10,00, the gross as their sum 20,00 (not 20,01).
+    EXPECT_NEAR(editor().totals().recompute(0, -1), 20.008, 1e-9);
+    const QStringList sums = m_view.sums.value(0);
+    EXPECT_TRUE(sums.at(0).contains(u"10,00"_s)) << sums.at(0).toStdString();
+    EXPECT_TRUE(sums.at(1).contains(u"10,00"_s)) << sums.at(1).toStdString();
+    EXPECT_TRUE(sums.at(2).contains(u"20,00"_s)) << sums.at(2).toStdString();
+    EXPECT_TRUE(sums.at(2).endsWith(u' '));
+    EXPECT_NEAR(editor().totals().invoiceTotal().SumBrutto, 20.008, 1e-9);
+}
+
 } // namespace
