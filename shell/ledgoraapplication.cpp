@@ -57,10 +57,13 @@ LedgoraApplication::~LedgoraApplication()
     m_users.reset();
     if (m_mainForm)
         m_mainForm->FreeUserConfig();
+    if (m_mainForm)
+        m_mainForm->ReleasePageLinks();
     if (m_dataForm) {
         m_dataForm->setWebshopDataModule(nullptr);
         m_dataForm->setProductEnvFeeRows(nullptr);
         m_dataForm->setPrintDataTargets(nullptr);
+        m_dataForm->setMasterDataNeighbours(nullptr);
     }
     m_printPreviewForm.reset();
     m_reportForm.reset();

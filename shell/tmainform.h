@@ -80,6 +80,7 @@ public:
     void SaveLastUsedTab();
     // Creates the page frames of the work areas and places each on its tab sheet.
     void CreatePageFrames();
+    TBaseFrame *CreateInvoiceFrame();
     // The master-data page over the data module, with its pages made and its tree built.
     TBaseFrame *CreateMaintenanceFrame();
     // Frees the master-data page, whose grids show the data module's datasets: the application
@@ -269,6 +270,8 @@ public:
     QWidget *MTsAdmin = nullptr;
     // The page frames, made by CreatePageFrames and kept until the program ends.
     TBaseFrame *InvoiceFrame = nullptr;
+    // Unhooks the pages from the data module before it goes.
+    void ReleasePageLinks();
     TBaseFrame *DeliveryFrame = nullptr;
     TBaseFrame *QuotationFrame = nullptr;
     TBaseFrame *IncomingCertFrame = nullptr;

@@ -4,6 +4,9 @@
 #include "masterdata/codetables/ui/tenvironmentalfeeforms.h"
 #include "masterdata/codetables/ui/ttaxserviceframe.h"
 #include "masterdata/codetables/ui/tunitpaymodepages.h"
+#include "invoice/editor/ui/tsablonforms.h"
+
+#include "data/users/accessrights.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +34,12 @@ QList<MaintenancePage> maintenancePages(CodeTableServices &services,
         {u"Currency"_s, {}, u"CurrencyCaption"_s,
          [s](QWidget *parent) { return new TCurrencyServiceFrame(*s, parent); }, {},
          codeTableWebshop},
+        {u"OtherSablon"_s, {}, u"SablonsCaption"_s,
+         [s](QWidget *parent) {
+             return new TOtherSablonServiceFrame(
+                 s->data, s->dialogs, [s] { return s->userHasRight(AccessRight::Templates); },
+                 parent);
+         }},
         {u"EnvironmentalFee"_s, {}, u"EnvFeeShortCaption"_s,
          [s](QWidget *parent) { return new TEnvironmentalFeeServiceFrame(*s, parent); },
          std::move(envFeeEnabled)},
