@@ -20,6 +20,8 @@ class TMenuForm;
 class TServiceDesignForm;
 class TSplashForm;
 class TWSDataForm;
+class TStockDataForm;
+class MainFormStockNeighbours;
 class TUpgradeSplashForm;
 class UserList;
 
@@ -65,6 +67,7 @@ public:
     TMainForm *MainForm() const { return m_mainForm.get(); }
     TDataForm *DataForm() const { return m_dataForm.get(); }
     TWSDataForm *WSDataForm() const { return m_wsDataForm.get(); }
+    TStockDataForm *StockDataForm() const { return m_stockDataForm.get(); }
     TMenuForm *MenuForm() const { return m_menuForm.get(); }
     Users *UserServices() const { return m_users.get(); }
     // The user accounts as the users page and the password windows edit them.
@@ -120,6 +123,8 @@ private:
     std::unique_ptr<TDataForm> m_dataForm;
     std::unique_ptr<MainFormWebshopNeighbours> m_wsNeighbours; // outlives the webshop module
     std::unique_ptr<TWSDataForm> m_wsDataForm;
+    std::unique_ptr<MainFormStockNeighbours> m_stockNeighbours; // outlives the stock module
+    std::unique_ptr<TStockDataForm> m_stockDataForm;
     std::unique_ptr<Users> m_users;
     std::unique_ptr<UserList> m_userList;
     std::unique_ptr<TMenuForm> m_menuForm;

@@ -31,23 +31,6 @@ QString sixDigits(int number)
     return u"%1"_s.arg(number, 6, 10, QChar(u'0'));
 }
 
-// Runs a whole write again when another workstation's change of the same rows ended it with a
-// lock conflict; the scope inside the body rolled back everything of the failed try.
-template <typename Body>
-void retryOnConflict(Body body)
-{
-    for (int attempt = 1;; ++attempt) {
-        try {
-            body();
-            return;
-        } catch (const DbError &e) {
-            if (!StockCounters::isConflict(e.gdsCode()) || attempt >= StockCounters::MaxAttempts)
-                throw;
-        }
-        QThread::usleep(QRandomGenerator::global()->bounded(500u, 5000u));
-    }
-}
-
 } // namespace
 
 void TStockDataForm::defineInventoryDataSets()
@@ -230,7 +213,7 @@ void TStockDataForm::CloseInventory()
     const int inventory = fieldInt(LeltarfT, u"ID"_s);
     const int number = fieldInt(LeltarfT, u"SORSZAM"_s);
     Connection &db = m_data.DataBase;
-    retryOnConflict([&] {
+    retryStockWrite([&] {
         TransactionScope scope(db);
         StockCounters stock = counters();
         db.execute(u"UPDATE LELTARF SET ROGZTIME=?, LEZARVA=1, LELTARTIP=0 WHERE ID=?"_s,
@@ -297,7 +280,7 @@ int TStockDataForm::StornoLeltar(int LeltarId, const QString &OldSorszam)
     int oldNumber = 0;
     NewLeltarTeletByUser = true;
     try {
-        retryOnConflict([&] {
+        retryStockWrite([&] {
             TransactionScope scope(db);
             Cursor header = db.openCursor(
                 u"SELECT SORSZAM, USERID FROM LELTARF WHERE ID=?"_s, {LeltarId});

@@ -2,6 +2,11 @@
 
 #include <QString>
 
+#include "foundation/db/dberror.h"
+
+#include <QRandomGenerator>
+#include <QThread>
+
 class Connection;
 
 // The two stock counters of a product row: QUANTITY (the program stock, stock id 0) and
@@ -57,3 +62,21 @@ private:
     Connection &m_db;
     StockRounding m_rounding;
 };
+
+// Runs a write of several rows again when another workstation's change of the same rows ended
+// it with a lock conflict; the transaction scope inside the body rolled back all of the failed
+// try.
+template <typename Body>
+void retryStockWrite(Body body)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            body();
+            return;
+        } catch (const DbError &e) {
+            if (!StockCounters::isConflict(e.gdsCode()) || attempt >= StockCounters::MaxAttempts)
+                throw;
+        }
+        QThread::usleep(QRandomGenerator::global()->bounded(500u, 5000u));
+    }
+}

@@ -90,6 +90,8 @@ public:
     // The rounding stored stock values get: the base sensitivity and RoundPrecisionLimit.
     StockRounding stockRounding() const;
     StockCounters counters() const;
+    // The settings of the logged-in user.
+    TConfig &Config() const { return config(); }
 
     // Goods receipts (goodsreceiptdata.cpp).
     int GetNewBebizSorszam();
