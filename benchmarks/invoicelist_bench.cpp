@@ -1,18 +1,27 @@
-// The invoice list query with the filters the invoice page uses most (a year, one currency,
-// normal invoices, grouped per invoice, by issue date) on 100,000 invoices with 1,000,000 lines:
-// built by TInvoices and loaded into a dataset, against the same SELECT read straight through
-// the database layer. docs/PERFORMANCE.md has the figures.
+// On 100,000 invoices with 1,000,000 lines:
+// - the invoice list query with the filters the invoice page uses most (a year, one currency,
+//   normal invoices, grouped per invoice, by issue date): the statement TInvoices builds (each
+//   invoice's sums read by its key), all rows and the first 100, against the join of headers and
+//   lines grouped by the header columns; the two are checked for the same rows and sums first;
+// - one stored invoice's header and lines by their keys, with the key indexes and without them;
+// - writing a 20-line invoice and reading it back by its keys, as closing and printing it do,
+//   with the key indexes and without them.
+// docs/PERFORMANCE.md has the figures.
 
 #include "data/lists/queries.h"
 #include "data/schema/schemainstaller.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/indexstatistics.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDateTime>
+#include <QMap>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <cstdio>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -72,6 +81,8 @@ Connection &database()
         params.user = SchemaInstaller::databaseOwner();
         s_db->open(params);
         fill(*s_db);
+        // A bulk load leaves the selectivity of indexes made on empty tables at 0.
+        RecomputeIndexStatistics(*s_db);
     }
     return *s_db;
 }
@@ -93,6 +104,201 @@ TInvParams commonFilters()
     return p;
 }
 
+// The list as it was built before: the join of headers and lines grouped by every header column.
+QString groupedStatement()
+{
+    QStringList lines = TInvoices::SqlLines(iInvoice, commonFilters());
+    lines[0] = u"select "_s + GroupFields +
+               u", SUM(mennyiseg*egysegar) SumNetto, SUM(mennyiseg*egysegar*afa/100) SumAfa, "
+               u"SUM(mennyiseg*egysegar*(afa/100+1)) SumBrutto "
+               u"FROM szlakif,szlakit WHERE (szlakit.szamlaazo=szlakif.id) "_s;
+    lines.insert(lines.size() - 2, u"group by "_s + GroupFields);
+    return lines.join(u'\n');
+}
+
+QString perInvoiceStatement()
+{
+    return TInvoices::SqlLines(iInvoice, commonFilters()).join(u'\n');
+}
+
+// Reads every row (or the first `limit`) of a statement into vectors of QVariant.
+std::vector<std::vector<QVariant>> readRows(Connection &db, const QString &sql, int limit = -1)
+{
+    std::vector<std::vector<QVariant>> rows;
+    Cursor cursor = db.openCursor(sql);
+    const int columns = cursor.columnCount();
+    while ((limit < 0 || int(rows.size()) < limit) && cursor.next()) {
+        std::vector<QVariant> row;
+        row.reserve(size_t(columns));
+        for (int i = 0; i < columns; ++i)
+            row.push_back(cursor.value(i));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// Both forms give the same invoices with the same sums (to the rounding of the summing order).
+void checkSameRows(Connection &db)
+{
+    const auto keyed = [&](const QString &sql) {
+        QMap<qint64, std::vector<QVariant>> byId;
+        for (auto &row : readRows(db, sql))
+            byId.insert(row.front().toLongLong(), std::move(row));
+        return byId;
+    };
+    const auto grouped = keyed(groupedStatement());
+    const auto perInvoice = keyed(perInvoiceStatement());
+    int differences = grouped.size() == perInvoice.size() ? 0 : 1;
+    for (auto it = grouped.cbegin(); it != grouped.cend(); ++it) {
+        const auto other = perInvoice.constFind(it.key());
+        if (other == perInvoice.cend()) {
+            ++differences;
+            continue;
+        }
+        const std::vector<QVariant> &a = it.value();
+        const std::vector<QVariant> &b = other.value();
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i].typeId() == QMetaType::Double) {
+                const double x = a[i].toDouble(), y = b[i].toDouble();
+                if (std::abs(x - y) > 1e-12 * std::max(std::abs(x), 1.0))
+                    ++differences;
+            } else if (a[i] != b[i]) {
+                ++differences;
+            }
+        }
+    }
+    std::fprintf(stderr, "invoice list: %lld rows grouped, %lld rows per invoice, %d differences\n",
+                 qint64(grouped.size()), qint64(perInvoice.size()), differences);
+}
+
+void BM_InvoiceList_Grouped(benchmark::State &state)
+{
+    Connection &db = database();
+    static bool checked = false;
+    if (!checked) {
+        checkSameRows(db);
+        checked = true;
+    }
+    const QString sql = groupedStatement();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readRows(db, sql).size());
+}
+BENCHMARK(BM_InvoiceList_Grouped)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_InvoiceList_PerInvoice(benchmark::State &state)
+{
+    Connection &db = database();
+    const QString sql = perInvoiceStatement();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readRows(db, sql).size());
+}
+BENCHMARK(BM_InvoiceList_PerInvoice)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_InvoiceList_Grouped_First100(benchmark::State &state)
+{
+    Connection &db = database();
+    const QString sql = groupedStatement();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readRows(db, sql, 100).size());
+}
+BENCHMARK(BM_InvoiceList_Grouped_First100)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_InvoiceList_PerInvoice_First100(benchmark::State &state)
+{
+    Connection &db = database();
+    const QString sql = perInvoiceStatement();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readRows(db, sql, 100).size());
+}
+BENCHMARK(BM_InvoiceList_PerInvoice_First100)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The key indexes of the stored invoices, switched off for the "without" figures.
+void setKeyIndexes(Connection &db, bool active)
+{
+    for (const QString name : {u"SZLAKIF_ID"_s, u"SZLAKIT_SZAMLAAZO"_s})
+        db.execute(u"ALTER INDEX "_s + name + (active ? u" ACTIVE"_s : u" INACTIVE"_s));
+}
+
+void oneInvoiceByKeys(benchmark::State &state, bool indexed)
+{
+    Connection &db = database();
+    setKeyIndexes(db, indexed);
+    int id = 1;
+    for (auto _ : state) {
+        id = id % InvoiceCount + 7919;
+        Cursor header = db.openCursor(u"SELECT * FROM SZLAKIF WHERE ID=?"_s, {id});
+        int rows = header.next() ? 1 : 0;
+        Cursor lines = db.openCursor(u"SELECT * FROM SZLAKIT WHERE SZAMLAAZO=?"_s, {id});
+        while (lines.next())
+            ++rows;
+        benchmark::DoNotOptimize(rows);
+    }
+    setKeyIndexes(db, true);
+}
+
+void BM_OneInvoiceByKeys_Indexed(benchmark::State &state)
+{
+    oneInvoiceByKeys(state, true);
+}
+BENCHMARK(BM_OneInvoiceByKeys_Indexed)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_OneInvoiceByKeys_WithoutIndexes(benchmark::State &state)
+{
+    oneInvoiceByKeys(state, false);
+}
+BENCHMARK(BM_OneInvoiceByKeys_WithoutIndexes)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A closed invoice of 20 lines written as one whole, then read back by its keys as its print
+// and the lists that follow the close do.
+void closeOfTwentyLines(benchmark::State &state, bool indexed)
+{
+    Connection &db = database();
+    setKeyIndexes(db, indexed);
+    static int nextId = 2000000;
+    static int nextLine = 30000000;
+    for (auto _ : state) {
+        const int id = ++nextId;
+        {
+            TransactionScope scope(db);
+            db.execute(u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, VALUTAID, ALAPVALUTAID, "
+                       u"SZAMLATIP, INVOICECAST, EUROSZORZO, ROGZDAT, LEZARVA) "
+                       u"VALUES (?, 'SZ', ?, 2024, ?, ?, 0, 1, 1, CURRENT_TIMESTAMP, 1)"_s,
+                       {id, id, s_huf, s_huf});
+            Statement line = db.prepare(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, "
+                                        u"MENNYISEG, EGYSEGAR, AFA) VALUES (?, ?, ?, 'Termék', 1, "
+                                        u"100, 27)"_s);
+            for (int n = 0; n < 20; ++n)
+                line.execute({++nextLine, id, n + 1});
+            db.execute(u"UPDATE SZLAKIF SET NYOMTATVA=1 WHERE ID=?"_s, {id});
+            scope.commit();
+        }
+        Cursor header = db.openCursor(u"SELECT * FROM SZLAKIF WHERE ID=?"_s, {id});
+        int rows = header.next() ? 1 : 0;
+        Cursor lines = db.openCursor(u"SELECT * FROM SZLAKIT WHERE SZAMLAAZO=?"_s, {id});
+        while (lines.next())
+            ++rows;
+        Cursor sums = db.openCursor(u"SELECT AFA, SUM(MENNYISEG*EGYSEGAR) FROM SZLAKIT "
+                                    u"WHERE SZAMLAAZO=? GROUP BY AFA"_s,
+                                    {id});
+        while (sums.next())
+            ++rows;
+        benchmark::DoNotOptimize(rows);
+    }
+    setKeyIndexes(db, true);
+}
+
+void BM_CloseOfTwentyLines_Indexed(benchmark::State &state)
+{
+    closeOfTwentyLines(state, true);
+}
+BENCHMARK(BM_CloseOfTwentyLines_Indexed)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_CloseOfTwentyLines_WithoutIndexes(benchmark::State &state)
+{
+    closeOfTwentyLines(state, false);
+}
+BENCHMARK(BM_CloseOfTwentyLines_WithoutIndexes)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_InvoiceList_DataSet(benchmark::State &state)
 {
     Connection &db = database();
@@ -105,25 +311,6 @@ void BM_InvoiceList_DataSet(benchmark::State &state)
 }
 BENCHMARK(BM_InvoiceList_DataSet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_InvoiceList_Direct(benchmark::State &state)
-{
-    Connection &db = database();
-    const QString sql = TInvoices::SqlLines(iInvoice, commonFilters()).join(u'\n');
-    for (auto _ : state) {
-        std::vector<std::vector<QVariant>> rows;
-        Cursor cursor = db.openCursor(sql);
-        const int columns = cursor.columnCount();
-        while (cursor.next()) {
-            std::vector<QVariant> row;
-            row.reserve(size_t(columns));
-            for (int i = 0; i < columns; ++i)
-                row.push_back(cursor.value(i));
-            rows.push_back(std::move(row));
-        }
-        benchmark::DoNotOptimize(rows.size());
-    }
-}
-BENCHMARK(BM_InvoiceList_Direct)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/provider.h"
+#include "foundation/db/dberror.h"
 #include "foundation/shared/silentabort.h"
 
 #include <QDateTime>
@@ -164,6 +165,7 @@ void TWSDataForm::defineDataSets()
     bindTable(db, ReviewsDescriptionT, u"ReviewsDescriptionT"_s, u"REVIEWS_DESCRIPTION"_s,
               u"REVIEWS_ID;LANGUAGES_ID"_s)
         ->setOrderBy(u"REVIEWS_ID DESC"_s);
+    addCalculated(ReviewsDescriptionT, u"ProductName"_s, FieldType::String, 128);
 
     bindTable(db, OrderStatusT, u"OrderStatusT"_s, u"ORDERSTATUS"_s)->setOrderBy(u"ID"_s);
     bindTable(db, OrderT, u"OrderT"_s, u"ORDERS"_s)->setOrderBy(u"ORDERDATE DESC"_s);
@@ -272,6 +274,23 @@ void TWSDataForm::attachOtherRules()
             return fieldInt(f.dataSet(), u"STATUS"_s) == 0 ? text(u"NewCaption"_s) : f.asString();
         };
     }));
+    // The product a review is about, read by one statement instead of moving the shared
+    // product datasets.
+    ReviewsDescriptionT.onCalcFields = [this](DataSet &ds) {
+        const QVariant review = ds.fieldByName(u"REVIEWS_ID"_s).value();
+        QString name;
+        if (!review.isNull()) {
+            try {
+                name = scalarText(u"SELECT D.NAME FROM REVIEWS R JOIN PRODUCTDESCRIPTION D ON "
+                                  u"D.PRODUCTID = R.PRODUCTS_LOCALID AND D.LOCALE = ? "
+                                  u"WHERE R.REVIEWS_ID = ?"_s,
+                                  {defaultLocale(), review});
+            } catch (const DbError &) {
+                name.clear();
+            }
+        }
+        ds.fieldByName(u"ProductName"_s).setValue(name);
+    };
     OrderHistoryT.onCalcFields = [](DataSet &ds) {
         ds.fieldByName(u"CreatedDate"_s)
             .setAsDateTime(QDateTime::fromSecsSinceEpoch(fieldInt64(ds, u"CREATED"_s),

@@ -3,6 +3,7 @@
 #include "foundation/db/databasebackup.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/dberror.h"
+#include "foundation/db/indexstatistics.h"
 #include "foundation/db/sqlliteral.h"
 #include "foundation/formats/tbz2kta.h"
 #include "foundation/settings/tconfig.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -26,6 +28,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcArchive, "ledgora.archive", QtInfoMsg)
 
 using namespace Qt::StringLiterals;
 
@@ -306,6 +310,16 @@ bool DatabaseArchive::replaceLiveDatabase(const QString &source)
     return true;
 }
 
+void DatabaseArchive::recomputeStatistics()
+{
+    // The restored database is in place whatever this does; stale statistics only cost speed.
+    try {
+        RecomputeIndexStatistics(m_data.DataBase);
+    } catch (const std::exception &e) {
+        qCWarning(lcArchive) << "Index statistics not recomputed after the restore:" << e.what();
+    }
+}
+
 void DatabaseArchive::refreshAll()
 {
     m_data.RefreshAllDataset(&m_data);
@@ -325,6 +339,8 @@ bool DatabaseArchive::RestoreDatabase()
                  DatabaseBackup::opensAsDatabase(copy, m_data.DataBase.params()) &&
                  replaceLiveDatabase(copy);
         openDatabase();
+        if (copied)
+            recomputeStatistics();
     }
     refreshAll();
     return copied;
@@ -362,6 +378,8 @@ RestoreResult DatabaseArchive::RestoreDatabaseFromArchive(const QString &Archive
         if (!result.ok)
             result.problem = u"The live database cannot be replaced."_s;
         openDatabase();
+        if (result.ok)
+            recomputeStatistics();
     }
     refreshAll();
     return result;

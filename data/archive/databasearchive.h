@@ -66,6 +66,7 @@ private:
     void openDatabase();
     bool replaceLiveDatabase(const QString &source);
     void refreshAll();
+    void recomputeStatistics();
     QString text(const QString &key) const;
 
     TDataForm &m_data;

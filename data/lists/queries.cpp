@@ -225,26 +225,56 @@ bool hasQuantityLines(TInvType type)
            type == iSumOsszeg_Product_Customer;
 }
 
-// The base line of an invoice query; the goods-receipt queries take the same shapes.
-QString invoiceBaseLine(TInvType type, int cikkId, int vevoId, int categoryId)
+// The sums of each document's lines as sub-selects that read its lines by their key: one row
+// per document, without grouping the header columns. EXISTS keeps documents without lines out,
+// as the join does.
+QString perDocumentSums(bool converted)
+{
+    const QString value =
+        converted ? u"mennyiseg*egysegar/szlakif.Euroszorzo"_s : u"mennyiseg*egysegar"_s;
+    const auto sum = [](const QString &expression, const QString &name) {
+        return u"(select SUM("_s + expression +
+               u") from szlakit where szlakit.szamlaazo=szlakif.id) "_s + name;
+    };
+    return sum(value, u"SumNetto"_s) + u", "_s + sum(value + u"*afa/100"_s, u"SumAfa"_s) +
+           u", "_s + sum(value + u"*(afa/100+1)"_s, u"SumBrutto"_s) + u' ';
+}
+
+const QString PerDocumentFrom =
+    u"FROM szlakif WHERE EXISTS (select 1 from szlakit where szlakit.szamlaazo=szlakif.id)"_s;
+
+// Whether the caller's group text makes one row per document: it names the header's id.
+bool groupsPerDocument(const QString &group, const QString &headerTable)
+{
+    const QRegularExpression byId(u"(^|[\\s,])"_s + headerTable + u"\\.id\\s*(,|$)"_s,
+                                  QRegularExpression::CaseInsensitiveOption);
+    return byId.match(group).hasMatch();
+}
+
+// The base line of an invoice query; the goods-receipt queries take the same shapes. A list
+// grouped per document reads each document's sums by its key instead of grouping the join.
+QString invoiceBaseLine(TInvType type, int cikkId, int vevoId, int categoryId, bool perDocument)
 {
     const bool category = categoryId > 0;
     const QString k = Category.arg(categoryId);
     const QString productTest = num(cikkId) + ProductOfInvoice;
+    const QString listed = perDocument ? perDocumentSums(false) + PerDocumentFrom : LineSums + Join;
+    const QString converted =
+        perDocument ? perDocumentSums(true) + PerDocumentFrom + u' '
+                    : ConvertedLineSums + u"From szlakif,szlakit where (szlakit.szamlaazo=szlakif.id) "_s;
     switch (type) {
     case iInvoice:
-        return InvoiceColumns + LineSums + Join + u' ' + (category ? u"AND "_s + k : QString());
+        return InvoiceColumns + listed + u' ' + (category ? u"AND "_s + k : QString());
     case iCustomer:
-        return InvoiceColumns + LineSums + Join + u" and (vevoazo="_s + num(vevoId) +
+        return InvoiceColumns + listed + u" and (vevoazo="_s + num(vevoId) +
                (category ? u") AND "_s + k : u") "_s);
     case iProduct:
-        return InvoiceColumns + LineSums + Join + u" AND ("_s + num(cikkId) +
+        return InvoiceColumns + listed + u" AND ("_s + num(cikkId) +
                u"in (select cikkazo from szlakit where szlakit.szamlaazo=szlakif.id)) "_s +
                (category ? u"AND "_s + k : QString());
     case iProduct_Customer:
-        return InvoiceColumns + ConvertedLineSums +
-               u"From szlakif,szlakit where (szlakit.szamlaazo=szlakif.id)  and ("_s + productTest +
-               u"AND(vevoazo="_s + num(vevoId) + (category ? u") AND "_s + k : u")"_s);
+        return InvoiceColumns + converted + u" and ("_s + productTest + u"AND(vevoazo="_s +
+               num(vevoId) + (category ? u") AND "_s + k : u")"_s);
     case iSumOsszeg_Invoice:
         return TotalSums + Join;
     case iSumOsszeg_Customer:
@@ -356,7 +386,9 @@ QStringList TInvoices::SqlLines(TInvType Type, const TInvParams &Params)
         p._GroupFields = false;
         p._OrderFields = false;
     }
-    QStringList lines{invoiceBaseLine(Type, p.CikkID, p.VevoID, p.CategoryID)};
+    const bool groupGiven = given(p._GroupFields, p.GroupFields);
+    const bool perDocument = groupGiven && groupsPerDocument(p.GroupFields, u"szlakif"_s);
+    QStringList lines{invoiceBaseLine(Type, p.CikkID, p.VevoID, p.CategoryID, perDocument)};
 
     if (p._DateLimit) {
         static const QString columns[] = {u"ROGZDAT"_s, u"TELJDAT"_s, u"FIZHATIDO"_s,
@@ -397,7 +429,7 @@ QStringList TInvoices::SqlLines(TInvType Type, const TInvParams &Params)
 
     const bool orderGiven = given(p._OrderFields, p.OrderFields);
     const bool sumType = isInvoiceSumType(Type);
-    addTail(lines, given(p._GroupFields, p.GroupFields), p.GroupFields, !sumType,
+    addTail(lines, groupGiven && !perDocument, p.GroupFields, !sumType,
             orderGiven ? p.OrderFields : u"rogzdat"_s);
     return lines;
 }
@@ -441,7 +473,10 @@ QStringList TIncomingCerts::SqlLines(TBebizType Type, const TBebizParams &Params
         p._GroupFields = false;
         p._OrderFields = false;
     }
-    QStringList lines{onGoodsReceipts(invoiceBaseLine(shape, p.CikkID, p.VevoID, 0))};
+    const bool groupGiven = given(p._GroupFields, p.GroupFields);
+    const bool perDocument = groupGiven && groupsPerDocument(p.GroupFields, u"Bebizf"_s);
+    QStringList lines{
+        onGoodsReceipts(invoiceBaseLine(shape, p.CikkID, p.VevoID, 0, perDocument))};
 
     if (p._CertBookIDs)
         lines.append(u"AND(INCOMINGCERTBOOKID IN ("_s + idList(p.CertBookIDs) + u"))"_s);
@@ -477,7 +512,7 @@ QStringList TIncomingCerts::SqlLines(TBebizType Type, const TBebizParams &Params
                       {p._MinQy, p.MinQy, p._MaxQy, p.MaxQy});
 
     const bool orderGiven = given(p._OrderFields, p.OrderFields);
-    addTail(lines, given(p._GroupFields, p.GroupFields), p.GroupFields, !sumType,
+    addTail(lines, groupGiven && !perDocument, p.GroupFields, !sumType,
             orderGiven ? p.OrderFields : u"rogzdat"_s);
     return lines;
 }

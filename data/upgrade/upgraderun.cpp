@@ -6,6 +6,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
+#include "foundation/db/indexstatistics.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/settings/tsetup.h"
 
@@ -225,6 +226,7 @@ const QHash<QString, UpgradeRun::Action> &UpgradeRun::actions()
         {u"ReformatBankAccounts"_s, plain(&R::reformatBankAccounts)},
         {u"SetSecondLanguageDefault"_s, plain(&R::setSecondLanguageDefault)},
         {u"SealStoredSecrets"_s, plain(&R::sealStoredSecrets)},
+        {u"RecomputeIndexStatistics"_s, plain(&R::recomputeIndexStatistics)},
         {u"SetProductCurrencyToLegacyDefault"_s, plain(&R::setProductCurrencyToLegacyDefault)},
         {u"CopyLegacyCurrencies"_s, plain(&R::copyLegacyCurrencies)},
         {u"SaveAllPagesToIni"_s, plain(&R::saveAllPagesToIni)},
@@ -274,4 +276,12 @@ const QHash<QString, UpgradeRun::Action> &UpgradeRun::actions()
          }},
     };
     return table;
+}
+
+// The upgrade filled tables whose indexes were made empty: the optimizer needs their real
+// selectivity.
+void UpgradeRun::recomputeIndexStatistics()
+{
+    const int count = RecomputeIndexStatistics(m_db);
+    qCInfo(lcUpgrade) << "Index statistics recomputed:" << count;
 }

@@ -67,6 +67,7 @@ private:
 
     // Secrets kept before sealing (upgradesecrets.cpp).
     void sealStoredSecrets();
+    void recomputeIndexStatistics();
 
     // Default rows and settings (upgradedefaults.cpp).
     void insertBarcodeTemplates();

@@ -30,7 +30,7 @@ void UpgradeRun::sealStoredSecrets()
     m_config.SealStoredSecrets();
 
     const InstallationKey &key = m_config.installationKey();
-    for (const QString table : {u"SETUP"_s, u"USERLIST"_s}) {
+    for (const QString &table : {u"SETUP"_s, u"USERLIST"_s}) {
         struct Row
         {
             QVariant id;

@@ -17,6 +17,7 @@ public:
     bool needVevoBeir = false;
     bool webShopEnabled = false;
     bool categoryFilterOn = false;
+    int imagesShown = 0;
 
     bool MainFormActive() const override { return active; }
     TPageType ActualPage() const override { return page; }
@@ -24,6 +25,7 @@ public:
     bool NeedVevoBeir() const override { return needVevoBeir; }
     bool WebShopEnabled() const override { return webShopEnabled; }
     bool ProductCategoryFilterOn() const override { return categoryFilterOn; }
+    void ShowCurrentProductImage() override { ++imagesShown; }
 };
 
 // A page that counts the list moves it is told of.

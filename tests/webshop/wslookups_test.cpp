@@ -4,7 +4,12 @@
 
 #include "foundation/settings/tconfig.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -292,4 +297,63 @@ TEST_F(WebshopTest, ListMovesReachTheShownPage)
     m_wsNeighbours.page = pgInvoice;
     ws().CustomerListQ.first();
     EXPECT_GT(invoicePage.customers, 0);
+}
+
+// Scrolling the product page's list loads the current product's image once, when the cursor has
+// rested for 300 ms; moves made while the list is tagged load nothing.
+TEST_F(WebshopTest, ProductImageLoadsOnceTheListRests)
+{
+    // Timers need the application's event loop.
+    int argc = 1;
+    char name[] = "webshopdata_test";
+    char *argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    for (const QString &name : {u"A"_s, u"B"_s, u"C"_s})
+        addProduct(name);
+    ws().RefreshProductListQuery(false);
+    DataSet &list = ws().FilteredProductQ();
+    const auto settle = [](int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    settle(400);
+    m_wsNeighbours.imagesShown = 0;
+    for (list.first(); !list.eof(); list.next())
+        settle(50);
+    EXPECT_EQ(m_wsNeighbours.imagesShown, 0);
+    settle(400);
+    EXPECT_EQ(m_wsNeighbours.imagesShown, 1);
+
+    list.Tag = 1;
+    list.first();
+    settle(400);
+    list.Tag = 0;
+    EXPECT_EQ(m_wsNeighbours.imagesShown, 1);
+}
+
+// A review shows the name of the product it is about, in the webshop's default language.
+TEST_F(WebshopTest, ReviewShowsItsProductsName)
+{
+    const int product = addProduct(u"Kerti \"Ollo\" 'XL'"_s);
+    data().DataBase.execute(u"INSERT INTO REVIEWS (REVIEWS_ID, PRODUCTS_LOCALID, CUSTOMERS_NAME) "
+                            "VALUES (77, ?, 'Vevő')"_s,
+                            {product});
+    data().DataBase.execute(u"INSERT INTO REVIEWS (REVIEWS_ID, PRODUCTS_LOCALID) VALUES (78, 0)"_s);
+    data().DataBase.execute(u"INSERT INTO REVIEWS_DESCRIPTION (REVIEWS_ID, LANGUAGES_ID) "
+                            "VALUES (77, 1)"_s);
+    data().DataBase.execute(u"INSERT INTO REVIEWS_DESCRIPTION (REVIEWS_ID, LANGUAGES_ID) "
+                            "VALUES (78, 1)"_s);
+    DataSet &reviews = ws().ReviewsDescriptionT;
+    if (reviews.isActive())
+        reviews.refresh();
+    else
+        reviews.open();
+    ASSERT_TRUE(reviews.locate(u"REVIEWS_ID"_s, 77));
+    EXPECT_EQ(reviews.fieldByName(u"ProductName"_s).asString(), u"Kerti \"Ollo\" 'XL'"_s);
+    ASSERT_TRUE(reviews.locate(u"REVIEWS_ID"_s, 78));
+    EXPECT_EQ(reviews.fieldByName(u"ProductName"_s).asString(), QString());
 }

@@ -168,8 +168,9 @@ TEST_F(WebshopTest, CategoryDeleteByStatus)
         }
         const bool stays = value(u"SELECT COUNT(*) FROM CATEGORY WHERE ID=?"_s, {id}).toInt() == 1;
         EXPECT_EQ(stays, c.rowStays) << c.status;
-        if (stays)
+        if (stays) {
             EXPECT_EQ(statusOf(data().DataBase, u"CATEGORY"_s, id), c.statusAfter) << c.status;
+        }
         EXPECT_EQ(!m_dialogs.shown.isEmpty(), c.asked) << c.status;
     }
 }
@@ -251,8 +252,9 @@ TEST_F(WebshopTest, AddCategoryAndDeleteProductByStatus)
         ws().ProductT().refresh();
         ws().DeleteProduct(id);
         EXPECT_EQ(value(u"SELECT COUNT(*) FROM PRODUCT WHERE ID=?"_s, {id}).toInt() == 1, c.exists);
-        if (c.exists)
+        if (c.exists) {
             EXPECT_EQ(statusOf(data().DataBase, u"PRODUCT"_s, id), c.statusAfter) << c.status;
+        }
     }
 }
 

@@ -1,12 +1,16 @@
 #include "data/lists/queries.h"
 
 #include "foundation/dataset/dataset.h"
+#include "foundation/dataset/provider.h"
 #include "tests/data/lists/salesfixture.h"
 
 #include <QDate>
+#include <QMap>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -338,6 +342,75 @@ TEST_F(QueriesOnSales, StatisticsAndTopLists)
     categories->open();
     ASSERT_EQ(categories->recordCount(), 1);
     EXPECT_NEAR(categories->fieldByName(u"SUMMA"_s).asFloat(), (600 + 80 + 60) * 1.27, 1e-9);
+}
+
+// A list grouped per invoice reads each invoice's sums by its key: the same rows and sums as the
+// join of headers and lines grouped per invoice, an invoice without lines left out as before.
+TEST_F(QueriesOnSales, ListsPerInvoiceHoldTheRowsAndSumsOfTheGroupedJoin)
+{
+    db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, AFA) "
+                 "VALUES (88001, 1001, 9302, 'Második', 3, 33.3, 5)"_s);
+    db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, AFA) "
+                 "VALUES (88002, 1003, 9302, 'Második', 1.5, 7, 27)"_s);
+    db().execute(u"INSERT INTO SZLAKIF (ID, VALUTAID, ALAPVALUTAID, ROGZDAT, SZAMLATIP, "
+                 "INVOICECAST, EUROSZORZO) VALUES (1006, ?, ?, '2024-01-05', 0, 1, 1)"_s,
+                 {hufId(), hufId()});
+
+    using Sums = QMap<qint64, QList<double>>;
+    const auto sumsOf = [](DataSet &query) {
+        query.open();
+        Sums sums;
+        for (query.first(); !query.eof(); query.next())
+            sums.insert(query.fieldByName(u"ID"_s).asInteger(),
+                        {query.fieldByName(u"SUMNETTO"_s).asFloat(),
+                         query.fieldByName(u"SUMAFA"_s).asFloat(),
+                         query.fieldByName(u"SUMBRUTTO"_s).asFloat()});
+        return sums;
+    };
+    const auto grouped = [&](const QString &value, const QString &where) {
+        DataSet query;
+        query.setProvider(std::make_shared<QueryProvider>(
+            db(), u"select szlakif.id, SUM("_s + value + u") SumNetto, SUM("_s + value +
+                      u"*afa/100) SumAfa, SUM("_s + value + u"*(afa/100+1)) SumBrutto "
+                      "FROM szlakif, szlakit WHERE (szlakit.szamlaazo=szlakif.id) "_s +
+                      where + u" group by szlakif.id"_s));
+        return sumsOf(query);
+    };
+    const auto listed = [&](TInvType type, const std::function<void(TInvParams &)> &set) {
+        TInvParams p;
+        TInvoices::InitParams(p);
+        p._GroupFields = true;
+        p.GroupFields = InvoiceGroup;
+        set(p);
+        EXPECT_FALSE(TInvoices::SqlLines(type, p).join(u' ').contains(u"group by"_s));
+        std::unique_ptr<DataSet> query = TInvoices(db()).CreateQuery(type, p, sNone);
+        return sumsOf(*query);
+    };
+    const auto expectSame = [](const Sums &actual, const Sums &expected) {
+        ASSERT_EQ(actual.keys(), expected.keys());
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(actual[it.key()][i], it.value()[i], 1e-12 * std::abs(it.value()[i]))
+                    << it.key() << " column " << i;
+    };
+
+    const Sums all = grouped(u"mennyiseg*egysegar"_s, {});
+    EXPECT_FALSE(all.contains(1006));
+    EXPECT_NEAR(all[1001][0], 6 * 100 + 3 * 33.3, 1e-9);
+    expectSame(listed(iInvoice, [](TInvParams &) {}), all);
+    expectSame(listed(iCustomer, [](TInvParams &p) { p.VevoID = 9202; }),
+               grouped(u"mennyiseg*egysegar"_s, u"and (vevoazo=9202)"_s));
+    expectSame(listed(iProduct, [](TInvParams &p) { p.CikkID = 9302; }),
+               grouped(u"mennyiseg*egysegar"_s,
+                       u"and (9302 in (select cikkazo from szlakit where szlakit.szamlaazo=szlakif.id))"_s));
+    expectSame(listed(iProduct_Customer,
+                      [](TInvParams &p) {
+                          p.CikkID = 9302;
+                          p.VevoID = 9201;
+                      }),
+               grouped(u"mennyiseg*egysegar/Euroszorzo"_s,
+                       u"and (9302 in (select cikkazo from szlakit where "
+                       "szlakit.szamlaazo=szlakif.id)) and (vevoazo=9201)"_s));
 }
 
 TEST_F(QueriesOnSales, GoodsReceiptsLeaveTypeThreeOut)

@@ -194,7 +194,15 @@ TEST_F(SchemaTables, KeysAndIndexesAreThoseOfAnUpgradedDatabase)
 {
     EXPECT_EQ(indexes(u"SZLAKIF_TMP"_s), QStringList{u"SZLAKIF_TMP_IDX_1"_s});
     EXPECT_EQ(indexes(u"SZLAKIT_ENVFEE"_s), (QStringList{u"ENVFEECODE_IDX"_s, u"SZLAKITID_IDX"_s}));
-    EXPECT_TRUE(indexes(u"SZLAKIT_TMP_ENVFEE"_s).isEmpty());
+    EXPECT_EQ(indexes(u"SZLAKIT_TMP_ENVFEE"_s),
+              (QStringList{u"TMP_ENVFEECODE_IDX"_s, u"TMP_SZLAKITID_IDX"_s}));
+    // Stored documents are read by their keys: the lines by their document, a header by its ID.
+    for (const char *lines : {"SZLAKIT", "SZLEVT", "AJANLT", "BEBIZT"})
+        EXPECT_TRUE(indexes(QString::fromLatin1(lines)).contains(QString::fromLatin1(lines) + u"_SZAMLAAZO"_s))
+            << lines;
+    for (const char *headers : {"SZLAKIF", "SZLEVF", "AJANLF", "BEBIZF"})
+        EXPECT_TRUE(indexes(QString::fromLatin1(headers)).contains(QString::fromLatin1(headers) + u"_ID"_s))
+            << headers;
     EXPECT_EQ(indexes(u"TAX"_s), QStringList{u"TAX_PK"_s}); // no index on NAME
     EXPECT_EQ(indexes(u"ENVFEECODES"_s), (QStringList{u"ENVFEECODES_PK"_s, u"FULLCODE_IDX"_s}));
     EXPECT_EQ(indexes(u"ORDERS"_s), QStringList{u"ORDERS_PK"_s}); // no second index on ID

@@ -31,6 +31,24 @@ protected:
             EXPECT_EQ(actual.value(it.key(), u"missing"_s), it.value()) << qPrintable(it.key());
         for (auto it = actual.cbegin(); it != actual.cend(); ++it)
             EXPECT_TRUE(expected.contains(it.key())) << "extra " << qPrintable(it.key());
+        EXPECT_EQ(documentKeyIndexes(old.db()), documentKeyIndexes(db()));
+    }
+
+    // The indexes by which stored documents and the drafts' fee rows are read, with their
+    // columns and uniqueness.
+    static QString documentKeyIndexes(Connection &database)
+    {
+        Cursor cursor = database.openCursor(
+            u"SELECT TRIM(I.RDB$RELATION_NAME) || '.' || TRIM(I.RDB$INDEX_NAME) || '(' || "
+            "TRIM(S.RDB$FIELD_NAME) || ')' || COALESCE(I.RDB$UNIQUE_FLAG, 0) "
+            "FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+            "WHERE I.RDB$INDEX_NAME IN ('SZLAKIF_ID', 'SZLAKIT_SZAMLAAZO', 'SZLEVF_ID', "
+            "'SZLEVT_SZAMLAAZO', 'AJANLF_ID', 'AJANLT_SZAMLAAZO', 'BEBIZF_ID', 'BEBIZT_SZAMLAAZO', "
+            "'TMP_ENVFEECODE_IDX', 'TMP_SZLAKITID_IDX') ORDER BY 1"_s);
+        QStringList indexes;
+        while (cursor.next())
+            indexes.append(cursor.toString(0));
+        return indexes.join(u' ');
     }
 };
 
@@ -250,6 +268,23 @@ TEST_F(DatabaseUpgradeTest, FailedStepStopsTheRunAndTheNextRunGoesOnFromIt)
     EXPECT_TRUE(TSetup(old.db()).GetUpgradeInProgress());
     expectSchemaOfNewDatabase(old);
     expectDocumentsKept(old);
+}
+
+TEST_F(DatabaseUpgradeTest, HeadersHeldTwiceStillUpgradeAndStatisticsAreRecomputed)
+{
+    OldDatabase old(u"84"_s);
+    old.db().execute(u"INSERT INTO SZLAKIF (ID, VALUTAID, ALAPVALUTAID, VEVONEV) "
+                     "SELECT ID, VALUTAID, ALAPVALUTAID, 'Twice' FROM SZLAKIF WHERE ID=101"_s);
+    ASSERT_TRUE(old.run()) << qPrintable(old.upgrade().failure());
+    EXPECT_EQ(old.setupVersion(), u"85"_s);
+    EXPECT_EQ(old.count(u"SELECT COUNT(*) FROM SZLAKIF WHERE ID=101"_s), 2);
+    EXPECT_EQ(documentKeyIndexes(old.db()), documentKeyIndexes(db()));
+    // The index was made on the filled table: its selectivity is no longer the 0 of an empty one.
+    EXPECT_GT(old.db()
+                  .scalar(u"SELECT RDB$STATISTICS FROM RDB$INDICES "
+                          "WHERE RDB$INDEX_NAME='SZLAKIT_SZAMLAAZO'"_s)
+                  .toDouble(),
+              0.0);
 }
 
 TEST_F(DatabaseUpgradeTest, VersionsOutsideTheChainRunNothing)

@@ -1,0 +1,139 @@
+#include "reporting/quilmoxml.h"
+
+#include <libxml/xmlwriter.h>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+XmlOutElement &XmlOutElement::add(const QString &name, const QString &text)
+{
+    m_children.push_back(std::make_unique<XmlOutElement>(name, text));
+    return *m_children.back();
+}
+
+void XmlOutElement::setAttribute(const QString &name, const QString &value)
+{
+    m_attributes.append({name, value});
+}
+
+XmlOutElement *XmlOutElement::child(const QString &name) const
+{
+    for (const auto &element : m_children)
+        if (element->name() == name)
+            return element.get();
+    return nullptr;
+}
+
+namespace {
+
+class BufferWriter
+{
+public:
+    BufferWriter()
+        : m_buffer(xmlBufferCreate())
+        , m_writer(m_buffer ? xmlNewTextWriterMemory(m_buffer, 0) : nullptr)
+    {
+        if (!m_writer) {
+            if (m_buffer)
+                xmlBufferFree(m_buffer);
+            throw std::bad_alloc();
+        }
+    }
+    ~BufferWriter()
+    {
+        if (m_writer)
+            xmlFreeTextWriter(m_writer);
+        xmlBufferFree(m_buffer);
+    }
+    BufferWriter(const BufferWriter &) = delete;
+    BufferWriter &operator=(const BufferWriter &) = delete;
+
+    xmlTextWriter *writer() const { return m_writer; }
+    QByteArray finish()
+    {
+        xmlFreeTextWriter(m_writer);
+        m_writer = nullptr;
+        return QByteArray(reinterpret_cast<const char *>(xmlBufferContent(m_buffer)),
+                          xmlBufferLength(m_buffer));
+    }
+
+private:
+    xmlBuffer *m_buffer;
+    xmlTextWriter *m_writer;
+};
+
+void check(int result)
+{
+    if (result < 0)
+        throw std::runtime_error("The XML document could not be built.");
+}
+
+const xmlChar *xml(const QByteArray &text)
+{
+    return reinterpret_cast<const xmlChar *>(text.constData());
+}
+
+void writeElement(xmlTextWriter *writer, const XmlOutElement &element)
+{
+    check(xmlTextWriterStartElement(writer, xml(element.name().toUtf8())));
+    for (const auto &[name, value] : element.attributes())
+        check(xmlTextWriterWriteAttribute(writer, xml(name.toUtf8()), xml(value.toUtf8())));
+    if (!element.text().isEmpty())
+        check(xmlTextWriterWriteString(writer, xml(element.text().toUtf8())));
+    for (const auto &child : element.children())
+        writeElement(writer, *child);
+    check(xmlTextWriterEndElement(writer));
+}
+
+} // namespace
+
+QByteArray WriteXmlDocument(const XmlOutElement &root, bool indent)
+{
+    BufferWriter out;
+    if (indent) {
+        check(xmlTextWriterSetIndent(out.writer(), 1));
+        check(xmlTextWriterSetIndentString(out.writer(), BAD_CAST "\t"));
+    }
+    check(xmlTextWriterStartDocument(out.writer(), "1.0", "UTF-8", nullptr));
+    writeElement(out.writer(), root);
+    check(xmlTextWriterEndDocument(out.writer()));
+    return out.finish();
+}
+
+namespace QuilmoXml {
+
+XmlElement child(const XmlElement &parent, const char *localName)
+{
+    if (parent.isNull())
+        return {};
+    const QString wanted = QString::fromLatin1(localName);
+    for (XmlElement element = parent.firstChildElement(); !element.isNull();
+         element = element.nextSiblingElement())
+        if (element.localName() == wanted)
+            return element;
+    return {};
+}
+
+std::optional<QString> childText(const XmlElement &parent, const char *localName)
+{
+    const XmlElement element = child(parent, localName);
+    if (element.isNull())
+        return std::nullopt;
+    return element.text();
+}
+
+QList<XmlElement> children(const XmlElement &parent, const char *localName)
+{
+    QList<XmlElement> found;
+    if (parent.isNull())
+        return found;
+    const QString wanted = QString::fromLatin1(localName);
+    for (XmlElement element = parent.firstChildElement(); !element.isNull();
+         element = element.nextSiblingElement())
+        if (element.localName() == wanted)
+            found.append(element);
+    return found;
+}
+
+} // namespace QuilmoXml
