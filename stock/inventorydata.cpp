@@ -240,6 +240,22 @@ void TStockDataForm::CloseInventory()
     refreshProducts();
 }
 
+bool TStockDataForm::CloseWithWebshopUpload()
+{
+    if (m_ws.HasUnsentProduct()) {
+        m_dialogs.Information(text(u"UnsentProductFunctionDisabledInformation"_s));
+        return false;
+    }
+    ConfirmationRequest request;
+    request.text = text(u"CloseLeltarConfirm"_s);
+    if (m_dialogs.Confirmation(request) != crYes)
+        return false;
+    m_dialogs.Information(u"A leltár webshop készleteinek feltöltése ebben a programban még nem "
+                          "érhető el, ezért a leltár nyitva marad."_s,
+                          false, itWarning);
+    return false;
+}
+
 void TStockDataForm::CancelInventory()
 {
     if (!LeltarfT.isActive() || LeltarfT.isEmpty())

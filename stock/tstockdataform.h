@@ -111,6 +111,10 @@ public:
     // product set to the counted quantities, with the user-log row, all in one transaction. On a
     // failure nothing of it stays: the inventory is open and every counter as before.
     void CloseInventory();
+    // Closing with the webshop on: the counted webshop quantities must reach the webshop before
+    // the inventory closes. The webshop service's commands are not in this program yet, so
+    // after the checks and the question it says so and leaves the inventory open (false).
+    bool CloseWithWebshopUpload();
     // Discards the open inventory of LeltarfT with its lines; no stock changes.
     void CancelInventory();
     // Cancels a closed normal inventory by a cancelling copy that takes back its difference.

@@ -200,3 +200,15 @@ TEST_F(Inventories, PrintDataSumTheLinesOfOneInventory)
     EXPECT_DOUBLE_EQ(sums.SumNettoGepi, 200);
     EXPECT_DOUBLE_EQ(sums.SumNettoValos, 500);
 }
+
+TEST_F(Inventories, WithTheWebshopTheCloseWaitsForTheUploadAndSaysSo)
+{
+    const int a = addProduct(u"Alma"_s, 5);
+    stock().NewInventory();
+    stock().LeltarFeltolt(lftNemNullaTermek, lfkNullaKeszlet);
+    m_dialogs.confirmationAnswers = {crYes};
+    EXPECT_FALSE(stock().CloseWithWebshopUpload());
+    EXPECT_EQ(m_dialogs.shown.last().type, itWarning);
+    EXPECT_EQ(stock().GetOpenInventoryCount(), 1);
+    EXPECT_EQ(quantity(a), 5);
+}
