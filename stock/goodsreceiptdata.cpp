@@ -20,6 +20,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 
 #include <cmath>
 
@@ -67,6 +68,10 @@ void TStockDataForm::defineGoodsReceiptDataSets()
     detail(BebiztT, BebizfT, u"BebiztT"_s, u"BEBIZT"_s);
     query(BebizlistQ, u"BebizlistQ"_s, u"select * from BEBIZF"_s);
     BebizlistQ.setFilterOptions(FilterOption::CaseInsensitive);
+    BebizlistQ.addField(u"Fullsorszam"_s, FieldType::String, 32, FieldKind::Calculated);
+    BebizlistQ.addField(u"SzallitoFullCim"_s, FieldType::String, 170, FieldKind::Calculated);
+    BebizlistQ.addField(u"VevoFullCim"_s, FieldType::String, 170, FieldKind::Calculated);
+    BebizlistQ.addField(u"SymbolDisplay"_s, FieldType::String, 4, FieldKind::Calculated);
     query(Qprint_bebiz_fej, u"Qprint_bebiz_fej"_s, QString());
     query(Qprint_bebiz_tetel, u"Qprint_bebiz_tetel"_s, QString());
     BebizStockTmpT.objectName = u"BebizStockTmpT"_s;
@@ -249,6 +254,7 @@ void TStockDataForm::attachGoodsReceiptRules()
         ds.enableControls();
         ds.Tag = 0;
     };
+    attachReceiptListRules();
     m_links.push_back(std::make_unique<OnOpenLink>(BebiztT_TMP, [this](DataSet &ds) {
         applyPriceRules(ds);
     }));
@@ -284,6 +290,43 @@ void TStockDataForm::attachGoodsReceiptRules()
             .setValue(KvFormatFloat(m_rounding.RoundData(ctIncomingCert).SubtotalData, value,
                                     neighbours().ProgramNumberFormat()));
     };
+}
+
+// The voucher list: its full numbers, addresses and symbols, and the payment date only of a
+// paid voucher.
+void TStockDataForm::attachReceiptListRules()
+{
+    BebizlistQ.onCalcFields = [](DataSet &ds) {
+        const auto set = [&ds](const QString &name, const QString &value) {
+            ds.fieldByName(name).setValue(value);
+        };
+        set(u"SymbolDisplay"_s, rowText(ds, u"LEFTSYMBOL"_s) + rowText(ds, u"RIGHTSYMBOL"_s));
+        set(u"VevoFullCim"_s, rowText(ds, u"VEVOVAROS"_s) + u", "_s + rowText(ds, u"VEVOCIM"_s));
+        set(u"SzallitoFullCim"_s,
+            rowText(ds, u"SZALLITOVAROS"_s) + u", "_s + rowText(ds, u"SZALLITOCIM"_s));
+        set(u"Fullsorszam"_s, rowText(ds, u"ELOTAG"_s) +
+                                  u"%1"_s.arg(rowInt(ds, u"SORSZAM"_s), 6, 10, QChar(u'0')) +
+                                  u'/' + rowText(ds, u"UTOTAG"_s));
+    };
+    m_links.push_back(std::make_unique<OnOpenLink>(BebizlistQ, [](DataSet &ds) {
+        const auto shortDate = [](const QVariant &value) {
+            return value.isNull() ? QString()
+                                  : QLocale().toString(value.toDate(), QLocale::ShortFormat);
+        };
+        for (const QString &name : {u"ROGZDAT"_s, u"TELJDAT"_s, u"FIZHATIDO"_s})
+            if (Field *field = ds.findField(name))
+                field->onGetText = [shortDate](const Field &f, bool) {
+                    return shortDate(f.value());
+                };
+        if (Field *paid = ds.findField(u"FIZETVEDATUM"_s))
+            paid->onGetText = [&ds, shortDate](const Field &f, bool) {
+                if (rowInt(ds, u"FIZETVE"_s) != 1)
+                    return u"-"_s;
+                const QDate date = f.value().toDate();
+                return date.isValid() && date > QDate(1899, 12, 30) ? shortDate(f.value())
+                                                                    : QString();
+            };
+    }));
 }
 
 int TStockDataForm::GetNewBebizSorszam()

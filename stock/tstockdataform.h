@@ -141,6 +141,7 @@ public:
 private:
     void defineGoodsReceiptDataSets();
     void attachGoodsReceiptRules();
+    void attachReceiptListRules();
     void defineInventoryDataSets();
     void attachInventoryRules();
     void newReceiptHeader(DataSet &header, bool stored);

@@ -212,3 +212,22 @@ TEST_F(GoodsReceipts, PrintDataSumTheVoucherWithoutTheDiscount)
     ASSERT_EQ(m_rounding.handed.size(), 1);
     EXPECT_EQ(m_rounding.handed[0].first, ctIncomingCert);
 }
+
+TEST_F(GoodsReceipts, TheListShowsFullNumbersAndPaymentDatesOfPaidVouchersOnly)
+{
+    for (int paid : {0, 1})
+        database().execute(u"INSERT INTO BEBIZF (ID, VALUTAID, ALAPVALUTAID, ELOTAG, SORSZAM, "
+                           "UTOTAG, FIZETVE, FIZETVEDATUM, SZALLITOVAROS, SZALLITOCIM) VALUES "
+                           "(?, 1, 1, 'BE', 42, 2024, ?, '2024.05.06', 'Pécs', 'Fő u. 1.')"_s,
+                           {data().GetNewID(), paid});
+    DataSet &list = stock().BebizlistQ;
+    list.open();
+    list.first();
+    EXPECT_EQ(list.fieldByName(u"Fullsorszam"_s).asString(), u"BE000042/2024"_s);
+    EXPECT_EQ(list.fieldByName(u"SzallitoFullCim"_s).asString(), u"Pécs, Fő u. 1."_s);
+    ASSERT_TRUE(list.locate(u"FIZETVE"_s, 0));
+    EXPECT_EQ(list.fieldByName(u"FIZETVEDATUM"_s).displayText(), u"-"_s);
+    ASSERT_TRUE(list.locate(u"FIZETVE"_s, 1));
+    EXPECT_EQ(list.fieldByName(u"FIZETVEDATUM"_s).displayText(),
+              QLocale().toString(QDate(2024, 5, 6), QLocale::ShortFormat));
+}
