@@ -23,6 +23,7 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class TBaseFrame;
+class MainFormProductHost;
 class TConfig;
 class TKorvLanguage;
 class TKorvProvider;
@@ -38,6 +39,8 @@ struct TLoginedUserData;
 //
 // One instance exists while the program runs; the application object owns it and the data
 // modules it works with.
+class TMaintenanceFrame;
+
 class TMainForm : public TBaseForm, public ShellServices, public DocumentRounding
 {
     Q_OBJECT
@@ -75,6 +78,11 @@ public:
     void SaveLastUsedTab();
     // Creates the page frames of the work areas and places each on its tab sheet.
     void CreatePageFrames();
+    // The master-data page over the data module, with its pages made and its tree built.
+    TBaseFrame *CreateMaintenanceFrame();
+    // Frees the master-data page, whose grids show the data module's datasets: the application
+    // calls it before the data module goes.
+    void FreeMaintenanceFrame();
 
     // Error report and event log.
 
@@ -177,6 +185,9 @@ public:
     // Page navigation and login (defined with the tree menu and the login window).
     void HideAdminTab();
     void UserTiltFunctionHandler();
+    // The master-data tree host with its pages (tmainformmaintenance.cpp); null while the page
+    // frames are not made.
+    TMaintenanceFrame *MaintenanceHost() const;
     void WebshopGUIHandler(bool EnableWebshop);
     void OpenLastUsedTab();
     void ShowOpenDocumentPages();
@@ -291,6 +302,8 @@ public:
     void initSecondLanguage(const QString &fileName) override { InitSecondLanguage(fileName); }
     bool printerInstalled() const override;
     void tabSheetHandler(bool show, const QString &tabSheetName, bool activate) override;
+    // Opens the master-data page's position (its tab is brought forward by the caller).
+    void selectSettingsEntry(int index) override;
 
 protected:
     void FormShow() override;
@@ -324,6 +337,8 @@ private:
     UserSession &session();
     std::unique_ptr<UserSessionHost> m_sessionHost;
     std::unique_ptr<UserSession> m_session;
+    // What the product editor reads of this window; made with the products page.
+    std::unique_ptr<MainFormProductHost> m_productHost;
     BalloonWidget *m_balloon = nullptr;
     QTimer *m_balloonHintSemafor = nullptr;
     int m_balloonTimeOut = 5000;

@@ -6,6 +6,7 @@
 #include "shell/ledgoraapplication.h"
 #include "shell/login/ui/tuserloginform.h"
 #include "shell/login/usersession.h"
+#include "shell/maintenance/tmaintenanceframe.h"
 #include "shell/navigation/menunavigation.h"
 #include "shell/navigation/pagenavigation.h"
 
@@ -77,8 +78,12 @@ public:
         m_mainForm.WebshopGUIHandler(enabled);
     }
     void userTiltFunctionHandler() override { m_mainForm.UserTiltFunctionHandler(); }
-    // TODO: the settings and maintenance hosts rebuild their trees here once they exist.
-    void reloadSettingsHosts() override {}
+    // TODO: the settings host rebuilds its tree here once it exists.
+    void reloadSettingsHosts() override
+    {
+        if (TMaintenanceFrame *host = m_mainForm.MaintenanceHost())
+            host->ReloadSettings();
+    }
     // TODO: the online-reporting client takes the new user's credentials here once it exists.
     void refreshReportingCredentials() override {}
     void openLastUsedTab() override { m_mainForm.OpenLastUsedTab(); }
@@ -108,14 +113,21 @@ void TMainForm::HideAdminTab()
     tabSheetHandler(false, u"MTsAdmin"_s, false);
 }
 
-// TODO: the settings and maintenance hosts, the invoice, delivery-note, quotation and
-// incoming-voucher frames, the inventory and the stock frame apply the user's rights here once
-// they are built; the pages are empty frames until then.
-void TMainForm::UserTiltFunctionHandler() {}
+// TODO: the settings host, the invoice, delivery-note, quotation and incoming-voucher frames,
+// the inventory and the stock frame apply the user's rights here once they are built.
+void TMainForm::UserTiltFunctionHandler()
+{
+    if (TMaintenanceFrame *host = MaintenanceHost())
+        host->UserTiltHandler();
+}
 
-// TODO: the products, customer and stock frames and the two settings hosts show or hide their
+// TODO: the products, customer and stock frames and the settings host show or hide their
 // webshop parts here once they are built.
-void TMainForm::WebshopGUIHandler(bool) {}
+void TMainForm::WebshopGUIHandler(bool EnableWebshop)
+{
+    if (TMaintenanceFrame *host = MaintenanceHost())
+        host->WebshopGUIHandler(EnableWebshop);
+}
 
 void TMainForm::OpenLastUsedTab()
 {
