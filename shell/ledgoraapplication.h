@@ -24,6 +24,8 @@ class TServiceDesignForm;
 class TAdminForm;
 class TSplashForm;
 class TWSDataForm;
+class TStockDataForm;
+class MainFormStockNeighbours;
 class TUpgradeSplashForm;
 class UserList;
 
@@ -77,6 +79,7 @@ public:
     // InvoicePrint(*ReportForm()) and previews with ShowInvoicePreview(*PrintPreviewForm(), ...).
     TReportForm *ReportForm() const { return m_reportForm.get(); }
     TPrintPreviewForm *PrintPreviewForm() const { return m_printPreviewForm.get(); }
+    TStockDataForm *StockDataForm() const { return m_stockDataForm.get(); }
     TMenuForm *MenuForm() const { return m_menuForm.get(); }
     Users *UserServices() const { return m_users.get(); }
     // The user accounts as the users page and the password windows edit them.
@@ -138,6 +141,8 @@ private:
     std::unique_ptr<MainFormReportEnvironment> m_reportEnvironment;
     std::unique_ptr<TReportForm> m_reportForm; // outlives the data module's link to it
     std::unique_ptr<TPrintPreviewForm> m_printPreviewForm;
+    std::unique_ptr<MainFormStockNeighbours> m_stockNeighbours; // outlives the stock module
+    std::unique_ptr<TStockDataForm> m_stockDataForm;
     std::unique_ptr<Users> m_users;
     std::unique_ptr<UserList> m_userList;
     std::unique_ptr<TMenuForm> m_menuForm;
