@@ -1,4 +1,5 @@
 #include "shell/ledgoraapplication.h"
+#include "shell/masterdataneighbours.h"
 #include "shell/webshopneighbours.h"
 
 #include "data/datamodule/datamodulehalt.h"
@@ -50,9 +51,12 @@ LedgoraApplication::~LedgoraApplication()
     m_users.reset();
     if (m_mainForm)
         m_mainForm->FreeUserConfig();
+    if (m_mainForm)
+        m_mainForm->ReleasePageLinks();
     if (m_dataForm) {
         m_dataForm->setWebshopDataModule(nullptr);
         m_dataForm->setProductEnvFeeRows(nullptr);
+        m_dataForm->setMasterDataNeighbours(nullptr);
     }
     m_wsDataForm.reset();
     m_dataForm.reset();
@@ -145,6 +149,8 @@ void LedgoraApplication::CreateWindows()
                                                  *m_mainForm->Provider());
     m_dataForm->setWebshopDataModule(m_wsDataForm.get());
     m_dataForm->setProductEnvFeeRows(m_wsDataForm.get());
+    m_masterDataNeighbours = std::make_unique<MainFormMasterDataNeighbours>(*m_mainForm, *this);
+    m_dataForm->setMasterDataNeighbours(m_masterDataNeighbours.get());
     m_wsNeighbours = std::make_unique<MainFormWebshopNeighbours>(*m_mainForm, *this);
     m_wsDataForm->setNeighbours(m_wsNeighbours.get());
     m_wsDataForm->DataModuleCreate();

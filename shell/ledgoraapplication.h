@@ -27,6 +27,7 @@ class UserList;
 // (main window, data module, message windows, start-up windows), the logged-in user and the
 // program-wide flags, and runs the start-up order and the message loop. Code reaches the single
 // instances through it; tests make their own application on a temporary program folder.
+class MainFormMasterDataNeighbours;
 class MainFormWebshopNeighbours;
 
 class LedgoraApplication : public QObject
@@ -119,6 +120,7 @@ private:
     std::unique_ptr<DialogService> m_windowDialogs;
     std::unique_ptr<TDataForm> m_dataForm;
     std::unique_ptr<MainFormWebshopNeighbours> m_wsNeighbours; // outlives the webshop module
+    std::unique_ptr<MainFormMasterDataNeighbours> m_masterDataNeighbours; // outlives the data module
     std::unique_ptr<TWSDataForm> m_wsDataForm;
     std::unique_ptr<Users> m_users;
     std::unique_ptr<UserList> m_userList;

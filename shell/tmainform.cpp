@@ -19,6 +19,7 @@
 #include "shell/login/usersession.h"
 #include "shell/navigation/pagenavigation.h"
 #include "shell/placeholderpageframe.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
 
 #include <QDir>
 #include <QFile>
@@ -335,12 +336,9 @@ void TMainForm::CreatePageFrames()
     };
     if (InvoiceFrame)
         return;
-    // The work areas are not built yet: each frame is an empty page with the tab sheets of its
-    // own pages, so that pages open and close by name as they will.
-    InvoiceFrame = makeFrame(u"InvoiceFrame"_s, u"PcInvoice"_s,
-                             {{u"MTsNewInvoice", u"NewInvoiceCaption"},
-                              {u"MTsNewDepositInvoice", u"NewDepositInvoiceCaption"},
-                              {u"MTsInvoiceQuery", u"QueryCaption"}});
+    // The work areas not built yet are empty pages with the tab sheets of their own pages, so
+    // that pages open and close by name as they will.
+    InvoiceFrame = CreateInvoiceFrame();
     DeliveryFrame = makeFrame(
         u"DeliveryFrame"_s, u"PcDelivery"_s,
         {{u"MTsNewDelivery", u"NewDeliveryCaption"}, {u"MTsDeliveryQuery", u"QueryCaption"}});
@@ -394,6 +392,40 @@ void TMainForm::CreatePageFrames()
     }
     for (const auto &[frame, sheet] : places)
         placeOnSheet(frame, sheet);
+}
+
+TBaseFrame *TMainForm::CreateInvoiceFrame()
+{
+    TDataForm *data = m_application.DataForm();
+    InvoiceFrameServices services{
+        *data,
+        m_application.WSDataForm(),
+        m_application.Dialogs(),
+        LoginedUser(),
+        [this]() -> TConfig & { return *config(); },
+        *this,
+        [this] { return ActualPage; },
+        [this](const QString &sheet) { tabSheetHandler(true, sheet, true); },
+        [this](const QString &title, const QString &text, QWidget *control, TInformationType icon) {
+            ShowInformationBalloon(title, text, control,
+                                   icon == itWarning ? 1 : (icon == itError ? 2 : 0));
+        }};
+    auto *frame = new TInvoiceFrame(std::move(services));
+    // The data module's line rules read the invoice page, and its removal of stored documents
+    // cancels the page's draft.
+    data->setDocumentPageState(&frame->Editor());
+    data->setStoredDocumentPages(&frame->Editor());
+    return frame;
+}
+
+void TMainForm::ReleasePageLinks()
+{
+    if (auto *invoice = qobject_cast<TInvoiceFrame *>(InvoiceFrame))
+        invoice->ReleaseDataModule();
+    if (TDataForm *data = m_application.DataForm()) {
+        data->setDocumentPageState(nullptr);
+        data->setStoredDocumentPages(nullptr);
+    }
 }
 
 void TMainForm::ShowAdminTab()

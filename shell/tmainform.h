@@ -75,6 +75,7 @@ public:
     void SaveLastUsedTab();
     // Creates the page frames of the work areas and places each on its tab sheet.
     void CreatePageFrames();
+    TBaseFrame *CreateInvoiceFrame();
 
     // Error report and event log.
 
@@ -256,6 +257,8 @@ public:
     QWidget *MTsAdmin = nullptr;
     // The page frames, made by CreatePageFrames and kept until the program ends.
     TBaseFrame *InvoiceFrame = nullptr;
+    // Unhooks the pages from the data module before it goes.
+    void ReleasePageLinks();
     TBaseFrame *DeliveryFrame = nullptr;
     TBaseFrame *QuotationFrame = nullptr;
     TBaseFrame *IncomingCertFrame = nullptr;

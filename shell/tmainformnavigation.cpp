@@ -3,6 +3,8 @@
 
 #include "shell/tmainform.h"
 
+#include "invoice/editor/ui/tinvoiceframe.h"
+
 #include "shell/ledgoraapplication.h"
 #include "shell/login/ui/tuserloginform.h"
 #include "shell/login/usersession.h"
@@ -124,6 +126,9 @@ void TMainForm::OpenLastUsedTab()
 
 void TMainForm::ShowOpenDocumentPages()
 {
+    // The user's leftover invoice draft opens in the invoice page first.
+    if (auto *invoice = qobject_cast<TInvoiceFrame *>(InvoiceFrame))
+        invoice->FindOpenInvoices(false);
     OpenDrafts drafts;
     if (TDataForm *data = m_application.DataForm()) {
         // TODO: the inventory, webshop-inventory and incoming-voucher drafts of the stock data

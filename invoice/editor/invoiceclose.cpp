@@ -1,0 +1,82 @@
+#include "invoiceclose.h"
+
+#include "invoicecustomer.h"
+#include "invoiceeditorenvironment.h"
+#include "invoiceheader.h"
+#include "invoiceprinting.h"
+
+#include "foundation/settings/tconfig.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/sqlliteral.h"
+#include "foundation/shared/dialogservice.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+InvoiceClose::InvoiceClose(InvoiceEditorEnvironment &env)
+    : m_env(env)
+{}
+
+bool InvoiceClose::checkDraftHeaderStored(int headerId, int diagNumber)
+{
+    const int count = m_env.data.DataBase
+                          .scalar(u"SELECT COUNT(ID) RCOUNT FROM SZLAKIF_TMP WHERE ID = %1;"_s.arg(
+                              SqlLiteral::integer(headerId)))
+                          .toInt();
+    if (count > 0)
+        return true;
+    m_env.dialogs.Information(
+        u"Ismeretlen hiba történt, sajnos nem sikerült a fejléc adatok mentése!\rJavasoljuk, hogy "
+        "vesse el a számlát, indítsa újra a programot, majd készítse el újból.  (Diagnum: "_s +
+            QString::number(diagNumber) + u')',
+        false, itError);
+    return false;
+}
+
+bool InvoiceClose::hasItemsWithoutVat(int headerId) const
+{
+    return m_env.data.DataBase
+               .scalar(u"SELECT COUNT(ID) IDCOUNT FROM SZLAKIT_TMP WHERE (SZAMLAAZO = %1) AND "
+                       "((AFAAZO = 0) OR (AFAAZO IS NULL));"_s.arg(SqlLiteral::integer(headerId)))
+               .toInt() > 0;
+}
+
+QString InvoiceClose::fulfilmentWarningText(int limit) const
+{
+    // The text names the limit of its time; the number in it follows the limit that applies.
+    QString text = m_env.text(u"InvPrefDateDifferenceInformation"_s);
+    text.replace(QRegularExpression(u"\\b15\\b"_s), QString::number(limit));
+    return text + u" ("_s + QString::number(limit) + u')';
+}
+
+bool InvoiceClose::checkFulfilmentDateDifference(const QDate &issueDate,
+                                                 const QDate &fulfilmentDate)
+{
+    if (!fulfilmentDate.isValid() || !issueDate.isValid())
+        return false;
+    const int limit = fulfilmentDayLimit(issueDate);
+    if (fulfilmentDate.daysTo(issueDate) <= limit)
+        return false;
+    m_env.dialogs.Information(fulfilmentWarningText(limit), false, itWarning);
+    return true;
+}
+
+bool InvoiceClose::confirmActiveCustomer(int customerId)
+{
+    if (customerId < 1 || !InvoiceCustomer(m_env).isCustomerInactive(customerId))
+        return true;
+    ConfirmationRequest request;
+    request.text = m_env.text(u"InactiveCustomerWarningConfirmation"_s);
+    request.confirmationType = ctWarning;
+    return m_env.dialogs.Confirmation(request) == crYes;
+}
+
+bool InvoiceClose::printCustomerEnvelope(int customerId)
+{
+    if (!m_printing || customerId < 1 || !m_env.config().GetEnvelopePrintOnInvoiceClose())
+        return false;
+    m_printing->PrintCustomerEnvelope(customerId);
+    return true;
+}

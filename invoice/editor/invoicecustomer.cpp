@@ -1,0 +1,169 @@
+#include "invoicecustomer.h"
+
+#include "invoiceeditorenvironment.h"
+#include "invoiceheader.h"
+
+#include "data/datamodule/documentrounding.h"
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/sqlliteral.h"
+#include "foundation/numbers/rounding.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "webshop/wsdataform.h"
+
+using namespace Qt::StringLiterals;
+
+InvoiceCustomer::InvoiceCustomer(InvoiceEditorEnvironment &env)
+    : m_env(env)
+{}
+
+InvoicePageView::CustomerMarks InvoiceCustomer::marksFor(int customerId) const
+{
+    InvoicePageView::CustomerMarks marks;
+    marks.newCustomer = customerId < 1;
+    if (customerId < 1)
+        return marks;
+    TDataForm &data = m_env.data;
+    marks.taxPayerType = data.GetCustomerTaxPayerType(customerId);
+    marks.reliability = data.GetCustomerReliability(customerId);
+    marks.printPreference = data.GetCustomerPrintPreference(customerId);
+    if (marks.printPreference == 2)
+        marks.email = data.GetCustomerEmail(customerId, true).trimmed();
+    marks.depositCustomer = data.GetCustomerDeposit(customerId);
+    if (TWSDataForm *webshop = m_env.webshop) {
+        marks.continuousFulfilment = webshop->GetCustomerOnContinuousFulfillment(customerId);
+        const int groupId = webshop->GetGroupIDFromCustomer(customerId);
+        if (groupId > 0) {
+            const TCustomerGroupData group = webshop->GetCustomerGroupData(groupId);
+            if (group.ID > 0) {
+                marks.groupId = group.ID;
+                marks.groupName = group.Name;
+                marks.groupColor = group.Color;
+                marks.groupNote = group.Note;
+            }
+        }
+    }
+    return marks;
+}
+
+void InvoiceCustomer::showCustomer(int editor, int customerId)
+{
+    m_env.view.showCustomerMarks(editor, marksFor(customerId));
+}
+
+void InvoiceCustomer::setCustomerPaymode(int editor, int paymentId, int paymentDeadline)
+{
+    if (paymentId + paymentDeadline <= 0)
+        return;
+    InvoiceHeader header(m_env);
+    if (!header.draftOpen(editor))
+        return;
+    DataSet &dest = header.header(editor);
+    if (dest.state() != DataSetState::Edit && dest.state() != DataSetState::Insert)
+        dest.edit();
+    TPaymentData payment;
+    m_env.data.GetPaymentDataByID(paymentId, payment);
+    if (!payment.Name.isEmpty()) {
+        dest.fieldByName(u"FIZMOD"_s).setAsString(payment.Name);
+        m_env.view.selectPayMode(editor, payment.Name);
+    }
+    header.applyPayMode(editor, paymentDeadline);
+    dest.fieldByName(u"FIZHATIDO"_s)
+        .setAsDateTime(QDateTime(m_env.view.dueDate(editor), QTime(0, 0)));
+    dest.fieldByName(u"TELJDAT"_s)
+        .setAsDateTime(QDateTime(m_env.view.fulfilmentDate(editor), QTime(0, 0)));
+}
+
+bool InvoiceCustomer::isCustomerInactive(int customerId) const
+{
+    return m_env.data.DataBase
+               .scalar(u"SELECT ACTIVEITEM FROM CUSTOMER WHERE ID = %1;"_s.arg(
+                   SqlLiteral::integer(customerId)))
+               .toInt() != 1;
+}
+
+InvoiceCustomer::ThresholdInfo InvoiceCustomer::thresholdInfo(const QDate &begin, double threshold,
+                                                              double invoiced) const
+{
+    const TRoundData total = m_env.rounding.RoundData(ctInvoice).TotalData;
+    const NumberFormat format;
+    const auto amount = [&](double value) { return KvFormatFloat(total, value, format); };
+    const QLocale locale;
+    const QDate end = begin.addMonths(12);
+    const double left = threshold - invoiced;
+    ThresholdInfo info;
+    info.overrun = left < 0;
+    info.title = u"Információ az éves adómentes (AAM) számlázásról"_s;
+    QStringList lines{
+        u"Időszak: "_s + locale.toString(begin, QLocale::ShortFormat) + u" > "_s +
+            locale.toString(end, QLocale::ShortFormat),
+        u"Maximum számlázható: "_s + amount(threshold) + u" Ft"_s,
+        u"Eddig számlázott összeg: "_s + amount(invoiced) + u" Ft"_s,
+        QString(),
+    };
+    if (info.overrun)
+        lines << u"Túlszámlázás: "_s + amount(left) + u" Ft"_s << QString()
+              << u"FIGYELEM! A számlázott érték meghaladta az adott időszakra beállított maximumot!"_s;
+    else
+        lines << u"Fennmaradó összeg: "_s + amount(left) + u" Ft"_s;
+    info.text = lines.join(u'\n');
+    return info;
+}
+
+void InvoiceCustomer::showThresholdInformation()
+{
+    TConfig &config = m_env.config();
+    if (!config.GetCheckAAMThreshold())
+        return;
+    const QDate begin = config.GetCheckAAMThreshold_BeginDate();
+    const double invoiced = m_env.data.GetInvoiceAAMSumPriceInHUFByInterval(
+        DateTimeValue::fromDate(begin), DateTimeValue::fromDate(QDate::currentDate()));
+    const ThresholdInfo info = thresholdInfo(begin, config.GetCheckAAMThreshold_Value(), invoiced);
+    m_env.dialogs.ListInformation(info.title, info.text.split(u'\n'),
+                                  info.overrun ? litWarning : litInformation, false);
+}
+
+bool InvoiceCustomer::setContinuousFulfilmentData(int editor, int customerId)
+{
+    if (!m_env.webshop || customerId < 1 ||
+        !m_env.webshop->GetCustomerOnContinuousFulfillment(customerId))
+        return false;
+    InvoiceHeader header(m_env);
+    if (!header.draftOpen(editor))
+        return false;
+    const QDate issue = m_env.view.issueDate(editor);
+    m_env.view.setFulfilmentDate(editor, issue, true);
+    DataSet &dest = header.header(editor);
+    if (dest.state() != DataSetState::Edit && dest.state() != DataSetState::Insert)
+        dest.edit();
+    dest.fieldByName(u"TELJDAT"_s).setAsDateTime(QDateTime(issue, QTime(0, 0)));
+    if (editor == 1)
+        dest.fieldByName(u"FIZETVEDATUM"_s).setAsDateTime(QDateTime(issue, QTime(0, 0)));
+    m_env.view.balloon(
+        editor == 0 ? u"DTPteljdate"_s : u"DtpFulfilmentDate"_s,
+        m_env.text(u"WarningCaption"_s) + u'!',
+        u"Időszakos teljesítés van beállítva a kiválasztott vevőhöz. A program automatikusan "
+        "beállította teljesítésnek a számla keltét, de a számlázás és a fizetési határidő "
+        "függvényében ez változhat! Mindenképpen ellenőrizze a teljesítés helyes megadását!"_s,
+        itInformation);
+    return true;
+}
+
+bool InvoiceCustomer::checkPaidDateEarlier(const QString &controlName, const QDate &issueDate,
+                                           const QDate &paidDate)
+{
+    if (!(paidDate < issueDate))
+        return false;
+    m_env.view.balloon(controlName, m_env.text(u"WarningCaption"_s) + u'!',
+                       u"A fizetve-dátum kisebb a számla kelténél!"_s, itWarning);
+    return true;
+}
+
+bool InvoiceCustomer::checkPaidDateLater(const QString &controlName, const QDate &paidDate)
+{
+    if (!(paidDate > QDate::currentDate()))
+        return false;
+    m_env.view.balloon(controlName, m_env.text(u"WarningCaption"_s) + u'!',
+                       u"A fizetve-dátum nagyobb a mai napnál!"_s, itWarning);
+    return true;
+}

@@ -1,0 +1,278 @@
+#include "invoicedraftlifecycle.h"
+
+#include "invoicecustomer.h"
+#include "invoiceeditorenvironment.h"
+#include "invoiceheader.h"
+#include "invoicepageview.h"
+#include "invoicetotals.h"
+#include "paymoderules.h"
+
+#include "data/datamodule/tdataform.h"
+#include "data/users/accessrights.h"
+#include "data/users/users.h"
+#include "foundation/db/sqlliteral.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+
+#include <QScopedValueRollback>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QDateTime dayStart(const QDate &date)
+{
+    return QDateTime(date, QTime(0, 0));
+}
+
+} // namespace
+
+InvoiceDraftLifecycle::InvoiceDraftLifecycle(InvoiceEditorEnvironment &env, InvoiceHeader &header,
+                                             InvoiceTotals &totals, InvoiceCustomer &customer)
+    : m_env(env)
+    , m_header(header)
+    , m_totals(totals)
+    , m_customer(customer)
+{}
+
+InvoiceDraftLifecycle::LeftoverResult InvoiceDraftLifecycle::findOpenInvoices(bool onStorno)
+{
+    const QScopedValueRollback searching(m_searchOpenInvoiceSemafor, true);
+    struct Draft
+    {
+        int id;
+        int cast;
+    };
+    QList<Draft> drafts;
+    {
+        Cursor cursor = m_env.data.DataBase.openCursor(
+            u"SELECT ID, INVOICECAST FROM SZLAKIF_TMP WHERE USERID=%1;"_s.arg(
+                SqlLiteral::integer(m_env.user.UserId)));
+        while (cursor.next())
+            drafts.append({int(cursor.toInt(0)), int(cursor.toInt(1))});
+    }
+    if (drafts.isEmpty())
+        return LeftoverResult::None;
+    if (drafts.size() == 1) {
+        if (onStorno) {
+            m_env.dialogs.Information(m_env.text(u"FindOpenInvoiceWarning"_s), false, itWarning);
+            if (m_env.showMainTab)
+                m_env.showMainTab(u"MTsNewInvoice"_s);
+            return LeftoverResult::Refused;
+        }
+        openDraftInvoice(drafts.first().id, drafts.first().cast);
+        return LeftoverResult::Reopened;
+    }
+    const QString warning = m_env.text(u"WrongDatabaseWarning"_s);
+    ConfirmationRequest request;
+    request.text = QString(warning).replace(u"%s"_s, m_env.text(u"SzamlaCaption"_s));
+    request.confirmationType = ctWarning;
+    if (m_env.dialogs.Confirmation(request) == crYes)
+        m_env.data.EmptyTmpTables(1);
+    else
+        m_env.view.disableNewButton(warning);
+    return LeftoverResult::Damaged;
+}
+
+bool InvoiceDraftLifecycle::openDraftInvoice(int id, int cast)
+{
+    TDataForm &data = m_env.data;
+    data.OpenEventualTables(ctInvoice);
+    const int editor = cast == 2 ? 1 : 0;
+    DataSet &header = m_header.header(editor);
+    if (header.isActive())
+        return false;
+    header.open();
+    if (!header.locate(u"ID"_s, id)) {
+        header.close();
+        return false;
+    }
+    const int bookId = header.fieldByName(u"INVOICEBOOKID"_s).asInteger();
+    szlaButtonHandler(editor, 1);
+    m_header.displayNumber(editor, QString());
+    enableInputFields(true);
+    m_customer.showCustomer(editor, header.fieldByName(u"VEVOAZO"_s).asInteger());
+    m_header.setIssueDateMinimum(bookId);
+    m_env.view.setEditorCovered(editor, false);
+    m_env.view.showTab(editor);
+    if (editor == 0)
+        m_header.applyBookRounding(bookId);
+
+    // The issue date of a reopened draft is today.
+    const QDate today = QDate::currentDate();
+    header.edit();
+    header.fieldByName(u"ROGZDAT"_s).setAsDateTime(dayStart(today));
+    header.post();
+    m_env.view.setIssueDate(editor, today);
+    m_env.view.setFulfilmentDate(editor, header.fieldByName(u"TELJDAT"_s).asDateTime().date(),
+                                 header.fieldByName(u"SZAMLATIP"_s).asInteger() != 4);
+    m_env.view.setDueDate(editor, header.fieldByName(u"FIZHATIDO"_s).asDateTime().date());
+    const bool paid = header.fieldByName(u"FIZETVE"_s).asInteger() == 1;
+    m_env.view.setPaid(editor, paid,
+                       paid ? header.fieldByName(u"FIZETVEDATUM"_s).asDateTime().date() : today);
+    m_env.view.selectPayMode(editor, header.fieldByName(u"FIZMOD"_s).asString());
+    showDraftState(editor);
+
+    DataSet &lines = editor == 0 ? data.SzlakitT_TMP : data.Elo_SzlakitT_TMP;
+    if (!lines.isActive())
+        lines.open();
+    if (editor == 0 && !data.SzlakitT_TMP_EnvFee.isActive())
+        data.SzlakitT_TMP_EnvFee.open();
+    m_totals.recompute(editor, -1);
+    return true;
+}
+
+void InvoiceDraftLifecycle::showDraftState(int editor)
+{
+    const DataSet &header = m_header.header(editor);
+    TCurrencyData currency;
+    m_env.data.GetCurrencyDataByID(header.fieldByName(u"VALUTAID"_s).asInteger(), currency);
+    TCurrencyData base;
+    m_env.data.GetDefaultCurrencyData(base);
+    const double factor = header.fieldByName(u"EUROSZORZO"_s).asFloat();
+    m_env.view.showCurrency(editor, currency.Title,
+                            u"1 "_s + currency.Title + u" = x "_s + base.Title +
+                                (factor > 0 ? u"  (%1)"_s.arg(1 / factor, 0, 'g', 6) : QString()));
+}
+
+bool InvoiceDraftLifecycle::newInvoice()
+{
+    if (m_env.user.UserId >= 0 && !m_env.user.Supervisor &&
+        TiltFunctionThisUser(AccessRight::NewInvoice, m_env.user)) {
+        m_env.view.balloon(u"BuNewSzamla"_s, QString(), m_env.text(u"AccessDeniedInformation"_s),
+                           itWarning);
+        return false;
+    }
+    TDataForm &data = m_env.data;
+    if (data.GetDefaultInvoiceBookID() == 0) {
+        m_env.dialogs.Information(m_env.text(u"ValidInvoiceBookNotExistsWarning"_s), false,
+                                  itWarning);
+        return false;
+    }
+    data.CheckCurrencySymbols();
+    data.CheckInvalidVatCodes();
+    // A leftover draft is opened instead: one user works on one invoice draft at a time.
+    switch (findOpenInvoices(false)) {
+    case LeftoverResult::Reopened:
+        return true;
+    case LeftoverResult::Damaged:
+        return false;
+    default:
+        break;
+    }
+    if (m_header.draftOpen(0))
+        return true;
+    if (!data.CheckRequestTables())
+        return false;
+    getNewSzamla();
+    return true;
+}
+
+void InvoiceDraftLifecycle::getNewSzamla()
+{
+    TDataForm &data = m_env.data;
+    TConfig &config = m_env.config();
+    data.OpenEventualTables(ctInvoice);
+    DataSet &header = data.SzlakifT_TMP;
+    if (!header.isActive())
+        header.open();
+    // Everything of the new header is written before its one post: a refused post leaves no row.
+    header.append();
+    try {
+        const int bookId = header.fieldByName(u"INVOICEBOOKID"_s).asInteger();
+        const QDate minimum = m_header.setIssueDateMinimum(bookId);
+        const TSzlaSorszam number = m_header.nextNumber(bookId, -1);
+        const QDate today = QDate::currentDate();
+        header.fieldByName(u"INVOICECAST"_s).setAsInteger(1);
+        header.fieldByName(u"LEZARVA"_s).setAsInteger(0);
+        header.fieldByName(u"SORSZAM"_s).setAsInteger(number.Sorszam);
+        header.fieldByName(u"ELOTAG"_s).setAsString(number.Elotag);
+        header.fieldByName(u"UTOTAG"_s).setAsInteger(number.Utotag);
+        const QDate issue = today < minimum ? minimum : today;
+        header.fieldByName(u"ROGZDAT"_s).setAsDateTime(dayStart(issue));
+        header.fieldByName(u"TELJDAT"_s).setAsDateTime(dayStart(issue));
+        m_header.refreshProviderData(header, false);
+        header.fieldByName(u"FIZETVE"_s).setAsInteger(0);
+        header.fieldByName(u"PAYTYPE"_s).setAsInteger(0);
+        header.fieldByName(u"NYOMTATVA"_s).setAsInteger(0);
+        header.fieldByName(u"PELDANYSZAM"_s)
+            .setAsInteger(data.GetInvoiceBookDataByID(bookId).Copies);
+        header.fieldByName(u"EUROSZORZO"_s).setAsFloat(1);
+        if (data.GetTemplateIDByBook(ctInvoice, bookId) >= 1)
+            m_header.applyBookTemplate(header, bookId);
+        m_header.applyBookRounding(bookId);
+
+        m_env.view.setIssueDate(0, issue);
+        m_env.view.setFulfilmentDate(0, issue, true);
+        const QString payMode = PayModeRules::startingPayMode(
+            data.GetDefaultPaymode(), config.GetLastFizmod(), m_env.view.payModeItems(0),
+            data.GetLastFizmod(u"SZLAKIF"_s));
+        header.fieldByName(u"FIZMOD"_s).setAsString(payMode);
+        m_env.view.selectPayMode(0, payMode);
+        m_header.applyPayMode(0, 0);
+        header.fieldByName(u"FIZHATIDO"_s).setAsDateTime(dayStart(m_env.view.dueDate(0)));
+        header.post();
+    } catch (...) {
+        if (header.state() == DataSetState::Insert)
+            header.cancel();
+        if (header.isEmpty())
+            header.close();
+        throw;
+    }
+    if (!data.SzlakitT_TMP.isActive())
+        data.SzlakitT_TMP.open();
+    if (!data.SzlakitT_TMP_EnvFee.isActive())
+        data.SzlakitT_TMP_EnvFee.open();
+    showDraftState(0);
+    m_totals.showZeros(0);
+    szlaButtonHandler(0, 1);
+    m_header.displayNumber(0, QString());
+    enableInputFields(true);
+    m_env.view.setEditorCovered(0, false);
+    m_customer.showCustomer(0, -1);
+    m_confirmFizmod = true;
+    m_customer.showThresholdInformation();
+}
+
+bool InvoiceDraftLifecycle::cancelInvoice()
+{
+    ConfirmationRequest request;
+    request.text = m_env.text(u"CancelSzamlaConfirm"_s);
+    if (m_env.dialogs.Confirmation(request) != crYes)
+        return false;
+    getCancelSzamla();
+    return true;
+}
+
+void InvoiceDraftLifecycle::getCancelSzamla()
+{
+    TDataForm &data = m_env.data;
+    data.SzlakitT_TMP_EnvFee.close();
+    data.SzlakitT_TMP.close();
+    data.SzlakifT_TMP.close();
+    data.EmptyTmpTables(1);
+    m_header.displayNumber(0, u"-"_s);
+    m_totals.showZeros(0);
+    enableInputFields(false);
+    szlaButtonHandler(0, 2);
+    m_env.view.setEditorCovered(0, true);
+    m_confirmFizmod = true;
+    m_customer.showCustomer(0, -1);
+    // The draft no longer continues a delivery note or a quotation.
+    TConfig &config = m_env.config();
+    config.SetSzlevToSzlaID(0);
+    config.SetAjanlToSzlaID(0);
+}
+
+void InvoiceDraftLifecycle::szlaButtonHandler(int editor, int buttonId)
+{
+    if (buttonId == 1)
+        m_env.view.setDraftButtons(editor, true);
+    else if (buttonId == 2 || buttonId == 3)
+        m_env.view.setDraftButtons(editor, false);
+}
+
+void InvoiceDraftLifecycle::enableInputFields(bool enable)
+{
+    m_env.view.enableInputFields(0, enable);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+struct InvoiceEditorEnvironment;
+class InvoiceCustomer;
+class InvoiceHeader;
+class InvoiceTotals;
+
+// The life of the invoice draft: the user's leftover drafts found and reopened, a new draft from
+// the default book, discarding it, and the states of the editor's buttons and fields. Owns the
+// header columns it starts a draft with (INVOICECAST, LEZARVA, ROGZDAT, TELJDAT, NYOMTATVA,
+// EUROSZORZO, FIZMOD) and the page flags SearchOpenInvoiceSemafor and ConfirmFizmod.
+class InvoiceDraftLifecycle
+{
+public:
+    InvoiceDraftLifecycle(InvoiceEditorEnvironment &env, InvoiceHeader &header,
+                          InvoiceTotals &totals, InvoiceCustomer &customer);
+
+    enum class LeftoverResult {
+        None,     // the user has no draft
+        Reopened, // the one draft is open in its editor
+        Refused,  // (cancelling) a draft exists: the calling action stops
+        Damaged,  // several drafts: emptied on yes, else New stays disabled
+    };
+    // Looks for the user's leftover drafts (FindOpenInvoices).
+    LeftoverResult findOpenInvoices(bool onStorno);
+    // Reopens a draft into the editor of its kind (1 invoice, 2 deposit invoice).
+    bool openDraftInvoice(int id, int cast);
+
+    // The New command: right 9, a default book, the checks of the tables; a leftover draft is
+    // reopened instead of starting another. True when a draft is open afterwards.
+    bool newInvoice();
+    // Starts a new draft from the default book (GetNewSzamla).
+    void getNewSzamla();
+    // The discard command: asks, then discards. True when discarded.
+    bool cancelInvoice();
+    // Discards every invoice draft of the user (GetCancelSzamla).
+    void getCancelSzamla();
+
+    // The buttons for an open draft or none (SzlaButtonHandler) and the fields.
+    void szlaButtonHandler(int editor, int buttonId);
+    void enableInputFields(bool enable);
+
+    bool searchingOpenInvoices() const { return m_searchOpenInvoiceSemafor; }
+    bool confirmFizmod() const { return m_confirmFizmod; }
+    void setConfirmFizmod(bool confirm) { m_confirmFizmod = confirm; }
+
+private:
+    void showDraftState(int editor);
+
+    InvoiceEditorEnvironment &m_env;
+    InvoiceHeader &m_header;
+    InvoiceTotals &m_totals;
+    InvoiceCustomer &m_customer;
+    bool m_searchOpenInvoiceSemafor = false;
+    bool m_confirmFizmod = true;
+};

@@ -1,0 +1,126 @@
+#include "invoiceeditor.h"
+
+#include "invoicepageview.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/settings/tconfig.h"
+
+using namespace Qt::StringLiterals;
+
+InvoiceEditor::InvoiceEditor(InvoiceEditorEnvironment env, std::function<TPageType()> actualPage)
+    : m_env(std::move(env))
+    , m_actualPage(std::move(actualPage))
+    , m_header(m_env)
+    , m_customer(m_env)
+    , m_totals(m_env)
+    , m_lines(m_env)
+    , m_close(m_env)
+    , m_lifecycle(m_env, m_header, m_totals, m_customer)
+    , m_reporting(std::make_unique<NotYetReportedHandler>())
+{}
+
+InvoiceEditor::~InvoiceEditor() = default;
+
+void InvoiceEditor::setReporting(std::unique_ptr<InvoiceReportingHandler> handler)
+{
+    m_reporting = handler ? std::move(handler) : std::make_unique<NotYetReportedHandler>();
+}
+
+TPageType InvoiceEditor::ActualPage() const
+{
+    return m_actualPage ? m_actualPage() : pgInvoice;
+}
+
+QString InvoiceEditor::NewDocumentCurrencyTitle(TPageType Page) const
+{
+    return Page == pgInvoice ? m_env.view.currencyTitle(0) : QString();
+}
+
+bool InvoiceEditor::ExportTicked(TPageType Page) const
+{
+    return Page == pgInvoice && m_env.view.exportTicked(0);
+}
+
+bool InvoiceEditor::ReverseChargeTicked(TPageType Page) const
+{
+    return Page == pgInvoice && m_env.view.reverseChargeTicked(0);
+}
+
+int InvoiceEditor::ExportVatKeyID() const
+{
+    return m_env.view.exportVatKeyId();
+}
+
+bool InvoiceEditor::EnvFeeTicked() const
+{
+    return m_env.view.envFeeTicked();
+}
+
+bool InvoiceEditor::EnvFeeEnabled() const
+{
+    return m_env.config().GetEnvFeeHandleEnabled();
+}
+
+int InvoiceEditor::GetNegativOrMinKeszlet(int, double)
+{
+    // Without the stock data module no stock is kept: never below the minimum or zero.
+    return 0;
+}
+
+void InvoiceEditor::ShowBalloon(const QString &Title, const QString &Text, TInformationType Icon)
+{
+    m_env.view.balloon(QString(), Title, Text, Icon);
+}
+
+void InvoiceEditor::OsszegSzamolas(TPageType Page, int LineID)
+{
+    if (Page == pgInvoice)
+        m_totals.recompute(0, LineID);
+}
+
+void InvoiceEditor::SelectLineGridColumn(TPageType Page, bool Deposit, const QString &FieldName)
+{
+    if (Page == pgInvoice && onSelectLineColumn)
+        onSelectLineColumn(Deposit, FieldName);
+}
+
+void InvoiceEditor::AddInvoiceNoteLine(const QString &Line)
+{
+    DataSet &header = m_env.data.SzlakifT_TMP;
+    if (!header.isActive() || header.isEmpty())
+        return;
+    if (header.state() != DataSetState::Edit && header.state() != DataSetState::Insert)
+        header.edit();
+    Field &note = header.fieldByName(u"MEGJEGYZES"_s);
+    const QString text = note.asString();
+    note.setAsString(text.isEmpty() ? Line : text + u"\r\n"_s + Line);
+}
+
+void InvoiceEditor::CustomerChosen(TPageType Page, int HeaderKind, const CustomerChoice &Customer)
+{
+    if (Page != pgInvoice)
+        return;
+    m_customer.showCustomer(HeaderKind, Customer.CustomerID);
+    m_customer.setContinuousFulfilmentData(HeaderKind, Customer.CustomerID);
+    m_customer.setCustomerPaymode(HeaderKind, Customer.PaymentID, Customer.PaymentDeadline);
+}
+
+void InvoiceEditor::InvoiceCustomerCleared(int HeaderKind)
+{
+    m_customer.showCustomer(HeaderKind, -1);
+}
+
+void InvoiceEditor::CancelOpenDraft(TMainCertificateType CertificateType)
+{
+    if (CertificateType == ctInvoice && m_header.draftOpen(0))
+        m_lifecycle.getCancelSzamla();
+}
+
+void InvoiceEditor::StoredDocumentsDeleted(TMainCertificateType CertificateType)
+{
+    if (CertificateType != ctInvoice)
+        return;
+    m_env.view.showTab(0);
+    if (onStoredInvoicesDeleted)
+        onStoredInvoicesDeleted();
+}

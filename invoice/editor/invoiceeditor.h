@@ -1,0 +1,96 @@
+#pragma once
+
+#include "invoiceclose.h"
+#include "invoicecustomer.h"
+#include "invoicedraftlifecycle.h"
+#include "invoiceeditorenvironment.h"
+#include "invoiceheader.h"
+#include "invoicelines.h"
+#include "invoicereporting.h"
+#include "invoicetotals.h"
+
+#include "data/datamodule/documentpagestate.h"
+#include "data/datamodule/storeddocumentpages.h"
+
+#include <functional>
+#include <memory>
+
+class InvoicePrinting;
+
+// The invoice page's logic, split by concern: the draft's life, the header (supplier, book,
+// number, pay mode), the customer, the lines, the totals and the close. The frame forwards its
+// events to these controllers and implements InvoicePageView for them.
+//
+// It also answers the data module for the invoice page: DocumentPageState (the page's boxes,
+// lists and displays the line rules read and tell) and StoredDocumentPages for invoices. Pages
+// that are not the invoice page answer neutrally (no currency chosen, no box ticked); the active
+// page comes from the main window.
+class InvoiceEditor : public DocumentPageState, public StoredDocumentPages
+{
+public:
+    InvoiceEditor(InvoiceEditorEnvironment env, std::function<TPageType()> actualPage);
+    ~InvoiceEditor() override;
+
+    InvoiceEditorEnvironment &environment() { return m_env; }
+    InvoiceDraftLifecycle &lifecycle() { return m_lifecycle; }
+    InvoiceHeader &header() { return m_header; }
+    InvoiceCustomer &customer() { return m_customer; }
+    InvoiceLines &lines() { return m_lines; }
+    InvoiceTotals &totals() { return m_totals; }
+    InvoiceClose &close() { return m_close; }
+
+    // The online reporting handler; a stand-in until reporting is there.
+    InvoiceReportingHandler &reporting() { return *m_reporting; }
+    void setReporting(std::unique_ptr<InvoiceReportingHandler> handler);
+    // Printing, when the printing work area has set it.
+    InvoicePrinting *printing() const { return m_printing; }
+    void setPrinting(InvoicePrinting *printing)
+    {
+        m_printing = printing;
+        m_close.setPrinting(printing);
+    }
+
+    // DocumentPageState
+    TPageType ActualPage() const override;
+    bool StornoSemafor() const override { return false; }
+    bool SzamlaToSzamlaSemafor() const override { return false; }
+    bool QuotationToCertSemafor() const override { return false; }
+    bool DeliveryToCertSemafor() const override { return false; }
+    QString NewDocumentCurrencyTitle(TPageType Page) const override;
+    bool ExportTicked(TPageType Page) const override;
+    bool ReverseChargeTicked(TPageType Page) const override;
+    int ExportVatKeyID() const override;
+    bool EnvFeeTicked() const override;
+    bool EnvFeeEnabled() const override;
+    bool DRSEnabled() const override { return false; }
+    int GetNegativOrMinKeszlet(int ProductID, double Quantity) override;
+    void ShowBalloon(const QString &Title, const QString &Text, TInformationType Icon) override;
+    void OsszegSzamolas(TPageType Page, int LineID) override;
+    void InvoiceLineScrolled() override {}
+    void SelectLineGridColumn(TPageType Page, bool Deposit, const QString &FieldName) override;
+    void AddInvoiceNoteLine(const QString &Line) override;
+    void CustomerChosen(TPageType Page, int HeaderKind, const CustomerChoice &Customer) override;
+    void InvoiceCustomerCleared(int HeaderKind) override;
+
+    // StoredDocumentPages
+    void CancelOpenDraft(TMainCertificateType CertificateType) override;
+    void StoredDocumentsDeleted(TMainCertificateType CertificateType) override;
+    void RebuildStockList() override {}
+
+    // Set by the frame: the stored invoices are gone (its lists follow).
+    std::function<void()> onStoredInvoicesDeleted;
+    // Set by the frame: the line grid selects the column of the field.
+    std::function<void(bool deposit, const QString &field)> onSelectLineColumn;
+
+private:
+    InvoiceEditorEnvironment m_env;
+    std::function<TPageType()> m_actualPage;
+    InvoiceHeader m_header;
+    InvoiceCustomer m_customer;
+    InvoiceTotals m_totals;
+    InvoiceLines m_lines;
+    InvoiceClose m_close;
+    InvoiceDraftLifecycle m_lifecycle;
+    std::unique_ptr<InvoiceReportingHandler> m_reporting;
+    InvoicePrinting *m_printing = nullptr;
+};

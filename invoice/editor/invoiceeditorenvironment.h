@@ -1,0 +1,34 @@
+#pragma once
+
+class DialogService;
+class DocumentRounding;
+class InvoicePageView;
+class InvoicePrinting;
+class TConfig;
+class TDataForm;
+class TKorvProvider;
+class TWSDataForm;
+struct TLoginedUserData;
+
+#include <QString>
+
+#include <functional>
+
+// What every controller of the invoice editor works with: the data modules, the user, the
+// settings, the texts, the messages and the page. The frame (or a test) fills it once; the
+// controllers keep a reference.
+struct InvoiceEditorEnvironment
+{
+    TDataForm &data;
+    TWSDataForm *webshop = nullptr; // customer groups and continuous fulfilment; none: no marks
+    DialogService &dialogs;
+    const TKorvProvider &texts;
+    const TLoginedUserData &user;
+    std::function<TConfig &()> config;   // the logged-in user's settings
+    DocumentRounding &rounding;           // the main window's rounding of each kind
+    InvoicePageView &view;
+    // Brings a tab sheet of the main window to the front (TMenuForm.TabSheetHandler).
+    std::function<void(const QString &)> showMainTab;
+
+    QString text(const QString &key) const;
+};

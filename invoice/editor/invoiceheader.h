@@ -1,0 +1,78 @@
+#pragma once
+
+#include "invoicenumbering.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+class DataSet;
+struct InvoiceEditorEnvironment;
+
+// The header of the drafts: the supplier's data, the book and its number, the earliest issue
+// date, the pay mode's dates and the bank account's currency. Owns the header columns
+// SZALLITO*, PROVIDER_*, BANKNEV, VALLIGSZAM*, INVOICEBOOKID, ELOTAG, SORSZAM, UTOTAG,
+// PELDANYSZAM, EGYEBSZOVEG (from the book), FIZMODID, FIZETVE, FIZETVEDATUM, PAYTYPE, FIZHATIDO.
+class InvoiceHeader
+{
+public:
+    explicit InvoiceHeader(InvoiceEditorEnvironment &env);
+
+    // The editor's draft header (0 invoice, 1 deposit invoice).
+    DataSet &header(int editor) const;
+    bool draftOpen(int editor) const;
+
+    // Writes the supplier's data into the header (left in edit; the caller posts). With
+    // needClear the structured address parts are cleared first, so that a part whose setting is
+    // blank now does not survive.
+    void refreshProviderData(DataSet &header, bool needClear);
+
+    // The expected number of the book (GetSorszam).
+    TSzlaSorszam nextNumber(int invoiceBookId, int ownId) const;
+    // Shows the number: the text itself, the draft's number for an empty text, nothing for "-".
+    void displayNumber(int editor, const QString &text);
+    // Sets the issue-date pickers' minimum from the book and answers it (SetSzamlakelt_Min).
+    QDate setIssueDateMinimum(int invoiceBookId);
+
+    // One item of the book menu.
+    struct BookItem
+    {
+        int bookId = 0;
+        QString caption;
+        bool checked = false;
+    };
+    // The active books of the current year, or of the previous year while this year has none.
+    QList<BookItem> bookMenu(int editor) const;
+    // Moves the open draft (invoice first, else deposit invoice) to the book; false when no
+    // draft is open.
+    bool changeBook(int invoiceBookId);
+
+    // Applies the pay-mode box's text to the header (SetParamByFizmod); Deadline above 0 wins
+    // over the pay mode's own days.
+    void applyPayMode(int editor, int deadline);
+    // The book's rounding method becomes the invoice rounding of the main window.
+    void applyBookRounding(int invoiceBookId);
+    // Balloon when the header's bank account belongs to another currency than the invoice.
+    bool checkBankAccountCurrency(int editor);
+    // The click on a supplier field: where the supplier's data are changed.
+    void supplierFieldClicked();
+    // The free text of the book's template; false when the book has none.
+    void applyBookTemplate(DataSet &header, int invoiceBookId);
+
+    // The register lists' book filter: "0" (all books) or one book id, and its caption.
+    struct BookFilter
+    {
+        QString ids = QStringLiteral("0");
+        QString caption;
+    };
+    // From the user's setting (InitInvoiceBookFilter).
+    BookFilter initBookFilter() const;
+    // A filter menu item was chosen (tag 0: all books); stored in the user's setting.
+    BookFilter chooseBookFilter(int bookId, const QString &itemCaption);
+
+private:
+    InvoiceEditorEnvironment &m_env;
+};
+
+// The limit of days between fulfilment and issue: 15 before 1 July 2020, 8 from then on.
+int fulfilmentDayLimit(const QDate &issueDate);

@@ -1,0 +1,3 @@
+#include "invoiceprinting.h"
+
+InvoicePrinting::~InvoicePrinting() = default;

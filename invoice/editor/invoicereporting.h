@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// The online reporting of invoices as the invoice page sees it: the status of an invoice's
+// report in the user's language. The page holds one; the reporting work area puts the real
+// handler here.
+class InvoiceReportingHandler
+{
+public:
+    virtual ~InvoiceReportingHandler();
+
+    // The report status of a stored invoice, shown in the page's lists.
+    virtual QString InvoiceStatusText(int InvoiceID) const = 0;
+    // Whether the invoice has been reported.
+    virtual bool Reported(int InvoiceID) const = 0;
+};
+
+// Used until online reporting exists: no invoice has been reported.
+class NotYetReportedHandler : public InvoiceReportingHandler
+{
+public:
+    QString InvoiceStatusText(int InvoiceID) const override;
+    bool Reported(int InvoiceID) const override;
+};

@@ -1,0 +1,67 @@
+#include "invoicetotals.h"
+
+#include "invoiceeditorenvironment.h"
+#include "invoicepageview.h"
+
+#include "data/datamodule/documentrounding.h"
+#include "data/datamodule/tdataform.h"
+#include "data/lists/listdatasets.h"
+#include "foundation/numbers/rounding.h"
+
+using namespace Qt::StringLiterals;
+
+InvoiceTotals::InvoiceTotals(InvoiceEditorEnvironment &env)
+    : m_env(env)
+{}
+
+QString InvoiceTotals::sumText(const QString &left, const QString &amount, const QString &right)
+{
+    return (left + u' ' + amount + u' ' + right).trimmed() + u' ';
+}
+
+void InvoiceTotals::show(int editor, double net, double vat)
+{
+    const DataSet &header = editor == 0 ? m_env.data.SzlakifT_TMP : m_env.data.Elo_SzlakifT_TMP;
+    QString left;
+    QString right;
+    if (header.isActive() && !header.isEmpty()) {
+        left = header.fieldByName(u"LEFTSYMBOL"_s).asString();
+        right = header.fieldByName(u"RIGHTSYMBOL"_s).asString();
+    }
+    const TRoundDataStorage rounding = m_env.rounding.RoundData(ctInvoice);
+    const NumberFormat format;
+    const long double gross = ListDataSets::GetBruttoByNettoAfa(rounding, vat, net);
+    m_env.view.showSums(editor, sumText(left, KvFormatFloat(rounding.TotalData, net, format), right),
+                        sumText(left, KvFormatFloat(rounding.TotalData, vat, format), right),
+                        sumText(left, KvFormatFloat(rounding.TotalData, gross, format), right));
+}
+
+double InvoiceTotals::recompute(int editor, int lineId)
+{
+    DataSet &header = editor == 0 ? m_env.data.SzlakifT_TMP : m_env.data.Elo_SzlakifT_TMP;
+    if (!header.isActive() || header.isEmpty()) {
+        showZeros(editor);
+        return 0;
+    }
+    // The current line counts with its dataset values; it is the one left out of the stored rows.
+    const DataSet &lines = editor == 0 ? m_env.data.SzlakitT_TMP : m_env.data.Elo_SzlakitT_TMP;
+    int current = lineId;
+    if (current <= 0)
+        current = lines.isActive() && !lines.isEmpty()
+                      ? int(lines.fieldByName(u"ID"_s).asInteger())
+                      : -1;
+    const TItemPriceSum sums = m_env.data.GetItemPriceSum(editor == 0 ? 1 : 5, current, false);
+    show(editor, sums.SumNetto, sums.SumAfa);
+    if (editor == 0) {
+        // Fees join the totals once the fee display of the line entry shows them.
+        m_invoiceTotal = {sums.SumNetto, sums.SumAfa, sums.SumNetto + sums.SumAfa};
+    }
+    return sums.SumBrutto;
+}
+
+void InvoiceTotals::showZeros(int editor)
+{
+    show(editor, 0, 0);
+    if (editor == 0)
+        m_invoiceTotal = {};
+}

@@ -1,0 +1,266 @@
+#include "invoice/editor/ui/tconfirmationforms.h"
+
+#include "foundation/numbers/numberformat.h"
+#include "foundation/numbers/rounding.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/slotguard.h"
+#include "foundation/ui/uienvironment.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using ConfirmationRules::ListButton;
+using ConfirmationRules::TTemplateType;
+
+namespace {
+
+template <typename T>
+T *control(QWidget *parent, const QString &name)
+{
+    auto *created = new T(parent);
+    created->setObjectName(name);
+    return created;
+}
+
+} // namespace
+
+// List confirmation.
+
+TListConfirmationForm::TListConfirmationForm(QWidget *parent)
+    : TBaseForm(parent)
+{
+    setObjectName(u"ListConfirmationForm"_s);
+    auto *layout = new QVBoxLayout(this);
+    m_text = control<QLabel>(this, u"LaConfirmation"_s);
+    m_text->setWordWrap(true);
+    m_list = control<QListWidget>(this, u"LbConfirmList"_s);
+    layout->addWidget(m_text);
+    layout->addWidget(m_list, 1);
+    auto *buttons = new QHBoxLayout();
+    m_yes = control<QPushButton>(this, u"BuYes"_s);
+    m_no = control<QPushButton>(this, u"BuNo"_s);
+    m_cancel = control<QPushButton>(this, u"BuCancel"_s);
+    buttons->addStretch();
+    for (QPushButton *button : {m_yes, m_no, m_cancel})
+        buttons->addWidget(button);
+    layout->addLayout(buttons);
+    connect(m_yes, &QPushButton::clicked, this, [this] { finish(ListButton::Yes); });
+    connect(m_no, &QPushButton::clicked, this, [this] { finish(ListButton::No); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { finish(ListButton::Other); });
+    connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
+        m_list->setToolTip(item ? item->text() : QString());
+    });
+}
+
+void TListConfirmationForm::Prepare(const QString &ConfirmText, const QStringList &ConfirmList,
+                                    int ConfirmationType, bool EnableCancel)
+{
+    const TKorvProvider &texts = *Provider();
+    switch (ConfirmationType) {
+    case 1:
+        setWindowTitle(texts.GetValue(u"WarningCaption"_s) + u'!');
+        break;
+    case 2:
+        setWindowTitle(texts.GetValue(u"ErrorCaption"_s) + u'!');
+        break;
+    default:
+        setWindowTitle(texts.GetValue(u"ConfirmationFormCaption"_s));
+        break;
+    }
+    m_yes->setText(texts.GetValue(u"YesCaption"_s));
+    m_no->setText(texts.GetValue(u"NoCaption"_s));
+    m_cancel->setText(texts.GetValue(u"CancelCaption"_s));
+    m_cancel->setVisible(EnableCancel);
+    m_text->setText(ConfirmText);
+    m_list->clear();
+    m_list->addItems(ConfirmList);
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(0);
+    m_result = 2;
+    m_yes->setFocus();
+}
+
+int TListConfirmationForm::ListConfirmation(const QString &ConfirmText,
+                                            const QStringList &ConfirmList, int ConfirmationType,
+                                            bool EnableCancel)
+{
+    Prepare(ConfirmText, ConfirmList, ConfirmationType, EnableCancel);
+    exec();
+    return m_result;
+}
+
+int TListConfirmationForm::ListConfirmation(const QString &ConfirmText, const QString &ConfirmLines,
+                                            int ConfirmationType, bool EnableCancel)
+{
+    return ListConfirmation(ConfirmText, ConfirmLines.split(u'\n'), ConfirmationType,
+                            EnableCancel);
+}
+
+void TListConfirmationForm::finish(ListButton button)
+{
+    m_result = ConfirmationRules::listResult(button);
+    done(m_result == 0 ? QDialog::Accepted : QDialog::Rejected);
+}
+
+// Print question with printer choice.
+
+TTemplateConfirmationForm::TTemplateConfirmationForm(TConfig &config, QWidget *parent)
+    : TBaseForm(parent)
+    , m_config(config)
+{
+    setObjectName(u"TemplateConfirmationForm"_s);
+    auto *layout = new QVBoxLayout(this);
+    m_message = control<QLabel>(this, u"LaMessage"_s);
+    m_printers = control<QComboBox>(this, u"CobPrinterlist"_s);
+    m_printers->addItems(installedPrinterNames());
+    layout->addWidget(m_message);
+    layout->addWidget(m_printers);
+    auto *buttons = new QHBoxLayout();
+    m_yes = control<QPushButton>(this, u"BuYes"_s);
+    m_no = control<QPushButton>(this, u"BuNo"_s);
+    buttons->addStretch();
+    buttons->addWidget(m_yes);
+    buttons->addWidget(m_no);
+    layout->addLayout(buttons);
+    connect(m_yes, &QPushButton::clicked, this, [this] {
+        m_result = crYes;
+        accept();
+    });
+    connect(m_no, &QPushButton::clicked, this, [this] {
+        m_result = crNo;
+        reject();
+    });
+    connect(m_printers, &QComboBox::currentTextChanged, this, [this](const QString &printer) {
+        runGuarded(this, [this, printer] {
+            if (!m_preparing && !printer.isEmpty())
+                ConfirmationRules::storePrinterSetting(m_config, m_type, printer);
+        });
+    });
+}
+
+void TTemplateConfirmationForm::Prepare(TTemplateType TemplateType, const QString &ConfirmText)
+{
+    m_preparing = true;
+    m_type = TemplateType;
+    m_result = crCancel;
+    const TKorvProvider &texts = *Provider();
+    setWindowTitle(texts.GetValue(u"ConfirmationFormCaption"_s));
+    m_yes->setText(texts.GetValue(u"YesCaption"_s));
+    m_no->setText(texts.GetValue(u"NoCaption"_s));
+    m_message->setText(ConfirmText);
+    QStringList printers;
+    for (int i = 0; i < m_printers->count(); ++i)
+        printers.append(m_printers->itemText(i));
+    m_printers->setCurrentText(ConfirmationRules::choosePrinter(m_config, TemplateType, printers));
+    resize(width(), int(ConfirmationRules::windowHeight(TemplateType) * dpiFactor()));
+    m_preparing = false;
+}
+
+int TTemplateConfirmationForm::Confirmation(TTemplateType TemplateType, const QString &ConfirmText)
+{
+    Prepare(TemplateType, ConfirmText);
+    exec();
+    if (!m_printers->currentText().isEmpty())
+        ConfirmationRules::storePrinterSetting(m_config, m_type, m_printers->currentText());
+    return m_result;
+}
+
+QString TTemplateConfirmationForm::SelectedPrinter() const
+{
+    return m_printers->currentText();
+}
+
+// Change calculator.
+
+TChangeCalculationForm::TChangeCalculationForm(TConfig &config, QWidget *parent)
+    : TBaseForm(parent)
+    , m_config(config)
+{
+    setObjectName(u"ChangeCalculationForm"_s);
+    auto *grid = new QGridLayout(this);
+    const TKorvProvider &texts = *Provider();
+    setWindowTitle(texts.GetValue(u"ChageCalculationCaption"_s));
+    m_payableEdit = control<QLineEdit>(this, u"EdPayable"_s);
+    m_payableEdit->setReadOnly(true);
+    m_payableEdit->setEnabled(false);
+    m_incoming = control<QLineEdit>(this, u"EdIncoming"_s);
+    m_incoming->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]*[.,]?[0-9]*"_s), m_incoming));
+    m_change = control<QLineEdit>(this, u"EdChange"_s);
+    m_change->setReadOnly(true);
+    const QStringList labels{texts.GetValue(u"FizetendoCaption"_s) + u": "_s,
+                             texts.GetValue(u"InputMoneyCaption"_s) + u": "_s,
+                             texts.GetValue(u"ChangeMoneyCaption"_s) + u": "_s};
+    const QList<QLineEdit *> edits{m_payableEdit, m_incoming, m_change};
+    for (int row = 0; row < 3; ++row) {
+        edits[row]->setAlignment(Qt::AlignRight);
+        grid->addWidget(new QLabel(labels[row], this), row, 0);
+        grid->addWidget(edits[row], row, 1);
+        auto *currency = control<QLabel>(this, u"PaCurrency%1"_s.arg(row + 1));
+        m_currencies.append(currency);
+        grid->addWidget(currency, row, 2);
+    }
+    m_enabled = control<QCheckBox>(this, u"ChbChangeCalculator"_s);
+    m_enabled->setText(texts.GetValue(u"ChageCalculationInformation"_s));
+    grid->addWidget(m_enabled, 3, 0, 1, 3);
+    auto *close = control<QPushButton>(this, u"BuClose1"_s);
+    close->setText(texts.GetValue(u"CloseCaption"_s));
+    grid->addWidget(close, 4, 2);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_incoming, &QLineEdit::returnPressed, this, &QDialog::accept);
+    connect(m_incoming, &QLineEdit::textChanged, this, [this] { IncomingChange(); });
+    connect(m_enabled, &QCheckBox::clicked, this, [this](bool on) {
+        runGuarded(this, [this, on] { m_config.SetChangeCalculatorEnabled(on); });
+    });
+}
+
+void TChangeCalculationForm::Prepare(const QString &CurrencyText, bool RoundToFive, double Payable)
+{
+    m_payable = ConfirmationRules::payable(Payable, RoundToFive);
+    const NumberFormat format;
+    m_payableEdit->setText(KvFormatFloat(u"#,##0.##"_s, 2, m_payable, format));
+    m_incoming->clear();
+    m_change->setText(KvFormatFloat(u"#,##0.##"_s, 2, 0, format));
+    m_change->setStyleSheet(u"color: green;"_s);
+    for (QLabel *currency : m_currencies)
+        currency->setText(CurrencyText);
+    m_enabled->setChecked(m_config.GetChangeCalculatorEnabled());
+    m_incoming->setFocus();
+}
+
+void TChangeCalculationForm::InitCalculateChange(const QString &CurrencyText, bool RoundToFive,
+                                                 double Payable)
+{
+    Prepare(CurrencyText, RoundToFive, Payable);
+    exec();
+}
+
+void TChangeCalculationForm::IncomingChange()
+{
+    bool ok = false;
+    const double received = QString(m_incoming->text()).replace(u',', u'.').toDouble(&ok);
+    const ConfirmationRules::Change change =
+        ConfirmationRules::change(m_payable, ok ? received : 0);
+    m_change->setText(KvFormatFloat(u"#,##0.##"_s, 2, change.amount, NumberFormat()));
+    switch (change.colour) {
+    case ConfirmationRules::Change::Colour::Black:
+        m_change->setStyleSheet(u"color: black;"_s);
+        break;
+    case ConfirmationRules::Change::Colour::Green:
+        m_change->setStyleSheet(u"color: green;"_s);
+        break;
+    case ConfirmationRules::Change::Colour::Red:
+        m_change->setStyleSheet(u"color: red;"_s);
+        break;
+    }
+}

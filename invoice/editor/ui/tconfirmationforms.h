@@ -1,0 +1,88 @@
+#pragma once
+
+#include "invoice/editor/confirmationrules.h"
+
+#include "foundation/ui/tbaseform.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class TConfig;
+
+// A yes/no question about a list of items: 0 yes, 1 no, 2 anything else.
+class TListConfirmationForm : public TBaseForm
+{
+    Q_OBJECT
+public:
+    explicit TListConfirmationForm(QWidget *parent = nullptr);
+
+    // ConfirmationType: 0 question, 1 warning, 2 error.
+    int ListConfirmation(const QString &ConfirmText, const QStringList &ConfirmList,
+                         int ConfirmationType, bool EnableCancel);
+    int ListConfirmation(const QString &ConfirmText, const QString &ConfirmLines,
+                         int ConfirmationType, bool EnableCancel);
+    // Fills the window as ListConfirmation does, without showing it.
+    void Prepare(const QString &ConfirmText, const QStringList &ConfirmList, int ConfirmationType,
+                 bool EnableCancel);
+    int Result() const { return m_result; }
+
+private:
+    void finish(ConfirmationRules::ListButton button);
+
+    QLabel *m_text = nullptr;
+    QListWidget *m_list = nullptr;
+    QPushButton *m_yes = nullptr;
+    QPushButton *m_no = nullptr;
+    QPushButton *m_cancel = nullptr;
+    int m_result = 2;
+};
+
+// Whether to print an envelope, an address label or a postal cheque, on which printer.
+class TTemplateConfirmationForm : public TBaseForm
+{
+    Q_OBJECT
+public:
+    TTemplateConfirmationForm(TConfig &config, QWidget *parent = nullptr);
+
+    // crYes, crNo, or crCancel when closed otherwise; callers print only on yes.
+    int Confirmation(ConfirmationRules::TTemplateType TemplateType, const QString &ConfirmText);
+    void Prepare(ConfirmationRules::TTemplateType TemplateType, const QString &ConfirmText);
+    QString SelectedPrinter() const;
+    int Result() const { return m_result; }
+
+private:
+    TConfig &m_config;
+    ConfirmationRules::TTemplateType m_type = ConfirmationRules::TTemplateType::ttEnvelope;
+    QLabel *m_message = nullptr;
+    QComboBox *m_printers = nullptr;
+    QPushButton *m_yes = nullptr;
+    QPushButton *m_no = nullptr;
+    int m_result = 2;
+    bool m_preparing = false;
+};
+
+// The change to give back after a cash invoice.
+class TChangeCalculationForm : public TBaseForm
+{
+    Q_OBJECT
+public:
+    TChangeCalculationForm(TConfig &config, QWidget *parent = nullptr);
+
+    void InitCalculateChange(const QString &CurrencyText, bool RoundToFive, double Payable);
+    void Prepare(const QString &CurrencyText, bool RoundToFive, double Payable);
+    double Payable() const { return m_payable; }
+
+private:
+    void IncomingChange();
+
+    TConfig &m_config;
+    double m_payable = 0;
+    QLineEdit *m_payableEdit = nullptr;
+    QLineEdit *m_incoming = nullptr;
+    QLineEdit *m_change = nullptr;
+    QList<QLabel *> m_currencies;
+    QCheckBox *m_enabled = nullptr;
+};

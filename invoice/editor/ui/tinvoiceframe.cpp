@@ -1,0 +1,650 @@
+#include "invoice/editor/ui/tinvoiceframe.h"
+
+#include "invoice/editor/paymoderules.h"
+#include "invoice/editor/ui/tsablonforms.h"
+
+#include "data/datamodule/tdataform.h"
+#include "data/users/users.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/slotguard.h"
+#include "foundation/ui/tkvdbgridxe.h"
+
+#include <QCheckBox>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <typename T>
+T *named(QWidget *parent, const QString &name)
+{
+    auto *widget = new T(parent);
+    widget->setObjectName(name);
+    return widget;
+}
+
+QDateEdit *datePicker(QWidget *parent, const QString &name)
+{
+    auto *picker = named<QDateEdit>(parent, name);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(u"yyyy.MM.dd"_s);
+    return picker;
+}
+
+QLineEdit *supplierField(QWidget *parent, const QString &name)
+{
+    auto *edit = named<QLineEdit>(parent, name);
+    edit->setReadOnly(true);
+    return edit;
+}
+
+} // namespace
+
+TInvoiceFrame::TInvoiceFrame(InvoiceFrameServices services, QWidget *parent)
+    : TBaseFrame(parent)
+    , m_services(std::move(services))
+{
+    setObjectName(u"InvoiceFrame"_s);
+    InvoiceEditorEnvironment env{m_services.data,  m_services.webshop, m_services.dialogs,
+                                 *Provider(),      m_services.user,    m_services.config,
+                                 m_services.rounding, *this,           m_services.showMainTab};
+    m_editor = std::make_unique<InvoiceEditor>(std::move(env), m_services.actualPage);
+    buildUi();
+    Provider()->setOnNeedSet([this](QObject *) { ProviderNeedSet(); });
+    setDraftButtons(0, false);
+    enableInputFields(0, false);
+    setEditorCovered(0, true);
+}
+
+TInvoiceFrame::~TInvoiceFrame()
+{
+    ReleaseDataModule();
+}
+
+void TInvoiceFrame::ReleaseDataModule()
+{
+    if (ui.DbgInvoiceItem)
+        ui.DbgInvoiceItem->setDataSet(nullptr);
+}
+
+void TInvoiceFrame::buildUi()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ui.PcInvoice = named<QTabWidget>(this, u"PcInvoice"_s);
+    layout->addWidget(ui.PcInvoice);
+    const auto addSheet = [this](const QString &name) {
+        auto *sheet = named<QWidget>(ui.PcInvoice, name);
+        auto *sheetLayout = new QVBoxLayout(sheet);
+        sheetLayout->setContentsMargins(2, 2, 2, 2);
+        ui.PcInvoice->addTab(sheet, QString());
+        return sheet;
+    };
+    ui.MTsNewInvoice = addSheet(u"MTsNewInvoice"_s);
+    ui.MTsNewDepositInvoice = addSheet(u"MTsNewDepositInvoice"_s);
+    ui.MTsInvoiceQuery = addSheet(u"MTsInvoiceQuery"_s);
+    ui.MTsNewInvoice->layout()->addWidget(buildInvoiceSheet(ui.MTsNewInvoice));
+}
+
+QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
+{
+    auto *page = new QWidget(sheet);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+
+    auto *buttons = new QHBoxLayout();
+    ui.LaCertCaption = named<QLabel>(page, u"LaCertCaption"_s);
+    ui.PinvoiceHeader = named<QLabel>(page, u"PinvoiceHeader"_s);
+    ui.ImOSS = named<QLabel>(page, u"ImOSS"_s);
+    ui.ImOSS->setText(u"OSS"_s);
+    ui.ImOSS->hide();
+    ui.BuNewSzamla = named<QPushButton>(page, u"BuNewSzamla"_s);
+    ui.BuCancelszamla = named<QPushButton>(page, u"BuCancelszamla"_s);
+    ui.BuChangeInvoiceBook = named<QPushButton>(page, u"BuChangeInvoiceBook"_s);
+    ui.PmInvoiceBook = new QMenu(ui.BuChangeInvoiceBook);
+    ui.PmInvoiceBook->setObjectName(u"PmInvoiceBook"_s);
+    ui.BuChangeInvoiceBook->setMenu(ui.PmInvoiceBook);
+    ui.BuSablon = named<QPushButton>(page, u"BuSablon"_s);
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             ui.LaCertCaption, ui.PinvoiceHeader, ui.ImOSS, ui.BuNewSzamla, ui.BuCancelszamla,
+             ui.BuChangeInvoiceBook, ui.BuSablon})
+        buttons->addWidget(widget);
+    buttons->addStretch();
+    pageLayout->addLayout(buttons);
+
+    ui.PaInvoiceHider = named<QLabel>(page, u"PaInvoiceHider"_s);
+    ui.PaInvoiceHider->setAlignment(Qt::AlignCenter);
+    pageLayout->addWidget(ui.PaInvoiceHider);
+
+    ui.PaInvoiceEditor = named<QWidget>(page, u"PaInvoiceEditor"_s);
+    auto *grid = new QGridLayout(ui.PaInvoiceEditor);
+    int row = 0;
+    ui.BuSelectszallito = named<QPushButton>(ui.PaInvoiceEditor, u"BuSelectszallito"_s);
+    ui.DBEszallitonev = supplierField(ui.PaInvoiceEditor, u"DBEszallitonev"_s);
+    ui.DBEszallitoiranyitoszam = supplierField(ui.PaInvoiceEditor, u"DBEszallitoiranyitoszam"_s);
+    ui.DBEszallitovaros = supplierField(ui.PaInvoiceEditor, u"DBEszallitovaros"_s);
+    ui.DBEszallitocim = supplierField(ui.PaInvoiceEditor, u"DBEszallitocim"_s);
+    ui.DBEszallitobankszamla = supplierField(ui.PaInvoiceEditor, u"DBEszallitobankszamla"_s);
+    ui.DBEszallitoadoszam = supplierField(ui.PaInvoiceEditor, u"DBEszallitoadoszam"_s);
+    grid->addWidget(ui.BuSelectszallito, row, 0);
+    grid->addWidget(ui.DBEszallitonev, row++, 1, 1, 3);
+    grid->addWidget(ui.DBEszallitoiranyitoszam, row, 1);
+    grid->addWidget(ui.DBEszallitovaros, row, 2);
+    grid->addWidget(ui.DBEszallitocim, row++, 3);
+    grid->addWidget(ui.DBEszallitobankszamla, row, 1, 1, 2);
+    grid->addWidget(ui.DBEszallitoadoszam, row++, 3);
+
+    ui.DBEvevonev = named<QLineEdit>(ui.PaInvoiceEditor, u"DBEvevonev"_s);
+    ui.DBEvevonev->setReadOnly(true);
+    grid->addWidget(ui.DBEvevonev, row++, 1, 1, 3);
+    auto *marks = new QHBoxLayout();
+    ui.PaCustomerTaxPayerType = named<QLabel>(ui.PaInvoiceEditor, u"PaCustomerTaxPayerType"_s);
+    ui.PaCustomerPrintPreference = named<QLabel>(ui.PaInvoiceEditor, u"PaCustomerPrintPreference"_s);
+    ui.LaCotinuousFulfillment_CreateInvoice =
+        named<QLabel>(ui.PaInvoiceEditor, u"LaCotinuousFulfillment_CreateInvoice"_s);
+    ui.PaCustomerGroupDisplay_CreateInvoice =
+        named<QLabel>(ui.PaInvoiceEditor, u"PaCustomerGroupDisplay_CreateInvoice"_s);
+    ui.PaCustomerImperative1 = named<QLabel>(ui.PaInvoiceEditor, u"PaCustomerImperative1"_s);
+    for (QLabel *mark : {ui.PaCustomerTaxPayerType, ui.PaCustomerPrintPreference,
+                         ui.LaCotinuousFulfillment_CreateInvoice,
+                         ui.PaCustomerGroupDisplay_CreateInvoice, ui.PaCustomerImperative1}) {
+        mark->hide();
+        marks->addWidget(mark);
+    }
+    marks->addStretch();
+    grid->addLayout(marks, row++, 1, 1, 3);
+
+    ui.CbCurrencyList_NewInvoice = named<QComboBox>(ui.PaInvoiceEditor, u"CbCurrencyList_NewInvoice"_s);
+    ui.LSzlaSzorzo1 = named<QLabel>(ui.PaInvoiceEditor, u"LSzlaSzorzo1"_s);
+    ui.DBCfizmod = named<QComboBox>(ui.PaInvoiceEditor, u"DBCfizmod"_s);
+    ui.DBCfizmod->setEditable(true);
+    grid->addWidget(ui.CbCurrencyList_NewInvoice, row, 1);
+    grid->addWidget(ui.LSzlaSzorzo1, row, 2);
+    grid->addWidget(ui.DBCfizmod, row++, 3);
+
+    ui.DTPszlakelt = datePicker(ui.PaInvoiceEditor, u"DTPszlakelt"_s);
+    ui.DTPteljdate = datePicker(ui.PaInvoiceEditor, u"DTPteljdate"_s);
+    ui.DTPfizhat = datePicker(ui.PaInvoiceEditor, u"DTPfizhat"_s);
+    ui.DTPfizetvedatum = datePicker(ui.PaInvoiceEditor, u"DTPfizetvedatum"_s);
+    ui.DBCBfizetve = named<QCheckBox>(ui.PaInvoiceEditor, u"DBCBfizetve"_s);
+    ui.DBCBfizetve->setEnabled(false); // follows the pay mode
+    auto *dates = new QHBoxLayout();
+    for (QWidget *widget : std::initializer_list<QWidget *>{ui.DTPszlakelt, ui.DTPteljdate,
+                                                            ui.DTPfizhat, ui.DBCBfizetve,
+                                                            ui.DTPfizetvedatum})
+        dates->addWidget(widget);
+    grid->addLayout(dates, row++, 1, 1, 3);
+
+    ui.DBChBexportszamla = named<QCheckBox>(ui.PaInvoiceEditor, u"DBChBexportszamla"_s);
+    ui.DbchbConverseVatPay = named<QCheckBox>(ui.PaInvoiceEditor, u"DbchbConverseVatPay"_s);
+    ui.ChbEnvFeePresence = named<QCheckBox>(ui.PaInvoiceEditor, u"ChbEnvFeePresence"_s);
+    ui.BuSelectExportVatKey = named<QPushButton>(ui.PaInvoiceEditor, u"BuSelectExportVatKey"_s);
+    ui.BuSelectExportVatKey->setProperty("Tag", 0);
+    ui.BuSelectExportVatKey->setEnabled(false);
+    auto *boxes = new QHBoxLayout();
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             ui.DBChBexportszamla, ui.BuSelectExportVatKey, ui.DbchbConverseVatPay,
+             ui.ChbEnvFeePresence})
+        boxes->addWidget(widget);
+    boxes->addStretch();
+    grid->addLayout(boxes, row++, 1, 1, 3);
+
+    ui.DbgInvoiceItem = named<TKvDBGridXE>(ui.PaInvoiceEditor, u"DbgInvoiceItem"_s);
+    ui.DbgInvoiceItem->setDataSet(&m_services.data.SzlakitT_TMP);
+    grid->addWidget(ui.DbgInvoiceItem, row++, 0, 1, 4);
+
+    auto *sums = new QHBoxLayout();
+    ui.PaSumNetto = named<QLabel>(ui.PaInvoiceEditor, u"PaSumNetto"_s);
+    ui.PaSumAfa = named<QLabel>(ui.PaInvoiceEditor, u"PaSumAfa"_s);
+    ui.PaSumBrutto = named<QLabel>(ui.PaInvoiceEditor, u"PaSumBrutto"_s);
+    sums->addStretch();
+    for (QLabel *sum : {ui.PaSumNetto, ui.PaSumAfa, ui.PaSumBrutto}) {
+        sum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        sums->addWidget(sum);
+    }
+    grid->addLayout(sums, row++, 0, 1, 4);
+    pageLayout->addWidget(ui.PaInvoiceEditor, 1);
+
+    const auto click = [this](QPushButton *button, void (TInvoiceFrame::*handler)()) {
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { runGuarded(this, [this, handler] { (this->*handler)(); }); });
+    };
+    click(ui.BuNewSzamla, &TInvoiceFrame::BuNewSzamlaClick);
+    click(ui.BuCancelszamla, &TInvoiceFrame::BuCancelszamlaClick);
+    click(ui.BuSablon, &TInvoiceFrame::SablonClick);
+    connect(ui.BuSelectszallito, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { m_editor->header().supplierFieldClicked(); }); });
+    for (QLineEdit *field : {ui.DBEszallitonev, ui.DBEszallitoiranyitoszam, ui.DBEszallitovaros,
+                             ui.DBEszallitocim, ui.DBEszallitobankszamla, ui.DBEszallitoadoszam})
+        connect(field, &QLineEdit::selectionChanged, this, [this] {
+            runGuarded(this, [this] { m_editor->header().supplierFieldClicked(); });
+        });
+    connect(ui.PmInvoiceBook, &QMenu::aboutToShow, this,
+            [this] { runGuarded(this, [this] { fillBookMenu(); }); });
+    connect(ui.DTPszlakelt, &QDateEdit::dateChanged, this,
+            [this] { runGuarded(this, [this] { IssueDateChange(); }); });
+    connect(ui.DTPteljdate, &QDateEdit::dateChanged, this,
+            [this] { runGuarded(this, [this] { FulfilmentDateChange(); }); });
+    connect(ui.DTPfizhat, &QDateEdit::dateChanged, this,
+            [this] { runGuarded(this, [this] { DueDateChange(); }); });
+    connect(ui.DBCfizmod, &QComboBox::currentTextChanged, this,
+            [this] { runGuarded(this, [this] { PayModeChange(); }); });
+    return page;
+}
+
+void TInvoiceFrame::ProviderNeedSet()
+{
+    const TKorvProvider &texts = *Provider();
+    ui.PcInvoice->setTabText(0, texts.GetValue(u"NewInvoiceCaption"_s));
+    ui.PcInvoice->setTabText(1, texts.GetValue(u"NewDepositInvoiceCaption"_s));
+    ui.PcInvoice->setTabText(2, texts.GetValue(u"QueryCaption"_s));
+    ui.BuNewSzamla->setText(texts.GetValue(u"NewCaption"_s));
+    ui.BuNewSzamla->setToolTip(texts.GetValue(u"NewSzamlaCaption"_s));
+    ui.BuCancelszamla->setText(texts.GetValue(u"ElvetCaption"_s));
+    ui.BuCancelszamla->setToolTip(texts.GetValue(u"CancelSzamlaCaption"_s));
+    ui.LaCertCaption->setText(u"< "_s + texts.GetValue(u"SzamlaCaption"_s) + u" >"_s);
+    ui.BuChangeInvoiceBook->setText(texts.GetValue(u"InvoiceBookCaption"_s));
+    ui.BuSablon->setText(u"Sablonok"_s);
+    ui.BuSablon->setToolTip(texts.GetValue(u"SzolgReszletesesCaption"_s));
+    ui.BuSelectszallito->setText(texts.GetValue(u"SzallitoCaption"_s) + u':');
+    ui.DBCBfizetve->setText(texts.GetValue(u"FizetveCaption"_s));
+    ui.DBChBexportszamla->setText(texts.GetValue(u"ExportSzamlaCaption"_s));
+    ui.DbchbConverseVatPay->setText(texts.GetValue(u"ConverseVatPayCaption"_s));
+    ui.ChbEnvFeePresence->setText(texts.GetValue(u"EnvFeeShortCaption"_s));
+    ui.BuSelectExportVatKey->setText(u"ÁFA"_s);
+    ui.PaInvoiceHider->setText(texts.GetValue(u"NewSzamlaCaption"_s));
+    ui.LaCotinuousFulfillment_CreateInvoice->setText(u"Időszakos elszámolás!"_s);
+    ui.LaCotinuousFulfillment_CreateInvoice->setToolTip(
+        u"Ellenőrizze a teljesítés idejének helyes megadását!"_s);
+    ui.PaCustomerImperative1->setText(u"Felszólítólevelek"_s);
+}
+
+void TInvoiceFrame::fillPayModes()
+{
+    const QScopedValueRollback showing(m_showing, true);
+    const QString current = ui.DBCfizmod->currentText();
+    ui.DBCfizmod->clear();
+    DataSet &modes = m_services.data.FizmodT;
+    if (!modes.isActive())
+        modes.open();
+    for (const PayMode &mode : PayModeRules::payModes(modes))
+        ui.DBCfizmod->addItem(mode.name);
+    ui.DBCfizmod->setCurrentText(current);
+
+    const QString currency = ui.CbCurrencyList_NewInvoice->currentText();
+    ui.CbCurrencyList_NewInvoice->clear();
+    DataSet &currencies = m_services.data.CurrencyT;
+    if (!currencies.isActive())
+        currencies.open();
+    Cursor titles = m_services.data.DataBase.openCursor(u"SELECT TITLE FROM CURRENCY ORDER BY TITLE"_s);
+    while (titles.next())
+        ui.CbCurrencyList_NewInvoice->addItem(titles.toString(0));
+    ui.CbCurrencyList_NewInvoice->setCurrentText(currency);
+}
+
+void TInvoiceFrame::fillBookMenu()
+{
+    ui.PmInvoiceBook->clear();
+    auto *group = new QActionGroup(ui.PmInvoiceBook);
+    for (const InvoiceHeader::BookItem &item : m_editor->header().bookMenu(0)) {
+        QAction *action = ui.PmInvoiceBook->addAction(item.caption);
+        action->setCheckable(true);
+        action->setChecked(item.checked);
+        action->setData(item.bookId);
+        group->addAction(action);
+        const int bookId = item.bookId;
+        connect(action, &QAction::triggered, this, [this, bookId] {
+            runGuarded(this, [this, bookId] {
+                if (m_editor->header().changeBook(bookId))
+                    showHeaderFields();
+            });
+        });
+    }
+}
+
+void TInvoiceFrame::FindOpenInvoices(bool OnStorno)
+{
+    fillPayModes();
+    m_editor->lifecycle().findOpenInvoices(OnStorno);
+    showHeaderFields();
+}
+
+void TInvoiceFrame::BuNewSzamlaClick()
+{
+    fillPayModes();
+    m_editor->lifecycle().newInvoice();
+    showHeaderFields();
+}
+
+void TInvoiceFrame::BuCancelszamlaClick()
+{
+    if (m_editor->lifecycle().cancelInvoice()) {
+        ui.LaCertCaption->setText(u"< "_s + Provider()->GetValue(u"SzamlaCaption"_s) + u" >"_s);
+        showHeaderFields();
+    }
+}
+
+void TInvoiceFrame::SablonClick()
+{
+    if (!m_editor->header().draftOpen(0))
+        return;
+    TSablonEditForm form(m_services.data, m_services.dialogs, this);
+    form.InitialPage(1, szrtKivalasztas);
+    DataSet &header = m_services.data.SzlakifT_TMP;
+    if (header.state() == DataSetState::Edit || header.state() == DataSetState::Insert)
+        header.post();
+}
+
+void TInvoiceFrame::showHeaderFields()
+{
+    const QScopedValueRollback showing(m_showing, true);
+    const bool open = m_editor->header().draftOpen(0);
+    const DataSet &header = m_services.data.SzlakifT_TMP;
+    const auto text = [&](const QString &field) {
+        return open ? header.fieldByName(field).asString() : QString();
+    };
+    ui.DBEszallitonev->setText(text(u"SZALLITONEV"_s));
+    ui.DBEszallitoiranyitoszam->setText(text(u"SZALLITOIRSZ"_s));
+    ui.DBEszallitovaros->setText(text(u"SZALLITOVAROS"_s));
+    ui.DBEszallitocim->setText(text(u"SZALLITOCIM"_s));
+    ui.DBEszallitobankszamla->setText(text(u"SZALLITOBANK"_s));
+    ui.DBEszallitoadoszam->setText(text(u"SZALLITOADOSZAM"_s));
+    ui.DBEvevonev->setText(text(u"VEVONEV"_s));
+}
+
+void TInvoiceFrame::storeHeaderDate(const QString &field, const QDate &date)
+{
+    DataSet &header = m_services.data.SzlakifT_TMP;
+    if (m_showing || !m_editor->header().draftOpen(0) ||
+        m_editor->lifecycle().searchingOpenInvoices())
+        return;
+    if (header.state() != DataSetState::Edit && header.state() != DataSetState::Insert)
+        header.edit();
+    header.fieldByName(field).setAsDateTime(QDateTime(date, QTime(0, 0)));
+}
+
+void TInvoiceFrame::IssueDateChange()
+{
+    if (m_showing || !m_editor->header().draftOpen(0))
+        return;
+    storeHeaderDate(u"ROGZDAT"_s, ui.DTPszlakelt->date());
+    m_editor->header().applyPayMode(0, 0);
+    storeHeaderDate(u"FIZHATIDO"_s, ui.DTPfizhat->date());
+    m_services.data.SzlakifT_TMP.post();
+}
+
+void TInvoiceFrame::FulfilmentDateChange()
+{
+    if (m_showing || !m_editor->header().draftOpen(0))
+        return;
+    storeHeaderDate(u"TELJDAT"_s, ui.DTPteljdate->date());
+    m_services.data.SzlakifT_TMP.post();
+}
+
+void TInvoiceFrame::DueDateChange()
+{
+    if (m_showing || !m_editor->header().draftOpen(0))
+        return;
+    storeHeaderDate(u"FIZHATIDO"_s, ui.DTPfizhat->date());
+    m_services.data.SzlakifT_TMP.post();
+}
+
+void TInvoiceFrame::PayModeChange()
+{
+    if (m_showing || !m_editor->header().draftOpen(0))
+        return;
+    DataSet &header = m_services.data.SzlakifT_TMP;
+    if (header.state() != DataSetState::Edit && header.state() != DataSetState::Insert)
+        header.edit();
+    header.fieldByName(u"FIZMOD"_s).setAsString(ui.DBCfizmod->currentText().trimmed());
+    m_editor->header().applyPayMode(0, 0);
+    storeHeaderDate(u"FIZHATIDO"_s, ui.DTPfizhat->date());
+    header.post();
+    m_editor->lifecycle().setConfirmFizmod(false);
+}
+
+// InvoicePageView
+
+void TInvoiceFrame::setDraftButtons(int editor, bool draftOpen)
+{
+    if (editor != 0)
+        return;
+    ui.BuNewSzamla->setEnabled(!draftOpen && ui.BuNewSzamla->property("Disabled").toString().isEmpty());
+    ui.BuCancelszamla->setEnabled(draftOpen);
+    ui.BuSablon->setEnabled(draftOpen);
+}
+
+void TInvoiceFrame::enableInputFields(int editor, bool enable)
+{
+    if (editor != 0)
+        return;
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             ui.DBEszallitonev, ui.DBEszallitoiranyitoszam, ui.DBEszallitovaros,
+             ui.DBEszallitocim, ui.DBEszallitobankszamla, ui.DBEszallitoadoszam,
+             ui.BuChangeInvoiceBook, ui.DBEvevonev, ui.CbCurrencyList_NewInvoice, ui.DBCfizmod,
+             ui.DTPfizhat, ui.DTPteljdate, ui.DTPszlakelt, ui.DbgInvoiceItem,
+             ui.DBChBexportszamla, ui.DbchbConverseVatPay, ui.ChbEnvFeePresence})
+        widget->setEnabled(enable);
+    ui.BuSelectszallito->setEnabled(enable && m_services.user.Supervisor);
+    ui.DTPfizetvedatum->setEnabled(enable && ui.DBCBfizetve->isChecked());
+}
+
+void TInvoiceFrame::setEditorCovered(int editor, bool covered)
+{
+    if (editor != 0)
+        return;
+    ui.PaInvoiceHider->setVisible(covered);
+    ui.PaInvoiceEditor->setVisible(!covered);
+}
+
+void TInvoiceFrame::disableNewButton(const QString &hint)
+{
+    ui.BuNewSzamla->setProperty("Disabled", hint);
+    ui.BuNewSzamla->setEnabled(false);
+    ui.BuNewSzamla->setToolTip(hint);
+}
+
+void TInvoiceFrame::showTab(int index)
+{
+    if (m_services.showMainTab)
+        m_services.showMainTab(u"MTsInvoice"_s);
+    ui.PcInvoice->setCurrentIndex(index);
+}
+
+void TInvoiceFrame::showNumber(int editor, const QString &text, bool ossBook)
+{
+    if (editor != 0)
+        return;
+    ui.PinvoiceHeader->setText(text);
+    ui.ImOSS->setVisible(ossBook);
+}
+
+void TInvoiceFrame::showSums(int editor, const QString &net, const QString &vat,
+                             const QString &gross)
+{
+    if (editor != 0)
+        return;
+    ui.PaSumNetto->setText(net);
+    ui.PaSumAfa->setText(vat);
+    ui.PaSumBrutto->setText(gross);
+}
+
+void TInvoiceFrame::showCurrency(int editor, const QString &title, const QString &factorText)
+{
+    if (editor != 0)
+        return;
+    const QScopedValueRollback showing(m_showing, true);
+    ui.CbCurrencyList_NewInvoice->setCurrentText(title);
+    ui.LSzlaSzorzo1->setText(factorText);
+}
+
+void TInvoiceFrame::setIssueDateMinimum(const QDate &minimum)
+{
+    const QScopedValueRollback showing(m_showing, true);
+    ui.DTPszlakelt->setMinimumDate(minimum);
+}
+
+QDate TInvoiceFrame::issueDate(int) const
+{
+    return ui.DTPszlakelt->date();
+}
+
+void TInvoiceFrame::setIssueDate(int editor, const QDate &date)
+{
+    if (editor != 0)
+        return;
+    const QScopedValueRollback showing(m_showing, true);
+    ui.DTPszlakelt->setDate(date < ui.DTPszlakelt->minimumDate() ? ui.DTPszlakelt->minimumDate()
+                                                                  : date);
+}
+
+void TInvoiceFrame::setFulfilmentDate(int editor, const QDate &date, bool enabled)
+{
+    if (editor != 0)
+        return;
+    const QScopedValueRollback showing(m_showing, true);
+    ui.DTPteljdate->setDate(date);
+    ui.DTPteljdate->setEnabled(enabled);
+}
+
+QDate TInvoiceFrame::fulfilmentDate(int) const
+{
+    return ui.DTPteljdate->date();
+}
+
+void TInvoiceFrame::setDueDate(int editor, const QDate &date)
+{
+    if (editor != 0)
+        return;
+    const QScopedValueRollback showing(m_showing, true);
+    ui.DTPfizhat->setDate(date);
+}
+
+QDate TInvoiceFrame::dueDate(int) const
+{
+    return ui.DTPfizhat->date();
+}
+
+void TInvoiceFrame::setPaid(int editor, bool paid, const QDate &paidDate)
+{
+    if (editor != 0)
+        return;
+    const QScopedValueRollback showing(m_showing, true);
+    ui.DBCBfizetve->setChecked(paid);
+    if (paidDate.isValid())
+        ui.DTPfizetvedatum->setDate(paidDate);
+    ui.DTPfizetvedatum->setEnabled(paid && ui.DTPszlakelt->isEnabled());
+}
+
+QStringList TInvoiceFrame::payModeItems(int) const
+{
+    QStringList items;
+    for (int i = 0; i < ui.DBCfizmod->count(); ++i)
+        items.append(ui.DBCfizmod->itemText(i));
+    return items;
+}
+
+QString TInvoiceFrame::payModeText(int) const
+{
+    return ui.DBCfizmod->currentText();
+}
+
+void TInvoiceFrame::selectPayMode(int editor, const QString &name)
+{
+    if (editor != 0)
+        return;
+    const QScopedValueRollback showing(m_showing, true);
+    ui.DBCfizmod->setCurrentText(name);
+}
+
+void TInvoiceFrame::showCustomerMarks(int editor, const CustomerMarks &marks)
+{
+    if (editor != 0)
+        return;
+    static const char16_t *const taxPayer[] = {u"[M]", u"[B]", u"[E]"};
+    static const char16_t *const taxPayerHint[] = {u"Magánszemély", u"Belföldi adóalany",
+                                                    u"Egyéb, vagy nem adóalany"};
+    const bool typeKnown = marks.taxPayerType >= 0 && marks.taxPayerType <= 2;
+    ui.PaCustomerTaxPayerType->setVisible(typeKnown);
+    ui.PaCustomerTaxPayerType->setText(typeKnown ? QString::fromUtf16(taxPayer[marks.taxPayerType])
+                                                 : QString());
+    ui.PaCustomerTaxPayerType->setToolTip(
+        typeKnown ? QString::fromUtf16(taxPayerHint[marks.taxPayerType]) : QString());
+
+    switch (marks.printPreference) {
+    case 1:
+        ui.PaCustomerPrintPreference->setText(u"Papír"_s);
+        ui.PaCustomerPrintPreference->setToolTip(u"Papír alapú számlát kér"_s);
+        ui.PaCustomerPrintPreference->show();
+        break;
+    case 2:
+        ui.PaCustomerPrintPreference->setText(u"E-mail"_s);
+        ui.PaCustomerPrintPreference->setToolTip(
+            marks.email.isEmpty() ? u"Távnyomtatott számlát kér\r- nincs megadva e-mail cím -"_s
+                                  : u"Távnyomtatott számlát kér\r"_s + marks.email);
+        ui.PaCustomerPrintPreference->show();
+        break;
+    default:
+        ui.PaCustomerPrintPreference->setToolTip(QString());
+        ui.PaCustomerPrintPreference->hide();
+        break;
+    }
+    ui.LaCotinuousFulfillment_CreateInvoice->setVisible(marks.continuousFulfilment);
+    ui.PaCustomerGroupDisplay_CreateInvoice->setVisible(marks.groupId > 0);
+    ui.PaCustomerGroupDisplay_CreateInvoice->setText(marks.groupName);
+    ui.PaCustomerGroupDisplay_CreateInvoice->setToolTip(marks.groupNote);
+
+    // The name field's colours follow the customer's reliability.
+    const bool red = marks.reliability >= 1 && marks.reliability <= 3;
+    const bool yellow = marks.reliability >= 4 && marks.reliability <= 7;
+    ui.DBEvevonev->setStyleSheet(red      ? u"background: red; color: white;"_s
+                                 : yellow ? u"background: rgb(251,239,13); color: black;"_s
+                                          : QString());
+    ui.PaCustomerImperative1->setVisible(red || yellow);
+}
+
+QString TInvoiceFrame::currencyTitle(int) const
+{
+    return ui.CbCurrencyList_NewInvoice->currentText();
+}
+
+bool TInvoiceFrame::exportTicked(int) const
+{
+    return ui.DBChBexportszamla->isChecked();
+}
+
+bool TInvoiceFrame::reverseChargeTicked(int) const
+{
+    return ui.DbchbConverseVatPay->isChecked();
+}
+
+int TInvoiceFrame::exportVatKeyId() const
+{
+    return ui.BuSelectExportVatKey->property("Tag").toInt();
+}
+
+bool TInvoiceFrame::envFeeTicked() const
+{
+    return ui.ChbEnvFeePresence->isChecked();
+}
+
+void TInvoiceFrame::balloon(const QString &controlName, const QString &title, const QString &text,
+                            TInformationType icon)
+{
+    QWidget *control = controlName.isEmpty() ? this : findChild<QWidget *>(controlName);
+    if (m_services.balloon)
+        m_services.balloon(title, text, control ? control : this, icon);
+}

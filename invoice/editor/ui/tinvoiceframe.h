@@ -1,0 +1,161 @@
+#pragma once
+
+#include "invoice/editor/invoiceeditor.h"
+#include "invoice/editor/invoicepageview.h"
+
+#include "foundation/shared/mainparams.h"
+#include "foundation/ui/tbaseframe.h"
+
+#include <functional>
+#include <memory>
+
+class DialogService;
+class DocumentRounding;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class TConfig;
+class TDataForm;
+class TKvDBGridXE;
+class TWSDataForm;
+struct TLoginedUserData;
+
+// What the invoice page works with, handed over by the shell.
+struct InvoiceFrameServices
+{
+    TDataForm &data;
+    TWSDataForm *webshop = nullptr;
+    DialogService &dialogs;
+    const TLoginedUserData &user;
+    std::function<TConfig &()> config;
+    DocumentRounding &rounding;
+    std::function<TPageType()> actualPage;
+    // Brings a tab sheet of the main window forward.
+    std::function<void(const QString &)> showMainTab;
+    // The main window's balloon at a control (the page itself when none).
+    std::function<void(const QString &title, const QString &text, QWidget *control,
+                       TInformationType icon)>
+        balloon;
+};
+
+// The invoice page of the main window: the tabs "Invoice" (the invoice editor), "Deposit
+// invoice" and "Queries". A thin window: it builds the controls with their object names,
+// forwards every event to the controllers of InvoiceEditor and shows what they tell it
+// (InvoicePageView).
+class TInvoiceFrame : public TBaseFrame, public InvoicePageView
+{
+    Q_OBJECT
+public:
+    explicit TInvoiceFrame(InvoiceFrameServices services, QWidget *parent = nullptr);
+    ~TInvoiceFrame() override;
+
+    InvoiceEditor &Editor() { return *m_editor; }
+    // Lets go of the data module's datasets before the data module goes.
+    void ReleaseDataModule();
+
+    // Looks for the user's leftover drafts (at start and after a change of user).
+    void FindOpenInvoices(bool OnStorno);
+    // The editor's commands.
+    void BuNewSzamlaClick();
+    void BuCancelszamlaClick();
+
+    // InvoicePageView
+    void setDraftButtons(int editor, bool draftOpen) override;
+    void enableInputFields(int editor, bool enable) override;
+    void setEditorCovered(int editor, bool covered) override;
+    void disableNewButton(const QString &hint) override;
+    void showTab(int index) override;
+    void showNumber(int editor, const QString &text, bool ossBook) override;
+    void showSums(int editor, const QString &net, const QString &vat,
+                  const QString &gross) override;
+    void showCurrency(int editor, const QString &title, const QString &factorText) override;
+    void setIssueDateMinimum(const QDate &minimum) override;
+    QDate issueDate(int editor) const override;
+    void setIssueDate(int editor, const QDate &date) override;
+    void setFulfilmentDate(int editor, const QDate &date, bool enabled) override;
+    QDate fulfilmentDate(int editor) const override;
+    void setDueDate(int editor, const QDate &date) override;
+    QDate dueDate(int editor) const override;
+    void setPaid(int editor, bool paid, const QDate &paidDate) override;
+    QStringList payModeItems(int editor) const override;
+    QString payModeText(int editor) const override;
+    void selectPayMode(int editor, const QString &name) override;
+    void showCustomerMarks(int editor, const CustomerMarks &marks) override;
+    QString currencyTitle(int editor) const override;
+    bool exportTicked(int editor) const override;
+    bool reverseChargeTicked(int editor) const override;
+    int exportVatKeyId() const override;
+    bool envFeeTicked() const override;
+    void balloon(const QString &controlName, const QString &title, const QString &text,
+                 TInformationType icon) override;
+
+private:
+    void buildUi();
+    QWidget *buildInvoiceSheet(QWidget *sheet);
+    void ProviderNeedSet();
+    void fillPayModes();
+    void fillBookMenu();
+    void showHeaderFields();
+    void storeHeaderDate(const QString &field, const QDate &date);
+    void IssueDateChange();
+    void FulfilmentDateChange();
+    void DueDateChange();
+    void PayModeChange();
+    void SablonClick();
+
+    InvoiceFrameServices m_services;
+    std::unique_ptr<InvoiceEditor> m_editor;
+    bool m_showing = false; // the controls are being filled from the draft
+
+    struct
+    {
+        QTabWidget *PcInvoice = nullptr;
+        QWidget *MTsNewInvoice = nullptr;
+        QWidget *MTsNewDepositInvoice = nullptr;
+        QWidget *MTsInvoiceQuery = nullptr;
+        QLabel *LaCertCaption = nullptr;
+        QLabel *PinvoiceHeader = nullptr;
+        QLabel *ImOSS = nullptr;
+        QPushButton *BuNewSzamla = nullptr;
+        QPushButton *BuCancelszamla = nullptr;
+        QPushButton *BuChangeInvoiceBook = nullptr;
+        QMenu *PmInvoiceBook = nullptr;
+        QPushButton *BuSablon = nullptr;
+        QPushButton *BuSelectszallito = nullptr;
+        QLineEdit *DBEszallitonev = nullptr;
+        QLineEdit *DBEszallitoiranyitoszam = nullptr;
+        QLineEdit *DBEszallitovaros = nullptr;
+        QLineEdit *DBEszallitocim = nullptr;
+        QLineEdit *DBEszallitobankszamla = nullptr;
+        QLineEdit *DBEszallitoadoszam = nullptr;
+        QLineEdit *DBEvevonev = nullptr;
+        QLabel *PaCustomerTaxPayerType = nullptr;
+        QLabel *PaCustomerPrintPreference = nullptr;
+        QLabel *LaCotinuousFulfillment_CreateInvoice = nullptr;
+        QLabel *PaCustomerGroupDisplay_CreateInvoice = nullptr;
+        QLabel *PaCustomerImperative1 = nullptr;
+        QComboBox *CbCurrencyList_NewInvoice = nullptr;
+        QLabel *LSzlaSzorzo1 = nullptr;
+        QComboBox *DBCfizmod = nullptr;
+        QDateEdit *DTPszlakelt = nullptr;
+        QDateEdit *DTPteljdate = nullptr;
+        QDateEdit *DTPfizhat = nullptr;
+        QDateEdit *DTPfizetvedatum = nullptr;
+        QCheckBox *DBCBfizetve = nullptr;
+        QCheckBox *DBChBexportszamla = nullptr;
+        QCheckBox *DbchbConverseVatPay = nullptr;
+        QCheckBox *ChbEnvFeePresence = nullptr;
+        QPushButton *BuSelectExportVatKey = nullptr;
+        TKvDBGridXE *DbgInvoiceItem = nullptr;
+        QLabel *PaSumNetto = nullptr;
+        QLabel *PaSumAfa = nullptr;
+        QLabel *PaSumBrutto = nullptr;
+        QLabel *PaInvoiceHider = nullptr;
+        QWidget *PaInvoiceEditor = nullptr;
+    } ui;
+};

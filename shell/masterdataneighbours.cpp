@@ -1,0 +1,78 @@
+#include "shell/masterdataneighbours.h"
+
+#include "data/datamodule/tdataform.h"
+#include "shell/ledgoraapplication.h"
+#include "shell/tmainform.h"
+
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+MainFormMasterDataNeighbours::MainFormMasterDataNeighbours(const TMainForm &mainForm,
+                                                           const LedgoraApplication &application)
+    : m_mainForm(mainForm)
+    , m_application(application)
+{}
+
+QString MainFormMasterDataNeighbours::ConcateAddress(
+    const QString &StreetName, const QString &StreetType, const QString &HouseNumber,
+    const QString &LotNumber, const QString &District, const QString &Building,
+    const QString &Stairway, const QString &Floor, const QString &Door, bool HungarianStyle) const
+{
+    return TMainForm::ConcateAddress(StreetName, StreetType, HouseNumber, LotNumber, District,
+                                     Building, Stairway, Floor, Door, HungarianStyle);
+}
+
+QString MainFormMasterDataNeighbours::ConcateCity(const QString &City, const QString &District) const
+{
+    return TMainForm::ConcateCity(City, District);
+}
+
+TExplodedCity MainFormMasterDataNeighbours::ExplodeCity(const QString &City) const
+{
+    const qsizetype comma = City.indexOf(u", "_s);
+    if (comma < 0)
+        return {1, City.trimmed(), QString()};
+    QString district = City.mid(comma + 2).trimmed();
+    if (district.endsWith(u"ker."_s))
+        district.chop(4);
+    district = district.trimmed();
+    if (district.endsWith(u'.'))
+        district.chop(1);
+    return {0, City.left(comma).trimmed(), district};
+}
+
+bool MainFormMasterDataNeighbours::WebShopEnabled() const
+{
+    return m_application.WebshopEnabled;
+}
+
+QString MainFormMasterDataNeighbours::GetAsSecondLanguage(const QString &Key) const
+{
+    return m_mainForm.GetAsSecondLanguage(Key);
+}
+
+bool MainFormMasterDataNeighbours::IsHUFCurrency(int CurrencyID) const
+{
+    TDataForm *data = m_application.DataForm();
+    if (!data)
+        return false;
+    TCurrencyData currency;
+    data->GetCurrencyDataByID(CurrencyID, currency);
+    return currency.Code.trimmed().compare(u"HUF"_s, Qt::CaseInsensitive) == 0;
+}
+
+int MainFormMasterDataNeighbours::LoginedUserId() const
+{
+    return m_application.LoginedUser.UserId;
+}
+
+NumberFormat MainFormMasterDataNeighbours::ProgramNumberFormat() const
+{
+    return NumberFormat::fromLocale(QLocale());
+}
+
+QString MainFormMasterDataNeighbours::ShortDateText(const QDate &Date) const
+{
+    return QLocale().toString(Date, QLocale::ShortFormat);
+}
