@@ -15,6 +15,9 @@
 #include <memory>
 
 class BalloonWidget;
+class InvoiceQuilmoReporting;
+class ProgramQuilmoSoftware;
+class SettingsQuilmoProxy;
 class LedgoraApplication;
 class PageNavigation;
 class QComboBox;
@@ -76,6 +79,11 @@ public:
     // Creates the page frames of the work areas and places each on its tab sheet.
     void CreatePageFrames();
     TBaseFrame *CreateInvoiceFrame();
+    // Online reporting: the invoice page's reporting (none before the pages exist), the
+    // logged-in user's credentials and settings given to it, and the run after the login.
+    InvoiceQuilmoReporting *QuilmoReporting() const { return m_quilmoReporting; }
+    void RefreshQuilmoCredentials();
+    void QuilmoStartupRun();
 
     // Error report and event log.
 
@@ -331,4 +339,8 @@ private:
     QTimer *m_balloonHintSemafor = nullptr;
     int m_balloonTimeOut = 5000;
     int m_balloonIcon = 1;
+    // The reporting requests' software data and proxy; the reporting is owned by the invoice page.
+    std::unique_ptr<ProgramQuilmoSoftware> m_quilmoSoftware;
+    std::unique_ptr<SettingsQuilmoProxy> m_quilmoProxy;
+    InvoiceQuilmoReporting *m_quilmoReporting = nullptr;
 };

@@ -81,8 +81,7 @@ public:
     void userTiltFunctionHandler() override { m_mainForm.UserTiltFunctionHandler(); }
     // TODO: the settings and maintenance hosts rebuild their trees here once they exist.
     void reloadSettingsHosts() override {}
-    // TODO: the online-reporting client takes the new user's credentials here once it exists.
-    void refreshReportingCredentials() override {}
+    void refreshReportingCredentials() override { m_mainForm.RefreshQuilmoCredentials(); }
     void openLastUsedTab() override { m_mainForm.OpenLastUsedTab(); }
     void showOpenDocumentPages() override { m_mainForm.ShowOpenDocumentPages(); }
     void minimizeMainWindow() override { m_mainForm.showMinimized(); }

@@ -5,6 +5,7 @@
 
 #include "tests/reporting/quilmotesting.h"
 
+#include "reporting/quilmoclosegate.h"
 #include "reporting/quilmohandler.h"
 #include "reporting/quilmoreporting.h"
 #include "tests/support/schemadatabase.h"
@@ -641,4 +642,201 @@ TEST_F(QuilmoHandlerTest, LastOperationLimitAndDecisions)
     m_handler->SetInnerStatusIfNull(1, 2); // only a missing status is set
     EXPECT_EQ(column(1, u"QUILMOINNERSTATUS"_s).toInt(), 1);
     EXPECT_TRUE(m_handler->IsAffectedByQuilmo(1));
+}
+
+namespace {
+
+class RecordingGateUI final : public IQuilmoCloseGateUI
+{
+public:
+    void Message(const QString &text, bool error) override
+    {
+        shown << (error ? u"error: "_s : u"msg: "_s) + text;
+    }
+    bool Confirm(const QString &text) override
+    {
+        shown << u"confirm: "_s + text;
+        return answer;
+    }
+    void ErrorList(const QString &title, const QString &text) override
+    {
+        shown << u"errorlist: "_s + title + u" | "_s + text;
+    }
+    void OpenMaintenancePage(int index) override { opened << index; }
+    void OpenCustomerSelection() override { opened << -1; }
+
+    QStringList shown;
+    QList<int> opened;
+    bool answer = true;
+};
+
+} // namespace
+
+class QuilmoCloseGateTest : public QuilmoHandlerTest
+{
+protected:
+    // A draft of a domestic customer with one 27 % line in pieces, paid by transfer.
+    QuilmoCloseDraft draft(const QVariantMap &header = {}, int vatKey = 0, int unit = -1)
+    {
+        QVariantMap row{{u"ID"_s, 500},
+                        {u"VALUTAID"_s, m_huf},
+                        {u"ALAPVALUTAID"_s, m_huf},
+                        {u"PROVIDER_ADDRESSTYPE"_s, u"tér"_s}};
+        for (auto it = header.begin(); it != header.end(); ++it)
+            row.insert(it.key(), it.value());
+        db().execute(u"DELETE FROM SZLAKIF_TMP"_s);
+        db().execute(u"DELETE FROM SZLAKIT_TMP"_s);
+        insert(u"SZLAKIF_TMP"_s, row);
+        insert(u"SZLAKIT_TMP"_s, {{u"ID"_s, 5001},
+                                  {u"SZAMLAAZO"_s, 500},
+                                  {u"AFAAZO"_s, vatKey ? vatKey : m_vat27},
+                                  {u"MEID"_s, unit < 0 ? m_piece : unit}});
+        QuilmoCloseDraft d;
+        d.InvoiceID = 500;
+        d.InvoiceBookID = 900;
+        d.PayModeID = m_transfer;
+        d.CustomerTaxPayerType = 1;
+        d.CurrencyCode = u"HUF"_s;
+        d.GrossTotalText = u"2 540 Ft"_s;
+        return d;
+    }
+    int taxKey(const QString &name)
+    {
+        return db().scalar(u"SELECT ID FROM TAX WHERE NAME = ?"_s, {name}).toInt();
+    }
+};
+
+TEST_F(QuilmoCloseGateTest, StopsInTheCloseOrderAndLetsAGoodDraftThrough)
+{
+    db().execute(u"UPDATE ME SET NAVQUID = 1"_s);
+    QuilmoReporting reporting(*m_handler, m_ui);
+    struct Case
+    {
+        const char *name;
+        std::function<QuilmoCloseDraft()> make;
+        bool passes;
+        QString firstShown;
+        QList<int> opened;
+    };
+    const QList<Case> cases{
+        {"no public place category", [&] { return draft({{u"PROVIDER_ADDRESSTYPE"_s, u" "_s}}); },
+         false, u"msg: A szállító címénél nincs megadva"_s, {}},
+        {"line without unit", [&] { return draft({}, 0, 0); }, false,
+         u"msg: Egy, vagy több használt mennyiségi egység nem azonosítható"_s, {}},
+        {"unit not linked",
+         [&] {
+             auto d = draft();
+             db().execute(u"UPDATE ME SET NAVQUID = NULL WHERE ID = ?"_s, {m_piece});
+             return d;
+         },
+         false, u"confirm: NAV Online számla figyelmeztetés!\rEgy, vagy több"_s, {2}},
+        {"pay mode not linked",
+         [&] {
+             db().execute(u"UPDATE ME SET NAVQUID = 1"_s);
+             auto d = draft();
+             d.PayModeID = 0;
+             return d;
+         },
+         false, u"confirm: NAV Online számla figyelmeztetés!\rA használt fizetési mód"_s, {0}},
+        {"customer type missing",
+         [&] {
+             auto d = draft();
+             d.CustomerTaxPayerType = -1;
+             return d;
+         },
+         false, u"msg: A számla lejelentés-köteles, de nincs megadva a vevő"_s, {-1}},
+        {"reverse charge for a private person",
+         [&] {
+             auto d = draft({}, -100);
+             d.CustomerTaxPayerType = 0;
+             return d;
+         },
+         false, u"msg: A számlán belföldi fordított adózás"_s, {}},
+        {"no currency code",
+         [&] {
+             auto d = draft();
+             d.CurrencyCode = u" "_s;
+             return d;
+         },
+         false, u"msg: A számla lejelentés-köteles, de nincs megadva a használt pénznem"_s, {}},
+        {"negative total warns only",
+         [&] {
+             auto d = draft();
+             d.GrossTotalText = u"-2 540 Ft"_s;
+             return d;
+         },
+         true, u"msg: Negatív végösszeg!"_s, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingGateUI ui;
+        QuilmoCloseGate gate(db(), *m_handler, reporting, ui);
+        const QuilmoCloseDraft d = c.make();
+        // The schema files are not in this folder: a draft that passes every check ends there.
+        const bool passed = gate.Run(d, false);
+        ASSERT_FALSE(ui.shown.isEmpty());
+        EXPECT_TRUE(ui.shown.first().startsWith(c.firstShown)) << ui.shown.first().toStdString();
+        EXPECT_EQ(ui.opened, c.opened);
+        if (c.passes)
+            EXPECT_TRUE(ui.shown.last().startsWith(u"errorlist: NAV Online számla hiba!"_s));
+        else
+            EXPECT_FALSE(passed);
+    }
+    // Missing credentials stop before the document is built.
+    m_handler->SetAuthData(TQuilmoAuthData{});
+    RecordingGateUI ui;
+    QuilmoCloseGate gate(db(), *m_handler, reporting, ui);
+    EXPECT_FALSE(gate.Run(draft(), false));
+    EXPECT_TRUE(ui.shown.isEmpty()); // the handler asked the page, which asks the user
+}
+
+TEST_F(QuilmoCloseGateTest, VatCodesRatesAndTaxNumbers)
+{
+    QuilmoReporting reporting(*m_handler, m_ui);
+    RecordingGateUI ui;
+    QuilmoCloseGate gate(db(), *m_handler, reporting, ui);
+    insert(u"TAX"_s, {{u"ID"_s, 9001}, {u"NAME"_s, u"mentes"_s}, {u"TAXVALUE"_s, 0}});
+    insert(u"TAX"_s, {{u"ID"_s, 9002}, {u"NAME"_s, u"12%"_s}, {u"TAXVALUE"_s, 1.2}});
+    bool stop = false;
+    draft({}, 9001);
+    EXPECT_TRUE(gate.QUILMO_CheckVatCodesBeforeClose(500, 900, stop));
+    EXPECT_TRUE(stop);
+    EXPECT_TRUE(ui.shown.last().startsWith(u"error: Olyan adómentességi kódot"_s));
+    draft({}, 9002);
+    EXPECT_TRUE(gate.QUILMO_CheckVatCodesBeforeClose(500, 900, stop));
+    EXPECT_FALSE(stop); // a doubtful rate only warns
+    draft({}, m_vat27);
+    EXPECT_FALSE(gate.QUILMO_CheckVatCodesBeforeClose(500, 900, stop));
+    EXPECT_FALSE(stop);
+
+    struct Rate
+    {
+        const char *code;
+        double rate;
+        bool inBand;
+    };
+    for (const Rate &r : {Rate{"EUR", 390, true}, Rate{"EUR", 250, false}, Rate{"EUR", 500, false},
+                          Rate{"RSD", 0.9, false}, Rate{"JPY", 2.5, true}, Rate{"usd", 360, true}})
+        EXPECT_EQ(QuilmoCloseGate::CurrencyExchangeRateInBand(QString::fromLatin1(r.code), r.rate),
+                  r.inBand)
+            << r.code << " " << r.rate;
+    EXPECT_TRUE(gate.QUILMO_CheckCustomerGroupmemberTaxNumber(u"17712345-5-41"_s));
+    EXPECT_FALSE(gate.QUILMO_CheckCustomerGroupmemberTaxNumber(u"12345678-5-41"_s));
+
+    // The customer's tax number at the authority: unknown, then unreachable.
+    RecordingReportingUI declining;
+    declining.answer = false;
+    QuilmoReporting asking(*m_handler, declining);
+    QuilmoCloseGate checking(db(), *m_handler, asking, ui);
+    QuilmoCloseDraft d = draft();
+    d.CustomerTaxNumber = u" 87654321-2-13 "_s;
+    EXPECT_FALSE(checking.Run(d, true));
+    EXPECT_TRUE(declining.shown.last().contains(u"There is no taxpayer"_s));
+    m_authority.reset();
+    EXPECT_FALSE(checking.Run(d, true));
+    EXPECT_TRUE(declining.shown.last().contains(u"a NAV szerver nem elérhető"_s));
+    d.CustomerTaxPayerType = 2; // not asked for a foreign customer
+    declining.shown.clear();
+    checking.Run(d, true);
+    EXPECT_TRUE(declining.shown.isEmpty());
 }
