@@ -168,6 +168,8 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
     grid->addLayout(marks, row++, 1, 1, 3);
 
     ui.CbCurrencyList_NewInvoice = named<QComboBox>(ui.PaInvoiceEditor, u"CbCurrencyList_NewInvoice"_s);
+    // Shows the draft's currency; the change of currency comes with the header editing.
+    ui.CbCurrencyList_NewInvoice->setEnabled(false);
     ui.LSzlaSzorzo1 = named<QLabel>(ui.PaInvoiceEditor, u"LSzlaSzorzo1"_s);
     ui.DBCfizmod = named<QComboBox>(ui.PaInvoiceEditor, u"DBCfizmod"_s);
     ui.DBCfizmod->setEditable(true);
@@ -240,6 +242,12 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
             [this] { runGuarded(this, [this] { FulfilmentDateChange(); }); });
     connect(ui.DTPfizhat, &QDateEdit::dateChanged, this,
             [this] { runGuarded(this, [this] { DueDateChange(); }); });
+    connect(ui.DBChBexportszamla, &QCheckBox::clicked, this, [this] {
+        runGuarded(this, [this] { VatMarkClick(u"EXPORTSZAMLA"_s, ui.DBChBexportszamla); });
+    });
+    connect(ui.DbchbConverseVatPay, &QCheckBox::clicked, this, [this] {
+        runGuarded(this, [this] { VatMarkClick(u"CONVERSEVATPAY"_s, ui.DbchbConverseVatPay); });
+    });
     connect(ui.DBCfizmod, &QComboBox::currentTextChanged, this,
             [this] { runGuarded(this, [this] { PayModeChange(); }); });
     return page;
@@ -363,6 +371,15 @@ void TInvoiceFrame::showHeaderFields()
     ui.DBEszallitobankszamla->setText(text(u"SZALLITOBANK"_s));
     ui.DBEszallitoadoszam->setText(text(u"SZALLITOADOSZAM"_s));
     ui.DBEvevonev->setText(text(u"VEVONEV"_s));
+    const auto ticked = [&](const QString &field) {
+        return open && header.fieldByName(field).asInteger() == 1;
+    };
+    ui.DBChBexportszamla->setChecked(ticked(u"EXPORTSZAMLA"_s));
+    ui.DbchbConverseVatPay->setChecked(ticked(u"CONVERSEVATPAY"_s));
+    // The export VAT key of the last export invoice; choosing another comes with the header
+    // editing.
+    if (open)
+        ui.BuSelectExportVatKey->setProperty("Tag", m_services.config().GetLastUsedExportVatID());
 }
 
 void TInvoiceFrame::storeHeaderDate(const QString &field, const QDate &date)
@@ -416,6 +433,27 @@ void TInvoiceFrame::PayModeChange()
     m_editor->lifecycle().setConfirmFizmod(false);
 }
 
+void TInvoiceFrame::VatMarkClick(const QString &field, QCheckBox *box)
+{
+    if (m_showing || !m_editor->header().draftOpen(0))
+        return;
+    DataSet &header = m_services.data.SzlakifT_TMP;
+    if (header.state() != DataSetState::Edit && header.state() != DataSetState::Insert)
+        header.edit();
+    header.fieldByName(field).setAsInteger(box->isChecked() ? 1 : 0);
+    header.post();
+    const bool hasLines = m_services.data.SzlakitT_TMP.isActive() &&
+                          !m_services.data.SzlakitT_TMP.isEmpty();
+    m_editor->lines().refreshItemVatCodes(0, ui.DBChBexportszamla->isChecked(),
+                                          ui.DbchbConverseVatPay->isChecked(), hasLines,
+                                          exportVatKeyId());
+    m_editor->totals().recompute(0, -1);
+    if (box == ui.DBChBexportszamla && box->isChecked() && exportVatKeyId() < 1)
+        balloon(u"BuSelectExportVatKey"_s, Provider()->GetValue(u"WarningCaption"_s) + u'!',
+                u"Vegye fel, vagy állítsa be a külföldi értékesítésnél használatos áfakulcsokat!"_s,
+                itWarning);
+}
+
 // InvoicePageView
 
 void TInvoiceFrame::setDraftButtons(int editor, bool draftOpen)
@@ -434,7 +472,7 @@ void TInvoiceFrame::enableInputFields(int editor, bool enable)
     for (QWidget *widget : std::initializer_list<QWidget *>{
              ui.DBEszallitonev, ui.DBEszallitoiranyitoszam, ui.DBEszallitovaros,
              ui.DBEszallitocim, ui.DBEszallitobankszamla, ui.DBEszallitoadoszam,
-             ui.BuChangeInvoiceBook, ui.DBEvevonev, ui.CbCurrencyList_NewInvoice, ui.DBCfizmod,
+             ui.BuChangeInvoiceBook, ui.DBEvevonev, ui.DBCfizmod,
              ui.DTPfizhat, ui.DTPteljdate, ui.DTPszlakelt, ui.DbgInvoiceItem,
              ui.DBChBexportszamla, ui.DbchbConverseVatPay, ui.ChbEnvFeePresence})
         widget->setEnabled(enable);

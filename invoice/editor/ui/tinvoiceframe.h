@@ -106,6 +106,7 @@ private:
     void FulfilmentDateChange();
     void DueDateChange();
     void PayModeChange();
+    void VatMarkClick(const QString &field, QCheckBox *box);
     void SablonClick();
 
     InvoiceFrameServices m_services;
