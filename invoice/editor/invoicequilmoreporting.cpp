@@ -114,6 +114,23 @@ void InvoiceQuilmoReporting::GetQuilmoInvoiceStatusByLanguage(int status, QStrin
 
 void InvoiceQuilmoReporting::GetQuilmoGUIStatusByLanguage(int status, QString &text)
 {
+    const QString known = GUIStatusText(status);
+    if (!known.isEmpty())
+        text = known;
+}
+
+QString InvoiceQuilmoReporting::ListStatusText(int status, int innerStatus)
+{
+    const int guiStatus =
+        TQuilmoHandler::GetGUIStatus(innerStatus, status > 0 ? QVariant(status) : QVariant());
+    if (guiStatus == int(TQuilmoGUIStatus::OneStopShop))
+        return u"Egyablakos Rendszerben (OSS) kezelve"_s;
+    return GUIStatusText(guiStatus);
+}
+
+QString InvoiceQuilmoReporting::GUIStatusText(int status)
+{
+    QString text;
     switch (status) {
     case 0: text = u"Ismeretlen státusz"_s; break;
     case 1: text = u"Lejelentésre jelölve"_s; break;
@@ -126,6 +143,7 @@ void InvoiceQuilmoReporting::GetQuilmoGUIStatusByLanguage(int status, QString &t
     case 8: text = u"Figyelmeztetéssel lejelentve"_s; break;
     default: break;
     }
+    return text;
 }
 
 void InvoiceQuilmoReporting::GetQuilmoBusinessValidationMessageByLanguage(int code, QString &text)
@@ -146,6 +164,12 @@ void InvoiceQuilmoReporting::GetQuilmoTechnicalValidationResultByLanguage(
 
 QString InvoiceQuilmoReporting::GetQuilmoTechnicalValidationMessageByLanguage(
     TInvoiceStatusTechnicalValidationCode code, const QString &message)
+{
+    return TechnicalMessageText(code, message);
+}
+
+QString InvoiceQuilmoReporting::TechnicalMessageText(TInvoiceStatusTechnicalValidationCode code,
+                                                     const QString &message)
 {
     if (code != TInvoiceStatusTechnicalValidationCode::SCHEMA_VIOLATION)
         return message;

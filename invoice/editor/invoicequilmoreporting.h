@@ -42,6 +42,14 @@ public:
 
     // The hint of a display status's picture; empty for a status without one.
     static QString StatusPictureHint(int guiStatus);
+    // The text of a display status; empty for an unlisted one.
+    static QString GUIStatusText(int guiStatus);
+    // The status text of a row of the reporting list (ListNeighbours::QuilmoStatusText): the
+    // stored QUILMOSTATUS (0 for none) and QUILMOINNERSTATUS.
+    static QString ListStatusText(int status, int innerStatus);
+    // A schema violation's hint in place of the authority's message (the message otherwise).
+    static QString TechnicalMessageText(TInvoiceStatusTechnicalValidationCode code,
+                                        const QString &message);
 
     // IManageQuilmoHandlerGUI
     void GetQuilmoInnerStatusBylanguage(int status, QString &text) override;
