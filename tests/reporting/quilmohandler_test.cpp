@@ -389,6 +389,7 @@ TEST_F(QuilmoHandlerTest, RefusedOrUnreadableAnswersLeaveTheInvoiceWaiting)
         {QuilmoTestAuthority::Fault::BadGateway, "bad gateway"},
         {QuilmoTestAuthority::Fault::Garbage, "garbage"},
         {QuilmoTestAuthority::Fault::Truncated, "truncated"},
+        {QuilmoTestAuthority::Fault::Silence, "too slow"}, // the token request gives up
     };
     int id = 1;
     for (const Case &c : cases) {
@@ -402,8 +403,9 @@ TEST_F(QuilmoHandlerTest, RefusedOrUnreadableAnswersLeaveTheInvoiceWaiting)
         EXPECT_EQ(count(u"SELECT COUNT(*) FROM QUILMOERRORS"_s), id);
         ++id;
     }
-    // A refused submission after a good token: the same.
-    m_authority->setFault(QuilmoTestAuthority::Fault::None);
+    // A refused submission after a good token: the same. (A new authority: the silent one is
+    // still holding its connection.)
+    startAuthority();
     closedInvoice(id);
     m_authority->setTransactionId(QString(31, u'T')); // longer than its column
     QuilmoReporting reporting(*m_handler, m_ui);
