@@ -1,4 +1,5 @@
 #include "shell/ledgoraapplication.h"
+
 #include "shell/masterdataneighbours.h"
 #include "shell/webshopneighbours.h"
 
@@ -44,8 +45,10 @@ LedgoraApplication::~LedgoraApplication()
 {
     // The services over the database go first; the main window takes back the settings facade
     // the data module lent it, and gives up the one it made for the user.
-    if (m_mainForm)
+    if (m_mainForm) {
         m_mainForm->MenuForm = nullptr;
+        m_mainForm->FreeMaintenanceFrame();
+    }
     m_menuForm.reset();
     m_userList.reset();
     m_users.reset();
@@ -144,13 +147,14 @@ void LedgoraApplication::CreateWindows()
     m_dataForm = std::make_unique<TDataForm>(*m_mainForm, Dialogs(), *m_mainForm->Provider(),
                                              *m_installationKey);
     m_dataForm->setDocumentRounding(m_mainForm.get());
+    m_masterDataNeighbours = std::make_unique<MainFormMasterDataNeighbours>(*m_mainForm, *this);
+    m_dataForm->setMasterDataNeighbours(m_masterDataNeighbours.get());
+    m_dataForm->setCurrencyListPages(m_masterDataNeighbours.get());
     m_dataForm->DataModuleCreate();
     m_wsDataForm = std::make_unique<TWSDataForm>(*m_dataForm, *m_mainForm, Dialogs(),
                                                  *m_mainForm->Provider());
     m_dataForm->setWebshopDataModule(m_wsDataForm.get());
     m_dataForm->setProductEnvFeeRows(m_wsDataForm.get());
-    m_masterDataNeighbours = std::make_unique<MainFormMasterDataNeighbours>(*m_mainForm, *this);
-    m_dataForm->setMasterDataNeighbours(m_masterDataNeighbours.get());
     m_wsNeighbours = std::make_unique<MainFormWebshopNeighbours>(*m_mainForm, *this);
     m_wsDataForm->setNeighbours(m_wsNeighbours.get());
     m_wsDataForm->DataModuleCreate();

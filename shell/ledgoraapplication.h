@@ -118,9 +118,9 @@ private:
     std::unique_ptr<TMainForm> m_mainForm;
     std::unique_ptr<TServiceDesignForm> m_serviceDesignForm;
     std::unique_ptr<DialogService> m_windowDialogs;
+    std::unique_ptr<MainFormMasterDataNeighbours> m_masterDataNeighbours; // outlives the module
     std::unique_ptr<TDataForm> m_dataForm;
     std::unique_ptr<MainFormWebshopNeighbours> m_wsNeighbours; // outlives the webshop module
-    std::unique_ptr<MainFormMasterDataNeighbours> m_masterDataNeighbours; // outlives the data module
     std::unique_ptr<TWSDataForm> m_wsDataForm;
     std::unique_ptr<Users> m_users;
     std::unique_ptr<UserList> m_userList;

@@ -1,8 +1,9 @@
 #include "shell/masterdataneighbours.h"
 
-#include "data/datamodule/tdataform.h"
 #include "shell/ledgoraapplication.h"
 #include "shell/tmainform.h"
+
+#include "data/datamodule/tdataform.h"
 
 #include <QLocale>
 
@@ -12,7 +13,8 @@ MainFormMasterDataNeighbours::MainFormMasterDataNeighbours(const TMainForm &main
                                                            const LedgoraApplication &application)
     : m_mainForm(mainForm)
     , m_application(application)
-{}
+{
+}
 
 QString MainFormMasterDataNeighbours::ConcateAddress(
     const QString &StreetName, const QString &StreetType, const QString &HouseNumber,
@@ -23,23 +25,10 @@ QString MainFormMasterDataNeighbours::ConcateAddress(
                                      Building, Stairway, Floor, Door, HungarianStyle);
 }
 
-QString MainFormMasterDataNeighbours::ConcateCity(const QString &City, const QString &District) const
+QString MainFormMasterDataNeighbours::ConcateCity(const QString &City,
+                                                  const QString &District) const
 {
     return TMainForm::ConcateCity(City, District);
-}
-
-TExplodedCity MainFormMasterDataNeighbours::ExplodeCity(const QString &City) const
-{
-    const qsizetype comma = City.indexOf(u", "_s);
-    if (comma < 0)
-        return {1, City.trimmed(), QString()};
-    QString district = City.mid(comma + 2).trimmed();
-    if (district.endsWith(u"ker."_s))
-        district.chop(4);
-    district = district.trimmed();
-    if (district.endsWith(u'.'))
-        district.chop(1);
-    return {0, City.left(comma).trimmed(), district};
 }
 
 bool MainFormMasterDataNeighbours::WebShopEnabled() const

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "data/datamodule/currencydata.h"
 #include "data/datamodule/masterdataneighbours.h"
 
 class LedgoraApplication;
 class TMainForm;
 
-// What the data module's look-ups and draft rules read of the main window: the address joiner
-// and splitter, the webshop flag, the second language, the forint, the logged-in user and the
-// number and date formats. The pages' own notices (pay-mode lists, previews) come with them.
-class MainFormMasterDataNeighbours : public MasterDataNeighbours
+// What the data module's master-data rules read of the main window: its address joining, the
+// webshop flag, the second language, the logged-in user and the program's number and date
+// formats. The document pages that list payment modes and currencies are told through the
+// defaults, which ignore the call, until those pages exist.
+class MainFormMasterDataNeighbours : public MasterDataNeighbours, public CurrencyListPages
 {
 public:
     MainFormMasterDataNeighbours(const TMainForm &mainForm, const LedgoraApplication &application);
@@ -19,8 +21,6 @@ public:
                            const QString &Stairway, const QString &Floor, const QString &Door,
                            bool HungarianStyle) const override;
     QString ConcateCity(const QString &City, const QString &District) const override;
-    // "City, XI. ker." is the city and the district; a city without ", " has none (Result 1).
-    TExplodedCity ExplodeCity(const QString &City) const override;
     bool WebShopEnabled() const override;
     QString GetAsSecondLanguage(const QString &Key) const override;
     bool IsHUFCurrency(int CurrencyID) const override;

@@ -1,6 +1,7 @@
 #include "shell/tmainform.h"
 
 #include "data/datamodule/tdataform.h"
+#include "data/users/accessrights.h"
 #include "data/users/users.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/settings/tdbconfig.h"
@@ -12,6 +13,7 @@
 #include "foundation/ui/colorschemeregistry.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/uienvironment.h"
+#include "masterdata/customers/ui/tcustomerserviceframe.h"
 #include "shell/core/mainformservices.h"
 #include "shell/core/programidentity.h"
 #include "shell/core/systemeventlog.h"
@@ -21,8 +23,11 @@
 #include "shell/placeholderpageframe.h"
 #include "invoice/editor/invoicequilmoreporting.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "masterdata/products/ui/tproductlistframe.h"
 #include "reporting/ui/tquilmostatusdisplayform.h"
+#include "shell/producteditorhost.h"
 #include "shell/quilmoshellproviders.h"
+#include "webshop/wsdataform.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -356,8 +361,31 @@ void TMainForm::CreatePageFrames()
                                    {u"MTsIncomingCertQuery", u"QueryCaption"}});
     ReceiptFrame = makeFrame(u"ReceiptFrame"_s, QString(), {});
     OrderFrame = makeFrame(u"OrderFrame"_s, QString(), {});
-    ProductsFrame = makeFrame(u"ProductsFrame"_s, QString(), {});
-    CustomerFrame = makeFrame(u"CustomerFrame"_s, QString(), {});
+    if (TDataForm *data = m_application.DataForm(); data && m_application.WSDataForm()) {
+        m_productHost = std::make_unique<MainFormProductHost>(*this, m_application);
+        ProductsFrame = new TProductListFrame(*data, *m_application.WSDataForm(),
+                                              m_application.Dialogs(), *m_productHost,
+                                              [this] { return m_productHost->settings(); });
+    } else {
+        ProductsFrame = makeFrame(u"ProductsFrame"_s, QString(), {});
+    }
+    if (TWSDataForm *ws = m_application.WSDataForm();
+        ws && m_application.DataForm() && m_application.UserServices()) {
+        CustomerFrame = new TCustomerServiceFrame(CustomerPageServices{
+            *ws,
+            *m_application.DataForm(),
+            *m_application.UserServices(),
+            m_application.Dialogs(),
+            *this,
+            [this] {
+                return AllowedFunctionThisUser(AccessRight::Customers, m_application.LoginedUser);
+            },
+            [this] { return ActualPage; },
+            [this](TPageType page) { ActualPage = page; },
+        });
+    } else {
+        CustomerFrame = makeFrame(u"CustomerFrame"_s, QString(), {});
+    }
     auto *stock = makeFrame(u"StockFrame"_s, u"PcStock"_s,
                             {{u"MTsStockList", u"KeszletListCaption"},
                              {u"MTsStockMovement", u"KeszletMozgasCaption"},
@@ -376,7 +404,7 @@ void TMainForm::CreatePageFrames()
                   {{u"MTsNewWebshopInventory", u"NewInventoryCaption"},
                    {u"MTsWebshopInventoryList", u"LeltarListCaption"}});
     StockFrame = stock;
-    MaintenanceFrame = makeFrame(u"MaintenanceFrame"_s, QString(), {});
+    MaintenanceFrame = CreateMaintenanceFrame();
     SettingsFrame = makeFrame(u"SettingsFrame"_s, QString(), {});
     AdminFrame = makeFrame(u"AdminFrame"_s, QString(), {});
 

@@ -26,6 +26,7 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class TBaseFrame;
+class MainFormProductHost;
 class TConfig;
 class TKorvLanguage;
 class TKorvProvider;
@@ -41,6 +42,8 @@ struct TLoginedUserData;
 //
 // One instance exists while the program runs; the application object owns it and the data
 // modules it works with.
+class TMaintenanceFrame;
+
 class TMainForm : public TBaseForm, public ShellServices, public DocumentRounding
 {
     Q_OBJECT
@@ -79,6 +82,11 @@ public:
     // Creates the page frames of the work areas and places each on its tab sheet.
     void CreatePageFrames();
     TBaseFrame *CreateInvoiceFrame();
+    // The master-data page over the data module, with its pages made and its tree built.
+    TBaseFrame *CreateMaintenanceFrame();
+    // Frees the master-data page, whose grids show the data module's datasets: the application
+    // calls it before the data module goes.
+    void FreeMaintenanceFrame();
     // Online reporting: the invoice page's reporting (none before the pages exist), the
     // logged-in user's credentials and settings given to it, and the run after the login.
     InvoiceQuilmoReporting *QuilmoReporting() const { return m_quilmoReporting; }
@@ -186,6 +194,9 @@ public:
     // Page navigation and login (defined with the tree menu and the login window).
     void HideAdminTab();
     void UserTiltFunctionHandler();
+    // The master-data tree host with its pages (tmainformmaintenance.cpp); null while the page
+    // frames are not made.
+    TMaintenanceFrame *MaintenanceHost() const;
     void WebshopGUIHandler(bool EnableWebshop);
     void OpenLastUsedTab();
     void ShowOpenDocumentPages();
@@ -302,6 +313,8 @@ public:
     void initSecondLanguage(const QString &fileName) override { InitSecondLanguage(fileName); }
     bool printerInstalled() const override;
     void tabSheetHandler(bool show, const QString &tabSheetName, bool activate) override;
+    // Opens the master-data page's position (its tab is brought forward by the caller).
+    void selectSettingsEntry(int index) override;
 
 protected:
     void FormShow() override;
@@ -335,6 +348,8 @@ private:
     UserSession &session();
     std::unique_ptr<UserSessionHost> m_sessionHost;
     std::unique_ptr<UserSession> m_session;
+    // What the product editor reads of this window; made with the products page.
+    std::unique_ptr<MainFormProductHost> m_productHost;
     BalloonWidget *m_balloon = nullptr;
     QTimer *m_balloonHintSemafor = nullptr;
     int m_balloonTimeOut = 5000;

@@ -8,6 +8,7 @@
 #include "shell/ledgoraapplication.h"
 #include "shell/login/ui/tuserloginform.h"
 #include "shell/login/usersession.h"
+#include "shell/maintenance/tmaintenanceframe.h"
 #include "shell/navigation/menunavigation.h"
 #include "shell/navigation/pagenavigation.h"
 
@@ -79,8 +80,12 @@ public:
         m_mainForm.WebshopGUIHandler(enabled);
     }
     void userTiltFunctionHandler() override { m_mainForm.UserTiltFunctionHandler(); }
-    // TODO: the settings and maintenance hosts rebuild their trees here once they exist.
-    void reloadSettingsHosts() override {}
+    // TODO: the settings host rebuilds its tree here once it exists.
+    void reloadSettingsHosts() override
+    {
+        if (TMaintenanceFrame *host = m_mainForm.MaintenanceHost())
+            host->ReloadSettings();
+    }
     void refreshReportingCredentials() override { m_mainForm.RefreshQuilmoCredentials(); }
     void openLastUsedTab() override { m_mainForm.OpenLastUsedTab(); }
     void showOpenDocumentPages() override { m_mainForm.ShowOpenDocumentPages(); }
@@ -109,14 +114,21 @@ void TMainForm::HideAdminTab()
     tabSheetHandler(false, u"MTsAdmin"_s, false);
 }
 
-// TODO: the settings and maintenance hosts, the invoice, delivery-note, quotation and
-// incoming-voucher frames, the inventory and the stock frame apply the user's rights here once
-// they are built; the pages are empty frames until then.
-void TMainForm::UserTiltFunctionHandler() {}
+// TODO: the settings host, the invoice, delivery-note, quotation and incoming-voucher frames,
+// the inventory and the stock frame apply the user's rights here once they are built.
+void TMainForm::UserTiltFunctionHandler()
+{
+    if (TMaintenanceFrame *host = MaintenanceHost())
+        host->UserTiltHandler();
+}
 
-// TODO: the products, customer and stock frames and the two settings hosts show or hide their
+// TODO: the products, customer and stock frames and the settings host show or hide their
 // webshop parts here once they are built.
-void TMainForm::WebshopGUIHandler(bool) {}
+void TMainForm::WebshopGUIHandler(bool EnableWebshop)
+{
+    if (TMaintenanceFrame *host = MaintenanceHost())
+        host->WebshopGUIHandler(EnableWebshop);
+}
 
 void TMainForm::OpenLastUsedTab()
 {

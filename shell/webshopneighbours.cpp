@@ -2,6 +2,7 @@
 
 #include "shell/ledgoraapplication.h"
 #include "shell/tmainform.h"
+#include "masterdata/products/ui/tproductlistframe.h"
 
 MainFormWebshopNeighbours::MainFormWebshopNeighbours(const TMainForm &mainForm,
                                                      const LedgoraApplication &application)
@@ -18,6 +19,12 @@ bool MainFormWebshopNeighbours::MainFormActive() const
 TPageType MainFormWebshopNeighbours::ActualPage() const
 {
     return m_mainForm.ActualPage;
+}
+
+bool MainFormWebshopNeighbours::NeedCikkBeir() const
+{
+    const auto *products = qobject_cast<TProductListFrame *>(m_mainForm.ProductsFrame);
+    return products && const_cast<TProductListFrame *>(products)->editSession().NeedCikkBeir;
 }
 
 bool MainFormWebshopNeighbours::WebShopEnabled() const

@@ -15,6 +15,7 @@ public:
 
     bool MainFormActive() const override;
     TPageType ActualPage() const override;
+    bool NeedCikkBeir() const override;
     bool WebShopEnabled() const override;
     TRoundDataStorage BaseRoundData() const override;
     QString ConcateAddress(const QString &StreetName, const QString &StreetType,

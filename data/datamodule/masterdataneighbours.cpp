@@ -37,3 +37,8 @@ double WebshopDataModule::GetProductListPriceByID(int)
 }
 
 MasterDataNeighbours::~MasterDataNeighbours() = default;
+
+TExplodedCity MasterDataNeighbours::ExplodeCity(const QString &City) const
+{
+    return ::ExplodeCity(City);
+}

@@ -59,8 +59,8 @@ public:
                                    const QString &Door, bool HungarianStyle) const = 0;
     // The trimmed city with ", <district> ker." (TMainForm.ConcateCity).
     virtual QString ConcateCity(const QString &City, const QString &District) const = 0;
-    // A city text split into city and district (the master-data pages' ExplodeCity).
-    virtual TExplodedCity ExplodeCity(const QString &City) const = 0;
+    // A city text split into city and district: the address splitter's ExplodeCity.
+    virtual TExplodedCity ExplodeCity(const QString &City) const;
     // The webshop connection is active and the user holds the webshop right.
     virtual bool WebShopEnabled() const = 0;
     // A text of the document's second language; empty without a second-language file.

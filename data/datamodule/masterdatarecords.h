@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/text/addressexplode.h"
+
 #include <QString>
 
 // The records the look-ups of VAT keys, units, payment modes, rounding methods, customers, fees
@@ -65,13 +67,6 @@ struct TRoundingMethodData
     bool RoundTo5OnlyCash = false;
 };
 
-// A city text split into the city and its district.
-struct TExplodedCity
-{
-    int Result = 0;
-    QString City;
-    QString District;
-};
 
 struct TEnvFeeData
 {

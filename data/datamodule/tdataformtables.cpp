@@ -160,6 +160,8 @@ void defineMasterData(TDataForm &f, Chains &chains)
     chains.table(f.NAVPaymentMethodT, u"NAVPaymentMethodT"_s, u"NAVPAYMENTMETHOD"_s);
     chains.table(f.MeT, u"MeT"_s, u"ME"_s);
     f.MeT.setIndexFieldNames(u"ME"_s);
+    f.MeT.addField(u"NAVQUDISPLAYLABEL"_s, FieldType::String, 32, FieldKind::Lookup)
+        .setLookup(&f.NAVQuT, u"ID"_s, u"DISPLAYLABEL"_s, u"NAVQUID"_s);
     chains.table(f.ProviderBankT, u"ProviderBankT"_s, u"PROVIDERBANKDATA"_s);
     f.ProviderBankT.setIndexFieldNames(u"ID"_s);
     chains.table(f.CurrencyT, u"CurrencyT"_s, u"CURRENCY"_s);

@@ -273,11 +273,12 @@ bool TSelectSablonForm::Choose()
 // The maintenance page.
 
 TOtherSablonServiceFrame::TOtherSablonServiceFrame(TDataForm &data, DialogService &dialogs,
-                                                   const TLoginedUserData &user, QWidget *parent)
+                                                   std::function<bool()> TemplatesAllowed,
+                                                   QWidget *parent)
     : TBaseSettingsFrame(parent)
     , m_data(data)
     , m_dialogs(dialogs)
-    , m_user(user)
+    , m_templatesAllowed(std::move(TemplatesAllowed))
 {
     setObjectName(u"OtherSablonServiceFrame"_s);
     auto *layout = new QVBoxLayout(this);
@@ -343,7 +344,7 @@ void TOtherSablonServiceFrame::Load()
 
 void TOtherSablonServiceFrame::UserTiltHandler()
 {
-    SetAccessAllowed(AllowedFunctionThisUser(AccessRight::Templates, m_user));
+    SetAccessAllowed(m_templatesAllowed && m_templatesAllowed());
 }
 
 void TOtherSablonServiceFrame::fill()

@@ -92,8 +92,9 @@ class TOtherSablonServiceFrame : public TBaseSettingsFrame
 {
     Q_OBJECT
 public:
+    // TemplatesAllowed: the logged-in user holds the templates right.
     TOtherSablonServiceFrame(TDataForm &data, DialogService &dialogs,
-                             const TLoginedUserData &user, QWidget *parent = nullptr);
+                             std::function<bool()> TemplatesAllowed, QWidget *parent = nullptr);
 
     void Load() override;
     void UserTiltHandler() override;
@@ -110,7 +111,7 @@ private:
 
     TDataForm &m_data;
     DialogService &m_dialogs;
-    const TLoginedUserData &m_user;
+    std::function<bool()> m_templatesAllowed;
     QListWidget *m_list = nullptr;
     QPlainTextEdit *m_text = nullptr;
     QPushButton *m_new = nullptr;

@@ -4,6 +4,8 @@
 
 #include "invoice/editor/ui/tnewinvoicebookform.h"
 #include "invoice/editor/ui/tsablonforms.h"
+#include "data/users/accessrights.h"
+#include "data/users/users.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/uienvironment.h"
 
@@ -104,7 +106,9 @@ TEST_F(InvoiceWindowsTest, TheTemplatePageNeedsItsRightAndAddsTemplatesThroughTh
 {
     m_user.Supervisor = false;
     m_user.Access = QString(64, u'0');
-    TOtherSablonServiceFrame page(form(), m_dialogs, m_user);
+    TOtherSablonServiceFrame page(form(), m_dialogs, [this] {
+        return AllowedFunctionThisUser(AccessRight::Templates, m_user);
+    });
     EXPECT_FALSE(page.AccessAllowed());
     m_user.Access[45] = u'1';
     page.UserTiltHandler();

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "webshop/wsdataform.h"
+
+#include <QString>
+
+class DataSet;
+class DialogService;
+class TConfig;
+class TDataForm;
+
+// The customer page's work on the webshop data module's customer dataset: the inactive and
+// group filters, search, order, delete, row marks and the bulk group changes.
+class CustomerList
+{
+public:
+    CustomerList(TWSDataForm &ws, TDataForm &data, DialogService &dialogs);
+
+    DataSet &customers() const;
+
+    // "(ACTIVEITEM=1)" while inactive customers are hidden, "(CUSTOMERGROUPID=n)" while the
+    // group filter is on with a group; empty when neither applies.
+    static QString filterText(bool showInactive, bool groupFilterOn, int groupId);
+    // Applies the filter; the current row stays when it still passes.
+    void applyFilter(bool showInactive, bool groupFilterOn, int groupId);
+
+    // The group the filter takes when switched on: the stored one, else the default group.
+    TCustomerGroupData filterGroup(int storedGroupId);
+
+    // Order box item 0 name, 1 city, 2 tax number, 3 e-mail, 4 country.
+    static QString orderIndexName(int item);
+    static QString orderFieldName(int item);
+    void setOrder(int item);
+    // Moves to the first row whose column of the order starts with the text, ignoring case;
+    // false when none does. An empty text finds the first row.
+    bool search(int orderItem, const QString &text);
+
+    // Deletes the current customer through the dataset's rules (a customer on an invoice is
+    // only made inactive, after the question). False without a current row.
+    bool deleteCurrent();
+
+    // Row marks kept in the dataset's SELECTED field.
+    void toggleCurrentMark();
+    void markAll(bool on);
+    void invertMarks();
+    int markedCount() const;
+
+    // Bulk group changes.
+    void assignGroupToMarked(int groupId);
+    void assignGroupToUngrouped(int groupId);
+    void emptyGroup(int groupId);
+    void emptyAllGroups(); // asks first
+    // Drops pending changes and reads the rows again.
+    void refresh();
+
+private:
+    void forEachRow(const std::function<void(DataSet &)> &work);
+
+    TWSDataForm &m_ws;
+    TDataForm &m_data;
+    DialogService &m_dialogs;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QStringList>
+
+// The country names the customer editor's country boxes offer (they accept free text too).
+QStringList CustomerCountries();

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "foundation/shared/mainparams.h"
+
+#include <functional>
+
+class DataSet;
+class DialogService;
+class ShellServices;
+class TDataForm;
+class TWSDataForm;
+class Users;
+
+// What the customer windows are made with: the data modules, the lock service, the dialogs and
+// the main window's answers.
+struct CustomerPageServices
+{
+    TWSDataForm &ws;
+    TDataForm &data;
+    Users &users;
+    DialogService &dialogs;
+    ShellServices &shell;
+    // The logged-in user may use the customer page.
+    std::function<bool()> accessAllowed;
+    // The main window's active page, which the editor's save step reads.
+    std::function<TPageType()> activePage;
+    std::function<void(TPageType)> setActivePage;
+    // The import assignment window is showing.
+    std::function<bool()> assignmentVisible = [] { return false; };
+};
+
+// The open draft header of a document kind; null when the kind has no draft here.
+DataSet *DraftHeaderFor(TDataForm &data, TDestType kind);

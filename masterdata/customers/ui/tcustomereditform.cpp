@@ -1,0 +1,519 @@
+#include "masterdata/customers/ui/tcustomereditform.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/shellservices.h"
+#include "foundation/ui/slotguard.h"
+#include "masterdata/customers/ui/countrylist.h"
+#include "shell/navigation/ui/shellballoon.h"
+#include "webshop/wsdataform.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+
+using namespace Qt::StringLiterals;
+
+DataSet *DraftHeaderFor(TDataForm &data, TDestType kind)
+{
+    switch (kind) {
+    case dtSzamla:
+        return &data.SzlakifT_TMP;
+    case dtElolegSzamla:
+        return &data.Elo_SzlakifT_TMP;
+    case dtAjanlat:
+        return &data.AjanlfT_TMP;
+    case dtSzallitolevel:
+        return &data.SzlevfT_TMP;
+    case dtBebizonylat:
+        return nullptr; // the stock data module's draft, not built here
+    }
+    return nullptr;
+}
+
+namespace {
+
+template <typename Control>
+Control *placed(QWidget *parent, const QString &name, int x, int y, int width, int height = 24)
+{
+    auto *control = new Control(parent);
+    control->setObjectName(name);
+    control->setGeometry(x, y, width, height);
+    return control;
+}
+
+QLabel *caption(QWidget *parent, const QString &text, int x, int y, int width = 150)
+{
+    auto *label = new QLabel(text, parent);
+    label->setGeometry(x, y + 3, width, 20);
+    return label;
+}
+
+QComboBox *editableBox(QWidget *parent, const QString &name, int x, int y, int width,
+                       const QStringList &items)
+{
+    auto *box = placed<QComboBox>(parent, name, x, y, width);
+    box->setEditable(true);
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    return box;
+}
+
+} // namespace
+
+TCustomerEditForm::TCustomerEditForm(const CustomerPageServices &services, QWidget *parent)
+    : TBaseForm(parent)
+    , m_services(services)
+    , m_editor(services.ws, services.data, services.users, services.dialogs, Provider(),
+               services.shell)
+    , m_binder([this]() -> DataSet & { return m_editor.customers(); })
+{
+    buildUi();
+}
+
+void TCustomerEditForm::buildUi()
+{
+    setObjectName(u"CustomerEditForm"_s);
+    setVisualCaption(TextOr(Provider(), u"VevoCaption"_s, u"Customer"_s));
+    setClientSize(980, 650);
+    QWidget *p = PaMain();
+    auto bold = [](QLabel *label) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+        return label;
+    };
+
+    // Billing address.
+    bold(caption(p, u" Számlázási cím "_s, 8, 8, 300));
+    caption(p, u"Név:"_s, 8, 34);
+    ui.DBEvevo_nev = placed<QLineEdit>(p, u"DBEvevo_nev"_s, 160, 34, 310);
+    m_binder.bind(ui.DBEvevo_nev, u"NAME"_s);
+    caption(p, u"Ország / Ir.szám / Helység:"_s, 8, 62);
+    QStringList countries = CustomerCountries();
+    countries.sort(Qt::CaseInsensitive);
+    ui.DBCvevo_orszag = editableBox(p, u"DBCvevo_orszag"_s, 160, 62, 130, countries);
+    m_binder.bind(ui.DBCvevo_orszag, u"COUNTRY"_s);
+    ui.DBCvevo_orszagkod = placed<QLineEdit>(p, u"DBCvevo_orszagkod"_s, 294, 62, 30);
+    m_binder.bind(ui.DBCvevo_orszagkod, u"COUNTRYCODE"_s);
+    ui.DBEvevo_irszam = placed<QLineEdit>(p, u"DBEvevo_irszam"_s, 328, 62, 50);
+    m_binder.bind(ui.DBEvevo_irszam, u"ZIP"_s);
+    ui.DBEvevo_varos = placed<QLineEdit>(p, u"DBEvevo_varos"_s, 382, 62, 88);
+    m_binder.bind(ui.DBEvevo_varos, u"CITY"_s);
+    caption(p, u"Közterület neve / jellege:"_s, 8, 90);
+    ui.DBEvevo_cim = placed<QLineEdit>(p, u"DBEvevo_cim"_s, 160, 90, 200);
+    m_binder.bind(ui.DBEvevo_cim, u"ADDRESS"_s);
+    ui.DbcAddressType = editableBox(p, u"DbcAddressType"_s, 364, 90, 106, CustomerAddressTypes());
+    m_binder.bind(ui.DbcAddressType, u"ADDRESSTYPE"_s);
+    caption(p, u"Házszám / Hrsz. / Kerület:"_s, 8, 118);
+    ui.DbeHouseNr = placed<QLineEdit>(p, u"DbeHouseNr"_s, 160, 118, 60);
+    m_binder.bind(ui.DbeHouseNr, u"HOUSENR"_s);
+    ui.DbeLotNumber = placed<QLineEdit>(p, u"DbeLotNumber"_s, 224, 118, 120);
+    m_binder.bind(ui.DbeLotNumber, u"LOTNUMBER"_s);
+    ui.DbeDistrict = placed<QLineEdit>(p, u"DbeDistrict"_s, 348, 118, 60);
+    m_binder.bind(ui.DbeDistrict, u"DISTRICT"_s);
+    caption(p, u"Épület / Lh. / Emelet / Ajtó:"_s, 8, 146);
+    ui.DbeBuilding = placed<QLineEdit>(p, u"DbeBuilding"_s, 160, 146, 70);
+    m_binder.bind(ui.DbeBuilding, u"BUILDING"_s);
+    ui.DbeStairway = placed<QLineEdit>(p, u"DbeStairway"_s, 234, 146, 70);
+    m_binder.bind(ui.DbeStairway, u"STAIRWAYNR"_s);
+    ui.DbeFloor = placed<QLineEdit>(p, u"DbeFloor"_s, 308, 146, 70);
+    m_binder.bind(ui.DbeFloor, u"FLOOR"_s);
+    ui.DbeDoor = placed<QLineEdit>(p, u"DbeDoor"_s, 382, 146, 88);
+    m_binder.bind(ui.DbeDoor, u"DOORNR"_s);
+    ui.DbcIsForeignAddr = placed<QCheckBox>(p, u"DbcIsForeignAddr"_s, 160, 174, 300);
+    ui.DbcIsForeignAddr->setText(u"Egyszerűsített cím"_s);
+    m_binder.bind(ui.DbcIsForeignAddr, u"ISFOREIGNADDR"_s);
+
+    ui.PaSepAddr = placed<QFrame>(p, u"PaSepAddr"_s, 8, 200, 462, 92);
+    ui.PaSepAddr->setFrameShape(QFrame::StyledPanel);
+    auto *sepText = new QLabel(
+        u"23/2014. (VI. 30.) NGM rendelet 11/A. §-a alapján az Adóhatósági Ellenőrzési "
+        "Adatszolgáltatás -hoz a címadatokat csak részletes bontásban lehet átadni. Kérem "
+        "végezze el a szétválasztást és ellenőrizze az adatok helyességét."_s,
+        ui.PaSepAddr);
+    sepText->setWordWrap(true);
+    sepText->setGeometry(6, 4, 450, 52);
+    ui.BuSepAddr = placed<QPushButton>(ui.PaSepAddr, u"BuSepAddr"_s, 300, 60, 156, 26);
+    ui.BuSepAddr->setText(u"Cím szétválasztása"_s);
+    ui.PaOldAddress = placed<QFrame>(p, u"PaOldAddress"_s, 8, 296, 462, 30);
+    caption(ui.PaOldAddress, u"Eredeti cím:"_s, 4, 2, 90);
+    ui.EdOldAddress = placed<QLineEdit>(ui.PaOldAddress, u"EdOldAddress"_s, 96, 2, 330);
+    ui.EdOldAddress->setReadOnly(true);
+    ui.BuCloseOldAddress = placed<QPushButton>(ui.PaOldAddress, u"BuCloseOldAddress"_s, 430, 2,
+                                               26, 24);
+    ui.BuCloseOldAddress->setText(u"x"_s);
+    ui.BuCloseOldAddress->setToolTip(u"Segédpanel bezárása"_s);
+    ui.PaSepAddressInfo = placed<QLabel>(p, u"PaSepAddressInfo"_s, 8, 200, 462, 24);
+    ui.PaSepAddressInfo->setText(u"Megbontott cím"_s);
+
+    // Postal address.
+    bold(caption(p, u" Levelezési cím "_s, 8, 334, 300));
+    caption(p, u"Név:"_s, 8, 360);
+    ui.DBEvevo_lev_nev = placed<QLineEdit>(p, u"DBEvevo_lev_nev"_s, 160, 360, 280);
+    m_binder.bind(ui.DBEvevo_lev_nev, u"POSTNAME"_s);
+    ui.BuCopyAddress = placed<QPushButton>(p, u"BuCopyAddress"_s, 444, 360, 26, 24);
+    ui.BuCopyAddress->setText(u"⇩"_s);
+    ui.BuCopyAddress->setToolTip(u"Számlázási cím másolása"_s);
+    caption(p, u"Ország / Ir.szám / Helység:"_s, 8, 388);
+    ui.DBCvevo_lev_orszag = editableBox(p, u"DBCvevo_lev_orszag"_s, 160, 388, 130, countries);
+    m_binder.bind(ui.DBCvevo_lev_orszag, u"POSTCOUNTRY"_s);
+    ui.DBEvevo_lev_irszam = placed<QLineEdit>(p, u"DBEvevo_lev_irszam"_s, 294, 388, 60);
+    m_binder.bind(ui.DBEvevo_lev_irszam, u"POSTZIP"_s);
+    ui.DBEvevo_lev_varos = placed<QLineEdit>(p, u"DBEvevo_lev_varos"_s, 358, 388, 112);
+    m_binder.bind(ui.DBEvevo_lev_varos, u"POSTCITY"_s);
+    caption(p, u"Cím:"_s, 8, 416);
+    ui.DBEvevo_lev_cim = placed<QLineEdit>(p, u"DBEvevo_lev_cim"_s, 160, 416, 310);
+    m_binder.bind(ui.DBEvevo_lev_cim, u"POSTADDRESS"_s);
+
+    // Tax data.
+    ui.PaTaxData = placed<QFrame>(p, u"PaTaxData"_s, 8, 448, 462, 150);
+    ui.PaTaxData->setFrameShape(QFrame::StyledPanel);
+    QWidget *t = ui.PaTaxData;
+    caption(t, u"Adóalanyiság:"_s, 6, 4);
+    ui.CobTaxPayerType = placed<QComboBox>(t, u"CobTaxPayerType"_s, 150, 4, 200);
+    ui.CobTaxPayerType->addItems({u"Magánszemély        [M]"_s, u"Belföldi adóalany   [B]"_s,
+                                  u"Egyéb               [E]"_s});
+    ui.CobTaxNumberType = placed<QComboBox>(t, u"CobTaxNumberType"_s, 6, 32, 140);
+    ui.CobTaxNumberType->addItems({u"Adószám"_s, u"Adóazonosító jel"_s});
+    ui.CobTaxNumberType->setToolTip(u"Adószám / Adóazonosító jel / Csoportazonosító szám"_s);
+    ui.DBEvevo_adoszam = placed<QLineEdit>(t, u"DBEvevo_adoszam"_s, 150, 32, 200);
+    m_binder.bind(ui.DBEvevo_adoszam, u"TAXNR"_s);
+    ui.BuTaxNumberCheck = placed<QPushButton>(t, u"BuTaxNumberCheck"_s, 354, 32, 100, 24);
+    ui.BuTaxNumberCheck->setText(u"NAV ellenőrzés"_s);
+    ui.BuTaxNumberCheck->setEnabled(false);
+    ui.BuTaxNumberCheck->setToolTip(
+        u"Az adószám online ellenőrzése a NAV rendszerében a NAV Online kapcsolattal együtt "
+        "érkezik."_s);
+    caption(t, u"Csoportazonosító szám:"_s, 6, 60);
+    ui.DbeTaxGroupIDNumber = placed<QLineEdit>(t, u"DbeTaxGroupIDNumber"_s, 150, 60, 200);
+    m_binder.bind(ui.DbeTaxGroupIDNumber, u"TAXGROUPIDNR"_s);
+    ui.DBChbEUCommunityMember = placed<QCheckBox>(t, u"DBChbEUCommunityMember"_s, 6, 88, 140);
+    ui.DBChbEUCommunityMember->setText(u"Közösségen belüli"_s);
+    ui.DBChbEUCommunityMember->setToolTip(u"EU-s országon belüli vevőről van-e szó"_s);
+    m_binder.bind(ui.DBChbEUCommunityMember, u"EUCOMMUNITYMEMBER"_s);
+    ui.DBEvevo_kozadoszam = placed<QLineEdit>(t, u"DBEvevo_kozadoszam"_s, 150, 88, 145);
+    m_binder.bind(ui.DBEvevo_kozadoszam, u"EUTAXNR"_s);
+    ui.DbeThirdStateTaxID = placed<QLineEdit>(t, u"DbeThirdStateTaxID"_s, 300, 88, 154);
+    m_binder.bind(ui.DbeThirdStateTaxID, u"THIRDSTATETAXID"_s);
+    ui.DbcConverseVat = placed<QCheckBox>(t, u"DbcConverseVat"_s, 6, 118, 440);
+    ui.DbcConverseVat->setText(u"Fordított áfás eladás engedélyezése"_s);
+    m_binder.bind(ui.DbcConverseVat, u"CONVERSEVATPAY"_s);
+
+    // Other data.
+    const int x = 490;
+    bold(caption(p, u" További adatok "_s, x, 8, 300));
+    caption(p, u"Bankszámla:"_s, x, 34, 120);
+    ui.DBEvevo_bank_elotag = placed<QLineEdit>(p, u"DBEvevo_bank_elotag"_s, x + 124, 34, 50);
+    m_binder.bind(ui.DBEvevo_bank_elotag, u"ACCOUNTPREFIX"_s);
+    ui.DBEvevo_bank = placed<QLineEdit>(p, u"DBEvevo_bank"_s, x + 178, 34, 300);
+    m_binder.bind(ui.DBEvevo_bank, u"ACCOUNTNR"_s);
+    caption(p, u"Tel./Fax:"_s, x, 62, 120);
+    ui.DBEtelefon = placed<QLineEdit>(p, u"DBEtelefon"_s, x + 124, 62, 200);
+    m_binder.bind(ui.DBEtelefon, u"PHONE"_s);
+    ui.DBEfax = placed<QLineEdit>(p, u"DBEfax"_s, x + 328, 62, 150);
+    m_binder.bind(ui.DBEfax, u"FAX"_s);
+    caption(p, u"E-mail:"_s, x, 90, 120);
+    ui.DBEemail = placed<QLineEdit>(p, u"DBEemail"_s, x + 124, 90, 354);
+    ui.DBEemail->setToolTip(u"Több cím megadása esetén a ',' vagy ';' karaktert kell használni "
+                            "az elválasztáshoz"_s);
+    m_binder.bind(ui.DBEemail, u"EMAIL"_s);
+    caption(p, u"Kapcsolattartó:"_s, x, 118, 120);
+    ui.DBEkapcsolattarto = placed<QLineEdit>(p, u"DBEkapcsolattarto"_s, x + 124, 118, 354);
+    m_binder.bind(ui.DBEkapcsolattarto, u"CONTACT"_s);
+    caption(p, u"Kedvezmény (%):"_s, x, 146, 120);
+    QStringList discounts{u"0"_s, u"1"_s};
+    for (int step = 5; step <= 95; step += 5)
+        discounts.append(QString::number(step));
+    ui.DBCvevo_kedvezmeny = editableBox(p, u"DBCvevo_kedvezmeny"_s, x + 124, 146, 80, discounts);
+    m_binder.bind(ui.DBCvevo_kedvezmeny, u"DISCOUNT"_s);
+    caption(p, u"Megjegyzés:"_s, x, 174, 120);
+    ui.DBEmegjegyzes = placed<QLineEdit>(p, u"DBEmegjegyzes"_s, x + 124, 174, 354);
+    m_binder.bind(ui.DBEmegjegyzes, u"COMMENT"_s);
+    caption(p, u"Fizetési határidő (nap):"_s, x, 202, 150);
+    ui.DbePaymentDeadline = placed<QLineEdit>(p, u"DbePaymentDeadline"_s, x + 154, 202, 50);
+    m_binder.bind(ui.DbePaymentDeadline, u"PAYMENTDEADLINE"_s);
+    ui.DbcActive = placed<QCheckBox>(p, u"DbcActive"_s, x, 232, 100);
+    ui.DbcActive->setText(u"Aktív"_s);
+    m_binder.bind(ui.DbcActive, u"ACTIVEITEM"_s);
+    ui.CobPrintPreference = placed<QComboBox>(p, u"CobPrintPreference"_s, x + 124, 230, 240);
+    ui.CobPrintPreference->addItems({u"<Nyomtatási preferencia>"_s, u"Papír alapú számlát kér"_s,
+                                     u"Távnyomtatott számlát kér"_s});
+    ui.DbvEnvFeeEnabled = placed<QCheckBox>(p, u"DbvEnvFeeEnabled"_s, x, 260, 478);
+    ui.DbvEnvFeeEnabled->setText(
+        u"Környezetvédelmi termékdíj megjelenítése az adott vevőnél"_s);
+    m_binder.bind(ui.DbvEnvFeeEnabled, u"ENVFEE_ENABLED"_s);
+    ui.DbcContinuousFulfillment = placed<QCheckBox>(p, u"DbcContinuousFulfillment"_s, x, 286, 478);
+    ui.DbcContinuousFulfillment->setText(u"Időszakos elszámolású (folyamatos teljesítéses) "
+                                         "számla kiállítása ehhez a vevőhöz"_s);
+    m_binder.bind(ui.DbcContinuousFulfillment, u"CONTINUOUSFULFILLMENT"_s);
+    caption(p, u"Vevő csoport:"_s, x, 314, 120);
+    ui.DblcCustomerGroup = placed<QComboBox>(p, u"DblcCustomerGroup"_s, x + 124, 314, 220);
+    ui.BuClearGroup = placed<QPushButton>(p, u"BuClearGroup"_s, x + 348, 314, 26, 24);
+    ui.BuClearGroup->setText(u"x"_s);
+    ui.BuClearGroup->setToolTip(u"Csoport hozzárendelés törlése"_s);
+
+    ui.TbReliability = placed<QSlider>(p, u"TbReliability"_s, x, 350, 30, 150);
+    ui.TbReliability->setOrientation(Qt::Vertical);
+    ui.TbReliability->setInvertedAppearance(true);
+    ui.TbReliability->setRange(0, 9);
+    ui.LaTrusted = placed<QLabel>(p, u"LaTrusted"_s, x + 36, 350, 140, 20);
+    ui.LaTrusted->setText(u"Megbízható "_s);
+    ui.LaMiddling = placed<QLabel>(p, u"LaMiddling"_s, x + 36, 415, 140, 20);
+    ui.LaMiddling->setText(u"Közepesen "_s);
+    ui.LaNotTrusted = placed<QLabel>(p, u"LaNotTrusted"_s, x + 36, 480, 140, 20);
+    ui.LaNotTrusted->setText(u"Nem megbízható "_s);
+    ui.LaReliabilityCounter = placed<QLabel>(p, u"LaReliabilityCounter"_s, x + 180, 415, 40, 20);
+
+    ui.BuOK = placed<QPushButton>(p, u"BuOK"_s, 760, 610, 100, 30);
+    ui.BuOK->setText(u"OK"_s);
+    ui.BuOK->setDefault(true);
+    ui.BuCancel = placed<QPushButton>(p, u"BuCancel"_s, 866, 610, 100, 30);
+    ui.BuCancel->setText(u"Mégsem"_s);
+
+    const auto guarded = [this](auto work) {
+        return [this, work] { runGuarded(this, work); };
+    };
+    connect(ui.DBEvevo_irszam, &QLineEdit::editingFinished, this, guarded([this] {
+                if (isVisible() && m_editor.zipLeft()) {
+                    refreshFromRow();
+                    ui.DBEvevo_cim->setFocus();
+                }
+            }));
+    connect(ui.DBEvevo_lev_irszam, &QLineEdit::editingFinished, this, guarded([this] {
+                if (!isVisible())
+                    return;
+                const bool found = m_editor.postalZipLeft();
+                refreshFromRow();
+                if (found)
+                    ui.DBEvevo_lev_cim->setFocus();
+            }));
+    connect(ui.DBCvevo_orszag, &QComboBox::textActivated, this, [this](const QString &country) {
+        runGuarded(this, [&] {
+            m_editor.countryChosen(country);
+            refreshFromRow();
+        });
+    });
+    connect(ui.CobTaxPayerType, &QComboBox::activated, this, [this](int index) {
+        runGuarded(this, [&] {
+            const auto balloon = m_editor.taxPayerTypeChosen(index);
+            refreshFromRow();
+            if (balloon)
+                showBalloon(*balloon);
+        });
+    });
+    connect(ui.CobTaxNumberType, &QComboBox::activated, this, [this](int index) {
+        runGuarded(this, [&] {
+            m_editor.ensureEditing();
+            m_editor.customers().fieldByName(u"TAXNUMBERTYPE"_s).setAsInteger(index);
+            refreshFromRow();
+        });
+    });
+    connect(ui.CobPrintPreference, &QComboBox::activated, this, [this](int index) {
+        runGuarded(this, [&] {
+            if (const auto balloon = m_editor.printPreferenceChosen(index))
+                showBalloon(*balloon);
+        });
+    });
+    connect(ui.DBCvevo_kedvezmeny, &QComboBox::editTextChanged, this, [this](const QString &text) {
+        if (m_binder.loading())
+            return;
+        const QString cleaned = CustomerEditor::cleanDiscount(text);
+        if (cleaned != text)
+            ui.DBCvevo_kedvezmeny->setEditText(cleaned);
+    });
+    connect(ui.DBChbEUCommunityMember, &QCheckBox::clicked, this, [this] { refreshFromRow(); });
+    connect(ui.DbcIsForeignAddr, &QCheckBox::clicked, this, [this](bool checked) {
+        runGuarded(this, [&] {
+            m_editor.simplifiedChanged(checked);
+            refreshFromRow();
+        });
+    });
+    connect(ui.BuSepAddr, &QPushButton::clicked, this, guarded([this] {
+                ShellBalloon::close();
+                const auto balloon = m_editor.splitAddress();
+                refreshFromRow();
+                ui.PaSepAddr->hide();
+                ui.PaSepAddressInfo->show();
+                ui.PaOldAddress->show();
+                ui.BuCloseOldAddress->show();
+                if (balloon)
+                    showBalloon(*balloon);
+            }));
+    connect(ui.BuCloseOldAddress, &QPushButton::clicked, ui.PaOldAddress, &QWidget::hide);
+    connect(ui.BuCopyAddress, &QPushButton::clicked, this, guarded([this] {
+                ui.DBEvevo_lev_nev->setFocus();
+                m_editor.copyPostalAddress();
+                refreshFromRow();
+            }));
+    connect(ui.DblcCustomerGroup, &QComboBox::activated, this, [this](int index) {
+        runGuarded(this, [&] {
+            m_editor.ensureEditing();
+            m_editor.customers().fieldByName(u"CUSTOMERGROUPID"_s)
+                .setValue(ui.DblcCustomerGroup->itemData(index));
+            refreshFromRow();
+        });
+    });
+    connect(ui.BuClearGroup, &QPushButton::clicked, this, guarded([this] {
+                m_editor.clearGroup();
+                refreshFromRow();
+                ui.DBEvevo_nev->setFocus();
+            }));
+    connect(ui.TbReliability, &QSlider::sliderMoved, this, [this](int position) {
+        runGuarded(this, [&] {
+            m_editor.setSliderPosition(position);
+            showReliability(position);
+        });
+    });
+    connect(ui.TbReliability, &QSlider::valueChanged, this, [this](int position) {
+        if (m_binder.loading())
+            return;
+        runGuarded(this, [&] {
+            m_editor.setSliderPosition(position);
+            showReliability(position);
+        });
+    });
+    connect(ui.BuOK, &QPushButton::clicked, this, guarded([this] { BuOKClick(); }));
+    connect(ui.BuCancel, &QPushButton::clicked, this, guarded([this] {
+                m_editor.cancel();
+                done(mrCancel);
+            }));
+}
+
+void TCustomerEditForm::showBalloon(const EditorBalloon &balloon)
+{
+    BalloonMessage message;
+    message.control = balloon.control;
+    message.title = balloon.title;
+    message.text = balloon.text;
+    message.icon = balloon.icon == 0 ? BalloonIcon::Information : BalloonIcon::Warning;
+    ShellBalloon::show(this, message);
+}
+
+void TCustomerEditForm::showReliability(int position)
+{
+    const CustomerEditor::Reliability band = CustomerEditor::reliabilityBand(position);
+    const auto boldIf = [](QLabel *label, bool on) {
+        QFont font = label->font();
+        font.setBold(on);
+        label->setFont(font);
+    };
+    boldIf(ui.LaTrusted, band == CustomerEditor::Reliability::Reliable);
+    boldIf(ui.LaMiddling, band == CustomerEditor::Reliability::Middling);
+    boldIf(ui.LaNotTrusted, band == CustomerEditor::Reliability::NotReliable);
+    QString style;
+    if (band == CustomerEditor::Reliability::Middling)
+        style = u"background-color: rgb(251, 239, 13); color: black;"_s;
+    else if (band == CustomerEditor::Reliability::NotReliable)
+        style = u"background-color: red; color: white;"_s;
+    ui.DBEvevo_nev->setStyleSheet(style.isEmpty() ? QString() : u"QLineEdit { "_s + style + u'}');
+    ui.LaReliabilityCounter->setText(QString::number(10 - position));
+}
+
+void TCustomerEditForm::refreshFromRow()
+{
+    m_binder.load();
+    DataSet &rows = m_editor.customers();
+    if (!rows.isActive())
+        return;
+    const Field &payer = rows.fieldByName(u"TAXPAYERTYPE"_s);
+    ui.CobTaxPayerType->setCurrentIndex(payer.isNull() ? -1 : int(payer.asInteger()));
+    const int preference = int(rows.fieldByName(u"REMOTEPRINTDISABLED"_s).asInteger());
+    ui.CobPrintPreference->setCurrentIndex(preference >= 0 && preference <= 2 ? preference : 0);
+    const int taxNumberType = int(rows.fieldByName(u"TAXNUMBERTYPE"_s).asInteger());
+    ui.CobTaxNumberType->setCurrentIndex(taxNumberType == 1 ? 1 : 0);
+    ui.BuTaxNumberCheck->setEnabled(false);
+
+    const bool eu = ui.DBChbEUCommunityMember->isChecked();
+    ui.DBEvevo_kozadoszam->setEnabled(eu);
+    ui.DbeThirdStateTaxID->setEnabled(!eu);
+    const bool structured = !ui.DbcIsForeignAddr->isChecked();
+    for (QWidget *control : {static_cast<QWidget *>(ui.DbcAddressType), static_cast<QWidget *>(ui.DbeHouseNr),
+                             static_cast<QWidget *>(ui.DbeLotNumber), static_cast<QWidget *>(ui.DbeDistrict),
+                             static_cast<QWidget *>(ui.DbeBuilding), static_cast<QWidget *>(ui.DbeStairway),
+                             static_cast<QWidget *>(ui.DbeFloor), static_cast<QWidget *>(ui.DbeDoor)})
+        control->setEnabled(structured);
+
+    ui.DblcCustomerGroup->clear();
+    DataSet &groups = m_services.ws.CustomerGroupT;
+    if (groups.isActive()) {
+        const Bookmark place = groups.bookmark();
+        for (groups.first(); !groups.eof(); groups.next())
+            ui.DblcCustomerGroup->addItem(groups.fieldByName(u"NAME"_s).asString(),
+                                          groups.fieldByName(u"ID"_s).asInteger());
+        if (groups.bookmarkValid(place))
+            groups.gotoBookmark(place);
+    }
+    const qint64 group = rows.fieldByName(u"CUSTOMERGROUPID"_s).asInteger();
+    ui.DblcCustomerGroup->setCurrentIndex(group > 0 ? ui.DblcCustomerGroup->findData(group) : -1);
+    ui.BuClearGroup->setEnabled(group > 0);
+
+    int reliability = int(rows.fieldByName(u"RELIABILITY"_s).asInteger());
+    if (reliability < 1 || reliability > 10)
+        reliability = 10;
+    const QSignalBlocker blocker(ui.TbReliability);
+    ui.TbReliability->setValue(CustomerEditor::sliderPosition(reliability));
+    showReliability(ui.TbReliability->value());
+}
+
+int TCustomerEditForm::showEditor()
+{
+    return exec();
+}
+
+void TCustomerEditForm::FormShow()
+{
+    TBaseForm::FormShow();
+    refreshFromRow();
+    DataSet &rows = m_editor.customers();
+    const bool split = rows.isActive() && rows.fieldByName(u"SEPADDR"_s).asInteger() == 1;
+    ui.EdOldAddress->setText(rows.isActive() ? rows.fieldByName(u"ADDRESS"_s).asString() : QString());
+    ui.PaSepAddr->setVisible(!split);
+    ui.PaOldAddress->setVisible(!split);
+    ui.BuCloseOldAddress->hide();
+    ui.PaSepAddressInfo->setVisible(split);
+    QWidget *focus = CustomFocusedControl ? CustomFocusedControl : ui.DBEvevo_nev;
+    focus->setFocus();
+    if (!split)
+        showBalloon({u"BuSepAddr"_s, TextOr(Provider(), u"WarningCaption"_s, u"Warning"_s),
+                     u"Ide kattintva elvégezhető a vevő címének szétválasztása"_s, 0});
+    if (m_editor.TaxPayerTypeWarningBalloon)
+        showBalloon({u"CobTaxPayerType"_s, TextOr(Provider(), u"WarningCaption"_s, u"Warning"_s),
+                     u"Az adóalanyiságot itt tudja beállítani"_s, 0});
+}
+
+void TCustomerEditForm::BuOKClick()
+{
+    ShellBalloon::close();
+    CustomerEditor::SaveContext context;
+    context.activePage = m_services.activePage ? m_services.activePage() : pgCustomer;
+    context.assignmentVisible = m_services.assignmentVisible && m_services.assignmentVisible();
+    context.draft = DraftHeaderFor(m_services.data, m_editor.DestType);
+    const CustomerEditor::SaveOutcome outcome = m_editor.save(context);
+    if (!outcome.close) {
+        if (outcome.balloon) {
+            if (QWidget *control = findChild<QWidget *>(outcome.balloon->control))
+                control->setFocus();
+            showBalloon(*outcome.balloon);
+        }
+        return;
+    }
+    m_closingWithOk = true;
+    done(mrOk);
+}
+
+void TCustomerEditForm::FormClose(TCloseAction &action)
+{
+    TBaseForm::FormClose(action);
+    ShellBalloon::close();
+    if (!m_closingWithOk)
+        m_editor.cancel();
+    m_closingWithOk = false;
+    m_editor.closed();
+    CustomFocusedControl = nullptr;
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "foundation/ui/tbaseform.h"
+#include "masterdata/customers/customereditor.h"
+#include "masterdata/customers/ui/customerpageservices.h"
+#include "masterdata/customers/ui/fieldbinder.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+
+// The customer editor: the current row of the webshop data module's customer dataset in edit
+// controls; the checks, the split and the save steps are CustomerEditor's.
+class TCustomerEditForm : public TBaseForm
+{
+    Q_OBJECT
+public:
+    explicit TCustomerEditForm(const CustomerPageServices &services, QWidget *parent = nullptr);
+
+    CustomerEditor &editor() { return m_editor; }
+    // Control focused at activation instead of the name field; cleared at close.
+    QWidget *CustomFocusedControl = nullptr;
+
+    // Shows the window modally over the current row; OK after a successful save.
+    int showEditor();
+
+protected:
+    void FormShow() override;
+    void FormClose(TCloseAction &action) override;
+
+private:
+    void buildUi();
+    void refreshFromRow();
+    void showBalloon(const EditorBalloon &balloon);
+    void showReliability(int position);
+    void BuOKClick();
+
+    const CustomerPageServices &m_services;
+    CustomerEditor m_editor;
+    FieldBinder m_binder;
+    bool m_closingWithOk = false;
+
+    struct {
+        QLineEdit *DBEvevo_nev = nullptr;
+        QComboBox *DBCvevo_orszag = nullptr;
+        QLineEdit *DBCvevo_orszagkod = nullptr;
+        QLineEdit *DBEvevo_irszam = nullptr;
+        QLineEdit *DBEvevo_varos = nullptr;
+        QLineEdit *DBEvevo_cim = nullptr;
+        QComboBox *DbcAddressType = nullptr;
+        QLineEdit *DbeHouseNr = nullptr;
+        QLineEdit *DbeLotNumber = nullptr;
+        QLineEdit *DbeDistrict = nullptr;
+        QLineEdit *DbeBuilding = nullptr;
+        QLineEdit *DbeStairway = nullptr;
+        QLineEdit *DbeFloor = nullptr;
+        QLineEdit *DbeDoor = nullptr;
+        QCheckBox *DbcIsForeignAddr = nullptr;
+        QFrame *PaSepAddr = nullptr;
+        QPushButton *BuSepAddr = nullptr;
+        QFrame *PaOldAddress = nullptr;
+        QLineEdit *EdOldAddress = nullptr;
+        QPushButton *BuCloseOldAddress = nullptr;
+        QLabel *PaSepAddressInfo = nullptr;
+        QLineEdit *DBEvevo_lev_nev = nullptr;
+        QComboBox *DBCvevo_lev_orszag = nullptr;
+        QLineEdit *DBEvevo_lev_irszam = nullptr;
+        QLineEdit *DBEvevo_lev_varos = nullptr;
+        QLineEdit *DBEvevo_lev_cim = nullptr;
+        QPushButton *BuCopyAddress = nullptr;
+        QFrame *PaTaxData = nullptr;
+        QComboBox *CobTaxPayerType = nullptr;
+        QComboBox *CobTaxNumberType = nullptr;
+        QLineEdit *DBEvevo_adoszam = nullptr;
+        QPushButton *BuTaxNumberCheck = nullptr;
+        QLineEdit *DbeTaxGroupIDNumber = nullptr;
+        QCheckBox *DBChbEUCommunityMember = nullptr;
+        QLineEdit *DBEvevo_kozadoszam = nullptr;
+        QLineEdit *DbeThirdStateTaxID = nullptr;
+        QCheckBox *DbcConverseVat = nullptr;
+        QLineEdit *DBEvevo_bank_elotag = nullptr;
+        QLineEdit *DBEvevo_bank = nullptr;
+        QLineEdit *DBEtelefon = nullptr;
+        QLineEdit *DBEfax = nullptr;
+        QLineEdit *DBEemail = nullptr;
+        QLineEdit *DBEkapcsolattarto = nullptr;
+        QComboBox *DBCvevo_kedvezmeny = nullptr;
+        QLineEdit *DBEmegjegyzes = nullptr;
+        QLineEdit *DbePaymentDeadline = nullptr;
+        QCheckBox *DbcActive = nullptr;
+        QComboBox *CobPrintPreference = nullptr;
+        QCheckBox *DbvEnvFeeEnabled = nullptr;
+        QCheckBox *DbcContinuousFulfillment = nullptr;
+        QComboBox *DblcCustomerGroup = nullptr;
+        QPushButton *BuClearGroup = nullptr;
+        QSlider *TbReliability = nullptr;
+        QLabel *LaTrusted = nullptr;
+        QLabel *LaMiddling = nullptr;
+        QLabel *LaNotTrusted = nullptr;
+        QLabel *LaReliabilityCounter = nullptr;
+        QPushButton *BuOK = nullptr;
+        QPushButton *BuCancel = nullptr;
+    } ui;
+};

@@ -1,0 +1,455 @@
+#include "masterdata/customers/ui/tcustomerserviceframe.h"
+
+#include "foundation/dataset/dataset.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/shellservices.h"
+#include "foundation/ui/slotguard.h"
+#include "foundation/ui/tkvdbgridxe.h"
+#include "masterdata/customers/ui/tcustomereditform.h"
+#include "shell/navigation/ui/shellballoon.h"
+#include "webshop/wsdataform.h"
+
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QPainter>
+#include <QUrl>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor NotFoundColor(255, 138, 117);
+
+} // namespace
+
+TCustomerServiceFrame::TCustomerServiceFrame(CustomerPageServices services,
+                                             QWidget *parent)
+    : TBaseFrame(parent)
+    , m_services(std::move(services))
+    , m_list(m_services.ws, m_services.data, m_services.dialogs)
+    , m_editForm(new TCustomerEditForm(m_services, this))
+{
+    buildUi();
+    if (TConfig *config = m_services.shell.config())
+        ui.ChbShowInactive->setChecked(config->GetShowInactiveCustomers());
+    runGuarded(this, [this] { applyFilter(); });
+}
+
+TCustomerServiceFrame::~TCustomerServiceFrame()
+{
+    ui.DbgCustomerList->setDataSet(nullptr);
+}
+
+void TCustomerServiceFrame::buildUi()
+{
+    setObjectName(u"CustomerFrame"_s);
+    const auto button = [this](const QString &name, const QString &text) {
+        auto *member = new QPushButton(text, this);
+        member->setObjectName(name);
+        member->setAutoDefault(false);
+        return member;
+    };
+    ui.ChbShowInactive = new QCheckBox(u"Inaktív elemek is látszanak"_s, this);
+    ui.ChbShowInactive->setObjectName(u"ChbShowInactive"_s);
+    ui.BuRefresh = button(u"BuRefresh"_s, u"Frissítés"_s);
+    ui.ShGroupColor = new QLabel(this);
+    ui.ShGroupColor->setObjectName(u"ShGroupColor"_s);
+    ui.ShGroupColor->setToolTip(u"Vevő csoport színe"_s);
+    ui.ShGroupColor->setAutoFillBackground(true);
+    ui.ImgSelectGroup = new QToolButton(this);
+    ui.ImgSelectGroup->setObjectName(u"ImgSelectGroup"_s);
+    ui.ImgSelectGroup->setText(u"▾"_s);
+    ui.ImgSelectGroup->setToolTip(u"Vevő csoport kiválasztása"_s);
+    ui.ImgSelectGroup->setPopupMode(QToolButton::InstantPopup);
+    ui.ImgSelectGroup->setMenu(new QMenu(ui.ImgSelectGroup));
+    ui.ChbGroupFilter = new QCheckBox(this);
+    ui.ChbGroupFilter->setObjectName(u"ChbGroupFilter"_s);
+    ui.ChbGroupFilter->setToolTip(u"Vevő csoport ki / be"_s);
+
+    ui.DbgCustomerList = new TKvDBGridXE(this);
+    ui.DbgCustomerList->setObjectName(u"DbgCustomerList"_s);
+    ui.DbgCustomerList->setOptions(dgTitles | dgColLines | dgRowLines | dgRowSelect);
+    ui.DbgCustomerList->setColumns({
+        GridColumn{u"ACTIVEITEM"_s, u"..."_s, 3},
+        GridColumn{u"RELIABILITY"_s, u"[!]"_s, 3},
+        GridColumn{u"NAME"_s, {}, 30},
+        GridColumn{u"TAXPAYERTYPE"_s, u"Adó.a"_s, 5},
+        GridColumn{u"TAXNR"_s, u"Adószám / Azon."_s, 15},
+        GridColumn{u"COUNTRY"_s, {}, 12},
+        GridColumn{u"COUNTRYCODE"_s, u"Kód"_s, 4},
+        GridColumn{u"FullAddress"_s, {}, 40},
+        GridColumn{u"PHONE"_s, {}, 14},
+        GridColumn{u"EMAIL"_s, {}, 20},
+        GridColumn{u"CUSTOMERGROUPID"_s, u"( )"_s, 3},
+    });
+    ui.DbgCustomerList->setStrechedColumnIndex(2);
+    ui.DbgCustomerList->setDataSet(&m_services.ws.CustomerT());
+    ui.DbgCustomerList->OnDrawColumnCell = [](const TKvGridDrawCell &cell) { paintCell(cell); };
+    ui.DbgCustomerList->installEventFilter(this);
+
+    ui.BuNew = button(u"BuNew"_s, u"Új"_s);
+    ui.BuModify = button(u"BuModify"_s, u"Módosítás"_s);
+    ui.BuDelete = button(u"BuDelete"_s, u"Törlés"_s);
+    ui.CobOrder_CustomerList = new QComboBox(this);
+    ui.CobOrder_CustomerList->setObjectName(u"CobOrder_CustomerList"_s);
+    ui.CobOrder_CustomerList->addItems(
+        {u"Név"_s, u"Helység"_s, u"Adószám"_s, u"E-mail"_s, u"Ország"_s});
+    ui.EdSearch_CustomerList = new QLineEdit(this);
+    ui.EdSearch_CustomerList->setObjectName(u"EdSearch_CustomerList"_s);
+    ui.EdSearch_CustomerList->setPlaceholderText(u"Keresés"_s);
+    ui.BuClearSearch = button(u"BuClearSearch"_s, u"x"_s);
+    ui.BuClearSearch->setToolTip(u"Tartalom törlése"_s);
+    ui.BuGroupBulk = new QToolButton(this);
+    ui.BuGroupBulk->setObjectName(u"BuGroupBulk"_s);
+    ui.BuGroupBulk->setText(u"Csoportok"_s);
+    ui.BuGroupBulk->setToolTip(u"Vevő csoportok tömeges kezelése"_s);
+    ui.BuGroupBulk->setPopupMode(QToolButton::InstantPopup);
+    ui.BuGroupBulk->setMenu(new QMenu(ui.BuGroupBulk));
+    ui.BuMark = new QToolButton(this);
+    ui.BuMark->setObjectName(u"BuMark"_s);
+    ui.BuMark->setText(u"Kijelölés"_s);
+    ui.BuMark->setPopupMode(QToolButton::InstantPopup);
+    auto *marks = new QMenu(ui.BuMark);
+    marks->addAction(u"Elem kijelölése (Ins)"_s, this,
+                     [this] { runGuarded(this, [this] { m_list.toggleCurrentMark(); }); });
+    marks->addAction(u"Összes kijelölése (+)"_s, this,
+                     [this] { runGuarded(this, [this] { m_list.markAll(true); }); });
+    marks->addAction(u"Kijelölés megfordítása (*)"_s, this,
+                     [this] { runGuarded(this, [this] { m_list.invertMarks(); }); });
+    marks->addAction(u"Kijelölés megszüntetése (-)"_s, this,
+                     [this] { runGuarded(this, [this] { m_list.markAll(false); }); });
+    ui.BuMark->setMenu(marks);
+    ui.BuMail = button(u"BuMail"_s, u"@"_s);
+    ui.BuMail->setToolTip(TextOr(Provider(), u"EmailCaption"_s, u"E-mail"_s));
+    ui.LaNotSplit = new QLabel(u"* A cím még nincs szétválasztva"_s, this);
+    ui.LaNotSplit->setObjectName(u"LaNotSplit"_s);
+    ui.PaAccessDenied = new QLabel(
+        TextOr(Provider(), u"AccessDeniedInformation"_s,
+               u"A belépett felhasználónak nincs jogosultsága ehhez a funkcióhoz!"_s),
+        this);
+    ui.PaAccessDenied->setObjectName(u"PaAccessDenied"_s);
+    ui.PaAccessDenied->setAlignment(Qt::AlignCenter);
+    ui.PaAccessDenied->setAutoFillBackground(true);
+    ui.PaAccessDenied->hide();
+
+    const auto guarded = [this](auto work) { return [this, work] { runGuarded(this, work); }; };
+    connect(ui.ChbShowInactive, &QCheckBox::clicked, this, guarded([this] {
+                if (TConfig *config = m_services.shell.config())
+                    config->SetShowInactiveCustomers(ui.ChbShowInactive->isChecked());
+                applyFilter();
+            }));
+    connect(ui.ChbGroupFilter, &QCheckBox::clicked, this, guarded([this] {
+                showGroupFilter();
+                applyFilter();
+            }));
+    connect(ui.ImgSelectGroup->menu(), &QMenu::aboutToShow, this,
+            guarded([this] { fillGroupMenu(); }));
+    connect(ui.BuGroupBulk->menu(), &QMenu::aboutToShow, this,
+            guarded([this] { fillBulkMenu(); }));
+    connect(ui.BuRefresh, &QPushButton::clicked, this, guarded([this] { m_list.refresh(); }));
+    connect(ui.BuNew, &QPushButton::clicked, this, guarded([this] { BuNewClick(); }));
+    connect(ui.BuModify, &QPushButton::clicked, this, guarded([this] { BuModifyClick(); }));
+    connect(ui.DbgCustomerList, &QAbstractItemView::doubleClicked, this,
+            guarded([this] { BuModifyClick(); }));
+    connect(ui.BuDelete, &QPushButton::clicked, this, guarded([this] { BuDeleteClick(); }));
+    connect(ui.BuMail, &QPushButton::clicked, this, guarded([this] { BuMailClick(); }));
+    connect(ui.CobOrder_CustomerList, &QComboBox::activated, this, [this](int item) {
+        runGuarded(this, [&] {
+            m_list.setOrder(item);
+            search();
+        });
+    });
+    connect(ui.EdSearch_CustomerList, &QLineEdit::textChanged, this, guarded([this] { search(); }));
+    connect(ui.BuClearSearch, &QPushButton::clicked, ui.EdSearch_CustomerList, &QLineEdit::clear);
+    showGroupFilter();
+}
+
+void TCustomerServiceFrame::resizeEvent(QResizeEvent *event)
+{
+    TBaseFrame::resizeEvent(event);
+    const int w = width();
+    const int h = height();
+    ui.ChbShowInactive->setGeometry(8, 6, 260, 24);
+    ui.ShGroupColor->setGeometry(w - 260, 6, 24, 24);
+    ui.ImgSelectGroup->setGeometry(w - 232, 6, 24, 24);
+    ui.ChbGroupFilter->setGeometry(w - 204, 6, 24, 24);
+    ui.BuRefresh->setGeometry(w - 108, 4, 100, 28);
+    ui.DbgCustomerList->setGeometry(8, 36, w - 16, h - 36 - 44);
+    const int y = h - 38;
+    ui.BuNew->setGeometry(8, y, 90, 30);
+    ui.BuModify->setGeometry(102, y, 90, 30);
+    ui.BuDelete->setGeometry(196, y, 90, 30);
+    ui.CobOrder_CustomerList->setGeometry(300, y + 3, 110, 24);
+    ui.EdSearch_CustomerList->setGeometry(414, y + 3, 200, 24);
+    ui.BuClearSearch->setGeometry(616, y + 3, 24, 24);
+    ui.BuMark->setGeometry(650, y, 90, 30);
+    ui.BuGroupBulk->setGeometry(744, y, 100, 30);
+    ui.BuMail->setGeometry(848, y, 40, 30);
+    ui.LaNotSplit->setGeometry(std::max(894, w - 230), y + 5, 222, 20);
+    ui.PaAccessDenied->setGeometry(0, 0, w, h);
+}
+
+void TCustomerServiceFrame::showEvent(QShowEvent *event)
+{
+    TBaseFrame::showEvent(event);
+    if (m_services.setActivePage)
+        m_services.setActivePage(pgCustomer);
+    UserTiltHandler();
+}
+
+void TCustomerServiceFrame::UserTiltHandler()
+{
+    const bool allowed = !m_services.accessAllowed || m_services.accessAllowed();
+    ui.PaAccessDenied->setVisible(!allowed);
+    ui.PaAccessDenied->raise();
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child != ui.PaAccessDenied && child != m_editForm)
+            child->setEnabled(allowed);
+    }
+}
+
+void TCustomerServiceFrame::applyFilter()
+{
+    m_list.applyFilter(ui.ChbShowInactive->isChecked(), ui.ChbGroupFilter->isChecked(),
+                       m_filterGroupId);
+}
+
+void TCustomerServiceFrame::showGroupFilter()
+{
+    TCustomerGroupData group;
+    if (ui.ChbGroupFilter->isChecked()) {
+        TConfig *config = m_services.shell.config();
+        group = m_list.filterGroup(config ? config->GetCustomerGroupFilterID() : 0);
+    }
+    m_filterGroupId = group.ID;
+    QPalette palette = ui.ShGroupColor->palette();
+    if (group.ID > 0) {
+        const quint32 bgr = quint32(group.Color);
+        palette.setColor(QPalette::Window,
+                         QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)));
+        ui.ShGroupColor->setToolTip(group.Name);
+    } else {
+        palette.setColor(QPalette::Window, Qt::transparent);
+        ui.ShGroupColor->setToolTip(u"Vevő csoport kiválasztása"_s);
+    }
+    ui.ShGroupColor->setPalette(palette);
+    ui.ImgSelectGroup->setToolTip(ui.ShGroupColor->toolTip());
+}
+
+void TCustomerServiceFrame::fillGroupMenu()
+{
+    QMenu *menu = ui.ImgSelectGroup->menu();
+    menu->clear();
+    if (!ui.ChbGroupFilter->isChecked()) {
+        ui.ChbGroupFilter->setChecked(true);
+        showGroupFilter();
+        applyFilter();
+    }
+    TConfig *config = m_services.shell.config();
+    const int stored = config ? config->GetCustomerGroupFilterID() : 0;
+    DataSet &groups = m_services.ws.CustomerGroupT;
+    if (!groups.isActive())
+        return;
+    auto *choices = new QActionGroup(menu);
+    for (groups.first(); !groups.eof(); groups.next()) {
+        const int id = int(groups.fieldByName(u"ID"_s).asInteger());
+        QAction *item = menu->addAction(groups.fieldByName(u"NAME"_s).asString());
+        item->setCheckable(true);
+        item->setChecked(id == stored);
+        choices->addAction(item);
+        connect(item, &QAction::triggered, this, [this, id] {
+            runGuarded(this, [&] {
+                if (id <= 0)
+                    return;
+                if (TConfig *settings = m_services.shell.config())
+                    settings->SetCustomerGroupFilterID(id);
+                showGroupFilter();
+                applyFilter();
+            });
+        });
+    }
+}
+
+void TCustomerServiceFrame::fillBulkMenu()
+{
+    QMenu *menu = ui.BuGroupBulk->menu();
+    menu->clear();
+    DataSet &groups = m_services.ws.CustomerGroupT;
+    if (!groups.isActive())
+        return;
+    QMenu *toMarked = menu->addMenu(u"Az összes kijelölt vevő legyen..."_s);
+    QMenu *toUngrouped = menu->addMenu(u"Az összes csoport nélküli vevő legyen..."_s);
+    menu->addSeparator();
+    QMenu *emptyOne = menu->addMenu(u"Adott csoport ürítése"_s);
+    for (groups.first(); !groups.eof(); groups.next()) {
+        const int id = int(groups.fieldByName(u"ID"_s).asInteger());
+        const QString name = groups.fieldByName(u"NAME"_s).asString();
+        toMarked->addAction(name, this, [this, id] {
+            runGuarded(this, [&] { m_list.assignGroupToMarked(id); });
+        });
+        toUngrouped->addAction(name, this, [this, id] {
+            runGuarded(this, [&] { m_list.assignGroupToUngrouped(id); });
+        });
+        emptyOne->addAction(name, this,
+                            [this, id] { runGuarded(this, [&] { m_list.emptyGroup(id); }); });
+    }
+    menu->addAction(u"Összes csoport ürítése (!)"_s, this,
+                    [this] { runGuarded(this, [this] { m_list.emptyAllGroups(); }); });
+}
+
+void TCustomerServiceFrame::search()
+{
+    const QString text = ui.EdSearch_CustomerList->text();
+    bool found = false;
+    try {
+        found = m_list.search(ui.CobOrder_CustomerList->currentIndex(), text);
+    } catch (const std::exception &) {
+        found = false;
+    }
+    QPalette palette = ui.EdSearch_CustomerList->palette();
+    palette.setColor(QPalette::Base, found || text.isEmpty() ? QColor(Qt::white) : NotFoundColor);
+    ui.EdSearch_CustomerList->setPalette(palette);
+}
+
+int TCustomerServiceFrame::runEditor()
+{
+    // The grid stays out of the edit: moving its current row would post the row being edited.
+    ui.DbgCustomerList->setEnabled(false);
+    const int result = m_editForm->showEditor();
+    ui.DbgCustomerList->setEnabled(true);
+    return result;
+}
+
+void TCustomerServiceFrame::BuNewClick()
+{
+    m_services.ws.CustomerT().append();
+    runEditor();
+}
+
+void TCustomerServiceFrame::BuModifyClick()
+{
+    DataSet &rows = m_services.ws.CustomerT();
+    if (!rows.isActive() || rows.isEmpty())
+        return;
+    rows.edit();
+    m_editForm->editor().DestType = dtSzamla;
+    runEditor();
+}
+
+void TCustomerServiceFrame::BuDeleteClick()
+{
+    m_list.deleteCurrent();
+}
+
+void TCustomerServiceFrame::BuMailClick()
+{
+    DataSet &rows = m_services.ws.CustomerT();
+    const QString address = rows.isActive() && !rows.isEmpty()
+                                ? rows.fieldByName(u"EMAIL"_s).asString().trimmed()
+                                : QString();
+    if (address.isEmpty()) {
+        ShellBalloon::showAtControl(
+            ui.BuMail, {u"BuMail"_s, TextOr(Provider(), u"WarningCaption"_s, u"Warning"_s),
+                        TextOr(Provider(), u"WrongEmailInformation"_s,
+                               u"Check the e-mail address"_s),
+                        BalloonIcon::Warning});
+        return;
+    }
+    QDesktopServices::openUrl(QUrl(u"mailto:"_s + address));
+}
+
+bool TCustomerServiceFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != ui.DbgCustomerList || event->type() != QEvent::KeyPress)
+        return TBaseFrame::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool keypad = key->modifiers() & Qt::KeypadModifier;
+    bool taken = true;
+    runGuarded(this, [&] {
+        DataSet &rows = m_services.ws.CustomerT();
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            BuModifyClick();
+        } else if (key->key() == Qt::Key_Insert) {
+            m_list.toggleCurrentMark();
+            rows.next();
+        } else if (keypad && key->key() == Qt::Key_Asterisk) {
+            m_list.invertMarks();
+        } else if (keypad && key->key() == Qt::Key_Plus) {
+            m_list.markAll(true);
+            rows.next();
+        } else if (keypad && key->key() == Qt::Key_Minus) {
+            m_list.markAll(false);
+        } else {
+            taken = false;
+        }
+    });
+    if (taken)
+        ui.DbgCustomerList->viewport()->update();
+    return taken || TBaseFrame::eventFilter(watched, event);
+}
+
+void TCustomerServiceFrame::paintCell(const TKvGridDrawCell &cell)
+{
+    if (!cell.painter || !cell.field)
+        return;
+    const QString name = cell.field->name().toUpper();
+    const bool inactive = cell.value(u"ACTIVEITEM"_s).toInt() == 0;
+    const bool marked = cell.value(u"SELECTED"_s).toBool() && !cell.current;
+    QColor background;
+    QColor foreground = inactive ? QColor(Qt::gray) : QColor(Qt::black);
+    QFont font = cell.painter->font();
+    font.setItalic(inactive);
+    QString text = cell.text;
+    if (marked) {
+        background = QColor(Qt::darkBlue);
+        foreground = QColor(Qt::white);
+    }
+    if (name == u"RELIABILITY"_s) {
+        const int reliability = cell.value(u"RELIABILITY"_s).toInt();
+        if (reliability >= 1 && reliability <= 3) {
+            background = QColor(Qt::red);
+            foreground = QColor(Qt::white);
+        } else if (reliability >= 4 && reliability <= 7) {
+            background = QColor(251, 239, 13);
+            foreground = QColor(Qt::black);
+        }
+    } else if (name == u"TAXPAYERTYPE"_s) {
+        const QVariant type = cell.value(u"TAXPAYERTYPE"_s);
+        const int kind = type.isNull() ? -1 : type.toInt();
+        static const QStringList marks{u"[M]"_s, u"[B]"_s, u"[E]"_s};
+        text = marks.value(kind);
+        font.setBold(kind == 1);
+        font.setFamily(u"Monospace"_s);
+        if (kind < 0 || (kind == 1 && cell.value(u"TAXNR"_s).toString().trimmed().isEmpty()))
+            foreground = QColor(Qt::red);
+    } else if (name == u"ACTIVEITEM"_s) {
+        text = inactive ? QString() : u"✓"_s;
+    } else if (name == u"CUSTOMERGROUPID"_s) {
+        text.clear();
+        if (cell.value(u"CUSTOMERGROUPID"_s).toInt() > 0) {
+            const auto bgr = quint32(cell.value(u"CustomerGroupColor"_s).toLongLong());
+            background = QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+        }
+    } else if (!inactive && !marked) {
+        return; // the grid's own drawing stands
+    }
+    QPainter &painter = *cell.painter;
+    painter.save();
+    painter.fillRect(cell.rect, background.isValid() ? background : QColor(Qt::white));
+    painter.setFont(font);
+    painter.setPen(foreground);
+    painter.drawText(cell.rect.adjusted(2, 0, -2, 0),
+                     int(cell.field->alignment() ? cell.field->alignment()
+                                                 : Qt::AlignLeft | Qt::AlignVCenter)
+                         | Qt::AlignVCenter,
+                     text);
+    painter.restore();
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "foundation/ui/tbaseframe.h"
+#include "masterdata/customers/customerlist.h"
+#include "masterdata/customers/ui/customerpageservices.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TCustomerEditForm;
+class TKvDBGridXE;
+struct TKvGridDrawCell;
+
+// The customer page of the main window: the customer list with search, order, the inactive and
+// group filters, new, change and delete, row marks and bulk group changes.
+class TCustomerServiceFrame : public TBaseFrame
+{
+    Q_OBJECT
+public:
+    explicit TCustomerServiceFrame(CustomerPageServices services,
+                                   QWidget *parent = nullptr);
+    ~TCustomerServiceFrame() override;
+
+    TCustomerEditForm &editForm() const { return *m_editForm; }
+    CustomerList &list() { return m_list; }
+
+    // The access-denied cover follows the logged-in user's right.
+    void UserTiltHandler();
+    void BuNewClick();
+    void BuModifyClick();
+    void BuDeleteClick();
+
+    void BuMailClick();
+    // The customer grid's cell as this page paints it over the grid's own drawing.
+    static void paintCell(const TKvGridDrawCell &cell);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildUi();
+    int runEditor();
+    void applyFilter();
+    void showGroupFilter();
+    void search();
+    void fillBulkMenu();
+    void fillGroupMenu();
+
+    CustomerPageServices m_services;
+    CustomerList m_list;
+    TCustomerEditForm *m_editForm = nullptr;
+    int m_filterGroupId = 0;
+
+    struct {
+        QCheckBox *ChbShowInactive = nullptr;
+        QPushButton *BuRefresh = nullptr;
+        QCheckBox *ChbGroupFilter = nullptr;
+        QToolButton *ImgSelectGroup = nullptr;
+        QLabel *ShGroupColor = nullptr;
+        TKvDBGridXE *DbgCustomerList = nullptr;
+        QPushButton *BuNew = nullptr;
+        QPushButton *BuModify = nullptr;
+        QPushButton *BuDelete = nullptr;
+        QComboBox *CobOrder_CustomerList = nullptr;
+        QLineEdit *EdSearch_CustomerList = nullptr;
+        QPushButton *BuClearSearch = nullptr;
+        QToolButton *BuGroupBulk = nullptr;
+        QToolButton *BuMark = nullptr;
+        QPushButton *BuMail = nullptr;
+        QLabel *LaNotSplit = nullptr;
+        QLabel *PaAccessDenied = nullptr;
+    } ui;
+};

@@ -1,0 +1,365 @@
+#include "masterdata/customers/ui/tuserdataeditform.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/shellservices.h"
+#include "foundation/ui/slotguard.h"
+#include "masterdata/customers/ui/countrylist.h"
+#include "masterdata/customers/ui/customerpageservices.h"
+#include "masterdata/customers/ui/tproviderbankforms.h"
+#include "shell/core/mainformservices.h"
+#include "shell/navigation/ui/shellballoon.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The issuer's country list: that of the customers with the older names of three countries.
+QStringList issuerCountries()
+{
+    QStringList countries = CustomerCountries();
+    const std::pair<QString, QString> older[] = {{u"Montenegro"_s, u"Jugoszlávia"_s},
+                                                 {u"Nagy-Britannia"_s, u"Nagybrittania"_s},
+                                                 {u"Szerbia"_s, u"Szerbia és Montenegro"_s}};
+    for (const auto &[name, old] : older) {
+        const qsizetype at = countries.indexOf(name);
+        if (at >= 0)
+            countries[at] = old;
+    }
+    countries.sort(Qt::CaseInsensitive);
+    return countries;
+}
+
+} // namespace
+
+TUserDataEditForm::TUserDataEditForm(TDataForm &data, ShellServices &shell, DialogService &dialogs,
+                                     QWidget *parent)
+    : TBaseForm(parent)
+    , m_issuer(data, shell, dialogs, Provider())
+    , m_data(data)
+    , m_bankList(new TProviderBankServiceForm(data, shell, this))
+{
+    buildUi();
+}
+
+QLineEdit *&TUserDataEditForm::edit(const QString &name)
+{
+    return m_edits[name];
+}
+
+void TUserDataEditForm::buildUi()
+{
+    setObjectName(u"UserDataEditForm"_s);
+    setVisualCaption(TextOr(Provider(), u"ProviderCaption"_s, u"Supplier"_s)
+                     + u" (a számla kiállító adatai)"_s);
+    setClientSize(760, 620);
+    QWidget *p = PaMain();
+    int y = 8;
+    const auto row = [&](const QString &caption) {
+        auto *label = new QLabel(caption, p);
+        label->setGeometry(8, y + 3, 170, 20);
+    };
+    const auto line = [&](const QString &name, int x, int width, int length = 0) {
+        auto *control = new QLineEdit(p);
+        control->setObjectName(name);
+        control->setGeometry(x, y, width, 24);
+        if (length > 0)
+            control->setMaxLength(length);
+        m_edits.insert(name, control);
+        return control;
+    };
+    const auto box = [&](const QString &name, int x, int width, const QStringList &items) {
+        auto *control = new QComboBox(p);
+        control->setObjectName(name);
+        control->setGeometry(x, y, width, 24);
+        control->setEditable(true);
+        control->addItems(items);
+        return control;
+    };
+    row(TextOr(Provider(), u"NameCaption"_s, u"Név"_s) + u':');
+    line(u"Eszallito_nev"_s, 180, 560, 100);
+    y += 30;
+    row(u"Számlázási cím:"_s);
+    ui.CobCountry = box(u"CobCountry"_s, 180, 150, issuerCountries());
+    line(u"EdCountryCode"_s, 334, 36, 2)->setToolTip(
+        u"Kétbetűs országkód az ISO 3166-2 szerint (Magyarország: HU)"_s);
+    line(u"Eszallito_iranyitoszam"_s, 374, 60, 10);
+    line(u"Eszallito_varos"_s, 438, 302);
+    y += 30;
+    row(u"Közterület neve / jellege:"_s);
+    line(u"Eszallito_cim"_s, 180, 300, 100);
+    ui.CobSzallito_Kozterjelleg = box(u"CobSzallito_Kozterjelleg"_s, 484, 120, CustomerAddressTypes());
+    line(u"EdSzallito_Hazszam"_s, 608, 60);
+    line(u"EdProvider_LotNumber"_s, 672, 68);
+    y += 30;
+    row(u"Kerület / Épület / Lh. / Em. / Ajtó:"_s);
+    line(u"EdSzallito_Kerulet"_s, 180, 100);
+    line(u"EdSzallito_Epulet"_s, 284, 100);
+    line(u"EdSzallito_Lepcsohaz"_s, 388, 100);
+    line(u"EdSzallito_Emelet"_s, 492, 100);
+    line(u"EdSzallito_Ajto"_s, 596, 144);
+    y += 30;
+    ui.PaSepAddr = new QFrame(p);
+    ui.PaSepAddr->setObjectName(u"PaSepAddr"_s);
+    ui.PaSepAddr->setGeometry(180, y, 560, 56);
+    ui.PaSepAddr->setFrameShape(QFrame::StyledPanel);
+    auto *oldAddress = new QLineEdit(ui.PaSepAddr);
+    oldAddress->setObjectName(u"EdOldAddress"_s);
+    oldAddress->setToolTip(u"Eredeti cím"_s);
+    oldAddress->setReadOnly(true);
+    oldAddress->setGeometry(6, 16, 380, 24);
+    m_edits.insert(u"EdOldAddress"_s, oldAddress);
+    ui.BuSepAddr = new QPushButton(u"Cím szétválasztása"_s, ui.PaSepAddr);
+    ui.BuSepAddr->setObjectName(u"BuSepAddr"_s);
+    ui.BuSepAddr->setGeometry(392, 14, 160, 28);
+    y += 62;
+    row(u"Postacím:"_s);
+    ui.CobPostCountry = box(u"CobPostCountry"_s, 180, 150, issuerCountries());
+    line(u"EdPostalZip"_s, 334, 60, 10);
+    line(u"EdPostalCity"_s, 398, 300);
+    ui.BuCopyAddress = new QPushButton(u"⇩"_s, p);
+    ui.BuCopyAddress->setObjectName(u"BuCopyAddress"_s);
+    ui.BuCopyAddress->setToolTip(u"Számlázási cím másolása"_s);
+    ui.BuCopyAddress->setGeometry(704, y, 36, 24);
+    y += 30;
+    row(u"Cím:"_s);
+    line(u"EdPostalAddress"_s, 180, 560);
+    y += 30;
+    row(TextOr(Provider(), u"ProviderTaxNumberCaption"_s, u"Tax Administr. No."_s) + u':');
+    line(u"Eszallito_adoszam"_s, 180, 200, 13);
+    row(u"Közösségi adószám:"_s);
+    line(u"MEkozadoszam"_s, 540, 200);
+    y += 30;
+    ui.CoBvalligszam = new QComboBox(p);
+    ui.CoBvalligszam->setObjectName(u"CoBvalligszam"_s);
+    ui.CoBvalligszam->setGeometry(8, y, 168, 24);
+    ui.CoBvalligszam->addItems({u"Vállalkozói ig. szám:"_s, u"Cégjegyzék szám:"_s});
+    line(u"Evalligszam"_s, 180, 200);
+    y += 30;
+    row(TextOr(Provider(), u"BankNameCaption"_s, u"Bank name"_s) + u':');
+    line(u"Ebanknev"_s, 180, 200, 32);
+    y += 30;
+    row(u"IBAN / "_s + TextOr(Provider(), u"BankAccountCaption"_s, u"Bank account"_s) + u':');
+    line(u"ESzallito_IBAN_elotag"_s, 180, 50, 4);
+    // Longer than the column, so that a too long number is refused with a message.
+    line(u"Eszallito_bankszamla"_s, 234, 300, 30);
+    line(u"EdSwiftCode"_s, 538, 100, 11);
+    ui.BuBankData = new QPushButton(
+        TextOr(Provider(), u"BankDataCaption"_s, u"Bankszámla adatok"_s) + u" >>>"_s, p);
+    ui.BuBankData->setObjectName(u"BuBankData"_s);
+    ui.BuBankData->setGeometry(8, y + 30, 168, 26);
+    y += 60;
+    row(TextOr(Provider(), u"TelFaxCaption"_s, u"Tel./Fax:"_s));
+    line(u"Eszallito_tel"_s, 180, 200, 100);
+    line(u"Eszallito_fax"_s, 384, 200, 100);
+    y += 30;
+    row(u"E-mail / Web:"_s);
+    line(u"EdSzallito_email"_s, 180, 270, 100);
+    line(u"EdSzallito_web"_s, 454, 286, 100);
+    y += 30;
+    ui.ChbSecondaryData = new QCheckBox(u"További adatok a bizonylat fejlécében"_s, p);
+    ui.ChbSecondaryData->setObjectName(u"ChbSecondaryData"_s);
+    ui.ChbSecondaryData->setGeometry(8, y, 300, 24);
+    ui.MeSecondData = new QPlainTextEdit(p);
+    ui.MeSecondData->setObjectName(u"MeSecondData"_s);
+    ui.MeSecondData->setGeometry(310, y, 430, 50);
+    y += 60;
+    ui.BuLogo = new QPushButton(u"Logó"_s, p);
+    ui.BuLogo->setObjectName(u"BuLogo"_s);
+    ui.BuLogo->setGeometry(8, y, 100, 30);
+    ui.BuOK = new QPushButton(TextOr(Provider(), u"OkButton"_s, u"OK"_s), p);
+    ui.BuOK->setObjectName(u"BuOK"_s);
+    ui.BuOK->setGeometry(534, y, 100, 30);
+    ui.BuOK->setDefault(true);
+    ui.BuCancel = new QPushButton(TextOr(Provider(), u"CancelButton"_s, u"Mégsem"_s), p);
+    ui.BuCancel->setObjectName(u"BuCancel"_s);
+    ui.BuCancel->setGeometry(640, y, 100, 30);
+
+    const auto guarded = [this](auto work) { return [this, work] { runGuarded(this, work); }; };
+    connect(ui.ChbSecondaryData, &QCheckBox::toggled, ui.MeSecondData, &QWidget::setEnabled);
+    connect(ui.CobCountry, &QComboBox::textActivated, this, [this](const QString &country) {
+        if (country.toUpper() == u"MAGYARORSZÁG"_s)
+            m_edits.value(u"EdCountryCode"_s)->setText(u"HU"_s);
+    });
+    connect(ui.BuSepAddr, &QPushButton::clicked, this, guarded([this] { BuSepAddrClick(); }));
+    connect(ui.BuCopyAddress, &QPushButton::clicked, this, guarded([this] { BuCopyAddressClick(); }));
+    connect(ui.BuBankData, &QPushButton::clicked, this, guarded([this] { BuBankDataClick(); }));
+    connect(ui.BuLogo, &QPushButton::clicked, this, guarded([this] {
+                const QString file = QFileDialog::getOpenFileName(
+                    this, TextOr(Provider(), u"ProposedSize"_s, u"Proposed size: 190 x 65 pixel"_s),
+                    QString(),
+                    u"Ismert képformátumok (*.bmp *.jpg *.jpeg *.ico *.emf *.wmf)"_s);
+                if (!file.isEmpty())
+                    BuLogoClick(file);
+            }));
+    connect(ui.BuOK, &QPushButton::clicked, this, guarded([this] { BuOKClick(); }));
+    connect(ui.BuCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+}
+
+IssuerFields TUserDataEditForm::fields() const
+{
+    const auto text = [this](const char16_t *name) {
+        return m_edits.value(QString::fromUtf16(name))->text();
+    };
+    IssuerFields f;
+    f.name = text(u"Eszallito_nev");
+    f.country = ui.CobCountry->currentText();
+    f.countryCode = text(u"EdCountryCode");
+    f.zip = text(u"Eszallito_iranyitoszam");
+    f.city = text(u"Eszallito_varos");
+    f.address = text(u"Eszallito_cim");
+    f.addressType = ui.CobSzallito_Kozterjelleg->currentText();
+    f.houseNr = text(u"EdSzallito_Hazszam");
+    f.lotNumber = text(u"EdProvider_LotNumber");
+    f.district = text(u"EdSzallito_Kerulet");
+    f.building = text(u"EdSzallito_Epulet");
+    f.stairway = text(u"EdSzallito_Lepcsohaz");
+    f.floor = text(u"EdSzallito_Emelet");
+    f.door = text(u"EdSzallito_Ajto");
+    f.postCountry = ui.CobPostCountry->currentText();
+    f.postZip = text(u"EdPostalZip");
+    f.postCity = text(u"EdPostalCity");
+    f.postAddress = text(u"EdPostalAddress");
+    f.taxNumber = text(u"Eszallito_adoszam");
+    f.euTaxNumber = text(u"MEkozadoszam");
+    f.registrationNumber = text(u"Evalligszam");
+    f.registrationKind = ui.CoBvalligszam->currentIndex();
+    f.phone = text(u"Eszallito_tel");
+    f.fax = text(u"Eszallito_fax");
+    f.email = text(u"EdSzallito_email");
+    f.web = text(u"EdSzallito_web");
+    f.bankName = text(u"Ebanknev");
+    f.iban = text(u"ESzallito_IBAN_elotag");
+    f.accountNumber = text(u"Eszallito_bankszamla");
+    f.swift = text(u"EdSwiftCode");
+    f.needSecondaryData = ui.ChbSecondaryData->isChecked();
+    f.secondaryData = ui.MeSecondData->toPlainText();
+    return f;
+}
+
+void TUserDataEditForm::showFields(const IssuerFields &f)
+{
+    const auto set = [this](const char16_t *name, const QString &value) {
+        m_edits.value(QString::fromUtf16(name))->setText(value);
+    };
+    set(u"Eszallito_nev", f.name);
+    ui.CobCountry->setCurrentText(f.country);
+    set(u"EdCountryCode", f.countryCode);
+    set(u"Eszallito_iranyitoszam", f.zip);
+    set(u"Eszallito_varos", f.city);
+    set(u"Eszallito_cim", f.address);
+    ui.CobSzallito_Kozterjelleg->setCurrentText(f.addressType);
+    set(u"EdSzallito_Hazszam", f.houseNr);
+    set(u"EdProvider_LotNumber", f.lotNumber);
+    set(u"EdSzallito_Kerulet", f.district);
+    set(u"EdSzallito_Epulet", f.building);
+    set(u"EdSzallito_Lepcsohaz", f.stairway);
+    set(u"EdSzallito_Emelet", f.floor);
+    set(u"EdSzallito_Ajto", f.door);
+    ui.CobPostCountry->setCurrentText(f.postCountry);
+    set(u"EdPostalZip", f.postZip);
+    set(u"EdPostalCity", f.postCity);
+    set(u"EdPostalAddress", f.postAddress);
+    set(u"Eszallito_adoszam", f.taxNumber);
+    set(u"MEkozadoszam", f.euTaxNumber);
+    set(u"Evalligszam", f.registrationNumber);
+    ui.CoBvalligszam->setCurrentIndex(f.registrationKind == 1 ? 1 : 0);
+    set(u"Eszallito_tel", f.phone);
+    set(u"Eszallito_fax", f.fax);
+    set(u"EdSzallito_email", f.email);
+    set(u"EdSzallito_web", f.web);
+    set(u"Ebanknev", f.bankName);
+    set(u"ESzallito_IBAN_elotag", f.iban);
+    set(u"Eszallito_bankszamla", f.accountNumber);
+    set(u"EdSwiftCode", f.swift);
+    ui.ChbSecondaryData->setChecked(f.needSecondaryData);
+    ui.MeSecondData->setEnabled(f.needSecondaryData);
+    ui.MeSecondData->setPlainText(f.secondaryData);
+}
+
+void TUserDataEditForm::FormShow()
+{
+    TBaseForm::FormShow();
+    m_firstBankData = m_issuer.firstBankData();
+    const IssuerFields stored = m_issuer.load();
+    showFields(stored);
+    ui.PaSepAddr->setVisible(!m_issuer.addressSplit());
+    m_edits.value(u"EdOldAddress"_s)->setText(stored.address);
+    for (const QString &bankField :
+         {u"Ebanknev"_s, u"ESzallito_IBAN_elotag"_s, u"Eszallito_bankszamla"_s, u"EdSwiftCode"_s})
+        m_edits.value(bankField)->setReadOnly(!m_firstBankData);
+    QWidget *focus = CustomFocusedControl ? CustomFocusedControl : m_edits.value(u"Eszallito_nev"_s);
+    focus->setFocus();
+}
+
+void TUserDataEditForm::BuSepAddrClick()
+{
+    m_splitDone = true;
+    showFields(m_issuer.splitStored(fields()));
+    ui.PaSepAddr->hide();
+}
+
+void TUserDataEditForm::BuCopyAddressClick()
+{
+    const IssuerFields f = fields();
+    ui.CobPostCountry->setCurrentText(f.country);
+    m_edits.value(u"EdPostalZip"_s)->setText(f.zip);
+    m_edits.value(u"EdPostalCity"_s)->setText(f.city);
+    m_edits.value(u"EdPostalAddress"_s)->setText(MainFormServices::concateAddress(
+        f.address, f.addressType, f.houseNr, f.lotNumber, f.district, f.building, f.stairway,
+        f.floor, f.door, true));
+}
+
+void TUserDataEditForm::BuBankDataClick()
+{
+    if (!m_bankList->SelectBankData(false))
+        return;
+    const DataSet &rows = m_bankList->banks().accounts();
+    if (!rows.isActive() || rows.isEmpty())
+        return;
+    m_edits.value(u"Ebanknev"_s)->setText(rows.fieldByName(u"BANKNAME"_s).asString());
+    m_edits.value(u"ESzallito_IBAN_elotag"_s)->setText(rows.fieldByName(u"IBAN"_s).asString());
+    m_edits.value(u"Eszallito_bankszamla"_s)
+        ->setText(rows.fieldByName(u"ACCOUNTNUMBER"_s).asString());
+    m_edits.value(u"EdSwiftCode"_s)->setText(rows.fieldByName(u"SWIFTCODE"_s).asString());
+}
+
+void TUserDataEditForm::BuLogoClick(const QString &fileName)
+{
+    const QString copy = m_issuer.copyLogo(fileName);
+    if (!copy.isEmpty())
+        ui.BuLogo->setToolTip(copy);
+}
+
+void TUserDataEditForm::BuOKClick()
+{
+    ShellBalloon::close();
+    DataSet *draft = DestType ? DraftHeaderFor(m_data, *DestType) : nullptr;
+    const IssuerData::SaveOutcome outcome = m_issuer.save(fields(), m_splitDone, DestType, draft);
+    if (!outcome.close) {
+        if (outcome.balloon)
+            ShellBalloon::show(this, {outcome.balloon->control, outcome.balloon->title,
+                                      outcome.balloon->text, BalloonIcon::Warning});
+        return;
+    }
+    done(mrOk);
+}
+
+void TUserDataEditForm::FormClose(TCloseAction &action)
+{
+    TBaseForm::FormClose(action);
+    ShellBalloon::close();
+    CustomFocusedControl = nullptr;
+    DestType.reset();
+    m_splitDone = false;
+}

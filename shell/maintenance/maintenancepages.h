@@ -1,0 +1,14 @@
+#pragma once
+
+#include "shell/maintenance/tmaintenanceframe.h"
+
+#include "masterdata/codetables/codetableservices.h"
+
+#include <functional>
+
+// The rows of the master-data tree in their order. The code tables are built here; pages of the
+// other work areas join with a row of their own at their place (categories after the currencies,
+// the free-text templates after them, the customer groups after the data-erasing codes, the
+// webshop pages last).
+QList<MaintenancePage> maintenancePages(CodeTableServices &services,
+                                        std::function<bool()> envFeeEnabled);

@@ -1,0 +1,57 @@
+#include "shell/producteditorhost.h"
+
+#include "data/users/users.h"
+#include "foundation/settings/tconfig.h"
+#include "shell/ledgoraapplication.h"
+#include "shell/tmainform.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString ProductTables = u"PRODUCT,PRODUCTDESCRIPTION"_s;
+
+} // namespace
+
+MainFormProductHost::MainFormProductHost(TMainForm &mainForm, LedgoraApplication &application)
+    : m_mainForm(mainForm)
+    , m_application(application)
+{
+}
+
+TPageType MainFormProductHost::actualPage() const
+{
+    return m_mainForm.ActualPage;
+}
+
+bool MainFormProductHost::webshopEnabled() const
+{
+    return m_application.WebshopEnabled;
+}
+
+bool MainFormProductHost::lockProductTables()
+{
+    Users *users = m_application.UserServices();
+    return !users || users->LockHandler(ProductTables, m_mainForm.GetLockName());
+}
+
+void MainFormProductHost::unlockProductTables()
+{
+    if (Users *users = m_application.UserServices())
+        users->UnlockTable(ProductTables, m_mainForm.GetLockName(), false);
+}
+
+ProductEditorSettings MainFormProductHost::settings() const
+{
+    ProductEditorSettings settings;
+    settings.sensitivity = m_mainForm.BaseRoundData().Sensitivity;
+    settings.programFolder = m_mainForm.appDir();
+    if (TConfig *config = m_mainForm.config()) {
+        settings.grossEntry = config->GetEgysegar_In_Brutto();
+        settings.envFeeEnabled = config->GetEnvFeeHandleEnabled();
+        settings.drsEnabled = config->GetDRSEnabled();
+        settings.warnPriceTooSmall = config->GetWarningPriceIsTooSmall();
+        settings.barcodeScanner = config->GetBarcodeScannerFlag();
+    }
+    return settings;
+}

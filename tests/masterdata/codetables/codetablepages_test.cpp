@@ -1,0 +1,359 @@
+#include "codetabletesting.h"
+#include "modaltesting.h"
+
+#include "masterdata/codetables/ui/tcodeselectform.h"
+#include "masterdata/codetables/ui/tcurrencyforms.h"
+#include "masterdata/codetables/ui/tcurrencyserviceframe.h"
+#include "masterdata/codetables/ui/tenvironmentalfeeforms.h"
+#include "masterdata/codetables/ui/ttaxserviceframe.h"
+#include "masterdata/codetables/ui/tunitpaymodepages.h"
+
+#include "foundation/dataset/dataset.h"
+#include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/ui/tkvdbgridxe.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using CodeTablePagesTest = CodeTableTest;
+
+void typeInto(QWidget *window, const QString &name, const QString &text)
+{
+    auto *edit = child<QLineEdit>(window, name);
+    if (!edit)
+        return;
+    edit->setEnabled(true);
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+void click(QWidget *window, const QString &name)
+{
+    if (auto *button = child<QPushButton>(window, name))
+        button->click();
+}
+
+QAction *menuItem(QMenu *menu, const QString &captionStart)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->menu()) {
+            if (QAction *found = menuItem(action->menu(), captionStart))
+                return found;
+        } else if (action->text().startsWith(captionStart)) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(CodeTablePagesTest, ThePagesListTheRowsOfTheDatabase)
+{
+    TPaymodeServiceFrame paymodes(services());
+    TTaxServiceFrame taxes(services());
+    TQuantityUnitServiceFrame units(services());
+    TCurrencyServiceFrame currencies(services());
+    EXPECT_EQ(paymodes.Grid()->model()->rowCount(), 3);
+    EXPECT_EQ(taxes.Grid()->model()->rowCount(),
+              scalarInt(u"SELECT COUNT(*) FROM TAX WHERE ISACTIVE=1"_s));
+    EXPECT_EQ(units.Grid()->model()->rowCount(), scalarInt(u"SELECT COUNT(*) FROM ME"_s));
+    EXPECT_EQ(currencies.Grid()->model()->rowCount(), 1);
+    EXPECT_FALSE(paymodes.PaWarning()->isVisibleTo(&paymodes));
+}
+
+TEST_F(CodeTablePagesTest, WithoutTheRightThePageIsCovered)
+{
+    TTaxServiceFrame taxes(services());
+    taxes.resize(600, 400);
+    services().userHasRight = [](int right) { return right != 41; };
+    taxes.UserTiltHandler();
+    EXPECT_FALSE(taxes.AccessAllowed());
+    EXPECT_TRUE(taxes.IpFrame_Hider()->isVisibleTo(&taxes));
+    EXPECT_FALSE(child<QPushButton>(&taxes, u"BuNew"_s)->isEnabled());
+    services().userHasRight = [](int) { return true; };
+    taxes.UserTiltHandler();
+    EXPECT_TRUE(taxes.AccessAllowed());
+}
+
+TEST_F(CodeTablePagesTest, ANewRateIsTypedByHandAndADuplicateKeepsTheEditorOpen)
+{
+    TTaxServiceFrame taxes(services());
+    whileModal([&] { taxes.BuNewClick(); },
+               [&](QDialog *editor) {
+                   auto *menu = child<QMenu>(editor, u"PmVatCodes"_s);
+                   menuItem(menu, u"Egyéb jogcím"_s)->trigger();
+                   typeInto(editor, u"EdTaxName"_s, u"aam"_s);
+                   typeInto(editor, u"EdTaxValue"_s, u"0"_s);
+                   click(editor, u"BuOk"_s);
+                   EXPECT_TRUE(editor->isVisible()); // refused: the name is taken
+                   typeInto(editor, u"EdTaxName"_s, u"8%"_s);
+                   typeInto(editor, u"EdTaxValue"_s, u"8"_s);
+                   click(editor, u"BuOk"_s);
+                   EXPECT_FALSE(editor->isVisible());
+               });
+    EXPECT_TRUE(m_dialogs.texts().contains(m_provider.GetValue(u"CikkExistsError"_s)))
+        << m_dialogs.texts().join(u" | "_s).toStdString();
+    EXPECT_DOUBLE_EQ(scalarDouble(u"SELECT TAXVALUE FROM TAX WHERE NAME='8%'"_s), 8);
+}
+
+TEST_F(CodeTablePagesTest, APresetFillsTheRateAndCancelLeavesNothing)
+{
+    TTaxServiceFrame taxes(services());
+    const int before = scalarInt(u"SELECT COUNT(*) FROM TAX"_s);
+    whileModal([&] { taxes.BuNewClick(); },
+               [&](QDialog *editor) {
+                   menuItem(child<QMenu>(editor, u"PmVatCodes"_s), u"EUE"_s)->trigger();
+                   EXPECT_EQ(child<QLineEdit>(editor, u"EdTaxName"_s)->text(), u"EUE"_s);
+                   EXPECT_TRUE(child<QCheckBox>(editor, u"ChbInForeignSales"_s)->isChecked());
+                   EXPECT_TRUE(child<QLineEdit>(editor, u"EdAdditionalText"_s)->isEnabled());
+                   click(editor, u"BuCancel"_s);
+               });
+    EXPECT_EQ(scalarInt(u"SELECT COUNT(*) FROM TAX"_s), before);
+    EXPECT_EQ(data().TaxT.state(), DataSetState::Browse);
+}
+
+TEST_F(CodeTablePagesTest, AUnitWithoutCodeIsSavedWithAWarningAndThePanelShows)
+{
+    TQuantityUnitServiceFrame units(services());
+    EXPECT_FALSE(units.PaWarning()->isVisibleTo(&units));
+    whileModal([&] { units.BuNewClick(); },
+               [&](QDialog *editor) {
+                   typeInto(editor, u"EdQuantityUnit"_s, u"rekesz"_s);
+                   child<QComboBox>(editor, u"CbNavQu"_s)->setCurrentIndex(0);
+                   click(editor, u"BuOk"_s);
+               });
+    EXPECT_EQ(scalarInt(u"SELECT COUNT(*) FROM ME WHERE ME='rekesz' AND NAVQUID IS NULL"_s), 1);
+    EXPECT_TRUE(units.PaWarning()->isVisibleTo(&units));
+    EXPECT_TRUE(m_dialogs.texts().join(u' ').contains(u"Nincs kiválasztva NAV-os"_s));
+}
+
+TEST_F(CodeTablePagesTest, APaymentModeNeedsItsTerm)
+{
+    TPaymodeServiceFrame modes(services());
+    whileModal([&] { modes.BuNewClick(); },
+               [&](QDialog *editor) {
+                   typeInto(editor, u"EdFizmod"_s, u"Csekk"_s);
+                   child<QLineEdit>(editor, u"EdFizhat"_s)->clear();
+                   click(editor, u"BuOk"_s);
+                   EXPECT_TRUE(editor->isVisible());
+                   typeInto(editor, u"EdFizhat"_s, u"15"_s);
+                   click(editor, u"BuOk"_s);
+               });
+    EXPECT_EQ(scalarInt(u"SELECT FIZHAT FROM FIZMOD WHERE FIZMOD='Csekk'"_s), 15);
+    EXPECT_TRUE(modes.PaWarning()->isVisibleTo(&modes));
+}
+
+TEST_F(CodeTablePagesTest, ACurrencyFromTheCodeMenuIsSavedAfterTheQuestion)
+{
+    TCurrencyServiceFrame currencies(services());
+    m_dialogs.confirmationAnswers = {crYes};
+    whileModal([&] { currencies.BuNewClick(); },
+               [&](QDialog *editor) {
+                   auto *menu = child<QMenu>(editor, u"PmCurrencyCodes"_s);
+                   menuItem(menu, u"USD  -  USA dollár"_s)->trigger();
+                   EXPECT_EQ(child<QLineEdit>(editor, u"EdTitle"_s)->text(), u"Usa dollár"_s);
+                   EXPECT_EQ(child<QLineEdit>(editor, u"EdCode"_s)->text(), u"USD"_s);
+                   auto *rate = child<QLineEdit>(editor, u"EdRate1"_s);
+                   rate->clear();
+                   QTest::keyClicks(rate, u"0,0025"_s);
+                   EXPECT_EQ(child<QLineEdit>(editor, u"EdRate2"_s)->text(), u"400"_s);
+                   typeInto(editor, u"EdLeftSymbol"_s, u"$"_s);
+                   click(editor, u"BuOk"_s);
+               });
+    EXPECT_DOUBLE_EQ(scalarDouble(u"SELECT CVALUE FROM CURRENCY WHERE CODE='USD'"_s), 0.0025);
+    EXPECT_EQ(scalarInt(u"SELECT STATUS FROM CURRENCY WHERE CODE='USD'"_s), 0);
+}
+
+TEST_F(CodeTablePagesTest, TheExchangeRateDialogAnswersZeroAfterCancelOrNoNumber)
+{
+    double answer = -1;
+    whileModal([&] { answer = TChangeCurrencyForm::SetCurrencyFactor(u"EUR"_s, 392.5, nullptr); },
+               [&](QDialog *dialog) { click(dialog, u"BuCancel"_s); });
+    EXPECT_EQ(answer, 0);
+    whileModal([&] { answer = TChangeCurrencyForm::SetCurrencyFactor({}, 392.5, nullptr); },
+               [&](QDialog *dialog) {
+                   EXPECT_EQ(child<QLineEdit>(dialog, u"EdRate"_s)->text(), u"392.5"_s);
+                   typeInto(dialog, u"EdRate"_s, u"401,2"_s);
+                   click(dialog, u"BuOk"_s);
+               });
+    EXPECT_DOUBLE_EQ(answer, 401.2);
+    whileModal([&] { answer = TChangeCurrencyForm::SetCurrencyFactor({}, 1, nullptr); },
+               [&](QDialog *dialog) {
+                   child<QLineEdit>(dialog, u"EdRate"_s)->clear();
+                   click(dialog, u"BuOk"_s);
+               });
+    EXPECT_EQ(answer, 0);
+}
+
+TEST_F(CodeTablePagesTest, APackagingItemIsBuiltFromItsParts)
+{
+    TEnvironmentalFeeServiceFrame fees(services());
+    whileModal([&] { fees.BuNewClick(); },
+               [&](QDialog *editor) {
+                   typeInto(editor, u"EdCskGroup"_s, u"e"_s);
+                   typeInto(editor, u"EdCskMaterial"_s, u"01"_s);
+                   typeInto(editor, u"EdCskTransaction"_s, u"10"_s);
+                   typeInto(editor, u"EdCskOrigin"_s, u"01"_s);
+                   EXPECT_EQ(child<QLabel>(editor, u"LaSampleCode"_s)->text(), u"E01-10-01"_s);
+                   EXPECT_EQ(child<QLineEdit>(editor, u"EdName"_s)->text(),
+                             u"Csomagolóeszköz, vagy csomagolóeszközként is felhasználható "
+                             "termék"_s);
+                   typeInto(editor, u"EdCharges"_s, u"-1"_s);
+                   click(editor, u"BuOk"_s);
+                   EXPECT_TRUE(editor->isVisible()); // a negative charge is refused
+                   child<QLineEdit>(editor, u"EdCharges"_s)->clear();
+                   click(editor, u"BuOk"_s);
+               });
+    Cursor row = database().openCursor(
+        u"SELECT FULLCODE, CODETYPE, TEXT, IDCODE1_CSK, CODEKIND FROM ENVFEECODES"_s);
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.toString(0), u"E01-10-01"_s);
+    EXPECT_EQ(row.toString(1), u"Cskt."_s);
+    EXPECT_TRUE(row.toString(2).startsWith(u"A(z) [KTKODMEGNEVEZES] termékdíj összege"_s));
+    EXPECT_EQ(row.toString(3), u"E"_s);
+    EXPECT_EQ(row.toInt(4), 1);
+}
+
+TEST_F(CodeTablePagesTest, SwitchingKindsEmptiesTheOtherPartsAndAProductCodeSetsItsType)
+{
+    DataSet &codes = data().EnvFeeCodesT;
+    codes.append();
+    TEnvironmentalFeeEditForm editor(codes, false);
+    editor.show();
+    QApplication::processEvents();
+    typeInto(&editor, u"EdCskGroup"_s, u"E"_s);
+    editor.chooseKind(EnvFeeCodeKind::ProductFee);
+    EXPECT_TRUE(child<QLineEdit>(&editor, u"EdCskGroup"_s)->text().isEmpty());
+    EXPECT_FALSE(child<QLineEdit>(&editor, u"EdCskGroup"_s)->isEnabled());
+    typeInto(&editor, u"EdKtProduct"_s, u"301"_s);
+    EXPECT_EQ(child<QComboBox>(&editor, u"CbCodeType"_s)->currentText(), u"Mkt."_s);
+    EXPECT_TRUE(child<QLineEdit>(&editor, u"EdName"_s)->text().isEmpty());
+    editor.reject();
+    codes.cancel();
+}
+
+TEST_F(CodeTablePagesTest, SelectTaxStartsOnTheDefaultRateForAnUnknownName)
+{
+    DataSet line;
+    line.addField(u"AFANEV"_s, FieldType::String, 32);
+    line.open();
+    line.append();
+    line.fieldByName(u"AFANEV"_s).setAsString(u"NINCS"_s);
+    bool chosen = false;
+    whileModal([&] { chosen = SelectTax(services(), line, u"AFANEV"_s); },
+               [&](QDialog *picker) {
+                   EXPECT_EQ(data().TaxT.fieldByName(u"NAME"_s).asString(), u"27%"_s);
+                   QTest::keyClick(child<QWidget>(picker, u"DbgSelect"_s), Qt::Key_T);
+                   EXPECT_EQ(data().TaxT.fieldByName(u"NAME"_s).asString(), u"TAM"_s);
+                   click(picker, u"BuOk"_s);
+               });
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(data().TaxT.fieldByName(u"NAME"_s).asString(), u"TAM"_s);
+}
+
+TEST_F(CodeTablePagesTest, TheTransferWindowMovesTheProductsAfterTheQuestions)
+{
+    const int from = scalarInt(u"SELECT ID FROM TAX WHERE NAME='27%'"_s);
+    const int to = scalarInt(u"SELECT ID FROM TAX WHERE NAME='5%'"_s);
+    const int product = insertProduct(from, 27, 100, 0);
+    TTaxServiceFrame taxes(services());
+    // The net-price question, then the transfer question.
+    m_dialogs.confirmationAnswers = {crYes, crYes};
+    whileModal([&] { click(&taxes, u"BuAtvezetes"_s); },
+               [&](QDialog *window) {
+                   child<QComboBox>(window, u"CbOldTax"_s)->setCurrentText(u"27%"_s);
+                   child<QComboBox>(window, u"CbNewTax"_s)->setCurrentText(u"5%"_s);
+                   EXPECT_EQ(child<QLabel>(window, u"PaNewValue"_s)->text(), u"5%"_s);
+                   child<QCheckBox>(window, u"ChbNetPrice"_s)->setChecked(true);
+                   click(window, u"BuAtvezetes"_s);
+                   EXPECT_FALSE(window->isVisible());
+               });
+    EXPECT_EQ(scalarInt(u"SELECT TAXID FROM PRODUCT WHERE ID=%1"_s.arg(product)), to);
+    EXPECT_NEAR(scalarDouble(u"SELECT LISTPRICE FROM PRODUCT WHERE ID=%1"_s.arg(product)),
+                100 * 1.27 / 1.05, 1e-9);
+    EXPECT_TRUE(m_dialogs.texts().contains(u"Átvezetés megtörtént!"_s));
+    EXPECT_TRUE(m_dialogs.texts().join(u' ').contains(u"27% (27%)"_s));
+    EXPECT_EQ(m_shell.config()->GetLastAfaID(), to);
+}
+
+TEST_F(CodeTablePagesTest, AFeeItemInUseKeepsItsCodeAndCannotBeDeleted)
+{
+    const int id = data().GetNewID();
+    database().execute(u"INSERT INTO ENVFEECODES (ID, NAME, CODETYPE, IDCODE_KT, TRANSCODE_KT, "
+                       "ORIGINCODE_KT, FULLCODE, CODEKIND, CUSTOMERDEBIT, CHARGES) VALUES "
+                       "(?, 'Akku', 'Akt.', '501', '01', 'B1', '501-01-B1', 2, 0, 10)"_s,
+                       {id});
+    database().execute(u"INSERT INTO PRODUCT_ENVFEE (PRODUCTID, ENVFEEID) VALUES (?, ?)"_s,
+                       {insertProduct(0, 27, 1, 0), id});
+    data().EnvFeeCodesT.refresh();
+    TEnvironmentalFeeServiceFrame fees(services());
+    ASSERT_TRUE(data().EnvFeeCodesT.locate(u"ID"_s, id));
+    whileModal([&] { fees.BuModifyClick(); },
+               [&](QDialog *editor) {
+                   EXPECT_EQ(child<QLineEdit>(editor, u"EdKtProduct"_s)->text(), u"501"_s);
+                   EXPECT_FALSE(child<QLineEdit>(editor, u"EdKtProduct"_s)->isEnabled());
+                   EXPECT_FALSE(child<QRadioButton>(editor, u"RbCskCode"_s)->isEnabled());
+                   EXPECT_FALSE(child<QLineEdit>(editor, u"EdName"_s)->isEnabled());
+                   EXPECT_TRUE(child<QLineEdit>(editor, u"EdCharges"_s)->isEnabled());
+                   typeInto(editor, u"EdCharges"_s, u"12,5"_s);
+                   click(editor, u"BuOk"_s);
+               });
+    EXPECT_DOUBLE_EQ(scalarDouble(u"SELECT CHARGES FROM ENVFEECODES WHERE ID=%1"_s.arg(id)), 12.5);
+    EXPECT_EQ(scalarInt(u"SELECT CODEKIND FROM ENVFEECODES WHERE ID=%1"_s.arg(id)), 2);
+    fees.BuDeleteClick();
+    EXPECT_EQ(scalarInt(u"SELECT COUNT(*) FROM ENVFEECODES WHERE ID=%1"_s.arg(id)), 1);
+}
+
+TEST_F(CodeTablePagesTest, MakingACurrencyTheDefaultInTheEditorRebasesTheOthers)
+{
+    const int eur = insertCurrency(u"EUR"_s, u"Euro"_s, 0.0025);
+    TCurrencyServiceFrame currencies(services());
+    ASSERT_TRUE(data().CurrencyT.locate(u"ID"_s, eur));
+    m_dialogs.confirmationAnswers = {crYes};
+    whileModal([&] { currencies.BuModifyClick(); },
+               [&](QDialog *editor) {
+                   auto *isDefault = child<QCheckBox>(editor, u"ChbDefault"_s);
+                   EXPECT_TRUE(isDefault->isEnabled());
+                   isDefault->click();
+                   EXPECT_EQ(child<QLineEdit>(editor, u"EdRate1"_s)->text(), u" 1"_s);
+                   EXPECT_FALSE(child<QLineEdit>(editor, u"EdRate1"_s)->isEnabled());
+                   click(editor, u"BuOk"_s);
+               });
+    EXPECT_DOUBLE_EQ(scalarDouble(u"SELECT CVALUE FROM CURRENCY WHERE CODE='EUR'"_s), 1);
+    EXPECT_NEAR(scalarDouble(u"SELECT CVALUE FROM CURRENCY WHERE CODE='HUF'"_s), 400, 1e-9);
+    EXPECT_EQ(scalarInt(u"SELECT ISDEFAULT FROM CURRENCY WHERE CODE='HUF'"_s), 0);
+}
+
+TEST_F(CodeTablePagesTest, WithTheWebshopOnlyAWebshopCurrencyMayBecomeTheDefault)
+{
+    webshopOn = true;
+    const int eur = insertCurrency(u"EUR"_s, u"Euro"_s, 0.0025);
+    TCurrencyServiceFrame currencies(services());
+    ASSERT_TRUE(data().CurrencyT.locate(u"ID"_s, eur));
+    whileModal([&] { currencies.BuModifyClick(); },
+               [&](QDialog *editor) {
+                   auto *isDefault = child<QCheckBox>(editor, u"ChbDefault"_s);
+                   isDefault->click();
+                   EXPECT_FALSE(isDefault->isChecked());
+                   child<QCheckBox>(editor, u"ChbWebshopCurrency"_s)->click();
+                   isDefault->click();
+                   EXPECT_TRUE(isDefault->isChecked());
+                   click(editor, u"BuCancel"_s);
+               });
+    EXPECT_EQ(scalarInt(u"SELECT ISDEFAULT FROM CURRENCY WHERE ID=%1"_s.arg(eur)), 0);
+    EXPECT_EQ(data().CurrencyT.state(), DataSetState::Browse);
+}

@@ -1,0 +1,221 @@
+#include "customertesting.h"
+
+#include "foundation/settings/tconfig.h"
+#include "foundation/ui/tkvdbgridxe.h"
+#include "masterdata/customers/ui/tcustomereditform.h"
+#include "masterdata/customers/ui/tcustomergroupforms.h"
+#include "masterdata/customers/ui/tcustomerserviceframe.h"
+#include "masterdata/customers/ui/tproviderbankforms.h"
+#include "shell/navigation/ui/shellballoon.h"
+#include "foundation/ui/balloonwidget.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Runs check inside the modal loop that action opens; fails when none opens.
+template <typename Action, typename Check>
+void duringModal(Action action, Check check)
+{
+    bool ran = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ran = true;
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal) {
+            ADD_FAILURE() << "no modal window is open";
+            return;
+        }
+        check(modal);
+        if (QApplication::activeModalWidget() == modal)
+            static_cast<QDialog *>(modal)->reject();
+    });
+    timer.start(0);
+    action();
+    timer.stop();
+    EXPECT_TRUE(ran) << "no window was shown modally";
+}
+
+template <typename T>
+T *control(QWidget *window, const char16_t *name)
+{
+    T *found = window->findChild<T *>(QString::fromUtf16(name));
+    EXPECT_TRUE(found) << QString::fromUtf16(name).toStdString();
+    return found;
+}
+
+void typeInto(QWidget *window, const char16_t *name, const QString &text)
+{
+    // Typed as the user types: the edit's text and its edit signal (accented letters cannot be
+    // sent as key clicks).
+    auto *edit = control<QLineEdit>(window, name);
+    edit->setFocus();
+    edit->setText(text);
+    emit edit->textEdited(text);
+}
+
+class CustomerWindows : public CustomerTest
+{
+protected:
+    void SetUp() override
+    {
+        CustomerTest::SetUp();
+        if (HasFatalFailure() || !m_users)
+            return;
+        m_frame = std::make_unique<TCustomerServiceFrame>(CustomerPageServices{
+            ws(), data(), *m_users, m_dialogs, m_shell, [this] { return m_allowed; },
+            [this] { return m_page; }, [this](TPageType page) { m_page = page; }});
+        m_frame->resize(1000, 600);
+    }
+    void TearDown() override
+    {
+        ShellBalloon::close();
+        m_frame.reset();
+        CustomerTest::TearDown();
+    }
+    // The editor's fields a new customer needs, typed as a user types them.
+    static void fillRequired(QWidget *editor, const QString &name)
+    {
+        typeInto(editor, u"DBEvevo_nev", name);
+        typeInto(editor, u"DBEvevo_irszam", u"6720"_s);
+        typeInto(editor, u"DBEvevo_varos", u"Szeged"_s);
+        typeInto(editor, u"DBEvevo_cim", u"Kárász"_s);
+        control<QComboBox>(editor, u"DbcAddressType")->setCurrentText(u"utca"_s);
+        typeInto(editor, u"DbeHouseNr", u"5"_s);
+        typeInto(editor, u"DBEvevo_adoszam", u"12345678-2-06"_s);
+        auto *payer = control<QComboBox>(editor, u"CobTaxPayerType");
+        payer->setCurrentIndex(1);
+        emit payer->activated(1);
+    }
+
+    bool m_allowed = true;
+    TPageType m_page = pgInvoice;
+    std::unique_ptr<TCustomerServiceFrame> m_frame;
+};
+
+TEST_F(CustomerWindows, TheEditorOpenedFromTheInvoiceDraftWritesItsHeader)
+{
+    db().execute(u"INSERT INTO SZLAKIF_TMP (ID, VALUTAID, ALAPVALUTAID) VALUES (903, 1, 1)"_s);
+    data().SzlakifT_TMP.open();
+    TCustomerEditForm &form = m_frame->editForm();
+    form.editor().DestType = dtSzamla;
+    form.editor().NeedVevoBeir = true;
+    ws().CustomerT().append();
+    int result = -1;
+    const QString name = u"Kovács & \"Fia\" O'Neil"_s;
+    duringModal([&] { result = form.showEditor(); },
+                [&](QWidget *editor) {
+                    fillRequired(editor, name);
+                    QTest::mouseClick(control<QPushButton>(editor, u"BuOK"), Qt::LeftButton);
+                });
+    EXPECT_EQ(result, int(mrOk));
+    Cursor header = db().openCursor(u"SELECT VEVONEV, VEVOIRSZ, VEVOVAROS FROM SZLAKIF_TMP"_s);
+    ASSERT_TRUE(header.next());
+    EXPECT_EQ(header.toString(0), name);
+    EXPECT_EQ(header.toString(1), u"6720"_s);
+    EXPECT_EQ(header.toString(2), u"Szeged"_s);
+    EXPECT_EQ(count(u"SELECT TAXPAYERTYPE FROM CUSTOMER WHERE NAME=?"_s, {name}), 1);
+    EXPECT_EQ(customerLocks(), 0);
+}
+
+TEST_F(CustomerWindows, AShortZipGetsItsBalloonAndNothingIsPosted)
+{
+    m_frame->show();
+    EXPECT_EQ(m_page, pgCustomer);
+    duringModal([&] { m_frame->BuNewClick(); },
+                [&](QWidget *editor) {
+                    fillRequired(editor, u"Rövid Kft."_s);
+                    typeInto(editor, u"DBEvevo_irszam", u"672"_s);
+                    QTest::mouseClick(control<QPushButton>(editor, u"BuOK"), Qt::LeftButton);
+                    EXPECT_TRUE(editor->isVisible());
+                    BalloonWidget *balloon = ShellBalloon::showing();
+                    ASSERT_TRUE(balloon);
+                    EXPECT_EQ(editor->focusWidget(),
+                              control<QLineEdit>(editor, u"DBEvevo_irszam"));
+                });
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CUSTOMER"_s), 0);
+    EXPECT_NE(ws().CustomerT().state(), DataSetState::Insert);
+}
+
+TEST_F(CustomerWindows, ThePageFiltersSearchesAndIsCoveredWithoutTheRight)
+{
+    addCustomer(u"Aktív Bt."_s);
+    const int old = addCustomer(u"Régi Bt."_s);
+    db().execute(u"UPDATE CUSTOMER SET ACTIVEITEM=0 WHERE ID=?"_s, {old});
+    ws().CustomerT().refresh();
+    m_frame->show();
+    auto *grid = control<TKvDBGridXE>(m_frame.get(), u"DbgCustomerList");
+    auto *inactive = control<QCheckBox>(m_frame.get(), u"ChbShowInactive");
+    inactive->setChecked(false);
+    emit inactive->clicked(false);
+    EXPECT_EQ(grid->model()->rowCount(), 1);
+    QTest::mouseClick(inactive, Qt::LeftButton);
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_TRUE(m_shell.config()->GetShowInactiveCustomers());
+
+    control<QLineEdit>(m_frame.get(), u"EdSearch_CustomerList")->setText(u"rég"_s);
+    EXPECT_EQ(ws().CustomerT().fieldByName(u"ID"_s).asInteger(), old);
+
+    // Ins marks the row and moves on; keypad "-" clears every mark.
+    ws().CustomerT().first();
+    const qint64 first = ws().CustomerT().fieldByName(u"ID"_s).asInteger();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    EXPECT_EQ(m_frame->list().markedCount(), 1);
+    EXPECT_NE(ws().CustomerT().fieldByName(u"ID"_s).asInteger(), first);
+    QTest::keyClick(grid, Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(m_frame->list().markedCount(), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CUSTOMER"_s), 2);
+
+    m_allowed = false;
+    m_frame->UserTiltHandler();
+    EXPECT_TRUE(control<QWidget>(m_frame.get(), u"PaAccessDenied")->isVisible());
+    EXPECT_FALSE(control<QPushButton>(m_frame.get(), u"BuNew")->isEnabled());
+}
+
+TEST_F(CustomerWindows, TheGroupPageKeepsOneDefaultGroup)
+{
+    addGroup(u"Régi alap"_s, true);
+    TCustomerGroupServiceFrame page(ws(), data());
+    duringModal([&] { page.BuNewClick(); },
+                [&](QWidget *editor) {
+                    typeInto(editor, u"DBENAME", u"Új alap"_s);
+                    QTest::mouseClick(control<QCheckBox>(editor, u"DbcIsDefault"), Qt::LeftButton);
+                    QTest::mouseClick(control<QPushButton>(editor, u"BuOK"), Qt::LeftButton);
+                });
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CUSTOMERGROUP WHERE ISDEFAULT=1"_s), 1);
+    EXPECT_EQ(count(u"SELECT ISDEFAULT FROM CUSTOMERGROUP WHERE NAME='Új alap'"_s), 1);
+}
+
+TEST_F(CustomerWindows, ATooLongAccountNumberIsRefusedWithAMessage)
+{
+    TProviderBankServiceForm list(data(), m_shell);
+    duringModal([&] { list.SelectBankData(false); },
+                [&](QWidget *) {
+                    duringModal([&] { list.BuNewClick(); },
+                                [&](QWidget *editor) {
+                                    typeInto(editor, u"DBEAccountNumber", QString(27, u'1'));
+                                    QTest::mouseClick(control<QPushButton>(editor, u"BuOK"),
+                                                      Qt::LeftButton);
+                                    EXPECT_TRUE(editor->isVisible());
+                                    EXPECT_EQ(control<QLineEdit>(editor, u"DBEAccountNumber")
+                                                  ->text()
+                                                  .size(),
+                                              27);
+                                });
+                });
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PROVIDERBANKDATA"_s), 0);
+}
+
+} // namespace
