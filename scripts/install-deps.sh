@@ -22,6 +22,8 @@ PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev qt6-tools-dev libgl-dev
     qt6-l10n-tools libqt6svg6 fonts-dejavu-core
+    # Metric-compatible with Arial, the font the printed documents are laid out in.
+    fonts-liberation
     firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
     libcurl4-openssl-dev libssl-dev libbz2-dev bzip2 libxml2-dev libxml2-utils libqpdf-dev
     # The system's CA store, which the service connections verify their peers against.

@@ -1,10 +1,11 @@
 #include "shell/ledgoraapplication.h"
-
 #include "shell/masterdataneighbours.h"
+#include "shell/stockneighbours.h"
 #include "shell/webshopneighbours.h"
 
 #include "data/datamodule/datamodulehalt.h"
 #include "data/datamodule/tdataform.h"
+#include "stock/tstockdataform.h"
 #include "webshop/wsdataform.h"
 #include "data/users/userlist.h"
 #include "foundation/translation/tkorvlanguage.h"
@@ -18,6 +19,9 @@
 #include "shell/core/programidentity.h"
 #include "shell/navigation/ui/tmenuform.h"
 #include "shell/navigation/ui/tmenuform.h"
+#include "shell/reportneighbours.h"
+#include "printing/engine/ui/tprintpreviewform.h"
+#include "printing/invoice/treportform.h"
 #include "shell/tmainform.h"
 #include "shell/tsplashform.h"
 
@@ -57,10 +61,18 @@ LedgoraApplication::~LedgoraApplication()
     if (m_mainForm)
         m_mainForm->ReleasePageLinks();
     if (m_dataForm) {
+        m_dataForm->setStockDataModule(nullptr);
+        m_dataForm->setIncomingCertDraft(nullptr);
         m_dataForm->setWebshopDataModule(nullptr);
         m_dataForm->setProductEnvFeeRows(nullptr);
+        m_dataForm->setPrintDataTargets(nullptr);
         m_dataForm->setMasterDataNeighbours(nullptr);
     }
+    if (m_stockDataForm)
+        m_stockDataForm->DataModuleDestroy();
+    m_stockDataForm.reset();
+    m_printPreviewForm.reset();
+    m_reportForm.reset();
     m_wsDataForm.reset();
     m_dataForm.reset();
     UiEnvironment &environment = uiEnvironment();
@@ -158,6 +170,18 @@ void LedgoraApplication::CreateWindows()
     m_wsNeighbours = std::make_unique<MainFormWebshopNeighbours>(*m_mainForm, *this);
     m_wsDataForm->setNeighbours(m_wsNeighbours.get());
     m_wsDataForm->DataModuleCreate();
+    m_reportEnvironment = std::make_unique<MainFormReportEnvironment>(*m_mainForm, *this);
+    m_reportForm = std::make_unique<TReportForm>(*m_dataForm, *m_reportEnvironment);
+    m_dataForm->setPrintDataTargets(m_reportForm.get());
+    m_printPreviewForm = std::make_unique<TPrintPreviewForm>();
+    m_stockDataForm = std::make_unique<TStockDataForm>(*m_dataForm, *m_wsDataForm, *m_mainForm,
+                                                       *m_mainForm, Dialogs(),
+                                                       *m_mainForm->Provider());
+    m_stockNeighbours = std::make_unique<MainFormStockNeighbours>(*m_mainForm, *this);
+    m_stockDataForm->setNeighbours(m_stockNeighbours.get());
+    m_dataForm->setStockDataModule(m_stockDataForm.get());
+    m_dataForm->setIncomingCertDraft(m_stockDataForm.get());
+    m_stockDataForm->DataModuleCreate();
     m_users = std::make_unique<Users>(m_dataForm->DataBase, *m_mainForm, Dialogs(),
                                       *m_mainForm->Provider(), LoginedUser, m_clock);
     m_userList = std::make_unique<UserList>(

@@ -17,9 +17,15 @@ class DialogService;
 class TDataForm;
 class TMainForm;
 class TMenuForm;
+class TPrintPreviewForm;
+class TReportForm;
+class MainFormReportEnvironment;
 class TServiceDesignForm;
+class TAdminForm;
 class TSplashForm;
 class TWSDataForm;
+class TStockDataForm;
+class MainFormStockNeighbours;
 class TUpgradeSplashForm;
 class UserList;
 
@@ -44,6 +50,9 @@ public:
         DialogService *dialogs = nullptr;
         // Stands in for the login window; null: the main window's login.
         std::function<bool(TMainForm &mainForm)> login;
+        // Starts the program file again with these arguments (the administration window's
+        // restart); null: the running program file is started detached.
+        std::function<bool(const QStringList &arguments)> restartProgram;
     };
 
     explicit LedgoraApplication(Options options);
@@ -66,6 +75,11 @@ public:
     TMainForm *MainForm() const { return m_mainForm.get(); }
     TDataForm *DataForm() const { return m_dataForm.get(); }
     TWSDataForm *WSDataForm() const { return m_wsDataForm.get(); }
+    // The report window and the print preview: the invoice page prints through
+    // InvoicePrint(*ReportForm()) and previews with ShowInvoicePreview(*PrintPreviewForm(), ...).
+    TReportForm *ReportForm() const { return m_reportForm.get(); }
+    TPrintPreviewForm *PrintPreviewForm() const { return m_printPreviewForm.get(); }
+    TStockDataForm *StockDataForm() const { return m_stockDataForm.get(); }
     TMenuForm *MenuForm() const { return m_menuForm.get(); }
     Users *UserServices() const { return m_users.get(); }
     // The user accounts as the users page and the password windows edit them.
@@ -101,6 +115,8 @@ public:
 signals:
     // The start-up window exists and shows its first state.
     void splashCreated(TSplashForm *splash);
+    // The administration window of the start-up is prepared and about to be shown modally.
+    void adminFormCreated(TAdminForm *form);
 
 private:
     void CreateSplashForm();
@@ -122,6 +138,11 @@ private:
     std::unique_ptr<TDataForm> m_dataForm;
     std::unique_ptr<MainFormWebshopNeighbours> m_wsNeighbours; // outlives the webshop module
     std::unique_ptr<TWSDataForm> m_wsDataForm;
+    std::unique_ptr<MainFormReportEnvironment> m_reportEnvironment;
+    std::unique_ptr<TReportForm> m_reportForm; // outlives the data module's link to it
+    std::unique_ptr<TPrintPreviewForm> m_printPreviewForm;
+    std::unique_ptr<MainFormStockNeighbours> m_stockNeighbours; // outlives the stock module
+    std::unique_ptr<TStockDataForm> m_stockDataForm;
     std::unique_ptr<Users> m_users;
     std::unique_ptr<UserList> m_userList;
     std::unique_ptr<TMenuForm> m_menuForm;

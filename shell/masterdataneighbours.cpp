@@ -4,6 +4,7 @@
 #include "shell/tmainform.h"
 
 #include "data/datamodule/tdataform.h"
+#include "printing/invoice/invoiceprinthelpers.h"
 
 #include <QLocale>
 
@@ -48,7 +49,7 @@ bool MainFormMasterDataNeighbours::IsHUFCurrency(int CurrencyID) const
         return false;
     TCurrencyData currency;
     data->GetCurrencyDataByID(CurrencyID, currency);
-    return currency.Code.trimmed().compare(u"HUF"_s, Qt::CaseInsensitive) == 0;
+    return ::IsHUFCurrency(currency);
 }
 
 int MainFormMasterDataNeighbours::LoginedUserId() const

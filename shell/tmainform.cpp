@@ -405,8 +405,8 @@ void TMainForm::CreatePageFrames()
                    {u"MTsWebshopInventoryList", u"LeltarListCaption"}});
     StockFrame = stock;
     MaintenanceFrame = CreateMaintenanceFrame();
-    SettingsFrame = makeFrame(u"SettingsFrame"_s, QString(), {});
-    AdminFrame = makeFrame(u"AdminFrame"_s, QString(), {});
+    SettingsFrame = createSettingsFrame();
+    AdminFrame = createAdminFrame();
 
     const QList<std::pair<TBaseFrame *, QWidget *>> places{
         {InvoiceFrame, MTsInvoice},     {DeliveryFrame, MTsDelivery},
@@ -741,13 +741,6 @@ void TMainForm::setConfig(TConfig *config)
 void TMainForm::setSplashText(const QString &text)
 {
     m_application.setSplashText(text);
-}
-
-void TMainForm::initAdminForm(bool, bool, const QString &, const QString &)
-{
-    // TODO: the administration window opens here for the connection file or the database
-    // upgrade once it exists; until then the data module goes on without it.
-    qCWarning(lcMainForm) << "The administration window is not available";
 }
 
 void TMainForm::logSystemEvent(int kind, const QString &text, const QString &source)

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -18,6 +19,7 @@ class BalloonWidget;
 class InvoiceQuilmoReporting;
 class ProgramQuilmoSoftware;
 class SettingsQuilmoProxy;
+class TSettingsFrame;
 class LedgoraApplication;
 class PageNavigation;
 class QComboBox;
@@ -289,6 +291,15 @@ public:
     TBaseFrame *SettingsFrame = nullptr;
     TBaseFrame *MaintenanceFrame = nullptr;
     TBaseFrame *AdminFrame = nullptr;
+    // The settings page (the same frame as SettingsFrame).
+    TSettingsFrame *SettingsHost = nullptr;
+    // The printer the report window prints on (the user's "PrinterName").
+    QString ReportPrinterName;
+    // Set by the master-data host: the document options that show or hide master-data pages
+    // changed, and its tree must follow.
+    std::function<void()> OnMaintenanceOptionsChanged;
+    // Brings the settings page forward at that position of its tree.
+    void OpenSettingsPosition(int position);
     // The tree-menu button and the user panel of the header.
     QPushButton *BuTreeMenu = nullptr;
     QLabel *PaUsername = nullptr;
@@ -311,6 +322,9 @@ public:
     void setPrintLanguageIndexActive(int index) override { PrintLanguageIndex_Active = index; }
     void setNeedSecondLanguage(bool need) override { NeedSecondLanguage = need; }
     void initSecondLanguage(const QString &fileName) override { InitSecondLanguage(fileName); }
+    // The report window prints every document on this printer (TReportForm.SetPrinter); the
+    // main window keeps its name.
+    void setReportPrinter(const QString &printerName) override;
     bool printerInstalled() const override;
     void tabSheetHandler(bool show, const QString &tabSheetName, bool activate) override;
     // Opens the master-data page's position (its tab is brought forward by the caller).
@@ -334,6 +348,9 @@ private:
                      int icon, int width);
     QString text(const QString &key) const;
     void fillList(QComboBox *list, const QStringList &keys);
+    // The settings page and the supervisor's page (tmainformsettings.cpp).
+    TBaseFrame *createSettingsFrame();
+    TBaseFrame *createAdminFrame();
 
     LedgoraApplication &m_application;
     TRoundDataStorage fRDS_BASE;

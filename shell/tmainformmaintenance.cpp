@@ -8,8 +8,12 @@
 #include "shell/maintenance/tmaintenanceframe.h"
 #include "shell/placeholderpageframe.h"
 
+#include "masterdata/customers/ui/tcustomergroupforms.h"
+#include "masterdata/products/ui/tcategoryserviceframe.h"
+
 #include "data/archive/databasearchive.h"
 #include "data/datamodule/tdataform.h"
+#include "data/users/accessrights.h"
 #include "data/users/users.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
@@ -50,11 +54,34 @@ TBaseFrame *TMainForm::CreateMaintenanceFrame()
                 products->refresh();
         }
     };
+    OtherMaintenancePages others;
+    if (TWSDataForm *ws = m_application.WSDataForm()) {
+        others.category = [this, data, ws](QWidget *parent) -> TBaseSettingsFrame * {
+            CategoryPageHost host;
+            host.webshopEnabled = [this] { return m_application.WebshopEnabled; };
+            host.accessAllowed = [this] {
+                return AllowedFunctionThisUser(AccessRight::Categories, m_application.LoginedUser);
+            };
+            host.programFolder = appDir();
+            return new TCategoryServiceFrame(*data, *ws, m_application.Dialogs(), host, parent);
+        };
+        others.categoryWebshop = [](TBaseSettingsFrame *page, bool enableWebshop) {
+            static_cast<TCategoryServiceFrame *>(page)->WebshopGUIHandler(enableWebshop);
+        };
+        others.customerGroup = [data, ws](QWidget *parent) -> TBaseSettingsFrame * {
+            return new TCustomerGroupServiceFrame(*ws, *data, parent);
+        };
+    }
     auto *host = new TMaintenanceFrame(
-        maintenancePages(*services, [this] { return config() && GetEnvFeeEnabled(); }),
+        maintenancePages(*services, [this] { return config() && GetEnvFeeEnabled(); }, others),
         [this] { return m_application.WebshopEnabled; });
     host->keepAlive(services);
     host->LoadSettings();
+    // The documents settings page switches the fee and data-erasing-code pages on and off.
+    OnMaintenanceOptionsChanged = [this] {
+        if (TMaintenanceFrame *maintenance = MaintenanceHost())
+            maintenance->ReloadSettings();
+    };
     return host;
 }
 

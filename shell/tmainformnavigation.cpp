@@ -11,6 +11,7 @@
 #include "shell/maintenance/tmaintenanceframe.h"
 #include "shell/navigation/menunavigation.h"
 #include "shell/navigation/pagenavigation.h"
+#include "shell/settings/ui/tsettingsframe.h"
 
 #include "data/datamodule/tdataform.h"
 #include "data/users/userlist.h"
@@ -80,9 +81,12 @@ public:
         m_mainForm.WebshopGUIHandler(enabled);
     }
     void userTiltFunctionHandler() override { m_mainForm.UserTiltFunctionHandler(); }
-    // TODO: the settings host rebuilds its tree here once it exists.
     void reloadSettingsHosts() override
     {
+        if (TSettingsFrame *settings = m_mainForm.SettingsHost) {
+            settings->LoadInnerSettings();
+            settings->ReLoadSettings();
+        }
         if (TMaintenanceFrame *host = m_mainForm.MaintenanceHost())
             host->ReloadSettings();
     }
@@ -114,18 +118,22 @@ void TMainForm::HideAdminTab()
     tabSheetHandler(false, u"MTsAdmin"_s, false);
 }
 
-// TODO: the settings host, the invoice, delivery-note, quotation and incoming-voucher frames,
-// the inventory and the stock frame apply the user's rights here once they are built.
+// TODO: the invoice, delivery-note, quotation and incoming-voucher frames, the inventory and the
+// stock frame apply the user's rights here once they are built.
 void TMainForm::UserTiltFunctionHandler()
 {
+    if (SettingsHost)
+        SettingsHost->UserTiltHandler();
     if (TMaintenanceFrame *host = MaintenanceHost())
         host->UserTiltHandler();
 }
 
-// TODO: the products, customer and stock frames and the settings host show or hide their
-// webshop parts here once they are built.
+// TODO: the products, customer and stock frames show or hide their webshop parts here once they
+// are built.
 void TMainForm::WebshopGUIHandler(bool EnableWebshop)
 {
+    if (SettingsHost)
+        SettingsHost->WebshopGUIHandler(EnableWebshop);
     if (TMaintenanceFrame *host = MaintenanceHost())
         host->WebshopGUIHandler(EnableWebshop);
 }

@@ -8,7 +8,9 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/balloonwidget.h"
 #include "foundation/ui/colormath.h"
+#include "printing/invoice/treportform.h"
 #include "shell/core/mainformservices.h"
+#include "shell/ledgoraapplication.h"
 #include "shell/ledgoraapplication.h"
 
 #include <QComboBox>
@@ -260,6 +262,13 @@ void TMainForm::InitSecondLanguage(const QString &FileName)
         m_secondLanguage->loadlanguage();
     else
         m_secondLanguage->loaddeflanguage();
+}
+
+void TMainForm::setReportPrinter(const QString &printerName)
+{
+    ReportPrinterName = printerName;
+    if (TReportForm *reports = m_application.ReportForm())
+        reports->SetPrinter(printerName);
 }
 
 QString TMainForm::GetAsSecondLanguage(const QString &Key) const

@@ -54,6 +54,11 @@ private:
 // The administrator's upgrade: SchemaUpgrade::Execute without the failure's details.
 bool DatabaseUpgrade(Connection &db, TConfig &config, UpgradeHost &host, int StartVersion);
 
+// Makes the settings keys that belong to a workstation's user (printers, language, window sizes,
+// list filters, hotkeys, style) per-user keys again, as they are after settings were taken in as
+// global ones.
+void SetDBConfigIsGlobal(TConfig &config);
+
 // Runs "SELECT <FieldName> FROM <TableName>": true when it gives no row, false when it gives
 // rows or fails (a missing table or column).
 bool IsEmptyTable(Connection &db, const QString &TableName, const QString &FieldName);

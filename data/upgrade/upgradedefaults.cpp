@@ -463,7 +463,7 @@ void UpgradeRun::CheckAndSetCurrencySymbols()
         u"UPDATE CURRENCY SET RIGHTSYMBOL=SUBSTRING(TITLE FROM 1 FOR 4) WHERE %1;"_s.arg(noSymbol));
 }
 
-void UpgradeRun::SetDBConfigIsGlobal()
+void SetDBConfigIsGlobal(TConfig &config)
 {
     QStringList keys{u"ModSzlev_ID"_s,     u"ModAjanlat_ID"_s,    u"ModBebiz_ID"_s,
                      u"SzlevToSzlaID"_s,   u"SzlaToSzlevID"_s,    u"PrinterName"_s,
@@ -483,8 +483,13 @@ void UpgradeRun::SetDBConfigIsGlobal()
          << u"ImperativeListFilter_BeginDate"_s << u"StyleName"_s << u"UseCustomStyle"_s
          << u"BorderByStyle"_s;
     for (const QString &key : keys)
-        m_config.Config().SetIsGlobal(key, false);
-    m_config.ClearCache();
+        config.Config().SetIsGlobal(key, false);
+    config.ClearCache();
+}
+
+void UpgradeRun::SetDBConfigIsGlobal()
+{
+    ::SetDBConfigIsGlobal(m_config);
 }
 
 // Page numbers above 11 moved one up when a page was inserted at 12, which is added to the list.

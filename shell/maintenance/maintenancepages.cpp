@@ -20,10 +20,11 @@ void codeTableWebshop(TBaseSettingsFrame *page, bool enableWebshop)
 } // namespace
 
 QList<MaintenancePage> maintenancePages(CodeTableServices &services,
-                                        std::function<bool()> envFeeEnabled)
+                                        std::function<bool()> envFeeEnabled,
+                                        const OtherMaintenancePages &others)
 {
     CodeTableServices *s = &services;
-    return {
+    QList<MaintenancePage> pages{
         {u"Paymode"_s, {}, u"PaymodeCaption"_s,
          [s](QWidget *parent) { return new TPaymodeServiceFrame(*s, parent); }},
         {u"Tax"_s, {}, u"TaxCaption"_s,
@@ -43,4 +44,10 @@ QList<MaintenancePage> maintenancePages(CodeTableServices &services,
          [s](QWidget *parent) { return new TEnvironmentalFeeServiceFrame(*s, parent); },
          std::move(envFeeEnabled)},
     };
+    if (others.category)
+        pages.insert(4, {u"Category"_s, {}, u"CategoryCaption"_s, others.category, {},
+                         others.categoryWebshop});
+    if (others.customerGroup)
+        pages.append({u"CustomerGroup"_s, {}, u"CustomerGroupsCaption"_s, others.customerGroup});
+    return pages;
 }

@@ -49,6 +49,9 @@ public:
     explicit OldDatabase(const QString &version = QStringLiteral("3"), bool withDocuments = true);
 
     Connection &db() { return m_database.db(); }
+    // The database file and the folder that holds it with its installation key.
+    QString path() const { return m_database.path(); }
+    QString folder() const { return m_database.folder(); }
     TConfig &config() { return *m_config; }
     FakeUpgradeHost &host() { return m_host; }
     SchemaUpgrade &upgrade() { return *m_upgrade; }

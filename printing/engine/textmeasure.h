@@ -1,0 +1,32 @@
+#pragma once
+
+#include "printing/engine/reporttemplate.h"
+
+#include <QFont>
+#include <QString>
+
+// Fonts, simple markup and text heights of report objects, in millimetres. Measuring needs a
+// QGuiApplication (the font database).
+
+// The object's font at its point size.
+QFont reportFont(const ReportObject &object);
+
+// The object's text as the display shows it: carriage returns become line breaks.
+QString plainReportText(const QString &text);
+
+// The object's text as rich text: everything escaped, then only <b>, <i>, <u>, their closing
+// tags and <br> let through; carriage returns become <br>.
+QString safeReportHtml(const QString &text);
+
+// The height the object's text needs at the object's width.
+double measureTextHeight(const ReportObject &object);
+
+// Millimetres to device pixels at a resolution, and back.
+inline double mmToPixels(double mm, double dpi)
+{
+    return mm / 25.4 * dpi;
+}
+inline double pixelsToMm(double pixels, double dpi)
+{
+    return pixels * 25.4 / dpi;
+}

@@ -1,0 +1,307 @@
+#include "tprintpreviewform.h"
+
+#include "printing/engine/reportoutput.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TPrintPreviewForm::TPrintPreviewForm(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(u"TPrintPreviewForm"_s);
+    buildUi();
+    showInformation = [this](const QString &message) {
+        QMessageBox::information(this, windowTitle(), message);
+    };
+    chooseFile = [this](const QString &filter) {
+        return QFileDialog::getSaveFileName(this, QString(), QString(), filter);
+    };
+}
+
+QString TPrintPreviewForm::caption(const QString &key, const QString &fallback) const
+{
+    const QString value = text ? text(key) : QString();
+    return value.isEmpty() ? fallback : value;
+}
+
+void TPrintPreviewForm::buildUi()
+{
+    auto button = [this](QPushButton *&target, const QString &name, const QString &label) {
+        target = new QPushButton(label, this);
+        target->setObjectName(name);
+        return target;
+    };
+    auto *bar = new QHBoxLayout;
+    for (auto [target, name, label] :
+         {std::tuple{&ui.BuFirst, u"BuFirst"_s, u"|<"_s},
+          std::tuple{&ui.BuPrevious, u"BuPrevious"_s, u"<"_s},
+          std::tuple{&ui.BuNext, u"BuNext"_s, u">"_s}, std::tuple{&ui.BuLast, u"BuLast"_s, u">|"_s},
+          std::tuple{&ui.BuSinglePage, u"BuSinglePage"_s, u"Egész lap"_s},
+          std::tuple{&ui.BuDoublePage, u"BuDoublePage"_s, u"Két lap"_s},
+          std::tuple{&ui.BuOriginalSize, u"BuOriginalSize"_s, u"Eredeti méret"_s},
+          std::tuple{&ui.BuPageWidth, u"BuPageWidth"_s, u"Oldalszélesség"_s},
+          std::tuple{&ui.BuPrint, u"BuPrint"_s, u"Nyomtatás"_s},
+          std::tuple{&ui.BuPDFExport, u"BuPDFExport"_s, u"PDF"_s},
+          std::tuple{&ui.BuExport, u"BuExport"_s, u"Kép (PNG)"_s}})
+        bar->addWidget(button(*target, name, label));
+    ui.TbZoom = new QSlider(Qt::Horizontal, this);
+    ui.TbZoom->setObjectName(u"TbZoom"_s);
+    ui.TbZoom->setRange(1, 100);
+    ui.TbZoom->setValue(10);
+    ui.PaPercent = new QLabel(this);
+    ui.PaPercent->setObjectName(u"PaPercent"_s);
+    bar->addWidget(ui.TbZoom);
+    bar->addWidget(ui.PaPercent);
+    ui.CobLanguage = new QComboBox(this);
+    ui.CobLanguage->setObjectName(u"CobLanguage"_s);
+    ui.ChbSecondLanguage = new QCheckBox(this);
+    ui.ChbSecondLanguage->setObjectName(u"ChbSecondLanguage"_s);
+    ui.CobSecondLanguage = new QComboBox(this);
+    ui.CobSecondLanguage->setObjectName(u"CobSecondLanguage"_s);
+    bar->addWidget(ui.CobLanguage);
+    bar->addWidget(ui.ChbSecondLanguage);
+    bar->addWidget(ui.CobSecondLanguage);
+    bar->addWidget(button(ui.BuRefreshLanguage, u"BuRefreshLanguage"_s, u"Frissítés"_s));
+    bar->addWidget(button(ui.BuClose1, u"BuClose1"_s, u"Bezár"_s));
+
+    ui.Preview = new QScrollArea(this);
+    ui.Preview->setObjectName(u"Preview"_s);
+    ui.PageImage = new QLabel;
+    ui.PageImage->setObjectName(u"PageImage"_s);
+    ui.Preview->setWidget(ui.PageImage);
+    ui.Preview->setAlignment(Qt::AlignHCenter);
+    ui.PaPageCounter = new QLabel(this);
+    ui.PaPageCounter->setObjectName(u"PaPageCounter"_s);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(ui.Preview, 1);
+    layout->addWidget(ui.PaPageCounter);
+
+    connect(ui.TbZoom, &QSlider::valueChanged, this, [this](int p) { TbZoomChange(p); });
+    connect(ui.BuFirst, &QPushButton::clicked, this, [this] { showPage(0); });
+    connect(ui.BuPrevious, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
+    connect(ui.BuNext, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
+    connect(ui.BuLast, &QPushButton::clicked, this,
+            [this] { showPage(int(m_report.pages.size()) - 1); });
+    connect(ui.BuSinglePage, &QPushButton::clicked, this, [this] { BuSinglePageClick(); });
+    connect(ui.BuDoublePage, &QPushButton::clicked, this, [this] { BuDoublePageClick(); });
+    connect(ui.BuOriginalSize, &QPushButton::clicked, this, [this] { BuOriginalSizeClick(); });
+    connect(ui.BuPageWidth, &QPushButton::clicked, this, [this] { BuPageWidthClick(); });
+    connect(ui.BuPrint, &QPushButton::clicked, this, [this] { BuPrintClick(); });
+    connect(ui.BuPDFExport, &QPushButton::clicked, this, [this] { BuPDFExportClick(); });
+    connect(ui.BuExport, &QPushButton::clicked, this, [this] { BuExportClick(); });
+    connect(ui.BuRefreshLanguage, &QPushButton::clicked, this,
+            [this] { BuRefreshLanguageClick(); });
+    connect(ui.ChbSecondLanguage, &QCheckBox::toggled, ui.CobSecondLanguage,
+            &QComboBox::setEnabled);
+    connect(ui.BuClose1, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TPrintPreviewForm::InitialPreview(int InitialSource, bool Enableprint, bool Portrait,
+                                       Generator generator, bool bilingualAvailable,
+                                       const QStringList &languages, int languageIndex,
+                                       int secondLanguageIndex)
+{
+    InvoicePrintState = ipsTiltInvoicePrint;
+    InvoicePrintExportState = iesTiltInvoicePrintExport;
+    m_source = InitialSource;
+    m_generator = std::move(generator);
+    m_bilingualAvailable = bilingualAvailable;
+    m_portrait = Portrait;
+    for (QPushButton *b : {ui.BuPrint, ui.BuPDFExport, ui.BuExport})
+        b->setVisible(Enableprint);
+    ui.CobLanguage->clear();
+    ui.CobLanguage->addItems(languages);
+    ui.CobLanguage->setCurrentIndex(languageIndex);
+    ui.CobSecondLanguage->clear();
+    ui.CobSecondLanguage->addItems(languages);
+    ui.CobSecondLanguage->setCurrentIndex(secondLanguageIndex);
+    ui.CobLanguage->setEnabled(true);
+    ui.ChbSecondLanguage->setEnabled(bilingualAvailable);
+    ui.ChbSecondLanguage->setChecked(false);
+    ui.CobSecondLanguage->setEnabled(false);
+    ui.BuRefreshLanguage->setEnabled(true);
+    if (Portrait)
+        BuOriginalSizeClick();
+    else
+        BuSinglePageClick();
+    showMaximized();
+}
+
+void TPrintPreviewForm::ShowReport(const PreparedReport &report)
+{
+    m_report = report;
+    showPage(0);
+}
+
+void TPrintPreviewForm::showPage(int page)
+{
+    if (m_report.pages.isEmpty()) {
+        ui.PageImage->clear();
+        ui.PaPageCounter->clear();
+        return;
+    }
+    m_page = qBound(0, page, int(m_report.pages.size()) - 1);
+    // The page at the zoom on a 96 dpi screen.
+    const QImage image = renderReportPage(m_report, m_page, 96 * m_zoomRate);
+    ui.PageImage->setPixmap(QPixmap::fromImage(image));
+    ui.PageImage->resize(image.size());
+    ui.PaPageCounter->setText(caption(u"OldalCaption"_s, u"page"_s) + u": "_s +
+                              QString::number(m_page + 1) + u"/"_s +
+                              QString::number(m_report.pages.size()));
+}
+
+void TPrintPreviewForm::TbZoomChange(int position)
+{
+    m_zoomRate = PreviewRules::zoomFactor(position);
+    ui.PaPercent->setText(PreviewRules::percentText(m_zoomRate));
+    if (!m_sliderByMode)
+        showPage(m_page);
+}
+
+void TPrintPreviewForm::moveSlider(int position)
+{
+    m_sliderByMode = true;
+    ui.TbZoom->setValue(position);
+    m_sliderByMode = false;
+}
+
+void TPrintPreviewForm::BuSinglePageClick()
+{
+    const double height = m_report.pageSize.height() / 25.4 * 96;
+    const double available = qMax(100, ui.Preview->viewport()->height() - 10);
+    moveSlider(PreviewRules::singlePagePosition(m_portrait));
+    m_zoomRate = qMax(0.1, available / height);
+    ui.PaPercent->setText(PreviewRules::percentText(m_zoomRate));
+    showPage(m_page);
+}
+
+void TPrintPreviewForm::BuDoublePageClick()
+{
+    moveSlider(PreviewRules::doublePagePosition());
+    m_zoomRate = PreviewRules::zoomFactor(PreviewRules::doublePagePosition());
+    ui.PaPercent->setText(PreviewRules::percentText(m_zoomRate));
+    showPage(m_page);
+}
+
+void TPrintPreviewForm::BuOriginalSizeClick()
+{
+    moveSlider(PreviewRules::originalSizePosition());
+    m_zoomRate = 1;
+    ui.PaPercent->setText(PreviewRules::percentText(m_zoomRate));
+    showPage(m_page);
+}
+
+void TPrintPreviewForm::BuPageWidthClick()
+{
+    const double width = m_report.pageSize.width() / 25.4 * 96;
+    const double available = qMax(100, ui.Preview->viewport()->width() - 20);
+    moveSlider(PreviewRules::pageWidthPosition(m_portrait));
+    m_zoomRate = qMax(0.1, available / width);
+    ui.PaPercent->setText(PreviewRules::percentText(m_zoomRate));
+    showPage(m_page);
+}
+
+void TPrintPreviewForm::MenuZoomClick(int percent)
+{
+    moveSlider(PreviewRules::positionForZoom(percent / 100.0));
+    m_zoomRate = percent / 100.0;
+    ui.PaPercent->setText(PreviewRules::percentText(m_zoomRate));
+    showPage(m_page);
+}
+
+void TPrintPreviewForm::BuRefreshLanguageClick()
+{
+    if (!m_generator)
+        return;
+    const bool bilingual = PreviewRules::useBilingualReport(
+        ui.ChbSecondLanguage->isChecked(), ui.CobLanguage->currentIndex(),
+        ui.CobSecondLanguage->currentIndex(), m_bilingualAvailable);
+    ShowReport(m_generator(bilingual, ui.CobLanguage->currentIndex()));
+}
+
+void TPrintPreviewForm::BuPrintClick()
+{
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        showInformation(caption(u"PrinterIsNotInstalledInformation"_s,
+                                u"No printers installed, all print function are disabled!"_s));
+        return;
+    }
+    switch (PreviewRules::printDecision(m_source, InvoicePrintState)) {
+    case PreviewRules::PrintDecision::PrintInvoice:
+        if (onPrintInvoice)
+            onPrintInvoice();
+        BuRefreshLanguageClick();
+        break;
+    case PreviewRules::PrintDecision::NeedCloseFirst:
+        showInformation(caption(u"NeedCloseBeforePrintCaption"_s,
+                                u"A bizonylatot le kell zárni nyomtatás előtt!"_s));
+        break;
+    case PreviewRules::PrintDecision::NotPermitted:
+        showInformation(caption(u"PrintNotPermittedCaption"_s, u"Printing is not permitted!"_s));
+        break;
+    case PreviewRules::PrintDecision::PrintPages: {
+        QPrinter printer;
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() == QDialog::Accepted)
+            printReport(m_report, printer);
+        break;
+    }
+    }
+}
+
+void TPrintPreviewForm::BuPDFExportClick()
+{
+    if (!PreviewRules::exportAllowed(m_source, InvoicePrintExportState)) {
+        showInformation(caption(u"ExportNotPermittedCaption"_s, u"Exporting is not permitted!"_s));
+        return;
+    }
+    const QString file = chooseFile(u"PDF (*.pdf)"_s);
+    if (!file.isEmpty())
+        exportAround(
+            [&] { writeReportPdf(m_report, file, u"Korvana Invoice PDF export"_s, u"Korvana"_s); });
+}
+
+void TPrintPreviewForm::BuExportClick()
+{
+    if (!PreviewRules::exportAllowed(m_source, InvoicePrintExportState)) {
+        showInformation(caption(u"ExportNotPermittedCaption"_s, u"Exporting is not permitted!"_s));
+        return;
+    }
+    const QString file = chooseFile(u"PNG (*.png)"_s);
+    if (!file.isEmpty())
+        exportAround([&] { writeReportImages(m_report, file); });
+}
+
+void TPrintPreviewForm::exportAround(const std::function<void()> &exportPages)
+{
+    if (!PreviewRules::exportWithoutEcofont(EcofontSupport, EcofontOnPrintExport) || !setEcofont) {
+        exportPages();
+        return;
+    }
+    setEcofont(false);
+    BuRefreshLanguageClick();
+    try {
+        exportPages();
+    } catch (...) {
+        setEcofont(true);
+        BuRefreshLanguageClick();
+        throw;
+    }
+    setEcofont(true);
+    BuRefreshLanguageClick();
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "printing/engine/previewrules.h"
+#include "printing/engine/reportengine.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QSlider;
+
+// The print preview window: shows the pages of a built report, zooms and pages, prints, saves
+// PDF and PNG files and regenerates the report in another print language or bilingually. The
+// caller hands it a generator that builds the report; the window never builds on first show.
+class TPrintPreviewForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TPrintPreviewForm(QWidget *parent = nullptr);
+
+    // Builds the report: bilingual or not, in the print language of that index.
+    using Generator = std::function<PreparedReport(bool bilingual, int languageIndex)>;
+
+    // Prepares the window for a new document and shows it: the invoice states are reset to
+    // refused, the print and export buttons follow Enableprint, portrait opens at 100% and
+    // landscape as a whole page. The caller then sets the invoice states and calls ShowReport.
+    void InitialPreview(int InitialSource, bool Enableprint, bool Portrait, Generator generator,
+                        bool bilingualAvailable, const QStringList &languages = {},
+                        int languageIndex = 0, int secondLanguageIndex = 0);
+    void ShowReport(const PreparedReport &report);
+
+    TInvoicePrintSate InvoicePrintState = ipsTiltInvoicePrint;
+    TInvoicePrintExportState InvoicePrintExportState = iesTiltInvoicePrintExport;
+    int InitialSource() const { return m_source; }
+    double ZoomRate() const { return m_zoomRate; }
+    int CurrentPage() const { return m_page; }
+    const PreparedReport &Report() const { return m_report; }
+
+    // The invoice page's print of the invoice shown (source 1 with printing allowed).
+    std::function<void()> onPrintInvoice;
+    // Information for the user ("NeedCloseBeforePrintCaption" …); a message box by default.
+    std::function<void(const QString &)> showInformation;
+    // The file the user picks for an export; empty: cancelled. A save dialog by default.
+    std::function<QString(const QString &filter)> chooseFile;
+    // The ink-saving font: with EcofontSupport on and EcofontOnPrintExport off, an export
+    // switches it off through setEcofont, regenerates, exports, switches it back on and
+    // regenerates again.
+    bool EcofontSupport = false;
+    bool EcofontOnPrintExport = false;
+    std::function<void(bool on)> setEcofont;
+    // The texts of the window's messages by key.
+    std::function<QString(const QString &key)> text;
+
+    void BuRefreshLanguageClick();
+    void BuPrintClick();
+    void BuPDFExportClick();
+    void BuExportClick();
+    void BuSinglePageClick();
+    void BuDoublePageClick();
+    void BuOriginalSizeClick();
+    void BuPageWidthClick();
+    void MenuZoomClick(int percent);
+
+private:
+    void buildUi();
+    void exportAround(const std::function<void()> &exportPages);
+    void TbZoomChange(int position);
+    void moveSlider(int position);
+    void showPage(int page);
+    QString caption(const QString &key, const QString &fallback) const;
+
+    struct
+    {
+        QSlider *TbZoom = nullptr;
+        QLabel *PaPercent = nullptr;
+        QLabel *PaPageCounter = nullptr;
+        QPushButton *BuFirst = nullptr, *BuPrevious = nullptr, *BuNext = nullptr, *BuLast = nullptr;
+        QPushButton *BuSinglePage = nullptr, *BuDoublePage = nullptr, *BuOriginalSize = nullptr,
+                    *BuPageWidth = nullptr;
+        QPushButton *BuPrint = nullptr, *BuPDFExport = nullptr, *BuExport = nullptr;
+        QComboBox *CobLanguage = nullptr, *CobSecondLanguage = nullptr;
+        QCheckBox *ChbSecondLanguage = nullptr;
+        QPushButton *BuRefreshLanguage = nullptr, *BuClose1 = nullptr;
+        QScrollArea *Preview = nullptr;
+        QLabel *PageImage = nullptr;
+    } ui;
+
+    Generator m_generator;
+    PreparedReport m_report;
+    bool m_bilingualAvailable = false;
+    bool m_portrait = true;
+    bool m_sliderByMode = false;
+    int m_source = 0;
+    int m_page = 0;
+    double m_zoomRate = 1;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "printing/engine/reportengine.h"
+
+#include <QString>
+#include <QStringList>
+
+class DataSet;
+class TConfig;
+class ReportEnvironment;
+class TDataForm;
+class TReportForm;
+
+// The handlers of the four invoice templates: the variables the templates ask for, the layout
+// changes of the template script, and the fill of every object by its name from the current
+// rows of the data module's invoice print datasets.
+class InvoiceFill : public ReportHandlers
+{
+public:
+    InvoiceFill(TReportForm &form, bool depositTemplate, bool bilingualTemplate);
+
+    void beginDoc(ReportTemplate &report) override;
+    void startReport(ReportTemplate &report) override;
+    void beforePrintBand(Band &band) override;
+    void beforePrint(ReportObject &object) override;
+    std::optional<QVariant> getValue(const QString &name) override;
+
+    // The blocks, usable on their own (the current rows of the print datasets).
+    QString SZLA_GetEredeti(bool secondLanguage) const;
+    QString SZLA_GetSzamlaszam() const;
+    QString SZLA_GetTitle() const;
+    QStringList SZLA_GetSzallitoadat() const;
+    QStringList SZLA_GetVevoAdat() const;
+    QString SZLA_GetCikknev() const;
+    QString SZLA_GetMegjegyzes() const;
+    QString SZLA_GetAzaz(bool secondLanguage) const;
+    // The payable amount before cash rounding.
+    double SZLA_GetPayable(double RetentionAmount) const;
+    bool SZLA_NeedRoundToFive() const;
+    bool SZLA_NeedEnvFeeData() const;
+    double SZLA_GetEnvFeeSumNetto(bool OriginalPriceInHUF, int EnvFeeFunction,
+                                  bool DirectData) const;
+    double SZLA_GetEnvFeeSumTax(bool OriginalPriceInHUF, int EnvFeeFunction) const;
+    double SZLA_GetEnvFeeSumBrutto(bool OriginalPriceInHUF, bool DirectData) const;
+    QStringList SZLA_AfaLebontasListFeltolt(int ListType, DataSet &summary, bool withFees) const;
+    QString baseCurrencyLine() const;
+    QString SZLA_GetEnvFeeDataForItem(int ItemID) const;
+    QString SZLA_GetDRSSum(bool Bilingual) const;
+
+private:
+    QString t(const QString &key) const;
+    QString t2(const QString &key) const;
+    // Bilingual joins of captions.
+    QString inlinePair(const QString &key) const;
+    QString captionText(const QString &key, const QString &suffix) const;
+    QString money(const QString &number) const;
+    QString formatted(const TRoundData &format, double value, bool smooth = false) const;
+    TConfig &config() const;
+    double feePerUnitNet() const;
+    bool feeAddedToItems() const;
+    bool fromTmp() const;
+
+    TReportForm &m_form;
+    TDataForm &m_data;
+    ReportEnvironment &m_env;
+    bool m_deposit;
+    bool m_bilingual;
+};

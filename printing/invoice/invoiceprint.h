@@ -1,0 +1,53 @@
+#pragma once
+
+#include "printing/engine/reportengine.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class TReportForm;
+
+// What the invoice page calls to print, preview or save an invoice: a stored one by its id or
+// the user's draft. Each call loads the invoice's print data into the data module, sets the
+// report window's flags for the pass and builds the report.
+class InvoicePrint
+{
+public:
+    explicit InvoicePrint(TReportForm &form);
+
+    // The invoice whose print data are loaded: "SZ000012/2024".
+    QString documentNumber() const;
+    // NYOMTATVA of the loaded invoice (0 never printed, 1 printed, 2 delivered).
+    int printingStatus() const;
+
+    // The preview's pair: the primary report and, when asked for, the bilingual one.
+    struct PreviewReports
+    {
+        PreparedReport primary;
+        std::optional<PreparedReport> bilingual;
+    };
+    PreviewReports preview(int invoiceId, bool draft, bool withSecondLanguage);
+
+    // One report per copy of a print run: the first copy of a first print carries the
+    // first-copy mark, the others the later-copy texts; a reprint (copy) marks every copy.
+    QList<PreparedReport> printCopies(int invoiceId, int copies, bool secondLanguage);
+
+    // Prints the copies of a stored invoice on the report window's printer without a dialog.
+    // Recording the print (NYOMTATVA) stays with the caller. Throws ReportError when the
+    // printer cannot be opened.
+    void print(int invoiceId, int copies, bool secondLanguage);
+
+    // Writes the invoice as a PDF file; the electronic invoice form marks it as such and leaves
+    // out the first-copy mark. Throws ReportError when the file cannot be written.
+    void writePdf(int invoiceId, bool draft, const QString &fileName, bool electronicInvoice,
+                  bool secondLanguage = false);
+    // The file name an export proposes in the folder: the invoice number made safe.
+    QString exportFileName(const QString &folder, const QString &suffix) const;
+
+private:
+    void load(int invoiceId, bool draft);
+
+    TReportForm &m_form;
+};

@@ -1,0 +1,30 @@
+#include "invoicepreview.h"
+
+#include "foundation/settings/tconfig.h"
+#include "printing/engine/ui/tprintpreviewform.h"
+#include "printing/invoice/invoiceprint.h"
+#include "printing/invoice/reportenvironment.h"
+#include "printing/invoice/treportform.h"
+
+void ShowInvoicePreview(TPrintPreviewForm &preview, TReportForm &form, int invoiceId, bool draft,
+                        std::function<void()> printInvoice)
+{
+    InvoicePrint print(form);
+    const bool secondLanguage = form.environment().config().GetEnableSecondLanguage();
+    InvoicePrint::PreviewReports reports = print.preview(invoiceId, draft, false);
+    auto generate = [&form, invoiceId, draft](bool bilingual, int) {
+        InvoicePrint again(form);
+        InvoicePrint::PreviewReports regenerated = again.preview(invoiceId, draft, bilingual);
+        return bilingual ? *regenerated.bilingual : regenerated.primary;
+    };
+    preview.InitialPreview(PreviewRules::InvoiceSource, true, true, generate, secondLanguage);
+    preview.InvoicePrintState = PreviewRules::invoicePrintState(draft);
+    preview.InvoicePrintExportState =
+        PreviewRules::invoiceExportState(draft, print.printingStatus());
+    preview.onPrintInvoice = std::move(printInvoice);
+    preview.EcofontSupport = form.environment().config().GetEcofontSupport();
+    preview.EcofontOnPrintExport = form.environment().config().GetEcofontOnPrintExport();
+    preview.setEcofont = [&form](bool on) { form.fEcofontSupport = on; };
+    preview.text = [&form](const QString &key) { return form.environment().text(key); };
+    preview.ShowReport(reports.primary);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class Connection;
+
+// The interface languages on offer: the ".lng" files of the program's "Language" folder whose
+// names begin with "KVI_" (any case), each with its display name and version from its first two
+// lines ("key=value"; a line without "=" is the value itself) and its flag picture beside it.
+struct LanguageFile
+{
+    QString fileName; // relative to the folder
+    QString displayName;
+    QString version;
+    QString flagPath; // the ".flg" picture; empty when there is none
+};
+
+namespace LanguageFiles {
+
+inline constexpr char16_t DefaultFile[] = u"KVI_hungarian.lng";
+
+// In the folder's order by name, "Magyar" moved to the front.
+QList<LanguageFile> scan(const QString &folder);
+// The entry of the configured file (the default file when none is configured); 0 when absent.
+int selectedIndex(const QList<LanguageFile> &files, const QString &configured);
+// Names the deposit product (id -1) in the current language.
+void renameDepositProduct(Connection &db, const QString &name);
+
+} // namespace LanguageFiles

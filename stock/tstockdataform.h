@@ -1,0 +1,171 @@
+#pragma once
+
+#include "data/datamodule/datamodulecomponents.h"
+#include "data/datamodule/documentsums.h"
+#include "foundation/dataset/dataset.h"
+#include "stock/stockcounters.h"
+#include "stock/stockneighbours.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class DialogService;
+class DocumentRounding;
+class ShellServices;
+class TConfig;
+class TDataForm;
+class TKorvProvider;
+class TWSDataForm;
+
+// The enumerations of filling an inventory's lines.
+enum TLeltarFeltolt_Termek { lftOsszesTermek, lftNemNullaTermek };
+enum TLeltarFeltolt_Keszlet { lfkGepiKeszlet, lfkNullaKeszlet };
+
+struct TSumNettoInLeltar
+{
+    double SumNettoGepi = 0;
+    double SumNettoValos = 0;
+};
+
+// The stock data module: the one place where documents change the stock of products, the
+// minimum and negative stock warnings, the quantity look-ups, and the datasets of the goods
+// receipts and the inventory counts. One exists while the program runs, made after the webshop
+// data module on the data module's connection, on the window thread.
+//
+// Every movement changes a counter through StockCounters: the row is read again under its lock
+// and written in the same transaction, so workstations moving the same product lose nothing.
+// Files: the core and life cycle (tstockdataform.cpp), goods receipts (goodsreceiptdata.cpp),
+// inventory counts (inventorydata.cpp).
+class TStockDataForm : public StockDataModule, public IncomingCertDraft
+{
+public:
+    TStockDataForm(TDataForm &data, TWSDataForm &webshop, ShellServices &shell,
+                   DocumentRounding &rounding, DialogService &dialogs, TKorvProvider &provider);
+    ~TStockDataForm() override;
+    TStockDataForm(const TStockDataForm &) = delete;
+    TStockDataForm &operator=(const TStockDataForm &) = delete;
+
+    // Unset, nobody is logged in and the main window counts as not yet shown.
+    void setNeighbours(StockNeighbours *neighbours) { m_neighbours = neighbours; }
+
+    // Life cycle.
+    void DataModuleCreate();
+    void DataModuleDestroy();
+    void OpenTables() {}
+    void CloseTables();
+    void RefreshDatasetLanguage();
+
+    // StockDataModule, IncomingCertDraft.
+    QList<DataSet *> dataSets() const override;
+    DataSet &incomingCertHeaders() override { return BebizfT; }
+    DataSet &incomingCertLines() override { return BebiztT; }
+    DataSet &incomingCertDraftHeader() override { return BebizfT_TMP; }
+    DataSet &incomingCertDraftLines() override { return BebiztT_TMP; }
+
+    // Stock movements. The stock id is 0 (QUANTITY) or 1 (WSQUANTITY); any other throws
+    // std::invalid_argument before anything moves. A line whose product id is 0, negative or
+    // unknown moves nothing. Database errors reach the caller; rows moved before stay moved.
+
+    // One product's counter; true when the product exists and was changed.
+    bool ModifyKeszletByProduct(int StockID, int ProductID, double Quantity, bool Increment);
+    // Every row of an open dataset (CIKKAZO and the named quantity field); nothing when closed.
+    void ModifyKeszletByTable(bool Increment, DataSet &SourceTable,
+                              const QString &Cikkmennyiseg_FieldName, int StockID);
+    // The same for an open query, with a progress window.
+    void ModifyKeszletByQuery(bool Increment, DataSet &SourceQuery,
+                              const QString &Cikkmennyiseg_FieldName, int StockID);
+
+    // 0 no warning, 1 the program stock would be at or under its minimum, 2 it would be negative.
+    int GetNegativOrMinKeszlet(int CikkAzo, double Mennyiseg);
+    // How much is missing to reach the minimum.
+    static double GetMinKeszletKulonbseg(double Keszlet, double Minkesz);
+    bool IsServiceItem(int ProductID);
+    double GetProductQuantityByID(int ProductID, bool WithWSQuantity);
+    double GetKeszletByCikkazo(int CikkAzo);
+    double GetKeszletByCikknev(const QString &CikkNev);
+    double GetEgysegarByCikkAzo(int CikkAzo);
+
+    // The rounding stored stock values get: the base sensitivity and RoundPrecisionLimit.
+    StockRounding stockRounding() const;
+    StockCounters counters() const;
+    // The settings of the logged-in user.
+    TConfig &Config() const { return config(); }
+
+    // Goods receipts (goodsreceiptdata.cpp).
+    int GetNewBebizSorszam();
+    // Deletes a stored voucher: its lines unless LogicalDel, then, unless the user is
+    // modifying a stored voucher, marks the header deleted (LogicalDel) or deletes it.
+    void DelBebizByID(int BebizId, bool LogicalDel);
+    // The last purchase prices of the lines' products, in each product's currency.
+    void UpdateUtBeszAr(DataSet &SourceTable, int CurrencyID);
+    void GetBebizPrintData(int BebizId, bool FromTMP);
+
+    // Inventory counts (inventorydata.cpp).
+    int GetNewLeltarSorszam(bool LastNonStorno);
+    // Appends a new open inventory with the next number; its header stays current in LeltarfT.
+    void NewInventory();
+    void LeltarFeltolt(TLeltarFeltolt_Termek Termek, TLeltarFeltolt_Keszlet Keszlet);
+    // Closes the open inventory of LeltarfT: header closed and both counters of every line's
+    // product set to the counted quantities, with the user-log row, all in one transaction. On a
+    // failure nothing of it stays: the inventory is open and every counter as before.
+    void CloseInventory();
+    // Closing with the webshop on: the counted webshop quantities must reach the webshop before
+    // the inventory closes. The webshop service's commands are not in this program yet, so
+    // after the checks and the question it says so and leaves the inventory open (false).
+    bool CloseWithWebshopUpload();
+    // Discards the open inventory of LeltarfT with its lines; no stock changes.
+    void CancelInventory();
+    // Cancels a closed normal inventory by a cancelling copy that takes back its difference.
+    // Returns the new inventory's id.
+    int StornoLeltar(int LeltarId, const QString &OldSorszam);
+    int GetLeltarTypeById(int LeltarId);
+    double GetKeszletFromleltar(int LeltarAzo, int CikkAzo);
+    TSumNettoInLeltar GetSumNettoPriceInLeltar(int LeltarId);
+    void GetLeltarPrintData(int LeltarId);
+    // The open inventories (LEZARVA 0).
+    int GetOpenInventoryCount();
+
+    bool LeltarFeltoltesAlatt = false;
+    bool NewLeltarTeletByUser = false;
+    bool StockListNeedRefresh = true;
+    bool WSInventoryFillInProgress = false;
+
+    // Goods-receipt datasets.
+    DataSet BebizfT_TMP, BebiztT_TMP, BebizfT, BebiztT, BebizlistQ;
+    DataSet Qprint_bebiz_fej, Qprint_bebiz_tetel, BebizStockTmpT;
+    // Inventory datasets.
+    DataSet LeltarfT, LeltartT, LeltarlistaQ, Qprint_leltar_fej, Qprint_leltar_tetel;
+
+private:
+    void defineGoodsReceiptDataSets();
+    void attachGoodsReceiptRules();
+    void attachReceiptListRules();
+    void defineInventoryDataSets();
+    void attachInventoryRules();
+    void newReceiptHeader(DataSet &header, bool stored);
+    void newReceiptLine(DataSet &line);
+    void applyPriceRules(DataSet &lines);
+    void moveRows(bool Increment, DataSet &Source, const QString &FieldName, int StockID,
+                  bool withProgress);
+    void refreshProducts();
+    QString stornoRemark(const QString &number) const;
+
+    TConfig &config() const;
+    QString text(const QString &key) const;
+    StockNeighbours &neighbours() const;
+    bool grossEntry() const;
+
+    TDataForm &m_data;
+    TWSDataForm &m_ws;
+    ShellServices &m_shell;
+    DocumentRounding &m_rounding;
+    DialogService &m_dialogs;
+    TKorvProvider &m_provider;
+    StockNeighbours *m_neighbours = nullptr;
+    StockNeighbours m_idleNeighbours;
+    bool m_lineCheck = true; // the goods-receipt line check runs while on
+    QList<DataSet *> m_dataSets;
+    std::vector<std::unique_ptr<DataLink>> m_links;
+};

@@ -1,0 +1,398 @@
+#include "tests/shell/shelltesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "data/users/users.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/ui/colormath.h"
+#include "foundation/ui/colorschemeregistry.h"
+#include "foundation/ui/tcolordesigner.h"
+#include "foundation/ui/tsettingcontrollframe.h"
+#include "foundation/ui/uienvironment.h"
+#include "shell/settings/settingstree.h"
+#include "shell/settings/ui/tcertsettingsframe.h"
+#include "shell/settings/ui/tinternetsettingsframe.h"
+#include "shell/settings/ui/tlanguagesettingsframe.h"
+#include "shell/settings/ui/tprogramsettingsframe.h"
+#include "shell/settings/ui/troundzonesettingsframe.h"
+#include "shell/settings/ui/tsettingsframe.h"
+#include "shell/settings/ui/tstylesettingsframe.h"
+#include "shell/tmainform.h"
+#include "shell/users/ui/tusersettingsframe.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QApplication>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class SettingsWindowsTest : public ShellTest
+{
+protected:
+    void TearDown() override
+    {
+        uiEnvironment().printerNames = {};
+        ShellTest::TearDown();
+    }
+
+    TMainForm &started()
+    {
+        startedAsAdministrator();
+        return *m_application->MainForm();
+    }
+    TSettingsFrame &host() { return *m_application->MainForm()->SettingsHost; }
+    TSettingControllFrame &tree() { return *host().SettingControllFrame(); }
+    template <typename Page>
+    Page &page(const QString &name)
+    {
+        return *qobject_cast<Page *>(host().Page(name));
+    }
+    TConfig &config() { return *m_application->MainForm()->config(); }
+    QString currentTab() { return m_application->MainForm()->PcMain->currentWidget()->objectName(); }
+};
+
+} // namespace
+
+TEST_F(SettingsWindowsTest, TheSettingsTabHoldsTheTreeWithTheUsersPageAtItsPosition)
+{
+    started();
+    EXPECT_EQ(m_application->MainForm()->MTsSettings->findChild<TSettingsFrame *>(), &host());
+    // The supervisor has the webshop functions: the four webshop pages close the tree.
+    ASSERT_TRUE(m_application->WebshopEnabled);
+    ASSERT_EQ(tree().SettingFrames().size(), 21u);
+    EXPECT_EQ(tree().RootFrame()->Name(), u"Program"_s);
+
+    host().SetSelected(SettingsTree::UsersPosition);
+
+    EXPECT_EQ(tree().ActiveFrame()->Name(), u"Users"_s);
+    EXPECT_EQ(tree().ActiveFrame()->Frame(), host().UserSettingsFrame());
+    EXPECT_TRUE(host().UserSettingsFrame()->isVisibleTo(tree().PaContent()));
+    host().SetSelected(99); // past the last node: nothing changes
+    EXPECT_EQ(tree().Selected(), SettingsTree::UsersPosition);
+}
+
+TEST_F(SettingsWindowsTest, TheSupervisorTabLeadsToTheUsersPage)
+{
+    TMainForm &mainForm = started();
+    auto *button = mainForm.MTsAdmin->findChild<QPushButton *>(u"BuUserManagement"_s);
+    ASSERT_NE(button, nullptr);
+
+    button->click();
+
+    EXPECT_EQ(currentTab(), u"MTsSettings"_s);
+    EXPECT_EQ(tree().Selected(), SettingsTree::UsersPosition);
+    EXPECT_EQ(tree().ActiveFrame()->Name(), u"Users"_s);
+}
+
+TEST_F(SettingsWindowsTest, TheWebshopSwitchRebuildsTheTreeKeepingTheSelection)
+{
+    TMainForm &mainForm = started();
+    host().SetSelected(5);
+    m_application->WebshopEnabled = true;
+    mainForm.WebshopGUIHandler(true);
+    EXPECT_EQ(tree().SettingFrames().size(), 21u);
+    EXPECT_EQ(tree().Selected(), 5);
+
+    host().SetSelected(19);
+    m_application->WebshopEnabled = false;
+    mainForm.WebshopGUIHandler(false);
+
+    EXPECT_EQ(tree().SettingFrames().size(), 17u);
+    EXPECT_EQ(tree().Selected(), 0); // the webshop page is gone: the root page is shown
+    EXPECT_EQ(tree().ActiveFrame()->Name(), u"Program"_s);
+}
+
+TEST_F(SettingsWindowsTest, AUserWithoutThePagesRightsSeesThemCovered)
+{
+    TMainForm &mainForm = started();
+    m_application->LoginedUser.Supervisor = false;
+    QString access(AccessFlagCount, u'0');
+    access[25] = u'1'; // the internet page only
+    m_application->LoginedUser.Access = access;
+
+    mainForm.UserTiltFunctionHandler();
+
+    EXPECT_FALSE(page<TProgramSettingsFrame>(u"Program"_s).AccessAllowed());
+    EXPECT_TRUE(page<TInternetSettingsFrame>(u"Internet"_s).AccessAllowed());
+    EXPECT_FALSE(page<TCertSettingsFrame>(u"Certificate"_s).AccessAllowed());
+    EXPECT_TRUE(page<TBaseSettingsFrame>(u"Style"_s).AccessAllowed()); // applies no right
+}
+
+TEST_F(SettingsWindowsTest, AStoredPrinterThatIsGoneIsReplacedAndStored)
+{
+    uiEnvironment().printerNames = [] { return QStringList{u"Office"_s, u"Label"_s}; };
+    TMainForm &mainForm = started();
+    config().SetPrinterName(u"Removed"_s);
+    auto &program = page<TProgramSettingsFrame>(u"Program"_s);
+
+    program.Load();
+
+    auto *list = program.findChild<QComboBox *>(u"CoBprinterlist"_s);
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_EQ(list->currentText(), u"Office"_s); // no default printer here: the first one
+    EXPECT_EQ(config().GetPrinterName(), u"Office"_s);
+
+    list->setCurrentIndex(1);
+    EXPECT_EQ(config().GetPrinterName(), u"Label"_s);
+    EXPECT_EQ(mainForm.ReportPrinterName, u"Label"_s);
+}
+
+TEST_F(SettingsWindowsTest, AChosenColourIsStoredAndHandedOnACancelledOneChangesNothing)
+{
+    TMainForm &mainForm = started();
+    auto &program = page<TProgramSettingsFrame>(u"Program"_s);
+    std::optional<QColor> answer = QColor(1, 2, 3);
+    program.chooseColor = [&](const QColor &) { return answer; };
+
+    program.findChild<QPushButton *>(u"BuDiscountColor"_s)->click();
+    EXPECT_EQ(config().GetDiscountColor(), 1 | (2 << 8) | (3 << 16));
+    EXPECT_EQ(int(mainForm.DiscountColor), 1 | (2 << 8) | (3 << 16));
+
+    answer.reset();
+    program.findChild<QPushButton *>(u"BuImageBackgroundColor"_s)->click();
+    EXPECT_EQ(config().GetImageBackgroundColor(), 16777215);
+}
+
+TEST_F(SettingsWindowsTest, TheReportingCredentialsAreStoredAndLockedAndThePasswordNeverShown)
+{
+    started();
+    auto &program = page<TProgramSettingsFrame>(u"Program"_s);
+    const auto edit = [&](const QString &name) { return program.findChild<QLineEdit *>(name); };
+    edit(u"Dbe_QUILMO_LOGIN"_s)->setText(u"tech"_s);
+    edit(u"Dbe_QUILMO_PASSWORD"_s)->setText(u"s3cret"_s);
+    edit(u"Dbe_QUILMO_SIGNATUREKEY"_s)->setText(u"SIGN"_s);
+    edit(u"Dbe_QUILMO_EXCHANGEKEY"_s)->setText(u"XCHG"_s);
+
+    program.findChild<QPushButton *>(u"BuTestQuilmoData"_s)->click();
+
+    EXPECT_EQ(edit(u"Dbe_QUILMO_PASSWORD"_s)->text(), QString());
+    EXPECT_FALSE(edit(u"Dbe_QUILMO_LOGIN"_s)->isEnabled());
+    EXPECT_NE(db().scalar(u"SELECT QUILMO_PASSWORD FROM SETUP WHERE ID=1"_s).toString(),
+              u"s3cret"_s);
+    m_dialogs.confirmationAnswers = {crYes};
+    program.findChild<QPushButton *>(u"ImUnlockQuilmo"_s)->click();
+    EXPECT_TRUE(edit(u"Dbe_QUILMO_LOGIN"_s)->isEnabled());
+}
+
+TEST_F(SettingsWindowsTest, APortThatIsNoNumberKeepsTheStoredOneAndTheProxyLoginIsSealed)
+{
+    started();
+    auto &internet = page<TInternetSettingsFrame>(u"Internet"_s);
+    internet.findChild<QCheckBox *>(u"ChbUseProxy"_s)->setChecked(true);
+    auto *port = internet.findChild<QLineEdit *>(u"EdProxyPort"_s);
+    port->setText(u"8080"_s);
+    port->setText(u"80'; x"_s);
+    internet.findChild<QLineEdit *>(u"EdProxyServer"_s)->setText(u"proxy'.local"_s);
+    EXPECT_TRUE(config().GetProxyEnable());
+    EXPECT_EQ(config().GetProxyPort(), 8080);
+    EXPECT_EQ(config().GetProxyServer(), u"proxy'.local"_s);
+
+    TProxyLoginForm login(config());
+    login.findChild<QLineEdit *>(u"EdUsername"_s)->setText(u"joe"_s);
+    auto *password = login.findChild<QLineEdit *>(u"EdPassword"_s);
+    password->setText(u"pw"_s);
+    emit password->textEdited(u"pw"_s);
+    EXPECT_EQ(config().GetProxyUser(), u"joe"_s);
+    EXPECT_EQ(config().GetProxyPassword(), u"pw"_s);
+    EXPECT_NE(db().scalar(u"SELECT KEYVALUE FROM CONFIGKEY WHERE KEYNAME='ProxyPassword'"_s)
+                  .toString(),
+              u"pw"_s);
+    EXPECT_TRUE(login.findChild<QPushButton *>(u"BuOK"_s)->isEnabled());
+
+    login.findChild<QCheckBox *>(u"ChbSaveLogin"_s)->setChecked(false);
+    password->setText(u"other"_s);
+    emit password->textEdited(u"other"_s);
+    EXPECT_EQ(config().GetProxyPassword(), u"pw"_s); // no longer stored
+}
+
+TEST_F(SettingsWindowsTest, TheUpgradeProgramThatDoesNotStartKeepsTheProgramRunning)
+{
+    TMainForm &mainForm = started();
+    auto &internet = page<TInternetSettingsFrame>(u"Internet"_s);
+    m_dialogs.confirmationAnswers = {crYes};
+
+    internet.findChild<QPushButton *>(u"BuProgramUpgrade"_s)->click();
+
+    EXPECT_FALSE(m_application->terminated());
+    EXPECT_TRUE(m_dialogs.texts().last().startsWith(u"A frissítő program nem indítható"_s));
+    (void)mainForm;
+}
+
+TEST_F(SettingsWindowsTest, TheRoundingEditorMovesTheDefaultAndHandsItToNewDocuments)
+{
+    TMainForm &mainForm = started();
+    auto &rounding = page<TRoundZoneSettingsFrame>(u"RoundZone"_s);
+    bool edited = false;
+    QTimer::singleShot(0, [&] {
+        auto *form = qobject_cast<TRoundingMethodEditForm *>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        form->findChild<QPushButton *>(u"BuOk"_s)->click(); // no name: stays open
+        EXPECT_TRUE(form->isVisible());
+        form->findChild<QLineEdit *>(u"DbeName"_s)->setText(u"Kerek 'öt'"_s);
+        form->findChild<QCheckBox *>(u"DbcDefault"_s)->setChecked(true);
+        form->findChild<QComboBox *>(u"CobTotalRounding"_s)->setCurrentIndex(2);
+        form->findChild<QLineEdit *>(u"DbeSensitivity"_s)->setText(u"0,5"_s);
+        form->findChild<QPushButton *>(u"BuOk"_s)->click();
+        edited = !form->isVisible();
+    });
+
+    rounding.findChild<QPushButton *>(u"BuNew"_s)->click();
+
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM ROUNDINGMETHOD WHERE ISDEFAULT=1"_s).toInt(), 1);
+    EXPECT_EQ(db().scalar(u"SELECT NAME FROM ROUNDINGMETHOD WHERE ISDEFAULT=1"_s).toString(),
+              u"Kerek 'öt'"_s);
+    EXPECT_DOUBLE_EQ(mainForm.RoundData(ctInvoice).Sensitivity, 0.5);
+    EXPECT_DOUBLE_EQ(mainForm.RoundData(ctDelivery).Sensitivity, 0.5);
+}
+
+TEST_F(SettingsWindowsTest, OpenDraftsRefuseTheGrossPriceOptionAndTheFeeSwitchReloadsMasterData)
+{
+    TMainForm &mainForm = started();
+    int maintenanceReloads = 0;
+    mainForm.OnMaintenanceOptionsChanged = [&] { ++maintenanceReloads; };
+    auto &documents = page<TCertSettingsFrame>(u"Certificate"_s);
+    auto *gross = documents.findChild<QCheckBox *>(u"CeBbrutto_egysegar"_s);
+    const bool stored = config().GetEgysegar_In_Brutto();
+    m_application->DataForm()->SzlakifT_TMP.open();
+
+    gross->setChecked(!stored);
+
+    EXPECT_EQ(gross->isChecked(), stored);
+    EXPECT_EQ(config().GetEgysegar_In_Brutto(), stored);
+    EXPECT_TRUE(m_dialogs.texts().last().startsWith(u"A módosítás nem engedélyezett"_s));
+
+    auto *fee = documents.findChild<QCheckBox *>(u"ChbEnvFeeEnabled"_s);
+    const bool feeStored = config().GetEnvFeeHandleEnabled();
+    fee->setChecked(!feeStored); // the invoice draft is open: refused
+    EXPECT_EQ(fee->isChecked(), feeStored);
+    EXPECT_EQ(maintenanceReloads, 0);
+
+    m_application->DataForm()->SzlakifT_TMP.close();
+    gross->setChecked(!stored);
+    EXPECT_EQ(config().GetEgysegar_In_Brutto(), !stored);
+    EXPECT_EQ(m_application->DataForm()->fUnitPriceInBrutto, !stored);
+    fee->setChecked(!feeStored);
+    EXPECT_EQ(config().GetEnvFeeHandleEnabled(), !feeStored);
+    documents.findChild<QCheckBox *>(u"ChbDataErasingCodeEnabled"_s)->toggle();
+    EXPECT_EQ(maintenanceReloads, 2);
+}
+
+TEST_F(SettingsWindowsTest, TheEan13PrefixIsStoredFromTheTypedDigits)
+{
+    started();
+    auto &documents = page<TCertSettingsFrame>(u"Certificate"_s);
+    config().SetEAN13_CountryId(40);
+    config().SetEAN13_CompanyID(12);
+    documents.Load();
+    const auto position = [&](int n) {
+        return documents.findChild<QLineEdit *>(u"EdEAN%1"_s.arg(n));
+    };
+    QString shown;
+    for (int n = 1; n <= 13; ++n)
+        shown += position(n)->text();
+    EXPECT_EQ(shown, u"040000001200C"_s);
+
+    documents.findChild<QSpinBox *>(u"SeEAN13_GS1PrefixLength"_s)->setValue(8);
+    EXPECT_EQ(config().GetEAN13_PrefixLength(), 8);
+    EXPECT_FALSE(position(9)->isEnabled());
+    EXPECT_TRUE(position(8)->isEnabled());
+    position(4)->setText(u"7"_s);
+    emit position(4)->editingFinished();
+    EXPECT_EQ(config().GetEAN13_CountryId(), 40);
+    EXPECT_EQ(config().GetEAN13_CompanyID(), 70012);
+
+    position(5)->setText(u"x"_s);
+    emit position(5)->editingFinished();
+    EXPECT_EQ(config().GetEAN13_CompanyID(), 70012); // not all digits: nothing stored
+}
+
+TEST_F(SettingsWindowsTest, TheLanguageListOffersTheFolderFilesAndAClickStoresTheChoice)
+{
+    QDir(folder()).mkpath(u"Language"_s);
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(QDir(folder()).filePath(u"Language/"_s + name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(u"KVI_english.lng"_s, "Version=1\r\nLanguage=English\r\n");
+    write(u"KVI_hungarian.lng"_s, "Version=1\r\nLanguage=Magyar\r\n");
+    started();
+    auto &language = page<TLanguageSettingsFrame>(u"Language"_s);
+    language.Load();
+    auto *list = language.findChild<QListWidget *>(u"LiLanguage"_s);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), u"Magyar"_s);
+
+    list->setCurrentRow(1);
+    emit list->itemClicked(list->item(1));
+
+    EXPECT_EQ(config().GetLanguage(), u"KVI_english.lng"_s);
+    EXPECT_EQ(config().GetLastSelectedLanguage(), 1);
+    EXPECT_EQ(list->currentRow(), 1);
+}
+
+TEST_F(SettingsWindowsTest, AFontFileThatIsNoFontIsRefusedAndFontsGoToTheUsersFontFolder)
+{
+    started();
+    auto &documents = page<TCertSettingsFrame>(u"Certificate"_s);
+    const QString fonts = QDir(folder()).filePath(u"userfonts"_s);
+    documents.fontFolder = [&] { return fonts; };
+    const QString fake = QDir(folder()).filePath(u"ecofont.ttf"_s);
+    {
+        QFile file(fake);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html>not a font</html>");
+    }
+    documents.chooseFont = [&] { return fake; };
+
+    documents.findChild<QPushButton *>(u"BuManualInstallFont"_s)->click();
+
+    EXPECT_FALSE(QFile::exists(QDir(fonts).filePath(u"ecofont.ttf"_s)));
+    EXPECT_EQ(m_dialogs.texts().last(), u"A kiválasztott állomány nem telepíthető betűtípus!"_s);
+
+    // A real TrueType font of the system, copied under its own name.
+    const QString real = u"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"_s;
+    if (!QFile::exists(real))
+        GTEST_SKIP() << "no TrueType font on this system";
+    EXPECT_TRUE(documents.installFont(real));
+    EXPECT_TRUE(QFile::exists(QDir(fonts).filePath(u"DejaVuSans-Bold.ttf"_s)));
+}
+
+TEST_F(SettingsWindowsTest, TheStyleColoursFollowTheButtonFaceOfTheActiveStyle)
+{
+    started();
+    auto &style = page<TStyleSettingsFrame>(u"Style"_s);
+    QPalette light = QApplication::palette();
+    light.setColor(QPalette::Button, QColor(240, 240, 240));
+    QApplication::setPalette(light);
+    style.SetColorByStyle();
+    const TColor lightFace = RGBColor(240, 240, 240);
+    EXPECT_EQ(style.StyleColors().KV_BorderBackgroundColor, ColorToDark(lightFace, 10));
+    EXPECT_EQ(style.StyleColors().KV_BackgroundHighlightColor, ColorToDark(lightFace, 5));
+
+    QPalette dark = light;
+    dark.setColor(QPalette::Button, QColor(40, 40, 40));
+    QApplication::setPalette(dark);
+    style.SetColorByStyle();
+    const TColor darkFace = RGBColor(40, 40, 40);
+    EXPECT_EQ(style.StyleColors().KV_BorderBackgroundColor, ColorToLight(darkFace, 12));
+    auto *designer = dynamic_cast<TColorDesigner *>(ColorSchemeRegistry::instance());
+    ASSERT_NE(designer, nullptr);
+    EXPECT_EQ(designer->MainBackgroundColor(), darkFace);
+    EXPECT_EQ(designer->BorderBackgroundColor(), ColorToLight(darkFace, 12));
+    QApplication::setPalette(QPalette());
+}
