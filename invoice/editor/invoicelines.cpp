@@ -99,6 +99,25 @@ InvoiceLines::Selection InvoiceLines::searchProduct(const QString &text)
     return shown;
 }
 
+InvoiceLines::Selection InvoiceLines::locateProduct(const QString &field, const QString &text,
+                                                    bool partial)
+{
+    DataSet *list = productList();
+    if (!list)
+        return Selection{false, text, false, true};
+    bool located = false;
+    if (!text.isEmpty())
+        located = partial ? list->locate(field, text, LocateOption::CaseInsensitive |
+                                                          LocateOption::PartialKey)
+                          : list->locate(field, text);
+    Selection shown = selectionFor(QString(), located);
+    if (!located) {
+        shown.enterText = QString();
+        shown.entryChosen = false;
+    }
+    return shown;
+}
+
 InvoiceLines::Selection InvoiceLines::moveProductList(int rows, const QString &text)
 {
     DataSet *list = productList();
@@ -319,3 +338,4 @@ void InvoiceLines::refreshItemVatCodes(int editor, bool exportInvoice, bool reve
     if (lines.isActive())
         data.ForceRefreshTable(lines);
 }
+

@@ -31,6 +31,9 @@ public:
     // The typed name: with the "new search method" the list is narrowed to names containing the
     // text in any case; the first name beginning with the text becomes current.
     Selection searchProduct(const QString &text);
+    // The article-number field (partial, any case) or the barcode field (exact) locates the list
+    // without narrowing it.
+    Selection locateProduct(const QString &field, const QString &text, bool partial);
     // Moves the list by rows (Page Up/Down: 7, Up/Down: 1); the moved-to entry is the choice.
     Selection moveProductList(int rows, const QString &text);
     // Enter: the current entry when enterText is its name, else a free-text line named

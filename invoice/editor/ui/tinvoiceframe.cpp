@@ -78,6 +78,8 @@ void TInvoiceFrame::ReleaseDataModule()
 {
     if (ui.DbgInvoiceItem)
         ui.DbgInvoiceItem->setDataSet(nullptr);
+    if (ui.DbgInputValue)
+        ui.DbgInputValue->setDataSet(nullptr);
 }
 
 void TInvoiceFrame::buildUi()
@@ -207,6 +209,7 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
     ui.DbgInvoiceItem = named<TKvDBGridXE>(ui.PaInvoiceEditor, u"DbgInvoiceItem"_s);
     ui.DbgInvoiceItem->setDataSet(&m_services.data.SzlakitT_TMP);
     grid->addWidget(ui.DbgInvoiceItem, row++, 0, 1, 4);
+    buildLineEntry(ui.PaInvoiceEditor, grid, row);
 
     auto *sums = new QHBoxLayout();
     ui.PaSumNetto = named<QLabel>(ui.PaInvoiceEditor, u"PaSumNetto"_s);
@@ -340,6 +343,7 @@ void TInvoiceFrame::BuNewSzamlaClick()
 void TInvoiceFrame::BuCancelszamlaClick()
 {
     if (m_editor->lifecycle().cancelInvoice()) {
+        InitBarcodeInput(false);
         ui.LaCertCaption->setText(u"< "_s + Provider()->GetValue(u"SzamlaCaption"_s) + u" >"_s);
         showHeaderFields();
     }
@@ -477,6 +481,7 @@ void TInvoiceFrame::enableInputFields(int editor, bool enable)
              ui.DBChBexportszamla, ui.DbchbConverseVatPay, ui.ChbEnvFeePresence})
         widget->setEnabled(enable);
     ui.BuSelectszallito->setEnabled(enable && m_services.user.Supervisor);
+    enableLineEntry(enable);
     ui.DTPfizetvedatum->setEnabled(enable && ui.DBCBfizetve->isChecked());
 }
 
