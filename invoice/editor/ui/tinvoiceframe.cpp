@@ -401,18 +401,14 @@ void TInvoiceFrame::IssueDateChange()
 {
     if (m_showing || !m_editor->header().draftOpen(0))
         return;
-    storeHeaderDate(u"ROGZDAT"_s, ui.DTPszlakelt->date());
-    m_editor->header().applyPayMode(0, 0);
-    storeHeaderDate(u"FIZHATIDO"_s, ui.DTPfizhat->date());
-    m_services.data.SzlakifT_TMP.post();
+    m_editor->header().issueDateChanged(0);
 }
 
 void TInvoiceFrame::FulfilmentDateChange()
 {
     if (m_showing || !m_editor->header().draftOpen(0))
         return;
-    storeHeaderDate(u"TELJDAT"_s, ui.DTPteljdate->date());
-    m_services.data.SzlakifT_TMP.post();
+    m_editor->header().fulfilmentDateChanged(0);
 }
 
 void TInvoiceFrame::DueDateChange()

@@ -146,6 +146,24 @@ void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
                            [this](QKeyEvent &event) { return InvoiceItemKey(event); });
     new LineEntryKeyFilter(ui.EdBarcodeInput,
                            [this](QKeyEvent &event) { return BarcodeInputKey(event); });
+
+    // Enter moves on through the header's fields to the line grid.
+    const std::pair<QWidget *, QWidget *> chain[] = {
+        {ui.DBCfizmod, ui.DTPteljdate},
+        {ui.DTPteljdate, ui.DTPszlakelt},
+        {ui.DTPszlakelt, ui.DTPfizhat},
+        {ui.DTPfizhat, ui.DbgInvoiceItem},
+    };
+    for (const auto &[from, to] : chain) {
+        QWidget *target = to;
+        new LineEntryKeyFilter(from, [target](QKeyEvent &event) {
+            if (event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter)
+                return false;
+            if (target->isEnabled())
+                target->setFocus();
+            return true;
+        });
+    }
 }
 
 void TInvoiceFrame::enableLineEntry(bool enable)
