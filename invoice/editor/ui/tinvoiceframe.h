@@ -20,6 +20,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class TConfig;
@@ -114,6 +115,8 @@ protected:
 private:
     void buildLineEntry(QWidget *editor, QGridLayout *grid, int &row);
     void enableLineEntry(bool enable);
+    void showNote();
+    void NoteChange();
     void showInputSelection(const InvoiceLines::Selection &shown);
     bool InputPanelKey(QLineEdit *field, QKeyEvent &event);
     bool InvoiceItemKey(QKeyEvent &event);
@@ -196,5 +199,6 @@ private:
         QLabel *PaEnterText = nullptr;
         QFrame *PaBarcodeInput = nullptr;
         QLineEdit *EdBarcodeInput = nullptr;
+        QPlainTextEdit *DBMnote = nullptr;
     } ui;
 };

@@ -18,7 +18,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -107,6 +109,10 @@ void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
     panel->addWidget(ui.PaEnterText);
     ui.PaInputValue->hide();
 
+    ui.DBMnote = lineEntryControl<QPlainTextEdit>(editor, u"DBMnote"_s);
+    ui.DBMnote->setMaximumHeight(64);
+    grid->addWidget(ui.DBMnote, row++, 0, 1, 4);
+
     ui.PaBarcodeInput = lineEntryControl<QFrame>(editor, u"PaBarcodeInput"_s);
     ui.PaBarcodeInput->setFrameShape(QFrame::Box);
     ui.PaBarcodeInput->setAutoFillBackground(true);
@@ -147,6 +153,14 @@ void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
     new LineEntryKeyFilter(ui.EdBarcodeInput,
                            [this](QKeyEvent &event) { return BarcodeInputKey(event); });
 
+    connect(ui.DBMnote, &QPlainTextEdit::textChanged, this,
+            [this] { runGuarded(this, [this] { NoteChange(); }); });
+    new LineEntryKeyFilter(ui.DBMnote, [this](QKeyEvent &event) {
+        // A note has at most three lines.
+        return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+               !noteTakesAnotherLine(ui.DBMnote->toPlainText());
+    });
+
     // Enter moves on through the header's fields to the line grid.
     const std::pair<QWidget *, QWidget *> chain[] = {
         {ui.DBCfizmod, ui.DTPteljdate},
@@ -166,8 +180,34 @@ void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
     }
 }
 
+void TInvoiceFrame::showNote()
+{
+    const QScopedValueRollback showing(m_showing, true);
+    const DataSet &header = m_services.data.SzlakifT_TMP;
+    QString note = m_editor->header().draftOpen(0)
+                       ? header.fieldByName(u"MEGJEGYZES"_s).asString()
+                       : QString();
+    note.replace(u"\r\n"_s, u"\n"_s);
+    if (ui.DBMnote->toPlainText() != note)
+        ui.DBMnote->setPlainText(note);
+}
+
+void TInvoiceFrame::NoteChange()
+{
+    if (m_showing || !m_editor->header().draftOpen(0))
+        return;
+    DataSet &header = m_services.data.SzlakifT_TMP;
+    if (header.state() != DataSetState::Edit && header.state() != DataSetState::Insert)
+        header.edit();
+    QString note = ui.DBMnote->toPlainText();
+    note.replace(u'\n', u"\r\n"_s);
+    header.fieldByName(u"MEGJEGYZES"_s).setAsString(note);
+    header.post();
+}
+
 void TInvoiceFrame::enableLineEntry(bool enable)
 {
+    ui.DBMnote->setEnabled(enable);
     for (QWidget *widget : std::initializer_list<QWidget *>{
              ui.BuNewTetel, ui.BuDelTetel, ui.BuSaveTetel, ui.BuBarcodeInit})
         widget->setEnabled(enable && m_services.webshop);

@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QPushButton>
 #include <QTabWidget>
@@ -221,6 +222,23 @@ TEST_F(InvoicePageTest, TheBarcodeBoxAddsAProductOnceAndRaisesItsLineOnTheNextSc
     m_dialogs.confirmationAnswers = {crYes};
     control<QPushButton>(page, u"BuCancelszamla"_s)->click();
     EXPECT_FALSE(box->isVisibleTo(&page));
+}
+
+TEST_F(InvoicePageTest, TheNoteTakesThreeLinesAndGoesIntoTheDraft)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = invoicePage(app);
+    control<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    ASSERT_EQ(drafts(), 1);
+    auto *note = control<QPlainTextEdit>(page, u"DBMnote"_s);
+    ASSERT_TRUE(note);
+    for (const QString &line : {u"one"_s, u"two"_s, u"three"_s, u"four"_s}) {
+        QTest::keyClicks(note, line);
+        QTest::keyClick(note, Qt::Key_Return);
+    }
+    EXPECT_EQ(note->toPlainText(), u"one\ntwo\nthreefour"_s);
+    EXPECT_EQ(db().scalar(u"SELECT MEGJEGYZES FROM SZLAKIF_TMP"_s).toString(),
+              u"one\r\ntwo\r\nthreefour"_s);
 }
 
 } // namespace
