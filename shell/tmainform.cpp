@@ -440,6 +440,7 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
         [this]() -> TConfig & { return *config(); },
         *this,
         [this] { return ActualPage; },
+        [this](TPageType page) { ActualPage = page; },
         [this](const QString &sheet) { tabSheetHandler(true, sheet, true); },
         [this](const QString &title, const QString &text, QWidget *control, TInformationType icon) {
             ShowInformationBalloon(title, text, control,

@@ -10,6 +10,10 @@
 #include "foundation/db/sqlliteral.h"
 #include "foundation/settings/tconfig.h"
 
+#include <QLocale>
+
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -248,6 +252,73 @@ void InvoiceHeader::applyPayMode(int editor, int deadline)
     dest.fieldByName(u"PAYTYPE"_s).setAsInteger(paid ? 1 : 0);
 }
 
+void InvoiceHeader::issueDateChanged(int editor)
+{
+    if (!draftOpen(editor))
+        return;
+    DataSet &dest = header(editor);
+    const QDate issue = m_env.view.issueDate(editor);
+    ensureEditing(dest);
+    dest.fieldByName(u"ROGZDAT"_s).setAsDateTime(QDateTime(issue, QTime::currentTime()));
+    const QList<PayMode> modes = PayModeRules::payModes(m_env.data.FizmodT);
+    const QString text = m_env.view.payModeText(editor).trimmed();
+    const auto mode = std::find_if(modes.cbegin(), modes.cend(), [&](const PayMode &m) {
+        return m.name.compare(text, Qt::CaseInsensitive) == 0;
+    });
+    if (mode == modes.cend())
+        m_env.view.setDueDate(editor, issue);
+    else if (m_env.config().GetPayDueDateRelativeFrom() == 0)
+        m_env.view.setDueDate(editor, issue.addDays(mode->days));
+    dest.fieldByName(u"FIZHATIDO"_s)
+        .setAsDateTime(QDateTime(m_env.view.dueDate(editor), QTime(0, 0)));
+    dest.post();
+}
+
+void InvoiceHeader::fulfilmentDateChanged(int editor)
+{
+    if (!draftOpen(editor))
+        return;
+    DataSet &dest = header(editor);
+    const QDate fulfilment = m_env.view.fulfilmentDate(editor);
+    ensureEditing(dest);
+    dest.fieldByName(u"TELJDAT"_s).setAsDateTime(QDateTime(fulfilment, QTime(0, 0)));
+    if (m_env.config().GetPayDueDateRelativeFrom() == 1) {
+        const QList<PayMode> modes = PayModeRules::payModes(m_env.data.FizmodT);
+        const QString text = m_env.view.payModeText(editor).trimmed();
+        for (const PayMode &mode : modes) {
+            if (mode.name.compare(text, Qt::CaseInsensitive) != 0)
+                continue;
+            m_env.view.setDueDate(editor, fulfilment.addDays(mode.days));
+            dest.fieldByName(u"FIZHATIDO"_s)
+                .setAsDateTime(QDateTime(fulfilment.addDays(mode.days), QTime(0, 0)));
+            break;
+        }
+    }
+    dest.post();
+}
+
+void InvoiceHeader::refreshExchangeRateNote(int editor, const QString &currencyTitle,
+                                            const QString &currencyCode, double factor)
+{
+    if (!draftOpen(editor))
+        return;
+    DataSet &dest = header(editor);
+    ensureEditing(dest);
+    TCurrencyData base;
+    m_env.data.GetDefaultCurrencyData(base);
+    if (!m_env.config().GetValutaMegjegyzes())
+        return;
+    const double rate = factor > 0 ? TDataForm::RoundCurrency(currencyCode, 1.0 / factor) : 0;
+    const QString line = exchangeRateNoteLine(currencyTitle, base.Title, factor, rate);
+    Field &note = dest.fieldByName(u"MEGJEGYZES"_s);
+    const QString before = note.asString();
+    const QString after =
+        noteWithExchangeRateLine(before, currencyTitle, base.Title, factor, line);
+    if (after != before)
+        note.setAsString(after);
+    dest.post();
+}
+
 bool InvoiceHeader::checkBankAccountCurrency(int editor)
 {
     if (!draftOpen(editor))
@@ -291,4 +362,73 @@ InvoiceHeader::BookFilter InvoiceHeader::chooseBookFilter(int bookId, const QStr
     filter.caption = bookId != 0 ? itemCaption.section(u'(', 0, 0).trimmed() : itemCaption;
     m_env.config().SetInvoiceBookFilter(bookId);
     return filter;
+}
+
+QString exchangeRateNoteLine(const QString &currencyTitle, const QString &defaultTitle,
+                             double factor, double roundedRate)
+{
+    const QLocale locale;
+    if (factor <= 1)
+        return u"1 %1 = %2 %3"_s.arg(currencyTitle, locale.toString(roundedRate, 'g', 15),
+                                     defaultTitle);
+    return u"1 %1 = %2 %3"_s.arg(defaultTitle, locale.toString(factor, 'g', 15), currencyTitle);
+}
+
+QString noteWithExchangeRateLine(const QString &note, const QString &currencyTitle,
+                                 const QString &defaultTitle, double factor,
+                                 const QString &newLine)
+{
+    const QString start = u"1 "_s + (factor <= 1 ? currencyTitle : defaultTitle) + u" = "_s;
+    const bool otherCurrency = currencyTitle != defaultTitle;
+    const QString breakText = note.contains(u"\r\n"_s) || !note.contains(u'\n') ? u"\r\n"_s
+                                                                                 : u"\n"_s;
+    const auto dropTrailingBreaks = [](QString text) {
+        while (text.endsWith(u'\r') || text.endsWith(u'\n'))
+            text.chop(1);
+        return text;
+    };
+    if (!otherCurrency) {
+        // Back to the default currency: the rate line of whichever currency goes.
+        QStringList lines = note.split(u'\n');
+        for (QString &line : lines) {
+            if (line.endsWith(u'\r'))
+                line.chop(1);
+        }
+        const auto isRateLine = [&](const QString &line) {
+            return line.startsWith(u"1 "_s) && line.contains(u" = "_s) &&
+                   (line.startsWith(u"1 "_s + defaultTitle + u" = "_s) ||
+                    line.endsWith(u' ' + defaultTitle));
+        };
+        const qsizetype before = lines.size();
+        lines.removeIf(isRateLine);
+        return lines.size() == before ? note : dropTrailingBreaks(lines.join(breakText));
+    }
+    const qsizetype at = note.indexOf(start);
+    if (at < 0) {
+        if (!otherCurrency)
+            return note;
+        return note.isEmpty() ? newLine : dropTrailingBreaks(note) + breakText + newLine;
+    }
+    qsizetype end = note.indexOf(u'\r', at);
+    const qsizetype lineFeed = note.indexOf(u'\n', at);
+    if (end < 0 || (lineFeed >= 0 && lineFeed < end))
+        end = lineFeed;
+    const QString found = note.mid(at, end < 0 ? -1 : end - at);
+    QStringList lines = note.split(u'\n');
+    for (QString &line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    const qsizetype index = lines.indexOf(found);
+    if (index >= 0) {
+        lines.removeAt(index);
+        if (otherCurrency)
+            lines.insert(index, newLine);
+    }
+    return dropTrailingBreaks(lines.join(breakText));
+}
+
+bool noteTakesAnotherLine(const QString &note)
+{
+    return note.count(u'\n') + 1 < 3;
 }

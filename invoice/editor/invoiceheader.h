@@ -59,6 +59,16 @@ public:
     // The free text of the book's template; false when the book has none.
     void applyBookTemplate(DataSet &header, int invoiceBookId);
 
+    // The issue date in the picker was changed: ROGZDAT, and the due date follows the pay mode's
+    // days when it counts from the issue date (the issue date itself for an unknown pay mode).
+    void issueDateChanged(int editor);
+    // The fulfilment date: TELJDAT, and the due date follows when it counts from the fulfilment.
+    void fulfilmentDateChanged(int editor);
+    // Rewrites the exchange-rate line of the editor's note for the currency chosen (its title
+    // as the currency list shows it, its code and stored factor); posted.
+    void refreshExchangeRateNote(int editor, const QString &currencyTitle,
+                                 const QString &currencyCode, double factor);
+
     // The register lists' book filter: "0" (all books) or one book id, and its caption.
     struct BookFilter
     {
@@ -73,6 +83,20 @@ public:
 private:
     InvoiceEditorEnvironment &m_env;
 };
+
+// The exchange-rate line of a note: "1 <currency> = <1/factor rounded> <default>" for a factor
+// up to 1, else "1 <default> = <factor> <currency>". roundedRate is 1/factor after the currency's
+// rounding.
+QString exchangeRateNoteLine(const QString &currencyTitle, const QString &defaultTitle,
+                             double factor, double roundedRate);
+// The note with its exchange-rate line (the whole line beginning as the new one would) replaced
+// by newLine, removed when the currency is the default one, or appended when there is none;
+// trailing line breaks are dropped. A rate text inside another line is left alone.
+QString noteWithExchangeRateLine(const QString &note, const QString &currencyTitle,
+                                 const QString &defaultTitle, double factor,
+                                 const QString &newLine);
+// A note takes a further line (Enter) only while it has fewer than three.
+bool noteTakesAnotherLine(const QString &note);
 
 // The limit of days between fulfilment and issue: 15 before 1 July 2020, 8 from then on.
 int fulfilmentDayLimit(const QDate &issueDate);

@@ -2,15 +2,251 @@
 
 #include "invoiceeditorenvironment.h"
 
+#include "invoicepageview.h"
+
 #include "data/datamodule/tdataform.h"
+#include "foundation/dataset/dataset.h"
 #include "foundation/db/sqlliteral.h"
 #include "foundation/settings/tconfig.h"
+#include "shell/core/mainformservices.h"
+#include "webshop/wsdataform.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString ProductListNameField = u"NAME"_s;
+
+bool lineEditing(const DataSet &lines)
+{
+    return lines.state() == DataSetState::Edit || lines.state() == DataSetState::Insert;
+}
+
+} // namespace
 
 InvoiceLines::InvoiceLines(InvoiceEditorEnvironment &env)
     : m_env(env)
 {}
+
+DataSet *InvoiceLines::productList()
+{
+    if (!m_env.webshop)
+        return nullptr;
+    DataSet &list = m_env.webshop->ProductListQ;
+    if (!list.isActive())
+        m_env.webshop->RefreshProductListQ(1, 0, false);
+    return &list;
+}
+
+bool InvoiceLines::beginLineEntry()
+{
+    TDataForm &data = m_env.data;
+    DataSet &header = data.SzlakifT_TMP;
+    DataSet &lines = data.SzlakitT_TMP;
+    if (!header.isActive() || header.isEmpty())
+        return false;
+    if (!lines.isActive())
+        lines.open();
+    if (lineEditing(lines))
+        return true;
+    if (lines.isEmpty())
+        lines.append();
+    else
+        lines.edit();
+    return true;
+}
+
+InvoiceLines::Selection InvoiceLines::selectionFor(const QString &typed, bool located) const
+{
+    Selection shown;
+    shown.located = located;
+    DataSet &list = m_env.webshop->ProductListQ;
+    shown.listEmpty = !list.isActive() || list.isEmpty();
+    const QString current =
+        shown.listEmpty ? QString() : list.fieldByName(ProductListNameField).asString();
+    if (!shown.listEmpty && (located || current.toUpper().startsWith(typed.toUpper()))) {
+        shown.enterText = current;
+        shown.entryChosen = true;
+    } else {
+        shown.enterText = typed;
+    }
+    return shown;
+}
+
+InvoiceLines::Selection InvoiceLines::searchProduct(const QString &text)
+{
+    DataSet *list = productList();
+    if (!list)
+        return Selection{false, text, false, true};
+    if (m_env.config().GetNewSearchMethod() && !text.isEmpty()) {
+        list->setFilter(MainFormServices::filterTextToSearch(ProductListNameField, text));
+        list->setFiltered(true);
+    } else {
+        list->setFiltered(false);
+    }
+    bool oneRow = false;
+    bool located = !text.isEmpty() &&
+                   m_env.data.LocateInputValue(text, *list, ProductListNameField, oneRow);
+    if (text.isEmpty() && !list->isEmpty())
+        list->first();
+    Selection shown = selectionFor(text, located);
+    // The only listed entry counts as found even when it does not begin with the text.
+    if (!located && oneRow) {
+        shown = selectionFor(text, true);
+    }
+    return shown;
+}
+
+InvoiceLines::Selection InvoiceLines::locateProduct(const QString &field, const QString &text,
+                                                    bool partial)
+{
+    DataSet *list = productList();
+    if (!list)
+        return Selection{false, text, false, true};
+    bool located = false;
+    if (!text.isEmpty())
+        located = partial ? list->locate(field, text, LocateOption::CaseInsensitive |
+                                                          LocateOption::PartialKey)
+                          : list->locate(field, text);
+    Selection shown = selectionFor(QString(), located);
+    if (!located) {
+        shown.enterText = QString();
+        shown.entryChosen = false;
+    }
+    return shown;
+}
+
+InvoiceLines::Selection InvoiceLines::moveProductList(int rows, const QString &text)
+{
+    DataSet *list = productList();
+    if (!list)
+        return Selection{false, text, false, true};
+    if (!list->isEmpty()) {
+        const int target = std::clamp(list->recNo() + rows, 1, list->recordCount());
+        list->setRecNo(target);
+    }
+    return selectionFor(text, !list->isEmpty());
+}
+
+InvoiceLines::Taken InvoiceLines::takeProduct(const QString &enterText)
+{
+    DataSet *list = productList();
+    if (!list || !beginLineEntry()) {
+        closeProductList();
+        return Taken::Nothing;
+    }
+    TDataForm &data = m_env.data;
+    DataSet &lines = data.SzlakitT_TMP;
+    Taken taken = Taken::Nothing;
+    const bool entry = !list->isEmpty() &&
+                       list->fieldByName(ProductListNameField).asString() == enterText;
+    if (entry) {
+        const int productId = int(list->fieldByName(u"ID"_s).asInteger());
+        DataSet &products = m_env.webshop->ProductT();
+        if (!products.isActive())
+            products.open();
+        if (products.locate(u"ID"_s, productId)) {
+            data.CikkBeir();
+            data.KapcsoltCikkBeir();
+            taken = Taken::Product;
+        }
+    } else if (!enterText.trimmed().isEmpty()) {
+        data.CikkTorol(1, enterText);
+        taken = Taken::FreeText;
+    }
+    closeProductList();
+    if (taken != Taken::Nothing && lineEditing(lines) && data.TetelKitoltve(lines))
+        lines.post();
+    return taken;
+}
+
+void InvoiceLines::closeProductList()
+{
+    if (m_env.webshop) {
+        m_env.webshop->ProductListQ.setFiltered(false);
+        m_env.webshop->CustomerListQ.setFiltered(false);
+    }
+}
+
+bool InvoiceLines::newLine()
+{
+    DataSet &header = m_env.data.SzlakifT_TMP;
+    DataSet &lines = m_env.data.SzlakitT_TMP;
+    if (!header.isActive() || header.isEmpty())
+        return false;
+    if (!lines.isActive())
+        lines.open();
+    if (lineEditing(lines) && !saveLine())
+        return false;
+    lines.append();
+    return true;
+}
+
+void InvoiceLines::deleteLine()
+{
+    DataSet &lines = m_env.data.SzlakitT_TMP;
+    if (!lines.isActive())
+        return;
+    if (lines.state() == DataSetState::Insert) {
+        lines.cancel();
+        return;
+    }
+    if (lines.isEmpty())
+        return;
+    if (lines.state() == DataSetState::Edit)
+        lines.cancel();
+    lines.remove();
+}
+
+bool InvoiceLines::saveLine()
+{
+    TDataForm &data = m_env.data;
+    DataSet &lines = data.SzlakitT_TMP;
+    if (!lines.isActive() || !lineEditing(lines))
+        return true;
+    if (!data.TetelKitoltve(lines)) {
+        m_env.view.balloon(u"DbgInvoiceItem"_s, m_env.text(u"WarningCaption"_s) + u"!"_s,
+                           m_env.text(u"MissingDataInformation"_s) + u" ("_s +
+                               m_env.text(u"InvoiceItemCaption"_s) + u")"_s,
+                           itWarning);
+        return false;
+    }
+    lines.post();
+    return true;
+}
+
+bool InvoiceLines::addItemByBarcode(const QString &barcode, int quantity)
+{
+    TDataForm &data = m_env.data;
+    DataSet &header = data.SzlakifT_TMP;
+    if (!m_env.webshop || barcode.isEmpty() || !header.isActive() || header.isEmpty())
+        return false;
+    DataSet &products = m_env.webshop->ProductT();
+    if (!products.isActive())
+        products.open();
+    if (!products.locate(u"BARCODE"_s, barcode))
+        return false;
+    const qint64 productId = products.fieldByName(u"ID"_s).asInteger();
+    DataSet &lines = data.SzlakitT_TMP;
+    if (!lines.isActive())
+        lines.open();
+    if (lineEditing(lines) && !saveLine())
+        return false;
+    if (lines.locate(u"CIKKAZO"_s, productId)) {
+        lines.edit();
+        Field &amount = lines.fieldByName(u"MENNYISEG"_s);
+        amount.setAsFloat(amount.asFloat() + quantity);
+        lines.post();
+        return true;
+    }
+    lines.append();
+    data.CikkBeir();
+    lines.fieldByName(u"MENNYISEG"_s).setAsFloat(quantity);
+    lines.post();
+    return true;
+}
 
 void InvoiceLines::refreshItemVatCodes(int editor, bool exportInvoice, bool reverseCharge,
                                        bool hasLines, int exportVatKeyId)
@@ -102,3 +338,4 @@ void InvoiceLines::refreshItemVatCodes(int editor, bool exportInvoice, bool reve
     if (lines.isActive())
         data.ForceRefreshTable(lines);
 }
+

@@ -79,6 +79,8 @@ void TInvoiceFrame::ReleaseDataModule()
 {
     if (ui.DbgInvoiceItem)
         ui.DbgInvoiceItem->setDataSet(nullptr);
+    if (ui.DbgInputValue)
+        ui.DbgInputValue->setDataSet(nullptr);
 }
 
 void TInvoiceFrame::buildUi()
@@ -208,6 +210,7 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
     ui.DbgInvoiceItem = named<TKvDBGridXE>(ui.PaInvoiceEditor, u"DbgInvoiceItem"_s);
     ui.DbgInvoiceItem->setDataSet(&m_services.data.SzlakitT_TMP);
     grid->addWidget(ui.DbgInvoiceItem, row++, 0, 1, 4);
+    buildLineEntry(ui.PaInvoiceEditor, grid, row);
 
     auto *sums = new QHBoxLayout();
     ui.PaSumNetto = named<QLabel>(ui.PaInvoiceEditor, u"PaSumNetto"_s);
@@ -341,6 +344,7 @@ void TInvoiceFrame::BuNewSzamlaClick()
 void TInvoiceFrame::BuCancelszamlaClick()
 {
     if (m_editor->lifecycle().cancelInvoice()) {
+        InitBarcodeInput(false);
         ui.LaCertCaption->setText(u"< "_s + Provider()->GetValue(u"SzamlaCaption"_s) + u" >"_s);
         showHeaderFields();
     }
@@ -377,6 +381,7 @@ void TInvoiceFrame::showHeaderFields()
     };
     ui.DBChBexportszamla->setChecked(ticked(u"EXPORTSZAMLA"_s));
     ui.DbchbConverseVatPay->setChecked(ticked(u"CONVERSEVATPAY"_s));
+    showNote();
     // The export VAT key of the last export invoice; choosing another comes with the header
     // editing.
     if (open)
@@ -398,18 +403,14 @@ void TInvoiceFrame::IssueDateChange()
 {
     if (m_showing || !m_editor->header().draftOpen(0))
         return;
-    storeHeaderDate(u"ROGZDAT"_s, ui.DTPszlakelt->date());
-    m_editor->header().applyPayMode(0, 0);
-    storeHeaderDate(u"FIZHATIDO"_s, ui.DTPfizhat->date());
-    m_services.data.SzlakifT_TMP.post();
+    m_editor->header().issueDateChanged(0);
 }
 
 void TInvoiceFrame::FulfilmentDateChange()
 {
     if (m_showing || !m_editor->header().draftOpen(0))
         return;
-    storeHeaderDate(u"TELJDAT"_s, ui.DTPteljdate->date());
-    m_services.data.SzlakifT_TMP.post();
+    m_editor->header().fulfilmentDateChanged(0);
 }
 
 void TInvoiceFrame::DueDateChange()
@@ -478,6 +479,7 @@ void TInvoiceFrame::enableInputFields(int editor, bool enable)
              ui.DBChBexportszamla, ui.DbchbConverseVatPay, ui.ChbEnvFeePresence})
         widget->setEnabled(enable);
     ui.BuSelectszallito->setEnabled(enable && m_services.user.Supervisor);
+    enableLineEntry(enable);
     ui.DTPfizetvedatum->setEnabled(enable && ui.DBCBfizetve->isChecked());
 }
 

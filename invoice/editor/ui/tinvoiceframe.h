@@ -13,10 +13,14 @@ class DialogService;
 class DocumentRounding;
 class QCheckBox;
 class QComboBox;
+class QFrame;
+class QGridLayout;
+class QKeyEvent;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class TConfig;
@@ -35,6 +39,8 @@ struct InvoiceFrameServices
     std::function<TConfig &()> config;
     DocumentRounding &rounding;
     std::function<TPageType()> actualPage;
+    // Makes the invoice page the main window's active page when it is shown (unset: nothing).
+    std::function<void(TPageType)> setActivePage;
     // Brings a tab sheet of the main window forward.
     std::function<void(const QString &)> showMainTab;
     // The main window's balloon at a control (the page itself when none).
@@ -66,6 +72,15 @@ public:
     void BuNewSzamlaClick();
     void BuCancelszamlaClick();
 
+    // The line entry (tinvoiceframelines.cpp): the input panel over the product pick list opens
+    // with a start text; the line buttons; the barcode input box.
+    void OpenInputPanel(const QString &startText);
+    void BuNewTetelClick();
+    void BuDelTetelClick();
+    void BuSaveTetelClick();
+    void InitBarcodeInput(bool show);
+    bool AddItemByBarcode(const QString &barcode, int quantity);
+
     // InvoicePageView
     void setDraftButtons(int editor, bool draftOpen) override;
     void enableInputFields(int editor, bool enable) override;
@@ -96,7 +111,20 @@ public:
     void balloon(const QString &controlName, const QString &title, const QString &text,
                  TInformationType icon) override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void buildLineEntry(QWidget *editor, QGridLayout *grid, int &row);
+    void enableLineEntry(bool enable);
+    void showNote();
+    void NoteChange();
+    void showInputSelection(const InvoiceLines::Selection &shown);
+    bool InputPanelKey(QLineEdit *field, QKeyEvent &event);
+    bool InvoiceItemKey(QKeyEvent &event);
+    bool BarcodeInputKey(QKeyEvent &event);
+    void CloseInputPanel(bool take);
+
     void buildUi();
     QWidget *buildInvoiceSheet(QWidget *sheet);
     void ProviderNeedSet();
@@ -160,5 +188,19 @@ private:
         QLabel *PaSumBrutto = nullptr;
         QLabel *PaInvoiceHider = nullptr;
         QWidget *PaInvoiceEditor = nullptr;
+        // The line entry.
+        QPushButton *BuNewTetel = nullptr;
+        QPushButton *BuDelTetel = nullptr;
+        QPushButton *BuSaveTetel = nullptr;
+        QPushButton *BuBarcodeInit = nullptr;
+        QFrame *PaInputValue = nullptr;
+        QLineEdit *Einput = nullptr;
+        QLineEdit *Esearchcikkszam = nullptr;
+        QLineEdit *EdSearchBarcode = nullptr;
+        TKvDBGridXE *DbgInputValue = nullptr;
+        QLabel *PaEnterText = nullptr;
+        QFrame *PaBarcodeInput = nullptr;
+        QLineEdit *EdBarcodeInput = nullptr;
+        QPlainTextEdit *DBMnote = nullptr;
     } ui;
 };

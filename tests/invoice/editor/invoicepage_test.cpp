@@ -7,9 +7,14 @@
 #include "foundation/db/connection.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "shell/tmainform.h"
+#include "webshop/wsdataform.h"
 
 #include <QDate>
+#include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -36,6 +41,28 @@ protected:
         return found;
     }
     int drafts() { return db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(); }
+    int addProduct(LedgoraApplication &app, const QString &name, double price,
+                   const QString &barcode)
+    {
+        TDataForm &data = *app.DataForm();
+        const int id = data.GetNewID();
+        data.DataBase.execute(
+            u"INSERT INTO PRODUCT (ID, LISTPRICE, CURRENCYID, STATUS, WSPRODUCT, ACTIVEITEM, "
+            "QUANTITY, TAX, TAXID, QU, BARCODE) VALUES (?, ?, 0, 0, 0, 1, 0, 27, 0, 'db', ?)"_s,
+            {id, price, barcode});
+        data.DataBase.execute(
+            u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', ?)"_s,
+            {id, name});
+        // As the product editor leaves it after saving.
+        if (app.WSDataForm()->ProductT().isActive())
+            app.WSDataForm()->ProductT().refresh();
+        return id;
+    }
+    QVariant draftLine(const QString &column, const QString &name)
+    {
+        return db().scalar(u"SELECT %1 FROM SZLAKIT_TMP WHERE CIKKNEV=?"_s.arg(column), {name});
+    }
+    int draftLines() { return db().scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s).toInt(); }
     QString expectedNumber() const
     {
         return u"000001/%1"_s.arg(QDate::currentDate().year());
@@ -109,6 +136,109 @@ TEST_F(InvoicePageTest, TheDataModuleReachesThePageThroughItsLinks)
     static_cast<StoredDocumentPages &>(page.Editor()).CancelOpenDraft(ctInvoice);
     EXPECT_EQ(drafts(), 0);
     EXPECT_EQ(page.Editor().ActualPage(), app.MainForm()->ActualPage);
+}
+
+// Typing into the line grid opens the input panel on the product pick list; the typed name
+// chooses a product, Enter writes it into the draft, and text that is no product becomes a
+// free-text line.
+TEST_F(InvoicePageTest, TypingAProductNameAndEnterPutsTheProductIntoTheDraft)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    const int bolt = addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    addProduct(app, u"Kábel"_s, 300, u"5990002"_s);
+    TInvoiceFrame &page = invoicePage(app);
+    app.MainForm()->tabSheetHandler(true, u"MTsNewInvoice"_s, true);
+    EXPECT_EQ(app.MainForm()->ActualPage, pgInvoice);
+    control<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    ASSERT_EQ(drafts(), 1);
+
+    auto *items = control<QWidget>(page, u"DbgInvoiceItem"_s);
+    auto *panel = control<QFrame>(page, u"PaInputValue"_s);
+    auto *input = control<QLineEdit>(page, u"Einput"_s);
+    auto *enterText = control<QLabel>(page, u"PaEnterText"_s);
+    ASSERT_TRUE(items && panel && input && enterText);
+    EXPECT_FALSE(panel->isVisibleTo(&page));
+
+    QTest::keyClick(items, Qt::Key_C);
+    ASSERT_TRUE(panel->isVisibleTo(&page));
+    EXPECT_EQ(input->text(), u"c"_s);
+    QTest::keyClicks(input, u"sav"_s);
+    EXPECT_EQ(enterText->text(), u"Csavar M6"_s);
+    QTest::keyClick(input, Qt::Key_Return);
+
+    EXPECT_FALSE(panel->isVisibleTo(&page));
+    ASSERT_EQ(draftLines(), 1);
+    EXPECT_EQ(draftLine(u"CIKKAZO"_s, u"Csavar M6"_s).toInt(), bolt);
+    EXPECT_DOUBLE_EQ(draftLine(u"EGYSEGAR"_s, u"Csavar M6"_s).toDouble(), 120);
+    EXPECT_FALSE(app.WSDataForm()->ProductListQ.filtered());
+
+    // A new line, and a name no product has: a free-text line.
+    control<QPushButton>(page, u"BuNewTetel"_s)->click();
+    QTest::keyClick(items, Qt::Key_S);
+    QTest::keyClicks(input, u"zereles"_s);
+    EXPECT_EQ(enterText->text(), u"szereles"_s);
+    QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_EQ(draftLines(), 2);
+    EXPECT_EQ(draftLine(u"COALESCE(CIKKAZO, 0)"_s, u"szereles"_s).toInt(), 0);
+
+    // Esc leaves the panel without touching the draft.
+    QTest::keyClick(items, Qt::Key_K);
+    ASSERT_TRUE(panel->isVisibleTo(&page));
+    QTest::keyClick(input, Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisibleTo(&page));
+    EXPECT_EQ(draftLines(), 2);
+}
+
+TEST_F(InvoicePageTest, TheBarcodeBoxAddsAProductOnceAndRaisesItsLineOnTheNextScan)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    const int cable = addProduct(app, u"Kábel"_s, 300, u"5990002"_s);
+    TInvoiceFrame &page = invoicePage(app);
+    app.MainForm()->tabSheetHandler(true, u"MTsNewInvoice"_s, true);
+    control<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    ASSERT_EQ(drafts(), 1);
+
+    control<QPushButton>(page, u"BuBarcodeInit"_s)->click();
+    auto *box = control<QFrame>(page, u"PaBarcodeInput"_s);
+    auto *scan = control<QLineEdit>(page, u"EdBarcodeInput"_s);
+    ASSERT_TRUE(box && scan);
+    ASSERT_TRUE(box->isVisibleTo(&page));
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClicks(scan, u"5990002"_s);
+        QTest::keyClick(scan, Qt::Key_Return);
+        EXPECT_TRUE(scan->text().isEmpty());
+    }
+    ASSERT_EQ(draftLines(), 1);
+    EXPECT_EQ(draftLine(u"CIKKAZO"_s, u"Kábel"_s).toInt(), cable);
+    EXPECT_DOUBLE_EQ(draftLine(u"MENNYISEG"_s, u"Kábel"_s).toDouble(), 2);
+
+    // A barcode nobody has: the text stays for correcting, the draft as it was.
+    QTest::keyClicks(scan, u"123"_s);
+    QTest::keyClick(scan, Qt::Key_Return);
+    EXPECT_EQ(scan->text(), u"123"_s);
+    EXPECT_EQ(draftLines(), 1);
+
+    // Discarding the draft closes the box.
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuCancelszamla"_s)->click();
+    EXPECT_FALSE(box->isVisibleTo(&page));
+}
+
+TEST_F(InvoicePageTest, TheNoteTakesThreeLinesAndGoesIntoTheDraft)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = invoicePage(app);
+    control<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    ASSERT_EQ(drafts(), 1);
+    auto *note = control<QPlainTextEdit>(page, u"DBMnote"_s);
+    ASSERT_TRUE(note);
+    for (const QString &line : {u"one"_s, u"two"_s, u"three"_s, u"four"_s}) {
+        QTest::keyClicks(note, line);
+        QTest::keyClick(note, Qt::Key_Return);
+    }
+    EXPECT_EQ(note->toPlainText(), u"one\ntwo\nthreefour"_s);
+    EXPECT_EQ(db().scalar(u"SELECT MEGJEGYZES FROM SZLAKIF_TMP"_s).toString(),
+              u"one\r\ntwo\r\nthreefour"_s);
 }
 
 } // namespace

@@ -1,0 +1,406 @@
+// The invoice page's line entry: the input panel over the product pick list, the line buttons
+// and the barcode input box. The work is InvoiceLines'; this file only wires the controls.
+
+#include "invoice/editor/ui/tinvoiceframe.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/slotguard.h"
+#include "foundation/ui/tkvdbgridxe.h"
+#include "webshop/wsdataform.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Hands the key presses of one control to the page; true from the handler eats the key.
+class LineEntryKeyFilter : public QObject
+{
+public:
+    LineEntryKeyFilter(QObject *watched, std::function<bool(QKeyEvent &)> handler)
+        : QObject(watched)
+        , m_handler(std::move(handler))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        bool eaten = false;
+        runGuarded(qobject_cast<QWidget *>(parent()),
+                   [&] { eaten = m_handler(*static_cast<QKeyEvent *>(event)); });
+        return eaten;
+    }
+
+private:
+    std::function<bool(QKeyEvent &)> m_handler;
+};
+
+template <typename T>
+T *lineEntryControl(QWidget *parent, const QString &name)
+{
+    auto *widget = new T(parent);
+    widget->setObjectName(name);
+    return widget;
+}
+
+constexpr int PageRows = 7;
+
+} // namespace
+
+void TInvoiceFrame::showEvent(QShowEvent *event)
+{
+    TBaseFrame::showEvent(event);
+    // The data module's line rules act on the active page's draft.
+    if (m_services.setActivePage)
+        m_services.setActivePage(pgInvoice);
+}
+
+void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
+{
+    auto *buttons = new QHBoxLayout();
+    ui.BuNewTetel = lineEntryControl<QPushButton>(editor, u"BuNewTetel"_s);
+    ui.BuDelTetel = lineEntryControl<QPushButton>(editor, u"BuDelTetel"_s);
+    ui.BuSaveTetel = lineEntryControl<QPushButton>(editor, u"BuSaveTetel"_s);
+    ui.BuBarcodeInit = lineEntryControl<QPushButton>(editor, u"BuBarcodeInit"_s);
+    ui.BuBarcodeInit->setCheckable(true);
+    for (QPushButton *button : {ui.BuNewTetel, ui.BuDelTetel, ui.BuSaveTetel, ui.BuBarcodeInit})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    grid->addLayout(buttons, row++, 0, 1, 4);
+
+    // The input panel floats over the editor.
+    ui.PaInputValue = lineEntryControl<QFrame>(editor, u"PaInputValue"_s);
+    ui.PaInputValue->setFrameShape(QFrame::Box);
+    ui.PaInputValue->setAutoFillBackground(true);
+    auto *panel = new QVBoxLayout(ui.PaInputValue);
+    auto *fields = new QHBoxLayout();
+    ui.Einput = lineEntryControl<QLineEdit>(ui.PaInputValue, u"Einput"_s);
+    ui.Esearchcikkszam = lineEntryControl<QLineEdit>(ui.PaInputValue, u"Esearchcikkszam"_s);
+    ui.EdSearchBarcode = lineEntryControl<QLineEdit>(ui.PaInputValue, u"EdSearchBarcode"_s);
+    fields->addWidget(ui.Einput, 1);
+    fields->addWidget(ui.Esearchcikkszam);
+    fields->addWidget(ui.EdSearchBarcode);
+    panel->addLayout(fields);
+    ui.DbgInputValue = lineEntryControl<TKvDBGridXE>(ui.PaInputValue, u"DbgInputValue"_s);
+    ui.DbgInputValue->setFocusPolicy(Qt::NoFocus);
+    panel->addWidget(ui.DbgInputValue, 1);
+    ui.PaEnterText = lineEntryControl<QLabel>(ui.PaInputValue, u"PaEnterText"_s);
+    panel->addWidget(ui.PaEnterText);
+    ui.PaInputValue->hide();
+
+    ui.DBMnote = lineEntryControl<QPlainTextEdit>(editor, u"DBMnote"_s);
+    ui.DBMnote->setMaximumHeight(64);
+    grid->addWidget(ui.DBMnote, row++, 0, 1, 4);
+
+    ui.PaBarcodeInput = lineEntryControl<QFrame>(editor, u"PaBarcodeInput"_s);
+    ui.PaBarcodeInput->setFrameShape(QFrame::Box);
+    ui.PaBarcodeInput->setAutoFillBackground(true);
+    auto *barcode = new QHBoxLayout(ui.PaBarcodeInput);
+    ui.EdBarcodeInput = lineEntryControl<QLineEdit>(ui.PaBarcodeInput, u"EdBarcodeInput"_s);
+    barcode->addWidget(ui.EdBarcodeInput);
+    ui.PaBarcodeInput->hide();
+
+    const auto click = [this](QPushButton *button, void (TInvoiceFrame::*handler)()) {
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { runGuarded(this, [this, handler] { (this->*handler)(); }); });
+    };
+    click(ui.BuNewTetel, &TInvoiceFrame::BuNewTetelClick);
+    click(ui.BuDelTetel, &TInvoiceFrame::BuDelTetelClick);
+    click(ui.BuSaveTetel, &TInvoiceFrame::BuSaveTetelClick);
+    connect(ui.BuBarcodeInit, &QPushButton::clicked, this, [this](bool on) {
+        runGuarded(this, [this, on] { InitBarcodeInput(on); });
+    });
+    connect(ui.Einput, &QLineEdit::textEdited, this, [this](const QString &text) {
+        runGuarded(this, [this, text] { showInputSelection(m_editor->lines().searchProduct(text)); });
+    });
+    connect(ui.Esearchcikkszam, &QLineEdit::textEdited, this, [this](const QString &text) {
+        runGuarded(this, [this, text] {
+            showInputSelection(m_editor->lines().locateProduct(u"ARTICLENR"_s, text, true));
+        });
+    });
+    connect(ui.EdSearchBarcode, &QLineEdit::textEdited, this, [this](const QString &text) {
+        runGuarded(this, [this, text] {
+            showInputSelection(m_editor->lines().locateProduct(u"BARCODE"_s, text, false));
+        });
+    });
+    for (QLineEdit *field : {ui.Einput, ui.Esearchcikkszam, ui.EdSearchBarcode})
+        new LineEntryKeyFilter(field, [this, field](QKeyEvent &event) {
+            return InputPanelKey(field, event);
+        });
+    new LineEntryKeyFilter(ui.DbgInvoiceItem,
+                           [this](QKeyEvent &event) { return InvoiceItemKey(event); });
+    new LineEntryKeyFilter(ui.EdBarcodeInput,
+                           [this](QKeyEvent &event) { return BarcodeInputKey(event); });
+
+    connect(ui.DBMnote, &QPlainTextEdit::textChanged, this,
+            [this] { runGuarded(this, [this] { NoteChange(); }); });
+    new LineEntryKeyFilter(ui.DBMnote, [this](QKeyEvent &event) {
+        // A note has at most three lines.
+        return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+               !noteTakesAnotherLine(ui.DBMnote->toPlainText());
+    });
+
+    // Enter moves on through the header's fields to the line grid.
+    const std::pair<QWidget *, QWidget *> chain[] = {
+        {ui.DBCfizmod, ui.DTPteljdate},
+        {ui.DTPteljdate, ui.DTPszlakelt},
+        {ui.DTPszlakelt, ui.DTPfizhat},
+        {ui.DTPfizhat, ui.DbgInvoiceItem},
+    };
+    for (const auto &[from, to] : chain) {
+        QWidget *target = to;
+        new LineEntryKeyFilter(from, [target](QKeyEvent &event) {
+            if (event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter)
+                return false;
+            if (target->isEnabled())
+                target->setFocus();
+            return true;
+        });
+    }
+}
+
+void TInvoiceFrame::showNote()
+{
+    const QScopedValueRollback showing(m_showing, true);
+    const DataSet &header = m_services.data.SzlakifT_TMP;
+    QString note = m_editor->header().draftOpen(0)
+                       ? header.fieldByName(u"MEGJEGYZES"_s).asString()
+                       : QString();
+    note.replace(u"\r\n"_s, u"\n"_s);
+    if (ui.DBMnote->toPlainText() != note)
+        ui.DBMnote->setPlainText(note);
+}
+
+void TInvoiceFrame::NoteChange()
+{
+    if (m_showing || !m_editor->header().draftOpen(0))
+        return;
+    DataSet &header = m_services.data.SzlakifT_TMP;
+    if (header.state() != DataSetState::Edit && header.state() != DataSetState::Insert)
+        header.edit();
+    QString note = ui.DBMnote->toPlainText();
+    note.replace(u'\n', u"\r\n"_s);
+    header.fieldByName(u"MEGJEGYZES"_s).setAsString(note);
+    header.post();
+}
+
+void TInvoiceFrame::enableLineEntry(bool enable)
+{
+    ui.DBMnote->setEnabled(enable);
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             ui.BuNewTetel, ui.BuDelTetel, ui.BuSaveTetel, ui.BuBarcodeInit})
+        widget->setEnabled(enable && m_services.webshop);
+    if (!enable) {
+        if (ui.PaInputValue->isVisible())
+            CloseInputPanel(false);
+        InitBarcodeInput(false);
+    }
+}
+
+void TInvoiceFrame::OpenInputPanel(const QString &startText)
+{
+    DataSet *list = m_editor->lines().productList();
+    if (!list || !m_editor->lines().beginLineEntry())
+        return;
+    TConfig &config = m_services.config();
+    ui.DbgInputValue->setDataSet(list);
+    ui.DbgInputValue->setColumns({GridColumn{u"NAME"_s},
+                                  GridColumn{u"ARTICLENR"_s, {}, 0, {},
+                                             config.GetEnableCikkszamSearch()},
+                                  GridColumn{u"BARCODE"_s, {}, 0, {},
+                                             config.GetEnableBarcodeSearch()}});
+    ui.Esearchcikkszam->setVisible(config.GetEnableCikkszamSearch());
+    ui.EdSearchBarcode->setVisible(config.GetEnableBarcodeSearch());
+    for (QLineEdit *field : {ui.Einput, ui.Esearchcikkszam, ui.EdSearchBarcode})
+        field->clear();
+    const bool detailed = config.GetInputvalueDetail();
+    ui.PaInputValue->resize(detailed ? 780 : 570, detailed ? 300 : 263);
+    const QRect items = ui.DbgInvoiceItem->geometry();
+    ui.PaInputValue->move(items.left() + items.width() / 4,
+                          std::max(0, items.center().y() - ui.PaInputValue->height() / 2));
+    ui.PaInputValue->show();
+    ui.PaInputValue->raise();
+
+    QLineEdit *field = ui.Einput;
+    const int searchBy = config.GetProductSearchBy();
+    if (searchBy == 2 && ui.Esearchcikkszam->isVisibleTo(ui.PaInputValue))
+        field = ui.Esearchcikkszam;
+    else if (searchBy == 3 && ui.EdSearchBarcode->isVisibleTo(ui.PaInputValue))
+        field = ui.EdSearchBarcode;
+    field->setFocus();
+    field->setText(startText);
+    field->setCursorPosition(startText.size());
+    if (field == ui.Einput)
+        showInputSelection(m_editor->lines().searchProduct(startText));
+    else if (field == ui.Esearchcikkszam)
+        showInputSelection(m_editor->lines().locateProduct(u"ARTICLENR"_s, startText, true));
+    else
+        showInputSelection(m_editor->lines().locateProduct(u"BARCODE"_s, startText, false));
+}
+
+void TInvoiceFrame::showInputSelection(const InvoiceLines::Selection &shown)
+{
+    ui.PaEnterText->setText(shown.enterText);
+    ui.PaEnterText->setToolTip(shown.enterText);
+    if (shown.listEmpty)
+        ui.PaEnterText->setToolTip(Provider()->GetValue(u"NewProductEnterInformation"_s));
+}
+
+bool TInvoiceFrame::InputPanelKey(QLineEdit *field, QKeyEvent &event)
+{
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (field == ui.EdSearchBarcode && ui.PaEnterText->text().isEmpty())
+            return true;
+        CloseInputPanel(true);
+        return true;
+    case Qt::Key_Escape:
+        CloseInputPanel(false);
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const int step = (event.key() == Qt::Key_PageUp || event.key() == Qt::Key_PageDown)
+                             ? PageRows
+                             : 1;
+        const bool up = event.key() == Qt::Key_PageUp || event.key() == Qt::Key_Up;
+        showInputSelection(m_editor->lines().moveProductList(up ? -step : step,
+                                                             ui.Einput->text()));
+        return true;
+    }
+    case Qt::Key_Right:
+        if (field == ui.Einput && field->cursorPosition() == field->text().size()) {
+            if (ui.Esearchcikkszam->isVisible())
+                ui.Esearchcikkszam->setFocus();
+            else if (ui.EdSearchBarcode->isVisible())
+                ui.EdSearchBarcode->setFocus();
+            else
+                return false;
+            return true;
+        }
+        if (field == ui.Esearchcikkszam && field->cursorPosition() == field->text().size() &&
+            ui.EdSearchBarcode->isVisible()) {
+            ui.EdSearchBarcode->setFocus();
+            return true;
+        }
+        return false;
+    case Qt::Key_Left:
+        if (field == ui.Esearchcikkszam && field->cursorPosition() == 0) {
+            ui.Einput->setFocus();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void TInvoiceFrame::CloseInputPanel(bool take)
+{
+    if (take)
+        m_editor->lines().takeProduct(ui.PaEnterText->text());
+    else
+        m_editor->lines().closeProductList();
+    ui.PaInputValue->hide();
+    ui.DbgInputValue->setDataSet(nullptr);
+    if (take)
+        m_editor->totals().recompute(0, -1);
+    ui.DbgInvoiceItem->setFocus();
+}
+
+bool TInvoiceFrame::InvoiceItemKey(QKeyEvent &event)
+{
+    const QString typed = event.text();
+    if (typed.isEmpty() || typed.at(0).unicode() <= 32 || event.modifiers() & Qt::ControlModifier)
+        return false;
+    if (!m_editor->header().draftOpen(0))
+        return false;
+    OpenInputPanel(typed);
+    return true;
+}
+
+void TInvoiceFrame::BuNewTetelClick()
+{
+    if (m_editor->lines().newLine())
+        ui.DbgInvoiceItem->setFocus();
+}
+
+void TInvoiceFrame::BuDelTetelClick()
+{
+    m_editor->lines().deleteLine();
+    m_editor->totals().recompute(0, -1);
+}
+
+void TInvoiceFrame::BuSaveTetelClick()
+{
+    if (m_editor->lines().saveLine())
+        m_editor->totals().recompute(0, -1);
+}
+
+void TInvoiceFrame::InitBarcodeInput(bool show)
+{
+    if (show && m_editor->header().draftOpen(0)) {
+        TConfig &config = m_services.config();
+        ui.PaBarcodeInput->move(config.GetBarcodeInputLeft(), config.GetBarcodeInputTop());
+        ui.PaBarcodeInput->show();
+        ui.PaBarcodeInput->raise();
+        ui.EdBarcodeInput->setFocus();
+        ui.BuBarcodeInit->setChecked(true);
+        return;
+    }
+    ui.PaBarcodeInput->hide();
+    ui.BuBarcodeInit->setChecked(false);
+    ui.EdBarcodeInput->clear();
+}
+
+bool TInvoiceFrame::AddItemByBarcode(const QString &barcode, int quantity)
+{
+    const bool added = m_editor->lines().addItemByBarcode(barcode, quantity);
+    if (added)
+        m_editor->totals().recompute(0, -1);
+    return added;
+}
+
+bool TInvoiceFrame::BarcodeInputKey(QKeyEvent &event)
+{
+    if (event.key() == Qt::Key_Escape) {
+        InitBarcodeInput(false);
+        return true;
+    }
+    if (event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter)
+        return false;
+    const QString barcode = ui.EdBarcodeInput->text().trimmed();
+    if (barcode.isEmpty())
+        return true;
+    if (AddItemByBarcode(barcode, 1))
+        ui.EdBarcodeInput->clear();
+    else {
+        ui.EdBarcodeInput->selectAll();
+        balloon(u"EdBarcodeInput"_s, Provider()->GetValue(u"WarningCaption"_s) + u'!',
+                Provider()->GetValue(u"NotItemThisBarcodeInformation"_s), itWarning);
+    }
+    return true;
+}
