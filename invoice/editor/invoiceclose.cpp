@@ -3,7 +3,9 @@
 #include "invoicecustomer.h"
 #include "invoiceeditorenvironment.h"
 #include "invoiceheader.h"
+#include "invoiceclosetransaction.h"
 #include "invoiceprinting.h"
+#include "invoicereporting.h"
 
 #include "foundation/settings/tconfig.h"
 
@@ -11,7 +13,13 @@
 #include "foundation/db/sqlliteral.h"
 #include "foundation/shared/dialogservice.h"
 
+#include "data/datamodule/documentrounding.h"
+#include "data/users/users.h"
+#include "foundation/db/dberror.h"
+
 #include <QRegularExpression>
+
+#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -79,4 +87,50 @@ bool InvoiceClose::printCustomerEnvelope(int customerId)
         return false;
     m_printing->PrintCustomerEnvelope(customerId);
     return true;
+}
+
+InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseChoice &choice)
+{
+    InvoiceCloseSetup setup;
+    setup.moveStock = choice.moveStock;
+    setup.userId = m_env.user.UserId;
+    setup.userName = m_env.user.UserName;
+    setup.logCaption = m_env.text(u"UserLogRecord_NewInvoice"_s);
+    setup.stockSensitivity = m_env.rounding.BaseRoundData().Sensitivity;
+    setup.stockPrecisionLimit = m_env.config().GetRoundPrecisionLimit();
+
+    InvoiceCloseResult result;
+    InvoiceCloseStored stored;
+    try {
+        InvoiceCloseTransaction transaction(m_env.data.DataBase);
+        transaction.setStepObserver(m_stepObserver);
+        stored = transaction.close(draftId, setup);
+    } catch (const DbError &e) {
+        result.error = e.message();
+    } catch (const std::exception &e) {
+        result.error = QString::fromUtf8(e.what());
+    }
+    if (!result.error.isEmpty()) {
+        // The draft is as it was: the number shown stays the draft's.
+        m_env.dialogs.Information(
+            m_env.text(u"InvoiceCloseExceptionError"_s).replace(u"%s"_s, QString()) + u'\r' +
+                result.error,
+            false, itError);
+        return result;
+    }
+    result.closed = true;
+    result.invoiceId = stored.invoiceId;
+    result.number = stored.number;
+    result.gross = stored.gross;
+
+    // After the commit: none of this undoes the stored invoice.
+    if (!stored.oneStopShop && m_reporting) {
+        if (InvoiceReportingHandler *reporting = m_reporting())
+            reporting->InvoiceClosed(stored.invoiceId, stored.referenceId, stored.correcting);
+    }
+    if (choice.print && m_printing && stored.copies > 0) {
+        m_printing->PrintInvoice(stored.invoiceId, stored.copies);
+        result.printed = true;
+    }
+    return result;
 }
