@@ -74,7 +74,20 @@ public:
         m_stepObserver = std::move(observer);
     }
 
+    // The close command of the page: stores the draft's pending edits, runs the checks before
+    // the close in their order (each shows its own message; a failed one leaves the draft as it
+    // is), asks for the confirmation, the stock and the print, closes and clears the editor.
+    // True when the draft became an invoice.
+    bool BuCloseszamlaClick();
+    // Every required field of the invoice draft is filled and it has a line; otherwise a balloon
+    // at the control of the first missing one.
+    bool CheckMissingInvoiceData();
+    // The largest gross total (either sign) an invoice may have.
+    static constexpr double GrossLimit = 9999999999.0;
+
 private:
+    QString textOr(const QString &key, const QString &fallback) const;
+    void storePendingEdits();
 
     InvoiceEditorEnvironment &m_env;
     InvoicePrinting *m_printing = nullptr;

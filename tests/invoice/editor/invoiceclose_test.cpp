@@ -347,3 +347,124 @@ TEST_F(InvoiceCloseRace, TwoWorkstationsNeverShareANumberAndAFailureLeavesNoGap)
 }
 
 } // namespace
+
+namespace {
+
+// The close command over a draft typed in the editor.
+class CloseCommandTest : public InvoiceCloseTest
+{
+protected:
+    // A new draft with every required field and the two lines of writeCloseDraft; its id.
+    int typedDraft()
+    {
+        EXPECT_TRUE(editor().lifecycle().newInvoice());
+        const int draft = scalar(u"SELECT MAX(ID) FROM SZLAKIF_TMP"_s);
+        form().DataBase.execute(
+            u"UPDATE SZLAKIF_TMP SET SZALLITONEV='Eladó Bt.', SZALLITOIRSZ='1111', "
+            "SZALLITOVAROS='Budapest', SZALLITOCIM='Fő utca', SZALLITOADOSZAM='12345678-1-41', "
+            "VEVONEV='Vevő Kft.', VEVOIRSZ='2000', VEVOVAROS='Szentendre', VEVOCIM='Kossuth', "
+            "CUSTOMER_ADDRESSTYPE='utca', CUSTOMER_HOUSENR='3', EUROSZORZO=1, VEVOAZO=0 "
+            "WHERE ID=?"_s,
+            {draft});
+        const int other = writeCloseDraft(form().DataBase, 99, bookId(), false);
+        form().DataBase.execute(u"UPDATE SZLAKIT_TMP SET SZAMLAAZO=? WHERE SZAMLAAZO=?"_s,
+                                {draft, other});
+        form().DataBase.execute(u"DELETE FROM SZLAKIF_TMP WHERE ID=?"_s, {other});
+        return draft;
+    }
+};
+
+TEST_F(CloseCommandTest, ATypedDraftEndsAsANumberedInvoiceAndAnEmptyEditor)
+{
+    config().SetConfirm_ModifyKeszlet(false);
+    config().SetSzamla_ModifyKeszlet(true);
+    const int draft = typedDraft();
+    m_dialogs.confirmationAnswers = {crYes, crYes}; // close, print
+
+    ASSERT_TRUE(editor().close().BuCloseszamlaClick());
+
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE SORSZAM=40 AND LEZARVA=1"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE ID=%1"_s.arg(draft)), 0);
+    EXPECT_FALSE(form().SzlakifT_TMP.isActive());
+    EXPECT_EQ(m_view.numbers.value(0), u"-"_s);
+    EXPECT_FALSE(m_view.fieldsEnabled);
+    EXPECT_FALSE(m_view.draftButtons.value(0));
+    EXPECT_EQ(m_printing.printed.size(), 1);
+    EXPECT_DOUBLE_EQ(form().DataBase.scalar(u"SELECT SUM(QUANTITY) FROM PRODUCT WHERE ID IN "
+                                            "(SELECT CIKKAZO FROM SZLAKIT)"_s).toDouble(),
+                     15);
+}
+
+TEST_F(CloseCommandTest, ARefusedCheckLeavesTheDraftAndNumbersNothing)
+{
+    struct Case
+    {
+        const char *name;
+        QString change;    // SQL on the draft (%1 its id)
+        QString balloonAt; // empty: none
+        bool message;      // a message window
+        QList<int> answers;
+    };
+    const Case cases[] = {
+        {"customer name missing", u"UPDATE SZLAKIF_TMP SET VEVONEV='' WHERE ID=%1"_s,
+         u"DBEvevonev"_s, false, {}},
+        {"no line", u"DELETE FROM SZLAKIT_TMP WHERE SZAMLAAZO=%1"_s, u"DbgInvoiceItem"_s, false,
+         {}},
+        {"pay mode missing", u"UPDATE SZLAKIF_TMP SET FIZMOD='' WHERE ID=%1"_s, u"DBCfizmod"_s,
+         false, {}},
+        {"total beyond the limit",
+         u"UPDATE SZLAKIT_TMP SET EGYSEGAR=9999999999 WHERE SZAMLAAZO=%1"_s, {}, false, {}},
+        {"close declined", u"UPDATE SZLAKIF_TMP SET ID=ID WHERE ID=%1"_s, {}, false, {crNo}},
+        {"export line without VAT",
+         u"UPDATE SZLAKIF_TMP SET EXPORTSZAMLA=1 WHERE ID=%1"_s, {}, true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The previous case's draft is dropped as a discard would.
+        for (DataSet *set : {&form().SzlakitT_TMP_EnvFee, &form().SzlakitT_TMP,
+                             &form().SzlakifT_TMP})
+            set->close();
+        form().DataBase.execute(u"DELETE FROM SZLAKIT_TMP"_s);
+        form().DataBase.execute(u"DELETE FROM SZLAKIF_TMP"_s);
+        const int draft = typedDraft();
+        if (QString::fromLatin1(c.name).startsWith(u"export"_s))
+            form().DataBase.execute(u"UPDATE SZLAKIT_TMP SET AFAAZO=0"_s);
+        form().DataBase.execute(c.change.arg(draft));
+        const QStringList before = closeFootprint(form().DataBase);
+        m_view.balloons.clear();
+        m_dialogs.shown.clear();
+        m_dialogs.confirmationAnswers = std::deque<int>(c.answers.begin(), c.answers.end());
+
+        EXPECT_FALSE(editor().close().BuCloseszamlaClick());
+
+        EXPECT_EQ(closeFootprint(form().DataBase), before);
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s), 0);
+        if (c.balloonAt.isEmpty()) {
+            EXPECT_TRUE(m_view.balloons.isEmpty());
+        } else {
+            ASSERT_EQ(m_view.balloons.size(), 1);
+            EXPECT_EQ(m_view.balloons.first().control, c.balloonAt);
+            EXPECT_EQ(m_view.balloons.first().text,
+                      u"Is missing a required data, or the data entered is wrong!"_s);
+        }
+        bool messageShown = false;
+        for (const auto &shown : m_dialogs.shown)
+            messageShown = messageShown || shown.kind == u"Information"_s;
+        EXPECT_EQ(messageShown, c.message);
+    }
+}
+
+TEST_F(CloseCommandTest, AnIssueDateBeforeTheBooksLatestInvoiceStops)
+{
+    const int draft = typedDraft();
+    insertDocument(u"SZLAKIF"_s, u"INVOICEBOOKID"_s, 900001, bookId(), u"SZ"_s, 39, thisYear(),
+                   {{u"ROGZDAT"_s, QDate::currentDate().addDays(1).startOfDay()},
+                    {u"LEZARVA"_s, 1}});
+    EXPECT_FALSE(editor().close().BuCloseszamlaClick());
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE ID=%1"_s.arg(draft)), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s), 1);
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(m_dialogs.shown.last().text, u"Invoice date less than minimum date!"_s);
+}
+
+} // namespace
