@@ -63,6 +63,7 @@ public:
     // The editor's commands.
     void BuNewSzamlaClick();
     void BuCancelszamlaClick();
+    void BuCloseszamlaClick();
 
     // InvoicePageView
     void setDraftButtons(int editor, bool draftOpen) override;
@@ -124,6 +125,7 @@ private:
         QLabel *ImOSS = nullptr;
         QPushButton *BuNewSzamla = nullptr;
         QPushButton *BuCancelszamla = nullptr;
+        QPushButton *BuCloseszamla = nullptr;
         QPushButton *BuChangeInvoiceBook = nullptr;
         QMenu *PmInvoiceBook = nullptr;
         QPushButton *BuSablon = nullptr;
