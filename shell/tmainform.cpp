@@ -24,6 +24,7 @@
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "masterdata/products/ui/tproductlistframe.h"
 #include "shell/producteditorhost.h"
+#include "stock/tstockdataform.h"
 #include "webshop/wsdataform.h"
 
 #include <QDir>
@@ -438,6 +439,10 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
             ShowInformationBalloon(title, text, control,
                                    icon == itWarning ? 1 : (icon == itError ? 2 : 0));
         }};
+    if (TStockDataForm *stock = m_application.StockDataForm())
+        services.negativeOrMinimumStock = [stock](int productId, double quantity) {
+            return stock->GetNegativOrMinKeszlet(productId, quantity);
+        };
     auto *frame = new TInvoiceFrame(std::move(services));
     // The data module's line rules read the invoice page, and its removal of stored documents
     // cancels the page's draft.

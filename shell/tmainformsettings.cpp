@@ -4,6 +4,8 @@
 
 #include "data/datamodule/tdataform.h"
 #include "data/users/userlist.h"
+#include "data/users/users.h"
+#include "masterdata/customers/ui/tuserdataeditform.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/uienvironment.h"
 #include "shell/admin/ui/tadminframe.h"
@@ -73,6 +75,16 @@ TBaseFrame *TMainForm::createSettingsFrame()
     services.exitProgram = [this](int exitType) { ExitProgram(exitType); };
     services.frameEntered = [this] { ActualPage = pgSettings; };
     services.openSettingsPosition = [this](int position) { OpenSettingsPosition(position); };
+    services.otherLoggedInUsers = [this] {
+        QStringList users;
+        if (Users *accounts = m_application.UserServices())
+            accounts->CheckLoginedUsers(users, false);
+        return users;
+    };
+    services.openIssuerData = [this, dataForm = &data] {
+        TUserDataEditForm issuer(*dataForm, *this, m_application.Dialogs(), this);
+        issuer.exec();
+    };
 
     const UserPageServices userServices{*m_application.UserListServices(),
                                         *m_application.UserServices(),

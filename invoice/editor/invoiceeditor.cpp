@@ -63,10 +63,10 @@ bool InvoiceEditor::EnvFeeEnabled() const
     return m_env.config().GetEnvFeeHandleEnabled();
 }
 
-int InvoiceEditor::GetNegativOrMinKeszlet(int, double)
+int InvoiceEditor::GetNegativOrMinKeszlet(int ProductID, double Quantity)
 {
     // Without the stock data module no stock is kept: never below the minimum or zero.
-    return 0;
+    return m_env.negativeOrMinimumStock ? m_env.negativeOrMinimumStock(ProductID, Quantity) : 0;
 }
 
 void InvoiceEditor::ShowBalloon(const QString &Title, const QString &Text, TInformationType Icon)

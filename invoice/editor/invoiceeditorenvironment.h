@@ -29,6 +29,9 @@ struct InvoiceEditorEnvironment
     InvoicePageView &view;
     // Brings a tab sheet of the main window to the front (TMenuForm.TabSheetHandler).
     std::function<void(const QString &)> showMainTab;
+    // The stock data module's minimum and negative stock test (0 fine, 1 below the minimum,
+    // 2 below zero); unset: no stock is kept.
+    std::function<int(int productId, double quantity)> negativeOrMinimumStock;
 
     QString text(const QString &key) const;
 };

@@ -60,7 +60,8 @@ TInvoiceFrame::TInvoiceFrame(InvoiceFrameServices services, QWidget *parent)
     setObjectName(u"InvoiceFrame"_s);
     InvoiceEditorEnvironment env{m_services.data,  m_services.webshop, m_services.dialogs,
                                  *Provider(),      m_services.user,    m_services.config,
-                                 m_services.rounding, *this,           m_services.showMainTab};
+                                 m_services.rounding, *this,           m_services.showMainTab,
+                                 m_services.negativeOrMinimumStock};
     m_editor = std::make_unique<InvoiceEditor>(std::move(env), m_services.actualPage);
     buildUi();
     Provider()->setOnNeedSet([this](QObject *) { ProviderNeedSet(); });

@@ -41,6 +41,8 @@ struct InvoiceFrameServices
     std::function<void(const QString &title, const QString &text, QWidget *control,
                        TInformationType icon)>
         balloon;
+    // The stock data module's minimum and negative stock test; unset: no stock is kept.
+    std::function<int(int productId, double quantity)> negativeOrMinimumStock = {};
 };
 
 // The invoice page of the main window: the tabs "Invoice" (the invoice editor), "Deposit

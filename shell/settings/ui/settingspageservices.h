@@ -55,6 +55,10 @@ struct SettingsPageServices
     std::function<void()> frameEntered;
     // Makes a main-window page current and, for the settings page, a position of its tree.
     std::function<void(int position)> openSettingsPosition;
+    // The users other than supervisors logged in anywhere, "user (computer)" each.
+    std::function<QStringList()> otherLoggedInUsers;
+    // Opens the issuer's data window modally.
+    std::function<void()> openIssuerData;
 
     TConfig &config() const;
 };

@@ -113,6 +113,12 @@ QWidget *TCertSettingsFrame::buildSettingsTab()
     ui.BuLoadLogo->setObjectName(u"BuLoadLogo"_s);
     ui.BuDeleteLogo = new QPushButton(tab);
     ui.BuDeleteLogo->setObjectName(u"BuDeleteLogo"_s);
+    ui.BuSetUserData = new QPushButton(tab);
+    ui.BuSetUserData->setObjectName(u"BuSetUserData"_s);
+    auto *issuer = new QHBoxLayout;
+    issuer->addWidget(ui.BuSetUserData);
+    issuer->addStretch();
+    layout->addLayout(issuer);
     auto *logo = new QHBoxLayout;
     logo->addWidget(ui.ImLogo);
     logo->addWidget(ui.BuLoadLogo);
@@ -180,6 +186,8 @@ QWidget *TCertSettingsFrame::buildSettingsTab()
 
     connect(ui.BuLoadLogo, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { BuLoadLogoClick(); }); });
+    connect(ui.BuSetUserData, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { BuSetUserDataClick(); }); });
     connect(ui.BuDeleteLogo, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { BuDeleteLogoClick(); }); });
     connect(ui.CeBbrutto_egysegar, &QCheckBox::toggled, this,
@@ -423,6 +431,7 @@ void TCertSettingsFrame::ProviderNeedSet()
     ui.PcCertSettings->setTabText(2, text(u"EgyebSettingsCaption"_s, u"More settings"_s));
     ui.PcCertSettings->setTabText(3, text(u"VonalkodCaption"_s, u"Barcode"_s));
     ui.BuLoadLogo->setText(text(u"LoadLogoCaption"_s, u"Load logo"_s));
+    ui.BuSetUserData->setText(text(u"UserDataCaption"_s, u"Issuer data"_s));
     ui.BuDeleteLogo->setText(text(u"DeleteLogoCaption"_s, u"Delete logo"_s));
     ui.CeBbrutto_egysegar->setText(text(u"EgysegarInBruttoCaption"_s, u"Unit price in gross"_s));
     ui.BuManualInstallFont->setText(text(u"InstallEcofontCaption"_s, u"Install Ecofont"_s));
@@ -691,4 +700,29 @@ void TCertSettingsFrame::EdEANExit()
         config().SetEAN13_CountryId(*numbers.countryId);
     if (numbers.companyId)
         config().SetEAN13_CompanyID(*numbers.companyId);
+}
+
+// Only a supervisor edits the issuer's data, and only while no other user is logged in.
+void TCertSettingsFrame::BuSetUserDataClick()
+{
+    const auto warn = [this](const QString &title, const QString &message) {
+        if (m_services.showBalloon)
+            m_services.showBalloon(title, message, ui.BuSetUserData, 1);
+    };
+    if (!m_services.loginedUser.Supervisor) {
+        warn(text(u"WarningCaption"_s, u"Warning"_s),
+             text(u"FunctionAuthorizedOnlyAdministratorWarning"_s,
+                  u"Only an administrator may use this function."_s));
+        return;
+    }
+    const QStringList others =
+        m_services.otherLoggedInUsers ? m_services.otherLoggedInUsers() : QStringList();
+    if (!others.isEmpty()) {
+        warn(text(u"FunctionNotAllowedByLoginedUserWarning"_s,
+                  u"Not allowed while other users are logged in"_s),
+             others.join(u'\n'));
+        return;
+    }
+    if (m_services.openIssuerData)
+        m_services.openIssuerData();
 }

@@ -66,6 +66,7 @@ private:
     void ChbEnvFeeEnabledClick();
     void CobEnvFeeFunctionChange();
     void BuLoadLogoClick();
+    void BuSetUserDataClick();
     void BuDeleteLogoClick();
     void BuManualInstallFontClick();
     void ImICPTUnlockClick();
@@ -82,6 +83,7 @@ private:
         QTabWidget *PcCertSettings = nullptr;
         QLabel *ImLogo = nullptr;
         QPushButton *BuLoadLogo = nullptr;
+        QPushButton *BuSetUserData = nullptr;
         QPushButton *BuDeleteLogo = nullptr;
         QCheckBox *CeBbrutto_egysegar = nullptr;
         QCheckBox *ChbUseReduction = nullptr;

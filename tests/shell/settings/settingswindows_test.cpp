@@ -396,3 +396,36 @@ TEST_F(SettingsWindowsTest, TheStyleColoursFollowTheButtonFaceOfTheActiveStyle)
     EXPECT_EQ(designer->BorderBackgroundColor(), ColorToLight(darkFace, 12));
     QApplication::setPalette(QPalette());
 }
+
+// The issuer's data open from the documents page for a supervisor while nobody else is logged
+// in; any other user is told that only an administrator may.
+TEST_F(SettingsWindowsTest, OnlyASupervisorOpensTheIssuerDataFromTheDocumentsPage)
+{
+    started();
+    auto &documents = page<TCertSettingsFrame>(u"Certificate"_s);
+    auto *button = documents.findChild<QPushButton *>(u"BuSetUserData"_s);
+    ASSERT_NE(button, nullptr);
+
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    button->click();
+    EXPECT_EQ(opened, u"TUserDataEditForm"_s);
+
+    m_application->LoginedUser.Supervisor = false;
+    opened.clear();
+    QTimer::singleShot(0, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    button->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(opened.isEmpty());
+    m_application->LoginedUser.Supervisor = true;
+}
