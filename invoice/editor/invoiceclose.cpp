@@ -260,6 +260,14 @@ bool InvoiceClose::BuCloseszamlaClick()
                     u"A year of dating does not match the selected invoicebook year!"_s));
     if (config.GetWarningInvPrefDateDifference() && draft.kind != 4)
         checkFulfilmentDateDifference(draft.issued, draft.fulfilled);
+    // Deducted deposits belong to the invoice's customer.
+    if (m_env.data.IsDepositedInvoice(true, draftId) &&
+        (draft.customerId < 1 || !m_env.data.CheckCustomerAndDeposit(draft.customerId, draftId))) {
+        warn(textOr(u"DepositAndCustomerWarning"_s,
+                    u"A számla nem zárható le, mivel egy (vagy több) előleg nem a kiválasztott, "
+                    "vagy beírt vevőhöz tartozik!"_s));
+        return false;
+    }
     // An issue date before today becomes today.
     const QDate today = QDate::currentDate();
     if (draft.issued.isValid() && today > draft.issued) {
@@ -274,6 +282,12 @@ bool InvoiceClose::BuCloseszamlaClick()
     if (draft.issued.isValid() &&
         draft.issued < InvoiceNumbering::earliestIssueDate(m_env.data, draft.bookId)) {
         warn(textOr(u"InvoiceDateIsIncorrectInformation"_s, u"Invoice date less than minimum date!"_s));
+        return false;
+    }
+    if (!m_env.data.CheckDefaultCurrency()) {
+        warn(u"Ellenőrizze az alapértelmezett pénznemet a karbantartásoknál!\r(Lehetséges, hogy "
+             "többszörösen, esetleg egyáltalán nincs beállítva, vagy a beállított elem saját "
+             "magához viszonyított szorzója nem 1)"_s);
         return false;
     }
     if (!confirmActiveCustomer(draft.customerId))

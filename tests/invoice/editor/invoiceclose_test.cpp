@@ -417,6 +417,10 @@ TEST_F(CloseCommandTest, ARefusedCheckLeavesTheDraftAndNumbersNothing)
         {"close declined", u"UPDATE SZLAKIF_TMP SET ID=ID WHERE ID=%1"_s, {}, false, {crNo}},
         {"export line without VAT",
          u"UPDATE SZLAKIF_TMP SET EXPORTSZAMLA=1 WHERE ID=%1"_s, {}, true, {}},
+        {"deposit of a customer typed in",
+         u"UPDATE SZLAKIT_TMP SET DEPOSITID=777 WHERE SZAMLAAZO=%1"_s, {}, true, {}},
+        // Last: the installation keeps no default currency afterwards.
+        {"no default currency", u"UPDATE CURRENCY SET ISDEFAULT=0"_s, {}, true, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
