@@ -22,13 +22,18 @@
 #include "shell/login/usersession.h"
 #include "shell/navigation/pagenavigation.h"
 #include "shell/placeholderpageframe.h"
+#include "invoice/editor/invoicequilmoreporting.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "masterdata/products/ui/tproductlistframe.h"
+#include "reporting/ui/tquilmostatusdisplayform.h"
 #include "shell/producteditorhost.h"
+#include "shell/quilmoshellproviders.h"
 #include "stock/tstockdataform.h"
 #include "webshop/wsdataform.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -303,8 +308,9 @@ bool TMainForm::FirstActivation()
             qCWarning(lcMainForm) << "The webshop wizard could not be started:" << e.what();
         }
     }
-    // TODO: the pending online reports and e-invoice uploads and the "-ww" command line run
-    // here once online reporting and the webshop pages exist.
+    QuilmoStartupRun();
+    // TODO: the pending e-invoice uploads and the "-ww" command line run here once the webshop
+    // pages exist.
     fActivated = true;
     return true;
 }
@@ -445,6 +451,39 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
             return stock->GetNegativOrMinKeszlet(productId, quantity);
         };
     auto *frame = new TInvoiceFrame(std::move(services));
+
+    // The page's online reporting, with the software data and the proxy of this window.
+    if (!m_quilmoSoftware)
+        m_quilmoSoftware = std::make_unique<ProgramQuilmoSoftware>();
+    if (!m_quilmoProxy)
+        m_quilmoProxy = std::make_unique<SettingsQuilmoProxy>([this] { return config(); });
+    auto reporting = std::make_unique<InvoiceQuilmoReporting>(
+        *data, m_application.Dialogs(), *frame->Provider(), LoginedUser(),
+        [this]() -> TConfig & { return *config(); }, fAppDir);
+    InvoiceQuilmoReporting *quilmo = reporting.get();
+    quilmo->handler().SetQuilmoRequestSoftwareProvider(m_quilmoSoftware.get());
+    quilmo->showStatusWindow = [this, quilmo](const QString &status, const QString &messages,
+                                              int guiStatus, int index) {
+        TQuilmoStatusDisplayForm form(quilmo->handler(), this);
+        form.copyToClipboard = [quilmo](const QString &text) { quilmo->CopyToClipboard(text); };
+        form.showMessage = [quilmo](const QString &text) { quilmo->Information(text); };
+        form.ShowQuilmoStatus(status, messages, guiStatus, index);
+    };
+    quilmo->showBalloon = [this, frame](IQuilmoReportingUI::BalloonAt, const QString &title,
+                                        const QString &text, bool warning) {
+        ShowInformationBalloon(title, text, frame, warning ? 1 : 0);
+    };
+    quilmo->copyToClipboard = [](const QString &text) {
+        if (QClipboard *clipboard = QGuiApplication::clipboard())
+            clipboard->setText(text);
+    };
+    quilmo->systemLog = [](const QString &text) {
+        LogSystemEvent(2, text, ProgramIdentity::eventSource());
+    };
+    quilmo->openCredentialsPage = [this](bool) { tabSheetHandler(true, u"MTsSettings"_s, true); };
+    m_quilmoReporting = quilmo;
+    frame->Editor().setReporting(std::move(reporting));
+
     // The data module's line rules read the invoice page, and its removal of stored documents
     // cancels the page's draft.
     data->setDocumentPageState(&frame->Editor());
@@ -530,9 +569,44 @@ void TMainForm::storeGeometry()
 
 bool TMainForm::FormCloseQuery()
 {
-    // TODO: the pending online reports are sent and refreshed here, with the question whether
-    // to leave when some failed, once online reporting exists.
-    return true;
+    // The pending online reports are sent and refreshed; when some failed, are still pending or
+    // need attention, the user decides whether to leave.
+    if (!m_quilmoReporting || !fActivated)
+        return true;
+    try {
+        if (m_quilmoReporting->operations().ExitRun())
+            return true;
+        tabSheetHandler(true, u"MTsInvoiceQuery"_s, true);
+        return false;
+    } catch (const std::exception &e) {
+        qCWarning(lcMainForm) << "The pending online reports could not be handled:" << e.what();
+        return true;
+    }
+}
+
+void TMainForm::RefreshQuilmoCredentials()
+{
+    if (!m_quilmoReporting)
+        return;
+    TQuilmoHandler &handler = m_quilmoReporting->handler();
+    handler.SetAuthData();
+    m_quilmoReporting->RefreshQuilmoProxy(m_quilmoProxy.get());
+    if (Config) {
+        handler.SetInvoiceCountPerTransactions(Config->GetQUILMO_InvoiceCountPerTransactions());
+        handler.SetWithGrossValues(Config->GetQUILMO_WithGrossValues());
+    }
+}
+
+void TMainForm::QuilmoStartupRun()
+{
+    if (!m_quilmoReporting)
+        return;
+    try {
+        RefreshQuilmoCredentials();
+        m_quilmoReporting->operations().StartupRun();
+    } catch (const std::exception &e) {
+        qCWarning(lcMainForm) << "The pending online reports could not be handled:" << e.what();
+    }
 }
 
 void TMainForm::FormClose(TCloseAction &action)

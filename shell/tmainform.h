@@ -16,6 +16,9 @@
 #include <memory>
 
 class BalloonWidget;
+class InvoiceQuilmoReporting;
+class ProgramQuilmoSoftware;
+class SettingsQuilmoProxy;
 class TSettingsFrame;
 class LedgoraApplication;
 class PageNavigation;
@@ -86,6 +89,11 @@ public:
     // Frees the master-data page, whose grids show the data module's datasets: the application
     // calls it before the data module goes.
     void FreeMaintenanceFrame();
+    // Online reporting: the invoice page's reporting (none before the pages exist), the
+    // logged-in user's credentials and settings given to it, and the run after the login.
+    InvoiceQuilmoReporting *QuilmoReporting() const { return m_quilmoReporting; }
+    void RefreshQuilmoCredentials();
+    void QuilmoStartupRun();
 
     // Error report and event log.
 
@@ -363,4 +371,8 @@ private:
     QTimer *m_balloonHintSemafor = nullptr;
     int m_balloonTimeOut = 5000;
     int m_balloonIcon = 1;
+    // The reporting requests' software data and proxy; the reporting is owned by the invoice page.
+    std::unique_ptr<ProgramQuilmoSoftware> m_quilmoSoftware;
+    std::unique_ptr<SettingsQuilmoProxy> m_quilmoProxy;
+    InvoiceQuilmoReporting *m_quilmoReporting = nullptr;
 };

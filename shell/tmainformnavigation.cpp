@@ -90,8 +90,7 @@ public:
         if (TMaintenanceFrame *host = m_mainForm.MaintenanceHost())
             host->ReloadSettings();
     }
-    // TODO: the online-reporting client takes the new user's credentials here once it exists.
-    void refreshReportingCredentials() override {}
+    void refreshReportingCredentials() override { m_mainForm.RefreshQuilmoCredentials(); }
     void openLastUsedTab() override { m_mainForm.OpenLastUsedTab(); }
     void showOpenDocumentPages() override { m_mainForm.ShowOpenDocumentPages(); }
     void minimizeMainWindow() override { m_mainForm.showMinimized(); }

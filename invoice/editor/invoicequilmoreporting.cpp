@@ -1,0 +1,402 @@
+#include "invoicequilmoreporting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "data/users/users.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/translation/tkorvprovider.h"
+
+#include <QLoggingCategory>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcInvoiceReporting, "ledgora.invoice.reporting")
+
+namespace {
+
+const QString WarningTitle = u"NAV Online számla figyelmeztetés!"_s;
+
+} // namespace
+
+InvoiceQuilmoReporting::InvoiceQuilmoReporting(TDataForm &data, DialogService &dialogs,
+                                               const TKorvProvider &texts,
+                                               const TLoginedUserData &user,
+                                               std::function<TConfig &()> config,
+                                               const QString &programFolder)
+    : m_data(data)
+    , m_dialogs(dialogs)
+    , m_texts(texts)
+    , m_user(user)
+    , m_config(std::move(config))
+    , m_handler(data.DataBase, programFolder)
+    , m_operations(m_handler, *this)
+{
+    m_handler.SetManageQuilmoHandlerGUI(this);
+    m_handler.SetManageQuilmoHandlerData(&data.quilmoHandlerData());
+}
+
+InvoiceQuilmoReporting::~InvoiceQuilmoReporting() = default;
+
+void InvoiceQuilmoReporting::RefreshQuilmoProxy(IQuilmoRequestProxyConfigProvider *proxy)
+{
+    bool enabled = false;
+    try {
+        enabled = m_config().GetProxyEnable();
+    } catch (const std::exception &) {
+    }
+    m_handler.SetProxyProvider(enabled ? proxy : nullptr);
+}
+
+QString InvoiceQuilmoReporting::InvoiceStatusText(int InvoiceID) const
+{
+    QString text;
+    const_cast<InvoiceQuilmoReporting *>(this)->GetQuilmoGUIStatusByLanguage(
+        m_handler.GetGUIStatus(InvoiceID), text);
+    return text;
+}
+
+bool InvoiceQuilmoReporting::Reported(int InvoiceID) const
+{
+    const int status = m_handler.GetGUIStatus(InvoiceID);
+    return status >= int(TQuilmoGUIStatus::SentQueryNeeded) &&
+           status <= int(TQuilmoGUIStatus::ReportedWithWarnings);
+}
+
+QString InvoiceQuilmoReporting::StatusPictureHint(int guiStatus)
+{
+    switch (guiStatus) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+        return u"NAV felé elküldve, de végleges státusz nélkül - további frissítés szükséges!"_s;
+    case 6:
+        return u"Sikeresen lejelentve a NAV felé - további beavatkozást nem igényel!"_s;
+    case 7:
+        return u"Megszakítva a NAV által - a legtöbb esetben további beavatkozást igényel!"_s;
+    case 8:
+        return u"A NAV lejelentett státuszba vette  de  figyelmeztetést adott hozzá, ellenőrizze "
+               "a [Státusz részletek] funkcióval - bizonyos esetekben beavatkozás szükséges!"_s;
+    case 27:
+        return u"Az adott számla az Egyablakos Rendszerben (OSS) van kezelve, így az NINCS "
+               "LEJELENTVE a NAV felé"_s;
+    default:
+        return {};
+    }
+}
+
+void InvoiceQuilmoReporting::GetQuilmoInnerStatusBylanguage(int status, QString &text)
+{
+    switch (status) {
+    case 0: text = u"Ismeretlen státusz"_s; break;
+    case 1: text = u"Lejelentés szükséges"_s; break;
+    case 2: text = u"Hiba a lejelentés közben"_s; break;
+    case 3: text = u"NAV által befogadva"_s; break;
+    case 27: text = u"Egyablakos Rendszerben (OSS) kezelve"_s; break;
+    default: break;
+    }
+}
+
+void InvoiceQuilmoReporting::GetQuilmoInvoiceStatusByLanguage(int status, QString &text)
+{
+    switch (status) {
+    case 1: text = u"Befogadva"_s; break;
+    case 2:
+    case 5: text = u"Feldolgozás alatt"_s; break;
+    case 3: text = u"Sikeresen lejelentve"_s; break;
+    case 4: text = u"Megszakítva"_s; break;
+    default: break;
+    }
+}
+
+void InvoiceQuilmoReporting::GetQuilmoGUIStatusByLanguage(int status, QString &text)
+{
+    const QString known = GUIStatusText(status);
+    if (!known.isEmpty())
+        text = known;
+}
+
+QString InvoiceQuilmoReporting::ListStatusText(int status, int innerStatus)
+{
+    const int guiStatus =
+        TQuilmoHandler::GetGUIStatus(innerStatus, status > 0 ? QVariant(status) : QVariant());
+    if (guiStatus == int(TQuilmoGUIStatus::OneStopShop))
+        return u"Egyablakos Rendszerben (OSS) kezelve"_s;
+    return GUIStatusText(guiStatus);
+}
+
+QString InvoiceQuilmoReporting::GUIStatusText(int status)
+{
+    QString text;
+    switch (status) {
+    case 0: text = u"Ismeretlen státusz"_s; break;
+    case 1: text = u"Lejelentésre jelölve"_s; break;
+    case 2: text = u"Hiba a lejelentés közben"_s; break;
+    case 3: text = u"Elküldve, frissítés szükséges..."_s; break;
+    case 4: text = u"Befogadva a NAV által"_s; break;
+    case 5: text = u"Feldolgozás alatt a NAV-nál"_s; break;
+    case 6: text = u"Sikeresen lejelentve a NAV felé"_s; break;
+    case 7: text = u"Megszakítva a NAV által"_s; break;
+    case 8: text = u"Figyelmeztetéssel lejelentve"_s; break;
+    default: break;
+    }
+    return text;
+}
+
+void InvoiceQuilmoReporting::GetQuilmoBusinessValidationMessageByLanguage(int code, QString &text)
+{
+    if (code >= 1 && code <= 31)
+        text.clear();
+}
+
+void InvoiceQuilmoReporting::GetQuilmoTechnicalValidationResultByLanguage(
+    TQuilmoTechnicalValidationResult result, QString &text)
+{
+    switch (result) {
+    case TQuilmoTechnicalValidationResult::Default: text.clear(); break;
+    case TQuilmoTechnicalValidationResult::Critical: text = u"Kritikus"_s; break;
+    case TQuilmoTechnicalValidationResult::Error: text = u"Hiba"_s; break;
+    }
+}
+
+QString InvoiceQuilmoReporting::GetQuilmoTechnicalValidationMessageByLanguage(
+    TInvoiceStatusTechnicalValidationCode code, const QString &message)
+{
+    return TechnicalMessageText(code, message);
+}
+
+QString InvoiceQuilmoReporting::TechnicalMessageText(TInvoiceStatusTechnicalValidationCode code,
+                                                     const QString &message)
+{
+    if (code != TInvoiceStatusTechnicalValidationCode::SCHEMA_VIOLATION)
+        return message;
+    QString hint;
+    if (message.contains(u"[publicPlaceCategory]"_s))
+        hint = u"Ellenőrizze a [közterület jellege] mező kitöltöttségét a szállító vagy a vevő "
+               "címénél!"_s;
+    if (message.contains(u"[postalCode]"_s))
+        hint = u"Ellenőrizze az [irányítószám] mező helyes kitöltöttségét a szállító vagy a vevő "
+               "címében!"_s;
+    if (message.contains(u"[vatCode]"_s))
+        hint = u"Ellenőrizze az áfakód(ok) helyes kitöltöttségét a termék(ek)nél!"_s;
+    return hint.isEmpty() ? message : hint;
+}
+
+void InvoiceQuilmoReporting::GetQuilmoBusinessValidationResultByLanguage(
+    TQuilmoBusinessValidationResult result, QString &text)
+{
+    switch (result) {
+    case TQuilmoBusinessValidationResult::Default: text.clear(); break;
+    case TQuilmoBusinessValidationResult::Warning: text = u"Figyelmeztetés"_s; break;
+    case TQuilmoBusinessValidationResult::Error: text = u"Hiba"_s; break;
+    case TQuilmoBusinessValidationResult::Info: text = u"Információ"_s; break;
+    }
+}
+
+QString InvoiceQuilmoReporting::GetQuilmoXSDValidationErrorByLanguage(int hint)
+{
+    switch (hint) {
+    case 1:
+        return u"Töltse ki az országkódot a szállítónál és a vevőnél!\r\r[Tipp]  >  Az adatlapon az "
+               "országnév utáni rövid mező (pl: Magyarország kódja: HU)"_s;
+    case 2:
+        return u"Ellenőrizze az adószámokat a szállítónál és a vevőnél, vagy a csoportazonosító "
+               "számot a vevőnél!\r\r[Tipp]  >  Az adószám és a csoportazonosító szám is csak 11 "
+               "számjegy hosszúságú, magyar adószám formátum lehet, ahol az első nyolc szám "
+               "(törzsszám) és a kilencedik szám után kötőjeles tagolás is megengedett\r(pl: "
+               "12345678201 vagy 12345678-2-01)"_s;
+    case 3:
+        return u"Ellenőrizze a bankszámlaszámokat a szállítónál és vevőnél!\r\r[Tipp]  >  Ha nincs "
+               "kitöltve az IBAN mező akkor 2x8 vagy 3x8 számjegy kötőjellel elválasztva (pl: "
+               "12345678-12345678)\r> Ha ki van töltve az IBAN mező, akkor szóközzel vagy "
+               "kötőjellel formázva, vagy akár formázás nélkül minimum 11 maximum 30 betű vagy "
+               "szám (pl: 1234 5678 1234 5678)"_s;
+    case 4:
+        return u"Ellenőrizze a pénznemek karbantartásánál, hogy mindenhol ki van-e töltve a "
+               "hárombetűs kódmező!\r\r[Tipp]  >  A devizakód csak az ISO 4217 szabványban "
+               "definiált háromjegyű kód lehet, Ft-nál pl: HUF"_s;
+    case 5:
+        return u"Ellenőrizze a közösségi adószám(ok) helyes kitöltöttségét!\r\r[Tipp]  >  Az első "
+               "két karakter mindenképpen betű, amit (szóközök nélkül) minimum 2, maximum 13 betű "
+               "és/vagy számjegy követ (pl: HU12345678,  ATU12345678,  RO99)"_s;
+    case 6:
+        return u"Ellenőrizze az irányítószám(ok) helyes kitöltöttségét!\r\r[Tipp]  >  Az "
+               "irányítószám csak az angol ABC nagybetűit valamint számokat tartalmazhat és "
+               "minimum 4 maximum 10 hosszú lehet"_s;
+    case 7:
+        return u"A számla előleg jellegű tételt tartalmaz, de az eredeti előlegszámlánál nincs "
+               "megadva a befizetés dátuma!\rA lejelentéshez szükséges ez az információ, kérem "
+               "töltse ki a fizetés dátumát annál az eredeti számlánál amiről most az előleget "
+               "le kívánja vonni!"_s;
+    default:
+        return {};
+    }
+}
+
+TQuilmoAuthData InvoiceQuilmoReporting::GetCurrentQuilmoAuthData()
+{
+    TQuilmoAuthData auth;
+    m_data.GetQuilmoAuthData(m_user.UserId, auth);
+    auth.TaxNumber = GetCurrentTaxNumber();
+    return auth;
+}
+
+QString InvoiceQuilmoReporting::GetCurrentTaxNumber()
+{
+    try {
+        return m_config().GetSzallito_adoszam().trimmed().left(8);
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+void InvoiceQuilmoReporting::AddQuilmoErrorToSystemLog(const QString &text)
+{
+    if (systemLog)
+        systemLog(text);
+    else
+        qCWarning(lcInvoiceReporting).noquote() << text;
+}
+
+void InvoiceQuilmoReporting::HandleAuthDataNotExists()
+{
+    if (!Confirm(u"QUILMO figyelmeztetés!\rA számla lejelentés-köteles, de nincsenek, vagy "
+                 "hiányosan vannak beállítva az azonosítási adatok! Megadja az adatokat most?"_s))
+        return;
+    try {
+        if (openCredentialsPage)
+            openCredentialsPage(m_user.UserId < 0);
+    } catch (const std::exception &) {
+    }
+}
+
+void InvoiceQuilmoReporting::QuilmoCallProgress()
+{
+    if (!m_busy)
+        return;
+    try {
+        m_dialogs.UpdateStaticProgress();
+    } catch (...) {
+    }
+}
+
+void InvoiceQuilmoReporting::Busy(const QString &text)
+{
+    if (m_busy) {
+        m_dialogs.UpdateStaticProgress(text);
+        return;
+    }
+    m_busy = true;
+    m_dialogs.StartStaticProgress(text);
+}
+
+void InvoiceQuilmoReporting::HideBusy()
+{
+    if (!m_busy)
+        return;
+    m_busy = false;
+    m_dialogs.StopStaticprogress();
+}
+
+void InvoiceQuilmoReporting::Information(const QString &text)
+{
+    m_dialogs.Information(text, false, itNAV);
+}
+
+void InvoiceQuilmoReporting::Success(const QString &text)
+{
+    m_dialogs.Information(text, false, itOK);
+}
+
+void InvoiceQuilmoReporting::Warning(const QString &text)
+{
+    m_dialogs.Information(WarningTitle, text, false, itWarning, iobtDisabled);
+}
+
+void InvoiceQuilmoReporting::Error(const QString &text)
+{
+    m_dialogs.Information(text, false, itError);
+}
+
+void InvoiceQuilmoReporting::ErrorList(const QString &title, const QString &text)
+{
+    m_dialogs.ListInformation(title, text, litNAVError, true);
+}
+
+bool InvoiceQuilmoReporting::ConfirmList(const QString &question, const QString &listText)
+{
+    ConfirmationRequest request;
+    request.text = question + u"\r\r"_s + listText;
+    return m_dialogs.Confirmation(request) == crYes;
+}
+
+bool InvoiceQuilmoReporting::Confirm(const QString &question)
+{
+    ConfirmationRequest request;
+    request.text = question;
+    return m_dialogs.Confirmation(request) == crYes;
+}
+
+void InvoiceQuilmoReporting::Balloon(BalloonAt where, const QString &title, const QString &text,
+                                     bool warning)
+{
+    if (showBalloon)
+        showBalloon(where, title, text, warning);
+    else
+        Information(text);
+}
+
+void InvoiceQuilmoReporting::ShowQuilmoStatus(const QString &statusText,
+                                              const QString &messageText, int guiStatus,
+                                              int invoiceIndex)
+{
+    if (showStatusWindow)
+        showStatusWindow(statusText, messageText, guiStatus, invoiceIndex);
+    else
+        Information(statusText + u"\r"_s + messageText);
+}
+
+void InvoiceQuilmoReporting::CopyToClipboard(const QString &text)
+{
+    try {
+        if (copyToClipboard)
+            copyToClipboard(text);
+    } catch (const std::exception &) {
+    }
+}
+
+QString InvoiceQuilmoReporting::Text(const QString &key, const QString &fallback)
+{
+    const QString text = m_texts.GetValue(key);
+    return text.isEmpty() ? fallback : text;
+}
+
+bool InvoiceQuilmoReporting::FirstInformationDone()
+{
+    try {
+        return m_config().GetQuilmoFirstInformationDone();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void InvoiceQuilmoReporting::SetFirstInformationDone()
+{
+    try {
+        m_config().SetQuilmoFirstInformationDone(true);
+    } catch (const std::exception &e) {
+        qCWarning(lcInvoiceReporting) << "The first-report notice could not be stored:" << e.what();
+    }
+}
+
+bool InvoiceQuilmoReporting::SimplifiedFeedback()
+{
+    try {
+        return m_config().GetQuilmoSimplifiedFeedback();
+    } catch (const std::exception &) {
+        return false;
+    }
+}

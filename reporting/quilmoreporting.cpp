@@ -1,0 +1,522 @@
+#include "reporting/quilmoreporting.h"
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString ServerDownTitleAfterClose =
+    u"- - -   Hiba történt, a NAV szerver nem elérhető!   - - -\rA számla le lett zárva, de "
+    "lejelentésre várakozik, amivel a program automatikusan próbálkozni fog, de Ön is "
+    "kezdeményezheti, ellenőrizheti a NAV Online számla listánál!"_s;
+const QString ServerDownTitleSingle =
+    u"- - -   Hiba történt, a NAV szerver nem elérhető!   - - -\rA számla továbbra is "
+    "lejelentésre várakozik, amivel a program automatikusanan próbálkozni fog, de Ön is "
+    "kezdeményezheti, ellenőrizheti bármikor!"_s;
+const QString ServerDownTitleBatch =
+    u"- - -   Hiba történt, a NAV szerver nem elérhető!   - - -\rEgy vagy több számla továbbra "
+    "is lejelentésre várakozik, amivel a program automatikusanan próbálkozni fog, de Ön is "
+    "kezdeményezheti, ellenőrizheti bármikor!"_s;
+const QString SentText = u"A számla továbbításra került a NAV felé, a státuszát ellenőrizheti a "
+                         "lekérdezések NAV Online számla listánál"_s;
+const QString InformationTitle = u"Tájékoztatás"_s;
+const QString ServerDownShort =
+    u"Hiba történt, a NAV szerver nem elérhető!   Ellenőrizze a kapcsolatát is! "_s;
+
+QString failedRequestText(const QString &request, const QString &errorText)
+{
+    return u"Ellenőrizze a NAV szerver elérhetőségét és az internetkapcsolatát is!\r\rHibára futott "
+           "kérés: "_s +
+           request + u"\r"_s + errorText;
+}
+
+} // namespace
+
+QuilmoReporting::QuilmoReporting(TQuilmoHandler &handler, IQuilmoReportingUI &ui)
+    : m_handler(handler)
+    , m_ui(ui)
+{}
+
+QString QuilmoReporting::guiStatusText(int status)
+{
+    QString text;
+    if (m_handler.ManageQuilmoHandlerGUI())
+        m_handler.ManageQuilmoHandlerGUI()->GetQuilmoGUIStatusByLanguage(status, text);
+    return text;
+}
+
+void QuilmoReporting::QUILMO_CloseNewInvoice(int invoiceID)
+{
+    // The close has committed the invoice: from here it is waiting until a report succeeds.
+    m_handler.SetInnerStatusIfNull(invoiceID, int(TQuilmoInnerStatus::ToBeReported));
+    if (!m_ui.FirstInformationDone()) {
+        m_ui.Information(u"2021. január 1-től minden adóalany és magánszemély részére kiállított "
+                         "számláról kötelező adatot szolgáltatni a NAV felé, így ez, és a további "
+                         "hasonló számlák is lejelentésre kerülnek.  A művelet kis időt vehet "
+                         "igénybe..."_s);
+        m_ui.SetFirstInformationDone();
+    }
+    reportOne(invoiceID, Kind::New);
+}
+
+void QuilmoReporting::QUILMO_CloseModifyInvoice(int invoiceID, int)
+{
+    m_handler.SetInnerStatus(invoiceID, int(TQuilmoInnerStatus::ToBeReported));
+    if (!m_ui.FirstInformationDone()) {
+        m_ui.Information(u"A számla az eredetije, vagy az előzménye miatt lejelentésre kerül a "
+                         "NAV-hoz. A művelet kis időt vehet igénybe..."_s);
+        m_ui.SetFirstInformationDone();
+    }
+    reportOne(invoiceID, Kind::Modify);
+}
+
+bool QuilmoReporting::QUILMO_UploadSingleInvoice(int invoiceID)
+{
+    if (!m_handler.GetTransactionID(invoiceID).isEmpty())
+        return false;
+    reportOne(invoiceID, Kind::Single);
+    return false;
+}
+
+void QuilmoReporting::reportOne(int invoiceID, Kind kind)
+{
+    const QString prefix = kind == Kind::Single
+                               ? u"Hiba történt a NAV lejelentés folyamán"_s
+                               : u"Hiba történt a számla lezárásakor a NAV lejelentés folyamán"_s;
+    const QString title = kind == Kind::Single ? ServerDownTitleSingle : ServerDownTitleAfterClose;
+    const auto failed = [&](const QString &request, const QString &errorText) {
+        m_handler.AddQuilmoErrorRecord(invoiceID,
+                                       prefix + u" ("_s + request + u") ... "_s + errorText);
+        m_handler.SetInnerStatus(invoiceID, int(TQuilmoInnerStatus::Error));
+        m_ui.HideBusy();
+        m_ui.ErrorList(title, failedRequestText(request, errorText));
+    };
+    try {
+        m_ui.Busy(u"Kommunikáció előkészítése..."_s);
+        QString errorText;
+        if (!m_handler.GetNewToken(errorText)) {
+            failed(u"GetToken"_s, errorText);
+            return;
+        }
+        m_ui.Busy(kind == Kind::Single ? u"Lejelentés folyamatban..."_s
+                                       : u"NAV lejelentés folyamatban..."_s);
+        TQuilmoInvoices claimed;
+        QString transactionID;
+        if (!m_handler.SubmitInvoices(m_handler.GetQuilmoInvoicesByID(invoiceID), claimed,
+                                      transactionID, errorText)) {
+            failed(u"ManageInvoices"_s, errorText);
+            return;
+        }
+        m_ui.HideBusy();
+        if (claimed.isEmpty())
+            return; // another workstation reported it meanwhile
+        if (m_ui.SimplifiedFeedback())
+            m_ui.Balloon(IQuilmoReportingUI::BalloonAt::MainPanel, InformationTitle, SentText,
+                         false);
+        else
+            m_ui.Information(SentText);
+    } catch (const std::exception &e) {
+        // A database failure: the invoice stays waiting for the next run.
+        m_ui.HideBusy();
+        m_ui.Error(QString::fromUtf8(e.what()));
+    }
+}
+
+bool QuilmoReporting::QUILMO_UploadAllPendingInvoice(bool silentMode, TQuilmoOperationInfo &info)
+{
+    int batchNumber = 0;
+    int afterID = 0;
+    bool result = false;
+    try {
+        while (true) {
+            bool overflow = false;
+            const TQuilmoInvoices batch =
+                m_handler.GetQuilmoInvoicesByPending(overflow, true, afterID);
+            QString errorText;
+            m_ui.Busy(u"Kommunikáció előkészítése..."_s);
+            if (!m_handler.GetNewToken(errorText)) {
+                m_handler.SetInnerStatus(batch, int(TQuilmoInnerStatus::Error));
+                m_handler.AddQuilmoErrorRecord(
+                    batch, u"Hiba történt a NAV lejelentés folyamán (GetToken) ... "_s + errorText);
+                m_ui.HideBusy();
+                if (!silentMode)
+                    m_ui.ErrorList(ServerDownTitleBatch,
+                                   failedRequestText(u"GetToken"_s, errorText));
+                return false;
+            }
+            if (batch.isEmpty()) {
+                m_ui.HideBusy();
+                if (!silentMode)
+                    m_ui.Information(
+                        u"Minden érintett számla fel van töltve a NAV-hoz! A feltöltött számlák "
+                        "státuszainak frissítéséhez használja a [Státuszok lekérdezése] gombot!"_s);
+                return true;
+            }
+            afterID = batch.last().InvoiceIdentifier;
+            m_ui.Busy(u"Lejelentés folyamatban..."_s);
+            TQuilmoInvoices claimed;
+            QString transactionID;
+            if (!m_handler.SubmitInvoices(batch, claimed, transactionID, errorText)) {
+                m_handler.SetInnerStatus(batch, int(TQuilmoInnerStatus::Error));
+                m_handler.AddQuilmoErrorRecord(
+                    batch,
+                    u"Hiba történt a NAV lejelentés folyamán (ManageInvoices) ... "_s + errorText);
+                m_ui.HideBusy();
+                if (!silentMode)
+                    m_ui.ErrorList(ServerDownTitleBatch,
+                                   failedRequestText(u"ManageInvoices"_s, errorText));
+                return false;
+            }
+            ++batchNumber;
+            if (!claimed.isEmpty()) {
+                m_ui.Busy(u"Státusz lekérdezése..."_s);
+                if (!m_handler.GetQueryInvoiceStatus(transactionID, errorText, info)) {
+                    m_handler.AddQuilmoErrorRecord(
+                        claimed, u"Hiba történt a NAV lejelentés folyamán (QueryInvoiceStatus) ... "_s +
+                                     errorText);
+                    m_ui.HideBusy();
+                    if (!silentMode)
+                        m_ui.ErrorList(ServerDownTitleBatch,
+                                       failedRequestText(u"QueryInvoiceStatus"_s, errorText));
+                    return false;
+                }
+            }
+            m_ui.HideBusy();
+            if (!overflow) {
+                if (!silentMode)
+                    m_ui.Information(u"A fel nem töltött számlák továbbításra kerültek a NAV felé! A "
+                                     "státuszok ellenőrzéséhez használja a frissítés funkciót!"_s);
+                result = true;
+                break;
+            }
+            if (!silentMode)
+                m_ui.Information(u"A fel nem töltött számlák közül a(z) %1. csomag továbbításra "
+                                 "került a NAV felé, a program az [OK] után folytatja a "
+                                 "feltöltést..."_s.arg(batchNumber));
+        }
+    } catch (const std::exception &e) {
+        m_ui.HideBusy();
+        m_handler.AddQuilmoErrorRecord(0, u"Hiba történt a NAV lejelentés folyamán ... "_s +
+                                              QString::fromUtf8(e.what()));
+        return false;
+    }
+    return result;
+}
+
+bool QuilmoReporting::checkAll(bool interrupted)
+{
+    m_ui.Busy(u"Számlák ellenőrzése..."_s);
+    int afterID = 0;
+    try {
+        // Each round takes the invoices after the last one checked, so that every waiting
+        // invoice is asked about once, however many there are.
+        while (true) {
+            bool overflow = false;
+            const TQuilmoInvoices batch =
+                interrupted ? m_handler.GetQuilmoInvoicesByInterrupted(overflow, false, afterID)
+                            : m_handler.GetQuilmoInvoicesByPending(overflow, false, afterID);
+            if (batch.isEmpty())
+                break;
+            afterID = batch.last().InvoiceIdentifier;
+            QString errorText;
+            if (!m_handler.CheckInvoices(batch, errorText)) {
+                m_ui.Busy(u"Hiba naplózása..."_s);
+                m_handler.AddQuilmoErrorRecord(
+                    0, (interrupted ? u"Hiba történt a megszakadt állapotú számlák ellenőrzésekor "
+                                      "(QueryInvoiceData) ... "_s
+                                    : u"Hiba történt a függőben lévő számlák ellenőrzésekor "
+                                      "(QueryInvoiceData) ... "_s) +
+                           errorText);
+                break;
+            }
+            if (!overflow)
+                break;
+        }
+    } catch (const std::exception &e) {
+        m_handler.AddQuilmoErrorRecord(0, QString::fromUtf8(e.what()));
+    }
+    m_ui.HideBusy();
+    return true;
+}
+
+bool QuilmoReporting::QUILMO_CheckAllPendingInvoice(bool)
+{
+    return checkAll(false);
+}
+
+bool QuilmoReporting::QUILMO_CheckAllInterruptedInvoice(bool)
+{
+    return checkAll(true);
+}
+
+bool QuilmoReporting::QUILMO_RefreshAllPendingInvoice(bool silentMode, TQuilmoOperationInfo &info)
+{
+    m_ui.Busy(u"Státuszfrissítés..."_s);
+    try {
+        const TQuilmoTransactions open = m_handler.GetOpenTransactions();
+        QString errorText;
+        const bool ok = m_handler.GetQueryInvoiceStatusByTransactions(open, errorText, info);
+        m_ui.HideBusy();
+        if (ok) {
+            if (!silentMode) {
+                if (info.WarningInResponse)
+                    m_ui.Warning(u"A frissítés sikeres volt, de egy vagy több számla további "
+                                 "beavatkozást igényelhet, ellenőrizze a kérdéses számlákat a "
+                                 "[Státusz részletek] funkcióval!"_s);
+                else if (m_ui.SimplifiedFeedback())
+                    m_ui.Balloon(IQuilmoReportingUI::BalloonAt::ReportingList, InformationTitle,
+                                 u"A státuszlekérdezés megtörtént."_s, false);
+                else
+                    m_ui.Success(u"A státuszlekérdezés megtörtént."_s);
+                if (m_handler.GetMustSendInvoicesCount() > 0)
+                    m_ui.Balloon(IQuilmoReportingUI::BalloonAt::UploadAllButton,
+                                 m_ui.Text(u"WarningCaption"_s, u"Warning"_s) + u"!"_s,
+                                 u"A listában egy vagy több olyan számla is van ami még nem volt "
+                                 "lejelentve a NAV felé! Ezeknél előbb használja a lejelentés "
+                                 "funkciót!"_s,
+                                 true);
+            }
+            return true;
+        }
+        if (!silentMode)
+            m_ui.ErrorList(u"Hiba történt, a NAV szerver nem elérhető!  Ellenőrizze a hálózati "
+                           "kapcsolatát is!"_s,
+                           errorText);
+        m_ui.Busy(u"Hiba naplózása..."_s);
+        m_handler.AddQuilmoErrorRecord(m_handler.GetQuilmoInvoicesFromOpenTransactions(open),
+                                       u"Hiba történt a frissítéskor (QueryInvoiceStatus) ... "_s +
+                                           errorText);
+        m_ui.HideBusy();
+    } catch (const std::exception &e) {
+        m_ui.HideBusy();
+        m_handler.AddQuilmoErrorRecord(0, QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+bool QuilmoReporting::QUILMO_RefreshSingleInvoice(int invoiceID)
+{
+    bool result = false;
+    try {
+        const QString transactionID = m_handler.GetTransactionID(invoiceID);
+        TQuilmoOperationInfo info;
+        QString errorText;
+        if (!transactionID.isEmpty()) {
+            m_ui.Busy(u"Státusz lekérdezése..."_s);
+            if (m_handler.GetQueryInvoiceStatus(transactionID, errorText, info)) {
+                m_ui.HideBusy();
+                m_ui.Success(u"A frissítés sikerült, a számla státusza a NAV-nál:\r- "_s +
+                             m_handler.GetInvoiceStatusByLanguage(
+                                 m_handler.GetInvoiceStatus(invoiceID)) +
+                             u" -"_s);
+                return true;
+            }
+            const QString text =
+                u"Hiba történt a lekérdezés során (QueryInvoiceStatus) ... "_s + errorText;
+            m_handler.AddQuilmoErrorRecord(invoiceID, text);
+            m_ui.HideBusy();
+            m_ui.Error(text);
+            return false;
+        }
+        m_ui.Busy(u"Kommunikáció előkészítése..."_s);
+        if (!m_handler.GetNewToken(errorText)) {
+            m_handler.AddQuilmoErrorRecord(
+                invoiceID, u"Hiba történt a NAV lejelentés folyamán (GetToken) ... "_s + errorText);
+            m_handler.SetInnerStatus(invoiceID, int(TQuilmoInnerStatus::Error));
+            m_ui.HideBusy();
+            m_ui.Error(ServerDownShort + u"(GetToken) ... "_s + errorText);
+            return false;
+        }
+        m_ui.Busy(u"Számla lejelentése..."_s);
+        TQuilmoInvoices claimed;
+        QString newTransactionID;
+        if (!m_handler.SubmitInvoices(m_handler.GetQuilmoInvoicesByID(invoiceID), claimed,
+                                      newTransactionID, errorText)) {
+            m_handler.AddQuilmoErrorRecord(
+                invoiceID,
+                u"Hiba történt a NAV lejelentés folyamán (ManageInvoices) ... "_s + errorText);
+            m_handler.SetInnerStatus(invoiceID, int(TQuilmoInnerStatus::Error));
+            m_ui.HideBusy();
+            m_ui.Error(ServerDownShort + u"(ManageInvoices) ... "_s + errorText);
+            return false;
+        }
+        if (claimed.isEmpty()) {
+            m_ui.HideBusy();
+            return false;
+        }
+        m_ui.Busy(u"Státusz lekérdezése..."_s);
+        if (m_handler.GetQueryInvoiceStatus(newTransactionID, errorText, info)) {
+            result = true;
+            m_ui.HideBusy();
+            const QString text = u"A számla továbbításra került a NAV felé az alábbi "
+                                 "státusszal:\r- "_s +
+                                 m_handler.GetInvoiceStatusByLanguage(
+                                     m_handler.GetInvoiceStatus(invoiceID)) +
+                                 u" -"_s;
+            if (m_ui.SimplifiedFeedback())
+                m_ui.Balloon(IQuilmoReportingUI::BalloonAt::MainPanel, InformationTitle, text,
+                             false);
+            else
+                m_ui.Success(text);
+        } else {
+            m_handler.AddQuilmoErrorRecord(
+                invoiceID,
+                u"Hiba történt a NAV lejelentés folyamán (QueryInvoiceStatus) ... "_s + errorText);
+            m_ui.HideBusy();
+            m_ui.Error(ServerDownShort + u"(QueryInvoiceStatus) ... "_s + errorText);
+        }
+    } catch (const std::exception &e) {
+        m_ui.HideBusy();
+        m_ui.Error(QString::fromUtf8(e.what()));
+    }
+    return result;
+}
+
+bool QuilmoReporting::QUILMO_DisplayQuilmoStatus(int invoiceID)
+{
+    m_ui.Busy(u"Státusz lekérdezése..."_s);
+    try {
+        const QString transactionID = m_handler.GetTransactionID(invoiceID);
+        const int index = m_handler.GetInvoiceIndexFromTransaction(invoiceID);
+        if (transactionID.isEmpty()) {
+            m_ui.HideBusy();
+            return false;
+        }
+        TQuilmoOperationInfo info;
+        QString errorText;
+        if (!m_handler.GetQueryInvoiceStatus(transactionID, errorText, info)) {
+            m_handler.AddQuilmoErrorRecord(
+                invoiceID,
+                u"Hiba történt a státusz lekérdezése során (QueryInvoiceStatus) ... "_s + errorText);
+            m_ui.HideBusy();
+            m_ui.Error(ServerDownShort + u"(QueryInvoiceStatus) ... "_s + errorText);
+            return false;
+        }
+        QString technical;
+        QString business;
+        if (index >= 1 && index <= m_handler.LastTechnicalValidationMessages().size())
+            technical = m_handler.GetTechnicalMessagesToString(
+                m_handler.LastTechnicalValidationMessages().at(index - 1));
+        if (index >= 1 && index <= m_handler.LastBusinessValidationMessages().size())
+            business = m_handler.GetBusinessMessagesToString(
+                m_handler.LastBusinessValidationMessages().at(index - 1));
+        QString messages;
+        if (!technical.isEmpty())
+            messages = u"Technikai hibák:\r"_s + technical;
+        if (!business.isEmpty()) {
+            if (!messages.isEmpty())
+                messages += u"\r"_s;
+            messages += u"Üzleti figyelmeztetések/hibák:\r"_s + business;
+        }
+        const int status = m_handler.GetGUIStatus(invoiceID);
+        m_ui.HideBusy();
+        m_ui.ShowQuilmoStatus(m_handler.GetInvoiceNumberByID(invoiceID) + u":\r"_s +
+                                  guiStatusText(status),
+                              messages, status, index - 1);
+        return true;
+    } catch (const std::exception &e) {
+        m_ui.HideBusy();
+        m_ui.Error(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void QuilmoReporting::QUILMO_ShowTransactionID(int invoiceID)
+{
+    const QString text = m_ui.Text(u"SzamlaCaption"_s, u"Invoice"_s) + u": "_s +
+                         m_handler.GetInvoiceNumberByID(invoiceID) +
+                         u"\rNAV Online számla - tranzakció azonosító: "_s +
+                         m_handler.GetTransactionID(invoiceID);
+    m_ui.CopyToClipboard(text);
+    m_ui.Information(text + u"\r(Az adatok kimásolásra kerültek a vágólapra is)"_s);
+}
+
+bool QuilmoReporting::CheckTaxNumberOnline(const QString &taxNumber)
+{
+    m_ui.Busy(m_ui.Text(u"OnlineTaxNumberVerificationCaption"_s,
+                        u"Online tax number verification"_s) +
+              u"..."_s);
+    const TTaxPayerData data = m_handler.GetTaxPayerData(taxNumber);
+    m_ui.HideBusy();
+    const QString goOn = u"\rEnnek ellenére folytatható a lezárás?"_s;
+    if (!data.Success && data.CommunicationError)
+        return m_ui.ConfirmList(u"Hiba történt az adószám ellenőrzésekor,  a NAV szerver nem "
+                                "elérhető!\rEnnek ellenére folytatható a lezárás?"_s,
+                                data.ErrorText);
+    if (!data.Success)
+        return m_ui.ConfirmList(
+            m_ui.Text(u"TaxNumberVerificationResult_Error"_s,
+                      u"There was an error checking the tax number! It may be incomplete or "
+                      "incorrect! You may need to check the technical user's identification "
+                      "information or your network connection!"_s) +
+                goOn,
+            data.ErrorText);
+    if (!data.IsValidTaxNumber)
+        return m_ui.Confirm(m_ui.Text(u"TaxNumberVerificationResult_UnknownTaxPayer"_s,
+                                      u"There is no taxpayer in the NAV system for the specified "
+                                      "tax number!"_s) +
+                            goOn);
+    return true;
+}
+
+bool QuilmoReporting::StartupRun()
+{
+    try {
+        const int send = m_handler.GetMustSendInvoicesCount();
+        const int refresh = m_handler.GetMustRefreshInvoicesCount();
+        if (send + refresh <= 0)
+            return true;
+        m_ui.Information(u"Egy vagy több számla még nem lett elküldve a NAV-hoz, vagy nincs "
+                         "végleges státusza, ezért a program most megkísérli elvégezni a "
+                         "szükséges kommunikáció(ka)t!"_s);
+        bool ok = true;
+        TQuilmoOperationInfo info;
+        if (send > 0) {
+            ok = QUILMO_CheckAllPendingInvoice(true) && ok;
+            ok = QUILMO_UploadAllPendingInvoice(true, info) && ok;
+        }
+        if (refresh > 0) {
+            ok = QUILMO_CheckAllInterruptedInvoice(true) && ok;
+            ok = QUILMO_RefreshAllPendingInvoice(true, info) && ok;
+        }
+        if (ok && m_handler.GetAllPendingInvoicesCount() < 1)
+            return true;
+        m_ui.Information(u"Nem mindegyik számla lejelentése vagy visszaigazolása volt sikeres. "
+                         "Ellenőrizze a NAV Online számla listát!"_s);
+    } catch (const std::exception &e) {
+        m_ui.HideBusy();
+        m_handler.AddQuilmoErrorRecord(0, QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+bool QuilmoReporting::ExitRun()
+{
+    try {
+        const int send = m_handler.GetMustSendInvoicesCount();
+        const int refresh = m_handler.GetMustRefreshInvoicesCount();
+        if (send + refresh < 1)
+            return true;
+        bool ok = true;
+        TQuilmoOperationInfo info;
+        bool warning = false;
+        if (send > 0) {
+            ok = QUILMO_CheckAllPendingInvoice(true) && ok;
+            ok = QUILMO_UploadAllPendingInvoice(true, info) && ok;
+            warning = warning || info.WarningInResponse;
+        }
+        if (refresh > 0) {
+            ok = QUILMO_RefreshAllPendingInvoice(true, info) && ok;
+            warning = warning || info.WarningInResponse;
+        }
+        if (ok && !warning && m_handler.GetAllPendingInvoicesCount() < 1)
+            return true;
+        return m_ui.Confirm(u"Nem mindegyik számla lejelentése, lekérdezése volt sikeres, vagy "
+                            "legalább egy beavatkozást igénylő státuszba került. Javasoljuk "
+                            "ez(ek) mihamarabbi ellenőrzését! Biztosan kilép a programból?"_s);
+    } catch (const std::exception &) {
+        m_ui.HideBusy();
+        return true; // errors here never keep the program open
+    }
+}
