@@ -1,6 +1,7 @@
 #include "shell/tmainform.h"
 
 #include "data/datamodule/tdataform.h"
+#include "shell/invoiceprintinghost.h"
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
 #include "foundation/settings/tconfig.h"
@@ -488,6 +489,10 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
     // cancels the page's draft.
     data->setDocumentPageState(&frame->Editor());
     data->setStoredDocumentPages(&frame->Editor());
+    if (TReportForm *reports = m_application.ReportForm())
+        frame->Editor().setPrinting(new InvoicePrintingHost(*data, *reports,
+                                                            m_application.PrintPreviewForm(),
+                                                            m_application.Dialogs(), frame));
     return frame;
 }
 

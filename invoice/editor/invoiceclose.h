@@ -1,13 +1,37 @@
 #pragma once
 
+#include "foundation/shared/mainparams.h"
+
 #include <QDate>
 #include <QString>
+
+#include <functional>
 
 struct InvoiceEditorEnvironment;
 
 // The checks the close of an invoice or deposit invoice runs before it numbers the draft. The
 // close itself (numbering under the table lock, copying, stock, printing, reporting) joins here.
 class InvoicePrinting;
+class InvoiceReportingHandler;
+
+// What the user chose before the close: whether the stock goes down and whether the invoice is
+// printed once it is stored.
+struct InvoiceCloseChoice
+{
+    bool moveStock = false;
+    bool print = false;
+};
+
+// The outcome of one close. On failure nothing of it is stored and the draft is as it was.
+struct InvoiceCloseResult
+{
+    bool closed = false;
+    int invoiceId = 0;
+    TSzlaSorszam number;
+    double gross = 0;
+    bool printed = false;
+    QString error;
+};
 
 class InvoiceClose
 {
@@ -32,7 +56,41 @@ public:
     // True when the close may go on: an inactive customer (id 1 or more) needs the user's yes.
     bool confirmActiveCustomer(int customerId);
 
+    // The reporting handler the stored invoice is handed to after the commit.
+    void setReporting(std::function<InvoiceReportingHandler *()> reporting)
+    {
+        m_reporting = std::move(reporting);
+    }
+
+    // Stores the draft as an issued invoice in one transaction (InvoiceCloseTransaction): on
+    // failure the error window, nothing numbered, the draft untouched. Only after the commit
+    // come the hand-off to reporting (a one-stop-shop book's invoice is not reported) and the
+    // print of the book's copies.
+    InvoiceCloseResult CloseInvoice(int draftId, const InvoiceCloseChoice &choice);
+    // Called with the name of each step inside the close's transaction (a throw there is that
+    // step's failure); the names are InvoiceCloseTransaction::steps().
+    void setStepObserver(std::function<void(const QString &step)> observer)
+    {
+        m_stepObserver = std::move(observer);
+    }
+
+    // The close command of the page: stores the draft's pending edits, runs the checks before
+    // the close in their order (each shows its own message; a failed one leaves the draft as it
+    // is), asks for the confirmation, the stock and the print, closes and clears the editor.
+    // True when the draft became an invoice.
+    bool BuCloseszamlaClick();
+    // Every required field of the invoice draft is filled and it has a line; otherwise a balloon
+    // at the control of the first missing one.
+    bool CheckMissingInvoiceData();
+    // The largest gross total (either sign) an invoice may have.
+    static constexpr double GrossLimit = 9999999999.0;
+
 private:
+    QString textOr(const QString &key, const QString &fallback) const;
+    void storePendingEdits();
+
     InvoiceEditorEnvironment &m_env;
     InvoicePrinting *m_printing = nullptr;
+    std::function<InvoiceReportingHandler *()> m_reporting;
+    std::function<void(const QString &)> m_stepObserver;
 };

@@ -17,7 +17,9 @@ InvoiceEditor::InvoiceEditor(InvoiceEditorEnvironment env, std::function<TPageTy
     , m_close(m_env)
     , m_lifecycle(m_env, m_header, m_totals, m_customer)
     , m_reporting(std::make_unique<NotYetReportedHandler>())
-{}
+{
+    m_close.setReporting([this] { return m_reporting.get(); });
+}
 
 InvoiceEditor::~InvoiceEditor() = default;
 

@@ -14,6 +14,14 @@ public:
     virtual QString InvoiceStatusText(int InvoiceID) const = 0;
     // Whether the invoice has been reported.
     virtual bool Reported(int InvoiceID) const = 0;
+    // A closed invoice, stored and waiting for its report (a correcting one names the invoice
+    // it corrects). Called after the close's commit; the handler keeps its own state.
+    virtual void InvoiceClosed(int InvoiceID, int ReferenceID, bool Correcting)
+    {
+        Q_UNUSED(InvoiceID)
+        Q_UNUSED(ReferenceID)
+        Q_UNUSED(Correcting)
+    }
 };
 
 // Used until online reporting exists: no invoice has been reported.

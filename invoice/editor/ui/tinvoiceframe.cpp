@@ -116,6 +116,7 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
     ui.ImOSS->hide();
     ui.BuNewSzamla = named<QPushButton>(page, u"BuNewSzamla"_s);
     ui.BuCancelszamla = named<QPushButton>(page, u"BuCancelszamla"_s);
+    ui.BuCloseszamla = named<QPushButton>(page, u"BuCloseszamla"_s);
     ui.BuChangeInvoiceBook = named<QPushButton>(page, u"BuChangeInvoiceBook"_s);
     ui.PmInvoiceBook = new QMenu(ui.BuChangeInvoiceBook);
     ui.PmInvoiceBook->setObjectName(u"PmInvoiceBook"_s);
@@ -123,7 +124,7 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
     ui.BuSablon = named<QPushButton>(page, u"BuSablon"_s);
     for (QWidget *widget : std::initializer_list<QWidget *>{
              ui.LaCertCaption, ui.PinvoiceHeader, ui.ImOSS, ui.BuNewSzamla, ui.BuCancelszamla,
-             ui.BuChangeInvoiceBook, ui.BuSablon})
+             ui.BuCloseszamla, ui.BuChangeInvoiceBook, ui.BuSablon})
         buttons->addWidget(widget);
     buttons->addStretch();
     pageLayout->addLayout(buttons);
@@ -230,6 +231,7 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
     };
     click(ui.BuNewSzamla, &TInvoiceFrame::BuNewSzamlaClick);
     click(ui.BuCancelszamla, &TInvoiceFrame::BuCancelszamlaClick);
+    click(ui.BuCloseszamla, &TInvoiceFrame::BuCloseszamlaClick);
     click(ui.BuSablon, &TInvoiceFrame::SablonClick);
     connect(ui.BuSelectszallito, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { m_editor->header().supplierFieldClicked(); }); });
@@ -267,6 +269,8 @@ void TInvoiceFrame::ProviderNeedSet()
     ui.BuNewSzamla->setToolTip(texts.GetValue(u"NewSzamlaCaption"_s));
     ui.BuCancelszamla->setText(texts.GetValue(u"ElvetCaption"_s));
     ui.BuCancelszamla->setToolTip(texts.GetValue(u"CancelSzamlaCaption"_s));
+    ui.BuCloseszamla->setText(u"Lezár"_s);
+    ui.BuCloseszamla->setToolTip(u"Számla lezárása"_s);
     ui.LaCertCaption->setText(u"< "_s + texts.GetValue(u"SzamlaCaption"_s) + u" >"_s);
     ui.BuChangeInvoiceBook->setText(texts.GetValue(u"InvoiceBookCaption"_s));
     ui.BuSablon->setText(u"Sablonok"_s);
@@ -348,6 +352,13 @@ void TInvoiceFrame::BuCancelszamlaClick()
         ui.LaCertCaption->setText(u"< "_s + Provider()->GetValue(u"SzamlaCaption"_s) + u" >"_s);
         showHeaderFields();
     }
+}
+
+void TInvoiceFrame::BuCloseszamlaClick()
+{
+    if (m_editor->close().BuCloseszamlaClick())
+        showHeaderFields();
+    ui.LaCertCaption->setText(u"< "_s + Provider()->GetValue(u"SzamlaCaption"_s) + u" >"_s);
 }
 
 void TInvoiceFrame::SablonClick()
@@ -464,6 +475,7 @@ void TInvoiceFrame::setDraftButtons(int editor, bool draftOpen)
         return;
     ui.BuNewSzamla->setEnabled(!draftOpen && ui.BuNewSzamla->property("Disabled").toString().isEmpty());
     ui.BuCancelszamla->setEnabled(draftOpen);
+    ui.BuCloseszamla->setEnabled(draftOpen);
     ui.BuSablon->setEnabled(draftOpen);
 }
 

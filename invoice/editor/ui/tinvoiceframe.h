@@ -71,6 +71,7 @@ public:
     // The editor's commands.
     void BuNewSzamlaClick();
     void BuCancelszamlaClick();
+    void BuCloseszamlaClick();
 
     // The line entry (tinvoiceframelines.cpp): the input panel over the product pick list opens
     // with a start text; the line buttons; the barcode input box.
@@ -154,6 +155,7 @@ private:
         QLabel *ImOSS = nullptr;
         QPushButton *BuNewSzamla = nullptr;
         QPushButton *BuCancelszamla = nullptr;
+        QPushButton *BuCloseszamla = nullptr;
         QPushButton *BuChangeInvoiceBook = nullptr;
         QMenu *PmInvoiceBook = nullptr;
         QPushButton *BuSablon = nullptr;

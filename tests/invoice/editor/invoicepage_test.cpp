@@ -242,3 +242,40 @@ TEST_F(InvoicePageTest, TheNoteTakesThreeLinesAndGoesIntoTheDraft)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InvoicePageTest, CloseTurnsATypedDraftIntoANumberedInvoiceAndEmptiesTheEditor)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = invoicePage(app);
+    auto *closeButton = control<QPushButton>(page, u"BuCloseszamla"_s);
+    EXPECT_FALSE(closeButton->isEnabled());
+    control<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    ASSERT_EQ(drafts(), 1);
+    EXPECT_TRUE(closeButton->isEnabled());
+    const int draftId = app.DataForm()->SzlakifT_TMP.fieldByName(u"ID"_s).asInteger();
+    // What the user typed, stored as the editor stores it.
+    db().execute(u"UPDATE SZLAKIF_TMP SET SZALLITONEV='Eladó Bt.', SZALLITOIRSZ='1111', "
+                 "SZALLITOVAROS='Budapest', SZALLITOCIM='Fő utca', SZALLITOADOSZAM='12345678-1-41', "
+                 "VEVONEV='Vevő Kft.', VEVOIRSZ='2000', VEVOVAROS='Szentendre', VEVOCIM='Kossuth', "
+                 "CUSTOMER_ADDRESSTYPE='utca', CUSTOMER_HOUSENR='3', EUROSZORZO=1, VEVOAZO=0, "
+                 "FIZMOD='Készpénz' WHERE ID=?"_s,
+                 {draftId});
+    db().execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, "
+                 "AFA, AFAAZO) VALUES (gen_id(IDGEN,1), ?, 0, 'Munkadíj', 1, 1000, 27, 1)"_s,
+                 {draftId});
+    m_dialogs.confirmationAnswers = {crYes, crNo, crNo}; // close; no stock, no print
+
+    closeButton->click();
+
+    EXPECT_EQ(drafts(), 0);
+    EXPECT_EQ(db().scalar(u"SELECT ELOTAG || SORSZAM || '/' || UTOTAG FROM SZLAKIF WHERE "
+                          "LEZARVA=1"_s).toString(),
+              u"1/%1"_s.arg(QDate::currentDate().year()));
+    EXPECT_FALSE(closeButton->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(page, u"BuNewSzamla"_s)->isEnabled());
+    EXPECT_FALSE(app.DataForm()->SzlakifT_TMP.isActive());
+}
+
+} // namespace

@@ -1,0 +1,243 @@
+#include "invoiceclosetransaction.h"
+
+#include "invoicenumbering.h"
+
+#include "foundation/db/connection.h"
+#include "foundation/db/dberror.h"
+#include "foundation/db/sqlliteral.h"
+#include "stock/stockcounters.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+
+#include <cmath>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The columns two tables share, in the order of the first, without the ones named.
+QStringList closeSharedColumns(Connection &db, const QString &from, const QString &to,
+                               const QStringList &without)
+{
+    const QString sql = u"SELECT TRIM(A.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS A WHERE "
+                        "A.RDB$RELATION_NAME=%1 AND EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS B "
+                        "WHERE B.RDB$RELATION_NAME=%2 AND B.RDB$FIELD_NAME=A.RDB$FIELD_NAME) "
+                        "ORDER BY A.RDB$FIELD_POSITION"_s.arg(SqlLiteral::text(from),
+                                                              SqlLiteral::text(to));
+    QStringList columns;
+    Cursor cursor = db.openCursor(sql);
+    while (cursor.next()) {
+        const QString name = cursor.toString(0).trimmed();
+        if (!without.contains(name))
+            columns.append(name);
+    }
+    return columns;
+}
+
+} // namespace
+
+InvoiceCloseTransaction::InvoiceCloseTransaction(Connection &db)
+    : m_db(db)
+{}
+
+QStringList InvoiceCloseTransaction::steps()
+{
+    return {u"number"_s, u"book"_s, u"copy"_s, u"reporting"_s, u"stock"_s,
+            u"payment"_s, u"log"_s, u"draft"_s};
+}
+
+void InvoiceCloseTransaction::step(const QString &name)
+{
+    if (m_stepObserver)
+        m_stepObserver(name);
+}
+
+int InvoiceCloseTransaction::newId()
+{
+    const qint64 id = m_db.scalar(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s).toLongLong();
+    if (id <= 0)
+        throw DbError(0, 0, u"The id generator IDGEN has run out of numbers (it gave %1)."_s.arg(id));
+    return int(id);
+}
+
+int InvoiceCloseTransaction::copyDraft(int draftId, bool addFeeToPrice)
+{
+    const int invoiceId = newId();
+    const QStringList headColumns =
+        closeSharedColumns(m_db, u"SZLAKIF_TMP"_s, u"SZLAKIF"_s, {u"ID"_s});
+    m_db.execute(u"INSERT INTO SZLAKIF (ID, %1) SELECT %2, %1 FROM SZLAKIF_TMP WHERE ID=%3"_s.arg(
+        headColumns.join(u", "_s), SqlLiteral::integer(invoiceId), SqlLiteral::integer(draftId)));
+
+    const QStringList lineColumns =
+        closeSharedColumns(m_db, u"SZLAKIT_TMP"_s, u"SZLAKIT"_s, {u"ID"_s, u"SZAMLAAZO"_s});
+    QStringList lineValues = lineColumns;
+    // The draft keeps its own price: a close that failed and runs again adds the fee once.
+    if (addFeeToPrice && lineValues.contains(u"EGYSEGAR"_s))
+        lineValues[lineValues.indexOf(u"EGYSEGAR"_s)] =
+            u"COALESCE(EGYSEGAR,0)+COALESCE(ENVFEEPRICE,0)"_s;
+    const QStringList feeColumns =
+        closeSharedColumns(m_db, u"SZLAKIT_TMP_ENVFEE"_s, u"SZLAKIT_ENVFEE"_s, {u"SZLAKITID"_s});
+
+    QList<int> draftLines;
+    {
+        Cursor lines = m_db.openCursor(u"SELECT ID FROM SZLAKIT_TMP WHERE SZAMLAAZO=%1 ORDER BY "
+                                       "ROWNR, ID"_s.arg(SqlLiteral::integer(draftId)));
+        while (lines.next())
+            draftLines.append(lines.toInt(0));
+    }
+    for (const int lineId : std::as_const(draftLines)) {
+        const int storedLine = newId();
+        m_db.execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, %1) SELECT %2, %3, %4 FROM SZLAKIT_TMP "
+                     "WHERE ID=%5"_s.arg(lineColumns.join(u", "_s), SqlLiteral::integer(storedLine),
+                                         SqlLiteral::integer(invoiceId), lineValues.join(u", "_s),
+                                         SqlLiteral::integer(lineId)));
+        if (!feeColumns.isEmpty())
+            m_db.execute(u"INSERT INTO SZLAKIT_ENVFEE (SZLAKITID, %1) SELECT %2, %1 FROM "
+                         "SZLAKIT_TMP_ENVFEE WHERE SZLAKITID=%3"_s.arg(
+                             feeColumns.join(u", "_s), SqlLiteral::integer(storedLine),
+                             SqlLiteral::integer(lineId)));
+    }
+    return invoiceId;
+}
+
+InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const InvoiceCloseSetup &setup)
+{
+    InvoiceCloseStored stored;
+    TransactionScope scope(m_db);
+
+    bool paid = false;
+    bool addFee = false;
+    QString voucherData;
+    QDateTime paidAt = QDateTime::currentDateTime();
+    {
+        Cursor head = m_db.openCursor(
+            u"SELECT INVOICEBOOKID, COALESCE(FIZETVE,0), COALESCE(ENVFEE_ENABLED,0), VOUCHERDATA, "
+            "FIZETVEDATUM, COALESCE(SZAMLATIP,0), COALESCE(REFERENCEID,0) FROM SZLAKIF_TMP "
+            "WHERE ID=%1"_s.arg(SqlLiteral::integer(draftId)));
+        if (!head.next())
+            throw std::runtime_error("The invoice draft is not stored.");
+        stored.bookId = head.toInt(0);
+        paid = head.toInt(1) == 1;
+        addFee = head.toInt(2) == 1;
+        voucherData = head.toString(3);
+        if (!head.isNull(4))
+            paidAt = head.toDateTime(4);
+        stored.correcting = head.toInt(5) == 4;
+        stored.referenceId = head.toInt(6);
+    }
+
+    // The book's row first: a second workstation closing in this book waits here until this
+    // close ends, then meets the changed row and starts again.
+    if (m_db.execute(u"UPDATE INVOICEBOOKS SET NUMBER=NUMBER WHERE ID=%1"_s.arg(
+            SqlLiteral::integer(stored.bookId))) != 1)
+        throw std::runtime_error("The invoice book of the draft is not there.");
+    int counter = 0;
+    {
+        Cursor book = m_db.openCursor(
+            u"SELECT PREFIX, COALESCE(NUMBER,0), COALESCE(SUFFIX,0), COALESCE(COPIES,0), "
+            "COALESCE(OSS,0) FROM INVOICEBOOKS WHERE ID=%1"_s.arg(
+                SqlLiteral::integer(stored.bookId)));
+        book.next();
+        stored.number.Elotag = book.toString(0);
+        counter = book.toInt(1);
+        stored.number.Utotag = book.toInt(2);
+        stored.copies = book.toInt(3);
+        stored.oneStopShop = book.toInt(4) == 1;
+    }
+    const int highest =
+        m_db.scalar(u"SELECT MAX(SORSZAM) FROM SZLAKIF WHERE ELOTAG=%1 AND UTOTAG=%2 AND "
+                    "INVOICEBOOKID=%3"_s.arg(SqlLiteral::text(stored.number.Elotag),
+                                             SqlLiteral::integer(stored.number.Utotag),
+                                             SqlLiteral::integer(stored.bookId)))
+            .toInt();
+    stored.number.Sorszam = (highest == 0 && counter != 0) ? counter : highest + 1;
+    step(u"number"_s);
+
+    m_db.execute(u"UPDATE SZLAKIF_TMP SET ELOTAG=%1, SORSZAM=%2, UTOTAG=%3, LEZARVA=1, "
+                 "ROGZTIME=%4, MODKESZLET=%5, PELDANYSZAM=%6 WHERE ID=%7"_s.arg(
+                     SqlLiteral::text(stored.number.Elotag),
+                     SqlLiteral::integer(stored.number.Sorszam),
+                     SqlLiteral::integer(stored.number.Utotag),
+                     SqlLiteral::dateTime(QDateTime::currentDateTime()),
+                     SqlLiteral::integer(setup.moveStock ? 1 : 0),
+                     SqlLiteral::integer(stored.copies), SqlLiteral::integer(draftId)));
+    m_db.execute(u"UPDATE INVOICEBOOKS SET NUMBER=%1 WHERE ID=%2"_s.arg(
+        SqlLiteral::integer(stored.number.Sorszam), SqlLiteral::integer(stored.bookId)));
+    step(u"book"_s);
+
+    stored.invoiceId = copyDraft(draftId, addFee);
+    step(u"copy"_s);
+
+    m_db.execute(u"UPDATE SZLAKIF SET QUILMOINNERSTATUS=%1 WHERE ID=%2"_s.arg(
+        SqlLiteral::integer(stored.oneStopShop ? 27 : 1), SqlLiteral::integer(stored.invoiceId)));
+    step(u"reporting"_s);
+
+    if (setup.moveStock) {
+        StockRounding rounding;
+        rounding.sensitivity = setup.stockSensitivity;
+        rounding.precisionLimit = setup.stockPrecisionLimit;
+        StockCounters stock(m_db, rounding);
+        QList<QPair<int, double>> moves;
+        {
+            Cursor lines = m_db.openCursor(u"SELECT CIKKAZO, COALESCE(MENNYISEG,0) FROM SZLAKIT "
+                                           "WHERE SZAMLAAZO=%1 AND CIKKAZO>0"_s.arg(
+                                               SqlLiteral::integer(stored.invoiceId)));
+            while (lines.next())
+                moves.append({lines.toInt(0), lines.toDouble(1)});
+        }
+        for (const auto &[product, quantity] : std::as_const(moves))
+            stock.add(product, StockCounter::Program, -quantity);
+    }
+    step(u"stock"_s);
+
+    const double gross =
+        m_db.scalar(u"SELECT SUM(COALESCE(MENNYISEG,0)*COALESCE(EGYSEGAR,0)*"
+                    "(1+COALESCE(AFA,0)/100)) FROM SZLAKIT WHERE SZAMLAAZO=%1"_s.arg(
+                        SqlLiteral::integer(stored.invoiceId)))
+            .toDouble();
+    stored.gross = std::round(gross * 100) / 100;
+    if (paid)
+        m_db.execute(u"INSERT INTO INSTALMENT_INVOICE (ID, INVOICEID, PAYDATE, PAYVALUE, "
+                     "VOUCHERDATA) VALUES (%1, %2, %3, %4, %5)"_s.arg(
+                         SqlLiteral::integer(newId()), SqlLiteral::integer(stored.invoiceId),
+                         SqlLiteral::dateTime(paidAt), QString::number(stored.gross, 'f', 2),
+                         voucherData.isEmpty() ? u"NULL"_s
+                                               : SqlLiteral::text(voucherData.left(32))));
+    step(u"payment"_s);
+
+    if (setup.userId != -1) {
+        const QString logText = setup.logCaption + u" ( "_s +
+                                InvoiceNumbering::numberText(stored.number) + u" )"_s;
+        m_db.execute(u"INSERT INTO USERLOG (USERID, USERNAME, LOGDATE, LOGTEXT) VALUES "
+                     "(%1, %2, %3, %4)"_s.arg(SqlLiteral::integer(setup.userId),
+                                              SqlLiteral::text(setup.userName.left(32)),
+                                              SqlLiteral::dateTime(QDateTime::currentDateTime()),
+                                              SqlLiteral::text(logText.left(255))));
+    }
+    step(u"log"_s);
+
+    m_db.execute(u"DELETE FROM SZLAKIT_TMP_ENVFEE WHERE SZLAKITID IN (SELECT ID FROM SZLAKIT_TMP "
+                 "WHERE SZAMLAAZO=%1)"_s.arg(SqlLiteral::integer(draftId)));
+    m_db.execute(u"DELETE FROM SZLAKIT_TMP WHERE SZAMLAAZO=%1"_s.arg(SqlLiteral::integer(draftId)));
+    m_db.execute(u"DELETE FROM SZLAKIF_TMP WHERE ID=%1"_s.arg(SqlLiteral::integer(draftId)));
+    step(u"draft"_s);
+
+    scope.commit();
+    return stored;
+}
+
+InvoiceCloseStored InvoiceCloseTransaction::close(int draftId, const InvoiceCloseSetup &setup)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return closeOnce(draftId, setup);
+        } catch (const DbError &e) {
+            if (!StockCounters::isConflict(e.gdsCode()) || attempt >= Attempts ||
+                m_db.inTransaction())
+                throw;
+        }
+    }
+}

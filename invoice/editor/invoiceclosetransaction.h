@@ -1,0 +1,74 @@
+#pragma once
+
+#include "foundation/shared/mainparams.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class Connection;
+
+// What the stored part of an invoice close needs besides the draft.
+struct InvoiceCloseSetup
+{
+    bool moveStock = false;
+    int userId = -1;             // -1: nobody logged in, no log row
+    QString userName;
+    QString logCaption;          // the log row's text before the number, e.g. "New invoice"
+    double stockSensitivity = 0; // the base rounding's, for the stored stock
+    double stockPrecisionLimit = 0.009;
+};
+
+// What one close stored.
+struct InvoiceCloseStored
+{
+    int invoiceId = 0;
+    TSzlaSorszam number;
+    int bookId = 0;
+    int copies = 0;
+    double gross = 0;
+    bool oneStopShop = false;
+    bool correcting = false; // SZAMLATIP 4
+    int referenceId = 0;
+};
+
+// The stored part of closing an invoice draft (SZLAKIF_TMP, SZLAKIT_TMP, SZLAKIT_TMP_ENVFEE),
+// over one attachment: a draft becomes a numbered invoice in SZLAKIF, SZLAKIT and
+// SZLAKIT_ENVFEE in one transaction, or nothing happens at all.
+//
+// In order: the book's row is taken (so a second workstation closing in the same book waits),
+// the next number of the book (the highest serial of its prefix and year plus one, or its
+// counter while it has none), the book's counter, the header, lines and fee rows copied (a line
+// of an invoice with fees keeps its per-unit fee in the stored unit price; the draft keeps its
+// own), the reporting state (1 waiting for its report, 27 for a one-stop-shop book), the program
+// stock, the payment of a paid invoice, the user log row, and the draft removed. A workstation
+// that finds the book changed under it by another's commit starts again with the next number;
+// any other failure rolls everything back and reaches the caller.
+class InvoiceCloseTransaction
+{
+public:
+    explicit InvoiceCloseTransaction(Connection &db);
+
+    InvoiceCloseStored close(int draftId, const InvoiceCloseSetup &setup);
+
+    // Called with the name of each step inside the transaction, in the order of steps(); a
+    // throw there is that step's failure.
+    void setStepObserver(std::function<void(const QString &step)> observer)
+    {
+        m_stepObserver = std::move(observer);
+    }
+    static QStringList steps();
+
+    // How often a close that met another workstation's close of the same book is tried.
+    static constexpr int Attempts = 20;
+
+private:
+    InvoiceCloseStored closeOnce(int draftId, const InvoiceCloseSetup &setup);
+    int newId();
+    int copyDraft(int draftId, bool addFeeToPrice);
+    void step(const QString &name);
+
+    Connection &m_db;
+    std::function<void(const QString &)> m_stepObserver;
+};

@@ -1,0 +1,474 @@
+// Closing an invoice draft: the numbered invoice stored as a whole, nothing of it after a
+// failure at any step, the outputs only after the commit, and two workstations in one book.
+
+#include "invoiceeditortesting.h"
+
+#include "invoice/editor/invoiceclosetransaction.h"
+#include "invoice/editor/invoiceprinting.h"
+#include "invoice/editor/invoicereporting.h"
+#include "foundation/db/connection.h"
+#include "foundation/db/sqlliteral.h"
+#include "tests/support/firebirdserver.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ClosePrintRecorder : public InvoicePrinting
+{
+public:
+    QList<QPair<int, int>> printed; // invoice, copies
+    void PrintPreviewDraft(int) override {}
+    void PrintInvoice(int InvoiceID, int Copies) override { printed.append({InvoiceID, Copies}); }
+    void PrintCustomerEnvelope(int) override {}
+};
+
+class CloseReportRecorder : public InvoiceReportingHandler
+{
+public:
+    QList<int> closed;
+    QString InvoiceStatusText(int) const override { return {}; }
+    bool Reported(int) const override { return false; }
+    void InvoiceClosed(int InvoiceID, int, bool) override { closed.append(InvoiceID); }
+};
+
+// A draft of the given user with two product lines (2 x 1000 at 27 %, 3 x 500 at 5 %), one of
+// them with a fee row; its header id. The products start with a stock of 10.
+int writeCloseDraft(Connection &db, int userId, int bookId, bool paid)
+{
+    auto newId = [&db] {
+        return db.scalar(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s).toInt();
+    };
+    const int currency = db.scalar(u"SELECT MIN(ID) FROM CURRENCY"_s).toInt();
+    const int draft = newId();
+    db.execute(u"INSERT INTO SZLAKIF_TMP (ID, USERID, INVOICEBOOKID, ELOTAG, SORSZAM, UTOTAG, "
+               "LEZARVA, FIZMOD, FIZETVE, VOUCHERDATA, VEVONEV, ROGZDAT, EUROSZORZO, "
+               "SZAMLATIP, ENVFEE_ENABLED, VALUTAID, ALAPVALUTAID) VALUES (?, ?, ?, 'D', 0, 0, 0, "
+               "'Készpénz', ?, 'PV-1', 'Vevő Kft.', 'NOW', 1, 0, 0, ?, ?)"_s,
+               {draft, userId, bookId, paid ? 1 : 0, currency, currency});
+    for (const auto &[quantity, price, vat] :
+         {std::tuple{2.0, 1000.0, 27.0}, std::tuple{3.0, 500.0, 5.0}}) {
+        const int product = newId();
+        db.execute(u"INSERT INTO PRODUCT (ID, QUANTITY, PRODUCTTYPE) VALUES (?, 10, 0)"_s,
+                   {product});
+        const int line = newId();
+        db.execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, "
+                   "EGYSEGAR, AFA, ROWNR) VALUES (?, ?, ?, 'Termék', ?, ?, ?, ?)"_s,
+                   {line, draft, product, quantity, price, vat, line});
+        if (vat == 27.0)
+            db.execute(u"INSERT INTO SZLAKIT_TMP_ENVFEE (SZLAKITID, ENVFEEID, QUANTITY, NAME, "
+                       "CHARGES) VALUES (?, 7, 2, 'Díj', 57)"_s,
+                       {line});
+    }
+    return draft;
+}
+
+// Everything a close writes, as counts and values, to compare before and after.
+QStringList closeFootprint(Connection &db)
+{
+    QStringList rows;
+    for (const QString &sql :
+         {u"SELECT COUNT(*) FROM SZLAKIF"_s, u"SELECT COUNT(*) FROM SZLAKIT"_s,
+          u"SELECT COUNT(*) FROM SZLAKIT_ENVFEE"_s, u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s,
+          u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s, u"SELECT COUNT(*) FROM SZLAKIT_TMP_ENVFEE"_s,
+          u"SELECT COUNT(*) FROM INSTALMENT_INVOICE"_s, u"SELECT COUNT(*) FROM USERLOG"_s,
+          u"SELECT LIST(NUMBER) FROM INVOICEBOOKS"_s,
+          u"SELECT LIST(QUANTITY) FROM PRODUCT"_s,
+          u"SELECT LIST(ELOTAG || SORSZAM || '/' || UTOTAG || ':' || LEZARVA) FROM SZLAKIF_TMP"_s})
+        rows.append(db.scalar(sql).toString());
+    return rows;
+}
+
+class InvoiceCloseTest : public InvoiceEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        InvoiceEditorTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_language.setItems({u"UserLogRecord_NewInvoice=Új számla"_s,
+                             u"InvoiceCloseExceptionError=Hiba történt a számla (%s) lezárása "
+                             "során ezért a művelet vissza lett vonva."_s});
+        auto reporting = std::make_unique<CloseReportRecorder>();
+        m_reporting = reporting.get();
+        editor().setReporting(std::move(reporting));
+        editor().setPrinting(&m_printing);
+        form().DataBase.execute(u"UPDATE INVOICEBOOKS SET PREFIX='SZ', NUMBER=40, COPIES=2"_s);
+    }
+
+    int bookId() { return scalar(u"SELECT MIN(ID) FROM INVOICEBOOKS"_s); }
+
+    ClosePrintRecorder m_printing;
+    CloseReportRecorder *m_reporting = nullptr;
+};
+
+TEST_F(InvoiceCloseTest, StoresTheNumberedInvoiceAsAWholeAndEmptiesTheDraft)
+{
+    const int draft = writeCloseDraft(form().DataBase, 0, bookId(), true);
+
+    const InvoiceCloseResult result =
+        editor().close().CloseInvoice(draft, InvoiceCloseChoice{true, true});
+
+    ASSERT_TRUE(result.closed) << result.error.toStdString();
+    EXPECT_EQ(result.number.Elotag, u"SZ"_s);
+    EXPECT_EQ(result.number.Sorszam, 40); // the counter of a book without invoices
+    EXPECT_EQ(scalar(u"SELECT NUMBER FROM INVOICEBOOKS WHERE ID=%1"_s.arg(bookId())), 40);
+    Cursor head = form().DataBase.openCursor(
+        u"SELECT ELOTAG, SORSZAM, UTOTAG, LEZARVA, PELDANYSZAM, MODKESZLET, QUILMOINNERSTATUS, "
+        "VEVONEV FROM SZLAKIF WHERE ID=?"_s,
+        {result.invoiceId});
+    ASSERT_TRUE(head.next());
+    EXPECT_EQ(head.toString(0), u"SZ"_s);
+    EXPECT_EQ(head.toInt(1), 40);
+    EXPECT_EQ(head.toInt(2), thisYear());
+    EXPECT_EQ(head.toInt(3), 1);
+    EXPECT_EQ(head.toInt(4), 2);
+    EXPECT_EQ(head.toInt(5), 1);
+    EXPECT_EQ(head.toInt(6), 1); // waiting for its report
+    EXPECT_EQ(head.toString(7), u"Vevő Kft."_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT WHERE SZAMLAAZO=%1"_s.arg(result.invoiceId)), 2);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_ENVFEE F JOIN SZLAKIT T ON T.ID=F.SZLAKITID "
+                     "WHERE T.SZAMLAAZO=%1 AND F.CHARGES=57"_s.arg(result.invoiceId)),
+              1);
+    // 2 x 1000 x 1.27 + 3 x 500 x 1.05
+    EXPECT_DOUBLE_EQ(result.gross, 4115);
+    EXPECT_DOUBLE_EQ(form().DataBase.scalar(u"SELECT PAYVALUE FROM INSTALMENT_INVOICE WHERE "
+                                            "INVOICEID=?"_s, {result.invoiceId}).toDouble(),
+                     4115);
+    EXPECT_DOUBLE_EQ(form().DataBase.scalar(u"SELECT SUM(QUANTITY) FROM PRODUCT WHERE ID IN "
+                                            "(SELECT CIKKAZO FROM SZLAKIT)"_s).toDouble(),
+                     15);
+    EXPECT_EQ(form().DataBase.scalar(u"SELECT LOGTEXT FROM USERLOG WHERE USERID=0 AND LOGTEXT "
+                                     "STARTING WITH 'Új'"_s).toString(),
+              u"Új számla ( SZ000040/%1 )"_s.arg(thisYear()));
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP_ENVFEE"_s), 0);
+    // The outputs came after the commit.
+    EXPECT_EQ(m_reporting->closed, QList<int>{result.invoiceId});
+    ASSERT_EQ(m_printing.printed.size(), 1);
+    EXPECT_EQ(m_printing.printed.first(), qMakePair(result.invoiceId, 2));
+
+    // The next close in the book takes the next serial; unpaid, no stock asked, no print.
+    const int second = writeCloseDraft(form().DataBase, 0, bookId(), false);
+    const InvoiceCloseResult next = editor().close().CloseInvoice(second, InvoiceCloseChoice{});
+    ASSERT_TRUE(next.closed);
+    EXPECT_EQ(next.number.Sorszam, 41);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM INSTALMENT_INVOICE"_s), 1);
+    EXPECT_EQ(m_printing.printed.size(), 1);
+    EXPECT_EQ(scalar(u"SELECT MODKESZLET FROM SZLAKIF WHERE ID=%1"_s.arg(next.invoiceId)), 0);
+}
+
+TEST_F(InvoiceCloseTest, AnInvoiceWithFeesStoresThePricesWithTheFeeAndTheDraftKeepsItsOwn)
+{
+    const int draft = writeCloseDraft(form().DataBase, 0, bookId(), false);
+    form().DataBase.execute(u"UPDATE SZLAKIF_TMP SET ENVFEE_ENABLED=1"_s);
+    form().DataBase.execute(u"UPDATE SZLAKIT_TMP SET ENVFEEPRICE=10 WHERE AFA=27"_s);
+    // A first close fails at its end; the second must add the fee once.
+    editor().close().setStepObserver([](const QString &step) {
+        if (step == u"draft"_s)
+            throw std::runtime_error("disk full");
+    });
+    EXPECT_FALSE(editor().close().CloseInvoice(draft, {}).closed);
+    EXPECT_EQ(scalar(u"SELECT EGYSEGAR FROM SZLAKIT_TMP WHERE AFA=27"_s), 1000);
+    editor().close().setStepObserver({});
+
+    const InvoiceCloseResult result = editor().close().CloseInvoice(draft, {});
+    ASSERT_TRUE(result.closed);
+    EXPECT_EQ(scalar(u"SELECT EGYSEGAR FROM SZLAKIT WHERE AFA=27 AND SZAMLAAZO=%1"_s.arg(
+                  result.invoiceId)),
+              1010);
+    EXPECT_EQ(m_printing.printed.size(), 0); // no print chosen
+}
+
+TEST_F(InvoiceCloseTest, AFailureAtAnyStepLeavesTheDraftUntouchedAndNothingNumbered)
+{
+    const int draft = writeCloseDraft(form().DataBase, 0, bookId(), true);
+    const QStringList before = closeFootprint(form().DataBase);
+
+    for (const QString &failing : InvoiceCloseTransaction::steps()) {
+        SCOPED_TRACE(failing.toStdString());
+        m_dialogs.shown.clear();
+        editor().close().setStepObserver([&failing](const QString &step) {
+            if (step == failing)
+                throw std::runtime_error("injected");
+        });
+        const InvoiceCloseResult result =
+            editor().close().CloseInvoice(draft, InvoiceCloseChoice{true, true});
+        EXPECT_FALSE(result.closed);
+        EXPECT_EQ(closeFootprint(form().DataBase), before);
+        ASSERT_EQ(m_dialogs.shown.size(), 1);
+        EXPECT_TRUE(m_dialogs.shown.first().text.contains(u"vissza lett vonva"_s));
+        EXPECT_TRUE(m_reporting->closed.isEmpty());
+        EXPECT_TRUE(m_printing.printed.isEmpty());
+    }
+    // A database error inside the scope is rolled back the same way.
+    editor().close().setStepObserver([this](const QString &step) {
+        if (step == u"log"_s)
+            form().DataBase.execute(u"INSERT INTO NO_SUCH_TABLE VALUES (1)"_s);
+    });
+    EXPECT_FALSE(editor().close().CloseInvoice(draft, InvoiceCloseChoice{true, true}).closed);
+    EXPECT_EQ(closeFootprint(form().DataBase), before);
+
+    // No gap: the retried close takes the number the failed ones would have taken.
+    editor().close().setStepObserver({});
+    const InvoiceCloseResult result = editor().close().CloseInvoice(draft, {true, false});
+    ASSERT_TRUE(result.closed);
+    EXPECT_EQ(result.number.Sorszam, 40);
+}
+
+TEST_F(InvoiceCloseTest, AMissingDraftOrBookClosesNothing)
+{
+    const int draft = writeCloseDraft(form().DataBase, 0, bookId(), false);
+    const QStringList before = closeFootprint(form().DataBase);
+    EXPECT_FALSE(editor().close().CloseInvoice(draft + 1000, {}).closed);
+    form().DataBase.execute(u"UPDATE SZLAKIF_TMP SET INVOICEBOOKID=-5"_s);
+    EXPECT_FALSE(editor().close().CloseInvoice(draft, {}).closed);
+    form().DataBase.execute(u"UPDATE SZLAKIF_TMP SET INVOICEBOOKID=%1"_s.arg(bookId()));
+    EXPECT_EQ(closeFootprint(form().DataBase), before);
+    EXPECT_EQ(m_dialogs.shown.size(), 2);
+}
+
+TEST_F(InvoiceCloseTest, AOneStopShopBooksInvoiceIsMarkedSoAndNotHandedToReporting)
+{
+    form().DataBase.execute(u"UPDATE INVOICEBOOKS SET OSS=1"_s);
+    const int draft = writeCloseDraft(form().DataBase, 0, bookId(), false);
+    const InvoiceCloseResult result = editor().close().CloseInvoice(draft, {});
+    ASSERT_TRUE(result.closed);
+    EXPECT_EQ(scalar(u"SELECT QUILMOINNERSTATUS FROM SZLAKIF WHERE ID=%1"_s.arg(result.invoiceId)),
+              27);
+    EXPECT_TRUE(m_reporting->closed.isEmpty());
+}
+
+// Two workstations close drafts in the same book through a server at the same time: every
+// number is taken once, none is skipped, and a failed close in between leaves no gap.
+class InvoiceCloseRace : public SchemaDatabaseTest
+{};
+
+TEST_F(InvoiceCloseRace, TwoWorkstationsNeverShareANumberAndAFailureLeavesNoGap)
+{
+    if (!FirebirdServer::unavailableReason().isEmpty())
+        GTEST_SKIP() << FirebirdServer::unavailableReason().toStdString();
+    {
+        // The server's user works on the installation's tables as the program's login would.
+        Connection owner;
+        owner.open(params());
+        owner.execute(u"EXECUTE BLOCK AS DECLARE N VARCHAR(64); BEGIN FOR SELECT TRIM("
+                      "RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG,0)=0 "
+                      "INTO :N DO EXECUTE STATEMENT 'GRANT ALL ON ' || :N || ' TO PUBLIC'; "
+                      "EXECUTE STATEMENT 'GRANT USAGE ON SEQUENCE IDGEN TO PUBLIC'; END"_s);
+    }
+    FirebirdServer server;
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    const QString path = server.databasePath(u"close.fdb"_s);
+    ASSERT_TRUE(QFile::copy(databasePath(), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                    QFile::WriteGroup);
+    const ConnectionParams params = server.paramsFor(path);
+
+    constexpr int Workstations = 2;
+    constexpr int ClosesEach = 8;
+    int bookId = 0;
+    std::vector<std::vector<int>> drafts(Workstations);
+    {
+        Connection setup;
+        setup.open(params);
+        bookId = setup.scalar(u"SELECT MIN(ID) FROM INVOICEBOOKS"_s).toInt();
+        setup.execute(u"UPDATE INVOICEBOOKS SET PREFIX='R', NUMBER=1"_s);
+        for (int w = 0; w < Workstations; ++w)
+            for (int i = 0; i < ClosesEach; ++i)
+                drafts[w].push_back(writeCloseDraft(setup, w, bookId, i % 2 == 0));
+    }
+
+    std::atomic<int> failures{0};
+    std::atomic<int> injected{0};
+    std::vector<std::thread> workstations;
+    for (int w = 0; w < Workstations; ++w) {
+        workstations.emplace_back([&, w] {
+            try {
+                Connection db;
+                db.open(params);
+                InvoiceCloseTransaction close(db);
+                InvoiceCloseSetup setup;
+                setup.moveStock = true;
+                setup.userId = w;
+                setup.userName = u"user%1"_s.arg(w);
+                setup.logCaption = u"New invoice"_s;
+                for (int i = 0; i < ClosesEach; ++i) {
+                    // Workstation 1's third close fails after it took its number.
+                    if (w == 1 && i == 2) {
+                        close.setStepObserver([](const QString &step) {
+                            if (step == u"copy"_s)
+                                throw std::runtime_error("injected");
+                        });
+                        try {
+                            close.close(drafts[w][i], setup);
+                        } catch (const std::runtime_error &) {
+                            ++injected;
+                        }
+                        close.setStepObserver({});
+                    }
+                    close.close(drafts[w][i], setup);
+                }
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "workstation " << w << ": " << e.what();
+                ++failures;
+            }
+        });
+    }
+    for (std::thread &t : workstations)
+        t.join();
+    ASSERT_EQ(failures.load(), 0);
+    EXPECT_EQ(injected.load(), 1);
+
+    Connection check;
+    check.open(params);
+    EXPECT_EQ(check.scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s).toInt(), Workstations * ClosesEach);
+    EXPECT_EQ(check.scalar(u"SELECT COUNT(DISTINCT SORSZAM) FROM SZLAKIF"_s).toInt(),
+              Workstations * ClosesEach);
+    EXPECT_EQ(check.scalar(u"SELECT MIN(SORSZAM) FROM SZLAKIF"_s).toInt(), 1);
+    EXPECT_EQ(check.scalar(u"SELECT MAX(SORSZAM) FROM SZLAKIF"_s).toInt(), Workstations * ClosesEach);
+    EXPECT_EQ(check.scalar(u"SELECT NUMBER FROM INVOICEBOOKS WHERE ID=?"_s, {bookId}).toInt(),
+              Workstations * ClosesEach);
+    EXPECT_EQ(check.scalar(u"SELECT COUNT(*) FROM SZLAKIT"_s).toInt(), 2 * Workstations * ClosesEach);
+    EXPECT_EQ(check.scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 0);
+    EXPECT_EQ(check.scalar(u"SELECT COUNT(*) FROM INSTALMENT_INVOICE"_s).toInt(),
+              Workstations * ClosesEach / 2);
+}
+
+} // namespace
+
+namespace {
+
+// The close command over a draft typed in the editor.
+class CloseCommandTest : public InvoiceCloseTest
+{
+protected:
+    // A new draft with every required field and the two lines of writeCloseDraft; its id.
+    int typedDraft()
+    {
+        EXPECT_TRUE(editor().lifecycle().newInvoice());
+        const int draft = scalar(u"SELECT MAX(ID) FROM SZLAKIF_TMP"_s);
+        form().DataBase.execute(
+            u"UPDATE SZLAKIF_TMP SET SZALLITONEV='Eladó Bt.', SZALLITOIRSZ='1111', "
+            "SZALLITOVAROS='Budapest', SZALLITOCIM='Fő utca', SZALLITOADOSZAM='12345678-1-41', "
+            "VEVONEV='Vevő Kft.', VEVOIRSZ='2000', VEVOVAROS='Szentendre', VEVOCIM='Kossuth', "
+            "CUSTOMER_ADDRESSTYPE='utca', CUSTOMER_HOUSENR='3', EUROSZORZO=1, VEVOAZO=0 "
+            "WHERE ID=?"_s,
+            {draft});
+        const int other = writeCloseDraft(form().DataBase, 99, bookId(), false);
+        form().DataBase.execute(u"UPDATE SZLAKIT_TMP SET SZAMLAAZO=? WHERE SZAMLAAZO=?"_s,
+                                {draft, other});
+        form().DataBase.execute(u"DELETE FROM SZLAKIF_TMP WHERE ID=?"_s, {other});
+        return draft;
+    }
+};
+
+TEST_F(CloseCommandTest, ATypedDraftEndsAsANumberedInvoiceAndAnEmptyEditor)
+{
+    config().SetConfirm_ModifyKeszlet(false);
+    config().SetSzamla_ModifyKeszlet(true);
+    const int draft = typedDraft();
+    m_dialogs.confirmationAnswers = {crYes, crYes}; // close, print
+
+    ASSERT_TRUE(editor().close().BuCloseszamlaClick());
+
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE SORSZAM=40 AND LEZARVA=1"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE ID=%1"_s.arg(draft)), 0);
+    EXPECT_FALSE(form().SzlakifT_TMP.isActive());
+    EXPECT_EQ(m_view.numbers.value(0), u"-"_s);
+    EXPECT_FALSE(m_view.fieldsEnabled);
+    EXPECT_FALSE(m_view.draftButtons.value(0));
+    EXPECT_EQ(m_printing.printed.size(), 1);
+    EXPECT_DOUBLE_EQ(form().DataBase.scalar(u"SELECT SUM(QUANTITY) FROM PRODUCT WHERE ID IN "
+                                            "(SELECT CIKKAZO FROM SZLAKIT)"_s).toDouble(),
+                     15);
+}
+
+TEST_F(CloseCommandTest, ARefusedCheckLeavesTheDraftAndNumbersNothing)
+{
+    struct Case
+    {
+        const char *name;
+        QString change;    // SQL on the draft (%1 its id)
+        QString balloonAt; // empty: none
+        bool message;      // a message window
+        QList<int> answers;
+    };
+    const Case cases[] = {
+        {"customer name missing", u"UPDATE SZLAKIF_TMP SET VEVONEV='' WHERE ID=%1"_s,
+         u"DBEvevonev"_s, false, {}},
+        {"no line", u"DELETE FROM SZLAKIT_TMP WHERE SZAMLAAZO=%1"_s, u"DbgInvoiceItem"_s, false,
+         {}},
+        {"pay mode missing", u"UPDATE SZLAKIF_TMP SET FIZMOD='' WHERE ID=%1"_s, u"DBCfizmod"_s,
+         false, {}},
+        {"total beyond the limit",
+         u"UPDATE SZLAKIT_TMP SET EGYSEGAR=9999999999 WHERE SZAMLAAZO=%1"_s, {}, false, {}},
+        {"close declined", u"UPDATE SZLAKIF_TMP SET ID=ID WHERE ID=%1"_s, {}, false, {crNo}},
+        {"export line without VAT",
+         u"UPDATE SZLAKIF_TMP SET EXPORTSZAMLA=1 WHERE ID=%1"_s, {}, true, {}},
+        {"deposit of a customer typed in",
+         u"UPDATE SZLAKIT_TMP SET DEPOSITID=777 WHERE SZAMLAAZO=%1"_s, {}, true, {}},
+        // Last: the installation keeps no default currency afterwards.
+        {"no default currency", u"UPDATE CURRENCY SET ISDEFAULT=0"_s, {}, true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The previous case's draft is dropped as a discard would.
+        for (DataSet *set : {&form().SzlakitT_TMP_EnvFee, &form().SzlakitT_TMP,
+                             &form().SzlakifT_TMP})
+            set->close();
+        form().DataBase.execute(u"DELETE FROM SZLAKIT_TMP"_s);
+        form().DataBase.execute(u"DELETE FROM SZLAKIF_TMP"_s);
+        const int draft = typedDraft();
+        if (QString::fromLatin1(c.name).startsWith(u"export"_s))
+            form().DataBase.execute(u"UPDATE SZLAKIT_TMP SET AFAAZO=0"_s);
+        form().DataBase.execute(c.change.arg(draft));
+        const QStringList before = closeFootprint(form().DataBase);
+        m_view.balloons.clear();
+        m_dialogs.shown.clear();
+        m_dialogs.confirmationAnswers = std::deque<int>(c.answers.begin(), c.answers.end());
+
+        EXPECT_FALSE(editor().close().BuCloseszamlaClick());
+
+        EXPECT_EQ(closeFootprint(form().DataBase), before);
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s), 0);
+        if (c.balloonAt.isEmpty()) {
+            EXPECT_TRUE(m_view.balloons.isEmpty());
+        } else {
+            ASSERT_EQ(m_view.balloons.size(), 1);
+            EXPECT_EQ(m_view.balloons.first().control, c.balloonAt);
+            EXPECT_EQ(m_view.balloons.first().text,
+                      u"Is missing a required data, or the data entered is wrong!"_s);
+        }
+        bool messageShown = false;
+        for (const auto &shown : m_dialogs.shown)
+            messageShown = messageShown || shown.kind == u"Information"_s;
+        EXPECT_EQ(messageShown, c.message);
+    }
+}
+
+TEST_F(CloseCommandTest, AnIssueDateBeforeTheBooksLatestInvoiceStops)
+{
+    const int draft = typedDraft();
+    insertDocument(u"SZLAKIF"_s, u"INVOICEBOOKID"_s, 900001, bookId(), u"SZ"_s, 39, thisYear(),
+                   {{u"ROGZDAT"_s, QDate::currentDate().addDays(1).startOfDay()},
+                    {u"LEZARVA"_s, 1}});
+    EXPECT_FALSE(editor().close().BuCloseszamlaClick());
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE ID=%1"_s.arg(draft)), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s), 1);
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(m_dialogs.shown.last().text, u"Invoice date less than minimum date!"_s);
+}
+
+} // namespace
