@@ -266,6 +266,17 @@ void TInvoiceFrame::ProviderNeedSet()
     ui.PcInvoice->setTabText(1, texts.GetValue(u"NewDepositInvoiceCaption"_s));
     ui.PcInvoice->setTabText(2, texts.GetValue(u"QueryCaption"_s));
     ui.BuNewSzamla->setText(texts.GetValue(u"NewCaption"_s));
+    // The line buttons under the grid.
+    const auto caption = [&texts](const QString &key, const QString &fallback) {
+        const QString text = texts.GetValue(key);
+        return text.isEmpty() ? fallback : text;
+    };
+    if (ui.BuNewTetel) {
+        ui.BuNewTetel->setText(caption(u"NewCaption"_s, u"New"_s));
+        ui.BuDelTetel->setText(caption(u"DeleteCaption"_s, u"Delete"_s));
+        ui.BuSaveTetel->setText(caption(u"SaveCaption"_s, u"Save"_s));
+        ui.BuBarcodeInit->setText(caption(u"VonalkodCaption"_s, u"Barcode"_s));
+    }
     ui.BuNewSzamla->setToolTip(texts.GetValue(u"NewSzamlaCaption"_s));
     ui.BuCancelszamla->setText(texts.GetValue(u"ElvetCaption"_s));
     ui.BuCancelszamla->setToolTip(texts.GetValue(u"CancelSzamlaCaption"_s));
