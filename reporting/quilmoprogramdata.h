@@ -2,8 +2,9 @@
 
 #include "reporting/quilmorequest.h"
 
-// The software data and proxy settings the requests carry, until the main window provides its
-// own: the product's fixed values, and a proxy set by whoever owns the settings.
+// The product's fixed software data that the requests carry; the main window's provider
+// (shell/quilmoshellproviders.h) takes the title and version from the program's identity and the
+// registration values from here.
 
 class LedgoraSoftwareProvider final : public IQuilmoRequestSoftwareProvider
 {
@@ -14,17 +15,4 @@ public:
     QString GetSoftwareMainVersion() override; // the program's version ("12.2.00")
     QString GetSoftwareDeveloperName() override;
     QString GetSoftwareDeveloperEmail() override;
-};
-
-class FixedProxyProvider final : public IQuilmoRequestProxyConfigProvider
-{
-public:
-    explicit FixedProxyProvider(TQuilmoRequestProxyConfig config = {})
-        : m_config(std::move(config))
-    {}
-    void SetConfig(const TQuilmoRequestProxyConfig &config) { m_config = config; }
-    TQuilmoRequestProxyConfig QuilmoProxyConfig() override { return m_config; }
-
-private:
-    TQuilmoRequestProxyConfig m_config;
 };
