@@ -74,6 +74,8 @@ TProductEditForm::TProductEditForm(ProductEditSession &session, DialogService &d
     m_prices = std::make_unique<ProductPriceModel>(ProductPriceModel::Settings{
         m_settings.grossEntry, m_settings.sensitivity, m_settings.format});
     buildUi();
+    // The editor opens large enough for every row of its first tab.
+    setClientSize(720, 740);
     chooseImageFile = [this](ProductImages::Kind kind) {
         const QString folder = ProductImages::folder(m_settings.programFolder);
         const QString current = rowText(m_session.ws().ProductT(),
