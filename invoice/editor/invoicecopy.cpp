@@ -131,22 +131,39 @@ bool InvoiceCopy::runCommand(int invoiceId, bool correcting)
     if (env.dialogs.Confirmation(request) != crYes)
         return false;
 
-    CopyInvoiceToDraft(invoiceId, correcting ? InvoiceNumbering::numberText(number) : QString(),
-                       correcting);
-
-    InvoiceDraftLifecycle &lifecycle = m_editor.lifecycle();
-    lifecycle.szlaButtonHandler(0, 1);
-    m_editor.header().displayNumber(0, QString());
-    lifecycle.enableInputFields(true);
-    env.view.setEditorCovered(0, false);
-    env.view.showTab(0);
-    lifecycle.setConfirmFizmod(true);
+    try {
+        CopyInvoiceToDraft(invoiceId,
+                           correcting ? InvoiceNumbering::numberText(number) : QString(),
+                           correcting);
+    } catch (...) {
+        // A partly filled draft is shown, so that it can be discarded.
+        if (m_editor.header().draftOpen(0))
+            showOpenDraft();
+        throw;
+    }
+    showOpenDraft();
 
     TConfig &config = env.config();
     if ((config.GetSzamla_ModifyKeszlet() || config.GetConfirm_ModifyKeszlet()) &&
         data.DataBase.scalar(u"SELECT COUNT(ID) FROM LELTARF WHERE LEZARVA=0"_s).toInt() > 0)
         env.dialogs.Information(env.text(u"Warn_OpenLeltar"_s), false, itInformation);
     return true;
+}
+
+void InvoiceCopy::showOpenDraft()
+{
+    InvoiceEditorEnvironment &env = m_editor.environment();
+    InvoiceDraftLifecycle &lifecycle = m_editor.lifecycle();
+    lifecycle.szlaButtonHandler(0, 1);
+    m_editor.header().displayNumber(0, QString());
+    lifecycle.enableInputFields(true);
+    // A correcting invoice keeps the corrected invoice's fulfilment date.
+    const bool correcting =
+        m_editor.header().header(0).fieldByName(u"SZAMLATIP"_s).asInteger() == 4;
+    env.view.setFulfilmentDate(0, env.view.fulfilmentDate(0), !correcting);
+    env.view.setEditorCovered(0, false);
+    env.view.showTab(0);
+    lifecycle.setConfirmFizmod(true);
 }
 
 int InvoiceCopy::findInvoiceByNumber(const QString &number) const
@@ -205,6 +222,8 @@ void InvoiceCopy::CopyInvoiceToDraft(int invoiceId, const QString &originalNumbe
             draft->open();
     }
     data.documentCopies().CopySqlToTable(source, sourceLines, header, lines, fees, 0);
+    // The copy switches the line checks back on at its end; they stay off until this one ends.
+    data.KitoltSemafor = false;
     const int draftId = int(header.fieldByName(u"ID"_s).asInteger());
 
     // The stored prices hold each line's per-unit fee (the close adds it); the draft keeps the

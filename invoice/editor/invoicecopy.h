@@ -41,6 +41,7 @@ public:
 
 private:
     bool runCommand(int invoiceId, bool correcting);
+    void showOpenDraft();
 
     InvoiceEditor &m_editor;
     int m_exportVatKeyId = 0;

@@ -126,6 +126,7 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
              ui.LaCertCaption, ui.PinvoiceHeader, ui.ImOSS, ui.BuNewSzamla, ui.BuCancelszamla,
              ui.BuCloseszamla, ui.BuChangeInvoiceBook, ui.BuSablon})
         buttons->addWidget(widget);
+    buildCopyButtons(page, buttons);
     buttons->addStretch();
     pageLayout->addLayout(buttons);
 
@@ -408,6 +409,7 @@ void TInvoiceFrame::showHeaderFields()
     // editing.
     if (open)
         ui.BuSelectExportVatKey->setProperty("Tag", m_services.config().GetLastUsedExportVatID());
+    SetInvoiceHeaderStyle(open ? int(header.fieldByName(u"SZAMLATIP"_s).asInteger()) : 0);
 }
 
 void TInvoiceFrame::storeHeaderDate(const QString &field, const QDate &date)

@@ -11,6 +11,7 @@
 
 class DialogService;
 class DocumentRounding;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -82,6 +83,15 @@ public:
     void InitBarcodeInput(bool show);
     bool AddItemByBarcode(const QString &barcode, int quantity);
 
+    // Copies and corrections of issued invoices (tinvoiceframecopy.cpp): the commands ask for
+    // the invoice's number; CopyInvoiceByNumber runs the command for that number (false when
+    // no draft came of it). The header shows the kind of the draft: 0 invoice, 4 correcting
+    // invoice, other kinds only reset the colours.
+    void BuInvoice2InvoiceClick();
+    void BuHelyesbitoszamlaClick();
+    bool CopyInvoiceByNumber(const QString &number, bool correcting);
+    void SetInvoiceHeaderStyle(int kind);
+
     // InvoicePageView
     void setDraftButtons(int editor, bool draftOpen) override;
     void enableInputFields(int editor, bool enable) override;
@@ -125,6 +135,9 @@ private:
     bool InvoiceItemKey(QKeyEvent &event);
     bool BarcodeInputKey(QKeyEvent &event);
     void CloseInputPanel(bool take);
+
+    void buildCopyButtons(QWidget *page, QBoxLayout *buttons);
+    void CopyInvoiceClick(bool correcting);
 
     void buildUi();
     QWidget *buildInvoiceSheet(QWidget *sheet);
@@ -204,5 +217,8 @@ private:
         QFrame *PaBarcodeInput = nullptr;
         QLineEdit *EdBarcodeInput = nullptr;
         QPlainTextEdit *DBMnote = nullptr;
+        // The copies of issued invoices.
+        QPushButton *BuInvoice2Invoice = nullptr;
+        QPushButton *BuHelyesbitoszamla = nullptr;
     } ui;
 };

@@ -304,6 +304,18 @@ TEST_F(InvoiceCopyTest, ALongNoteIsCutToWhatTheHeaderHoldsInsteadOfFailingTheCop
     EXPECT_TRUE(note.startsWith(u"Megrendelés szám: R-1\r\nxxx"_s));
 }
 
+TEST_F(InvoiceCopyTest, AStoredLineTheEntryChecksWouldRefuseIsCopiedAndNegatedAsItIs)
+{
+    const int invoice = addInvoice(addCustomer(u"Vevő"_s), 12);
+    addLine(invoice, 0, u"Régi sor"_s, 2, 100, {{u"ME"_s, QVariant()}});
+
+    ASSERT_TRUE(copy(invoice, true));
+
+    EXPECT_EQ(draftLines(), QStringList{u"Régi sor|-2|100|1"_s});
+    EXPECT_TRUE(m_view.balloons.isEmpty());
+    EXPECT_TRUE(form().KitoltSemafor);
+}
+
 TEST_F(InvoiceCopyTest, RefusalsCopyNothing)
 {
     const int customer = addCustomer(u"Vevő"_s);
