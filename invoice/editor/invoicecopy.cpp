@@ -380,3 +380,124 @@ void InvoiceCopy::CopyInvoiceToDraft(int invoiceId, const QString &originalNumbe
         env.view.balloon(u"DbgInvoiceItem"_s, env.text(u"InformationCaption"_s) + u'!',
                          feeHintText(), itInformation);
 }
+
+bool InvoiceCopy::toDeliveryNote(int invoiceId)
+{
+    InvoiceEditorEnvironment &env = m_editor.environment();
+    TDataForm &data = env.data;
+    if (env.user.UserId >= 0 && !env.user.Supervisor &&
+        TiltFunctionThisUser(AccessRight::NewDelivery, env.user)) {
+        env.view.balloon(u"BuInvoiceToDelivery"_s, env.text(u"WarningCaption"_s) + u'!',
+                         env.text(u"AccessDeniedInformation"_s), itWarning);
+        return false;
+    }
+    if (data.GetDefaultCertificateBookID(ctDelivery) == 0) {
+        env.dialogs.Information(env.text(u"ValidCertificateBookNotExistsWarning"_s), false,
+                                itWarning);
+        return false;
+    }
+    data.CheckCurrencySymbols();
+    const bool draftOpen = data.SzlevfT_TMP.isActive() && !data.SzlevfT_TMP.isEmpty();
+    if (draftOpen || data.DataBase
+                             .scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP WHERE USERID=?"_s,
+                                     {env.user.UserId})
+                             .toInt() > 0) {
+        env.dialogs.Information(env.text(u"WarOpenSzle"_s), false, itInformation);
+        return false;
+    }
+    if (invoiceId < 1 || !data.DataBase.scalar(u"SELECT ID FROM SZLAKIF WHERE ID=?"_s, {invoiceId})
+                              .isValid())
+        return false;
+    ConfirmationRequest request;
+    request.text = env.text(u"CreateszlevComfirmAjanlat"_s);
+    if (env.dialogs.Confirmation(request) != crYes)
+        return false;
+
+    InvoiceToDeliveryNote(invoiceId);
+
+    TConfig &config = env.config();
+    if ((config.GetSzlev_ModifyKeszlet() || config.GetConfirm_ModifyKeszlet()) &&
+        data.DataBase.scalar(u"SELECT COUNT(ID) FROM LELTARF WHERE LEZARVA=0"_s).toInt() > 0)
+        env.dialogs.Information(env.text(u"Warn_OpenLeltar"_s), false, itInformation);
+    return true;
+}
+
+void InvoiceCopy::InvoiceToDeliveryNote(int invoiceId)
+{
+    InvoiceEditorEnvironment &env = m_editor.environment();
+    TDataForm &data = env.data;
+    TConfig &config = env.config();
+    config.SetSzlaToSzlevID(invoiceId);
+
+    data.KitoltSemafor = false;
+    const auto fillingDone = qScopeGuard([&data] { data.KitoltSemafor = true; });
+
+    DataSet source;
+    DataSet sourceLines;
+    openCopySource(source, data.DataBase,
+                   u"SELECT * FROM SZLAKIF WHERE ID=%1"_s.arg(SqlLiteral::integer(invoiceId)));
+    if (source.isEmpty())
+        throw std::runtime_error("The invoice to convert is not stored.");
+    openCopySource(sourceLines, data.DataBase,
+                   u"SELECT * FROM SZLAKIT WHERE SZAMLAAZO=%1 ORDER BY ID"_s.arg(
+                       SqlLiteral::integer(invoiceId)));
+    // The stored unit prices are what the invoice charged, a line's product fee included.
+    QList<double> chargedPrices;
+    for (sourceLines.first(); !sourceLines.eof(); sourceLines.next())
+        chargedPrices.append(sourceLines.fieldByName(u"EGYSEGAR"_s).asFloat());
+    const int currencyId = int(source.fieldByName(u"VALUTAID"_s).asInteger());
+
+    data.OpenEventualTables(ctDelivery);
+    DataSet &header = data.SzlevfT_TMP;
+    DataSet &lines = data.SzlevtT_TMP;
+    for (DataSet *draft : {&header, &lines}) {
+        if (!draft->isActive())
+            draft->open();
+    }
+    data.documentCopies().CopySqlToTable(source, sourceLines, header, lines, 0);
+    data.KitoltSemafor = false;
+    const int draftId = int(header.fieldByName(u"ID"_s).asInteger());
+
+    {
+        QList<int> draftLines;
+        Cursor ids = data.DataBase.openCursor(
+            u"SELECT ID FROM SZLEVT_TMP WHERE SZAMLAAZO=? ORDER BY ID"_s, {draftId});
+        while (ids.next())
+            draftLines.append(ids.toInt(0));
+        const QScopedValueRollback quiet(lines.Tag, 1);
+        for (qsizetype i = 0; i < draftLines.size() && i < chargedPrices.size(); ++i) {
+            if (!lines.locate(u"ID"_s, draftLines.at(i)))
+                continue;
+            lines.edit();
+            lines.fieldByName(u"EGYSEGAR"_s).setAsFloat(chargedPrices.at(i));
+            lines.post();
+        }
+    }
+
+    int bookId = data.GetCertificateBookIDByCurrency(ctDelivery, currencyId);
+    if (bookId == 0)
+        bookId = data.GetDefaultCertificateBookID(ctDelivery);
+    const TCertificateBookData book = data.GetCertificateBookDataByID(ctDelivery, bookId);
+    const QDate today = QDate::currentDate();
+    editCopyHeader(header);
+    header.fieldByName(u"DELIVERYBOOKID"_s).setAsInteger(bookId);
+    header.fieldByName(u"LEZARVA"_s).setAsInteger(0);
+    header.fieldByName(u"SORSZAM"_s).setAsInteger(data.GetMajorDeliveryNumber(-1, book) + 1);
+    header.fieldByName(u"ELOTAG"_s).setAsString(book.Prefix);
+    header.fieldByName(u"UTOTAG"_s).setAsInteger(book.Suffix);
+    header.fieldByName(u"PELDANYSZAM"_s).setAsInteger(book.Copies);
+    header.fieldByName(u"ROGZDAT"_s).setAsDateTime(copyDayStart(today));
+    header.fieldByName(u"TELJDAT"_s).setAsDateTime(copyDayStart(today));
+    header.fieldByName(u"INVOICEFROMTHIS"_s).setAsInteger(0);
+    if (config.GetDefaultTemplate_Delivery() > 0)
+        header.fieldByName(u"EGYEBSZOVEG"_s)
+            .setAsString(data.GetTemplateById(config.GetDefaultTemplate_Delivery()));
+    header.post();
+    data.RefreshCustomerDataInTable(header, false);
+
+    if (!lines.isEmpty())
+        data.UpdateAfaKeyInTetelTable(lines);
+    if (env.webshop)
+        env.webshop->RefreshArticleNrAndBarcode(lines, config.GetCikkszam_To_Delivery(),
+                                                 config.GetVonalkod_To_Delivery());
+}

@@ -28,6 +28,17 @@ public:
     // way leaves the drafts as they were or the partly filled draft, which can be discarded.
     void CopyInvoiceToDraft(int invoiceId, const QString &originalNumber, bool correcting);
 
+    // The delivery-note command for the invoice chosen: right 14, a default delivery-note book,
+    // the currency symbols, no delivery-note draft of the user (an invoice draft does not
+    // matter), the user's yes; then the conversion. True when the delivery-note draft is stored.
+    bool toDeliveryNote(int invoiceId);
+    // The conversion (InvoiceToDeliveryNote): header and lines into the user's delivery-note
+    // draft, each unit price as the invoice charged it (with the per-unit product fee of an
+    // invoice with fees), in the delivery-note book of the invoice's currency (else the default
+    // one) under its next number, dated today; the invoice is remembered in the user's setting
+    // SzlaToSzlevID for the delivery note's close.
+    void InvoiceToDeliveryNote(int invoiceId);
+
     // The stored invoice of the full number as the lists show it ("SZ000040/2026", in any
     // letter case, blanks around it ignored); 0 when there is none or the text is no number.
     int findInvoiceByNumber(const QString &number) const;

@@ -35,6 +35,9 @@ protected:
             u"CreateHelyesbitoszamlaConfirm=Helyesbítő számla ebből?"_s,
             u"MegrSzamCaption=Megrendelés szám"_s,
             u"InformationCaption=Információ"_s,
+            u"WarOpenSzle=Szállítólevél nincs lezárva!"_s,
+            u"ValidCertificateBookNotExistsWarning=Nincs szállítólevél tömb!"_s,
+            u"CreateszlevComfirmAjanlat=Szállítólevél készítése?"_s,
         });
         m_ws = std::make_unique<TWSDataForm>(form(), m_shell, m_dialogs, m_provider);
         m_ws->setNeighbours(&m_wsNeighbours);
@@ -483,6 +486,73 @@ TEST_F(InvoiceCopyTest, FeeRowsComeAlongAndACloseOfTheCopyStoresTheSamePrices)
     EXPECT_EQ(db().scalar(u"SELECT EGYSEGAR FROM SZLAKIT WHERE SZAMLAAZO=?"_s, {stored.invoiceId})
                   .toDouble(),
               1010);
+}
+
+TEST_F(InvoiceCopyTest, ADeliveryNoteTakesTheChargedPricesInTheBookOfTheInvoicesCurrency)
+{
+    config().SetEnvFeeHandleEnabled(true);
+    db().execute(u"DELETE FROM DELIVERYBOOKS"_s);
+    const int deliveryBook = form().GetNewID();
+    insertBook(u"DELIVERYBOOKS"_s, deliveryBook, u"Szállítók"_s, u"SL"_s, 50, thisYear(),
+               {{u"ISDEFAULT"_s, 1}, {u"ISACTIVE"_s, 1}, {u"CURRENCYID"_s, currency()},
+                {u"COPIES"_s, 3}});
+    const int customer = addCustomer(u"Új név Kft."_s);
+    const int invoice = addInvoice(customer, 12, {{u"ENVFEE_ENABLED"_s, 1},
+                                                  {u"NYOMTATVA"_s, 1}, {u"INVOICEFROMTHIS"_s, 1}});
+    const int line = addLine(invoice, 0, u"Doboz"_s, 4, 1010);
+    insertRow(u"SZLAKIT_ENVFEE"_s, {{u"SZLAKITID"_s, line}, {u"ENVFEEID"_s, 7},
+                                    {u"QUANTITY"_s, 2}, {u"CHARGES"_s, 5}, {u"NAME"_s, u"Díj"_s}});
+    addLine(invoice, 0, u"Munka"_s, 1, 300, {{u"ROWNR"_s, 2}});
+    // An open invoice draft does not stop a delivery note.
+    ASSERT_TRUE(editor().lifecycle().newInvoice());
+
+    m_dialogs.confirmationAnswers = {crYes};
+    ASSERT_TRUE(InvoiceCopy(editor()).toDeliveryNote(invoice));
+
+    Cursor note = db().openCursor(
+        u"SELECT USERID, DELIVERYBOOKID, ELOTAG, SORSZAM, UTOTAG, PELDANYSZAM, ROGZDAT, TELJDAT, "
+        "LEZARVA, INVOICEFROMTHIS, VEVONEV, ID FROM SZLEVF_TMP"_s);
+    ASSERT_TRUE(note.next());
+    EXPECT_EQ(note.toInt(0), 0);
+    EXPECT_EQ(note.toInt(1), deliveryBook);
+    EXPECT_EQ(note.toString(2), u"SL"_s);
+    EXPECT_EQ(note.toInt(3), 50); // the counter of a book without notes
+    EXPECT_EQ(note.toInt(4), thisYear());
+    EXPECT_EQ(note.toInt(5), 3);
+    EXPECT_EQ(note.toDateTime(6).date(), QDate::currentDate());
+    EXPECT_EQ(note.toDateTime(7).date(), QDate::currentDate());
+    EXPECT_EQ(note.toInt(8), 0);
+    EXPECT_EQ(note.toInt(9), 0);
+    EXPECT_EQ(note.toString(10), u"Új név Kft."_s);
+    QStringList noteLines;
+    Cursor rows = db().openCursor(u"SELECT CIKKNEV, MENNYISEG, EGYSEGAR FROM SZLEVT_TMP WHERE "
+                                  "SZAMLAAZO=? ORDER BY ID"_s,
+                                  {note.toInt(11)});
+    while (rows.next())
+        noteLines.append(u"%1|%2|%3"_s.arg(rows.toString(0)).arg(rows.toDouble(1))
+                             .arg(rows.toDouble(2)));
+    // The fee stays inside the price the invoice charged.
+    EXPECT_EQ(noteLines, (QStringList{u"Doboz|4|1010"_s, u"Munka|1|300"_s}));
+    EXPECT_EQ(config().GetSzlaToSzlevID(), invoice);
+    EXPECT_EQ(draftCount(), 1); // the invoice draft is untouched
+    EXPECT_TRUE(form().KitoltSemafor);
+
+    // A second note waits until this one is closed.
+    m_dialogs.shown.clear();
+    m_dialogs.confirmationAnswers = {crYes};
+    EXPECT_FALSE(InvoiceCopy(editor()).toDeliveryNote(invoice));
+    EXPECT_EQ(m_dialogs.shown.last().text, u"Szállítólevél nincs lezárva!"_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 1);
+
+    // Without a delivery-note book nothing happens.
+    form().EmptyTmpTables(3);
+    form().SzlevtT_TMP.close();
+    form().SzlevfT_TMP.close();
+    db().execute(u"UPDATE DELIVERYBOOKS SET ISACTIVE=0, ISDEFAULT=0, SUFFIX=1990"_s);
+    m_dialogs.confirmationAnswers = {crYes};
+    EXPECT_FALSE(InvoiceCopy(editor()).toDeliveryNote(invoice));
+    EXPECT_EQ(m_dialogs.shown.last().text, u"Nincs szállítólevél tömb!"_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 0);
 }
 
 TEST_F(InvoiceCopyTest, FindsAStoredInvoiceByItsFullNumber)
