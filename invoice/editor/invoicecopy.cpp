@@ -118,9 +118,11 @@ bool InvoiceCopy::runCommand(int invoiceId, bool correcting)
     TSzlaSorszam number;
     {
         Cursor stored = data.DataBase.openCursor(
-            u"SELECT ELOTAG, SORSZAM, UTOTAG FROM SZLAKIF WHERE ID=?"_s, {invoiceId});
-        if (!stored.next())
-            return false; // not a stored invoice
+            u"SELECT ELOTAG, SORSZAM, UTOTAG, COALESCE(INVOICECAST,1) FROM SZLAKIF WHERE ID=?"_s,
+            {invoiceId});
+        // Only an ordinary invoice becomes an invoice draft; a deposit invoice has its own.
+        if (!stored.next() || stored.toInt(3) != 1)
+            return false;
         number.Elotag = stored.toString(0);
         number.Sorszam = stored.toInt(1);
         number.Utotag = stored.toInt(2);
@@ -174,7 +176,7 @@ int InvoiceCopy::findInvoiceByNumber(const QString &number) const
         return 0;
     Cursor found = m_editor.environment().data.DataBase.openCursor(
         u"SELECT ID FROM SZLAKIF WHERE UPPER(COALESCE(ELOTAG,''))=? AND SORSZAM=? AND UTOTAG=? "
-        "ORDER BY ID"_s,
+        "AND COALESCE(INVOICECAST,1)=1 ORDER BY ID"_s,
         {match.captured(1).trimmed().toUpper(), match.captured(2).toInt(), match.captured(3).toInt()});
     return found.next() ? found.toInt(0) : 0;
 }

@@ -15,7 +15,8 @@ class InvoiceCopy
 public:
     explicit InvoiceCopy(InvoiceEditor &editor);
 
-    // The page commands for the invoice chosen (an id below 1: none chosen, nothing happens):
+    // The page commands for the invoice chosen (an id below 1, or no ordinary invoice: nothing
+    // happens):
     // right 9, for a correction no deposit settlement on the invoice and a question while its
     // report has no final state, the currency symbols, no invoice or deposit-invoice draft of
     // the user, the user's yes; then the copy, opened in the editor. True when the new draft is
@@ -39,8 +40,8 @@ public:
     // SzlaToSzlevID for the delivery note's close.
     void InvoiceToDeliveryNote(int invoiceId);
 
-    // The stored invoice of the full number as the lists show it ("SZ000040/2026", in any
-    // letter case, blanks around it ignored); 0 when there is none or the text is no number.
+    // The stored ordinary invoice of the full number as the lists show it ("SZ000040/2026", in
+    // any letter case, blanks around it ignored); 0 when there is none or the text is no number.
     int findInvoiceByNumber(const QString &number) const;
 
     // The export VAT key the copied export invoice uses: the one on its lines, else the last

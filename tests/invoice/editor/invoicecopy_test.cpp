@@ -346,6 +346,7 @@ TEST_F(InvoiceCopyTest, RefusalsCopyNothing)
     };
     const Case cases[] = {
         {"no invoice chosen", 0, false, {crYes}},
+        {"a deposit invoice", deposit, false, {crYes}},
         {"the user says no", invoice, false, {crNo}, false, QString(64, u'1'),
          u"Új számla ebből?"_s},
         {"no right", invoice, true, {crYes}, false, withoutRight, {},
@@ -378,6 +379,8 @@ TEST_F(InvoiceCopyTest, RefusalsCopyNothing)
                                   : copier.copyToNewInvoice(c.invoice));
         EXPECT_EQ(draftCount(), draftsBefore);
         EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s), linesBefore);
+        if (c.message.isEmpty() && c.balloon.isEmpty())
+            EXPECT_TRUE(m_dialogs.shown.isEmpty()); // not even asked
         if (!c.message.isEmpty()) {
             ASSERT_FALSE(m_dialogs.shown.isEmpty());
             EXPECT_TRUE(m_dialogs.shown.last().text.startsWith(c.message))
@@ -563,6 +566,8 @@ TEST_F(InvoiceCopyTest, FindsAStoredInvoiceByItsFullNumber)
     EXPECT_EQ(copier.findInvoiceByNumber(u" sz000012/%1 "_s.arg(thisYear())), invoice);
     EXPECT_EQ(copier.findInvoiceByNumber(u"SZ000013/%1"_s.arg(thisYear())), 0);
     EXPECT_EQ(copier.findInvoiceByNumber(u"SZ000012"_s), 0);
+    addInvoice(addCustomer(u"Előleges"_s), 30, {{u"INVOICECAST"_s, 2}});
+    EXPECT_EQ(copier.findInvoiceByNumber(u"SZ000030/%1"_s.arg(thisYear())), 0);
     EXPECT_EQ(copier.findInvoiceByNumber(u"'; DROP TABLE SZLAKIF; --"_s), 0);
 }
 
