@@ -19,8 +19,10 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -170,15 +172,40 @@ void InvoiceCopy::showOpenDraft()
 
 int InvoiceCopy::findInvoiceByNumber(const QString &number) const
 {
-    static const QRegularExpression pattern(u"^\\s*(\\D{0,4}?)\\s*(\\d{1,9})\\s*/\\s*(\\d{1,4})\\s*$"_s);
-    const QRegularExpressionMatch match = pattern.match(number);
-    if (!match.hasMatch())
+    const QString text = number.trimmed().toUpper();
+    const qsizetype slash = text.lastIndexOf(u'/');
+    if (slash < 1)
         return 0;
-    Cursor found = m_editor.environment().data.DataBase.openCursor(
-        u"SELECT ID FROM SZLAKIF WHERE UPPER(COALESCE(ELOTAG,''))=? AND SORSZAM=? AND UTOTAG=? "
-        "AND COALESCE(INVOICECAST,1)=1 ORDER BY ID"_s,
-        {match.captured(1).trimmed().toUpper(), match.captured(2).toInt(), match.captured(3).toInt()});
-    return found.next() ? found.toInt(0) : 0;
+    const QString head = text.left(slash).trimmed();
+    bool yearOk = false;
+    const int year = text.mid(slash + 1).trimmed().toInt(&yearOk);
+    if (!yearOk || year < 0)
+        return 0;
+    // The lists show the serial with six digits after the prefix, which may end in a digit
+    // itself; a serial typed with more or fewer digits follows a prefix without digits.
+    const auto allDigits = [](const QString &part) {
+        return !part.isEmpty() && std::all_of(part.cbegin(), part.cend(),
+                                              [](QChar c) { return c.isDigit(); });
+    };
+    QList<std::pair<QString, QString>> candidates;
+    if (head.size() >= 6 && head.size() <= 10 && allDigits(head.right(6)))
+        candidates.append({head.left(head.size() - 6), head.right(6)});
+    qsizetype digitsFrom = head.size();
+    while (digitsFrom > 0 && head.at(digitsFrom - 1).isDigit())
+        --digitsFrom;
+    if (digitsFrom <= 4 && head.size() - digitsFrom <= 9)
+        candidates.append({head.left(digitsFrom), head.mid(digitsFrom)});
+    for (const auto &[prefix, serial] : std::as_const(candidates)) {
+        if (!allDigits(serial) || prefix.size() > 4)
+            continue;
+        Cursor found = m_editor.environment().data.DataBase.openCursor(
+            u"SELECT ID FROM SZLAKIF WHERE UPPER(COALESCE(ELOTAG,''))=? AND SORSZAM=? AND "
+            "UTOTAG=? AND COALESCE(INVOICECAST,1)=1 ORDER BY ID"_s,
+            {prefix, serial.toInt(), year});
+        if (found.next())
+            return found.toInt(0);
+    }
+    return 0;
 }
 
 void InvoiceCopy::CopyInvoiceToDraft(int invoiceId, const QString &originalNumber,

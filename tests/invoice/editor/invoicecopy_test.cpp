@@ -566,6 +566,10 @@ TEST_F(InvoiceCopyTest, FindsAStoredInvoiceByItsFullNumber)
     EXPECT_EQ(copier.findInvoiceByNumber(u" sz000012/%1 "_s.arg(thisYear())), invoice);
     EXPECT_EQ(copier.findInvoiceByNumber(u"SZ000013/%1"_s.arg(thisYear())), 0);
     EXPECT_EQ(copier.findInvoiceByNumber(u"SZ000012"_s), 0);
+    EXPECT_EQ(copier.findInvoiceByNumber(u"SZ12/%1"_s.arg(thisYear())), invoice);
+    // A prefix that ends in a digit.
+    const int digitPrefix = addInvoice(addCustomer(u"Vevő"_s), 12, {{u"ELOTAG"_s, u"A1"_s}});
+    EXPECT_EQ(copier.findInvoiceByNumber(u"A1000012/%1"_s.arg(thisYear())), digitPrefix);
     addInvoice(addCustomer(u"Előleges"_s), 30, {{u"INVOICECAST"_s, 2}});
     EXPECT_EQ(copier.findInvoiceByNumber(u"SZ000030/%1"_s.arg(thisYear())), 0);
     EXPECT_EQ(copier.findInvoiceByNumber(u"'; DROP TABLE SZLAKIF; --"_s), 0);
