@@ -558,6 +558,25 @@ TEST_F(InvoiceCopyTest, ADeliveryNoteTakesTheChargedPricesInTheBookOfTheInvoices
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 0);
 }
 
+TEST_F(InvoiceCopyTest, ACorrectionReloadsTheFeesFromTheProductsWhenTheSettingAsks)
+{
+    config().SetEnvFeeHandleEnabled(true);
+    config().SetEnvFeeDataRefreshAfterCertCopy(true);
+    const int product = addProduct(u"Doboz"_s, 1000); // no fee data any more
+    const int invoice = addInvoice(addCustomer(u"Vevő"_s), 12, {{u"ENVFEE_ENABLED"_s, 1}});
+    const int line = addLine(invoice, product, u"Doboz"_s, 4, 1010);
+    insertRow(u"SZLAKIT_ENVFEE"_s, {{u"SZLAKITID"_s, line}, {u"ENVFEEID"_s, 7},
+                                    {u"QUANTITY"_s, 2}, {u"CHARGES"_s, 5}, {u"NAME"_s, u"Díj"_s}});
+
+    ASSERT_TRUE(copy(invoice, true));
+
+    // The price without the old fee, the fee as the product has it now: none.
+    EXPECT_EQ(draftLines(), QStringList{u"Doboz|-4|1000|1"_s});
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP_ENVFEE"_s), 0);
+    EXPECT_EQ(db().scalar(u"SELECT ENVFEEPRICE FROM SZLAKIT_TMP"_s).toDouble(), 0);
+    EXPECT_TRUE(m_view.balloons.isEmpty()); // nothing was taken over unchecked
+}
+
 TEST_F(InvoiceCopyTest, FindsAStoredInvoiceByItsFullNumber)
 {
     const int invoice = addInvoice(addCustomer(u"Vevő"_s), 12);
