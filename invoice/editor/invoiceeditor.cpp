@@ -21,6 +21,8 @@ InvoiceEditor::InvoiceEditor(InvoiceEditorEnvironment env, std::function<TPageTy
     , m_reporting(std::make_unique<NotYetReportedHandler>())
 {
     m_close.setReporting([this] { return m_reporting.get(); });
+    m_close.priceLimitInCashExceeded = [this] { return m_currency.priceLimitInCashExceeded(); };
+    m_close.currencyFactorContradicts = [this] { return m_currency.baseCurrencyFactorWrong(); };
 }
 
 InvoiceEditor::~InvoiceEditor() = default;

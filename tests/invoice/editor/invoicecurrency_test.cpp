@@ -423,6 +423,39 @@ TEST_F(InvoiceCurrencyTest, TheCloseChecksTheCashLimitAndTheDefaultCurrencysFact
     EXPECT_TRUE(currency().baseCurrencyFactorWrong());
 }
 
+// The close warns about a cash invoice above the limit and goes on; a default-currency draft
+// with a factor other than 1 stops it with the currency pointed at.
+TEST_F(InvoiceCurrencyTest, TheCloseAsksTheCurrencyChecks)
+{
+    newDraft();
+    addLine({-1, 1000});
+    ASSERT_TRUE(form().PaymodeInCash(headerValue(u"FIZMOD"_s).toString()));
+    config().SetPriceLimitInCash_Enabled(true);
+    config().SetPriceLimitInCash(1);
+    const QString limitWarning =
+        u"A számla értéke meghaladja a készpénzes számlák számára beállított maximális értéket!"_s;
+    const auto shown = [this](const QString &start) {
+        for (const ScriptedDialogs::Shown &message : m_dialogs.shown) {
+            if (message.text.startsWith(start))
+                return true;
+        }
+        return false;
+    };
+    m_dialogs.fallback = crNo;
+    editor().close().BuCloseszamlaClick();
+    EXPECT_TRUE(shown(limitWarning));
+
+    m_dialogs.shown.clear();
+    config().SetPriceLimitInCash(250);
+    form().DataBase.execute(u"UPDATE SZLAKIF_TMP SET EUROSZORZO=1.5"_s);
+    form().ForceRefreshTable(form().SzlakifT_TMP);
+    EXPECT_FALSE(editor().close().BuCloseszamlaClick());
+    EXPECT_FALSE(shown(limitWarning));
+    EXPECT_TRUE(shown(u"Ellentmondást találtunk"_s));
+    EXPECT_TRUE(balloonAt(u"CbCurrencyList_NewInvoice"_s));
+    EXPECT_EQ(draftCount(), 1);
+}
+
 // The rates come from a server on 127.0.0.1 through the data module's download.
 class InvoiceRateDownloadTest : public InvoiceCurrencyTest
 {
