@@ -233,7 +233,7 @@ TEST(InvoiceCurrencyRules, TheReverseFactorFieldTakesDigitsAndTheSeparatorOnly)
     EXPECT_DOUBLE_EQ(InvoiceCurrency::typedFactor(u"négyszáz"_s), 0);
 }
 
-TEST(InvoicePageSetup, ListsKeepTheirIndexAndBothOverdueColoursShareOneSetting)
+TEST(InvoicePageSetup, RefilledListsKeepTheirIndex)
 {
     EXPECT_EQ(keptListIndex(2, 5), 2);
     EXPECT_EQ(keptListIndex(4, 4), -1); // the chosen item went away
