@@ -1,6 +1,7 @@
 #include "invoicecopy.h"
 
 #include "invoiceeditor.h"
+#include "invoicecurrency.h"
 #include "invoicenumbering.h"
 #include "invoicepageview.h"
 
@@ -15,7 +16,6 @@
 #include "foundation/shared/dialogservice.h"
 #include "webshop/wsdataform.h"
 
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 
@@ -390,18 +390,26 @@ void InvoiceCopy::CopyInvoiceToDraft(int invoiceId, const QString &originalNumbe
                                                      config.GetVonalkod_To_Megj());
     }
 
+    // The lines' derived prices, the totals and the currency as the draft holds them now.
+    m_editor.currency().refreshPrice();
     m_editor.totals().recompute(0, -1);
     TCurrencyData currency;
     data.GetCurrencyDataByID(int(header.fieldByName(u"VALUTAID"_s).asInteger()), currency);
     TCurrencyData base;
     data.GetDefaultCurrencyData(base);
-    const double factor = header.fieldByName(u"EUROSZORZO"_s).asFloat();
-    env.view.showCurrency(0, currency.Title,
-                          u"1 "_s + currency.Title + u" = x "_s + base.Title +
-                              (factor > 0 ? u"  (%1)"_s.arg(QString::number(1 / factor, 'f', 4)
-                                                               .remove(QRegularExpression(
-                                                                   u"\\.?0+$"_s)))
-                                          : QString()));
+    env.view.showCurrency(0, currency.Title, InvoiceCurrency::factorCaption(currency.Title,
+                                                                            base.Title));
+    // A book of its own currency takes the draft into that currency, the lines converted.
+    const int bookCurrency = data.GetInvoiceBookDataByID(bookId).CurrencyID;
+    if (bookCurrency > 0 && bookCurrency != int(header.fieldByName(u"VALUTAID"_s).asInteger())) {
+        TCurrencyData own;
+        data.GetCurrencyDataByID(bookCurrency, own);
+        if (!own.Title.isEmpty() && m_editor.currency().changeCurrency(own.Title)) {
+            env.view.showCurrency(0, own.Title, InvoiceCurrency::factorCaption(own.Title,
+                                                                               base.Title));
+            m_editor.totals().recompute(0, -1);
+        }
+    }
     m_editor.customer().showCustomer(0, customerId);
 
     if (sourceFees && !productsRefreshed && !config.GetEnvFeeDataRefreshAfterCertCopy() &&

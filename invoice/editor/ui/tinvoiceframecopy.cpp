@@ -78,7 +78,7 @@ bool TInvoiceFrame::CopyInvoiceByNumber(const QString &number, bool correcting)
         return false;
     showHeaderFields();
     if (copier.exportVatKeyId() > 0)
-        ui.BuSelectExportVatKey->setProperty("Tag", copier.exportVatKeyId());
+        ShowExportVatKey(copier.exportVatKeyId());
     ui.DbgInvoiceItem->setFocus();
     return true;
 }
