@@ -577,6 +577,23 @@ TEST_F(InvoiceCopyTest, ACorrectionReloadsTheFeesFromTheProductsWhenTheSettingAs
     EXPECT_TRUE(m_view.balloons.isEmpty()); // nothing was taken over unchecked
 }
 
+TEST_F(InvoiceCopyTest, ABookOfItsOwnCurrencyTakesTheCopyIntoThatCurrency)
+{
+    const int euro = form().GetNewID();
+    insertCurrency(euro, u"Euró"_s, u"EUR"_s, 0.0025, QString(), u"EUR"_s);
+    db().execute(u"UPDATE INVOICEBOOKS SET CURRENCYID=?"_s, {forintId()});
+    const int invoice = addInvoice(addCustomer(u"Vevő"_s), 12,
+                                   {{u"VALUTAID"_s, euro}, {u"EUROSZORZO"_s, 0.0025}});
+    addLine(invoice, 0, u"Munka"_s, 2, 10);
+
+    ASSERT_TRUE(copy(invoice, false));
+
+    EXPECT_EQ(draftValue(u"VALUTAID"_s).toInt(), forintId());
+    EXPECT_NEAR(draftValue(u"EUROSZORZO"_s).toDouble(), factorOf(u"HUF"_s), 1e-9);
+    EXPECT_NEAR(db().scalar(u"SELECT EGYSEGAR FROM SZLAKIT_TMP"_s).toDouble(),
+                10 / 0.0025 * factorOf(u"HUF"_s), 1e-6);
+}
+
 TEST_F(InvoiceCopyTest, FindsAStoredInvoiceByItsFullNumber)
 {
     const int invoice = addInvoice(addCustomer(u"Vevő"_s), 12);
