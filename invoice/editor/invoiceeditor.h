@@ -4,6 +4,8 @@
 #include "invoicecustomer.h"
 #include "invoicedraftlifecycle.h"
 #include "invoiceeditorenvironment.h"
+#include "invoicefees.h"
+#include "invoicegrid.h"
 #include "invoiceheader.h"
 #include "invoicelines.h"
 #include "invoicereporting.h"
@@ -38,6 +40,8 @@ public:
     InvoiceLines &lines() { return m_lines; }
     InvoiceTotals &totals() { return m_totals; }
     InvoiceClose &close() { return m_close; }
+    InvoiceGrid &grid() { return m_grid; }
+    InvoiceFees &fees() { return m_fees; }
 
     // The online reporting handler; a stand-in until reporting is there.
     InvoiceReportingHandler &reporting() { return *m_reporting; }
@@ -91,6 +95,8 @@ private:
     InvoiceLines m_lines;
     InvoiceClose m_close;
     InvoiceDraftLifecycle m_lifecycle;
+    InvoiceGrid m_grid;
+    InvoiceFees m_fees;
     std::unique_ptr<InvoiceReportingHandler> m_reporting;
     InvoicePrinting *m_printing = nullptr;
 };
