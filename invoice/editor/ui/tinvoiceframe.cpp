@@ -404,6 +404,7 @@ void TInvoiceFrame::showHeaderFields()
     ui.DBChBexportszamla->setChecked(ticked(u"EXPORTSZAMLA"_s));
     ui.DbchbConverseVatPay->setChecked(ticked(u"CONVERSEVATPAY"_s));
     showNote();
+    showFeeState();
     // The export VAT key of the last export invoice; choosing another comes with the header
     // editing.
     if (open)

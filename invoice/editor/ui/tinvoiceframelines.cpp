@@ -11,6 +11,8 @@
 #include "foundation/ui/tkvdbgridxe.h"
 #include "webshop/wsdataform.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -106,7 +108,32 @@ void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
     ui.DbgInputValue->setFocusPolicy(Qt::NoFocus);
     panel->addWidget(ui.DbgInputValue, 1);
     ui.PaEnterText = lineEntryControl<QLabel>(ui.PaInputValue, u"PaEnterText"_s);
-    panel->addWidget(ui.PaEnterText);
+    auto *choice = new QHBoxLayout();
+    ui.ImCustomerWarning = lineEntryControl<QLabel>(ui.PaInputValue, u"ImCustomerWarning"_s);
+    ui.ImCustomerWarning->setText(u"!"_s);
+    ui.ImCustomerWarning->setToolTip(u"Felszólítólevelek"_s);
+    ui.ImCustomerWarning->hide();
+    ui.BuEditProduct = lineEntryControl<QPushButton>(ui.PaInputValue, u"BuEditProduct"_s);
+    ui.BuEditProduct->setFocusPolicy(Qt::NoFocus);
+    choice->addWidget(ui.ImCustomerWarning);
+    choice->addWidget(ui.PaEnterText, 1);
+    choice->addWidget(ui.BuEditProduct);
+    panel->addLayout(choice);
+    auto *filters = new QHBoxLayout();
+    ui.ChbCategoryFilter_NewInvoice =
+        lineEntryControl<QCheckBox>(ui.PaInputValue, u"ChbCategoryFilter_NewInvoice"_s);
+    ui.DbcCategoryFilter_Invoice =
+        lineEntryControl<QComboBox>(ui.PaInputValue, u"DbcCategoryFilter_Invoice"_s);
+    ui.ChbOnlyInStockFilter_NewInvoice =
+        lineEntryControl<QCheckBox>(ui.PaInputValue, u"ChbOnlyInStockFilter_NewInvoice"_s);
+    for (QWidget *widget : std::initializer_list<QWidget *>{ui.ChbCategoryFilter_NewInvoice,
+                                                            ui.DbcCategoryFilter_Invoice,
+                                                            ui.ChbOnlyInStockFilter_NewInvoice}) {
+        widget->setFocusPolicy(Qt::NoFocus);
+        filters->addWidget(widget);
+    }
+    filters->addStretch();
+    panel->addLayout(filters);
     ui.PaInputValue->hide();
 
     ui.DBMnote = lineEntryControl<QPlainTextEdit>(editor, u"DBMnote"_s);
@@ -132,7 +159,12 @@ void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
         runGuarded(this, [this, on] { InitBarcodeInput(on); });
     });
     connect(ui.Einput, &QLineEdit::textEdited, this, [this](const QString &text) {
-        runGuarded(this, [this, text] { showInputSelection(m_editor->lines().searchProduct(text)); });
+        runGuarded(this, [this, text] {
+            if (m_panelCustomers)
+                showCustomerSelection(m_editor->customer().searchCustomer(text));
+            else
+                showInputSelection(m_editor->lines().searchProduct(text));
+        });
     });
     connect(ui.Esearchcikkszam, &QLineEdit::textEdited, this, [this](const QString &text) {
         runGuarded(this, [this, text] {
@@ -150,6 +182,7 @@ void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
         });
     new LineEntryKeyFilter(ui.DbgInvoiceItem,
                            [this](QKeyEvent &event) { return InvoiceItemKey(event); });
+    buildLineGrid(editor, grid, row);
     new LineEntryKeyFilter(ui.EdBarcodeInput,
                            [this](QKeyEvent &event) { return BarcodeInputKey(event); });
 
@@ -212,7 +245,7 @@ void TInvoiceFrame::enableLineEntry(bool enable)
              ui.BuNewTetel, ui.BuDelTetel, ui.BuSaveTetel, ui.BuBarcodeInit})
         widget->setEnabled(enable && m_services.webshop);
     if (!enable) {
-        if (ui.PaInputValue->isVisible())
+        if (!ui.PaInputValue->isHidden())
             CloseInputPanel(false);
         InitBarcodeInput(false);
     }
@@ -223,6 +256,13 @@ void TInvoiceFrame::OpenInputPanel(const QString &startText)
     DataSet *list = m_editor->lines().productList();
     if (!list || !m_editor->lines().beginLineEntry())
         return;
+    m_panelCustomers = false;
+    m_services.data.TetelExitSemafor = false;
+    for (QWidget *widget : std::initializer_list<QWidget *>{ui.ChbCategoryFilter_NewInvoice,
+                                                            ui.DbcCategoryFilter_Invoice,
+                                                            ui.ChbOnlyInStockFilter_NewInvoice})
+        widget->show();
+    ui.ImCustomerWarning->hide();
     TConfig &config = m_services.config();
     ui.DbgInputValue->setDataSet(list);
     ui.DbgInputValue->setColumns({GridColumn{u"NAME"_s},
@@ -261,6 +301,7 @@ void TInvoiceFrame::OpenInputPanel(const QString &startText)
 
 void TInvoiceFrame::showInputSelection(const InvoiceLines::Selection &shown)
 {
+    ui.BuEditProduct->setEnabled(shown.entryChosen && m_services.editProduct);
     ui.PaEnterText->setText(shown.enterText);
     ui.PaEnterText->setToolTip(shown.enterText);
     if (shown.listEmpty)
@@ -287,8 +328,12 @@ bool TInvoiceFrame::InputPanelKey(QLineEdit *field, QKeyEvent &event)
                              ? PageRows
                              : 1;
         const bool up = event.key() == Qt::Key_PageUp || event.key() == Qt::Key_Up;
-        showInputSelection(m_editor->lines().moveProductList(up ? -step : step,
-                                                             ui.Einput->text()));
+        if (m_panelCustomers)
+            showCustomerSelection(
+                m_editor->customer().moveCustomerList(up ? -step : step, ui.Einput->text()));
+        else
+            showInputSelection(m_editor->lines().moveProductList(up ? -step : step,
+                                                                 ui.Einput->text()));
         return true;
     }
     case Qt::Key_Right:
@@ -320,32 +365,77 @@ bool TInvoiceFrame::InputPanelKey(QLineEdit *field, QKeyEvent &event)
 
 void TInvoiceFrame::CloseInputPanel(bool take)
 {
-    if (take)
-        m_editor->lines().takeProduct(ui.PaEnterText->text());
-    else
-        m_editor->lines().closeProductList();
+    if (m_closingPanel || ui.PaInputValue->isHidden())
+        return;
+    const QScopedValueRollback closing(m_closingPanel, true);
     ui.PaInputValue->hide();
     ui.DbgInputValue->setDataSet(nullptr);
+    m_services.data.TetelExitSemafor = true;
+    if (m_panelCustomers) {
+        bool editorNeeded = false;
+        InvoiceCustomer::Taken taken = InvoiceCustomer::Taken::Nothing;
+        if (take) {
+            taken = m_editor->customer().takeCustomer(ui.PaEnterText->text(), editorNeeded);
+        } else {
+            // Esc: the customer goes, the name keeps the first key typed.
+            m_goInput = false;
+            const QString key = m_tmpKey.size() == 1 && m_tmpKey.at(0).unicode() > 32
+                                    ? m_tmpKey
+                                    : QString();
+            m_editor->customer().cancelCustomer(key);
+        }
+        ui.ImCustomerWarning->hide();
+        showHeaderFields();
+        if (!take) {
+            ui.DBEvevonev->setFocus();
+            ui.DBEvevonev->setCursorPosition(ui.DBEvevonev->text().size());
+        } else if (taken == InvoiceCustomer::Taken::Customer) {
+            ui.DbgInvoiceItem->setFocus();
+            selectLineColumn(u"CIKKNEV"_s);
+        } else {
+            ui.DBEvevonev->setFocus();
+        }
+        if (editorNeeded)
+            balloon(u"DBEvevonev"_s, Provider()->GetValue(u"WarningCaption"_s) + u'!',
+                    u"A vevő címe nincs részekre bontva: adja meg a vevő adatai között!"_s,
+                    itWarning);
+        return;
+    }
+    InvoiceLines::Taken taken = InvoiceLines::Taken::Nothing;
+    if (take) {
+        taken = m_editor->lines().takeProduct(ui.PaEnterText->text());
+    } else {
+        m_editor->lines().closeProductList();
+        m_goInput = false;
+    }
     if (take)
         m_editor->totals().recompute(0, -1);
     ui.DbgInvoiceItem->setFocus();
+    if (taken == InvoiceLines::Taken::Product) {
+        DisplayEnvFeeCounterForItem();
+        selectLineColumn(u"MENNYISEG"_s);
+        m_editor->grid().showProductMultipleAlert();
+    } else if (taken == InvoiceLines::Taken::FreeText) {
+        selectLineColumn(u"ME"_s);
+    }
 }
 
 bool TInvoiceFrame::InvoiceItemKey(QKeyEvent &event)
 {
-    const QString typed = event.text();
-    if (typed.isEmpty() || typed.at(0).unicode() <= 32 || event.modifiers() & Qt::ControlModifier)
-        return false;
     if (!m_editor->header().draftOpen(0))
         return false;
-    OpenInputPanel(typed);
-    return true;
+    if (InvoiceItemKeyDown(event))
+        return true;
+    return InvoiceItemCellEditorKey(event);
 }
 
 void TInvoiceFrame::BuNewTetelClick()
 {
-    if (m_editor->lines().newLine())
-        ui.DbgInvoiceItem->setFocus();
+    if (!m_editor->lines().newLine())
+        return;
+    m_editor->grid().checkOrderToInvoiceStock();
+    ui.DbgInvoiceItem->setFocus();
+    selectLineColumn(u"CIKKNEV"_s);
 }
 
 void TInvoiceFrame::BuDelTetelClick()
@@ -379,8 +469,10 @@ void TInvoiceFrame::InitBarcodeInput(bool show)
 bool TInvoiceFrame::AddItemByBarcode(const QString &barcode, int quantity)
 {
     const bool added = m_editor->lines().addItemByBarcode(barcode, quantity);
-    if (added)
+    if (added) {
         m_editor->totals().recompute(0, -1);
+        DisplayEnvFeeCounterForItem();
+    }
     return added;
 }
 
