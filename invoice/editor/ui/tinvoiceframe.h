@@ -6,6 +6,8 @@
 #include "foundation/shared/mainparams.h"
 #include "foundation/ui/tbaseframe.h"
 
+#include <QPoint>
+
 #include <functional>
 #include <memory>
 
@@ -14,6 +16,7 @@ class DialogService;
 class DocumentRounding;
 class QAction;
 class QCheckBox;
+class QColor;
 class QComboBox;
 class QFrame;
 class QGridLayout;
@@ -24,6 +27,8 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QSpinBox;
+class QTimer;
 class QTabWidget;
 class TConfig;
 class TDataForm;
@@ -163,6 +168,8 @@ private:
     void showCustomerSelection(const InvoiceCustomer::Selection &shown);
     void ProductFilterChange();
     void RefreshSumWeight();
+    void setBarcodeFieldColor(const QColor &color);
+    bool BarcodePanelMouse(QEvent &event);
 
     void buildUi();
     QWidget *buildInvoiceSheet(QWidget *sheet);
@@ -257,7 +264,10 @@ private:
         QComboBox *DbcCategoryFilter_Invoice = nullptr;
         QCheckBox *ChbOnlyInStockFilter_NewInvoice = nullptr;
         QLabel *ImCustomerWarning = nullptr;
+        QSpinBox *SpeBarcodeQuantity = nullptr;
+        QTimer *BarcodTimer = nullptr;
     } ui;
+    QPoint m_barcodeDrag;         // where the barcode panel was grabbed; null: not dragged
     // The input panel's state.
     bool m_panelCustomers = false; // the panel shows the customer list
     bool m_goInput = true;         // typing into the customer name opens the panel

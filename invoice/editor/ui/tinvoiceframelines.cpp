@@ -23,7 +23,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QMouseEvent>
 #include <QShowEvent>
+#include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -56,6 +59,32 @@ protected:
 
 private:
     std::function<bool(QKeyEvent &)> m_handler;
+};
+
+// Hands the mouse events of the barcode panel to the page.
+class LineEntryPanelDrag : public QObject
+{
+public:
+    LineEntryPanelDrag(QObject *watched, std::function<bool(QEvent &)> handler)
+        : QObject(watched)
+        , m_handler(std::move(handler))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseMove &&
+            event->type() != QEvent::MouseButtonRelease)
+            return false;
+        bool eaten = false;
+        runGuarded(qobject_cast<QWidget *>(parent()), [&] { eaten = m_handler(*event); });
+        return eaten;
+    }
+
+private:
+    std::function<bool(QEvent &)> m_handler;
 };
 
 template <typename T>
@@ -146,7 +175,25 @@ void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
     auto *barcode = new QHBoxLayout(ui.PaBarcodeInput);
     ui.EdBarcodeInput = lineEntryControl<QLineEdit>(ui.PaBarcodeInput, u"EdBarcodeInput"_s);
     barcode->addWidget(ui.EdBarcodeInput);
+    ui.SpeBarcodeQuantity = lineEntryControl<QSpinBox>(ui.PaBarcodeInput, u"SpeBarcodeQuantity"_s);
+    ui.SpeBarcodeQuantity->setRange(1, 999999);
+    ui.SpeBarcodeQuantity->setValue(1);
+    // Set by the arrows or the wheel; the typing stays in the barcode field.
+    ui.SpeBarcodeQuantity->setFocusPolicy(Qt::NoFocus);
+    barcode->addWidget(ui.SpeBarcodeQuantity);
     ui.PaBarcodeInput->hide();
+    ui.BarcodTimer = new QTimer(this);
+    ui.BarcodTimer->setObjectName(u"BarcodTimer"_s);
+    ui.BarcodTimer->setSingleShot(true);
+    connect(ui.BarcodTimer, &QTimer::timeout, this, [this] {
+        // Ready for the next scan.
+        ui.EdBarcodeInput->setReadOnly(false);
+        setBarcodeFieldColor(QColor(254, 250, 209));
+        ui.SpeBarcodeQuantity->setValue(1);
+    });
+    setBarcodeFieldColor(QColor(254, 250, 209));
+    new LineEntryPanelDrag(ui.PaBarcodeInput,
+                           [this](QEvent &event) { return BarcodePanelMouse(event); });
 
     const auto click = [this](QPushButton *button, void (TInvoiceFrame::*handler)()) {
         connect(button, &QPushButton::clicked, this,
@@ -464,6 +511,44 @@ void TInvoiceFrame::InitBarcodeInput(bool show)
     ui.PaBarcodeInput->hide();
     ui.BuBarcodeInit->setChecked(false);
     ui.EdBarcodeInput->clear();
+    ui.BarcodTimer->stop();
+    ui.EdBarcodeInput->setReadOnly(false);
+    setBarcodeFieldColor(QColor(254, 250, 209));
+    ui.SpeBarcodeQuantity->setValue(1);
+}
+
+void TInvoiceFrame::setBarcodeFieldColor(const QColor &color)
+{
+    ui.EdBarcodeInput->setStyleSheet(u"background: %1;"_s.arg(color.name()));
+}
+
+bool TInvoiceFrame::BarcodePanelMouse(QEvent &event)
+{
+    auto &mouse = static_cast<QMouseEvent &>(event);
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse.button() != Qt::LeftButton)
+            return false;
+        m_barcodeDrag = mouse.position().toPoint();
+        return true;
+    case QEvent::MouseMove:
+        if (m_barcodeDrag.isNull())
+            return false;
+        ui.PaBarcodeInput->move(ui.PaBarcodeInput->mapToParent(mouse.position().toPoint()) -
+                                m_barcodeDrag);
+        return true;
+    case QEvent::MouseButtonRelease: {
+        if (m_barcodeDrag.isNull())
+            return false;
+        m_barcodeDrag = QPoint();
+        TConfig &config = m_services.config();
+        config.SetBarcodeInputLeft(ui.PaBarcodeInput->x());
+        config.SetBarcodeInputTop(ui.PaBarcodeInput->y());
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 bool TInvoiceFrame::AddItemByBarcode(const QString &barcode, int quantity)
@@ -485,11 +570,19 @@ bool TInvoiceFrame::BarcodeInputKey(QKeyEvent &event)
     if (event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter)
         return false;
     const QString barcode = ui.EdBarcodeInput->text().trimmed();
-    if (barcode.isEmpty())
+    if (barcode.isEmpty() || ui.EdBarcodeInput->isReadOnly())
         return true;
-    if (AddItemByBarcode(barcode, 1))
+    ui.EdBarcodeInput->setReadOnly(true);
+    if (AddItemByBarcode(barcode, ui.SpeBarcodeQuantity->value())) {
         ui.EdBarcodeInput->clear();
-    else {
+        setBarcodeFieldColor(QColor(0, 255, 0));
+        ui.BarcodTimer->start(1000);
+        // The next scan may follow at once.
+        ui.EdBarcodeInput->setReadOnly(false);
+    } else {
+        setBarcodeFieldColor(QColor(255, 0, 0));
+        ui.BarcodTimer->start(2000);
+        ui.EdBarcodeInput->setReadOnly(false);
         ui.EdBarcodeInput->selectAll();
         balloon(u"EdBarcodeInput"_s, Provider()->GetValue(u"WarningCaption"_s) + u'!',
                 Provider()->GetValue(u"NotItemThisBarcodeInformation"_s), itWarning);

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -245,6 +246,36 @@ TEST_F(InvoiceGridPageTest, ANameWithQuotesBecomesANewCustomerAndAnUnknownBarcod
     QTest::keyClicks(scan, u"0000"_s);
     QTest::keyClick(scan, Qt::Key_Return);
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s).toInt(), 0);
+}
+
+TEST_F(InvoiceGridPageTest, TheBarcodePanelAddsItsQuantityAndShowsTheScanInColour)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    product(app, u"Tipli"_s, 50, u"5990003"_s);
+    TInvoiceFrame &page = openPage(app);
+    find<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    find<QPushButton>(page, u"BuBarcodeInit"_s)->click();
+    auto *scan = find<QLineEdit>(page, u"EdBarcodeInput"_s);
+    auto *quantity = find<QSpinBox>(page, u"SpeBarcodeQuantity"_s);
+    ASSERT_TRUE(scan && quantity);
+    EXPECT_EQ(quantity->minimum(), 1);
+    EXPECT_EQ(quantity->maximum(), 999999);
+
+    quantity->setValue(5);
+    QTest::keyClicks(scan, u"5990003"_s);
+    QTest::keyClick(scan, Qt::Key_Return);
+    EXPECT_EQ(db().scalar(u"SELECT MENNYISEG FROM SZLAKIT_TMP"_s).toDouble(), 5);
+    EXPECT_TRUE(scan->styleSheet().contains(u"#00ff00"_s));
+    // The timer readies the next scan: pale field, quantity 1.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return quantity->value() == 1; }, 3000));
+    EXPECT_TRUE(scan->styleSheet().contains(u"#fefad1"_s));
+
+    QTest::keyClicks(scan, u"0000"_s);
+    QTest::keyClick(scan, Qt::Key_Return);
+    EXPECT_TRUE(scan->styleSheet().contains(u"#ff0000"_s));
+    EXPECT_EQ(db().scalar(u"SELECT MENNYISEG FROM SZLAKIT_TMP"_s).toDouble(), 5);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return scan->styleSheet().contains(u"#fefad1"_s); }, 4000));
 }
 
 } // namespace
