@@ -248,6 +248,28 @@ TEST_F(InvoiceGridPageTest, ANameWithQuotesBecomesANewCustomerAndAnUnknownBarcod
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s).toInt(), 0);
 }
 
+TEST_F(InvoiceGridPageTest, LeavingTheInputPanelForAnotherControlTakesItsChoice)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    product(app, u"Tipli"_s, 50);
+    TInvoiceFrame &page = openPage(app);
+    app.MainForm()->show();
+    app.MainForm()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.MainForm()));
+    find<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    auto *items = find<TKvDBGridXE>(page, u"DbgInvoiceItem"_s);
+    auto *panel = find<QFrame>(page, u"PaInputValue"_s);
+    auto *input = find<QLineEdit>(page, u"Einput"_s);
+    items->setFocus();
+    QTest::keyClick(items, Qt::Key_T);
+    ASSERT_TRUE(panel->isVisibleTo(&page));
+    QTest::keyClicks(input, u"ip"_s);
+    ASSERT_TRUE(input->hasFocus());
+    find<QWidget>(page, u"DBMnote"_s)->setFocus();
+    EXPECT_FALSE(panel->isVisibleTo(&page));
+    EXPECT_EQ(storedLines(), QStringList{u"Tipli x1"_s});
+}
+
 TEST_F(InvoiceGridPageTest, TheBarcodePanelAddsItsQuantityAndShowsTheScanInColour)
 {
     LedgoraApplication &app = startedAsAdministrator();
