@@ -1,6 +1,7 @@
 #pragma once
 
 #include "invoiceclose.h"
+#include "invoicecurrency.h"
 #include "invoicecustomer.h"
 #include "invoicedraftlifecycle.h"
 #include "invoiceeditorenvironment.h"
@@ -10,6 +11,7 @@
 #include "invoicelines.h"
 #include "invoicereporting.h"
 #include "invoicetotals.h"
+#include "invoicevatkeys.h"
 
 #include "data/datamodule/documentpagestate.h"
 #include "data/datamodule/storeddocumentpages.h"
@@ -42,6 +44,8 @@ public:
     InvoiceClose &close() { return m_close; }
     InvoiceGrid &grid() { return m_grid; }
     InvoiceFees &fees() { return m_fees; }
+    InvoiceCurrency &currency() { return m_currency; }
+    InvoiceVatKeys &vatKeys() { return m_vatKeys; }
 
     // The online reporting handler; a stand-in until reporting is there.
     InvoiceReportingHandler &reporting() { return *m_reporting; }
@@ -97,6 +101,8 @@ private:
     InvoiceDraftLifecycle m_lifecycle;
     InvoiceGrid m_grid;
     InvoiceFees m_fees;
+    InvoiceCurrency m_currency;
+    InvoiceVatKeys m_vatKeys;
     std::unique_ptr<InvoiceReportingHandler> m_reporting;
     InvoicePrinting *m_printing = nullptr;
 };
