@@ -402,6 +402,7 @@ void TInvoiceFrame::showHeaderFields()
     ui.DBChBexportszamla->setChecked(ticked(u"EXPORTSZAMLA"_s));
     ui.DbchbConverseVatPay->setChecked(ticked(u"CONVERSEVATPAY"_s));
     showNote();
+    showFeeState();
     showFactorFields(QString(), QString());
     SetSablonButton(1);
     // The export VAT key of the last export invoice.

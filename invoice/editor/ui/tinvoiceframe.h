@@ -7,13 +7,18 @@
 #include "foundation/shared/mainparams.h"
 #include "foundation/ui/tbaseframe.h"
 
+#include <QPoint>
+
 #include <functional>
 #include <memory>
 
+class DataSet;
 class DialogService;
 class DocumentRounding;
 class QBoxLayout;
+class QAction;
 class QCheckBox;
+class QColor;
 class QComboBox;
 class QFrame;
 class QGridLayout;
@@ -24,6 +29,8 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QSpinBox;
+class QTimer;
 class QTabWidget;
 class TConfig;
 class TDataForm;
@@ -51,6 +58,13 @@ struct InvoiceFrameServices
         balloon;
     // The stock data module's minimum and negative stock test; unset: no stock is kept.
     std::function<int(int productId, double quantity)> negativeOrMinimumStock = {};
+    // The VAT rate and quantity unit pickers (over the data module's TaxT and MeT, positioned on
+    // the caller's field): true on OK, the choice being the table's current row. Unset: none.
+    std::function<bool(const DataSet &caller, const QString &fieldName)> selectTax = {};
+    std::function<bool(const DataSet &caller, const QString &fieldName)> selectQuantityUnit = {};
+    // The product editor on a product (0: a new one) that writes the product into the current
+    // draft line when saved; true on OK. Unset: products are not edited from the page.
+    std::function<bool(int productId)> editProduct = {};
 };
 
 // The invoice page of the main window: the tabs "Invoice" (the invoice editor), "Deposit
@@ -84,6 +98,15 @@ public:
     void InitBarcodeInput(bool show);
     bool AddItemByBarcode(const QString &barcode, int quantity);
 
+    // The line grid (tinvoiceframegrid.cpp): columns and fee controls by the settings, row moves,
+    // the pickers, the cell buttons, the per-line fee panel and the total weight; the customer
+    // side of the input panel.
+    void SetEnvFeeDisplay();
+    void OpenCustomerPanel(const QString &startText);
+    void MoveItemRowUp();
+    void MoveItemRowDown();
+    void DisplayEnvFeeCounterForItem();
+    void BuEditProductClick();
     // The page's set-up, its lists and covers, the template mark (tinvoiceframeheader.cpp).
     void Init();
     void InitInvoiceEditor();
@@ -152,6 +175,27 @@ private:
     bool InvoiceItemKey(QKeyEvent &event);
     bool BarcodeInputKey(QKeyEvent &event);
     void CloseInputPanel(bool take);
+    void buildLineGrid(QWidget *editor, QGridLayout *grid, int &row);
+    void setupLineGridColumns();
+    bool InvoiceItemKeyDown(QKeyEvent &event);
+    bool InvoiceItemCellEditorKey(QKeyEvent &event);
+    void InvoiceItemDblClick();
+    void InvoiceItemCellButtonClick();
+    void placeCellButton();
+    void selectLineColumn(const QString &field);
+    QString currentLineField() const;
+    void runVatPicker();
+    void runUnitPicker();
+    void editLineProduct();
+    void showFeeState();
+    void EnvFeePresenceClick(bool ticked);
+    void CustomerNameKey(QKeyEvent &event, bool &eaten);
+    void InputPanelFocusLeft(QWidget *now);
+    void showCustomerSelection(const InvoiceCustomer::Selection &shown);
+    void ProductFilterChange();
+    void RefreshSumWeight();
+    void setBarcodeFieldColor(const QColor &color);
+    bool BarcodePanelMouse(QEvent &event);
 
     void buildCurrencyControls(QWidget *editor, QGridLayout *grid, int &row);
     void enableHeaderControls(bool enable);
@@ -249,7 +293,30 @@ private:
         // The copies of issued invoices.
         QPushButton *BuInvoice2Invoice = nullptr;
         QPushButton *BuHelyesbitoszamla = nullptr;
+        // The line grid and its neighbours.
+        QPushButton *BuGridCellButton = nullptr;
+        QMenu *PmRowNr = nullptr;
+        QAction *MiRowUp = nullptr;
+        QAction *MiRowDown = nullptr;
+        QFrame *PaEnvFeeForItem = nullptr;
+        QLabel *LaEnvFeeCounterForItem = nullptr;
+        QFrame *PaSumWeightDisplay = nullptr;
+        QLabel *LaSumWeight = nullptr;
+        QPushButton *BuSumWeightDisplayRefresh = nullptr;
+        QPushButton *BuEditProduct = nullptr;
+        QCheckBox *ChbCategoryFilter_NewInvoice = nullptr;
+        QComboBox *DbcCategoryFilter_Invoice = nullptr;
+        QCheckBox *ChbOnlyInStockFilter_NewInvoice = nullptr;
+        QLabel *ImCustomerWarning = nullptr;
+        QSpinBox *SpeBarcodeQuantity = nullptr;
+        QTimer *BarcodTimer = nullptr;
     } ui;
+    QPoint m_barcodeDrag;         // where the barcode panel was grabbed; null: not dragged
+    // The input panel's state.
+    bool m_panelCustomers = false; // the panel shows the customer list
+    bool m_goInput = true;         // typing into the customer name opens the panel
+    bool m_closingPanel = false;
+    QString m_tmpKey;              // the last key typed into the customer name
     // The currency and factor controls, the export key menu, the list filter (header part).
     struct
     {
