@@ -428,6 +428,7 @@ void InvoiceDeposit::refreshItemsByFactor(double oldFactor)
     TCurrencyData currency;
     m_env.data.GetCurrencyDataByID(int(header.fieldByName(u"VALUTAID"_s).asInteger()), currency);
     showFactorOf(factor, currency.Title);
+    m_header.refreshExchangeRateNote(1, currency.Title, currency.Code, factor);
     m_totals.recompute(1, -1);
 }
 
@@ -467,6 +468,22 @@ void InvoiceDeposit::issueDateChanged(const QDate &date)
     header.fieldByName(u"FIZHATIDO"_s).setAsDateTime(depositDay(date));
     header.post();
     m_env.view.setDueDate(1, date);
+}
+
+void InvoiceDeposit::issueDateLeft()
+{
+    if (!draftOpen())
+        return;
+    DataSet &header = m_env.data.Elo_SzlakifT_TMP;
+    if (editing(header))
+        header.post();
+    if (header.fieldByName(u"ROGZDAT"_s).asDateTime().date() > QDate::currentDate())
+        m_env.dialogs.Information(
+            textOr(u"WarnDateOutOfThisDay1"_s, u"A kiválasztott dátum nagyobb a mai napnál!"_s) +
+            u' ' +
+            textOr(u"WarnDateOutOfThisDay2"_s, u"Ha ezzel a dátummal lezárja a számlát, akkor "
+                                               "később csak ennél nagyobb dátumot tud "
+                                               "kiválasztani!"_s));
 }
 
 void InvoiceDeposit::storePendingEdits()

@@ -117,6 +117,8 @@ public:
     bool currencyChanged(const QString &title);
     // The issue date: ROGZDAT and the due date FIZHATIDO are that day.
     void issueDateChanged(const QDate &date);
+    // Leaving the issue date: stored, and a date after today is told of.
+    void issueDateLeft();
 
     // The close command: the checks in their order, the final question, the close. True when
     // the draft became a numbered deposit invoice.

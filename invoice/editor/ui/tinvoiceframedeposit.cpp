@@ -4,6 +4,7 @@
 #include "invoice/editor/invoiceprinting.h"
 #include "invoice/editor/paymoderules.h"
 #include "invoice/editor/ui/tdepositforms.h"
+#include "invoice/editor/ui/tsablonforms.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/settings/tconfig.h"
@@ -18,6 +19,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -105,9 +107,11 @@ void TInvoiceDepositSheet::buildUi()
         depositControl<QPushButton>(this, u"BuPrintPreviewDepositInvoice"_s);
     ui.BuPrintPreviewDepositInvoice->setText(u"Ny.kép"_s);
     ui.LaDepositNumber = depositControl<QLabel>(this, u"LaDepositNumber"_s);
+    ui.BuSablons_DepInv = depositControl<QPushButton>(this, u"BuSablons_DepInv"_s);
+    ui.BuSablons_DepInv->setText(u"Sablonok"_s);
     for (QWidget *widget : std::initializer_list<QWidget *>{
              ui.BuNewDepositinvoice, ui.BuCancelDepositInvoice, ui.BuCloseDepositInvoice,
-             ui.BuPrintPreviewDepositInvoice, ui.LaDepositNumber})
+             ui.BuPrintPreviewDepositInvoice, ui.BuSablons_DepInv, ui.LaDepositNumber})
         buttons->addWidget(widget);
     buttons->addStretch();
     layout->addLayout(buttons);
@@ -175,10 +179,18 @@ void TInvoiceDepositSheet::buildUi()
     ui.BuChangeCurrFactor_DepInv =
         depositControl<QPushButton>(ui.PaDepositEditor, u"BuChangeCurrFactor_DepInv"_s);
     ui.BuChangeCurrFactor_DepInv->setText(u"..."_s);
+    ui.LaFactor_DepInv = depositControl<QLabel>(ui.PaDepositEditor, u"LaFactor_DepInv"_s);
+    ui.LaFactor_DepInv->setText(u"Szorzó"_s);
+    ui.DbeFactor_DepInv = depositControl<QLineEdit>(ui.PaDepositEditor, u"DbeFactor_DepInv"_s);
+    ui.DbeFactor_DepInv->setReadOnly(true);
+    ui.BuChangeFactor_DepInv =
+        depositControl<QPushButton>(ui.PaDepositEditor, u"BuChangeFactor_DepInv"_s);
+    ui.BuChangeFactor_DepInv->setText(u"..."_s);
     auto *money = new QHBoxLayout();
     for (QWidget *widget : std::initializer_list<QWidget *>{
              ui.DbeOrderNr_DepInv, ui.DbcPaymode_DepInv, ui.CbCurrencyList_NewDepositInvoice,
-             ui.LaCurrFactor_DepInv, ui.EdCurrFactor_DepInv, ui.BuChangeCurrFactor_DepInv})
+             ui.LaCurrFactor_DepInv, ui.EdCurrFactor_DepInv, ui.BuChangeCurrFactor_DepInv,
+             ui.LaFactor_DepInv, ui.DbeFactor_DepInv, ui.BuChangeFactor_DepInv})
         money->addWidget(widget);
     grid->addLayout(money, row++, 0, 1, 4);
 
@@ -243,6 +255,34 @@ void TInvoiceDepositSheet::buildUi()
     click(ui.BuPrintPreviewDepositInvoice,
           &TInvoiceDepositSheet::BuPrintPreviewDepositInvoiceClick);
     click(ui.BuChangeCurrFactor_DepInv, &TInvoiceDepositSheet::BuChangeCurrFactor_DepInvClick);
+    click(ui.BuChangeFactor_DepInv, &TInvoiceDepositSheet::BuChangeFactor_DepInvClick);
+    click(ui.BuSablons_DepInv, &TInvoiceDepositSheet::BuSablons_DepInvClick);
+
+    // The popup menu mirrors the four buttons.
+    ui.PmDepositInvoice = new QMenu(this);
+    ui.PmDepositInvoice->setObjectName(u"PmDepositInvoice"_s);
+    const struct
+    {
+        const char16_t *name, *caption;
+        QPushButton *button;
+    } items[] = {{u"MiNewDepositInvoice", u"Új számla", ui.BuNewDepositinvoice},
+                 {u"MiCancelDepositInvoice", u"Számla elvetése", ui.BuCancelDepositInvoice},
+                 {u"MiCloseDepositInvoice", u"Számla lezárása", ui.BuCloseDepositInvoice},
+                 {u"MiDepositInvoicePreview", u"Nyomtatási kép",
+                  ui.BuPrintPreviewDepositInvoice}};
+    for (const auto &item : items) {
+        QAction *action = ui.PmDepositInvoice->addAction(QString::fromUtf16(item.caption));
+        action->setObjectName(QString::fromUtf16(item.name));
+        QPushButton *button = item.button;
+        connect(action, &QAction::triggered, button, &QPushButton::click);
+    }
+    connect(ui.PmDepositInvoice, &QMenu::aboutToShow, this, [this, items] {
+        for (int i = 0; i < 4; ++i)
+            ui.PmDepositInvoice->actions().at(i)->setEnabled(items[i].button->isEnabled());
+    });
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { ui.PmDepositInvoice->popup(mapToGlobal(at)); });
     connect(ui.BuSelectSupplier_DepInv, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { openSupplierWindow(); }); });
 
@@ -272,6 +312,8 @@ void TInvoiceDepositSheet::buildUi()
         if (!m_showing)
             runGuarded(this, [this, date] { m_deposit->issueDateChanged(date); });
     });
+    connect(ui.DtpInvDate_DepInv, &QDateEdit::editingFinished, this,
+            [this] { runGuarded(this, [this] { m_deposit->issueDateLeft(); }); });
     const auto storeDate = [this](QDateEdit *picker, const QString &field) {
         connect(picker, &QDateEdit::dateChanged, this, [this, field](const QDate &date) {
             if (m_showing || !headerOpen())
@@ -327,36 +369,64 @@ void TInvoiceDepositSheet::buildUi()
     connect(ui.CbCurrencyList_NewDepositInvoice, &QComboBox::currentTextChanged, this,
             [this](const QString &title) {
                 if (!m_showing)
-                    runGuarded(this, [this, title] { m_deposit->currencyChanged(title); });
+                    runGuarded(this, [this, title] {
+                        if (m_deposit->currencyChanged(title))
+                            showHeaderFields();
+                    });
             });
     const auto vatTick = [this](QCheckBox *box, const QString &field) {
         connect(box, &QCheckBox::clicked, this, [this, box, field] {
-            if (m_showing || !headerOpen())
-                return;
-            runGuarded(this, [this, box, field] {
-                DataSet &header = m_editor.environment().data.Elo_SzlakifT_TMP;
-                if (!inEdit(header))
-                    header.edit();
-                header.fieldByName(field).setAsInteger(box->isChecked() ? 1 : 0);
-                header.post();
-                try {
-                    DataSet &lines = m_editor.environment().data.Elo_SzlakitT_TMP;
-                    m_editor.lines().refreshItemVatCodes(
-                        1, ui.DbchbExpInv_DepInv->isChecked(),
-                        ui.DbchbConverseVatPay_DepInv->isChecked(),
-                        lines.isActive() && !lines.isEmpty(),
-                        box == ui.DbchbExpInv_DepInv
-                            ? m_editor.environment().config().GetLastUsedExportVatID()
-                            : 0);
-                    m_editor.totals().recompute(1, -1);
-                } catch (const std::exception &) {
-                    // The tick stays; the line's VAT is set by hand.
-                }
-            });
+            if (!m_showing && headerOpen())
+                runGuarded(this, [this, box, field] { vatTickClicked(box, field); });
         });
     };
     vatTick(ui.DbchbExpInv_DepInv, u"EXPORTSZAMLA"_s);
     vatTick(ui.DbchbConverseVatPay_DepInv, u"CONVERSEVATPAY"_s);
+}
+
+void TInvoiceDepositSheet::vatTickClicked(QCheckBox *box, const QString &field)
+{
+    InvoiceEditorEnvironment &env = m_editor.environment();
+    DataSet &header = env.data.Elo_SzlakifT_TMP;
+    DataSet &lines = env.data.Elo_SzlakitT_TMP;
+    if (lines.isActive() && inEdit(lines))
+        lines.post();
+    if (!inEdit(header))
+        header.edit();
+    header.fieldByName(field).setAsInteger(box->isChecked() ? 1 : 0);
+    header.post();
+    try {
+        m_editor.lines().refreshItemVatCodes(
+            1, ui.DbchbExpInv_DepInv->isChecked(), ui.DbchbConverseVatPay_DepInv->isChecked(),
+            lines.isActive() && !lines.isEmpty(),
+            box == ui.DbchbExpInv_DepInv ? env.config().GetLastUsedExportVatID() : 0);
+        m_editor.totals().recompute(1, -1);
+    } catch (const std::exception &) {
+        // The tick stays; the line's VAT key is chosen by hand.
+    }
+    if (!box->isChecked())
+        return;
+    const QString title = env.text(u"WarningCaption"_s) + u'!';
+    if (box == ui.DbchbExpInv_DepInv) {
+        env.view.balloon(u"DbgDepositInvoiceItem"_s, title,
+                         u"Ne felejtse el helyesen megadni a külföldi értékesítéshez használt "
+                         "megfelelő áfakulcsot! A helyes kulcs kiválasztásában kérje könyvelője "
+                         "segítségét. Hiányzó kulcs felvételére a Karbantartás/Áfa lapon van "
+                         "lehetőség."_s,
+                         itWarning);
+    } else if (header.fieldByName(u"CUSTOMER_COUNTRYCODE"_s).asString().toUpper() != u"HU"_s) {
+        env.view.balloon(
+            u"DbchbConverseVatPay_DepInv"_s, title,
+            u"A fordított adózás opció, a NAV Online számla 2021-es változásai miatt, külföldre "
+            "történő értékesítés esetén már nem használható!\r\rEzt a beállítást tehát, a "
+            "továbbiakban csak belföldi számlázásra lehet alkalmazni. Külföldi fordított áfás "
+            "értékesítés esetén manuális áfakulcs kiválasztást javaslunk!\r\rA kívánt kulcs "
+            "felvehető a Karbantartás / Áfa fülön. Fontos, hogy ilyenkor az esetleges kiegészítő "
+            "szöveget is kézzel kell felvenni megjegyzésként, annak számlán történő "
+            "megjelenítéséhez. Ezen jogi szövegek szükségességéről és tartalmáról kérdéses "
+            "esetben érdeklődjön könyvelőjétől."_s,
+            itWarning);
+    }
 }
 
 void TInvoiceDepositSheet::fillLists()
@@ -408,6 +478,9 @@ void TInvoiceDepositSheet::showHeaderFields()
     ui.DbchbExpInv_DepInv->setChecked(open && header.fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1);
     ui.DbchbConverseVatPay_DepInv->setChecked(
         open && header.fieldByName(u"CONVERSEVATPAY"_s).asInteger() == 1);
+    ui.DbeFactor_DepInv->setText(
+        open ? QString::number(header.fieldByName(u"EUROSZORZO"_s).asFloat(), 'g', 10)
+             : QString());
 }
 
 void TInvoiceDepositSheet::storeText(const QString &field, const QString &text)
@@ -480,7 +553,31 @@ void TInvoiceDepositSheet::BuChangeCurrFactor_DepInvClick()
         return;
     const double shown = DepositRules::typedAmount(ui.EdCurrFactor_DepInv->text()).value_or(0);
     const double rate = askRate ? askRate(ui.LaCurrFactor_DepInv->text(), shown) : 0;
-    m_deposit->setExchangeRate(rate);
+    if (m_deposit->setExchangeRate(rate))
+        showHeaderFields();
+}
+
+void TInvoiceDepositSheet::BuChangeFactor_DepInvClick()
+{
+    if (m_deposit->isBaseCurrency())
+        return;
+    const double factor =
+        m_editor.environment().data.Elo_SzlakifT_TMP.fieldByName(u"EUROSZORZO"_s).asFloat();
+    const double chosen = askRate ? askRate(ui.LaFactor_DepInv->text(), factor) : 0;
+    if (m_deposit->setFactor(chosen))
+        showHeaderFields();
+}
+
+void TInvoiceDepositSheet::BuSablons_DepInvClick()
+{
+    if (!headerOpen())
+        return;
+    InvoiceEditorEnvironment &env = m_editor.environment();
+    TSablonEditForm form(env.data, env.dialogs, this);
+    form.InitialPage(5, szrtKivalasztas);
+    DataSet &header = env.data.Elo_SzlakifT_TMP;
+    if (inEdit(header))
+        header.post();
 }
 
 QPushButton *TInvoiceDepositSheet::SelectDepositButton(QWidget *parent)
@@ -535,7 +632,8 @@ void TInvoiceDepositSheet::enableInputFields(bool enable)
              ui.DbeCustomerName_DepInv, ui.DbeCustomerZip_DepInv, ui.DbeCustomerCity_DepInv,
              ui.DbeCustomerAddress_DepInv, ui.DbeCustomerTaxNr_DepInv, ui.DbeOrderNr_DepInv,
              ui.DbcPaymode_DepInv, ui.CbCurrencyList_NewDepositInvoice,
-             ui.EdCurrFactor_DepInv, ui.BuChangeCurrFactor_DepInv, ui.DtpInvDate_DepInv,
+             ui.EdCurrFactor_DepInv, ui.BuChangeCurrFactor_DepInv, ui.BuChangeFactor_DepInv,
+             ui.BuSablons_DepInv, ui.DtpInvDate_DepInv,
              ui.DtpFulfilmentDate, ui.DtpPayDueDate_DepInv, ui.DBCBfizetve_elo,
              ui.DbchbExpInv_DepInv, ui.DbchbConverseVatPay_DepInv, ui.DbgDepositInvoiceItem,
              ui.DbmItemNote, ui.DbmNote_DepInv})

@@ -14,6 +14,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class TKvDBGridXE;
@@ -40,6 +41,8 @@ public:
     void BuCloseDepositInvoiceClick();
     void BuPrintPreviewDepositInvoiceClick();
     void BuChangeCurrFactor_DepInvClick();
+    void BuChangeFactor_DepInvClick();
+    void BuSablons_DepInvClick();
     // The deposit button of the invoice tab, made for it and placed there by the page.
     QPushButton *SelectDepositButton(QWidget *parent);
     void BuSelectDepositClick();
@@ -72,7 +75,8 @@ public:
     void openSupplierWindow() override;
     void openCustomerWindow() override;
 
-    // Asks the exchange rate (title and the value shown; 0 on cancel). Tests replace it.
+    // Asks the exchange rate or the factor (title and the value shown; 0 on cancel). Tests
+    // replace it.
     std::function<double(const QString &title, double initial)> askRate;
 
 private:
@@ -81,6 +85,7 @@ private:
     void showHeaderFields();
     void storeText(const QString &field, const QString &text);
     void storeLineNote();
+    void vatTickClicked(QCheckBox *box, const QString &field);
     bool headerOpen() const;
 
     InvoiceEditor &m_editor;
@@ -117,6 +122,11 @@ private:
         QLabel *LaCurrFactor_DepInv = nullptr;
         QLineEdit *EdCurrFactor_DepInv = nullptr;
         QPushButton *BuChangeCurrFactor_DepInv = nullptr;
+        QLabel *LaFactor_DepInv = nullptr;
+        QLineEdit *DbeFactor_DepInv = nullptr;
+        QPushButton *BuChangeFactor_DepInv = nullptr;
+        QPushButton *BuSablons_DepInv = nullptr;
+        QMenu *PmDepositInvoice = nullptr;
         QDateEdit *DtpInvDate_DepInv = nullptr;
         QDateEdit *DtpFulfilmentDate = nullptr;
         QDateEdit *DtpPayDueDate_DepInv = nullptr;

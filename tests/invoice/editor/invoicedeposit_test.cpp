@@ -600,3 +600,24 @@ TEST_F(InvoiceDepositTest, TheBaseCurrencysFactorCannotChange)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InvoiceDepositTest, AnIssueDateAfterTodayIsToldEachTimeThePickerIsLeft)
+{
+    m_language.setItems({u"WarnDateOutOfThisDay1=Későbbi dátum!"_s,
+                         u"WarnDateOutOfThisDay2=Később csak ennél nagyobb."_s});
+    ASSERT_TRUE(m_deposit->newDepositInvoice());
+    m_deposit->issueDateLeft();
+    EXPECT_TRUE(m_dialogs.shown.isEmpty());
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    m_deposit->issueDateChanged(tomorrow);
+    m_deposit->issueDateLeft();
+    m_deposit->issueDateLeft();
+    ASSERT_EQ(m_dialogs.shown.size(), 2);
+    EXPECT_EQ(m_dialogs.shown.first().text, u"Későbbi dátum! Később csak ennél nagyobb."_s);
+    EXPECT_EQ(form().DataBase.scalar(u"SELECT FIZHATIDO FROM SZLAKIF_TMP"_s).toDateTime().date(),
+              tomorrow);
+}
+
+} // namespace
