@@ -110,6 +110,10 @@ public:
     {
         return m_reporting.handler().IsValidXMLFromInvoice(draftId, errorText, true);
     }
+    bool taxNumberAccepted(const QString &taxNumber) override
+    {
+        return m_reporting.operations().CheckTaxNumberOnline(taxNumber);
+    }
 
 private:
     InvoiceQuilmoReporting &m_reporting;
@@ -715,8 +719,8 @@ std::optional<TConfirmationType> InvoiceDeposit::closeChecks(int id)
     }
     // 13. The tax number asked online for a domestic taxpayer.
     if (config.GetCheckTaxNumberOnline() && !draft.customerTax.trimmed().isEmpty() &&
-        data.GetCustomerTaxPayerType(draft.customerId) == 1 && checkTaxNumberOnline &&
-        !checkTaxNumberOnline(draft.customerTax.trimmed()))
+        data.GetCustomerTaxPayerType(draft.customerId) == 1 && gate() &&
+        !gate()->taxNumberAccepted(draft.customerTax.trimmed()))
         return std::nullopt;
     // 14. The total within the limit.
     m_totals.recompute(1, -1);

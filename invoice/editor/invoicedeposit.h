@@ -35,6 +35,8 @@ public:
     virtual bool authDataExists() = 0;
     virtual void handleAuthDataNotExists() = 0;
     virtual TXMLValidationResult validateXml(int draftId, QString &errorText) = 0;
+    // The customer's tax number asked online; false when the user declined to go on.
+    virtual bool taxNumberAccepted(const QString &taxNumber) = 0;
 };
 
 // The gate over the page's reporting handler; none when the handler is not the online one.
@@ -87,8 +89,6 @@ public:
     }
     // Replaces the gate made from the reporting handler (tests).
     void setReportingGate(DepositReportingGate *gate) { m_gate = gate; }
-    // Answers the online tax-number check (false: the user declined to go on); unset: passes.
-    std::function<bool(const QString &taxNumber)> checkTaxNumberOnline;
 
     // The id of the open deposit draft; 0 when none.
     int draftId() const;

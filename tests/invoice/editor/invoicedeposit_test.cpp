@@ -56,6 +56,13 @@ public:
         errorText = u"hibás"_s;
         return xml;
     }
+    bool taxNumberAccepted(const QString &taxNumber) override
+    {
+        askedTaxNumbers.append(taxNumber);
+        return taxNumberOk;
+    }
+    bool taxNumberOk = true;
+    QStringList askedTaxNumbers;
 };
 
 class RecordingDepositView : public InvoiceDepositView
@@ -240,6 +247,10 @@ TEST_F(InvoiceDepositTest, TheChecksBeforeTheCloseStopOrWarnInTheirOrder)
     form().DataBase.execute(u"INSERT INTO CUSTOMER (ID, NAME, ACTIVEITEM, SEPADDR) VALUES "
                             "(?, 'Alvó Kft.', 0, 1)"_s,
                             {customer});
+    const int domestic = form().GetNewID();
+    form().DataBase.execute(u"INSERT INTO CUSTOMER (ID, NAME, ACTIVEITEM, SEPADDR, TAXPAYERTYPE) "
+                            "VALUES (?, 'Belföldi Kft.', 1, 1, 1)"_s,
+                            {domestic});
     struct Case
     {
         const char *name;
@@ -330,6 +341,15 @@ TEST_F(InvoiceDepositTest, TheChecksBeforeTheCloseStopOrWarnInTheirOrder)
                  {draft});
          },
          false, u"±9 999 999 999"_s, {}},
+        {"tax number declined online",
+         [this, domestic](int draft) {
+             config().SetCheckTaxNumberOnline(true);
+             m_gate.taxNumberOk = false;
+             form().DataBase.execute(u"UPDATE SZLAKIF_TMP SET VEVOAZO=?, VEVOADOSZAM=' 12345678-2-13 ' "
+                                     "WHERE ID=?"_s,
+                                     {domestic, draft});
+         },
+         false, {}, {}},
         {"export line without a VAT key",
          [this](int draft) {
              form().DataBase.execute(u"UPDATE SZLAKIF_TMP SET EXPORTSZAMLA=1 WHERE ID=?"_s, {draft});
@@ -390,6 +410,7 @@ TEST_F(InvoiceDepositTest, TheChecksBeforeTheCloseStopOrWarnInTheirOrder)
         config().SetProviderSepAddr(true);
         config().SetBindingKozadoszamOnInvoice(false);
         config().SetConfirm_Fizmod(false);
+        config().SetCheckTaxNumberOnline(false);
         editor().lifecycle().setConfirmFizmod(true);
         m_gate = ScriptedGate();
         m_dialogs.shown.clear();

@@ -35,6 +35,7 @@ public:
     bool authDataExists() override { return true; }
     void handleAuthDataNotExists() override {}
     TXMLValidationResult validateXml(int, QString &) override { return TXMLValidationResult::OK; }
+    bool taxNumberAccepted(const QString &) override { return true; }
 };
 
 class DepositTabTest : public ShellTest
