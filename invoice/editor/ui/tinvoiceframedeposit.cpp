@@ -200,6 +200,19 @@ void TInvoiceDepositSheet::buildUi()
     ui.DBCBfizetve_elo = depositControl<QCheckBox>(ui.PaDepositEditor, u"DBCBfizetve_elo"_s);
     ui.DBCBfizetve_elo->setText(u"Fizetve"_s);
     ui.DtpPaid_DepInv = depositDatePicker(ui.PaDepositEditor, u"DtpPaid_DepInv"_s);
+    ui.BuVoucherData_DepositInvoice =
+        depositControl<QPushButton>(ui.PaDepositEditor, u"BuVoucherData_DepositInvoice"_s);
+    ui.BuVoucherData_DepositInvoice->setText(u"Bizonylat"_s);
+    ui.BuVoucherData_DepositInvoice->setCheckable(true);
+    ui.PaVoucherData_DepositInvoice =
+        depositControl<QWidget>(ui.PaDepositEditor, u"PaVoucherData_DepositInvoice"_s);
+    auto *voucher = new QHBoxLayout(ui.PaVoucherData_DepositInvoice);
+    voucher->setContentsMargins(0, 0, 0, 0);
+    ui.DbeVoucherData_DepositInvoice = depositControl<QLineEdit>(
+        ui.PaVoucherData_DepositInvoice, u"DbeVoucherData_DepositInvoice"_s);
+    ui.DbeVoucherData_DepositInvoice->setMaxLength(32);
+    voucher->addWidget(ui.DbeVoucherData_DepositInvoice);
+    ui.PaVoucherData_DepositInvoice->hide();
     ui.DbchbExpInv_DepInv =
         depositControl<QCheckBox>(ui.PaDepositEditor, u"DbchbExpInv_DepInv"_s);
     ui.DbchbExpInv_DepInv->setText(u"Export számla"_s);
@@ -209,7 +222,8 @@ void TInvoiceDepositSheet::buildUi()
     auto *dates = new QHBoxLayout();
     for (QWidget *widget : std::initializer_list<QWidget *>{
              ui.DtpInvDate_DepInv, ui.DtpFulfilmentDate, ui.DtpPayDueDate_DepInv,
-             ui.DBCBfizetve_elo, ui.DtpPaid_DepInv, ui.DbchbExpInv_DepInv,
+             ui.DBCBfizetve_elo, ui.DtpPaid_DepInv, ui.BuVoucherData_DepositInvoice,
+             ui.PaVoucherData_DepositInvoice, ui.DbchbExpInv_DepInv,
              ui.DbchbConverseVatPay_DepInv})
         dates->addWidget(widget);
     dates->addStretch();
@@ -345,6 +359,21 @@ void TInvoiceDepositSheet::buildUi()
                 header.fieldByName(u"FIZETVEDATUM"_s).clear();
             header.post();
             ui.DtpPaid_DepInv->setEnabled(paid);
+            showPaidControls(paid);
+        });
+    });
+    // The voucher data of the payment: the panel is open while its button is down; Enter in
+    // its field closes it.
+    connect(ui.BuVoucherData_DepositInvoice, &QPushButton::toggled, this, [this](bool down) {
+        ui.PaVoucherData_DepositInvoice->setVisible(down);
+        if (down)
+            ui.DbeVoucherData_DepositInvoice->setFocus();
+    });
+    connect(ui.DbeVoucherData_DepositInvoice, &QLineEdit::returnPressed, this,
+            [this] { ui.BuVoucherData_DepositInvoice->setChecked(false); });
+    connect(ui.DbeVoucherData_DepositInvoice, &QLineEdit::editingFinished, this, [this] {
+        runGuarded(this, [this] {
+            storeText(u"VOUCHERDATA"_s, ui.DbeVoucherData_DepositInvoice->text());
         });
     });
     connect(ui.DbcPaymode_DepInv, &QComboBox::currentTextChanged, this, [this] {
@@ -429,6 +458,16 @@ void TInvoiceDepositSheet::vatTickClicked(QCheckBox *box, const QString &field)
     }
 }
 
+void TInvoiceDepositSheet::showPaidControls(bool paid)
+{
+    ui.DtpPaid_DepInv->setFixedWidth(paid ? 80 : 103);
+    ui.BuVoucherData_DepositInvoice->setVisible(paid);
+    if (!paid) {
+        ui.BuVoucherData_DepositInvoice->setChecked(false);
+        ui.PaVoucherData_DepositInvoice->hide();
+    }
+}
+
 void TInvoiceDepositSheet::fillLists()
 {
     const QScopedValueRollback showing(m_showing, true);
@@ -478,6 +517,7 @@ void TInvoiceDepositSheet::showHeaderFields()
     ui.DbchbExpInv_DepInv->setChecked(open && header.fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1);
     ui.DbchbConverseVatPay_DepInv->setChecked(
         open && header.fieldByName(u"CONVERSEVATPAY"_s).asInteger() == 1);
+    ui.DbeVoucherData_DepositInvoice->setText(text(u"VOUCHERDATA"_s));
     ui.DbeFactor_DepInv->setText(
         open ? QString::number(header.fieldByName(u"EUROSZORZO"_s).asFloat(), 'g', 10)
              : QString());
@@ -707,6 +747,7 @@ void TInvoiceDepositSheet::setPaid(bool paid, const QDate &paidDate)
     if (paidDate.isValid())
         ui.DtpPaid_DepInv->setDate(paidDate);
     ui.DtpPaid_DepInv->setEnabled(paid && ui.DtpInvDate_DepInv->isEnabled());
+    showPaidControls(paid);
 }
 
 QStringList TInvoiceDepositSheet::payModeItems() const

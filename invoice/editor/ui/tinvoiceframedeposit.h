@@ -86,6 +86,7 @@ private:
     void storeText(const QString &field, const QString &text);
     void storeLineNote();
     void vatTickClicked(QCheckBox *box, const QString &field);
+    void showPaidControls(bool paid);
     bool headerOpen() const;
 
     InvoiceEditor &m_editor;
@@ -132,6 +133,9 @@ private:
         QDateEdit *DtpPayDueDate_DepInv = nullptr;
         QCheckBox *DBCBfizetve_elo = nullptr;
         QDateEdit *DtpPaid_DepInv = nullptr;
+        QPushButton *BuVoucherData_DepositInvoice = nullptr;
+        QWidget *PaVoucherData_DepositInvoice = nullptr;
+        QLineEdit *DbeVoucherData_DepositInvoice = nullptr;
         QCheckBox *DbchbExpInv_DepInv = nullptr;
         QCheckBox *DbchbConverseVatPay_DepInv = nullptr;
         TKvDBGridXE *DbgDepositInvoiceItem = nullptr;

@@ -87,6 +87,14 @@ TEST_F(DepositTabTest, TheTabCreatesADepositDraftAndClosesItToANumberedDepositIn
     type(depositControl<QLineEdit>(*page, u"DbeCustomerCity_DepInv"_s), u"Szentendre"_s);
     type(depositControl<QLineEdit>(*page, u"DbeCustomerAddress_DepInv"_s), u"Kossuth 3"_s);
     depositControl<QPlainTextEdit>(*page, u"DbmItemNote"_s)->setPlainText(u"Előleg a tetőre"_s);
+    auto *voucherButton = depositControl<QPushButton>(*page, u"BuVoucherData_DepositInvoice"_s);
+    EXPECT_FALSE(voucherButton->isHidden()); // born paid
+    voucherButton->click();
+    auto *voucher = depositControl<QLineEdit>(*page, u"DbeVoucherData_DepositInvoice"_s);
+    EXPECT_FALSE(depositControl<QWidget>(*page, u"PaVoucherData_DepositInvoice"_s)->isHidden());
+    type(voucher, u"PB-17"_s);
+    emit voucher->returnPressed();
+    EXPECT_TRUE(depositControl<QWidget>(*page, u"PaVoucherData_DepositInvoice"_s)->isHidden());
     // The supplier's data and the amount, as the supplier window and the grid leave them.
     db().execute(u"UPDATE SZLAKIF_TMP SET SZALLITONEV='Eladó Bt.', SZALLITOIRSZ='1111', "
                  "SZALLITOVAROS='Budapest', SZALLITOCIM='Fő utca', "
@@ -109,6 +117,9 @@ TEST_F(DepositTabTest, TheTabCreatesADepositDraftAndClosesItToANumberedDepositIn
     EXPECT_EQ(stored.toInt(3), 1);
     EXPECT_EQ(db().scalar(u"SELECT MEGJEGYZES FROM SZLAKIT WHERE CIKKAZO=-1"_s).toString(),
               u"Előleg a tetőre"_s);
+    // The payment of the born-paid deposit carries the voucher data.
+    EXPECT_EQ(db().scalar(u"SELECT VOUCHERDATA FROM INSTALMENT_INVOICE"_s).toString(),
+              u"PB-17"_s);
     EXPECT_FALSE(closeButton->isEnabled());
     EXPECT_TRUE(depositControl<QPushButton>(*page, u"BuNewDepositinvoice"_s)->isEnabled());
     EXPECT_FALSE(app.DataForm()->Elo_SzlakifT_TMP.isActive());
