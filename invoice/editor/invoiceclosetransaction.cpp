@@ -208,6 +208,9 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
                                                : SqlLiteral::text(voucherData.left(32))));
     step(u"payment"_s);
 
+    if (setup.beforeLog)
+        setup.beforeLog(stored);
+
     if (setup.userId != -1) {
         const QString logText = setup.logCaption + u" ( "_s +
                                 InvoiceNumbering::numberText(stored.number) + u" )"_s;

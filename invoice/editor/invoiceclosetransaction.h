@@ -8,6 +8,7 @@
 #include <functional>
 
 class Connection;
+struct InvoiceCloseStored;
 
 // What the stored part of an invoice close needs besides the draft.
 struct InvoiceCloseSetup
@@ -18,6 +19,9 @@ struct InvoiceCloseSetup
     QString logCaption;          // the log row's text before the number, e.g. "New invoice"
     double stockSensitivity = 0; // the base rounding's, for the stored stock
     double stockPrecisionLimit = 0.009;
+    // Runs inside the transaction after the payment and before the log row, for the rows a
+    // kind of invoice adds of its own (a deposit invoice's); a throw fails the whole close.
+    std::function<void(const InvoiceCloseStored &stored)> beforeLog;
 };
 
 // What one close stored.

@@ -34,6 +34,7 @@ class QTimer;
 class QTabWidget;
 class TConfig;
 class TDataForm;
+class TInvoiceDepositSheet;
 class TKvDBGridXE;
 class TWSDataForm;
 struct TLoginedUserData;
@@ -79,6 +80,8 @@ public:
     ~TInvoiceFrame() override;
 
     InvoiceEditor &Editor() { return *m_editor; }
+    // The "Deposit invoice" tab.
+    TInvoiceDepositSheet *DepositSheet() { return m_depositSheet; }
     // Lets go of the data module's datasets before the data module goes.
     void ReleaseDataModule();
 
@@ -226,6 +229,7 @@ private:
 
     InvoiceFrameServices m_services;
     std::unique_ptr<InvoiceEditor> m_editor;
+    TInvoiceDepositSheet *m_depositSheet = nullptr;
     bool m_showing = false; // the controls are being filled from the draft
     bool m_afterCreate = false; // Init has run
     InvoiceListColours m_listColours;
