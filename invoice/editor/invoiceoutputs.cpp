@@ -38,6 +38,13 @@ bool CheckEInvoiceBase(Connection &db, int invoiceId, bool fromDraft)
     return (kind == 0 || kind == 1 || kind == 2 || kind == 4) && row.toInt(1) == 1;
 }
 
+void LinkReceiptToInvoice(Connection &db, int receiptId, int invoiceId,
+                          const QString &customerName)
+{
+    db.execute(u"UPDATE RECEIPT SET INVOICEID=?, INVOICENAME=? WHERE ID=?"_s,
+               {invoiceId, customerName, receiptId});
+}
+
 InvoiceOutputs::InvoiceOutputs(InvoiceEditorEnvironment &env, InvoiceDelivery *delivery)
     : m_env(env)
     , m_delivery(delivery)

@@ -15,6 +15,11 @@ bool DirectoryIsWritable(const QString &folder);
 // An ordinary invoice (kind 0, 1, 2 or 4, not a deposit invoice) may become an e-invoice.
 bool CheckEInvoiceBase(Connection &db, int invoiceId, bool fromDraft);
 
+// After a close of an invoice made from a till receipt: the receipt names its invoice and the
+// invoice's customer (the name goes in as a value, whatever characters it holds).
+void LinkReceiptToInvoice(Connection &db, int receiptId, int invoiceId,
+                          const QString &customerName);
+
 // What the output question may offer for one draft.
 struct InvoiceOutputOptions
 {
