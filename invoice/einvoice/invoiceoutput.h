@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QMarginsF>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -92,4 +93,17 @@ private:
     std::function<TConfig &()> m_config;
     InvoiceOutputServices m_services;
     InvoiceOutputHooks m_hooks;
+};
+
+// The outputs as the main window keeps them: freed with the page they serve (the parent).
+class TInvoiceOutputHost : public QObject, public TInvoiceOutput
+{
+public:
+    TInvoiceOutputHost(TReportForm &reports, DialogService &dialogs,
+                       std::function<TConfig &()> config, InvoiceOutputServices services,
+                       InvoiceOutputHooks hooks, QObject *parent)
+        : QObject(parent)
+        , TInvoiceOutput(reports, dialogs, std::move(config), std::move(services),
+                         std::move(hooks))
+    {}
 };
