@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <exception>
+
 using namespace Qt::StringLiterals;
 
 bool DirectoryIsWritable(const QString &folder)
@@ -204,6 +206,20 @@ QString InvoiceOutputs::deliver(int invoiceId, const InvoiceOutputChoice &choice
 {
     if (!m_delivery)
         return {};
+    // The invoice is stored: whatever fails here leaves it issued, to be delivered again from
+    // the invoice list.
+    try {
+        return deliverStored(invoiceId, choice);
+    } catch (const std::exception &e) {
+        m_env.dialogs.Information(u"A számla lezárása sikerült, a kiküldése nem:\r"_s +
+                                      QString::fromUtf8(e.what()),
+                                  false, itError);
+    }
+    return u"output to redo"_s;
+}
+
+QString InvoiceOutputs::deliverStored(int invoiceId, const InvoiceOutputChoice &choice) const
+{
     if (choice.remote)
         return m_delivery->RemotePrint(invoiceId, true, true) ? u"remote delivered"_s
                                                                : u"remote delivery to redo"_s;

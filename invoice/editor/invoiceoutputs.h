@@ -58,6 +58,7 @@ public:
     QString deliver(int invoiceId, const InvoiceOutputChoice &choice) const;
 
 private:
+    QString deliverStored(int invoiceId, const InvoiceOutputChoice &choice) const;
     QString textOr(const QString &key, const QString &fallback) const;
 
     InvoiceEditorEnvironment &m_env;

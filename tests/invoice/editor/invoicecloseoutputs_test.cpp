@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -26,6 +28,7 @@ public:
     QList<int> eInvoices, remote;
     EInvoiceOutcome eInvoiceOutcome = EInvoiceOutcome::Uploaded;
     bool remoteAccepted = true;
+    bool remoteThrows = false;
 
     void SzamlaNyomtatas(bool, int, bool, int, bool) override {}
     void SzamlaNyomtatas_DepInv(int, bool, int) override {}
@@ -37,6 +40,8 @@ public:
     bool RemotePrint(int InvoiceID, bool, bool) override
     {
         remote.append(InvoiceID);
+        if (remoteThrows)
+            throw std::runtime_error("connection lost");
         return remoteAccepted;
     }
     bool RemoteRePrint(int, int) override { return false; }
@@ -167,6 +172,19 @@ TEST_F(CloseOutputsTest, RemoteDeliveryNeedsTheAddressesAndRunsAfterTheCommit)
     const int invoice = scalar(u"SELECT ID FROM SZLAKIF WHERE SORSZAM=40"_s);
     EXPECT_EQ(m_delivery.remote, QList<int>{invoice});
     EXPECT_EQ(scalar(u"SELECT COALESCE(NYOMTATVA,0) FROM SZLAKIF WHERE ID=%1"_s.arg(invoice)), 0);
+}
+
+TEST_F(CloseOutputsTest, AnOutputThatFailsAfterTheCommitLeavesTheInvoiceIssued)
+{
+    config().SetEInvoiceEnabled(0);
+    outputDraft();
+    m_delivery.remoteThrows = true;
+    m_dialogs.confirmationAnswers = {crYes, crIgnore}; // close, remote print
+    ASSERT_TRUE(editor().close().BuCloseszamlaClick());
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE SORSZAM=40 AND LEZARVA=1"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT NUMBER FROM INVOICEBOOKS WHERE PREFIX='SZ'"_s), 40);
+    EXPECT_EQ(draftCount(), 0);
+    EXPECT_TRUE(m_dialogs.shown.last().text.endsWith(u"connection lost"_s));
 }
 
 TEST_F(CloseOutputsTest, ReceiptTakesTheInvoiceAndAnyCustomerName)
