@@ -494,6 +494,7 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
         frame->Editor().setPrinting(new InvoicePrintingHost(*data, *reports,
                                                             m_application.PrintPreviewForm(),
                                                             m_application.Dialogs(), frame));
+    frame->Init();
     // E-invoice and remote delivery of the close; the services live on the maker's host.
     if (TReportForm *reports = m_application.ReportForm()) {
         InvoiceOutputServices services;

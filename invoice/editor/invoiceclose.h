@@ -47,6 +47,10 @@ public:
     // E-invoice and remote delivery, when their work area has set it: the close then offers
     // them and runs the chosen one after the commit.
     void setDelivery(InvoiceDelivery *delivery) { m_delivery = delivery; }
+    // Set by the editor: the draft's total in forints is above the cash limit; the draft is in
+    // the default currency with a factor other than 1. Unset: never.
+    std::function<bool()> priceLimitInCashExceeded;
+    std::function<bool()> currencyFactorContradicts;
     // After a close: the customer's envelope when the setting asks for it and printing is there;
     // answers whether it was handed to printing.
     bool printCustomerEnvelope(int customerId);
