@@ -86,6 +86,8 @@ TBaseFrame *TMainForm::createSettingsFrame()
         issuer.exec();
     };
 
+    services.rounding = this;
+
     const UserPageServices userServices{*m_application.UserListServices(),
                                         *m_application.UserServices(),
                                         data.DataBase,
