@@ -22,8 +22,10 @@
 #include "shell/login/usersession.h"
 #include "shell/navigation/pagenavigation.h"
 #include "shell/placeholderpageframe.h"
+#include "shell/settings/ui/tsettingsframe.h"
 #include "invoice/editor/invoicequilmoreporting.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/settings/ui/tinvoicesettingsframe.h"
 #include "masterdata/products/ui/tproductlistframe.h"
 #include "reporting/ui/tquilmostatusdisplayform.h"
 #include "shell/producteditorhost.h"
@@ -451,6 +453,12 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
         services.negativeOrMinimumStock = [stock](int productId, double quantity) {
             return stock->GetNegativOrMinKeszlet(productId, quantity);
         };
+    services.onePageTwoChestChanged = [this](bool on) {
+        if (!SettingsHost)
+            return;
+        if (auto *page = qobject_cast<TInvoiceSettingsFrame *>(SettingsHost->Page(u"Invoice"_s)))
+            page->SetOnePageTwoChest(on);
+    };
     auto *frame = new TInvoiceFrame(std::move(services));
 
     // The page's online reporting, with the software data and the proxy of this window.
@@ -500,6 +508,10 @@ void TMainForm::ReleasePageLinks()
 {
     if (auto *invoice = qobject_cast<TInvoiceFrame *>(InvoiceFrame))
         invoice->ReleaseDataModule();
+    if (SettingsHost) {
+        if (auto *page = qobject_cast<TInvoiceSettingsFrame *>(SettingsHost->Page(u"Invoice"_s)))
+            page->ReleaseDataModule();
+    }
     if (TDataForm *data = m_application.DataForm()) {
         data->setDocumentPageState(nullptr);
         data->setStoredDocumentPages(nullptr);

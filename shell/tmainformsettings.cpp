@@ -8,6 +8,7 @@
 #include "masterdata/customers/ui/tuserdataeditform.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/uienvironment.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
 #include "shell/admin/ui/tadminframe.h"
 #include "shell/ledgoraapplication.h"
 #include "shell/settings/settingstree.h"
@@ -87,6 +88,14 @@ TBaseFrame *TMainForm::createSettingsFrame()
     };
 
     services.rounding = this;
+    services.invoiceDisplaysChanged = [this] {
+        if (auto *invoice = qobject_cast<TInvoiceFrame *>(InvoiceFrame))
+            invoice->ApplyDisplaySettings();
+    };
+    services.onePageTwoChestChanged = [this](bool on) {
+        if (auto *invoice = qobject_cast<TInvoiceFrame *>(InvoiceFrame))
+            invoice->SetOnePageTwoChest(on);
+    };
 
     const UserPageServices userServices{*m_application.UserListServices(),
                                         *m_application.UserServices(),

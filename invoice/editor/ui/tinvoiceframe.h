@@ -27,6 +27,7 @@ class TConfig;
 class TDataForm;
 class TKvDBGridXE;
 class TWSDataForm;
+class WebshopStockService;
 struct TLoginedUserData;
 
 // What the invoice page works with, handed over by the shell.
@@ -49,6 +50,12 @@ struct InvoiceFrameServices
         balloon;
     // The stock data module's minimum and negative stock test; unset: no stock is kept.
     std::function<int(int productId, double quantity)> negativeOrMinimumStock = {};
+    // "Two documents on one page" changed on this page: the same boxes of other pages follow.
+    std::function<void(bool on)> onePageTwoChestChanged = {};
+    // The webshop's stock service; unset: no webshop stock is sent.
+    WebshopStockService *webshopStock = nullptr;
+    // Reads the webshop products and the stock list again after a stock upload.
+    std::function<void()> webshopStockRefresh = {};
 };
 
 // The invoice page of the main window: the tabs "Invoice" (the invoice editor), "Deposit
@@ -81,6 +88,22 @@ public:
     void BuSaveTetelClick();
     void InitBarcodeInput(bool show);
     bool AddItemByBarcode(const QString &barcode, int quantity);
+
+    // The displays and rights (tinvoiceframedisplays.cpp): the optional controls follow the
+    // settings (ApplyDisplaySettings runs them all); the tabs follow the user's rights.
+    void ApplyDisplaySettings();
+    void SetRetentionButton(bool show);
+    void RefreshRetentionImage();
+    void SetInvoiceImportDisplay(bool show);
+    void ChBonepagetwobizClick();
+    // The mirrored "two documents on one page" box, set from another page without echo.
+    void SetOnePageTwoChest(bool on);
+    void BuVoucherData_InvoiceClick();
+    void DbeVoucherData_InvoiceEnter();
+    void UserTiltHandler();
+    // Sends a stored invoice's quantities to the webshop stock (negated when DecInvoice); false
+    // when no webshop stock service is set or it failed.
+    bool UploadWSStock(int InvoiceID, bool DecInvoice);
 
     // InvoicePageView
     void setDraftButtons(int editor, bool draftOpen) override;
@@ -127,6 +150,7 @@ private:
     void CloseInputPanel(bool take);
 
     void buildUi();
+    void buildDisplays();
     QWidget *buildInvoiceSheet(QWidget *sheet);
     void ProviderNeedSet();
     void fillPayModes();
@@ -204,5 +228,14 @@ private:
         QFrame *PaBarcodeInput = nullptr;
         QLineEdit *EdBarcodeInput = nullptr;
         QPlainTextEdit *DBMnote = nullptr;
+        // The displays.
+        QLabel *PaRetentionDisplay = nullptr;
+        QFrame *Panel37 = nullptr;
+        QLabel *ImRetention = nullptr;
+        QPushButton *BuInvoiceImport = nullptr;
+        QCheckBox *ChBonepagetwobiz = nullptr;
+        QPushButton *BuVoucherData_Invoice = nullptr;
+        QFrame *PaVoucherData_Invoice = nullptr;
+        QLineEdit *DbeVoucherData_Invoice = nullptr;
     } ui;
 };

@@ -115,6 +115,11 @@ TInvoiceSettingsFrame::TInvoiceSettingsFrame(InvoiceSettingsServices services, Q
 
 TInvoiceSettingsFrame::~TInvoiceSettingsFrame()
 {
+    ReleaseDataModule();
+}
+
+void TInvoiceSettingsFrame::ReleaseDataModule()
+{
     if (ui.DbgInvoiceBook)
         ui.DbgInvoiceBook->setDataSet(nullptr);
 }

@@ -63,6 +63,8 @@ public:
 
     void Load() override;
     void UserTiltHandler() override;
+    // Lets go of the data module's book list before the data module goes.
+    void ReleaseDataModule();
 
     // The mirrored "two documents on one page" box, set from another page without echo.
     void SetOnePageTwoChest(bool on);
