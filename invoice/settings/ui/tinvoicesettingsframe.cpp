@@ -63,7 +63,7 @@ QWidget *tabPage(const QString &name)
 
 // The book grid: a default book bold, an inactive one italic, struck out and silver; the
 // default, bank and OSS columns show a mark instead of their value.
-void drawBookCell(const TKvGridDrawCell &cell, const QString &currencyCode)
+void drawBookCell(const TKvGridDrawCell &cell)
 {
     QPainter &painter = *cell.painter;
     const QPalette palette = QApplication::palette();
@@ -89,8 +89,7 @@ void drawBookCell(const TKvGridDrawCell &cell, const QString &currencyCode)
     } else if (field == u"OSS"_s) {
         shown = cell.value(u"OSS"_s).toInt() == 1 ? u"EU"_s : QString();
         flags = Qt::AlignHCenter;
-    } else if (field == u"CURRENCYID"_s) {
-        shown = currencyCode;
+    } else if (field == u"CurrencyCode"_s) {
         flags = Qt::AlignHCenter;
     } else if (field == u"FIRSTNUMBER"_s || field == u"NUMBER"_s || field == u"SUFFIX"_s ||
                field == u"COPIES"_s) {
@@ -188,7 +187,7 @@ QWidget *TInvoiceSettingsFrame::buildBooksTab()
         GridColumn{u"FIRSTNUMBER"_s},
         GridColumn{u"NUMBER"_s},
         GridColumn{u"SUFFIX"_s},
-        GridColumn{u"CURRENCYID"_s, u"¤"_s},
+        GridColumn{u"CurrencyCode"_s, u"¤"_s},
         GridColumn{u"RoundingMethodDisplay"_s},
         GridColumn{u"COPIES"_s},
         GridColumn{u"BANKDATAID"_s, u"B"_s},
@@ -196,9 +195,7 @@ QWidget *TInvoiceSettingsFrame::buildBooksTab()
     });
     ui.DbgInvoiceBook->setColumnWidths({18, 160, 50, 70, 70, 50, 40, 140, 50, 20, 32});
     ui.DbgInvoiceBook->setStrechedColumnIndex(1);
-    ui.DbgInvoiceBook->OnDrawColumnCell = [this](const TKvGridDrawCell &cell) {
-        drawBookCell(cell, m_currencyCodes.value(cell.value(u"CURRENCYID"_s).toInt()));
-    };
+    ui.DbgInvoiceBook->OnDrawColumnCell = [](const TKvGridDrawCell &cell) { drawBookCell(cell); };
     connect(ui.DbgInvoiceBook, &QAbstractItemView::doubleClicked, this,
             [this] { runGuarded(this, [this] { BuModifyInvoiceBookClick(); }); });
     tab->layout()->addWidget(ui.DbgInvoiceBook);
@@ -651,10 +648,10 @@ void TInvoiceSettingsFrame::Load()
 {
     TConfig &settings = config();
     DataSet &books = m_services.data.InvoiceBooksT;
-    m_currencyCodes.clear();
-    Cursor currencies = m_services.data.DataBase.openCursor(u"SELECT ID, CODE FROM CURRENCY"_s);
-    while (currencies.next())
-        m_currencyCodes.insert(int(currencies.toInt(0)), currencies.toString(1));
+    for (DataSet *lookup : {&m_services.data.CurrencyT, &m_services.data.RoundingMethodT}) {
+        if (!lookup->isActive())
+            lookup->open();
+    }
     if (!books.isActive())
         books.open();
     if (ui.DbgInvoiceBook->dataSet() != &books)

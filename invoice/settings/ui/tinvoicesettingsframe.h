@@ -5,7 +5,6 @@
 #include "foundation/ui/tbasesettingsframe.h"
 
 #include <QList>
-#include <QMap>
 
 #include <functional>
 
@@ -124,7 +123,6 @@ private:
 
     InvoiceSettingsServices m_services;
     QList<BoolOption> m_options;
-    QMap<int, QString> m_currencyCodes;
 
     struct
     {

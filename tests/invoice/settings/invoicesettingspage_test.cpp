@@ -8,6 +8,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/balloonwidget.h"
+#include "foundation/ui/tkvdbgridxe.h"
 #include "foundation/ui/tsettingcontrollframe.h"
 #include "invoice/editor/ui/tnewinvoicebookform.h"
 #include "invoice/settings/ui/tinvoicesettingsframe.h"
@@ -222,6 +223,9 @@ TEST_F(InvoiceSettingsPageTest, TheBookDialogOpensFromThePageAndItsNewBookJoinsT
     EXPECT_EQ(db().scalar(u"SELECT NAME FROM INVOICEBOOKS WHERE PREFIX='BT'"_s).toString(),
               u"Bolt"_s);
     EXPECT_EQ(m_application->DataForm()->InvoiceBooksT.recordCount(), 2);
+    auto *grid = control<TKvDBGridXE>(u"DbgInvoiceBook"_s);
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(grid->model()->headerData(6, Qt::Horizontal).toString(), u"¤"_s);
 
     // Modify opens the dialog for the current book; cancelling changes nothing.
     opened = false;
