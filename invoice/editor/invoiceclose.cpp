@@ -254,6 +254,12 @@ bool InvoiceClose::BuCloseszamlaClick()
         m_env.dialogs.Information(text, false, itWarning);
     };
 
+    // A cash invoice above the cash limit: a warning only.
+    if (config.GetPriceLimitInCash_Enabled() && m_env.data.PaymodeInCash(draft.payMode) &&
+        priceLimitInCashExceeded && priceLimitInCashExceeded())
+        warn(textOr(u"PriceLimitInCashWarning"_s,
+                    u"A számla értéke meghaladja a készpénzes számlák számára beállított "
+                    "maximális értéket!"_s));
     // The year of the issue date against the book's year: a warning only.
     if (draft.issued.isValid() && draft.issued.year() != book.Suffix)
         warn(textOr(u"InvoiceYearNotEqualInvoiceBookYearWarning"_s,
@@ -288,6 +294,16 @@ bool InvoiceClose::BuCloseszamlaClick()
         warn(u"Ellenőrizze az alapértelmezett pénznemet a karbantartásoknál!\r(Lehetséges, hogy "
              "többszörösen, esetleg egyáltalán nincs beállítva, vagy a beállított elem saját "
              "magához viszonyított szorzója nem 1)"_s);
+        return false;
+    }
+    if (currencyFactorContradicts && currencyFactorContradicts()) {
+        warn(u"Ellentmondást találtunk a használt pénznem és a megadott szorzó között!\rAmennyiben "
+             "az alapértelmezett pénznemet használja, a szorzónak 1-nek kellene lennie! Javításhoz "
+             "válassza ki újra a kívánt pénznemet, majd ellenőrizze, ha szükséges korrigálja az "
+             "értékeket a számlán lezárás előtt!"_s);
+        m_env.view.balloon(u"CbCurrencyList_NewInvoice"_s,
+                           textOr(u"WarningCaption"_s, u"Warning"_s) + u'!',
+                           u"Ellenőrizze a megadott pénznemet és a számla adatait!"_s, itWarning);
         return false;
     }
     if (!confirmActiveCustomer(draft.customerId))
