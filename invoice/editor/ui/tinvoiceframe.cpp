@@ -127,6 +127,7 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
              ui.LaCertCaption, ui.PinvoiceHeader, ui.ImOSS, ui.BuNewSzamla, ui.BuCancelszamla,
              ui.BuCloseszamla, ui.BuChangeInvoiceBook, ui.BuSablon})
         buttons->addWidget(widget);
+    buildCopyButtons(page, buttons);
     buttons->addStretch();
     pageLayout->addLayout(buttons);
 
@@ -407,6 +408,7 @@ void TInvoiceFrame::showHeaderFields()
     // The export VAT key of the last export invoice.
     if (open)
         ShowExportVatKey(m_services.config().GetLastUsedExportVatID());
+    SetInvoiceHeaderStyle(open ? int(header.fieldByName(u"SZAMLATIP"_s).asInteger()) : 0);
 }
 
 void TInvoiceFrame::storeHeaderDate(const QString &field, const QDate &date)

@@ -12,6 +12,7 @@
 
 class DialogService;
 class DocumentRounding;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -121,6 +122,15 @@ public:
     void BuRefreshExchangeRateClick();
     void ShowExportVatKey(int VatID);
 
+    // Copies and corrections of issued invoices (tinvoiceframecopy.cpp): the commands ask for
+    // the invoice's number; CopyInvoiceByNumber runs the command for that number (false when
+    // no draft came of it). The header shows the kind of the draft: 0 invoice, 4 correcting
+    // invoice, other kinds only reset the colours.
+    void BuInvoice2InvoiceClick();
+    void BuHelyesbitoszamlaClick();
+    bool CopyInvoiceByNumber(const QString &number, bool correcting);
+    void SetInvoiceHeaderStyle(int kind);
+
     // InvoicePageView
     void setDraftButtons(int editor, bool draftOpen) override;
     void enableInputFields(int editor, bool enable) override;
@@ -175,6 +185,9 @@ private:
     void ExportClick();
     void FillExportVatMenu();
     bool ReverseFactorKey(QKeyEvent &event);
+
+    void buildCopyButtons(QWidget *page, QBoxLayout *buttons);
+    void CopyInvoiceClick(bool correcting);
 
     void buildUi();
     void buildDisplays();
@@ -265,6 +278,9 @@ private:
         QPushButton *BuVoucherData_Invoice = nullptr;
         QFrame *PaVoucherData_Invoice = nullptr;
         QLineEdit *DbeVoucherData_Invoice = nullptr;
+        // The copies of issued invoices.
+        QPushButton *BuInvoice2Invoice = nullptr;
+        QPushButton *BuHelyesbitoszamla = nullptr;
     } ui;
     // The currency and factor controls, the export key menu, the list filter (header part).
     struct
