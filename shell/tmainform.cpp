@@ -23,10 +23,12 @@
 #include "shell/login/usersession.h"
 #include "shell/navigation/pagenavigation.h"
 #include "shell/placeholderpageframe.h"
+#include "shell/settings/ui/tsettingsframe.h"
 #include "invoice/editor/invoicequilmoreporting.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "masterdata/codetables/ui/tcodeselectform.h"
 #include "masterdata/products/producteditsession.h"
+#include "invoice/settings/ui/tinvoicesettingsframe.h"
 #include "masterdata/products/ui/tproductlistframe.h"
 #include "reporting/ui/tquilmostatusdisplayform.h"
 #include "shell/producteditorhost.h"
@@ -477,6 +479,12 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
         products->RefreshList();
         return result == mrOk;
     };
+    services.onePageTwoChestChanged = [this](bool on) {
+        if (!SettingsHost)
+            return;
+        if (auto *page = qobject_cast<TInvoiceSettingsFrame *>(SettingsHost->Page(u"Invoice"_s)))
+            page->SetOnePageTwoChest(on);
+    };
     auto *frame = new TInvoiceFrame(std::move(services));
 
     // The page's online reporting, with the software data and the proxy of this window.
@@ -541,6 +549,10 @@ void TMainForm::ReleasePageLinks()
 {
     if (auto *invoice = qobject_cast<TInvoiceFrame *>(InvoiceFrame))
         invoice->ReleaseDataModule();
+    if (SettingsHost) {
+        if (auto *page = qobject_cast<TInvoiceSettingsFrame *>(SettingsHost->Page(u"Invoice"_s)))
+            page->ReleaseDataModule();
+    }
     if (TDataForm *data = m_application.DataForm()) {
         data->setDocumentPageState(nullptr);
         data->setStoredDocumentPages(nullptr);

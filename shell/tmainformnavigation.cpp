@@ -118,12 +118,14 @@ void TMainForm::HideAdminTab()
     tabSheetHandler(false, u"MTsAdmin"_s, false);
 }
 
-// TODO: the invoice, delivery-note, quotation and incoming-voucher frames, the inventory and the
-// stock frame apply the user's rights here once they are built.
+// TODO: the delivery-note, quotation and incoming-voucher frames, the inventory and the stock
+// frame apply the user's rights here once they are built.
 void TMainForm::UserTiltFunctionHandler()
 {
     if (SettingsHost)
         SettingsHost->UserTiltHandler();
+    if (auto *invoice = qobject_cast<TInvoiceFrame *>(InvoiceFrame))
+        invoice->UserTiltHandler();
     if (TMaintenanceFrame *host = MaintenanceHost())
         host->UserTiltHandler();
 }

@@ -8,6 +8,7 @@
 #include "masterdata/customers/ui/tuserdataeditform.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/uienvironment.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
 #include "shell/admin/ui/tadminframe.h"
 #include "shell/ledgoraapplication.h"
 #include "shell/settings/settingstree.h"
@@ -84,6 +85,16 @@ TBaseFrame *TMainForm::createSettingsFrame()
     services.openIssuerData = [this, dataForm = &data] {
         TUserDataEditForm issuer(*dataForm, *this, m_application.Dialogs(), this);
         issuer.exec();
+    };
+
+    services.rounding = this;
+    services.invoiceDisplaysChanged = [this] {
+        if (auto *invoice = qobject_cast<TInvoiceFrame *>(InvoiceFrame))
+            invoice->ApplyDisplaySettings();
+    };
+    services.onePageTwoChestChanged = [this](bool on) {
+        if (auto *invoice = qobject_cast<TInvoiceFrame *>(InvoiceFrame))
+            invoice->SetOnePageTwoChest(on);
     };
 
     const UserPageServices userServices{*m_application.UserListServices(),

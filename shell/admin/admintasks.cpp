@@ -5,7 +5,9 @@
 #include "data/upgrade/databaseupgrade.h"
 #include "data/users/users.h"
 #include "foundation/db/dberror.h"
+#include "foundation/settings/settingserror.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/settings/tdbconfig.h"
 #include "foundation/text/codepage.h"
 
 #include <QDir>
@@ -136,13 +138,14 @@ bool AdminTasks::copyOldSettings(const QString &iniFile)
                 m_data.DataBase.execute(u"UPDATE CONFIGKEY SET KEYVALUE=? WHERE KEYNAME=?"_s,
                                         {value, name});
             } else {
-                // The shared id generator: workstations adding keys at once never meet.
-                m_data.DataBase.execute(
-                    u"INSERT INTO CONFIGKEY (ID, ISGLOBAL, KEYNAME, KEYVALUE, DESCRIPTIONID) "
-                    "VALUES (?, 1, ?, ?, '')"_s,
-                    {m_data.GetNewID(), name, value});
+                // Created as the settings store creates its keys, with the store's key ids, so
+                // that the keys it makes itself never meet these.
+                m_config.Config().SetString(name, value, true);
             }
         } catch (const DbError &e) {
+            qCWarning(lcAdminTasks) << "A setting of the old settings file was not taken:"
+                                    << name << e.what();
+        } catch (const SettingsError &e) {
             qCWarning(lcAdminTasks) << "A setting of the old settings file was not taken:"
                                     << name << e.what();
         }

@@ -65,6 +65,7 @@ TInvoiceFrame::TInvoiceFrame(InvoiceFrameServices services, QWidget *parent)
                                  m_services.negativeOrMinimumStock};
     m_editor = std::make_unique<InvoiceEditor>(std::move(env), m_services.actualPage);
     buildUi();
+    buildDisplays();
     Provider()->setOnNeedSet([this](QObject *) { ProviderNeedSet(); });
     setDraftButtons(0, false);
     enableInputFields(0, false);
@@ -478,6 +479,7 @@ void TInvoiceFrame::setDraftButtons(int editor, bool draftOpen)
     ui.BuCancelszamla->setEnabled(draftOpen);
     ui.BuCloseszamla->setEnabled(draftOpen);
     ui.BuSablon->setEnabled(draftOpen);
+    RefreshRetentionImage();
 }
 
 void TInvoiceFrame::enableInputFields(int editor, bool enable)

@@ -37,6 +37,7 @@ class TDataForm;
 class TInvoiceDepositSheet;
 class TKvDBGridXE;
 class TWSDataForm;
+class WebshopStockService;
 struct TLoginedUserData;
 
 // What the invoice page works with, handed over by the shell.
@@ -66,6 +67,12 @@ struct InvoiceFrameServices
     // The product editor on a product (0: a new one) that writes the product into the current
     // draft line when saved; true on OK. Unset: products are not edited from the page.
     std::function<bool(int productId)> editProduct = {};
+    // "Two documents on one page" changed on this page: the same boxes of other pages follow.
+    std::function<void(bool on)> onePageTwoChestChanged = {};
+    // The webshop's stock service; unset: no webshop stock is sent.
+    WebshopStockService *webshopStock = nullptr;
+    // Reads the webshop products and the stock list again after a stock upload.
+    std::function<void()> webshopStockRefresh = {};
 };
 
 // The invoice page of the main window: the tabs "Invoice" (the invoice editor), "Deposit
@@ -110,6 +117,21 @@ public:
     void MoveItemRowDown();
     void DisplayEnvFeeCounterForItem();
     void BuEditProductClick();
+    // The displays and rights (tinvoiceframedisplays.cpp): the optional controls follow the
+    // settings (ApplyDisplaySettings runs them all); the tabs follow the user's rights.
+    void ApplyDisplaySettings();
+    void SetRetentionButton(bool show);
+    void RefreshRetentionImage();
+    void SetInvoiceImportDisplay(bool show);
+    void ChBonepagetwobizClick();
+    // The mirrored "two documents on one page" box, set from another page without echo.
+    void SetOnePageTwoChest(bool on);
+    void BuVoucherData_InvoiceClick();
+    void DbeVoucherData_InvoiceEnter();
+    void UserTiltHandler();
+    // Sends a stored invoice's quantities to the webshop stock (negated when DecInvoice); false
+    // when no webshop stock service is set or it failed.
+    bool UploadWSStock(int InvoiceID, bool DecInvoice);
     // The page's set-up, its lists and covers, the template mark (tinvoiceframeheader.cpp).
     void Init();
     void InitInvoiceEditor();
@@ -215,6 +237,7 @@ private:
     void CopyInvoiceClick(bool correcting);
 
     void buildUi();
+    void buildDisplays();
     QWidget *buildInvoiceSheet(QWidget *sheet);
     void ProviderNeedSet();
     void fillPayModes();
@@ -294,6 +317,15 @@ private:
         QFrame *PaBarcodeInput = nullptr;
         QLineEdit *EdBarcodeInput = nullptr;
         QPlainTextEdit *DBMnote = nullptr;
+        // The displays.
+        QLabel *PaRetentionDisplay = nullptr;
+        QFrame *Panel37 = nullptr;
+        QLabel *ImRetention = nullptr;
+        QPushButton *BuInvoiceImport = nullptr;
+        QCheckBox *ChBonepagetwobiz = nullptr;
+        QPushButton *BuVoucherData_Invoice = nullptr;
+        QFrame *PaVoucherData_Invoice = nullptr;
+        QLineEdit *DbeVoucherData_Invoice = nullptr;
         // The copies of issued invoices.
         QPushButton *BuInvoice2Invoice = nullptr;
         QPushButton *BuHelyesbitoszamla = nullptr;

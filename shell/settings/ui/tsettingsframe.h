@@ -16,6 +16,7 @@ class TStyleSettingsFrame;
 class TLanguageSettingsFrame;
 class TRoundZoneSettingsFrame;
 class TCertSettingsFrame;
+struct InvoiceSettingsServices;
 
 // The settings page of the main window (tab "MTsSettings"): a tree of every settings page. The
 // tree is rebuilt on a change of language, of user and of the webshop switch, keeping the
@@ -51,6 +52,7 @@ protected:
 
 private:
     void createPages();
+    InvoiceSettingsServices invoiceSettingsServices();
     void BuildSettingsTree();
     void ProviderNeedSet();
     QString caption(const QString &key, const QString &fallback) const;

@@ -1,0 +1,172 @@
+// The invoice page's optional controls following the invoice settings page, its mirrored box,
+// its payment voucher panel and its rights, in the real main window (offscreen).
+
+#include "tests/shell/shelltesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "data/users/users.h"
+#include "foundation/settings/tconfig.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/settings/ui/tinvoicesettingsframe.h"
+#include "shell/settings/ui/tsettingsframe.h"
+#include "shell/tmainform.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class InvoicePageDisplaysTest : public ShellTest
+{
+protected:
+    TMainForm &mainForm()
+    {
+        if (!m_application)
+            startedAsAdministrator();
+        return *m_application->MainForm();
+    }
+    TInvoiceFrame &invoicePage()
+    {
+        return *mainForm().findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+    }
+    TInvoiceSettingsFrame &settingsPage()
+    {
+        return *qobject_cast<TInvoiceSettingsFrame *>(
+            mainForm().SettingsHost->Page(u"Invoice"_s));
+    }
+    template <typename T>
+    T *on(QWidget &page, const QString &name)
+    {
+        T *found = page.findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    TConfig &config() { return *mainForm().config(); }
+};
+
+TEST_F(InvoicePageDisplaysTest, TheImportButtonAndTheRetentionDisplayFollowTheSettingsPage)
+{
+    TInvoiceFrame &page = invoicePage();
+    auto *import = on<QPushButton>(page, u"BuInvoiceImport"_s);
+    auto *retention = on<QLabel>(page, u"PaRetentionDisplay"_s);
+    EXPECT_TRUE(import->isHidden()); // both off on a new installation
+    EXPECT_TRUE(retention->isHidden());
+    EXPECT_TRUE(on<QFrame>(page, u"Panel37"_s)->isHidden());
+
+    on<QCheckBox>(settingsPage(), u"ChBshowszlaimport"_s)->click();
+    on<QCheckBox>(settingsPage(), u"ChbRetention"_s)->click();
+
+    EXPECT_FALSE(import->isHidden());
+    EXPECT_FALSE(retention->isHidden());
+    EXPECT_FALSE(on<QFrame>(page, u"Panel37"_s)->isHidden());
+
+    // The discard and close buttons stand right of the import button and move left without it.
+    auto *close = on<QPushButton>(page, u"BuCloseszamla"_s);
+    QWidget *row = close->parentWidget();
+    row->resize(1200, 800);
+    const auto relayout = [row] {
+        const auto invalidateAll = [](auto &self, QLayout *layout) -> void {
+            layout->invalidate();
+            for (int i = 0; i < layout->count(); ++i)
+                if (QLayout *inner = layout->itemAt(i)->layout())
+                    self(self, inner);
+        };
+        invalidateAll(invalidateAll, row->layout());
+        row->layout()->setGeometry(row->rect());
+    };
+    relayout();
+    const int closeWith = close->geometry().x();
+    EXPECT_GT(on<QPushButton>(page, u"BuCancelszamla"_s)->geometry().x(), import->geometry().x());
+    on<QCheckBox>(settingsPage(), u"ChBshowszlaimport"_s)->click();
+    EXPECT_FALSE(config().GetShowImportSzamlaButton());
+    relayout();
+    EXPECT_TRUE(import->isHidden());
+    EXPECT_LT(close->geometry().x(), closeWith);
+}
+
+TEST_F(InvoicePageDisplaysTest, TwoDocumentsOnOnePageIsMirroredBetweenThePagesWithoutEcho)
+{
+    auto *invoiceBox = on<QCheckBox>(invoicePage(), u"ChBonepagetwobiz"_s);
+    auto *settingsBox = on<QCheckBox>(settingsPage(), u"ChBonepagetwobiz"_s);
+    ASSERT_FALSE(invoiceBox->isChecked());
+
+    invoiceBox->click();
+    EXPECT_TRUE(config().GetOnePageTwoChest());
+    EXPECT_TRUE(settingsBox->isChecked());
+    EXPECT_EQ(settingsBox->property("Tag").toInt(), 0);
+
+    settingsBox->click();
+    EXPECT_FALSE(config().GetOnePageTwoChest());
+    EXPECT_FALSE(invoiceBox->isChecked());
+    EXPECT_EQ(invoiceBox->property("Tag").toInt(), 0);
+}
+
+TEST_F(InvoicePageDisplaysTest, AUserWithoutRightNineSeesNeitherEditorTab)
+{
+    TMainForm &form = mainForm();
+    auto *tabs = on<QTabWidget>(invoicePage(), u"PcInvoice"_s);
+    m_application->LoginedUser.Supervisor = false;
+    QString access(AccessFlagCount, u'0');
+    access[10] = u'1';
+    m_application->LoginedUser.Access = access;
+    form.UserTiltFunctionHandler();
+    EXPECT_FALSE(tabs->isTabVisible(0));
+    EXPECT_FALSE(tabs->isTabVisible(1));
+    EXPECT_TRUE(tabs->isTabVisible(2));
+
+    access[9] = u'1';
+    m_application->LoginedUser.Access = access;
+    form.UserTiltFunctionHandler();
+    EXPECT_TRUE(tabs->isTabVisible(0));
+    EXPECT_TRUE(tabs->isTabVisible(1));
+}
+
+TEST_F(InvoicePageDisplaysTest, TheVoucherPanelWritesTheDraftAndEnterClosesItAndTheRetentionMarkFollows)
+{
+    TInvoiceFrame &page = invoicePage();
+    on<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    DataSet &header = m_application->DataForm()->SzlakifT_TMP;
+    ASSERT_TRUE(header.isActive());
+
+    auto *button = on<QPushButton>(page, u"BuVoucherData_Invoice"_s);
+    auto *panel = on<QFrame>(page, u"PaVoucherData_Invoice"_s);
+    auto *field = on<QLineEdit>(page, u"DbeVoucherData_Invoice"_s);
+    EXPECT_TRUE(panel->isHidden());
+    button->click();
+    EXPECT_FALSE(panel->isHidden());
+    QTest::keyClicks(field, u"NY-12"_s);
+    EXPECT_EQ(header.fieldByName(u"VOUCHERDATA"_s).asString(), u"NY-12"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_FALSE(button->isChecked());
+
+    auto *mark = on<QLabel>(page, u"ImRetention"_s);
+    EXPECT_TRUE(mark->isHidden());
+    header.fieldByName(u"RETENTION_W_AMOUNT"_s).setAsFloat(2500);
+    page.RefreshRetentionImage();
+    EXPECT_FALSE(mark->isHidden());
+
+    // Discarding the draft takes the mark away.
+    m_dialogs.confirmationAnswers = {crYes};
+    on<QPushButton>(page, u"BuCancelszamla"_s)->click();
+    ASSERT_FALSE(header.isActive());
+    EXPECT_TRUE(mark->isHidden());
+}
+
+TEST_F(InvoicePageDisplaysTest, WithoutAWebshopStockServiceNothingIsSent)
+{
+    EXPECT_FALSE(invoicePage().UploadWSStock(1, true));
+}
+
+} // namespace
