@@ -257,6 +257,7 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
             [this] { runGuarded(this, [this] { FulfilmentDateChange(); }); });
     connect(ui.DTPfizhat, &QDateEdit::dateChanged, this,
             [this] { runGuarded(this, [this] { DueDateChange(); }); });
+    connectLaterHeaderControls();
     connect(ui.DBChBexportszamla, &QCheckBox::clicked, this,
             [this] { runGuarded(this, [this] { ExportClick(); }); });
     connect(ui.DbchbConverseVatPay, &QCheckBox::clicked, this,

@@ -223,6 +223,9 @@ private:
     bool BarcodePanelMouse(QEvent &event);
 
     void buildCurrencyControls(QWidget *editor, QGridLayout *grid, int &row);
+    // The export key button, the paid box, the paid date and leaving the issue date: made after
+    // the currency rows, so they are wired once the sheet has them.
+    void connectLaterHeaderControls();
     void enableHeaderControls(bool enable);
     void showFactorFields(const QString &caption, const QString &reverseFactor);
     void PaidBoxClick();

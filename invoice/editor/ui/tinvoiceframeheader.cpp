@@ -102,20 +102,6 @@ void TInvoiceFrame::buildCurrencyControls(QWidget *editor, QGridLayout *grid, in
     hdr.PmSelectExportVatKey->setObjectName(u"PmSelectExportVatKey"_s);
     connect(hdr.PmSelectExportVatKey, &QMenu::aboutToShow, this,
             [this] { runGuarded(this, [this] { FillExportVatMenu(); }); });
-    connect(ui.BuSelectExportVatKey, &QPushButton::clicked, this, [this] {
-        runGuarded(this, [this] {
-            DataSet &lines = m_services.data.SzlakitT_TMP;
-            if (lines.isActive() && headerEditing(lines)) {
-                try {
-                    lines.post();
-                } catch (const std::exception &) {
-                    // The key menu opens even when the line cannot be posted yet.
-                }
-            }
-            hdr.PmSelectExportVatKey->popup(QCursor::pos());
-        });
-    });
-
     // The paid filter of the invoice list lives on the query sheet.
     hdr.CbFizetve_Szlalist = headerControl<QComboBox>(ui.MTsInvoiceQuery, u"CbFizetve_Szlalist"_s);
     ui.MTsInvoiceQuery->layout()->addWidget(hdr.CbFizetve_Szlalist);
@@ -141,14 +127,31 @@ void TInvoiceFrame::buildCurrencyControls(QWidget *editor, QGridLayout *grid, in
             [this] { runGuarded(this, [this] { BuChangeSzlaSzorzoClick(); }); });
     connect(hdr.BuRefreshExchangeRate, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { BuRefreshExchangeRateClick(); }); });
+    new HeaderKeyFilter(hdr.ESzlaSzorzo,
+                        [this](QKeyEvent &event) { return ReverseFactorKey(event); });
+}
+
+void TInvoiceFrame::connectLaterHeaderControls()
+{
+    connect(ui.BuSelectExportVatKey, &QPushButton::clicked, this, [this] {
+        runGuarded(this, [this] {
+            DataSet &lines = m_services.data.SzlakitT_TMP;
+            if (lines.isActive() && headerEditing(lines)) {
+                try {
+                    lines.post();
+                } catch (const std::exception &) {
+                    // The key menu opens even when the line cannot be posted yet.
+                }
+            }
+            hdr.PmSelectExportVatKey->popup(QCursor::pos());
+        });
+    });
     connect(ui.DBCBfizetve, &QCheckBox::clicked, this,
             [this] { runGuarded(this, [this] { PaidBoxClick(); }); });
     connect(ui.DTPfizetvedatum, &QDateEdit::dateChanged, this,
             [this] { runGuarded(this, [this] { PaidDateChange(); }); });
     connect(ui.DTPszlakelt, &QDateEdit::editingFinished, this,
             [this] { runGuarded(this, [this] { IssueDateExit(); }); });
-    new HeaderKeyFilter(hdr.ESzlaSzorzo,
-                        [this](QKeyEvent &event) { return ReverseFactorKey(event); });
 }
 
 void TInvoiceFrame::enableHeaderControls(bool enable)

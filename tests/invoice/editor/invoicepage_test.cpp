@@ -71,6 +71,29 @@ protected:
     }
 };
 
+// Every handler of the page is connected to a control that exists when it is connected: Qt
+// names each connection it refuses for a missing control.
+QStringList g_refusedConnections;
+QtMessageHandler g_previousHandler = nullptr;
+
+void collectRefusedConnections(QtMsgType type, const QMessageLogContext &context,
+                               const QString &message)
+{
+    if (message.contains(u"invalid nullptr parameter"_s))
+        g_refusedConnections.append(message);
+    g_previousHandler(type, context, message);
+}
+
+TEST_F(InvoicePageTest, EveryHandlerOfThePageIsConnectedToItsControl)
+{
+    g_refusedConnections.clear();
+    g_previousHandler = qInstallMessageHandler(collectRefusedConnections);
+    LedgoraApplication &app = startedAsAdministrator();
+    qInstallMessageHandler(g_previousHandler);
+    invoicePage(app);
+    EXPECT_TRUE(g_refusedConnections.isEmpty()) << g_refusedConnections.join(u'\n').toStdString();
+}
+
 TEST_F(InvoicePageTest, TheInvoicePageHasItsTabsAndNewShowsTheDefaultBooksExpectedNumber)
 {
     LedgoraApplication &app = startedAsAdministrator();
