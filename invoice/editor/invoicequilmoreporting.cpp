@@ -64,6 +64,25 @@ bool InvoiceQuilmoReporting::Reported(int InvoiceID) const
            status <= int(TQuilmoGUIStatus::ReportedWithWarnings);
 }
 
+void InvoiceQuilmoReporting::InvoiceClosed(int InvoiceID, int ReferenceID, bool Correcting)
+{
+    try {
+        if (!m_handler.CheckAuthDataExists()) {
+            m_handler.SetInnerStatusIfNull(InvoiceID, int(TQuilmoInnerStatus::ToBeReported));
+            HandleAuthDataNotExists();
+            return;
+        }
+        if (Correcting)
+            m_operations.QUILMO_CloseModifyInvoice(InvoiceID, ReferenceID);
+        else
+            m_operations.QUILMO_CloseNewInvoice(InvoiceID);
+    } catch (const std::exception &e) {
+        // The invoice is stored and waiting; the next run reports it.
+        qCWarning(lcInvoiceReporting) << "The closed invoice could not be handed to reporting:"
+                                      << e.what();
+    }
+}
+
 QString InvoiceQuilmoReporting::StatusPictureHint(int guiStatus)
 {
     switch (guiStatus) {
