@@ -6,8 +6,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class Connection;
+class Statement;
 
 // What the stored part of an invoice close needs besides the draft.
 struct InvoiceCloseSetup
@@ -49,6 +52,7 @@ class InvoiceCloseTransaction
 {
 public:
     explicit InvoiceCloseTransaction(Connection &db);
+    ~InvoiceCloseTransaction();
 
     InvoiceCloseStored close(int draftId, const InvoiceCloseSetup &setup);
 
@@ -64,11 +68,20 @@ public:
     static constexpr int Attempts = 20;
 
 private:
+    // The columns a draft's tables share with the stored ones, read once.
+    struct CopyColumns
+    {
+        QStringList head, lines, fees;
+    };
+
     InvoiceCloseStored closeOnce(int draftId, const InvoiceCloseSetup &setup);
     int newId();
+    const CopyColumns &copyColumns();
     int copyDraft(int draftId, bool addFeeToPrice);
     void step(const QString &name);
 
     Connection &m_db;
     std::function<void(const QString &)> m_stepObserver;
+    std::optional<CopyColumns> m_columns;
+    std::unique_ptr<Statement> m_newId;
 };
