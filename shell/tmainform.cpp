@@ -23,6 +23,7 @@
 #include "shell/navigation/pagenavigation.h"
 #include "shell/placeholderpageframe.h"
 #include "invoice/editor/invoicequilmoreporting.h"
+#include "stock/invoiceclosechecks.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "masterdata/products/ui/tproductlistframe.h"
 #include "reporting/ui/tquilmostatusdisplayform.h"
@@ -489,6 +490,10 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
     // cancels the page's draft.
     data->setDocumentPageState(&frame->Editor());
     data->setStoredDocumentPages(&frame->Editor());
+    // The close's checks that read the stock data module.
+    if (TStockDataForm *stock = m_application.StockDataForm())
+        frame->Editor().close().setCloseChecks(std::make_unique<InvoiceCloseChecks>(
+            *data, *stock, m_application.Dialogs(), *frame->Provider()));
     if (TReportForm *reports = m_application.ReportForm())
         frame->Editor().setPrinting(new InvoicePrintingHost(*data, *reports,
                                                             m_application.PrintPreviewForm(),

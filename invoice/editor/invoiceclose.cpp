@@ -9,6 +9,12 @@
 #include "invoiceprinting.h"
 #include "invoicereporting.h"
 
+#include "stock/invoiceclosechecks.h"
+#include "webshop/wsdataform.h"
+#include "data/datamodule/currencydata.h"
+#include "data/datamodule/draftlines.h"
+#include "foundation/numbers/numberformat.h"
+
 #include "foundation/settings/tconfig.h"
 
 #include "data/datamodule/tdataform.h"
@@ -27,9 +33,47 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+const QString SupplierAddressNotSplitText =
+    u"23/2014. (VI. 30.) NGM rendelet 11/A. §-a alapján az a címadatokat részletes bontásban "
+    "kell kezelni, ami a szállítónál még nincs megoldva!\rA következő ablakban elvégezhető a "
+    "címadatok szétválasztása."_s;
+const QString CustomerAddressNotSplitText =
+    u"23/2014. (VI. 30.) NGM rendelet 11/A. §-a alapján az a címadatokat részletes bontásban "
+    "kell kezelni, ami a kiválasztott vevőnél még nincs megoldva!\rA következő ablakban "
+    "elvégezhető a címadatok szétválasztása."_s;
+const QString CurrencyFactorContradictionText =
+    u"Ellentmondást találtunk a használt pénznem és a megadott szorzó között!\rAmennyiben az "
+    "alapértelmezett pénznemet használja, a szorzónak 1-nek kellene lennie! Javításhoz válassza "
+    "ki újra a kívánt pénznemet, majd ellenőrizze, ha szükséges korrigálja az értékeket a "
+    "számlán lezárás előtt!"_s;
+
+} // namespace
+
 InvoiceClose::InvoiceClose(InvoiceEditorEnvironment &env)
     : m_env(env)
 {}
+
+InvoiceClose::~InvoiceClose() = default;
+
+void InvoiceClose::setCloseChecks(std::unique_ptr<InvoiceCloseChecks> checks)
+{
+    m_closeChecks = std::move(checks);
+}
+
+bool InvoiceClose::priceAboveCashLimit(int draftId, double limit) const
+{
+    // The gross total in the default currency (the factor turns the invoice's currency into it).
+    const double gross =
+        m_env.data.DataBase
+            .scalar(u"SELECT SUM(COALESCE(T.MENNYISEG,0)*COALESCE(T.EGYSEGAR,0)*"
+                    "(1+COALESCE(T.AFA,0)/100))*COALESCE(MAX(F.EUROSZORZO),1) FROM SZLAKIT_TMP T "
+                    "JOIN SZLAKIF_TMP F ON F.ID=T.SZAMLAAZO WHERE T.SZAMLAAZO=?"_s,
+                    {draftId})
+            .toDouble();
+    return limit > 0 && gross > limit;
+}
 
 bool InvoiceClose::checkDraftHeaderStored(int headerId, int diagNumber)
 {
@@ -226,13 +270,19 @@ bool InvoiceClose::BuCloseszamlaClick()
         int bookId = 0, customerId = 0, kind = 0, foreign = 0, exportInvoice = 0;
         QDate issued, fulfilled, due;
         QString houseNumber, addressType, payMode;
+        int currencyId = 0, orderId = 0, thirdState = 0, reverseCharge = 0;
+        double factor = 1;
+        QString supplierEuTaxNumber, customerEuTaxNumber, customerTaxNumber;
     } draft;
     {
         Cursor row = db.openCursor(
             u"SELECT INVOICEBOOKID, COALESCE(VEVOAZO,0), COALESCE(SZAMLATIP,0), "
             "COALESCE(ISFOREIGNADDR,0), COALESCE(EXPORTSZAMLA,0), ROGZDAT, TELJDAT, FIZHATIDO, "
-            "CUSTOMER_HOUSENR, CUSTOMER_ADDRESSTYPE, FIZMOD FROM SZLAKIF_TMP WHERE ID=%1"_s.arg(
-                SqlLiteral::integer(draftId)));
+            "CUSTOMER_HOUSENR, CUSTOMER_ADDRESSTYPE, FIZMOD, COALESCE(VALUTAID,0), "
+            "COALESCE(ORDERID,0), COALESCE(EXPORTTOTHIRDSTATE,0), COALESCE(CONVERSEVATPAY,0), "
+            "COALESCE(EUROSZORZO,0), SZALLITOKOZADOSZAM, VEVOKOZADOSZAM, VEVOADOSZAM "
+            "FROM SZLAKIF_TMP WHERE ID=?"_s,
+            {draftId});
         if (!row.next())
             return checkDraftHeaderStored(draftId, 0);
         draft.bookId = row.toInt(0);
@@ -246,6 +296,14 @@ bool InvoiceClose::BuCloseszamlaClick()
         draft.houseNumber = row.toString(8);
         draft.addressType = row.toString(9);
         draft.payMode = row.toString(10);
+        draft.currencyId = row.toInt(11);
+        draft.orderId = row.toInt(12);
+        draft.thirdState = row.toInt(13);
+        draft.reverseCharge = row.toInt(14);
+        draft.factor = row.toDouble(15);
+        draft.supplierEuTaxNumber = row.toString(16);
+        draft.customerEuTaxNumber = row.toString(17);
+        draft.customerTaxNumber = row.toString(18);
     }
     TConfig &config = m_env.config();
     const bool oss = m_env.data.IsOSSInvoiceBook(draft.bookId);
@@ -253,6 +311,35 @@ bool InvoiceClose::BuCloseszamlaClick()
     const auto warn = [this](const QString &text) {
         m_env.dialogs.Information(text, false, itWarning);
     };
+
+    // The addresses are kept split into their parts (postal code, city, street, number...).
+    if (!config.GetProviderSepAddr()) {
+        m_env.dialogs.Information(SupplierAddressNotSplitText, false, itInformation);
+        InvoiceHeader(m_env).supplierFieldClicked();
+        return false;
+    }
+    if (draft.customerId >= 1 && m_env.webshop &&
+        !m_env.webshop->CheckCustomerSepAddr(draft.customerId)) {
+        m_env.dialogs.Information(CustomerAddressNotSplitText, false, itInformation);
+        if (openCustomerSelection)
+            openCustomerSelection();
+        return false;
+    }
+    // Deducted deposits in another currency than the invoice's.
+    if (m_env.data.IsDepositedInvoice(true, draftId) &&
+        m_env.data.CheckDepositByCurrency(true, draft.currencyId, draftId)) {
+        TCurrencyData currency;
+        m_env.data.GetCurrencyDataByID(draft.currencyId, currency);
+        QString text = m_env.text(u"DepositCurrencyCheckOnInvoiceWarning"_s);
+        text.replace(u"%s"_s, currency.Code);
+        m_env.dialogs.Information(text, false, itInformation);
+        return false;
+    }
+    if (config.GetPriceLimitInCash_Enabled() && m_env.data.PaymodeInCash(draft.payMode) &&
+        priceAboveCashLimit(draftId, config.GetPriceLimitInCash()))
+        warn(textOr(u"PriceLimitInCashWarning"_s,
+                    u"A számla értéke meghaladja a készpénzes számlák számára beállított "
+                    "maximális értéket!"_s));
 
     // The year of the issue date against the book's year: a warning only.
     if (draft.issued.isValid() && draft.issued.year() != book.Suffix)
@@ -267,6 +354,15 @@ bool InvoiceClose::BuCloseszamlaClick()
                     u"A számla nem zárható le, mivel egy (vagy több) előleg nem a kiválasztott, "
                     "vagy beírt vevőhöz tartozik!"_s));
         return false;
+    }
+    if (m_closeChecks && m_env.data.IsDepositedInvoice(true, draftId) &&
+        m_closeChecks->DepositExceedsItems()) {
+        ConfirmationRequest tooMuch;
+        tooMuch.text = textOr(u"DepositIsTooMuchWarning"_s,
+                              u"A felvett előleg értéke meghaladja a számla többi tételének az "
+                              "összértékét! Folytatja a számla lezárását?"_s);
+        if (m_env.dialogs.Confirmation(tooMuch) != crYes)
+            return false;
     }
     // An issue date before today becomes today.
     const QDate today = QDate::currentDate();
@@ -290,8 +386,59 @@ bool InvoiceClose::BuCloseszamlaClick()
              "magához viszonyított szorzója nem 1)"_s);
         return false;
     }
+    // The default currency goes with the factor 1.
+    {
+        TCurrencyData base;
+        m_env.data.GetDefaultCurrencyData(base);
+        if (base.ID != 0 && draft.currencyId == base.ID && draft.factor != 1) {
+            warn(CurrencyFactorContradictionText);
+            m_env.view.balloon(u"CbCurrencyList_NewInvoice"_s,
+                               textOr(u"WarningCaption"_s, u"Warning"_s) + u'!',
+                               u"Ellenőrizze a megadott pénznemet és a számla adatait!"_s,
+                               itWarning);
+            return false;
+        }
+    }
+    const QString missingData =
+        textOr(u"MissingDataInformation"_s,
+               u"Is missing a required data, or the data entered is wrong!"_s);
+    const QString warningTitle = textOr(u"WarningCaption"_s, u"Warning"_s) + u'!';
+    // Community VAT numbers of an export invoice within the community.
+    if (config.GetBindingKozadoszamOnInvoice() && draft.exportInvoice == 1 &&
+        draft.thirdState != 1) {
+        const QString text =
+            missingData + u" ("_s + textOr(u"KozAdoszamCaption"_s, u"VAT number"_s) + u')';
+        if (draft.supplierEuTaxNumber.trimmed().isEmpty()) {
+            m_env.view.balloon(u"PaSzallito"_s, warningTitle, text, itWarning);
+            return false;
+        }
+        if (draft.customerEuTaxNumber.trimmed().isEmpty()) {
+            m_env.view.balloon(u"PaVevo"_s, warningTitle, text, itWarning);
+            return false;
+        }
+    }
+    // Reverse charge needs the customer's tax number.
+    if ((draft.reverseCharge == 1 ||
+         m_env.data.IsConverseVatPaidCertificate(ctInvoice, draftId, true)) &&
+        draft.customerTaxNumber.trimmed().isEmpty()) {
+        m_env.view.balloon(u"DBEvevoadoszam"_s, warningTitle,
+                           missingData + u" ("_s +
+                               textOr(u"TaxNumberCaption"_s, u"TAX admin Num."_s) + u')',
+                           itWarning);
+        return false;
+    }
     if (!confirmActiveCustomer(draft.customerId))
         return false;
+    // A web order whose products have changes not yet sent to the webshop.
+    if (draft.orderId >= 1 && config.GetInvoiceFromOrderFromWsQuantity() && m_env.webshop &&
+        m_env.webshop->HasUnsentProduct()) {
+        m_env.dialogs.Information(
+            textOr(u"UnsentProductFunctionDisabledInformation"_s,
+                   u"This function is not available, because you have modifiend and unsent "
+                   "product."_s),
+            false, itInformation);
+        return false;
+    }
     // A total beyond the limit stops without a message.
     const double gross =
         db.scalar(u"SELECT SUM(COALESCE(MENNYISEG,0)*COALESCE(EGYSEGAR,0)*(1+COALESCE(AFA,0)/100)) "
@@ -304,6 +451,20 @@ bool InvoiceClose::BuCloseszamlaClick()
     if (draft.houseNumber.isEmpty() && draft.foreign != 1 &&
         draft.addressType != u"helyrajzi szám"_s)
         warn(u"Nincs kitöltve a házszám mező a vevőnél!"_s);
+    if (m_closeChecks && config.GetWarningPriceIsTooSmall() &&
+        m_closeChecks->CheckPriceBelowPurchasePrice(NumberFormat{}))
+        return false;
+    if (config.GetWarnNullPrice() &&
+        m_env.data.draftLines().CheckProductPriceIsZero(u"SZLAKIT_TMP"_s, draftId))
+        return false;
+    if (config.GetZeroQuantityCheckOnCertificate() &&
+        m_env.data.draftLines().CheckProductQuantityIsZero(u"SZLAKIT_TMP"_s, draftId))
+        return false;
+    if (m_closeChecks &&
+        (config.GetSzamla_ModifyKeszlet() || config.GetConfirm_ModifyKeszlet()) &&
+        (config.GetFigyelmeztetes_KeszletNulla() || config.GetFigyelmeztetes_KeszletMin()) &&
+        config.GetMinZeroStockCheckMode() == 0)
+        m_closeChecks->CheckStockBeforeClose();
     if (draft.due.isValid() && draft.issued.isValid() && draft.due < draft.issued)
         warn(textOr(u"PaymentDateLessThanInvoiceDateCaption"_s,
                     u"Payment due date less than invoice date!"_s));
@@ -315,6 +476,17 @@ bool InvoiceClose::BuCloseszamlaClick()
     if (!checkDraftHeaderStored(draftId, 0))
         return false;
 
+    if (oss && m_closeChecks && !m_closeChecks->OSS_CheckSpecificDataBeforeClose())
+        return false;
+    if (config.GetConfirm_Fizmod() && confirmPayMode && confirmPayMode()) {
+        ConfirmationRequest payMode;
+        payMode.text = textOr(u"ConfirmFizmodConfirm"_s, u"Configure the payment method?"_s);
+        if (m_env.dialogs.Confirmation(payMode) == crYes) {
+            if (payModeConfirmed)
+                payModeConfirmed();
+            return false;
+        }
+    }
     ConfirmationRequest close;
     close.text = textOr(u"CloseSzamlaConfirm"_s, u"Close this invoice?"_s);
     close.confirmationType = oss ? ctOSS : ctQUILMO;

@@ -15,6 +15,7 @@
 #include <QFile>
 
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -357,6 +358,7 @@ protected:
     // A new draft with every required field and the two lines of writeCloseDraft; its id.
     int typedDraft()
     {
+        config().SetProviderSepAddr(true); // the issuer's address is kept split
         EXPECT_TRUE(editor().lifecycle().newInvoice());
         const int draft = scalar(u"SELECT MAX(ID) FROM SZLAKIF_TMP"_s);
         form().DataBase.execute(
@@ -469,6 +471,105 @@ TEST_F(CloseCommandTest, AnIssueDateBeforeTheBooksLatestInvoiceStops)
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s), 1);
     ASSERT_FALSE(m_dialogs.shown.isEmpty());
     EXPECT_EQ(m_dialogs.shown.last().text, u"Invoice date less than minimum date!"_s);
+}
+
+} // namespace
+
+namespace {
+
+// The checks before the close that stop it: each leaves the draft as it was and numbers nothing,
+// with its own message or balloon.
+TEST_F(CloseCommandTest, TheChecksBeforeTheCloseStopInTheirOrderWithTheirMessages)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(int draft)> change;
+        QString balloonAt; // empty: none
+        QString message;   // the start of the last message window; empty: none
+        QList<int> answers;
+    };
+    Connection &db = form().DataBase;
+    const Case cases[] = {
+        {"supplier address not split", [&](int) { config().SetProviderSepAddr(false); },
+         u"BuSelectszallito"_s, u"23/2014. (VI. 30.) NGM rendelet"_s, {}},
+        {"default currency with a factor",
+         [&](int d) { db.execute(u"UPDATE SZLAKIF_TMP SET EUROSZORZO=2 WHERE ID=?"_s, {d}); },
+         u"CbCurrencyList_NewInvoice"_s, u"Ellentmondást találtunk"_s, {}},
+        {"community export without the supplier's VAT number",
+         [&](int d) {
+             config().SetBindingKozadoszamOnInvoice(true);
+             db.execute(u"UPDATE SZLAKIF_TMP SET EXPORTSZAMLA=1, SZALLITOKOZADOSZAM=' ', "
+                        "VEVOKOZADOSZAM='DE123' WHERE ID=?"_s,
+                        {d});
+         },
+         u"PaSzallito"_s, {}, {}},
+        {"community export without the customer's VAT number",
+         [&](int d) {
+             config().SetBindingKozadoszamOnInvoice(true);
+             db.execute(u"UPDATE SZLAKIF_TMP SET EXPORTSZAMLA=1, SZALLITOKOZADOSZAM='HU1', "
+                        "VEVOKOZADOSZAM='' WHERE ID=?"_s,
+                        {d});
+         },
+         u"PaVevo"_s, {}, {}},
+        {"reverse charge without the customer's tax number",
+         [&](int d) {
+             db.execute(u"UPDATE SZLAKIF_TMP SET CONVERSEVATPAY=1, VEVOADOSZAM=' ' WHERE ID=?"_s,
+                        {d});
+         },
+         u"DBEvevoadoszam"_s, {}, {}},
+        {"a line priced 0",
+         [&](int d) {
+             db.execute(u"UPDATE SZLAKIT_TMP SET EGYSEGAR=0 WHERE SZAMLAAZO=? AND AFA=5"_s, {d});
+         },
+         {}, {}, {}},
+        {"the pay mode is to be set first",
+         [&](int) {
+             config().SetConfirm_Fizmod(true);
+             editor().close().confirmPayMode = [] { return true; };
+         },
+         {}, {}, {crYes}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (DataSet *set : {&form().SzlakitT_TMP_EnvFee, &form().SzlakitT_TMP,
+                             &form().SzlakifT_TMP})
+            set->close();
+        db.execute(u"DELETE FROM SZLAKIT_TMP"_s);
+        db.execute(u"DELETE FROM SZLAKIF_TMP"_s);
+        const int draft = typedDraft();
+        c.change(draft);
+        const QStringList before = closeFootprint(db);
+        m_view.balloons.clear();
+        m_dialogs.shown.clear();
+        m_dialogs.confirmationAnswers = std::deque<int>(c.answers.begin(), c.answers.end());
+
+        EXPECT_FALSE(editor().close().BuCloseszamlaClick());
+
+        EXPECT_EQ(closeFootprint(db), before);
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s), 0);
+        if (c.balloonAt.isEmpty())
+            EXPECT_TRUE(m_view.balloons.isEmpty());
+        else
+            EXPECT_EQ(m_view.balloons.isEmpty() ? QString() : m_view.balloons.last().control,
+                      c.balloonAt);
+        QString lastMessage;
+        for (const auto &shown : m_dialogs.shown)
+            if (shown.kind == u"Information"_s)
+                lastMessage = shown.text;
+        if (c.message.isEmpty())
+            EXPECT_TRUE(lastMessage.isEmpty()) << lastMessage.toStdString();
+        else
+            EXPECT_TRUE(lastMessage.startsWith(c.message)) << lastMessage.toStdString();
+        // What the case set is taken back.
+        config().SetBindingKozadoszamOnInvoice(false);
+        config().SetConfirm_Fizmod(false);
+        editor().close().confirmPayMode = {};
+    }
+    // The same draft passes every check once nothing is wrong with it.
+    typedDraft();
+    m_dialogs.confirmationAnswers = {crYes, crNo, crNo};
+    EXPECT_TRUE(editor().close().BuCloseszamlaClick());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "shell/tmainform.h"
 #include "webshop/wsdataform.h"
@@ -265,6 +266,7 @@ TEST_F(InvoicePageTest, CloseTurnsATypedDraftIntoANumberedInvoiceAndEmptiesTheEd
     db().execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, "
                  "AFA, AFAAZO) VALUES (gen_id(IDGEN,1), ?, 0, 'Munkadíj', 1, 1000, 27, 1)"_s,
                  {draftId});
+    app.MainForm()->config()->SetProviderSepAddr(true); // the issuer's address is kept split
     m_dialogs.confirmationAnswers = {crYes, crNo, crNo}; // close; no stock, no print
 
     closeButton->click();

@@ -94,6 +94,7 @@ protected:
         LedgoraApplication &app = application([this, withCredentials](TMainForm &main) {
             loginAsAdministrator(main);
             main.config()->SetSzallito_adoszam(u"12345676-2-41"_s);
+            main.config()->SetProviderSepAddr(true);
             if (withCredentials) {
                 const QuilmoTestAuthority::User user = roadAuthorityUser();
                 const InstallationKey &key = main.Application().installationKey();
