@@ -146,6 +146,23 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
     setup.logCaption = m_env.text(u"UserLogRecord_NewInvoice"_s);
     setup.stockSensitivity = m_env.rounding.BaseRoundData().Sensitivity;
     setup.stockPrecisionLimit = m_env.config().GetRoundPrecisionLimit();
+    {
+        TCurrencyData base;
+        m_env.data.GetDefaultCurrencyData(base);
+        setup.baseCurrencyId = base.ID;
+        setup.defaultLeftSymbol = base.LeftSymbol;
+        setup.defaultRightSymbol = base.RightSymbol;
+        setup.hufMultiplier = m_env.data.GetHUFFactor();
+        Cursor row = m_env.data.DataBase.openCursor(
+            u"SELECT COALESCE(VALUTAID,0), FIZMOD FROM SZLAKIF_TMP WHERE ID=?"_s, {draftId});
+        if (row.next())
+            setup.roundToFive = m_env.data.GetNeedRoundToFive(int(row.toInt(0)), row.toString(1),
+                                                              m_env.rounding.RoundData(ctInvoice))
+                                    ? 1
+                                    : 0;
+    }
+    setup.quotationId = m_env.config().GetAjanlToSzlaID();
+    setup.quotationText = textOr(u"SzamlaCaption"_s, u"Invoice"_s) + u": "_s;
 
     InvoiceCloseResult result;
     InvoiceCloseStored stored;
@@ -172,6 +189,7 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
     result.gross = stored.gross;
 
     // After the commit: none of this undoes the stored invoice.
+    afterClose(stored);
     if (!stored.oneStopShop && m_reporting) {
         if (InvoiceReportingHandler *reporting = m_reporting())
             reporting->InvoiceClosed(stored.invoiceId, stored.referenceId, stored.correcting);
@@ -181,6 +199,33 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
         result.printed = true;
     }
     return result;
+}
+
+void InvoiceClose::afterClose(const InvoiceCloseStored &stored)
+{
+    try {
+        TConfig &config = m_env.config();
+        config.SetLastUsedInvoiceBookID(stored.bookId);
+        // The next invoice of the book is not issued before this one.
+        InvoiceHeader(m_env).setIssueDateMinimum(stored.bookId);
+        // The delivery note and the quotation invoiced are marked so.
+        if (const int delivery = config.GetSzlevToSzlaID(); delivery != 0) {
+            m_env.data.SetInvoiceFromThis(u"SZLEVF"_s, delivery);
+            config.SetSzlevToSzlaID(0);
+        }
+        if (const int quotation = config.GetAjanlToSzlaID(); quotation != 0) {
+            m_env.data.SetInvoiceFromThis(u"AJANLF"_s, quotation);
+            config.SetAjanlToSzlaID(0);
+        }
+        Cursor row = m_env.data.DataBase.openCursor(
+            u"SELECT COALESCE(FIZETVE,0), COALESCE(VEVOAZO,0) FROM SZLAKIF WHERE ID=?"_s,
+            {stored.invoiceId});
+        if (row.next() && row.toInt(0) != 1)
+            printCustomerEnvelope(int(row.toInt(1)));
+    } catch (const std::exception &e) {
+        // The invoice is issued; what follows it is not worth losing it for.
+        m_env.dialogs.Information(QString::fromUtf8(e.what()), false, itError);
+    }
 }
 
 QString InvoiceClose::textOr(const QString &key, const QString &fallback) const

@@ -15,6 +15,7 @@ struct InvoiceEditorEnvironment;
 class InvoicePrinting;
 class InvoiceReportingHandler;
 class InvoiceCloseChecks;
+struct InvoiceCloseStored;
 
 // What the user chose before the close: whether the stock goes down and whether the invoice is
 // printed once it is stored.
@@ -100,6 +101,7 @@ public:
     static constexpr double GrossLimit = 9999999999.0;
 
 private:
+    void afterClose(const InvoiceCloseStored &stored);
     bool priceAboveCashLimit(int draftId, double limit) const;
     QString textOr(const QString &key, const QString &fallback) const;
     void storePendingEdits();

@@ -48,8 +48,8 @@ InvoiceCloseTransaction::~InvoiceCloseTransaction() = default;
 
 QStringList InvoiceCloseTransaction::steps()
 {
-    return {u"number"_s, u"book"_s, u"copy"_s, u"reporting"_s, u"stock"_s,
-            u"payment"_s, u"log"_s, u"draft"_s};
+    return {u"number"_s, u"book"_s,    u"copy"_s, u"reporting"_s, u"stock"_s,
+            u"payment"_s, u"quotation"_s, u"log"_s, u"draft"_s};
 }
 
 void InvoiceCloseTransaction::step(const QString &name)
@@ -190,6 +190,14 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
                      SqlLiteral::dateTime(QDateTime::currentDateTime()),
                      SqlLiteral::integer(setup.moveStock ? 1 : 0),
                      SqlLiteral::integer(stored.copies), SqlLiteral::integer(draftId)));
+    if (setup.baseCurrencyId != 0)
+        m_db.execute(u"UPDATE SZLAKIF_TMP SET ALAPVALUTAID=?, DEFAULTLEFTSYMBOL=?, "
+                     "DEFAULTRIGHTSYMBOL=?, HUFMULTIPLIER=? WHERE ID=?"_s,
+                     {setup.baseCurrencyId, setup.defaultLeftSymbol, setup.defaultRightSymbol,
+                      setup.hufMultiplier, draftId});
+    if (setup.roundToFive >= 0)
+        m_db.execute(u"UPDATE SZLAKIF_TMP SET ROUNDTOFIVE=? WHERE ID=?"_s,
+                     {setup.roundToFive, draftId});
     m_db.execute(u"UPDATE INVOICEBOOKS SET NUMBER=%1 WHERE ID=%2"_s.arg(
         SqlLiteral::integer(stored.number.Sorszam), SqlLiteral::integer(stored.bookId)));
     step(u"book"_s);
@@ -233,6 +241,18 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
                          voucherData.isEmpty() ? u"NULL"_s
                                                : SqlLiteral::text(voucherData.left(32))));
     step(u"payment"_s);
+
+    if (setup.quotationId > 0) {
+        m_db.execute(u"INSERT INTO INSTALMENT_QUOTATION (ID, QUOTATIONID, RECORDDATE, PAYVALUE, "
+                     "CURRENCYID, VOUCHERDATA) SELECT ?, ?, ?, ?, VALUTAID, ? FROM SZLAKIF "
+                     "WHERE ID=?"_s,
+                     {newId(), setup.quotationId, QDateTime::currentDateTime(), stored.gross,
+                      (setup.quotationText + InvoiceNumbering::numberText(stored.number)).left(32),
+                      stored.invoiceId});
+        if (paid)
+            m_db.execute(u"UPDATE AJANLF SET FIZETVE=1 WHERE ID=?"_s, {setup.quotationId});
+    }
+    step(u"quotation"_s);
 
     if (setup.userId != -1) {
         const QString logText = setup.logCaption + u" ( "_s +

@@ -21,6 +21,19 @@ struct InvoiceCloseSetup
     QString logCaption;          // the log row's text before the number, e.g. "New invoice"
     double stockSensitivity = 0; // the base rounding's, for the stored stock
     double stockPrecisionLimit = 0.009;
+
+    // Written on the invoice with its number. The default currency (0: the draft's values stay)
+    // with its symbols, the forint factor, and whether the payable is rounded to 0 or 5 (-1:
+    // the draft's value stays).
+    int baseCurrencyId = 0;
+    QString defaultLeftSymbol, defaultRightSymbol;
+    double hufMultiplier = 0;
+    int roundToFive = -1;
+
+    // The one quotation being invoiced (0: none): it gets an instalment of the invoice's gross
+    // total with this text, and is marked paid with a paid invoice.
+    int quotationId = 0;
+    QString quotationText; // e.g. "Invoice: " before the number
 };
 
 // What one close stored.
@@ -45,7 +58,8 @@ struct InvoiceCloseStored
 // counter while it has none), the book's counter, the header, lines and fee rows copied (a line
 // of an invoice with fees keeps its per-unit fee in the stored unit price; the draft keeps its
 // own), the reporting state (1 waiting for its report, 27 for a one-stop-shop book), the program
-// stock, the payment of a paid invoice, the user log row, and the draft removed. A workstation
+// stock, the payment of a paid invoice, the instalment of the quotation invoiced, the user log
+// row, and the draft removed. A workstation
 // that finds the book changed under it by another's commit starts again with the next number;
 // any other failure rolls everything back and reaches the caller.
 class InvoiceCloseTransaction

@@ -192,6 +192,64 @@ TEST_F(InvoiceCloseTest, AnInvoiceWithFeesStoresThePricesWithTheFeeAndTheDraftKe
     EXPECT_EQ(m_printing.printed.size(), 0); // no print chosen
 }
 
+// A quotation and a delivery note being invoiced, the default currency and the rounding: what
+// the close writes besides the copy, inside its transaction or right after it.
+TEST_F(InvoiceCloseTest, TheInvoicedQuotationGetsItsInstalmentAndTheInvoiceItsCurrencyData)
+{
+    Connection &db = form().DataBase;
+    const int huf = scalar(u"SELECT MIN(ID) FROM CURRENCY"_s);
+    db.execute(u"INSERT INTO AJANLF (ID, FIZETVE, INVOICEFROMTHIS, VALUTAID, ALAPVALUTAID) "
+               "VALUES (7001, 0, 0, ?, ?)"_s,
+               {huf, huf});
+    db.execute(u"INSERT INTO SZLEVF (ID, INVOICEFROMTHIS, VALUTAID, ALAPVALUTAID) VALUES (7002, "
+               "0, ?, ?)"_s,
+               {huf, huf});
+    config().SetAjanlToSzlaID(7001);
+    config().SetSzlevToSzlaID(7002);
+    const int draft = writeCloseDraft(db, 0, bookId(), true);
+    insertCurrency(9901, u"Euró"_s, u"EUR"_s, 400, u"€"_s, {});
+    db.execute(u"UPDATE SZLAKIF_TMP SET ALAPVALUTAID=9901, HUFMULTIPLIER=NULL, ROUNDTOFIVE=NULL "
+               "WHERE ID=?"_s,
+               {draft});
+
+    const InvoiceCloseResult result =
+        editor().close().CloseInvoice(draft, InvoiceCloseChoice{false, false});
+
+    ASSERT_TRUE(result.closed) << result.error.toStdString();
+    Cursor instalment = db.openCursor(
+        u"SELECT PAYVALUE, VOUCHERDATA, CURRENCYID FROM INSTALMENT_QUOTATION WHERE "
+        "QUOTATIONID=7001"_s);
+    ASSERT_TRUE(instalment.next());
+    EXPECT_DOUBLE_EQ(instalment.toDouble(0), result.gross);
+    EXPECT_TRUE(instalment.toString(1).endsWith(u"SZ000040/%1"_s.arg(thisYear())))
+        << instalment.toString(1).toStdString();
+    EXPECT_FALSE(instalment.next());
+    EXPECT_EQ(scalar(u"SELECT FIZETVE FROM AJANLF WHERE ID=7001"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT INVOICEFROMTHIS FROM AJANLF WHERE ID=7001"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT INVOICEFROMTHIS FROM SZLEVF WHERE ID=7002"_s), 1);
+    EXPECT_EQ(config().GetAjanlToSzlaID(), 0);
+    EXPECT_EQ(config().GetSzlevToSzlaID(), 0);
+    EXPECT_EQ(config().GetLastUsedInvoiceBookID(), bookId());
+    Cursor head = db.openCursor(u"SELECT ALAPVALUTAID, ROUNDTOFIVE, HUFMULTIPLIER FROM SZLAKIF "
+                                "WHERE ID=?"_s,
+                                {result.invoiceId});
+    ASSERT_TRUE(head.next());
+    EXPECT_EQ(head.toInt(0), scalar(u"SELECT ID FROM CURRENCY WHERE ISDEFAULT=1"_s));
+    EXPECT_FALSE(head.isNull(1));
+    EXPECT_FALSE(head.isNull(2));
+
+    // A failure inside the close leaves the quotation without an instalment.
+    config().SetAjanlToSzlaID(7001);
+    const int second = writeCloseDraft(db, 0, bookId(), true);
+    editor().close().setStepObserver([](const QString &step) {
+        if (step == u"log"_s)
+            throw std::runtime_error("injected");
+    });
+    EXPECT_FALSE(editor().close().CloseInvoice(second, InvoiceCloseChoice{}).closed);
+    editor().close().setStepObserver({});
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM INSTALMENT_QUOTATION"_s), 1);
+}
+
 TEST_F(InvoiceCloseTest, AFailureAtAnyStepLeavesTheDraftUntouchedAndNothingNumbered)
 {
     const int draft = writeCloseDraft(form().DataBase, 0, bookId(), true);
