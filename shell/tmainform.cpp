@@ -29,6 +29,8 @@
 #include "reporting/ui/tquilmostatusdisplayform.h"
 #include "shell/producteditorhost.h"
 #include "shell/quilmoshellproviders.h"
+#include "shell/settings/settingstree.h"
+#include "shell/settings/ui/tsettingsframe.h"
 #include "stock/tstockdataform.h"
 #include "webshop/wsdataform.h"
 
@@ -482,7 +484,15 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
     quilmo->systemLog = [](const QString &text) {
         LogSystemEvent(2, text, ProgramIdentity::eventSource());
     };
-    quilmo->openCredentialsPage = [this](bool) { tabSheetHandler(true, u"MTsSettings"_s, true); };
+    // Single-user use keeps the credentials on the program settings' reporting tab, otherwise
+    // each user's are in the user administration.
+    quilmo->openCredentialsPage = [this](bool singleUser) {
+        OpenSettingsPosition(singleUser ? SettingsTree::ProgramPosition
+                                        : SettingsTree::UsersPosition);
+        if (singleUser && SettingsHost)
+            if (auto *tabs = SettingsHost->findChild<QTabWidget *>(u"PcProgramSettings"_s))
+                tabs->setCurrentIndex(3);
+    };
     m_quilmoReporting = quilmo;
     frame->Editor().setReporting(std::move(reporting));
 
@@ -580,6 +590,7 @@ bool TMainForm::FormCloseQuery()
     if (!m_quilmoReporting || !fActivated)
         return true;
     try {
+        m_quilmoReporting->RefreshQuilmoProxy(m_quilmoProxy.get()); // as the settings are now
         if (m_quilmoReporting->operations().ExitRun())
             return true;
         tabSheetHandler(true, u"MTsInvoiceQuery"_s, true);

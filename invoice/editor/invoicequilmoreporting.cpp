@@ -41,6 +41,7 @@ InvoiceQuilmoReporting::~InvoiceQuilmoReporting() = default;
 
 void InvoiceQuilmoReporting::RefreshQuilmoProxy(IQuilmoRequestProxyConfigProvider *proxy)
 {
+    m_proxySource = proxy;
     bool enabled = false;
     try {
         enabled = m_config().GetProxyEnable();
@@ -67,6 +68,7 @@ bool InvoiceQuilmoReporting::Reported(int InvoiceID) const
 void InvoiceQuilmoReporting::InvoiceClosed(int InvoiceID, int ReferenceID, bool Correcting)
 {
     try {
+        RefreshQuilmoProxy(m_proxySource);
         if (!m_handler.CheckAuthDataExists()) {
             m_handler.SetInnerStatusIfNull(InvoiceID, int(TQuilmoInnerStatus::ToBeReported));
             HandleAuthDataNotExists();

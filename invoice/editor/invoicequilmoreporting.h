@@ -34,6 +34,8 @@ public:
     QuilmoReporting &operations() { return m_operations; }
 
     // The proxy the requests go through: the given one while ProxyEnable is on, none otherwise.
+    // The hand-off after a close applies the last given one again, so a proxy switched on or
+    // off in the settings meanwhile counts from the next report on.
     void RefreshQuilmoProxy(IQuilmoRequestProxyConfigProvider *proxy);
 
     // InvoiceReportingHandler
@@ -114,4 +116,5 @@ private:
     mutable TQuilmoHandler m_handler;
     QuilmoReporting m_operations;
     bool m_busy = false;
+    IQuilmoRequestProxyConfigProvider *m_proxySource = nullptr;
 };

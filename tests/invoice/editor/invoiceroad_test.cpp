@@ -8,12 +8,17 @@
 #include "data/datamodule/tdataform.h"
 #include "data/users/quilmoauthdata.h"
 #include "foundation/db/connection.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/dataset/provider.h"
 #include "foundation/settings/tconfig.h"
 #include "invoice/editor/invoicequilmoreporting.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "printing/invoice/invoiceprint.h"
 #include "reporting/ui/tquilmostatusdisplayform.h"
+#include "shell/settings/settingstree.h"
+#include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
+#include <QTabWidget>
 #include "tests/support/quilmotestauthority.h"
 #include "tests/support/testcertificates.h"
 #include "webshop/wsdataform.h"
@@ -180,10 +185,11 @@ protected:
         return draft;
     }
 
-    // Closes the page's draft with its close button: yes to the close, no stock, no print.
+    // Closes the page's draft with its close button: yes to the close, no to the print (the
+    // stock follows the settings without a question).
     void closeWithButton(LedgoraApplication &app)
     {
-        m_dialogs.confirmationAnswers = {crYes, crNo, crNo};
+        m_dialogs.confirmationAnswers = {crYes, crNo};
         invoicePage(*app.MainForm())->findChild<QPushButton *>(u"BuCloseszamla"_s)->click();
     }
 
@@ -314,13 +320,28 @@ TEST_F(InvoiceRoadTest, WithoutCredentialsNothingIsSentAndTheInvoiceWaits)
     addProduct(app, u"Ragasztoszalag"_s, 300);
     ASSERT_NE(typedInvoice(app, customer), 0);
 
-    closeWithButton(app);
+    // Yes to entering the credentials now: the user administration, where each user's are kept.
+    m_dialogs.confirmationAnswers = {crYes, crNo, crYes};
+    invoicePage(*app.MainForm())->findChild<QPushButton *>(u"BuCloseszamla"_s)->click();
 
     const int invoice = invoiceId();
     ASSERT_GT(invoice, 0);
     EXPECT_TRUE(m_authority->received().isEmpty());
     EXPECT_EQ(innerStatus(invoice), 1); // waiting for its report
     EXPECT_TRUE(shown(u"nincsenek, vagy hiányosan vannak beállítva az azonosítási adatok"_s));
+    ASSERT_NE(app.MainForm()->SettingsHost, nullptr);
+    EXPECT_EQ(app.MainForm()->PcMain->currentWidget()->objectName(), u"MTsSettings"_s);
+    EXPECT_EQ(app.MainForm()->SettingsHost->Selected(), SettingsTree::UsersPosition);
+    // The program's reporting list shows it as marked for reporting.
+    DataSet &list = app.DataForm()->QUILMOListQ;
+    if (list.isActive())
+        list.close();
+    dynamic_cast<QueryProvider *>(list.provider())
+        ->setCommandText(u"SELECT ID, ELOTAG, SORSZAM, UTOTAG, QUILMOSTATUS, QUILMOINNERSTATUS "
+                         "FROM SZLAKIF"_s);
+    list.open();
+    EXPECT_EQ(list.fieldByName(u"StatusByLanguage"_s).asString(), u"Lejelentésre jelölve"_s);
+    list.close();
     // The start-up and exit runs send nothing either.
     EXPECT_TRUE(reporting(*app.MainForm())->operations().ExitRun());
     EXPECT_TRUE(m_authority->received().isEmpty());
