@@ -4,6 +4,7 @@
 #include "shell/tmainform.h"
 
 #include "data/datamodule/tdataform.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
 #include "printing/invoice/invoiceprinthelpers.h"
 
 #include <QLocale>
@@ -65,4 +66,16 @@ NumberFormat MainFormMasterDataNeighbours::ProgramNumberFormat() const
 QString MainFormMasterDataNeighbours::ShortDateText(const QDate &Date) const
 {
     return QLocale().toString(Date, QLocale::ShortFormat);
+}
+
+void MainFormMasterDataNeighbours::InvoiceRefreshPaymodeList()
+{
+    if (auto *invoice = qobject_cast<TInvoiceFrame *>(m_mainForm.InvoiceFrame))
+        invoice->RefreshPaymodeList();
+}
+
+void MainFormMasterDataNeighbours::InvoiceRefreshCurrencyList()
+{
+    if (auto *invoice = qobject_cast<TInvoiceFrame *>(m_mainForm.InvoiceFrame))
+        invoice->RefreshCurrencyList();
 }

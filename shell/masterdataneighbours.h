@@ -8,8 +8,8 @@ class TMainForm;
 
 // What the data module's master-data rules read of the main window: its address joining, the
 // webshop flag, the second language, the logged-in user and the program's number and date
-// formats. The document pages that list payment modes and currencies are told through the
-// defaults, which ignore the call, until those pages exist.
+// formats. The invoice page refills its payment-mode and currency lists when told; the other
+// document pages are told through the defaults, which ignore the call, until those pages exist.
 class MainFormMasterDataNeighbours : public MasterDataNeighbours, public CurrencyListPages
 {
 public:
@@ -27,6 +27,8 @@ public:
     int LoginedUserId() const override;
     NumberFormat ProgramNumberFormat() const override;
     QString ShortDateText(const QDate &Date) const override;
+    void InvoiceRefreshPaymodeList() override;
+    void InvoiceRefreshCurrencyList() override;
 
 private:
     const TMainForm &m_mainForm;

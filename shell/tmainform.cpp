@@ -508,6 +508,7 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
         frame->Editor().setPrinting(new InvoicePrintingHost(*data, *reports,
                                                             m_application.PrintPreviewForm(),
                                                             m_application.Dialogs(), frame));
+    frame->Init();
     return frame;
 }
 

@@ -43,11 +43,6 @@ const QString CustomerAddressNotSplitText =
     u"23/2014. (VI. 30.) NGM rendelet 11/A. §-a alapján az a címadatokat részletes bontásban "
     "kell kezelni, ami a kiválasztott vevőnél még nincs megoldva!\rA következő ablakban "
     "elvégezhető a címadatok szétválasztása."_s;
-const QString CurrencyFactorContradictionText =
-    u"Ellentmondást találtunk a használt pénznem és a megadott szorzó között!\rAmennyiben az "
-    "alapértelmezett pénznemet használja, a szorzónak 1-nek kellene lennie! Javításhoz válassza "
-    "ki újra a kívánt pénznemet, majd ellenőrizze, ha szükséges korrigálja az értékeket a "
-    "számlán lezárás előtt!"_s;
 
 } // namespace
 
@@ -60,19 +55,6 @@ InvoiceClose::~InvoiceClose() = default;
 void InvoiceClose::setCloseChecks(std::unique_ptr<InvoiceCloseChecks> checks)
 {
     m_closeChecks = std::move(checks);
-}
-
-bool InvoiceClose::priceAboveCashLimit(int draftId, double limit) const
-{
-    // The gross total in the default currency (the factor turns the invoice's currency into it).
-    const double gross =
-        m_env.data.DataBase
-            .scalar(u"SELECT SUM(COALESCE(T.MENNYISEG,0)*COALESCE(T.EGYSEGAR,0)*"
-                    "(1+COALESCE(T.AFA,0)/100))*COALESCE(MAX(F.EUROSZORZO),1) FROM SZLAKIT_TMP T "
-                    "JOIN SZLAKIF_TMP F ON F.ID=T.SZAMLAAZO WHERE T.SZAMLAAZO=?"_s,
-                    {draftId})
-            .toDouble();
-    return limit > 0 && gross > limit;
 }
 
 bool InvoiceClose::checkDraftHeaderStored(int headerId, int diagNumber)
@@ -380,12 +362,12 @@ bool InvoiceClose::BuCloseszamlaClick()
         m_env.dialogs.Information(text, false, itInformation);
         return false;
     }
+    // A cash invoice above the cash limit: a warning only.
     if (config.GetPriceLimitInCash_Enabled() && m_env.data.PaymodeInCash(draft.payMode) &&
-        priceAboveCashLimit(draftId, config.GetPriceLimitInCash()))
+        priceLimitInCashExceeded && priceLimitInCashExceeded())
         warn(textOr(u"PriceLimitInCashWarning"_s,
                     u"A számla értéke meghaladja a készpénzes számlák számára beállított "
                     "maximális értéket!"_s));
-
     // The year of the issue date against the book's year: a warning only.
     if (draft.issued.isValid() && draft.issued.year() != book.Suffix)
         warn(textOr(u"InvoiceYearNotEqualInvoiceBookYearWarning"_s,
@@ -431,18 +413,15 @@ bool InvoiceClose::BuCloseszamlaClick()
              "magához viszonyított szorzója nem 1)"_s);
         return false;
     }
-    // The default currency goes with the factor 1.
-    {
-        TCurrencyData base;
-        m_env.data.GetDefaultCurrencyData(base);
-        if (base.ID != 0 && draft.currencyId == base.ID && draft.factor != 1) {
-            warn(CurrencyFactorContradictionText);
-            m_env.view.balloon(u"CbCurrencyList_NewInvoice"_s,
-                               textOr(u"WarningCaption"_s, u"Warning"_s) + u'!',
-                               u"Ellenőrizze a megadott pénznemet és a számla adatait!"_s,
-                               itWarning);
-            return false;
-        }
+    if (currencyFactorContradicts && currencyFactorContradicts()) {
+        warn(u"Ellentmondást találtunk a használt pénznem és a megadott szorzó között!\rAmennyiben "
+             "az alapértelmezett pénznemet használja, a szorzónak 1-nek kellene lennie! Javításhoz "
+             "válassza ki újra a kívánt pénznemet, majd ellenőrizze, ha szükséges korrigálja az "
+             "értékeket a számlán lezárás előtt!"_s);
+        m_env.view.balloon(u"CbCurrencyList_NewInvoice"_s,
+                           textOr(u"WarningCaption"_s, u"Warning"_s) + u'!',
+                           u"Ellenőrizze a megadott pénznemet és a számla adatait!"_s, itWarning);
+        return false;
     }
     const QString missingData =
         textOr(u"MissingDataInformation"_s,

@@ -55,6 +55,10 @@ public:
 
     // Printing, when the printing work area has set it.
     void setPrinting(InvoicePrinting *printing) { m_printing = printing; }
+    // Set by the editor: the draft's total in forints is above the cash limit; the draft is in
+    // the default currency with a factor other than 1. Unset: never.
+    std::function<bool()> priceLimitInCashExceeded;
+    std::function<bool()> currencyFactorContradicts;
     // After a close: the customer's envelope when the setting asks for it and printing is there;
     // answers whether it was handed to printing.
     bool printCustomerEnvelope(int customerId);
@@ -102,7 +106,6 @@ public:
 
 private:
     void afterClose(const InvoiceCloseStored &stored);
-    bool priceAboveCashLimit(int draftId, double limit) const;
     QString textOr(const QString &key, const QString &fallback) const;
     void storePendingEdits();
 

@@ -16,11 +16,15 @@ InvoiceEditor::InvoiceEditor(InvoiceEditorEnvironment env, std::function<TPageTy
     , m_lines(m_env)
     , m_close(m_env)
     , m_lifecycle(m_env, m_header, m_totals, m_customer)
+    , m_currency(m_env, m_header, m_totals)
+    , m_vatKeys(m_env, m_header, m_lines, m_currency, m_totals)
     , m_reporting(std::make_unique<NotYetReportedHandler>())
 {
     m_close.setReporting([this] { return m_reporting.get(); });
     m_close.confirmPayMode = [this] { return m_lifecycle.confirmFizmod(); };
     m_close.payModeConfirmed = [this] { m_lifecycle.setConfirmFizmod(false); };
+    m_close.priceLimitInCashExceeded = [this] { return m_currency.priceLimitInCashExceeded(); };
+    m_close.currencyFactorContradicts = [this] { return m_currency.baseCurrencyFactorWrong(); };
 }
 
 InvoiceEditor::~InvoiceEditor() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "invoiceclose.h"
+#include "invoicecurrency.h"
 #include "invoicecustomer.h"
 #include "invoicedraftlifecycle.h"
 #include "invoiceeditorenvironment.h"
@@ -8,6 +9,7 @@
 #include "invoicelines.h"
 #include "invoicereporting.h"
 #include "invoicetotals.h"
+#include "invoicevatkeys.h"
 
 #include "data/datamodule/documentpagestate.h"
 #include "data/datamodule/storeddocumentpages.h"
@@ -38,6 +40,8 @@ public:
     InvoiceLines &lines() { return m_lines; }
     InvoiceTotals &totals() { return m_totals; }
     InvoiceClose &close() { return m_close; }
+    InvoiceCurrency &currency() { return m_currency; }
+    InvoiceVatKeys &vatKeys() { return m_vatKeys; }
 
     // The online reporting handler; a stand-in until reporting is there.
     InvoiceReportingHandler &reporting() { return *m_reporting; }
@@ -91,6 +95,8 @@ private:
     InvoiceLines m_lines;
     InvoiceClose m_close;
     InvoiceDraftLifecycle m_lifecycle;
+    InvoiceCurrency m_currency;
+    InvoiceVatKeys m_vatKeys;
     std::unique_ptr<InvoiceReportingHandler> m_reporting;
     InvoicePrinting *m_printing = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "data/users/users.h"
 #include "foundation/db/sqlliteral.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
 
 #include <QLocale>
 
@@ -295,6 +296,74 @@ void InvoiceHeader::fulfilmentDateChanged(int editor)
         }
     }
     dest.post();
+}
+
+void InvoiceHeader::checkPaidDate(int editor, const QDate &paidDate)
+{
+    const TConfig &config = m_env.config();
+    const QString picker = editor == 0 ? u"DTPfizetvedatum"_s : u"DTPfizetvedatum_DepInv"_s;
+    const QDate issue = header(editor).fieldByName(u"ROGZDAT"_s).asDateTime().date();
+    if (config.GetWarningIfPaidDateIsEarlierThanInvDate() && issue.isValid() && paidDate < issue)
+        m_env.view.balloon(picker, m_env.text(u"WarningCaption"_s) + u'!',
+                           u"A fizetve-dátum kisebb a számla kelténél!"_s, itWarning);
+    if (config.GetWarningIfPaidDateIsLaterThanToday() && paidDate > QDate::currentDate())
+        m_env.view.balloon(picker, m_env.text(u"WarningCaption"_s) + u'!',
+                           u"A fizetve-dátum nagyobb a mai napnál!"_s, itWarning);
+}
+
+QDate InvoiceHeader::paidBoxClicked(int editor, bool ticked, const QDate &pickerDate)
+{
+    if (!draftOpen(editor))
+        return pickerDate;
+    DataSet &dest = header(editor);
+    ensureEditing(dest);
+    dest.fieldByName(u"FIZETVE"_s).setAsInteger(ticked ? 1 : 0);
+    QDate shown = pickerDate;
+    if (ticked) {
+        Field &paid = dest.fieldByName(u"FIZETVEDATUM"_s);
+        if (paid.isNull())
+            paid.setAsDateTime(QDateTime(pickerDate, QTime(0, 0)));
+        else
+            shown = paid.asDateTime().date();
+    } else {
+        dest.fieldByName(u"FIZETVEDATUM"_s).clear();
+    }
+    dest.post();
+    if (ticked)
+        checkPaidDate(editor, shown);
+    return shown;
+}
+
+void InvoiceHeader::paidDateChanged(int editor, const QDate &paidDate)
+{
+    if (!draftOpen(editor))
+        return;
+    DataSet &dest = header(editor);
+    ensureEditing(dest);
+    dest.fieldByName(u"FIZETVEDATUM"_s).setAsDateTime(QDateTime(paidDate, QTime(0, 0)));
+    dest.post();
+    checkPaidDate(editor, paidDate);
+}
+
+void InvoiceHeader::issueDateLeft(int editor)
+{
+    if (!draftOpen(editor))
+        return;
+    DataSet &dest = header(editor);
+    if (dest.state() == DataSetState::Edit || dest.state() == DataSetState::Insert)
+        dest.post();
+    if (m_env.view.issueDate(editor) <= QDate::currentDate())
+        return;
+    const auto textOr = [this](const QString &key, const QString &fallback) {
+        const QString text = m_env.text(key);
+        return text.isEmpty() ? fallback : text;
+    };
+    m_env.dialogs.Information(
+        textOr(u"WarnDateOutOfThisDay1"_s, u"A kiválasztott dátum nagyobb a mai napnál!"_s) +
+        u' ' +
+        textOr(u"WarnDateOutOfThisDay2"_s,
+               u"Ha ezzel a dátummal lezárja a számlát, akkor később csak ennél nagyobb dátumot "
+               "tud kiválasztani!"_s));
 }
 
 void InvoiceHeader::refreshExchangeRateNote(int editor, const QString &currencyTitle,

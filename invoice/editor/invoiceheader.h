@@ -64,6 +64,14 @@ public:
     void issueDateChanged(int editor);
     // The fulfilment date: TELJDAT, and the due date follows when it counts from the fulfilment.
     void fulfilmentDateChanged(int editor);
+    // The paid box was clicked: ticked, an empty FIZETVEDATUM takes the picker's date (a stored
+    // one stays) and the paid date is checked against the issue date and today; unticked, the
+    // paid date is cleared. Answers the date the picker shows.
+    QDate paidBoxClicked(int editor, bool ticked, const QDate &pickerDate);
+    // The paid date was changed in the picker: FIZETVEDATUM, and the same checks.
+    void paidDateChanged(int editor, const QDate &paidDate);
+    // Leaving the issue date: the header is posted, and an issue date after today is told.
+    void issueDateLeft(int editor);
     // Rewrites the exchange-rate line of the editor's note for the currency chosen (its title
     // as the currency list shows it, its code and stored factor); posted.
     void refreshExchangeRateNote(int editor, const QString &currencyTitle,
@@ -81,6 +89,8 @@ public:
     BookFilter chooseBookFilter(int bookId, const QString &itemCaption);
 
 private:
+    void checkPaidDate(int editor, const QDate &paidDate);
+
     InvoiceEditorEnvironment &m_env;
 };
 

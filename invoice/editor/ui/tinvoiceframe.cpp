@@ -172,14 +172,13 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
     grid->addLayout(marks, row++, 1, 1, 3);
 
     ui.CbCurrencyList_NewInvoice = named<QComboBox>(ui.PaInvoiceEditor, u"CbCurrencyList_NewInvoice"_s);
-    // Shows the draft's currency; the change of currency comes with the header editing.
-    ui.CbCurrencyList_NewInvoice->setEnabled(false);
     ui.LSzlaSzorzo1 = named<QLabel>(ui.PaInvoiceEditor, u"LSzlaSzorzo1"_s);
     ui.DBCfizmod = named<QComboBox>(ui.PaInvoiceEditor, u"DBCfizmod"_s);
     ui.DBCfizmod->setEditable(true);
     grid->addWidget(ui.CbCurrencyList_NewInvoice, row, 1);
     grid->addWidget(ui.LSzlaSzorzo1, row, 2);
     grid->addWidget(ui.DBCfizmod, row++, 3);
+    buildCurrencyControls(ui.PaInvoiceEditor, grid, row);
 
     ui.DTPszlakelt = datePicker(ui.PaInvoiceEditor, u"DTPszlakelt"_s);
     ui.DTPteljdate = datePicker(ui.PaInvoiceEditor, u"DTPteljdate"_s);
@@ -248,12 +247,10 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
             [this] { runGuarded(this, [this] { FulfilmentDateChange(); }); });
     connect(ui.DTPfizhat, &QDateEdit::dateChanged, this,
             [this] { runGuarded(this, [this] { DueDateChange(); }); });
-    connect(ui.DBChBexportszamla, &QCheckBox::clicked, this, [this] {
-        runGuarded(this, [this] { VatMarkClick(u"EXPORTSZAMLA"_s, ui.DBChBexportszamla); });
-    });
-    connect(ui.DbchbConverseVatPay, &QCheckBox::clicked, this, [this] {
-        runGuarded(this, [this] { VatMarkClick(u"CONVERSEVATPAY"_s, ui.DbchbConverseVatPay); });
-    });
+    connect(ui.DBChBexportszamla, &QCheckBox::clicked, this,
+            [this] { runGuarded(this, [this] { ExportClick(); }); });
+    connect(ui.DbchbConverseVatPay, &QCheckBox::clicked, this,
+            [this] { runGuarded(this, [this] { ReverseChargeClick(); }); });
     connect(ui.DBCfizmod, &QComboBox::currentTextChanged, this,
             [this] { runGuarded(this, [this] { PayModeChange(); }); });
     return page;
@@ -404,10 +401,11 @@ void TInvoiceFrame::showHeaderFields()
     ui.DBChBexportszamla->setChecked(ticked(u"EXPORTSZAMLA"_s));
     ui.DbchbConverseVatPay->setChecked(ticked(u"CONVERSEVATPAY"_s));
     showNote();
-    // The export VAT key of the last export invoice; choosing another comes with the header
-    // editing.
+    showFactorFields(QString(), QString());
+    SetSablonButton(1);
+    // The export VAT key of the last export invoice.
     if (open)
-        ui.BuSelectExportVatKey->setProperty("Tag", m_services.config().GetLastUsedExportVatID());
+        ShowExportVatKey(m_services.config().GetLastUsedExportVatID());
 }
 
 void TInvoiceFrame::storeHeaderDate(const QString &field, const QDate &date)
@@ -457,27 +455,6 @@ void TInvoiceFrame::PayModeChange()
     m_editor->lifecycle().setConfirmFizmod(false);
 }
 
-void TInvoiceFrame::VatMarkClick(const QString &field, QCheckBox *box)
-{
-    if (m_showing || !m_editor->header().draftOpen(0))
-        return;
-    DataSet &header = m_services.data.SzlakifT_TMP;
-    if (header.state() != DataSetState::Edit && header.state() != DataSetState::Insert)
-        header.edit();
-    header.fieldByName(field).setAsInteger(box->isChecked() ? 1 : 0);
-    header.post();
-    const bool hasLines = m_services.data.SzlakitT_TMP.isActive() &&
-                          !m_services.data.SzlakitT_TMP.isEmpty();
-    m_editor->lines().refreshItemVatCodes(0, ui.DBChBexportszamla->isChecked(),
-                                          ui.DbchbConverseVatPay->isChecked(), hasLines,
-                                          exportVatKeyId());
-    m_editor->totals().recompute(0, -1);
-    if (box == ui.DBChBexportszamla && box->isChecked() && exportVatKeyId() < 1)
-        balloon(u"BuSelectExportVatKey"_s, Provider()->GetValue(u"WarningCaption"_s) + u'!',
-                u"Vegye fel, vagy állítsa be a külföldi értékesítésnél használatos áfakulcsokat!"_s,
-                itWarning);
-}
-
 // InvoicePageView
 
 void TInvoiceFrame::setDraftButtons(int editor, bool draftOpen)
@@ -504,6 +481,7 @@ void TInvoiceFrame::enableInputFields(int editor, bool enable)
     ui.BuSelectszallito->setEnabled(enable && m_services.user.Supervisor);
     enableLineEntry(enable);
     ui.DTPfizetvedatum->setEnabled(enable && ui.DBCBfizetve->isChecked());
+    enableHeaderControls(enable);
 }
 
 void TInvoiceFrame::setEditorCovered(int editor, bool covered)
@@ -553,6 +531,7 @@ void TInvoiceFrame::showCurrency(int editor, const QString &title, const QString
     const QScopedValueRollback showing(m_showing, true);
     ui.CbCurrencyList_NewInvoice->setCurrentText(title);
     ui.LSzlaSzorzo1->setText(factorText);
+    showFactorFields(factorText, QString());
 }
 
 void TInvoiceFrame::setIssueDateMinimum(const QDate &minimum)

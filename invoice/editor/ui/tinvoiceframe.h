@@ -1,6 +1,7 @@
 #pragma once
 
 #include "invoice/editor/invoiceeditor.h"
+#include "invoice/editor/invoicepagesetup.h"
 #include "invoice/editor/invoicepageview.h"
 
 #include "foundation/shared/mainparams.h"
@@ -82,6 +83,22 @@ public:
     void InitBarcodeInput(bool show);
     bool AddItemByBarcode(const QString &barcode, int quantity);
 
+    // The page's set-up, its lists and covers, the template mark (tinvoiceframeheader.cpp).
+    void Init();
+    void InitInvoiceEditor();
+    void RefreshCurrencyList();
+    void RefreshPaymodeList();
+    void RefreshPaidFilterList();
+    void SetHiders(bool Invoice_On, bool DepositInvoice_On);
+    void SetSablonButton(int InvoiceCast);
+    const InvoiceListColours &ListColours() const { return m_listColours; }
+    // The currency, the factor buttons, the rate download and the export VAT key.
+    void CbCurrencyList_NewInvoiceChange();
+    void BuChangeSzorzoClick();
+    void BuChangeSzlaSzorzoClick();
+    void BuRefreshExchangeRateClick();
+    void ShowExportVatKey(int VatID);
+
     // InvoicePageView
     void setDraftButtons(int editor, bool draftOpen) override;
     void enableInputFields(int editor, bool enable) override;
@@ -126,6 +143,17 @@ private:
     bool BarcodeInputKey(QKeyEvent &event);
     void CloseInputPanel(bool take);
 
+    void buildCurrencyControls(QWidget *editor, QGridLayout *grid, int &row);
+    void enableHeaderControls(bool enable);
+    void showFactorFields(const QString &caption, const QString &reverseFactor);
+    void PaidBoxClick();
+    void PaidDateChange();
+    void IssueDateExit();
+    void ReverseChargeClick();
+    void ExportClick();
+    void FillExportVatMenu();
+    bool ReverseFactorKey(QKeyEvent &event);
+
     void buildUi();
     QWidget *buildInvoiceSheet(QWidget *sheet);
     void ProviderNeedSet();
@@ -137,12 +165,13 @@ private:
     void FulfilmentDateChange();
     void DueDateChange();
     void PayModeChange();
-    void VatMarkClick(const QString &field, QCheckBox *box);
     void SablonClick();
 
     InvoiceFrameServices m_services;
     std::unique_ptr<InvoiceEditor> m_editor;
     bool m_showing = false; // the controls are being filled from the draft
+    bool m_afterCreate = false; // Init has run
+    InvoiceListColours m_listColours;
 
     struct
     {
@@ -205,4 +234,16 @@ private:
         QLineEdit *EdBarcodeInput = nullptr;
         QPlainTextEdit *DBMnote = nullptr;
     } ui;
+    // The currency and factor controls, the export key menu, the list filter (header part).
+    struct
+    {
+        QLabel *LaSzorzo = nullptr;
+        QLineEdit *DBSzorzo = nullptr;
+        QPushButton *BuChangeSzorzo = nullptr;
+        QLineEdit *ESzlaSzorzo = nullptr;
+        QPushButton *BuChangeSzlaSzorzo = nullptr;
+        QPushButton *BuRefreshExchangeRate = nullptr;
+        QMenu *PmSelectExportVatKey = nullptr;
+        QComboBox *CbFizetve_Szlalist = nullptr;
+    } hdr;
 };

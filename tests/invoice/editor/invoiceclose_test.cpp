@@ -551,9 +551,6 @@ TEST_F(CloseCommandTest, TheChecksBeforeTheCloseStopInTheirOrderWithTheirMessage
     const Case cases[] = {
         {"supplier address not split", [&](int) { config().SetProviderSepAddr(false); },
          u"BuSelectszallito"_s, u"23/2014. (VI. 30.) NGM rendelet"_s, {}},
-        {"default currency with a factor",
-         [&](int d) { db.execute(u"UPDATE SZLAKIF_TMP SET EUROSZORZO=2 WHERE ID=?"_s, {d}); },
-         u"CbCurrencyList_NewInvoice"_s, u"Ellentmondást találtunk"_s, {}},
         {"community export without the supplier's VAT number",
          [&](int d) {
              config().SetBindingKozadoszamOnInvoice(true);

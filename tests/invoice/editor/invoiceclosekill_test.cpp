@@ -137,6 +137,10 @@ TEST_F(InvoiceCloseKill, AKilledCloseLeavesTheWholeInvoiceOrTheUntouchedDraft)
         }
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // The child runs its one test whatever share of the tests this process runs.
+        for (const char *name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS",
+                                 "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+            environment.remove(QString::fromLatin1(name));
         environment.insert(QString::fromLatin1(KillEnvironment),
                            QStringList{params.database, params.user, params.password,
                                        QString::number(draft), point}

@@ -1,0 +1,461 @@
+#include "invoicecurrency.h"
+
+#include "invoiceeditorenvironment.h"
+#include "invoiceheader.h"
+#include "invoicepageview.h"
+#include "invoicetotals.h"
+
+#include "data/datamodule/documentrounding.h"
+#include "data/datamodule/draftlines.h"
+#include "data/datamodule/tdataform.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/numbers/rounding.h"
+#include "foundation/settings/tconfig.h"
+#include "webshop/wsdataform.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool currencyEditing(const DataSet &dataSet)
+{
+    return dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert;
+}
+
+void editCurrencyRow(DataSet &dataSet)
+{
+    if (!currencyEditing(dataSet))
+        dataSet.edit();
+}
+
+double floatOf(const DataSet &dataSet, const QString &field)
+{
+    return dataSet.fieldByName(field).asFloat();
+}
+
+// Sets the line's Tag for a scope: the data module's field rules stay quiet meanwhile.
+class QuietLine
+{
+public:
+    explicit QuietLine(DataSet &line)
+        : m_line(line)
+        , m_before(line.Tag)
+    {
+        m_line.Tag = 1;
+    }
+    ~QuietLine() { m_line.Tag = m_before; }
+    QuietLine(const QuietLine &) = delete;
+    QuietLine &operator=(const QuietLine &) = delete;
+
+private:
+    DataSet &m_line;
+    int m_before;
+};
+
+} // namespace
+
+InvoiceCurrency::InvoiceCurrency(InvoiceEditorEnvironment &env, InvoiceHeader &header,
+                                 InvoiceTotals &totals)
+    : m_env(env)
+    , m_header(header)
+    , m_totals(totals)
+{}
+
+DataSet &InvoiceCurrency::header() const
+{
+    return m_env.data.SzlakifT_TMP;
+}
+
+bool InvoiceCurrency::draftOpen() const
+{
+    return m_header.draftOpen(0);
+}
+
+QString InvoiceCurrency::reverseFactorText(double factor)
+{
+    if (!(factor > 0))
+        return {};
+    const double reverse = std::round(1.0 / factor * 10000.0) / 10000.0;
+    QString text = QString::number(reverse, 'f', 4);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
+QString InvoiceCurrency::factorCaption(const QString &currencyTitle, const QString &defaultTitle)
+{
+    return u"1 "_s + currencyTitle + u" = x "_s + defaultTitle;
+}
+
+double InvoiceCurrency::convertedPrice(double price, double oldFactor, double newFactor,
+                                       double sensitivity)
+{
+    if (!(oldFactor > 0))
+        return price;
+    return KvRoundLongFrac(price / oldFactor * newFactor, sensitivity);
+}
+
+double InvoiceCurrency::discountedPrice(double price, double customerDiscount,
+                                        double productDiscount)
+{
+    if (customerDiscount + productDiscount == 0)
+        return price;
+    return price - price * std::max(customerDiscount, productDiscount) / 100;
+}
+
+bool InvoiceCurrency::reverseFactorKeyAccepted(QChar key, QChar decimalSeparator)
+{
+    if (key.unicode() > 255)
+        return false;
+    return key == u'\b' || key == u'\r' || key == u'\n' || key.isDigit() ||
+           key == decimalSeparator;
+}
+
+double InvoiceCurrency::typedFactor(const QString &text)
+{
+    QString typed = text.trimmed();
+    typed.replace(u',', u'.');
+    bool ok = false;
+    const double value = typed.toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0;
+}
+
+void InvoiceCurrency::warnWrongFactor()
+{
+    m_env.view.balloon(u"DBSzorzo"_s, m_env.text(u"WarningCaption"_s) + u'!',
+                       m_env.text(u"WarnWrongValutaSzorzo"_s), itWarning);
+}
+
+void InvoiceCurrency::showFactorOf(const QString &title, double factor)
+{
+    if (!showFactor)
+        return;
+    TCurrencyData base;
+    m_env.data.GetDefaultCurrencyData(base);
+    showFactor(factorCaption(title, base.Title), reverseFactorText(factor));
+}
+
+bool InvoiceCurrency::changeCurrency(const QString &title, bool convertLines)
+{
+    if (!draftOpen())
+        return false;
+    TDataForm &data = m_env.data;
+    DataSet &currencies = data.CurrencyT;
+    if (!currencies.isActive())
+        currencies.open();
+    if (!currencies.locate(u"TITLE"_s, title, LocateOption::CaseInsensitive))
+        return false;
+    const double newFactor = floatOf(currencies, u"CVALUE"_s);
+    // A currency without a usable factor would turn every price into 0 or infinity.
+    if (!(newFactor > 0)) {
+        warnWrongFactor();
+        return false;
+    }
+    const QString currencyTitle = currencies.fieldByName(u"TITLE"_s).asString();
+    const QString code = currencies.fieldByName(u"CODE"_s).asString();
+    showFactorOf(currencyTitle, newFactor);
+
+    DataSet &dest = header();
+    const double oldFactor = floatOf(dest, u"EUROSZORZO"_s);
+    editCurrencyRow(dest);
+    dest.fieldByName(u"VALUTAID"_s).setAsInteger(currencies.fieldByName(u"ID"_s).asInteger());
+    dest.fieldByName(u"EUROSZORZO"_s).setAsFloat(newFactor);
+    dest.fieldByName(u"LEFTSYMBOL"_s).setAsString(currencies.fieldByName(u"LEFTSYMBOL"_s).asString());
+    dest.fieldByName(u"RIGHTSYMBOL"_s)
+        .setAsString(currencies.fieldByName(u"RIGHTSYMBOL"_s).asString());
+    dest.post();
+    m_header.refreshExchangeRateNote(0, currencyTitle, code, newFactor);
+
+    DataSet &lines = data.SzlakitT_TMP;
+    // Without a usable old factor the lines' prices cannot be converted: they stay as they are.
+    if (convertLines && oldFactor > 0 && lines.isActive() && !lines.isEmpty()) {
+        if (currencyEditing(lines))
+            lines.post();
+        const double sensitivity = m_env.rounding.RoundData(ctInvoice).Sensitivity;
+        const TRoundDataStorage invoiceRound = m_env.rounding.RoundData(ctInvoice);
+        const bool gross = data.fUnitPriceInBrutto;
+        if (lineControls)
+            lineControls(false);
+        try {
+            lines.first();
+            while (!lines.eof()) {
+                lines.edit();
+                // The discounted and the shown price follow the new net price.
+                lines.fieldByName(u"EGYSEGAR"_s)
+                    .setAsFloat(convertedPrice(floatOf(lines, u"EGYSEGAR"_s), oldFactor,
+                                               newFactor, sensitivity));
+                {
+                    const QuietLine quiet(lines);
+                    lines.fieldByName(u"Egysegar_Origin"_s)
+                        .setAsFloat(KvRoundLongFrac(
+                            data.draftLines().GetEgysegarOriginByKedv(invoiceRound,
+                                                         floatOf(lines, u"Egysegar_Kedv"_s),
+                                                         floatOf(lines, u"KEDVEZMENY"_s)),
+                            sensitivity));
+                    const double fee = floatOf(lines, u"ENVFEEPRICE"_s);
+                    if (fee != 0) {
+                        const double newFee =
+                            convertedPrice(fee, oldFactor, newFactor, sensitivity);
+                        lines.fieldByName(u"ENVFEEPRICE"_s).setAsFloat(newFee);
+                        const double shownFee =
+                            gross ? newFee * (1 + floatOf(lines, u"AFA"_s) / 100) : newFee;
+                        lines.fieldByName(u"EnvFeePrice_Brutto"_s).setAsFloat(shownFee);
+                        lines.fieldByName(u"Egysegar_Calc"_s)
+                            .setAsFloat(floatOf(lines, u"Egysegar_Kedv"_s) + shownFee);
+                    }
+                }
+                lines.post();
+                lines.next();
+            }
+            data.SynchroniseEnvFeeByCurrency(oldFactor, newFactor);
+            lines.first();
+        } catch (...) {
+            if (currencyEditing(lines))
+                lines.cancel();
+            if (lineControls)
+                lineControls(true);
+            throw;
+        }
+        if (lineControls)
+            lineControls(true);
+    }
+    editCurrencyRow(dest);
+    m_totals.recompute(0, -1);
+    m_header.checkBankAccountCurrency(0);
+    return true;
+}
+
+bool InvoiceCurrency::refreshExchangeRates(const QString &title)
+{
+    if (!draftOpen())
+        return false;
+    if (!m_env.data.RefreshExchangeRateFromMNB())
+        return false;
+    changeCurrency(title, m_env.config().GetRecalcAfterMNBrefresh());
+    m_env.view.balloon(u"ESzlaSzorzo"_s, m_env.text(u"InformationCaption"_s) + u'!',
+                       m_env.text(u"DataDownloadSuccessMessage"_s), itInformation);
+    return true;
+}
+
+bool InvoiceCurrency::changeFactor(const QString &dialogTitle)
+{
+    if (!draftOpen())
+        return false;
+    TCurrencyData base;
+    m_env.data.GetDefaultCurrencyData(base);
+    if (header().fieldByName(u"VALUTAID"_s).asInteger() == base.ID) {
+        m_env.view.balloon(u"CbCurrencyList_NewInvoice"_s, m_env.text(u"InformationCaption"_s),
+                           m_env.text(u"DefaultCurrencyNotChangeInformation"_s), itInformation);
+        return false;
+    }
+    const double typed =
+        askFactor ? askFactor(dialogTitle, floatOf(header(), u"EUROSZORZO"_s)) : 0;
+    if (typed == 0)
+        return false;
+    return applyFactor(typed);
+}
+
+bool InvoiceCurrency::changeReverseFactor(const QString &dialogTitle,
+                                          const QString &shownReverseFactor)
+{
+    if (!draftOpen())
+        return false;
+    TCurrencyData base;
+    m_env.data.GetDefaultCurrencyData(base);
+    if (header().fieldByName(u"VALUTAID"_s).asInteger() == base.ID) {
+        m_env.view.balloon(u"CbCurrencyList_NewInvoice"_s, m_env.text(u"InformationCaption"_s),
+                           m_env.text(u"DefaultCurrencyNotChangeInformation"_s), itInformation);
+        return false;
+    }
+    const double typed = askFactor ? askFactor(dialogTitle, typedFactor(shownReverseFactor)) : 0;
+    if (typed == 0)
+        return false;
+    if (!(typed > 0)) {
+        warnWrongFactor();
+        return false;
+    }
+    return applyFactor(1.0 / typed);
+}
+
+bool InvoiceCurrency::applyFactor(double factor)
+{
+    if (!draftOpen())
+        return false;
+    if (!(factor > 0) || !std::isfinite(factor)) {
+        warnWrongFactor();
+        return false;
+    }
+    DataSet &dest = header();
+    const double original = floatOf(dest, u"EUROSZORZO"_s);
+    editCurrencyRow(dest);
+    dest.fieldByName(u"EUROSZORZO"_s).setAsFloat(factor);
+    dest.post();
+    refreshItemsByFactor(original);
+    return true;
+}
+
+void InvoiceCurrency::refreshItemsByFactor(double originalFactor)
+{
+    if (!draftOpen())
+        return;
+    TDataForm &data = m_env.data;
+    DataSet &dest = header();
+    const double factor = floatOf(dest, u"EUROSZORZO"_s);
+    if (!(factor > 0))
+        warnWrongFactor();
+    if (currencyEditing(dest))
+        dest.post();
+    const int currencyId = int(dest.fieldByName(u"VALUTAID"_s).asInteger());
+    if (factor > 0) {
+        // The currency's stored factor follows the last factor typed on an invoice.
+        data.DataBase.execute(u"UPDATE CURRENCY SET CVALUE=? WHERE ID=?"_s,
+                              QVariantList{factor, currencyId});
+        if (data.CurrencyT.isActive())
+            data.CurrencyT.refresh();
+    }
+
+    DataSet &lines = data.SzlakitT_TMP;
+    if (m_env.config().GetRecalcValuesByOriginalPrice_AfterChangeFactor() && m_env.webshop &&
+        lines.isActive() && !lines.isEmpty() && originalFactor > 0 && factor > 0) {
+        if (currencyEditing(lines))
+            lines.post();
+        TWSDataForm &ws = *m_env.webshop;
+        const bool gross = data.fUnitPriceInBrutto;
+        const double customerDiscount =
+            ws.GetCustomerDiscount(int(dest.fieldByName(u"VEVOAZO"_s).asInteger()));
+        if (lineControls)
+            lineControls(false);
+        try {
+            lines.first();
+            while (!lines.eof()) {
+                const int productId = int(lines.fieldByName(u"CIKKAZO"_s).asInteger());
+                double base = 0;
+                double discount = 0;
+                double vat = 0;
+                if (productId < 1) {
+                    base = ws.GetPriceInNewCurrency(currencyId, floatOf(lines, u"EGYSEGAR"_s),
+                                                    originalFactor);
+                    discount = floatOf(lines, u"KEDVEZMENY"_s);
+                    vat = floatOf(lines, u"AFA"_s);
+                } else {
+                    base = ws.GetListpriceByCurrency(productId, currencyId);
+                    discount = ws.GetProductDiscount(productId);
+                    vat = data.DataBase.scalar(u"SELECT TAX FROM PRODUCT WHERE ID=?"_s,
+                                                QVariantList{productId})
+                              .toDouble();
+                }
+                const double net = discountedPrice(base, customerDiscount, discount);
+                const double shown = gross ? net * (1 + vat / 100) : net;
+                lines.edit();
+                // The stored price stays net; the shown ones follow the entry mode.
+                lines.fieldByName(u"EGYSEGAR"_s).setAsFloat(net);
+                {
+                    const QuietLine quiet(lines);
+                    lines.fieldByName(u"Egysegar_Origin"_s).setAsFloat(shown);
+                }
+                lines.post();
+                lines.next();
+            }
+            lines.first();
+        } catch (...) {
+            if (currencyEditing(lines))
+                lines.cancel();
+            if (lineControls)
+                lineControls(true);
+            throw;
+        }
+        if (lineControls)
+            lineControls(true);
+    }
+
+    const QString title = m_env.view.currencyTitle(0);
+    TCurrencyData currency;
+    data.GetCurrencyDataByID(currencyId, currency);
+    showFactorOf(title.isEmpty() ? currency.Title : title, factor);
+    if (factor > 0)
+        m_header.refreshExchangeRateNote(0, title.isEmpty() ? currency.Title : title,
+                                         currency.Code, factor);
+    m_totals.recompute(0, -1);
+}
+
+void InvoiceCurrency::refreshPrice()
+{
+    TDataForm &data = m_env.data;
+    DataSet &lines = data.SzlakitT_TMP;
+    if (!lines.isActive() || lines.isEmpty())
+        return;
+    if (currencyEditing(lines))
+        lines.post();
+    const TRoundDataStorage invoiceRound = m_env.rounding.RoundData(ctInvoice);
+    const bool gross = data.fUnitPriceInBrutto;
+    const bool feeShown = m_env.view.envFeeTicked();
+    if (lineControls)
+        lineControls(false);
+    const QuietLine quiet(lines);
+    try {
+        lines.first();
+        while (!lines.eof()) {
+            lines.edit();
+            const double vatFactor = 1 + floatOf(lines, u"AFA"_s) / 100;
+            const double price = floatOf(lines, u"EGYSEGAR"_s);
+            lines.fieldByName(u"Egysegar_Kedv"_s).setAsFloat(gross ? price * vatFactor : price);
+            lines.fieldByName(u"Egysegar_Origin"_s)
+                .setAsFloat(KvRoundLongFrac(
+                    data.draftLines().GetEgysegarOriginByKedv(invoiceRound, floatOf(lines, u"Egysegar_Kedv"_s),
+                                                 floatOf(lines, u"KEDVEZMENY"_s)),
+                    invoiceRound.Sensitivity));
+            if (feeShown) {
+                const double fee = floatOf(lines, u"ENVFEEPRICE"_s);
+                lines.fieldByName(u"EnvFeePrice_Brutto"_s).setAsFloat(gross ? fee * vatFactor : fee);
+            }
+            lines.fieldByName(u"Egysegar_Calc"_s)
+                .setAsFloat(floatOf(lines, u"Egysegar_Kedv"_s) +
+                            floatOf(lines, u"EnvFeePrice_Brutto"_s));
+            const int unitId = data.GetMEIDByName(lines.fieldByName(u"ME"_s).asString());
+            if (unitId != 0 && lines.fieldByName(u"MEID"_s).asInteger() != unitId)
+                lines.fieldByName(u"MEID"_s).setAsInteger(unitId);
+            lines.post();
+            lines.next();
+        }
+        lines.first();
+    } catch (...) {
+        if (currencyEditing(lines))
+            lines.cancel();
+        if (lineControls)
+            lineControls(true);
+        throw;
+    }
+    if (lineControls)
+        lineControls(true);
+}
+
+bool InvoiceCurrency::priceLimitInCashExceeded()
+{
+    if (!draftOpen())
+        return false;
+    m_totals.recompute(0, -1);
+    const DataSet &dest = header();
+    const double factor = floatOf(dest, u"EUROSZORZO"_s);
+    if (factor == 0)
+        return false;
+    const double inForint =
+        m_totals.invoiceTotal().SumBrutto / factor * floatOf(dest, u"HUFMULTIPLIER"_s);
+    return inForint > double(m_env.config().GetPriceLimitInCash()) * 1000;
+}
+
+bool InvoiceCurrency::baseCurrencyFactorWrong() const
+{
+    if (!draftOpen())
+        return false;
+    const DataSet &dest = header();
+    return dest.fieldByName(u"VALUTAID"_s).asInteger() ==
+               dest.fieldByName(u"ALAPVALUTAID"_s).asInteger() &&
+           std::abs(floatOf(dest, u"EUROSZORZO"_s) - 1) > 1e-12;
+}
