@@ -518,12 +518,24 @@ bool InvoiceClose::BuCloseszamlaClick()
         return false;
 
     InvoiceCloseChoice choice;
-    if (config.GetConfirm_ModifyKeszlet()) {
+    // The delivery note being invoiced has moved the stock already: said before the question.
+    if (config.GetConfirm_ModifyKeszlet() && config.GetStockMovementCheckAfterCertToCert() &&
+        config.GetSzlevToSzlaID() != 0 &&
+        m_env.data.IsCertificateModifyStock(ctDelivery, config.GetSzlevToSzlaID()))
+        warn(textOr(u"DeliveryToInvoiceStockAlreadyMovedWarning"_s,
+                    u"The delivery note that is the basis for the invoice has already moved the "
+                    "inventory!"_s));
+    // A web order that took its stock already moves none again and is not asked about.
+    const bool orderStockDone =
+        draft.orderId >= 1 &&
+        db.scalar(u"SELECT COALESCE(MODKESZLET,0) FROM SZLAKIF_TMP WHERE ID=?"_s, {draftId})
+                .toInt() == 1;
+    if (config.GetConfirm_ModifyKeszlet() && !orderStockDone) {
         ConfirmationRequest stock;
         stock.text = textOr(u"ModifyKeszletConfirm"_s, u"Modify the stock?"_s);
         choice.moveStock = m_env.dialogs.Confirmation(stock) == crYes;
     } else {
-        choice.moveStock = config.GetSzamla_ModifyKeszlet();
+        choice.moveStock = config.GetSzamla_ModifyKeszlet() && !orderStockDone;
     }
     if (m_printing) {
         ConfirmationRequest print;

@@ -628,3 +628,37 @@ TEST_F(CloseCommandTest, TheChecksBeforeTheCloseStopInTheirOrderWithTheirMessage
 }
 
 } // namespace
+
+namespace {
+
+// A web order's invoice whose order took the stock already is not asked about the stock and
+// moves none; any other draft is asked when the setting says so.
+TEST_F(CloseCommandTest, AWebOrderThatMovedItsStockIsNotAskedAndMovesNone)
+{
+    config().SetConfirm_ModifyKeszlet(true);
+    const int draft = typedDraft();
+    form().DataBase.execute(u"UPDATE SZLAKIF_TMP SET ORDERID=5, MODKESZLET=1 WHERE ID=?"_s,
+                            {draft});
+    m_dialogs.shown.clear();
+    m_dialogs.confirmationAnswers = {crYes, crNo}; // close; no print
+
+    EXPECT_TRUE(editor().close().BuCloseszamlaClick());
+
+    for (const auto &shown : m_dialogs.shown)
+        EXPECT_NE(shown.text, u"Modify the stock?"_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM PRODUCT WHERE QUANTITY=10"_s), 2); // both lines
+
+    // Without an order the question comes, and yes moves the stock.
+    const int second = typedDraft();
+    ASSERT_NE(second, 0);
+    m_dialogs.shown.clear();
+    m_dialogs.confirmationAnswers = {crYes, crYes, crNo}; // close; stock; no print
+    EXPECT_TRUE(editor().close().BuCloseszamlaClick());
+    bool asked = false;
+    for (const auto &shown : m_dialogs.shown)
+        asked = asked || shown.text == u"Modify the stock?"_s;
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM PRODUCT WHERE QUANTITY=8 OR QUANTITY=7"_s), 2);
+}
+
+} // namespace

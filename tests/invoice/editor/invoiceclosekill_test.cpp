@@ -148,7 +148,8 @@ TEST_F(InvoiceCloseKill, AKilledCloseLeavesTheWholeInvoiceOrTheUntouchedDraft)
         child.setProcessEnvironment(environment);
         child.start(QFile::symLinkTarget(u"/proc/self/exe"_s),
                     {u"--gtest_filter=InvoiceCloseKilledChild.*"_s});
-        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_TRUE(child.waitForStarted(30000)) << child.errorString().toStdString();
+        ASSERT_TRUE(child.waitForFinished(120000)) << child.errorString().toStdString();
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
 
         Connection db;
