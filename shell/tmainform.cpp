@@ -25,6 +25,8 @@
 #include "invoice/editor/invoicequilmoreporting.h"
 #include "stock/invoiceclosechecks.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "masterdata/codetables/ui/tcodeselectform.h"
+#include "masterdata/products/producteditsession.h"
 #include "masterdata/products/ui/tproductlistframe.h"
 #include "reporting/ui/tquilmostatusdisplayform.h"
 #include "shell/producteditorhost.h"
@@ -454,6 +456,29 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
         services.negativeOrMinimumStock = [stock](int productId, double quantity) {
             return stock->GetNegativOrMinKeszlet(productId, quantity);
         };
+    if (Users *users = m_application.UserServices()) {
+        auto codeTables = std::make_shared<CodeTableServices>(
+            CodeTableServices{*data, m_application.Dialogs(), *this, *users});
+        services.selectTax = [this, codeTables](const DataSet &caller, const QString &field) {
+            return SelectTax(*codeTables, caller, field, this);
+        };
+        services.selectQuantityUnit = [this, codeTables](const DataSet &caller,
+                                                         const QString &field) {
+            return SelectQuantityUnit(*codeTables, caller, field, this);
+        };
+    }
+    services.editProduct = [this](int productId) {
+        auto *products = qobject_cast<TProductListFrame *>(ProductsFrame);
+        if (!products)
+            return false;
+        // Saving writes the product into the invoice's current line.
+        products->editSession().NeedCikkBeir = true;
+        const int result = productId > 0 ? products->ProductEditForm().execExisting(productId)
+                                         : products->ProductEditForm().execNew();
+        products->editSession().NeedCikkBeir = false;
+        products->RefreshList();
+        return result == mrOk;
+    };
     auto *frame = new TInvoiceFrame(std::move(services));
 
     // The page's online reporting, with the software data and the proxy of this window.

@@ -253,6 +253,8 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
             m_db.execute(u"UPDATE AJANLF SET FIZETVE=1 WHERE ID=?"_s, {setup.quotationId});
     }
     step(u"quotation"_s);
+    if (setup.beforeLog)
+        setup.beforeLog(stored);
 
     if (setup.userId != -1) {
         const QString logText = setup.logCaption + u" ( "_s +

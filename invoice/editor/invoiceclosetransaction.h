@@ -11,6 +11,7 @@
 
 class Connection;
 class Statement;
+struct InvoiceCloseStored;
 
 // What the stored part of an invoice close needs besides the draft.
 struct InvoiceCloseSetup
@@ -34,6 +35,9 @@ struct InvoiceCloseSetup
     // total with this text, and is marked paid with a paid invoice.
     int quotationId = 0;
     QString quotationText; // e.g. "Invoice: " before the number
+    // Runs inside the transaction after the payment and before the log row, for the rows a
+    // kind of invoice adds of its own (a deposit invoice's); a throw fails the whole close.
+    std::function<void(const InvoiceCloseStored &stored)> beforeLog;
 };
 
 // What one close stored.

@@ -3,8 +3,10 @@
 #include "invoicepageview.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
+class DataSet;
 struct InvoiceEditorEnvironment;
 
 // What the drafts show and take from the chosen customer: the marks (taxpayer type,
@@ -41,6 +43,34 @@ public:
     // Shows it for the user's settings when the check is on.
     void showThresholdInformation();
 
+    // The customer side of the input panel over the webshop module's customer list.
+    struct Selection
+    {
+        bool located = false;     // the typed name found a customer (or the list holds one)
+        QString enterText;        // what Enter would take: the customer's name or the typed text
+        bool entryChosen = false; // enterText is the current customer (its edit button is on)
+        bool listEmpty = true;
+        int reliability = 10;     // the current customer's; 10 when none is chosen
+        bool reliabilityWarning = false; // below 10: the reminder-letters mark shows
+    };
+    // The customer list (null without the webshop module); opened when closed.
+    DataSet *customerList();
+    // The typed name: with the "new search method" the list is narrowed to names containing the
+    // text in any case; the first name beginning with the text becomes current.
+    Selection searchCustomer(const QString &text);
+    // Moves the list by rows; the moved-to customer is the choice.
+    Selection moveCustomerList(int rows, const QString &text);
+    // Enter: the current customer into the invoice draft's header when enterText is its name
+    // (needsEditor: the customer's address is not stored in parts), else a new customer of the
+    // typed name (address type "utca"). The list's filter is switched off.
+    enum class Taken { Nothing, Customer, NewCustomer };
+    Taken takeCustomer(const QString &enterText, bool &needsEditor);
+    // Esc: the draft's customer is cleared, the name keeping only firstKey (may be empty).
+    void cancelCustomer(const QString &firstKey);
+    void closeCustomerList();
+
 private:
+    Selection customerSelection(const QString &typed, bool located) const;
+
     InvoiceEditorEnvironment &m_env;
 };

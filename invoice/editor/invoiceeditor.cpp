@@ -16,6 +16,8 @@ InvoiceEditor::InvoiceEditor(InvoiceEditorEnvironment env, std::function<TPageTy
     , m_lines(m_env)
     , m_close(m_env)
     , m_lifecycle(m_env, m_header, m_totals, m_customer)
+    , m_grid(m_env)
+    , m_fees(m_env)
     , m_currency(m_env, m_header, m_totals)
     , m_vatKeys(m_env, m_header, m_lines, m_currency, m_totals)
     , m_reporting(std::make_unique<NotYetReportedHandler>())

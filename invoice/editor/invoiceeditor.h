@@ -5,6 +5,8 @@
 #include "invoicecustomer.h"
 #include "invoicedraftlifecycle.h"
 #include "invoiceeditorenvironment.h"
+#include "invoicefees.h"
+#include "invoicegrid.h"
 #include "invoiceheader.h"
 #include "invoicelines.h"
 #include "invoicereporting.h"
@@ -40,6 +42,8 @@ public:
     InvoiceLines &lines() { return m_lines; }
     InvoiceTotals &totals() { return m_totals; }
     InvoiceClose &close() { return m_close; }
+    InvoiceGrid &grid() { return m_grid; }
+    InvoiceFees &fees() { return m_fees; }
     InvoiceCurrency &currency() { return m_currency; }
     InvoiceVatKeys &vatKeys() { return m_vatKeys; }
 
@@ -95,6 +99,8 @@ private:
     InvoiceLines m_lines;
     InvoiceClose m_close;
     InvoiceDraftLifecycle m_lifecycle;
+    InvoiceGrid m_grid;
+    InvoiceFees m_fees;
     InvoiceCurrency m_currency;
     InvoiceVatKeys m_vatKeys;
     std::unique_ptr<InvoiceReportingHandler> m_reporting;

@@ -35,8 +35,11 @@ DataSet *InvoiceLines::productList()
     if (!m_env.webshop)
         return nullptr;
     DataSet &list = m_env.webshop->ProductListQ;
-    if (!list.isActive())
-        m_env.webshop->RefreshProductListQ(1, 0, false);
+    if (!list.isActive()) {
+        TConfig &config = m_env.config();
+        m_env.webshop->RefreshProductListQ(0, config.GetLastCategoryFilterID(),
+                                           config.GetOnlyInStockFilterOnProductSelect());
+    }
     return &list;
 }
 
@@ -168,6 +171,25 @@ void InvoiceLines::closeProductList()
         m_env.webshop->ProductListQ.setFiltered(false);
         m_env.webshop->CustomerListQ.setFiltered(false);
     }
+}
+
+QList<InvoiceLines::Category> InvoiceLines::categories() const
+{
+    QList<Category> found;
+    Cursor cursor = m_env.data.DataBase.openCursor(
+        u"SELECT ID, NAME FROM CATEGORY ORDER BY CORDER, NAME"_s);
+    while (cursor.next())
+        found.append({int(cursor.toInt(0)), cursor.toString(1)});
+    return found;
+}
+
+void InvoiceLines::setProductFilter(int categoryId, bool onlyInStock)
+{
+    TConfig &config = m_env.config();
+    config.SetLastCategoryFilterID(std::max(0, categoryId));
+    config.SetOnlyInStockFilterOnProductSelect(onlyInStock);
+    if (m_env.webshop)
+        m_env.webshop->RefreshProductListQ(0, std::max(0, categoryId), onlyInStock);
 }
 
 bool InvoiceLines::newLine()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class DataSet;
@@ -42,6 +43,17 @@ public:
     Taken takeProduct(const QString &enterText);
     // Esc or a close without taking: the list's filter is switched off.
     void closeProductList();
+
+    // The pick list's filters: the product categories to choose from, and reopening the list
+    // with a category (0: every category) and only products in stock; both are remembered
+    // (LastCategoryFilterID, OnlyInStockFilterOnProductSelect) for the next opening.
+    struct Category
+    {
+        int id = 0;
+        QString name;
+    };
+    QList<Category> categories() const;
+    void setProductFilter(int categoryId, bool onlyInStock);
 
     // The line buttons: a new line (false without a draft), delete the current one, post the
     // edited one (false, with the balloon, when it misses a required field).

@@ -1,6 +1,7 @@
 #include "invoice/editor/ui/tinvoiceframe.h"
 
 #include "invoice/editor/paymoderules.h"
+#include "invoice/editor/ui/tinvoiceframedeposit.h"
 #include "invoice/editor/ui/tsablonforms.h"
 
 #include "data/datamodule/tdataform.h"
@@ -81,6 +82,8 @@ void TInvoiceFrame::ReleaseDataModule()
         ui.DbgInvoiceItem->setDataSet(nullptr);
     if (ui.DbgInputValue)
         ui.DbgInputValue->setDataSet(nullptr);
+    if (m_depositSheet)
+        m_depositSheet->ReleaseDataModule();
 }
 
 void TInvoiceFrame::buildUi()
@@ -100,6 +103,11 @@ void TInvoiceFrame::buildUi()
     ui.MTsNewDepositInvoice = addSheet(u"MTsNewDepositInvoice"_s);
     ui.MTsInvoiceQuery = addSheet(u"MTsInvoiceQuery"_s);
     ui.MTsNewInvoice->layout()->addWidget(buildInvoiceSheet(ui.MTsNewInvoice));
+    m_depositSheet = new TInvoiceDepositSheet(*m_editor, ui.MTsNewDepositInvoice);
+    ui.MTsNewDepositInvoice->layout()->addWidget(m_depositSheet);
+    auto *invoiceGrid = static_cast<QGridLayout *>(ui.PaInvoiceEditor->layout());
+    invoiceGrid->addWidget(m_depositSheet->SelectDepositButton(ui.PaInvoiceEditor),
+                           invoiceGrid->rowCount(), 3);
 }
 
 QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
@@ -126,6 +134,7 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
              ui.LaCertCaption, ui.PinvoiceHeader, ui.ImOSS, ui.BuNewSzamla, ui.BuCancelszamla,
              ui.BuCloseszamla, ui.BuChangeInvoiceBook, ui.BuSablon})
         buttons->addWidget(widget);
+    buildCopyButtons(page, buttons);
     buttons->addStretch();
     pageLayout->addLayout(buttons);
 
@@ -401,11 +410,13 @@ void TInvoiceFrame::showHeaderFields()
     ui.DBChBexportszamla->setChecked(ticked(u"EXPORTSZAMLA"_s));
     ui.DbchbConverseVatPay->setChecked(ticked(u"CONVERSEVATPAY"_s));
     showNote();
+    showFeeState();
     showFactorFields(QString(), QString());
     SetSablonButton(1);
     // The export VAT key of the last export invoice.
     if (open)
         ShowExportVatKey(m_services.config().GetLastUsedExportVatID());
+    SetInvoiceHeaderStyle(open ? int(header.fieldByName(u"SZAMLATIP"_s).asInteger()) : 0);
 }
 
 void TInvoiceFrame::storeHeaderDate(const QString &field, const QDate &date)
@@ -459,6 +470,8 @@ void TInvoiceFrame::PayModeChange()
 
 void TInvoiceFrame::setDraftButtons(int editor, bool draftOpen)
 {
+    if (editor == 1 && m_depositSheet)
+        return m_depositSheet->setDraftButtons(draftOpen);
     if (editor != 0)
         return;
     ui.BuNewSzamla->setEnabled(!draftOpen && ui.BuNewSzamla->property("Disabled").toString().isEmpty());
@@ -469,6 +482,8 @@ void TInvoiceFrame::setDraftButtons(int editor, bool draftOpen)
 
 void TInvoiceFrame::enableInputFields(int editor, bool enable)
 {
+    if (editor == 1 && m_depositSheet)
+        return m_depositSheet->enableInputFields(enable);
     if (editor != 0)
         return;
     for (QWidget *widget : std::initializer_list<QWidget *>{
@@ -486,6 +501,8 @@ void TInvoiceFrame::enableInputFields(int editor, bool enable)
 
 void TInvoiceFrame::setEditorCovered(int editor, bool covered)
 {
+    if (editor == 1 && m_depositSheet)
+        return m_depositSheet->setEditorCovered(covered);
     if (editor != 0)
         return;
     ui.PaInvoiceHider->setVisible(covered);
@@ -508,6 +525,8 @@ void TInvoiceFrame::showTab(int index)
 
 void TInvoiceFrame::showNumber(int editor, const QString &text, bool ossBook)
 {
+    if (editor == 1 && m_depositSheet)
+        return m_depositSheet->showNumber(text);
     if (editor != 0)
         return;
     ui.PinvoiceHeader->setText(text);
@@ -517,6 +536,8 @@ void TInvoiceFrame::showNumber(int editor, const QString &text, bool ossBook)
 void TInvoiceFrame::showSums(int editor, const QString &net, const QString &vat,
                              const QString &gross)
 {
+    if (editor == 1 && m_depositSheet)
+        return m_depositSheet->showSums(net, vat, gross);
     if (editor != 0)
         return;
     ui.PaSumNetto->setText(net);
@@ -526,6 +547,8 @@ void TInvoiceFrame::showSums(int editor, const QString &net, const QString &vat,
 
 void TInvoiceFrame::showCurrency(int editor, const QString &title, const QString &factorText)
 {
+    if (editor == 1 && m_depositSheet)
+        return m_depositSheet->showCurrency(title);
     if (editor != 0)
         return;
     const QScopedValueRollback showing(m_showing, true);
@@ -540,13 +563,17 @@ void TInvoiceFrame::setIssueDateMinimum(const QDate &minimum)
     ui.DTPszlakelt->setMinimumDate(minimum);
 }
 
-QDate TInvoiceFrame::issueDate(int) const
+QDate TInvoiceFrame::issueDate(int editor) const
 {
+    if (editor == 1 && m_depositSheet)
+        return m_depositSheet->issueDate();
     return ui.DTPszlakelt->date();
 }
 
 void TInvoiceFrame::setIssueDate(int editor, const QDate &date)
 {
+    if (editor == 1 && m_depositSheet)
+        return m_depositSheet->setIssueDate(date);
     if (editor != 0)
         return;
     const QScopedValueRollback showing(m_showing, true);
@@ -556,6 +583,8 @@ void TInvoiceFrame::setIssueDate(int editor, const QDate &date)
 
 void TInvoiceFrame::setFulfilmentDate(int editor, const QDate &date, bool enabled)
 {
+    if (editor == 1 && m_depositSheet)
+        return m_depositSheet->setFulfilmentDate(date, enabled);
     if (editor != 0)
         return;
     const QScopedValueRollback showing(m_showing, true);
@@ -563,26 +592,34 @@ void TInvoiceFrame::setFulfilmentDate(int editor, const QDate &date, bool enable
     ui.DTPteljdate->setEnabled(enabled);
 }
 
-QDate TInvoiceFrame::fulfilmentDate(int) const
+QDate TInvoiceFrame::fulfilmentDate(int editor) const
 {
+    if (editor == 1 && m_depositSheet)
+        return m_depositSheet->fulfilmentDate();
     return ui.DTPteljdate->date();
 }
 
 void TInvoiceFrame::setDueDate(int editor, const QDate &date)
 {
+    if (editor == 1 && m_depositSheet)
+        return m_depositSheet->setDueDate(date);
     if (editor != 0)
         return;
     const QScopedValueRollback showing(m_showing, true);
     ui.DTPfizhat->setDate(date);
 }
 
-QDate TInvoiceFrame::dueDate(int) const
+QDate TInvoiceFrame::dueDate(int editor) const
 {
+    if (editor == 1 && m_depositSheet)
+        return m_depositSheet->dueDate();
     return ui.DTPfizhat->date();
 }
 
 void TInvoiceFrame::setPaid(int editor, bool paid, const QDate &paidDate)
 {
+    if (editor == 1 && m_depositSheet)
+        return m_depositSheet->setPaid(paid, paidDate);
     if (editor != 0)
         return;
     const QScopedValueRollback showing(m_showing, true);
@@ -592,21 +629,27 @@ void TInvoiceFrame::setPaid(int editor, bool paid, const QDate &paidDate)
     ui.DTPfizetvedatum->setEnabled(paid && ui.DTPszlakelt->isEnabled());
 }
 
-QStringList TInvoiceFrame::payModeItems(int) const
+QStringList TInvoiceFrame::payModeItems(int editor) const
 {
+    if (editor == 1 && m_depositSheet)
+        return m_depositSheet->payModeItems();
     QStringList items;
     for (int i = 0; i < ui.DBCfizmod->count(); ++i)
         items.append(ui.DBCfizmod->itemText(i));
     return items;
 }
 
-QString TInvoiceFrame::payModeText(int) const
+QString TInvoiceFrame::payModeText(int editor) const
 {
+    if (editor == 1 && m_depositSheet)
+        return m_depositSheet->payModeText();
     return ui.DBCfizmod->currentText();
 }
 
 void TInvoiceFrame::selectPayMode(int editor, const QString &name)
 {
+    if (editor == 1 && m_depositSheet)
+        return m_depositSheet->selectPayMode(name);
     if (editor != 0)
         return;
     const QScopedValueRollback showing(m_showing, true);
@@ -615,6 +658,8 @@ void TInvoiceFrame::selectPayMode(int editor, const QString &name)
 
 void TInvoiceFrame::showCustomerMarks(int editor, const CustomerMarks &marks)
 {
+    if (editor == 0 && m_depositSheet)
+        m_depositSheet->SetDepositButton(marks.depositCustomer);
     if (editor != 0)
         return;
     static const char16_t *const taxPayer[] = {u"[M]", u"[B]", u"[E]"};
@@ -659,18 +704,24 @@ void TInvoiceFrame::showCustomerMarks(int editor, const CustomerMarks &marks)
     ui.PaCustomerImperative1->setVisible(red || yellow);
 }
 
-QString TInvoiceFrame::currencyTitle(int) const
+QString TInvoiceFrame::currencyTitle(int editor) const
 {
+    if (editor == 1 && m_depositSheet)
+        return m_depositSheet->currencyTitle();
     return ui.CbCurrencyList_NewInvoice->currentText();
 }
 
-bool TInvoiceFrame::exportTicked(int) const
+bool TInvoiceFrame::exportTicked(int editor) const
 {
+    if (editor == 1 && m_depositSheet)
+        return m_depositSheet->exportTicked();
     return ui.DBChBexportszamla->isChecked();
 }
 
-bool TInvoiceFrame::reverseChargeTicked(int) const
+bool TInvoiceFrame::reverseChargeTicked(int editor) const
 {
+    if (editor == 1 && m_depositSheet)
+        return m_depositSheet->reverseChargeTicked();
     return ui.DbchbConverseVatPay->isChecked();
 }
 

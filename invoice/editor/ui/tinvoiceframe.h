@@ -7,12 +7,18 @@
 #include "foundation/shared/mainparams.h"
 #include "foundation/ui/tbaseframe.h"
 
+#include <QPoint>
+
 #include <functional>
 #include <memory>
 
+class DataSet;
 class DialogService;
 class DocumentRounding;
+class QBoxLayout;
+class QAction;
 class QCheckBox;
+class QColor;
 class QComboBox;
 class QFrame;
 class QGridLayout;
@@ -23,9 +29,12 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QSpinBox;
+class QTimer;
 class QTabWidget;
 class TConfig;
 class TDataForm;
+class TInvoiceDepositSheet;
 class TKvDBGridXE;
 class TWSDataForm;
 struct TLoginedUserData;
@@ -50,6 +59,13 @@ struct InvoiceFrameServices
         balloon;
     // The stock data module's minimum and negative stock test; unset: no stock is kept.
     std::function<int(int productId, double quantity)> negativeOrMinimumStock = {};
+    // The VAT rate and quantity unit pickers (over the data module's TaxT and MeT, positioned on
+    // the caller's field): true on OK, the choice being the table's current row. Unset: none.
+    std::function<bool(const DataSet &caller, const QString &fieldName)> selectTax = {};
+    std::function<bool(const DataSet &caller, const QString &fieldName)> selectQuantityUnit = {};
+    // The product editor on a product (0: a new one) that writes the product into the current
+    // draft line when saved; true on OK. Unset: products are not edited from the page.
+    std::function<bool(int productId)> editProduct = {};
 };
 
 // The invoice page of the main window: the tabs "Invoice" (the invoice editor), "Deposit
@@ -64,6 +80,8 @@ public:
     ~TInvoiceFrame() override;
 
     InvoiceEditor &Editor() { return *m_editor; }
+    // The "Deposit invoice" tab.
+    TInvoiceDepositSheet *DepositSheet() { return m_depositSheet; }
     // Lets go of the data module's datasets before the data module goes.
     void ReleaseDataModule();
 
@@ -83,6 +101,15 @@ public:
     void InitBarcodeInput(bool show);
     bool AddItemByBarcode(const QString &barcode, int quantity);
 
+    // The line grid (tinvoiceframegrid.cpp): columns and fee controls by the settings, row moves,
+    // the pickers, the cell buttons, the per-line fee panel and the total weight; the customer
+    // side of the input panel.
+    void SetEnvFeeDisplay();
+    void OpenCustomerPanel(const QString &startText);
+    void MoveItemRowUp();
+    void MoveItemRowDown();
+    void DisplayEnvFeeCounterForItem();
+    void BuEditProductClick();
     // The page's set-up, its lists and covers, the template mark (tinvoiceframeheader.cpp).
     void Init();
     void InitInvoiceEditor();
@@ -98,6 +125,15 @@ public:
     void BuChangeSzlaSzorzoClick();
     void BuRefreshExchangeRateClick();
     void ShowExportVatKey(int VatID);
+
+    // Copies and corrections of issued invoices (tinvoiceframecopy.cpp): the commands ask for
+    // the invoice's number; CopyInvoiceByNumber runs the command for that number (false when
+    // no draft came of it). The header shows the kind of the draft: 0 invoice, 4 correcting
+    // invoice, other kinds only reset the colours.
+    void BuInvoice2InvoiceClick();
+    void BuHelyesbitoszamlaClick();
+    bool CopyInvoiceByNumber(const QString &number, bool correcting);
+    void SetInvoiceHeaderStyle(int kind);
 
     // InvoicePageView
     void setDraftButtons(int editor, bool draftOpen) override;
@@ -142,6 +178,27 @@ private:
     bool InvoiceItemKey(QKeyEvent &event);
     bool BarcodeInputKey(QKeyEvent &event);
     void CloseInputPanel(bool take);
+    void buildLineGrid(QWidget *editor, QGridLayout *grid, int &row);
+    void setupLineGridColumns();
+    bool InvoiceItemKeyDown(QKeyEvent &event);
+    bool InvoiceItemCellEditorKey(QKeyEvent &event);
+    void InvoiceItemDblClick();
+    void InvoiceItemCellButtonClick();
+    void placeCellButton();
+    void selectLineColumn(const QString &field);
+    QString currentLineField() const;
+    void runVatPicker();
+    void runUnitPicker();
+    void editLineProduct();
+    void showFeeState();
+    void EnvFeePresenceClick(bool ticked);
+    void CustomerNameKey(QKeyEvent &event, bool &eaten);
+    void InputPanelFocusLeft(QWidget *now);
+    void showCustomerSelection(const InvoiceCustomer::Selection &shown);
+    void ProductFilterChange();
+    void RefreshSumWeight();
+    void setBarcodeFieldColor(const QColor &color);
+    bool BarcodePanelMouse(QEvent &event);
 
     void buildCurrencyControls(QWidget *editor, QGridLayout *grid, int &row);
     void enableHeaderControls(bool enable);
@@ -153,6 +210,9 @@ private:
     void ExportClick();
     void FillExportVatMenu();
     bool ReverseFactorKey(QKeyEvent &event);
+
+    void buildCopyButtons(QWidget *page, QBoxLayout *buttons);
+    void CopyInvoiceClick(bool correcting);
 
     void buildUi();
     QWidget *buildInvoiceSheet(QWidget *sheet);
@@ -169,6 +229,7 @@ private:
 
     InvoiceFrameServices m_services;
     std::unique_ptr<InvoiceEditor> m_editor;
+    TInvoiceDepositSheet *m_depositSheet = nullptr;
     bool m_showing = false; // the controls are being filled from the draft
     bool m_afterCreate = false; // Init has run
     InvoiceListColours m_listColours;
@@ -233,7 +294,33 @@ private:
         QFrame *PaBarcodeInput = nullptr;
         QLineEdit *EdBarcodeInput = nullptr;
         QPlainTextEdit *DBMnote = nullptr;
+        // The copies of issued invoices.
+        QPushButton *BuInvoice2Invoice = nullptr;
+        QPushButton *BuHelyesbitoszamla = nullptr;
+        // The line grid and its neighbours.
+        QPushButton *BuGridCellButton = nullptr;
+        QMenu *PmRowNr = nullptr;
+        QAction *MiRowUp = nullptr;
+        QAction *MiRowDown = nullptr;
+        QFrame *PaEnvFeeForItem = nullptr;
+        QLabel *LaEnvFeeCounterForItem = nullptr;
+        QFrame *PaSumWeightDisplay = nullptr;
+        QLabel *LaSumWeight = nullptr;
+        QPushButton *BuSumWeightDisplayRefresh = nullptr;
+        QPushButton *BuEditProduct = nullptr;
+        QCheckBox *ChbCategoryFilter_NewInvoice = nullptr;
+        QComboBox *DbcCategoryFilter_Invoice = nullptr;
+        QCheckBox *ChbOnlyInStockFilter_NewInvoice = nullptr;
+        QLabel *ImCustomerWarning = nullptr;
+        QSpinBox *SpeBarcodeQuantity = nullptr;
+        QTimer *BarcodTimer = nullptr;
     } ui;
+    QPoint m_barcodeDrag;         // where the barcode panel was grabbed; null: not dragged
+    // The input panel's state.
+    bool m_panelCustomers = false; // the panel shows the customer list
+    bool m_goInput = true;         // typing into the customer name opens the panel
+    bool m_closingPanel = false;
+    QString m_tmpKey;              // the last key typed into the customer name
     // The currency and factor controls, the export key menu, the list filter (header part).
     struct
     {

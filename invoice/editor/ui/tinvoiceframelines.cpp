@@ -11,6 +11,8 @@
 #include "foundation/ui/tkvdbgridxe.h"
 #include "webshop/wsdataform.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -21,7 +23,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QMouseEvent>
 #include <QShowEvent>
+#include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -54,6 +59,32 @@ protected:
 
 private:
     std::function<bool(QKeyEvent &)> m_handler;
+};
+
+// Hands the mouse events of the barcode panel to the page.
+class LineEntryPanelDrag : public QObject
+{
+public:
+    LineEntryPanelDrag(QObject *watched, std::function<bool(QEvent &)> handler)
+        : QObject(watched)
+        , m_handler(std::move(handler))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseMove &&
+            event->type() != QEvent::MouseButtonRelease)
+            return false;
+        bool eaten = false;
+        runGuarded(qobject_cast<QWidget *>(parent()), [&] { eaten = m_handler(*event); });
+        return eaten;
+    }
+
+private:
+    std::function<bool(QEvent &)> m_handler;
 };
 
 template <typename T>
@@ -106,7 +137,32 @@ void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
     ui.DbgInputValue->setFocusPolicy(Qt::NoFocus);
     panel->addWidget(ui.DbgInputValue, 1);
     ui.PaEnterText = lineEntryControl<QLabel>(ui.PaInputValue, u"PaEnterText"_s);
-    panel->addWidget(ui.PaEnterText);
+    auto *choice = new QHBoxLayout();
+    ui.ImCustomerWarning = lineEntryControl<QLabel>(ui.PaInputValue, u"ImCustomerWarning"_s);
+    ui.ImCustomerWarning->setText(u"!"_s);
+    ui.ImCustomerWarning->setToolTip(u"Felszólítólevelek"_s);
+    ui.ImCustomerWarning->hide();
+    ui.BuEditProduct = lineEntryControl<QPushButton>(ui.PaInputValue, u"BuEditProduct"_s);
+    ui.BuEditProduct->setFocusPolicy(Qt::NoFocus);
+    choice->addWidget(ui.ImCustomerWarning);
+    choice->addWidget(ui.PaEnterText, 1);
+    choice->addWidget(ui.BuEditProduct);
+    panel->addLayout(choice);
+    auto *filters = new QHBoxLayout();
+    ui.ChbCategoryFilter_NewInvoice =
+        lineEntryControl<QCheckBox>(ui.PaInputValue, u"ChbCategoryFilter_NewInvoice"_s);
+    ui.DbcCategoryFilter_Invoice =
+        lineEntryControl<QComboBox>(ui.PaInputValue, u"DbcCategoryFilter_Invoice"_s);
+    ui.ChbOnlyInStockFilter_NewInvoice =
+        lineEntryControl<QCheckBox>(ui.PaInputValue, u"ChbOnlyInStockFilter_NewInvoice"_s);
+    for (QWidget *widget : std::initializer_list<QWidget *>{ui.ChbCategoryFilter_NewInvoice,
+                                                            ui.DbcCategoryFilter_Invoice,
+                                                            ui.ChbOnlyInStockFilter_NewInvoice}) {
+        widget->setFocusPolicy(Qt::NoFocus);
+        filters->addWidget(widget);
+    }
+    filters->addStretch();
+    panel->addLayout(filters);
     ui.PaInputValue->hide();
 
     ui.DBMnote = lineEntryControl<QPlainTextEdit>(editor, u"DBMnote"_s);
@@ -119,7 +175,25 @@ void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
     auto *barcode = new QHBoxLayout(ui.PaBarcodeInput);
     ui.EdBarcodeInput = lineEntryControl<QLineEdit>(ui.PaBarcodeInput, u"EdBarcodeInput"_s);
     barcode->addWidget(ui.EdBarcodeInput);
+    ui.SpeBarcodeQuantity = lineEntryControl<QSpinBox>(ui.PaBarcodeInput, u"SpeBarcodeQuantity"_s);
+    ui.SpeBarcodeQuantity->setRange(1, 999999);
+    ui.SpeBarcodeQuantity->setValue(1);
+    // Set by the arrows or the wheel; the typing stays in the barcode field.
+    ui.SpeBarcodeQuantity->setFocusPolicy(Qt::NoFocus);
+    barcode->addWidget(ui.SpeBarcodeQuantity);
     ui.PaBarcodeInput->hide();
+    ui.BarcodTimer = new QTimer(this);
+    ui.BarcodTimer->setObjectName(u"BarcodTimer"_s);
+    ui.BarcodTimer->setSingleShot(true);
+    connect(ui.BarcodTimer, &QTimer::timeout, this, [this] {
+        // Ready for the next scan.
+        ui.EdBarcodeInput->setReadOnly(false);
+        setBarcodeFieldColor(QColor(254, 250, 209));
+        ui.SpeBarcodeQuantity->setValue(1);
+    });
+    setBarcodeFieldColor(QColor(254, 250, 209));
+    new LineEntryPanelDrag(ui.PaBarcodeInput,
+                           [this](QEvent &event) { return BarcodePanelMouse(event); });
 
     const auto click = [this](QPushButton *button, void (TInvoiceFrame::*handler)()) {
         connect(button, &QPushButton::clicked, this,
@@ -132,7 +206,12 @@ void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
         runGuarded(this, [this, on] { InitBarcodeInput(on); });
     });
     connect(ui.Einput, &QLineEdit::textEdited, this, [this](const QString &text) {
-        runGuarded(this, [this, text] { showInputSelection(m_editor->lines().searchProduct(text)); });
+        runGuarded(this, [this, text] {
+            if (m_panelCustomers)
+                showCustomerSelection(m_editor->customer().searchCustomer(text));
+            else
+                showInputSelection(m_editor->lines().searchProduct(text));
+        });
     });
     connect(ui.Esearchcikkszam, &QLineEdit::textEdited, this, [this](const QString &text) {
         runGuarded(this, [this, text] {
@@ -150,6 +229,7 @@ void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
         });
     new LineEntryKeyFilter(ui.DbgInvoiceItem,
                            [this](QKeyEvent &event) { return InvoiceItemKey(event); });
+    buildLineGrid(editor, grid, row);
     new LineEntryKeyFilter(ui.EdBarcodeInput,
                            [this](QKeyEvent &event) { return BarcodeInputKey(event); });
 
@@ -212,7 +292,7 @@ void TInvoiceFrame::enableLineEntry(bool enable)
              ui.BuNewTetel, ui.BuDelTetel, ui.BuSaveTetel, ui.BuBarcodeInit})
         widget->setEnabled(enable && m_services.webshop);
     if (!enable) {
-        if (ui.PaInputValue->isVisible())
+        if (!ui.PaInputValue->isHidden())
             CloseInputPanel(false);
         InitBarcodeInput(false);
     }
@@ -223,6 +303,13 @@ void TInvoiceFrame::OpenInputPanel(const QString &startText)
     DataSet *list = m_editor->lines().productList();
     if (!list || !m_editor->lines().beginLineEntry())
         return;
+    m_panelCustomers = false;
+    m_services.data.TetelExitSemafor = false;
+    for (QWidget *widget : std::initializer_list<QWidget *>{ui.ChbCategoryFilter_NewInvoice,
+                                                            ui.DbcCategoryFilter_Invoice,
+                                                            ui.ChbOnlyInStockFilter_NewInvoice})
+        widget->show();
+    ui.ImCustomerWarning->hide();
     TConfig &config = m_services.config();
     ui.DbgInputValue->setDataSet(list);
     ui.DbgInputValue->setColumns({GridColumn{u"NAME"_s},
@@ -261,6 +348,7 @@ void TInvoiceFrame::OpenInputPanel(const QString &startText)
 
 void TInvoiceFrame::showInputSelection(const InvoiceLines::Selection &shown)
 {
+    ui.BuEditProduct->setEnabled(shown.entryChosen && m_services.editProduct);
     ui.PaEnterText->setText(shown.enterText);
     ui.PaEnterText->setToolTip(shown.enterText);
     if (shown.listEmpty)
@@ -287,8 +375,12 @@ bool TInvoiceFrame::InputPanelKey(QLineEdit *field, QKeyEvent &event)
                              ? PageRows
                              : 1;
         const bool up = event.key() == Qt::Key_PageUp || event.key() == Qt::Key_Up;
-        showInputSelection(m_editor->lines().moveProductList(up ? -step : step,
-                                                             ui.Einput->text()));
+        if (m_panelCustomers)
+            showCustomerSelection(
+                m_editor->customer().moveCustomerList(up ? -step : step, ui.Einput->text()));
+        else
+            showInputSelection(m_editor->lines().moveProductList(up ? -step : step,
+                                                                 ui.Einput->text()));
         return true;
     }
     case Qt::Key_Right:
@@ -320,32 +412,77 @@ bool TInvoiceFrame::InputPanelKey(QLineEdit *field, QKeyEvent &event)
 
 void TInvoiceFrame::CloseInputPanel(bool take)
 {
-    if (take)
-        m_editor->lines().takeProduct(ui.PaEnterText->text());
-    else
-        m_editor->lines().closeProductList();
+    if (m_closingPanel || ui.PaInputValue->isHidden())
+        return;
+    const QScopedValueRollback closing(m_closingPanel, true);
     ui.PaInputValue->hide();
     ui.DbgInputValue->setDataSet(nullptr);
+    m_services.data.TetelExitSemafor = true;
+    if (m_panelCustomers) {
+        bool editorNeeded = false;
+        InvoiceCustomer::Taken taken = InvoiceCustomer::Taken::Nothing;
+        if (take) {
+            taken = m_editor->customer().takeCustomer(ui.PaEnterText->text(), editorNeeded);
+        } else {
+            // Esc: the customer goes, the name keeps the first key typed.
+            m_goInput = false;
+            const QString key = m_tmpKey.size() == 1 && m_tmpKey.at(0).unicode() > 32
+                                    ? m_tmpKey
+                                    : QString();
+            m_editor->customer().cancelCustomer(key);
+        }
+        ui.ImCustomerWarning->hide();
+        showHeaderFields();
+        if (!take) {
+            ui.DBEvevonev->setFocus();
+            ui.DBEvevonev->setCursorPosition(ui.DBEvevonev->text().size());
+        } else if (taken == InvoiceCustomer::Taken::Customer) {
+            ui.DbgInvoiceItem->setFocus();
+            selectLineColumn(u"CIKKNEV"_s);
+        } else {
+            ui.DBEvevonev->setFocus();
+        }
+        if (editorNeeded)
+            balloon(u"DBEvevonev"_s, Provider()->GetValue(u"WarningCaption"_s) + u'!',
+                    u"A vevő címe nincs részekre bontva: adja meg a vevő adatai között!"_s,
+                    itWarning);
+        return;
+    }
+    InvoiceLines::Taken taken = InvoiceLines::Taken::Nothing;
+    if (take) {
+        taken = m_editor->lines().takeProduct(ui.PaEnterText->text());
+    } else {
+        m_editor->lines().closeProductList();
+        m_goInput = false;
+    }
     if (take)
         m_editor->totals().recompute(0, -1);
     ui.DbgInvoiceItem->setFocus();
+    if (taken == InvoiceLines::Taken::Product) {
+        DisplayEnvFeeCounterForItem();
+        selectLineColumn(u"MENNYISEG"_s);
+        m_editor->grid().showProductMultipleAlert();
+    } else if (taken == InvoiceLines::Taken::FreeText) {
+        selectLineColumn(u"ME"_s);
+    }
 }
 
 bool TInvoiceFrame::InvoiceItemKey(QKeyEvent &event)
 {
-    const QString typed = event.text();
-    if (typed.isEmpty() || typed.at(0).unicode() <= 32 || event.modifiers() & Qt::ControlModifier)
-        return false;
     if (!m_editor->header().draftOpen(0))
         return false;
-    OpenInputPanel(typed);
-    return true;
+    if (InvoiceItemKeyDown(event))
+        return true;
+    return InvoiceItemCellEditorKey(event);
 }
 
 void TInvoiceFrame::BuNewTetelClick()
 {
-    if (m_editor->lines().newLine())
-        ui.DbgInvoiceItem->setFocus();
+    if (!m_editor->lines().newLine())
+        return;
+    m_editor->grid().checkOrderToInvoiceStock();
+    ui.DbgInvoiceItem->setFocus();
+    selectLineColumn(u"CIKKNEV"_s);
 }
 
 void TInvoiceFrame::BuDelTetelClick()
@@ -374,13 +511,53 @@ void TInvoiceFrame::InitBarcodeInput(bool show)
     ui.PaBarcodeInput->hide();
     ui.BuBarcodeInit->setChecked(false);
     ui.EdBarcodeInput->clear();
+    ui.BarcodTimer->stop();
+    ui.EdBarcodeInput->setReadOnly(false);
+    setBarcodeFieldColor(QColor(254, 250, 209));
+    ui.SpeBarcodeQuantity->setValue(1);
+}
+
+void TInvoiceFrame::setBarcodeFieldColor(const QColor &color)
+{
+    ui.EdBarcodeInput->setStyleSheet(u"background: %1;"_s.arg(color.name()));
+}
+
+bool TInvoiceFrame::BarcodePanelMouse(QEvent &event)
+{
+    auto &mouse = static_cast<QMouseEvent &>(event);
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse.button() != Qt::LeftButton)
+            return false;
+        m_barcodeDrag = mouse.position().toPoint();
+        return true;
+    case QEvent::MouseMove:
+        if (m_barcodeDrag.isNull())
+            return false;
+        ui.PaBarcodeInput->move(ui.PaBarcodeInput->mapToParent(mouse.position().toPoint()) -
+                                m_barcodeDrag);
+        return true;
+    case QEvent::MouseButtonRelease: {
+        if (m_barcodeDrag.isNull())
+            return false;
+        m_barcodeDrag = QPoint();
+        TConfig &config = m_services.config();
+        config.SetBarcodeInputLeft(ui.PaBarcodeInput->x());
+        config.SetBarcodeInputTop(ui.PaBarcodeInput->y());
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 bool TInvoiceFrame::AddItemByBarcode(const QString &barcode, int quantity)
 {
     const bool added = m_editor->lines().addItemByBarcode(barcode, quantity);
-    if (added)
+    if (added) {
         m_editor->totals().recompute(0, -1);
+        DisplayEnvFeeCounterForItem();
+    }
     return added;
 }
 
@@ -393,11 +570,19 @@ bool TInvoiceFrame::BarcodeInputKey(QKeyEvent &event)
     if (event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter)
         return false;
     const QString barcode = ui.EdBarcodeInput->text().trimmed();
-    if (barcode.isEmpty())
+    if (barcode.isEmpty() || ui.EdBarcodeInput->isReadOnly())
         return true;
-    if (AddItemByBarcode(barcode, 1))
+    ui.EdBarcodeInput->setReadOnly(true);
+    if (AddItemByBarcode(barcode, ui.SpeBarcodeQuantity->value())) {
         ui.EdBarcodeInput->clear();
-    else {
+        setBarcodeFieldColor(QColor(0, 255, 0));
+        ui.BarcodTimer->start(1000);
+        // The next scan may follow at once.
+        ui.EdBarcodeInput->setReadOnly(false);
+    } else {
+        setBarcodeFieldColor(QColor(255, 0, 0));
+        ui.BarcodTimer->start(2000);
+        ui.EdBarcodeInput->setReadOnly(false);
         ui.EdBarcodeInput->selectAll();
         balloon(u"EdBarcodeInput"_s, Provider()->GetValue(u"WarningCaption"_s) + u'!',
                 Provider()->GetValue(u"NotItemThisBarcodeInformation"_s), itWarning);

@@ -182,7 +182,9 @@ TEST_F(InvoicePageTest, TypingAProductNameAndEnterPutsTheProductIntoTheDraft)
     ASSERT_EQ(draftLines(), 2);
     EXPECT_EQ(draftLine(u"COALESCE(CIKKAZO, 0)"_s, u"szereles"_s).toInt(), 0);
 
-    // Esc leaves the panel without touching the draft.
+    // Esc leaves the panel without touching the draft. (After a free-text line the grid stands
+    // on its unit: back to the name first.)
+    QTest::keyClick(items, Qt::Key_Left);
     QTest::keyClick(items, Qt::Key_K);
     ASSERT_TRUE(panel->isVisibleTo(&page));
     QTest::keyClick(input, Qt::Key_Escape);

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "invoiceclose.h"
+#include "invoiceclosetransaction.h"
+
+#include "reporting/quilmotypes.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class InvoiceDraftLifecycle;
+class InvoiceHeader;
+class InvoicePrinting;
+class InvoiceReportingHandler;
+class InvoiceTotals;
+struct InvoiceEditorEnvironment;
+
+// The online-reporting checks the deposit close asks before its final question. The page's
+// reporting gives the real one (quilmoDepositGate); without one the draft needs no report.
+class DepositReportingGate
+{
+public:
+    virtual ~DepositReportingGate();
+    virtual bool vatThresholdOverrun(int draftId) = 0;
+    // The supplier's public-place kind is filled.
+    virtual bool providerDataComplete(int draftId) = 0;
+    // Shows its own message; true when the close must stop.
+    virtual bool vatCodesStop(int draftId, int bookId) = 0;
+    virtual bool reportingRequired(int draftId) = 0;
+    virtual bool authDataExists() = 0;
+    virtual void handleAuthDataNotExists() = 0;
+    virtual TXMLValidationResult validateXml(int draftId, QString &errorText) = 0;
+    // The customer's tax number asked online; false when the user declined to go on.
+    virtual bool taxNumberAccepted(const QString &taxNumber) = 0;
+};
+
+// The gate over the page's reporting handler; none when the handler is not the online one.
+std::unique_ptr<DepositReportingGate> quilmoDepositGate(InvoiceReportingHandler *reporting,
+                                                        InvoiceEditorEnvironment &env);
+
+// What the deposit tab does besides the shared page: the controls it focuses, the factor it
+// shows and the windows it opens.
+class InvoiceDepositView
+{
+public:
+    virtual ~InvoiceDepositView();
+    // EdCurrFactor_DepInv (the exchange rate) and LaCurrFactor_DepInv.
+    virtual void showFactor(const QString &label, const QString &rateText) = 0;
+    virtual void focusControl(const QString &name) = 0;
+    // The own-company window and the customer window of the deposit tab.
+    virtual void openSupplierWindow() = 0;
+    virtual void openCustomerWindow() = 0;
+};
+
+// The outcome of a deposit close. On failure nothing is stored, the book's number is as it was
+// and the draft is untouched.
+struct DepositCloseResult
+{
+    bool closed = false;
+    int invoiceId = 0;
+    TSzlaSorszam number;
+    double payable = 0;
+    bool printed = false;
+    QString error;
+};
+
+// The deposit (advance) invoice of the invoice page: its draft in SZLAKIF_TMP with INVOICECAST 2
+// and one line of the deposit product, started, discarded, its exchange factor, the checks
+// before its close and the close in one transaction (InvoiceCloseTransaction with the deposit's
+// own rows). Only this draft is ever removed: an invoice draft of the user stays.
+class InvoiceDeposit
+{
+public:
+    InvoiceDeposit(InvoiceEditorEnvironment &env, InvoiceHeader &header, InvoiceTotals &totals,
+                   InvoiceDraftLifecycle &lifecycle);
+    ~InvoiceDeposit();
+
+    void setView(InvoiceDepositView *view) { m_view = view; }
+    void setPrinting(InvoicePrinting *printing) { m_printing = printing; }
+    // The page's reporting handler (the hand-off after the commit and the checks' gate).
+    void setReporting(std::function<InvoiceReportingHandler *()> reporting)
+    {
+        m_reporting = std::move(reporting);
+    }
+    // Replaces the gate made from the reporting handler (tests).
+    void setReportingGate(DepositReportingGate *gate) { m_gate = gate; }
+
+    // The id of the open deposit draft; 0 when none.
+    int draftId() const;
+    bool draftOpen() const;
+
+    // The New command of the tab: right 9, a default book, the basic tables; a leftover draft
+    // is reopened instead. True when a deposit draft is open afterwards.
+    bool newDepositInvoice();
+    // A new draft with its one line (GetNewDepositInvoice and the deposit item).
+    void getNewDepositInvoice();
+    // The discard command: asks, then discards. True when discarded.
+    bool cancelDepositInvoice();
+    // Removes the deposit draft, its lines with it, and clears the tab.
+    void getCancelDepositInvoice();
+
+    // The exchange-rate dialog answered c (rate: units of the base currency per unit of the
+    // invoice currency): 0 is a cancel, a negative rate is refused; the factor becomes 1/c.
+    bool setExchangeRate(double rate);
+    // The factor dialog answered a factor: 0 is a cancel, a negative one is refused.
+    bool setFactor(double factor);
+    // The base currency's factor cannot change: true (after the balloon) when it is the base.
+    bool isBaseCurrency();
+    // Recomputes the shown unit prices after the factor changed from oldFactor.
+    void refreshItemsByFactor(double oldFactor);
+    // The currency list chose a title; false when no such currency.
+    bool currencyChanged(const QString &title);
+    // The issue date: ROGZDAT and the due date FIZHATIDO are that day.
+    void issueDateChanged(const QDate &date);
+    // Leaving the issue date: stored, and a date after today is told of.
+    void issueDateLeft();
+
+    // The close command: the checks in their order, the final question, the close. True when
+    // the draft became a numbered deposit invoice.
+    bool BuCloseDepositInvoiceClick();
+    // The checks before the close; the confirmation type of the final question when all pass.
+    std::optional<TConfirmationType> closeChecks(int draftId);
+    // The draft's required data (CheckDepositInvoiceData): a balloon at the first gap.
+    bool checkDepositInvoiceData(int draftId);
+    // Stores the draft as a numbered deposit invoice in one transaction; after the commit the
+    // hand-off to reporting (not in a one-stop-shop book) and the print.
+    DepositCloseResult CloseDepositInvoice(int draftId, bool print);
+
+    // The quotation's full price became the deposit (its payment then settles it wholly).
+    void setFullPriceToDeposit(bool full);
+
+    // Names of the deposit's own steps inside the close (after the shared ones' "payment").
+    static QStringList ownSteps();
+    void setStepObserver(std::function<void(const QString &step)> observer)
+    {
+        m_stepObserver = std::move(observer);
+    }
+
+    // The largest total (either sign) a deposit invoice may have.
+    static constexpr double GrossLimit = 9999999999.0;
+
+private:
+    QString textOr(const QString &key, const QString &fallback) const;
+    void warn(const QString &text);
+    void storePendingEdits();
+    void showFactorOf(double factor, const QString &currencyTitle);
+    void writeHeader(int draftId, const QString &field, const QVariant &value);
+    void clearTab();
+    void step(const QString &name);
+    DepositReportingGate *gate();
+
+    InvoiceEditorEnvironment &m_env;
+    InvoiceHeader &m_header;
+    InvoiceTotals &m_totals;
+    InvoiceDraftLifecycle &m_lifecycle;
+    InvoiceDepositView *m_view = nullptr;
+    InvoicePrinting *m_printing = nullptr;
+    std::function<InvoiceReportingHandler *()> m_reporting;
+    DepositReportingGate *m_gate = nullptr;
+    std::unique_ptr<DepositReportingGate> m_ownGate;
+    std::function<void(const QString &)> m_stepObserver;
+    bool m_fullPriceToDeposit = false;
+};

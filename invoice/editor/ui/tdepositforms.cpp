@@ -1,0 +1,375 @@
+#include "invoice/editor/ui/tdepositforms.h"
+
+#include "foundation/dataset/dataset.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <typename T>
+T *formControl(QWidget *parent, const QString &name)
+{
+    auto *widget = new T(parent);
+    widget->setObjectName(name);
+    return widget;
+}
+
+QString amountText(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+// Lets through only the keys an amount field takes; tells of each key it took.
+class AmountKeys : public QObject
+{
+public:
+    AmountKeys(QLineEdit *field, std::function<void()> typed)
+        : QObject(field)
+        , m_typed(std::move(typed))
+    {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) {
+            if (m_typed)
+                m_typed();
+            return false;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+            key->key() == Qt::Key_Escape || key->key() == Qt::Key_Tab ||
+            key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
+            key->key() == Qt::Key_Home || key->key() == Qt::Key_End)
+            return false;
+        const QString text = key->text();
+        if (text.size() != 1 || !DepositRules::amountKeyAccepted(text.front()))
+            return true;
+        if (m_typed)
+            m_typed();
+        return false;
+    }
+
+private:
+    std::function<void()> m_typed;
+};
+
+} // namespace
+
+// TSelectCustomerDepositForm
+
+TSelectCustomerDepositForm::TSelectCustomerDepositForm(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(u"SelectCustomerDepositForm"_s);
+    auto *layout = new QVBoxLayout(this);
+    DepositQ = formControl<QTableWidget>(this, u"DepositQ"_s);
+    DepositQ->setColumnCount(4);
+    DepositQ->setHorizontalHeaderLabels({u"Sorszám"_s, u"Felhasználható előleg (Ne)"_s,
+                                          u"Felhasználható előleg (Br)"_s, u"Kelt"_s});
+    DepositQ->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DepositQ->setSelectionMode(QAbstractItemView::SingleSelection);
+    DepositQ->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DepositQ->verticalHeader()->hide();
+    layout->addWidget(DepositQ, 1);
+    auto *grid = new QGridLayout();
+    PaMaxDeposit = formControl<QLabel>(this, u"PaMaxDeposit"_s);
+    PaUseableDeposit = formControl<QLabel>(this, u"PaUseableDeposit"_s);
+    EdDeposit = formControl<QLineEdit>(this, u"EdDeposit"_s);
+    grid->addWidget(new QLabel(u"  Számlán beszámítható maximum (Br):"_s, this), 0, 0);
+    grid->addWidget(PaMaxDeposit, 0, 1);
+    grid->addWidget(new QLabel(u"  Felhasználható előleg (Br):"_s, this), 1, 0);
+    grid->addWidget(PaUseableDeposit, 1, 1);
+    grid->addWidget(new QLabel(u"  Felhasznált előleg (Br):"_s, this), 2, 0);
+    grid->addWidget(EdDeposit, 2, 1);
+    layout->addLayout(grid);
+    auto *buttons = new QHBoxLayout();
+    BuOK = formControl<QPushButton>(this, u"BuOK"_s);
+    BuOK->setText(u"OK"_s);
+    BuCancel = formControl<QPushButton>(this, u"BuCancel"_s);
+    BuCancel->setText(u"Mégsem"_s);
+    buttons->addStretch();
+    buttons->addWidget(BuOK);
+    buttons->addWidget(BuCancel);
+    layout->addLayout(buttons);
+
+    connect(DepositQ, &QTableWidget::currentCellChanged, this, [this] { rowChanged(); });
+    connect(EdDeposit, &QLineEdit::textChanged, this, [this] { amountChanged(); });
+    new AmountKeys(EdDeposit, [this] {
+        m_manualPrice = true;
+        EdDeposit->setStyleSheet(QString());
+    });
+    connect(BuOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BuCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TSelectCustomerDepositForm::Prepare(const InvoiceDepositDeduction::ChoiceRequest &request,
+                                         const QList<UsableDeposit> &deposits)
+{
+    m_request = request;
+    m_deposits = deposits;
+    setWindowTitle(u"Felhasználható előleg(ek) az adott vevőhöz ( "_s + request.customerName +
+                   u" )"_s);
+    PaMaxDeposit->setText(amountText(request.maxGross) + u' ');
+    DepositQ->setRowCount(int(deposits.size()));
+    for (int row = 0; row < deposits.size(); ++row) {
+        const UsableDeposit &deposit = deposits[row];
+        DepositQ->setItem(row, 0, new QTableWidgetItem(deposit.fullNumber()));
+        DepositQ->setItem(row, 1, new QTableWidgetItem(amountText(deposit.usableNet)));
+        DepositQ->setItem(row, 2, new QTableWidgetItem(amountText(deposit.usableGross)));
+        DepositQ->setItem(row, 3,
+                          new QTableWidgetItem(deposit.issued.toString(u"yyyy.MM.dd"_s)));
+    }
+    if (!deposits.isEmpty())
+        DepositQ->setCurrentCell(0, 0);
+    rowChanged();
+}
+
+void TSelectCustomerDepositForm::rowChanged()
+{
+    const int row = DepositQ->currentRow();
+    m_manualPrice = false;
+    if (row < 0 || row >= m_deposits.size()) {
+        EdDeposit->clear();
+        BuOK->setEnabled(false);
+        return;
+    }
+    const UsableDeposit &deposit = m_deposits[row];
+    PaUseableDeposit->setText(amountText(deposit.usableGross) + u' ');
+    m_proposing = true;
+    EdDeposit->setText(amountText(DepositRules::proposedAmount(m_request.maxGross,
+                                                                deposit.usableGross)));
+    m_proposing = false;
+    // A darker shade: the program proposed it.
+    EdDeposit->setStyleSheet(u"background: rgb(225,225,225);"_s);
+    amountChanged();
+}
+
+void TSelectCustomerDepositForm::amountChanged()
+{
+    const int row = DepositQ->currentRow();
+    if (row < 0 || row >= m_deposits.size()) {
+        BuOK->setEnabled(false);
+        return;
+    }
+    const DepositRules::AmountState state = DepositRules::amountState(
+        DepositRules::typedAmount(EdDeposit->text()), m_request.maxGross,
+        m_deposits[row].usableGross);
+    BuOK->setEnabled(state == DepositRules::AmountState::Valid);
+    if (state == DepositRules::AmountState::Invalid)
+        EdDeposit->setStyleSheet(u"color: red;"_s);
+    else if (!m_proposing && m_manualPrice)
+        EdDeposit->setStyleSheet(QString());
+}
+
+std::optional<InvoiceDepositDeduction::Choice> TSelectCustomerDepositForm::Choice() const
+{
+    const int row = DepositQ->currentRow();
+    if (row < 0 || row >= m_deposits.size())
+        return std::nullopt;
+    const std::optional<double> amount = DepositRules::typedAmount(EdDeposit->text());
+    if (DepositRules::amountState(amount, m_request.maxGross, m_deposits[row].usableGross) !=
+        DepositRules::AmountState::Valid)
+        return std::nullopt;
+    return InvoiceDepositDeduction::Choice{m_deposits[row], *amount};
+}
+
+std::optional<InvoiceDepositDeduction::Choice>
+TSelectCustomerDepositForm::InitForm(const InvoiceDepositDeduction::ChoiceRequest &request,
+                                     const QList<UsableDeposit> &deposits)
+{
+    Prepare(request, deposits);
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Choice();
+}
+
+// TDepositInputForm
+
+TDepositInputForm::TDepositInputForm(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(u"DepositInputForm"_s);
+    setWindowTitle(u"Előlegszámlára kerülő előleg értéke"_s);
+    auto *layout = new QVBoxLayout(this);
+    LaFullPrice = formControl<QLabel>(this, u"LaFullPrice"_s);
+    ChbFullPrice = formControl<QCheckBox>(this, u"ChbFullPrice"_s);
+    ChbFullPrice->setText(u"Teljes összeggel fizetve"_s);
+    EdDeposit = formControl<QLineEdit>(this, u"EdDeposit"_s);
+    layout->addWidget(LaFullPrice);
+    layout->addWidget(ChbFullPrice);
+    layout->addWidget(EdDeposit);
+    auto *buttons = new QHBoxLayout();
+    BuOK = formControl<QPushButton>(this, u"BuOK"_s);
+    BuOK->setText(u"OK"_s);
+    BuOK->setDefault(true);
+    BuCancel = formControl<QPushButton>(this, u"BuCancel"_s);
+    BuCancel->setText(u"Mégsem"_s);
+    buttons->addStretch();
+    buttons->addWidget(BuOK);
+    buttons->addWidget(BuCancel);
+    layout->addLayout(buttons);
+    new AmountKeys(EdDeposit, {});
+    connect(ChbFullPrice, &QCheckBox::toggled, this, [this](bool on) { fullPriceToggled(on); });
+    connect(EdDeposit, &QLineEdit::returnPressed, this, &QDialog::accept);
+    connect(BuOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BuCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TDepositInputForm::Prepare(const QString &currencyCode, double fullPrice)
+{
+    m_fullPrice = fullPrice;
+    LaFullPrice->setText(amountText(fullPrice) + u' ' + currencyCode + u' ');
+    ChbFullPrice->setChecked(true);
+    fullPriceToggled(true);
+}
+
+void TDepositInputForm::fullPriceToggled(bool full)
+{
+    EdDeposit->setEnabled(!full);
+    if (full)
+        EdDeposit->setText(amountText(m_fullPrice));
+    else
+        EdDeposit->clear();
+}
+
+double TDepositInputForm::Result(bool accepted) const
+{
+    return DepositRules::depositInputResult(accepted, ChbFullPrice->isChecked(), m_fullPrice,
+                                            EdDeposit->text());
+}
+
+double TDepositInputForm::DepositInput(const QString &currencyCode, double fullPrice)
+{
+    Prepare(currencyCode, fullPrice);
+    return Result(exec() == QDialog::Accepted);
+}
+
+// TRetentionEditForm
+
+TRetentionEditForm::TRetentionEditForm(DataSet &header, QWidget *parent)
+    : QDialog(parent)
+    , m_header(header)
+{
+    setObjectName(u"RetentionEditForm"_s);
+    setWindowTitle(u"Garanciális és jóteljesítési visszatartás"_s);
+    auto *layout = new QGridLayout(this);
+    LaTotal = formControl<QLabel>(this, u"LaTotal"_s);
+    EdPerformance = formControl<QLineEdit>(this, u"EdPerformance"_s);
+    EdWarranty = formControl<QLineEdit>(this, u"EdWarranty"_s);
+    LaPerformanceCurrency = formControl<QLabel>(this, u"LaPerformanceCurrency"_s);
+    LaWarrantyCurrency = formControl<QLabel>(this, u"LaWarrantyCurrency"_s);
+    DtpRetentionDate = formControl<QDateEdit>(this, u"DtpRetentionDate"_s);
+    DtpRetentionDate->setCalendarPopup(true);
+    DtpRetentionDate->setDisplayFormat(u"yyyy.MM.dd"_s);
+    auto *info = formControl<QLabel>(this, u"LaRetentionInformation"_s);
+    info->setText(u"(i)"_s);
+    info->setToolTip(
+        u"Visszatartott összegek\n* Jóteljesítési garancia\nA garanciális összeget először "
+        "negatív előjellel kell felvenni így az csökkenti a fizetendő végöszeget. A "
+        "jóváíráskor pedig ugyanazon összeget előjel nélkül vegyük fel.\n* Garanciális "
+        "visszatartás\nA visszatartott összeget negatív előjellel vegyük fel. A számlát ezután a "
+        "csökkentett végösszeggel kiegyenlítetté lehet tenni. A megadott garanciális határidő "
+        "lejárta után a számla ismét fizetetlen státuszba kerül és ezután kiegyenlíthető a "
+        "fennmaradó garanciális összeg is."_s);
+    layout->addWidget(LaTotal, 0, 0, 1, 2);
+    layout->addWidget(info, 0, 2);
+    layout->addWidget(new QLabel(u"Jóteljesítési garancia:"_s, this), 1, 0);
+    layout->addWidget(EdPerformance, 1, 1);
+    layout->addWidget(LaPerformanceCurrency, 1, 2);
+    layout->addWidget(new QLabel(u"Garanciális visszatartás:"_s, this), 2, 0);
+    layout->addWidget(EdWarranty, 2, 1);
+    layout->addWidget(LaWarrantyCurrency, 2, 2);
+    layout->addWidget(new QLabel(u"Garanciális határidő:"_s, this), 3, 0);
+    layout->addWidget(DtpRetentionDate, 3, 1);
+    BuOK = formControl<QPushButton>(this, u"OkButton"_s);
+    BuOK->setText(u"OK"_s);
+    BuCancel = formControl<QPushButton>(this, u"CancelButton"_s);
+    BuCancel->setText(u"Mégsem"_s);
+    layout->addWidget(BuOK, 4, 1);
+    layout->addWidget(BuCancel, 4, 2);
+    connect(BuOK, &QPushButton::clicked, this, [this] { OkClick(); });
+    connect(BuCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
+}
+
+void TRetentionEditForm::Prepare(const QString &leftSymbol, const QString &rightSymbol,
+                                 const QDate &retentionDate, double sumAmount)
+{
+    m_sumAmount = sumAmount;
+    LaTotal->setText((u"Bruttó végösszeg: "_s + leftSymbol + u' ' + amountText(sumAmount) + u' ' +
+                      rightSymbol)
+                         .trimmed());
+    LaPerformanceCurrency->setText(leftSymbol + rightSymbol);
+    LaWarrantyCurrency->setText(leftSymbol + rightSymbol);
+    if (m_header.state() != DataSetState::Edit && m_header.state() != DataSetState::Insert)
+        m_header.edit();
+    EdPerformance->setText(
+        QString::number(m_header.fieldByName(u"RETENTION_P_AMOUNT"_s).asFloat(), 'f', 2));
+    EdWarranty->setText(
+        QString::number(m_header.fieldByName(u"RETENTION_W_AMOUNT"_s).asFloat(), 'f', 2));
+    DtpRetentionDate->setDate(DepositRules::retentionStartDate(retentionDate, QDate::currentDate()));
+}
+
+bool TRetentionEditForm::InitForm(const QString &leftSymbol, const QString &rightSymbol,
+                                  const QDate &retentionDate, double sumAmount)
+{
+    Prepare(leftSymbol, rightSymbol, retentionDate, sumAmount);
+    return exec() == QDialog::Accepted;
+}
+
+void TRetentionEditForm::tell(QWidget *control, const QString &title, const QString &text)
+{
+    m_lastMessage = text;
+    if (balloon)
+        balloon(control, title, text);
+    else
+        QToolTip::showText(control->mapToGlobal(QPoint(0, control->height())), text, control);
+}
+
+void TRetentionEditForm::OkClick()
+{
+    switch (DepositRules::checkRetention(EdPerformance->text(), EdWarranty->text(), m_sumAmount)) {
+    case DepositRules::RetentionCheck::Unreadable:
+        tell(this, u"Információ"_s, u"A beírt összeg nem értelmezhető!"_s);
+        return;
+    case DepositRules::RetentionCheck::ExceedsTotal:
+        tell(LaTotal, u"Információ"_s, u"A visszatartott összeg meghaladja a bruttó végösszeget!"_s);
+        return;
+    case DepositRules::RetentionCheck::Ok:
+        break;
+    }
+    if (m_header.state() != DataSetState::Edit && m_header.state() != DataSetState::Insert)
+        m_header.edit();
+    m_header.fieldByName(u"RETENTION_P_AMOUNT"_s)
+        .setAsFloat(DepositRules::typedAmount(EdPerformance->text()).value_or(0));
+    m_header.fieldByName(u"RETENTION_W_AMOUNT"_s)
+        .setAsFloat(DepositRules::typedAmount(EdWarranty->text()).value_or(0));
+    m_header.fieldByName(u"RETENTIONDATE"_s)
+        .setAsDateTime(QDateTime(DtpRetentionDate->date(), QTime(0, 0)));
+    m_header.post();
+    accept();
+}
+
+void TRetentionEditForm::CancelClick()
+{
+    if (m_header.state() == DataSetState::Edit || m_header.state() == DataSetState::Insert)
+        m_header.cancel();
+    reject();
+}

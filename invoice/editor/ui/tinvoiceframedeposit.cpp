@@ -1,0 +1,810 @@
+#include "invoice/editor/ui/tinvoiceframedeposit.h"
+
+#include "invoice/editor/invoiceeditor.h"
+#include "invoice/editor/invoiceprinting.h"
+#include "invoice/editor/paymoderules.h"
+#include "invoice/editor/ui/tdepositforms.h"
+#include "invoice/editor/ui/tsablonforms.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/ui/slotguard.h"
+#include "foundation/ui/tkvdbgridxe.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <typename T>
+T *depositControl(QWidget *parent, const QString &name)
+{
+    auto *widget = new T(parent);
+    widget->setObjectName(name);
+    return widget;
+}
+
+QDateEdit *depositDatePicker(QWidget *parent, const QString &name)
+{
+    auto *picker = depositControl<QDateEdit>(parent, name);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(u"yyyy.MM.dd"_s);
+    return picker;
+}
+
+bool inEdit(const DataSet &set)
+{
+    return set.state() == DataSetState::Edit || set.state() == DataSetState::Insert;
+}
+
+} // namespace
+
+TInvoiceDepositSheet::TInvoiceDepositSheet(InvoiceEditor &editor, QWidget *parent)
+    : QWidget(parent)
+    , m_editor(editor)
+{
+    setObjectName(u"InvoiceDepositSheet"_s);
+    m_deposit = std::make_unique<InvoiceDeposit>(editor.environment(), editor.header(),
+                                                 editor.totals(), editor.lifecycle());
+    m_deposit->setView(this);
+    m_deposit->setReporting([this] { return &m_editor.reporting(); });
+    m_deduction = std::make_unique<InvoiceDepositDeduction>(editor.environment(), editor.totals());
+    askRate = [this](const QString &title, double initial) {
+        bool ok = false;
+        const double rate = QInputDialog::getDouble(this, title, title, initial, -1e12, 1e12, 6,
+                                                    &ok);
+        return ok ? rate : 0.0;
+    };
+    buildUi();
+    setDraftButtons(false);
+    enableInputFields(false);
+    setEditorCovered(true);
+}
+
+TInvoiceDepositSheet::~TInvoiceDepositSheet()
+{
+    ReleaseDataModule();
+}
+
+void TInvoiceDepositSheet::ReleaseDataModule()
+{
+    if (ui.DbgDepositInvoiceItem)
+        ui.DbgDepositInvoiceItem->setDataSet(nullptr);
+}
+
+bool TInvoiceDepositSheet::headerOpen() const
+{
+    return m_deposit->draftOpen();
+}
+
+void TInvoiceDepositSheet::buildUi()
+{
+    TDataForm &data = m_editor.environment().data;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto *buttons = new QHBoxLayout();
+    ui.BuNewDepositinvoice = depositControl<QPushButton>(this, u"BuNewDepositinvoice"_s);
+    ui.BuNewDepositinvoice->setText(u"Új"_s);
+    ui.BuCancelDepositInvoice = depositControl<QPushButton>(this, u"BuCancelDepositInvoice"_s);
+    ui.BuCancelDepositInvoice->setText(u"Elvet"_s);
+    ui.BuCloseDepositInvoice = depositControl<QPushButton>(this, u"BuCloseDepositInvoice"_s);
+    ui.BuCloseDepositInvoice->setText(u"Lezár"_s);
+    ui.BuPrintPreviewDepositInvoice =
+        depositControl<QPushButton>(this, u"BuPrintPreviewDepositInvoice"_s);
+    ui.BuPrintPreviewDepositInvoice->setText(u"Ny.kép"_s);
+    ui.LaDepositNumber = depositControl<QLabel>(this, u"LaDepositNumber"_s);
+    ui.BuSablons_DepInv = depositControl<QPushButton>(this, u"BuSablons_DepInv"_s);
+    ui.BuSablons_DepInv->setText(u"Sablonok"_s);
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             ui.BuNewDepositinvoice, ui.BuCancelDepositInvoice, ui.BuCloseDepositInvoice,
+             ui.BuPrintPreviewDepositInvoice, ui.BuSablons_DepInv, ui.LaDepositNumber})
+        buttons->addWidget(widget);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    ui.PaDepositHider = depositControl<QLabel>(this, u"PaDepositHider"_s);
+    ui.PaDepositHider->setAlignment(Qt::AlignCenter);
+    ui.PaDepositHider->setText(u"Előleg számla"_s);
+    layout->addWidget(ui.PaDepositHider);
+
+    ui.PaDepositEditor = depositControl<QWidget>(this, u"PaDepositEditor"_s);
+    auto *grid = new QGridLayout(ui.PaDepositEditor);
+    int row = 0;
+
+    ui.PaSupplier_DepInv = depositControl<QWidget>(ui.PaDepositEditor, u"PaSupplier_DepInv"_s);
+    auto *supplier = new QGridLayout(ui.PaSupplier_DepInv);
+    ui.BuSelectSupplier_DepInv =
+        depositControl<QPushButton>(ui.PaSupplier_DepInv, u"BuSelectSupplier_DepInv"_s);
+    ui.BuSelectSupplier_DepInv->setText(u"Szállító:"_s);
+    const auto supplierField = [this](const QString &name) {
+        auto *edit = depositControl<QLineEdit>(ui.PaSupplier_DepInv, name);
+        edit->setReadOnly(true);
+        return edit;
+    };
+    ui.DbeSupplierName_DepInv = supplierField(u"DbeSupplierName_DepInv"_s);
+    ui.DbeSupplierZip_DepInv = supplierField(u"DbeSupplierZip_DepInv"_s);
+    ui.DbeSupplierCity_DepInv = supplierField(u"DbeSupplierCity_DepInv"_s);
+    ui.DbeSupplierAddress_DepInv = supplierField(u"DbeSupplierAddress_DepInv"_s);
+    ui.DbeSupplierBankAccNumb_DepInv = supplierField(u"DbeSupplierBankAccNumb_DepInv"_s);
+    ui.DbeSupplierTaxNr_DepInv = supplierField(u"DbeSupplierTaxNr_DepInv"_s);
+    supplier->addWidget(ui.BuSelectSupplier_DepInv, 0, 0);
+    supplier->addWidget(ui.DbeSupplierName_DepInv, 0, 1, 1, 3);
+    supplier->addWidget(ui.DbeSupplierZip_DepInv, 1, 1);
+    supplier->addWidget(ui.DbeSupplierCity_DepInv, 1, 2);
+    supplier->addWidget(ui.DbeSupplierAddress_DepInv, 1, 3);
+    supplier->addWidget(ui.DbeSupplierBankAccNumb_DepInv, 2, 1, 1, 2);
+    supplier->addWidget(ui.DbeSupplierTaxNr_DepInv, 2, 3);
+    grid->addWidget(ui.PaSupplier_DepInv, row++, 0, 1, 4);
+
+    ui.PaCustomer_DepInv = depositControl<QWidget>(ui.PaDepositEditor, u"PaCustomer_DepInv"_s);
+    auto *customer = new QGridLayout(ui.PaCustomer_DepInv);
+    const auto customerField = [this](const QString &name) {
+        return depositControl<QLineEdit>(ui.PaCustomer_DepInv, name);
+    };
+    ui.DbeCustomerName_DepInv = customerField(u"DbeCustomerName_DepInv"_s);
+    ui.DbeCustomerZip_DepInv = customerField(u"DbeCustomerZip_DepInv"_s);
+    ui.DbeCustomerCity_DepInv = customerField(u"DbeCustomerCity_DepInv"_s);
+    ui.DbeCustomerAddress_DepInv = customerField(u"DbeCustomerAddress_DepInv"_s);
+    ui.DbeCustomerTaxNr_DepInv = customerField(u"DbeCustomerTaxNr_DepInv"_s);
+    customer->addWidget(new QLabel(u"Vevő:"_s, ui.PaCustomer_DepInv), 0, 0);
+    customer->addWidget(ui.DbeCustomerName_DepInv, 0, 1, 1, 3);
+    customer->addWidget(ui.DbeCustomerZip_DepInv, 1, 1);
+    customer->addWidget(ui.DbeCustomerCity_DepInv, 1, 2);
+    customer->addWidget(ui.DbeCustomerAddress_DepInv, 1, 3);
+    customer->addWidget(ui.DbeCustomerTaxNr_DepInv, 2, 3);
+    grid->addWidget(ui.PaCustomer_DepInv, row++, 0, 1, 4);
+
+    ui.DbeOrderNr_DepInv = depositControl<QLineEdit>(ui.PaDepositEditor, u"DbeOrderNr_DepInv"_s);
+    ui.DbcPaymode_DepInv = depositControl<QComboBox>(ui.PaDepositEditor, u"DbcPaymode_DepInv"_s);
+    ui.CbCurrencyList_NewDepositInvoice =
+        depositControl<QComboBox>(ui.PaDepositEditor, u"CbCurrencyList_NewDepositInvoice"_s);
+    ui.LaCurrFactor_DepInv = depositControl<QLabel>(ui.PaDepositEditor, u"LaCurrFactor_DepInv"_s);
+    ui.EdCurrFactor_DepInv =
+        depositControl<QLineEdit>(ui.PaDepositEditor, u"EdCurrFactor_DepInv"_s);
+    ui.EdCurrFactor_DepInv->setReadOnly(true);
+    ui.BuChangeCurrFactor_DepInv =
+        depositControl<QPushButton>(ui.PaDepositEditor, u"BuChangeCurrFactor_DepInv"_s);
+    ui.BuChangeCurrFactor_DepInv->setText(u"..."_s);
+    ui.LaFactor_DepInv = depositControl<QLabel>(ui.PaDepositEditor, u"LaFactor_DepInv"_s);
+    ui.LaFactor_DepInv->setText(u"Szorzó"_s);
+    ui.DbeFactor_DepInv = depositControl<QLineEdit>(ui.PaDepositEditor, u"DbeFactor_DepInv"_s);
+    ui.DbeFactor_DepInv->setReadOnly(true);
+    ui.BuChangeFactor_DepInv =
+        depositControl<QPushButton>(ui.PaDepositEditor, u"BuChangeFactor_DepInv"_s);
+    ui.BuChangeFactor_DepInv->setText(u"..."_s);
+    auto *money = new QHBoxLayout();
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             ui.DbeOrderNr_DepInv, ui.DbcPaymode_DepInv, ui.CbCurrencyList_NewDepositInvoice,
+             ui.LaCurrFactor_DepInv, ui.EdCurrFactor_DepInv, ui.BuChangeCurrFactor_DepInv,
+             ui.LaFactor_DepInv, ui.DbeFactor_DepInv, ui.BuChangeFactor_DepInv})
+        money->addWidget(widget);
+    grid->addLayout(money, row++, 0, 1, 4);
+
+    ui.DtpInvDate_DepInv = depositDatePicker(ui.PaDepositEditor, u"DtpInvDate_DepInv"_s);
+    ui.DtpFulfilmentDate = depositDatePicker(ui.PaDepositEditor, u"DtpFulfilmentDate"_s);
+    ui.DtpPayDueDate_DepInv = depositDatePicker(ui.PaDepositEditor, u"DtpPayDueDate_DepInv"_s);
+    ui.DBCBfizetve_elo = depositControl<QCheckBox>(ui.PaDepositEditor, u"DBCBfizetve_elo"_s);
+    ui.DBCBfizetve_elo->setText(u"Fizetve"_s);
+    ui.DtpPaid_DepInv = depositDatePicker(ui.PaDepositEditor, u"DtpPaid_DepInv"_s);
+    ui.BuVoucherData_DepositInvoice =
+        depositControl<QPushButton>(ui.PaDepositEditor, u"BuVoucherData_DepositInvoice"_s);
+    ui.BuVoucherData_DepositInvoice->setText(u"Bizonylat"_s);
+    ui.BuVoucherData_DepositInvoice->setCheckable(true);
+    ui.PaVoucherData_DepositInvoice =
+        depositControl<QWidget>(ui.PaDepositEditor, u"PaVoucherData_DepositInvoice"_s);
+    auto *voucher = new QHBoxLayout(ui.PaVoucherData_DepositInvoice);
+    voucher->setContentsMargins(0, 0, 0, 0);
+    ui.DbeVoucherData_DepositInvoice = depositControl<QLineEdit>(
+        ui.PaVoucherData_DepositInvoice, u"DbeVoucherData_DepositInvoice"_s);
+    ui.DbeVoucherData_DepositInvoice->setMaxLength(32);
+    voucher->addWidget(ui.DbeVoucherData_DepositInvoice);
+    ui.PaVoucherData_DepositInvoice->hide();
+    ui.DbchbExpInv_DepInv =
+        depositControl<QCheckBox>(ui.PaDepositEditor, u"DbchbExpInv_DepInv"_s);
+    ui.DbchbExpInv_DepInv->setText(u"Export számla"_s);
+    ui.DbchbConverseVatPay_DepInv =
+        depositControl<QCheckBox>(ui.PaDepositEditor, u"DbchbConverseVatPay_DepInv"_s);
+    ui.DbchbConverseVatPay_DepInv->setText(u"Fordított ÁFA fizetés (adószám kötelező)"_s);
+    auto *dates = new QHBoxLayout();
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             ui.DtpInvDate_DepInv, ui.DtpFulfilmentDate, ui.DtpPayDueDate_DepInv,
+             ui.DBCBfizetve_elo, ui.DtpPaid_DepInv, ui.BuVoucherData_DepositInvoice,
+             ui.PaVoucherData_DepositInvoice, ui.DbchbExpInv_DepInv,
+             ui.DbchbConverseVatPay_DepInv})
+        dates->addWidget(widget);
+    dates->addStretch();
+    grid->addLayout(dates, row++, 0, 1, 4);
+
+    ui.DbgDepositInvoiceItem =
+        depositControl<TKvDBGridXE>(ui.PaDepositEditor, u"DbgDepositInvoiceItem"_s);
+    ui.DbgDepositInvoiceItem->setColumns(
+        {GridColumn{u"CIKKNEV"_s, {}, 0, {}, true, true},
+         GridColumn{u"ME"_s, {}, 4, Qt::AlignCenter, true, true},
+         GridColumn{u"MENNYISEG"_s, {}, 0, {}, true, true},
+         GridColumn{u"Egysegar_Calc"_s, {}, 12},
+         GridColumn{u"AFA"_s, {}, 6, Qt::AlignCenter, true, true},
+         GridColumn{u"Ertek"_s, {}, 12}});
+    ui.DbgDepositInvoiceItem->setDataSet(&data.Elo_SzlakitT_TMP);
+    grid->addWidget(ui.DbgDepositInvoiceItem, row++, 0, 1, 4);
+    grid->addWidget(new QLabel(u"Előleg ügylet leírása (tétel megj.)"_s, ui.PaDepositEditor),
+                    row++, 0, 1, 4);
+    ui.DbmItemNote = depositControl<QPlainTextEdit>(ui.PaDepositEditor, u"DbmItemNote"_s);
+    ui.DbmItemNote->setMaximumHeight(64);
+    grid->addWidget(ui.DbmItemNote, row++, 0, 1, 4);
+    ui.DbmNote_DepInv = depositControl<QPlainTextEdit>(ui.PaDepositEditor, u"DbmNote_DepInv"_s);
+    ui.DbmNote_DepInv->setMaximumHeight(64);
+    grid->addWidget(ui.DbmNote_DepInv, row++, 0, 1, 4);
+
+    auto *sums = new QHBoxLayout();
+    ui.PaSumNetto_DepInv = depositControl<QLabel>(ui.PaDepositEditor, u"PaSumNetto_DepInv"_s);
+    ui.PaSumAfa_DepInv = depositControl<QLabel>(ui.PaDepositEditor, u"PaSumAfa_DepInv"_s);
+    ui.PaSumBrutto_DepInv = depositControl<QLabel>(ui.PaDepositEditor, u"PaSumBrutto_DepInv"_s);
+    sums->addStretch();
+    for (QLabel *sum : {ui.PaSumNetto_DepInv, ui.PaSumAfa_DepInv, ui.PaSumBrutto_DepInv})
+        sums->addWidget(sum);
+    grid->addLayout(sums, row++, 0, 1, 4);
+    layout->addWidget(ui.PaDepositEditor, 1);
+
+    const auto click = [this](QPushButton *button, void (TInvoiceDepositSheet::*handler)()) {
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { runGuarded(this, [this, handler] { (this->*handler)(); }); });
+    };
+    click(ui.BuNewDepositinvoice, &TInvoiceDepositSheet::BuNewDepositinvoiceClick);
+    click(ui.BuCancelDepositInvoice, &TInvoiceDepositSheet::BuCancelDepositInvoiceClick);
+    click(ui.BuCloseDepositInvoice, &TInvoiceDepositSheet::BuCloseDepositInvoiceClick);
+    click(ui.BuPrintPreviewDepositInvoice,
+          &TInvoiceDepositSheet::BuPrintPreviewDepositInvoiceClick);
+    click(ui.BuChangeCurrFactor_DepInv, &TInvoiceDepositSheet::BuChangeCurrFactor_DepInvClick);
+    click(ui.BuChangeFactor_DepInv, &TInvoiceDepositSheet::BuChangeFactor_DepInvClick);
+    click(ui.BuSablons_DepInv, &TInvoiceDepositSheet::BuSablons_DepInvClick);
+
+    // The popup menu mirrors the four buttons.
+    ui.PmDepositInvoice = new QMenu(this);
+    ui.PmDepositInvoice->setObjectName(u"PmDepositInvoice"_s);
+    const struct
+    {
+        const char16_t *name, *caption;
+        QPushButton *button;
+    } items[] = {{u"MiNewDepositInvoice", u"Új számla", ui.BuNewDepositinvoice},
+                 {u"MiCancelDepositInvoice", u"Számla elvetése", ui.BuCancelDepositInvoice},
+                 {u"MiCloseDepositInvoice", u"Számla lezárása", ui.BuCloseDepositInvoice},
+                 {u"MiDepositInvoicePreview", u"Nyomtatási kép",
+                  ui.BuPrintPreviewDepositInvoice}};
+    for (const auto &item : items) {
+        QAction *action = ui.PmDepositInvoice->addAction(QString::fromUtf16(item.caption));
+        action->setObjectName(QString::fromUtf16(item.name));
+        QPushButton *button = item.button;
+        connect(action, &QAction::triggered, button, &QPushButton::click);
+    }
+    connect(ui.PmDepositInvoice, &QMenu::aboutToShow, this, [this, items] {
+        for (int i = 0; i < 4; ++i)
+            ui.PmDepositInvoice->actions().at(i)->setEnabled(items[i].button->isEnabled());
+    });
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { ui.PmDepositInvoice->popup(mapToGlobal(at)); });
+    connect(ui.BuSelectSupplier_DepInv, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { openSupplierWindow(); }); });
+
+    const struct
+    {
+        QLineEdit *edit;
+        const char16_t *field;
+    } texts[] = {{ui.DbeCustomerName_DepInv, u"VEVONEV"},
+                 {ui.DbeCustomerZip_DepInv, u"VEVOIRSZ"},
+                 {ui.DbeCustomerCity_DepInv, u"VEVOVAROS"},
+                 {ui.DbeCustomerAddress_DepInv, u"VEVOCIM"},
+                 {ui.DbeCustomerTaxNr_DepInv, u"VEVOADOSZAM"},
+                 {ui.DbeOrderNr_DepInv, u"RENDELESSZAM"}};
+    for (const auto &text : texts) {
+        QLineEdit *edit = text.edit;
+        const QString field = QString::fromUtf16(text.field);
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
+            runGuarded(this, [this, edit, field] { storeText(field, edit->text()); });
+        });
+    }
+    connect(ui.DbmNote_DepInv, &QPlainTextEdit::textChanged, this, [this] {
+        runGuarded(this, [this] { storeText(u"MEGJEGYZES"_s, ui.DbmNote_DepInv->toPlainText()); });
+    });
+    connect(ui.DbmItemNote, &QPlainTextEdit::textChanged, this,
+            [this] { runGuarded(this, [this] { storeLineNote(); }); });
+    connect(ui.DtpInvDate_DepInv, &QDateEdit::dateChanged, this, [this](const QDate &date) {
+        if (!m_showing)
+            runGuarded(this, [this, date] { m_deposit->issueDateChanged(date); });
+    });
+    connect(ui.DtpInvDate_DepInv, &QDateEdit::editingFinished, this,
+            [this] { runGuarded(this, [this] { m_deposit->issueDateLeft(); }); });
+    const auto storeDate = [this](QDateEdit *picker, const QString &field) {
+        connect(picker, &QDateEdit::dateChanged, this, [this, field](const QDate &date) {
+            if (m_showing || !headerOpen())
+                return;
+            runGuarded(this, [this, field, date] {
+                DataSet &header = m_editor.environment().data.Elo_SzlakifT_TMP;
+                if (!inEdit(header))
+                    header.edit();
+                header.fieldByName(field).setAsDateTime(QDateTime(date, QTime(0, 0)));
+                header.post();
+            });
+        });
+    };
+    storeDate(ui.DtpFulfilmentDate, u"TELJDAT"_s);
+    storeDate(ui.DtpPayDueDate_DepInv, u"FIZHATIDO"_s);
+    storeDate(ui.DtpPaid_DepInv, u"FIZETVEDATUM"_s);
+    connect(ui.DBCBfizetve_elo, &QCheckBox::clicked, this, [this](bool paid) {
+        if (m_showing || !headerOpen())
+            return;
+        runGuarded(this, [this, paid] {
+            DataSet &header = m_editor.environment().data.Elo_SzlakifT_TMP;
+            if (!inEdit(header))
+                header.edit();
+            header.fieldByName(u"FIZETVE"_s).setAsInteger(paid ? 1 : 0);
+            if (paid)
+                header.fieldByName(u"FIZETVEDATUM"_s)
+                    .setAsDateTime(QDateTime(ui.DtpPaid_DepInv->date(), QTime(0, 0)));
+            else
+                header.fieldByName(u"FIZETVEDATUM"_s).clear();
+            header.post();
+            ui.DtpPaid_DepInv->setEnabled(paid);
+            showPaidControls(paid);
+        });
+    });
+    // The voucher data of the payment: the panel is open while its button is down; Enter in
+    // its field closes it.
+    connect(ui.BuVoucherData_DepositInvoice, &QPushButton::toggled, this, [this](bool down) {
+        ui.PaVoucherData_DepositInvoice->setVisible(down);
+        if (down)
+            ui.DbeVoucherData_DepositInvoice->setFocus();
+    });
+    connect(ui.DbeVoucherData_DepositInvoice, &QLineEdit::returnPressed, this,
+            [this] { ui.BuVoucherData_DepositInvoice->setChecked(false); });
+    connect(ui.DbeVoucherData_DepositInvoice, &QLineEdit::editingFinished, this, [this] {
+        runGuarded(this, [this] {
+            storeText(u"VOUCHERDATA"_s, ui.DbeVoucherData_DepositInvoice->text());
+        });
+    });
+    connect(ui.DbcPaymode_DepInv, &QComboBox::currentTextChanged, this, [this] {
+        if (m_showing || !headerOpen())
+            return;
+        runGuarded(this, [this] {
+            DataSet &header = m_editor.environment().data.Elo_SzlakifT_TMP;
+            if (!inEdit(header))
+                header.edit();
+            header.fieldByName(u"FIZMOD"_s).setAsString(ui.DbcPaymode_DepInv->currentText());
+            m_editor.header().applyPayMode(1, 0);
+            // A deposit invoice is due on its issue date whatever the pay mode's term.
+            if (!inEdit(header))
+                header.edit();
+            header.fieldByName(u"FIZHATIDO"_s)
+                .setAsDateTime(QDateTime(ui.DtpInvDate_DepInv->date(), QTime(0, 0)));
+            header.post();
+            setDueDate(ui.DtpInvDate_DepInv->date());
+            m_editor.environment().config().SetLastFizmod(ui.DbcPaymode_DepInv->currentIndex());
+        });
+    });
+    connect(ui.CbCurrencyList_NewDepositInvoice, &QComboBox::currentTextChanged, this,
+            [this](const QString &title) {
+                if (!m_showing)
+                    runGuarded(this, [this, title] {
+                        if (m_deposit->currencyChanged(title))
+                            showHeaderFields();
+                    });
+            });
+    const auto vatTick = [this](QCheckBox *box, const QString &field) {
+        connect(box, &QCheckBox::clicked, this, [this, box, field] {
+            if (!m_showing && headerOpen())
+                runGuarded(this, [this, box, field] { vatTickClicked(box, field); });
+        });
+    };
+    vatTick(ui.DbchbExpInv_DepInv, u"EXPORTSZAMLA"_s);
+    vatTick(ui.DbchbConverseVatPay_DepInv, u"CONVERSEVATPAY"_s);
+}
+
+void TInvoiceDepositSheet::vatTickClicked(QCheckBox *box, const QString &field)
+{
+    InvoiceEditorEnvironment &env = m_editor.environment();
+    DataSet &header = env.data.Elo_SzlakifT_TMP;
+    DataSet &lines = env.data.Elo_SzlakitT_TMP;
+    if (lines.isActive() && inEdit(lines))
+        lines.post();
+    if (!inEdit(header))
+        header.edit();
+    header.fieldByName(field).setAsInteger(box->isChecked() ? 1 : 0);
+    header.post();
+    try {
+        m_editor.lines().refreshItemVatCodes(
+            1, ui.DbchbExpInv_DepInv->isChecked(), ui.DbchbConverseVatPay_DepInv->isChecked(),
+            lines.isActive() && !lines.isEmpty(),
+            box == ui.DbchbExpInv_DepInv ? env.config().GetLastUsedExportVatID() : 0);
+        m_editor.totals().recompute(1, -1);
+    } catch (const std::exception &) {
+        // The tick stays; the line's VAT key is chosen by hand.
+    }
+    if (!box->isChecked())
+        return;
+    const QString title = env.text(u"WarningCaption"_s) + u'!';
+    if (box == ui.DbchbExpInv_DepInv) {
+        env.view.balloon(u"DbgDepositInvoiceItem"_s, title,
+                         u"Ne felejtse el helyesen megadni a külföldi értékesítéshez használt "
+                         "megfelelő áfakulcsot! A helyes kulcs kiválasztásában kérje könyvelője "
+                         "segítségét. Hiányzó kulcs felvételére a Karbantartás/Áfa lapon van "
+                         "lehetőség."_s,
+                         itWarning);
+    } else if (header.fieldByName(u"CUSTOMER_COUNTRYCODE"_s).asString().toUpper() != u"HU"_s) {
+        env.view.balloon(
+            u"DbchbConverseVatPay_DepInv"_s, title,
+            u"A fordított adózás opció, a NAV Online számla 2021-es változásai miatt, külföldre "
+            "történő értékesítés esetén már nem használható!\r\rEzt a beállítást tehát, a "
+            "továbbiakban csak belföldi számlázásra lehet alkalmazni. Külföldi fordított áfás "
+            "értékesítés esetén manuális áfakulcs kiválasztást javaslunk!\r\rA kívánt kulcs "
+            "felvehető a Karbantartás / Áfa fülön. Fontos, hogy ilyenkor az esetleges kiegészítő "
+            "szöveget is kézzel kell felvenni megjegyzésként, annak számlán történő "
+            "megjelenítéséhez. Ezen jogi szövegek szükségességéről és tartalmáról kérdéses "
+            "esetben érdeklődjön könyvelőjétől."_s,
+            itWarning);
+    }
+}
+
+void TInvoiceDepositSheet::showPaidControls(bool paid)
+{
+    ui.DtpPaid_DepInv->setFixedWidth(paid ? 80 : 103);
+    ui.BuVoucherData_DepositInvoice->setVisible(paid);
+    if (!paid) {
+        ui.BuVoucherData_DepositInvoice->setChecked(false);
+        ui.PaVoucherData_DepositInvoice->hide();
+    }
+}
+
+void TInvoiceDepositSheet::fillLists()
+{
+    const QScopedValueRollback showing(m_showing, true);
+    TDataForm &data = m_editor.environment().data;
+    const QString mode = ui.DbcPaymode_DepInv->currentText();
+    ui.DbcPaymode_DepInv->clear();
+    DataSet &modes = data.FizmodT;
+    if (!modes.isActive())
+        modes.open();
+    for (const PayMode &payMode : PayModeRules::payModes(modes))
+        ui.DbcPaymode_DepInv->addItem(payMode.name);
+    ui.DbcPaymode_DepInv->setCurrentText(mode);
+    const QString currency = ui.CbCurrencyList_NewDepositInvoice->currentText();
+    ui.CbCurrencyList_NewDepositInvoice->clear();
+    Cursor titles = data.DataBase.openCursor(u"SELECT TITLE FROM CURRENCY ORDER BY TITLE"_s);
+    while (titles.next())
+        ui.CbCurrencyList_NewDepositInvoice->addItem(titles.toString(0));
+    ui.CbCurrencyList_NewDepositInvoice->setCurrentText(currency);
+}
+
+void TInvoiceDepositSheet::showHeaderFields()
+{
+    const QScopedValueRollback showing(m_showing, true);
+    const bool open = headerOpen();
+    TDataForm &data = m_editor.environment().data;
+    const DataSet &header = data.Elo_SzlakifT_TMP;
+    const auto text = [&](const QString &field) {
+        return open ? header.fieldByName(field).asString() : QString();
+    };
+    ui.DbeSupplierName_DepInv->setText(text(u"SZALLITONEV"_s));
+    ui.DbeSupplierZip_DepInv->setText(text(u"SZALLITOIRSZ"_s));
+    ui.DbeSupplierCity_DepInv->setText(text(u"SZALLITOVAROS"_s));
+    ui.DbeSupplierAddress_DepInv->setText(text(u"SZALLITOCIM"_s));
+    ui.DbeSupplierBankAccNumb_DepInv->setText(text(u"SZALLITOBANK"_s));
+    ui.DbeSupplierTaxNr_DepInv->setText(text(u"SZALLITOADOSZAM"_s));
+    ui.DbeCustomerName_DepInv->setText(text(u"VEVONEV"_s));
+    ui.DbeCustomerZip_DepInv->setText(text(u"VEVOIRSZ"_s));
+    ui.DbeCustomerCity_DepInv->setText(text(u"VEVOVAROS"_s));
+    ui.DbeCustomerAddress_DepInv->setText(text(u"VEVOCIM"_s));
+    ui.DbeCustomerTaxNr_DepInv->setText(text(u"VEVOADOSZAM"_s));
+    ui.DbeOrderNr_DepInv->setText(text(u"RENDELESSZAM"_s));
+    ui.DbmNote_DepInv->setPlainText(text(u"MEGJEGYZES"_s));
+    const DataSet &lines = data.Elo_SzlakitT_TMP;
+    ui.DbmItemNote->setPlainText(open && lines.isActive() && !lines.isEmpty()
+                                     ? lines.fieldByName(u"MEGJEGYZES"_s).asString()
+                                     : QString());
+    ui.DbchbExpInv_DepInv->setChecked(open && header.fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1);
+    ui.DbchbConverseVatPay_DepInv->setChecked(
+        open && header.fieldByName(u"CONVERSEVATPAY"_s).asInteger() == 1);
+    ui.DbeVoucherData_DepositInvoice->setText(text(u"VOUCHERDATA"_s));
+    ui.DbeFactor_DepInv->setText(
+        open ? QString::number(header.fieldByName(u"EUROSZORZO"_s).asFloat(), 'g', 10)
+             : QString());
+}
+
+void TInvoiceDepositSheet::storeText(const QString &field, const QString &text)
+{
+    if (m_showing || !headerOpen())
+        return;
+    DataSet &header = m_editor.environment().data.Elo_SzlakifT_TMP;
+    if (header.fieldByName(field).asString() == text)
+        return;
+    if (!inEdit(header))
+        header.edit();
+    header.fieldByName(field).setAsString(text);
+    header.post();
+}
+
+void TInvoiceDepositSheet::storeLineNote()
+{
+    if (m_showing || !headerOpen())
+        return;
+    DataSet &lines = m_editor.environment().data.Elo_SzlakitT_TMP;
+    if (!lines.isActive() || lines.isEmpty())
+        return;
+    const QString note = ui.DbmItemNote->toPlainText().left(250);
+    if (lines.fieldByName(u"MEGJEGYZES"_s).asString() == note)
+        return;
+    if (!inEdit(lines))
+        lines.edit();
+    lines.fieldByName(u"MEGJEGYZES"_s).setAsString(note);
+    lines.post();
+}
+
+void TInvoiceDepositSheet::BuNewDepositinvoiceClick()
+{
+    fillLists();
+    m_deposit->newDepositInvoice();
+    showHeaderFields();
+}
+
+void TInvoiceDepositSheet::BuCancelDepositInvoiceClick()
+{
+    if (m_deposit->cancelDepositInvoice())
+        showHeaderFields();
+}
+
+void TInvoiceDepositSheet::BuCloseDepositInvoiceClick()
+{
+    m_deposit->setPrinting(m_editor.printing());
+    if (m_deposit->BuCloseDepositInvoiceClick())
+        showHeaderFields();
+}
+
+void TInvoiceDepositSheet::BuPrintPreviewDepositInvoiceClick()
+{
+    InvoicePrinting *printing = m_editor.printing();
+    const int id = m_deposit->draftId();
+    if (!printing || id == 0)
+        return;
+    TDataForm &data = m_editor.environment().data;
+    for (DataSet *set : {&data.Elo_SzlakifT_TMP, &data.Elo_SzlakitT_TMP}) {
+        if (set->isActive() && inEdit(*set))
+            set->post();
+    }
+    m_editor.totals().recompute(1, -1);
+    printing->PrintPreviewDraft(id);
+}
+
+void TInvoiceDepositSheet::BuChangeCurrFactor_DepInvClick()
+{
+    if (m_deposit->isBaseCurrency())
+        return;
+    const double shown = DepositRules::typedAmount(ui.EdCurrFactor_DepInv->text()).value_or(0);
+    const double rate = askRate ? askRate(ui.LaCurrFactor_DepInv->text(), shown) : 0;
+    if (m_deposit->setExchangeRate(rate))
+        showHeaderFields();
+}
+
+void TInvoiceDepositSheet::BuChangeFactor_DepInvClick()
+{
+    if (m_deposit->isBaseCurrency())
+        return;
+    const double factor =
+        m_editor.environment().data.Elo_SzlakifT_TMP.fieldByName(u"EUROSZORZO"_s).asFloat();
+    const double chosen = askRate ? askRate(ui.LaFactor_DepInv->text(), factor) : 0;
+    if (m_deposit->setFactor(chosen))
+        showHeaderFields();
+}
+
+void TInvoiceDepositSheet::BuSablons_DepInvClick()
+{
+    if (!headerOpen())
+        return;
+    InvoiceEditorEnvironment &env = m_editor.environment();
+    TSablonEditForm form(env.data, env.dialogs, this);
+    form.InitialPage(5, szrtKivalasztas);
+    DataSet &header = env.data.Elo_SzlakifT_TMP;
+    if (inEdit(header))
+        header.post();
+}
+
+QPushButton *TInvoiceDepositSheet::SelectDepositButton(QWidget *parent)
+{
+    if (!ui.BuSelectDeposit) {
+        ui.BuSelectDeposit = depositControl<QPushButton>(parent, u"BuSelectDeposit"_s);
+        ui.BuSelectDeposit->setText(u"Előleg"_s);
+        ui.BuSelectDeposit->hide();
+        connect(ui.BuSelectDeposit, &QPushButton::clicked, this,
+                [this] { runGuarded(this, [this] { BuSelectDepositClick(); }); });
+    }
+    return ui.BuSelectDeposit;
+}
+
+void TInvoiceDepositSheet::SetDepositButton(bool show)
+{
+    if (ui.BuSelectDeposit)
+        ui.BuSelectDeposit->setVisible(show);
+}
+
+void TInvoiceDepositSheet::BuSelectDepositClick()
+{
+    InvoicePageView &page = m_editor.environment().view;
+    QLineEdit *name = window()->findChild<QLineEdit *>(u"DBEvevonev"_s);
+    m_deduction->selectDeposit(
+        name ? name->text() : QString(), page.exportVatKeyId(),
+        [this](const InvoiceDepositDeduction::ChoiceRequest &request,
+               const QList<UsableDeposit> &deposits) {
+            TSelectCustomerDepositForm form(this);
+            return form.InitForm(request, deposits);
+        },
+        [this] { SetDepositButton(false); });
+}
+
+// InvoicePageView for editor 1
+
+void TInvoiceDepositSheet::setDraftButtons(bool draftOpen)
+{
+    ui.BuNewDepositinvoice->setEnabled(!draftOpen);
+    ui.BuCancelDepositInvoice->setEnabled(draftOpen);
+    ui.BuCloseDepositInvoice->setEnabled(draftOpen);
+    ui.BuPrintPreviewDepositInvoice->setEnabled(draftOpen);
+    if (draftOpen) {
+        fillLists();
+        showHeaderFields();
+    }
+}
+
+void TInvoiceDepositSheet::enableInputFields(bool enable)
+{
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             ui.DbeCustomerName_DepInv, ui.DbeCustomerZip_DepInv, ui.DbeCustomerCity_DepInv,
+             ui.DbeCustomerAddress_DepInv, ui.DbeCustomerTaxNr_DepInv, ui.DbeOrderNr_DepInv,
+             ui.DbcPaymode_DepInv, ui.CbCurrencyList_NewDepositInvoice,
+             ui.EdCurrFactor_DepInv, ui.BuChangeCurrFactor_DepInv, ui.BuChangeFactor_DepInv,
+             ui.BuSablons_DepInv, ui.DtpInvDate_DepInv,
+             ui.DtpFulfilmentDate, ui.DtpPayDueDate_DepInv, ui.DBCBfizetve_elo,
+             ui.DbchbExpInv_DepInv, ui.DbchbConverseVatPay_DepInv, ui.DbgDepositInvoiceItem,
+             ui.DbmItemNote, ui.DbmNote_DepInv})
+        widget->setEnabled(enable);
+    ui.BuSelectSupplier_DepInv->setEnabled(m_editor.environment().user.Supervisor);
+    ui.DtpPaid_DepInv->setEnabled(enable && ui.DBCBfizetve_elo->isChecked());
+}
+
+void TInvoiceDepositSheet::setEditorCovered(bool covered)
+{
+    ui.PaDepositHider->setVisible(covered);
+    ui.PaDepositEditor->setVisible(!covered);
+}
+
+void TInvoiceDepositSheet::showNumber(const QString &text)
+{
+    ui.LaDepositNumber->setText(text);
+}
+
+void TInvoiceDepositSheet::showSums(const QString &net, const QString &vat, const QString &gross)
+{
+    ui.PaSumNetto_DepInv->setText(net);
+    ui.PaSumAfa_DepInv->setText(vat);
+    ui.PaSumBrutto_DepInv->setText(gross);
+}
+
+void TInvoiceDepositSheet::showCurrency(const QString &title)
+{
+    const QScopedValueRollback showing(m_showing, true);
+    ui.CbCurrencyList_NewDepositInvoice->setCurrentText(title);
+}
+
+QDate TInvoiceDepositSheet::issueDate() const
+{
+    return ui.DtpInvDate_DepInv->date();
+}
+
+void TInvoiceDepositSheet::setIssueDate(const QDate &date)
+{
+    const QScopedValueRollback showing(m_showing, true);
+    ui.DtpInvDate_DepInv->setDate(date);
+}
+
+void TInvoiceDepositSheet::setFulfilmentDate(const QDate &date, bool enabled)
+{
+    const QScopedValueRollback showing(m_showing, true);
+    ui.DtpFulfilmentDate->setDate(date);
+    ui.DtpFulfilmentDate->setEnabled(enabled);
+}
+
+QDate TInvoiceDepositSheet::fulfilmentDate() const
+{
+    return ui.DtpFulfilmentDate->date();
+}
+
+void TInvoiceDepositSheet::setDueDate(const QDate &date)
+{
+    const QScopedValueRollback showing(m_showing, true);
+    ui.DtpPayDueDate_DepInv->setDate(date);
+}
+
+QDate TInvoiceDepositSheet::dueDate() const
+{
+    return ui.DtpPayDueDate_DepInv->date();
+}
+
+void TInvoiceDepositSheet::setPaid(bool paid, const QDate &paidDate)
+{
+    const QScopedValueRollback showing(m_showing, true);
+    ui.DBCBfizetve_elo->setChecked(paid);
+    if (paidDate.isValid())
+        ui.DtpPaid_DepInv->setDate(paidDate);
+    ui.DtpPaid_DepInv->setEnabled(paid && ui.DtpInvDate_DepInv->isEnabled());
+    showPaidControls(paid);
+}
+
+QStringList TInvoiceDepositSheet::payModeItems() const
+{
+    QStringList items;
+    for (int i = 0; i < ui.DbcPaymode_DepInv->count(); ++i)
+        items.append(ui.DbcPaymode_DepInv->itemText(i));
+    return items;
+}
+
+QString TInvoiceDepositSheet::payModeText() const
+{
+    return ui.DbcPaymode_DepInv->currentText();
+}
+
+void TInvoiceDepositSheet::selectPayMode(const QString &name)
+{
+    const QScopedValueRollback showing(m_showing, true);
+    ui.DbcPaymode_DepInv->setCurrentText(name);
+}
+
+QString TInvoiceDepositSheet::currencyTitle() const
+{
+    return ui.CbCurrencyList_NewDepositInvoice->currentText();
+}
+
+bool TInvoiceDepositSheet::exportTicked() const
+{
+    return ui.DbchbExpInv_DepInv->isChecked();
+}
+
+bool TInvoiceDepositSheet::reverseChargeTicked() const
+{
+    return ui.DbchbConverseVatPay_DepInv->isChecked();
+}
+
+// InvoiceDepositView
+
+void TInvoiceDepositSheet::showFactor(const QString &label, const QString &rateText)
+{
+    ui.LaCurrFactor_DepInv->setText(label);
+    ui.EdCurrFactor_DepInv->setText(rateText);
+}
+
+void TInvoiceDepositSheet::focusControl(const QString &name)
+{
+    if (QWidget *control = findChild<QWidget *>(name))
+        control->setFocus();
+}
+
+void TInvoiceDepositSheet::openSupplierWindow()
+{
+    // The supplier's data are edited where the page edits them for both editors.
+    m_editor.header().supplierFieldClicked();
+}
+
+void TInvoiceDepositSheet::openCustomerWindow()
+{
+    ui.DbeCustomerName_DepInv->setFocus();
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "invoice/editor/invoicedeposit.h"
+#include "invoice/editor/invoicedepositdeduction.h"
+#include "invoice/editor/invoicepageview.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class InvoiceEditor;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class TKvDBGridXE;
+
+// The "Deposit invoice" tab of the invoice page (MTsNewDepositInvoice): the controls of the
+// deposit draft with their object names, forwarding to InvoiceDeposit and showing what it and
+// the shared controllers tell the page for editor 1. Also the deposit button of the invoice tab
+// (BuSelectDeposit), which opens the deposit choice window.
+class TInvoiceDepositSheet : public QWidget, public InvoiceDepositView
+{
+    Q_OBJECT
+public:
+    TInvoiceDepositSheet(InvoiceEditor &editor, QWidget *parent);
+    ~TInvoiceDepositSheet() override;
+
+    InvoiceDeposit &Deposit() { return *m_deposit; }
+    InvoiceDepositDeduction &Deduction() { return *m_deduction; }
+    // Lets go of the data module's datasets.
+    void ReleaseDataModule();
+
+    // The tab's commands.
+    void BuNewDepositinvoiceClick();
+    void BuCancelDepositInvoiceClick();
+    void BuCloseDepositInvoiceClick();
+    void BuPrintPreviewDepositInvoiceClick();
+    void BuChangeCurrFactor_DepInvClick();
+    void BuChangeFactor_DepInvClick();
+    void BuSablons_DepInvClick();
+    // The deposit button of the invoice tab, made for it and placed there by the page.
+    QPushButton *SelectDepositButton(QWidget *parent);
+    void BuSelectDepositClick();
+    void SetDepositButton(bool show);
+
+    // InvoicePageView for editor 1 (the page forwards these).
+    void setDraftButtons(bool draftOpen);
+    void enableInputFields(bool enable);
+    void setEditorCovered(bool covered);
+    void showNumber(const QString &text);
+    void showSums(const QString &net, const QString &vat, const QString &gross);
+    void showCurrency(const QString &title);
+    QDate issueDate() const;
+    void setIssueDate(const QDate &date);
+    void setFulfilmentDate(const QDate &date, bool enabled);
+    QDate fulfilmentDate() const;
+    void setDueDate(const QDate &date);
+    QDate dueDate() const;
+    void setPaid(bool paid, const QDate &paidDate);
+    QStringList payModeItems() const;
+    QString payModeText() const;
+    void selectPayMode(const QString &name);
+    QString currencyTitle() const;
+    bool exportTicked() const;
+    bool reverseChargeTicked() const;
+
+    // InvoiceDepositView
+    void showFactor(const QString &label, const QString &rateText) override;
+    void focusControl(const QString &name) override;
+    void openSupplierWindow() override;
+    void openCustomerWindow() override;
+
+    // Asks the exchange rate or the factor (title and the value shown; 0 on cancel). Tests
+    // replace it.
+    std::function<double(const QString &title, double initial)> askRate;
+
+private:
+    void buildUi();
+    void fillLists();
+    void showHeaderFields();
+    void storeText(const QString &field, const QString &text);
+    void storeLineNote();
+    void vatTickClicked(QCheckBox *box, const QString &field);
+    void showPaidControls(bool paid);
+    bool headerOpen() const;
+
+    InvoiceEditor &m_editor;
+    std::unique_ptr<InvoiceDeposit> m_deposit;
+    std::unique_ptr<InvoiceDepositDeduction> m_deduction;
+    bool m_showing = false;
+
+    struct
+    {
+        QPushButton *BuNewDepositinvoice = nullptr;
+        QPushButton *BuCancelDepositInvoice = nullptr;
+        QPushButton *BuCloseDepositInvoice = nullptr;
+        QPushButton *BuPrintPreviewDepositInvoice = nullptr;
+        QLabel *LaDepositNumber = nullptr;
+        QLabel *PaDepositHider = nullptr;
+        QWidget *PaDepositEditor = nullptr;
+        QWidget *PaSupplier_DepInv = nullptr;
+        QWidget *PaCustomer_DepInv = nullptr;
+        QPushButton *BuSelectSupplier_DepInv = nullptr;
+        QLineEdit *DbeSupplierName_DepInv = nullptr;
+        QLineEdit *DbeSupplierZip_DepInv = nullptr;
+        QLineEdit *DbeSupplierCity_DepInv = nullptr;
+        QLineEdit *DbeSupplierAddress_DepInv = nullptr;
+        QLineEdit *DbeSupplierBankAccNumb_DepInv = nullptr;
+        QLineEdit *DbeSupplierTaxNr_DepInv = nullptr;
+        QLineEdit *DbeCustomerName_DepInv = nullptr;
+        QLineEdit *DbeCustomerZip_DepInv = nullptr;
+        QLineEdit *DbeCustomerCity_DepInv = nullptr;
+        QLineEdit *DbeCustomerAddress_DepInv = nullptr;
+        QLineEdit *DbeCustomerTaxNr_DepInv = nullptr;
+        QLineEdit *DbeOrderNr_DepInv = nullptr;
+        QComboBox *DbcPaymode_DepInv = nullptr;
+        QComboBox *CbCurrencyList_NewDepositInvoice = nullptr;
+        QLabel *LaCurrFactor_DepInv = nullptr;
+        QLineEdit *EdCurrFactor_DepInv = nullptr;
+        QPushButton *BuChangeCurrFactor_DepInv = nullptr;
+        QLabel *LaFactor_DepInv = nullptr;
+        QLineEdit *DbeFactor_DepInv = nullptr;
+        QPushButton *BuChangeFactor_DepInv = nullptr;
+        QPushButton *BuSablons_DepInv = nullptr;
+        QMenu *PmDepositInvoice = nullptr;
+        QDateEdit *DtpInvDate_DepInv = nullptr;
+        QDateEdit *DtpFulfilmentDate = nullptr;
+        QDateEdit *DtpPayDueDate_DepInv = nullptr;
+        QCheckBox *DBCBfizetve_elo = nullptr;
+        QDateEdit *DtpPaid_DepInv = nullptr;
+        QPushButton *BuVoucherData_DepositInvoice = nullptr;
+        QWidget *PaVoucherData_DepositInvoice = nullptr;
+        QLineEdit *DbeVoucherData_DepositInvoice = nullptr;
+        QCheckBox *DbchbExpInv_DepInv = nullptr;
+        QCheckBox *DbchbConverseVatPay_DepInv = nullptr;
+        TKvDBGridXE *DbgDepositInvoiceItem = nullptr;
+        QPlainTextEdit *DbmItemNote = nullptr;
+        QPlainTextEdit *DbmNote_DepInv = nullptr;
+        QLabel *PaSumNetto_DepInv = nullptr;
+        QLabel *PaSumAfa_DepInv = nullptr;
+        QLabel *PaSumBrutto_DepInv = nullptr;
+        QPushButton *BuSelectDeposit = nullptr;
+    } ui;
+};

@@ -1,0 +1,728 @@
+// The invoice page's line grid: its columns and the fee controls by the settings, the keys, the
+// pickers and cell buttons, the row order, the per-line fee panel and the total weight; and the
+// customer side of the input panel. The rules are InvoiceGrid's, InvoiceFees' and
+// InvoiceCustomer's; this file only wires the controls.
+
+#include "invoice/editor/ui/tinvoiceframe.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/slotguard.h"
+#include "foundation/ui/tkvdbgridxe.h"
+#include "webshop/wsdataform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Hands chosen events of one object to the page; true from the handler eats the event.
+class GridEventFilter : public QObject
+{
+public:
+    GridEventFilter(QObject *watched, std::function<bool(QEvent &)> handler)
+        : QObject(watched)
+        , m_handler(std::move(handler))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        bool eaten = false;
+        runGuarded(qobject_cast<QWidget *>(parent()), [&] { eaten = m_handler(*event); });
+        return eaten;
+    }
+
+private:
+    std::function<bool(QEvent &)> m_handler;
+};
+
+template <typename T>
+T *gridControl(QWidget *parent, const QString &name)
+{
+    auto *widget = new T(parent);
+    widget->setObjectName(name);
+    return widget;
+}
+
+const char16_t *const LineGridTitles[] = {
+    u"#",        u"SZJ",      u"Megnevezés", u"A",        u"T",      u"D",
+    u"ME",       u"Menny.",   u"Egységár",   u"Kedv. %",  u"Kedv. ár", u"Díj",
+    u"Ár+díj",   u"ÁFA",      u"Nettó",      u"Bruttó",
+};
+
+const QString FeeOffText = u"A termékdíj kezelés ki van kapcsolva ezen a számlán!"_s;
+
+// The column of the grid's model that shows the field, -1 when none.
+int modelColumnOf(const TKvDBGridXE &grid, const QString &field)
+{
+    const DataSetModel *model = grid.dataModel();
+    if (!model)
+        return -1;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const Field *shown = model->fieldAt(column);
+        if (shown && shown->name().compare(field, Qt::CaseInsensitive) == 0)
+            return column;
+    }
+    return -1;
+}
+
+// The index of the field in the grid's column table.
+int gridSpecIndexOf(const QString &field)
+{
+    const QList<InvoiceGrid::ColumnSpec> specs = InvoiceGrid::columns({});
+    for (int i = 0; i < specs.size(); ++i)
+        if (specs[i].field.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+void TInvoiceFrame::buildLineGrid(QWidget *editor, QGridLayout *grid, int &row)
+{
+    TKvDBGridXE *items = ui.DbgInvoiceItem;
+    items->setOptions(dgEditing | dgAlwaysShowEditor | dgTitles | dgColLines | dgRowLines |
+                      dgTabs | dgCancelOnExit);
+    setupLineGridColumns();
+    items->OnDrawColumnCell = [this](const TKvGridDrawCell &cell) {
+        if (!cell.field || !cell.dataSet)
+            return;
+        const QString name = cell.field->name();
+        if (name.compare(u"ENVFEEADDED"_s, Qt::CaseInsensitive) == 0 &&
+            cell.value(u"ENVFEEADDED"_s).toInt() > 0) {
+            // The fee mark: green while the invoice shows its fee, grey otherwise.
+            cell.painter->setRenderHint(QPainter::Antialiasing);
+            cell.painter->setBrush(ui.ChbEnvFeePresence->isChecked() ? QColor(0, 150, 60)
+                                                                      : QColor(150, 150, 150));
+            cell.painter->setPen(Qt::NoPen);
+            cell.painter->drawEllipse(cell.rect.adjusted(3, 3, -3, -3));
+        }
+        if (cell.value(u"DEPOSITID"_s).toInt() > 0) {
+            // A deposit line: its text grey and bold over the cell.
+            QFont font = cell.painter->font();
+            font.setBold(true);
+            cell.painter->setFont(font);
+            cell.painter->setPen(QColor(128, 128, 128));
+            cell.painter->drawText(cell.rect.adjusted(2, 2, -2, 0),
+                                   Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, cell.text);
+        }
+    };
+
+    // The cell button floats over the current cell of the columns that have one.
+    ui.BuGridCellButton = gridControl<QPushButton>(items->viewport(), u"BuGridCellButton"_s);
+    ui.BuGridCellButton->setText(u"…"_s);
+    ui.BuGridCellButton->setFocusPolicy(Qt::NoFocus);
+    ui.BuGridCellButton->hide();
+    connect(ui.BuGridCellButton, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { InvoiceItemCellButtonClick(); }); });
+
+    ui.PmRowNr = new QMenu(this);
+    ui.PmRowNr->setObjectName(u"PmRowNr"_s);
+    ui.PmRowNr->addAction(u"Tételsorrend"_s)->setEnabled(false);
+    ui.MiRowUp = ui.PmRowNr->addAction(u"Feljebb (ctrl+↑)"_s);
+    ui.MiRowUp->setObjectName(u"MiRowUp"_s);
+    ui.MiRowDown = ui.PmRowNr->addAction(u"Lejjebb (ctrl+↓)"_s);
+    ui.MiRowDown->setObjectName(u"MiRowDown"_s);
+    connect(ui.PmRowNr, &QMenu::aboutToShow, this, [this] {
+        ui.MiRowUp->setEnabled(m_editor->grid().canMoveUp());
+        ui.MiRowDown->setEnabled(m_editor->grid().canMoveDown());
+    });
+    connect(ui.MiRowUp, &QAction::triggered, this,
+            [this] { runGuarded(this, [this] { MoveItemRowUp(); }); });
+    connect(ui.MiRowDown, &QAction::triggered, this,
+            [this] { runGuarded(this, [this] { MoveItemRowDown(); }); });
+
+    // The cell editors get the same typing rules as the grid.
+    new GridEventFilter(items->viewport(), [this](QEvent &event) {
+        if (event.type() == QEvent::ChildPolished) {
+            QObject *child = static_cast<QChildEvent &>(event).child();
+            if (child->isWidgetType() && child != ui.BuGridCellButton &&
+                !child->property("LineGridKeys").toBool()) {
+                child->setProperty("LineGridKeys", true);
+                new GridEventFilter(child, [this](QEvent &key) {
+                    return key.type() == QEvent::KeyPress &&
+                           InvoiceItemCellEditorKey(static_cast<QKeyEvent &>(key));
+                });
+            }
+            return false;
+        }
+        if (event.type() == QEvent::MouseButtonDblClick) {
+            const QString field = currentLineField();
+            if (m_editor->grid().currentIsDeposit() &&
+                field.compare(u"AfaNev"_s, Qt::CaseInsensitive) != 0)
+                return true;
+            switch (InvoiceGrid::doubleClick(field, m_editor->grid().settings().exportInvoice)) {
+            case InvoiceGrid::KeyAction::VatPicker:
+                runVatPicker();
+                return true;
+            case InvoiceGrid::KeyAction::UnitPicker:
+                runUnitPicker();
+                return true;
+            default:
+                return false;
+            }
+        }
+        return false;
+    });
+    if (DataSetModel *model = items->dataModel())
+        connect(model, &DataSetModel::currentRowChanged, this,
+                [this] { runGuarded(this, [this] { DisplayEnvFeeCounterForItem(); }); });
+    connect(items->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                runGuarded(this, [this, current, previous] {
+                    placeCellButton();
+                    if (current.column() != previous.column()) {
+                        // Leaving a column arms the look-up and shows the line in the totals.
+                        m_goInput = true;
+                        const DataSet &lines = m_services.data.SzlakitT_TMP;
+                        if (m_editor->header().draftOpen(0) && lines.isActive())
+                            m_editor->totals().recompute(
+                                0, lines.isEmpty() && lines.state() != DataSetState::Insert
+                                       ? -1
+                                       : int(lines.fieldByName(u"ID"_s).asInteger()));
+                    }
+                });
+            });
+    new GridEventFilter(items, [this](QEvent &event) {
+        if (event.type() == QEvent::FocusOut)
+            m_goInput = true;
+        return false;
+    });
+
+    // The per-line fee panel and the total weight, under the grid.
+    auto *feeRow = new QHBoxLayout();
+    ui.PaEnvFeeForItem = gridControl<QFrame>(editor, u"PaEnvFeeForItem"_s);
+    ui.PaEnvFeeForItem->setFrameShape(QFrame::StyledPanel);
+    auto *feePanel = new QHBoxLayout(ui.PaEnvFeeForItem);
+    feePanel->setContentsMargins(4, 0, 4, 0);
+    ui.LaEnvFeeCounterForItem =
+        gridControl<QLabel>(ui.PaEnvFeeForItem, u"LaEnvFeeCounterForItem"_s);
+    ui.LaEnvFeeCounterForItem->setText(u"#0"_s);
+    feePanel->addWidget(ui.LaEnvFeeCounterForItem);
+    ui.PaEnvFeeForItem->setToolTip(u"Termékdíjak az adott tételhez"_s);
+    ui.PaEnvFeeForItem->hide();
+    new GridEventFilter(ui.PaEnvFeeForItem, [this](QEvent &event) {
+        if (event.type() != QEvent::MouseButtonRelease)
+            return false;
+        const InvoiceFees::Details shown =
+            m_editor->fees().details(ui.ChbEnvFeePresence->isChecked());
+        balloon(u"PaEnvFeeForItem"_s, shown.title, shown.text, itInformation);
+        return true;
+    });
+    ui.PaSumWeightDisplay = gridControl<QFrame>(editor, u"PaSumWeightDisplay"_s);
+    auto *weight = new QHBoxLayout(ui.PaSumWeightDisplay);
+    weight->setContentsMargins(4, 0, 4, 0);
+    weight->addWidget(new QLabel(u"Össztömeg"_s, ui.PaSumWeightDisplay));
+    ui.LaSumWeight = gridControl<QLabel>(ui.PaSumWeightDisplay, u"LaSumWeight"_s);
+    ui.LaSumWeight->setText(u"0 kg"_s);
+    weight->addWidget(ui.LaSumWeight);
+    ui.BuSumWeightDisplayRefresh =
+        gridControl<QPushButton>(ui.PaSumWeightDisplay, u"BuSumWeightDisplayRefresh"_s);
+    ui.BuSumWeightDisplayRefresh->setText(u"?"_s);
+    ui.BuSumWeightDisplayRefresh->setToolTip(u"Összesített tömeg számolás"_s);
+    weight->addWidget(ui.BuSumWeightDisplayRefresh);
+    connect(ui.BuSumWeightDisplayRefresh, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { RefreshSumWeight(); }); });
+    feeRow->addWidget(ui.PaEnvFeeForItem);
+    feeRow->addStretch();
+    feeRow->addWidget(ui.PaSumWeightDisplay);
+    grid->addLayout(feeRow, row++, 0, 1, 4);
+
+    connect(ui.ChbEnvFeePresence, &QCheckBox::clicked, this, [this](bool ticked) {
+        runGuarded(this, [this, ticked] { EnvFeePresenceClick(ticked); });
+    });
+
+    // The customer name opens the input panel on the customer list.
+    ui.DBEvevonev->setReadOnly(false);
+    new GridEventFilter(ui.DBEvevonev, [this](QEvent &event) {
+        if (event.type() == QEvent::FocusOut)
+            m_goInput = true;
+        if (event.type() != QEvent::KeyPress)
+            return false;
+        bool eaten = false;
+        CustomerNameKey(static_cast<QKeyEvent &>(event), eaten);
+        return eaten;
+    });
+    connect(ui.DBEvevonev, &QLineEdit::textEdited, this, [this](const QString &text) {
+        runGuarded(this, [this, text] {
+            // Typed without the panel (after Esc): the name as it stands.
+            if (m_showing || !m_editor->header().draftOpen(0) || !ui.PaInputValue->isHidden())
+                return;
+            DataSet &header = m_services.data.SzlakifT_TMP;
+            if (header.state() != DataSetState::Edit && header.state() != DataSetState::Insert)
+                header.edit();
+            header.fieldByName(u"VEVONEV"_s).setAsString(text);
+            header.post();
+        });
+    });
+
+    // Leaving the input panel takes what it shows.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        runGuarded(this, [this, now] { InputPanelFocusLeft(now); });
+    });
+
+    connect(ui.BuEditProduct, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { BuEditProductClick(); }); });
+    connect(ui.ChbCategoryFilter_NewInvoice, &QCheckBox::clicked, this,
+            [this] { runGuarded(this, [this] { ProductFilterChange(); }); });
+    connect(ui.ChbOnlyInStockFilter_NewInvoice, &QCheckBox::clicked, this,
+            [this] { runGuarded(this, [this] { ProductFilterChange(); }); });
+    connect(ui.DbcCategoryFilter_Invoice, &QComboBox::activated, this,
+            [this] { runGuarded(this, [this] { ProductFilterChange(); }); });
+    ui.ChbCategoryFilter_NewInvoice->setText(u"Kategória"_s);
+    ui.ChbOnlyInStockFilter_NewInvoice->setText(u"Csak készleten lévő"_s);
+    ui.BuEditProduct->setText(u"…"_s);
+    ui.DbcCategoryFilter_Invoice->setEnabled(false);
+
+    m_editor->onSelectLineColumn = [this](bool deposit, const QString &field) {
+        if (!deposit)
+            selectLineColumn(field);
+    };
+    SetEnvFeeDisplay();
+}
+
+void TInvoiceFrame::setupLineGridColumns()
+{
+    const QList<InvoiceGrid::ColumnSpec> specs =
+        InvoiceGrid::columns(m_editor->grid().settings());
+    QList<GridColumn> columns;
+    QList<int> widths;
+    QList<Qt::Alignment> alignments;
+    for (int i = 0; i < specs.size(); ++i) {
+        const InvoiceGrid::ColumnSpec &spec = specs[i];
+        GridColumn column;
+        column.fieldName = spec.field;
+        column.title = QString::fromUtf16(LineGridTitles[i]);
+        column.alignment = spec.alignment;
+        column.visible = spec.visible;
+        column.readOnly = spec.readOnly;
+        column.hasButton = spec.cellButton;
+        columns.append(column);
+        if (spec.visible) {
+            widths.append(spec.width > 0 ? spec.width : 40);
+            alignments.append(spec.alignment);
+        }
+    }
+    ui.DbgInvoiceItem->setColumns(columns);
+    ui.DbgInvoiceItem->setColumnWidths(widths);
+    ui.DbgInvoiceItem->setTitleAlignments(alignments);
+    ui.DbgInvoiceItem->setStrechedColumnIndex(modelColumnOf(*ui.DbgInvoiceItem, u"CIKKNEV"_s));
+    placeCellButton();
+}
+
+void TInvoiceFrame::SetEnvFeeDisplay()
+{
+    const InvoiceFees::Display shown = m_editor->fees().display();
+    ui.ChbEnvFeePresence->setVisible(shown.feePanel);
+    if (!shown.itemPanelAllowed)
+        ui.PaEnvFeeForItem->hide();
+    ui.PaSumWeightDisplay->setVisible(m_services.config().GetSumWeightCalculateEnabled());
+    setupLineGridColumns();
+}
+
+QString TInvoiceFrame::currentLineField() const
+{
+    const DataSetModel *model = ui.DbgInvoiceItem->dataModel();
+    const QModelIndex current = ui.DbgInvoiceItem->currentIndex();
+    const Field *field = model && current.isValid() ? model->fieldAt(current.column()) : nullptr;
+    // No line yet, or a new line without a name: a new line starts at its name.
+    const DataSet &lines = m_services.data.SzlakitT_TMP;
+    if (!field || (lines.isActive() && lines.state() == DataSetState::Insert &&
+                   lines.fieldByName(u"CIKKNEV"_s).asString().isEmpty()))
+        return u"CIKKNEV"_s;
+    return field->name();
+}
+
+void TInvoiceFrame::selectLineColumn(const QString &field)
+{
+    TKvDBGridXE *items = ui.DbgInvoiceItem;
+    const int column = modelColumnOf(*items, field);
+    const DataSetModel *model = items->dataModel();
+    const int row = model ? model->currentRow() : -1;
+    if (column < 0 || row < 0)
+        return;
+    items->setCurrentIndex(model->index(row, column));
+}
+
+void TInvoiceFrame::placeCellButton()
+{
+    if (!ui.BuGridCellButton)
+        return;
+    const QModelIndex current = ui.DbgInvoiceItem->currentIndex();
+    const int spec = current.isValid() ? gridSpecIndexOf(currentLineField()) : -1;
+    bool offered = false;
+    switch (spec) {
+    case InvoiceGrid::ColRowNr:
+    case InvoiceGrid::ColEnvFee:
+    case InvoiceGrid::ColDrs:
+        offered = true;
+        break;
+    case InvoiceGrid::ColName:
+        offered = bool(m_services.editProduct);
+        break;
+    default:
+        break;
+    }
+    if (!offered || !m_editor->header().draftOpen(0)) {
+        ui.BuGridCellButton->hide();
+        return;
+    }
+    const QRect cell = ui.DbgInvoiceItem->visualRect(current);
+    const int side = std::max(12, cell.height());
+    ui.BuGridCellButton->setGeometry(cell.right() - side + 1, cell.top(), side, cell.height());
+    ui.BuGridCellButton->show();
+    ui.BuGridCellButton->raise();
+}
+
+bool TInvoiceFrame::InvoiceItemKeyDown(QKeyEvent &event)
+{
+    InvoiceGrid &grid = m_editor->grid();
+    const InvoiceGrid::KeyDown down = InvoiceGrid::keyDown(
+        event.key(), event.modifiers(), grid.currentIsDeposit(), grid.currentRowNr(),
+        grid.lineCount());
+    if (down.moveUp)
+        MoveItemRowUp();
+    if (down.moveDown)
+        MoveItemRowDown();
+    return down.eaten;
+}
+
+bool TInvoiceFrame::InvoiceItemCellEditorKey(QKeyEvent &event)
+{
+    if (!m_editor->header().draftOpen(0) ||
+        (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    QChar key;
+    const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    if (enter)
+        key = u'\r';
+    else if (event.text().size() == 1)
+        key = event.text().at(0);
+    else
+        return false;
+    InvoiceGrid &grid = m_editor->grid();
+    const DataSetModel *model = ui.DbgInvoiceItem->dataModel();
+    const QModelIndex current = ui.DbgInvoiceItem->currentIndex();
+    const bool lastColumn = model && current.isValid() && current.column() == model->columnCount() - 1;
+    const InvoiceGrid::KeyPress press =
+        InvoiceGrid::keyPress(currentLineField(), key, grid.currentIsDeposit(), m_goInput,
+                              grid.settings().exportInvoice, lastColumn);
+    grid.armLineFlags(press);
+    if (press.wrongNumber)
+        grid.warnWrongNumber();
+    const auto nextColumn = [this] {
+        const QModelIndex at = ui.DbgInvoiceItem->currentIndex();
+        const DataSetModel *shown = ui.DbgInvoiceItem->dataModel();
+        if (shown && at.isValid() && at.column() + 1 < shown->columnCount())
+            ui.DbgInvoiceItem->setCurrentIndex(shown->index(at.row(), at.column() + 1));
+    };
+    switch (press.action) {
+    case InvoiceGrid::KeyAction::Swallow:
+        return true;
+    case InvoiceGrid::KeyAction::OpenPanelTyping:
+        grid.checkOrderToInvoiceStock();
+        OpenInputPanel(QString(key));
+        return true;
+    case InvoiceGrid::KeyAction::OpenPanelEnter:
+        grid.checkOrderToInvoiceStock();
+        OpenInputPanel(QString());
+        return true;
+    case InvoiceGrid::KeyAction::VatPicker:
+        runVatPicker();
+        if (press.nextColumn)
+            nextColumn();
+        return true;
+    case InvoiceGrid::KeyAction::UnitPicker:
+        runUnitPicker();
+        if (press.nextColumn)
+            nextColumn();
+        return true;
+    case InvoiceGrid::KeyAction::Pass:
+        break;
+    }
+    if (!press.nextColumn)
+        return false;
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && focused != ui.DbgInvoiceItem &&
+        ui.DbgInvoiceItem->viewport()->isAncestorOf(focused)) {
+        // The cell editor takes Enter first; the move follows.
+        QTimer::singleShot(0, this, [this, nextColumn] { runGuarded(this, nextColumn); });
+        return false;
+    }
+    nextColumn();
+    return true;
+}
+
+void TInvoiceFrame::runVatPicker()
+{
+    DataSet &lines = m_services.data.SzlakitT_TMP;
+    if (!m_services.selectTax || !lines.isActive() ||
+        (lines.isEmpty() && lines.state() != DataSetState::Insert))
+        return;
+    if (!m_services.selectTax(lines, u"AFANEV"_s))
+        return;
+    const DataSet &tax = m_services.data.TaxT;
+    m_editor->grid().takeVatRate(int(tax.fieldByName(u"ID"_s).asInteger()),
+                                 tax.fieldByName(u"TAXVALUE"_s).asFloat());
+}
+
+void TInvoiceFrame::runUnitPicker()
+{
+    DataSet &lines = m_services.data.SzlakitT_TMP;
+    if (!m_services.selectQuantityUnit || !lines.isActive() ||
+        (lines.isEmpty() && lines.state() != DataSetState::Insert))
+        return;
+    if (!m_services.selectQuantityUnit(lines, u"ME"_s))
+        return;
+    const DataSet &units = m_services.data.MeT;
+    m_editor->grid().takeUnit(int(units.fieldByName(u"ID"_s).asInteger()),
+                              units.fieldByName(u"ME"_s).asString());
+}
+
+void TInvoiceFrame::MoveItemRowUp()
+{
+    if (m_editor->grid().moveLineUp())
+        m_editor->totals().recompute(0, -1);
+}
+
+void TInvoiceFrame::MoveItemRowDown()
+{
+    if (m_editor->grid().moveLineDown())
+        m_editor->totals().recompute(0, -1);
+}
+
+void TInvoiceFrame::InvoiceItemCellButtonClick()
+{
+    InvoiceGrid &grid = m_editor->grid();
+    switch (grid.cellButton(gridSpecIndexOf(currentLineField()))) {
+    case InvoiceGrid::CellButton::RowMenu:
+        ui.PmRowNr->popup(QCursor::pos());
+        break;
+    case InvoiceGrid::CellButton::EditProduct:
+        editLineProduct();
+        break;
+    case InvoiceGrid::CellButton::EnvFee: {
+        const InvoiceFees::Details shown =
+            m_editor->fees().details(ui.ChbEnvFeePresence->isChecked());
+        balloon(u"DbgInvoiceItem"_s, shown.title, shown.text, itInformation);
+        break;
+    }
+    case InvoiceGrid::CellButton::EnvFeeOff:
+        balloon(u"ChbEnvFeePresence"_s, Provider()->GetValue(u"WarningCaption"_s), FeeOffText,
+                itWarning);
+        break;
+    case InvoiceGrid::CellButton::DrsInfo: {
+        const InvoiceGrid::Info info = grid.drsInfo();
+        if (!info.title.isEmpty())
+            balloon(u"DbgInvoiceItem"_s, info.title, info.text, itInformation);
+        break;
+    }
+    case InvoiceGrid::CellButton::DataErasingMenu:
+    case InvoiceGrid::CellButton::None:
+        break;
+    }
+}
+
+void TInvoiceFrame::editLineProduct()
+{
+    InvoiceGrid &grid = m_editor->grid();
+    if (!m_services.editProduct || !grid.productEditAllowed() || grid.currentIsDeposit())
+        return;
+    const DataSet &lines = m_services.data.SzlakitT_TMP;
+    const int productId = lines.isActive() && !lines.isEmpty()
+                              ? int(lines.fieldByName(u"CIKKAZO"_s).asInteger())
+                              : 0;
+    const QModelIndex at = ui.DbgInvoiceItem->currentIndex();
+    m_services.editProduct(std::max(0, productId));
+    const DataSetModel *model = ui.DbgInvoiceItem->dataModel();
+    if (model && at.isValid() && at.column() + 2 < model->columnCount())
+        ui.DbgInvoiceItem->setCurrentIndex(model->index(at.row(), at.column() + 2));
+    DisplayEnvFeeCounterForItem();
+    m_editor->totals().recompute(0, -1);
+}
+
+void TInvoiceFrame::BuEditProductClick()
+{
+    if (ui.PaInputValue->isHidden() || m_panelCustomers || !m_services.editProduct)
+        return;
+    InvoiceGrid &grid = m_editor->grid();
+    if (!grid.productEditAllowed() || grid.currentIsDeposit())
+        return;
+    DataSet *list = m_editor->lines().productList();
+    if (!list || list->isEmpty())
+        return;
+    const int productId = int(list->fieldByName(u"ID"_s).asInteger());
+    // The editor writes the product into the line; the panel takes nothing.
+    CloseInputPanel(false);
+    if (m_services.editProduct(productId)) {
+        ui.DbgInvoiceItem->setFocus();
+        selectLineColumn(u"MENNYISEG"_s);
+    }
+    DisplayEnvFeeCounterForItem();
+    m_editor->totals().recompute(0, -1);
+}
+
+void TInvoiceFrame::DisplayEnvFeeCounterForItem()
+{
+    if (!ui.PaEnvFeeForItem)
+        return;
+    const InvoiceFees::ItemPanel panel = m_editor->header().draftOpen(0)
+                                             ? m_editor->fees().itemPanel()
+                                             : InvoiceFees::ItemPanel{};
+    ui.PaEnvFeeForItem->setVisible(panel.visible);
+    ui.LaEnvFeeCounterForItem->setText(panel.visible ? panel.counter : u"#0"_s);
+    ui.LaEnvFeeCounterForItem->setStyleSheet(ui.ChbEnvFeePresence->isChecked()
+                                                 ? u"color: grey;"_s
+                                                 : u"color: silver;"_s);
+}
+
+void TInvoiceFrame::showFeeState()
+{
+    const DataSet &header = m_services.data.SzlakifT_TMP;
+    const bool ticked = m_editor->header().draftOpen(0) &&
+                        header.fieldByName(u"ENVFEE_ENABLED"_s).asInteger() == 1;
+    // Set from the data: the lines are not rebuilt.
+    ui.ChbEnvFeePresence->setChecked(ticked);
+    DisplayEnvFeeCounterForItem();
+    placeCellButton();
+}
+
+void TInvoiceFrame::EnvFeePresenceClick(bool ticked)
+{
+    if (m_showing || !m_editor->header().draftOpen(0))
+        return;
+    m_editor->fees().presenceClicked(ticked);
+    ui.DbgInvoiceItem->viewport()->update();
+    DisplayEnvFeeCounterForItem();
+    m_editor->totals().recompute(0, -1);
+}
+
+void TInvoiceFrame::RefreshSumWeight()
+{
+    if (!m_editor->header().draftOpen(0))
+        return;
+    m_editor->lines().saveLine();
+    m_editor->totals().recompute(0, -1);
+    ui.LaSumWeight->setText(QLocale().toString(m_editor->fees().sumWeight(), 'f', 2) + u" kg"_s);
+}
+
+void TInvoiceFrame::ProductFilterChange()
+{
+    const bool byCategory = ui.ChbCategoryFilter_NewInvoice->isChecked();
+    ui.DbcCategoryFilter_Invoice->setEnabled(byCategory);
+    if (byCategory && ui.DbcCategoryFilter_Invoice->count() == 0) {
+        for (const InvoiceLines::Category &category : m_editor->lines().categories())
+            ui.DbcCategoryFilter_Invoice->addItem(category.name, category.id);
+    }
+    const int categoryId = byCategory ? ui.DbcCategoryFilter_Invoice->currentData().toInt() : 0;
+    m_editor->lines().setProductFilter(categoryId,
+                                       ui.ChbOnlyInStockFilter_NewInvoice->isChecked());
+    if (!ui.PaInputValue->isHidden() && !m_panelCustomers) {
+        showInputSelection(m_editor->lines().searchProduct(ui.Einput->text()));
+        ui.Einput->setFocus();
+    }
+}
+
+// The customer side of the input panel.
+
+void TInvoiceFrame::CustomerNameKey(QKeyEvent &event, bool &eaten)
+{
+    if (!m_editor->header().draftOpen(0) || !ui.PaInputValue->isHidden())
+        return;
+    const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    const QString typed = event.text();
+    if (!enter && (typed.size() != 1 || typed.at(0).unicode() <= 31))
+        return;
+    m_tmpKey = enter ? QString() : typed;
+    if (!m_goInput)
+        return;
+    if (enter) {
+        eaten = true;
+        OpenCustomerPanel(ui.DBEvevonev->text().trimmed());
+        return;
+    }
+    if (ui.DBEvevonev->hasSelectedText() || ui.DBEvevonev->text().isEmpty()) {
+        eaten = true;
+        OpenCustomerPanel(typed);
+    }
+}
+
+void TInvoiceFrame::OpenCustomerPanel(const QString &startText)
+{
+    DataSet *list = m_editor->customer().customerList();
+    if (!list || !m_editor->header().draftOpen(0))
+        return;
+    m_panelCustomers = true;
+    m_services.data.TetelExitSemafor = false;
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             ui.ChbCategoryFilter_NewInvoice, ui.DbcCategoryFilter_Invoice,
+             ui.ChbOnlyInStockFilter_NewInvoice, ui.Esearchcikkszam, ui.EdSearchBarcode})
+        widget->hide();
+    ui.DbgInputValue->setDataSet(list);
+    ui.DbgInputValue->setColumns({GridColumn{u"NAME"_s}, GridColumn{u"CITY"_s},
+                                  GridColumn{u"ADDRESS"_s}});
+    const bool detailed = m_services.config().GetInputvalueDetail();
+    ui.PaInputValue->resize(detailed ? 649 : 440, detailed ? 300 : 263);
+    QWidget *host = ui.PaInputValue->parentWidget();
+    const QPoint below = ui.DBEvevonev->mapTo(host, QPoint(0, ui.DBEvevonev->height()));
+    ui.PaInputValue->move(std::max(0, std::min(below.x(), host->width() - ui.PaInputValue->width())),
+                          below.y());
+    ui.Einput->clear();
+    ui.PaInputValue->show();
+    ui.PaInputValue->raise();
+    ui.Einput->setFocus();
+    ui.Einput->setText(startText);
+    ui.Einput->setCursorPosition(startText.size());
+    showCustomerSelection(m_editor->customer().searchCustomer(startText));
+}
+
+void TInvoiceFrame::showCustomerSelection(const InvoiceCustomer::Selection &shown)
+{
+    ui.PaEnterText->setText(shown.enterText);
+    ui.PaEnterText->setToolTip(shown.listEmpty
+                                   ? Provider()->GetValue(u"NewCustomerEnterInformation"_s)
+                                   : shown.enterText);
+    // The customer editor is not reached from here.
+    ui.BuEditProduct->setEnabled(false);
+    ui.ImCustomerWarning->setVisible(shown.reliabilityWarning);
+    const int reliability = shown.reliability;
+    ui.PaEnterText->setStyleSheet(reliability >= 1 && reliability <= 3   ? u"color: red;"_s
+                                  : reliability >= 4 && reliability <= 7 ? u"color: rgb(180,140,0);"_s
+                                                                         : QString());
+}
+
+void TInvoiceFrame::InputPanelFocusLeft(QWidget *now)
+{
+    if (m_closingPanel || !now || ui.PaInputValue->isHidden())
+        return;
+    if (now == ui.PaInputValue || ui.PaInputValue->isAncestorOf(now))
+        return;
+    // Focus went into another window (a message, a picker): the panel stays.
+    if (now->window() != window())
+        return;
+    CloseInputPanel(true);
+}

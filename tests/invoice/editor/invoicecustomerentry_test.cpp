@@ -1,0 +1,147 @@
+// The customer side of the invoice editor's input panel: the typed name narrows or locates the
+// customer list, Enter takes the customer into the draft or starts a new one of the typed name,
+// Esc clears the draft's customer; a quantity typed with letters changes nothing.
+
+#include "invoicegridtesting.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class InvoiceCustomerEntryTest : public WebshopInvoiceEditorTest
+{
+protected:
+    InvoiceCustomer &customers() { return editor().customer(); }
+    QVariant headerValue(const QString &column)
+    {
+        return draftValue(u"SELECT %1 FROM SZLAKIF_TMP"_s.arg(column));
+    }
+};
+
+TEST_F(InvoiceCustomerEntryTest, TypingNarrowsTheCustomerListOrLocatesByTheSearchMethod)
+{
+    for (const QString &name : {u"Abbey Kft."_s, u"Kabala Bt."_s, u"Szabó Anna"_s, u"Zöld Zrt."_s})
+        newCustomer(name, name.startsWith(u'K') ? 3 : 10);
+    openDraft();
+    const struct
+    {
+        bool newMethod;
+        QString typed;
+        int listed;
+        QString enterText;
+        bool chosen;
+        int reliability;
+    } cases[] = {
+        {true, u"ab"_s, 3, u"Abbey Kft."_s, true, 10},
+        {false, u"ab"_s, 4, u"Abbey Kft."_s, true, 10},
+        {true, u"kab"_s, 1, u"Kabala Bt."_s, true, 3},
+        {true, u"anna"_s, 1, u"Szabó Anna"_s, true, 10}, // the only one counts as found
+        {true, u"xyz"_s, 0, u"xyz"_s, false, 10},
+        {false, u"xyz"_s, 4, u"xyz"_s, false, 10},
+        {true, u"O'Neil \"Jr\""_s, 0, u"O'Neil \"Jr\""_s, false, 10},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString() + (c.newMethod ? " new" : " old"));
+        config().SetNewSearchMethod(c.newMethod);
+        const InvoiceCustomer::Selection shown = customers().searchCustomer(c.typed);
+        EXPECT_EQ(m_ws->CustomerListQ.recordCount(), c.listed);
+        EXPECT_EQ(shown.enterText, c.enterText);
+        EXPECT_EQ(shown.entryChosen, c.chosen);
+        EXPECT_EQ(shown.reliability, c.reliability);
+        EXPECT_EQ(shown.reliabilityWarning, c.reliability < 10);
+        customers().closeCustomerList();
+        EXPECT_FALSE(m_ws->CustomerListQ.filtered());
+    }
+}
+
+TEST_F(InvoiceCustomerEntryTest, EnterTakesTheChosenCustomerIntoTheDraftHeader)
+{
+    const int abbey = newCustomer(u"Abbey Kft."_s);
+    const int loose = newCustomer(u"Laza Bt."_s, 10, false);
+    openDraft();
+    config().SetNewSearchMethod(true);
+    bool editorNeeded = true;
+    const InvoiceCustomer::Selection shown = customers().searchCustomer(u"abb"_s);
+    EXPECT_EQ(customers().takeCustomer(shown.enterText, editorNeeded),
+              InvoiceCustomer::Taken::Customer);
+    EXPECT_FALSE(editorNeeded);
+    EXPECT_EQ(headerValue(u"VEVOAZO"_s).toInt(), abbey);
+    EXPECT_EQ(headerValue(u"VEVONEV"_s).toString(), u"Abbey Kft."_s);
+    EXPECT_EQ(headerValue(u"VEVOVAROS"_s).toString(), u"Budapest"_s);
+    EXPECT_FALSE(m_ws->CustomerListQ.filtered());
+    // The group and reliability marks follow the choice.
+    EXPECT_FALSE(m_view.marks[0].newCustomer);
+
+    // A customer whose address is not stored in parts wants the customer editor.
+    const InvoiceCustomer::Selection other = customers().searchCustomer(u"laza"_s);
+    EXPECT_EQ(customers().takeCustomer(other.enterText, editorNeeded),
+              InvoiceCustomer::Taken::Customer);
+    EXPECT_TRUE(editorNeeded);
+    EXPECT_EQ(headerValue(u"VEVOAZO"_s).toInt(), loose);
+}
+
+TEST_F(InvoiceCustomerEntryTest, AnUnmatchedNameBecomesANewCustomerOfThatNameLiterally)
+{
+    newCustomer(u"Abbey Kft."_s);
+    openDraft();
+    config().SetNewSearchMethod(true);
+    const int before = draftValue(u"SELECT COUNT(*) FROM CUSTOMER"_s).toInt();
+    const QString typed = u"O'Neil \"Jr\" & Társa; DROP TABLE CUSTOMER"_s;
+    const InvoiceCustomer::Selection shown = customers().searchCustomer(typed);
+    ASSERT_FALSE(shown.entryChosen);
+    bool editorNeeded = true;
+    EXPECT_EQ(customers().takeCustomer(shown.enterText, editorNeeded),
+              InvoiceCustomer::Taken::NewCustomer);
+    EXPECT_FALSE(editorNeeded);
+    EXPECT_EQ(headerValue(u"VEVONEV"_s).toString(), typed);
+    EXPECT_EQ(headerValue(u"COALESCE(VEVOAZO, 0)"_s).toInt(), 0);
+    EXPECT_EQ(headerValue(u"CUSTOMER_ADDRESSTYPE"_s).toString(), u"utca"_s);
+    EXPECT_EQ(draftValue(u"SELECT COUNT(*) FROM CUSTOMER"_s).toInt(), before);
+    EXPECT_TRUE(m_view.marks[0].newCustomer);
+}
+
+TEST_F(InvoiceCustomerEntryTest, EscClearsTheDraftsCustomerKeepingTheFirstTypedKey)
+{
+    newCustomer(u"Abbey Kft."_s);
+    openDraft();
+    bool editorNeeded = false;
+    customers().takeCustomer(customers().searchCustomer(u"abb"_s).enterText, editorNeeded);
+    ASSERT_GT(headerValue(u"VEVOAZO"_s).toInt(), 0);
+    customers().searchCustomer(u"k"_s);
+    customers().cancelCustomer(u"k"_s);
+    EXPECT_EQ(headerValue(u"COALESCE(VEVOAZO, 0)"_s).toInt(), 0);
+    EXPECT_EQ(headerValue(u"VEVONEV"_s).toString(), u"k"_s);
+    EXPECT_FALSE(m_ws->CustomerListQ.filtered());
+}
+
+// Bad input leaves the draft as it was: letters typed as a quantity, a barcode nobody has.
+TEST_F(InvoiceCustomerEntryTest, LettersInAQuantityAndAnUnknownBarcodeLeaveTheDraftAsItWas)
+{
+    newProduct(u"Alma"_s, 10, u"111"_s);
+    openDraft();
+    takeLine(u"Alma"_s);
+    const QString before = draftFootprint();
+    DataSet &lines = form().SzlakitT_TMP;
+    for (const QString &typed : {u"abc"_s, u"2x"_s, u"x2"_s}) {
+        SCOPED_TRACE(typed.toStdString());
+        lines.edit();
+        lines.fieldByName(u"MENNYISEG"_s).setText(typed);
+        lines.post();
+        EXPECT_EQ(draftFootprint(), before);
+    }
+    // Typed into the grid, a letter in the quantity is refused there with the message.
+    const InvoiceGrid::KeyPress letter =
+        InvoiceGrid::keyPress(u"MENNYISEG"_s, u'x', false, true, false, false);
+    EXPECT_EQ(letter.action, InvoiceGrid::KeyAction::Swallow);
+    EXPECT_TRUE(letter.wrongNumber);
+    editor().grid().warnWrongNumber();
+    ASSERT_FALSE(m_view.balloons.isEmpty());
+    EXPECT_EQ(m_view.balloons.last().control, u"DbgInvoiceItem"_s);
+    EXPECT_EQ(m_view.balloons.last().text, u"Hibás szám!"_s);
+    EXPECT_FALSE(editor().lines().addItemByBarcode(u"999"_s, 1));
+    EXPECT_EQ(draftFootprint(), before);
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// The deposit invoice tab in the real main window, offscreen, on a new installation's database
+// with the built-in administrator logged in.
+
+#include "tests/shell/shelltesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
+#include "invoice/editor/invoicedeposit.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/editor/ui/tinvoiceframedeposit.h"
+#include "shell/tmainform.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The draft needs no report: the tab's close is what is tried here.
+class NoReportGate : public DepositReportingGate
+{
+public:
+    bool vatThresholdOverrun(int) override { return false; }
+    bool providerDataComplete(int) override { return true; }
+    bool vatCodesStop(int, int) override { return false; }
+    bool reportingRequired(int) override { return false; }
+    bool authDataExists() override { return true; }
+    void handleAuthDataNotExists() override {}
+    TXMLValidationResult validateXml(int, QString &) override { return TXMLValidationResult::OK; }
+    bool taxNumberAccepted(const QString &) override { return true; }
+};
+
+class DepositTabTest : public ShellTest
+{
+protected:
+    template <typename T>
+    T *depositControl(QWidget &page, const QString &name)
+    {
+        T *found = page.findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    int depositDrafts()
+    {
+        return db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE INVOICECAST=2"_s).toInt();
+    }
+    void type(QLineEdit *edit, const QString &text)
+    {
+        edit->setText(text);
+        emit edit->editingFinished();
+    }
+};
+
+TEST_F(DepositTabTest, TheTabCreatesADepositDraftAndClosesItToANumberedDepositInvoice)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    auto *page = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->DepositSheet(), nullptr);
+    NoReportGate gate;
+    page->DepositSheet()->Deposit().setReportingGate(&gate);
+    app.MainForm()->config()->SetProviderSepAddr(true);
+    auto *closeButton = depositControl<QPushButton>(*page, u"BuCloseDepositInvoice"_s);
+    EXPECT_FALSE(closeButton->isEnabled());
+    EXPECT_FALSE(depositControl<QLabel>(*page, u"PaDepositHider"_s)->isHidden());
+
+    depositControl<QPushButton>(*page, u"BuNewDepositinvoice"_s)->click();
+
+    ASSERT_EQ(depositDrafts(), 1);
+    EXPECT_TRUE(closeButton->isEnabled());
+    EXPECT_TRUE(depositControl<QLabel>(*page, u"PaDepositHider"_s)->isHidden());
+    EXPECT_EQ(page->findChild<QTabWidget *>(u"PcInvoice"_s)->currentIndex(), 1);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP WHERE CIKKAZO=-1"_s).toInt(), 1);
+    const int draftId = app.DataForm()->Elo_SzlakifT_TMP.fieldByName(u"ID"_s).asInteger();
+
+    // What the user types on the tab.
+    type(depositControl<QLineEdit>(*page, u"DbeCustomerName_DepInv"_s), u"Vevő Kft."_s);
+    type(depositControl<QLineEdit>(*page, u"DbeCustomerZip_DepInv"_s), u"2000"_s);
+    type(depositControl<QLineEdit>(*page, u"DbeCustomerCity_DepInv"_s), u"Szentendre"_s);
+    type(depositControl<QLineEdit>(*page, u"DbeCustomerAddress_DepInv"_s), u"Kossuth 3"_s);
+    depositControl<QPlainTextEdit>(*page, u"DbmItemNote"_s)->setPlainText(u"Előleg a tetőre"_s);
+    auto *voucherButton = depositControl<QPushButton>(*page, u"BuVoucherData_DepositInvoice"_s);
+    EXPECT_FALSE(voucherButton->isHidden()); // born paid
+    voucherButton->click();
+    auto *voucher = depositControl<QLineEdit>(*page, u"DbeVoucherData_DepositInvoice"_s);
+    EXPECT_FALSE(depositControl<QWidget>(*page, u"PaVoucherData_DepositInvoice"_s)->isHidden());
+    type(voucher, u"PB-17"_s);
+    emit voucher->returnPressed();
+    EXPECT_TRUE(depositControl<QWidget>(*page, u"PaVoucherData_DepositInvoice"_s)->isHidden());
+    // The supplier's data and the amount, as the supplier window and the grid leave them.
+    db().execute(u"UPDATE SZLAKIF_TMP SET SZALLITONEV='Eladó Bt.', SZALLITOIRSZ='1111', "
+                 "SZALLITOVAROS='Budapest', SZALLITOCIM='Fő utca', "
+                 "SZALLITOADOSZAM='12345678-1-41', FIZMOD='Készpénz' WHERE ID=?"_s,
+                 {draftId});
+    db().execute(u"UPDATE SZLAKIT_TMP SET EGYSEGAR=50000, FELHASZNALHATO=50000 WHERE "
+                 "SZAMLAAZO=?"_s,
+                 {draftId});
+    m_dialogs.confirmationAnswers = {crYes, crNo}; // close; no print
+
+    closeButton->click();
+
+    EXPECT_EQ(depositDrafts(), 0);
+    Cursor stored = db().openCursor(u"SELECT ELOTAG || SORSZAM || '/' || UTOTAG, VEVONEV, "
+                                    "LEZARVA, FIZETVE FROM SZLAKIF WHERE INVOICECAST=2"_s);
+    ASSERT_TRUE(stored.next());
+    EXPECT_EQ(stored.toString(0), u"1/%1"_s.arg(QDate::currentDate().year()));
+    EXPECT_EQ(stored.toString(1), u"Vevő Kft."_s);
+    EXPECT_EQ(stored.toInt(2), 1);
+    EXPECT_EQ(stored.toInt(3), 1);
+    EXPECT_EQ(db().scalar(u"SELECT MEGJEGYZES FROM SZLAKIT WHERE CIKKAZO=-1"_s).toString(),
+              u"Előleg a tetőre"_s);
+    // The payment of the born-paid deposit carries the voucher data.
+    EXPECT_EQ(db().scalar(u"SELECT VOUCHERDATA FROM INSTALMENT_INVOICE"_s).toString(),
+              u"PB-17"_s);
+    EXPECT_FALSE(closeButton->isEnabled());
+    EXPECT_TRUE(depositControl<QPushButton>(*page, u"BuNewDepositinvoice"_s)->isEnabled());
+    EXPECT_FALSE(app.DataForm()->Elo_SzlakifT_TMP.isActive());
+}
+
+TEST_F(DepositTabTest, DiscardingTheDepositDraftEmptiesTheTab)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    auto *page = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+    ASSERT_NE(page, nullptr);
+    depositControl<QPushButton>(*page, u"BuNewDepositinvoice"_s)->click();
+    ASSERT_EQ(depositDrafts(), 1);
+    m_dialogs.confirmationAnswers = {crYes};
+
+    depositControl<QPushButton>(*page, u"BuCancelDepositInvoice"_s)->click();
+
+    EXPECT_EQ(depositDrafts(), 0);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s).toInt(), 0);
+    EXPECT_FALSE(depositControl<QPushButton>(*page, u"BuCloseDepositInvoice"_s)->isEnabled());
+    EXPECT_FALSE(depositControl<QLabel>(*page, u"PaDepositHider"_s)->isHidden());
+}
+
+} // namespace

@@ -1,0 +1,303 @@
+// The invoice page's line grid and customer name in the real main window, offscreen: a whole
+// invoice typed in by a user, the grid's row moves and refused input.
+
+#include "tests/shell/shelltesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
+#include "foundation/ui/tkvdbgridxe.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
+#include "shell/tmainform.h"
+#include "webshop/wsdataform.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class InvoiceGridPageTest : public ShellTest
+{
+protected:
+    TInvoiceFrame &openPage(LedgoraApplication &app)
+    {
+        auto *page = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+        EXPECT_NE(page, nullptr);
+        app.MainForm()->tabSheetHandler(true, u"MTsNewInvoice"_s, true);
+        return *page;
+    }
+    template <typename T>
+    T *find(TInvoiceFrame &page, const QString &name)
+    {
+        T *found = page.findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    int product(LedgoraApplication &app, const QString &name, double price,
+                const QString &barcode = {})
+    {
+        TDataForm &data = *app.DataForm();
+        const int id = data.GetNewID();
+        // The 27 % rate of a new installation.
+        const int vatKey = db().scalar(u"SELECT MIN(ID) FROM TAX WHERE TAXVALUE=27"_s).toInt();
+        data.DataBase.execute(
+            u"INSERT INTO PRODUCT (ID, LISTPRICE, CURRENCYID, STATUS, WSPRODUCT, ACTIVEITEM, "
+            "QUANTITY, TAX, TAXID, QU, BARCODE) VALUES (?, ?, 0, 0, 0, 1, 0, 27, ?, 'db', ?)"_s,
+            {id, price, vatKey, barcode});
+        data.DataBase.execute(
+            u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', ?)"_s,
+            {id, name});
+        if (app.WSDataForm()->ProductT().isActive())
+            app.WSDataForm()->ProductT().refresh();
+        return id;
+    }
+    int customer(LedgoraApplication &app, const QString &name)
+    {
+        TDataForm &data = *app.DataForm();
+        const int id = data.GetNewID();
+        data.DataBase.execute(u"INSERT INTO CUSTOMER (ID, NAME, ACTIVEITEM, RELIABILITY, SEPADDR, "
+                              "ZIP, CITY, ADDRESS, ADDRESSTYPE, HOUSENR) VALUES (?, ?, 1, 10, 1, "
+                              "'2000', 'Szentendre', 'Kossuth', 'utca', '3')"_s,
+                              {id, name});
+        for (DataSet *set : {&app.WSDataForm()->CustomerT(), &app.WSDataForm()->CustomerListQ})
+            if (set->isActive())
+                set->refresh();
+        return id;
+    }
+    // The draft lines as the database holds them: "name xquantity" in row order.
+    QStringList storedLines()
+    {
+        QStringList rows;
+        Cursor cursor = db().openCursor(
+            u"SELECT CIKKNEV, MENNYISEG FROM SZLAKIT_TMP ORDER BY ROWNR"_s);
+        while (cursor.next())
+            rows << u"%1 x%2"_s.arg(cursor.toString(0)).arg(cursor.toDouble(1));
+        return rows;
+    }
+    // The same as the grid shows it.
+    QStringList shownLines(TKvDBGridXE &grid)
+    {
+        QStringList rows;
+        const DataSetModel *model = grid.dataModel();
+        int name = -1, quantity = -1;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (model->fieldAt(column)->name() == u"CIKKNEV"_s)
+                name = column;
+            if (model->fieldAt(column)->name() == u"MENNYISEG"_s)
+                quantity = column;
+        }
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows << u"%1 x%2"_s.arg(model->index(row, name).data(Qt::EditRole).toString())
+                        .arg(model->index(row, quantity).data(Qt::EditRole).toDouble());
+        return rows;
+    }
+    int column(TKvDBGridXE &grid, const QString &field)
+    {
+        const DataSetModel *model = grid.dataModel();
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->fieldAt(c)->name().compare(field, Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    }
+    void goTo(TKvDBGridXE &grid, int row, const QString &field)
+    {
+        grid.setCurrentIndex(grid.dataModel()->index(row, column(grid, field)));
+    }
+    static QString digits(const QString &text)
+    {
+        QString only;
+        for (const QChar c : text)
+            if (c.isDigit())
+                only += c;
+        return only;
+    }
+};
+
+TEST_F(InvoiceGridPageTest, AUserTypesAWholeInvoiceAndTheDraftSaysWhatTheGridShows)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    const int bolt = product(app, u"Csavar M6"_s, 120);
+    const int cable = product(app, u"Kabel"_s, 300);
+    const int plug = product(app, u"Tipli"_s, 50, u"5990003"_s);
+    const int abbey = customer(app, u"Abbey Kft."_s);
+    customer(app, u"Zöld Zrt."_s);
+    TInvoiceFrame &page = openPage(app);
+    find<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 1);
+    auto *name = find<QLineEdit>(page, u"DBEvevonev"_s);
+    auto *items = find<TKvDBGridXE>(page, u"DbgInvoiceItem"_s);
+    auto *panel = find<QFrame>(page, u"PaInputValue"_s);
+    auto *input = find<QLineEdit>(page, u"Einput"_s);
+    auto *enterText = find<QLabel>(page, u"PaEnterText"_s);
+    ASSERT_TRUE(name && items && panel && input && enterText);
+
+    // The customer's name, typed.
+    QTest::keyClick(name, Qt::Key_A);
+    ASSERT_TRUE(panel->isVisibleTo(&page));
+    EXPECT_EQ(input->text(), u"a"_s);
+    QTest::keyClicks(input, u"bbe"_s);
+    EXPECT_EQ(enterText->text(), u"Abbey Kft."_s);
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_FALSE(panel->isVisibleTo(&page));
+    EXPECT_EQ(db().scalar(u"SELECT VEVOAZO FROM SZLAKIF_TMP"_s).toInt(), abbey);
+    EXPECT_EQ(db().scalar(u"SELECT VEVOVAROS FROM SZLAKIF_TMP"_s).toString(), u"Szentendre"_s);
+    EXPECT_EQ(name->text(), u"Abbey Kft."_s);
+
+    // Two products by name.
+    QTest::keyClick(items, Qt::Key_C);
+    QTest::keyClicks(input, u"sav"_s);
+    QTest::keyClick(input, Qt::Key_Return);
+    find<QPushButton>(page, u"BuNewTetel"_s)->click();
+    QTest::keyClick(items, Qt::Key_K);
+    QTest::keyClicks(input, u"ab"_s);
+    EXPECT_EQ(enterText->text(), u"Kabel"_s);
+    QTest::keyClick(input, Qt::Key_Return);
+    // One by barcode, scanned twice: one line of two.
+    find<QPushButton>(page, u"BuBarcodeInit"_s)->click();
+    auto *scan = find<QLineEdit>(page, u"EdBarcodeInput"_s);
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClicks(scan, u"5990003"_s);
+        QTest::keyClick(scan, Qt::Key_Return);
+    }
+    find<QPushButton>(page, u"BuBarcodeInit"_s)->click();
+    EXPECT_EQ(storedLines(), (QStringList{u"Csavar M6 x1"_s, u"Kabel x1"_s, u"Tipli x2"_s}));
+    EXPECT_EQ(db().scalar(u"SELECT LIST(CIKKAZO) FROM (SELECT CIKKAZO FROM SZLAKIT_TMP ORDER BY "
+                          "ROWNR)"_s)
+                  .toString(),
+              u"%1,%2,%3"_s.arg(bolt).arg(cable).arg(plug));
+
+    // The cable's quantity becomes 3: a letter is refused, digits go in.
+    goTo(*items, 1, u"MENNYISEG"_s);
+    QTest::keyClick(items, Qt::Key_X);
+    EXPECT_EQ(storedLines()[1], u"Kabel x1"_s);
+    QTest::keyClick(items, Qt::Key_3);
+    auto *cell = items->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(cell, nullptr);
+    cell->selectAll();
+    QTest::keyClicks(cell, u"3"_s);
+    QTest::keyClick(cell, Qt::Key_E); // no exponent
+    QTest::keyClick(cell, Qt::Key_Return);
+    find<QPushButton>(page, u"BuSaveTetel"_s)->click();
+    EXPECT_EQ(storedLines(), (QStringList{u"Csavar M6 x1"_s, u"Kabel x3"_s, u"Tipli x2"_s}));
+    EXPECT_EQ(shownLines(*items), storedLines());
+
+    // The totals: 120 + 3 x 300 + 2 x 50 net, 27 % VAT.
+    EXPECT_EQ(db().scalar(u"SELECT MIN(AFA) || '-' || MAX(AFA) FROM SZLAKIT_TMP"_s).toString(),
+              u"27.00-27.00"_s);
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT SUM(MENNYISEG*EGYSEGAR) FROM SZLAKIT_TMP"_s).toDouble(),
+                     1120);
+    EXPECT_TRUE(digits(find<QLabel>(page, u"PaSumNetto"_s)->text()).startsWith(u"1120"_s))
+        << find<QLabel>(page, u"PaSumNetto"_s)->text().toStdString();
+    EXPECT_TRUE(digits(find<QLabel>(page, u"PaSumBrutto"_s)->text()).startsWith(u"1422"_s))
+        << find<QLabel>(page, u"PaSumBrutto"_s)->text().toStdString()
+        << find<QLabel>(page, u"PaSumBrutto"_s)->text().toStdString();
+
+    // Ctrl+Up moves the last line up; the grid and the draft agree on the order.
+    goTo(*items, 2, u"CIKKNEV"_s);
+    QTest::keyClick(items, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(storedLines(), (QStringList{u"Csavar M6 x1"_s, u"Tipli x2"_s, u"Kabel x3"_s}));
+    EXPECT_EQ(shownLines(*items), storedLines());
+    // On the first line Ctrl+Up does nothing.
+    goTo(*items, 0, u"CIKKNEV"_s);
+    QTest::keyClick(items, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(storedLines(), (QStringList{u"Csavar M6 x1"_s, u"Tipli x2"_s, u"Kabel x3"_s}));
+}
+
+TEST_F(InvoiceGridPageTest, ANameWithQuotesBecomesANewCustomerAndAnUnknownBarcodeChangesNothing)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    customer(app, u"Abbey Kft."_s);
+    product(app, u"Tipli"_s, 50, u"5990003"_s);
+    TInvoiceFrame &page = openPage(app);
+    find<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    auto *name = find<QLineEdit>(page, u"DBEvevonev"_s);
+    auto *input = find<QLineEdit>(page, u"Einput"_s);
+    auto *enterText = find<QLabel>(page, u"PaEnterText"_s);
+    const int customers = db().scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s).toInt();
+
+    const QString typed = u"O'Neil \"Jr\" Bt."_s;
+    QTest::keyClick(name, 'O');
+    QTest::keyClicks(input, typed.mid(1));
+    EXPECT_EQ(enterText->text(), typed);
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_EQ(db().scalar(u"SELECT VEVONEV FROM SZLAKIF_TMP"_s).toString(), typed);
+    EXPECT_EQ(db().scalar(u"SELECT COALESCE(VEVOAZO, 0) FROM SZLAKIF_TMP"_s).toInt(), 0);
+    EXPECT_EQ(db().scalar(u"SELECT CUSTOMER_ADDRESSTYPE FROM SZLAKIF_TMP"_s).toString(),
+              u"utca"_s);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s).toInt(), customers);
+    EXPECT_EQ(name->text(), typed);
+
+    // Esc in the panel clears the customer; only the first key stays.
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Z);
+    QTest::keyClick(input, Qt::Key_Escape);
+    EXPECT_EQ(db().scalar(u"SELECT VEVONEV FROM SZLAKIF_TMP"_s).toString(), u"z"_s);
+    EXPECT_EQ(name->text(), u"z"_s);
+
+    find<QPushButton>(page, u"BuBarcodeInit"_s)->click();
+    auto *scan = find<QLineEdit>(page, u"EdBarcodeInput"_s);
+    QTest::keyClicks(scan, u"0000"_s);
+    QTest::keyClick(scan, Qt::Key_Return);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s).toInt(), 0);
+}
+
+TEST_F(InvoiceGridPageTest, LeavingTheInputPanelForAnotherControlTakesItsChoice)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    product(app, u"Tipli"_s, 50);
+    TInvoiceFrame &page = openPage(app);
+    app.MainForm()->show();
+    app.MainForm()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.MainForm()));
+    find<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    auto *items = find<TKvDBGridXE>(page, u"DbgInvoiceItem"_s);
+    auto *panel = find<QFrame>(page, u"PaInputValue"_s);
+    auto *input = find<QLineEdit>(page, u"Einput"_s);
+    items->setFocus();
+    QTest::keyClick(items, Qt::Key_T);
+    ASSERT_TRUE(panel->isVisibleTo(&page));
+    QTest::keyClicks(input, u"ip"_s);
+    ASSERT_TRUE(input->hasFocus());
+    find<QWidget>(page, u"DBMnote"_s)->setFocus();
+    EXPECT_FALSE(panel->isVisibleTo(&page));
+    EXPECT_EQ(storedLines(), QStringList{u"Tipli x1"_s});
+}
+
+TEST_F(InvoiceGridPageTest, TheBarcodePanelAddsItsQuantityAndShowsTheScanInColour)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    product(app, u"Tipli"_s, 50, u"5990003"_s);
+    TInvoiceFrame &page = openPage(app);
+    find<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    find<QPushButton>(page, u"BuBarcodeInit"_s)->click();
+    auto *scan = find<QLineEdit>(page, u"EdBarcodeInput"_s);
+    auto *quantity = find<QSpinBox>(page, u"SpeBarcodeQuantity"_s);
+    ASSERT_TRUE(scan && quantity);
+    EXPECT_EQ(quantity->minimum(), 1);
+    EXPECT_EQ(quantity->maximum(), 999999);
+
+    quantity->setValue(5);
+    QTest::keyClicks(scan, u"5990003"_s);
+    QTest::keyClick(scan, Qt::Key_Return);
+    EXPECT_EQ(db().scalar(u"SELECT MENNYISEG FROM SZLAKIT_TMP"_s).toDouble(), 5);
+    EXPECT_TRUE(scan->styleSheet().contains(u"#00ff00"_s));
+    // The timer readies the next scan: pale field, quantity 1.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return quantity->value() == 1; }, 3000));
+    EXPECT_TRUE(scan->styleSheet().contains(u"#fefad1"_s));
+
+    QTest::keyClicks(scan, u"0000"_s);
+    QTest::keyClick(scan, Qt::Key_Return);
+    EXPECT_TRUE(scan->styleSheet().contains(u"#ff0000"_s));
+    EXPECT_EQ(db().scalar(u"SELECT MENNYISEG FROM SZLAKIT_TMP"_s).toDouble(), 5);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return scan->styleSheet().contains(u"#fefad1"_s); }, 4000));
+}
+
+} // namespace
