@@ -2,6 +2,7 @@
 
 #include "data/datamodule/tdataform.h"
 #include "shell/invoiceprintinghost.h"
+#include "invoice/einvoice/invoiceoutput.h"
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
 #include "foundation/settings/tconfig.h"
@@ -534,6 +535,20 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
                                                             m_application.PrintPreviewForm(),
                                                             m_application.Dialogs(), frame));
     frame->Init();
+    // E-invoice and remote delivery of the close; the services live on the maker's host.
+    if (TReportForm *reports = m_application.ReportForm()) {
+        InvoiceOutputServices services;
+        services.eInvoiceURL = u"https://"_s + Config->GetUpgradeHostName() + u"/einvoice/api"_s;
+        services.remotePrintURL = u"https://"_s + Config->GetUpgradeHostName() + u"/remoteprint.php"_s;
+        InvoiceOutputHooks hooks;
+        hooks.setPrintingInProgress = [this](bool on) { PrintingInProgress = on; };
+        hooks.setMainWindowEnabled = [this](bool on) { setEnabled(on); };
+        hooks.needSecondLanguage = [this] { return NeedSecondLanguage; };
+        hooks.languageId = [this] { return GetRPLanguageID(); };
+        frame->Editor().close().setDelivery(new TInvoiceOutputHost(
+            *reports, m_application.Dialogs(), [this]() -> TConfig & { return *Config; },
+            services, hooks, frame));
+    }
     return frame;
 }
 

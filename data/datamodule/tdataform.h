@@ -568,6 +568,8 @@ public:
     // 2 quotation, 3 delivery note, 4 goods receipt; any other kind does nothing. Open datasets
     // are not reloaded.
     void EmptyTmpTables(int Kind);
+    // The user's invoice draft only (kind 1 without a deposit invoice draft waiting beside it).
+    void EmptyInvoiceDraftTables();
     // Marks a document as turned into an invoice (FieldValue: 1 invoice, 2 deposit invoice,
     // 0 no mark). TableName must be a plain name; IDs a comma-separated list of whole numbers,
     // anything else marks nothing.

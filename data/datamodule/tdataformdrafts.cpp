@@ -408,6 +408,21 @@ void TDataForm::EmptyTmpTables(int Kind)
     ExecuteSQL(u"DELETE FROM %1 WHERE USERID=%2;"_s.arg(tables.header, user), true);
 }
 
+void TDataForm::EmptyInvoiceDraftTables()
+{
+    const QString drafts =
+        u"SELECT ID FROM SZLAKIF_TMP WHERE USERID=? AND COALESCE(INVOICECAST, 0)<>2"_s;
+    const QVariantList user{neighbours().LoginedUserId()};
+    TransactionScope scope(DataBase);
+    DataBase.execute(u"DELETE FROM SZLAKIT_TMP_ENVFEE WHERE SZLAKITID IN "
+                     "(SELECT ID FROM SZLAKIT_TMP WHERE SZAMLAAZO IN (%1))"_s.arg(drafts),
+                     user);
+    DataBase.execute(u"DELETE FROM SZLAKIT_TMP WHERE SZAMLAAZO IN (%1)"_s.arg(drafts), user);
+    DataBase.execute(u"DELETE FROM SZLAKIF_TMP WHERE USERID=? AND COALESCE(INVOICECAST, 0)<>2"_s,
+                     user);
+    scope.commit();
+}
+
 void TDataForm::SetInvoiceFromThis(const QString &TableName, int ID)
 {
     SetInvoiceFromThis(TableName, ID, 1);

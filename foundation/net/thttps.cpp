@@ -289,10 +289,26 @@ QByteArray THTTPS::PostContent(const QString &url, const QByteArray &Body,
     return perform(url, &Body, ContentType, ExtraHeaders).body;
 }
 
+QByteArray THTTPS::SendContent(const QByteArray &Method, const QString &url,
+                               const QByteArray &Body, const QByteArray &ContentType,
+                               const QList<QByteArray> &ExtraHeaders)
+{
+    m_method = Method;
+    try {
+        Reply reply = perform(url, &Body, ContentType, ExtraHeaders);
+        m_method.clear();
+        return reply.body;
+    } catch (...) {
+        m_method.clear();
+        throw;
+    }
+}
+
 THTTPS::Reply THTTPS::perform(const QString &url, const QByteArray *postBody,
                               const QByteArray &contentType, const QList<QByteArray> &extraHeaders)
 {
     m_responseCode = 0;
+    m_lastFailureWasTls = false;
     for (int retry = 0;; ++retry) {
         Reply reply = performOnce(url, postBody, contentType, extraHeaders);
         if (reply.status == 407 && !m_proxyServer.isEmpty() && m_proxyAuthHandler &&
@@ -390,6 +406,8 @@ THTTPS::Reply THTTPS::performOnce(const QString &url, const QByteArray *postBody
         curl_easy_setopt(handle, CURLOPT_POST, 1L);
         curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postBody->size()));
         curl_easy_setopt(handle, CURLOPT_POSTFIELDS, postBody->constData());
+        if (!m_method.isEmpty())
+            curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, m_method.constData());
     }
 
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, onHeader);
@@ -412,6 +430,11 @@ THTTPS::Reply THTTPS::performOnce(const QString &url, const QByteArray *postBody
     curl_easy_getinfo(handle, CURLINFO_CONTENT_TYPE, &replyType);
 
     reply.transferred = result == CURLE_OK;
+    m_lastFailureWasTls = result == CURLE_SSL_CONNECT_ERROR ||
+                          result == CURLE_PEER_FAILED_VERIFICATION ||
+                          result == CURLE_SSL_CACERT_BADFILE || result == CURLE_SSL_CERTPROBLEM ||
+                          result == CURLE_SSL_CIPHER || result == CURLE_SSL_ENGINE_NOTFOUND ||
+                          result == CURLE_SSL_ENGINE_INITFAILED;
     reply.status = int(status);
     reply.body = std::move(context.body);
     reply.charset = charsetOf(replyType);

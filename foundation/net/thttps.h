@@ -95,6 +95,13 @@ public:
                            const QByteArray &ContentType,
                            const QList<QByteArray> &ExtraHeaders = {});
 
+    // Sends Body with another method (PUT, PATCH...) the way PostContent posts it.
+    QByteArray SendContent(const QByteArray &Method, const QString &url, const QByteArray &Body,
+                           const QByteArray &ContentType,
+                           const QList<QByteArray> &ExtraHeaders = {});
+    // The last request failed in its TLS layer (handshake, certificate, CA file), not before.
+    bool LastFailureWasTls() const { return m_lastFailureWasTls; }
+
     void SetBufferSize(int BufferSize) { Q_UNUSED(BufferSize) }
 
 private:
@@ -113,6 +120,8 @@ private:
     QString m_caFile;
     int m_readTimeout = DefaultReadTimeout;
     int m_responseCode = 0;
+    QByteArray m_method; // empty: GET, or POST with a body
+    bool m_lastFailureWasTls = false;
     TWorkBeginHandler m_workBegin;
     TWorkHandler m_work;
     TWorkEndHandler m_workEnd;

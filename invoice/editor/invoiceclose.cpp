@@ -5,6 +5,7 @@
 #include "invoiceheader.h"
 #include "invoiceclosetransaction.h"
 #include "invoicenumbering.h"
+#include "invoiceoutputs.h"
 #include "invoicepageview.h"
 #include "invoiceprinting.h"
 #include "invoicereporting.h"
@@ -180,6 +181,9 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
         m_printing->PrintInvoice(stored.invoiceId, stored.copies);
         result.printed = true;
     }
+    if (choice.eInvoice || choice.remote)
+        result.output = InvoiceOutputs(m_env, m_delivery)
+                            .deliver(stored.invoiceId, {false, choice.eInvoice, choice.remote});
     return result;
 }
 
@@ -537,7 +541,16 @@ bool InvoiceClose::BuCloseszamlaClick()
     } else {
         choice.moveStock = config.GetSzamla_ModifyKeszlet() && !orderStockDone;
     }
-    if (m_printing) {
+    if (m_delivery) {
+        const InvoiceOutputs outputs(m_env, m_delivery);
+        const InvoiceOutputChoice chosen =
+            outputs.ask(outputs.options(draftId, draft.customerId, m_printing != nullptr));
+        if (!outputs.requirementsMet(chosen, draft.customerId))
+            return false;
+        choice.print = chosen.print;
+        choice.eInvoice = chosen.eInvoice;
+        choice.remote = chosen.remote;
+    } else if (m_printing) {
         ConfirmationRequest print;
         print.text = textOr(u"confPrintSzamla"_s, u"Print this invoice?"_s);
         print.enablePrinterList = true;

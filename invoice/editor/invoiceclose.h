@@ -12,6 +12,7 @@ struct InvoiceEditorEnvironment;
 
 // The checks the close of an invoice or deposit invoice runs before it numbers the draft. The
 // close itself (numbering under the table lock, copying, stock, printing, reporting) joins here.
+class InvoiceDelivery;
 class InvoicePrinting;
 class InvoiceReportingHandler;
 class InvoiceCloseChecks;
@@ -23,6 +24,8 @@ struct InvoiceCloseChoice
 {
     bool moveStock = false;
     bool print = false;
+    bool eInvoice = false; // made, stored and uploaded after the commit
+    bool remote = false;   // delivered remotely after the commit
 };
 
 // The outcome of one close. On failure nothing of it is stored and the draft is as it was.
@@ -34,6 +37,7 @@ struct InvoiceCloseResult
     double gross = 0;
     bool printed = false;
     QString error;
+    QString output; // what became of the e-invoice or remote delivery
 };
 
 class InvoiceClose
@@ -55,6 +59,9 @@ public:
 
     // Printing, when the printing work area has set it.
     void setPrinting(InvoicePrinting *printing) { m_printing = printing; }
+    // E-invoice and remote delivery, when their work area has set it: the close then offers
+    // them and runs the chosen one after the commit.
+    void setDelivery(InvoiceDelivery *delivery) { m_delivery = delivery; }
     // Set by the editor: the draft's total in forints is above the cash limit; the draft is in
     // the default currency with a factor other than 1. Unset: never.
     std::function<bool()> priceLimitInCashExceeded;
@@ -111,6 +118,7 @@ private:
 
     InvoiceEditorEnvironment &m_env;
     InvoicePrinting *m_printing = nullptr;
+    InvoiceDelivery *m_delivery = nullptr;
     std::function<InvoiceReportingHandler *()> m_reporting;
     std::function<void(const QString &)> m_stepObserver;
     std::unique_ptr<InvoiceCloseChecks> m_closeChecks;

@@ -198,14 +198,8 @@ bool InvoiceDeposit::newDepositInvoice()
         return false;
     }
     data.CheckCurrencySymbols();
-    switch (m_lifecycle.findOpenInvoices(false)) {
-    case InvoiceDraftLifecycle::LeftoverResult::Reopened:
-        return draftOpen();
-    case InvoiceDraftLifecycle::LeftoverResult::Damaged:
+    if (m_lifecycle.findOpenInvoices(false) == InvoiceDraftLifecycle::LeftoverResult::Damaged)
         return false;
-    default:
-        break;
-    }
     if (draftOpen())
         return true;
     if (!data.CheckRequestTables())

@@ -16,6 +16,8 @@
 
 #include <QScopedValueRollback>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -53,14 +55,21 @@ InvoiceDraftLifecycle::LeftoverResult InvoiceDraftLifecycle::findOpenInvoices(bo
     }
     if (drafts.isEmpty())
         return LeftoverResult::None;
-    if (drafts.size() == 1) {
+    // One draft per editor: an invoice draft and a deposit invoice draft may wait side by side.
+    const auto inEditor = [&drafts](int editor) {
+        return int(std::count_if(drafts.cbegin(), drafts.cend(), [editor](const Draft &draft) {
+            return (draft.cast == 2 ? 1 : 0) == editor;
+        }));
+    };
+    if (inEditor(0) <= 1 && inEditor(1) <= 1) {
         if (onStorno) {
             m_env.dialogs.Information(m_env.text(u"FindOpenInvoiceWarning"_s), false, itWarning);
             if (m_env.showMainTab)
                 m_env.showMainTab(u"MTsNewInvoice"_s);
             return LeftoverResult::Refused;
         }
-        openDraftInvoice(drafts.first().id, drafts.first().cast);
+        for (const Draft &draft : std::as_const(drafts))
+            openDraftInvoice(draft.id, draft.cast);
         return LeftoverResult::Reopened;
     }
     const QString warning = m_env.text(u"WrongDatabaseWarning"_s);
@@ -152,14 +161,8 @@ bool InvoiceDraftLifecycle::newInvoice()
     data.CheckCurrencySymbols();
     data.CheckInvalidVatCodes();
     // A leftover draft is opened instead: one user works on one invoice draft at a time.
-    switch (findOpenInvoices(false)) {
-    case LeftoverResult::Reopened:
-        return true;
-    case LeftoverResult::Damaged:
+    if (findOpenInvoices(false) == LeftoverResult::Damaged)
         return false;
-    default:
-        break;
-    }
     if (m_header.draftOpen(0))
         return true;
     if (!data.CheckRequestTables())
@@ -250,7 +253,8 @@ void InvoiceDraftLifecycle::getCancelSzamla()
     data.SzlakitT_TMP_EnvFee.close();
     data.SzlakitT_TMP.close();
     data.SzlakifT_TMP.close();
-    data.EmptyTmpTables(1);
+    // Only the invoice draft goes: a deposit invoice draft waiting beside it stays.
+    data.EmptyInvoiceDraftTables();
     m_header.displayNumber(0, u"-"_s);
     m_totals.showZeros(0);
     enableInputFields(false);

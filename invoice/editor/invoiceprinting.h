@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QString>
+
 // What the invoice page prints: the preview of the draft, the closed invoice with its copies
 // and the customer's envelope after a close. The printing work area implements it; while none
 // is set the page's print commands do nothing.
@@ -11,4 +14,68 @@ public:
     virtual void PrintPreviewDraft(int DraftID) = 0;
     virtual void PrintInvoice(int InvoiceID, int Copies) = 0;
     virtual void PrintCustomerEnvelope(int CustomerID) = 0;
+};
+
+// The kind of a paper print of an issued invoice.
+enum InvoicePrintKind : int {
+    ipkFirst = 0,      // the first print after the close
+    ipkCopy = 1,       // a reprint, marked as a copy
+    ipkRemoteCopy = 2, // a paper copy that accompanies the remote delivery
+};
+
+// One pass of a paper print: the copy's number out of the total shown on the invoice.
+struct InvoicePrintPass
+{
+    bool first = false; // carries the first-copy mark
+    int current = 1;
+    int total = 1;
+};
+
+// The passes of one paper print and how the print is recorded afterwards.
+struct InvoicePrintPlan
+{
+    bool copy = false;       // every pass marked as a copy
+    bool remoteCopy = false; // the remote-delivery mark
+    int copyCount = 0;       // the total copies shown on the invoice
+    QList<InvoicePrintPass> passes;
+};
+
+// An issued invoice: an e-invoice or a paper copy for remote delivery prints one pass numbered
+// after the remote copies so far; otherwise the book's copies, only the first of a first print
+// carrying the first-copy mark.
+InvoicePrintPlan planInvoicePrint(int kind, bool eInvoice, int bookCopies, int remoteCopies);
+// An issued deposit invoice: one pass for a copy, else the book's copies.
+InvoicePrintPlan planDepositInvoicePrint(int kind, int bookCopies);
+
+// What became of the e-invoice of a closed invoice. The invoice stays issued whatever it says;
+// the invoice's columns tell what is left to do (EINVOICE, EINVOICEHASH, EINVOICEUPLOADED).
+enum class EInvoiceOutcome {
+    NotMade,      // no PDF: the invoice is an ordinary one (the message told why)
+    Made,         // the PDF and its digest are stored; the upload failed and waits
+    Uploaded,     // made and uploaded
+};
+
+// The outputs of issued invoices beyond the draft's print: the paper print with its passes,
+// the e-invoice and the remote delivery. The e-invoice work area implements it.
+class InvoiceDelivery
+{
+public:
+    virtual ~InvoiceDelivery();
+
+    // Prints an issued invoice (kind: InvoicePrintKind); recorded as printed only when a pass
+    // was printed.
+    virtual void SzamlaNyomtatas(bool DepositInvoice, int SzamlaId, bool Storno, int Nyomtatva,
+                                 bool ShowProgress) = 0;
+    virtual void SzamlaNyomtatas_DepInv(int SzamlaId, bool Storno, int Nyomtatva) = 0;
+    // Makes the e-invoice PDF of an issued invoice, stores its digest and uploads it.
+    virtual EInvoiceOutcome DeliverEInvoice(int InvoiceID) = 0;
+    // The first remote delivery; true when the service took it.
+    virtual bool RemotePrint(int InvoiceID, bool ShowProgress, bool ShowWarning) = 0;
+    // Delivers an already delivered invoice again, replacing the delivery OldRP_ID.
+    virtual bool RemoteRePrint(int InvoiceID, int OldRP_ID) = 0;
+    // The e-invoice button of the invoice list for the invoice chosen there: uploads the stored
+    // PDF, or sends an uploaded one again. True when the service took it.
+    virtual bool BuEInvoiceClick(int InvoiceID) = 0;
+    // The folder the e-invoice PDFs are kept in.
+    virtual QString EInvoiceDirectory() const = 0;
 };

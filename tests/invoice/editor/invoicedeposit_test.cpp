@@ -581,6 +581,34 @@ TEST_F(InvoiceDepositTest, ClosingTheInvoiceDraftLeavesTheUsersDepositDraft)
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP WHERE SZAMLAAZO=%1"_s.arg(deposit)), 1);
 }
 
+// A session that ended with both drafts open: each comes back in its own editor, New on either
+// tab keeps the waiting draft, and discarding the invoice draft leaves the deposit draft.
+TEST_F(InvoiceDepositTest, AnInvoiceDraftAndADepositDraftLeftOverBothComeBackAndGoAlone)
+{
+    const int deposit = writeDepositDraft();
+    const int invoice = form().GetNewID();
+    form().DataBase.execute(u"INSERT INTO SZLAKIF_TMP (ID, USERID, INVOICEBOOKID, INVOICECAST, "
+                            "FIZETVE, VALUTAID, ALAPVALUTAID) VALUES (?, 0, ?, 1, 0, ?, ?)"_s,
+                            {invoice, bookId(), currency(), currency()});
+    form().DataBase.execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, CIKKNEV) VALUES (?, ?, "
+                            "'Termék')"_s,
+                            {form().GetNewID(), invoice});
+
+    EXPECT_EQ(editor().lifecycle().findOpenInvoices(false),
+              InvoiceDraftLifecycle::LeftoverResult::Reopened);
+    EXPECT_EQ(editor().header().header(0).fieldByName(u"ID"_s).asInteger(), invoice);
+    EXPECT_EQ(m_deposit->draftId(), deposit);
+    EXPECT_TRUE(editor().lifecycle().newInvoice());
+    EXPECT_TRUE(m_deposit->newDepositInvoice());
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), 2);
+
+    editor().lifecycle().getCancelSzamla();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE ID=%1"_s.arg(invoice)), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP WHERE SZAMLAAZO=%1"_s.arg(invoice)), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE ID=%1"_s.arg(deposit)), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP WHERE SZAMLAAZO=%1"_s.arg(deposit)), 1);
+}
+
 TEST_F(InvoiceDepositTest, ANegativeRateIsRefusedAndAPositiveOneSetsTheFactorAndThePrices)
 {
     ASSERT_TRUE(m_deposit->newDepositInvoice());

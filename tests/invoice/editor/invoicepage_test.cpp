@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -280,6 +281,39 @@ TEST_F(InvoicePageTest, CloseTurnsATypedDraftIntoANumberedInvoiceAndEmptiesTheEd
     EXPECT_FALSE(closeButton->isEnabled());
     EXPECT_TRUE(control<QPushButton>(page, u"BuNewSzamla"_s)->isEnabled());
     EXPECT_FALSE(app.DataForm()->SzlakifT_TMP.isActive());
+}
+
+TEST_F(InvoicePageTest, AnEInvoiceIntoAFolderThatCannotBeWrittenClosesNothing)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = invoicePage(app);
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(u"gone"_s);
+    app.MainForm()->config()->SetEInvoiceEnabled(1);
+    app.MainForm()->config()->SetEInvoiceStorage(missing);
+    app.MainForm()->config()->SetProviderSepAddr(true); // the issuer's address is kept split
+    control<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    ASSERT_EQ(drafts(), 1);
+    const int draftId = app.DataForm()->SzlakifT_TMP.fieldByName(u"ID"_s).asInteger();
+    db().execute(u"UPDATE SZLAKIF_TMP SET SZALLITONEV='Eladó Bt.', SZALLITOIRSZ='1111', "
+                 "SZALLITOVAROS='Budapest', SZALLITOCIM='Fő utca', SZALLITOADOSZAM='12345678-1-41', "
+                 "VEVONEV='Vevő Kft.', VEVOIRSZ='2000', VEVOVAROS='Szentendre', VEVOCIM='Kossuth', "
+                 "CUSTOMER_ADDRESSTYPE='utca', CUSTOMER_HOUSENR='3', EUROSZORZO=1, VEVOAZO=0, "
+                 "FIZMOD='Készpénz', INVOICECAST=1, SZAMLATIP=0 WHERE ID=?"_s,
+                 {draftId});
+    db().execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, "
+                 "AFA, AFAAZO) VALUES (gen_id(IDGEN,1), ?, 0, 'Munkadíj', 1, 1000, 27, 1)"_s,
+                 {draftId});
+    // Close; the print question's e-invoice button (beside remote delivery).
+    m_dialogs.confirmationAnswers = {crYes, crRetry};
+
+    control<QPushButton>(page, u"BuCloseszamla"_s)->click();
+
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(m_dialogs.shown.last().text, u"Az e-számla könyvtár (%1) nem írható!"_s.arg(missing));
+    EXPECT_EQ(drafts(), 1);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s).toInt(), 0);
+    EXPECT_EQ(db().scalar(u"SELECT LEZARVA FROM SZLAKIF_TMP WHERE ID=?"_s, {draftId}).toInt(), 0);
 }
 
 } // namespace

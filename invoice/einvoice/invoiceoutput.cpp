@@ -1,0 +1,470 @@
+#include "invoiceoutput.h"
+
+#include "teinvoiceprinter.h"
+#include "teinvoiceuploader.h"
+#include "tremoteprintcommand.h"
+
+#include "data/datamodule/fieldreaders.h"
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "printing/engine/reportoutput.h"
+#include "printing/invoice/invoiceprint.h"
+#include "printing/invoice/reportenvironment.h"
+#include "printing/invoice/treportform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString outputText(TReportForm &reports, const QString &key, const QString &fallback)
+{
+    const QString text = reports.environment().text(key);
+    return text.isEmpty() ? fallback : text;
+}
+
+// Sets or clears a flag of the main window for the time of one output.
+class HookScope
+{
+public:
+    HookScope(const std::function<void(bool)> &hook, bool during)
+        : m_hook(hook)
+        , m_during(during)
+    {
+        if (m_hook)
+            m_hook(m_during);
+    }
+    ~HookScope()
+    {
+        if (m_hook)
+            m_hook(!m_during);
+    }
+    HookScope(const HookScope &) = delete;
+    HookScope &operator=(const HookScope &) = delete;
+
+private:
+    const std::function<void(bool)> &m_hook;
+    bool m_during;
+};
+
+QColor colorOfSetting(int value)
+{
+    // The setting keeps a colour as the platform's 0x00BBGGRR value.
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+} // namespace
+
+TInvoiceOutput::TInvoiceOutput(TReportForm &reports, DialogService &dialogs,
+                               std::function<TConfig &()> config, InvoiceOutputServices services,
+                               InvoiceOutputHooks hooks)
+    : m_reports(reports)
+    , m_dialogs(dialogs)
+    , m_config(std::move(config))
+    , m_services(std::move(services))
+    , m_hooks(std::move(hooks))
+{}
+
+QString TInvoiceOutput::EInvoiceDirectory() const
+{
+    return m_config().GetEInvoiceStorage();
+}
+
+QString TInvoiceOutput::language() const
+{
+    return m_hooks.languageId ? m_hooks.languageId() : u"HU"_s;
+}
+
+void TInvoiceOutput::configureTransport(THTTPS &transport) const
+{
+    if (!m_services.caFile.isEmpty())
+        transport.SetCAFile(m_services.caFile);
+}
+
+void TInvoiceOutput::printOne(const PreparedReport &report)
+{
+    if (m_hooks.printPaper) {
+        m_hooks.printPaper(report);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    if (!m_reports.PrinterName.isEmpty())
+        printer.setPrinterName(m_reports.PrinterName);
+    if (!printer.isValid())
+        throw ReportError(u"The printer %1 cannot be used."_s.arg(printer.printerName()));
+    printReport(report, printer);
+}
+
+int TInvoiceOutput::printPasses(const PaperRun &run)
+{
+    m_reports.SZLA_SztornoSzamla = run.storno;
+    m_reports.SZLA_Preview = false;
+    m_reports.SZLA_Masolat = run.plan.copy;
+    m_reports.SZLA_RemotePrint = run.plan.remoteCopy;
+    if (run.showProgress)
+        m_dialogs.InitProgress(int(run.plan.passes.size()),
+                               outputText(m_reports, u"PrintButton"_s, u"Print"_s) + u"..."_s);
+    m_reports.ALL_PageCounter = 1;
+    int printed = 0;
+    QString failure;
+    {
+        HookScope disabled(m_hooks.setMainWindowEnabled, false);
+        for (const InvoicePrintPass &pass : run.plan.passes) {
+            m_reports.SZLA_First = pass.first;
+            m_reports.ALL_OsszPeldanySzam = pass.total;
+            m_reports.ALL_ActPeldanyszam = pass.current;
+            try {
+                printOne(m_reports.PrepareInvoice(run.templateName));
+                ++printed;
+            } catch (const ReportError &e) {
+                // That pass prints nothing; the others still print.
+                if (failure.isEmpty())
+                    failure = QString::fromUtf8(e.what());
+            }
+            if (run.showProgress)
+                m_dialogs.StepItProgress();
+        }
+    }
+    m_reports.SZLA_First = false;
+    m_reports.SZLA_Masolat = false;
+    m_reports.SZLA_RemotePrint = false;
+    if (run.showProgress)
+        m_dialogs.StopProgress();
+    if (!failure.isEmpty())
+        m_dialogs.Information(failure, false, itError);
+    return printed;
+}
+
+void TInvoiceOutput::SzamlaNyomtatas(bool DepositInvoice, int SzamlaId, bool Storno,
+                                     int Nyomtatva, bool ShowProgress)
+{
+    HookScope inProgress(m_hooks.setPrintingInProgress, true);
+    TDataForm &data = m_reports.data();
+    data.GetSzlaPrintData(SzamlaId);
+    const DataSet &fej = data.Qprintszamla_fej;
+    PaperRun run;
+    run.plan = planInvoicePrint(Nyomtatva, rowInt(fej, u"EINVOICE"_s) == 1,
+                                rowInt(fej, u"PELDANYSZAM"_s), rowInt(fej, u"RP_COPIES"_s));
+    run.storno = Storno;
+    run.showProgress = ShowProgress;
+    const bool second = m_hooks.needSecondLanguage && m_hooks.needSecondLanguage();
+    run.templateName = DepositInvoice
+                           ? (second ? TReportForm::FRszamla_Dep_SecLng : TReportForm::FRszamla_Dep)
+                           : (second ? TReportForm::FRszamla_SecLng : TReportForm::FRszamla);
+    // Only what was printed is recorded: no pass printed (no copies, no report) marks nothing.
+    if (printPasses(run) == 0)
+        return;
+    if (Nyomtatva == ipkRemoteCopy)
+        data.SetRemotePrintCopies(SzamlaId, run.plan.copyCount);
+    else
+        data.SetNyomtatva(u"SZLAKIF"_s, SzamlaId, true);
+}
+
+void TInvoiceOutput::SzamlaNyomtatas_DepInv(int SzamlaId, bool Storno, int Nyomtatva)
+{
+    HookScope inProgress(m_hooks.setPrintingInProgress, true);
+    TDataForm &data = m_reports.data();
+    data.GetSzlaPrintData(SzamlaId);
+    PaperRun run;
+    run.plan = planDepositInvoicePrint(Nyomtatva, rowInt(data.Qprintszamla_fej, u"PELDANYSZAM"_s));
+    run.storno = Storno;
+    run.showProgress = true;
+    const bool second = m_hooks.needSecondLanguage && m_hooks.needSecondLanguage();
+    run.templateName = second ? TReportForm::FRszamla_SecLng : TReportForm::FRszamla;
+    if (printPasses(run) == 0)
+        return;
+    data.SetNyomtatva(u"SZLAKIF"_s, SzamlaId, true);
+}
+
+std::optional<PdfBorderData> TInvoiceOutput::FillBorderData(const PreparedReport &report,
+                                                            int printLineColor, bool gridDisabled)
+{
+    if (report.pages.isEmpty())
+        return std::nullopt;
+    PdfBorderData border;
+    border.margins = report.margins;
+    border.color = colorOfSetting(printLineColor);
+    border.width = 1;
+    // The engine's page frame is drawn on all four sides or none.
+    const bool sides = report.pageFrame && !gridDisabled;
+    border.left = border.right = border.top = border.bottom = sides;
+    return border;
+}
+
+QString TInvoiceOutput::remotePdf(int invoiceId, const QString &invoiceNumber, int copy,
+                                  QString &folder)
+{
+    TDataForm &data = m_reports.data();
+    data.GetSzlaPrintData(invoiceId);
+    m_reports.SZLA_SztornoSzamla = rowInt(data.Qprintszamla_fej, u"SZAMLATIP"_s) == 1;
+    m_reports.SZLA_Preview = false;
+    m_reports.SZLA_Masolat = false;
+    m_reports.SZLA_RemotePrint = true;
+    m_reports.ALL_PageCounter = 1;
+    m_reports.SZLA_First = true;
+    m_reports.ALL_OsszPeldanySzam = copy;
+    m_reports.ALL_ActPeldanyszam = copy;
+    m_reports.fEcofontSupport = false;
+
+    QTemporaryDir temporary(QDir(QDir::tempPath()).filePath(u"ledgora-rp-XXXXXX"_s));
+    temporary.setAutoRemove(false);
+    folder = temporary.path();
+    if (!temporary.isValid()) {
+        folder.clear();
+        m_reports.fEcofontSupport = m_config().GetEcofontSupport();
+        return {};
+    }
+    const QString file =
+        QDir(folder).filePath(TEInvoicePrinter::FileNameByInvoiceNumber(invoiceNumber));
+    const bool second = m_hooks.needSecondLanguage && m_hooks.needSecondLanguage();
+    QString written;
+    try {
+        PreparedReport report = m_reports.PrepareInvoice(m_reports.InvoiceTemplateName(second));
+        if (const auto border = FillBorderData(report, m_config().GetPrintLineColor(),
+                                               m_config().GetGrid_Disabled_On_Print())) {
+            report.margins = border->margins;
+            report.pageFrame = border->left || border->right || border->top || border->bottom;
+            report.pageFrameColor = border->color;
+            report.pageFrameWidth = border->width;
+        }
+        writeReportPdf(report, file, u"Korvana remote invoice"_s, u"Korvana"_s);
+        written = file;
+    } catch (const ReportError &) {
+        // No PDF: nothing is sent and nothing is said.
+    }
+    m_reports.SZLA_RemotePrint = false;
+    m_reports.SZLA_First = false;
+    m_reports.fEcofontSupport = m_config().GetEcofontSupport();
+    return written;
+}
+
+bool TInvoiceOutput::remoteDeliver(int invoiceId, int oldId, bool showProgress, bool showWarning)
+{
+    TDataForm &data = m_reports.data();
+    TConfig &config = m_config();
+    data.GetSzlaPrintData(invoiceId);
+    const DataSet &fej = data.Qprintszamla_fej;
+    const QString customerEmail = data.GetCustomerEmail(rowInt(fej, u"VEVOAZO"_s), true);
+    const QString providerEmail = config.GetEmail().trimmed();
+    if (customerEmail.isEmpty() || providerEmail.isEmpty()) {
+        if (showWarning)
+            m_dialogs.Information(
+                outputText(m_reports, u"CustomerEmailRequestToRemotePrintWarning"_s,
+                           u"Customer's email address is required to the remote printing! The "
+                           "selected customer has no e-mail address or the address is wrong!"_s),
+                false, itWarning);
+        return false;
+    }
+    const QString invoiceNumber = InvoicePrint(m_reports).documentNumber();
+    const QString account = rowText(fej, u"SZALLITOBANK"_s);
+    const QString value = m_reports.GetInvoicePayablePriceAsString();
+    const QString due = rowValue(fej, u"FIZHATIDO"_s).toDate().toString(u"yyyy-MM-dd"_s);
+    const bool first = oldId < 0;
+    const int copy = first ? rowInt(fej, u"RP_COPIES"_s) + 1 : 1;
+    const bool deposit = data.IsDepositedInvoice(false, invoiceId);
+    const int bookCopies = rowInt(fej, u"PELDANYSZAM"_s);
+    const bool storno = rowInt(fej, u"SZAMLATIP"_s) == 1;
+
+    bool accepted = false;
+    {
+        HookScope inProgress(m_hooks.setPrintingInProgress, true);
+        if (showProgress)
+            m_dialogs.StartStaticProgress(
+                outputText(m_reports, u"RemotePrintCaption"_s, u"Remote print"_s) + u"..."_s,
+                true, false);
+        QString folder;
+        const QString pdf = remotePdf(invoiceId, invoiceNumber, copy, folder);
+        if (!pdf.isEmpty()) {
+            TRemotePrintCommand command(
+                m_services.remotePrintURL, config.GetProxyEnable() ? config.GetProxyServer() : QString(),
+                config.GetProxyEnable() ? config.GetProxyPort() : 0, quint32(m_services.keyId),
+                m_services.keyCode);
+            configureTransport(command.transport());
+            const TRemotePrintPrintResponse answer =
+                first ? command.PrintInvoice(providerEmail, customerEmail, account, invoiceNumber,
+                                             value, pdf, language(), due)
+                      : command.RePrintInvoice(providerEmail, customerEmail, account,
+                                               invoiceNumber, value, pdf, language(), due, oldId);
+            QString message;
+            if (command.CommandStatus() != 0) {
+                message = TRemotePrintCommand::TransportMessage(command.CommandStatus());
+            } else if (quint8(answer.status) == 0) {
+                accepted = true;
+                data.DataBase.execute(
+                    u"UPDATE SZLAKIF SET NYOMTATVA=2, RP_ID=?, RP_DATE=?, RP_STATUS=0 WHERE ID=?"_s,
+                    {qint64(answer.id),
+                     answer.created.isValid() ? QVariant(answer.created) : QVariant(),
+                     invoiceId});
+                if (first)
+                    data.SetRemotePrintCopies(invoiceId, copy);
+            } else {
+                message = TRemotePrintCommand::AnswerMessage(quint8(answer.status));
+            }
+            if (!message.isEmpty() && showWarning)
+                m_dialogs.Information(message, false, itError);
+        }
+        if (!folder.isEmpty())
+            QDir(folder).removeRecursively();
+        if (showProgress)
+            m_dialogs.StopStaticprogress();
+    }
+    if (accepted && first && config.GetPrintSecondCopyOnRemotePrint()) {
+        const int paperCopies = qMax(1, bookCopies - 1);
+        for (int i = 0; i < paperCopies; ++i)
+            SzamlaNyomtatas(deposit, invoiceId, storno, ipkRemoteCopy, false);
+    }
+    return accepted;
+}
+
+bool TInvoiceOutput::RemotePrint(int InvoiceID, bool ShowProgress, bool ShowWarning)
+{
+    return remoteDeliver(InvoiceID, -1, ShowProgress, ShowWarning);
+}
+
+bool TInvoiceOutput::RemoteRePrint(int InvoiceID, int OldRP_ID)
+{
+    return remoteDeliver(InvoiceID, qMax(0, OldRP_ID), true, true);
+}
+
+bool TInvoiceOutput::markUploaded(int invoiceId, const QString &path)
+{
+    // A flag that is not stored would upload the invoice again at the next start: say so.
+    int rows = 0;
+    try {
+        rows = m_reports.data().DataBase.execute(
+            u"UPDATE SZLAKIF SET EINVOICEUPLOADED = 1 WHERE ID=?"_s, {invoiceId});
+    } catch (const std::exception &) {
+        rows = 0;
+    }
+    if (rows == 1)
+        return true;
+    m_dialogs.Information(u"A számla feltöltése sikerült, de a feltöltés jelölését nem sikerült "
+                          "menteni:\r"_s + path,
+                          false, itWarning);
+    return false;
+}
+
+EInvoiceOutcome TInvoiceOutput::DeliverEInvoice(int InvoiceID)
+{
+    TConfig &config = m_config();
+    EInvoiceMakerContext context;
+    context.connection = &m_reports.data().DataBase;
+    context.providerEmail = config.GetEmail().trimmed();
+    context.keyId = m_services.keyId;
+    context.keyCode = m_services.keyCode;
+    context.needSecondLanguage = m_hooks.needSecondLanguage;
+    const QString folder = EInvoiceDirectory();
+    TEInvoiceData made;
+    QString hash;
+    try {
+        TEInvoicePrinter printer(m_reports, context, InvoiceID, folder);
+        if (!printer.CreateEInvoice())
+            return EInvoiceOutcome::NotMade;
+        made = printer.EInvoiceData();
+        hash = printer.GetHash();
+        m_reports.data().DataBase.execute(
+            u"UPDATE SZLAKIF SET EINVOICE=1, EINVOICEHASH=? WHERE ID=?"_s, {hash, InvoiceID});
+    } catch (const std::system_error &) {
+        m_dialogs.Information(u"Az e-számla könyvtár (%1) nem írható!"_s.arg(folder), false,
+                              itError);
+        return EInvoiceOutcome::NotMade;
+    } catch (const std::exception &e) {
+        // The invoice stays an ordinary issued one; the e-invoice can be made again.
+        m_dialogs.Information(u"Az e-számla nem készült el, a számla normál számlaként lett "
+                              "lezárva.\r"_s +
+                                  QString::fromUtf8(e.what()),
+                              false, itError);
+        return EInvoiceOutcome::NotMade;
+    }
+    TEInvoiceUploader uploader(m_services.eInvoiceURL,
+                               config.GetProxyEnable() ? config.GetProxyServer() : QString(),
+                               config.GetProxyEnable() ? config.GetProxyPort() : 0,
+                               m_services.keyId, m_services.keyCode);
+    configureTransport(uploader.transport());
+    if (!uploader.UploadInvoice(made.ProviderEmail, made.CustomerEmail,
+                                made.ProviderAccountNumber, made.InvoiceNumber,
+                                made.InvoiceValue, made.PDFPath, language(), hash)) {
+        m_dialogs.Information(GetUploadErrorMessage(uploader.UploadStatus(), made.PDFPath), false,
+                              itInformation);
+        return EInvoiceOutcome::Made;
+    }
+    markUploaded(InvoiceID, made.PDFPath);
+    return EInvoiceOutcome::Uploaded;
+}
+
+bool TInvoiceOutput::BuEInvoiceClick(int InvoiceID)
+{
+    TDataForm &data = m_reports.data();
+    TConfig &config = m_config();
+    int eInvoice = 0, uploaded = 0, kind = 0;
+    {
+        Cursor row = data.DataBase.openCursor(
+            u"SELECT COALESCE(EINVOICE,0), COALESCE(EINVOICEUPLOADED,0), COALESCE(SZAMLATIP,0) "
+            "FROM SZLAKIF WHERE ID=?"_s,
+            {InvoiceID});
+        if (!row.next())
+            return false;
+        eInvoice = int(row.toInt(0));
+        uploaded = int(row.toInt(1));
+        kind = int(row.toInt(2));
+    }
+    // The button serves e-invoices only.
+    if (eInvoice != 1)
+        return false;
+    data.GetSzlaPrintData(InvoiceID);
+    const DataSet &fej = data.Qprintszamla_fej;
+    const QString number = InvoicePrint(m_reports).documentNumber();
+    const QString value = m_reports.GetInvoicePayablePriceAsString();
+    const QString path =
+        QDir(EInvoiceDirectory()).filePath(TEInvoicePrinter::FileNameByInvoiceNumber(number));
+    const QString customerEmail = data.GetCustomerEmail(rowInt(fej, u"VEVOAZO"_s), true);
+    TEInvoiceUploader uploader(m_services.eInvoiceURL,
+                               config.GetProxyEnable() ? config.GetProxyServer() : QString(),
+                               config.GetProxyEnable() ? config.GetProxyPort() : 0,
+                               m_services.keyId, m_services.keyCode);
+    configureTransport(uploader.transport());
+    if (uploaded == 1) {
+        if (uploader.ResendInvoice(customerEmail, number)) {
+            m_dialogs.Information(u"A számla sikeresen újraküldve."_s, false, itInformation);
+            return true;
+        }
+        m_dialogs.Information(GetUploadErrorMessage(uploader.UploadStatus(), path), false,
+                              itWarning);
+        return false;
+    }
+    if (!QFile::exists(path)) {
+        m_dialogs.Information(
+            u"Hiba történt a küldésnél! Az alábbi e-számla PDF nem található:\r"_s + path +
+                u"\rLehetséges, hogy el lett mozgatva, törölték, vagy karanténba került.\r"_s +
+                (kind == 1 || kind == 2
+                     ? u"PDF nélkül a számla nem minősül elektronikusnak, új bizonylat javasolt!"_s
+                     : u"PDF nélkül a számla nem minősül elektronikusnak, így érvénytelenítés "
+                       "szükséges!"_s),
+            false, itError);
+        return false;
+    }
+    const bool sent = uploader.UploadInvoice(config.GetEmail().trimmed(), customerEmail,
+                                             rowText(fej, u"SZALLITOBANK"_s), number, value, path,
+                                             language(), data.GetInvoiceEInvoiceHash(InvoiceID));
+    // A repeated upload that the service already holds under this number (its flag was lost
+    // after an earlier upload) counts as uploaded.
+    if (!sent && uploader.UploadStatus() != eusExists) {
+        m_dialogs.Information(GetUploadErrorMessage(uploader.UploadStatus(), path), false,
+                              itWarning);
+        return false;
+    }
+    if (!markUploaded(InvoiceID, path))
+        return false;
+    if (m_hooks.invoiceListChanged)
+        m_hooks.invoiceListChanged();
+    m_dialogs.Information(u"A számla sikeresen feltöltve."_s, false, itInformation);
+    return true;
+}

@@ -1,0 +1,174 @@
+#include "tremoteprintcommand.h"
+
+#include "teinvoiceuploader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void addRemoteField(QByteArray &body, const QByteArray &boundary, const char *name,
+                    const QString &value)
+{
+    body += "--" + boundary + "\r\n";
+    body += "Content-Disposition: form-data; name=\"" + QByteArray(name) + "\"\r\n";
+    body += "Content-Type: text/plain; charset=UTF-8\r\n\r\n";
+    body += value.toUtf8() + "\r\n";
+}
+
+QDateTime readCreated(const QJsonValue &value)
+{
+    const QString text = value.toString();
+    for (const QString &format : {u"yyyy-MM-dd HH:mm:ss"_s, u"yyyy-MM-ddTHH:mm:ss"_s,
+                                  u"yyyy.MM.dd HH:mm:ss"_s, u"yyyy-MM-dd"_s, u"yyyy.MM.dd"_s}) {
+        const QDateTime parsed = QDateTime::fromString(text, format);
+        if (parsed.isValid())
+            return parsed;
+    }
+    return {};
+}
+
+} // namespace
+
+TRemotePrintPrintResponse TRemotePrintPrintResponse::parse(const QByteArray &answer)
+{
+    TRemotePrintPrintResponse response;
+    const QJsonDocument document = QJsonDocument::fromJson(answer);
+    if (!document.isObject())
+        return response;
+    const QJsonObject object = document.object();
+    if (object.value(u"Status"_s).isDouble())
+        response.status = object.value(u"Status"_s).toInt();
+    const QJsonObject data = object.value(u"Data"_s).toObject();
+    response.id = quint32(data.value(u"ID"_s).toDouble());
+    response.created = readCreated(data.value(u"Created"_s));
+    return response;
+}
+
+TRemotePrintCommand::TRemotePrintCommand(const QString &serviceUrl, const QString &proxyServer,
+                                         int proxyPort, quint32 keyId, const QString &keyCode)
+    : m_url(serviceUrl)
+    , m_keyId(keyId)
+    , m_keyCode(keyCode)
+{
+    m_http.SetUserAgent(u"Korvana remoteprint client"_s);
+    m_http.SetProxyServer(proxyServer);
+    m_http.SetProxyPort(proxyServer.isEmpty() ? 0 : proxyPort);
+}
+
+TRemotePrintPrintResponse TRemotePrintCommand::PrintInvoice(
+    const QString &senderMail, const QString &customerMail, const QString &senderAccountNumber,
+    const QString &invoiceNumber, const QString &valueString, const QString &fileName,
+    const QString &language, const QString &dueDate)
+{
+    return upload("UPLOAD", senderMail, customerMail, senderAccountNumber, invoiceNumber,
+                  valueString, fileName, language, dueDate, nullptr);
+}
+
+TRemotePrintPrintResponse TRemotePrintCommand::RePrintInvoice(
+    const QString &senderMail, const QString &customerMail, const QString &senderAccountNumber,
+    const QString &invoiceNumber, const QString &valueString, const QString &fileName,
+    const QString &language, const QString &dueDate, int oldId)
+{
+    return upload("RE_UPLOAD", senderMail, customerMail, senderAccountNumber, invoiceNumber,
+                  valueString, fileName, language, dueDate, &oldId);
+}
+
+TRemotePrintPrintResponse TRemotePrintCommand::upload(
+    const char *operation, const QString &senderMail, const QString &customerMail,
+    const QString &senderAccountNumber, const QString &invoiceNumber, const QString &valueString,
+    const QString &fileName, const QString &language, const QString &dueDate, const int *oldId)
+{
+    m_status = 255;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray boundary =
+        "----LedgoraRemotePrint" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    QByteArray body;
+    addRemoteField(body, boundary, "OPERATION", QString::fromLatin1(operation));
+    addRemoteField(body, boundary, "KEY_ID", QString::number(m_keyId));
+    addRemoteField(body, boundary, "KEY_CODE", m_keyCode);
+    addRemoteField(body, boundary, "UTF8", u"TRUE"_s);
+    addRemoteField(body, boundary, "CUSTOMER_MAIL", customerMail);
+    addRemoteField(body, boundary, "SENDER_MAIL", senderMail);
+    addRemoteField(body, boundary, "ACCOUNT_NUMBER", senderAccountNumber);
+    addRemoteField(body, boundary, "INVOICE_NUMBER", invoiceNumber);
+    addRemoteField(body, boundary, "INVOICE_VALUE_STRING", valueString);
+    if (oldId)
+        addRemoteField(body, boundary, "OLD_ID", QString::number(*oldId));
+    addRemoteField(body, boundary, "LANGUAGE", language);
+    addRemoteField(body, boundary, "DUEDATE", dueDate);
+    QByteArray name = QFileInfo(fileName).fileName().toUtf8();
+    for (char &c : name)
+        if (c == '"' || c == '\r' || c == '\n' || c == '\\')
+            c = '_';
+    body += "--" + boundary + "\r\n";
+    body += "Content-Disposition: form-data; name=\"INVOICE\"; filename=\"" + name + "\"\r\n";
+    body += "Content-Type: application/pdf\r\n\r\n";
+    body += file.readAll() + "\r\n";
+    body += "--" + boundary + "--\r\n";
+
+    QByteArray answer;
+    try {
+        answer = m_http.PostContent(m_url, body, "multipart/form-data; boundary=" + boundary);
+    } catch (const std::exception &) {
+        return {};
+    }
+    const qint8 status = EInvoiceStatusOf(m_http.GetResponseCode(), m_http.LastFailureWasTls(),
+                                          false);
+    m_status = quint8(status);
+    if (status != eusOk)
+        return {};
+    return TRemotePrintPrintResponse::parse(answer);
+}
+
+QString TRemotePrintCommand::TransportMessage(quint8 status)
+{
+    switch (status) {
+    case 0:
+        return {};
+    case 250:
+        return u"Hálózati hiba!"_s;
+    case 251:
+        return u"SSL hiba!"_s;
+    case 252:
+        return u"Hozzáférési hiba!"_s;
+    case 253:
+        return u"URL hiba!"_s;
+    case 254:
+        return u"Szerver hiba!"_s;
+    default:
+        return u"Ismeretlen hiba!"_s;
+    }
+}
+
+QString TRemotePrintCommand::AnswerMessage(quint8 status)
+{
+    switch (status) {
+    case 1:
+        return u"Kommunikációs hiba! (REQUEST)"_s;
+    case 2:
+        return u"Hibás kulcs!"_s;
+    case 11:
+        return u"A PDF mérete túl nagy!"_s;
+    case 12:
+        return u"Hibás a kiállító email címe!"_s;
+    case 13:
+        return u"Hibás a vevő email címe!"_s;
+    case 14:
+        return u"Nem lehetett a PDF állományt menteni!"_s;
+    case 15:
+        return u"Nem lehetett a számla rekordot menteni!"_s;
+    case 21:
+        return u"Hibás dátumformátum!"_s;
+    case 255:
+        return u"Kommunikációs hiba! (JSON)"_s;
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "foundation/net/thttps.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+
+// The answer of the remote delivery service to an upload.
+struct TRemotePrintPrintResponse
+{
+    int status = -1; // the answer's "Status"; -1 when it has none (read as 255 by its low byte)
+    quint32 id = 0;  // "Data"."ID"
+    QDateTime created; // "Data"."Created"
+
+    static TRemotePrintPrintResponse parse(const QByteArray &answer);
+};
+
+// The client of the remote invoice delivery service: posts an invoice PDF with its data as a
+// multipart form. The command status of the last request: 0 done, 250 network, 251 no secure
+// connection, 252 HTTP 403, 253 HTTP 404, 254 HTTP 500, 255 anything else.
+class TRemotePrintCommand
+{
+public:
+    TRemotePrintCommand(const QString &serviceUrl, const QString &proxyServer, int proxyPort,
+                        quint32 keyId, const QString &keyCode);
+
+    // The first delivery ("UPLOAD") and its replacement ("RE_UPLOAD" of the delivery OldID).
+    // The answer is read only when the status is 0.
+    TRemotePrintPrintResponse PrintInvoice(const QString &senderMail, const QString &customerMail,
+                                           const QString &senderAccountNumber,
+                                           const QString &invoiceNumber,
+                                           const QString &valueString, const QString &fileName,
+                                           const QString &language, const QString &dueDate);
+    TRemotePrintPrintResponse RePrintInvoice(const QString &senderMail,
+                                             const QString &customerMail,
+                                             const QString &senderAccountNumber,
+                                             const QString &invoiceNumber,
+                                             const QString &valueString, const QString &fileName,
+                                             const QString &language, const QString &dueDate,
+                                             int oldId);
+
+    quint8 CommandStatus() const { return m_status; }
+    THTTPS &transport() { return m_http; }
+
+    // The message of a transport status (250-255), of an answer's status number (its low
+    // byte), empty for success or a number the service does not describe.
+    static QString TransportMessage(quint8 status);
+    static QString AnswerMessage(quint8 status);
+
+private:
+    TRemotePrintPrintResponse upload(const char *operation, const QString &senderMail,
+                                     const QString &customerMail,
+                                     const QString &senderAccountNumber,
+                                     const QString &invoiceNumber, const QString &valueString,
+                                     const QString &fileName, const QString &language,
+                                     const QString &dueDate, const int *oldId);
+
+    THTTPS m_http;
+    QString m_url;
+    quint32 m_keyId;
+    QString m_keyCode;
+    quint8 m_status = 0;
+};

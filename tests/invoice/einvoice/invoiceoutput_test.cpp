@@ -1,0 +1,475 @@
+// The outputs of issued invoices over the real report window: the paper passes and what they
+// record, the delivered PDF's page set-up, the e-invoice PDF read back, and the remote delivery
+// and e-invoice upload against HTTPS servers on 127.0.0.1.
+
+#include "tests/printing/invoice/invoicetesting.h"
+
+#include "foundation/settings/tconfig.h"
+#include "invoice/editor/invoiceoutputs.h"
+#include "invoice/editor/invoiceprinting.h"
+#include "invoice/einvoice/invoiceoutput.h"
+#include "invoice/einvoice/teinvoiceprinter.h"
+#include "tests/support/httpstestserver.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/testcertificates.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFEmbeddedFileDocumentHelper.hh>
+#include <qpdf/QPDFFileSpecObjectHelper.hh>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <system_error>
+
+using namespace Qt::StringLiterals;
+
+TEST(InvoicePrintPlanTest, PassesAndCopyNumbersOfEachKind)
+{
+    struct Case
+    {
+        int kind;
+        bool eInvoice;
+        int bookCopies;
+        int remoteCopies;
+        QList<InvoicePrintPass> passes;
+        bool copy, remote;
+    };
+    const Case cases[] = {
+        {ipkFirst, false, 3, 0, {{true, 1, 3}, {false, 2, 3}, {false, 3, 3}}, false, false},
+        {ipkFirst, true, 3, 2, {{true, 1, 3}}, false, false},
+        {ipkCopy, false, 3, 0, {{false, 1, 1}}, true, false},
+        {ipkRemoteCopy, false, 3, 0, {{false, 1, 1}}, false, true},
+        {ipkRemoteCopy, false, 3, 1, {{false, 2, 2}}, false, true},
+        {ipkFirst, false, 0, 0, {}, false, false},
+    };
+    for (const Case &c : cases) {
+        const InvoicePrintPlan plan = planInvoicePrint(c.kind, c.eInvoice, c.bookCopies,
+                                                       c.remoteCopies);
+        ASSERT_EQ(plan.passes.size(), c.passes.size()) << c.kind << c.bookCopies;
+        for (qsizetype i = 0; i < c.passes.size(); ++i) {
+            EXPECT_EQ(plan.passes[i].first, c.passes[i].first) << c.kind << i;
+            EXPECT_EQ(plan.passes[i].current, c.passes[i].current) << c.kind << i;
+            EXPECT_EQ(plan.passes[i].total, c.passes[i].total) << c.kind << i;
+        }
+        EXPECT_EQ(plan.copy, c.copy);
+        EXPECT_EQ(plan.remoteCopy, c.remote);
+    }
+    const InvoicePrintPlan depositCopy = planDepositInvoicePrint(ipkCopy, 3);
+    ASSERT_EQ(depositCopy.passes.size(), 1);
+    EXPECT_FALSE(depositCopy.passes[0].first);
+    const InvoicePrintPlan deposit = planDepositInvoicePrint(ipkRemoteCopy, 2);
+    ASSERT_EQ(deposit.passes.size(), 2);
+    EXPECT_TRUE(deposit.passes[0].first);
+    EXPECT_EQ(deposit.passes[1].current, 2);
+}
+
+namespace {
+
+class InvoiceOutputTest : public InvoicePrintTest
+{
+protected:
+    void SetUp() override
+    {
+        InvoicePrintTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(m_dir.isValid());
+        m_caFile = m_dir.filePath(u"ca.pem"_s);
+        m_ca.writeCertificate(m_caFile);
+        m_server = std::make_unique<HttpsTestServer>(m_ca.issueServerCertificate());
+        m_store = m_dir.filePath(u"einvoices"_s);
+        QDir().mkpath(m_store);
+        config().SetEInvoiceStorage(m_store);
+        config().SetEmail(u"kiallito@ceg.hu"_s);
+        config().SetPrintSecondCopyOnRemotePrint(false);
+        insertRow(u"CUSTOMER"_s, {{u"ID"_s, 300}, {u"NAME"_s, u"Vevő Bt."_s},
+                                  {u"EMAIL"_s, u"vevo@example.com; masik@example.com"_s}});
+        insertRow(u"CUSTOMER"_s, {{u"ID"_s, 301}, {u"NAME"_s, u"Levél Nélkül Kft."_s}});
+        InvoiceOutputServices services;
+        services.eInvoiceURL = m_server->url(u"/api"_s);
+        services.remotePrintURL = m_server->url(u"/remoteprint.php"_s);
+        services.keyId = 42;
+        services.keyCode = u"KEY"_s;
+        services.caFile = m_caFile;
+        InvoiceOutputHooks hooks;
+        hooks.printPaper = [this](const PreparedReport &report) {
+            if (m_failPrints > 0) {
+                --m_failPrints;
+                throw ReportError("The printer is offline.");
+            }
+            m_printed.append(report);
+        };
+        hooks.setPrintingInProgress = [this](bool on) { m_inProgress.append(on); };
+        m_output = std::make_unique<TInvoiceOutput>(
+            *m_report, m_dialogs, [this]() -> TConfig & { return config(); }, services, hooks);
+    }
+
+    // An issued invoice of customer 300 with one line.
+    void issued(int id, int serial, const QVariantMap &more = {})
+    {
+        QVariantMap values{{u"VEVOAZO"_s, 300}, {u"INVOICECAST"_s, 1}, {u"SZAMLATIP"_s, 0},
+                           {u"SZALLITOBANK"_s, u"11773016-11111111"_s}};
+        values.insert(more);
+        insertInvoice(id, serial, values);
+        insertLine(id * 10, id, u"Alma"_s, 2, 100);
+    }
+    QVariant column(int id, const QString &name)
+    {
+        return db().scalar(u"SELECT %1 FROM SZLAKIF WHERE ID=?"_s.arg(name), {id});
+    }
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const ScriptedDialogs::Shown &shown : m_dialogs.shown)
+            texts.append(shown.text);
+        return texts;
+    }
+    static HttpReply remoteAnswer(const QByteArray &body)
+    {
+        HttpReply reply;
+        reply.body = body;
+        return reply;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_caFile;
+    QString m_store;
+    TestCertificateAuthority m_ca;
+    std::unique_ptr<HttpsTestServer> m_server;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<TInvoiceOutput> m_output;
+    QList<PreparedReport> m_printed;
+    QList<bool> m_inProgress;
+    int m_failPrints = 0;
+};
+
+} // namespace
+
+TEST_F(InvoiceOutputTest, FirstPrintPrintsTheBooksCopiesAndMarksThePrint)
+{
+    issued(10, 1, {{u"PELDANYSZAM"_s, 3}});
+    m_output->SzamlaNyomtatas(false, 10, false, ipkFirst, true);
+    ASSERT_EQ(m_printed.size(), 3);
+    QStringList lines;
+    for (const PreparedReport &report : m_printed)
+        lines.append(textOf(report.pages[0], u"Mpeldanyszam"_s));
+    EXPECT_EQ(lines, (QStringList{u"instance: 3/1."_s, u"instance: 3/2."_s, u"instance: 3/3."_s}));
+    EXPECT_EQ(textOf(m_printed[0].pages[0], u"Meredeti"_s), u"Original"_s);
+    EXPECT_EQ(column(10, u"NYOMTATVA"_s).toInt(), 1);
+    EXPECT_EQ(m_inProgress, (QList<bool>{true, false}));
+    EXPECT_EQ(m_dialogs.progressDepth, 0);
+}
+
+TEST_F(InvoiceOutputTest, NothingPrintedMarksNothing)
+{
+    // No copies in the book, and a printer that fails every pass.
+    issued(10, 1, {{u"PELDANYSZAM"_s, 0}});
+    m_output->SzamlaNyomtatas(false, 10, false, ipkFirst, false);
+    EXPECT_TRUE(m_printed.isEmpty());
+    EXPECT_EQ(column(10, u"NYOMTATVA"_s).toInt(), 0);
+
+    issued(11, 2, {{u"PELDANYSZAM"_s, 2}});
+    m_failPrints = 2;
+    m_output->SzamlaNyomtatas(false, 11, false, ipkFirst, false);
+    EXPECT_EQ(column(11, u"NYOMTATVA"_s).toInt(), 0);
+    EXPECT_TRUE(messages().contains(u"The printer is offline."_s));
+
+    // One pass of two printed: the invoice is printed.
+    m_failPrints = 1;
+    m_output->SzamlaNyomtatas(false, 11, false, ipkFirst, false);
+    EXPECT_EQ(m_printed.size(), 1);
+    EXPECT_EQ(column(11, u"NYOMTATVA"_s).toInt(), 1);
+}
+
+TEST_F(InvoiceOutputTest, RemotePaperCopiesCountOnAndLeaveThePrintMark)
+{
+    issued(10, 1, {{u"PELDANYSZAM"_s, 3}, {u"NYOMTATVA"_s, 2}, {u"RP_COPIES"_s, 0}});
+    m_output->SzamlaNyomtatas(false, 10, false, ipkRemoteCopy, false);
+    m_output->SzamlaNyomtatas(false, 10, false, ipkRemoteCopy, false);
+    ASSERT_EQ(m_printed.size(), 2);
+    // A remote copy shows its own number only.
+    EXPECT_EQ(textOf(m_printed[0].pages[0], u"Mpeldanyszam"_s), u"instance: 1."_s);
+    EXPECT_EQ(textOf(m_printed[1].pages[0], u"Mpeldanyszam"_s), u"instance: 2."_s);
+    EXPECT_EQ(column(10, u"RP_COPIES"_s).toInt(), 2);
+    EXPECT_EQ(column(10, u"NYOMTATVA"_s).toInt(), 2);
+}
+
+TEST_F(InvoiceOutputTest, AnEInvoicePrintsOnePassAfterItsRemoteCopies)
+{
+    issued(10, 1, {{u"PELDANYSZAM"_s, 3}, {u"EINVOICE"_s, 1}, {u"RP_COPIES"_s, 1}});
+    m_output->SzamlaNyomtatas(false, 10, false, ipkFirst, false);
+    ASSERT_EQ(m_printed.size(), 1);
+    EXPECT_EQ(textOf(m_printed[0].pages[0], u"Mpeldanyszam"_s), u"instance: 2/1."_s);
+    EXPECT_EQ(column(10, u"NYOMTATVA"_s).toInt(), 1);
+}
+
+TEST_F(InvoiceOutputTest, DepositInvoiceCopyPrintsOneCopyPass)
+{
+    issued(10, 1, {{u"PELDANYSZAM"_s, 2}, {u"INVOICECAST"_s, 2}});
+    m_output->SzamlaNyomtatas_DepInv(10, false, ipkCopy);
+    ASSERT_EQ(m_printed.size(), 1);
+    EXPECT_EQ(textOf(m_printed[0].pages[0], u"Mpeldanyszam"_s), u"instance: 1/1."_s);
+    EXPECT_EQ(column(10, u"NYOMTATVA"_s).toInt(), 1);
+    m_printed.clear();
+    m_output->SzamlaNyomtatas_DepInv(11, false, ipkFirst); // no such invoice: nothing
+    EXPECT_TRUE(m_printed.isEmpty());
+}
+
+TEST_F(InvoiceOutputTest, PdfBorderFollowsTheReportFrameUnlessFramesAreOff)
+{
+    PreparedReport report;
+    EXPECT_FALSE(TInvoiceOutput::FillBorderData(report, 0, false));
+    report.pages.append(PreparedPage());
+    report.margins = QMarginsF(5, 6, 7, 8);
+    report.pageFrame = true;
+    const auto framed = TInvoiceOutput::FillBorderData(report, 0x0000FF, false);
+    ASSERT_TRUE(framed);
+    EXPECT_TRUE(framed->left && framed->right && framed->top && framed->bottom);
+    EXPECT_EQ(framed->margins, QMarginsF(5, 6, 7, 8));
+    EXPECT_EQ(framed->color, QColor(255, 0, 0));
+    EXPECT_EQ(framed->width, 1);
+    const auto off = TInvoiceOutput::FillBorderData(report, 0, true);
+    EXPECT_FALSE(off->left || off->right || off->top || off->bottom);
+}
+
+TEST_F(InvoiceOutputTest, EInvoicePdfCarriesItsDataAndItsDigest)
+{
+    issued(10, 12, {{u"ELOTAG"_s, u"A"_s}});
+    // A file of someone else's in the folder stays.
+    QFile other(QDir(m_store).filePath(u"keep.emf"_s));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+
+    EInvoiceMakerContext context;
+    context.connection = &db();
+    context.providerEmail = u"kiallito@ceg.hu"_s;
+    TEInvoicePrinter printer(*m_report, context, 10, m_store);
+    EXPECT_TRUE(printer.GetHash().isEmpty());
+    ASSERT_TRUE(printer.CreateEInvoice());
+    const QString path = QDir(m_store).filePath(u"A000012-2024.pdf"_s);
+    EXPECT_EQ(printer.EInvoiceData().PDFPath, path);
+    EXPECT_EQ(printer.EInvoiceData().InvoiceNumber, u"A000012/2024"_s);
+    EXPECT_EQ(printer.EInvoiceData().CustomerEmail, u"vevo@example.com"_s);
+    EXPECT_EQ(printer.EInvoiceData().DueDate, u"2024-03-20"_s);
+    EXPECT_TRUE(QFile::exists(QDir(m_store).filePath(u"keep.emf"_s)));
+    EXPECT_EQ(QDir(m_store).entryList(QDir::Files).size(), 2);
+
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_EQ(printer.GetHash(),
+              QString::fromLatin1(
+                  QCryptographicHash::hash(bytes, QCryptographicHash::Sha3_512).toHex().toUpper()));
+    EXPECT_EQ(printer.GetHash().size(), 128);
+
+    QPDF document;
+    document.processFile(path.toLocal8Bit().constData());
+    QPDFEmbeddedFileDocumentHelper files(document);
+    ASSERT_TRUE(files.hasEmbeddedFiles());
+    const auto attached = files.getEmbeddedFile("invoice.xml");
+    ASSERT_TRUE(attached);
+    const auto data = attached->getEmbeddedFileStream().getStreamData(qpdf_dl_all);
+    const QByteArray text(reinterpret_cast<const char *>(data->getBuffer()),
+                          qsizetype(data->getSize()));
+    EXPECT_TRUE(text.contains("<invoiceNumber>A000012/2024</invoiceNumber>")) << text.left(400).constData();
+
+    // Rendered once: a second call makes nothing.
+    QFile::remove(path);
+    EXPECT_TRUE(printer.CreateEInvoice());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(InvoiceOutputTest, EInvoiceMakerRefusesAFolderItCannotWrite)
+{
+    issued(10, 1);
+    EInvoiceMakerContext context;
+    context.connection = &db();
+    const QString missing = m_dir.filePath(u"no/such/folder"_s);
+    EXPECT_THROW(TEInvoicePrinter(*m_report, context, 10, missing), std::system_error);
+    EXPECT_FALSE(DirectoryIsWritable(missing));
+    EXPECT_TRUE(DirectoryIsWritable(m_store));
+    EXPECT_EQ(QDir(m_store).entryList(QDir::Files | QDir::Hidden).size(), 0);
+    EXPECT_EQ(TEInvoicePrinter::FileNameByInvoiceNumber(u"ABC000001/2010"_s),
+              u"ABC000001-2010.pdf"_s);
+}
+
+TEST_F(InvoiceOutputTest, DeliveredEInvoiceIsStoredAndUploaded)
+{
+    issued(10, 12);
+    EXPECT_EQ(m_output->DeliverEInvoice(10), EInvoiceOutcome::Uploaded);
+    EXPECT_EQ(column(10, u"EINVOICE"_s).toInt(), 1);
+    EXPECT_EQ(column(10, u"EINVOICEUPLOADED"_s).toInt(), 1);
+    const QString hash = column(10, u"EINVOICEHASH"_s).toString();
+    EXPECT_EQ(hash, TEInvoicePrinter::FileHash(QDir(m_store).filePath(u"SZ000012-2024.pdf"_s)));
+    ASSERT_EQ(m_server->requests().size(), 1);
+    const QByteArray body = m_server->requests().first().body;
+    EXPECT_TRUE(body.contains(hash.toLatin1()));
+    EXPECT_TRUE(body.contains("vevo@example.com"));
+    EXPECT_FALSE(body.contains("masik@example.com"));
+}
+
+TEST_F(InvoiceOutputTest, FailedUploadLeavesTheEInvoiceWaiting)
+{
+    issued(10, 12);
+    m_server->setHandler([](const HttpRequest &) {
+        HttpReply reply;
+        reply.status = 500;
+        return reply;
+    });
+    EXPECT_EQ(m_output->DeliverEInvoice(10), EInvoiceOutcome::Made);
+    EXPECT_EQ(column(10, u"EINVOICE"_s).toInt(), 1);
+    EXPECT_EQ(column(10, u"EINVOICEHASH"_s).toString().size(), 128);
+    EXPECT_EQ(column(10, u"EINVOICEUPLOADED"_s).toInt(), 0);
+    EXPECT_TRUE(messages().last().endsWith(u"Szerver hiba."_s));
+}
+
+TEST_F(InvoiceOutputTest, UnwritableFolderMakesNoEInvoice)
+{
+    issued(10, 12);
+    const QString missing = m_dir.filePath(u"gone"_s);
+    config().SetEInvoiceStorage(missing);
+    EXPECT_EQ(m_output->DeliverEInvoice(10), EInvoiceOutcome::NotMade);
+    EXPECT_EQ(messages().last(), u"Az e-számla könyvtár (%1) nem írható!"_s.arg(missing));
+    EXPECT_EQ(column(10, u"EINVOICE"_s).toInt(), 0);
+    EXPECT_TRUE(m_server->requests().isEmpty());
+}
+
+TEST_F(InvoiceOutputTest, EInvoiceButtonUploadsResendsOrReportsTheMissingPdf)
+{
+    issued(10, 12, {{u"EINVOICE"_s, 1}, {u"EINVOICEHASH"_s, QString(128, u'A')}});
+    // No PDF in the folder: the ending depends on the invoice's kind.
+    EXPECT_FALSE(m_output->BuEInvoiceClick(10));
+    EXPECT_TRUE(messages().last().endsWith(u"így érvénytelenítés szükséges!"_s));
+    db().execute(u"UPDATE SZLAKIF SET SZAMLATIP=2 WHERE ID=10"_s);
+    EXPECT_FALSE(m_output->BuEInvoiceClick(10));
+    EXPECT_TRUE(messages().last().endsWith(u"új bizonylat javasolt!"_s));
+    EXPECT_TRUE(m_server->requests().isEmpty());
+
+    QFile pdf(QDir(m_store).filePath(u"SZ000012-2024.pdf"_s));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4");
+    pdf.close();
+    EXPECT_TRUE(m_output->BuEInvoiceClick(10));
+    EXPECT_EQ(messages().last(), u"A számla sikeresen feltöltve."_s);
+    EXPECT_EQ(column(10, u"EINVOICEUPLOADED"_s).toInt(), 1);
+    EXPECT_EQ(m_server->requests().last().target, "/api/invoice/upload");
+    EXPECT_TRUE(m_server->requests().last().body.contains(QByteArray(128, 'A')));
+
+    EXPECT_TRUE(m_output->BuEInvoiceClick(10));
+    EXPECT_EQ(m_server->requests().last().method, "PUT");
+    EXPECT_EQ(m_server->requests().last().target, "/api/invoice/SZ000012/2024/resend");
+    EXPECT_EQ(messages().last(), u"A számla sikeresen újraküldve."_s);
+
+    // Not an e-invoice: the button does nothing.
+    issued(11, 13);
+    const qsizetype sent = m_server->requests().size();
+    EXPECT_FALSE(m_output->BuEInvoiceClick(11));
+    EXPECT_EQ(m_server->requests().size(), sent);
+}
+
+TEST_F(InvoiceOutputTest, UploadedFlagThatCannotBeStoredIsReportedAndARepeatCountsAsUploaded)
+{
+    issued(10, 12, {{u"EINVOICE"_s, 1}, {u"EINVOICEHASH"_s, QString(128, u'A')}});
+    QFile pdf(QDir(m_store).filePath(u"SZ000012-2024.pdf"_s));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4");
+    pdf.close();
+    // The flag's write fails after the service took the file.
+    db().execute(u"CREATE EXCEPTION TEST_NO_FLAG 'flag refused'"_s);
+    db().execute(u"CREATE TRIGGER TEST_NO_FLAG_T FOR SZLAKIF BEFORE UPDATE AS BEGIN "
+                 "IF (NEW.EINVOICEUPLOADED = 1) THEN EXCEPTION TEST_NO_FLAG; END"_s);
+    EXPECT_FALSE(m_output->BuEInvoiceClick(10));
+    EXPECT_TRUE(messages().last().startsWith(u"A számla feltöltése sikerült, de a feltöltés "
+                                             "jelölését nem sikerült menteni"_s));
+    EXPECT_EQ(column(10, u"EINVOICEUPLOADED"_s).toInt(), 0);
+
+    // Tried again: the service already holds the number, so the invoice is uploaded.
+    db().execute(u"DROP TRIGGER TEST_NO_FLAG_T"_s);
+    m_server->setHandler([](const HttpRequest &) {
+        HttpReply reply;
+        reply.status = 409;
+        return reply;
+    });
+    EXPECT_TRUE(m_output->BuEInvoiceClick(10));
+    EXPECT_EQ(column(10, u"EINVOICEUPLOADED"_s).toInt(), 1);
+}
+
+TEST_F(InvoiceOutputTest, RemoteRePrintSendsTheInvoiceAgainAndStoresTheDelivery)
+{
+    const QString temp = m_dir.filePath(u"tmp"_s);
+    QDir().mkpath(temp);
+    qputenv("TMPDIR", temp.toLocal8Bit());
+    issued(10, 12, {{u"ELOTAG"_s, u"A"_s}, {u"NYOMTATVA"_s, 2}, {u"RP_ID"_s, 555}});
+    m_server->setHandler([](const HttpRequest &) {
+        return remoteAnswer(R"({"Status":0,"Data":{"ID":991,"Created":"2024-03-06 08:00:00"}})");
+    });
+    EXPECT_TRUE(m_output->RemoteRePrint(10, 555));
+    qunsetenv("TMPDIR");
+    ASSERT_EQ(m_server->requests().size(), 1);
+    const HttpRequest request = m_server->requests().first();
+    EXPECT_EQ(request.target, "/remoteprint.php");
+    EXPECT_TRUE(request.body.contains("filename=\"A000012-2024.pdf\""));
+    EXPECT_TRUE(request.body.contains("\r\n\r\n555\r\n"));
+    EXPECT_TRUE(request.body.contains("\r\n\r\n2024-03-20\r\n"));
+    EXPECT_EQ(column(10, u"RP_ID"_s).toInt(), 991);
+    EXPECT_EQ(column(10, u"RP_STATUS"_s).toInt(), 0);
+    EXPECT_EQ(column(10, u"NYOMTATVA"_s).toInt(), 2);
+    EXPECT_EQ(column(10, u"RP_DATE"_s).toDateTime().date(), QDate(2024, 3, 6));
+    // The temporary PDF is gone.
+    EXPECT_TRUE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(m_dialogs.progressDepth, 0);
+}
+
+TEST_F(InvoiceOutputTest, RemoteRePrintFailuresStoreNothing)
+{
+    issued(10, 12, {{u"NYOMTATVA"_s, 2}, {u"RP_ID"_s, 555}});
+    struct Case
+    {
+        HttpReply reply;
+        QString message;
+    };
+    HttpReply notFound;
+    notFound.status = 404;
+    HttpReply forbidden;
+    forbidden.status = 403;
+    const Case cases[] = {{notFound, u"URL hiba!"_s},
+                          {forbidden, u"Hozzáférési hiba!"_s},
+                          {remoteAnswer("{}"), u"Kommunikációs hiba! (JSON)"_s},
+                          {remoteAnswer(R"({"Status":2})"), u"Hibás kulcs!"_s}};
+    for (const Case &c : cases) {
+        m_server->setHandler([&c](const HttpRequest &) { return c.reply; });
+        EXPECT_FALSE(m_output->RemoteRePrint(10, 555));
+        EXPECT_EQ(messages().last(), c.message);
+        EXPECT_EQ(column(10, u"RP_ID"_s).toInt(), 555);
+    }
+    // A customer without an address: the warning, and nothing is sent.
+    const qsizetype sent = m_server->requests().size();
+    db().execute(u"UPDATE SZLAKIF SET VEVOAZO=301 WHERE ID=10"_s);
+    EXPECT_FALSE(m_output->RemoteRePrint(10, 555));
+    EXPECT_TRUE(messages().last().startsWith(u"Customer's email address is required"_s));
+    EXPECT_EQ(m_server->requests().size(), sent);
+}
+
+TEST_F(InvoiceOutputTest, FirstRemoteDeliveryPrintsItsPaperCopies)
+{
+    config().SetPrintSecondCopyOnRemotePrint(true);
+    issued(10, 12, {{u"PELDANYSZAM"_s, 3}});
+    m_server->setHandler([](const HttpRequest &) {
+        return remoteAnswer(R"({"Status":0,"Data":{"ID":17,"Created":"2024-03-06 08:00:00"}})");
+    });
+    EXPECT_TRUE(m_output->RemotePrint(10, true, true));
+    EXPECT_TRUE(m_server->requests().first().body.contains("\r\n\r\nUPLOAD\r\n"));
+    EXPECT_EQ(column(10, u"NYOMTATVA"_s).toInt(), 2);
+    EXPECT_EQ(column(10, u"RP_ID"_s).toInt(), 17);
+    // The delivery counted one; the two paper copies count on from it.
+    ASSERT_EQ(m_printed.size(), 2);
+    EXPECT_EQ(textOf(m_printed[0].pages[0], u"Mpeldanyszam"_s), u"instance: 2."_s);
+    EXPECT_EQ(textOf(m_printed[1].pages[0], u"Mpeldanyszam"_s), u"instance: 3."_s);
+    EXPECT_EQ(column(10, u"RP_COPIES"_s).toInt(), 3);
+}
