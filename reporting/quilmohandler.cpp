@@ -155,6 +155,11 @@ QString TQuilmoHandler::refusedText(TAbstractQuilmoRequest &request) const
 bool TQuilmoHandler::GetNewToken(QString &errorText)
 {
     errorText.clear();
+    // Without credentials no request leaves the program.
+    if (!CheckAuthDataExists()) {
+        errorText = u"The reporting credentials of the user are not set."_s;
+        return false;
+    }
     try {
         if (!m_endpoint.SoftwareProvider)
             throw QuilmoError(u"No software data is set for the tax authority's interface."_s);

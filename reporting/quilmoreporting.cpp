@@ -467,6 +467,9 @@ bool QuilmoReporting::StartupRun()
         const int refresh = m_handler.GetMustRefreshInvoicesCount();
         if (send + refresh <= 0)
             return true;
+        // Without credentials nothing is sent; the invoices wait for a run that has them.
+        if (!m_handler.CheckAuthDataExists())
+            return false;
         m_ui.Information(u"Egy vagy több számla még nem lett elküldve a NAV-hoz, vagy nincs "
                          "végleges státusza, ezért a program most megkísérli elvégezni a "
                          "szükséges kommunikáció(ka)t!"_s);
@@ -496,7 +499,7 @@ bool QuilmoReporting::ExitRun()
     try {
         const int send = m_handler.GetMustSendInvoicesCount();
         const int refresh = m_handler.GetMustRefreshInvoicesCount();
-        if (send + refresh < 1)
+        if (send + refresh < 1 || !m_handler.CheckAuthDataExists())
             return true;
         bool ok = true;
         TQuilmoOperationInfo info;

@@ -1,6 +1,8 @@
 #include "shell/ledgoraapplication.h"
 #include "shell/masterdataneighbours.h"
 #include "shell/stockneighbours.h"
+#include "shell/listdataneighbours.h"
+#include "data/lists/listdatasets.h"
 #include "shell/webshopneighbours.h"
 
 #include "data/datamodule/datamodulehalt.h"
@@ -60,6 +62,7 @@ LedgoraApplication::~LedgoraApplication()
         m_mainForm->FreeUserConfig();
     if (m_mainForm)
         m_mainForm->ReleasePageLinks();
+    m_listDataSets.reset(); // unhooks the data module's lists
     if (m_dataForm) {
         m_dataForm->setStockDataModule(nullptr);
         m_dataForm->setIncomingCertDraft(nullptr);
@@ -182,6 +185,10 @@ void LedgoraApplication::CreateWindows()
     m_dataForm->setStockDataModule(m_stockDataForm.get());
     m_dataForm->setIncomingCertDraft(m_stockDataForm.get());
     m_stockDataForm->DataModuleCreate();
+    // The register lists' calculated fields and texts (the online-report status among them).
+    m_listNeighbours = std::make_unique<MainFormListNeighbours>(*m_mainForm, m_dataForm->DataBase);
+    m_listDataSets = std::make_unique<ListDataSets>(*m_dataForm, *m_mainForm, Dialogs(),
+                                                    *m_mainForm->Provider(), *m_listNeighbours);
     m_users = std::make_unique<Users>(m_dataForm->DataBase, *m_mainForm, Dialogs(),
                                       *m_mainForm->Provider(), LoginedUser, m_clock);
     m_userList = std::make_unique<UserList>(

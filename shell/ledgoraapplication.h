@@ -26,6 +26,8 @@ class TSplashForm;
 class TWSDataForm;
 class TStockDataForm;
 class MainFormStockNeighbours;
+class MainFormListNeighbours;
+class ListDataSets;
 class TUpgradeSplashForm;
 class UserList;
 
@@ -143,6 +145,8 @@ private:
     std::unique_ptr<TPrintPreviewForm> m_printPreviewForm;
     std::unique_ptr<MainFormStockNeighbours> m_stockNeighbours; // outlives the stock module
     std::unique_ptr<TStockDataForm> m_stockDataForm;
+    std::unique_ptr<MainFormListNeighbours> m_listNeighbours; // outlives the list datasets
+    std::unique_ptr<ListDataSets> m_listDataSets;
     std::unique_ptr<Users> m_users;
     std::unique_ptr<UserList> m_userList;
     std::unique_ptr<TMenuForm> m_menuForm;

@@ -25,6 +25,7 @@
 #include "shell/placeholderpageframe.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "invoice/editor/invoicequilmoreporting.h"
+#include "stock/invoiceclosechecks.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "masterdata/codetables/ui/tcodeselectform.h"
 #include "masterdata/products/producteditsession.h"
@@ -33,6 +34,8 @@
 #include "reporting/ui/tquilmostatusdisplayform.h"
 #include "shell/producteditorhost.h"
 #include "shell/quilmoshellproviders.h"
+#include "shell/settings/settingstree.h"
+#include "shell/settings/ui/tsettingsframe.h"
 #include "stock/tstockdataform.h"
 #include "webshop/wsdataform.h"
 
@@ -515,7 +518,15 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
     quilmo->systemLog = [](const QString &text) {
         LogSystemEvent(2, text, ProgramIdentity::eventSource());
     };
-    quilmo->openCredentialsPage = [this](bool) { tabSheetHandler(true, u"MTsSettings"_s, true); };
+    // Single-user use keeps the credentials on the program settings' reporting tab, otherwise
+    // each user's are in the user administration.
+    quilmo->openCredentialsPage = [this](bool singleUser) {
+        OpenSettingsPosition(singleUser ? SettingsTree::ProgramPosition
+                                        : SettingsTree::UsersPosition);
+        if (singleUser && SettingsHost)
+            if (auto *tabs = SettingsHost->findChild<QTabWidget *>(u"PcProgramSettings"_s))
+                tabs->setCurrentIndex(3);
+    };
     m_quilmoReporting = quilmo;
     frame->Editor().setReporting(std::move(reporting));
 
@@ -523,6 +534,10 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
     // cancels the page's draft.
     data->setDocumentPageState(&frame->Editor());
     data->setStoredDocumentPages(&frame->Editor());
+    // The close's checks that read the stock data module.
+    if (TStockDataForm *stock = m_application.StockDataForm())
+        frame->Editor().close().setCloseChecks(std::make_unique<InvoiceCloseChecks>(
+            *data, *stock, m_application.Dialogs(), *frame->Provider()));
     if (TReportForm *reports = m_application.ReportForm())
         frame->Editor().setPrinting(new InvoicePrintingHost(*data, *reports,
                                                             m_application.PrintPreviewForm(),
@@ -628,6 +643,7 @@ bool TMainForm::FormCloseQuery()
     if (!m_quilmoReporting || !fActivated)
         return true;
     try {
+        m_quilmoReporting->RefreshQuilmoProxy(m_quilmoProxy.get()); // as the settings are now
         if (m_quilmoReporting->operations().ExitRun())
             return true;
         tabSheetHandler(true, u"MTsInvoiceQuery"_s, true);

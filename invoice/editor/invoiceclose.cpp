@@ -10,6 +10,12 @@
 #include "invoiceprinting.h"
 #include "invoicereporting.h"
 
+#include "stock/invoiceclosechecks.h"
+#include "webshop/wsdataform.h"
+#include "data/datamodule/currencydata.h"
+#include "data/datamodule/draftlines.h"
+#include "foundation/numbers/numberformat.h"
+
 #include "foundation/settings/tconfig.h"
 
 #include "data/datamodule/tdataform.h"
@@ -28,9 +34,29 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+const QString SupplierAddressNotSplitText =
+    u"23/2014. (VI. 30.) NGM rendelet 11/A. §-a alapján az a címadatokat részletes bontásban "
+    "kell kezelni, ami a szállítónál még nincs megoldva!\rA következő ablakban elvégezhető a "
+    "címadatok szétválasztása."_s;
+const QString CustomerAddressNotSplitText =
+    u"23/2014. (VI. 30.) NGM rendelet 11/A. §-a alapján az a címadatokat részletes bontásban "
+    "kell kezelni, ami a kiválasztott vevőnél még nincs megoldva!\rA következő ablakban "
+    "elvégezhető a címadatok szétválasztása."_s;
+
+} // namespace
+
 InvoiceClose::InvoiceClose(InvoiceEditorEnvironment &env)
     : m_env(env)
 {}
+
+InvoiceClose::~InvoiceClose() = default;
+
+void InvoiceClose::setCloseChecks(std::unique_ptr<InvoiceCloseChecks> checks)
+{
+    m_closeChecks = std::move(checks);
+}
 
 bool InvoiceClose::checkDraftHeaderStored(int headerId, int diagNumber)
 {
@@ -103,6 +129,23 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
     setup.logCaption = m_env.text(u"UserLogRecord_NewInvoice"_s);
     setup.stockSensitivity = m_env.rounding.BaseRoundData().Sensitivity;
     setup.stockPrecisionLimit = m_env.config().GetRoundPrecisionLimit();
+    {
+        TCurrencyData base;
+        m_env.data.GetDefaultCurrencyData(base);
+        setup.baseCurrencyId = base.ID;
+        setup.defaultLeftSymbol = base.LeftSymbol;
+        setup.defaultRightSymbol = base.RightSymbol;
+        setup.hufMultiplier = m_env.data.GetHUFFactor();
+        Cursor row = m_env.data.DataBase.openCursor(
+            u"SELECT COALESCE(VALUTAID,0), FIZMOD FROM SZLAKIF_TMP WHERE ID=?"_s, {draftId});
+        if (row.next())
+            setup.roundToFive = m_env.data.GetNeedRoundToFive(int(row.toInt(0)), row.toString(1),
+                                                              m_env.rounding.RoundData(ctInvoice))
+                                    ? 1
+                                    : 0;
+    }
+    setup.quotationId = m_env.config().GetAjanlToSzlaID();
+    setup.quotationText = textOr(u"SzamlaCaption"_s, u"Invoice"_s) + u": "_s;
 
     InvoiceCloseResult result;
     InvoiceCloseStored stored;
@@ -129,6 +172,7 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
     result.gross = stored.gross;
 
     // After the commit: none of this undoes the stored invoice.
+    afterClose(stored);
     if (!stored.oneStopShop && m_reporting) {
         if (InvoiceReportingHandler *reporting = m_reporting())
             reporting->InvoiceClosed(stored.invoiceId, stored.referenceId, stored.correcting);
@@ -141,6 +185,33 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
         result.output = InvoiceOutputs(m_env, m_delivery)
                             .deliver(stored.invoiceId, {false, choice.eInvoice, choice.remote});
     return result;
+}
+
+void InvoiceClose::afterClose(const InvoiceCloseStored &stored)
+{
+    try {
+        TConfig &config = m_env.config();
+        config.SetLastUsedInvoiceBookID(stored.bookId);
+        // The next invoice of the book is not issued before this one.
+        InvoiceHeader(m_env).setIssueDateMinimum(stored.bookId);
+        // The delivery note and the quotation invoiced are marked so.
+        if (const int delivery = config.GetSzlevToSzlaID(); delivery != 0) {
+            m_env.data.SetInvoiceFromThis(u"SZLEVF"_s, delivery);
+            config.SetSzlevToSzlaID(0);
+        }
+        if (const int quotation = config.GetAjanlToSzlaID(); quotation != 0) {
+            m_env.data.SetInvoiceFromThis(u"AJANLF"_s, quotation);
+            config.SetAjanlToSzlaID(0);
+        }
+        Cursor row = m_env.data.DataBase.openCursor(
+            u"SELECT COALESCE(FIZETVE,0), COALESCE(VEVOAZO,0) FROM SZLAKIF WHERE ID=?"_s,
+            {stored.invoiceId});
+        if (row.next() && row.toInt(0) != 1)
+            printCustomerEnvelope(int(row.toInt(1)));
+    } catch (const std::exception &e) {
+        // The invoice is issued; what follows it is not worth losing it for.
+        m_env.dialogs.Information(QString::fromUtf8(e.what()), false, itError);
+    }
 }
 
 QString InvoiceClose::textOr(const QString &key, const QString &fallback) const
@@ -230,13 +301,19 @@ bool InvoiceClose::BuCloseszamlaClick()
         int bookId = 0, customerId = 0, kind = 0, foreign = 0, exportInvoice = 0;
         QDate issued, fulfilled, due;
         QString houseNumber, addressType, payMode;
+        int currencyId = 0, orderId = 0, thirdState = 0, reverseCharge = 0;
+        double factor = 1;
+        QString supplierEuTaxNumber, customerEuTaxNumber, customerTaxNumber;
     } draft;
     {
         Cursor row = db.openCursor(
             u"SELECT INVOICEBOOKID, COALESCE(VEVOAZO,0), COALESCE(SZAMLATIP,0), "
             "COALESCE(ISFOREIGNADDR,0), COALESCE(EXPORTSZAMLA,0), ROGZDAT, TELJDAT, FIZHATIDO, "
-            "CUSTOMER_HOUSENR, CUSTOMER_ADDRESSTYPE, FIZMOD FROM SZLAKIF_TMP WHERE ID=%1"_s.arg(
-                SqlLiteral::integer(draftId)));
+            "CUSTOMER_HOUSENR, CUSTOMER_ADDRESSTYPE, FIZMOD, COALESCE(VALUTAID,0), "
+            "COALESCE(ORDERID,0), COALESCE(EXPORTTOTHIRDSTATE,0), COALESCE(CONVERSEVATPAY,0), "
+            "COALESCE(EUROSZORZO,0), SZALLITOKOZADOSZAM, VEVOKOZADOSZAM, VEVOADOSZAM "
+            "FROM SZLAKIF_TMP WHERE ID=?"_s,
+            {draftId});
         if (!row.next())
             return checkDraftHeaderStored(draftId, 0);
         draft.bookId = row.toInt(0);
@@ -250,6 +327,14 @@ bool InvoiceClose::BuCloseszamlaClick()
         draft.houseNumber = row.toString(8);
         draft.addressType = row.toString(9);
         draft.payMode = row.toString(10);
+        draft.currencyId = row.toInt(11);
+        draft.orderId = row.toInt(12);
+        draft.thirdState = row.toInt(13);
+        draft.reverseCharge = row.toInt(14);
+        draft.factor = row.toDouble(15);
+        draft.supplierEuTaxNumber = row.toString(16);
+        draft.customerEuTaxNumber = row.toString(17);
+        draft.customerTaxNumber = row.toString(18);
     }
     TConfig &config = m_env.config();
     const bool oss = m_env.data.IsOSSInvoiceBook(draft.bookId);
@@ -258,6 +343,29 @@ bool InvoiceClose::BuCloseszamlaClick()
         m_env.dialogs.Information(text, false, itWarning);
     };
 
+    // The addresses are kept split into their parts (postal code, city, street, number...).
+    if (!config.GetProviderSepAddr()) {
+        m_env.dialogs.Information(SupplierAddressNotSplitText, false, itInformation);
+        InvoiceHeader(m_env).supplierFieldClicked();
+        return false;
+    }
+    if (draft.customerId >= 1 && m_env.webshop &&
+        !m_env.webshop->CheckCustomerSepAddr(draft.customerId)) {
+        m_env.dialogs.Information(CustomerAddressNotSplitText, false, itInformation);
+        if (openCustomerSelection)
+            openCustomerSelection();
+        return false;
+    }
+    // Deducted deposits in another currency than the invoice's.
+    if (m_env.data.IsDepositedInvoice(true, draftId) &&
+        m_env.data.CheckDepositByCurrency(true, draft.currencyId, draftId)) {
+        TCurrencyData currency;
+        m_env.data.GetCurrencyDataByID(draft.currencyId, currency);
+        QString text = m_env.text(u"DepositCurrencyCheckOnInvoiceWarning"_s);
+        text.replace(u"%s"_s, currency.Code);
+        m_env.dialogs.Information(text, false, itInformation);
+        return false;
+    }
     // A cash invoice above the cash limit: a warning only.
     if (config.GetPriceLimitInCash_Enabled() && m_env.data.PaymodeInCash(draft.payMode) &&
         priceLimitInCashExceeded && priceLimitInCashExceeded())
@@ -277,6 +385,15 @@ bool InvoiceClose::BuCloseszamlaClick()
                     u"A számla nem zárható le, mivel egy (vagy több) előleg nem a kiválasztott, "
                     "vagy beírt vevőhöz tartozik!"_s));
         return false;
+    }
+    if (m_closeChecks && m_env.data.IsDepositedInvoice(true, draftId) &&
+        m_closeChecks->DepositExceedsItems()) {
+        ConfirmationRequest tooMuch;
+        tooMuch.text = textOr(u"DepositIsTooMuchWarning"_s,
+                              u"A felvett előleg értéke meghaladja a számla többi tételének az "
+                              "összértékét! Folytatja a számla lezárását?"_s);
+        if (m_env.dialogs.Confirmation(tooMuch) != crYes)
+            return false;
     }
     // An issue date before today becomes today.
     const QDate today = QDate::currentDate();
@@ -310,8 +427,46 @@ bool InvoiceClose::BuCloseszamlaClick()
                            u"Ellenőrizze a megadott pénznemet és a számla adatait!"_s, itWarning);
         return false;
     }
+    const QString missingData =
+        textOr(u"MissingDataInformation"_s,
+               u"Is missing a required data, or the data entered is wrong!"_s);
+    const QString warningTitle = textOr(u"WarningCaption"_s, u"Warning"_s) + u'!';
+    // Community VAT numbers of an export invoice within the community.
+    if (config.GetBindingKozadoszamOnInvoice() && draft.exportInvoice == 1 &&
+        draft.thirdState != 1) {
+        const QString text =
+            missingData + u" ("_s + textOr(u"KozAdoszamCaption"_s, u"VAT number"_s) + u')';
+        if (draft.supplierEuTaxNumber.trimmed().isEmpty()) {
+            m_env.view.balloon(u"PaSzallito"_s, warningTitle, text, itWarning);
+            return false;
+        }
+        if (draft.customerEuTaxNumber.trimmed().isEmpty()) {
+            m_env.view.balloon(u"PaVevo"_s, warningTitle, text, itWarning);
+            return false;
+        }
+    }
+    // Reverse charge needs the customer's tax number.
+    if ((draft.reverseCharge == 1 ||
+         m_env.data.IsConverseVatPaidCertificate(ctInvoice, draftId, true)) &&
+        draft.customerTaxNumber.trimmed().isEmpty()) {
+        m_env.view.balloon(u"DBEvevoadoszam"_s, warningTitle,
+                           missingData + u" ("_s +
+                               textOr(u"TaxNumberCaption"_s, u"TAX admin Num."_s) + u')',
+                           itWarning);
+        return false;
+    }
     if (!confirmActiveCustomer(draft.customerId))
         return false;
+    // A web order whose products have changes not yet sent to the webshop.
+    if (draft.orderId >= 1 && config.GetInvoiceFromOrderFromWsQuantity() && m_env.webshop &&
+        m_env.webshop->HasUnsentProduct()) {
+        m_env.dialogs.Information(
+            textOr(u"UnsentProductFunctionDisabledInformation"_s,
+                   u"This function is not available, because you have modifiend and unsent "
+                   "product."_s),
+            false, itInformation);
+        return false;
+    }
     // A total beyond the limit stops without a message.
     const double gross =
         db.scalar(u"SELECT SUM(COALESCE(MENNYISEG,0)*COALESCE(EGYSEGAR,0)*(1+COALESCE(AFA,0)/100)) "
@@ -324,6 +479,20 @@ bool InvoiceClose::BuCloseszamlaClick()
     if (draft.houseNumber.isEmpty() && draft.foreign != 1 &&
         draft.addressType != u"helyrajzi szám"_s)
         warn(u"Nincs kitöltve a házszám mező a vevőnél!"_s);
+    if (m_closeChecks && config.GetWarningPriceIsTooSmall() &&
+        m_closeChecks->CheckPriceBelowPurchasePrice(NumberFormat{}))
+        return false;
+    if (config.GetWarnNullPrice() &&
+        m_env.data.draftLines().CheckProductPriceIsZero(u"SZLAKIT_TMP"_s, draftId))
+        return false;
+    if (config.GetZeroQuantityCheckOnCertificate() &&
+        m_env.data.draftLines().CheckProductQuantityIsZero(u"SZLAKIT_TMP"_s, draftId))
+        return false;
+    if (m_closeChecks &&
+        (config.GetSzamla_ModifyKeszlet() || config.GetConfirm_ModifyKeszlet()) &&
+        (config.GetFigyelmeztetes_KeszletNulla() || config.GetFigyelmeztetes_KeszletMin()) &&
+        config.GetMinZeroStockCheckMode() == 0)
+        m_closeChecks->CheckStockBeforeClose();
     if (draft.due.isValid() && draft.issued.isValid() && draft.due < draft.issued)
         warn(textOr(u"PaymentDateLessThanInvoiceDateCaption"_s,
                     u"Payment due date less than invoice date!"_s));
@@ -335,6 +504,17 @@ bool InvoiceClose::BuCloseszamlaClick()
     if (!checkDraftHeaderStored(draftId, 0))
         return false;
 
+    if (oss && m_closeChecks && !m_closeChecks->OSS_CheckSpecificDataBeforeClose())
+        return false;
+    if (config.GetConfirm_Fizmod() && confirmPayMode && confirmPayMode()) {
+        ConfirmationRequest payMode;
+        payMode.text = textOr(u"ConfirmFizmodConfirm"_s, u"Configure the payment method?"_s);
+        if (m_env.dialogs.Confirmation(payMode) == crYes) {
+            if (payModeConfirmed)
+                payModeConfirmed();
+            return false;
+        }
+    }
     ConfirmationRequest close;
     close.text = textOr(u"CloseSzamlaConfirm"_s, u"Close this invoice?"_s);
     close.confirmationType = oss ? ctOSS : ctQUILMO;
@@ -342,12 +522,24 @@ bool InvoiceClose::BuCloseszamlaClick()
         return false;
 
     InvoiceCloseChoice choice;
-    if (config.GetConfirm_ModifyKeszlet()) {
+    // The delivery note being invoiced has moved the stock already: said before the question.
+    if (config.GetConfirm_ModifyKeszlet() && config.GetStockMovementCheckAfterCertToCert() &&
+        config.GetSzlevToSzlaID() != 0 &&
+        m_env.data.IsCertificateModifyStock(ctDelivery, config.GetSzlevToSzlaID()))
+        warn(textOr(u"DeliveryToInvoiceStockAlreadyMovedWarning"_s,
+                    u"The delivery note that is the basis for the invoice has already moved the "
+                    "inventory!"_s));
+    // A web order that took its stock already moves none again and is not asked about.
+    const bool orderStockDone =
+        draft.orderId >= 1 &&
+        db.scalar(u"SELECT COALESCE(MODKESZLET,0) FROM SZLAKIF_TMP WHERE ID=?"_s, {draftId})
+                .toInt() == 1;
+    if (config.GetConfirm_ModifyKeszlet() && !orderStockDone) {
         ConfirmationRequest stock;
         stock.text = textOr(u"ModifyKeszletConfirm"_s, u"Modify the stock?"_s);
         choice.moveStock = m_env.dialogs.Confirmation(stock) == crYes;
     } else {
-        choice.moveStock = config.GetSzamla_ModifyKeszlet();
+        choice.moveStock = config.GetSzamla_ModifyKeszlet() && !orderStockDone;
     }
     if (m_delivery) {
         const InvoiceOutputs outputs(m_env, m_delivery);

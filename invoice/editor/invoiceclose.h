@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 struct InvoiceEditorEnvironment;
 
@@ -14,6 +15,8 @@ struct InvoiceEditorEnvironment;
 class InvoiceDelivery;
 class InvoicePrinting;
 class InvoiceReportingHandler;
+class InvoiceCloseChecks;
+struct InvoiceCloseStored;
 
 // What the user chose before the close: whether the stock goes down and whether the invoice is
 // printed once it is stored.
@@ -41,6 +44,18 @@ class InvoiceClose
 {
 public:
     explicit InvoiceClose(InvoiceEditorEnvironment &env);
+    ~InvoiceClose();
+
+    // The checks that need the stock data module (prices under the purchase price, the stock
+    // of the lines, deducted deposits against the lines, the one-stop-shop confirmation); none:
+    // they are not run.
+    void setCloseChecks(std::unique_ptr<InvoiceCloseChecks> checks);
+    // Opens the customer selection (a customer whose address is not split yet).
+    std::function<void()> openCustomerSelection;
+    // Whether the pay mode of the new draft still waits for the user's confirmation, and what
+    // happens when the user chooses to set it now (the pay-mode box takes the focus).
+    std::function<bool()> confirmPayMode;
+    std::function<void()> payModeConfirmed;
 
     // Printing, when the printing work area has set it.
     void setPrinting(InvoicePrinting *printing) { m_printing = printing; }
@@ -97,6 +112,7 @@ public:
     static constexpr double GrossLimit = 9999999999.0;
 
 private:
+    void afterClose(const InvoiceCloseStored &stored);
     QString textOr(const QString &key, const QString &fallback) const;
     void storePendingEdits();
 
@@ -105,4 +121,5 @@ private:
     InvoiceDelivery *m_delivery = nullptr;
     std::function<InvoiceReportingHandler *()> m_reporting;
     std::function<void(const QString &)> m_stepObserver;
+    std::unique_ptr<InvoiceCloseChecks> m_closeChecks;
 };

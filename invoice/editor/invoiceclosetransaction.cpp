@@ -12,6 +12,7 @@
 #include <QPair>
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -43,10 +44,12 @@ InvoiceCloseTransaction::InvoiceCloseTransaction(Connection &db)
     : m_db(db)
 {}
 
+InvoiceCloseTransaction::~InvoiceCloseTransaction() = default;
+
 QStringList InvoiceCloseTransaction::steps()
 {
-    return {u"number"_s, u"book"_s, u"copy"_s, u"reporting"_s, u"stock"_s,
-            u"payment"_s, u"log"_s, u"draft"_s};
+    return {u"number"_s, u"book"_s,    u"copy"_s, u"reporting"_s, u"stock"_s,
+            u"payment"_s, u"quotation"_s, u"log"_s, u"draft"_s};
 }
 
 void InvoiceCloseTransaction::step(const QString &name)
@@ -57,48 +60,71 @@ void InvoiceCloseTransaction::step(const QString &name)
 
 int InvoiceCloseTransaction::newId()
 {
-    const qint64 id = m_db.scalar(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s).toLongLong();
+    if (!m_newId)
+        m_newId = std::make_unique<Statement>(
+            m_db.prepare(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s));
+    qint64 id = 0;
+    {
+        Cursor cursor = m_newId->openCursor();
+        if (cursor.next())
+            id = cursor.toInt(0);
+    }
     if (id <= 0)
         throw DbError(0, 0, u"The id generator IDGEN has run out of numbers (it gave %1)."_s.arg(id));
     return int(id);
 }
 
+const InvoiceCloseTransaction::CopyColumns &InvoiceCloseTransaction::copyColumns()
+{
+    // The tables do not change while the program runs: read once per connection's closer.
+    if (!m_columns) {
+        CopyColumns columns;
+        columns.head = closeSharedColumns(m_db, u"SZLAKIF_TMP"_s, u"SZLAKIF"_s, {u"ID"_s});
+        columns.lines =
+            closeSharedColumns(m_db, u"SZLAKIT_TMP"_s, u"SZLAKIT"_s, {u"ID"_s, u"SZAMLAAZO"_s});
+        columns.fees = closeSharedColumns(m_db, u"SZLAKIT_TMP_ENVFEE"_s, u"SZLAKIT_ENVFEE"_s,
+                                          {u"SZLAKITID"_s});
+        m_columns = std::move(columns);
+    }
+    return *m_columns;
+}
+
 int InvoiceCloseTransaction::copyDraft(int draftId, bool addFeeToPrice)
 {
+    const CopyColumns &columns = copyColumns();
     const int invoiceId = newId();
-    const QStringList headColumns =
-        closeSharedColumns(m_db, u"SZLAKIF_TMP"_s, u"SZLAKIF"_s, {u"ID"_s});
-    m_db.execute(u"INSERT INTO SZLAKIF (ID, %1) SELECT %2, %1 FROM SZLAKIF_TMP WHERE ID=%3"_s.arg(
-        headColumns.join(u", "_s), SqlLiteral::integer(invoiceId), SqlLiteral::integer(draftId)));
+    m_db.execute(u"INSERT INTO SZLAKIF (ID, %1) SELECT ?, %1 FROM SZLAKIF_TMP WHERE ID=?"_s.arg(
+                     columns.head.join(u", "_s)),
+                 {invoiceId, draftId});
 
-    const QStringList lineColumns =
-        closeSharedColumns(m_db, u"SZLAKIT_TMP"_s, u"SZLAKIT"_s, {u"ID"_s, u"SZAMLAAZO"_s});
-    QStringList lineValues = lineColumns;
+    QStringList lineValues = columns.lines;
     // The draft keeps its own price: a close that failed and runs again adds the fee once.
     if (addFeeToPrice && lineValues.contains(u"EGYSEGAR"_s))
         lineValues[lineValues.indexOf(u"EGYSEGAR"_s)] =
             u"COALESCE(EGYSEGAR,0)+COALESCE(ENVFEEPRICE,0)"_s;
-    const QStringList feeColumns =
-        closeSharedColumns(m_db, u"SZLAKIT_TMP_ENVFEE"_s, u"SZLAKIT_ENVFEE"_s, {u"SZLAKITID"_s});
 
     QList<int> draftLines;
     {
-        Cursor lines = m_db.openCursor(u"SELECT ID FROM SZLAKIT_TMP WHERE SZAMLAAZO=%1 ORDER BY "
-                                       "ROWNR, ID"_s.arg(SqlLiteral::integer(draftId)));
+        Cursor lines = m_db.openCursor(
+            u"SELECT ID FROM SZLAKIT_TMP WHERE SZAMLAAZO=? ORDER BY ROWNR, ID"_s, {draftId});
         while (lines.next())
-            draftLines.append(lines.toInt(0));
+            draftLines.append(int(lines.toInt(0)));
     }
+    if (draftLines.isEmpty())
+        return invoiceId;
+    Statement copyLine = m_db.prepare(
+        u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, %1) SELECT ?, ?, %2 FROM SZLAKIT_TMP WHERE ID=?"_s.arg(
+            columns.lines.join(u", "_s), lineValues.join(u", "_s)));
+    std::optional<Statement> copyFees;
+    if (!columns.fees.isEmpty())
+        copyFees = m_db.prepare(u"INSERT INTO SZLAKIT_ENVFEE (SZLAKITID, %1) SELECT ?, %1 FROM "
+                                "SZLAKIT_TMP_ENVFEE WHERE SZLAKITID=?"_s.arg(
+                                    columns.fees.join(u", "_s)));
     for (const int lineId : std::as_const(draftLines)) {
         const int storedLine = newId();
-        m_db.execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, %1) SELECT %2, %3, %4 FROM SZLAKIT_TMP "
-                     "WHERE ID=%5"_s.arg(lineColumns.join(u", "_s), SqlLiteral::integer(storedLine),
-                                         SqlLiteral::integer(invoiceId), lineValues.join(u", "_s),
-                                         SqlLiteral::integer(lineId)));
-        if (!feeColumns.isEmpty())
-            m_db.execute(u"INSERT INTO SZLAKIT_ENVFEE (SZLAKITID, %1) SELECT %2, %1 FROM "
-                         "SZLAKIT_TMP_ENVFEE WHERE SZLAKITID=%3"_s.arg(
-                             feeColumns.join(u", "_s), SqlLiteral::integer(storedLine),
-                             SqlLiteral::integer(lineId)));
+        copyLine.execute({storedLine, invoiceId, lineId});
+        if (copyFees)
+            copyFees->execute({storedLine, lineId});
     }
     return invoiceId;
 }
@@ -164,6 +190,14 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
                      SqlLiteral::dateTime(QDateTime::currentDateTime()),
                      SqlLiteral::integer(setup.moveStock ? 1 : 0),
                      SqlLiteral::integer(stored.copies), SqlLiteral::integer(draftId)));
+    if (setup.baseCurrencyId != 0)
+        m_db.execute(u"UPDATE SZLAKIF_TMP SET ALAPVALUTAID=?, DEFAULTLEFTSYMBOL=?, "
+                     "DEFAULTRIGHTSYMBOL=?, HUFMULTIPLIER=? WHERE ID=?"_s,
+                     {setup.baseCurrencyId, setup.defaultLeftSymbol, setup.defaultRightSymbol,
+                      setup.hufMultiplier, draftId});
+    if (setup.roundToFive >= 0)
+        m_db.execute(u"UPDATE SZLAKIF_TMP SET ROUNDTOFIVE=? WHERE ID=?"_s,
+                     {setup.roundToFive, draftId});
     m_db.execute(u"UPDATE INVOICEBOOKS SET NUMBER=%1 WHERE ID=%2"_s.arg(
         SqlLiteral::integer(stored.number.Sorszam), SqlLiteral::integer(stored.bookId)));
     step(u"book"_s);
@@ -208,6 +242,17 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
                                                : SqlLiteral::text(voucherData.left(32))));
     step(u"payment"_s);
 
+    if (setup.quotationId > 0) {
+        m_db.execute(u"INSERT INTO INSTALMENT_QUOTATION (ID, QUOTATIONID, RECORDDATE, PAYVALUE, "
+                     "CURRENCYID, VOUCHERDATA) SELECT ?, ?, ?, ?, VALUTAID, ? FROM SZLAKIF "
+                     "WHERE ID=?"_s,
+                     {newId(), setup.quotationId, QDateTime::currentDateTime(), stored.gross,
+                      (setup.quotationText + InvoiceNumbering::numberText(stored.number)).left(32),
+                      stored.invoiceId});
+        if (paid)
+            m_db.execute(u"UPDATE AJANLF SET FIZETVE=1 WHERE ID=?"_s, {setup.quotationId});
+    }
+    step(u"quotation"_s);
     if (setup.beforeLog)
         setup.beforeLog(stored);
 

@@ -6,8 +6,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class Connection;
+class Statement;
 struct InvoiceCloseStored;
 
 // What the stored part of an invoice close needs besides the draft.
@@ -19,6 +22,19 @@ struct InvoiceCloseSetup
     QString logCaption;          // the log row's text before the number, e.g. "New invoice"
     double stockSensitivity = 0; // the base rounding's, for the stored stock
     double stockPrecisionLimit = 0.009;
+
+    // Written on the invoice with its number. The default currency (0: the draft's values stay)
+    // with its symbols, the forint factor, and whether the payable is rounded to 0 or 5 (-1:
+    // the draft's value stays).
+    int baseCurrencyId = 0;
+    QString defaultLeftSymbol, defaultRightSymbol;
+    double hufMultiplier = 0;
+    int roundToFive = -1;
+
+    // The one quotation being invoiced (0: none): it gets an instalment of the invoice's gross
+    // total with this text, and is marked paid with a paid invoice.
+    int quotationId = 0;
+    QString quotationText; // e.g. "Invoice: " before the number
     // Runs inside the transaction after the payment and before the log row, for the rows a
     // kind of invoice adds of its own (a deposit invoice's); a throw fails the whole close.
     std::function<void(const InvoiceCloseStored &stored)> beforeLog;
@@ -46,13 +62,15 @@ struct InvoiceCloseStored
 // counter while it has none), the book's counter, the header, lines and fee rows copied (a line
 // of an invoice with fees keeps its per-unit fee in the stored unit price; the draft keeps its
 // own), the reporting state (1 waiting for its report, 27 for a one-stop-shop book), the program
-// stock, the payment of a paid invoice, the user log row, and the draft removed. A workstation
+// stock, the payment of a paid invoice, the instalment of the quotation invoiced, the user log
+// row, and the draft removed. A workstation
 // that finds the book changed under it by another's commit starts again with the next number;
 // any other failure rolls everything back and reaches the caller.
 class InvoiceCloseTransaction
 {
 public:
     explicit InvoiceCloseTransaction(Connection &db);
+    ~InvoiceCloseTransaction();
 
     InvoiceCloseStored close(int draftId, const InvoiceCloseSetup &setup);
 
@@ -68,11 +86,20 @@ public:
     static constexpr int Attempts = 20;
 
 private:
+    // The columns a draft's tables share with the stored ones, read once.
+    struct CopyColumns
+    {
+        QStringList head, lines, fees;
+    };
+
     InvoiceCloseStored closeOnce(int draftId, const InvoiceCloseSetup &setup);
     int newId();
+    const CopyColumns &copyColumns();
     int copyDraft(int draftId, bool addFeeToPrice);
     void step(const QString &name);
 
     Connection &m_db;
     std::function<void(const QString &)> m_stepObserver;
+    std::optional<CopyColumns> m_columns;
+    std::unique_ptr<Statement> m_newId;
 };

@@ -23,6 +23,8 @@ InvoiceEditor::InvoiceEditor(InvoiceEditorEnvironment env, std::function<TPageTy
     , m_reporting(std::make_unique<NotYetReportedHandler>())
 {
     m_close.setReporting([this] { return m_reporting.get(); });
+    m_close.confirmPayMode = [this] { return m_lifecycle.confirmFizmod(); };
+    m_close.payModeConfirmed = [this] { m_lifecycle.setConfirmFizmod(false); };
     m_close.priceLimitInCashExceeded = [this] { return m_currency.priceLimitInCashExceeded(); };
     m_close.currencyFactorContradicts = [this] { return m_currency.baseCurrencyFactorWrong(); };
 }

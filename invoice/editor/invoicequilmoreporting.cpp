@@ -41,6 +41,7 @@ InvoiceQuilmoReporting::~InvoiceQuilmoReporting() = default;
 
 void InvoiceQuilmoReporting::RefreshQuilmoProxy(IQuilmoRequestProxyConfigProvider *proxy)
 {
+    m_proxySource = proxy;
     bool enabled = false;
     try {
         enabled = m_config().GetProxyEnable();
@@ -62,6 +63,26 @@ bool InvoiceQuilmoReporting::Reported(int InvoiceID) const
     const int status = m_handler.GetGUIStatus(InvoiceID);
     return status >= int(TQuilmoGUIStatus::SentQueryNeeded) &&
            status <= int(TQuilmoGUIStatus::ReportedWithWarnings);
+}
+
+void InvoiceQuilmoReporting::InvoiceClosed(int InvoiceID, int ReferenceID, bool Correcting)
+{
+    try {
+        RefreshQuilmoProxy(m_proxySource);
+        if (!m_handler.CheckAuthDataExists()) {
+            m_handler.SetInnerStatusIfNull(InvoiceID, int(TQuilmoInnerStatus::ToBeReported));
+            HandleAuthDataNotExists();
+            return;
+        }
+        if (Correcting)
+            m_operations.QUILMO_CloseModifyInvoice(InvoiceID, ReferenceID);
+        else
+            m_operations.QUILMO_CloseNewInvoice(InvoiceID);
+    } catch (const std::exception &e) {
+        // The invoice is stored and waiting; the next run reports it.
+        qCWarning(lcInvoiceReporting) << "The closed invoice could not be handed to reporting:"
+                                      << e.what();
+    }
 }
 
 QString InvoiceQuilmoReporting::StatusPictureHint(int guiStatus)

@@ -34,11 +34,17 @@ public:
     QuilmoReporting &operations() { return m_operations; }
 
     // The proxy the requests go through: the given one while ProxyEnable is on, none otherwise.
+    // The hand-off after a close applies the last given one again, so a proxy switched on or
+    // off in the settings meanwhile counts from the next report on.
     void RefreshQuilmoProxy(IQuilmoRequestProxyConfigProvider *proxy);
 
     // InvoiceReportingHandler
     QString InvoiceStatusText(int InvoiceID) const override;
     bool Reported(int InvoiceID) const override;
+    // After the close's commit the invoice is reported at once (a correcting invoice as a
+    // modification of the one it corrects). Without the user's reporting credentials nothing is
+    // sent: the invoice stays waiting and the user is asked to enter them; a later run reports it.
+    void InvoiceClosed(int InvoiceID, int ReferenceID, bool Correcting) override;
 
     // The hint of a display status's picture; empty for a status without one.
     static QString StatusPictureHint(int guiStatus);
@@ -110,4 +116,5 @@ private:
     mutable TQuilmoHandler m_handler;
     QuilmoReporting m_operations;
     bool m_busy = false;
+    IQuilmoRequestProxyConfigProvider *m_proxySource = nullptr;
 };

@@ -376,6 +376,23 @@ TEST_F(QuilmoHandlerTest, AuthorityDownAtTheCloseThenUpReportsAtStartUp)
     Q_UNUSED(host);
 }
 
+// Without the user's credentials no request leaves the program: not for a token, not at
+// start-up, not before exit; the invoice keeps waiting.
+TEST_F(QuilmoHandlerTest, WithoutCredentialsNothingIsSent)
+{
+    closedInvoice(1, {{u"QUILMOINNERSTATUS"_s, 1}});
+    m_handler->SetAuthData(TQuilmoAuthData{u"techuser01"_s, {}, {}, {}, {}});
+    QString error;
+    EXPECT_FALSE(m_handler->GetNewToken(error));
+    EXPECT_FALSE(error.isEmpty());
+    QuilmoReporting reporting(*m_handler, m_ui);
+    EXPECT_FALSE(reporting.StartupRun());
+    EXPECT_TRUE(reporting.ExitRun());
+    EXPECT_TRUE(m_authority->received().isEmpty());
+    EXPECT_EQ(column(1, u"QUILMOINNERSTATUS"_s).toInt(), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM QUILMOERRORS"_s), 0);
+}
+
 TEST_F(QuilmoHandlerTest, RefusedOrUnreadableAnswersLeaveTheInvoiceWaiting)
 {
     struct Case

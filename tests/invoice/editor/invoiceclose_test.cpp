@@ -15,6 +15,7 @@
 #include <QFile>
 
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -191,6 +192,64 @@ TEST_F(InvoiceCloseTest, AnInvoiceWithFeesStoresThePricesWithTheFeeAndTheDraftKe
     EXPECT_EQ(m_printing.printed.size(), 0); // no print chosen
 }
 
+// A quotation and a delivery note being invoiced, the default currency and the rounding: what
+// the close writes besides the copy, inside its transaction or right after it.
+TEST_F(InvoiceCloseTest, TheInvoicedQuotationGetsItsInstalmentAndTheInvoiceItsCurrencyData)
+{
+    Connection &db = form().DataBase;
+    const int huf = scalar(u"SELECT MIN(ID) FROM CURRENCY"_s);
+    db.execute(u"INSERT INTO AJANLF (ID, FIZETVE, INVOICEFROMTHIS, VALUTAID, ALAPVALUTAID) "
+               "VALUES (7001, 0, 0, ?, ?)"_s,
+               {huf, huf});
+    db.execute(u"INSERT INTO SZLEVF (ID, INVOICEFROMTHIS, VALUTAID, ALAPVALUTAID) VALUES (7002, "
+               "0, ?, ?)"_s,
+               {huf, huf});
+    config().SetAjanlToSzlaID(7001);
+    config().SetSzlevToSzlaID(7002);
+    const int draft = writeCloseDraft(db, 0, bookId(), true);
+    insertCurrency(9901, u"Euró"_s, u"EUR"_s, 400, u"€"_s, {});
+    db.execute(u"UPDATE SZLAKIF_TMP SET ALAPVALUTAID=9901, HUFMULTIPLIER=NULL, ROUNDTOFIVE=NULL "
+               "WHERE ID=?"_s,
+               {draft});
+
+    const InvoiceCloseResult result =
+        editor().close().CloseInvoice(draft, InvoiceCloseChoice{false, false});
+
+    ASSERT_TRUE(result.closed) << result.error.toStdString();
+    Cursor instalment = db.openCursor(
+        u"SELECT PAYVALUE, VOUCHERDATA, CURRENCYID FROM INSTALMENT_QUOTATION WHERE "
+        "QUOTATIONID=7001"_s);
+    ASSERT_TRUE(instalment.next());
+    EXPECT_DOUBLE_EQ(instalment.toDouble(0), result.gross);
+    EXPECT_TRUE(instalment.toString(1).endsWith(u"SZ000040/%1"_s.arg(thisYear())))
+        << instalment.toString(1).toStdString();
+    EXPECT_FALSE(instalment.next());
+    EXPECT_EQ(scalar(u"SELECT FIZETVE FROM AJANLF WHERE ID=7001"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT INVOICEFROMTHIS FROM AJANLF WHERE ID=7001"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT INVOICEFROMTHIS FROM SZLEVF WHERE ID=7002"_s), 1);
+    EXPECT_EQ(config().GetAjanlToSzlaID(), 0);
+    EXPECT_EQ(config().GetSzlevToSzlaID(), 0);
+    EXPECT_EQ(config().GetLastUsedInvoiceBookID(), bookId());
+    Cursor head = db.openCursor(u"SELECT ALAPVALUTAID, ROUNDTOFIVE, HUFMULTIPLIER FROM SZLAKIF "
+                                "WHERE ID=?"_s,
+                                {result.invoiceId});
+    ASSERT_TRUE(head.next());
+    EXPECT_EQ(head.toInt(0), scalar(u"SELECT ID FROM CURRENCY WHERE ISDEFAULT=1"_s));
+    EXPECT_FALSE(head.isNull(1));
+    EXPECT_FALSE(head.isNull(2));
+
+    // A failure inside the close leaves the quotation without an instalment.
+    config().SetAjanlToSzlaID(7001);
+    const int second = writeCloseDraft(db, 0, bookId(), true);
+    editor().close().setStepObserver([](const QString &step) {
+        if (step == u"log"_s)
+            throw std::runtime_error("injected");
+    });
+    EXPECT_FALSE(editor().close().CloseInvoice(second, InvoiceCloseChoice{}).closed);
+    editor().close().setStepObserver({});
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM INSTALMENT_QUOTATION"_s), 1);
+}
+
 TEST_F(InvoiceCloseTest, AFailureAtAnyStepLeavesTheDraftUntouchedAndNothingNumbered)
 {
     const int draft = writeCloseDraft(form().DataBase, 0, bookId(), true);
@@ -357,6 +416,7 @@ protected:
     // A new draft with every required field and the two lines of writeCloseDraft; its id.
     int typedDraft()
     {
+        config().SetProviderSepAddr(true); // the issuer's address is kept split
         EXPECT_TRUE(editor().lifecycle().newInvoice());
         const int draft = scalar(u"SELECT MAX(ID) FROM SZLAKIF_TMP"_s);
         form().DataBase.execute(
@@ -469,6 +529,136 @@ TEST_F(CloseCommandTest, AnIssueDateBeforeTheBooksLatestInvoiceStops)
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s), 1);
     ASSERT_FALSE(m_dialogs.shown.isEmpty());
     EXPECT_EQ(m_dialogs.shown.last().text, u"Invoice date less than minimum date!"_s);
+}
+
+} // namespace
+
+namespace {
+
+// The checks before the close that stop it: each leaves the draft as it was and numbers nothing,
+// with its own message or balloon.
+TEST_F(CloseCommandTest, TheChecksBeforeTheCloseStopInTheirOrderWithTheirMessages)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(int draft)> change;
+        QString balloonAt; // empty: none
+        QString message;   // the start of the last message window; empty: none
+        QList<int> answers;
+    };
+    Connection &db = form().DataBase;
+    const Case cases[] = {
+        {"supplier address not split", [&](int) { config().SetProviderSepAddr(false); },
+         u"BuSelectszallito"_s, u"23/2014. (VI. 30.) NGM rendelet"_s, {}},
+        {"community export without the supplier's VAT number",
+         [&](int d) {
+             config().SetBindingKozadoszamOnInvoice(true);
+             db.execute(u"UPDATE SZLAKIF_TMP SET EXPORTSZAMLA=1, SZALLITOKOZADOSZAM=' ', "
+                        "VEVOKOZADOSZAM='DE123' WHERE ID=?"_s,
+                        {d});
+         },
+         u"PaSzallito"_s, {}, {}},
+        {"community export without the customer's VAT number",
+         [&](int d) {
+             config().SetBindingKozadoszamOnInvoice(true);
+             db.execute(u"UPDATE SZLAKIF_TMP SET EXPORTSZAMLA=1, SZALLITOKOZADOSZAM='HU1', "
+                        "VEVOKOZADOSZAM='' WHERE ID=?"_s,
+                        {d});
+         },
+         u"PaVevo"_s, {}, {}},
+        {"reverse charge without the customer's tax number",
+         [&](int d) {
+             db.execute(u"UPDATE SZLAKIF_TMP SET CONVERSEVATPAY=1, VEVOADOSZAM=' ' WHERE ID=?"_s,
+                        {d});
+         },
+         u"DBEvevoadoszam"_s, {}, {}},
+        {"a line priced 0",
+         [&](int d) {
+             db.execute(u"UPDATE SZLAKIT_TMP SET EGYSEGAR=0 WHERE SZAMLAAZO=? AND AFA=5"_s, {d});
+         },
+         {}, {}, {}},
+        {"the pay mode is to be set first",
+         [&](int) {
+             config().SetConfirm_Fizmod(true);
+             editor().close().confirmPayMode = [] { return true; };
+         },
+         {}, {}, {crYes}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (DataSet *set : {&form().SzlakitT_TMP_EnvFee, &form().SzlakitT_TMP,
+                             &form().SzlakifT_TMP})
+            set->close();
+        db.execute(u"DELETE FROM SZLAKIT_TMP"_s);
+        db.execute(u"DELETE FROM SZLAKIF_TMP"_s);
+        const int draft = typedDraft();
+        c.change(draft);
+        const QStringList before = closeFootprint(db);
+        m_view.balloons.clear();
+        m_dialogs.shown.clear();
+        m_dialogs.confirmationAnswers = std::deque<int>(c.answers.begin(), c.answers.end());
+
+        EXPECT_FALSE(editor().close().BuCloseszamlaClick());
+
+        EXPECT_EQ(closeFootprint(db), before);
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s), 0);
+        if (c.balloonAt.isEmpty())
+            EXPECT_TRUE(m_view.balloons.isEmpty());
+        else
+            EXPECT_EQ(m_view.balloons.isEmpty() ? QString() : m_view.balloons.last().control,
+                      c.balloonAt);
+        QString lastMessage;
+        for (const auto &shown : m_dialogs.shown)
+            if (shown.kind == u"Information"_s)
+                lastMessage = shown.text;
+        if (c.message.isEmpty())
+            EXPECT_TRUE(lastMessage.isEmpty()) << lastMessage.toStdString();
+        else
+            EXPECT_TRUE(lastMessage.startsWith(c.message)) << lastMessage.toStdString();
+        // What the case set is taken back.
+        config().SetBindingKozadoszamOnInvoice(false);
+        config().SetConfirm_Fizmod(false);
+        editor().close().confirmPayMode = {};
+    }
+    // The same draft passes every check once nothing is wrong with it.
+    typedDraft();
+    m_dialogs.confirmationAnswers = {crYes, crNo, crNo};
+    EXPECT_TRUE(editor().close().BuCloseszamlaClick());
+}
+
+} // namespace
+
+namespace {
+
+// A web order's invoice whose order took the stock already is not asked about the stock and
+// moves none; any other draft is asked when the setting says so.
+TEST_F(CloseCommandTest, AWebOrderThatMovedItsStockIsNotAskedAndMovesNone)
+{
+    config().SetConfirm_ModifyKeszlet(true);
+    const int draft = typedDraft();
+    form().DataBase.execute(u"UPDATE SZLAKIF_TMP SET ORDERID=5, MODKESZLET=1 WHERE ID=?"_s,
+                            {draft});
+    m_dialogs.shown.clear();
+    m_dialogs.confirmationAnswers = {crYes, crNo}; // close; no print
+
+    EXPECT_TRUE(editor().close().BuCloseszamlaClick());
+
+    for (const auto &shown : m_dialogs.shown)
+        EXPECT_NE(shown.text, u"Modify the stock?"_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM PRODUCT WHERE QUANTITY=10"_s), 2); // both lines
+
+    // Without an order the question comes, and yes moves the stock.
+    const int second = typedDraft();
+    ASSERT_NE(second, 0);
+    m_dialogs.shown.clear();
+    m_dialogs.confirmationAnswers = {crYes, crYes, crNo}; // close; stock; no print
+    EXPECT_TRUE(editor().close().BuCloseszamlaClick());
+    bool asked = false;
+    for (const auto &shown : m_dialogs.shown)
+        asked = asked || shown.text == u"Modify the stock?"_s;
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM PRODUCT WHERE QUANTITY=8 OR QUANTITY=7"_s), 2);
 }
 
 } // namespace

@@ -63,6 +63,7 @@ protected:
         config().SetEmail(u"kiallito@ceg.hu"_s);
         config().SetConfirm_ModifyKeszlet(false);
         config().SetSzamla_ModifyKeszlet(false);
+        config().SetProviderSepAddr(true); // the issuer's address is kept split
         form().DataBase.execute(u"UPDATE INVOICEBOOKS SET PREFIX='SZ', NUMBER=40, COPIES=1"_s);
         // Customer 300 takes remote delivery (preference 0) and has an address.
         form().DataBase.execute(u"INSERT INTO CUSTOMER (ID, NAME, EMAIL, ACTIVEITEM) "

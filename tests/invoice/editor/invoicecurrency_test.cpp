@@ -427,6 +427,7 @@ TEST_F(InvoiceCurrencyTest, TheCloseChecksTheCashLimitAndTheDefaultCurrencysFact
 // with a factor other than 1 stops it with the currency pointed at.
 TEST_F(InvoiceCurrencyTest, TheCloseAsksTheCurrencyChecks)
 {
+    config().SetProviderSepAddr(true); // the issuer's address is kept split
     newDraft();
     addLine({-1, 1000});
     ASSERT_TRUE(form().PaymodeInCash(headerValue(u"FIZMOD"_s).toString()));

@@ -292,6 +292,7 @@ TEST_F(InvoicePageTest, CloseTurnsATypedDraftIntoANumberedInvoiceAndEmptiesTheEd
     db().execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, "
                  "AFA, AFAAZO) VALUES (gen_id(IDGEN,1), ?, 0, 'Munkadíj', 1, 1000, 27, 1)"_s,
                  {draftId});
+    app.MainForm()->config()->SetProviderSepAddr(true); // the issuer's address is kept split
     m_dialogs.confirmationAnswers = {crYes, crNo, crNo}; // close; no stock, no print
 
     closeButton->click();
@@ -313,6 +314,7 @@ TEST_F(InvoicePageTest, AnEInvoiceIntoAFolderThatCannotBeWrittenClosesNothing)
     const QString missing = dir.filePath(u"gone"_s);
     app.MainForm()->config()->SetEInvoiceEnabled(1);
     app.MainForm()->config()->SetEInvoiceStorage(missing);
+    app.MainForm()->config()->SetProviderSepAddr(true); // the issuer's address is kept split
     control<QPushButton>(page, u"BuNewSzamla"_s)->click();
     ASSERT_EQ(drafts(), 1);
     const int draftId = app.DataForm()->SzlakifT_TMP.fieldByName(u"ID"_s).asInteger();

@@ -1,0 +1,68 @@
+#include "shell/listdataneighbours.h"
+
+#include "foundation/db/connection.h"
+#include "invoice/editor/invoicequilmoreporting.h"
+#include "shell/tmainform.h"
+
+using namespace Qt::StringLiterals;
+
+MainFormListNeighbours::MainFormListNeighbours(const TMainForm &mainForm, Connection &db)
+    : m_mainForm(mainForm)
+    , m_db(db)
+{}
+
+TRoundDataStorage MainFormListNeighbours::BaseRoundData() const
+{
+    return m_mainForm.BaseRoundData();
+}
+
+TRoundDataStorage MainFormListNeighbours::InvoiceRoundData() const
+{
+    return m_mainForm.RoundData(ctInvoice);
+}
+
+TRoundDataStorage MainFormListNeighbours::DeliveryRoundData() const
+{
+    return m_mainForm.RoundData(ctDelivery);
+}
+
+TRoundDataStorage MainFormListNeighbours::QuotationRoundData() const
+{
+    return m_mainForm.RoundData(ctQuotation);
+}
+
+TRoundDataStorage MainFormListNeighbours::IncomingCertRoundData() const
+{
+    return m_mainForm.RoundData(ctIncomingCert);
+}
+
+TRoundDataStorage MainFormListNeighbours::ChestInRoundData() const
+{
+    return m_mainForm.RoundData(ctChestIn);
+}
+
+TRoundDataStorage MainFormListNeighbours::ChestOutRoundData() const
+{
+    return m_mainForm.RoundData(ctChestOut);
+}
+
+QString MainFormListNeighbours::ShortDateText(const QDate &Date) const
+{
+    return Date.isValid() ? Date.toString(u"yyyy.MM.dd."_s) : QString();
+}
+
+int MainFormListNeighbours::GetSentImperativeCount(int BaseType, int ID) const
+{
+    if (BaseType != 1 && BaseType != 2)
+        return 0;
+    return m_db
+        .scalar(BaseType == 1 ? u"SELECT COUNT(ID) FROM SENTIMPERATIVES WHERE VOUCHERID=?"_s
+                              : u"SELECT COUNT(ID) FROM SENTIMPERATIVES WHERE CUSTOMERID=?"_s,
+                {ID})
+        .toInt();
+}
+
+QString MainFormListNeighbours::QuilmoStatusText(int Status, int InnerStatus) const
+{
+    return InvoiceQuilmoReporting::ListStatusText(Status, InnerStatus);
+}

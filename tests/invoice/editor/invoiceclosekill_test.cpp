@@ -1,0 +1,190 @@
+// A workstation killed in the middle of closing an invoice: a child process closes a draft
+// through the Firebird server on 127.0.0.1 and kills itself at one step of the close; the
+// database then holds either the whole closed invoice or the untouched draft.
+
+#include "invoice/editor/invoiceclosetransaction.h"
+#include "foundation/db/connection.h"
+#include "tests/support/firebirdserver.h"
+#include "tests/support/schemadatabase.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr auto KillEnvironment = "LEDGORA_TEST_KILLED_CLOSE";
+const QString AfterCommit = u"after commit"_s;
+
+// Everything the close writes, to compare before and after.
+QStringList killFootprint(Connection &db)
+{
+    QStringList rows;
+    for (const QString &sql :
+         {u"SELECT COUNT(*) FROM SZLAKIF"_s, u"SELECT COUNT(*) FROM SZLAKIT"_s,
+          u"SELECT COUNT(*) FROM SZLAKIT_ENVFEE"_s, u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s,
+          u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s, u"SELECT COUNT(*) FROM SZLAKIT_TMP_ENVFEE"_s,
+          u"SELECT COUNT(*) FROM INSTALMENT_INVOICE"_s, u"SELECT COUNT(*) FROM USERLOG"_s,
+          u"SELECT LIST(NUMBER) FROM INVOICEBOOKS"_s, u"SELECT LIST(QUANTITY) FROM PRODUCT"_s,
+          u"SELECT LIST(EGYSEGAR) FROM SZLAKIT_TMP"_s,
+          u"SELECT LIST(ELOTAG || SORSZAM || '/' || UTOTAG || ':' || LEZARVA) FROM SZLAKIF_TMP"_s})
+        rows.append(db.scalar(sql).toString());
+    return rows;
+}
+
+// A paid draft of user 0 with two lines on products with a stock of 10, one line with a fee.
+int writeKillDraft(Connection &db, int bookId)
+{
+    auto id = [&db] { return db.scalar(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s).toInt(); };
+    const int currency = db.scalar(u"SELECT MIN(ID) FROM CURRENCY"_s).toInt();
+    const int draft = id();
+    db.execute(u"INSERT INTO SZLAKIF_TMP (ID, USERID, INVOICEBOOKID, ELOTAG, SORSZAM, UTOTAG, "
+               "LEZARVA, FIZMOD, FIZETVE, VEVONEV, ROGZDAT, EUROSZORZO, SZAMLATIP, ENVFEE_ENABLED, "
+               "VALUTAID, ALAPVALUTAID) VALUES (?, 0, ?, 'D', 0, 0, 0, 'Készpénz', 1, 'Vevő', "
+               "'NOW', 1, 0, 1, ?, ?)"_s,
+               {draft, bookId, currency, currency});
+    for (int i = 0; i < 2; ++i) {
+        const int product = id();
+        db.execute(u"INSERT INTO PRODUCT (ID, QUANTITY, PRODUCTTYPE) VALUES (?, 10, 0)"_s,
+                   {product});
+        const int line = id();
+        db.execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, "
+                   "EGYSEGAR, AFA, ROWNR, ENVFEEPRICE) VALUES (?, ?, ?, 'Termék', 2, 1000, 27, ?, "
+                   "?)"_s,
+                   {line, draft, product, line, i == 0 ? 15.0 : 0.0});
+        if (i == 0)
+            db.execute(u"INSERT INTO SZLAKIT_TMP_ENVFEE (SZLAKITID, ENVFEEID, QUANTITY, NAME, "
+                       "CHARGES) VALUES (?, 7, 2, 'Díj', 15)"_s,
+                       {line});
+    }
+    return draft;
+}
+
+// The child: closes the draft named in the environment and kills itself at the named step.
+TEST(InvoiceCloseKilledChild, ClosesUntilItKillsItself)
+{
+    const QStringList task = qEnvironmentVariable(KillEnvironment).split(u'\n');
+    if (task.size() != 5)
+        GTEST_SKIP() << "runs only as the child of InvoiceCloseKill";
+    ConnectionParams params;
+    params.database = task[0];
+    params.user = task[1];
+    params.password = task[2];
+    const int draft = task[3].toInt();
+    const QString killAt = task[4];
+    Connection db;
+    db.open(params);
+    InvoiceCloseTransaction close(db);
+    close.setStepObserver([&](const QString &step) {
+        if (step == killAt)
+            ::kill(::getpid(), SIGKILL);
+    });
+    InvoiceCloseSetup setup;
+    setup.moveStock = true;
+    setup.userId = 0;
+    setup.userName = u"admin"_s;
+    setup.logCaption = u"New invoice"_s;
+    close.close(draft, setup);
+    if (killAt == AfterCommit)
+        ::kill(::getpid(), SIGKILL);
+}
+
+class InvoiceCloseKill : public SchemaDatabaseTest
+{};
+
+TEST_F(InvoiceCloseKill, AKilledCloseLeavesTheWholeInvoiceOrTheUntouchedDraft)
+{
+    if (!FirebirdServer::unavailableReason().isEmpty())
+        GTEST_SKIP() << FirebirdServer::unavailableReason().toStdString();
+    {
+        Connection owner;
+        owner.open(params());
+        owner.execute(u"EXECUTE BLOCK AS DECLARE N VARCHAR(64); BEGIN FOR SELECT TRIM("
+                      "RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG,0)=0 "
+                      "INTO :N DO EXECUTE STATEMENT 'GRANT ALL ON ' || :N || ' TO PUBLIC'; "
+                      "EXECUTE STATEMENT 'GRANT USAGE ON SEQUENCE IDGEN TO PUBLIC'; END"_s);
+    }
+    FirebirdServer server;
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    const QString path = server.databasePath(u"killed.fdb"_s);
+    ASSERT_TRUE(QFile::copy(databasePath(), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                    QFile::WriteGroup);
+    const ConnectionParams params = server.paramsFor(path);
+
+    QStringList points = InvoiceCloseTransaction::steps();
+    points.append(AfterCommit);
+    for (const QString &point : std::as_const(points)) {
+        SCOPED_TRACE(point.toStdString());
+        int draft = 0;
+        QStringList before;
+        {
+            Connection db;
+            db.open(params);
+            db.execute(u"DELETE FROM SZLAKIT_TMP_ENVFEE"_s);
+            db.execute(u"DELETE FROM SZLAKIT_TMP"_s);
+            db.execute(u"DELETE FROM SZLAKIF_TMP"_s);
+            const int book = db.scalar(u"SELECT MIN(ID) FROM INVOICEBOOKS"_s).toInt();
+            draft = writeKillDraft(db, book);
+            before = killFootprint(db);
+        }
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // The child runs its one test whatever share of the tests this process runs.
+        for (const char *name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS",
+                                 "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QString::fromLatin1(KillEnvironment),
+                           QStringList{params.database, params.user, params.password,
+                                       QString::number(draft), point}
+                               .join(u'\n'));
+        child.setProcessEnvironment(environment);
+        child.start(QFile::symLinkTarget(u"/proc/self/exe"_s),
+                    {u"--gtest_filter=InvoiceCloseKilledChild.*"_s});
+        ASSERT_TRUE(child.waitForStarted(30000)) << child.errorString().toStdString();
+        ASSERT_TRUE(child.waitForFinished(120000)) << child.errorString().toStdString();
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+
+        Connection db;
+        db.open(params);
+        const QStringList after = killFootprint(db);
+        if (point != AfterCommit) {
+            EXPECT_EQ(after, before); // the draft as it was, nothing numbered
+            continue;
+        }
+        // The whole invoice: header, both lines with the fee in the price, the fee row, stock,
+        // payment, log row, the book's number, and no draft.
+        const int invoice = db.scalar(u"SELECT MAX(ID) FROM SZLAKIF"_s).toInt();
+        EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM SZLAKIT WHERE SZAMLAAZO=?"_s, {invoice}).toInt(),
+                  2);
+        EXPECT_EQ(db.scalar(u"SELECT SUM(EGYSEGAR) FROM SZLAKIT WHERE SZAMLAAZO=?"_s, {invoice})
+                      .toDouble(),
+                  2015.0);
+        EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM SZLAKIT_ENVFEE F JOIN SZLAKIT T ON "
+                            "T.ID=F.SZLAKITID WHERE T.SZAMLAAZO=?"_s,
+                            {invoice})
+                      .toInt(),
+                  1);
+        EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM INSTALMENT_INVOICE WHERE INVOICEID=?"_s,
+                            {invoice})
+                      .toInt(),
+                  1);
+        EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 0);
+        EXPECT_EQ(after[7].toInt(), before[7].toInt() + 1); // the log row
+        EXPECT_EQ(db.scalar(u"SELECT NUMBER FROM INVOICEBOOKS WHERE ID=(SELECT INVOICEBOOKID "
+                            "FROM SZLAKIF WHERE ID=?)"_s,
+                            {invoice})
+                      .toInt(),
+                  db.scalar(u"SELECT SORSZAM FROM SZLAKIF WHERE ID=?"_s, {invoice}).toInt());
+        EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM PRODUCT WHERE QUANTITY=8"_s).toInt(), 2);
+    }
+}
+
+} // namespace
