@@ -11,6 +11,7 @@
 #include "foundation/ui/tkvdbgridxe.h"
 #include "webshop/wsdataform.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -473,6 +474,12 @@ bool TInvoiceFrame::InvoiceItemKey(QKeyEvent &event)
         return false;
     if (InvoiceItemKeyDown(event))
         return true;
+    // A key the open cell editor did not take comes on to the grid: the editor's own filter has
+    // applied the typing rules to it already (a second Enter move would skip a column).
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && focused != ui.DbgInvoiceItem &&
+        ui.DbgInvoiceItem->viewport()->isAncestorOf(focused))
+        return false;
     return InvoiceItemCellEditorKey(event);
 }
 

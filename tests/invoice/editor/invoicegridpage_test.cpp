@@ -10,6 +10,7 @@
 #include "shell/tmainform.h"
 #include "webshop/wsdataform.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,6 +185,11 @@ TEST_F(InvoiceGridPageTest, AUserTypesAWholeInvoiceAndTheDraftSaysWhatTheGridSho
     QTest::keyClicks(cell, u"3"_s);
     QTest::keyClick(cell, Qt::Key_E); // no exponent
     QTest::keyClick(cell, Qt::Key_Return);
+    // Enter moves one column on: the list price is next.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(items->currentIndex().isValid());
+    EXPECT_EQ(items->dataModel()->fieldAt(items->currentIndex().column())->name(),
+              u"Egysegar_Origin"_s);
     find<QPushButton>(page, u"BuSaveTetel"_s)->click();
     EXPECT_EQ(storedLines(), (QStringList{u"Csavar M6 x1"_s, u"Kabel x3"_s, u"Tipli x2"_s}));
     EXPECT_EQ(shownLines(*items), storedLines());
