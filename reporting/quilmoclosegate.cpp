@@ -226,8 +226,11 @@ void QuilmoCloseGate::QUILMO_CheckNegativeSumPrice(const QString &grossTotalText
                      false);
 }
 
-bool QuilmoCloseGate::Run(const QuilmoCloseDraft &draft, bool checkTaxNumberOnline)
+bool QuilmoCloseGate::Run(const QuilmoCloseDraft &draft, bool checkTaxNumberOnline,
+                          bool *reportingRequired)
 {
+    if (reportingRequired)
+        *reportingRequired = false;
     if (draft.OSSBook)
         return true;
     const int id = draft.InvoiceID;
@@ -290,6 +293,8 @@ bool QuilmoCloseGate::Run(const QuilmoCloseDraft &draft, bool checkTaxNumberOnli
         required = m_handler.DataDisclosureObligationRequiredByParent(id, draft.ReferenceID, true) ||
                    m_handler.DataDisclosureObligationRequiredByHistory(draft.ReferenceID) ||
                    m_handler.IsAffectedByQuilmo(draft.ReferenceID);
+    if (reportingRequired)
+        *reportingRequired = required;
     if (!required)
         return true;
     // 10 to 12: credentials, currency code, the document against the schema.

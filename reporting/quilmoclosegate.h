@@ -48,8 +48,10 @@ public:
     QuilmoCloseGate(Connection &connection, TQuilmoHandler &handler, QuilmoReporting &reporting,
                     IQuilmoCloseGateUI &ui);
 
-    // True when the close may go on to its final confirmation.
-    bool Run(const QuilmoCloseDraft &draft, bool checkTaxNumberOnline);
+    // True when the close may go on to its final confirmation. reportingRequired, when given,
+    // tells whether the checks found the invoice one to be reported.
+    bool Run(const QuilmoCloseDraft &draft, bool checkTaxNumberOnline,
+             bool *reportingRequired = nullptr);
 
     // The single checks (true for "a problem" where the name says so).
     bool QUILMO_CheckProviderDataBeforeClose(int invoiceID, bool fromDepositInvoice);

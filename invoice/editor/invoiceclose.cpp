@@ -2,12 +2,14 @@
 
 #include "invoicecustomer.h"
 #include "invoiceeditorenvironment.h"
+#include "invoicereportinggate.h"
 #include "invoiceheader.h"
 #include "invoiceclosetransaction.h"
 #include "invoicenumbering.h"
 #include "invoiceoutputs.h"
 #include "invoicepageview.h"
 #include "invoiceprinting.h"
+#include "invoicequilmoreporting.h"
 #include "invoicereporting.h"
 
 #include "stock/invoiceclosechecks.h"
@@ -52,6 +54,34 @@ InvoiceClose::InvoiceClose(InvoiceEditorEnvironment &env)
 {}
 
 InvoiceClose::~InvoiceClose() = default;
+
+InvoiceCloseReportingGate *InvoiceClose::reportingGate()
+{
+    if (m_gate)
+        return m_gate;
+    auto *quilmo = m_reporting ? dynamic_cast<InvoiceQuilmoReporting *>(m_reporting()) : nullptr;
+    if (!quilmo) {
+        m_ownGate.reset();
+        m_ownGateReporting = nullptr;
+        return nullptr;
+    }
+    if (!m_ownGate || m_ownGateReporting != quilmo) {
+        // The maintenance page comes forward (its entry is chosen there by the user); the
+        // customer selection opens when the page has given it.
+        m_ownGate = quilmoInvoiceCloseGate(
+            *quilmo, m_env,
+            [this](int) {
+                if (m_env.showMainTab)
+                    m_env.showMainTab(u"MTsMaintenance"_s);
+            },
+            [this] {
+                if (openCustomerSelection)
+                    openCustomerSelection();
+            });
+        m_ownGateReporting = quilmo;
+    }
+    return m_ownGate.get();
+}
 
 void InvoiceClose::setCloseChecks(std::unique_ptr<InvoiceCloseChecks> checks)
 {
@@ -304,6 +334,8 @@ bool InvoiceClose::BuCloseszamlaClick()
         int currencyId = 0, orderId = 0, thirdState = 0, reverseCharge = 0;
         double factor = 1;
         QString supplierEuTaxNumber, customerEuTaxNumber, customerTaxNumber;
+        int payModeId = 0, referenceId = 0, baseCurrencyId = 0;
+        QString groupMemberTaxNumber;
     } draft;
     {
         Cursor row = db.openCursor(
@@ -311,8 +343,9 @@ bool InvoiceClose::BuCloseszamlaClick()
             "COALESCE(ISFOREIGNADDR,0), COALESCE(EXPORTSZAMLA,0), ROGZDAT, TELJDAT, FIZHATIDO, "
             "CUSTOMER_HOUSENR, CUSTOMER_ADDRESSTYPE, FIZMOD, COALESCE(VALUTAID,0), "
             "COALESCE(ORDERID,0), COALESCE(EXPORTTOTHIRDSTATE,0), COALESCE(CONVERSEVATPAY,0), "
-            "COALESCE(EUROSZORZO,0), SZALLITOKOZADOSZAM, VEVOKOZADOSZAM, VEVOADOSZAM "
-            "FROM SZLAKIF_TMP WHERE ID=?"_s,
+            "COALESCE(EUROSZORZO,0), SZALLITOKOZADOSZAM, VEVOKOZADOSZAM, VEVOADOSZAM, "
+            "COALESCE(FIZMODID,0), COALESCE(REFERENCEID,0), COALESCE(ALAPVALUTAID,0), "
+            "TAXGROUPIDNR FROM SZLAKIF_TMP WHERE ID=?"_s,
             {draftId});
         if (!row.next())
             return checkDraftHeaderStored(draftId, 0);
@@ -335,6 +368,10 @@ bool InvoiceClose::BuCloseszamlaClick()
         draft.supplierEuTaxNumber = row.toString(16);
         draft.customerEuTaxNumber = row.toString(17);
         draft.customerTaxNumber = row.toString(18);
+        draft.payModeId = row.toInt(19);
+        draft.referenceId = row.toInt(20);
+        draft.baseCurrencyId = row.toInt(21);
+        draft.groupMemberTaxNumber = row.toString(22);
     }
     TConfig &config = m_env.config();
     const bool oss = m_env.data.IsOSSInvoiceBook(draft.bookId);
@@ -460,6 +497,14 @@ bool InvoiceClose::BuCloseszamlaClick()
     }
     if (!confirmActiveCustomer(draft.customerId))
         return false;
+    // A domestic taxpayer's tax number asked at the tax authority (online reporting only); the
+    // check has asked the user when the answer was missing or negative.
+    InvoiceCloseReportingGate *const reporting = reportingGate();
+    if (reporting && !oss && config.GetCheckTaxNumberOnline() &&
+        !draft.customerTaxNumber.trimmed().isEmpty() &&
+        m_env.data.GetCustomerTaxPayerType(draft.customerId) == 1 &&
+        !reporting->taxNumberAccepted(draft.customerTaxNumber.trimmed()))
+        return false;
     // A web order whose products have changes not yet sent to the webshop.
     if (draft.orderId >= 1 && config.GetInvoiceFromOrderFromWsQuantity() && m_env.webshop &&
         m_env.webshop->HasUnsentProduct()) {
@@ -506,6 +551,32 @@ bool InvoiceClose::BuCloseszamlaClick()
     }
     if (!checkDraftHeaderStored(draftId, 0))
         return false;
+    // The online-reporting checks: the data the report needs, the credentials and the document
+    // against the authority's schema. Each stop has shown why.
+    TConfirmationType confirmation = oss ? ctOSS : ctQUILMO;
+    if (reporting && !oss) {
+        confirmation = ctConfirmation;
+        QuilmoCloseDraft reported;
+        reported.InvoiceID = draftId;
+        reported.InvoiceType = draft.kind;
+        reported.ReferenceID = draft.referenceId;
+        reported.InvoiceBookID = draft.bookId;
+        reported.PayModeID = draft.payModeId;
+        reported.CustomerTaxPayerType = m_env.data.GetCustomerTaxPayerType(draft.customerId);
+        reported.CustomerTaxNumber = draft.customerTaxNumber;
+        reported.GroupMemberTaxNumber = draft.groupMemberTaxNumber;
+        reported.ForeignCurrency = draft.currencyId != draft.baseCurrencyId;
+        TCurrencyData currency;
+        m_env.data.GetCurrencyDataByID(draft.currencyId, currency);
+        reported.CurrencyCode = currency.Code;
+        reported.EuroMultiplier = draft.factor;
+        reported.GrossTotalText = QString::number(gross, 'f', 2);
+        bool required = false;
+        if (!reporting->closeAllowed(reported, required))
+            return false;
+        if (required)
+            confirmation = ctQUILMO;
+    }
 
     if (oss && m_closeChecks && !m_closeChecks->OSS_CheckSpecificDataBeforeClose())
         return false;
@@ -520,7 +591,7 @@ bool InvoiceClose::BuCloseszamlaClick()
     }
     ConfirmationRequest close;
     close.text = textOr(u"CloseSzamlaConfirm"_s, u"Close this invoice?"_s);
-    close.confirmationType = oss ? ctOSS : ctQUILMO;
+    close.confirmationType = confirmation;
     if (m_env.dialogs.Confirmation(close) != crYes)
         return false;
 

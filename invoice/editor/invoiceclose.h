@@ -16,6 +16,8 @@ class InvoiceDelivery;
 class InvoicePrinting;
 class InvoiceReportingHandler;
 class InvoiceCloseChecks;
+class InvoiceCloseReportingGate;
+class InvoiceQuilmoReporting;
 struct InvoiceCloseStored;
 
 // What the user chose before the close: whether the stock goes down and whether the invoice is
@@ -90,6 +92,9 @@ public:
     {
         m_reporting = std::move(reporting);
     }
+    // Replaces the online-reporting checks made from the page's reporting (a test whose subject
+    // is not reporting); none set: the page's online reporting gives them, other reporting none.
+    void setReportingGate(InvoiceCloseReportingGate *gate) { m_gate = gate; }
 
     // Stores the draft as an issued invoice in one transaction (InvoiceCloseTransaction): on
     // failure the error window, nothing numbered, the draft untouched. Only after the commit
@@ -118,6 +123,7 @@ private:
     void afterClose(const InvoiceCloseStored &stored);
     QString textOr(const QString &key, const QString &fallback) const;
     void storePendingEdits();
+    InvoiceCloseReportingGate *reportingGate();
 
     InvoiceEditorEnvironment &m_env;
     InvoicePrinting *m_printing = nullptr;
@@ -125,4 +131,7 @@ private:
     std::function<InvoiceReportingHandler *()> m_reporting;
     std::function<void(const QString &)> m_stepObserver;
     std::unique_ptr<InvoiceCloseChecks> m_closeChecks;
+    InvoiceCloseReportingGate *m_gate = nullptr;
+    std::unique_ptr<InvoiceCloseReportingGate> m_ownGate;
+    InvoiceQuilmoReporting *m_ownGateReporting = nullptr; // what m_ownGate was made over
 };

@@ -2,6 +2,7 @@
 
 #include "invoicecustomer.h"
 #include "invoicedraftlifecycle.h"
+#include "invoicereportinggate.h"
 #include "invoiceeditorenvironment.h"
 #include "invoiceheader.h"
 #include "invoicenumbering.h"
@@ -48,35 +49,6 @@ bool editing(const DataSet &set)
            (set.state() == DataSetState::Edit || set.state() == DataSetState::Insert);
 }
 
-// The close gate's windows for the deposit tab: messages, questions and lists through the
-// page's dialogs. The tab opens no settings page of its own: the message names the place.
-class DepositGateWindows final : public IQuilmoCloseGateUI
-{
-public:
-    explicit DepositGateWindows(DialogService &dialogs)
-        : m_dialogs(dialogs)
-    {}
-    void Message(const QString &text, bool error) override
-    {
-        m_dialogs.Information(text, false, error ? itError : itWarning);
-    }
-    bool Confirm(const QString &text) override
-    {
-        ConfirmationRequest request;
-        request.text = text;
-        return m_dialogs.Confirmation(request) == crYes;
-    }
-    void ErrorList(const QString &title, const QString &text) override
-    {
-        m_dialogs.ListInformation(title, text, litNAVError, true);
-    }
-    void OpenMaintenancePage(int) override {}
-    void OpenCustomerSelection() override {}
-
-private:
-    DialogService &m_dialogs;
-};
-
 class QuilmoDepositGate final : public DepositReportingGate
 {
 public:
@@ -118,7 +90,7 @@ public:
 private:
     InvoiceQuilmoReporting &m_reporting;
     InvoiceEditorEnvironment &m_env;
-    DepositGateWindows m_windows;
+    InvoiceGateWindows m_windows;
     QuilmoCloseGate m_gate;
 };
 

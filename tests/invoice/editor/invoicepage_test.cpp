@@ -6,7 +6,10 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
+#include "invoice/editor/invoiceclose.h"
+#include "invoice/editor/invoiceeditor.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "tests/invoice/editor/passingreportinggate.h"
 #include "shell/tmainform.h"
 #include "webshop/wsdataform.h"
 
@@ -31,12 +34,15 @@ namespace {
 class InvoicePageTest : public ShellTest
 {
 protected:
+    // The page; its close passes the online-reporting checks (not the subject here).
     TInvoiceFrame &invoicePage(LedgoraApplication &app)
     {
         auto *page = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
         EXPECT_NE(page, nullptr);
+        page->Editor().close().setReportingGate(&m_reportingGate);
         return *page;
     }
+    PassingReportingGate m_reportingGate;
     template <typename T>
     T *control(TInvoiceFrame &page, const QString &name)
     {

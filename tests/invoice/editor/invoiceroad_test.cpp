@@ -1,7 +1,8 @@
 // The whole road of an invoice in the real main window, offscreen, on a real database: a typed
 // invoice closed, written as a PDF, reported to the stand-in authority on 127.0.0.1 and shown
 // as done in the program's status window; with the authority down at the close it waits and the
-// next start reports it; without reporting credentials nothing is sent.
+// next start reports it; without reporting credentials, or with a document the authority's schema
+// refuses, the close stops before anything is numbered.
 
 #include "tests/shell/shelltesting.h"
 
@@ -21,10 +22,12 @@
 #include <QTabWidget>
 #include "tests/support/quilmotestauthority.h"
 #include "tests/support/testcertificates.h"
+#include "tests/reporting/schemafolder.h"
 #include "webshop/wsdataform.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -36,6 +39,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -66,6 +71,11 @@ protected:
         ASSERT_TRUE(m_certFolder.isValid());
         m_caFile = m_certFolder.filePath(u"test-ca.pem"_s);
         m_ca.writeCertificate(m_caFile);
+        // The authority's schema files are in the program folder, as an installation has them.
+        const QString schemas = taxAuthoritySchemaFolder();
+        ASSERT_FALSE(schemas.isEmpty()) << "the tax authority's schema files were not found";
+        for (const QString &file : QDir(schemas).entryList({u"*.xsd"_s}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(QDir(schemas).filePath(file), QDir(folder()).filePath(file)));
         startAuthority();
     }
     void TearDown() override
@@ -78,6 +88,8 @@ protected:
     {
         m_authority = std::make_unique<QuilmoTestAuthority>(m_ca, roadAuthorityUser());
         m_host = m_authority->host();
+        // The customer's tax number, asked before the close, is a valid one.
+        m_authority->setTaxpayer(u"87654321"_s, "<taxpayerValidity>true</taxpayerValidity>");
     }
 
     static TInvoiceFrame *invoicePage(TMainForm &main)
@@ -100,6 +112,10 @@ protected:
             loginAsAdministrator(main);
             main.config()->SetSzallito_adoszam(u"12345676-2-41"_s);
             main.config()->SetProviderSepAddr(true);
+            main.config()->SetSzallito_KozterJelleg(u"tér"_s); // the issuer's address, split
+            main.config()->SetSzallito_Hazszam(u"1."_s);
+            // The customer's tax number is not asked before a close (but where a test says so).
+            main.config()->SetCheckTaxNumberOnline(false);
             if (withCredentials) {
                 const QuilmoTestAuthority::User user = roadAuthorityUser();
                 const InstallationKey &key = main.Application().installationKey();
@@ -128,7 +144,8 @@ protected:
         const int vat = data.DataBase.scalar(u"SELECT ID FROM TAX WHERE NAME = '27%'"_s).toInt();
         data.DataBase.execute(
             u"INSERT INTO PRODUCT (ID, LISTPRICE, CURRENCYID, STATUS, WSPRODUCT, ACTIVEITEM, "
-            "QUANTITY, TAX, TAXID, QU, BARCODE) VALUES (?, ?, 0, 0, 0, 1, 0, 27, ?, 'db', ?)"_s,
+            "QUANTITY, TAX, TAXID, QU, QUID, BARCODE) VALUES (?, ?, 0, 0, 0, 1, 0, 27, ?, 'db', "
+            "(SELECT ID FROM ME WHERE ME = 'db'), ?)"_s,
             {id, price, vat, QString::number(id)});
         data.DataBase.execute(
             u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', ?)"_s,
@@ -210,6 +227,15 @@ protected:
     {
         for (const auto &s : m_dialogs.shown)
             if (s.text.contains(part))
+                return true;
+        return false;
+    }
+
+    // The close's final question was asked, as for an invoice to be reported.
+    bool closeQuestionAsked() const
+    {
+        for (const auto &s : m_dialogs.shown)
+            if (s.kind == u"Confirmation"_s && s.type == ctQUILMO)
                 return true;
         return false;
     }
@@ -312,40 +338,110 @@ TEST_F(InvoiceRoadTest, WithTheAuthorityDownTheInvoiceWaitsAndTheNextStartReport
     EXPECT_TRUE(statusWindowText(app, invoice).contains(u"Sikeresen lejelentve a NAV felé"_s));
 }
 
-TEST_F(InvoiceRoadTest, WithoutCredentialsNothingIsSentAndTheInvoiceWaits)
+TEST_F(InvoiceRoadTest, WithoutCredentialsTheCloseIsRefusedAndNothingIsNumberedOrSent)
 {
     LedgoraApplication &app = started(false);
     const int customer = addCustomer(app);
     addProduct(app, u"Csavar M6"_s, 120);
     addProduct(app, u"Ragasztoszalag"_s, 300);
-    ASSERT_NE(typedInvoice(app, customer), 0);
+    const int draft = typedInvoice(app, customer);
+    ASSERT_NE(draft, 0);
+    const QString books = db().scalar(u"SELECT LIST(NUMBER) FROM INVOICEBOOKS"_s).toString();
 
     // Yes to entering the credentials now: the user administration, where each user's are kept.
-    m_dialogs.confirmationAnswers = {crYes, crNo, crYes};
+    m_dialogs.confirmationAnswers = {crYes};
     invoicePage(*app.MainForm())->findChild<QPushButton *>(u"BuCloseszamla"_s)->click();
 
-    const int invoice = invoiceId();
-    ASSERT_GT(invoice, 0);
-    EXPECT_TRUE(m_authority->received().isEmpty());
-    EXPECT_EQ(innerStatus(invoice), 1); // waiting for its report
     EXPECT_TRUE(shown(u"nincsenek, vagy hiányosan vannak beállítva az azonosítási adatok"_s));
+    EXPECT_FALSE(closeQuestionAsked()); // refused before the question
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s).toInt(), 0);
+    EXPECT_EQ(db().scalar(u"SELECT LEZARVA FROM SZLAKIF_TMP WHERE ID=?"_s, {draft}).toInt(), 0);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP WHERE SZAMLAAZO=?"_s, {draft}).toInt(),
+              2);
+    EXPECT_EQ(db().scalar(u"SELECT LIST(NUMBER) FROM INVOICEBOOKS"_s).toString(), books);
+    EXPECT_TRUE(m_authority->received().isEmpty());
     ASSERT_NE(app.MainForm()->SettingsHost, nullptr);
     EXPECT_EQ(app.MainForm()->PcMain->currentWidget()->objectName(), u"MTsSettings"_s);
     EXPECT_EQ(app.MainForm()->SettingsHost->Selected(), SettingsTree::UsersPosition);
-    // The program's reporting list shows it as marked for reporting.
-    DataSet &list = app.DataForm()->QUILMOListQ;
-    if (list.isActive())
-        list.close();
-    dynamic_cast<QueryProvider *>(list.provider())
-        ->setCommandText(u"SELECT ID, ELOTAG, SORSZAM, UTOTAG, QUILMOSTATUS, QUILMOINNERSTATUS "
-                         "FROM SZLAKIF"_s);
-    list.open();
-    EXPECT_EQ(list.fieldByName(u"StatusByLanguage"_s).asString(), u"Lejelentésre jelölve"_s);
-    list.close();
-    // The start-up and exit runs send nothing either.
+    // The exit run sends nothing either.
     EXPECT_TRUE(reporting(*app.MainForm())->operations().ExitRun());
     EXPECT_TRUE(m_authority->received().isEmpty());
-    EXPECT_EQ(innerStatus(invoice), 1);
+}
+
+TEST_F(InvoiceRoadTest, TheReportingChecksStopTheCloseBeforeAnythingIsNumbered)
+{
+    LedgoraApplication &app = started(true);
+    InvoiceQuilmoReporting *quilmo = reporting(*app.MainForm());
+    ASSERT_NE(quilmo, nullptr);
+    app.MainForm()->config()->SetCheckTaxNumberOnline(true);
+    const int customer = addCustomer(app);
+    addProduct(app, u"Csavar M6"_s, 120);
+    addProduct(app, u"Ragasztoszalag"_s, 300);
+    const int draft = typedInvoice(app, customer);
+    ASSERT_NE(draft, 0);
+    const QString books = db().scalar(u"SELECT LIST(NUMBER) FROM INVOICEBOOKS"_s).toString();
+    const auto setDraft = [&](const QString &column, const QString &value) {
+        db().execute(u"UPDATE SZLAKIF_TMP SET %1=? WHERE ID=?"_s.arg(column), {value, draft});
+        app.DataForm()->SzlakifT_TMP.refresh();
+    };
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> prepare;
+        std::deque<int> answers;
+        QString kind; // a window shown
+        QString text; // part of its text
+        bool closed;
+    };
+    const QList<Case> cases{
+        {"the customer's tax number unknown at the authority, not accepted",
+         [&] { setDraft(u"VEVOADOSZAM"_s, u"11111111-2-13"_s); }, {crNo}, u"Confirmation"_s,
+         u"There is no taxpayer"_s, false},
+        // Going on after the tax number could not be asked; no to entering them now.
+        {"no credentials",
+         [&] {
+             setDraft(u"VEVOADOSZAM"_s, u"87654321-2-13"_s);
+             quilmo->handler().SetAuthData(TQuilmoAuthData{});
+         },
+         {crYes, crNo}, u"Confirmation"_s,
+         u"nincsenek, vagy hiányosan vannak beállítva az azonosítási adatok"_s, false},
+        {"a document the schema refuses",
+         [&] {
+             quilmo->handler().SetAuthData(); // the user's stored credentials again
+             setDraft(u"VEVOIRSZ"_s, u"6"_s);
+         },
+         {}, u"ListInformation"_s, u"hibás vagy hiányos adatok szerepelnek rajta"_s, false},
+        {"everything in order", [&] { setDraft(u"VEVOIRSZ"_s, u"6000"_s); }, {crYes, crNo},
+         u"Confirmation"_s, QString(), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        m_dialogs.shown.clear();
+        m_dialogs.confirmationAnswers = c.answers;
+
+        invoicePage(*app.MainForm())->findChild<QPushButton *>(u"BuCloseszamla"_s)->click();
+
+        bool seen = false;
+        for (const auto &w : m_dialogs.shown)
+            seen = seen || (w.kind == c.kind && w.text.contains(c.text));
+        EXPECT_TRUE(seen);
+        if (c.closed) {
+            // The close question of an invoice to be reported, then numbered and reported.
+            EXPECT_TRUE(closeQuestionAsked());
+            EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s).toInt(), 1);
+            EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 0);
+            EXPECT_EQ(requests(u"manageInvoice"_s), 1);
+        } else {
+            EXPECT_FALSE(closeQuestionAsked());
+            EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s).toInt(), 0);
+            EXPECT_EQ(db().scalar(u"SELECT LEZARVA FROM SZLAKIF_TMP WHERE ID=?"_s, {draft}).toInt(),
+                      0);
+            EXPECT_EQ(db().scalar(u"SELECT LIST(NUMBER) FROM INVOICEBOOKS"_s).toString(), books);
+            EXPECT_EQ(requests(u"manageInvoice"_s), 0);
+        }
+    }
 }
 
 } // namespace
