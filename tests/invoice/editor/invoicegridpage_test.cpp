@@ -10,12 +10,15 @@
 #include "shell/tmainform.h"
 #include "webshop/wsdataform.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -298,6 +301,51 @@ TEST_F(InvoiceGridPageTest, TheBarcodePanelAddsItsQuantityAndShowsTheScanInColou
     EXPECT_EQ(db().scalar(u"SELECT MENNYISEG FROM SZLAKIT_TMP"_s).toDouble(), 5);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return scan->styleSheet().contains(u"#fefad1"_s); }, 4000));
+}
+
+// The input panel's edit button on the customer list: the customer editor opens on the chosen
+// customer, its saved data goes into the customer list and the draft's header, the panel closes.
+TEST_F(InvoiceGridPageTest, TheEditButtonOfTheCustomerListEditsTheChosenCustomerIntoTheDraft)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    const int abbey = customer(app, u"Abbey Kft."_s);
+    TInvoiceFrame &page = openPage(app);
+    find<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    auto *name = find<QLineEdit>(page, u"DBEvevonev"_s);
+    auto *panel = find<QFrame>(page, u"PaInputValue"_s);
+    auto *input = find<QLineEdit>(page, u"Einput"_s);
+    auto *edit = find<QPushButton>(page, u"BuEditProduct"_s);
+    ASSERT_TRUE(name && panel && input && edit);
+    QTest::keyClick(name, Qt::Key_A);
+    QTest::keyClicks(input, u"bbe"_s);
+    ASSERT_TRUE(edit->isEnabled());
+
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto *editor = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        shown = editor->objectName() != u"InvoiceFrame"_s;
+        auto *city = editor->findChild<QLineEdit *>(u"DBEvevo_varos"_s);
+        auto *ok = editor->findChild<QPushButton *>(u"BuOK"_s);
+        if (!city || !ok) {
+            editor->reject();
+            return;
+        }
+        city->selectAll();
+        QTest::keyClicks(city, u"Vecses"_s);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        if (QApplication::activeModalWidget() == editor)
+            editor->reject();
+    });
+    edit->click();
+    ASSERT_TRUE(shown) << "no customer editor was shown";
+    EXPECT_EQ(db().scalar(u"SELECT CITY FROM CUSTOMER WHERE ID=?"_s, {abbey}).toString(),
+              u"Vecses"_s);
+    EXPECT_FALSE(panel->isVisibleTo(&page));
+    EXPECT_EQ(db().scalar(u"SELECT VEVOAZO FROM SZLAKIF_TMP"_s).toInt(), abbey);
+    EXPECT_EQ(db().scalar(u"SELECT VEVOVAROS FROM SZLAKIF_TMP"_s).toString(), u"Vecses"_s);
+    EXPECT_EQ(name->text(), u"Abbey Kft."_s);
 }
 
 } // namespace
