@@ -348,4 +348,41 @@ TEST_F(InvoiceGridPageTest, TheEditButtonOfTheCustomerListEditsTheChosenCustomer
     EXPECT_EQ(name->text(), u"Abbey Kft."_s);
 }
 
+// Fee mode 1 in the real main window: the fee shares show beside the totals with the fee of the
+// line taken, the product fee button shows, the line's panel counts its fee lines.
+TEST_F(InvoiceGridPageTest, InFeeModeOneTheTotalsShowTheFeeSharesOfTheLines)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    app.MainForm()->config()->SetEnvFeeHandleEnabled(true);
+    app.MainForm()->config()->SetEnvFeeFunction(1);
+    const int box = product(app, u"Doboz"_s, 1000);
+    TDataForm &data = *app.DataForm();
+    const int paper = data.GetNewID();
+    data.DataBase.execute(u"INSERT INTO ENVFEECODES (ID, NAME, FULLCODE, CHARGES, CUSTOMERDEBIT) "
+                          "VALUES (?, 'Papír', 'P1', 100, 0)"_s,
+                          {paper});
+    data.DataBase.execute(
+        u"INSERT INTO PRODUCT_ENVFEE (PRODUCTID, ENVFEEID, QUANTITY) VALUES (?, ?, 0.5)"_s,
+        {box, paper});
+    TInvoiceFrame &page = openPage(app);
+    page.SetEnvFeeDisplay();
+    find<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    auto *items = find<TKvDBGridXE>(page, u"DbgInvoiceItem"_s);
+    auto *input = find<QLineEdit>(page, u"Einput"_s);
+    auto *feeNet = find<QLabel>(page, u"PaSumNetto_EnvFee"_s);
+    auto *feeButton = find<QPushButton>(page, u"BuProductEnvFee"_s);
+    ASSERT_TRUE(items && input && feeNet && feeButton);
+    EXPECT_TRUE(feeNet->isVisibleTo(&page));
+    EXPECT_TRUE(feeButton->isVisibleTo(&page));
+    QTest::keyClick(items, Qt::Key_D);
+    QTest::keyClicks(input, u"oboz"_s);
+    QTest::keyClick(input, Qt::Key_Return);
+    find<QPushButton>(page, u"BuSaveTetel"_s)->click();
+    EXPECT_EQ(db().scalar(u"SELECT ENVFEEADDED FROM SZLAKIT_TMP"_s).toInt(), 1);
+    EXPECT_TRUE(feeButton->isEnabled());
+    EXPECT_EQ(find<QLabel>(page, u"LaEnvFeeCounterForItem"_s)->text(), u"#1"_s);
+    EXPECT_TRUE(digits(feeNet->text()).startsWith(u"50"_s)) << feeNet->text().toStdString();
+    EXPECT_EQ(find<QLabel>(page, u"LaEnvFeeWeightForItem"_s)->text(), u"0,50"_s);
+}
+
 } // namespace
