@@ -30,6 +30,7 @@
 #include "stock/invoiceclosechecks.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "masterdata/codetables/ui/tcodeselectform.h"
+#include "masterdata/customers/ui/tuserdataeditform.h"
 #include "masterdata/products/producteditsession.h"
 #include "invoice/settings/ui/tinvoicesettingsframe.h"
 #include "masterdata/products/ui/tproductlistframe.h"
@@ -504,6 +505,11 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
         editor.DestType = dtSzamla;
         editor.NeedVevoBeir = true;
         return customers->editForm().showEditor() == mrOk;
+    };
+    services.editIssuer = [this, data] {
+        TUserDataEditForm issuer(*data, *this, m_application.Dialogs(), this);
+        issuer.DestType = dtSzamla;
+        return issuer.exec() == mrOk;
     };
     services.onePageTwoChestChanged = [this](bool on) {
         if (!SettingsHost)

@@ -346,7 +346,10 @@ bool InvoiceClose::BuCloseszamlaClick()
     // The addresses are kept split into their parts (postal code, city, street, number...).
     if (!config.GetProviderSepAddr()) {
         m_env.dialogs.Information(SupplierAddressNotSplitText, false, itInformation);
-        InvoiceHeader(m_env).supplierFieldClicked();
+        if (openSupplierSelection)
+            openSupplierSelection();
+        else
+            InvoiceHeader(m_env).supplierFieldClicked();
         return false;
     }
     if (draft.customerId >= 1 && m_env.webshop &&

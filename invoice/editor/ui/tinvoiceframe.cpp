@@ -244,7 +244,8 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
     click(ui.BuCloseszamla, &TInvoiceFrame::BuCloseszamlaClick);
     click(ui.BuSablon, &TInvoiceFrame::SablonClick);
     connect(ui.BuSelectszallito, &QPushButton::clicked, this,
-            [this] { runGuarded(this, [this] { m_editor->header().supplierFieldClicked(); }); });
+            [this] { runGuarded(this, [this] { BuSelectszallitoClick(); }); });
+    m_editor->close().openSupplierSelection = [this] { BuSelectszallitoClick(); };
     for (QLineEdit *field : {ui.DBEszallitonev, ui.DBEszallitoiranyitoszam, ui.DBEszallitovaros,
                              ui.DBEszallitocim, ui.DBEszallitobankszamla, ui.DBEszallitoadoszam})
         connect(field, &QLineEdit::selectionChanged, this, [this] {
@@ -390,6 +391,16 @@ void TInvoiceFrame::SablonClick()
     DataSet &header = m_services.data.SzlakifT_TMP;
     if (header.state() == DataSetState::Edit || header.state() == DataSetState::Insert)
         header.post();
+}
+
+void TInvoiceFrame::BuSelectszallitoClick()
+{
+    if (!m_services.editIssuer || !m_services.user.Supervisor) {
+        m_editor->header().supplierFieldClicked();
+        return;
+    }
+    if (m_services.editIssuer())
+        showHeaderFields();
 }
 
 void TInvoiceFrame::showHeaderFields()

@@ -70,6 +70,9 @@ struct InvoiceFrameServices
     // The customer editor on a customer (0: a new one) that writes the customer into the open
     // draft's header when saved; true on OK. Unset: customers are not edited from the page.
     std::function<bool(int customerId)> editCustomer = {};
+    // The issuer editor for the invoice draft: a saved issuer is copied into the draft's header;
+    // true on OK. Unset: the supplier button only says where the issuer's data are edited.
+    std::function<bool()> editIssuer = {};
     // "Two documents on one page" changed on this page: the same boxes of other pages follow.
     std::function<void(bool on)> onePageTwoChestChanged = {};
     // The webshop's stock service; unset: no webshop stock is sent.
@@ -239,6 +242,8 @@ private:
     // The export key button, the paid box, the paid date and leaving the issue date: made after
     // the currency rows, so they are wired once the sheet has them.
     void connectLaterHeaderControls();
+    // The supplier button: the issuer editor (supervisors), the draft's header shown again.
+    void BuSelectszallitoClick();
     void enableHeaderControls(bool enable);
     void showFactorFields(const QString &caption, const QString &reverseFactor);
     void PaidBoxClick();

@@ -15,7 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTabWidget>
@@ -304,6 +306,32 @@ TEST_F(InvoicePageTest, CloseTurnsATypedDraftIntoANumberedInvoiceAndEmptiesTheEd
     EXPECT_FALSE(closeButton->isEnabled());
     EXPECT_TRUE(control<QPushButton>(page, u"BuNewSzamla"_s)->isEnabled());
     EXPECT_FALSE(app.DataForm()->SzlakifT_TMP.isActive());
+}
+
+// A new installation's issuer address is not split yet: the close says so and opens the issuer
+// editor for the draft instead of numbering anything.
+TEST_F(InvoicePageTest, AnUnsplitIssuerAddressOpensTheIssuerEditorAndClosesNothing)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = invoicePage(app);
+    app.MainForm()->config()->SetProviderSepAddr(false);
+    control<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    ASSERT_EQ(drafts(), 1);
+    QString opened;
+    QTimer::singleShot(0, &page, [&opened] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+
+    control<QPushButton>(page, u"BuCloseszamla"_s)->click();
+
+    EXPECT_EQ(opened, u"TUserDataEditForm"_s);
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_TRUE(m_dialogs.shown.first().text.contains(u"szállítónál még nincs megoldva"_s));
+    EXPECT_EQ(drafts(), 1);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s).toInt(), 0);
 }
 
 TEST_F(InvoicePageTest, AnEInvoiceIntoAFolderThatCannotBeWrittenClosesNothing)
