@@ -15,6 +15,8 @@
 #include "foundation/ui/colorschemeregistry.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/uienvironment.h"
+#include "masterdata/customers/customereditor.h"
+#include "masterdata/customers/ui/tcustomereditform.h"
 #include "masterdata/customers/ui/tcustomerserviceframe.h"
 #include "shell/core/mainformservices.h"
 #include "shell/core/programidentity.h"
@@ -482,6 +484,27 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
         products->editSession().NeedCikkBeir = false;
         products->RefreshList();
         return result == mrOk;
+    };
+    services.editCustomer = [this](int customerId) {
+        auto *customers = qobject_cast<TCustomerServiceFrame *>(CustomerFrame);
+        TWSDataForm *ws = m_application.WSDataForm();
+        if (!customers || !ws)
+            return false;
+        DataSet &rows = ws->CustomerT();
+        if (!rows.isActive())
+            rows.open();
+        if (customerId > 0) {
+            if (!rows.locate(u"ID"_s, customerId))
+                return false;
+            rows.edit();
+        } else {
+            rows.append();
+        }
+        // Saving writes the customer into the open invoice draft's header.
+        CustomerEditor &editor = customers->editForm().editor();
+        editor.DestType = dtSzamla;
+        editor.NeedVevoBeir = true;
+        return customers->editForm().showEditor() == mrOk;
     };
     services.editIssuer = [this, data] {
         TUserDataEditForm issuer(*data, *this, m_application.Dialogs(), this);

@@ -2,6 +2,7 @@
 
 #include "invoiceeditor.h"
 #include "invoicecurrency.h"
+#include "invoicefees.h"
 #include "invoicenumbering.h"
 #include "invoicepageview.h"
 
@@ -384,7 +385,7 @@ void InvoiceCopy::CopyInvoiceToDraft(int invoiceId, const QString &originalNumbe
                                                     config.GetVonalkod_To_Megj());
     } else {
         if (sourceFees && config.GetEnvFeeDataRefreshAfterCertCopy())
-            data.documentCopies().RefreshInvoiceEnvFeeDataAfterCopy();
+            m_editor.fees().refreshEnvFeeLinesFromProducts();
         if (env.webshop)
             env.webshop->RefreshArticleNrAndBarcode(lines, config.GetCikkszam_To_Megj(),
                                                      config.GetVonalkod_To_Megj());

@@ -2,13 +2,17 @@
 
 #include "invoiceeditorenvironment.h"
 
+#include "data/datamodule/documentcopies.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
+#include "foundation/numbers/numberformat.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 
 #include <QList>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -259,4 +263,92 @@ double InvoiceFees::sumWeight() const
 {
     const int draft = draftId();
     return draft == 0 ? 0 : m_env.data.GetSumWeight(ctInvoice, draft, true);
+}
+
+InvoiceFees::Sums InvoiceFees::sums(int lineId) const
+{
+    Sums shown;
+    shown.panelsVisible = feeAddedToPrice();
+    const int draft = draftId();
+    if (!shown.panelsVisible || draft == 0 || !feeShownOnDraft())
+        return shown;
+    TDataForm &data = m_env.data;
+    const TItemPriceSum fees = data.GetItemEnvFeeSum(1, draft, true);
+    shown.net = fees.SumNetto;
+    shown.vat = fees.SumAfa;
+    if (lineId <= 0)
+        return shown;
+    const DataSet &lines = data.SzlakitT_TMP;
+    // The line being edited counts with its typed quantity.
+    const bool current = lines.isActive() &&
+                         (!lines.isEmpty() || lines.state() == DataSetState::Insert) &&
+                         lines.fieldByName(u"ID"_s).asInteger() == lineId;
+    const double quantity =
+        current ? lines.fieldByName(u"MENNYISEG"_s).asFloat()
+                : data.DataBase
+                      .scalar(u"SELECT COALESCE(MENNYISEG,0) FROM SZLAKIT_TMP WHERE ID=?"_s,
+                              {lineId})
+                      .toDouble();
+    shown.lineWeight = quantity * data.GetEnvFeeWeightForItem(1, lineId);
+    return shown;
+}
+
+QString InvoiceFees::weightText(double weight)
+{
+    const double whole = std::trunc(std::abs(weight));
+    const int decimals = whole <= 99 ? 2 : (whole <= 999 ? 1 : 0);
+    return QString::number(weight, 'f', decimals)
+        .replace(u'.', NumberFormat().decimalSeparator);
+}
+
+int InvoiceFees::refreshEnvFeeLinesFromProducts()
+{
+    TDataForm &data = m_env.data;
+    DataSet &lines = data.SzlakitT_TMP;
+    if (draftId() == 0 || !lines.isActive())
+        return 0;
+    if (feeLineEditing(lines))
+        lines.post();
+    if (lines.isEmpty())
+        return 0;
+    const int count = lines.recordCount();
+    m_env.dialogs.InitProgress(count, m_env.text(u"EnvironmentalFeeCaption"_s) + u"..."_s);
+    struct ProgressEnd
+    {
+        DialogService &dialogs;
+        ~ProgressEnd() { dialogs.StopProgress(); }
+    } progressEnd{m_env.dialogs};
+    data.documentCopies().RefreshInvoiceEnvFeeDataAfterCopy();
+    // In fee mode 0 the product's price holds the fee: nothing is added to the line.
+    if (!feeAddedToPrice()) {
+        data.DataBase.execute(u"UPDATE SZLAKIT_TMP SET ENVFEEPRICE=0 WHERE SZAMLAAZO=?"_s,
+                              {draftId()});
+        data.ForceRefreshTable(lines);
+    }
+    return count;
+}
+
+bool InvoiceFees::feeShownOnDraft() const
+{
+    return draftId() != 0 &&
+           m_env.data.SzlakifT_TMP.fieldByName(u"ENVFEE_ENABLED"_s).asInteger() == 1;
+}
+
+void InvoiceFees::currentLineFeesEdited()
+{
+    TDataForm &data = m_env.data;
+    DataSet &lines = data.SzlakitT_TMP;
+    if (draftId() == 0 || !lines.isActive() || lines.isEmpty())
+        return;
+    DataSet &fees = data.SzlakitT_TMP_EnvFee;
+    if (fees.isActive() && feeLineEditing(fees))
+        fees.post();
+    const int lineId = int(lines.fieldByName(u"ID"_s).asInteger());
+    const int count = data.DataBase
+                          .scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP_ENVFEE WHERE SZLAKITID=?"_s,
+                                  {lineId})
+                          .toInt();
+    refreshEnvFeePriceForItem();
+    lines.fieldByName(u"ENVFEEADDED"_s).setAsInteger(count);
+    lines.post();
 }

@@ -62,6 +62,32 @@ public:
     // The total weight of the draft's products in kg.
     double sumWeight() const;
 
+    // The fee shares of the totals: their panels show in fee mode 1; they count the draft's fee
+    // lines only while the draft shows its fee (ENVFEE_ENABLED), else they are 0. lineWeight is
+    // the fee weight of the line lineId (its quantity times its fee lines' weight per unit).
+    struct Sums
+    {
+        bool panelsVisible = false;
+        double net = 0;
+        double vat = 0;
+        double lineWeight = 0;
+    };
+    Sums sums(int lineId) const;
+    // The line's fee weight as its label shows it (decimal comma): two decimals up to 99, one
+    // up to 999, else none.
+    static QString weightText(double weight);
+
+    // Rebuilds every draft line's fee lines from its product's current fee codes, the charges in
+    // the draft's currency, and sets the lines' fee count and, in fee mode 1, their fee price.
+    // Answers the lines done (0 for a draft without lines).
+    int refreshEnvFeeLinesFromProducts();
+
+    // The draft shows and handles its fee (ENVFEE_ENABLED): the weight editor may change it.
+    bool feeShownOnDraft() const;
+    // The current line's fee lines were changed by the fee picker or the weight editor: its fee
+    // count and its fee price follow them and the line is stored.
+    void currentLineFeesEdited();
+
 private:
     int draftId() const;
 

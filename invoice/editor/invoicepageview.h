@@ -31,6 +31,12 @@ public:
     virtual void showSums(int editor, const QString &net, const QString &vat,
                           const QString &gross) = 0;
     virtual void showCurrency(int editor, const QString &title, const QString &factorText) = 0;
+    // The fee shares of the invoice editor's totals and the current line's fee weight.
+    virtual void showEnvFeeSums(const QString &net, const QString &vat, const QString &gross,
+                                const QString &lineWeight)
+    {
+        (void)net, (void)vat, (void)gross, (void)lineWeight;
+    }
 
     // The date pickers of the editor.
     virtual void setIssueDateMinimum(const QDate &minimum) = 0;

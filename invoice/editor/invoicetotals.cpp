@@ -1,6 +1,7 @@
 #include "invoicetotals.h"
 
 #include "invoiceeditorenvironment.h"
+#include "invoicefees.h"
 #include "invoicepageview.h"
 
 #include "data/datamodule/documentrounding.h"
@@ -36,6 +37,25 @@ void InvoiceTotals::show(int editor, double net, double vat)
                         sumText(left, KvFormatFloat(rounding.TotalData, gross, format), right));
 }
 
+void InvoiceTotals::showFees(double net, double vat, double lineWeight)
+{
+    const DataSet &header = m_env.data.SzlakifT_TMP;
+    QString left;
+    QString right;
+    if (header.isActive() && !header.isEmpty()) {
+        left = header.fieldByName(u"LEFTSYMBOL"_s).asString();
+        right = header.fieldByName(u"RIGHTSYMBOL"_s).asString();
+    }
+    const TRoundDataStorage rounding = m_env.rounding.RoundData(ctInvoice);
+    const NumberFormat format;
+    const long double gross = ListDataSets::GetBruttoByNettoAfa(rounding, vat, net);
+    m_env.view.showEnvFeeSums(
+        sumText(left, KvFormatFloat(rounding.TotalData, net, format), right),
+        sumText(left, KvFormatFloat(rounding.TotalData, vat, format), right),
+        sumText(left, KvFormatFloat(rounding.TotalData, gross, format), right),
+        InvoiceFees::weightText(lineWeight));
+}
+
 double InvoiceTotals::recompute(int editor, int lineId)
 {
     DataSet &header = editor == 0 ? m_env.data.SzlakifT_TMP : m_env.data.Elo_SzlakifT_TMP;
@@ -53,7 +73,11 @@ double InvoiceTotals::recompute(int editor, int lineId)
     const TItemPriceSum sums = m_env.data.GetItemPriceSum(editor == 0 ? 1 : 5, current, false);
     show(editor, sums.SumNetto, sums.SumAfa);
     if (editor == 0) {
-        // Fees join the totals once the fee display of the line entry shows them.
+        // The fee shares count while the fee is added to the prices and the draft shows it.
+        // The line sums already hold each line's fee price: the shares are not added again.
+        const InvoiceFees::Sums fees = InvoiceFees(m_env).sums(current);
+        if (fees.panelsVisible)
+            showFees(fees.net, fees.vat, fees.lineWeight);
         m_invoiceTotal = {sums.SumNetto, sums.SumAfa, sums.SumNetto + sums.SumAfa};
     }
     return sums.SumBrutto;
@@ -62,6 +86,8 @@ double InvoiceTotals::recompute(int editor, int lineId)
 void InvoiceTotals::showZeros(int editor)
 {
     show(editor, 0, 0);
-    if (editor == 0)
+    if (editor == 0) {
+        showFees(0, 0, 0);
         m_invoiceTotal = {};
+    }
 }

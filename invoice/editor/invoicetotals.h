@@ -26,6 +26,7 @@ public:
 
 private:
     void show(int editor, double net, double vat);
+    void showFees(double net, double vat, double lineWeight);
 
     InvoiceEditorEnvironment &m_env;
     TItemPriceSum m_invoiceTotal;

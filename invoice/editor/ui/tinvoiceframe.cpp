@@ -66,6 +66,7 @@ TInvoiceFrame::TInvoiceFrame(InvoiceFrameServices services, QWidget *parent)
     m_editor = std::make_unique<InvoiceEditor>(std::move(env), m_services.actualPage);
     buildUi();
     buildDisplays();
+    buildFeeControls();
     Provider()->setOnNeedSet([this](QObject *) { ProviderNeedSet(); });
     setDraftButtons(0, false);
     enableInputFields(0, false);

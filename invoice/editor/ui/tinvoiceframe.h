@@ -67,6 +67,9 @@ struct InvoiceFrameServices
     // The product editor on a product (0: a new one) that writes the product into the current
     // draft line when saved; true on OK. Unset: products are not edited from the page.
     std::function<bool(int productId)> editProduct = {};
+    // The customer editor on a customer (0: a new one) that writes the customer into the open
+    // draft's header when saved; true on OK. Unset: customers are not edited from the page.
+    std::function<bool(int customerId)> editCustomer = {};
     // The issuer editor for the invoice draft: a saved issuer is copied into the draft's header;
     // true on OK. Unset: the supplier button only says where the issuer's data are edited.
     std::function<bool()> editIssuer = {};
@@ -120,6 +123,11 @@ public:
     void MoveItemRowDown();
     void DisplayEnvFeeCounterForItem();
     void BuEditProductClick();
+    // The fee controls of a line (tinvoiceframefees.cpp): the fee picker of the current line's
+    // product (true on OK), the product fee button, the weight editor of the line's fee lines.
+    bool SelectEnvFeeForProduct(int productId);
+    void BuProductEnvFeeClick();
+    void EditEnvFeeWeight();
     // The displays and rights (tinvoiceframedisplays.cpp): the optional controls follow the
     // settings (ApplyDisplaySettings runs them all); the tabs follow the user's rights.
     void ApplyDisplaySettings();
@@ -170,6 +178,8 @@ public:
     void showSums(int editor, const QString &net, const QString &vat,
                   const QString &gross) override;
     void showCurrency(int editor, const QString &title, const QString &factorText) override;
+    void showEnvFeeSums(const QString &net, const QString &vat, const QString &gross,
+                        const QString &lineWeight) override;
     void setIssueDateMinimum(const QDate &minimum) override;
     QDate issueDate(int editor) const override;
     void setIssueDate(int editor, const QDate &date) override;
@@ -220,12 +230,15 @@ private:
     void CustomerNameKey(QKeyEvent &event, bool &eaten);
     void InputPanelFocusLeft(QWidget *now);
     void showCustomerSelection(const InvoiceCustomer::Selection &shown);
+    void EditPanelCustomer();
     void ProductFilterChange();
     void RefreshSumWeight();
     void setBarcodeFieldColor(const QColor &color);
     bool BarcodePanelMouse(QEvent &event);
 
     void buildCurrencyControls(QWidget *editor, QGridLayout *grid, int &row);
+    void buildFeeControls();
+    void showFeeControls();
     // The export key button, the paid box, the paid date and leaving the issue date: made after
     // the currency rows, so they are wired once the sheet has them.
     void connectLaterHeaderControls();
@@ -373,4 +386,15 @@ private:
         QMenu *PmSelectExportVatKey = nullptr;
         QComboBox *CbFizetve_Szlalist = nullptr;
     } hdr;
+    // The fee shares of the totals and the line's fee controls (tinvoiceframefees.cpp).
+    struct
+    {
+        QLabel *ImEnvFeeSum = nullptr;
+        QLabel *PaSumNetto_EnvFee = nullptr;
+        QLabel *PaSumAfa_EnvFee = nullptr;
+        QLabel *PaSumBrutto_EnvFee = nullptr;
+        QPushButton *BuProductEnvFee = nullptr;
+        QLabel *ImEnvFeeWeightForItem = nullptr;
+        QLabel *LaEnvFeeWeightForItem = nullptr;
+    } fee;
 };

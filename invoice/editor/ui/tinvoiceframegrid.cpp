@@ -342,6 +342,7 @@ void TInvoiceFrame::SetEnvFeeDisplay()
         ui.PaEnvFeeForItem->hide();
     ui.PaSumWeightDisplay->setVisible(m_services.config().GetSumWeightCalculateEnabled());
     setupLineGridColumns();
+    showFeeControls();
 }
 
 QString TInvoiceFrame::currentLineField() const
@@ -567,6 +568,10 @@ void TInvoiceFrame::editLineProduct()
 
 void TInvoiceFrame::BuEditProductClick()
 {
+    if (!ui.PaInputValue->isHidden() && m_panelCustomers) {
+        EditPanelCustomer();
+        return;
+    }
     if (ui.PaInputValue->isHidden() || m_panelCustomers || !m_services.editProduct)
         return;
     InvoiceGrid &grid = m_editor->grid();
@@ -586,6 +591,26 @@ void TInvoiceFrame::BuEditProductClick()
     m_editor->totals().recompute(0, -1);
 }
 
+void TInvoiceFrame::EditPanelCustomer()
+{
+    if (!m_services.editCustomer || !ui.BuEditProduct->isEnabled())
+        return;
+    DataSet *list = m_editor->customer().customerList();
+    if (!list || list->isEmpty())
+        return;
+    const int customerId = int(list->fieldByName(u"ID"_s).asInteger());
+    if (customerId <= 0 || !m_services.editCustomer(customerId))
+        return;
+    // The list shows the saved customer; the choice ends with it.
+    if (list->isActive()) {
+        list->refresh();
+        list->locate(u"ID"_s, customerId);
+    }
+    if (!list->isEmpty() && list->fieldByName(u"ID"_s).asInteger() == customerId)
+        ui.PaEnterText->setText(list->fieldByName(u"NAME"_s).asString());
+    CloseInputPanel(true);
+}
+
 void TInvoiceFrame::DisplayEnvFeeCounterForItem()
 {
     if (!ui.PaEnvFeeForItem)
@@ -598,6 +623,7 @@ void TInvoiceFrame::DisplayEnvFeeCounterForItem()
     ui.LaEnvFeeCounterForItem->setStyleSheet(ui.ChbEnvFeePresence->isChecked()
                                                  ? u"color: grey;"_s
                                                  : u"color: silver;"_s);
+    showFeeControls();
 }
 
 void TInvoiceFrame::showFeeState()
@@ -706,8 +732,8 @@ void TInvoiceFrame::showCustomerSelection(const InvoiceCustomer::Selection &show
     ui.PaEnterText->setToolTip(shown.listEmpty
                                    ? Provider()->GetValue(u"NewCustomerEnterInformation"_s)
                                    : shown.enterText);
-    // The customer editor is not reached from here.
-    ui.BuEditProduct->setEnabled(false);
+    // The chosen customer may be edited when the page has the customer editor.
+    ui.BuEditProduct->setEnabled(shown.entryChosen && bool(m_services.editCustomer));
     ui.ImCustomerWarning->setVisible(shown.reliabilityWarning);
     const int reliability = shown.reliability;
     ui.PaEnterText->setStyleSheet(reliability >= 1 && reliability <= 3   ? u"color: red;"_s

@@ -47,6 +47,12 @@ public:
         sums[editor] = {net, vat, gross};
     }
     void showCurrency(int, const QString &, const QString &) override {}
+    QStringList feeSums; // net, VAT, gross and the line's fee weight as last shown
+    void showEnvFeeSums(const QString &net, const QString &vat, const QString &gross,
+                        const QString &lineWeight) override
+    {
+        feeSums = {net, vat, gross, lineWeight};
+    }
     void setIssueDateMinimum(const QDate &date) override { minimum = date; }
     QDate issueDate(int editor) const override { return issue.value(editor); }
     void setIssueDate(int editor, const QDate &date) override { issue[editor] = date; }

@@ -171,4 +171,126 @@ TEST_F(InvoiceFeesTest, UntickingTheShowFeeBoxZeroesEveryFeePriceAndTickingRefil
     EXPECT_DOUBLE_EQ(lineOf(u"ENVFEEPRICE"_s, u"Doboz"_s), 70);
 }
 
+TEST(InvoiceFeeDisplay, LineFeeWeightKeepsFewerDecimalsAsItGrows)
+{
+    const struct
+    {
+        double weight;
+        const char16_t *text;
+    } cases[] = {
+        {0, u"0,00"},     {2.5, u"2,50"},    {99.994, u"99,99"}, {100, u"100,0"},
+        {999.44, u"999,4"}, {1000, u"1000"}, {1234.56, u"1235"}, {-2.5, u"-2,50"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(InvoiceFees::weightText(c.weight), QString::fromUtf16(c.text)) << c.weight;
+}
+
+// The fee shares beside the totals: shown in fee mode 1 only, counting the fee lines only while
+// the draft shows its fee; the invoice total holds each line's fee price once.
+TEST_F(InvoiceFeesTest, FeeSharesOfTheTotalsFollowTheModeAndTheShowFeeBox)
+{
+    const struct
+    {
+        int mode;
+        bool ticked;
+        bool shown;
+        const char16_t *net;
+        const char16_t *weight;
+        double total;
+    } cases[] = {
+        {1, true, true, u"140,00 Ft ", u"5,00", 2140},
+        {1, false, true, u"0,00 Ft ", u"0,00", 2000},
+        {0, true, false, u"", u"", 2000}, // the price holds the fee: no share is shown
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " ticked " << c.ticked);
+        config().SetEnvFeeFunction(c.mode);
+        openDraft();
+        takeLine(u"Doboz"_s);
+        DataSet &lines = form().SzlakitT_TMP;
+        if (lines.state() != DataSetState::Edit && lines.state() != DataSetState::Insert)
+            lines.edit();
+        lines.fieldByName(u"MENNYISEG"_s).setAsFloat(2);
+        lines.post();
+        editor().fees().presenceClicked(true);
+        if (!c.ticked)
+            editor().fees().presenceClicked(false);
+        m_view.feeSums.clear();
+        editor().totals().recompute(0, -1);
+        ASSERT_EQ(!m_view.feeSums.isEmpty(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(m_view.feeSums[0], QString::fromUtf16(c.net));
+            EXPECT_EQ(m_view.feeSums[3], QString::fromUtf16(c.weight));
+        }
+        EXPECT_DOUBLE_EQ(editor().totals().invoiceTotal().SumNetto, c.total);
+        m_dialogs.confirmationAnswers = {crYes};
+        ASSERT_TRUE(editor().lifecycle().cancelInvoice());
+    }
+}
+
+TEST_F(InvoiceFeesTest, RebuildingFeeLinesTakesTheProductsCurrentFeeCodes)
+{
+    const struct
+    {
+        int mode;
+        double price;
+    } cases[] = {{1, 100}, {0, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+        config().SetEnvFeeFunction(c.mode);
+        openDraft();
+        // A draft without lines: nothing to do.
+        EXPECT_EQ(editor().fees().refreshEnvFeeLinesFromProducts(), 0);
+        takeLine(u"Doboz"_s);
+        takeLine(u"Szög"_s);
+        editor().fees().fillEnvFeeData(0, false);
+        ASSERT_EQ(draftValue(u"SELECT COUNT(*) FROM SZLAKIT_TMP_ENVFEE"_s).toInt(), 2);
+        // The product's fee codes changed since the lines were filled.
+        form().DataBase.execute(u"DELETE FROM PRODUCT_ENVFEE WHERE PRODUCTID=? AND ENVFEEID=?"_s,
+                                {m_box, m_plastic});
+        form().DataBase.execute(
+            u"UPDATE PRODUCT_ENVFEE SET QUANTITY=1 WHERE PRODUCTID=? AND ENVFEEID=?"_s,
+            {m_box, m_paper});
+        EXPECT_EQ(editor().fees().refreshEnvFeeLinesFromProducts(), 2);
+        EXPECT_DOUBLE_EQ(lineOf(u"ENVFEEADDED"_s, u"Doboz"_s), 1);
+        EXPECT_DOUBLE_EQ(lineOf(u"ENVFEEPRICE"_s, u"Doboz"_s), c.price);
+        EXPECT_DOUBLE_EQ(lineOf(u"ENVFEEADDED"_s, u"Szög"_s), 0);
+        EXPECT_DOUBLE_EQ(draftValue(u"SELECT QUANTITY*CHARGES FROM SZLAKIT_TMP_ENVFEE"_s).toDouble(),
+                         100);
+        EXPECT_EQ(draftValue(u"SELECT COUNT(*) FROM SZLAKIT_TMP_ENVFEE"_s).toInt(), 1);
+        m_dialogs.confirmationAnswers = {crYes};
+        ASSERT_TRUE(editor().lifecycle().cancelInvoice());
+        putFee(m_box, m_plastic, 2);
+        form().DataBase.execute(
+            u"UPDATE PRODUCT_ENVFEE SET QUANTITY=0.5 WHERE PRODUCTID=? AND ENVFEEID=?"_s,
+            {m_box, m_paper});
+    }
+}
+
+// What the weight editor leaves behind: a changed weight of the current line's fee line, not yet
+// stored; the line's fee price and count follow it and the line is stored.
+TEST_F(InvoiceFeesTest, AnEditedFeeWeightGivesTheLineItsNewFeePrice)
+{
+    config().SetEnvFeeFunction(1);
+    openDraft();
+    takeLine(u"Doboz"_s);
+    editor().fees().presenceClicked(false);
+    EXPECT_FALSE(editor().fees().feeShownOnDraft());
+    editor().fees().presenceClicked(true);
+    EXPECT_TRUE(editor().fees().feeShownOnDraft());
+    ASSERT_TRUE(form().SzlakitT_TMP.locate(u"CIKKNEV"_s, u"Doboz"_s));
+    DataSet &fees = form().SzlakitT_TMP_EnvFee;
+    if (!fees.isActive())
+        fees.open();
+    ASSERT_TRUE(fees.locate(u"ENVFEEID"_s, m_paper));
+    fees.edit();
+    fees.fieldByName(u"QUANTITY"_s).setAsFloat(1.5);
+    editor().fees().currentLineFeesEdited();
+    EXPECT_DOUBLE_EQ(lineOf(u"ENVFEEPRICE"_s, u"Doboz"_s), 170);
+    EXPECT_DOUBLE_EQ(lineOf(u"ENVFEEADDED"_s, u"Doboz"_s), 2);
+    EXPECT_EQ(form().SzlakitT_TMP.state(), DataSetState::Browse);
+    editor().fees().presenceClicked(false);
+    EXPECT_FALSE(editor().fees().feeShownOnDraft());
+}
+
 } // namespace

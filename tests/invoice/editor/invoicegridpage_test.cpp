@@ -10,13 +10,16 @@
 #include "shell/tmainform.h"
 #include "webshop/wsdataform.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -304,6 +307,88 @@ TEST_F(InvoiceGridPageTest, TheBarcodePanelAddsItsQuantityAndShowsTheScanInColou
     EXPECT_EQ(db().scalar(u"SELECT MENNYISEG FROM SZLAKIT_TMP"_s).toDouble(), 5);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return scan->styleSheet().contains(u"#fefad1"_s); }, 4000));
+}
+
+// The input panel's edit button on the customer list: the customer editor opens on the chosen
+// customer, its saved data goes into the customer list and the draft's header, the panel closes.
+TEST_F(InvoiceGridPageTest, TheEditButtonOfTheCustomerListEditsTheChosenCustomerIntoTheDraft)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    const int abbey = customer(app, u"Abbey Kft."_s);
+    TInvoiceFrame &page = openPage(app);
+    find<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    auto *name = find<QLineEdit>(page, u"DBEvevonev"_s);
+    auto *panel = find<QFrame>(page, u"PaInputValue"_s);
+    auto *input = find<QLineEdit>(page, u"Einput"_s);
+    auto *edit = find<QPushButton>(page, u"BuEditProduct"_s);
+    ASSERT_TRUE(name && panel && input && edit);
+    QTest::keyClick(name, Qt::Key_A);
+    QTest::keyClicks(input, u"bbe"_s);
+    ASSERT_TRUE(edit->isEnabled());
+
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto *editor = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        shown = editor->objectName() != u"InvoiceFrame"_s;
+        auto *city = editor->findChild<QLineEdit *>(u"DBEvevo_varos"_s);
+        auto *ok = editor->findChild<QPushButton *>(u"BuOK"_s);
+        if (!city || !ok) {
+            editor->reject();
+            return;
+        }
+        city->selectAll();
+        QTest::keyClicks(city, u"Vecses"_s);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        if (QApplication::activeModalWidget() == editor)
+            editor->reject();
+    });
+    edit->click();
+    ASSERT_TRUE(shown) << "no customer editor was shown";
+    EXPECT_EQ(db().scalar(u"SELECT CITY FROM CUSTOMER WHERE ID=?"_s, {abbey}).toString(),
+              u"Vecses"_s);
+    EXPECT_FALSE(panel->isVisibleTo(&page));
+    EXPECT_EQ(db().scalar(u"SELECT VEVOAZO FROM SZLAKIF_TMP"_s).toInt(), abbey);
+    EXPECT_EQ(db().scalar(u"SELECT VEVOVAROS FROM SZLAKIF_TMP"_s).toString(), u"Vecses"_s);
+    EXPECT_EQ(name->text(), u"Abbey Kft."_s);
+}
+
+// Fee mode 1 in the real main window: the fee shares show beside the totals with the fee of the
+// line taken, the product fee button shows, the line's panel counts its fee lines.
+TEST_F(InvoiceGridPageTest, InFeeModeOneTheTotalsShowTheFeeSharesOfTheLines)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    app.MainForm()->config()->SetEnvFeeHandleEnabled(true);
+    app.MainForm()->config()->SetEnvFeeFunction(1);
+    const int box = product(app, u"Doboz"_s, 1000);
+    TDataForm &data = *app.DataForm();
+    const int paper = data.GetNewID();
+    data.DataBase.execute(u"INSERT INTO ENVFEECODES (ID, NAME, FULLCODE, CHARGES, CUSTOMERDEBIT) "
+                          "VALUES (?, 'Papír', 'P1', 100, 0)"_s,
+                          {paper});
+    data.DataBase.execute(
+        u"INSERT INTO PRODUCT_ENVFEE (PRODUCTID, ENVFEEID, QUANTITY) VALUES (?, ?, 0.5)"_s,
+        {box, paper});
+    TInvoiceFrame &page = openPage(app);
+    page.SetEnvFeeDisplay();
+    find<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    auto *items = find<TKvDBGridXE>(page, u"DbgInvoiceItem"_s);
+    auto *input = find<QLineEdit>(page, u"Einput"_s);
+    auto *feeNet = find<QLabel>(page, u"PaSumNetto_EnvFee"_s);
+    auto *feeButton = find<QPushButton>(page, u"BuProductEnvFee"_s);
+    ASSERT_TRUE(items && input && feeNet && feeButton);
+    EXPECT_TRUE(feeNet->isVisibleTo(&page));
+    EXPECT_TRUE(feeButton->isVisibleTo(&page));
+    QTest::keyClick(items, Qt::Key_D);
+    QTest::keyClicks(input, u"oboz"_s);
+    QTest::keyClick(input, Qt::Key_Return);
+    find<QPushButton>(page, u"BuSaveTetel"_s)->click();
+    EXPECT_EQ(db().scalar(u"SELECT ENVFEEADDED FROM SZLAKIT_TMP"_s).toInt(), 1);
+    EXPECT_TRUE(feeButton->isEnabled());
+    EXPECT_EQ(find<QLabel>(page, u"LaEnvFeeCounterForItem"_s)->text(), u"#1"_s);
+    EXPECT_TRUE(digits(feeNet->text()).startsWith(u"50"_s)) << feeNet->text().toStdString();
+    EXPECT_EQ(find<QLabel>(page, u"LaEnvFeeWeightForItem"_s)->text(), u"0,50"_s);
 }
 
 } // namespace
