@@ -494,8 +494,12 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
         if (!rows.isActive())
             rows.open();
         if (customerId > 0) {
-            if (!rows.locate(u"ID"_s, customerId))
-                return false;
+            // A customer written since the list was read (another workstation, an import).
+            if (!rows.locate(u"ID"_s, customerId)) {
+                rows.refresh();
+                if (!rows.locate(u"ID"_s, customerId))
+                    return false;
+            }
             rows.edit();
         } else {
             rows.append();

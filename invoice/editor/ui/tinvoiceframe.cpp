@@ -246,6 +246,18 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
     connect(ui.BuSelectszallito, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { BuSelectszallitoClick(); }); });
     m_editor->close().openSupplierSelection = [this] { BuSelectszallitoClick(); };
+    // A customer whose address is not split or whose taxpayer type is missing: the customer
+    // editor on the draft's customer.
+    m_editor->close().openCustomerSelection = [this] {
+        runGuarded(this, [this] {
+            DataSet &header = m_services.data.SzlakifT_TMP;
+            if (!m_services.editCustomer || !header.isActive())
+                return;
+            const int customerId = int(header.fieldByName(u"VEVOAZO"_s).asInteger());
+            if (m_services.editCustomer(customerId > 0 ? customerId : 0))
+                showHeaderFields();
+        });
+    };
     for (QLineEdit *field : {ui.DBEszallitonev, ui.DBEszallitoiranyitoszam, ui.DBEszallitovaros,
                              ui.DBEszallitocim, ui.DBEszallitobankszamla, ui.DBEszallitoadoszam})
         connect(field, &QLineEdit::selectionChanged, this, [this] {

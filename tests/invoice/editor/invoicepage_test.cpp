@@ -340,6 +340,40 @@ TEST_F(InvoicePageTest, AnUnsplitIssuerAddressOpensTheIssuerEditorAndClosesNothi
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s).toInt(), 0);
 }
 
+// The customer's address is not split yet: the close says so and opens the customer editor on
+// the draft's customer.
+TEST_F(InvoicePageTest, AnUnsplitCustomerAddressOpensTheCustomerEditorAndClosesNothing)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = invoicePage(app);
+    app.MainForm()->config()->SetProviderSepAddr(true);
+    control<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    ASSERT_EQ(drafts(), 1);
+    const int customer = app.DataForm()->GetNewID();
+    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ACTIVEITEM, SEPADDR) VALUES (?, 'Régi Bt.', 1, "
+                 "0)"_s,
+                 {customer});
+    const int draftId = app.DataForm()->SzlakifT_TMP.fieldByName(u"ID"_s).asInteger();
+    db().execute(u"UPDATE SZLAKIF_TMP SET VEVOAZO=?, VEVONEV='Régi Bt.' WHERE ID=?"_s,
+                 {customer, draftId});
+    app.DataForm()->SzlakifT_TMP.refresh();
+    QString opened;
+    QTimer::singleShot(0, &page, [&opened] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+
+    control<QPushButton>(page, u"BuCloseszamla"_s)->click();
+
+    EXPECT_EQ(opened, u"TCustomerEditForm"_s);
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_TRUE(m_dialogs.shown.first().text.contains(u"vevőnél még nincs megoldva"_s));
+    EXPECT_EQ(drafts(), 1);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s).toInt(), 0);
+}
+
 TEST_F(InvoicePageTest, AnEInvoiceIntoAFolderThatCannotBeWrittenClosesNothing)
 {
     LedgoraApplication &app = startedAsAdministrator();
