@@ -55,6 +55,12 @@ public:
         // Starts the program file again with these arguments (the administration window's
         // restart); null: the running program file is started detached.
         std::function<bool(const QStringList &arguments)> restartProgram;
+        // Shows the online-reporting information window (title, text, seconds before it may be
+        // closed, the function button's caption); true when closed with the function button.
+        // Null: the program's own window.
+        std::function<bool(const QString &title, const QString &text, int closeDelay,
+                           const QString &functionButton)>
+            reportingInformation;
     };
 
     explicit LedgoraApplication(Options options);

@@ -31,6 +31,7 @@
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "masterdata/codetables/ui/tcodeselectform.h"
 #include "masterdata/customers/ui/tuserdataeditform.h"
+#include "reporting/ui/tquilmoinformationform.h"
 #include "masterdata/products/producteditsession.h"
 #include "invoice/settings/ui/tinvoicesettingsframe.h"
 #include "masterdata/products/ui/tproductlistframe.h"
@@ -320,6 +321,7 @@ bool TMainForm::FirstActivation()
         }
     }
     QuilmoStartupRun();
+    QuilmoLoginReminder();
     // TODO: the pending e-invoice uploads and the "-ww" command line run here once the webshop
     // pages exist.
     fActivated = true;
@@ -709,6 +711,35 @@ void TMainForm::QuilmoStartupRun()
         m_quilmoReporting->operations().StartupRun();
     } catch (const std::exception &e) {
         qCWarning(lcMainForm) << "The pending online reports could not be handled:" << e.what();
+    }
+}
+
+void TMainForm::QuilmoLoginReminder()
+{
+    if (!m_quilmoReporting || m_quilmoReporting->handler().CheckAuthDataExists())
+        return;
+    const QString title =
+        u"Kérjük állítsa be az Online Számla rendszerhez szükséges felhasználót!"_s;
+    const QString text =
+        u"A kiállított számlák adatait valós időben jelenteni kell az adóhatóság Online Számla "
+        "rendszerébe. Ehhez a program a technikai felhasználó adataival (felhasználónév, "
+        "jelszó, aláírókulcs, cserekulcs) lép be. Amíg ezek nincsenek beállítva, a "
+        "lejelentés-köteles számlák nem zárhatók le."_s;
+    const QString button = u"Adatok beállítása"_s;
+    constexpr int closeDelay = 5;
+    bool setNow = false;
+    if (const auto &show = m_application.options().reportingInformation) {
+        setNow = show(title, text, closeDelay, button);
+    } else {
+        TQuilmoInformationForm information(this);
+        setNow = information.ShowQuilmoInformation(title, text, closeDelay, button);
+    }
+    if (!setNow || !m_quilmoReporting->openCredentialsPage)
+        return;
+    try {
+        m_quilmoReporting->openCredentialsPage(m_application.LoginedUser.UserId < 0);
+    } catch (const std::exception &e) {
+        qCWarning(lcMainForm) << "The reporting login could not be opened:" << e.what();
     }
 }
 

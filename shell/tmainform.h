@@ -92,6 +92,8 @@ public:
     // Online reporting: the invoice page's reporting (none before the pages exist), the
     // logged-in user's credentials and settings given to it, and the run after the login.
     InvoiceQuilmoReporting *QuilmoReporting() const { return m_quilmoReporting; }
+    // After the login: a user without a reporting login is asked to set it.
+    void QuilmoLoginReminder();
     void RefreshQuilmoCredentials();
     void QuilmoStartupRun();
 

@@ -189,6 +189,10 @@ protected:
         LedgoraApplication::Options options;
         options.programFolder = folder();
         options.dialogs = &m_dialogs;
+        // The reminder about a missing reporting login is not what these tests are about.
+        options.reportingInformation = [](const QString &, const QString &, int, const QString &) {
+            return false;
+        };
         m_application = std::make_unique<LedgoraApplication>(std::move(options));
         return *m_application;
     }

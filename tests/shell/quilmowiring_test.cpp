@@ -7,7 +7,12 @@
 #include "foundation/settings/tconfig.h"
 #include "invoice/editor/invoicequilmoreporting.h"
 #include "shell/core/programidentity.h"
+#include "shell/settings/settingstree.h"
+#include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
+
+#include <QPushButton>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -56,4 +61,38 @@ TEST_F(ShellTest, InvoicePageReportingGetsTheProgramsSoftwareDataAndTheSettingsP
     EXPECT_EQ(m_dialogs.shown.size(), shownBefore);
     // The page's status text comes from the reporting now.
     EXPECT_EQ(reporting->InvoiceStatusText(1), u"Ismeretlen státusz"_s);
+}
+
+// A user without a reporting login is told after the login, once; the window's function button
+// leads to the user administration where the login is set.
+TEST_F(ShellTest, AUserWithoutAReportingLoginIsAskedToSetItAfterTheLogin)
+{
+    m_reportingInformationAnswer = true;
+    LedgoraApplication &app = startedAsAdministrator();
+
+    ASSERT_EQ(m_reportingInformation.size(), 1);
+    EXPECT_EQ(m_reportingInformation.first().title,
+              u"Kérjük állítsa be az Online Számla rendszerhez szükséges felhasználót!"_s);
+    EXPECT_EQ(m_reportingInformation.first().functionButton, u"Adatok beállítása"_s);
+    EXPECT_GT(m_reportingInformation.first().closeDelay, 0);
+    TMainForm &mainForm = *app.MainForm();
+    ASSERT_NE(mainForm.SettingsHost, nullptr);
+    EXPECT_EQ(mainForm.PcMain->currentWidget()->objectName(), u"MTsSettings"_s);
+    EXPECT_EQ(mainForm.SettingsHost->Selected(), SettingsTree::UsersPosition);
+}
+
+// The users page, where the reporting login is set, shows its buttons with their captions.
+TEST_F(ShellTest, TheUsersPageShowsItsButtonsCaptions)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    ASSERT_NE(mainForm.SettingsHost, nullptr);
+    QWidget *users = mainForm.SettingsHost->findChild<QWidget *>(u"UserSettingsFrame"_s);
+    ASSERT_NE(users, nullptr);
+    for (const QString &name :
+         {u"BuNew"_s, u"BuModify"_s, u"BuDelete"_s, u"BuModifyPassword"_s, u"BuEventLog"_s}) {
+        auto *button = users->findChild<QPushButton *>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        EXPECT_FALSE(button->text().isEmpty()) << name.toStdString();
+    }
 }

@@ -36,6 +36,11 @@ LedgoraApplication &ShellTest::application(std::function<bool(TMainForm &)> logi
     LedgoraApplication::Options options;
     options.programFolder = folder();
     options.dialogs = &m_dialogs;
+    options.reportingInformation = [this](const QString &title, const QString &, int closeDelay,
+                                          const QString &functionButton) {
+        m_reportingInformation.append({title, closeDelay, functionButton});
+        return m_reportingInformationAnswer;
+    };
     options.login = login ? std::move(login) : [](TMainForm &) { return true; };
     m_application = std::make_unique<LedgoraApplication>(std::move(options));
     return *m_application;

@@ -39,6 +39,16 @@ protected:
     void addLock(const QString &table, const QString &owner);
 
     ScriptedDialogs m_dialogs;
+    // The online-reporting information windows the program showed (title, close delay, function
+    // button) and what the next ones answer (true: the function button).
+    struct ShownInformation
+    {
+        QString title;
+        int closeDelay = 0;
+        QString functionButton;
+    };
+    QList<ShownInformation> m_reportingInformation;
+    bool m_reportingInformationAnswer = false;
     QList<SystemLogEntry> m_logged;
     std::unique_ptr<LedgoraApplication> m_application;
 };

@@ -58,6 +58,9 @@ TUserSettingsFrame::TUserSettingsFrame(const UserPageServices &services, QWidget
 {
     buildUi();
     Provider()->setOnNeedSet([this](QObject *) { ProviderNeedSet(); });
+    // The page takes the program's language (its captions and buttons read from it).
+    RegisterFrame();
+    ProviderNeedSet();
     Load();
 }
 

@@ -55,6 +55,10 @@ protected:
         LedgoraApplication::Options options;
         options.programFolder = folder();
         options.dialogs = &m_dialogs;
+        // The reminder about a missing reporting login is not what these tests are about.
+        options.reportingInformation = [](const QString &, const QString &, int, const QString &) {
+            return false;
+        };
         options.login = [](TMainForm &mainForm) {
             LedgoraApplication &app = mainForm.Application();
             app.LoginedUser =
