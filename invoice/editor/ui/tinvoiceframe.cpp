@@ -164,6 +164,9 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
 
     ui.DBEvevonev = named<QLineEdit>(ui.PaInvoiceEditor, u"DBEvevonev"_s);
     ui.DBEvevonev->setReadOnly(true);
+    auto *customerLabel = named<QLabel>(ui.PaInvoiceEditor, u"LaVevonev"_s);
+    customerLabel->setBuddy(ui.DBEvevonev);
+    grid->addWidget(customerLabel, row, 0, Qt::AlignRight);
     grid->addWidget(ui.DBEvevonev, row++, 1, 1, 3);
     auto *marks = new QHBoxLayout();
     ui.PaCustomerTaxPayerType = named<QLabel>(ui.PaInvoiceEditor, u"PaCustomerTaxPayerType"_s);
@@ -308,7 +311,9 @@ void TInvoiceFrame::ProviderNeedSet()
     ui.BuChangeInvoiceBook->setText(texts.GetValue(u"InvoiceBookCaption"_s));
     ui.BuSablon->setText(u"Sablonok"_s);
     ui.BuSablon->setToolTip(texts.GetValue(u"SzolgReszletesesCaption"_s));
-    ui.BuSelectszallito->setText(texts.GetValue(u"SzallitoCaption"_s) + u':');
+    ui.BuSelectszallito->setText(caption(u"SzallitoCaption"_s, u"Szállító"_s) + u':');
+    if (auto *customer = findChild<QLabel *>(u"LaVevonev"_s))
+        customer->setText(caption(u"VevoCaption"_s, u"Vevő"_s) + u':');
     ui.DBCBfizetve->setText(texts.GetValue(u"FizetveCaption"_s));
     ui.DBChBexportszamla->setText(texts.GetValue(u"ExportSzamlaCaption"_s));
     ui.DbchbConverseVatPay->setText(texts.GetValue(u"ConverseVatPayCaption"_s));
