@@ -3,6 +3,7 @@
 // editor of the line's fee lines.
 
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/editor/ui/pageeventfilter.h"
 
 #include "invoice/editor/invoicefees.h"
 #include "invoice/editor/invoicegrid.h"
@@ -38,31 +39,6 @@ QBoxLayout *feeBoxHolding(QLayout *layout, QWidget *widget)
     }
     return nullptr;
 }
-
-// A click (mouse release) on a label runs the page's handler.
-class FeeClickFilter : public QObject
-{
-public:
-    FeeClickFilter(QWidget *watched, std::function<void()> handler)
-        : QObject(watched)
-        , m_handler(std::move(handler))
-    {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonPress)
-            return false;
-        if (event->type() == QEvent::MouseButtonRelease)
-            runGuarded(qobject_cast<QWidget *>(parent()), m_handler);
-        return true;
-    }
-
-private:
-    std::function<void()> m_handler;
-};
 
 QLabel *feeLabel(QWidget *parent, const QString &name, const QString &text)
 {
@@ -112,8 +88,14 @@ void TInvoiceFrame::buildFeeControls()
             feeLabel(ui.PaEnvFeeForItem, u"LaEnvFeeWeightForItem"_s, u"00.00"_s);
         panel->addWidget(fee.ImEnvFeeWeightForItem);
         panel->addWidget(fee.LaEnvFeeWeightForItem);
+        // A click (mouse release) on the label edits the weight; the press is taken too.
         for (QLabel *label : {fee.ImEnvFeeWeightForItem, fee.LaEnvFeeWeightForItem})
-            new FeeClickFilter(label, [this] { EditEnvFeeWeight(); });
+            new PageEventFilter(label, [this](QEvent &event) {
+                if (event.type() == QEvent::MouseButtonRelease)
+                    EditEnvFeeWeight();
+                return event.type() == QEvent::MouseButtonPress ||
+                       event.type() == QEvent::MouseButtonRelease;
+            });
     }
     showFeeControls();
 }

@@ -4,6 +4,7 @@
 // InvoiceCustomer's; this file only wires the controls.
 
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/editor/ui/pageeventfilter.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
@@ -36,29 +37,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Hands chosen events of one object to the page; true from the handler eats the event.
-class GridEventFilter : public QObject
-{
-public:
-    GridEventFilter(QObject *watched, std::function<bool(QEvent &)> handler)
-        : QObject(watched)
-        , m_handler(std::move(handler))
-    {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        bool eaten = false;
-        runGuarded(qobject_cast<QWidget *>(parent()), [&] { eaten = m_handler(*event); });
-        return eaten;
-    }
-
-private:
-    std::function<bool(QEvent &)> m_handler;
-};
 
 template <typename T>
 T *gridControl(QWidget *parent, const QString &name)
@@ -157,13 +135,13 @@ void TInvoiceFrame::buildLineGrid(QWidget *editor, QGridLayout *grid, int &row)
             [this] { runGuarded(this, [this] { MoveItemRowDown(); }); });
 
     // The cell editors get the same typing rules as the grid.
-    new GridEventFilter(items->viewport(), [this](QEvent &event) {
+    new PageEventFilter(items->viewport(), [this](QEvent &event) {
         if (event.type() == QEvent::ChildPolished) {
             QObject *child = static_cast<QChildEvent &>(event).child();
             if (child->isWidgetType() && child != ui.BuGridCellButton &&
                 !child->property("LineGridKeys").toBool()) {
                 child->setProperty("LineGridKeys", true);
-                new GridEventFilter(child, [this](QEvent &key) {
+                new PageEventFilter(child, [this](QEvent &key) {
                     return key.type() == QEvent::KeyPress &&
                            InvoiceItemCellEditorKey(static_cast<QKeyEvent &>(key));
                 });
@@ -207,7 +185,7 @@ void TInvoiceFrame::buildLineGrid(QWidget *editor, QGridLayout *grid, int &row)
                     }
                 });
             });
-    new GridEventFilter(items, [this](QEvent &event) {
+    new PageEventFilter(items, [this](QEvent &event) {
         if (event.type() == QEvent::FocusOut)
             m_goInput = true;
         return false;
@@ -225,7 +203,7 @@ void TInvoiceFrame::buildLineGrid(QWidget *editor, QGridLayout *grid, int &row)
     feePanel->addWidget(ui.LaEnvFeeCounterForItem);
     ui.PaEnvFeeForItem->setToolTip(u"Termékdíjak az adott tételhez"_s);
     ui.PaEnvFeeForItem->hide();
-    new GridEventFilter(ui.PaEnvFeeForItem, [this](QEvent &event) {
+    new PageEventFilter(ui.PaEnvFeeForItem, [this](QEvent &event) {
         if (event.type() != QEvent::MouseButtonRelease)
             return false;
         const InvoiceFees::Details shown =
@@ -258,7 +236,7 @@ void TInvoiceFrame::buildLineGrid(QWidget *editor, QGridLayout *grid, int &row)
 
     // The customer name opens the input panel on the customer list.
     ui.DBEvevonev->setReadOnly(false);
-    new GridEventFilter(ui.DBEvevonev, [this](QEvent &event) {
+    new PageEventFilter(ui.DBEvevonev, [this](QEvent &event) {
         if (event.type() == QEvent::FocusOut)
             m_goInput = true;
         if (event.type() != QEvent::KeyPress)

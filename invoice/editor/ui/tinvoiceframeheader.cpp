@@ -2,6 +2,7 @@
 // currency and factor controls, the paid box, and the reverse-charge and export switches.
 
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/editor/ui/pageeventfilter.h"
 
 #include "invoice/editor/invoicecurrency.h"
 #include "invoice/editor/invoicevatkeys.h"
@@ -45,29 +46,6 @@ T *headerControl(QWidget *parent, const QString &name)
     widget->setObjectName(name);
     return widget;
 }
-
-// Hands the key presses of a control to the frame; true from the handler swallows the key.
-class HeaderKeyFilter : public QObject
-{
-public:
-    HeaderKeyFilter(QObject *watched, std::function<bool(QKeyEvent &)> handler)
-        : QObject(watched)
-        , m_handler(std::move(handler))
-    {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        return m_handler(*static_cast<QKeyEvent *>(event));
-    }
-
-private:
-    std::function<bool(QKeyEvent &)> m_handler;
-};
 
 bool headerEditing(const DataSet &dataSet)
 {
@@ -127,7 +105,7 @@ void TInvoiceFrame::buildCurrencyControls(QWidget *editor, QGridLayout *grid, in
             [this] { runGuarded(this, [this] { BuChangeSzlaSzorzoClick(); }); });
     connect(hdr.BuRefreshExchangeRate, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { BuRefreshExchangeRateClick(); }); });
-    new HeaderKeyFilter(hdr.ESzlaSzorzo,
+    filterKeyPresses(hdr.ESzlaSzorzo,
                         [this](QKeyEvent &event) { return ReverseFactorKey(event); });
 }
 

@@ -2,6 +2,7 @@
 // and the barcode input box. The work is InvoiceLines'; this file only wires the controls.
 
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/editor/ui/pageeventfilter.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
@@ -35,58 +36,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Hands the key presses of one control to the page; true from the handler eats the key.
-class LineEntryKeyFilter : public QObject
-{
-public:
-    LineEntryKeyFilter(QObject *watched, std::function<bool(QKeyEvent &)> handler)
-        : QObject(watched)
-        , m_handler(std::move(handler))
-    {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        bool eaten = false;
-        runGuarded(qobject_cast<QWidget *>(parent()),
-                   [&] { eaten = m_handler(*static_cast<QKeyEvent *>(event)); });
-        return eaten;
-    }
-
-private:
-    std::function<bool(QKeyEvent &)> m_handler;
-};
-
-// Hands the mouse events of the barcode panel to the page.
-class LineEntryPanelDrag : public QObject
-{
-public:
-    LineEntryPanelDrag(QObject *watched, std::function<bool(QEvent &)> handler)
-        : QObject(watched)
-        , m_handler(std::move(handler))
-    {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseMove &&
-            event->type() != QEvent::MouseButtonRelease)
-            return false;
-        bool eaten = false;
-        runGuarded(qobject_cast<QWidget *>(parent()), [&] { eaten = m_handler(*event); });
-        return eaten;
-    }
-
-private:
-    std::function<bool(QEvent &)> m_handler;
-};
 
 template <typename T>
 T *lineEntryControl(QWidget *parent, const QString &name)
@@ -193,8 +142,12 @@ void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
         ui.SpeBarcodeQuantity->setValue(1);
     });
     setBarcodeFieldColor(QColor(254, 250, 209));
-    new LineEntryPanelDrag(ui.PaBarcodeInput,
-                           [this](QEvent &event) { return BarcodePanelMouse(event); });
+    new PageEventFilter(ui.PaBarcodeInput, [this](QEvent &event) {
+        const QEvent::Type type = event.type();
+        return (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+                type == QEvent::MouseButtonRelease) &&
+               BarcodePanelMouse(event);
+    });
 
     const auto click = [this](QPushButton *button, void (TInvoiceFrame::*handler)()) {
         connect(button, &QPushButton::clicked, this,
@@ -225,18 +178,18 @@ void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
         });
     });
     for (QLineEdit *field : {ui.Einput, ui.Esearchcikkszam, ui.EdSearchBarcode})
-        new LineEntryKeyFilter(field, [this, field](QKeyEvent &event) {
+        filterKeyPresses(field, [this, field](QKeyEvent &event) {
             return InputPanelKey(field, event);
         });
-    new LineEntryKeyFilter(ui.DbgInvoiceItem,
+    filterKeyPresses(ui.DbgInvoiceItem,
                            [this](QKeyEvent &event) { return InvoiceItemKey(event); });
     buildLineGrid(editor, grid, row);
-    new LineEntryKeyFilter(ui.EdBarcodeInput,
+    filterKeyPresses(ui.EdBarcodeInput,
                            [this](QKeyEvent &event) { return BarcodeInputKey(event); });
 
     connect(ui.DBMnote, &QPlainTextEdit::textChanged, this,
             [this] { runGuarded(this, [this] { NoteChange(); }); });
-    new LineEntryKeyFilter(ui.DBMnote, [this](QKeyEvent &event) {
+    filterKeyPresses(ui.DBMnote, [this](QKeyEvent &event) {
         // A note has at most three lines.
         return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
                !noteTakesAnotherLine(ui.DBMnote->toPlainText());
@@ -251,7 +204,7 @@ void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
     };
     for (const auto &[from, to] : chain) {
         QWidget *target = to;
-        new LineEntryKeyFilter(from, [target](QKeyEvent &event) {
+        filterKeyPresses(from, [target](QKeyEvent &event) {
             if (event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter)
                 return false;
             if (target->isEnabled())
