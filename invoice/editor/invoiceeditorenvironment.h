@@ -32,6 +32,9 @@ struct InvoiceEditorEnvironment
     // The stock data module's minimum and negative stock test (0 fine, 1 below the minimum,
     // 2 below zero); unset: no stock is kept.
     std::function<int(int productId, double quantity)> negativeOrMinimumStock;
+    // A new incoming cash voucher for an issued invoice (kind 0) or deposit invoice (kind 1) over
+    // the amount, in the cash voucher window; unset: no cash vouchers are kept.
+    std::function<void(int kind, int invoiceId, double amount)> newCashInVoucher = {};
 
     QString text(const QString &key) const;
 };

@@ -62,7 +62,7 @@ TInvoiceFrame::TInvoiceFrame(InvoiceFrameServices services, QWidget *parent)
     InvoiceEditorEnvironment env{m_services.data,  m_services.webshop, m_services.dialogs,
                                  *Provider(),      m_services.user,    m_services.config,
                                  m_services.rounding, *this,           m_services.showMainTab,
-                                 m_services.negativeOrMinimumStock};
+                                 m_services.negativeOrMinimumStock, m_services.newCashInVoucher};
     m_editor = std::make_unique<InvoiceEditor>(std::move(env), m_services.actualPage);
     buildUi();
     buildDisplays();

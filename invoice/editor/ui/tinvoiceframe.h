@@ -79,6 +79,9 @@ struct InvoiceFrameServices
     WebshopStockService *webshopStock = nullptr;
     // Reads the webshop products and the stock list again after a stock upload.
     std::function<void()> webshopStockRefresh = {};
+    // A new incoming cash voucher for an issued invoice (kind 0) or deposit invoice (kind 1) over
+    // the amount; unset: no cash vouchers are kept.
+    std::function<void(int kind, int invoiceId, double amount)> newCashInVoucher = {};
 };
 
 // The invoice page of the main window: the tabs "Invoice" (the invoice editor), "Deposit
