@@ -523,6 +523,16 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
         if (auto *page = qobject_cast<TInvoiceSettingsFrame *>(SettingsHost->Page(u"Invoice"_s)))
             page->SetOnePageTwoChest(on);
     };
+    // What the invoice close reads and clears of this window; the till-receipt page is not
+    // built yet, so nothing marks it.
+    services.closeLinks.invoiceReceiptId = [this] { return ActualInvoiceReceiptID; };
+    services.closeLinks.clearInvoiceReceipt = [this] { ActualInvoiceReceiptID = 0; };
+    services.closeLinks.importedInvoiceId = [this] { return ActImportSzamlaID; };
+    services.closeLinks.clearImportedInvoice = [this] { ActImportSzamlaID = 0; };
+    services.closeLinks.selectedDeliveryIds = [this] { return SelectedDeliveryIDs; };
+    services.closeLinks.selectedQuotationIds = [this] { return SelectedQuotationIDs; };
+    services.closeLinks.clearSelectedDeliveries = [this] { SelectedDeliveryIDs.clear(); };
+    services.closeLinks.clearSelectedQuotations = [this] { SelectedQuotationIDs.clear(); };
     auto *frame = new TInvoiceFrame(std::move(services));
 
     // The page's online reporting, with the software data and the proxy of this window.

@@ -4,6 +4,7 @@
 #include "invoiceeditorenvironment.h"
 #include "invoicereportinggate.h"
 #include "invoiceheader.h"
+#include "invoiceclosesteps.h"
 #include "invoiceclosetransaction.h"
 #include "invoicenumbering.h"
 #include "invoiceoutputs.h"
@@ -176,6 +177,19 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
     }
     setup.quotationId = m_env.config().GetAjanlToSzlaID();
     setup.quotationText = textOr(u"SzamlaCaption"_s, u"Invoice"_s) + u": "_s;
+    // The documents the invoice is tied to are stored with it, in its transaction.
+    InvoiceCloseSteps steps(m_env);
+    const InvoiceCloseTies ties = steps.ties(draftId, setup.quotationText);
+    // A till receipt has moved the stock of what it sold already.
+    if (ties.receiptId > 0)
+        setup.moveStock = false;
+    // A webshop order's invoice takes the webshop's stock when the setting says so.
+    setup.webshopStock = setup.moveStock && ties.orderId > 0 &&
+                         m_env.config().GetInvoiceFromOrderFromWsQuantity();
+    Connection &tiesDb = m_env.data.DataBase;
+    setup.linkDocuments = [&tiesDb, &ties](const InvoiceCloseStored &closed) {
+        InvoiceCloseSteps::storeTies(tiesDb, closed, ties);
+    };
 
     InvoiceCloseResult result;
     InvoiceCloseStored stored;
@@ -203,6 +217,7 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
 
     // After the commit: none of this undoes the stored invoice.
     afterClose(stored);
+    steps.tiesStored(ties, stored.invoiceId, setup.webshopStock);
     if (!stored.oneStopShop && m_reporting) {
         if (InvoiceReportingHandler *reporting = m_reporting())
             reporting->InvoiceClosed(stored.invoiceId, stored.referenceId, stored.correcting);
@@ -214,6 +229,7 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
     if (choice.eInvoice || choice.remote)
         result.output = InvoiceOutputs(m_env, m_delivery)
                             .deliver(stored.invoiceId, {false, choice.eInvoice, choice.remote});
+    steps.cashFollowUps(stored.invoiceId, stored.gross);
     return result;
 }
 
@@ -412,6 +428,11 @@ bool InvoiceClose::BuCloseszamlaClick()
         warn(textOr(u"PriceLimitInCashWarning"_s,
                     u"A számla értéke meghaladja a készpénzes számlák számára beállított "
                     "maximális értéket!"_s));
+    // An invoice made from a till receipt is a cash invoice.
+    InvoiceCloseSteps steps(m_env);
+    const bool fromReceipt = steps.invoiceReceiptId() >= 1;
+    if (!steps.receiptPayModeAllowed(draft.payMode))
+        return false;
     // The year of the issue date against the book's year: a warning only.
     if (draft.issued.isValid() && draft.issued.year() != book.Suffix)
         warn(textOr(u"InvoiceYearNotEqualInvoiceBookYearWarning"_s,
@@ -597,8 +618,8 @@ bool InvoiceClose::BuCloseszamlaClick()
 
     InvoiceCloseChoice choice;
     // The delivery note being invoiced has moved the stock already: said before the question.
-    if (config.GetConfirm_ModifyKeszlet() && config.GetStockMovementCheckAfterCertToCert() &&
-        config.GetSzlevToSzlaID() != 0 &&
+    if (!fromReceipt && config.GetConfirm_ModifyKeszlet() &&
+        config.GetStockMovementCheckAfterCertToCert() && config.GetSzlevToSzlaID() != 0 &&
         m_env.data.IsCertificateModifyStock(ctDelivery, config.GetSzlevToSzlaID()))
         warn(textOr(u"DeliveryToInvoiceStockAlreadyMovedWarning"_s,
                     u"The delivery note that is the basis for the invoice has already moved the "
@@ -608,7 +629,10 @@ bool InvoiceClose::BuCloseszamlaClick()
         draft.orderId >= 1 &&
         db.scalar(u"SELECT COALESCE(MODKESZLET,0) FROM SZLAKIF_TMP WHERE ID=?"_s, {draftId})
                 .toInt() == 1;
-    if (config.GetConfirm_ModifyKeszlet() && !orderStockDone) {
+    // A till receipt has moved the stock already: nothing is asked and nothing moves.
+    if (fromReceipt) {
+        choice.moveStock = false;
+    } else if (config.GetConfirm_ModifyKeszlet() && !orderStockDone) {
         ConfirmationRequest stock;
         stock.text = textOr(u"ModifyKeszletConfirm"_s, u"Modify the stock?"_s);
         choice.moveStock = m_env.dialogs.Confirmation(stock) == crYes;
@@ -631,6 +655,17 @@ bool InvoiceClose::BuCloseszamlaClick()
         print.enableLanguageList = true;
         choice.print = m_env.dialogs.Confirmation(print) == crYes;
     }
+    // The typed customer, the lines without a product and the new units become master data
+    // now; they stay there even when the close below fails, and the draft keeps their ids.
+    try {
+        steps.matchMasterData(draftId);
+    } catch (const DbError &e) {
+        m_env.dialogs.Information(e.message(), false, itError);
+        return false;
+    } catch (const std::exception &e) {
+        m_env.dialogs.Information(QString::fromUtf8(e.what()), false, itError);
+        return false;
+    }
     const InvoiceCloseResult result = CloseInvoice(draftId, choice);
     if (!result.closed)
         return false;
@@ -643,5 +678,8 @@ bool InvoiceClose::BuCloseszamlaClick()
     m_env.view.showSums(0, {}, {}, {});
     m_env.view.enableInputFields(0, false);
     m_env.view.setDraftButtons(0, false);
+    // No customer's marks and no retention mark without a draft.
+    m_env.view.showCustomerMarks(0, InvoicePageView::CustomerMarks{});
+    m_env.view.refreshRetentionImage();
     return true;
 }

@@ -49,7 +49,7 @@ InvoiceCloseTransaction::~InvoiceCloseTransaction() = default;
 QStringList InvoiceCloseTransaction::steps()
 {
     return {u"number"_s, u"book"_s,    u"copy"_s, u"reporting"_s, u"stock"_s,
-            u"payment"_s, u"quotation"_s, u"log"_s, u"draft"_s};
+            u"payment"_s, u"quotation"_s, u"links"_s, u"log"_s, u"draft"_s};
 }
 
 void InvoiceCloseTransaction::step(const QString &name)
@@ -222,8 +222,12 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
             while (lines.next())
                 moves.append({lines.toInt(0), lines.toDouble(1)});
         }
+        const StockCounter counter =
+            setup.webshopStock ? StockCounter::Webshop : StockCounter::Program;
         for (const auto &[product, quantity] : std::as_const(moves))
-            stock.add(product, StockCounter::Program, -quantity);
+            stock.add(product, counter, -quantity);
+        if (setup.webshopStock)
+            m_db.execute(u"UPDATE SZLAKIF SET STOCKID=1 WHERE ID=?"_s, {stored.invoiceId});
     }
     step(u"stock"_s);
 
@@ -253,6 +257,9 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
             m_db.execute(u"UPDATE AJANLF SET FIZETVE=1 WHERE ID=?"_s, {setup.quotationId});
     }
     step(u"quotation"_s);
+    if (setup.linkDocuments)
+        setup.linkDocuments(stored);
+    step(u"links"_s);
     if (setup.beforeLog)
         setup.beforeLog(stored);
 

@@ -35,6 +35,13 @@ struct InvoiceCloseSetup
     // total with this text, and is marked paid with a paid invoice.
     int quotationId = 0;
     QString quotationText; // e.g. "Invoice: " before the number
+    // The stock moved is the webshop's counter (an invoice of a webshop order) instead of the
+    // program's; the invoice then carries STOCKID 1.
+    bool webshopStock = false;
+    // Runs inside the transaction after the quotation's instalment, for the documents the
+    // invoice is tied to (delivery notes, quotations, a till receipt, an import, an order); a
+    // throw fails the whole close.
+    std::function<void(const InvoiceCloseStored &stored)> linkDocuments;
     // Runs inside the transaction after the payment and before the log row, for the rows a
     // kind of invoice adds of its own (a deposit invoice's); a throw fails the whole close.
     std::function<void(const InvoiceCloseStored &stored)> beforeLog;
@@ -62,7 +69,8 @@ struct InvoiceCloseStored
 // counter while it has none), the book's counter, the header, lines and fee rows copied (a line
 // of an invoice with fees keeps its per-unit fee in the stored unit price; the draft keeps its
 // own), the reporting state (1 waiting for its report, 27 for a one-stop-shop book), the program
-// stock, the payment of a paid invoice, the instalment of the quotation invoiced, the user log
+// stock (the webshop's for a webshop order's invoice when so set), the payment of a paid invoice,
+// the instalment of the quotation invoiced, the documents the invoice is tied to, the user log
 // row, and the draft removed. A workstation
 // that finds the book changed under it by another's commit starts again with the next number;
 // any other failure rolls everything back and reaches the caller.

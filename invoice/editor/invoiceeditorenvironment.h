@@ -10,6 +10,8 @@ class TKorvProvider;
 class TWSDataForm;
 struct TLoginedUserData;
 
+#include "invoicecloselinks.h"
+
 #include <QString>
 
 #include <functional>
@@ -35,6 +37,9 @@ struct InvoiceEditorEnvironment
     // A new incoming cash voucher for an issued invoice (kind 0) or deposit invoice (kind 1) over
     // the amount, in the cash voucher window; unset: no cash vouchers are kept.
     std::function<void(int kind, int invoiceId, double amount)> newCashInVoucher = {};
+    // The main window's till receipt, imported invoice and documents being invoiced, and the
+    // webshop stock upload, as the invoice close reads and clears them.
+    InvoiceCloseLinks closeLinks = {};
 
     QString text(const QString &key) const;
 };

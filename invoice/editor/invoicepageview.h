@@ -77,6 +77,15 @@ public:
     virtual int exportVatKeyId() const = 0;
     virtual bool envFeeTicked() const = 0;
 
+    // After a cash invoice's close: the change calculator over the payable amount in the
+    // invoice's currency (its right-hand symbol), rounded to 0 or 5 when so set.
+    virtual void calculateChange(const QString &rightSymbol, bool roundToFive, double payable)
+    {
+        (void)rightSymbol, (void)roundToFive, (void)payable;
+    }
+    // The retention mark of the invoice editor's draft shown again (none after a close).
+    virtual void refreshRetentionImage() {}
+
     // A balloon at a control of the page (by object name).
     virtual void balloon(const QString &controlName, const QString &title, const QString &text,
                          TInformationType icon) = 0;

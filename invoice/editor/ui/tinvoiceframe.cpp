@@ -64,6 +64,10 @@ TInvoiceFrame::TInvoiceFrame(InvoiceFrameServices services, QWidget *parent)
                                  m_services.rounding, *this,           m_services.showMainTab,
                                  m_services.negativeOrMinimumStock, m_services.newCashInVoucher};
     m_editor = std::make_unique<InvoiceEditor>(std::move(env), m_services.actualPage);
+    m_editor->environment().closeLinks = m_services.closeLinks;
+    m_editor->environment().closeLinks.uploadWebshopStock = [this](int invoiceId, bool decrease) {
+        return UploadWSStock(invoiceId, decrease);
+    };
     buildUi();
     buildDisplays();
     buildFeeControls();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "invoice/editor/invoicecloselinks.h"
 #include "invoice/editor/invoiceeditor.h"
 #include "invoice/editor/invoicepagesetup.h"
 #include "invoice/editor/invoicepageview.h"
@@ -82,6 +83,9 @@ struct InvoiceFrameServices
     // A new incoming cash voucher for an issued invoice (kind 0) or deposit invoice (kind 1) over
     // the amount; unset: no cash vouchers are kept.
     std::function<void(int kind, int invoiceId, double amount)> newCashInVoucher = {};
+    // The main window's till receipt, imported invoice and documents being invoiced, as the
+    // invoice close reads and clears them (the page adds its own webshop stock upload).
+    InvoiceCloseLinks closeLinks = {};
 };
 
 // The invoice page of the main window: the tabs "Invoice" (the invoice editor), "Deposit
@@ -195,6 +199,9 @@ public:
     QString payModeText(int editor) const override;
     void selectPayMode(int editor, const QString &name) override;
     void showCustomerMarks(int editor, const CustomerMarks &marks) override;
+    // After a close (tinvoiceframeclose.cpp): the change calculator and the retention mark.
+    void calculateChange(const QString &rightSymbol, bool roundToFive, double payable) override;
+    void refreshRetentionImage() override;
     QString currencyTitle(int editor) const override;
     bool exportTicked(int editor) const override;
     bool reverseChargeTicked(int editor) const override;

@@ -79,6 +79,20 @@ public:
     {
         balloons.append({control, title, text});
     }
+    // The change calculator and the retention mark after a close.
+    struct Change
+    {
+        QString rightSymbol;
+        bool roundToFive = false;
+        double payable = 0;
+    };
+    QList<Change> changes;
+    int retentionRefreshes = 0;
+    void calculateChange(const QString &rightSymbol, bool roundToFive, double payable) override
+    {
+        changes.append({rightSymbol, roundToFive, payable});
+    }
+    void refreshRetentionImage() override { ++retentionRefreshes; }
 };
 
 // A started data module on a new installation's database (one default book of this year, the

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// What an invoice close reads from the main window and tells it and the neighbouring pages: the
+// till receipt, the imported invoice and the delivery notes and quotations being invoiced, and
+// the webshop stock upload. An unset hook means the program keeps no such thing (nothing read,
+// nothing cleared, nothing sent).
+struct InvoiceCloseLinks
+{
+    // The till receipt the draft was made from (0: none); cleared once it is invoiced, and the
+    // till-receipt page marked to read its list again.
+    std::function<int()> invoiceReceiptId;
+    std::function<void()> clearInvoiceReceipt;
+    std::function<void()> receiptPageNeedsRefresh;
+    // The staged imported invoice being finished (below 1: none); cleared once it is invoiced.
+    std::function<int()> importedInvoiceId;
+    std::function<void()> clearImportedInvoice;
+    // The delivery notes and quotations invoiced together, as comma-separated ids (empty:
+    // none); cleared once they are invoiced.
+    std::function<QString()> selectedDeliveryIds;
+    std::function<QString()> selectedQuotationIds;
+    std::function<void()> clearSelectedDeliveries;
+    std::function<void()> clearSelectedQuotations;
+    // Sends the stock change of a stored invoice to the webshop; true when it was sent.
+    std::function<bool(int invoiceId, bool decrease)> uploadWebshopStock;
+};

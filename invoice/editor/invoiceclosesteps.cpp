@@ -1,0 +1,246 @@
+#include "invoiceclosesteps.h"
+
+#include "invoiceclosetransaction.h"
+#include "invoiceeditorenvironment.h"
+#include "invoicenumbering.h"
+#include "invoiceoutputs.h"
+#include "invoicepageview.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/db/connection.h"
+#include "foundation/db/dberror.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/flagscope.h"
+#include "foundation/shared/dialogservice.h"
+
+#include <QDateTime>
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcInvoiceCloseSteps, "ledgora.invoice.close")
+
+// The ids of a list, or none (logged) when it is not a list of ids.
+QList<int> idsOrNone(const QString &text, const char *what)
+{
+    const std::optional<QList<int>> ids = InvoiceCloseSteps::idList(text);
+    if (!ids) {
+        qCWarning(lcInvoiceCloseSteps) << "Not tied to the invoice: the" << what
+                                       << "list is not a list of ids";
+        return {};
+    }
+    return *ids;
+}
+
+QString closeStepError(const std::exception &e)
+{
+    if (const auto *db = dynamic_cast<const DbError *>(&e))
+        return db->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+InvoiceCloseSteps::InvoiceCloseSteps(InvoiceEditorEnvironment &env)
+    : m_env(env)
+{}
+
+QString InvoiceCloseSteps::textOr(const QString &key, const QString &fallback) const
+{
+    const QString text = m_env.text(key);
+    return text.isEmpty() ? fallback : text;
+}
+
+std::optional<QList<int>> InvoiceCloseSteps::idList(const QString &text)
+{
+    QList<int> ids;
+    for (const QString &item : text.split(u',', Qt::SkipEmptyParts)) {
+        const QString trimmed = item.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        bool ok = false;
+        const int id = trimmed.toInt(&ok);
+        if (!ok || id < 1)
+            return std::nullopt;
+        if (!ids.contains(id))
+            ids.append(id);
+    }
+    return ids;
+}
+
+int InvoiceCloseSteps::invoiceReceiptId() const
+{
+    const InvoiceCloseLinks &links = m_env.closeLinks;
+    return links.invoiceReceiptId ? std::max(0, links.invoiceReceiptId()) : 0;
+}
+
+bool InvoiceCloseSteps::receiptPayModeAllowed(const QString &payMode)
+{
+    if (invoiceReceiptId() < 1 || m_env.data.PaymodeInCash(payMode))
+        return true;
+    m_env.view.balloon(u"DBCfizmod"_s, textOr(u"WarningCaption"_s, u"Warning"_s) + u'!',
+                       textOr(u"ReceiptInvoiceOnlyCashWarning"_s,
+                              u"Nyugtából csak készpénzes számlát lehet készíteni!"_s),
+                       itWarning);
+    return false;
+}
+
+void InvoiceCloseSteps::matchMasterData(int draftId)
+{
+    TDataForm &data = m_env.data;
+    DataSet &head = data.SzlakifT_TMP;
+    DataSet &lines = data.SzlakitT_TMP;
+    // The stored draft is read again: the checks before the close wrote some of it directly.
+    if (head.isActive())
+        head.refresh();
+    else
+        head.open();
+    if (!head.locate(u"ID"_s, draftId))
+        throw std::runtime_error("The invoice draft is not stored.");
+    if (lines.isActive())
+        lines.refresh();
+    else
+        lines.open();
+    const int currencyId = int(head.fieldByName(u"VALUTAID"_s).asInteger());
+    // The lines are stored already: writing their product ids is not line entry, whose check of
+    // a complete line (a unit, a price) would refuse a stored line without a unit.
+    FlagScope notTyping(data.KitoltSemafor, false);
+
+    // Lines without a product get one (found by name or made), and with the setting the found
+    // products' list prices follow the lines.
+    if (data.NeedSearchNewArticle(ctInvoice, draftId) ||
+        m_env.config().GetUpdateProductPriceOnCertClose())
+        data.SearchNewCikk(ctInvoice, lines, u"SZLAKIT_TMP"_s, currencyId);
+    // A typed customer becomes one; a chosen one takes the draft's changed data.
+    int newCustomerId = 0;
+    data.SearchNewVevo(head, false, newCustomerId);
+    data.SearchNewME(lines);
+}
+
+InvoiceCloseTies InvoiceCloseSteps::ties(int draftId, const QString &quotationText) const
+{
+    InvoiceCloseTies ties;
+    ties.quotationText = quotationText;
+    const InvoiceCloseLinks &links = m_env.closeLinks;
+    if (links.selectedDeliveryIds)
+        ties.deliveryIds = idsOrNone(links.selectedDeliveryIds(), "delivery note");
+    if (links.selectedQuotationIds)
+        ties.quotationIds = idsOrNone(links.selectedQuotationIds(), "quotation");
+    ties.receiptId = invoiceReceiptId();
+    if (links.importedInvoiceId)
+        ties.importId = std::max(0, links.importedInvoiceId());
+    ties.orderId =
+        m_env.data.DataBase
+            .scalar(u"SELECT COALESCE(ORDERID,0) FROM SZLAKIF_TMP WHERE ID=?"_s, {draftId})
+            .toInt();
+    ties.orderId = std::max(0, ties.orderId);
+    return ties;
+}
+
+void InvoiceCloseSteps::storeTies(Connection &db, const InvoiceCloseStored &stored,
+                                  const InvoiceCloseTies &ties)
+{
+    for (const int delivery : ties.deliveryIds)
+        db.execute(u"UPDATE SZLEVF SET INVOICEFROMTHIS=1 WHERE ID=?"_s, {delivery});
+
+    if (!ties.quotationIds.isEmpty()) {
+        const bool paid =
+            db.scalar(u"SELECT COALESCE(FIZETVE,0) FROM SZLAKIF WHERE ID=?"_s, {stored.invoiceId})
+                .toInt() == 1;
+        const QString text =
+            (ties.quotationText + InvoiceNumbering::numberText(stored.number)).left(32);
+        for (const int quotation : ties.quotationIds) {
+            db.execute(u"UPDATE AJANLF SET INVOICEFROMTHIS=1 WHERE ID=?"_s, {quotation});
+            db.execute(u"INSERT INTO INSTALMENT_QUOTATION (ID, QUOTATIONID, RECORDDATE, PAYVALUE, "
+                       "CURRENCYID, VOUCHERDATA) SELECT gen_id(IDGEN,1), ?, ?, ?, VALUTAID, ? "
+                       "FROM SZLAKIF WHERE ID=?"_s,
+                       {quotation, QDateTime::currentDateTime(), stored.gross, text,
+                        stored.invoiceId});
+            if (paid)
+                db.execute(u"UPDATE AJANLF SET FIZETVE=1 WHERE ID=?"_s, {quotation});
+        }
+    }
+
+    if (ties.receiptId > 0) {
+        const QString customer =
+            db.scalar(u"SELECT VEVONEV FROM SZLAKIF WHERE ID=?"_s, {stored.invoiceId}).toString();
+        LinkReceiptToInvoice(db, ties.receiptId, stored.invoiceId, customer.left(128));
+    }
+
+    // The staged rows of the imported invoice (one per line) are done.
+    if (ties.importId > 0)
+        db.execute(u"UPDATE SZLAIMPORT SET IMPORTED=1 WHERE INVOICEID=?"_s, {ties.importId});
+
+    // The order moves to the status that means invoiced, when the webshop has one.
+    if (ties.orderId > 0) {
+        const int invoiced =
+            db.scalar(u"SELECT FIRST 1 ID FROM ORDERSTATUS WHERE ISINVOICED=1 ORDER BY ID"_s)
+                .toInt();
+        if (invoiced != 0)
+            db.execute(u"UPDATE ORDERS SET STATUS=? WHERE ID=?"_s, {invoiced, ties.orderId});
+    }
+}
+
+void InvoiceCloseSteps::tiesStored(const InvoiceCloseTies &ties, int invoiceId,
+                                   bool webshopStockMoved)
+{
+    const InvoiceCloseLinks &links = m_env.closeLinks;
+    try {
+        if (links.clearSelectedDeliveries)
+            links.clearSelectedDeliveries();
+        if (links.clearSelectedQuotations)
+            links.clearSelectedQuotations();
+        if (ties.receiptId > 0) {
+            if (links.clearInvoiceReceipt)
+                links.clearInvoiceReceipt();
+            if (links.receiptPageNeedsRefresh)
+                links.receiptPageNeedsRefresh();
+        }
+        if (ties.importId > 0 && links.clearImportedInvoice)
+            links.clearImportedInvoice();
+        // The webshop learns the stock the invoice took; a failed upload has said why, and the
+        // products stay marked changed for the next product upload.
+        if (webshopStockMoved && links.uploadWebshopStock)
+            links.uploadWebshopStock(invoiceId, true);
+    } catch (const std::exception &e) {
+        m_env.dialogs.Information(closeStepError(e), false, itError);
+    }
+}
+
+void InvoiceCloseSteps::cashFollowUps(int invoiceId, double gross)
+{
+    try {
+        QString payMode, rightSymbol;
+        bool roundToFive = false;
+        {
+            Cursor row = m_env.data.DataBase.openCursor(
+                u"SELECT FIZMOD, RIGHTSYMBOL, COALESCE(ROUNDTOFIVE,0) FROM SZLAKIF WHERE ID=?"_s,
+                {invoiceId});
+            if (!row.next())
+                return;
+            payMode = row.toString(0);
+            rightSymbol = row.toString(1);
+            roundToFive = row.toInt(2) == 1;
+        }
+        if (!m_env.data.PaymodeInCash(payMode))
+            return;
+        TConfig &config = m_env.config();
+        if (config.GetPenztarbizonylat_After_Szamla() && m_env.newCashInVoucher) {
+            ConfirmationRequest voucher;
+            voucher.text = textOr(u"SzamlaToPenztarBiz"_s,
+                                  u"Create Deposit receipt from this invoice?"_s);
+            if (m_env.dialogs.Confirmation(voucher) == crYes)
+                m_env.newCashInVoucher(0, invoiceId, gross);
+        }
+        if (config.GetChangeCalculatorEnabled())
+            m_env.view.calculateChange(rightSymbol, roundToFive, gross);
+    } catch (const std::exception &e) {
+        m_env.dialogs.Information(closeStepError(e), false, itError);
+    }
+}
