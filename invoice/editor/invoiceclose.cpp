@@ -24,6 +24,7 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/sqlliteral.h"
 #include "foundation/shared/dialogservice.h"
+#include "foundation/shared/silentabort.h"
 
 #include "data/datamodule/documentrounding.h"
 #include "data/users/users.h"
@@ -659,6 +660,8 @@ bool InvoiceClose::BuCloseszamlaClick()
     // now; they stay there even when the close below fails, and the draft keeps their ids.
     try {
         steps.matchMasterData(draftId);
+    } catch (const SilentAbort &) {
+        return false; // a rule of the master data refused and said why
     } catch (const DbError &e) {
         m_env.dialogs.Information(e.message(), false, itError);
         return false;

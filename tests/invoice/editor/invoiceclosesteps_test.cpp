@@ -6,10 +6,13 @@
 
 #include "invoice/editor/invoiceclose.h"
 #include "invoice/editor/invoiceclosesteps.h"
+#include "invoice/editor/invoiceprinting.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <functional>
 #include <optional>
@@ -481,6 +484,57 @@ TEST_F(CloseStepsTest, ACashInvoiceOffersTheCashVoucherAndTheChangeCalculator)
             EXPECT_TRUE(m_view.changes.isEmpty());
         }
     }
+}
+
+// The e-invoice work area as the close sees it: every e-invoice made.
+class StepsDelivery : public InvoiceDelivery
+{
+public:
+    QList<int> eInvoices;
+    void SzamlaNyomtatas(bool, int, bool, int, bool) override {}
+    void SzamlaNyomtatas_DepInv(int, bool, int) override {}
+    EInvoiceOutcome DeliverEInvoice(int InvoiceID) override
+    {
+        eInvoices.append(InvoiceID);
+        return EInvoiceOutcome::Uploaded;
+    }
+    bool RemotePrint(int, bool, bool) override { return false; }
+    bool RemoteRePrint(int, int) override { return false; }
+    bool BuEInvoiceClick(int) override { return false; }
+    QString EInvoiceDirectory() const override { return {}; }
+};
+
+// An e-invoice for a customer typed by name is refused with the output's own requirement (the
+// customer's e-mail address) before anything is created or stored: the customer the close would
+// make has no address to send it to.
+TEST_F(CloseStepsTest, AnEInvoiceForATypedCustomerIsRefusedBeforeAnythingIsCreated)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    config().SetEInvoiceStorage(folder.path());
+    config().SetEInvoiceEnabled(1);
+    config().SetEmail(u"kiallito@ceg.hu"_s);
+    StepsDelivery delivery;
+    editor().close().setDelivery(&delivery);
+    const int draft = typedDraft(u"Átutalás"_s);
+    addLine(draft, 0, u"Szerelés"_s, u"doboz10"_s, 1, 5000);
+    db().execute(u"UPDATE SZLAKIF_TMP SET INVOICECAST=1, SZAMLATIP=0 WHERE ID=?"_s, {draft});
+    const int customersBefore = scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s);
+    const int productsBefore = scalar(u"SELECT COUNT(*) FROM PRODUCT"_s);
+    m_dialogs.confirmationAnswers = {crYes, crYes}; // close; the e-invoice
+
+    EXPECT_FALSE(editor().close().BuCloseszamlaClick());
+
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_TRUE(m_dialogs.shown.last().text.startsWith(u"Customer's email address is required"_s))
+        << m_dialogs.shown.last().text.toStdString();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s), customersBefore);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM PRODUCT"_s), productsBefore);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM ME WHERE ME='doboz10'"_s), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s), 0);
+    EXPECT_EQ(scalar(u"SELECT VEVOAZO FROM SZLAKIF_TMP WHERE ID=%1"_s.arg(draft)), 0);
+    EXPECT_TRUE(delivery.eInvoices.isEmpty());
+    editor().close().setDelivery(nullptr);
 }
 
 TEST(CloseStepsIdList, TakesOnlyListsOfWholeIdsAboveZero)
