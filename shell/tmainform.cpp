@@ -322,8 +322,8 @@ bool TMainForm::FirstActivation()
     }
     QuilmoStartupRun();
     QuilmoLoginReminder();
-    // TODO: the pending e-invoice uploads and the "-ww" command line run here once the webshop
-    // pages exist.
+    UploadWaitingEInvoices();
+    // TODO: the "-ww" command line runs here once the webshop pages exist.
     fActivated = true;
     return true;
 }
@@ -593,14 +593,19 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
         InvoiceOutputServices services;
         services.eInvoiceURL = u"https://"_s + Config->GetUpgradeHostName() + u"/einvoice/api"_s;
         services.remotePrintURL = u"https://"_s + Config->GetUpgradeHostName() + u"/remoteprint.php"_s;
+        services.account = [this] {
+            return std::pair<int, QString>(Config->GetUploadAccountId(),
+                                           Config->GetUploadAccountCode());
+        };
         InvoiceOutputHooks hooks;
         hooks.setPrintingInProgress = [this](bool on) { PrintingInProgress = on; };
         hooks.setMainWindowEnabled = [this](bool on) { setEnabled(on); };
         hooks.needSecondLanguage = [this] { return NeedSecondLanguage; };
         hooks.languageId = [this] { return GetRPLanguageID(); };
-        frame->Editor().close().setDelivery(new TInvoiceOutputHost(
+        m_invoiceOutput = new TInvoiceOutputHost(
             *reports, m_application.Dialogs(), [this]() -> TConfig & { return *Config; },
-            services, hooks, frame));
+            services, hooks, frame);
+        frame->Editor().close().setDelivery(m_invoiceOutput.data());
     }
     return frame;
 }
@@ -721,6 +726,17 @@ void TMainForm::QuilmoStartupRun()
         m_quilmoReporting->operations().StartupRun();
     } catch (const std::exception &e) {
         qCWarning(lcMainForm) << "The pending online reports could not be handled:" << e.what();
+    }
+}
+
+void TMainForm::UploadWaitingEInvoices()
+{
+    if (!m_invoiceOutput)
+        return;
+    try {
+        m_invoiceOutput->UploadWaitingEInvoices();
+    } catch (const std::exception &e) {
+        qCWarning(lcMainForm) << "The waiting e-invoices could not be uploaded:" << e.what();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "shell/login/sessionsettings.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,7 @@ class BalloonWidget;
 class InvoiceQuilmoReporting;
 class ProgramQuilmoSoftware;
 class SettingsQuilmoProxy;
+class TInvoiceOutputHost;
 class TSettingsFrame;
 class LedgoraApplication;
 class PageNavigation;
@@ -94,6 +96,8 @@ public:
     InvoiceQuilmoReporting *QuilmoReporting() const { return m_quilmoReporting; }
     // After the login: a user without a reporting login is asked to set it.
     void QuilmoLoginReminder();
+    // The e-invoices still waiting for their upload are uploaded (after the login).
+    void UploadWaitingEInvoices();
     void RefreshQuilmoCredentials();
     void QuilmoStartupRun();
 
@@ -376,5 +380,6 @@ private:
     // The reporting requests' software data and proxy; the reporting is owned by the invoice page.
     std::unique_ptr<ProgramQuilmoSoftware> m_quilmoSoftware;
     std::unique_ptr<SettingsQuilmoProxy> m_quilmoProxy;
+    QPointer<TInvoiceOutputHost> m_invoiceOutput; // the invoice page's outputs
     InvoiceQuilmoReporting *m_quilmoReporting = nullptr;
 };

@@ -4,6 +4,8 @@
 #include "teinvoiceuploader.h"
 #include "tremoteprintcommand.h"
 
+#include <tuple>
+
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
@@ -81,6 +83,13 @@ QString TInvoiceOutput::EInvoiceDirectory() const
 QString TInvoiceOutput::language() const
 {
     return m_hooks.languageId ? m_hooks.languageId() : u"HU"_s;
+}
+
+std::pair<int, QString> TInvoiceOutput::serviceAccount() const
+{
+    if (m_services.account)
+        return m_services.account();
+    return {m_services.keyId, m_services.keyCode};
 }
 
 void TInvoiceOutput::configureTransport(THTTPS &transport) const
@@ -285,8 +294,8 @@ bool TInvoiceOutput::remoteDeliver(int invoiceId, int oldId, bool showProgress, 
         if (!pdf.isEmpty()) {
             TRemotePrintCommand command(
                 m_services.remotePrintURL, config.GetProxyEnable() ? config.GetProxyServer() : QString(),
-                config.GetProxyEnable() ? config.GetProxyPort() : 0, quint32(m_services.keyId),
-                m_services.keyCode);
+                config.GetProxyEnable() ? config.GetProxyPort() : 0, quint32(serviceAccount().first),
+                serviceAccount().second);
             configureTransport(command.transport());
             const TRemotePrintPrintResponse answer =
                 first ? command.PrintInvoice(providerEmail, customerEmail, account, invoiceNumber,
@@ -358,8 +367,7 @@ EInvoiceOutcome TInvoiceOutput::DeliverEInvoice(int InvoiceID)
     EInvoiceMakerContext context;
     context.connection = &m_reports.data().DataBase;
     context.providerEmail = config.GetEmail().trimmed();
-    context.keyId = m_services.keyId;
-    context.keyCode = m_services.keyCode;
+    std::tie(context.keyId, context.keyCode) = serviceAccount();
     context.needSecondLanguage = m_hooks.needSecondLanguage;
     const QString folder = EInvoiceDirectory();
     TEInvoiceData made;
@@ -387,7 +395,7 @@ EInvoiceOutcome TInvoiceOutput::DeliverEInvoice(int InvoiceID)
     TEInvoiceUploader uploader(m_services.eInvoiceURL,
                                config.GetProxyEnable() ? config.GetProxyServer() : QString(),
                                config.GetProxyEnable() ? config.GetProxyPort() : 0,
-                               m_services.keyId, m_services.keyCode);
+                               serviceAccount().first, serviceAccount().second);
     configureTransport(uploader.transport());
     if (!uploader.UploadInvoice(made.ProviderEmail, made.CustomerEmail,
                                 made.ProviderAccountNumber, made.InvoiceNumber,
@@ -398,6 +406,59 @@ EInvoiceOutcome TInvoiceOutput::DeliverEInvoice(int InvoiceID)
     }
     markUploaded(InvoiceID, made.PDFPath);
     return EInvoiceOutcome::Uploaded;
+}
+
+int TInvoiceOutput::UploadWaitingEInvoices()
+{
+    TDataForm &data = m_reports.data();
+    const TInvoiceIDs waiting = data.GetNotUploadedEInvoiceIDs(false);
+    if (waiting.isEmpty())
+        return 0;
+    TConfig &config = m_config();
+    int uploadedCount = 0;
+    QStringList missing;
+    m_dialogs.InitProgress(int(waiting.size()), u"E-számlák feltöltése..."_s);
+    try {
+        for (const int invoiceId : waiting) {
+            m_dialogs.StepItProgress();
+            data.GetSzlaPrintData(invoiceId);
+            const DataSet &fej = data.Qprintszamla_fej;
+            const QString number = InvoicePrint(m_reports).documentNumber();
+            const QString path = QDir(EInvoiceDirectory())
+                                     .filePath(TEInvoicePrinter::FileNameByInvoiceNumber(number));
+            if (!QFile::exists(path)) {
+                missing.append(path);
+                continue;
+            }
+            TEInvoiceUploader uploader(m_services.eInvoiceURL,
+                                       config.GetProxyEnable() ? config.GetProxyServer()
+                                                               : QString(),
+                                       config.GetProxyEnable() ? config.GetProxyPort() : 0,
+                                       serviceAccount().first, serviceAccount().second);
+            configureTransport(uploader.transport());
+            const bool sent = uploader.UploadInvoice(
+                config.GetEmail().trimmed(), data.GetCustomerEmail(rowInt(fej, u"VEVOAZO"_s), true),
+                rowText(fej, u"SZALLITOBANK"_s), number, m_reports.GetInvoicePayablePriceAsString(),
+                path, language(), data.GetInvoiceEInvoiceHash(invoiceId));
+            // The service holding the number already: an earlier upload whose flag was lost.
+            if ((sent || uploader.UploadStatus() == eusExists) && markUploaded(invoiceId, path))
+                ++uploadedCount;
+        }
+    } catch (...) {
+        m_dialogs.StopProgress();
+        throw;
+    }
+    m_dialogs.StopProgress();
+    if (!missing.isEmpty())
+        m_dialogs.ListInformation(
+            u"Figyelem! Hiba az e-számlák feltöltésénél! Az alábbi e-számla PDF-ek nem "
+            "találhatóak!\rLehetséges, hogy törölték, elmozgatták, vagy egy védelmi program "
+            "karanténba helyezte. PDF nélkül a számla nem minősül elektronikusnak, így azok "
+            "érvénytelenítése szükséges!"_s,
+            missing, litWarning, false);
+    if (uploadedCount > 0 && m_hooks.invoiceListChanged)
+        m_hooks.invoiceListChanged();
+    return uploadedCount;
 }
 
 bool TInvoiceOutput::BuEInvoiceClick(int InvoiceID)
@@ -429,7 +490,7 @@ bool TInvoiceOutput::BuEInvoiceClick(int InvoiceID)
     TEInvoiceUploader uploader(m_services.eInvoiceURL,
                                config.GetProxyEnable() ? config.GetProxyServer() : QString(),
                                config.GetProxyEnable() ? config.GetProxyPort() : 0,
-                               m_services.keyId, m_services.keyCode);
+                               serviceAccount().first, serviceAccount().second);
     configureTransport(uploader.transport());
     if (uploaded == 1) {
         if (uploader.ResendInvoice(customerEmail, number)) {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 class DialogService;
 class TConfig;
@@ -22,6 +23,9 @@ struct InvoiceOutputServices
     QString remotePrintURL; // the remote delivery endpoint (".../remoteprint.php")
     int keyId = 0;
     QString keyCode;
+    // The account read again at each delivery (it is kept among the settings); unset: the two
+    // values above.
+    std::function<std::pair<int, QString>()> account;
     QString caFile; // extra trusted CAs of both clients; empty: the transport's own setting
 };
 
@@ -63,6 +67,10 @@ public:
     bool RemoteRePrint(int InvoiceID, int OldRP_ID) override;
     bool BuEInvoiceClick(int InvoiceID) override;
     QString EInvoiceDirectory() const override;
+    // At the start: every e-invoice still waiting for its upload is uploaded from its stored PDF
+    // (the progress window counts them); the PDFs that are missing are listed at the end. One
+    // that the service refuses stays waiting for the next start. Answers how many were uploaded.
+    int UploadWaitingEInvoices();
 
     // The report's page: its margins, the frame line's colour (the setting) and width 1, the
     // sides of its frame unless frames are switched off for printing. Nothing for no page.
@@ -87,6 +95,7 @@ private:
     QString language() const;
     void configureTransport(THTTPS &transport) const;
     bool markUploaded(int invoiceId, const QString &path);
+    std::pair<int, QString> serviceAccount() const;
 
     TReportForm &m_reports;
     DialogService &m_dialogs;

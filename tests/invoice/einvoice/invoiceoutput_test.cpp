@@ -314,6 +314,28 @@ TEST_F(InvoiceOutputTest, DeliveredEInvoiceIsStoredAndUploaded)
     EXPECT_FALSE(body.contains("masik@example.com"));
 }
 
+TEST_F(InvoiceOutputTest, TheAccountIsReadAgainAtEachUpload)
+{
+    issued(10, 12);
+    issued(11, 13);
+    std::pair<int, QString> account{7, u"ELSO"_s};
+    InvoiceOutputServices services;
+    services.eInvoiceURL = m_server->url(u"/api"_s);
+    services.caFile = m_caFile;
+    services.account = [&account] { return account; };
+    TInvoiceOutput output(*m_report, m_dialogs, [this]() -> TConfig & { return config(); },
+                          services);
+    EXPECT_EQ(output.DeliverEInvoice(10), EInvoiceOutcome::Uploaded);
+    account = {8, u"MASODIK"_s};
+    EXPECT_EQ(output.DeliverEInvoice(11), EInvoiceOutcome::Uploaded);
+    ASSERT_EQ(m_server->requests().size(), 2);
+    const QByteArray first = m_server->requests().at(0).body;
+    const QByteArray second = m_server->requests().at(1).body;
+    EXPECT_TRUE(first.contains("ELSO"));
+    EXPECT_TRUE(second.contains("MASODIK"));
+    EXPECT_FALSE(second.contains("ELSO"));
+}
+
 TEST_F(InvoiceOutputTest, FailedUploadLeavesTheEInvoiceWaiting)
 {
     issued(10, 12);
@@ -371,6 +393,46 @@ TEST_F(InvoiceOutputTest, EInvoiceButtonUploadsResendsOrReportsTheMissingPdf)
     const qsizetype sent = m_server->requests().size();
     EXPECT_FALSE(m_output->BuEInvoiceClick(11));
     EXPECT_EQ(m_server->requests().size(), sent);
+}
+
+TEST_F(InvoiceOutputTest, AtTheStartWaitingEInvoicesAreUploadedAndMissingPdfsListed)
+{
+    const QVariantMap waiting{{u"EINVOICE"_s, 1}, {u"EINVOICEHASH"_s, QString(128, u'A')}};
+    issued(10, 12, waiting);                                            // its PDF is there
+    issued(11, 13, waiting);                                            // its PDF is gone
+    issued(12, 14, waiting);                                            // refused by the service
+    issued(13, 15, waiting);                                            // uploaded before
+    db().execute(u"UPDATE SZLAKIF SET EINVOICEUPLOADED=1 WHERE ID=13"_s);
+    for (const QString name : {u"SZ000012-2024.pdf"_s, u"SZ000014-2024.pdf"_s,
+                               u"SZ000015-2024.pdf"_s}) {
+        QFile pdf(QDir(m_store).filePath(name));
+        ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+        pdf.write("%PDF-1.4");
+    }
+    m_server->setHandler([](const HttpRequest &request) {
+        HttpReply reply;
+        if (request.body.contains("SZ000014/2024"))
+            reply.status = 500;
+        return reply;
+    });
+
+    EXPECT_EQ(m_output->UploadWaitingEInvoices(), 1);
+    EXPECT_EQ(column(10, u"EINVOICEUPLOADED"_s).toInt(), 1);
+    EXPECT_EQ(column(11, u"EINVOICEUPLOADED"_s).toInt(), 0);
+    EXPECT_EQ(column(12, u"EINVOICEUPLOADED"_s).toInt(), 0); // waits for the next start
+    EXPECT_EQ(m_server->requests().size(), 2);               // the uploaded one is not sent
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    const QString list = m_dialogs.shown.last().text;
+    EXPECT_TRUE(list.startsWith(u"Figyelem! Hiba az e-számlák feltöltésénél!"_s));
+    EXPECT_TRUE(list.contains(QDir(m_store).filePath(u"SZ000013-2024.pdf"_s)));
+    EXPECT_FALSE(list.contains(u"SZ000014"_s));
+
+    // Nothing waiting: nothing sent, nothing shown.
+    db().execute(u"UPDATE SZLAKIF SET EINVOICE=0 WHERE ID IN (11,12)"_s);
+    const qsizetype shown = m_dialogs.shown.size();
+    EXPECT_EQ(m_output->UploadWaitingEInvoices(), 0);
+    EXPECT_EQ(m_server->requests().size(), 2);
+    EXPECT_EQ(m_dialogs.shown.size(), shown);
 }
 
 TEST_F(InvoiceOutputTest, UploadedFlagThatCannotBeStoredIsReportedAndARepeatCountsAsUploaded)
