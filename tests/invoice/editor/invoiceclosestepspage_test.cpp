@@ -11,8 +11,11 @@
 #include "shell/tmainform.h"
 #include "tests/invoice/editor/passingreportinggate.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +93,48 @@ TEST_F(CloseStepsPageTest, ClosingAFreelyTypedDraftCreatesTheCustomerTheProductA
     EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM ME WHERE ME='köteg'"_s).toInt(), 1);
     EXPECT_FALSE(closeButton->isEnabled());
     EXPECT_TRUE(newButton->isEnabled());
+}
+
+// A cash invoice with the change calculator switched on: after the close the calculator shows
+// the payable amount beside the page, without holding up the window.
+TEST_F(CloseStepsPageTest, ACashInvoiceShowsTheChangeCalculatorAfterTheClose)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    auto *page = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+    ASSERT_NE(page, nullptr);
+    page->Editor().close().setReportingGate(&m_passingGate);
+    app.MainForm()->config()->SetProviderSepAddr(true);
+    app.MainForm()->config()->SetChangeCalculatorEnabled(true);
+    page->findChild<QPushButton *>(u"BuNewSzamla"_s)->click();
+    Connection &db = app.DataForm()->DataBase;
+    const int draftId = db.scalar(u"SELECT MAX(ID) FROM SZLAKIF_TMP"_s).toInt();
+    db.execute(u"UPDATE SZLAKIF_TMP SET SZALLITONEV='Eladó Bt.', SZALLITOIRSZ='1111', "
+               "SZALLITOVAROS='Budapest', SZALLITOCIM='Fő utca', SZALLITOADOSZAM='12345678-1-41', "
+               "VEVONEV='Vevő Kft.', VEVOIRSZ='2000', VEVOVAROS='Szentendre', VEVOCIM='Kossuth', "
+               "CUSTOMER_ADDRESSTYPE='utca', CUSTOMER_HOUSENR='3', EUROSZORZO=1, VEVOAZO=0, "
+               "FIZMOD='Készpénz' WHERE ID=?"_s,
+               {draftId});
+    db.execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, ME, MENNYISEG, "
+               "EGYSEGAR, AFA, AFAAZO, ROWNR) VALUES (gen_id(IDGEN,1), ?, 0, 'Munkadíj', 'db', 1, "
+               "1000, 27, 1, 1)"_s,
+               {draftId});
+    m_dialogs.confirmationAnswers = {crYes, crNo, crNo}; // close; no stock; no print
+
+    page->findChild<QPushButton *>(u"BuCloseszamla"_s)->click();
+
+    ASSERT_EQ(db.scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE LEZARVA=1"_s).toInt(), 1);
+    QWidget *calculator = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->objectName() == u"ChangeCalculationForm"_s && window->isVisible())
+            calculator = window;
+    ASSERT_NE(calculator, nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    auto *payable = calculator->findChild<QLineEdit *>(u"EdPayable"_s);
+    ASSERT_NE(payable, nullptr);
+    QString digits = payable->text();
+    digits.remove(QRegularExpression(u"[^0-9]"_s));
+    EXPECT_EQ(digits, u"1270"_s) << payable->text().toStdString(); // 1000 and 27 % VAT
+    calculator->close();
 }
 
 } // namespace
