@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 
+class CashVoucherHost;
 class BalloonWidget;
 class InvoiceQuilmoReporting;
 class ProgramQuilmoSoftware;
@@ -377,4 +378,6 @@ private:
     std::unique_ptr<ProgramQuilmoSoftware> m_quilmoSoftware;
     std::unique_ptr<SettingsQuilmoProxy> m_quilmoProxy;
     InvoiceQuilmoReporting *m_quilmoReporting = nullptr;
+    // The cash-in voucher window of the invoice page's closes, made on first use.
+    std::unique_ptr<CashVoucherHost> m_cashVoucherHost;
 };
