@@ -1,11 +1,14 @@
-// The cash-in voucher window, offscreen, over a started data module.
+// The cash-in voucher window, offscreen, over a started data module, and the printed voucher.
 
 #include "cashvoucherstesting.h"
 
 #include "documents/cashvouchers/ui/tchestcertificateeditform.h"
 #include "foundation/ui/uienvironment.h"
+#include "printing/cashvouchers/cashinvoucherprint.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QDateTime>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -172,6 +175,39 @@ TEST_F(ChestCertificateEditFormTest, AnEditSavedWithOkStoresTheChangeAndTheBookN
               u"K2"_s);
     EXPECT_EQ(scalar(u"SELECT NUMBER FROM CHESTINBOOKS WHERE ID=?"_s, {BookId}), 3);
     EXPECT_FALSE(window.EditBePenztarBiz(12345));
+}
+
+} // namespace
+
+namespace {
+
+class CashInVoucherPrintTest : public CashVouchersTest
+{
+};
+
+TEST_F(CashInVoucherPrintTest, TheVoucherTemplateCarriesTheVoucherAndItsCopyLabel)
+{
+    insertDocument(u"BEPENZTARBIZ"_s, u"CHESTINBOOKID"_s, 10, BookId, u"KP"_s, 3, thisYear(),
+                   {{u"SZAMLAAZO"_s, InvoiceId},
+                    {u"SZAMLASZAM"_s, expectedNumber(u"SZ"_s, 12)},
+                    {u"BEFIZETONEV"_s, u"Szabó Anna"_s},
+                    {u"BEFIZOSSZEG"_s, 1500.0},
+                    {u"RIGHTSYMBOL"_s, u"Ft"_s},
+                    {u"BEFIZDATUM"_s, QDateTime(QDate(thisYear(), 3, 1), QTime(0, 0))}});
+    form().GetBePenztarBizData(10);
+    CashInVoucherPrint print(form(), TRoundData{}, NumberFormat{},
+                             [](const QDate &date) { return date.toString(u"yyyy.MM.dd."_s); });
+
+    const PreparedReport report = print.prepare(2, 3);
+
+    ASSERT_EQ(report.pages.size(), 1);
+    const QString text = report.pageText(0);
+    EXPECT_TRUE(text.contains(u"Sorszám: "_s + expectedNumber(u"KP"_s, 3))) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"2. példány / 3"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Számla: "_s + expectedNumber(u"SZ"_s, 12))) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Szabó Anna"_s));
+    EXPECT_TRUE(text.contains(u"Ft"_s));
+    EXPECT_TRUE(text.contains(QDate(thisYear(), 3, 1).toString(u"yyyy.MM.dd."_s)));
 }
 
 } // namespace
