@@ -3,6 +3,9 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/colormath.h"
+#include "foundation/ui/colorscheme.h"
+#include "foundation/ui/colorschemeregistry.h"
 #include "foundation/ui/slotguard.h"
 
 #include <QComboBox>
@@ -11,8 +14,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 
+#include <initializer_list>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -301,6 +306,17 @@ void TChestCertificateEditForm::FormActivate()
     ui.DbcChestInBookID->setVisible(!view);
     // The book of a stored voucher stays; only a new voucher chooses its book.
     ui.DbcChestInBookID->setEnabled(m_vouchers.mode() == CashInVouchers::Mode::New);
+    // The editable fields take the scheme's edit-box colour, a shade darker when only shown.
+    if (const auto *scheme = dynamic_cast<const ColorScheme *>(ColorSchemeRegistry::instance())) {
+        const TColor color = view ? ColorToDark(scheme->EditBoxColor(), 5) : scheme->EditBoxColor();
+        for (QWidget *field : std::initializer_list<QWidget *>{
+                 ui.DbeJogcim, ui.DbePenztarosNev, ui.DbeKasszaAzon, ui.DtpBefizDatum,
+                 ui.DbcChestInBookID}) {
+            QPalette palette = field->palette();
+            palette.setColor(QPalette::Base, toQColor(color));
+            field->setPalette(palette);
+        }
+    }
     if (!view)
         ui.DbeJogcim->setFocus();
     CheckBookCurrency();
