@@ -2,6 +2,8 @@
 
 #include "data/datamodule/tdataform.h"
 #include "shell/invoiceprintinghost.h"
+#include "shell/cashvoucherhost.h"
+#include "documents/cashvouchers/ui/tchestcertificateeditform.h"
 #include "invoice/einvoice/invoiceoutput.h"
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
@@ -522,6 +524,11 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
             return;
         if (auto *page = qobject_cast<TInvoiceSettingsFrame *>(SettingsHost->Page(u"Invoice"_s)))
             page->SetOnePageTwoChest(on);
+    };
+    services.newCashInVoucher = [this](int kind, int invoiceId, double amount) {
+        if (!m_cashVoucherHost)
+            m_cashVoucherHost = std::make_unique<CashVoucherHost>(*this, m_application);
+        m_cashVoucherHost->ChestCertificateEditForm().NewBePenztarBiz(kind, invoiceId, amount);
     };
     auto *frame = new TInvoiceFrame(std::move(services));
 
