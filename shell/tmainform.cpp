@@ -2,6 +2,8 @@
 
 #include "data/datamodule/tdataform.h"
 #include "shell/invoiceprintinghost.h"
+#include "shell/cashvoucherhost.h"
+#include "documents/cashvouchers/ui/tchestcertificateeditform.h"
 #include "invoice/einvoice/invoiceoutput.h"
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
@@ -533,6 +535,11 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
     services.closeLinks.selectedQuotationIds = [this] { return SelectedQuotationIDs; };
     services.closeLinks.clearSelectedDeliveries = [this] { SelectedDeliveryIDs.clear(); };
     services.closeLinks.clearSelectedQuotations = [this] { SelectedQuotationIDs.clear(); };
+    services.newCashInVoucher = [this](int kind, int invoiceId, double amount) {
+        if (!m_cashVoucherHost)
+            m_cashVoucherHost = std::make_unique<CashVoucherHost>(*this, m_application);
+        m_cashVoucherHost->ChestCertificateEditForm().NewBePenztarBiz(kind, invoiceId, amount);
+    };
     auto *frame = new TInvoiceFrame(std::move(services));
 
     // The page's online reporting, with the software data and the proxy of this window.

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 
+class CashVoucherHost;
 class BalloonWidget;
 class InvoiceQuilmoReporting;
 class ProgramQuilmoSoftware;
@@ -382,4 +383,6 @@ private:
     std::unique_ptr<SettingsQuilmoProxy> m_quilmoProxy;
     QPointer<TInvoiceOutputHost> m_invoiceOutput; // the invoice page's outputs
     InvoiceQuilmoReporting *m_quilmoReporting = nullptr;
+    // The cash-in voucher window of the invoice page's closes, made on first use.
+    std::unique_ptr<CashVoucherHost> m_cashVoucherHost;
 };
