@@ -3,6 +3,7 @@
 #include "invoice/editor/invoiceeditor.h"
 #include "invoice/editor/invoiceprinting.h"
 #include "invoice/editor/paymoderules.h"
+#include "invoice/editor/ui/tconfirmationforms.h"
 #include "invoice/editor/ui/tdepositforms.h"
 #include "invoice/editor/ui/tsablonforms.h"
 
@@ -62,6 +63,14 @@ TInvoiceDepositSheet::TInvoiceDepositSheet(InvoiceEditor &editor, QWidget *paren
     m_deposit->setView(this);
     m_deposit->setReporting([this] { return &m_editor.reporting(); });
     m_deduction = std::make_unique<InvoiceDepositDeduction>(editor.environment(), editor.totals());
+    m_deposit->showChangeCalculator = [this](const QString &currency, bool roundToFive,
+                                             double payable) {
+        // Beside the page, not in its way: the close is over when it shows.
+        auto *form = new TChangeCalculationForm(m_editor.environment().config(), this);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->Prepare(currency, roundToFive, payable);
+        form->open();
+    };
     askRate = [this](const QString &title, double initial) {
         bool ok = false;
         const double rate = QInputDialog::getDouble(this, title, title, initial, -1e12, 1e12, 6,
@@ -568,6 +577,7 @@ void TInvoiceDepositSheet::BuCancelDepositInvoiceClick()
 void TInvoiceDepositSheet::BuCloseDepositInvoiceClick()
 {
     m_deposit->setPrinting(m_editor.printing());
+    m_deposit->setDelivery(m_editor.close().delivery());
     if (m_deposit->BuCloseDepositInvoiceClick())
         showHeaderFields();
 }
