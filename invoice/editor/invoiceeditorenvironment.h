@@ -35,6 +35,10 @@ struct InvoiceEditorEnvironment
     // A new incoming cash voucher for an issued invoice (kind 0) or deposit invoice (kind 1) over
     // the amount, in the cash voucher window; unset: no cash vouchers are kept.
     std::function<void(int kind, int invoiceId, double amount)> newCashInVoucher = {};
+    // Brings the maintenance page forward at the entry of its tree at this position (0 pay
+    // modes, 1 VAT keys, 2 quantity units), where a missing code of the tax authority is set;
+    // unset: only the maintenance tab comes forward.
+    std::function<void(int settingsIndex)> openMaintenanceEntry = {};
 
     QString text(const QString &key) const;
 };
