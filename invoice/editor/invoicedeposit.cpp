@@ -456,6 +456,17 @@ bool InvoiceDeposit::currencyChanged(const QString &title)
     return true;
 }
 
+bool InvoiceDeposit::refreshExchangeRates(const QString &title)
+{
+    if (!draftOpen() || !m_env.data.RefreshExchangeRateFromMNB())
+        return false;
+    currencyChanged(title);
+    m_env.view.balloon(u"EdCurrFactor_DepInv"_s,
+                       textOr(u"InformationCaption"_s, u"Information"_s) + u'!',
+                       m_env.text(u"DataDownloadSuccessMessage"_s), itInformation);
+    return true;
+}
+
 void InvoiceDeposit::issueDateChanged(const QDate &date)
 {
     if (!draftOpen() || !date.isValid())

@@ -130,6 +130,9 @@ public:
     void refreshItemsByFactor(double oldFactor);
     // The currency list chose a title; false when no such currency.
     bool currencyChanged(const QString &title);
+    // Downloads the national bank's rates (the data module's download) and chooses the currency
+    // again with its new factor; false, with the draft unchanged, when the download failed.
+    bool refreshExchangeRates(const QString &title);
     // The issue date: ROGZDAT and the due date FIZHATIDO are that day.
     void issueDateChanged(const QDate &date);
     // Leaving the issue date: stored, and a date after today is told of.
