@@ -589,6 +589,10 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
         InvoiceOutputServices services;
         services.eInvoiceURL = u"https://"_s + Config->GetUpgradeHostName() + u"/einvoice/api"_s;
         services.remotePrintURL = u"https://"_s + Config->GetUpgradeHostName() + u"/remoteprint.php"_s;
+        services.account = [this] {
+            return std::pair<int, QString>(Config->GetUploadAccountId(),
+                                           Config->GetUploadAccountCode());
+        };
         InvoiceOutputHooks hooks;
         hooks.setPrintingInProgress = [this](bool on) { PrintingInProgress = on; };
         hooks.setMainWindowEnabled = [this](bool on) { setEnabled(on); };

@@ -4,6 +4,8 @@
 #include "teinvoiceuploader.h"
 #include "tremoteprintcommand.h"
 
+#include <tuple>
+
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
@@ -81,6 +83,13 @@ QString TInvoiceOutput::EInvoiceDirectory() const
 QString TInvoiceOutput::language() const
 {
     return m_hooks.languageId ? m_hooks.languageId() : u"HU"_s;
+}
+
+std::pair<int, QString> TInvoiceOutput::serviceAccount() const
+{
+    if (m_services.account)
+        return m_services.account();
+    return {m_services.keyId, m_services.keyCode};
 }
 
 void TInvoiceOutput::configureTransport(THTTPS &transport) const
@@ -285,8 +294,8 @@ bool TInvoiceOutput::remoteDeliver(int invoiceId, int oldId, bool showProgress, 
         if (!pdf.isEmpty()) {
             TRemotePrintCommand command(
                 m_services.remotePrintURL, config.GetProxyEnable() ? config.GetProxyServer() : QString(),
-                config.GetProxyEnable() ? config.GetProxyPort() : 0, quint32(m_services.keyId),
-                m_services.keyCode);
+                config.GetProxyEnable() ? config.GetProxyPort() : 0, quint32(serviceAccount().first),
+                serviceAccount().second);
             configureTransport(command.transport());
             const TRemotePrintPrintResponse answer =
                 first ? command.PrintInvoice(providerEmail, customerEmail, account, invoiceNumber,
@@ -358,8 +367,7 @@ EInvoiceOutcome TInvoiceOutput::DeliverEInvoice(int InvoiceID)
     EInvoiceMakerContext context;
     context.connection = &m_reports.data().DataBase;
     context.providerEmail = config.GetEmail().trimmed();
-    context.keyId = m_services.keyId;
-    context.keyCode = m_services.keyCode;
+    std::tie(context.keyId, context.keyCode) = serviceAccount();
     context.needSecondLanguage = m_hooks.needSecondLanguage;
     const QString folder = EInvoiceDirectory();
     TEInvoiceData made;
@@ -387,7 +395,7 @@ EInvoiceOutcome TInvoiceOutput::DeliverEInvoice(int InvoiceID)
     TEInvoiceUploader uploader(m_services.eInvoiceURL,
                                config.GetProxyEnable() ? config.GetProxyServer() : QString(),
                                config.GetProxyEnable() ? config.GetProxyPort() : 0,
-                               m_services.keyId, m_services.keyCode);
+                               serviceAccount().first, serviceAccount().second);
     configureTransport(uploader.transport());
     if (!uploader.UploadInvoice(made.ProviderEmail, made.CustomerEmail,
                                 made.ProviderAccountNumber, made.InvoiceNumber,
@@ -429,7 +437,7 @@ bool TInvoiceOutput::BuEInvoiceClick(int InvoiceID)
     TEInvoiceUploader uploader(m_services.eInvoiceURL,
                                config.GetProxyEnable() ? config.GetProxyServer() : QString(),
                                config.GetProxyEnable() ? config.GetProxyPort() : 0,
-                               m_services.keyId, m_services.keyCode);
+                               serviceAccount().first, serviceAccount().second);
     configureTransport(uploader.transport());
     if (uploaded == 1) {
         if (uploader.ResendInvoice(customerEmail, number)) {

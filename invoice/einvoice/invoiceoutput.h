@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 class DialogService;
 class TConfig;
@@ -22,6 +23,9 @@ struct InvoiceOutputServices
     QString remotePrintURL; // the remote delivery endpoint (".../remoteprint.php")
     int keyId = 0;
     QString keyCode;
+    // The account read again at each delivery (it is kept among the settings); unset: the two
+    // values above.
+    std::function<std::pair<int, QString>()> account;
     QString caFile; // extra trusted CAs of both clients; empty: the transport's own setting
 };
 
@@ -87,6 +91,7 @@ private:
     QString language() const;
     void configureTransport(THTTPS &transport) const;
     bool markUploaded(int invoiceId, const QString &path);
+    std::pair<int, QString> serviceAccount() const;
 
     TReportForm &m_reports;
     DialogService &m_dialogs;

@@ -17,9 +17,11 @@
 #include <QDateEdit>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -30,6 +32,8 @@
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -281,6 +285,35 @@ QWidget *TInvoiceSettingsFrame::buildEInvoiceTab()
                 m_services.openFolder(folder);
             else
                 QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        });
+    });
+
+    // The installation's account at the maker's services (e-invoice upload, remote delivery).
+    ui.GbServiceAccount = namedWidget<QGroupBox>(tab, u"GbServiceAccount"_s);
+    ui.GbServiceAccount->setTitle(u"Szolgáltatói fiók (e-számla feltöltés, távnyomtatás)"_s);
+    auto *account = new QFormLayout(ui.GbServiceAccount);
+    ui.EdUploadAccountId = textField(ui.GbServiceAccount, u"EdUploadAccountId"_s);
+    ui.EdUploadAccountId->setValidator(
+        new QIntValidator(0, std::numeric_limits<int>::max(), ui.EdUploadAccountId));
+    ui.EdUploadAccountCode = textField(ui.GbServiceAccount, u"EdUploadAccountCode"_s);
+    ui.EdUploadAccountCode->setEchoMode(QLineEdit::Password);
+    ui.EdUploadAccountCode->setMaxLength(64);
+    account->addRow(u"Fiókazonosító:"_s, ui.EdUploadAccountId);
+    account->addRow(u"Fiókkód:"_s, ui.EdUploadAccountCode);
+    tab->layout()->addWidget(ui.GbServiceAccount);
+    connect(ui.EdUploadAccountId, &QLineEdit::editingFinished, this, [this] {
+        runGuarded(this, [this] {
+            if (ui.EdUploadAccountId->isModified())
+                config().SetUploadAccountId(ui.EdUploadAccountId->text().toInt());
+            ui.EdUploadAccountId->setModified(false);
+        });
+    });
+    // The stored code is written again only when the user typed a new one.
+    connect(ui.EdUploadAccountCode, &QLineEdit::editingFinished, this, [this] {
+        runGuarded(this, [this] {
+            if (ui.EdUploadAccountCode->isModified())
+                config().SetUploadAccountCode(ui.EdUploadAccountCode->text().trimmed());
+            ui.EdUploadAccountCode->setModified(false);
         });
     });
     return tab;
@@ -665,6 +698,12 @@ void TInvoiceSettingsFrame::Load()
     InvoiceSettings::showInactiveBooks(m_services.data, ui.ChbActiveFilter->isChecked());
 
     ui.Efigyelmeztetoszoveg->setText(settings.GetFigyelmeztetoszoveg());
+    ui.EdUploadAccountId->setText(
+        settings.GetUploadAccountId() > 0 ? QString::number(settings.GetUploadAccountId()) : QString());
+    ui.EdUploadAccountCode->setText(settings.OpenUploadAccountCode().value_or(QString()));
+    ui.EdUploadAccountCode->setPlaceholderText(settings.OpenUploadAccountCode()
+                                                   ? QString()
+                                                   : u"(a tárolt kód nem nyitható meg)"_s);
     ui.Ekiseroszoveg->setText(settings.GetKiseroSzoveg());
     (settings.GetPayDueDateRelativeFrom() == 1 ? ui.RbFulfilmentDate : ui.RbInvoiceDate)
         ->setChecked(true);

@@ -151,6 +151,9 @@ private:
         QLabel *LaEInvoiceDir = nullptr;
         QLineEdit *EdEInvoiceDir = nullptr;
         QPushButton *BuOpenEInvoiceDir = nullptr;
+        QGroupBox *GbServiceAccount = nullptr;
+        QLineEdit *EdUploadAccountId = nullptr;
+        QLineEdit *EdUploadAccountCode = nullptr;
         // More 1.
         QLabel *LaFigyelmeztetoszoveg = nullptr;
         QLineEdit *Efigyelmeztetoszoveg = nullptr;

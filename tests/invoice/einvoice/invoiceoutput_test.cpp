@@ -314,6 +314,28 @@ TEST_F(InvoiceOutputTest, DeliveredEInvoiceIsStoredAndUploaded)
     EXPECT_FALSE(body.contains("masik@example.com"));
 }
 
+TEST_F(InvoiceOutputTest, TheAccountIsReadAgainAtEachUpload)
+{
+    issued(10, 12);
+    issued(11, 13);
+    std::pair<int, QString> account{7, u"ELSO"_s};
+    InvoiceOutputServices services;
+    services.eInvoiceURL = m_server->url(u"/api"_s);
+    services.caFile = m_caFile;
+    services.account = [&account] { return account; };
+    TInvoiceOutput output(*m_report, m_dialogs, [this]() -> TConfig & { return config(); },
+                          services);
+    EXPECT_EQ(output.DeliverEInvoice(10), EInvoiceOutcome::Uploaded);
+    account = {8, u"MASODIK"_s};
+    EXPECT_EQ(output.DeliverEInvoice(11), EInvoiceOutcome::Uploaded);
+    ASSERT_EQ(m_server->requests().size(), 2);
+    const QByteArray first = m_server->requests().at(0).body;
+    const QByteArray second = m_server->requests().at(1).body;
+    EXPECT_TRUE(first.contains("ELSO"));
+    EXPECT_TRUE(second.contains("MASODIK"));
+    EXPECT_FALSE(second.contains("ELSO"));
+}
+
 TEST_F(InvoiceOutputTest, FailedUploadLeavesTheEInvoiceWaiting)
 {
     issued(10, 12);

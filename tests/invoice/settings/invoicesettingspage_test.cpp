@@ -172,6 +172,43 @@ TEST_F(InvoiceSettingsPageTest, TheEInvoiceSwitchStoresOneOrZeroAndShowsTheFolde
     EXPECT_EQ(control<QFrame>(u"ShEInvoice"_s)->height(), 42);
 }
 
+TEST_F(InvoiceSettingsPageTest, TheServiceAccountIsStoredWithItsCodeSealedAndShownAgain)
+{
+    started();
+    auto *id = control<QLineEdit>(u"EdUploadAccountId"_s);
+    auto *code = control<QLineEdit>(u"EdUploadAccountCode"_s);
+    EXPECT_EQ(code->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(id->text().isEmpty());
+
+    id->setText(u"4711"_s);
+    id->setModified(true);
+    emit id->editingFinished();
+    code->setText(u"  fiok-Kod-9  "_s);
+    code->setModified(true);
+    emit code->editingFinished();
+    EXPECT_EQ(config().GetUploadAccountId(), 4711);
+    EXPECT_EQ(config().GetUploadAccountCode(), u"fiok-Kod-9"_s);
+    // Nowhere in the settings tables in the clear.
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CONFIGKEY WHERE KEYVALUE CONTAINING 'fiok-Kod'"_s)
+                  .toInt(),
+              0);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM DBCONFIG WHERE KEYVALUE CONTAINING 'fiok-Kod'"_s)
+                  .toInt(),
+              0);
+
+    // Leaving the fields untouched writes nothing back; Load shows the stored values.
+    emit code->editingFinished();
+    EXPECT_EQ(config().GetUploadAccountCode(), u"fiok-Kod-9"_s);
+    id->clear();
+    code->clear();
+    page().Load();
+    EXPECT_EQ(id->text(), u"4711"_s);
+    EXPECT_EQ(code->text(), u"fiok-Kod-9"_s);
+    // Letters are not taken as an account id.
+    id->setText(u"12a"_s);
+    EXPECT_FALSE(id->hasAcceptableInput());
+}
+
 TEST_F(InvoiceSettingsPageTest, TheAamWatchWarnsOfAWrongTaxNumberAndStoresItsAmount)
 {
     started();
