@@ -2,6 +2,8 @@
 
 #include "data/datamodule/tdataform.h"
 #include "shell/invoiceprintinghost.h"
+#include "shell/cashvoucherhost.h"
+#include "documents/cashvouchers/ui/tchestcertificateeditform.h"
 #include "invoice/einvoice/invoiceoutput.h"
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
@@ -322,8 +324,8 @@ bool TMainForm::FirstActivation()
     }
     QuilmoStartupRun();
     QuilmoLoginReminder();
-    // TODO: the pending e-invoice uploads and the "-ww" command line run here once the webshop
-    // pages exist.
+    UploadWaitingEInvoices();
+    // TODO: the "-ww" command line runs here once the webshop pages exist.
     fActivated = true;
     return true;
 }
@@ -523,6 +525,11 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
         if (auto *page = qobject_cast<TInvoiceSettingsFrame *>(SettingsHost->Page(u"Invoice"_s)))
             page->SetOnePageTwoChest(on);
     };
+    services.newCashInVoucher = [this](int kind, int invoiceId, double amount) {
+        if (!m_cashVoucherHost)
+            m_cashVoucherHost = std::make_unique<CashVoucherHost>(*this, m_application);
+        m_cashVoucherHost->ChestCertificateEditForm().NewBePenztarBiz(kind, invoiceId, amount);
+    };
     auto *frame = new TInvoiceFrame(std::move(services));
     // The close's reporting checks open the maintenance page at the entry (pay modes, VAT keys,
     // quantity units) whose code of the tax authority is missing.
@@ -598,9 +605,10 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
         hooks.setMainWindowEnabled = [this](bool on) { setEnabled(on); };
         hooks.needSecondLanguage = [this] { return NeedSecondLanguage; };
         hooks.languageId = [this] { return GetRPLanguageID(); };
-        frame->Editor().close().setDelivery(new TInvoiceOutputHost(
+        m_invoiceOutput = new TInvoiceOutputHost(
             *reports, m_application.Dialogs(), [this]() -> TConfig & { return *Config; },
-            services, hooks, frame));
+            services, hooks, frame);
+        frame->Editor().close().setDelivery(m_invoiceOutput.data());
     }
     return frame;
 }
@@ -721,6 +729,17 @@ void TMainForm::QuilmoStartupRun()
         m_quilmoReporting->operations().StartupRun();
     } catch (const std::exception &e) {
         qCWarning(lcMainForm) << "The pending online reports could not be handled:" << e.what();
+    }
+}
+
+void TMainForm::UploadWaitingEInvoices()
+{
+    if (!m_invoiceOutput)
+        return;
+    try {
+        m_invoiceOutput->UploadWaitingEInvoices();
+    } catch (const std::exception &e) {
+        qCWarning(lcMainForm) << "The waiting e-invoices could not be uploaded:" << e.what();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "shell/login/sessionsettings.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -15,10 +16,12 @@
 #include <map>
 #include <memory>
 
+class CashVoucherHost;
 class BalloonWidget;
 class InvoiceQuilmoReporting;
 class ProgramQuilmoSoftware;
 class SettingsQuilmoProxy;
+class TInvoiceOutputHost;
 class TSettingsFrame;
 class LedgoraApplication;
 class PageNavigation;
@@ -94,6 +97,8 @@ public:
     InvoiceQuilmoReporting *QuilmoReporting() const { return m_quilmoReporting; }
     // After the login: a user without a reporting login is asked to set it.
     void QuilmoLoginReminder();
+    // The e-invoices still waiting for their upload are uploaded (after the login).
+    void UploadWaitingEInvoices();
     void RefreshQuilmoCredentials();
     void QuilmoStartupRun();
 
@@ -376,5 +381,8 @@ private:
     // The reporting requests' software data and proxy; the reporting is owned by the invoice page.
     std::unique_ptr<ProgramQuilmoSoftware> m_quilmoSoftware;
     std::unique_ptr<SettingsQuilmoProxy> m_quilmoProxy;
+    QPointer<TInvoiceOutputHost> m_invoiceOutput; // the invoice page's outputs
     InvoiceQuilmoReporting *m_quilmoReporting = nullptr;
+    // The cash-in voucher window of the invoice page's closes, made on first use.
+    std::unique_ptr<CashVoucherHost> m_cashVoucherHost;
 };

@@ -408,6 +408,59 @@ EInvoiceOutcome TInvoiceOutput::DeliverEInvoice(int InvoiceID)
     return EInvoiceOutcome::Uploaded;
 }
 
+int TInvoiceOutput::UploadWaitingEInvoices()
+{
+    TDataForm &data = m_reports.data();
+    const TInvoiceIDs waiting = data.GetNotUploadedEInvoiceIDs(false);
+    if (waiting.isEmpty())
+        return 0;
+    TConfig &config = m_config();
+    int uploadedCount = 0;
+    QStringList missing;
+    m_dialogs.InitProgress(int(waiting.size()), u"E-számlák feltöltése..."_s);
+    try {
+        for (const int invoiceId : waiting) {
+            m_dialogs.StepItProgress();
+            data.GetSzlaPrintData(invoiceId);
+            const DataSet &fej = data.Qprintszamla_fej;
+            const QString number = InvoicePrint(m_reports).documentNumber();
+            const QString path = QDir(EInvoiceDirectory())
+                                     .filePath(TEInvoicePrinter::FileNameByInvoiceNumber(number));
+            if (!QFile::exists(path)) {
+                missing.append(path);
+                continue;
+            }
+            TEInvoiceUploader uploader(m_services.eInvoiceURL,
+                                       config.GetProxyEnable() ? config.GetProxyServer()
+                                                               : QString(),
+                                       config.GetProxyEnable() ? config.GetProxyPort() : 0,
+                                       serviceAccount().first, serviceAccount().second);
+            configureTransport(uploader.transport());
+            const bool sent = uploader.UploadInvoice(
+                config.GetEmail().trimmed(), data.GetCustomerEmail(rowInt(fej, u"VEVOAZO"_s), true),
+                rowText(fej, u"SZALLITOBANK"_s), number, m_reports.GetInvoicePayablePriceAsString(),
+                path, language(), data.GetInvoiceEInvoiceHash(invoiceId));
+            // The service holding the number already: an earlier upload whose flag was lost.
+            if ((sent || uploader.UploadStatus() == eusExists) && markUploaded(invoiceId, path))
+                ++uploadedCount;
+        }
+    } catch (...) {
+        m_dialogs.StopProgress();
+        throw;
+    }
+    m_dialogs.StopProgress();
+    if (!missing.isEmpty())
+        m_dialogs.ListInformation(
+            u"Figyelem! Hiba az e-számlák feltöltésénél! Az alábbi e-számla PDF-ek nem "
+            "találhatóak!\rLehetséges, hogy törölték, elmozgatták, vagy egy védelmi program "
+            "karanténba helyezte. PDF nélkül a számla nem minősül elektronikusnak, így azok "
+            "érvénytelenítése szükséges!"_s,
+            missing, litWarning, false);
+    if (uploadedCount > 0 && m_hooks.invoiceListChanged)
+        m_hooks.invoiceListChanged();
+    return uploadedCount;
+}
+
 bool TInvoiceOutput::BuEInvoiceClick(int InvoiceID)
 {
     TDataForm &data = m_reports.data();

@@ -67,6 +67,10 @@ public:
     bool RemoteRePrint(int InvoiceID, int OldRP_ID) override;
     bool BuEInvoiceClick(int InvoiceID) override;
     QString EInvoiceDirectory() const override;
+    // At the start: every e-invoice still waiting for its upload is uploaded from its stored PDF
+    // (the progress window counts them); the PDFs that are missing are listed at the end. One
+    // that the service refuses stays waiting for the next start. Answers how many were uploaded.
+    int UploadWaitingEInvoices();
 
     // The report's page: its margins, the frame line's colour (the setting) and width 1, the
     // sides of its frame unless frames are switched off for printing. Nothing for no page.

@@ -96,3 +96,21 @@ TEST_F(ShellTest, TheUsersPageShowsItsButtonsCaptions)
         EXPECT_FALSE(button->text().isEmpty()) << name.toStdString();
     }
 }
+
+// An e-invoice left waiting for its upload is taken up after the login; its PDF being gone is
+// said with the path it was looked for at.
+TEST_F(ShellTest, AfterTheLoginAWaitingEInvoiceWithoutItsPdfIsListed)
+{
+    db().execute(u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, VEVONEV, SZAMLATIP, VALUTAID, "
+                 "ALAPVALUTAID, EINVOICE, EINVOICEHASH, EINVOICEUPLOADED) VALUES (900, 'SZ', 7, "
+                 "2026, 'Vevő', 0, (SELECT MIN(ID) FROM CURRENCY), (SELECT MIN(ID) FROM CURRENCY), "
+                 "1, ?, 0)"_s,
+                 {QString(128, u'B')});
+    startedAsAdministrator();
+    QStringList lists;
+    for (const ScriptedDialogs::Shown &shown : m_dialogs.shown)
+        if (shown.text.startsWith(u"Figyelem! Hiba az e-számlák feltöltésénél!"_s))
+            lists.append(shown.text);
+    ASSERT_EQ(lists.size(), 1);
+    EXPECT_TRUE(lists.first().contains(u"SZ000007-2026.pdf"_s)) << lists.first().toStdString();
+}

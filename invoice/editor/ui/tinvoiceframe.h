@@ -211,6 +211,9 @@ private:
     void enableLineEntry(bool enable);
     void showNote();
     void NoteChange();
+    // The order number (a correcting invoice's: the corrected invoice's number, then fixed).
+    void DBEmegrszamExit();
+    bool orderNumberEditable() const;
     void showInputSelection(const InvoiceLines::Selection &shown);
     bool InputPanelKey(QLineEdit *field, QKeyEvent &event);
     bool InvoiceItemKey(QKeyEvent &event);
@@ -341,6 +344,8 @@ private:
         QFrame *PaBarcodeInput = nullptr;
         QLineEdit *EdBarcodeInput = nullptr;
         QPlainTextEdit *DBMnote = nullptr;
+        QLabel *LaMegrszam = nullptr;
+        QLineEdit *DBEmegrszam = nullptr;
         // The displays.
         QLabel *PaRetentionDisplay = nullptr;
         QFrame *Panel37 = nullptr;

@@ -115,6 +115,11 @@ void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
     panel->addLayout(filters);
     ui.PaInputValue->hide();
 
+    ui.LaMegrszam = lineEntryControl<QLabel>(editor, u"LaMegrszam"_s);
+    ui.DBEmegrszam = lineEntryControl<QLineEdit>(editor, u"DBEmegrszam"_s);
+    ui.DBEmegrszam->setMaxLength(16);
+    grid->addWidget(ui.LaMegrszam, row, 0);
+    grid->addWidget(ui.DBEmegrszam, row++, 1);
     ui.DBMnote = lineEntryControl<QPlainTextEdit>(editor, u"DBMnote"_s);
     ui.DBMnote->setMaximumHeight(64);
     grid->addWidget(ui.DBMnote, row++, 0, 1, 4);
@@ -189,6 +194,8 @@ void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
 
     connect(ui.DBMnote, &QPlainTextEdit::textChanged, this,
             [this] { runGuarded(this, [this] { NoteChange(); }); });
+    connect(ui.DBEmegrszam, &QLineEdit::editingFinished, this,
+            [this] { runGuarded(this, [this] { DBEmegrszamExit(); }); });
     filterKeyPresses(ui.DBMnote, [this](QKeyEvent &event) {
         // A note has at most three lines.
         return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
@@ -218,12 +225,40 @@ void TInvoiceFrame::showNote()
 {
     const QScopedValueRollback showing(m_showing, true);
     const DataSet &header = m_services.data.SzlakifT_TMP;
-    QString note = m_editor->header().draftOpen(0)
-                       ? header.fieldByName(u"MEGJEGYZES"_s).asString()
-                       : QString();
+    const bool open = m_editor->header().draftOpen(0);
+    QString note = open ? header.fieldByName(u"MEGJEGYZES"_s).asString() : QString();
     note.replace(u"\r\n"_s, u"\n"_s);
     if (ui.DBMnote->toPlainText() != note)
         ui.DBMnote->setPlainText(note);
+    // A correcting invoice's order number is the number of the invoice it corrects.
+    const bool correcting = open && header.fieldByName(u"SZAMLATIP"_s).asInteger() == 4;
+    ui.DBEmegrszam->setText(open ? header.fieldByName(u"RENDELESSZAM"_s).asString() : QString());
+    ui.LaMegrszam->setText(
+        Provider()->GetValue(correcting ? u"EredetiSzamlaCaption"_s : u"MegrSzamCaption"_s) +
+        u':');
+    ui.DBEmegrszam->setEnabled(ui.DBMnote->isEnabled() && orderNumberEditable());
+}
+
+bool TInvoiceFrame::orderNumberEditable() const
+{
+    // A correction's order number, the corrected invoice's number, is kept once it is there.
+    const DataSet &header = m_services.data.SzlakifT_TMP;
+    return !m_editor->header().draftOpen(0) ||
+           header.fieldByName(u"SZAMLATIP"_s).asInteger() != 4 ||
+           header.fieldByName(u"RENDELESSZAM"_s).asString().trimmed().isEmpty();
+}
+
+void TInvoiceFrame::DBEmegrszamExit()
+{
+    if (m_showing || !m_editor->header().draftOpen(0))
+        return;
+    DataSet &header = m_services.data.SzlakifT_TMP;
+    if (header.fieldByName(u"RENDELESSZAM"_s).asString() == ui.DBEmegrszam->text())
+        return;
+    if (header.state() != DataSetState::Edit && header.state() != DataSetState::Insert)
+        header.edit();
+    header.fieldByName(u"RENDELESSZAM"_s).setAsString(ui.DBEmegrszam->text());
+    header.post();
 }
 
 void TInvoiceFrame::NoteChange()
@@ -242,6 +277,7 @@ void TInvoiceFrame::NoteChange()
 void TInvoiceFrame::enableLineEntry(bool enable)
 {
     ui.DBMnote->setEnabled(enable);
+    ui.DBEmegrszam->setEnabled(enable && orderNumberEditable());
     for (QWidget *widget : std::initializer_list<QWidget *>{
              ui.BuNewTetel, ui.BuDelTetel, ui.BuSaveTetel, ui.BuBarcodeInit})
         widget->setEnabled(enable && m_services.webshop);

@@ -5,6 +5,7 @@
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
+#include "foundation/translation/tkorvprovider.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "shell/tmainform.h"
 
@@ -13,6 +14,7 @@
 #include <QDateEdit>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -93,6 +95,11 @@ TEST_F(InvoiceCopyPageTest, TheCorrectionButtonOpensANegatedDraftInTheCorrecting
     auto *fulfilment = control<QDateEdit>(page, u"DTPteljdate"_s);
     EXPECT_EQ(fulfilment->date(), QDate(QDate::currentDate().year(), 1, 2));
     EXPECT_FALSE(fulfilment->isEnabled());
+    // The order number field holds the corrected invoice's number and keeps it.
+    EXPECT_EQ(control<QLineEdit>(page, u"DBEmegrszam"_s)->text(), number);
+    EXPECT_FALSE(control<QLineEdit>(page, u"DBEmegrszam"_s)->isEnabled());
+    EXPECT_EQ(control<QLabel>(page, u"LaMegrszam"_s)->text(),
+              page.Provider()->GetValue(u"EredetiSzamlaCaption"_s) + u':');
 
     // A second copy is refused while the draft is open; discarding brings the normal style back.
     m_dialogs.confirmationAnswers = {crYes};
@@ -124,6 +131,16 @@ TEST_F(InvoiceCopyPageTest, ThePlainCopyButtonTakesTheNumberAndAnUnknownNumberCo
     EXPECT_EQ(db().scalar(u"SELECT MENNYISEG FROM SZLAKIT_TMP"_s).toDouble(), 3);
     EXPECT_TRUE(control<QPushButton>(page, u"BuCloseszamla"_s)->isEnabled());
     EXPECT_TRUE(control<QDateEdit>(page, u"DTPteljdate"_s)->isEnabled());
+
+    // The copy's order number is the user's to type.
+    auto *order = control<QLineEdit>(page, u"DBEmegrszam"_s);
+    EXPECT_TRUE(order->isEnabled());
+    EXPECT_EQ(control<QLabel>(page, u"LaMegrszam"_s)->text(),
+              page.Provider()->GetValue(u"MegrSzamCaption"_s) + u':');
+    order->setText(u"RND-77"_s);
+    emit order->editingFinished();
+    EXPECT_EQ(app.DataForm()->SzlakifT_TMP.fieldByName(u"RENDELESSZAM"_s).asString(),
+              u"RND-77"_s);
 }
 
 } // namespace

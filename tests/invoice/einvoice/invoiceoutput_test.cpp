@@ -395,6 +395,46 @@ TEST_F(InvoiceOutputTest, EInvoiceButtonUploadsResendsOrReportsTheMissingPdf)
     EXPECT_EQ(m_server->requests().size(), sent);
 }
 
+TEST_F(InvoiceOutputTest, AtTheStartWaitingEInvoicesAreUploadedAndMissingPdfsListed)
+{
+    const QVariantMap waiting{{u"EINVOICE"_s, 1}, {u"EINVOICEHASH"_s, QString(128, u'A')}};
+    issued(10, 12, waiting);                                            // its PDF is there
+    issued(11, 13, waiting);                                            // its PDF is gone
+    issued(12, 14, waiting);                                            // refused by the service
+    issued(13, 15, waiting);                                            // uploaded before
+    db().execute(u"UPDATE SZLAKIF SET EINVOICEUPLOADED=1 WHERE ID=13"_s);
+    for (const QString name : {u"SZ000012-2024.pdf"_s, u"SZ000014-2024.pdf"_s,
+                               u"SZ000015-2024.pdf"_s}) {
+        QFile pdf(QDir(m_store).filePath(name));
+        ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+        pdf.write("%PDF-1.4");
+    }
+    m_server->setHandler([](const HttpRequest &request) {
+        HttpReply reply;
+        if (request.body.contains("SZ000014/2024"))
+            reply.status = 500;
+        return reply;
+    });
+
+    EXPECT_EQ(m_output->UploadWaitingEInvoices(), 1);
+    EXPECT_EQ(column(10, u"EINVOICEUPLOADED"_s).toInt(), 1);
+    EXPECT_EQ(column(11, u"EINVOICEUPLOADED"_s).toInt(), 0);
+    EXPECT_EQ(column(12, u"EINVOICEUPLOADED"_s).toInt(), 0); // waits for the next start
+    EXPECT_EQ(m_server->requests().size(), 2);               // the uploaded one is not sent
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    const QString list = m_dialogs.shown.last().text;
+    EXPECT_TRUE(list.startsWith(u"Figyelem! Hiba az e-számlák feltöltésénél!"_s));
+    EXPECT_TRUE(list.contains(QDir(m_store).filePath(u"SZ000013-2024.pdf"_s)));
+    EXPECT_FALSE(list.contains(u"SZ000014"_s));
+
+    // Nothing waiting: nothing sent, nothing shown.
+    db().execute(u"UPDATE SZLAKIF SET EINVOICE=0 WHERE ID IN (11,12)"_s);
+    const qsizetype shown = m_dialogs.shown.size();
+    EXPECT_EQ(m_output->UploadWaitingEInvoices(), 0);
+    EXPECT_EQ(m_server->requests().size(), 2);
+    EXPECT_EQ(m_dialogs.shown.size(), shown);
+}
+
 TEST_F(InvoiceOutputTest, UploadedFlagThatCannotBeStoredIsReportedAndARepeatCountsAsUploaded)
 {
     issued(10, 12, {{u"EINVOICE"_s, 1}, {u"EINVOICEHASH"_s, QString(128, u'A')}});

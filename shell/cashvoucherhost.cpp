@@ -1,0 +1,51 @@
+#include "cashvoucherhost.h"
+
+#include "documents/cashvouchers/ui/tchestcertificateeditform.h"
+#include "ledgoraapplication.h"
+#include "masterdataneighbours.h"
+#include "printing/cashvouchers/cashinvoucherprint.h"
+#include "tmainform.h"
+
+CashVoucherHost::CashVoucherHost(TMainForm &mainForm, LedgoraApplication &application)
+    : m_mainForm(mainForm), m_application(application),
+      m_windows(std::make_unique<MainFormMasterDataNeighbours>(mainForm, application))
+{
+}
+
+CashVoucherHost::~CashVoucherHost() = default;
+
+TChestCertificateEditForm &CashVoucherHost::ChestCertificateEditForm()
+{
+    if (!m_form) {
+        m_form = new TChestCertificateEditForm(
+            CashVoucherEnvironment{*m_application.DataForm(), m_application.Dialogs(),
+                                   *m_mainForm.Provider(), *m_windows, m_mainForm,
+                                   m_mainForm.LoginedUser(),
+                                   [this]() -> TConfig & { return *m_mainForm.config(); }, this},
+            &m_mainForm);
+        m_form->balloon = [this](QWidget *control, const QString &title, const QString &text) {
+            m_mainForm.ShowInformationBalloon(title, text, control, 1);
+        };
+        m_form->closeBalloon = [this] { m_mainForm.CloseInformationBalloon(); };
+    }
+    return *m_form;
+}
+
+bool CashVoucherHost::printCopy(int copy, int totalCopies)
+{
+    try {
+        CashInVoucherPrint print(*m_application.DataForm(),
+                                 m_mainForm.RoundData(ctChestIn).TotalData,
+                                 m_windows->ProgramNumberFormat(),
+                                 [this](const QDate &date) { return m_windows->ShortDateText(date); });
+        CashInVoucherPrint::print(print.prepare(copy, totalCopies), QString());
+        return true;
+    } catch (const ReportError &) {
+        return false;
+    }
+}
+
+void CashVoucherHost::setPrintingInProgress(bool on)
+{
+    m_mainForm.PrintingInProgress = on;
+}
