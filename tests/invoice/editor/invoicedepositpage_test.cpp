@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -237,6 +239,59 @@ TEST_F(DepositTabTest, TheFactorFieldFiltersItsKeysAndTheBookMenuMovesTheDraft)
               u"9001:EL"_s);
     EXPECT_TRUE(depositControl<QLabel>(*page, u"LaDepositNumber"_s)->text().contains(u"EL"_s))
         << depositControl<QLabel>(*page, u"LaDepositNumber"_s)->text().toStdString();
+}
+
+// With the setting on, a closed cash deposit asks for its cash-in voucher; yes opens the voucher
+// window on the deposit invoice with its payable.
+TEST_F(DepositTabTest, ACashDepositCloseOpensItsCashInVoucherOnYes)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    auto *page = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+    ASSERT_NE(page, nullptr);
+    NoReportGate gate;
+    page->DepositSheet()->Deposit().setReportingGate(&gate);
+    app.MainForm()->config()->SetProviderSepAddr(true);
+    app.MainForm()->config()->SetChangeCalculatorEnabled(false);
+    app.MainForm()->config()->SetPenztarbizonylat_After_Szamla(true);
+    depositControl<QPushButton>(*page, u"BuNewDepositinvoice"_s)->click();
+    ASSERT_EQ(depositDrafts(), 1);
+    const int draftId = app.DataForm()->Elo_SzlakifT_TMP.fieldByName(u"ID"_s).asInteger();
+    depositControl<QPlainTextEdit>(*page, u"DbmItemNote"_s)->setPlainText(u"Előleg"_s);
+    db().execute(u"UPDATE SZLAKIF_TMP SET SZALLITONEV='Eladó Bt.', SZALLITOIRSZ='1111', "
+                 "SZALLITOVAROS='Budapest', SZALLITOCIM='Fő utca', "
+                 "SZALLITOADOSZAM='12345678-1-41', VEVONEV='Szabó Anna', VEVOIRSZ='2000', "
+                 "VEVOVAROS='Szentendre', VEVOCIM='Kossuth 3', FIZMOD='Készpénz' WHERE ID=?"_s,
+                 {draftId});
+    db().execute(u"UPDATE SZLAKIT_TMP SET EGYSEGAR=1000, FELHASZNALHATO=1000, AFA=27 WHERE "
+                 "SZAMLAAZO=?"_s,
+                 {draftId});
+    // Close; no print; the report's credentials not now (none are set up); the voucher.
+    m_dialogs.confirmationAnswers = {crYes, crNo, crNo, crYes};
+
+    QString opened, payer, amount;
+    QTimer::singleShot(0, page, [&] {
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window)
+            return;
+        opened = window->objectName();
+        if (auto *name = window->findChild<QLineEdit *>(u"DbeBefizetoNev"_s))
+            payer = name->text();
+        if (auto *sum = window->findChild<QLineEdit *>(u"DbeBefizOsszeg"_s))
+            amount = sum->text();
+        if (auto *cancel = window->findChild<QPushButton *>(u"BuCancel"_s))
+            cancel->click();
+    });
+    depositControl<QPushButton>(*page, u"BuCloseDepositInvoice"_s)->click();
+
+    EXPECT_EQ(depositDrafts(), 0);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE INVOICECAST=2"_s).toInt(), 1);
+    EXPECT_EQ(opened, u"ChestCertificateEditForm"_s) << m_dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(payer, u"Szabó Anna"_s);
+    QString digits;
+    for (const QChar c : amount)
+        if (c.isDigit())
+            digits += c;
+    EXPECT_TRUE(digits.startsWith(u"127"_s)) << amount.toStdString();
 }
 
 } // namespace
