@@ -541,6 +541,12 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
         m_cashVoucherHost->ChestCertificateEditForm().NewBePenztarBiz(kind, invoiceId, amount);
     };
     auto *frame = new TInvoiceFrame(std::move(services));
+    // The close's reporting checks open the maintenance page at the entry (pay modes, VAT keys,
+    // quantity units) whose code of the tax authority is missing.
+    frame->Editor().environment().openMaintenanceEntry = [this](int settingsIndex) {
+        tabSheetHandler(true, u"MTsMaintenance"_s, true);
+        selectSettingsEntry(settingsIndex);
+    };
 
     // The page's online reporting, with the software data and the proxy of this window.
     if (!m_quilmoSoftware)

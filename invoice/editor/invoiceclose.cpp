@@ -68,12 +68,14 @@ InvoiceCloseReportingGate *InvoiceClose::reportingGate()
         return nullptr;
     }
     if (!m_ownGate || m_ownGateReporting != quilmo) {
-        // The maintenance page comes forward (its entry is chosen there by the user); the
-        // customer selection opens when the page has given it.
+        // The maintenance page comes forward at the entry the check names; the customer
+        // selection opens when the page has given it.
         m_ownGate = quilmoInvoiceCloseGate(
             *quilmo, m_env,
-            [this](int) {
-                if (m_env.showMainTab)
+            [this](int settingsIndex) {
+                if (m_env.openMaintenanceEntry)
+                    m_env.openMaintenanceEntry(settingsIndex);
+                else if (m_env.showMainTab)
                     m_env.showMainTab(u"MTsMaintenance"_s);
             },
             [this] {

@@ -67,6 +67,7 @@ public:
     // E-invoice and remote delivery, when their work area has set it: the close then offers
     // them and runs the chosen one after the commit.
     void setDelivery(InvoiceDelivery *delivery) { m_delivery = delivery; }
+    InvoiceDelivery *delivery() const { return m_delivery; }
     // Set by the editor: the draft's total in forints is above the cash limit; the draft is in
     // the default currency with a factor other than 1. Unset: never.
     std::function<bool()> priceLimitInCashExceeded;

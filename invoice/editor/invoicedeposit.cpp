@@ -21,10 +21,12 @@
 #include "foundation/numbers/rounding.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
+#include "foundation/text/texthelpers.h"
 #include "reporting/quilmoclosegate.h"
 #include "webshop/wsdataform.h"
 
 #include <QDateTime>
+#include <QScopedValueRollback>
 
 #include <cmath>
 #include <exception>
@@ -57,7 +59,9 @@ public:
         , m_env(env)
         , m_windows(env.dialogs)
         , m_gate(env.data.DataBase, reporting.handler(), reporting.operations(), m_windows)
-    {}
+    {
+        m_windows.openMaintenancePage = env.openMaintenanceEntry;
+    }
     bool vatThresholdOverrun(int draftId) override
     {
         return m_reporting.handler().VatThresholdOverrun(draftId, true);
@@ -377,6 +381,31 @@ bool InvoiceDeposit::setFactor(double factor)
     return true;
 }
 
+void InvoiceDeposit::RefreshPrice_DepInv(InvoiceEditorEnvironment &env)
+{
+    DataSet &lines = env.data.Elo_SzlakitT_TMP;
+    if (!lines.isActive() || lines.isEmpty())
+        return;
+    if (editing(lines))
+        lines.post();
+    const double sensitivity = env.rounding.RoundData(ctInvoice).Sensitivity;
+    const bool gross = env.data.fUnitPriceInBrutto;
+    // Only the shown price is written: the line's rules would write the stored one back from it.
+    Field &shown = lines.fieldByName(u"Egysegar_Calc"_s);
+    const QScopedValueRollback quiet(lines.Tag, 1);
+    const QScopedValueRollback noRule(shown.onChange, {});
+    lines.first();
+    while (!lines.eof()) {
+        const double net = lines.fieldByName(u"EGYSEGAR"_s).asFloat();
+        const double vat = lines.fieldByName(u"AFA"_s).asFloat();
+        lines.edit();
+        shown.setAsFloat(KvRoundLongFrac(gross ? net * (vat / 100 + 1) : net, sensitivity));
+        lines.post();
+        lines.next();
+    }
+    lines.first();
+}
+
 void InvoiceDeposit::refreshItemsByFactor(double oldFactor)
 {
     DataSet &header = m_env.data.Elo_SzlakifT_TMP;
@@ -424,6 +453,17 @@ bool InvoiceDeposit::currencyChanged(const QString &title)
     header.post();
     refreshItemsByFactor(oldFactor);
     m_header.checkBankAccountCurrency(1);
+    return true;
+}
+
+bool InvoiceDeposit::refreshExchangeRates(const QString &title)
+{
+    if (!draftOpen() || !m_env.data.RefreshExchangeRateFromMNB())
+        return false;
+    currencyChanged(title);
+    m_env.view.balloon(u"EdCurrFactor_DepInv"_s,
+                       textOr(u"InformationCaption"_s, u"Information"_s) + u'!',
+                       m_env.text(u"DataDownloadSuccessMessage"_s), itInformation);
     return true;
 }
 
@@ -646,8 +686,10 @@ std::optional<TConfirmationType> InvoiceDeposit::closeChecks(int id)
     // 8. The whole value is usable.
     if (draft.price != draft.usable) {
         db.execute(u"UPDATE SZLAKIT_TMP SET FELHASZNALHATO=EGYSEGAR WHERE SZAMLAAZO=?"_s, {id});
-        if (m_env.data.Elo_SzlakitT_TMP.isActive())
+        if (m_env.data.Elo_SzlakitT_TMP.isActive()) {
             m_env.data.Elo_SzlakitT_TMP.refresh();
+            RefreshPrice_DepInv(m_env);
+        }
     }
     // 9. The description of the deposit (blanks are a description).
     if (draft.note.isNull() || draft.note.toString().isEmpty()) {
@@ -821,15 +863,10 @@ bool InvoiceDeposit::BuCloseDepositInvoiceClick()
     if (m_env.dialogs.Confirmation(close) != crYes)
         return false;
 
-    bool print = false;
-    if (m_printing) {
-        ConfirmationRequest request;
-        request.text = textOr(u"confPrintSzamla"_s, u"Print this invoice?"_s);
-        request.enablePrinterList = true;
-        request.enableLanguageList = true;
-        print = m_env.dialogs.Confirmation(request) == crYes;
-    }
-    const DepositCloseResult result = CloseDepositInvoice(id, print);
+    const std::optional<InvoiceOutputChoice> output = askOutput(id);
+    if (!output)
+        return false;
+    const DepositCloseResult result = CloseDepositInvoice(id, *output);
     if (!result.closed)
         return false;
 
@@ -839,7 +876,62 @@ bool InvoiceDeposit::BuCloseDepositInvoiceClick()
     return true;
 }
 
-DepositCloseResult InvoiceDeposit::CloseDepositInvoice(int id, bool print)
+std::optional<InvoiceOutputChoice> InvoiceDeposit::askOutput(int id)
+{
+    const int customerId =
+        m_env.data.DataBase
+            .scalar(u"SELECT COALESCE(VEVOAZO,0) FROM SZLAKIF_TMP WHERE ID=?"_s, {id})
+            .toInt();
+    const InvoiceOutputs outputs(m_env, m_delivery);
+    InvoiceOutputOptions options = outputs.options(id, customerId, m_printing != nullptr);
+    // Print or remote delivery only: a deposit invoice is never an e-invoice.
+    options.eInvoiceOn = false;
+    options.eInvoiceAllowed = false;
+    const InvoiceOutputChoice chosen = outputs.ask(options);
+    if (outputs.requirementsMet(chosen, customerId))
+        return chosen;
+    // The address that is missing is filled where it is kept.
+    if (chosen.remote && m_view) {
+        if (!IsValidEmail(m_env.config().GetEmail().trimmed()))
+            m_view->openSupplierWindow();
+        else if (m_env.data.GetCustomerEmail(customerId, false).isEmpty())
+            m_view->openCustomerWindow();
+    }
+    return std::nullopt;
+}
+
+int InvoiceDeposit::recordNewCustomer(int id)
+{
+    TDataForm &data = m_env.data;
+    const int customerId =
+        data.DataBase.scalar(u"SELECT COALESCE(VEVOAZO,0) FROM SZLAKIF_TMP WHERE ID=?"_s, {id})
+            .toInt();
+    if (customerId >= 1)
+        return customerId;
+    // The customer's data were typed in: they become a customer of their own, which the draft
+    // (and so the invoice) names. Kept when the close fails, so a second try makes no second one.
+    DataSet &header = data.Elo_SzlakifT_TMP;
+    const bool opened = !header.isActive();
+    if (opened)
+        header.open();
+    try {
+        if (editing(header))
+            header.post();
+        if (!header.locate(u"ID"_s, id))
+            throw std::runtime_error("the deposit draft is not among the drafts");
+        int newId = 0;
+        data.SearchNewVevo(header, false, newId);
+        if (opened)
+            header.close();
+        return newId;
+    } catch (...) {
+        if (opened && header.isActive())
+            header.close();
+        throw;
+    }
+}
+
+DepositCloseResult InvoiceDeposit::CloseDepositInvoice(int id, const InvoiceOutputChoice &choice)
 {
     TDataForm &data = m_env.data;
     TConfig &config = m_env.config();
@@ -850,13 +942,18 @@ DepositCloseResult InvoiceDeposit::CloseDepositInvoice(int id, bool print)
     TCurrencyData base;
     data.GetDefaultCurrencyData(base);
     int currencyId = 0;
-    QString payMode;
+    QString payMode, currencySymbol;
     {
         Cursor head = db.openCursor(
-            u"SELECT COALESCE(VALUTAID,0), FIZMOD FROM SZLAKIF_TMP WHERE ID=?"_s, {id});
+            u"SELECT COALESCE(VALUTAID,0), FIZMOD, RIGHTSYMBOL, LEFTSYMBOL FROM SZLAKIF_TMP "
+            "WHERE ID=?"_s,
+            {id});
         if (head.next()) {
             currencyId = head.toInt(0);
             payMode = head.toString(1);
+            currencySymbol = head.toString(2).trimmed();
+            if (currencySymbol.isEmpty())
+                currencySymbol = head.toString(3).trimmed();
         }
     }
     const bool roundToFive =
@@ -896,6 +993,7 @@ DepositCloseResult InvoiceDeposit::CloseDepositInvoice(int id, bool print)
 
     InvoiceCloseStored stored;
     try {
+        result.customerId = recordNewCustomer(id);
         InvoiceCloseTransaction transaction(db);
         transaction.setStepObserver(m_stepObserver);
         stored = transaction.close(id, setup);
@@ -929,11 +1027,37 @@ DepositCloseResult InvoiceDeposit::CloseDepositInvoice(int id, bool print)
             reporting->InvoiceClosed(stored.invoiceId, 0, false);
     }
     // The deposit invoice's own print (SzamlaNyomtatas_DepInv) goes through the page's printing.
-    if (print && m_printing && stored.copies > 0) {
+    if (choice.print && m_printing && stored.copies > 0) {
         m_printing->PrintInvoice(stored.invoiceId, stored.copies);
         result.printed = true;
     }
+    if (choice.remote)
+        result.output = InvoiceOutputs(m_env, m_delivery)
+                            .deliver(stored.invoiceId, {false, false, true});
+    afterCashClose(result, payMode, currencySymbol, roundToFive);
     return result;
+}
+
+void InvoiceDeposit::afterCashClose(const DepositCloseResult &result, const QString &payMode,
+                                    const QString &currencySymbol, bool roundToFive)
+{
+    // The deposit invoice is issued: nothing here undoes it.
+    try {
+        TConfig &config = m_env.config();
+        if (!m_env.data.PaymodeInCash(payMode))
+            return;
+        if (config.GetPenztarbizonylat_After_Szamla() && m_env.newCashInVoucher) {
+            ConfirmationRequest voucher;
+            voucher.text = textOr(u"SzamlaToPenztarBiz"_s,
+                                  u"Create Deposit receipt from this invoice?"_s);
+            if (m_env.dialogs.Confirmation(voucher) == crYes)
+                m_env.newCashInVoucher(1, result.invoiceId, result.payable);
+        }
+        if (config.GetChangeCalculatorEnabled() && showChangeCalculator)
+            showChangeCalculator(currencySymbol, roundToFive, result.payable);
+    } catch (const std::exception &e) {
+        m_env.dialogs.Information(QString::fromUtf8(e.what()), false, itError);
+    }
 }
 
 void InvoiceDeposit::setFullPriceToDeposit(bool full)

@@ -2,6 +2,7 @@
 
 #include "invoiceclose.h"
 #include "invoiceclosetransaction.h"
+#include "invoiceoutputs.h"
 
 #include "reporting/quilmotypes.h"
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class InvoiceDelivery;
 class InvoiceDraftLifecycle;
 class InvoiceHeader;
 class InvoicePrinting;
@@ -67,6 +69,8 @@ struct DepositCloseResult
     double payable = 0;
     bool printed = false;
     QString error;
+    QString output; // what became of the remote delivery
+    int customerId = 0; // the invoice's customer; a typed-in one was added to the customers
 };
 
 // The deposit (advance) invoice of the invoice page: its draft in SZLAKIF_TMP with INVOICECAST 2
@@ -82,6 +86,13 @@ public:
 
     void setView(InvoiceDepositView *view) { m_view = view; }
     void setPrinting(InvoicePrinting *printing) { m_printing = printing; }
+    // Remote delivery, when its work area has set it (the invoice close's): the close then
+    // offers it and runs it after the commit. A deposit invoice is never an e-invoice.
+    void setDelivery(InvoiceDelivery *delivery) { m_delivery = delivery; }
+    // The change calculator after a cash close (the currency's symbol, whether the payable is
+    // rounded to 5, the payable); unset: not shown.
+    std::function<void(const QString &currency, bool roundToFive, double payable)>
+        showChangeCalculator;
     // The page's reporting handler (the hand-off after the commit and the checks' gate).
     void setReporting(std::function<InvoiceReportingHandler *()> reporting)
     {
@@ -111,10 +122,17 @@ public:
     bool setFactor(double factor);
     // The base currency's factor cannot change: true (after the balloon) when it is the base.
     bool isBaseCurrency();
+    // The shown unit price of every line of the deposit draft from its stored net price: gross
+    // when unit prices are shown gross, by the invoice rounding (the lines read again from the
+    // table hold none).
+    static void RefreshPrice_DepInv(InvoiceEditorEnvironment &env);
     // Recomputes the shown unit prices after the factor changed from oldFactor.
     void refreshItemsByFactor(double oldFactor);
     // The currency list chose a title; false when no such currency.
     bool currencyChanged(const QString &title);
+    // Downloads the national bank's rates (the data module's download) and chooses the currency
+    // again with its new factor; false, with the draft unchanged, when the download failed.
+    bool refreshExchangeRates(const QString &title);
     // The issue date: ROGZDAT and the due date FIZHATIDO are that day.
     void issueDateChanged(const QDate &date);
     // Leaving the issue date: stored, and a date after today is told of.
@@ -128,8 +146,17 @@ public:
     // The draft's required data (CheckDepositInvoiceData): a balloon at the first gap.
     bool checkDepositInvoiceData(int draftId);
     // Stores the draft as a numbered deposit invoice in one transaction; after the commit the
-    // hand-off to reporting (not in a one-stop-shop book) and the print.
-    DepositCloseResult CloseDepositInvoice(int draftId, bool print);
+    // hand-off to reporting (not in a one-stop-shop book), the chosen print or remote delivery,
+    // the cash-in voucher question and the change calculator of a cash invoice. A customer
+    // typed in rather than chosen is added to the customers first and named on the invoice.
+    DepositCloseResult CloseDepositInvoice(int draftId, const InvoiceOutputChoice &choice);
+    DepositCloseResult CloseDepositInvoice(int draftId, bool print)
+    {
+        return CloseDepositInvoice(draftId, InvoiceOutputChoice{print, false, false});
+    }
+    // The output question of the deposit close (print or remote delivery) and what the chosen
+    // delivery needs; nothing when the close must end here.
+    std::optional<InvoiceOutputChoice> askOutput(int draftId);
 
     // The quotation's full price became the deposit (its payment then settles it wholly).
     void setFullPriceToDeposit(bool full);
@@ -153,6 +180,9 @@ private:
     void clearTab();
     void step(const QString &name);
     DepositReportingGate *gate();
+    int recordNewCustomer(int draftId);
+    void afterCashClose(const DepositCloseResult &result, const QString &payMode,
+                        const QString &currencySymbol, bool roundToFive);
 
     InvoiceEditorEnvironment &m_env;
     InvoiceHeader &m_header;
@@ -160,6 +190,7 @@ private:
     InvoiceDraftLifecycle &m_lifecycle;
     InvoiceDepositView *m_view = nullptr;
     InvoicePrinting *m_printing = nullptr;
+    InvoiceDelivery *m_delivery = nullptr;
     std::function<InvoiceReportingHandler *()> m_reporting;
     DepositReportingGate *m_gate = nullptr;
     std::unique_ptr<DepositReportingGate> m_ownGate;

@@ -127,6 +127,10 @@ bool InvoiceDraftLifecycle::openDraftInvoice(int id, int cast)
         lines.open();
     if (editor == 0 && !data.SzlakitT_TMP_EnvFee.isActive())
         data.SzlakitT_TMP_EnvFee.open();
+    // The grid's unit prices are kept in the dataset only: the lines read from the table have
+    // them from their stored prices.
+    if (showLinePrices)
+        showLinePrices(editor);
     m_totals.recompute(editor, -1);
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 struct InvoiceEditorEnvironment;
 class InvoiceCustomer;
 class InvoiceHeader;
@@ -45,6 +47,10 @@ public:
     bool searchingOpenInvoices() const { return m_searchOpenInvoiceSemafor; }
     bool confirmFizmod() const { return m_confirmFizmod; }
     void setConfirmFizmod(bool confirm) { m_confirmFizmod = confirm; }
+
+    // Set by the editor: fills the shown unit prices of the editor's (0 invoice, 1 deposit)
+    // reopened lines from their stored prices. Unset: they stay empty.
+    std::function<void(int editor)> showLinePrices;
 
 private:
     void showDraftState(int editor);

@@ -1,5 +1,6 @@
 #include "invoiceeditor.h"
 
+#include "invoicedeposit.h"
 #include "invoicepageview.h"
 
 #include "data/datamodule/tdataform.h"
@@ -27,6 +28,12 @@ InvoiceEditor::InvoiceEditor(InvoiceEditorEnvironment env, std::function<TPageTy
     m_close.payModeConfirmed = [this] { m_lifecycle.setConfirmFizmod(false); };
     m_close.priceLimitInCashExceeded = [this] { return m_currency.priceLimitInCashExceeded(); };
     m_close.currencyFactorContradicts = [this] { return m_currency.baseCurrencyFactorWrong(); };
+    m_lifecycle.showLinePrices = [this](int editor) {
+        if (editor == 0)
+            m_currency.refreshPrice();
+        else
+            InvoiceDeposit::RefreshPrice_DepInv(m_env);
+    };
 }
 
 InvoiceEditor::~InvoiceEditor() = default;

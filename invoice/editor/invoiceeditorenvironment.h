@@ -40,6 +40,10 @@ struct InvoiceEditorEnvironment
     // The main window's till receipt, imported invoice and documents being invoiced, and the
     // webshop stock upload, as the invoice close reads and clears them.
     InvoiceCloseLinks closeLinks = {};
+    // Brings the maintenance page forward at the entry of its tree at this position (0 pay
+    // modes, 1 VAT keys, 2 quantity units), where a missing code of the tax authority is set;
+    // unset: only the maintenance tab comes forward.
+    std::function<void(int settingsIndex)> openMaintenanceEntry = {};
 
     QString text(const QString &key) const;
 };

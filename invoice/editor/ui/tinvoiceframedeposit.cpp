@@ -3,6 +3,8 @@
 #include "invoice/editor/invoiceeditor.h"
 #include "invoice/editor/invoiceprinting.h"
 #include "invoice/editor/paymoderules.h"
+#include "invoice/editor/ui/pageeventfilter.h"
+#include "invoice/editor/ui/tconfirmationforms.h"
 #include "invoice/editor/ui/tdepositforms.h"
 #include "invoice/editor/ui/tsablonforms.h"
 
@@ -11,14 +13,17 @@
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -62,6 +67,14 @@ TInvoiceDepositSheet::TInvoiceDepositSheet(InvoiceEditor &editor, QWidget *paren
     m_deposit->setView(this);
     m_deposit->setReporting([this] { return &m_editor.reporting(); });
     m_deduction = std::make_unique<InvoiceDepositDeduction>(editor.environment(), editor.totals());
+    m_deposit->showChangeCalculator = [this](const QString &currency, bool roundToFive,
+                                             double payable) {
+        // Beside the page, not in its way: the close is over when it shows.
+        auto *form = new TChangeCalculationForm(m_editor.environment().config(), this);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->Prepare(currency, roundToFive, payable);
+        form->open();
+    };
     askRate = [this](const QString &title, double initial) {
         bool ok = false;
         const double rate = QInputDialog::getDouble(this, title, title, initial, -1e12, 1e12, 6,
@@ -109,9 +122,17 @@ void TInvoiceDepositSheet::buildUi()
     ui.LaDepositNumber = depositControl<QLabel>(this, u"LaDepositNumber"_s);
     ui.BuSablons_DepInv = depositControl<QPushButton>(this, u"BuSablons_DepInv"_s);
     ui.BuSablons_DepInv->setText(u"Sablonok"_s);
+    // The invoice books' menu: the draft moves to the book chosen.
+    ui.BuChangeInvoiceBook_DepositInvoice =
+        depositControl<QPushButton>(this, u"BuChangeInvoiceBook_DepositInvoice"_s);
+    ui.BuChangeInvoiceBook_DepositInvoice->setText(u"Számlatömb"_s);
+    ui.PmInvoiceBooks = new QMenu(ui.BuChangeInvoiceBook_DepositInvoice);
+    ui.PmInvoiceBooks->setObjectName(u"PmInvoiceBooks"_s);
+    ui.BuChangeInvoiceBook_DepositInvoice->setMenu(ui.PmInvoiceBooks);
     for (QWidget *widget : std::initializer_list<QWidget *>{
              ui.BuNewDepositinvoice, ui.BuCancelDepositInvoice, ui.BuCloseDepositInvoice,
-             ui.BuPrintPreviewDepositInvoice, ui.BuSablons_DepInv, ui.LaDepositNumber})
+             ui.BuPrintPreviewDepositInvoice, ui.BuSablons_DepInv,
+             ui.BuChangeInvoiceBook_DepositInvoice, ui.LaDepositNumber})
         buttons->addWidget(widget);
     buttons->addStretch();
     layout->addLayout(buttons);
@@ -175,7 +196,6 @@ void TInvoiceDepositSheet::buildUi()
     ui.LaCurrFactor_DepInv = depositControl<QLabel>(ui.PaDepositEditor, u"LaCurrFactor_DepInv"_s);
     ui.EdCurrFactor_DepInv =
         depositControl<QLineEdit>(ui.PaDepositEditor, u"EdCurrFactor_DepInv"_s);
-    ui.EdCurrFactor_DepInv->setReadOnly(true);
     ui.BuChangeCurrFactor_DepInv =
         depositControl<QPushButton>(ui.PaDepositEditor, u"BuChangeCurrFactor_DepInv"_s);
     ui.BuChangeCurrFactor_DepInv->setText(u"..."_s);
@@ -186,11 +206,15 @@ void TInvoiceDepositSheet::buildUi()
     ui.BuChangeFactor_DepInv =
         depositControl<QPushButton>(ui.PaDepositEditor, u"BuChangeFactor_DepInv"_s);
     ui.BuChangeFactor_DepInv->setText(u"..."_s);
+    ui.BuRefreshExchangeRate_Depinv =
+        depositControl<QPushButton>(ui.PaDepositEditor, u"BuRefreshExchangeRate_Depinv"_s);
+    ui.BuRefreshExchangeRate_Depinv->setText(u"Árfolyam"_s);
     auto *money = new QHBoxLayout();
     for (QWidget *widget : std::initializer_list<QWidget *>{
              ui.DbeOrderNr_DepInv, ui.DbcPaymode_DepInv, ui.CbCurrencyList_NewDepositInvoice,
              ui.LaCurrFactor_DepInv, ui.EdCurrFactor_DepInv, ui.BuChangeCurrFactor_DepInv,
-             ui.LaFactor_DepInv, ui.DbeFactor_DepInv, ui.BuChangeFactor_DepInv})
+             ui.LaFactor_DepInv, ui.DbeFactor_DepInv, ui.BuChangeFactor_DepInv,
+             ui.BuRefreshExchangeRate_Depinv})
         money->addWidget(widget);
     grid->addLayout(money, row++, 0, 1, 4);
 
@@ -395,6 +419,12 @@ void TInvoiceDepositSheet::buildUi()
             m_editor.environment().config().SetLastFizmod(ui.DbcPaymode_DepInv->currentIndex());
         });
     });
+    connect(ui.BuRefreshExchangeRate_Depinv, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { BuRefreshExchangeRate_DepinvClick(); }); });
+    connect(ui.PmInvoiceBooks, &QMenu::aboutToShow, this,
+            [this] { runGuarded(this, [this] { fillBookMenu(); }); });
+    filterKeyPresses(ui.EdCurrFactor_DepInv,
+                     [this](QKeyEvent &event) { return EdCurrFactor_DepInvKeyPress(event); });
     connect(ui.CbCurrencyList_NewDepositInvoice, &QComboBox::currentTextChanged, this,
             [this](const QString &title) {
                 if (!m_showing)
@@ -568,6 +598,7 @@ void TInvoiceDepositSheet::BuCancelDepositInvoiceClick()
 void TInvoiceDepositSheet::BuCloseDepositInvoiceClick()
 {
     m_deposit->setPrinting(m_editor.printing());
+    m_deposit->setDelivery(m_editor.close().delivery());
     if (m_deposit->BuCloseDepositInvoiceClick())
         showHeaderFields();
 }
@@ -606,6 +637,45 @@ void TInvoiceDepositSheet::BuChangeFactor_DepInvClick()
     const double chosen = askRate ? askRate(ui.LaFactor_DepInv->text(), factor) : 0;
     if (m_deposit->setFactor(chosen))
         showHeaderFields();
+}
+
+void TInvoiceDepositSheet::BuRefreshExchangeRate_DepinvClick()
+{
+    if (m_deposit->refreshExchangeRates(ui.CbCurrencyList_NewDepositInvoice->currentText()))
+        showHeaderFields();
+}
+
+bool TInvoiceDepositSheet::EdCurrFactor_DepInvKeyPress(QKeyEvent &event)
+{
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
+        if (ui.DbgDepositInvoiceItem->isEnabled())
+            ui.DbgDepositInvoiceItem->setFocus();
+        return true;
+    }
+    if (event.key() == Qt::Key_Backspace || event.text().isEmpty())
+        return false;
+    const QChar decimal = QLocale().decimalPoint().front();
+    return !InvoiceCurrency::reverseFactorKeyAccepted(event.text().front(), decimal);
+}
+
+void TInvoiceDepositSheet::fillBookMenu()
+{
+    ui.PmInvoiceBooks->clear();
+    auto *group = new QActionGroup(ui.PmInvoiceBooks);
+    for (const InvoiceHeader::BookItem &item : m_editor.header().bookMenu(1)) {
+        QAction *action = ui.PmInvoiceBooks->addAction(item.caption);
+        action->setCheckable(true);
+        action->setChecked(item.checked);
+        action->setData(item.bookId);
+        group->addAction(action);
+        const int bookId = item.bookId;
+        connect(action, &QAction::triggered, this, [this, bookId] {
+            runGuarded(this, [this, bookId] {
+                if (headerOpen() && m_editor.header().changeBook(bookId))
+                    showHeaderFields();
+            });
+        });
+    }
 }
 
 void TInvoiceDepositSheet::BuSablons_DepInvClick()
@@ -673,6 +743,7 @@ void TInvoiceDepositSheet::enableInputFields(bool enable)
              ui.DbeCustomerAddress_DepInv, ui.DbeCustomerTaxNr_DepInv, ui.DbeOrderNr_DepInv,
              ui.DbcPaymode_DepInv, ui.CbCurrencyList_NewDepositInvoice,
              ui.EdCurrFactor_DepInv, ui.BuChangeCurrFactor_DepInv, ui.BuChangeFactor_DepInv,
+             ui.BuRefreshExchangeRate_Depinv, ui.BuChangeInvoiceBook_DepositInvoice,
              ui.BuSablons_DepInv, ui.DtpInvDate_DepInv,
              ui.DtpFulfilmentDate, ui.DtpPayDueDate_DepInv, ui.DBCBfizetve_elo,
              ui.DbchbExpInv_DepInv, ui.DbchbConverseVatPay_DepInv, ui.DbgDepositInvoiceItem,

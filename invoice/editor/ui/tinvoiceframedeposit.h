@@ -12,6 +12,7 @@ class InvoiceEditor;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -43,6 +44,10 @@ public:
     void BuChangeCurrFactor_DepInvClick();
     void BuChangeFactor_DepInvClick();
     void BuSablons_DepInvClick();
+    void BuRefreshExchangeRate_DepinvClick();
+    // Enter leaves for the line grid; only digits, the decimal separator and Backspace go in.
+    // True when the key is taken here.
+    bool EdCurrFactor_DepInvKeyPress(QKeyEvent &event);
     // The deposit button of the invoice tab, made for it and placed there by the page.
     QPushButton *SelectDepositButton(QWidget *parent);
     void BuSelectDepositClick();
@@ -87,6 +92,7 @@ private:
     void storeLineNote();
     void vatTickClicked(QCheckBox *box, const QString &field);
     void showPaidControls(bool paid);
+    void fillBookMenu();
     bool headerOpen() const;
 
     InvoiceEditor &m_editor;
@@ -126,6 +132,9 @@ private:
         QLabel *LaFactor_DepInv = nullptr;
         QLineEdit *DbeFactor_DepInv = nullptr;
         QPushButton *BuChangeFactor_DepInv = nullptr;
+        QPushButton *BuRefreshExchangeRate_Depinv = nullptr;
+        QPushButton *BuChangeInvoiceBook_DepositInvoice = nullptr;
+        QMenu *PmInvoiceBooks = nullptr;
         QPushButton *BuSablons_DepInv = nullptr;
         QMenu *PmDepositInvoice = nullptr;
         QDateEdit *DtpInvDate_DepInv = nullptr;

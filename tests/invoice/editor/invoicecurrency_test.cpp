@@ -8,6 +8,7 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/net/thttps.h"
 #include "foundation/settings/tconfig.h"
+#include "invoice/editor/invoicedeposit.h"
 #include "invoice/editor/invoicepagesetup.h"
 #include "tests/support/httpstestserver.h"
 #include "tests/support/testcertificates.h"
@@ -530,6 +531,30 @@ TEST_F(InvoiceRateDownloadTest, AFailedDownloadChangesNothing)
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(m_view.balloons.isEmpty());
     EXPECT_FALSE(m_dialogs.shown.isEmpty()); // the download tells its own error
+}
+
+// The deposit tab's download: the deposit draft's currency takes its new factor; a failed
+// download changes nothing.
+TEST_F(InvoiceRateDownloadTest, TheDepositDraftTakesTheDownloadedRate)
+{
+    InvoiceDeposit deposit(editor().environment(), editor().header(), editor().totals(),
+                           editor().lifecycle());
+    ASSERT_TRUE(deposit.newDepositInvoice());
+    ASSERT_TRUE(deposit.currencyChanged(u"Euró"_s));
+    DataSet &header = form().Elo_SzlakifT_TMP;
+    m_view.balloons.clear();
+
+    answer(200, "400");
+    ASSERT_TRUE(deposit.refreshExchangeRates(u"Euró"_s));
+    EXPECT_NEAR(header.fieldByName(u"EUROSZORZO"_s).asFloat(), 1 / 400.0, 1e-12);
+    EXPECT_TRUE(balloonAt(u"EdCurrFactor_DepInv"_s));
+
+    m_view.balloons.clear();
+    answer(500, "500");
+    EXPECT_FALSE(deposit.refreshExchangeRates(u"Euró"_s));
+    EXPECT_NEAR(header.fieldByName(u"EUROSZORZO"_s).asFloat(), 1 / 400.0, 1e-12);
+    EXPECT_TRUE(m_view.balloons.isEmpty());
+    deposit.getCancelDepositInvoice();
 }
 
 // Reverse charge and export: an export invoice's lines keep its key when reverse charge is

@@ -6,10 +6,13 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/ui/tkvdbgridxe.h"
+#include "foundation/ui/tsettingcontrollframe.h"
 #include "invoice/editor/invoiceclose.h"
 #include "invoice/editor/invoiceeditor.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "tests/invoice/editor/passingreportinggate.h"
+#include "shell/maintenance/tmaintenanceframe.h"
 #include "shell/tmainform.h"
 #include "webshop/wsdataform.h"
 
@@ -405,6 +408,162 @@ TEST_F(InvoicePageTest, AnEInvoiceIntoAFolderThatCannotBeWrittenClosesNothing)
     EXPECT_EQ(drafts(), 1);
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s).toInt(), 0);
     EXPECT_EQ(db().scalar(u"SELECT LEZARVA FROM SZLAKIF_TMP WHERE ID=?"_s, {draftId}).toInt(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The shown text of a line grid's cell, by the field's name.
+QString shownCell(TKvDBGridXE &grid, int row, const QString &field)
+{
+    const DataSetModel *model = grid.dataModel();
+    for (int column = 0; column < model->columnCount(); ++column)
+        if (model->fieldAt(column)->name().compare(field, Qt::CaseInsensitive) == 0)
+            return model->index(row, column).data(Qt::DisplayRole).toString();
+    return u"no column %1"_s.arg(field);
+}
+
+QString digitsOf(const QString &text)
+{
+    QString only;
+    for (const QChar c : text)
+        if (c.isDigit())
+            only += c;
+    return only;
+}
+
+// A free-text line typed into the grid (a name no product has, then its unit price) and a
+// product line: a draft left when the program ends comes back at the next start with the unit
+// prices that were typed, in the grid as in the totals.
+TEST_F(InvoicePageTest, ALeftoverDraftComesBackWithTheUnitPricesOfItsLines)
+{
+    {
+        LedgoraApplication &app = startedAsAdministrator();
+        addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+        TInvoiceFrame &page = invoicePage(app);
+        app.MainForm()->tabSheetHandler(true, u"MTsNewInvoice"_s, true);
+        control<QPushButton>(page, u"BuNewSzamla"_s)->click();
+        ASSERT_EQ(drafts(), 1);
+        auto *items = control<TKvDBGridXE>(page, u"DbgInvoiceItem"_s);
+        auto *input = control<QLineEdit>(page, u"Einput"_s);
+        ASSERT_TRUE(items && input);
+
+        QTest::keyClick(items, Qt::Key_C);
+        QTest::keyClicks(input, u"sav"_s);
+        QTest::keyClick(input, Qt::Key_Return);
+        control<QPushButton>(page, u"BuNewTetel"_s)->click();
+        QTest::keyClick(items, Qt::Key_S);
+        QTest::keyClicks(input, u"zereles"_s);
+        QTest::keyClick(input, Qt::Key_Return);
+        ASSERT_EQ(draftLines(), 2);
+        // Its unit price, typed into the grid's price cell.
+        const DataSetModel *model = items->dataModel();
+        int priceColumn = -1;
+        for (int column = 0; column < model->columnCount(); ++column)
+            if (model->fieldAt(column)->name() == u"Egysegar_Origin"_s)
+                priceColumn = column;
+        ASSERT_GE(priceColumn, 0);
+        items->setCurrentIndex(model->index(1, priceColumn));
+        QTest::keyClick(items, Qt::Key_1);
+        auto *cell = items->viewport()->findChild<QLineEdit *>();
+        ASSERT_NE(cell, nullptr);
+        cell->selectAll();
+        QTest::keyClicks(cell, u"1500"_s);
+        QTest::keyClick(cell, Qt::Key_Return);
+        control<QPushButton>(page, u"BuSaveTetel"_s)->click();
+        EXPECT_DOUBLE_EQ(draftLine(u"EGYSEGAR"_s, u"szereles"_s).toDouble(), 1500);
+        EXPECT_EQ(draftLine(u"COALESCE(CIKKAZO, 0)"_s, u"szereles"_s).toInt(), 0);
+        EXPECT_EQ(digitsOf(shownCell(*items, 1, u"Egysegar_Origin"_s)).left(4), u"1500"_s);
+        // The program ends without closing or discarding the draft.
+        m_application.reset();
+    }
+    ASSERT_EQ(drafts(), 1);
+
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = invoicePage(app);
+    auto *items = control<TKvDBGridXE>(page, u"DbgInvoiceItem"_s);
+    ASSERT_NE(items, nullptr);
+    ASSERT_EQ(items->dataModel()->rowCount(), 2);
+    for (const auto &[row, price] : {std::pair{0, u"120"_s}, std::pair{1, u"1500"_s}}) {
+        SCOPED_TRACE(row);
+        const QString shown = shownCell(*items, row, u"Egysegar_Origin"_s);
+        EXPECT_EQ(digitsOf(shown).left(price.size()), price) << shown.toStdString();
+        EXPECT_FALSE(shownCell(*items, row, u"Ertek"_s).isEmpty());
+    }
+    // The totals agree: 1620 net.
+    EXPECT_TRUE(digitsOf(control<QLabel>(page, u"PaSumNetto"_s)->text()).startsWith(u"1620"_s))
+        << control<QLabel>(page, u"PaSumNetto"_s)->text().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The close's online-reporting checks find a quantity unit or a pay mode without the tax
+// authority's code; answered yes, the maintenance page comes forward at that entry, and nothing
+// is closed.
+TEST_F(InvoicePageTest, AMissingAuthorityCodeOpensTheMaintenancePageAtItsEntry)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    // The page's own reporting checks run here.
+    auto *page = mainForm.findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+    ASSERT_NE(page, nullptr);
+    mainForm.config()->SetProviderSepAddr(true);
+    TMaintenanceFrame *maintenance = mainForm.MaintenanceHost();
+    ASSERT_NE(maintenance, nullptr);
+    const int piece = db().scalar(u"SELECT ID FROM ME WHERE ME='db'"_s).toInt();
+    const int cash = db().scalar(u"SELECT ID FROM FIZMOD WHERE FIZMOD='Készpénz'"_s).toInt();
+    const int box = app.DataForm()->GetNewID();
+    db().execute(u"INSERT INTO ME (ID, ME) VALUES (?, 'karton')"_s, {box});
+    const int cheque = app.DataForm()->GetNewID();
+    db().execute(u"INSERT INTO FIZMOD (ID, FIZHAT, FIZETVE, INSPECIE, FIZMOD) VALUES "
+                 "(?, 8, 0, 0, 'Csekk')"_s,
+                 {cheque});
+    const struct
+    {
+        const char *name;
+        int unitId, payModeId;
+        QString payMode, entry;
+    } cases[] = {
+        {"a unit without its code", box, cash, u"Készpénz"_s, u"QuantityUnit"_s},
+        {"a pay mode without its code", piece, cheque, u"Csekk"_s, u"Paymode"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Another entry is in front, and another tab.
+        mainForm.selectSettingsEntry(3);
+        mainForm.tabSheetHandler(true, u"MTsNewInvoice"_s, true);
+        control<QPushButton>(*page, u"BuNewSzamla"_s)->click();
+        ASSERT_EQ(drafts(), 1);
+        const int draftId = app.DataForm()->SzlakifT_TMP.fieldByName(u"ID"_s).asInteger();
+        db().execute(u"UPDATE SZLAKIF_TMP SET SZALLITONEV='Eladó Bt.', SZALLITOIRSZ='1111', "
+                     "SZALLITOVAROS='Budapest', SZALLITOCIM='Fő utca', "
+                     "SZALLITOADOSZAM='12345678-1-41', PROVIDER_ADDRESSTYPE='utca', "
+                     "VEVONEV='Vevő Kft.', VEVOIRSZ='2000', VEVOVAROS='Szentendre', "
+                     "VEVOCIM='Kossuth', CUSTOMER_ADDRESSTYPE='utca', CUSTOMER_HOUSENR='3', "
+                     "EUROSZORZO=1, VEVOAZO=0, FIZMOD=?, FIZMODID=? WHERE ID=?"_s,
+                     {c.payMode, c.payModeId, draftId});
+        db().execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, "
+                     "EGYSEGAR, AFA, AFAAZO, MEID) VALUES (gen_id(IDGEN,1), ?, 0, 'Munkadíj', 1, "
+                     "1000, 27, (SELECT MIN(ID) FROM TAX WHERE TAXVALUE=27), ?)"_s,
+                     {draftId, c.unitId});
+        m_dialogs.confirmationAnswers = {crYes}; // do the matching now
+        m_dialogs.shown.clear();
+
+        control<QPushButton>(*page, u"BuCloseszamla"_s)->click();
+
+        EXPECT_EQ(mainForm.PcMain->currentWidget(), mainForm.MTsMaintenance);
+        ASSERT_NE(maintenance->SettingControllFrame()->ActiveFrame(), nullptr);
+        EXPECT_EQ(maintenance->SettingControllFrame()->ActiveFrame()->Name(), c.entry);
+        EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s).toInt(), 0);
+        EXPECT_EQ(drafts(), 1);
+        m_dialogs.confirmationAnswers = {crYes};
+        mainForm.tabSheetHandler(true, u"MTsNewInvoice"_s, true);
+        control<QPushButton>(*page, u"BuCancelszamla"_s)->click();
+        ASSERT_EQ(drafts(), 0);
+    }
 }
 
 } // namespace
