@@ -513,6 +513,8 @@ void TInvoiceFrame::setDraftButtons(int editor, bool draftOpen)
     ui.BuCancelszamla->setEnabled(draftOpen);
     ui.BuCloseszamla->setEnabled(draftOpen);
     ui.BuSablon->setEnabled(draftOpen);
+    if (ui.BuRetentionForm)
+        ui.BuRetentionForm->setEnabled(draftOpen);
     RefreshRetentionImage();
 }
 

@@ -140,6 +140,8 @@ public:
     void ApplyDisplaySettings();
     void SetRetentionButton(bool show);
     void RefreshRetentionImage();
+    // The retention amounts and date of the draft in the retention window; the mark follows.
+    void BuRetentionFormClick();
     void SetInvoiceImportDisplay(bool show);
     void ChBonepagetwobizClick();
     // The mirrored "two documents on one page" box, set from another page without echo.
@@ -357,6 +359,7 @@ private:
         QLabel *PaRetentionDisplay = nullptr;
         QFrame *Panel37 = nullptr;
         QLabel *ImRetention = nullptr;
+        QPushButton *BuRetentionForm = nullptr;
         QPushButton *BuInvoiceImport = nullptr;
         QCheckBox *ChBonepagetwobiz = nullptr;
         QPushButton *BuVoucherData_Invoice = nullptr;

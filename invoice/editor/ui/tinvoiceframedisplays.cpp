@@ -4,6 +4,7 @@
 #include "invoice/editor/ui/tinvoiceframe.h"
 
 #include "invoice/editor/invoicepagedisplays.h"
+#include "invoice/editor/ui/tdepositforms.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/settings/tconfig.h"
@@ -76,8 +77,16 @@ void TInvoiceFrame::buildDisplays()
     ui.ImRetention->setObjectName(u"ImRetention"_s);
     ui.ImRetention->setToolTip(u"Visszatartott összeg a számlán"_s);
     ui.ImRetention->hide();
+    ui.BuRetentionForm = new QPushButton(u"..."_s, sumsParent);
+    ui.BuRetentionForm->setObjectName(u"BuRetentionForm"_s);
+    ui.BuRetentionForm->setToolTip(u"Visszatartás"_s);
+    ui.BuRetentionForm->setAutoDefault(false);
+    ui.BuRetentionForm->setEnabled(false);
+    connect(ui.BuRetentionForm, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { BuRetentionFormClick(); }); });
     const int first = sums->indexOf(ui.PaSumNetto);
     sums->insertWidget(first, ui.Panel37);
+    sums->insertWidget(first, ui.BuRetentionForm);
     sums->insertWidget(first, ui.PaRetentionDisplay);
     sums->addWidget(ui.ImRetention);
 
@@ -123,8 +132,29 @@ void TInvoiceFrame::ApplyDisplaySettings()
 void TInvoiceFrame::SetRetentionButton(bool show)
 {
     ui.PaRetentionDisplay->setVisible(show);
+    ui.BuRetentionForm->setVisible(show);
     ui.Panel37->setVisible(show);
     RefreshRetentionImage();
+}
+
+void TInvoiceFrame::BuRetentionFormClick()
+{
+    if (!m_editor->header().draftOpen(0))
+        return;
+    DataSet &header = m_services.data.SzlakifT_TMP;
+    // The gross total as the page shows it (the lines' prices carry their fees).
+    const double gross = m_editor->totals().recompute(0, -1);
+    const QDate date = header.fieldByName(u"RETENTIONDATE"_s).isNull()
+                           ? QDate()
+                           : header.fieldByName(u"RETENTIONDATE"_s).asDateTime().date();
+    TRetentionEditForm form(header, this);
+    form.balloon = [this, &form](QWidget *control, const QString &title, const QString &text) {
+        if (m_services.balloon)
+            m_services.balloon(title, text, control ? control : &form, itInformation);
+    };
+    if (form.InitForm(header.fieldByName(u"LEFTSYMBOL"_s).asString(),
+                      header.fieldByName(u"RIGHTSYMBOL"_s).asString(), date, gross))
+        RefreshRetentionImage();
 }
 
 void TInvoiceFrame::RefreshRetentionImage()

@@ -6,6 +6,7 @@
 #include "data/datamodule/tdataform.h"
 #include "data/users/users.h"
 #include "foundation/settings/tconfig.h"
+#include "invoice/editor/ui/tdepositforms.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/settings/ui/tinvoicesettingsframe.h"
 #include "shell/settings/ui/tsettingsframe.h"
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QDialog>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +165,69 @@ TEST_F(InvoicePageDisplaysTest, TheVoucherPanelWritesTheDraftAndEnterClosesItAnd
     on<QPushButton>(page, u"BuCancelszamla"_s)->click();
     ASSERT_FALSE(header.isActive());
     EXPECT_TRUE(mark->isHidden());
+}
+
+TEST_F(InvoicePageDisplaysTest, TheRetentionButtonEditsTheDraftsRetentionAndTheMarkFollows)
+{
+    TInvoiceFrame &page = invoicePage();
+    auto *button = on<QPushButton>(page, u"BuRetentionForm"_s);
+    EXPECT_TRUE(button->isHidden());
+    on<QCheckBox>(settingsPage(), u"ChbRetention"_s)->click();
+    EXPECT_FALSE(button->isHidden());
+    EXPECT_FALSE(button->isEnabled()); // no draft
+    on<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    ASSERT_TRUE(button->isEnabled());
+    DataSet &header = m_application->DataForm()->SzlakifT_TMP;
+    // One line of 2 x 1000 at 27 %: gross 2540.
+    db().execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, ME, MENNYISEG, "
+                 "EGYSEGAR, ENVFEEPRICE, AFA, ROWNR) VALUES (gen_id(IDGEN,1), ?, 0, 'Munka', 'db', "
+                 "2, 1000, 0, 27, 1)"_s,
+                 {header.fieldByName(u"ID"_s).asInteger()});
+
+    // The window is answered as a user would: first an amount above the gross total (it stays
+    // open), then the retention amounts with their sign, then OK.
+    QStringList refusals;
+    const auto answer = [&refusals](const QString &performance, const QString &warranty,
+                                    bool thenValid) {
+        QTimer::singleShot(0, [=, &refusals] {
+            auto *form = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            ASSERT_EQ(form->objectName(), u"RetentionEditForm"_s);
+            form->findChild<QLineEdit *>(u"EdPerformance"_s)->setText(performance);
+            form->findChild<QLineEdit *>(u"EdWarranty"_s)->setText(warranty);
+            QMetaObject::invokeMethod(form, [form] {
+                static_cast<TRetentionEditForm *>(form)->OkClick();
+            });
+            QTimer::singleShot(0, [=, &refusals] {
+                if (form->isVisible()) {
+                    refusals.append(static_cast<TRetentionEditForm *>(form)->LastMessage());
+                    if (thenValid) {
+                        form->findChild<QLineEdit *>(u"EdPerformance"_s)->setText(u"-500"_s);
+                        form->findChild<QLineEdit *>(u"EdWarranty"_s)->setText(u"-1000"_s);
+                        static_cast<TRetentionEditForm *>(form)->OkClick();
+                    }
+                    if (form->isVisible())
+                        form->reject(); // never left open
+                }
+            });
+        });
+    };
+    answer(u"3000"_s, u"0"_s, true);
+    button->click();
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_EQ(refusals.first(), u"A visszatartott összeg meghaladja a bruttó végösszeget!"_s);
+    EXPECT_EQ(header.fieldByName(u"RETENTION_P_AMOUNT"_s).asFloat(), -500);
+    EXPECT_EQ(header.fieldByName(u"RETENTION_W_AMOUNT"_s).asFloat(), -1000);
+    EXPECT_EQ(header.fieldByName(u"RETENTIONDATE"_s).asDateTime().date(),
+              QDate::currentDate().addDays(365));
+    EXPECT_FALSE(on<QLabel>(page, u"ImRetention"_s)->isHidden());
+
+    // An unreadable amount is refused; cancelling keeps what was stored.
+    answer(u"x"_s, u"0"_s, false);
+    button->click();
+    ASSERT_EQ(refusals.size(), 2);
+    EXPECT_EQ(refusals.last(), u"A beírt összeg nem értelmezhető!"_s);
+    EXPECT_EQ(header.fieldByName(u"RETENTION_W_AMOUNT"_s).asFloat(), -1000);
 }
 
 TEST_F(InvoicePageDisplaysTest, WithoutAWebshopStockServiceNothingIsSent)
