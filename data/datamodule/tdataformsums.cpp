@@ -95,7 +95,7 @@ TItemPriceSum TDataForm::GetItemPriceSum(int CertID, int KivetelID, bool Without
         currentAfa = fieldFloat(*draft.lines, u"AFA"_s) / 100 * currentNetto;
     }
 
-    const QString netto = withFee ? u"mennyiseg*(egysegar+ENVFEEPRICE)"_s : u"mennyiseg*egysegar"_s;
+    const QString netto = withFee ? u"mennyiseg*(egysegar+COALESCE(ENVFEEPRICE,0))"_s : u"mennyiseg*egysegar"_s;
     const QString sql = u"select sum(%1) nettosum, sum((%1)*(afa/100)) afasum from %2 "
                         "where (id<>?) AND (Szamlaazo=?);"_s.arg(netto, table);
     double storedNetto = 0;

@@ -142,6 +142,17 @@ TEST_F(DocumentSums, InvoiceDraftSumsAddTheFeePriceUnlessLeftOut)
     expectSums(form().GetItemPriceSum(5, 0, false), 250, 56.5, 306.5);
 }
 
+// A line without a fee price (written by an older version, an import) still counts.
+TEST_F(DocumentSums, AnInvoiceDraftLineWithoutAFeePriceCountsWithItsOwnPrice)
+{
+    insertHeader(u"SZLAKIF_TMP"_s, 100);
+    insertLine(u"SZLAKIT_TMP"_s, 101, 100, 2, 100, 27, 10);
+    insertLine(u"SZLAKIT_TMP"_s, 102, 100, 1, 50, 5); // ENVFEEPRICE stays NULL
+    insertLine(u"SZLAKIT_TMP"_s, 103, 100, 1, 1, 0);
+    editLine(form().SzlakifT_TMP, form().SzlakitT_TMP, 100, 103);
+    expectSums(form().GetItemPriceSum(1, 103, false), 220 + 50 + 1, 59.4 + 2.5, 271 + 61.9);
+}
+
 TEST_F(DocumentSums, UnknownKindsEmptyDraftsAndAMissingGoodsReceiptDraftGiveZeros)
 {
     insertHeader(u"SZLAKIF_TMP"_s, 100);
