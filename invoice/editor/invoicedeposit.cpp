@@ -887,6 +887,7 @@ std::optional<InvoiceOutputChoice> InvoiceDeposit::askOutput(int id)
     // Print or remote delivery only: a deposit invoice is never an e-invoice.
     options.eInvoiceOn = false;
     options.eInvoiceAllowed = false;
+    options.bilingualCaption = true;
     const InvoiceOutputChoice chosen = outputs.ask(options);
     if (outputs.requirementsMet(chosen, customerId))
         return chosen;

@@ -96,6 +96,9 @@ InvoiceOutputChoice InvoiceOutputs::ask(const InvoiceOutputOptions &options) con
     if (!options.eInvoiceOn && !options.remoteAllowed) {
         if (!options.hasPrinter)
             return choice;
+        if (options.bilingualCaption)
+            print.secondLanguageCheckboxText =
+                textOr(u"BilingualInvoiceCaption"_s, u"Bilingual invoice"_s);
         choice.print = m_env.dialogs.Confirmation(print) == crYes;
         return choice;
     }

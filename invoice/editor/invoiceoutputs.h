@@ -28,6 +28,9 @@ struct InvoiceOutputOptions
     bool remotePreferred = false; // the customer asked for remote delivery (preference 2)
     bool hasPrinter = false;
     bool eInvoiceAllowed = false; // the draft may become an e-invoice
+    // The plain print question's second-language box reads "Bilingual invoice" (a deposit
+    // invoice for a customer who asked for paper).
+    bool bilingualCaption = false;
 };
 
 // The output the user chose; none of them is also a valid answer.

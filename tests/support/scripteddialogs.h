@@ -23,6 +23,7 @@ public:
     std::deque<bool> okCancelAnswers;
     int fallback = crNo;
     QList<Shown> shown;
+    QList<ConfirmationRequest> requests; // every confirmation asked, in order
     int progressDepth = 0;
 
     void Information(const QString &text, bool, TInformationType type, TOtherButtonType) override
@@ -55,6 +56,7 @@ public:
     int Confirmation(const ConfirmationRequest &request) override
     {
         shown.append({QStringLiteral("Confirmation"), request.text, request.confirmationType});
+        requests.append(request);
         if (confirmationAnswers.empty())
             return fallback;
         const int answer = confirmationAnswers.front();

@@ -186,6 +186,11 @@ TEST_F(DepositOutputsTest, ACustomerWhoPrefersPaperIsNotOfferedRemoteDelivery)
     EXPECT_TRUE(m_delivery.remote.isEmpty());
     EXPECT_TRUE(m_printing.printed.isEmpty());
     EXPECT_EQ(issuedDeposits(), 1);
+    // The plain print question, its second-language box offering a bilingual invoice.
+    ASSERT_FALSE(m_dialogs.requests.isEmpty());
+    const ConfirmationRequest &print = m_dialogs.requests.last();
+    EXPECT_EQ(print.otherButton1Type, cobtDisabled);
+    EXPECT_EQ(print.secondLanguageCheckboxText, u"Bilingual invoice"_s);
 }
 
 // What remote delivery needs is asked before anything is stored: a missing address opens the
