@@ -11,6 +11,7 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
+#include "foundation/numbers/numberformat.h"
 #include "foundation/numbers/rounding.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
@@ -68,7 +69,7 @@ QString CashInVouchers::text(const QString &key) const
 void CashInVouchers::NewBePenztarBiz(int InvoiceType, int SzamlaAzo, double BefizOsszeg)
 {
     // A voucher left unsaved by a failed save is not carried into the new one.
-    Discard();
+    Finish();
     Cursor invoice = m_env.data.DataBase.openCursor(
         u"SELECT ELOTAG, SORSZAM, UTOTAG, ISFOREIGNADDR, VEVONEV, VEVOIRSZ, VEVOVAROS, VEVOCIM, "
         "CUSTOMER_ADDRESSTYPE, CUSTOMER_HOUSENR, CUSTOMER_LOTNUMBER, CUSTOMER_DISTRICT, "
@@ -90,8 +91,7 @@ void CashInVouchers::NewBePenztarBiz(int InvoiceType, int SzamlaAzo, double Befi
     const bool hungarian = m_env.config().GetHUNAddressAddition();
 
     DataSet &row = voucher();
-    if (!row.isActive())
-        row.open();
+    row.open();
     row.append();
     m_mode = Mode::New;
     row.fieldByName(u"SZAMLAAZO"_s).setAsInteger(SzamlaAzo);
@@ -129,12 +129,9 @@ void CashInVouchers::NewBePenztarBiz(int InvoiceType, int SzamlaAzo, double Befi
 
 bool CashInVouchers::OpenForEdit(int ChestId)
 {
-    m_mode = Mode::None;
+    Finish();
     DataSet &row = voucher();
-    if (!row.isActive())
-        row.open();
-    else
-        row.refresh();
+    row.open();
     if (!row.locate(u"ID"_s, ChestId)) {
         row.close();
         return false;
@@ -146,12 +143,10 @@ bool CashInVouchers::OpenForEdit(int ChestId)
 
 bool CashInVouchers::OpenForView(int PenztarbizAzo)
 {
+    Finish();
     m_mode = Mode::View;
     DataSet &row = voucher();
-    if (!row.isActive())
-        row.open();
-    else
-        row.refresh();
+    row.open();
     return row.locate(u"ID"_s, PenztarbizAzo);
 }
 
@@ -231,20 +226,38 @@ QString CashInVouchers::AmountDisplay() const
     return formatAmount(voucher().fieldByName(u"BEFIZOSSZEG"_s).asFloat()) + u"  "_s;
 }
 
+QString CashInVouchers::AmountEditText() const
+{
+    return generalFloatText(voucher().fieldByName(u"BEFIZOSSZEG"_s).asFloat(),
+                            m_env.windows.ProgramNumberFormat());
+}
+
 CashInVouchers::SaveResult CashInVouchers::SaveNew(const QDate &date)
 {
     DataSet &row = voucher();
     row.fieldByName(u"BEFIZDATUM"_s).setAsDateTime(QDateTime(date, QTime(0, 0)));
     m_env.config().SetLastUsedChestInBookID(BookId());
     const QString shown = DisplaySorszam();
+    // What the voucher holds before the save: a failed save puts it back as a new row.
+    QVariantList typed;
+    for (int i = 0; i < row.fieldCount(); ++i)
+        typed.append(row.field(i).value());
     SaveResult saved;
     for (int attempt = 1;; ++attempt) {
         try {
             saved = saveNewOnce();
             break;
-        } catch (const DbError &e) {
-            if (!isSeriesConflict(e.gdsCode()) || attempt >= SaveAttempts ||
-                m_env.data.DataBase.inTransaction())
+        } catch (...) {
+            restoreUnsaved(typed);
+            bool retry = false;
+            try {
+                throw;
+            } catch (const DbError &e) {
+                retry = isSeriesConflict(e.gdsCode()) && attempt < SaveAttempts &&
+                        !m_env.data.DataBase.inTransaction();
+            } catch (...) {
+            }
+            if (!retry)
                 throw;
         }
         QThread::usleep(QRandomGenerator::global()->bounded(500u, 5000u));
@@ -294,6 +307,20 @@ CashInVouchers::SaveResult CashInVouchers::saveNewOnce()
     return saved;
 }
 
+void CashInVouchers::restoreUnsaved(const QVariantList &typed)
+{
+    // The rolled-back insert must not stay queued: the next save would send it again.
+    DataSet &row = voucher();
+    row.cancelUpdates();
+    row.close();
+    row.open();
+    row.append();
+    for (int i = 0; i < row.fieldCount() && i < typed.size(); ++i)
+        if (row.field(i).kind() == FieldKind::Data)
+            row.field(i).setValue(typed.at(i));
+    m_mode = Mode::New;
+}
+
 void CashInVouchers::writeUserLog(const QString &logText)
 {
     if (m_env.user.UserId == -1)
@@ -327,6 +354,7 @@ void CashInVouchers::Discard()
 void CashInVouchers::Finish()
 {
     Discard();
+    voucher().cancelUpdates();
     if (voucher().isActive())
         voucher().close();
 }

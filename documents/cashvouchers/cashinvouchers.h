@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
 
@@ -90,6 +91,9 @@ public:
     QString BookName() const;
     // The amount as the read-only panel of the view shows it.
     QString AmountDisplay() const;
+    // The amount as the amount box shows it for editing: in the number format typed amounts
+    // are read in.
+    QString AmountEditText() const;
 
     struct SaveResult
     {
@@ -126,6 +130,7 @@ public:
 
 private:
     SaveResult saveNewOnce();
+    void restoreUnsaved(const QVariantList &typed);
     void writeUserLog(const QString &logText);
     QString formatAmount(double amount) const;
 

@@ -17,6 +17,8 @@
 #include <QPalette>
 #include <QPushButton>
 
+#include <exception>
+
 #include <initializer_list>
 #include <utility>
 
@@ -179,7 +181,8 @@ void TChestCertificateEditForm::showVoucher()
     ui.DbeJogcim->setText(text("JOGCIM"));
     ui.DbePenztarosNev->setText(text("PENZTAROSNEV"));
     ui.DbeKasszaAzon->setText(text("KASSZAAZONOSITO"));
-    ui.DbeBefizOsszeg->setText(row.fieldByName(u"BEFIZOSSZEG"_s).text());
+    m_shownAmount = m_vouchers.AmountEditText();
+    ui.DbeBefizOsszeg->setText(m_shownAmount);
     ui.DtpBefizDatum->setDate(row.fieldByName(u"BEFIZDATUM"_s).value().toDate());
 }
 
@@ -196,8 +199,9 @@ void TChestCertificateEditForm::writeTypedFields()
     put("JOGCIM", ui.DbeJogcim);
     put("PENZTAROSNEV", ui.DbePenztarosNev);
     put("KASSZAAZONOSITO", ui.DbeKasszaAzon);
-    // Text that is no number leaves the amount as it was.
-    row.fieldByName(u"BEFIZOSSZEG"_s).setText(ui.DbeBefizOsszeg->text());
+    // An amount left as shown keeps its exact value; text that is no number leaves it as it was.
+    if (ui.DbeBefizOsszeg->text() != m_shownAmount)
+        row.fieldByName(u"BEFIZOSSZEG"_s).setText(ui.DbeBefizOsszeg->text());
 }
 
 void TChestCertificateEditForm::PrepareNew(int InvoiceType, int SzamlaAzo, double BefizOsszeg)
@@ -211,7 +215,13 @@ void TChestCertificateEditForm::NewBePenztarBiz(int InvoiceType, int SzamlaAzo,
                                                 double BefizOsszeg)
 {
     PrepareNew(InvoiceType, SzamlaAzo, BefizOsszeg);
-    exec();
+    try {
+        exec();
+    } catch (...) {
+        m_vouchers.Finish();
+        throw;
+    }
+    m_vouchers.Finish();
 }
 
 bool TChestCertificateEditForm::EditBePenztarBiz(int ChestId)
@@ -328,10 +338,18 @@ void TChestCertificateEditForm::FormClose(TCloseAction &action)
     if (Tag == 1 || m_vouchers.mode() != CashInVouchers::Mode::New)
         return;
     if (result() == mrOk) {
-        writeTypedFields();
-        const CashInVouchers::SaveResult saved = m_vouchers.SaveNew(ui.DtpBefizDatum->date());
-        if (saved.renumbered)
-            ui.EdSorszam->setText(m_vouchers.DisplaySorszam());
+        try {
+            writeTypedFields();
+            const CashInVouchers::SaveResult saved = m_vouchers.SaveNew(ui.DtpBefizDatum->date());
+            if (saved.renumbered)
+                ui.EdSorszam->setText(m_vouchers.DisplaySorszam());
+        } catch (...) {
+            // The voucher was not stored: the window stays open with what was typed, so that
+            // the user can try again or cancel.
+            if (m_vouchers.mode() == CashInVouchers::Mode::New)
+                action = caNone;
+            handleException(this, std::current_exception());
+        }
     } else if (result() == mrCancel) {
         m_vouchers.Discard();
     }

@@ -66,6 +66,8 @@ private:
 
     CashInVouchers m_vouchers;
     QString m_lastBalloonText;
+    // The amount as the box was filled: unchanged text keeps the stored value.
+    QString m_shownAmount;
     bool m_filling = false;
 
 public:

@@ -184,6 +184,49 @@ TEST_F(CashInVouchersTest, SavingStoresTheVoucherSetsTheBookNumberAndLogs)
     EXPECT_FALSE(vouchers().OpenForEdit(12345));
 }
 
+TEST_F(CashInVouchersTest, AFailedSaveStoresNothingAndKeepsTheVoucherForAnotherTry)
+{
+    db().execute(u"CREATE EXCEPTION E_VOUCHER_REFUSED 'voucher refused'"_s);
+    db().execute(u"CREATE TRIGGER T_VOUCHER_REFUSE FOR BEPENZTARBIZ BEFORE INSERT AS BEGIN "
+                 "IF (NEW.JOGCIM = 'Refused') THEN EXCEPTION E_VOUCHER_REFUSED; END"_s);
+    DataSet &row = vouchers().voucher();
+    const auto serialCount = [this](int serial) {
+        return scalar(u"SELECT COUNT(*) FROM BEPENZTARBIZ WHERE SORSZAM=?"_s, {serial});
+    };
+
+    vouchers().NewBePenztarBiz(0, InvoiceId, 1500);
+    row.fieldByName(u"JOGCIM"_s).setAsString(u"Refused"_s);
+    EXPECT_ANY_THROW(vouchers().SaveNew(QDate::currentDate()));
+    EXPECT_EQ(storedVouchers(), 0);
+    EXPECT_EQ(bookNumber(), 0);
+    EXPECT_EQ(row.pendingCount(), 0);
+    // The voucher is still the one being typed, with its data, so that OK can be pressed again.
+    EXPECT_EQ(vouchers().mode(), CashInVouchers::Mode::New);
+    EXPECT_EQ(row.state(), DataSetState::Insert);
+    EXPECT_EQ(field("BEFIZETONEV"), u"Szabó Anna"_s);
+    EXPECT_DOUBLE_EQ(amount(), 1500);
+
+    row.fieldByName(u"JOGCIM"_s).setAsString(u"Számla kiegyenlítése"_s);
+    EXPECT_EQ(vouchers().SaveNew(QDate::currentDate()).number.Sorszam, 1);
+    vouchers().Finish();
+    EXPECT_EQ(storedVouchers(), 1);
+
+    // A failed voucher that is given up is not sent again with the next one.
+    vouchers().NewBePenztarBiz(0, InvoiceId, 200);
+    row.fieldByName(u"JOGCIM"_s).setAsString(u"Refused"_s);
+    EXPECT_ANY_THROW(vouchers().SaveNew(QDate::currentDate()));
+    vouchers().NewBePenztarBiz(0, InvoiceId, 300);
+    EXPECT_EQ(vouchers().SaveNew(QDate::currentDate()).number.Sorszam, 2);
+    vouchers().Finish();
+    EXPECT_EQ(storedVouchers(), 2);
+    EXPECT_EQ(serialCount(1), 1);
+    EXPECT_EQ(serialCount(2), 1);
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT BEFIZOSSZEG FROM BEPENZTARBIZ WHERE SORSZAM=2"_s)
+                         .toDouble(),
+                     300);
+    EXPECT_EQ(bookNumber(), 2);
+}
+
 TEST_F(CashInVouchersTest, WithoutALoggedInUserNothingIsLogged)
 {
     m_user.UserId = -1;

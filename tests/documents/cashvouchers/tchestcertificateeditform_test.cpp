@@ -3,6 +3,8 @@
 #include "cashvoucherstesting.h"
 
 #include "documents/cashvouchers/ui/tchestcertificateeditform.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/ui/slotguard.h"
 #include "foundation/ui/uienvironment.h"
 #include "printing/cashvouchers/cashinvoucherprint.h"
 
@@ -13,8 +15,11 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTimer>
+
+#include <exception>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +94,82 @@ TEST_F(ChestCertificateEditFormTest, CancelStoresNothing)
     window.NewBePenztarBiz(0, InvoiceId, 1500);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEPENZTARBIZ"_s), 0);
     EXPECT_EQ(scalar(u"SELECT NUMBER FROM CHESTINBOOKS WHERE ID=?"_s, {BookId}), 0);
+}
+
+TEST_F(ChestCertificateEditFormTest, AFailedSaveIsToldAndTheWindowStaysOpenWithTheTypedData)
+{
+    db().execute(u"CREATE EXCEPTION E_WINDOW_REFUSED 'voucher refused'"_s);
+    db().execute(u"CREATE TRIGGER T_WINDOW_REFUSE FOR BEPENZTARBIZ BEFORE INSERT AS BEGIN "
+                 "IF (NEW.JOGCIM = 'Refused') THEN EXCEPTION E_WINDOW_REFUSED; END"_s);
+    QStringList errors;
+    setExceptionHandler([&errors](QWidget *, std::exception_ptr error) {
+        errors.append(exceptionText(error));
+    });
+    TChestCertificateEditForm window(environment());
+    bool openAfterFailure = false;
+    QString keptPayer, keptTitle;
+    QTimer::singleShot(0, &window, [&] {
+        auto *modal = qobject_cast<TChestCertificateEditForm *>(QApplication::activeModalWidget());
+        if (!modal)
+            return;
+        modal->ui.DbeJogcim->setText(u"Refused"_s);
+        modal->ui.DbeBefizetoNev->setText(u"Nagy Péter"_s);
+        modal->ui.BuOK->click();
+        openAfterFailure = modal->isVisible();
+        keptPayer = modal->ui.DbeBefizetoNev->text();
+        keptTitle = modal->ui.DbeJogcim->text();
+        modal->ui.DbeJogcim->setText(u"Számla kiegyenlítése"_s);
+        modal->ui.BuOK->click();
+    });
+    window.NewBePenztarBiz(0, InvoiceId, 1500);
+    setExceptionHandler({});
+
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains(u"voucher refused"_s)) << errors.first().toStdString();
+    EXPECT_TRUE(openAfterFailure);
+    EXPECT_EQ(keptPayer, u"Nagy Péter"_s);
+    EXPECT_EQ(keptTitle, u"Refused"_s);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEPENZTARBIZ"_s), 1);
+    EXPECT_EQ(db().scalar(u"SELECT BEFIZETONEV FROM BEPENZTARBIZ WHERE SORSZAM=1"_s).toString(),
+              u"Nagy Péter"_s);
+    EXPECT_EQ(window.Vouchers().voucher().pendingCount(), 0);
+    EXPECT_FALSE(window.Vouchers().voucher().isActive());
+}
+
+TEST_F(ChestCertificateEditFormTest, ADecimalAmountIsShownAndStoredInTheProgramsNumberFormat)
+{
+    // A workstation with "." decimals and "," thousands.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    m_mainWindow.numberFormat = NumberFormat::fromLocale(QLocale());
+    struct Case
+    {
+        QString typed; // empty: left as shown
+        double stored;
+    };
+    const Case cases[] = {{QString(), 12.5}, {u"7.25"_s, 7.25}, {u"1,234.5"_s, 1234.5}};
+    for (const Case &c : cases) {
+        db().execute(u"DELETE FROM BEPENZTARBIZ"_s);
+        TChestCertificateEditForm window(environment());
+        QString shown;
+        QTimer::singleShot(0, &window, [&] {
+            auto *modal =
+                qobject_cast<TChestCertificateEditForm *>(QApplication::activeModalWidget());
+            if (!modal)
+                return;
+            shown = modal->ui.DbeBefizOsszeg->text();
+            if (!c.typed.isEmpty())
+                modal->ui.DbeBefizOsszeg->setText(c.typed);
+            modal->ui.BuOK->click();
+        });
+        window.NewBePenztarBiz(0, InvoiceId, 12.5);
+        EXPECT_EQ(shown, u"12.5"_s) << c.typed.toStdString();
+        EXPECT_DOUBLE_EQ(db().scalar(u"SELECT BEFIZOSSZEG FROM BEPENZTARBIZ"_s).toDouble(),
+                         c.stored)
+            << c.typed.toStdString();
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(ChestCertificateEditFormTest, ABookChangeRenumbersAndWarnsOfAnotherCurrency)
