@@ -1,6 +1,7 @@
 #include "cashvoucherhost.h"
 
 #include "documents/cashvouchers/ui/tchestcertificateeditform.h"
+#include "foundation/settings/tconfig.h"
 #include "ledgoraapplication.h"
 #include "masterdataneighbours.h"
 #include "printing/cashvouchers/cashinvoucherprint.h"
@@ -38,7 +39,9 @@ bool CashVoucherHost::printCopy(int copy, int totalCopies)
                                  m_mainForm.RoundData(ctChestIn).TotalData,
                                  m_windows->ProgramNumberFormat(),
                                  [this](const QDate &date) { return m_windows->ShortDateText(date); });
-        CashInVoucherPrint::print(print.prepare(copy, totalCopies), QString());
+        // The printer picked in the print question (or in the settings).
+        CashInVoucherPrint::print(print.prepare(copy, totalCopies),
+                                  m_mainForm.config()->GetPrinterName());
         return true;
     } catch (const ReportError &) {
         return false;

@@ -20,9 +20,12 @@
 
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTime>
 
+#include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -288,8 +291,13 @@ CashInVouchers::SaveResult CashInVouchers::saveNewOnce()
     const TCertificateBookData book = m_env.data.GetCertificateBookDataByID(ctChestIn, bookId);
     // Every book of the series (same prefix and year) is held until the commit: a second
     // workstation saving in the series waits here and then draws after this voucher.
-    db.execute(u"UPDATE CHESTINBOOKS SET NUMBER=NUMBER WHERE (ID=?) OR (PREFIX=? AND SUFFIX=?)"_s,
-               {bookId, book.Prefix, book.Suffix});
+    const int held = db.execute(u"UPDATE CHESTINBOOKS SET NUMBER=NUMBER "
+                                "WHERE (ID=?) OR (COALESCE(PREFIX,'')=? AND SUFFIX=?)"_s,
+                                {bookId, book.Prefix, book.Suffix});
+    // Without its book the voucher could be numbered by no one's counter.
+    if (held == 0 || !db.openCursor(u"SELECT ID FROM CHESTINBOOKS WHERE ID=?"_s, {bookId}).next())
+        throw std::runtime_error(
+            u"A pénztárbizonylat tömbje nem található, a bizonylat nem menthető."_s.toStdString());
     const Tpenztarbizsorszam number = m_env.data.GetNewPenztarBizSorszam(true, book);
     SaveResult saved;
     saved.number = number;
@@ -336,10 +344,13 @@ void CashInVouchers::SaveEdit(const QDate &date)
     DataSet &row = voucher();
     row.fieldByName(u"BEFIZDATUM"_s).setAsDateTime(QDateTime(date, QTime(0, 0)));
     TransactionScope scope(m_env.data.DataBase);
-    m_env.data.SetCertificateBookNumber(ctChestIn, BookId(),
-                                        int(row.fieldByName(u"SORSZAM"_s).asInteger()));
+    // An older voucher never sets the book's counter back.
+    m_env.data.DataBase.execute(
+        u"UPDATE CHESTINBOOKS SET NUMBER=MAXVALUE(COALESCE(NUMBER,0), ?) WHERE ID=?"_s,
+        {int(row.fieldByName(u"SORSZAM"_s).asInteger()), BookId()});
     row.post();
     scope.commit();
+    m_env.data.ForceRefreshTable(m_env.data.ChestInBooksT);
     m_mode = Mode::None;
 }
 
@@ -369,15 +380,24 @@ void CashInVouchers::PrintVoucher(int voucherId)
                                ? 0
                                : m_env.data.bepenztarbiz_printQ.fieldByName(u"CHESTINBOOKID"_s)
                                      .asInteger());
-    const int copies = m_env.data.GetCertificateBookDataByID(ctChestIn, bookId).Copies;
+    // A book without a copy count still prints the voucher once.
+    const int copies = std::max(1, m_env.data.GetCertificateBookDataByID(ctChestIn, bookId).Copies);
     const int runs = onePage ? 1 : copies;
     const int total = onePage ? 2 : copies;
-    for (int copy = 1; copy <= runs; ++copy) {
+    QStringList failed;
+    {
         m_env.printer->setPrintingInProgress(true);
-        // A copy that cannot be prepared is skipped; the others are still tried.
-        m_env.printer->printCopy(copy, total);
-        m_env.printer->setPrintingInProgress(false);
+        const auto done = qScopeGuard([this] { m_env.printer->setPrintingInProgress(false); });
+        for (int copy = 1; copy <= runs; ++copy) {
+            // A copy that cannot be prepared is skipped; the others are still tried.
+            if (!m_env.printer->printCopy(copy, total))
+                failed.append(QString::number(copy));
+        }
     }
+    if (!failed.isEmpty())
+        m_env.dialogs.Information(u"A pénztárbizonylat alábbi példánya nem nyomtatható ki: %1."_s
+                                      .arg(failed.join(u", "_s)),
+                                  false, itError);
 }
 
 bool CashInVouchers::BePenzBizExists(int SzamlaAzo, const QString &LeftSymbol,

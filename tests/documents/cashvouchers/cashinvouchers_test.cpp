@@ -178,6 +178,12 @@ TEST_F(CashInVouchersTest, SavingStoresTheVoucherSetsTheBookNumberAndLogs)
     vouchers().voucher().fieldByName(u"PENZTAROSNEV"_s).setAsString(u"Béla"_s);
     vouchers().SaveEdit(QDate(thisYear(), 3, 2));
     vouchers().Finish();
+    // The counter stays at the newest voucher; a book without a counter yet takes the serial.
+    EXPECT_EQ(bookNumber(), 4);
+    db().execute(u"UPDATE CHESTINBOOKS SET NUMBER=NULL WHERE ID=?"_s, {BookId});
+    ASSERT_TRUE(vouchers().OpenForEdit(10));
+    vouchers().SaveEdit(QDate(thisYear(), 3, 2));
+    vouchers().Finish();
     EXPECT_EQ(bookNumber(), 3);
     EXPECT_EQ(db().scalar(u"SELECT PENZTAROSNEV FROM BEPENZTARBIZ WHERE ID=10"_s).toString(),
               u"Béla"_s);
@@ -262,6 +268,45 @@ TEST_F(CashInVouchersTest, PrintingRunsOneCopyPerBookCopyOrOneSheetOfTwo)
     }
 }
 
+TEST_F(CashInVouchersTest, CopiesThatFailToPrintAreToldAndABookWithoutCopiesPrintsOne)
+{
+    config().SetOnePageTwoChest(false);
+    struct Case
+    {
+        QVariant copies;
+        QList<int> failing;
+        QList<std::pair<int, int>> runs;
+        QString told; // the failed copies the message lists; empty: no message
+    };
+    const Case cases[] = {
+        {QVariant(), {}, {{1, 1}}, {}},
+        {0, {}, {{1, 1}}, {}},
+        {3, {2}, {{1, 3}, {2, 3}, {3, 3}}, u"2"_s},
+        {2, {1, 2}, {{1, 2}, {2, 2}}, u"1, 2"_s},
+    };
+    insertVoucher(10, BookId, u"KP"_s, 3, thisYear(), InvoiceId, 1500);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.copies.toString().toStdString());
+        db().execute(u"UPDATE CHESTINBOOKS SET COPIES=? WHERE ID=?"_s, {c.copies, BookId});
+        form().ForceRefreshTable(form().ChestInBooksT);
+        m_printer.runs.clear();
+        m_printer.progress.clear();
+        m_printer.failingCopies = c.failing;
+        m_dialogs.shown.clear();
+        vouchers().PrintVoucher(10);
+        EXPECT_EQ(m_printer.runs, c.runs);
+        EXPECT_EQ(m_printer.progress, (QList<bool>{true, false}));
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(m_dialogs.shown.isEmpty());
+        } else {
+            ASSERT_EQ(m_dialogs.shown.size(), 1);
+            EXPECT_EQ(m_dialogs.shown.first().type, int(itError));
+            EXPECT_TRUE(m_dialogs.shown.first().text.endsWith(c.told + u'.'))
+                << m_dialogs.shown.first().text.toStdString();
+        }
+    }
+}
+
 TEST_F(CashInVouchersTest, TheVouchersOfAnInvoiceAreListedOneLineEach)
 {
     insertVoucher(10, BookId, u"KP"_s, 3, thisYear(), InvoiceId, 1500);
@@ -320,6 +365,61 @@ TEST_F(CashInVouchersTest, ASecondWorkstationsSaveInTheSeriesIsWaitedForAndNotOv
     EXPECT_EQ(vouchers().DisplaySorszam(), expectedNumber(u"KP"_s, 2));
     ASSERT_GE(m_dialogs.shown.size(), 1);
     EXPECT_TRUE(m_dialogs.shown.first().text.contains(expectedNumber(u"KP"_s, 2)));
+}
+
+// Books without a prefix form one series too: the save waits for another workstation saving in
+// a sibling book of the series.
+TEST_F(CashInVouchersTest, BooksWithoutAPrefixAreHeldAsOneSeries)
+{
+    insertBook(u"CHESTINBOOKS"_s, 601, u"Egyik"_s, QString(), 0, thisYear(),
+               {{u"CURRENCYID"_s, forintId()}});
+    insertBook(u"CHESTINBOOKS"_s, 602, u"Másik"_s, QString(), 0, thisYear(),
+               {{u"CURRENCYID"_s, forintId()}});
+    db().execute(u"UPDATE CHESTINBOOKS SET PREFIX=NULL WHERE ID IN (601, 602)"_s);
+    vouchers().NewBePenztarBiz(0, InvoiceId, 100);
+    vouchers().SetSorszamByBook(601);
+
+    std::atomic<bool> holding{false};
+    std::thread other([&] {
+        Connection desk;
+        desk.open(form().DataBase.params());
+        TransactionScope scope(desk);
+        desk.execute(u"UPDATE CHESTINBOOKS SET NUMBER=NUMBER WHERE ID=602"_s);
+        desk.execute(u"INSERT INTO BEPENZTARBIZ (ID, CHESTINBOOKID, ELOTAG, SORSZAM, UTOTAG, "
+                     "SZAMLAAZO, CERTTYPE) VALUES (79, 602, '', 1, ?, 0, 0)"_s,
+                     {thisYear()});
+        holding = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        scope.commit();
+    });
+    while (!holding)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto started = std::chrono::steady_clock::now();
+    const CashInVouchers::SaveResult saved = vouchers().SaveNew(QDate::currentDate());
+    const auto waited = std::chrono::steady_clock::now() - started;
+    other.join();
+
+    EXPECT_GE(waited, std::chrono::milliseconds(200));
+    EXPECT_EQ(saved.number.Sorszam, 2);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEPENZTARBIZ WHERE ELOTAG='' AND SORSZAM=1"_s), 1);
+}
+
+TEST_F(CashInVouchersTest, AVoucherWhoseBookIsGoneIsRefused)
+{
+    insertBook(u"CHESTINBOOKS"_s, 603, u"Megszűnt"_s, u"MG"_s, 0, thisYear(),
+               {{u"CURRENCYID"_s, forintId()}});
+    vouchers().NewBePenztarBiz(0, InvoiceId, 100);
+    vouchers().SetSorszamByBook(603);
+    db().execute(u"DELETE FROM CHESTINBOOKS WHERE ID=603"_s);
+
+    try {
+        vouchers().SaveNew(QDate::currentDate());
+        ADD_FAILURE() << "saved without its book";
+    } catch (const std::exception &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(u"tömbje nem található"_s)) << e.what();
+    }
+    EXPECT_EQ(storedVouchers(), 0);
+    EXPECT_EQ(vouchers().mode(), CashInVouchers::Mode::New);
 }
 
 // A voucher drawn before another workstation stored the same serial (and was already done) is

@@ -10,16 +10,20 @@
 
 #include <utility>
 
-// Records the print runs it is asked for: (copy, copies it is labelled out of).
+// Records the print runs it is asked for: (copy, copies it is labelled out of), and fails
+// the copies it is told to.
 class RecordingVoucherPrinter : public CashVoucherPrinter
 {
 public:
     QList<std::pair<int, int>> runs;
+    QList<int> failingCopies; // copies that cannot be prepared
+    QList<bool> progress;     // every change of the printing-in-progress flag
     bool printCopy(int copy, int totalCopies) override
     {
         runs.append({copy, totalCopies});
-        return true;
+        return !failingCopies.contains(copy);
     }
+    void setPrintingInProgress(bool on) override { progress.append(on); }
 };
 
 // A started data module on a new installation's database with one cash-in book "KP" of this
