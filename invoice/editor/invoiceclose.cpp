@@ -297,7 +297,8 @@ bool InvoiceClose::CheckMissingInvoiceData()
 {
     storePendingEdits();
     const int draftId = m_env.data.DataBase
-                            .scalar(u"SELECT MAX(ID) FROM SZLAKIF_TMP WHERE USERID=%1"_s.arg(
+                            .scalar(u"SELECT MAX(ID) FROM SZLAKIF_TMP WHERE USERID=%1 AND "
+                                    "COALESCE(INVOICECAST,0)<>2"_s.arg(
                                 SqlLiteral::integer(m_env.user.UserId)))
                             .toInt();
     Cursor row = m_env.data.DataBase.openCursor(
@@ -340,7 +341,9 @@ bool InvoiceClose::BuCloseszamlaClick()
 {
     storePendingEdits();
     Connection &db = m_env.data.DataBase;
-    const int draftId = db.scalar(u"SELECT MAX(ID) FROM SZLAKIF_TMP WHERE USERID=%1"_s.arg(
+    // The user's invoice draft, never the deposit draft beside it.
+    const int draftId = db.scalar(u"SELECT MAX(ID) FROM SZLAKIF_TMP WHERE USERID=%1 AND "
+                                  "COALESCE(INVOICECAST,0)<>2"_s.arg(
                                       SqlLiteral::integer(m_env.user.UserId)))
                             .toInt();
     if (draftId == 0)
@@ -660,20 +663,26 @@ bool InvoiceClose::BuCloseszamlaClick()
     }
     // The typed customer, the lines without a product and the new units become master data
     // now; they stay there even when the close below fails, and the draft keeps their ids.
+    // The lines were read back from the database: a draft left open shows its prices again.
+    const auto keepDraftShown = [this] {
+        if (showLinePrices)
+            showLinePrices();
+        return false;
+    };
     try {
         steps.matchMasterData(draftId);
     } catch (const SilentAbort &) {
-        return false; // a rule of the master data refused and said why
+        return keepDraftShown(); // a rule of the master data refused and said why
     } catch (const DbError &e) {
         m_env.dialogs.Information(e.message(), false, itError);
-        return false;
+        return keepDraftShown();
     } catch (const std::exception &e) {
         m_env.dialogs.Information(QString::fromUtf8(e.what()), false, itError);
-        return false;
+        return keepDraftShown();
     }
     const InvoiceCloseResult result = CloseInvoice(draftId, choice);
     if (!result.closed)
-        return false;
+        return keepDraftShown();
 
     // The draft is gone: the editor shows none.
     for (DataSet *set : {&m_env.data.SzlakitT_TMP_EnvFee, &m_env.data.SzlakitT_TMP,

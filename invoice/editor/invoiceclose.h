@@ -61,6 +61,9 @@ public:
     // happens when the user chooses to set it now (the pay-mode box takes the focus).
     std::function<bool()> confirmPayMode;
     std::function<void()> payModeConfirmed;
+    // Shows the draft lines' prices again after they were read back from the database (a close
+    // that failed after the master data were matched leaves the draft open).
+    std::function<void()> showLinePrices;
 
     // Printing, when the printing work area has set it.
     void setPrinting(InvoicePrinting *printing) { m_printing = printing; }

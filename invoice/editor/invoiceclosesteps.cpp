@@ -1,5 +1,7 @@
 #include "invoiceclosesteps.h"
 
+#include "foundation/shared/silentabort.h"
+
 #include "invoiceclosetransaction.h"
 #include "invoiceeditorenvironment.h"
 #include "invoicenumbering.h"
@@ -132,6 +134,8 @@ InvoiceCloseTies InvoiceCloseSteps::ties(int draftId, const QString &quotationTe
         ties.deliveryIds = idsOrNone(links.selectedDeliveryIds(), "delivery note");
     if (links.selectedQuotationIds)
         ties.quotationIds = idsOrNone(links.selectedQuotationIds(), "quotation");
+    // The one quotation being invoiced gets its instalment with the close itself, once.
+    ties.quotationIds.removeAll(m_env.config().GetAjanlToSzlaID());
     ties.receiptId = invoiceReceiptId();
     if (links.importedInvoiceId)
         ties.importId = std::max(0, links.importedInvoiceId());
@@ -240,6 +244,8 @@ void InvoiceCloseSteps::cashFollowUps(int invoiceId, double gross)
         }
         if (config.GetChangeCalculatorEnabled())
             m_env.view.calculateChange(rightSymbol, roundToFive, gross);
+    } catch (const SilentAbort &) {
+        // The voucher window said why it stopped.
     } catch (const std::exception &e) {
         m_env.dialogs.Information(closeStepError(e), false, itError);
     }

@@ -1,5 +1,7 @@
 #include "invoicedeposit.h"
 
+#include "foundation/shared/silentabort.h"
+
 #include "invoicecustomer.h"
 #include "invoicedraftlifecycle.h"
 #include "invoicereportinggate.h"
@@ -423,6 +425,8 @@ void InvoiceDeposit::refreshItemsByFactor(double oldFactor)
             lines.next();
         }
         lines.first();
+        // The grid shows the converted prices.
+        RefreshPrice_DepInv(m_env);
     }
     TCurrencyData currency;
     m_env.data.GetCurrencyDataByID(int(header.fieldByName(u"VALUTAID"_s).asInteger()), currency);
@@ -460,7 +464,8 @@ bool InvoiceDeposit::refreshExchangeRates(const QString &title)
 {
     if (!draftOpen() || !m_env.data.RefreshExchangeRateFromMNB())
         return false;
-    currencyChanged(title);
+    if (!currencyChanged(title))
+        return false;
     m_env.view.balloon(u"EdCurrFactor_DepInv"_s,
                        textOr(u"InformationCaption"_s, u"Information"_s) + u'!',
                        m_env.text(u"DataDownloadSuccessMessage"_s), itInformation);
@@ -998,6 +1003,8 @@ DepositCloseResult InvoiceDeposit::CloseDepositInvoice(int id, const InvoiceOutp
         InvoiceCloseTransaction transaction(db);
         transaction.setStepObserver(m_stepObserver);
         stored = transaction.close(id, setup);
+    } catch (const SilentAbort &) {
+        return result; // a rule of the master data refused the new customer and said why
     } catch (const DbError &e) {
         result.error = e.message();
     } catch (const std::exception &e) {
@@ -1056,6 +1063,8 @@ void InvoiceDeposit::afterCashClose(const DepositCloseResult &result, const QStr
         }
         if (config.GetChangeCalculatorEnabled() && showChangeCalculator)
             showChangeCalculator(currencySymbol, roundToFive, result.payable);
+    } catch (const SilentAbort &) {
+        // The voucher window said why it stopped.
     } catch (const std::exception &e) {
         m_env.dialogs.Information(QString::fromUtf8(e.what()), false, itError);
     }

@@ -28,6 +28,7 @@ InvoiceEditor::InvoiceEditor(InvoiceEditorEnvironment env, std::function<TPageTy
     m_close.payModeConfirmed = [this] { m_lifecycle.setConfirmFizmod(false); };
     m_close.priceLimitInCashExceeded = [this] { return m_currency.priceLimitInCashExceeded(); };
     m_close.currencyFactorContradicts = [this] { return m_currency.baseCurrencyFactorWrong(); };
+    m_close.showLinePrices = [this] { m_currency.refreshPrice(); };
     m_lifecycle.showLinePrices = [this](int editor) {
         if (editor == 0)
             m_currency.refreshPrice();

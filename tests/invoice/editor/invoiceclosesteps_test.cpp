@@ -143,6 +143,25 @@ protected:
 // A customer typed by name, a line typed without a product and a unit nobody has become master
 // data before the close, and the invoice carries their ids; a close that fails afterwards leaves
 // them in the master data and their ids in the draft, so the next close creates none again.
+// A user may have a deposit draft beside the invoice draft: the invoice's close takes its own.
+TEST_F(CloseStepsTest, TheCloseTakesTheInvoiceDraftNotTheDepositDraftBesideIt)
+{
+    const int draft = typedDraft(u"Készpénz"_s);
+    addLine(draft, 0, u"Munka"_s, u"db"_s, 1, 1000);
+    db().execute(u"INSERT INTO SZLAKIF_TMP (ID, USERID, INVOICECAST, INVOICEBOOKID, VALUTAID, "
+                 "ALAPVALUTAID, VEVONEV) SELECT gen_id(IDGEN,1), USERID, 2, INVOICEBOOKID, "
+                 "VALUTAID, ALAPVALUTAID, 'Előleg Kft' FROM SZLAKIF_TMP WHERE ID=?"_s,
+                 {draft});
+    ASSERT_GT(scalar(u"SELECT MAX(ID) FROM SZLAKIF_TMP WHERE INVOICECAST=2"_s), draft);
+    m_dialogs.confirmationAnswers = {crYes};
+
+    EXPECT_TRUE(editor().close().BuCloseszamlaClick());
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s), 1);
+    EXPECT_EQ(db().scalar(u"SELECT VEVONEV FROM SZLAKIF"_s).toString(), u"O'Brien \"Kft\""_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE INVOICECAST=2"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE ID=%1"_s.arg(draft)), 0);
+}
+
 TEST_F(CloseStepsTest, TypedCustomerLineAndUnitBecomeMasterDataAndStayAfterAFailedClose)
 {
     const int screw = stockedProduct(u"Csavar"_s);
@@ -176,6 +195,13 @@ TEST_F(CloseStepsTest, TypedCustomerLineAndUnitBecomeMasterDataAndStayAfterAFail
         db().execute(u"UPDATE CUSTOMER SET ACTIVEITEM=1"_s);
 
         EXPECT_EQ(editor().close().BuCloseszamlaClick(), attempt.failing.isEmpty());
+        if (!attempt.failing.isEmpty()) {
+            // The draft stays open and its grid shows the lines' prices again.
+            DataSet &shown = form().SzlakitT_TMP;
+            ASSERT_TRUE(shown.isActive());
+            ASSERT_TRUE(shown.locate(u"CIKKNEV"_s, u"Csavar"_s));
+            EXPECT_EQ(shown.fieldByName(u"Egysegar_Origin"_s).asFloat(), 1000);
+        }
 
         EXPECT_EQ(customers(), 1);
         EXPECT_EQ(labourProducts(), 1);
@@ -424,6 +450,17 @@ TEST_F(CloseStepsTest, DeliveryNotesAndQuotationsInvoicedTogetherAreTiedInsideTh
         db().execute(u"DELETE FROM SZLAKIT_TMP"_s);
         db().execute(u"DELETE FROM SZLAKIF_TMP"_s);
     }
+
+    // The quotation being invoiced on its own is also among those invoiced together: it gets
+    // one instalment, not two.
+    db().execute(u"DELETE FROM INSTALMENT_QUOTATION"_s);
+    editor().close().setStepObserver({});
+    config().SetAjanlToSzlaID(7005);
+    m_main.deliveries.clear();
+    m_main.quotations = u"7005"_s;
+    ASSERT_TRUE(editor().close().CloseInvoice(storedDraft(u"Átutalás"_s, true, 0, product), {}).closed);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=7005"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM INSTALMENT_QUOTATION"_s), 1);
 }
 
 // After a cash invoice's commit: the incoming cash voucher when the setting asks for it, the
