@@ -344,13 +344,12 @@ void CashInVouchers::SaveEdit(const QDate &date)
     DataSet &row = voucher();
     row.fieldByName(u"BEFIZDATUM"_s).setAsDateTime(QDateTime(date, QTime(0, 0)));
     TransactionScope scope(m_env.data.DataBase);
-    // An older voucher never sets the book's counter back.
-    m_env.data.DataBase.execute(
-        u"UPDATE CHESTINBOOKS SET NUMBER=MAXVALUE(COALESCE(NUMBER,0), ?) WHERE ID=?"_s,
-        {int(row.fieldByName(u"SORSZAM"_s).asInteger()), BookId()});
+    // The book's counter takes the saved voucher's serial, an edited older one's too (new
+    // serials follow the highest stored one, not the counter).
+    m_env.data.SetCertificateBookNumber(ctChestIn, BookId(),
+                                        int(row.fieldByName(u"SORSZAM"_s).asInteger()));
     row.post();
     scope.commit();
-    m_env.data.ForceRefreshTable(m_env.data.ChestInBooksT);
     m_mode = Mode::None;
 }
 

@@ -178,12 +178,6 @@ TEST_F(CashInVouchersTest, SavingStoresTheVoucherSetsTheBookNumberAndLogs)
     vouchers().voucher().fieldByName(u"PENZTAROSNEV"_s).setAsString(u"Béla"_s);
     vouchers().SaveEdit(QDate(thisYear(), 3, 2));
     vouchers().Finish();
-    // The counter stays at the newest voucher; a book without a counter yet takes the serial.
-    EXPECT_EQ(bookNumber(), 4);
-    db().execute(u"UPDATE CHESTINBOOKS SET NUMBER=NULL WHERE ID=?"_s, {BookId});
-    ASSERT_TRUE(vouchers().OpenForEdit(10));
-    vouchers().SaveEdit(QDate(thisYear(), 3, 2));
-    vouchers().Finish();
     EXPECT_EQ(bookNumber(), 3);
     EXPECT_EQ(db().scalar(u"SELECT PENZTAROSNEV FROM BEPENZTARBIZ WHERE ID=10"_s).toString(),
               u"Béla"_s);
