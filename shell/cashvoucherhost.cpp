@@ -32,7 +32,17 @@ TChestCertificateEditForm &CashVoucherHost::ChestCertificateEditForm()
     return *m_form;
 }
 
+bool CashVoucherHost::printSheetOfTwo()
+{
+    return printCopy(1, 2, true);
+}
+
 bool CashVoucherHost::printCopy(int copy, int totalCopies)
+{
+    return printCopy(copy, totalCopies, false);
+}
+
+bool CashVoucherHost::printCopy(int copy, int totalCopies, bool bothOnOneSheet)
 {
     try {
         CashInVoucherPrint print(*m_application.DataForm(),
@@ -40,7 +50,7 @@ bool CashVoucherHost::printCopy(int copy, int totalCopies)
                                  m_windows->ProgramNumberFormat(),
                                  [this](const QDate &date) { return m_windows->ShortDateText(date); });
         // The printer picked in the print question (or in the settings).
-        CashInVoucherPrint::print(print.prepare(copy, totalCopies),
+        CashInVoucherPrint::print(print.prepare(copy, totalCopies, bothOnOneSheet),
                                   m_mainForm.config()->GetPrinterName());
         return true;
     } catch (const ReportError &) {

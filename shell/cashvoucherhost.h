@@ -23,9 +23,11 @@ public:
     TChestCertificateEditForm &ChestCertificateEditForm();
 
     bool printCopy(int copy, int totalCopies) override;
+    bool printSheetOfTwo() override;
     void setPrintingInProgress(bool on) override;
 
 private:
+    bool printCopy(int copy, int totalCopies, bool bothOnOneSheet);
     TMainForm &m_mainForm;
     LedgoraApplication &m_application;
     std::unique_ptr<MainFormMasterDataNeighbours> m_windows;

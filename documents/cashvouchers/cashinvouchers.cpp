@@ -389,7 +389,9 @@ void CashInVouchers::PrintVoucher(int voucherId)
         const auto done = qScopeGuard([this] { m_env.printer->setPrintingInProgress(false); });
         for (int copy = 1; copy <= runs; ++copy) {
             // A copy that cannot be prepared is skipped; the others are still tried.
-            if (!m_env.printer->printCopy(copy, total))
+            const bool printed = onePage ? m_env.printer->printSheetOfTwo()
+                                         : m_env.printer->printCopy(copy, total);
+            if (!printed)
                 failed.append(QString::number(copy));
         }
     }

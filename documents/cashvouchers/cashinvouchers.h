@@ -28,6 +28,8 @@ public:
     // One print run: the copy's 1-based index and the number of copies it is labelled out of.
     // False when the voucher could not be prepared (nothing was printed).
     virtual bool printCopy(int copy, int totalCopies) = 0;
+    // One sheet carrying both copies, labelled 1 and 2 of 2; by default the first copy's run.
+    virtual bool printSheetOfTwo() { return printCopy(1, 2); }
     // Set while vouchers are printed, so that the rest of the program can tell.
     virtual void setPrintingInProgress(bool on) { (void)on; }
 };

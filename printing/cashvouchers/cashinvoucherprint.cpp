@@ -21,12 +21,33 @@ CashInVoucherPrint::CashInVoucherPrint(TDataForm &data, TRoundData total, Number
 {
 }
 
-PreparedReport CashInVoucherPrint::prepare(int copy, int totalCopies)
+PreparedReport CashInVoucherPrint::prepare(int copy, int totalCopies, bool bothOnOneSheet)
 {
     Q_INIT_RESOURCE(cashvoucherreports);
     PENZTBIZ_Peldanyszam = copy;
     ALL_OsszPeldanySzam = totalCopies;
-    ReportEngine engine(loadTemplate(u":/reports/%1.json"_s.arg(FRpenztarbizonylat_be)), *this);
+    ReportTemplate voucherTemplate = loadTemplate(u":/reports/%1.json"_s.arg(FRpenztarbizonylat_be));
+    if (bothOnOneSheet) {
+        // The voucher band printed a second time right below itself, as the second copy.
+        if (Band *first = voucherTemplate.findBand(u"ReportTitle"_s)) {
+            Band second = *first;
+            second.name = u"SecondCopy"_s;
+            second.kind = BandKind::Child;
+            second.child.clear();
+            for (ReportObject &object : second.objects) {
+                if (object.name.compare(u"MPeldany"_s, Qt::CaseInsensitive) == 0)
+                    object.text.replace(u"[PENZTBIZ_Peldanyszam]"_s, u"2"_s);
+            }
+            for (ReportObject &object : first->objects) {
+                if (object.name.compare(u"MPeldany"_s, Qt::CaseInsensitive) == 0)
+                    object.text.replace(u"[PENZTBIZ_Peldanyszam]"_s, u"1"_s);
+            }
+            second.child = first->child;
+            first->child = second.name;
+            voucherTemplate.bands.append(second);
+        }
+    }
+    ReportEngine engine(std::move(voucherTemplate), *this);
     DataSetSource voucher(m_data.bepenztarbiz_printQ);
     engine.addDataSource(u"bepenztarbiz"_s, &voucher);
     return engine.prepare();

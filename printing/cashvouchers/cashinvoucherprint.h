@@ -24,7 +24,9 @@ public:
                        std::function<QString(const QDate &)> shortDate);
 
     // The copy of the loaded voucher; throws ReportError when the template cannot be read.
-    PreparedReport prepare(int copy, int totalCopies);
+    // One copy labelled copy of totalCopies; with bothOnOneSheet the sheet carries the voucher
+    // twice, labelled 1 and 2 of totalCopies.
+    PreparedReport prepare(int copy, int totalCopies, bool bothOnOneSheet = false);
     // Prints the report on the named printer (empty: the system's default); throws ReportError
     // when the printer cannot be used.
     static void print(const PreparedReport &report, const QString &printerName);

@@ -289,6 +289,14 @@ TEST_F(CashInVoucherPrintTest, TheVoucherTemplateCarriesTheVoucherAndItsCopyLabe
     EXPECT_TRUE(text.contains(u"Szabó Anna"_s));
     EXPECT_TRUE(text.contains(u"Ft"_s));
     EXPECT_TRUE(text.contains(QDate(thisYear(), 3, 1).toString(u"yyyy.MM.dd."_s)));
+
+    // Both copies on one sheet: the voucher twice, labelled 1 and 2 of 2.
+    const PreparedReport sheet = print.prepare(1, 2, true);
+    ASSERT_EQ(sheet.pages.size(), 1);
+    const QString both = sheet.pageText(0);
+    EXPECT_TRUE(both.contains(u"1. példány / 2"_s)) << both.toStdString();
+    EXPECT_TRUE(both.contains(u"2. példány / 2"_s)) << both.toStdString();
+    EXPECT_EQ(both.count(u"Szabó Anna"_s), 2);
 }
 
 } // namespace
