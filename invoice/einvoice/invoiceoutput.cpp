@@ -85,6 +85,17 @@ QString TInvoiceOutput::language() const
     return m_hooks.languageId ? m_hooks.languageId() : u"HU"_s;
 }
 
+std::unique_ptr<TEInvoiceUploader> TInvoiceOutput::newUploader() const
+{
+    TConfig &config = m_config();
+    const auto [keyId, keyCode] = serviceAccount();
+    auto uploader = std::make_unique<TEInvoiceUploader>(
+        m_services.eInvoiceURL, config.GetProxyEnable() ? config.GetProxyServer() : QString(),
+        config.GetProxyEnable() ? config.GetProxyPort() : 0, keyId, keyCode);
+    configureTransport(uploader->transport());
+    return uploader;
+}
+
 std::pair<int, QString> TInvoiceOutput::serviceAccount() const
 {
     if (m_services.account)
@@ -392,20 +403,30 @@ EInvoiceOutcome TInvoiceOutput::DeliverEInvoice(int InvoiceID)
                               false, itError);
         return EInvoiceOutcome::NotMade;
     }
-    TEInvoiceUploader uploader(m_services.eInvoiceURL,
-                               config.GetProxyEnable() ? config.GetProxyServer() : QString(),
-                               config.GetProxyEnable() ? config.GetProxyPort() : 0,
-                               serviceAccount().first, serviceAccount().second);
-    configureTransport(uploader.transport());
-    if (!uploader.UploadInvoice(made.ProviderEmail, made.CustomerEmail,
+    const auto uploader = newUploader();
+    if (!uploader->UploadInvoice(made.ProviderEmail, made.CustomerEmail,
                                 made.ProviderAccountNumber, made.InvoiceNumber,
                                 made.InvoiceValue, made.PDFPath, language(), hash)) {
-        m_dialogs.Information(GetUploadErrorMessage(uploader.UploadStatus(), made.PDFPath), false,
+        m_dialogs.Information(GetUploadErrorMessage(uploader->UploadStatus(), made.PDFPath), false,
                               itInformation);
         return EInvoiceOutcome::Made;
     }
     markUploaded(InvoiceID, made.PDFPath);
     return EInvoiceOutcome::Uploaded;
+}
+
+bool TInvoiceOutput::uploadStoredPdf(TEInvoiceUploader &uploader, int invoiceId,
+                                     const QString &number, const QString &path)
+{
+    TDataForm &data = m_reports.data();
+    const DataSet &fej = data.Qprintszamla_fej;
+    const bool sent = uploader.UploadInvoice(
+        m_config().GetEmail().trimmed(), data.GetCustomerEmail(rowInt(fej, u"VEVOAZO"_s), true),
+        rowText(fej, u"SZALLITOBANK"_s), number, m_reports.GetInvoicePayablePriceAsString(), path,
+        language(), data.GetInvoiceEInvoiceHash(invoiceId));
+    // A repeated upload that the service already holds under this number (its flag was lost
+    // after an earlier upload) counts as uploaded.
+    return sent || uploader.UploadStatus() == eusExists;
 }
 
 int TInvoiceOutput::UploadWaitingEInvoices()
@@ -414,7 +435,6 @@ int TInvoiceOutput::UploadWaitingEInvoices()
     const TInvoiceIDs waiting = data.GetNotUploadedEInvoiceIDs(false);
     if (waiting.isEmpty())
         return 0;
-    TConfig &config = m_config();
     int uploadedCount = 0;
     QStringList missing;
     m_dialogs.InitProgress(int(waiting.size()), u"E-számlák feltöltése..."_s);
@@ -422,7 +442,6 @@ int TInvoiceOutput::UploadWaitingEInvoices()
         for (const int invoiceId : waiting) {
             m_dialogs.StepItProgress();
             data.GetSzlaPrintData(invoiceId);
-            const DataSet &fej = data.Qprintszamla_fej;
             const QString number = InvoicePrint(m_reports).documentNumber();
             const QString path = QDir(EInvoiceDirectory())
                                      .filePath(TEInvoicePrinter::FileNameByInvoiceNumber(number));
@@ -430,18 +449,8 @@ int TInvoiceOutput::UploadWaitingEInvoices()
                 missing.append(path);
                 continue;
             }
-            TEInvoiceUploader uploader(m_services.eInvoiceURL,
-                                       config.GetProxyEnable() ? config.GetProxyServer()
-                                                               : QString(),
-                                       config.GetProxyEnable() ? config.GetProxyPort() : 0,
-                                       serviceAccount().first, serviceAccount().second);
-            configureTransport(uploader.transport());
-            const bool sent = uploader.UploadInvoice(
-                config.GetEmail().trimmed(), data.GetCustomerEmail(rowInt(fej, u"VEVOAZO"_s), true),
-                rowText(fej, u"SZALLITOBANK"_s), number, m_reports.GetInvoicePayablePriceAsString(),
-                path, language(), data.GetInvoiceEInvoiceHash(invoiceId));
-            // The service holding the number already: an earlier upload whose flag was lost.
-            if ((sent || uploader.UploadStatus() == eusExists) && markUploaded(invoiceId, path))
+            if (uploadStoredPdf(*newUploader(), invoiceId, number, path) &&
+                markUploaded(invoiceId, path))
                 ++uploadedCount;
         }
     } catch (...) {
@@ -464,7 +473,6 @@ int TInvoiceOutput::UploadWaitingEInvoices()
 bool TInvoiceOutput::BuEInvoiceClick(int InvoiceID)
 {
     TDataForm &data = m_reports.data();
-    TConfig &config = m_config();
     int eInvoice = 0, uploaded = 0, kind = 0;
     {
         Cursor row = data.DataBase.openCursor(
@@ -483,21 +491,16 @@ bool TInvoiceOutput::BuEInvoiceClick(int InvoiceID)
     data.GetSzlaPrintData(InvoiceID);
     const DataSet &fej = data.Qprintszamla_fej;
     const QString number = InvoicePrint(m_reports).documentNumber();
-    const QString value = m_reports.GetInvoicePayablePriceAsString();
     const QString path =
         QDir(EInvoiceDirectory()).filePath(TEInvoicePrinter::FileNameByInvoiceNumber(number));
     const QString customerEmail = data.GetCustomerEmail(rowInt(fej, u"VEVOAZO"_s), true);
-    TEInvoiceUploader uploader(m_services.eInvoiceURL,
-                               config.GetProxyEnable() ? config.GetProxyServer() : QString(),
-                               config.GetProxyEnable() ? config.GetProxyPort() : 0,
-                               serviceAccount().first, serviceAccount().second);
-    configureTransport(uploader.transport());
+    const auto uploader = newUploader();
     if (uploaded == 1) {
-        if (uploader.ResendInvoice(customerEmail, number)) {
+        if (uploader->ResendInvoice(customerEmail, number)) {
             m_dialogs.Information(u"A számla sikeresen újraküldve."_s, false, itInformation);
             return true;
         }
-        m_dialogs.Information(GetUploadErrorMessage(uploader.UploadStatus(), path), false,
+        m_dialogs.Information(GetUploadErrorMessage(uploader->UploadStatus(), path), false,
                               itWarning);
         return false;
     }
@@ -512,13 +515,8 @@ bool TInvoiceOutput::BuEInvoiceClick(int InvoiceID)
             false, itError);
         return false;
     }
-    const bool sent = uploader.UploadInvoice(config.GetEmail().trimmed(), customerEmail,
-                                             rowText(fej, u"SZALLITOBANK"_s), number, value, path,
-                                             language(), data.GetInvoiceEInvoiceHash(InvoiceID));
-    // A repeated upload that the service already holds under this number (its flag was lost
-    // after an earlier upload) counts as uploaded.
-    if (!sent && uploader.UploadStatus() != eusExists) {
-        m_dialogs.Information(GetUploadErrorMessage(uploader.UploadStatus(), path), false,
+    if (!uploadStoredPdf(*uploader, InvoiceID, number, path)) {
+        m_dialogs.Information(GetUploadErrorMessage(uploader->UploadStatus(), path), false,
                               itWarning);
         return false;
     }

@@ -9,12 +9,14 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 class DialogService;
 class TConfig;
 class TReportForm;
 class THTTPS;
+class TEInvoiceUploader;
 
 // Where the maker's services are and the installation's account at them.
 struct InvoiceOutputServices
@@ -96,6 +98,12 @@ private:
     void configureTransport(THTTPS &transport) const;
     bool markUploaded(int invoiceId, const QString &path);
     std::pair<int, QString> serviceAccount() const;
+    // The upload service's client with the proxy, the account and the trusted CAs.
+    std::unique_ptr<TEInvoiceUploader> newUploader() const;
+    // Uploads an issued invoice's stored PDF (its print data loaded); true when the service
+    // holds it.
+    bool uploadStoredPdf(TEInvoiceUploader &uploader, int invoiceId, const QString &number,
+                         const QString &path);
 
     TReportForm &m_reports;
     DialogService &m_dialogs;

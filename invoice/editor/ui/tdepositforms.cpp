@@ -1,4 +1,5 @@
 #include "invoice/editor/ui/tdepositforms.h"
+#include "invoice/editor/ui/namedwidget.h"
 
 #include "foundation/dataset/dataset.h"
 
@@ -18,14 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-template <typename T>
-T *formControl(QWidget *parent, const QString &name)
-{
-    auto *widget = new T(parent);
-    widget->setObjectName(name);
-    return widget;
-}
 
 QString amountText(double value)
 {
@@ -80,7 +73,7 @@ TSelectCustomerDepositForm::TSelectCustomerDepositForm(QWidget *parent)
 {
     setObjectName(u"SelectCustomerDepositForm"_s);
     auto *layout = new QVBoxLayout(this);
-    DepositQ = formControl<QTableWidget>(this, u"DepositQ"_s);
+    DepositQ = namedWidget<QTableWidget>(this, u"DepositQ"_s);
     DepositQ->setColumnCount(4);
     DepositQ->setHorizontalHeaderLabels({u"Sorszám"_s, u"Felhasználható előleg (Ne)"_s,
                                           u"Felhasználható előleg (Br)"_s, u"Kelt"_s});
@@ -90,9 +83,9 @@ TSelectCustomerDepositForm::TSelectCustomerDepositForm(QWidget *parent)
     DepositQ->verticalHeader()->hide();
     layout->addWidget(DepositQ, 1);
     auto *grid = new QGridLayout();
-    PaMaxDeposit = formControl<QLabel>(this, u"PaMaxDeposit"_s);
-    PaUseableDeposit = formControl<QLabel>(this, u"PaUseableDeposit"_s);
-    EdDeposit = formControl<QLineEdit>(this, u"EdDeposit"_s);
+    PaMaxDeposit = namedWidget<QLabel>(this, u"PaMaxDeposit"_s);
+    PaUseableDeposit = namedWidget<QLabel>(this, u"PaUseableDeposit"_s);
+    EdDeposit = namedWidget<QLineEdit>(this, u"EdDeposit"_s);
     grid->addWidget(new QLabel(u"  Számlán beszámítható maximum (Br):"_s, this), 0, 0);
     grid->addWidget(PaMaxDeposit, 0, 1);
     grid->addWidget(new QLabel(u"  Felhasználható előleg (Br):"_s, this), 1, 0);
@@ -101,9 +94,9 @@ TSelectCustomerDepositForm::TSelectCustomerDepositForm(QWidget *parent)
     grid->addWidget(EdDeposit, 2, 1);
     layout->addLayout(grid);
     auto *buttons = new QHBoxLayout();
-    BuOK = formControl<QPushButton>(this, u"BuOK"_s);
+    BuOK = namedWidget<QPushButton>(this, u"BuOK"_s);
     BuOK->setText(u"OK"_s);
-    BuCancel = formControl<QPushButton>(this, u"BuCancel"_s);
+    BuCancel = namedWidget<QPushButton>(this, u"BuCancel"_s);
     BuCancel->setText(u"Mégsem"_s);
     buttons->addStretch();
     buttons->addWidget(BuOK);
@@ -209,18 +202,18 @@ TDepositInputForm::TDepositInputForm(QWidget *parent)
     setObjectName(u"DepositInputForm"_s);
     setWindowTitle(u"Előlegszámlára kerülő előleg értéke"_s);
     auto *layout = new QVBoxLayout(this);
-    LaFullPrice = formControl<QLabel>(this, u"LaFullPrice"_s);
-    ChbFullPrice = formControl<QCheckBox>(this, u"ChbFullPrice"_s);
+    LaFullPrice = namedWidget<QLabel>(this, u"LaFullPrice"_s);
+    ChbFullPrice = namedWidget<QCheckBox>(this, u"ChbFullPrice"_s);
     ChbFullPrice->setText(u"Teljes összeggel fizetve"_s);
-    EdDeposit = formControl<QLineEdit>(this, u"EdDeposit"_s);
+    EdDeposit = namedWidget<QLineEdit>(this, u"EdDeposit"_s);
     layout->addWidget(LaFullPrice);
     layout->addWidget(ChbFullPrice);
     layout->addWidget(EdDeposit);
     auto *buttons = new QHBoxLayout();
-    BuOK = formControl<QPushButton>(this, u"BuOK"_s);
+    BuOK = namedWidget<QPushButton>(this, u"BuOK"_s);
     BuOK->setText(u"OK"_s);
     BuOK->setDefault(true);
-    BuCancel = formControl<QPushButton>(this, u"BuCancel"_s);
+    BuCancel = namedWidget<QPushButton>(this, u"BuCancel"_s);
     BuCancel->setText(u"Mégsem"_s);
     buttons->addStretch();
     buttons->addWidget(BuOK);
@@ -271,15 +264,15 @@ TRetentionEditForm::TRetentionEditForm(DataSet &header, QWidget *parent)
     setObjectName(u"RetentionEditForm"_s);
     setWindowTitle(u"Garanciális és jóteljesítési visszatartás"_s);
     auto *layout = new QGridLayout(this);
-    LaTotal = formControl<QLabel>(this, u"LaTotal"_s);
-    EdPerformance = formControl<QLineEdit>(this, u"EdPerformance"_s);
-    EdWarranty = formControl<QLineEdit>(this, u"EdWarranty"_s);
-    LaPerformanceCurrency = formControl<QLabel>(this, u"LaPerformanceCurrency"_s);
-    LaWarrantyCurrency = formControl<QLabel>(this, u"LaWarrantyCurrency"_s);
-    DtpRetentionDate = formControl<QDateEdit>(this, u"DtpRetentionDate"_s);
+    LaTotal = namedWidget<QLabel>(this, u"LaTotal"_s);
+    EdPerformance = namedWidget<QLineEdit>(this, u"EdPerformance"_s);
+    EdWarranty = namedWidget<QLineEdit>(this, u"EdWarranty"_s);
+    LaPerformanceCurrency = namedWidget<QLabel>(this, u"LaPerformanceCurrency"_s);
+    LaWarrantyCurrency = namedWidget<QLabel>(this, u"LaWarrantyCurrency"_s);
+    DtpRetentionDate = namedWidget<QDateEdit>(this, u"DtpRetentionDate"_s);
     DtpRetentionDate->setCalendarPopup(true);
     DtpRetentionDate->setDisplayFormat(u"yyyy.MM.dd"_s);
-    auto *info = formControl<QLabel>(this, u"LaRetentionInformation"_s);
+    auto *info = namedWidget<QLabel>(this, u"LaRetentionInformation"_s);
     info->setText(u"(i)"_s);
     info->setToolTip(
         u"Visszatartott összegek\n* Jóteljesítési garancia\nA garanciális összeget először "
@@ -299,9 +292,9 @@ TRetentionEditForm::TRetentionEditForm(DataSet &header, QWidget *parent)
     layout->addWidget(LaWarrantyCurrency, 2, 2);
     layout->addWidget(new QLabel(u"Garanciális határidő:"_s, this), 3, 0);
     layout->addWidget(DtpRetentionDate, 3, 1);
-    BuOK = formControl<QPushButton>(this, u"OkButton"_s);
+    BuOK = namedWidget<QPushButton>(this, u"OkButton"_s);
     BuOK->setText(u"OK"_s);
-    BuCancel = formControl<QPushButton>(this, u"CancelButton"_s);
+    BuCancel = namedWidget<QPushButton>(this, u"CancelButton"_s);
     BuCancel->setText(u"Mégsem"_s);
     layout->addWidget(BuOK, 4, 1);
     layout->addWidget(BuCancel, 4, 2);

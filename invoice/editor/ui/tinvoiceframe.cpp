@@ -1,4 +1,5 @@
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/editor/ui/namedwidget.h"
 
 #include "invoice/editor/paymoderules.h"
 #include "invoice/editor/ui/tinvoiceframedeposit.h"
@@ -29,25 +30,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template <typename T>
-T *named(QWidget *parent, const QString &name)
-{
-    auto *widget = new T(parent);
-    widget->setObjectName(name);
-    return widget;
-}
-
-QDateEdit *datePicker(QWidget *parent, const QString &name)
-{
-    auto *picker = named<QDateEdit>(parent, name);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(u"yyyy.MM.dd"_s);
-    return picker;
-}
-
 QLineEdit *supplierField(QWidget *parent, const QString &name)
 {
-    auto *edit = named<QLineEdit>(parent, name);
+    auto *edit = namedWidget<QLineEdit>(parent, name);
     edit->setReadOnly(true);
     return edit;
 }
@@ -96,10 +81,10 @@ void TInvoiceFrame::buildUi()
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    ui.PcInvoice = named<QTabWidget>(this, u"PcInvoice"_s);
+    ui.PcInvoice = namedWidget<QTabWidget>(this, u"PcInvoice"_s);
     layout->addWidget(ui.PcInvoice);
     const auto addSheet = [this](const QString &name) {
-        auto *sheet = named<QWidget>(ui.PcInvoice, name);
+        auto *sheet = namedWidget<QWidget>(ui.PcInvoice, name);
         auto *sheetLayout = new QVBoxLayout(sheet);
         sheetLayout->setContentsMargins(2, 2, 2, 2);
         ui.PcInvoice->addTab(sheet, QString());
@@ -123,19 +108,19 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
     pageLayout->setContentsMargins(0, 0, 0, 0);
 
     auto *buttons = new QHBoxLayout();
-    ui.LaCertCaption = named<QLabel>(page, u"LaCertCaption"_s);
-    ui.PinvoiceHeader = named<QLabel>(page, u"PinvoiceHeader"_s);
-    ui.ImOSS = named<QLabel>(page, u"ImOSS"_s);
+    ui.LaCertCaption = namedWidget<QLabel>(page, u"LaCertCaption"_s);
+    ui.PinvoiceHeader = namedWidget<QLabel>(page, u"PinvoiceHeader"_s);
+    ui.ImOSS = namedWidget<QLabel>(page, u"ImOSS"_s);
     ui.ImOSS->setText(u"OSS"_s);
     ui.ImOSS->hide();
-    ui.BuNewSzamla = named<QPushButton>(page, u"BuNewSzamla"_s);
-    ui.BuCancelszamla = named<QPushButton>(page, u"BuCancelszamla"_s);
-    ui.BuCloseszamla = named<QPushButton>(page, u"BuCloseszamla"_s);
-    ui.BuChangeInvoiceBook = named<QPushButton>(page, u"BuChangeInvoiceBook"_s);
+    ui.BuNewSzamla = namedWidget<QPushButton>(page, u"BuNewSzamla"_s);
+    ui.BuCancelszamla = namedWidget<QPushButton>(page, u"BuCancelszamla"_s);
+    ui.BuCloseszamla = namedWidget<QPushButton>(page, u"BuCloseszamla"_s);
+    ui.BuChangeInvoiceBook = namedWidget<QPushButton>(page, u"BuChangeInvoiceBook"_s);
     ui.PmInvoiceBook = new QMenu(ui.BuChangeInvoiceBook);
     ui.PmInvoiceBook->setObjectName(u"PmInvoiceBook"_s);
     ui.BuChangeInvoiceBook->setMenu(ui.PmInvoiceBook);
-    ui.BuSablon = named<QPushButton>(page, u"BuSablon"_s);
+    ui.BuSablon = namedWidget<QPushButton>(page, u"BuSablon"_s);
     for (QWidget *widget : std::initializer_list<QWidget *>{
              ui.LaCertCaption, ui.PinvoiceHeader, ui.ImOSS, ui.BuNewSzamla, ui.BuCancelszamla,
              ui.BuCloseszamla, ui.BuChangeInvoiceBook, ui.BuSablon})
@@ -144,14 +129,14 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
     buttons->addStretch();
     pageLayout->addLayout(buttons);
 
-    ui.PaInvoiceHider = named<QLabel>(page, u"PaInvoiceHider"_s);
+    ui.PaInvoiceHider = namedWidget<QLabel>(page, u"PaInvoiceHider"_s);
     ui.PaInvoiceHider->setAlignment(Qt::AlignCenter);
     pageLayout->addWidget(ui.PaInvoiceHider);
 
-    ui.PaInvoiceEditor = named<QWidget>(page, u"PaInvoiceEditor"_s);
+    ui.PaInvoiceEditor = namedWidget<QWidget>(page, u"PaInvoiceEditor"_s);
     auto *grid = new QGridLayout(ui.PaInvoiceEditor);
     int row = 0;
-    ui.BuSelectszallito = named<QPushButton>(ui.PaInvoiceEditor, u"BuSelectszallito"_s);
+    ui.BuSelectszallito = namedWidget<QPushButton>(ui.PaInvoiceEditor, u"BuSelectszallito"_s);
     ui.DBEszallitonev = supplierField(ui.PaInvoiceEditor, u"DBEszallitonev"_s);
     ui.DBEszallitoiranyitoszam = supplierField(ui.PaInvoiceEditor, u"DBEszallitoiranyitoszam"_s);
     ui.DBEszallitovaros = supplierField(ui.PaInvoiceEditor, u"DBEszallitovaros"_s);
@@ -166,20 +151,20 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
     grid->addWidget(ui.DBEszallitobankszamla, row, 1, 1, 2);
     grid->addWidget(ui.DBEszallitoadoszam, row++, 3);
 
-    ui.DBEvevonev = named<QLineEdit>(ui.PaInvoiceEditor, u"DBEvevonev"_s);
+    ui.DBEvevonev = namedWidget<QLineEdit>(ui.PaInvoiceEditor, u"DBEvevonev"_s);
     ui.DBEvevonev->setReadOnly(true);
-    auto *customerLabel = named<QLabel>(ui.PaInvoiceEditor, u"LaVevonev"_s);
+    auto *customerLabel = namedWidget<QLabel>(ui.PaInvoiceEditor, u"LaVevonev"_s);
     customerLabel->setBuddy(ui.DBEvevonev);
     grid->addWidget(customerLabel, row, 0, Qt::AlignRight);
     grid->addWidget(ui.DBEvevonev, row++, 1, 1, 3);
     auto *marks = new QHBoxLayout();
-    ui.PaCustomerTaxPayerType = named<QLabel>(ui.PaInvoiceEditor, u"PaCustomerTaxPayerType"_s);
-    ui.PaCustomerPrintPreference = named<QLabel>(ui.PaInvoiceEditor, u"PaCustomerPrintPreference"_s);
+    ui.PaCustomerTaxPayerType = namedWidget<QLabel>(ui.PaInvoiceEditor, u"PaCustomerTaxPayerType"_s);
+    ui.PaCustomerPrintPreference = namedWidget<QLabel>(ui.PaInvoiceEditor, u"PaCustomerPrintPreference"_s);
     ui.LaCotinuousFulfillment_CreateInvoice =
-        named<QLabel>(ui.PaInvoiceEditor, u"LaCotinuousFulfillment_CreateInvoice"_s);
+        namedWidget<QLabel>(ui.PaInvoiceEditor, u"LaCotinuousFulfillment_CreateInvoice"_s);
     ui.PaCustomerGroupDisplay_CreateInvoice =
-        named<QLabel>(ui.PaInvoiceEditor, u"PaCustomerGroupDisplay_CreateInvoice"_s);
-    ui.PaCustomerImperative1 = named<QLabel>(ui.PaInvoiceEditor, u"PaCustomerImperative1"_s);
+        namedWidget<QLabel>(ui.PaInvoiceEditor, u"PaCustomerGroupDisplay_CreateInvoice"_s);
+    ui.PaCustomerImperative1 = namedWidget<QLabel>(ui.PaInvoiceEditor, u"PaCustomerImperative1"_s);
     for (QLabel *mark : {ui.PaCustomerTaxPayerType, ui.PaCustomerPrintPreference,
                          ui.LaCotinuousFulfillment_CreateInvoice,
                          ui.PaCustomerGroupDisplay_CreateInvoice, ui.PaCustomerImperative1}) {
@@ -189,20 +174,20 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
     marks->addStretch();
     grid->addLayout(marks, row++, 1, 1, 3);
 
-    ui.CbCurrencyList_NewInvoice = named<QComboBox>(ui.PaInvoiceEditor, u"CbCurrencyList_NewInvoice"_s);
-    ui.LSzlaSzorzo1 = named<QLabel>(ui.PaInvoiceEditor, u"LSzlaSzorzo1"_s);
-    ui.DBCfizmod = named<QComboBox>(ui.PaInvoiceEditor, u"DBCfizmod"_s);
+    ui.CbCurrencyList_NewInvoice = namedWidget<QComboBox>(ui.PaInvoiceEditor, u"CbCurrencyList_NewInvoice"_s);
+    ui.LSzlaSzorzo1 = namedWidget<QLabel>(ui.PaInvoiceEditor, u"LSzlaSzorzo1"_s);
+    ui.DBCfizmod = namedWidget<QComboBox>(ui.PaInvoiceEditor, u"DBCfizmod"_s);
     ui.DBCfizmod->setEditable(true);
     grid->addWidget(ui.CbCurrencyList_NewInvoice, row, 1);
     grid->addWidget(ui.LSzlaSzorzo1, row, 2);
     grid->addWidget(ui.DBCfizmod, row++, 3);
     buildCurrencyControls(ui.PaInvoiceEditor, grid, row);
 
-    ui.DTPszlakelt = datePicker(ui.PaInvoiceEditor, u"DTPszlakelt"_s);
-    ui.DTPteljdate = datePicker(ui.PaInvoiceEditor, u"DTPteljdate"_s);
-    ui.DTPfizhat = datePicker(ui.PaInvoiceEditor, u"DTPfizhat"_s);
-    ui.DTPfizetvedatum = datePicker(ui.PaInvoiceEditor, u"DTPfizetvedatum"_s);
-    ui.DBCBfizetve = named<QCheckBox>(ui.PaInvoiceEditor, u"DBCBfizetve"_s);
+    ui.DTPszlakelt = namedDatePicker(ui.PaInvoiceEditor, u"DTPszlakelt"_s);
+    ui.DTPteljdate = namedDatePicker(ui.PaInvoiceEditor, u"DTPteljdate"_s);
+    ui.DTPfizhat = namedDatePicker(ui.PaInvoiceEditor, u"DTPfizhat"_s);
+    ui.DTPfizetvedatum = namedDatePicker(ui.PaInvoiceEditor, u"DTPfizetvedatum"_s);
+    ui.DBCBfizetve = namedWidget<QCheckBox>(ui.PaInvoiceEditor, u"DBCBfizetve"_s);
     ui.DBCBfizetve->setEnabled(false); // follows the pay mode
     auto *dates = new QHBoxLayout();
     for (QWidget *widget : std::initializer_list<QWidget *>{ui.DTPszlakelt, ui.DTPteljdate,
@@ -211,10 +196,10 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
         dates->addWidget(widget);
     grid->addLayout(dates, row++, 1, 1, 3);
 
-    ui.DBChBexportszamla = named<QCheckBox>(ui.PaInvoiceEditor, u"DBChBexportszamla"_s);
-    ui.DbchbConverseVatPay = named<QCheckBox>(ui.PaInvoiceEditor, u"DbchbConverseVatPay"_s);
-    ui.ChbEnvFeePresence = named<QCheckBox>(ui.PaInvoiceEditor, u"ChbEnvFeePresence"_s);
-    ui.BuSelectExportVatKey = named<QPushButton>(ui.PaInvoiceEditor, u"BuSelectExportVatKey"_s);
+    ui.DBChBexportszamla = namedWidget<QCheckBox>(ui.PaInvoiceEditor, u"DBChBexportszamla"_s);
+    ui.DbchbConverseVatPay = namedWidget<QCheckBox>(ui.PaInvoiceEditor, u"DbchbConverseVatPay"_s);
+    ui.ChbEnvFeePresence = namedWidget<QCheckBox>(ui.PaInvoiceEditor, u"ChbEnvFeePresence"_s);
+    ui.BuSelectExportVatKey = namedWidget<QPushButton>(ui.PaInvoiceEditor, u"BuSelectExportVatKey"_s);
     ui.BuSelectExportVatKey->setProperty("Tag", 0);
     ui.BuSelectExportVatKey->setEnabled(false);
     auto *boxes = new QHBoxLayout();
@@ -225,15 +210,15 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
     boxes->addStretch();
     grid->addLayout(boxes, row++, 1, 1, 3);
 
-    ui.DbgInvoiceItem = named<TKvDBGridXE>(ui.PaInvoiceEditor, u"DbgInvoiceItem"_s);
+    ui.DbgInvoiceItem = namedWidget<TKvDBGridXE>(ui.PaInvoiceEditor, u"DbgInvoiceItem"_s);
     ui.DbgInvoiceItem->setDataSet(&m_services.data.SzlakitT_TMP);
     grid->addWidget(ui.DbgInvoiceItem, row++, 0, 1, 4);
     buildLineEntry(ui.PaInvoiceEditor, grid, row);
 
     auto *sums = new QHBoxLayout();
-    ui.PaSumNetto = named<QLabel>(ui.PaInvoiceEditor, u"PaSumNetto"_s);
-    ui.PaSumAfa = named<QLabel>(ui.PaInvoiceEditor, u"PaSumAfa"_s);
-    ui.PaSumBrutto = named<QLabel>(ui.PaInvoiceEditor, u"PaSumBrutto"_s);
+    ui.PaSumNetto = namedWidget<QLabel>(ui.PaInvoiceEditor, u"PaSumNetto"_s);
+    ui.PaSumAfa = namedWidget<QLabel>(ui.PaInvoiceEditor, u"PaSumAfa"_s);
+    ui.PaSumBrutto = namedWidget<QLabel>(ui.PaInvoiceEditor, u"PaSumBrutto"_s);
     sums->addStretch();
     for (QLabel *sum : {ui.PaSumNetto, ui.PaSumAfa, ui.PaSumBrutto}) {
         sum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -1,4 +1,5 @@
 #include "invoice/editor/ui/tinvoiceframedeposit.h"
+#include "invoice/editor/ui/namedwidget.h"
 
 #include "invoice/editor/invoiceeditor.h"
 #include "invoice/editor/invoiceprinting.h"
@@ -33,22 +34,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-template <typename T>
-T *depositControl(QWidget *parent, const QString &name)
-{
-    auto *widget = new T(parent);
-    widget->setObjectName(name);
-    return widget;
-}
-
-QDateEdit *depositDatePicker(QWidget *parent, const QString &name)
-{
-    auto *picker = depositControl<QDateEdit>(parent, name);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(u"yyyy.MM.dd"_s);
-    return picker;
-}
 
 bool inEdit(const DataSet &set)
 {
@@ -110,21 +95,21 @@ void TInvoiceDepositSheet::buildUi()
     layout->setContentsMargins(0, 0, 0, 0);
 
     auto *buttons = new QHBoxLayout();
-    ui.BuNewDepositinvoice = depositControl<QPushButton>(this, u"BuNewDepositinvoice"_s);
+    ui.BuNewDepositinvoice = namedWidget<QPushButton>(this, u"BuNewDepositinvoice"_s);
     ui.BuNewDepositinvoice->setText(u"Új"_s);
-    ui.BuCancelDepositInvoice = depositControl<QPushButton>(this, u"BuCancelDepositInvoice"_s);
+    ui.BuCancelDepositInvoice = namedWidget<QPushButton>(this, u"BuCancelDepositInvoice"_s);
     ui.BuCancelDepositInvoice->setText(u"Elvet"_s);
-    ui.BuCloseDepositInvoice = depositControl<QPushButton>(this, u"BuCloseDepositInvoice"_s);
+    ui.BuCloseDepositInvoice = namedWidget<QPushButton>(this, u"BuCloseDepositInvoice"_s);
     ui.BuCloseDepositInvoice->setText(u"Lezár"_s);
     ui.BuPrintPreviewDepositInvoice =
-        depositControl<QPushButton>(this, u"BuPrintPreviewDepositInvoice"_s);
+        namedWidget<QPushButton>(this, u"BuPrintPreviewDepositInvoice"_s);
     ui.BuPrintPreviewDepositInvoice->setText(u"Ny.kép"_s);
-    ui.LaDepositNumber = depositControl<QLabel>(this, u"LaDepositNumber"_s);
-    ui.BuSablons_DepInv = depositControl<QPushButton>(this, u"BuSablons_DepInv"_s);
+    ui.LaDepositNumber = namedWidget<QLabel>(this, u"LaDepositNumber"_s);
+    ui.BuSablons_DepInv = namedWidget<QPushButton>(this, u"BuSablons_DepInv"_s);
     ui.BuSablons_DepInv->setText(u"Sablonok"_s);
     // The invoice books' menu: the draft moves to the book chosen.
     ui.BuChangeInvoiceBook_DepositInvoice =
-        depositControl<QPushButton>(this, u"BuChangeInvoiceBook_DepositInvoice"_s);
+        namedWidget<QPushButton>(this, u"BuChangeInvoiceBook_DepositInvoice"_s);
     ui.BuChangeInvoiceBook_DepositInvoice->setText(u"Számlatömb"_s);
     ui.PmInvoiceBooks = new QMenu(ui.BuChangeInvoiceBook_DepositInvoice);
     ui.PmInvoiceBooks->setObjectName(u"PmInvoiceBooks"_s);
@@ -137,22 +122,22 @@ void TInvoiceDepositSheet::buildUi()
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    ui.PaDepositHider = depositControl<QLabel>(this, u"PaDepositHider"_s);
+    ui.PaDepositHider = namedWidget<QLabel>(this, u"PaDepositHider"_s);
     ui.PaDepositHider->setAlignment(Qt::AlignCenter);
     ui.PaDepositHider->setText(u"Előleg számla"_s);
     layout->addWidget(ui.PaDepositHider);
 
-    ui.PaDepositEditor = depositControl<QWidget>(this, u"PaDepositEditor"_s);
+    ui.PaDepositEditor = namedWidget<QWidget>(this, u"PaDepositEditor"_s);
     auto *grid = new QGridLayout(ui.PaDepositEditor);
     int row = 0;
 
-    ui.PaSupplier_DepInv = depositControl<QWidget>(ui.PaDepositEditor, u"PaSupplier_DepInv"_s);
+    ui.PaSupplier_DepInv = namedWidget<QWidget>(ui.PaDepositEditor, u"PaSupplier_DepInv"_s);
     auto *supplier = new QGridLayout(ui.PaSupplier_DepInv);
     ui.BuSelectSupplier_DepInv =
-        depositControl<QPushButton>(ui.PaSupplier_DepInv, u"BuSelectSupplier_DepInv"_s);
+        namedWidget<QPushButton>(ui.PaSupplier_DepInv, u"BuSelectSupplier_DepInv"_s);
     ui.BuSelectSupplier_DepInv->setText(u"Szállító:"_s);
     const auto supplierField = [this](const QString &name) {
-        auto *edit = depositControl<QLineEdit>(ui.PaSupplier_DepInv, name);
+        auto *edit = namedWidget<QLineEdit>(ui.PaSupplier_DepInv, name);
         edit->setReadOnly(true);
         return edit;
     };
@@ -171,10 +156,10 @@ void TInvoiceDepositSheet::buildUi()
     supplier->addWidget(ui.DbeSupplierTaxNr_DepInv, 2, 3);
     grid->addWidget(ui.PaSupplier_DepInv, row++, 0, 1, 4);
 
-    ui.PaCustomer_DepInv = depositControl<QWidget>(ui.PaDepositEditor, u"PaCustomer_DepInv"_s);
+    ui.PaCustomer_DepInv = namedWidget<QWidget>(ui.PaDepositEditor, u"PaCustomer_DepInv"_s);
     auto *customer = new QGridLayout(ui.PaCustomer_DepInv);
     const auto customerField = [this](const QString &name) {
-        return depositControl<QLineEdit>(ui.PaCustomer_DepInv, name);
+        return namedWidget<QLineEdit>(ui.PaCustomer_DepInv, name);
     };
     ui.DbeCustomerName_DepInv = customerField(u"DbeCustomerName_DepInv"_s);
     ui.DbeCustomerZip_DepInv = customerField(u"DbeCustomerZip_DepInv"_s);
@@ -189,25 +174,25 @@ void TInvoiceDepositSheet::buildUi()
     customer->addWidget(ui.DbeCustomerTaxNr_DepInv, 2, 3);
     grid->addWidget(ui.PaCustomer_DepInv, row++, 0, 1, 4);
 
-    ui.DbeOrderNr_DepInv = depositControl<QLineEdit>(ui.PaDepositEditor, u"DbeOrderNr_DepInv"_s);
-    ui.DbcPaymode_DepInv = depositControl<QComboBox>(ui.PaDepositEditor, u"DbcPaymode_DepInv"_s);
+    ui.DbeOrderNr_DepInv = namedWidget<QLineEdit>(ui.PaDepositEditor, u"DbeOrderNr_DepInv"_s);
+    ui.DbcPaymode_DepInv = namedWidget<QComboBox>(ui.PaDepositEditor, u"DbcPaymode_DepInv"_s);
     ui.CbCurrencyList_NewDepositInvoice =
-        depositControl<QComboBox>(ui.PaDepositEditor, u"CbCurrencyList_NewDepositInvoice"_s);
-    ui.LaCurrFactor_DepInv = depositControl<QLabel>(ui.PaDepositEditor, u"LaCurrFactor_DepInv"_s);
+        namedWidget<QComboBox>(ui.PaDepositEditor, u"CbCurrencyList_NewDepositInvoice"_s);
+    ui.LaCurrFactor_DepInv = namedWidget<QLabel>(ui.PaDepositEditor, u"LaCurrFactor_DepInv"_s);
     ui.EdCurrFactor_DepInv =
-        depositControl<QLineEdit>(ui.PaDepositEditor, u"EdCurrFactor_DepInv"_s);
+        namedWidget<QLineEdit>(ui.PaDepositEditor, u"EdCurrFactor_DepInv"_s);
     ui.BuChangeCurrFactor_DepInv =
-        depositControl<QPushButton>(ui.PaDepositEditor, u"BuChangeCurrFactor_DepInv"_s);
+        namedWidget<QPushButton>(ui.PaDepositEditor, u"BuChangeCurrFactor_DepInv"_s);
     ui.BuChangeCurrFactor_DepInv->setText(u"..."_s);
-    ui.LaFactor_DepInv = depositControl<QLabel>(ui.PaDepositEditor, u"LaFactor_DepInv"_s);
+    ui.LaFactor_DepInv = namedWidget<QLabel>(ui.PaDepositEditor, u"LaFactor_DepInv"_s);
     ui.LaFactor_DepInv->setText(u"Szorzó"_s);
-    ui.DbeFactor_DepInv = depositControl<QLineEdit>(ui.PaDepositEditor, u"DbeFactor_DepInv"_s);
+    ui.DbeFactor_DepInv = namedWidget<QLineEdit>(ui.PaDepositEditor, u"DbeFactor_DepInv"_s);
     ui.DbeFactor_DepInv->setReadOnly(true);
     ui.BuChangeFactor_DepInv =
-        depositControl<QPushButton>(ui.PaDepositEditor, u"BuChangeFactor_DepInv"_s);
+        namedWidget<QPushButton>(ui.PaDepositEditor, u"BuChangeFactor_DepInv"_s);
     ui.BuChangeFactor_DepInv->setText(u"..."_s);
     ui.BuRefreshExchangeRate_Depinv =
-        depositControl<QPushButton>(ui.PaDepositEditor, u"BuRefreshExchangeRate_Depinv"_s);
+        namedWidget<QPushButton>(ui.PaDepositEditor, u"BuRefreshExchangeRate_Depinv"_s);
     ui.BuRefreshExchangeRate_Depinv->setText(u"Árfolyam"_s);
     auto *money = new QHBoxLayout();
     for (QWidget *widget : std::initializer_list<QWidget *>{
@@ -218,30 +203,30 @@ void TInvoiceDepositSheet::buildUi()
         money->addWidget(widget);
     grid->addLayout(money, row++, 0, 1, 4);
 
-    ui.DtpInvDate_DepInv = depositDatePicker(ui.PaDepositEditor, u"DtpInvDate_DepInv"_s);
-    ui.DtpFulfilmentDate = depositDatePicker(ui.PaDepositEditor, u"DtpFulfilmentDate"_s);
-    ui.DtpPayDueDate_DepInv = depositDatePicker(ui.PaDepositEditor, u"DtpPayDueDate_DepInv"_s);
-    ui.DBCBfizetve_elo = depositControl<QCheckBox>(ui.PaDepositEditor, u"DBCBfizetve_elo"_s);
+    ui.DtpInvDate_DepInv = namedDatePicker(ui.PaDepositEditor, u"DtpInvDate_DepInv"_s);
+    ui.DtpFulfilmentDate = namedDatePicker(ui.PaDepositEditor, u"DtpFulfilmentDate"_s);
+    ui.DtpPayDueDate_DepInv = namedDatePicker(ui.PaDepositEditor, u"DtpPayDueDate_DepInv"_s);
+    ui.DBCBfizetve_elo = namedWidget<QCheckBox>(ui.PaDepositEditor, u"DBCBfizetve_elo"_s);
     ui.DBCBfizetve_elo->setText(u"Fizetve"_s);
-    ui.DtpPaid_DepInv = depositDatePicker(ui.PaDepositEditor, u"DtpPaid_DepInv"_s);
+    ui.DtpPaid_DepInv = namedDatePicker(ui.PaDepositEditor, u"DtpPaid_DepInv"_s);
     ui.BuVoucherData_DepositInvoice =
-        depositControl<QPushButton>(ui.PaDepositEditor, u"BuVoucherData_DepositInvoice"_s);
+        namedWidget<QPushButton>(ui.PaDepositEditor, u"BuVoucherData_DepositInvoice"_s);
     ui.BuVoucherData_DepositInvoice->setText(u"Bizonylat"_s);
     ui.BuVoucherData_DepositInvoice->setCheckable(true);
     ui.PaVoucherData_DepositInvoice =
-        depositControl<QWidget>(ui.PaDepositEditor, u"PaVoucherData_DepositInvoice"_s);
+        namedWidget<QWidget>(ui.PaDepositEditor, u"PaVoucherData_DepositInvoice"_s);
     auto *voucher = new QHBoxLayout(ui.PaVoucherData_DepositInvoice);
     voucher->setContentsMargins(0, 0, 0, 0);
-    ui.DbeVoucherData_DepositInvoice = depositControl<QLineEdit>(
+    ui.DbeVoucherData_DepositInvoice = namedWidget<QLineEdit>(
         ui.PaVoucherData_DepositInvoice, u"DbeVoucherData_DepositInvoice"_s);
     ui.DbeVoucherData_DepositInvoice->setMaxLength(32);
     voucher->addWidget(ui.DbeVoucherData_DepositInvoice);
     ui.PaVoucherData_DepositInvoice->hide();
     ui.DbchbExpInv_DepInv =
-        depositControl<QCheckBox>(ui.PaDepositEditor, u"DbchbExpInv_DepInv"_s);
+        namedWidget<QCheckBox>(ui.PaDepositEditor, u"DbchbExpInv_DepInv"_s);
     ui.DbchbExpInv_DepInv->setText(u"Export számla"_s);
     ui.DbchbConverseVatPay_DepInv =
-        depositControl<QCheckBox>(ui.PaDepositEditor, u"DbchbConverseVatPay_DepInv"_s);
+        namedWidget<QCheckBox>(ui.PaDepositEditor, u"DbchbConverseVatPay_DepInv"_s);
     ui.DbchbConverseVatPay_DepInv->setText(u"Fordított ÁFA fizetés (adószám kötelező)"_s);
     auto *dates = new QHBoxLayout();
     for (QWidget *widget : std::initializer_list<QWidget *>{
@@ -254,7 +239,7 @@ void TInvoiceDepositSheet::buildUi()
     grid->addLayout(dates, row++, 0, 1, 4);
 
     ui.DbgDepositInvoiceItem =
-        depositControl<TKvDBGridXE>(ui.PaDepositEditor, u"DbgDepositInvoiceItem"_s);
+        namedWidget<TKvDBGridXE>(ui.PaDepositEditor, u"DbgDepositInvoiceItem"_s);
     ui.DbgDepositInvoiceItem->setColumns(
         {GridColumn{u"CIKKNEV"_s, {}, 0, {}, true, true},
          GridColumn{u"ME"_s, {}, 4, Qt::AlignCenter, true, true},
@@ -266,17 +251,17 @@ void TInvoiceDepositSheet::buildUi()
     grid->addWidget(ui.DbgDepositInvoiceItem, row++, 0, 1, 4);
     grid->addWidget(new QLabel(u"Előleg ügylet leírása (tétel megj.)"_s, ui.PaDepositEditor),
                     row++, 0, 1, 4);
-    ui.DbmItemNote = depositControl<QPlainTextEdit>(ui.PaDepositEditor, u"DbmItemNote"_s);
+    ui.DbmItemNote = namedWidget<QPlainTextEdit>(ui.PaDepositEditor, u"DbmItemNote"_s);
     ui.DbmItemNote->setMaximumHeight(64);
     grid->addWidget(ui.DbmItemNote, row++, 0, 1, 4);
-    ui.DbmNote_DepInv = depositControl<QPlainTextEdit>(ui.PaDepositEditor, u"DbmNote_DepInv"_s);
+    ui.DbmNote_DepInv = namedWidget<QPlainTextEdit>(ui.PaDepositEditor, u"DbmNote_DepInv"_s);
     ui.DbmNote_DepInv->setMaximumHeight(64);
     grid->addWidget(ui.DbmNote_DepInv, row++, 0, 1, 4);
 
     auto *sums = new QHBoxLayout();
-    ui.PaSumNetto_DepInv = depositControl<QLabel>(ui.PaDepositEditor, u"PaSumNetto_DepInv"_s);
-    ui.PaSumAfa_DepInv = depositControl<QLabel>(ui.PaDepositEditor, u"PaSumAfa_DepInv"_s);
-    ui.PaSumBrutto_DepInv = depositControl<QLabel>(ui.PaDepositEditor, u"PaSumBrutto_DepInv"_s);
+    ui.PaSumNetto_DepInv = namedWidget<QLabel>(ui.PaDepositEditor, u"PaSumNetto_DepInv"_s);
+    ui.PaSumAfa_DepInv = namedWidget<QLabel>(ui.PaDepositEditor, u"PaSumAfa_DepInv"_s);
+    ui.PaSumBrutto_DepInv = namedWidget<QLabel>(ui.PaDepositEditor, u"PaSumBrutto_DepInv"_s);
     sums->addStretch();
     for (QLabel *sum : {ui.PaSumNetto_DepInv, ui.PaSumAfa_DepInv, ui.PaSumBrutto_DepInv})
         sums->addWidget(sum);
@@ -693,7 +678,7 @@ void TInvoiceDepositSheet::BuSablons_DepInvClick()
 QPushButton *TInvoiceDepositSheet::SelectDepositButton(QWidget *parent)
 {
     if (!ui.BuSelectDeposit) {
-        ui.BuSelectDeposit = depositControl<QPushButton>(parent, u"BuSelectDeposit"_s);
+        ui.BuSelectDeposit = namedWidget<QPushButton>(parent, u"BuSelectDeposit"_s);
         ui.BuSelectDeposit->setText(u"Előleg"_s);
         ui.BuSelectDeposit->hide();
         connect(ui.BuSelectDeposit, &QPushButton::clicked, this,

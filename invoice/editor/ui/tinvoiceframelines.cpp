@@ -2,6 +2,7 @@
 // and the barcode input box. The work is InvoiceLines'; this file only wires the controls.
 
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/editor/ui/namedwidget.h"
 #include "invoice/editor/ui/pageeventfilter.h"
 
 #include "data/datamodule/tdataform.h"
@@ -37,14 +38,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template <typename T>
-T *lineEntryControl(QWidget *parent, const QString &name)
-{
-    auto *widget = new T(parent);
-    widget->setObjectName(name);
-    return widget;
-}
-
 constexpr int PageRows = 7;
 
 } // namespace
@@ -60,10 +53,10 @@ void TInvoiceFrame::showEvent(QShowEvent *event)
 void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
 {
     auto *buttons = new QHBoxLayout();
-    ui.BuNewTetel = lineEntryControl<QPushButton>(editor, u"BuNewTetel"_s);
-    ui.BuDelTetel = lineEntryControl<QPushButton>(editor, u"BuDelTetel"_s);
-    ui.BuSaveTetel = lineEntryControl<QPushButton>(editor, u"BuSaveTetel"_s);
-    ui.BuBarcodeInit = lineEntryControl<QPushButton>(editor, u"BuBarcodeInit"_s);
+    ui.BuNewTetel = namedWidget<QPushButton>(editor, u"BuNewTetel"_s);
+    ui.BuDelTetel = namedWidget<QPushButton>(editor, u"BuDelTetel"_s);
+    ui.BuSaveTetel = namedWidget<QPushButton>(editor, u"BuSaveTetel"_s);
+    ui.BuBarcodeInit = namedWidget<QPushButton>(editor, u"BuBarcodeInit"_s);
     ui.BuBarcodeInit->setCheckable(true);
     for (QPushButton *button : {ui.BuNewTetel, ui.BuDelTetel, ui.BuSaveTetel, ui.BuBarcodeInit})
         buttons->addWidget(button);
@@ -71,28 +64,28 @@ void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
     grid->addLayout(buttons, row++, 0, 1, 4);
 
     // The input panel floats over the editor.
-    ui.PaInputValue = lineEntryControl<QFrame>(editor, u"PaInputValue"_s);
+    ui.PaInputValue = namedWidget<QFrame>(editor, u"PaInputValue"_s);
     ui.PaInputValue->setFrameShape(QFrame::Box);
     ui.PaInputValue->setAutoFillBackground(true);
     auto *panel = new QVBoxLayout(ui.PaInputValue);
     auto *fields = new QHBoxLayout();
-    ui.Einput = lineEntryControl<QLineEdit>(ui.PaInputValue, u"Einput"_s);
-    ui.Esearchcikkszam = lineEntryControl<QLineEdit>(ui.PaInputValue, u"Esearchcikkszam"_s);
-    ui.EdSearchBarcode = lineEntryControl<QLineEdit>(ui.PaInputValue, u"EdSearchBarcode"_s);
+    ui.Einput = namedWidget<QLineEdit>(ui.PaInputValue, u"Einput"_s);
+    ui.Esearchcikkszam = namedWidget<QLineEdit>(ui.PaInputValue, u"Esearchcikkszam"_s);
+    ui.EdSearchBarcode = namedWidget<QLineEdit>(ui.PaInputValue, u"EdSearchBarcode"_s);
     fields->addWidget(ui.Einput, 1);
     fields->addWidget(ui.Esearchcikkszam);
     fields->addWidget(ui.EdSearchBarcode);
     panel->addLayout(fields);
-    ui.DbgInputValue = lineEntryControl<TKvDBGridXE>(ui.PaInputValue, u"DbgInputValue"_s);
+    ui.DbgInputValue = namedWidget<TKvDBGridXE>(ui.PaInputValue, u"DbgInputValue"_s);
     ui.DbgInputValue->setFocusPolicy(Qt::NoFocus);
     panel->addWidget(ui.DbgInputValue, 1);
-    ui.PaEnterText = lineEntryControl<QLabel>(ui.PaInputValue, u"PaEnterText"_s);
+    ui.PaEnterText = namedWidget<QLabel>(ui.PaInputValue, u"PaEnterText"_s);
     auto *choice = new QHBoxLayout();
-    ui.ImCustomerWarning = lineEntryControl<QLabel>(ui.PaInputValue, u"ImCustomerWarning"_s);
+    ui.ImCustomerWarning = namedWidget<QLabel>(ui.PaInputValue, u"ImCustomerWarning"_s);
     ui.ImCustomerWarning->setText(u"!"_s);
     ui.ImCustomerWarning->setToolTip(u"Felszólítólevelek"_s);
     ui.ImCustomerWarning->hide();
-    ui.BuEditProduct = lineEntryControl<QPushButton>(ui.PaInputValue, u"BuEditProduct"_s);
+    ui.BuEditProduct = namedWidget<QPushButton>(ui.PaInputValue, u"BuEditProduct"_s);
     ui.BuEditProduct->setFocusPolicy(Qt::NoFocus);
     choice->addWidget(ui.ImCustomerWarning);
     choice->addWidget(ui.PaEnterText, 1);
@@ -100,11 +93,11 @@ void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
     panel->addLayout(choice);
     auto *filters = new QHBoxLayout();
     ui.ChbCategoryFilter_NewInvoice =
-        lineEntryControl<QCheckBox>(ui.PaInputValue, u"ChbCategoryFilter_NewInvoice"_s);
+        namedWidget<QCheckBox>(ui.PaInputValue, u"ChbCategoryFilter_NewInvoice"_s);
     ui.DbcCategoryFilter_Invoice =
-        lineEntryControl<QComboBox>(ui.PaInputValue, u"DbcCategoryFilter_Invoice"_s);
+        namedWidget<QComboBox>(ui.PaInputValue, u"DbcCategoryFilter_Invoice"_s);
     ui.ChbOnlyInStockFilter_NewInvoice =
-        lineEntryControl<QCheckBox>(ui.PaInputValue, u"ChbOnlyInStockFilter_NewInvoice"_s);
+        namedWidget<QCheckBox>(ui.PaInputValue, u"ChbOnlyInStockFilter_NewInvoice"_s);
     for (QWidget *widget : std::initializer_list<QWidget *>{ui.ChbCategoryFilter_NewInvoice,
                                                             ui.DbcCategoryFilter_Invoice,
                                                             ui.ChbOnlyInStockFilter_NewInvoice}) {
@@ -115,22 +108,22 @@ void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
     panel->addLayout(filters);
     ui.PaInputValue->hide();
 
-    ui.LaMegrszam = lineEntryControl<QLabel>(editor, u"LaMegrszam"_s);
-    ui.DBEmegrszam = lineEntryControl<QLineEdit>(editor, u"DBEmegrszam"_s);
+    ui.LaMegrszam = namedWidget<QLabel>(editor, u"LaMegrszam"_s);
+    ui.DBEmegrszam = namedWidget<QLineEdit>(editor, u"DBEmegrszam"_s);
     ui.DBEmegrszam->setMaxLength(16);
     grid->addWidget(ui.LaMegrszam, row, 0);
     grid->addWidget(ui.DBEmegrszam, row++, 1);
-    ui.DBMnote = lineEntryControl<QPlainTextEdit>(editor, u"DBMnote"_s);
+    ui.DBMnote = namedWidget<QPlainTextEdit>(editor, u"DBMnote"_s);
     ui.DBMnote->setMaximumHeight(64);
     grid->addWidget(ui.DBMnote, row++, 0, 1, 4);
 
-    ui.PaBarcodeInput = lineEntryControl<QFrame>(editor, u"PaBarcodeInput"_s);
+    ui.PaBarcodeInput = namedWidget<QFrame>(editor, u"PaBarcodeInput"_s);
     ui.PaBarcodeInput->setFrameShape(QFrame::Box);
     ui.PaBarcodeInput->setAutoFillBackground(true);
     auto *barcode = new QHBoxLayout(ui.PaBarcodeInput);
-    ui.EdBarcodeInput = lineEntryControl<QLineEdit>(ui.PaBarcodeInput, u"EdBarcodeInput"_s);
+    ui.EdBarcodeInput = namedWidget<QLineEdit>(ui.PaBarcodeInput, u"EdBarcodeInput"_s);
     barcode->addWidget(ui.EdBarcodeInput);
-    ui.SpeBarcodeQuantity = lineEntryControl<QSpinBox>(ui.PaBarcodeInput, u"SpeBarcodeQuantity"_s);
+    ui.SpeBarcodeQuantity = namedWidget<QSpinBox>(ui.PaBarcodeInput, u"SpeBarcodeQuantity"_s);
     ui.SpeBarcodeQuantity->setRange(1, 999999);
     ui.SpeBarcodeQuantity->setValue(1);
     // Set by the arrows or the wheel; the typing stays in the barcode field.

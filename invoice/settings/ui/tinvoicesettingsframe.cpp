@@ -1,4 +1,5 @@
 #include "invoice/settings/ui/tinvoicesettingsframe.h"
+#include "invoice/editor/ui/namedwidget.h"
 
 #include "invoice/editor/ui/tnewinvoicebookform.h"
 
@@ -47,14 +48,6 @@ constexpr int EInvoiceOffHeight = 42;
 QColor bgrColor(int value)
 {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-template <typename T>
-T *namedWidget(QWidget *parent, const QString &name)
-{
-    auto *widget = new T(parent);
-    widget->setObjectName(name);
-    return widget;
 }
 
 QWidget *tabPage(const QString &name)
