@@ -217,6 +217,18 @@ void InvoiceCloseSteps::tiesStored(const InvoiceCloseTies &ties, int invoiceId,
     }
 }
 
+void offerCashInVoucher(InvoiceEditorEnvironment &env, int kind, int invoiceId, double amount)
+{
+    if (!env.config().GetPenztarbizonylat_After_Szamla() || !env.newCashInVoucher)
+        return;
+    ConfirmationRequest voucher;
+    voucher.text = env.text(u"SzamlaToPenztarBiz"_s);
+    if (voucher.text.isEmpty())
+        voucher.text = u"Create Deposit receipt from this invoice?"_s;
+    if (env.dialogs.Confirmation(voucher) == crYes)
+        env.newCashInVoucher(kind, invoiceId, amount);
+}
+
 void InvoiceCloseSteps::cashFollowUps(int invoiceId, double gross)
 {
     try {
@@ -234,15 +246,8 @@ void InvoiceCloseSteps::cashFollowUps(int invoiceId, double gross)
         }
         if (!m_env.data.PaymodeInCash(payMode))
             return;
-        TConfig &config = m_env.config();
-        if (config.GetPenztarbizonylat_After_Szamla() && m_env.newCashInVoucher) {
-            ConfirmationRequest voucher;
-            voucher.text = textOr(u"SzamlaToPenztarBiz"_s,
-                                  u"Create Deposit receipt from this invoice?"_s);
-            if (m_env.dialogs.Confirmation(voucher) == crYes)
-                m_env.newCashInVoucher(0, invoiceId, gross);
-        }
-        if (config.GetChangeCalculatorEnabled())
+        offerCashInVoucher(m_env, 0, invoiceId, gross);
+        if (m_env.config().GetChangeCalculatorEnabled())
             m_env.view.calculateChange(rightSymbol, roundToFive, gross);
     } catch (const SilentAbort &) {
         // The voucher window said why it stopped.

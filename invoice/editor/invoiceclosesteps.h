@@ -21,6 +21,11 @@ struct InvoiceCloseTies
     int orderId = 0;         // the webshop order invoiced
 };
 
+// After the close of a cash invoice (kind 0) or deposit invoice (kind 1): when the settings ask
+// for it and cash vouchers are kept, the question whether an incoming cash voucher is made over
+// the amount, and on yes its window.
+void offerCashInVoucher(InvoiceEditorEnvironment &env, int kind, int invoiceId, double amount);
+
 // The steps of an invoice close that reach beyond the invoice: the master data matched before
 // it, the documents it is tied to (stored inside its transaction), and what follows the commit
 // (the main window's marks cleared, the webshop stock sent, the cash voucher, the change).

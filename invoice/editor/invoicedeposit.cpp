@@ -2,6 +2,7 @@
 
 #include "foundation/shared/silentabort.h"
 
+#include "invoiceclosesteps.h"
 #include "invoicecustomer.h"
 #include "invoicedraftlifecycle.h"
 #include "invoicereportinggate.h"
@@ -1054,13 +1055,7 @@ void InvoiceDeposit::afterCashClose(const DepositCloseResult &result, const QStr
         TConfig &config = m_env.config();
         if (!m_env.data.PaymodeInCash(payMode))
             return;
-        if (config.GetPenztarbizonylat_After_Szamla() && m_env.newCashInVoucher) {
-            ConfirmationRequest voucher;
-            voucher.text = textOr(u"SzamlaToPenztarBiz"_s,
-                                  u"Create Deposit receipt from this invoice?"_s);
-            if (m_env.dialogs.Confirmation(voucher) == crYes)
-                m_env.newCashInVoucher(1, result.invoiceId, result.payable);
-        }
+        offerCashInVoucher(m_env, 1, result.invoiceId, result.payable);
         if (config.GetChangeCalculatorEnabled() && showChangeCalculator)
             showChangeCalculator(currencySymbol, roundToFive, result.payable);
     } catch (const SilentAbort &) {
