@@ -340,8 +340,11 @@ void TMainForm::DeleteLeftoverUpgradeFile()
 void TMainForm::LoadStartSettings()
 {
     const QScopedValueRollback loading(LoadSettingsSemafor, true);
-    // TODO: the default rounding method of the data module goes into the rounding storages once
-    // the data module offers it.
+    if (TDataForm *data = m_application.DataForm()) {
+        TRoundingMethodData method;
+        data->GetRoundingMethodDataByDefault(method);
+        SetBaseRounding(method);
+    }
     DiscountColor = TColor(Config->GetDiscountColor());
     NeedRefeshColor = TColor(Config->GetNeedRefeshColor());
     ImageBackgroundColor = TColor(Config->GetImageBackgroundColor());

@@ -63,6 +63,9 @@ public:
     TRoundDataStorage RoundData(TMainCertificateType kind) const override;
     TRoundDataStorage BaseRoundData() const override { return fRDS_BASE; }
     void SetRounding(TMainCertificateType kind, const TRoundingMethodData &method) override;
+    // The rounding method becomes the base rounding (fRDS_BASE): the start and the rounding
+    // page's change of the default method. The kinds a book has set keep their own.
+    void SetBaseRounding(const TRoundingMethodData &method);
     ~TMainForm() override;
 
     LedgoraApplication &Application() const { return m_application; }

@@ -366,3 +366,8 @@ void TMainForm::SetRounding(TMainCertificateType kind, const TRoundingMethodData
     if (kind != ctReceipt)
         m_documentRounding[kind] = roundDataOf(method);
 }
+
+void TMainForm::SetBaseRounding(const TRoundingMethodData &method)
+{
+    fRDS_BASE = roundDataOf(method);
+}

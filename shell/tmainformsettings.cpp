@@ -47,9 +47,7 @@ TBaseFrame *TMainForm::createSettingsFrame()
     services.defaultPrinter = [] { return QPrinterInfo::defaultPrinterName(); };
     services.printerChangedOnStart = [this] { fChangePrinterOnStart = true; };
     services.defaultRoundingChanged = [this](const TRoundingMethodData &method) {
-        for (TMainCertificateType kind :
-             {ctInvoice, ctDelivery, ctQuotation, ctIncomingCert, ctChestIn, ctChestOut})
-            SetRounding(kind, method);
+        SetBaseRounding(method);
     };
     services.reloadMaintenance = [this] {
         if (OnMaintenanceOptionsChanged)

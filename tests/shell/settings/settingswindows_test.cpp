@@ -234,6 +234,12 @@ TEST_F(SettingsWindowsTest, TheUpgradeProgramThatDoesNotStartKeepsTheProgramRunn
 TEST_F(SettingsWindowsTest, TheRoundingEditorMovesTheDefaultAndHandsItToNewDocuments)
 {
     TMainForm &mainForm = started();
+    // An invoice book's method ("Devizás", two decimals) is the invoice rounding meanwhile.
+    TRoundingMethodData bookMethod;
+    m_application->DataForm()->GetRoundingMethodDataByID(
+        db().scalar(u"SELECT ID FROM ROUNDINGMETHOD WHERE ISDEFAULT=0"_s).toInt(), bookMethod);
+    ASSERT_EQ(bookMethod.TotalRound, 2);
+    mainForm.SetRounding(ctInvoice, bookMethod);
     auto &rounding = page<TRoundZoneSettingsFrame>(u"RoundZone"_s);
     bool edited = false;
     QTimer::singleShot(0, [&] {
@@ -243,7 +249,7 @@ TEST_F(SettingsWindowsTest, TheRoundingEditorMovesTheDefaultAndHandsItToNewDocum
         EXPECT_TRUE(form->isVisible());
         form->findChild<QLineEdit *>(u"DbeName"_s)->setText(u"Kerek 'öt'"_s);
         form->findChild<QCheckBox *>(u"DbcDefault"_s)->setChecked(true);
-        form->findChild<QComboBox *>(u"CobTotalRounding"_s)->setCurrentIndex(2);
+        form->findChild<QComboBox *>(u"CobTotalRounding"_s)->setCurrentIndex(3);
         form->findChild<QLineEdit *>(u"DbeSensitivity"_s)->setText(u"0,5"_s);
         form->findChild<QPushButton *>(u"BuOk"_s)->click();
         edited = !form->isVisible();
@@ -255,8 +261,14 @@ TEST_F(SettingsWindowsTest, TheRoundingEditorMovesTheDefaultAndHandsItToNewDocum
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM ROUNDINGMETHOD WHERE ISDEFAULT=1"_s).toInt(), 1);
     EXPECT_EQ(db().scalar(u"SELECT NAME FROM ROUNDINGMETHOD WHERE ISDEFAULT=1"_s).toString(),
               u"Kerek 'öt'"_s);
-    EXPECT_DOUBLE_EQ(mainForm.RoundData(ctInvoice).Sensitivity, 0.5);
+    // The base rounding takes the new default at once; a kind of document no book has set
+    // follows it, the invoice keeps its book's method.
+    EXPECT_DOUBLE_EQ(mainForm.BaseRoundData().Sensitivity, 0.5);
+    EXPECT_EQ(mainForm.BaseRoundData().TotalData.Precision, 3);
     EXPECT_DOUBLE_EQ(mainForm.RoundData(ctDelivery).Sensitivity, 0.5);
+    EXPECT_EQ(mainForm.RoundData(ctDelivery).TotalData.Precision, 3);
+    EXPECT_DOUBLE_EQ(mainForm.RoundData(ctInvoice).Sensitivity, bookMethod.Sensitivity);
+    EXPECT_EQ(mainForm.RoundData(ctInvoice).TotalData.Precision, 2);
 }
 
 TEST_F(SettingsWindowsTest, OpenDraftsRefuseTheGrossPriceOptionAndTheFeeSwitchReloadsMasterData)
