@@ -400,16 +400,11 @@ void InvoiceCopy::CopyInvoiceToDraft(int invoiceId, const QString &originalNumbe
     data.GetDefaultCurrencyData(base);
     env.view.showCurrency(0, currency.Title, InvoiceCurrency::factorCaption(currency.Title,
                                                                             base.Title));
-    // A book of its own currency takes the draft into that currency, the lines converted.
-    const int bookCurrency = data.GetInvoiceBookDataByID(bookId).CurrencyID;
-    if (bookCurrency > 0 && bookCurrency != int(header.fieldByName(u"VALUTAID"_s).asInteger())) {
-        TCurrencyData own;
-        data.GetCurrencyDataByID(bookCurrency, own);
-        if (!own.Title.isEmpty() && m_editor.currency().changeCurrency(own.Title)) {
-            env.view.showCurrency(0, own.Title, InvoiceCurrency::factorCaption(own.Title,
-                                                                               base.Title));
-            m_editor.totals().recompute(0, -1);
-        }
+    // The book's currency, when the draft is in another one: the lines converted.
+    if (m_editor.header().takeBookCurrency(0)) {
+        data.GetCurrencyDataByID(int(header.fieldByName(u"VALUTAID"_s).asInteger()), currency);
+        env.view.showCurrency(0, currency.Title, InvoiceCurrency::factorCaption(currency.Title,
+                                                                                base.Title));
     }
     m_editor.customer().showCustomer(0, customerId);
 

@@ -64,7 +64,9 @@ InvoiceCurrency::InvoiceCurrency(InvoiceEditorEnvironment &env, InvoiceHeader &h
     : m_env(env)
     , m_header(header)
     , m_totals(totals)
-{}
+{
+    m_header.setCurrencyChange(0, [this](const QString &title) { return changeCurrency(title); });
+}
 
 DataSet &InvoiceCurrency::header() const
 {

@@ -120,9 +120,14 @@ InvoiceDeposit::InvoiceDeposit(InvoiceEditorEnvironment &env, InvoiceHeader &hea
     , m_header(header)
     , m_totals(totals)
     , m_lifecycle(lifecycle)
-{}
+{
+    m_header.setCurrencyChange(1, [this](const QString &title) { return currencyChanged(title); });
+}
 
-InvoiceDeposit::~InvoiceDeposit() = default;
+InvoiceDeposit::~InvoiceDeposit()
+{
+    m_header.setCurrencyChange(1, {});
+}
 
 QString InvoiceDeposit::textOr(const QString &key, const QString &fallback) const
 {
@@ -223,25 +228,6 @@ void InvoiceDeposit::getNewDepositInvoice()
         header.fieldByName(u"EUROSZORZO"_s).setAsFloat(1);
         m_header.applyBookRounding(bookId);
 
-        // The currency of the book's bank account, else of the supplier's account, else the
-        // book's own.
-        int currency = data.GetCurrencyIDByBookBankData(ctInvoice, bookId);
-        if (currency <= 0)
-            currency = data.GetCurrencyIDByBankAccountNumber(
-                header.fieldByName(u"SZALLITOBANK"_s).asString());
-        if (currency <= 0)
-            currency = data.GetInvoiceBookDataByID(bookId).CurrencyID;
-        if (currency > 0 && currency != header.fieldByName(u"VALUTAID"_s).asInteger()) {
-            TCurrencyData chosen;
-            data.GetCurrencyDataByID(currency, chosen);
-            if (chosen.ID > 0) {
-                header.fieldByName(u"VALUTAID"_s).setAsInteger(chosen.ID);
-                header.fieldByName(u"EUROSZORZO"_s).setAsFloat(chosen.Value);
-                header.fieldByName(u"LEFTSYMBOL"_s).setAsString(chosen.LeftSymbol);
-                header.fieldByName(u"RIGHTSYMBOL"_s).setAsString(chosen.RightSymbol);
-            }
-        }
-
         m_env.view.setIssueDate(1, issue);
         m_env.view.setFulfilmentDate(1, today, true);
         const QString payMode = PayModeRules::startingPayMode(
@@ -263,6 +249,7 @@ void InvoiceDeposit::getNewDepositInvoice()
             header.close();
         throw;
     }
+    m_header.takeBookCurrency(1);
     DataSet &lines = data.Elo_SzlakitT_TMP;
     if (!lines.isActive())
         lines.open();

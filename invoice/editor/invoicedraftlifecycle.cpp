@@ -230,6 +230,7 @@ void InvoiceDraftLifecycle::getNewSzamla()
         data.SzlakitT_TMP.open();
     if (!data.SzlakitT_TMP_EnvFee.isActive())
         data.SzlakitT_TMP_EnvFee.open();
+    m_header.takeBookCurrency(0);
     showDraftState(0);
     m_totals.showZeros(0);
     szlaButtonHandler(0, 1);

@@ -212,7 +212,43 @@ bool InvoiceHeader::changeBook(int invoiceBookId)
     applyBookTemplate(dest, invoiceBookId);
     dest.post();
     applyBookRounding(invoiceBookId);
+    takeBookCurrency(editor);
     return true;
+}
+
+int InvoiceHeader::bookCurrencyId(int editor) const
+{
+    const DataSet &dest = header(editor);
+    const int bookId = int(dest.fieldByName(u"INVOICEBOOKID"_s).asInteger());
+    int currency = m_env.data.GetCurrencyIDByBookBankData(ctInvoice, bookId);
+    if (currency <= 0)
+        currency =
+            m_env.data.GetCurrencyIDByBankAccountNumber(dest.fieldByName(u"SZALLITOBANK"_s).asString());
+    if (currency <= 0)
+        currency = m_env.data.GetInvoiceBookDataByID(bookId).CurrencyID;
+    return std::max(currency, 0);
+}
+
+bool InvoiceHeader::takeBookCurrency(int editor)
+{
+    if ((editor != 0 && editor != 1) || !draftOpen(editor) || !m_currencyChange[editor])
+        return false;
+    DataSet &dest = header(editor);
+    const int currency = bookCurrencyId(editor);
+    if (currency <= 0 || currency == dest.fieldByName(u"VALUTAID"_s).asInteger())
+        return false;
+    TCurrencyData chosen;
+    m_env.data.GetCurrencyDataByID(currency, chosen);
+    if (chosen.Title.isEmpty() || !m_currencyChange[editor](chosen.Title))
+        return false;
+    if (dest.state() == DataSetState::Edit || dest.state() == DataSetState::Insert)
+        dest.post();
+    return true;
+}
+
+void InvoiceHeader::setCurrencyChange(int editor, std::function<bool(const QString &title)> change)
+{
+    m_currencyChange[editor == 0 ? 0 : 1] = std::move(change);
 }
 
 void InvoiceHeader::applyBookRounding(int invoiceBookId)

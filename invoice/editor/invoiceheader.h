@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class DataSet;
 struct InvoiceEditorEnvironment;
 
@@ -43,9 +45,22 @@ public:
     };
     // The active books of the current year, or of the previous year while this year has none.
     QList<BookItem> bookMenu(int editor) const;
-    // Moves the open draft (invoice first, else deposit invoice) to the book; false when no
-    // draft is open.
+    // Moves the open draft (invoice first, else deposit invoice) to the book, and into the
+    // book's currency (takeBookCurrency); false when no draft is open.
     bool changeBook(int invoiceBookId);
+
+    // The currency a draft of its book takes: that of the book's bank account, else that of the
+    // header's supplier account (SZALLITOBANK), else the book's own; 0 when none is known.
+    int bookCurrencyId(int editor) const;
+    // The editor's draft (0 invoice, 1 deposit invoice) takes its book's currency when it is
+    // in another one, through the editor's currency change: the lines converted, the rate line
+    // of the note and the bank-account check. A new draft, a copy and a book change all take it
+    // so. True when the currency changed.
+    bool takeBookCurrency(int editor);
+    // Set by the editors' currency controllers: the currency chosen by its title as the
+    // editor's currency list chooses it; false when it did not change. Unset: the editor's
+    // draft keeps its currency.
+    void setCurrencyChange(int editor, std::function<bool(const QString &title)> change);
 
     // Applies the pay-mode box's text to the header (SetParamByFizmod); Deadline above 0 wins
     // over the pay mode's own days.
@@ -92,6 +107,7 @@ private:
     void checkPaidDate(int editor, const QDate &paidDate);
 
     InvoiceEditorEnvironment &m_env;
+    std::function<bool(const QString &title)> m_currencyChange[2];
 };
 
 // The exchange-rate line of a note: "1 <currency> = <1/factor rounded> <default>" for a factor
