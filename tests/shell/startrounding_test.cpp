@@ -4,14 +4,15 @@
 #include "shelltesting.h"
 
 #include "data/datamodule/tdataform.h"
-#include "foundation/db/connection.h"
 #include "foundation/numbers/rounding.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "shell/tmainform.h"
-#include "webshop/wsdataform.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 
@@ -48,20 +49,8 @@ TEST_F(ShellTest, TheFirstStartRoundsTheLinesOfANewInvoiceByTheDefaultMethod)
     EXPECT_FALSE(base.RoundToFive);
     EXPECT_TRUE(base.RoundToFiveOnlyCash);
 
-    // A product listed at 2000.012, typed on a new invoice, and half off typed in its line:
-    // 1000.006, within the default method's sensitivity of 1000.
-    TDataForm &data = *app.DataForm();
-    const int productId = data.GetNewID();
-    const int vatKey = db().scalar(u"SELECT MIN(ID) FROM TAX WHERE TAXVALUE=27"_s).toInt();
-    data.DataBase.execute(
-        u"INSERT INTO PRODUCT (ID, LISTPRICE, CURRENCYID, STATUS, WSPRODUCT, ACTIVEITEM, "
-        "QUANTITY, TAX, TAXID, QU) VALUES (?, 2000.012, 0, 0, 0, 1, 0, 27, ?, 'db')"_s,
-        {productId, vatKey});
-    data.DataBase.execute(u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES "
-                          "(?, 'hu', 'Munkadíj')"_s,
-                          {productId});
-    if (app.WSDataForm()->ProductT().isActive())
-        app.WSDataForm()->ProductT().refresh();
+    // A free line typed on a new invoice, its price 2000.01 and then half off: 1000.005,
+    // within the default method's sensitivity of 1000.
     auto *page = mainForm.findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
     ASSERT_NE(page, nullptr);
     mainForm.tabSheetHandler(true, u"MTsNewInvoice"_s, true);
@@ -72,17 +61,22 @@ TEST_F(ShellTest, TheFirstStartRoundsTheLinesOfANewInvoiceByTheDefaultMethod)
     QTest::keyClick(items, Qt::Key_M);
     QTest::keyClicks(input, u"unka"_s);
     QTest::keyClick(input, Qt::Key_Return);
-    ASSERT_EQ(db().scalar(u"SELECT CIKKAZO FROM SZLAKIT_TMP"_s).toInt(), productId);
-
-    const int discount = gridColumn(*items, u"KEDVEZMENY"_s);
-    ASSERT_GE(discount, 0);
-    items->setCurrentIndex(items->dataModel()->index(0, discount));
-    QTest::keyClick(items, Qt::Key_5);
-    auto *cell = items->viewport()->findChild<QLineEdit *>();
-    ASSERT_NE(cell, nullptr);
-    cell->selectAll();
-    QTest::keyClicks(cell, u"50"_s);
-    QTest::keyClick(cell, Qt::Key_Return);
+    ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s).toInt(), 1);
+    const auto typeInto = [&](const QString &field, const QString &typed) {
+        const int column = gridColumn(*items, field);
+        ASSERT_GE(column, 0) << field.toStdString();
+        items->setCurrentIndex(items->dataModel()->index(0, column));
+        QTest::keyClick(items, typed.front().toLatin1());
+        auto *cell = items->viewport()->findChild<QLineEdit *>();
+        ASSERT_NE(cell, nullptr);
+        cell->selectAll();
+        QTest::keyClicks(cell, typed);
+        QTest::keyClick(cell, Qt::Key_Return);
+        // The closed cell editor goes before the next cell opens its own.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    typeInto(u"Egysegar_Origin"_s, u"2000"_s + QLocale().decimalPoint() + u"01"_s);
+    typeInto(u"KEDVEZMENY"_s, u"50"_s);
     page->findChild<QPushButton *>(u"BuSaveTetel"_s)->click();
 
     EXPECT_DOUBLE_EQ(db().scalar(u"SELECT KEDVEZMENY FROM SZLAKIT_TMP"_s).toDouble(), 50);
