@@ -403,8 +403,8 @@ void InvoiceCopy::CopyInvoiceToDraft(int invoiceId, const QString &originalNumbe
     // The book's currency, when the draft is in another one: the lines converted.
     if (m_editor.header().takeBookCurrency(0)) {
         data.GetCurrencyDataByID(int(header.fieldByName(u"VALUTAID"_s).asInteger()), currency);
-        env.view.showCurrency(0, currency.Title, InvoiceCurrency::factorCaption(currency.Title,
-                                                                                base.Title));
+        env.view.showCurrency(0, currency.Title,
+                              InvoiceCurrency::factorCaption(currency.Title, base.Title));
     }
     m_editor.customer().showCustomer(0, customerId);
 

@@ -221,9 +221,10 @@ int InvoiceHeader::bookCurrencyId(int editor) const
     const DataSet &dest = header(editor);
     const int bookId = int(dest.fieldByName(u"INVOICEBOOKID"_s).asInteger());
     int currency = m_env.data.GetCurrencyIDByBookBankData(ctInvoice, bookId);
-    if (currency <= 0)
-        currency =
-            m_env.data.GetCurrencyIDByBankAccountNumber(dest.fieldByName(u"SZALLITOBANK"_s).asString());
+    if (currency <= 0) {
+        const QString account = dest.fieldByName(u"SZALLITOBANK"_s).asString();
+        currency = m_env.data.GetCurrencyIDByBankAccountNumber(account);
+    }
     if (currency <= 0)
         currency = m_env.data.GetInvoiceBookDataByID(bookId).CurrencyID;
     return std::max(currency, 0);

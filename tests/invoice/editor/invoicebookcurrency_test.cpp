@@ -68,11 +68,11 @@ TEST_F(InvoiceBookCurrencyTest, ANewDraftStartsInTheCurrencyOfItsBook)
     struct Case
     {
         const char *name;
-        int bookAccount;      // the book's own bank account
-        int defaultAccount;   // the firm's default account in the list (0: kept in settings)
+        int bookAccount;    // the book's own bank account
+        int defaultAccount; // the firm's default account in the list (0: kept in settings)
         int bookCurrency;
-        bool euro;            // the draft starts in euro
-        bool bankBalloon;     // the supplier's account is of another currency than the draft
+        bool euro;        // the draft starts in euro
+        bool bankBalloon; // the supplier's account is of another currency than the draft
     };
     const Case cases[] = {
         {"the book's euro account", EuroAccount, ForintAccount, 0, true, false},
@@ -104,10 +104,10 @@ TEST_F(InvoiceBookCurrencyTest, ANewDraftStartsInTheCurrencyOfItsBook)
             EXPECT_EQ(draftValue(editorKind, u"MEGJEGYZES"_s).toString(),
                       c.euro ? u"1 Euró = 400 Forint"_s : QString());
             EXPECT_EQ(bankBalloons(),
-                      c.bankBalloon ? QStringList{editorKind == 0
-                                                      ? u"DBEszallitobankszamla"_s
-                                                      : u"DbeSupplierBankAccNumb_DepInv"_s}
-                                    : QStringList());
+                      c.bankBalloon
+                          ? QStringList{editorKind == 0 ? u"DBEszallitobankszamla"_s
+                                                        : u"DbeSupplierBankAccNumb_DepInv"_s}
+                          : QStringList());
             // The row as stored.
             EXPECT_EQ(scalar(u"SELECT VALUTAID FROM SZLAKIF_TMP WHERE INVOICECAST=%1"_s.arg(
                           editorKind + 1)),
