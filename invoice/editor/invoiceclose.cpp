@@ -189,6 +189,10 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
     // A webshop order's invoice takes the webshop's stock when the setting says so.
     setup.webshopStock = setup.moveStock && ties.orderId > 0 &&
                          m_env.config().GetInvoiceFromOrderFromWsQuantity();
+    TDataForm &data = m_env.data;
+    setup.settleDeposits = [&data](const InvoiceCloseStored &closed) {
+        InvoiceCloseSteps::settleDeposits(data, closed.invoiceId);
+    };
     Connection &tiesDb = m_env.data.DataBase;
     setup.linkDocuments = [&tiesDb, &ties](const InvoiceCloseStored &closed) {
         InvoiceCloseSteps::storeTies(tiesDb, closed, ties);

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -145,6 +146,29 @@ InvoiceCloseTies InvoiceCloseSteps::ties(int draftId, const QString &quotationTe
             .toInt();
     ties.orderId = std::max(0, ties.orderId);
     return ties;
+}
+
+void InvoiceCloseSteps::settleDeposits(TDataForm &data, int invoiceId)
+{
+    if (!data.IsDepositedInvoice(false, invoiceId))
+        return;
+    int currencyId = 0;
+    double factor = 0;
+    {
+        Cursor head = data.DataBase.openCursor(
+            u"SELECT COALESCE(VALUTAID,0), COALESCE(EUROSZORZO,0) FROM SZLAKIF WHERE ID=?"_s,
+            {invoiceId});
+        if (!head.next())
+            throw std::runtime_error("The invoice settling the deposits is not stored.");
+        currencyId = head.toInt(0);
+        factor = head.toDouble(1);
+    }
+    const bool givesBack =
+        data.DataBase
+            .scalar(u"SELECT MIN(MENNYISEG) FROM SZLAKIT WHERE SZAMLAAZO=? AND DEPOSITID>0"_s,
+                    {invoiceId})
+            .toDouble() > 0;
+    data.SetDepositByInvoice(invoiceId, givesBack ? 1 : 0, currencyId, factor);
 }
 
 void InvoiceCloseSteps::storeTies(Connection &db, const InvoiceCloseStored &stored,

@@ -6,6 +6,7 @@
 #include <optional>
 
 class Connection;
+class TDataForm;
 struct InvoiceCloseStored;
 struct InvoiceEditorEnvironment;
 
@@ -54,6 +55,11 @@ public:
     // invoiced status.
     static void storeTies(Connection &db, const InvoiceCloseStored &stored,
                           const InvoiceCloseTies &ties);
+    // Inside the close's transaction, once the invoice is stored: the deposits its lines deduct
+    // are settled in the invoice's currency and factor (their usable remainders lowered, a
+    // deposit used up made inactive); a line putting a deposit back (quantity above 0, the
+    // negated line of a correction) gives its amount back instead. Failures reach the caller.
+    static void settleDeposits(TDataForm &data, int invoiceId);
     // After the commit: the main window's marks cleared, the webshop stock sent when the
     // webshop's counter moved. Nothing here undoes the invoice.
     void tiesStored(const InvoiceCloseTies &ties, int invoiceId, bool webshopStockMoved);
