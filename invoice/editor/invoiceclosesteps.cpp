@@ -50,6 +50,34 @@ QString closeStepError(const std::exception &e)
 
 } // namespace
 
+QString closeFailureMessage(const InvoiceEditorEnvironment &env, int draftId,
+                            const QString &kindCaption, const QString &error)
+{
+    QStringList number{kindCaption};
+    QString customer;
+    try {
+        Cursor draft = env.data.DataBase.openCursor(
+            u"SELECT ELOTAG, COALESCE(SORSZAM,0), COALESCE(UTOTAG,0), VEVONEV FROM SZLAKIF_TMP "
+            "WHERE ID=?"_s,
+            {draftId});
+        if (draft.next()) {
+            if (draft.toInt(1) > 0)
+                number.append(InvoiceNumbering::numberText(draft.toString(0), draft.toInt(1),
+                                                           draft.toInt(2)));
+            customer = draft.toString(3).trimmed();
+        }
+    } catch (const DbError &) {
+        // The message goes out with what is known.
+    }
+    QStringList names{number.join(u' ').trimmed(), customer};
+    names.removeAll(QString());
+    QString text = env.text(u"InvoiceCloseExceptionError"_s);
+    if (text.isEmpty())
+        text = u"(%s)"_s;
+    text.replace(u"%s"_s, names.join(u", "_s));
+    return error.isEmpty() ? text : text + u'\r' + error;
+}
+
 InvoiceCloseSteps::InvoiceCloseSteps(InvoiceEditorEnvironment &env)
     : m_env(env)
 {}

@@ -27,6 +27,12 @@ struct InvoiceCloseTies
 // the amount, and on yes its window.
 void offerCashInVoucher(InvoiceEditorEnvironment &env, int kind, int invoiceId, double amount);
 
+// The message of a close that failed and was rolled back: the draft named as the editor shows
+// it (the kind's caption when given, its number and its customer), that nothing of it was
+// stored and the draft is kept as it was; then what went wrong.
+QString closeFailureMessage(const InvoiceEditorEnvironment &env, int draftId,
+                            const QString &kindCaption, const QString &error);
+
 // The steps of an invoice close that reach beyond the invoice: the master data matched before
 // it, the documents it is tied to (stored inside its transaction), and what follows the commit
 // (the main window's marks cleared, the webshop stock sent, the cash voucher, the change).
