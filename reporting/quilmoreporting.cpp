@@ -499,17 +499,19 @@ bool QuilmoReporting::ExitRun()
     try {
         const int send = m_handler.GetMustSendInvoicesCount();
         const int refresh = m_handler.GetMustRefreshInvoicesCount();
-        if (send + refresh < 1 || !m_handler.CheckAuthDataExists())
+        if (send + refresh < 1)
             return true;
-        bool ok = true;
+        // Without the user's reporting login nothing can be sent or asked: the invoices stay
+        // where they are, and the user decides whether to leave them so.
+        bool ok = m_handler.CheckAuthDataExists();
         TQuilmoOperationInfo info;
         bool warning = false;
-        if (send > 0) {
+        if (ok && send > 0) {
             ok = QUILMO_CheckAllPendingInvoice(true) && ok;
             ok = QUILMO_UploadAllPendingInvoice(true, info) && ok;
             warning = warning || info.WarningInResponse;
         }
-        if (refresh > 0) {
+        if (ok && refresh > 0) {
             ok = QUILMO_RefreshAllPendingInvoice(true, info) && ok;
             warning = warning || info.WarningInResponse;
         }

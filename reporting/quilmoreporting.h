@@ -66,7 +66,8 @@ public:
     // user has been told).
     bool StartupRun();
     // The run before the program closes: true when the program may close (nothing failed or
-    // is pending, or the user chose to leave).
+    // is pending, or the user chose to leave). Without the user's reporting login nothing is
+    // sent, and invoices still to report or to confirm are asked about.
     bool ExitRun();
 
 private:

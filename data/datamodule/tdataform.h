@@ -547,9 +547,11 @@ public:
     void GetTaxDataByDepositID(int DepositInvoiceID, TTaxData &TaxData);
     // Books the stored invoice's deposit lines against their deposits: ModifyDirection 0 uses
     // them up (the invoice was issued), 1 gives the amounts back (it was cancelled or removed).
-    // Amounts in another currency than the deposit's are converted by the factors. A deposit
-    // used up or over-used becomes inactive; one given back becomes usable again. Deposits
-    // deleted meanwhile are skipped; failing writes are swallowed like ExecuteSQL's.
+    // Amounts in another currency than the deposit's are converted by the factors, and an
+    // amount settled at another VAT rate than the deposit's (an export or reverse-charge
+    // invoice) by its gross value. A deposit used up or over-used becomes inactive; one given
+    // back becomes usable again. Deposits deleted meanwhile are skipped. One transaction, or the
+    // caller's: a failing write throws DbError and nothing of it stays.
     void SetDepositByInvoice(int InvoiceID, int ModifyDirection, int CurrencyID,
                              double CurrencyFactor);
 

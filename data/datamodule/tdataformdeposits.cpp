@@ -313,6 +313,9 @@ void TDataForm::SetDepositByInvoice(int InvoiceID, int ModifyDirection, int Curr
         double price;
         double rate;
     };
+    // All of it or nothing: inside a caller's transaction (the close of the settling invoice)
+    // this joins it, and a failing write fails the caller's whole work.
+    TransactionScope scope(DataBase);
     QList<Settlement> settlements;
     {
         Cursor lines = DataBase.openCursor(u"SELECT DEPOSITID, EGYSEGAR, FELHASZNALHATO, AFA FROM "
@@ -323,17 +326,20 @@ void TDataForm::SetDepositByInvoice(int InvoiceID, int ModifyDirection, int Curr
     }
 
     auto setActive = [this](int depositId, bool active) {
-        ExecuteSQL(u"UPDATE SZLAKIF SET ACTIVE_INVOICE=%1 WHERE (ID=%2);"_s.arg(
-                       SqlLiteral::integer(active ? 1 : 0), SqlLiteral::integer(depositId)),
-                   true);
+        DataBase.execute(u"UPDATE SZLAKIF SET ACTIVE_INVOICE=? WHERE (ID=?);"_s,
+                         {active ? 1 : 0, depositId});
     };
 
     for (const Settlement &settlement : settlements) {
         // A deposit invoice deleted meanwhile has nothing left to book against.
-        if (!DataBase
-                 .scalar(u"SELECT COUNT(ID) FROM SZLAKIT WHERE SZAMLAAZO=?;"_s,
-                         {settlement.depositId})
-                 .toInt())
+        std::optional<double> depositRate;
+        {
+            Cursor depositLine = DataBase.openCursor(
+                u"SELECT AFA FROM SZLAKIT WHERE SZAMLAAZO=?;"_s, {settlement.depositId});
+            if (depositLine.next())
+                depositRate = depositLine.toDouble(0);
+        }
+        if (!depositRate)
             continue;
 
         double amount = settlement.price;
@@ -348,29 +354,33 @@ void TDataForm::SetDepositByInvoice(int InvoiceID, int ModifyDirection, int Curr
             }
         }
 
-        const DepositRemainder remainder = depositRemainder(settlement.depositId, amount);
-        const QString deposit = SqlLiteral::integer(settlement.depositId);
+        // Reckoned in gross terms, stored net at the deposit's own rate: an export or
+        // reverse-charge invoice settles the gross amount on a line without VAT.
+        const double multiplier = 1 + *depositRate / 100;
+        const double grossAmount = (1 + settlement.rate / 100) * amount;
+        const double depositAmount =
+            settlement.rate == *depositRate ? amount : grossAmount / multiplier;
+
+        const DepositRemainder remainder = depositRemainder(settlement.depositId, depositAmount);
         if (remainder.matchesAmount && ModifyDirection == 0) {
-            ExecuteSQL(u"UPDATE SZLAKIT SET FELHASZNALHATO=0 WHERE (SZAMLAAZO=%1);"_s.arg(deposit),
-                       true);
+            DataBase.execute(u"UPDATE SZLAKIT SET FELHASZNALHATO=0 WHERE (SZAMLAAZO=?);"_s,
+                             {settlement.depositId});
             setActive(settlement.depositId, false);
             continue;
         }
 
-        // Reckoned in gross terms, stored net.
-        const double multiplier = 1 + settlement.rate / 100;
         const double grossRemainder = multiplier * remainder.usable;
-        const double grossAmount = multiplier * amount;
         double newGross =
             ModifyDirection == 0 ? grossRemainder - grossAmount : grossRemainder + grossAmount;
         if (newGross < 0)
             newGross = 0;
-        ExecuteSQL(u"UPDATE SZLAKIT SET FELHASZNALHATO=%1/%2 WHERE (SZAMLAAZO=%3);"_s.arg(
-                       SqlLiteral::number(newGross), SqlLiteral::number(multiplier), deposit),
-                   true);
+        DataBase.execute(u"UPDATE SZLAKIT SET FELHASZNALHATO=%1/%2 WHERE (SZAMLAAZO=%3);"_s.arg(
+            SqlLiteral::number(newGross), SqlLiteral::number(multiplier),
+            SqlLiteral::integer(settlement.depositId)));
         if (ModifyDirection == 1)
             setActive(settlement.depositId, true); // a deposit given back is usable again
         else if (newGross <= 0)
             setActive(settlement.depositId, false); // over-used: nothing is left of it
     }
+    scope.commit();
 }

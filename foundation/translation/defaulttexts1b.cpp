@@ -245,9 +245,9 @@ const DefaultText entries1b[] = {
     {u"InvoiceByThisProFormaCaption", u"Pro forma invoice number of this invoice"},
     {u"InvoiceByThisQuotationCaption", u"Quotation number of this invoice"},
     {u"InvoiceCloseExceptionError",
-     u"Hiba történt a számla (%s) lezárása során ezért a művelet vissza lett vonva. Amennyiben "
-     u"nyomtatott számlát, azt semmisítse meg! A program le fog állni. Célszerű a Windows-t "
-     u"újraindítani és az adatbázist újraindexelni."},
+     u"Hiba történt a számla (%s) lezárása során, ezért a művelet vissza lett vonva: a számla "
+     u"nem kapott sorszámot, és semmi sem tárolódott belőle. A piszkozat megmaradt, a hiba "
+     u"elhárítása után a számla újra lezárható."},
     {u"InvoiceCorrectionShortCaption", u"Correction"},
     {u"InvoiceCreatingProgressCaption", u"Invoice creating in progress..."},
     {u"InvoiceDateIsIncorrectInformation", u"Invoice date less than minimum date!"},

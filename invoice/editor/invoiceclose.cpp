@@ -189,6 +189,10 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
     // A webshop order's invoice takes the webshop's stock when the setting says so.
     setup.webshopStock = setup.moveStock && ties.orderId > 0 &&
                          m_env.config().GetInvoiceFromOrderFromWsQuantity();
+    TDataForm &data = m_env.data;
+    setup.settleDeposits = [&data](const InvoiceCloseStored &closed) {
+        InvoiceCloseSteps::settleDeposits(data, closed.invoiceId);
+    };
     Connection &tiesDb = m_env.data.DataBase;
     setup.linkDocuments = [&tiesDb, &ties](const InvoiceCloseStored &closed) {
         InvoiceCloseSteps::storeTies(tiesDb, closed, ties);
@@ -207,10 +211,8 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
     }
     if (!result.error.isEmpty()) {
         // The draft is as it was: the number shown stays the draft's.
-        m_env.dialogs.Information(
-            m_env.text(u"InvoiceCloseExceptionError"_s).replace(u"%s"_s, QString()) + u'\r' +
-                result.error,
-            false, itError);
+        m_env.dialogs.Information(closeFailureMessage(m_env, draftId, {}, result.error), false,
+                                  itError);
         return result;
     }
     result.closed = true;
@@ -267,6 +269,24 @@ QString InvoiceClose::textOr(const QString &key, const QString &fallback) const
 {
     const QString text = m_env.text(key);
     return text.isEmpty() ? fallback : text;
+}
+
+void InvoiceClose::reissueToday(int draftId)
+{
+    DataSet &head = m_env.data.SzlakifT_TMP;
+    const QDate today = QDate::currentDate();
+    m_env.view.setIssueDate(0, today);
+    try {
+        if (head.isActive() && head.locate(u"ID"_s, draftId))
+            InvoiceHeader(m_env).issueDateChanged(0);
+    } catch (const std::exception &) {
+        // Stored below at least as the issue date.
+    }
+    // A draft the editor does not show (or a handler that failed) gets the date alone.
+    Connection &db = m_env.data.DataBase;
+    const QVariant stored = db.scalar(u"SELECT ROGZDAT FROM SZLAKIF_TMP WHERE ID=?"_s, {draftId});
+    if (!stored.isNull() && stored.toDateTime().date() < today)
+        db.execute(u"UPDATE SZLAKIF_TMP SET ROGZDAT=? WHERE ID=?"_s, {today.startOfDay(), draftId});
 }
 
 void InvoiceClose::storePendingEdits()
@@ -462,16 +482,20 @@ bool InvoiceClose::BuCloseszamlaClick()
         if (m_env.dialogs.Confirmation(tooMuch) != crYes)
             return false;
     }
-    // An issue date before today becomes today.
+    // An issue date before today becomes today, as if the user had picked it: the due date
+    // follows it by the pay mode.
     const QDate today = QDate::currentDate();
     if (draft.issued.isValid() && today > draft.issued) {
         warn(textOr(u"InvoiceDateIsOldWarning"_s,
                     u"The date of the invoice is smaller than the current calendar day, it will "
                     "be corrected before closing!"_s));
-        db.execute(u"UPDATE SZLAKIF_TMP SET ROGZDAT=%1 WHERE ID=%2"_s.arg(
-            SqlLiteral::dateTime(today.startOfDay()), SqlLiteral::integer(draftId)));
-        m_env.view.setIssueDate(0, today);
-        draft.issued = today;
+        reissueToday(draftId);
+        Cursor dates =
+            db.openCursor(u"SELECT ROGZDAT, FIZHATIDO FROM SZLAKIF_TMP WHERE ID=?"_s, {draftId});
+        if (dates.next()) {
+            draft.issued = dates.isNull(0) ? QDate() : dates.toDateTime(0).date();
+            draft.due = dates.isNull(1) ? QDate() : dates.toDateTime(1).date();
+        }
     }
     if (draft.issued.isValid() &&
         draft.issued < InvoiceNumbering::earliestIssueDate(m_env.data, draft.bookId)) {

@@ -127,6 +127,9 @@ private:
     void afterClose(const InvoiceCloseStored &stored);
     QString textOr(const QString &key, const QString &fallback) const;
     void storePendingEdits();
+    // The draft's issue date set to today through the header's date handler, so that the due
+    // date follows.
+    void reissueToday(int draftId);
     InvoiceCloseReportingGate *reportingGate();
 
     InvoiceEditorEnvironment &m_env;

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -48,6 +49,34 @@ QString closeStepError(const std::exception &e)
 }
 
 } // namespace
+
+QString closeFailureMessage(const InvoiceEditorEnvironment &env, int draftId,
+                            const QString &kindCaption, const QString &error)
+{
+    QStringList number{kindCaption};
+    QString customer;
+    try {
+        Cursor draft = env.data.DataBase.openCursor(
+            u"SELECT ELOTAG, COALESCE(SORSZAM,0), COALESCE(UTOTAG,0), VEVONEV FROM SZLAKIF_TMP "
+            "WHERE ID=?"_s,
+            {draftId});
+        if (draft.next()) {
+            if (draft.toInt(1) > 0)
+                number.append(InvoiceNumbering::numberText(draft.toString(0), draft.toInt(1),
+                                                           draft.toInt(2)));
+            customer = draft.toString(3).trimmed();
+        }
+    } catch (const DbError &) {
+        // The message goes out with what is known.
+    }
+    QStringList names{number.join(u' ').trimmed(), customer};
+    names.removeAll(QString());
+    QString text = env.text(u"InvoiceCloseExceptionError"_s);
+    if (text.isEmpty())
+        text = u"(%s)"_s;
+    text.replace(u"%s"_s, names.join(u", "_s));
+    return error.isEmpty() ? text : text + u'\r' + error;
+}
 
 InvoiceCloseSteps::InvoiceCloseSteps(InvoiceEditorEnvironment &env)
     : m_env(env)
@@ -145,6 +174,29 @@ InvoiceCloseTies InvoiceCloseSteps::ties(int draftId, const QString &quotationTe
             .toInt();
     ties.orderId = std::max(0, ties.orderId);
     return ties;
+}
+
+void InvoiceCloseSteps::settleDeposits(TDataForm &data, int invoiceId)
+{
+    if (!data.IsDepositedInvoice(false, invoiceId))
+        return;
+    int currencyId = 0;
+    double factor = 0;
+    {
+        Cursor head = data.DataBase.openCursor(
+            u"SELECT COALESCE(VALUTAID,0), COALESCE(EUROSZORZO,0) FROM SZLAKIF WHERE ID=?"_s,
+            {invoiceId});
+        if (!head.next())
+            throw std::runtime_error("The invoice settling the deposits is not stored.");
+        currencyId = head.toInt(0);
+        factor = head.toDouble(1);
+    }
+    const bool givesBack =
+        data.DataBase
+            .scalar(u"SELECT MIN(MENNYISEG) FROM SZLAKIT WHERE SZAMLAAZO=? AND DEPOSITID>0"_s,
+                    {invoiceId})
+            .toDouble() > 0;
+    data.SetDepositByInvoice(invoiceId, givesBack ? 1 : 0, currencyId, factor);
 }
 
 void InvoiceCloseSteps::storeTies(Connection &db, const InvoiceCloseStored &stored,

@@ -6,6 +6,7 @@
 #include <optional>
 
 class Connection;
+class TDataForm;
 struct InvoiceCloseStored;
 struct InvoiceEditorEnvironment;
 
@@ -25,6 +26,12 @@ struct InvoiceCloseTies
 // for it and cash vouchers are kept, the question whether an incoming cash voucher is made over
 // the amount, and on yes its window.
 void offerCashInVoucher(InvoiceEditorEnvironment &env, int kind, int invoiceId, double amount);
+
+// The message of a close that failed and was rolled back: the draft named as the editor shows
+// it (the kind's caption when given, its number and its customer), that nothing of it was
+// stored and the draft is kept as it was; then what went wrong.
+QString closeFailureMessage(const InvoiceEditorEnvironment &env, int draftId,
+                            const QString &kindCaption, const QString &error);
 
 // The steps of an invoice close that reach beyond the invoice: the master data matched before
 // it, the documents it is tied to (stored inside its transaction), and what follows the commit
@@ -54,6 +61,11 @@ public:
     // invoiced status.
     static void storeTies(Connection &db, const InvoiceCloseStored &stored,
                           const InvoiceCloseTies &ties);
+    // Inside the close's transaction, once the invoice is stored: the deposits its lines deduct
+    // are settled in the invoice's currency and factor (their usable remainders lowered, a
+    // deposit used up made inactive); a line putting a deposit back (quantity above 0, the
+    // negated line of a correction) gives its amount back instead. Failures reach the caller.
+    static void settleDeposits(TDataForm &data, int invoiceId);
     // After the commit: the main window's marks cleared, the webshop stock sent when the
     // webshop's counter moved. Nothing here undoes the invoice.
     void tiesStored(const InvoiceCloseTies &ties, int invoiceId, bool webshopStockMoved);

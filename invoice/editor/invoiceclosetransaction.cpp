@@ -48,8 +48,8 @@ InvoiceCloseTransaction::~InvoiceCloseTransaction() = default;
 
 QStringList InvoiceCloseTransaction::steps()
 {
-    return {u"number"_s, u"book"_s,    u"copy"_s, u"reporting"_s, u"stock"_s,
-            u"payment"_s, u"quotation"_s, u"links"_s, u"log"_s, u"draft"_s};
+    return {u"number"_s,    u"book"_s,     u"copy"_s,  u"reporting"_s, u"stock"_s, u"payment"_s,
+            u"quotation"_s, u"deposits"_s, u"links"_s, u"log"_s,       u"draft"_s};
 }
 
 void InvoiceCloseTransaction::step(const QString &name)
@@ -257,6 +257,11 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
             m_db.execute(u"UPDATE AJANLF SET FIZETVE=1 WHERE ID=?"_s, {setup.quotationId});
     }
     step(u"quotation"_s);
+
+    if (setup.settleDeposits)
+        setup.settleDeposits(stored);
+    step(u"deposits"_s);
+
     if (setup.linkDocuments)
         setup.linkDocuments(stored);
     step(u"links"_s);

@@ -38,7 +38,10 @@ struct InvoiceCloseSetup
     // The stock moved is the webshop's counter (an invoice of a webshop order) instead of the
     // program's; the invoice then carries STOCKID 1.
     bool webshopStock = false;
-    // Runs inside the transaction after the quotation's instalment, for the documents the
+    // Runs inside the transaction after the quotation's instalment, for the deposits the invoice
+    // deducts (their usable remainders go down); a throw fails the whole close.
+    std::function<void(const InvoiceCloseStored &stored)> settleDeposits;
+    // Runs inside the transaction after the deposits, for the documents the
     // invoice is tied to (delivery notes, quotations, a till receipt, an import, an order); a
     // throw fails the whole close.
     std::function<void(const InvoiceCloseStored &stored)> linkDocuments;
@@ -70,8 +73,8 @@ struct InvoiceCloseStored
 // of an invoice with fees keeps its per-unit fee in the stored unit price; the draft keeps its
 // own), the reporting state (1 waiting for its report, 27 for a one-stop-shop book), the program
 // stock (the webshop's for a webshop order's invoice when so set), the payment of a paid invoice,
-// the instalment of the quotation invoiced, the documents the invoice is tied to, the user log
-// row, and the draft removed. A workstation
+// the instalment of the quotation invoiced, the deposits it deducts, the documents the invoice is
+// tied to, the user log row, and the draft removed. A workstation
 // that finds the book changed under it by another's commit starts again with the next number;
 // any other failure rolls everything back and reaches the caller.
 class InvoiceCloseTransaction

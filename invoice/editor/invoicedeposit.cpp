@@ -1000,12 +1000,8 @@ DepositCloseResult InvoiceDeposit::CloseDepositInvoice(int id, const InvoiceOutp
     }
     if (!result.error.isEmpty()) {
         // Rolled back: no number taken, the book's counter and the draft as they were.
-        m_env.dialogs.Information(
-            textOr(u"InvoiceCloseExceptionError"_s, u"Hiba történt a számla (%s) lezárása során "
-                                                     "ezért a művelet vissza lett vonva."_s)
-                    .replace(u"%s"_s, depositCaption) +
-                u'\r' + result.error,
-            false, itError);
+        m_env.dialogs.Information(closeFailureMessage(m_env, id, depositCaption, result.error),
+                                  false, itError);
         return result;
     }
     result.closed = true;

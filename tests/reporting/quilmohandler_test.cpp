@@ -377,7 +377,7 @@ TEST_F(QuilmoHandlerTest, AuthorityDownAtTheCloseThenUpReportsAtStartUp)
 }
 
 // Without the user's credentials no request leaves the program: not for a token, not at
-// start-up, not before exit; the invoice keeps waiting.
+// start-up, not before exit; the invoice keeps waiting, and leaving the program asks first.
 TEST_F(QuilmoHandlerTest, WithoutCredentialsNothingIsSent)
 {
     closedInvoice(1, {{u"QUILMOINNERSTATUS"_s, 1}});
@@ -387,6 +387,14 @@ TEST_F(QuilmoHandlerTest, WithoutCredentialsNothingIsSent)
     EXPECT_FALSE(error.isEmpty());
     QuilmoReporting reporting(*m_handler, m_ui);
     EXPECT_FALSE(reporting.StartupRun());
+    m_ui.shown.clear();
+    m_ui.answer = false; // stays
+    EXPECT_FALSE(reporting.ExitRun());
+    EXPECT_EQ(m_ui.shown,
+              QStringList{u"confirm: Nem mindegyik számla lejelentése, lekérdezése volt sikeres, "
+                          "vagy legalább egy beavatkozást igénylő státuszba került. Javasoljuk "
+                          "ez(ek) mihamarabbi ellenőrzését! Biztosan kilép a programból?"_s});
+    m_ui.answer = true; // leaves
     EXPECT_TRUE(reporting.ExitRun());
     EXPECT_TRUE(m_authority->received().isEmpty());
     EXPECT_EQ(column(1, u"QUILMOINNERSTATUS"_s).toInt(), 1);

@@ -1,6 +1,7 @@
 // The main window's part of online reporting: the invoice page's reporting gets the program's
-// software data and the proxy of the settings (only while it is switched on), and a start-up
-// and exit with nothing pending show nothing and keep nothing open.
+// software data and the proxy of the settings (only while it is switched on), a start-up and
+// exit with nothing pending show nothing and keep nothing open, and an exit with an invoice
+// still to report asks first.
 
 #include "tests/shell/shelltesting.h"
 
@@ -113,4 +114,38 @@ TEST_F(ShellTest, AfterTheLoginAWaitingEInvoiceWithoutItsPdfIsListed)
             lists.append(shown.text);
     ASSERT_EQ(lists.size(), 1);
     EXPECT_TRUE(lists.first().contains(u"SZ000007-2026.pdf"_s)) << lists.first().toStdString();
+}
+
+// Leaving the program while an invoice still waits for its report and the user has no reporting
+// login: nothing can be sent, so the user is asked first; no keeps the program open at the
+// invoice lists, yes leaves.
+TEST_F(ShellTest, LeavingWithAnUnreportedInvoiceAndNoReportingLoginAsksFirst)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    ASSERT_FALSE(mainForm.QuilmoReporting()->handler().CheckAuthDataExists());
+    db().execute(u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, VEVONEV, SZAMLATIP, LEZARVA, "
+                 "QUILMOINNERSTATUS, VALUTAID, ALAPVALUTAID) VALUES (901, 'SZ', 8, 2026, 'Vevő', "
+                 "0, 1, 1, (SELECT MIN(ID) FROM CURRENCY), (SELECT MIN(ID) FROM CURRENCY))"_s);
+    const QString question =
+        u"Nem mindegyik számla lejelentése, lekérdezése volt sikeres, vagy legalább egy "
+        "beavatkozást igénylő státuszba került. Javasoljuk ez(ek) mihamarabbi ellenőrzését! "
+        "Biztosan kilép a programból?"_s;
+    m_dialogs.confirmationAnswers = {crNo};
+
+    mainForm.close();
+
+    EXPECT_TRUE(mainForm.isVisible());
+    EXPECT_FALSE(app.terminated());
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(m_dialogs.texts().last(), question);
+    EXPECT_EQ(mainForm.PcMain->currentWidget()->objectName(), u"MTsInvoice"_s);
+    EXPECT_EQ(db().scalar(u"SELECT QUILMOINNERSTATUS FROM SZLAKIF WHERE ID=901"_s).toInt(), 1);
+
+    m_dialogs.confirmationAnswers = {crYes};
+    mainForm.close();
+
+    EXPECT_EQ(m_dialogs.texts().last(), question);
+    EXPECT_TRUE(app.terminated());
+    EXPECT_EQ(app.exitCode(), 0);
 }

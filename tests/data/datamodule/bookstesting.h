@@ -29,8 +29,7 @@ protected:
     void expectFactor(const QString &code, double expected);
     // The id of the forint row of a new installation.
     int forintId();
-
-private:
+    // A row of the table with the values given by column.
     void insertRow(const QString &table, QVariantMap values);
 
     TDataForm *m_form = nullptr;

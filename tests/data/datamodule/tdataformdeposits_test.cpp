@@ -553,3 +553,32 @@ TEST_F(DepositsTest, DeletingTheLineAsksFirst)
 }
 
 } // namespace
+
+// An export or reverse-charge invoice settles the deposit's gross amount on a line without
+// VAT: the deposit loses that gross amount, not that much of its net.
+TEST_F(DepositsTest, AnAmountSettledWithoutVatIsTakenOffTheDepositsGrossValue)
+{
+    struct Row
+    {
+        const char *what;
+        double settled; // net at 0 %, the gross of the deposit
+        double usableAfter;
+        int activeAfter;
+    };
+    const Row rows[] = {
+        {"half of it", 635, 500, 1},
+        {"the net figure, less than the whole", 1000, 270 / 1.27, 1},
+        {"all of it", 1270, 0, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        const int deposit = insertDeposit(1000, 1000);
+        const int invoice = insertInvoice(1, 5);
+        insertLine(invoice, row.settled, 0, deposit, u"SZLAKIT"_s, 0, 0);
+
+        form().SetDepositByInvoice(invoice, 0, Huf, 1);
+
+        EXPECT_NEAR(usableOf(deposit), row.usableAfter, 1e-6);
+        EXPECT_EQ(activeOf(deposit), row.activeAfter);
+    }
+}

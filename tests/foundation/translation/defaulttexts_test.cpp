@@ -117,7 +117,7 @@ TEST_F(DefaultTexts, TheDocumentedTexts)
         {u"NegativKeszletWarning"_s, u"This items (%s) stock is null, or under null!"_s},
         {u"MinimumKeszletWarning"_s, u"This items (%s) stock is under minimum!"_s},
         {u"InvoiceCloseExceptionError"_s,
-         u"Hiba történt a számla (%s) lezárása során ezért a művelet vissza lett vonva. Amennyiben nyomtatott számlát, azt semmisítse meg! A program le fog állni. Célszerű a Windows-t újraindítani és az adatbázist újraindexelni."_s},
+         u"Hiba történt a számla (%s) lezárása során, ezért a művelet vissza lett vonva: a számla nem kapott sorszámot, és semmi sem tárolódott belőle. A piszkozat megmaradt, a hiba elhárítása után a számla újra lezárható."_s},
         {u"AtvezetConfirm"_s, u"Do you modify VAT from %s to %s ?"_s},
         {u"CheckSeparatorWarning"_s, u"Check the separator char or data in line %d!"_s},
         {u"CorrectionDoneInformation"_s, u"Correction done (%d item)!"_s},

@@ -27,9 +27,9 @@ void InvoiceEditorTest::SetUp()
     m_user.UserName = u"admin"_s;
     m_user.Supervisor = true;
     m_user.Access = GetAccountStringSuperVisor();
-    InvoiceEditorEnvironment env{form(), nullptr, m_dialogs, m_provider, m_user,
-                                 [this]() -> TConfig & { return config(); },
-                                 m_mainWindow, m_view, {}};
+    InvoiceEditorEnvironment env{form(),       nullptr, m_dialogs,
+                                 m_provider,   m_user,  [this]() -> TConfig & { return config(); },
+                                 m_mainWindow, m_view,  {}};
     m_editor = std::make_unique<InvoiceEditor>(std::move(env), [] { return pgInvoice; });
 }
 
@@ -52,4 +52,17 @@ int InvoiceEditorTest::scalar(const QString &sql)
 int InvoiceEditorTest::draftCount()
 {
     return scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s);
+}
+
+void InvoiceEditorTest::insertDraftLine(int draftId, double quantity, double netPrice)
+{
+    insertRow(u"SZLAKIT_TMP"_s, {{u"ID"_s, form().GetNewID()},
+                                 {u"SZAMLAAZO"_s, draftId},
+                                 {u"CIKKAZO"_s, 0},
+                                 {u"CIKKNEV"_s, u"Munka"_s},
+                                 {u"MENNYISEG"_s, quantity},
+                                 {u"EGYSEGAR"_s, netPrice},
+                                 {u"AFA"_s, 27},
+                                 {u"AFAAZO"_s, 1},
+                                 {u"DEPOSITID"_s, 0}});
 }

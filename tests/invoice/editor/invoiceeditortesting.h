@@ -108,6 +108,8 @@ protected:
     TConfig &config();
     int scalar(const QString &sql);
     int draftCount();
+    // A line of the draft without a product ("Munka") at 27 %, written straight into the table.
+    void insertDraftLine(int draftId, double quantity, double netPrice);
 
     TLoginedUserData m_user;
     FakeNeighbours m_mainWindow; // the main window's rounding
