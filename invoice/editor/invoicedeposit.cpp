@@ -267,6 +267,9 @@ void InvoiceDeposit::clearTab()
     m_env.view.setDraftButtons(1, false);
     m_env.view.setEditorCovered(1, true);
     m_env.view.showCustomerMarks(1, {});
+    // An invoice draft waiting beside the deposit's is shown again on its tab.
+    if (m_header.draftOpen(0))
+        m_env.view.setEditorCovered(0, false);
 }
 
 void InvoiceDeposit::showFactorOf(double factor, const QString &currencyTitle)
@@ -729,6 +732,9 @@ std::optional<TConfirmationType> InvoiceDeposit::closeChecks(int id)
                           : u"A számla az áfaértéke miatt lejelentés-köteles, de nincs megadva a "
                             "vevő adóalanyisága! Állítsa be a vevő adatlapon az adóalanyiság "
                             "típusát!"_s));
+                // Where it is set: a typed-in customer becomes one with its own data sheet.
+                if (m_view)
+                    m_view->openCustomerWindow();
                 return std::nullopt;
             }
         }
