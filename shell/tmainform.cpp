@@ -492,7 +492,7 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
         products->RefreshList();
         return result == mrOk;
     };
-    services.editCustomer = [this](int customerId) {
+    services.editCustomer = [this](int editor, int customerId) {
         auto *customers = qobject_cast<TCustomerServiceFrame *>(CustomerFrame);
         TWSDataForm *ws = m_application.WSDataForm();
         if (!customers || !ws)
@@ -511,15 +511,15 @@ TBaseFrame *TMainForm::CreateInvoiceFrame()
         } else {
             rows.append();
         }
-        // Saving writes the customer into the open invoice draft's header.
-        CustomerEditor &editor = customers->editForm().editor();
-        editor.DestType = dtSzamla;
-        editor.NeedVevoBeir = true;
+        // Saving writes the customer into the header of the editor's open draft.
+        CustomerEditor &customerEditor = customers->editForm().editor();
+        customerEditor.DestType = editor == 1 ? dtElolegSzamla : dtSzamla;
+        customerEditor.NeedVevoBeir = true;
         return customers->editForm().showEditor() == mrOk;
     };
-    services.editIssuer = [this, data] {
+    services.editIssuer = [this, data](int editor) {
         TUserDataEditForm issuer(*data, *this, m_application.Dialogs(), this);
-        issuer.DestType = dtSzamla;
+        issuer.DestType = editor == 1 ? dtElolegSzamla : dtSzamla;
         return issuer.exec() == mrOk;
     };
     services.onePageTwoChestChanged = [this](bool on) {

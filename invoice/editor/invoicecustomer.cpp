@@ -12,10 +12,22 @@
 #include "shell/core/mainformservices.h"
 #include "webshop/wsdataform.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The data module's number of the editor's draft: 1 the invoice, 5 the deposit invoice.
+int draftKind(int editor)
+{
+    return editor == 1 ? 5 : 1;
+}
+
+} // namespace
 
 InvoiceCustomer::InvoiceCustomer(InvoiceEditorEnvironment &env)
     : m_env(env)
@@ -235,17 +247,18 @@ InvoiceCustomer::Selection InvoiceCustomer::moveCustomerList(int rows, const QSt
     return customerSelection(text, !list->isEmpty());
 }
 
-InvoiceCustomer::Taken InvoiceCustomer::takeCustomer(const QString &enterText, bool &needsEditor)
+InvoiceCustomer::Taken InvoiceCustomer::takeCustomer(const QString &enterText, bool &needsEditor,
+                                                      int editor)
 {
     needsEditor = false;
     DataSet *list = customerList();
     InvoiceHeader header(m_env);
-    if (!list || !header.draftOpen(0)) {
+    if (!list || !header.draftOpen(editor)) {
         closeCustomerList();
         return Taken::Nothing;
     }
     TDataForm &data = m_env.data;
-    DataSet &draft = data.SzlakifT_TMP;
+    DataSet &draft = header.header(editor);
     Taken taken = Taken::Nothing;
     const bool entry = !list->isEmpty() && list->fieldByName(u"NAME"_s).asString() == enterText;
     const int customerId = entry ? int(list->fieldByName(u"ID"_s).asInteger()) : 0;
@@ -260,7 +273,7 @@ InvoiceCustomer::Taken InvoiceCustomer::takeCustomer(const QString &enterText, b
             taken = Taken::Customer;
         }
     } else if (!enterText.trimmed().isEmpty()) {
-        data.VevoTorol(1, enterText);
+        data.VevoTorol(draftKind(editor), enterText);
         if (draft.state() != DataSetState::Edit && draft.state() != DataSetState::Insert)
             draft.edit();
         draft.fieldByName(u"CUSTOMER_ADDRESSTYPE"_s).setAsString(u"utca"_s);
@@ -270,14 +283,14 @@ InvoiceCustomer::Taken InvoiceCustomer::takeCustomer(const QString &enterText, b
     return taken;
 }
 
-void InvoiceCustomer::cancelCustomer(const QString &firstKey)
+void InvoiceCustomer::cancelCustomer(const QString &firstKey, int editor)
 {
     closeCustomerList();
     InvoiceHeader header(m_env);
-    if (!header.draftOpen(0))
+    if (!header.draftOpen(editor))
         return;
-    DataSet &draft = m_env.data.SzlakifT_TMP;
-    m_env.data.VevoTorol(1, firstKey);
+    DataSet &draft = header.header(editor);
+    m_env.data.VevoTorol(draftKind(editor), firstKey);
     if (draft.state() == DataSetState::Edit || draft.state() == DataSetState::Insert)
         draft.post();
 }
@@ -286,4 +299,66 @@ void InvoiceCustomer::closeCustomerList()
 {
     if (m_env.webshop)
         m_env.webshop->CustomerListQ.setFiltered(false);
+}
+
+int InvoiceCustomer::customerIdByName(const QString &name) const
+{
+    const QString typed = name.trimmed();
+    if (!m_env.webshop || typed.isEmpty())
+        return 0;
+    DataSet &customers = m_env.webshop->CustomerT();
+    if (!customers.isActive())
+        customers.open();
+    if (!customers.locate(u"NAME"_s, typed, LocateOption::CaseInsensitive))
+        return 0;
+    return int(customers.fieldByName(u"ID"_s).asInteger());
+}
+
+bool InvoiceCustomer::editDraftCustomer(int editor, const QString &typedName,
+                                        const std::function<bool(int customerId)> &openEditor)
+{
+    InvoiceHeader header(m_env);
+    if (!openEditor || !header.draftOpen(editor))
+        return false;
+    DataSet &draft = header.header(editor);
+    if (draft.state() == DataSetState::Edit || draft.state() == DataSetState::Insert)
+        draft.post();
+    bool saved = false;
+    if (const int found = customerIdByName(typedName); found > 0) {
+        saved = openEditor(found);
+    } else {
+        // A new customer starts from what the draft holds of its customer.
+        TWSDataForm *webshop = m_env.webshop;
+        if (webshop) {
+            webshop->NeedCustomerCharge = true;
+            webshop->CustomerChargeSource = draftKind(editor);
+        }
+        const auto charged = qScopeGuard([webshop] {
+            if (webshop)
+                webshop->NeedCustomerCharge = false;
+        });
+        saved = openEditor(0);
+    }
+    if (header.draftOpen(editor))
+        showCustomer(editor, int(draft.fieldByName(u"VEVOAZO"_s).asInteger()));
+    return saved;
+}
+
+bool InvoiceCustomer::fillCityByZip(int editor)
+{
+    InvoiceHeader header(m_env);
+    if (!m_env.config().GetFillCityByZip() || !header.draftOpen(editor))
+        return false;
+    DataSet &draft = header.header(editor);
+    const TExplodedCity city =
+        m_env.data.GetExplodedCityByZip(draft.fieldByName(u"VEVOIRSZ"_s).asString().trimmed());
+    if (city.City.isEmpty())
+        return false;
+    if (draft.state() != DataSetState::Edit && draft.state() != DataSetState::Insert)
+        draft.edit();
+    draft.fieldByName(u"VEVOVAROS"_s).setAsString(city.City);
+    if (city.Result == 0)
+        draft.fieldByName(u"CUSTOMER_DISTRICT"_s).setAsString(city.District);
+    draft.post();
+    return true;
 }

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class DataSet;
 struct InvoiceEditorEnvironment;
 
@@ -60,14 +62,27 @@ public:
     Selection searchCustomer(const QString &text);
     // Moves the list by rows; the moved-to customer is the choice.
     Selection moveCustomerList(int rows, const QString &text);
-    // Enter: the current customer into the invoice draft's header when enterText is its name
-    // (needsEditor: the customer's address is not stored in parts), else a new customer of the
-    // typed name (address type "utca"). The list's filter is switched off.
+    // Enter: the current customer into the editor's draft header (0 invoice, 1 deposit invoice)
+    // when enterText is its name (needsEditor: the customer's address is not stored in parts),
+    // else a new customer of the typed name (address type "utca"). The list's filter is switched
+    // off.
     enum class Taken { Nothing, Customer, NewCustomer };
-    Taken takeCustomer(const QString &enterText, bool &needsEditor);
+    Taken takeCustomer(const QString &enterText, bool &needsEditor, int editor = 0);
     // Esc: the draft's customer is cleared, the name keeping only firstKey (may be empty).
-    void cancelCustomer(const QString &firstKey);
+    void cancelCustomer(const QString &firstKey, int editor = 0);
     void closeCustomerList();
+
+    // The customer of the typed name (trimmed, in any case); 0 when there is none.
+    int customerIdByName(const QString &name) const;
+    // The customer button of an editor: the customer editor (openEditor, true on OK) opens on
+    // the customer of the typed name, or on a new customer that starts from the customer data
+    // of the editor's draft. The editor writes a saved customer into the draft; the marks
+    // follow the draft's customer afterwards. True on OK.
+    bool editDraftCustomer(int editor, const QString &typedName,
+                           const std::function<bool(int customerId)> &openEditor);
+    // Leaving the postal code: with "FillCityByZip" on, the city (and a district found with it)
+    // of the draft's postal code goes into the draft; true when a city was found.
+    bool fillCityByZip(int editor);
 
 private:
     Selection customerSelection(const QString &typed, bool located) const;

@@ -5,13 +5,12 @@
 #include "invoiceclosesteps.h"
 #include "invoicecustomer.h"
 #include "invoicedraftlifecycle.h"
-#include "invoicereportinggate.h"
 #include "invoiceeditorenvironment.h"
 #include "invoiceheader.h"
 #include "invoicenumbering.h"
 #include "invoicepageview.h"
 #include "invoiceprinting.h"
-#include "invoicequilmoreporting.h"
+#include "invoicereporting.h"
 #include "invoicetotals.h"
 #include "paymoderules.h"
 
@@ -25,7 +24,6 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/text/texthelpers.h"
-#include "reporting/quilmoclosegate.h"
 #include "webshop/wsdataform.h"
 
 #include <QDateTime>
@@ -54,65 +52,9 @@ bool editing(const DataSet &set)
            (set.state() == DataSetState::Edit || set.state() == DataSetState::Insert);
 }
 
-class QuilmoDepositGate final : public DepositReportingGate
-{
-public:
-    QuilmoDepositGate(InvoiceQuilmoReporting &reporting, InvoiceEditorEnvironment &env)
-        : m_reporting(reporting)
-        , m_env(env)
-        , m_windows(env.dialogs)
-        , m_gate(env.data.DataBase, reporting.handler(), reporting.operations(), m_windows)
-    {
-        m_windows.openMaintenancePage = env.openMaintenanceEntry;
-    }
-    bool vatThresholdOverrun(int draftId) override
-    {
-        return m_reporting.handler().VatThresholdOverrun(draftId, true);
-    }
-    bool providerDataComplete(int draftId) override
-    {
-        return m_gate.QUILMO_CheckProviderDataBeforeClose(draftId, true);
-    }
-    bool vatCodesStop(int draftId, int bookId) override
-    {
-        bool stop = false;
-        m_gate.QUILMO_CheckVatCodesBeforeClose(draftId, bookId, stop);
-        return stop;
-    }
-    bool reportingRequired(int draftId) override
-    {
-        return m_reporting.handler().DataDisclosureObligationRequired(draftId, true);
-    }
-    bool authDataExists() override { return m_reporting.handler().CheckAuthDataExists(); }
-    void handleAuthDataNotExists() override { m_reporting.handler().HandleAuthDataNotExists(); }
-    TXMLValidationResult validateXml(int draftId, QString &errorText) override
-    {
-        return m_reporting.handler().IsValidXMLFromInvoice(draftId, errorText, true);
-    }
-    bool taxNumberAccepted(const QString &taxNumber) override
-    {
-        return m_reporting.operations().CheckTaxNumberOnline(taxNumber);
-    }
-
-private:
-    InvoiceQuilmoReporting &m_reporting;
-    InvoiceEditorEnvironment &m_env;
-    InvoiceGateWindows m_windows;
-    QuilmoCloseGate m_gate;
-};
-
 } // namespace
 
-DepositReportingGate::~DepositReportingGate() = default;
 InvoiceDepositView::~InvoiceDepositView() = default;
-
-std::unique_ptr<DepositReportingGate> quilmoDepositGate(InvoiceReportingHandler *reporting,
-                                                        InvoiceEditorEnvironment &env)
-{
-    if (auto *quilmo = dynamic_cast<InvoiceQuilmoReporting *>(reporting))
-        return std::make_unique<QuilmoDepositGate>(*quilmo, env);
-    return nullptr;
-}
 
 InvoiceDeposit::InvoiceDeposit(InvoiceEditorEnvironment &env, InvoiceHeader &header,
                                InvoiceTotals &totals, InvoiceDraftLifecycle &lifecycle)
@@ -312,6 +254,9 @@ void InvoiceDeposit::clearTab()
     m_env.view.setDraftButtons(1, false);
     m_env.view.setEditorCovered(1, true);
     m_env.view.showCustomerMarks(1, {});
+    // An invoice draft waiting beside the deposit's is shown again on its tab.
+    if (m_header.draftOpen(0))
+        m_env.view.setEditorCovered(0, false);
 }
 
 void InvoiceDeposit::showFactorOf(double factor, const QString &currencyTitle)
@@ -774,6 +719,9 @@ std::optional<TConfirmationType> InvoiceDeposit::closeChecks(int id)
                           : u"A számla az áfaértéke miatt lejelentés-köteles, de nincs megadva a "
                             "vevő adóalanyisága! Állítsa be a vevő adatlapon az adóalanyiság "
                             "típusát!"_s));
+                // Where it is set: a typed-in customer becomes one with its own data sheet.
+                if (m_view)
+                    m_view->openCustomerWindow();
                 return std::nullopt;
             }
         }

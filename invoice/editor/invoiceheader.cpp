@@ -440,13 +440,14 @@ bool InvoiceHeader::checkBankAccountCurrency(int editor)
     return false;
 }
 
-void InvoiceHeader::supplierFieldClicked()
+void InvoiceHeader::supplierFieldClicked(int editor)
 {
+    const QString button = editor == 1 ? u"BuSelectSupplier_DepInv"_s : u"BuSelectszallito"_s;
     if (m_env.user.Supervisor)
-        m_env.view.balloon(u"BuSelectszallito"_s, m_env.text(u"InformationCaption"_s),
+        m_env.view.balloon(button, m_env.text(u"InformationCaption"_s),
                            m_env.text(u"DataModifyHereInformation"_s), itInformation);
     else
-        m_env.view.balloon(u"BuSelectszallito"_s, m_env.text(u"WarningCaption"_s),
+        m_env.view.balloon(button, m_env.text(u"WarningCaption"_s),
                            m_env.text(u"ProviderDataModifyWarning1"_s), itWarning);
 }
 

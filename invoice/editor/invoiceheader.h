@@ -69,8 +69,8 @@ public:
     void applyBookRounding(int invoiceBookId);
     // Balloon when the header's bank account belongs to another currency than the invoice.
     bool checkBankAccountCurrency(int editor);
-    // The click on a supplier field: where the supplier's data are changed.
-    void supplierFieldClicked();
+    // The click on a supplier field of the editor: where the supplier's data are changed.
+    void supplierFieldClicked(int editor = 0);
     // The free text of the book's template; false when the book has none.
     void applyBookTemplate(DataSet &header, int invoiceBookId);
 

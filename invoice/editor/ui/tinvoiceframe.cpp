@@ -2,6 +2,7 @@
 #include "invoice/editor/ui/namedwidget.h"
 
 #include "invoice/editor/paymoderules.h"
+#include "invoice/editor/ui/customermarks.h"
 #include "invoice/editor/ui/tinvoiceframedeposit.h"
 #include "invoice/editor/ui/tsablonforms.h"
 
@@ -96,6 +97,15 @@ void TInvoiceFrame::buildUi()
     ui.MTsNewInvoice->layout()->addWidget(buildInvoiceSheet(ui.MTsNewInvoice));
     m_depositSheet = new TInvoiceDepositSheet(*m_editor, ui.MTsNewDepositInvoice);
     ui.MTsNewDepositInvoice->layout()->addWidget(m_depositSheet);
+    // The deposit draft's customer is entered as the invoice draft's.
+    ConnectCustomerName(1, m_depositSheet->CustomerNameEdit());
+    m_depositSheet->setEditors(
+        m_services.editCustomer ? std::function<bool(int)>([this](int customerId) {
+            return m_services.editCustomer(1, customerId);
+        })
+                                : nullptr,
+        m_services.editIssuer ? std::function<bool()>([this] { return m_services.editIssuer(1); })
+                              : nullptr);
     auto *invoiceGrid = static_cast<QGridLayout *>(ui.PaInvoiceEditor->layout());
     invoiceGrid->addWidget(m_depositSheet->SelectDepositButton(ui.PaInvoiceEditor),
                            invoiceGrid->rowCount(), 3);
@@ -246,7 +256,7 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
             if (!m_services.editCustomer || !header.isActive())
                 return;
             const int customerId = int(header.fieldByName(u"VEVOAZO"_s).asInteger());
-            if (m_services.editCustomer(customerId > 0 ? customerId : 0))
+            if (m_services.editCustomer(0, customerId > 0 ? customerId : 0))
                 showHeaderFields();
         });
     };
@@ -405,7 +415,7 @@ void TInvoiceFrame::BuSelectszallitoClick()
         m_editor->header().supplierFieldClicked();
         return;
     }
-    if (m_services.editIssuer())
+    if (m_services.editIssuer(0))
         showHeaderFields();
 }
 
@@ -683,48 +693,16 @@ void TInvoiceFrame::showCustomerMarks(int editor, const CustomerMarks &marks)
 {
     if (editor == 0 && m_depositSheet)
         m_depositSheet->SetDepositButton(marks.depositCustomer);
+    if (editor == 1 && m_depositSheet)
+        return m_depositSheet->showCustomerMarks(marks);
     if (editor != 0)
         return;
-    static const char16_t *const taxPayer[] = {u"[M]", u"[B]", u"[E]"};
-    static const char16_t *const taxPayerHint[] = {u"Magánszemély", u"Belföldi adóalany",
-                                                    u"Egyéb, vagy nem adóalany"};
-    const bool typeKnown = marks.taxPayerType >= 0 && marks.taxPayerType <= 2;
-    ui.PaCustomerTaxPayerType->setVisible(typeKnown);
-    ui.PaCustomerTaxPayerType->setText(typeKnown ? QString::fromUtf16(taxPayer[marks.taxPayerType])
-                                                 : QString());
-    ui.PaCustomerTaxPayerType->setToolTip(
-        typeKnown ? QString::fromUtf16(taxPayerHint[marks.taxPayerType]) : QString());
-
-    switch (marks.printPreference) {
-    case 1:
-        ui.PaCustomerPrintPreference->setText(u"Papír"_s);
-        ui.PaCustomerPrintPreference->setToolTip(u"Papír alapú számlát kér"_s);
-        ui.PaCustomerPrintPreference->show();
-        break;
-    case 2:
-        ui.PaCustomerPrintPreference->setText(u"E-mail"_s);
-        ui.PaCustomerPrintPreference->setToolTip(
-            marks.email.isEmpty() ? u"Távnyomtatott számlát kér\r- nincs megadva e-mail cím -"_s
-                                  : u"Távnyomtatott számlát kér\r"_s + marks.email);
-        ui.PaCustomerPrintPreference->show();
-        break;
-    default:
-        ui.PaCustomerPrintPreference->setToolTip(QString());
-        ui.PaCustomerPrintPreference->hide();
-        break;
-    }
-    ui.LaCotinuousFulfillment_CreateInvoice->setVisible(marks.continuousFulfilment);
-    ui.PaCustomerGroupDisplay_CreateInvoice->setVisible(marks.groupId > 0);
-    ui.PaCustomerGroupDisplay_CreateInvoice->setText(marks.groupName);
-    ui.PaCustomerGroupDisplay_CreateInvoice->setToolTip(marks.groupNote);
-
-    // The name field's colours follow the customer's reliability.
-    const bool red = marks.reliability >= 1 && marks.reliability <= 3;
-    const bool yellow = marks.reliability >= 4 && marks.reliability <= 7;
-    ui.DBEvevonev->setStyleSheet(red      ? u"background: red; color: white;"_s
-                                 : yellow ? u"background: rgb(251,239,13); color: black;"_s
-                                          : QString());
-    ui.PaCustomerImperative1->setVisible(red || yellow);
+    displayCustomerMarks(CustomerMarkControls{ui.PaCustomerTaxPayerType,
+                                              ui.PaCustomerPrintPreference,
+                                              ui.LaCotinuousFulfillment_CreateInvoice,
+                                              ui.PaCustomerGroupDisplay_CreateInvoice,
+                                              ui.PaCustomerImperative1, ui.DBEvevonev},
+                         marks);
 }
 
 QString TInvoiceFrame::currencyTitle(int editor) const

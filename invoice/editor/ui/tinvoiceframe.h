@@ -68,12 +68,14 @@ struct InvoiceFrameServices
     // The product editor on a product (0: a new one) that writes the product into the current
     // draft line when saved; true on OK. Unset: products are not edited from the page.
     std::function<bool(int productId)> editProduct = {};
-    // The customer editor on a customer (0: a new one) that writes the customer into the open
-    // draft's header when saved; true on OK. Unset: customers are not edited from the page.
-    std::function<bool(int customerId)> editCustomer = {};
-    // The issuer editor for the invoice draft: a saved issuer is copied into the draft's header;
-    // true on OK. Unset: the supplier button only says where the issuer's data are edited.
-    std::function<bool()> editIssuer = {};
+    // The customer editor on a customer (0: a new one) that writes the customer into the header
+    // of the editor's draft (0 invoice, 1 deposit invoice) when saved; true on OK. Unset:
+    // customers are not edited from the page.
+    std::function<bool(int editor, int customerId)> editCustomer = {};
+    // The issuer editor for the editor's draft: a saved issuer is copied into the draft's
+    // header; true on OK. Unset: the supplier button only says where the issuer's data are
+    // edited.
+    std::function<bool(int editor)> editIssuer = {};
     // "Two documents on one page" changed on this page: the same boxes of other pages follow.
     std::function<void(bool on)> onePageTwoChestChanged = {};
     // The webshop's stock service; unset: no webshop stock is sent.
@@ -122,10 +124,11 @@ public:
     bool AddItemByBarcode(const QString &barcode, int quantity);
 
     // The line grid (tinvoiceframegrid.cpp): columns and fee controls by the settings, row moves,
-    // the pickers, the cell buttons, the per-line fee panel and the total weight; the customer
-    // side of the input panel.
+    // the pickers, the cell buttons, the per-line fee panel and the total weight.
     void SetEnvFeeDisplay();
-    void OpenCustomerPanel(const QString &startText);
+    // The customer entry of an editor (tinvoiceframecustomer.cpp): the input panel opens on the
+    // customer list under the editor's customer name (0 invoice, 1 deposit invoice).
+    void OpenCustomerPanel(const QString &startText, int editor = 0);
     void MoveItemRowUp();
     void MoveItemRowDown();
     void DisplayEnvFeeCounterForItem();
@@ -242,9 +245,13 @@ private:
     void editLineProduct();
     void showFeeState();
     void EnvFeePresenceClick(bool ticked);
-    void CustomerNameKey(QKeyEvent &event, bool &eaten);
     void InputPanelFocusLeft(QWidget *now);
+    // The customer entry (tinvoiceframecustomer.cpp).
+    QLineEdit *customerNameEdit(int editor) const;
+    void ConnectCustomerName(int editor, QLineEdit *name);
+    void CustomerNameKey(int editor, QKeyEvent &event, bool &eaten);
     void showCustomerSelection(const InvoiceCustomer::Selection &shown);
+    void CloseCustomerPanel(bool take);
     void EditPanelCustomer();
     void ProductFilterChange();
     void RefreshSumWeight();
@@ -389,6 +396,7 @@ private:
     QPoint m_barcodeDrag;         // where the barcode panel was grabbed; null: not dragged
     // The input panel's state.
     bool m_panelCustomers = false; // the panel shows the customer list
+    int m_panelEditor = 0;         // of this editor's draft
     bool m_goInput = true;         // typing into the customer name opens the panel
     bool m_closingPanel = false;
     QString m_tmpKey;              // the last key typed into the customer name

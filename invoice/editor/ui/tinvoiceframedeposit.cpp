@@ -5,6 +5,8 @@
 #include "invoice/editor/invoiceprinting.h"
 #include "invoice/editor/paymoderules.h"
 #include "invoice/editor/ui/pageeventfilter.h"
+#include "invoice/editor/ui/tdepositcustomerpanel.h"
+#include "invoice/editor/ui/tdepositsupplierpanel.h"
 #include "invoice/editor/ui/tconfirmationforms.h"
 #include "invoice/editor/ui/tdepositforms.h"
 #include "invoice/editor/ui/tsablonforms.h"
@@ -88,9 +90,25 @@ bool TInvoiceDepositSheet::headerOpen() const
     return m_deposit->draftOpen();
 }
 
+void TInvoiceDepositSheet::setEditors(std::function<bool(int customerId)> editCustomer,
+                                      std::function<bool()> editIssuer)
+{
+    ui.PaCustomer_DepInv->editCustomer = std::move(editCustomer);
+    ui.PaSupplier_DepInv->editIssuer = std::move(editIssuer);
+}
+
+QLineEdit *TInvoiceDepositSheet::CustomerNameEdit() const
+{
+    return ui.PaCustomer_DepInv->NameEdit();
+}
+
+void TInvoiceDepositSheet::ShowDraft()
+{
+    showHeaderFields();
+}
+
 void TInvoiceDepositSheet::buildUi()
 {
-    TDataForm &data = m_editor.environment().data;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -131,47 +149,12 @@ void TInvoiceDepositSheet::buildUi()
     auto *grid = new QGridLayout(ui.PaDepositEditor);
     int row = 0;
 
-    ui.PaSupplier_DepInv = namedWidget<QWidget>(ui.PaDepositEditor, u"PaSupplier_DepInv"_s);
-    auto *supplier = new QGridLayout(ui.PaSupplier_DepInv);
-    ui.BuSelectSupplier_DepInv =
-        namedWidget<QPushButton>(ui.PaSupplier_DepInv, u"BuSelectSupplier_DepInv"_s);
-    ui.BuSelectSupplier_DepInv->setText(u"Szállító:"_s);
-    const auto supplierField = [this](const QString &name) {
-        auto *edit = namedWidget<QLineEdit>(ui.PaSupplier_DepInv, name);
-        edit->setReadOnly(true);
-        return edit;
-    };
-    ui.DbeSupplierName_DepInv = supplierField(u"DbeSupplierName_DepInv"_s);
-    ui.DbeSupplierZip_DepInv = supplierField(u"DbeSupplierZip_DepInv"_s);
-    ui.DbeSupplierCity_DepInv = supplierField(u"DbeSupplierCity_DepInv"_s);
-    ui.DbeSupplierAddress_DepInv = supplierField(u"DbeSupplierAddress_DepInv"_s);
-    ui.DbeSupplierBankAccNumb_DepInv = supplierField(u"DbeSupplierBankAccNumb_DepInv"_s);
-    ui.DbeSupplierTaxNr_DepInv = supplierField(u"DbeSupplierTaxNr_DepInv"_s);
-    supplier->addWidget(ui.BuSelectSupplier_DepInv, 0, 0);
-    supplier->addWidget(ui.DbeSupplierName_DepInv, 0, 1, 1, 3);
-    supplier->addWidget(ui.DbeSupplierZip_DepInv, 1, 1);
-    supplier->addWidget(ui.DbeSupplierCity_DepInv, 1, 2);
-    supplier->addWidget(ui.DbeSupplierAddress_DepInv, 1, 3);
-    supplier->addWidget(ui.DbeSupplierBankAccNumb_DepInv, 2, 1, 1, 2);
-    supplier->addWidget(ui.DbeSupplierTaxNr_DepInv, 2, 3);
+    ui.PaSupplier_DepInv = new TDepositSupplierPanel(m_editor, ui.PaDepositEditor);
+    ui.PaSupplier_DepInv->draftChanged = [this] { ShowDraft(); };
     grid->addWidget(ui.PaSupplier_DepInv, row++, 0, 1, 4);
-
-    ui.PaCustomer_DepInv = namedWidget<QWidget>(ui.PaDepositEditor, u"PaCustomer_DepInv"_s);
-    auto *customer = new QGridLayout(ui.PaCustomer_DepInv);
-    const auto customerField = [this](const QString &name) {
-        return namedWidget<QLineEdit>(ui.PaCustomer_DepInv, name);
-    };
-    ui.DbeCustomerName_DepInv = customerField(u"DbeCustomerName_DepInv"_s);
-    ui.DbeCustomerZip_DepInv = customerField(u"DbeCustomerZip_DepInv"_s);
-    ui.DbeCustomerCity_DepInv = customerField(u"DbeCustomerCity_DepInv"_s);
-    ui.DbeCustomerAddress_DepInv = customerField(u"DbeCustomerAddress_DepInv"_s);
-    ui.DbeCustomerTaxNr_DepInv = customerField(u"DbeCustomerTaxNr_DepInv"_s);
-    customer->addWidget(new QLabel(u"Vevő:"_s, ui.PaCustomer_DepInv), 0, 0);
-    customer->addWidget(ui.DbeCustomerName_DepInv, 0, 1, 1, 3);
-    customer->addWidget(ui.DbeCustomerZip_DepInv, 1, 1);
-    customer->addWidget(ui.DbeCustomerCity_DepInv, 1, 2);
-    customer->addWidget(ui.DbeCustomerAddress_DepInv, 1, 3);
-    customer->addWidget(ui.DbeCustomerTaxNr_DepInv, 2, 3);
+    ui.PaCustomer_DepInv = new TDepositCustomerPanel(m_editor, ui.PaDepositEditor);
+    ui.PaCustomer_DepInv->draftChanged = [this] { ShowDraft(); };
+    ui.PaCustomer_DepInv->focusLines = [this] { FocusLines(); };
     grid->addWidget(ui.PaCustomer_DepInv, row++, 0, 1, 4);
 
     ui.DbeOrderNr_DepInv = namedWidget<QLineEdit>(ui.PaDepositEditor, u"DbeOrderNr_DepInv"_s);
@@ -238,34 +221,7 @@ void TInvoiceDepositSheet::buildUi()
     dates->addStretch();
     grid->addLayout(dates, row++, 0, 1, 4);
 
-    ui.DbgDepositInvoiceItem =
-        namedWidget<TKvDBGridXE>(ui.PaDepositEditor, u"DbgDepositInvoiceItem"_s);
-    ui.DbgDepositInvoiceItem->setColumns(
-        {GridColumn{u"CIKKNEV"_s, {}, 0, {}, true, true},
-         GridColumn{u"ME"_s, {}, 4, Qt::AlignCenter, true, true},
-         GridColumn{u"MENNYISEG"_s, {}, 0, {}, true, true},
-         GridColumn{u"Egysegar_Calc"_s, {}, 12},
-         GridColumn{u"AFA"_s, {}, 6, Qt::AlignCenter, true, true},
-         GridColumn{u"Ertek"_s, {}, 12}});
-    ui.DbgDepositInvoiceItem->setDataSet(&data.Elo_SzlakitT_TMP);
-    grid->addWidget(ui.DbgDepositInvoiceItem, row++, 0, 1, 4);
-    grid->addWidget(new QLabel(u"Előleg ügylet leírása (tétel megj.)"_s, ui.PaDepositEditor),
-                    row++, 0, 1, 4);
-    ui.DbmItemNote = namedWidget<QPlainTextEdit>(ui.PaDepositEditor, u"DbmItemNote"_s);
-    ui.DbmItemNote->setMaximumHeight(64);
-    grid->addWidget(ui.DbmItemNote, row++, 0, 1, 4);
-    ui.DbmNote_DepInv = namedWidget<QPlainTextEdit>(ui.PaDepositEditor, u"DbmNote_DepInv"_s);
-    ui.DbmNote_DepInv->setMaximumHeight(64);
-    grid->addWidget(ui.DbmNote_DepInv, row++, 0, 1, 4);
-
-    auto *sums = new QHBoxLayout();
-    ui.PaSumNetto_DepInv = namedWidget<QLabel>(ui.PaDepositEditor, u"PaSumNetto_DepInv"_s);
-    ui.PaSumAfa_DepInv = namedWidget<QLabel>(ui.PaDepositEditor, u"PaSumAfa_DepInv"_s);
-    ui.PaSumBrutto_DepInv = namedWidget<QLabel>(ui.PaDepositEditor, u"PaSumBrutto_DepInv"_s);
-    sums->addStretch();
-    for (QLabel *sum : {ui.PaSumNetto_DepInv, ui.PaSumAfa_DepInv, ui.PaSumBrutto_DepInv})
-        sums->addWidget(sum);
-    grid->addLayout(sums, row++, 0, 1, 4);
+    buildLines(ui.PaDepositEditor, grid, row);
     layout->addWidget(ui.PaDepositEditor, 1);
 
     const auto click = [this](QPushButton *button, void (TInvoiceDepositSheet::*handler)()) {
@@ -306,31 +262,10 @@ void TInvoiceDepositSheet::buildUi()
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { ui.PmDepositInvoice->popup(mapToGlobal(at)); });
-    connect(ui.BuSelectSupplier_DepInv, &QPushButton::clicked, this,
-            [this] { runGuarded(this, [this] { openSupplierWindow(); }); });
 
-    const struct
-    {
-        QLineEdit *edit;
-        const char16_t *field;
-    } texts[] = {{ui.DbeCustomerName_DepInv, u"VEVONEV"},
-                 {ui.DbeCustomerZip_DepInv, u"VEVOIRSZ"},
-                 {ui.DbeCustomerCity_DepInv, u"VEVOVAROS"},
-                 {ui.DbeCustomerAddress_DepInv, u"VEVOCIM"},
-                 {ui.DbeCustomerTaxNr_DepInv, u"VEVOADOSZAM"},
-                 {ui.DbeOrderNr_DepInv, u"RENDELESSZAM"}};
-    for (const auto &text : texts) {
-        QLineEdit *edit = text.edit;
-        const QString field = QString::fromUtf16(text.field);
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
-            runGuarded(this, [this, edit, field] { storeText(field, edit->text()); });
-        });
-    }
-    connect(ui.DbmNote_DepInv, &QPlainTextEdit::textChanged, this, [this] {
-        runGuarded(this, [this] { storeText(u"MEGJEGYZES"_s, ui.DbmNote_DepInv->toPlainText()); });
+    connect(ui.DbeOrderNr_DepInv, &QLineEdit::editingFinished, this, [this] {
+        runGuarded(this, [this] { storeText(u"RENDELESSZAM"_s, ui.DbeOrderNr_DepInv->text()); });
     });
-    connect(ui.DbmItemNote, &QPlainTextEdit::textChanged, this,
-            [this] { runGuarded(this, [this] { storeLineNote(); }); });
     connect(ui.DtpInvDate_DepInv, &QDateEdit::dateChanged, this, [this](const QDate &date) {
         if (!m_showing)
             runGuarded(this, [this, date] { m_deposit->issueDateChanged(date); });
@@ -512,23 +447,11 @@ void TInvoiceDepositSheet::showHeaderFields()
     const auto text = [&](const QString &field) {
         return open ? header.fieldByName(field).asString() : QString();
     };
-    ui.DbeSupplierName_DepInv->setText(text(u"SZALLITONEV"_s));
-    ui.DbeSupplierZip_DepInv->setText(text(u"SZALLITOIRSZ"_s));
-    ui.DbeSupplierCity_DepInv->setText(text(u"SZALLITOVAROS"_s));
-    ui.DbeSupplierAddress_DepInv->setText(text(u"SZALLITOCIM"_s));
-    ui.DbeSupplierBankAccNumb_DepInv->setText(text(u"SZALLITOBANK"_s));
-    ui.DbeSupplierTaxNr_DepInv->setText(text(u"SZALLITOADOSZAM"_s));
-    ui.DbeCustomerName_DepInv->setText(text(u"VEVONEV"_s));
-    ui.DbeCustomerZip_DepInv->setText(text(u"VEVOIRSZ"_s));
-    ui.DbeCustomerCity_DepInv->setText(text(u"VEVOVAROS"_s));
-    ui.DbeCustomerAddress_DepInv->setText(text(u"VEVOCIM"_s));
-    ui.DbeCustomerTaxNr_DepInv->setText(text(u"VEVOADOSZAM"_s));
+    ui.PaSupplier_DepInv->ShowFields();
+    ui.PaCustomer_DepInv->ShowFields();
     ui.DbeOrderNr_DepInv->setText(text(u"RENDELESSZAM"_s));
     ui.DbmNote_DepInv->setPlainText(text(u"MEGJEGYZES"_s));
-    const DataSet &lines = data.Elo_SzlakitT_TMP;
-    ui.DbmItemNote->setPlainText(open && lines.isActive() && !lines.isEmpty()
-                                     ? lines.fieldByName(u"MEGJEGYZES"_s).asString()
-                                     : QString());
+    showLineNote(open);
     ui.DbchbExpInv_DepInv->setChecked(open && header.fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1);
     ui.DbchbConverseVatPay_DepInv->setChecked(
         open && header.fieldByName(u"CONVERSEVATPAY"_s).asInteger() == 1);
@@ -549,22 +472,6 @@ void TInvoiceDepositSheet::storeText(const QString &field, const QString &text)
         header.edit();
     header.fieldByName(field).setAsString(text);
     header.post();
-}
-
-void TInvoiceDepositSheet::storeLineNote()
-{
-    if (m_showing || !headerOpen())
-        return;
-    DataSet &lines = m_editor.environment().data.Elo_SzlakitT_TMP;
-    if (!lines.isActive() || lines.isEmpty())
-        return;
-    const QString note = ui.DbmItemNote->toPlainText().left(250);
-    if (lines.fieldByName(u"MEGJEGYZES"_s).asString() == note)
-        return;
-    if (!inEdit(lines))
-        lines.edit();
-    lines.fieldByName(u"MEGJEGYZES"_s).setAsString(note);
-    lines.post();
 }
 
 void TInvoiceDepositSheet::BuNewDepositinvoiceClick()
@@ -723,10 +630,10 @@ void TInvoiceDepositSheet::setDraftButtons(bool draftOpen)
 
 void TInvoiceDepositSheet::enableInputFields(bool enable)
 {
+    ui.PaSupplier_DepInv->EnableFields(enable);
+    ui.PaCustomer_DepInv->EnableFields(enable);
     for (QWidget *widget : std::initializer_list<QWidget *>{
-             ui.DbeCustomerName_DepInv, ui.DbeCustomerZip_DepInv, ui.DbeCustomerCity_DepInv,
-             ui.DbeCustomerAddress_DepInv, ui.DbeCustomerTaxNr_DepInv, ui.DbeOrderNr_DepInv,
-             ui.DbcPaymode_DepInv, ui.CbCurrencyList_NewDepositInvoice,
+             ui.DbeOrderNr_DepInv, ui.DbcPaymode_DepInv, ui.CbCurrencyList_NewDepositInvoice,
              ui.EdCurrFactor_DepInv, ui.BuChangeCurrFactor_DepInv, ui.BuChangeFactor_DepInv,
              ui.BuRefreshExchangeRate_Depinv, ui.BuChangeInvoiceBook_DepositInvoice,
              ui.BuSablons_DepInv, ui.DtpInvDate_DepInv,
@@ -734,7 +641,6 @@ void TInvoiceDepositSheet::enableInputFields(bool enable)
              ui.DbchbExpInv_DepInv, ui.DbchbConverseVatPay_DepInv, ui.DbgDepositInvoiceItem,
              ui.DbmItemNote, ui.DbmNote_DepInv})
         widget->setEnabled(enable);
-    ui.BuSelectSupplier_DepInv->setEnabled(m_editor.environment().user.Supervisor);
     ui.DtpPaid_DepInv->setEnabled(enable && ui.DBCBfizetve_elo->isChecked());
 }
 
@@ -840,6 +746,11 @@ bool TInvoiceDepositSheet::reverseChargeTicked() const
     return ui.DbchbConverseVatPay_DepInv->isChecked();
 }
 
+void TInvoiceDepositSheet::showCustomerMarks(const InvoicePageView::CustomerMarks &marks)
+{
+    ui.PaCustomer_DepInv->ShowMarks(marks);
+}
+
 // InvoiceDepositView
 
 void TInvoiceDepositSheet::showFactor(const QString &label, const QString &rateText)
@@ -856,11 +767,10 @@ void TInvoiceDepositSheet::focusControl(const QString &name)
 
 void TInvoiceDepositSheet::openSupplierWindow()
 {
-    // The supplier's data are edited where the page edits them for both editors.
-    m_editor.header().supplierFieldClicked();
+    ui.PaSupplier_DepInv->BuSelectSupplier_DepInvClick();
 }
 
 void TInvoiceDepositSheet::openCustomerWindow()
 {
-    ui.DbeCustomerName_DepInv->setFocus();
+    ui.PaCustomer_DepInv->BuSelectCustomer_DepInvClick();
 }

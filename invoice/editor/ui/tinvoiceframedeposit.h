@@ -9,7 +9,10 @@
 #include <memory>
 
 class InvoiceEditor;
+class TDepositCustomerPanel;
+class TDepositSupplierPanel;
 class QCheckBox;
+class QGridLayout;
 class QComboBox;
 class QDateEdit;
 class QKeyEvent;
@@ -35,6 +38,14 @@ public:
     InvoiceDepositDeduction &Deduction() { return *m_deduction; }
     // Lets go of the data module's datasets.
     void ReleaseDataModule();
+    // The page's customer and issuer editors for the deposit draft (unset: none).
+    void setEditors(std::function<bool(int customerId)> editCustomer,
+                    std::function<bool()> editIssuer);
+    // The customer name, which the page's customer entry serves; the draft shown again; the
+    // line grid focused on the price.
+    QLineEdit *CustomerNameEdit() const;
+    void ShowDraft();
+    void FocusLines();
 
     // The tab's commands.
     void BuNewDepositinvoiceClick();
@@ -73,6 +84,7 @@ public:
     QString currencyTitle() const;
     bool exportTicked() const;
     bool reverseChargeTicked() const;
+    void showCustomerMarks(const InvoicePageView::CustomerMarks &marks);
 
     // InvoiceDepositView
     void showFactor(const QString &label, const QString &rateText) override;
@@ -86,6 +98,10 @@ public:
 
 private:
     void buildUi();
+    // The line grid, the notes and the totals (tinvoiceframedepositlines.cpp); the totals follow
+    // every change of the line.
+    void buildLines(QWidget *editor, QGridLayout *grid, int &row);
+    void showLineNote(bool open);
     void fillLists();
     void showHeaderFields();
     void storeText(const QString &field, const QString &text);
@@ -99,6 +115,7 @@ private:
     std::unique_ptr<InvoiceDeposit> m_deposit;
     std::unique_ptr<InvoiceDepositDeduction> m_deduction;
     bool m_showing = false;
+    bool m_totalsBusy = false; // the totals are being recomputed after a change of the line
 
     struct
     {
@@ -109,20 +126,8 @@ private:
         QLabel *LaDepositNumber = nullptr;
         QLabel *PaDepositHider = nullptr;
         QWidget *PaDepositEditor = nullptr;
-        QWidget *PaSupplier_DepInv = nullptr;
-        QWidget *PaCustomer_DepInv = nullptr;
-        QPushButton *BuSelectSupplier_DepInv = nullptr;
-        QLineEdit *DbeSupplierName_DepInv = nullptr;
-        QLineEdit *DbeSupplierZip_DepInv = nullptr;
-        QLineEdit *DbeSupplierCity_DepInv = nullptr;
-        QLineEdit *DbeSupplierAddress_DepInv = nullptr;
-        QLineEdit *DbeSupplierBankAccNumb_DepInv = nullptr;
-        QLineEdit *DbeSupplierTaxNr_DepInv = nullptr;
-        QLineEdit *DbeCustomerName_DepInv = nullptr;
-        QLineEdit *DbeCustomerZip_DepInv = nullptr;
-        QLineEdit *DbeCustomerCity_DepInv = nullptr;
-        QLineEdit *DbeCustomerAddress_DepInv = nullptr;
-        QLineEdit *DbeCustomerTaxNr_DepInv = nullptr;
+        TDepositSupplierPanel *PaSupplier_DepInv = nullptr;
+        TDepositCustomerPanel *PaCustomer_DepInv = nullptr;
         QLineEdit *DbeOrderNr_DepInv = nullptr;
         QComboBox *DbcPaymode_DepInv = nullptr;
         QComboBox *CbCurrencyList_NewDepositInvoice = nullptr;

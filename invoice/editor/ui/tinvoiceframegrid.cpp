@@ -1,7 +1,7 @@
 // The invoice page's line grid: its columns and the fee controls by the settings, the keys, the
-// pickers and cell buttons, the row order, the per-line fee panel and the total weight; and the
-// customer side of the input panel. The rules are InvoiceGrid's, InvoiceFees' and
-// InvoiceCustomer's; this file only wires the controls.
+// pickers and cell buttons, the row order, the per-line fee panel and the total weight. The rules
+// are InvoiceGrid's and InvoiceFees'; this file only wires the controls. The customer side of
+// the input panel is in tinvoiceframecustomer.cpp.
 
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/editor/ui/pageeventfilter.h"
@@ -236,27 +236,7 @@ void TInvoiceFrame::buildLineGrid(QWidget *editor, QGridLayout *grid, int &row)
 
     // The customer name opens the input panel on the customer list.
     ui.DBEvevonev->setReadOnly(false);
-    new PageEventFilter(ui.DBEvevonev, [this](QEvent &event) {
-        if (event.type() == QEvent::FocusOut)
-            m_goInput = true;
-        if (event.type() != QEvent::KeyPress)
-            return false;
-        bool eaten = false;
-        CustomerNameKey(static_cast<QKeyEvent &>(event), eaten);
-        return eaten;
-    });
-    connect(ui.DBEvevonev, &QLineEdit::textEdited, this, [this](const QString &text) {
-        runGuarded(this, [this, text] {
-            // Typed without the panel (after Esc): the name as it stands.
-            if (m_showing || !m_editor->header().draftOpen(0) || !ui.PaInputValue->isHidden())
-                return;
-            DataSet &header = m_services.data.SzlakifT_TMP;
-            if (header.state() != DataSetState::Edit && header.state() != DataSetState::Insert)
-                header.edit();
-            header.fieldByName(u"VEVONEV"_s).setAsString(text);
-            header.post();
-        });
-    });
+    ConnectCustomerName(0, ui.DBEvevonev);
 
     // Leaving the input panel takes what it shows.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
@@ -569,26 +549,6 @@ void TInvoiceFrame::BuEditProductClick()
     m_editor->totals().recompute(0, -1);
 }
 
-void TInvoiceFrame::EditPanelCustomer()
-{
-    if (!m_services.editCustomer || !ui.BuEditProduct->isEnabled())
-        return;
-    DataSet *list = m_editor->customer().customerList();
-    if (!list || list->isEmpty())
-        return;
-    const int customerId = int(list->fieldByName(u"ID"_s).asInteger());
-    if (customerId <= 0 || !m_services.editCustomer(customerId))
-        return;
-    // The list shows the saved customer; the choice ends with it.
-    if (list->isActive()) {
-        list->refresh();
-        list->locate(u"ID"_s, customerId);
-    }
-    if (!list->isEmpty() && list->fieldByName(u"ID"_s).asInteger() == customerId)
-        ui.PaEnterText->setText(list->fieldByName(u"NAME"_s).asString());
-    CloseInputPanel(true);
-}
-
 void TInvoiceFrame::DisplayEnvFeeCounterForItem()
 {
     if (!ui.PaEnvFeeForItem)
@@ -649,74 +609,6 @@ void TInvoiceFrame::ProductFilterChange()
         showInputSelection(m_editor->lines().searchProduct(ui.Einput->text()));
         ui.Einput->setFocus();
     }
-}
-
-// The customer side of the input panel.
-
-void TInvoiceFrame::CustomerNameKey(QKeyEvent &event, bool &eaten)
-{
-    if (!m_editor->header().draftOpen(0) || !ui.PaInputValue->isHidden())
-        return;
-    const bool enter = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
-    const QString typed = event.text();
-    if (!enter && (typed.size() != 1 || typed.at(0).unicode() <= 31))
-        return;
-    m_tmpKey = enter ? QString() : typed;
-    if (!m_goInput)
-        return;
-    if (enter) {
-        eaten = true;
-        OpenCustomerPanel(ui.DBEvevonev->text().trimmed());
-        return;
-    }
-    if (ui.DBEvevonev->hasSelectedText() || ui.DBEvevonev->text().isEmpty()) {
-        eaten = true;
-        OpenCustomerPanel(typed);
-    }
-}
-
-void TInvoiceFrame::OpenCustomerPanel(const QString &startText)
-{
-    DataSet *list = m_editor->customer().customerList();
-    if (!list || !m_editor->header().draftOpen(0))
-        return;
-    m_panelCustomers = true;
-    m_services.data.TetelExitSemafor = false;
-    for (QWidget *widget : std::initializer_list<QWidget *>{
-             ui.ChbCategoryFilter_NewInvoice, ui.DbcCategoryFilter_Invoice,
-             ui.ChbOnlyInStockFilter_NewInvoice, ui.Esearchcikkszam, ui.EdSearchBarcode})
-        widget->hide();
-    ui.DbgInputValue->setDataSet(list);
-    ui.DbgInputValue->setColumns({GridColumn{u"NAME"_s}, GridColumn{u"CITY"_s},
-                                  GridColumn{u"ADDRESS"_s}});
-    const bool detailed = m_services.config().GetInputvalueDetail();
-    ui.PaInputValue->resize(detailed ? 649 : 440, detailed ? 300 : 263);
-    QWidget *host = ui.PaInputValue->parentWidget();
-    const QPoint below = ui.DBEvevonev->mapTo(host, QPoint(0, ui.DBEvevonev->height()));
-    ui.PaInputValue->move(std::max(0, std::min(below.x(), host->width() - ui.PaInputValue->width())),
-                          below.y());
-    ui.Einput->clear();
-    ui.PaInputValue->show();
-    ui.PaInputValue->raise();
-    ui.Einput->setFocus();
-    ui.Einput->setText(startText);
-    ui.Einput->setCursorPosition(startText.size());
-    showCustomerSelection(m_editor->customer().searchCustomer(startText));
-}
-
-void TInvoiceFrame::showCustomerSelection(const InvoiceCustomer::Selection &shown)
-{
-    ui.PaEnterText->setText(shown.enterText);
-    ui.PaEnterText->setToolTip(shown.listEmpty
-                                   ? Provider()->GetValue(u"NewCustomerEnterInformation"_s)
-                                   : shown.enterText);
-    // The chosen customer may be edited when the page has the customer editor.
-    ui.BuEditProduct->setEnabled(shown.entryChosen && bool(m_services.editCustomer));
-    ui.ImCustomerWarning->setVisible(shown.reliabilityWarning);
-    const int reliability = shown.reliability;
-    ui.PaEnterText->setStyleSheet(reliability >= 1 && reliability <= 3   ? u"color: red;"_s
-                                  : reliability >= 4 && reliability <= 7 ? u"color: rgb(180,140,0);"_s
-                                                                         : QString());
 }
 
 void TInvoiceFrame::InputPanelFocusLeft(QWidget *now)

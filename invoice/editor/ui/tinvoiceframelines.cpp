@@ -402,33 +402,7 @@ void TInvoiceFrame::CloseInputPanel(bool take)
     ui.DbgInputValue->setDataSet(nullptr);
     m_services.data.TetelExitSemafor = true;
     if (m_panelCustomers) {
-        bool editorNeeded = false;
-        InvoiceCustomer::Taken taken = InvoiceCustomer::Taken::Nothing;
-        if (take) {
-            taken = m_editor->customer().takeCustomer(ui.PaEnterText->text(), editorNeeded);
-        } else {
-            // Esc: the customer goes, the name keeps the first key typed.
-            m_goInput = false;
-            const QString key = m_tmpKey.size() == 1 && m_tmpKey.at(0).unicode() > 32
-                                    ? m_tmpKey
-                                    : QString();
-            m_editor->customer().cancelCustomer(key);
-        }
-        ui.ImCustomerWarning->hide();
-        showHeaderFields();
-        if (!take) {
-            ui.DBEvevonev->setFocus();
-            ui.DBEvevonev->setCursorPosition(ui.DBEvevonev->text().size());
-        } else if (taken == InvoiceCustomer::Taken::Customer) {
-            ui.DbgInvoiceItem->setFocus();
-            selectLineColumn(u"CIKKNEV"_s);
-        } else {
-            ui.DBEvevonev->setFocus();
-        }
-        if (editorNeeded)
-            balloon(u"DBEvevonev"_s, Provider()->GetValue(u"WarningCaption"_s) + u'!',
-                    u"A vevő címe nincs részekre bontva: adja meg a vevő adatai között!"_s,
-                    itWarning);
+        CloseCustomerPanel(take);
         return;
     }
     InvoiceLines::Taken taken = InvoiceLines::Taken::Nothing;

@@ -4,6 +4,8 @@
 
 #include "invoicegridtesting.h"
 
+#include "invoice/editor/invoicedeposit.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -17,6 +19,10 @@ protected:
     QVariant headerValue(const QString &column)
     {
         return draftValue(u"SELECT %1 FROM SZLAKIF_TMP"_s.arg(column));
+    }
+    QVariant draftOf(int cast, const QString &column)
+    {
+        return draftValue(u"SELECT %1 FROM SZLAKIF_TMP WHERE INVOICECAST=?"_s.arg(column), {cast});
     }
 };
 
@@ -114,6 +120,72 @@ TEST_F(InvoiceCustomerEntryTest, EscClearsTheDraftsCustomerKeepingTheFirstTypedK
     EXPECT_EQ(headerValue(u"COALESCE(VEVOAZO, 0)"_s).toInt(), 0);
     EXPECT_EQ(headerValue(u"VEVONEV"_s).toString(), u"k"_s);
     EXPECT_FALSE(m_ws->CustomerListQ.filtered());
+}
+
+// The deposit draft's customer is entered by the same controller, into the deposit draft only;
+// its customer button opens the editor on the named customer or on a new one made of the
+// draft's data; its postal code brings the city and the district.
+TEST_F(InvoiceCustomerEntryTest, TheDepositDraftTakesItsOwnCustomerAndLeavesTheInvoiceDraftAlone)
+{
+    const int abbey = newCustomer(u"Abbey Kft."_s);
+    const int kabala = newCustomer(u"Kabala Bt."_s);
+    config().SetNewSearchMethod(true);
+    openDraft();
+    bool editorNeeded = false;
+    customers().takeCustomer(customers().searchCustomer(u"abb"_s).enterText, editorNeeded);
+    InvoiceDeposit deposit(editor().environment(), editor().header(), editor().totals(),
+                           editor().lifecycle());
+    ASSERT_TRUE(deposit.newDepositInvoice());
+
+    EXPECT_EQ(customers().takeCustomer(customers().searchCustomer(u"kab"_s).enterText,
+                                       editorNeeded, 1),
+              InvoiceCustomer::Taken::Customer);
+    EXPECT_EQ(draftOf(2, u"VEVOAZO"_s).toInt(), kabala);
+    EXPECT_EQ(draftOf(2, u"VEVOVAROS"_s).toString(), u"Budapest"_s);
+    EXPECT_EQ(draftOf(1, u"VEVOAZO"_s).toInt(), abbey);
+    EXPECT_FALSE(m_view.marks[1].newCustomer);
+    customers().cancelCustomer(u"x"_s, 1);
+    EXPECT_EQ(draftOf(2, u"COALESCE(VEVOAZO,0)"_s).toInt(), 0);
+    EXPECT_EQ(draftOf(2, u"VEVONEV"_s).toString(), u"x"_s);
+    EXPECT_EQ(draftOf(1, u"VEVONEV"_s).toString(), u"Abbey Kft."_s);
+
+    // The customer button: the named customer in any case, else a new one from the draft.
+    EXPECT_EQ(customers().customerIdByName(u"  kabala BT. "_s), kabala);
+    EXPECT_EQ(customers().customerIdByName(u"Kabala"_s), 0);
+    struct Opening
+    {
+        int customerId;
+        bool charged;
+        int source;
+    };
+    QList<Opening> openings;
+    const auto open = [&](int customerId) {
+        openings.append({customerId, m_ws->NeedCustomerCharge, m_ws->CustomerChargeSource});
+        return true;
+    };
+    EXPECT_TRUE(customers().editDraftCustomer(1, u"kabala bt."_s, open));
+    EXPECT_TRUE(customers().editDraftCustomer(1, u"Új Vevő"_s, open));
+    ASSERT_EQ(openings.size(), 2);
+    EXPECT_EQ(openings[0].customerId, kabala);
+    EXPECT_FALSE(openings[0].charged);
+    EXPECT_EQ(openings[1].customerId, 0);
+    EXPECT_TRUE(openings[1].charged);
+    EXPECT_EQ(openings[1].source, 5); // the deposit draft's header
+    EXPECT_FALSE(m_ws->NeedCustomerCharge);
+
+    // The postal code: the city and, in Budapest, the district; nothing with the setting off.
+    form().DataBase.execute(
+        u"INSERT INTO ZIP_HUN (ZIP, CITY) VALUES ('1117', 'Budapest, XI. kerület')"_s);
+    form().DataBase.execute(u"UPDATE SZLAKIF_TMP SET VEVOIRSZ='1117' WHERE INVOICECAST=2"_s);
+    form().Elo_SzlakifT_TMP.refresh();
+    config().SetFillCityByZip(false);
+    EXPECT_FALSE(customers().fillCityByZip(1));
+    EXPECT_EQ(draftOf(2, u"COALESCE(VEVOVAROS,'')"_s).toString(), QString());
+    config().SetFillCityByZip(true);
+    EXPECT_TRUE(customers().fillCityByZip(1));
+    EXPECT_EQ(draftOf(2, u"VEVOVAROS"_s).toString(), u"Budapest"_s);
+    EXPECT_TRUE(draftOf(2, u"CUSTOMER_DISTRICT"_s).toString().startsWith(u"XI"_s));
+    EXPECT_EQ(draftOf(1, u"VEVOVAROS"_s).toString(), u"Budapest"_s);
 }
 
 // Bad input leaves the draft as it was: letters typed as a quantity, a barcode nobody has.

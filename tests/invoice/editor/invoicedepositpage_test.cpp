@@ -6,10 +6,12 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/ui/tkvdbgridxe.h"
 #include "invoice/editor/invoicedeposit.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/editor/ui/tinvoiceframedeposit.h"
 #include "shell/tmainform.h"
+#include "webshop/wsdataform.h"
 
 #include <QDate>
 #include <QDialog>
@@ -23,9 +25,15 @@
 #include <QTabWidget>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +51,14 @@ public:
     void handleAuthDataNotExists() override {}
     TXMLValidationResult validateXml(int, QString &) override { return TXMLValidationResult::OK; }
     bool taxNumberAccepted(const QString &) override { return true; }
+};
+
+// The deposit is worth reporting, so the customer's taxpayer type must be known; nothing is
+// sent.
+class ThresholdGate : public NoReportGate
+{
+public:
+    bool vatThresholdOverrun(int) override { return true; }
 };
 
 class DepositTabTest : public ShellTest
@@ -63,6 +79,82 @@ protected:
     {
         edit->setText(text);
         emit edit->editingFinished();
+    }
+    // The issuer's data as a new firm has saved them, its address split into its parts.
+    void ownFirm(LedgoraApplication &app)
+    {
+        TConfig &config = *app.MainForm()->config();
+        config.SetProviderSepAddr(true);
+        config.SetSzallito_nev(u"Eladó Bt."_s);
+        config.SetSzallito_irszam(u"1111"_s);
+        config.SetSzallito_varos(u"Budapest"_s);
+        config.SetSzallito_cim(u"Fő"_s);
+        config.SetSzallito_KozterJelleg(u"utca"_s);
+        config.SetSzallito_Hazszam(u"5"_s);
+        config.SetSzallito_adoszam(u"12345678-1-41"_s);
+    }
+    // A customer of the webshop module's customer table, its address in parts.
+    int customer(LedgoraApplication &app, const QString &name)
+    {
+        DataSet &rows = app.WSDataForm()->CustomerT();
+        if (!rows.isActive())
+            rows.open();
+        rows.append();
+        const std::pair<const char16_t *, QVariant> values[] = {
+            {u"NAME", name},       {u"ZIP", u"2000"_s},     {u"CITY", u"Szentendre"_s},
+            {u"ADDRESS", u"Kossuth"_s}, {u"ADDRESSTYPE", u"utca"_s}, {u"HOUSENR", u"3"_s},
+            {u"TAXNR", u"87654321-2-13"_s}, {u"TAXPAYERTYPE", 1}};
+        for (const auto &[field, value] : values)
+            rows.fieldByName(QString::fromUtf16(field)).setValue(value);
+        rows.post();
+        const int id = int(rows.fieldByName(u"ID"_s).asInteger());
+        DataSet &list = app.WSDataForm()->CustomerListQ;
+        if (list.isActive())
+            list.refresh();
+        return id;
+    }
+    // The deposit's price typed into the grid's price cell, as a user types it.
+    void typePrice(TKvDBGridXE &grid, const QString &price)
+    {
+        const DataSetModel *model = grid.dataModel();
+        for (int column = 0; column < model->columnCount(); ++column)
+            if (model->fieldAt(column)->name() == u"Egysegar_Calc"_s)
+                grid.setCurrentIndex(model->index(0, column));
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_1);
+        auto *cell = grid.viewport()->findChild<QLineEdit *>();
+        ASSERT_NE(cell, nullptr);
+        cell->selectAll();
+        QTest::keyClicks(cell, price);
+        QTest::keyClick(cell, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    // Acts on the modal window of that name once it is shown.
+    static void whenModal(const QString &name, std::function<void(QWidget &)> act)
+    {
+        auto *timer = new QTimer(qApp);
+        timer->setInterval(10);
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, name, act, tries] {
+            QWidget *window = QApplication::activeModalWidget();
+            const bool shown = window && window->objectName() == name;
+            if (!shown && ++*tries < 500)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            if (shown)
+                act(*window);
+        });
+        timer->start();
+    }
+    static QString digits(QString text)
+    {
+        return text.removeIf([](QChar c) { return !c.isDigit(); });
+    }
+    QString depositValue(const QString &column)
+    {
+        return db().scalar(u"SELECT %1 FROM SZLAKIF_TMP WHERE INVOICECAST=2"_s.arg(column))
+            .toString();
     }
 };
 
@@ -292,6 +384,200 @@ TEST_F(DepositTabTest, ACashDepositCloseOpensItsCashInVoucherOnYes)
         if (c.isDigit())
             digits += c;
     EXPECT_TRUE(digits.startsWith(u"127"_s)) << amount.toStdString();
+}
+
+// A user picks the customer on the deposit tab by typing its name into the look-up, types the
+// deposit's price into the grid, sees the totals follow and closes the deposit invoice; the
+// supplier button opens the issuer editor, whose saved data go into the deposit draft.
+TEST_F(DepositTabTest, ACustomerPickedByNameAndATypedPriceCloseToANumberedDepositInvoice)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    auto *page = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+    ASSERT_NE(page, nullptr);
+    NoReportGate gate;
+    page->DepositSheet()->Deposit().setReportingGate(&gate);
+    ownFirm(app);
+    const int abbey = customer(app, u"Abbey Kft."_s);
+    customer(app, u"Zöld Zrt."_s);
+    depositControl<QPushButton>(*page, u"BuNewDepositinvoice"_s)->click();
+    ASSERT_EQ(depositDrafts(), 1);
+    EXPECT_EQ(depositControl<QLineEdit>(*page, u"DbeSupplierAddressType_DepInv"_s)->text(),
+              u"utca"_s);
+    EXPECT_EQ(depositControl<QLineEdit>(*page, u"DbeSupplierHouseNr_DepInv"_s)->text(), u"5"_s);
+
+    // The name looked up: the panel opens under the deposit tab's name.
+    auto *name = depositControl<QLineEdit>(*page, u"DbeCustomerName_DepInv"_s);
+    auto *panel = depositControl<QFrame>(*page, u"PaInputValue"_s);
+    auto *input = depositControl<QLineEdit>(*page, u"Einput"_s);
+    auto *enterText = depositControl<QLabel>(*page, u"PaEnterText"_s);
+    ASSERT_TRUE(name && panel && input && enterText);
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_A);
+    ASSERT_TRUE(panel->isVisibleTo(page));
+    EXPECT_TRUE(page->DepositSheet()->isAncestorOf(panel));
+    QTest::keyClicks(input, u"bbe"_s);
+    EXPECT_EQ(enterText->text(), u"Abbey Kft."_s);
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_FALSE(panel->isVisibleTo(page));
+    EXPECT_EQ(depositValue(u"VEVOAZO"_s).toInt(), abbey);
+    EXPECT_EQ(depositValue(u"CUSTOMER_HOUSENR"_s), u"3"_s);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE INVOICECAST=1"_s).toInt(), 0);
+    EXPECT_EQ(name->text(), u"Abbey Kft."_s);
+    EXPECT_EQ(depositControl<QLineEdit>(*page, u"DbeCustomerCity_DepInv"_s)->text(),
+              u"Szentendre"_s);
+    EXPECT_EQ(depositControl<QLineEdit>(*page, u"DbeCustomerHouseNr_DepInv"_s)->text(), u"3"_s);
+    EXPECT_EQ(depositControl<QComboBox>(*page, u"DbcCustomerAddressType_DepInv"_s)->currentText(),
+              u"utca"_s);
+    auto *taxPayer = depositControl<QLabel>(*page, u"PaCustomerTaxPayerType_DepInv"_s);
+    EXPECT_FALSE(taxPayer->isHidden());
+    EXPECT_EQ(taxPayer->text(), u"[B]"_s);
+
+    // The price typed: the totals follow at once.
+    auto *grid = depositControl<TKvDBGridXE>(*page, u"DbgDepositInvoiceItem"_s);
+    typePrice(*grid, u"100000"_s);
+    const double vat = app.DataForm()->Elo_SzlakitT_TMP.fieldByName(u"AFA"_s).asFloat();
+    EXPECT_EQ(digits(depositControl<QLabel>(*page, u"PaSumNetto_DepInv"_s)->text()),
+              u"100000"_s);
+    EXPECT_EQ(digits(depositControl<QLabel>(*page, u"PaSumBrutto_DepInv"_s)->text()),
+              QString::number(qRound(100000 * (1 + vat / 100))));
+
+    // The issuer editor from the supplier button writes the saved data into the draft.
+    bool issuerShown = false;
+    whenModal(u"UserDataEditForm"_s, [&](QWidget &issuer) {
+        issuerShown = true;
+        issuer.findChild<QLineEdit *>(u"EdSzallito_Hazszam"_s)->setText(u"7"_s);
+        m_dialogs.fallback = crYes; // saved even where the firm's data are not all given
+        issuer.findChild<QPushButton *>(u"BuOK"_s)->click();
+    });
+    depositControl<QPushButton>(*page, u"BuSelectSupplier_DepInv"_s)->click();
+    m_dialogs.fallback = crNo;
+    EXPECT_TRUE(issuerShown);
+    EXPECT_EQ(depositValue(u"PROVIDER_HOUSENR"_s), u"7"_s);
+    EXPECT_EQ(depositControl<QLineEdit>(*page, u"DbeSupplierHouseNr_DepInv"_s)->text(), u"7"_s);
+
+    depositControl<QPlainTextEdit>(*page, u"DbmItemNote"_s)->setPlainText(u"Előleg a tetőre"_s);
+    m_dialogs.confirmationAnswers = {crYes, crNo}; // close; no print
+    depositControl<QPushButton>(*page, u"BuCloseDepositInvoice"_s)->click();
+
+    EXPECT_EQ(depositDrafts(), 0) << m_dialogs.texts().join(u'|').toStdString();
+    Cursor stored = db().openCursor(
+        u"SELECT F.ELOTAG || F.SORSZAM || '/' || F.UTOTAG, F.VEVOAZO, F.VEVONEV, T.EGYSEGAR, "
+        "T.FELHASZNALHATO FROM SZLAKIF F JOIN SZLAKIT T ON T.SZAMLAAZO=F.ID WHERE "
+        "F.INVOICECAST=2"_s);
+    ASSERT_TRUE(stored.next());
+    EXPECT_EQ(stored.toString(0), u"1/%1"_s.arg(QDate::currentDate().year()));
+    EXPECT_EQ(stored.toInt(1), abbey);
+    EXPECT_EQ(stored.toString(2), u"Abbey Kft."_s);
+    EXPECT_DOUBLE_EQ(stored.toDouble(3), 100000);
+    EXPECT_DOUBLE_EQ(stored.toDouble(4), 100000);
+}
+
+// A customer typed in has no taxpayer type: the reportable deposit's close says so and opens
+// the customer editor; there, or from the customer button, the user sets the type on a new
+// customer made of the draft's data, and the close goes through with that customer.
+TEST_F(DepositTabTest, ATypedInCustomerGetsItsTaxpayerTypeInTheCustomerEditorAndCloses)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    auto *page = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+    ASSERT_NE(page, nullptr);
+    ThresholdGate gate;
+    page->DepositSheet()->Deposit().setReportingGate(&gate);
+    ownFirm(app);
+    customer(app, u"Abbey Kft."_s);
+    depositControl<QPushButton>(*page, u"BuNewDepositinvoice"_s)->click();
+    ASSERT_EQ(depositDrafts(), 1);
+
+    // A name nobody has, typed through the look-up, and the address typed into the tab.
+    auto *name = depositControl<QLineEdit>(*page, u"DbeCustomerName_DepInv"_s);
+    auto *input = depositControl<QLineEdit>(*page, u"Einput"_s);
+    ASSERT_TRUE(name && input);
+    name->setFocus();
+    QTest::keyClick(name, 'S');
+    QTest::keyClicks(input, u"zabo Anna"_s);
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_EQ(depositValue(u"VEVONEV"_s), u"Szabo Anna"_s);
+    EXPECT_EQ(depositValue(u"COALESCE(VEVOAZO,0)"_s).toInt(), 0);
+    type(depositControl<QLineEdit>(*page, u"DbeCustomerZip_DepInv"_s), u"2000"_s);
+    type(depositControl<QLineEdit>(*page, u"DbeCustomerCity_DepInv"_s), u"Szentendre"_s);
+    type(depositControl<QLineEdit>(*page, u"DbeCustomerAddress_DepInv"_s), u"Fő"_s);
+    type(depositControl<QLineEdit>(*page, u"DbeCustomerHouseNr_DepInv"_s), u"12"_s);
+    typePrice(*depositControl<TKvDBGridXE>(*page, u"DbgDepositInvoiceItem"_s), u"50000"_s);
+    depositControl<QPlainTextEdit>(*page, u"DbmItemNote"_s)->setPlainText(u"Előleg"_s);
+    const int customersBefore = db().scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s).toInt();
+
+    // The close refuses and opens the customer editor on what the draft holds; cancelled here.
+    QString offeredName, offeredHouse;
+    whenModal(u"CustomerEditForm"_s, [&](QWidget &editor) {
+        offeredName = editor.findChild<QLineEdit *>(u"DBEvevo_nev"_s)->text();
+        offeredHouse = editor.findChild<QLineEdit *>(u"DbeHouseNr"_s)->text();
+        editor.findChild<QPushButton *>(u"BuCancel"_s)->click();
+    });
+    m_dialogs.confirmationAnswers = {crYes, crNo};
+    depositControl<QPushButton>(*page, u"BuCloseDepositInvoice"_s)->click();
+    EXPECT_EQ(depositDrafts(), 1);
+    EXPECT_TRUE(m_dialogs.texts().join(u'|').contains(u"adóalanyiság"_s))
+        << m_dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(offeredName, u"Szabo Anna"_s);
+    EXPECT_EQ(offeredHouse, u"12"_s);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s).toInt(), customersBefore);
+
+    // The customer button: the type set, the customer saved and named on the draft.
+    whenModal(u"CustomerEditForm"_s, [&](QWidget &editor) {
+        auto *payer = editor.findChild<QComboBox *>(u"CobTaxPayerType"_s);
+        payer->setCurrentIndex(0);
+        emit payer->activated(0);
+        editor.findChild<QPushButton *>(u"BuOK"_s)->click();
+    });
+    depositControl<QPushButton>(*page, u"BuSelectCustomer_DepInv"_s)->click();
+    const int anna =
+        db().scalar(u"SELECT ID FROM CUSTOMER WHERE NAME=? AND TAXPAYERTYPE=0"_s, {u"Szabo Anna"_s})
+            .toInt();
+    ASSERT_GT(anna, 0);
+    EXPECT_EQ(depositValue(u"VEVOAZO"_s).toInt(), anna);
+    EXPECT_EQ(depositControl<QLabel>(*page, u"PaCustomerTaxPayerType_DepInv"_s)->text(),
+              u"[M]"_s);
+
+    m_dialogs.confirmationAnswers = {crYes, crNo}; // close; no print
+    depositControl<QPushButton>(*page, u"BuCloseDepositInvoice"_s)->click();
+
+    EXPECT_EQ(depositDrafts(), 0) << m_dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(db().scalar(u"SELECT VEVOAZO FROM SZLAKIF WHERE INVOICECAST=2"_s).toInt(), anna);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM CUSTOMER WHERE NAME=?"_s, {u"Szabo Anna"_s})
+                  .toInt(),
+              1);
+}
+
+// Discarding the deposit draft while an invoice draft waits beside it leaves the invoice tab
+// showing that draft.
+TEST_F(DepositTabTest, DiscardingTheDepositDraftLeavesTheOpenInvoiceDraftOnItsTab)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    auto *page = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+    ASSERT_NE(page, nullptr);
+    app.MainForm()->tabSheetHandler(true, u"MTsNewInvoice"_s, true);
+    depositControl<QPushButton>(*page, u"BuNewSzamla"_s)->click();
+    auto *invoiceName = depositControl<QLineEdit>(*page, u"DBEvevonev"_s);
+    auto *input = depositControl<QLineEdit>(*page, u"Einput"_s);
+    invoiceName->setFocus();
+    QTest::keyClick(invoiceName, 'K');
+    QTest::keyClicks(input, u"ovacs Bela"_s);
+    QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_EQ(db().scalar(u"SELECT VEVONEV FROM SZLAKIF_TMP WHERE INVOICECAST=1"_s).toString(),
+              u"Kovacs Bela"_s);
+    auto *invoiceEditor = depositControl<QWidget>(*page, u"PaInvoiceEditor"_s);
+    depositControl<QPushButton>(*page, u"BuNewDepositinvoice"_s)->click();
+    ASSERT_EQ(depositDrafts(), 1);
+    EXPECT_TRUE(invoiceEditor->isHidden()); // covered while the deposit is edited
+    m_dialogs.confirmationAnswers = {crYes};
+
+    depositControl<QPushButton>(*page, u"BuCancelDepositInvoice"_s)->click();
+
+    EXPECT_EQ(depositDrafts(), 0);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE INVOICECAST=1"_s).toInt(), 1);
+    EXPECT_FALSE(invoiceEditor->isHidden());
+    EXPECT_TRUE(depositControl<QLabel>(*page, u"PaInvoiceHider"_s)->isHidden());
+    EXPECT_EQ(invoiceName->text(), u"Kovacs Bela"_s);
+    EXPECT_TRUE(depositControl<QPushButton>(*page, u"BuCloseszamla"_s)->isEnabled());
 }
 
 } // namespace

@@ -1,0 +1,52 @@
+#include "invoice/editor/ui/customermarks.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+void displayCustomerMarks(const CustomerMarkControls &controls,
+                          const InvoicePageView::CustomerMarks &marks)
+{
+    static const char16_t *const taxPayer[] = {u"[M]", u"[B]", u"[E]"};
+    static const char16_t *const taxPayerHint[] = {u"Magánszemély", u"Belföldi adóalany",
+                                                    u"Egyéb, vagy nem adóalany"};
+    const bool typeKnown = marks.taxPayerType >= 0 && marks.taxPayerType <= 2;
+    controls.taxPayerType->setVisible(typeKnown);
+    controls.taxPayerType->setText(typeKnown ? QString::fromUtf16(taxPayer[marks.taxPayerType])
+                                             : QString());
+    controls.taxPayerType->setToolTip(
+        typeKnown ? QString::fromUtf16(taxPayerHint[marks.taxPayerType]) : QString());
+
+    QLabel *preference = controls.printPreference;
+    switch (marks.printPreference) {
+    case 1:
+        preference->setText(u"Papír"_s);
+        preference->setToolTip(u"Papír alapú számlát kér"_s);
+        preference->show();
+        break;
+    case 2:
+        preference->setText(u"E-mail"_s);
+        preference->setToolTip(marks.email.isEmpty()
+                                   ? u"Távnyomtatott számlát kér\r- nincs megadva e-mail cím -"_s
+                                   : u"Távnyomtatott számlát kér\r"_s + marks.email);
+        preference->show();
+        break;
+    default:
+        preference->setToolTip(QString());
+        preference->hide();
+        break;
+    }
+    controls.continuousFulfilment->setVisible(marks.continuousFulfilment);
+    controls.group->setVisible(marks.groupId > 0);
+    controls.group->setText(marks.groupName);
+    controls.group->setToolTip(marks.groupNote);
+
+    // The name field's colours follow the customer's reliability.
+    const bool red = marks.reliability >= 1 && marks.reliability <= 3;
+    const bool yellow = marks.reliability >= 4 && marks.reliability <= 7;
+    controls.name->setStyleSheet(red      ? u"background: red; color: white;"_s
+                                 : yellow ? u"background: rgb(251,239,13); color: black;"_s
+                                          : QString());
+    controls.imperative->setVisible(red || yellow);
+}

@@ -1,0 +1,109 @@
+// The deposit invoice tab's line: the grid of the deposit draft's one line, its description,
+// the invoice note and the totals, which follow every change of the line.
+
+#include "invoice/editor/ui/tinvoiceframedeposit.h"
+#include "invoice/editor/ui/namedwidget.h"
+
+#include "invoice/editor/invoiceeditor.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/ui/slotguard.h"
+#include "foundation/ui/tkvdbgridxe.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScopedValueRollback>
+
+using namespace Qt::StringLiterals;
+
+void TInvoiceDepositSheet::buildLines(QWidget *editor, QGridLayout *grid, int &row)
+{
+    ui.DbgDepositInvoiceItem = namedWidget<TKvDBGridXE>(editor, u"DbgDepositInvoiceItem"_s);
+    ui.DbgDepositInvoiceItem->setColumns(
+        {GridColumn{u"CIKKNEV"_s, {}, 0, {}, true, true},
+         GridColumn{u"ME"_s, {}, 4, Qt::AlignCenter, true, true},
+         GridColumn{u"MENNYISEG"_s, {}, 0, {}, true, true},
+         GridColumn{u"Egysegar_Calc"_s, {}, 12},
+         GridColumn{u"AFA"_s, {}, 6, Qt::AlignCenter, true, true},
+         GridColumn{u"Ertek"_s, {}, 12}});
+    ui.DbgDepositInvoiceItem->setDataSet(&m_editor.environment().data.Elo_SzlakitT_TMP);
+    grid->addWidget(ui.DbgDepositInvoiceItem, row++, 0, 1, 4);
+    grid->addWidget(new QLabel(u"Előleg ügylet leírása (tétel megj.)"_s, editor), row++, 0, 1, 4);
+    ui.DbmItemNote = namedWidget<QPlainTextEdit>(editor, u"DbmItemNote"_s);
+    ui.DbmItemNote->setMaximumHeight(64);
+    grid->addWidget(ui.DbmItemNote, row++, 0, 1, 4);
+    ui.DbmNote_DepInv = namedWidget<QPlainTextEdit>(editor, u"DbmNote_DepInv"_s);
+    ui.DbmNote_DepInv->setMaximumHeight(64);
+    grid->addWidget(ui.DbmNote_DepInv, row++, 0, 1, 4);
+
+    auto *sums = new QHBoxLayout();
+    ui.PaSumNetto_DepInv = namedWidget<QLabel>(editor, u"PaSumNetto_DepInv"_s);
+    ui.PaSumAfa_DepInv = namedWidget<QLabel>(editor, u"PaSumAfa_DepInv"_s);
+    ui.PaSumBrutto_DepInv = namedWidget<QLabel>(editor, u"PaSumBrutto_DepInv"_s);
+    sums->addStretch();
+    for (QLabel *sum : {ui.PaSumNetto_DepInv, ui.PaSumAfa_DepInv, ui.PaSumBrutto_DepInv})
+        sums->addWidget(sum);
+    grid->addLayout(sums, row++, 0, 1, 4);
+
+    connect(ui.DbmNote_DepInv, &QPlainTextEdit::textChanged, this, [this] {
+        runGuarded(this, [this] { storeText(u"MEGJEGYZES"_s, ui.DbmNote_DepInv->toPlainText()); });
+    });
+    connect(ui.DbmItemNote, &QPlainTextEdit::textChanged, this,
+            [this] { runGuarded(this, [this] { storeLineNote(); }); });
+    // Every change of the line, typed into the grid or set by a rule, and the line read again:
+    // the last change of an edit leaves the line whole, and the totals show it.
+    const auto totalsFollow = [this] {
+        if (m_totalsBusy)
+            return;
+        const QScopedValueRollback busy(m_totalsBusy, true);
+        runGuarded(this, [this] { m_editor.totals().recompute(1, -1); });
+    };
+    DataSetModel *model = ui.DbgDepositInvoiceItem->dataModel();
+    connect(model, &QAbstractItemModel::dataChanged, this, totalsFollow);
+    connect(model, &QAbstractItemModel::modelReset, this, totalsFollow);
+}
+
+void TInvoiceDepositSheet::showLineNote(bool open)
+{
+    const QScopedValueRollback showing(m_showing, true);
+    const DataSet &lines = m_editor.environment().data.Elo_SzlakitT_TMP;
+    ui.DbmItemNote->setPlainText(open && lines.isActive() && !lines.isEmpty()
+                                     ? lines.fieldByName(u"MEGJEGYZES"_s).asString()
+                                     : QString());
+}
+
+void TInvoiceDepositSheet::storeLineNote()
+{
+    if (m_showing || !headerOpen())
+        return;
+    DataSet &lines = m_editor.environment().data.Elo_SzlakitT_TMP;
+    if (!lines.isActive() || lines.isEmpty())
+        return;
+    const QString note = ui.DbmItemNote->toPlainText().left(250);
+    if (lines.fieldByName(u"MEGJEGYZES"_s).asString() == note)
+        return;
+    if (lines.state() != DataSetState::Edit && lines.state() != DataSetState::Insert)
+        lines.edit();
+    lines.fieldByName(u"MEGJEGYZES"_s).setAsString(note);
+    lines.post();
+}
+
+void TInvoiceDepositSheet::FocusLines()
+{
+    TKvDBGridXE *grid = ui.DbgDepositInvoiceItem;
+    if (!grid->isEnabled())
+        return;
+    grid->setFocus();
+    // The price is what the user types on the deposit's line.
+    const DataSetModel *model = grid->dataModel();
+    if (!model || model->rowCount() == 0)
+        return;
+    for (int column = 0; column < model->columnCount(); ++column)
+        if (model->fieldAt(column)->name() == u"Egysegar_Calc"_s)
+            grid->setCurrentIndex(model->index(grid->currentIndex().isValid()
+                                                   ? grid->currentIndex().row()
+                                                   : 0,
+                                               column));
+}
