@@ -40,6 +40,11 @@ QString MainFormReportEnvironment::issuerTaxNumber() const
     return config().GetSzallito_adoszam();
 }
 
+QString MainFormReportEnvironment::issuerGroupMemberTaxNumber() const
+{
+    return config().GetSzallito_CsoportTagAdoszam();
+}
+
 QString MainFormReportEnvironment::concateAddress(const QString &street, const QString &streetType,
                                                   const QString &houseNumber,
                                                   const QString &lotNumber, const QString &district,

@@ -17,8 +17,8 @@ public:
     TConfig &config() const override;
     QString issuerName() const override;
     QString issuerTaxNumber() const override;
-    // No setting holds a group member's tax number yet: the issuer prints without one.
-    QString issuerGroupMemberTaxNumber() const override { return {}; }
+    // A VAT group member's own tax number (empty outside a group).
+    QString issuerGroupMemberTaxNumber() const override;
     QString concateAddress(const QString &street, const QString &streetType,
                            const QString &houseNumber, const QString &lotNumber,
                            const QString &district, const QString &building,

@@ -176,6 +176,26 @@ bool IsLotNumberType(const QString &Type)
            || upper == u"HRSZ."_s;
 }
 
+QStringList MissingAddressParts(const QString &Zip, const QString &City, const QString &PAName,
+                                const QString &PAType, const QString &HouseNr,
+                                const QString &LotNumber)
+{
+    QStringList missing;
+    const auto need = [&missing](const QString &value, const QString &part) {
+        if (value.trimmed().isEmpty())
+            missing.append(part);
+    };
+    need(Zip, u"irányítószám"_s);
+    need(City, u"város"_s);
+    need(PAName, u"közterület neve"_s);
+    need(PAType, u"közterület jellege"_s);
+    if (IsLotNumberType(PAType.trimmed()))
+        need(LotNumber, u"helyrajzi szám"_s);
+    else
+        need(HouseNr, u"házszám"_s);
+    return missing;
+}
+
 QString StoredFloor(const QString &Floor)
 {
     if (floorWords().mid(0, groundFloorWords).contains(Floor))

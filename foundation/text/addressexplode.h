@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Splitting a Hungarian address written on one line into the structured parts that the online
 // invoice data and the customer table keep, and a city text that carries a Budapest district
@@ -44,6 +45,14 @@ TExplodedCity ExplodeCity(const QString &City);
 // The public-place type names a land-registry lot number: "helyrajzi szám", "helyrajziszám",
 // "hrsz" or "hrsz.", in any case.
 bool IsLotNumberType(const QString &Type);
+
+// The parts of a split Hungarian address that are still blank (blanks alone count as blank),
+// named as the address editors name them, in the order of the form: "irányítószám", "város",
+// "közterület neve", "közterület jellege", and "házszám" or, for a lot-number type,
+// "helyrajzi szám". Empty when the split address is complete.
+QStringList MissingAddressParts(const QString &Zip, const QString &City, const QString &PAName,
+                                const QString &PAType, const QString &HouseNr,
+                                const QString &LotNumber);
 
 // The floor as the customer table stores it: the ground-floor words written in lower case
 // ("földszint", "fsz", ...) become "fszt.", anything else stays as it is.

@@ -17,6 +17,7 @@
 #include "webshop/wsdataform.h"
 #include "data/datamodule/currencydata.h"
 #include "data/datamodule/draftlines.h"
+#include "data/datamodule/issueraddress.h"
 #include "foundation/numbers/numberformat.h"
 
 #include "foundation/settings/tconfig.h"
@@ -44,6 +45,9 @@ const QString SupplierAddressNotSplitText =
     u"23/2014. (VI. 30.) NGM rendelet 11/A. §-a alapján az a címadatokat részletes bontásban "
     "kell kezelni, ami a szállítónál még nincs megoldva!\rA következő ablakban elvégezhető a "
     "címadatok szétválasztása."_s;
+const QString SupplierAddressIncompleteText =
+    u"A szállító címe még nem teljes, hiányzik: %1.\rPótolja a szállító adatainál, majd zárja le "
+    "újra a számlát."_s;
 const QString CustomerAddressNotSplitText =
     u"23/2014. (VI. 30.) NGM rendelet 11/A. §-a alapján az a címadatokat részletes bontásban "
     "kell kezelni, ami a kiválasztott vevőnél még nincs megoldva!\rA következő ablakban "
@@ -423,13 +427,22 @@ bool InvoiceClose::BuCloseszamlaClick()
     };
 
     // The addresses are kept split into their parts (postal code, city, street, number...).
-    if (!config.GetProviderSepAddr()) {
+    // The issuer's are given in the issuer editor: saved there, the close goes on.
+    if (!IssuerAddressSplit(config)) {
         m_env.dialogs.Information(SupplierAddressNotSplitText, false, itInformation);
-        if (openSupplierSelection)
-            openSupplierSelection();
-        else
+        if (!openSupplierSelection) {
             InvoiceHeader(m_env).supplierFieldClicked();
-        return false;
+            return false;
+        }
+        if (!openSupplierSelection())
+            return false;
+        if (!IssuerAddressSplit(config)) {
+            m_env.dialogs.Information(
+                SupplierAddressIncompleteText.arg(IssuerAddressMissingParts(config).join(u", "_s)),
+                false, itWarning);
+            return false;
+        }
+        storePendingEdits();
     }
     if (draft.customerId >= 1 && m_env.webshop &&
         !m_env.webshop->CheckCustomerSepAddr(draft.customerId)) {

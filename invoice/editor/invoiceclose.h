@@ -54,9 +54,9 @@ public:
     void setCloseChecks(std::unique_ptr<InvoiceCloseChecks> checks);
     // Opens the customer selection (a customer whose address is not split yet).
     std::function<void()> openCustomerSelection;
-    // Opens the issuer editor (the issuer's address is not split yet); unset: a balloon points at
-    // the supplier button.
-    std::function<void()> openSupplierSelection;
+    // Opens the issuer editor (the issuer's address is not split yet) and answers whether it was
+    // saved; unset: a balloon points at the supplier button.
+    std::function<bool()> openSupplierSelection;
     // Whether the pay mode of the new draft still waits for the user's confirmation, and what
     // happens when the user chooses to set it now (the pay-mode box takes the focus).
     std::function<bool()> confirmPayMode;

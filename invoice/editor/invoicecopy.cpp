@@ -293,7 +293,8 @@ void InvoiceCopy::CopyInvoiceToDraft(int invoiceId, const QString &originalNumbe
     header.fieldByName(u"UTOTAG"_s).setAsInteger(number.Utotag);
     header.fieldByName(u"ROGZDAT"_s).setAsDateTime(copyDayStart(issue));
     header.fieldByName(u"TELJDAT"_s).setAsDateTime(copyDayStart(issue));
-    headerRules.refreshProviderData(header, false);
+    // Cleared first: no part of the old invoice's address outlives a blank setting of now.
+    headerRules.refreshProviderData(header, true);
     for (const QString &zero : {u"LEZARVA"_s, u"PAYTYPE"_s, u"NYOMTATVA"_s, u"ORDERID"_s,
                                 u"SENTIMPERATIVE"_s, u"INVOICEFROMTHIS"_s, u"MODKESZLET"_s})
         header.fieldByName(zero).setAsInteger(0);

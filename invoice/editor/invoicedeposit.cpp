@@ -15,6 +15,7 @@
 #include "paymoderules.h"
 
 #include "data/datamodule/documentrounding.h"
+#include "data/datamodule/issueraddress.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
@@ -574,7 +575,7 @@ std::optional<TConfirmationType> InvoiceDeposit::closeChecks(int id)
         "kell kezelni, ami a %1 még nincs megoldva!\rA következő ablakban elvégezhető a címadatok "
         "szétválasztása."_s;
     // 2, 3. The addresses are held split into their parts.
-    if (!config.GetProviderSepAddr()) {
+    if (!IssuerAddressSplit(config)) {
         warn(addressText.arg(u"szállítónál"_s));
         if (m_view)
             m_view->openSupplierWindow();

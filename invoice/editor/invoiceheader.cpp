@@ -101,6 +101,8 @@ void InvoiceHeader::refreshProviderData(DataSet &dest, bool needClear)
     setText(dest, u"SZALLITOSWIFTCODE"_s, bank.SwiftCode);
 
     setText(dest, u"SZALLITOADOSZAM"_s, config.GetSzallito_adoszam());
+    // A VAT group member's own number beside the group's; blank for anyone else.
+    setText(dest, u"PROVIDER_GROUPMEMBERTAXNUMBER"_s, config.GetSzallito_CsoportTagAdoszam());
     setText(dest, u"SZALLITOKOZADOSZAM"_s, config.GetSzallito_KozAdoszam());
     switch (config.GetSzallito_ValligCegjegyzAzo()) {
     case 0:

@@ -1,5 +1,6 @@
 #include "masterdata/customers/issuerdata.h"
 
+#include "data/datamodule/issueraddress.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
@@ -54,6 +55,7 @@ IssuerFields IssuerData::load() const
     f.postCity = c.GetSzallito_Posta_Varos();
     f.postAddress = c.GetSzallito_Posta_Cim();
     f.taxNumber = c.GetSzallito_adoszam();
+    f.groupMemberTaxNumber = c.GetSzallito_CsoportTagAdoszam();
     f.euTaxNumber = c.GetSzallito_KozAdoszam();
     f.registrationNumber = c.GetSzallito_VallIgSzam();
     f.registrationKind = c.GetSzallito_ValligCegjegyzAzo();
@@ -72,7 +74,7 @@ IssuerFields IssuerData::load() const
 
 bool IssuerData::addressSplit() const
 {
-    return config().GetProviderSepAddr();
+    return IssuerAddressSplit(config());
 }
 
 bool IssuerData::firstBankData()
@@ -104,11 +106,20 @@ IssuerFields IssuerData::splitStored(IssuerFields fields) const
 
 bool IssuerData::complete(const IssuerFields &f)
 {
-    const bool lotType = IsLotNumberType(f.addressType);
-    const auto blank = [](const QString &text) { return text.trimmed().isEmpty(); };
-    return !(blank(f.name) || blank(f.zip) || blank(f.city) || blank(f.address)
-             || blank(f.addressType) || (blank(f.houseNr) && !lotType)
-             || (blank(f.lotNumber) && lotType) || blank(f.taxNumber));
+    return !f.name.trimmed().isEmpty() && !f.taxNumber.trimmed().isEmpty()
+           && MissingAddressParts(f.zip, f.city, f.address, f.addressType, f.houseNr, f.lotNumber)
+                  .isEmpty();
+}
+
+bool IssuerData::isGroupIdentificationNumber(const QString &taxNumber)
+{
+    const QString digits = taxNumber.trimmed().remove(u'-');
+    return digits.size() == 11 && digits.at(8) == u'5';
+}
+
+bool IssuerData::groupMemberTaxNumberWanted(const IssuerFields &f)
+{
+    return !f.groupMemberTaxNumber.trimmed().isEmpty() || isGroupIdentificationNumber(f.taxNumber);
 }
 
 IssuerData::SaveOutcome IssuerData::save(const IssuerFields &f, bool splitDone,
@@ -152,6 +163,7 @@ IssuerData::SaveOutcome IssuerData::save(const IssuerFields &f, bool splitDone,
     c.SetSzallito_Posta_Varos(f.postCity.trimmed());
     c.SetSzallito_Posta_Cim(f.postAddress.trimmed());
     c.SetSzallito_adoszam(f.taxNumber.trimmed().remove(u'-'));
+    c.SetSzallito_CsoportTagAdoszam(f.groupMemberTaxNumber.trimmed().remove(u'-'));
     c.SetSzallito_KozAdoszam(f.euTaxNumber.trimmed());
     c.SetSzallito_VallIgSzam(f.registrationNumber.trimmed());
     c.SetSzallito_ValligCegjegyzAzo(f.registrationKind);
@@ -231,6 +243,7 @@ void IssuerData::copyIntoDraft(const IssuerFields &f, TDestType kind, DataSet &d
             set(u"PROVIDER_FLOOR"_s, f.floor);
             set(u"PROVIDER_DOORNR"_s, f.door);
             set(u"PROVIDER_COUNTRYCODE"_s, f.countryCode);
+            set(u"PROVIDER_GROUPMEMBERTAXNUMBER"_s, f.groupMemberTaxNumber.trimmed().remove(u'-'));
         }
         set(u"SzallitoTel"_s, f.phone);
         set(u"Banknev"_s, f.bankName);

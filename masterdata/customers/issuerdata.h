@@ -21,6 +21,8 @@ struct IssuerFields
         district, building, stairway, floor, door;
     QString postCountry, postZip, postCity, postAddress;
     QString taxNumber, euTaxNumber, registrationNumber;
+    // A VAT group member's own tax number; taxNumber is then the group's identification number.
+    QString groupMemberTaxNumber;
     int registrationKind = 0; // 0 sole trader's number, 1 company registration number
     QString phone, fax, email, web;
     QString bankName, iban, accountNumber, swift;
@@ -39,7 +41,7 @@ public:
                const TKorvProvider *texts);
 
     IssuerFields load() const;
-    // The stored address has been split once (ProviderSepAddr).
+    // The stored address is held split: split once (ProviderSepAddr), or its parts are filled.
     bool addressSplit() const;
     // True while the issuer has no bank account: the bank fields are typed here.
     bool firstBankData();
@@ -48,6 +50,10 @@ public:
     IssuerFields splitStored(IssuerFields fields) const;
     // The fields the online invoice data need are all filled.
     static bool complete(const IssuerFields &fields);
+    // A VAT group's identification number: 11 digits (hyphens aside) whose ninth is "5".
+    static bool isGroupIdentificationNumber(const QString &taxNumber);
+    // The group member's tax number is asked for: one is stored, or the tax number is a group's.
+    static bool groupMemberTaxNumberWanted(const IssuerFields &fields);
 
     struct SaveOutcome
     {

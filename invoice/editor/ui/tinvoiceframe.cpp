@@ -2,6 +2,7 @@
 #include "invoice/editor/ui/namedwidget.h"
 
 #include "invoice/editor/paymoderules.h"
+#include "invoice/editor/supplierblock.h"
 #include "invoice/editor/ui/customermarks.h"
 #include "invoice/editor/ui/tinvoiceframedeposit.h"
 #include "invoice/editor/ui/tsablonforms.h"
@@ -247,7 +248,7 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
     click(ui.BuSablon, &TInvoiceFrame::SablonClick);
     connect(ui.BuSelectszallito, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { BuSelectszallitoClick(); }); });
-    m_editor->close().openSupplierSelection = [this] { BuSelectszallitoClick(); };
+    m_editor->close().openSupplierSelection = [this] { return BuSelectszallitoClick(); };
     // A customer whose address is not split or whose taxpayer type is missing: the customer
     // editor on the draft's customer.
     m_editor->close().openCustomerSelection = [this] {
@@ -409,14 +410,16 @@ void TInvoiceFrame::SablonClick()
         header.post();
 }
 
-void TInvoiceFrame::BuSelectszallitoClick()
+bool TInvoiceFrame::BuSelectszallitoClick()
 {
     if (!m_services.editIssuer || !m_services.user.Supervisor) {
         m_editor->header().supplierFieldClicked();
-        return;
+        return false;
     }
-    if (m_services.editIssuer(0))
-        showHeaderFields();
+    if (!m_services.editIssuer(0))
+        return false;
+    showHeaderFields();
+    return true;
 }
 
 void TInvoiceFrame::showHeaderFields()
@@ -430,9 +433,11 @@ void TInvoiceFrame::showHeaderFields()
     ui.DBEszallitonev->setText(text(u"SZALLITONEV"_s));
     ui.DBEszallitoiranyitoszam->setText(text(u"SZALLITOIRSZ"_s));
     ui.DBEszallitovaros->setText(text(u"SZALLITOVAROS"_s));
-    ui.DBEszallitocim->setText(text(u"SZALLITOCIM"_s));
+    const SupplierBlockTexts supplier =
+        open ? supplierBlockTexts(header, m_services.config()) : SupplierBlockTexts();
+    ui.DBEszallitocim->setText(supplier.street);
     ui.DBEszallitobankszamla->setText(text(u"SZALLITOBANK"_s));
-    ui.DBEszallitoadoszam->setText(text(u"SZALLITOADOSZAM"_s));
+    ui.DBEszallitoadoszam->setText(supplier.taxNumber);
     ui.DBEvevonev->setText(text(u"VEVONEV"_s));
     const auto ticked = [&](const QString &field) {
         return open && header.fieldByName(field).asInteger() == 1;

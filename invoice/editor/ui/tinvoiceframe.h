@@ -264,8 +264,9 @@ private:
     // The export key button, the paid box, the paid date and leaving the issue date: made after
     // the currency rows, so they are wired once the sheet has them.
     void connectLaterHeaderControls();
-    // The supplier button: the issuer editor (supervisors), the draft's header shown again.
-    void BuSelectszallitoClick();
+    // The supplier button: the issuer editor (supervisors), the draft's header shown again;
+    // true when the editor was saved.
+    bool BuSelectszallitoClick();
     void enableHeaderControls(bool enable);
     void showFactorFields(const QString &caption, const QString &reverseFactor);
     void PaidBoxClick();

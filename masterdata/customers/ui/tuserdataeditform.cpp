@@ -111,18 +111,22 @@ void TUserDataEditForm::buildUi()
     y += 30;
     ui.PaSepAddr = new QFrame(p);
     ui.PaSepAddr->setObjectName(u"PaSepAddr"_s);
-    ui.PaSepAddr->setGeometry(180, y, 560, 56);
+    ui.PaSepAddr->setGeometry(180, y, 560, 92);
     ui.PaSepAddr->setFrameShape(QFrame::StyledPanel);
+    ui.LaSepAddr = new QLabel(ui.PaSepAddr);
+    ui.LaSepAddr->setObjectName(u"LaSepAddr"_s);
+    ui.LaSepAddr->setWordWrap(true);
+    ui.LaSepAddr->setGeometry(6, 4, 548, 50);
     auto *oldAddress = new QLineEdit(ui.PaSepAddr);
     oldAddress->setObjectName(u"EdOldAddress"_s);
     oldAddress->setToolTip(u"Eredeti cím"_s);
     oldAddress->setReadOnly(true);
-    oldAddress->setGeometry(6, 16, 380, 24);
+    oldAddress->setGeometry(6, 58, 380, 24);
     m_edits.insert(u"EdOldAddress"_s, oldAddress);
     ui.BuSepAddr = new QPushButton(u"Cím szétválasztása"_s, ui.PaSepAddr);
     ui.BuSepAddr->setObjectName(u"BuSepAddr"_s);
-    ui.BuSepAddr->setGeometry(392, 14, 160, 28);
-    y += 62;
+    ui.BuSepAddr->setGeometry(392, 56, 160, 28);
+    y += 98;
     row(u"Postacím:"_s);
     ui.CobPostCountry = box(u"CobPostCountry"_s, 180, 150, issuerCountries());
     line(u"EdPostalZip"_s, 334, 60, 10);
@@ -145,6 +149,14 @@ void TUserDataEditForm::buildUi()
     ui.CoBvalligszam->setGeometry(8, y, 168, 24);
     ui.CoBvalligszam->addItems({u"Vállalkozói ig. szám:"_s, u"Cégjegyzék szám:"_s});
     line(u"Evalligszam"_s, 180, 200);
+    // Asked for only while it is wanted: a VAT group's number as tax number, or one stored.
+    ui.LaGroupMemberTaxNumber = new QLabel(
+        TextOr(Provider(), u"GroupMemberTaxNumberCaption"_s, u"Group member tax number"_s) + u':',
+        p);
+    ui.LaGroupMemberTaxNumber->setObjectName(u"LaGroupMemberTaxNumber"_s);
+    ui.LaGroupMemberTaxNumber->setGeometry(388, y + 3, 150, 20);
+    line(u"EdGroupMemberTaxNumber"_s, 540, 200, 13);
+    ui.LaGroupMemberTaxNumber->setBuddy(m_edits.value(u"EdGroupMemberTaxNumber"_s));
     y += 30;
     row(TextOr(Provider(), u"BankNameCaption"_s, u"Bank name"_s) + u':');
     line(u"Ebanknev"_s, 180, 200, 32);
@@ -191,6 +203,8 @@ void TUserDataEditForm::buildUi()
         if (country.toUpper() == u"MAGYARORSZÁG"_s)
             m_edits.value(u"EdCountryCode"_s)->setText(u"HU"_s);
     });
+    connect(m_edits.value(u"Eszallito_adoszam"_s), &QLineEdit::textChanged, this,
+            [this] { showGroupMemberTaxNumber(); });
     connect(ui.BuSepAddr, &QPushButton::clicked, this, guarded([this] { BuSepAddrClick(); }));
     connect(ui.BuCopyAddress, &QPushButton::clicked, this, guarded([this] { BuCopyAddressClick(); }));
     connect(ui.BuBankData, &QPushButton::clicked, this, guarded([this] { BuBankDataClick(); }));
@@ -231,6 +245,7 @@ IssuerFields TUserDataEditForm::fields() const
     f.postCity = text(u"EdPostalCity");
     f.postAddress = text(u"EdPostalAddress");
     f.taxNumber = text(u"Eszallito_adoszam");
+    f.groupMemberTaxNumber = text(u"EdGroupMemberTaxNumber");
     f.euTaxNumber = text(u"MEkozadoszam");
     f.registrationNumber = text(u"Evalligszam");
     f.registrationKind = ui.CoBvalligszam->currentIndex();
@@ -271,6 +286,7 @@ void TUserDataEditForm::showFields(const IssuerFields &f)
     set(u"EdPostalCity", f.postCity);
     set(u"EdPostalAddress", f.postAddress);
     set(u"Eszallito_adoszam", f.taxNumber);
+    set(u"EdGroupMemberTaxNumber", f.groupMemberTaxNumber);
     set(u"MEkozadoszam", f.euTaxNumber);
     set(u"Evalligszam", f.registrationNumber);
     ui.CoBvalligszam->setCurrentIndex(f.registrationKind == 1 ? 1 : 0);
@@ -285,6 +301,17 @@ void TUserDataEditForm::showFields(const IssuerFields &f)
     ui.ChbSecondaryData->setChecked(f.needSecondaryData);
     ui.MeSecondData->setEnabled(f.needSecondaryData);
     ui.MeSecondData->setPlainText(f.secondaryData);
+    showGroupMemberTaxNumber();
+}
+
+void TUserDataEditForm::showGroupMemberTaxNumber()
+{
+    IssuerFields wanted;
+    wanted.taxNumber = m_edits.value(u"Eszallito_adoszam"_s)->text();
+    wanted.groupMemberTaxNumber = m_edits.value(u"EdGroupMemberTaxNumber"_s)->text();
+    const bool shown = IssuerData::groupMemberTaxNumberWanted(wanted);
+    ui.LaGroupMemberTaxNumber->setVisible(shown);
+    m_edits.value(u"EdGroupMemberTaxNumber"_s)->setVisible(shown);
 }
 
 void TUserDataEditForm::FormShow()
@@ -294,6 +321,19 @@ void TUserDataEditForm::FormShow()
     const IssuerFields stored = m_issuer.load();
     showFields(stored);
     ui.PaSepAddr->setVisible(!m_issuer.addressSplit());
+    // With an address on one line the split is offered; without one, only the rule is told.
+    const bool oneLine = !stored.address.trimmed().isEmpty();
+    ui.LaSepAddr->setText(
+        oneLine ? u"23/2014. (VI. 30.) NGM rendelet 11/A. §-a alapján az Adóhatósági Ellenőrzési "
+                  "Adatszolgáltatás funkciónak a címadatokat csak részletes bontásban lehet "
+                  "átadni. Kérem végezze el a szétválasztást és ellenőrizze az adatok "
+                  "helyességét."_s
+                : u"23/2014. (VI. 30.) NGM rendelet 11/A. §-a alapján az Adóhatósági Ellenőrzési "
+                  "Adatszolgáltatás funkciónak a címadatokat csak részletes bontásban lehet "
+                  "átadni.\n2016.01.01-től pedig csak ilyen megbontott címadattal lehet számlát "
+                  "kiállítani."_s);
+    ui.BuSepAddr->setText(oneLine ? u"Cím szétválasztása"_s : u"OK, megértettem"_s);
+    m_edits.value(u"EdOldAddress"_s)->setVisible(oneLine);
     m_edits.value(u"EdOldAddress"_s)->setText(stored.address);
     for (const QString &bankField :
          {u"Ebanknev"_s, u"ESzallito_IBAN_elotag"_s, u"Eszallito_bankszamla"_s, u"EdSwiftCode"_s})

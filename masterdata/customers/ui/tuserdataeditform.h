@@ -8,6 +8,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -43,6 +44,7 @@ protected:
 
 private:
     void buildUi();
+    void showGroupMemberTaxNumber();
     QLineEdit *&edit(const QString &name);
 
     IssuerData m_issuer;
@@ -61,6 +63,8 @@ public:
         QCheckBox *ChbSecondaryData = nullptr;
         QPlainTextEdit *MeSecondData = nullptr;
         QFrame *PaSepAddr = nullptr;
+        QLabel *LaSepAddr = nullptr;
+        QLabel *LaGroupMemberTaxNumber = nullptr;
         QPushButton *BuSepAddr = nullptr;
         QPushButton *BuCopyAddress = nullptr;
         QPushButton *BuBankData = nullptr;

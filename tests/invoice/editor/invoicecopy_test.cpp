@@ -244,6 +244,33 @@ TEST_F(InvoiceCopyTest, APlainCopyTakesCustomerAndLinesAndStartsEverythingElseAn
     EXPECT_TRUE(form().KitoltSemafor);
 }
 
+TEST_F(InvoiceCopyTest, ACopyTakesTheIssuersAddressOfNowWithNoPartOfTheOldOne)
+{
+    // Issued at the old address, in a VAT group; the firm has moved since and left the group.
+    const int invoice = addInvoice(
+        addCustomer(u"Vevő Bt."_s), 12,
+        {{u"SZALLITOCIM"_s, u"Fő"_s}, {u"PROVIDER_ADDRESSTYPE"_s, u"utca"_s},
+         {u"PROVIDER_HOUSENR"_s, u"3"_s}, {u"PROVIDER_FLOOR"_s, u"2"_s},
+         {u"PROVIDER_DOORNR"_s, u"5"_s}, {u"PROVIDER_GROUPMEMBERTAXNUMBER"_s, u"24681357213"_s}});
+    addLine(invoice, 0, u"Szerelés"_s, 1, 5000);
+    config().SetSzallito_cim(u"Kossuth"_s);
+    config().SetSzallito_KozterJelleg(u"tér"_s);
+    config().SetSzallito_Hazszam(u"1"_s);
+
+    ASSERT_TRUE(copy(invoice, false));
+
+    Cursor draft = db().openCursor(
+        u"SELECT SZALLITOCIM, PROVIDER_ADDRESSTYPE, PROVIDER_HOUSENR, PROVIDER_FLOOR, "
+        "PROVIDER_DOORNR, COALESCE(PROVIDER_GROUPMEMBERTAXNUMBER, '') FROM SZLAKIF_TMP"_s);
+    ASSERT_TRUE(draft.next());
+    EXPECT_EQ(draft.toString(0), u"Kossuth"_s);
+    EXPECT_EQ(draft.toString(1), u"tér"_s);
+    EXPECT_EQ(draft.toString(2), u"1"_s);
+    EXPECT_TRUE(draft.isNull(3)) << draft.toString(3).toStdString();
+    EXPECT_TRUE(draft.isNull(4)) << draft.toString(4).toStdString();
+    EXPECT_EQ(draft.toString(5), QString());
+}
+
 TEST_F(InvoiceCopyTest, ACorrectionNegatesTheLinesAndACorrectionOfItKeepsTheFirstAsItsBase)
 {
     const int customer = addCustomer(u"Vevő Bt."_s);

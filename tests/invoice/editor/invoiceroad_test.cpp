@@ -16,6 +16,9 @@
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "printing/invoice/invoiceprint.h"
 #include "reporting/ui/tquilmostatusdisplayform.h"
+#include "reporting/invoicedataprovider.h"
+#include "reporting/invoicevalidation.h"
+#include "reporting/xsdvalidator.h"
 #include "shell/settings/settingstree.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
@@ -33,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -302,6 +306,65 @@ TEST_F(InvoiceRoadTest, ATypedInvoiceIsClosedPrintedReportedAndShownDone)
     m_authority->setProcessingResults(roadResults("DONE"));
     EXPECT_TRUE(statusWindowText(app, invoice).contains(u"Sikeresen lejelentve a NAV felé"_s));
     EXPECT_EQ(db().scalar(u"SELECT QUILMOSTATUS FROM SZLAKIF WHERE ID=?"_s, {invoice}).toInt(), 3);
+}
+
+// A VAT group member issues under the group's number: its own tax number, kept with the issuer's
+// data, goes with the draft into the stored invoice, the document the authority receives (valid
+// by the authority's schema) and the print.
+TEST_F(InvoiceRoadTest, AVatGroupMembersOwnTaxNumberIsReportedAndPrinted)
+{
+    LedgoraApplication &app = started(true);
+    TConfig &config = *app.MainForm()->config();
+    config.SetSzallito_adoszam(u"12345676-5-41"_s); // the group's identification number
+    config.SetSzallito_CsoportTagAdoszam(u"24681357213"_s);
+    const int customer = addCustomer(app);
+    addProduct(app, u"Csavar M6"_s, 120);
+    addProduct(app, u"Ragasztoszalag"_s, 300);
+    const int draft = typedInvoice(app, customer);
+    ASSERT_NE(draft, 0);
+    EXPECT_EQ(db().scalar(u"SELECT PROVIDER_GROUPMEMBERTAXNUMBER FROM SZLAKIF_TMP"_s).toString(),
+              u"24681357213"_s);
+    // The number typed by the road's invoice is the group's, as the issuer's data give it.
+    db().execute(u"UPDATE SZLAKIF_TMP SET SZALLITOADOSZAM='12345676-5-41' WHERE ID=?"_s, {draft});
+    app.DataForm()->SzlakifT_TMP.refresh();
+
+    closeWithButton(app);
+
+    const int invoice = invoiceId();
+    ASSERT_GT(invoice, 0);
+    EXPECT_EQ(db().scalar(u"SELECT PROVIDER_GROUPMEMBERTAXNUMBER FROM SZLAKIF WHERE ID=?"_s,
+                          {invoice})
+                  .toString(),
+              u"24681357213"_s);
+    ASSERT_EQ(requests(u"manageInvoice"_s), 1);
+    QByteArray sent;
+    for (const auto &r : m_authority->received())
+        if (r.operation == u"manageInvoice"_s && !r.invoiceData.isEmpty())
+            sent = r.invoiceData.first();
+    // The stored invoice's document passes the authority's schema in the program folder.
+    TKorvanaInvoiceProvider provider(db(), {});
+    TXSDValidator validator;
+    QString errorText;
+    EXPECT_EQ(InvoiceDataValidation::IsValidXMLFromInvoice(
+                  provider, validator, folder(), invoice, errorText, false, QString(),
+                  [](int n) { return QString::number(n); }),
+              TXMLValidationResult::OK)
+        << errorText.toStdString();
+    const QString document = QString::fromUtf8(sent);
+    const QRegularExpression supplier(
+        u"<supplierTaxNumber>\\s*<(\\w+:)?taxpayerId>12345676</(\\w+:)?taxpayerId>\\s*"
+        "<(\\w+:)?vatCode>5</"_s);
+    const QRegularExpression member(
+        u"<groupMemberTaxNumber>\\s*<(\\w+:)?taxpayerId>24681357</(\\w+:)?taxpayerId>\\s*"
+        "<(\\w+:)?vatCode>2</(\\w+:)?vatCode>\\s*<(\\w+:)?countyCode>13<"_s);
+    EXPECT_TRUE(document.contains(supplier)) << sent.toStdString();
+    EXPECT_TRUE(document.contains(member)) << sent.toStdString();
+
+    // The print names the group's number and the member's.
+    const QString printed =
+        InvoicePrint(*app.ReportForm()).preview(invoice, false, false).primary.pageText(0);
+    EXPECT_TRUE(printed.contains(u"12345676-5-41"_s)) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(u"24681357-2-13"_s)) << printed.toStdString();
 }
 
 TEST_F(InvoiceRoadTest, WithTheAuthorityDownTheInvoiceWaitsAndTheNextStartReportsIt)

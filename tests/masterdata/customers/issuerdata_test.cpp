@@ -1,5 +1,6 @@
 #include "customertesting.h"
 
+#include "data/datamodule/issueraddress.h"
 #include "foundation/settings/tconfig.h"
 #include "masterdata/customers/issuerdata.h"
 #include "masterdata/customers/providerbanks.h"
@@ -104,6 +105,90 @@ TEST_F(Issuer, CopiedIntoTheDraftItWasOpenedFor)
     EXPECT_EQ(header.toString(2), u"5"_s);
     EXPECT_EQ(header.toString(3), u"06-09-123456"_s);
     EXPECT_EQ(header.toString(4), u"B"_s);
+}
+
+TEST_F(Issuer, AVatGroupMembersOwnTaxNumberIsStoredAndCopiedIntoTheInvoiceDraft)
+{
+    db().execute(u"INSERT INTO SZLAKIF_TMP (ID, VALUTAID, ALAPVALUTAID) VALUES (903, 1, 1)"_s);
+    data().SzlakifT_TMP.open();
+    IssuerFields f = complete();
+    f.taxNumber = u"12345676-5-41"_s; // the group's identification number
+    f.groupMemberTaxNumber = u" 24681357-2-13 "_s;
+    EXPECT_TRUE(issuer().save(f, false, dtSzamla, &data().SzlakifT_TMP).close);
+    EXPECT_EQ(config().GetSzallito_CsoportTagAdoszam(), u"24681357213"_s);
+    EXPECT_EQ(issuer().load().groupMemberTaxNumber, u"24681357213"_s);
+    EXPECT_EQ(db().scalar(u"SELECT PROVIDER_GROUPMEMBERTAXNUMBER FROM SZLAKIF_TMP"_s).toString(),
+              u"24681357213"_s);
+
+    // Leaving the group clears the member's number in the settings and the draft.
+    f.taxNumber = u"24681357-2-13"_s;
+    f.groupMemberTaxNumber.clear();
+    EXPECT_TRUE(issuer().save(f, false, dtSzamla, &data().SzlakifT_TMP).close);
+    EXPECT_EQ(config().GetSzallito_CsoportTagAdoszam(), QString());
+    EXPECT_EQ(db().scalar(u"SELECT COALESCE(PROVIDER_GROUPMEMBERTAXNUMBER, '') FROM "
+                          "SZLAKIF_TMP"_s)
+                  .toString(),
+              QString());
+}
+
+TEST_F(Issuer, TheGroupMemberTaxNumberIsAskedForAGroupsNumberOrWhenOneIsStored)
+{
+    struct Case
+    {
+        const char *name;
+        QString taxNumber;
+        QString member;
+        bool wanted;
+    };
+    const Case cases[] = {
+        {"a group's number", u"12345676-5-41"_s, {}, true},
+        {"a group's number without hyphens", u"12345676541"_s, {}, true},
+        {"an own tax number", u"12345676-2-41"_s, {}, false},
+        {"a member's number kept", u"12345676-2-41"_s, u"24681357213"_s, true},
+        {"too short to be a group's", u"1234567-5-41"_s, {}, false},
+        {"no tax number", {}, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        IssuerFields f;
+        f.taxNumber = c.taxNumber;
+        f.groupMemberTaxNumber = c.member;
+        EXPECT_EQ(IssuerData::groupMemberTaxNumberWanted(f), c.wanted);
+    }
+}
+
+TEST_F(Issuer, TheAddressCountsAsSplitOnceItsPartsAreFilled)
+{
+    struct Case
+    {
+        const char *name;
+        bool splitOnce;
+        QString type, houseNr, lotNumber;
+        bool split;
+        QStringList missing;
+    };
+    const Case cases[] = {
+        {"a new firm's parts all typed", false, u"utca"_s, u"12"_s, {}, true, {}},
+        {"a lot number instead of a house number", false, u"hrsz."_s, {}, u"1234/5"_s, true, {}},
+        {"no type, no house number", false, {}, {}, {}, false,
+         {u"közterület jellege"_s, u"házszám"_s}},
+        {"a lot-number type without its number", false, u"helyrajzi szám"_s, u"12"_s, {}, false,
+         {u"helyrajzi szám"_s}},
+        {"split once in the editor", true, {}, {}, {}, true,
+         {u"közterület jellege"_s, u"házszám"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        config().SetProviderSepAddr(c.splitOnce);
+        config().SetSzallito_irszam(u"1051"_s);
+        config().SetSzallito_varos(u"Budapest"_s);
+        config().SetSzallito_cim(u"Nádor"_s);
+        config().SetSzallito_KozterJelleg(c.type);
+        config().SetSzallito_Hazszam(c.houseNr);
+        config().SetSzallito_HelyrajziSzam(c.lotNumber);
+        EXPECT_EQ(issuer().addressSplit(), c.split);
+        EXPECT_EQ(IssuerAddressMissingParts(config()), c.missing);
+    }
 }
 
 TEST_F(Issuer, SplitUsesTheStoredAddress)

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+
+class TConfig;
+
+// The issuer's address as the settings hold it (Szallito_irszam, Szallito_varos, Szallito_cim,
+// Szallito_KozterJelleg, Szallito_Hazszam, Szallito_HelyrajziSzam): the parts still blank, as
+// MissingAddressParts names them.
+QStringList IssuerAddressMissingParts(const TConfig &config);
+
+// The issuer's address is held split into its parts: it was split in the issuer editor
+// (ProviderSepAddr), or its parts are all filled, as a new firm types them in.
+bool IssuerAddressSplit(const TConfig &config);
