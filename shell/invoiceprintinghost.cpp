@@ -1,11 +1,16 @@
 #include "invoiceprintinghost.h"
 
 #include "data/datamodule/tdataform.h"
-#include "foundation/db/connection.h"
 #include "foundation/shared/dialogservice.h"
+#include "printing/engine/printers.h"
 #include "printing/engine/reporttemplate.h"
 #include "printing/invoice/invoiceprint.h"
+#include "printing/invoice/reportenvironment.h"
+#include "printing/invoice/treportform.h"
 #include "printing/invoice/ui/invoicepreview.h"
+
+#include <QFileDialog>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -17,7 +22,17 @@ InvoicePrintingHost::InvoicePrintingHost(TDataForm &data, TReportForm &reports,
     , m_reports(reports)
     , m_preview(preview)
     , m_dialogs(dialogs)
-{}
+{
+    choosePdfFile = [](const QString &proposed) {
+        return QFileDialog::getSaveFileName(nullptr, QString(), proposed, u"PDF (*.pdf)"_s);
+    };
+}
+
+QString InvoicePrintingHost::text(const QString &key, const QString &fallback) const
+{
+    const QString value = m_reports.environment().text(key);
+    return value.isEmpty() ? fallback : value;
+}
 
 void InvoicePrintingHost::PrintPreviewDraft(int DraftID)
 {
@@ -25,18 +40,64 @@ void InvoicePrintingHost::PrintPreviewDraft(int DraftID)
         ShowInvoicePreview(*m_preview, m_reports, DraftID, true);
 }
 
-void InvoicePrintingHost::PrintInvoice(int InvoiceID, int Copies)
+bool InvoicePrintingHost::PrintInvoice(int InvoiceID, int Copies)
 {
     if (Copies <= 0)
-        return;
+        return false;
     try {
         InvoicePrint(m_reports).print(InvoiceID, Copies, false);
+    } catch (const PrinterNotAvailable &e) {
+        notPrinted(InvoiceID, Copies,
+                   text(u"PrinterNotAvailableWarning"_s, u"Printer is not available!"_s) + u'\r' +
+                       (e.printerName().isEmpty() ? u"Nincs telepített nyomtató."_s
+                                                  : e.printerName()));
+        return false;
     } catch (const ReportError &e) {
-        // The invoice stays issued and unprinted; it can be printed again from the list.
-        m_dialogs.Information(QString::fromUtf8(e.what()), false, itError);
-        return;
+        notPrinted(InvoiceID, Copies, QString::fromUtf8(e.what()));
+        return false;
     }
-    m_data.DataBase.execute(u"UPDATE SZLAKIF SET NYOMTATVA=1 WHERE ID=?"_s, {InvoiceID});
+    m_data.SetNyomtatva(u"SZLAKIF"_s, InvoiceID, true);
+    return true;
+}
+
+void InvoicePrintingHost::notPrinted(int InvoiceID, int Copies, const QString &reason)
+{
+    m_data.GetSzlaPrintData(InvoiceID);
+    ConfirmationRequest offer;
+    offer.confirmationType = ctWarning;
+    offer.text = reason + u"\r\r"_s +
+                 u"A(z) %1 számla lezárva, de nincs kinyomtatva. Most PDF fájlba mentheti, és "
+                 "a fájlt bármelyik nyomtatón kinyomtathatja. Menti most PDF fájlba?"_s
+                     .arg(InvoicePrint(m_reports).documentNumber());
+    if (m_dialogs.Confirmation(offer) == crYes)
+        SaveInvoicePdf(InvoiceID, Copies);
+}
+
+void InvoicePrintingHost::PreviewInvoice(int InvoiceID, int Copies)
+{
+    if (m_preview)
+        ShowInvoicePreview(*m_preview, m_reports, InvoiceID, false,
+                           [this, InvoiceID, Copies] { PrintInvoice(InvoiceID, Copies); });
+}
+
+bool InvoicePrintingHost::SaveInvoicePdf(int InvoiceID, int Copies)
+{
+    InvoicePrint print(m_reports);
+    m_data.GetSzlaPrintData(InvoiceID);
+    const QString file = choosePdfFile(print.exportFileName(
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), u"pdf"_s));
+    if (file.isEmpty())
+        return false;
+    try {
+        print.writePrintRunPdf(InvoiceID, Copies, file, false);
+    } catch (const ReportError &e) {
+        m_dialogs.Information(QString::fromUtf8(e.what()) + u'\r' +
+                                  u"A számla PDF fájlja nem készült el."_s,
+                              false, itError);
+        return false;
+    }
+    m_data.SetNyomtatva(u"SZLAKIF"_s, InvoiceID, true);
+    return true;
 }
 
 void InvoicePrintingHost::PrintCustomerEnvelope(int CustomerID)

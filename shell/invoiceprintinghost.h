@@ -3,27 +3,43 @@
 #include "invoice/editor/invoiceprinting.h"
 
 #include <QObject>
+#include <QString>
+
+#include <functional>
 
 class DialogService;
 class TDataForm;
 class TPrintPreviewForm;
 class TReportForm;
 
-// The invoice page's printing over the report window: the draft's preview, and the copies of a
-// closed invoice on the report window's printer, recorded as printed (NYOMTATVA 1) only when
-// they were printed. Lives as long as the page it is given to (its parent).
+// The invoice page's printing over the report window: the draft's preview, and a closed invoice
+// printed with its copies on the report window's printer, shown in the preview or written into
+// a PDF file, recorded as printed (NYOMTATVA 1) only when printed or written. Lives as long as
+// the page it is given to (its parent).
 class InvoicePrintingHost : public QObject, public InvoicePrinting
 {
+    Q_OBJECT
 public:
     InvoicePrintingHost(TDataForm &data, TReportForm &reports, TPrintPreviewForm *preview,
                         DialogService &dialogs, QObject *parent);
 
     void PrintPreviewDraft(int DraftID) override;
-    void PrintInvoice(int InvoiceID, int Copies) override;
+    bool PrintInvoice(int InvoiceID, int Copies) override;
+    void PreviewInvoice(int InvoiceID, int Copies) override;
+    bool SaveInvoicePdf(int InvoiceID, int Copies) override;
     // No envelope report exists yet: nothing is printed.
     void PrintCustomerEnvelope(int CustomerID) override;
 
+    // The PDF file the user names, the proposed path given; empty: none. A save dialog unless
+    // set otherwise.
+    std::function<QString(const QString &proposed)> choosePdfFile;
+
 private:
+    // The print could not be made: the invoice is issued and unprinted. Says so, with why, and
+    // offers its PDF file now, which any printer can print later.
+    void notPrinted(int InvoiceID, int Copies, const QString &reason);
+    QString text(const QString &key, const QString &fallback) const;
+
     TDataForm &m_data;
     TReportForm &m_reports;
     TPrintPreviewForm *m_preview;

@@ -9,6 +9,7 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/uienvironment.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "printing/engine/printers.h"
 #include "shell/admin/ui/tadminframe.h"
 #include "shell/ledgoraapplication.h"
 #include "shell/settings/settingstree.h"
@@ -17,7 +18,6 @@
 #include "shell/users/ui/userpageservices.h"
 
 #include <QApplication>
-#include <QPrinterInfo>
 #include <QProcess>
 #include <QStyle>
 
@@ -44,7 +44,7 @@ TBaseFrame *TMainForm::createSettingsFrame()
         return drafts;
     };
     services.printerNames = [] { return installedPrinterNames(); };
-    services.defaultPrinter = [] { return QPrinterInfo::defaultPrinterName(); };
+    services.defaultPrinter = [] { return GetDefaultPrinter(); };
     services.printerChangedOnStart = [this] { fChangePrinterOnStart = true; };
     services.defaultRoundingChanged = [this](const TRoundingMethodData &method) {
         SetBaseRounding(method);

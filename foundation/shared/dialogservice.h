@@ -26,15 +26,23 @@ struct ConfirmationRequest
     QString button1Caption; // empty: "YesCaption"
     QString button2Caption; // empty: "NoCaption"
     int focusedButton = 0;  // 1 yes, 2 no, 3 other 1, 4 other 2; 0 leaves the focus alone
+    // With the printer list: two more entries after the printers, the captions of the preview
+    // and of the PDF file (empty: not offered). A yes with one of them chosen answers crPreview
+    // or crPdf; they need no printer.
+    QString previewEntry;
+    QString pdfEntry;
 };
 
-// Results of a confirmation: 0 yes, 1 no (or Escape), 2 cancel (or closed), 3 ignore, 4 retry.
+// Results of a confirmation: 0 yes, 1 no (or Escape), 2 cancel (or closed), 3 ignore, 4 retry,
+// 5 and 6 a yes with the preview or the PDF file chosen in the printer list.
 enum ConfirmationResult : int {
     crYes = 0,
     crNo = 1,
     crCancel = 2,
     crIgnore = 3,
     crRetry = 4,
+    crPreview = 5,
+    crPdf = 6,
 };
 
 // The one way code talks to the user: message, list, confirmation and progress windows.

@@ -80,6 +80,41 @@ int confirmationAnswer(int modalResult)
     }
 }
 
+PrinterListEntries printerListEntries(const QStringList &installed, const QString &storedPrinter,
+                                      const QString &previewEntry, const QString &pdfEntry)
+{
+    PrinterListEntries list;
+    list.entries = installed;
+    list.printerCount = int(installed.size());
+    if (!previewEntry.isEmpty()) {
+        list.previewIndex = int(list.entries.size());
+        list.entries.append(previewEntry);
+    }
+    if (!pdfEntry.isEmpty()) {
+        list.pdfIndex = int(list.entries.size());
+        list.entries.append(pdfEntry);
+    }
+    const int stored = storedPrinter.isEmpty() ? -1 : int(installed.indexOf(storedPrinter));
+    if (stored >= 0)
+        list.current = stored;
+    else if (list.printerCount > 0)
+        list.current = 0;
+    else
+        list.current = list.pdfIndex >= 0 ? list.pdfIndex : list.previewIndex;
+    return list;
+}
+
+int PrinterListEntries::answer(int index, int confirmationAnswer) const
+{
+    if (confirmationAnswer != crYes)
+        return confirmationAnswer;
+    if (index >= 0 && index == previewIndex)
+        return crPreview;
+    if (index >= 0 && index == pdfIndex)
+        return crPdf;
+    return confirmationAnswer;
+}
+
 bool refusesSameLanguages(bool secondLanguageAsked, bool secondLanguageTicked, int languageIndex,
                           int secondLanguageIndex, int modalResult)
 {

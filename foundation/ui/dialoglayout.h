@@ -3,6 +3,7 @@
 #include "foundation/shared/dialogservice.h"
 
 #include <QString>
+#include <QStringList>
 
 // The sizes, places and answers of the message, confirmation and progress windows, worked out
 // apart from the widgets.
@@ -34,6 +35,24 @@ ConfirmationLayout confirmationLayout(bool enableCancel, bool printerList, bool 
 // The answer of a confirmation for the window's modal result: 0 yes, 1 no, 3 ignore, 4 retry,
 // 2 for cancel and every other way of closing.
 int confirmationAnswer(int modalResult);
+
+// The printer list of the confirmation window: the installed printers, then the preview and the
+// PDF file when offered (their captions not empty). The stored printer is chosen when it is
+// installed, else the first printer, else the PDF file; a stored printer that is gone is not
+// listed.
+struct PrinterListEntries
+{
+    QStringList entries;
+    int printerCount = 0; // the first entries are printers
+    int previewIndex = -1;
+    int pdfIndex = -1;
+    int current = -1;
+    // The answer of the window with the entry at index chosen: a yes becomes crPreview or crPdf
+    // for those two entries; every other answer stays.
+    int answer(int index, int confirmationAnswer) const;
+};
+PrinterListEntries printerListEntries(const QStringList &installed, const QString &storedPrinter,
+                                      const QString &previewEntry, const QString &pdfEntry);
 
 // Whether a Yes must be refused because the print language and the second language are the
 // same while the second language is asked for and ticked.

@@ -185,7 +185,9 @@ int TConfirmationForm::Confirm(const QString &ConfirmText, bool EnableCancel,
 
     // Window flags can change only while the window is hidden.
     setWindowFlag(Qt::WindowStaysOnTopHint, m_topMost);
-    return confirmationAnswer(exec());
+    const int answer = confirmationAnswer(exec());
+    return EnablePrinterList ? m_printerList.answer(ui.CoBprinterlist->currentIndex(), answer)
+                             : answer;
 }
 
 QPushButton *TConfirmationForm::buttonByNumber(int number) const
@@ -244,11 +246,12 @@ void TConfirmationForm::fillLists()
     const ShellServices *shell = uiEnvironment().shell;
     const TConfig *settings = config();
 
+    m_printerList = printerListEntries(installedPrinterNames(),
+                                       settings ? settings->GetPrinterName() : QString(),
+                                       m_previewEntry, m_pdfEntry);
     ui.CoBprinterlist->clear();
-    ui.CoBprinterlist->addItems(installedPrinterNames());
-    const int printer =
-        settings ? ui.CoBprinterlist->findText(settings->GetPrinterName(), Qt::MatchExactly) : -1;
-    ui.CoBprinterlist->setCurrentIndex(printer >= 0 ? printer : 0);
+    ui.CoBprinterlist->addItems(m_printerList.entries);
+    ui.CoBprinterlist->setCurrentIndex(m_printerList.current);
 
     const QStringList languages = shell ? shell->languageNames() : QStringList();
     if (m_enableLanguage) {
@@ -273,7 +276,9 @@ void TConfirmationForm::CoBprinterlistChange()
 {
     ShellServices *shell = uiEnvironment().shell;
     TConfig *settings = config();
-    if (!shell || !settings || !shell->printerInstalled())
+    // The preview and the PDF file are no printers.
+    if (!shell || !settings || !shell->printerInstalled() ||
+        ui.CoBprinterlist->currentIndex() >= m_printerList.printerCount)
         return;
     settings->SetPrinterName(ui.CoBprinterlist->currentText());
     shell->setReportPrinter(settings->GetPrinterName());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/shared/mainparams.h"
+#include "foundation/ui/dialoglayout.h"
 #include "foundation/ui/tbaseform.h"
 
 #include <QPointer>
@@ -24,7 +25,8 @@ public:
     ~TConfirmationForm() override;
 
     // Asks modally; 0 yes, 1 no or Escape, 2 cancel or any other close, 3 and 4 the extra
-    // buttons of the e-invoice and remote-print kinds.
+    // buttons of the e-invoice and remote-print kinds, 5 and 6 a yes with the preview or the
+    // PDF file chosen in the printer list.
     int Confirm(const QString &ConfirmText, bool EnableCancel, bool EnablePrinterList,
                 bool EnableLanguageList, bool EnableSecondLanguageList,
                 const QString &SecondLanguageCheckboxText, bool TopMost,
@@ -39,6 +41,13 @@ public:
     // Receives the focus when the window activates; cleared when it closes.
     QWidget *CustomFocusedControl() const { return m_customFocusedControl; }
     void setCustomFocusedControl(QWidget *control) { m_customFocusedControl = control; }
+    // The printer list's entries after the printers: the preview and the PDF file; an empty
+    // caption leaves its entry out. Set before Confirm.
+    void setFileOutputs(const QString &previewEntry, const QString &pdfEntry)
+    {
+        m_previewEntry = previewEntry;
+        m_pdfEntry = pdfEntry;
+    }
     // The button of a number: 1 yes, 2 no, 3 first extra, 4 second extra; null for others.
     QPushButton *buttonByNumber(int number) const;
 
@@ -71,6 +80,9 @@ private:
     QPointer<QWidget> m_customFocusedControl;
     QString m_customButton1Caption;
     QString m_customButton2Caption;
+    QString m_previewEntry;
+    QString m_pdfEntry;
+    PrinterListEntries m_printerList;
 
     struct
     {

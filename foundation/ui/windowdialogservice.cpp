@@ -86,6 +86,7 @@ int WindowDialogService::Confirmation(const ConfirmationRequest &request)
     try {
         form->setCustomButton1Caption(request.button1Caption);
         form->setCustomButton2Caption(request.button2Caption);
+        form->setFileOutputs(request.previewEntry, request.pdfEntry);
         if (QPushButton *focused = form->buttonByNumber(request.focusedButton))
             form->setCustomFocusedControl(focused);
         answer = form->Confirm(request.text, request.enableCancel, request.enablePrinterList,

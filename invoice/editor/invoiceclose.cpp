@@ -231,10 +231,8 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
         if (InvoiceReportingHandler *reporting = m_reporting())
             reporting->InvoiceClosed(stored.invoiceId, stored.referenceId, stored.correcting);
     }
-    if (choice.print && m_printing && stored.copies > 0) {
-        m_printing->PrintInvoice(stored.invoiceId, stored.copies);
-        result.printed = true;
-    }
+    result.printed =
+        OutputIssuedInvoice(m_printing, choice.output(), stored.invoiceId, stored.copies);
     if (choice.eInvoice || choice.remote)
         result.output = InvoiceOutputs(m_env, m_delivery)
                             .deliver(stored.invoiceId, {false, choice.eInvoice, choice.remote});
@@ -682,7 +680,7 @@ bool InvoiceClose::BuCloseszamlaClick()
     } else {
         choice.moveStock = config.GetSzamla_ModifyKeszlet() && !orderStockDone;
     }
-    if (m_delivery) {
+    {
         const InvoiceOutputs outputs(m_env, m_delivery);
         const InvoiceOutputChoice chosen =
             outputs.ask(outputs.options(draftId, draft.customerId, m_printing != nullptr));
@@ -691,12 +689,8 @@ bool InvoiceClose::BuCloseszamlaClick()
         choice.print = chosen.print;
         choice.eInvoice = chosen.eInvoice;
         choice.remote = chosen.remote;
-    } else if (m_printing) {
-        ConfirmationRequest print;
-        print.text = textOr(u"confPrintSzamla"_s, u"Print this invoice?"_s);
-        print.enablePrinterList = true;
-        print.enableLanguageList = true;
-        choice.print = m_env.dialogs.Confirmation(print) == crYes;
+        choice.preview = chosen.preview;
+        choice.pdf = chosen.pdf;
     }
     // The typed customer, the lines without a product and the new units become master data
     // now; they stay there even when the close below fails, and the draft keeps their ids.

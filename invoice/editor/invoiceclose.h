@@ -1,5 +1,7 @@
 #pragma once
 
+#include "invoiceoutputs.h"
+
 #include "foundation/shared/mainparams.h"
 
 #include <QDate>
@@ -28,6 +30,10 @@ struct InvoiceCloseChoice
     bool print = false;
     bool eInvoice = false; // made, stored and uploaded after the commit
     bool remote = false;   // delivered remotely after the commit
+    bool preview = false;  // the issued invoice shown in the preview after the commit
+    bool pdf = false;      // its print run written into a PDF file after the commit
+
+    InvoiceOutputChoice output() const { return {print, eInvoice, remote, preview, pdf}; }
 };
 
 // The outcome of one close. On failure nothing of it is stored and the draft is as it was.

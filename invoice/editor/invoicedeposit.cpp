@@ -968,10 +968,7 @@ DepositCloseResult InvoiceDeposit::CloseDepositInvoice(int id, const InvoiceOutp
             reporting->InvoiceClosed(stored.invoiceId, 0, false);
     }
     // The deposit invoice's own print (SzamlaNyomtatas_DepInv) goes through the page's printing.
-    if (choice.print && m_printing && stored.copies > 0) {
-        m_printing->PrintInvoice(stored.invoiceId, stored.copies);
-        result.printed = true;
-    }
+    result.printed = OutputIssuedInvoice(m_printing, choice, stored.invoiceId, stored.copies);
     if (choice.remote)
         result.output = InvoiceOutputs(m_env, m_delivery)
                             .deliver(stored.invoiceId, {false, false, true});

@@ -63,10 +63,24 @@ QString InvoiceOutputs::eInvoiceDirectory() const
     return m_env.config().GetEInvoiceStorage();
 }
 
-InvoiceOutputOptions InvoiceOutputs::options(int draftId, int customerId, bool hasPrinter) const
+bool OutputIssuedInvoice(InvoicePrinting *printing, const InvoiceOutputChoice &choice,
+                         int invoiceId, int copies)
+{
+    if (!printing)
+        return false;
+    if (choice.print)
+        return copies > 0 && printing->PrintInvoice(invoiceId, copies);
+    if (choice.pdf)
+        return printing->SaveInvoicePdf(invoiceId, copies);
+    if (choice.preview)
+        printing->PreviewInvoice(invoiceId, copies);
+    return false;
+}
+
+InvoiceOutputOptions InvoiceOutputs::options(int draftId, int customerId, bool printing) const
 {
     InvoiceOutputOptions options;
-    options.hasPrinter = hasPrinter;
+    options.printing = printing;
     // Without the delivery work area neither e-invoice nor remote delivery can be made.
     if (!m_delivery)
         return options;
@@ -79,6 +93,18 @@ InvoiceOutputOptions InvoiceOutputs::options(int draftId, int customerId, bool h
     return options;
 }
 
+namespace {
+
+// The print question's answers that choose paper: print, the preview or the PDF file.
+void takePaperAnswer(int answer, InvoiceOutputChoice &choice)
+{
+    choice.print = answer == crYes;
+    choice.preview = answer == crPreview;
+    choice.pdf = answer == crPdf;
+}
+
+} // namespace
+
 InvoiceOutputChoice InvoiceOutputs::ask(const InvoiceOutputOptions &options) const
 {
     InvoiceOutputChoice choice;
@@ -88,49 +114,54 @@ InvoiceOutputChoice InvoiceOutputs::ask(const InvoiceOutputOptions &options) con
     print.enableLanguageList = true;
     print.enableSecondLanguageList = true;
     print.secondLanguageCheckboxText = textOr(u"SecondLanguageCaption"_s, u"Second language"_s);
+    // Without a printer the invoice can still be seen and kept on file.
+    print.previewEntry = textOr(u"PrintPreviewSzamla"_s, u"Print preview"_s);
+    print.pdfEntry = u"Mentés PDF fájlba"_s;
     ConfirmationRequest eInvoice;
     eInvoice.text = textOr(u"CreateEInvoiceConfirmation"_s, u"Create E-Invoice?"_s);
 
     const bool e = options.eInvoiceOn && options.eInvoiceAllowed;
     int answer = crNo;
     if (!options.eInvoiceOn && !options.remoteAllowed) {
-        if (!options.hasPrinter)
+        if (!options.printing)
             return choice;
         if (options.bilingualCaption)
             print.secondLanguageCheckboxText =
                 textOr(u"BilingualInvoiceCaption"_s, u"Bilingual invoice"_s);
-        choice.print = m_env.dialogs.Confirmation(print) == crYes;
+        takePaperAnswer(m_env.dialogs.Confirmation(print), choice);
         return choice;
     }
     if (options.eInvoiceOn && !options.remoteAllowed) {
-        if (e && options.hasPrinter) {
+        if (e && options.printing) {
             print.otherButton1Type = cobtEInvoice;
             answer = m_env.dialogs.Confirmation(print);
-            choice.print = answer == crYes;
+            takePaperAnswer(answer, choice);
             choice.eInvoice = answer == crIgnore;
         } else if (e) {
             choice.eInvoice = m_env.dialogs.Confirmation(eInvoice) == crYes;
-        } else if (options.hasPrinter) {
-            choice.print = m_env.dialogs.Confirmation(print) == crYes;
+        } else if (options.printing) {
+            takePaperAnswer(m_env.dialogs.Confirmation(print), choice);
         }
         return choice;
     }
     if (!options.eInvoiceOn) {
-        // Asked with or without a printer: remote delivery needs none.
+        // Asked with or without printing: remote delivery needs none.
         print.button1Caption = textOr(u"PrintCaption"_s, u"Print"_s);
         print.otherButton1Type = cobtRemotePrint;
         if (options.remotePreferred)
             print.focusedButton = 3;
+        if (!options.printing)
+            print.previewEntry = print.pdfEntry = QString();
         answer = m_env.dialogs.Confirmation(print);
-        choice.print = answer == crYes;
+        takePaperAnswer(answer, choice);
         choice.remote = answer == crIgnore;
         return choice;
     }
-    if (e && options.hasPrinter) {
+    if (e && options.printing) {
         print.otherButton1Type = cobtRemotePrint;
         print.otherButton2Type = cobtEInvoice;
         answer = m_env.dialogs.Confirmation(print);
-        choice.print = answer == crYes;
+        takePaperAnswer(answer, choice);
         choice.remote = answer == crIgnore;
         choice.eInvoice = answer == crRetry;
     } else if (e) {
@@ -138,10 +169,10 @@ InvoiceOutputChoice InvoiceOutputs::ask(const InvoiceOutputOptions &options) con
         answer = m_env.dialogs.Confirmation(eInvoice);
         choice.eInvoice = answer == crYes;
         choice.remote = answer == crIgnore;
-    } else if (options.hasPrinter) {
+    } else if (options.printing) {
         print.otherButton1Type = cobtRemotePrint;
         answer = m_env.dialogs.Confirmation(print);
-        choice.print = answer == crYes;
+        takePaperAnswer(answer, choice);
         choice.remote = answer == crIgnore;
     }
     return choice;

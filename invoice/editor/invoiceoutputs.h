@@ -4,6 +4,7 @@
 
 class Connection;
 class InvoiceDelivery;
+class InvoicePrinting;
 struct InvoiceEditorEnvironment;
 
 // The outputs of an invoice close beyond paper: which of print, e-invoice and remote delivery
@@ -26,27 +27,38 @@ struct InvoiceOutputOptions
     bool eInvoiceOn = false;      // e-invoicing is switched on
     bool remoteAllowed = false;   // the customer takes remote delivery (preference 0 or 2)
     bool remotePreferred = false; // the customer asked for remote delivery (preference 2)
-    bool hasPrinter = false;
+    // The print question can be asked (the printing work area is there): it lists the installed
+    // printers and offers the preview and the PDF file, which need no printer.
+    bool printing = false;
     bool eInvoiceAllowed = false; // the draft may become an e-invoice
     // The plain print question's second-language box reads "Bilingual invoice" (a deposit
     // invoice for a customer who asked for paper).
     bool bilingualCaption = false;
 };
 
-// The output the user chose; none of them is also a valid answer.
+// The output the user chose; none of them is also a valid answer. Print, preview and PDF come
+// from the print question, one at most.
 struct InvoiceOutputChoice
 {
     bool print = false;
     bool eInvoice = false;
     bool remote = false;
+    bool preview = false; // the issued invoice in the preview window
+    bool pdf = false;     // the print run written into a PDF file
 };
+
+// After the commit: the paper output chosen for the issued invoice, through the printing work
+// area (none: nothing). A print with no copies prints nothing; the preview and the PDF file are
+// made whatever the copies. True when the invoice was printed or written into a PDF file.
+bool OutputIssuedInvoice(InvoicePrinting *printing, const InvoiceOutputChoice &choice,
+                         int invoiceId, int copies);
 
 class InvoiceOutputs
 {
 public:
     InvoiceOutputs(InvoiceEditorEnvironment &env, InvoiceDelivery *delivery);
 
-    InvoiceOutputOptions options(int draftId, int customerId, bool hasPrinter) const;
+    InvoiceOutputOptions options(int draftId, int customerId, bool printing) const;
     // Asks the output question the options call for; no question when nothing can be offered.
     InvoiceOutputChoice ask(const InvoiceOutputOptions &options) const;
     // What the chosen e-invoice and remote delivery need, each with its message; false ends

@@ -4,15 +4,23 @@
 #include <QString>
 
 // What the invoice page prints: the preview of the draft, the closed invoice with its copies
-// and the customer's envelope after a close. The printing work area implements it; while none
-// is set the page's print commands do nothing.
+// (on a printer, in the preview or into a PDF file) and the customer's envelope after a close.
+// The printing work area implements it; while none is set the page's print commands do nothing.
 class InvoicePrinting
 {
 public:
     virtual ~InvoicePrinting();
 
     virtual void PrintPreviewDraft(int DraftID) = 0;
-    virtual void PrintInvoice(int InvoiceID, int Copies) = 0;
+    // Prints the copies of an issued invoice and records it printed; true then. When the printer
+    // cannot take the print the invoice stays issued and unprinted, and the user is told so and
+    // offered what can be done instead.
+    virtual bool PrintInvoice(int InvoiceID, int Copies) = 0;
+    // Shows an issued invoice in the preview window; printing from there is PrintInvoice.
+    virtual void PreviewInvoice(int InvoiceID, int Copies) = 0;
+    // Writes the print run of an issued invoice into a PDF file the user names, in place of the
+    // printer, and records it printed; false when no file was chosen or written.
+    virtual bool SaveInvoicePdf(int InvoiceID, int Copies) = 0;
     virtual void PrintCustomerEnvelope(int CustomerID) = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
+#include "printing/engine/printers.h"
 #include "printing/engine/reportoutput.h"
 #include "printing/invoice/invoiceprint.h"
 #include "printing/invoice/reportenvironment.h"
@@ -116,10 +117,7 @@ void TInvoiceOutput::printOne(const PreparedReport &report)
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
-    if (!m_reports.PrinterName.isEmpty())
-        printer.setPrinterName(m_reports.PrinterName);
-    if (!printer.isValid())
-        throw ReportError(u"The printer %1 cannot be used."_s.arg(printer.printerName()));
+    openPrinter(printer, m_reports.PrinterName);
     printReport(report, printer);
 }
 

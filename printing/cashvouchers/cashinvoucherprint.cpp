@@ -4,6 +4,7 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/numbers/rounding.h"
 #include "printing/engine/datasetsource.h"
+#include "printing/engine/printers.h"
 #include "printing/engine/reportoutput.h"
 
 #include <QPrinter>
@@ -78,10 +79,7 @@ std::optional<QVariant> CashInVoucherPrint::getValue(const QString &name)
 void CashInVoucherPrint::print(const PreparedReport &report, const QString &printerName)
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (!printerName.isEmpty())
-        printer.setPrinterName(printerName);
+    openPrinter(printer, printerName);
     printer.setDocName(report.name);
-    if (!printer.isValid())
-        throw ReportError(u"The printer %1 cannot be used."_s.arg(printer.printerName()));
     printReport(report, printer);
 }

@@ -183,20 +183,24 @@ QImage renderReportPage(const PreparedReport &report, int page, double dpi)
 
 namespace {
 
-void paintPages(QPagedPaintDevice &device, const PreparedReport &report, int copies)
+// Paints the reports one after the other, each copies times.
+void paintPages(QPagedPaintDevice &device, const QList<PreparedReport> &reports, int copies)
 {
+    if (reports.isEmpty())
+        return;
     QPainter painter;
     if (!painter.begin(&device))
-        throw ReportError(u"The report %1 cannot be written."_s.arg(report.name));
+        throw ReportError(u"The report %1 cannot be written."_s.arg(reports.first().name));
     const double k = device.logicalDpiX() / 25.4;
     bool first = true;
-    for (int copy = 0; copy < copies; ++copy)
-        for (int page = 0; page < report.pages.size(); ++page) {
-            if (!first)
-                device.newPage();
-            first = false;
-            paintReportPage(painter, report, page, k);
-        }
+    for (const PreparedReport &report : reports)
+        for (int copy = 0; copy < copies; ++copy)
+            for (int page = 0; page < report.pages.size(); ++page) {
+                if (!first)
+                    device.newPage();
+                first = false;
+                paintReportPage(painter, report, page, k);
+            }
     painter.end();
 }
 
@@ -214,6 +218,15 @@ QPageLayout pageLayoutOf(const PreparedReport &report)
 void writeReportPdf(const PreparedReport &report, const QString &fileName, const QString &title,
                     const QString &author)
 {
+    writeReportsPdf({report}, fileName, title, author);
+}
+
+void writeReportsPdf(const QList<PreparedReport> &reports, const QString &fileName,
+                     const QString &title, const QString &author)
+{
+    if (reports.isEmpty())
+        throw ReportError(u"No report to write into %1."_s.arg(fileName));
+    const PreparedReport &report = reports.first();
     QPdfWriter writer(fileName);
     writer.setResolution(300);
     writer.setTitle(title);
@@ -223,7 +236,7 @@ void writeReportPdf(const PreparedReport &report, const QString &fileName, const
     layout.setPageSize(
         QPageSize(report.pageSize, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
     writer.setPageLayout(layout);
-    paintPages(writer, report, 1);
+    paintPages(writer, reports, 1);
 }
 
 QStringList writeReportImages(const PreparedReport &report, const QString &fileName, double dpi)
@@ -248,7 +261,7 @@ void printReport(const PreparedReport &report, QPrinter &printer, int copies)
 {
     printer.setFullPage(true);
     printer.setPageLayout(pageLayoutOf(report));
-    paintPages(printer, report, qMax(1, copies));
+    paintPages(printer, {report}, qMax(1, copies));
 }
 
 QString exportFileStem(const QString &documentNumber)

@@ -24,6 +24,9 @@ QImage renderReportPage(const PreparedReport &report, int page, double dpi);
 // file cannot be written.
 void writeReportPdf(const PreparedReport &report, const QString &fileName, const QString &title,
                     const QString &author);
+// Writes the reports one after the other into one PDF file, on the page of the first.
+void writeReportsPdf(const QList<PreparedReport> &reports, const QString &fileName,
+                     const QString &title, const QString &author);
 
 // Writes every page as a PNG image: the file name for one page, else name_1.png, name_2.png…
 // Returns the files written; throws ReportError when one cannot be written.

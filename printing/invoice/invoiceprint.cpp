@@ -4,6 +4,7 @@
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/text/texthelpers.h"
+#include "printing/engine/printers.h"
 #include "printing/engine/reportoutput.h"
 
 #include <QDir>
@@ -77,15 +78,19 @@ QList<PreparedReport> InvoicePrint::printCopies(int invoiceId, int copies, bool 
 
 void InvoicePrint::print(int invoiceId, int copies, bool secondLanguage)
 {
-    const QList<PreparedReport> reports = printCopies(invoiceId, copies, secondLanguage);
     QPrinter printer(QPrinter::HighResolution);
-    if (!m_form.PrinterName.isEmpty())
-        printer.setPrinterName(m_form.PrinterName);
+    openPrinter(printer, m_form.PrinterName);
+    const QList<PreparedReport> reports = printCopies(invoiceId, copies, secondLanguage);
     printer.setDocName(documentNumber());
-    if (!printer.isValid())
-        throw ReportError(u"The printer %1 cannot be used."_s.arg(printer.printerName()));
     for (const PreparedReport &report : reports)
         printReport(report, printer);
+}
+
+void InvoicePrint::writePrintRunPdf(int invoiceId, int copies, const QString &fileName,
+                                    bool secondLanguage)
+{
+    writeReportsPdf(printCopies(invoiceId, copies, secondLanguage), fileName,
+                    u"Korvana Invoice PDF export"_s, u"Korvana"_s);
 }
 
 void InvoicePrint::writePdf(int invoiceId, bool draft, const QString &fileName,

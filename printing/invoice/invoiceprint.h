@@ -35,9 +35,14 @@ public:
     QList<PreparedReport> printCopies(int invoiceId, int copies, bool secondLanguage);
 
     // Prints the copies of a stored invoice on the report window's printer without a dialog.
-    // Recording the print (NYOMTATVA) stays with the caller. Throws ReportError when the
-    // printer cannot be opened.
+    // Recording the print (NYOMTATVA) stays with the caller. Throws PrinterNotAvailable, before
+    // anything is prepared, when that printer cannot take the print.
     void print(int invoiceId, int copies, bool secondLanguage);
+    // The same print run written into one PDF file in place of the printer: the copies one after
+    // the other, the first of a first print carrying the first-copy mark. Recording stays with
+    // the caller. Throws ReportError when the file cannot be written.
+    void writePrintRunPdf(int invoiceId, int copies, const QString &fileName,
+                          bool secondLanguage);
 
     // Writes the invoice as a PDF file; the electronic invoice form marks it as such and leaves
     // out the first-copy mark. Throws ReportError when the file cannot be written.

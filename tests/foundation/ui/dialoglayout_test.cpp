@@ -142,3 +142,49 @@ TEST(DialogLayout, EveryThreeHundredthStepLetsEventsThrough)
     for (int position : {1, 299, 301, 599})
         EXPECT_FALSE(stepProcessesEvents(position)) << position;
 }
+
+TEST(DialogLayout, PrinterListHoldsTheInstalledPrintersThenThePreviewAndThePdfFile)
+{
+    const QString preview = u"Print preview"_s;
+    const QString pdf = u"Mentés PDF fájlba"_s;
+    struct Row
+    {
+        const char *name;
+        QStringList installed;
+        QString stored;
+        bool fileOutputs;
+        QStringList entries;
+        QString current;
+    };
+    const Row rows[] = {
+        {"the stored printer", {u"Iroda"_s, u"Számla"_s}, u"Számla"_s, true,
+         {u"Iroda"_s, u"Számla"_s, preview, pdf}, u"Számla"_s},
+        {"a stored printer that is gone is not listed", {u"Iroda"_s}, u"Régi"_s, true,
+         {u"Iroda"_s, preview, pdf}, u"Iroda"_s},
+        {"no printer: the PDF file", {}, u"Régi"_s, true, {preview, pdf}, pdf},
+        {"printers only", {u"Iroda"_s}, QString(), false, {u"Iroda"_s}, u"Iroda"_s},
+        {"nothing at all", {}, QString(), false, {}, QString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const PrinterListEntries list = printerListEntries(
+            row.installed, row.stored, row.fileOutputs ? preview : QString(),
+            row.fileOutputs ? pdf : QString());
+        EXPECT_EQ(list.entries, row.entries);
+        EXPECT_EQ(list.printerCount, row.installed.size());
+        EXPECT_EQ(list.entries.value(list.current), row.current);
+    }
+}
+
+TEST(DialogLayout, YesWithThePreviewOrThePdfFileChosenAnswersThem)
+{
+    const PrinterListEntries list =
+        printerListEntries({u"Iroda"_s}, QString(), u"Print preview"_s, u"PDF"_s);
+    EXPECT_EQ(list.answer(0, crYes), crYes);
+    EXPECT_EQ(list.answer(1, crYes), crPreview);
+    EXPECT_EQ(list.answer(2, crYes), crPdf);
+    // Every other button keeps its answer whatever is chosen.
+    EXPECT_EQ(list.answer(2, crNo), crNo);
+    EXPECT_EQ(list.answer(1, crIgnore), crIgnore);
+    EXPECT_EQ(list.answer(-1, crYes), crYes);
+}

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTest>
 
@@ -375,6 +376,50 @@ TEST_F(ConfirmationSettingsTest, PrinterChoiceIsIgnoredWithoutAnInstalledPrinter
         });
     EXPECT_TRUE(config().GetPrinterName().isEmpty());
     EXPECT_TRUE(shell.reportPrinter.isEmpty());
+}
+
+// The print question of the dialog service over the printers this machine has (none here, as on
+// a new user's desktop): it lists them, then the preview and the PDF file; a yes with the PDF
+// file answers crPdf and keeps the stored printer.
+TEST_F(ConfirmationSettingsTest, PrintQuestionListsTheMachinesPrintersThenThePreviewAndThePdf)
+{
+    uiEnvironment().printerNames = {}; // the system's printers through Qt print support
+    shell.hasPrinter = true;
+    config().SetPrinterName(u"Régi nyomtató"_s);
+    const QStringList installed = QPrinterInfo::availablePrinterNames();
+    ASSERT_FALSE(installed.contains(u"Régi nyomtató"_s));
+    ConfirmationRequest request;
+    request.text = u"Kinyomtatja a számlát?"_s;
+    request.enablePrinterList = true;
+    request.previewEntry = u"Nyomtatási kép"_s;
+    request.pdfEntry = u"Mentés PDF fájlba"_s;
+    WindowDialogService service;
+    int answer = -1;
+    whileModal([&] { answer = service.Confirmation(request); },
+               [&](QWidget *shown) {
+                   auto *list = child<QComboBox>(shown, u"CoBprinterlist"_s);
+                   QStringList entries;
+                   for (int i = 0; i < list->count(); ++i)
+                       entries.append(list->itemText(i));
+                   const QStringList expected =
+                       installed + QStringList{u"Nyomtatási kép"_s, u"Mentés PDF fájlba"_s};
+                   EXPECT_EQ(entries, expected);
+                   if (installed.isEmpty())
+                       EXPECT_EQ(list->currentText(), u"Mentés PDF fájlba"_s);
+                   list->setCurrentIndex(int(list->count()) - 1);
+                   emit list->activated(list->currentIndex());
+                   button(shown, u"BuYes"_s)->click();
+               });
+    EXPECT_EQ(answer, crPdf);
+    EXPECT_EQ(config().GetPrinterName(), u"Régi nyomtató"_s);
+
+    whileModal([&] { answer = service.Confirmation(request); },
+               [&](QWidget *shown) {
+                   auto *list = child<QComboBox>(shown, u"CoBprinterlist"_s);
+                   list->setCurrentIndex(list->findText(u"Nyomtatási kép"_s));
+                   button(shown, u"BuYes"_s)->click();
+               });
+    EXPECT_EQ(answer, crPreview);
 }
 
 TEST_F(ConfirmationSettingsTest, StyledBorderAddsItsAllowanceToTheScaledHeight)

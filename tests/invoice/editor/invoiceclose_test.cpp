@@ -29,7 +29,13 @@ class ClosePrintRecorder : public InvoicePrinting
 public:
     QList<QPair<int, int>> printed; // invoice, copies
     void PrintPreviewDraft(int) override {}
-    void PrintInvoice(int InvoiceID, int Copies) override { printed.append({InvoiceID, Copies}); }
+    bool PrintInvoice(int InvoiceID, int Copies) override
+    {
+        printed.append({InvoiceID, Copies});
+        return true;
+    }
+    void PreviewInvoice(int, int) override {}
+    bool SaveInvoicePdf(int, int) override { return false; }
     void PrintCustomerEnvelope(int) override {}
 };
 

@@ -95,26 +95,35 @@ protected:
 
 TEST_F(CloseOutputsTest, TheQuestionOffersWhatTheOptionsAllow)
 {
+    // Options: e-invoicing on, remote allowed, remote preferred, printing, e-invoice allowed.
+    // With printing the print question is asked whether a printer is installed or not: besides
+    // the printers it offers the preview and the PDF file.
     struct Case
     {
         const char *name;
         InvoiceOutputOptions options;
         int answer;
         bool asked;
-        bool print, eInvoice, remote;
+        bool print, eInvoice, remote, preview, pdf;
     };
     const Case cases[] = {
-        {"plain print", {false, false, false, true, false}, crYes, true, true, false, false},
-        {"nothing to offer", {false, false, false, false, false}, crYes, false, false, false, false},
-        {"print or e-invoice", {true, false, false, true, true}, crIgnore, true, false, true, false},
-        {"e-invoice without printer", {true, false, false, false, true}, crYes, true, false, true, false},
-        {"print or remote", {false, true, true, false, false}, crIgnore, true, false, false, true},
-        {"all three", {true, true, false, true, true}, crRetry, true, false, true, false},
-        {"e-invoice not allowed, no printer", {true, true, false, false, false}, crYes, false, false, false, false},
-        {"no answer", {true, true, false, true, true}, crCancel, true, false, false, false},
+        {"plain print", {false, false, false, true, false}, crYes, true, true, false, false, false, false},
+        {"plain question, PDF", {false, false, false, true, false}, crPdf, true, false, false, false, false, true},
+        {"plain question, preview", {false, false, false, true, false}, crPreview, true, false, false, false, true, false},
+        {"nothing to offer", {false, false, false, false, false}, crYes, false, false, false, false, false, false},
+        {"print or e-invoice", {true, false, false, true, true}, crIgnore, true, false, true, false, false, false},
+        {"print or e-invoice, PDF", {true, false, false, true, true}, crPdf, true, false, false, false, false, true},
+        {"e-invoice without printing", {true, false, false, false, true}, crYes, true, false, true, false, false, false},
+        {"print or remote", {false, true, true, false, false}, crIgnore, true, false, false, true, false, false},
+        {"print or remote, preview", {false, true, false, true, false}, crPreview, true, false, false, false, true, false},
+        {"all three", {true, true, false, true, true}, crRetry, true, false, true, false, false, false},
+        {"all three, PDF", {true, true, false, true, true}, crPdf, true, false, false, false, false, true},
+        {"e-invoice not allowed, no printing", {true, true, false, false, false}, crYes, false, false, false, false, false, false},
+        {"no answer", {true, true, false, true, true}, crCancel, true, false, false, false, false, false},
     };
     for (const Case &c : cases) {
         m_dialogs.shown.clear();
+        m_dialogs.requests.clear();
         m_dialogs.confirmationAnswers = {c.answer};
         const InvoiceOutputChoice choice = InvoiceOutputs(editor().environment(), &m_delivery)
                                                .ask(c.options);
@@ -122,6 +131,14 @@ TEST_F(CloseOutputsTest, TheQuestionOffersWhatTheOptionsAllow)
         EXPECT_EQ(choice.print, c.print) << c.name;
         EXPECT_EQ(choice.eInvoice, c.eInvoice) << c.name;
         EXPECT_EQ(choice.remote, c.remote) << c.name;
+        EXPECT_EQ(choice.preview, c.preview) << c.name;
+        EXPECT_EQ(choice.pdf, c.pdf) << c.name;
+        if (c.asked && c.options.printing) {
+            const ConfirmationRequest &question = m_dialogs.requests.first();
+            EXPECT_TRUE(question.enablePrinterList) << c.name;
+            EXPECT_FALSE(question.previewEntry.isEmpty()) << c.name;
+            EXPECT_FALSE(question.pdfEntry.isEmpty()) << c.name;
+        }
         if (!c.asked)
             m_dialogs.confirmationAnswers.clear();
     }

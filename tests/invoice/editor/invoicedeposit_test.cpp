@@ -25,7 +25,13 @@ class DepositPrintRecorder : public InvoicePrinting
 public:
     QList<QPair<int, int>> printed;
     void PrintPreviewDraft(int) override {}
-    void PrintInvoice(int InvoiceID, int Copies) override { printed.append({InvoiceID, Copies}); }
+    bool PrintInvoice(int InvoiceID, int Copies) override
+    {
+        printed.append({InvoiceID, Copies});
+        return true;
+    }
+    void PreviewInvoice(int, int) override {}
+    bool SaveInvoicePdf(int, int) override { return false; }
     void PrintCustomerEnvelope(int) override {}
 };
 

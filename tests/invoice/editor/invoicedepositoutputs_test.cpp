@@ -51,9 +51,19 @@ public:
 class DepositOutputPrinting : public InvoicePrinting
 {
 public:
-    QList<int> printed;
+    QList<int> printed, previews, pdfs;
     void PrintPreviewDraft(int) override {}
-    void PrintInvoice(int InvoiceID, int) override { printed.append(InvoiceID); }
+    bool PrintInvoice(int InvoiceID, int) override
+    {
+        printed.append(InvoiceID);
+        return true;
+    }
+    void PreviewInvoice(int InvoiceID, int) override { previews.append(InvoiceID); }
+    bool SaveInvoicePdf(int InvoiceID, int) override
+    {
+        pdfs.append(InvoiceID);
+        return true;
+    }
     void PrintCustomerEnvelope(int) override {}
 };
 
@@ -142,23 +152,28 @@ protected:
 };
 
 // The question's extra button is remote delivery: it sends the stored deposit invoice, after the
-// commit, and prints nothing; the second extra button (an e-invoice elsewhere) is none here.
+// commit, and prints nothing; the second extra button (an e-invoice elsewhere) is none here. The
+// printer list's preview and PDF file show or write the stored deposit invoice.
 TEST_F(DepositOutputsTest, TheExtraButtonDeliversTheStoredDepositRemotelyAndNoEInvoiceIsMade)
 {
     const struct
     {
         const char *name;
         int answer;
-        bool printed, remote;
+        bool printed, remote, preview, pdf;
     } cases[] = {
-        {"print", crYes, true, false},
-        {"remote delivery", crIgnore, false, true},
-        {"an e-invoice button's answer", crRetry, false, false},
-        {"no output", crNo, false, false},
+        {"print", crYes, true, false, false, false},
+        {"remote delivery", crIgnore, false, true, false, false},
+        {"an e-invoice button's answer", crRetry, false, false, false, false},
+        {"no output", crNo, false, false, false, false},
+        {"the preview", crPreview, false, false, true, false},
+        {"the PDF file", crPdf, false, false, false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         m_printing.printed.clear();
+        m_printing.previews.clear();
+        m_printing.pdfs.clear();
         m_delivery.remote.clear();
         const int draft = depositDraftFor(500);
         m_dialogs.confirmationAnswers = {crYes, c.answer};
@@ -168,6 +183,8 @@ TEST_F(DepositOutputsTest, TheExtraButtonDeliversTheStoredDepositRemotelyAndNoEI
         EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE ID=%1"_s.arg(draft)), 0);
         const int invoice = issuedDeposit();
         EXPECT_EQ(m_printing.printed, c.printed ? QList<int>{invoice} : QList<int>{});
+        EXPECT_EQ(m_printing.previews, c.preview ? QList<int>{invoice} : QList<int>{});
+        EXPECT_EQ(m_printing.pdfs, c.pdf ? QList<int>{invoice} : QList<int>{});
         EXPECT_EQ(m_delivery.remote, c.remote ? QList<int>{invoice} : QList<int>{});
         EXPECT_TRUE(m_delivery.eInvoices.isEmpty());
     }

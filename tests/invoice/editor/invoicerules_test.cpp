@@ -244,7 +244,9 @@ class RecordingPrinting : public InvoicePrinting
 public:
     QList<int> envelopes;
     void PrintPreviewDraft(int) override {}
-    void PrintInvoice(int, int) override {}
+    bool PrintInvoice(int, int) override { return false; }
+    void PreviewInvoice(int, int) override {}
+    bool SaveInvoicePdf(int, int) override { return false; }
     void PrintCustomerEnvelope(int CustomerID) override { envelopes.append(CustomerID); }
 };
 

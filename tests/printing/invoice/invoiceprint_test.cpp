@@ -4,6 +4,7 @@
 #include "tests/printing/invoice/invoicetesting.h"
 
 #include "foundation/settings/tconfig.h"
+#include "printing/engine/printers.h"
 #include "printing/engine/ui/tprintpreviewform.h"
 #include "printing/invoice/invoicefill.h"
 #include "printing/invoice/invoiceprint.h"
@@ -68,6 +69,45 @@ TEST_F(InvoicePrintTest, PdfOfALongInvoiceIsWrittenAndReopens)
     EXPECT_EQ(print.exportFileName(dir.path(), u"pdf"_s),
               QDir(dir.path()).filePath(u"SZ_000012_2024.pdf"_s));
     EXPECT_FALSE(m_report->SZLA_EInvoiceMark);
+}
+
+// The print run of an invoice written in place of the printer: every copy in one PDF, the first
+// marked as the original, the others as copies, each page in the file.
+TEST_F(InvoicePrintTest, PrintRunPdfHoldsEveryCopyOneAfterTheOther)
+{
+    insertInvoice(10, 7);
+    insertLine(20, 10, u"Alma"_s, 1, 100);
+    InvoicePrint print(*m_report);
+    const QList<PreparedReport> copies = print.printCopies(10, 3, false);
+    qsizetype pages = 0;
+    for (const PreparedReport &copy : copies)
+        pages += copy.pages.size();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"SZ000007.pdf"_s);
+    print.writePrintRunPdf(10, 3, file, false);
+
+    QPDF pdf;
+    pdf.processFile(file.toLocal8Bit().constData());
+    EXPECT_EQ(QPDFPageDocumentHelper(pdf).getAllPages().size(), size_t(pages));
+    EXPECT_EQ(pdf.getTrailer().getKey("/Info").getKey("/Title").getUTF8Value(),
+              "Korvana Invoice PDF export");
+    EXPECT_FALSE(m_report->SZLA_First);
+}
+
+// A printer that is not installed (none is, on a new user's desktop) refuses the print by its
+// name; Qt would have turned the print into a PDF file of no name that cannot be written ("The
+// report FRszamla cannot be written.").
+TEST_F(InvoicePrintTest, PrintOnAPrinterThatIsNotInstalledIsRefusedByItsName)
+{
+    insertInvoice(10, 7);
+    insertLine(20, 10, u"Alma"_s, 1, 100);
+    m_report->SetPrinter(u"Irodai nyomtató"_s);
+    try {
+        InvoicePrint(*m_report).print(10, 2, false);
+        FAIL() << "printed";
+    } catch (const PrinterNotAvailable &e) {
+        EXPECT_EQ(e.printerName(), u"Irodai nyomtató"_s);
+    }
 }
 
 TEST_F(InvoicePrintTest, ElectronicInvoicePdfCarriesTheMarkButNoFirstCopyText)

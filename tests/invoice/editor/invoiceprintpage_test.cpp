@@ -1,0 +1,216 @@
+// The close's print question in the real main window (offscreen) on a machine with no usable
+// printer, as a new user's desktop may be: it offers the preview and the PDF file, the PDF file
+// holds the invoice's print run, and a print that cannot be made leaves the invoice issued and
+// unprinted with its PDF file offered at once.
+
+#include "tests/shell/shelltesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
+#include "invoice/editor/invoiceclose.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
+#include "printing/engine/ui/tprintpreviewform.h"
+#include "printing/invoice/invoiceprint.h"
+#include "printing/invoice/treportform.h"
+#include "shell/invoiceprintinghost.h"
+#include "shell/tmainform.h"
+#include "tests/invoice/editor/passingreportinggate.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class InvoicePrintPageTest : public ShellTest
+{
+protected:
+    // Started, with a complete draft of one line on the invoice page; the book prints two
+    // copies and nothing is asked about the stock.
+    TInvoiceFrame &pageWithDraft()
+    {
+        LedgoraApplication &app = startedAsAdministrator();
+        m_page = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+        EXPECT_NE(m_page, nullptr);
+        m_page->Editor().close().setReportingGate(&m_passingGate);
+        TConfig &config = *app.MainForm()->config();
+        config.SetProviderSepAddr(true);
+        config.SetChangeCalculatorEnabled(false);
+        config.SetConfirm_ModifyKeszlet(false);
+        config.SetSzamla_ModifyKeszlet(false);
+        m_host = dynamic_cast<InvoicePrintingHost *>(m_page->Editor().printing());
+        EXPECT_NE(m_host, nullptr);
+        m_host->choosePdfFile = [this](const QString &proposed) {
+            m_proposedPdf = proposed;
+            return m_pdfAnswer;
+        };
+        addDraft();
+        return *m_page;
+    }
+
+    void addDraft()
+    {
+        Connection &db = m_application->DataForm()->DataBase;
+        db.execute(u"UPDATE INVOICEBOOKS SET COPIES=2"_s);
+        m_page->findChild<QPushButton *>(u"BuNewSzamla"_s)->click();
+        const int draftId = db.scalar(u"SELECT MAX(ID) FROM SZLAKIF_TMP"_s).toInt();
+        ASSERT_GT(draftId, 0);
+        db.execute(u"UPDATE SZLAKIF_TMP SET SZALLITONEV='Eladó Bt.', SZALLITOIRSZ='1111', "
+                   "SZALLITOVAROS='Budapest', SZALLITOCIM='Fő utca', "
+                   "SZALLITOADOSZAM='12345678-1-41', VEVONEV='Vevő Kft.', VEVOIRSZ='2000', "
+                   "VEVOVAROS='Szentendre', VEVOCIM='Kossuth', CUSTOMER_ADDRESSTYPE='utca', "
+                   "CUSTOMER_HOUSENR='3', EUROSZORZO=1, VEVOAZO=0, FIZMOD='Átutalás' "
+                   "WHERE ID=?"_s,
+                   {draftId});
+        db.execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, ME, MENNYISEG, "
+                   "EGYSEGAR, AFA, AFAAZO, ROWNR) VALUES (gen_id(IDGEN,1), ?, 0, 'Munkadíj', "
+                   "'db', 1, 1000, 27, 1, 1)"_s,
+                   {draftId});
+    }
+
+    // Closes the draft answering the close, then the print question, then what follows.
+    void close(std::deque<int> answers)
+    {
+        answers.push_front(crYes);
+        m_dialogs.confirmationAnswers = answers;
+        m_page->findChild<QPushButton *>(u"BuCloseszamla"_s)->click();
+    }
+
+    int invoiceId() { return db().scalar(u"SELECT MAX(ID) FROM SZLAKIF"_s).toInt(); }
+    int printed(int invoice)
+    {
+        return db().scalar(u"SELECT COALESCE(NYOMTATVA,0) FROM SZLAKIF WHERE ID=?"_s, {invoice})
+            .toInt();
+    }
+    // The print question the close asked: the one with the printer list.
+    const ConfirmationRequest *printQuestion() const
+    {
+        for (const ConfirmationRequest &request : m_dialogs.requests)
+            if (request.enablePrinterList)
+                return &request;
+        return nullptr;
+    }
+    // The pages of the invoice's print run of two copies.
+    size_t runPages(int invoice)
+    {
+        size_t pages = 0;
+        for (const PreparedReport &copy :
+             InvoicePrint(*m_application->ReportForm()).printCopies(invoice, 2, false))
+            pages += size_t(copy.pages.size());
+        return pages;
+    }
+
+    PassingReportingGate m_passingGate;
+    TInvoiceFrame *m_page = nullptr;
+    InvoicePrintingHost *m_host = nullptr;
+    QString m_proposedPdf;
+    QString m_pdfAnswer;
+};
+
+TEST_F(InvoicePrintPageTest, WithoutAPrinterThePrintQuestionOffersThePdfFileWhichHoldsTheInvoice)
+{
+    pageWithDraft();
+    m_pdfAnswer = QDir(folder()).filePath(u"szamla.pdf"_s);
+
+    close({crPdf});
+
+    const int invoice = invoiceId();
+    ASSERT_GT(invoice, 0);
+    const ConfirmationRequest *question = printQuestion();
+    ASSERT_NE(question, nullptr);
+    EXPECT_FALSE(question->previewEntry.isEmpty());
+    EXPECT_FALSE(question->pdfEntry.isEmpty());
+    // The file is proposed by the invoice's number.
+    Cursor number =
+        db().openCursor(u"SELECT SORSZAM, UTOTAG FROM SZLAKIF WHERE ID=?"_s, {invoice});
+    ASSERT_TRUE(number.next());
+    EXPECT_EQ(QFileInfo(m_proposedPdf).fileName(),
+              u"%1_%2.pdf"_s.arg(number.toInt(0), 6, 10, QChar(u'0')).arg(number.toInt(1)));
+
+    QPDF pdf;
+    pdf.processFile(m_pdfAnswer.toLocal8Bit().constData());
+    EXPECT_EQ(QPDFPageDocumentHelper(pdf).getAllPages().size(), runPages(invoice));
+    EXPECT_EQ(pdf.getTrailer().getKey("/Info").getKey("/Title").getUTF8Value(),
+              "Korvana Invoice PDF export");
+    // Written in place of the paper: a later print is a copy.
+    EXPECT_EQ(printed(invoice), 1);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 0);
+}
+
+// The print is chosen while no installed printer can take it (here the stored printer is gone;
+// on a new desktop there is none at all): the invoice is issued and unprinted, the message says
+// why and names the invoice, and its PDF file is offered at once.
+TEST_F(InvoicePrintPageTest, APrintThatCannotBeMadeLeavesTheInvoiceIssuedAndUnprinted)
+{
+    struct Case
+    {
+        const char *name;
+        int offerAnswer;
+        int printedAfter;
+        bool pdfWritten;
+    };
+    const Case cases[] = {
+        {"the PDF declined", crNo, 0, false},
+        {"the PDF taken", crYes, 1, true},
+    };
+    pageWithDraft();
+    m_application->ReportForm()->SetPrinter(u"Irodai nyomtató"_s);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_dialogs.shown.clear();
+        m_pdfAnswer = QDir(folder()).filePath(QString::fromLatin1(c.name) + u".pdf"_s);
+        if (invoiceId() > 0)
+            addDraft();
+
+        // Print; no to the reporting credentials asked after the close; the PDF offered.
+        close({crYes, crNo, c.offerAnswer});
+
+        const int invoice = invoiceId();
+        ASSERT_GT(invoice, 0);
+        EXPECT_EQ(db().scalar(u"SELECT LEZARVA FROM SZLAKIF WHERE ID=?"_s, {invoice}).toInt(), 1);
+        EXPECT_EQ(printed(invoice), c.printedAfter);
+        EXPECT_EQ(QFileInfo::exists(m_pdfAnswer), c.pdfWritten);
+        const int serial =
+            db().scalar(u"SELECT SORSZAM FROM SZLAKIF WHERE ID=?"_s, {invoice}).toInt();
+        QString offer;
+        for (const ScriptedDialogs::Shown &s : m_dialogs.shown)
+            if (s.text.contains(u"Printer is not available!"_s))
+                offer = s.text;
+        EXPECT_TRUE(offer.contains(u"Irodai nyomtató"_s)) << offer.toStdString();
+        EXPECT_TRUE(offer.contains(u"%1/"_s.arg(serial, 6, 10, QChar(u'0'))))
+            << offer.toStdString();
+        EXPECT_TRUE(offer.contains(u"PDF"_s)) << offer.toStdString();
+        EXPECT_FALSE(offer.contains(u"cannot be written"_s)) << offer.toStdString();
+    }
+}
+
+TEST_F(InvoicePrintPageTest, ThePreviewChoiceShowsTheIssuedInvoiceAndLeavesItUnprinted)
+{
+    pageWithDraft();
+
+    close({crPreview});
+
+    const int invoice = invoiceId();
+    ASSERT_GT(invoice, 0);
+    TPrintPreviewForm *preview = m_application->PrintPreviewForm();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->InvoicePrintState, ipsEnableInvoicePrint);
+    ASSERT_FALSE(preview->Report().pages.isEmpty());
+    EXPECT_TRUE(preview->Report().pageText(0).contains(u"Munkadíj"_s));
+    EXPECT_EQ(printed(invoice), 0);
+    EXPECT_TRUE(m_proposedPdf.isEmpty());
+    preview->close();
+}
+
+} // namespace
