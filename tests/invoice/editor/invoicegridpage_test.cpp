@@ -2,6 +2,7 @@
 // invoice typed in by a user, the grid's row moves and refused input.
 
 #include "tests/shell/shelltesting.h"
+#include "tests/support/collectedmessages.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -37,6 +37,13 @@ protected:
         EXPECT_NE(page, nullptr);
         app.MainForm()->tabSheetHandler(true, u"MTsNewInvoice"_s, true);
         return *page;
+    }
+    // The main window shown and active, so that keys go to the widget with the focus.
+    static bool activated(LedgoraApplication &app)
+    {
+        app.MainForm()->show();
+        app.MainForm()->activateWindow();
+        return QTest::qWaitForWindowActive(app.MainForm());
     }
     template <typename T>
     T *find(TInvoiceFrame &page, const QString &name)
@@ -263,9 +270,7 @@ TEST_F(InvoiceGridPageTest, LeavingTheInputPanelForAnotherControlTakesItsChoice)
     LedgoraApplication &app = startedAsAdministrator();
     product(app, u"Tipli"_s, 50);
     TInvoiceFrame &page = openPage(app);
-    app.MainForm()->show();
-    app.MainForm()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(app.MainForm()));
+    ASSERT_TRUE(activated(app));
     find<QPushButton>(page, u"BuNewSzamla"_s)->click();
     auto *items = find<TKvDBGridXE>(page, u"DbgInvoiceItem"_s);
     auto *panel = find<QFrame>(page, u"PaInputValue"_s);
@@ -392,18 +397,6 @@ TEST_F(InvoiceGridPageTest, InFeeModeOneTheTotalsShowTheFeeSharesOfTheLines)
     EXPECT_EQ(find<QLabel>(page, u"LaEnvFeeWeightForItem"_s)->text(), u"0,50"_s);
 }
 
-// What the item views say about editors they do not own; Qt prints it and goes on.
-QStringList g_editorWarnings;
-QtMessageHandler g_previousMessageHandler = nullptr;
-
-void collectEditorWarnings(QtMsgType type, const QMessageLogContext &context,
-                           const QString &message)
-{
-    if (message.contains(u"does not belong to this view"_s))
-        g_editorWarnings.append(message);
-    g_previousMessageHandler(type, context, message);
-}
-
 // A user types lines with the keyboard into the active window: each key goes to the widget that
 // has the focus, and the window's events run between the keys.
 TEST_F(InvoiceGridPageTest, TypedValuesLandInTheirColumnsAndEscapeRevertsOnlyTheCellBeingEdited)
@@ -412,17 +405,13 @@ TEST_F(InvoiceGridPageTest, TypedValuesLandInTheirColumnsAndEscapeRevertsOnlyThe
     product(app, u"Kabel"_s, 300);
     product(app, u"Tipli"_s, 50);
     TInvoiceFrame &page = openPage(app);
-    app.MainForm()->show();
-    app.MainForm()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(app.MainForm()));
+    ASSERT_TRUE(activated(app));
     find<QPushButton>(page, u"BuNewSzamla"_s)->click();
     auto *items = find<TKvDBGridXE>(page, u"DbgInvoiceItem"_s);
     ASSERT_TRUE(items);
     DataSet &lines = app.DataForm()->SzlakitT_TMP;
-    g_editorWarnings.clear();
-    g_previousMessageHandler = qInstallMessageHandler(collectEditorWarnings);
-    const auto restoreHandler =
-        qScopeGuard([] { qInstallMessageHandler(g_previousMessageHandler); });
+    // What an item view says about an editor it does not have; Qt prints it and goes on.
+    const CollectedMessages editorWarnings(u"does not belong to this view"_s);
 
     const auto key = [](Qt::Key pressed) {
         QWidget *focused = QApplication::focusWidget();
@@ -523,7 +512,7 @@ TEST_F(InvoiceGridPageTest, TypedValuesLandInTheirColumnsAndEscapeRevertsOnlyThe
         stored << u"%1 x%2 à %3 [%4]"_s.arg(cursor.toString(0)).arg(cursor.toDouble(1))
                       .arg(cursor.toDouble(2)).arg(cursor.toString(3));
     EXPECT_EQ(stored, (QStringList{u"Kabel x5 à 387 []"_s, u"Tipli x3 à 44 []"_s}));
-    EXPECT_TRUE(g_editorWarnings.isEmpty()) << g_editorWarnings.join(u'\n').toStdString();
+    EXPECT_EQ(editorWarnings.messages(), QStringList());
 }
 
 } // namespace
