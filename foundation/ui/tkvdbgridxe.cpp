@@ -130,6 +130,32 @@ public:
         }
     }
 
+protected:
+    // Up and Down (and the page keys) move between rows also from an open cell: the cell keeps
+    // what was typed and the grid gets the key. A number's editor would step the typed value.
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *editor = qobject_cast<QWidget *>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            switch (key->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown: {
+                Q_EMIT commitData(editor);
+                Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+                QKeyEvent forwarded(key->type(), key->key(), key->modifiers(), key->text());
+                QCoreApplication::sendEvent(m_grid, &forwarded);
+                return true;
+            }
+            default:
+                break;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
 private:
     TKvDBGridXE *m_grid;
 };
@@ -242,6 +268,12 @@ void TKvDBGridXE::setDataSet(DataSet *dataSet)
     dataSet->addLink(m_link.get());
     QTableView::setModel(m_model.get());
     connect(m_model.get(), &DataSetModel::currentRowChanged, this, &TKvDBGridXE::followCursor);
+    // A reset (a post, a refresh) drops the view's current index; the cursor's row comes back
+    // through followCursor, the column from here.
+    connect(m_model.get(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (currentIndex().isValid())
+            m_columnBeforeReset = currentIndex().column();
+    });
     connect(m_model.get(), &QAbstractItemModel::modelReset, this, [this] {
         applyColumnWidths();
         stretch();
@@ -520,8 +552,8 @@ void TKvDBGridXE::followCursor(int row)
     if (row < 0) {
         selectionModel()->clear();
     } else {
-        const int column =
-            std::clamp(currentIndex().column(), 0, std::max(0, m_model->columnCount() - 1));
+        const int shown = currentIndex().isValid() ? currentIndex().column() : m_columnBeforeReset;
+        const int column = std::clamp(shown, 0, std::max(0, m_model->columnCount() - 1));
         const QModelIndex index = m_model->index(row, column);
         QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
         if (m_options & dgRowSelect)

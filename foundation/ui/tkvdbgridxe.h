@@ -134,4 +134,5 @@ private:
     KvGridDelegate *m_delegate = nullptr;
     KvGridIndicator *m_indicator = nullptr;
     bool m_following = false;
+    int m_columnBeforeReset = 0; // the current column when the model last reset
 };

@@ -1,5 +1,6 @@
 #include "invoicecopy.h"
 
+#include "invoicecopyprices.h"
 #include "invoiceeditor.h"
 #include "invoicecurrency.h"
 #include "invoicefees.h"
@@ -382,8 +383,11 @@ void InvoiceCopy::CopyInvoiceToDraft(int invoiceId, const QString &originalNumbe
     // for it; else the fee data and the article numbers and barcodes only.
     const bool productsRefreshed = !correcting && config.GetProductDataRefreshOnCopy();
     if (productsRefreshed) {
+        // The product list's prices differ from the invoiced ones only with the user's yes.
+        InvoiceCopyPrices invoiced(env);
         data.draftLines().RefreshProductDataInTable(lines, config.GetCikkszam_To_Megj(),
                                                     config.GetVonalkod_To_Megj());
+        invoiced.confirmChanges();
     } else {
         if (sourceFees && config.GetEnvFeeDataRefreshAfterCertCopy())
             m_editor.fees().refreshEnvFeeLinesFromProducts();

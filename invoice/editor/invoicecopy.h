@@ -25,8 +25,11 @@ public:
     bool correctInvoice(int invoiceId);
 
     // The copy into the draft (both kinds); originalNumber is the corrected invoice's full number
-    // (empty for a plain copy). Throws when the invoice is not stored; a copy that fails on the
-    // way leaves the drafts as they were or the partly filled draft, which can be discarded.
+    // (empty for a plain copy). A plain copy that takes the products' data again (setting
+    // ProductDataRefreshOnCopy) shows the lines whose price the product list changes and keeps
+    // the invoiced prices unless the user takes the new ones (InvoiceCopyPrices). Throws when the
+    // invoice is not stored; a copy that fails on the way leaves the drafts as they were or the
+    // partly filled draft, which can be discarded.
     void CopyInvoiceToDraft(int invoiceId, const QString &originalNumber, bool correcting);
 
     // The delivery-note command for the invoice chosen: right 14, a default delivery-note book,

@@ -68,10 +68,11 @@ InvoiceGrid::Settings InvoiceGrid::settings() const
 }
 
 InvoiceGrid::KeyDown InvoiceGrid::keyDown(int key, Qt::KeyboardModifiers modifiers,
-                                          bool depositLine, int rowNr, int lineCount)
+                                          bool depositLine, int rowNr, int lineCount,
+                                          bool lineTyped)
 {
     KeyDown result;
-    if (depositLine && key == Qt::Key_Delete) {
+    if ((depositLine && key == Qt::Key_Delete) || (lineTyped && key == Qt::Key_Escape)) {
         result.eaten = true;
         return result;
     }
@@ -179,6 +180,12 @@ bool InvoiceGrid::currentIsDeposit() const
 {
     const DataSet &lines = m_env.data.SzlakitT_TMP;
     return gridLinesOpen(lines) && lines.fieldByName(u"DEPOSITID"_s).asInteger() > 0;
+}
+
+bool InvoiceGrid::currentIsTyped() const
+{
+    const DataSet &lines = m_env.data.SzlakitT_TMP;
+    return lines.isActive() && gridLineEditing(lines) && lines.isModified();
 }
 
 bool InvoiceGrid::moveLineUp()

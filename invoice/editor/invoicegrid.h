@@ -45,8 +45,10 @@ public:
     static QList<ColumnSpec> columns(const Settings &settings);
     Settings settings() const;
 
-    // Key-down: on a deposit line Delete does nothing; Ctrl+Up / Ctrl+Down are always eaten and
-    // move the line when it is not already first / last.
+    // Key-down on the grid (not in a cell editor): on a deposit line Delete does nothing;
+    // Ctrl+Up / Ctrl+Down are always eaten and move the line when it is not already first /
+    // last; Escape is eaten while the line holds values typed into it, which it would throw away
+    // (Escape in a cell editor reverts that cell only; a new line nobody typed into may go).
     struct KeyDown
     {
         bool eaten = false;
@@ -54,7 +56,7 @@ public:
         bool moveDown = false;
     };
     static KeyDown keyDown(int key, Qt::KeyboardModifiers modifiers, bool depositLine, int rowNr,
-                           int lineCount);
+                           int lineCount, bool lineTyped = false);
 
     // Key-press in a column (its field name, any case).
     enum class KeyAction {
@@ -85,6 +87,8 @@ public:
     int lineCount() const;
     int currentRowNr() const;
     bool currentIsDeposit() const;
+    // The current line is being edited and holds values not posted yet.
+    bool currentIsTyped() const;
     // The row-order menu's items.
     bool canMoveUp() const { return currentRowNr() > 1; }
     bool canMoveDown() const { return currentRowNr() >= 1 && currentRowNr() < lineCount(); }

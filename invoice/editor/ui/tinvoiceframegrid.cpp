@@ -30,7 +30,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QTimer>
 
 #include <functional>
 
@@ -362,7 +361,7 @@ bool TInvoiceFrame::InvoiceItemKeyDown(QKeyEvent &event)
     InvoiceGrid &grid = m_editor->grid();
     const InvoiceGrid::KeyDown down = InvoiceGrid::keyDown(
         event.key(), event.modifiers(), grid.currentIsDeposit(), grid.currentRowNr(),
-        grid.lineCount());
+        grid.lineCount(), grid.currentIsTyped());
     if (down.moveUp)
         MoveItemRowUp();
     if (down.moveDown)
@@ -425,13 +424,9 @@ bool TInvoiceFrame::InvoiceItemCellEditorKey(QKeyEvent &event)
     }
     if (!press.nextColumn)
         return false;
-    QWidget *focused = QApplication::focusWidget();
-    if (focused && focused != ui.DbgInvoiceItem &&
-        ui.DbgInvoiceItem->viewport()->isAncestorOf(focused)) {
-        // The cell editor takes Enter first; the move follows.
-        QTimer::singleShot(0, this, [this, nextColumn] { runGuarded(this, nextColumn); });
-        return false;
-    }
+    // The move commits an open cell editor's text and closes it (as a click into the next cell
+    // does), so the Enter is used up here: left to the editor, it would commit a second time,
+    // later, an editor the grid no longer has.
     nextColumn();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "uitesting.h"
 
 #include <QAbstractItemModelTester>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -246,6 +247,29 @@ TEST_F(KvDBGridTest, EscapeCancelsAnEditAndOtherwiseLeavesTheKeyToTheWindow)
     QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&m_grid, &again);
     EXPECT_FALSE(again.isAccepted());
+}
+
+TEST_F(KvDBGridTest, ARowLeftAfterAnEditKeepsTheColumnAndUpOrDownLeaveAnOpenCellAsTyped)
+{
+    m_grid.setColumns({{u"ID"_s}, {u"NAME"_s}, {u"CITY"_s}});
+    const auto at = [this](int row, int column) { return m_grid.dataModel()->index(row, column); };
+    m_grid.setCurrentIndex(at(2, 2));
+    m_cities.edit();
+    m_cities.fieldByName(u"CITY"_s).setAsString(u"Győr"_s);
+    // Moving posts the edit, which rebuilds the rows: the column clicked stays current.
+    m_grid.setCurrentIndex(at(0, 2));
+    EXPECT_EQ(m_grid.currentIndex(), at(0, 2));
+    EXPECT_EQ(at(2, 2).data().toString(), u"Győr"_s);
+
+    // A number typed into an open cell is not stepped by Down: the grid moves on with it.
+    m_grid.setCurrentIndex(at(0, 0));
+    m_grid.edit(at(0, 0));
+    auto *cell = m_grid.viewport()->findChild<QAbstractSpinBox *>();
+    ASSERT_NE(cell, nullptr);
+    QTest::keyClicks(cell, u"7"_s);
+    QTest::keyClick(cell, Qt::Key_Down);
+    EXPECT_EQ(m_grid.currentIndex(), at(1, 0));
+    EXPECT_EQ(at(0, 0).data().toInt(), 7);
 }
 
 TEST_F(KvDBGridTest, RefusedMoveIsReportedAndTheGridStaysOnTheRecord)

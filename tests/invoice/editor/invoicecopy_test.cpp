@@ -458,7 +458,9 @@ TEST_F(InvoiceCopyTest, DeletedCustomerAndProductLeaveTheCopiedDataAsTheInvoiceH
     db().execute(u"DELETE FROM PRODUCT WHERE ID=?"_s, {gone});
     m_ws->ProductT().refresh();
 
-    ASSERT_TRUE(copy(invoice, false));
+    // Yes to the copy and to the product's current price.
+    m_dialogs.confirmationAnswers = {crYes, crYes};
+    ASSERT_TRUE(InvoiceCopy(editor()).copyToNewInvoice(invoice));
 
     EXPECT_EQ(draftValue(u"VEVONEV"_s).toString(), u"Megszűnt Kft."_s);
     EXPECT_EQ(draftValue(u"VEVOVAROS"_s).toString(), u"Pécs"_s);
@@ -466,6 +468,64 @@ TEST_F(InvoiceCopyTest, DeletedCustomerAndProductLeaveTheCopiedDataAsTheInvoiceH
     // The deleted product's line as stored; the other follows its product.
     EXPECT_EQ(draftLines(), (QStringList{u"Kifutott|2|100|1"_s, u"Új ár|1|120|2"_s}));
     EXPECT_EQ(db().scalar(u"SELECT AFA FROM SZLAKIT_TMP WHERE CIKKAZO=?"_s, {gone}).toDouble(), 5);
+}
+
+// The copy takes the products' data again: a line whose product costs something else now is
+// named with both prices, and only a yes takes the new one.
+TEST_F(InvoiceCopyTest, ACopyNamesTheLinesWhosePriceTheProductListChangesAndKeepsTheInvoicedOnesUnlessTold)
+{
+    config().SetProductDataRefreshOnCopy(true);
+    const int cable = addProduct(u"Kábel"_s, 45000);
+    const int plug = addProduct(u"Tipli"_s, 50);
+    const int invoice = addInvoice(addCustomer(u"Vevő"_s), 12);
+    addLine(invoice, cable, u"Kábel"_s, 2, 42000);
+    addLine(invoice, plug, u"Tipli"_s, 10, 50, {{u"ROWNR"_s, 2}});
+    addLine(invoice, 0, u"Szerelés"_s, 1, 5000, {{u"ROWNR"_s, 3}});
+    const auto discardDraft = [this] {
+        releaseDrafts();
+        db().execute(u"DELETE FROM SZLAKIT_TMP"_s);
+        db().execute(u"DELETE FROM SZLAKIF_TMP"_s);
+    };
+
+    const struct
+    {
+        int answer;
+        double cablePrice;
+        QString net;
+    } cases[] = {
+        {crYes, 45000, u"9550000"_s},
+        {crNo, 42000, u"8950000"_s},
+        {crCancel, 42000, u"8950000"_s}, // the question closed
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        m_dialogs.requests.clear();
+        m_dialogs.confirmationAnswers = {crYes, c.answer};
+        ASSERT_TRUE(InvoiceCopy(editor()).copyToNewInvoice(invoice));
+        ASSERT_EQ(m_dialogs.requests.size(), 2);
+        const ConfirmationRequest &asked = m_dialogs.requests.last();
+        EXPECT_EQ(asked.focusedButton, 2);
+        EXPECT_TRUE(asked.text.contains(u"\n1. Kábel: a számlán 42000, most 45000\n"_s))
+            << asked.text.toStdString();
+        EXPECT_FALSE(asked.text.contains(u"Tipli"_s));
+        EXPECT_FALSE(asked.text.contains(u"Szerelés"_s));
+        EXPECT_EQ(draftLines(), (QStringList{u"Kábel|2|%1|1"_s.arg(c.cablePrice),
+                                             u"Tipli|10|50|2"_s, u"Szerelés|1|5000|3"_s}));
+        ASSERT_EQ(m_view.sums[0].size(), 3);
+        QString netDigits = m_view.sums[0][0];
+        netDigits.removeIf([](QChar ch) { return !ch.isDigit(); });
+        EXPECT_EQ(netDigits, c.net) << m_view.sums[0][0].toStdString();
+        discardDraft();
+    }
+
+    // Prices as invoiced: nothing to ask.
+    db().execute(u"UPDATE PRODUCT SET LISTPRICE=42000 WHERE ID=?"_s, {cable});
+    m_ws->ProductT().refresh();
+    m_dialogs.requests.clear();
+    m_dialogs.confirmationAnswers = {crYes};
+    ASSERT_TRUE(InvoiceCopy(editor()).copyToNewInvoice(invoice));
+    EXPECT_EQ(m_dialogs.requests.size(), 1);
+    EXPECT_EQ(draftLines().value(0), u"Kábel|2|42000|1"_s);
 }
 
 TEST_F(InvoiceCopyTest, AnInvoiceOfABookNoLongerUsableIsRenumberedInTheDefaultBook)

@@ -11,7 +11,7 @@ namespace {
 
 using Action = InvoiceGrid::KeyAction;
 
-TEST(InvoiceGridKeys, KeyDownBlocksDeleteOnDepositLinesAndMovesRowsWithCtrl)
+TEST(InvoiceGridKeys, KeyDownBlocksDeleteOnDepositLinesMovesRowsWithCtrlAndKeepsTypedLines)
 {
     const struct
     {
@@ -20,22 +20,28 @@ TEST(InvoiceGridKeys, KeyDownBlocksDeleteOnDepositLinesAndMovesRowsWithCtrl)
         bool deposit;
         int rowNr;
         int lines;
+        bool typed;
         bool eaten, up, down;
     } cases[] = {
-        {Qt::Key_Delete, {}, true, 2, 3, true, false, false},
-        {Qt::Key_Delete, Qt::ControlModifier, true, 2, 3, true, false, false},
-        {Qt::Key_Delete, {}, false, 2, 3, false, false, false},
-        {Qt::Key_Up, Qt::ControlModifier, false, 2, 3, true, true, false},
-        {Qt::Key_Up, Qt::ControlModifier, false, 1, 3, true, false, false},   // first line
-        {Qt::Key_Down, Qt::ControlModifier, false, 2, 3, true, false, true},
-        {Qt::Key_Down, Qt::ControlModifier, false, 3, 3, true, false, false}, // last line
-        {Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier, false, 1, 3, false, false, false},
-        {Qt::Key_Up, {}, false, 2, 3, false, false, false},
+        {Qt::Key_Delete, {}, true, 2, 3, false, true, false, false},
+        {Qt::Key_Delete, Qt::ControlModifier, true, 2, 3, false, true, false, false},
+        {Qt::Key_Delete, {}, false, 2, 3, false, false, false, false},
+        {Qt::Key_Up, Qt::ControlModifier, false, 2, 3, false, true, true, false},
+        {Qt::Key_Up, Qt::ControlModifier, false, 1, 3, false, true, false, false}, // first line
+        {Qt::Key_Down, Qt::ControlModifier, false, 2, 3, false, true, false, true},
+        {Qt::Key_Down, Qt::ControlModifier, false, 3, 3, false, true, false, false}, // last line
+        {Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier, false, 1, 3, false, false, false,
+         false},
+        {Qt::Key_Up, {}, false, 2, 3, false, false, false, false},
+        // Escape outside a cell editor: a line with typed values keeps them; an untouched one
+        // is the grid's to cancel.
+        {Qt::Key_Escape, {}, false, 2, 3, true, true, false, false},
+        {Qt::Key_Escape, {}, false, 2, 3, false, false, false, false},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.key << " row " << c.rowNr);
+        SCOPED_TRACE(testing::Message() << c.key << " row " << c.rowNr << " typed " << c.typed);
         const InvoiceGrid::KeyDown result =
-            InvoiceGrid::keyDown(c.key, c.modifiers, c.deposit, c.rowNr, c.lines);
+            InvoiceGrid::keyDown(c.key, c.modifiers, c.deposit, c.rowNr, c.lines, c.typed);
         EXPECT_EQ(result.eaten, c.eaten);
         EXPECT_EQ(result.moveUp, c.up);
         EXPECT_EQ(result.moveDown, c.down);

@@ -2,6 +2,7 @@
 // invoice typed in by a user, the grid's row moves and refused input.
 
 #include "tests/shell/shelltesting.h"
+#include "tests/support/collectedmessages.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
@@ -36,6 +37,13 @@ protected:
         EXPECT_NE(page, nullptr);
         app.MainForm()->tabSheetHandler(true, u"MTsNewInvoice"_s, true);
         return *page;
+    }
+    // The main window shown and active, so that keys go to the widget with the focus.
+    static bool activated(LedgoraApplication &app)
+    {
+        app.MainForm()->show();
+        app.MainForm()->activateWindow();
+        return QTest::qWaitForWindowActive(app.MainForm());
     }
     template <typename T>
     T *find(TInvoiceFrame &page, const QString &name)
@@ -262,9 +270,7 @@ TEST_F(InvoiceGridPageTest, LeavingTheInputPanelForAnotherControlTakesItsChoice)
     LedgoraApplication &app = startedAsAdministrator();
     product(app, u"Tipli"_s, 50);
     TInvoiceFrame &page = openPage(app);
-    app.MainForm()->show();
-    app.MainForm()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(app.MainForm()));
+    ASSERT_TRUE(activated(app));
     find<QPushButton>(page, u"BuNewSzamla"_s)->click();
     auto *items = find<TKvDBGridXE>(page, u"DbgInvoiceItem"_s);
     auto *panel = find<QFrame>(page, u"PaInputValue"_s);
@@ -389,6 +395,124 @@ TEST_F(InvoiceGridPageTest, InFeeModeOneTheTotalsShowTheFeeSharesOfTheLines)
     EXPECT_EQ(find<QLabel>(page, u"LaEnvFeeCounterForItem"_s)->text(), u"#1"_s);
     EXPECT_TRUE(digits(feeNet->text()).startsWith(u"50"_s)) << feeNet->text().toStdString();
     EXPECT_EQ(find<QLabel>(page, u"LaEnvFeeWeightForItem"_s)->text(), u"0,50"_s);
+}
+
+// A user types lines with the keyboard into the active window: each key goes to the widget that
+// has the focus, and the window's events run between the keys.
+TEST_F(InvoiceGridPageTest, TypedValuesLandInTheirColumnsAndEscapeRevertsOnlyTheCellBeingEdited)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    product(app, u"Kabel"_s, 300);
+    product(app, u"Tipli"_s, 50);
+    TInvoiceFrame &page = openPage(app);
+    ASSERT_TRUE(activated(app));
+    find<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    auto *items = find<TKvDBGridXE>(page, u"DbgInvoiceItem"_s);
+    ASSERT_TRUE(items);
+    DataSet &lines = app.DataForm()->SzlakitT_TMP;
+    // What an item view says about an editor it does not have; Qt prints it and goes on.
+    const CollectedMessages editorWarnings(u"does not belong to this view"_s);
+
+    const auto key = [](Qt::Key pressed) {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, pressed);
+        QCoreApplication::processEvents();
+    };
+    const auto type = [](const QString &text) {
+        for (const QChar c : text) {
+            QWidget *focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            QTest::keyClick(focused, c.toLatin1());
+            QCoreApplication::processEvents();
+        }
+    };
+    const auto currentField = [items] {
+        const QModelIndex at = items->currentIndex();
+        return at.isValid() ? items->dataModel()->fieldAt(at.column())->name() : QString();
+    };
+    const auto value = [&lines](const QString &field) {
+        return lines.fieldByName(field).asFloat();
+    };
+
+    // The first line: a product by name, then quantity, price and discount, each with Enter.
+    items->setFocus();
+    type(u"kab"_s);
+    key(Qt::Key_Return);
+    ASSERT_EQ(currentField(), u"MENNYISEG"_s);
+    const struct
+    {
+        QString typed;
+        QString field;
+        double stored;
+        QString next;
+    } steps[] = {
+        {u"5"_s, u"MENNYISEG"_s, 5, u"Egysegar_Origin"_s},
+        {u"420"_s, u"Egysegar_Origin"_s, 420, u"KEDVEZMENY"_s},
+        {u"10"_s, u"KEDVEZMENY"_s, 10, u"Egysegar_Kedv"_s},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.field.toStdString());
+        type(step.typed);
+        key(Qt::Key_Return);
+        EXPECT_EQ(value(step.field), step.stored);
+        EXPECT_EQ(currentField(), step.next);
+        EXPECT_EQ(lines.fieldByName(u"SZJ"_s).asString(), QString());
+    }
+    EXPECT_EQ(value(u"Egysegar_Kedv"_s), 378);
+
+    // The second line: Escape in the price cell reverts the price typed there, nothing else;
+    // a second Escape, with no cell open, keeps the line as typed.
+    find<QPushButton>(page, u"BuNewTetel"_s)->click();
+    type(u"tip"_s);
+    key(Qt::Key_Return);
+    type(u"3"_s);
+    key(Qt::Key_Return);
+    ASSERT_EQ(currentField(), u"Egysegar_Origin"_s);
+    type(u"77"_s);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(value(u"MENNYISEG"_s), 3);
+    EXPECT_EQ(value(u"Egysegar_Origin"_s), 50);
+    EXPECT_EQ(currentField(), u"Egysegar_Origin"_s);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(lines.state(), DataSetState::Edit);
+    EXPECT_EQ(value(u"MENNYISEG"_s), 3);
+    type(u"55"_s);
+    key(Qt::Key_Return);
+    EXPECT_EQ(value(u"Egysegar_Origin"_s), 55);
+    EXPECT_EQ(currentField(), u"KEDVEZMENY"_s);
+    // Down from an open cell: the typed discount stays as typed, the next line starts; Up
+    // drops that untouched line again.
+    type(u"20"_s);
+    key(Qt::Key_Down);
+    EXPECT_EQ(lines.recordCount(), 3);
+    EXPECT_EQ(items->currentIndex().row(), 2);
+    key(Qt::Key_Up);
+    EXPECT_EQ(lines.recordCount(), 2);
+    EXPECT_EQ(items->currentIndex().row(), 1);
+    EXPECT_EQ(value(u"KEDVEZMENY"_s), 20);
+
+    // A click into the first line's price cell: the click's cell is current, not the first
+    // column, so the price typed next goes where it was meant to.
+    const QRect firstPrice =
+        items->visualRect(items->dataModel()->index(0, column(*items, u"Egysegar_Origin"_s)));
+    QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, firstPrice.center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(items->currentIndex().row(), 0);
+    EXPECT_EQ(currentField(), u"Egysegar_Origin"_s);
+    type(u"430"_s);
+    key(Qt::Key_Return);
+    EXPECT_EQ(currentField(), u"KEDVEZMENY"_s);
+    find<QPushButton>(page, u"BuSaveTetel"_s)->click();
+
+    QStringList stored;
+    Cursor cursor = db().openCursor(u"SELECT CIKKNEV, MENNYISEG, EGYSEGAR, COALESCE(SZJ, '') "
+                                    "FROM SZLAKIT_TMP ORDER BY ROWNR"_s);
+    while (cursor.next())
+        stored << u"%1 x%2 à %3 [%4]"_s.arg(cursor.toString(0)).arg(cursor.toDouble(1))
+                      .arg(cursor.toDouble(2)).arg(cursor.toString(3));
+    EXPECT_EQ(stored, (QStringList{u"Kabel x5 à 387 []"_s, u"Tipli x3 à 44 []"_s}));
+    EXPECT_EQ(editorWarnings.messages(), QStringList());
 }
 
 } // namespace
