@@ -144,8 +144,8 @@ QString TAbstractQuilmoRequest::RequestID()
     if (m_requestID.isEmpty()) {
         if (!m_requestTimeStamp.isValid())
             m_requestTimeStamp = uniqueRequestMoment();
-        m_requestID = m_requestTimeStamp.toUTC().toString(u"yyyyMMddhhmmsszzz"_s) +
-                      randomIdentifierPart(13);
+        m_requestID =
+            m_requestTimeStamp.toUTC().toString(u"yyyyMMddhhmmsszzz"_s) + randomIdentifierPart(13);
     }
     return m_requestID;
 }

@@ -58,7 +58,8 @@ TEST_F(QuilmoFrame, RequestCarriesHeaderUserAndSoftware)
     EXPECT_EQ(id.size(), 30);
     const QDateTime utc = request.RequestTimeStampUTC();
     EXPECT_EQ(id.left(17), utc.toString(u"yyyyMMddhhmmsszzz"_s));
-    EXPECT_TRUE(QRegularExpression(u"^[0-9]{17}[A-Za-z0-9]{13}$"_s).match(id).hasMatch()) << id.toStdString();
+    EXPECT_TRUE(QRegularExpression(u"^[0-9]{17}[A-Za-z0-9]{13}$"_s).match(id).hasMatch())
+        << id.toStdString();
     const QString timestamp = pathText(root, {u"header"_s, u"timestamp"_s});
     EXPECT_EQ(timestamp, utc.toString(u"yyyy-MM-ddThh:mm:ss.zzzZ"_s));
     EXPECT_EQ(timestamp.size(), 24);
