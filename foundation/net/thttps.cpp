@@ -442,8 +442,7 @@ THTTPS::Reply THTTPS::performOnce(const QString &url, const QByteArray *postBody
     curl_easy_getinfo(handle, CURLINFO_REQUEST_SIZE, &requestBytes);
     curl_off_t uploaded = 0;
     curl_easy_getinfo(handle, CURLINFO_SIZE_UPLOAD_T, &uploaded);
-    reply.requestSent =
-        requestBytes > 0 && (!postBody || uploaded >= curl_off_t(postBody->size()));
+    reply.requestSent = requestBytes > 0 && (!postBody || uploaded >= curl_off_t(postBody->size()));
     m_lastFailureWasTls = result == CURLE_SSL_CONNECT_ERROR ||
                           result == CURLE_PEER_FAILED_VERIFICATION ||
                           result == CURLE_SSL_CACERT_BADFILE || result == CURLE_SSL_CERTPROBLEM ||

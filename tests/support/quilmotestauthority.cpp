@@ -380,16 +380,15 @@ HttpReply QuilmoTestAuthority::answer(const HttpRequest &request)
     } else if (received.operation == u"queryInvoiceData"_s) {
         const QString number = textOf(childNamed(root, "invoiceNumberQuery"), "invoiceNumber");
         reply.body = frame("QueryInvoiceDataResponse", id,
-                           m_invoiceData.contains(number)
-                               ? m_invoiceData.value(number)
-                               : remembered(received.operation, number));
+                           m_invoiceData.contains(number) ? m_invoiceData.value(number)
+                                                          : remembered(received.operation, number));
     } else {
         reply.status = 404;
     }
     if (fault == Fault::CutOff)
         reply.raw = "HTTP/1.1 200 OK\r\nContent-Type: application/xml;charset=UTF-8\r\n"
                     "Content-Length: " +
-                    QByteArray::number(reply.body.size()) +
-                    "\r\nConnection: close\r\n\r\n" + reply.body.left(reply.body.size() / 2);
+                    QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" +
+                    reply.body.left(reply.body.size() / 2);
     return reply;
 }

@@ -444,7 +444,8 @@ TEST_F(THTTPSTest, APostWhoseReplyBreaksOffGivesNoBodyButCountsAsSent)
         {"cut off in its body",
          "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 400\r\n"
          "Connection: close\r\n\r\n<answer>acc",
-         false, {}},
+         false,
+         {}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -452,13 +453,12 @@ TEST_F(THTTPSTest, APostWhoseReplyBreaksOffGivesNoBodyButCountsAsSent)
         reply.body = "<answer>accepted</answer>";
         reply.raw = row.raw;
         answer(reply);
-        const QByteArray body = client().PostContent(server().url(), QByteArray(5000, 'x'),
-                                                     "text/xml");
+        const QByteArray body =
+            client().PostContent(server().url(), QByteArray(5000, 'x'), "text/xml");
         EXPECT_EQ(body, row.body);
         EXPECT_EQ(client().LastReplyComplete(), row.complete);
         EXPECT_TRUE(client().LastRequestSent());
-        EXPECT_EQ(client().SendContent("PUT", server().url(), "{}", "application/json"),
-                  row.body);
+        EXPECT_EQ(client().SendContent("PUT", server().url(), "{}", "application/json"), row.body);
         EXPECT_EQ(client().LastReplyComplete(), row.complete);
     }
     ASSERT_EQ(server().requests().size(), 4);
