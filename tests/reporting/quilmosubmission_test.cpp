@@ -8,7 +8,6 @@
 
 #include "tests/support/firebirdserver.h"
 
-#include <QFile>
 #include <QHash>
 
 #include <atomic>
@@ -281,19 +280,10 @@ TEST_F(QuilmoSubmissionTest, TwoWorkstationsAtStartUpReportEveryInvoiceOnce)
     constexpr int Invoices = 50;
     for (int id = 1; id <= Invoices; ++id)
         closedInvoice(id, {{u"QUILMOINNERSTATUS"_s, 1}});
-    // The server's user works on the installation's tables as the program's login would.
-    db().execute(u"EXECUTE BLOCK AS DECLARE N VARCHAR(64); BEGIN FOR SELECT TRIM("
-                 "RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG,0)=0 "
-                 "INTO :N DO EXECUTE STATEMENT 'GRANT ALL ON ' || :N || ' TO PUBLIC'; "
-                 "EXECUTE STATEMENT 'GRANT USAGE ON SEQUENCE IDGEN TO PUBLIC'; END"_s);
     db().close();
     FirebirdServer server;
     ASSERT_TRUE(server.start()) << server.error().toStdString();
-    const QString path = server.databasePath(u"reporting.fdb"_s);
-    ASSERT_TRUE(QFile::copy(databasePath(), path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                    QFile::WriteGroup);
-    const ConnectionParams params = server.paramsFor(path);
+    const ConnectionParams params = server.serveInstallationCopy(this->params(), u"reporting"_s);
 
     m_authority->useNewTransactionIdEachTime();
     m_authority->failNext(u"tokenExchange"_s, QuilmoTestAuthority::Fault::GeneralException);
