@@ -24,6 +24,15 @@ const QString InformationTitle = u"Tájékoztatás"_s;
 const QString ServerDownShort =
     u"Hiba történt, a NAV szerver nem elérhető!   Ellenőrizze a kapcsolatát is! "_s;
 
+// Invoices a check could not ask about are not uploaded.
+QString leftOutText(int count)
+{
+    const QString text =
+        u"%1 számla nem került feltöltésre, mert nem sikerült ellenőrizni, hogy a NAV-nál "
+        "megvan-e már. Az ellenőrzést a program a következő feltöltés előtt megismétli."_s;
+    return text.arg(count);
+}
+
 QString failedRequestText(const QString &request, const QString &errorText)
 {
     return u"Ellenőrizze a NAV szerver elérhetőségét és az internetkapcsolatát is!\r\rHibára futott "
@@ -73,7 +82,8 @@ void QuilmoReporting::QUILMO_CloseModifyInvoice(int invoiceID, int)
 
 bool QuilmoReporting::QUILMO_UploadSingleInvoice(int invoiceID)
 {
-    if (!m_handler.GetTransactionID(invoiceID).isEmpty())
+    // Not while the authority may hold it: the next check asks first.
+    if (!m_handler.GetTransactionID(invoiceID).isEmpty() || m_unchecked.contains(invoiceID))
         return false;
     reportOne(invoiceID, Kind::Single);
     return false;
@@ -196,9 +206,7 @@ bool QuilmoReporting::QUILMO_UploadAllPendingInvoice(bool silentMode, TQuilmoOpe
             m_ui.HideBusy();
             if (!overflow) {
                 if (!silentMode && leftOut > 0)
-                    m_ui.Warning(u"%1 számla nem került feltöltésre, mert nem sikerült "
-                                 "ellenőrizni, hogy a NAV-nál megvan-e már. Az ellenőrzést a "
-                                 "program a következő feltöltés előtt megismétli."_s.arg(leftOut));
+                    m_ui.Warning(leftOutText(leftOut));
                 else if (!silentMode)
                     m_ui.Information(
                         u"A fel nem töltött számlák továbbításra kerültek a NAV felé! A "
@@ -340,6 +348,10 @@ bool QuilmoReporting::QUILMO_RefreshSingleInvoice(int invoiceID)
             m_handler.AddQuilmoErrorRecord(invoiceID, text);
             m_ui.HideBusy();
             m_ui.Error(text);
+            return false;
+        }
+        if (m_unchecked.contains(invoiceID)) {
+            m_ui.Warning(leftOutText(1));
             return false;
         }
         m_ui.Busy(u"Kommunikáció előkészítése..."_s);

@@ -264,6 +264,9 @@ TEST_F(QuilmoSubmissionTest, InvoiceTheCheckCouldNotAskAboutIsNotUploaded)
     EXPECT_FALSE(reporting.QUILMO_UploadAllPendingInvoice(false, info));
     EXPECT_TRUE(m_ui.shown.last().startsWith(u"warning: 1 számla nem került feltöltésre"_s))
         << m_ui.shown.last().toStdString();
+    EXPECT_FALSE(reporting.QUILMO_UploadSingleInvoice(1));
+    EXPECT_FALSE(reporting.QUILMO_RefreshSingleInvoice(1));
+    EXPECT_TRUE(m_ui.shown.last().startsWith(u"warning: 1 számla nem került feltöltésre"_s));
     EXPECT_EQ(operations(u"manageInvoice"_s), 1);
 
     EXPECT_TRUE(reporting.StartupRun());
