@@ -2,6 +2,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/text/texthelpers.h"
+#include "reporting/invoicedatatext.h"
 
 #include <QDate>
 
@@ -224,6 +225,7 @@ QByteArray TKorvanaInvoiceProvider::InvoiceDataXML(int invoiceID, bool fromTMP)
     writeLines(invoice);
     writeProductFeeSummary(invoice);
     writeSummary(invoice);
+    InvoiceDataText::makePlain(root);
     return WriteXmlDocument(root, true);
 }
 

@@ -1,7 +1,6 @@
 #include "reporting/quilmohandler.h"
 
 #include "foundation/db/connection.h"
-#include "foundation/db/dberror.h"
 #include "reporting/invoicevalidation.h"
 
 #include <QDir>
@@ -193,88 +192,6 @@ bool TQuilmoHandler::CheckAuthentication(QString &errorText)
     }
 }
 
-bool TQuilmoHandler::ManageInvoices(const TQuilmoInvoices &invoices, QString &transactionID,
-                                    QString &errorText)
-{
-    transactionID.clear();
-    errorText.clear();
-    bool result = false;
-    try {
-        if (!m_endpoint.SoftwareProvider)
-            throw QuilmoError(u"No software data is set for the tax authority's interface."_s);
-        TKorvanaInvoiceProvider provider(m_connection, invoices);
-        provider.WithGrossValues = m_withGrossValues;
-        TManageInvoiceQuilmoRequest request(m_authData, *m_endpoint.SoftwareProvider,
-                                            m_token.Token);
-        prepare(request);
-        request.SetReadTimeout(15000);
-        request.SetInvoiceProvider(&provider);
-        request.Execute();
-        if (request.Success()) {
-            const auto response = request.Response();
-            const QString id = response->TransactionID().trimmed();
-            // An id that does not fit its column would be stored cut, as another transaction's.
-            if (!response->Parsed() || id.isEmpty() || id.size() > TransactionIDSize)
-                errorText = u"The answer to the submission carries no usable transaction id."_s;
-            else {
-                transactionID = id;
-                result = true;
-            }
-        } else {
-            errorText = refusedText(request);
-        }
-    } catch (const std::exception &e) {
-        errorText = exceptionText(e);
-    }
-    m_lastOperation = QDateTime::currentDateTime();
-    return result;
-}
-
-bool TQuilmoHandler::CheckInvoices(const TQuilmoInvoices &invoices, QString &errorText)
-{
-    bool result = true;
-    for (qsizetype i = 0; i < invoices.size(); ++i) {
-        const int invoiceID = invoices.at(i).InvoiceIdentifier;
-        try {
-            const QString number = GetInvoiceNumberByID(invoiceID);
-            if (!m_endpoint.SoftwareProvider)
-                throw QuilmoError(u"No software data is set for the tax authority's interface."_s);
-            TQueryInvoiceDataRequest request(m_authData, *m_endpoint.SoftwareProvider, number, 1);
-            prepare(request);
-            request.SetReadTimeout(5000);
-            request.Execute();
-            if (!request.Success()) {
-                result = false;
-            } else {
-                const auto response = request.Response();
-                if (response->HasInvoiceReported()) {
-                    const QString id = response->TransactionID().trimmed();
-                    if (id.size() > TransactionIDSize)
-                        throw QuilmoError(u"The authority's transaction id is too long: "_s + id);
-                    int index = response->TransactionIndex();
-                    if (index < 1)
-                        index = 1;
-                    const QDateTime when = response->ReportDate().isValid()
-                                               ? response->ReportDate().toLocalTime()
-                                               : QDateTime::currentDateTime();
-                    TransactionScope scope(m_connection);
-                    if (!GetTransactionID(invoiceID).isEmpty())
-                        ModifyTransactionID(id, invoiceID);
-                    else
-                        CreateTransactionRecord(id, invoiceID, when, index);
-                    SetInnerStatus(invoiceID, int(TQuilmoInnerStatus::Sent));
-                    scope.commit();
-                }
-            }
-            CallProgress();
-        } catch (const std::exception &e) {
-            errorText = exceptionText(e);
-            result = false;
-        }
-    }
-    return result;
-}
-
 bool TQuilmoHandler::GetQueryInvoiceStatus(const QString &transactionID, QString &errorText,
                                            TQuilmoOperationInfo &info)
 {
@@ -391,45 +308,6 @@ TTaxPayerData TQuilmoHandler::GetTaxPayerData(const QString &taxNumber)
     QuilmoConnection connection = m_endpoint;
     connection.AuthData = m_authData;
     return ::GetTaxPayerData(connection, taxNumber);
-}
-
-bool TQuilmoHandler::SubmitInvoices(const TQuilmoInvoices &invoices, TQuilmoInvoices &claimed,
-                                    QString &transactionID, QString &errorText)
-{
-    claimed.clear();
-    transactionID.clear();
-    errorText.clear();
-    try {
-        TransactionScope scope(m_connection, LockResolution::NoWait);
-        for (const TQuilmoManageInvoiceInvoiceConfig &invoice : invoices) {
-            try {
-                // Locks the row until this transaction ends; an invoice another workstation
-                // is submitting fails here at once, one already sent no longer matches.
-                const int rows = m_connection.execute(
-                    u"UPDATE SZLAKIF SET QUILMOINNERSTATUS = QUILMOINNERSTATUS WHERE (ID = ?) "
-                    "AND (QUILMOINNERSTATUS IN (1, 2)) AND (QUILMOSTATUS IS NULL)"_s,
-                    {invoice.InvoiceIdentifier});
-                if (rows > 0)
-                    claimed.append(invoice);
-            } catch (const DbError &e) {
-                qCInfo(lcQuilmoHandler) << "Invoice" << invoice.InvoiceIdentifier
-                                        << "is being reported elsewhere:" << e.message();
-            }
-        }
-        CallProgress();
-        if (claimed.isEmpty())
-            return true;
-        if (!ManageInvoices(claimed, transactionID, errorText))
-            return false; // the scope rolls the claim back
-        SetInnerStatus(claimed, int(TQuilmoInnerStatus::Sent));
-        CreateTransactionRecord(transactionID, claimed, QDateTime::currentDateTime());
-        scope.commit();
-        return true;
-    } catch (const std::exception &e) {
-        // The authority may hold the invoices now; the next check finds them there.
-        errorText = exceptionText(e);
-        return false;
-    }
 }
 
 // Invoice lists.

@@ -49,8 +49,11 @@ protected:
 // QUILMOTRANSACTIONS, INVOICESOFQUILMOTRANSACTION, QUILMOERRORS).
 //
 // Values from the authority's answers reach SQL only as parameters. A submission claims its
-// invoices first (a row lock held until the transaction and its links are stored), so two
-// workstations never submit one invoice twice: the second one leaves a claimed invoice alone.
+// invoices first and commits the claim before the request goes out: each invoice is then sent
+// (inner status 3) under the request's id and time, awaiting the answer, and no other
+// workstation takes it. An invoice whose answer never arrived is asked for at the authority
+// before it may be sent again (CheckInvoices). Every update of the reporting state names the
+// state it expects, so a workstation never overwrites what another one has just stored.
 class TQuilmoHandler
 {
 public:
@@ -120,7 +123,14 @@ public:
     bool CheckAuthentication(QString &errorText);
     bool ManageInvoices(const TQuilmoInvoices &invoices, QString &transactionID,
                         QString &errorText);
-    // Repairs invoices the authority already has: the transaction is stored from its data.
+    // Asks the authority about each invoice (waiting, or sent and awaiting its answer) that is
+    // still in the state it was listed in. Found: its transaction is stored (inner status 3).
+    // Not found: a waiting invoice stays as it is; one awaiting the answer of a request sent
+    // longer than UnansweredResendSeconds ago is waiting again (inner status 2), to be sent
+    // again. False when a question could not be asked or answered: unchecked gets those
+    // invoices (after a failed connection also the rest, which are not asked).
+    bool CheckInvoices(const TQuilmoInvoices &invoices, QString &errorText,
+                       TQuilmoInvoices &unchecked);
     bool CheckInvoices(const TQuilmoInvoices &invoices, QString &errorText);
     bool GetQueryInvoiceStatus(const QString &transactionID, QString &errorText,
                                TQuilmoOperationInfo &info);
@@ -128,12 +138,23 @@ public:
                                              QString &errorText, TQuilmoOperationInfo &info);
     TTaxPayerData GetTaxPayerData(const QString &taxNumber);
 
-    // Submits the invoices that this workstation can claim (waiting ones nobody else is
-    // submitting), and on success stores inner status 3, the transaction and its links in the
-    // same database transaction as the claim. claimed gets the invoices actually sent (empty:
-    // nothing was left to send, true). A failure writes nothing and is false with its text.
+    // Submits the invoices that this workstation can claim: waiting ones (inner status 1 or 2,
+    // no authority status, no transaction link) that no other workstation is claiming. The
+    // claim is committed before the request goes out (inner status 3, the request's id and
+    // time); an accepted submission then stores the transaction and its links. claimed gets the
+    // invoices claimed (empty: nothing was left to send, true). False with its text when the
+    // submission failed: invoices the authority cannot have received, or that it refused, are
+    // waiting again (inner status 2); when the authority may hold them (the request went out,
+    // no usable answer came back) they stay sent, awaiting the answer that CheckInvoices asks
+    // the authority for.
     bool SubmitInvoices(const TQuilmoInvoices &invoices, TQuilmoInvoices &claimed,
                         QString &transactionID, QString &errorText);
+    // After a failed token request: marks inner status 2 on those invoices that are still
+    // waiting and that no other workstation holds; gives the ones it marked.
+    TQuilmoInvoices MarkReportingFailed(const TQuilmoInvoices &invoices);
+    // Marks a closed invoice to be reported (inner status 1) unless its reporting is under way
+    // (waiting with an error, sent, or holding an authority status or a transaction link).
+    void MarkToBeReported(int invoiceID);
 
     // Invoice lists. afterID: only invoices with a higher id, in id order, so that a loop
     // over batches moves on.
@@ -187,8 +208,27 @@ public:
     // The column size of QUILMOERRORS.ERRORTEXT and QUILMOTRANSACTIONS.TRANSACTIONID.
     static constexpr int ErrorTextSize = 256;
     static constexpr int TransactionIDSize = 30;
+    // How long an invoice whose submission went unanswered waits, not found at the authority,
+    // before it may be sent again: the authority may still be processing the first one.
+    static constexpr int UnansweredResendSeconds = 3600;
 
 private:
+    // How a submission ended for the invoices it carried.
+    enum class SubmitOutcome {
+        Accepted, // a usable transaction id came back
+        NotTaken, // the request never went out whole, or the authority refused it
+        Undecided // it went out; the authority may hold it, the answer is lost or unusable
+    };
+    SubmitOutcome submit(TManageInvoiceQuilmoRequest &request, const TQuilmoInvoices &invoices,
+                         QString &transactionID, QString &errorText);
+    TQuilmoInvoices claim(const TQuilmoInvoices &invoices, const QString &requestID);
+    void storeAccepted(const TQuilmoInvoices &claimed, const QString &requestID,
+                       const QString &transactionID);
+    void releaseClaim(const TQuilmoInvoices &claimed, const QString &requestID);
+    // One invoice of CheckInvoices; false when the authority could not be asked (noAnswer: no
+    // answer at all, so the rest are not asked either).
+    bool checkInvoice(int invoiceID, QString &errorText, bool &noAnswer);
+
     template <typename Request>
     void prepare(Request &request) const;
     QString refusedText(TAbstractQuilmoRequest &request) const;

@@ -24,6 +24,15 @@ const QString InformationTitle = u"Tájékoztatás"_s;
 const QString ServerDownShort =
     u"Hiba történt, a NAV szerver nem elérhető!   Ellenőrizze a kapcsolatát is! "_s;
 
+// Invoices a check could not ask about are not uploaded.
+QString leftOutText(int count)
+{
+    const QString text =
+        u"%1 számla nem került feltöltésre, mert nem sikerült ellenőrizni, hogy a NAV-nál "
+        "megvan-e már. Az ellenőrzést a program a következő feltöltés előtt megismétli."_s;
+    return text.arg(count);
+}
+
 QString failedRequestText(const QString &request, const QString &errorText)
 {
     return u"Ellenőrizze a NAV szerver elérhetőségét és az internetkapcsolatát is!\r\rHibára futott "
@@ -62,7 +71,7 @@ void QuilmoReporting::QUILMO_CloseNewInvoice(int invoiceID)
 
 void QuilmoReporting::QUILMO_CloseModifyInvoice(int invoiceID, int)
 {
-    m_handler.SetInnerStatus(invoiceID, int(TQuilmoInnerStatus::ToBeReported));
+    m_handler.MarkToBeReported(invoiceID);
     if (!m_ui.FirstInformationDone()) {
         m_ui.Information(u"A számla az eredetije, vagy az előzménye miatt lejelentésre kerül a "
                          "NAV-hoz. A művelet kis időt vehet igénybe..."_s);
@@ -73,7 +82,8 @@ void QuilmoReporting::QUILMO_CloseModifyInvoice(int invoiceID, int)
 
 bool QuilmoReporting::QUILMO_UploadSingleInvoice(int invoiceID)
 {
-    if (!m_handler.GetTransactionID(invoiceID).isEmpty())
+    // Not while the authority may hold it: the next check asks first.
+    if (!m_handler.GetTransactionID(invoiceID).isEmpty() || m_unchecked.contains(invoiceID))
         return false;
     reportOne(invoiceID, Kind::Single);
     return false;
@@ -85,10 +95,13 @@ void QuilmoReporting::reportOne(int invoiceID, Kind kind)
                                ? u"Hiba történt a NAV lejelentés folyamán"_s
                                : u"Hiba történt a számla lezárásakor a NAV lejelentés folyamán"_s;
     const QString title = kind == Kind::Single ? ServerDownTitleSingle : ServerDownTitleAfterClose;
+    // The submission has put the state of what it claimed right; a failed token request marks
+    // the invoice only while it is still waiting.
     const auto failed = [&](const QString &request, const QString &errorText) {
         m_handler.AddQuilmoErrorRecord(invoiceID,
                                        prefix + u" ("_s + request + u") ... "_s + errorText);
-        m_handler.SetInnerStatus(invoiceID, int(TQuilmoInnerStatus::Error));
+        if (request == u"GetToken"_s)
+            m_handler.MarkReportingFailed(m_handler.GetQuilmoInvoicesByID(invoiceID));
         m_ui.HideBusy();
         m_ui.ErrorList(title, failedRequestText(request, errorText));
     };
@@ -129,23 +142,30 @@ bool QuilmoReporting::QUILMO_UploadAllPendingInvoice(bool silentMode, TQuilmoOpe
     int afterID = 0;
     bool result = false;
     try {
+        int leftOut = 0;
         while (true) {
             bool overflow = false;
-            const TQuilmoInvoices batch =
+            const TQuilmoInvoices listed =
                 m_handler.GetQuilmoInvoicesByPending(overflow, true, afterID);
+            TQuilmoInvoices batch;
+            for (const TQuilmoManageInvoiceInvoiceConfig &invoice : listed)
+                if (!m_unchecked.contains(invoice.InvoiceIdentifier))
+                    batch.append(invoice);
+            leftOut += int(listed.size() - batch.size());
             QString errorText;
             m_ui.Busy(u"Kommunikáció előkészítése..."_s);
             if (!m_handler.GetNewToken(errorText)) {
-                m_handler.SetInnerStatus(batch, int(TQuilmoInnerStatus::Error));
+                // Only what is still waiting and held by nobody else is marked.
                 m_handler.AddQuilmoErrorRecord(
-                    batch, u"Hiba történt a NAV lejelentés folyamán (GetToken) ... "_s + errorText);
+                    m_handler.MarkReportingFailed(batch),
+                    u"Hiba történt a NAV lejelentés folyamán (GetToken) ... "_s + errorText);
                 m_ui.HideBusy();
                 if (!silentMode)
                     m_ui.ErrorList(ServerDownTitleBatch,
                                    failedRequestText(u"GetToken"_s, errorText));
                 return false;
             }
-            if (batch.isEmpty()) {
+            if (listed.isEmpty() && leftOut == 0) {
                 m_ui.HideBusy();
                 if (!silentMode)
                     m_ui.Information(
@@ -153,14 +173,15 @@ bool QuilmoReporting::QUILMO_UploadAllPendingInvoice(bool silentMode, TQuilmoOpe
                         "státuszainak frissítéséhez használja a [Státuszok lekérdezése] gombot!"_s);
                 return true;
             }
-            afterID = batch.last().InvoiceIdentifier;
+            if (!listed.isEmpty())
+                afterID = listed.last().InvoiceIdentifier;
             m_ui.Busy(u"Lejelentés folyamatban..."_s);
             TQuilmoInvoices claimed;
             QString transactionID;
+            // The submission puts the state of what it claimed right itself.
             if (!m_handler.SubmitInvoices(batch, claimed, transactionID, errorText)) {
-                m_handler.SetInnerStatus(batch, int(TQuilmoInnerStatus::Error));
                 m_handler.AddQuilmoErrorRecord(
-                    batch,
+                    claimed,
                     u"Hiba történt a NAV lejelentés folyamán (ManageInvoices) ... "_s + errorText);
                 m_ui.HideBusy();
                 if (!silentMode)
@@ -184,10 +205,13 @@ bool QuilmoReporting::QUILMO_UploadAllPendingInvoice(bool silentMode, TQuilmoOpe
             }
             m_ui.HideBusy();
             if (!overflow) {
-                if (!silentMode)
-                    m_ui.Information(u"A fel nem töltött számlák továbbításra kerültek a NAV felé! A "
-                                     "státuszok ellenőrzéséhez használja a frissítés funkciót!"_s);
-                result = true;
+                if (!silentMode && leftOut > 0)
+                    m_ui.Warning(leftOutText(leftOut));
+                else if (!silentMode)
+                    m_ui.Information(
+                        u"A fel nem töltött számlák továbbításra kerültek a NAV felé! A "
+                        "státuszok ellenőrzéséhez használja a frissítés funkciót!"_s);
+                result = leftOut == 0;
                 break;
             }
             if (!silentMode)
@@ -207,6 +231,9 @@ bool QuilmoReporting::QUILMO_UploadAllPendingInvoice(bool silentMode, TQuilmoOpe
 bool QuilmoReporting::checkAll(bool interrupted)
 {
     m_ui.Busy(u"Számlák ellenőrzése..."_s);
+    // A waiting invoice is cleared for upload only by a check that asked about it.
+    if (!interrupted)
+        m_unchecked.clear();
     int afterID = 0;
     try {
         // Each round takes the invoices after the last one checked, so that every waiting
@@ -220,15 +247,19 @@ bool QuilmoReporting::checkAll(bool interrupted)
                 break;
             afterID = batch.last().InvoiceIdentifier;
             QString errorText;
-            if (!m_handler.CheckInvoices(batch, errorText)) {
+            TQuilmoInvoices unchecked;
+            if (!m_handler.CheckInvoices(batch, errorText, unchecked)) {
                 m_ui.Busy(u"Hiba naplózása..."_s);
                 m_handler.AddQuilmoErrorRecord(
-                    0, (interrupted ? u"Hiba történt a megszakadt állapotú számlák ellenőrzésekor "
-                                      "(QueryInvoiceData) ... "_s
-                                    : u"Hiba történt a függőben lévő számlák ellenőrzésekor "
-                                      "(QueryInvoiceData) ... "_s) +
-                           errorText);
-                break;
+                    unchecked,
+                    (interrupted ? u"Hiba történt a megszakadt állapotú számlák ellenőrzésekor "
+                                   "(QueryInvoiceData) ... "_s
+                                 : u"Hiba történt a függőben lévő számlák ellenőrzésekor "
+                                   "(QueryInvoiceData) ... "_s) +
+                        errorText);
+                if (!interrupted)
+                    for (const TQuilmoManageInvoiceInvoiceConfig &invoice : unchecked)
+                        m_unchecked.insert(invoice.InvoiceIdentifier);
             }
             if (!overflow)
                 break;
@@ -319,11 +350,15 @@ bool QuilmoReporting::QUILMO_RefreshSingleInvoice(int invoiceID)
             m_ui.Error(text);
             return false;
         }
+        if (m_unchecked.contains(invoiceID)) {
+            m_ui.Warning(leftOutText(1));
+            return false;
+        }
         m_ui.Busy(u"Kommunikáció előkészítése..."_s);
         if (!m_handler.GetNewToken(errorText)) {
             m_handler.AddQuilmoErrorRecord(
                 invoiceID, u"Hiba történt a NAV lejelentés folyamán (GetToken) ... "_s + errorText);
-            m_handler.SetInnerStatus(invoiceID, int(TQuilmoInnerStatus::Error));
+            m_handler.MarkReportingFailed(m_handler.GetQuilmoInvoicesByID(invoiceID));
             m_ui.HideBusy();
             m_ui.Error(ServerDownShort + u"(GetToken) ... "_s + errorText);
             return false;
@@ -336,7 +371,6 @@ bool QuilmoReporting::QUILMO_RefreshSingleInvoice(int invoiceID)
             m_handler.AddQuilmoErrorRecord(
                 invoiceID,
                 u"Hiba történt a NAV lejelentés folyamán (ManageInvoices) ... "_s + errorText);
-            m_handler.SetInnerStatus(invoiceID, int(TQuilmoInnerStatus::Error));
             m_ui.HideBusy();
             m_ui.Error(ServerDownShort + u"(ManageInvoices) ... "_s + errorText);
             return false;

@@ -2,6 +2,7 @@
 
 #include "reporting/quilmohandler.h"
 
+#include <QSet>
 #include <QString>
 
 // What the reporting operations show the user: the busy window, the message windows, balloons,
@@ -78,4 +79,7 @@ private:
 
     TQuilmoHandler &m_handler;
     IQuilmoReportingUI &m_ui;
+    // Waiting invoices the last check of waiting invoices could not ask the authority about:
+    // they may be there already, so no upload sends them until a check has asked.
+    QSet<int> m_unchecked;
 };

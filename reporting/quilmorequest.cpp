@@ -3,6 +3,7 @@
 #include "foundation/net/thttps.h"
 #include "reporting/quilmocrypto.h"
 
+#include <QRandomGenerator>
 #include <QUrl>
 
 #include <mutex>
@@ -23,6 +24,20 @@ QDateTime uniqueRequestMoment()
         now = lastMilliseconds + 1;
     lastMilliseconds = now;
     return QDateTime::fromMSecsSinceEpoch(now);
+}
+
+// The random part of a request identifier: letters and digits, which the identifier's
+// pattern allows.
+QString randomIdentifierPart(int length)
+{
+    static constexpr char Alphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QRandomGenerator *random = QRandomGenerator::system();
+    QString part;
+    part.reserve(length);
+    for (int i = 0; i < length; ++i)
+        part += QLatin1Char(Alphabet[random->bounded(int(sizeof(Alphabet) - 1))]);
+    return part;
 }
 
 QString commonName(const char *name)
@@ -129,9 +144,8 @@ QString TAbstractQuilmoRequest::RequestID()
     if (m_requestID.isEmpty()) {
         if (!m_requestTimeStamp.isValid())
             m_requestTimeStamp = uniqueRequestMoment();
-        m_requestID = m_authData.TaxNumber +
-                      m_requestTimeStamp.toLocalTime().toString(u"yyyyMMddhhmmsszzz"_s) +
-                      m_authData.Login.left(5);
+        m_requestID =
+            m_requestTimeStamp.toUTC().toString(u"yyyyMMddhhmmsszzz"_s) + randomIdentifierPart(13);
     }
     return m_requestID;
 }
@@ -194,6 +208,7 @@ void TAbstractQuilmoRequest::BuildRequest(XmlOutElement &root)
 
 void TAbstractQuilmoRequest::Execute()
 {
+    m_requestSent = false;
     CheckBeforeBuild();
     if (!m_requestTimeStamp.isValid())
         m_requestTimeStamp = uniqueRequestMoment();
@@ -222,11 +237,15 @@ void TAbstractQuilmoRequest::Post()
     }
     const QByteArray body =
         http.PostContent(URL(), m_requestXML, "text/xml; charset=utf-8", {"Accept-Charset: utf-8"});
+    m_requestSent = http.LastRequestSent();
     const int status = http.GetResponseCode();
     if (status == 0)
         throw QuilmoError(
             u"No answer from the tax authority's server (%1): the connection "
             "failed, timed out or the server could not be trusted."_s.arg(QUrl(URL()).host()));
+    if (!http.LastReplyComplete())
+        throw QuilmoError(u"The answer of the tax authority's server (%1) broke off before its "
+                          "end."_s.arg(QUrl(URL()).host()));
     if (status == 502)
         throw QuilmoError(QString::fromUtf8(body));
     m_httpResultCode = status;

@@ -139,21 +139,24 @@ public:
     TAbstractQuilmoRequest(const TAbstractQuilmoRequest &) = delete;
     TAbstractQuilmoRequest &operator=(const TAbstractQuilmoRequest &) = delete;
 
-    // Builds and posts the request. Throws QuilmoError when no answer arrived (no connection,
-    // time-out, an untrusted peer) or the server answered 502 (its body is the text); any
-    // other status is kept with its body for reading.
+    // Builds and posts the request. Throws QuilmoError when no whole answer arrived (no
+    // connection, time-out, an untrusted peer, an answer broken off) or the server answered
+    // 502 (its body is the text); any other status is kept with its body for reading.
     void Execute();
 
     const QString &RequestVersion() const { return m_requestVersion; }
     const TQuilmoAuthData &AuthData() const { return m_authData; }
-    // Made on first use: tax number, local time to the millisecond, the first five characters
-    // of the login. Each request of this process gets a moment of its own, so two requests
-    // never share an identifier.
+    // Made on first use: the request's time in UTC to the millisecond ("yyyyMMddhhmmsszzz")
+    // and 13 random letters and digits, 30 characters in all. The random part keeps apart the
+    // identifiers of workstations that share a technical user and of a clock set back.
     QString RequestID();
     QString URL() const;
     int HTTPResultCode() const { return m_httpResultCode; }
     const QString &ResponseXML() const { return m_responseXML; }
     bool Success() const { return m_httpResultCode == 200; }
+    // The last Execute posted the whole request: the authority may hold it even when no usable
+    // answer came back. False when it failed before that (not built, no connection, TLS).
+    bool RequestSent() const { return m_requestSent; }
     // A new answer object read from ResponseXML; throws XmlParseError as ParseXML does.
     std::unique_ptr<TAbstractQuilmoResponse> QuilmoResponse() { return CreateQuilmoResponse(); }
 
@@ -208,4 +211,5 @@ private:
     QString m_serviceHost = QString::fromLatin1(QuilmoProductionHost);
     QString m_caFile;
     QByteArray m_requestXML;
+    bool m_requestSent = false;
 };

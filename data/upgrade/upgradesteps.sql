@@ -2094,6 +2094,9 @@ ALTER TABLE AJANLF ADD PARTNERTEL VARCHAR(80);
 ALTER TABLE CUSTOMER ADD CONTINUOUSFULFILLMENT SMALLINT DEFAULT 0;
 ALTER TABLE SETUP ADD UPGRADEINPROGRESS SMALLINT DEFAULT 0;
 UPDATE CUSTOMER SET CONTINUOUSFULFILLMENT=0 WHERE CONTINUOUSFULFILLMENT IS NULL;
+-- The submission that carries an invoice to the tax authority, kept until its answer is known.
+ALTER TABLE SZLAKIF ADD QUILMOREQUESTID VARCHAR(30);
+ALTER TABLE SZLAKIF ADD QUILMOREQUESTTIME DATE;
 @SealStoredSecrets;
 -- Stored documents are read by their keys: one document's lines, a header by its ID (not
 -- unique, since older databases may hold a header twice). The fee rows of the drafts get

@@ -232,6 +232,7 @@ QByteArray readWhole(QIODevice &source)
 struct THTTPS::Reply
 {
     bool transferred = false; // the library finished the transfer without an error
+    bool requestSent = false; // the request went out whole, its body included
     int status = 0;
     QByteArray body;
     QByteArray charset;
@@ -286,7 +287,8 @@ void THTTPS::SendFile(const QString &url, QIODevice &Source, QIODevice &Response
 QByteArray THTTPS::PostContent(const QString &url, const QByteArray &Body,
                                const QByteArray &ContentType, const QList<QByteArray> &ExtraHeaders)
 {
-    return perform(url, &Body, ContentType, ExtraHeaders).body;
+    Reply reply = perform(url, &Body, ContentType, ExtraHeaders);
+    return reply.transferred ? std::move(reply.body) : QByteArray();
 }
 
 QByteArray THTTPS::SendContent(const QByteArray &Method, const QString &url,
@@ -297,7 +299,7 @@ QByteArray THTTPS::SendContent(const QByteArray &Method, const QString &url,
     try {
         Reply reply = perform(url, &Body, ContentType, ExtraHeaders);
         m_method.clear();
-        return reply.body;
+        return reply.transferred ? std::move(reply.body) : QByteArray();
     } catch (...) {
         m_method.clear();
         throw;
@@ -309,6 +311,8 @@ THTTPS::Reply THTTPS::perform(const QString &url, const QByteArray *postBody,
 {
     m_responseCode = 0;
     m_lastFailureWasTls = false;
+    m_lastRequestSent = false;
+    m_lastReplyComplete = false;
     for (int retry = 0;; ++retry) {
         Reply reply = performOnce(url, postBody, contentType, extraHeaders);
         if (reply.status == 407 && !m_proxyServer.isEmpty() && m_proxyAuthHandler &&
@@ -322,6 +326,8 @@ THTTPS::Reply THTTPS::perform(const QString &url, const QByteArray *postBody,
             }
         }
         m_responseCode = reply.status;
+        m_lastRequestSent = reply.requestSent;
+        m_lastReplyComplete = reply.transferred;
         return reply;
     }
 }
@@ -430,6 +436,13 @@ THTTPS::Reply THTTPS::performOnce(const QString &url, const QByteArray *postBody
     curl_easy_getinfo(handle, CURLINFO_CONTENT_TYPE, &replyType);
 
     reply.transferred = result == CURLE_OK;
+    // Request bytes reach the counter only once the connection stands; a body counts when all
+    // of it went out.
+    long requestBytes = 0;
+    curl_easy_getinfo(handle, CURLINFO_REQUEST_SIZE, &requestBytes);
+    curl_off_t uploaded = 0;
+    curl_easy_getinfo(handle, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    reply.requestSent = requestBytes > 0 && (!postBody || uploaded >= curl_off_t(postBody->size()));
     m_lastFailureWasTls = result == CURLE_SSL_CONNECT_ERROR ||
                           result == CURLE_PEER_FAILED_VERIFICATION ||
                           result == CURLE_SSL_CACERT_BADFILE || result == CURLE_SSL_CERTPROBLEM ||

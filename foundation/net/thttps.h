@@ -90,7 +90,8 @@ public:
 
     // Posts Body as it stands with the content type and extra header lines ("Name: value")
     // given, as a SOAP call needs; the reply body whatever the status (GetResponseCode tells
-    // it; 0 when no reply arrived).
+    // it; 0 when no reply arrived). A reply that did not arrive whole (cut off, timed out, too
+    // large) gives an empty body: LastReplyComplete tells it apart from an empty reply.
     QByteArray PostContent(const QString &url, const QByteArray &Body,
                            const QByteArray &ContentType,
                            const QList<QByteArray> &ExtraHeaders = {});
@@ -101,6 +102,11 @@ public:
                            const QList<QByteArray> &ExtraHeaders = {});
     // The last request failed in its TLS layer (handshake, certificate, CA file), not before.
     bool LastFailureWasTls() const { return m_lastFailureWasTls; }
+    // The last request went out whole, its body included: the server may have acted on it even
+    // when no reply came back. False when it failed before that (no connection, TLS refused).
+    bool LastRequestSent() const { return m_lastRequestSent; }
+    // The last reply arrived whole: the transfer ended without an error.
+    bool LastReplyComplete() const { return m_lastReplyComplete; }
 
     void SetBufferSize(int BufferSize) { Q_UNUSED(BufferSize) }
 
@@ -122,6 +128,8 @@ private:
     int m_responseCode = 0;
     QByteArray m_method; // empty: GET, or POST with a body
     bool m_lastFailureWasTls = false;
+    bool m_lastRequestSent = false;
+    bool m_lastReplyComplete = false;
     TWorkBeginHandler m_workBegin;
     TWorkHandler m_work;
     TWorkEndHandler m_workEnd;

@@ -427,6 +427,52 @@ TEST_F(InvoiceDataTest, CustomersAddressesAndVatClassification)
               u"87654321"_s);
 }
 
+// Texts typed or pasted with line breaks, tabs and stray control characters still give a
+// document the schema takes: breaks and tabs become one blank, other control characters go.
+TEST_F(InvoiceDataTest, ControlCharactersInTextsNeverStopTheReport)
+{
+    invoice(16, {{u"VEVONEV"_s, u"Belföldi\r\nKft\x01"_s},
+                 {u"VEVOVAROS"_s, u"Kecs\x1Fkemét"_s},
+                 {u"VEVOCIM"_s, u"Fő utca 2.\t\x7F B épület"_s},
+                 {u"SZALLITONEV"_s, u"Ledgora\x0B Minta Kft"_s}});
+    const QString unit = u"d\x03"_s + u"b"_s;
+    line(161, 16, u"Könyv\n\x02második sor\x1B"_s, 1, 100, m_vat27, 27, {{u"ME"_s, unit}});
+    for (const bool fromTMP : {false, true}) {
+        SCOPED_TRACE(fromTMP);
+        if (fromTMP) {
+            invoice(17, {{u"VEVONEV"_s, u"Tervezet\r\n\x04Kft"_s}}, u"SZLAKIF_TMP"_s);
+            line(171, 17, u"Sor\x05"_s, 1, 100, m_vat27, 27, {}, u"SZLAKIT_TMP"_s);
+        }
+        const QByteArray xml = build(fromTMP ? 17 : 16, fromTMP);
+        expectValid(xml);
+        for (char control = 1; control < 0x20; ++control) {
+            if (control != '\n' && control != '\t') {
+                EXPECT_FALSE(xml.contains(control)) << int(control);
+            }
+        }
+        EXPECT_FALSE(xml.contains('\x7F'));
+        const XmlDocument document(xml);
+        const QString head = u"invoiceMain/invoice/invoiceHead/"_s;
+        if (fromTMP) {
+            EXPECT_EQ(at(document.root(), head + u"customerInfo/customerName"_s),
+                      u"Tervezet Kft"_s);
+            continue;
+        }
+        EXPECT_EQ(at(document.root(), head + u"customerInfo/customerName"_s), u"Belföldi Kft"_s);
+        EXPECT_EQ(at(document.root(), head + u"customerInfo/customerAddress/simpleAddress/city"_s),
+                  u"Kecskemét"_s);
+        EXPECT_EQ(at(document.root(), head + u"customerInfo/customerAddress/simpleAddress/"
+                                             "additionalAddressDetail"_s),
+                  u"Fő utca 2.  B épület"_s);
+        EXPECT_EQ(at(document.root(), head + u"supplierInfo/supplierName"_s),
+                  u"Ledgora  Minta Kft"_s);
+        EXPECT_EQ(at(document.root(), u"invoiceMain/invoice/invoiceLines/line/lineDescription"_s),
+                  u"Könyv második sor"_s);
+        EXPECT_EQ(at(document.root(), u"invoiceMain/invoice/invoiceLines/line/unitOfMeasureOwn"_s),
+                  u"db"_s);
+    }
+}
+
 TEST_F(InvoiceDataTest, UnusableInvoicesThrow)
 {
     EXPECT_THROW(build(0), QuilmoError);

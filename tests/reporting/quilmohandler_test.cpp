@@ -3,312 +3,13 @@
 // DONE; the authority down, refusing or answering garbage; a run killed between submission and
 // answer; two workstations reporting at once; batches, status answers and the error log.
 
-#include "tests/reporting/quilmotesting.h"
+#include "tests/reporting/quilmohandlerfixture.h"
 
 #include "reporting/quilmoclosegate.h"
-#include "reporting/quilmohandler.h"
-#include "reporting/quilmoreporting.h"
-#include "tests/support/schemadatabase.h"
 
-#include <QDate>
-#include <QStringList>
-
-#include <functional>
+#include <QHash>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The window side of the handler: the logged-in user's credentials, a status text or two, and
-// what reached the system log.
-class RecordingHandlerGUI final : public IManageQuilmoHandlerGUI
-{
-public:
-    void GetQuilmoInnerStatusBylanguage(int, QString &) override {}
-    void GetQuilmoInvoiceStatusByLanguage(int status, QString &text) override
-    {
-        if (status == 3)
-            text = u"Sikeresen lejelentve"_s;
-    }
-    void GetQuilmoGUIStatusByLanguage(int status, QString &text) override
-    {
-        if (status == 6)
-            text = u"Sikeresen lejelentve a NAV felé"_s;
-        else if (status == 2)
-            text = u"Hiba a lejelentés közben"_s;
-    }
-    void GetQuilmoBusinessValidationMessageByLanguage(int, QString &) override {}
-    void GetQuilmoTechnicalValidationResultByLanguage(TQuilmoTechnicalValidationResult r,
-                                                      QString &text) override
-    {
-        if (r == TQuilmoTechnicalValidationResult::Error)
-            text = u"Hiba"_s;
-    }
-    QString GetQuilmoTechnicalValidationMessageByLanguage(TInvoiceStatusTechnicalValidationCode,
-                                                          const QString &message) override
-    {
-        return message;
-    }
-    void GetQuilmoBusinessValidationResultByLanguage(TQuilmoBusinessValidationResult r,
-                                                     QString &text) override
-    {
-        if (r == TQuilmoBusinessValidationResult::Warning)
-            text = u"Figyelmeztetés"_s;
-    }
-    QString GetQuilmoXSDValidationErrorByLanguage(int) override { return {}; }
-    TQuilmoAuthData GetCurrentQuilmoAuthData() override { return auth; }
-    QString GetCurrentTaxNumber() override { return auth.TaxNumber; }
-    void AddQuilmoErrorToSystemLog(const QString &text) override { systemLog << text; }
-    void HandleAuthDataNotExists() override {}
-    void QuilmoCallProgress() override
-    {
-        if (onProgress)
-            onProgress();
-    }
-
-    TQuilmoAuthData auth;
-    QStringList systemLog;
-    std::function<void()> onProgress;
-};
-
-// The data module's part over the test's connection.
-class ConnectionHandlerData final : public IManageQuilmoHandlerData
-{
-public:
-    explicit ConnectionHandlerData(Connection &db)
-        : m_db(db)
-    {}
-    int GetNewID() override
-    {
-        return m_db.scalar(u"SELECT gen_id(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
-    }
-    int GetCustomerTaxPayerType(int) override { return 1; }
-    int GetInvoiceCast(int, bool) override { return 1; }
-    int GetInvoiceType(int id, bool) override
-    {
-        return m_db.scalar(u"SELECT SZAMLATIP FROM SZLAKIF WHERE ID = ?"_s, {id}).toInt();
-    }
-    int GetReferenceID(int id, int) override
-    {
-        return m_db.scalar(u"SELECT REFERENCEID FROM SZLAKIF WHERE ID = ?"_s, {id}).toInt();
-    }
-    QString GetProviderSecondaryData() override { return {}; }
-
-private:
-    Connection &m_db;
-};
-
-// What the reporting runs showed, in order.
-class RecordingReportingUI final : public IQuilmoReportingUI
-{
-public:
-    void Busy(const QString &) override {}
-    void HideBusy() override {}
-    void Information(const QString &text) override { shown << u"info: "_s + text; }
-    void Success(const QString &text) override { shown << u"success: "_s + text; }
-    void Warning(const QString &text) override { shown << u"warning: "_s + text; }
-    void Error(const QString &text) override { shown << u"error: "_s + text; }
-    void ErrorList(const QString &title, const QString &text) override
-    {
-        shown << u"errorlist: "_s + title + u" | "_s + text;
-    }
-    bool ConfirmList(const QString &q, const QString &) override
-    {
-        shown << u"confirm: "_s + q;
-        return answer;
-    }
-    bool Confirm(const QString &q) override
-    {
-        shown << u"confirm: "_s + q;
-        return answer;
-    }
-    void Balloon(BalloonAt, const QString &, const QString &text, bool) override
-    {
-        shown << u"balloon: "_s + text;
-    }
-    void ShowQuilmoStatus(const QString &statusText, const QString &messageText, int guiStatus,
-                          int invoiceIndex) override
-    {
-        shown << u"status: "_s + statusText + u" | "_s + messageText + u" | "_s +
-                     QString::number(guiStatus) + u" | "_s + QString::number(invoiceIndex);
-    }
-    void CopyToClipboard(const QString &text) override { clipboard = text; }
-    QString Text(const QString &, const QString &fallback) override { return fallback; }
-    bool FirstInformationDone() override { return firstDone; }
-    void SetFirstInformationDone() override { firstDone = true; }
-    bool SimplifiedFeedback() override { return false; }
-
-    QStringList shown;
-    QString clipboard;
-    bool answer = true;
-    bool firstDone = true;
-};
-
-QByteArray results(const QList<QPair<int, QByteArray>> &statuses, const QByteArray &extra = {})
-{
-    QByteArray xml = "<processingResults>";
-    for (const auto &[index, status] : statuses)
-        xml += "<processingResult><index>" + QByteArray::number(index) +
-               "</index><invoiceStatus>" + status + "</invoiceStatus>" +
-               (index == 2 ? extra : QByteArray()) + "</processingResult>";
-    return xml + "<originalRequestVersion>3.0</originalRequestVersion></processingResults>";
-}
-
-} // namespace
-
-class QuilmoHandlerTest : public SchemaDatabaseTest
-{
-protected:
-    static QuilmoTestAuthority::User user()
-    {
-        return {u"techuser01"_s, u"Jelszó-123"_s, u"sig-key-0123456789abcdef"_s,
-                u"ExKey0123456789A"_s, u"12345676"_s};
-    }
-
-    void SetUp() override
-    {
-        SchemaDatabaseTest::SetUp();
-        ASSERT_TRUE(m_certFolder.isValid());
-        m_caFile = m_certFolder.filePath(u"test-ca.pem"_s);
-        m_ca.writeCertificate(m_caFile);
-        startAuthority();
-        const auto u = user();
-        m_gui.auth = {u.login, QuilmoSecrets::passwordHash(u.password), u.signatureKey,
-                      u.exchangeKey, u.taxNumber};
-        m_huf = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE = 'HUF'"_s).toInt();
-        m_transfer = db().scalar(u"SELECT ID FROM FIZMOD WHERE NAVPAYMENTMETHODID = 1"_s).toInt();
-        m_piece = db().scalar(u"SELECT ID FROM ME WHERE ME = 'db'"_s).toInt();
-        m_vat27 = db().scalar(u"SELECT ID FROM TAX WHERE NAME = '27%'"_s).toInt();
-        insert(u"INVOICEBOOKS"_s, {{u"ID"_s, 900}, {u"MOREINFO"_s, u"Számlatömb"_s}});
-        insert(u"CUSTOMER"_s,
-               {{u"ID"_s, 801}, {u"NAME"_s, u"Belföldi Kft"_s}, {u"TAXPAYERTYPE"_s, 1}});
-        m_handler = makeHandler(db(), m_gui, m_data);
-    }
-
-    void startAuthority()
-    {
-        m_authority = std::make_unique<QuilmoTestAuthority>(m_ca, user());
-        if (m_handler)
-            m_handler->SetServiceHost(m_authority->host());
-    }
-
-    std::unique_ptr<TQuilmoHandler> makeHandler(Connection &c, RecordingHandlerGUI &gui,
-                                                std::unique_ptr<ConnectionHandlerData> &data)
-    {
-        data = std::make_unique<ConnectionHandlerData>(c);
-        auto handler = std::make_unique<TQuilmoHandler>(c, folder());
-        handler->SetManageQuilmoHandlerGUI(&gui);
-        handler->SetManageQuilmoHandlerData(data.get());
-        handler->SetQuilmoRequestSoftwareProvider(&m_software);
-        handler->SetServiceHost(m_authority ? m_authority->host() : u"https://127.0.0.1:9"_s);
-        handler->SetCAFile(m_caFile);
-        handler->SetAuthData();
-        return handler;
-    }
-
-    void insert(const QString &table, const QVariantMap &values)
-    {
-        QStringList marks;
-        for (int i = 0; i < values.size(); ++i)
-            marks << u"?"_s;
-        db().execute(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, values.keys().join(u", "_s),
-                                                              marks.join(u", "_s)),
-                     values.values());
-    }
-
-    // A closed invoice as the close stores it (numbered, lines copied), before any reporting.
-    int closedInvoice(int id, const QVariantMap &overrides = {})
-    {
-        QVariantMap row{
-            {u"ID"_s, id},
-            {u"ROGZDAT"_s, QDate::currentDate()},
-            {u"TELJDAT"_s, QDate::currentDate()},
-            {u"FIZHATIDO"_s, QDate::currentDate().addDays(8)},
-            {u"SORSZAM"_s, id},
-            {u"ELOTAG"_s, u"A"_s},
-            {u"UTOTAG"_s, 2026},
-            {u"VALUTAID"_s, m_huf},
-            {u"ALAPVALUTAID"_s, m_huf},
-            {u"EUROSZORZO"_s, 1.0},
-            {u"HUFMULTIPLIER"_s, 0.0},
-            {u"SZAMLATIP"_s, 0},
-            {u"INVOICECAST"_s, 1},
-            {u"INVOICEBOOKID"_s, 900},
-            {u"FIZMODID"_s, m_transfer},
-            {u"SZALLITOADOSZAM"_s, u"12345676-2-41"_s},
-            {u"SZALLITONEV"_s, u"Ledgora Minta Kft"_s},
-            {u"SZALLITOIRSZ"_s, u"1055"_s},
-            {u"SZALLITOVAROS"_s, u"Budapest"_s},
-            {u"SZALLITOCIM"_s, u"Kossuth Lajos tér 1."_s},
-            {u"PROVIDER_COUNTRYCODE"_s, u"HU"_s},
-            {u"VEVOAZO"_s, 801},
-            {u"VEVONEV"_s, u"Belföldi Kft"_s},
-            {u"VEVOADOSZAM"_s, u"87654321-2-13"_s},
-            {u"VEVOIRSZ"_s, u"6000"_s},
-            {u"VEVOVAROS"_s, u"Kecskemét"_s},
-            {u"VEVOCIM"_s, u"Fő utca 2."_s},
-            {u"CUSTOMER_COUNTRYCODE"_s, u"HU"_s},
-            {u"EINVOICE"_s, 0},
-        };
-        for (auto it = overrides.begin(); it != overrides.end(); ++it)
-            row.insert(it.key(), it.value());
-        insert(u"SZLAKIF"_s, row);
-        insert(u"SZLAKIT"_s, {{u"ID"_s, id * 10 + 1},
-                              {u"SZAMLAAZO"_s, id},
-                              {u"CIKKAZO"_s, 0},
-                              {u"CIKKNEV"_s, u"Könyv"_s},
-                              {u"MENNYISEG"_s, 2.0},
-                              {u"EGYSEGAR"_s, 1000.0},
-                              {u"AFAAZO"_s, m_vat27},
-                              {u"AFA"_s, 27.0},
-                              {u"MEID"_s, m_piece},
-                              {u"ME"_s, u"db"_s}});
-        return id;
-    }
-
-    // Bare waiting invoice rows, enough for the lists and counts.
-    void waitingRows(int first, int count)
-    {
-        for (int id = first; id < first + count; ++id)
-            bare(id, {{u"QUILMOINNERSTATUS"_s, 1}});
-    }
-
-    // A header row with only what the table requires and the given columns.
-    void bare(int id, QVariantMap values)
-    {
-        values.insert(u"ID"_s, id);
-        values.insert(u"VALUTAID"_s, m_huf);
-        values.insert(u"ALAPVALUTAID"_s, m_huf);
-        insert(u"SZLAKIF"_s, values);
-    }
-
-    QVariant column(int id, const QString &name)
-    {
-        return db().scalar(u"SELECT %1 FROM SZLAKIF WHERE ID = ?"_s.arg(name), {id});
-    }
-    int operations(const QString &name) const
-    {
-        int n = 0;
-        for (const auto &r : m_authority->received())
-            n += r.operation == name ? 1 : 0;
-        return n;
-    }
-    int count(const QString &sql) { return db().scalar(sql).toInt(); }
-
-    QTemporaryDir m_certFolder;
-    QString m_caFile;
-    TestCertificateAuthority m_ca;
-    std::unique_ptr<QuilmoTestAuthority> m_authority;
-    TestSoftware m_software;
-    RecordingHandlerGUI m_gui;
-    std::unique_ptr<ConnectionHandlerData> m_data;
-    std::unique_ptr<TQuilmoHandler> m_handler;
-    RecordingReportingUI m_ui;
-    int m_huf = 0;
-    int m_transfer = 0;
-    int m_piece = 0;
-    int m_vat27 = 0;
-};
 
 TEST_F(QuilmoHandlerTest, ClosedInvoiceIsReportedAndReachesDone)
 {
@@ -428,16 +129,29 @@ TEST_F(QuilmoHandlerTest, RefusedOrUnreadableAnswersLeaveTheInvoiceWaiting)
         EXPECT_EQ(count(u"SELECT COUNT(*) FROM QUILMOERRORS"_s), id);
         ++id;
     }
-    // A refused submission after a good token: the same. (A new authority: the silent one is
-    // still holding its connection.)
+    // A submission the authority refuses after a good token: waiting again. (A new authority:
+    // the silent one is still holding its connection.)
     startAuthority();
     closedInvoice(id);
-    m_authority->setTransactionId(QString(31, u'T')); // longer than its column
+    m_authority->failNext(u"manageInvoice"_s, QuilmoTestAuthority::Fault::GeneralError);
     QuilmoReporting reporting(*m_handler, m_ui);
     reporting.QUILMO_CloseNewInvoice(id);
     EXPECT_EQ(column(id, u"QUILMOINNERSTATUS"_s).toInt(), 2);
+    EXPECT_TRUE(column(id, u"QUILMOREQUESTID"_s).isNull());
+    EXPECT_TRUE(m_ui.shown.last().contains(u"Hibára futott kérés: ManageInvoices"_s));
+
+    // An accepted submission whose transaction id cannot be stored (longer than its column):
+    // the authority holds the invoice, so it stays sent under its request, awaiting an answer
+    // it can use, and is not sent again.
+    ++id;
+    closedInvoice(id);
+    m_authority->setTransactionId(QString(31, u'T'));
+    reporting.QUILMO_CloseNewInvoice(id);
+    EXPECT_EQ(column(id, u"QUILMOINNERSTATUS"_s).toInt(), 3);
+    EXPECT_EQ(column(id, u"QUILMOREQUESTID"_s).toString().size(), 30);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM QUILMOTRANSACTIONS"_s), 0);
     EXPECT_TRUE(m_ui.shown.last().contains(u"Hibára futott kérés: ManageInvoices"_s));
+    EXPECT_EQ(m_handler->GetMustSendInvoicesCount(), id - 1); // every invoice before it
 }
 
 TEST_F(QuilmoHandlerTest, SubmissionWhoseAnswerWasLostIsRepairedNotSentTwice)
@@ -483,7 +197,8 @@ TEST_F(QuilmoHandlerTest, TwoWorkstationsNeverSubmitOneInvoiceTwice)
     RecordingReportingUI secondUI;
     QuilmoReporting secondReporting(*secondHandler, secondUI);
 
-    // The other workstation starts its run while this one holds its claim.
+    // The other workstation starts its run while this one is in the middle of its claim (the
+    // first invoice claimed, the second not yet): it takes what is still free.
     bool otherRan = false;
     bool otherResult = false;
     m_gui.onProgress = [&] {
@@ -493,20 +208,21 @@ TEST_F(QuilmoHandlerTest, TwoWorkstationsNeverSubmitOneInvoiceTwice)
             otherResult = secondReporting.QUILMO_UploadAllPendingInvoice(true, info);
         }
     };
-    m_authority->setProcessingResults(results({{1, "DONE"}, {2, "DONE"}}));
+    m_authority->useNewTransactionIdEachTime();
     QuilmoReporting reporting(*m_handler, m_ui);
     TQuilmoOperationInfo info;
     EXPECT_TRUE(reporting.QUILMO_UploadAllPendingInvoice(true, info));
     EXPECT_TRUE(otherRan);
-    EXPECT_TRUE(otherResult); // it found nothing it could claim, which is no failure
-    EXPECT_EQ(operations(u"manageInvoice"_s), 1);
+    EXPECT_TRUE(otherResult);
+    const QHash<QString, int> once{{u"A000001/2026"_s, 1}, {u"A000002/2026"_s, 1}};
+    EXPECT_EQ(m_authority->submissionsPerInvoice(), once);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM INVOICESOFQUILMOTRANSACTION"_s), 2);
     EXPECT_EQ(column(1, u"QUILMOSTATUS"_s).toInt(), 3);
     EXPECT_EQ(column(2, u"QUILMOSTATUS"_s).toInt(), 3);
     // Afterwards the other workstation has nothing to send either.
     m_gui.onProgress = nullptr;
     EXPECT_TRUE(secondReporting.QUILMO_UploadAllPendingInvoice(true, info));
-    EXPECT_EQ(operations(u"manageInvoice"_s), 1);
+    EXPECT_EQ(m_authority->submissionsPerInvoice(), once);
 }
 
 TEST_F(QuilmoHandlerTest, BatchesTakeTheLimitAndSayWhenItWasHit)

@@ -7,6 +7,7 @@
 #include "reporting/quilmooperations.h"
 #include "tests/support/proxytestserver.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -52,13 +53,13 @@ TEST_F(QuilmoFrame, RequestCarriesHeaderUserAndSoftware)
         "xmlns:common=\"http://schemas.nav.gov.hu/NTCA/1.0/common\""));
     EXPECT_TRUE(request.RequestXML().contains("xmlns=\"http://schemas.nav.gov.hu/OSA/3.0/api\""));
 
-    // Identifier: tax number, local time to the millisecond, the login's first five letters.
+    // Identifier: UTC time to the millisecond and 13 random letters and digits.
     const QString id = pathText(root, {u"header"_s, u"requestId"_s});
     EXPECT_EQ(id.size(), 30);
-    EXPECT_TRUE(id.startsWith(u"12345678"_s));
-    EXPECT_TRUE(id.endsWith(u"techu"_s));
     const QDateTime utc = request.RequestTimeStampUTC();
-    EXPECT_EQ(id.mid(8, 17), utc.toLocalTime().toString(u"yyyyMMddhhmmsszzz"_s));
+    EXPECT_EQ(id.left(17), utc.toString(u"yyyyMMddhhmmsszzz"_s));
+    EXPECT_TRUE(QRegularExpression(u"^[0-9]{17}[A-Za-z0-9]{13}$"_s).match(id).hasMatch())
+        << id.toStdString();
     const QString timestamp = pathText(root, {u"header"_s, u"timestamp"_s});
     EXPECT_EQ(timestamp, utc.toString(u"yyyy-MM-ddThh:mm:ss.zzzZ"_s));
     EXPECT_EQ(timestamp.size(), 24);
@@ -105,18 +106,47 @@ TEST_F(QuilmoFrame, SoftwareOperationTexts)
     }
 }
 
-TEST_F(QuilmoFrame, ShortLoginAndRequestsOfOneMomentKeepApart)
+namespace {
+
+// A request made at a moment the test chooses, as on another workstation whose clock shows the
+// same time.
+class RequestAtMoment final : public TTokenExchangeQuilmoRequest
 {
-    m_auth.Login = u"abc"_s;
+public:
+    RequestAtMoment(const TQuilmoAuthData &auth, IQuilmoRequestSoftwareProvider &software,
+                    const QDateTime &moment)
+        : TTokenExchangeQuilmoRequest(auth, software)
+    {
+        SetRequestTimeStamp(moment);
+    }
+};
+
+} // namespace
+
+// Workstations sharing one technical user, at the same moment by their clocks (a clock set back
+// included), never send one identifier twice; the time part is UTC whatever the local zone.
+TEST_F(QuilmoFrame, RequestsOfOneMomentAndUserKeepApart)
+{
+    const QDateTime moment(QDate(2026, 10, 25), QTime(0, 30, 15, 250), Qt::UTC);
     QSet<QString> ids;
-    for (int i = 0; i < 20; ++i) {
-        TTokenExchangeQuilmoRequest request(m_auth, m_software);
+    for (int i = 0; i < 500; ++i) {
+        RequestAtMoment request(m_auth, m_software, moment.toLocalTime());
         const QString id = request.RequestID();
-        EXPECT_EQ(id.size(), 8 + 17 + 3);
-        EXPECT_TRUE(id.endsWith(u"abc"_s));
+        EXPECT_EQ(id.size(), 30);
+        EXPECT_TRUE(id.startsWith(u"20261025003015250"_s)) << id.toStdString();
         ids.insert(id);
     }
-    EXPECT_EQ(ids.size(), 20);
+    EXPECT_EQ(ids.size(), 500);
+
+    // Sent one after another through the stand-in, which refuses an identifier used before.
+    for (int i = 0; i < 2; ++i) {
+        RequestAtMoment request(m_auth, m_software, QDateTime::currentDateTime());
+        prepare(request);
+        request.Execute();
+        EXPECT_TRUE(request.Success());
+    }
+    for (const auto &received : m_authority->received())
+        EXPECT_TRUE(received.problems.isEmpty()) << received.problems.join(u", "_s).toStdString();
 }
 
 TEST_F(QuilmoFrame, UrlIsTheOperationUnderTheServicePath)
@@ -206,6 +236,31 @@ TEST_F(QuilmoFrame, SilentServerTimesOut)
     request.SetReadTimeout(1000);
     EXPECT_THROW(request.Execute(), QuilmoError);
     EXPECT_EQ(request.HTTPResultCode(), 0);
+    EXPECT_TRUE(request.RequestSent()); // the authority may have it
+}
+
+// An answer that breaks off is no answer, even with status 200: the request throws, and it
+// went out, so the authority may hold what it carried.
+TEST_F(QuilmoFrame, AnswerThatBreaksOffThrows)
+{
+    m_authority->failNext(u"tokenExchange"_s, QuilmoTestAuthority::Fault::CutOff);
+    TTokenExchangeQuilmoRequest request(m_auth, m_software);
+    prepare(request);
+    try {
+        request.Execute();
+        FAIL() << "a broken-off answer was taken";
+    } catch (const QuilmoError &error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(u"broke off"_s)) << error.what();
+    }
+    EXPECT_FALSE(request.Success());
+    EXPECT_TRUE(request.RequestSent());
+
+    // The next one is answered whole.
+    TTokenExchangeQuilmoRequest next(m_auth, m_software);
+    prepare(next);
+    next.Execute();
+    EXPECT_TRUE(next.Response()->Success());
+    EXPECT_TRUE(next.RequestSent());
 }
 
 TEST_F(QuilmoFrame, UntrustedPeerIsAnError)
@@ -225,6 +280,7 @@ TEST_F(QuilmoFrame, UntrustedPeerIsAnError)
         EXPECT_TRUE(text.contains(u"trusted"_s)) << error.what();
         EXPECT_FALSE(text.contains(m_auth.SignatureKey));
     }
+    EXPECT_FALSE(request.RequestSent()); // nothing reached the authority
     EXPECT_TRUE(m_authority->received().isEmpty());
 }
 

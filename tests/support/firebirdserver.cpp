@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -409,6 +410,25 @@ ConnectionParams FirebirdServer::paramsFor(const QString &path) const
     params.user = m_user;
     params.password = m_password;
     return params;
+}
+
+ConnectionParams FirebirdServer::serveInstallationCopy(const ConnectionParams &owner,
+                                                       const QString &name)
+{
+    {
+        Connection db;
+        db.open(owner);
+        db.execute(u"EXECUTE BLOCK AS DECLARE N VARCHAR(64); BEGIN FOR SELECT TRIM("
+                   "RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG,0)=0 "
+                   "INTO :N DO EXECUTE STATEMENT 'GRANT ALL ON ' || :N || ' TO PUBLIC'; "
+                   "EXECUTE STATEMENT 'GRANT USAGE ON SEQUENCE IDGEN TO PUBLIC'; END"_s);
+    }
+    const QString path = databasePath(name);
+    if (!QFile::copy(owner.database, path))
+        throw std::runtime_error("The database could not be copied for the server.");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                    QFile::WriteGroup);
+    return paramsFor(path);
 }
 
 ConnectionParams FirebirdServer::createDatabase(const QString &name)

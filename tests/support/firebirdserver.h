@@ -43,6 +43,11 @@ public:
     QString databasePath(const QString &name) const;
     // How a client reaches a database file through this server.
     ConnectionParams paramsFor(const QString &path) const;
+    // A copy, in this server's data folder, of an installation's database that the test made
+    // with the embedded engine (owner: the parameters of its owner, no attachment left open),
+    // reached through this server by the server's user: every table and the id generator are
+    // granted to PUBLIC first, as the program's login works on them. Throws when it cannot.
+    ConnectionParams serveInstallationCopy(const ConnectionParams &owner, const QString &name);
 
 private:
     struct ListeningSocket

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <openssl/evp.h>
 
@@ -96,6 +97,81 @@ void QuilmoTestAuthority::setFault(Fault fault)
 {
     const std::lock_guard lock(m_mutex);
     m_fault = fault;
+}
+
+void QuilmoTestAuthority::failNext(const QString &operation, Fault fault, int count)
+{
+    const std::lock_guard lock(m_mutex);
+    m_nextFaults.insert(operation, {fault, count});
+}
+
+void QuilmoTestAuthority::useNewTransactionIdEachTime()
+{
+    const std::lock_guard lock(m_mutex);
+    m_newTransactionIds = true;
+}
+
+QHash<QString, int> QuilmoTestAuthority::submissionsPerInvoice() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_submissions;
+}
+
+QuilmoTestAuthority::Fault QuilmoTestAuthority::faultFor(const QString &operation)
+{
+    const auto next = m_nextFaults.find(operation);
+    if (next == m_nextFaults.end() || next->second <= 0)
+        return m_fault;
+    --next->second;
+    return next->first;
+}
+
+// Keeps the invoices of an accepted submission under a transaction id, which it answers.
+QByteArray QuilmoTestAuthority::acceptSubmission(const QList<QByteArray> &invoiceData)
+{
+    const QString transactionId = m_newTransactionIds
+                                      ? u"TX%1"_s.arg(++m_transactions, 5, 10, QLatin1Char('0'))
+                                      : m_transactionId;
+    QStringList numbers;
+    for (const QByteArray &data : invoiceData) {
+        QString number;
+        try {
+            number = textOf(XmlDocument(data).root(), "invoiceNumber");
+        } catch (const XmlParseError &) {
+        }
+        numbers << number;
+        if (number.isEmpty())
+            continue;
+        ++m_submissions[number];
+        m_reported.insert(number, {transactionId, int(numbers.size())});
+    }
+    m_transactionInvoices.insert(transactionId, numbers);
+    return "<transactionId>" + transactionId.toUtf8() + "</transactionId>";
+}
+
+// The body of a query the test did not script, from the submissions accepted so far.
+QByteArray QuilmoTestAuthority::remembered(const QString &operation, const QString &key) const
+{
+    if (operation == u"queryInvoiceData"_s) {
+        const auto reported = m_reported.find(key);
+        if (reported == m_reported.end())
+            return {};
+        return "<invoiceDataResult><auditData><insdate>" +
+               QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() +
+               "</insdate><insCusUser>techuser01</insCusUser><transactionId>" +
+               reported->transactionId.toUtf8() + "</transactionId><index>" +
+               QByteArray::number(reported->index) +
+               "</index><originalRequestVersion>3.0</originalRequestVersion></auditData>"
+               "</invoiceDataResult>";
+    }
+    const auto transaction = m_transactionInvoices.find(key);
+    if (transaction == m_transactionInvoices.end())
+        return {};
+    QByteArray results = "<processingResults>";
+    for (qsizetype i = 0; i < transaction->size(); ++i)
+        results += "<processingResult><index>" + QByteArray::number(i + 1) +
+                   "</index><invoiceStatus>DONE</invoiceStatus></processingResult>";
+    return results + "<originalRequestVersion>3.0</originalRequestVersion></processingResults>";
 }
 
 void QuilmoTestAuthority::setToken(const QByteArray &token)
@@ -192,6 +268,12 @@ HttpReply QuilmoTestAuthority::answer(const HttpRequest &request)
         problems << u"timestamp is not the current UTC time"_s;
     if (requestId.size() > 30 || requestId.isEmpty())
         problems << u"request id is not 1 to 30 characters"_s;
+    static const QRegularExpression idPattern(u"^[+a-zA-Z0-9_]{1,30}$"_s);
+    if (!idPattern.match(requestId).hasMatch())
+        problems << u"request id does not fit its pattern"_s;
+    if (m_requestIds.contains(requestId))
+        problems << u"request id was used before"_s;
+    m_requestIds.insert(requestId);
 
     QString signatureSuffix;
     if (received.operation == u"manageInvoice"_s) {
@@ -217,8 +299,10 @@ HttpReply QuilmoTestAuthority::answer(const HttpRequest &request)
         problems << u"wrong request signature"_s;
     record();
 
-    switch (m_fault) {
+    const Fault fault = faultFor(received.operation);
+    switch (fault) {
     case Fault::None:
+    case Fault::CutOff:
         break;
     case Fault::GeneralError:
         reply.status = 400;
@@ -283,19 +367,28 @@ HttpReply QuilmoTestAuthority::answer(const HttpRequest &request)
                                "<tokenValidityFrom>2026-12-13T10:00:00.000Z</tokenValidityFrom>"
                                "<tokenValidityTo>2026-12-13T10:05:00.000Z</tokenValidityTo>");
     } else if (received.operation == u"manageInvoice"_s) {
-        reply.body = frame("ManageInvoiceResponse", id,
-                           "<transactionId>" + m_transactionId.toUtf8() + "</transactionId>");
+        reply.body = frame("ManageInvoiceResponse", id, acceptSubmission(received.invoiceData));
     } else if (received.operation == u"queryTransactionStatus"_s) {
-        reply.body = frame("QueryTransactionStatusResponse", id, m_processingResults);
+        reply.body = frame("QueryTransactionStatusResponse", id,
+                           m_processingResults.isEmpty()
+                               ? remembered(received.operation, textOf(root, "transactionId"))
+                               : m_processingResults);
     } else if (received.operation == u"queryTaxpayer"_s) {
         const QString number = textOf(root, "taxNumber");
         reply.body = frame("QueryTaxpayerResponse", id,
                            m_taxpayers.value(number, "<taxpayerValidity>false</taxpayerValidity>"));
     } else if (received.operation == u"queryInvoiceData"_s) {
         const QString number = textOf(childNamed(root, "invoiceNumberQuery"), "invoiceNumber");
-        reply.body = frame("QueryInvoiceDataResponse", id, m_invoiceData.value(number));
+        reply.body = frame("QueryInvoiceDataResponse", id,
+                           m_invoiceData.contains(number) ? m_invoiceData.value(number)
+                                                          : remembered(received.operation, number));
     } else {
         reply.status = 404;
     }
+    if (fault == Fault::CutOff)
+        reply.raw = "HTTP/1.1 200 OK\r\nContent-Type: application/xml;charset=UTF-8\r\n"
+                    "Content-Length: " +
+                    QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" +
+                    reply.body.left(reply.body.size() / 2);
     return reply;
 }

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +41,7 @@ public:
         DocumentType,     // 200 with a document type declaration
         MissingSoftware,  // 200 with an answer that lacks its software block
         Silence,          // answers after the client has given up
+        CutOff,           // does the work, then the answer breaks off halfway through its body
     };
 
     // One request as received, with the checks that failed on it.
@@ -56,22 +59,39 @@ public:
     HttpsTestServer &server() { return *m_server; }
 
     void setFault(Fault fault);             // every following answer
+    // Only the next count requests of that operation ("tokenExchange", ...), before setFault's.
+    void failNext(const QString &operation, Fault fault, int count = 1);
     void setToken(const QByteArray &token); // the plain token handed out next
     // The enciphered token handed out instead of the one of the exchange key (for a wrong key).
     void setEncodedTokenOverride(const QByteArray &base64);
     void setTransactionId(const QString &transactionId);
-    // The processingResults element of the next status answers, as XML text.
+    // Each accepted submission gets a transaction id of its own: TX00001, TX00002, ...
+    void useNewTransactionIdEachTime();
+    // The processingResults element of the next status answers, as XML text. Without one, the
+    // status of a transaction the authority handed out is DONE for each of its invoices.
     void setProcessingResults(const QByteArray &processingResultsXml);
     // The taxpayerValidity, infoDate and taxpayerData part of the answer about an eight-digit
     // number; a number without a script is answered as not valid.
     void setTaxpayer(const QString &taxpayerId, const QByteArray &answerBodyXml);
-    // The invoiceDataResult element of the answer about an invoice number.
+    // The invoiceDataResult element of the answer about an invoice number. Without one, an
+    // invoice that an accepted submission carried is answered with that transaction and index.
     void setInvoiceDataResult(const QString &invoiceNumber, const QByteArray &resultXml);
 
     QList<Received> received() const;
+    // How many accepted submissions carried each invoice number (a broken-off answer counts).
+    QHash<QString, int> submissionsPerInvoice() const;
 
 private:
+    struct Reported
+    {
+        QString transactionId;
+        int index = 0;
+    };
+
     HttpReply answer(const HttpRequest &request);
+    Fault faultFor(const QString &operation);
+    QByteArray acceptSubmission(const QList<QByteArray> &invoiceData);
+    QByteArray remembered(const QString &operation, const QString &key) const;
 
     User m_user;
     std::unique_ptr<HttpsTestServer> m_server;
@@ -85,4 +105,11 @@ private:
     QHash<QString, QByteArray> m_taxpayers;
     QHash<QString, QByteArray> m_invoiceData;
     QList<Received> m_received;
+    QHash<QString, QPair<Fault, int>> m_nextFaults; // operation: fault, requests left
+    bool m_newTransactionIds = false;
+    int m_transactions = 0;
+    QHash<QString, QStringList> m_transactionInvoices; // transaction id: numbers by index - 1
+    QHash<QString, Reported> m_reported;               // invoice number: its last submission
+    QHash<QString, int> m_submissions;                 // invoice number: accepted submissions
+    QSet<QString> m_requestIds;
 };

@@ -96,7 +96,7 @@ TEST_F(SchemaTables, HasEveryTableWithTheColumnsOfItsGroupInOrder)
     struct Spot
     {
         QString table;
-        int position; // 0-based; -1 means the last column
+        int position; // 0-based; -1 means the last column, -2 the one before
         QString column;
     };
     const Spot spots[] = {
@@ -104,7 +104,8 @@ TEST_F(SchemaTables, HasEveryTableWithTheColumnsOfItsGroupInOrder)
         {u"SZLAKIF"_s, 0, u"ROGZDAT TIMESTAMP"_s},
         {u"SZLAKIF"_s, 24, u"VALUTAID INTEGER NOT NULL"_s},
         {u"SZLAKIF"_s, 26, u"KEDVEZMENY NUMERIC(3,2)"_s},
-        {u"SZLAKIF"_s, -1, u"EINVOICEUPLOADED SMALLINT DEFAULT 0"_s},
+        {u"SZLAKIF"_s, -3, u"EINVOICEUPLOADED SMALLINT DEFAULT 0"_s},
+        {u"SZLAKIF"_s, -1, u"QUILMOREQUESTTIME TIMESTAMP"_s},
         {u"SZLEVF_TMP"_s, 35, u"ROGZDAT TIMESTAMP"_s}, // after VALLIGSZAMAZO, not first
         {u"AJANLF"_s, -1, u"PARTNERTEL VARCHAR(80)"_s},
         {u"SZLAKIT"_s, 16, u"ME VARCHAR(8)"_s}, // re-typed: after the columns of 3.2
@@ -132,7 +133,7 @@ TEST_F(SchemaTables, HasEveryTableWithTheColumnsOfItsGroupInOrder)
         SCOPED_TRACE(spot.column.toStdString());
         const QStringList all = columns(spot.table);
         ASSERT_FALSE(all.isEmpty()) << spot.table.toStdString();
-        const qsizetype at = spot.position < 0 ? all.size() - 1 : spot.position;
+        const qsizetype at = spot.position < 0 ? all.size() + spot.position : spot.position;
         ASSERT_LT(at, all.size());
         EXPECT_EQ(all[at], spot.column);
     }
@@ -143,7 +144,7 @@ TEST_F(SchemaTables, HasEveryTableWithTheColumnsOfItsGroupInOrder)
         int columns;
     };
     const Count counts[] = {
-        {u"SZLAKIF"_s, 107}, {u"SZLAKIF_TMP"_s, 96}, {u"AJANLF"_s, 63},
+        {u"SZLAKIF"_s, 109}, {u"SZLAKIF_TMP"_s, 96}, {u"AJANLF"_s, 63},
         {u"SZLAKIT"_s, 25},  {u"PRODUCT"_s, 49},     {u"CUSTOMER"_s, 47},
         {u"ORDERS"_s, 32},   {u"SZLAIMPORT"_s, 59},  {u"ENVELOPETEMPLATES"_s, 22},
     };

@@ -239,6 +239,7 @@ TEST_F(THTTPSTest, AServerThatCannotBeVerifiedIsRefused)
         client.Get(untrusted.url(), content);
 
         EXPECT_EQ(client.GetResponseCode(), 0);
+        EXPECT_FALSE(client.LastRequestSent());
         EXPECT_TRUE(bufferBytes(content).isEmpty());
         EXPECT_TRUE(untrusted.requests().isEmpty());
         if (row.handshakes) {
@@ -425,6 +426,51 @@ TEST_F(THTTPSTest, GarbageInsteadOfAnHttpReplyFailsQuietly)
 
     EXPECT_EQ(client().GetResponseCode(), 0);
     EXPECT_TRUE(bufferBytes(response).isEmpty());
+}
+
+// A posted request whose reply breaks off hands back no body: what arrived of it is no answer.
+// Whether the request itself went out tells a caller whether the server may have acted on it.
+TEST_F(THTTPSTest, APostWhoseReplyBreaksOffGivesNoBodyButCountsAsSent)
+{
+    struct Row
+    {
+        const char *name;
+        QByteArray raw; // empty: a whole reply
+        bool complete;
+        QByteArray body;
+    };
+    const Row rows[] = {
+        {"whole reply", {}, true, "<answer>accepted</answer>"},
+        {"cut off in its body",
+         "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 400\r\n"
+         "Connection: close\r\n\r\n<answer>acc",
+         false,
+         {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        HttpReply reply;
+        reply.body = "<answer>accepted</answer>";
+        reply.raw = row.raw;
+        answer(reply);
+        const QByteArray body =
+            client().PostContent(server().url(), QByteArray(5000, 'x'), "text/xml");
+        EXPECT_EQ(body, row.body);
+        EXPECT_EQ(client().LastReplyComplete(), row.complete);
+        EXPECT_TRUE(client().LastRequestSent());
+        EXPECT_EQ(client().SendContent("PUT", server().url(), "{}", "application/json"), row.body);
+        EXPECT_EQ(client().LastReplyComplete(), row.complete);
+    }
+    ASSERT_EQ(server().requests().size(), 4);
+    EXPECT_EQ(server().requests().constFirst().body, QByteArray(5000, 'x'));
+
+    // Nobody listening: nothing went out.
+    EXPECT_TRUE(client()
+                    .PostContent(u"https://127.0.0.1:%1/"_s.arg(closedPort()), "body", "text/xml")
+                    .isEmpty());
+    EXPECT_FALSE(client().LastRequestSent());
+    EXPECT_FALSE(client().LastReplyComplete());
+    EXPECT_EQ(client().GetResponseCode(), 0);
 }
 
 TEST_F(THTTPSTest, AServerThatDoesNotAnswerRunsIntoTheReadTimeout)
