@@ -10,6 +10,8 @@
 #include "stock/tstockdataform.h"
 #include "webshop/wsdataform.h"
 #include "data/users/userlist.h"
+#include "foundation/settings/installationkey.h"
+#include "foundation/settings/installationkeycheck.h"
 #include "foundation/translation/tkorvlanguage.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/colorschemeregistry.h"
@@ -145,13 +147,37 @@ void LedgoraApplication::CheckPrintersExists()
     PrinterInstalled = !installedPrinterNames().isEmpty();
 }
 
+namespace {
+
+// Stops the start, with the message for the administrator, when the key does not belong to the
+// database; writes a new key's file once the database shows it has none yet.
+void verifyInstallationKey(Connection &db, DialogService &dialogs, const InstallationKey &key,
+                           bool newKey, const QString &keyFile)
+{
+    if (const std::optional<QString> refusal =
+            InstallationKeyCheck::refusal(db, key, newKey, keyFile)) {
+        db.close();
+        dialogs.Information(*refusal, false, itError);
+        throw DataModuleHalt(1);
+    }
+    if (newKey)
+        key.writeNew(keyFile);
+}
+
+} // namespace
+
 void LedgoraApplication::CreateWindows()
 {
     Title = ProgramIdentity::applicationTitle();
 
     setSplashText(u"Főablak létrehozása"_s);
-    m_installationKey = InstallationKey::openOrCreate(
-        QDir(m_options.programFolder).filePath(QString::fromUtf16(InstallationKey::FileName)));
+    // A missing key file gets a key only once the database shows it has none yet.
+    const QString keyFile =
+        QDir(m_options.programFolder).filePath(QString::fromUtf16(InstallationKey::FileName));
+    m_installationKey = InstallationKey::open(keyFile);
+    const bool newKey = !m_installationKey;
+    if (newKey)
+        m_installationKey = InstallationKey::generate();
     m_mainForm = std::make_unique<TMainForm>(*this);
     // The data module talks to the user from its first step: the colour scheme and the message
     // windows come right after the main window that holds the language.
@@ -162,10 +188,16 @@ void LedgoraApplication::CreateWindows()
     m_dataForm = std::make_unique<TDataForm>(*m_mainForm, Dialogs(), *m_mainForm->Provider(),
                                              *m_installationKey);
     m_dataForm->setDocumentRounding(m_mainForm.get());
+    m_dataForm->connected = [this, keyFile, unwritten = newKey]() mutable {
+        verifyInstallationKey(m_dataForm->DataBase, Dialogs(), *m_installationKey, unwritten,
+                              keyFile);
+        unwritten = false;
+    };
     m_masterDataNeighbours = std::make_unique<MainFormMasterDataNeighbours>(*m_mainForm, *this);
     m_dataForm->setMasterDataNeighbours(m_masterDataNeighbours.get());
     m_dataForm->setCurrencyListPages(m_masterDataNeighbours.get());
     m_dataForm->DataModuleCreate();
+    InstallationKeyCheck::storeWhenMissing(m_dataForm->DataBase, *m_installationKey);
     m_wsDataForm = std::make_unique<TWSDataForm>(*m_dataForm, *m_mainForm, Dialogs(),
                                                  *m_mainForm->Provider());
     m_dataForm->setWebshopDataModule(m_wsDataForm.get());

@@ -103,6 +103,8 @@ void TDataForm::DataModuleCreate()
 
     readConnectionFile();
     DataBase.open(resolvedParams());
+    if (connected)
+        connected();
     refuseWhileUpgrading();
     checkSchemaVersion();
     createProductView();

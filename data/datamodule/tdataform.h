@@ -242,6 +242,9 @@ public:
     // The days a remote delivery stays valid, as the invoice page last heard from the service;
     // unset, 0.
     std::function<int()> remotePrintExpireDays;
+    // Called once the database is open, before its schema is checked or upgraded (anything that
+    // seals settings): the program checks there that its installation key belongs to the database.
+    std::function<void()> connected;
 
 private:
     QuilmoHandlerData m_quilmoHandlerData{*this};

@@ -25,12 +25,19 @@ QString initialPassword(const QString &programFolder)
     return password.isEmpty() ? QString::fromUtf16(DefaultInitialPassword) : password;
 }
 
-bool passwordMustChange(Connection &db)
+std::optional<bool> passwordMark(Connection &db)
 {
     Cursor mark = db.openCursor(u"SELECT KEYVALUE FROM CONFIGKEY WHERE KEYNAME=?"_s,
                                 {QString::fromUtf16(PasswordMustChangeKey)});
     if (mark.next())
         return SettingText::toBool(mark.toString(0));
+    return std::nullopt;
+}
+
+bool passwordMustChange(Connection &db)
+{
+    if (const std::optional<bool> mark = passwordMark(db))
+        return *mark;
     const QVariant digest = db.scalar(u"SELECT USERPASSWORD FROM USERLIST WHERE ID=?"_s, {UserId});
     return digest.isValid() &&
            digest.toString() == GetMD5HashString(QString::fromUtf16(DefaultInitialPassword));

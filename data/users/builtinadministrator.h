@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class Connection;
 
 // The built-in administrator: account 0 of every new database, a supervisor with every right.
@@ -23,6 +25,8 @@ QString initialPassword(const QString &programFolder);
 // built-in default one.
 inline constexpr char16_t PasswordMustChangeKey[] = u"AdminPasswordMustChange";
 bool passwordMustChange(Connection &db);
+// The mark alone: nothing when the database keeps none. Throws DbError.
+std::optional<bool> passwordMark(Connection &db);
 // Clears the mark, after account 0's password has been changed. Throws DbError.
 void clearPasswordMustChange(Connection &db);
 

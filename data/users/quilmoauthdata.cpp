@@ -4,6 +4,8 @@
 
 #include <QCryptographicHash>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int PasswordHashLength = 128;
@@ -45,6 +47,11 @@ std::optional<QString> openKey(const QString &stored, const QString &column,
     if (!InstallationKey::isSealed(stored))
         return stored;
     return installationKey.open(stored, column);
+}
+
+QString unreadableKeyHint()
+{
+    return u"Más munkaállomáson rögzítve, itt nem olvasható (változatlanul megmarad)"_s;
 }
 
 } // namespace QuilmoSecrets

@@ -31,4 +31,7 @@ QString sealKey(const QString &key, const QString &column, const InstallationKey
 std::optional<QString> openKey(const QString &stored, const QString &column,
                                const InstallationKey &installationKey);
 
+// The hint an editor shows in place of a key that cannot be opened here (it is kept unchanged).
+QString unreadableKeyHint();
+
 } // namespace QuilmoSecrets

@@ -118,6 +118,11 @@ void UserList::ModifyUserAccount(const QString &userName, const QString &passwor
     m_userListT->post();
 }
 
+bool UserList::IsCurrentPassword(int userId, const QString &password)
+{
+    return ::IsCurrentPassword(m_db, userId, password);
+}
+
 bool UserList::SetUserPassword(int userId, const QString &password)
 {
     DataSet &users = *m_userListT;

@@ -40,6 +40,8 @@ public:
     // the built-in administrator's one-time password mark goes with a change of account 0.
     // False when the database has no row of that id.
     bool SetUserPassword(int userId, const QString &password);
+    // Whether the account's stored password is this one (IsCurrentPassword).
+    bool IsCurrentPassword(int userId, const QString &password);
 
 private:
     void setAccountFields(const QString &userName, const QString &access, const QString &fullName,

@@ -296,6 +296,13 @@ void Users::AddUserLogRecord(int userId, const QString &userName, const QString 
          logText.left(LogTextLength)});
 }
 
+bool IsCurrentPassword(Connection &db, int userId, const QString &password)
+{
+    const QVariant stored =
+        db.scalar(u"SELECT USERPASSWORD FROM USERLIST WHERE ID=?"_s, {userId});
+    return stored.isValid() && stored.toString().trimmed() == GetMD5HashString(password);
+}
+
 void Users::SetSupervisorPassword(const QString &password)
 {
     if (!executeQuietly(u"UPDATE USERLIST SET USERPASSWORD=? WHERE ID=0"_s,
@@ -307,6 +314,11 @@ void Users::SetSupervisorPassword(const QString &password)
         // The new password holds; the login merely asks for another change.
         m_shell.logSystemEvent(1, e.message(), EventSource);
     }
+}
+
+bool Users::IsSupervisorPassword(const QString &password)
+{
+    return IsCurrentPassword(m_db, BuiltInAdministrator::UserId, password);
 }
 
 bool Users::AdministratorPasswordMustChange()

@@ -54,6 +54,8 @@ TTableNamesArray ParseTablename(const QString &tableNames);
 // The password digest kept in USERLIST.USERPASSWORD: MD5 of the text's bytes in the ANSI code
 // page (Windows-1250), as 32 upper-case hexadecimal digits.
 QString GetMD5HashString(const QString &text);
+// Whether the account's stored password is this one (as typed): a new password must differ.
+bool IsCurrentPassword(Connection &db, int userId, const QString &password);
 
 // The user accounts, login marks, user log and table locks of the shared database. Every
 // workstation runs the same cooperative lock protocol on LOCKTABLE; a lock owner is the user
@@ -104,6 +106,8 @@ public:
     // Stores the password of account 0 (as typed, as its digest) and clears the mark that the
     // one-time password must be changed. Best effort: a refused store leaves the mark set.
     void SetSupervisorPassword(const QString &password);
+    // Whether account 0's stored password is this one (IsCurrentPassword).
+    bool IsSupervisorPassword(const QString &password);
     // True while account 0 holds its one-time password (BuiltInAdministrator).
     bool AdministratorPasswordMustChange();
 

@@ -56,27 +56,51 @@ InstallationKey::InstallationKey(QByteArray key)
 
 InstallationKey InstallationKey::openOrCreate(const QString &filePath)
 {
-    QFile file(filePath);
-    if (!file.exists()) {
-        QDir().mkpath(QFileInfo(filePath).absolutePath());
-        // NewOnly: when another program creates the file at the same moment, its key is used.
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                      QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-            const QByteArray key = randomBytes(KeySize);
-            if (file.write(key) != KeySize || !file.flush()) {
-                file.close();
-                file.remove();
-                fail(u"The installation key file %1 could not be written."_s.arg(filePath));
-            }
-            return InstallationKey(key);
+    if (!QFile::exists(filePath)) {
+        const InstallationKey key = generate();
+        try {
+            key.writeNew(filePath);
+            return key;
+        } catch (const std::runtime_error &) {
+            // Another program created the file at the same moment: its key is used.
+            if (!QFile::exists(filePath))
+                throw;
         }
     }
+    return *open(filePath);
+}
+
+std::optional<InstallationKey> InstallationKey::open(const QString &filePath)
+{
+    QFile file(filePath);
+    if (!file.exists())
+        return std::nullopt;
     if (!file.open(QIODevice::ReadOnly))
         fail(u"The installation key file %1 cannot be read."_s.arg(filePath));
     const QByteArray key = file.read(KeySize + 1);
     if (key.size() != KeySize)
         fail(u"The installation key file %1 holds no key."_s.arg(filePath));
     return InstallationKey(key);
+}
+
+InstallationKey InstallationKey::generate()
+{
+    return InstallationKey(randomBytes(KeySize));
+}
+
+void InstallationKey::writeNew(const QString &filePath) const
+{
+    QDir().mkpath(QFileInfo(filePath).absolutePath());
+    QFile file(filePath);
+    // NewOnly: a key file is never replaced.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        fail(u"The installation key file %1 could not be created."_s.arg(filePath));
+    if (file.write(m_key) != KeySize || !file.flush()) {
+        file.close();
+        file.remove();
+        fail(u"The installation key file %1 could not be written."_s.arg(filePath));
+    }
 }
 
 QString InstallationKey::seal(const QString &plainText, const QString &context) const

@@ -19,6 +19,14 @@ public:
     // Reads the key file, or creates it (owner-only, with a new random key) when it does not
     // exist. Throws std::runtime_error when the file cannot be read or made, or holds no key.
     static InstallationKey openOrCreate(const QString &filePath);
+    // Reads the key file; nothing when it does not exist. Throws std::runtime_error when it
+    // cannot be read or holds no key.
+    static std::optional<InstallationKey> open(const QString &filePath);
+    // A new random key, kept in memory until written.
+    static InstallationKey generate();
+    // Writes the key into a new owner-only file; throws std::runtime_error when the file exists
+    // already or cannot be written.
+    void writeNew(const QString &filePath) const;
 
     // "ENC1:" and the base64 of nonce, cipher text and tag. The context (the setting's name) is
     // bound to the sealed text, so it does not open under another setting.

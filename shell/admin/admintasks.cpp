@@ -3,6 +3,7 @@
 #include "data/connection/connectionfile.h"
 #include "data/datamodule/tdataform.h"
 #include "data/upgrade/databaseupgrade.h"
+#include "data/users/builtinadministrator.h"
 #include "data/users/users.h"
 #include "foundation/db/dberror.h"
 #include "foundation/settings/settingserror.h"
@@ -54,19 +55,34 @@ QString AdminTasks::connectionFilePath() const
     return QDir(m_programFolder).filePath(QString::fromUtf16(ConnectionFile::FileName));
 }
 
+bool AdminTasks::oneTimePasswordMarked()
+{
+    // A database made before the mark was kept is upgraded before anyone can log in to change
+    // the password; the login asks for the change afterwards.
+    try {
+        return BuiltInAdministrator::passwordMark(m_data.DataBase).value_or(false);
+    } catch (const DbError &) {
+        return false; // older than the settings table
+    }
+}
+
 int AdminTasks::checkAdministrator(const QString &userName, const QString &password)
 {
     const QString digest = GetMD5HashString(password);
     try {
         Cursor cursor = m_data.DataBase.openCursor(
-            u"SELECT SUPERVISOR, USERPASSWORD FROM USERLIST WHERE USERNAME=?"_s, {userName});
+            u"SELECT SUPERVISOR, USERPASSWORD, ID FROM USERLIST WHERE USERNAME=?"_s, {userName});
         bool administratorFound = false;
         while (cursor.next()) {
             if (cursor.toInt(0) != 1)
                 continue;
             administratorFound = true;
-            if (cursor.toString(1) == digest)
-                return 0;
+            if (cursor.toString(1) != digest)
+                continue;
+            // The one-time password opens nothing before it has been changed.
+            if (cursor.toInt(2) == BuiltInAdministrator::UserId && oneTimePasswordMarked())
+                return 3;
+            return 0;
         }
         return administratorFound ? 2 : 1;
     } catch (const DbError &e) {

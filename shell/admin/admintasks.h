@@ -29,8 +29,9 @@ public:
                                               const QString &password);
     QString connectionFilePath() const;
 
-    // 0 accepted, 1 no administrator of that name, 2 wrong password. Only a supervisor account
-    // counts as an administrator; password is as typed.
+    // 0 accepted, 1 no administrator of that name, 2 wrong password, 3 the built-in
+    // administrator's one-time password (marked so), which must be changed first. Only a
+    // supervisor account counts as an administrator; password is as typed.
     int checkAdministrator(const QString &userName, const QString &password);
 
     // Whether the database says which schema version it holds (SETUP exists and its DBVERSION
@@ -49,6 +50,9 @@ public:
     bool settingsTableExists();
 
 private:
+    // Whether the database marks account 0's password as the one-time one.
+    bool oneTimePasswordMarked();
+
     TDataForm &m_data;
     TConfig &m_config;
     UpgradeHost &m_host;

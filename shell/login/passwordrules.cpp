@@ -46,4 +46,9 @@ std::optional<BalloonMessage> ValidateNewPassword(const QString &password,
     return std::nullopt;
 }
 
+BalloonMessage samePasswordRefusal(const QString &control, const TKorvProvider &texts)
+{
+    return warning(control, u"Az új jelszó nem egyezhet meg a régivel!"_s, texts);
+}
+
 } // namespace PasswordRules

@@ -25,6 +25,8 @@ std::optional<BalloonMessage> ValidateNewPassword(const QString &password,
                                                   const QString &passwordControl,
                                                   const QString &repetitionControl,
                                                   const TKorvProvider &texts);
+// The refusal of a new password equal to the account's present one.
+BalloonMessage samePasswordRefusal(const QString &control, const TKorvProvider &texts);
 // The warning balloon every check of the login windows uses: "WarningCaption" and "!".
 BalloonMessage warning(const QString &control, const QString &text, const TKorvProvider &texts);
 

@@ -46,56 +46,65 @@ const QString ExchangeColumn = u"SETUP.QUILMO_EXCHANGEKEY"_s;
 
 } // namespace
 
-void storeReportingCredentials(Connection &db, const InstallationKey &key,
-                               const ReportingCredentials &credentials)
+bool storeReportingCredentials(Connection &db, const InstallationKey &key,
+                               const ReportingCredentials &typed,
+                               const ReportingCredentials &offered)
 {
-    const QString login = withoutSeparators(credentials.login).trimmed();
-    const QString password = withoutSeparators(credentials.password);
-    const QString signature =
-        QuilmoSecrets::sealKey(withoutSeparators(credentials.signatureKey).trimmed(),
-                               SignatureColumn, key);
-    const QString exchange = QuilmoSecrets::sealKey(
-        withoutSeparators(credentials.exchangeKey).trimmed(), ExchangeColumn, key);
-    if (password.isEmpty()) {
-        db.execute(u"UPDATE SETUP SET QUILMO_LOGIN=?, QUILMO_SIGNATUREKEY=?, QUILMO_EXCHANGEKEY=? "
-                   "WHERE ID=1"_s,
-                   {login, signature, exchange});
-        return;
+    const auto cleaned = [](const QString &text) { return withoutSeparators(text).trimmed(); };
+    QStringList columns;
+    QVariantList values;
+    const auto changed = [&](const QString &value, const QString &wasOffered) {
+        return cleaned(value) != cleaned(wasOffered);
+    };
+    if (changed(typed.login, offered.login)) {
+        columns << u"QUILMO_LOGIN=?"_s;
+        values << cleaned(typed.login);
     }
-    db.execute(u"UPDATE SETUP SET QUILMO_LOGIN=?, QUILMO_PASSWORD=?, QUILMO_SIGNATUREKEY=?, "
-               "QUILMO_EXCHANGEKEY=? WHERE ID=1"_s,
-               {login, QuilmoSecrets::passwordHash(password), signature, exchange});
+    const QString password = withoutSeparators(typed.password);
+    if (!password.isEmpty()) {
+        columns << u"QUILMO_PASSWORD=?"_s;
+        values << QuilmoSecrets::passwordHash(password);
+    }
+    if (changed(typed.signatureKey, offered.signatureKey)) {
+        columns << u"QUILMO_SIGNATUREKEY=?"_s;
+        values << QuilmoSecrets::sealKey(cleaned(typed.signatureKey), SignatureColumn, key);
+    }
+    if (changed(typed.exchangeKey, offered.exchangeKey)) {
+        columns << u"QUILMO_EXCHANGEKEY=?"_s;
+        values << QuilmoSecrets::sealKey(cleaned(typed.exchangeKey), ExchangeColumn, key);
+    }
+    if (columns.isEmpty())
+        return false;
+    db.execute(u"UPDATE SETUP SET "_s + columns.join(u", "_s) + u" WHERE ID=1"_s, values);
+    return true;
 }
 
-std::optional<ReportingCredentials> readReportingCredentials(Connection &db,
-                                                             const InstallationKey &key)
+std::optional<StoredReportingCredentials> readReportingCredentials(Connection &db,
+                                                                   const InstallationKey &key)
 {
-    Cursor row = db.openCursor(u"SELECT QUILMO_LOGIN, QUILMO_SIGNATUREKEY, QUILMO_EXCHANGEKEY "
-                               "FROM SETUP WHERE ID=1"_s);
+    Cursor row = db.openCursor(u"SELECT QUILMO_LOGIN, QUILMO_SIGNATUREKEY, QUILMO_EXCHANGEKEY, "
+                               "QUILMO_PASSWORD FROM SETUP WHERE ID=1"_s);
     if (!row.next())
         return std::nullopt;
-    ReportingCredentials credentials;
-    credentials.login = row.toString(0);
-    credentials.signatureKey =
-        QuilmoSecrets::openKey(row.toString(1), SignatureColumn, key).value_or(QString());
-    credentials.exchangeKey =
-        QuilmoSecrets::openKey(row.toString(2), ExchangeColumn, key).value_or(QString());
-    return credentials;
+    StoredReportingCredentials stored;
+    stored.offered.login = row.toString(0);
+    const std::optional<QString> signature =
+        QuilmoSecrets::openKey(row.toString(1), SignatureColumn, key);
+    const std::optional<QString> exchange =
+        QuilmoSecrets::openKey(row.toString(2), ExchangeColumn, key);
+    stored.offered.signatureKey = signature.value_or(QString());
+    stored.offered.exchangeKey = exchange.value_or(QString());
+    stored.signatureKeyUnreadable = !signature;
+    stored.exchangeKeyUnreadable = !exchange;
+    stored.passwordStored = !row.toString(3).trimmed().isEmpty();
+    return stored;
 }
 
-bool storedPasswordExists(Connection &db)
+bool StoredReportingCredentials::complete() const
 {
-    return !db.scalar(u"SELECT QUILMO_PASSWORD FROM SETUP WHERE ID=1"_s)
-                .toString()
-                .trimmed()
-                .isEmpty();
-}
-
-bool credentialsComplete(const ReportingCredentials &credentials, bool passwordStored)
-{
-    return !credentials.login.trimmed().isEmpty() && passwordStored &&
-           !credentials.signatureKey.trimmed().isEmpty() &&
-           !credentials.exchangeKey.trimmed().isEmpty();
+    return !offered.login.trimmed().isEmpty() && passwordStored &&
+           (signatureKeyUnreadable || !offered.signatureKey.trimmed().isEmpty()) &&
+           (exchangeKeyUnreadable || !offered.exchangeKey.trimmed().isEmpty());
 }
 
 } // namespace ProgramSettings

@@ -36,17 +36,29 @@ struct ReportingCredentials
     QString signatureKey;
     QString exchangeKey;
 };
+// The technical user as read: the login and the keys opened (a key that cannot be opened on this
+// workstation, sealed with another installation's key, is offered empty and marked), and whether
+// a password is stored. The password itself is never read back.
+struct StoredReportingCredentials
+{
+    ReportingCredentials offered;
+    bool signatureKeyUnreadable = false;
+    bool exchangeKeyUnreadable = false;
+    bool passwordStored = false;
+    // Each of the four is stored (a key that cannot be opened here is stored too).
+    bool complete() const;
+};
 // The characters 29, 30 and 31 (separators a pasted key may carry) removed.
 QString withoutSeparators(const QString &text);
-// Stores them in the settings row: the password only as its digest, the keys sealed with the
-// installation key. An empty password keeps the stored digest.
-void storeReportingCredentials(Connection &db, const InstallationKey &key,
-                               const ReportingCredentials &credentials);
-// Login and the two keys opened; the password is never read back. Nothing without the row.
-std::optional<ReportingCredentials> readReportingCredentials(Connection &db,
-                                                             const InstallationKey &key);
-// Complete when each of the four values is filled (the password: stored).
-bool credentialsComplete(const ReportingCredentials &credentials, bool passwordStored);
-bool storedPasswordExists(Connection &db);
+// Stores in the settings row only what differs from what was offered: the password only as its
+// digest (an empty one keeps the stored digest), a key sealed with the installation key. A value
+// left as offered keeps its stored form, so a key this workstation cannot open is never erased or
+// sealed again with this workstation's key. True when anything was written.
+bool storeReportingCredentials(Connection &db, const InstallationKey &key,
+                               const ReportingCredentials &typed,
+                               const ReportingCredentials &offered = {});
+// Nothing without the row.
+std::optional<StoredReportingCredentials> readReportingCredentials(Connection &db,
+                                                                   const InstallationKey &key);
 
 } // namespace ProgramSettings

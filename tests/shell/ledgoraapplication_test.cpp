@@ -1,6 +1,8 @@
 #include "shelltesting.h"
 
+#include "data/connection/connectionfile.h"
 #include "data/datamodule/tdataform.h"
+#include "foundation/settings/installationkey.h"
 #include "foundation/db/connection.h"
 #include "shell/tmainform.h"
 #include "webshop/wsdataform.h"
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -204,4 +207,68 @@ TEST_F(ShellTest, ADataModuleRefusalEndsTheProgramWithExitCodeOne)
     EXPECT_FALSE(app.MainForm()->isVisible());
     EXPECT_EQ(app.SplashForm(), nullptr);
     EXPECT_FALSE(app.DataForm()->DataBase.isOpen());
+}
+
+// The first start with a key file stores the database's check value; a second program folder on
+// the same database without the key file, or with another key, stops with the message and makes
+// no key; with the first folder's key it opens.
+TEST_F(ShellTest, AWorkstationWithoutTheDatabasesInstallationKeyStopsAndMakesNone)
+{
+    const QString keyFile = QDir(folder()).filePath(u"installation.key"_s);
+    startedAsAdministrator();
+    const QString check =
+        db().scalar(u"SELECT KEYVALUE FROM CONFIGKEY WHERE KEYNAME='InstallationKeyCheck'"_s)
+            .toString();
+    ASSERT_TRUE(check.startsWith(u"ENC1:"_s));
+    m_application.reset();
+
+    QTemporaryDir second;
+    ASSERT_TRUE(second.isValid());
+    ConnectionFile::write(second.path(), databasePath(),
+                          QString::fromUtf16(ConnectionFile::DatabaseUser), QString());
+    const QString secondKey = QDir(second.path()).filePath(u"installation.key"_s);
+    const auto startIn = [&](const QString &programFolder, bool opens = false) {
+        LedgoraApplication::Options options;
+        options.programFolder = programFolder;
+        options.dialogs = &m_dialogs;
+        options.reportingInformation = [](const QString &, const QString &, int,
+                                          const QString &) { return false; };
+        options.login = &ShellTest::loginAsAdministrator;
+        m_dialogs.shown.clear();
+        m_application = std::make_unique<LedgoraApplication>(std::move(options));
+        if (!opens)
+            return m_application->run(); // ends before the message loop
+        m_application->start();
+        return 0;
+    };
+    const auto stoppedWith = [&](const QString &words) {
+        for (const QString &text : m_dialogs.texts())
+            if (text.contains(words) && text.contains(QDir::toNativeSeparators(second.path())))
+                return true;
+        return false;
+    };
+
+    // No key file: stopped, and no key made.
+    EXPECT_EQ(startIn(second.path()), 1);
+    EXPECT_TRUE(stoppedWith(u"Hiányzik a telepítési kulcs"_s))
+        << m_dialogs.texts().join(u" | "_s).toStdString();
+    EXPECT_FALSE(QFile::exists(secondKey));
+    EXPECT_FALSE(m_application->MainForm()->isVisible());
+    m_application.reset();
+
+    // Another key: stopped as well.
+    InstallationKey::openOrCreate(secondKey);
+    EXPECT_EQ(startIn(second.path()), 1);
+    EXPECT_TRUE(stoppedWith(u"nem ehhez az adatbázishoz tartozik"_s));
+    m_application.reset();
+
+    // The first folder's key: it opens, and the check value stays.
+    ASSERT_TRUE(QFile::remove(secondKey));
+    ASSERT_TRUE(QFile::copy(keyFile, secondKey));
+    startIn(second.path(), true);
+    EXPECT_TRUE(m_application->MainForm()->isVisible());
+    EXPECT_EQ(db().scalar(u"SELECT KEYVALUE FROM CONFIGKEY WHERE KEYNAME='InstallationKeyCheck'"_s)
+                  .toString(),
+              check);
+    m_application.reset();
 }

@@ -223,13 +223,16 @@ protected:
 
 TEST_F(LoginFlowTest, FirstStartChangeOfUserAndExit)
 {
+    // The install step's one-time password, named by the folder's settings file.
+    db().execute(u"UPDATE USERLIST SET USERPASSWORD=? WHERE ID=0"_s,
+                 {GetMD5HashString(u"Kezdo123"_s)});
     LedgoraApplication &app = applicationWithLoginWindow();
 
     // The administrator's one-time password is refused; he changes it from the dialog.
     m_user.at(u"UserLoginForm"_s, [](QWidget &login) {
         saveScreenshot(login, u"login"_s);
         UserScript::type(login, u"EdUsername"_s, u"admin"_s);
-        UserScript::type(login, u"EdPassword"_s, u"admin"_s);
+        UserScript::type(login, u"EdPassword"_s, u"Kezdo123"_s);
         UserScript::press(login, u"BuLogin"_s);
     });
     QString mustChangeTitle;
@@ -238,8 +241,15 @@ TEST_F(LoginFlowTest, FirstStartChangeOfUserAndExit)
         saveScreenshot(*ShellBalloon::showing(), u"login_balloon"_s);
         UserScript::press(login, u"LaModifyPassword"_s);
     });
+    // The one-time password again as the new one is refused.
     m_user.at(u"ModifyUserPasswordForm"_s, [](QWidget &dialog) {
         saveScreenshot(dialog, u"modifypassword"_s);
+        UserScript::type(dialog, u"EdPassword1"_s, u"Kezdo123"_s);
+        UserScript::type(dialog, u"EdPassword2"_s, u"Kezdo123"_s);
+        UserScript::press(dialog, u"BuOk"_s);
+    });
+    m_user.balloon(u"Az új jelszó nem egyezhet meg a régivel!"_s);
+    m_user.at(u"ModifyUserPasswordForm"_s, [](QWidget &dialog) {
         UserScript::type(dialog, u"EdPassword1"_s, u"Titok123"_s);
         UserScript::type(dialog, u"EdPassword2"_s, u"Titok123"_s);
         UserScript::press(dialog, u"BuOk"_s);

@@ -34,6 +34,9 @@ const QString FileWrittenText =
 const QString FileNotWrittenText = u"Az adatbázis leíró állomány nem jött létre!"_s;
 const QString WrongAdministratorText = u"Hibás adminisztrátor név!"_s;
 const QString WrongPasswordText = u"Hibás jelszó!"_s;
+const QString OneTimePasswordText =
+    u"Ezt a jelszót biztonsági okokból kötelező megváltoztatni (a belépő ablakban) a "
+    "frissítés előtt!"_s;
 const QString UpgradeDoneText =
     u"A frissítés lefutott, az adatbázis verzió és a program szinkronban van."_s;
 const QString UpgradeFailedText =
@@ -258,6 +261,9 @@ void TAdminForm::BuDatabaseUpgradeClick()
         return;
     case 2:
         warnBalloon(WrongPasswordText, ui.EdAdminPassword, 1);
+        return;
+    case 3:
+        warnBalloon(OneTimePasswordText, ui.EdAdminPassword, 1);
         return;
     default:
         break;

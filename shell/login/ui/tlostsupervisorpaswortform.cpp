@@ -142,6 +142,10 @@ void TLostSupervisorPaswortForm::BuOkClick()
         ShellBalloon::show(this, *refusal);
         return;
     }
+    if (m_users.IsSupervisorPassword(ui.EdPassword1->text())) {
+        ShellBalloon::show(this, PasswordRules::samePasswordRefusal(u"EdPassword1"_s, *Provider()));
+        return;
+    }
     switch (IsSecurityCodeValid()) {
     case SupervisorResetCode::Check::Valid: {
         // Changing a window flag hides the window; it stays, but no longer above the message.

@@ -4,6 +4,7 @@
 #include "shell/login/userlogin.h"
 #include "shell/navigation/ui/shellballoon.h"
 
+#include "data/users/userlist.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
 
@@ -90,6 +91,10 @@ void TModifyUserPasswordForm::BuOkClick()
         *Provider());
     if (refusal) {
         ShellBalloon::show(this, *refusal);
+        return;
+    }
+    if (m_userList.IsCurrentPassword(fUserId, ui.EdPassword1->text())) {
+        ShellBalloon::show(this, PasswordRules::samePasswordRefusal(u"EdPassword1"_s, *Provider()));
         return;
     }
     // Stored as typed: blanks around the password are part of it. An account deleted meanwhile

@@ -2,6 +2,7 @@
 
 #include "shell/settings/internetsettings.h"
 
+#include "data/users/quilmoauthdata.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/shared/shellservices.h"
@@ -56,12 +57,15 @@ TProxyLoginForm::TProxyLoginForm(TConfig &config, QWidget *parent)
 
     // Filled before the change handlers are connected: opening stores nothing.
     ui.EdUsername->setText(m_config.GetProxyUser());
-    ui.EdPassword->setText(m_config.GetProxyPassword());
+    const std::optional<QString> password = m_config.OpenProxyPassword();
+    ui.EdPassword->setText(password.value_or(QString()));
+    ui.EdPassword->setPlaceholderText(password ? QString() : QuilmoSecrets::unreadableKeyHint());
     ui.BuOK->setEnabled(!ui.EdUsername->text().isEmpty() && !ui.EdPassword->text().isEmpty());
+    // The password is stored only when typed: one this workstation cannot open stays.
     connect(ui.EdUsername, &QLineEdit::textEdited, this,
-            [this] { runGuarded(this, [this] { changed(); }); });
+            [this] { runGuarded(this, [this] { changed(false); }); });
     connect(ui.EdPassword, &QLineEdit::textEdited, this,
-            [this] { runGuarded(this, [this] { changed(); }); });
+            [this] { runGuarded(this, [this] { changed(true); }); });
     connect(ui.ChbSaveLogin, &QCheckBox::toggled, this, [this](bool on) {
         runGuarded(this, [this, on] { m_config.SetProxyLoginRemember(on); });
     });
@@ -69,11 +73,12 @@ TProxyLoginForm::TProxyLoginForm(TConfig &config, QWidget *parent)
     connect(ui.BuCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TProxyLoginForm::changed()
+void TProxyLoginForm::changed(bool password)
 {
     if (ui.ChbSaveLogin->isChecked()) {
         m_config.SetProxyUser(ui.EdUsername->text());
-        m_config.SetProxyPassword(ui.EdPassword->text());
+        if (password)
+            m_config.SetProxyPassword(ui.EdPassword->text());
     }
     ui.BuOK->setEnabled(!ui.EdUsername->text().isEmpty() && !ui.EdPassword->text().isEmpty());
 }

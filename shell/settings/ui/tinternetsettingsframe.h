@@ -20,7 +20,7 @@ public:
     explicit TProxyLoginForm(TConfig &config, QWidget *parent = nullptr);
 
 private:
-    void changed();
+    void changed(bool password);
 
     TConfig &m_config;
     struct

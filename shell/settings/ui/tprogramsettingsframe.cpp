@@ -3,6 +3,7 @@
 #include "shell/settings/programsettings.h"
 
 #include "data/datamodule/tdataform.h"
+#include "data/users/quilmoauthdata.h"
 #include "data/users/users.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
@@ -136,6 +137,8 @@ void TProgramSettingsFrame::buildUi()
     ui.Dbe_QUILMO_PASSWORD->setEchoMode(QLineEdit::Password);
     ui.Dbe_QUILMO_SIGNATUREKEY = edit(u"Dbe_QUILMO_SIGNATUREKEY"_s);
     ui.Dbe_QUILMO_EXCHANGEKEY = edit(u"Dbe_QUILMO_EXCHANGEKEY"_s);
+    ui.Dbe_QUILMO_SIGNATUREKEY->setEchoMode(QLineEdit::Password);
+    ui.Dbe_QUILMO_EXCHANGEKEY->setEchoMode(QLineEdit::Password);
     form->addRow(u"Technikai felhasználó neve:"_s, ui.Dbe_QUILMO_LOGIN);
     form->addRow(u"Technikai felhasználó jelszava:"_s, ui.Dbe_QUILMO_PASSWORD);
     form->addRow(u"XML aláírókulcs:"_s, ui.Dbe_QUILMO_SIGNATUREKEY);
@@ -318,18 +321,23 @@ void TProgramSettingsFrame::colorClick(ColorRow &row)
 
 void TProgramSettingsFrame::loadCredentials()
 {
-    Connection &db = m_services.data.DataBase;
-    const auto stored = ProgramSettings::readReportingCredentials(db, m_services.installationKey);
-    const ProgramSettings::ReportingCredentials credentials = stored.value_or(
-        ProgramSettings::ReportingCredentials{});
-    ui.Dbe_QUILMO_LOGIN->setText(credentials.login);
+    const ProgramSettings::StoredReportingCredentials stored =
+        ProgramSettings::readReportingCredentials(m_services.data.DataBase,
+                                                  m_services.installationKey)
+            .value_or(ProgramSettings::StoredReportingCredentials{});
+    m_offeredCredentials = stored.offered;
+    ui.Dbe_QUILMO_LOGIN->setText(stored.offered.login);
     ui.Dbe_QUILMO_PASSWORD->clear();
-    const bool passwordStored = ProgramSettings::storedPasswordExists(db);
     // The password is never shown: a stored one is only named.
-    ui.Dbe_QUILMO_PASSWORD->setPlaceholderText(passwordStored ? u"(tárolva)"_s : QString());
-    ui.Dbe_QUILMO_SIGNATUREKEY->setText(credentials.signatureKey);
-    ui.Dbe_QUILMO_EXCHANGEKEY->setText(credentials.exchangeKey);
-    lockCredentials(ProgramSettings::credentialsComplete(credentials, passwordStored));
+    ui.Dbe_QUILMO_PASSWORD->setPlaceholderText(stored.passwordStored ? u"(tárolva)"_s : QString());
+    // A key sealed with another workstation's installation key shows empty; left so, it is kept.
+    ui.Dbe_QUILMO_SIGNATUREKEY->setText(stored.offered.signatureKey);
+    ui.Dbe_QUILMO_SIGNATUREKEY->setPlaceholderText(
+        stored.signatureKeyUnreadable ? QuilmoSecrets::unreadableKeyHint() : QString());
+    ui.Dbe_QUILMO_EXCHANGEKEY->setText(stored.offered.exchangeKey);
+    ui.Dbe_QUILMO_EXCHANGEKEY->setPlaceholderText(
+        stored.exchangeKeyUnreadable ? QuilmoSecrets::unreadableKeyHint() : QString());
+    lockCredentials(stored.complete());
 }
 
 void TProgramSettingsFrame::lockCredentials(bool locked)
@@ -353,6 +361,7 @@ void TProgramSettingsFrame::BuTestQuilmoDataClick()
     ProgramSettings::storeReportingCredentials(
         m_services.data.DataBase, m_services.installationKey,
         {ui.Dbe_QUILMO_LOGIN->text(), ui.Dbe_QUILMO_PASSWORD->text(),
-         ui.Dbe_QUILMO_SIGNATUREKEY->text(), ui.Dbe_QUILMO_EXCHANGEKEY->text()});
+         ui.Dbe_QUILMO_SIGNATUREKEY->text(), ui.Dbe_QUILMO_EXCHANGEKEY->text()},
+        m_offeredCredentials);
     loadCredentials();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/settings/programsettings.h"
 #include "shell/settings/ui/settingspage.h"
 
 #include <QColor>
@@ -61,6 +62,8 @@ private:
     void storeColor(const QString &key, int color);
 
     QList<ColorRow> m_colors;
+    // The technical user as offered by the last load: only what differs from it is stored.
+    ProgramSettings::ReportingCredentials m_offeredCredentials;
     bool SettingsLoaded = false;
 
     struct

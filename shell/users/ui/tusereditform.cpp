@@ -41,9 +41,6 @@ const QString QuilmoInformation =
     "szolgáltatni a NAV részére. Ehhez egyszer regisztrálni kell a NAV Online számla "
     "oldalán, majd az ott kapott technikai felhasználó adatait itt megadni."_s;
 
-const QString UnreadableKeyHint =
-    u"Más munkaállomáson rögzítve, itt nem olvasható (változatlanul megmarad)"_s;
-
 QLineEdit *addEdit(QWidget *page, QLabel *&label, const QString &caption, const QString &name,
                    int x, int y, int width)
 {
@@ -251,6 +248,8 @@ void TUserEditForm::buildQuilmoPage(QWidget *page)
                                         u"Ed_QUILMO_SIGNATUREKEY"_s, 16, 112, 320);
     ui.Ed_QUILMO_EXCHANGEKEY =
         addEdit(ui.ShQuilmo, label, u"XML cserekulcs:"_s, u"Ed_QUILMO_EXCHANGEKEY"_s, 16, 144, 320);
+    ui.Ed_QUILMO_SIGNATUREKEY->setEchoMode(QLineEdit::Password);
+    ui.Ed_QUILMO_EXCHANGEKEY->setEchoMode(QLineEdit::Password);
     for (QLineEdit *edit : {ui.Ed_QUILMO_LOGIN, ui.Ed_QUILMO_PASSWORD, ui.Ed_QUILMO_SIGNATUREKEY,
                             ui.Ed_QUILMO_EXCHANGEKEY})
         edit->setMaxLength(128);
@@ -391,9 +390,9 @@ void TUserEditForm::prepare(int FormKind, bool Supervisor)
     setQuilmoFields(m_editor.quilmo());
     // A key sealed with another workstation's installation key shows empty; left so, it is kept.
     ui.Ed_QUILMO_SIGNATUREKEY->setPlaceholderText(
-        m_editor.signatureKeyUnreadable() ? UnreadableKeyHint : QString());
+        m_editor.signatureKeyUnreadable() ? QuilmoSecrets::unreadableKeyHint() : QString());
     ui.Ed_QUILMO_EXCHANGEKEY->setPlaceholderText(
-        m_editor.exchangeKeyUnreadable() ? UnreadableKeyHint : QString());
+        m_editor.exchangeKeyUnreadable() ? QuilmoSecrets::unreadableKeyHint() : QString());
     showPassword(false);
     applyQuilmoLock();
     ui.BuCopyNAVdata->setVisible(Supervisor);

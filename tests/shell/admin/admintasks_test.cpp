@@ -58,8 +58,11 @@ TEST_F(AdminTasksTest, OnlyASupervisorWithTheRightPasswordIsAnAdministrator)
     db().execute(u"INSERT INTO USERLIST (ID, SUPERVISOR, ACCESS, USERPASSWORD, USERNAME) "
                  "VALUES (77, 0, '', ?, 'clerk')"_s,
                  {GetMD5HashString(u"pw"_s)});
-    EXPECT_EQ(m_tasks->checkAdministrator(u"admin"_s, u"admin"_s), 0);
+    // The new database's one-time password opens nothing before it has been changed.
+    EXPECT_EQ(m_tasks->checkAdministrator(u"admin"_s, u"admin"_s), 3);
     EXPECT_EQ(m_tasks->checkAdministrator(u"admin"_s, u"wrong"_s), 2);
+    m_application->UserServices()->SetSupervisorPassword(u"admin2"_s);
+    EXPECT_EQ(m_tasks->checkAdministrator(u"admin"_s, u"admin2"_s), 0);
     EXPECT_EQ(m_tasks->checkAdministrator(u"clerk"_s, u"pw"_s), 1);
     EXPECT_EQ(m_tasks->checkAdministrator(u"nobody"_s, u"admin"_s), 1);
     EXPECT_EQ(m_tasks->checkAdministrator(u"x' OR '1'='1"_s, u"admin"_s), 1);

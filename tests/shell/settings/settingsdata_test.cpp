@@ -1,10 +1,14 @@
 #include "tests/shell/shelltesting.h"
 
 #include "data/datamodule/tdataform.h"
+#include "data/users/quilmoauthdata.h"
 #include "data/users/users.h"
+#include "foundation/settings/installationkey.h"
 #include "shell/settings/languagefiles.h"
 #include "shell/settings/programsettings.h"
 #include "shell/settings/roundingmethods.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -107,7 +111,8 @@ TEST_F(SettingsDataTest, TheReportingPasswordIsKeptOnlyAsItsDigestAndTheKeysSeal
 {
     ProgramSettings::ReportingCredentials typed{u"tech\x1d"_s, u"s3cret"_s, u"SIGNKEY123"_s,
                                                 u"XCHGKEY456"_s};
-    ProgramSettings::storeReportingCredentials(db(), m_application->installationKey(), typed);
+    EXPECT_TRUE(
+        ProgramSettings::storeReportingCredentials(db(), m_application->installationKey(), typed));
 
     EXPECT_EQ(db().scalar(u"SELECT QUILMO_PASSWORD FROM SETUP WHERE ID=1"_s).toString(),
               QuilmoSecrets::passwordHash(u"s3cret"_s));
@@ -116,16 +121,56 @@ TEST_F(SettingsDataTest, TheReportingPasswordIsKeptOnlyAsItsDigestAndTheKeysSeal
     const auto read =
         ProgramSettings::readReportingCredentials(db(), m_application->installationKey());
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->login, u"tech"_s);
-    EXPECT_TRUE(read->password.isEmpty());
-    EXPECT_EQ(read->signatureKey, u"SIGNKEY123"_s);
-    EXPECT_EQ(read->exchangeKey, u"XCHGKEY456"_s);
-    EXPECT_TRUE(ProgramSettings::credentialsComplete(*read, ProgramSettings::storedPasswordExists(db())));
+    EXPECT_EQ(read->offered.login, u"tech"_s);
+    EXPECT_TRUE(read->offered.password.isEmpty());
+    EXPECT_EQ(read->offered.signatureKey, u"SIGNKEY123"_s);
+    EXPECT_EQ(read->offered.exchangeKey, u"XCHGKEY456"_s);
+    EXPECT_FALSE(read->signatureKeyUnreadable);
+    EXPECT_TRUE(read->complete());
 
     typed.password.clear(); // an empty password keeps the stored digest
-    ProgramSettings::storeReportingCredentials(db(), m_application->installationKey(), typed);
+    typed.exchangeKey = u"NEWXCHG"_s;
+    EXPECT_TRUE(ProgramSettings::storeReportingCredentials(db(), m_application->installationKey(),
+                                                           typed, read->offered));
     EXPECT_EQ(db().scalar(u"SELECT QUILMO_PASSWORD FROM SETUP WHERE ID=1"_s).toString(),
               QuilmoSecrets::passwordHash(u"s3cret"_s));
+    EXPECT_EQ(ProgramSettings::readReportingCredentials(db(), m_application->installationKey())
+                  ->offered.exchangeKey,
+              u"NEWXCHG"_s);
+}
+
+// Keys sealed where another installation key lives cannot be opened here: they read as stored but
+// unreadable, count as filled, and a store that leaves them as offered writes nothing over them.
+TEST_F(SettingsDataTest, ReportingKeysThisWorkstationCannotOpenAreKeptAsStored)
+{
+    const InstallationKey elsewhere =
+        InstallationKey::openOrCreate(QDir(folder()).filePath(u"elsewhere.key"_s));
+    const QString signature = elsewhere.seal(u"SIGN-A"_s, u"SETUP.QUILMO_SIGNATUREKEY"_s);
+    const QString exchange = elsewhere.seal(u"XCHG-A"_s, u"SETUP.QUILMO_EXCHANGEKEY"_s);
+    db().execute(u"UPDATE SETUP SET QUILMO_LOGIN='tech', QUILMO_PASSWORD=?, "
+                 "QUILMO_SIGNATUREKEY=?, QUILMO_EXCHANGEKEY=? WHERE ID=1"_s,
+                 {QuilmoSecrets::passwordHash(u"pw"_s), signature, exchange});
+
+    const auto read =
+        ProgramSettings::readReportingCredentials(db(), m_application->installationKey());
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->signatureKeyUnreadable);
+    EXPECT_TRUE(read->exchangeKeyUnreadable);
+    EXPECT_EQ(read->offered.signatureKey, QString());
+    EXPECT_TRUE(read->complete());
+
+    EXPECT_FALSE(ProgramSettings::storeReportingCredentials(
+        db(), m_application->installationKey(), read->offered, read->offered));
+    ProgramSettings::ReportingCredentials typed = read->offered;
+    typed.login = u"tech2"_s;
+    EXPECT_TRUE(ProgramSettings::storeReportingCredentials(db(), m_application->installationKey(),
+                                                           typed, read->offered));
+    EXPECT_EQ(db().scalar(u"SELECT QUILMO_LOGIN FROM SETUP WHERE ID=1"_s).toString().trimmed(),
+              u"tech2"_s);
+    EXPECT_EQ(db().scalar(u"SELECT QUILMO_SIGNATUREKEY FROM SETUP WHERE ID=1"_s).toString(),
+              signature);
+    EXPECT_EQ(db().scalar(u"SELECT QUILMO_EXCHANGEKEY FROM SETUP WHERE ID=1"_s).toString(),
+              exchange);
 }
 
 TEST_F(SettingsDataTest, TheDepositProductNameChangesNoOtherStatement)

@@ -1,7 +1,9 @@
 #include "tests/shell/shelltesting.h"
 
 #include "data/datamodule/tdataform.h"
+#include "data/users/quilmoauthdata.h"
 #include "data/users/users.h"
+#include "foundation/settings/installationkey.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/colormath.h"
 #include "foundation/ui/colorschemeregistry.h"
@@ -185,6 +187,77 @@ TEST_F(SettingsWindowsTest, TheReportingCredentialsAreStoredAndLockedAndThePassw
     m_dialogs.confirmationAnswers = {crYes};
     program.findChild<QPushButton *>(u"ImUnlockQuilmo"_s)->click();
     EXPECT_TRUE(edit(u"Dbe_QUILMO_LOGIN"_s)->isEnabled());
+}
+
+// A workstation whose installation key is not the one the firm's reporting keys were sealed with
+// shows them as stored but unreadable and locked, and neither a visit nor the button touches them.
+TEST_F(SettingsWindowsTest, ReportingKeysSealedElsewhereSurviveAVisitAndTheStoreButton)
+{
+    started();
+    const InstallationKey elsewhere =
+        InstallationKey::openOrCreate(folder() + u"/elsewhere.key"_s);
+    const QString signature = elsewhere.seal(u"SIGN-A"_s, u"SETUP.QUILMO_SIGNATUREKEY"_s);
+    const QString exchange = elsewhere.seal(u"XCHG-A"_s, u"SETUP.QUILMO_EXCHANGEKEY"_s);
+    const QString digest = QuilmoSecrets::passwordHash(u"pw"_s);
+    db().execute(u"UPDATE SETUP SET QUILMO_LOGIN='tech', QUILMO_PASSWORD=?, "
+                 "QUILMO_SIGNATUREKEY=?, QUILMO_EXCHANGEKEY=? WHERE ID=1"_s,
+                 {digest, signature, exchange});
+    const auto column = [&](const QString &name) {
+        return db().scalar(u"SELECT "_s + name + u" FROM SETUP WHERE ID=1"_s).toString().trimmed();
+    };
+
+    auto &program = page<TProgramSettingsFrame>(u"Program"_s);
+    program.Load();
+    const auto edit = [&](const QString &name) { return program.findChild<QLineEdit *>(name); };
+    for (const QString &name : {u"Dbe_QUILMO_SIGNATUREKEY"_s, u"Dbe_QUILMO_EXCHANGEKEY"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(edit(name)->text(), QString());
+        EXPECT_EQ(edit(name)->placeholderText(), QuilmoSecrets::unreadableKeyHint());
+        EXPECT_EQ(edit(name)->echoMode(), QLineEdit::Password);
+        EXPECT_FALSE(edit(name)->isEnabled()); // all four are stored: locked
+    }
+
+    program.findChild<QPushButton *>(u"BuTestQuilmoData"_s)->click();
+    EXPECT_EQ(column(u"QUILMO_SIGNATUREKEY"_s), signature);
+    EXPECT_EQ(column(u"QUILMO_EXCHANGEKEY"_s), exchange);
+    EXPECT_EQ(column(u"QUILMO_PASSWORD"_s), digest);
+
+    // Unlocked, only what is typed is written: a new exchange key, sealed here.
+    m_dialogs.confirmationAnswers = {crYes};
+    program.findChild<QPushButton *>(u"ImUnlockQuilmo"_s)->click();
+    edit(u"Dbe_QUILMO_EXCHANGEKEY"_s)->setText(u"XCHG-B"_s);
+    program.findChild<QPushButton *>(u"BuTestQuilmoData"_s)->click();
+    EXPECT_EQ(column(u"QUILMO_SIGNATUREKEY"_s), signature);
+    EXPECT_EQ(QuilmoSecrets::openKey(column(u"QUILMO_EXCHANGEKEY"_s),
+                                     u"SETUP.QUILMO_EXCHANGEKEY"_s,
+                                     m_application->installationKey()),
+              u"XCHG-B"_s);
+    EXPECT_EQ(column(u"QUILMO_LOGIN"_s), u"tech"_s);
+}
+
+// A proxy password sealed elsewhere stays when only the user name is typed.
+TEST_F(SettingsWindowsTest, AProxyPasswordSealedElsewhereSurvivesAChangedUserName)
+{
+    started();
+    const InstallationKey elsewhere =
+        InstallationKey::openOrCreate(folder() + u"/elsewhere.key"_s);
+    const QString sealed = elsewhere.seal(u"pw"_s, u"ProxyPassword"_s);
+    config().SetProxyLoginRemember(true);
+    config().SetProxyUser(u"joe"_s);
+    config().SetProxyPassword(u"here"_s);
+    db().execute(u"UPDATE CONFIGKEY SET KEYVALUE=? WHERE KEYNAME='ProxyPassword'"_s, {sealed});
+    config().ClearCache();
+
+    TProxyLoginForm login(config());
+    auto *password = login.findChild<QLineEdit *>(u"EdPassword"_s);
+    EXPECT_EQ(password->placeholderText(), QuilmoSecrets::unreadableKeyHint());
+    auto *user = login.findChild<QLineEdit *>(u"EdUsername"_s);
+    user->setText(u"ann"_s);
+    emit user->textEdited(u"ann"_s);
+    EXPECT_EQ(config().GetProxyUser(), u"ann"_s);
+    EXPECT_EQ(db().scalar(u"SELECT KEYVALUE FROM CONFIGKEY WHERE KEYNAME='ProxyPassword'"_s)
+                  .toString(),
+              sealed);
 }
 
 TEST_F(SettingsWindowsTest, APortThatIsNoNumberKeepsTheStoredOneAndTheProxyLoginIsSealed)
