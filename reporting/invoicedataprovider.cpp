@@ -1,5 +1,6 @@
 #include "reporting/invoicedataprovider.h"
 
+#include "data/datamodule/invoicesums.h"
 #include "foundation/db/connection.h"
 #include "foundation/text/texthelpers.h"
 #include "reporting/invoicedatatext.h"
@@ -639,36 +640,28 @@ void TKorvanaInvoiceProvider::writeProductFeeSummary(XmlOutElement &invoice)
 void TKorvanaInvoiceProvider::writeSummary(XmlOutElement &invoice)
 {
     XmlOutElement &normal = invoice.add(u"invoiceSummary"_s).add(u"summaryNormal"_s);
-    Cursor cursor = m_connection.openCursor(
-        u"SELECT SUM(MENNYISEG * EGYSEGAR) SUMNET, SUM(MENNYISEG * EGYSEGAR * (AFA / 100)) "
-        "SUMVAT, AFA, AFAAZO FROM %1 WHERE SZAMLAAZO = ? GROUP BY AFAAZO, AFA;"_s.arg(m_lineTable),
-        {m_invoiceID});
-    QList<std::tuple<double, double, double, int>> groups;
-    while (cursor.next())
-        groups.append(
-            {cursor.toDouble(0), cursor.toDouble(1), cursor.toDouble(2), int(cursor.toInt(3))});
-    cursor.close();
-    long double netTotal = 0;
-    long double vatTotal = 0;
-    for (const auto &[sumNet, sumVat, vatRate, vatKey] : groups) {
+    // The totals as the invoice is printed: each VAT group rounded by its book's rounding, the
+    // invoice's totals adding the groups.
+    const InvoiceSums sums =
+        invoiceSums(m_connection, m_invoiceID, m_fromTMP ? InvoiceRows::Draft : InvoiceRows::Stored,
+                    invoiceBookTotalDecimals(m_connection, headInt("INVOICEBOOKID")));
+    for (const InvoiceSums::Group &sum : sums.groups) {
         XmlOutElement &group = normal.add(u"summaryByVatRate"_s);
-        const bool exempt = writeVatRate(group.add(u"vatRate"_s), vatRate, vatKey);
+        const bool exempt = writeVatRate(group.add(u"vatRate"_s), sum.vatRate, sum.vatKeyId);
         XmlOutElement &netData = group.add(u"vatRateNetData"_s);
-        netData.add(u"vatRateNetAmount"_s, amount(sumNet));
-        netData.add(u"vatRateNetAmountHUF"_s, amount(sumNet * m_rate));
+        netData.add(u"vatRateNetAmount"_s, amount(sum.net));
+        netData.add(u"vatRateNetAmountHUF"_s, amount(sum.net * m_rate));
         XmlOutElement &vatData = group.add(u"vatRateVatData"_s);
-        vatData.add(u"vatRateVatAmount"_s, amount(exempt ? 0 : sumVat));
-        vatData.add(u"vatRateVatAmountHUF"_s, amount(exempt ? 0 : sumVat * m_rate));
+        vatData.add(u"vatRateVatAmount"_s, amount(exempt ? 0 : sum.vat));
+        vatData.add(u"vatRateVatAmountHUF"_s, amount(exempt ? 0 : sum.vat * m_rate));
         if (WithGrossValues) {
             XmlOutElement &gross = group.add(u"vatRateGrossData"_s);
-            gross.add(u"vatRateGrossAmount"_s, amount(static_cast<long double>(sumNet) + sumVat));
-            gross.add(u"vatRateGrossAmountHUF"_s, amount(sumNet * m_rate + sumVat * m_rate));
+            gross.add(u"vatRateGrossAmount"_s, amount(sum.gross));
+            gross.add(u"vatRateGrossAmountHUF"_s, amount(sum.gross * m_rate));
         }
-        netTotal += roundHalfAway(sumNet, 2);
-        vatTotal += roundHalfAway(sumVat, 2);
     }
-    normal.add(u"invoiceNetAmount"_s, amount(netTotal));
-    normal.add(u"invoiceNetAmountHUF"_s, amount(netTotal * m_rate));
-    normal.add(u"invoiceVatAmount"_s, amount(vatTotal));
-    normal.add(u"invoiceVatAmountHUF"_s, amount(vatTotal * m_rate));
+    normal.add(u"invoiceNetAmount"_s, amount(sums.net));
+    normal.add(u"invoiceNetAmountHUF"_s, amount(sums.net * m_rate));
+    normal.add(u"invoiceVatAmount"_s, amount(sums.vat));
+    normal.add(u"invoiceVatAmountHUF"_s, amount(sums.vat * m_rate));
 }

@@ -8,6 +8,7 @@
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/documentsums.h"
 #include "data/datamodule/documentpagestate.h"
+#include "data/datamodule/invoicesums.h"
 #include "data/datamodule/masterdataneighbours.h"
 #include "data/datamodule/mnbexchangerates.h"
 #include "data/datamodule/paymentrecords.h"
@@ -485,6 +486,9 @@ public:
     // only 1, invoices. The line being edited counts with its unposted values; nothing is
     // rounded. Query errors raise to the caller.
     TItemPriceSum GetItemPriceSum(int CertID, int KivetelID, bool WithoutEnvFee);
+    // The same lines by VAT key and rate, unrounded (the invoice page rounds them with
+    // invoiceSums, invoicesums.h).
+    QList<InvoiceVatGroup> GetItemVatGroups(int CertID, int KivetelID, bool WithoutEnvFee);
     TItemPriceSum GetItemEnvFeeSum(int CertID, int InvoiceID, bool FromTmp);
     TItemPriceSum GetItemEnvFeeSum(int CertID, int InvoiceID, bool FromTmp, double &EnvFeeWeight);
     TItemPriceSum GetItemEnvFeeSumInHUF(int CertID, int InvoiceID, double CurrencyFactor,

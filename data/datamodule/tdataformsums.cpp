@@ -1,12 +1,13 @@
 // The sums of the document drafts (net, VAT and gross of the lines, the line being edited taken
-// from its dataset), the environmental fee totals of an invoice and the per-invoice statistic
-// sum. Nothing is rounded here: the pages round what they show.
+// from its dataset, also by VAT group), the environmental fee totals of an invoice and the
+// per-invoice statistic sum. Nothing is rounded here: the pages round what they show.
 
 #include "tdataform.h"
 #include "documenttables.h"
 #include "fieldreaders.h"
 
 #include "data/datamodule/documentsums.h"
+#include "data/datamodule/invoicesums.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/db/sqlliteral.h"
 
@@ -74,38 +75,41 @@ TItemPriceSum priceSum(double netto, double afa)
 
 } // namespace
 
-TItemPriceSum TDataForm::GetItemPriceSum(int CertID, int KivetelID, bool WithoutEnvFee)
+QList<InvoiceVatGroup> TDataForm::GetItemVatGroups(int CertID, int KivetelID, bool WithoutEnvFee)
 {
     const std::optional<DocumentKind> kind = numberedDocumentKind(CertID);
     if (!kind)
-        return TItemPriceSum();
+        return {};
     const DraftDataSets draft = draftDataSets(*this, *kind);
     if (!draft.lines)
-        return TItemPriceSum();
+        return {};
     const QString table = documentTables(kind->type, true)->lines;
     const bool withFee = CertID == 1 && !WithoutEnvFee;
 
-    double currentNetto = 0;
-    double currentAfa = 0;
+    QList<InvoiceVatGroup> groups =
+        documentLineVatGroups(DataBase, table, currentId(draft.header), KivetelID, withFee);
     if (hasCurrentRow(*draft.lines)) {
-        double unitPrice = fieldFloat(*draft.lines, u"EGYSEGAR"_s);
+        const DataSet &line = *draft.lines;
+        double unitPrice = fieldFloat(line, u"EGYSEGAR"_s);
         if (withFee)
-            unitPrice += fieldFloat(*draft.lines, u"ENVFEEPRICE"_s);
-        currentNetto = unitPrice * fieldFloat(*draft.lines, u"MENNYISEG"_s);
-        currentAfa = fieldFloat(*draft.lines, u"AFA"_s) / 100 * currentNetto;
+            unitPrice += fieldFloat(line, u"ENVFEEPRICE"_s);
+        const Field *key = line.findField(u"AFAAZO"_s);
+        addToVatGroups(groups, key && !key->isNull() ? int(key->asInteger()) : 0,
+                       fieldFloat(line, u"AFA"_s),
+                       static_cast<long double>(unitPrice) * fieldFloat(line, u"MENNYISEG"_s));
     }
+    return groups;
+}
 
-    const QString netto = withFee ? u"mennyiseg*(egysegar+COALESCE(ENVFEEPRICE,0))"_s : u"mennyiseg*egysegar"_s;
-    const QString sql = u"select sum(%1) nettosum, sum((%1)*(afa/100)) afasum from %2 "
-                        "where (id<>?) AND (Szamlaazo=?);"_s.arg(netto, table);
-    double storedNetto = 0;
-    double storedAfa = 0;
-    Cursor row = DataBase.openCursor(sql, {KivetelID, currentId(draft.header)});
-    if (row.next()) {
-        storedNetto = row.toDouble(0);
-        storedAfa = row.toDouble(1);
+TItemPriceSum TDataForm::GetItemPriceSum(int CertID, int KivetelID, bool WithoutEnvFee)
+{
+    long double netto = 0;
+    long double afa = 0;
+    for (const InvoiceVatGroup &group : GetItemVatGroups(CertID, KivetelID, WithoutEnvFee)) {
+        netto += group.net;
+        afa += group.vat;
     }
-    return priceSum(storedNetto + currentNetto, storedAfa + currentAfa);
+    return priceSum(double(netto), double(afa));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include "listdatasets.h"
 
+#include "data/datamodule/invoicesums.h"
 #include "data/datamodule/tdataform.h"
 #include "data/lists/listneighbours.h"
 #include "foundation/numbers/rounding.h"
@@ -139,8 +140,7 @@ long double ListDataSets::GetBruttoByNettoAfa(const TRoundDataStorage &RoundData
                                               long double Netto)
 {
     const quint8 digits = RoundData.TotalData.Precision;
-    return (long double)KvRoundToCurrency(Currency::fromValue(Netto), digits) +
-           KvRoundToCurrency(Currency::fromValue(Afa), digits);
+    return (long double)roundedToDecimals(Netto, digits) + roundedToDecimals(Afa, digits);
 }
 
 namespace {

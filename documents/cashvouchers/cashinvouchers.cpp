@@ -5,6 +5,7 @@
 #include "cashvoucherrules.h"
 
 #include "data/datamodule/documentrounding.h"
+#include "data/datamodule/invoicesums.h"
 #include "data/datamodule/masterdataneighbours.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/users.h"
@@ -125,7 +126,7 @@ void CashInVouchers::NewBePenztarBiz(int InvoiceType, int SzamlaAzo, double Befi
                 hungarian && integer("ISFOREIGNADDR") != 1)));
     row.fieldByName(u"BEFIZDATUM"_s).setAsDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
     row.fieldByName(u"BEFIZOSSZEG"_s)
-        .setAsFloat(CashVoucherRules::cashAmount(BefizOsszeg, integer("ROUNDTOFIVE") == 1));
+        .setAsFloat(cashPayable(BefizOsszeg, integer("ROUNDTOFIVE") == 1));
     row.fieldByName(u"LEFTSYMBOL"_s).setAsString(column("LEFTSYMBOL"));
     row.fieldByName(u"RIGHTSYMBOL"_s).setAsString(column("RIGHTSYMBOL"));
 }

@@ -1,7 +1,5 @@
 #include "cashvoucherrules.h"
 
-#include "foundation/numbers/rounding.h"
-
 using namespace Qt::StringLiterals;
 
 namespace CashVoucherRules {
@@ -22,11 +20,6 @@ QString invoiceNumberText(int invoiceKind, const QString &prefix, int serial, in
         return {};
     return prefix + (invoiceKind == 1 ? u"-"_s : QString()) + u"%1"_s.arg(serial, 6, 10, QLatin1Char('0')) +
            u'/' + u"%1"_s.arg(year, 4, 10, QLatin1Char('0'));
-}
-
-double cashAmount(double amount, bool roundToFive)
-{
-    return roundToFive ? double(RoundToFive(amount)) : amount;
 }
 
 QString joinedAddress(const QString &postCode, const QString &city, const QString &streetLine)

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-// The plain rules of cash vouchers: how their numbers and the paid invoice's number are written
-// and how a cash amount is rounded.
+// The plain rules of cash vouchers: how their numbers and the paid invoice's number are written.
+// A cash amount is rounded as the invoice's payable is (cashPayable, invoicesums.h).
 namespace CashVoucherRules {
 
 // Prefix, the serial filled with zeros to 6 digits, "/" and the year: KP000012/2024.
@@ -16,9 +16,6 @@ QString fullNumber(const QString &prefix, int serial, int year);
 // kind 1 (a deposit invoice) SZ-000012/2024, the year filled to 4 digits; empty for any other
 // kind.
 QString invoiceNumberText(int invoiceKind, const QString &prefix, int serial, int year);
-
-// The amount paid in cash: rounded to a last digit of 0 or 5 when the invoice is so rounded.
-double cashAmount(double amount, bool roundToFive);
 
 // An address as a voucher writes it: "1111 Budapest, Fő utca 1.".
 QString joinedAddress(const QString &postCode, const QString &city, const QString &streetLine);

@@ -1,6 +1,6 @@
 #include "confirmationrules.h"
 
-#include "foundation/numbers/rounding.h"
+#include "data/datamodule/invoicesums.h"
 #include "foundation/settings/tconfig.h"
 
 #include <cmath>
@@ -9,7 +9,7 @@ namespace ConfirmationRules {
 
 double payable(double amount, bool roundToFive)
 {
-    return roundToFive ? double(RoundToFive(amount)) : amount;
+    return cashPayable(amount, roundToFive);
 }
 
 Change change(double payableAmount, double received)

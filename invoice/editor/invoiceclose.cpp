@@ -12,6 +12,7 @@
 #include "invoiceprinting.h"
 #include "invoicequilmoreporting.h"
 #include "invoicereporting.h"
+#include "invoicetotals.h"
 
 #include "stock/invoiceclosechecks.h"
 #include "webshop/wsdataform.h"
@@ -577,11 +578,9 @@ bool InvoiceClose::BuCloseszamlaClick()
             false, itInformation);
         return false;
     }
-    // A total beyond the limit stops without a message.
-    const double gross =
-        db.scalar(u"SELECT SUM(COALESCE(MENNYISEG,0)*COALESCE(EGYSEGAR,0)*(1+COALESCE(AFA,0)/100)) "
-                  "FROM SZLAKIT_TMP WHERE SZAMLAAZO=%1"_s.arg(SqlLiteral::integer(draftId)))
-            .toDouble();
+    // A total beyond the limit stops without a message: the gross the page shows, with the
+    // lines' fee prices.
+    const double gross = InvoiceTotals(m_env).draftSums(0, -1).gross;
     if (gross > GrossLimit || gross < -GrossLimit)
         return false;
     if (!CheckMissingInvoiceData())

@@ -2,6 +2,7 @@
 
 #include "invoicenumbering.h"
 
+#include "data/datamodule/invoicesums.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
 #include "foundation/db/sqlliteral.h"
@@ -231,12 +232,10 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
     }
     step(u"stock"_s);
 
-    const double gross =
-        m_db.scalar(u"SELECT SUM(COALESCE(MENNYISEG,0)*COALESCE(EGYSEGAR,0)*"
-                    "(1+COALESCE(AFA,0)/100)) FROM SZLAKIT WHERE SZAMLAAZO=%1"_s.arg(
-                        SqlLiteral::integer(stored.invoiceId)))
-            .toDouble();
-    stored.gross = std::round(gross * 100) / 100;
+    // The gross as the invoice is printed: by the rounding of its book.
+    stored.gross = invoiceSums(m_db, stored.invoiceId, InvoiceRows::Stored,
+                               invoiceBookTotalDecimals(m_db, stored.bookId))
+                       .gross;
     if (paid)
         m_db.execute(u"INSERT INTO INSTALMENT_INVOICE (ID, INVOICEID, PAYDATE, PAYVALUE, "
                      "VOUCHERDATA) VALUES (%1, %2, %3, %4, %5)"_s.arg(

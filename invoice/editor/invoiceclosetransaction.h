@@ -57,7 +57,7 @@ struct InvoiceCloseStored
     TSzlaSorszam number;
     int bookId = 0;
     int copies = 0;
-    double gross = 0;
+    double gross = 0; // as the invoice is printed (invoiceSums by its book's rounding)
     bool oneStopShop = false;
     bool correcting = false; // SZAMLATIP 4
     int referenceId = 0;

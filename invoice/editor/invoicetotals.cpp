@@ -20,7 +20,7 @@ QString InvoiceTotals::sumText(const QString &left, const QString &amount, const
     return (left + u' ' + amount + u' ' + right).trimmed() + u' ';
 }
 
-void InvoiceTotals::show(int editor, double net, double vat)
+void InvoiceTotals::show(int editor, double net, double vat, double gross)
 {
     const DataSet &header = editor == 0 ? m_env.data.SzlakifT_TMP : m_env.data.Elo_SzlakifT_TMP;
     QString left;
@@ -31,7 +31,6 @@ void InvoiceTotals::show(int editor, double net, double vat)
     }
     const TRoundDataStorage rounding = m_env.rounding.RoundData(ctInvoice);
     const NumberFormat format;
-    const long double gross = ListDataSets::GetBruttoByNettoAfa(rounding, vat, net);
     m_env.view.showSums(editor, sumText(left, KvFormatFloat(rounding.TotalData, net, format), right),
                         sumText(left, KvFormatFloat(rounding.TotalData, vat, format), right),
                         sumText(left, KvFormatFloat(rounding.TotalData, gross, format), right));
@@ -56,6 +55,33 @@ void InvoiceTotals::showFees(double net, double vat, double lineWeight)
         InvoiceFees::weightText(lineWeight));
 }
 
+int InvoiceTotals::currentLine(int editor, int lineId) const
+{
+    // The current line counts with its dataset values; it is the one left out of the stored rows.
+    if (lineId > 0)
+        return lineId;
+    const DataSet &lines = editor == 0 ? m_env.data.SzlakitT_TMP : m_env.data.Elo_SzlakitT_TMP;
+    return lines.isActive() && !lines.isEmpty() ? int(lines.fieldByName(u"ID"_s).asInteger()) : -1;
+}
+
+InvoiceSums InvoiceTotals::sumsOf(int editor, const QList<InvoiceVatGroup> &groups) const
+{
+    // Rounded as the invoice will be printed: by its book's rounding method.
+    const DataSet &header = editor == 0 ? m_env.data.SzlakifT_TMP : m_env.data.Elo_SzlakifT_TMP;
+    return invoiceSums(
+        groups, invoiceBookTotalDecimals(m_env.data.DataBase,
+                                         int(header.fieldByName(u"INVOICEBOOKID"_s).asInteger())));
+}
+
+InvoiceSums InvoiceTotals::draftSums(int editor, int lineId) const
+{
+    const DataSet &header = editor == 0 ? m_env.data.SzlakifT_TMP : m_env.data.Elo_SzlakifT_TMP;
+    if (!header.isActive() || header.isEmpty())
+        return {};
+    return sumsOf(editor, m_env.data.GetItemVatGroups(editor == 0 ? 1 : 5,
+                                                      currentLine(editor, lineId), false));
+}
+
 double InvoiceTotals::recompute(int editor, int lineId)
 {
     DataSet &header = editor == 0 ? m_env.data.SzlakifT_TMP : m_env.data.Elo_SzlakifT_TMP;
@@ -63,29 +89,32 @@ double InvoiceTotals::recompute(int editor, int lineId)
         showZeros(editor);
         return 0;
     }
-    // The current line counts with its dataset values; it is the one left out of the stored rows.
-    const DataSet &lines = editor == 0 ? m_env.data.SzlakitT_TMP : m_env.data.Elo_SzlakitT_TMP;
-    int current = lineId;
-    if (current <= 0)
-        current = lines.isActive() && !lines.isEmpty()
-                      ? int(lines.fieldByName(u"ID"_s).asInteger())
-                      : -1;
-    const TItemPriceSum sums = m_env.data.GetItemPriceSum(editor == 0 ? 1 : 5, current, false);
-    show(editor, sums.SumNetto, sums.SumAfa);
+    const int current = currentLine(editor, lineId);
+    const QList<InvoiceVatGroup> groups =
+        m_env.data.GetItemVatGroups(editor == 0 ? 1 : 5, current, false);
+    const InvoiceSums shown = sumsOf(editor, groups);
+    show(editor, shown.net, shown.vat, shown.gross);
+    // The lines' unrounded sums, as the cash limit reads them.
+    long double net = 0;
+    long double vat = 0;
+    for (const InvoiceVatGroup &group : groups) {
+        net += group.net;
+        vat += group.vat;
+    }
     if (editor == 0) {
         // The fee shares count while the fee is added to the prices and the draft shows it.
         // The line sums already hold each line's fee price: the shares are not added again.
         const InvoiceFees::Sums fees = InvoiceFees(m_env).sums(current);
         if (fees.panelsVisible)
             showFees(fees.net, fees.vat, fees.lineWeight);
-        m_invoiceTotal = {sums.SumNetto, sums.SumAfa, sums.SumNetto + sums.SumAfa};
+        m_invoiceTotal = {double(net), double(vat), double(net + vat)};
     }
-    return sums.SumBrutto;
+    return double(net + vat);
 }
 
 void InvoiceTotals::showZeros(int editor)
 {
-    show(editor, 0, 0);
+    show(editor, 0, 0, 0);
     if (editor == 0) {
         showFees(0, 0, 0);
         m_invoiceTotal = {};

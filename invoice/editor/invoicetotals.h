@@ -1,13 +1,15 @@
 #pragma once
 
+#include "data/datamodule/invoicesums.h"
 #include "foundation/shared/mainparams.h"
 
 #include <QString>
 
 struct InvoiceEditorEnvironment;
 
-// The totals of the drafts and their display: net, VAT and gross of the lines, the gross shown
-// as rounded net plus rounded VAT in the total format of the invoice rounding.
+// The totals of the drafts and their display: net, VAT and gross of the lines as the invoice will
+// carry them (invoiceSums: each VAT group rounded to the total decimals of the draft's book, as the
+// invoice is printed, the gross their sum), shown in the invoice rounding's total format.
 class InvoiceTotals
 {
 public:
@@ -16,6 +18,8 @@ public:
     // Recomputes and shows the totals of the editor's draft (OsszegSzamolas); the line LineID is
     // read from the dataset instead of the stored row. Answers the lines' gross total.
     double recompute(int editor, int lineId);
+    // The draft's totals as recompute shows them, without showing them; zeros without a draft.
+    InvoiceSums draftSums(int editor, int lineId) const;
     // Shows zeros and forgets the invoice total.
     void showZeros(int editor);
     // One total panel's text: left symbol, amount, right symbol, trimmed, then a blank.
@@ -25,7 +29,9 @@ public:
     const TItemPriceSum &invoiceTotal() const { return m_invoiceTotal; }
 
 private:
-    void show(int editor, double net, double vat);
+    int currentLine(int editor, int lineId) const;
+    InvoiceSums sumsOf(int editor, const QList<InvoiceVatGroup> &groups) const;
+    void show(int editor, double net, double vat, double gross);
     void showFees(double net, double vat, double lineWeight);
 
     InvoiceEditorEnvironment &m_env;

@@ -563,50 +563,6 @@ double InvoiceFill::SZLA_GetEnvFeeSumNetto(bool OriginalPriceInHUF, int EnvFeeFu
                               : sum;
 }
 
-double InvoiceFill::SZLA_GetEnvFeeSumTax(bool OriginalPriceInHUF, int EnvFeeFunction) const
-{
-    if (EnvFeeFunction != 1)
-        return 0;
-    const DataSet &fej = m_data.Qprintszamla_fej;
-    const bool exportInvoice = rowInt(fej, u"EXPORTSZAMLA"_s) == 1;
-    const double sum = feeSum(m_data.Qprintszamla_EnvFee, [exportInvoice](double tax) {
-        return exportInvoice ? 0.0 : tax / 100;
-    });
-    return OriginalPriceInHUF ? GetPriceInHuf(sum, rowFloat(fej, u"HUFMULTIPLIER"_s),
-                                              rowFloat(fej, u"EUROSZORZO"_s))
-                              : sum;
-}
-
-double InvoiceFill::SZLA_GetEnvFeeSumBrutto(bool OriginalPriceInHUF, bool DirectData) const
-{
-    const DataSet &fej = m_data.Qprintszamla_fej;
-    if ((rowInt(fej, u"ENVFEE_ENABLED"_s) != 1 || rowInt(fej, u"ENVFEEFUNCTION"_s) != 1) &&
-        !DirectData)
-        return 0;
-    const bool exportInvoice = rowInt(fej, u"EXPORTSZAMLA"_s) == 1;
-    const double sum = feeSum(m_data.Qprintszamla_EnvFee, [exportInvoice](double tax) {
-        return exportInvoice ? 1.0 : tax / 100 + 1;
-    });
-    return OriginalPriceInHUF ? GetPriceInHuf(sum, rowFloat(fej, u"HUFMULTIPLIER"_s),
-                                              rowFloat(fej, u"EUROSZORZO"_s))
-                              : sum;
-}
-
-double InvoiceFill::SZLA_GetPayable(double RetentionAmount) const
-{
-    const DataSet &fej = m_data.Qprintszamla_fej;
-    const QString total = m_env.invoiceRounding().TotalData.FormatString;
-    double payable =
-        GetBruttoByNettoAfa(total, rowFloat(fej, u"SUMNETTO"_s), rowFloat(fej, u"SUMAFA"_s)) +
-        RetentionAmount;
-    if (rowInt(fej, u"ENVFEE_ENABLED"_s) == 1 && rowInt(fej, u"ENVFEEINPRODUCTPRICE"_s) != 1) {
-        const int function = rowInt(fej, u"ENVFEEFUNCTION"_s);
-        payable += GetBruttoByNettoAfa(total, SZLA_GetEnvFeeSumNetto(false, function, false),
-                                       SZLA_GetEnvFeeSumTax(false, function));
-    }
-    return payable;
-}
-
 QStringList InvoiceFill::SZLA_AfaLebontasListFeltolt(int ListType, DataSet &summary,
                                                      bool withFees) const
 {
@@ -661,8 +617,7 @@ QString InvoiceFill::baseCurrencyLine() const
     const TCurrencyData &base = m_form.SZLA_DefaultCurrencyData;
     const TRoundData total = m_env.invoiceRounding().TotalData;
     const double rate = TDataForm::RoundCurrency(currency.Code, 1 / multiplier);
-    const double gross = GetBruttoByNettoAfa(total.FormatString, rowFloat(fej, u"SUMNETTO"_s),
-                                             rowFloat(fej, u"SUMAFA"_s));
+    const double gross = sums().gross;
     return u"(1 "_s + currency.Code + u" = "_s + generalFloatText(rate, m_env.numberFormat()) +
            u" "_s + base.Code + u" => "_s + formatted(total, gross) + u" "_s + currency.Code +
            u" = "_s + formatted(total, gross / multiplier) + u" "_s + base.Code + u")"_s;
@@ -763,18 +718,8 @@ QString InvoiceFill::SZLA_GetAzaz(bool secondLanguage) const
 {
     if (!config().GetAzazMegjelenites())
         return {};
-    const DataSet &fej = m_data.Qprintszamla_fej;
-    const QString total = m_env.invoiceRounding().TotalData.FormatString;
-    double amount =
-        GetBruttoByNettoAfa(total, rowFloat(fej, u"SUMNETTO"_s), rowFloat(fej, u"SUMAFA"_s));
-    if (!secondLanguage && rowInt(fej, u"ENVFEEINPRODUCTPRICE"_s) != 1) {
-        const int function = rowInt(fej, u"ENVFEEFUNCTION"_s);
-        amount += GetBruttoByNettoAfa(total, SZLA_GetEnvFeeSumNetto(false, function, false),
-                                      SZLA_GetEnvFeeSumTax(false, function));
-    }
-    amount += rowFloat(fej, u"RETENTION_W_AMOUNT"_s) + rowFloat(fej, u"RETENTION_P_AMOUNT"_s);
-    if (SZLA_NeedRoundToFive())
-        amount = RoundToFive(amount);
+    // The payable in words: with fees, retention and cash rounding.
+    const double amount = sums().payable;
     auto text = [&](const QString &key) { return secondLanguage ? t2(key) : t(key); };
     const QString caption = text(u"AzazCaption"_s) + u":  "_s;
     if (amount == 0)
@@ -994,35 +939,21 @@ void InvoiceFill::beforePrint(ReportObject &object)
             object.text = QString::number(qint64(discount));
     }
 
-    // Summary.
-    const bool fees = SZLA_NeedEnvFeeData() && rowInt(fej, u"ENVFEEINPRODUCTPRICE"_s) != 1;
+    // Summary: the invoice's totals with their fees (sums()).
     const int feeFunction = rowInt(fej, u"ENVFEEFUNCTION"_s);
-    const double sumNet = rowFloat(fej, u"SUMNETTO"_s);
-    const double sumVat = rowFloat(fej, u"SUMAFA"_s);
     if (is(object, {u"MSumnetto"}))
-        object.text = money(
-            formatted(rounding.TotalData,
-                      sumNet + (fees ? SZLA_GetEnvFeeSumNetto(false, feeFunction, false) : 0)));
+        object.text = money(formatted(rounding.TotalData, sums().net));
     if (is(object, {u"MSumafa"}))
-        object.text = money(formatted(
-            rounding.TotalData, sumVat + (fees ? SZLA_GetEnvFeeSumTax(false, feeFunction) : 0)));
-    if (is(object, {u"MeSumBrutto", u"MSumbrutto"})) {
-        double gross = GetBruttoByNettoAfa(rounding.TotalData.FormatString, sumNet, sumVat);
-        if (m_deposit || m_bilingual)
-            gross += SZLA_GetEnvFeeSumBrutto(false, false);
-        object.text = retention ? money(formatted(rounding.TotalData, gross)) : QString();
-    }
-    if (is(object, {u"MePayable"})) {
-        const double payable = SZLA_GetPayable(retentionW + retentionP);
+        object.text = money(formatted(rounding.TotalData, sums().vat));
+    if (is(object, {u"MeSumBrutto", u"MSumbrutto"}))
+        object.text = retention ? money(formatted(rounding.TotalData, sums().gross)) : QString();
+    if (is(object, {u"MePayable"}))
         object.text =
             SZLA_NeedRoundToFive()
-                ? money(KvFormatFloat(u"#,##0"_s, 0, RoundToFive(payable), m_env.numberFormat()))
-                : money(formatted(rounding.PayableData, payable));
-    }
+                ? money(KvFormatFloat(u"#,##0"_s, 0, sums().payable, m_env.numberFormat()))
+                : money(formatted(rounding.PayableData, sums().payable));
     if (is(object, {u"MRoundValueCaption", u"MRoundValue"})) {
-        double difference = 0;
-        if (SZLA_NeedRoundToFive())
-            RoundToFive(difference, SZLA_GetPayable(0));
+        const double difference = sums().cashRounding;
         if (difference == 0)
             object.text.clear();
         else if (is(object, {u"MRoundValueCaption"}))
@@ -1059,9 +990,8 @@ void InvoiceFill::beforePrint(ReportObject &object)
         if (c.GetEnableVatInHufOnInvoice() && rowInt(fej, u"EXPORTSZAMLA"_s) != 1 &&
             !m_form.IsHUFCurrency(rowInt(fej, u"VALUTAID"_s)) && hufMultiplier > 0 &&
             rowFloat(fej, u"EUROSZORZO"_s) != 0) {
-            double vat = sumVat + (fees ? SZLA_GetEnvFeeSumTax(false, feeFunction) : 0);
-            vat = KvRoundToCurrency(Currency::fromValue(vat), rounding.TotalData.Precision);
-            const double huf = GetPriceInHuf(vat, hufMultiplier, rowFloat(fej, u"EUROSZORZO"_s));
+            const double huf =
+                GetPriceInHuf(sums().vat, hufMultiplier, rowFloat(fej, u"EUROSZORZO"_s));
             object.text = captionText(u"VatInHufCaption"_s, u": "_s) +
                           formatted(rounding.TotalData, huf) + u" "_s + TDataForm::GetHUFName();
         }

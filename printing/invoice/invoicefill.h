@@ -1,9 +1,12 @@
 #pragma once
 
+#include "data/datamodule/invoicesums.h"
 #include "printing/engine/reportengine.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class DataSet;
 class TConfig;
@@ -34,14 +37,13 @@ public:
     QString SZLA_GetCikknev() const;
     QString SZLA_GetMegjegyzes() const;
     QString SZLA_GetAzaz(bool secondLanguage) const;
-    // The payable amount before cash rounding.
-    double SZLA_GetPayable(double RetentionAmount) const;
+    // The invoice's totals by the invoice rounding, read once per fill (invoicefillsums.cpp):
+    // the printed net, VAT, gross, payable and cash rounding.
+    const InvoiceSums &sums() const;
     bool SZLA_NeedRoundToFive() const;
     bool SZLA_NeedEnvFeeData() const;
     double SZLA_GetEnvFeeSumNetto(bool OriginalPriceInHUF, int EnvFeeFunction,
                                   bool DirectData) const;
-    double SZLA_GetEnvFeeSumTax(bool OriginalPriceInHUF, int EnvFeeFunction) const;
-    double SZLA_GetEnvFeeSumBrutto(bool OriginalPriceInHUF, bool DirectData) const;
     QStringList SZLA_AfaLebontasListFeltolt(int ListType, DataSet &summary, bool withFees) const;
     QString baseCurrencyLine() const;
     QString SZLA_GetEnvFeeDataForItem(int ItemID) const;
@@ -65,4 +67,5 @@ private:
     ReportEnvironment &m_env;
     bool m_deposit;
     bool m_bilingual;
+    mutable std::optional<InvoiceSums> m_sums;
 };

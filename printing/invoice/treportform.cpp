@@ -87,21 +87,11 @@ PreparedReport TReportForm::PrepareInvoice(const QString &templateName)
 QString TReportForm::GetInvoicePayablePriceAsString()
 {
     const DataSet &fej = m_data.Qprintszamla_fej;
-    InvoiceFill fill(*this, false, false);
-    double fee = 0;
-    if (rowInt(fej, u"ENVFEEINPRODUCTPRICE"_s) != 1)
-        fee = fill.SZLA_GetEnvFeeSumBrutto(false, false);
-    const double retention =
-        floatOrZero(fej, u"RETENTION_W_AMOUNT"_s) + floatOrZero(fej, u"RETENTION_P_AMOUNT"_s);
-    const TRoundDataStorage rounding = m_environment.invoiceRounding();
-    const double gross =
-        GetBruttoByNettoAfa(rounding.TotalData.FormatString, floatOrZero(fej, u"SUMNETTO"_s),
-                            floatOrZero(fej, u"SUMAFA"_s));
-    const double total = gross + retention + fee;
-    const QString number =
-        rowInt(fej, u"ROUNDTOFIVE"_s) == 1
-            ? KvFormatFloat(u"#,##0"_s, 0, RoundToFive(total), m_environment.numberFormat())
-            : KvFormatFloat(rounding.TotalData, total, m_environment.numberFormat());
+    const double payable = InvoiceFill(*this, false, false).sums().payable;
+    const QString number = rowInt(fej, u"ROUNDTOFIVE"_s) == 1
+                               ? KvFormatFloat(u"#,##0"_s, 0, payable, m_environment.numberFormat())
+                               : KvFormatFloat(m_environment.invoiceRounding().TotalData, payable,
+                                               m_environment.numberFormat());
     return amountText(rowText(fej, u"LEFTSYMBOL"_s), number, rowText(fej, u"RIGHTSYMBOL"_s));
 }
 

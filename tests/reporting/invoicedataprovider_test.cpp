@@ -177,9 +177,12 @@ protected:
     int m_tam = 0;
 };
 
+// In a book whose rounding method prints totals with two decimals.
 TEST_F(InvoiceDataTest, ForintInvoiceTotalsAddRoundedGroups)
 {
-    invoice(1, {{u"SORSZAM"_s, 42}});
+    insert(u"ROUNDINGMETHOD"_s, {{u"ID"_s, 950}, {u"NAME"_s, u"Fillér"_s}, {u"TOTALROUND"_s, 2}});
+    insert(u"INVOICEBOOKS"_s, {{u"ID"_s, 902}, {u"ROUNDINGMETHODID"_s, 950}});
+    invoice(1, {{u"SORSZAM"_s, 42}, {u"INVOICEBOOKID"_s, 902}});
     line(11, 1, u"Árvíztűrő tükörfúrógép"_s, 1, 100.004, m_vat27, 27);
     line(12, 1, u"Könyv"_s, 1, 50.004, m_vat5, 5);
     const QByteArray xml = build(1);
@@ -212,6 +215,28 @@ TEST_F(InvoiceDataTest, ForintInvoiceTotalsAddRoundedGroups)
     EXPECT_EQ(at(root, summary + u"invoiceNetAmountHUF"_s), u"150.00"_s);
     EXPECT_TRUE(xml.contains("<vatPercentage>0.0500</vatPercentage>"));
     EXPECT_TRUE(xml.contains("\n\t<invoiceMain>\n\t\t<invoice>")); // one tab per level
+}
+
+// The document reports what the invoice prints: in a book rounding totals to whole forints (the
+// built-in method of a book without one) each VAT group's net and VAT are whole forints, and the
+// totals add them up.
+TEST_F(InvoiceDataTest, AForintRoundedBooksInvoiceReportsTheTotalsItPrints)
+{
+    invoice(1);
+    line(11, 1, u"Árvíztűrő tükörfúrógép"_s, 1, 100.004, m_vat27, 27);
+    line(12, 1, u"Könyv"_s, 1, 50.004, m_vat5, 5);
+    const QByteArray xml = build(1, false, true);
+    expectValid(xml);
+    const XmlDocument document(xml);
+    const XmlElement root = document.root();
+    const QString summary = u"invoiceMain/invoice/invoiceSummary/summaryNormal/"_s;
+    EXPECT_EQ(at(root, summary + u"invoiceNetAmount"_s), u"150.00"_s);
+    EXPECT_EQ(at(root, summary + u"invoiceVatAmount"_s), u"30.00"_s); // 27.001 and 2.5002
+    EXPECT_EQ(at(root, summary + u"invoiceVatAmountHUF"_s), u"30.00"_s);
+    EXPECT_TRUE(xml.contains("<vatRateVatAmount>27.00</vatRateVatAmount>"));
+    EXPECT_TRUE(xml.contains("<vatRateGrossAmount>127.00</vatRateGrossAmount>"));
+    EXPECT_TRUE(xml.contains("<vatRateVatAmount>3.00</vatRateVatAmount>"));
+    EXPECT_TRUE(xml.contains("<vatRateGrossAmount>53.00</vatRateGrossAmount>"));
 }
 
 TEST_F(InvoiceDataTest, EuroInvoiceWithProductFees)

@@ -524,6 +524,52 @@ TEST_F(CloseCommandTest, ARefusedCheckLeavesTheDraftAndNumbersNothing)
     }
 }
 
+// The limit on the gross total reads the total the page shows: with the lines' fee prices, and
+// rounded as the invoice is printed (the default book rounds totals to whole forints). Beyond the
+// limit the close stops before its question, without a message.
+TEST_F(CloseCommandTest, TheGrossLimitReadsTheTotalThePageShows)
+{
+    config().SetConfirm_ModifyKeszlet(false);
+    struct Case
+    {
+        const char *name;
+        double price, feePrice;
+        bool closed;
+    };
+    const Case cases[] = {
+        // 7 874 015 740 at 27 % comes to 9 999 999 989.80; its fee price of 100 takes it over.
+        {"over the limit with the fee price", 7874015740, 100, false},
+        // 9 999 999 999.2996 unrounded: net 7 874 015 747 and VAT 2 125 984 252 print as the limit.
+        {"at the limit once rounded", 7874015747.48, 0, true},
+    };
+    Connection &db = form().DataBase;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (DataSet *set :
+             {&form().SzlakitT_TMP_EnvFee, &form().SzlakitT_TMP, &form().SzlakifT_TMP})
+            set->close();
+        db.execute(u"DELETE FROM SZLAKIT_TMP"_s);
+        db.execute(u"DELETE FROM SZLAKIF_TMP"_s);
+        const int draft = typedDraft();
+        db.execute(u"DELETE FROM SZLAKIT_TMP WHERE SZAMLAAZO=? AND ID>(SELECT MIN(ID) FROM "
+                   "SZLAKIT_TMP WHERE SZAMLAAZO=?)"_s,
+                   {draft, draft});
+        db.execute(u"UPDATE SZLAKIT_TMP SET MENNYISEG=1, EGYSEGAR=?, AFA=27, ENVFEEPRICE=? WHERE "
+                   "SZAMLAAZO=?"_s,
+                   {c.price, c.feePrice, draft});
+        m_dialogs.shown.clear();
+        m_dialogs.confirmationAnswers = {crYes, crNo}; // close, no print
+
+        EXPECT_EQ(editor().close().BuCloseszamlaClick(), c.closed);
+
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s), c.closed ? 1 : 0);
+        if (!c.closed)
+            EXPECT_TRUE(m_dialogs.shown.isEmpty()); // neither a message nor the question
+        db.execute(u"DELETE FROM SZLAKIT"_s);
+        db.execute(u"DELETE FROM SZLAKIF"_s);
+    }
+}
+
 TEST_F(CloseCommandTest, AnIssueDateBeforeTheBooksLatestInvoiceStops)
 {
     const int draft = typedDraft();

@@ -523,6 +523,53 @@ TEST_F(CloseStepsTest, ACashInvoiceOffersTheCashVoucherAndTheChangeCalculator)
     }
 }
 
+// Three cash lines at 27 %: counted line by line the gross is 1564.01, while the invoice prints
+// its rounded net and VAT, 1232 + 333 = 1565 (the default book rounds totals to whole forints).
+// The page shows that total, and the payment of the paid invoice, the instalment of the quotation
+// invoiced, the cash voucher and the change calculator all get it.
+TEST_F(CloseStepsTest, APaidCashInvoiceHandsOnTheTotalItsPageShows)
+{
+    const int huf = scalar(u"SELECT MIN(ID) FROM CURRENCY"_s);
+    db().execute(u"INSERT INTO AJANLF (ID, FIZETVE, INVOICEFROMTHIS, VALUTAID, ALAPVALUTAID) "
+                 "VALUES (7101, 0, 0, ?, ?)"_s,
+                 {huf, huf});
+    config().SetAjanlToSzlaID(7101);
+    config().SetPenztarbizonylat_After_Szamla(true);
+    config().SetChangeCalculatorEnabled(true);
+    QList<double> vouchers;
+    editor().environment().newCashInVoucher = [&vouchers](int, int, double amount) {
+        vouchers.append(amount);
+    };
+    m_dialogs.confirmationAnswers = {crYes}; // the cash voucher
+    const int draft = typedDraft(u"Készpénz"_s);
+    db().execute(u"UPDATE SZLAKIF_TMP SET FIZETVE=1 WHERE ID=?"_s, {draft});
+    const int product = stockedProduct(u"Csavar"_s);
+    addLine(draft, product, u"Csavar"_s, u"kg"_s, 1.5, 321);
+    addLine(draft, product, u"Csavar"_s, u"db"_s, 2, 250);
+    addLine(draft, product, u"Csavar"_s, u"db"_s, 1, 250);
+    form().SzlakitT_TMP.refresh();
+    editor().totals().recompute(0, -1);
+    ASSERT_EQ(m_view.sums.value(0).size(), 3);
+    EXPECT_EQ(m_view.sums.value(0).at(2), u"1\u00A0565,00 Ft "_s);
+    EXPECT_DOUBLE_EQ(editor().totals().draftSums(0, -1).gross, 1565);
+
+    const InvoiceCloseResult result = editor().close().CloseInvoice(draft, {});
+
+    ASSERT_TRUE(result.closed) << result.error.toStdString();
+    EXPECT_DOUBLE_EQ(result.gross, 1565);
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT PAYVALUE FROM INSTALMENT_INVOICE WHERE INVOICEID=?"_s,
+                                 {result.invoiceId})
+                         .toDouble(),
+                     1565);
+    EXPECT_DOUBLE_EQ(
+        db().scalar(u"SELECT PAYVALUE FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=7101"_s)
+            .toDouble(),
+        1565);
+    EXPECT_EQ(vouchers, QList<double>{1565});
+    ASSERT_EQ(m_view.changes.size(), 1);
+    EXPECT_DOUBLE_EQ(m_view.changes.first().payable, 1565);
+}
+
 // The e-invoice work area as the close sees it: every e-invoice made.
 class StepsDelivery : public InvoiceDelivery
 {

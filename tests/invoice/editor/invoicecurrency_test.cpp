@@ -254,9 +254,12 @@ TEST_F(InvoiceCurrencyTest, TheListColoursComeFromTheirSettings)
 }
 
 // From the forint (factor 1) to the euro (0.0025): every net price, fee and derived price is
-// converted, the header takes the euro's id, factor and symbol, the note its rate line.
+// converted, the header takes the euro's id, factor and symbol, the note its rate line. The book
+// rounds totals to cents, as a book for euro invoices does.
 TEST_F(InvoiceCurrencyTest, ChangingTheCurrencyConvertsEveryLine)
 {
+    form().DataBase.execute(u"UPDATE INVOICEBOOKS SET ROUNDINGMETHODID=(SELECT MIN(ID) FROM "
+                            "ROUNDINGMETHOD WHERE TOTALROUND=2)"_s);
     newDraft();
     const int product = addLine({addProduct(1000, forintId()), 1000});
     const int typed = addLine({-1, 39999.9});

@@ -15,6 +15,7 @@
 #include "invoice/editor/invoicequilmoreporting.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "printing/invoice/invoiceprint.h"
+#include "printing/invoice/treportform.h"
 #include "reporting/ui/tquilmostatusdisplayform.h"
 #include "reporting/invoicedataprovider.h"
 #include "reporting/invoicevalidation.h"
@@ -306,6 +307,67 @@ TEST_F(InvoiceRoadTest, ATypedInvoiceIsClosedPrintedReportedAndShownDone)
     m_authority->setProcessingResults(roadResults("DONE"));
     EXPECT_TRUE(statusWindowText(app, invoice).contains(u"Sikeresen lejelentve a NAV felé"_s));
     EXPECT_EQ(db().scalar(u"SELECT QUILMOSTATUS FROM SZLAKIF WHERE ID=?"_s, {invoice}).toInt(), 3);
+}
+
+// Three lines at 27 % whose gross counted line by line (1564.01) and as rounded net plus rounded
+// VAT (1232 + 333 = 1565) differ by almost a forint. Paid at once by card, the invoice's payment
+// is what its page showed, its print says is payable and its report to the authority totals.
+TEST_F(InvoiceRoadTest, APaidInvoicesPaymentIsTheTotalItsPageShowedPrintedAndReported)
+{
+    LedgoraApplication &app = started(true);
+    const int customer = addCustomer(app);
+    addProduct(app, u"Csavar M6"_s, 481.5);
+    addProduct(app, u"Ragasztoszalag"_s, 500);
+    addProduct(app, u"Tipli 8"_s, 250);
+    const int draft = typedInvoice(app, customer);
+    ASSERT_NE(draft, 0);
+    TInvoiceFrame *page = invoicePage(*app.MainForm());
+    auto *items = page->findChild<QWidget *>(u"DbgInvoiceItem"_s);
+    auto *input = page->findChild<QLineEdit *>(u"Einput"_s);
+    page->findChild<QPushButton *>(u"BuNewTetel"_s)->click();
+    QTest::keyClick(items, Qt::Key_T);
+    QTest::keyClicks(input, u"ipli"_s);
+    QTest::keyClick(input, Qt::Key_Return);
+    const int card = db().scalar(u"SELECT ID FROM FIZMOD WHERE NAVPAYMENTMETHODID = 3"_s).toInt();
+    db().execute(u"UPDATE SZLAKIF_TMP SET FIZMODID=?, FIZMOD=(SELECT FIZMOD FROM FIZMOD WHERE "
+                 "ID=?), FIZETVE=1, FIZETVEDATUM=? WHERE ID=?"_s,
+                 {card, card, QDate::currentDate(), draft});
+    app.DataForm()->SzlakifT_TMP.refresh();
+    const auto digits = [](QString text) {
+        text.remove(QRegularExpression(u"[^0-9,.-]"_s));
+        return text;
+    };
+    EXPECT_EQ(digits(page->findChild<QLabel *>(u"PaSumBrutto"_s)->text()), u"1565"_s);
+
+    closeWithButton(app);
+
+    const int invoice = invoiceId();
+    ASSERT_GT(invoice, 0);
+    ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIT WHERE SZAMLAAZO=?"_s, {invoice}).toInt(),
+              3);
+    EXPECT_DOUBLE_EQ(
+        db().scalar(u"SELECT PAYVALUE FROM INSTALMENT_INVOICE WHERE INVOICEID=?"_s, {invoice})
+            .toDouble(),
+        1565);
+    // The printed payable.
+    TReportForm &report = *app.ReportForm();
+    app.DataForm()->GetSzlaPrintData(invoice);
+    const PreparedReport printed = report.PrepareInvoice(report.InvoiceTemplateName(false));
+    ASSERT_FALSE(printed.pages.isEmpty());
+    ASSERT_NE(printed.pages[0].find(u"MePayable"_s), nullptr);
+    EXPECT_EQ(digits(printed.pages[0].find(u"MePayable"_s)->text), u"1565"_s);
+    // The totals reported.
+    ASSERT_EQ(requests(u"manageInvoice"_s), 1);
+    QByteArray document;
+    for (const auto &r : m_authority->received())
+        if (r.operation == u"manageInvoice"_s && !r.invoiceData.isEmpty())
+            document = r.invoiceData.first();
+    const auto amount = [&document](const char *element) {
+        const QRegularExpression pattern(u"<%1>([^<]*)</%1>"_s.arg(QLatin1StringView(element)));
+        return pattern.match(QString::fromUtf8(document)).captured(1).toDouble();
+    };
+    EXPECT_DOUBLE_EQ(amount("invoiceNetAmount"), 1232);
+    EXPECT_DOUBLE_EQ(amount("invoiceNetAmount") + amount("invoiceVatAmount"), 1565);
 }
 
 // A VAT group member issues under the group's number: its own tax number, kept with the issuer's

@@ -1,0 +1,160 @@
+// The totals of an invoice, computed once for every place that shows, stores, prints or reports
+// them.
+
+#include "invoicesums.h"
+
+#include "foundation/db/connection.h"
+#include "foundation/numbers/rounding.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+double roundedToDecimals(long double amount, quint8 decimals)
+{
+    return KvRoundToCurrency(Currency::fromValue(amount), std::min<quint8>(decimals, 4));
+}
+
+double cashPayable(double amount, bool roundToFive)
+{
+    return roundToFive ? double(RoundToFive(amount)) : amount;
+}
+
+namespace {
+
+void addToGroup(QList<InvoiceVatGroup> &groups, int vatKeyId, double vatRate, long double net,
+                long double vat)
+{
+    for (InvoiceVatGroup &group : groups) {
+        if (group.vatKeyId == vatKeyId && group.vatRate == vatRate) {
+            group.net += net;
+            group.vat += vat;
+            return;
+        }
+    }
+    const auto later = std::find_if(groups.begin(), groups.end(), [&](const InvoiceVatGroup &g) {
+        return g.vatKeyId > vatKeyId || (g.vatKeyId == vatKeyId && g.vatRate > vatRate);
+    });
+    groups.insert(later, InvoiceVatGroup{vatKeyId, vatRate, net, vat});
+}
+
+// Adds the rows "VAT key, rate, net[, VAT]" of a grouping query; without a VAT column the VAT
+// follows from the rate.
+void addGroupRows(QList<InvoiceVatGroup> &groups, Cursor rows, bool withVat)
+{
+    while (rows.next()) {
+        const int key = rows.isNull(0) ? 0 : int(rows.toInt(0));
+        const double rate = rows.isNull(1) ? 0 : rows.toDouble(1);
+        const long double net = rows.isNull(2) ? 0 : rows.toDouble(2);
+        const long double vat =
+            withVat ? (rows.isNull(3) ? 0 : rows.toDouble(3)) : net * rate / 100;
+        addToGroup(groups, key, rate, net, vat);
+    }
+}
+
+} // namespace
+
+void addToVatGroups(QList<InvoiceVatGroup> &groups, int vatKeyId, double vatRate, long double net)
+{
+    addToGroup(groups, vatKeyId, vatRate, net, net * vatRate / 100);
+}
+
+InvoiceSums invoiceSums(const QList<InvoiceVatGroup> &groups, quint8 decimals, double retention,
+                        bool roundToFive)
+{
+    InvoiceSums sums;
+    long double net = 0;
+    long double vat = 0;
+    for (const InvoiceVatGroup &group : groups) {
+        InvoiceSums::Group rounded;
+        rounded.vatKeyId = group.vatKeyId;
+        rounded.vatRate = group.vatRate;
+        rounded.net = roundedToDecimals(group.net, decimals);
+        rounded.vat = roundedToDecimals(group.vat, decimals);
+        rounded.gross =
+            roundedToDecimals(static_cast<long double>(rounded.net) + rounded.vat, decimals);
+        net += rounded.net;
+        vat += rounded.vat;
+        sums.groups.append(rounded);
+    }
+    // Rounded figures added up, rounded again at the same decimals: no binary remainder is kept.
+    sums.net = roundedToDecimals(net, decimals);
+    sums.vat = roundedToDecimals(vat, decimals);
+    sums.gross = roundedToDecimals(net + vat, decimals);
+    sums.retention = retention;
+    const double due = roundedToDecimals(static_cast<long double>(sums.gross) + retention, 4);
+    sums.payable = cashPayable(due, roundToFive);
+    sums.cashRounding = roundedToDecimals(static_cast<long double>(sums.payable) - due, 4);
+    return sums;
+}
+
+QList<InvoiceVatGroup> documentLineVatGroups(Connection &db, const QString &lineTable, int headerId,
+                                             int exceptLineId, bool withFeePrice)
+{
+    const QString price = withFeePrice ? u"(COALESCE(EGYSEGAR,0)+COALESCE(ENVFEEPRICE,0))"_s
+                                       : u"COALESCE(EGYSEGAR,0)"_s;
+    QList<InvoiceVatGroup> groups;
+    addGroupRows(groups,
+                 db.openCursor(u"SELECT AFAAZO, AFA, SUM(COALESCE(MENNYISEG,0)*%1) FROM %2 WHERE "
+                               "SZAMLAAZO=? AND ID<>? GROUP BY AFAAZO, AFA"_s.arg(price, lineTable),
+                               {headerId, exceptLineId}),
+                 false);
+    return groups;
+}
+
+QList<InvoiceVatGroup> invoiceVatGroups(Connection &db, int invoiceId, InvoiceRows rows,
+                                        int exceptLineId)
+{
+    if (rows == InvoiceRows::Draft)
+        return documentLineVatGroups(db, u"SZLAKIT_TMP"_s, invoiceId, exceptLineId, true);
+    QList<InvoiceVatGroup> groups =
+        documentLineVatGroups(db, u"SZLAKIT"_s, invoiceId, exceptLineId, false);
+    Cursor head = db.openCursor(
+        u"SELECT COALESCE(ENVFEE_ENABLED,0), COALESCE(ENVFEEINPRODUCTPRICE,0), "
+        "COALESCE(ENVFEEFUNCTION,0), COALESCE(EXPORTSZAMLA,0) FROM SZLAKIF WHERE ID=?"_s,
+        {invoiceId});
+    if (!head.next() || head.toInt(0) != 1 || head.toInt(1) == 1 || head.toInt(2) != 1)
+        return groups;
+    const QString vat = head.toInt(3) == 1 ? u"0"_s : u"F.TAX/100"_s;
+    head.close();
+    addGroupRows(
+        groups,
+        db.openCursor(u"SELECT T.AFAAZO, T.AFA, SUM(ABS(F.QUANTITY)*T.MENNYISEG*F.CHARGES), "
+                      "SUM(ABS(F.QUANTITY)*T.MENNYISEG*F.CHARGES*%1) FROM SZLAKIT_ENVFEE F "
+                      "JOIN SZLAKIT T ON T.ID=F.SZLAKITID WHERE T.SZAMLAAZO=? AND T.ID<>? "
+                      "GROUP BY T.AFAAZO, T.AFA"_s.arg(vat),
+                      {invoiceId, exceptLineId}),
+        true);
+    return groups;
+}
+
+InvoiceSums invoiceSums(Connection &db, int invoiceId, InvoiceRows rows, quint8 decimals)
+{
+    double retention = 0;
+    bool roundToFive = false;
+    {
+        Cursor head =
+            db.openCursor(u"SELECT COALESCE(RETENTION_W_AMOUNT,0)+COALESCE(RETENTION_P_AMOUNT,0), "
+                          "COALESCE(ROUNDTOFIVE,0) FROM %1 WHERE ID=?"_s.arg(
+                              rows == InvoiceRows::Draft ? u"SZLAKIF_TMP"_s : u"SZLAKIF"_s),
+                          {invoiceId});
+        if (!head.next())
+            return {};
+        retention = head.toDouble(0);
+        roundToFive = head.toInt(1) == 1;
+    }
+    return invoiceSums(invoiceVatGroups(db, invoiceId, rows), decimals, retention, roundToFive);
+}
+
+quint8 invoiceBookTotalDecimals(Connection &db, int invoiceBookId)
+{
+    Cursor method = db.openCursor(u"SELECT R.TOTALROUND FROM INVOICEBOOKS B JOIN ROUNDINGMETHOD R "
+                                  "ON R.ID=B.ROUNDINGMETHODID WHERE B.ID=?"_s,
+                                  {invoiceBookId});
+    if (!method.next() || method.isNull(0))
+        return 0;
+    return quint8(std::clamp<qint64>(method.toInt(0), 0, 4));
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+class Connection;
+
+// The lines of one VAT key and rate of an invoice, added up unrounded: their net and their VAT.
+struct InvoiceVatGroup
+{
+    int vatKeyId = 0;
+    double vatRate = 0; // percent
+    long double net = 0;
+    long double vat = 0;
+};
+
+// What an invoice comes to. Each VAT group's net and VAT are rounded to the decimals of the
+// invoice's total format and its gross is their sum; the invoice's net, VAT and gross add up the
+// groups' rounded figures, so the VAT breakdown of a printed invoice adds up to its totals and the
+// invoice data document's totals are the sums of its groups. The invoice page shows these
+// figures, the close records the gross as a paid invoice's payment and hands it to the cash
+// voucher and the change calculator, the print prints them and the invoice data document reports
+// them.
+struct InvoiceSums
+{
+    struct Group
+    {
+        int vatKeyId = 0;
+        double vatRate = 0;
+        double net = 0;
+        double vat = 0;
+        double gross = 0;
+    };
+    QList<Group> groups; // in the order of their VAT keys and rates
+    double net = 0;
+    double vat = 0;
+    double gross = 0;
+    double retention = 0; // the retained amounts, as the invoice stores them (negative)
+    // Gross plus retention; cash-rounded to a last digit of 0 or 5 when the invoice is so
+    // rounded, the difference in cashRounding.
+    double payable = 0;
+    double cashRounding = 0;
+};
+
+// An amount rounded half away from zero to a total format's decimals (0 to 4).
+double roundedToDecimals(long double amount, quint8 decimals);
+
+// A cash amount: rounded to a whole number ending in 0 or 5 when the invoice is so rounded.
+double cashPayable(double amount, bool roundToFive);
+
+// Adds a line's net amount (with its VAT at the rate) to the group of its VAT key and rate.
+void addToVatGroups(QList<InvoiceVatGroup> &groups, int vatKeyId, double vatRate, long double net);
+
+// The one computation of an invoice's totals from its VAT groups.
+InvoiceSums invoiceSums(const QList<InvoiceVatGroup> &groups, quint8 decimals, double retention = 0,
+                        bool roundToFive = false);
+
+// The VAT groups of the lines of a document (lineTable, one of the program's line tables) whose
+// header is headerId, the line exceptLineId left out; with withFeePrice a line's unit price
+// counts with its product fee price (ENVFEEPRICE, invoice lines only).
+QList<InvoiceVatGroup> documentLineVatGroups(Connection &db, const QString &lineTable, int headerId,
+                                             int exceptLineId, bool withFeePrice);
+
+// Where an invoice is read from: the issued invoices or the drafts.
+enum class InvoiceRows { Stored, Draft };
+
+// The VAT groups of an invoice's lines, the line exceptLineId left out (the page counts the line
+// being edited from its dataset). A draft line's price counts with its product fee price (the fee
+// the close adds to the stored price). An issued invoice whose product fees were charged beside
+// the prices (fees on, fee mode 1, the fee not in the product price) counts each fee row of a line
+// in the line's group: |fee quantity| x line quantity x charge, with the fee's VAT rate (none on
+// an export invoice).
+QList<InvoiceVatGroup> invoiceVatGroups(Connection &db, int invoiceId, InvoiceRows rows,
+                                        int exceptLineId = 0);
+
+// An invoice's totals from the database: its VAT groups, its retained amounts and its cash
+// rounding mark, rounded to the decimals given. An invoice that is not there comes to 0.
+InvoiceSums invoiceSums(Connection &db, int invoiceId, InvoiceRows rows, quint8 decimals);
+
+// The decimals of the total format of an invoice book's rounding method, the rounding its
+// invoices are printed with; a book without a method of its own has the base method's, 0.
+quint8 invoiceBookTotalDecimals(Connection &db, int invoiceBookId);
