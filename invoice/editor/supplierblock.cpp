@@ -3,8 +3,8 @@
 #include "data/datamodule/fieldreaders.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/text/addressjoin.h"
 #include "printing/engine/printformatters.h"
-#include "shell/core/mainformservices.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,7 +12,7 @@ SupplierBlockTexts supplierBlockTexts(const DataSet &header, const TConfig &conf
 {
     const auto text = [&header](const QString &field) { return rowText(header, field); };
     SupplierBlockTexts block;
-    block.street = MainFormServices::concateAddress(
+    block.street = concateAddress(
         text(u"SZALLITOCIM"_s), text(u"PROVIDER_ADDRESSTYPE"_s), text(u"PROVIDER_HOUSENR"_s),
         text(u"PROVIDER_LOTNUMBER"_s), text(u"PROVIDER_DISTRICT"_s), text(u"PROVIDER_BUILDING"_s),
         text(u"PROVIDER_STAIRWAYNR"_s), text(u"PROVIDER_FLOOR"_s), text(u"PROVIDER_DOORNR"_s),

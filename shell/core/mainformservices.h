@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/text/addressjoin.h"
+
 #include <QChar>
 #include <QSize>
 #include <QString>
@@ -11,14 +13,8 @@ class QDate;
 // report and the first-run window geometry. Plain functions, so tests need no window.
 namespace MainFormServices {
 
-// One line of a structured address. Parts are trimmed and skipped when empty; the Hungarian
-// style adds the points and the abbreviations "ker.", "ép.", "lh.", "em." and "ajtó".
-QString concateAddress(const QString &streetName, const QString &streetType,
-                       const QString &houseNumber, const QString &lotNumber,
-                       const QString &district, const QString &building, const QString &stairway,
-                       const QString &floor, const QString &door, bool hungarianStyle);
-// The trimmed city, with ", <district>. ker." when a district is given.
-QString concateCity(const QString &city, const QString &district);
+using ::concateAddress;
+using ::concateCity;
 
 // The condition of a search box on a field: a two-letter text whose second letter is an
 // accented Hungarian letter is matched as typed, anything else without regard to case.
