@@ -4,6 +4,7 @@
 
 #include "data/datamodule/tdataform.h"
 #include "data/users/quilmoauthdata.h"
+#include "data/users/reportingcredentials.h"
 #include "data/users/users.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
@@ -364,4 +365,6 @@ void TProgramSettingsFrame::BuTestQuilmoDataClick()
          ui.Dbe_QUILMO_SIGNATUREKEY->text(), ui.Dbe_QUILMO_EXCHANGEKEY->text()},
         m_offeredCredentials);
     loadCredentials();
+    if (m_services.reportingCredentials)
+        m_services.reportingCredentials->credentialsStored();
 }
