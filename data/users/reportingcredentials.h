@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class DialogService;
 struct TQuilmoAuthData;
 
 // The running reporting client as the pages that keep the technical user see it: the main
@@ -19,3 +20,9 @@ public:
 protected:
     ~ReportingCredentialsClient() = default;
 };
+
+// The test buttons of the pages that keep the technical user: asks the authority with the
+// credentials under the busy window "Kommunikáció...", then tells "Sikeres azonosítás!" or the
+// failure heading, a line break and the reason. True when the authority accepted them.
+bool TestReportingCredentials(ReportingCredentialsClient &client, DialogService &dialogs,
+                              const TQuilmoAuthData &credentials, const QString &failureHeading);

@@ -462,24 +462,9 @@ void TUserEditForm::BuTestQuilmoDataClick()
     }
     if (m_editor.formKind() == UserEditor::ModifyUser)
         setQuilmoFields(m_editor.quilmo()); // as stored
-    QString errorText;
-    m_services.dialogs.StartStaticProgress(u"Kommunikáció..."_s);
-    bool accepted = false;
-    try {
-        accepted = m_services.reportingCredentials->checkCredentials(tested, errorText);
-    } catch (...) {
-        m_services.dialogs.StopStaticprogress();
-        throw;
-    }
-    m_services.dialogs.StopStaticprogress();
-    if (accepted) {
-        m_services.dialogs.Information(u"Sikeres azonosítás!"_s, false, itOK);
+    if (TestReportingCredentials(*m_services.reportingCredentials, m_services.dialogs, tested,
+                                 u"Hiba! Ellenőrizze az adatokat, vagy a hálózati kapcsolatát!"_s))
         applyQuilmoLock();
-    } else {
-        m_services.dialogs.Information(
-            u"Hiba! Ellenőrizze az adatokat, vagy a hálózati kapcsolatát!\r"_s + errorText, false,
-            itError);
-    }
 }
 
 void TUserEditForm::ColorButton1Click()

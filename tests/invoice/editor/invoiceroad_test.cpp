@@ -617,6 +617,29 @@ TEST_F(InvoiceRoadTest, TheUserEditorsTestButtonStoresAndAsksTheAuthority)
     }
 }
 
+// The program settings' test button stores the firm's technical user and asks the authority.
+TEST_F(InvoiceRoadTest, TheProgramSettingsTestButtonStoresAndAsksTheAuthority)
+{
+    LedgoraApplication &app = started(false);
+    app.MainForm()->OpenSettingsPosition(SettingsTree::ProgramPosition);
+    auto *program = app.MainForm()->SettingsHost->findChild<QWidget *>(u"ProgramSettingsFrame"_s);
+    ASSERT_NE(program, nullptr);
+    const QuilmoTestAuthority::User user = roadAuthorityUser();
+    for (const auto &[name, value] : {std::pair{u"Dbe_QUILMO_LOGIN"_s, user.login},
+                                      std::pair{u"Dbe_QUILMO_PASSWORD"_s, user.password},
+                                      std::pair{u"Dbe_QUILMO_SIGNATUREKEY"_s, user.signatureKey},
+                                      std::pair{u"Dbe_QUILMO_EXCHANGEKEY"_s, user.exchangeKey}})
+        program->findChild<QLineEdit *>(name)->setText(value);
+
+    program->findChild<QPushButton *>(u"BuTestQuilmoData"_s)->click();
+
+    EXPECT_EQ(db().scalar(u"SELECT QUILMO_LOGIN FROM SETUP WHERE ID=1"_s).toString(), user.login);
+    EXPECT_EQ(requests(u"tokenExchange"_s), 1);
+    for (const auto &r : m_authority->received())
+        EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join(u"; "_s).toStdString();
+    EXPECT_TRUE(shown(u"Sikeres azonosítás!"_s));
+}
+
 TEST_F(InvoiceRoadTest, TheReportingChecksStopTheCloseBeforeAnythingIsNumbered)
 {
     LedgoraApplication &app = started(true);
