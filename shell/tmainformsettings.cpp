@@ -97,13 +97,13 @@ TBaseFrame *TMainForm::createSettingsFrame()
     };
 
     UserPageServices userServices{*m_application.UserListServices(),
-                                        *m_application.UserServices(),
-                                        data.DataBase,
-                                        m_application.installationKey(),
-                                        *this,
-                                        m_application.Dialogs(),
-                                        m_application.LoginedUser,
-                                        [this] { return m_application.WebshopEnabled; }};
+                                  *m_application.UserServices(),
+                                  data.DataBase,
+                                  m_application.installationKey(),
+                                  *this,
+                                  m_application.Dialogs(),
+                                  m_application.LoginedUser,
+                                  [this] { return m_application.WebshopEnabled; }};
     userServices.reportingCredentials = &m_reportingCredentials;
     SettingsHost = new TSettingsFrame(services, userServices);
     SettingsHost->LoadSettings();

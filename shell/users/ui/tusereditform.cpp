@@ -456,7 +456,8 @@ void TUserEditForm::BuTestQuilmoDataClick()
                             ui.Ed_QUILMO_EXCHANGEKEY})
         edit->setText(CleanText(edit->text()));
     TQuilmoAuthData tested;
-    if (const std::optional<BalloonMessage> refusal = m_editor.storeQuilmo(quilmoFields(), tested)) {
+    if (const std::optional<BalloonMessage> refusal =
+            m_editor.storeQuilmo(quilmoFields(), tested)) {
         showBalloon(*refusal);
         return;
     }
