@@ -5,6 +5,7 @@
 #include "foundation/shared/shellservices.h"
 #include "foundation/ui/tbaseform.h"
 #include "shell/login/sessionsettings.h"
+#include "shell/reportingcredentialshost.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -386,6 +387,9 @@ private:
     std::unique_ptr<SettingsQuilmoProxy> m_quilmoProxy;
     QPointer<TInvoiceOutputHost> m_invoiceOutput; // the invoice page's outputs
     InvoiceQuilmoReporting *m_quilmoReporting = nullptr;
+    // The reporting client as the pages that store the technical user reach it.
+    ReportingCredentialsHost m_reportingCredentials{[this] { return m_quilmoReporting; },
+                                                    [this] { RefreshQuilmoCredentials(); }};
     // The cash-in voucher window of the invoice page's closes, made on first use.
     std::unique_ptr<CashVoucherHost> m_cashVoucherHost;
 };

@@ -31,6 +31,7 @@ TBaseFrame *TMainForm::createSettingsFrame()
                                   m_application.Dialogs(),
                                   m_application.LoginedUser,
                                   m_application.installationKey()};
+    services.reportingCredentials = &m_reportingCredentials;
     services.loadLanguage = [this] { LoadLanguage(); };
     services.webshopEnabled = [this] { return m_application.WebshopEnabled; };
     services.openDrafts = [this] {
@@ -95,14 +96,15 @@ TBaseFrame *TMainForm::createSettingsFrame()
             invoice->SetOnePageTwoChest(on);
     };
 
-    const UserPageServices userServices{*m_application.UserListServices(),
-                                        *m_application.UserServices(),
-                                        data.DataBase,
-                                        m_application.installationKey(),
-                                        *this,
-                                        m_application.Dialogs(),
-                                        m_application.LoginedUser,
-                                        [this] { return m_application.WebshopEnabled; }};
+    UserPageServices userServices{*m_application.UserListServices(),
+                                  *m_application.UserServices(),
+                                  data.DataBase,
+                                  m_application.installationKey(),
+                                  *this,
+                                  m_application.Dialogs(),
+                                  m_application.LoginedUser,
+                                  [this] { return m_application.WebshopEnabled; }};
+    userServices.reportingCredentials = &m_reportingCredentials;
     SettingsHost = new TSettingsFrame(services, userServices);
     SettingsHost->LoadSettings();
     return SettingsHost;

@@ -82,6 +82,12 @@ void UserList::setAccountFields(const QString &userName, const QString &access,
     users.fieldByName(u"FULLNAME"_s).setValue(fullName);
     users.fieldByName(u"ACCESS"_s).setValue(access);
     users.fieldByName(u"SUPERVISOR"_s).setValue(supervisor ? 1 : 0);
+    setQuilmoFields(quilmo);
+}
+
+void UserList::setQuilmoFields(const TQuilmoAuthData &quilmo)
+{
+    DataSet &users = *m_userListT;
     users.fieldByName(u"QUILMO_LOGIN"_s).setValue(quilmo.Login);
     users.fieldByName(u"QUILMO_PASSWORD"_s).setValue(QuilmoSecrets::passwordHash(quilmo.Password));
     users.fieldByName(u"QUILMO_SIGNATUREKEY"_s)
@@ -115,6 +121,13 @@ void UserList::ModifyUserAccount(const QString &userName, const QString &passwor
     Q_UNUSED(password)
     m_userListT->edit();
     setAccountFields(userName, access, fullName, quilmo, supervisor);
+    m_userListT->post();
+}
+
+void UserList::StoreQuilmoAuthData(const TQuilmoAuthData &quilmo)
+{
+    m_userListT->edit();
+    setQuilmoFields(quilmo);
     m_userListT->post();
 }
 

@@ -35,6 +35,8 @@ public:
     // password argument is not used.
     void ModifyUserAccount(const QString &userName, const QString &password, const QString &access,
                            const QString &fullName, const TQuilmoAuthData &quilmo, bool supervisor);
+    // Edits and posts only the current row's technical user.
+    void StoreQuilmoAuthData(const TQuilmoAuthData &quilmo);
 
     // Stores the new password of the account (as typed, as its digest) in the list read afresh;
     // the built-in administrator's one-time password mark goes with a change of account 0.
@@ -46,6 +48,7 @@ public:
 private:
     void setAccountFields(const QString &userName, const QString &access, const QString &fullName,
                           const TQuilmoAuthData &quilmo, bool supervisor);
+    void setQuilmoFields(const TQuilmoAuthData &quilmo);
 
     Connection &m_db;
     const InstallationKey &m_installationKey;

@@ -137,15 +137,39 @@ std::optional<BalloonMessage> UserEditor::store(const QString &userName, const Q
                                         fullName, credentials, false);
         return std::nullopt;
     }
-    // The row prepared, even when the list has moved since.
-    DataSet &users = m_userList.UserListT();
-    if (users.fieldByName(u"ID"_s).asInteger() != m_userId && !users.locate(u"ID"_s, m_userId)) {
-        return PasswordRules::warning(u"BuOk"_s, m_texts.GetValue(u"MissingDataInformation"_s),
-                                      m_texts);
-    }
+    if (auto refusal = locateEditedRow(u"BuOk"_s))
+        return refusal;
     const QString access = fSuperVisor ? GetAccountStringSuperVisor()
                                        : GetAccountString(m_access.SaveCheckedAccessPoints());
     m_userList.ModifyUserAccount(userName, QString(), access, fullName, credentials, fSuperVisor);
+    return std::nullopt;
+}
+
+std::optional<BalloonMessage> UserEditor::locateEditedRow(const QString &control)
+{
+    // The row prepared, even when the list has moved since.
+    DataSet &users = m_userList.UserListT();
+    if (users.fieldByName(u"ID"_s).asInteger() != m_userId && !users.locate(u"ID"_s, m_userId))
+        return PasswordRules::warning(control, m_texts.GetValue(u"MissingDataInformation"_s),
+                                      m_texts);
+    return std::nullopt;
+}
+
+std::optional<BalloonMessage> UserEditor::storeQuilmo(const TQuilmoAuthData &quilmo,
+                                                      TQuilmoAuthData &tested)
+{
+    if (auto refusal = refusedUnlessSupervisor(u"BuTestQuilmoData"_s))
+        return refusal;
+    if (fFormKind == NewUser) {
+        tested = trimmed(quilmo);
+        tested.Password = QuilmoSecrets::passwordHash(tested.Password);
+        return std::nullopt;
+    }
+    if (auto refusal = locateEditedRow(u"BuTestQuilmoData"_s))
+        return refusal;
+    m_userList.StoreQuilmoAuthData(keptForm(quilmo));
+    prepareQuilmo(m_userId);
+    tested = m_quilmo;
     return std::nullopt;
 }
 

@@ -64,6 +64,12 @@ public:
     std::optional<BalloonMessage> store(const QString &userName, const QString &password,
                                         const QString &fullName, const TQuilmoAuthData &quilmo);
 
+    // The test button's store: the edited row's technical user alone, read back as offered (a new
+    // user's is stored with the user on OK); tested: the credentials as the reporting client
+    // reads them. Refused, with nothing stored, unless the logged-in user is a supervisor.
+    std::optional<BalloonMessage> storeQuilmo(const TQuilmoAuthData &quilmo,
+                                              TQuilmoAuthData &tested);
+
     // The technical user's fields are locked when all four are filled.
     static bool quilmoLocked(const TQuilmoAuthData &quilmo);
     // Fills only the empty technical-user fields of the ordinary users; refused unless the
@@ -79,6 +85,7 @@ private:
     // they were read in, so that a key this workstation cannot open is not overwritten.
     TQuilmoAuthData keptForm(const TQuilmoAuthData &quilmo) const;
     std::optional<BalloonMessage> refusedUnlessSupervisor(const QString &control) const;
+    std::optional<BalloonMessage> locateEditedRow(const QString &control);
 
     UserList &m_userList;
     Users &m_users;

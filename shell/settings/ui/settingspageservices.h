@@ -12,6 +12,7 @@ class DialogService;
 class DocumentRounding;
 class InstallationKey;
 class QWidget;
+class ReportingCredentialsClient;
 class ShellServices;
 class TConfig;
 class TDataForm;
@@ -25,6 +26,8 @@ struct SettingsPageServices
     DialogService &dialogs;
     const TLoginedUserData &loginedUser;
     const InstallationKey &installationKey;
+    // The running reporting client, told of credentials stored on the reporting tab.
+    ReportingCredentialsClient *reportingCredentials = nullptr;
     // Loads the interface language that the settings name (a missing file: the built-in texts).
     std::function<void()> loadLanguage;
 

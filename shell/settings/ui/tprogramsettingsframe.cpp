@@ -4,6 +4,7 @@
 
 #include "data/datamodule/tdataform.h"
 #include "data/users/quilmoauthdata.h"
+#include "data/users/reportingcredentials.h"
 #include "data/users/users.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
@@ -145,7 +146,7 @@ void TProgramSettingsFrame::buildUi()
     form->addRow(u"XML cserekulcs:"_s, ui.Dbe_QUILMO_EXCHANGEKEY);
     ui.ImUnlockQuilmo = new QPushButton(u"Adatok újraszerkesztésének engedélyezése"_s, quilmo);
     ui.ImUnlockQuilmo->setObjectName(u"ImUnlockQuilmo"_s);
-    ui.BuTestQuilmoData = new QPushButton(u"Megadott adatok mentése"_s, quilmo);
+    ui.BuTestQuilmoData = new QPushButton(u"Megadott adatok mentése és tesztelése"_s, quilmo);
     ui.BuTestQuilmoData->setObjectName(u"BuTestQuilmoData"_s);
     ui.PaUserManagement_QUILMO_Information = new QPushButton(
         u"Bekapcsolt felhasználókezelés esetén a technikai adatokat a felhasználók adatlapján "
@@ -364,4 +365,13 @@ void TProgramSettingsFrame::BuTestQuilmoDataClick()
          ui.Dbe_QUILMO_SIGNATUREKEY->text(), ui.Dbe_QUILMO_EXCHANGEKEY->text()},
         m_offeredCredentials);
     loadCredentials();
+    if (!m_services.reportingCredentials)
+        return;
+    m_services.reportingCredentials->credentialsStored();
+    // Tested as stored: the firm's technical user.
+    TQuilmoAuthData firm;
+    m_services.data.GetQuilmoAuthData(-1, firm);
+    TestReportingCredentials(*m_services.reportingCredentials, m_services.dialogs, firm,
+                             u"Hiba! Ellenőrizze az adatokat, vagy a hálózati kapcsolatát! "
+                             "Lehetséges az is, hogy a NAV szerverei nem elérhetőek!"_s);
 }

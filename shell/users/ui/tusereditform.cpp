@@ -3,9 +3,11 @@
 #include "shell/login/ui/linklabel.h"
 #include "shell/navigation/ui/shellballoon.h"
 
+#include "data/users/reportingcredentials.h"
 #include "data/users/userlist.h"
 
 #include "foundation/dataset/dataset.h"
+#include "foundation/text/texthelpers.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/captionpanel.h"
@@ -292,8 +294,9 @@ void TUserEditForm::buildQuilmoPage(QWidget *page)
     ui.BuTestQuilmoData->setObjectName(u"BuTestQuilmoData"_s);
     ui.BuTestQuilmoData->setGeometry(16, 290, 300, 28);
     ui.BuTestQuilmoData->setAutoDefault(false);
-    // TODO: the test asks the online-reporting client, which the program does not have yet.
-    ui.BuTestQuilmoData->setEnabled(false);
+    ui.BuTestQuilmoData->setEnabled(m_services.reportingCredentials != nullptr);
+    connect(ui.BuTestQuilmoData, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { BuTestQuilmoDataClick(); }); });
 
     ui.BuCopyNAVdata = new QPushButton(u"Másolás a többi felhasználóhoz"_s, ui.ShQuilmo);
     ui.BuCopyNAVdata->setObjectName(u"BuCopyNAVdata"_s);
@@ -439,7 +442,30 @@ void TUserEditForm::BuOkClick()
         showBalloon(*refusal);
         return;
     }
+    // The logged-in user's own may have changed: the running reporting client takes them now.
+    if (m_services.reportingCredentials)
+        m_services.reportingCredentials->credentialsStored();
     done(mrOk);
+}
+
+void TUserEditForm::BuTestQuilmoDataClick()
+{
+    if (!m_services.reportingCredentials)
+        return;
+    for (QLineEdit *edit : {ui.Ed_QUILMO_LOGIN, ui.Ed_QUILMO_PASSWORD, ui.Ed_QUILMO_SIGNATUREKEY,
+                            ui.Ed_QUILMO_EXCHANGEKEY})
+        edit->setText(CleanText(edit->text()));
+    TQuilmoAuthData tested;
+    if (const std::optional<BalloonMessage> refusal =
+            m_editor.storeQuilmo(quilmoFields(), tested)) {
+        showBalloon(*refusal);
+        return;
+    }
+    if (m_editor.formKind() == UserEditor::ModifyUser)
+        setQuilmoFields(m_editor.quilmo()); // as stored
+    if (TestReportingCredentials(*m_services.reportingCredentials, m_services.dialogs, tested,
+                                 u"Hiba! Ellenőrizze az adatokat, vagy a hálózati kapcsolatát!"_s))
+        applyQuilmoLock();
 }
 
 void TUserEditForm::ColorButton1Click()
@@ -473,6 +499,9 @@ void TUserEditForm::BuCopyNAVdataClick()
         u"Az adatok átmásolásra kerültek a többi felhasználóhoz, de csak azok a mezők lettek "
         "kitöltve ahol még nem volt más érték megadva!"_s,
         false, itOK);
+    // The logged-in user may be one of those filled.
+    if (m_services.reportingCredentials)
+        m_services.reportingCredentials->credentialsStored();
     // The list shows the copies at its next reading anyway; a failure here changes nothing.
     try {
         m_services.userList.UserListT().applyUpdates();

@@ -57,6 +57,7 @@ private:
     void BuOkClick();
     void ColorButton1Click();
     void ImUnlockQuilmoClick();
+    void BuTestQuilmoDataClick();
     void BuCopyNAVdataClick();
     void BuFillNAVdataClick();
     void showPassword(bool show);

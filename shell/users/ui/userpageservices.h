@@ -7,6 +7,7 @@
 class Connection;
 class DialogService;
 class InstallationKey;
+class ReportingCredentialsClient;
 class ShellServices;
 class UserList;
 class Users;
@@ -27,4 +28,7 @@ struct UserPageServices
     // Opens a topic of the program's help ("page.html#anchor"); none: the help button does
     // nothing.
     std::function<void(const QString &topic)> showHelp = {};
+    // The running reporting client: told of stored credentials, and it tests them; none: no
+    // client to tell, and the test button stays disabled.
+    ReportingCredentialsClient *reportingCredentials = nullptr;
 };

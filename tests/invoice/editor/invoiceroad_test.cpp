@@ -23,6 +23,8 @@
 #include "shell/settings/settingstree.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
+#include "shell/users/ui/tusereditform.h"
+#include "data/users/userlist.h"
 #include <QTabWidget>
 #include "tests/support/quilmotestauthority.h"
 #include "tests/support/testcertificates.h"
@@ -265,6 +267,44 @@ protected:
         return found ? seen : u"<no status window>"_s;
     }
 
+    // Opens the user editor on the built-in administrator's row from the users page and runs
+    // work in it while it is shown; work closes it or it is cancelled after.
+    void inAdministratorsEditor(LedgoraApplication &app,
+                                const std::function<void(TUserEditForm &)> &work)
+    {
+        app.MainForm()->OpenSettingsPosition(SettingsTree::UsersPosition);
+        ASSERT_TRUE(app.UserListServices()->UserListT().locate(u"ID"_s, 0));
+        auto *page = app.MainForm()->SettingsHost->findChild<QWidget *>(u"UserSettingsFrame"_s);
+        ASSERT_NE(page, nullptr);
+        auto *modify = page->findChild<QPushButton *>(u"BuModify"_s);
+        ASSERT_NE(modify, nullptr);
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto *editor = qobject_cast<TUserEditForm *>(QApplication::activeModalWidget());
+            if (!editor)
+                return;
+            ran = true;
+            work(*editor);
+            if (QApplication::activeModalWidget() == editor)
+                editor->reject();
+        });
+        modify->click();
+        EXPECT_TRUE(ran) << "the user editor was not shown";
+    }
+    static void typeCredentials(TUserEditForm &editor, const QuilmoTestAuthority::User &user)
+    {
+        for (const auto &[name, value] :
+             {std::pair{u"Ed_QUILMO_LOGIN"_s, user.login},
+              std::pair{u"Ed_QUILMO_PASSWORD"_s, user.password},
+              std::pair{u"Ed_QUILMO_SIGNATUREKEY"_s, user.signatureKey},
+              std::pair{u"Ed_QUILMO_EXCHANGEKEY"_s, user.exchangeKey}}) {
+            auto *edit = editor.findChild<QLineEdit *>(name);
+            ASSERT_NE(edit, nullptr);
+            edit->setEnabled(true);
+            edit->setText(value);
+        }
+    }
+
     QTemporaryDir m_certFolder;
     QString m_caFile;
     TestCertificateAuthority m_ca;
@@ -491,6 +531,113 @@ TEST_F(InvoiceRoadTest, WithoutCredentialsTheCloseIsRefusedAndNothingIsNumberedO
     // The exit run sends nothing either.
     EXPECT_TRUE(reporting(*app.MainForm())->operations().ExitRun());
     EXPECT_TRUE(m_authority->received().isEmpty());
+}
+
+// Refused for missing credentials, the user enters them in the user editor the close opened the
+// way to: the running program takes them at once, and the next close is numbered and reported.
+TEST_F(InvoiceRoadTest, CredentialsEnteredInTheUserEditorCountAtTheNextClose)
+{
+    LedgoraApplication &app = started(false);
+    const int customer = addCustomer(app);
+    addProduct(app, u"Csavar M6"_s, 120);
+    addProduct(app, u"Ragasztoszalag"_s, 300);
+    ASSERT_NE(typedInvoice(app, customer), 0);
+    m_dialogs.confirmationAnswers = {crYes};
+    invoicePage(*app.MainForm())->findChild<QPushButton *>(u"BuCloseszamla"_s)->click();
+    ASSERT_TRUE(shown(u"nincsenek, vagy hiányosan vannak beállítva az azonosítási adatok"_s));
+    ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s).toInt(), 0);
+
+    inAdministratorsEditor(app, [](TUserEditForm &editor) {
+        typeCredentials(editor, roadAuthorityUser());
+        editor.findChild<QPushButton *>(u"BuOk"_s)->click();
+    });
+    EXPECT_EQ(db().scalar(u"SELECT QUILMO_LOGIN FROM USERLIST WHERE ID=0"_s).toString(),
+              u"techuser01"_s);
+
+    app.MainForm()->tabSheetHandler(true, u"MTsNewInvoice"_s, true);
+    m_dialogs.shown.clear();
+    closeWithButton(app);
+
+    EXPECT_FALSE(shown(u"nincsenek, vagy hiányosan vannak beállítva az azonosítási adatok"_s));
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s).toInt(), 1);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 0);
+    EXPECT_EQ(requests(u"manageInvoice"_s), 1);
+    for (const auto &r : m_authority->received())
+        EXPECT_TRUE(r.problems.isEmpty()) << r.operation.toStdString() << ": "
+                                          << r.problems.join(u"; "_s).toStdString();
+    EXPECT_EQ(innerStatus(invoiceId()), 3);
+}
+
+// The user editor's test button stores the technical user and asks the authority for a token
+// with it: success is told and the fields lock; the authority's refusal is told in its words.
+// Either way the running program holds the stored credentials afterwards.
+TEST_F(InvoiceRoadTest, TheUserEditorsTestButtonStoresAndAsksTheAuthority)
+{
+    LedgoraApplication &app = started(false);
+    InvoiceQuilmoReporting *quilmo = reporting(*app.MainForm());
+    ASSERT_NE(quilmo, nullptr);
+    struct Case
+    {
+        const char *name;
+        bool refused;
+        QString told;
+        int type;
+    };
+    const QList<Case> cases{
+        {"the authority refusing", true, u"Hiba! Ellenőrizze az adatokat"_s, itError},
+        {"the right credentials", false, u"Sikeres azonosítás!"_s, itOK},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_dialogs.shown.clear();
+        if (c.refused)
+            m_authority->failNext(u"tokenExchange"_s, QuilmoTestAuthority::Fault::GeneralError);
+        const int tokensBefore = requests(u"tokenExchange"_s);
+        bool locked = false;
+        inAdministratorsEditor(app, [&](TUserEditForm &editor) {
+            typeCredentials(editor, roadAuthorityUser());
+            auto *test = editor.findChild<QPushButton *>(u"BuTestQuilmoData"_s);
+            ASSERT_TRUE(test->isEnabled());
+            test->click();
+            locked = !editor.findChild<QLineEdit *>(u"Ed_QUILMO_LOGIN"_s)->isEnabled();
+        }); // and cancelled: the test button stored them already
+
+        EXPECT_EQ(requests(u"tokenExchange"_s), tokensBefore + 1);
+        bool told = false;
+        for (const auto &w : m_dialogs.shown)
+            told = told || (w.kind == u"Information"_s && w.text.startsWith(c.told) &&
+                            w.type == c.type &&
+                            (!c.refused || w.text.contains(u"Request is not valid"_s)));
+        EXPECT_TRUE(told);
+        EXPECT_EQ(locked, !c.refused);
+        EXPECT_EQ(db().scalar(u"SELECT QUILMO_LOGIN FROM USERLIST WHERE ID=0"_s).toString(),
+                  u"techuser01"_s);
+        EXPECT_TRUE(quilmo->handler().CheckAuthDataExists());
+        EXPECT_EQ(quilmo->handler().AuthData().Login, u"techuser01"_s);
+    }
+}
+
+// The program settings' test button stores the firm's technical user and asks the authority.
+TEST_F(InvoiceRoadTest, TheProgramSettingsTestButtonStoresAndAsksTheAuthority)
+{
+    LedgoraApplication &app = started(false);
+    app.MainForm()->OpenSettingsPosition(SettingsTree::ProgramPosition);
+    auto *program = app.MainForm()->SettingsHost->findChild<QWidget *>(u"ProgramSettingsFrame"_s);
+    ASSERT_NE(program, nullptr);
+    const QuilmoTestAuthority::User user = roadAuthorityUser();
+    for (const auto &[name, value] : {std::pair{u"Dbe_QUILMO_LOGIN"_s, user.login},
+                                      std::pair{u"Dbe_QUILMO_PASSWORD"_s, user.password},
+                                      std::pair{u"Dbe_QUILMO_SIGNATUREKEY"_s, user.signatureKey},
+                                      std::pair{u"Dbe_QUILMO_EXCHANGEKEY"_s, user.exchangeKey}})
+        program->findChild<QLineEdit *>(name)->setText(value);
+
+    program->findChild<QPushButton *>(u"BuTestQuilmoData"_s)->click();
+
+    EXPECT_EQ(db().scalar(u"SELECT QUILMO_LOGIN FROM SETUP WHERE ID=1"_s).toString(), user.login);
+    EXPECT_EQ(requests(u"tokenExchange"_s), 1);
+    for (const auto &r : m_authority->received())
+        EXPECT_TRUE(r.problems.isEmpty()) << r.problems.join(u"; "_s).toStdString();
+    EXPECT_TRUE(shown(u"Sikeres azonosítás!"_s));
 }
 
 TEST_F(InvoiceRoadTest, TheReportingChecksStopTheCloseBeforeAnythingIsNumbered)

@@ -10,6 +10,7 @@
 #include "foundation/ui/tcolordesigner.h"
 #include "foundation/ui/tsettingcontrollframe.h"
 #include "foundation/ui/uienvironment.h"
+#include "invoice/editor/invoicequilmoreporting.h"
 #include "shell/settings/settingstree.h"
 #include "shell/settings/ui/tcertsettingsframe.h"
 #include "shell/settings/ui/tinternetsettingsframe.h"
@@ -53,6 +54,9 @@ protected:
     TMainForm &started()
     {
         startedAsAdministrator();
+        // The reporting tab's test asks the authority: here at a port where nobody listens.
+        if (InvoiceQuilmoReporting *reporting = m_application->MainForm()->QuilmoReporting())
+            reporting->handler().SetServiceHost(u"https://127.0.0.1:9"_s);
         return *m_application->MainForm();
     }
     TSettingsFrame &host() { return *m_application->MainForm()->SettingsHost; }

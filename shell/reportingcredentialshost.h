@@ -1,0 +1,27 @@
+#pragma once
+
+#include "data/users/reportingcredentials.h"
+
+#include <functional>
+
+class InvoiceQuilmoReporting;
+
+// The invoice page's reporting client, as the users page and the program settings reach it.
+class ReportingCredentialsHost final : public ReportingCredentialsClient
+{
+public:
+    // reporting: the client (none: nothing to tell); refresh: makes it take the logged-in user's
+    // stored credentials and the settings' proxy.
+    ReportingCredentialsHost(std::function<InvoiceQuilmoReporting *()> reporting,
+                             std::function<void()> refresh)
+        : m_reporting(std::move(reporting))
+        , m_refresh(std::move(refresh))
+    {}
+
+    void credentialsStored() override;
+    bool checkCredentials(const TQuilmoAuthData &credentials, QString &errorText) override;
+
+private:
+    std::function<InvoiceQuilmoReporting *()> m_reporting;
+    std::function<void()> m_refresh;
+};
