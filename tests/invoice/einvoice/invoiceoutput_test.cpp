@@ -310,6 +310,18 @@ TEST_F(InvoiceOutputTest, EInvoiceMakerRefusesAFolderItCannotWrite)
               u"ABC000001-2010.pdf"_s);
 }
 
+TEST_F(InvoiceOutputTest, TheFolderProbeLeavesAFileUnderAnyNameAlone)
+{
+    for (const QString name : {u".__testwrite.tmp"_s, u".ledgora-probe-000000.tmp"_s}) {
+        QFile file(QDir(m_store).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    EXPECT_TRUE(DirectoryIsWritable(m_store));
+    EXPECT_EQ(QDir(m_store).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    EXPECT_EQ(fileBytes(QDir(m_store).filePath(u".__testwrite.tmp"_s)), "kept");
+}
+
 TEST_F(InvoiceOutputTest, NumbersGivingTheSameFileNameNeverShareOrReplaceAPdf)
 {
     // "A/000012/2024" and "A-000012/2024" both give "A-000012-2024.pdf".
