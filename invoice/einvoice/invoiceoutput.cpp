@@ -314,7 +314,7 @@ bool TInvoiceOutput::remoteDeliver(int invoiceId, int oldId, bool showProgress, 
             QString message;
             if (command.CommandStatus() != 0) {
                 message = TRemotePrintCommand::TransportMessage(command.CommandStatus());
-            } else if (quint8(answer.status) == 0) {
+            } else if (answer.accepted()) {
                 accepted = true;
                 data.DataBase.execute(
                     u"UPDATE SZLAKIF SET NYOMTATVA=2, RP_ID=?, RP_DATE=?, RP_STATUS=0 WHERE ID=?"_s,
@@ -324,7 +324,7 @@ bool TInvoiceOutput::remoteDeliver(int invoiceId, int oldId, bool showProgress, 
                 if (first)
                     data.SetRemotePrintCopies(invoiceId, copy);
             } else {
-                message = TRemotePrintCommand::AnswerMessage(quint8(answer.status));
+                message = TRemotePrintCommand::RefusalMessage(answer);
             }
             if (!message.isEmpty() && showWarning)
                 m_dialogs.Information(message, false, itError);

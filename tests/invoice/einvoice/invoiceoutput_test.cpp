@@ -582,12 +582,24 @@ TEST_F(InvoiceOutputTest, RemoteRePrintFailuresStoreNothing)
     const Case cases[] = {{notFound, u"URL hiba!"_s},
                           {forbidden, u"Hozzáférési hiba!"_s},
                           {remoteAnswer("{}"), u"Kommunikációs hiba! (JSON)"_s},
-                          {remoteAnswer(R"({"Status":2})"), u"Hibás kulcs!"_s}};
+                          {remoteAnswer(R"({"Status":2})"), u"Hibás kulcs!"_s},
+                          // Taken only with status exactly 0 and an id above 0.
+                          {remoteAnswer(R"({"Status":0,"Data":{"ID":0}})"),
+                           u"Kommunikációs hiba! (JSON)"_s},
+                          {remoteAnswer(R"({"Status":0,"Data":{"ID":-7}})"),
+                           u"Kommunikációs hiba! (JSON)"_s},
+                          {remoteAnswer(R"({"Status":0.5,"Data":{"ID":7}})"),
+                           u"Kommunikációs hiba! (JSON)"_s},
+                          {remoteAnswer(R"({"Status":256,"Data":{"ID":7}})"),
+                           u"Ismeretlen hiba! (256)"_s},
+                          {remoteAnswer(R"({"Status":99,"Data":{"ID":7}})"),
+                           u"Ismeretlen hiba! (99)"_s}};
     for (const Case &c : cases) {
         m_server->setHandler([&c](const HttpRequest &) { return c.reply; });
         EXPECT_FALSE(m_output->RemoteRePrint(10, 555));
         EXPECT_EQ(messages().last(), c.message);
         EXPECT_EQ(column(10, u"RP_ID"_s).toInt(), 555);
+        EXPECT_TRUE(column(10, u"RP_DATE"_s).isNull());
     }
     // A customer without an address: the warning, and nothing is sent.
     const qsizetype sent = m_server->requests().size();
