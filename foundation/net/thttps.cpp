@@ -370,7 +370,9 @@ THTTPS::Reply THTTPS::performOnce(const QString &url, const QByteArray *postBody
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A request with a body (its data, often an account) follows a redirect only to https:
+    // never in clear to wherever the answer points.
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, postBody ? "https" : "http,https");
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, MaxRedirects);
     curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent.constData());

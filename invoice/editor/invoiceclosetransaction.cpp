@@ -39,6 +39,15 @@ QStringList closeSharedColumns(Connection &db, const QString &from, const QStrin
     return columns;
 }
 
+// A copy statement that did not touch exactly the rows it must: the draft changed under the
+// close (closed or deleted at another workstation a moment before), so nothing is stored.
+void expectRows(int touched, qsizetype expected)
+{
+    if (touched != expected)
+        throw std::runtime_error("The invoice draft has changed or is gone: it may have been "
+                                 "closed or deleted at another workstation. Nothing was stored.");
+}
+
 } // namespace
 
 InvoiceCloseTransaction::InvoiceCloseTransaction(Connection &db)
@@ -90,13 +99,18 @@ const InvoiceCloseTransaction::CopyColumns &InvoiceCloseTransaction::copyColumns
     return *m_columns;
 }
 
-int InvoiceCloseTransaction::copyDraft(int draftId, bool addFeeToPrice)
+InvoiceCloseTransaction::CopiedDraft InvoiceCloseTransaction::copyDraft(int draftId,
+                                                                      bool addFeeToPrice)
 {
     const CopyColumns &columns = copyColumns();
-    const int invoiceId = newId();
-    m_db.execute(u"INSERT INTO SZLAKIF (ID, %1) SELECT ?, %1 FROM SZLAKIF_TMP WHERE ID=?"_s.arg(
-                     columns.head.join(u", "_s)),
-                 {invoiceId, draftId});
+    CopiedDraft copied;
+    copied.invoiceId = newId();
+    const int invoiceId = copied.invoiceId;
+    expectRows(m_db.execute(
+                   u"INSERT INTO SZLAKIF (ID, %1) SELECT ?, %1 FROM SZLAKIF_TMP WHERE ID=?"_s.arg(
+                       columns.head.join(u", "_s)),
+                   {invoiceId, draftId}),
+               1);
 
     QStringList lineValues = columns.lines;
     // The draft keeps its own price: a close that failed and runs again adds the fee once.
@@ -111,8 +125,9 @@ int InvoiceCloseTransaction::copyDraft(int draftId, bool addFeeToPrice)
         while (lines.next())
             draftLines.append(int(lines.toInt(0)));
     }
+    copied.lines = int(draftLines.size());
     if (draftLines.isEmpty())
-        return invoiceId;
+        return copied;
     Statement copyLine = m_db.prepare(
         u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, %1) SELECT ?, ?, %2 FROM SZLAKIT_TMP WHERE ID=?"_s.arg(
             columns.lines.join(u", "_s), lineValues.join(u", "_s)));
@@ -123,11 +138,11 @@ int InvoiceCloseTransaction::copyDraft(int draftId, bool addFeeToPrice)
                                     columns.fees.join(u", "_s)));
     for (const int lineId : std::as_const(draftLines)) {
         const int storedLine = newId();
-        copyLine.execute({storedLine, invoiceId, lineId});
+        expectRows(copyLine.execute({storedLine, invoiceId, lineId}), 1);
         if (copyFees)
-            copyFees->execute({storedLine, lineId});
+            copied.fees += copyFees->execute({storedLine, lineId});
     }
-    return invoiceId;
+    return copied;
 }
 
 InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const InvoiceCloseSetup &setup)
@@ -183,14 +198,15 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
     stored.number.Sorszam = (highest == 0 && counter != 0) ? counter : highest + 1;
     step(u"number"_s);
 
-    m_db.execute(u"UPDATE SZLAKIF_TMP SET ELOTAG=%1, SORSZAM=%2, UTOTAG=%3, LEZARVA=1, "
+    expectRows(m_db.execute(u"UPDATE SZLAKIF_TMP SET ELOTAG=%1, SORSZAM=%2, UTOTAG=%3, LEZARVA=1, "
                  "ROGZTIME=%4, MODKESZLET=%5, PELDANYSZAM=%6 WHERE ID=%7"_s.arg(
                      SqlLiteral::text(stored.number.Elotag),
                      SqlLiteral::integer(stored.number.Sorszam),
                      SqlLiteral::integer(stored.number.Utotag),
                      SqlLiteral::dateTime(QDateTime::currentDateTime()),
                      SqlLiteral::integer(setup.moveStock ? 1 : 0),
-                     SqlLiteral::integer(stored.copies), SqlLiteral::integer(draftId)));
+                     SqlLiteral::integer(stored.copies), SqlLiteral::integer(draftId))),
+               1);
     if (setup.baseCurrencyId != 0)
         m_db.execute(u"UPDATE SZLAKIF_TMP SET ALAPVALUTAID=?, DEFAULTLEFTSYMBOL=?, "
                      "DEFAULTRIGHTSYMBOL=?, HUFMULTIPLIER=? WHERE ID=?"_s,
@@ -203,7 +219,8 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
         SqlLiteral::integer(stored.number.Sorszam), SqlLiteral::integer(stored.bookId)));
     step(u"book"_s);
 
-    stored.invoiceId = copyDraft(draftId, addFee);
+    const CopiedDraft copied = copyDraft(draftId, addFee);
+    stored.invoiceId = copied.invoiceId;
     step(u"copy"_s);
 
     m_db.execute(u"UPDATE SZLAKIF SET QUILMOINNERSTATUS=%1 WHERE ID=%2"_s.arg(
@@ -278,10 +295,17 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
     }
     step(u"log"_s);
 
-    m_db.execute(u"DELETE FROM SZLAKIT_TMP_ENVFEE WHERE SZLAKITID IN (SELECT ID FROM SZLAKIT_TMP "
-                 "WHERE SZAMLAAZO=%1)"_s.arg(SqlLiteral::integer(draftId)));
-    m_db.execute(u"DELETE FROM SZLAKIT_TMP WHERE SZAMLAAZO=%1"_s.arg(SqlLiteral::integer(draftId)));
-    m_db.execute(u"DELETE FROM SZLAKIF_TMP WHERE ID=%1"_s.arg(SqlLiteral::integer(draftId)));
+    // The draft goes as it was copied: a line or fee row added or removed meanwhile fails the
+    // close.
+    expectRows(m_db.execute(u"DELETE FROM SZLAKIT_TMP_ENVFEE WHERE SZLAKITID IN (SELECT ID FROM "
+                            "SZLAKIT_TMP WHERE SZAMLAAZO=%1)"_s.arg(SqlLiteral::integer(draftId))),
+               copied.fees);
+    expectRows(m_db.execute(u"DELETE FROM SZLAKIT_TMP WHERE SZAMLAAZO=%1"_s.arg(
+                   SqlLiteral::integer(draftId))),
+               copied.lines);
+    expectRows(
+        m_db.execute(u"DELETE FROM SZLAKIF_TMP WHERE ID=%1"_s.arg(SqlLiteral::integer(draftId))),
+        1);
     step(u"draft"_s);
 
     scope.commit();

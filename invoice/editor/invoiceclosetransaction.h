@@ -103,10 +103,20 @@ private:
         QStringList head, lines, fees;
     };
 
+    // What one copy of a draft stored: the invoice's id and the draft's lines and fee rows
+    // copied.
+    struct CopiedDraft
+    {
+        int invoiceId = 0;
+        int lines = 0;
+        int fees = 0;
+    };
+
     InvoiceCloseStored closeOnce(int draftId, const InvoiceCloseSetup &setup);
     int newId();
     const CopyColumns &copyColumns();
-    int copyDraft(int draftId, bool addFeeToPrice);
+    // Copies the draft; a statement that touches other than exactly its rows fails the close.
+    CopiedDraft copyDraft(int draftId, bool addFeeToPrice);
     void step(const QString &name);
 
     Connection &m_db;

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 
 #include <exception>
 
@@ -20,12 +21,12 @@ bool DirectoryIsWritable(const QString &folder)
 {
     if (folder.isEmpty())
         return false;
-    const QString probe = QDir(folder).filePath(u".__testwrite.tmp"_s);
-    QFile file(probe);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    // A name of the probe's own: a file of the folder is never opened or removed.
+    QTemporaryFile probe(QDir(folder).filePath(u".ledgora-probe-XXXXXX.tmp"_s));
+    if (!probe.open())
         return false;
-    file.close();
-    return file.remove();
+    probe.close();
+    return probe.remove();
 }
 
 bool CheckEInvoiceBase(Connection &db, int invoiceId, bool fromDraft)

@@ -314,7 +314,7 @@ bool TInvoiceOutput::remoteDeliver(int invoiceId, int oldId, bool showProgress, 
             QString message;
             if (command.CommandStatus() != 0) {
                 message = TRemotePrintCommand::TransportMessage(command.CommandStatus());
-            } else if (quint8(answer.status) == 0) {
+            } else if (answer.accepted()) {
                 accepted = true;
                 data.DataBase.execute(
                     u"UPDATE SZLAKIF SET NYOMTATVA=2, RP_ID=?, RP_DATE=?, RP_STATUS=0 WHERE ID=?"_s,
@@ -324,7 +324,7 @@ bool TInvoiceOutput::remoteDeliver(int invoiceId, int oldId, bool showProgress, 
                 if (first)
                     data.SetRemotePrintCopies(invoiceId, copy);
             } else {
-                message = TRemotePrintCommand::AnswerMessage(quint8(answer.status));
+                message = TRemotePrintCommand::RefusalMessage(answer);
             }
             if (!message.isEmpty() && showWarning)
                 m_dialogs.Information(message, false, itError);
@@ -413,6 +413,12 @@ EInvoiceOutcome TInvoiceOutput::DeliverEInvoice(int InvoiceID)
     return EInvoiceOutcome::Uploaded;
 }
 
+QString TInvoiceOutput::storedPdfPath(int invoiceId, const QString &number)
+{
+    return TEInvoicePrinter::StoredPdfPath(EInvoiceDirectory(), number, invoiceId,
+                                           m_reports.data().GetInvoiceEInvoiceHash(invoiceId));
+}
+
 bool TInvoiceOutput::uploadStoredPdf(TEInvoiceUploader &uploader, int invoiceId,
                                      const QString &number, const QString &path)
 {
@@ -441,10 +447,10 @@ int TInvoiceOutput::UploadWaitingEInvoices()
             m_dialogs.StepItProgress();
             data.GetSzlaPrintData(invoiceId);
             const QString number = InvoicePrint(m_reports).documentNumber();
-            const QString path = QDir(EInvoiceDirectory())
-                                     .filePath(TEInvoicePrinter::FileNameByInvoiceNumber(number));
-            if (!QFile::exists(path)) {
-                missing.append(path);
+            const QString path = storedPdfPath(invoiceId, number);
+            if (path.isEmpty()) {
+                missing.append(QDir(EInvoiceDirectory())
+                                   .filePath(TEInvoicePrinter::FileNameByInvoiceNumber(number)));
                 continue;
             }
             if (uploadStoredPdf(*newUploader(), invoiceId, number, path) &&
@@ -489,8 +495,11 @@ bool TInvoiceOutput::BuEInvoiceClick(int InvoiceID)
     data.GetSzlaPrintData(InvoiceID);
     const DataSet &fej = data.Qprintszamla_fej;
     const QString number = InvoicePrint(m_reports).documentNumber();
+    const QString found = storedPdfPath(InvoiceID, number);
     const QString path =
-        QDir(EInvoiceDirectory()).filePath(TEInvoicePrinter::FileNameByInvoiceNumber(number));
+        found.isEmpty()
+            ? QDir(EInvoiceDirectory()).filePath(TEInvoicePrinter::FileNameByInvoiceNumber(number))
+            : found;
     const QString customerEmail = data.GetCustomerEmail(rowInt(fej, u"VEVOAZO"_s), true);
     const auto uploader = newUploader();
     if (uploaded == 1) {
@@ -502,7 +511,7 @@ bool TInvoiceOutput::BuEInvoiceClick(int InvoiceID)
                               itWarning);
         return false;
     }
-    if (!QFile::exists(path)) {
+    if (found.isEmpty()) {
         m_dialogs.Information(
             u"Hiba történt a küldésnél! Az alábbi e-számla PDF nem található:\r"_s + path +
                 u"\rLehetséges, hogy el lett mozgatva, törölték, vagy karanténba került.\r"_s +

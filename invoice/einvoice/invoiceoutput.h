@@ -100,6 +100,9 @@ private:
     std::pair<int, QString> serviceAccount() const;
     // The upload service's client with the proxy, the account and the trusted CAs.
     std::unique_ptr<TEInvoiceUploader> newUploader() const;
+    // The invoice's own PDF in the e-invoice folder; empty when it is not there (a file under
+    // its name with another digest is not its PDF).
+    QString storedPdfPath(int invoiceId, const QString &number);
     // Uploads an issued invoice's stored PDF (its print data loaded); true when the service
     // holds it.
     bool uploadStoredPdf(TEInvoiceUploader &uploader, int invoiceId, const QString &number,

@@ -16,6 +16,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTemporaryFile>
 
 #include <system_error>
 
@@ -78,6 +79,28 @@ QString TEInvoicePrinter::FileNameByInvoiceNumber(const QString &invoiceNumber)
     return name + u".pdf"_s;
 }
 
+QString TEInvoicePrinter::DistinctFileName(const QString &invoiceNumber, int invoiceId)
+{
+    QString name = FileNameByInvoiceNumber(invoiceNumber);
+    name.chop(4);
+    return name + u"_ID%1.pdf"_s.arg(invoiceId);
+}
+
+QString TEInvoicePrinter::StoredPdfPath(const QString &directory, const QString &invoiceNumber,
+                                        int invoiceId, const QString &storedHash)
+{
+    const QDir folder(directory);
+    for (const QString &name :
+         {FileNameByInvoiceNumber(invoiceNumber), DistinctFileName(invoiceNumber, invoiceId)}) {
+        const QString path = folder.filePath(name);
+        if (!QFile::exists(path))
+            continue;
+        if (storedHash.isEmpty() || FileHash(path).compare(storedHash, Qt::CaseInsensitive) == 0)
+            return path;
+    }
+    return {};
+}
+
 QString TEInvoicePrinter::FileHash(const QString &path)
 {
     QFile file(path);
@@ -118,6 +141,36 @@ void TEInvoicePrinter::SetReportFlags()
     m_reports.fEcofontSupport = false;
 }
 
+void TEInvoicePrinter::StoreUnderFreeName(const QString &written)
+{
+    const QDir folder(m_directory);
+    const QStringList names{folder.filePath(FileNameByInvoiceNumber(m_data.InvoiceNumber)),
+                            folder.filePath(DistinctFileName(m_data.InvoiceNumber, m_invoiceId))};
+    // This invoice's earlier PDF (its digest is stored) is made again in its place.
+    const QString storedHash = m_reports.data().GetInvoiceEInvoiceHash(m_invoiceId);
+    const QString own = storedHash.isEmpty()
+                            ? QString()
+                            : StoredPdfPath(m_directory, m_data.InvoiceNumber, m_invoiceId,
+                                            storedHash);
+    if (!own.isEmpty()) {
+        QFile::remove(own);
+        if (QFile::rename(written, own)) {
+            m_data.PDFPath = own;
+            return;
+        }
+    }
+    // Otherwise the first free name; the rename never replaces a file another workstation has
+    // just stored under it.
+    for (const QString &path : names) {
+        if (QFile::rename(written, path)) {
+            m_data.PDFPath = path;
+            return;
+        }
+    }
+    throw ReportError(u"The e-invoice %1 is not stored: %1 and %2 belong to other invoices."_s
+                          .arg(names[0], names[1]));
+}
+
 bool TEInvoicePrinter::CreateEInvoice()
 {
     if (m_printed)
@@ -147,19 +200,20 @@ bool TEInvoicePrinter::CreateEInvoice()
     m_reports.SZLA_First = false;
     m_reports.fEcofontSupport = ecofont;
 
-    // Written beside the final name first: a failure never leaves half a PDF under it, and
-    // nothing else in the folder is touched.
-    const QString part = m_data.PDFPath + u".part"_s;
-    try {
-        writeEInvoicePdf(report, part, xml);
-    } catch (...) {
-        QFile::remove(part);
-        throw;
-    }
-    QFile::remove(m_data.PDFPath);
-    if (!QFile::rename(part, m_data.PDFPath)) {
-        QFile::remove(part);
+    // Written under a name of its own in the folder first: a failure never leaves half a PDF
+    // under the invoice's name, and nothing else in the folder is touched.
+    QTemporaryFile part(QDir(m_directory).filePath(u".einvoice-XXXXXX.part"_s));
+    if (!part.open())
         throw ReportError(u"The e-invoice %1 cannot be written."_s.arg(m_data.PDFPath));
+    part.setAutoRemove(false);
+    const QString written = part.fileName();
+    part.close();
+    try {
+        writeEInvoicePdf(report, written, xml);
+        StoreUnderFreeName(written);
+    } catch (...) {
+        QFile::remove(written);
+        throw;
     }
     m_hash = FileHash(m_data.PDFPath);
     if (m_hash.size() != 128)

@@ -7,6 +7,9 @@
 #include <QJsonDocument>
 #include <QUuid>
 
+#include <cmath>
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -42,9 +45,12 @@ TRemotePrintPrintResponse TRemotePrintPrintResponse::parse(const QByteArray &ans
         return response;
     const QJsonObject object = document.object();
     if (object.value(u"Status"_s).isDouble())
-        response.status = object.value(u"Status"_s).toInt();
+        response.status = object.value(u"Status"_s).toInt(-1);
     const QJsonObject data = object.value(u"Data"_s).toObject();
-    response.id = quint32(data.value(u"ID"_s).toDouble());
+    // Anything but a whole number within range reads as no id.
+    const double id = data.value(u"ID"_s).toDouble(0);
+    if (id >= 1 && id <= double(std::numeric_limits<quint32>::max()) && id == std::floor(id))
+        response.id = quint32(id);
     response.created = readCreated(data.value(u"Created"_s));
     return response;
 }
@@ -145,6 +151,14 @@ QString TRemotePrintCommand::TransportMessage(quint8 status)
     default:
         return u"Ismeretlen hiba!"_s;
     }
+}
+
+QString TRemotePrintCommand::RefusalMessage(const TRemotePrintPrintResponse &answer)
+{
+    if (answer.status <= 0 || answer.status == 255)
+        return AnswerMessage(255);
+    const QString described = answer.status < 255 ? AnswerMessage(quint8(answer.status)) : QString();
+    return described.isEmpty() ? u"Ismeretlen hiba! (%1)"_s.arg(answer.status) : described;
 }
 
 QString TRemotePrintCommand::AnswerMessage(quint8 status)

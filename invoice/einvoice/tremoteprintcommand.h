@@ -14,6 +14,8 @@ struct TRemotePrintPrintResponse
     QDateTime created; // "Data"."Created"
 
     static TRemotePrintPrintResponse parse(const QByteArray &answer);
+    // The service took the invoice: status exactly 0 and the delivery's id.
+    bool accepted() const { return status == 0 && id > 0; }
 };
 
 // The client of the remote invoice delivery service: posts an invoice PDF with its data as a
@@ -47,6 +49,9 @@ public:
     // byte), empty for success or a number the service does not describe.
     static QString TransportMessage(quint8 status);
     static QString AnswerMessage(quint8 status);
+    // Why an answer that is not accepted() refused the delivery, never empty: an answer
+    // without its status or id is a communication error.
+    static QString RefusalMessage(const TRemotePrintPrintResponse &answer);
 
 private:
     TRemotePrintPrintResponse upload(const char *operation, const QString &senderMail,

@@ -16,7 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -207,6 +211,70 @@ TEST_F(THTTPSTest, RedirectsAreFollowedAndOnlyTheLastBodyKept)
     EXPECT_EQ(bufferBytes(content), "new place");
     EXPECT_EQ(client().GetResponseCode(), 200);
     EXPECT_EQ(server().requests().size(), 2);
+}
+
+// A posted body follows a redirect to https, never one to plain http: the plain server on
+// 127.0.0.1 is never reached, and the post gives no body.
+TEST_F(THTTPSTest, APostFollowsARedirectOnlyToHttps)
+{
+    quint16 plainPort = 0;
+    const int listener = TestSockets::listenOnLoopback(plainPort);
+    std::atomic<int> plainRequests = 0;
+    std::atomic<bool> stop = false;
+    std::thread plain([&] {
+        while (!stop) {
+            const int socket = TestSockets::acceptWithin(listener, 100);
+            if (socket < 0)
+                continue;
+            ++plainRequests;
+            char buffer[65536];
+            (void)::recv(socket, buffer, sizeof buffer, 0);
+            const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n"
+                                 "\r\nplain";
+            (void)::send(socket, reply, sizeof reply - 1, MSG_NOSIGNAL);
+            TestSockets::closeSocket(socket);
+        }
+    });
+    const auto stopPlain = qScopeGuard([&] {
+        stop = true;
+        plain.join();
+        TestSockets::closeSocket(listener);
+    });
+    const QByteArray plainUrl = "http://127.0.0.1:" + QByteArray::number(plainPort) + "/taken";
+    struct Row
+    {
+        int status;
+        QByteArray location;
+        QByteArray body;
+    };
+    const Row rows[] = {
+        {307, plainUrl, {}},
+        {302, plainUrl, {}},
+        {307, server().url(u"/new"_s).toUtf8(), "new place"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.status);
+        SCOPED_TRACE(row.location.constData());
+        server().setHandler([&row](const HttpRequest &request) {
+            HttpReply reply;
+            if (request.target == "/old") {
+                reply.status = row.status;
+                reply.reason = "Moved";
+                reply.headers = {{"Location", row.location}};
+            } else {
+                reply.body = "new place";
+            }
+            return reply;
+        });
+        EXPECT_EQ(client().PostContent(server().url(u"/old"_s), "KEY_CODE=secret", "text/plain"),
+                  row.body);
+        EXPECT_EQ(client().SendContent("PUT", server().url(u"/old"_s), "{}", "application/json"),
+                  row.body);
+    }
+    EXPECT_EQ(plainRequests, 0);
+    // The plain server answers whoever reaches it.
+    EXPECT_EQ(client().Get(QString::fromUtf8(plainUrl)), u"plain"_s);
+    EXPECT_EQ(plainRequests, 1);
 }
 
 // A server the client must not trust: the request never reaches it and nothing is thrown.

@@ -304,6 +304,62 @@ TEST_F(InvoiceCloseTest, AMissingDraftOrBookClosesNothing)
     EXPECT_EQ(m_dialogs.shown.size(), 2);
 }
 
+// The draft is read, then another workstation deletes it (or adds a line to it) before it is
+// copied: the close stores nothing and takes no number.
+TEST_F(InvoiceCloseTest, ADraftChangedOrGoneDuringTheCloseClosesNothingAndTakesNoNumber)
+{
+    struct Case
+    {
+        const char *name;
+        QString step;
+        std::function<void(int draft)> change;
+    };
+    const Case cases[] = {
+        {"deleted at another workstation", u"number"_s,
+         [this](int draft) {
+             Connection other;
+             other.open(params());
+             other.execute(u"DELETE FROM SZLAKIT_TMP_ENVFEE WHERE SZLAKITID IN (SELECT ID FROM "
+                           "SZLAKIT_TMP WHERE SZAMLAAZO=?)"_s,
+                           {draft});
+             other.execute(u"DELETE FROM SZLAKIT_TMP WHERE SZAMLAAZO=?"_s, {draft});
+             other.execute(u"DELETE FROM SZLAKIF_TMP WHERE ID=?"_s, {draft});
+         }},
+        {"a line added after the copy", u"copy"_s,
+         [this](int draft) {
+             form().DataBase.execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, CIKKNEV, "
+                                     "MENNYISEG, EGYSEGAR, AFA, ROWNR) VALUES (gen_id(IDGEN,1), "
+                                     "?, 'Késői', 1, 10, 27, 99)"_s,
+                                     {draft});
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        form().DataBase.execute(u"DELETE FROM SZLAKIT_TMP_ENVFEE"_s);
+        form().DataBase.execute(u"DELETE FROM SZLAKIT_TMP"_s);
+        form().DataBase.execute(u"DELETE FROM SZLAKIF_TMP"_s);
+        m_dialogs.shown.clear();
+        const int draft = writeCloseDraft(form().DataBase, 0, bookId(), true);
+        editor().close().setStepObserver([&c, draft](const QString &step) {
+            if (step == c.step)
+                c.change(draft);
+        });
+        const InvoiceCloseResult result = editor().close().CloseInvoice(draft, {true, false});
+        editor().close().setStepObserver({});
+        EXPECT_FALSE(result.closed);
+        EXPECT_EQ(scalar(u"SELECT NUMBER FROM INVOICEBOOKS WHERE ID=%1"_s.arg(bookId())), 40);
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s), 0);
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT"_s), 0);
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM INSTALMENT_INVOICE"_s), 0);
+        ASSERT_EQ(m_dialogs.shown.size(), 1);
+        EXPECT_TRUE(m_dialogs.shown.first().text.contains(u"closed or deleted at another "
+                                                          "workstation"_s))
+            << m_dialogs.shown.first().text.toStdString();
+        EXPECT_TRUE(m_reporting->closed.isEmpty());
+        EXPECT_TRUE(m_printing.printed.isEmpty());
+    }
+}
+
 TEST_F(InvoiceCloseTest, AOneStopShopBooksInvoiceIsMarkedSoAndNotHandedToReporting)
 {
     form().DataBase.execute(u"UPDATE INVOICEBOOKS SET OSS=1"_s);

@@ -130,6 +130,17 @@ protected:
             texts.append(shown.text);
         return texts;
     }
+    // The digest of the small PDF the tests put in the folder as an invoice's stored one.
+    static QString storedPdfHash()
+    {
+        return QString::fromLatin1(
+            QCryptographicHash::hash("%PDF-1.4", QCryptographicHash::Sha3_512).toHex().toUpper());
+    }
+    static QByteArray fileBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     static HttpReply remoteAnswer(const QByteArray &body)
     {
         HttpReply reply;
@@ -299,6 +310,74 @@ TEST_F(InvoiceOutputTest, EInvoiceMakerRefusesAFolderItCannotWrite)
               u"ABC000001-2010.pdf"_s);
 }
 
+TEST_F(InvoiceOutputTest, TheFolderProbeLeavesAFileUnderAnyNameAlone)
+{
+    for (const QString name : {u".__testwrite.tmp"_s, u".ledgora-probe-000000.tmp"_s}) {
+        QFile file(QDir(m_store).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    EXPECT_TRUE(DirectoryIsWritable(m_store));
+    EXPECT_EQ(QDir(m_store).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    EXPECT_EQ(fileBytes(QDir(m_store).filePath(u".__testwrite.tmp"_s)), "kept");
+}
+
+TEST_F(InvoiceOutputTest, NumbersGivingTheSameFileNameNeverShareOrReplaceAPdf)
+{
+    // "A/000012/2024" and "A-000012/2024" both give "A-000012-2024.pdf".
+    issued(10, 12, {{u"ELOTAG"_s, u"A/"_s}});
+    issued(11, 12, {{u"ELOTAG"_s, u"A-"_s}});
+    const QString usual = QDir(m_store).filePath(u"A-000012-2024.pdf"_s);
+    const QString distinct = QDir(m_store).filePath(u"A-000012-2024_ID11.pdf"_s);
+    EXPECT_EQ(m_output->DeliverEInvoice(10), EInvoiceOutcome::Uploaded);
+    EXPECT_EQ(m_output->DeliverEInvoice(11), EInvoiceOutcome::Uploaded);
+    EXPECT_EQ(TEInvoicePrinter::FileHash(usual), column(10, u"EINVOICEHASH"_s).toString());
+    EXPECT_EQ(TEInvoicePrinter::FileHash(distinct), column(11, u"EINVOICEHASH"_s).toString());
+    EXPECT_NE(column(10, u"EINVOICEHASH"_s), column(11, u"EINVOICEHASH"_s));
+    ASSERT_EQ(m_server->requests().size(), 2);
+    EXPECT_TRUE(m_server->requests().at(1).body.contains("filename=\"A-000012-2024_ID11.pdf\""));
+
+    // Made again, each invoice's PDF takes its own place; the folder holds just the two.
+    const QByteArray second = fileBytes(distinct);
+    EInvoiceMakerContext context;
+    context.connection = &db();
+    TEInvoicePrinter again(*m_report, context, 10, m_store);
+    ASSERT_TRUE(again.CreateEInvoice());
+    EXPECT_EQ(again.EInvoiceData().PDFPath, usual);
+    EXPECT_EQ(fileBytes(distinct), second);
+    EXPECT_EQ(QDir(m_store).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+    // Each upload from the folder sends the invoice's own file.
+    db().execute(u"UPDATE SZLAKIF SET EINVOICEUPLOADED=0, EINVOICEHASH=? WHERE ID=10"_s,
+                 {again.GetHash()});
+    db().execute(u"UPDATE SZLAKIF SET EINVOICEUPLOADED=0 WHERE ID=11"_s);
+    EXPECT_EQ(m_output->UploadWaitingEInvoices(), 2);
+    ASSERT_EQ(m_server->requests().size(), 4);
+    for (const HttpRequest &request : m_server->requests().mid(2)) {
+        const bool dash = request.body.contains("A-000012/2024");
+        EXPECT_TRUE(request.body.contains(dash ? second : fileBytes(usual)));
+    }
+
+    // Both names taken by files of others: no e-invoice, and the files stay as they were.
+    issued(12, 13, {{u"ELOTAG"_s, u"B"_s}});
+    for (const QString name : {u"B000013-2024.pdf"_s, u"B000013-2024_ID12.pdf"_s}) {
+        QFile other(QDir(m_store).filePath(name));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("other");
+    }
+    EXPECT_EQ(m_output->DeliverEInvoice(12), EInvoiceOutcome::NotMade);
+    EXPECT_TRUE(messages().last().contains(u"belong to other invoices"_s)) << messages().last().toStdString();
+    EXPECT_EQ(column(12, u"EINVOICE"_s).toInt(), 0);
+    EXPECT_EQ(fileBytes(QDir(m_store).filePath(u"B000013-2024.pdf"_s)), "other");
+    EXPECT_EQ(fileBytes(QDir(m_store).filePath(u"B000013-2024_ID12.pdf"_s)), "other");
+    EXPECT_EQ(QDir(m_store).entryList(QDir::Files | QDir::Hidden).size(), 4);
+
+    // A file under an invoice's name that is not its PDF is never uploaded as it.
+    EXPECT_TRUE(TEInvoicePrinter::StoredPdfPath(m_store, u"B000013/2024"_s, 12,
+                                                QString(128, u'A'))
+                    .isEmpty());
+}
+
 TEST_F(InvoiceOutputTest, DeliveredEInvoiceIsStoredAndUploaded)
 {
     issued(10, 12);
@@ -364,7 +443,7 @@ TEST_F(InvoiceOutputTest, UnwritableFolderMakesNoEInvoice)
 
 TEST_F(InvoiceOutputTest, EInvoiceButtonUploadsResendsOrReportsTheMissingPdf)
 {
-    issued(10, 12, {{u"EINVOICE"_s, 1}, {u"EINVOICEHASH"_s, QString(128, u'A')}});
+    issued(10, 12, {{u"EINVOICE"_s, 1}, {u"EINVOICEHASH"_s, storedPdfHash()}});
     // No PDF in the folder: the ending depends on the invoice's kind.
     EXPECT_FALSE(m_output->BuEInvoiceClick(10));
     EXPECT_TRUE(messages().last().endsWith(u"így érvénytelenítés szükséges!"_s));
@@ -381,7 +460,7 @@ TEST_F(InvoiceOutputTest, EInvoiceButtonUploadsResendsOrReportsTheMissingPdf)
     EXPECT_EQ(messages().last(), u"A számla sikeresen feltöltve."_s);
     EXPECT_EQ(column(10, u"EINVOICEUPLOADED"_s).toInt(), 1);
     EXPECT_EQ(m_server->requests().last().target, "/api/invoice/upload");
-    EXPECT_TRUE(m_server->requests().last().body.contains(QByteArray(128, 'A')));
+    EXPECT_TRUE(m_server->requests().last().body.contains(storedPdfHash().toLatin1()));
 
     EXPECT_TRUE(m_output->BuEInvoiceClick(10));
     EXPECT_EQ(m_server->requests().last().method, "PUT");
@@ -397,7 +476,7 @@ TEST_F(InvoiceOutputTest, EInvoiceButtonUploadsResendsOrReportsTheMissingPdf)
 
 TEST_F(InvoiceOutputTest, AtTheStartWaitingEInvoicesAreUploadedAndMissingPdfsListed)
 {
-    const QVariantMap waiting{{u"EINVOICE"_s, 1}, {u"EINVOICEHASH"_s, QString(128, u'A')}};
+    const QVariantMap waiting{{u"EINVOICE"_s, 1}, {u"EINVOICEHASH"_s, storedPdfHash()}};
     issued(10, 12, waiting);                                            // its PDF is there
     issued(11, 13, waiting);                                            // its PDF is gone
     issued(12, 14, waiting);                                            // refused by the service
@@ -437,7 +516,7 @@ TEST_F(InvoiceOutputTest, AtTheStartWaitingEInvoicesAreUploadedAndMissingPdfsLis
 
 TEST_F(InvoiceOutputTest, UploadedFlagThatCannotBeStoredIsReportedAndARepeatCountsAsUploaded)
 {
-    issued(10, 12, {{u"EINVOICE"_s, 1}, {u"EINVOICEHASH"_s, QString(128, u'A')}});
+    issued(10, 12, {{u"EINVOICE"_s, 1}, {u"EINVOICEHASH"_s, storedPdfHash()}});
     QFile pdf(QDir(m_store).filePath(u"SZ000012-2024.pdf"_s));
     ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
     pdf.write("%PDF-1.4");
@@ -503,12 +582,24 @@ TEST_F(InvoiceOutputTest, RemoteRePrintFailuresStoreNothing)
     const Case cases[] = {{notFound, u"URL hiba!"_s},
                           {forbidden, u"Hozzáférési hiba!"_s},
                           {remoteAnswer("{}"), u"Kommunikációs hiba! (JSON)"_s},
-                          {remoteAnswer(R"({"Status":2})"), u"Hibás kulcs!"_s}};
+                          {remoteAnswer(R"({"Status":2})"), u"Hibás kulcs!"_s},
+                          // Taken only with status exactly 0 and an id above 0.
+                          {remoteAnswer(R"({"Status":0,"Data":{"ID":0}})"),
+                           u"Kommunikációs hiba! (JSON)"_s},
+                          {remoteAnswer(R"({"Status":0,"Data":{"ID":-7}})"),
+                           u"Kommunikációs hiba! (JSON)"_s},
+                          {remoteAnswer(R"({"Status":0.5,"Data":{"ID":7}})"),
+                           u"Kommunikációs hiba! (JSON)"_s},
+                          {remoteAnswer(R"({"Status":256,"Data":{"ID":7}})"),
+                           u"Ismeretlen hiba! (256)"_s},
+                          {remoteAnswer(R"({"Status":99,"Data":{"ID":7}})"),
+                           u"Ismeretlen hiba! (99)"_s}};
     for (const Case &c : cases) {
         m_server->setHandler([&c](const HttpRequest &) { return c.reply; });
         EXPECT_FALSE(m_output->RemoteRePrint(10, 555));
         EXPECT_EQ(messages().last(), c.message);
         EXPECT_EQ(column(10, u"RP_ID"_s).toInt(), 555);
+        EXPECT_TRUE(column(10, u"RP_DATE"_s).isNull());
     }
     // A customer without an address: the warning, and nothing is sent.
     const qsizetype sent = m_server->requests().size();
