@@ -4,6 +4,8 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/shared/silentabort.h"
+#include "foundation/text/addressjoin.h"
+#include "foundation/text/searchfilter.h"
 #include "foundation/translation/tkorvlanguage.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/balloonwidget.h"
@@ -291,19 +293,18 @@ QString TMainForm::ConcateAddress(const QString &StreetName, const QString &Stre
                                   const QString &Stairway, const QString &Floor,
                                   const QString &Door, bool HungarianStyle)
 {
-    return MainFormServices::concateAddress(StreetName, StreetType, HouseNumber, LotNumber,
-                                            District, Building, Stairway, Floor, Door,
-                                            HungarianStyle);
+    return ::concateAddress(StreetName, StreetType, HouseNumber, LotNumber, District, Building,
+                            Stairway, Floor, Door, HungarianStyle);
 }
 
 QString TMainForm::ConcateCity(const QString &City, const QString &District)
 {
-    return MainFormServices::concateCity(City, District);
+    return ::concateCity(City, District);
 }
 
 QString TMainForm::GetFilterTextToSearch(const QString &FieldName, const QString &SearchText)
 {
-    return MainFormServices::filterTextToSearch(FieldName, SearchText);
+    return ::filterTextToSearch(FieldName, SearchText);
 }
 
 QString TMainForm::GetCleanedWindowsUsername()

@@ -9,7 +9,7 @@
 #include "foundation/numbers/rounding.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
-#include "shell/core/mainformservices.h"
+#include "foundation/text/searchfilter.h"
 #include "webshop/wsdataform.h"
 
 #include <QScopeGuard>
@@ -221,7 +221,7 @@ InvoiceCustomer::Selection InvoiceCustomer::searchCustomer(const QString &text)
     list->setFiltered(false);
     if (m_env.config().GetNewSearchMethod() && !text.isEmpty()) {
         try {
-            list->setFilter(MainFormServices::filterTextToSearch(u"NAME"_s, text));
+            list->setFilter(filterTextToSearch(u"NAME"_s, text));
             list->setFiltered(true);
         } catch (const std::invalid_argument &) {
             // A text the filter cannot hold only locates.

@@ -8,7 +8,7 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/sqlliteral.h"
 #include "foundation/settings/tconfig.h"
-#include "shell/core/mainformservices.h"
+#include "foundation/text/searchfilter.h"
 #include "webshop/wsdataform.h"
 
 #include <algorithm>
@@ -84,7 +84,7 @@ InvoiceLines::Selection InvoiceLines::searchProduct(const QString &text)
     if (!list)
         return Selection{false, text, false, true};
     if (m_env.config().GetNewSearchMethod() && !text.isEmpty()) {
-        list->setFilter(MainFormServices::filterTextToSearch(ProductListNameField, text));
+        list->setFilter(filterTextToSearch(ProductListNameField, text));
         list->setFiltered(true);
     } else {
         list->setFiltered(false);

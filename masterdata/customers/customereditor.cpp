@@ -7,7 +7,7 @@
 #include "foundation/shared/dialogservice.h"
 #include "foundation/shared/shellservices.h"
 #include "foundation/text/addressexplode.h"
-#include "shell/core/mainformservices.h"
+#include "foundation/text/addressjoin.h"
 #include "webshop/wsdataform.h"
 
 #include <stdexcept>
@@ -202,10 +202,10 @@ void CustomerEditor::simplifiedChanged(bool checked)
     if (checked) {
         if (customers().state() == DataSetState::Edit || !text(u"ADDRESS"_s).trimmed().isEmpty())
             set(u"ADDRESS"_s,
-                MainFormServices::concateAddress(
-                    text(u"ADDRESS"_s), text(u"ADDRESSTYPE"_s), text(u"HOUSENR"_s), QString(),
-                    text(u"DISTRICT"_s), text(u"BUILDING"_s), text(u"STAIRWAYNR"_s),
-                    text(u"FLOOR"_s), text(u"DOORNR"_s), config().GetHUNAddressAddition()));
+                concateAddress(text(u"ADDRESS"_s), text(u"ADDRESSTYPE"_s), text(u"HOUSENR"_s),
+                               QString(), text(u"DISTRICT"_s), text(u"BUILDING"_s),
+                               text(u"STAIRWAYNR"_s), text(u"FLOOR"_s), text(u"DOORNR"_s),
+                               config().GetHUNAddressAddition()));
         for (const QString &name : {u"ADDRESSTYPE"_s, u"HOUSENR"_s, u"LOTNUMBER"_s,
                                     u"DISTRICT"_s, u"BUILDING"_s, u"STAIRWAYNR"_s, u"FLOOR"_s,
                                     u"DOORNR"_s})
@@ -230,13 +230,11 @@ void CustomerEditor::copyPostalAddress()
     set(u"POSTNAME"_s, text(u"NAME"_s));
     set(u"POSTCOUNTRY"_s, text(u"COUNTRY"_s));
     set(u"POSTZIP"_s, text(u"ZIP"_s));
-    set(u"POSTCITY"_s, MainFormServices::concateCity(text(u"CITY"_s), text(u"DISTRICT"_s)));
+    set(u"POSTCITY"_s, concateCity(text(u"CITY"_s), text(u"DISTRICT"_s)));
     set(u"POSTADDRESS"_s,
-        MainFormServices::concateAddress(text(u"ADDRESS"_s), text(u"ADDRESSTYPE"_s),
-                                         text(u"HOUSENR"_s), QString(), QString(),
-                                         text(u"BUILDING"_s), text(u"STAIRWAYNR"_s),
-                                         text(u"FLOOR"_s), text(u"DOORNR"_s),
-                                         config().GetHUNAddressAddition()));
+        concateAddress(text(u"ADDRESS"_s), text(u"ADDRESSTYPE"_s), text(u"HOUSENR"_s), QString(),
+                       QString(), text(u"BUILDING"_s), text(u"STAIRWAYNR"_s), text(u"FLOOR"_s),
+                       text(u"DOORNR"_s), config().GetHUNAddressAddition()));
 }
 
 void CustomerEditor::clearGroup()

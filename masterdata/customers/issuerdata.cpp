@@ -7,8 +7,8 @@
 #include "foundation/shared/dialogservice.h"
 #include "foundation/shared/shellservices.h"
 #include "foundation/text/addressexplode.h"
+#include "foundation/text/addressjoin.h"
 #include "foundation/text/texthelpers.h"
-#include "shell/core/mainformservices.h"
 
 #include <QDir>
 #include <QFile>
@@ -202,9 +202,9 @@ void IssuerData::copyIntoDraft(const IssuerFields &f, TDestType kind, DataSet &d
             field->setAsString(value.trimmed());
     };
     const bool hungarian = config().GetHUNAddressAddition();
-    const QString oneLine = MainFormServices::concateAddress(
-        f.address, f.addressType, f.houseNr, f.lotNumber, f.district, f.building, f.stairway,
-        f.floor, f.door, hungarian);
+    const QString oneLine =
+        concateAddress(f.address, f.addressType, f.houseNr, f.lotNumber, f.district, f.building,
+                       f.stairway, f.floor, f.door, hungarian);
     QString registrationKind;
     if (f.registrationKind == 0)
         registrationKind = u"A"_s;

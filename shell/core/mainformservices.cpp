@@ -1,6 +1,5 @@
 #include "shell/core/mainformservices.h"
 
-#include "foundation/shared/mainparams.h"
 #include "foundation/text/texthelpers.h"
 
 #include <QDate>
@@ -11,14 +10,6 @@
 using namespace Qt::StringLiterals;
 
 namespace MainFormServices {
-
-QString filterTextToSearch(const QString &fieldName, const QString &searchText)
-{
-    const QString escaped = FBEscapeString(searchText);
-    if (searchText.size() == 2 && isListed(QStringView(searchText).sliced(1), AccentedLetters))
-        return fieldName + u" LIKE '%"_s + escaped + u"%'"_s;
-    return u"UPPER("_s + fieldName + u") LIKE '%"_s + escaped.toUpper() + u"%'"_s;
-}
 
 QString cleanedComputerName(const QString &hostName)
 {

@@ -1,24 +1,15 @@
 #pragma once
 
-#include "foundation/text/addressjoin.h"
-
 #include <QChar>
 #include <QSize>
 #include <QString>
 
 class QDate;
 
-// The texts and computations behind the main window's small services: joined addresses, search
-// conditions, the names this workstation is known by, the uptime and date texts of the error
-// report and the first-run window geometry. Plain functions, so tests need no window.
+// The texts and computations behind the main window's small services: the names this workstation
+// is known by, the uptime and date texts of the error report and the first-run window geometry.
+// Plain functions, so tests need no window.
 namespace MainFormServices {
-
-using ::concateAddress;
-using ::concateCity;
-
-// The condition of a search box on a field: a two-letter text whose second letter is an
-// accented Hungarian letter is matched as typed, anything else without regard to case.
-QString filterTextToSearch(const QString &fieldName, const QString &searchText);
 
 // The computer name with "-" and "+" made "_", ready for an SQL string literal.
 QString cleanedComputerName(const QString &hostName);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/navigation/balloonmessage.h"
+#include "foundation/shared/balloonmessage.h"
 
 #include <QString>
 

@@ -7,10 +7,10 @@
 #include "data/users/users.h"
 #include "foundation/db/connection.h"
 #include "foundation/ui/balloonwidget.h"
+#include "foundation/ui/shellballoon.h"
 #include "shell/login/supervisorresetcode.h"
 #include "shell/login/ui/tuserlogininformationform.h"
 #include "shell/navigation/pagetable.h"
-#include "shell/navigation/ui/shellballoon.h"
 #include "shell/navigation/ui/tmenuform.h"
 #include "shell/tmainform.h"
 

@@ -1,12 +1,12 @@
 #include "userpagetesting.h"
 
-#include "shell/navigation/balloonmessage.h"
 #include "shell/users/accesspoints.h"
 #include "shell/users/usereditor.h"
 
 #include "data/users/quilmoauthdata.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/installationkey.h"
+#include "foundation/shared/balloonmessage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,7 @@
 #include "userpagetesting.h"
 
-#include "shell/navigation/balloonmessage.h"
-
 #include "foundation/dataset/dataset.h"
+#include "foundation/shared/balloonmessage.h"
 
 using namespace Qt::StringLiterals;
 

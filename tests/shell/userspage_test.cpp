@@ -1,10 +1,10 @@
 #include "userpagetesting.h"
 
-#include "shell/navigation/balloonmessage.h"
 #include "shell/users/userloglist.h"
 #include "shell/users/userspage.h"
 
 #include "foundation/dataset/dataset.h"
+#include "foundation/shared/balloonmessage.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/shared/silentabort.h"
 

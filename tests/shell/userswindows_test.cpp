@@ -1,6 +1,5 @@
 #include "userpagetesting.h"
 
-#include "shell/navigation/ui/shellballoon.h"
 #include "shell/users/ui/tusereditform.h"
 #include "shell/users/ui/tuserloglistform.h"
 #include "shell/users/ui/tusersettingsframe.h"
@@ -10,6 +9,7 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/ui/balloonwidget.h"
+#include "foundation/ui/shellballoon.h"
 #include "foundation/ui/tdbviewcombo.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "foundation/ui/uienvironment.h"

@@ -4,9 +4,9 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/shellservices.h"
+#include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "masterdata/customers/ui/countrylist.h"
-#include "shell/navigation/ui/shellballoon.h"
 #include "webshop/wsdataform.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "masterdata/customers/ui/tcustomergroupforms.h"
 
 #include "foundation/dataset/dataset.h"
+#include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
-#include "shell/navigation/ui/shellballoon.h"
 #include "webshop/wsdataform.h"
 
 #include <QCheckBox>

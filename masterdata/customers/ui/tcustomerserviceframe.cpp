@@ -3,10 +3,10 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/shellservices.h"
+#include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "masterdata/customers/ui/tcustomereditform.h"
-#include "shell/navigation/ui/shellballoon.h"
 #include "webshop/wsdataform.h"
 
 #include <QActionGroup>

@@ -2,9 +2,9 @@
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
+#include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
-#include "shell/navigation/ui/shellballoon.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -4,12 +4,12 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/shellservices.h"
+#include "foundation/text/addressjoin.h"
+#include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "masterdata/customers/ui/countrylist.h"
 #include "masterdata/customers/ui/customerpageservices.h"
 #include "masterdata/customers/ui/tproviderbankforms.h"
-#include "shell/core/mainformservices.h"
-#include "shell/navigation/ui/shellballoon.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -355,9 +355,9 @@ void TUserDataEditForm::BuCopyAddressClick()
     ui.CobPostCountry->setCurrentText(f.country);
     m_edits.value(u"EdPostalZip"_s)->setText(f.zip);
     m_edits.value(u"EdPostalCity"_s)->setText(f.city);
-    m_edits.value(u"EdPostalAddress"_s)->setText(MainFormServices::concateAddress(
-        f.address, f.addressType, f.houseNr, f.lotNumber, f.district, f.building, f.stairway,
-        f.floor, f.door, true));
+    m_edits.value(u"EdPostalAddress"_s)
+        ->setText(concateAddress(f.address, f.addressType, f.houseNr, f.lotNumber, f.district,
+                                 f.building, f.stairway, f.floor, f.door, true));
 }
 
 void TUserDataEditForm::BuBankDataClick()

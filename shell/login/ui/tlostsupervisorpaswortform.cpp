@@ -1,13 +1,13 @@
 #include "shell/login/ui/tlostsupervisorpaswortform.h"
 
 #include "shell/login/passwordrules.h"
-#include "shell/navigation/ui/shellballoon.h"
 
 #include "data/users/builtinadministrator.h"
 #include "data/users/users.h"
 
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "shell/login/supervisorresetcode.h"
-#include "shell/navigation/balloonmessage.h"
 
+#include "foundation/shared/balloonmessage.h"
 #include "foundation/ui/tbaseform.h"
 
 #include <functional>

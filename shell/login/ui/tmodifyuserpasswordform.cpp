@@ -2,10 +2,10 @@
 
 #include "shell/login/passwordrules.h"
 #include "shell/login/userlogin.h"
-#include "shell/navigation/ui/shellballoon.h"
 
 #include "data/users/userlist.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 
 #include <QLabel>

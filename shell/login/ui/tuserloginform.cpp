@@ -3,10 +3,10 @@
 #include "shell/login/ui/linklabel.h"
 #include "shell/login/ui/tlostsupervisorpaswortform.h"
 #include "shell/login/ui/tmodifyuserpasswordform.h"
-#include "shell/navigation/ui/shellballoon.h"
 
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/captionpanel.h"
+#include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tballooninfo.h"
 

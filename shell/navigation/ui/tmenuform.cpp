@@ -1,11 +1,11 @@
 #include "shell/navigation/ui/tmenuform.h"
 
-#include "shell/navigation/ui/shellballoon.h"
 #include "shell/navigation/ui/tabsheets.h"
 
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/shellservices.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 
 #include <QCursor>

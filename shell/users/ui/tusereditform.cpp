@@ -1,7 +1,6 @@
 #include "shell/users/ui/tusereditform.h"
 
 #include "shell/login/ui/linklabel.h"
-#include "shell/navigation/ui/shellballoon.h"
 
 #include "data/users/reportingcredentials.h"
 #include "data/users/userlist.h"
@@ -11,6 +10,7 @@
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/captionpanel.h"
+#include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tdbviewcombo.h"
 #include "foundation/ui/uienvironment.h"

@@ -1,7 +1,6 @@
 #include "shell/users/ui/tusersettingsframe.h"
 
 #include "shell/login/ui/tmodifyuserpasswordform.h"
-#include "shell/navigation/ui/shellballoon.h"
 #include "shell/users/ui/tusereditform.h"
 #include "shell/users/ui/tuserloglistform.h"
 #include "shell/users/ui/usergridcell.h"
@@ -13,6 +12,7 @@
 #include "foundation/shared/shellservices.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/captionpanel.h"
+#include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 

@@ -2,7 +2,7 @@
 
 #include "foundation/dataset/provider.h"
 #include "foundation/numbers/rounding.h"
-#include "shell/core/mainformservices.h"
+#include "foundation/text/addressjoin.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,14 +14,13 @@ QString FakeNeighbours::ConcateAddress(const QString &StreetName, const QString 
                                        const QString &Stairway, const QString &Floor,
                                        const QString &Door, bool HungarianStyle) const
 {
-    return MainFormServices::concateAddress(StreetName, StreetType, HouseNumber, LotNumber,
-                                            District, Building, Stairway, Floor, Door,
-                                            HungarianStyle);
+    return ::concateAddress(StreetName, StreetType, HouseNumber, LotNumber, District, Building,
+                            Stairway, Floor, Door, HungarianStyle);
 }
 
 QString FakeNeighbours::ConcateCity(const QString &City, const QString &District) const
 {
-    return MainFormServices::concateCity(City, District);
+    return ::concateCity(City, District);
 }
 
 TExplodedCity FakeNeighbours::ExplodeCity(const QString &City) const

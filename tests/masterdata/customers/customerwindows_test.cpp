@@ -1,12 +1,12 @@
 #include "customertesting.h"
 
 #include "foundation/settings/tconfig.h"
+#include "foundation/ui/shellballoon.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "masterdata/customers/ui/tcustomereditform.h"
 #include "masterdata/customers/ui/tcustomergroupforms.h"
 #include "masterdata/customers/ui/tcustomerserviceframe.h"
 #include "masterdata/customers/ui/tproviderbankforms.h"
-#include "shell/navigation/ui/shellballoon.h"
 #include "foundation/ui/balloonwidget.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "invoicetesting.h"
 
+#include "foundation/text/addressjoin.h"
 #include "foundation/translation/defaulttexts.h"
-#include "shell/core/mainformservices.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,8 @@ QString TestReportEnvironment::concateAddress(const QString &street, const QStri
                                               const QString &stairway, const QString &floor,
                                               const QString &door, bool hungarianStyle) const
 {
-    return MainFormServices::concateAddress(street, streetType, houseNumber, lotNumber, district,
-                                            building, stairway, floor, door, hungarianStyle);
+    return ::concateAddress(street, streetType, houseNumber, lotNumber, district, building,
+                            stairway, floor, door, hungarianStyle);
 }
 
 QString TestReportEnvironment::shortDate(const QDate &date) const

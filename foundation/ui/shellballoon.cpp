@@ -1,6 +1,6 @@
-#include "shell/navigation/ui/shellballoon.h"
 
 #include "foundation/ui/balloonwidget.h"
+#include "foundation/ui/shellballoon.h"
 
 #include <QPointer>
 #include <QWidget>

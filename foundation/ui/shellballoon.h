@@ -1,12 +1,12 @@
 #pragma once
 
-#include "shell/navigation/balloonmessage.h"
+#include "foundation/shared/balloonmessage.h"
 
 class BalloonWidget;
 class QPoint;
 class QWidget;
 
-// The one balloon hint of the shell's windows and pages: a newer balloon replaces the one
+// The one balloon hint of the program's windows and pages: a newer balloon replaces the one
 // showing; it closes by itself after 5 seconds, at most 600 pixels wide.
 namespace ShellBalloon {
 
