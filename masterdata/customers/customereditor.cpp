@@ -109,7 +109,7 @@ void CustomerEditor::countryChosen(const QString &country)
     set(u"COUNTRYCODE"_s, u"HU"_s);
 }
 
-std::optional<EditorBalloon> CustomerEditor::taxPayerTypeChosen(int index)
+std::optional<BalloonMessage> CustomerEditor::taxPayerTypeChosen(int index)
 {
     const bool inserting = customers().state() == DataSetState::Insert;
     ensureEditing();
@@ -120,20 +120,20 @@ std::optional<EditorBalloon> CustomerEditor::taxPayerTypeChosen(int index)
         set(u"COUNTRYCODE"_s, QString());
     if (inserting)
         return std::nullopt;
-    return EditorBalloon{u"PaTaxData"_s, warningTitle() + u'!',
-                         u"Adóalanyiság változtatásánál körültekintően járjon el és pontosan "
-                         "töltse ki a szükséges mezőket!"_s,
-                         0};
+    return BalloonMessage{u"PaTaxData"_s, warningTitle() + u'!',
+                          u"Adóalanyiság változtatásánál körültekintően járjon el és pontosan "
+                          "töltse ki a szükséges mezőket!"_s,
+                          BalloonIcon::Information};
 }
 
-std::optional<EditorBalloon> CustomerEditor::printPreferenceChosen(int index)
+std::optional<BalloonMessage> CustomerEditor::printPreferenceChosen(int index)
 {
     ensureEditing();
     set(u"REMOTEPRINTDISABLED"_s, index);
     if (index == 2 && text(u"EMAIL"_s).trimmed().isEmpty())
-        return EditorBalloon{u"DBEemail"_s, u"Figyelem!"_s,
-                             u"A távnyomtatáshoz ne felejtse el kitölteni az e-mail cím mezőt!"_s,
-                             1};
+        return BalloonMessage{u"DBEemail"_s, u"Figyelem!"_s,
+                              u"A távnyomtatáshoz ne felejtse el kitölteni az e-mail cím mezőt!"_s,
+                              BalloonIcon::Warning};
     return std::nullopt;
 }
 
@@ -168,7 +168,7 @@ void CustomerEditor::setSliderPosition(int position)
     set(u"RELIABILITY"_s, 10 - qBound(0, position, 9));
 }
 
-std::optional<EditorBalloon> CustomerEditor::splitAddress()
+std::optional<BalloonMessage> CustomerEditor::splitAddress()
 {
     ensureEditing();
     if (customers().fieldByName(u"ISFOREIGNADDR"_s).asInteger() == 1) {
@@ -191,8 +191,8 @@ std::optional<EditorBalloon> CustomerEditor::splitAddress()
     set(u"SEPADDR"_s, 1);
     if (split.Result == 0)
         return std::nullopt;
-    return EditorBalloon{u"PaSepAddr"_s, warningTitle() + u'!', u"Ellenőrizze a címadatokat!"_s,
-                         1};
+    return BalloonMessage{u"PaSepAddr"_s, warningTitle() + u'!', u"Ellenőrizze a címadatokat!"_s,
+                          BalloonIcon::Warning};
 }
 
 void CustomerEditor::simplifiedChanged(bool checked)
@@ -271,11 +271,11 @@ CustomerEditor::SaveOutcome CustomerEditor::save(const SaveContext &context)
         && m_data.CheckCustomerExists(entry.name, entry.zip, int(rows.fieldByName(u"ID"_s).asInteger()),
                                       entry.address, entry.city)) {
         m_users.UnlockTable(CustomerLock, m_shell.lockName(), false);
-        return {false, EditorBalloon{u"DBEvevo_nev"_s, warningTitle() + u'!',
-                                     TextOr(m_texts, u"CustomerNameAndAddressExistsWarning"_s,
-                                            u"Not be a customer because of its name and address "
-                                            "already exists!"_s),
-                                     1}};
+        return {false, BalloonMessage{u"DBEvevo_nev"_s, warningTitle() + u'!',
+                                      TextOr(m_texts, u"CustomerNameAndAddressExistsWarning"_s,
+                                             u"Not be a customer because of its name and address "
+                                             "already exists!"_s),
+                                      BalloonIcon::Warning}};
     }
 
     bool posted = false;

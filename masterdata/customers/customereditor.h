@@ -47,9 +47,9 @@ public:
     // "MAGYARORSZÁG" chosen sets the code "HU".
     void countryChosen(const QString &country);
     // The taxpayer type chosen; a balloon unless the row is new.
-    std::optional<EditorBalloon> taxPayerTypeChosen(int index);
+    std::optional<BalloonMessage> taxPayerTypeChosen(int index);
     // The print preference chosen; a balloon when remote printing lacks an e-mail address.
-    std::optional<EditorBalloon> printPreferenceChosen(int index);
+    std::optional<BalloonMessage> printPreferenceChosen(int index);
 
     // The discount text cleaned as it is typed: "E" and "-" cleared, whole numbers kept in
     // 0 to 100, other text left alone.
@@ -63,7 +63,7 @@ public:
 
     // "Cím szétválasztása": splits ZIP, city and address into the structured columns and marks
     // the address split; a balloon when the split was not clean.
-    std::optional<EditorBalloon> splitAddress();
+    std::optional<BalloonMessage> splitAddress();
     // The simplified-address box changed while editing.
     void simplifiedChanged(bool checked);
     // The postal address copied from the billing address.
@@ -81,7 +81,7 @@ public:
     struct SaveOutcome
     {
         bool close = false; // false: the window stays open
-        std::optional<EditorBalloon> balloon;
+        std::optional<BalloonMessage> balloon;
     };
     // Closing with OK: the checks, the lock, the duplicate check, post and the copy into the
     // draft. Every path that does not close leaves the row in its edit or insert state.

@@ -35,16 +35,16 @@ bool CustomerGroups::beginChange()
     return true;
 }
 
-std::optional<EditorBalloon> CustomerGroups::confirm()
+std::optional<BalloonMessage> CustomerGroups::confirm()
 {
     DataSet &rows = groups();
     if (rows.fieldByName(u"NAME"_s).asString().trimmed().isEmpty())
-        return EditorBalloon{u"DBENAME"_s,
-                             TextOr(m_texts, u"WarningCaption"_s, u"Warning"_s) + u'!',
-                             TextOr(m_texts, u"MissingDataInformation"_s,
-                                    u"Is missing a required data, or the data entered is "
-                                    "wrong!"_s),
-                             1};
+        return BalloonMessage{u"DBENAME"_s,
+                              TextOr(m_texts, u"WarningCaption"_s, u"Warning"_s) + u'!',
+                              TextOr(m_texts, u"MissingDataInformation"_s,
+                                     u"Is missing a required data, or the data entered is "
+                                     "wrong!"_s),
+                              BalloonIcon::Warning};
     if (rows.fieldByName(u"ISDEFAULT"_s).asInteger() == 1)
         m_data.DataBase.execute(u"UPDATE CUSTOMERGROUP SET ISDEFAULT=0 WHERE ID<>?"_s,
                                 {rows.fieldByName(u"ID"_s).asInteger()});

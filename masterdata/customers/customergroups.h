@@ -26,7 +26,7 @@ public:
     bool beginChange();
     // The editor's OK: a balloon at the name when it is blank (the editor stays open); else the
     // other groups lose their default mark when this one has it, and the row is posted.
-    std::optional<EditorBalloon> confirm();
+    std::optional<BalloonMessage> confirm();
     void cancel();
     // Through the dataset's rules: refused with a message, or asked and deleted.
     void deleteCurrent();

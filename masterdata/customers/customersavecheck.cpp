@@ -33,24 +33,24 @@ QString CustomerSaveChecks::warningTitle() const
     return TextOr(m_texts, u"WarningCaption"_s, u"Warning"_s) + u'!';
 }
 
-EditorBalloon CustomerSaveChecks::warning(const QString &control, const QString &text) const
+BalloonMessage CustomerSaveChecks::warning(const QString &control, const QString &text) const
 {
-    return {control, warningTitle(), text, 1};
+    return {control, warningTitle(), text, BalloonIcon::Warning};
 }
 
-EditorBalloon CustomerSaveChecks::missing(const QString &control) const
+BalloonMessage CustomerSaveChecks::missing(const QString &control) const
 {
     return warning(control, TextOr(m_texts, u"MissingDataInformation"_s,
                                    u"Is missing a required data, or the data entered is wrong!"_s));
 }
 
-std::optional<EditorBalloon> CustomerSaveChecks::firstFailure(const CustomerEntry &entry) const
+std::optional<BalloonMessage> CustomerSaveChecks::firstFailure(const CustomerEntry &entry) const
 {
     const bool lotType = IsLotNumberType(entry.addressType);
     if (entry.name.isEmpty())
         return missing(u"DBEvevo_nev"_s);
     if (!entry.simplified && entry.zip.size() < MinimumZipLength) {
-        EditorBalloon balloon = missing(u"DBEvevo_irszam"_s);
+        BalloonMessage balloon = missing(u"DBEvevo_irszam"_s);
         balloon.text += u'\r'
                         + TextOr(m_texts, u"MinimumLengthOfTextCaption"_s,
                                  u"Minimum length: %s character"_s)

@@ -31,13 +31,13 @@ public:
 
     explicit CustomerSaveChecks(const TKorvProvider *texts) : m_texts(texts) {}
 
-    std::optional<EditorBalloon> firstFailure(const CustomerEntry &entry) const;
+    std::optional<BalloonMessage> firstFailure(const CustomerEntry &entry) const;
     // The warnings that do not stop the save (no taxpayer type, no house number).
     static QStringList warnings(const CustomerEntry &entry);
 
 private:
-    EditorBalloon missing(const QString &control) const;
-    EditorBalloon warning(const QString &control, const QString &text) const;
+    BalloonMessage missing(const QString &control) const;
+    BalloonMessage warning(const QString &control, const QString &text) const;
     QString warningTitle() const;
 
     const TKorvProvider *m_texts;

@@ -127,11 +127,11 @@ IssuerData::SaveOutcome IssuerData::save(const IssuerFields &f, bool splitDone,
 {
     const bool firstAccount = firstBankData() && !f.accountNumber.trimmed().isEmpty();
     if (firstAccount && f.accountNumber.trimmed().size() > AccountNumberColumnSize)
-        return {false, EditorBalloon{u"Eszallito_bankszamla"_s,
-                                     TextOr(m_texts, u"WarningCaption"_s, u"Warning"_s) + u'!',
-                                     u"A bankszámlaszám legfeljebb %1 karakter lehet!"_s.arg(
-                                         AccountNumberColumnSize),
-                                     1}};
+        return {false, BalloonMessage{u"Eszallito_bankszamla"_s,
+                                      TextOr(m_texts, u"WarningCaption"_s, u"Warning"_s) + u'!',
+                                      u"A bankszámlaszám legfeljebb %1 karakter lehet!"_s.arg(
+                                          AccountNumberColumnSize),
+                                      BalloonIcon::Warning}};
     if (!complete(f)) {
         ConfirmationRequest question;
         question.text =

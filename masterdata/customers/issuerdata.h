@@ -58,7 +58,7 @@ public:
     struct SaveOutcome
     {
         bool close = false;
-        std::optional<EditorBalloon> balloon;
+        std::optional<BalloonMessage> balloon;
     };
     // Closing with OK. draftKind: the document the editor was opened for (none from the settings
     // page), draft its open header.

@@ -80,22 +80,22 @@ bool ProviderBanks::beginChange()
     return true;
 }
 
-std::optional<EditorBalloon> ProviderBanks::confirm()
+std::optional<BalloonMessage> ProviderBanks::confirm()
 {
     DataSet &rows = accounts();
     const QString number = rows.fieldByName(u"ACCOUNTNUMBER"_s).asString().trimmed();
     const QString title = TextOr(m_texts, u"WarningCaption"_s, u"Warning"_s) + u'!';
     if (number.isEmpty())
-        return EditorBalloon{u"DBEAccountNumber"_s, title,
-                             TextOr(m_texts, u"MissingDataInformation"_s,
-                                    u"Is missing a required data, or the data entered is "
-                                    "wrong!"_s),
-                             1};
+        return BalloonMessage{u"DBEAccountNumber"_s, title,
+                              TextOr(m_texts, u"MissingDataInformation"_s,
+                                     u"Is missing a required data, or the data entered is "
+                                     "wrong!"_s),
+                              BalloonIcon::Warning};
     if (number.size() > AccountNumberColumnSize)
-        return EditorBalloon{u"DBEAccountNumber"_s, title,
-                             u"A bankszámlaszám legfeljebb %1 karakter lehet!"_s.arg(
-                                 AccountNumberColumnSize),
-                             1};
+        return BalloonMessage{
+            u"DBEAccountNumber"_s, title,
+            u"A bankszámlaszám legfeljebb %1 karakter lehet!"_s.arg(AccountNumberColumnSize),
+            BalloonIcon::Warning};
     const DataSetState state = rows.state();
     if (state != DataSetState::Edit && state != DataSetState::Insert)
         return std::nullopt;

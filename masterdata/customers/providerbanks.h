@@ -30,7 +30,7 @@ public:
     bool beginChange();
     // The account editor's OK: a balloon when the account number is blank or longer than the
     // column; else the row is posted (and the settings follow an edited default account).
-    std::optional<EditorBalloon> confirm();
+    std::optional<BalloonMessage> confirm();
     void cancel();
     // Deletes the current account after the question; the issuer's bank settings are cleared
     // when it was the default one.

@@ -385,14 +385,9 @@ void TCustomerEditForm::buildUi()
             }));
 }
 
-void TCustomerEditForm::showBalloon(const EditorBalloon &balloon)
+void TCustomerEditForm::showBalloon(const BalloonMessage &balloon)
 {
-    BalloonMessage message;
-    message.control = balloon.control;
-    message.title = balloon.title;
-    message.text = balloon.text;
-    message.icon = balloon.icon == 0 ? BalloonIcon::Information : BalloonIcon::Warning;
-    ShellBalloon::show(this, message);
+    ShellBalloon::show(this, balloon);
 }
 
 void TCustomerEditForm::showReliability(int position)
@@ -481,10 +476,11 @@ void TCustomerEditForm::FormShow()
     focus->setFocus();
     if (!split)
         showBalloon({u"BuSepAddr"_s, TextOr(Provider(), u"WarningCaption"_s, u"Warning"_s),
-                     u"Ide kattintva elvégezhető a vevő címének szétválasztása"_s, 0});
+                     u"Ide kattintva elvégezhető a vevő címének szétválasztása"_s,
+                     BalloonIcon::Information});
     if (m_editor.TaxPayerTypeWarningBalloon)
         showBalloon({u"CobTaxPayerType"_s, TextOr(Provider(), u"WarningCaption"_s, u"Warning"_s),
-                     u"Az adóalanyiságot itt tudja beállítani"_s, 0});
+                     u"Az adóalanyiságot itt tudja beállítani"_s, BalloonIcon::Information});
 }
 
 void TCustomerEditForm::BuOKClick()

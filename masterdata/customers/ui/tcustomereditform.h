@@ -35,7 +35,7 @@ protected:
 private:
     void buildUi();
     void refreshFromRow();
-    void showBalloon(const EditorBalloon &balloon);
+    void showBalloon(const BalloonMessage &balloon);
     void showReliability(int position);
     void BuOKClick();
 

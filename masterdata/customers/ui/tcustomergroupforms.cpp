@@ -122,9 +122,8 @@ void TCustomerGroupEditForm::FormShow()
 
 void TCustomerGroupEditForm::BuOKClick()
 {
-    if (const std::optional<EditorBalloon> refusal = m_groups.confirm()) {
-        ShellBalloon::show(this, {refusal->control, refusal->title, refusal->text,
-                                  BalloonIcon::Warning});
+    if (const std::optional<BalloonMessage> refusal = m_groups.confirm()) {
+        ShellBalloon::show(this, *refusal);
         return;
     }
     done(mrOk);

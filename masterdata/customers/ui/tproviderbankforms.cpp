@@ -99,9 +99,8 @@ void TBankDataEditForm::BuOKClick()
         if (ui.DblcCurrency->currentIndex() >= 0)
             rows.fieldByName(u"CURRENCYID"_s).setValue(ui.DblcCurrency->currentData());
     }
-    if (const std::optional<EditorBalloon> refusal = m_banks.confirm()) {
-        ShellBalloon::show(this, {refusal->control, refusal->title, refusal->text,
-                                  BalloonIcon::Warning});
+    if (const std::optional<BalloonMessage> refusal = m_banks.confirm()) {
+        ShellBalloon::show(this, *refusal);
         return;
     }
     done(mrOk);

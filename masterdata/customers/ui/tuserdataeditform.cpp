@@ -388,8 +388,7 @@ void TUserDataEditForm::BuOKClick()
     const IssuerData::SaveOutcome outcome = m_issuer.save(fields(), m_splitDone, DestType, draft);
     if (!outcome.close) {
         if (outcome.balloon)
-            ShellBalloon::show(this, {outcome.balloon->control, outcome.balloon->title,
-                                      outcome.balloon->text, BalloonIcon::Warning});
+            ShellBalloon::show(this, *outcome.balloon);
         return;
     }
     done(mrOk);

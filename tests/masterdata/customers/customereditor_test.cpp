@@ -100,10 +100,10 @@ TEST(CustomerSaveChecks, TheFirstFailingStepNamesItsControl)
         SCOPED_TRACE(row.what);
         CustomerEntry entry = completeEntry();
         row.change(entry);
-        const std::optional<EditorBalloon> failure = checks.firstFailure(entry);
+        const std::optional<BalloonMessage> failure = checks.firstFailure(entry);
         EXPECT_EQ(failure ? failure->control : QString(), row.control);
         if (failure) {
-            EXPECT_EQ(failure->icon, 1);
+            EXPECT_EQ(failure->icon, BalloonIcon::Warning);
         }
     }
 }
@@ -112,7 +112,7 @@ TEST(CustomerSaveChecks, ZipBalloonNamesTheMinimumLength)
 {
     CustomerEntry entry = completeEntry();
     entry.zip = u"111"_s;
-    const std::optional<EditorBalloon> failure = CustomerSaveChecks(nullptr).firstFailure(entry);
+    const std::optional<BalloonMessage> failure = CustomerSaveChecks(nullptr).firstFailure(entry);
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->title, u"Warning!"_s);
     EXPECT_TRUE(failure->text.endsWith(u"\rMinimum length: 4 character"_s));
@@ -282,7 +282,7 @@ TEST_F(CustomerEditing, SplitStoresTheGroundFloorOneWay)
     db().execute(u"UPDATE CUSTOMER SET SEPADDR=0, ADDRESSTYPE='', HOUSENR='' WHERE ID=?"_s, {id});
     ws().CustomerT().refresh();
     ASSERT_TRUE(ws().CustomerT().locate(u"ID"_s, id));
-    const std::optional<EditorBalloon> balloon = editor().splitAddress();
+    const std::optional<BalloonMessage> balloon = editor().splitAddress();
     ASSERT_TRUE(balloon); // a floor makes the split not clean
     EXPECT_EQ(balloon->control, u"PaSepAddr"_s);
     EXPECT_EQ(balloon->text, u"Ellenőrizze a címadatokat!"_s);

@@ -146,7 +146,7 @@ TEST_F(Groups, OneDefaultGroupAtMost)
     EXPECT_EQ(rows.fieldByName(u"COLOR"_s).asInteger(), CustomerGroups::White);
     rows.fieldByName(u"NAME"_s).setAsString(u"  "_s);
     rows.fieldByName(u"ISDEFAULT"_s).setAsInteger(1);
-    const std::optional<EditorBalloon> refused = editor.confirm();
+    const std::optional<BalloonMessage> refused = editor.confirm();
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->text, u"Hiányzó adat!"_s);
     // Refused: no other group lost its mark.
