@@ -124,15 +124,7 @@ void TQuilmoHandler::CreateTransactionRecord(const QString &transactionID,
         u"INSERT INTO QUILMOTRANSACTIONS (ID, TRANSACTIONID, CREATED) VALUES (?, ?, ?)"_s,
         {rowID, transactionID, transactionTime});
     for (qsizetype p = 0; p < invoices.size(); ++p) {
-        const int invoiceID = invoices.at(p).InvoiceIdentifier;
-        if (!m_connection
-                 .scalar(u"SELECT TRANSACTIONID FROM INVOICESOFQUILMOTRANSACTION WHERE "
-                         "(TRANSACTIONID = ?) AND (INVOICEID = ?)"_s,
-                         {rowID, invoiceID})
-                 .isValid())
-            m_connection.execute(u"INSERT INTO INVOICESOFQUILMOTRANSACTION (TRANSACTIONID, "
-                                 "INVOICEID, QUILMOSTATUS, INVOICEINDEX) VALUES (?, ?, 1, ?)"_s,
-                                 {rowID, invoiceID, int(p + 1)});
+        addInvoiceToTransaction(rowID, invoices.at(p).InvoiceIdentifier, int(p + 1));
         CallProgress();
     }
 }
@@ -147,14 +139,20 @@ void TQuilmoHandler::CreateTransactionRecord(const QString &transactionID, int i
             u"INSERT INTO QUILMOTRANSACTIONS (ID, TRANSACTIONID, CREATED) VALUES (?, ?, ?)"_s,
             {rowID, transactionID, transactionTime});
     }
+    addInvoiceToTransaction(rowID, invoiceID, invoiceIndex);
+}
+
+void TQuilmoHandler::addInvoiceToTransaction(int transactionRowID, int invoiceID,
+                                             int invoiceIndex)
+{
     if (!m_connection
              .scalar(u"SELECT TRANSACTIONID FROM INVOICESOFQUILMOTRANSACTION WHERE "
                      "(TRANSACTIONID = ?) AND (INVOICEID = ?)"_s,
-                     {rowID, invoiceID})
+                     {transactionRowID, invoiceID})
              .isValid())
         m_connection.execute(u"INSERT INTO INVOICESOFQUILMOTRANSACTION (TRANSACTIONID, "
                              "INVOICEID, QUILMOSTATUS, INVOICEINDEX) VALUES (?, ?, 1, ?)"_s,
-                             {rowID, invoiceID, invoiceIndex});
+                             {transactionRowID, invoiceID, invoiceIndex});
 }
 
 void TQuilmoHandler::ModifyTransactionID(const QString &newTransactionID, int invoiceID)
