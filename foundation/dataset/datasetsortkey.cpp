@@ -49,8 +49,8 @@ void appendDouble(std::string &key, double value)
 
 } // namespace
 
-void DataSetSortKey::appendValue(std::string &key, const QVariant &value, FieldType type, bool caseInsensitive,
-                 bool descending)
+void DataSetSortKey::appendValue(std::string &key, const QVariant &value, FieldType type,
+                                 bool caseInsensitive, bool descending)
 {
     const size_t start = key.size();
     if (FieldValue::isNull(value)) {

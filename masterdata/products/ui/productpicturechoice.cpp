@@ -42,8 +42,8 @@ QString copyChosenPicture(DialogService &dialogs, const QString &path, ProductIm
     if (QFileInfo::exists(target) &&
         QFileInfo(path).canonicalFilePath() != QFileInfo(target).canonicalFilePath()) {
         ConfirmationRequest request;
-        request.text = productText(u"ImageOverWriteConfirmation"_s,
-                                   u"File already exists. Overwrite?"_s);
+        request.text =
+            productText(u"ImageOverWriteConfirmation"_s, u"File already exists. Overwrite?"_s);
         if (dialogs.Confirmation(request) != crYes)
             return {};
     }
