@@ -237,6 +237,8 @@ private:
     TQuilmoInvoices takeBatch(const QString &sql, const QVariantList &params,
                               bool &invoiceLimitOverflow, bool toUpload);
     void markSolvedAfterStatusQuery(int invoiceID);
+    // The invoice's row under the transaction's record, unless it has one there already.
+    void addInvoiceToTransaction(int transactionRowID, int invoiceID, int invoiceIndex);
     void writeErrorRecord(const QString &errorText, const QString &relatedInvoices);
     int countOf(const QString &sql, const QVariantList &params);
 

@@ -287,3 +287,22 @@ public:
     RecordContext *context = nullptr;
     std::string scratchKey;
 };
+
+// Points the dataset's field reads at another record for the lifetime of the guard.
+class ContextGuard
+{
+public:
+    ContextGuard(DataSetPrivate &d, RecordContext &context)
+        : m_d(d)
+        , m_previous(d.context)
+    {
+        d.context = &context;
+    }
+    ~ContextGuard() { m_d.context = m_previous; }
+    ContextGuard(const ContextGuard &) = delete;
+    ContextGuard &operator=(const ContextGuard &) = delete;
+
+private:
+    DataSetPrivate &m_d;
+    RecordContext *m_previous;
+};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/datamodule/invoicesums.h"
+#include "foundation/numbers/rounddata.h"
 #include "printing/engine/reportengine.h"
 
 #include <QString>
@@ -50,11 +51,21 @@ public:
     QString SZLA_GetDRSSum(bool Bilingual) const;
 
 private:
+    // The fill of a text object by the part of the invoice it belongs to.
+    void fillHeaderObject(ReportObject &object);
+    void fillPartyObject(ReportObject &object);
+    void fillLineObject(ReportObject &object);
+    void fillTotalsObject(ReportObject &object);
+    void fillFooterObject(ReportObject &object);
+
     QString t(const QString &key) const;
     QString t2(const QString &key) const;
     // Bilingual joins of captions.
     QString inlinePair(const QString &key) const;
     QString captionText(const QString &key, const QString &suffix) const;
+    // "Caption:" above a field, and a column's caption: the second language on a line of its own.
+    QString headCaption(const QString &key) const;
+    QString columnCaption(const QString &key) const;
     QString money(const QString &number) const;
     QString formatted(const TRoundData &format, double value, bool smooth = false) const;
     TConfig &config() const;

@@ -7,6 +7,7 @@
 #include "foundation/ui/slotguard.h"
 #include "masterdata/products/categorystore.h"
 #include "masterdata/products/productimages.h"
+#include "masterdata/products/ui/productpicturechoice.h"
 #include "masterdata/products/ui/producttexts.h"
 #include "masterdata/products/ui/tcategoryassignform.h"
 #include "masterdata/products/ui/timageviewform.h"
@@ -384,45 +385,8 @@ void TCategoryEditForm::setButtons()
 
 void TCategoryEditForm::chooseImage(const QString &path)
 {
-    using ProductImages::Check;
-    switch (ProductImages::checkFile(path, ProductImages::Kind::Small)) {
-    case Check::NameTooLong:
-    case Check::BadName:
-        m_dialogs.Information(productText(u"ProductImageLengthWarning"_s,
-                                          u"The image name is longer than 64 characters can be!"_s),
-                              false, itWarning);
-        return;
-    case Check::TooLarge:
-        m_dialogs.Information(
-            productText(u"ImageTooLargeMessage"_s,
-                        u"Image size is too large. Reduce the file size!"_s) +
-                u"\n "_s +
-                productText(u"MaxImageSizeCaption"_s, u"Max image size: %s"_s)
-                    .replace(u"%s"_s, u"50 KByte"_s),
-            false, itWarning);
-        return;
-    case Check::NeedsConfirmation: {
-        ConfirmationRequest request;
-        request.text = productText(u"ImageLargeWarningConfirmation"_s,
-                                   u"Image size is may be large. Do you continue?"_s);
-        if (m_dialogs.Confirmation(request) != crYes)
-            return;
-        break;
-    }
-    case Check::Ok:
-        break;
-    }
-    const QString folder = ProductImages::folder(m_programFolder);
-    const QString target = ProductImages::filePath(folder, QFileInfo(path).fileName());
-    if (QFileInfo::exists(target) &&
-        QFileInfo(path).canonicalFilePath() != QFileInfo(target).canonicalFilePath()) {
-        ConfirmationRequest request;
-        request.text = productText(u"ImageOverWriteConfirmation"_s,
-                                   u"File already exists. Overwrite?"_s);
-        if (m_dialogs.Confirmation(request) != crYes)
-            return;
-    }
-    const QString stored = ProductImages::copyIn(path, folder);
+    const QString stored =
+        copyChosenPicture(m_dialogs, path, ProductImages::Kind::Small, m_programFolder);
     if (!stored.isEmpty())
         ui.DbeImage->setText(stored);
     setButtons();

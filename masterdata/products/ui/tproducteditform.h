@@ -36,7 +36,8 @@ struct ProductEditorSettings
 
 // The product editor: a modal window over one opening of ProductEditSession. Its controls show
 // and write the current ProductT row and description row; the prices go through
-// ProductPriceModel; OK and Cancel go to the session's close.
+// ProductPriceModel; OK and Cancel go to the session's close. Each page and the close have a
+// tproducteditform*.cpp file of their own.
 class TProductEditForm : public TBaseForm, private ProductCloseDialogs
 {
     Q_OBJECT
@@ -142,6 +143,7 @@ protected:
 private:
     void buildUi();
     QWidget *buildBaseTab();
+    void connectPriceEdits();
     QWidget *buildDescriptionTab();
     QWidget *buildImageTab();
     QWidget *buildEnvFeeTab();
@@ -157,6 +159,7 @@ private:
     void languageChanged();
     void showImages();
     void showImage(ProductImages::Kind kind);
+    QString askImageFile(ProductImages::Kind kind);
     void viewImage(ProductImages::Kind kind);
     void openCategories();
     void editEnvFee(bool append);

@@ -1,0 +1,90 @@
+// The master-detail link: the master's link values, the detail's key for them, and the detail
+// views following the master's row.
+
+#include "foundation/dataset/datasetprivate.h"
+
+#include "foundation/dataset/datasetsortkey.h"
+#include "foundation/dataset/fieldvalue.h"
+
+using namespace Qt::StringLiterals;
+using DataSetSortKey::appendValue;
+
+QVariantList DataSetPrivate::masterLinkValues(bool *hasRow) const
+{
+    QVariantList values;
+    *hasRow = false;
+    if (!master || !master->isActive())
+        return values;
+    DataSetPrivate &m = *master->d;
+    if (!m.currentRow())
+        return values;
+    *hasRow = true;
+    for (Field *field : m.fieldList(masterFields))
+        values.append(field->value());
+    return values;
+}
+
+void DataSetPrivate::setMasterValues(bool hasRow, const QVariantList &values)
+{
+    hasMasterRow = hasRow;
+    masterValues = values;
+    masterKey.clear();
+    if (!hasRow)
+        return;
+    const std::vector<Field *> linkFields = fieldList(detailFields);
+    if (linkFields.size() != size_t(values.size()))
+        fail(u"%1 master fields for %2 detail fields"_s.arg(values.size()).arg(linkFields.size()));
+    for (size_t i = 0; i < linkFields.size(); ++i) {
+        const QVariant &value = values[qsizetype(i)];
+        if (FieldValue::isNull(value)) {
+            masterKey.clear(); // a null link value matches no row
+            return;
+        }
+        appendValue(masterKey, FieldValue::convert(value, linkFields[i]->type()),
+                    linkFields[i]->type(), false, false);
+    }
+}
+
+// Follows the master's current row: a new range (or a new fetch) and the cursor on its first row.
+void DataSetPrivate::masterChanged(bool force)
+{
+    if (state == DataSetState::Inactive)
+        return;
+    bool hasRow = false;
+    const QVariantList values = masterLinkValues(&hasRow);
+    if (!force && hasRow == hasMasterRow && values.size() == masterValues.size()) {
+        bool same = true;
+        for (qsizetype i = 0; i < values.size() && same; ++i)
+            same = FieldValue::equal(values[i], masterValues[i]);
+        if (same)
+            return;
+    }
+    checkBrowseMode();
+    setMasterValues(hasRow, values);
+    fire(q->beforeScroll);
+    if (provider && provider->fetchesByMaster())
+        reload();
+    else
+        rebuildView();
+    placeCursor(0);
+    bof = true;
+    notifyLinks([](DataLink *link) { link->dataSetChanged(); });
+    notifyDetails();
+    fire(q->afterScroll);
+}
+
+void DataSetPrivate::notifyDetails()
+{
+    const std::vector<DataSet *> copy = details;
+    for (DataSet *detail : copy)
+        detail->d->masterChanged(false);
+}
+
+void DataSetPrivate::detachMaster()
+{
+    if (!master)
+        return;
+    auto &list = master->d->details;
+    list.erase(std::remove(list.begin(), list.end(), q), list.end());
+    master = nullptr;
+}
