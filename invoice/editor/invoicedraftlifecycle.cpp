@@ -148,11 +148,11 @@ void InvoiceDraftLifecycle::showDraftState(int editor)
                                 (factor > 0 ? u"  (%1)"_s.arg(1 / factor, 0, 'g', 6) : QString()));
 }
 
-bool InvoiceDraftLifecycle::newInvoice()
+bool InvoiceDraftLifecycle::draftMayStart(const QString &newButton, const QString &balloonTitle)
 {
     if (m_env.user.UserId >= 0 && !m_env.user.Supervisor &&
         TiltFunctionThisUser(AccessRight::NewInvoice, m_env.user)) {
-        m_env.view.balloon(u"BuNewSzamla"_s, QString(), m_env.text(u"AccessDeniedInformation"_s),
+        m_env.view.balloon(newButton, balloonTitle, m_env.text(u"AccessDeniedInformation"_s),
                            itWarning);
         return false;
     }
@@ -163,6 +163,14 @@ bool InvoiceDraftLifecycle::newInvoice()
         return false;
     }
     data.CheckCurrencySymbols();
+    return true;
+}
+
+bool InvoiceDraftLifecycle::newInvoice()
+{
+    if (!draftMayStart(u"BuNewSzamla"_s, QString()))
+        return false;
+    TDataForm &data = m_env.data;
     data.CheckInvalidVatCodes();
     // A leftover draft is opened instead: one user works on one invoice draft at a time.
     if (findOpenInvoices(false) == LeftoverResult::Damaged)

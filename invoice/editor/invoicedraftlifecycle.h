@@ -33,6 +33,10 @@ public:
     // The New command: right 9, a default book, the checks of the tables; a leftover draft is
     // reopened instead of starting another. True when a draft is open afterwards.
     bool newInvoice();
+    // What the New command of either tab asks first: right 9 (otherwise a balloon with this
+    // title at the tab's New button) and a default book; then the currencies' symbols are
+    // checked. False when no draft may be started.
+    bool draftMayStart(const QString &newButton, const QString &balloonTitle);
     // Starts a new draft from the default book (GetNewSzamla).
     void getNewSzamla();
     // The discard command: asks, then discards. True when discarded.
