@@ -5,7 +5,6 @@
 #include "invoiceheader.h"
 #include "invoicepageview.h"
 #include "invoicetotals.h"
-#include "paymoderules.h"
 
 #include "data/datamodule/datasetrules.h"
 #include "data/datamodule/tdataform.h"
@@ -100,7 +99,6 @@ bool InvoiceDeposit::newDepositInvoice()
 void InvoiceDeposit::getNewDepositInvoice()
 {
     TDataForm &data = m_env.data;
-    TConfig &config = m_env.config();
     data.OpenEventualTables(ctInvoice);
     DataSet &header = data.Elo_SzlakifT_TMP;
     if (!header.isActive())
@@ -109,15 +107,8 @@ void InvoiceDeposit::getNewDepositInvoice()
     QDate issue;
     try {
         const int bookId = int(header.fieldByName(u"INVOICEBOOKID"_s).asInteger());
-        const QDate minimum = m_header.setIssueDateMinimum(bookId);
-        const TSzlaSorszam number = m_header.nextNumber(bookId, -1);
+        issue = m_lifecycle.numberNewDraft(header, DepositCast);
         const QDate today = QDate::currentDate();
-        issue = today < minimum ? minimum : today;
-        header.fieldByName(u"INVOICECAST"_s).setAsInteger(DepositCast);
-        header.fieldByName(u"LEZARVA"_s).setAsInteger(0);
-        header.fieldByName(u"SORSZAM"_s).setAsInteger(number.Sorszam);
-        header.fieldByName(u"ELOTAG"_s).setAsString(number.Elotag);
-        header.fieldByName(u"UTOTAG"_s).setAsInteger(number.Utotag);
         header.fieldByName(u"ROGZDAT"_s).setAsDateTime(depositDay(issue));
         header.fieldByName(u"TELJDAT"_s).setAsDateTime(depositDay(today));
         m_header.refreshProviderData(header, false);
@@ -135,12 +126,7 @@ void InvoiceDeposit::getNewDepositInvoice()
 
         m_env.view.setIssueDate(1, issue);
         m_env.view.setFulfilmentDate(1, today, true);
-        const QString payMode = PayModeRules::startingPayMode(
-            data.GetDefaultPaymode(), config.GetLastFizmod(), m_env.view.payModeItems(1),
-            data.GetLastFizmod(u"SZLAKIF"_s));
-        header.fieldByName(u"FIZMOD"_s).setAsString(payMode);
-        m_env.view.selectPayMode(1, payMode);
-        m_header.applyPayMode(1, 0);
+        m_lifecycle.startPayMode(1, header);
         // A deposit invoice is due on its issue date, and paid.
         header.fieldByName(u"FIZHATIDO"_s).setAsDateTime(depositDay(issue));
         header.fieldByName(u"FIZETVE"_s).setAsInteger(1);
