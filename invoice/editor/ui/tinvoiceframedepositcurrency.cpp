@@ -1,7 +1,7 @@
 #include "invoice/editor/ui/tinvoiceframedeposit.h"
 
 #include "invoice/editor/invoiceeditor.h"
-#include "invoice/editor/ui/ratekey.h"
+#include "invoice/editor/ui/headercontrols.h"
 #include "invoice/editor/ui/tdepositforms.h"
 
 #include "data/datamodule/tdataform.h"

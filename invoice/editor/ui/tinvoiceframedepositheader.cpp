@@ -2,6 +2,7 @@
 
 #include "invoice/editor/invoiceeditor.h"
 #include "invoice/editor/paymoderules.h"
+#include "invoice/editor/ui/headercontrols.h"
 #include "invoice/editor/ui/tdepositcustomerpanel.h"
 #include "invoice/editor/ui/tdepositsupplierpanel.h"
 #include "invoice/editor/ui/tsablonforms.h"
@@ -12,7 +13,6 @@
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
-#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -138,22 +138,10 @@ void TInvoiceDepositSheet::storeText(const QString &field, const QString &text)
 
 void TInvoiceDepositSheet::fillBookMenu()
 {
-    ui.PmInvoiceBooks->clear();
-    auto *group = new QActionGroup(ui.PmInvoiceBooks);
-    for (const InvoiceHeader::BookItem &item : m_editor.header().bookMenu(1)) {
-        QAction *action = ui.PmInvoiceBooks->addAction(item.caption);
-        action->setCheckable(true);
-        action->setChecked(item.checked);
-        action->setData(item.bookId);
-        group->addAction(action);
-        const int bookId = item.bookId;
-        connect(action, &QAction::triggered, this, [this, bookId] {
-            runGuarded(this, [this, bookId] {
-                if (headerOpen() && m_editor.header().changeBook(bookId))
-                    showHeaderFields();
-            });
-        });
-    }
+    ::fillBookMenu(ui.PmInvoiceBooks, m_editor.header().bookMenu(1), this, [this](int bookId) {
+        if (headerOpen() && m_editor.header().changeBook(bookId))
+            showHeaderFields();
+    });
 }
 
 void TInvoiceDepositSheet::BuSablons_DepInvClick()

@@ -3,7 +3,7 @@
 
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/editor/ui/pageeventfilter.h"
-#include "invoice/editor/ui/ratekey.h"
+#include "invoice/editor/ui/headercontrols.h"
 
 #include "invoice/editor/invoicecurrency.h"
 #include "invoice/editor/invoicevatkeys.h"
