@@ -390,11 +390,12 @@ bool InvoiceClose::communityTaxNumbersGiven(bool exportInvoice, bool thirdState,
 
 bool InvoiceClose::issueDateAllowed(const QDate &issueDate, int bookId)
 {
-    if (!issueDate.isValid() || issueDate >= InvoiceNumbering::earliestIssueDate(m_env.data, bookId))
+    if (!issueDate.isValid() ||
+        issueDate >= InvoiceNumbering::earliestIssueDate(m_env.data, bookId))
         return true;
-    m_env.dialogs.Information(textOr(u"InvoiceDateIsIncorrectInformation"_s,
-                                     u"Invoice date less than minimum date!"_s),
-                              false, itWarning);
+    m_env.dialogs.Information(
+        textOr(u"InvoiceDateIsIncorrectInformation"_s, u"Invoice date less than minimum date!"_s),
+        false, itWarning);
     return false;
 }
 

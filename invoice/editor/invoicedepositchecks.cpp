@@ -100,7 +100,9 @@ std::optional<TConfirmationType> InvoiceDeposit::closeChecks(int id)
             {id});
         if (!row.next())
             return std::nullopt;
-        const auto day = [&row](int i) { return row.isNull(i) ? QDate() : row.toDateTime(i).date(); };
+        const auto day = [&row](int i) {
+            return row.isNull(i) ? QDate() : row.toDateTime(i).date();
+        };
         draft.issued = day(0);
         draft.fulfilled = day(1);
         draft.due = day(2);
@@ -145,7 +147,8 @@ std::optional<TConfirmationType> InvoiceDeposit::closeChecks(int id)
         return std::nullopt;
     }
     // 4. The book's year: a warning only.
-    if (draft.issued.isValid() && draft.issued.year() != data.GetInvoiceBookDataByID(draft.bookId).Suffix)
+    if (draft.issued.isValid() &&
+        draft.issued.year() != data.GetInvoiceBookDataByID(draft.bookId).Suffix)
         warn(textOr(u"InvoiceYearNotEqualInvoiceBookYearWarning"_s,
                     u"A year of dating does not match the selected invoicebook year!"_s));
     // 5. A past issue date becomes today, and the due date with it.
@@ -216,8 +219,9 @@ std::optional<TConfirmationType> InvoiceDeposit::closeChecks(int id)
                   {id})
             .toDouble();
     if (total > GrossLimit || total < -GrossLimit) {
-        warn(textOr(u"InvoiceTotalOutOfRangeWarning"_s,
-                    u"A számla végösszege kívül esik a megengedett tartományon (±9 999 999 999)!"_s));
+        warn(textOr(
+            u"InvoiceTotalOutOfRangeWarning"_s,
+            u"A számla végösszege kívül esik a megengedett tartományon (±9 999 999 999)!"_s));
         return std::nullopt;
     }
     // 15. Export lines need a VAT key.

@@ -151,10 +151,9 @@ DepositCloseResult InvoiceDeposit::CloseDepositInvoice(int id, const InvoiceOutp
                    {stored.invoiceId});
         step(u"deposit"_s);
         if (quotationId > 0) {
-            const QString text = depositCaption + u": "_s +
-                                 InvoiceNumbering::numberText(stored.number);
-            const int instalment =
-                db.scalar(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s).toInt();
+            const QString text =
+                depositCaption + u": "_s + InvoiceNumbering::numberText(stored.number);
+            const int instalment = db.scalar(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s).toInt();
             db.execute(u"INSERT INTO INSTALMENT_QUOTATION (ID, QUOTATIONID, RECORDDATE, PAYVALUE, "
                        "CURRENCYID, VOUCHERDATA) VALUES (?, ?, ?, ?, ?, ?)"_s,
                        {instalment, quotationId, QDateTime::currentDateTime(), stored.gross,
@@ -201,8 +200,8 @@ DepositCloseResult InvoiceDeposit::CloseDepositInvoice(int id, const InvoiceOutp
     // The deposit invoice's own print (SzamlaNyomtatas_DepInv) goes through the page's printing.
     result.printed = OutputIssuedInvoice(m_printing, choice, stored.invoiceId, stored.copies);
     if (choice.remote)
-        result.output = InvoiceOutputs(m_env, m_delivery)
-                            .deliver(stored.invoiceId, {false, false, true});
+        result.output =
+            InvoiceOutputs(m_env, m_delivery).deliver(stored.invoiceId, {false, false, true});
     afterCashClose(result, payMode, currencySymbol, roundToFive);
     return result;
 }

@@ -59,10 +59,9 @@ bool InvoiceDeposit::setFactor(double factor)
         return false;
     if (factor < 0 || !std::isfinite(factor)) {
         // A negative rate would turn every price negative: the factor stays.
-        m_env.view.balloon(u"EdCurrFactor_DepInv"_s,
-                           textOr(u"WarningCaption"_s, u"Warning"_s) + u'!',
-                           textOr(u"WarnWrongValutaSzorzo"_s, u"Wrong currency factor!"_s),
-                           itWarning);
+        m_env.view.balloon(
+            u"EdCurrFactor_DepInv"_s, textOr(u"WarningCaption"_s, u"Warning"_s) + u'!',
+            textOr(u"WarnWrongValutaSzorzo"_s, u"Wrong currency factor!"_s), itWarning);
         return false;
     }
     DataSet &header = m_env.data.Elo_SzlakifT_TMP;
@@ -112,8 +111,7 @@ void InvoiceDeposit::refreshItemsByFactor(double oldFactor)
         while (!lines.eof()) {
             const double net = lines.fieldByName(u"EGYSEGAR"_s).asFloat() / oldFactor * factor;
             lines.edit();
-            lines.fieldByName(u"EGYSEGAR"_s)
-                .setAsFloat(KvRoundLongFrac(net, rounding.Sensitivity));
+            lines.fieldByName(u"EGYSEGAR"_s).setAsFloat(KvRoundLongFrac(net, rounding.Sensitivity));
             lines.post();
             lines.next();
         }

@@ -115,13 +115,13 @@ void TInvoiceDepositSheet::showHeaderFields()
     ui.DbeOrderNr_DepInv->setText(text(u"RENDELESSZAM"_s));
     ui.DbmNote_DepInv->setPlainText(text(u"MEGJEGYZES"_s));
     showLineNote(open);
-    ui.DbchbExpInv_DepInv->setChecked(open && header.fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1);
+    ui.DbchbExpInv_DepInv->setChecked(open &&
+                                      header.fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1);
     ui.DbchbConverseVatPay_DepInv->setChecked(
         open && header.fieldByName(u"CONVERSEVATPAY"_s).asInteger() == 1);
     ui.DbeVoucherData_DepositInvoice->setText(text(u"VOUCHERDATA"_s));
     ui.DbeFactor_DepInv->setText(
-        open ? QString::number(header.fieldByName(u"EUROSZORZO"_s).asFloat(), 'g', 10)
-             : QString());
+        open ? QString::number(header.fieldByName(u"EUROSZORZO"_s).asFloat(), 'g', 10) : QString());
 }
 
 void TInvoiceDepositSheet::storeText(const QString &field, const QString &text)

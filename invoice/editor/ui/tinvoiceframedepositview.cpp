@@ -42,10 +42,10 @@ void TInvoiceDepositSheet::enableInputFields(bool enable)
              ui.DbeOrderNr_DepInv, ui.DbcPaymode_DepInv, ui.CbCurrencyList_NewDepositInvoice,
              ui.EdCurrFactor_DepInv, ui.BuChangeCurrFactor_DepInv, ui.BuChangeFactor_DepInv,
              ui.BuRefreshExchangeRate_Depinv, ui.BuChangeInvoiceBook_DepositInvoice,
-             ui.BuSablons_DepInv, ui.DtpInvDate_DepInv,
-             ui.DtpFulfilmentDate, ui.DtpPayDueDate_DepInv, ui.DBCBfizetve_elo,
-             ui.DbchbExpInv_DepInv, ui.DbchbConverseVatPay_DepInv, ui.DbgDepositInvoiceItem,
-             ui.DbmItemNote, ui.DbmNote_DepInv})
+             ui.BuSablons_DepInv, ui.DtpInvDate_DepInv, ui.DtpFulfilmentDate,
+             ui.DtpPayDueDate_DepInv, ui.DBCBfizetve_elo, ui.DbchbExpInv_DepInv,
+             ui.DbchbConverseVatPay_DepInv, ui.DbgDepositInvoiceItem, ui.DbmItemNote,
+             ui.DbmNote_DepInv})
         widget->setEnabled(enable);
     ui.DtpPaid_DepInv->setEnabled(enable && ui.DBCBfizetve_elo->isChecked());
 }

@@ -25,8 +25,8 @@ void TInvoiceSettingsFrame::buildAamGroup(QWidget *tab)
     ui.GbCheckAAMThreshold = namedWidget<QGroupBox>(tab, u"GbCheckAAMThreshold"_s);
     ui.GbCheckAAMThreshold->installEventFilter(this);
     auto *aam = new QGridLayout(ui.GbCheckAAMThreshold);
-    ui.ChbCheckAAMThreshold = namedWidget<QCheckBox>(ui.GbCheckAAMThreshold,
-                                                     u"ChbCheckAAMThreshold"_s);
+    ui.ChbCheckAAMThreshold =
+        namedWidget<QCheckBox>(ui.GbCheckAAMThreshold, u"ChbCheckAAMThreshold"_s);
     ui.LaCheckAAMThreshold_BeginDate =
         namedWidget<QLabel>(ui.GbCheckAAMThreshold, u"LaCheckAAMThreshold_BeginDate"_s);
     ui.DtpCheckAAMThreshold_BeginDate =
@@ -106,9 +106,9 @@ void TInvoiceSettingsFrame::SpeCheckAAMThresholdValueChange()
 
 void TInvoiceSettingsFrame::BuCheckAAMThresholdNowClick()
 {
-    const InvoiceSettings::AamSummary summary = InvoiceSettings::aamSummary(
-        m_services.data, ui.DtpCheckAAMThreshold_BeginDate->date(),
-        ui.SpeCheckAAMThreshold_Value->value(), QDate::currentDate());
+    const InvoiceSettings::AamSummary summary =
+        InvoiceSettings::aamSummary(m_services.data, ui.DtpCheckAAMThreshold_BeginDate->date(),
+                                    ui.SpeCheckAAMThreshold_Value->value(), QDate::currentDate());
     TRoundData total{u"#,##0.00"_s, 2};
     if (m_services.rounding)
         total = m_services.rounding->RoundData(ctInvoice).TotalData;

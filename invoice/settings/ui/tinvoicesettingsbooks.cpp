@@ -110,10 +110,10 @@ QWidget *TInvoiceSettingsFrame::buildBooksTab()
     connect(ui.BuDeleteInvoiceBook, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { BuDeleteInvoiceBookClick(); }); });
 
-    ui.ChbActiveFilter = option(
-        tab, u"ChbActiveFilter"_s, u"ShowInactiveItemsCaption"_s, u"Show inactive items"_s,
-        &TConfig::GetShowInactiveInvoiceBooks, &TConfig::SetShowInactiveInvoiceBooks,
-        [this](bool on) { InvoiceSettings::showInactiveBooks(m_services.data, on); });
+    ui.ChbActiveFilter =
+        option(tab, u"ChbActiveFilter"_s, u"ShowInactiveItemsCaption"_s, u"Show inactive items"_s,
+               &TConfig::GetShowInactiveInvoiceBooks, &TConfig::SetShowInactiveInvoiceBooks,
+               [this](bool on) { InvoiceSettings::showInactiveBooks(m_services.data, on); });
     ui.ChbInvoiceSuffixToCertSuffix = option(
         tab, u"ChbInvoiceSuffixToCertSuffix"_s, QString(),
         u"A többi bizonylat utótagjának (aktuális év) automatikus igazítása az új számlatömb "
@@ -163,8 +163,8 @@ void TInvoiceSettingsFrame::BuNewInvoiceBookClick()
 
 void TInvoiceSettingsFrame::BuModifyInvoiceBookClick()
 {
-    if (const auto refusal =
-            InvoiceSettings::modifyBookRefusal(InvoiceSettings::invoiceDraftOpen(m_services.data))) {
+    if (const auto refusal = InvoiceSettings::modifyBookRefusal(
+            InvoiceSettings::invoiceDraftOpen(m_services.data))) {
         refusalAt(ui.BuModifyInvoiceBook, *refusal);
         return;
     }

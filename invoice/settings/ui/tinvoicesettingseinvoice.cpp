@@ -125,11 +125,12 @@ QWidget *TInvoiceSettingsFrame::buildEInvoiceTab()
 
 void TInvoiceSettingsFrame::showEInvoice(bool on)
 {
-    for (QWidget *widget : std::initializer_list<QWidget *>{
-             ui.ImEInvoice, ui.LaEInvoiceDir, ui.EdEInvoiceDir, ui.BuOpenEInvoiceDir})
+    for (QWidget *widget : std::initializer_list<QWidget *>{ui.ImEInvoice, ui.LaEInvoiceDir,
+                                                            ui.EdEInvoiceDir, ui.BuOpenEInvoiceDir})
         widget->setVisible(on);
     const QColor color = on ? bgrColor(EInvoiceOnColor) : QColor(Qt::lightGray);
-    ui.ShEInvoice->setStyleSheet(u"QFrame#ShEInvoice { border: 1px solid %1; }"_s.arg(color.name()));
+    ui.ShEInvoice->setStyleSheet(
+        u"QFrame#ShEInvoice { border: 1px solid %1; }"_s.arg(color.name()));
     ui.ShEInvoice->setFixedHeight(on ? EInvoiceOnHeight : EInvoiceOffHeight);
 }
 

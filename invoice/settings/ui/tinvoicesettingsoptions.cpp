@@ -26,8 +26,8 @@ QWidget *TInvoiceSettingsFrame::buildMoreTab1()
 {
     QWidget *tab = tabPage(u"TsInvoiceSettings2"_s);
     const auto textRow = [this, tab](QLabel *&label, QLineEdit *&field, const QString &labelName,
-                                     const QString &fieldName, void (TConfig::*set)(const QString &),
-                                     bool trim) {
+                                     const QString &fieldName,
+                                     void (TConfig::*set)(const QString &), bool trim) {
         label = namedWidget<QLabel>(tab, labelName);
         field = textField(tab, fieldName);
         tab->layout()->addWidget(label);
@@ -44,20 +44,17 @@ QWidget *TInvoiceSettingsFrame::buildMoreTab1()
     textRow(ui.LaKiseroszoveg, ui.Ekiseroszoveg, u"LaKiseroszoveg"_s, u"Ekiseroszoveg"_s,
             &TConfig::SetKiseroSzoveg, true);
 
-    ui.ChbEnableLawOnInvoice =
-        option(tab, u"ChbEnableLawOnInvoice"_s, u"EnableLawDisplayCaption"_s,
-               u"Legal text on invoices"_s, &TConfig::GetEnableLawOnInvoice,
-               &TConfig::SetEnableLawOnInvoice, {}, true);
-    ui.ChbBindingKozadoszam =
-        option(tab, u"ChbBindingKozadoszam"_s, u"ChbDevizaInvoiceWithoutKA"_s,
-               u"Közösségi adószám kötelező a devizaszámlákon"_s,
-               &TConfig::GetBindingKozadoszamOnInvoice, &TConfig::SetBindingKozadoszamOnInvoice,
-               {}, true);
-    ui.ChbEnableVatInHufOnInvoice =
-        option(tab, u"ChbEnableVatInHufOnInvoice"_s, QString(),
-               u"Áfa összeg kiírása Ft-ban, devizában történő számlázás esetén "_s,
-               &TConfig::GetEnableVatInHufOnInvoice, &TConfig::SetEnableVatInHufOnInvoice, {},
-               true);
+    ui.ChbEnableLawOnInvoice = option(tab, u"ChbEnableLawOnInvoice"_s, u"EnableLawDisplayCaption"_s,
+                                      u"Legal text on invoices"_s, &TConfig::GetEnableLawOnInvoice,
+                                      &TConfig::SetEnableLawOnInvoice, {}, true);
+    ui.ChbBindingKozadoszam = option(tab, u"ChbBindingKozadoszam"_s, u"ChbDevizaInvoiceWithoutKA"_s,
+                                     u"Közösségi adószám kötelező a devizaszámlákon"_s,
+                                     &TConfig::GetBindingKozadoszamOnInvoice,
+                                     &TConfig::SetBindingKozadoszamOnInvoice, {}, true);
+    ui.ChbEnableVatInHufOnInvoice = option(
+        tab, u"ChbEnableVatInHufOnInvoice"_s, QString(),
+        u"Áfa összeg kiírása Ft-ban, devizában történő számlázás esetén "_s,
+        &TConfig::GetEnableVatInHufOnInvoice, &TConfig::SetEnableVatInHufOnInvoice, {}, true);
     option(tab, u"ChBexportszamla_sett"_s, u"DevizaDefaultSettCaption"_s,
            u"Export invoice by default"_s, &TConfig::GetExportSzamlaDef,
            &TConfig::SetExportSzamlaDef);
@@ -121,9 +118,8 @@ QWidget *TInvoiceSettingsFrame::buildMoreTab2()
          &TConfig::GetShowImportSzamlaButton, &TConfig::SetShowImportSzamlaButton},
         [this](bool) { displaysChanged(); });
     ui.ChBonepagetwobiz =
-        add({u"ChBonepagetwobiz", u"OnePageTwoPenztarbizCaption",
-             u"Two cash vouchers on one page", &TConfig::GetOnePageTwoChest,
-             &TConfig::SetOnePageTwoChest},
+        add({u"ChBonepagetwobiz", u"OnePageTwoPenztarbizCaption", u"Two cash vouchers on one page",
+             &TConfig::GetOnePageTwoChest, &TConfig::SetOnePageTwoChest},
             [this](bool on) {
                 if (ui.ChBonepagetwobiz->property("Tag").toInt() == 0 &&
                     m_services.onePageTwoChestChanged)
@@ -185,9 +181,8 @@ QWidget *TInvoiceSettingsFrame::buildMoreTab2()
 QWidget *TInvoiceSettingsFrame::buildMoreTab3()
 {
     QWidget *tab = tabPage(u"TsInvoiceSettings4"_s);
-    option(tab, u"ChbChangeCalculator"_s, u"ChageCalculationInformation"_s,
-           u"Change calculator"_s, &TConfig::GetChangeCalculatorEnabled,
-           &TConfig::SetChangeCalculatorEnabled);
+    option(tab, u"ChbChangeCalculator"_s, u"ChageCalculationInformation"_s, u"Change calculator"_s,
+           &TConfig::GetChangeCalculatorEnabled, &TConfig::SetChangeCalculatorEnabled);
 
     ui.GbConverseVatPay = namedWidget<QGroupBox>(tab, u"GbConverseVatPay"_s);
     new QVBoxLayout(ui.GbConverseVatPay);
@@ -204,13 +199,13 @@ QWidget *TInvoiceSettingsFrame::buildMoreTab3()
 
     ui.GbPriceLimitInCash = namedWidget<QGroupBox>(tab, u"GbPriceLimitInCash"_s);
     new QHBoxLayout(ui.GbPriceLimitInCash);
-    ui.ChbPriceLimitInCash = option(
-        ui.GbPriceLimitInCash, u"ChbPriceLimitInCash"_s, u"PriceLimitInCashEnabledCaption"_s,
-        u"Cash invoice limit"_s, &TConfig::GetPriceLimitInCash_Enabled,
-        &TConfig::SetPriceLimitInCash_Enabled, [this](bool on) {
-            ui.SePriceLimitInCash->setEnabled(on);
-            ui.LaPriceLimitInCash->setEnabled(on);
-        });
+    ui.ChbPriceLimitInCash =
+        option(ui.GbPriceLimitInCash, u"ChbPriceLimitInCash"_s, u"PriceLimitInCashEnabledCaption"_s,
+               u"Cash invoice limit"_s, &TConfig::GetPriceLimitInCash_Enabled,
+               &TConfig::SetPriceLimitInCash_Enabled, [this](bool on) {
+                   ui.SePriceLimitInCash->setEnabled(on);
+                   ui.LaPriceLimitInCash->setEnabled(on);
+               });
     ui.SePriceLimitInCash = namedWidget<QSpinBox>(ui.GbPriceLimitInCash, u"SePriceLimitInCash"_s);
     ui.SePriceLimitInCash->setRange(0, 9999);
     ui.SePriceLimitInCash->setToolTip(u"Készpénzes számla maximális értéke (...ezer forint)"_s);
@@ -247,12 +242,10 @@ QWidget *TInvoiceSettingsFrame::buildMoreTab3()
            "megjelenítése"_s,
            &TConfig::GetInvoiceTitleHUNAddition, &TConfig::SetInvoiceTitleHUNAddition);
     option(tab, u"ChbNumberOfCopiesEnabledOnInvoice"_s, QString(),
-           u"Példányszám megjelenítése a számlákon"_s,
-           &TConfig::GetNumberOfCopiesEnabledOnInvoice,
+           u"Példányszám megjelenítése a számlákon"_s, &TConfig::GetNumberOfCopiesEnabledOnInvoice,
            &TConfig::SetNumberOfCopiesEnabledOnInvoice);
-    option(tab, u"ChbCopyTextEnabledOnInvoice"_s, QString(),
-           u"\"MÁSOLAT\" felirat engedélyezése"_s, &TConfig::GetCopyTextEnabledOnInvoice,
-           &TConfig::SetCopyTextEnabledOnInvoice);
+    option(tab, u"ChbCopyTextEnabledOnInvoice"_s, QString(), u"\"MÁSOLAT\" felirat engedélyezése"_s,
+           &TConfig::GetCopyTextEnabledOnInvoice, &TConfig::SetCopyTextEnabledOnInvoice);
 
     // The legal texts of export invoices now belong to the VAT rates: only a note is shown, the
     // old controls stay loaded but hidden.
@@ -270,8 +263,8 @@ QWidget *TInvoiceSettingsFrame::buildMoreTab3()
     legal->addWidget(ui.BuGotoVatRates);
     connect(ui.BuGotoVatRates, &QPushButton::clicked, this,
             [this] { ui.PcInvoiceSettings->setCurrentIndex(0); });
-    ui.EdExportInvoiceLegalText = textField(ui.GbForexInvoiceLegalText,
-                                            u"EdExportInvoiceLegalText"_s);
+    ui.EdExportInvoiceLegalText =
+        textField(ui.GbForexInvoiceLegalText, u"EdExportInvoiceLegalText"_s);
     ui.ChbExportInvoiceLegalTextEnabled =
         namedWidget<QCheckBox>(ui.GbForexInvoiceLegalText, u"ChbExportInvoiceLegalTextEnabled"_s);
     ui.EdExportInvoiceLegalTextAddition =
