@@ -56,6 +56,23 @@ const QString CustomerAddressNotSplitText =
 
 } // namespace
 
+void takeCloseCurrencies(InvoiceEditorEnvironment &env, int draftId, InvoiceCloseSetup &setup)
+{
+    TCurrencyData base;
+    env.data.GetDefaultCurrencyData(base);
+    setup.baseCurrencyId = base.ID;
+    setup.defaultLeftSymbol = base.LeftSymbol;
+    setup.defaultRightSymbol = base.RightSymbol;
+    setup.hufMultiplier = env.data.GetHUFFactor();
+    Cursor row = env.data.DataBase.openCursor(
+        u"SELECT COALESCE(VALUTAID,0), FIZMOD FROM SZLAKIF_TMP WHERE ID=?"_s, {draftId});
+    if (row.next())
+        setup.roundToFive = env.data.GetNeedRoundToFive(int(row.toInt(0)), row.toString(1),
+                                                        env.rounding.RoundData(ctInvoice))
+                                ? 1
+                                : 0;
+}
+
 InvoiceClose::InvoiceClose(InvoiceEditorEnvironment &env)
     : m_env(env)
 {}
@@ -146,7 +163,9 @@ bool InvoiceClose::confirmActiveCustomer(int customerId)
     if (customerId < 1 || !InvoiceCustomer(m_env).isCustomerInactive(customerId))
         return true;
     ConfirmationRequest request;
-    request.text = m_env.text(u"InactiveCustomerWarningConfirmation"_s);
+    request.text = textOr(u"InactiveCustomerWarningConfirmation"_s,
+                          u"Attention! The selected customer is currently inactive, are you sure "
+                          "you want to continue?"_s);
     request.confirmationType = ctWarning;
     return m_env.dialogs.Confirmation(request) == crYes;
 }
@@ -168,21 +187,7 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
     setup.logCaption = m_env.text(u"UserLogRecord_NewInvoice"_s);
     setup.stockSensitivity = m_env.rounding.BaseRoundData().Sensitivity;
     setup.stockPrecisionLimit = m_env.config().GetRoundPrecisionLimit();
-    {
-        TCurrencyData base;
-        m_env.data.GetDefaultCurrencyData(base);
-        setup.baseCurrencyId = base.ID;
-        setup.defaultLeftSymbol = base.LeftSymbol;
-        setup.defaultRightSymbol = base.RightSymbol;
-        setup.hufMultiplier = m_env.data.GetHUFFactor();
-        Cursor row = m_env.data.DataBase.openCursor(
-            u"SELECT COALESCE(VALUTAID,0), FIZMOD FROM SZLAKIF_TMP WHERE ID=?"_s, {draftId});
-        if (row.next())
-            setup.roundToFive = m_env.data.GetNeedRoundToFive(int(row.toInt(0)), row.toString(1),
-                                                              m_env.rounding.RoundData(ctInvoice))
-                                    ? 1
-                                    : 0;
-    }
+    takeCloseCurrencies(m_env, draftId, setup);
     setup.quotationId = m_env.config().GetAjanlToSzlaID();
     setup.quotationText = textOr(u"SzamlaCaption"_s, u"Invoice"_s) + u": "_s;
     // The documents the invoice is tied to are stored with it, in its transaction.
@@ -353,10 +358,44 @@ bool InvoiceClose::CheckMissingInvoiceData()
     }
     if (missing.isEmpty())
         return true;
-    m_env.view.balloon(missing, textOr(u"WarningCaption"_s, u"Warning"_s) + u'!',
-                       textOr(u"MissingDataInformation"_s,
-                              u"Is missing a required data, or the data entered is wrong!"_s),
-                       itWarning);
+    missingDataBalloon(missing);
+    return false;
+}
+
+void InvoiceClose::missingDataBalloon(const QString &control, const QString &what)
+{
+    QString text = textOr(u"MissingDataInformation"_s,
+                          u"Is missing a required data, or the data entered is wrong!"_s);
+    if (!what.isEmpty())
+        text += u" ("_s + what + u')';
+    m_env.view.balloon(control, textOr(u"WarningCaption"_s, u"Warning"_s) + u'!', text, itWarning);
+}
+
+bool InvoiceClose::communityTaxNumbersGiven(bool exportInvoice, bool thirdState,
+                                            const QString &supplierTaxNumber,
+                                            const QString &customerTaxNumber,
+                                            const QString &supplierPanel,
+                                            const QString &customerPanel)
+{
+    if (!m_env.config().GetBindingKozadoszamOnInvoice() || !exportInvoice || thirdState)
+        return true;
+    const QString &panel = supplierTaxNumber.trimmed().isEmpty()   ? supplierPanel
+                           : customerTaxNumber.trimmed().isEmpty() ? customerPanel
+                                                                   : QString();
+    if (panel.isEmpty())
+        return true;
+    missingDataBalloon(panel, textOr(u"KozAdoszamCaption"_s, u"VAT number"_s));
+    return false;
+}
+
+bool InvoiceClose::issueDateAllowed(const QDate &issueDate, int bookId)
+{
+    if (!issueDate.isValid() ||
+        issueDate >= InvoiceNumbering::earliestIssueDate(m_env.data, bookId))
+        return true;
+    m_env.dialogs.Information(
+        textOr(u"InvoiceDateIsIncorrectInformation"_s, u"Invoice date less than minimum date!"_s),
+        false, itWarning);
     return false;
 }
 
@@ -509,11 +548,8 @@ bool InvoiceClose::BuCloseszamlaClick()
             draft.due = dates.isNull(1) ? QDate() : dates.toDateTime(1).date();
         }
     }
-    if (draft.issued.isValid() &&
-        draft.issued < InvoiceNumbering::earliestIssueDate(m_env.data, draft.bookId)) {
-        warn(textOr(u"InvoiceDateIsIncorrectInformation"_s, u"Invoice date less than minimum date!"_s));
+    if (!issueDateAllowed(draft.issued, draft.bookId))
         return false;
-    }
     if (!m_env.data.CheckDefaultCurrency()) {
         warn(u"Ellenőrizze az alapértelmezett pénznemet a karbantartásoknál!\r(Lehetséges, hogy "
              "többszörösen, esetleg egyáltalán nincs beállítva, vagy a beállított elem saját "
@@ -530,32 +566,16 @@ bool InvoiceClose::BuCloseszamlaClick()
                            u"Ellenőrizze a megadott pénznemet és a számla adatait!"_s, itWarning);
         return false;
     }
-    const QString missingData =
-        textOr(u"MissingDataInformation"_s,
-               u"Is missing a required data, or the data entered is wrong!"_s);
-    const QString warningTitle = textOr(u"WarningCaption"_s, u"Warning"_s) + u'!';
     // Community VAT numbers of an export invoice within the community.
-    if (config.GetBindingKozadoszamOnInvoice() && draft.exportInvoice == 1 &&
-        draft.thirdState != 1) {
-        const QString text =
-            missingData + u" ("_s + textOr(u"KozAdoszamCaption"_s, u"VAT number"_s) + u')';
-        if (draft.supplierEuTaxNumber.trimmed().isEmpty()) {
-            m_env.view.balloon(u"PaSzallito"_s, warningTitle, text, itWarning);
-            return false;
-        }
-        if (draft.customerEuTaxNumber.trimmed().isEmpty()) {
-            m_env.view.balloon(u"PaVevo"_s, warningTitle, text, itWarning);
-            return false;
-        }
-    }
+    if (!communityTaxNumbersGiven(draft.exportInvoice == 1, draft.thirdState == 1,
+                                  draft.supplierEuTaxNumber, draft.customerEuTaxNumber,
+                                  u"PaSzallito"_s, u"PaVevo"_s))
+        return false;
     // Reverse charge needs the customer's tax number.
     if ((draft.reverseCharge == 1 ||
          m_env.data.IsConverseVatPaidCertificate(ctInvoice, draftId, true)) &&
         draft.customerTaxNumber.trimmed().isEmpty()) {
-        m_env.view.balloon(u"DBEvevoadoszam"_s, warningTitle,
-                           missingData + u" ("_s +
-                               textOr(u"TaxNumberCaption"_s, u"TAX admin Num."_s) + u')',
-                           itWarning);
+        missingDataBalloon(u"DBEvevoadoszam"_s, textOr(u"TaxNumberCaption"_s, u"TAX admin Num."_s));
         return false;
     }
     if (!confirmActiveCustomer(draft.customerId))

@@ -20,7 +20,13 @@ class InvoiceReportingHandler;
 class InvoiceCloseChecks;
 class InvoiceCloseReportingGate;
 class InvoiceQuilmoReporting;
+struct InvoiceCloseSetup;
 struct InvoiceCloseStored;
+
+// What every close writes on the invoice of its currencies: the default currency with its
+// symbols, the forint factor, and whether the payable is rounded to 0 or 5 (by the draft's
+// currency and pay mode).
+void takeCloseCurrencies(InvoiceEditorEnvironment &env, int draftId, InvoiceCloseSetup &setup);
 
 // What the user chose before the close: whether the stock goes down and whether the invoice is
 // printed once it is stored.
@@ -96,6 +102,16 @@ public:
     QString fulfilmentWarningText(int limit) const;
     // True when the close may go on: an inactive customer (id 1 or more) needs the user's yes.
     bool confirmActiveCustomer(int customerId);
+    // A balloon at the control of a field that is missing or wrong; what names the field.
+    void missingDataBalloon(const QString &control, const QString &what = {});
+    // An export invoice within the union names both community VAT numbers when the setting
+    // binds them; otherwise false, after a balloon at the panel of the side that lacks one.
+    bool communityTaxNumbersGiven(bool exportInvoice, bool thirdState,
+                                  const QString &supplierTaxNumber,
+                                  const QString &customerTaxNumber, const QString &supplierPanel,
+                                  const QString &customerPanel);
+    // False, after the warning, when the issue date lies before the book's earliest one.
+    bool issueDateAllowed(const QDate &issueDate, int bookId);
 
     // The reporting handler the stored invoice is handed to after the commit.
     void setReporting(std::function<InvoiceReportingHandler *()> reporting)

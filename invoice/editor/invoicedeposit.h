@@ -2,11 +2,11 @@
 
 #include "invoiceclose.h"
 #include "invoiceclosetransaction.h"
+#include "invoicedepositgate.h"
 #include "invoiceoutputs.h"
 
-#include "reporting/quilmotypes.h"
-
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -21,29 +21,6 @@ class InvoicePrinting;
 class InvoiceReportingHandler;
 class InvoiceTotals;
 struct InvoiceEditorEnvironment;
-
-// The online-reporting checks the deposit close asks before its final question. The page's
-// reporting gives the real one (quilmoDepositGate); without one the draft needs no report.
-class DepositReportingGate
-{
-public:
-    virtual ~DepositReportingGate();
-    virtual bool vatThresholdOverrun(int draftId) = 0;
-    // The supplier's public-place kind is filled.
-    virtual bool providerDataComplete(int draftId) = 0;
-    // Shows its own message; true when the close must stop.
-    virtual bool vatCodesStop(int draftId, int bookId) = 0;
-    virtual bool reportingRequired(int draftId) = 0;
-    virtual bool authDataExists() = 0;
-    virtual void handleAuthDataNotExists() = 0;
-    virtual TXMLValidationResult validateXml(int draftId, QString &errorText) = 0;
-    // The customer's tax number asked online; false when the user declined to go on.
-    virtual bool taxNumberAccepted(const QString &taxNumber) = 0;
-};
-
-// The gate over the page's reporting handler; none when the handler is not the online one.
-std::unique_ptr<DepositReportingGate> quilmoDepositGate(InvoiceReportingHandler *reporting,
-                                                        InvoiceEditorEnvironment &env);
 
 // What the deposit tab does besides the shared page: the controls it focuses, the factor it
 // shows and the windows it opens.
@@ -77,6 +54,9 @@ struct DepositCloseResult
 // and one line of the deposit product, started, discarded, its exchange factor, the checks
 // before its close and the close in one transaction (InvoiceCloseTransaction with the deposit's
 // own rows). Only this draft is ever removed: an invoice draft of the user stays.
+// By concern: the draft's life (invoicedeposit.cpp), its currency (invoicedepositcurrency.cpp),
+// the checks before the close (invoicedepositchecks.cpp) and the close
+// (invoicedepositclose.cpp).
 class InvoiceDeposit
 {
 public:
@@ -172,6 +152,8 @@ public:
     static constexpr double GrossLimit = 9999999999.0;
 
 private:
+    static constexpr int DepositCast = 2; // INVOICECAST of a deposit draft
+    static QDateTime depositDay(const QDate &date);
     QString textOr(const QString &key, const QString &fallback) const;
     void warn(const QString &text);
     void storePendingEdits();

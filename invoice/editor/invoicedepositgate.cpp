@@ -1,6 +1,6 @@
 // The online-reporting checks of the deposit close over the page's reporting handler.
 
-#include "invoicedeposit.h"
+#include "invoicedepositgate.h"
 
 #include "invoiceeditorenvironment.h"
 #include "invoicequilmoreporting.h"

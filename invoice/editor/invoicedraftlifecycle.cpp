@@ -148,11 +148,11 @@ void InvoiceDraftLifecycle::showDraftState(int editor)
                                 (factor > 0 ? u"  (%1)"_s.arg(1 / factor, 0, 'g', 6) : QString()));
 }
 
-bool InvoiceDraftLifecycle::newInvoice()
+bool InvoiceDraftLifecycle::draftMayStart(const QString &newButton, const QString &balloonTitle)
 {
     if (m_env.user.UserId >= 0 && !m_env.user.Supervisor &&
         TiltFunctionThisUser(AccessRight::NewInvoice, m_env.user)) {
-        m_env.view.balloon(u"BuNewSzamla"_s, QString(), m_env.text(u"AccessDeniedInformation"_s),
+        m_env.view.balloon(newButton, balloonTitle, m_env.text(u"AccessDeniedInformation"_s),
                            itWarning);
         return false;
     }
@@ -163,6 +163,14 @@ bool InvoiceDraftLifecycle::newInvoice()
         return false;
     }
     data.CheckCurrencySymbols();
+    return true;
+}
+
+bool InvoiceDraftLifecycle::newInvoice()
+{
+    if (!draftMayStart(u"BuNewSzamla"_s, QString()))
+        return false;
+    TDataForm &data = m_env.data;
     data.CheckInvalidVatCodes();
     // A leftover draft is opened instead: one user works on one invoice draft at a time.
     if (findOpenInvoices(false) == LeftoverResult::Damaged)
@@ -178,7 +186,6 @@ bool InvoiceDraftLifecycle::newInvoice()
 void InvoiceDraftLifecycle::getNewSzamla()
 {
     TDataForm &data = m_env.data;
-    TConfig &config = m_env.config();
     data.OpenEventualTables(ctInvoice);
     DataSet &header = data.SzlakifT_TMP;
     if (!header.isActive())
@@ -187,15 +194,7 @@ void InvoiceDraftLifecycle::getNewSzamla()
     header.append();
     try {
         const int bookId = header.fieldByName(u"INVOICEBOOKID"_s).asInteger();
-        const QDate minimum = m_header.setIssueDateMinimum(bookId);
-        const TSzlaSorszam number = m_header.nextNumber(bookId, -1);
-        const QDate today = QDate::currentDate();
-        header.fieldByName(u"INVOICECAST"_s).setAsInteger(1);
-        header.fieldByName(u"LEZARVA"_s).setAsInteger(0);
-        header.fieldByName(u"SORSZAM"_s).setAsInteger(number.Sorszam);
-        header.fieldByName(u"ELOTAG"_s).setAsString(number.Elotag);
-        header.fieldByName(u"UTOTAG"_s).setAsInteger(number.Utotag);
-        const QDate issue = today < minimum ? minimum : today;
+        const QDate issue = numberNewDraft(header, 1);
         header.fieldByName(u"ROGZDAT"_s).setAsDateTime(dayStart(issue));
         header.fieldByName(u"TELJDAT"_s).setAsDateTime(dayStart(issue));
         m_header.refreshProviderData(header, false);
@@ -211,12 +210,7 @@ void InvoiceDraftLifecycle::getNewSzamla()
 
         m_env.view.setIssueDate(0, issue);
         m_env.view.setFulfilmentDate(0, issue, true);
-        const QString payMode = PayModeRules::startingPayMode(
-            data.GetDefaultPaymode(), config.GetLastFizmod(), m_env.view.payModeItems(0),
-            data.GetLastFizmod(u"SZLAKIF"_s));
-        header.fieldByName(u"FIZMOD"_s).setAsString(payMode);
-        m_env.view.selectPayMode(0, payMode);
-        m_header.applyPayMode(0, 0);
+        startPayMode(0, header);
         header.fieldByName(u"FIZHATIDO"_s).setAsDateTime(dayStart(m_env.view.dueDate(0)));
         header.post();
     } catch (...) {
@@ -240,6 +234,31 @@ void InvoiceDraftLifecycle::getNewSzamla()
     m_customer.showCustomer(0, -1);
     m_confirmFizmod = true;
     m_customer.showThresholdInformation();
+}
+
+QDate InvoiceDraftLifecycle::numberNewDraft(DataSet &header, int cast)
+{
+    const int bookId = int(header.fieldByName(u"INVOICEBOOKID"_s).asInteger());
+    const QDate minimum = m_header.setIssueDateMinimum(bookId);
+    const TSzlaSorszam number = m_header.nextNumber(bookId, -1);
+    header.fieldByName(u"INVOICECAST"_s).setAsInteger(cast);
+    header.fieldByName(u"LEZARVA"_s).setAsInteger(0);
+    header.fieldByName(u"SORSZAM"_s).setAsInteger(number.Sorszam);
+    header.fieldByName(u"ELOTAG"_s).setAsString(number.Elotag);
+    header.fieldByName(u"UTOTAG"_s).setAsInteger(number.Utotag);
+    const QDate today = QDate::currentDate();
+    return today < minimum ? minimum : today;
+}
+
+void InvoiceDraftLifecycle::startPayMode(int editor, DataSet &header)
+{
+    TDataForm &data = m_env.data;
+    const QString payMode = PayModeRules::startingPayMode(
+        data.GetDefaultPaymode(), m_env.config().GetLastFizmod(), m_env.view.payModeItems(editor),
+        data.GetLastFizmod(u"SZLAKIF"_s));
+    header.fieldByName(u"FIZMOD"_s).setAsString(payMode);
+    m_env.view.selectPayMode(editor, payMode);
+    m_header.applyPayMode(editor, 0);
 }
 
 bool InvoiceDraftLifecycle::cancelInvoice()

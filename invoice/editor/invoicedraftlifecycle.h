@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
 
+class DataSet;
 struct InvoiceEditorEnvironment;
 class InvoiceCustomer;
 class InvoiceHeader;
@@ -33,8 +35,19 @@ public:
     // The New command: right 9, a default book, the checks of the tables; a leftover draft is
     // reopened instead of starting another. True when a draft is open afterwards.
     bool newInvoice();
+    // What the New command of either tab asks first: right 9 (otherwise a balloon with this
+    // title at the tab's New button) and a default book; then the currencies' symbols are
+    // checked. False when no draft may be started.
+    bool draftMayStart(const QString &newButton, const QString &balloonTitle);
     // Starts a new draft from the default book (GetNewSzamla).
     void getNewSzamla();
+    // A new draft header of either tab (cast 1 invoice, 2 deposit invoice), being appended, takes
+    // its book's next number, not closed; answers its issue date: today, or the book's earliest
+    // issue date when that is later.
+    QDate numberNewDraft(DataSet &header, int cast);
+    // The starting pay mode of a new draft of the editor: on the header, chosen in the list, and
+    // its due date rules applied.
+    void startPayMode(int editor, DataSet &header);
     // The discard command: asks, then discards. True when discarded.
     bool cancelInvoice();
     // Discards every invoice draft of the user (GetCancelSzamla).

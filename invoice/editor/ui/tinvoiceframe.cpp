@@ -4,6 +4,7 @@
 #include "invoice/editor/paymoderules.h"
 #include "invoice/editor/supplierblock.h"
 #include "invoice/editor/ui/customermarks.h"
+#include "invoice/editor/ui/headercontrols.h"
 #include "invoice/editor/ui/tinvoiceframedeposit.h"
 #include "invoice/editor/ui/tsablonforms.h"
 
@@ -15,7 +16,6 @@
 #include "foundation/ui/tkvdbgridxe.h"
 
 #include <QCheckBox>
-#include <QActionGroup>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -351,22 +351,10 @@ void TInvoiceFrame::fillPayModes()
 
 void TInvoiceFrame::fillBookMenu()
 {
-    ui.PmInvoiceBook->clear();
-    auto *group = new QActionGroup(ui.PmInvoiceBook);
-    for (const InvoiceHeader::BookItem &item : m_editor->header().bookMenu(0)) {
-        QAction *action = ui.PmInvoiceBook->addAction(item.caption);
-        action->setCheckable(true);
-        action->setChecked(item.checked);
-        action->setData(item.bookId);
-        group->addAction(action);
-        const int bookId = item.bookId;
-        connect(action, &QAction::triggered, this, [this, bookId] {
-            runGuarded(this, [this, bookId] {
-                if (m_editor->header().changeBook(bookId))
-                    showHeaderFields();
-            });
-        });
-    }
+    ::fillBookMenu(ui.PmInvoiceBook, m_editor->header().bookMenu(0), this, [this](int bookId) {
+        if (m_editor->header().changeBook(bookId))
+            showHeaderFields();
+    });
 }
 
 void TInvoiceFrame::FindOpenInvoices(bool OnStorno)

@@ -11,6 +11,7 @@
 #include "invoice/editor/ui/tdepositforms.h"
 #include "invoice/editor/ui/tsablonforms.h"
 
+#include "data/datamodule/datasetrules.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/slotguard.h"
@@ -23,10 +24,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -34,15 +33,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool inEdit(const DataSet &set)
-{
-    return set.state() == DataSetState::Edit || set.state() == DataSetState::Insert;
-}
-
-} // namespace
 
 TInvoiceDepositSheet::TInvoiceDepositSheet(InvoiceEditor &editor, QWidget *parent)
     : QWidget(parent)
@@ -278,8 +268,7 @@ void TInvoiceDepositSheet::buildUi()
                 return;
             runGuarded(this, [this, field, date] {
                 DataSet &header = m_editor.environment().data.Elo_SzlakifT_TMP;
-                if (!inEdit(header))
-                    header.edit();
+                editIfNeeded(header);
                 header.fieldByName(field).setAsDateTime(QDateTime(date, QTime(0, 0)));
                 header.post();
             });
@@ -293,8 +282,7 @@ void TInvoiceDepositSheet::buildUi()
             return;
         runGuarded(this, [this, paid] {
             DataSet &header = m_editor.environment().data.Elo_SzlakifT_TMP;
-            if (!inEdit(header))
-                header.edit();
+            editIfNeeded(header);
             header.fieldByName(u"FIZETVE"_s).setAsInteger(paid ? 1 : 0);
             if (paid)
                 header.fieldByName(u"FIZETVEDATUM"_s)
@@ -325,13 +313,11 @@ void TInvoiceDepositSheet::buildUi()
             return;
         runGuarded(this, [this] {
             DataSet &header = m_editor.environment().data.Elo_SzlakifT_TMP;
-            if (!inEdit(header))
-                header.edit();
+            editIfNeeded(header);
             header.fieldByName(u"FIZMOD"_s).setAsString(ui.DbcPaymode_DepInv->currentText());
             m_editor.header().applyPayMode(1, 0);
             // A deposit invoice is due on its issue date whatever the pay mode's term.
-            if (!inEdit(header))
-                header.edit();
+            editIfNeeded(header);
             header.fieldByName(u"FIZHATIDO"_s)
                 .setAsDateTime(QDateTime(ui.DtpInvDate_DepInv->date(), QTime(0, 0)));
             header.post();
@@ -363,117 +349,6 @@ void TInvoiceDepositSheet::buildUi()
     vatTick(ui.DbchbConverseVatPay_DepInv, u"CONVERSEVATPAY"_s);
 }
 
-void TInvoiceDepositSheet::vatTickClicked(QCheckBox *box, const QString &field)
-{
-    InvoiceEditorEnvironment &env = m_editor.environment();
-    DataSet &header = env.data.Elo_SzlakifT_TMP;
-    DataSet &lines = env.data.Elo_SzlakitT_TMP;
-    if (lines.isActive() && inEdit(lines))
-        lines.post();
-    if (!inEdit(header))
-        header.edit();
-    header.fieldByName(field).setAsInteger(box->isChecked() ? 1 : 0);
-    header.post();
-    try {
-        m_editor.lines().refreshItemVatCodes(
-            1, ui.DbchbExpInv_DepInv->isChecked(), ui.DbchbConverseVatPay_DepInv->isChecked(),
-            lines.isActive() && !lines.isEmpty(),
-            box == ui.DbchbExpInv_DepInv ? env.config().GetLastUsedExportVatID() : 0);
-        m_editor.totals().recompute(1, -1);
-    } catch (const std::exception &) {
-        // The tick stays; the line's VAT key is chosen by hand.
-    }
-    if (!box->isChecked())
-        return;
-    const QString title = env.text(u"WarningCaption"_s) + u'!';
-    if (box == ui.DbchbExpInv_DepInv) {
-        env.view.balloon(u"DbgDepositInvoiceItem"_s, title,
-                         u"Ne felejtse el helyesen megadni a külföldi értékesítéshez használt "
-                         "megfelelő áfakulcsot! A helyes kulcs kiválasztásában kérje könyvelője "
-                         "segítségét. Hiányzó kulcs felvételére a Karbantartás/Áfa lapon van "
-                         "lehetőség."_s,
-                         itWarning);
-    } else if (header.fieldByName(u"CUSTOMER_COUNTRYCODE"_s).asString().toUpper() != u"HU"_s) {
-        env.view.balloon(
-            u"DbchbConverseVatPay_DepInv"_s, title,
-            u"A fordított adózás opció, a NAV Online számla 2021-es változásai miatt, külföldre "
-            "történő értékesítés esetén már nem használható!\r\rEzt a beállítást tehát, a "
-            "továbbiakban csak belföldi számlázásra lehet alkalmazni. Külföldi fordított áfás "
-            "értékesítés esetén manuális áfakulcs kiválasztást javaslunk!\r\rA kívánt kulcs "
-            "felvehető a Karbantartás / Áfa fülön. Fontos, hogy ilyenkor az esetleges kiegészítő "
-            "szöveget is kézzel kell felvenni megjegyzésként, annak számlán történő "
-            "megjelenítéséhez. Ezen jogi szövegek szükségességéről és tartalmáról kérdéses "
-            "esetben érdeklődjön könyvelőjétől."_s,
-            itWarning);
-    }
-}
-
-void TInvoiceDepositSheet::showPaidControls(bool paid)
-{
-    ui.DtpPaid_DepInv->setFixedWidth(paid ? 80 : 103);
-    ui.BuVoucherData_DepositInvoice->setVisible(paid);
-    if (!paid) {
-        ui.BuVoucherData_DepositInvoice->setChecked(false);
-        ui.PaVoucherData_DepositInvoice->hide();
-    }
-}
-
-void TInvoiceDepositSheet::fillLists()
-{
-    const QScopedValueRollback showing(m_showing, true);
-    TDataForm &data = m_editor.environment().data;
-    const QString mode = ui.DbcPaymode_DepInv->currentText();
-    ui.DbcPaymode_DepInv->clear();
-    DataSet &modes = data.FizmodT;
-    if (!modes.isActive())
-        modes.open();
-    for (const PayMode &payMode : PayModeRules::payModes(modes))
-        ui.DbcPaymode_DepInv->addItem(payMode.name);
-    ui.DbcPaymode_DepInv->setCurrentText(mode);
-    const QString currency = ui.CbCurrencyList_NewDepositInvoice->currentText();
-    ui.CbCurrencyList_NewDepositInvoice->clear();
-    Cursor titles = data.DataBase.openCursor(u"SELECT TITLE FROM CURRENCY ORDER BY TITLE"_s);
-    while (titles.next())
-        ui.CbCurrencyList_NewDepositInvoice->addItem(titles.toString(0));
-    ui.CbCurrencyList_NewDepositInvoice->setCurrentText(currency);
-}
-
-void TInvoiceDepositSheet::showHeaderFields()
-{
-    const QScopedValueRollback showing(m_showing, true);
-    const bool open = headerOpen();
-    TDataForm &data = m_editor.environment().data;
-    const DataSet &header = data.Elo_SzlakifT_TMP;
-    const auto text = [&](const QString &field) {
-        return open ? header.fieldByName(field).asString() : QString();
-    };
-    ui.PaSupplier_DepInv->ShowFields();
-    ui.PaCustomer_DepInv->ShowFields();
-    ui.DbeOrderNr_DepInv->setText(text(u"RENDELESSZAM"_s));
-    ui.DbmNote_DepInv->setPlainText(text(u"MEGJEGYZES"_s));
-    showLineNote(open);
-    ui.DbchbExpInv_DepInv->setChecked(open && header.fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1);
-    ui.DbchbConverseVatPay_DepInv->setChecked(
-        open && header.fieldByName(u"CONVERSEVATPAY"_s).asInteger() == 1);
-    ui.DbeVoucherData_DepositInvoice->setText(text(u"VOUCHERDATA"_s));
-    ui.DbeFactor_DepInv->setText(
-        open ? QString::number(header.fieldByName(u"EUROSZORZO"_s).asFloat(), 'g', 10)
-             : QString());
-}
-
-void TInvoiceDepositSheet::storeText(const QString &field, const QString &text)
-{
-    if (m_showing || !headerOpen())
-        return;
-    DataSet &header = m_editor.environment().data.Elo_SzlakifT_TMP;
-    if (header.fieldByName(field).asString() == text)
-        return;
-    if (!inEdit(header))
-        header.edit();
-    header.fieldByName(field).setAsString(text);
-    header.post();
-}
-
 void TInvoiceDepositSheet::BuNewDepositinvoiceClick()
 {
     fillLists();
@@ -503,274 +378,9 @@ void TInvoiceDepositSheet::BuPrintPreviewDepositInvoiceClick()
         return;
     TDataForm &data = m_editor.environment().data;
     for (DataSet *set : {&data.Elo_SzlakifT_TMP, &data.Elo_SzlakitT_TMP}) {
-        if (set->isActive() && inEdit(*set))
+        if (set->isActive() && isEditing(*set))
             set->post();
     }
     m_editor.totals().recompute(1, -1);
     printing->PrintPreviewDraft(id);
-}
-
-void TInvoiceDepositSheet::BuChangeCurrFactor_DepInvClick()
-{
-    if (m_deposit->isBaseCurrency())
-        return;
-    const double shown = DepositRules::typedAmount(ui.EdCurrFactor_DepInv->text()).value_or(0);
-    const double rate = askRate ? askRate(ui.LaCurrFactor_DepInv->text(), shown) : 0;
-    if (m_deposit->setExchangeRate(rate))
-        showHeaderFields();
-}
-
-void TInvoiceDepositSheet::BuChangeFactor_DepInvClick()
-{
-    if (m_deposit->isBaseCurrency())
-        return;
-    const double factor =
-        m_editor.environment().data.Elo_SzlakifT_TMP.fieldByName(u"EUROSZORZO"_s).asFloat();
-    const double chosen = askRate ? askRate(ui.LaFactor_DepInv->text(), factor) : 0;
-    if (m_deposit->setFactor(chosen))
-        showHeaderFields();
-}
-
-void TInvoiceDepositSheet::BuRefreshExchangeRate_DepinvClick()
-{
-    if (m_deposit->refreshExchangeRates(ui.CbCurrencyList_NewDepositInvoice->currentText()))
-        showHeaderFields();
-}
-
-bool TInvoiceDepositSheet::EdCurrFactor_DepInvKeyPress(QKeyEvent &event)
-{
-    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
-        if (ui.DbgDepositInvoiceItem->isEnabled())
-            ui.DbgDepositInvoiceItem->setFocus();
-        return true;
-    }
-    if (event.key() == Qt::Key_Backspace || event.text().isEmpty())
-        return false;
-    const QChar decimal = QLocale().decimalPoint().front();
-    return !InvoiceCurrency::reverseFactorKeyAccepted(event.text().front(), decimal);
-}
-
-void TInvoiceDepositSheet::fillBookMenu()
-{
-    ui.PmInvoiceBooks->clear();
-    auto *group = new QActionGroup(ui.PmInvoiceBooks);
-    for (const InvoiceHeader::BookItem &item : m_editor.header().bookMenu(1)) {
-        QAction *action = ui.PmInvoiceBooks->addAction(item.caption);
-        action->setCheckable(true);
-        action->setChecked(item.checked);
-        action->setData(item.bookId);
-        group->addAction(action);
-        const int bookId = item.bookId;
-        connect(action, &QAction::triggered, this, [this, bookId] {
-            runGuarded(this, [this, bookId] {
-                if (headerOpen() && m_editor.header().changeBook(bookId))
-                    showHeaderFields();
-            });
-        });
-    }
-}
-
-void TInvoiceDepositSheet::BuSablons_DepInvClick()
-{
-    if (!headerOpen())
-        return;
-    InvoiceEditorEnvironment &env = m_editor.environment();
-    TSablonEditForm form(env.data, env.dialogs, this);
-    form.InitialPage(5, szrtKivalasztas);
-    DataSet &header = env.data.Elo_SzlakifT_TMP;
-    if (inEdit(header))
-        header.post();
-}
-
-QPushButton *TInvoiceDepositSheet::SelectDepositButton(QWidget *parent)
-{
-    if (!ui.BuSelectDeposit) {
-        ui.BuSelectDeposit = namedWidget<QPushButton>(parent, u"BuSelectDeposit"_s);
-        ui.BuSelectDeposit->setText(u"Előleg"_s);
-        ui.BuSelectDeposit->hide();
-        connect(ui.BuSelectDeposit, &QPushButton::clicked, this,
-                [this] { runGuarded(this, [this] { BuSelectDepositClick(); }); });
-    }
-    return ui.BuSelectDeposit;
-}
-
-void TInvoiceDepositSheet::SetDepositButton(bool show)
-{
-    if (ui.BuSelectDeposit)
-        ui.BuSelectDeposit->setVisible(show);
-}
-
-void TInvoiceDepositSheet::BuSelectDepositClick()
-{
-    InvoicePageView &page = m_editor.environment().view;
-    QLineEdit *name = window()->findChild<QLineEdit *>(u"DBEvevonev"_s);
-    m_deduction->selectDeposit(
-        name ? name->text() : QString(), page.exportVatKeyId(),
-        [this](const InvoiceDepositDeduction::ChoiceRequest &request,
-               const QList<UsableDeposit> &deposits) {
-            TSelectCustomerDepositForm form(this);
-            return form.InitForm(request, deposits);
-        },
-        [this] { SetDepositButton(false); });
-}
-
-// InvoicePageView for editor 1
-
-void TInvoiceDepositSheet::setDraftButtons(bool draftOpen)
-{
-    ui.BuNewDepositinvoice->setEnabled(!draftOpen);
-    ui.BuCancelDepositInvoice->setEnabled(draftOpen);
-    ui.BuCloseDepositInvoice->setEnabled(draftOpen);
-    ui.BuPrintPreviewDepositInvoice->setEnabled(draftOpen);
-    if (draftOpen) {
-        fillLists();
-        showHeaderFields();
-    }
-}
-
-void TInvoiceDepositSheet::enableInputFields(bool enable)
-{
-    ui.PaSupplier_DepInv->EnableFields(enable);
-    ui.PaCustomer_DepInv->EnableFields(enable);
-    for (QWidget *widget : std::initializer_list<QWidget *>{
-             ui.DbeOrderNr_DepInv, ui.DbcPaymode_DepInv, ui.CbCurrencyList_NewDepositInvoice,
-             ui.EdCurrFactor_DepInv, ui.BuChangeCurrFactor_DepInv, ui.BuChangeFactor_DepInv,
-             ui.BuRefreshExchangeRate_Depinv, ui.BuChangeInvoiceBook_DepositInvoice,
-             ui.BuSablons_DepInv, ui.DtpInvDate_DepInv,
-             ui.DtpFulfilmentDate, ui.DtpPayDueDate_DepInv, ui.DBCBfizetve_elo,
-             ui.DbchbExpInv_DepInv, ui.DbchbConverseVatPay_DepInv, ui.DbgDepositInvoiceItem,
-             ui.DbmItemNote, ui.DbmNote_DepInv})
-        widget->setEnabled(enable);
-    ui.DtpPaid_DepInv->setEnabled(enable && ui.DBCBfizetve_elo->isChecked());
-}
-
-void TInvoiceDepositSheet::setEditorCovered(bool covered)
-{
-    ui.PaDepositHider->setVisible(covered);
-    ui.PaDepositEditor->setVisible(!covered);
-}
-
-void TInvoiceDepositSheet::showNumber(const QString &text)
-{
-    ui.LaDepositNumber->setText(text);
-}
-
-void TInvoiceDepositSheet::showSums(const QString &net, const QString &vat, const QString &gross)
-{
-    ui.PaSumNetto_DepInv->setText(net);
-    ui.PaSumAfa_DepInv->setText(vat);
-    ui.PaSumBrutto_DepInv->setText(gross);
-}
-
-void TInvoiceDepositSheet::showCurrency(const QString &title)
-{
-    const QScopedValueRollback showing(m_showing, true);
-    ui.CbCurrencyList_NewDepositInvoice->setCurrentText(title);
-}
-
-QDate TInvoiceDepositSheet::issueDate() const
-{
-    return ui.DtpInvDate_DepInv->date();
-}
-
-void TInvoiceDepositSheet::setIssueDate(const QDate &date)
-{
-    const QScopedValueRollback showing(m_showing, true);
-    ui.DtpInvDate_DepInv->setDate(date);
-}
-
-void TInvoiceDepositSheet::setFulfilmentDate(const QDate &date, bool enabled)
-{
-    const QScopedValueRollback showing(m_showing, true);
-    ui.DtpFulfilmentDate->setDate(date);
-    ui.DtpFulfilmentDate->setEnabled(enabled);
-}
-
-QDate TInvoiceDepositSheet::fulfilmentDate() const
-{
-    return ui.DtpFulfilmentDate->date();
-}
-
-void TInvoiceDepositSheet::setDueDate(const QDate &date)
-{
-    const QScopedValueRollback showing(m_showing, true);
-    ui.DtpPayDueDate_DepInv->setDate(date);
-}
-
-QDate TInvoiceDepositSheet::dueDate() const
-{
-    return ui.DtpPayDueDate_DepInv->date();
-}
-
-void TInvoiceDepositSheet::setPaid(bool paid, const QDate &paidDate)
-{
-    const QScopedValueRollback showing(m_showing, true);
-    ui.DBCBfizetve_elo->setChecked(paid);
-    if (paidDate.isValid())
-        ui.DtpPaid_DepInv->setDate(paidDate);
-    ui.DtpPaid_DepInv->setEnabled(paid && ui.DtpInvDate_DepInv->isEnabled());
-    showPaidControls(paid);
-}
-
-QStringList TInvoiceDepositSheet::payModeItems() const
-{
-    QStringList items;
-    for (int i = 0; i < ui.DbcPaymode_DepInv->count(); ++i)
-        items.append(ui.DbcPaymode_DepInv->itemText(i));
-    return items;
-}
-
-QString TInvoiceDepositSheet::payModeText() const
-{
-    return ui.DbcPaymode_DepInv->currentText();
-}
-
-void TInvoiceDepositSheet::selectPayMode(const QString &name)
-{
-    const QScopedValueRollback showing(m_showing, true);
-    ui.DbcPaymode_DepInv->setCurrentText(name);
-}
-
-QString TInvoiceDepositSheet::currencyTitle() const
-{
-    return ui.CbCurrencyList_NewDepositInvoice->currentText();
-}
-
-bool TInvoiceDepositSheet::exportTicked() const
-{
-    return ui.DbchbExpInv_DepInv->isChecked();
-}
-
-bool TInvoiceDepositSheet::reverseChargeTicked() const
-{
-    return ui.DbchbConverseVatPay_DepInv->isChecked();
-}
-
-void TInvoiceDepositSheet::showCustomerMarks(const InvoicePageView::CustomerMarks &marks)
-{
-    ui.PaCustomer_DepInv->ShowMarks(marks);
-}
-
-// InvoiceDepositView
-
-void TInvoiceDepositSheet::showFactor(const QString &label, const QString &rateText)
-{
-    ui.LaCurrFactor_DepInv->setText(label);
-    ui.EdCurrFactor_DepInv->setText(rateText);
-}
-
-void TInvoiceDepositSheet::focusControl(const QString &name)
-{
-    if (QWidget *control = findChild<QWidget *>(name))
-        control->setFocus();
-}
-
-void TInvoiceDepositSheet::openSupplierWindow()
-{
-    ui.PaSupplier_DepInv->BuSelectSupplier_DepInvClick();
-}
-
-void TInvoiceDepositSheet::openCustomerWindow()
-{
-    ui.PaCustomer_DepInv->BuSelectCustomer_DepInvClick();
 }

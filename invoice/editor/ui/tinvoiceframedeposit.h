@@ -27,6 +27,11 @@ class TKvDBGridXE;
 // deposit draft with their object names, forwarding to InvoiceDeposit and showing what it and
 // the shared controllers tell the page for editor 1. Also the deposit button of the invoice tab
 // (BuSelectDeposit), which opens the deposit choice window.
+// By concern: the tab and its commands (tinvoiceframedeposit.cpp), its header fields
+// (tinvoiceframedepositheader.cpp), the line grid (tinvoiceframedepositlines.cpp), the currency
+// commands (tinvoiceframedepositcurrency.cpp), what it shows for the controllers
+// (tinvoiceframedepositview.cpp) and the deposit button of the invoice tab
+// (tinvoiceframedepositselect.cpp).
 class TInvoiceDepositSheet : public QWidget, public InvoiceDepositView
 {
     Q_OBJECT

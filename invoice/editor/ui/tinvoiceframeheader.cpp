@@ -3,6 +3,7 @@
 
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/editor/ui/pageeventfilter.h"
+#include "invoice/editor/ui/headercontrols.h"
 
 #include "invoice/editor/invoicecurrency.h"
 #include "invoice/editor/invoicevatkeys.h"
@@ -13,6 +14,7 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/tkvdbgridxe.h"
 
 #include <QComboBox>
 #include <QActionGroup>
@@ -283,15 +285,7 @@ void TInvoiceFrame::BuRefreshExchangeRateClick()
 
 bool TInvoiceFrame::ReverseFactorKey(QKeyEvent &event)
 {
-    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
-        if (ui.DbgInvoiceItem->isEnabled())
-            ui.DbgInvoiceItem->setFocus();
-        return true;
-    }
-    if (event.key() == Qt::Key_Backspace || event.text().isEmpty())
-        return false;
-    const QChar decimal = QLocale().decimalPoint().front();
-    return !InvoiceCurrency::reverseFactorKeyAccepted(event.text().front(), decimal);
+    return exchangeRateKeyTaken(event, ui.DbgInvoiceItem);
 }
 
 void TInvoiceFrame::ShowExportVatKey(int VatID)

@@ -93,13 +93,19 @@ private:
         std::function<void(bool)> after = {}; // runs after storing a user's change
     };
 
+    // The page and its tabs, each in the file of its concern: the books
+    // (tinvoicesettingsbooks.cpp), remote print and e-invoice (tinvoicesettingseinvoice.cpp),
+    // the more-settings tabs (tinvoicesettingsoptions.cpp) and the AAM limit's group on the
+    // first of them (tinvoicesettingsaam.cpp).
     void buildUi();
+    static QWidget *tabPage(const QString &name);
     QWidget *buildBooksTab();
     QWidget *buildRemotePrintTab();
     QWidget *buildEInvoiceTab();
     QWidget *buildMoreTab1();
     QWidget *buildMoreTab2();
     QWidget *buildMoreTab3();
+    void buildAamGroup(QWidget *tab);
     QCheckBox *option(QWidget *parent, const QString &name, const QString &captionKey,
                       const QString &fallback, bool (TConfig::*get)() const,
                       void (TConfig::*set)(const bool &), std::function<void(bool)> after = {},

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "invoice/editor/invoiceheader.h"
+
+#include <QList>
+
+#include <functional>
+
+class QKeyEvent;
+class QMenu;
+class QWidget;
+
+// What the header of the invoice tab and of the deposit invoice tab work alike.
+
+// A key typed into the exchange-rate box: Enter leaves for the line grid (when it is enabled);
+// only digits, the decimal separator and Backspace go in. True when the key is taken here.
+bool exchangeRateKeyTaken(QKeyEvent &event, QWidget *lineGrid);
+
+// The book menu filled with the books (the draft's one checked); choosing one hands its id to
+// chosen, run through the UI guard of the context.
+void fillBookMenu(QMenu *menu, const QList<InvoiceHeader::BookItem> &books, QWidget *context,
+                  std::function<void(int bookId)> chosen);

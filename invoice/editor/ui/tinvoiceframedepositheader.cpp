@@ -1,0 +1,157 @@
+#include "invoice/editor/ui/tinvoiceframedeposit.h"
+
+#include "invoice/editor/invoiceeditor.h"
+#include "invoice/editor/paymoderules.h"
+#include "invoice/editor/ui/headercontrols.h"
+#include "invoice/editor/ui/tdepositcustomerpanel.h"
+#include "invoice/editor/ui/tdepositsupplierpanel.h"
+#include "invoice/editor/ui/tsablonforms.h"
+
+#include "data/datamodule/datasetrules.h"
+#include "data/datamodule/tdataform.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/ui/slotguard.h"
+#include "foundation/ui/tkvdbgridxe.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+
+// The deposit tab's header fields: shown from the draft and stored as they are edited, the
+// VAT ticks, the paid controls, the pay-mode and currency lists, the book menu and templates.
+
+using namespace Qt::StringLiterals;
+
+void TInvoiceDepositSheet::vatTickClicked(QCheckBox *box, const QString &field)
+{
+    InvoiceEditorEnvironment &env = m_editor.environment();
+    DataSet &header = env.data.Elo_SzlakifT_TMP;
+    DataSet &lines = env.data.Elo_SzlakitT_TMP;
+    if (lines.isActive() && isEditing(lines))
+        lines.post();
+    editIfNeeded(header);
+    header.fieldByName(field).setAsInteger(box->isChecked() ? 1 : 0);
+    header.post();
+    try {
+        m_editor.lines().refreshItemVatCodes(
+            1, ui.DbchbExpInv_DepInv->isChecked(), ui.DbchbConverseVatPay_DepInv->isChecked(),
+            lines.isActive() && !lines.isEmpty(),
+            box == ui.DbchbExpInv_DepInv ? env.config().GetLastUsedExportVatID() : 0);
+        m_editor.totals().recompute(1, -1);
+    } catch (const std::exception &) {
+        // The tick stays; the line's VAT key is chosen by hand.
+    }
+    if (!box->isChecked())
+        return;
+    const QString title = env.text(u"WarningCaption"_s) + u'!';
+    if (box == ui.DbchbExpInv_DepInv) {
+        env.view.balloon(u"DbgDepositInvoiceItem"_s, title,
+                         u"Ne felejtse el helyesen megadni a külföldi értékesítéshez használt "
+                         "megfelelő áfakulcsot! A helyes kulcs kiválasztásában kérje könyvelője "
+                         "segítségét. Hiányzó kulcs felvételére a Karbantartás/Áfa lapon van "
+                         "lehetőség."_s,
+                         itWarning);
+    } else if (header.fieldByName(u"CUSTOMER_COUNTRYCODE"_s).asString().toUpper() != u"HU"_s) {
+        env.view.balloon(
+            u"DbchbConverseVatPay_DepInv"_s, title,
+            u"A fordított adózás opció, a NAV Online számla 2021-es változásai miatt, külföldre "
+            "történő értékesítés esetén már nem használható!\r\rEzt a beállítást tehát, a "
+            "továbbiakban csak belföldi számlázásra lehet alkalmazni. Külföldi fordított áfás "
+            "értékesítés esetén manuális áfakulcs kiválasztást javaslunk!\r\rA kívánt kulcs "
+            "felvehető a Karbantartás / Áfa fülön. Fontos, hogy ilyenkor az esetleges kiegészítő "
+            "szöveget is kézzel kell felvenni megjegyzésként, annak számlán történő "
+            "megjelenítéséhez. Ezen jogi szövegek szükségességéről és tartalmáról kérdéses "
+            "esetben érdeklődjön könyvelőjétől."_s,
+            itWarning);
+    }
+}
+
+void TInvoiceDepositSheet::showPaidControls(bool paid)
+{
+    ui.DtpPaid_DepInv->setFixedWidth(paid ? 80 : 103);
+    ui.BuVoucherData_DepositInvoice->setVisible(paid);
+    if (!paid) {
+        ui.BuVoucherData_DepositInvoice->setChecked(false);
+        ui.PaVoucherData_DepositInvoice->hide();
+    }
+}
+
+void TInvoiceDepositSheet::fillLists()
+{
+    const QScopedValueRollback showing(m_showing, true);
+    TDataForm &data = m_editor.environment().data;
+    const QString mode = ui.DbcPaymode_DepInv->currentText();
+    ui.DbcPaymode_DepInv->clear();
+    DataSet &modes = data.FizmodT;
+    if (!modes.isActive())
+        modes.open();
+    for (const PayMode &payMode : PayModeRules::payModes(modes))
+        ui.DbcPaymode_DepInv->addItem(payMode.name);
+    ui.DbcPaymode_DepInv->setCurrentText(mode);
+    const QString currency = ui.CbCurrencyList_NewDepositInvoice->currentText();
+    ui.CbCurrencyList_NewDepositInvoice->clear();
+    Cursor titles = data.DataBase.openCursor(u"SELECT TITLE FROM CURRENCY ORDER BY TITLE"_s);
+    while (titles.next())
+        ui.CbCurrencyList_NewDepositInvoice->addItem(titles.toString(0));
+    ui.CbCurrencyList_NewDepositInvoice->setCurrentText(currency);
+}
+
+void TInvoiceDepositSheet::showHeaderFields()
+{
+    const QScopedValueRollback showing(m_showing, true);
+    const bool open = headerOpen();
+    TDataForm &data = m_editor.environment().data;
+    const DataSet &header = data.Elo_SzlakifT_TMP;
+    const auto text = [&](const QString &field) {
+        return open ? header.fieldByName(field).asString() : QString();
+    };
+    ui.PaSupplier_DepInv->ShowFields();
+    ui.PaCustomer_DepInv->ShowFields();
+    ui.DbeOrderNr_DepInv->setText(text(u"RENDELESSZAM"_s));
+    ui.DbmNote_DepInv->setPlainText(text(u"MEGJEGYZES"_s));
+    showLineNote(open);
+    ui.DbchbExpInv_DepInv->setChecked(open &&
+                                      header.fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1);
+    ui.DbchbConverseVatPay_DepInv->setChecked(
+        open && header.fieldByName(u"CONVERSEVATPAY"_s).asInteger() == 1);
+    ui.DbeVoucherData_DepositInvoice->setText(text(u"VOUCHERDATA"_s));
+    ui.DbeFactor_DepInv->setText(
+        open ? QString::number(header.fieldByName(u"EUROSZORZO"_s).asFloat(), 'g', 10) : QString());
+}
+
+void TInvoiceDepositSheet::storeText(const QString &field, const QString &text)
+{
+    if (m_showing || !headerOpen())
+        return;
+    DataSet &header = m_editor.environment().data.Elo_SzlakifT_TMP;
+    if (header.fieldByName(field).asString() == text)
+        return;
+    editIfNeeded(header);
+    header.fieldByName(field).setAsString(text);
+    header.post();
+}
+
+void TInvoiceDepositSheet::fillBookMenu()
+{
+    ::fillBookMenu(ui.PmInvoiceBooks, m_editor.header().bookMenu(1), this, [this](int bookId) {
+        if (headerOpen() && m_editor.header().changeBook(bookId))
+            showHeaderFields();
+    });
+}
+
+void TInvoiceDepositSheet::BuSablons_DepInvClick()
+{
+    if (!headerOpen())
+        return;
+    InvoiceEditorEnvironment &env = m_editor.environment();
+    TSablonEditForm form(env.data, env.dialogs, this);
+    form.InitialPage(5, szrtKivalasztas);
+    DataSet &header = env.data.Elo_SzlakifT_TMP;
+    if (isEditing(header))
+        header.post();
+}
