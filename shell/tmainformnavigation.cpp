@@ -140,6 +140,13 @@ void TMainForm::WebshopGUIHandler(bool EnableWebshop)
         host->WebshopGUIHandler(EnableWebshop);
 }
 
+void TMainForm::OpenSettingsPosition(int position)
+{
+    tabSheetHandler(true, u"MTsSettings"_s, true);
+    if (SettingsHost)
+        SettingsHost->SetSelected(position);
+}
+
 void TMainForm::OpenLastUsedTab()
 {
     menuFormOf(*this).Navigation().OpenLastUsedTab();
