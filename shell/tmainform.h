@@ -37,6 +37,7 @@ class TKorvLanguage;
 class TKorvProvider;
 class UserSession;
 class UserSessionHost;
+struct OpenDrafts;
 struct TLoginedUserData;
 
 // The main window: the page control with the work areas, the life cycle of the program from its
@@ -210,6 +211,8 @@ public:
     void WebshopGUIHandler(bool EnableWebshop);
     void OpenLastUsedTab();
     void ShowOpenDocumentPages();
+    // The unfinished drafts the data modules hold open now.
+    OpenDrafts OpenDocumentDrafts() const;
     void CheckOpenedTabList();
     void BuTreeMenuClick();
     void PcMainChange();

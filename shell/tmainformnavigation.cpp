@@ -152,11 +152,8 @@ void TMainForm::OpenLastUsedTab()
     menuFormOf(*this).Navigation().OpenLastUsedTab();
 }
 
-void TMainForm::ShowOpenDocumentPages()
+OpenDrafts TMainForm::OpenDocumentDrafts() const
 {
-    // The user's leftover invoice draft opens in the invoice page first.
-    if (auto *invoice = qobject_cast<TInvoiceFrame *>(InvoiceFrame))
-        invoice->FindOpenInvoices(false);
     OpenDrafts drafts;
     if (TDataForm *data = m_application.DataForm()) {
         // TODO: the inventory, webshop-inventory and incoming-voucher drafts of the stock data
@@ -166,7 +163,16 @@ void TMainForm::ShowOpenDocumentPages()
         drafts.depositInvoice = data->Elo_SzlakifT_TMP.isActive();
         drafts.invoice = data->SzlakifT_TMP.isActive();
     }
-    const OpenDraftPages pages = menuFormOf(*this).Navigation().ShowOpenDocumentPages(drafts);
+    return drafts;
+}
+
+void TMainForm::ShowOpenDocumentPages()
+{
+    // The user's leftover invoice draft opens in the invoice page first.
+    if (auto *invoice = qobject_cast<TInvoiceFrame *>(InvoiceFrame))
+        invoice->FindOpenInvoices(false);
+    const OpenDraftPages pages =
+        menuFormOf(*this).Navigation().ShowOpenDocumentPages(OpenDocumentDrafts());
     if (pages.balloon)
         ShowInformationBalloon(pages.balloon->title, pages.balloon->text, this, 0);
 }

@@ -14,10 +14,9 @@ void wireDocuments(PageWiring &wiring)
     wiring.setPage(u"MTsDelivery"_s, placeholderPage(u"DeliveryFrame"_s, u"PcDelivery"_s,
                                                      {{u"MTsNewDelivery", u"NewDeliveryCaption"},
                                                       {u"MTsDeliveryQuery", u"QueryCaption"}}));
-    wiring.setPage(u"MTsQuotation"_s,
-                   placeholderPage(u"QuotationFrame"_s, u"PcQuotation"_s,
-                                   {{u"MTsNewQuotation", u"NewQuotationCaption"},
-                                    {u"MTsQuotationQuery", u"QueryCaption"}}));
+    wiring.setPage(u"MTsQuotation"_s, placeholderPage(u"QuotationFrame"_s, u"PcQuotation"_s,
+                                                      {{u"MTsNewQuotation", u"NewQuotationCaption"},
+                                                       {u"MTsQuotationQuery", u"QueryCaption"}}));
     wiring.setPage(u"MTsReceipt"_s, placeholderPage(u"ReceiptFrame"_s));
 }
 
@@ -26,11 +25,20 @@ void wireDocuments(PageWiring &wiring)
 WorkArea documentsArea()
 {
     return {{
-                {1, u"MTsDelivery"_s, {u"DeliveryCaption"_s}, &TMainForm::MTsDelivery,
+                {1,
+                 u"MTsDelivery"_s,
+                 {u"DeliveryCaption"_s},
+                 &TMainForm::MTsDelivery,
                  &TMainForm::DeliveryFrame},
-                {2, u"MTsQuotation"_s, {u"QuotationCaption"_s, u"ProformaShortCaption"_s},
-                 &TMainForm::MTsQuotation, &TMainForm::QuotationFrame},
-                {4, u"MTsReceipt"_s, {u"ECRReceiptCaption"_s}, &TMainForm::MTsReceipt,
+                {2,
+                 u"MTsQuotation"_s,
+                 {u"QuotationCaption"_s, u"ProformaShortCaption"_s},
+                 &TMainForm::MTsQuotation,
+                 &TMainForm::QuotationFrame},
+                {4,
+                 u"MTsReceipt"_s,
+                 {u"ECRReceiptCaption"_s},
+                 &TMainForm::MTsReceipt,
                  &TMainForm::ReceiptFrame},
             },
             wireDocuments};

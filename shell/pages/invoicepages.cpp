@@ -236,11 +236,11 @@ TInvoiceFrame *makeInvoicePage(PageWiring &wiring)
     data->setStoredDocumentPages(&frame->Editor());
     // The close's checks that read the stock data module.
     if (TStockDataForm *stock = app.StockDataForm())
-        frame->Editor().close().setCloseChecks(std::make_unique<InvoiceCloseChecks>(
-            *data, *stock, app.Dialogs(), *frame->Provider()));
+        frame->Editor().close().setCloseChecks(
+            std::make_unique<InvoiceCloseChecks>(*data, *stock, app.Dialogs(), *frame->Provider()));
     if (TReportForm *reports = app.ReportForm())
-        frame->Editor().setPrinting(new InvoicePrintingHost(
-            *data, *reports, app.PrintPreviewForm(), app.Dialogs(), frame));
+        frame->Editor().setPrinting(
+            new InvoicePrintingHost(*data, *reports, app.PrintPreviewForm(), app.Dialogs(), frame));
     frame->Init();
     TInvoiceOutputHost *outputs = nullptr;
     if (TReportForm *reports = app.ReportForm()) {
@@ -291,7 +291,10 @@ void releaseInvoice(TMainForm &main)
 
 WorkArea invoiceArea()
 {
-    return {{{0, u"MTsInvoice"_s, {u"InvoiceFrameCaption"_s}, &TMainForm::MTsInvoice,
+    return {{{0,
+              u"MTsInvoice"_s,
+              {u"InvoiceFrameCaption"_s},
+              &TMainForm::MTsInvoice,
               &TMainForm::InvoiceFrame}},
             wireInvoice,
             releaseInvoice};

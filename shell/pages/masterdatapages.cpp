@@ -67,8 +67,8 @@ TBaseFrame *makeMaintenancePage(PageWiring &wiring)
     if (!data || !users)
         return placeholderPage(u"MaintenanceFrame"_s);
 
-    auto services = std::make_shared<CodeTableServices>(
-        CodeTableServices{*data, app.Dialogs(), main, *users});
+    auto services =
+        std::make_shared<CodeTableServices>(CodeTableServices{*data, app.Dialogs(), main, *users});
     services->webshopEnabled = [&app] { return app.WebshopEnabled; };
     services->userHasRight = [&app](int right) {
         return AllowedFunctionThisUser(right, app.LoginedUser);
@@ -106,8 +106,8 @@ TBaseFrame *makeMaintenancePage(PageWiring &wiring)
         };
     }
     auto *host = new TMaintenanceFrame(
-        maintenancePages(*services, [&main] { return main.config() && main.GetEnvFeeEnabled(); },
-                         others),
+        maintenancePages(
+            *services, [&main] { return main.config() && main.GetEnvFeeEnabled(); }, others),
         [&app] { return app.WebshopEnabled; });
     host->keepAlive(services);
     host->LoadSettings();
@@ -131,11 +131,20 @@ void wireMasterData(PageWiring &wiring)
 WorkArea masterDataArea()
 {
     return {{
-                {6, u"MTsProducts"_s, {u"ProductsCaption"_s}, &TMainForm::MTsProducts,
+                {6,
+                 u"MTsProducts"_s,
+                 {u"ProductsCaption"_s},
+                 &TMainForm::MTsProducts,
                  &TMainForm::ProductsFrame},
-                {7, u"MTsCustomer"_s, {u"CustomersCaption"_s}, &TMainForm::MTsCustomer,
+                {7,
+                 u"MTsCustomer"_s,
+                 {u"CustomersCaption"_s},
+                 &TMainForm::MTsCustomer,
                  &TMainForm::CustomerFrame},
-                {9, u"MTsMaintenance"_s, {u"MaintenanceCaption"_s}, &TMainForm::MTsMaintenance,
+                {9,
+                 u"MTsMaintenance"_s,
+                 {u"MaintenanceCaption"_s},
+                 &TMainForm::MTsMaintenance,
                  &TMainForm::MaintenanceFrame},
             },
             wireMasterData};

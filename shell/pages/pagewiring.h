@@ -25,10 +25,10 @@ class TMainForm;
 // A tab of the main window's page control that a work area adds.
 struct MainTab
 {
-    int position = 0;                       // its place among the tabs, from 0
-    QString sheetName;                      // the tab sheet's object name, as the page table has it
-    QStringList captionKeys;                // the caption's language keys, joined by " / "
-    QWidget *TMainForm::*sheet = nullptr;   // the main window's member that holds the sheet
+    int position = 0;                     // its place among the tabs, from 0
+    QString sheetName;                    // the tab sheet's object name, as the page table has it
+    QStringList captionKeys;              // the caption's language keys, joined by " / "
+    QWidget *TMainForm::*sheet = nullptr; // the main window's member that holds the sheet
     TBaseFrame *TMainForm::*frame = nullptr; // the main window's member that holds its page
 };
 

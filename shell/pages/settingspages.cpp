@@ -32,16 +32,7 @@ SettingsPageServices settingsServices(TMainForm &main, LedgoraApplication &app)
                                   app.installationKey()};
     services.loadLanguage = [&main] { main.LoadLanguage(); };
     services.webshopEnabled = [&app] { return app.WebshopEnabled; };
-    services.openDrafts = [&app] {
-        OpenDrafts drafts;
-        if (TDataForm *dataForm = app.DataForm()) {
-            drafts.quotation = dataForm->AjanlfT_TMP.isActive();
-            drafts.delivery = dataForm->SzlevfT_TMP.isActive();
-            drafts.depositInvoice = dataForm->Elo_SzlakifT_TMP.isActive();
-            drafts.invoice = dataForm->SzlakifT_TMP.isActive();
-        }
-        return drafts;
-    };
+    services.openDrafts = [&main] { return main.OpenDocumentDrafts(); };
     services.printerNames = [] { return installedPrinterNames(); };
     services.defaultPrinter = [] { return GetDefaultPrinter(); };
     services.printerChangedOnStart = [&main] { main.fChangePrinterOnStart = true; };
@@ -125,9 +116,15 @@ void wireSettings(PageWiring &wiring)
 WorkArea settingsArea()
 {
     return {{
-                {10, u"MTsSettings"_s, {u"SettingsFrameCaption"_s}, &TMainForm::MTsSettings,
+                {10,
+                 u"MTsSettings"_s,
+                 {u"SettingsFrameCaption"_s},
+                 &TMainForm::MTsSettings,
                  &TMainForm::SettingsFrame},
-                {11, u"MTsAdmin"_s, {u"SupervisorCaption"_s}, &TMainForm::MTsAdmin,
+                {11,
+                 u"MTsAdmin"_s,
+                 {u"SupervisorCaption"_s},
+                 &TMainForm::MTsAdmin,
                  &TMainForm::AdminFrame},
             },
             wireSettings};

@@ -30,8 +30,8 @@ void wireStock(PageWiring &wiring)
     addInventory(u"MTsInventory"_s, u"InventoryCaption"_s, u"InventoryFrame"_s, u"PcInventory"_s,
                  {{u"MTsNewInventory", u"NewInventoryCaption"},
                   {u"MTsInventoryList", u"LeltarListCaption"}});
-    addInventory(u"MTsWebshopInventory"_s, u"WebshopInventoryCaption"_s,
-                 u"WebshopInventoryFrame"_s, u"PcWebshopInventory"_s,
+    addInventory(u"MTsWebshopInventory"_s, u"WebshopInventoryCaption"_s, u"WebshopInventoryFrame"_s,
+                 u"PcWebshopInventory"_s,
                  {{u"MTsNewWebshopInventory", u"NewInventoryCaption"},
                   {u"MTsWebshopInventoryList", u"LeltarListCaption"}});
     wiring.setPage(u"MTsStock"_s, stock);
@@ -41,11 +41,14 @@ void wireStock(PageWiring &wiring)
 
 WorkArea stockArea()
 {
-    return {{
-                {3, u"MTsIncomingCert"_s, {u"PurchaseCaption"_s}, &TMainForm::MTsIncomingCert,
-                 &TMainForm::IncomingCertFrame},
-                {8, u"MTsStock"_s, {u"StockCaption"_s}, &TMainForm::MTsStock,
-                 &TMainForm::StockFrame},
-            },
-            wireStock};
+    return {
+        {
+            {3,
+             u"MTsIncomingCert"_s,
+             {u"PurchaseCaption"_s},
+             &TMainForm::MTsIncomingCert,
+             &TMainForm::IncomingCertFrame},
+            {8, u"MTsStock"_s, {u"StockCaption"_s}, &TMainForm::MTsStock, &TMainForm::StockFrame},
+        },
+        wireStock};
 }

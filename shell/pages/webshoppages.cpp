@@ -17,7 +17,10 @@ void wireWebshop(PageWiring &wiring)
 
 WorkArea webshopArea()
 {
-    return {{{5, u"MTsProductOrder"_s, {u"WSOrdersCaption"_s}, &TMainForm::MTsProductOrder,
+    return {{{5,
+              u"MTsProductOrder"_s,
+              {u"WSOrdersCaption"_s},
+              &TMainForm::MTsProductOrder,
               &TMainForm::OrderFrame}},
             wireWebshop};
 }

@@ -6,8 +6,8 @@
 const QList<WorkArea> &workAreas()
 {
     static const QList<WorkArea> areas{
-        invoiceArea(), documentsArea(), stockArea(), webshopArea(), masterDataArea(),
-        settingsArea(),
+        invoiceArea(), documentsArea(),  stockArea(),
+        webshopArea(), masterDataArea(), settingsArea(),
     };
     return areas;
 }
