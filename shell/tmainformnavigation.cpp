@@ -11,6 +11,7 @@
 #include "shell/maintenance/tmaintenanceframe.h"
 #include "shell/navigation/menunavigation.h"
 #include "shell/navigation/pagenavigation.h"
+#include "shell/pages/pagewiring.h"
 #include "shell/settings/ui/tsettingsframe.h"
 
 #include "data/datamodule/tdataform.h"
@@ -118,26 +119,20 @@ void TMainForm::HideAdminTab()
     tabSheetHandler(false, u"MTsAdmin"_s, false);
 }
 
-// TODO: the delivery-note, quotation and incoming-voucher frames, the inventory and the stock
-// frame apply the user's rights here once they are built.
 void TMainForm::UserTiltFunctionHandler()
 {
-    if (SettingsHost)
-        SettingsHost->UserTiltHandler();
-    if (auto *invoice = qobject_cast<TInvoiceFrame *>(InvoiceFrame))
-        invoice->UserTiltHandler();
-    if (TMaintenanceFrame *host = MaintenanceHost())
-        host->UserTiltHandler();
+    for (const WorkArea &area : workAreas()) {
+        if (area.applyUserRights)
+            area.applyUserRights(*this);
+    }
 }
 
-// TODO: the products, customer and stock frames show or hide their webshop parts here once they
-// are built.
 void TMainForm::WebshopGUIHandler(bool EnableWebshop)
 {
-    if (SettingsHost)
-        SettingsHost->WebshopGUIHandler(EnableWebshop);
-    if (TMaintenanceFrame *host = MaintenanceHost())
-        host->WebshopGUIHandler(EnableWebshop);
+    for (const WorkArea &area : workAreas()) {
+        if (area.switchWebshop)
+            area.switchWebshop(*this, EnableWebshop);
+    }
 }
 
 void TMainForm::OpenSettingsPosition(int position)

@@ -9,6 +9,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// TODO: the delivery-note and quotation pages apply the user's rights (applyUserRights) once they
+// are built.
 void wireDocuments(PageWiring &wiring)
 {
     wiring.setPage(u"MTsDelivery"_s, placeholderPage(u"DeliveryFrame"_s, u"PcDelivery"_s,
@@ -24,22 +26,20 @@ void wireDocuments(PageWiring &wiring)
 
 WorkArea documentsArea()
 {
-    return {{
-                {1,
-                 u"MTsDelivery"_s,
-                 {u"DeliveryCaption"_s},
-                 &TMainForm::MTsDelivery,
-                 &TMainForm::DeliveryFrame},
-                {2,
-                 u"MTsQuotation"_s,
-                 {u"QuotationCaption"_s, u"ProformaShortCaption"_s},
-                 &TMainForm::MTsQuotation,
-                 &TMainForm::QuotationFrame},
-                {4,
-                 u"MTsReceipt"_s,
-                 {u"ECRReceiptCaption"_s},
-                 &TMainForm::MTsReceipt,
-                 &TMainForm::ReceiptFrame},
-            },
-            wireDocuments};
+    return {.tabs = {{.position = 1,
+                      .sheetName = u"MTsDelivery"_s,
+                      .captionKeys = {u"DeliveryCaption"_s},
+                      .sheet = &TMainForm::MTsDelivery,
+                      .frame = &TMainForm::DeliveryFrame},
+                     {.position = 2,
+                      .sheetName = u"MTsQuotation"_s,
+                      .captionKeys = {u"QuotationCaption"_s, u"ProformaShortCaption"_s},
+                      .sheet = &TMainForm::MTsQuotation,
+                      .frame = &TMainForm::QuotationFrame},
+                     {.position = 4,
+                      .sheetName = u"MTsReceipt"_s,
+                      .captionKeys = {u"ECRReceiptCaption"_s},
+                      .sheet = &TMainForm::MTsReceipt,
+                      .frame = &TMainForm::ReceiptFrame}},
+            .wire = wireDocuments};
 }

@@ -287,15 +287,22 @@ void releaseInvoice(TMainForm &main)
     }
 }
 
+void applyInvoiceRights(TMainForm &main)
+{
+    if (auto *invoice = qobject_cast<TInvoiceFrame *>(main.InvoiceFrame))
+        invoice->UserTiltHandler();
+}
+
 } // namespace
 
 WorkArea invoiceArea()
 {
-    return {{{0,
-              u"MTsInvoice"_s,
-              {u"InvoiceFrameCaption"_s},
-              &TMainForm::MTsInvoice,
-              &TMainForm::InvoiceFrame}},
-            wireInvoice,
-            releaseInvoice};
+    return {.tabs = {{.position = 0,
+                      .sheetName = u"MTsInvoice"_s,
+                      .captionKeys = {u"InvoiceFrameCaption"_s},
+                      .sheet = &TMainForm::MTsInvoice,
+                      .frame = &TMainForm::InvoiceFrame}},
+            .wire = wireInvoice,
+            .release = releaseInvoice,
+            .applyUserRights = applyInvoiceRights};
 }

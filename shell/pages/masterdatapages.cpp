@@ -126,26 +126,40 @@ void wireMasterData(PageWiring &wiring)
     wiring.setPage(u"MTsMaintenance"_s, makeMaintenancePage(wiring));
 }
 
+// TODO: the products and customer pages apply the user's rights and show or hide their webshop
+// parts here once they do.
+void applyMasterDataRights(TMainForm &main)
+{
+    if (TMaintenanceFrame *host = main.MaintenanceHost())
+        host->UserTiltHandler();
+}
+
+void switchMasterDataWebshop(TMainForm &main, bool enabled)
+{
+    if (TMaintenanceFrame *host = main.MaintenanceHost())
+        host->WebshopGUIHandler(enabled);
+}
+
 } // namespace
 
 WorkArea masterDataArea()
 {
-    return {{
-                {6,
-                 u"MTsProducts"_s,
-                 {u"ProductsCaption"_s},
-                 &TMainForm::MTsProducts,
-                 &TMainForm::ProductsFrame},
-                {7,
-                 u"MTsCustomer"_s,
-                 {u"CustomersCaption"_s},
-                 &TMainForm::MTsCustomer,
-                 &TMainForm::CustomerFrame},
-                {9,
-                 u"MTsMaintenance"_s,
-                 {u"MaintenanceCaption"_s},
-                 &TMainForm::MTsMaintenance,
-                 &TMainForm::MaintenanceFrame},
-            },
-            wireMasterData};
+    return {.tabs = {{.position = 6,
+                      .sheetName = u"MTsProducts"_s,
+                      .captionKeys = {u"ProductsCaption"_s},
+                      .sheet = &TMainForm::MTsProducts,
+                      .frame = &TMainForm::ProductsFrame},
+                     {.position = 7,
+                      .sheetName = u"MTsCustomer"_s,
+                      .captionKeys = {u"CustomersCaption"_s},
+                      .sheet = &TMainForm::MTsCustomer,
+                      .frame = &TMainForm::CustomerFrame},
+                     {.position = 9,
+                      .sheetName = u"MTsMaintenance"_s,
+                      .captionKeys = {u"MaintenanceCaption"_s},
+                      .sheet = &TMainForm::MTsMaintenance,
+                      .frame = &TMainForm::MaintenanceFrame}},
+            .wire = wireMasterData,
+            .applyUserRights = applyMasterDataRights,
+            .switchWebshop = switchMasterDataWebshop};
 }

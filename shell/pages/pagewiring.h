@@ -91,6 +91,10 @@ struct WorkArea
     void (*wire)(PageWiring &wiring) = nullptr;
     // Unhooks the area's pages from the data module before it goes; null when nothing to do.
     void (*release)(TMainForm &mainForm) = nullptr;
+    // The area's pages apply the logged-in user's rights (after a login); null: nothing to do.
+    void (*applyUserRights)(TMainForm &mainForm) = nullptr;
+    // The area's pages show or hide their webshop parts; null: nothing to do.
+    void (*switchWebshop)(TMainForm &mainForm, bool enabled) = nullptr;
 };
 
 // The areas, each defined in its own file beside this one.

@@ -111,21 +111,33 @@ void wireSettings(PageWiring &wiring)
                    }));
 }
 
+void applySettingsRights(TMainForm &main)
+{
+    if (main.SettingsHost)
+        main.SettingsHost->UserTiltHandler();
+}
+
+void switchSettingsWebshop(TMainForm &main, bool enabled)
+{
+    if (main.SettingsHost)
+        main.SettingsHost->WebshopGUIHandler(enabled);
+}
+
 } // namespace
 
 WorkArea settingsArea()
 {
-    return {{
-                {10,
-                 u"MTsSettings"_s,
-                 {u"SettingsFrameCaption"_s},
-                 &TMainForm::MTsSettings,
-                 &TMainForm::SettingsFrame},
-                {11,
-                 u"MTsAdmin"_s,
-                 {u"SupervisorCaption"_s},
-                 &TMainForm::MTsAdmin,
-                 &TMainForm::AdminFrame},
-            },
-            wireSettings};
+    return {.tabs = {{.position = 10,
+                      .sheetName = u"MTsSettings"_s,
+                      .captionKeys = {u"SettingsFrameCaption"_s},
+                      .sheet = &TMainForm::MTsSettings,
+                      .frame = &TMainForm::SettingsFrame},
+                     {.position = 11,
+                      .sheetName = u"MTsAdmin"_s,
+                      .captionKeys = {u"SupervisorCaption"_s},
+                      .sheet = &TMainForm::MTsAdmin,
+                      .frame = &TMainForm::AdminFrame}},
+            .wire = wireSettings,
+            .applyUserRights = applySettingsRights,
+            .switchWebshop = switchSettingsWebshop};
 }

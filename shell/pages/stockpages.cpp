@@ -9,6 +9,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// TODO: the incoming-voucher, inventory and stock pages apply the user's rights and show or hide
+// their webshop parts (applyUserRights, switchWebshop) once they are built.
 void wireStock(PageWiring &wiring)
 {
     wiring.setPage(u"MTsIncomingCert"_s,
@@ -41,14 +43,15 @@ void wireStock(PageWiring &wiring)
 
 WorkArea stockArea()
 {
-    return {
-        {
-            {3,
-             u"MTsIncomingCert"_s,
-             {u"PurchaseCaption"_s},
-             &TMainForm::MTsIncomingCert,
-             &TMainForm::IncomingCertFrame},
-            {8, u"MTsStock"_s, {u"StockCaption"_s}, &TMainForm::MTsStock, &TMainForm::StockFrame},
-        },
-        wireStock};
+    return {.tabs = {{.position = 3,
+                      .sheetName = u"MTsIncomingCert"_s,
+                      .captionKeys = {u"PurchaseCaption"_s},
+                      .sheet = &TMainForm::MTsIncomingCert,
+                      .frame = &TMainForm::IncomingCertFrame},
+                     {.position = 8,
+                      .sheetName = u"MTsStock"_s,
+                      .captionKeys = {u"StockCaption"_s},
+                      .sheet = &TMainForm::MTsStock,
+                      .frame = &TMainForm::StockFrame}},
+            .wire = wireStock};
 }

@@ -17,10 +17,10 @@ void wireWebshop(PageWiring &wiring)
 
 WorkArea webshopArea()
 {
-    return {{{5,
-              u"MTsProductOrder"_s,
-              {u"WSOrdersCaption"_s},
-              &TMainForm::MTsProductOrder,
-              &TMainForm::OrderFrame}},
-            wireWebshop};
+    return {.tabs = {{.position = 5,
+                      .sheetName = u"MTsProductOrder"_s,
+                      .captionKeys = {u"WSOrdersCaption"_s},
+                      .sheet = &TMainForm::MTsProductOrder,
+                      .frame = &TMainForm::OrderFrame}},
+            .wire = wireWebshop};
 }
