@@ -1,11 +1,7 @@
 #include "shell/tmainform.h"
 
 #include "data/datamodule/tdataform.h"
-#include "shell/invoiceprintinghost.h"
-#include "shell/cashvoucherhost.h"
-#include "documents/cashvouchers/ui/tchestcertificateeditform.h"
 #include "invoice/einvoice/invoiceoutput.h"
-#include "data/users/accessrights.h"
 #include "data/users/users.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/settings/tdbconfig.h"
@@ -17,7 +13,6 @@
 #include "foundation/ui/colorschemeregistry.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/uienvironment.h"
-#include "masterdata/customers/customereditor.h"
 #include "masterdata/customers/ui/tcustomereditform.h"
 #include "masterdata/customers/ui/tcustomerserviceframe.h"
 #include "shell/core/mainformservices.h"
@@ -26,28 +21,13 @@
 #include "shell/ledgoraapplication.h"
 #include "shell/login/usersession.h"
 #include "shell/navigation/pagenavigation.h"
-#include "shell/placeholderpageframe.h"
+#include "shell/pages/pagewiring.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "invoice/editor/invoicequilmoreporting.h"
-#include "stock/invoiceclosechecks.h"
-#include "invoice/editor/ui/tinvoiceframe.h"
-#include "masterdata/codetables/ui/tcodeselectform.h"
-#include "masterdata/customers/ui/tuserdataeditform.h"
 #include "reporting/ui/tquilmoinformationform.h"
-#include "masterdata/products/producteditsession.h"
-#include "invoice/settings/ui/tinvoicesettingsframe.h"
-#include "masterdata/products/ui/tproductlistframe.h"
-#include "reporting/ui/tquilmostatusdisplayform.h"
-#include "shell/producteditorhost.h"
 #include "shell/quilmoshellproviders.h"
-#include "shell/settings/settingstree.h"
-#include "shell/settings/ui/tsettingsframe.h"
-#include "stock/tstockdataform.h"
-#include "webshop/wsdataform.h"
 
-#include <QClipboard>
 #include <QDir>
-#include <QGuiApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -62,47 +42,22 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcMainForm, "ledgora.shell.mainform")
 
-// The tab sheets of the page control and the keys of their captions, in tab order.
-struct TabSheetCaption
+// The tab sheet of the page control with that object name; null when none.
+QWidget *tabSheet(const QTabWidget &pages, const QString &name)
 {
-    QWidget *TMainForm::*sheet;
-    const char16_t *name;
-    QStringList keys; // joined by " / "
-};
-
-const QList<TabSheetCaption> &tabSheetCaptions()
-{
-    static const QList<TabSheetCaption> captions{
-        {&TMainForm::MTsInvoice, u"MTsInvoice", {u"InvoiceFrameCaption"_s}},
-        {&TMainForm::MTsDelivery, u"MTsDelivery", {u"DeliveryCaption"_s}},
-        {&TMainForm::MTsQuotation,
-         u"MTsQuotation",
-         {u"QuotationCaption"_s, u"ProformaShortCaption"_s}},
-        {&TMainForm::MTsIncomingCert, u"MTsIncomingCert", {u"PurchaseCaption"_s}},
-        {&TMainForm::MTsReceipt, u"MTsReceipt", {u"ECRReceiptCaption"_s}},
-        {&TMainForm::MTsProductOrder, u"MTsProductOrder", {u"WSOrdersCaption"_s}},
-        {&TMainForm::MTsProducts, u"MTsProducts", {u"ProductsCaption"_s}},
-        {&TMainForm::MTsCustomer, u"MTsCustomer", {u"CustomersCaption"_s}},
-        {&TMainForm::MTsStock, u"MTsStock", {u"StockCaption"_s}},
-        {&TMainForm::MTsMaintenance, u"MTsMaintenance", {u"MaintenanceCaption"_s}},
-        {&TMainForm::MTsSettings, u"MTsSettings", {u"SettingsFrameCaption"_s}},
-        {&TMainForm::MTsAdmin, u"MTsAdmin", {u"SupervisorCaption"_s}},
-    };
-    return captions;
-}
-
-// Places a page frame on its tab sheet, filling it.
-void placeOnSheet(TBaseFrame *frame, QWidget *sheet)
-{
-    frame->setParent(sheet);
-    sheet->layout()->addWidget(frame);
-    frame->show();
+    for (int k = 0; k < pages.count(); ++k) {
+        if (pages.widget(k)->objectName() == name)
+            return pages.widget(k);
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -172,6 +127,9 @@ TMainForm::TMainForm(LedgoraApplication &application, QWidget *parent)
     user.Supervisor = false;
     ActualPage = pgInvoice;
 
+    m_quilmoSoftware = std::make_unique<ProgramQuilmoSoftware>();
+    m_quilmoProxy = std::make_unique<SettingsQuilmoProxy>([this] { return config(); });
+
     m_balloon = new BalloonWidget(this);
     m_balloonHintSemafor = new QTimer(this);
     m_balloonHintSemafor->setObjectName(u"BalloonHintSemafor"_s);
@@ -216,12 +174,13 @@ void TMainForm::buildUi()
 
     PcMain = new QTabWidget(PaMain());
     PcMain->setObjectName(u"PcMain"_s);
-    for (const TabSheetCaption &caption : tabSheetCaptions()) {
+    for (const MainTab &tab : mainTabs()) {
         auto *sheet = new QWidget(PcMain);
-        sheet->setObjectName(QString::fromUtf16(caption.name));
+        sheet->setObjectName(tab.sheetName);
         auto *sheetLayout = new QVBoxLayout(sheet);
         sheetLayout->setContentsMargins(0, 0, 0, 0);
-        this->*caption.sheet = sheet;
+        if (tab.sheet)
+            this->*tab.sheet = sheet;
         PcMain->addTab(sheet, QString());
     }
     connect(PcMain, &QTabWidget::currentChanged, this,
@@ -243,11 +202,12 @@ void TMainForm::ProviderNeedSet()
     SetVisualCaption(caption.trimmed());
     BuTreeMenu->setText(text(u"MenuFormCaption"_s));
     BuTreeMenu->setToolTip(text(u"MenuFormCaption"_s));
-    for (const TabSheetCaption &caption : tabSheetCaptions()) {
+    for (const MainTab &tab : mainTabs()) {
         QStringList texts;
-        for (const QString &key : caption.keys)
+        for (const QString &key : tab.captionKeys)
             texts.append(text(key));
-        PcMain->setTabText(PcMain->indexOf(this->*caption.sheet), texts.join(u" / "_s));
+        if (QWidget *sheet = tabSheet(*PcMain, tab.sheetName))
+            PcMain->setTabText(PcMain->indexOf(sheet), texts.join(u" / "_s));
     }
     if (TDataForm *data = m_application.DataForm())
         data->RefreshDatasetLanguage();
@@ -352,90 +312,20 @@ void TMainForm::LoadStartSettings()
 
 void TMainForm::CreatePageFrames()
 {
-    struct SubSheet
-    {
-        const char16_t *name;
-        const char16_t *captionKey;
-    };
-    const auto makeFrame = [](const QString &name, const QString &pageControl,
-                              std::initializer_list<SubSheet> sheets) {
-        auto *frame = new PlaceholderPageFrame(name);
-        for (const SubSheet &sheet : sheets)
-            frame->addTabSheet(pageControl, QString::fromUtf16(sheet.name),
-                               QString::fromUtf16(sheet.captionKey));
-        return frame;
-    };
-    if (InvoiceFrame)
+    if (m_pagesCreated)
         return;
-    // The work areas not built yet are empty pages with the tab sheets of their own pages, so
-    // that pages open and close by name as they will.
-    InvoiceFrame = CreateInvoiceFrame();
-    DeliveryFrame = makeFrame(
-        u"DeliveryFrame"_s, u"PcDelivery"_s,
-        {{u"MTsNewDelivery", u"NewDeliveryCaption"}, {u"MTsDeliveryQuery", u"QueryCaption"}});
-    QuotationFrame = makeFrame(
-        u"QuotationFrame"_s, u"PcQuotation"_s,
-        {{u"MTsNewQuotation", u"NewQuotationCaption"}, {u"MTsQuotationQuery", u"QueryCaption"}});
-    IncomingCertFrame = makeFrame(u"IncomingCertFrame"_s, u"PcIncomingCert"_s,
-                                  {{u"MTsNewIncomingCert", u"NewIncomingCertCaption"},
-                                   {u"MTsIncomingCertQuery", u"QueryCaption"}});
-    ReceiptFrame = makeFrame(u"ReceiptFrame"_s, QString(), {});
-    OrderFrame = makeFrame(u"OrderFrame"_s, QString(), {});
-    if (TDataForm *data = m_application.DataForm(); data && m_application.WSDataForm()) {
-        m_productHost = std::make_unique<MainFormProductHost>(*this, m_application);
-        ProductsFrame = new TProductListFrame(*data, *m_application.WSDataForm(),
-                                              m_application.Dialogs(), *m_productHost,
-                                              [this] { return m_productHost->settings(); });
-    } else {
-        ProductsFrame = makeFrame(u"ProductsFrame"_s, QString(), {});
-    }
-    if (TWSDataForm *ws = m_application.WSDataForm();
-        ws && m_application.DataForm() && m_application.UserServices()) {
-        CustomerFrame = new TCustomerServiceFrame(CustomerPageServices{
-            *ws,
-            *m_application.DataForm(),
-            *m_application.UserServices(),
-            m_application.Dialogs(),
-            *this,
-            [this] {
-                return AllowedFunctionThisUser(AccessRight::Customers, m_application.LoginedUser);
-            },
-            [this] { return ActualPage; },
-            [this](TPageType page) { ActualPage = page; },
-        });
-    } else {
-        CustomerFrame = makeFrame(u"CustomerFrame"_s, QString(), {});
-    }
-    auto *stock = makeFrame(u"StockFrame"_s, u"PcStock"_s,
-                            {{u"MTsStockList", u"KeszletListCaption"},
-                             {u"MTsStockMovement", u"KeszletMozgasCaption"},
-                             {u"MTsExcessInventory", u"ExcessInventoryCaption"}});
-    const auto addInnerFrame = [&](const QString &sheet, const QString &captionKey,
-                                   const QString &frameName, const QString &pageControl,
-                                   std::initializer_list<SubSheet> sheets) {
-        QWidget *holder = stock->addTabSheet(u"PcStock"_s, sheet, captionKey);
-        placeOnSheet(makeFrame(frameName, pageControl, sheets), holder);
-    };
-    addInnerFrame(u"MTsInventory"_s, u"InventoryCaption"_s, u"InventoryFrame"_s, u"PcInventory"_s,
-                  {{u"MTsNewInventory", u"NewInventoryCaption"},
-                   {u"MTsInventoryList", u"LeltarListCaption"}});
-    addInnerFrame(u"MTsWebshopInventory"_s, u"WebshopInventoryCaption"_s,
-                  u"WebshopInventoryFrame"_s, u"PcWebshopInventory"_s,
-                  {{u"MTsNewWebshopInventory", u"NewInventoryCaption"},
-                   {u"MTsWebshopInventoryList", u"LeltarListCaption"}});
-    StockFrame = stock;
-    MaintenanceFrame = CreateMaintenanceFrame();
-    SettingsFrame = createSettingsFrame();
-    AdminFrame = createAdminFrame();
+    m_pagesCreated = true;
+    PageWiring wiring(*this, m_application);
+    for (const WorkArea &area : workAreas())
+        area.wire(wiring);
 
-    const QList<std::pair<TBaseFrame *, QWidget *>> places{
-        {InvoiceFrame, MTsInvoice},     {DeliveryFrame, MTsDelivery},
-        {QuotationFrame, MTsQuotation}, {IncomingCertFrame, MTsIncomingCert},
-        {ReceiptFrame, MTsReceipt},     {OrderFrame, MTsProductOrder},
-        {ProductsFrame, MTsProducts},   {CustomerFrame, MTsCustomer},
-        {StockFrame, MTsStock},         {MaintenanceFrame, MTsMaintenance},
-        {SettingsFrame, MTsSettings},   {AdminFrame, MTsAdmin},
-    };
+    QList<std::pair<TBaseFrame *, QWidget *>> places;
+    for (const MainTab &tab : mainTabs()) {
+        TBaseFrame *frame = wiring.page(tab.sheetName);
+        if (!frame)
+            throw std::logic_error("no page for the tab sheet " + tab.sheetName.toStdString());
+        places.append({frame, tabSheet(*PcMain, tab.sheetName)});
+    }
     for (const auto &[frame, sheet] : places)
         frame->RegisterFrame();
     for (const auto &[frame, sheet] : places)
@@ -448,195 +338,11 @@ void TMainForm::CreatePageFrames()
         placeOnSheet(frame, sheet);
 }
 
-TBaseFrame *TMainForm::CreateInvoiceFrame()
-{
-    TDataForm *data = m_application.DataForm();
-    InvoiceFrameServices services{
-        *data,
-        m_application.WSDataForm(),
-        m_application.Dialogs(),
-        LoginedUser(),
-        [this]() -> TConfig & { return *config(); },
-        *this,
-        [this] { return ActualPage; },
-        [this](TPageType page) { ActualPage = page; },
-        [this](const QString &sheet) { tabSheetHandler(true, sheet, true); },
-        [this](const QString &title, const QString &text, QWidget *control, TInformationType icon) {
-            ShowInformationBalloon(title, text, control,
-                                   icon == itWarning ? 1 : (icon == itError ? 2 : 0));
-        }};
-    if (TStockDataForm *stock = m_application.StockDataForm())
-        services.negativeOrMinimumStock = [stock](int productId, double quantity) {
-            return stock->GetNegativOrMinKeszlet(productId, quantity);
-        };
-    if (Users *users = m_application.UserServices()) {
-        auto codeTables = std::make_shared<CodeTableServices>(
-            CodeTableServices{*data, m_application.Dialogs(), *this, *users});
-        services.selectTax = [this, codeTables](const DataSet &caller, const QString &field) {
-            return SelectTax(*codeTables, caller, field, this);
-        };
-        services.selectQuantityUnit = [this, codeTables](const DataSet &caller,
-                                                         const QString &field) {
-            return SelectQuantityUnit(*codeTables, caller, field, this);
-        };
-    }
-    services.editProduct = [this](int productId) {
-        auto *products = qobject_cast<TProductListFrame *>(ProductsFrame);
-        if (!products)
-            return false;
-        // Saving writes the product into the invoice's current line.
-        products->editSession().NeedCikkBeir = true;
-        const int result = productId > 0 ? products->ProductEditForm().execExisting(productId)
-                                         : products->ProductEditForm().execNew();
-        products->editSession().NeedCikkBeir = false;
-        products->RefreshList();
-        return result == mrOk;
-    };
-    services.editCustomer = [this](int editor, int customerId) {
-        auto *customers = qobject_cast<TCustomerServiceFrame *>(CustomerFrame);
-        TWSDataForm *ws = m_application.WSDataForm();
-        if (!customers || !ws)
-            return false;
-        DataSet &rows = ws->CustomerT();
-        if (!rows.isActive())
-            rows.open();
-        if (customerId > 0) {
-            // A customer written since the list was read (another workstation, an import).
-            if (!rows.locate(u"ID"_s, customerId)) {
-                rows.refresh();
-                if (!rows.locate(u"ID"_s, customerId))
-                    return false;
-            }
-            rows.edit();
-        } else {
-            rows.append();
-        }
-        // Saving writes the customer into the header of the editor's open draft.
-        CustomerEditor &customerEditor = customers->editForm().editor();
-        customerEditor.DestType = editor == 1 ? dtElolegSzamla : dtSzamla;
-        customerEditor.NeedVevoBeir = true;
-        return customers->editForm().showEditor() == mrOk;
-    };
-    services.editIssuer = [this, data](int editor) {
-        TUserDataEditForm issuer(*data, *this, m_application.Dialogs(), this);
-        issuer.DestType = editor == 1 ? dtElolegSzamla : dtSzamla;
-        return issuer.exec() == mrOk;
-    };
-    services.onePageTwoChestChanged = [this](bool on) {
-        if (!SettingsHost)
-            return;
-        if (auto *page = qobject_cast<TInvoiceSettingsFrame *>(SettingsHost->Page(u"Invoice"_s)))
-            page->SetOnePageTwoChest(on);
-    };
-    // What the invoice close reads and clears of this window; the till-receipt page is not
-    // built yet, so nothing marks it.
-    services.closeLinks.invoiceReceiptId = [this] { return ActualInvoiceReceiptID; };
-    services.closeLinks.clearInvoiceReceipt = [this] { ActualInvoiceReceiptID = 0; };
-    services.closeLinks.importedInvoiceId = [this] { return ActImportSzamlaID; };
-    services.closeLinks.clearImportedInvoice = [this] { ActImportSzamlaID = 0; };
-    services.closeLinks.selectedDeliveryIds = [this] { return SelectedDeliveryIDs; };
-    services.closeLinks.selectedQuotationIds = [this] { return SelectedQuotationIDs; };
-    services.closeLinks.clearSelectedDeliveries = [this] { SelectedDeliveryIDs.clear(); };
-    services.closeLinks.clearSelectedQuotations = [this] { SelectedQuotationIDs.clear(); };
-    services.newCashInVoucher = [this](int kind, int invoiceId, double amount) {
-        if (!m_cashVoucherHost)
-            m_cashVoucherHost = std::make_unique<CashVoucherHost>(*this, m_application);
-        m_cashVoucherHost->ChestCertificateEditForm().NewBePenztarBiz(kind, invoiceId, amount);
-    };
-    auto *frame = new TInvoiceFrame(std::move(services));
-    // The close's reporting checks open the maintenance page at the entry (pay modes, VAT keys,
-    // quantity units) whose code of the tax authority is missing.
-    frame->Editor().environment().openMaintenanceEntry = [this](int settingsIndex) {
-        tabSheetHandler(true, u"MTsMaintenance"_s, true);
-        selectSettingsEntry(settingsIndex);
-    };
-
-    // The page's online reporting, with the software data and the proxy of this window.
-    if (!m_quilmoSoftware)
-        m_quilmoSoftware = std::make_unique<ProgramQuilmoSoftware>();
-    if (!m_quilmoProxy)
-        m_quilmoProxy = std::make_unique<SettingsQuilmoProxy>([this] { return config(); });
-    auto reporting = std::make_unique<InvoiceQuilmoReporting>(
-        *data, m_application.Dialogs(), *frame->Provider(), LoginedUser(),
-        [this]() -> TConfig & { return *config(); }, fAppDir);
-    InvoiceQuilmoReporting *quilmo = reporting.get();
-    quilmo->handler().SetQuilmoRequestSoftwareProvider(m_quilmoSoftware.get());
-    quilmo->showStatusWindow = [this, quilmo](const QString &status, const QString &messages,
-                                              int guiStatus, int index) {
-        TQuilmoStatusDisplayForm form(quilmo->handler(), this);
-        form.copyToClipboard = [quilmo](const QString &text) { quilmo->CopyToClipboard(text); };
-        form.showMessage = [quilmo](const QString &text) { quilmo->Information(text); };
-        form.ShowQuilmoStatus(status, messages, guiStatus, index);
-    };
-    quilmo->showBalloon = [this, frame](IQuilmoReportingUI::BalloonAt, const QString &title,
-                                        const QString &text, bool warning) {
-        ShowInformationBalloon(title, text, frame, warning ? 1 : 0);
-    };
-    quilmo->copyToClipboard = [](const QString &text) {
-        if (QClipboard *clipboard = QGuiApplication::clipboard())
-            clipboard->setText(text);
-    };
-    quilmo->systemLog = [](const QString &text) {
-        LogSystemEvent(2, text, ProgramIdentity::eventSource());
-    };
-    // Single-user use keeps the credentials on the program settings' reporting tab, otherwise
-    // each user's are in the user administration.
-    quilmo->openCredentialsPage = [this](bool singleUser) {
-        OpenSettingsPosition(singleUser ? SettingsTree::ProgramPosition
-                                        : SettingsTree::UsersPosition);
-        if (singleUser && SettingsHost)
-            if (auto *tabs = SettingsHost->findChild<QTabWidget *>(u"PcProgramSettings"_s))
-                tabs->setCurrentIndex(3);
-    };
-    m_quilmoReporting = quilmo;
-    frame->Editor().setReporting(std::move(reporting));
-
-    // The data module's line rules read the invoice page, and its removal of stored documents
-    // cancels the page's draft.
-    data->setDocumentPageState(&frame->Editor());
-    data->setStoredDocumentPages(&frame->Editor());
-    // The close's checks that read the stock data module.
-    if (TStockDataForm *stock = m_application.StockDataForm())
-        frame->Editor().close().setCloseChecks(std::make_unique<InvoiceCloseChecks>(
-            *data, *stock, m_application.Dialogs(), *frame->Provider()));
-    if (TReportForm *reports = m_application.ReportForm())
-        frame->Editor().setPrinting(new InvoicePrintingHost(*data, *reports,
-                                                            m_application.PrintPreviewForm(),
-                                                            m_application.Dialogs(), frame));
-    frame->Init();
-    // E-invoice and remote delivery of the close; the services live on the maker's host.
-    if (TReportForm *reports = m_application.ReportForm()) {
-        InvoiceOutputServices services;
-        services.eInvoiceURL = u"https://"_s + Config->GetUpgradeHostName() + u"/einvoice/api"_s;
-        services.remotePrintURL = u"https://"_s + Config->GetUpgradeHostName() + u"/remoteprint.php"_s;
-        services.account = [this] {
-            return std::pair<int, QString>(Config->GetUploadAccountId(),
-                                           Config->GetUploadAccountCode());
-        };
-        InvoiceOutputHooks hooks;
-        hooks.setPrintingInProgress = [this](bool on) { PrintingInProgress = on; };
-        hooks.setMainWindowEnabled = [this](bool on) { setEnabled(on); };
-        hooks.needSecondLanguage = [this] { return NeedSecondLanguage; };
-        hooks.languageId = [this] { return GetRPLanguageID(); };
-        m_invoiceOutput = new TInvoiceOutputHost(
-            *reports, m_application.Dialogs(), [this]() -> TConfig & { return *Config; },
-            services, hooks, frame);
-        frame->Editor().close().setDelivery(m_invoiceOutput.data());
-    }
-    return frame;
-}
-
 void TMainForm::ReleasePageLinks()
 {
-    if (auto *invoice = qobject_cast<TInvoiceFrame *>(InvoiceFrame))
-        invoice->ReleaseDataModule();
-    if (SettingsHost) {
-        if (auto *page = qobject_cast<TInvoiceSettingsFrame *>(SettingsHost->Page(u"Invoice"_s)))
-            page->ReleaseDataModule();
-    }
-    if (TDataForm *data = m_application.DataForm()) {
-        data->setDocumentPageState(nullptr);
-        data->setStoredDocumentPages(nullptr);
+    for (const WorkArea &area : workAreas()) {
+        if (area.release)
+            area.release(*this);
     }
 }
 

@@ -16,8 +16,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
-class CashVoucherHost;
 class BalloonWidget;
 class InvoiceQuilmoReporting;
 class ProgramQuilmoSoftware;
@@ -32,12 +32,12 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class TBaseFrame;
-class MainFormProductHost;
 class TConfig;
 class TKorvLanguage;
 class TKorvProvider;
 class UserSession;
 class UserSessionHost;
+struct OpenDrafts;
 struct TLoginedUserData;
 
 // The main window: the page control with the work areas, the life cycle of the program from its
@@ -88,11 +88,9 @@ public:
     void LoadStartSettings();
     void ShowAdminTab();
     void SaveLastUsedTab();
-    // Creates the page frames of the work areas and places each on its tab sheet.
+    // Creates the page frames of the work areas (each area's wiring in shell/pages) and places
+    // each on its tab sheet.
     void CreatePageFrames();
-    TBaseFrame *CreateInvoiceFrame();
-    // The master-data page over the data module, with its pages made and its tree built.
-    TBaseFrame *CreateMaintenanceFrame();
     // Frees the master-data page, whose grids show the data module's datasets: the application
     // calls it before the data module goes.
     void FreeMaintenanceFrame();
@@ -213,6 +211,8 @@ public:
     void WebshopGUIHandler(bool EnableWebshop);
     void OpenLastUsedTab();
     void ShowOpenDocumentPages();
+    // The unfinished drafts the data modules hold open now.
+    OpenDrafts OpenDocumentDrafts() const;
     void CheckOpenedTabList();
     void BuTreeMenuClick();
     void PcMainChange();
@@ -359,9 +359,6 @@ private:
                      int icon, int width);
     QString text(const QString &key) const;
     void fillList(QComboBox *list, const QStringList &keys);
-    // The settings page and the supervisor's page (tmainformsettings.cpp).
-    TBaseFrame *createSettingsFrame();
-    TBaseFrame *createAdminFrame();
 
     LedgoraApplication &m_application;
     TRoundDataStorage fRDS_BASE;
@@ -376,12 +373,13 @@ private:
     UserSession &session();
     std::unique_ptr<UserSessionHost> m_sessionHost;
     std::unique_ptr<UserSession> m_session;
-    // What the product editor reads of this window; made with the products page.
-    std::unique_ptr<MainFormProductHost> m_productHost;
     BalloonWidget *m_balloon = nullptr;
     QTimer *m_balloonHintSemafor = nullptr;
     int m_balloonTimeOut = 5000;
     int m_balloonIcon = 1;
+    // The work areas' wiring reaches the parts below and keeps its own parts here.
+    friend class PageWiring;
+    bool m_pagesCreated = false;
     // The reporting requests' software data and proxy; the reporting is owned by the invoice page.
     std::unique_ptr<ProgramQuilmoSoftware> m_quilmoSoftware;
     std::unique_ptr<SettingsQuilmoProxy> m_quilmoProxy;
@@ -390,6 +388,7 @@ private:
     // The reporting client as the pages that store the technical user reach it.
     ReportingCredentialsHost m_reportingCredentials{[this] { return m_quilmoReporting; },
                                                     [this] { RefreshQuilmoCredentials(); }};
-    // The cash-in voucher window of the invoice page's closes, made on first use.
-    std::unique_ptr<CashVoucherHost> m_cashVoucherHost;
+    // What the work areas made for their pages (hosts of their interfaces), kept while the
+    // window lives.
+    std::vector<std::shared_ptr<void>> m_areaParts;
 };

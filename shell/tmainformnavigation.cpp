@@ -11,6 +11,7 @@
 #include "shell/maintenance/tmaintenanceframe.h"
 #include "shell/navigation/menunavigation.h"
 #include "shell/navigation/pagenavigation.h"
+#include "shell/pages/pagewiring.h"
 #include "shell/settings/ui/tsettingsframe.h"
 
 #include "data/datamodule/tdataform.h"
@@ -118,26 +119,27 @@ void TMainForm::HideAdminTab()
     tabSheetHandler(false, u"MTsAdmin"_s, false);
 }
 
-// TODO: the delivery-note, quotation and incoming-voucher frames, the inventory and the stock
-// frame apply the user's rights here once they are built.
 void TMainForm::UserTiltFunctionHandler()
 {
-    if (SettingsHost)
-        SettingsHost->UserTiltHandler();
-    if (auto *invoice = qobject_cast<TInvoiceFrame *>(InvoiceFrame))
-        invoice->UserTiltHandler();
-    if (TMaintenanceFrame *host = MaintenanceHost())
-        host->UserTiltHandler();
+    for (const WorkArea &area : workAreas()) {
+        if (area.applyUserRights)
+            area.applyUserRights(*this);
+    }
 }
 
-// TODO: the products, customer and stock frames show or hide their webshop parts here once they
-// are built.
 void TMainForm::WebshopGUIHandler(bool EnableWebshop)
 {
+    for (const WorkArea &area : workAreas()) {
+        if (area.switchWebshop)
+            area.switchWebshop(*this, EnableWebshop);
+    }
+}
+
+void TMainForm::OpenSettingsPosition(int position)
+{
+    tabSheetHandler(true, u"MTsSettings"_s, true);
     if (SettingsHost)
-        SettingsHost->WebshopGUIHandler(EnableWebshop);
-    if (TMaintenanceFrame *host = MaintenanceHost())
-        host->WebshopGUIHandler(EnableWebshop);
+        SettingsHost->SetSelected(position);
 }
 
 void TMainForm::OpenLastUsedTab()
@@ -145,11 +147,8 @@ void TMainForm::OpenLastUsedTab()
     menuFormOf(*this).Navigation().OpenLastUsedTab();
 }
 
-void TMainForm::ShowOpenDocumentPages()
+OpenDrafts TMainForm::OpenDocumentDrafts() const
 {
-    // The user's leftover invoice draft opens in the invoice page first.
-    if (auto *invoice = qobject_cast<TInvoiceFrame *>(InvoiceFrame))
-        invoice->FindOpenInvoices(false);
     OpenDrafts drafts;
     if (TDataForm *data = m_application.DataForm()) {
         // TODO: the inventory, webshop-inventory and incoming-voucher drafts of the stock data
@@ -159,7 +158,16 @@ void TMainForm::ShowOpenDocumentPages()
         drafts.depositInvoice = data->Elo_SzlakifT_TMP.isActive();
         drafts.invoice = data->SzlakifT_TMP.isActive();
     }
-    const OpenDraftPages pages = menuFormOf(*this).Navigation().ShowOpenDocumentPages(drafts);
+    return drafts;
+}
+
+void TMainForm::ShowOpenDocumentPages()
+{
+    // The user's leftover invoice draft opens in the invoice page first.
+    if (auto *invoice = qobject_cast<TInvoiceFrame *>(InvoiceFrame))
+        invoice->FindOpenInvoices(false);
+    const OpenDraftPages pages =
+        menuFormOf(*this).Navigation().ShowOpenDocumentPages(OpenDocumentDrafts());
     if (pages.balloon)
         ShowInformationBalloon(pages.balloon->title, pages.balloon->text, this, 0);
 }

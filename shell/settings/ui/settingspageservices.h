@@ -9,7 +9,6 @@
 #include <functional>
 
 class DialogService;
-class DocumentRounding;
 class InstallationKey;
 class QWidget;
 class ReportingCredentialsClient;
@@ -63,12 +62,5 @@ struct SettingsPageServices
     std::function<QStringList()> otherLoggedInUsers;
     // Opens the issuer's data window modally.
     std::function<void()> openIssuerData;
-    // The main window's document rounding (the invoice page's AAM report formats by it).
-    DocumentRounding *rounding = nullptr;
-    // A setting the invoice page shows or hides controls by has changed.
-    std::function<void()> invoiceDisplaysChanged;
-    // "Two documents on one page" changed on the invoice settings page.
-    std::function<void(bool on)> onePageTwoChestChanged;
-
     TConfig &config() const;
 };

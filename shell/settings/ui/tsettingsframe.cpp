@@ -10,8 +10,6 @@
 #include "shell/settings/ui/tstylesettingsframe.h"
 #include "shell/users/ui/tusersettingsframe.h"
 
-#include "invoice/settings/ui/tinvoicesettingsframe.h"
-
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/tsettingcontrollframe.h"
 
@@ -45,6 +43,11 @@ TSettingsFrame::TSettingsFrame(const SettingsPageServices &services,
 
 TSettingsFrame::~TSettingsFrame() = default;
 
+void TSettingsFrame::AddPage(const QString &name, SettingsPageMaker make)
+{
+    m_areaPages.append({name, std::move(make)});
+}
+
 void TSettingsFrame::showEvent(QShowEvent *event)
 {
     TBaseFrame::showEvent(event);
@@ -67,7 +70,8 @@ void TSettingsFrame::createPages()
     add(u"Internet"_s, new TInternetSettingsFrame(m_services, content));
     add(u"RoundZone"_s, new TRoundZoneSettingsFrame(m_services, content));
     add(u"Certificate"_s, new TCertSettingsFrame(m_services, content));
-    add(u"Invoice"_s, new TInvoiceSettingsFrame(invoiceSettingsServices(), content));
+    for (const auto &[name, make] : std::as_const(m_areaPages))
+        add(name, make(m_services, content));
     m_userSettingsFrame = new TUserSettingsFrame(m_userServices, content);
     m_pages.insert(u"Users"_s, m_userSettingsFrame);
     for (const SettingsTreePage &page : SettingsTree::allPages()) {
@@ -79,18 +83,6 @@ void TSettingsFrame::createPages()
     connect(static_cast<TProgramSettingsFrame *>(m_pages.value(u"Program"_s)),
             &TProgramSettingsFrame::usersPageRequested, this,
             [this] { SetSelected(SettingsTree::UsersPosition); });
-}
-
-InvoiceSettingsServices TSettingsFrame::invoiceSettingsServices()
-{
-    InvoiceSettingsServices services{m_services.data, m_services.dialogs, m_services.loginedUser,
-                                     [this]() -> TConfig & { return m_services.config(); }};
-    services.rounding = m_services.rounding;
-    services.otherLoggedInUsers = m_services.otherLoggedInUsers;
-    services.showBalloon = m_services.showBalloon;
-    services.invoiceDisplaysChanged = m_services.invoiceDisplaysChanged;
-    services.onePageTwoChestChanged = m_services.onePageTwoChestChanged;
-    return services;
 }
 
 void TSettingsFrame::LoadSettings()

@@ -5,7 +5,11 @@
 
 #include "foundation/ui/tbaseframe.h"
 
+#include <QList>
 #include <QMap>
+
+#include <functional>
+#include <utility>
 
 class TBaseSettingsFrame;
 class TSettingControllFrame;
@@ -16,7 +20,10 @@ class TStyleSettingsFrame;
 class TLanguageSettingsFrame;
 class TRoundZoneSettingsFrame;
 class TCertSettingsFrame;
-struct InvoiceSettingsServices;
+
+// Makes a work area's page of the settings tree over the host's services, under parent.
+using SettingsPageMaker =
+    std::function<TBaseSettingsFrame *(const SettingsPageServices &services, QWidget *parent)>;
 
 // The settings page of the main window (tab "MTsSettings"): a tree of every settings page. The
 // tree is rebuilt on a change of language, of user and of the webshop switch, keeping the
@@ -29,6 +36,9 @@ public:
                    QWidget *parent = nullptr);
     ~TSettingsFrame() override;
 
+    // A work area's page of the tree under its name in SettingsTree, made with the shell's own
+    // pages (after them, before the users page). Added before LoadSettings makes the pages.
+    void AddPage(const QString &name, SettingsPageMaker make);
     // Creates the pages (once) and builds the tree.
     void LoadSettings();
     void ReLoadSettings();
@@ -52,12 +62,12 @@ protected:
 
 private:
     void createPages();
-    InvoiceSettingsServices invoiceSettingsServices();
     void BuildSettingsTree();
     void ProviderNeedSet();
     QString caption(const QString &key, const QString &fallback) const;
 
     SettingsPageServices m_services;
+    QList<std::pair<QString, SettingsPageMaker>> m_areaPages;
     UserPageServices m_userServices;
     TSettingControllFrame *m_control = nullptr;
     QMap<QString, QWidget *> m_pages;

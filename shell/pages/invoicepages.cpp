@@ -1,0 +1,308 @@
+// The invoice work area in the main window: the invoice page with what it needs of the shell
+// (pickers, editors of other areas, the close's links, cash vouchers, online reporting, printing
+// and outputs) and the invoice page of the settings tree.
+#include "shell/pages/pagewiring.h"
+
+#include "shell/cashvoucherhost.h"
+#include "shell/core/programidentity.h"
+#include "shell/core/systemeventlog.h"
+#include "shell/invoiceprintinghost.h"
+#include "shell/ledgoraapplication.h"
+#include "shell/quilmoshellproviders.h"
+#include "shell/settings/settingstree.h"
+#include "shell/tmainform.h"
+
+#include "documents/cashvouchers/ui/tchestcertificateeditform.h"
+#include "invoice/editor/invoicequilmoreporting.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/einvoice/invoiceoutput.h"
+#include "invoice/settings/ui/tinvoicesettingsframe.h"
+#include "masterdata/codetables/ui/tcodeselectform.h"
+#include "masterdata/customers/customereditor.h"
+#include "masterdata/customers/ui/tcustomereditform.h"
+#include "masterdata/customers/ui/tcustomerserviceframe.h"
+#include "masterdata/customers/ui/tuserdataeditform.h"
+#include "masterdata/products/producteditsession.h"
+#include "masterdata/products/ui/tproductlistframe.h"
+#include "reporting/ui/tquilmostatusdisplayform.h"
+#include "stock/invoiceclosechecks.h"
+#include "stock/tstockdataform.h"
+#include "webshop/wsdataform.h"
+
+#include "data/datamodule/tdataform.h"
+#include "data/users/users.h"
+#include "foundation/settings/tconfig.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTabWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The invoice page's settings page of the settings tree (when the settings page exists).
+TInvoiceSettingsFrame *invoiceSettingsPage(const TMainForm &main)
+{
+    return main.SettingsHost
+               ? qobject_cast<TInvoiceSettingsFrame *>(main.SettingsHost->Page(u"Invoice"_s))
+               : nullptr;
+}
+
+// The editors of the other work areas that the invoice page opens.
+void setEditors(InvoiceFrameServices &services, TMainForm &main, LedgoraApplication &app)
+{
+    TDataForm *data = app.DataForm();
+    if (Users *users = app.UserServices()) {
+        auto codeTables = std::make_shared<CodeTableServices>(
+            CodeTableServices{*data, app.Dialogs(), main, *users});
+        services.selectTax = [&main, codeTables](const DataSet &caller, const QString &field) {
+            return SelectTax(*codeTables, caller, field, &main);
+        };
+        services.selectQuantityUnit = [&main, codeTables](const DataSet &caller,
+                                                          const QString &field) {
+            return SelectQuantityUnit(*codeTables, caller, field, &main);
+        };
+    }
+    services.editProduct = [&main](int productId) {
+        auto *products = qobject_cast<TProductListFrame *>(main.ProductsFrame);
+        if (!products)
+            return false;
+        // Saving writes the product into the invoice's current line.
+        products->editSession().NeedCikkBeir = true;
+        const int result = productId > 0 ? products->ProductEditForm().execExisting(productId)
+                                         : products->ProductEditForm().execNew();
+        products->editSession().NeedCikkBeir = false;
+        products->RefreshList();
+        return result == mrOk;
+    };
+    services.editCustomer = [&main, &app](int editor, int customerId) {
+        auto *customers = qobject_cast<TCustomerServiceFrame *>(main.CustomerFrame);
+        TWSDataForm *ws = app.WSDataForm();
+        if (!customers || !ws)
+            return false;
+        DataSet &rows = ws->CustomerT();
+        if (!rows.isActive())
+            rows.open();
+        if (customerId > 0) {
+            // A customer written since the list was read (another workstation, an import).
+            if (!rows.locate(u"ID"_s, customerId)) {
+                rows.refresh();
+                if (!rows.locate(u"ID"_s, customerId))
+                    return false;
+            }
+            rows.edit();
+        } else {
+            rows.append();
+        }
+        // Saving writes the customer into the header of the editor's open draft.
+        CustomerEditor &customerEditor = customers->editForm().editor();
+        customerEditor.DestType = editor == 1 ? dtElolegSzamla : dtSzamla;
+        customerEditor.NeedVevoBeir = true;
+        return customers->editForm().showEditor() == mrOk;
+    };
+    services.editIssuer = [&main, &app, data](int editor) {
+        TUserDataEditForm issuer(*data, main, app.Dialogs(), &main);
+        issuer.DestType = editor == 1 ? dtElolegSzamla : dtSzamla;
+        return issuer.exec() == mrOk;
+    };
+}
+
+// What the invoice close reads and clears of the main window; the till-receipt page is not
+// built yet, so nothing marks it.
+void setCloseLinks(InvoiceCloseLinks &links, TMainForm &main)
+{
+    links.invoiceReceiptId = [&main] { return main.ActualInvoiceReceiptID; };
+    links.clearInvoiceReceipt = [&main] { main.ActualInvoiceReceiptID = 0; };
+    links.importedInvoiceId = [&main] { return main.ActImportSzamlaID; };
+    links.clearImportedInvoice = [&main] { main.ActImportSzamlaID = 0; };
+    links.selectedDeliveryIds = [&main] { return main.SelectedDeliveryIDs; };
+    links.selectedQuotationIds = [&main] { return main.SelectedQuotationIDs; };
+    links.clearSelectedDeliveries = [&main] { main.SelectedDeliveryIDs.clear(); };
+    links.clearSelectedQuotations = [&main] { main.SelectedQuotationIDs.clear(); };
+}
+
+// The page's online reporting, with the program's software data and the settings' proxy.
+std::unique_ptr<InvoiceQuilmoReporting> makeReporting(PageWiring &wiring, TInvoiceFrame *frame)
+{
+    TMainForm &main = wiring.mainForm();
+    LedgoraApplication &app = wiring.application();
+    auto reporting = std::make_unique<InvoiceQuilmoReporting>(
+        *app.DataForm(), app.Dialogs(), *frame->Provider(), main.LoginedUser(),
+        [&main]() -> TConfig & { return *main.config(); }, main.fAppDir);
+    InvoiceQuilmoReporting *quilmo = reporting.get();
+    quilmo->handler().SetQuilmoRequestSoftwareProvider(&wiring.quilmoSoftware());
+    quilmo->showStatusWindow = [&main, quilmo](const QString &status, const QString &messages,
+                                               int guiStatus, int index) {
+        TQuilmoStatusDisplayForm form(quilmo->handler(), &main);
+        form.copyToClipboard = [quilmo](const QString &text) { quilmo->CopyToClipboard(text); };
+        form.showMessage = [quilmo](const QString &text) { quilmo->Information(text); };
+        form.ShowQuilmoStatus(status, messages, guiStatus, index);
+    };
+    quilmo->showBalloon = [&main, frame](IQuilmoReportingUI::BalloonAt, const QString &title,
+                                         const QString &text, bool warning) {
+        main.ShowInformationBalloon(title, text, frame, warning ? 1 : 0);
+    };
+    quilmo->copyToClipboard = [](const QString &text) {
+        if (QClipboard *clipboard = QGuiApplication::clipboard())
+            clipboard->setText(text);
+    };
+    quilmo->systemLog = [](const QString &text) {
+        LogSystemEvent(2, text, ProgramIdentity::eventSource());
+    };
+    // Single-user use keeps the credentials on the program settings' reporting tab, otherwise
+    // each user's are in the user administration.
+    quilmo->openCredentialsPage = [&main](bool singleUser) {
+        main.OpenSettingsPosition(singleUser ? SettingsTree::ProgramPosition
+                                             : SettingsTree::UsersPosition);
+        if (singleUser && main.SettingsHost)
+            if (auto *tabs = main.SettingsHost->findChild<QTabWidget *>(u"PcProgramSettings"_s))
+                tabs->setCurrentIndex(3);
+    };
+    return reporting;
+}
+
+// E-invoice and remote delivery of the close; the services live on the maker's host.
+TInvoiceOutputHost *makeOutputs(TMainForm &main, TReportForm &reports, DialogService &dialogs,
+                                TInvoiceFrame *frame)
+{
+    InvoiceOutputServices services;
+    services.eInvoiceURL = u"https://"_s + main.Config->GetUpgradeHostName() + u"/einvoice/api"_s;
+    services.remotePrintURL =
+        u"https://"_s + main.Config->GetUpgradeHostName() + u"/remoteprint.php"_s;
+    services.account = [&main] {
+        return std::pair<int, QString>(main.Config->GetUploadAccountId(),
+                                       main.Config->GetUploadAccountCode());
+    };
+    InvoiceOutputHooks hooks;
+    hooks.setPrintingInProgress = [&main](bool on) { main.PrintingInProgress = on; };
+    hooks.setMainWindowEnabled = [&main](bool on) { main.setEnabled(on); };
+    hooks.needSecondLanguage = [&main] { return main.NeedSecondLanguage; };
+    hooks.languageId = [&main] { return main.GetRPLanguageID(); };
+    return new TInvoiceOutputHost(
+        reports, dialogs, [&main]() -> TConfig & { return *main.Config; }, services, hooks, frame);
+}
+
+TInvoiceFrame *makeInvoicePage(PageWiring &wiring)
+{
+    TMainForm &main = wiring.mainForm();
+    LedgoraApplication &app = wiring.application();
+    TDataForm *data = app.DataForm();
+    InvoiceFrameServices services{
+        *data,
+        app.WSDataForm(),
+        app.Dialogs(),
+        main.LoginedUser(),
+        [&main]() -> TConfig & { return *main.config(); },
+        main,
+        [&main] { return main.ActualPage; },
+        [&main](TPageType page) { main.ActualPage = page; },
+        [&main](const QString &sheet) { main.tabSheetHandler(true, sheet, true); },
+        [&main](const QString &title, const QString &text, QWidget *control,
+                TInformationType icon) {
+            main.ShowInformationBalloon(title, text, control,
+                                        icon == itWarning ? 1 : (icon == itError ? 2 : 0));
+        }};
+    if (TStockDataForm *stock = app.StockDataForm())
+        services.negativeOrMinimumStock = [stock](int productId, double quantity) {
+            return stock->GetNegativOrMinKeszlet(productId, quantity);
+        };
+    setEditors(services, main, app);
+    services.onePageTwoChestChanged = [&main](bool on) {
+        if (TInvoiceSettingsFrame *page = invoiceSettingsPage(main))
+            page->SetOnePageTwoChest(on);
+    };
+    setCloseLinks(services.closeLinks, main);
+    // The cash-in voucher window of the closes, made on first use.
+    CashVoucherHost &vouchers = wiring.keep(std::make_unique<CashVoucherHost>(main, app));
+    services.newCashInVoucher = [&vouchers](int kind, int invoiceId, double amount) {
+        vouchers.ChestCertificateEditForm().NewBePenztarBiz(kind, invoiceId, amount);
+    };
+    auto *frame = new TInvoiceFrame(std::move(services));
+    // The close's reporting checks open the maintenance page at the entry (pay modes, VAT keys,
+    // quantity units) whose code of the tax authority is missing.
+    frame->Editor().environment().openMaintenanceEntry = [&main](int settingsIndex) {
+        main.tabSheetHandler(true, u"MTsMaintenance"_s, true);
+        main.selectSettingsEntry(settingsIndex);
+    };
+
+    std::unique_ptr<InvoiceQuilmoReporting> reporting = makeReporting(wiring, frame);
+    InvoiceQuilmoReporting *quilmo = reporting.get();
+    frame->Editor().setReporting(std::move(reporting));
+
+    // The data module's line rules read the invoice page, and its removal of stored documents
+    // cancels the page's draft.
+    data->setDocumentPageState(&frame->Editor());
+    data->setStoredDocumentPages(&frame->Editor());
+    // The close's checks that read the stock data module.
+    if (TStockDataForm *stock = app.StockDataForm())
+        frame->Editor().close().setCloseChecks(
+            std::make_unique<InvoiceCloseChecks>(*data, *stock, app.Dialogs(), *frame->Provider()));
+    if (TReportForm *reports = app.ReportForm())
+        frame->Editor().setPrinting(
+            new InvoicePrintingHost(*data, *reports, app.PrintPreviewForm(), app.Dialogs(), frame));
+    frame->Init();
+    TInvoiceOutputHost *outputs = nullptr;
+    if (TReportForm *reports = app.ReportForm()) {
+        outputs = makeOutputs(main, *reports, app.Dialogs(), frame);
+        frame->Editor().close().setDelivery(outputs);
+    }
+    wiring.setInvoiceReporting(quilmo, outputs);
+    return frame;
+}
+
+void wireInvoice(PageWiring &wiring)
+{
+    TMainForm &main = wiring.mainForm();
+    wiring.setPage(u"MTsInvoice"_s, makeInvoicePage(wiring));
+    wiring.addSettingsPage(
+        u"Invoice"_s,
+        [&main](const SettingsPageServices &host, QWidget *parent) -> TBaseSettingsFrame * {
+            InvoiceSettingsServices services{host.data, host.dialogs, host.loginedUser,
+                                             [&host]() -> TConfig & { return host.config(); }};
+            services.rounding = &main;
+            services.otherLoggedInUsers = host.otherLoggedInUsers;
+            services.showBalloon = host.showBalloon;
+            services.invoiceDisplaysChanged = [&main] {
+                if (auto *invoice = qobject_cast<TInvoiceFrame *>(main.InvoiceFrame))
+                    invoice->ApplyDisplaySettings();
+            };
+            services.onePageTwoChestChanged = [&main](bool on) {
+                if (auto *invoice = qobject_cast<TInvoiceFrame *>(main.InvoiceFrame))
+                    invoice->SetOnePageTwoChest(on);
+            };
+            return new TInvoiceSettingsFrame(services, parent);
+        });
+}
+
+void releaseInvoice(TMainForm &main)
+{
+    if (auto *invoice = qobject_cast<TInvoiceFrame *>(main.InvoiceFrame))
+        invoice->ReleaseDataModule();
+    if (TInvoiceSettingsFrame *page = invoiceSettingsPage(main))
+        page->ReleaseDataModule();
+    if (TDataForm *data = main.Application().DataForm()) {
+        data->setDocumentPageState(nullptr);
+        data->setStoredDocumentPages(nullptr);
+    }
+}
+
+void applyInvoiceRights(TMainForm &main)
+{
+    if (auto *invoice = qobject_cast<TInvoiceFrame *>(main.InvoiceFrame))
+        invoice->UserTiltHandler();
+}
+
+} // namespace
+
+WorkArea invoiceArea()
+{
+    return {.tabs = {{.position = 0,
+                      .sheetName = u"MTsInvoice"_s,
+                      .captionKeys = {u"InvoiceFrameCaption"_s},
+                      .sheet = &TMainForm::MTsInvoice,
+                      .frame = &TMainForm::InvoiceFrame}},
+            .wire = wireInvoice,
+            .release = releaseInvoice,
+            .applyUserRights = applyInvoiceRights};
+}

@@ -1,0 +1,165 @@
+// The master-data work area in the main window: the products, the customers and the master-data
+// page, the tree host over the code tables, the categories and the customer groups.
+#include "shell/pages/pagewiring.h"
+
+#include "shell/ledgoraapplication.h"
+#include "shell/maintenance/maintenancepages.h"
+#include "shell/maintenance/tmaintenanceframe.h"
+#include "shell/placeholderpageframe.h"
+#include "shell/producteditorhost.h"
+#include "shell/tmainform.h"
+
+#include "masterdata/customers/ui/tcustomergroupforms.h"
+#include "masterdata/customers/ui/tcustomerserviceframe.h"
+#include "masterdata/products/ui/tcategoryserviceframe.h"
+#include "masterdata/products/ui/tproductlistframe.h"
+
+#include "data/archive/databasearchive.h"
+#include "data/datamodule/tdataform.h"
+#include "data/users/accessrights.h"
+#include "data/users/users.h"
+#include "foundation/dataset/dataset.h"
+#include "webshop/wsdataform.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TBaseFrame *makeProductsPage(PageWiring &wiring)
+{
+    LedgoraApplication &app = wiring.application();
+    TDataForm *data = app.DataForm();
+    TWSDataForm *ws = app.WSDataForm();
+    if (!data || !ws)
+        return placeholderPage(u"ProductsFrame"_s);
+    MainFormProductHost &host =
+        wiring.keep(std::make_unique<MainFormProductHost>(wiring.mainForm(), app));
+    return new TProductListFrame(*data, *ws, app.Dialogs(), host,
+                                 [&host] { return host.settings(); });
+}
+
+TBaseFrame *makeCustomersPage(PageWiring &wiring)
+{
+    TMainForm &main = wiring.mainForm();
+    LedgoraApplication &app = wiring.application();
+    TWSDataForm *ws = app.WSDataForm();
+    if (!ws || !app.DataForm() || !app.UserServices())
+        return placeholderPage(u"CustomerFrame"_s);
+    return new TCustomerServiceFrame(CustomerPageServices{
+        *ws,
+        *app.DataForm(),
+        *app.UserServices(),
+        app.Dialogs(),
+        main,
+        [&app] { return AllowedFunctionThisUser(AccessRight::Customers, app.LoginedUser); },
+        [&main] { return main.ActualPage; },
+        [&main](TPageType page) { main.ActualPage = page; },
+    });
+}
+
+// The master-data page over the data module, with its pages made and its tree built.
+TBaseFrame *makeMaintenancePage(PageWiring &wiring)
+{
+    TMainForm &main = wiring.mainForm();
+    LedgoraApplication &app = wiring.application();
+    TDataForm *data = app.DataForm();
+    Users *users = app.UserServices();
+    if (!data || !users)
+        return placeholderPage(u"MaintenanceFrame"_s);
+
+    auto services =
+        std::make_shared<CodeTableServices>(CodeTableServices{*data, app.Dialogs(), main, *users});
+    services->webshopEnabled = [&app] { return app.WebshopEnabled; };
+    services->userHasRight = [&app](int right) {
+        return AllowedFunctionThisUser(right, app.LoginedUser);
+    };
+    services->archiveDatabase = [&main, &app, data] {
+        DatabaseArchive archive(*data, main, app.Dialogs(), *main.Provider());
+        return archive.ArchiveDatabase(true);
+    };
+    services->productsChanged = [&app] {
+        TWSDataForm *webshop = app.WSDataForm();
+        if (!webshop)
+            return;
+        for (DataSet *products :
+             {&webshop->ProductT(), &webshop->FilteredProductQ(), &webshop->ProductViewT()}) {
+            if (products->isActive())
+                products->refresh();
+        }
+    };
+    OtherMaintenancePages others;
+    if (TWSDataForm *ws = app.WSDataForm()) {
+        others.category = [&main, &app, data, ws](QWidget *parent) -> TBaseSettingsFrame * {
+            CategoryPageHost host;
+            host.webshopEnabled = [&app] { return app.WebshopEnabled; };
+            host.accessAllowed = [&app] {
+                return AllowedFunctionThisUser(AccessRight::Categories, app.LoginedUser);
+            };
+            host.programFolder = main.appDir();
+            return new TCategoryServiceFrame(*data, *ws, app.Dialogs(), host, parent);
+        };
+        others.categoryWebshop = [](TBaseSettingsFrame *page, bool enableWebshop) {
+            static_cast<TCategoryServiceFrame *>(page)->WebshopGUIHandler(enableWebshop);
+        };
+        others.customerGroup = [data, ws](QWidget *parent) -> TBaseSettingsFrame * {
+            return new TCustomerGroupServiceFrame(*ws, *data, parent);
+        };
+    }
+    auto *host = new TMaintenanceFrame(
+        maintenancePages(
+            *services, [&main] { return main.config() && main.GetEnvFeeEnabled(); }, others),
+        [&app] { return app.WebshopEnabled; });
+    host->keepAlive(services);
+    host->LoadSettings();
+    // The documents settings page switches the fee and data-erasing-code pages on and off.
+    main.OnMaintenanceOptionsChanged = [&main] {
+        if (TMaintenanceFrame *maintenance = main.MaintenanceHost())
+            maintenance->ReloadSettings();
+    };
+    return host;
+}
+
+void wireMasterData(PageWiring &wiring)
+{
+    wiring.setPage(u"MTsProducts"_s, makeProductsPage(wiring));
+    wiring.setPage(u"MTsCustomer"_s, makeCustomersPage(wiring));
+    wiring.setPage(u"MTsMaintenance"_s, makeMaintenancePage(wiring));
+}
+
+// TODO: the products and customer pages apply the user's rights and show or hide their webshop
+// parts here once they do.
+void applyMasterDataRights(TMainForm &main)
+{
+    if (TMaintenanceFrame *host = main.MaintenanceHost())
+        host->UserTiltHandler();
+}
+
+void switchMasterDataWebshop(TMainForm &main, bool enabled)
+{
+    if (TMaintenanceFrame *host = main.MaintenanceHost())
+        host->WebshopGUIHandler(enabled);
+}
+
+} // namespace
+
+WorkArea masterDataArea()
+{
+    return {.tabs = {{.position = 6,
+                      .sheetName = u"MTsProducts"_s,
+                      .captionKeys = {u"ProductsCaption"_s},
+                      .sheet = &TMainForm::MTsProducts,
+                      .frame = &TMainForm::ProductsFrame},
+                     {.position = 7,
+                      .sheetName = u"MTsCustomer"_s,
+                      .captionKeys = {u"CustomersCaption"_s},
+                      .sheet = &TMainForm::MTsCustomer,
+                      .frame = &TMainForm::CustomerFrame},
+                     {.position = 9,
+                      .sheetName = u"MTsMaintenance"_s,
+                      .captionKeys = {u"MaintenanceCaption"_s},
+                      .sheet = &TMainForm::MTsMaintenance,
+                      .frame = &TMainForm::MaintenanceFrame}},
+            .wire = wireMasterData,
+            .applyUserRights = applyMasterDataRights,
+            .switchWebshop = switchMasterDataWebshop};
+}

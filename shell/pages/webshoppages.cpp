@@ -1,0 +1,26 @@
+// The webshop work area in the main window: the webshop orders, an empty page until it is built.
+#include "shell/pages/pagewiring.h"
+
+#include "shell/placeholderpageframe.h"
+#include "shell/tmainform.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void wireWebshop(PageWiring &wiring)
+{
+    wiring.setPage(u"MTsProductOrder"_s, placeholderPage(u"OrderFrame"_s));
+}
+
+} // namespace
+
+WorkArea webshopArea()
+{
+    return {.tabs = {{.position = 5,
+                      .sheetName = u"MTsProductOrder"_s,
+                      .captionKeys = {u"WSOrdersCaption"_s},
+                      .sheet = &TMainForm::MTsProductOrder,
+                      .frame = &TMainForm::OrderFrame}},
+            .wire = wireWebshop};
+}

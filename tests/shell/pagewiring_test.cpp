@@ -1,0 +1,126 @@
+#include "shelltesting.h"
+
+#include "foundation/ui/tbaseframe.h"
+#include "invoice/settings/ui/tinvoicesettingsframe.h"
+#include "shell/navigation/pagetable.h"
+#include "shell/pages/pagewiring.h"
+#include "shell/placeholderpageframe.h"
+#include "shell/settings/ui/tsettingsframe.h"
+#include "shell/tmainform.h"
+
+#include <QSet>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct ExpectedTab
+{
+    QString sheet;
+    QString caption;
+    QString frame; // object name of its page
+    TBaseFrame *TMainForm::*member;
+};
+
+} // namespace
+
+// The work areas' tabs come together in one order, whatever the order of the areas' files.
+TEST(WorkAreasTest, TheTabsTakeEveryPositionOnceUnderNamesOfTheirOwn)
+{
+    const QList<MainTab> tabs = mainTabs();
+    QSet<QString> names;
+    for (int k = 0; k < tabs.size(); ++k) {
+        EXPECT_EQ(tabs[k].position, k) << tabs[k].sheetName.toStdString();
+        EXPECT_FALSE(names.contains(tabs[k].sheetName)) << tabs[k].sheetName.toStdString();
+        names.insert(tabs[k].sheetName);
+    }
+    EXPECT_EQ(tabs.size(), 12);
+}
+
+TEST_F(ShellTest, EveryWorkAreasPageSitsOnItsTabInTheTabOrder)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    const QList<ExpectedTab> expected{
+        {u"MTsInvoice"_s, u"Invoice"_s, u"InvoiceFrame"_s, &TMainForm::InvoiceFrame},
+        {u"MTsDelivery"_s, u"Delivery note"_s, u"DeliveryFrame"_s, &TMainForm::DeliveryFrame},
+        {u"MTsQuotation"_s, u"Quotation / Proforma"_s, u"QuotationFrame"_s,
+         &TMainForm::QuotationFrame},
+        {u"MTsIncomingCert"_s, u"Purchase"_s, u"IncomingCertFrame"_s,
+         &TMainForm::IncomingCertFrame},
+        {u"MTsReceipt"_s, u"ECR receipt"_s, u"ReceiptFrame"_s, &TMainForm::ReceiptFrame},
+        {u"MTsProductOrder"_s, u"Webshop orders"_s, u"OrderFrame"_s, &TMainForm::OrderFrame},
+        {u"MTsProducts"_s, u"Products"_s, u"ProductsFrame"_s, &TMainForm::ProductsFrame},
+        {u"MTsCustomer"_s, u"Customers"_s, u"CustomerFrame"_s, &TMainForm::CustomerFrame},
+        {u"MTsStock"_s, u"Stock"_s, u"StockFrame"_s, &TMainForm::StockFrame},
+        {u"MTsMaintenance"_s, u"Maintenance"_s, u"MaintenanceFrame"_s,
+         &TMainForm::MaintenanceFrame},
+        {u"MTsSettings"_s, u"Settings"_s, u"SettingsFrame"_s, &TMainForm::SettingsFrame},
+        {u"MTsAdmin"_s, u"Supervisor"_s, u"AdminFrame"_s, &TMainForm::AdminFrame},
+    };
+    QTabWidget *pages = mainForm.PcMain;
+    ASSERT_EQ(pages->count(), expected.size());
+    for (int k = 0; k < expected.size(); ++k) {
+        const ExpectedTab &tab = expected[k];
+        SCOPED_TRACE(tab.sheet.toStdString());
+        QWidget *sheet = pages->widget(k);
+        EXPECT_EQ(sheet->objectName(), tab.sheet);
+        EXPECT_EQ(pages->tabText(k), tab.caption);
+        TBaseFrame *frame = mainForm.*tab.member;
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->objectName(), tab.frame);
+        EXPECT_EQ(frame->parentWidget(), sheet);
+    }
+}
+
+// A step of the tree menu finds its tab sheet: every page with a node is a tab of the main window
+// or a page of one of its frames.
+TEST_F(ShellTest, EveryPageOfTheTreeMenuHasItsTabSheet)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    const PageTable table;
+    for (const PageRow &page : table.pages()) {
+        if (page.treeIndex < 0)
+            continue;
+        EXPECT_NE(mainForm.PcMain->findChild<QWidget *>(page.tabSheet), nullptr)
+            << page.tabSheet.toStdString();
+    }
+}
+
+// The invoice area adds its page to the settings tree that the shell's settings page holds.
+TEST_F(ShellTest, AWorkAreasSettingsPageIsMadeByTheSettingsHost)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    ASSERT_NE(mainForm.SettingsHost, nullptr);
+    QWidget *page = mainForm.SettingsHost->Page(u"Invoice"_s);
+    ASSERT_NE(qobject_cast<TInvoiceSettingsFrame *>(page), nullptr);
+    EXPECT_TRUE(mainForm.SettingsHost->isAncestorOf(page));
+}
+
+// An area that names a tab no area has, or a tab another page holds, is a wiring fault found at
+// the start, not a page that silently goes missing.
+TEST_F(ShellTest, APageForAnUnknownOrTakenTabIsRefused)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    TBaseFrame *receipt = mainForm.ReceiptFrame;
+    PageWiring wiring(mainForm, app);
+    PlaceholderPageFrame first(u"ReceiptFrame"_s);
+    PlaceholderPageFrame second(u"ReceiptFrame"_s);
+
+    EXPECT_THROW(wiring.setPage(u"MTsNoSuchPage"_s, &first), std::logic_error);
+    wiring.setPage(u"MTsReceipt"_s, &first);
+    // The main window names the page at once, for the areas wired after it.
+    EXPECT_EQ(mainForm.ReceiptFrame, &first);
+    EXPECT_EQ(wiring.page(u"MTsReceipt"_s), &first);
+    EXPECT_THROW(wiring.setPage(u"MTsReceipt"_s, &second), std::logic_error);
+    EXPECT_EQ(mainForm.ReceiptFrame, &first);
+    mainForm.ReceiptFrame = receipt;
+}
