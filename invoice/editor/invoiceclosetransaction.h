@@ -111,7 +111,8 @@ public:
 
     // How long a close waits for a row that another workstation holds (the book's row while
     // it closes an invoice in the same book, a product's row while it moves its stock) before
-    // it gives up.
+    // it gives up. It counts each wait for one holder: a close behind several others in the
+    // book waits for each of them in turn.
     static constexpr std::chrono::seconds LockTimeout{10};
     void setLockTimeout(std::chrono::seconds timeout) { m_lockTimeout = timeout; }
     std::chrono::seconds lockTimeout() const { return m_lockTimeout; }

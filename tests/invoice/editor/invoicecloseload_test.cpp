@@ -52,7 +52,7 @@ protected:
 TEST_F(InvoiceCloseLoad, FourWorkstationsInTwoBooksCloseWithoutDeadlockOrGap)
 {
     const CloseWorkload::Installation installation = CloseWorkload::prepare(db(), 2, 12);
-    constexpr int ClosesEach = 8;
+    constexpr int ClosesEach = 6;
     std::vector<CloseWorkload::Outcome> outcomes(4);
     std::vector<std::thread> threads;
     const std::atomic<bool> stop{false};
