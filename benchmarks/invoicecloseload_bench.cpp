@@ -59,8 +59,7 @@ bool runScenario(FirebirdServer &server, int books, int seconds)
         db.open(owner);
         installation = CloseWorkload::prepare(db, books, Products);
     }
-    const ConnectionParams params =
-        server.serveInstallationCopy(owner, u"load%1.fdb"_s.arg(books));
+    const ConnectionParams params = server.serveInstallationCopy(owner, u"load%1.fdb"_s.arg(books));
 
     std::atomic<bool> stop{false};
     std::vector<CloseWorkload::Outcome> outcomes(Workstations);
@@ -72,8 +71,7 @@ bool runScenario(FirebirdServer &server, int books, int seconds)
         workstation.products = installation.products;
         workstation.reversed = (w / books) % 2 == 1;
         threads.emplace_back([&, workstation] {
-            outcomes[size_t(workstation.index)] =
-                CloseWorkload::run(params, workstation, 0, stop);
+            outcomes[size_t(workstation.index)] = CloseWorkload::run(params, workstation, 0, stop);
         });
     }
     QThread::sleep(static_cast<unsigned long>(seconds));
@@ -114,8 +112,7 @@ int main(int argc, char **argv)
     for (const QString &argument : app.arguments().mid(1)) {
         if (argument.startsWith(u"--benchmark"_s))
             continue; // the other benchmarks' options, as scripts/bench.sh passes them on
-        const QString value =
-            argument.startsWith(u"--duration="_s) ? argument.mid(11) : argument;
+        const QString value = argument.startsWith(u"--duration="_s) ? argument.mid(11) : argument;
         seconds = parseSeconds(value);
         if (seconds < 0) {
             std::fprintf(stderr, "usage: invoicecloseload_bench [seconds | <n>s | <n>m]\n");

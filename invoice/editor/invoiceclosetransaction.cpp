@@ -347,7 +347,7 @@ InvoiceCloseStored InvoiceCloseTransaction::close(int draftId, const InvoiceClos
                 throw;
         }
         // Closes that met spread apart before they run again.
-        QThread::msleep(QRandomGenerator::global()->bounded(
-            unsigned(RetryPauseMin.count()), unsigned(RetryPauseMax.count()) + 1));
+        QThread::msleep(QRandomGenerator::global()->bounded(unsigned(RetryPauseMin.count()),
+                                                            unsigned(RetryPauseMax.count()) + 1));
     }
 }

@@ -120,8 +120,8 @@ QStringList integrityProblems(Connection &db, const Installation &installation, 
         numbers.next();
         const int count = int(numbers.toInt(0));
         stored += count;
-        if (count > 0 && (numbers.toInt(1) != count || numbers.toInt(2) != 1 ||
-                          numbers.toInt(3) != count))
+        if (count > 0 &&
+            (numbers.toInt(1) != count || numbers.toInt(2) != 1 || numbers.toInt(3) != count))
             problems.append(u"book %1: %2 invoices, %3 numbers from %4 to %5"_s.arg(book)
                                 .arg(count)
                                 .arg(numbers.toInt(1))
@@ -130,8 +130,8 @@ QStringList integrityProblems(Connection &db, const Installation &installation, 
         const int counter =
             db.scalar(u"SELECT NUMBER FROM INVOICEBOOKS WHERE ID=?"_s, {book}).toInt();
         if (count > 0 && counter != count)
-            problems.append(u"book %1: counter %2 after %3 invoices"_s.arg(book).arg(counter).arg(
-                count));
+            problems.append(
+                u"book %1: counter %2 after %3 invoices"_s.arg(book).arg(counter).arg(count));
     }
     if (stored != closed)
         problems.append(u"%1 invoices stored after %2 closes"_s.arg(stored).arg(closed));

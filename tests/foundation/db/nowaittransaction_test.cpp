@@ -128,19 +128,7 @@ TEST_F(NoWaitTransactionTest, LockTimeoutWaitsForTheRowAndGivesUpWhenItRunsOut)
     };
 
     const auto started = std::chrono::steady_clock::now();
-    auto ranOut = std::async(std::launch::async, [&]() -> Outcome {
-        try {
-            lockRow();
-            return {};
-        } catch (const DbError &e) {
-            return {true, e.gdsCode(), e.message()};
-        }
-    });
-    if (ranOut.wait_for(10s) == std::future_status::timeout) {
-        ADD_FAILURE() << "the wait did not end with its time-out";
-        holder->rollback();
-    }
-    const Outcome outcome = ranOut.get();
+    const Outcome outcome = runPromptly([&] { lockRow(); }, [&] { holder->rollback(); });
     EXPECT_GE(std::chrono::steady_clock::now() - started, 900ms);
     EXPECT_TRUE(outcome.failed);
     EXPECT_EQ(outcome.gdsCode, UpdateConflict) << outcome.message.toStdString();

@@ -145,8 +145,7 @@ TEST_F(InvoiceCloseLoad, AWaitForTheBookThatRunsOutSaysAnotherWorkstationIsClosi
     EXPECT_LT(waited.elapsed(), 5000);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s), 0);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE ID=? AND LEZARVA=0"_s, {draft}), 1);
-    EXPECT_EQ(scalar(u"SELECT MIN(QUANTITY) FROM PRODUCT WHERE ID=?"_s,
-                     {installation.products[0]}),
+    EXPECT_EQ(scalar(u"SELECT MIN(QUANTITY) FROM PRODUCT WHERE ID=?"_s, {installation.products[0]}),
               int(CloseWorkload::InitialStock));
 
     holder->rollback();
