@@ -8,7 +8,10 @@
 
 #include <firebird/Interface.h>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace Firebird;
@@ -137,13 +140,22 @@ void Connection::Private::requireOpen() const
         throw notOpenError();
 }
 
-Connection::Private::Work Connection::Private::begin(LockResolution locks)
+Connection::Private::Work Connection::Private::begin(LockResolution locks, int lockTimeoutSeconds)
 {
     requireOpen();
     if (scopeTransaction)
         return {scopeTransaction, false};
     FbStatus status;
     try {
+        if (locks == LockResolution::Wait && lockTimeoutSeconds > 0) {
+            // isc_tpb_lock_timeout: its length, then the seconds as a little-endian integer.
+            std::vector<unsigned char> tpb(std::begin(TransactionParams),
+                                           std::end(TransactionParams));
+            tpb.insert(tpb.end(), {isc_tpb_lock_timeout, 4});
+            for (int shift = 0; shift < 32; shift += 8)
+                tpb.push_back(static_cast<unsigned char>(unsigned(lockTimeoutSeconds) >> shift));
+            return {attachment->startTransaction(&status, unsigned(tpb.size()), tpb.data()), true};
+        }
         if (locks == LockResolution::NoWait)
             return {attachment->startTransaction(&status, sizeof NoWaitTransactionParams,
                                                  NoWaitTransactionParams),
@@ -274,12 +286,21 @@ bool Connection::inTransaction() const
 }
 
 TransactionScope::TransactionScope(Connection &db, LockResolution locks)
+    : TransactionScope(db, locks, 0)
+{}
+
+TransactionScope::TransactionScope(Connection &db, std::chrono::seconds lockTimeout)
+    : TransactionScope(db, LockResolution::Wait,
+                       int(std::clamp<std::chrono::seconds::rep>(lockTimeout.count(), 1, 32767)))
+{}
+
+TransactionScope::TransactionScope(Connection &db, LockResolution locks, int lockTimeoutSeconds)
     : m_db(db)
 {
     Connection::Private *d = db.d.get();
     d->requireOpen();
     if (d->scopeDepth == 0) {
-        const Connection::Private::Work work = d->begin(locks);
+        const Connection::Private::Work work = d->begin(locks, lockTimeoutSeconds);
         d->scopeTransaction = work.transaction;
         d->scopeDoomed = false;
         m_outermost = true;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <chrono>
 #include <memory>
 
 // What a connection opens. A database without "host:" is opened by the embedded engine;
@@ -154,6 +155,9 @@ class TransactionScope
 {
 public:
     explicit TransactionScope(Connection &db, LockResolution locks = LockResolution::Wait);
+    // Waits on locks, but a wait that lasts longer than lockTimeout (whole seconds, at least 1)
+    // fails with a lock time-out (DbError, isc_lock_timeout) instead of waiting on.
+    TransactionScope(Connection &db, std::chrono::seconds lockTimeout);
     ~TransactionScope();
     TransactionScope(const TransactionScope &) = delete;
     TransactionScope &operator=(const TransactionScope &) = delete;
@@ -163,6 +167,8 @@ public:
     Connection &connection() { return m_db; }
 
 private:
+    TransactionScope(Connection &db, LockResolution locks, int lockTimeoutSeconds);
+
     Connection &m_db;
     bool m_done = false;
     bool m_outermost = false;

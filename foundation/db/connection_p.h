@@ -58,7 +58,8 @@ public:
     };
 
     void requireOpen() const;
-    Work begin(LockResolution locks = LockResolution::Wait);
+    // lockTimeoutSeconds above 0: a wait on a lock ends with a lock time-out after so long.
+    Work begin(LockResolution locks = LockResolution::Wait, int lockTimeoutSeconds = 0);
     // Commits an own transaction; when that fails it is rolled back and the error thrown.
     // The scope's transaction is left to the scope.
     void succeed(Work &work);

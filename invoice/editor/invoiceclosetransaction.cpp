@@ -11,6 +11,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QPair>
+#include <QRandomGenerator>
+#include <QThread>
 
 #include <cmath>
 #include <optional>
@@ -49,6 +51,11 @@ void expectRows(int touched, qsizetype expected)
 }
 
 } // namespace
+
+InvoiceBookBusy::InvoiceBookBusy()
+    : std::runtime_error("Another workstation is closing an invoice in the same invoice book. "
+                         "Nothing was stored: please try again.")
+{}
 
 InvoiceCloseTransaction::InvoiceCloseTransaction(Connection &db)
     : m_db(db)
@@ -145,10 +152,61 @@ InvoiceCloseTransaction::CopiedDraft InvoiceCloseTransaction::copyDraft(int draf
     return copied;
 }
 
+int InvoiceCloseTransaction::lockBook(InvoiceCloseStored &stored)
+{
+    // The first row this transaction locks: while waiting here it holds nothing another close
+    // could wait for, so a wait that ends in an error is one that ran out.
+    try {
+        Cursor book = m_db.openCursor(
+            u"SELECT PREFIX, NUMBER, SUFFIX, COPIES, OSS FROM INVOICEBOOKS WHERE ID=? WITH LOCK"_s,
+            {stored.bookId});
+        if (!book.next())
+            throw std::runtime_error("The invoice book of the draft is not there.");
+        const auto number = [&book](int column) {
+            return book.isNull(column) ? 0 : int(book.toInt(column));
+        };
+        stored.number.Elotag = book.toString(0);
+        stored.number.Utotag = number(2);
+        stored.copies = number(3);
+        stored.oneStopShop = number(4) == 1;
+        return number(1);
+    } catch (const DbError &e) {
+        if (StockCounters::isConflict(e.gdsCode()))
+            throw InvoiceBookBusy();
+        throw;
+    }
+}
+
+void InvoiceCloseTransaction::moveStock(const InvoiceCloseStored &stored,
+                                        const InvoiceCloseSetup &setup)
+{
+    StockRounding rounding;
+    rounding.sensitivity = setup.stockSensitivity;
+    rounding.precisionLimit = setup.stockPrecisionLimit;
+    StockCounters stock(m_db, rounding);
+    QList<QPair<int, double>> moves;
+    {
+        Cursor lines = m_db.openCursor(
+            u"SELECT CIKKAZO, COALESCE(MENNYISEG,0) FROM SZLAKIT WHERE SZAMLAAZO=? AND CIKKAZO>0 "
+            "ORDER BY CIKKAZO, ID"_s,
+            {stored.invoiceId});
+        while (lines.next())
+            moves.append({int(lines.toInt(0)), lines.toDouble(1)});
+    }
+    // Every close locks the products it moves in the same order (by id, a product of several
+    // lines once its first line is reached), so two closes wait for each other, never in a
+    // circle.
+    const StockCounter counter = setup.webshopStock ? StockCounter::Webshop : StockCounter::Program;
+    for (const auto &[product, quantity] : std::as_const(moves))
+        stock.add(product, counter, -quantity);
+    if (setup.webshopStock)
+        m_db.execute(u"UPDATE SZLAKIF SET STOCKID=1 WHERE ID=?"_s, {stored.invoiceId});
+}
+
 InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const InvoiceCloseSetup &setup)
 {
     InvoiceCloseStored stored;
-    TransactionScope scope(m_db);
+    TransactionScope scope(m_db, m_lockTimeout);
 
     bool paid = false;
     bool addFee = false;
@@ -171,24 +229,7 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
         stored.referenceId = head.toInt(6);
     }
 
-    // The book's row first: a second workstation closing in this book waits here until this
-    // close ends, then meets the changed row and starts again.
-    if (m_db.execute(u"UPDATE INVOICEBOOKS SET NUMBER=NUMBER WHERE ID=%1"_s.arg(
-            SqlLiteral::integer(stored.bookId))) != 1)
-        throw std::runtime_error("The invoice book of the draft is not there.");
-    int counter = 0;
-    {
-        Cursor book = m_db.openCursor(
-            u"SELECT PREFIX, COALESCE(NUMBER,0), COALESCE(SUFFIX,0), COALESCE(COPIES,0), "
-            "COALESCE(OSS,0) FROM INVOICEBOOKS WHERE ID=%1"_s.arg(
-                SqlLiteral::integer(stored.bookId)));
-        book.next();
-        stored.number.Elotag = book.toString(0);
-        counter = book.toInt(1);
-        stored.number.Utotag = book.toInt(2);
-        stored.copies = book.toInt(3);
-        stored.oneStopShop = book.toInt(4) == 1;
-    }
+    const int counter = lockBook(stored);
     const int highest =
         m_db.scalar(u"SELECT MAX(SORSZAM) FROM SZLAKIF WHERE ELOTAG=%1 AND UTOTAG=%2 AND "
                     "INVOICEBOOKID=%3"_s.arg(SqlLiteral::text(stored.number.Elotag),
@@ -227,26 +268,8 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
         SqlLiteral::integer(stored.oneStopShop ? 27 : 1), SqlLiteral::integer(stored.invoiceId)));
     step(u"reporting"_s);
 
-    if (setup.moveStock) {
-        StockRounding rounding;
-        rounding.sensitivity = setup.stockSensitivity;
-        rounding.precisionLimit = setup.stockPrecisionLimit;
-        StockCounters stock(m_db, rounding);
-        QList<QPair<int, double>> moves;
-        {
-            Cursor lines = m_db.openCursor(u"SELECT CIKKAZO, COALESCE(MENNYISEG,0) FROM SZLAKIT "
-                                           "WHERE SZAMLAAZO=%1 AND CIKKAZO>0"_s.arg(
-                                               SqlLiteral::integer(stored.invoiceId)));
-            while (lines.next())
-                moves.append({lines.toInt(0), lines.toDouble(1)});
-        }
-        const StockCounter counter =
-            setup.webshopStock ? StockCounter::Webshop : StockCounter::Program;
-        for (const auto &[product, quantity] : std::as_const(moves))
-            stock.add(product, counter, -quantity);
-        if (setup.webshopStock)
-            m_db.execute(u"UPDATE SZLAKIF SET STOCKID=1 WHERE ID=?"_s, {stored.invoiceId});
-    }
+    if (setup.moveStock)
+        moveStock(stored, setup);
     step(u"stock"_s);
 
     // The gross as the invoice is printed: by the rounding of its book.
@@ -318,9 +341,13 @@ InvoiceCloseStored InvoiceCloseTransaction::close(int draftId, const InvoiceClos
         try {
             return closeOnce(draftId, setup);
         } catch (const DbError &e) {
+            // Inside the caller's transaction the whole cannot run again here.
             if (!StockCounters::isConflict(e.gdsCode()) || attempt >= Attempts ||
                 m_db.inTransaction())
                 throw;
         }
+        // Closes that met spread apart before they run again.
+        QThread::msleep(QRandomGenerator::global()->bounded(unsigned(RetryPauseMin.count()),
+                                                            unsigned(RetryPauseMax.count()) + 1));
     }
 }

@@ -5,13 +5,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 class Connection;
 class Statement;
 struct InvoiceCloseStored;
+
+// The close waited longer than it may for the invoice book: another workstation is closing an
+// invoice in the same book. Nothing was stored.
+class InvoiceBookBusy : public std::runtime_error
+{
+public:
+    InvoiceBookBusy();
+};
 
 // What the stored part of an invoice close needs besides the draft.
 struct InvoiceCloseSetup
@@ -67,16 +77,22 @@ struct InvoiceCloseStored
 // over one attachment: a draft becomes a numbered invoice in SZLAKIF, SZLAKIT and
 // SZLAKIT_ENVFEE in one transaction, or nothing happens at all.
 //
-// In order: the book's row is taken (so a second workstation closing in the same book waits),
-// the next number of the book (the highest serial of its prefix and year plus one, or its
-// counter while it has none), the book's counter, the header, lines and fee rows copied (a line
-// of an invoice with fees keeps its per-unit fee in the stored unit price; the draft keeps its
-// own), the reporting state (1 waiting for its report, 27 for a one-stop-shop book), the program
-// stock (the webshop's for a webshop order's invoice when so set), the payment of a paid invoice,
-// the instalment of the quotation invoiced, the deposits it deducts, the documents the invoice is
-// tied to, the user log row, and the draft removed. A workstation
-// that finds the book changed under it by another's commit starts again with the next number;
-// any other failure rolls everything back and reaches the caller.
+// In order: the book's row is locked (a second workstation closing in the same book waits there
+// until this close ends, then reads the book as this close left it), the next number of the
+// book (the highest serial of its prefix and year plus one, or its counter while it has none),
+// the book's counter, the header, lines and fee rows copied (a line of an invoice with fees
+// keeps its per-unit fee in the stored unit price; the draft keeps its own), the reporting state
+// (1 waiting for its report, 27 for a one-stop-shop book), the program stock (the webshop's for
+// a webshop order's invoice when so set; the products locked and moved in the order of their
+// ids, so that closes in different books wait for each other instead of deadlocking), the
+// payment of a paid invoice, the instalment of the quotation invoiced, the deposits it deducts,
+// the documents the invoice is tied to, the user log row, and the draft removed.
+//
+// A wait for the book longer than lockTimeout() fails the close with InvoiceBookBusy. A conflict
+// with another transaction after the book was taken (a deadlock with a writer that locks in
+// another order, a wait that ran out) rolls everything back and the whole close runs again after
+// a short random pause, up to Attempts times; only the committed run takes a number. Any other
+// failure rolls everything back and reaches the caller.
 class InvoiceCloseTransaction
 {
 public:
@@ -93,8 +109,18 @@ public:
     }
     static QStringList steps();
 
-    // How often a close that met another workstation's close of the same book is tried.
-    static constexpr int Attempts = 20;
+    // How long a close waits for a row that another workstation holds (the book's row while
+    // it closes an invoice in the same book, a product's row while it moves its stock) before
+    // it gives up. It counts each wait for one holder: a close behind several others in the
+    // book waits for each of them in turn.
+    static constexpr std::chrono::seconds LockTimeout{10};
+    void setLockTimeout(std::chrono::seconds timeout) { m_lockTimeout = timeout; }
+    std::chrono::seconds lockTimeout() const { return m_lockTimeout; }
+    // How often a close that met a conflict with another transaction after it took the book
+    // runs, and the bounds of the random pause before it runs again.
+    static constexpr int Attempts = 5;
+    static constexpr std::chrono::milliseconds RetryPauseMin{20};
+    static constexpr std::chrono::milliseconds RetryPauseMax{200};
 
 private:
     // The columns a draft's tables share with the stored ones, read once.
@@ -113,6 +139,11 @@ private:
     };
 
     InvoiceCloseStored closeOnce(int draftId, const InvoiceCloseSetup &setup);
+    // Locks the book's row, waiting while another close holds it, and reads its numbering into
+    // stored; the counter is returned.
+    int lockBook(InvoiceCloseStored &stored);
+    // Moves the stock of the stored invoice's lines, product by product in the order of ids.
+    void moveStock(const InvoiceCloseStored &stored, const InvoiceCloseSetup &setup);
     int newId();
     const CopyColumns &copyColumns();
     // Copies the draft; a statement that touches other than exactly its rows fails the close.
@@ -121,6 +152,7 @@ private:
 
     Connection &m_db;
     std::function<void(const QString &)> m_stepObserver;
+    std::chrono::seconds m_lockTimeout = LockTimeout;
     std::optional<CopyColumns> m_columns;
     std::unique_ptr<Statement> m_newId;
 };

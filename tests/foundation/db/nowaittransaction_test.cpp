@@ -8,6 +8,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -107,6 +108,36 @@ TEST_F(NoWaitTransactionTest, NestedScopeTakesTheOutermostScopesLockResolution)
 
     EXPECT_TRUE(outcome.failed);
     EXPECT_EQ(outcome.gdsCode, UpdateConflict) << outcome.message.toStdString();
+}
+
+// A scope with a lock time-out waits for a held row: it gets the row when the holder ends within
+// the time-out (reading what the holder committed), and fails once the time-out has run out.
+// The engine counts the time-out in whole seconds from its last tick: 2 s waits 1-2 s.
+TEST_F(NoWaitTransactionTest, LockTimeoutWaitsForTheRowAndGivesUpWhenItRunsOut)
+{
+    std::optional<TransactionScope> holder(std::in_place, db());
+    db().execute(u"UPDATE DOC SET NUMBER = 11 WHERE ID = 1"_s);
+    const auto lockRow = [&] {
+        TransactionScope tx(other(), 2s);
+        Cursor row = other().openCursor(u"SELECT NUMBER FROM DOC WHERE ID = 1 WITH LOCK"_s);
+        row.next();
+        const qint64 number = row.toInt(0);
+        row.close();
+        tx.commit();
+        return number;
+    };
+
+    const auto started = std::chrono::steady_clock::now();
+    const Outcome outcome = runPromptly([&] { lockRow(); }, [&] { holder->rollback(); });
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 900ms);
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_EQ(outcome.gdsCode, UpdateConflict) << outcome.message.toStdString();
+    EXPECT_FALSE(other().inTransaction());
+
+    auto waited = std::async(std::launch::async, lockRow);
+    std::this_thread::sleep_for(300ms);
+    holder->commit();
+    EXPECT_EQ(waited.get(), 11);
 }
 
 TEST_F(NoWaitTransactionTest, ViewInUseElsewhereCannotBeDroppedAndStaysUsable)
