@@ -193,10 +193,9 @@ void InvoiceHeader::applyBookTemplate(DataSet &dest, int invoiceBookId)
     setText(dest, u"EGYEBSZOVEG"_s, m_env.data.GetTemplateById(templateId));
 }
 
-bool InvoiceHeader::changeBook(int invoiceBookId)
+bool InvoiceHeader::changeBook(int editor, int invoiceBookId)
 {
-    const int editor = draftOpen(0) ? 0 : (draftOpen(1) ? 1 : -1);
-    if (editor < 0)
+    if ((editor != 0 && editor != 1) || !draftOpen(editor))
         return false;
     DataSet &dest = header(editor);
     ensureEditing(dest);

@@ -45,9 +45,10 @@ public:
     };
     // The active books of the current year, or of the previous year while this year has none.
     QList<BookItem> bookMenu(int editor) const;
-    // Moves the open draft (invoice first, else deposit invoice) to the book, and into the
-    // book's currency (takeBookCurrency); false when no draft is open.
-    bool changeBook(int invoiceBookId);
+    // Moves the editor's draft (0 invoice, 1 deposit invoice) to the book, and into the book's
+    // currency (takeBookCurrency); false when that draft is not open. The other editor's draft
+    // is left as it is.
+    bool changeBook(int editor, int invoiceBookId);
 
     // The currency a draft of its book takes: that of the book's bank account, else that of the
     // header's supplier account (SZALLITOBANK), else the book's own; 0 when none is known.

@@ -352,7 +352,7 @@ void TInvoiceFrame::fillPayModes()
 void TInvoiceFrame::fillBookMenu()
 {
     ::fillBookMenu(ui.PmInvoiceBook, m_editor->header().bookMenu(0), this, [this](int bookId) {
-        if (m_editor->header().changeBook(bookId))
+        if (m_editor->header().changeBook(0, bookId))
             showHeaderFields();
     });
 }

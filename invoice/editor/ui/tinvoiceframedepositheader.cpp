@@ -139,7 +139,7 @@ void TInvoiceDepositSheet::storeText(const QString &field, const QString &text)
 void TInvoiceDepositSheet::fillBookMenu()
 {
     ::fillBookMenu(ui.PmInvoiceBooks, m_editor.header().bookMenu(1), this, [this](int bookId) {
-        if (headerOpen() && m_editor.header().changeBook(bookId))
+        if (m_editor.header().changeBook(1, bookId))
             showHeaderFields();
     });
 }

@@ -138,7 +138,7 @@ TEST_F(InvoiceBookCurrencyTest, ABookChangeTakesTheDraftIntoTheBooksCurrencyAndB
     lines.fieldByName(u"EGYSEGAR"_s).setAsFloat(40000);
     lines.post();
 
-    ASSERT_TRUE(editor().header().changeBook(EuroBook));
+    ASSERT_TRUE(editor().header().changeBook(0, EuroBook));
     EXPECT_EQ(draftValue(0, u"VALUTAID"_s).toInt(), Euro);
     EXPECT_DOUBLE_EQ(draftValue(0, u"EUROSZORZO"_s).toDouble(), 0.0025);
     EXPECT_EQ(draftValue(0, u"SZALLITOBANK"_s).toString(), u"11111111-22222222-33333333"_s);
@@ -146,7 +146,7 @@ TEST_F(InvoiceBookCurrencyTest, ABookChangeTakesTheDraftIntoTheBooksCurrencyAndB
     EXPECT_EQ(draftValue(0, u"MEGJEGYZES"_s).toString(), u"1 Euró = 400 Forint"_s);
     EXPECT_TRUE(bankBalloons().isEmpty()); // the euro book's euro account
 
-    ASSERT_TRUE(editor().header().changeBook(forintBook));
+    ASSERT_TRUE(editor().header().changeBook(0, forintBook));
     EXPECT_EQ(draftValue(0, u"VALUTAID"_s).toInt(), forintId());
     EXPECT_DOUBLE_EQ(draftValue(0, u"EUROSZORZO"_s).toDouble(), 1);
     EXPECT_DOUBLE_EQ(db().scalar(u"SELECT EGYSEGAR FROM SZLAKIT_TMP"_s).toDouble(), 40000);
@@ -157,7 +157,7 @@ TEST_F(InvoiceBookCurrencyTest, ABookChangeTakesTheDraftIntoTheBooksCurrencyAndB
     // hold is told of.
     form().DataBase.execute(u"UPDATE INVOICEBOOKS SET BANKDATAID=0 WHERE ID=?"_s, {EuroBook});
     form().DataBase.execute(u"DELETE FROM PROVIDERBANKDATA"_s);
-    ASSERT_TRUE(editor().header().changeBook(EuroBook));
+    ASSERT_TRUE(editor().header().changeBook(0, EuroBook));
     EXPECT_EQ(draftValue(0, u"VALUTAID"_s).toInt(), Euro);
     EXPECT_EQ(bankBalloons(), QStringList{u"DBEszallitobankszamla"_s});
 }
@@ -173,7 +173,10 @@ TEST_F(InvoiceBookCurrencyTest, ABookChangeOfTheDepositDraftTakesTheBooksCurrenc
     ASSERT_TRUE(deposits->newDepositInvoice());
     ASSERT_EQ(draftValue(1, u"VALUTAID"_s).toInt(), forintId());
 
-    ASSERT_TRUE(editor().header().changeBook(EuroBook));
+    // The invoice editor's book change does not reach the deposit draft.
+    EXPECT_FALSE(editor().header().changeBook(0, EuroBook));
+    EXPECT_EQ(draftValue(1, u"VALUTAID"_s).toInt(), forintId());
+    ASSERT_TRUE(editor().header().changeBook(1, EuroBook));
 
     EXPECT_EQ(draftValue(1, u"VALUTAID"_s).toInt(), Euro);
     EXPECT_DOUBLE_EQ(draftValue(1, u"EUROSZORZO"_s).toDouble(), 0.0025);

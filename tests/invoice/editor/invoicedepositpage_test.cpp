@@ -333,6 +333,62 @@ TEST_F(DepositTabTest, TheFactorFieldFiltersItsKeysAndTheBookMenuMovesTheDraft)
         << depositControl<QLabel>(*page, u"LaDepositNumber"_s)->text().toStdString();
 }
 
+// With an invoice draft open beside the deposit draft, the deposit tab's book menu moves the
+// deposit draft (its book, number and the book's currency) and leaves the invoice draft alone.
+TEST_F(DepositTabTest, TheDepositBookMenuMovesTheDepositDraftBesideAnOpenInvoiceDraft)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    auto *page = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+    ASSERT_NE(page, nullptr);
+    const int euro = 9801;
+    db().execute(u"INSERT INTO CURRENCY (ID, TITLE, CODE, CVALUE, LEFTSYMBOL, RIGHTSYMBOL, "
+                 "ISDEFAULT, STATUS) VALUES (?, 'Euró', 'EUR', 0.0025, '€', '', 0, 0)"_s,
+                 {euro});
+    const int forint = db().scalar(u"SELECT ID FROM CURRENCY WHERE ISDEFAULT=1"_s).toInt();
+    const int firstBook = db().scalar(u"SELECT MIN(ID) FROM INVOICEBOOKS"_s).toInt();
+    db().execute(u"INSERT INTO INVOICEBOOKS (ID, NAME, PREFIX, FIRSTNUMBER, NUMBER, SUFFIX, "
+                 "COPIES, ISDEFAULT, ISACTIVE, CURRENCYID, ROUNDINGMETHODID) SELECT 9002, "
+                 "'Euró előlegek', 'EU', 1, 40, SUFFIX, 3, 0, 1, ?, ROUNDINGMETHODID FROM "
+                 "INVOICEBOOKS WHERE ID=?"_s,
+                 {euro, firstBook});
+    const auto draft = [this](int cast) {
+        return db()
+            .scalar(u"SELECT INVOICEBOOKID || ':' || ELOTAG || ':' || SORSZAM || ':' || "
+                    "PELDANYSZAM || ':' || VALUTAID FROM SZLAKIF_TMP WHERE INVOICECAST=?"_s,
+                    {cast})
+            .toString();
+    };
+    app.MainForm()->tabSheetHandler(true, u"MTsNewInvoice"_s, true);
+    depositControl<QPushButton>(*page, u"BuNewSzamla"_s)->click();
+    const QString invoiceDraft = draft(1);
+    ASSERT_TRUE(invoiceDraft.startsWith(QString::number(firstBook) + u':'));
+    ASSERT_TRUE(invoiceDraft.endsWith(u':' + QString::number(forint)));
+    auto *invoiceNumber = depositControl<QLabel>(*page, u"PinvoiceHeader"_s);
+    const QString shownInvoiceNumber = invoiceNumber->text();
+    depositControl<QPushButton>(*page, u"BuNewDepositinvoice"_s)->click();
+    ASSERT_EQ(depositDrafts(), 1);
+    ASSERT_TRUE(draft(2).startsWith(QString::number(firstBook) + u':'));
+
+    auto *books = depositControl<QMenu>(*page, u"PmInvoiceBooks"_s);
+    emit books->aboutToShow();
+    QAction *euroBook = nullptr;
+    for (QAction *action : books->actions())
+        if (action->data().toInt() == 9002)
+            euroBook = action;
+    ASSERT_NE(euroBook, nullptr);
+    euroBook->trigger();
+
+    EXPECT_EQ(draft(2), u"9002:EU:40:3:%1"_s.arg(euro));
+    auto *depositCurrency = depositControl<QComboBox>(*page, u"CbCurrencyList_NewDepositInvoice"_s);
+    EXPECT_EQ(depositCurrency->currentText(), u"Euró"_s);
+    const QString depositNumber = depositControl<QLabel>(*page, u"LaDepositNumber"_s)->text();
+    EXPECT_TRUE(depositNumber.contains(u"EU000040/"_s)) << depositNumber.toStdString();
+    EXPECT_EQ(draft(1), invoiceDraft);
+    EXPECT_EQ(invoiceNumber->text(), shownInvoiceNumber);
+    EXPECT_EQ(depositControl<QComboBox>(*page, u"CbCurrencyList_NewInvoice"_s)->currentText(),
+              u"Forint"_s);
+}
+
 // With the setting on, a closed cash deposit asks for its cash-in voucher; yes opens the voucher
 // window on the deposit invoice with its payable.
 TEST_F(DepositTabTest, ACashDepositCloseOpensItsCashInVoucherOnYes)

@@ -183,7 +183,7 @@ TEST_F(InvoiceDraftTest, ABookChangeRenumbersTheDraftAndClearsStaleSupplierAddre
     EXPECT_TRUE(menu.at(0).checked);
     EXPECT_EQ(menu.at(1).caption, u"second     (S2000070/%1) - HUF"_s.arg(thisYear()));
 
-    ASSERT_TRUE(editor().header().changeBook(9901));
+    ASSERT_TRUE(editor().header().changeBook(0, 9901));
     Cursor row = form().DataBase.openCursor(
         u"SELECT INVOICEBOOKID, ELOTAG, SORSZAM, PELDANYSZAM, PROVIDER_HOUSENR FROM SZLAKIF_TMP"_s);
     ASSERT_TRUE(row.next());

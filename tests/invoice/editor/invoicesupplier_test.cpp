@@ -45,7 +45,7 @@ TEST_F(InvoiceSupplierTest, ANewDraftTakesTheGroupMembersOwnTaxNumberBesideTheGr
 
     // Out of the group: the next writing of the supplier leaves no member's number behind.
     issuer(u"24681357213"_s, QString());
-    ASSERT_TRUE(editor().header().changeBook(scalar(u"SELECT MIN(ID) FROM INVOICEBOOKS"_s)));
+    ASSERT_TRUE(editor().header().changeBook(0, scalar(u"SELECT MIN(ID) FROM INVOICEBOOKS"_s)));
     EXPECT_EQ(draftText(u"SZALLITOADOSZAM"_s), u"24681357213"_s);
     EXPECT_EQ(draftText(u"PROVIDER_GROUPMEMBERTAXNUMBER"_s), QString());
 }
