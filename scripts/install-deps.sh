@@ -20,6 +20,8 @@ echo "firebird3.0-server shared/firebird/sysdba_password/first_install password 
 
 PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
+    # The linker the build uses when present (a third of ld's CPU time per program).
+    lld
     qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev qt6-tools-dev libgl-dev
     qt6-l10n-tools libqt6svg6 fonts-dejavu-core
     # Metric-compatible with Arial, the font the printed documents are laid out in.

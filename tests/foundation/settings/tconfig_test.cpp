@@ -26,8 +26,10 @@ struct CatalogueKey
     QString storedName;
     ConfigScope scope;
     QVariant defaultValue;
-    std::function<QVariant(const TConfig &)> get;
-    std::function<void(TConfig &, const QVariant &)> set;
+    // Plain function pointers: a std::function per key's lambda made this file the slowest of
+    // the tests to compile.
+    QVariant (*get)(const TConfig &);
+    void (*set)(TConfig &, const QVariant &);
 };
 
 std::vector<CatalogueKey> plainKeys()
