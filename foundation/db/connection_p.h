@@ -83,6 +83,10 @@ public:
     // the most recently used; one in use by an open cursor is not handed out again, a second one
     // is prepared instead. A statement that fails to prepare is not kept.
     std::shared_ptr<StatementPrivate> cachedStatement(const QString &sql);
+    // A statement that failed goes: it keeps what the schema was when it was prepared (the
+    // triggers above all, which other workstations may have changed since), so the next call
+    // prepares the text again.
+    void forgetStatement(const std::shared_ptr<StatementPrivate> &statement) noexcept;
     // The attachment ends: what was prepared goes. Statements still read by a cursor go when it
     // closes.
     void forgetStatements() noexcept;

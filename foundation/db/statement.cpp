@@ -544,6 +544,7 @@ int Connection::execute(const QString &sql, const QVariantList &params)
         return rows;
     } catch (...) {
         d->fail(work);
+        d->forgetStatement(statement);
         throw;
     }
 }
@@ -558,6 +559,7 @@ Cursor Connection::openCursor(const QString &sql, const QVariantList &params)
         return Cursor(std::move(cursor));
     } catch (...) {
         d->fail(work);
+        d->forgetStatement(statement);
         throw;
     }
 }

@@ -80,6 +80,17 @@ std::shared_ptr<StatementPrivate> Connection::Private::cachedStatement(const QSt
     return statement;
 }
 
+void Connection::Private::forgetStatement(
+    const std::shared_ptr<StatementPrivate> &statement) noexcept
+{
+    for (auto it = statementCache.begin(); it != statementCache.end(); ++it) {
+        if (it->second.statement == statement) {
+            statementCache.erase(it);
+            return;
+        }
+    }
+}
+
 void Connection::Private::forgetStatements() noexcept
 {
     statementCache.clear();

@@ -173,3 +173,17 @@ TEST_F(StatementCacheTest, AQueryThatLocksRowsRunsInAWriteTransaction)
     TransactionScope scope(*other, LockResolution::NoWait);
     EXPECT_THROW(other->execute(u"UPDATE ITEM SET NAME = 'x' WHERE ID = 1"_s), DbError);
 }
+
+TEST_F(StatementCacheTest, AStatementThatFailedIsPreparedAgain)
+{
+    // A statement keeps the triggers of the moment it was prepared: one that failed because of
+    // a trigger another workstation has dropped since must not fail again.
+    auto other = openSecondConnection();
+    other->execute(u"CREATE EXCEPTION NO_RENAME 'refused'"_s);
+    other->execute(u"CREATE TRIGGER NO_RENAME_T FOR ITEM BEFORE UPDATE AS BEGIN "
+                   "IF (NEW.NAME = 'b') THEN EXCEPTION NO_RENAME; END"_s);
+    const QString rename = u"UPDATE ITEM SET NAME = ? WHERE ID = ?"_s;
+    EXPECT_THROW(db().execute(rename, {u"b"_s, 1}), DbError);
+    other->execute(u"DROP TRIGGER NO_RENAME_T"_s);
+    EXPECT_EQ(db().execute(rename, {u"b"_s, 1}), 1);
+}
