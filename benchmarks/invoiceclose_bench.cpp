@@ -1,5 +1,5 @@
-// Closing a 20-line invoice draft (each line with a fee row, paid, the stock moved) on an
-// embedded database of a new installation: InvoiceCloseTransaction against the same SQL
+// Closing a 20-line and a 100-line invoice draft (each line with a fee row, paid, the stock moved)
+// on an embedded database of a new installation: InvoiceCloseTransaction against the same SQL
 // statements run directly in one transaction, prepared once, with the shared column lists read
 // before timing. The draft is written outside the timed part. docs/PERFORMANCE.md has the
 // figures.
@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Lines = 20;
+constexpr int MostLines = 100;
 
 QTemporaryDir *s_folder = nullptr;
 Connection *s_db = nullptr;
@@ -47,17 +47,17 @@ Connection &database()
         s_db->open(params);
         s_book = s_db->scalar(u"SELECT MIN(ID) FROM INVOICEBOOKS"_s).toInt();
         s_currency = s_db->scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
-        for (int i = 0; i < Lines; ++i) {
+        for (int i = 0; i < MostLines; ++i) {
             const int id = newId(*s_db);
-            s_db->execute(u"INSERT INTO PRODUCT (ID, QUANTITY, PRODUCTTYPE) VALUES (?, 1000000, 0)"_s,
-                          {id});
+            s_db->execute(
+                u"INSERT INTO PRODUCT (ID, QUANTITY, PRODUCTTYPE) VALUES (?, 1000000, 0)"_s, {id});
             s_products.push_back(id);
         }
     }
     return *s_db;
 }
 
-int writeDraft(Connection &db)
+int writeDraft(Connection &db, int lines)
 {
     TransactionScope scope(db);
     const int draft = newId(db);
@@ -66,7 +66,7 @@ int writeDraft(Connection &db)
                "ENVFEE_ENABLED, VALUTAID, ALAPVALUTAID) VALUES (?, 0, ?, 'D', 0, 0, 0, 'Készpénz', "
                "1, 'PV-1', 'Vevő Kft.', 'NOW', 1, 0, 1, ?, ?)"_s,
                {draft, s_book, s_currency, s_currency});
-    for (int i = 0; i < Lines; ++i) {
+    for (int i = 0; i < lines; ++i) {
         const int line = newId(db);
         db.execute(u"INSERT INTO SZLAKIT_TMP (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, "
                    "EGYSEGAR, AFA, ROWNR, ENVFEEPRICE) VALUES (?, ?, ?, 'Termék', 2, 1000, 27, ?, "
@@ -80,7 +80,7 @@ int writeDraft(Connection &db)
     return draft;
 }
 
-void BM_CloseOfTwentyLines_InvoiceCloseTransaction(benchmark::State &state)
+void BM_Close_InvoiceCloseTransaction(benchmark::State &state)
 {
     Connection &db = database();
     InvoiceCloseSetup setup;
@@ -90,14 +90,16 @@ void BM_CloseOfTwentyLines_InvoiceCloseTransaction(benchmark::State &state)
     setup.logCaption = u"New invoice"_s;
     for (auto _ : state) {
         state.PauseTiming();
-        const int draft = writeDraft(db);
+        const int draft = writeDraft(db, int(state.range(0)));
         state.ResumeTiming();
         InvoiceCloseTransaction close(db);
         benchmark::DoNotOptimize(close.close(draft, setup).invoiceId);
     }
 }
-BENCHMARK(BM_CloseOfTwentyLines_InvoiceCloseTransaction)
+BENCHMARK(BM_Close_InvoiceCloseTransaction)
     ->Unit(benchmark::kMillisecond)
+    ->Arg(20)
+    ->Arg(100)
     ->Iterations(50);
 
 QStringList sharedColumns(Connection &db, const QString &from, const QString &to,
@@ -115,14 +117,15 @@ QStringList sharedColumns(Connection &db, const QString &from, const QString &to
     return columns;
 }
 
-void BM_CloseOfTwentyLines_DirectSql(benchmark::State &state)
+void BM_Close_DirectSql(benchmark::State &state)
 {
     Connection &db = database();
     const QStringList head = sharedColumns(db, u"SZLAKIF_TMP"_s, u"SZLAKIF"_s, {u"ID"_s});
     const QStringList lines =
         sharedColumns(db, u"SZLAKIT_TMP"_s, u"SZLAKIT"_s, {u"ID"_s, u"SZAMLAAZO"_s});
     QStringList lineValues = lines;
-    lineValues[lineValues.indexOf(u"EGYSEGAR"_s)] = u"COALESCE(EGYSEGAR,0)+COALESCE(ENVFEEPRICE,0)"_s;
+    lineValues[lineValues.indexOf(u"EGYSEGAR"_s)] =
+        u"COALESCE(EGYSEGAR,0)+COALESCE(ENVFEEPRICE,0)"_s;
     const QStringList fees =
         sharedColumns(db, u"SZLAKIT_TMP_ENVFEE"_s, u"SZLAKIT_ENVFEE"_s, {u"SZLAKITID"_s});
 
@@ -130,14 +133,14 @@ void BM_CloseOfTwentyLines_DirectSql(benchmark::State &state)
         u"SELECT INVOICEBOOKID, COALESCE(FIZETVE,0), COALESCE(ENVFEE_ENABLED,0), VOUCHERDATA, "
         "FIZETVEDATUM, COALESCE(SZAMLATIP,0), COALESCE(REFERENCEID,0) FROM SZLAKIF_TMP WHERE ID=?"_s);
     Statement lockBook = db.prepare(u"UPDATE INVOICEBOOKS SET NUMBER=NUMBER WHERE ID=?"_s);
-    Statement readBook = db.prepare(
-        u"SELECT PREFIX, COALESCE(NUMBER,0), COALESCE(SUFFIX,0), COALESCE(COPIES,0), "
-        "COALESCE(OSS,0) FROM INVOICEBOOKS WHERE ID=?"_s);
+    Statement readBook =
+        db.prepare(u"SELECT PREFIX, COALESCE(NUMBER,0), COALESCE(SUFFIX,0), COALESCE(COPIES,0), "
+                   "COALESCE(OSS,0) FROM INVOICEBOOKS WHERE ID=?"_s);
     Statement highest = db.prepare(
         u"SELECT MAX(SORSZAM) FROM SZLAKIF WHERE ELOTAG=? AND UTOTAG=? AND INVOICEBOOKID=?"_s);
-    Statement numberDraft = db.prepare(
-        u"UPDATE SZLAKIF_TMP SET ELOTAG=?, SORSZAM=?, UTOTAG=?, LEZARVA=1, ROGZTIME=?, "
-        "MODKESZLET=?, PELDANYSZAM=? WHERE ID=?"_s);
+    Statement numberDraft =
+        db.prepare(u"UPDATE SZLAKIF_TMP SET ELOTAG=?, SORSZAM=?, UTOTAG=?, LEZARVA=1, ROGZTIME=?, "
+                   "MODKESZLET=?, PELDANYSZAM=? WHERE ID=?"_s);
     Statement bookNumber = db.prepare(u"UPDATE INVOICEBOOKS SET NUMBER=? WHERE ID=?"_s);
     Statement id = db.prepare(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s);
     Statement copyHead = db.prepare(u"INSERT INTO SZLAKIF (ID, %1) SELECT ?, %1 FROM SZLAKIF_TMP "
@@ -145,10 +148,11 @@ void BM_CloseOfTwentyLines_DirectSql(benchmark::State &state)
     Statement draftLines =
         db.prepare(u"SELECT ID FROM SZLAKIT_TMP WHERE SZAMLAAZO=? ORDER BY ROWNR, ID"_s);
     Statement copyLine = db.prepare(
-        u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, %1) SELECT ?, ?, %2 FROM SZLAKIT_TMP WHERE ID=?"_s.arg(
-            lines.join(u", "_s), lineValues.join(u", "_s)));
-    Statement copyFee = db.prepare(u"INSERT INTO SZLAKIT_ENVFEE (SZLAKITID, %1) SELECT ?, %1 FROM "
-                                   "SZLAKIT_TMP_ENVFEE WHERE SZLAKITID=?"_s.arg(fees.join(u", "_s)));
+        u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, %1) SELECT ?, ?, %2 FROM SZLAKIT_TMP WHERE ID=?"_s
+            .arg(lines.join(u", "_s), lineValues.join(u", "_s)));
+    Statement copyFee =
+        db.prepare(u"INSERT INTO SZLAKIT_ENVFEE (SZLAKITID, %1) SELECT ?, %1 FROM "
+                   "SZLAKIT_TMP_ENVFEE WHERE SZLAKITID=?"_s.arg(fees.join(u", "_s)));
     Statement status = db.prepare(u"UPDATE SZLAKIF SET QUILMOINNERSTATUS=? WHERE ID=?"_s);
     Statement stockLines = db.prepare(
         u"SELECT CIKKAZO, COALESCE(MENNYISEG,0) FROM SZLAKIT WHERE SZAMLAAZO=? AND CIKKAZO>0"_s);
@@ -172,7 +176,7 @@ void BM_CloseOfTwentyLines_DirectSql(benchmark::State &state)
 
     for (auto _ : state) {
         state.PauseTiming();
-        const int draft = writeDraft(db);
+        const int draft = writeDraft(db, int(state.range(0)));
         state.ResumeTiming();
 
         TransactionScope scope(db);
@@ -224,8 +228,8 @@ void BM_CloseOfTwentyLines_DirectSql(benchmark::State &state)
             writeStock.execute({now - quantity, product});
         }
         const double total = std::round(single(gross, {invoice}).toDouble() * 100) / 100;
-        payment.execute({single(id, {}).toInt(), invoice, QDateTime::currentDateTime(), total,
-                         voucher});
+        payment.execute(
+            {single(id, {}).toInt(), invoice, QDateTime::currentDateTime(), total, voucher});
         log.execute({0, u"admin"_s, QDateTime::currentDateTime(),
                      u"New invoice ( D%1/%2 )"_s.arg(number).arg(year)});
         dropFees.execute({draft});
@@ -235,7 +239,7 @@ void BM_CloseOfTwentyLines_DirectSql(benchmark::State &state)
         benchmark::DoNotOptimize(invoice);
     }
 }
-BENCHMARK(BM_CloseOfTwentyLines_DirectSql)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_Close_DirectSql)->Unit(benchmark::kMillisecond)->Arg(20)->Arg(100)->Iterations(50);
 
 } // namespace
 

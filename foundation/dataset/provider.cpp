@@ -10,7 +10,6 @@
 
 #include <optional>
 #include <stdexcept>
-#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -281,8 +280,8 @@ void loadRows(DataSet &dataSet, Cursor &cursor, const std::vector<ColumnBinding>
 
 } // namespace
 
-// Sends one table's changes: builds the INSERT, UPDATE or DELETE of a change from its columns
-// and keeps a prepared statement per statement text, so posts of one shape prepare once.
+// Sends one table's changes: builds the INSERT, UPDATE or DELETE of a change from its columns.
+// The connection keeps the statement of each text prepared, so posts of one shape prepare once.
 class TableWriter
 {
 public:
@@ -296,10 +295,8 @@ public:
     const QStringList &keyFields() const { return m_keyFields; }
 
     // Remembers which columns of the rows read belong to the table, and under which name.
-    // Prepared statements start afresh too: the connection may have been opened again since.
     void noteColumns(const Cursor &cursor)
     {
-        m_statements.clear();
         m_columns.clear();
         for (int i = 0; i < cursor.columnCount(); ++i) {
             const ColumnInfo &column = cursor.column(i);
@@ -329,13 +326,11 @@ private:
     // "K1 = ? AND K2 IS NULL", binding the old key values.
     QString keyCondition(const DataSet &dataSet, const PendingChange &change,
                          QVariantList *params) const;
-    Statement &statement(const QString &sql);
 
     Connection &m_db;
     QString m_table;
     QStringList m_keyFields;
     QHash<QString, QString> m_columns; // upper-case field name -> column of the table
-    std::unordered_map<QString, std::unique_ptr<Statement>> m_statements;
 };
 
 QString TableWriter::keyCondition(const DataSet &dataSet, const PendingChange &change,
@@ -357,14 +352,6 @@ QString TableWriter::keyCondition(const DataSet &dataSet, const PendingChange &c
         }
     }
     return terms.join(u" AND "_s);
-}
-
-Statement &TableWriter::statement(const QString &sql)
-{
-    auto it = m_statements.find(sql);
-    if (it == m_statements.end())
-        it = m_statements.emplace(sql, std::make_unique<Statement>(m_db.prepare(sql))).first;
-    return *it->second;
 }
 
 void TableWriter::apply(const DataSet &dataSet, const PendingChange &change)
@@ -413,7 +400,7 @@ void TableWriter::apply(const DataSet &dataSet, const PendingChange &change)
     }
     // No row hit by an UPDATE or DELETE means another workstation deleted it first: the row is
     // gone either way, so it is not an error.
-    statement(sql).execute(params);
+    m_db.execute(sql, params);
 }
 
 DataSetProvider::~DataSetProvider() = default;

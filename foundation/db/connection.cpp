@@ -258,6 +258,7 @@ void Connection::close()
         return;
     d->abandonAll();
     Private::rollbackQuietly(d->scopeTransaction);
+    Private::rollbackQuietly(d->readTransaction);
     d->scopeDepth = 0;
     d->scopeDoomed = false;
     FbStatus status;

@@ -103,7 +103,12 @@ private:
 
 // One attachment to a database. Every statement runs in SQL dialect 1 with lc_ctype WIN1250 and
 // is committed at once (read committed, wait on locks) unless a TransactionScope is open on the
-// connection, in which case it joins that scope's transaction. Failures throw DbError.
+// connection, in which case it joins that scope's transaction. Outside a scope a plain query
+// reads in a read-only, read-committed transaction the connection keeps open for its reads; a
+// statement that writes (or locks) runs in a read-write transaction of its own. Failures throw
+// DbError.
+// execute, openCursor and scalar prepare each statement text once per connection and reuse it;
+// a statement that changes the schema, and closing, empty that cache.
 class Connection
 {
 public:

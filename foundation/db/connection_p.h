@@ -60,6 +60,14 @@ public:
     void requireOpen() const;
     // lockTimeoutSeconds above 0: a wait on a lock ends with a lock time-out after so long.
     Work begin(LockResolution locks = LockResolution::Wait, int lockTimeoutSeconds = 0);
+    // The transaction a query runs in: the open scope's, else the connection's read-only one
+    // (read committed, kept open and shared by every read outside a scope, so a read starts no
+    // transaction of its own). A statement reading the monitoring tables gets a read-only one of
+    // its own: the engine keeps their snapshot for the life of the transaction.
+    Work read(const StatementPrivate &statement);
+    // The transaction statements are prepared in: the scope's, else the read-only one. A
+    // prepared statement runs in any transaction of the connection.
+    Firebird::ITransaction *preparing();
     // Commits an own transaction; when that fails it is rolled back and the error thrown.
     // The scope's transaction is left to the scope.
     void succeed(Work &work);
@@ -72,6 +80,23 @@ public:
     // The attachment is going away: every cursor and statement gives up its handles.
     void abandonAll() noexcept;
 
+    // The statement of the text, prepared once per connection and kept while the text is among
+    // the most recently used; one in use by an open cursor is not handed out again, a second one
+    // is prepared instead. A statement that fails to prepare is not kept.
+    std::shared_ptr<StatementPrivate> cachedStatement(const QString &sql);
+    // A statement that failed goes: it keeps what the schema was when it was prepared (the
+    // triggers above all, which other workstations may have changed since), so the next call
+    // prepares the text again.
+    void forgetStatement(const std::shared_ptr<StatementPrivate> &statement) noexcept;
+    // The attachment ends: what was prepared goes. Statements still read by a cursor go when it
+    // closes.
+    void forgetStatements() noexcept;
+    // A statement changing the schema is about to run: what was prepared may describe the schema
+    // wrongly, and it holds the objects it uses, as does the read-only transaction (the engine
+    // keeps every table a transaction has read in use until it ends). So the cache empties and
+    // the read-only transaction ends unless a cursor still reads in it.
+    void schemaChanging() noexcept;
+
     ConnectionParams params;
     Firebird::IAttachment *attachment = nullptr;
     Firebird::ITransaction *scopeTransaction = nullptr;
@@ -79,6 +104,15 @@ public:
     bool scopeDoomed = false; // an inner scope rolled back: the outermost may not commit
     QSet<CursorPrivate *> cursors;
     QSet<StatementPrivate *> statements;
+
+    Firebird::ITransaction *readTransaction = nullptr;
+    struct CachedStatement
+    {
+        std::shared_ptr<StatementPrivate> statement;
+        quint64 lastUse = 0;
+    };
+    std::unordered_multimap<QString, CachedStatement> statementCache;
+    quint64 statementUses = 0;
 };
 
 // Where one column lies in a result row and how to read it, worked out once per statement.
@@ -134,6 +168,11 @@ public:
     StatementPrivate &operator=(const StatementPrivate &) = delete;
 
     bool returnsRows() const;
+    // A plain query: it can run in a read-only transaction.
+    bool onlyReads() const;
+    // A statement that changes the schema empties the connection's statement cache before it
+    // runs: the statements kept may hold the objects it changes.
+    void noteSchemaChange() noexcept;
     // Fills the input message from the values; blobs are written in the transaction.
     void bind(const QVariantList &params, Firebird::ITransaction *transaction);
     int execute(const QVariantList &params, Firebird::ITransaction *transaction);
@@ -144,6 +183,8 @@ public:
     Connection::Private *connection;
     Firebird::IStatement *statement = nullptr;
     unsigned statementType = 0;
+    bool readsMonitoring = false;  // names a MON$ table
+    bool locksOrRunsBlock = false; // WITH LOCK, or EXECUTE BLOCK
     std::shared_ptr<const OutputLayout> output;
 
     Firebird::IMessageMetadata *inputMetadata = nullptr; // as prepared
@@ -178,6 +219,8 @@ public:
 
     Connection::Private *connection;
     Firebird::IStatement *statement; // own reference: outlives a Statement destroyed first
+    // The connection's cached statement this cursor reads, in use until the cursor closes.
+    std::shared_ptr<StatementPrivate> cached;
     Firebird::IResultSet *resultSet = nullptr;
     Firebird::IStatus *status;
     Connection::Private::Work work;

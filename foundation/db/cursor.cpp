@@ -212,6 +212,7 @@ void CursorPrivate::close()
     if (statement)
         statement->release();
     statement = nullptr;
+    cached.reset();
     Connection::Private::Work ending = std::exchange(work, {});
     owner->succeed(ending);
 }

@@ -5,6 +5,8 @@
 #include "foundation/db/sqlliteral.h"
 #include "foundation/text/codepage.h"
 
+#include <QRegularExpression>
+
 #include <firebird/Interface.h>
 
 #include <algorithm>
@@ -217,6 +219,15 @@ bool worthLogging(const intptr_t *warnings)
     return false;
 }
 
+// The engine calls a query that locks its rows, and a block that returns rows, a plain query
+// too; both may write. A literal holding the words only costs a read-write transaction.
+bool locksRowsOrRunsBlock(const QString &sql)
+{
+    static const QRegularExpression pattern(u"^\\s*EXECUTE\\s+BLOCK\\b|\\bWITH\\s+LOCK\\b"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(sql).hasMatch();
+}
+
 void releaseMetadata(IMessageMetadata *&metadata) noexcept
 {
     if (metadata)
@@ -229,6 +240,8 @@ void releaseMetadata(IMessageMetadata *&metadata) noexcept
 StatementPrivate::StatementPrivate(Connection::Private *connection, const QString &sql,
                                    ITransaction *transaction)
     : connection(connection)
+    , readsMonitoring(sql.contains(u"MON$"_s, Qt::CaseInsensitive))
+    , locksOrRunsBlock(locksRowsOrRunsBlock(sql))
 {
     const QByteArray text = CodePage::toWin1250(sql);
     FbStatus status;
@@ -285,6 +298,17 @@ bool StatementPrivate::returnsRows() const
 {
     return statementType == isc_info_sql_stmt_select ||
            statementType == isc_info_sql_stmt_select_for_upd;
+}
+
+bool StatementPrivate::onlyReads() const
+{
+    return statementType == isc_info_sql_stmt_select && !locksOrRunsBlock;
+}
+
+void StatementPrivate::noteSchemaChange() noexcept
+{
+    if (statementType == isc_info_sql_stmt_ddl && connection)
+        connection->schemaChanging();
 }
 
 void StatementPrivate::bind(const QVariantList &params, ITransaction *transaction)
@@ -397,6 +421,7 @@ int StatementPrivate::execute(const QVariantList &params, ITransaction *transact
             continue;
         return 0;
     }
+    noteSchemaChange();
     bind(params, transaction);
     return guarded([&] {
         FbStatus status;
@@ -421,6 +446,7 @@ int StatementPrivate::execute(const QVariantList &params, ITransaction *transact
 std::unique_ptr<CursorPrivate> StatementPrivate::open(const QVariantList &params,
                                                       Connection::Private::Work work)
 {
+    noteSchemaChange();
     bind(params, work.transaction);
     auto cursor = std::make_unique<CursorPrivate>(*this, Connection::Private::Work{});
     guarded([&] {
@@ -463,6 +489,7 @@ void Connection::Private::abandonAll() noexcept
         statement->abandon();
     cursors.clear();
     statements.clear();
+    forgetStatements();
 }
 
 Statement::Statement(std::unique_ptr<StatementPrivate> d)
@@ -493,7 +520,7 @@ Cursor Statement::openCursor(const QVariantList &params)
     if (!d->connection)
         throw notOpenError();
     auto *connection = d->connection;
-    auto work = connection->begin();
+    auto work = d->onlyReads() ? connection->read(*d) : connection->begin();
     try {
         return Cursor(d->open(params, work));
     } catch (...) {
@@ -509,26 +536,30 @@ const QList<ColumnInfo> &Statement::columns() const
 
 int Connection::execute(const QString &sql, const QVariantList &params)
 {
+    const std::shared_ptr<StatementPrivate> statement = d->cachedStatement(sql);
     Private::Work work = d->begin();
     try {
-        StatementPrivate statement(d.get(), sql, work.transaction);
-        const int rows = statement.execute(params, work.transaction);
+        const int rows = statement->execute(params, work.transaction);
         d->succeed(work);
         return rows;
     } catch (...) {
         d->fail(work);
+        d->forgetStatement(statement);
         throw;
     }
 }
 
 Cursor Connection::openCursor(const QString &sql, const QVariantList &params)
 {
-    Private::Work work = d->begin();
+    std::shared_ptr<StatementPrivate> statement = d->cachedStatement(sql);
+    Private::Work work = statement->onlyReads() ? d->read(*statement) : d->begin();
     try {
-        StatementPrivate statement(d.get(), sql, work.transaction);
-        return Cursor(statement.open(params, work));
+        std::unique_ptr<CursorPrivate> cursor = statement->open(params, work);
+        cursor->cached = std::move(statement);
+        return Cursor(std::move(cursor));
     } catch (...) {
         d->fail(work);
+        d->forgetStatement(statement);
         throw;
     }
 }
@@ -545,13 +576,5 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &params)
 
 Statement Connection::prepare(const QString &sql)
 {
-    Private::Work work = d->begin();
-    try {
-        auto statement = std::make_unique<StatementPrivate>(d.get(), sql, work.transaction);
-        d->succeed(work);
-        return Statement(std::move(statement));
-    } catch (...) {
-        d->fail(work);
-        throw;
-    }
+    return Statement(std::make_unique<StatementPrivate>(d.get(), sql, d->preparing()));
 }

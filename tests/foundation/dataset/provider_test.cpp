@@ -569,4 +569,30 @@ TEST_F(ProviderTest, PostsOfOneShapeShareOnePreparedStatement)
     EXPECT_EQ(ids(u"SELECT ID FROM PARTNER ORDER BY ID"_s), (QList<qint64>{1, 2, 3, 4, 5}));
 }
 
+TEST_F(ProviderTest, AfterALostConnectionTheDataSetWorksOnceReconnected)
+{
+    addPartner(1, u"A"_s);
+    addPartner(2, u"B"_s);
+    auto dataSet = partners();
+    dataSet->open();
+    const QVariant attachment = db().scalar(u"SELECT CURRENT_CONNECTION FROM RDB$DATABASE"_s);
+    openSecondConnection()->execute(u"DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"_s,
+                                    {attachment});
+    dataSet->close();
+    EXPECT_THROW(dataSet->open(), DbError);
+
+    const ConnectionParams params = db().params();
+    db().close();
+    db().open(params);
+    dataSet->close();
+    dataSet->open();
+    EXPECT_EQ(idsOf(*dataSet), (QList<qint64>{1, 2}));
+    dataSet->edit();
+    dataSet->fieldByName(u"NAME"_s).setAsString(u"Újra"_s);
+    dataSet->post();
+    EXPECT_EQ(readElsewhere(u"SELECT NAME FROM PARTNER WHERE ID = ?"_s,
+                            {dataSet->fieldByName(u"ID"_s).asInteger()}),
+              u"Újra"_s);
+}
+
 } // namespace

@@ -119,7 +119,8 @@ TEST_F(ServerTest, LostServerMakesTheNextCallFailWithoutCrashing)
     EXPECT_FALSE(error.message().isEmpty());
     EXPECT_THROW(insert.execute({3}), DbError);
     EXPECT_THROW(cursor.next(), DbError);
-    EXPECT_THROW(cursor.close(), DbError); // its transaction cannot commit
+    // It reads in the connection's read-only transaction, which closing the cursor leaves open.
+    EXPECT_NO_THROW(cursor.close());
     EXPECT_FALSE(cursor.next());
     scope.reset(); // its rollback cannot reach the server either
     db.close();
