@@ -54,19 +54,6 @@ bool StockCounters::set(int productId, StockCounter counter, double value)
     return change(productId, counter, false, value);
 }
 
-bool StockCounters::isConflict(int gdsCode)
-{
-    switch (gdsCode) {
-    case 335544336: // deadlock / update conflicts with concurrent update
-    case 335544345: // lock conflict on no wait transaction
-    case 335544451: // update conflicts with concurrent update
-    case 335544878: // concurrent transaction number is ...
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool StockCounters::change(int productId, StockCounter counter, bool relative, double amount)
 {
     if (productId <= 0)
@@ -77,7 +64,7 @@ bool StockCounters::change(int productId, StockCounter counter, bool relative, d
         try {
             return changeOnce(productId, counter, relative, amount);
         } catch (const DbError &e) {
-            if (!isConflict(e.gdsCode()) || attempt >= MaxAttempts)
+            if (!e.isConflict() || attempt >= MaxAttempts)
                 throw;
         }
         // The other workstation has committed (that ended our wait); a short pause spreads the

@@ -50,8 +50,6 @@ public:
     // webshop counter changes by it, the row is marked changed. False as for add.
     bool set(int productId, StockCounter counter, double value);
 
-    // Whether the database error is a lock or update conflict with another transaction.
-    static bool isConflict(int gdsCode);
     // How many times a conflicting change is tried before the conflict reaches the caller.
     static constexpr int MaxAttempts = 200;
 
@@ -74,7 +72,7 @@ void retryStockWrite(Body body)
             body();
             return;
         } catch (const DbError &e) {
-            if (!StockCounters::isConflict(e.gdsCode()) || attempt >= StockCounters::MaxAttempts)
+            if (!e.isConflict() || attempt >= StockCounters::MaxAttempts)
                 throw;
         }
         QThread::usleep(QRandomGenerator::global()->bounded(500u, 5000u));

@@ -33,20 +33,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The engine's codes of a row another transaction changed or holds.
-bool isSeriesConflict(int gdsCode)
-{
-    switch (gdsCode) {
-    case 335544336: // deadlock / update conflicts with concurrent update
-    case 335544345: // lock conflict on no wait transaction
-    case 335544451: // update conflicts with concurrent update
-    case 335544878: // concurrent transaction number is ...
-        return true;
-    default:
-        return false;
-    }
-}
-
 // USERLOG's columns reject over-long values instead of cutting them.
 constexpr int LogUserNameLength = 32;
 constexpr int LogTextLength = 255;
@@ -257,7 +243,7 @@ CashInVouchers::SaveResult CashInVouchers::SaveNew(const QDate &date)
             try {
                 throw;
             } catch (const DbError &e) {
-                retry = isSeriesConflict(e.gdsCode()) && attempt < SaveAttempts &&
+                retry = e.isConflict() && attempt < SaveAttempts &&
                         !m_env.data.DataBase.inTransaction();
             } catch (...) {
             }

@@ -16,6 +16,10 @@ public:
     int sqlCode() const { return m_sqlCode; }
     // The engine's full message text, all status lines joined by new lines.
     QString message() const { return m_message; }
+    // Whether the error is a lock or update conflict with another transaction (a row another
+    // transaction changed or holds, a deadlock, a lock wait that ran out).
+    bool isConflict() const { return isConflict(m_gdsCode); }
+    static bool isConflict(int gdsCode);
 
 private:
     int m_gdsCode;

@@ -171,7 +171,7 @@ int InvoiceCloseTransaction::lockBook(InvoiceCloseStored &stored)
         stored.oneStopShop = number(4) == 1;
         return number(1);
     } catch (const DbError &e) {
-        if (StockCounters::isConflict(e.gdsCode()))
+        if (e.isConflict())
             throw InvoiceBookBusy();
         throw;
     }
@@ -342,7 +342,7 @@ InvoiceCloseStored InvoiceCloseTransaction::close(int draftId, const InvoiceClos
             return closeOnce(draftId, setup);
         } catch (const DbError &e) {
             // Inside the caller's transaction the whole cannot run again here.
-            if (!StockCounters::isConflict(e.gdsCode()) || attempt >= Attempts ||
+            if (!e.isConflict() || attempt >= Attempts ||
                 m_db.inTransaction())
                 throw;
         }
