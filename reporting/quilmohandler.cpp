@@ -6,6 +6,7 @@
 #include "reporting/quilmohandler.h"
 
 #include "foundation/db/connection.h"
+#include "foundation/db/dberror.h"
 #include "reporting/invoicevalidation.h"
 
 #include <QDir>
@@ -20,6 +21,27 @@ namespace {
 QString exceptionText(const std::exception &e)
 {
     return QString::fromUtf8(e.what());
+}
+
+// Writes a part of the authority's answer about a transaction. A workstation asking about the
+// same transaction at the same moment holds the rows and writes the authority's answer as well;
+// this one leaves them to it. The writes stand or fall together, so the transaction stays open
+// until its final status is stored and a later query stores the answer should the other fail.
+template <typename Write>
+void storeUnlessAnotherWorkstationIs(Connection &db, Write &&write)
+{
+    if (db.inTransaction()) { // the caller's transaction decides
+        write();
+        return;
+    }
+    try {
+        TransactionScope scope(db);
+        write();
+        scope.commit();
+    } catch (const DbError &e) {
+        if (!e.isConflict())
+            throw;
+    }
 }
 
 } // namespace
@@ -226,10 +248,11 @@ bool TQuilmoHandler::GetQueryInvoiceStatus(const QString &transactionID, QString
                 const int invoiceID = found.isValid() ? found.toInt() : 0;
                 const int status = int(response->GetInvoiceStatusAtIndex(index));
                 // An index without a link row of ours names no invoice: nothing is written.
-                if (invoiceID > 0) {
-                    SetInvoiceOfTransactionStatus(rowID, index, status);
-                    SetInvoiceStatus(invoiceID, status);
-                }
+                if (invoiceID > 0)
+                    storeUnlessAnotherWorkstationIs(m_connection, [&] {
+                        SetInvoiceOfTransactionStatus(rowID, index, status);
+                        SetInvoiceStatus(invoiceID, status);
+                    });
                 TTechnicalValidationMessages technical =
                     response->GetTechnicalValidationMessages(index);
                 TBusinessValidationMessages business =
@@ -237,12 +260,13 @@ bool TQuilmoHandler::GetQueryInvoiceStatus(const QString &transactionID, QString
                 if (status == int(TQuilmoInvoiceStatus::Aborted) || !technical.isEmpty() ||
                     !business.isEmpty())
                     info.WarningInResponse = true;
-                if (invoiceID > 0) {
-                    if (status == int(TQuilmoInvoiceStatus::Done) &&
-                        (!technical.isEmpty() || !business.isEmpty()))
-                        SetInnerStatus(invoiceID, int(TQuilmoInnerStatus::DoneWithMessages));
-                    markSolvedAfterStatusQuery(invoiceID);
-                }
+                if (invoiceID > 0)
+                    storeUnlessAnotherWorkstationIs(m_connection, [&] {
+                        if (status == int(TQuilmoInvoiceStatus::Done) &&
+                            (!technical.isEmpty() || !business.isEmpty()))
+                            SetInnerStatus(invoiceID, int(TQuilmoInnerStatus::DoneWithMessages));
+                        markSolvedAfterStatusQuery(invoiceID);
+                    });
                 m_lastTechnical[index - 1] = technical.isEmpty() ? m_defaultTechnical : technical;
                 m_lastBusiness[index - 1] = business.isEmpty() ? m_defaultBusiness : business;
                 CallProgress();

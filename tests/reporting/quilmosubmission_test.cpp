@@ -6,11 +6,13 @@
 
 #include "tests/reporting/quilmohandlerfixture.h"
 
+#include "foundation/db/connection.h"
 #include "tests/support/firebirdserver.h"
 
 #include <QHash>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -276,6 +278,46 @@ TEST_F(QuilmoSubmissionTest, InvoiceTheCheckCouldNotAskAboutIsNotUploaded)
 // Two workstations run the start-up reporting at the same moment through a server over 50
 // waiting invoices; the authority refuses the first token request, whichever side's it is.
 // Every invoice is submitted once and reported, none is left marked as failed.
+// Two workstations ask about one transaction at the same moment: the one that finds the other
+// storing the answer leaves those rows to it and still stores the rest.
+TEST_F(QuilmoSubmissionTest, AStatusAnswerAnotherWorkstationIsStoringIsLeftToIt)
+{
+    waitingRows(1, 2);
+    m_handler->CreateTransactionRecord(u"TX7"_s, {{1}, {2}}, QDateTime::currentDateTime());
+    m_authority->setProcessingResults(results({{1, "DONE"}, {2, "DONE"}}));
+
+    std::unique_ptr<Connection> other = openSecondConnection();
+    auto storing = std::make_unique<TransactionScope>(*other);
+    other->execute(u"UPDATE INVOICESOFQUILMOTRANSACTION SET QUILMOSTATUS = 3 WHERE INVOICEID = 1"_s);
+    other->execute(u"UPDATE SZLAKIF SET QUILMOSTATUS = 3 WHERE ID = 1"_s);
+
+    QString error;
+    TQuilmoOperationInfo info;
+    std::atomic<bool> asked = false;
+    std::thread asking([&] { asked = m_handler->GetQueryInvoiceStatus(u"TX7"_s, error, info); });
+    // Until this workstation's write waits for the other's rows.
+    std::unique_ptr<Connection> watcher = openSecondConnection();
+    bool waiting = false;
+    for (int i = 0; i < 200 && !waiting; ++i) {
+        TransactionScope look(*watcher); // a fresh look at the monitoring tables each time
+        waiting = watcher
+                      ->scalar(u"SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND "
+                               "MON$SQL_TEXT STARTING WITH 'UPDATE INVOICESOFQUILMOTRANSACTION'"_s)
+                      .toInt() > 0;
+        look.rollback();
+        if (!waiting)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    storing->commit();
+    asking.join();
+
+    EXPECT_TRUE(waiting);
+    EXPECT_TRUE(asked) << error.toStdString();
+    EXPECT_EQ(column(1, u"QUILMOSTATUS"_s).toInt(), 3);
+    EXPECT_EQ(column(2, u"QUILMOSTATUS"_s).toInt(), 3);
+    EXPECT_EQ(m_handler->GetOpenTransactions().size(), 0);
+}
+
 TEST_F(QuilmoSubmissionTest, TwoWorkstationsAtStartUpReportEveryInvoiceOnce)
 {
     if (!FirebirdServer::unavailableReason().isEmpty())
