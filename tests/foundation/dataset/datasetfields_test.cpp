@@ -1,0 +1,228 @@
+#include "foundation/dataset/dataset.h"
+
+#include "foundation/shared/silentabort.h"
+#include "tests/foundation/dataset/datasetproducts.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace DataSetTesting;
+
+// A provider may define or drop fields after some rows are in: those rows keep their values.
+TEST(DataSetFields, FieldsChangedWhileLoadingKeepTheLoadedValues)
+{
+    class ReshapingProvider : public FakeProvider
+    {
+    public:
+        ReshapingProvider()
+            : FakeProvider({}, {})
+        {}
+        void load(DataSet &dataSet, const QVariantList &) override
+        {
+            addFields(dataSet, ProductColumns);
+            for (const QVariantList &row : productRows())
+                dataSet.loadRow(row);
+            dataSet.addField(u"NOTE"_s, FieldType::String, 20);
+            dataSet.removeField(u"PRICE"_s);
+            dataSet.loadRow(QVariantList{4, u"Birs"_s, 1, u"új"_s});
+        }
+    };
+    DataSet dataSet;
+    dataSet.setProvider(std::make_shared<ReshapingProvider>());
+    dataSet.open();
+    EXPECT_EQ(dataSet.fieldNames(), (QStringList{u"ID"_s, u"NAME"_s, u"ACTIVE"_s, u"NOTE"_s}));
+    EXPECT_EQ(viewIds(dataSet), (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(viewValues(dataSet, u"NAME"_s),
+              (QVariantList{u"Alma"_s, u"Körte"_s, u"Szilva"_s, u"Birs"_s}));
+    EXPECT_EQ(viewValues(dataSet, u"ACTIVE"_s), (QVariantList{1, 1, 0, 1}));
+    EXPECT_EQ(viewValues(dataSet, u"NOTE"_s),
+              (QVariantList{QVariant(), QVariant(), QVariant(), u"új"_s}));
+    ASSERT_TRUE(dataSet.locate(u"NAME"_s, u"Szilva"_s));
+    EXPECT_EQ(currentId(dataSet), 3);
+}
+
+TEST(DataSetFields, CalculatedValuesAreComputedOnEveryRead)
+{
+    DataSet dataSet;
+    addFields(dataSet, ProductColumns);
+    Field &gross = dataSet.addField(u"GROSS"_s, FieldType::Float, 0, FieldKind::Calculated);
+    double rate = 0.27;
+    dataSet.onCalcFields = [&rate](DataSet &ds) {
+        const double net = ds.fieldByName(u"PRICE"_s).asFloat();
+        ds.fieldByName(u"GROSS"_s).setValue(net * (1 + rate));
+    };
+    openWithRows(dataSet, productRows());
+    EXPECT_DOUBLE_EQ(gross.asFloat(), 127.0);
+    rate = 0.05; // outside state: never cached
+    EXPECT_DOUBLE_EQ(gross.asFloat(), 105.0);
+    EXPECT_THROW(gross.setValue(1.0), DataSetError);
+
+    dataSet.edit(); // the edit buffer is what counts
+    dataSet.fieldByName(u"PRICE"_s).setValue(200.0);
+    EXPECT_DOUBLE_EQ(gross.asFloat(), 210.0);
+    dataSet.post();
+    EXPECT_DOUBLE_EQ(dataSet.valueAt(2, gross.index()).toDouble(), 80.5 * 1.05);
+}
+
+TEST(DataSetFields, ACalculationMayLocateInAnotherDataSet)
+{
+    DataSet taxes;
+    addFields(taxes, {{u"ID"_s, FieldType::Integer}, {u"RATE"_s, FieldType::Integer}});
+    openWithRows(taxes, {{1, 27}, {2, 5}});
+    DataSet lines;
+    addFields(lines, {{u"ID"_s, FieldType::Integer}, {u"TAXID"_s, FieldType::Integer}});
+    lines.addField(u"RATE"_s, FieldType::Integer, 0, FieldKind::Calculated);
+    lines.onCalcFields = [&taxes](DataSet &ds) {
+        if (taxes.locate(u"ID"_s, ds.fieldByName(u"TAXID"_s).value()))
+            ds.fieldByName(u"RATE"_s).setValue(taxes.fieldByName(u"RATE"_s).value());
+    };
+    openWithRows(lines, {{10, 2}, {11, 1}, {12, 2}});
+    EXPECT_EQ(viewValues(lines, u"RATE"_s), (QVariantList{5, 27, 5}));
+    EXPECT_EQ(currentId(lines), 10);
+}
+
+TEST(DataSetFields, LookupFieldsReadTheMatchingRowOfAnotherDataSet)
+{
+    DataSet taxes;
+    addFields(taxes, {{u"ID"_s, FieldType::Integer}, {u"NAME"_s, FieldType::String, 20}});
+    DataSet lines;
+    addFields(lines, {{u"ID"_s, FieldType::Integer}, {u"TAXID"_s, FieldType::Integer}});
+    lines.addField(u"TAXNAME"_s, FieldType::String, 3, FieldKind::Lookup)
+        .setLookup(&taxes, u"ID"_s, u"NAME"_s, u"TAXID"_s);
+    openWithRows(lines, {{10, 2}, {11, 1}, {12, 9}});
+    EXPECT_TRUE(lines.fieldByName(u"TAXNAME"_s).isNull()); // the look-up dataset is closed
+
+    openWithRows(taxes, {{1, u"27%"_s}, {2, u"AAM"_s}});
+    EXPECT_EQ(viewValues(lines, u"TAXNAME"_s), (QVariantList{u"AAM"_s, u"27%"_s, QVariant()}));
+    lines.edit();
+    lines.fieldByName(u"TAXID"_s).setValue(1);
+    EXPECT_EQ(lines.fieldByName(u"TAXNAME"_s).asString(), u"27%"_s);
+}
+
+TEST(DataSetFields, InternalFieldsAreEditedButNeverSentAndLostOnRefresh)
+{
+    DataSet dataSet;
+    auto provider = productProvider();
+    dataSet.setProvider(provider);
+    dataSet.addField(u"SELECTED"_s, FieldType::Boolean, 0, FieldKind::Internal);
+    dataSet.open();
+    dataSet.edit();
+    dataSet.fieldByName(u"SELECTED"_s).setValue(true);
+    dataSet.post();
+    EXPECT_TRUE(provider->applied.empty());
+    EXPECT_TRUE(dataSet.fieldByName(u"SELECTED"_s).asBoolean());
+    dataSet.refresh();
+    EXPECT_TRUE(dataSet.fieldByName(u"SELECTED"_s).isNull());
+}
+
+TEST(DataSetFields, FieldRulesCanStayQuietWhileTagIsOne)
+{
+    DataSet dataSet;
+    addFields(dataSet, ProductColumns);
+    dataSet.addField(u"NOTE"_s, FieldType::String, 40, FieldKind::Internal);
+    dataSet.fieldByName(u"PRICE"_s).onChange = [](Field &field) {
+        if (field.dataSet().Tag == 1)
+            return;
+        field.dataSet().fieldByName(u"NOTE"_s).setValue(u"price changed"_s);
+    };
+    openWithRows(dataSet, productRows());
+    struct Case
+    {
+        int tag;
+        QVariant note;
+    };
+    for (const Case &c : {Case{1, QVariant()}, Case{0, u"price changed"_s}}) {
+        SCOPED_TRACE(c.tag);
+        dataSet.Tag = c.tag;
+        dataSet.edit();
+        dataSet.fieldByName(u"PRICE"_s).setValue(1.0);
+        EXPECT_EQ(dataSet.fieldByName(u"NOTE"_s).value(), c.note);
+        dataSet.cancel();
+    }
+}
+
+TEST(DataSetFields, TextGoesThroughTheHandlersOrTheFieldType)
+{
+    DataSet dataSet;
+    openProducts(dataSet);
+    Field &price = dataSet.fieldByName(u"PRICE"_s);
+    Field &id = dataSet.fieldByName(u"ID"_s);
+    dataSet.edit();
+    EXPECT_THROW(id.setText(u"abc"_s), std::invalid_argument);
+    price.setText(u"1 234,5"_s);
+    EXPECT_DOUBLE_EQ(price.asFloat(), 1234.5);
+    price.onSetText = [](Field &field, const QString &text) {
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        if (ok) // text that is no number is ignored
+            field.setValue(value > 0 ? -value : value);
+    };
+    price.setText(u"12"_s);
+    price.setText(u"x"_s);
+    EXPECT_DOUBLE_EQ(price.asFloat(), -12);
+    price.onGetText = [](const Field &field, bool display) {
+        return display ? field.asString() + u" Ft"_s : field.asString();
+    };
+    EXPECT_EQ(price.displayText(), u"-12 Ft"_s);
+    EXPECT_EQ(price.text(), u"-12"_s);
+}
+
+TEST(DataSetFields, DisplayFormatsShapeTheDisplayText)
+{
+    struct Case
+    {
+        FieldType type;
+        QVariant value;
+        QString format;
+        QString text;
+    };
+    const QDateTime moment(QDate(2024, 3, 5), QTime(14, 7, 9));
+    const Case cases[] = {
+        {FieldType::Float, 1234.5, u"#,##0.00"_s, u"1 234,50"_s},
+        {FieldType::Float, -1234567.891, u"#,##0.00"_s, u"-1 234 567,89"_s},
+        {FieldType::Float, 0.5, u"0.##"_s, u"0,5"_s},
+        {FieldType::Float, 2.0, u"0.##"_s, u"2"_s},
+        {FieldType::Float, 12.345, u"0.0"_s, u"12,3"_s},
+        {FieldType::Float, -0.001, u"0.00"_s, u"0,00"_s}, // rounds to zero: no sign
+        {FieldType::Float, 0.25, u"#.##"_s, u",25"_s},
+        {FieldType::Integer, 5, u"#,##0 Ft"_s, u"5 Ft"_s},
+        {FieldType::Integer, 7, u"000"_s, u"007"_s},
+        {FieldType::Integer, -5, u"0;(0)"_s, u"(5)"_s}, // own negative section
+        {FieldType::Integer, 0, u"0.00;-0.00;'nulla'"_s, u"nulla"_s},
+        {FieldType::Float, 1234.5, QString(), u"1234,5"_s},
+        {FieldType::Date, moment.date(), u"yyyy.mm.dd"_s, u"2024.03.05"_s},
+        {FieldType::DateTime, moment, u"yyyy.mm.dd hh:nn:ss"_s, u"2024.03.05 14:07:09"_s},
+        {FieldType::DateTime, moment, u"hh:mm"_s, u"14:07"_s}, // minutes after an hour
+        {FieldType::Date, moment.date(), u"yy.m.d."_s, u"24.3.5."_s},
+        {FieldType::Date, moment.date(), QString(), u"2024.03.05"_s},
+        {FieldType::Boolean, true, u"Igen;Nem"_s, u"Igen"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format.toStdString() + " " + c.text.toStdString());
+        DataSet dataSet;
+        dataSet.addField(u"V"_s, c.type).setDisplayFormat(c.format);
+        openWithRows(dataSet, {{c.value}});
+        EXPECT_EQ(dataSet.fieldByName(u"V"_s).displayText(), c.text);
+        EXPECT_EQ(dataSet.displayTextAt(0, 0), c.text);
+    }
+}
+
+TEST(DataSetFields, PaintingAnotherRowComputesItWithoutMovingTheCursor)
+{
+    DataSet dataSet;
+    addFields(dataSet, ProductColumns);
+    dataSet.addField(u"LABEL"_s, FieldType::String, 60, FieldKind::Calculated);
+    dataSet.onCalcFields = [](DataSet &ds) {
+        ds.fieldByName(u"LABEL"_s).setValue(ds.fieldByName(u"NAME"_s).asString() + u"!"_s);
+    };
+    openWithRows(dataSet, productRows());
+    EventTrace trace(dataSet);
+    const int label = dataSet.fieldByName(u"LABEL"_s).index();
+    EXPECT_EQ(dataSet.valueAt(2, label).toString(), u"Szilva!"_s);
+    EXPECT_EQ(dataSet.displayTextAt(1, label), u"Körte!"_s);
+    EXPECT_EQ(dataSet.recNo(), 1);
+    EXPECT_TRUE(trace.take().isEmpty());
+}
