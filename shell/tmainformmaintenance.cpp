@@ -14,7 +14,7 @@ TMaintenanceFrame *TMainForm::MaintenanceHost() const
 
 void TMainForm::selectSettingsEntry(int index)
 {
-    if (TMaintenanceFrame *host = MaintenanceHost())
+    if (TMaintenanceFrame *host = MaintenancePage())
         host->SettingControllFrame()->SetSelected(index);
 }
 

@@ -71,8 +71,9 @@ TEST_F(ShellTest, EveryWorkAreasPageSitsOnItsTabInTheTabOrder)
         QWidget *sheet = pages->widget(k);
         EXPECT_EQ(sheet->objectName(), tab.sheet);
         EXPECT_EQ(pages->tabText(k), tab.caption);
-        TBaseFrame *frame = mainForm.*tab.member;
+        TBaseFrame *frame = mainForm.PageOf(tab.sheet);
         ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(mainForm.*tab.member, frame);
         EXPECT_EQ(frame->objectName(), tab.frame);
         EXPECT_EQ(frame->parentWidget(), sheet);
     }
@@ -88,6 +89,9 @@ TEST_F(ShellTest, EveryPageOfTheTreeMenuHasItsTabSheet)
     for (const PageRow &page : table.pages()) {
         if (page.treeIndex < 0)
             continue;
+        // The page that holds the tab sheet is made when asked for.
+        EXPECT_NE(mainForm.PageOf(table.mainTabSheetOf(page.tabSheet)), nullptr)
+            << page.tabSheet.toStdString();
         EXPECT_NE(mainForm.PcMain->findChild<QWidget *>(page.tabSheet), nullptr)
             << page.tabSheet.toStdString();
     }
@@ -98,10 +102,10 @@ TEST_F(ShellTest, AWorkAreasSettingsPageIsMadeByTheSettingsHost)
 {
     LedgoraApplication &app = startedAsAdministrator();
     TMainForm &mainForm = *app.MainForm();
-    ASSERT_NE(mainForm.SettingsHost, nullptr);
-    QWidget *page = mainForm.SettingsHost->Page(u"Invoice"_s);
+    ASSERT_NE(mainForm.SettingsPage(), nullptr);
+    QWidget *page = mainForm.SettingsPage()->Page(u"Invoice"_s);
     ASSERT_NE(qobject_cast<TInvoiceSettingsFrame *>(page), nullptr);
-    EXPECT_TRUE(mainForm.SettingsHost->isAncestorOf(page));
+    EXPECT_TRUE(mainForm.SettingsPage()->isAncestorOf(page));
 }
 
 // An area that names a tab no area has, or a tab another page holds, is a wiring fault found at
