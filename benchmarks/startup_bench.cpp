@@ -8,10 +8,15 @@
 //
 // The program's login window is stood in for by the same dialog the bare program shows, so that
 // both sides end on one shown dialog; what the program does before its login is all measured.
+// A third form, the program with every tab's page made before the dialog, shows what making the
+// pages on first opening saves. Besides the wall time each run reports the CPU time the process
+// used (all its threads), which other load on the machine moves less.
 
 #include "data/connection/connectionfile.h"
 #include "data/schema/schemainstaller.h"
 #include "shell/ledgoraapplication.h"
+#include "shell/pages/pagewiring.h"
+#include "shell/tmainform.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -27,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 #include <vector>
 
@@ -58,7 +64,10 @@ long residentKilobytes()
     form->addRow(new QPushButton(u"OK"_s, &dialog));
     dialog.show();
     QApplication::processEvents();
-    std::printf("READY %ld\n", residentKilobytes());
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    std::printf("READY %ld %.1f\n", residentKilobytes(),
+                double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6);
     std::fflush(stdout);
     // The figures are taken: the process ends without tearing anything down.
     _exit(0);
@@ -70,13 +79,19 @@ int runBare(int argc, char **argv)
     showDialogAndReport();
 }
 
-int runProgram(int argc, char **argv, const QString &folder)
+int runProgram(int argc, char **argv, const QString &folder, bool everyPage)
 {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     LedgoraApplication::Options options;
     options.programFolder = folder;
-    options.login = [](TMainForm &) -> bool { showDialogAndReport(); };
+    options.login = [everyPage](TMainForm &mainForm) -> bool {
+        if (everyPage) {
+            for (const MainTab &tab : mainTabs())
+                mainForm.PageOf(tab.sheetName);
+        }
+        showDialogAndReport();
+    };
     LedgoraApplication ledgora(std::move(options));
     return ledgora.run();
 }
@@ -85,6 +100,7 @@ struct Figures
 {
     std::vector<double> ms;
     std::vector<double> kb;
+    std::vector<double> cpuMs;
 };
 
 double median(std::vector<double> values)
@@ -114,7 +130,9 @@ bool measure(const QStringList &arguments, Figures &figures)
         return false;
     }
     figures.ms.push_back(elapsed);
-    figures.kb.push_back(output.mid(6).trimmed().toDouble());
+    const QList<QByteArray> words = output.mid(6).trimmed().split(' ');
+    figures.kb.push_back(words.value(0).toDouble());
+    figures.cpuMs.push_back(words.value(1).toDouble());
     return true;
 }
 
@@ -125,8 +143,8 @@ int main(int argc, char **argv)
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (mode == u"--bare"_s)
         return runBare(argc, argv);
-    if (mode == u"--program"_s && argc > 2)
-        return runProgram(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if ((mode == u"--program"_s || mode == u"--every-page"_s) && argc > 2)
+        return runProgram(argc, argv, QString::fromLocal8Bit(argv[2]), mode == u"--every-page"_s);
 
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 15;
@@ -138,23 +156,30 @@ int main(int argc, char **argv)
                           QString());
 
     Figures program;
+    Figures everyPage;
     Figures bare;
     // One start of each first, not counted: the files come into the page cache.
     Figures warm;
-    if (!measure({u"--program"_s, folder.path()}, warm) || !measure({u"--bare"_s}, warm))
+    const QStringList programRun{u"--program"_s, folder.path()};
+    const QStringList everyPageRun{u"--every-page"_s, folder.path()};
+    const QStringList bareRun{u"--bare"_s};
+    if (!measure(programRun, warm) || !measure(bareRun, warm))
         return 1;
     for (int run = 0; run < runs; ++run) {
-        if (!measure({u"--program"_s, folder.path()}, program) || !measure({u"--bare"_s}, bare))
+        if (!measure(programRun, program) || !measure(everyPageRun, everyPage) ||
+            !measure(bareRun, bare))
             return 1;
     }
-    const double programMs = median(program.ms);
-    const double bareMs = median(bare.ms);
-    const double programMb = median(program.kb) / 1024.0;
-    const double bareMb = median(bare.kb) / 1024.0;
     std::printf("runs of each: %d (medians)\n", runs);
-    std::printf("start to the dialog: program %.0f ms, bare %.0f ms, ratio %.2f\n", programMs,
-                bareMs, programMs / bareMs);
-    std::printf("resident memory then: program %.1f MB, bare %.1f MB, ratio %.2f\n", programMb,
-                bareMb, programMb / bareMb);
+    std::printf("%-34s %9s %9s %9s\n", "", "wall ms", "CPU ms", "RSS MB");
+    const auto row = [&bare](const char *name, const Figures &figures) {
+        std::printf("%-34s %9.0f %9.0f %9.1f   (x %.2f, %.2f, %.2f)\n", name, median(figures.ms),
+                    median(figures.cpuMs), median(figures.kb) / 1024.0,
+                    median(figures.ms) / median(bare.ms), median(figures.cpuMs) / median(bare.cpuMs),
+                    median(figures.kb) / median(bare.kb));
+    };
+    row("program (pages on first opening)", program);
+    row("program, every page made", everyPage);
+    row("bare Qt program", bare);
     return 0;
 }
