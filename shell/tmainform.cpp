@@ -141,6 +141,10 @@ TMainForm::TMainForm(LedgoraApplication &application, QWidget *parent)
 
 TMainForm::~TMainForm()
 {
+    // The pages go with the window: no tab change makes one now.
+    m_pagesReleased = true;
+    if (PcMain)
+        disconnect(PcMain, nullptr, this, nullptr);
     setExceptionHandler({});
 }
 
@@ -315,6 +319,8 @@ void TMainForm::LoadStartSettings()
 
 void TMainForm::ReleasePageLinks()
 {
+    // The data module goes: no page is made over it any more.
+    m_pagesReleased = true;
     for (const WorkArea &area : workAreas()) {
         if (area.release)
             area.release(*this);

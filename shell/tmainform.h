@@ -400,6 +400,9 @@ private:
     // While set, bringing a tab forward makes no page: the login's page steps bring many
     // forward in turn, and the one in front at the end is made.
     bool m_holdPages = false;
+    // Set once the pages are unhooked from the data module (or the window goes): no page is
+    // made after it.
+    bool m_pagesReleased = false;
     // What the areas' pages were last given: the user's rights, and the webshop switch.
     bool m_userRightsApplied = false;
     std::optional<bool> m_webshopSwitched;

@@ -20,6 +20,8 @@ void TMainForm::selectSettingsEntry(int index)
 
 void TMainForm::FreeMaintenanceFrame()
 {
+    // The application's teardown starts here: no page is made from now on.
+    m_pagesReleased = true;
     delete MaintenanceFrame;
     MaintenanceFrame = nullptr;
 }

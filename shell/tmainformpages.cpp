@@ -37,7 +37,7 @@ TBaseFrame *TMainForm::PageOf(const QString &tabSheetName)
             if (tab.sheetName != tabSheetName)
                 continue;
             // Made before (and perhaps freed since): the member holds it.
-            if (m_wiring->page(tabSheetName))
+            if (m_wiring->page(tabSheetName) || m_pagesReleased)
                 return tab.frame ? this->*tab.frame : m_wiring->page(tabSheetName);
             TBaseFrame *frame = tab.make(*m_wiring);
             m_wiring->setPage(tabSheetName, frame);
