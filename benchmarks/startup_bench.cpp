@@ -175,7 +175,8 @@ int main(int argc, char **argv)
     const auto row = [&bare](const char *name, const Figures &figures) {
         std::printf("%-34s %9.0f %9.0f %9.1f   (x %.2f, %.2f, %.2f)\n", name, median(figures.ms),
                     median(figures.cpuMs), median(figures.kb) / 1024.0,
-                    median(figures.ms) / median(bare.ms), median(figures.cpuMs) / median(bare.cpuMs),
+                    median(figures.ms) / median(bare.ms),
+                    median(figures.cpuMs) / median(bare.cpuMs),
                     median(figures.kb) / median(bare.kb));
     };
     row("program (pages on first opening)", program);

@@ -13,16 +13,16 @@ namespace {
 // are built.
 TBaseFrame *makeDeliveryPage(PageWiring &)
 {
-    return placeholderPage(u"DeliveryFrame"_s, u"PcDelivery"_s,
-                           {{u"MTsNewDelivery", u"NewDeliveryCaption"},
-                            {u"MTsDeliveryQuery", u"QueryCaption"}});
+    return placeholderPage(
+        u"DeliveryFrame"_s, u"PcDelivery"_s,
+        {{u"MTsNewDelivery", u"NewDeliveryCaption"}, {u"MTsDeliveryQuery", u"QueryCaption"}});
 }
 
 TBaseFrame *makeQuotationPage(PageWiring &)
 {
-    return placeholderPage(u"QuotationFrame"_s, u"PcQuotation"_s,
-                           {{u"MTsNewQuotation", u"NewQuotationCaption"},
-                            {u"MTsQuotationQuery", u"QueryCaption"}});
+    return placeholderPage(
+        u"QuotationFrame"_s, u"PcQuotation"_s,
+        {{u"MTsNewQuotation", u"NewQuotationCaption"}, {u"MTsQuotationQuery", u"QueryCaption"}});
 }
 
 TBaseFrame *makeReceiptPage(PageWiring &)

@@ -569,6 +569,7 @@ TEST_F(LoginFlowTest, TheTreeMenuNamesEveryPageAsItsTabDoes)
     };
     EXPECT_EQ(tabText(mainForm.MTsQuotation), u"Quotation / Proforma"_s);
     EXPECT_EQ(tabText(mainForm.MTsInvoice), u"Invoice"_s);
-    EXPECT_EQ(tabText(mainForm.PageOf(u"MTsStock"_s)->findChild<QWidget *>(u"MTsWebshopInventory"_s)),
-              u"Internal move"_s);
+    EXPECT_EQ(
+        tabText(mainForm.PageOf(u"MTsStock"_s)->findChild<QWidget *>(u"MTsWebshopInventory"_s)),
+        u"Internal move"_s);
 }

@@ -170,8 +170,8 @@ TEST_F(ShellTest, APageIsMadeOnceWhenItsTabIsFirstOpened)
     // By the tree menu: a double-click on the new delivery note's node opens the delivery page
     // at that page of its own.
     MenuNavigation &menu = app.MenuForm()->Navigation();
-    const int newDelivery = menu.table().GetTreeIndexByPage(
-        menu.table().pageByTabSheet(u"MTsNewDelivery"_s));
+    const int newDelivery =
+        menu.table().GetTreeIndexByPage(menu.table().pageByTabSheet(u"MTsNewDelivery"_s));
     menu.TreeDblClick(newDelivery, newDelivery, false);
     TBaseFrame *delivery = mainForm.DeliveryFrame;
     ASSERT_NE(delivery, nullptr);
