@@ -10,7 +10,6 @@
 #include "foundation/translation/tkorvlanguage.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/balloonwidget.h"
-#include "foundation/ui/colorschemeregistry.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/uienvironment.h"
 #include "masterdata/customers/ui/tcustomereditform.h"
@@ -142,6 +141,10 @@ TMainForm::TMainForm(LedgoraApplication &application, QWidget *parent)
 
 TMainForm::~TMainForm()
 {
+    // The pages go with the window: no tab change makes one now.
+    m_pagesReleased = true;
+    if (PcMain)
+        disconnect(PcMain, nullptr, this, nullptr);
     setExceptionHandler({});
 }
 
@@ -243,6 +246,10 @@ bool TMainForm::FirstActivation()
     if (fActivated || m_firstActivationRunning || m_application.terminated())
         return false;
     const QScopedValueRollback running(m_firstActivationRunning, true);
+    // The login's page steps bring many tabs forward in turn: the page in front at the end is
+    // the one made.
+    const QScopedValueRollback holdPages(m_holdPages, true);
+    const auto makeFrontPage = qScopeGuard([this] { makeFrontPageAfterHold(); });
 
     raise();
     activateWindow();
@@ -310,36 +317,10 @@ void TMainForm::LoadStartSettings()
     ImageBackgroundColor = TColor(Config->GetImageBackgroundColor());
 }
 
-void TMainForm::CreatePageFrames()
-{
-    if (m_pagesCreated)
-        return;
-    m_pagesCreated = true;
-    PageWiring wiring(*this, m_application);
-    for (const WorkArea &area : workAreas())
-        area.wire(wiring);
-
-    QList<std::pair<TBaseFrame *, QWidget *>> places;
-    for (const MainTab &tab : mainTabs()) {
-        TBaseFrame *frame = wiring.page(tab.sheetName);
-        if (!frame)
-            throw std::logic_error("no page for the tab sheet " + tab.sheetName.toStdString());
-        places.append({frame, tabSheet(*PcMain, tab.sheetName)});
-    }
-    for (const auto &[frame, sheet] : places)
-        frame->RegisterFrame();
-    for (const auto &[frame, sheet] : places)
-        frame->SetLanguage();
-    if (ColorSchemeRegistry *scheme = ColorSchemeRegistry::instance()) {
-        for (const auto &[frame, sheet] : places)
-            scheme->RefreshFrame(frame);
-    }
-    for (const auto &[frame, sheet] : places)
-        placeOnSheet(frame, sheet);
-}
-
 void TMainForm::ReleasePageLinks()
 {
+    // The data module goes: no page is made over it any more.
+    m_pagesReleased = true;
     for (const WorkArea &area : workAreas()) {
         if (area.release)
             area.release(*this);

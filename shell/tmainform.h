@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class BalloonWidget;
@@ -37,6 +38,8 @@ class TKorvLanguage;
 class TKorvProvider;
 class UserSession;
 class UserSessionHost;
+class PageWiring;
+struct WorkArea;
 struct OpenDrafts;
 struct TLoginedUserData;
 
@@ -88,9 +91,16 @@ public:
     void LoadStartSettings();
     void ShowAdminTab();
     void SaveLastUsedTab();
-    // Creates the page frames of the work areas (each area's wiring in shell/pages) and places
-    // each on its tab sheet.
+    // Wires the work areas (each area's wiring in shell/pages) and makes the page of the tab in
+    // front; every other page is made when its tab is first opened or it is asked for (PageOf).
     void CreatePageFrames();
+    // The page of the main tab sheet of that name, made and placed on its sheet now if it was not
+    // yet; null before CreatePageFrames, for an unknown name, or after the page was freed.
+    TBaseFrame *PageOf(const QString &tabSheetName);
+    // The settings page, made if it was not yet (see PageOf).
+    TSettingsFrame *SettingsPage();
+    // The master-data page, made if it was not yet (see PageOf).
+    TMaintenanceFrame *MaintenancePage();
     // Frees the master-data page, whose grids show the data module's datasets: the application
     // calls it before the data module goes.
     void FreeMaintenanceFrame();
@@ -287,7 +297,8 @@ public:
     QWidget *MTsMaintenance = nullptr;
     QWidget *MTsSettings = nullptr;
     QWidget *MTsAdmin = nullptr;
-    // The page frames, made by CreatePageFrames and kept until the program ends.
+    // The page frames, each null until its page is made (PageOf), then kept until the program
+    // ends.
     TBaseFrame *InvoiceFrame = nullptr;
     // Unhooks the pages from the data module before it goes.
     void ReleasePageLinks();
@@ -302,7 +313,7 @@ public:
     TBaseFrame *SettingsFrame = nullptr;
     TBaseFrame *MaintenanceFrame = nullptr;
     TBaseFrame *AdminFrame = nullptr;
-    // The settings page (the same frame as SettingsFrame).
+    // The settings page (the same frame as SettingsFrame); null until it is made.
     TSettingsFrame *SettingsHost = nullptr;
     // The printer the report window prints on (the user's "PrinterName").
     QString ReportPrinterName;
@@ -359,6 +370,11 @@ private:
                      int icon, int width);
     QString text(const QString &key) const;
     void fillList(QComboBox *list, const QStringList &keys);
+    // Registers, translates, colours and places a page made now, and gives it the user's rights
+    // and the webshop switch the other pages of its area had.
+    void placeMadePage(TBaseFrame *frame, QWidget *sheet, const WorkArea &area);
+    // Ends the hold on making pages and makes the page of the tab in front.
+    void makeFrontPageAfterHold();
 
     LedgoraApplication &m_application;
     TRoundDataStorage fRDS_BASE;
@@ -380,6 +396,16 @@ private:
     // The work areas' wiring reaches the parts below and keeps its own parts here.
     friend class PageWiring;
     bool m_pagesCreated = false;
+    std::unique_ptr<PageWiring> m_wiring; // the areas' wiring, which makes the pages
+    // While set, bringing a tab forward makes no page: the login's page steps bring many
+    // forward in turn, and the one in front at the end is made.
+    bool m_holdPages = false;
+    // Set once the pages are unhooked from the data module (or the window goes): no page is
+    // made after it.
+    bool m_pagesReleased = false;
+    // What the areas' pages were last given: the user's rights, and the webshop switch.
+    bool m_userRightsApplied = false;
+    std::optional<bool> m_webshopSwitched;
     // The reporting requests' software data and proxy; the reporting is owned by the invoice page.
     std::unique_ptr<ProgramQuilmoSoftware> m_quilmoSoftware;
     std::unique_ptr<SettingsQuilmoProxy> m_quilmoProxy;

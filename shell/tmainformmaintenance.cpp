@@ -14,12 +14,14 @@ TMaintenanceFrame *TMainForm::MaintenanceHost() const
 
 void TMainForm::selectSettingsEntry(int index)
 {
-    if (TMaintenanceFrame *host = MaintenanceHost())
+    if (TMaintenanceFrame *host = MaintenancePage())
         host->SettingControllFrame()->SetSelected(index);
 }
 
 void TMainForm::FreeMaintenanceFrame()
 {
+    // The application's teardown starts here: no page is made from now on.
+    m_pagesReleased = true;
     delete MaintenanceFrame;
     MaintenanceFrame = nullptr;
 }

@@ -121,6 +121,7 @@ void TMainForm::HideAdminTab()
 
 void TMainForm::UserTiltFunctionHandler()
 {
+    m_userRightsApplied = true;
     for (const WorkArea &area : workAreas()) {
         if (area.applyUserRights)
             area.applyUserRights(*this);
@@ -129,6 +130,7 @@ void TMainForm::UserTiltFunctionHandler()
 
 void TMainForm::WebshopGUIHandler(bool EnableWebshop)
 {
+    m_webshopSwitched = EnableWebshop;
     for (const WorkArea &area : workAreas()) {
         if (area.switchWebshop)
             area.switchWebshop(*this, EnableWebshop);
@@ -138,8 +140,8 @@ void TMainForm::WebshopGUIHandler(bool EnableWebshop)
 void TMainForm::OpenSettingsPosition(int position)
 {
     tabSheetHandler(true, u"MTsSettings"_s, true);
-    if (SettingsHost)
-        SettingsHost->SetSelected(position);
+    if (TSettingsFrame *settings = SettingsPage())
+        settings->SetSelected(position);
 }
 
 void TMainForm::OpenLastUsedTab()
@@ -193,6 +195,9 @@ void TMainForm::PcMainChange()
     QWidget *page = PcMain->currentWidget();
     if (!page)
         return;
+    // The page of a tab is made when the tab is first opened.
+    if (!m_holdPages)
+        PageOf(page->objectName());
     if (page == MTsAdmin && AdminFrame) {
         if (auto *tree = AdminFrame->findChild<QWidget *>(u"TvAdmin"_s)) {
             tree->setFocus();
@@ -220,7 +225,11 @@ bool TMainForm::Login()
 
 void TMainForm::ChangeUser()
 {
-    session().ChangeUser();
+    {
+        const QScopedValueRollback holdPages(m_holdPages, true);
+        session().ChangeUser();
+    }
+    makeFrontPageAfterHold();
 }
 
 void TMainForm::ReloadUserSettings(bool Skip, bool StyleTimer)

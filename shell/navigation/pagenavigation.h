@@ -17,6 +17,9 @@ public:
     virtual void RegisterPublic() = 0;
     // Shows and brings forward (ShowPage) or hides the tab sheet of that name below PcMain.
     virtual void TabSheetHandler(bool ShowPage, const QString &TabSheetName, bool ShowNow) = 0;
+    // The main window made the page of its tab sheet (pages are made when first opened): what
+    // was shown or hidden of its own tab sheets before is done on them now.
+    virtual void PageMade(const QString &TabSheetName) = 0;
     // The user-allowed flags of the page table from the logged-in user's rights.
     virtual void RefreshAllowedPagesByUser() = 0;
     // Stores all pages as the list of open pages.

@@ -112,6 +112,14 @@ QString PageTable::GetLevelIdByTabSheet(const QString &tabSheet) const
     return number > 0 ? page(number).levelId : QString();
 }
 
+QString PageTable::mainTabSheetOf(const QString &tabSheet) const
+{
+    const QString levelId = GetLevelIdByTabSheet(tabSheet);
+    if (levelId.isEmpty() || levelId == u"/0"_s)
+        return {};
+    return GetTabSheetByLevelId(levelId.section(u'/', 0, 1));
+}
+
 QString PageTable::GetTabSheetByLevelId(const QString &levelId) const
 {
     for (const PageRow &page : m_pages) {

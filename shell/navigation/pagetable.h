@@ -45,6 +45,9 @@ public:
     bool isPageAllowed(int number, const TLoginedUserData &user) const;
     QString GetLevelIdByTabSheet(const QString &tabSheet) const;
     QString GetTabSheetByLevelId(const QString &levelId) const;
+    // The tab sheet of the main window's page that holds the page (the page's own for a main
+    // page); empty for a page without a place in the tree.
+    QString mainTabSheetOf(const QString &tabSheet) const;
     // The page number of the tab sheet; 0 when no row has it.
     int pageByTabSheet(const QString &tabSheet) const;
     void SetPageAllowedByUser(const QString &tabSheet, bool allowed);

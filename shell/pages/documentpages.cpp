@@ -11,15 +11,23 @@ namespace {
 
 // TODO: the delivery-note and quotation pages apply the user's rights (applyUserRights) once they
 // are built.
-void wireDocuments(PageWiring &wiring)
+TBaseFrame *makeDeliveryPage(PageWiring &)
 {
-    wiring.setPage(u"MTsDelivery"_s, placeholderPage(u"DeliveryFrame"_s, u"PcDelivery"_s,
-                                                     {{u"MTsNewDelivery", u"NewDeliveryCaption"},
-                                                      {u"MTsDeliveryQuery", u"QueryCaption"}}));
-    wiring.setPage(u"MTsQuotation"_s, placeholderPage(u"QuotationFrame"_s, u"PcQuotation"_s,
-                                                      {{u"MTsNewQuotation", u"NewQuotationCaption"},
-                                                       {u"MTsQuotationQuery", u"QueryCaption"}}));
-    wiring.setPage(u"MTsReceipt"_s, placeholderPage(u"ReceiptFrame"_s));
+    return placeholderPage(
+        u"DeliveryFrame"_s, u"PcDelivery"_s,
+        {{u"MTsNewDelivery", u"NewDeliveryCaption"}, {u"MTsDeliveryQuery", u"QueryCaption"}});
+}
+
+TBaseFrame *makeQuotationPage(PageWiring &)
+{
+    return placeholderPage(
+        u"QuotationFrame"_s, u"PcQuotation"_s,
+        {{u"MTsNewQuotation", u"NewQuotationCaption"}, {u"MTsQuotationQuery", u"QueryCaption"}});
+}
+
+TBaseFrame *makeReceiptPage(PageWiring &)
+{
+    return placeholderPage(u"ReceiptFrame"_s);
 }
 
 } // namespace
@@ -30,16 +38,18 @@ WorkArea documentsArea()
                       .sheetName = u"MTsDelivery"_s,
                       .captionKeys = {u"DeliveryCaption"_s},
                       .sheet = &TMainForm::MTsDelivery,
-                      .frame = &TMainForm::DeliveryFrame},
+                      .frame = &TMainForm::DeliveryFrame,
+                      .make = makeDeliveryPage},
                      {.position = 2,
                       .sheetName = u"MTsQuotation"_s,
                       .captionKeys = {u"QuotationCaption"_s, u"ProformaShortCaption"_s},
                       .sheet = &TMainForm::MTsQuotation,
-                      .frame = &TMainForm::QuotationFrame},
+                      .frame = &TMainForm::QuotationFrame,
+                      .make = makeQuotationPage},
                      {.position = 4,
                       .sheetName = u"MTsReceipt"_s,
                       .captionKeys = {u"ECRReceiptCaption"_s},
                       .sheet = &TMainForm::MTsReceipt,
-                      .frame = &TMainForm::ReceiptFrame}},
-            .wire = wireDocuments};
+                      .frame = &TMainForm::ReceiptFrame,
+                      .make = makeReceiptPage}}};
 }

@@ -65,7 +65,7 @@ void setEditors(InvoiceFrameServices &services, TMainForm &main, LedgoraApplicat
         };
     }
     services.editProduct = [&main](int productId) {
-        auto *products = qobject_cast<TProductListFrame *>(main.ProductsFrame);
+        auto *products = qobject_cast<TProductListFrame *>(main.PageOf(u"MTsProducts"_s));
         if (!products)
             return false;
         // Saving writes the product into the invoice's current line.
@@ -77,7 +77,7 @@ void setEditors(InvoiceFrameServices &services, TMainForm &main, LedgoraApplicat
         return result == mrOk;
     };
     services.editCustomer = [&main, &app](int editor, int customerId) {
-        auto *customers = qobject_cast<TCustomerServiceFrame *>(main.CustomerFrame);
+        auto *customers = qobject_cast<TCustomerServiceFrame *>(main.PageOf(u"MTsCustomer"_s));
         TWSDataForm *ws = app.WSDataForm();
         if (!customers || !ws)
             return false;
@@ -183,7 +183,7 @@ TInvoiceOutputHost *makeOutputs(TMainForm &main, TReportForm &reports, DialogSer
         reports, dialogs, [&main]() -> TConfig & { return *main.Config; }, services, hooks, frame);
 }
 
-TInvoiceFrame *makeInvoicePage(PageWiring &wiring)
+TBaseFrame *makeInvoicePage(PageWiring &wiring)
 {
     TMainForm &main = wiring.mainForm();
     LedgoraApplication &app = wiring.application();
@@ -254,7 +254,6 @@ TInvoiceFrame *makeInvoicePage(PageWiring &wiring)
 void wireInvoice(PageWiring &wiring)
 {
     TMainForm &main = wiring.mainForm();
-    wiring.setPage(u"MTsInvoice"_s, makeInvoicePage(wiring));
     wiring.addSettingsPage(
         u"Invoice"_s,
         [&main](const SettingsPageServices &host, QWidget *parent) -> TBaseSettingsFrame * {
@@ -301,7 +300,8 @@ WorkArea invoiceArea()
                       .sheetName = u"MTsInvoice"_s,
                       .captionKeys = {u"InvoiceFrameCaption"_s},
                       .sheet = &TMainForm::MTsInvoice,
-                      .frame = &TMainForm::InvoiceFrame}},
+                      .frame = &TMainForm::InvoiceFrame,
+                      .make = makeInvoicePage}},
             .wire = wireInvoice,
             .release = releaseInvoice,
             .applyUserRights = applyInvoiceRights};

@@ -119,13 +119,6 @@ TBaseFrame *makeMaintenancePage(PageWiring &wiring)
     return host;
 }
 
-void wireMasterData(PageWiring &wiring)
-{
-    wiring.setPage(u"MTsProducts"_s, makeProductsPage(wiring));
-    wiring.setPage(u"MTsCustomer"_s, makeCustomersPage(wiring));
-    wiring.setPage(u"MTsMaintenance"_s, makeMaintenancePage(wiring));
-}
-
 // TODO: the products and customer pages apply the user's rights and show or hide their webshop
 // parts here once they do.
 void applyMasterDataRights(TMainForm &main)
@@ -148,18 +141,20 @@ WorkArea masterDataArea()
                       .sheetName = u"MTsProducts"_s,
                       .captionKeys = {u"ProductsCaption"_s},
                       .sheet = &TMainForm::MTsProducts,
-                      .frame = &TMainForm::ProductsFrame},
+                      .frame = &TMainForm::ProductsFrame,
+                      .make = makeProductsPage},
                      {.position = 7,
                       .sheetName = u"MTsCustomer"_s,
                       .captionKeys = {u"CustomersCaption"_s},
                       .sheet = &TMainForm::MTsCustomer,
-                      .frame = &TMainForm::CustomerFrame},
+                      .frame = &TMainForm::CustomerFrame,
+                      .make = makeCustomersPage},
                      {.position = 9,
                       .sheetName = u"MTsMaintenance"_s,
                       .captionKeys = {u"MaintenanceCaption"_s},
                       .sheet = &TMainForm::MTsMaintenance,
-                      .frame = &TMainForm::MaintenanceFrame}},
-            .wire = wireMasterData,
+                      .frame = &TMainForm::MaintenanceFrame,
+                      .make = makeMaintenancePage}},
             .applyUserRights = applyMasterDataRights,
             .switchWebshop = switchMasterDataWebshop};
 }

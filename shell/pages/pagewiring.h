@@ -14,6 +14,7 @@
 
 class InvoiceQuilmoReporting;
 class LedgoraApplication;
+class PageWiring;
 class PlaceholderPageFrame;
 class ProgramQuilmoSoftware;
 class QWidget;
@@ -30,6 +31,9 @@ struct MainTab
     QStringList captionKeys;              // the caption's language keys, joined by " / "
     QWidget *TMainForm::*sheet = nullptr; // the main window's member that holds the sheet
     TBaseFrame *TMainForm::*frame = nullptr; // the main window's member that holds its page
+    // Makes the page; the main window runs it when the tab is first opened or its page is asked
+    // for (TMainForm::PageOf), and places the page on the sheet.
+    TBaseFrame *(*make)(PageWiring &wiring) = nullptr;
 };
 
 // What a work area's wiring works with: the main window and the application (data modules,
@@ -43,8 +47,8 @@ public:
     TMainForm &mainForm() const { return m_mainForm; }
     LedgoraApplication &application() const { return m_application; }
 
-    // The page frame of the area's tab sheet (its object name). Once every area is wired, the
-    // main window registers, translates, colours and places the pages in tab order.
+    // The page frame of the area's tab sheet (its object name), as its tab's maker made it; the
+    // main window then registers, translates, colours and places it.
     void setPage(const QString &sheetName, TBaseFrame *frame);
     // The page of a tab sheet an area set before; null when none is set.
     TBaseFrame *page(const QString &sheetName) const { return m_pages.value(sheetName); }
@@ -83,11 +87,13 @@ private:
     QList<std::pair<QString, SettingsPageMaker>> m_settingsPages;
 };
 
-// One work area's wiring: its tabs, and the function that makes their page frames and hands them
-// the interfaces they need of the shell.
+// One work area's wiring: its tabs, each with the function that makes its page frame and hands
+// it the interfaces it needs of the shell, and what the area adds at the start (its pages of the
+// settings tree).
 struct WorkArea
 {
     QList<MainTab> tabs;
+    // Runs once at the start, before any page is made; null: nothing to add.
     void (*wire)(PageWiring &wiring) = nullptr;
     // Unhooks the area's pages from the data module before it goes; null when nothing to do.
     void (*release)(TMainForm &mainForm) = nullptr;

@@ -102,13 +102,10 @@ TBaseFrame *makeSettingsPage(PageWiring &wiring)
     return host;
 }
 
-void wireSettings(PageWiring &wiring)
+TBaseFrame *makeAdminPage(PageWiring &wiring)
 {
     TMainForm &main = wiring.mainForm();
-    wiring.setPage(u"MTsSettings"_s, makeSettingsPage(wiring));
-    wiring.setPage(u"MTsAdmin"_s, new TAdminFrame([&main] {
-                       main.OpenSettingsPosition(SettingsTree::UsersPosition);
-                   }));
+    return new TAdminFrame([&main] { main.OpenSettingsPosition(SettingsTree::UsersPosition); });
 }
 
 void applySettingsRights(TMainForm &main)
@@ -131,13 +128,14 @@ WorkArea settingsArea()
                       .sheetName = u"MTsSettings"_s,
                       .captionKeys = {u"SettingsFrameCaption"_s},
                       .sheet = &TMainForm::MTsSettings,
-                      .frame = &TMainForm::SettingsFrame},
+                      .frame = &TMainForm::SettingsFrame,
+                      .make = makeSettingsPage},
                      {.position = 11,
                       .sheetName = u"MTsAdmin"_s,
                       .captionKeys = {u"SupervisorCaption"_s},
                       .sheet = &TMainForm::MTsAdmin,
-                      .frame = &TMainForm::AdminFrame}},
-            .wire = wireSettings,
+                      .frame = &TMainForm::AdminFrame,
+                      .make = makeAdminPage}},
             .applyUserRights = applySettingsRights,
             .switchWebshop = switchSettingsWebshop};
 }

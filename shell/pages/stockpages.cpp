@@ -11,12 +11,15 @@ namespace {
 
 // TODO: the incoming-voucher, inventory and stock pages apply the user's rights and show or hide
 // their webshop parts (applyUserRights, switchWebshop) once they are built.
-void wireStock(PageWiring &wiring)
+TBaseFrame *makeIncomingCertPage(PageWiring &)
 {
-    wiring.setPage(u"MTsIncomingCert"_s,
-                   placeholderPage(u"IncomingCertFrame"_s, u"PcIncomingCert"_s,
-                                   {{u"MTsNewIncomingCert", u"NewIncomingCertCaption"},
-                                    {u"MTsIncomingCertQuery", u"QueryCaption"}}));
+    return placeholderPage(u"IncomingCertFrame"_s, u"PcIncomingCert"_s,
+                           {{u"MTsNewIncomingCert", u"NewIncomingCertCaption"},
+                            {u"MTsIncomingCertQuery", u"QueryCaption"}});
+}
+
+TBaseFrame *makeStockPage(PageWiring &)
+{
     PlaceholderPageFrame *stock =
         placeholderPage(u"StockFrame"_s, u"PcStock"_s,
                         {{u"MTsStockList", u"KeszletListCaption"},
@@ -36,7 +39,7 @@ void wireStock(PageWiring &wiring)
                  u"PcWebshopInventory"_s,
                  {{u"MTsNewWebshopInventory", u"NewInventoryCaption"},
                   {u"MTsWebshopInventoryList", u"LeltarListCaption"}});
-    wiring.setPage(u"MTsStock"_s, stock);
+    return stock;
 }
 
 } // namespace
@@ -47,11 +50,12 @@ WorkArea stockArea()
                       .sheetName = u"MTsIncomingCert"_s,
                       .captionKeys = {u"PurchaseCaption"_s},
                       .sheet = &TMainForm::MTsIncomingCert,
-                      .frame = &TMainForm::IncomingCertFrame},
+                      .frame = &TMainForm::IncomingCertFrame,
+                      .make = makeIncomingCertPage},
                      {.position = 8,
                       .sheetName = u"MTsStock"_s,
                       .captionKeys = {u"StockCaption"_s},
                       .sheet = &TMainForm::MTsStock,
-                      .frame = &TMainForm::StockFrame}},
-            .wire = wireStock};
+                      .frame = &TMainForm::StockFrame,
+                      .make = makeStockPage}}};
 }

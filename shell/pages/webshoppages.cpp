@@ -8,9 +8,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void wireWebshop(PageWiring &wiring)
+TBaseFrame *makeOrdersPage(PageWiring &)
 {
-    wiring.setPage(u"MTsProductOrder"_s, placeholderPage(u"OrderFrame"_s));
+    return placeholderPage(u"OrderFrame"_s);
 }
 
 } // namespace
@@ -21,6 +21,6 @@ WorkArea webshopArea()
                       .sheetName = u"MTsProductOrder"_s,
                       .captionKeys = {u"WSOrdersCaption"_s},
                       .sheet = &TMainForm::MTsProductOrder,
-                      .frame = &TMainForm::OrderFrame}},
-            .wire = wireWebshop};
+                      .frame = &TMainForm::OrderFrame,
+                      .make = makeOrdersPage}}};
 }

@@ -12,6 +12,7 @@
 #include "shell/login/ui/tuserlogininformationform.h"
 #include "shell/navigation/pagetable.h"
 #include "shell/navigation/ui/tmenuform.h"
+#include "foundation/ui/tbaseframe.h"
 #include "shell/tmainform.h"
 
 #include <QApplication>
@@ -568,6 +569,7 @@ TEST_F(LoginFlowTest, TheTreeMenuNamesEveryPageAsItsTabDoes)
     };
     EXPECT_EQ(tabText(mainForm.MTsQuotation), u"Quotation / Proforma"_s);
     EXPECT_EQ(tabText(mainForm.MTsInvoice), u"Invoice"_s);
-    EXPECT_EQ(tabText(mainForm.MTsStock->findChild<QWidget *>(u"MTsWebshopInventory"_s)),
-              u"Internal move"_s);
+    EXPECT_EQ(
+        tabText(mainForm.PageOf(u"MTsStock"_s)->findChild<QWidget *>(u"MTsWebshopInventory"_s)),
+        u"Internal move"_s);
 }

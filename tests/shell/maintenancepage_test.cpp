@@ -95,7 +95,7 @@ TEST_F(MaintenancePageTest, AUserWithoutTheRightsSeesThePagesCovered)
     for (int right : {40, 41, 42, 43})
         app.LoginedUser.Access[right] = u'0';
     mainForm.UserTiltFunctionHandler();
-    TMaintenanceFrame *host = mainForm.MaintenanceHost();
+    TMaintenanceFrame *host = mainForm.MaintenancePage();
     ASSERT_NE(host, nullptr);
     for (const QString &name : {u"Paymode"_s, u"Tax"_s, u"QuantityUnit"_s, u"Currency"_s})
         EXPECT_FALSE(host->Page(name)->AccessAllowed()) << name.toStdString();

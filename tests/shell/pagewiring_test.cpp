@@ -2,13 +2,17 @@
 
 #include "foundation/ui/tbaseframe.h"
 #include "invoice/settings/ui/tinvoicesettingsframe.h"
+#include "shell/navigation/menunavigation.h"
 #include "shell/navigation/pagetable.h"
+#include "shell/navigation/ui/tmenuform.h"
 #include "shell/pages/pagewiring.h"
 #include "shell/placeholderpageframe.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
 
+#include <QScopeGuard>
 #include <QSet>
+#include <QVBoxLayout>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -71,8 +75,9 @@ TEST_F(ShellTest, EveryWorkAreasPageSitsOnItsTabInTheTabOrder)
         QWidget *sheet = pages->widget(k);
         EXPECT_EQ(sheet->objectName(), tab.sheet);
         EXPECT_EQ(pages->tabText(k), tab.caption);
-        TBaseFrame *frame = mainForm.*tab.member;
+        TBaseFrame *frame = mainForm.PageOf(tab.sheet);
         ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(mainForm.*tab.member, frame);
         EXPECT_EQ(frame->objectName(), tab.frame);
         EXPECT_EQ(frame->parentWidget(), sheet);
     }
@@ -88,6 +93,9 @@ TEST_F(ShellTest, EveryPageOfTheTreeMenuHasItsTabSheet)
     for (const PageRow &page : table.pages()) {
         if (page.treeIndex < 0)
             continue;
+        // The page that holds the tab sheet is made when asked for.
+        EXPECT_NE(mainForm.PageOf(table.mainTabSheetOf(page.tabSheet)), nullptr)
+            << page.tabSheet.toStdString();
         EXPECT_NE(mainForm.PcMain->findChild<QWidget *>(page.tabSheet), nullptr)
             << page.tabSheet.toStdString();
     }
@@ -98,10 +106,10 @@ TEST_F(ShellTest, AWorkAreasSettingsPageIsMadeByTheSettingsHost)
 {
     LedgoraApplication &app = startedAsAdministrator();
     TMainForm &mainForm = *app.MainForm();
-    ASSERT_NE(mainForm.SettingsHost, nullptr);
-    QWidget *page = mainForm.SettingsHost->Page(u"Invoice"_s);
+    ASSERT_NE(mainForm.SettingsPage(), nullptr);
+    QWidget *page = mainForm.SettingsPage()->Page(u"Invoice"_s);
     ASSERT_NE(qobject_cast<TInvoiceSettingsFrame *>(page), nullptr);
-    EXPECT_TRUE(mainForm.SettingsHost->isAncestorOf(page));
+    EXPECT_TRUE(mainForm.SettingsPage()->isAncestorOf(page));
 }
 
 // An area that names a tab no area has, or a tab another page holds, is a wiring fault found at
@@ -123,4 +131,103 @@ TEST_F(ShellTest, APageForAnUnknownOrTakenTabIsRefused)
     EXPECT_THROW(wiring.setPage(u"MTsReceipt"_s, &second), std::logic_error);
     EXPECT_EQ(mainForm.ReceiptFrame, &first);
     mainForm.ReceiptFrame = receipt;
+}
+
+// At the start only the page of the tab in front is made; every other page is made the first
+// time its tab is opened, by the tab set or by the tree menu, and only once.
+TEST_F(ShellTest, APageIsMadeOnceWhenItsTabIsFirstOpened)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    QTabWidget *pages = mainForm.PcMain;
+    ASSERT_EQ(pages->currentWidget(), mainForm.MTsInvoice);
+    const auto framesOn = [](QWidget *sheet) {
+        return sheet->findChildren<TBaseFrame *>(Qt::FindDirectChildrenOnly).size();
+    };
+    for (const MainTab &tab : mainTabs()) {
+        SCOPED_TRACE(tab.sheetName.toStdString());
+        QWidget *sheet = mainForm.*tab.sheet;
+        const bool front = sheet == mainForm.MTsInvoice;
+        EXPECT_EQ(mainForm.*tab.frame != nullptr, front);
+        EXPECT_EQ(framesOn(sheet), front ? 1 : 0);
+    }
+    EXPECT_EQ(mainForm.SettingsHost, nullptr);
+    EXPECT_EQ(mainForm.MaintenanceHost(), nullptr);
+
+    // By the tab set.
+    pages->setCurrentWidget(mainForm.MTsProducts);
+    TBaseFrame *products = mainForm.ProductsFrame;
+    ASSERT_NE(products, nullptr);
+    EXPECT_EQ(products->parentWidget(), mainForm.MTsProducts);
+    EXPECT_EQ(products->objectName(), u"ProductsFrame"_s);
+    EXPECT_EQ(mainForm.CustomerFrame, nullptr);
+    pages->setCurrentWidget(mainForm.MTsInvoice);
+    pages->setCurrentWidget(mainForm.MTsProducts);
+    EXPECT_EQ(mainForm.ProductsFrame, products);
+    EXPECT_EQ(framesOn(mainForm.MTsProducts), 1);
+    EXPECT_EQ(mainForm.PageOf(u"MTsProducts"_s), products);
+
+    // By the tree menu: a double-click on the new delivery note's node opens the delivery page
+    // at that page of its own.
+    MenuNavigation &menu = app.MenuForm()->Navigation();
+    const int newDelivery =
+        menu.table().GetTreeIndexByPage(menu.table().pageByTabSheet(u"MTsNewDelivery"_s));
+    menu.TreeDblClick(newDelivery, newDelivery, false);
+    TBaseFrame *delivery = mainForm.DeliveryFrame;
+    ASSERT_NE(delivery, nullptr);
+    EXPECT_EQ(pages->currentWidget(), mainForm.MTsDelivery);
+    auto *own = delivery->findChild<QTabWidget *>(u"PcDelivery"_s);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->currentWidget()->objectName(), u"MTsNewDelivery"_s);
+    // Its caption is translated like the pages made at the start.
+    EXPECT_EQ(own->tabText(own->currentIndex()), u"New bill of delivery"_s);
+    pages->setCurrentWidget(mainForm.MTsInvoice);
+    menu.TreeDblClick(newDelivery, newDelivery, false);
+    EXPECT_EQ(mainForm.DeliveryFrame, delivery);
+    EXPECT_EQ(framesOn(mainForm.MTsDelivery), 1);
+    EXPECT_EQ(mainForm.StockFrame, nullptr);
+}
+
+// While the login's page steps run, no page is made: the steps on the tab sheets of a page not
+// made yet wait for it, and the page made afterwards has its own tab sheets as they left them.
+TEST_F(ShellTest, TheTreeMenusStepsOnAPageNotMadeYetAreDoneWhenItIsMade)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMenuForm &menu = *app.MenuForm();
+    QTabWidget pcMain;
+    auto *invoice = new QWidget;
+    invoice->setObjectName(u"MTsInvoice"_s);
+    auto *stock = new QWidget;
+    stock->setObjectName(u"MTsStock"_s);
+    new QVBoxLayout(stock);
+    pcMain.addTab(invoice, u"Invoice"_s);
+    pcMain.addTab(stock, u"Stock"_s);
+    menu.setPageControl(&pcMain);
+    const auto restore = qScopeGuard([&] { menu.setPageControl(app.MainForm()->PcMain); });
+
+    menu.TabSheetHandler(false, u"MTsStockList"_s);
+    menu.TabSheetHandler(true, u"MTsStockMovement"_s);
+    // The main tab comes forward as it would with the page made.
+    EXPECT_EQ(pcMain.currentWidget(), stock);
+    pcMain.setCurrentWidget(invoice);
+
+    PlaceholderPageFrame *page =
+        placeholderPage(u"StockFrame"_s, u"PcStock"_s,
+                        {{u"MTsStockList", u"KeszletListCaption"},
+                         {u"MTsStockMovement", u"KeszletMozgasCaption"},
+                         {u"MTsExcessInventory", u"ExcessInventoryCaption"}});
+    placeOnSheet(page, stock);
+    menu.PageMade(u"MTsStock"_s);
+    auto *own = page->findChild<QTabWidget *>(u"PcStock"_s);
+    ASSERT_NE(own, nullptr);
+    EXPECT_FALSE(own->isTabVisible(0));
+    EXPECT_TRUE(own->isTabVisible(1));
+    EXPECT_TRUE(own->isTabVisible(2));
+    EXPECT_EQ(own->currentWidget()->objectName(), u"MTsStockMovement"_s);
+    // Making the page does not bring its tab forward.
+    EXPECT_EQ(pcMain.currentWidget(), invoice);
+    // The steps are done once.
+    own->setTabVisible(0, true);
+    menu.PageMade(u"MTsStock"_s);
+    EXPECT_TRUE(own->isTabVisible(0));
 }

@@ -77,9 +77,9 @@ TEST_F(ShellTest, AUserWithoutAReportingLoginIsAskedToSetItAfterTheLogin)
     EXPECT_EQ(m_reportingInformation.first().functionButton, u"Adatok beállítása"_s);
     EXPECT_GT(m_reportingInformation.first().closeDelay, 0);
     TMainForm &mainForm = *app.MainForm();
-    ASSERT_NE(mainForm.SettingsHost, nullptr);
+    ASSERT_NE(mainForm.SettingsPage(), nullptr);
     EXPECT_EQ(mainForm.PcMain->currentWidget()->objectName(), u"MTsSettings"_s);
-    EXPECT_EQ(mainForm.SettingsHost->Selected(), SettingsTree::UsersPosition);
+    EXPECT_EQ(mainForm.SettingsPage()->Selected(), SettingsTree::UsersPosition);
 }
 
 // The users page, where the reporting login is set, shows its buttons with their captions.
@@ -87,8 +87,8 @@ TEST_F(ShellTest, TheUsersPageShowsItsButtonsCaptions)
 {
     LedgoraApplication &app = startedAsAdministrator();
     TMainForm &mainForm = *app.MainForm();
-    ASSERT_NE(mainForm.SettingsHost, nullptr);
-    QWidget *users = mainForm.SettingsHost->findChild<QWidget *>(u"UserSettingsFrame"_s);
+    ASSERT_NE(mainForm.SettingsPage(), nullptr);
+    QWidget *users = mainForm.SettingsPage()->findChild<QWidget *>(u"UserSettingsFrame"_s);
     ASSERT_NE(users, nullptr);
     for (const QString &name :
          {u"BuNew"_s, u"BuModify"_s, u"BuDelete"_s, u"BuModifyPassword"_s, u"BuEventLog"_s}) {

@@ -30,15 +30,15 @@ void RecursiveSearch(QWidget *control, const QString &tabSheetName, QWidget *&fo
     }
 }
 
-void bringForward(QWidget *tabSheet)
+void bringForward(QWidget *tabSheet, const QWidget *stopAt)
 {
-    for (QWidget *sheet = tabSheet; sheet; sheet = sheet->parentWidget()) {
+    for (QWidget *sheet = tabSheet; sheet && sheet != stopAt; sheet = sheet->parentWidget()) {
         if (QTabWidget *pageControl = pageControlOf(sheet))
             pageControl->setCurrentWidget(sheet);
     }
 }
 
-void TabSheetHandler(QWidget *root, bool showPage, const QString &tabSheetName)
+void TabSheetHandler(QWidget *root, bool showPage, const QString &tabSheetName, bool withinRoot)
 {
     QWidget *tabSheet = nullptr;
     RecursiveSearch(root, tabSheetName, tabSheet);
@@ -47,7 +47,7 @@ void TabSheetHandler(QWidget *root, bool showPage, const QString &tabSheetName)
     QTabWidget *pageControl = pageControlOf(tabSheet);
     const int index = pageControl->indexOf(tabSheet);
     pageControl->setTabVisible(index, true);
-    bringForward(tabSheet);
+    bringForward(tabSheet, withinRoot ? root : nullptr);
     if (!showPage)
         pageControl->setTabVisible(index, false);
 }

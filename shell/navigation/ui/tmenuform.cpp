@@ -144,7 +144,37 @@ void TMenuForm::setPageControl(QTabWidget *pcMain)
 
 void TMenuForm::TabSheetHandler(bool showPage, const QString &tabSheetName)
 {
+    QWidget *tabSheet = nullptr;
+    TabSheets::RecursiveSearch(m_pcMain, tabSheetName, tabSheet);
+    if (!tabSheet && deferToUnmadePage(showPage, tabSheetName))
+        return;
     TabSheets::TabSheetHandler(m_pcMain, showPage, tabSheetName);
+}
+
+bool TMenuForm::deferToUnmadePage(bool showPage, const QString &tabSheetName)
+{
+    const QString main = m_navigation.table().mainTabSheetOf(tabSheetName);
+    if (main.isEmpty() || main == tabSheetName)
+        return false;
+    QWidget *mainSheet = nullptr;
+    TabSheets::RecursiveSearch(m_pcMain, main, mainSheet);
+    // A made page sits on its tab sheet.
+    if (!mainSheet || !mainSheet->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty())
+        return false;
+    m_waitingSteps[main].append({tabSheetName, showPage});
+    TabSheets::bringForward(mainSheet);
+    return true;
+}
+
+void TMenuForm::PageMade(const QString &tabSheetName)
+{
+    const QList<std::pair<QString, bool>> steps = m_waitingSteps.take(tabSheetName);
+    QWidget *mainSheet = nullptr;
+    TabSheets::RecursiveSearch(m_pcMain, tabSheetName, mainSheet);
+    if (!mainSheet)
+        return;
+    for (const auto &[name, show] : steps)
+        TabSheets::TabSheetHandler(mainSheet, show, name, true);
 }
 
 void TMenuForm::TabSheetHandler(bool showPage, const QString &tabSheetName, bool)

@@ -5,8 +5,12 @@
 
 #include "foundation/ui/tbaseform.h"
 
+#include <QHash>
+#include <QList>
 #include <QPoint>
 #include <QPointer>
+
+#include <utility>
 
 class QLabel;
 class QPushButton;
@@ -34,6 +38,8 @@ public:
     // showNow has no effect.
     void TabSheetHandler(bool showPage, const QString &tabSheetName, bool showNow) override;
 
+    void PageMade(const QString &tabSheetName) override;
+
     void RegisterPublic() override;
     void RefreshAllowedPagesByUser() override { m_navigation.RefreshAllowedPagesByUser(); }
     void SaveAllPagesToIni() override { m_navigation.SaveAllPagesToIni(); }
@@ -60,6 +66,9 @@ private:
     void TvMenuDblClick();
     void showRefusal(const std::optional<BalloonMessage> &refusal);
     void repaintTree();
+    // A tab sheet of a main-window page not made yet: the main tab comes forward as it would,
+    // and the step waits for the page. False when the name is no such tab sheet.
+    bool deferToUnmadePage(bool showPage, const QString &tabSheetName);
 
     MenuNavigation m_navigation;
     ShellServices &m_shell;
@@ -70,6 +79,8 @@ private:
     bool m_resizeGuard = false;
     bool m_registered = false;
     bool m_releaseEndsDoubleClick = false;
+    // The steps on tab sheets of pages not made yet, by the main tab sheet, in order.
+    QHash<QString, QList<std::pair<QString, bool>>> m_waitingSteps;
 
     struct
     {

@@ -511,7 +511,7 @@ TEST_F(InvoicePageTest, AMissingAuthorityCodeOpensTheMaintenancePageAtItsEntry)
     auto *page = mainForm.findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
     ASSERT_NE(page, nullptr);
     mainForm.config()->SetProviderSepAddr(true);
-    TMaintenanceFrame *maintenance = mainForm.MaintenanceHost();
+    TMaintenanceFrame *maintenance = mainForm.MaintenancePage();
     ASSERT_NE(maintenance, nullptr);
     const int piece = db().scalar(u"SELECT ID FROM ME WHERE ME='db'"_s).toInt();
     const int cash = db().scalar(u"SELECT ID FROM FIZMOD WHERE FIZMOD='Készpénz'"_s).toInt();

@@ -274,7 +274,7 @@ protected:
     {
         app.MainForm()->OpenSettingsPosition(SettingsTree::UsersPosition);
         ASSERT_TRUE(app.UserListServices()->UserListT().locate(u"ID"_s, 0));
-        auto *page = app.MainForm()->SettingsHost->findChild<QWidget *>(u"UserSettingsFrame"_s);
+        auto *page = app.MainForm()->SettingsPage()->findChild<QWidget *>(u"UserSettingsFrame"_s);
         ASSERT_NE(page, nullptr);
         auto *modify = page->findChild<QPushButton *>(u"BuModify"_s);
         ASSERT_NE(modify, nullptr);
@@ -525,9 +525,9 @@ TEST_F(InvoiceRoadTest, WithoutCredentialsTheCloseIsRefusedAndNothingIsNumberedO
               2);
     EXPECT_EQ(db().scalar(u"SELECT LIST(NUMBER) FROM INVOICEBOOKS"_s).toString(), books);
     EXPECT_TRUE(m_authority->received().isEmpty());
-    ASSERT_NE(app.MainForm()->SettingsHost, nullptr);
+    ASSERT_NE(app.MainForm()->SettingsPage(), nullptr);
     EXPECT_EQ(app.MainForm()->PcMain->currentWidget()->objectName(), u"MTsSettings"_s);
-    EXPECT_EQ(app.MainForm()->SettingsHost->Selected(), SettingsTree::UsersPosition);
+    EXPECT_EQ(app.MainForm()->SettingsPage()->Selected(), SettingsTree::UsersPosition);
     // The exit run sends nothing either.
     EXPECT_TRUE(reporting(*app.MainForm())->operations().ExitRun());
     EXPECT_TRUE(m_authority->received().isEmpty());
@@ -622,7 +622,7 @@ TEST_F(InvoiceRoadTest, TheProgramSettingsTestButtonStoresAndAsksTheAuthority)
 {
     LedgoraApplication &app = started(false);
     app.MainForm()->OpenSettingsPosition(SettingsTree::ProgramPosition);
-    auto *program = app.MainForm()->SettingsHost->findChild<QWidget *>(u"ProgramSettingsFrame"_s);
+    auto *program = app.MainForm()->SettingsPage()->findChild<QWidget *>(u"ProgramSettingsFrame"_s);
     ASSERT_NE(program, nullptr);
     const QuilmoTestAuthority::User user = roadAuthorityUser();
     for (const auto &[name, value] : {std::pair{u"Dbe_QUILMO_LOGIN"_s, user.login},

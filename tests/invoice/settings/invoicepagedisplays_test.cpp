@@ -46,7 +46,7 @@ protected:
     TInvoiceSettingsFrame &settingsPage()
     {
         return *qobject_cast<TInvoiceSettingsFrame *>(
-            mainForm().SettingsHost->Page(u"Invoice"_s));
+            mainForm().SettingsPage()->Page(u"Invoice"_s));
     }
     template <typename T>
     T *on(QWidget &page, const QString &name)

@@ -40,7 +40,7 @@ protected:
         startedAsAdministrator();
         return *m_application->MainForm();
     }
-    TSettingsFrame &host() { return *m_application->MainForm()->SettingsHost; }
+    TSettingsFrame &host() { return *m_application->MainForm()->SettingsPage(); }
     TConfig &config() { return *m_application->MainForm()->config(); }
     // The page as the tree shows it at its position.
     TInvoiceSettingsFrame &page()

@@ -59,7 +59,7 @@ protected:
             reporting->handler().SetServiceHost(u"https://127.0.0.1:9"_s);
         return *m_application->MainForm();
     }
-    TSettingsFrame &host() { return *m_application->MainForm()->SettingsHost; }
+    TSettingsFrame &host() { return *m_application->MainForm()->SettingsPage(); }
     TSettingControllFrame &tree() { return *host().SettingControllFrame(); }
     template <typename Page>
     Page &page(const QString &name)
@@ -93,7 +93,7 @@ TEST_F(SettingsWindowsTest, TheSettingsTabHoldsTheTreeWithTheUsersPageAtItsPosit
 TEST_F(SettingsWindowsTest, TheSupervisorTabLeadsToTheUsersPage)
 {
     TMainForm &mainForm = started();
-    auto *button = mainForm.MTsAdmin->findChild<QPushButton *>(u"BuUserManagement"_s);
+    auto *button = mainForm.PageOf(u"MTsAdmin"_s)->findChild<QPushButton *>(u"BuUserManagement"_s);
     ASSERT_NE(button, nullptr);
 
     button->click();
