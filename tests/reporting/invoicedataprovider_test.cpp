@@ -7,6 +7,7 @@
 #include "reporting/invoicevalidation.h"
 #include "reporting/xsdvalidator.h"
 #include "tests/reporting/schemafolder.h"
+#include "tests/reporting/textprinting.h"
 #include "tests/support/schemadatabase.h"
 
 #include <QFileInfo>
@@ -20,11 +21,6 @@
 #include <ostream>
 
 using namespace Qt::StringLiterals;
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "reporting/quilmotaxpayer.h"
 #include "tests/support/quilmotestauthority.h"
 #include "tests/support/testcertificates.h"
+#include "tests/reporting/textprinting.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -14,12 +15,6 @@
 
 #include <memory>
 #include <ostream>
-
-// Failures show texts as texts.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 class TestSoftware final : public IQuilmoRequestSoftwareProvider
 {

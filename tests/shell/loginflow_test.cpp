@@ -40,10 +40,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString MustChange =
+const QString MustChangeMessage =
     u"Ezt a jelszót biztonsági okokból kötelező megváltoztatni belépés előtt!"_s;
 
-void saveScreenshot(QWidget &widget, const QString &name)
+void saveFlowScreenshot(QWidget &widget, const QString &name)
 {
     QDir().mkpath(u"screenshots"_s);
     widget.grab().toImage().save(u"screenshots/"_s + name + u".png"_s);
@@ -231,20 +231,20 @@ TEST_F(LoginFlowTest, FirstStartChangeOfUserAndExit)
 
     // The administrator's one-time password is refused; he changes it from the dialog.
     m_user.at(u"UserLoginForm"_s, [](QWidget &login) {
-        saveScreenshot(login, u"login"_s);
+        saveFlowScreenshot(login, u"login"_s);
         UserScript::type(login, u"EdUsername"_s, u"admin"_s);
         UserScript::type(login, u"EdPassword"_s, u"Kezdo123"_s);
         UserScript::press(login, u"BuLogin"_s);
     });
     QString mustChangeTitle;
-    m_user.balloon(MustChange, &mustChangeTitle);
+    m_user.balloon(MustChangeMessage, &mustChangeTitle);
     m_user.at(u"UserLoginForm"_s, [](QWidget &login) {
-        saveScreenshot(*ShellBalloon::showing(), u"login_balloon"_s);
+        saveFlowScreenshot(*ShellBalloon::showing(), u"login_balloon"_s);
         UserScript::press(login, u"LaModifyPassword"_s);
     });
     // The one-time password again as the new one is refused.
     m_user.at(u"ModifyUserPasswordForm"_s, [](QWidget &dialog) {
-        saveScreenshot(dialog, u"modifypassword"_s);
+        saveFlowScreenshot(dialog, u"modifypassword"_s);
         UserScript::type(dialog, u"EdPassword1"_s, u"Kezdo123"_s);
         UserScript::type(dialog, u"EdPassword2"_s, u"Kezdo123"_s);
         UserScript::press(dialog, u"BuOk"_s);
@@ -287,14 +287,14 @@ TEST_F(LoginFlowTest, FirstStartChangeOfUserAndExit)
     mainForm.showNormal();
     mainForm.resize(1100, 700);
     QApplication::processEvents();
-    saveScreenshot(mainForm, u"mainform_admin"_s);
+    saveFlowScreenshot(mainForm, u"mainform_admin"_s);
 
     // The tree menu, opened by its button.
     mainForm.BuTreeMenuClick();
     TMenuForm &menu = *app.MenuForm();
     QApplication::processEvents();
     EXPECT_TRUE(menu.isVisible());
-    saveScreenshot(menu, u"menuform"_s);
+    saveFlowScreenshot(menu, u"menuform"_s);
     mainForm.BuTreeMenuClick();
     EXPECT_FALSE(menu.isVisible());
 
@@ -329,7 +329,7 @@ TEST_F(LoginFlowTest, FirstStartChangeOfUserAndExit)
     mainForm.showNormal();
     mainForm.resize(1100, 700);
     QApplication::processEvents();
-    saveScreenshot(mainForm, u"mainform_user"_s);
+    saveFlowScreenshot(mainForm, u"mainform_user"_s);
 
     // Her tree menu: the nodes of the pages she may not open are disabled.
     mainForm.BuTreeMenuClick();
@@ -340,14 +340,14 @@ TEST_F(LoginFlowTest, FirstStartChangeOfUserAndExit)
     // Its text stays readable on its background.
     EXPECT_NE(menu.nodeItem(3)->foreground(0).color(), menu.nodeItem(3)->background(0).color());
     EXPECT_NE(menu.nodeItem(3)->foreground(0).color(), mainForm.palette().color(QPalette::Button));
-    saveScreenshot(menu, u"menuform_user"_s);
+    saveFlowScreenshot(menu, u"menuform_user"_s);
     mainForm.BuTreeMenuClick();
 
     TUserLoginInformationForm information(mainForm.LoginedUser(), mainForm.ComputerName);
     information.show();
     information.ShowUserData();
     QApplication::processEvents();
-    saveScreenshot(information, u"userinformation"_s);
+    saveFlowScreenshot(information, u"userinformation"_s);
     information.close();
 
     // The exit: her mark cleared, the log row written, this workstation's locks gone.
@@ -424,7 +424,7 @@ TEST_F(LoginFlowTest, TheAdministratorResetsAForgottenPasswordWithTheCodeFromThe
     });
     QString wrongCodeTitle;
     m_user.at(u"LostSupervisorPaswortForm"_s, [](QWidget &reset) {
-        saveScreenshot(reset, u"lostsupervisorpassword"_s);
+        saveFlowScreenshot(reset, u"lostsupervisorpassword"_s);
         UserScript::type(reset, u"EdSecureCode"_s, u"0000000G"_s);
         UserScript::type(reset, u"EdPassword1"_s, u"UjTitok1"_s);
         UserScript::type(reset, u"EdPassword2"_s, u"UjTitok1"_s);
@@ -499,7 +499,7 @@ TEST_F(LoginFlowTest, TheTreeMenuSwitchesPagesByItsImagesAndJumpsByDoubleClick)
     EXPECT_TRUE(pcInvoice->isTabVisible(pcInvoice->indexOf(querySheet)));
     EXPECT_EQ(mainForm.PcMain->currentWidget(), mainForm.MTsInvoice);
     EXPECT_EQ(pcInvoice->currentWidget(), querySheet);
-    saveScreenshot(menu, u"menuform_switched"_s);
+    saveFlowScreenshot(menu, u"menuform_switched"_s);
 }
 
 TEST_F(LoginFlowTest, TheTreeMenuNamesEveryPageAsItsTabDoes)

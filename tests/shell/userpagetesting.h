@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shellprinting.h"
+
 #include "shell/users/ui/userpageservices.h"
 
 #include "data/users/userlist.h"
@@ -17,10 +19,6 @@
 
 struct BalloonMessage;
 
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 void PrintTo(const BalloonMessage &balloon, std::ostream *out);
 
 // The database of a new installation with three more accounts beside the built-in

@@ -108,6 +108,15 @@ public:
     DataSet filteredProducts; // over PRODUCT
 };
 
+// The webshop module counting how often its product pick list was reopened.
+class CountingWebshop : public FakeWebshop
+{
+public:
+    using FakeWebshop::FakeWebshop;
+    int productListReopened = 0;
+    void ReopenProductListQ() override { ++productListReopened; }
+};
+
 // A started data module on the database of a new installation, with the fakes above and the
 // texts the master-data rules show.
 class MasterDataTest : public DataModuleTest

@@ -15,7 +15,7 @@ namespace {
 constexpr int Huf = 1;
 constexpr int Eur = 2;
 constexpr double EurFactor = 0.0025; // 400 forints to the euro
-constexpr int Vat27 = 2;
+constexpr int Vat27Id = 2;
 
 // The main window's balloon and the line grid as the line rules see them.
 class BalloonPages : public IdlePages
@@ -32,15 +32,6 @@ public:
     {
         selectedColumns.append((Deposit ? u"deposit:"_s : u"invoice:"_s) + FieldName);
     }
-};
-
-// The webshop module counting how often its product pick list was reopened.
-class CountingWebshop : public FakeWebshop
-{
-public:
-    using FakeWebshop::FakeWebshop;
-    int productListReopened = 0;
-    void ReopenProductListQ() override { ++productListReopened; }
 };
 
 // Stored invoices, deposit invoices and invoice drafts written straight into the tables, and a
@@ -78,7 +69,7 @@ protected:
         return id;
     }
     void insertLine(int invoiceId, double price, double usable, int depositId = 0,
-                    const QString &table = u"SZLAKIT"_s, double rate = 27, int taxId = Vat27)
+                    const QString &table = u"SZLAKIT"_s, double rate = 27, int taxId = Vat27Id)
     {
         db().execute(u"INSERT INTO "_s + table +
                          u" (ID, SZAMLAAZO, MENNYISEG, EGYSEGAR, FELHASZNALHATO, DEPOSITID, AFA, "

@@ -29,14 +29,6 @@ public:
     }
 };
 
-class CountingWebshop : public FakeWebshop
-{
-public:
-    using FakeWebshop::FakeWebshop;
-    int productListReopened = 0;
-    void ReopenProductListQ() override { ++productListReopened; }
-};
-
 class Drafts : public MasterDataTest
 {
 protected:

@@ -101,7 +101,7 @@ private:
 };
 
 // Invoice unit prices shown with two decimals and grouped thousands.
-class RoundingNeighbours : public FakeNeighbours
+class PriceRoundingNeighbours : public FakeNeighbours
 {
 public:
     TRoundDataStorage InvoiceRoundData() const override
@@ -235,7 +235,7 @@ protected:
     TConfig &config() { return *m_shell.config(); }
 
     FakePages m_pages;
-    RoundingNeighbours m_roundingNeighbours;
+    PriceRoundingNeighbours m_roundingNeighbours;
 };
 
 TEST_F(LineItems, PriceArithmetic)

@@ -1,5 +1,7 @@
 #include "foundation/formats/tcsvparser.h"
 
+#include "parsertesting.h"
+
 #include "foundation/dataset/dataset.h"
 #include "foundation/text/codepage.h"
 
@@ -16,16 +18,6 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QByteArray &bytes, std::ostream *out)
-{
-    *out << '"' << bytes.toStdString() << '"';
-}
 
 namespace {
 
@@ -54,15 +46,6 @@ private:
     QTemporaryDir m_dir;
     QString m_path;
 };
-
-void openWithRows(DataSet &dataSet, const std::vector<QVariantList> &rows)
-{
-    dataSet.open();
-    dataSet.beginLoad();
-    for (const QVariantList &row : rows)
-        dataSet.loadRow(row);
-    dataSet.endLoad();
-}
 
 QByteArray readAll(const QString &path)
 {

@@ -1,5 +1,7 @@
 #include "foundation/formats/txmlparser.h"
 
+#include "parsertesting.h"
+
 #include "foundation/dataset/dataset.h"
 
 #include <QBuffer>
@@ -18,16 +20,6 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QByteArray &bytes, std::ostream *out)
-{
-    *out << '"' << bytes.toStdString() << '"';
-}
 
 namespace {
 
@@ -107,15 +99,6 @@ QByteArray write(DataSet &dataSet, const QString &fieldsList = QString(),
         break;
     }
     return buffer.data();
-}
-
-void openWithRows(DataSet &dataSet, const std::vector<QVariantList> &rows)
-{
-    dataSet.open();
-    dataSet.beginLoad();
-    for (const QVariantList &row : rows)
-        dataSet.loadRow(row);
-    dataSet.endLoad();
 }
 
 const QByteArray Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";

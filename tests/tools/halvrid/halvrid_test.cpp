@@ -88,7 +88,7 @@ QString expectedHost()
 
 // The four lines of the file, CR LF each, as the scrambler reads them back; nothing when the
 // file has another shape.
-struct ConnectionFile
+struct ParsedConnectionFile
 {
     QByteArray database;
     QByteArray userName;
@@ -96,7 +96,7 @@ struct ConnectionFile
     QByteArray scrambledPassword;
 };
 
-std::optional<ConnectionFile> parse(const QByteArray &bytes)
+std::optional<ParsedConnectionFile> parse(const QByteArray &bytes)
 {
     static const QRegularExpression shape(
         u"^\\[Vendrix-Network\\]\\r\\nDatabase=([^\\r\\n]*)\\r\\nUser_Name=([A-Z0-9]{40})\\r\\n"
@@ -105,7 +105,7 @@ std::optional<ConnectionFile> parse(const QByteArray &bytes)
     if (!match.hasMatch())
         return std::nullopt;
     TSymEncoder encoder;
-    ConnectionFile file;
+    ParsedConnectionFile file;
     file.database = match.captured(1).toLatin1();
     file.userName = encoder.Decrypt(match.captured(2).toLatin1());
     file.scrambledPassword = match.captured(3).toLatin1();
@@ -123,7 +123,7 @@ TEST_F(HalvridTest, WritesTheConnectionFileOfThisMachineSilently)
     EXPECT_TRUE(result.output.isEmpty());
     EXPECT_TRUE(result.errorOutput.isEmpty()) << result.errorOutput.constData();
 
-    const std::optional<ConnectionFile> file = parse(fileBytes());
+    const std::optional<ParsedConnectionFile> file = parse(fileBytes());
     ASSERT_TRUE(file) << fileBytes().constData();
     EXPECT_EQ(file->database, (expectedHost() + u":ledgora"_s).toLatin1());
     EXPECT_EQ(file->userName, "ledgora");
@@ -133,9 +133,9 @@ TEST_F(HalvridTest, WritesTheConnectionFileOfThisMachineSilently)
 TEST_F(HalvridTest, SamePasswordScrambledTwiceReadsBackTheSame)
 {
     ASSERT_EQ(run({u"titok"_s}).exitCode, 0);
-    const std::optional<ConnectionFile> first = parse(fileBytes());
+    const std::optional<ParsedConnectionFile> first = parse(fileBytes());
     ASSERT_EQ(run({u"titok"_s}).exitCode, 0); // replaces the first file
-    const std::optional<ConnectionFile> second = parse(fileBytes());
+    const std::optional<ParsedConnectionFile> second = parse(fileBytes());
     ASSERT_TRUE(first && second);
     EXPECT_NE(first->scrambledPassword, second->scrambledPassword);
     EXPECT_EQ(first->password, "titok");
@@ -161,7 +161,7 @@ TEST_F(HalvridTest, TakesThePasswordFromStandardInputWithoutAnArgument)
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.errorOutput.isEmpty()) << result.errorOutput.constData();
 
-    const std::optional<ConnectionFile> file = parse(fileBytes());
+    const std::optional<ParsedConnectionFile> file = parse(fileBytes());
     ASSERT_TRUE(file) << fileBytes().constData();
     EXPECT_EQ(CodePage::fromWin1250(file->password), u"Sz3cr3t-jelszó"_s);
 }
@@ -228,7 +228,7 @@ TEST_F(HalvridTest, PasswordTheScramblerCannotHoldIsLeftOutAndReported)
         const ToolRun result = run({row.password});
         EXPECT_EQ(result.exitCode, row.exitCode);
         EXPECT_EQ(result.errorOutput.isEmpty(), row.exitCode == 0);
-        const std::optional<ConnectionFile> file = parse(fileBytes());
+        const std::optional<ParsedConnectionFile> file = parse(fileBytes());
         ASSERT_TRUE(file);
         EXPECT_EQ(file->userName, "ledgora");
         if (row.exitCode == 0)
