@@ -5,7 +5,8 @@
 //   lines grouped by the header columns; the two are checked for the same rows and sums first;
 // - one stored invoice's header and lines by their keys, with the key indexes and without them;
 // - writing a 20-line invoice and reading it back by its keys, as closing and printing it do,
-//   with the key indexes and without them.
+//   with the key indexes and without them;
+// - the list through a dataset: all rows, and its first 100 rows read on demand or whole.
 // docs/PERFORMANCE.md has the figures.
 
 #include "data/lists/queries.h"
@@ -310,6 +311,36 @@ void BM_InvoiceList_DataSet(benchmark::State &state)
     }
 }
 BENCHMARK(BM_InvoiceList_DataSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The list's first 100 rows as its page shows them: the dataset opened and walked over its first
+// 100 rows, reading the others on demand, against the same dataset told to read every row at
+// open (as every dataset did before) and against the cursor directly.
+void invoiceListFirst100(benchmark::State &state, bool readWhole)
+{
+    Connection &db = database();
+    const TInvParams params = commonFilters();
+    for (auto _ : state) {
+        std::unique_ptr<DataSet> list = TInvoices(db).CreateQuery(iInvoice, params, sNone);
+        list->setReadWhole(readWhole);
+        list->open();
+        int rows = 0;
+        for (; rows < 100 && !list->eof(); list->next())
+            ++rows;
+        benchmark::DoNotOptimize(rows);
+    }
+}
+
+void BM_InvoiceList_DataSet_First100(benchmark::State &state)
+{
+    invoiceListFirst100(state, false);
+}
+BENCHMARK(BM_InvoiceList_DataSet_First100)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_InvoiceList_DataSet_First100_ReadWhole(benchmark::State &state)
+{
+    invoiceListFirst100(state, true);
+}
+BENCHMARK(BM_InvoiceList_DataSet_First100_ReadWhole)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 
 } // namespace

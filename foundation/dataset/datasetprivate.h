@@ -86,6 +86,8 @@ public:
     std::vector<PendingChange> pending;
     std::vector<DataSetPrivate *> cursors;
     quint64 firstId = 0; // rows with a smaller id came from an earlier load
+    // Reads the rows not read yet; null once every row is read. Goes with the rows (clear()).
+    std::unique_ptr<RowFetcher> fetcher;
 
 private:
     struct Block
@@ -208,6 +210,17 @@ public:
     void loadFromProvider();
     void reload();
 
+    // Rows read on demand (datasetfetch.cpp). Only while every cursor over the rows shows them
+    // in load order, unfiltered and without a master, may rows wait unread: the rows read so far
+    // are then the first rows of each view.
+    bool showsLoadOrder() const;
+    bool mayReadLater() const;
+    bool moreRows() const { return store && store->fetcher; }
+    bool fetchRows(int count); // true when rows were added
+    void fetchAll();
+    void fetchUntil(size_t viewRows); // until the view holds so many rows, or every row is read
+    void rowsFetched(size_t before);
+
     // Filter, order, bookmarks.
     void applyFilter();
     void applyOrder(const QString &name, const QString &fieldNames);
@@ -239,6 +252,7 @@ public:
     bool dataFieldsStale = true;
     std::shared_ptr<DataSetProvider> provider;
     bool autoApply = true;
+    bool readWhole = false;
 
     std::shared_ptr<RowStore> store; // null while inactive
     DataSetState state = DataSetState::Inactive;
