@@ -324,8 +324,12 @@ void invoiceListFirst100(benchmark::State &state, bool readWhole)
         list->setReadWhole(readWhole);
         list->open();
         int rows = 0;
-        for (; rows < 100 && !list->eof(); list->next())
+        while (!list->eof()) {
             ++rows;
+            if (rows == 100)
+                break; // on the 100th row: a step further would read the next rows
+            list->next();
+        }
         benchmark::DoNotOptimize(rows);
     }
 }
