@@ -334,6 +334,15 @@ void invoiceListFirst100(benchmark::State &state, bool readWhole)
     }
 }
 
+void BM_InvoiceList_Cursor_First100(benchmark::State &state)
+{
+    Connection &db = database();
+    const QString sql = perInvoiceStatement();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readRows(db, sql, 100).size());
+}
+BENCHMARK(BM_InvoiceList_Cursor_First100)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 void BM_InvoiceList_DataSet_First100(benchmark::State &state)
 {
     invoiceListFirst100(state, false);
