@@ -8,13 +8,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Rows a query's dataset reads at Open when it may read the others later.
-constexpr int FirstRows = 100;
-
-} // namespace
-
 DataSetPrivate::DataSetPrivate(DataSet *dataSet)
     : q(dataSet)
 {}
@@ -118,7 +111,7 @@ void DataSetPrivate::loadFromProvider()
     }
     ++loadDepth;
     try {
-        store->fetcher = provider->loadFirst(*q, values, mayReadLater() ? FirstRows : 0);
+        store->fetcher = provider->loadFirst(*q, values, mayReadLater() ? FetchRows : 0);
     } catch (...) {
         --loadDepth;
         throw;
@@ -460,7 +453,7 @@ void DataSet::refresh()
                 found = int(i);
         }
         from = d->view.size();
-        if (found >= 0 || !d->fetchRows(FirstRows))
+        if (found >= 0 || !d->fetchRows(FetchRows))
             break;
     }
     if (found < 0)

@@ -5,12 +5,7 @@
 
 #include "foundation/dataset/datasetprivate.h"
 
-namespace {
-
-// Rows read at Open and at each further step: more than a grid shows at once.
-constexpr int FetchRows = 100;
-
-} // namespace
+#include <algorithm>
 
 bool DataSetPrivate::showsLoadOrder() const
 {

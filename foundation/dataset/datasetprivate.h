@@ -16,6 +16,10 @@
 
 class DataSetPrivate;
 
+// Rows a query's dataset reads at Open, and at each step after, when it may read the others
+// later: more than a grid shows at once.
+inline constexpr int FetchRows = 100;
+
 // One row: a small header and then one value per field, in one block, so that reading a value
 // from the view follows a single pointer. Its id never changes and is never reused, so bookmarks
 // hold it.
