@@ -6,6 +6,7 @@
 #include "foundation/dataset/datasetprivate.h"
 
 #include <algorithm>
+#include <limits>
 
 bool DataSetPrivate::showsLoadOrder() const
 {
@@ -54,7 +55,7 @@ bool DataSetPrivate::fetchRows(int count)
 void DataSetPrivate::fetchAll()
 {
     while (moreRows())
-        fetchRows(10 * FetchRows);
+        fetchRows(std::numeric_limits<int>::max()); // in one go: the links hear of it once
 }
 
 void DataSetPrivate::fetchUntil(size_t viewRows)

@@ -246,6 +246,10 @@ TEST_F(FetchTest, WritesAndScopesOnTheConnectionLeaveTheOpenCursorReading)
     }
     db().execute(u"CREATE TABLE OTHER (X INTEGER)"_s);
     db().execute(u"INSERT INTO OTHER (X) VALUES (1)"_s);
+    // Read in the transaction the open cursor keeps, then changed: the change is not refused.
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM OTHER"_s).toInt(), 1);
+    db().execute(u"ALTER TABLE OTHER ADD Y INTEGER"_s);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(Y) FROM OTHER"_s).toInt(), 0);
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM ITEM WHERE ID > 200"_s).toInt(), 50);
     EXPECT_EQ(idsOf(*dataSet), range(1, RowCount));
 }
