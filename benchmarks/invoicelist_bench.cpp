@@ -5,7 +5,8 @@
 //   lines grouped by the header columns; the two are checked for the same rows and sums first;
 // - one stored invoice's header and lines by their keys, with the key indexes and without them;
 // - writing a 20-line invoice and reading it back by its keys, as closing and printing it do,
-//   with the key indexes and without them.
+//   with the key indexes and without them;
+// - the list through a dataset: all rows, and its first 100 rows read on demand or whole.
 // docs/PERFORMANCE.md has the figures.
 
 #include "data/lists/queries.h"
@@ -310,6 +311,49 @@ void BM_InvoiceList_DataSet(benchmark::State &state)
     }
 }
 BENCHMARK(BM_InvoiceList_DataSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The list's first 100 rows as its page shows them: the dataset opened and walked over its first
+// 100 rows, reading the others on demand, against the same dataset told to read every row at
+// open (as every dataset did before) and against the cursor directly.
+void invoiceListFirst100(benchmark::State &state, bool readWhole)
+{
+    Connection &db = database();
+    const TInvParams params = commonFilters();
+    for (auto _ : state) {
+        std::unique_ptr<DataSet> list = TInvoices(db).CreateQuery(iInvoice, params, sNone);
+        list->setReadWhole(readWhole);
+        list->open();
+        int rows = 0;
+        while (!list->eof()) {
+            ++rows;
+            if (rows == 100)
+                break; // on the 100th row: a step further would read the next rows
+            list->next();
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+}
+
+void BM_InvoiceList_Cursor_First100(benchmark::State &state)
+{
+    Connection &db = database();
+    const QString sql = perInvoiceStatement();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readRows(db, sql, 100).size());
+}
+BENCHMARK(BM_InvoiceList_Cursor_First100)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_InvoiceList_DataSet_First100(benchmark::State &state)
+{
+    invoiceListFirst100(state, false);
+}
+BENCHMARK(BM_InvoiceList_DataSet_First100)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_InvoiceList_DataSet_First100_ReadWhole(benchmark::State &state)
+{
+    invoiceListFirst100(state, true);
+}
+BENCHMARK(BM_InvoiceList_DataSet_First100_ReadWhole)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 
 } // namespace

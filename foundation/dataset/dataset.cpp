@@ -111,7 +111,7 @@ void DataSetPrivate::loadFromProvider()
     }
     ++loadDepth;
     try {
-        provider->load(*q, values);
+        store->fetcher = provider->loadFirst(*q, values, mayReadLater() ? FetchRows : 0);
     } catch (...) {
         --loadDepth;
         throw;
@@ -330,6 +330,7 @@ void DataSet::first()
 void DataSet::last()
 {
     d->scroll([this] {
+        d->fetchAll();
         d->placeCursor(int(d->view.size()) - 1);
         d->eof = true;
         d->bof = d->view.empty();
@@ -350,6 +351,8 @@ int DataSet::moveBy(int distance)
 {
     int moved = 0;
     d->scroll([&] {
+        if (distance > 0 && d->pos + distance >= int(d->view.size()))
+            d->fetchUntil(size_t(std::max(d->pos, 0) + distance) + 1);
         const int count = int(d->view.size());
         if (count == 0) {
             d->bof = d->eof = true;
@@ -395,6 +398,7 @@ bool DataSet::isEmpty() const
 int DataSet::recordCount() const
 {
     d->checkActive();
+    d->fetchAll();
     return int(d->view.size());
 }
 
@@ -406,7 +410,10 @@ int DataSet::recNo() const
 
 void DataSet::setRecNo(int recNo)
 {
-    d->scroll([&] { d->placeCursor(recNo - 1); });
+    d->scroll([&] {
+        d->fetchUntil(size_t(std::max(recNo, 1)));
+        d->placeCursor(recNo - 1);
+    });
 }
 
 // Memory tables keep their rows: there is nothing to read again.
@@ -435,8 +442,9 @@ void DataSet::refresh()
     const int oldPosition = d->pos;
     d->reload();
     int found = -1;
-    if (!keyFields.empty()) {
-        for (size_t i = 0; i < d->view.size() && found < 0; ++i) {
+    // Rows are read on until the key turns up (or the old position is reached).
+    for (size_t from = 0; !keyFields.empty() && found < 0;) {
+        for (size_t i = from; i < d->view.size() && found < 0; ++i) {
             bool same = true;
             for (size_t k = 0; k < keyFields.size() && same; ++k)
                 same = FieldValue::equal(d->view[i]->values()[size_t(keyFields[k]->index())],
@@ -444,7 +452,12 @@ void DataSet::refresh()
             if (same)
                 found = int(i);
         }
+        from = d->view.size();
+        if (found >= 0 || !d->fetchRows(FetchRows))
+            break;
     }
+    if (found < 0)
+        d->fetchUntil(size_t(std::max(oldPosition, 0)) + 1);
     d->placeCursor(found >= 0 ? found : oldPosition);
     d->notifyLinks([](DataLink *link) { link->dataSetChanged(); });
     d->notifyDetails();

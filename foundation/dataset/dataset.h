@@ -169,6 +169,8 @@ public:
     virtual void activeChanged(bool active) { Q_UNUSED(active) }
     // The row set or the layout changed (open, refresh, filter, index, rows added or removed).
     virtual void dataSetChanged() {}
+    // Rows read on demand were added at the end of the view; the rest is unchanged.
+    virtual void rowsAppended() { dataSetChanged(); }
     // The cursor moved; view positions 0-based.
     virtual void dataSetScrolled(int oldRow, int newRow) { Q_UNUSED(oldRow) Q_UNUSED(newRow) }
     // A value of the current row changed; field is null when the whole row changed.
@@ -207,6 +209,12 @@ public:
     DataSetProvider *provider() const;
     bool autoApply() const;
     void setAutoApply(bool on); // default true
+    // Open reads a query's first rows and the rest as they are needed: moving past the rows
+    // read, Last, RecordCount, a Locate or bookmark not found among them, an index, a filter, a
+    // master link or Append. A dataset that writes back, or one set to read whole, reads every
+    // row at Open, as does one opened inside a transaction scope.
+    bool readWhole() const;
+    void setReadWhole(bool on); // default false
 
     // Cursor.
     void open();
@@ -224,6 +232,9 @@ public:
     int recordCount() const; // rows in the view (filter and master range applied; an unposted
                              // new row counts)
     int recNo() const;       // 1-based position in the view; 0 when empty
+    int fetchedRecordCount() const; // rows of the view read so far; reads no more
+    bool canFetchMore() const;      // rows wait unread
+    void fetchMore();               // reads the next rows; links learn of them by rowsAppended
     void setRecNo(int recNo);
 
     // Editing. Moving the cursor, Insert, Refresh and a filter or index change first post a

@@ -139,6 +139,8 @@ void DataSetPrivate::startInsert(bool atEnd)
 {
     checkActive();
     checkBrowseMode();
+    if (atEnd)
+        fetchAll(); // the new row goes after the last row, read or not
     fire(q->beforeInsert);
     fire(q->beforeScroll);
     rowBeforeInsert = currentRow();

@@ -87,7 +87,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
 
     const int row = index.row();
     // While the controls are disabled the dataset may already hold fewer rows than announced.
-    if (!m_dataSet.isActive() || row >= m_dataSet.recordCount())
+    if (!m_dataSet.isActive() || row >= m_dataSet.fetchedRecordCount())
         return QVariant();
     // Painting must never throw into Qt; a handler that fails shows an empty cell.
     try {
@@ -166,6 +166,40 @@ void DataSetModel::dataSetChanged()
     rebuild();
 }
 
+bool DataSetModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && !m_fetchFailed && m_dataSet.canFetchMore();
+}
+
+// Called by the views while they lay out or paint: nothing may unwind through them.
+void DataSetModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    try {
+        m_dataSet.fetchMore();
+    } catch (const SilentAbort &) {
+        m_fetchFailed = true;
+    } catch (const std::exception &error) {
+        m_fetchFailed = true;
+        if (m_errorHandler)
+            m_errorHandler(error);
+    }
+}
+
+// Rows added at the end only: the views keep their place and selection.
+void DataSetModel::rowsAppended()
+{
+    const int count = m_dataSet.isActive() ? m_dataSet.fetchedRecordCount() : 0;
+    if (count <= m_rowCount) {
+        rebuild();
+        return;
+    }
+    beginInsertRows(QModelIndex(), m_rowCount, count - 1);
+    m_rowCount = count;
+    endInsertRows();
+}
+
 void DataSetModel::dataSetScrolled(int oldRow, int newRow)
 {
     Q_UNUSED(oldRow)
@@ -226,7 +260,8 @@ void DataSetModel::rebuild()
         const Field *field = m_dataSet.findField(column.fieldName);
         m_fieldIndexes.push_back(field ? field->index() : -1);
     }
-    m_rowCount = m_dataSet.isActive() ? m_dataSet.recordCount() : 0;
+    m_rowCount = m_dataSet.isActive() ? m_dataSet.fetchedRecordCount() : 0;
+    m_fetchFailed = false;
     m_currentRow = cursorRow();
     endResetModel();
     // A reset drops the views' current index; this puts it back on the cursor.
@@ -235,7 +270,7 @@ void DataSetModel::rebuild()
 
 bool DataSetModel::rowCountChanged() const
 {
-    return (m_dataSet.isActive() ? m_dataSet.recordCount() : 0) != m_rowCount;
+    return (m_dataSet.isActive() ? m_dataSet.fetchedRecordCount() : 0) != m_rowCount;
 }
 
 int DataSetModel::cursorRow() const

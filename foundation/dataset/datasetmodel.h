@@ -54,6 +54,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Rows of the dataset not read yet are read as the view scrolls to them.
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
 Q_SIGNALS:
     void currentRowChanged(int row);
@@ -61,6 +64,7 @@ Q_SIGNALS:
 private:
     void activeChanged(bool active) override;
     void dataSetChanged() override;
+    void rowsAppended() override;
     void dataSetScrolled(int oldRow, int newRow) override;
     void recordChanged(const Field *field) override;
     void editingChanged(DataSetState state) override;
@@ -78,4 +82,5 @@ private:
     std::function<void(const std::exception &error)> m_errorHandler;
     int m_rowCount = 0;
     int m_currentRow = -1;
+    bool m_fetchFailed = false; // reading on failed: not again until the rows change
 };

@@ -131,6 +131,8 @@ int findRow(DataSetPrivate &d, const std::vector<SearchTerm> &terms, LocateOptio
 
 void DataSetPrivate::applyFilter()
 {
+    if (!showsLoadOrder())
+        fetchAll(); // a filter judges every row
     fire(q->beforeScroll);
     rebuildView();
     placeCursor(0);
@@ -154,6 +156,8 @@ void DataSetPrivate::applyOrder(const QString &newName, const QString &newFieldN
     indexFieldNames = newFieldNames;
     try {
         resolveOrder();
+        if (!showsLoadOrder())
+            fetchAll(); // an order places every row
     } catch (...) {
         indexName = oldName;
         indexFieldNames = oldFieldNames;
@@ -291,7 +295,12 @@ bool DataSet::locate(const QString &fields, const QVariantList &values, LocateOp
     d->checkActive();
     const std::vector<SearchTerm> terms = searchTerms(d->fieldList(fields), values);
     d->checkBrowseMode();
-    const int found = findRow(*d, terms, options);
+    int found = findRow(*d, terms, options);
+    if (found < 0 && d->moreRows()) {
+        // Rows read later come after those read: the first match among them is the first one.
+        d->fetchAll();
+        found = findRow(*d, terms, options);
+    }
     if (found < 0)
         return false;
     d->fire(beforeScroll);
@@ -329,6 +338,8 @@ bool DataSet::bookmarkValid(const Bookmark &bookmark) const
 {
     if (!isActive())
         return false;
+    if (!d->bookmarkRow(bookmark) && d->moreRows())
+        d->fetchAll();
     const Row *row = d->bookmarkRow(bookmark);
     return row && d->indexInView(row) >= 0;
 }
@@ -337,6 +348,8 @@ void DataSet::gotoBookmark(const Bookmark &bookmark)
 {
     d->checkActive();
     d->checkBrowseMode();
+    if (!d->bookmarkRow(bookmark) && d->moreRows())
+        d->fetchAll();
     const Row *row = d->bookmarkRow(bookmark);
     const int at = row ? d->indexInView(row) : -1;
     if (at < 0)
@@ -362,6 +375,8 @@ void DataSet::setMasterSource(DataSet *master, const QString &masterFields,
         master->d->details.push_back(this);
     if (!isActive())
         return;
+    if (master)
+        d->fetchAll(); // the master's rows are found among all rows
     d->resolveOrder();
     d->rebuildSorted();
     d->masterChanged(true);
@@ -379,6 +394,7 @@ void DataSet::cloneCursor(DataSet &source)
     if (&source == this)
         return;
     source.d->checkActive();
+    source.d->fetchAll(); // the clone has its own order and filter over every row
     close();
     d->fields.clear();
     for (const auto &original : source.d->fields) {

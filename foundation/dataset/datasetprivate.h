@@ -16,6 +16,10 @@
 
 class DataSetPrivate;
 
+// Rows a query's dataset reads at Open, and at each step after, when it may read the others
+// later: more than a grid shows at once.
+inline constexpr int FetchRows = 100;
+
 // One row: a small header and then one value per field, in one block, so that reading a value
 // from the view follows a single pointer. Its id never changes and is never reused, so bookmarks
 // hold it.
@@ -86,6 +90,8 @@ public:
     std::vector<PendingChange> pending;
     std::vector<DataSetPrivate *> cursors;
     quint64 firstId = 0; // rows with a smaller id came from an earlier load
+    // Reads the rows not read yet; null once every row is read. Goes with the rows (clear()).
+    std::unique_ptr<RowFetcher> fetcher;
 
 private:
     struct Block
@@ -208,6 +214,17 @@ public:
     void loadFromProvider();
     void reload();
 
+    // Rows read on demand (datasetfetch.cpp). Only while every cursor over the rows shows them
+    // in load order, unfiltered and without a master, may rows wait unread: the rows read so far
+    // are then the first rows of each view.
+    bool showsLoadOrder() const;
+    bool mayReadLater() const;
+    bool moreRows() const { return store && store->fetcher; }
+    bool fetchRows(int count); // true when rows were added
+    void fetchAll();
+    void fetchUntil(size_t viewRows); // until the view holds so many rows, or every row is read
+    void rowsFetched(size_t before);
+
     // Filter, order, bookmarks.
     void applyFilter();
     void applyOrder(const QString &name, const QString &fieldNames);
@@ -239,6 +256,7 @@ public:
     bool dataFieldsStale = true;
     std::shared_ptr<DataSetProvider> provider;
     bool autoApply = true;
+    bool readWhole = false;
 
     std::shared_ptr<RowStore> store; // null while inactive
     DataSetState state = DataSetState::Inactive;

@@ -115,6 +115,7 @@ void RowStore::removeRow(Row *row)
 
 void RowStore::clear()
 {
+    fetcher.reset();
     natural.clear();
     m_byId.clear();
     releaseStorage();

@@ -3,11 +3,13 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/fieldvalue.h"
 #include "foundation/db/connection.h"
+#include "foundation/db/dberror.h"
 #include "foundation/db/sqlliteral.h"
 
 #include <QDate>
 #include <QTime>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -266,17 +268,46 @@ std::vector<ColumnBinding> bindColumns(DataSet &dataSet, const Cursor &cursor,
     return bindings;
 }
 
-void loadRows(DataSet &dataSet, Cursor &cursor, const std::vector<ColumnBinding> &bindings)
+// Reads up to limit rows (0: every row); false when the rows ended.
+bool loadRows(DataSet &dataSet, Cursor &cursor, const std::vector<ColumnBinding> &bindings,
+              int limit = 0)
 {
     std::vector<QVariant> row;
     row.reserve(bindings.size());
-    while (cursor.next()) {
+    for (int read = 0; limit <= 0 || read < limit; ++read) {
+        if (!cursor.next()) {
+            if (cursor.wasAbandoned())
+                throw DbError(0, 0,
+                              u"%1: the connection was closed while its rows were read; they "
+                              "have to be read again."_s.arg(dataSetName(dataSet)));
+            return false;
+        }
         row.clear();
         for (const ColumnBinding &binding : bindings)
             row.push_back(readColumn(cursor, binding));
         dataSet.loadRow(std::move(row));
     }
+    return true;
 }
+
+// The open cursor of a query whose first rows were read.
+class QueryRowFetcher : public RowFetcher
+{
+public:
+    QueryRowFetcher(Cursor cursor, std::vector<ColumnBinding> bindings)
+        : m_cursor(std::move(cursor))
+        , m_bindings(std::move(bindings))
+    {}
+
+    bool fetch(DataSet &dataSet, int count) override
+    {
+        return loadRows(dataSet, m_cursor, m_bindings, std::max(count, 1));
+    }
+
+private:
+    Cursor m_cursor;
+    std::vector<ColumnBinding> m_bindings;
+};
 
 } // namespace
 
@@ -403,7 +434,16 @@ void TableWriter::apply(const DataSet &dataSet, const PendingChange &change)
     m_db.execute(sql, params);
 }
 
+RowFetcher::~RowFetcher() = default;
+
 DataSetProvider::~DataSetProvider() = default;
+
+std::unique_ptr<RowFetcher> DataSetProvider::loadFirst(DataSet &dataSet,
+                                                       const QVariantList &masterValues, int)
+{
+    load(dataSet, masterValues);
+    return nullptr;
+}
 
 TableProvider::TableProvider(Connection &db, const QString &table, const QString &keyFields)
     : m_db(db)
@@ -508,6 +548,13 @@ void QueryProvider::setUpdateTable(const QString &table, const QString &keyField
 
 void QueryProvider::load(DataSet &dataSet, const QVariantList &masterValues)
 {
+    loadFirst(dataSet, masterValues, 0);
+}
+
+std::unique_ptr<RowFetcher> QueryProvider::loadFirst(DataSet &dataSet,
+                                                     const QVariantList &masterValues,
+                                                     int firstRows)
+{
     Q_UNUSED(masterValues)
     Cursor cursor = m_db.openCursor(m_sql, m_params);
 
@@ -524,10 +571,14 @@ void QueryProvider::load(DataSet &dataSet, const QVariantList &masterValues)
         }
     }
 
-    const std::vector<ColumnBinding> bindings = bindColumns(dataSet, cursor, &defined);
+    std::vector<ColumnBinding> bindings = bindColumns(dataSet, cursor, &defined);
     if (m_writer)
         m_writer->noteColumns(cursor);
-    loadRows(dataSet, cursor, bindings);
+    // A scope's end closes the cursors reading in its transaction: inside one, read them all.
+    const int limit = m_db.inTransaction() ? 0 : std::max(firstRows, 0);
+    if (!loadRows(dataSet, cursor, bindings, limit))
+        return nullptr;
+    return std::make_unique<QueryRowFetcher>(std::move(cursor), std::move(bindings));
 }
 
 void QueryProvider::apply(DataSet &dataSet, const PendingChange &change)

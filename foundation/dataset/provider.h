@@ -26,6 +26,19 @@ struct PendingChange
     quint64 rowId = 0;
 };
 
+// The rest of a query's rows, read on demand after the first ones. It keeps the query's cursor
+// open (in the connection's shared read-only transaction) until the last row is read or it is
+// destroyed.
+class RowFetcher
+{
+public:
+    virtual ~RowFetcher();
+    // Reads up to count more rows into the dataset through DataSet::loadRow; false once no row
+    // is left. Throws DbError when the rows can no longer be read (the connection was lost or
+    // closed since): the rows read so far stay, and reading them again needs a refresh.
+    virtual bool fetch(DataSet &dataSet, int count) = 0;
+};
+
 // Where a dataset's rows come from and where its changes go.
 class DataSetProvider
 {
@@ -36,6 +49,10 @@ public:
     // DataSet::loadRow. masterValues are the detail link values when the dataset fetches by
     // its master's row (empty otherwise).
     virtual void load(DataSet &dataSet, const QVariantList &masterValues) = 0;
+    // Like load(), but may stop after firstRows rows (0: every row) and hand back what reads
+    // the rest; null when every row was read. This one reads every row.
+    virtual std::unique_ptr<RowFetcher> loadFirst(DataSet &dataSet,
+                                                  const QVariantList &masterValues, int firstRows);
     // Sends one change; throws DbError on failure.
     virtual void apply(DataSet &dataSet, const PendingChange &change) = 0;
     virtual bool isReadOnly() const = 0;
@@ -83,6 +100,8 @@ private:
 
 // The rows of any SELECT. Read-only unless a table and key are given for write-back. The
 // command text can be replaced and the dataset reopened; ':name' parameters are bound by name.
+// Asked for its first rows only, it keeps the cursor open for the rest, unless a transaction
+// scope is open on the connection: its end would close the cursor, so then every row is read.
 // Fields this provider defined from an earlier command's columns are dropped when a new command
 // no longer has those columns; fields declared in code must keep their column.
 class QueryProvider : public DataSetProvider
@@ -102,6 +121,8 @@ public:
     void setUpdateTable(const QString &table, const QString &keyFields);
 
     void load(DataSet &dataSet, const QVariantList &masterValues) override;
+    std::unique_ptr<RowFetcher> loadFirst(DataSet &dataSet, const QVariantList &masterValues,
+                                          int firstRows) override;
     void apply(DataSet &dataSet, const PendingChange &change) override;
     bool isReadOnly() const override;
     QStringList keyFieldNames() const override;

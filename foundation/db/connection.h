@@ -75,6 +75,9 @@ public:
     // By column type: qint64/int, double, QString, QDateTime, QByteArray, bool; null -> QVariant().
     QVariant value(int index) const;
     void close();
+    // True when the rows ended because the connection closed the cursor early (its transaction
+    // scope ended, the connection closed) rather than because the last row was read.
+    bool wasAbandoned() const;
 
 private:
     friend class Connection;

@@ -228,6 +228,7 @@ public:
     std::vector<unsigned char> row;
     bool singletonPending = false; // a statement that returned its one row at execution
     bool onRow = false;
+    bool abandoned = false; // closed by the connection before its last row was read
 
     mutable std::unordered_map<qint64, QDateTime> dateTimes; // made so far, by day and time
 };

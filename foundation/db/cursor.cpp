@@ -221,6 +221,7 @@ void CursorPrivate::abandon() noexcept
 {
     onRow = false;
     Connection::Private *owner = connection;
+    abandoned = abandoned || owner != nullptr;
     try {
         close();
     } catch (const DbError &e) {
@@ -520,6 +521,11 @@ QVariant Cursor::value(int index) const
         return *d->data(field) != 0;
     }
     return QVariant();
+}
+
+bool Cursor::wasAbandoned() const
+{
+    return d->abandoned;
 }
 
 void Cursor::close()

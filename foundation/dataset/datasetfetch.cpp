@@ -1,0 +1,122 @@
+// Rows read on demand: a query's dataset opens on its first rows and reads the others when the
+// cursor, a count, a search or a change of order or filter needs them.
+
+#include "foundation/dataset/dataset.h"
+
+#include "foundation/dataset/datasetprivate.h"
+
+#include <algorithm>
+#include <limits>
+
+bool DataSetPrivate::showsLoadOrder() const
+{
+    if (master || !indexName.isEmpty() || !indexFieldNames.trimmed().isEmpty())
+        return false;
+    return !filtered || (filter.isEmpty() && !q->onFilterRecord);
+}
+
+bool DataSetPrivate::mayReadLater() const
+{
+    // The engine reads the newest committed version of each row as the cursor comes to it, so
+    // a row this dataset wrote could turn up again among the rows read later: a dataset that
+    // writes back reads every row at once.
+    if (readWhole || !provider || !provider->isReadOnly() || !showsLoadOrder())
+        return false;
+    if (store) {
+        for (const DataSetPrivate *cursor : store->cursors) {
+            if (cursor != this && !cursor->showsLoadOrder())
+                return false;
+        }
+    }
+    return true;
+}
+
+bool DataSetPrivate::fetchRows(int count)
+{
+    if (!moreRows())
+        return false;
+    const size_t before = store->natural.size();
+    bool more = true;
+    ++loadDepth;
+    try {
+        more = store->fetcher->fetch(*q, count);
+    } catch (...) {
+        --loadDepth;
+        rowsFetched(before); // the rows read before the failure stay
+        throw;
+    }
+    --loadDepth;
+    if (!more)
+        store->fetcher.reset();
+    rowsFetched(before);
+    return store->natural.size() > before;
+}
+
+void DataSetPrivate::fetchAll()
+{
+    while (moreRows())
+        fetchRows(std::numeric_limits<int>::max()); // in one go: the links hear of it once
+}
+
+void DataSetPrivate::fetchUntil(size_t viewRows)
+{
+    while (view.size() < viewRows && moreRows())
+        fetchRows(std::max(FetchRows, int(viewRows - view.size())));
+}
+
+// The rows from natural[before] on are new and come last in load order: a cursor showing load
+// order takes them at the end; any other is built again.
+void DataSetPrivate::rowsFetched(size_t before)
+{
+    const std::vector<Row *> &natural = store->natural;
+    if (natural.size() <= before)
+        return;
+    const std::vector<DataSetPrivate *> cursors = store->cursors;
+    for (DataSetPrivate *cursor : cursors) {
+        if (cursor->state == DataSetState::Inactive)
+            continue;
+        // An unposted new row at the very end stays the last row: that view is built again.
+        const bool newRowLast = cursor->newRow && cursor->view.back() == cursor->newRow.get();
+        if (cursor->showsLoadOrder() && !newRowLast) {
+            cursor->sorted.insert(cursor->sorted.end(), natural.begin() + qsizetype(before),
+                                  natural.end());
+            cursor->view.insert(cursor->view.end(), natural.begin() + qsizetype(before),
+                                natural.end());
+            if (cursor->pos < 0)
+                cursor->placeCursor(0);
+            cursor->notifyLinks([](DataLink *link) { link->rowsAppended(); });
+        } else {
+            cursor->rebuild(cursor->currentRow(), cursor->pos);
+            cursor->notifyLinks([](DataLink *link) { link->dataSetChanged(); });
+        }
+    }
+}
+
+bool DataSet::readWhole() const
+{
+    return d->readWhole;
+}
+
+void DataSet::setReadWhole(bool on)
+{
+    d->readWhole = on;
+    if (on && isActive())
+        d->fetchAll();
+}
+
+int DataSet::fetchedRecordCount() const
+{
+    d->checkActive();
+    return int(d->view.size());
+}
+
+bool DataSet::canFetchMore() const
+{
+    return isActive() && d->moreRows();
+}
+
+void DataSet::fetchMore()
+{
+    d->checkActive();
+    d->fetchRows(FetchRows);
+}

@@ -1,0 +1,344 @@
+// A query's dataset reads its first rows at Open and the others as they are needed.
+
+#include "foundation/dataset/datasetmodel.h"
+#include "foundation/dataset/provider.h"
+#include "foundation/db/connection.h"
+#include "foundation/db/dberror.h"
+#include "tests/support/tempdatabase.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int RowCount = 250;
+constexpr int FirstRows = 100; // what Open reads of a query
+
+class FetchTest : public TempDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDatabaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        db().execute(u"CREATE TABLE ITEM (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20),"
+                     " QTY INTEGER)"_s);
+        TransactionScope scope(db());
+        for (int id = 1; id <= RowCount; ++id)
+            db().execute(u"INSERT INTO ITEM (ID, NAME, QTY) VALUES (?, ?, ?)"_s,
+                         {id, u"N"_s + QString::number(id).rightJustified(3, u'0'), id % 7});
+        scope.commit();
+    }
+
+    std::unique_ptr<DataSet> items(const QString &sql = u"SELECT * FROM ITEM ORDER BY ID"_s)
+    {
+        auto dataSet = std::make_unique<DataSet>();
+        dataSet->objectName = u"ItemQ"_s;
+        dataSet->setProvider(std::make_shared<QueryProvider>(db(), sql));
+        return dataSet;
+    }
+
+    void reconnect()
+    {
+        const ConnectionParams params = db().params();
+        db().close();
+        db().open(params);
+    }
+};
+
+QList<qint64> idsOf(DataSet &dataSet)
+{
+    QList<qint64> result;
+    for (dataSet.first(); !dataSet.eof(); dataSet.next())
+        result.append(dataSet.fieldByName(u"ID"_s).asInteger());
+    return result;
+}
+
+QList<qint64> range(int from, int to)
+{
+    QList<qint64> result;
+    for (int id = from; id <= to; ++id)
+        result.append(id);
+    return result;
+}
+
+int currentId(const DataSet &dataSet)
+{
+    return int(dataSet.fieldByName(u"ID"_s).asInteger());
+}
+
+} // namespace
+
+TEST_F(FetchTest, OpenReadsTheFirstRowsAndNextReadsOnPastThem)
+{
+    auto dataSet = items();
+    dataSet->open();
+    EXPECT_EQ(dataSet->fetchedRecordCount(), FirstRows);
+    EXPECT_TRUE(dataSet->canFetchMore());
+
+    dataSet->moveBy(FirstRows - 1);
+    EXPECT_EQ(currentId(*dataSet), FirstRows);
+    EXPECT_EQ(dataSet->fetchedRecordCount(), FirstRows); // on the last row read: nothing more
+    dataSet->next();
+    EXPECT_EQ(currentId(*dataSet), FirstRows + 1);
+    EXPECT_FALSE(dataSet->eof());
+    EXPECT_EQ(dataSet->fetchedRecordCount(), 2 * FirstRows);
+
+    EXPECT_EQ(idsOf(*dataSet), range(1, RowCount));
+    EXPECT_TRUE(dataSet->eof());
+    EXPECT_FALSE(dataSet->canFetchMore());
+    EXPECT_EQ(dataSet->recordCount(), RowCount);
+}
+
+TEST_F(FetchTest, WhatNeedsEveryRowReadsThemAll)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(DataSet &)> run;
+        int expectedId; // the current row afterwards
+    };
+    const Case cases[] = {
+        {"Last", [](DataSet &d) { d.last(); }, RowCount},
+        {"RecordCount", [](DataSet &d) { EXPECT_EQ(d.recordCount(), RowCount); }, 1},
+        {"Locate past the rows read",
+         [](DataSet &d) { EXPECT_TRUE(d.locate(u"NAME"_s, u"N240"_s)); }, 240},
+        {"Locate not found", [](DataSet &d) { EXPECT_FALSE(d.locate(u"ID"_s, 999)); }, 1},
+        {"MoveBy past the end",
+         [](DataSet &d) { EXPECT_EQ(d.moveBy(1000), RowCount - 1); }, RowCount},
+        {"Descending index",
+         [](DataSet &d) {
+             d.addIndex(u"DESC_IDX"_s, u"ID"_s, IndexOption::Descending);
+             d.setIndexName(u"DESC_IDX"_s);
+             d.first();
+         },
+         RowCount},
+        {"Filter",
+         [](DataSet &d) {
+             d.setFilter(u"ID>240"_s);
+             d.setFiltered(true);
+             EXPECT_EQ(d.recordCount(), 10);
+         },
+         241},
+        {"Append goes after the last row",
+         [](DataSet &d) {
+             d.append();
+             EXPECT_EQ(d.recNo(), RowCount + 1);
+             d.cancel();
+             d.last();
+         },
+         RowCount},
+        {"Read whole", [](DataSet &d) { d.setReadWhole(true); }, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto dataSet = items();
+        dataSet->open();
+        ASSERT_EQ(dataSet->fetchedRecordCount(), FirstRows);
+        c.run(*dataSet);
+        EXPECT_FALSE(dataSet->canFetchMore());
+        EXPECT_EQ(currentId(*dataSet), c.expectedId);
+    }
+}
+
+TEST_F(FetchTest, RecNoAndMoveByReadAsFarAsTheyGo)
+{
+    auto dataSet = items();
+    dataSet->open();
+    dataSet->setRecNo(130);
+    EXPECT_EQ(currentId(*dataSet), 130);
+    EXPECT_GE(dataSet->fetchedRecordCount(), 130);
+    EXPECT_TRUE(dataSet->canFetchMore());
+    EXPECT_EQ(dataSet->moveBy(20), 20);
+    EXPECT_EQ(currentId(*dataSet), 150);
+    EXPECT_TRUE(dataSet->canFetchMore());
+    dataSet->prior();
+    EXPECT_EQ(currentId(*dataSet), 149);
+}
+
+TEST_F(FetchTest, AnOrderOrFilterSetBeforeOpenReadsEveryRow)
+{
+    auto sorted = items();
+    sorted->addIndex(u"QTY_IDX"_s, u"QTY;ID"_s);
+    sorted->setIndexName(u"QTY_IDX"_s);
+    sorted->open();
+    EXPECT_EQ(sorted->fetchedRecordCount(), RowCount);
+    EXPECT_EQ(currentId(*sorted), 7); // QTY 0 first: 7, 14, ...
+    sorted->last();
+    EXPECT_EQ(currentId(*sorted), 244); // the highest ID with QTY 6
+
+    auto filtered = items();
+    filtered->setFilter(u"QTY=0"_s);
+    filtered->setFiltered(true);
+    filtered->open();
+    EXPECT_EQ(filtered->fetchedRecordCount(), RowCount / 7);
+    EXPECT_FALSE(filtered->canFetchMore());
+
+    auto whole = items();
+    whole->setReadWhole(true);
+    whole->open();
+    EXPECT_EQ(whole->fetchedRecordCount(), RowCount);
+}
+
+TEST_F(FetchTest, ListRowsEditedBeforeTheRestIsReadKeepTheirPlaceAndMarks)
+{
+    auto dataSet = items();
+    dataSet->addField(u"SELECTED"_s, FieldType::Boolean, 0, FieldKind::Internal);
+    dataSet->open();
+    dataSet->setRecNo(5);
+    dataSet->edit();
+    dataSet->fieldByName(u"SELECTED"_s).setAsBoolean(true);
+    dataSet->post();
+    dataSet->setRecNo(10);
+    dataSet->remove();
+    dataSet->setRecNo(20); // ID 21
+    dataSet->insert();
+    dataSet->fieldByName(u"ID"_s).setAsInteger(1000);
+    dataSet->post();
+    EXPECT_TRUE(dataSet->canFetchMore());
+    EXPECT_EQ(dataSet->pendingCount(), 0); // a list never writes back
+
+    QList<qint64> expected = range(1, RowCount);
+    expected.removeOne(10);
+    expected.insert(19, 1000);
+    EXPECT_EQ(idsOf(*dataSet), expected);
+    ASSERT_TRUE(dataSet->locate(u"ID"_s, 5));
+    EXPECT_TRUE(dataSet->fieldByName(u"SELECTED"_s).asBoolean());
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM ITEM"_s).toInt(), RowCount);
+}
+
+// Rows it writes back could come round again in the rows still to read (the engine reads the
+// newest committed version of each row as it goes), so a query that writes reads every row.
+TEST_F(FetchTest, AQueryWritingBackReadsEveryRowAndAppliesItsChanges)
+{
+    auto dataSet = items();
+    static_cast<QueryProvider *>(dataSet->provider())->setUpdateTable(u"ITEM"_s, u"ID"_s);
+    dataSet->open();
+    EXPECT_EQ(dataSet->fetchedRecordCount(), RowCount);
+    dataSet->setRecNo(5);
+    dataSet->edit();
+    dataSet->fieldByName(u"NAME"_s).setAsString(u"Changed"_s);
+    dataSet->post();
+    dataSet->append();
+    dataSet->fieldByName(u"ID"_s).setAsInteger(1000);
+    dataSet->post();
+    EXPECT_EQ(db().scalar(u"SELECT NAME FROM ITEM WHERE ID = 5"_s), u"Changed"_s);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM ITEM"_s).toInt(), RowCount + 1);
+    QList<qint64> expected = range(1, RowCount);
+    expected.append(1000);
+    EXPECT_EQ(idsOf(*dataSet), expected);
+}
+
+TEST_F(FetchTest, WritesAndScopesOnTheConnectionLeaveTheOpenCursorReading)
+{
+    auto dataSet = items();
+    dataSet->open();
+    {
+        TransactionScope scope(db());
+        db().execute(u"UPDATE ITEM SET QTY = 99 WHERE ID = 1"_s);
+        scope.commit();
+    }
+    db().execute(u"CREATE TABLE OTHER (X INTEGER)"_s);
+    db().execute(u"INSERT INTO OTHER (X) VALUES (1)"_s);
+    // Read in the transaction the open cursor keeps, then changed: the change is not refused.
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM OTHER"_s).toInt(), 1);
+    db().execute(u"ALTER TABLE OTHER ADD Y INTEGER"_s);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(Y) FROM OTHER"_s).toInt(), 0);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM ITEM WHERE ID > 200"_s).toInt(), 50);
+    EXPECT_EQ(idsOf(*dataSet), range(1, RowCount));
+}
+
+TEST_F(FetchTest, InsideATransactionScopeEveryRowIsRead)
+{
+    auto dataSet = items();
+    TransactionScope scope(db());
+    dataSet->open();
+    EXPECT_EQ(dataSet->fetchedRecordCount(), RowCount);
+    scope.commit();
+    EXPECT_EQ(idsOf(*dataSet), range(1, RowCount));
+}
+
+TEST_F(FetchTest, RefreshFindsTheCurrentRowBeyondTheFirstRows)
+{
+    auto dataSet = items();
+    dataSet->open();
+    dataSet->setRecNo(180);
+    db().execute(u"DELETE FROM ITEM WHERE ID < 11"_s);
+    dataSet->refresh();
+    EXPECT_EQ(currentId(*dataSet), 180);
+    EXPECT_EQ(dataSet->recNo(), 170);
+    EXPECT_EQ(idsOf(*dataSet), range(11, RowCount));
+}
+
+TEST_F(FetchTest, ALostConnectionFailsTheFetchAndAfterReconnectingTheDataSetReadsAgain)
+{
+    auto dataSet = items();
+    dataSet->open();
+    const QVariant attachment = db().scalar(u"SELECT CURRENT_CONNECTION FROM RDB$DATABASE"_s);
+    openSecondConnection()->execute(u"DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"_s,
+                                    {attachment});
+    dataSet->setRecNo(FirstRows);
+    EXPECT_THROW(dataSet->next(), DbError);
+    EXPECT_EQ(currentId(*dataSet), FirstRows); // the rows read stay usable
+    EXPECT_EQ(dataSet->fetchedRecordCount(), FirstRows);
+
+    reconnect();
+    // The cursor went with the old attachment: the rows are not taken as complete.
+    EXPECT_THROW(dataSet->last(), DbError);
+    dataSet->refresh();
+    EXPECT_EQ(currentId(*dataSet), FirstRows);
+    EXPECT_EQ(idsOf(*dataSet), range(1, RowCount));
+}
+
+TEST_F(FetchTest, ClosingTheConnectionMidFetchIsAnErrorNotTheEndOfTheRows)
+{
+    auto dataSet = items();
+    dataSet->open();
+    reconnect();
+    EXPECT_THROW(dataSet->recordCount(), DbError);
+    dataSet->close();
+    dataSet->open();
+    EXPECT_EQ(dataSet->recordCount(), RowCount);
+}
+
+TEST_F(FetchTest, TheGridModelReadsOnAsTheViewScrollsWithoutAReset)
+{
+    auto dataSet = items();
+    dataSet->open();
+    DataSetModel model(*dataSet);
+    EXPECT_EQ(model.rowCount(), FirstRows);
+    ASSERT_TRUE(model.canFetchMore(QModelIndex()));
+
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    model.fetchMore(QModelIndex());
+    EXPECT_EQ(model.rowCount(), 2 * FirstRows);
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(model.data(model.index(2 * FirstRows - 1, 0)).toString(), u"200"_s);
+    EXPECT_EQ(dataSet->recNo(), 1); // the cursor stays where it was
+
+    model.fetchMore(QModelIndex());
+    EXPECT_EQ(model.rowCount(), RowCount);
+    EXPECT_FALSE(model.canFetchMore(QModelIndex()));
+}
+
+TEST_F(FetchTest, AFailedGridFetchGoesToTheErrorHandlerAndIsNotRetried)
+{
+    auto dataSet = items();
+    dataSet->open();
+    DataSetModel model(*dataSet);
+    QStringList errors;
+    model.setErrorHandler([&](const std::exception &e) { errors.append(QString::fromUtf8(e.what())); });
+    reconnect();
+    model.fetchMore(QModelIndex());
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(model.rowCount(), FirstRows);
+    EXPECT_FALSE(model.canFetchMore(QModelIndex()));
+}
