@@ -9,11 +9,13 @@
 // The program's login window is stood in for by the same dialog the bare program shows, so that
 // both sides end on one shown dialog; what the program does before its login is all measured.
 // A third form, the program with every tab's page made before the dialog, shows what making the
-// pages on first opening saves. Besides the wall time each run reports the CPU time the process
+// pages on first opening saves; a fourth, the bare program that also attaches the embedded engine
+// to the database and runs one statement, is the least any program on this database does. Besides the wall time each run reports the CPU time the process
 // used (all its threads), which other load on the machine moves less.
 
 #include "data/connection/connectionfile.h"
 #include "data/schema/schemainstaller.h"
+#include "foundation/db/connection.h"
 #include "shell/ledgoraapplication.h"
 #include "shell/pages/pagewiring.h"
 #include "shell/tmainform.h"
@@ -76,6 +78,20 @@ long residentKilobytes()
 int runBare(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    showDialogAndReport();
+}
+
+// The bare program plus what no program on the embedded database can do without: the engine
+// attached to the same database and one statement run. The direct form of the program's start.
+int runBareAttached(int argc, char **argv, const QString &database)
+{
+    QApplication app(argc, argv);
+    Connection db;
+    ConnectionParams params;
+    params.database = database;
+    params.user = QString::fromUtf16(ConnectionFile::DatabaseUser);
+    db.open(params);
+    db.scalar(u"SELECT COUNT(*) FROM RDB$DATABASE"_s);
     showDialogAndReport();
 }
 
@@ -143,6 +159,8 @@ int main(int argc, char **argv)
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (mode == u"--bare"_s)
         return runBare(argc, argv);
+    if (mode == u"--bare-attached"_s && argc > 2)
+        return runBareAttached(argc, argv, QString::fromLocal8Bit(argv[2]));
     if ((mode == u"--program"_s || mode == u"--every-page"_s) && argc > 2)
         return runProgram(argc, argv, QString::fromLocal8Bit(argv[2]), mode == u"--every-page"_s);
 
@@ -158,16 +176,18 @@ int main(int argc, char **argv)
     Figures program;
     Figures everyPage;
     Figures bare;
+    Figures attached;
     // One start of each first, not counted: the files come into the page cache.
     Figures warm;
     const QStringList programRun{u"--program"_s, folder.path()};
     const QStringList everyPageRun{u"--every-page"_s, folder.path()};
     const QStringList bareRun{u"--bare"_s};
+    const QStringList attachedRun{u"--bare-attached"_s, database};
     if (!measure(programRun, warm) || !measure(bareRun, warm))
         return 1;
     for (int run = 0; run < runs; ++run) {
         if (!measure(programRun, program) || !measure(everyPageRun, everyPage) ||
-            !measure(bareRun, bare))
+            !measure(bareRun, bare) || !measure(attachedRun, attached))
             return 1;
     }
     std::printf("runs of each: %d (medians)\n", runs);
@@ -182,5 +202,6 @@ int main(int argc, char **argv)
     row("program (pages on first opening)", program);
     row("program, every page made", everyPage);
     row("bare Qt program", bare);
+    row("bare Qt program, database attached", attached);
     return 0;
 }

@@ -225,18 +225,38 @@ void TDataForm::createProductView()
 {
     ProductViewName = productViewNameFor(m_shell.computerName(), m_shell.cleanedUserName());
     const QString locale = GetDefaultLanguageLocale();
+    const QString select = u"SELECT PRODUCT.*, PRODUCTDESCRIPTION.NAME "_s +
+                           u"FROM PRODUCT JOIN PRODUCTDESCRIPTION ON (ID=PRODUCTID) AND "_s +
+                           u"PRODUCTDESCRIPTION.LOCALE=%1"_s.arg(SqlLiteral::text(locale));
     try {
+        if (productViewIsCurrent(select))
+            return;
         TransactionScope rebuild(DataBase, LockResolution::NoWait);
         ExecuteSQL(u"DROP VIEW "_s + ProductViewName + u';', false);
-        ExecuteSQL(u"CREATE VIEW "_s + ProductViewName + u" AS "_s +
-                       u"SELECT PRODUCT.*, PRODUCTDESCRIPTION.NAME "_s +
-                       u"FROM PRODUCT JOIN PRODUCTDESCRIPTION ON (ID=PRODUCTID) AND "_s +
-                       u"PRODUCTDESCRIPTION.LOCALE=%1;"_s.arg(SqlLiteral::text(locale)),
-                   false);
+        ExecuteSQL(u"CREATE VIEW "_s + ProductViewName + u" AS "_s + select + u';', false);
         rebuild.commit();
     } catch (const DbError &e) {
         qCInfo(lcDataModule) << "The product view was not rebuilt:" << e.message();
     }
+}
+
+// The view of the last start serves again when it selects the same (same language) and has a
+// column for each of the product table's and the name: a table changed by an upgrade since then
+// makes it be built anew. Not rebuilding spares each start two schema changes.
+bool TDataForm::productViewIsCurrent(const QString &select)
+{
+    const QString name = SqlLiteral::text(ProductViewName.toUpper());
+    const QVariant source = DataBase.scalar(
+        u"SELECT RDB$VIEW_SOURCE FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=%1;"_s.arg(name));
+    if (source.isNull() || source.toString().trimmed() != select)
+        return false;
+    const auto columns = [this](const QString &relation) {
+        return DataBase
+            .scalar(u"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME=%1;"_s.arg(
+                relation))
+            .toLongLong();
+    };
+    return columns(name) == columns(u"'PRODUCT'"_s) + 1;
 }
 
 ConnectionParams TDataForm::resolvedParams() const

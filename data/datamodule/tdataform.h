@@ -694,6 +694,7 @@ private:
     void refuseWhileUpgrading();
     void checkSchemaVersion();
     void createProductView();
+    bool productViewIsCurrent(const QString &select);
     ConnectionParams resolvedParams() const;
 
     // Master-data rules and look-ups.

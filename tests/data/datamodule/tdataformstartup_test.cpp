@@ -1,4 +1,5 @@
 #include "data/datamodule/tdataform.h"
+#include "foundation/db/sqlliteral.h"
 
 #include "data/datamodule/datamodulehalt.h"
 #include "foundation/db/dberror.h"
@@ -350,6 +351,33 @@ TEST_F(DataModuleStartup, ProductViewNamesEveryProductInTheDefaultLanguage)
     EXPECT_EQ(
         form.DataBase.scalar(u"SELECT NAME FROM PW_DESK_01_johnsmith WHERE ID=-1"_s).toString(),
         u"ADVANCE"_s);
+}
+
+// A start over the same database and language keeps the view of the last start (no schema
+// change at every start); a column the product table gained since then makes it be built anew.
+TEST_F(DataModuleStartup, ProductViewIsRebuiltOnlyWhenTheProductTableChanged)
+{
+    TDataForm &form = startedDataForm();
+    const QString view = form.productViewName();
+    const auto viewId = [&] {
+        return form.DataBase
+            .scalar(u"SELECT RDB$RELATION_ID FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=%1"_s.arg(
+                SqlLiteral::text(view.toUpper())))
+            .toLongLong();
+    };
+    const qint64 first = viewId();
+    form.DataModuleDestroy();
+    form.DataModuleCreate();
+    EXPECT_EQ(viewId(), first);
+
+    form.DataModuleDestroy();
+    db().execute(u"ALTER TABLE PRODUCT ADD SHELFCODE VARCHAR(10)"_s);
+    db().execute(u"UPDATE PRODUCT SET SHELFCODE='A-1' WHERE ID=-1"_s);
+    form.DataModuleCreate();
+    EXPECT_NE(viewId(), first);
+    EXPECT_EQ(form.DataBase.scalar(u"SELECT SHELFCODE FROM "_s + view + u" WHERE ID=-1"_s)
+                  .toString(),
+              u"A-1"_s);
 }
 
 TEST_F(DataModuleStartup, HaltClosesTheDatabaseAndEndsWithExitCodeOne)
