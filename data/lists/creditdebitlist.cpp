@@ -223,9 +223,16 @@ void ListDataSets::receivables(const TCreditListFilter &filter, TCreditDebitResu
             DateTimeToFBSQL(DateTimeValue::toDateTime(filter.EndDate), 2));
     QString groupCondition;
     if (needCustomerGroupFilter) {
+        // No group chosen yet: the default group, as the page's group filter shows it.
         const TConfig *config = m_shell.config();
-        groupCondition = u" AND (CUSTOMER.CUSTOMERGROUPID = %1) "_s.arg(
-            SqlLiteral::integer(config ? config->GetCustomerGroupFilterID() : 0));
+        int group = config ? config->GetCustomerGroupFilterID() : 0;
+        if (group <= 0)
+            group = m_data.DataBase
+                        .scalar(u"SELECT FIRST 1 ID FROM CUSTOMERGROUP WHERE ISDEFAULT=1 "
+                                u"ORDER BY ID"_s)
+                        .toInt();
+        groupCondition =
+            u" AND (CUSTOMER.CUSTOMERGROUPID = %1) "_s.arg(SqlLiteral::integer(group));
     }
     DataSet &query = m_data.IncomingListQ;
     if (query.isActive())

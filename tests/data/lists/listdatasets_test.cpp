@@ -450,6 +450,13 @@ TEST_F(CreditDebitTest, DateAndGroupConditionsAndTheRememberedFilter)
     m_shell.config()->SetCustomerGroupFilterID(6);
     lists().SetCreditDebitList(1, 0, 0, TCreditListFilter{}, result, true);
     EXPECT_EQ(result.IncomingCount, 0);
+
+    // No group chosen: the default group, the one the group filter shows.
+    form().DataBase.execute(u"INSERT INTO CUSTOMERGROUP (ID, NAME, ISDEFAULT) VALUES "
+                            u"(5, 'Alap', 1)"_s);
+    m_shell.config()->SetCustomerGroupFilterID(0);
+    lists().SetCreditDebitList(1, 0, 0, TCreditListFilter{}, result, true);
+    EXPECT_EQ(result.IncomingCount, 5);
 }
 
 TEST_F(CreditDebitTest, GoFirstSelectedFindsTheFirstMarkedRow)
