@@ -76,6 +76,7 @@ void TReceivablesPanel::buildUi()
     filters->addWidget(ui.DbpCreditListEndDate);
     filters->addSpacing(12);
     filters->addWidget(ui.ChbGroupFilter_Credits);
+    filters->addWidget(ui.ShGroupFilter_Credits);
     filters->addWidget(ui.LaGroupFilter_Credits);
     filters->addWidget(ui.ImGroupFilterPopUp_Credits);
     filters->addStretch(1);
@@ -127,7 +128,13 @@ void TReceivablesPanel::buildFilterRow()
     ui.LaArrow3->setObjectName(u"LaArrow3"_s);
     ui.ChbGroupFilter_Credits = new QCheckBox(this);
     ui.ChbGroupFilter_Credits->setObjectName(u"ChbGroupFilter_Credits"_s);
-    ui.LaGroupFilter_Credits = new QLabel(u"Csoport"_s, this);
+    ui.ChbGroupFilter_Credits->setText(u"Csoport"_s);
+    ui.ShGroupFilter_Credits = new QLabel(this);
+    ui.ShGroupFilter_Credits->setObjectName(u"ShGroupFilter_Credits"_s);
+    ui.ShGroupFilter_Credits->setFixedSize(16, 16);
+    ui.ShGroupFilter_Credits->setAutoFillBackground(true);
+    ui.ShGroupFilter_Credits->setFrameShape(QFrame::Box);
+    ui.LaGroupFilter_Credits = new QLabel(u"-"_s, this);
     ui.LaGroupFilter_Credits->setObjectName(u"LaGroupFilter_Credits"_s);
     ui.LaGroupFilter_Credits->installEventFilter(this);
     ui.ImGroupFilterPopUp_Credits = new QToolButton(this);
@@ -370,11 +377,24 @@ void TReceivablesPanel::SetCreditListNeedRefresh(bool needed)
     button->update();
 }
 
-void TReceivablesPanel::setGroupFilterChecked(bool on)
+void TReceivablesPanel::ShowGroupFilter(bool on, int groupId, const QString &name,
+                                        TColor colour)
 {
     m_groupSemaphore = true;
     ui.ChbGroupFilter_Credits->setChecked(on);
     m_groupSemaphore = false;
+    const bool shown = on && groupId > 0;
+    const QString hint =
+        shown ? name : text(u"SelectCustomerGroupCaption"_s, u"Select customer group"_s);
+    ui.LaGroupFilter_Credits->setText(shown ? name : u"-"_s);
+    QPalette palette = ui.ShGroupFilter_Credits->palette();
+    palette.setColor(QPalette::Window, shown ? toQColor(colour) : QColor(Qt::transparent));
+    ui.ShGroupFilter_Credits->setPalette(palette);
+    for (QWidget *part : {static_cast<QWidget *>(ui.LaGroupFilter_Credits),
+                          static_cast<QWidget *>(ui.ShGroupFilter_Credits)})
+        part->setToolTip(hint);
+    if (ui.ImGroupFilterPopUp_Credits->isEnabled())
+        ui.ImGroupFilterPopUp_Credits->setToolTip(hint);
 }
 
 void TReceivablesPanel::CobCreditFilterChange()

@@ -69,8 +69,9 @@ public:
     // The refresh button's mark: the list no longer shows what its filters ask for.
     void SetCreditListNeedRefresh(bool needed);
     bool creditListNeedsRefresh() const { return m_needRefresh; }
-    // Sets the group box as the page's group filter stands, without running its handler.
-    void setGroupFilterChecked(bool on);
+    // Shows the page's group filter without running the group box's handler: the box, and the
+    // group's name and colour (groupId 0: none chosen).
+    void ShowGroupFilter(bool on, int groupId, const QString &name, TColor colour);
 
     struct Ui
     {
@@ -81,6 +82,7 @@ public:
         QLabel *LaArrow3 = nullptr;
         QDateEdit *DbpCreditListEndDate = nullptr;
         QCheckBox *ChbGroupFilter_Credits = nullptr;
+        QLabel *ShGroupFilter_Credits = nullptr;
         QLabel *LaGroupFilter_Credits = nullptr;
         QToolButton *ImGroupFilterPopUp_Credits = nullptr;
         QPushButton *BuRefreshCreditList = nullptr;

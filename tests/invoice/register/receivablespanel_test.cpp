@@ -2,6 +2,7 @@
 
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/ui/balloonwidget.h"
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "invoice/register/ui/treceivablespanel.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -123,7 +125,66 @@ TEST_F(ReceivablesPanelTest, PreviewAndDetailsHandTheRowsInvoiceOn)
     clickRowOf(8);
     QTest::mouseClick(p.ui.BuPrintPreview_Credits, Qt::LeftButton);
     EXPECT_EQ(previewed, (QList<int>{6, 8}));
-    EXPECT_TRUE(ShellBalloon::showing());
+    ASSERT_TRUE(ShellBalloon::showing());
+    EXPECT_EQ(ShellBalloon::showing()->message(),
+              u"Can not find the invoice, check your invoice list filters!"_s);
+}
+
+TEST_F(ReceivablesPanelTest, AClickOnTheAmountOfARowWithRetentionShowsTheRetention)
+{
+    TReceivablesPanel &p = panel();
+    QTest::mouseClick(p.ui.BuRefreshCreditList, Qt::LeftButton);
+    ShellBalloon::close();
+    clickRowOf(6);
+    TKvDBGridXE *grid = p.ui.DbgCredits;
+    const int row = grid->currentIndex().row();
+    const auto click = [&](int column) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(row, column)).center());
+    };
+    click(TReceivablesPanel::NameColumn);
+    EXPECT_FALSE(ShellBalloon::showing());
+    click(TReceivablesPanel::AmountColumn);
+    ASSERT_TRUE(ShellBalloon::showing());
+    EXPECT_EQ(ShellBalloon::showing()->title(), u"Visszatartott összeg(ek)"_s);
+    EXPECT_TRUE(ShellBalloon::showing()->message().contains(u"107,00 Ft"_s));
+
+    clickRowOf(5); // no retention
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(grid->currentIndex().row(),
+                                                            TReceivablesPanel::AmountColumn))
+                          .center());
+    EXPECT_FALSE(ShellBalloon::showing());
+}
+
+TEST_F(ReceivablesPanelTest, GroupBoxSwitchesThePagesFilterOnlyWhenTheUserTicksIt)
+{
+    QList<bool> switched;
+    ReceivablesPanelServices services{form(),      lists(),    m_dialogs,
+                                      rounding(),  m_provider, [this] { return m_shell.config(); }};
+    services.groupFilterSwitched = [&switched](bool on) { switched.append(on); };
+    m_panel = std::make_unique<TReceivablesPanel>(std::move(services));
+    TReceivablesPanel &p = *m_panel;
+    p.SetCreditListNeedRefresh(false);
+
+    p.ShowGroupFilter(true, 5, u"Nagyker"_s, 0x00336699);
+    EXPECT_TRUE(p.ui.ChbGroupFilter_Credits->isChecked());
+    EXPECT_EQ(p.ui.LaGroupFilter_Credits->text(), u"Nagyker"_s);
+    EXPECT_TRUE(switched.isEmpty());
+    EXPECT_FALSE(p.creditListNeedsRefresh());
+
+    p.ui.ChbGroupFilter_Credits->click();
+    EXPECT_EQ(switched, (QList<bool>{false}));
+    EXPECT_TRUE(p.creditListNeedsRefresh());
+    p.ShowGroupFilter(false, 0, {}, 0);
+    EXPECT_EQ(p.ui.LaGroupFilter_Credits->text(), u"-"_s);
+    EXPECT_FALSE(p.ui.ImGroupFilterPopUp_Credits->isEnabled()); // no group menu given
+
+    // With the box ticked the rebuild takes only the group's customers.
+    config().SetCustomerGroupFilterID(5);
+    p.ui.ChbGroupFilter_Credits->click();
+    p.CreateCreditList();
+    EXPECT_EQ(gridRows(), 3); // customer A's invoices 1, 2 and 7
 }
 
 TEST_F(ReceivablesPanelTest, WithoutTheInvoiceListPreviewAndLaterActionsAreDisabled)
