@@ -276,6 +276,12 @@ int ReceivablesList::currentInvoiceId() const
     return int(list.fieldByName(u"CERTID"_s).asInteger());
 }
 
+bool ReceivablesList::findInInvoiceList(int invoiceId)
+{
+    DataSet &invoices = m_data.SzlalistQ;
+    return invoiceId > 0 && invoices.isActive() && invoices.locate(u"ID"_s, invoiceId);
+}
+
 std::optional<QString> ReceivablesList::retentionBalloonText()
 {
     DataSet &list = rows();

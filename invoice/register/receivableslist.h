@@ -109,6 +109,9 @@ public:
 
     // The current row's invoice; 0 without rows.
     int currentInvoiceId() const;
+    // Moves the invoice list (SzlalistQ) to the invoice, for its preview or details; false when
+    // the list does not hold it (its own filters hide it, or it is not open).
+    bool findInInvoiceList(int invoiceId);
     // The retention text of the current row's invoice when it carries a retention.
     std::optional<QString> retentionBalloonText();
 

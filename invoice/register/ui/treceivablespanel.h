@@ -42,7 +42,8 @@ struct ReceivablesPanelServices
     // The page's customer-group menu at a screen point.
     std::function<void(const QPoint &globalPoint)> groupMenu = {};
     // Preview and details of an invoice through the invoice list; false when the list does not
-    // hold the invoice (its own filters hide it).
+    // hold the invoice (its own filters hide it). ReceivablesList::findInInvoiceList moves the
+    // invoice list to it.
     std::function<bool(int invoiceId)> preview = {};
     std::function<bool(int invoiceId)> details = {};
 };

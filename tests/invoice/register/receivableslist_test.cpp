@@ -1,6 +1,7 @@
 #include "receivablestesting.h"
 
 #include "foundation/dataset/dataset.h"
+#include "foundation/dataset/provider.h"
 #include "foundation/settings/tconfig.h"
 
 #include <QDate>
@@ -322,6 +323,19 @@ TEST_F(ReceivablesListTest, StoredControlsAndTheFilterHandedToTheDataModule)
     build(grouped);
     const QList<int> ids = shownIds();
     EXPECT_EQ(QSet<int>(ids.begin(), ids.end()), (QSet<int>{1, 2, 7}));
+}
+
+TEST_F(ReceivablesListTest, FindsTheRowsInvoiceInTheInvoiceListOnlyWhenItHoldsIt)
+{
+    EXPECT_FALSE(list().findInInvoiceList(6)); // the invoice list is not open
+    DataSet &invoices = form().SzlalistQ;
+    dynamic_cast<QueryProvider *>(invoices.provider())
+        ->setCommandText(u"SELECT ID, VEVONEV FROM SZLAKIF WHERE ID<8 ORDER BY ID"_s);
+    invoices.open();
+    EXPECT_TRUE(list().findInInvoiceList(6));
+    EXPECT_EQ(invoices.fieldByName(u"ID"_s).asInteger(), 6);
+    EXPECT_FALSE(list().findInInvoiceList(8)); // hidden by the list's own filter
+    EXPECT_FALSE(list().findInInvoiceList(0));
 }
 
 } // namespace
