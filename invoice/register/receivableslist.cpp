@@ -10,7 +10,7 @@
 #include "invoice/editor/invoicepagesetup.h"
 #include "invoice/editor/invoicetotals.h"
 
-#include <QElapsedTimer>
+#include <QDateTime>
 #include <QSet>
 
 #include <stdexcept>
@@ -49,6 +49,7 @@ ReceivablesList::ReceivablesList(TDataForm &data, ListDataSets &lists, DialogSer
     , m_rounding(rounding)
     , m_texts(texts)
     , m_config(std::move(config))
+    , m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {}
 
 DataSet &ReceivablesList::rows() const
@@ -102,8 +103,7 @@ TCreditListFilter ReceivablesList::GetCreditListFilter(const ReceivablesControls
 
 qint64 ReceivablesList::CreateCreditList(const ReceivablesControls &controls)
 {
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 started = m_clock();
     {
         const StaticProgressScope busy(m_dialogs,
                                        text(u"RefreshListCaption"_s, u"Refresh list..."_s));
@@ -117,7 +117,7 @@ qint64 ReceivablesList::CreateCreditList(const ReceivablesControls &controls)
         if (shown > 0)
             list.locate(u"CERTID"_s, shown);
     }
-    return clock.elapsed();
+    return m_clock() - started;
 }
 
 void ReceivablesList::readGroupColours()

@@ -68,6 +68,9 @@ public:
                     DocumentRounding &rounding, const TKorvProvider &texts,
                     std::function<TConfig *()> config);
 
+    // The milliseconds clock a build is timed with (tests set their own).
+    void setClock(std::function<qint64()> milliseconds) { m_clock = std::move(milliseconds); }
+
     DataSet &rows() const;
     DataSet &sums() const;
 
@@ -138,4 +141,5 @@ private:
     const TKorvProvider &m_texts;
     std::function<TConfig *()> m_config;
     QHash<int, TColor> m_groupColours;
+    std::function<qint64()> m_clock;
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/dataset/dataset.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/balloonwidget.h"
 #include "foundation/ui/colormath.h"
 #include "foundation/ui/colorscheme.h"
 #include "foundation/ui/shellballoon.h"
@@ -367,13 +368,14 @@ void TReceivablesPanel::SetCreditListNeedRefresh(bool needed)
     QPushButton *button = ui.BuRefreshCreditList;
     button->setIcon(style()->standardIcon(needed ? QStyle::SP_MessageBoxWarning
                                                  : QStyle::SP_BrowserReload));
+    const QString hint = text(u"NeedRegenerateListInformation"_s, u"Need refresh!"_s);
     if (needed && button->isVisible())
-        ShellBalloon::showAtControl(
-            button, {button->objectName(), text(u"InformationCaption"_s, u"Information"_s),
-                     text(u"NeedRegenerateListInformation"_s, u"Need refresh!"_s),
-                     BalloonIcon::Information});
-    else if (!needed)
-        ShellBalloon::close();
+        ShellBalloon::showAtControl(button,
+                                    {button->objectName(),
+                                     text(u"InformationCaption"_s, u"Information"_s), hint,
+                                     BalloonIcon::Information});
+    else if (!needed && ShellBalloon::showing() && ShellBalloon::showing()->message() == hint)
+        ShellBalloon::close(); // only the refresh hint; a slow build's advice stays
     button->update();
 }
 

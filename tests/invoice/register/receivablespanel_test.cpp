@@ -187,6 +187,27 @@ TEST_F(ReceivablesPanelTest, GroupBoxSwitchesThePagesFilterOnlyWhenTheUserTicksI
     EXPECT_EQ(gridRows(), 3); // customer A's invoices 1, 2 and 7
 }
 
+TEST_F(ReceivablesPanelTest, ASlowBuildAdvisesTheDateFilterAndTheRefreshHintGoes)
+{
+    TReceivablesPanel &p = panel();
+    qint64 now = 0;
+    qint64 step = 10000;
+    p.list().setClock([&] { return now += step; });
+    emit p.ui.DbpCreditListEndDate->editingFinished(); // the end date left: the list is marked
+    ASSERT_TRUE(p.creditListNeedsRefresh());
+    ASSERT_TRUE(ShellBalloon::showing());
+    EXPECT_EQ(ShellBalloon::showing()->message(), u"Need refresh!"_s);
+
+    QTest::mouseClick(p.ui.BuRefreshCreditList, Qt::LeftButton); // 10 s: not slow
+    EXPECT_FALSE(ShellBalloon::showing());
+    step = 10001;
+    QTest::mouseClick(p.ui.BuRefreshCreditList, Qt::LeftButton);
+    ASSERT_TRUE(ShellBalloon::showing());
+    EXPECT_EQ(ShellBalloon::showing()->message(),
+              u"If the list is generating too slow then use the filter to date!"_s);
+    EXPECT_FALSE(p.creditListNeedsRefresh());
+}
+
 TEST_F(ReceivablesPanelTest, WithoutTheInvoiceListPreviewAndLaterActionsAreDisabled)
 {
     TReceivablesPanel &p = panel(false);
