@@ -38,6 +38,7 @@ TReceivablesPanel::TReceivablesPanel(ReceivablesPanelServices services, QWidget 
     , m_list(m_services.data, m_services.lists, m_services.dialogs, m_services.rounding,
              m_services.texts, m_services.config)
 {
+    m_colours = m_list.colours(0);
     buildUi();
     showStoredControls();
     connectControls();

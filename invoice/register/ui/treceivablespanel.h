@@ -138,6 +138,7 @@ private:
 
     ReceivablesPanelServices m_services;
     ReceivablesList m_list;
+    ReceivablesColours m_colours; // read from the settings when the panel is made
     bool m_needRefresh = false;
     bool m_groupSemaphore = false;
 };

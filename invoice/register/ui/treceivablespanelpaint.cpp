@@ -70,10 +70,11 @@ void TReceivablesPanel::DbgCreditsDrawColumnCell(const TKvGridDrawCell &cell)
 {
     if (!cell.painter || !cell.field)
         return;
+    ReceivablesColours colours = m_colours;
+    colours.markedRow = markedRowColor();
     const ReceivablesCellPaint paint = m_list.cellPaint(
-        cell.field->name(), [&cell](const QString &name) { return cell.value(name); },
-        m_list.colours(markedRowColor()), cell.current,
-        !ui.DbgCredits->isColumnHidden(GroupColumn));
+        cell.field->name(), [&cell](const QString &name) { return cell.value(name); }, colours,
+        cell.current, !ui.DbgCredits->isColumnHidden(GroupColumn));
     const bool ownText = !paint.emptyText;
     if (!paint.brush && !paint.font && !paint.bold && ownText && !paint.retentionPicture)
         return; // the grid's own drawing stands

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -206,6 +207,38 @@ TEST_F(ReceivablesPanelTest, ASlowBuildAdvisesTheDateFilterAndTheRefreshHintGoes
     EXPECT_EQ(ShellBalloon::showing()->message(),
               u"If the list is generating too slow then use the filter to date!"_s);
     EXPECT_FALSE(p.creditListNeedsRefresh());
+}
+
+TEST_F(ReceivablesPanelTest, PaintsTheGroupColourAndTheMarkedRows)
+{
+    TReceivablesPanel &p = panel();
+    QTest::mouseClick(p.ui.BuRefreshCreditList, Qt::LeftButton);
+    TKvDBGridXE *grid = p.ui.DbgCredits;
+    DataSet &rows = list().rows();
+    int rowOf7 = -1;
+    int rowOf5 = -1;
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        const int id = int(rows.valueAt(row, rows.fieldByName(u"CERTID"_s).index()).toInt());
+        if (id == 7)
+            rowOf7 = row;
+        if (id == 5)
+            rowOf5 = row;
+    }
+    ASSERT_GE(rowOf7, 0);
+    ASSERT_GE(rowOf5, 0);
+    clickRowOf(1);
+    ASSERT_TRUE(rows.locate(u"CERTID"_s, 5));
+    list().SetCreditSelected(true);
+    clickRowOf(1); // invoice 5 marked, not current
+    const QImage shown = grid->viewport()->grab().toImage();
+    const auto pixel = [&](int row, int column) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, column));
+        return QColor(shown.pixel(cell.left() + 1, cell.top() + 1));
+    };
+    EXPECT_EQ(pixel(rowOf7, TReceivablesPanel::GroupColumn), QColor(0x99, 0x66, 0x33));
+    EXPECT_NE(pixel(rowOf5, TReceivablesPanel::GroupColumn), QColor(0x99, 0x66, 0x33));
+    EXPECT_EQ(pixel(rowOf5, TReceivablesPanel::NameColumn), QColor(200, 220, 255));
+    EXPECT_NE(pixel(rowOf7, TReceivablesPanel::NameColumn), QColor(200, 220, 255));
 }
 
 TEST_F(ReceivablesPanelTest, WithoutTheInvoiceListPreviewAndLaterActionsAreDisabled)
