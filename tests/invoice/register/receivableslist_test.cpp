@@ -325,6 +325,30 @@ TEST_F(ReceivablesListTest, StoredControlsAndTheFilterHandedToTheDataModule)
     EXPECT_EQ(QSet<int>(ids.begin(), ids.end()), (QSet<int>{1, 2, 7}));
 }
 
+TEST_F(ReceivablesListTest, AReversedDateRangeOrNoInvoicesGiveAnEmptyListAndZeroTotal)
+{
+    ReceivablesControls reversed = everything();
+    reversed.useDateFilter = true;
+    reversed.startDate = QDate::currentDate();
+    reversed.endDate = QDate::currentDate().addDays(-30);
+    build(reversed);
+    EXPECT_TRUE(shownIds().isEmpty());
+    EXPECT_EQ(list().DisplaySumCreditInDefaultCurrency(), u"0,00 Ft "_s);
+    EXPECT_EQ(current(), 0);
+    EXPECT_FALSE(list().CheckCreditListSelection(false));
+    list().ChangeCreditListSelection(u'*');
+    list().toggleCurrentAndNext();
+    EXPECT_EQ(list().search(3, u"a"_s), ReceivablesSearch::NotFound);
+
+    db().execute(u"DELETE FROM SZLAKIT"_s);
+    db().execute(u"DELETE FROM INSTALMENT_INVOICE"_s);
+    db().execute(u"DELETE FROM SENTIMPERATIVES"_s);
+    db().execute(u"DELETE FROM SZLAKIF"_s);
+    build();
+    EXPECT_TRUE(shownIds().isEmpty());
+    EXPECT_EQ(list().sums().recordCount(), 0);
+}
+
 TEST_F(ReceivablesListTest, FindsTheRowsInvoiceInTheInvoiceListOnlyWhenItHoldsIt)
 {
     EXPECT_FALSE(list().findInInvoiceList(6)); // the invoice list is not open
