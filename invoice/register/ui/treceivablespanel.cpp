@@ -292,8 +292,6 @@ void TReceivablesPanel::connectControls()
             guarded([this] { ChbGroupFilter_CreditsClick(); }));
     connect(ui.ImGroupFilterPopUp_Credits, &QToolButton::clicked, this,
             guarded([this] { ImGroupFilterPopUp_CreditsClick(); }));
-    connect(ui.CobOrder_CreditList, &QComboBox::activated, this,
-            guarded([this] { m_list.setOrder(ui.CobOrder_CreditList->currentIndex()); }));
     connect(ui.CobOrder_CreditList, &QComboBox::currentIndexChanged, this,
             guarded([this] { CobOrder_CreditListChange(); }));
     connect(ui.EdSearch_CreditList, &QLineEdit::textChanged, this,
