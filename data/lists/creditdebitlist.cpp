@@ -3,6 +3,7 @@
 
 #include "listdatasets.h"
 
+#include "data/datamodule/invoicesums.h"
 #include "data/datamodule/querytext.h"
 #include "data/datamodule/tdataform.h"
 #include "data/lists/listneighbours.h"
@@ -222,9 +223,16 @@ void ListDataSets::receivables(const TCreditListFilter &filter, TCreditDebitResu
             DateTimeToFBSQL(DateTimeValue::toDateTime(filter.EndDate), 2));
     QString groupCondition;
     if (needCustomerGroupFilter) {
+        // No group chosen yet: the default group, as the page's group filter shows it.
         const TConfig *config = m_shell.config();
-        groupCondition = u" AND (CUSTOMER.CUSTOMERGROUPID = %1) "_s.arg(
-            SqlLiteral::integer(config ? config->GetCustomerGroupFilterID() : 0));
+        int group = config ? config->GetCustomerGroupFilterID() : 0;
+        if (group <= 0)
+            group = m_data.DataBase
+                        .scalar(u"SELECT FIRST 1 ID FROM CUSTOMERGROUP WHERE ISDEFAULT=1 "
+                                u"ORDER BY ID"_s)
+                        .toInt();
+        groupCondition =
+            u" AND (CUSTOMER.CUSTOMERGROUPID = %1) "_s.arg(SqlLiteral::integer(group));
     }
     DataSet &query = m_data.IncomingListQ;
     if (query.isActive())
@@ -235,11 +243,6 @@ void ListDataSets::receivables(const TCreditListFilter &filter, TCreditDebitResu
 
     Statement paidQuery = m_data.DataBase.prepare(
         u"SELECT SUM(PAYVALUE) SUMPAYED FROM INSTALMENT_INVOICE WHERE INVOICEID=?"_s);
-    Statement feeQuery = m_data.DataBase.prepare(
-        u"SELECT SUM(QUANTITY*CHARGES*(SELECT MENNYISEG FROM SZLAKIT WHERE "
-        u"ID=SZLAKIT_ENVFEE.SZLAKITID)) NETTOSUM, SUM((QUANTITY*CHARGES*(SELECT MENNYISEG FROM "
-        u"SZLAKIT WHERE ID=SZLAKIT_ENVFEE.SZLAKITID))*(SZLAKIT_ENVFEE.TAX/100)) AFASUM FROM "
-        u"SZLAKIT_ENVFEE WHERE SZLAKITID IN (SELECT ID FROM SZLAKIT WHERE SZAMLAAZO=?)"_s);
     auto firstDouble = [](Statement &statement, int id, int column) {
         Cursor cursor = statement.openCursor({id});
         return cursor.next() && !cursor.isNull(column) ? cursor.toDouble(column) : 0.0;
@@ -256,15 +259,14 @@ void ListDataSets::receivables(const TCreditListFilter &filter, TCreditDebitResu
             const double retainedForPerformance =
                 query.fieldByName(u"RETENTION_P_AMOUNT"_s).asFloat();
             const double paid = firstDouble(paidQuery, id, 0);
-            double due =
-                query.fieldByName(u"SUMBRUTTO"_s).asFloat() - paid + retainedForPerformance;
-            if (query.fieldByName(u"ENVFEE_ENABLED"_s).asInteger() == 1 &&
-                query.fieldByName(u"ENVFEEINPRODUCTPRICE"_s).asInteger() != 1) {
-                Cursor fee = feeQuery.openCursor({id});
-                if (fee.next())
-                    due += (fee.isNull(0) ? 0 : fee.toDouble(0)) +
-                           (fee.isNull(1) ? 0 : fee.toDouble(1));
-            }
+            // The gross the invoice was printed with (its product fees charged beside the
+            // prices included), less what was paid of it, plus the good-performance retention.
+            const int book = int(query.fieldByName(u"INVOICEBOOKID"_s).asInteger());
+            const double gross =
+                invoiceSums(invoiceVatGroups(m_data.DataBase, id, InvoiceRows::Stored),
+                            invoiceBookTotalDecimals(m_data.DataBase, book))
+                    .gross;
+            const double due = gross - paid + retainedForPerformance;
             const bool retention = withheld + retainedForPerformance != 0;
             // A withheld amount that covers what is left is due only on the retention date.
             QDate dueDate = dateOf(query.fieldByName(u"FIZHATIDO"_s));

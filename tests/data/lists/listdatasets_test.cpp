@@ -406,6 +406,28 @@ TEST_F(CreditDebitTest, ReceivablesAndPayablesWithLatenessAndSums)
     EXPECT_DOUBLE_EQ(outgoingSums.fieldByName(u"SUMBRUTTO"_s).asFloat(), 1270);
 }
 
+TEST_F(CreditDebitTest, OpenDebtIsTheGrossTheInvoiceWasPrintedWith)
+{
+    // Three lines of 33.33 at 27%: net 99.99 and VAT 26.9973, which the invoice (its book
+    // rounds totals to whole forints) prints as 100 + 27 = 127.
+    Connection &db = form().DataBase;
+    db.execute(u"UPDATE SZLAKIT SET MENNYISEG=3, EGYSEGAR=33.33 WHERE SZAMLAAZO=1"_s);
+    // A product fee charged beside the prices, 2 x 10 on the line of invoice 4, in the line's
+    // group: net 120, VAT 32.4 printed as 32; 100 of it is paid.
+    db.execute(u"UPDATE SZLAKIF SET ENVFEE_ENABLED=1, ENVFEEINPRODUCTPRICE=0, ENVFEEFUNCTION=1 "
+               u"WHERE ID=4"_s);
+    db.execute(u"INSERT INTO SZLAKIT_ENVFEE (ENVFEEID, SZLAKITID, QUANTITY, CHARGES, TAX) "
+               u"VALUES (1, 104, 2, 10, 27)"_s);
+
+    TCreditDebitResult result;
+    lists().SetCreditDebitList(1, 0, 0, TCreditListFilter{}, result, false);
+    DataSet &incoming = form().IncomingListT;
+    ASSERT_TRUE(incoming.locate(u"CERTID"_s, 1));
+    EXPECT_DOUBLE_EQ(incoming.fieldByName(u"SUMBRUTTO"_s).asFloat(), 127);
+    ASSERT_TRUE(incoming.locate(u"CERTID"_s, 4));
+    EXPECT_DOUBLE_EQ(incoming.fieldByName(u"SUMBRUTTO"_s).asFloat(), 152 - 100);
+}
+
 TEST_F(CreditDebitTest, DateAndGroupConditionsAndTheRememberedFilter)
 {
     TCreditListFilter filter;
@@ -428,6 +450,13 @@ TEST_F(CreditDebitTest, DateAndGroupConditionsAndTheRememberedFilter)
     m_shell.config()->SetCustomerGroupFilterID(6);
     lists().SetCreditDebitList(1, 0, 0, TCreditListFilter{}, result, true);
     EXPECT_EQ(result.IncomingCount, 0);
+
+    // No group chosen: the default group, the one the group filter shows.
+    form().DataBase.execute(u"INSERT INTO CUSTOMERGROUP (ID, NAME, ISDEFAULT) VALUES "
+                            u"(5, 'Alap', 1)"_s);
+    m_shell.config()->SetCustomerGroupFilterID(0);
+    lists().SetCreditDebitList(1, 0, 0, TCreditListFilter{}, result, true);
+    EXPECT_EQ(result.IncomingCount, 5);
 }
 
 TEST_F(CreditDebitTest, GoFirstSelectedFindsTheFirstMarkedRow)

@@ -1,0 +1,339 @@
+#include "receivableslist.h"
+
+#include "data/datamodule/documentrounding.h"
+#include "data/datamodule/tdataform.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/numbers/rounding.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "invoice/editor/invoicepagesetup.h"
+#include "invoice/editor/invoicetotals.h"
+
+#include <QDateTime>
+#include <QSet>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Selected = u"SELECTED"_s;
+
+// The order items' indexes and the columns the search box looks in; empty: no search.
+struct OrderItem
+{
+    QString index;
+    QString searchField;
+};
+const OrderItem OrderItems[] = {
+    {u"DAY_IDX"_s, u"DAY"_s},         {u"ROGZDAT_IDX"_s, {}},   {u"SORSZAM_IDX"_s, u"SORSZAM"_s},
+    {u"NEV_IDX"_s, u"NEV"_s},         {u"SUMBRUTTO_IDX"_s, u"SUMBRUTTO"_s},
+    {u"FIZHATIDO_IDX"_s, {}},
+};
+
+bool validOrder(int item)
+{
+    return item >= 0 && item < int(sizeof(OrderItems) / sizeof(OrderItems[0]));
+}
+
+} // namespace
+
+ReceivablesList::ReceivablesList(TDataForm &data, ListDataSets &lists, DialogService &dialogs,
+                                 DocumentRounding &rounding, const TKorvProvider &texts,
+                                 std::function<TConfig *()> config)
+    : m_data(data)
+    , m_lists(lists)
+    , m_dialogs(dialogs)
+    , m_rounding(rounding)
+    , m_texts(texts)
+    , m_config(std::move(config))
+    , m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
+{}
+
+DataSet &ReceivablesList::rows() const
+{
+    return m_data.IncomingListT;
+}
+
+DataSet &ReceivablesList::sums() const
+{
+    return m_data.IncomingSumByCurrencyT;
+}
+
+TConfig *ReceivablesList::config() const
+{
+    return m_config ? m_config() : nullptr;
+}
+
+QString ReceivablesList::text(const QString &key, const QString &fallback) const
+{
+    const QString value = m_texts.GetValue(key);
+    return value.isEmpty() ? fallback : value;
+}
+
+ReceivablesControls ReceivablesList::storedControls() const
+{
+    ReceivablesControls controls;
+    const QDate today = QDate::currentDate();
+    controls.startDate = today.addDays(-30);
+    controls.endDate = today;
+    if (const TConfig *settings = config()) {
+        const int type = settings->GetCreditListFilter_CreditType();
+        controls.creditType = type >= 0 && type <= 2 ? type : 2;
+        controls.useDateFilter = settings->GetCreditListFilter_DateEnabled();
+        const QDate start = settings->GetCreditListFilter_BeginDate();
+        if (start.isValid())
+            controls.startDate = start;
+    }
+    return controls;
+}
+
+TCreditListFilter ReceivablesList::GetCreditListFilter(const ReceivablesControls &controls)
+{
+    TCreditListFilter filter;
+    filter.CreditType = controls.creditType;
+    filter.UseDateFilter = controls.useDateFilter;
+    filter.StartDate = DateTimeValue::fromDate(controls.startDate);
+    filter.EndDate = DateTimeValue::fromDate(controls.endDate);
+    filter.OrderType = controls.order;
+    return filter;
+}
+
+qint64 ReceivablesList::CreateCreditList(const ReceivablesControls &controls)
+{
+    const qint64 started = m_clock();
+    {
+        const StaticProgressScope busy(m_dialogs,
+                                       text(u"RefreshListCaption"_s, u"Refresh list..."_s));
+        DataSet &list = rows();
+        const int shown = currentInvoiceId();
+        m_lists.SetIncomingFilter(controls.creditType);
+        TCreditDebitResult counts;
+        m_lists.SetCreditDebitList(1, 2, 2, GetCreditListFilter(controls), counts,
+                                   controls.groupFilter);
+        readGroupColours();
+        if (shown > 0)
+            list.locate(u"CERTID"_s, shown);
+    }
+    return m_clock() - started;
+}
+
+void ReceivablesList::readGroupColours()
+{
+    m_groupColours.clear();
+    Cursor groups = m_data.DataBase.openCursor(u"SELECT ID, COLOR FROM CUSTOMERGROUP"_s);
+    while (groups.next())
+        m_groupColours.insert(groups.toInt(0), groups.isNull(1) ? 0 : TColor(groups.toInt(1)));
+}
+
+std::optional<TColor> ReceivablesList::groupColor(int groupId) const
+{
+    if (groupId <= 0)
+        return std::nullopt;
+    return m_groupColours.value(groupId, 0);
+}
+
+void ReceivablesList::CobCreditFilterChange(int creditType)
+{
+    const StaticProgressScope busy(m_dialogs, u"Összesítés újraszámolása..."_s);
+    m_lists.SetIncomingFilter(creditType);
+    m_lists.CalcIncomingSum();
+    if (TConfig *settings = config())
+        settings->SetCreditListFilter_CreditType(creditType);
+}
+
+QString ReceivablesList::DisplaySumCreditInDefaultCurrency()
+{
+    TCurrencyData currency;
+    m_data.GetDefaultCurrencyData(currency);
+    const double total = m_data.GetSumCreditInDefaultCurrency();
+    return InvoiceTotals::sumText(
+        currency.LeftSymbol,
+        KvFormatFloat(m_rounding.BaseRoundData().TotalData, total, NumberFormat()),
+        currency.RightSymbol);
+}
+
+void ReceivablesList::storeDateFilter(bool on)
+{
+    if (TConfig *settings = config())
+        settings->SetCreditListFilter_DateEnabled(on);
+}
+
+void ReceivablesList::storeStartDate(const QDate &date)
+{
+    if (TConfig *settings = config())
+        settings->SetCreditListFilter_BeginDate(date);
+}
+
+void ReceivablesList::forEachRow(const std::function<void(DataSet &)> &work)
+{
+    DataSet &list = rows();
+    if (!list.isActive())
+        return;
+    const Bookmark position = list.bookmark();
+    list.disableControls();
+    try {
+        for (list.first(); !list.eof(); list.next())
+            work(list);
+    } catch (...) {
+        list.enableControls();
+        throw;
+    }
+    if (position.isValid() && list.bookmarkValid(position))
+        list.gotoBookmark(position);
+    list.enableControls();
+}
+
+bool ReceivablesList::CheckCreditListSelection(bool oneCustomerOnly)
+{
+    QSet<qint64> customers;
+    forEachRow([&](DataSet &list) {
+        if (list.fieldByName(Selected).asBoolean())
+            customers.insert(list.fieldByName(u"CUSTOMERID"_s).asInteger());
+    });
+    return oneCustomerOnly ? customers.size() == 1 : !customers.isEmpty();
+}
+
+void ReceivablesList::SetCreditSelected(bool selected)
+{
+    DataSet &list = rows();
+    if (!list.isActive() || list.isEmpty())
+        return;
+    list.edit();
+    list.fieldByName(Selected).setAsBoolean(selected);
+    list.post();
+}
+
+void ReceivablesList::ChangeCreditListSelection(QChar command)
+{
+    if (command != u'+' && command != u'-' && command != u'*')
+        return;
+    forEachRow([command](DataSet &list) {
+        Field &mark = list.fieldByName(Selected);
+        const bool now = command == u'+' ? true : command == u'-' ? false : !mark.asBoolean();
+        list.edit();
+        mark.setAsBoolean(now);
+        list.post();
+    });
+}
+
+void ReceivablesList::toggleCurrentAndNext()
+{
+    DataSet &list = rows();
+    if (!list.isActive() || list.isEmpty())
+        return;
+    SetCreditSelected(!list.fieldByName(Selected).asBoolean());
+    list.next();
+}
+
+QString ReceivablesList::orderIndexName(int item)
+{
+    return validOrder(item) ? OrderItems[item].index : QString();
+}
+
+QString ReceivablesList::searchFieldName(int item)
+{
+    return validOrder(item) ? OrderItems[item].searchField : QString();
+}
+
+void ReceivablesList::setOrder(int item)
+{
+    if (validOrder(item))
+        rows().setIndexName(OrderItems[item].index);
+}
+
+ReceivablesSearch ReceivablesList::search(int orderItem, const QString &typed)
+{
+    const QString wanted = typed.trimmed();
+    if (wanted.isEmpty())
+        return ReceivablesSearch::Empty;
+    const QString field = searchFieldName(orderItem);
+    DataSet &list = rows();
+    if (field.isEmpty() || !list.isActive())
+        return ReceivablesSearch::NotFound;
+    try {
+        return list.locate(field, wanted,
+                           LocateOption::PartialKey | LocateOption::CaseInsensitive)
+                   ? ReceivablesSearch::Found
+                   : ReceivablesSearch::NotFound;
+    } catch (const std::exception &) {
+        return ReceivablesSearch::NotFound; // letters typed for a number
+    }
+}
+
+TColor ReceivablesList::searchBoxColor(ReceivablesSearch result, TColor editBoxColor)
+{
+    return result == ReceivablesSearch::NotFound ? NotFoundSearchColor : editBoxColor;
+}
+
+int ReceivablesList::currentInvoiceId() const
+{
+    const DataSet &list = rows();
+    if (!list.isActive() || list.isEmpty())
+        return 0;
+    return int(list.fieldByName(u"CERTID"_s).asInteger());
+}
+
+bool ReceivablesList::findInInvoiceList(int invoiceId)
+{
+    DataSet &invoices = m_data.SzlalistQ;
+    return invoiceId > 0 && invoices.isActive() && invoices.locate(u"ID"_s, invoiceId);
+}
+
+std::optional<QString> ReceivablesList::retentionBalloonText()
+{
+    DataSet &list = rows();
+    if (!list.isActive() || list.isEmpty() || !list.fieldByName(u"RETENTION"_s).asBoolean())
+        return std::nullopt;
+    return m_data.GetRetentionDataForInvoice(
+        int(list.fieldByName(u"CERTID"_s).asInteger()),
+        list.fieldByName(u"LEFTSYMBOL"_s).asString(), list.fieldByName(u"RIGHTSYMBOL"_s).asString(),
+        list.fieldByName(u"SUMBRUTTO"_s).asFloat(), true);
+}
+
+ReceivablesColours ReceivablesList::colours(TColor markedRow) const
+{
+    ReceivablesColours result;
+    result.markedRow = markedRow;
+    if (const TConfig *settings = config()) {
+        const InvoiceListColours stored = invoiceListColours(*settings);
+        result.instalment = TColor(stored.instalment);
+        result.retention = TColor(stored.retention);
+        result.unpayable = TColor(stored.uncollectable);
+    }
+    return result;
+}
+
+ReceivablesCellPaint ReceivablesList::cellPaint(
+    const QString &fieldName, const std::function<QVariant(const QString &)> &value,
+    const ReceivablesColours &colours, bool selectedOnly, bool groupColumnVisible) const
+{
+    ReceivablesCellPaint paint;
+    if (value(Selected).toBool() && !selectedOnly)
+        paint.brush = colours.markedRow;
+    if (value(u"EXPIRED"_s).toBool()) {
+        paint.bold = true;
+        const bool instalment = value(u"INSTALMENT"_s).toBool();
+        const bool retention = value(u"RETENTION"_s).toBool();
+        if (value(u"CERTTYPE"_s).toInt() != 1 || !instalment)
+            paint.font = colours.unpayable;
+        else
+            paint.font = retention ? colours.retention : colours.instalment;
+    }
+    const QString name = fieldName.toUpper();
+    if (name == u"SENTIMPERATIVE"_s) {
+        paint.emptyText = true;
+        paint.reminderCount = std::max(0, value(u"SENTIMPERATIVE"_s).toInt());
+    } else if (name == u"CUSTOMERGROUPID"_s) {
+        paint.emptyText = true;
+        if (groupColumnVisible) {
+            paint.groupColor = groupColor(value(u"CUSTOMERGROUPID"_s).toInt());
+            paint.groupPicture = paint.groupColor.has_value();
+        }
+    } else if (name == u"SUMBRUTTO"_s) {
+        paint.retentionPicture = value(u"RETENTION"_s).toBool();
+    }
+    return paint;
+}

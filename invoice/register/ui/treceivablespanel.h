@@ -1,0 +1,144 @@
+#pragma once
+
+#include "invoice/register/receivableslist.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class DialogService;
+class DocumentRounding;
+class ListDataSets;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class TConfig;
+class TDataForm;
+class TKorvProvider;
+class TKvDBGridXE;
+struct TKvGridDrawCell;
+
+// What the receivables panel works with. The hooks come from the invoice page; a hook left
+// unset leaves its control disabled with a tooltip saying why.
+struct ReceivablesPanelServices
+{
+    TDataForm &data;
+    ListDataSets &lists;
+    DialogService &dialogs;
+    DocumentRounding &rounding;
+    const TKorvProvider &texts;
+    std::function<TConfig *()> config; // the logged-in user's settings
+    // Whether the main window has been activated; the date-range box marks the list for refresh
+    // only then. Unset: always.
+    std::function<bool()> mainWindowActive = {};
+    // The page's customer-group filter switched on or off for all its lists by the group box;
+    // unset: the box only restricts this list (to the stored group).
+    std::function<void(bool on)> groupFilterSwitched = {};
+    // The page's customer-group menu at a screen point.
+    std::function<void(const QPoint &globalPoint)> groupMenu = {};
+    // Preview and details of an invoice through the invoice list; false when the list does not
+    // hold the invoice (its own filters hide it). ReceivablesList::findInInvoiceList moves the
+    // invoice list to it.
+    std::function<bool(int invoiceId)> preview = {};
+    std::function<bool(int invoiceId)> details = {};
+};
+
+// The receivables page of the invoice register: every unpaid invoice with its open debt, due
+// date and days late, the type, date and customer-group filters, order and search, the total in
+// the default currency, row marks and the invoice's preview and details.
+class TReceivablesPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    TReceivablesPanel(ReceivablesPanelServices services, QWidget *parent = nullptr);
+    ~TReceivablesPanel() override;
+
+    ReceivablesList &list() { return m_list; }
+
+    // Columns of DbgCredits by position.
+    static constexpr int NameColumn = 1;
+    static constexpr int GroupColumn = 2;
+    static constexpr int AmountColumn = 6;
+
+    // Rebuilds the list (the refresh button, and after a settlement or reminders made from it).
+    void CreateCreditList();
+    // The refresh button's mark: the list no longer shows what its filters ask for.
+    void SetCreditListNeedRefresh(bool needed);
+    bool creditListNeedsRefresh() const { return m_needRefresh; }
+    // Shows the page's group filter without running the group box's handler: the box, and the
+    // group's name and colour (groupId 0: none chosen).
+    void ShowGroupFilter(bool on, int groupId, const QString &name, TColor colour);
+
+    struct Ui
+    {
+        QComboBox *CobCreditFilter = nullptr;
+        QCheckBox *ChbCreditsDateFilter = nullptr;
+        QLabel *LaCreditsDateFilter = nullptr;
+        QDateEdit *DbpCreditListStartDate = nullptr;
+        QLabel *LaArrow3 = nullptr;
+        QDateEdit *DbpCreditListEndDate = nullptr;
+        QCheckBox *ChbGroupFilter_Credits = nullptr;
+        QLabel *ShGroupFilter_Credits = nullptr;
+        QLabel *LaGroupFilter_Credits = nullptr;
+        QToolButton *ImGroupFilterPopUp_Credits = nullptr;
+        QPushButton *BuRefreshCreditList = nullptr;
+        TKvDBGridXE *DbgCredits = nullptr;
+        QMenu *PmCreditList = nullptr;
+        TKvDBGridXE *DbgIncomingPriceSum = nullptr;
+        QLabel *LaSumCredit = nullptr;
+        QLabel *PaSumCredit = nullptr;
+        QComboBox *CobOrder_CreditList = nullptr;
+        QLineEdit *EdSearch_CreditList = nullptr;
+        QPushButton *BuPrintPreview_Credits = nullptr;
+        QPushButton *BuInvoiceDetails_Credits = nullptr;
+        QPushButton *BuPayCredit = nullptr;
+        QPushButton *BuEnvelopeFromCredits = nullptr;
+        QPushButton *BuPrintCreditList = nullptr;
+        QPushButton *BuSendImperativeEmail = nullptr;
+        QPushButton *BuSendImperativeEmails = nullptr;
+        QPushButton *BuSendGroupedImperativeEmail = nullptr;
+        QPushButton *BuPrintImperativePmail = nullptr;
+        QPushButton *BuPrintImperativePmails = nullptr;
+        QPushButton *BuPrintGroupedImperativePmail = nullptr;
+        QPushButton *SetImperative = nullptr;
+    } ui;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildUi();
+    void buildFilterRow();
+    void buildGrid();
+    void buildButtons();
+    void connectControls();
+    void showStoredControls();
+    ReceivablesControls controls() const;
+    QString text(const QString &key, const QString &fallback) const;
+    TColor editBoxColor() const;
+    TColor markedRowColor() const;
+    bool mainWindowActive() const;
+
+    void CobCreditFilterChange();
+    void ChbCreditsDateFilterClick();
+    void ChbGroupFilter_CreditsClick();
+    void ImGroupFilterPopUp_CreditsClick();
+    void CobOrder_CreditListChange();
+    void EdSearch_CreditListChange();
+    void DbgCreditsCellClick(const QModelIndex &index);
+    void DbgCreditsDrawColumnCell(const TKvGridDrawCell &cell);
+    void showInvoice(const std::function<bool(int)> &hook, QWidget *button);
+    void DisplaySumCreditInDefaultCurrency();
+    void repaintGrid();
+
+    ReceivablesPanelServices m_services;
+    ReceivablesList m_list;
+    ReceivablesColours m_colours; // read from the settings when the panel is made
+    bool m_needRefresh = false;
+    bool m_groupSemaphore = false;
+};
