@@ -101,3 +101,26 @@ int markedCount(DataSet &list)
 {
     return ListDataSets::CountMarkedRows(list, SelectedField, true);
 }
+
+bool applyMarkKey(DataSet &list, int key, bool keypad)
+{
+    if (key == Qt::Key_Insert) {
+        toggleMarkAndNext(list);
+        return true;
+    }
+    if (!keypad)
+        return false;
+    switch (key) {
+    case Qt::Key_Plus:
+        markAll(list);
+        return true;
+    case Qt::Key_Asterisk:
+        invertMarks(list);
+        return true;
+    case Qt::Key_Minus:
+        clearMarks(list);
+        return true;
+    default:
+        return false;
+    }
+}

@@ -16,3 +16,8 @@ void invertMarks(DataSet &list);
 // The current row or the one before it is marked.
 bool isSelectionNearCursor(DataSet &list);
 int markedCount(DataSet &list);
+
+// The marking keys of the list's grid: Insert marks or unmarks the current row and moves on;
+// on the numeric pad "+" marks every row, "*" inverts the marks and "-" clears them. True when
+// the key (a Qt key code) was one of them.
+bool applyMarkKey(DataSet &list, int key, bool keypad);

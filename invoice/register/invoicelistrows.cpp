@@ -140,14 +140,14 @@ InvoiceListCellPaint invoiceListCellPaint(const InvoiceListRow &row, int column,
     // Payment state.
     if (row.fizetve != 1) {
         if (row.payType == 2)
-            paint.font = row.hasRetention() ? colours.retention : colours.instalment;
+            paint.font = TColor(row.hasRetention() ? colours.retention : colours.instalment);
         else
-            paint.font = colours.unpaid;
+            paint.font = TColor(colours.unpaid);
         paint.bold = true;
     }
     // The row's mark, where the grid does not paint its current row.
     if (row.selected && !state.current)
-        paint.brush = colours.mark;
+        paint.brush = state.mark;
     // Invoice type. A cancelled or cancelling invoice loses the payment's bold; no column of
     // the grid shows the right symbol alone, so none turns italic.
     if (row.szamlaTip == 4) {
@@ -161,7 +161,7 @@ InvoiceListCellPaint invoiceListCellPaint(const InvoiceListRow &row, int column,
         if (row.sumFelhasznalhato <= 0)
             paint.font = InvoiceListGrey;
         if (state.current) {
-            paint.brush = colours.usableFocus;
+            paint.brush = state.usableFocus;
             paint.outline = true;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/shared/mainparams.h"
+#include "invoice/editor/invoicepagesetup.h"
 
 #include <QString>
 #include <QVariant>
@@ -101,24 +102,17 @@ struct InvoiceListActionStates
 };
 InvoiceListActionStates invoiceListActionStates(const InvoiceListRow &row, bool hasRows);
 
-// The colours the grid paints with, as Windows colour values (blue in the high byte).
-struct InvoiceListColours
-{
-    TColor unpaid = 0x144FD8;
-    TColor instalment = 0xC08000;
-    TColor retention = 0x11A6D7;
-    TColor mark = 0;        // the scheme's grid-selected colour
-    TColor usableFocus = 0; // the same brightened by 10 percent
-};
 inline constexpr TColor InvoiceListTeal = 0x808000;
 inline constexpr TColor InvoiceListGrey = 0x808080;
 inline constexpr TColor InvoiceListBlack = 0x000000;
 
-// Where the cell stands.
+// Where the cell stands, and the colours of the grid's colour scheme it may take.
 struct InvoiceListCellState
 {
     bool current = false;       // the grid's current row
     bool usableColumnShown = true;
+    TColor mark = 0;            // the scheme's grid-selected-item colour
+    TColor usableFocus = 0;     // the scheme's grid-selected colour brightened by 10 percent
 };
 
 // How one cell is painted. Unset colours keep the grid's own.
@@ -134,6 +128,8 @@ struct InvoiceListCellPaint
     bool iconNaturalSize = false; // false: stretched to the cell; true: 2 pixels in, 1 down
     QString overlayIcon;         // drawn over the text at its natural size, 3 pixels in, 1 down
 };
+// The payment colours are the page's, read from the settings when it starts (Windows colour
+// values, blue in the high byte).
 InvoiceListCellPaint invoiceListCellPaint(const InvoiceListRow &row, int column,
                                           const InvoiceListColours &colours,
                                           const InvoiceListCellState &state = {});

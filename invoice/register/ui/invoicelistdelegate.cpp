@@ -112,31 +112,31 @@ void InvoiceListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QString text = index.data(Qt::DisplayRole).toString();
     const int column = index.column();
 
-    InvoiceListColours colours = m_colours;
+    InvoiceListCellState state;
+    state.mark = m_mark;
+    state.usableFocus = m_usableFocus;
     QColor background = option.palette.base().color();
     QColor font = option.palette.text().color();
     const bool selected = option.state & QStyle::State_Selected;
     if (const ColorScheme *scheme = m_grid->ColorDesigner()) {
-        KvGridCellState state;
-        state.recNo = rowIndex + 1;
-        state.selected = selected;
-        state.focused = (option.state & QStyle::State_HasFocus) && m_grid->hasFocus();
-        const KvGridCellColors cell = kvGridCellColors(*scheme, state);
+        KvGridCellState cellState;
+        cellState.recNo = rowIndex + 1;
+        cellState.selected = selected;
+        cellState.focused = (option.state & QStyle::State_HasFocus) && m_grid->hasFocus();
+        const KvGridCellColors cell = kvGridCellColors(*scheme, cellState);
         background = toQColor(cell.background);
         font = toQColor(cell.font);
-        if (colours.mark == 0)
-            colours.mark = scheme->GridSelectedItemColor();
-        if (colours.usableFocus == 0)
-            colours.usableFocus = ColorToLight(scheme->GridSelectedColor(), 10);
+        if (state.mark == 0)
+            state.mark = scheme->GridSelectedItemColor();
+        if (state.usableFocus == 0)
+            state.usableFocus = ColorToLight(scheme->GridSelectedColor(), 10);
     } else if (selected) {
         background = option.palette.highlight().color();
         font = option.palette.highlightedText().color();
     }
-
-    InvoiceListCellState state;
     state.current = selected;
     state.usableColumnShown = !m_grid->isColumnHidden(ilcUsable);
-    const InvoiceListCellPaint decision = invoiceListCellPaint(row, column, colours, state);
+    const InvoiceListCellPaint decision = invoiceListCellPaint(row, column, m_colours, state);
 
     painter->save();
     painter->setClipRect(option.rect);

@@ -18,6 +18,12 @@ public:
 
     void setColours(const InvoiceListColours &colours) { m_colours = colours; }
     const InvoiceListColours &colours() const { return m_colours; }
+    // The mark colour and the focused usable-deposit colour; 0 takes the grid scheme's.
+    void setMarkColours(TColor mark, TColor usableFocus)
+    {
+        m_mark = mark;
+        m_usableFocus = usableFocus;
+    }
     // The top left of the last gross cell painted with the retention mark.
     QPoint retentionIconPoint() const { return m_retentionIconPoint; }
 
@@ -32,5 +38,7 @@ private:
 
     TKvDBGridXE *m_grid;
     InvoiceListColours m_colours;
+    TColor m_mark = 0;
+    TColor m_usableFocus = 0;
     mutable QPoint m_retentionIconPoint;
 };

@@ -7,6 +7,7 @@
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
+#include "foundation/dataset/provider.h"
 #include "foundation/text/addressjoin.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/shellballoon.h"
@@ -219,4 +220,34 @@ void InvoiceViewParts::showPayments(TDataForm &data, const DataSet &list, const 
                                                  rowText(list, u"LEFTSYMBOL"_s),
                                                  rowText(list, u"RIGHTSYMBOL"_s)),
                        BalloonIcon::Information});
+}
+
+TInvoiceViewBaseForm::TInvoiceViewBaseForm(TDataForm &data, const InvoiceViewSettings &settings,
+                                           QWidget *parent)
+    : TBaseForm(parent)
+    , m_data(data)
+    , m_settings(settings)
+    , m_lines(std::make_unique<DataSet>())
+{
+    m_lines->objectName = u"SzlaviewQ"_s;
+    m_lines->setProvider(std::make_shared<QueryProvider>(m_data.DataBase, QString()));
+    m_lines->setReadWhole(true);
+    m_parts = std::make_unique<InvoiceViewParts>(PaMain(), *m_lines);
+}
+
+TInvoiceViewBaseForm::~TInvoiceViewBaseForm()
+{
+    m_parts->DbgInvoiceItem->setDataSet(nullptr);
+}
+
+QString TInvoiceViewBaseForm::text(const QString &key) const
+{
+    return Provider()->GetValue(key);
+}
+
+void TInvoiceViewBaseForm::openLines(const QString &sql)
+{
+    m_lines->close();
+    dynamic_cast<QueryProvider &>(*m_lines->provider()).setCommandText(sql);
+    m_lines->open();
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/numbers/numberformat.h"
 #include "foundation/shared/mainparams.h"
+#include "foundation/ui/tbaseform.h"
 
 #include <QDate>
 #include <QString>
@@ -99,4 +100,26 @@ public:
 
 private:
     QWidget *m_panel;
+};
+
+// The base of the two invoice views: the data module, the settings, the line dataset and the
+// shared parts, built into the window's main panel.
+class TInvoiceViewBaseForm : public TBaseForm
+{
+    Q_OBJECT
+public:
+    DataSet &SzlaviewQ() { return *m_lines; }
+
+protected:
+    TInvoiceViewBaseForm(TDataForm &data, const InvoiceViewSettings &settings, QWidget *parent);
+    ~TInvoiceViewBaseForm() override;
+
+    QString text(const QString &key) const;
+    // Reads the lines of the statement, all of them.
+    void openLines(const QString &sql);
+
+    TDataForm &m_data;
+    InvoiceViewSettings m_settings;
+    std::unique_ptr<DataSet> m_lines;
+    std::unique_ptr<InvoiceViewParts> m_parts;
 };

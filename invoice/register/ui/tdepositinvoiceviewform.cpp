@@ -5,7 +5,6 @@
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
-#include "foundation/dataset/provider.h"
 #include "foundation/numbers/rounding.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/colormath.h"
@@ -40,33 +39,17 @@ void fill(QWidget *widget, const QColor &colour)
 TDepositInvoiceViewForm::TDepositInvoiceViewForm(TDataForm &data,
                                                  const InvoiceViewSettings &settings,
                                                  QWidget *parent)
-    : TBaseForm(parent)
-    , m_data(data)
-    , m_settings(settings)
-    , m_lines(std::make_unique<DataSet>())
+    : TInvoiceViewBaseForm(data, settings, parent)
 {
-    m_lines->objectName = u"SzlaviewQ"_s;
-    m_lines->setProvider(std::make_shared<QueryProvider>(m_data.DataBase, QString()));
     buildUi();
     Provider()->setOnNeedSet([this](QObject *) { ProviderNeedSet(); });
     ProviderNeedSet();
-}
-
-TDepositInvoiceViewForm::~TDepositInvoiceViewForm()
-{
-    m_parts->DbgInvoiceItem->setDataSet(nullptr);
-}
-
-QString TDepositInvoiceViewForm::text(const QString &key) const
-{
-    return Provider()->GetValue(key);
 }
 
 void TDepositInvoiceViewForm::buildUi()
 {
     setObjectName(u"DepositInvoiceViewForm"_s);
     setClientSize(988, 680);
-    m_parts = std::make_unique<InvoiceViewParts>(PaMain(), *m_lines);
     InvoiceViewParts &p = *m_parts;
     p.DbgInvoiceItem->setGeometry(12, 214, 964, 180);
 
@@ -122,11 +105,7 @@ void TDepositInvoiceViewForm::Prepare(const InvoiceViewArgs &args)
     m_parts->LaExport->setText(u"(Deviza)"_s);
     m_parts->showReportingState(list);
 
-    m_lines->close();
-    dynamic_cast<QueryProvider &>(*m_lines->provider())
-        .setCommandText(InvoiceViews::depositLineSql(args.invoiceId, args.exportInvoice));
-    m_lines->setReadWhole(true);
-    m_lines->open();
+    openLines(InvoiceViews::depositLineSql(args.invoiceId, args.exportInvoice));
     const std::pair<const char *, QString> labels[] = {
         {"SZJ", text(u"SZJCaption"_s)},
         {"CIKKNEV", text(u"NameCaption"_s)},

@@ -7,7 +7,6 @@
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
-#include "foundation/dataset/provider.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/shellballoon.h"
@@ -47,27 +46,12 @@ QFrame *panel(QWidget *parent, const QString &name, const QRect &geometry)
 
 TInvoiceViewForm::TInvoiceViewForm(TDataForm &data, DialogService &dialogs,
                                    const InvoiceViewSettings &settings, QWidget *parent)
-    : TBaseForm(parent)
-    , m_data(data)
+    : TInvoiceViewBaseForm(data, settings, parent)
     , m_dialogs(dialogs)
-    , m_settings(settings)
-    , m_lines(std::make_unique<DataSet>())
 {
-    m_lines->objectName = u"SzlaviewQ"_s;
-    m_lines->setProvider(std::make_shared<QueryProvider>(m_data.DataBase, QString()));
     buildUi();
     Provider()->setOnNeedSet([this](QObject *) { ProviderNeedSet(); });
     ProviderNeedSet();
-}
-
-TInvoiceViewForm::~TInvoiceViewForm()
-{
-    m_parts->DbgInvoiceItem->setDataSet(nullptr);
-}
-
-QString TInvoiceViewForm::text(const QString &key) const
-{
-    return Provider()->GetValue(key);
 }
 
 void TInvoiceViewForm::buildUi()
@@ -75,7 +59,6 @@ void TInvoiceViewForm::buildUi()
     setObjectName(u"InvoiceViewForm"_s);
     setClientSize(988, 640);
     setKeyPreview(true);
-    m_parts = std::make_unique<InvoiceViewParts>(PaMain(), *m_lines);
     InvoiceViewParts &p = *m_parts;
 
     ui.LaConverseVatPay = new QLabel(PaMain());
@@ -198,13 +181,8 @@ void TInvoiceViewForm::InitInvoiceView(const InvoiceViewArgs &args)
     m_parts->showHeader(list, args, m_withoutVat, m_settings,
                         [this](const QString &key) { return text(key); });
 
-    m_lines->close();
-    dynamic_cast<QueryProvider &>(*m_lines->provider())
-        .setCommandText(InvoiceViews::invoiceLineSql(args.invoiceId, m_withoutVat,
-                                                     m_data.fUnitPriceInBrutto,
-                                                     args.converseVatPay));
-    m_lines->setReadWhole(true);
-    m_lines->open();
+    openLines(InvoiceViews::invoiceLineSql(args.invoiceId, m_withoutVat, m_data.fUnitPriceInBrutto,
+                                           args.converseVatPay));
     prepareLineTexts();
     m_parts->showReportingState(list);
 }

@@ -2,9 +2,6 @@
 
 #include "invoice/register/ui/invoiceviewparts.h"
 
-#include "foundation/ui/tbaseform.h"
-
-#include <memory>
 
 class DialogService;
 class QLabel;
@@ -15,17 +12,15 @@ class QFrame;
 // (header, parties, dates, sums), its lines from the database and the displays of its
 // payments, retention, reminders, remote delivery, e-invoice, reporting state, product fee and
 // total weight. Made for one showing.
-class TInvoiceViewForm : public TBaseForm
+class TInvoiceViewForm : public TInvoiceViewBaseForm
 {
     Q_OBJECT
 public:
     TInvoiceViewForm(TDataForm &data, DialogService &dialogs, const InvoiceViewSettings &settings,
                      QWidget *parent = nullptr);
-    ~TInvoiceViewForm() override;
 
     // Fills the window from the data module's invoice list row and the arguments.
     void InitInvoiceView(const InvoiceViewArgs &args);
-    DataSet &SzlaviewQ() { return *m_lines; }
     // True while the invoice is shown without VAT (an export invoice from before the change).
     bool withoutVat() const { return m_withoutVat; }
 
@@ -39,13 +34,7 @@ private:
     void prepareLineTexts();
     void itemCellClicked(int column);
     void balloonAt(QWidget *control, const QString &title, const QString &text);
-    QString text(const QString &key) const;
-
-    TDataForm &m_data;
     DialogService &m_dialogs;
-    InvoiceViewSettings m_settings;
-    std::unique_ptr<DataSet> m_lines;
-    std::unique_ptr<InvoiceViewParts> m_parts;
     InvoiceViewArgs m_args;
     bool m_withoutVat = false;
     bool fEnvFeeEnabled = false;

@@ -42,6 +42,7 @@ protected:
         grid.setColumns(columns);
         grid.setDataSet(&list);
         delegate = new InvoiceListDelegate(&grid, colours);
+        delegate->setMarkColours(mark, 0);
         grid.setItemDelegate(delegate);
         grid.resize(1400, 200);
     }
@@ -88,21 +89,22 @@ protected:
 
     DataSet list;
     TKvDBGridXE grid;
-    InvoiceListColours colours{0x144FD8, 0xC08000, 0x11A6D7, 0x30C0F0, 0x40D0FF};
+    InvoiceListColours colours{0x144FD8, 0x144FD8, 0xC08000, 0x11A6D7};
+    TColor mark = 0x30C0F0;
     InvoiceListDelegate *delegate = nullptr;
 };
 
 TEST_F(InvoiceListDelegateTest, UnpaidTextTakesTheUnpaidColour)
 {
-    const QColor unpaid = toQColor(colours.unpaid);
+    const QColor unpaid = toQColor(TColor(colours.unpaid));
     EXPECT_TRUE(contains(paintCell(1, ilcCustomer), unpaid));
     EXPECT_FALSE(contains(paintCell(0, ilcCustomer), unpaid));
 }
 
 TEST_F(InvoiceListDelegateTest, AMarkedRowOtherThanTheCurrentOneTakesTheMarkColour)
 {
-    EXPECT_EQ(paintCell(2, ilcCustomer).pixelColor(1, 1), toQColor(colours.mark));
-    EXPECT_NE(paintCell(1, ilcCustomer).pixelColor(1, 1), toQColor(colours.mark));
+    EXPECT_EQ(paintCell(2, ilcCustomer).pixelColor(1, 1), toQColor(mark));
+    EXPECT_NE(paintCell(1, ilcCustomer).pixelColor(1, 1), toQColor(mark));
 }
 
 TEST_F(InvoiceListDelegateTest, IconColumnsShowTheirPictureInPlaceOfTheValue)

@@ -145,4 +145,29 @@ TEST_F(InvoiceListMarksTest, SelectionNearTheCursorIsTheCurrentRowOrTheOneBefore
     EXPECT_TRUE(empty.isEmpty());
 }
 
+TEST_F(InvoiceListMarksTest, TheGridKeysMarkInvertAndClear)
+{
+    DataSet &list = openList(4);
+    struct Step
+    {
+        int key;
+        bool keypad;
+        bool taken;
+        QList<int> marked;
+    };
+    const Step steps[] = {
+        {Qt::Key_Insert, false, true, {1}},
+        {Qt::Key_Asterisk, true, true, {2, 3, 4}},
+        {Qt::Key_Plus, false, false, {2, 3, 4}}, // the main keyboard's plus is typed text
+        {Qt::Key_Plus, true, true, {1, 2, 3, 4}},
+        {Qt::Key_Minus, true, true, {}},
+        {Qt::Key_Enter, true, false, {}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.key);
+        EXPECT_EQ(applyMarkKey(list, step.key, step.keypad), step.taken);
+        EXPECT_EQ(marked(list), step.marked);
+    }
+}
+
 } // namespace

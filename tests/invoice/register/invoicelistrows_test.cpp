@@ -14,7 +14,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const InvoiceListColours Colours{0x144FD8, 0xC08000, 0x11A6D7, 0xEEDDCC, 0xFFEEDD};
+const InvoiceListColours Colours{0x144FD8, 0x144FD8, 0xC08000, 0x11A6D7};
+constexpr TColor Mark = 0xEEDDCC;
+constexpr TColor UsableFocus = 0xFFEEDD;
+
+InvoiceListCellState at(bool current)
+{
+    InvoiceListCellState state;
+    state.current = current;
+    state.mark = Mark;
+    state.usableFocus = UsableFocus;
+    return state;
+}
 
 InvoiceListRow row(const std::function<void(InvoiceListRow &)> &change)
 {
@@ -43,28 +54,28 @@ TEST(InvoiceListCellPaint, PaymentTypeAndMarkDecideFontAndBrush)
              r.payType = 2;
              r.retentionP = 100;
          }),
-         ilcCustomer, {}, std::nullopt, false, std::nullopt},
+         ilcCustomer, at(false), std::nullopt, false, std::nullopt},
         {"unpaid, settled by instalments, with a good-performance retention",
          row([](auto &r) {
              r.fizetve = 0;
              r.payType = 2;
              r.retentionP = 100;
          }),
-         ilcCustomer, {}, 0x11A6D7, true, std::nullopt},
+         ilcCustomer, at(false), 0x11A6D7, true, std::nullopt},
         {"unpaid, settled by instalments, no retention",
          row([](auto &r) {
              r.fizetve = 0;
              r.payType = 2;
          }),
-         ilcCustomer, {}, 0xC08000, true, std::nullopt},
-        {"unpaid, not settled", row([](auto &r) { r.fizetve = 0; }), ilcGross, {}, 0x144FD8,
+         ilcCustomer, at(false), 0xC08000, true, std::nullopt},
+        {"unpaid, not settled", row([](auto &r) { r.fizetve = 0; }), ilcGross, at(false), 0x144FD8,
          true, std::nullopt},
         {"unpaid and cancelled: grey, no longer bold",
          row([](auto &r) {
              r.fizetve = 0;
              r.szamlaTip = 2;
          }),
-         ilcCustomer, {}, 0x808080, false, std::nullopt},
+         ilcCustomer, at(false), 0x808080, false, std::nullopt},
         {"cancelling copy: grey", row([](auto &r) { r.szamlaTip = 1; }), ilcCustomer, {},
          0x808080, false, std::nullopt},
         {"unpaid correcting invoice: teal and bold",
@@ -72,15 +83,15 @@ TEST(InvoiceListCellPaint, PaymentTypeAndMarkDecideFontAndBrush)
              r.fizetve = 0;
              r.szamlaTip = 4;
          }),
-         ilcCustomer, {}, 0x808000, true, std::nullopt},
+         ilcCustomer, at(false), 0x808000, true, std::nullopt},
         {"marked row, not the current one: the mark colour", row([](auto &r) { r.selected = true; }),
-         ilcCustomer, {}, std::nullopt, false, 0xEEDDCC},
+         ilcCustomer, at(false), std::nullopt, false, 0xEEDDCC},
         {"marked current row: the grid paints it", row([](auto &r) { r.selected = true; }),
-         ilcCustomer, {true, true}, std::nullopt, false, std::nullopt},
+         ilcCustomer, at(true), std::nullopt, false, std::nullopt},
         {"nothing left of the deposit: grey", row([](auto &r) { r.sumFelhasznalhato = 0; }),
-         ilcUsable, {}, 0x808080, false, std::nullopt},
+         ilcUsable, at(false), 0x808080, false, std::nullopt},
         {"usable deposit in the current row: the brightened colour",
-         row([](auto &r) { r.sumFelhasznalhato = 5; }), ilcUsable, {true, true}, std::nullopt,
+         row([](auto &r) { r.sumFelhasznalhato = 5; }), ilcUsable, at(true), std::nullopt,
          false, 0xFFEEDD},
     };
     for (const Case &c : cases) {
@@ -91,7 +102,7 @@ TEST(InvoiceListCellPaint, PaymentTypeAndMarkDecideFontAndBrush)
         EXPECT_FALSE(paint.italic);
         EXPECT_EQ(paint.brush, c.brush);
     }
-    EXPECT_TRUE(invoiceListCellPaint(row([](auto &) {}), ilcUsable, Colours, {true, true}).outline);
+    EXPECT_TRUE(invoiceListCellPaint(row([](auto &) {}), ilcUsable, Colours, at(true)).outline);
 }
 
 TEST(InvoiceListCellPaint, StateColumnsShowTheirIcons)
