@@ -8,8 +8,7 @@ DataModuleInvoiceListBalloons::DataModuleInvoiceListBalloons(
     TDataForm &data, std::function<QString(const QString &)> text)
     : m_data(data)
     , m_text(std::move(text))
-{
-}
+{}
 
 QString DataModuleInvoiceListBalloons::caption(const QString &key) const
 {

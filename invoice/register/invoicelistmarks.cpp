@@ -65,25 +65,27 @@ void clearMarks(DataSet &list)
 {
     if (!usable(list))
         return;
-    walkMarks(list, list.fetchedRecordCount(), [](bool marked) { return marked; },
-              [&list] { setMark(list, false); });
+    walkMarks(
+        list, list.fetchedRecordCount(), [](bool marked) { return marked; },
+        [&list] { setMark(list, false); });
 }
 
 void markAll(DataSet &list)
 {
     if (!usable(list))
         return;
-    walkMarks(list, list.recordCount(), [](bool marked) { return !marked; },
-              [&list] { setMark(list, true); });
+    walkMarks(
+        list, list.recordCount(), [](bool marked) { return !marked; },
+        [&list] { setMark(list, true); });
 }
 
 void invertMarks(DataSet &list)
 {
     if (!usable(list))
         return;
-    walkMarks(list, list.recordCount(), [](bool) { return true; }, [&list] {
-        setMark(list, !list.fieldByName(SelectedField).asBoolean());
-    });
+    walkMarks(
+        list, list.recordCount(), [](bool) { return true; },
+        [&list] { setMark(list, !list.fieldByName(SelectedField).asBoolean()); });
 }
 
 bool isSelectionNearCursor(DataSet &list)
@@ -93,8 +95,7 @@ bool isSelectionNearCursor(DataSet &list)
     if (list.fieldByName(SelectedField).asBoolean())
         return true;
     const int recNo = list.recNo();
-    return recNo >= 2 &&
-           list.valueAt(recNo - 2, list.fieldByName(SelectedField).index()).toBool();
+    return recNo >= 2 && list.valueAt(recNo - 2, list.fieldByName(SelectedField).index()).toBool();
 }
 
 int markedCount(DataSet &list)

@@ -68,8 +68,7 @@ InvoiceListActionStates invoiceListActionStates(const InvoiceListRow &row, bool 
     if (states.eInvoice)
         states.eInvoiceHintKey =
             row.eInvoiceUploaded == 1 ? u"ReSendEInvoiceCaption"_s : u"SendEInvoiceCaption"_s;
-    states.remotePrint =
-        hasRows && (row.nyomtatva == 0 || row.nyomtatva == 2) && row.eInvoice != 1;
+    states.remotePrint = hasRows && (row.nyomtatva == 0 || row.nyomtatva == 2) && row.eInvoice != 1;
     if (row.isDeposit())
         states.invoice2Invoice = states.correction = states.toDelivery = false;
     return states;
@@ -188,7 +187,7 @@ InvoiceListCellPaint invoiceListCellPaint(const InvoiceListRow &row, int column,
         iconCell(row.sentImperative > 0 ? u"IM_Imperative"_s : QString());
         break;
     case ilcStock:
-        iconCell(row.modKeszlet != 1     ? QString()
+        iconCell(row.modKeszlet != 1  ? QString()
                  : row.szamlaTip == 1 ? u"IM_StockUp"_s
                                       : u"IM_StockDown"_s);
         break;
@@ -320,10 +319,10 @@ std::optional<InvoiceListBalloon> invoiceListCellBalloon(const InvoiceListRow &r
                                       source.remoteDeliveryDescription()};
         break;
     case ilcReporting:
-        return InvoiceListBalloon{source.caption(u"NAVOnlineInvoiceCaption"_s) + u' ' +
-                                      source.caption(u"StatusCaption"_s).toLower(),
-                                  reportingStateText(reportingGuiState(row),
-                                                     row.quilmoSolvedByUser == 1)};
+        return InvoiceListBalloon{
+            source.caption(u"NAVOnlineInvoiceCaption"_s) + u' ' +
+                source.caption(u"StatusCaption"_s).toLower(),
+            reportingStateText(reportingGuiState(row), row.quilmoSolvedByUser == 1)};
     default:
         break;
     }

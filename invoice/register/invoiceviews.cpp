@@ -25,8 +25,8 @@ QString invoiceLineSql(int invoiceId, bool withoutVat, bool unitPriceGross, bool
         sql += u"COALESCE(TAX.NAME, '-') AFANEV, "_s;
     else
         sql += u"TAX.NAME AFANEV, "_s;
-    sql += unitPriceGross ? u"SZLAKIT.EGYSEGAR*(SZLAKIT.AFA/100+1) EGYSEGAR"_s
-                          : u"SZLAKIT.EGYSEGAR"_s;
+    sql +=
+        unitPriceGross ? u"SZLAKIT.EGYSEGAR*(SZLAKIT.AFA/100+1) EGYSEGAR"_s : u"SZLAKIT.EGYSEGAR"_s;
     sql += u", (SZLAKIT.MENNYISEG*SZLAKIT.EGYSEGAR*(SZLAKIT.AFA/100+1)) ERTEK "_s;
     if (withoutVat)
         sql += u"FROM SZLAKIT WHERE (SZLAKIT.SZAMLAAZO="_s + id + u") "_s;
@@ -43,9 +43,10 @@ QString invoiceLineSql(int invoiceId, bool withoutVat, bool unitPriceGross, bool
 QString depositLineSql(int invoiceId, bool withoutVat)
 {
     const QString id = SqlLiteral::integer(invoiceId);
-    QString sql = u"SELECT SZLAKIT.GYARTSZAM, SZLAKIT.ID, SZLAKIT.SZJ, SZLAKIT.CIKKNEV, "
-                  "SZLAKIT.MEGJEGYZES, SZLAKIT.CIKKAZO, SZLAKIT.MENNYISEG, SZLAKIT.ME, SZLAKIT.AFA, "
-                  "SZLAKIT.FELHASZNALHATO*(SZLAKIT.AFA/100+1) FELHASZNALHATO, "_s;
+    QString sql =
+        u"SELECT SZLAKIT.GYARTSZAM, SZLAKIT.ID, SZLAKIT.SZJ, SZLAKIT.CIKKNEV, "
+        "SZLAKIT.MEGJEGYZES, SZLAKIT.CIKKAZO, SZLAKIT.MENNYISEG, SZLAKIT.ME, SZLAKIT.AFA, "
+        "SZLAKIT.FELHASZNALHATO*(SZLAKIT.AFA/100+1) FELHASZNALHATO, "_s;
     sql += withoutVat ? u"'-' AFANEV, "_s : u"TAX.NAME AFANEV, "_s;
     sql += u"SZLAKIT.EGYSEGAR, (SZLAKIT.MENNYISEG*SZLAKIT.EGYSEGAR*(SZLAKIT.AFA/100+1)) ERTEK "_s;
     if (withoutVat)

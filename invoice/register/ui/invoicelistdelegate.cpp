@@ -55,8 +55,7 @@ InvoiceListDelegate::InvoiceListDelegate(TKvDBGridXE *grid, const InvoiceListCol
     : QStyledItemDelegate(grid)
     , m_grid(grid)
     , m_colours(colours)
-{
-}
+{}
 
 QPixmap InvoiceListDelegate::icon(const QString &name)
 {

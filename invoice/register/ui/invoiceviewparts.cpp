@@ -131,8 +131,8 @@ InvoiceViewParts::InvoiceViewParts(QWidget *panel, DataSet &lines)
     BuClose1 = make<QPushButton>(panel, u"BuClose1"_s, {876, 558, 100, 28});
 }
 
-void InvoiceViewParts::showHeader(const DataSet &list, const InvoiceViewArgs &args,
-                                  bool withoutVat, const InvoiceViewSettings &settings,
+void InvoiceViewParts::showHeader(const DataSet &list, const InvoiceViewArgs &args, bool withoutVat,
+                                  const InvoiceViewSettings &settings,
                                   const std::function<QString(const QString &)> &text)
 {
     const auto field = [&list](const QString &name) { return rowText(list, name); };
@@ -144,20 +144,19 @@ void InvoiceViewParts::showHeader(const DataSet &list, const InvoiceViewArgs &ar
     LaExport->setVisible(args.exportInvoice);
 
     EdSzallitoNev->setText(field(u"SZALLITONEV"_s));
-    EdSzallitoCim->setText((field(u"SZALLITOIRSZ"_s) + u' ' + field(u"SzallitoFullCim"_s))
-                               .simplified());
+    EdSzallitoCim->setText(
+        (field(u"SZALLITOIRSZ"_s) + u' ' + field(u"SzallitoFullCim"_s)).simplified());
     EdSzallitoAdoszam->setText(field(u"SZALLITOADOSZAM"_s));
     EdSzallitoBank->setText(
         (field(u"SZALLITOBANKELOTAG"_s) + u' ' + field(u"SZALLITOBANK"_s)).trimmed());
     EdVevoNev->setText(field(u"VEVONEV"_s));
     const bool domestic = rowInt(list, u"ISFOREIGNADDR"_s) != 1;
-    EdVevoCim->setText(field(u"VEVOVAROS"_s) + u' ' +
-                       concateAddress(field(u"VEVOCIM"_s), field(u"C_ADDRTYPE"_s),
-                                      field(u"C_HOUSENR"_s), field(u"C_LOTNUMBER"_s),
-                                      field(u"C_DIST"_s), field(u"C_BUILDING"_s),
-                                      field(u"C_STAIRWAY"_s), field(u"C_FLOOR"_s),
-                                      field(u"C_DOORNR"_s),
-                                      domestic && settings.hunAddressAddition));
+    EdVevoCim->setText(
+        field(u"VEVOVAROS"_s) + u' ' +
+        concateAddress(field(u"VEVOCIM"_s), field(u"C_ADDRTYPE"_s), field(u"C_HOUSENR"_s),
+                       field(u"C_LOTNUMBER"_s), field(u"C_DIST"_s), field(u"C_BUILDING"_s),
+                       field(u"C_STAIRWAY"_s), field(u"C_FLOOR"_s), field(u"C_DOORNR"_s),
+                       domestic && settings.hunAddressAddition));
     EdVevoAdoszam->setText(field(u"VEVOADOSZAM"_s));
     EdVevoBank->setText((field(u"VEVOBANKELOTAG"_s) + u' ' + field(u"VEVOBANK"_s)).trimmed());
     EdMegrszam->setText(field(u"RENDELESSZAM"_s));
@@ -214,12 +213,11 @@ void InvoiceViewParts::setCaptions(const TKorvProvider &texts)
 void InvoiceViewParts::showPayments(TDataForm &data, const DataSet &list, const QString &title)
 {
     ShellBalloon::showAtControl(
-        BuPayInformation,
-        BalloonMessage{QString(), title,
-                       data.GetPayDataForInvoice(rowInt(list, u"ID"_s),
-                                                 rowText(list, u"LEFTSYMBOL"_s),
-                                                 rowText(list, u"RIGHTSYMBOL"_s)),
-                       BalloonIcon::Information});
+        BuPayInformation, BalloonMessage{QString(), title,
+                                         data.GetPayDataForInvoice(rowInt(list, u"ID"_s),
+                                                                   rowText(list, u"LEFTSYMBOL"_s),
+                                                                   rowText(list, u"RIGHTSYMBOL"_s)),
+                                         BalloonIcon::Information});
 }
 
 TInvoiceViewBaseForm::TInvoiceViewBaseForm(TDataForm &data, const InvoiceViewSettings &settings,

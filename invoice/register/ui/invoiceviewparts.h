@@ -25,10 +25,10 @@ class TKvDBGridXE;
 // formats of the main window and the settings they follow.
 struct InvoiceViewSettings
 {
-    TRoundDataStorage rounding;  // the invoice rounding: sensitivity and subtotal format
+    TRoundDataStorage rounding; // the invoice rounding: sensitivity and subtotal format
     NumberFormat numberFormat;
     QString dateFormat = QStringLiteral("yyyy.MM.dd");
-    bool envFeeEnabled = false;  // the product fee is switched on in the program
+    bool envFeeEnabled = false; // the product fee is switched on in the program
     bool hunAddressAddition = true;
     bool sumWeightEnabled = false;
 };
@@ -41,7 +41,7 @@ struct InvoiceViewArgs
     bool converseVatPay = false;
     bool exportInvoice = false;
     int szamlaTip = 0;
-    QDate fulfilment;      // invalid: a continuous supply
+    QDate fulfilment; // invalid: a continuous supply
     QString fullNumber;
     QString sumNetto;
     QString sumAfa;
@@ -90,7 +90,8 @@ public:
 
     // Header, parties, dates and sums from the list row and the arguments.
     void showHeader(const DataSet &list, const InvoiceViewArgs &args, bool withoutVat,
-                    const InvoiceViewSettings &settings, const std::function<QString(const QString &)> &text);
+                    const InvoiceViewSettings &settings,
+                    const std::function<QString(const QString &)> &text);
     // The reporting state of the list row; hidden when there is none to show.
     void showReportingState(const DataSet &list);
     // Labels of the captions both windows share.

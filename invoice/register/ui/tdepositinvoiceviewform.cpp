@@ -135,7 +135,8 @@ void TDepositInvoiceViewForm::Prepare(const InvoiceViewArgs &args)
     // The remainder of the first line, gross.
     const Field *usable = m_lines->findField(u"FELHASZNALHATO"_s);
     ui.PaCurrentDepositDeposit->setText(InvoiceViews::depositRemainderText(
-        rowText(list, u"LEFTSYMBOL"_s), usable && !m_lines->isEmpty() ? usable->displayText() : QString(),
+        rowText(list, u"LEFTSYMBOL"_s),
+        usable && !m_lines->isEmpty() ? usable->displayText() : QString(),
         rowText(list, u"RIGHTSYMBOL"_s)));
 
     QColor header = m_parts->PinvoiceHeader->palette().color(QPalette::Window);
@@ -160,8 +161,8 @@ void TDepositInvoiceViewForm::FormActivate()
 {
     TBaseForm::FormActivate();
     const DataSet &list = m_data.SzlalistQ;
-    const bool active =
-        InvoiceViews::depositActive(rowInt(list, u"ACTIVE_INVOICE"_s), rowInt(list, u"SZAMLATIP"_s));
+    const bool active = InvoiceViews::depositActive(rowInt(list, u"ACTIVE_INVOICE"_s),
+                                                    rowInt(list, u"SZAMLATIP"_s));
     ui.LaActiveInvoice->setText(text(active ? u"ActiveCaption"_s : u"InactiveCaption"_s));
     ui.LaActDeposit->setEnabled(active);
     if (const ColorScheme *colours = scheme())

@@ -91,9 +91,7 @@ void TInvoiceViewForm::buildUi()
     ui.LaSumWeight->setObjectName(u"LaSumWeight"_s);
     ui.LaSumWeight->setGeometry(430, 562, 250, 20);
 
-    const auto guarded = [this](auto work) {
-        return [this, work] { runGuarded(this, work); };
-    };
+    const auto guarded = [this](auto work) { return [this, work] { runGuarded(this, work); }; };
     connect(p.BuClose1, &QPushButton::clicked, this, [this] { BuCloseClick(); });
     connect(p.BuPayInformation, &QPushButton::clicked, this, guarded([this] {
                 m_parts->showPayments(m_data, m_data.SzlalistQ, u"Befizetés(ek)"_s);
@@ -101,10 +99,9 @@ void TInvoiceViewForm::buildUi()
     connect(ui.BuRetention, &QPushButton::clicked, this, guarded([this] {
                 const DataSet &list = m_data.SzlalistQ;
                 balloonAt(ui.BuRetention, u"Visszatartott összeg(ek)"_s,
-                          m_data.GetRetentionDataForInvoice(rowInt(list, u"ID"_s),
-                                                            rowText(list, u"LEFTSYMBOL"_s),
-                                                            rowText(list, u"RIGHTSYMBOL"_s), 0,
-                                                            false));
+                          m_data.GetRetentionDataForInvoice(
+                              rowInt(list, u"ID"_s), rowText(list, u"LEFTSYMBOL"_s),
+                              rowText(list, u"RIGHTSYMBOL"_s), 0, false));
             }));
     connect(ui.IM_RemotePrint, &QPushButton::clicked, this, guarded([this] {
                 balloonAt(ui.PaRemotePrintDisplay, text(u"RemotePrintedInvoiceCaption"_s),
@@ -112,8 +109,8 @@ void TInvoiceViewForm::buildUi()
             }));
     const auto showHash = guarded([this] {
         m_dialogs.ListInformation(u"A számlához tartozó (SHA3-512) hash:"_s,
-                                  m_data.GetInvoiceEInvoiceHash(m_args.invoiceId),
-                                  litInformation, true);
+                                  m_data.GetInvoiceEInvoiceHash(m_args.invoiceId), litInformation,
+                                  true);
     });
     connect(ui.IM_EInvoice_OK, &QPushButton::clicked, this, showHash);
     connect(ui.IM_EInvoice_NotUploaded, &QPushButton::clicked, this, showHash);
@@ -132,10 +129,9 @@ void TInvoiceViewForm::buildUi()
                 balloonAt(m_parts->PaBrutto, text(u"EnvironmentalFeeCaption"_s),
                           m_data.GetEnvironmentalFeDataInformationFromInvoiceList());
             }));
-    connect(p.DbgInvoiceItem, &QAbstractItemView::clicked, this,
-            [this](const QModelIndex &index) {
-                runGuarded(this, [this, index] { itemCellClicked(index.column()); });
-            });
+    connect(p.DbgInvoiceItem, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        runGuarded(this, [this, index] { itemCellClicked(index.column()); });
+    });
     // The fee column shows the product-fee mark instead of the count.
     p.DbgInvoiceItem->OnDrawColumnCell = [this](const TKvGridDrawCell &cell) {
         if (!cell.field || cell.field->name().compare(u"ENVFEECOUNT"_s, Qt::CaseInsensitive) != 0)
@@ -225,11 +221,14 @@ void TInvoiceViewForm::showStatusDisplays()
 void TInvoiceViewForm::prepareLineTexts()
 {
     const DataSet &list = m_data.SzlalistQ;
-    const std::pair<const char *, const char *> labels[] = {
-        {"SZJ", "SZJCaption"},           {"CIKKNEV", "NameCaption"},
-        {"MENNYISEG", "MennyisegShortCaption"}, {"ME", "MEshortCaption"},
-        {"AFANEV", "AfaCaption"},        {"EGYSEGAR", "EgysegarCaption"},
-        {"ERTEK", "BruttoErtekCaption"}, {"ENVFEECOUNT", ""}};
+    const std::pair<const char *, const char *> labels[] = {{"SZJ", "SZJCaption"},
+                                                            {"CIKKNEV", "NameCaption"},
+                                                            {"MENNYISEG", "MennyisegShortCaption"},
+                                                            {"ME", "MEshortCaption"},
+                                                            {"AFANEV", "AfaCaption"},
+                                                            {"EGYSEGAR", "EgysegarCaption"},
+                                                            {"ERTEK", "BruttoErtekCaption"},
+                                                            {"ENVFEECOUNT", ""}};
     for (const auto &[field, key] : labels) {
         if (Field *f = m_lines->findField(QString::fromLatin1(field)))
             f->setDisplayLabel(*key ? text(QString::fromLatin1(key)) : u"#"_s);
@@ -287,10 +286,9 @@ void TInvoiceViewForm::itemCellClicked(int column)
                    "megjelenítés!"_s;
     if (fEnvFeeEnabled) {
         int width = 0;
-        info = m_data.GetInvoiceItemEnvFeeData(int(m_lines->fieldByName(u"ID"_s).asInteger()),
-                                               false,
-                                               m_lines->fieldByName(u"MENNYISEG"_s).asFloat(),
-                                               width);
+        info =
+            m_data.GetInvoiceItemEnvFeeData(int(m_lines->fieldByName(u"ID"_s).asInteger()), false,
+                                            m_lines->fieldByName(u"MENNYISEG"_s).asFloat(), width);
     }
     ShellBalloon::showAtPoint(QCursor::pos(),
                               BalloonMessage{QString(), text(u"EnvironmentalFeeCaption"_s), info,

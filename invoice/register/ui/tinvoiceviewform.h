@@ -2,7 +2,6 @@
 
 #include "invoice/register/ui/invoiceviewparts.h"
 
-
 class DialogService;
 class QLabel;
 class QPushButton;

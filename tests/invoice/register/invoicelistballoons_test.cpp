@@ -51,7 +51,8 @@ TEST_F(InvoiceListBalloonsTest, CurrencyRetentionAndFileNameOfTheListRow)
     const auto retention = invoiceListCellBalloon(row, ilcGross, source);
     ASSERT_TRUE(retention.has_value());
     // 900 gross + 100 retained, nothing paid: 1 000 left.
-    EXPECT_TRUE(retention->text.startsWith(u"Jóteljesítési: 100,00 Ft\r"_s)) << retention->text.toStdString();
+    EXPECT_TRUE(retention->text.startsWith(u"Jóteljesítési: 100,00 Ft\r"_s))
+        << retention->text.toStdString();
     const QString remainder = retention->text.section(u"Hátralék: "_s, 1);
     EXPECT_EQ(remainder.left(1) + remainder.right(10), u"1000,00 Ft\r"_s)
         << retention->text.toStdString();

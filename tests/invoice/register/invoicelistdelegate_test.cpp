@@ -29,9 +29,9 @@ protected:
         list.addField(u"VEVONEV"_s, FieldType::String, 60);
         list.addField(u"SELECTED"_s, FieldType::Boolean, 0, FieldKind::Internal);
         list.open();
-        addRow(1, 1, 0, 0, false);       // paid
-        addRow(2, 0, 0, 0, false);       // unpaid
-        addRow(3, 1, 0, 1, true);        // marked, in foreign currency
+        addRow(1, 1, 0, 0, false); // paid
+        addRow(2, 0, 0, 0, false); // unpaid
+        addRow(3, 1, 0, 1, true);  // marked, in foreign currency
         list.first();
 
         QList<GridColumn> columns;

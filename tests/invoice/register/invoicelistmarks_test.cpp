@@ -156,11 +156,9 @@ TEST_F(InvoiceListMarksTest, TheGridKeysMarkInvertAndClear)
         QList<int> marked;
     };
     const Step steps[] = {
-        {Qt::Key_Insert, false, true, {1}},
-        {Qt::Key_Asterisk, true, true, {2, 3, 4}},
+        {Qt::Key_Insert, false, true, {1}},       {Qt::Key_Asterisk, true, true, {2, 3, 4}},
         {Qt::Key_Plus, false, false, {2, 3, 4}}, // the main keyboard's plus is typed text
-        {Qt::Key_Plus, true, true, {1, 2, 3, 4}},
-        {Qt::Key_Minus, true, true, {}},
+        {Qt::Key_Plus, true, true, {1, 2, 3, 4}}, {Qt::Key_Minus, true, true, {}},
         {Qt::Key_Enter, true, false, {}},
     };
     for (const Step &step : steps) {

@@ -49,50 +49,51 @@ TEST(InvoiceListCellPaint, PaymentTypeAndMarkDecideFontAndBrush)
         std::optional<TColor> brush;
     };
     const Case cases[] = {
-        {"paid instalment invoice with retention: the grid's own font",
-         row([](auto &r) {
+        {"paid instalment invoice with retention: the grid's own font", row([](auto &r) {
              r.payType = 2;
              r.retentionP = 100;
          }),
          ilcCustomer, at(false), std::nullopt, false, std::nullopt},
-        {"unpaid, settled by instalments, with a good-performance retention",
-         row([](auto &r) {
+        {"unpaid, settled by instalments, with a good-performance retention", row([](auto &r) {
              r.fizetve = 0;
              r.payType = 2;
              r.retentionP = 100;
          }),
          ilcCustomer, at(false), 0x11A6D7, true, std::nullopt},
-        {"unpaid, settled by instalments, no retention",
-         row([](auto &r) {
+        {"unpaid, settled by instalments, no retention", row([](auto &r) {
              r.fizetve = 0;
              r.payType = 2;
          }),
          ilcCustomer, at(false), 0xC08000, true, std::nullopt},
         {"unpaid, not settled", row([](auto &r) { r.fizetve = 0; }), ilcGross, at(false), 0x144FD8,
          true, std::nullopt},
-        {"unpaid and cancelled: grey, no longer bold",
-         row([](auto &r) {
+        {"unpaid and cancelled: grey, no longer bold", row([](auto &r) {
              r.fizetve = 0;
              r.szamlaTip = 2;
          }),
          ilcCustomer, at(false), 0x808080, false, std::nullopt},
-        {"cancelling copy: grey", row([](auto &r) { r.szamlaTip = 1; }), ilcCustomer, {},
-         0x808080, false, std::nullopt},
-        {"unpaid correcting invoice: teal and bold",
-         row([](auto &r) {
+        {"cancelling copy: grey",
+         row([](auto &r) { r.szamlaTip = 1; }),
+         ilcCustomer,
+         {},
+         0x808080,
+         false,
+         std::nullopt},
+        {"unpaid correcting invoice: teal and bold", row([](auto &r) {
              r.fizetve = 0;
              r.szamlaTip = 4;
          }),
          ilcCustomer, at(false), 0x808000, true, std::nullopt},
-        {"marked row, not the current one: the mark colour", row([](auto &r) { r.selected = true; }),
-         ilcCustomer, at(false), std::nullopt, false, 0xEEDDCC},
+        {"marked row, not the current one: the mark colour",
+         row([](auto &r) { r.selected = true; }), ilcCustomer, at(false), std::nullopt, false,
+         0xEEDDCC},
         {"marked current row: the grid paints it", row([](auto &r) { r.selected = true; }),
          ilcCustomer, at(true), std::nullopt, false, std::nullopt},
         {"nothing left of the deposit: grey", row([](auto &r) { r.sumFelhasznalhato = 0; }),
          ilcUsable, at(false), 0x808080, false, std::nullopt},
         {"usable deposit in the current row: the brightened colour",
-         row([](auto &r) { r.sumFelhasznalhato = 5; }), ilcUsable, at(true), std::nullopt,
-         false, 0xFFEEDD},
+         row([](auto &r) { r.sumFelhasznalhato = 5; }), ilcUsable, at(true), std::nullopt, false,
+         0xFFEEDD},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -140,10 +141,8 @@ TEST(InvoiceListCellPaint, StateColumnsShowTheirIcons)
          }),
          ilcPrinted, u"IM_RemotePrint_Received"_s},
         {"never printed", row([](auto &) {}), ilcPrinted, QString()},
-        {"foreign currency", row([](auto &r) { r.exportSzamla = 1; }), ilcExport,
-         u"IM_Deviza"_s},
-        {"note of blanks only", row([](auto &r) { r.megjegyzes = u"   "_s; }), ilcNote,
-         QString()},
+        {"foreign currency", row([](auto &r) { r.exportSzamla = 1; }), ilcExport, u"IM_Deviza"_s},
+        {"note of blanks only", row([](auto &r) { r.megjegyzes = u"   "_s; }), ilcNote, QString()},
         {"note", row([](auto &r) { r.megjegyzes = u" x "_s; }), ilcNote, u"IM_note"_s},
         {"reminder sent", row([](auto &r) { r.sentImperative = 2; }), ilcImperative,
          u"IM_Imperative"_s},
@@ -174,8 +173,7 @@ TEST(InvoiceListCellPaint, StateColumnsShowTheirIcons)
              r.quilmoSolvedByUser = 1;
          }),
          ilcReporting, u"IM_QUILMO_SolvedByUser"_s},
-        {"rejected", row([](auto &r) { r.quilmoStatus = 4; }), ilcReporting,
-         u"IM_ksABORTED"_s},
+        {"rejected", row([](auto &r) { r.quilmoStatus = 4; }), ilcReporting, u"IM_ksABORTED"_s},
         {"waiting to be reported", row([](auto &r) { r.quilmoInnerStatus = 1; }), ilcReporting,
          u"IM_ksINPROGRESS"_s},
         {"one-stop shop", row([](auto &r) { r.quilmoInnerStatus = 27; }), ilcReporting,
@@ -210,8 +208,8 @@ TEST(InvoiceListActionStates, ButtonsFollowTypeKindAndOutputs)
         {"normal invoice", row([](auto &) {}), true, true, true, true, true, true, false},
         {"correcting invoice: no correction of it, cancelling allowed",
          row([](auto &r) { r.szamlaTip = 4; }), false, true, true, true, true, true, false},
-        {"cancelling copy: settle only", row([](auto &r) { r.szamlaTip = 1; }), false, false,
-         true, true, true, true, false},
+        {"cancelling copy: settle only", row([](auto &r) { r.szamlaTip = 1; }), false, false, true,
+         true, true, true, false},
         {"cancelled", row([](auto &r) { r.szamlaTip = 2; }), false, false, true, true, true, true,
          false},
         {"deleted", row([](auto &r) { r.szamlaTip = 3; }), false, false, false, true, true, true,
@@ -297,8 +295,8 @@ TEST(InvoiceListCellBalloon, EachStateCellTellsItsStory)
              r.valutaId = 3;
          }),
          ilcExport, u"<DevizaSzamlaCaption>"_s, u"<CurrencyCaption>: Euró#3(EUR)"_s},
-        {"note", row([](auto &r) { r.megjegyzes = u"Hívja fel"_s; }), ilcNote,
-         u"<NoteCaption>"_s, u"Hívja fel"_s},
+        {"note", row([](auto &r) { r.megjegyzes = u"Hívja fel"_s; }), ilcNote, u"<NoteCaption>"_s,
+         u"Hívja fel"_s},
         {"stock of a cancelling copy", row([](auto &r) {
              r.modKeszlet = 1;
              r.szamlaTip = 1;

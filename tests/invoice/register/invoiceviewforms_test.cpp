@@ -32,12 +32,11 @@ protected:
         BooksDataModuleTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_language.setItems(m_language.Items() +
-                            QStringList{u"HelyesbitoCaption=Helyesbítő"_s,
-                                        u"SzamlaCaption=számla"_s,
-                                        u"ConverseVatPayCaption=Fordított adózás"_s,
-                                        u"ActiveCaption=Aktív"_s, u"InactiveCaption=Inaktív"_s,
-                                        u"MegrSzamCaption=Megrendelés"_s});
+        m_language.setItems(
+            m_language.Items() +
+            QStringList{u"HelyesbitoCaption=Helyesbítő"_s, u"SzamlaCaption=számla"_s,
+                        u"ConverseVatPayCaption=Fordított adózás"_s, u"ActiveCaption=Aktív"_s,
+                        u"InactiveCaption=Inaktív"_s, u"MegrSzamCaption=Megrendelés"_s});
         settings.rounding.SubtotalData = {u"#,##0.00"_s, 2};
         settings.numberFormat = {u","_s, u" "_s};
     }
@@ -76,12 +75,12 @@ protected:
         DataSet &list = form().SzlalistQ;
         list.close();
         dynamic_cast<QueryProvider &>(*list.provider())
-            .setCommandText(u"SELECT SZLAKIF.*, '%2/2024' AS FULLSORSZAM, "
-                            "CUSTOMER_ADDRESSTYPE AS C_ADDRTYPE, CUSTOMER_HOUSENR AS C_HOUSENR, "
-                            "CAST(0 AS DOUBLE PRECISION) ENVFEESUM_NETTO, "
-                            "CAST(0 AS DOUBLE PRECISION) ENVFEESUM_AFA FROM SZLAKIF WHERE ID=%1"_s
-                                .arg(id)
-                                .arg(u"SZ%1"_s.arg(id, 6, 10, QLatin1Char('0'))));
+            .setCommandText(
+                u"SELECT SZLAKIF.*, '%2/2024' AS FULLSORSZAM, "
+                "CUSTOMER_ADDRESSTYPE AS C_ADDRTYPE, CUSTOMER_HOUSENR AS C_HOUSENR, "
+                "CAST(0 AS DOUBLE PRECISION) ENVFEESUM_NETTO, "
+                "CAST(0 AS DOUBLE PRECISION) ENVFEESUM_AFA FROM SZLAKIF WHERE ID=%1"_s.arg(id)
+                    .arg(u"SZ%1"_s.arg(id, 6, 10, QLatin1Char('0'))));
         list.open();
     }
     template <typename T>
@@ -119,8 +118,8 @@ TEST_F(InvoiceViewFormsTest, AnExportInvoiceShowsVatFromTheSixteenthOfDecember20
     int id = 10;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.recorded.toString().toStdString());
-        insertInvoice(id, {{u"EXPORTSZAMLA"_s, 1},
-                           {u"ROGZDAT"_s, QDateTime(c.recorded, QTime(10, 0))}});
+        insertInvoice(
+            id, {{u"EXPORTSZAMLA"_s, 1}, {u"ROGZDAT"_s, QDateTime(c.recorded, QTime(10, 0))}});
         insertLine(id * 10, id, taxId(u"27%"_s), 27, 1000);
         showInList(id);
         TInvoiceViewForm window(form(), m_dialogs, settings);

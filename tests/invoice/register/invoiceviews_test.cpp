@@ -113,14 +113,13 @@ TEST_F(InvoiceViewLines, AReverseChargeInvoiceKeepsItsLinesWithoutAVatKey)
 {
     insertDocument(u"SZLAKIF"_s, u"INVOICEBOOKID"_s, 10, 1, u"SZ"_s, 1, 2024,
                    {{u"CONVERSEVATPAY"_s, 1}});
-    insertLine(100, 10, 0, 0, 1000);             // entered while the reverse-charge box was on
-    insertLine(101, 10, -100, 0, 500);           // the reverse-charge key
+    insertLine(100, 10, 0, 0, 1000);               // entered while the reverse-charge box was on
+    insertLine(101, 10, -100, 0, 500);             // the reverse-charge key
     insertLine(102, 10, taxId(u"27%"_s), 27, 100); // an ordinary line beside them
     EXPECT_EQ(column(InvoiceViews::invoiceLineSql(10, false, false, true), u"AFANEV"_s),
               (QStringList{u"-"_s, u"FA"_s, u"27%"_s}));
     // Read as an ordinary invoice, the line without a key would be lost.
-    EXPECT_EQ(column(InvoiceViews::invoiceLineSql(10, false, false, false), u"AFANEV"_s).size(),
-              2);
+    EXPECT_EQ(column(InvoiceViews::invoiceLineSql(10, false, false, false), u"AFANEV"_s).size(), 2);
 }
 
 TEST_F(InvoiceViewLines, ADepositShowsItsUsableRemainderGross)
