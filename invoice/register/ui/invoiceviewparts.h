@@ -31,6 +31,7 @@ struct InvoiceViewSettings
     bool envFeeEnabled = false; // the product fee is switched on in the program
     bool hunAddressAddition = true;
     bool sumWeightEnabled = false;
+    QString eInvoiceDirectory; // the folder of the e-invoice PDF files
 };
 
 // The arguments the opener passes: the list row's id and kind, and the sums as the list's

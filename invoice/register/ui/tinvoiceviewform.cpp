@@ -12,7 +12,11 @@
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "foundation/ui/uienvironment.h"
+#include "invoice/einvoice/teinvoiceprinter.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -75,6 +79,10 @@ void TInvoiceViewForm::buildUi()
     ui.PaRemotePrintDisplay = panel(PaMain(), u"PaRemotePrintDisplay"_s, {216, 558, 40, 28});
     ui.IM_RemotePrint = imageButton(ui.PaRemotePrintDisplay, u"IM_RemotePrint"_s, {0, 0, 40, 28});
     ui.PaEInvoiceDisplay = panel(PaMain(), u"PaEInvoiceDisplay"_s, {260, 558, 40, 28});
+    ui.PaEInvoiceDisplay->resize(72, 28);
+    ui.BuJumpToFile = new QPushButton(u"..."_s, ui.PaEInvoiceDisplay);
+    ui.BuJumpToFile->setObjectName(u"BuJumpToFile"_s);
+    ui.BuJumpToFile->setGeometry(42, 2, 28, 24);
     ui.IM_EInvoice_OK = imageButton(ui.PaEInvoiceDisplay, u"IM_EInvoice_OK"_s, {0, 0, 40, 28});
     ui.IM_EInvoice_OK->setIcon(InvoiceListDelegate::icon(u"IM_eInvoice"_s));
     ui.IM_EInvoice_NotUploaded =
@@ -82,14 +90,14 @@ void TInvoiceViewForm::buildUi()
     ui.IM_EInvoice_NotUploaded->setIcon(InvoiceListDelegate::icon(u"IM_eInvoice_error"_s));
     ui.BuImperative = new QPushButton(PaMain());
     ui.BuImperative->setObjectName(u"BuImperative"_s);
-    ui.BuImperative->setGeometry(304, 558, 40, 28);
+    ui.BuImperative->setGeometry(336, 558, 40, 28);
     ui.BuImperative->setIcon(InvoiceListDelegate::icon(u"IM_Imperative"_s));
-    ui.LaSpaceLeft = imageButton(PaMain(), u"LaSpaceLeft"_s, {348, 558, 28, 28});
-    ui.IM_EnvFeeSum = imageButton(PaMain(), u"IM_EnvFeeSum"_s, {380, 558, 40, 28});
+    ui.LaSpaceLeft = imageButton(PaMain(), u"LaSpaceLeft"_s, {380, 558, 28, 28});
+    ui.IM_EnvFeeSum = imageButton(PaMain(), u"IM_EnvFeeSum"_s, {412, 558, 40, 28});
     ui.IM_EnvFeeSum->setText(u"KT"_s);
     ui.LaSumWeight = new QLabel(PaMain());
     ui.LaSumWeight->setObjectName(u"LaSumWeight"_s);
-    ui.LaSumWeight->setGeometry(430, 562, 250, 20);
+    ui.LaSumWeight->setGeometry(460, 562, 250, 20);
 
     const auto guarded = [this](auto work) { return [this, work] { runGuarded(this, work); }; };
     connect(p.BuClose1, &QPushButton::clicked, this, [this] { BuCloseClick(); });
@@ -114,6 +122,7 @@ void TInvoiceViewForm::buildUi()
     });
     connect(ui.IM_EInvoice_OK, &QPushButton::clicked, this, showHash);
     connect(ui.IM_EInvoice_NotUploaded, &QPushButton::clicked, this, showHash);
+    connect(ui.BuJumpToFile, &QPushButton::clicked, this, guarded([this] { BuJumpToFileClick(); }));
     connect(ui.BuImperative, &QPushButton::clicked, this, guarded([this] {
                 const DataSet &list = m_data.SzlalistQ;
                 m_dialogs.ListInformation(
@@ -293,6 +302,22 @@ void TInvoiceViewForm::itemCellClicked(int column)
     ShellBalloon::showAtPoint(QCursor::pos(),
                               BalloonMessage{QString(), text(u"EnvironmentalFeeCaption"_s), info,
                                              BalloonIcon::Information});
+}
+
+// Opens the e-invoice folder; the invoice's PDF is the one of its stored names whose digest is
+// the stored one.
+void TInvoiceViewForm::BuJumpToFileClick()
+{
+    const QString directory = m_settings.eInvoiceDirectory;
+    if (directory.isEmpty())
+        return;
+    const QString pdf =
+        TEInvoicePrinter::StoredPdfPath(directory, m_args.fullNumber, m_args.invoiceId,
+                                        m_data.GetInvoiceEInvoiceHash(m_args.invoiceId));
+    if (!openWebPage(
+            QUrl::fromLocalFile(pdf.isEmpty() ? directory : QFileInfo(pdf).absolutePath())))
+        balloonAt(ui.BuJumpToFile, text(u"InformationCaption"_s) + u'!',
+                  QDir::toNativeSeparators(pdf.isEmpty() ? directory : pdf));
 }
 
 void TInvoiceViewForm::FormActivate()

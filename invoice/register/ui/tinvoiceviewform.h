@@ -32,6 +32,7 @@ private:
     void showStatusDisplays();
     void prepareLineTexts();
     void itemCellClicked(int column);
+    void BuJumpToFileClick();
     void balloonAt(QWidget *control, const QString &title, const QString &text);
     DialogService &m_dialogs;
     InvoiceViewArgs m_args;
@@ -50,6 +51,7 @@ private:
         QFrame *PaEInvoiceDisplay = nullptr;
         QPushButton *IM_EInvoice_OK = nullptr;
         QPushButton *IM_EInvoice_NotUploaded = nullptr;
+        QPushButton *BuJumpToFile = nullptr;
         QPushButton *BuImperative = nullptr;
         QPushButton *LaSpaceLeft = nullptr;
         QPushButton *IM_EnvFeeSum = nullptr;

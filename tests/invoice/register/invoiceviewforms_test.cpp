@@ -10,8 +10,12 @@
 #include "foundation/db/connection.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "foundation/ui/uienvironment.h"
 #include "tests/data/datamodule/bookstesting.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -205,6 +209,34 @@ TEST_F(InvoiceViewFormsTest, ACancelledOrReverseChargeDepositShowsAsSuch)
     EXPECT_FALSE(in<QLabel>(window, u"LaActDeposit"_s)->isEnabled());
     EXPECT_EQ(columnTexts(window.SzlaviewQ(), u"AFANEV"_s), QStringList{u"-"_s});
     EXPECT_EQ(in<QLabel>(window, u"PaAfa"_s)->text(), u"-"_s);
+}
+
+TEST_F(InvoiceViewFormsTest, AnUploadedEInvoiceOpensItsFolder)
+{
+    insertInvoice(40, {{u"EINVOICE"_s, 1}, {u"EINVOICEUPLOADED"_s, 1}});
+    insertLine(400, 40, taxId(u"27%"_s), 27, 1000);
+    showInList(40);
+    const QString folder = QDir(this->folder()).filePath(u"einvoices"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile pdf(QDir(folder).filePath(u"SZ000040-2024.pdf"_s));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4");
+    pdf.close();
+    settings.eInvoiceDirectory = folder;
+    QList<QUrl> opened;
+    uiEnvironment().openUrl = [&opened](const QUrl &url) {
+        opened.append(url);
+        return true;
+    };
+
+    TInvoiceViewForm window(form(), m_dialogs, settings);
+    window.InitInvoiceView(argsOf(u"270,00"_s));
+    EXPECT_TRUE(in<QFrame>(window, u"PaEInvoiceDisplay"_s)->isVisibleTo(&window));
+    EXPECT_TRUE(in<QPushButton>(window, u"IM_EInvoice_OK"_s)->isVisibleTo(&window));
+    EXPECT_FALSE(in<QPushButton>(window, u"IM_EInvoice_NotUploaded"_s)->isVisibleTo(&window));
+    in<QPushButton>(window, u"BuJumpToFile"_s)->click();
+    uiEnvironment().openUrl = nullptr;
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath())});
 }
 
 } // namespace
