@@ -96,8 +96,11 @@ InvoiceListRow InvoiceListDelegate::rowAt(int row, bool current) const
     if (current)
         return InvoiceListRow::fromDataSet(*list);
     return InvoiceListRow::fromValues([list, row](const QString &name) {
+        // The paint rules read stored values only: a calculated field would run the list's
+        // calculation for every cell.
         const Field *field = list->findField(name);
-        return field ? list->valueAt(row, field->index()) : QVariant();
+        return field && field->kind() != FieldKind::Calculated ? list->valueAt(row, field->index())
+                                                               : QVariant();
     });
 }
 

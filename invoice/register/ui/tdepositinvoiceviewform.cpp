@@ -99,13 +99,15 @@ void TDepositInvoiceViewForm::ProviderNeedSet()
 void TDepositInvoiceViewForm::Prepare(const InvoiceViewArgs &args)
 {
     const DataSet &list = m_data.SzlalistQ;
-    m_parts->showHeader(list, args, args.exportInvoice, m_settings,
+    // Export and reverse-charge deposit invoices are both shown without VAT.
+    const bool withoutVat = args.exportInvoice || args.converseVatPay;
+    m_parts->showHeader(list, args, withoutVat, m_settings,
                         [this](const QString &key) { return text(key); });
-    m_parts->PaAfa->setText(args.exportInvoice ? u"-"_s : args.sumAfa);
+    m_parts->PaAfa->setText(withoutVat ? u"-"_s : args.sumAfa);
     m_parts->LaExport->setText(u"(Deviza)"_s);
     m_parts->showReportingState(list);
 
-    openLines(InvoiceViews::depositLineSql(args.invoiceId, args.exportInvoice));
+    openLines(InvoiceViews::depositLineSql(args.invoiceId, withoutVat));
     const std::pair<const char *, QString> labels[] = {
         {"SZJ", text(u"SZJCaption"_s)},
         {"CIKKNEV", text(u"NameCaption"_s)},

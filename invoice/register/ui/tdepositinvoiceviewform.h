@@ -15,8 +15,8 @@ public:
     TDepositInvoiceViewForm(TDataForm &data, const InvoiceViewSettings &settings,
                             QWidget *parent = nullptr);
 
-    // Fills the window from the list row and shows it modally. The export flag stands for an
-    // export or a reverse-charge deposit invoice: both are shown without VAT.
+    // Fills the window from the list row and shows it modally. Export and reverse-charge
+    // deposit invoices are both shown without VAT; only the export one is marked foreign.
     int InitInvoiceView(const InvoiceViewArgs &args);
     // Fills the window without showing it.
     void Prepare(const InvoiceViewArgs &args);

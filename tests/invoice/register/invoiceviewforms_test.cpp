@@ -199,16 +199,14 @@ TEST_F(InvoiceViewFormsTest, ACancelledOrReverseChargeDepositShowsAsSuch)
                        {u"CONVERSEVATPAY"_s, 1}});
     insertLine(300, 30, taxId(u"27%"_s), 27, 1000, 1000);
     showInList(30);
-    InvoiceViewArgs args = argsOf(u"270,00"_s);
-    // The opener passes the export flag for an export or a reverse-charge deposit.
-    args.exportInvoice = args.exportInvoice || args.converseVatPay;
     TDepositInvoiceViewForm window(form(), settings);
     window.Provider()->setKorvLanguage(&m_language);
-    window.Prepare(args);
+    window.Prepare(argsOf(u"270,00"_s));
     EXPECT_EQ(in<QLabel>(window, u"LaActiveInvoice"_s)->text(), u"Inaktív"_s);
     EXPECT_FALSE(in<QLabel>(window, u"LaActDeposit"_s)->isEnabled());
     EXPECT_EQ(columnTexts(window.SzlaviewQ(), u"AFANEV"_s), QStringList{u"-"_s});
     EXPECT_EQ(in<QLabel>(window, u"PaAfa"_s)->text(), u"-"_s);
+    EXPECT_FALSE(in<QLabel>(window, u"LaExport"_s)->isVisibleTo(&window)); // not foreign currency
 }
 
 TEST_F(InvoiceViewFormsTest, AnUploadedEInvoiceOpensItsFolder)
