@@ -209,6 +209,40 @@ TEST_F(InvoiceViewFormsTest, ACancelledOrReverseChargeDepositShowsAsSuch)
     EXPECT_FALSE(in<QLabel>(window, u"LaExport"_s)->isVisibleTo(&window)); // not foreign currency
 }
 
+TEST_F(InvoiceViewFormsTest, ACancellingCopyShowsItsSourceNumberAndNegatedUnitPrices)
+{
+    insertInvoice(50, {{u"SZAMLATIP"_s, 1},
+                       {u"FIZETVE"_s, 0},
+                       {u"PAYTYPE"_s, 2},
+                       {u"RENDELESSZAM"_s, u"SZ000049/2024"_s}});
+    insertRow(u"SZLAKIT"_s, {{u"ID"_s, 500},
+                             {u"SZAMLAAZO"_s, 50},
+                             {u"CIKKNEV"_s, u"Visszavét"_s},
+                             {u"MENNYISEG"_s, -2},
+                             {u"EGYSEGAR"_s, 1000},
+                             {u"AFA"_s, 27},
+                             {u"AFAAZO"_s, taxId(u"27%"_s)}});
+    insertRow(u"SENTIMPERATIVES"_s, {{u"ID"_s, 1},
+                                     {u"VOUCHERID"_s, 50},
+                                     {u"VOUCHERTYPE"_s, 1},
+                                     {u"SENTDATE"_s, QDate(2024, 4, 1)},
+                                     {u"IMPERATIVETYPE"_s, 0}});
+    m_language.setItems(m_language.Items() + QStringList{u"EredetiSzamlaCaption=Eredeti számla"_s});
+    showInList(50);
+    TInvoiceViewForm window(form(), m_dialogs, settings);
+    window.Provider()->setKorvLanguage(&m_language);
+    window.InitInvoiceView(argsOf(u"-540,00"_s));
+    EXPECT_EQ(in<QLabel>(window, u"Lmegrszam"_s)->text(), u"Eredeti számla:"_s);
+    EXPECT_EQ(in<QLineEdit>(window, u"EdMegrszam"_s)->text(), u"SZ000049/2024"_s);
+    // The stored unit price is positive while the quantity is negative.
+    EXPECT_EQ(columnTexts(window.SzlaviewQ(), u"EGYSEGAR"_s), QStringList{u"-1 000,00"_s});
+    EXPECT_EQ(columnTexts(window.SzlaviewQ(), u"ERTEK"_s), QStringList{u"-2 540,00"_s});
+    // Settled by instalments: its payments can be shown; a reminder went out.
+    EXPECT_TRUE(in<QPushButton>(window, u"BuPayInformation"_s)->isEnabled());
+    EXPECT_TRUE(in<QPushButton>(window, u"BuImperative"_s)->isVisibleTo(&window));
+    EXPECT_EQ(in<QLineEdit>(window, u"EdVevoNev"_s)->width(), 449);
+}
+
 TEST_F(InvoiceViewFormsTest, AnUploadedEInvoiceOpensItsFolder)
 {
     insertInvoice(40, {{u"EINVOICE"_s, 1}, {u"EINVOICEUPLOADED"_s, 1}});
