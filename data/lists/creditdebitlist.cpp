@@ -465,24 +465,22 @@ bool ListDataSets::MoreCustomerSelected(DataSet &Customers)
 
 int ListDataSets::MoreInvoiceSelected(bool NeedAllCount)
 {
-    DataSet &list = m_data.SzlalistQ;
-    if (!list.isActive() || !list.findField(u"SELECTED"_s))
+    return CountMarkedRows(m_data.SzlalistQ, u"SELECTED"_s, NeedAllCount);
+}
+
+int ListDataSets::CountMarkedRows(const DataSet &List, const QString &MarkField, bool NeedAllCount)
+{
+    const Field *mark = List.isActive() ? List.findField(MarkField) : nullptr;
+    if (!mark)
         return 0;
-    const Bookmark position = list.bookmark();
-    const int tag = list.Tag;
-    list.Tag = 1; // keeps the invoice page's row handler quiet during the walk
-    list.disableControls();
     int count = 0;
-    for (list.first(); !list.eof(); list.next()) {
-        if (list.fieldByName(u"SELECTED"_s).asBoolean()) {
+    for (int row = 0, rows = List.fetchedRecordCount(); row < rows; ++row) {
+        if (List.valueAt(row, mark->index()).toBool()) {
             ++count;
             if (!NeedAllCount)
                 break;
         }
     }
-    restorePosition(list, position);
-    list.enableControls();
-    list.Tag = tag;
     return count;
 }
 

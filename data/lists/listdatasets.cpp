@@ -215,6 +215,10 @@ void ListDataSets::defineInvoiceList()
         addCalculated(list, name);
     addCalculated(list, u"SUMBRUTTO"_s, FieldType::Float);
     addCalculated(list, u"RogztimeDisplay"_s, FieldType::DateTime);
+    // The row mark of group actions: held in the list only, never written back, gone when the
+    // list is built again.
+    if (!list.findField(u"SELECTED"_s))
+        list.addField(u"SELECTED"_s, FieldType::Boolean, 0, FieldKind::Internal).setVisible(false);
 
     list.onCalcFields = [this](DataSet &ds) {
         const TRoundDataStorage rounding = m_neighbours.InvoiceRoundData();

@@ -56,6 +56,10 @@ public:
     static bool MoreCustomerSelected(DataSet &Customers);
     // The number of selected invoices, or 1 as soon as one is found without NeedAllCount.
     int MoreInvoiceSelected(bool NeedAllCount);
+    // The rows of a list marked in its boolean field, or 1 as soon as one is found without
+    // NeedAllCount. Only the rows read so far can carry a mark: no further row is read, and the
+    // cursor does not move.
+    static int CountMarkedRows(const DataSet &List, const QString &MarkField, bool NeedAllCount);
     static void GoFirstSelected(DataSet &DataSet, const QString &SelectFieldname);
 
     // "SZ000042/2024": the serial with at least six digits, the suffix padded when asked.

@@ -202,7 +202,6 @@ TEST_F(ListDataSetsTest, InvoicePageFollowsTheListOnlyWhileItsTagIsZero)
         form().DataBase.execute(
             u"INSERT INTO SZLAKIF (ID, VALUTAID, ALAPVALUTAID) VALUES (?, 1, 1)"_s, {id});
     DataSet &list = form().SzlalistQ;
-    list.addField(u"SELECTED"_s, FieldType::Boolean, 0, FieldKind::Internal);
     openList(list, u"SELECT SZLAKIF.*, 0 SUMNETTO, 0 SUMAFA FROM SZLAKIF ORDER BY ID"_s);
     neighbours().scrolledTo.clear();
     list.next();
@@ -218,6 +217,36 @@ TEST_F(ListDataSetsTest, InvoicePageFollowsTheListOnlyWhileItsTagIsZero)
     EXPECT_EQ(lists().MoreInvoiceSelected(true), 0);
     EXPECT_EQ(list.recNo(), 3);
     EXPECT_TRUE(neighbours().scrolledTo.isEmpty());
+}
+
+TEST_F(ListDataSetsTest, InvoiceMarksLiveInTheListOnlyAndAreCountedWithoutReadingOn)
+{
+    DataSet &list = form().SzlalistQ;
+    // 150 invoices: the list reads its first 100 rows at open.
+    openList(list, u"WITH RECURSIVE R (N) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT N + 1 "
+                   "FROM R WHERE N < 150) SELECT N AS ID, 0 SUMNETTO, 0 SUMAFA FROM R"_s);
+    ASSERT_EQ(list.fetchedRecordCount(), 100);
+    for (int recNo : {2, 5}) {
+        list.setRecNo(recNo);
+        list.edit();
+        list.fieldByName(u"SELECTED"_s).setAsBoolean(true);
+        list.post();
+    }
+    EXPECT_EQ(list.pendingCount(), 0); // a mark is never written to the database
+    EXPECT_EQ(lists().MoreInvoiceSelected(true), 2);
+    EXPECT_EQ(lists().MoreInvoiceSelected(false), 1);
+    EXPECT_EQ(list.fetchedRecordCount(), 100);
+    EXPECT_EQ(list.recNo(), 5);
+
+    list.setRecNo(100);
+    list.next(); // reads on
+    EXPECT_GT(list.fetchedRecordCount(), 100);
+    EXPECT_EQ(lists().MoreInvoiceSelected(true), 2);
+
+    // Built again: no marks.
+    list.close();
+    list.open();
+    EXPECT_EQ(lists().MoreInvoiceSelected(true), 0);
 }
 
 TEST_F(ListDataSetsTest, DeliveryAndQuotationListsShowTheDateAndTheirOwnTotalFormat)
