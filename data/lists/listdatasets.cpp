@@ -215,6 +215,9 @@ void ListDataSets::defineInvoiceList()
         addCalculated(list, name);
     addCalculated(list, u"SUMBRUTTO"_s, FieldType::Float);
     addCalculated(list, u"RogztimeDisplay"_s, FieldType::DateTime);
+    // The row mark of the group actions: held in the list only, cleared by every rebuild.
+    if (!list.findField(u"SELECTED"_s))
+        list.addField(u"SELECTED"_s, FieldType::Boolean, 0, FieldKind::Internal);
 
     list.onCalcFields = [this](DataSet &ds) {
         const TRoundDataStorage rounding = m_neighbours.InvoiceRoundData();
