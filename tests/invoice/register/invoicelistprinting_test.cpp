@@ -3,23 +3,15 @@
 // test stands in for, the e-invoice upload and the remote delivery against HTTPS services on
 // 127.0.0.1. The previews are recorded.
 
-#include "tests/printing/invoice/invoicetesting.h"
+#include "tests/invoice/einvoice/invoiceoutputtesting.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/shellservices.h"
 #include "invoice/editor/invoiceprinting.h"
-#include "invoice/einvoice/invoiceoutput.h"
 #include "invoice/register/invoicelistprinting.h"
-#include "tests/support/httpstestserver.h"
-#include "tests/support/scripteddialogs.h"
-#include "tests/support/testcertificates.h"
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -79,40 +71,14 @@ public:
     void initSecondLanguage(const QString &fileName) override { loaded.append(fileName); }
 };
 
-class InvoiceListPrintingTest : public InvoicePrintTest
+class InvoiceListPrintingTest : public InvoiceOutputTest
 {
 protected:
     void SetUp() override
     {
-        InvoicePrintTest::SetUp();
+        InvoiceOutputTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(m_dir.isValid());
-        m_caFile = m_dir.filePath(u"ca.pem"_s);
-        m_ca.writeCertificate(m_caFile);
-        m_server = std::make_unique<HttpsTestServer>(m_ca.issueServerCertificate());
-        m_store = m_dir.filePath(u"einvoices"_s);
-        QDir().mkpath(m_store);
-        config().SetEInvoiceStorage(m_store);
-        config().SetEmail(u"kiallito@ceg.hu"_s);
-        config().SetPrintSecondCopyOnRemotePrint(false);
-        insertRow(u"CUSTOMER"_s, {{u"ID"_s, 300}, {u"NAME"_s, u"Vevő Bt."_s},
-                                  {u"EMAIL"_s, u"vevo@example.com; masik@example.com"_s}});
-        InvoiceOutputServices services;
-        services.eInvoiceURL = m_server->url(u"/api"_s);
-        services.remotePrintURL = m_server->url(u"/remoteprint.php"_s);
-        services.keyId = 42;
-        services.keyCode = u"KEY"_s;
-        services.caFile = m_caFile;
-        InvoiceOutputHooks hooks;
-        hooks.printPaper = [this](const PreparedReport &report) {
-            if (m_printerOffline)
-                throw ReportError("The printer is offline.");
-            m_printed.append(report);
-        };
-        m_output = std::make_unique<TInvoiceOutput>(
-            *m_report, m_dialogs, [this]() -> TConfig & { return config(); }, services, hooks);
-
         // The list's row mark comes with the list's definition in the program.
         DataSet &list = form().SzlalistQ;
         if (!list.findField(u"SELECTED"_s))
@@ -130,17 +96,15 @@ protected:
     {
         if (form().SzlalistQ.isActive())
             form().SzlalistQ.close();
-        InvoicePrintTest::TearDown();
+        InvoiceOutputTest::TearDown();
     }
 
-    // An issued invoice of customer 300 with one line.
-    void issued(int id, int serial, const QVariantMap &more = {})
+    // An issued invoice of customer 300 with one line, printing one copy unless told otherwise.
+    void issuedOnce(int id, int serial, const QVariantMap &more = {})
     {
-        QVariantMap values{{u"VEVOAZO"_s, 300}, {u"INVOICECAST"_s, 1}, {u"SZAMLATIP"_s, 0},
-                           {u"SZALLITOBANK"_s, u"11773016-11111111"_s}, {u"PELDANYSZAM"_s, 1}};
+        QVariantMap values{{u"PELDANYSZAM"_s, 1}};
         values.insert(more);
-        insertInvoice(id, serial, values);
-        insertLine(id * 10, id, u"Alma"_s, 2, 100);
+        issued(id, serial, values);
     }
     // The list over the stored invoices by id; its first row current.
     DataSet &openList()
@@ -167,10 +131,6 @@ protected:
             count += list.valueAt(row, list.fieldByName(u"SELECTED"_s).index()).toBool() ? 1 : 0;
         return count;
     }
-    QVariant column(int id, const QString &name)
-    {
-        return db().scalar(u"SELECT %1 FROM SZLAKIF WHERE ID=?"_s.arg(name), {id});
-    }
     QStringList copyLines() const
     {
         QStringList lines;
@@ -179,18 +139,9 @@ protected:
         return lines;
     }
 
-    QTemporaryDir m_dir;
-    QString m_caFile;
-    QString m_store;
-    TestCertificateAuthority m_ca;
-    std::unique_ptr<HttpsTestServer> m_server;
-    ScriptedDialogs m_dialogs;
     RecordingPrinting m_printing;
     LanguageShell m_shell;
-    std::unique_ptr<TInvoiceOutput> m_output;
     std::unique_ptr<InvoiceListPrinting> m_list;
-    QList<PreparedReport> m_printed;
-    bool m_printerOffline = false;
     int m_rebuilds = 0;
 };
 
@@ -214,8 +165,8 @@ TEST_F(InvoiceListPrintingTest, PreviewShowsTheCurrentInvoiceInTheSecondLanguage
     m_list->BuPrintPreviewClick();
     EXPECT_TRUE(m_printing.previews.isEmpty());
 
-    issued(10, 1);
-    issued(11, 2);
+    issuedOnce(10, 1);
+    issuedOnce(11, 2);
     DataSet &list = openList();
     list.setRecNo(2);
     struct Case
@@ -251,7 +202,7 @@ TEST_F(InvoiceListPrintingTest, PreviewShowsTheCurrentInvoiceInTheSecondLanguage
 
 TEST_F(InvoiceListPrintingTest, PrintIsRecordedOnlyWhenItPrinted)
 {
-    issued(10, 1, {{u"PELDANYSZAM"_s, 3}});
+    issuedOnce(10, 1, {{u"PELDANYSZAM"_s, 3}});
     DataSet &list = openList();
 
     // No: nothing printed, nothing recorded, the list left alone.
@@ -266,14 +217,14 @@ TEST_F(InvoiceListPrintingTest, PrintIsRecordedOnlyWhenItPrinted)
     EXPECT_EQ(m_rebuilds, 0);
 
     // Yes, with the printer failing: nothing recorded.
-    m_printerOffline = true;
+    m_failPrints = 100;
     m_dialogs.confirmationAnswers = {crYes};
     m_list->BuPrintClick();
     EXPECT_TRUE(m_printed.isEmpty());
     EXPECT_EQ(column(10, u"NYOMTATVA"_s).toInt(), 0);
 
     // Yes: the book's three copies, the first marked, recorded as printed.
-    m_printerOffline = false;
+    m_failPrints = 0;
     m_dialogs.confirmationAnswers = {crYes};
     m_list->BuPrintClick();
     EXPECT_EQ(copyLines(), (QStringList{u"instance: 3/1."_s, u"instance: 3/2."_s,
@@ -311,7 +262,7 @@ TEST_F(InvoiceListPrintingTest, PrintWithNoCurrentRowDoesNothing)
 TEST_F(InvoiceListPrintingTest, GroupPrintAsksTwoSecondsAnInvoiceAndNoKeepsTheMarks)
 {
     for (int i = 0; i < 6; ++i)
-        issued(10 + i, 1 + i);
+        issuedOnce(10 + i, 1 + i);
     db().execute(u"UPDATE SZLAKIF SET NYOMTATVA=1 WHERE ID=11"_s);
     DataSet &list = openList();
     for (int row : {1, 2, 3, 5, 6})
@@ -350,8 +301,8 @@ TEST_F(InvoiceListPrintingTest, PrintedListWalksTheRowsInTheirOrderAndAnEmptyLis
     m_list->BuInvoiceListClick();
     EXPECT_TRUE(m_printing.listed.isEmpty());
 
-    issued(10, 1, {{u"VEVONEV"_s, u"Első Kft."_s}});
-    issued(11, 2, {{u"VEVONEV"_s, u"Második Bt."_s}});
+    issuedOnce(10, 1, {{u"VEVONEV"_s, u"Első Kft."_s}});
+    issuedOnce(11, 2, {{u"VEVONEV"_s, u"Második Bt."_s}});
     openList();
     m_list->BuInvoiceListClick();
     EXPECT_EQ(m_printing.listed, (QStringList{u"Első Kft."_s, u"Második Bt."_s}));
@@ -359,10 +310,9 @@ TEST_F(InvoiceListPrintingTest, PrintedListWalksTheRowsInTheirOrderAndAnEmptyLis
 
 TEST_F(InvoiceListPrintingTest, EInvoiceButtonUploadsTheCurrentRowsPdfAndBuildsTheListAgain)
 {
-    const QString hash = QString::fromLatin1(
-        QCryptographicHash::hash("%PDF-1.4", QCryptographicHash::Sha3_512).toHex().toUpper());
-    issued(10, 12);
-    issued(11, 13, {{u"EINVOICE"_s, 1}, {u"EINVOICEHASH"_s, hash}});
+    const QString hash = storedPdfHash();
+    issuedOnce(10, 12);
+    issuedOnce(11, 13, {{u"EINVOICE"_s, 1}, {u"EINVOICEHASH"_s, hash}});
     QFile pdf(QDir(m_store).filePath(u"SZ000013-2024.pdf"_s));
     ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
     pdf.write("%PDF-1.4");
@@ -396,12 +346,10 @@ TEST_F(InvoiceListPrintingTest, RemoteRePrintReplacesTheRowsDeliveryAfterTheQues
     const QString temp = m_dir.filePath(u"tmp"_s);
     QDir().mkpath(temp);
     qputenv("TMPDIR", temp.toLocal8Bit());
-    issued(10, 12, {{u"NYOMTATVA"_s, 2}, {u"RP_ID"_s, 555}, {u"RP_STATUS"_s, 1}});
-    issued(11, 13);
+    issuedOnce(10, 12, {{u"NYOMTATVA"_s, 2}, {u"RP_ID"_s, 555}, {u"RP_STATUS"_s, 1}});
+    issuedOnce(11, 13);
     m_server->setHandler([](const HttpRequest &) {
-        HttpReply reply;
-        reply.body = R"({"Status":0,"Data":{"ID":991,"Created":"2024-03-06 08:00:00"}})";
-        return reply;
+        return remoteAnswer(R"({"Status":0,"Data":{"ID":991,"Created":"2024-03-06 08:00:00"}})");
     });
     DataSet &list = openList();
 
