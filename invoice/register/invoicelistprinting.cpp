@@ -1,5 +1,6 @@
 #include "invoice/register/invoicelistprinting.h"
 
+#include "data/datamodule/datasetrules.h"
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
@@ -26,28 +27,13 @@ void forEachMarkedRow(DataSet &list, const std::function<void()> &work)
     if (!mark || list.isEmpty())
         return;
     const int markIndex = mark->index();
-    const Bookmark position = list.bookmark();
-    const int tag = list.Tag;
-    list.Tag = 1;
-    list.disableControls();
-    const auto restore = [&] {
-        if (position.isValid() && list.bookmarkValid(position))
-            list.gotoBookmark(position);
-        list.enableControls();
-        list.Tag = tag;
-    };
-    try {
-        for (int row = 0, rows = list.fetchedRecordCount(); row < rows; ++row) {
-            if (!list.valueAt(row, markIndex).toBool())
-                continue;
-            list.setRecNo(row + 1);
-            work();
-        }
-    } catch (...) {
-        restore();
-        throw;
+    QuietListWalk quiet(list);
+    for (int row = 0, rows = list.fetchedRecordCount(); row < rows; ++row) {
+        if (!list.valueAt(row, markIndex).toBool())
+            continue;
+        list.setRecNo(row + 1);
+        work();
     }
-    restore();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "reportenvironment.h"
 #include "treportform.h"
 
+#include "data/datamodule/datasetrules.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/numbers/rounding.h"
 #include "foundation/settings/tconfig.h"
@@ -41,28 +42,11 @@ InvoiceListReport::InvoiceListReport(TReportForm &form, DataSet &list)
 PreparedReport InvoiceListReport::prepare()
 {
     m_sums.clear();
-    const Bookmark position = m_list.bookmark();
-    const int tag = m_list.Tag;
-    m_list.Tag = 1;
-    m_list.disableControls();
-    const auto restore = [&] {
-        if (position.isValid() && m_list.bookmarkValid(position))
-            m_list.gotoBookmark(position);
-        m_list.enableControls();
-        m_list.Tag = tag;
-    };
-    PreparedReport report;
-    try {
-        ReportEngine engine(TReportForm::LoadReportTemplate(FRszamlalista), *this);
-        DataSetSource rows(m_list);
-        engine.addDataSource(u"SzlalistQ"_s, &rows);
-        report = engine.prepare();
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
-    return report;
+    QuietListWalk quiet(m_list);
+    ReportEngine engine(TReportForm::LoadReportTemplate(FRszamlalista), *this);
+    DataSetSource rows(m_list);
+    engine.addDataSource(u"SzlalistQ"_s, &rows);
+    return engine.prepare();
 }
 
 void InvoiceListReport::beforePrintBand(Band &band)
