@@ -101,5 +101,14 @@ TEST_F(InvoicePrintTest, PrintedListHasTheRowsInTheirOrderAndSumsPerCurrency)
     // The list is where it was.
     EXPECT_EQ(list.recNo(), 2);
     EXPECT_EQ(list.Tag, 0);
+
+    // The preview window shows it as a whole page, printable like any list.
+    TPrintPreviewForm preview;
+    ShowInvoiceListPreview(preview, *m_report, list);
+    EXPECT_EQ(preview.InitialSource(), 0);
+    ASSERT_FALSE(preview.Report().pages.isEmpty());
+    EXPECT_TRUE(preview.Report().pageText(0).contains(u"Harmadik Zrt."_s));
+    EXPECT_GT(preview.Report().pageSize.width(), preview.Report().pageSize.height());
+    EXPECT_EQ(list.recNo(), 2);
     list.close();
 }
