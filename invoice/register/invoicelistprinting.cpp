@@ -95,16 +95,16 @@ void InvoiceListPrinting::BuPrintPreviewClick()
     if (secondLanguage && m_services.shell)
         m_services.shell->initSecondLanguage(config.GetSecondLanguage());
     const bool bilingual =
-        secondLanguage && config.GetLanguage().compare(config.GetSecondLanguage(),
-                                                       Qt::CaseInsensitive) != 0;
+        secondLanguage &&
+        config.GetLanguage().compare(config.GetSecondLanguage(), Qt::CaseInsensitive) != 0;
     m_services.printing->PreviewListedInvoice(rowInt(list, u"ID"_s), bilingual,
                                               [this] { BuPrintClick(); });
 }
 
-void InvoiceListPrinting::printRow(const MarkedRow &row, bool showProgress)
+void InvoiceListPrinting::printRow(const MarkedRow &row)
 {
-    m_services.delivery->SzamlaNyomtatas(m_services.data.IsDepositedInvoice(false, row.id),
-                                         row.id, row.storno, row.printed, showProgress);
+    m_services.delivery->SzamlaNyomtatas(m_services.data.IsDepositedInvoice(false, row.id), row.id,
+                                         row.storno, row.printed, true);
 }
 
 void InvoiceListPrinting::BuPrintClick()
@@ -130,9 +130,8 @@ void InvoiceListPrinting::BuPrintClick()
         return;
     // The row is read after the question: it is the one the user answered about.
     const DataSet &list = m_services.data.SzlalistQ;
-    printRow({rowInt(list, u"ID"_s), rowInt(list, u"SZAMLATIP"_s) == 1,
-              rowInt(list, u"NYOMTATVA"_s)},
-             true);
+    printRow(
+        {rowInt(list, u"ID"_s), rowInt(list, u"SZAMLATIP"_s) == 1, rowInt(list, u"NYOMTATVA"_s)});
     rebuild();
 }
 
@@ -154,7 +153,7 @@ bool InvoiceListPrinting::GroupPrint(int count)
     if (m_services.dialogs.Confirmation(question) != crYes)
         return false;
     for (const MarkedRow &row : markedRows())
-        printRow(row, false);
+        printRow(row);
     DataSet &list = m_services.data.SzlalistQ;
     forEachMarkedRow(list, [&list] {
         list.edit();

@@ -72,7 +72,8 @@ public:
 private:
     bool hasCurrentRow() const;
     QString textOr(const QString &key, const QString &fallback) const;
-    void printRow(const MarkedRow &row, bool showProgress);
+    // Prints the invoice as the list's print does, its progress shown.
+    void printRow(const MarkedRow &row);
     void rebuild();
 
     InvoiceListPrintingServices m_services;

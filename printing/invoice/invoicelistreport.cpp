@@ -80,9 +80,9 @@ QStringList InvoiceListReport::sumLines() const
             return (KvFormatFloat(total, value, env.numberFormat()) + u' ' + sums.symbol).trimmed();
         };
         lines.append(text(u"TotalNettoCaption"_s, u"Nettó"_s) + u": "_s + money(sums.net) +
-                     u"   "_s + text(u"TotalAfaCaption"_s, u"ÁFA"_s) + u": "_s +
-                     money(sums.vat) + u"   "_s +
-                     text(u"TotalBruttoCaption"_s, u"Bruttó"_s) + u": "_s + money(sums.gross));
+                     u"   "_s + text(u"TotalAfaCaption"_s, u"ÁFA"_s) + u": "_s + money(sums.vat) +
+                     u"   "_s + text(u"TotalBruttoCaption"_s, u"Bruttó"_s) + u": "_s +
+                     money(sums.gross));
     }
     return lines;
 }

@@ -33,7 +33,9 @@ void ShowInvoicePreview(TPrintPreviewForm &preview, TReportForm &form, int invoi
 
 void ShowInvoiceListPreview(TPrintPreviewForm &preview, TReportForm &form, DataSet &list)
 {
-    const auto generate = [&form, &list](bool, int) { return InvoiceListReport(form, list).prepare(); };
+    const auto generate = [&form, &list](bool, int) {
+        return InvoiceListReport(form, list).prepare();
+    };
     // Landscape opens as a whole page.
     preview.InitialPreview(0, true, false, generate, false);
     preview.text = [&form](const QString &key) { return form.environment().text(key); };

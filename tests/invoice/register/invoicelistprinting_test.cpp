@@ -12,7 +12,6 @@
 #include "invoice/editor/invoiceprinting.h"
 #include "invoice/register/invoicelistprinting.h"
 
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -227,8 +226,8 @@ TEST_F(InvoiceListPrintingTest, PrintIsRecordedOnlyWhenItPrinted)
     m_failPrints = 0;
     m_dialogs.confirmationAnswers = {crYes};
     m_list->BuPrintClick();
-    EXPECT_EQ(copyLines(), (QStringList{u"instance: 3/1."_s, u"instance: 3/2."_s,
-                                        u"instance: 3/3."_s}));
+    EXPECT_EQ(copyLines(),
+              (QStringList{u"instance: 3/1."_s, u"instance: 3/2."_s, u"instance: 3/3."_s}));
     EXPECT_EQ(column(10, u"NYOMTATVA"_s).toInt(), 1);
     EXPECT_EQ(m_rebuilds, 2);
 

@@ -93,10 +93,11 @@ TEST_F(InvoicePrintTest, PrintedListHasTheRowsInTheirOrderAndSumsPerCurrency)
     EXPECT_EQ(customers, (QStringList{u"Harmadik Zrt."_s, u"Második Bt."_s, u"Első Kft."_s}));
     // The program's number format groups thousands with a non-breaking space.
     const auto spaced = [](QString text) { return text.replace(u'_', QChar(0xA0)); };
-    EXPECT_EQ(report.sumLines(),
-              (QStringList{spaced(u"Total net: 2_200 Ft   Total VAT: 594 Ft   Total brutto: 2_794 Ft"_s),
-                           spaced(u"Total net: 1_100 EUR   Total VAT: 297 EUR   Total brutto: "
-                                  "1_397 EUR"_s)}));
+    EXPECT_EQ(
+        report.sumLines(),
+        (QStringList{spaced(u"Total net: 2_200 Ft   Total VAT: 594 Ft   Total brutto: 2_794 Ft"_s),
+                     spaced(u"Total net: 1_100 EUR   Total VAT: 297 EUR   Total brutto: "
+                            "1_397 EUR"_s)}));
     EXPECT_TRUE(built.pageText(built.pages.size() - 1).contains(spaced(u"2_794 Ft"_s)));
     // The list is where it was.
     EXPECT_EQ(list.recNo(), 2);
