@@ -80,6 +80,19 @@ void InvoicePrintingHost::PreviewInvoice(int InvoiceID, int Copies)
                            [this, InvoiceID, Copies] { PrintInvoice(InvoiceID, Copies); });
 }
 
+void InvoicePrintingHost::PreviewListedInvoice(int InvoiceID, bool Bilingual,
+                                               std::function<void()> Print)
+{
+    if (m_preview)
+        ShowInvoicePreview(*m_preview, m_reports, InvoiceID, false, std::move(Print), Bilingual);
+}
+
+void InvoicePrintingHost::PreviewInvoiceList(DataSet &List)
+{
+    if (m_preview)
+        ShowInvoiceListPreview(*m_preview, m_reports, List);
+}
+
 bool InvoicePrintingHost::SaveInvoicePdf(int InvoiceID, int Copies)
 {
     InvoicePrint print(m_reports);

@@ -27,6 +27,8 @@ public:
     bool PrintInvoice(int InvoiceID, int Copies) override;
     void PreviewInvoice(int InvoiceID, int Copies) override;
     bool SaveInvoicePdf(int InvoiceID, int Copies) override;
+    void PreviewListedInvoice(int InvoiceID, bool Bilingual, std::function<void()> Print) override;
+    void PreviewInvoiceList(DataSet &List) override;
     // No envelope report exists yet: nothing is printed.
     void PrintCustomerEnvelope(int CustomerID) override;
 

@@ -63,3 +63,20 @@ bool anyRow(Connection &db, const QString &sql, const QVariantList &params)
     Cursor cursor = db.openCursor(sql, params);
     return cursor.next();
 }
+
+QuietListWalk::QuietListWalk(DataSet &list)
+    : m_list(list)
+    , m_position(list.bookmark())
+    , m_tag(list.Tag)
+{
+    m_list.Tag = 1;
+    m_list.disableControls();
+}
+
+QuietListWalk::~QuietListWalk()
+{
+    if (m_position.isValid() && m_list.bookmarkValid(m_position))
+        m_list.gotoBookmark(m_position);
+    m_list.enableControls();
+    m_list.Tag = m_tag;
+}

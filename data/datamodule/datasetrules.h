@@ -44,3 +44,20 @@ void setIfPresent(DataSet &dataSet, const QString &name, const QVariant &value);
 class Connection;
 // Whether the query gives at least one row.
 bool anyRow(Connection &db, const QString &sql, const QVariantList &params = {});
+
+// Keeps a list quiet while its rows are walked: its Tag is 1, so that the pages' row handlers
+// keep still, and its controls are off; when it goes, the list is back on the row that was
+// current (when that row is still there), its controls on and its Tag as it was.
+class QuietListWalk
+{
+public:
+    explicit QuietListWalk(DataSet &list);
+    ~QuietListWalk();
+    QuietListWalk(const QuietListWalk &) = delete;
+    QuietListWalk &operator=(const QuietListWalk &) = delete;
+
+private:
+    DataSet &m_list;
+    Bookmark m_position;
+    int m_tag;
+};

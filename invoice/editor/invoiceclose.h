@@ -27,6 +27,9 @@ struct InvoiceCloseStored;
 // symbols, the forint factor, and whether the payable is rounded to 0 or 5 (by the draft's
 // currency and pay mode).
 void takeCloseCurrencies(InvoiceEditorEnvironment &env, int draftId, InvoiceCloseSetup &setup);
+// Whether the payable of the draft is rounded to 0 or 5, by its currency and pay mode as stored
+// (1 or 0); -1 when the draft is not stored.
+int draftRoundToFive(InvoiceEditorEnvironment &env, int draftId);
 
 // What the user chose before the close: whether the stock goes down and whether the invoice is
 // printed once it is stored.

@@ -64,15 +64,39 @@ QString InvoiceCopy::feeHintText()
 
 bool InvoiceCopy::copyToNewInvoice(int invoiceId)
 {
-    return runCommand(invoiceId, false);
+    return runCommand(invoiceId, false, false);
 }
 
 bool InvoiceCopy::correctInvoice(int invoiceId)
 {
-    return runCommand(invoiceId, true);
+    return runCommand(invoiceId, true, false);
 }
 
-bool InvoiceCopy::runCommand(int invoiceId, bool correcting)
+bool InvoiceCopy::copyListed(int invoiceId, bool correcting)
+{
+    return runCommand(invoiceId, correcting, true);
+}
+
+bool InvoiceCopy::listedKindAllowed(int invoiceId, bool correcting)
+{
+    InvoiceEditorEnvironment &env = m_editor.environment();
+    Cursor stored = env.data.DataBase.openCursor(
+        u"SELECT COALESCE(SZAMLATIP,0), COALESCE(INVOICECAST,1) FROM SZLAKIF WHERE ID=?"_s,
+        {invoiceId});
+    if (!stored.next())
+        return false;
+    QString refusal;
+    if (stored.toInt(1) != 1)
+        refusal = u"Előlegszámláról nem készíthető új számla vagy helyesbítő számla."_s;
+    else if (correcting && stored.toInt(0) != 0)
+        refusal = u"Helyesbítő számla csak normál számláról készíthető."_s;
+    if (refusal.isEmpty())
+        return true;
+    env.dialogs.Information(refusal, false, itInformation);
+    return false;
+}
+
+bool InvoiceCopy::runCommand(int invoiceId, bool correcting, bool listed)
 {
     InvoiceEditorEnvironment &env = m_editor.environment();
     TDataForm &data = env.data;
@@ -84,6 +108,8 @@ bool InvoiceCopy::runCommand(int invoiceId, bool correcting)
         return false;
     }
     if (invoiceId < 1)
+        return false;
+    if (listed && !listedKindAllowed(invoiceId, correcting))
         return false;
     if (correcting) {
         // An invoice that settles a deposit can only be cancelled.

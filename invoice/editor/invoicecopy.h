@@ -23,6 +23,10 @@ public:
     // open.
     bool copyToNewInvoice(int invoiceId);
     bool correctInvoice(int invoiceId);
+    // The same commands for the invoice chosen in the invoice list, which offers them as its
+    // buttons do: a deposit invoice is copied neither way, and only a normal invoice (type 0)
+    // is corrected; any other is refused with a message.
+    bool copyListed(int invoiceId, bool correcting);
 
     // The copy into the draft (both kinds); originalNumber is the corrected invoice's full number
     // (empty for a plain copy). A plain copy that takes the products' data again (setting
@@ -55,7 +59,8 @@ public:
     static QString feeHintText();
 
 private:
-    bool runCommand(int invoiceId, bool correcting);
+    bool runCommand(int invoiceId, bool correcting, bool listed);
+    bool listedKindAllowed(int invoiceId, bool correcting);
     void showOpenDraft();
 
     InvoiceEditor &m_editor;

@@ -3,6 +3,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
+class DataSet;
+
 // What the invoice page prints: the preview of the draft, the closed invoice with its copies
 // (on a printer, in the preview or into a PDF file) and the customer's envelope after a close.
 // The printing work area implements it; while none is set the page's print commands do nothing.
@@ -21,6 +25,13 @@ public:
     // Writes the print run of an issued invoice into a PDF file the user names, in place of the
     // printer, and records it printed; false when no file was chosen or written.
     virtual bool SaveInvoicePdf(int InvoiceID, int Copies) = 0;
+    // Shows an issued invoice chosen in the invoice list in the preview window as its next print
+    // looks: one copy marked as a copy once printed on paper, else the book's copies; with
+    // Bilingual the bilingual report first. Printing from the preview runs Print.
+    virtual void PreviewListedInvoice(int InvoiceID, bool Bilingual,
+                                      std::function<void()> Print) = 0;
+    // Shows the printed invoice list: the rows of the list in their order, with its sums.
+    virtual void PreviewInvoiceList(DataSet &List) = 0;
     virtual void PrintCustomerEnvelope(int CustomerID) = 0;
 };
 

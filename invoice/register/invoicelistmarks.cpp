@@ -1,5 +1,6 @@
 #include "invoice/register/invoicelistmarks.h"
 
+#include "data/datamodule/datasetrules.h"
 #include "data/lists/listdatasets.h"
 #include "foundation/dataset/dataset.h"
 
@@ -24,26 +25,13 @@ void walkMarks(DataSet &list, int count, const std::function<bool(bool marked)> 
                const std::function<void()> &work)
 {
     const int field = list.fieldByName(SelectedField).index();
-    const Bookmark position = list.bookmark();
-    const int tag = list.Tag;
-    list.Tag = 1;
-    list.disableControls();
-    try {
-        for (int row = 0; row < count; ++row) {
-            if (!test(list.valueAt(row, field).toBool()))
-                continue;
-            list.setRecNo(row + 1);
-            work();
-        }
-        if (position.isValid() && list.bookmarkValid(position))
-            list.gotoBookmark(position);
-    } catch (...) {
-        list.enableControls();
-        list.Tag = tag;
-        throw;
+    QuietListWalk quiet(list);
+    for (int row = 0; row < count; ++row) {
+        if (!test(list.valueAt(row, field).toBool()))
+            continue;
+        list.setRecNo(row + 1);
+        work();
     }
-    list.enableControls();
-    list.Tag = tag;
 }
 
 bool usable(const DataSet &list)
@@ -68,6 +56,13 @@ void clearMarks(DataSet &list)
     walkMarks(
         list, list.fetchedRecordCount(), [](bool marked) { return marked; },
         [&list] { setMark(list, false); });
+}
+
+void forEachMarkedRow(DataSet &list, const std::function<void()> &work)
+{
+    if (!usable(list))
+        return;
+    walkMarks(list, list.fetchedRecordCount(), [](bool marked) { return marked; }, work);
 }
 
 void markAll(DataSet &list)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class DataSet;
 
 // Row marks of a list dataset with a boolean SELECTED field (the invoice list and the receivables
@@ -11,6 +13,8 @@ class DataSet;
 // Negates the current row's mark and moves to the next row (the last row stays current).
 void toggleMarkAndNext(DataSet &list);
 void clearMarks(DataSet &list);
+// Runs work on each marked row in turn, the row current while it runs.
+void forEachMarkedRow(DataSet &list, const std::function<void()> &work);
 void markAll(DataSet &list);
 void invertMarks(DataSet &list);
 // The current row or the one before it is marked.

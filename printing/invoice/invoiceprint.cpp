@@ -40,19 +40,39 @@ InvoicePrint::PreviewReports InvoicePrint::preview(int invoiceId, bool draft,
                                                    bool withSecondLanguage)
 {
     load(invoiceId, draft);
+    const PreviewPass pass =
+        previewPass(draft, printingStatus(), rowInt(m_form.data().Qprintszamla_fej,
+                                                    u"PELDANYSZAM"_s));
     m_form.SZLA_Preview = true;
     m_form.SZLA_First = false;
-    m_form.SZLA_Masolat = false;
-    m_form.SZLA_RemotePrint = false;
+    m_form.SZLA_Masolat = pass.copy;
+    m_form.SZLA_RemotePrint = pass.remote;
     m_form.SZLA_EInvoiceMark = false;
-    m_form.ALL_OsszPeldanySzam = 1;
+    m_form.ALL_OsszPeldanySzam = pass.copies;
     m_form.ALL_ActPeldanyszam = 1;
     PreviewReports reports;
     reports.primary = m_form.PrepareInvoice(m_form.InvoiceTemplateName(false));
     if (withSecondLanguage)
         reports.bilingual = m_form.PrepareInvoice(m_form.InvoiceTemplateName(true));
     m_form.SZLA_Preview = false;
+    m_form.SZLA_Masolat = false;
+    m_form.SZLA_RemotePrint = false;
     return reports;
+}
+
+InvoicePrint::PreviewPass InvoicePrint::previewPass(bool draft, int nyomtatva, int bookCopies)
+{
+    PreviewPass pass;
+    // A book without copies still shows the one copy the preview is.
+    pass.copies = qMax(1, bookCopies);
+    if (draft)
+        return pass;
+    if (nyomtatva == 1) {
+        pass.copy = true;
+        pass.copies = 1;
+    }
+    pass.remote = nyomtatva == 2;
+    return pass;
 }
 
 QList<PreparedReport> InvoicePrint::printCopies(int invoiceId, int copies, bool secondLanguage)

@@ -28,7 +28,19 @@ public:
         PreparedReport primary;
         std::optional<PreparedReport> bilingual;
     };
+    // The invoice as its next print looks (see previewPass).
     PreviewReports preview(int invoiceId, bool draft, bool withSecondLanguage);
+
+    // The copies a preview shows: a draft and an invoice not yet printed the book's copies
+    // (at least one); an invoice printed on paper one copy marked as a copy; a remotely delivered
+    // one carries the delivery mark.
+    struct PreviewPass
+    {
+        int copies = 1;
+        bool copy = false;
+        bool remote = false;
+    };
+    static PreviewPass previewPass(bool draft, int nyomtatva, int bookCopies);
 
     // One report per copy of a print run: the first copy of a first print carries the
     // first-copy mark, the others the later-copy texts; a reprint (copy) marks every copy.

@@ -136,6 +136,7 @@ QWidget *TInvoiceFrame::buildInvoiceSheet(QWidget *sheet)
              ui.LaCertCaption, ui.PinvoiceHeader, ui.ImOSS, ui.BuNewSzamla, ui.BuCancelszamla,
              ui.BuCloseszamla, ui.BuChangeInvoiceBook, ui.BuSablon})
         buttons->addWidget(widget);
+    buildPreviewButton(page, buttons);
     buildCopyButtons(page, buttons);
     buttons->addStretch();
     pageLayout->addLayout(buttons);
@@ -501,6 +502,7 @@ void TInvoiceFrame::setDraftButtons(int editor, bool draftOpen)
     ui.BuCancelszamla->setEnabled(draftOpen);
     ui.BuCloseszamla->setEnabled(draftOpen);
     ui.BuSablon->setEnabled(draftOpen);
+    ui.BuPreview->setEnabled(draftOpen);
     if (ui.BuRetentionForm)
         ui.BuRetentionForm->setEnabled(draftOpen);
     RefreshRetentionImage();

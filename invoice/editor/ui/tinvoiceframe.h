@@ -171,14 +171,21 @@ public:
     void BuRefreshExchangeRateClick();
     void ShowExportVatKey(int VatID);
 
-    // Copies and corrections of issued invoices (tinvoiceframecopy.cpp): the commands ask for
-    // the invoice's number; CopyInvoiceByNumber runs the command for that number (false when
-    // no draft came of it). The header shows the kind of the draft: 0 invoice, 4 correcting
-    // invoice, other kinds only reset the colours.
+    // Copies and corrections of issued invoices (tinvoiceframecopy.cpp): the commands work on
+    // the invoice chosen in the invoice list; CopyInvoiceById runs the command for an invoice
+    // (false when no draft came of it). The header shows the kind of the draft: 0 invoice, 4
+    // correcting invoice, other kinds only reset the colours.
     void BuInvoice2InvoiceClick();
     void BuHelyesbitoszamlaClick();
-    bool CopyInvoiceByNumber(const QString &number, bool correcting);
+    bool CopyInvoiceById(int invoiceId, bool correcting);
     void SetInvoiceHeaderStyle(int kind);
+    // The preview of the open draft (tinvoiceframepreview.cpp): its edits stored, the payable's
+    // rounding to 0 or 5 taken from its currency and pay mode; it cannot be printed from there.
+    void BuPreviewClick();
+    // The invoice chosen in the invoice list (0: none). Unset: the current row of the data
+    // module's invoice list.
+    std::function<int()> selectedListInvoice;
+    int SelectedListInvoice() const;
 
     // InvoicePageView
     void setDraftButtons(int editor, bool draftOpen) override;
@@ -278,6 +285,7 @@ private:
     bool ReverseFactorKey(QKeyEvent &event);
 
     void buildCopyButtons(QWidget *page, QBoxLayout *buttons);
+    void buildPreviewButton(QWidget *page, QBoxLayout *buttons);
     void CopyInvoiceClick(bool correcting);
 
     void buildUi();
@@ -376,6 +384,7 @@ private:
         // The copies of issued invoices.
         QPushButton *BuInvoice2Invoice = nullptr;
         QPushButton *BuHelyesbitoszamla = nullptr;
+        QPushButton *BuPreview = nullptr;
         // The line grid and its neighbours.
         QPushButton *BuGridCellButton = nullptr;
         QMenu *PmRowNr = nullptr;

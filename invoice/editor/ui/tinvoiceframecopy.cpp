@@ -1,10 +1,11 @@
 // The invoice page's copies of issued invoices: a plain copy or a correcting invoice of the
-// invoice the user names by its number, and the header style of the draft's kind.
+// invoice chosen in the invoice list, and the header style of the draft's kind.
 
 #include "invoice/editor/ui/tinvoiceframe.h"
 
 #include "invoice/editor/invoicecopy.h"
 
+#include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
@@ -12,7 +13,6 @@
 #include "foundation/ui/tkvdbgridxe.h"
 
 #include <QBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 
@@ -44,32 +44,26 @@ void TInvoiceFrame::BuHelyesbitoszamlaClick()
     CopyInvoiceClick(true);
 }
 
-void TInvoiceFrame::CopyInvoiceClick(bool correcting)
+int TInvoiceFrame::SelectedListInvoice() const
 {
-    QInputDialog dialog(this);
-    dialog.setObjectName(u"InvoiceNumberDialog"_s);
-    dialog.setWindowTitle(correcting ? ui.BuHelyesbitoszamla->text()
-                                     : ui.BuInvoice2Invoice->text());
-    dialog.setLabelText(u"A kiállított számla sorszáma (pl. SZ000012/2024):"_s);
-    dialog.setInputMode(QInputDialog::TextInput);
-    if (dialog.exec() != QDialog::Accepted || dialog.textValue().trimmed().isEmpty())
-        return;
-    CopyInvoiceByNumber(dialog.textValue(), correcting);
+    if (selectedListInvoice)
+        return selectedListInvoice();
+    // The invoice list's current row is the invoice every list command works on.
+    return rowInt(m_services.data.SzlalistQ, u"ID"_s);
 }
 
-bool TInvoiceFrame::CopyInvoiceByNumber(const QString &number, bool correcting)
+void TInvoiceFrame::CopyInvoiceClick(bool correcting)
+{
+    CopyInvoiceById(SelectedListInvoice(), correcting);
+}
+
+bool TInvoiceFrame::CopyInvoiceById(int invoiceId, bool correcting)
 {
     InvoiceCopy copier(*m_editor);
-    const int invoiceId = copier.findInvoiceByNumber(number);
-    if (invoiceId < 1) {
-        m_services.dialogs.Information(u"Nincs ilyen sorszámú számla: "_s + number.trimmed(),
-                                       false, itWarning);
-        return false;
-    }
     fillPayModes();
     bool copied = false;
     try {
-        copied = correcting ? copier.correctInvoice(invoiceId) : copier.copyToNewInvoice(invoiceId);
+        copied = copier.copyListed(invoiceId, correcting);
     } catch (...) {
         showHeaderFields();
         throw;

@@ -2,16 +2,18 @@
 
 #include "foundation/settings/tconfig.h"
 #include "printing/engine/ui/tprintpreviewform.h"
+#include "printing/invoice/invoicelistreport.h"
 #include "printing/invoice/invoiceprint.h"
 #include "printing/invoice/reportenvironment.h"
 #include "printing/invoice/treportform.h"
 
 void ShowInvoicePreview(TPrintPreviewForm &preview, TReportForm &form, int invoiceId, bool draft,
-                        std::function<void()> printInvoice)
+                        std::function<void()> printInvoice, bool showBilingual)
 {
     InvoicePrint print(form);
     const bool secondLanguage = form.environment().config().GetEnableSecondLanguage();
-    InvoicePrint::PreviewReports reports = print.preview(invoiceId, draft, false);
+    const bool bilingualFirst = secondLanguage && showBilingual;
+    InvoicePrint::PreviewReports reports = print.preview(invoiceId, draft, bilingualFirst);
     auto generate = [&form, invoiceId, draft](bool bilingual, int) {
         InvoicePrint again(form);
         InvoicePrint::PreviewReports regenerated = again.preview(invoiceId, draft, bilingual);
@@ -26,5 +28,16 @@ void ShowInvoicePreview(TPrintPreviewForm &preview, TReportForm &form, int invoi
     preview.EcofontOnPrintExport = form.environment().config().GetEcofontOnPrintExport();
     preview.setEcofont = [&form](bool on) { form.fEcofontSupport = on; };
     preview.text = [&form](const QString &key) { return form.environment().text(key); };
-    preview.ShowReport(reports.primary);
+    preview.ShowReport(bilingualFirst ? *reports.bilingual : reports.primary);
+}
+
+void ShowInvoiceListPreview(TPrintPreviewForm &preview, TReportForm &form, DataSet &list)
+{
+    const auto generate = [&form, &list](bool, int) {
+        return InvoiceListReport(form, list).prepare();
+    };
+    // Landscape opens as a whole page.
+    preview.InitialPreview(0, true, false, generate, false);
+    preview.text = [&form](const QString &key) { return form.environment().text(key); };
+    preview.ShowReport(generate(false, 0));
 }

@@ -7,6 +7,13 @@ class TReportForm;
 
 // Opens the preview of an invoice: a stored one by its id, or the user's draft. The preview may
 // print a stored invoice (through printInvoice, the invoice page's print) and export it once it
-// has been printed; a draft may be neither printed nor exported.
+// has been printed; a draft may be neither printed nor exported. With showBilingual (and the
+// second language switched on) the bilingual report is shown first.
 void ShowInvoicePreview(TPrintPreviewForm &preview, TReportForm &form, int invoiceId, bool draft,
-                        std::function<void()> printInvoice = {});
+                        std::function<void()> printInvoice = {}, bool showBilingual = false);
+
+class DataSet;
+
+// Opens the preview of the printed invoice list over the list's rows, in the whole-page view;
+// it may be printed and exported like any list.
+void ShowInvoiceListPreview(TPrintPreviewForm &preview, TReportForm &form, DataSet &list);

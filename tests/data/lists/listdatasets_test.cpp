@@ -202,6 +202,9 @@ TEST_F(ListDataSetsTest, InvoicePageFollowsTheListOnlyWhileItsTagIsZero)
         form().DataBase.execute(
             u"INSERT INTO SZLAKIF (ID, VALUTAID, ALAPVALUTAID) VALUES (?, 1, 1)"_s, {id});
     DataSet &list = form().SzlalistQ;
+    // The list carries its row mark of its own.
+    ASSERT_NE(list.findField(u"SELECTED"_s), nullptr);
+    EXPECT_EQ(list.fieldByName(u"SELECTED"_s).kind(), FieldKind::Internal);
     openList(list, u"SELECT SZLAKIF.*, 0 SUMNETTO, 0 SUMAFA FROM SZLAKIF ORDER BY ID"_s);
     neighbours().scrolledTo.clear();
     list.next();

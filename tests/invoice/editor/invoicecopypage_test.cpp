@@ -1,22 +1,21 @@
-// Copies and corrections of issued invoices from the invoice page of the real main window,
-// offscreen, on a new installation's database with the built-in administrator logged in.
+// Copies and corrections of the invoice chosen in the invoice list, from the invoice page of the
+// real main window, offscreen, on a new installation's database with the built-in administrator
+// logged in.
 
 #include "tests/shell/shelltesting.h"
 
 #include "data/datamodule/tdataform.h"
+#include "foundation/dataset/provider.h"
 #include "foundation/db/connection.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "shell/tmainform.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QDateEdit>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -40,8 +39,8 @@ protected:
         EXPECT_NE(found, nullptr) << name.toStdString();
         return found;
     }
-    // An issued invoice of the default book with one line of 3 pieces; its number's text.
-    QString addIssuedInvoice(LedgoraApplication &app)
+    // An issued invoice of the default book with one line of 3 pieces; its id.
+    int addIssuedInvoice(LedgoraApplication &app, int serial = 7, int kind = 0, int cast = 1)
     {
         TDataForm &data = *app.DataForm();
         const int id = data.GetNewID();
@@ -50,25 +49,30 @@ protected:
         const int year = QDate::currentDate().year();
         db().execute(u"INSERT INTO SZLAKIF (ID, USERID, INVOICEBOOKID, ELOTAG, SORSZAM, UTOTAG, "
                      "LEZARVA, INVOICECAST, SZAMLATIP, VEVONEV, FIZMOD, ROGZDAT, TELJDAT, "
-                     "VALUTAID, ALAPVALUTAID, EUROSZORZO, QUILMOSTATUS) VALUES (?, 0, ?, 'KS', 7, "
-                     "?, 1, 1, 0, 'Vevő Kft.', 'Átutalás', ?, ?, ?, ?, 1, 2)"_s,
-                     {id, book, year, QDate(year, 1, 3), QDate(year, 1, 2), currency, currency});
+                     "VALUTAID, ALAPVALUTAID, EUROSZORZO, QUILMOSTATUS) VALUES (?, 0, ?, 'KS', ?, "
+                     "?, 1, ?, ?, 'Vevő Kft.', 'Átutalás', ?, ?, ?, ?, 1, 2)"_s,
+                     {id, book, serial, year, cast, kind, QDate(year, 1, 3), QDate(year, 1, 2),
+                      currency, currency});
         db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, "
                      "AFA, AFAAZO, DEPOSITID, ROWNR) VALUES (?, ?, 0, 'Munka', 3, 100, 27, 0, 0, "
                      "1)"_s,
                      {data.GetNewID(), id});
-        return u"KS000007/%1"_s.arg(year);
+        return id;
     }
-    // Answers the number dialog the next command opens.
-    static void answerNumberDialog(const QString &number)
+    static QString numberOf(int serial)
     {
-        QTimer::singleShot(0, [number] {
-            auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(dialog->objectName(), u"InvoiceNumberDialog"_s);
-            dialog->setTextValue(number);
-            dialog->accept();
-        });
+        return u"KS%1/%2"_s.arg(serial, 6, 10, QChar(u'0')).arg(QDate::currentDate().year());
+    }
+    // The invoice list over the stored invoices, the invoice chosen in it.
+    static void chooseInList(LedgoraApplication &app, int invoiceId)
+    {
+        DataSet &list = app.DataForm()->SzlalistQ;
+        if (list.isActive())
+            list.close();
+        dynamic_cast<QueryProvider *>(list.provider())
+            ->setCommandText(u"SELECT SZLAKIF.*, 0 SUMNETTO, 0 SUMAFA FROM SZLAKIF ORDER BY ID"_s);
+        list.open();
+        ASSERT_TRUE(list.locate(u"ID"_s, invoiceId));
     }
 };
 
@@ -76,12 +80,13 @@ TEST_F(InvoiceCopyPageTest, TheCorrectionButtonOpensANegatedDraftInTheCorrecting
 {
     LedgoraApplication &app = startedAsAdministrator();
     TInvoiceFrame &page = invoicePage(app);
-    const QString number = addIssuedInvoice(app);
+    const int invoice = addIssuedInvoice(app);
+    const QString number = numberOf(7);
+    chooseInList(app, invoice);
     auto *caption = control<QLabel>(page, u"LaCertCaption"_s);
     const QString normalCaption = caption->text();
 
     m_dialogs.confirmationAnswers = {crYes};
-    answerNumberDialog(number);
     control<QPushButton>(page, u"BuHelyesbitoszamla"_s)->click();
 
     ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 1);
@@ -103,7 +108,7 @@ TEST_F(InvoiceCopyPageTest, TheCorrectionButtonOpensANegatedDraftInTheCorrecting
 
     // A second copy is refused while the draft is open; discarding brings the normal style back.
     m_dialogs.confirmationAnswers = {crYes};
-    EXPECT_FALSE(page.CopyInvoiceByNumber(number, false));
+    EXPECT_FALSE(page.CopyInvoiceById(invoice, false));
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 1);
     m_dialogs.confirmationAnswers = {crYes};
     control<QPushButton>(page, u"BuCancelszamla"_s)->click();
@@ -111,24 +116,25 @@ TEST_F(InvoiceCopyPageTest, TheCorrectionButtonOpensANegatedDraftInTheCorrecting
     EXPECT_TRUE(caption->styleSheet().isEmpty());
 }
 
-TEST_F(InvoiceCopyPageTest, ThePlainCopyButtonTakesTheNumberAndAnUnknownNumberCopiesNothing)
+TEST_F(InvoiceCopyPageTest, ThePlainCopyButtonTakesTheListsInvoiceAndNoChoiceCopiesNothing)
 {
     LedgoraApplication &app = startedAsAdministrator();
     TInvoiceFrame &page = invoicePage(app);
-    const QString number = addIssuedInvoice(app);
+    addIssuedInvoice(app, 6);
+    const int invoice = addIssuedInvoice(app, 7);
 
-    answerNumberDialog(u"KS999999/1999"_s);
+    // No invoice chosen (the list never built): nothing is asked or copied.
     control<QPushButton>(page, u"BuInvoice2Invoice"_s)->click();
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 0);
-    ASSERT_FALSE(m_dialogs.shown.isEmpty());
-    EXPECT_TRUE(m_dialogs.shown.last().text.contains(u"KS999999/1999"_s));
+    EXPECT_TRUE(m_dialogs.requests.isEmpty());
 
+    chooseInList(app, invoice);
     m_dialogs.confirmationAnswers = {crYes};
-    answerNumberDialog(number);
     control<QPushButton>(page, u"BuInvoice2Invoice"_s)->click();
     ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 1);
     EXPECT_EQ(db().scalar(u"SELECT SZAMLATIP FROM SZLAKIF_TMP"_s).toInt(), 0);
     EXPECT_EQ(db().scalar(u"SELECT MENNYISEG FROM SZLAKIT_TMP"_s).toDouble(), 3);
+    EXPECT_EQ(db().scalar(u"SELECT RENDELESSZAM FROM SZLAKIF_TMP"_s).toString(), QString());
     EXPECT_TRUE(control<QPushButton>(page, u"BuCloseszamla"_s)->isEnabled());
     EXPECT_TRUE(control<QDateEdit>(page, u"DTPteljdate"_s)->isEnabled());
 
@@ -141,6 +147,45 @@ TEST_F(InvoiceCopyPageTest, ThePlainCopyButtonTakesTheNumberAndAnUnknownNumberCo
     emit order->editingFinished();
     EXPECT_EQ(app.DataForm()->SzlakifT_TMP.fieldByName(u"RENDELESSZAM"_s).asString(),
               u"RND-77"_s);
+}
+
+TEST_F(InvoiceCopyPageTest, OnlyANormalInvoiceIsCorrectedAndADepositInvoiceIsNotCopied)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = invoicePage(app);
+    struct Case
+    {
+        const char *what;
+        int kind, cast;
+        bool correcting;
+    };
+    const Case cases[] = {
+        {"a correcting invoice corrected", 4, 1, true},
+        {"a cancelling copy corrected", 1, 1, true},
+        {"a cancelled invoice corrected", 2, 1, true},
+        {"a deposit invoice corrected", 0, 2, true},
+        {"a deposit invoice copied", 0, 2, false},
+    };
+    int serial = 20;
+    for (const Case &c : cases) {
+        const int invoice = addIssuedInvoice(app, ++serial, c.kind, c.cast);
+        chooseInList(app, invoice);
+        m_dialogs.confirmationAnswers = {crYes, crYes};
+        m_dialogs.shown.clear();
+        m_dialogs.requests.clear();
+        control<QPushButton>(page, c.correcting ? u"BuHelyesbitoszamla"_s
+                                                : u"BuInvoice2Invoice"_s)
+            ->click();
+        EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 0) << c.what;
+        EXPECT_TRUE(m_dialogs.requests.isEmpty()) << c.what;
+        ASSERT_EQ(m_dialogs.shown.size(), 1) << c.what;
+    }
+    // A cancelled invoice may still be copied into a new one.
+    const int cancelled = addIssuedInvoice(app, 40, 2, 1);
+    chooseInList(app, cancelled);
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuInvoice2Invoice"_s)->click();
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 1);
 }
 
 } // namespace

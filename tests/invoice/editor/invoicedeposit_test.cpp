@@ -31,6 +31,8 @@ public:
         return true;
     }
     void PreviewInvoice(int, int) override {}
+    void PreviewListedInvoice(int, bool, std::function<void()>) override {}
+    void PreviewInvoiceList(DataSet &) override {}
     bool SaveInvoicePdf(int, int) override { return false; }
     void PrintCustomerEnvelope(int) override {}
 };

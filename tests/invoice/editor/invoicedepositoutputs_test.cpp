@@ -59,6 +59,8 @@ public:
         return true;
     }
     void PreviewInvoice(int InvoiceID, int) override { previews.append(InvoiceID); }
+    void PreviewListedInvoice(int, bool, std::function<void()>) override {}
+    void PreviewInvoiceList(DataSet &) override {}
     bool SaveInvoicePdf(int InvoiceID, int) override
     {
         pdfs.append(InvoiceID);

@@ -213,4 +213,33 @@ TEST_F(InvoicePrintPageTest, ThePreviewChoiceShowsTheIssuedInvoiceAndLeavesItUnp
     preview->close();
 }
 
+TEST_F(InvoicePrintPageTest, TheDraftPreviewShowsTheDraftWithItsCopiesAndCannotPrintIt)
+{
+    TInvoiceFrame &page = pageWithDraft();
+    auto *button = page.findChild<QPushButton *>(u"BuPreview"_s);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    Connection &db = m_application->DataForm()->DataBase;
+
+    button->click();
+
+    TPrintPreviewForm *preview = m_application->PrintPreviewForm();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->InvoicePrintState, ipsInvoiceInProgress);
+    ASSERT_FALSE(preview->Report().pages.isEmpty());
+    EXPECT_TRUE(preview->Report().pageText(0).contains(u"Munkadíj"_s));
+    // The book prints two copies: the preview says so.
+    EXPECT_TRUE(preview->Report().pageText(0).contains(u"2/1."_s))
+        << preview->Report().pageText(0).toStdString();
+    // Nothing was stored as an invoice.
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s).toInt(), 0);
+    preview->close();
+
+    // Without a draft there is nothing to preview.
+    m_dialogs.confirmationAnswers = {crYes};
+    page.findChild<QPushButton *>(u"BuCancelszamla"_s)->click();
+    EXPECT_FALSE(button->isEnabled());
+}
+
 } // namespace

@@ -246,6 +246,8 @@ public:
     void PrintPreviewDraft(int) override {}
     bool PrintInvoice(int, int) override { return false; }
     void PreviewInvoice(int, int) override {}
+    void PreviewListedInvoice(int, bool, std::function<void()>) override {}
+    void PreviewInvoiceList(DataSet &) override {}
     bool SaveInvoicePdf(int, int) override { return false; }
     void PrintCustomerEnvelope(int CustomerID) override { envelopes.append(CustomerID); }
 };

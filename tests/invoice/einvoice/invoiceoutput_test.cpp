@@ -2,7 +2,7 @@
 // record, the delivered PDF's page set-up, the e-invoice PDF read back, and the remote delivery
 // and e-invoice upload against HTTPS servers on 127.0.0.1.
 
-#include "tests/printing/invoice/invoicetesting.h"
+#include "tests/invoice/einvoice/invoiceoutputtesting.h"
 
 #include "foundation/settings/tconfig.h"
 #include "invoice/editor/invoiceoutputs.h"
@@ -69,98 +69,6 @@ TEST(InvoicePrintPlanTest, PassesAndCopyNumbersOfEachKind)
     EXPECT_EQ(deposit.passes[1].current, 2);
 }
 
-namespace {
-
-class InvoiceOutputTest : public InvoicePrintTest
-{
-protected:
-    void SetUp() override
-    {
-        InvoicePrintTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(m_dir.isValid());
-        m_caFile = m_dir.filePath(u"ca.pem"_s);
-        m_ca.writeCertificate(m_caFile);
-        m_server = std::make_unique<HttpsTestServer>(m_ca.issueServerCertificate());
-        m_store = m_dir.filePath(u"einvoices"_s);
-        QDir().mkpath(m_store);
-        config().SetEInvoiceStorage(m_store);
-        config().SetEmail(u"kiallito@ceg.hu"_s);
-        config().SetPrintSecondCopyOnRemotePrint(false);
-        insertRow(u"CUSTOMER"_s, {{u"ID"_s, 300}, {u"NAME"_s, u"Vevő Bt."_s},
-                                  {u"EMAIL"_s, u"vevo@example.com; masik@example.com"_s}});
-        insertRow(u"CUSTOMER"_s, {{u"ID"_s, 301}, {u"NAME"_s, u"Levél Nélkül Kft."_s}});
-        InvoiceOutputServices services;
-        services.eInvoiceURL = m_server->url(u"/api"_s);
-        services.remotePrintURL = m_server->url(u"/remoteprint.php"_s);
-        services.keyId = 42;
-        services.keyCode = u"KEY"_s;
-        services.caFile = m_caFile;
-        InvoiceOutputHooks hooks;
-        hooks.printPaper = [this](const PreparedReport &report) {
-            if (m_failPrints > 0) {
-                --m_failPrints;
-                throw ReportError("The printer is offline.");
-            }
-            m_printed.append(report);
-        };
-        hooks.setPrintingInProgress = [this](bool on) { m_inProgress.append(on); };
-        m_output = std::make_unique<TInvoiceOutput>(
-            *m_report, m_dialogs, [this]() -> TConfig & { return config(); }, services, hooks);
-    }
-
-    // An issued invoice of customer 300 with one line.
-    void issued(int id, int serial, const QVariantMap &more = {})
-    {
-        QVariantMap values{{u"VEVOAZO"_s, 300}, {u"INVOICECAST"_s, 1}, {u"SZAMLATIP"_s, 0},
-                           {u"SZALLITOBANK"_s, u"11773016-11111111"_s}};
-        values.insert(more);
-        insertInvoice(id, serial, values);
-        insertLine(id * 10, id, u"Alma"_s, 2, 100);
-    }
-    QVariant column(int id, const QString &name)
-    {
-        return db().scalar(u"SELECT %1 FROM SZLAKIF WHERE ID=?"_s.arg(name), {id});
-    }
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const ScriptedDialogs::Shown &shown : m_dialogs.shown)
-            texts.append(shown.text);
-        return texts;
-    }
-    // The digest of the small PDF the tests put in the folder as an invoice's stored one.
-    static QString storedPdfHash()
-    {
-        return QString::fromLatin1(
-            QCryptographicHash::hash("%PDF-1.4", QCryptographicHash::Sha3_512).toHex().toUpper());
-    }
-    static QByteArray fileBytes(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    static HttpReply remoteAnswer(const QByteArray &body)
-    {
-        HttpReply reply;
-        reply.body = body;
-        return reply;
-    }
-
-    QTemporaryDir m_dir;
-    QString m_caFile;
-    QString m_store;
-    TestCertificateAuthority m_ca;
-    std::unique_ptr<HttpsTestServer> m_server;
-    ScriptedDialogs m_dialogs;
-    std::unique_ptr<TInvoiceOutput> m_output;
-    QList<PreparedReport> m_printed;
-    QList<bool> m_inProgress;
-    int m_failPrints = 0;
-};
-
-} // namespace
 
 TEST_F(InvoiceOutputTest, FirstPrintPrintsTheBooksCopiesAndMarksThePrint)
 {

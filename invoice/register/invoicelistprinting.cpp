@@ -1,0 +1,200 @@
+#include "invoice/register/invoicelistprinting.h"
+
+#include "data/datamodule/datasetrules.h"
+#include "data/datamodule/fieldreaders.h"
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/shared/shellservices.h"
+#include "invoice/editor/invoiceprinting.h"
+#include "invoice/register/invoicelistmarks.h"
+
+#include <QRegularExpression>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+
+QString fillPlaceholders(QString text, const QStringList &arguments)
+{
+    static const QRegularExpression placeholder(u"%[ds]"_s);
+    qsizetype from = 0;
+    for (const QString &argument : arguments) {
+        const QRegularExpressionMatch found = placeholder.match(text, from);
+        if (!found.hasMatch())
+            break;
+        text.replace(found.capturedStart(), found.capturedLength(), argument);
+        from = found.capturedStart() + argument.size();
+    }
+    return text;
+}
+
+InvoiceListPrinting::InvoiceListPrinting(InvoiceListPrintingServices services)
+    : m_services(std::move(services))
+{}
+
+QString InvoiceListPrinting::textOr(const QString &key, const QString &fallback) const
+{
+    const QString text = m_services.text ? m_services.text(key) : QString();
+    return text.isEmpty() ? fallback : text;
+}
+
+bool InvoiceListPrinting::hasCurrentRow() const
+{
+    const DataSet &list = m_services.data.SzlalistQ;
+    return list.isActive() && !list.isEmpty() && rowInt(list, u"ID"_s) > 0;
+}
+
+void InvoiceListPrinting::rebuild()
+{
+    if (m_services.rebuildList)
+        m_services.rebuildList();
+}
+
+QList<InvoiceListPrinting::MarkedRow> InvoiceListPrinting::markedRows() const
+{
+    DataSet &list = m_services.data.SzlalistQ;
+    QList<MarkedRow> rows;
+    forEachMarkedRow(list, [&list, &rows] {
+        rows.append({rowInt(list, u"ID"_s), rowInt(list, u"SZAMLATIP"_s) == 1,
+                     rowInt(list, u"NYOMTATVA"_s)});
+    });
+    return rows;
+}
+
+void InvoiceListPrinting::BuPrintPreviewClick()
+{
+    const DataSet &list = m_services.data.SzlalistQ;
+    if (!m_services.printing || rowText(list, u"VEVONEV"_s).isEmpty())
+        return;
+    TConfig &config = m_services.config();
+    const bool secondLanguage = config.GetEnableSecondLanguage();
+    if (secondLanguage && m_services.shell)
+        m_services.shell->initSecondLanguage(config.GetSecondLanguage());
+    const bool bilingual =
+        secondLanguage &&
+        config.GetLanguage().compare(config.GetSecondLanguage(), Qt::CaseInsensitive) != 0;
+    m_services.printing->PreviewListedInvoice(rowInt(list, u"ID"_s), bilingual,
+                                              [this] { BuPrintClick(); });
+}
+
+void InvoiceListPrinting::printRow(const MarkedRow &row)
+{
+    m_services.delivery->SzamlaNyomtatas(m_services.data.IsDepositedInvoice(false, row.id), row.id,
+                                         row.storno, row.printed, true);
+}
+
+void InvoiceListPrinting::BuPrintClick()
+{
+    const qsizetype marked = markedRows().size();
+    if (m_services.checkPrintersExists)
+        m_services.checkPrintersExists();
+    if (!m_services.delivery || !hasCurrentRow())
+        return;
+    if (marked > 0) {
+        if (GroupPrint(int(marked)))
+            rebuild();
+        return;
+    }
+    ConfirmationRequest question;
+    question.text = textOr(u"confPrintSzamla"_s, u"Print this invoice?"_s);
+    question.enablePrinterList = true;
+    question.enableLanguageList = true;
+    question.enableSecondLanguageList = true;
+    question.secondLanguageCheckboxText =
+        textOr(u"BilingualInvoiceCaption"_s, u"Bilingual invoice"_s);
+    if (m_services.dialogs.Confirmation(question) != crYes)
+        return;
+    // The row is read after the question: it is the one the user answered about.
+    const DataSet &list = m_services.data.SzlalistQ;
+    printRow(
+        {rowInt(list, u"ID"_s), rowInt(list, u"SZAMLATIP"_s) == 1, rowInt(list, u"NYOMTATVA"_s)});
+    rebuild();
+}
+
+bool InvoiceListPrinting::GroupPrint(int count)
+{
+    if (!m_services.delivery)
+        return false;
+    ConfirmationRequest question;
+    question.text = fillPlaceholders(
+        textOr(u"GroupPrintConfirmation"_s,
+               u"%d invoice is selected to printing.%sThe estimated operation time of %d "
+               "seconds, start the process?"_s),
+        {QString::number(count), u"\r"_s, QString::number(2 * count)});
+    question.enablePrinterList = m_services.config().GetPrintSecondCopyOnRemotePrint();
+    question.enableLanguageList = true;
+    question.enableSecondLanguageList = true;
+    question.secondLanguageCheckboxText =
+        textOr(u"BilingualInvoiceCaption"_s, u"Bilingual invoice"_s);
+    if (m_services.dialogs.Confirmation(question) != crYes)
+        return false;
+    for (const MarkedRow &row : markedRows())
+        printRow(row);
+    clearMarks(m_services.data.SzlalistQ);
+    return true;
+}
+
+void InvoiceListPrinting::BuInvoiceListClick()
+{
+    DataSet &list = m_services.data.SzlalistQ;
+    if (!m_services.printing || rowText(list, u"VEVONEV"_s).isEmpty())
+        return;
+    m_services.printing->PreviewInvoiceList(list);
+}
+
+bool InvoiceListPrinting::BuEInvoiceClick()
+{
+    const DataSet &list = m_services.data.SzlalistQ;
+    if (!m_services.delivery || !hasCurrentRow() || rowInt(list, u"EINVOICE"_s) != 1)
+        return false;
+    if (!m_services.delivery->BuEInvoiceClick(rowInt(list, u"ID"_s)))
+        return false;
+    rebuild();
+    return true;
+}
+
+bool InvoiceListPrinting::RemoteRePrint()
+{
+    if (!m_services.delivery || !hasCurrentRow())
+        return false;
+    const int invoiceId = rowInt(m_services.data.SzlalistQ, u"ID"_s);
+    // The delivery as stored now: the list may have been built before it changed.
+    int deliveryId = 0, deliveryState = 0, customerId = 0;
+    {
+        Cursor stored = m_services.data.DataBase.openCursor(
+            u"SELECT COALESCE(NYOMTATVA,0), COALESCE(RP_ID,0), COALESCE(RP_STATUS,0), "
+            "COALESCE(VEVOAZO,0) FROM SZLAKIF WHERE ID=?"_s,
+            {invoiceId});
+        if (!stored.next() || stored.toInt(0) != 2)
+            return false;
+        deliveryId = int(stored.toInt(1));
+        deliveryState = int(stored.toInt(2));
+        customerId = int(stored.toInt(3));
+    }
+    ConfirmationRequest again;
+    again.text = fillPlaceholders(
+        u"Az adott számla már távnyomtatva lett, a jelenlegi státusza: [%s]\rBiztosan "
+        "újranyomtatja?"_s,
+        {m_services.data.GetRemotePrintStatusText(deliveryState)});
+    if (m_services.dialogs.Confirmation(again) != crYes)
+        return false;
+    if (m_services.data.CheckCustomerMoreEmailAddress(customerId)) {
+        ConfirmationRequest firstAddress;
+        firstAddress.text =
+            textOr(u"CustomerMoreEmailOnRemoteprintConfirmation"_s,
+                   u"The customer has more than one email address. The remote printing to the "
+                   "first of those given will send the invoice:"_s) +
+            u" "_s + m_services.data.GetCustomerEmail(customerId, true) + u"\r"_s +
+            textOr(u"ContinueOperationConfirmation"_s, u"Continue with the operation?"_s);
+        if (m_services.dialogs.Confirmation(firstAddress) != crYes)
+            return false;
+    }
+    if (!m_services.delivery->RemoteRePrint(invoiceId, deliveryId))
+        return false;
+    m_services.dialogs.Information(u"A távnyomtatás sikerült!"_s, false, itOK);
+    rebuild();
+    return true;
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class DialogService;
+class InvoiceDelivery;
+class InvoicePrinting;
+class ShellServices;
+class TConfig;
+class TDataForm;
+
+// What the outputs of the invoice list work with.
+struct InvoiceListPrintingServices
+{
+    TDataForm &data; // its SzlalistQ is the list; the current row is the chosen invoice
+    DialogService &dialogs;
+    std::function<TConfig &()> config;
+    // The program's text of a key (the translation provider).
+    std::function<QString(const QString &key)> text;
+    // The previews (the printing work area); unset: no preview is shown.
+    InvoicePrinting *printing = nullptr;
+    // The paper print, the e-invoice and the remote delivery; unset: none of them is made.
+    InvoiceDelivery *delivery = nullptr;
+    // Loads the second document language for a preview; unset: it is not loaded.
+    ShellServices *shell = nullptr;
+    // With no printer installed: says so and aborts the command. Unset: not checked.
+    std::function<void()> checkPrintersExists;
+    // Builds the invoice list again (its new print, upload or delivery state shows).
+    std::function<void()> rebuildList;
+};
+
+// What is done with the invoices chosen in the invoice list: the preview of the current one, its
+// print or the print of the marked ones (the SELECTED marks), the printed list, the e-invoice
+// upload and the remote re-delivery. An invoice is recorded as printed only by a print that
+// printed; a cancelled or failed one leaves it as it was.
+class InvoiceListPrinting
+{
+public:
+    explicit InvoiceListPrinting(InvoiceListPrintingServices services);
+
+    // The current invoice in the preview window, in the second language as well when it is on
+    // and differs from the program's; printing from there is BuPrintClick. Nothing on an empty
+    // list.
+    void BuPrintPreviewClick();
+    // With marked rows their group print, else the current invoice after the question
+    // "confPrintSzamla" (printer, language, bilingual); the list is built again after a print.
+    void BuPrintClick();
+    // Prints every marked invoice after the question "GroupPrintConfirmation" and clears the
+    // marks; anything but yes prints nothing and keeps them. True when it ran.
+    bool GroupPrint(int count);
+    // The printed list of the list's rows in their order with its sums. Nothing on an empty list.
+    void BuInvoiceListClick();
+    // Uploads the current e-invoice's stored PDF, or sends an uploaded one again; the list is
+    // built again after a success. True then.
+    bool BuEInvoiceClick();
+    // Delivers the current remotely delivered invoice again, replacing its delivery (RP_ID),
+    // after the question; the list is built again after a success. True then.
+    bool RemoteRePrint();
+
+    // The marked rows of the list in their order, the cursor kept.
+    struct MarkedRow
+    {
+        int id = 0;
+        bool storno = false; // a cancelling copy (SZAMLATIP 1)
+        int printed = 0;     // NYOMTATVA: the kind of the next print
+    };
+    QList<MarkedRow> markedRows() const;
+
+private:
+    bool hasCurrentRow() const;
+    QString textOr(const QString &key, const QString &fallback) const;
+    // Prints the invoice as the list's print does, its progress shown.
+    void printRow(const MarkedRow &row);
+    void rebuild();
+
+    InvoiceListPrintingServices m_services;
+};
+
+// Puts the arguments in place of the "%d" and "%s" of a text, in their order.
+QString fillPlaceholders(QString text, const QStringList &arguments);

@@ -1,0 +1,102 @@
+#include "invoicelistreport.h"
+
+#include "reportenvironment.h"
+#include "treportform.h"
+
+#include "data/datamodule/datasetrules.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/numbers/rounding.h"
+#include "foundation/settings/tconfig.h"
+#include "printing/engine/datasetsource.h"
+
+#include <QDate>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+const QString InvoiceListReport::FRszamlalista = u"FRszamlalista"_s;
+
+namespace {
+
+// The list's display text of a field in its current row; empty when the list has no such field.
+QString shown(const DataSet &list, const QString &name)
+{
+    const Field *field = list.findField(name);
+    return field ? field->displayText() : QString();
+}
+
+double amount(const DataSet &list, const QString &name)
+{
+    const Field *field = list.findField(name);
+    return field ? field->asFloat() : 0.0;
+}
+
+} // namespace
+
+InvoiceListReport::InvoiceListReport(TReportForm &form, DataSet &list)
+    : m_form(form)
+    , m_list(list)
+{}
+
+PreparedReport InvoiceListReport::prepare()
+{
+    m_sums.clear();
+    QuietListWalk quiet(m_list);
+    ReportEngine engine(TReportForm::LoadReportTemplate(FRszamlalista), *this);
+    DataSetSource rows(m_list);
+    engine.addDataSource(u"SzlalistQ"_s, &rows);
+    return engine.prepare();
+}
+
+void InvoiceListReport::beforePrintBand(Band &band)
+{
+    if (band.kind != BandKind::MasterData)
+        return;
+    // The row being printed is the list's current row.
+    const QString symbol = shown(m_list, u"SymbolDisplay"_s);
+    auto it = std::find_if(m_sums.begin(), m_sums.end(),
+                           [&symbol](const CurrencySums &sums) { return sums.symbol == symbol; });
+    if (it == m_sums.end()) {
+        m_sums.append({symbol});
+        it = m_sums.end() - 1;
+    }
+    it->net += amount(m_list, u"SUMNETTO"_s);
+    it->vat += amount(m_list, u"SUMAFA"_s);
+    it->gross += amount(m_list, u"SUMBRUTTO"_s);
+}
+
+QStringList InvoiceListReport::sumLines() const
+{
+    ReportEnvironment &env = m_form.environment();
+    const TRoundData total = env.invoiceRounding().TotalData;
+    const auto text = [&env](const QString &key, const QString &fallback) {
+        const QString found = env.text(key);
+        return found.isEmpty() ? fallback : found;
+    };
+    QStringList lines;
+    for (const CurrencySums &sums : m_sums) {
+        const auto money = [&](long double value) {
+            return (KvFormatFloat(total, value, env.numberFormat()) + u' ' + sums.symbol).trimmed();
+        };
+        lines.append(text(u"TotalNettoCaption"_s, u"Nettó"_s) + u": "_s + money(sums.net) +
+                     u"   "_s + text(u"TotalAfaCaption"_s, u"ÁFA"_s) + u": "_s + money(sums.vat) +
+                     u"   "_s + text(u"TotalBruttoCaption"_s, u"Bruttó"_s) + u": "_s +
+                     money(sums.gross));
+    }
+    return lines;
+}
+
+void InvoiceListReport::beforePrint(ReportObject &object)
+{
+    if (object.name.startsWith(u"F_"_s, Qt::CaseInsensitive)) {
+        object.text = shown(m_list, object.name.mid(2));
+        return;
+    }
+    if (object.name.compare(u"MSums"_s, Qt::CaseInsensitive) == 0)
+        object.text = sumLines().join(u'\r');
+    else if (object.name.compare(u"MDate"_s, Qt::CaseInsensitive) == 0)
+        object.text = m_form.environment().shortDate(QDate::currentDate());
+    else if (object.name.compare(u"MFooter"_s, Qt::CaseInsensitive) == 0)
+        object.text = m_form.environment().programLine();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "printing/engine/reportengine.h"
+
+#include <QList>
+#include <QString>
+
+class DataSet;
+class TReportForm;
+
+// The printed invoice list (template FRszamlalista): the rows of the invoice list in their order
+// and filter, each column as the list shows it, and the net, VAT and gross sums per currency.
+class InvoiceListReport : public ReportHandlers
+{
+public:
+    static const QString FRszamlalista;
+
+    InvoiceListReport(TReportForm &form, DataSet &list);
+
+    // Builds the report over every row of the list. The list's current row and its Tag are as
+    // they were afterwards; its Tag is 1 while the rows are walked, so its row handlers keep
+    // quiet. Throws ReportError when the template cannot be read.
+    PreparedReport prepare();
+
+    void beforePrintBand(Band &band) override;
+    void beforePrint(ReportObject &object) override;
+
+    // The sums' line of each currency, in the order the currencies first appear.
+    QStringList sumLines() const;
+
+private:
+    struct CurrencySums
+    {
+        QString symbol;
+        long double net = 0, vat = 0, gross = 0;
+    };
+
+    TReportForm &m_form;
+    DataSet &m_list;
+    QList<CurrencySums> m_sums;
+};
