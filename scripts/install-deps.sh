@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing Ledgora needs.
-# Runs as root (or through sudo); safe to run again.
+# Installing runs as root (or through sudo); with every package present it needs neither and
+# changes nothing. Safe to run again.
 set -euo pipefail
 
 SUDO=""
@@ -9,14 +10,6 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 export DEBIAN_FRONTEND=noninteractive
-
-# The Firebird server package asks questions at install time; answer them up front.
-# The server is only started by the tests, with their own configuration. The SYSDBA password of
-# the system's server comes from LEDGORA_SYSDBA_PASSWORD (the package's usual default when unset;
-# a network installation sets its own, see the README).
-echo "firebird3.0-server shared/firebird/enabled boolean false" | $SUDO debconf-set-selections
-echo "firebird3.0-server shared/firebird/sysdba_password/first_install password ${LEDGORA_SYSDBA_PASSWORD:-masterkey}" \
-    | $SUDO debconf-set-selections
 
 PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
@@ -43,6 +36,21 @@ for p in "${PACKAGES[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
+    # Only installing needs root. An ordinary user without sudo (a clean Debian has none) is told
+    # the one command to run as root; with every package present nothing here needs root.
+    if [ -n "$SUDO" ] && ! command -v sudo >/dev/null 2>&1; then
+        echo "Ledgora needs ${#missing[@]} Debian packages that are not installed" \
+            "(${missing[*]:0:5} ...). Install them once as root, from this folder:" \
+            "su -c ./scripts/install-deps.sh   then run this command again as yourself." >&2
+        exit 1
+    fi
+    # The Firebird server package asks questions at install time; answer them up front.
+    # The server is only started by the tests, with their own configuration. The SYSDBA password of
+    # the system's server comes from LEDGORA_SYSDBA_PASSWORD (the package's usual default when unset;
+    # a network installation sets its own, see the README).
+    echo "firebird3.0-server shared/firebird/enabled boolean false" | $SUDO debconf-set-selections
+    echo "firebird3.0-server shared/firebird/sysdba_password/first_install password ${LEDGORA_SYSDBA_PASSWORD:-masterkey}" \
+        | $SUDO debconf-set-selections
     $SUDO apt-get update
     # policy-rc.d keeps the package scripts from starting a server in the background.
     tmp_policy=0
