@@ -228,6 +228,8 @@ void TInvoiceFrame::RefreshPaidFilterList()
 {
     const int index = hdr.CbFizetve_Szlalist->currentIndex();
     const QStringList items = paidFilterItems(*Provider());
+    // The same entries in the language: the list's filter has not changed.
+    const QSignalBlocker quiet(hdr.CbFizetve_Szlalist);
     hdr.CbFizetve_Szlalist->clear();
     hdr.CbFizetve_Szlalist->addItems(items);
     hdr.CbFizetve_Szlalist->setCurrentIndex(keptListIndex(index, int(items.size())));

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -56,9 +57,9 @@ protected:
                      u"ROGZTIME, TELJDAT, FIZHATIDO, FIZMOD, INVOICEBOOKID, FIZETVE, LEZARVA, "
                      u"LEFTSYMBOL, RIGHTSYMBOL, ENVFEEFUNCTION, ENVFEEINPRODUCTPRICE, VEVOIRSZ, "
                      u"VEVOVAROS, VEVOCIM) "
-                     u"VALUES (?, ?, 'SZ', '2024', 0, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, 'Készpénz', "
+                     u"VALUES (?, ?, 'SZ', '2024', ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, 'Készpénz', "
                      u"1, ?, 1, '', 'Ft', 0, 0, '1111', 'Budapest', 'Fő utca 1.')"_s,
-                     {id, id, customer, currency, currency, type, kind, issued,
+                     {id, id, 9000 + id, customer, currency, currency, type, kind, issued,
                       QDateTime(issued, QTime(9, 0)), issued, issued.addDays(8), paid});
         if (withLine)
             db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, "
@@ -250,6 +251,98 @@ TEST_F(InvoiceQueryPageTest, ButtonsFollowTheirHooksAndTheReceivablesNodeShowsIt
     tree->setCurrentItem(tree->topLevelItem(TInvoiceQueryPage::ReceivablesNode));
     EXPECT_EQ(panels->currentWidget(), receivables);
     page.ReleaseDataModule();
+}
+
+TEST_F(InvoiceQueryPageTest, TheBookMenuTheSelectionWindowAndTheSlowListHint)
+{
+    db().execute(u"INSERT INTO INVOICEBOOKS (ID, NAME, PREFIX, SUFFIX) VALUES "
+                 u"(77, 'Export', 'EX', 2023)"_s);
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &frame = invoicePage(app);
+    QStringList balloons;
+    InvoiceQueryPageServices services{*app.DataForm(), app.WSDataForm(), *frame.Provider(),
+                                      [&app]() -> TConfig & { return *app.MainForm()->config(); }};
+    services.balloon = [&balloons](const QString &, const QString &text, QWidget *control,
+                                   TInformationType) {
+        balloons.append(control->objectName() + u": "_s + text);
+    };
+    services.selectRecord = [](DataSet &, const QStringList &columns, const QString &) {
+        // The customer window's columns; the customer of invoice 2 is picked.
+        return columns.contains(u"TAXNR"_s) ? std::optional<SelectedRecord>({9002, u"Abonyi Bt."_s})
+                                            : std::nullopt;
+    };
+    TInvoiceQueryPage page(services);
+    page.show();
+    page.BuRefreshInvoiceListClick();
+    ASSERT_EQ(customers(page).size(), 4);
+
+    // The customer box asks for the customer, then waits for the refresh.
+    balloons.clear();
+    control<QCheckBox>(page, u"CeBszlalist_vevo"_s)->click();
+    EXPECT_EQ(control<QLineEdit>(page, u"EdSzlalist_vevo"_s)->text(), u"Abonyi Bt."_s);
+    EXPECT_EQ(balloons, QStringList{u"BuRefreshInvoiceList: Need refresh!"_s});
+    page.BuRefreshInvoiceListClick();
+    EXPECT_EQ(customers(page), QStringList{u"Abonyi Bt."_s});
+    // A cancelled product choice leaves its box off.
+    control<QCheckBox>(page, u"CeBszlalist_cikk"_s)->click();
+    EXPECT_FALSE(control<QCheckBox>(page, u"CeBszlalist_cikk"_s)->isChecked());
+    control<QCheckBox>(page, u"CeBszlalist_vevo"_s)->click();
+
+    // The book menu: every book, then the books by year, newest first.
+    QMenu menu;
+    page.FillInvoiceBookFilter(&menu);
+    QStringList items;
+    for (QAction *action : menu.actions())
+        items.append(action->isSeparator() ? u"-"_s
+                                           : action->text() + (action->isChecked() ? u" *"_s : u""_s));
+    ASSERT_GE(items.size(), 4);
+    EXPECT_EQ(items.first(), u"All invoice book *"_s);
+    EXPECT_EQ(items.at(1), u"-"_s);
+    EXPECT_EQ(items.last(), u"Export     (EX.../2023)"_s);
+    EXPECT_EQ(items.at(items.size() - 2), u"-"_s);
+    // Choosing a book marks the list without a balloon and keeps the book.
+    balloons.clear();
+    menu.actions().last()->trigger();
+    EXPECT_TRUE(needsRefresh(page));
+    EXPECT_TRUE(balloons.isEmpty());
+    EXPECT_EQ(app.MainForm()->config()->GetInvoiceBookFilter(), 77);
+    page.BuRefreshInvoiceListClick();
+    EXPECT_TRUE(customers(page).isEmpty());
+    // The book deleted since: a new page shows every book.
+    db().execute(u"DELETE FROM INVOICEBOOKS WHERE ID=77"_s);
+    TInvoiceQueryPage next(services);
+    next.BuRefreshInvoiceListClick();
+    EXPECT_EQ(customers(next).size(), 4);
+    next.ReleaseDataModule();
+
+    // A build over ten seconds suggests the date filter, when its box is on screen.
+    balloons.clear();
+    page.ShowSlowListHint(TInvoiceQueryPage::SlowListMs);
+    EXPECT_TRUE(balloons.isEmpty());
+    page.ShowSlowListHint(TInvoiceQueryPage::SlowListMs + 1);
+    ASSERT_EQ(balloons.size(), 1);
+    EXPECT_TRUE(balloons.first().startsWith(u"CBdatumhatar_szlalista: "_s));
+    control<QCheckBox>(page, u"CBdatumhatar_szlalista"_s)->hide();
+    page.ShowSlowListHint(TInvoiceQueryPage::SlowListMs + 1);
+    EXPECT_EQ(balloons.size(), 1);
+    page.ReleaseDataModule();
+}
+
+TEST_F(InvoiceQueryPageTest, ThePaidChoiceMarksTheListOnlyWhenItChanges)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    auto *paid = control<QComboBox>(page, u"CoBfizetve_szlalist"_s);
+    control<QCheckBox>(page, u"CBfizetett_szlalista"_s)->click();
+    paid->setCurrentIndex(1);
+    EXPECT_TRUE(needsRefresh(page));
+    page.BuRefreshInvoiceListClick();
+    EXPECT_EQ(customers(page), (QStringList{u"Abonyi Bt."_s, u"Zala Zrt."_s}));
+    // The invoice page refills the box in the language: the same entry is no change.
+    invoicePage(app).RefreshPaidFilterList();
+    EXPECT_EQ(paid->currentIndex(), 1);
+    EXPECT_FALSE(needsRefresh(page));
+    EXPECT_EQ(app.MainForm()->config()->GetFizetveState_On_Szlalist(), 1);
 }
 
 } // namespace
