@@ -1,5 +1,6 @@
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/register/ui/querypagecontrols.h"
+#include "foundation/ui/namedwidget.h"
 
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/fieldreaders.h"
@@ -60,21 +61,21 @@ TInvoiceQueryPage::TInvoiceQueryPage(InvoiceQueryPageServices services, QWidget 
     setObjectName(u"InvoiceQueryPage"_s);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    ui.SplQuery = namedControl<QSplitter>(this, u"SplQuery"_s);
+    ui.SplQuery = namedWidget<QSplitter>(this, u"SplQuery"_s);
     layout->addWidget(ui.SplQuery);
     buildTree();
 
     auto *right = new QWidget(ui.SplQuery);
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    ui.PaTreeDisplay = namedControl<QLabel>(right, u"PaTreeDisplay"_s);
+    ui.PaTreeDisplay = namedWidget<QLabel>(right, u"PaTreeDisplay"_s);
     rightLayout->addWidget(ui.PaTreeDisplay);
-    ui.Panels = namedControl<QStackedWidget>(right, u"PaTreePanels"_s);
+    ui.Panels = namedWidget<QStackedWidget>(right, u"PaTreePanels"_s);
     rightLayout->addWidget(ui.Panels, 1);
     ui.TREEPaInvoiceList = buildListPanel(ui.Panels);
     ui.Panels->addWidget(ui.TREEPaInvoiceList);
     for (int node = 1; node < int(std::size(Nodes)); ++node) {
-        auto *later = namedControl<QLabel>(ui.Panels, u"LalaterReleaseText()%1"_s.arg(node));
+        auto *later = namedWidget<QLabel>(ui.Panels, u"LalaterReleaseText()%1"_s.arg(node));
         later->setText(laterReleaseText());
         later->setAlignment(Qt::AlignCenter);
         ui.later.append(later);
@@ -114,7 +115,7 @@ QString TInvoiceQueryPage::text(const QString &key, const QString &fallback) con
 
 void TInvoiceQueryPage::buildTree()
 {
-    ui.TvQuery = namedControl<QTreeWidget>(ui.SplQuery, u"TvQuery"_s);
+    ui.TvQuery = namedWidget<QTreeWidget>(ui.SplQuery, u"TvQuery"_s);
     ui.TvQuery->setHeaderHidden(true);
     ui.TvQuery->setRootIsDecorated(false);
     for (int node = 0; node < int(std::size(Nodes)); ++node)
@@ -164,7 +165,7 @@ void TInvoiceQueryPage::setReceivablesPanel(QWidget *panel)
 
 QWidget *TInvoiceQueryPage::buildListPanel(QWidget *parent)
 {
-    auto *panel = namedControl<QWidget>(parent, u"TREEPaInvoiceList"_s);
+    auto *panel = namedWidget<QWidget>(parent, u"TREEPaInvoiceList"_s);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(buildFilterPanel(panel));
@@ -178,7 +179,7 @@ QWidget *TInvoiceQueryPage::buildListPanel(QWidget *parent)
 
 void TInvoiceQueryPage::buildGrid(QWidget *parent)
 {
-    ui.DbgInvoiceList = namedControl<TKvDBGridXE>(parent, u"DbgInvoiceList"_s);
+    ui.DbgInvoiceList = namedWidget<TKvDBGridXE>(parent, u"DbgInvoiceList"_s);
     TKvDBGridXE *grid = ui.DbgInvoiceList;
     grid->setOptions(dgTitles | dgColLines | dgRowLines | dgRowSelect);
     struct Column
@@ -249,14 +250,14 @@ void TInvoiceQueryPage::buildGrid(QWidget *parent)
 
 void TInvoiceQueryPage::buildFooter(QWidget *parent)
 {
-    auto *footer = namedControl<QFrame>(parent, u"PaListFooter"_s);
+    auto *footer = namedWidget<QFrame>(parent, u"PaListFooter"_s);
     auto *layout = new QHBoxLayout(footer);
     layout->setContentsMargins(0, 0, 0, 0);
-    ui.Lvevocim_ertek_szlalist = namedControl<QLabel>(footer, u"Lvevocim_ertek_szlalist"_s);
-    ui.PaRecordCount = namedControl<QLabel>(footer, u"PaRecordCount"_s);
-    ui.PaListSumNetto = namedControl<QLabel>(footer, u"PaListSumNetto"_s);
-    ui.PaListSumAfa = namedControl<QLabel>(footer, u"PaListSumAfa"_s);
-    ui.PaListSumBrutto = namedControl<QLabel>(footer, u"PaListSumBrutto"_s);
+    ui.Lvevocim_ertek_szlalist = namedWidget<QLabel>(footer, u"Lvevocim_ertek_szlalist"_s);
+    ui.PaRecordCount = namedWidget<QLabel>(footer, u"PaRecordCount"_s);
+    ui.PaListSumNetto = namedWidget<QLabel>(footer, u"PaListSumNetto"_s);
+    ui.PaListSumAfa = namedWidget<QLabel>(footer, u"PaListSumAfa"_s);
+    ui.PaListSumBrutto = namedWidget<QLabel>(footer, u"PaListSumBrutto"_s);
     layout->addWidget(ui.Lvevocim_ertek_szlalist, 1);
     layout->addWidget(ui.PaRecordCount);
     for (QLabel *sum : {ui.PaListSumNetto, ui.PaListSumAfa, ui.PaListSumBrutto}) {

@@ -1,6 +1,7 @@
 // The buttons under the invoice list, their states, and the grid's keys and cell clicks.
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/register/ui/querypagecontrols.h"
+#include "foundation/ui/namedwidget.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/translation/tkorvprovider.h"
@@ -21,8 +22,8 @@ const QString NotAvailable = u"Ez a művelet ebben a telepítésben nem érhető
 
 QPushButton *actionButton(QWidget *parent, const QString &name, const QString &caption)
 {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
+    auto *button = namedWidget<QPushButton>(parent, name);
+    button->setText(caption);
     return button;
 }
 
@@ -30,8 +31,7 @@ QPushButton *actionButton(QWidget *parent, const QString &name, const QString &c
 
 QFrame *TInvoiceQueryPage::buildActionButtons(QWidget *parent)
 {
-    auto *strip = new QFrame(parent);
-    strip->setObjectName(u"PaInvoiceListButtons"_s);
+    auto *strip = namedWidget<QFrame>(parent, u"PaInvoiceListButtons"_s);
     auto *layout = new QHBoxLayout(strip);
     layout->setContentsMargins(0, 0, 0, 0);
     ui.CobPreview = actionButton(strip, u"CobPreview"_s, u"Részletek"_s);

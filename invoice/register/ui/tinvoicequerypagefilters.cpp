@@ -2,6 +2,7 @@
 // their handlers. A change is kept in the settings and marks the list as needing a rebuild.
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/register/ui/querypagecontrols.h"
+#include "foundation/ui/namedwidget.h"
 
 #include "invoice/editor/invoicepagesetup.h"
 
@@ -33,21 +34,21 @@ namespace {
 
 QCheckBox *box(QWidget *parent, const QString &name, const QString &caption)
 {
-    auto *check = namedControl<QCheckBox>(parent, name);
+    auto *check = namedWidget<QCheckBox>(parent, name);
     check->setText(caption);
     return check;
 }
 
 QLineEdit *nameBox(QWidget *parent, const QString &name)
 {
-    auto *edit = namedControl<QLineEdit>(parent, name);
+    auto *edit = namedWidget<QLineEdit>(parent, name);
     edit->setReadOnly(true);
     return edit;
 }
 
 QPushButton *selectButton(QWidget *parent, const QString &name)
 {
-    auto *button = namedControl<QPushButton>(parent, name);
+    auto *button = namedWidget<QPushButton>(parent, name);
     button->setText(u"..."_s);
     button->setMaximumWidth(28);
     return button;
@@ -60,21 +61,19 @@ enum SelectionKind { SelectProduct, SelectCustomer, SelectCategory };
 
 QFrame *TInvoiceQueryPage::buildFilterPanel(QWidget *parent)
 {
-    auto *panel = namedControl<QFrame>(parent, u"PaFilter_InvoiceList"_s);
+    auto *panel = namedWidget<QFrame>(parent, u"PaFilter_InvoiceList"_s);
     ui.PaFilter = panel;
     auto *grid = new QGridLayout(panel);
     grid->setContentsMargins(2, 2, 2, 2);
 
-    ui.BuInvoiceBookFilter_InvoiceList = namedControl<QPushButton>(panel, u"BuInvoiceBookFilter_InvoiceList"_s);
+    ui.BuInvoiceBookFilter_InvoiceList = namedWidget<QPushButton>(panel, u"BuInvoiceBookFilter_InvoiceList"_s);
     ui.PmSelectInvoiceBooks = new QMenu(panel);
     ui.PmSelectInvoiceBooks->setObjectName(u"PmSelectInvoiceBooks"_s);
-    ui.LaInvoiceBookFilter_InvoiceList = namedControl<QLabel>(panel, u"LaInvoiceBookFilter_InvoiceList"_s);
+    ui.LaInvoiceBookFilter_InvoiceList = namedWidget<QLabel>(panel, u"LaInvoiceBookFilter_InvoiceList"_s);
     ui.CBdatumhatar_szlalista = box(panel, u"CBdatumhatar_szlalista"_s, u"Dátumhatárok"_s);
-    ui.CobDateFilterType = namedControl<QComboBox>(panel, u"CobDateFilterType"_s);
-    ui.DTPszlalist_tol = namedControl<QDateEdit>(panel, u"DTPszlalist_tol"_s);
-    ui.DTPszlalist_ig = namedControl<QDateEdit>(panel, u"DTPszlalist_ig"_s);
-    for (QDateEdit *picker : {ui.DTPszlalist_tol, ui.DTPszlalist_ig})
-        picker->setCalendarPopup(true);
+    ui.CobDateFilterType = namedWidget<QComboBox>(panel, u"CobDateFilterType"_s);
+    ui.DTPszlalist_tol = namedDatePicker(panel, u"DTPszlalist_tol"_s);
+    ui.DTPszlalist_ig = namedDatePicker(panel, u"DTPszlalist_ig"_s);
     int column = 0;
     grid->addWidget(ui.BuInvoiceBookFilter_InvoiceList, 0, column++);
     grid->addWidget(ui.LaInvoiceBookFilter_InvoiceList, 0, column++, 1, 2);
@@ -85,13 +84,13 @@ QFrame *TInvoiceQueryPage::buildFilterPanel(QWidget *parent)
     grid->addWidget(ui.DTPszlalist_ig, 0, column++);
 
     ui.CBfizetett_szlalista = box(panel, u"CBfizetett_szlalista"_s, u"Fizetve"_s);
-    ui.CoBfizetve_szlalist = namedControl<QComboBox>(panel, u"CoBfizetve_szlalist"_s);
+    ui.CoBfizetve_szlalist = namedWidget<QComboBox>(panel, u"CoBfizetve_szlalist"_s);
     ui.ChbPaymodeFilter = box(panel, u"ChbPaymodeFilter"_s, u"Fizetési mód"_s);
-    ui.CobPaymodeFilter = namedControl<QComboBox>(panel, u"CobPaymodeFilter"_s);
+    ui.CobPaymodeFilter = namedWidget<QComboBox>(panel, u"CobPaymodeFilter"_s);
     ui.CBtype_szlalist = box(panel, u"CBtype_szlalist"_s, u"Típus"_s);
-    ui.CoBstorno_szlalist = namedControl<QComboBox>(panel, u"CoBstorno_szlalist"_s);
+    ui.CoBstorno_szlalist = namedWidget<QComboBox>(panel, u"CoBstorno_szlalist"_s);
     ui.CBSzlaValuta = box(panel, u"CBSzlaValuta"_s, u"Valuta"_s);
-    ui.CbCurrencyList_InvoiceList = namedControl<QComboBox>(panel, u"CbCurrencyList_InvoiceList"_s);
+    ui.CbCurrencyList_InvoiceList = namedWidget<QComboBox>(panel, u"CbCurrencyList_InvoiceList"_s);
     column = 0;
     for (QWidget *widget :
          std::initializer_list<QWidget *>{ui.CBfizetett_szlalista, ui.CoBfizetve_szlalist,
@@ -124,17 +123,17 @@ QFrame *TInvoiceQueryPage::buildFilterPanel(QWidget *parent)
 
     ui.ChbInvNumberFilter_InvoiceList =
         box(panel, u"ChbInvNumberFilter_InvoiceList"_s, u"Sorszám (tól - ig)"_s);
-    ui.EdInvNumberStart_InvoiceList = namedControl<QLineEdit>(panel, u"EdInvNumberStart_InvoiceList"_s);
-    ui.EdInvNumberEnd_InvoiceList = namedControl<QLineEdit>(panel, u"EdInvNumberEnd_InvoiceList"_s);
+    ui.EdInvNumberStart_InvoiceList = namedWidget<QLineEdit>(panel, u"EdInvNumberStart_InvoiceList"_s);
+    ui.EdInvNumberEnd_InvoiceList = namedWidget<QLineEdit>(panel, u"EdInvNumberEnd_InvoiceList"_s);
     ui.ChbOSSFilter_InvoiceList = box(panel, u"ChbOSSFilter_InvoiceList"_s, u"OSS"_s);
-    ui.CbOSSFilter_InvoiceList = namedControl<QComboBox>(panel, u"CbOSSFilter_InvoiceList"_s);
+    ui.CbOSSFilter_InvoiceList = namedWidget<QComboBox>(panel, u"CbOSSFilter_InvoiceList"_s);
     ui.ChbPrintTypeFilter_InvoiceList =
         box(panel, u"ChbPrintTypeFilter_InvoiceList"_s, u"Kiállítás / nyomtatás"_s);
-    ui.CobPrintTypeFilter_InvoiceList = namedControl<QComboBox>(panel, u"CobPrintTypeFilter_InvoiceList"_s);
+    ui.CobPrintTypeFilter_InvoiceList = namedWidget<QComboBox>(panel, u"CobPrintTypeFilter_InvoiceList"_s);
     ui.ChbGroupFilter_InvoiceList = box(panel, u"ChbGroupFilter_InvoiceList"_s, u"Csoport"_s);
-    ui.LaGroupFilter_InvoiceList = namedControl<QLabel>(panel, u"LaGroupFilter_InvoiceList"_s);
+    ui.LaGroupFilter_InvoiceList = namedWidget<QLabel>(panel, u"LaGroupFilter_InvoiceList"_s);
     ui.ChbValutaGroup = box(panel, u"ChbValutaGroup"_s, u"Valuták szerint csoportosítva"_s);
-    ui.BuRefreshInvoiceList = namedControl<QPushButton>(panel, u"BuRefreshInvoiceList"_s);
+    ui.BuRefreshInvoiceList = namedWidget<QPushButton>(panel, u"BuRefreshInvoiceList"_s);
     auto *numbers = new QHBoxLayout();
     numbers->addWidget(ui.EdInvNumberStart_InvoiceList);
     numbers->addWidget(ui.EdInvNumberEnd_InvoiceList);

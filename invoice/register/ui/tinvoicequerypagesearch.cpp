@@ -1,6 +1,7 @@
 // The invoice list's order box, its quick search by the ordered column and its date search.
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/register/ui/querypagecontrols.h"
+#include "foundation/ui/namedwidget.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/settings/tconfig.h"
@@ -55,18 +56,13 @@ QString dateColumn(int order)
 
 QFrame *TInvoiceQueryPage::buildSearchBar(QWidget *parent)
 {
-    auto *bar = new QFrame(parent);
-    bar->setObjectName(u"PaSearch_InvoiceList"_s);
+    auto *bar = namedWidget<QFrame>(parent, u"PaSearch_InvoiceList"_s);
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
-    ui.CobOrder_InvoiceList = new QComboBox(bar);
-    ui.CobOrder_InvoiceList->setObjectName(u"CobOrder_InvoiceList"_s);
-    ui.EdSearch_InvoiceList = new QLineEdit(bar);
-    ui.EdSearch_InvoiceList->setObjectName(u"EdSearch_InvoiceList"_s);
+    ui.CobOrder_InvoiceList = namedWidget<QComboBox>(bar, u"CobOrder_InvoiceList"_s);
+    ui.EdSearch_InvoiceList = namedWidget<QLineEdit>(bar, u"EdSearch_InvoiceList"_s);
     ui.EdSearch_InvoiceList->setClearButtonEnabled(true);
-    ui.DtpSearch_InvoiceList = new QDateEdit(bar);
-    ui.DtpSearch_InvoiceList->setObjectName(u"DtpSearch_InvoiceList"_s);
-    ui.DtpSearch_InvoiceList->setCalendarPopup(true);
+    ui.DtpSearch_InvoiceList = namedDatePicker(bar, u"DtpSearch_InvoiceList"_s);
     ui.DtpSearch_InvoiceList->setDate(QDate::currentDate());
     layout->addWidget(ui.CobOrder_InvoiceList);
     layout->addWidget(ui.EdSearch_InvoiceList, 1);

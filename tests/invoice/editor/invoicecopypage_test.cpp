@@ -33,8 +33,10 @@ protected:
         EXPECT_NE(page, nullptr);
         return *page;
     }
+    // The list of the Queries tab carries copy buttons of the same names: the editor's are
+    // looked up on its own sheet.
     template <typename T>
-    T *control(TInvoiceFrame &page, const QString &name)
+    T *control(QWidget &page, const QString &name)
     {
         T *found = page.findChild<T *>(name);
         EXPECT_NE(found, nullptr) << name.toStdString();
@@ -82,7 +84,7 @@ TEST_F(InvoiceCopyPageTest, TheCorrectionButtonOpensANegatedDraftInTheCorrecting
 
     m_dialogs.confirmationAnswers = {crYes};
     answerNumberDialog(number);
-    control<QPushButton>(page, u"BuHelyesbitoszamla"_s)->click();
+    control<QPushButton>(*control<QWidget>(page, u"MTsNewInvoice"_s), u"BuHelyesbitoszamla"_s)->click();
 
     ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 1);
     EXPECT_EQ(db().scalar(u"SELECT SZAMLATIP FROM SZLAKIF_TMP"_s).toInt(), 4);
@@ -118,14 +120,14 @@ TEST_F(InvoiceCopyPageTest, ThePlainCopyButtonTakesTheNumberAndAnUnknownNumberCo
     const QString number = addIssuedInvoice(app);
 
     answerNumberDialog(u"KS999999/1999"_s);
-    control<QPushButton>(page, u"BuInvoice2Invoice"_s)->click();
+    control<QPushButton>(*control<QWidget>(page, u"MTsNewInvoice"_s), u"BuInvoice2Invoice"_s)->click();
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 0);
     ASSERT_FALSE(m_dialogs.shown.isEmpty());
     EXPECT_TRUE(m_dialogs.shown.last().text.contains(u"KS999999/1999"_s));
 
     m_dialogs.confirmationAnswers = {crYes};
     answerNumberDialog(number);
-    control<QPushButton>(page, u"BuInvoice2Invoice"_s)->click();
+    control<QPushButton>(*control<QWidget>(page, u"MTsNewInvoice"_s), u"BuInvoice2Invoice"_s)->click();
     ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 1);
     EXPECT_EQ(db().scalar(u"SELECT SZAMLATIP FROM SZLAKIF_TMP"_s).toInt(), 0);
     EXPECT_EQ(db().scalar(u"SELECT MENNYISEG FROM SZLAKIT_TMP"_s).toDouble(), 3);
