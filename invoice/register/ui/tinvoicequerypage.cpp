@@ -349,10 +349,11 @@ void TInvoiceQueryPage::CreateSzamlalist(bool NeedValutaGroup)
             ui.EdSearch_InvoiceList->clear();
             setSearchColor(true);
         }
-        list.setFiltered(false);
-        list.setFilter(QString());
         if (list.isActive())
             list.close();
+        // The quick search's narrowing goes with its text.
+        list.setFiltered(false);
+        list.setFilter(QString());
         applyRounding();
         const InvoiceListFilter filter = currentFilter();
         auto *provider = dynamic_cast<QueryProvider *>(list.provider());

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -173,6 +174,18 @@ TEST_F(InvoiceQueryPageTest, TheOrderRebuildsAtOnceAndTheQuickSearchMarksANameNo
     EXPECT_EQ(search->palette().color(QPalette::Base), toQColor(TInvoiceQueryPage::NotFoundColor));
     search->clear();
     EXPECT_EQ(app.DataForm()->SzlalistQ.recordCount(), 4);
+
+    // By issue date the date picker searches: the invoice of the picked day becomes current.
+    control<QComboBox>(page, u"CobOrder_InvoiceList"_s)->setCurrentIndex(0);
+    EXPECT_FALSE(search->isVisible());
+    auto *day = control<QDateEdit>(page, u"DtpSearch_InvoiceList"_s);
+    EXPECT_TRUE(day->isVisible());
+    day->setDate({2024, 1, 20});
+    EXPECT_EQ(app.DataForm()->SzlalistQ.fieldByName(u"ID"_s).asInteger(), 2);
+
+    // The invoiced products of the same filters.
+    page.CreateInvProductList(false);
+    EXPECT_EQ(app.DataForm()->InvProdQ.recordCount(), 4);
 }
 
 TEST_F(InvoiceQueryPageTest, TheFiltersComeBackInANewPage)
