@@ -54,9 +54,10 @@ struct InvoiceQueryPageServices
                        TInformationType icon)>
         balloon = {};
     std::function<void()> closeBalloon = {};
-    // The shared selection window over the dataset with its three columns, searching for the
-    // text; the picked row or nothing when cancelled. Unset: the program's selection window.
-    std::function<std::optional<SelectedRecord>(DataSet &rows, const QStringList &columns,
+    // The shared selection window over the dataset (null without the webshop data module) with
+    // its three columns, searching for the text; the picked row or nothing when cancelled.
+    // Unset: the program's selection window.
+    std::function<std::optional<SelectedRecord>(DataSet *rows, const QStringList &columns,
                                                 const QString &search)>
         selectRecord = {};
 

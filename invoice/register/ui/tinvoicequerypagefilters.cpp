@@ -473,8 +473,7 @@ void TInvoiceQueryPage::selectionButtonClick(int kind)
                   : kind == SelectCustomer ? QStringList{u"NAME"_s, u"CITY"_s, u"TAXNR"_s}
                                            : QStringList{u"NAME"_s, u"IMAGE"_s, u"CORDER"_s};
         if (m_services.selectRecord) {
-            static DataSet none;
-            chosen = m_services.selectRecord(rows ? *rows : none, columns, name->text());
+            chosen = m_services.selectRecord(rows, columns, name->text());
         } else if (rows) {
             if (!rows->isActive())
                 rows->open();

@@ -279,7 +279,7 @@ TEST_F(InvoiceQueryPageTest, TheBookMenuTheSelectionWindowAndTheSlowListHint)
                                    TInformationType) {
         balloons.append(control->objectName() + u": "_s + text);
     };
-    services.selectRecord = [](DataSet &, const QStringList &columns, const QString &) {
+    services.selectRecord = [](DataSet *, const QStringList &columns, const QString &) {
         // The customer window's columns; the customer of invoice 2 is picked.
         return columns.contains(u"TAXNR"_s) ? std::optional<SelectedRecord>({9002, u"Abonyi Bt."_s})
                                             : std::nullopt;
