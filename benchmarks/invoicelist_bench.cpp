@@ -6,12 +6,16 @@
 // - one stored invoice's header and lines by their keys, with the key indexes and without them;
 // - writing a 20-line invoice and reading it back by its keys, as closing and printing it do,
 //   with the key indexes and without them;
-// - the list through a dataset: all rows, and its first 100 rows read on demand or whole.
+// - the list through a dataset: all rows, and its first 100 rows read on demand or whole;
+// - the register page's list statement (InvoiceListQuery) after a filter change: its first 100
+//   rows through the list's dataset against the same statement read by a cursor.
 // docs/PERFORMANCE.md has the figures.
 
 #include "data/lists/queries.h"
 #include "data/schema/schemainstaller.h"
 #include "foundation/dataset/dataset.h"
+#include "foundation/dataset/provider.h"
+#include "invoice/register/invoicelistquery.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/indexstatistics.h"
 
@@ -53,9 +57,9 @@ void fill(Connection &db)
     Statement header = db.prepare(
         u"INSERT INTO SZLAKIF (ID, ELOTAG, SORSZAM, UTOTAG, VEVOAZO, VEVONEV, VEVOCIM, VEVOIRSZ, "
         u"VALUTAID, ALAPVALUTAID, SZAMLATIP, INVOICECAST, EUROSZORZO, ROGZDAT, TELJDAT, "
-        u"FIZHATIDO, FIZMOD, INVOICEBOOKID, FIZETVE, LEFTSYMBOL, RIGHTSYMBOL, SZALLITONEV) "
-        u"VALUES (?, 'SZ', ?, 2024, ?, ?, 'Fő utca 12.', '1111', ?, ?, ?, 1, 1, ?, ?, ?, "
-        u"'Készpénz', 1, 0, '', 'Ft', 'Ledgora Kft.')"_s);
+        u"FIZHATIDO, FIZMOD, INVOICEBOOKID, FIZETVE, LEFTSYMBOL, RIGHTSYMBOL, SZALLITONEV, "
+        u"LEZARVA) VALUES (?, 'SZ', ?, 2024, ?, ?, 'Fő utca 12.', '1111', ?, ?, ?, 1, 1, ?, ?, ?, "
+        u"'Készpénz', 1, 0, '', 'Ft', 'Ledgora Kft.', 1)"_s);
     Statement line = db.prepare(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, "
                                 u"EGYSEGAR, AFA) VALUES (?, ?, ?, ?, ?, ?, 27)"_s);
     int lineId = 1000000;
@@ -355,6 +359,48 @@ void BM_InvoiceList_DataSet_First100_ReadWhole(benchmark::State &state)
 }
 BENCHMARK(BM_InvoiceList_DataSet_First100_ReadWhole)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+
+// The register page's filters after a change: one year, one currency, normal invoices.
+QString registerStatement(int order)
+{
+    InvoiceListFilter filter;
+    filter.dateOn = true;
+    filter.dateFrom = QDate(2024, 1, 1);
+    filter.dateTo = QDate(2024, 12, 31);
+    filter.currencyOn = true;
+    filter.currencyId = s_huf;
+    filter.typeOn = true;
+    filter.typeIndex = 0;
+    filter.order = order;
+    return InvoiceListQuery::listSql(filter, false);
+}
+
+// The first 100 rows on screen after a filter change: the list's dataset (reading on demand, as
+// the data module's list does) opened on the statement and walked over its first 100 rows.
+void BM_RegisterList_DataSet_First100(benchmark::State &state)
+{
+    Connection &db = database();
+    const QString sql = registerStatement(int(state.range(0)));
+    for (auto _ : state) {
+        DataSet list;
+        list.setProvider(std::make_shared<QueryProvider>(db, sql));
+        list.open();
+        int rows = 0;
+        while (!list.eof() && ++rows < 100)
+            list.next();
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_RegisterList_DataSet_First100)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RegisterList_Cursor_First100(benchmark::State &state)
+{
+    Connection &db = database();
+    const QString sql = registerStatement(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readRows(db, sql, 100).size());
+}
+BENCHMARK(BM_RegisterList_Cursor_First100)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

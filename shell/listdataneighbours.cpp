@@ -2,6 +2,7 @@
 
 #include "foundation/db/connection.h"
 #include "invoice/editor/invoicequilmoreporting.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
 #include "shell/tmainform.h"
 
 using namespace Qt::StringLiterals;
@@ -65,4 +66,10 @@ int MainFormListNeighbours::GetSentImperativeCount(int BaseType, int ID) const
 QString MainFormListNeighbours::QuilmoStatusText(int Status, int InnerStatus) const
 {
     return InvoiceQuilmoReporting::ListStatusText(Status, InnerStatus);
+}
+
+void MainFormListNeighbours::InvoiceListScrolled(DataSet &List)
+{
+    if (auto *invoice = qobject_cast<TInvoiceFrame *>(m_mainForm.InvoiceFrame))
+        invoice->InvoiceListScrolled(List);
 }

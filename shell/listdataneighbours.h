@@ -25,6 +25,8 @@ public:
     // Reminders sent (SENTIMPERATIVES) for the invoice (base type 1) or to the customer (2).
     int GetSentImperativeCount(int BaseType, int ID) const override;
     QString QuilmoStatusText(int Status, int InnerStatus) const override;
+    // The invoice page's Queries tab follows the invoice list's current row.
+    void InvoiceListScrolled(DataSet &List) override;
 
 private:
     const TMainForm &m_mainForm;

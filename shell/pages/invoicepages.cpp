@@ -203,6 +203,7 @@ TBaseFrame *makeInvoicePage(PageWiring &wiring)
             main.ShowInformationBalloon(title, text, control,
                                         icon == itWarning ? 1 : (icon == itError ? 2 : 0));
         }};
+    services.closeBalloon = [&main] { main.CloseInformationBalloon(); };
     if (TStockDataForm *stock = app.StockDataForm())
         services.negativeOrMinimumStock = [stock](int productId, double quantity) {
             return stock->GetNegativOrMinKeszlet(productId, quantity);

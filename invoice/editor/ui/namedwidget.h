@@ -1,24 +1,4 @@
 #pragma once
 
-#include <QDateEdit>
-#include <QString>
-#include <QWidget>
-
-// A new widget of the invoice pages with its object name (the name tests and the event
-// handlers find it by).
-template <typename T>
-T *namedWidget(QWidget *parent, const QString &name)
-{
-    auto *widget = new T(parent);
-    widget->setObjectName(name);
-    return widget;
-}
-
-// A date picker of the invoice pages: calendar pop-up, "yyyy.MM.dd".
-inline QDateEdit *namedDatePicker(QWidget *parent, const QString &name)
-{
-    auto *picker = namedWidget<QDateEdit>(parent, name);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
-    return picker;
-}
+// The invoice pages make their controls with the foundation's named-widget helpers.
+#include "foundation/ui/namedwidget.h"

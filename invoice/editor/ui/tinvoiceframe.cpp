@@ -7,6 +7,7 @@
 #include "invoice/editor/ui/headercontrols.h"
 #include "invoice/editor/ui/tinvoiceframedeposit.h"
 #include "invoice/editor/ui/tsablonforms.h"
+#include "invoice/register/ui/tinvoicequerypage.h"
 
 #include "data/datamodule/tdataform.h"
 #include "data/users/users.h"
@@ -77,6 +78,8 @@ void TInvoiceFrame::ReleaseDataModule()
         ui.DbgInputValue->setDataSet(nullptr);
     if (m_depositSheet)
         m_depositSheet->ReleaseDataModule();
+    if (m_queryPage)
+        m_queryPage->ReleaseDataModule();
 }
 
 void TInvoiceFrame::buildUi()
@@ -95,6 +98,7 @@ void TInvoiceFrame::buildUi()
     ui.MTsNewInvoice = addSheet(u"MTsNewInvoice"_s);
     ui.MTsNewDepositInvoice = addSheet(u"MTsNewDepositInvoice"_s);
     ui.MTsInvoiceQuery = addSheet(u"MTsInvoiceQuery"_s);
+    buildQueryPage();
     ui.MTsNewInvoice->layout()->addWidget(buildInvoiceSheet(ui.MTsNewInvoice));
     m_depositSheet = new TInvoiceDepositSheet(*m_editor, ui.MTsNewDepositInvoice);
     ui.MTsNewDepositInvoice->layout()->addWidget(m_depositSheet);
@@ -291,6 +295,7 @@ void TInvoiceFrame::ProviderNeedSet()
     ui.PcInvoice->setTabText(0, texts.GetValue(u"NewInvoiceCaption"_s));
     ui.PcInvoice->setTabText(1, texts.GetValue(u"NewDepositInvoiceCaption"_s));
     ui.PcInvoice->setTabText(2, texts.GetValue(u"QueryCaption"_s));
+    m_queryPage->applyTexts();
     ui.BuNewSzamla->setText(texts.GetValue(u"NewCaption"_s));
     // The line buttons under the grid.
     const auto caption = [&texts](const QString &key, const QString &fallback) {

@@ -36,6 +36,8 @@ class QTabWidget;
 class TConfig;
 class TDataForm;
 class TInvoiceDepositSheet;
+class TInvoiceQueryPage;
+struct InvoiceQueryPageServices;
 class TKvDBGridXE;
 class TWSDataForm;
 class WebshopStockService;
@@ -59,6 +61,12 @@ struct InvoiceFrameServices
     std::function<void(const QString &title, const QString &text, QWidget *control,
                        TInformationType icon)>
         balloon;
+    // Closes the main window's information balloon; unset: nothing.
+    std::function<void()> closeBalloon = {};
+    // Sets the actions of the Queries tab's invoice list on its current invoice (details,
+    // preview, print, ...) into its services; unset, or an action left unset: its button stays
+    // disabled.
+    std::function<void(InvoiceQueryPageServices &)> queryActions = {};
     // The stock data module's minimum and negative stock test; unset: no stock is kept.
     std::function<int(int productId, double quantity)> negativeOrMinimumStock = {};
     // The VAT rate and quantity unit pickers (over the data module's TaxT and MeT, positioned on
@@ -106,6 +114,9 @@ public:
     TInvoiceDepositSheet *DepositSheet() { return m_depositSheet; }
     // Lets go of the data module's datasets before the data module goes.
     void ReleaseDataModule();
+    // The "Queries" tab (tinvoiceframequery.cpp); the list's new current row is forwarded to it.
+    TInvoiceQueryPage *QueryPage() { return m_queryPage; }
+    void InvoiceListScrolled(DataSet &list);
 
     // Looks for the user's leftover drafts (at start and after a change of user).
     void FindOpenInvoices(bool OnStorno);
@@ -289,6 +300,7 @@ private:
     void CopyInvoiceClick(bool correcting);
 
     void buildUi();
+    void buildQueryPage();
     void buildDisplays();
     QWidget *buildInvoiceSheet(QWidget *sheet);
     void ProviderNeedSet();
@@ -305,6 +317,7 @@ private:
     InvoiceFrameServices m_services;
     std::unique_ptr<InvoiceEditor> m_editor;
     TInvoiceDepositSheet *m_depositSheet = nullptr;
+    TInvoiceQueryPage *m_queryPage = nullptr;
     bool m_showing = false; // the controls are being filled from the draft
     bool m_afterCreate = false; // Init has run
     InvoiceListColours m_listColours;

@@ -2,6 +2,7 @@
 // currency and factor controls, the paid box, and the reverse-charge and export switches.
 
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/editor/ui/pageeventfilter.h"
 #include "invoice/editor/ui/headercontrols.h"
 
@@ -82,9 +83,8 @@ void TInvoiceFrame::buildCurrencyControls(QWidget *editor, QGridLayout *grid, in
     hdr.PmSelectExportVatKey->setObjectName(u"PmSelectExportVatKey"_s);
     connect(hdr.PmSelectExportVatKey, &QMenu::aboutToShow, this,
             [this] { runGuarded(this, [this] { FillExportVatMenu(); }); });
-    // The paid filter of the invoice list lives on the query sheet.
-    hdr.CbFizetve_Szlalist = headerControl<QComboBox>(ui.MTsInvoiceQuery, u"CbFizetve_Szlalist"_s);
-    ui.MTsInvoiceQuery->layout()->addWidget(hdr.CbFizetve_Szlalist);
+    // The paid filter of the invoice list, on the Queries tab's filter panel.
+    hdr.CbFizetve_Szlalist = m_queryPage->PaidFilterBox();
 
     Editor().currency().showFactor = [this](const QString &caption, const QString &reverse) {
         showFactorFields(caption, reverse);
@@ -228,6 +228,8 @@ void TInvoiceFrame::RefreshPaidFilterList()
 {
     const int index = hdr.CbFizetve_Szlalist->currentIndex();
     const QStringList items = paidFilterItems(*Provider());
+    // The same entries in the language: the list's filter has not changed.
+    const QSignalBlocker quiet(hdr.CbFizetve_Szlalist);
     hdr.CbFizetve_Szlalist->clear();
     hdr.CbFizetve_Szlalist->addItems(items);
     hdr.CbFizetve_Szlalist->setCurrentIndex(keptListIndex(index, int(items.size())));

@@ -32,8 +32,10 @@ protected:
         EXPECT_NE(page, nullptr);
         return *page;
     }
+    // The list of the Queries tab carries copy buttons of the same names: the editor's are
+    // looked up on its own sheet.
     template <typename T>
-    T *control(TInvoiceFrame &page, const QString &name)
+    T *control(QWidget &page, const QString &name)
     {
         T *found = page.findChild<T *>(name);
         EXPECT_NE(found, nullptr) << name.toStdString();
@@ -87,7 +89,7 @@ TEST_F(InvoiceCopyPageTest, TheCorrectionButtonOpensANegatedDraftInTheCorrecting
     const QString normalCaption = caption->text();
 
     m_dialogs.confirmationAnswers = {crYes};
-    control<QPushButton>(page, u"BuHelyesbitoszamla"_s)->click();
+    control<QPushButton>(*control<QWidget>(page, u"MTsNewInvoice"_s), u"BuHelyesbitoszamla"_s)->click();
 
     ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 1);
     EXPECT_EQ(db().scalar(u"SELECT SZAMLATIP FROM SZLAKIF_TMP"_s).toInt(), 4);
@@ -124,13 +126,13 @@ TEST_F(InvoiceCopyPageTest, ThePlainCopyButtonTakesTheListsInvoiceAndNoChoiceCop
     const int invoice = addIssuedInvoice(app, 7);
 
     // No invoice chosen (the list never built): nothing is asked or copied.
-    control<QPushButton>(page, u"BuInvoice2Invoice"_s)->click();
+    control<QPushButton>(*control<QWidget>(page, u"MTsNewInvoice"_s), u"BuInvoice2Invoice"_s)->click();
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 0);
     EXPECT_TRUE(m_dialogs.requests.isEmpty());
 
     chooseInList(app, invoice);
     m_dialogs.confirmationAnswers = {crYes};
-    control<QPushButton>(page, u"BuInvoice2Invoice"_s)->click();
+    control<QPushButton>(*control<QWidget>(page, u"MTsNewInvoice"_s), u"BuInvoice2Invoice"_s)->click();
     ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 1);
     EXPECT_EQ(db().scalar(u"SELECT SZAMLATIP FROM SZLAKIF_TMP"_s).toInt(), 0);
     EXPECT_EQ(db().scalar(u"SELECT MENNYISEG FROM SZLAKIT_TMP"_s).toDouble(), 3);
@@ -173,8 +175,8 @@ TEST_F(InvoiceCopyPageTest, OnlyANormalInvoiceIsCorrectedAndADepositInvoiceIsNot
         m_dialogs.confirmationAnswers = {crYes, crYes};
         m_dialogs.shown.clear();
         m_dialogs.requests.clear();
-        control<QPushButton>(page, c.correcting ? u"BuHelyesbitoszamla"_s
-                                                : u"BuInvoice2Invoice"_s)
+        control<QPushButton>(*control<QWidget>(page, u"MTsNewInvoice"_s),
+                             c.correcting ? u"BuHelyesbitoszamla"_s : u"BuInvoice2Invoice"_s)
             ->click();
         EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 0) << c.what;
         EXPECT_TRUE(m_dialogs.requests.isEmpty()) << c.what;
@@ -184,7 +186,8 @@ TEST_F(InvoiceCopyPageTest, OnlyANormalInvoiceIsCorrectedAndADepositInvoiceIsNot
     const int cancelled = addIssuedInvoice(app, 40, 2, 1);
     chooseInList(app, cancelled);
     m_dialogs.confirmationAnswers = {crYes};
-    control<QPushButton>(page, u"BuInvoice2Invoice"_s)->click();
+    control<QPushButton>(*control<QWidget>(page, u"MTsNewInvoice"_s), u"BuInvoice2Invoice"_s)
+        ->click();
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 1);
 }
 

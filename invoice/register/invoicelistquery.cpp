@@ -1,0 +1,346 @@
+#include "invoice/register/invoicelistquery.h"
+
+#include "foundation/db/sqlliteral.h"
+
+#include <QDateTime>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The product-fee sums of the invoice's lines.
+const QString FeeSums =
+    u"SUM((SELECT SUM(QUANTITY*CHARGES*(SELECT MENNYISEG FROM SZLAKIT WHERE "
+    u"ID=SZLAKIT_ENVFEE.SZLAKITID)) FROM SZLAKIT_ENVFEE WHERE SZLAKITID=SZLAKIT.ID)) AS "
+    u"EnvFeeSum_netto, "
+    u"SUM((SELECT SUM(QUANTITY*CHARGES*(SELECT MENNYISEG FROM SZLAKIT WHERE "
+    u"ID=SZLAKIT_ENVFEE.SZLAKITID)*(TAX/100)) FROM SZLAKIT_ENVFEE WHERE SZLAKITID=SZLAKIT.ID)) "
+    u"AS EnvFeeSum_afa, "_s;
+
+// The payable adds both retained amounts (stored negative), as the printed invoice does; an
+// invoice without retention has them empty.
+const QString PayableSums =
+    u"(SUM(MENNYISEG*EGYSEGAR*(AFA/100+1)))+COALESCE(SZLAKIF.RETENTION_W_AMOUNT,0)"
+    u"+COALESCE(SZLAKIF.RETENTION_P_AMOUNT,0) Payable, "
+    u"SUM(MENNYISEG*FELHASZNALHATO*(AFA/100+1)) SumFelhasznalhato, "_s;
+
+const QString ProductListSelect =
+    u"SELECT SZLAKIF.VEVONEV, SZLAKIF.VEVOORSZAG, SZLAKIF.CUSTOMER_COUNTRYCODE, "
+    u"SZLAKIF.VEVOIRSZ, SZLAKIF.VEVOVAROS, SZLAKIF.VEVOCIM, SZLAKIF.VEVOADOSZAM, "
+    u"SZLAKIF.ELOTAG, SZLAKIF.SORSZAM, SZLAKIF.UTOTAG, SZLAKIF.ROGZDAT, SZLAKIF.TELJDAT, "
+    u"SZLAKIF.FIZHATIDO, SZLAKIF.ROGZTIME,SZLAKIF.FIZMOD, SZLAKIF.MEGJEGYZES, "
+    u"SZLAKIF.VALUTAID,SZLAKIT.CIKKAZO, SZLAKIT.CIKKNEV, SZLAKIT.CIKKSZAM, "
+    u"SUM(SZLAKIT.MENNYISEG) MENNYISEG, SZLAKIT.ME, SZLAKIT.AFA, SUM(MENNYISEG*EGYSEGAR) "
+    u"SUMNETTO, SUM(MENNYISEG*EGYSEGAR*AFA/100) SUMAFA, "
+    u"SUM(MENNYISEG*EGYSEGAR*(afa/100+1)) SUMBRUTTO, LEFTSYMBOL||RIGHTSYMBOL AS "
+    u"SymbolDisplay FROM SZLAKIT, SZLAKIF WHERE (SZLAKIT.SZAMLAAZO=SZLAKIF.ID) AND "
+    u"(LEZARVA=1) "_s;
+
+const QString ProductListGroupBy =
+    u"GROUP BY SZLAKIT.CIKKAZO, SZLAKIF.VEVONEV, SZLAKIF.VEVOORSZAG, "
+    u"SZLAKIF.CUSTOMER_COUNTRYCODE, SZLAKIF.VEVOIRSZ, SZLAKIF.VEVOVAROS, SZLAKIF.VEVOCIM, "
+    u"SZLAKIF.VEVOADOSZAM, SZLAKIF.ELOTAG, SZLAKIF.SORSZAM, SZLAKIF.UTOTAG,"
+    u"SZLAKIF.ROGZDAT, SZLAKIF.TELJDAT, SZLAKIF.FIZHATIDO, SZLAKIF.ROGZTIME,"
+    u"SZLAKIF.FIZMOD, SZLAKIF.MEGJEGYZES, SZLAKIF.VALUTAID,SZLAKIT.CIKKNEV, "
+    u"SZLAKIT.CIKKSZAM, SZLAKIT.MENNYISEG, SZLAKIT.ME,SZLAKIT.AFA, LEFTSYMBOL, "
+    u"RIGHTSYMBOL "_s;
+
+QString dayStart(const QDate &day)
+{
+    return SqlLiteral::dateTime(QDateTime(day, QTime(0, 0, 0)));
+}
+
+QString dayEnd(const QDate &day)
+{
+    return SqlLiteral::dateTime(QDateTime(day, QTime(23, 59, 59)));
+}
+
+bool wholeNumber(const QString &text, qint64 &value)
+{
+    bool ok = false;
+    value = text.trimmed().toLongLong(&ok);
+    return ok;
+}
+
+} // namespace
+
+QString InvoiceListQuery::listHead()
+{
+    return u""
+    u"SELECT SZLAKIF.ID, INVOICEBOOKID, INVOICECAST, EINVOICE, ACTIVE_INVOICE, "
+    u"MODKESZLET, ENVFEE_ENABLED, INVOICEFROMTHIS, CONVERSEVATPAY, EXPORTSZAMLA, ELOTAG, "
+    u"SORSZAM, UTOTAG, VEVOAZO, VEVONEV,  VEVOORSZAG, VEVOVAROS, VEVOCIM, VEVOIRSZ, "
+    u"VEVOADOSZAM, TAXGROUPIDNR, VEVOKOZADOSZAM, VEVOBANKELOTAG, VEVOBANK, VALLIGSZAM, "
+    u"RENDELESSZAM, FIZMOD, FIZMODID, ROGZDAT, ROGZTIME, FIZHATIDO, TELJDAT, "
+    u"SZLAKIF.MEGJEGYZES, FIZETVE,PAYTYPE,FIZETVEDATUM, SZAMLATIP, REFERENCEID, "
+    u"BASEINVOICEID, SZALLITONEV, SZALLITOORSZAG, SZALLITOIRSZ, SZALLITOVAROS, "
+    u"SZALLITOCIM, SZALLITOBANKELOTAG, BANKNEV, SZALLITOBANK, SZALLITOADOSZAM, "
+    u"PROVIDER_GROUPMEMBERTAXNUMBER, SZALLITOKOZADOSZAM, NYOMTATVA, PELDANYSZAM, "
+    u"EUROSZORZO, HUFMULTIPLIER, ROUNDTOFIVE, LEZARVA, LEFTSYMBOL, RIGHTSYMBOL, VALUTAID, "
+    u"DEFAULTLEFTSYMBOL, DEFAULTRIGHTSYMBOL, ALAPVALUTAID, SENTIMPERATIVE, ISFOREIGNADDR, "
+    u"RETENTIONDATE, RETENTION_W_AMOUNT, RETENTION_P_AMOUNT, RP_STATUS, RP_COPIES, "
+    u"RP_DATE, RP_ID, ENVFEEFUNCTION, ENVFEEINPRODUCTPRICE, LEFTSYMBOL||RIGHTSYMBOL AS "
+    u"SymbolDisplay, VEVOVAROS||', '||COALESCE(CUSTOMER_DISTRICT,'')||' '||VEVOCIM||' "
+    u"'||COALESCE(CUSTOMER_ADDRESSTYPE,'')||' '||COALESCE(CUSTOMER_HOUSENR,'')||' "
+    u"'||COALESCE(CUSTOMER_LOTNUMBER,'')||' '||COALESCE(CUSTOMER_BUILDING,'')||' "
+    u"'||COALESCE(CUSTOMER_STAIRWAYNR,'')||' '||COALESCE(CUSTOMER_FLOOR,'')||' "
+    u"'||COALESCE(CUSTOMER_DOORNR,'') AS VevoFullCim, VEVOIRSZ||' '||VEVOVAROS||', "
+    u"'||COALESCE(CUSTOMER_DISTRICT,'')||' '||VEVOCIM||' '||COALESCE(CUSTOMER_ADDRESSTYPE,"
+    u"'')||' '||COALESCE(CUSTOMER_HOUSENR,'')||' '||COALESCE(CUSTOMER_BUILDING,'')||' "
+    u"'||COALESCE(CUSTOMER_STAIRWAYNR,'')||' '||COALESCE(CUSTOMER_FLOOR,'')||' "
+    u"'||COALESCE(CUSTOMER_DOORNR,'') AS VevoFullCimToExport, SZALLITOVAROS||', "
+    u"'||COALESCE(PROVIDER_DISTRICT,'')||' '||SZALLITOCIM||' "
+    u"'||COALESCE(PROVIDER_ADDRESSTYPE,'')||' '||COALESCE(PROVIDER_HOUSENR,'')||' "
+    u"'||COALESCE(PROVIDER_BUILDING,'')||' '||COALESCE(PROVIDER_STAIRWAYNR,'')||' "
+    u"'||COALESCE(PROVIDER_FLOOR,'')||' '||COALESCE(PROVIDER_DOORNR,'') AS "
+    u"SzallitoFullCim, CUSTOMER_DISTRICT AS C_DIST, CUSTOMER_ADDRESSTYPE AS C_ADDRTYPE, "
+    u"CUSTOMER_HOUSENR AS C_HOUSENR, CUSTOMER_LOTNUMBER AS C_LOTNUMBER, CUSTOMER_BUILDING "
+    u"AS C_BUILDING, CUSTOMER_STAIRWAYNR AS C_STAIRWAY, CUSTOMER_FLOOR AS C_FLOOR, "
+    u"CUSTOMER_DOORNR AS C_DOORNR, CUSTOMER_COUNTRYCODE AS C_COUNTRYCODE, QUILMOSTATUS, "
+    u"QUILMOINNERSTATUS, QUILMOSOLVEDBYUSER, SUM(MENNYISEG*EGYSEGAR) SumNetto, "
+    u"SUM(MENNYISEG*EGYSEGAR*AFA/100) SumAfa, SUM(MENNYISEG*EGYSEGAR*(AFA/100+1)) AS "
+    u"SumBrutto, "_s;
+}
+
+QString InvoiceListQuery::listGroupBy()
+{
+    return u""
+    u"GROUP BY LEFTSYMBOL, RIGHTSYMBOL, VALUTAID, SZLAKIF.ID, INVOICEBOOKID, INVOICECAST, "
+    u"EINVOICE, ACTIVE_INVOICE, MODKESZLET, ENVFEE_ENABLED, INVOICEFROMTHIS, "
+    u"CONVERSEVATPAY, EXPORTSZAMLA, ELOTAG, SORSZAM,UTOTAG,VEVOAZO, VEVONEV, VEVOORSZAG, "
+    u"VEVOVAROS, VEVOCIM, VEVOIRSZ, CUSTOMER_ADDRESSTYPE, CUSTOMER_HOUSENR, "
+    u"CUSTOMER_DISTRICT,CUSTOMER_ADDRESSTYPE,CUSTOMER_HOUSENR,CUSTOMER_LOTNUMBER,"
+    u"CUSTOMER_BUILDING,CUSTOMER_STAIRWAYNR,CUSTOMER_FLOOR,CUSTOMER_DOORNR, "
+    u"CUSTOMER_COUNTRYCODE, VEVOADOSZAM, TAXGROUPIDNR, VEVOKOZADOSZAM, VEVOBANKELOTAG, "
+    u"VEVOBANK, VALLIGSZAM, RENDELESSZAM, FIZMOD, FIZMODID, ROGZDAT, ROGZTIME, FIZHATIDO, "
+    u"TELJDAT, SZLAKIF.MEGJEGYZES, FIZETVE,PAYTYPE,FIZETVEDATUM, SZAMLATIP, REFERENCEID, "
+    u"BASEINVOICEID, SZALLITONEV, SZALLITOORSZAG, SZALLITOIRSZ, SZALLITOVAROS, "
+    u"SZALLITOCIM, PROVIDER_ADDRESSTYPE, PROVIDER_HOUSENR, PROVIDER_DISTRICT, "
+    u"PROVIDER_BUILDING, PROVIDER_STAIRWAYNR, PROVIDER_FLOOR, PROVIDER_DOORNR, "
+    u"SZALLITOBANKELOTAG, BANKNEV, CUSTOMER_DISTRICT, QUILMOSTATUS, QUILMOINNERSTATUS, "
+    u"QUILMOSOLVEDBYUSER, SZALLITOBANK, SZALLITOADOSZAM, PROVIDER_GROUPMEMBERTAXNUMBER, "
+    u"SZALLITOKOZADOSZAM, NYOMTATVA, PELDANYSZAM, EUROSZORZO, HUFMULTIPLIER, ROUNDTOFIVE, "
+    u"LEZARVA ,DEFAULTLEFTSYMBOL, DEFAULTRIGHTSYMBOL,ALAPVALUTAID, SENTIMPERATIVE, "
+    u"ISFOREIGNADDR, RETENTIONDATE, RETENTION_W_AMOUNT, RETENTION_P_AMOUNT, RP_STATUS, "
+    u"RP_COPIES, RP_DATE, RP_ID, ENVFEEFUNCTION, ENVFEEINPRODUCTPRICE, "
+    u"SZLAKIF.EINVOICEUPLOADED "_s;
+}
+
+QList<int> InvoiceListQuery::chosenBooks(const InvoiceListFilter &filter)
+{
+    QList<int> books;
+    for (const QString &text : filter.bookIds) {
+        bool ok = false;
+        const int id = text.trimmed().toInt(&ok);
+        if (!ok)
+            continue;
+        if (id == 0)
+            return {};
+        if (id > 0 && !books.contains(id))
+            books.append(id);
+    }
+    return books;
+}
+
+QString InvoiceListQuery::productFragment(const InvoiceListFilter &filter)
+{
+    if (!filter.productOn || filter.productId <= 0)
+        return {};
+    return u" AND ("_s + SqlLiteral::integer(filter.productId) +
+           u" in (select cikkazo from szlakit where szlakit.szamlaazo=szlakif.id))"_s;
+}
+
+QString InvoiceListQuery::bookFragment(const InvoiceListFilter &filter)
+{
+    const QList<int> books = chosenBooks(filter);
+    if (books.isEmpty())
+        return {};
+    QStringList ids;
+    for (int id : books)
+        ids.append(SqlLiteral::integer(id));
+    return u" AND (INVOICEBOOKID IN (%1)) "_s.arg(ids.join(u','));
+}
+
+QString InvoiceListQuery::dateFragment(const InvoiceListFilter &filter)
+{
+    static const char *const columns[] = {"ROGZDAT", "TELJDAT", "FIZHATIDO", "FIZETVEDATUM"};
+    if (!filter.dateOn || filter.dateKind < 0 || filter.dateKind > 3 ||
+        !filter.dateFrom.isValid() || !filter.dateTo.isValid())
+        return {};
+    // A range typed backwards means the same days.
+    const QDate from = std::min(filter.dateFrom, filter.dateTo);
+    const QDate to = std::max(filter.dateFrom, filter.dateTo);
+    return u" AND (%1 BETWEEN %2 AND %3) "_s.arg(QLatin1StringView(columns[filter.dateKind]),
+                                                 dayStart(from), dayEnd(to));
+}
+
+QString InvoiceListQuery::paidFragment(const InvoiceListFilter &filter, bool productList)
+{
+    if (!filter.paidOn)
+        return {};
+    if (filter.paidIndex == 0)
+        return productList ? u" AND (FIZETVE=1)"_s : u" AND (fizetve=1)"_s;
+    if (filter.paidIndex == 1)
+        return productList ? u" AND (FIZETVE=0)"_s : u" AND (fizetve=0)"_s;
+    return {};
+}
+
+QString InvoiceListQuery::payModeFragment(const InvoiceListFilter &filter)
+{
+    if (!filter.payModeOn || filter.payMode.isEmpty())
+        return {};
+    return u" AND (FIZMOD="_s + SqlLiteral::text(filter.payMode) + u") "_s;
+}
+
+QString InvoiceListQuery::typeFragment(const InvoiceListFilter &filter, bool productList)
+{
+    if (!filter.typeOn)
+        return {};
+    switch (filter.typeIndex) {
+    case 0:
+        return u" AND (SzamlaTip IN (0)) "_s;
+    case 1:
+        return productList ? u" AND (SzamlaTip IN (0,4)) AND (INVOICECAST in (1,2))"_s
+                           : u" AND (SzamlaTip IN (0,4,2)) AND (INVOICECAST in (1,2))"_s;
+    case 2:
+        return u" AND (SzamlaTip IN (1)) "_s;
+    case 3:
+        return u" AND (SzamlaTip IN (2)) "_s;
+    case 4:
+        return u" AND (SzamlaTip IN (4)) "_s;
+    case 5:
+        return u" AND (SzamlaTip IN (0)) AND (INVOICECAST=2) "_s;
+    case 6:
+        return productList ? QString()
+                           : u" AND (SzamlaTip IN (0)) AND (INVOICECAST=2) AND (FELHASZNALHATO>0) "_s;
+    case 7:
+        return productList
+                   ? QString()
+                   : u" AND (SzamlaTip IN (0)) AND (INVOICECAST=2) AND (FELHASZNALHATO<=0) "_s;
+    default:
+        return {};
+    }
+}
+
+QString InvoiceListQuery::currencyFragment(const InvoiceListFilter &filter)
+{
+    if (!filter.currencyOn || filter.currencyId <= 0)
+        return {};
+    return u" AND (VALUTAID="_s + SqlLiteral::integer(filter.currencyId) + u") "_s;
+}
+
+QString InvoiceListQuery::customerFragment(const InvoiceListFilter &filter, bool productList)
+{
+    if (!filter.customerOn || filter.customerId <= 0)
+        return {};
+    return (productList ? u" AND (VEVOAZO="_s : u" AND (Vevoazo="_s) +
+           SqlLiteral::integer(filter.customerId) + u") "_s;
+}
+
+QString InvoiceListQuery::categoryFragment(const InvoiceListFilter &filter)
+{
+    if (!filter.categoryOn || filter.categoryId <= 0)
+        return {};
+    return u" AND (%1 IN (SELECT CATEGORYID FROM PRODUCT_CATEGORY WHERE PRODUCTID IN (SELECT "
+           u"CIKKAZO FROM SZLAKIT WHERE SZLAKIF.ID=SZLAKIT.SZAMLAAZO)))"_s.arg(
+               SqlLiteral::integer(filter.categoryId));
+}
+
+QString InvoiceListQuery::numberRangeFragment(const InvoiceListFilter &filter)
+{
+    qint64 from = 0;
+    qint64 to = 0;
+    if (!filter.numberRangeOn || !wholeNumber(filter.numberFrom, from) ||
+        !wholeNumber(filter.numberTo, to))
+        return {};
+    return u" AND (SORSZAM BETWEEN %1 AND %2) "_s.arg(SqlLiteral::integer(std::min(from, to)),
+                                                      SqlLiteral::integer(std::max(from, to)));
+}
+
+QString InvoiceListQuery::ossFragment(const InvoiceListFilter &filter)
+{
+    if (!filter.ossOn)
+        return {};
+    if (filter.ossIndex == 0)
+        return u" AND (QUILMOINNERSTATUS = %1) "_s.arg(OssInnerStatus);
+    if (filter.ossIndex == 1)
+        // An invoice never reported has no state; it is not an OSS invoice either.
+        return u" AND (COALESCE(QUILMOINNERSTATUS,0) <> %1) "_s.arg(OssInnerStatus);
+    return {};
+}
+
+QString InvoiceListQuery::printKindFragment(const InvoiceListFilter &filter)
+{
+    if (!filter.printKindOn)
+        return {};
+    switch (filter.printKindIndex) {
+    case 0:
+        return u" AND (NYOMTATVA = 1) "_s;
+    case 1:
+        return u" AND (NYOMTATVA = 2) "_s;
+    case 2:
+        return u" AND (EINVOICE = 1) "_s;
+    default:
+        return {};
+    }
+}
+
+QString InvoiceListQuery::groupFragment(const InvoiceListFilter &filter)
+{
+    if (!filter.groupOn)
+        return {};
+    return u" AND (VEVOAZO IN (SELECT ID FROM CUSTOMER WHERE CUSTOMERGROUPID = %1)) "_s.arg(
+        SqlLiteral::integer(filter.groupId));
+}
+
+QString InvoiceListQuery::listWhere(const InvoiceListFilter &filter)
+{
+    return u"WHERE (SZLAKIT.SZAMLAAZO=SZLAKIF.ID) AND (LEZARVA=1)"_s + productFragment(filter) +
+           bookFragment(filter) + dateFragment(filter) + paidFragment(filter) +
+           payModeFragment(filter) + typeFragment(filter) + currencyFragment(filter) +
+           customerFragment(filter) + categoryFragment(filter) + numberRangeFragment(filter) +
+           ossFragment(filter) + printKindFragment(filter) + groupFragment(filter);
+}
+
+QString InvoiceListQuery::listOrder(int order, bool needValutaGroup)
+{
+    static const char *const columns[] = {" RogzDat,Rogztime,Elotag,Sorszam,Utotag",
+                                          " Utotag, Elotag, Sorszam",
+                                          " VevoNev, RogzTime",
+                                          " TeljDat",
+                                          " FizhatIdo",
+                                          " MEGJEGYZES, RogzTime"};
+    const int index = order >= 0 && order <= 5 ? order : 0;
+    return u" Order by "_s + (needValutaGroup ? u"ValutaId,"_s : QString()) +
+           QLatin1StringView(columns[index]);
+}
+
+QString InvoiceListQuery::productListOrder(int order, bool needValutaGroup)
+{
+    static const char *const columns[] = {
+        " SZLAKIF.ROGZDAT, SZLAKIF.ROGZTIME, SZLAKIF.ELOTAG, SZLAKIF.SORSZAM, SZLAKIF.UTOTAG",
+        " SZLAKIF.UTOTAG, SZLAKIF.ELOTAG, SZLAKIF.SORSZAM",
+        " SZLAKIF.VEVONEV, SZLAKIF.ROGZDAT",
+        " SZLAKIF.TELJDAT",
+        " SZLAKIF.FIZHATIDO"};
+    if (order == 5)
+        return {};
+    const int index = order >= 0 && order <= 4 ? order : 0;
+    return u" ORDER BY "_s + (needValutaGroup ? u"SZLAKIF.VALUTAID,"_s : QString()) +
+           QLatin1StringView(columns[index]);
+}
+
+QString InvoiceListQuery::listSql(const InvoiceListFilter &filter, bool needValutaGroup)
+{
+    return listHead() + FeeSums + PayableSums + u"SZLAKIF.EINVOICEUPLOADED FROM SZLAKIF, SZLAKIT "_s +
+           listWhere(filter) + listGroupBy() + listOrder(filter.order, needValutaGroup) + u";"_s;
+}
+
+QString InvoiceListQuery::productListSql(const InvoiceListFilter &filter, bool needValutaGroup)
+{
+    return ProductListSelect + productFragment(filter) + bookFragment(filter) +
+           dateFragment(filter) + paidFragment(filter, true) + payModeFragment(filter) +
+           typeFragment(filter, true) + currencyFragment(filter) +
+           customerFragment(filter, true) + numberRangeFragment(filter) + ProductListGroupBy +
+           productListOrder(filter.order, needValutaGroup) + u";"_s;
+}

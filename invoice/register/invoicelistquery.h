@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// The filters of the invoice list as the filter panel holds them. A filter whose box is off adds
+// nothing; the ids are the chosen rows' (-1 or 0: nothing chosen, so the filter adds nothing).
+struct InvoiceListFilter
+{
+    // The book ids shown; "0" among them means every book.
+    QStringList bookIds{QStringLiteral("0")};
+
+    bool dateOn = false;
+    int dateKind = 0; // 0 issue date, 1 fulfilment date, 2 due date, 3 paid date
+    QDate dateFrom;
+    QDate dateTo;
+
+    bool paidOn = false;
+    int paidIndex = 0; // 0 paid, 1 unpaid, any other: all
+
+    bool payModeOn = false;
+    QString payMode;
+
+    bool typeOn = false;
+    int typeIndex = 0; // the entries of the type box, 0..7
+
+    bool currencyOn = false;
+    int currencyId = 0;
+
+    bool productOn = false;
+    int productId = -1;
+
+    bool customerOn = false;
+    int customerId = -1;
+
+    bool categoryOn = false;
+    int categoryId = -1;
+
+    bool numberRangeOn = false;
+    QString numberFrom; // as typed; a box without a whole number drops the range
+    QString numberTo;
+
+    bool ossOn = false;
+    int ossIndex = 0; // 0 only the one-stop-shop invoices, 1 all but them
+
+    bool printKindOn = false;
+    int printKindIndex = 0; // 0 printed on paper, 1 remote delivery, 2 e-invoice
+
+    bool groupOn = false;
+    int groupId = 0;
+
+    int order = 0; // 0 issue date, 1 number, 2 customer, 3 fulfilment, 4 due date, 5 note
+};
+
+// The statements of the invoice list and of the invoiced-products list. Every value enters the
+// text as a literal of SqlLiteral or as a number the builder formats itself.
+class InvoiceListQuery
+{
+public:
+    // The reporting state of invoices handled through the one-stop-shop scheme.
+    static constexpr int OssInnerStatus = 27;
+    // The type entries that list deposit invoices (all, open, used); the usable-deposit columns
+    // are shown only for them.
+    static bool isDepositTypeEntry(int typeIndex) { return typeIndex >= 5 && typeIndex <= 7; }
+
+    // The invoice list: one row per closed invoice with lines, with its sums; NeedValutaGroup
+    // sorts by currency first.
+    static QString listSql(const InvoiceListFilter &filter, bool needValutaGroup);
+    // The invoiced products of the same invoices, one row per product, invoice and quantity.
+    static QString productListSql(const InvoiceListFilter &filter, bool needValutaGroup);
+
+    // The parts of the list statement, each as it stands in it.
+    static QString listHead();
+    static QString listWhere(const InvoiceListFilter &filter);
+    static QString listGroupBy();
+    static QString listOrder(int order, bool needValutaGroup);
+    static QString productListOrder(int order, bool needValutaGroup);
+
+    // The fragments of the filters, each empty when its filter is off or has nothing to select.
+    static QString productFragment(const InvoiceListFilter &filter);
+    static QString bookFragment(const InvoiceListFilter &filter);
+    static QString dateFragment(const InvoiceListFilter &filter);
+    static QString paidFragment(const InvoiceListFilter &filter, bool productList = false);
+    static QString payModeFragment(const InvoiceListFilter &filter);
+    static QString typeFragment(const InvoiceListFilter &filter, bool productList = false);
+    static QString currencyFragment(const InvoiceListFilter &filter);
+    static QString customerFragment(const InvoiceListFilter &filter, bool productList = false);
+    static QString categoryFragment(const InvoiceListFilter &filter);
+    static QString numberRangeFragment(const InvoiceListFilter &filter);
+    static QString ossFragment(const InvoiceListFilter &filter);
+    static QString printKindFragment(const InvoiceListFilter &filter);
+    static QString groupFragment(const InvoiceListFilter &filter);
+
+    // The book ids of the filter that are whole numbers above 0; empty when every book is shown.
+    static QList<int> chosenBooks(const InvoiceListFilter &filter);
+};

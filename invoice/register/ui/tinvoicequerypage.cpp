@@ -1,0 +1,476 @@
+#include "invoice/register/ui/tinvoicequerypage.h"
+#include "invoice/register/ui/querypagecontrols.h"
+#include "foundation/ui/namedwidget.h"
+
+#include "data/datamodule/documentrounding.h"
+#include "data/datamodule/fieldreaders.h"
+#include "data/datamodule/tdataform.h"
+#include "data/lists/listdatasets.h"
+#include "foundation/dataset/provider.h"
+#include "foundation/numbers/rounding.h"
+#include "foundation/text/addressjoin.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/slotguard.h"
+#include "foundation/ui/tkvdbgridxe.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The query tree's nodes: caption key and default caption.
+struct Node
+{
+    const char16_t *key;
+    const char16_t *fallback;
+};
+constexpr Node Nodes[] = {
+    {u"SzamlalistaCaption", u"Számlalista"},
+    {u"ToplistaCaption", u"Top list"},
+    {u"StatisztikaCaption", u"Statistics"},
+    {u"SummaCaption", u"Summa"},
+    {u"BePenztarBizShortCaption", u"Deposit rec."},
+    {u"CreditsCaption", u"Követelések"},
+    {u"ImperativeListCaption", u"Imperatives list"},
+    {u"RemotePrintListCaption", u"Remote printing"},
+    {u"EnvFeeShortCaption", u"Env. fee"},
+    {u"ConverseTaxedProductsCaption", u"Converse taxed products"},
+    {u"NAVOnlineInvoiceCaption", u"NAV Online invoice"},
+};
+
+} // namespace
+
+TInvoiceQueryPage::TInvoiceQueryPage(InvoiceQueryPageServices services, QWidget *parent)
+    : QWidget(parent)
+    , m_services(std::move(services))
+{
+    setObjectName(u"InvoiceQueryPage"_s);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ui.SplQuery = namedWidget<QSplitter>(this, u"SplQuery"_s);
+    layout->addWidget(ui.SplQuery);
+    buildTree();
+
+    auto *right = new QWidget(ui.SplQuery);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    ui.PaTreeDisplay = namedWidget<QLabel>(right, u"PaTreeDisplay"_s);
+    rightLayout->addWidget(ui.PaTreeDisplay);
+    ui.Panels = namedWidget<QStackedWidget>(right, u"PaTreePanels"_s);
+    rightLayout->addWidget(ui.Panels, 1);
+    ui.TREEPaInvoiceList = buildListPanel(ui.Panels);
+    ui.Panels->addWidget(ui.TREEPaInvoiceList);
+    for (int node = 1; node < int(std::size(Nodes)); ++node) {
+        auto *later = namedWidget<QLabel>(ui.Panels, u"LalaterReleaseText()%1"_s.arg(node));
+        later->setText(laterReleaseText());
+        later->setAlignment(Qt::AlignCenter);
+        ui.later.append(later);
+        ui.Panels->addWidget(later);
+    }
+    ui.SplQuery->addWidget(ui.TvQuery);
+    ui.SplQuery->addWidget(right);
+    ui.SplQuery->setStretchFactor(1, 1);
+    ui.SplQuery->setSizes({120, 800});
+
+    fillFilterBoxes();
+    restoreFilters();
+    connectFilters();
+    applyTexts();
+    ui.TvQuery->setCurrentItem(ui.TvQuery->topLevelItem(0));
+    TvQueryChange();
+    SetListActionStates();
+    refreshGlyph();
+}
+
+TInvoiceQueryPage::~TInvoiceQueryPage()
+{
+    ReleaseDataModule();
+}
+
+void TInvoiceQueryPage::ReleaseDataModule()
+{
+    if (ui.DbgInvoiceList)
+        ui.DbgInvoiceList->setDataSet(nullptr);
+}
+
+QString TInvoiceQueryPage::text(const QString &key, const QString &fallback) const
+{
+    const QString value = m_services.texts.GetValue(key);
+    return value.isEmpty() ? fallback : value;
+}
+
+void TInvoiceQueryPage::buildTree()
+{
+    ui.TvQuery = namedWidget<QTreeWidget>(ui.SplQuery, u"TvQuery"_s);
+    ui.TvQuery->setHeaderHidden(true);
+    ui.TvQuery->setRootIsDecorated(false);
+    for (int node = 0; node < int(std::size(Nodes)); ++node)
+        ui.TvQuery->addTopLevelItem(new QTreeWidgetItem());
+    connect(ui.TvQuery, &QTreeWidget::currentItemChanged, this,
+            [this] { runGuarded(this, [this] { TvQueryChange(); }); });
+}
+
+void TInvoiceQueryPage::applyTexts()
+{
+    for (int node = 0; node < int(std::size(Nodes)); ++node) {
+        QString caption = text(QString::fromUtf16(Nodes[node].key),
+                               QString::fromUtf16(Nodes[node].fallback));
+        if (node == ReceivablesNode) {
+            const QString send = m_services.texts.GetValue(u"SendImperativesCaption"_s);
+            if (!send.isEmpty())
+                caption += u" ("_s + send + u')';
+        }
+        ui.TvQuery->topLevelItem(node)->setText(0, caption);
+    }
+    if (QTreeWidgetItem *current = ui.TvQuery->currentItem())
+        ui.PaTreeDisplay->setText(current->text(0));
+}
+
+void TInvoiceQueryPage::TvQueryChange()
+{
+    QTreeWidgetItem *current = ui.TvQuery->currentItem();
+    if (!current)
+        return;
+    const int node = ui.TvQuery->indexOfTopLevelItem(current);
+    ui.PaTreeDisplay->setText(current->text(0));
+    ui.Panels->setCurrentIndex(node);
+}
+
+void TInvoiceQueryPage::setReceivablesPanel(QWidget *panel)
+{
+    QWidget *old = ui.Panels->widget(ReceivablesNode);
+    const bool shown = ui.Panels->currentIndex() == ReceivablesNode;
+    ui.Panels->removeWidget(old);
+    if (old != m_receivables)
+        old->deleteLater();
+    m_receivables = panel;
+    ui.Panels->insertWidget(ReceivablesNode, panel);
+    if (shown)
+        ui.Panels->setCurrentIndex(ReceivablesNode);
+}
+
+QWidget *TInvoiceQueryPage::buildListPanel(QWidget *parent)
+{
+    auto *panel = namedWidget<QWidget>(parent, u"TREEPaInvoiceList"_s);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(buildFilterPanel(panel));
+    buildGrid(panel);
+    layout->addWidget(ui.DbgInvoiceList, 1);
+    buildFooter(panel);
+    layout->addWidget(buildSearchBar(panel));
+    layout->addWidget(buildActionButtons(panel));
+    return panel;
+}
+
+void TInvoiceQueryPage::buildGrid(QWidget *parent)
+{
+    ui.DbgInvoiceList = namedWidget<TKvDBGridXE>(parent, u"DbgInvoiceList"_s);
+    TKvDBGridXE *grid = ui.DbgInvoiceList;
+    grid->setOptions(dgTitles | dgColLines | dgRowLines | dgRowSelect);
+    struct Column
+    {
+        const char16_t *field;
+        const char16_t *title; // null: the field's label
+        int width;
+        bool centred;
+    };
+    static const Column columns[] = {
+        {u"EXPORTSZAMLA", u"€", 13, false},
+        {u"FullSorSzam", nullptr, 100, true},
+        {u"ROGZDAT", nullptr, 75, true},
+        {u"RogztimeDisplay", nullptr, 60, true},
+        {u"TeljDateDisplay", nullptr, 75, true},
+        {u"SENTIMPERATIVE", u"[!]", 14, false},
+        {u"VEVONEV", nullptr, 319, false},
+        {u"SUMNETTO", nullptr, 100, false},
+        {u"SUMAFA", nullptr, 100, false},
+        {u"SUMBRUTTO", nullptr, 113, false},
+        {u"SymbolDisplay", u"¤", 30, true},
+        {u"SumFelhasznalhato", nullptr, 113, false},
+        {u"SymbolDisplay", u"¤", 30, true},
+        {u"FIZMOD", nullptr, 95, true},
+        {u"FIZHATIDO", nullptr, 80, true},
+        {u"FizetveDisplay", nullptr, 70, true},
+        {u"InvoiceType", nullptr, 95, true},
+        {u"MEGJEGYZES", u"...", 20, false},
+        {u"MODKESZLET", u"+/-", 17, false},
+        {u"INVOICEFROMTHIS", u" >", 17, false},
+        {u"NYOMTATVA", nullptr, 18, true},
+        {u"QUILMOSTATUS", u" ", 18, false},
+    };
+    QList<GridColumn> gridColumns;
+    QList<int> widths;
+    QList<Qt::Alignment> titles;
+    for (const Column &c : columns) {
+        GridColumn column;
+        column.fieldName = QString::fromUtf16(c.field);
+        if (c.title)
+            column.title = QString::fromUtf16(c.title);
+        column.alignment = c.centred ? Qt::AlignCenter : Qt::Alignment();
+        column.readOnly = true;
+        gridColumns.append(column);
+        widths.append(c.width);
+        titles.append(c.centred ? Qt::AlignCenter : Qt::AlignLeft);
+    }
+    grid->setColumns(gridColumns);
+    grid->setColumnWidths(widths);
+    grid->setTitleAlignments(titles);
+    grid->setStrechedColumnIndex(6);
+    grid->setDataSet(&m_services.data.SzlalistQ);
+    // The optional sum columns (the list menu shows them) start hidden.
+    grid->setColumnHidden(7, true);
+    grid->setColumnHidden(8, true);
+    showDepositColumns();
+    grid->installEventFilter(this);
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this] {
+        runGuarded(this, [this] {
+            if (m_services.details && ui.CobPreview->isEnabled())
+                m_services.details();
+        });
+    });
+    connect(grid, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        runGuarded(this, [this, index] { DbgInvoiceListCellClick(index.column()); });
+    });
+}
+
+void TInvoiceQueryPage::buildFooter(QWidget *parent)
+{
+    auto *footer = namedWidget<QFrame>(parent, u"PaListFooter"_s);
+    auto *layout = new QHBoxLayout(footer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ui.Lvevocim_ertek_szlalist = namedWidget<QLabel>(footer, u"Lvevocim_ertek_szlalist"_s);
+    ui.PaRecordCount = namedWidget<QLabel>(footer, u"PaRecordCount"_s);
+    ui.PaListSumNetto = namedWidget<QLabel>(footer, u"PaListSumNetto"_s);
+    ui.PaListSumAfa = namedWidget<QLabel>(footer, u"PaListSumAfa"_s);
+    ui.PaListSumBrutto = namedWidget<QLabel>(footer, u"PaListSumBrutto"_s);
+    layout->addWidget(ui.Lvevocim_ertek_szlalist, 1);
+    layout->addWidget(ui.PaRecordCount);
+    for (QLabel *sum : {ui.PaListSumNetto, ui.PaListSumAfa, ui.PaListSumBrutto}) {
+        sum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        sum->setMinimumWidth(110);
+        sum->setFrameShape(QFrame::Panel);
+        layout->addWidget(sum);
+    }
+    static_cast<QVBoxLayout *>(parent->layout())->addWidget(footer);
+}
+
+void TInvoiceQueryPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The Queries tab comes forward (or the invoice page with it): a list that does not show
+    // its filters is built again.
+    if (m_needRefresh && !m_building)
+        runGuarded(this, [this] { BuRefreshInvoiceListClick(); });
+}
+
+void TInvoiceQueryPage::BuRefreshInvoiceListClick()
+{
+    CreateSzamlalist(ui.ChbValutaGroup->isChecked());
+    SetInvoiceListNeedRefresh(false);
+}
+
+void TInvoiceQueryPage::SetInvoiceListNeedRefresh(bool Mark, bool ShowBalloon)
+{
+    m_needRefresh = Mark;
+    refreshGlyph();
+    if (Mark) {
+        if (ShowBalloon && m_services.balloon)
+            m_services.balloon(text(u"InformationCaption"_s, u"Information"_s),
+                               text(u"NeedRegenerateListInformation"_s, u"Need refresh!"_s),
+                               ui.BuRefreshInvoiceList, itInformation);
+    } else if (m_services.closeBalloon) {
+        m_services.closeBalloon();
+    }
+}
+
+void TInvoiceQueryPage::refreshGlyph()
+{
+    QPushButton *button = ui.BuRefreshInvoiceList;
+    button->setIcon(style()->standardIcon(m_needRefresh ? QStyle::SP_BrowserReload
+                                                        : QStyle::SP_DialogApplyButton));
+    button->setProperty("NeedRefresh", m_needRefresh);
+    button->setStyleSheet(m_needRefresh ? u"QPushButton { color: #C00000; font-weight: bold; }"_s
+                                        : QString());
+    button->update();
+}
+
+void TInvoiceQueryPage::applyRounding()
+{
+    DocumentRounding *rounding = m_services.rounding;
+    if (!rounding)
+        return;
+    TRoundingMethodData method;
+    const QList<int> books = InvoiceListQuery::chosenBooks(m_settings.filter);
+    bool found = false;
+    if (books.size() == 1) {
+        try {
+            const int methodId =
+                m_services.data.GetRoundingMethodIDByBookID(books.first(), ctInvoice);
+            if (methodId > 0) {
+                m_services.data.GetRoundingMethodDataByID(methodId, method);
+                found = true;
+            }
+        } catch (const std::exception &) {
+            found = false; // the default below
+        }
+    }
+    if (!found)
+        m_services.data.GetRoundingMethodDataByDefault(method);
+    rounding->SetRounding(ctInvoice, method);
+}
+
+void TInvoiceQueryPage::CreateSzamlalist(bool NeedValutaGroup)
+{
+    QElapsedTimer timer;
+    timer.start();
+    DataSet &list = m_services.data.SzlalistQ;
+    const QScopedValueRollback building(m_building, true);
+    list.Tag = 1;
+    try {
+        if (list.isActive() && !list.isEmpty())
+            m_tmpSzamlalistaId = rowInt(list, u"ID"_s);
+        if (!ui.EdSearch_InvoiceList->text().isEmpty()) {
+            const QSignalBlocker quiet(ui.EdSearch_InvoiceList);
+            ui.EdSearch_InvoiceList->clear();
+            setSearchColor(true);
+        }
+        if (list.isActive())
+            list.close();
+        // The quick search's narrowing goes with its text.
+        list.setFiltered(false);
+        list.setFilter(QString());
+        applyRounding();
+        const InvoiceListFilter filter = currentFilter();
+        auto *provider = dynamic_cast<QueryProvider *>(list.provider());
+        if (!provider)
+            throw std::logic_error("the invoice list has no query");
+        provider->setCommandText(InvoiceListQuery::listSql(filter, NeedValutaGroup));
+        list.open();
+        positionAfterBuild(filter.order);
+        showSearchControl(filter.order);
+        showDepositColumns();
+    } catch (...) {
+        list.Tag = 0;
+        SetListActionStates();
+        throw;
+    }
+    DataForm_SzlalistQAfterScroll(list);
+    SetInvoiceListNeedRefresh(false);
+    list.Tag = 0;
+    m_lastBuildMs = timer.elapsed();
+    ShowSlowListHint(m_lastBuildMs);
+}
+
+void TInvoiceQueryPage::ShowSlowListHint(qint64 elapsedMs)
+{
+    if (elapsedMs > SlowListMs && ui.CBdatumhatar_szlalista->isVisible() && m_services.balloon)
+        m_services.balloon(
+            text(u"InformationCaption"_s, u"Information"_s),
+            text(u"SlowListInformation"_s,
+                 u"If the list is generating too slow then use the filter to date!"_s),
+            ui.CBdatumhatar_szlalista, itInformation);
+}
+
+void TInvoiceQueryPage::CreateInvProductList(bool NeedValutaGroup)
+{
+    DataSet &products = m_services.data.InvProdQ;
+    if (products.isActive())
+        products.close();
+    auto *provider = dynamic_cast<QueryProvider *>(products.provider());
+    if (!provider)
+        throw std::logic_error("the invoiced products list has no query");
+    provider->setCommandText(InvoiceListQuery::productListSql(currentFilter(), NeedValutaGroup));
+    products.open();
+}
+
+void TInvoiceQueryPage::positionAfterBuild(int order)
+{
+    DataSet &list = m_services.data.SzlalistQ;
+    if (list.isEmpty())
+        return;
+    if (m_tmpSzamlalistaId != 0) {
+        if (!list.locate(u"ID"_s, m_tmpSzamlalistaId))
+            list.last();
+    } else if (order != 2) {
+        list.last();
+    }
+}
+
+void TInvoiceQueryPage::showDepositColumns()
+{
+    const bool show = m_settings.filter.typeOn &&
+                      InvoiceListQuery::isDepositTypeEntry(m_settings.filter.typeIndex);
+    if (show == m_depositColumns)
+        return;
+    m_depositColumns = show;
+    ui.DbgInvoiceList->setColumnHidden(11, !show);
+    ui.DbgInvoiceList->setColumnHidden(12, !show);
+    ui.DbgInvoiceList->ForceResize();
+}
+
+void TInvoiceQueryPage::DataForm_SzlalistQAfterScroll(DataSet &list)
+{
+    const bool rows = list.isActive() && !list.isEmpty();
+    if (!rows) {
+        for (QLabel *label : {ui.PaListSumNetto, ui.PaListSumAfa, ui.PaListSumBrutto,
+                              ui.Lvevocim_ertek_szlalist})
+            label->clear();
+        ui.PaRecordCount->setText(u"# 0 / 0"_s);
+        SetListActionStates();
+        return;
+    }
+    const TRoundDataStorage rounding =
+        m_services.rounding ? m_services.rounding->RoundData(ctInvoice) : TRoundDataStorage();
+    const long double net = floatOrZero(list, u"SUMNETTO"_s);
+    const long double vat = floatOrZero(list, u"SUMAFA"_s);
+    long double shownNet = net;
+    long double shownVat = vat;
+    long double gross = ListDataSets::GetBruttoByNettoAfa(rounding, vat, net);
+    if (rowInt(list, u"ENVFEEINPRODUCTPRICE"_s) != 1) {
+        const int f = rowInt(list, u"ENVFEEFUNCTION"_s);
+        const long double feeNet = floatOrZero(list, u"EnvFeeSum_netto"_s);
+        const long double feeVat = floatOrZero(list, u"EnvFeeSum_afa"_s);
+        shownNet += f * feeNet;
+        shownVat += f * feeVat;
+        gross += f * (feeNet + feeVat);
+    }
+    const QString left = rowText(list, u"LEFTSYMBOL"_s);
+    const QString right = rowText(list, u"RIGHTSYMBOL"_s);
+    const auto amount = [&](long double value) {
+        return (left + u' ' + KvFormatFloat(rounding.TotalData, value, NumberFormat()) + u' ' +
+                right)
+                   .trimmed() +
+               u' ';
+    };
+    ui.PaListSumNetto->setText(amount(shownNet));
+    ui.PaListSumAfa->setText(amount(shownVat));
+    ui.PaListSumBrutto->setText(amount(gross));
+    ui.Lvevocim_ertek_szlalist->setText(
+        u"  "_s + text(u"VevoCaption"_s, u"Vevő"_s) + u' ' + text(u"AddressCaption"_s, u"cím"_s) +
+        u": "_s + rowText(list, u"VEVOIRSZ"_s) + u' ' + rowText(list, u"VEVOVAROS"_s) + u", "_s +
+        concateAddress(rowText(list, u"VEVOCIM"_s), rowText(list, u"C_ADDRTYPE"_s),
+                       rowText(list, u"C_HOUSENR"_s), rowText(list, u"C_LOTNUMBER"_s),
+                       rowText(list, u"C_DIST"_s), rowText(list, u"C_BUILDING"_s),
+                       rowText(list, u"C_STAIRWAY"_s), rowText(list, u"C_FLOOR"_s),
+                       rowText(list, u"C_DOORNR"_s), true));
+    // Rows still unread are not counted (counting would read the whole list): "+" says so.
+    const QString count = list.canFetchMore() ? QString::number(list.fetchedRecordCount()) + u'+'
+                                              : QString::number(list.recordCount());
+    ui.PaRecordCount->setText(u"# %1 / %2"_s.arg(count).arg(list.recNo()));
+    SetListActionStates();
+}

@@ -1,0 +1,251 @@
+#pragma once
+
+#include "invoice/register/invoicelistsettings.h"
+
+#include "foundation/shared/mainparams.h"
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class DataSet;
+class DocumentRounding;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+class QTreeWidget;
+class TConfig;
+class TDataForm;
+class TKorvProvider;
+class TKvDBGridXE;
+class TWSDataForm;
+
+// A row the user picked in the shared selection window: its "ID" and "NAME".
+struct SelectedRecord
+{
+    int id = 0;
+    QString name;
+};
+
+// What the Queries tab's page works with. The hooks are the actions on the list's current
+// invoice that other parts of the program carry out; a button whose hook is unset stays
+// disabled and says why in its tooltip.
+struct InvoiceQueryPageServices
+{
+    TDataForm &data;
+    TWSDataForm *webshop = nullptr;
+    const TKorvProvider &texts;
+    std::function<TConfig &()> config;
+    // The main window's rounding of the kinds of document (the list's amounts are formatted in
+    // the invoice rounding; a one-book list takes its book's rounding). Unset: the default.
+    DocumentRounding *rounding = nullptr;
+    // The main window's balloon at a control, and its closing.
+    std::function<void(const QString &title, const QString &text, QWidget *control,
+                       TInformationType icon)>
+        balloon = {};
+    std::function<void()> closeBalloon = {};
+    // The shared selection window over the dataset (null without the webshop data module) with
+    // its three columns, searching for the text; the picked row or nothing when cancelled.
+    // Unset: the program's selection window.
+    std::function<std::optional<SelectedRecord>(DataSet *rows, const QStringList &columns,
+                                                const QString &search)>
+        selectRecord = {};
+
+    // The actions on the list's current invoice.
+    std::function<void()> details = {};
+    std::function<void()> preview = {};
+    std::function<void()> print = {};
+    std::function<void()> listPrint = {};
+    std::function<void(bool correcting)> copy = {};
+    std::function<void()> eInvoice = {};
+    std::function<void()> remotePrint = {};
+};
+
+// The "Queries" tab of the invoice page: the query tree on the left, and on the right the panel
+// of the chosen node. The first node is the invoice list: its filters, the grid over the data
+// module's list dataset, the totals of the current invoice, the quick search and the buttons
+// of the actions on the current invoice.
+class TInvoiceQueryPage : public QWidget
+{
+    Q_OBJECT
+public:
+    // The tree node of the receivables.
+    static constexpr int ReceivablesNode = 5;
+    // The slow-list hint is given after a build of this many milliseconds.
+    static constexpr qint64 SlowListMs = 10000;
+    // The colour of a quick search that found nothing (a pale red).
+    static constexpr int NotFoundColor = 0x758AFF;
+
+    explicit TInvoiceQueryPage(InvoiceQueryPageServices services, QWidget *parent = nullptr);
+    ~TInvoiceQueryPage() override;
+
+    // Lets go of the data module's list before the data module goes.
+    void ReleaseDataModule();
+    // The receivables panel, shown at the tree's sixth node.
+    void setReceivablesPanel(QWidget *panel);
+    // Texts of the page in the current language.
+    void applyTexts();
+
+    // The list: rebuilt from the filters; the refresh button; the mark that the list does not
+    // show its filters any more (with the balloon at the refresh button when asked).
+    void CreateSzamlalist(bool NeedValutaGroup);
+    void CreateInvProductList(bool NeedValutaGroup);
+    void BuRefreshInvoiceListClick();
+    void SetInvoiceListNeedRefresh(bool Mark, bool ShowBalloon = true);
+    bool InvoiceListNeedRefresh() const { return m_needRefresh; }
+    // The list's new current row: the totals, the address line, the counter and the buttons.
+    void DataForm_SzlalistQAfterScroll(DataSet &list);
+    // The action buttons by the current row (the interim rule: rows and a hook).
+    void SetListActionStates();
+
+    // The filters as the panel holds them, with the payment mode's text.
+    InvoiceListFilter currentFilter() const;
+    const InvoiceListSettings &settings() const { return m_settings; }
+    // The paid filter's choice box (the invoice page refills its items in the language).
+    QComboBox *PaidFilterBox() const;
+    // The book menu of the filter, filled from the invoice books.
+    void FillInvoiceBookFilter(QMenu *menu);
+    void InvoiceBookFilterItemClick(int bookId, const QString &caption);
+
+    // Set by a build: how long it took (ms), for the slow-list hint and the tests.
+    qint64 lastBuildMs() const { return m_lastBuildMs; }
+    // The slow-list hint after a build that took the given time.
+    void ShowSlowListHint(qint64 elapsedMs);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // tinvoicequerypage.cpp: the tree, the panels, the list and its footer.
+    void buildTree();
+    QWidget *buildListPanel(QWidget *parent);
+    void buildGrid(QWidget *parent);
+    void buildFooter(QWidget *parent);
+    void TvQueryChange();
+    void applyRounding();
+    void positionAfterBuild(int order);
+    void showDepositColumns();
+    void refreshGlyph();
+    QString text(const QString &key, const QString &fallback) const;
+
+    // tinvoicequerypagefilters.cpp: the filter panel and its handlers.
+    QFrame *buildFilterPanel(QWidget *parent);
+    void fillFilterBoxes();
+    void restoreFilters();
+    void connectFilters();
+    void changeSettings(const std::function<void(InvoiceListSettings &)> &change,
+                        bool mark = true);
+    void CheckBoxClick(QCheckBox *box);
+    void selectionButtonClick(int kind);
+    void DTPszlalist_tolExit();
+    void DTPszlalist_igExit();
+    void enableCompanions();
+    bool NumberKey(QKeyEvent &event);
+    void showGroupFilter();
+
+    // tinvoicequerypagesearch.cpp: the order box, the quick search and the date search.
+    QFrame *buildSearchBar(QWidget *parent);
+    void CobOrder_InvoiceListChange();
+    void showSearchControl(int order);
+    void EdSearch_InvoiceListChange();
+    void DtpSearch_InvoiceListChange();
+    void setSearchColor(bool found);
+
+    // tinvoicequerypageactions.cpp: the buttons under the list, the grid's keys and clicks.
+    QFrame *buildActionButtons(QWidget *parent);
+    void DbgInvoiceListKeyDown(QKeyEvent &event, bool &handled);
+    void DbgInvoiceListCellClick(int column);
+
+    InvoiceQueryPageServices m_services;
+    InvoiceListSettings m_settings;
+    bool m_needRefresh = true;
+    bool m_restoring = false;
+    bool m_building = false;
+    bool m_depositColumns = true;
+    int m_tmpSzamlalistaId = 0;
+    qint64 m_lastBuildMs = 0;
+    QWidget *m_receivables = nullptr;
+    QWidget *m_receivablesHolder = nullptr;
+
+    struct
+    {
+        QSplitter *SplQuery = nullptr;
+        QTreeWidget *TvQuery = nullptr;
+        QLabel *PaTreeDisplay = nullptr;
+        QStackedWidget *Panels = nullptr;
+        QWidget *TREEPaInvoiceList = nullptr;
+        QList<QLabel *> later; // the panels of nodes built in a later release
+        // Filters.
+        QFrame *PaFilter = nullptr;
+        QPushButton *BuInvoiceBookFilter_InvoiceList = nullptr;
+        QMenu *PmSelectInvoiceBooks = nullptr;
+        QLabel *LaInvoiceBookFilter_InvoiceList = nullptr;
+        QCheckBox *CBdatumhatar_szlalista = nullptr;
+        QComboBox *CobDateFilterType = nullptr;
+        QDateEdit *DTPszlalist_tol = nullptr;
+        QDateEdit *DTPszlalist_ig = nullptr;
+        QCheckBox *CBfizetett_szlalista = nullptr;
+        QComboBox *CoBfizetve_szlalist = nullptr;
+        QCheckBox *ChbPaymodeFilter = nullptr;
+        QComboBox *CobPaymodeFilter = nullptr;
+        QCheckBox *CBtype_szlalist = nullptr;
+        QComboBox *CoBstorno_szlalist = nullptr;
+        QCheckBox *CBSzlaValuta = nullptr;
+        QComboBox *CbCurrencyList_InvoiceList = nullptr;
+        QCheckBox *CeBszlalist_cikk = nullptr;
+        QLineEdit *EdSzlalist_cikk = nullptr;
+        QPushButton *BBszlalist_selectcikk = nullptr;
+        QCheckBox *CeBszlalist_vevo = nullptr;
+        QLineEdit *EdSzlalist_vevo = nullptr;
+        QPushButton *BBszlalist_selectvevo = nullptr;
+        QCheckBox *ChbCategoryFilter_InvoiceList = nullptr;
+        QLineEdit *EdCategoryFilter_InvoiceList = nullptr;
+        QPushButton *BuCategoryFilter_InvoiceList = nullptr;
+        QCheckBox *ChbInvNumberFilter_InvoiceList = nullptr;
+        QLineEdit *EdInvNumberStart_InvoiceList = nullptr;
+        QLineEdit *EdInvNumberEnd_InvoiceList = nullptr;
+        QCheckBox *ChbOSSFilter_InvoiceList = nullptr;
+        QComboBox *CbOSSFilter_InvoiceList = nullptr;
+        QCheckBox *ChbPrintTypeFilter_InvoiceList = nullptr;
+        QComboBox *CobPrintTypeFilter_InvoiceList = nullptr;
+        QCheckBox *ChbGroupFilter_InvoiceList = nullptr;
+        QLabel *LaGroupFilter_InvoiceList = nullptr;
+        QCheckBox *ChbValutaGroup = nullptr;
+        QPushButton *BuRefreshInvoiceList = nullptr;
+        // The list and its footer.
+        TKvDBGridXE *DbgInvoiceList = nullptr;
+        QLabel *PaListSumNetto = nullptr;
+        QLabel *PaListSumAfa = nullptr;
+        QLabel *PaListSumBrutto = nullptr;
+        QLabel *Lvevocim_ertek_szlalist = nullptr;
+        QLabel *PaRecordCount = nullptr;
+        // Order and search.
+        QComboBox *CobOrder_InvoiceList = nullptr;
+        QLineEdit *EdSearch_InvoiceList = nullptr;
+        QDateEdit *DtpSearch_InvoiceList = nullptr;
+        // The actions.
+        QPushButton *CobPreview = nullptr;
+        QPushButton *BuPrintPreview = nullptr;
+        QPushButton *BuPrint = nullptr;
+        QPushButton *BuInvoiceList = nullptr;
+        QPushButton *BuInvoice2Invoice = nullptr;
+        QPushButton *BuHelyesbitoszamla = nullptr;
+        QPushButton *BuEInvoice = nullptr;
+        QPushButton *BuRemotePrint = nullptr;
+        QPushButton *BuStorno = nullptr;
+        QPushButton *BuFizetve = nullptr;
+        QPushButton *BuIncomingChestCert = nullptr;
+        QPushButton *BuInvoiceToDelivery = nullptr;
+    } ui;
+};

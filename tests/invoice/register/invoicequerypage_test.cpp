@@ -1,0 +1,361 @@
+// The invoice page's Queries tab in the real main window, offscreen, on a new installation's
+// database holding closed invoices, with the built-in administrator logged in.
+
+#include "tests/shell/shelltesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/colormath.h"
+#include "foundation/ui/tkvdbgridxe.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/register/ui/tinvoicequerypage.h"
+#include "shell/tmainform.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class InvoiceQueryPageTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const int huf = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
+        // id, customer name, paid, issued, type, kind
+        invoice(1, u"Kovács Kft."_s, 1, {2024, 1, 10}, 0, 1, huf);
+        invoice(2, u"Abonyi Bt."_s, 0, {2024, 1, 20}, 0, 1, huf);
+        invoice(3, u"Zala Zrt."_s, 0, {2024, 2, 5}, 0, 2, huf);
+        invoice(4, u"Balaton Kft."_s, 1, {2024, 3, 1}, 4, 1, huf);
+        // Closed without lines: not listed.
+        invoice(5, u"Üres Kft."_s, 0, {2024, 3, 2}, 0, 1, huf, false);
+    }
+
+    void invoice(int id, const QString &customer, int paid, const QDate &issued, int type,
+                 int kind, int currency, bool withLine = true)
+    {
+        db().execute(u"INSERT INTO SZLAKIF (ID, SORSZAM, ELOTAG, UTOTAG, VEVOAZO, VEVONEV, "
+                     u"VALUTAID, ALAPVALUTAID, SZAMLATIP, INVOICECAST, EUROSZORZO, ROGZDAT, "
+                     u"ROGZTIME, TELJDAT, FIZHATIDO, FIZMOD, INVOICEBOOKID, FIZETVE, LEZARVA, "
+                     u"LEFTSYMBOL, RIGHTSYMBOL, ENVFEEFUNCTION, ENVFEEINPRODUCTPRICE, VEVOIRSZ, "
+                     u"VEVOVAROS, VEVOCIM) "
+                     u"VALUES (?, ?, 'SZ', '2024', ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, 'Készpénz', "
+                     u"1, ?, 1, '', 'Ft', 0, 0, '1111', 'Budapest', 'Fő utca 1.')"_s,
+                     {id, id, 9000 + id, customer, currency, currency, type, kind, issued,
+                      QDateTime(issued, QTime(9, 0)), issued, issued.addDays(8), paid});
+        if (withLine)
+            db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, "
+                         u"EGYSEGAR, AFA, FELHASZNALHATO) VALUES (?, ?, 0, 'Termék', 1, ?, 27, ?)"_s,
+                         {100 + id, id, 1000.0 * id, kind == 2 ? 1000.0 * id : 0.0});
+    }
+
+    TInvoiceFrame &invoicePage(LedgoraApplication &app)
+    {
+        auto *page = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+        EXPECT_NE(page, nullptr);
+        return *page;
+    }
+    // The Queries tab brought forward, as the user's click on it does.
+    TInvoiceQueryPage &openQueries(LedgoraApplication &app)
+    {
+        TInvoiceFrame &frame = invoicePage(app);
+        app.MainForm()->show();
+        app.MainForm()->tabSheetHandler(true, u"MTsInvoice"_s, true);
+        auto *tabs = frame.findChild<QTabWidget *>(u"PcInvoice"_s);
+        tabs->setCurrentWidget(frame.findChild<QWidget *>(u"MTsInvoiceQuery"_s));
+        QApplication::processEvents();
+        return *frame.QueryPage();
+    }
+    template <typename T>
+    static T *control(QWidget &page, const QString &name)
+    {
+        T *found = page.findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    // The customers of the grid's rows, top to bottom.
+    static QStringList customers(QWidget &page)
+    {
+        auto *grid = control<TKvDBGridXE>(page, u"DbgInvoiceList"_s);
+        QStringList names;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            names.append(grid->model()->index(row, 6).data().toString());
+        return names;
+    }
+    static bool needsRefresh(QWidget &page)
+    {
+        return control<QPushButton>(page, u"BuRefreshInvoiceList"_s)
+            ->property("NeedRefresh")
+            .toBool();
+    }
+};
+
+TEST_F(InvoiceQueryPageTest, TheQueriesTabListsTheClosedInvoicesAndAFilterNarrowsThemOnRefresh)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    auto *tree = control<QTreeWidget>(page, u"TvQuery"_s);
+    ASSERT_EQ(tree->topLevelItemCount(), 11);
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
+    // Opening the tab built the list: by issue date, the newest current.
+    EXPECT_EQ(customers(page), (QStringList{u"Kovács Kft."_s, u"Abonyi Bt."_s, u"Zala Zrt."_s,
+                                            u"Balaton Kft."_s}));
+    EXPECT_FALSE(needsRefresh(page));
+    EXPECT_EQ(app.DataForm()->SzlalistQ.fieldByName(u"ID"_s).asInteger(), 4);
+    EXPECT_EQ(control<QLabel>(page, u"PaRecordCount"_s)->text(), u"# 4 / 4"_s);
+    // The gross of the current invoice in the invoice rounding (whole forints), its symbol after.
+    const QString gross = control<QLabel>(page, u"PaListSumBrutto"_s)->text();
+    EXPECT_EQ(gross.simplified(), u"5 080 Ft"_s);
+    EXPECT_TRUE(gross.endsWith(u"Ft "_s));
+    EXPECT_TRUE(control<QLabel>(page, u"Lvevocim_ertek_szlalist"_s)->text().contains(u"1111 Budapest, Fő utca 1."_s));
+
+    // Paid only: the list waits for the refresh button.
+    control<QCheckBox>(page, u"CBfizetett_szlalista"_s)->click();
+    control<QComboBox>(page, u"CoBfizetve_szlalist"_s)->setCurrentIndex(0);
+    EXPECT_TRUE(needsRefresh(page));
+    EXPECT_EQ(customers(page).size(), 4);
+    control<QPushButton>(page, u"BuRefreshInvoiceList"_s)->click();
+    EXPECT_EQ(customers(page), (QStringList{u"Kovács Kft."_s, u"Balaton Kft."_s}));
+    EXPECT_FALSE(needsRefresh(page));
+
+    // The usable-deposit columns show for the deposit entries of the type filter only.
+    auto *grid = control<TKvDBGridXE>(page, u"DbgInvoiceList"_s);
+    EXPECT_TRUE(grid->isColumnHidden(11));
+    control<QCheckBox>(page, u"CBfizetett_szlalista"_s)->click();
+    control<QCheckBox>(page, u"CBtype_szlalist"_s)->click();
+    control<QComboBox>(page, u"CoBstorno_szlalist"_s)->setCurrentIndex(6);
+    page.BuRefreshInvoiceListClick();
+    EXPECT_EQ(customers(page), QStringList{u"Zala Zrt."_s});
+    EXPECT_FALSE(grid->isColumnHidden(11));
+    EXPECT_FALSE(grid->isColumnHidden(12));
+}
+
+TEST_F(InvoiceQueryPageTest, TheOrderRebuildsAtOnceAndTheQuickSearchMarksANameNotFound)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    control<QComboBox>(page, u"CobOrder_InvoiceList"_s)->setCurrentIndex(2);
+    EXPECT_EQ(customers(page), (QStringList{u"Abonyi Bt."_s, u"Balaton Kft."_s, u"Kovács Kft."_s,
+                                            u"Zala Zrt."_s}));
+    // The row current before the rebuild stays current.
+    EXPECT_EQ(app.DataForm()->SzlalistQ.fieldByName(u"ID"_s).asInteger(), 4);
+    EXPECT_EQ(app.MainForm()->config()->GetOrderBy_On_Szlalist(), 2);
+    auto *search = control<QLineEdit>(page, u"EdSearch_InvoiceList"_s);
+    EXPECT_TRUE(search->isVisible());
+
+    // The new search narrows to the names containing the text, in any case.
+    QTest::keyClicks(search, u"kft"_s);
+    EXPECT_EQ(app.DataForm()->SzlalistQ.recordCount(), 2);
+    EXPECT_NE(search->palette().color(QPalette::Base), toQColor(TInvoiceQueryPage::NotFoundColor));
+    search->clear();
+    QTest::keyClicks(search, u"qwerty"_s);
+    EXPECT_EQ(search->palette().color(QPalette::Base), toQColor(TInvoiceQueryPage::NotFoundColor));
+    // A quote or a percent sign is a text like any other.
+    search->setText(u"O'Br%"_s);
+    EXPECT_EQ(search->palette().color(QPalette::Base), toQColor(TInvoiceQueryPage::NotFoundColor));
+    search->clear();
+    EXPECT_EQ(app.DataForm()->SzlalistQ.recordCount(), 4);
+
+    // By issue date the date picker searches: the invoice of the picked day becomes current.
+    control<QComboBox>(page, u"CobOrder_InvoiceList"_s)->setCurrentIndex(0);
+    EXPECT_FALSE(search->isVisible());
+    auto *day = control<QDateEdit>(page, u"DtpSearch_InvoiceList"_s);
+    EXPECT_TRUE(day->isVisible());
+    day->setDate({2024, 1, 20});
+    EXPECT_EQ(app.DataForm()->SzlalistQ.fieldByName(u"ID"_s).asInteger(), 2);
+
+    // The invoiced products of the same filters.
+    page.CreateInvProductList(false);
+    EXPECT_EQ(app.DataForm()->InvProdQ.recordCount(), 4);
+}
+
+TEST_F(InvoiceQueryPageTest, TheFiltersComeBackInANewPage)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    control<QCheckBox>(page, u"CBtype_szlalist"_s)->click();
+    control<QComboBox>(page, u"CoBstorno_szlalist"_s)->setCurrentIndex(4);
+    control<QCheckBox>(page, u"ChbInvNumberFilter_InvoiceList"_s)->click();
+    auto *from = control<QLineEdit>(page, u"EdInvNumberStart_InvoiceList"_s);
+    // Letters are swallowed by the number boxes.
+    QTest::keyClicks(from, u"1a2"_s);
+    EXPECT_EQ(from->text(), u"12"_s);
+    from->setText(u"2"_s);
+    emit from->editingFinished();
+    control<QLineEdit>(page, u"EdInvNumberEnd_InvoiceList"_s)->setText(u"4"_s);
+    emit control<QLineEdit>(page, u"EdInvNumberEnd_InvoiceList"_s)->editingFinished();
+    control<QComboBox>(page, u"CobOrder_InvoiceList"_s)->setCurrentIndex(1);
+    EXPECT_EQ(customers(page), QStringList{u"Balaton Kft."_s});
+
+    TInvoiceFrame &frame = invoicePage(app);
+    InvoiceQueryPageServices services{*app.DataForm(), app.WSDataForm(), *frame.Provider(),
+                                      [&app]() -> TConfig & { return *app.MainForm()->config(); }};
+    TInvoiceQueryPage next(services);
+    EXPECT_TRUE(control<QCheckBox>(next, u"CBtype_szlalist"_s)->isChecked());
+    EXPECT_EQ(control<QComboBox>(next, u"CoBstorno_szlalist"_s)->currentIndex(), 4);
+    EXPECT_TRUE(control<QCheckBox>(next, u"ChbInvNumberFilter_InvoiceList"_s)->isChecked());
+    EXPECT_EQ(control<QLineEdit>(next, u"EdInvNumberStart_InvoiceList"_s)->text(), u"2"_s);
+    EXPECT_EQ(control<QLineEdit>(next, u"EdInvNumberEnd_InvoiceList"_s)->text(), u"4"_s);
+    EXPECT_EQ(control<QComboBox>(next, u"CobOrder_InvoiceList"_s)->currentIndex(), 1);
+    EXPECT_FALSE(control<QCheckBox>(next, u"CBfizetett_szlalista"_s)->isChecked());
+    next.ReleaseDataModule();
+}
+
+TEST_F(InvoiceQueryPageTest, ButtonsFollowTheirHooksAndTheReceivablesNodeShowsItsPanel)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &frame = invoicePage(app);
+    int detailsShown = 0;
+    QList<bool> copies;
+    InvoiceQueryPageServices services{*app.DataForm(), app.WSDataForm(), *frame.Provider(),
+                                      [&app]() -> TConfig & { return *app.MainForm()->config(); }};
+    services.details = [&detailsShown] { ++detailsShown; };
+    services.copy = [&copies](bool correcting) { copies.append(correcting); };
+    TInvoiceQueryPage page(services);
+    page.BuRefreshInvoiceListClick();
+    EXPECT_TRUE(control<QPushButton>(page, u"CobPreview"_s)->isEnabled());
+    control<QPushButton>(page, u"CobPreview"_s)->click();
+    control<QPushButton>(page, u"BuHelyesbitoszamla"_s)->click();
+    control<QPushButton>(page, u"BuInvoice2Invoice"_s)->click();
+    EXPECT_EQ(detailsShown, 1);
+    EXPECT_EQ(copies, (QList<bool>{true, false}));
+    auto *print = control<QPushButton>(page, u"BuPrint"_s);
+    EXPECT_FALSE(print->isEnabled());
+    EXPECT_FALSE(print->toolTip().isEmpty());
+    auto *storno = control<QPushButton>(page, u"BuStorno"_s);
+    EXPECT_FALSE(storno->isEnabled());
+    EXPECT_EQ(storno->toolTip(), u"Egy későbbi kiadásban"_s);
+    // An empty list enables nothing.
+    control<QCheckBox>(page, u"ChbInvNumberFilter_InvoiceList"_s)->click();
+    for (const QString &box : {u"EdInvNumberStart_InvoiceList"_s, u"EdInvNumberEnd_InvoiceList"_s}) {
+        control<QLineEdit>(page, box)->setText(u"90"_s);
+        emit control<QLineEdit>(page, box)->editingFinished();
+    }
+    page.BuRefreshInvoiceListClick();
+    EXPECT_TRUE(app.DataForm()->SzlalistQ.isEmpty());
+    EXPECT_FALSE(control<QPushButton>(page, u"CobPreview"_s)->isEnabled());
+    EXPECT_EQ(control<QLabel>(page, u"PaRecordCount"_s)->text(), u"# 0 / 0"_s);
+
+    auto *tree = control<QTreeWidget>(page, u"TvQuery"_s);
+    auto *panels = control<QStackedWidget>(page, u"PaTreePanels"_s);
+    tree->setCurrentItem(tree->topLevelItem(2));
+    EXPECT_EQ(qobject_cast<QLabel *>(panels->currentWidget())->text(), u"Egy későbbi kiadásban"_s);
+    auto *receivables = new QLabel(u"Követelések panel"_s);
+    page.setReceivablesPanel(receivables);
+    tree->setCurrentItem(tree->topLevelItem(TInvoiceQueryPage::ReceivablesNode));
+    EXPECT_EQ(panels->currentWidget(), receivables);
+    page.ReleaseDataModule();
+}
+
+TEST_F(InvoiceQueryPageTest, TheBookMenuTheSelectionWindowAndTheSlowListHint)
+{
+    db().execute(u"INSERT INTO INVOICEBOOKS (ID, NAME, PREFIX, SUFFIX) VALUES "
+                 u"(77, 'Export', 'EX', 2023)"_s);
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &frame = invoicePage(app);
+    QStringList balloons;
+    InvoiceQueryPageServices services{*app.DataForm(), app.WSDataForm(), *frame.Provider(),
+                                      [&app]() -> TConfig & { return *app.MainForm()->config(); }};
+    services.balloon = [&balloons](const QString &, const QString &text, QWidget *control,
+                                   TInformationType) {
+        balloons.append(control->objectName() + u": "_s + text);
+    };
+    services.selectRecord = [](DataSet *, const QStringList &columns, const QString &) {
+        // The customer window's columns; the customer of invoice 2 is picked.
+        return columns.contains(u"TAXNR"_s) ? std::optional<SelectedRecord>({9002, u"Abonyi Bt."_s})
+                                            : std::nullopt;
+    };
+    TInvoiceQueryPage page(services);
+    page.show();
+    page.BuRefreshInvoiceListClick();
+    ASSERT_EQ(customers(page).size(), 4);
+
+    // The customer box asks for the customer, then waits for the refresh.
+    balloons.clear();
+    control<QCheckBox>(page, u"CeBszlalist_vevo"_s)->click();
+    EXPECT_EQ(control<QLineEdit>(page, u"EdSzlalist_vevo"_s)->text(), u"Abonyi Bt."_s);
+    EXPECT_EQ(balloons, QStringList{u"BuRefreshInvoiceList: Need refresh!"_s});
+    page.BuRefreshInvoiceListClick();
+    EXPECT_EQ(customers(page), QStringList{u"Abonyi Bt."_s});
+    // A cancelled product choice leaves its box off.
+    control<QCheckBox>(page, u"CeBszlalist_cikk"_s)->click();
+    EXPECT_FALSE(control<QCheckBox>(page, u"CeBszlalist_cikk"_s)->isChecked());
+    control<QCheckBox>(page, u"CeBszlalist_vevo"_s)->click();
+
+    // The book menu: every book, then the books by year, newest first.
+    QMenu menu;
+    page.FillInvoiceBookFilter(&menu);
+    QStringList items;
+    for (QAction *action : menu.actions())
+        items.append(action->isSeparator() ? u"-"_s
+                                           : action->text() + (action->isChecked() ? u" *"_s : u""_s));
+    ASSERT_GE(items.size(), 4);
+    EXPECT_EQ(items.first(), u"All invoice book *"_s);
+    EXPECT_EQ(items.at(1), u"-"_s);
+    EXPECT_EQ(items.last(), u"Export     (EX.../2023)"_s);
+    EXPECT_EQ(items.at(items.size() - 2), u"-"_s);
+    // Choosing a book marks the list without a balloon and keeps the book.
+    balloons.clear();
+    menu.actions().last()->trigger();
+    EXPECT_TRUE(needsRefresh(page));
+    EXPECT_TRUE(balloons.isEmpty());
+    EXPECT_EQ(app.MainForm()->config()->GetInvoiceBookFilter(), 77);
+    page.BuRefreshInvoiceListClick();
+    EXPECT_TRUE(customers(page).isEmpty());
+    // The book deleted since: a new page shows every book.
+    db().execute(u"DELETE FROM INVOICEBOOKS WHERE ID=77"_s);
+    TInvoiceQueryPage next(services);
+    next.BuRefreshInvoiceListClick();
+    EXPECT_EQ(customers(next).size(), 4);
+    next.ReleaseDataModule();
+
+    // A build over ten seconds suggests the date filter, when its box is on screen.
+    balloons.clear();
+    page.ShowSlowListHint(TInvoiceQueryPage::SlowListMs);
+    EXPECT_TRUE(balloons.isEmpty());
+    page.ShowSlowListHint(TInvoiceQueryPage::SlowListMs + 1);
+    ASSERT_EQ(balloons.size(), 1);
+    EXPECT_TRUE(balloons.first().startsWith(u"CBdatumhatar_szlalista: "_s));
+    control<QCheckBox>(page, u"CBdatumhatar_szlalista"_s)->hide();
+    page.ShowSlowListHint(TInvoiceQueryPage::SlowListMs + 1);
+    EXPECT_EQ(balloons.size(), 1);
+    page.ReleaseDataModule();
+}
+
+TEST_F(InvoiceQueryPageTest, ThePaidChoiceMarksTheListOnlyWhenItChanges)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    auto *paid = control<QComboBox>(page, u"CoBfizetve_szlalist"_s);
+    control<QCheckBox>(page, u"CBfizetett_szlalista"_s)->click();
+    paid->setCurrentIndex(1);
+    EXPECT_TRUE(needsRefresh(page));
+    page.BuRefreshInvoiceListClick();
+    EXPECT_EQ(customers(page), (QStringList{u"Abonyi Bt."_s, u"Zala Zrt."_s}));
+    // The invoice page refills the box in the language: the same entry is no change.
+    invoicePage(app).RefreshPaidFilterList();
+    EXPECT_EQ(paid->currentIndex(), 1);
+    EXPECT_FALSE(needsRefresh(page));
+    EXPECT_EQ(app.MainForm()->config()->GetFizetveState_On_Szlalist(), 1);
+}
+
+} // namespace
