@@ -88,6 +88,8 @@ public:
     TReportForm *ReportForm() const { return m_reportForm.get(); }
     TPrintPreviewForm *PrintPreviewForm() const { return m_printPreviewForm.get(); }
     TStockDataForm *StockDataForm() const { return m_stockDataForm.get(); }
+    // The data module's register lists (receivables and payables); null before the start.
+    ListDataSets *ListDataSetsOf() const { return m_listDataSets.get(); }
     TMenuForm *MenuForm() const { return m_menuForm.get(); }
     Users *UserServices() const { return m_users.get(); }
     // The user accounts as the users page and the password windows edit them.

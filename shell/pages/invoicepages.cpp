@@ -204,6 +204,9 @@ TBaseFrame *makeInvoicePage(PageWiring &wiring)
                                         icon == itWarning ? 1 : (icon == itError ? 2 : 0));
         }};
     services.closeBalloon = [&main] { main.CloseInformationBalloon(); };
+    services.lists = app.ListDataSetsOf();
+    services.shell = &main;
+    services.checkPrintersExists = [&main] { main.CheckPrintersExists(); };
     if (TStockDataForm *stock = app.StockDataForm())
         services.negativeOrMinimumStock = [stock](int productId, double quantity) {
             return stock->GetNegativOrMinKeszlet(productId, quantity);

@@ -1,4 +1,7 @@
 #include "invoice/editor/ui/tinvoiceframe.h"
+
+#include "invoice/register/invoicelistprinting.h"
+#include "invoice/register/ui/treceivablespanel.h"
 #include "invoice/editor/ui/namedwidget.h"
 
 #include "invoice/editor/paymoderules.h"
@@ -78,6 +81,8 @@ void TInvoiceFrame::ReleaseDataModule()
         ui.DbgInputValue->setDataSet(nullptr);
     if (m_depositSheet)
         m_depositSheet->ReleaseDataModule();
+    if (m_receivablesPanel)
+        m_receivablesPanel->ReleaseDataModule();
     if (m_queryPage)
         m_queryPage->ReleaseDataModule();
 }

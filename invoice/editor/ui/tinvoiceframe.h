@@ -14,6 +14,10 @@
 #include <memory>
 
 class DataSet;
+class InvoiceListPrinting;
+class ListDataSets;
+class ShellServices;
+class TReceivablesPanel;
 class DialogService;
 class DocumentRounding;
 class QBoxLayout;
@@ -67,6 +71,13 @@ struct InvoiceFrameServices
     // preview, print, ...) into its services; unset, or an action left unset: its button stays
     // disabled.
     std::function<void(InvoiceQueryPageServices &)> queryActions = {};
+    // The data module's receivables overview (the Queries tab's receivables node); unset: that
+    // node shows no list.
+    ListDataSets *lists = nullptr;
+    // The second document language of the previews (ShellServices); unset: not loaded.
+    ShellServices *shell = nullptr;
+    // Says that no printer is installed and aborts the command; unset: not checked.
+    std::function<void()> checkPrintersExists = {};
     // The stock data module's minimum and negative stock test; unset: no stock is kept.
     std::function<int(int productId, double quantity)> negativeOrMinimumStock = {};
     // The VAT rate and quantity unit pickers (over the data module's TaxT and MeT, positioned on
@@ -301,6 +312,10 @@ private:
 
     void buildUi();
     void buildQueryPage();
+    // tinvoiceframequery.cpp: the actions of the Queries tab on the list's current invoice.
+    InvoiceListPrinting &listPrinting();
+    void ShowListedInvoice();
+    void buildReceivablesPanel();
     void buildDisplays();
     QWidget *buildInvoiceSheet(QWidget *sheet);
     void ProviderNeedSet();
@@ -318,6 +333,8 @@ private:
     std::unique_ptr<InvoiceEditor> m_editor;
     TInvoiceDepositSheet *m_depositSheet = nullptr;
     TInvoiceQueryPage *m_queryPage = nullptr;
+    std::unique_ptr<InvoiceListPrinting> m_listPrinting;
+    TReceivablesPanel *m_receivablesPanel = nullptr;
     bool m_showing = false; // the controls are being filled from the draft
     bool m_afterCreate = false; // Init has run
     InvoiceListColours m_listColours;

@@ -1,12 +1,24 @@
 // The invoice page's "Queries" tab: the register's query page with what it needs of the page
-// and the shell.
+// and the shell, and the actions on the list's current invoice: its view window, previews,
+// prints, uploads and re-deliveries, the copies, and the receivables node.
 #include "invoice/editor/ui/tinvoiceframe.h"
 
+#include "invoice/editor/invoiceclose.h"
+#include "invoice/register/invoicelistprinting.h"
+#include "invoice/register/ui/tdepositinvoiceviewform.h"
+#include "invoice/register/ui/tinvoiceviewform.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
+#include "invoice/register/ui/treceivablespanel.h"
 
+#include "data/datamodule/documentrounding.h"
+#include "data/datamodule/fieldreaders.h"
+#include "data/datamodule/tdataform.h"
+#include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
 
 #include <QLayout>
+
+using namespace Qt::StringLiterals;
 
 void TInvoiceFrame::buildQueryPage()
 {
@@ -15,10 +27,89 @@ void TInvoiceFrame::buildQueryPage()
     services.rounding = &m_services.rounding;
     services.balloon = m_services.balloon;
     services.closeBalloon = m_services.closeBalloon;
+    services.details = [this] { ShowListedInvoice(); };
+    services.preview = [this] { listPrinting().BuPrintPreviewClick(); };
+    services.print = [this] { listPrinting().BuPrintClick(); };
+    services.listPrint = [this] { listPrinting().BuInvoiceListClick(); };
+    services.eInvoice = [this] { listPrinting().BuEInvoiceClick(); };
+    services.remotePrint = [this] { listPrinting().RemoteRePrint(); };
+    services.copy = [this](bool correcting) { CopyInvoiceClick(correcting); };
     if (m_services.queryActions)
         m_services.queryActions(services);
     m_queryPage = new TInvoiceQueryPage(std::move(services), ui.MTsInvoiceQuery);
     ui.MTsInvoiceQuery->layout()->addWidget(m_queryPage);
+    buildReceivablesPanel();
+}
+
+void TInvoiceFrame::buildReceivablesPanel()
+{
+    if (!m_services.lists)
+        return;
+    ReceivablesPanelServices services{m_services.data, *m_services.lists, m_services.dialogs,
+                                      m_services.rounding, *Provider(),
+                                      [this]() -> TConfig * { return &m_services.config(); }};
+    // The invoice's preview and details through the invoice list, which must hold it.
+    const auto throughList = [this](int invoiceId, const std::function<void()> &action) {
+        if (!m_receivablesPanel || !m_receivablesPanel->list().findInInvoiceList(invoiceId))
+            return false;
+        action();
+        return true;
+    };
+    services.preview = [this, throughList](int invoiceId) {
+        return throughList(invoiceId, [this] { listPrinting().BuPrintPreviewClick(); });
+    };
+    services.details = [this, throughList](int invoiceId) {
+        return throughList(invoiceId, [this] { ShowListedInvoice(); });
+    };
+    m_receivablesPanel = new TReceivablesPanel(std::move(services), m_queryPage);
+    m_queryPage->setReceivablesPanel(m_receivablesPanel);
+}
+
+InvoiceListPrinting &TInvoiceFrame::listPrinting()
+{
+    if (!m_listPrinting) {
+        InvoiceListPrintingServices services{
+            m_services.data, m_services.dialogs, m_services.config,
+            [this](const QString &key) { return Provider()->GetValue(key); }};
+        services.printing = m_editor->printing();
+        services.delivery = m_editor->close().delivery();
+        services.shell = m_services.shell;
+        services.checkPrintersExists = m_services.checkPrintersExists;
+        services.rebuildList = [this] {
+            if (m_queryPage)
+                m_queryPage->BuRefreshInvoiceListClick();
+        };
+        m_listPrinting = std::make_unique<InvoiceListPrinting>(std::move(services));
+    }
+    return *m_listPrinting;
+}
+
+// The view window of the list's current invoice: an ordinary invoice's or a deposit invoice's.
+void TInvoiceFrame::ShowListedInvoice()
+{
+    if (m_services.closeBalloon)
+        m_services.closeBalloon();
+    const DataSet &list = m_services.data.SzlalistQ;
+    if (!list.isActive() || list.isEmpty() || !m_queryPage)
+        return;
+    const QStringList sums = m_queryPage->footerTexts();
+    const InvoiceViewArgs args = invoiceViewArgsOfRow(list, sums.value(0), sums.value(1),
+                                                      sums.value(2));
+    const TConfig &config = m_services.config();
+    InvoiceViewSettings settings;
+    settings.rounding = m_services.rounding.RoundData(ctInvoice);
+    settings.envFeeEnabled = config.GetEnvFeeFunction() != 0;
+    settings.sumWeightEnabled = config.GetSumWeightCalculateEnabled();
+    if (InvoiceDelivery *delivery = m_editor->close().delivery())
+        settings.eInvoiceDirectory = delivery->EInvoiceDirectory();
+    if (rowInt(list, u"INVOICECAST"_s) == 2) {
+        TDepositInvoiceViewForm view(m_services.data, settings, this);
+        view.InitInvoiceView(args);
+        return;
+    }
+    TInvoiceViewForm view(m_services.data, m_services.dialogs, settings, this);
+    view.InitInvoiceView(args);
+    view.exec();
 }
 
 void TInvoiceFrame::InvoiceListScrolled(DataSet &list)

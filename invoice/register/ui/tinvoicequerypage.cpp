@@ -1,4 +1,7 @@
 #include "invoice/register/ui/tinvoicequerypage.h"
+
+#include "invoice/editor/invoicepagesetup.h"
+#include "invoice/register/ui/invoicelistdelegate.h"
 #include "invoice/register/ui/querypagecontrols.h"
 #include "foundation/ui/namedwidget.h"
 
@@ -75,7 +78,7 @@ TInvoiceQueryPage::TInvoiceQueryPage(InvoiceQueryPageServices services, QWidget 
     ui.TREEPaInvoiceList = buildListPanel(ui.Panels);
     ui.Panels->addWidget(ui.TREEPaInvoiceList);
     for (int node = 1; node < int(std::size(Nodes)); ++node) {
-        auto *later = namedWidget<QLabel>(ui.Panels, u"LalaterReleaseText()%1"_s.arg(node));
+        auto *later = namedWidget<QLabel>(ui.Panels, u"LaLaterNode%1"_s.arg(node));
         later->setText(laterReleaseText());
         later->setAlignment(Qt::AlignCenter);
         ui.later.append(later);
@@ -232,6 +235,8 @@ void TInvoiceQueryPage::buildGrid(QWidget *parent)
     grid->setTitleAlignments(titles);
     grid->setStrechedColumnIndex(6);
     grid->setDataSet(&m_services.data.SzlalistQ);
+    // The row's payment, type, output and reporting states in colours and icons.
+    grid->setItemDelegate(new InvoiceListDelegate(grid, invoiceListColours(m_services.config())));
     // The optional sum columns (the list menu shows them) start hidden.
     grid->setColumnHidden(7, true);
     grid->setColumnHidden(8, true);
@@ -473,4 +478,9 @@ void TInvoiceQueryPage::DataForm_SzlalistQAfterScroll(DataSet &list)
                                               : QString::number(list.recordCount());
     ui.PaRecordCount->setText(u"# %1 / %2"_s.arg(count).arg(list.recNo()));
     SetListActionStates();
+}
+
+QStringList TInvoiceQueryPage::footerTexts() const
+{
+    return {ui.PaListSumNetto->text(), ui.PaListSumAfa->text(), ui.PaListSumBrutto->text()};
 }

@@ -105,8 +105,10 @@ public:
     bool InvoiceListNeedRefresh() const { return m_needRefresh; }
     // The list's new current row: the totals, the address line, the counter and the buttons.
     void DataForm_SzlalistQAfterScroll(DataSet &list);
-    // The action buttons by the current row (the interim rule: rows and a hook).
+    // The action buttons by the current row's state and the actions wired.
     void SetListActionStates();
+    // The totals of the current invoice as the footer shows them: net, VAT and gross.
+    QStringList footerTexts() const;
 
     // The filters as the panel holds them, with the payment mode's text.
     InvoiceListFilter currentFilter() const;

@@ -4,6 +4,9 @@
 #include "foundation/ui/namedwidget.h"
 
 #include "data/datamodule/tdataform.h"
+#include "invoice/register/invoicelistballoons.h"
+#include "invoice/register/invoicelistmarks.h"
+#include "invoice/register/invoicelistrows.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
@@ -78,23 +81,30 @@ QFrame *TInvoiceQueryPage::buildActionButtons(QWidget *parent)
     return strip;
 }
 
-// TODO(lead): replaced by the full button rules (invoiceListActionStates of the list rows).
+// The buttons by the current row's state, each only while its action is wired; the actions of
+// a later release stay off with the reason.
 void TInvoiceQueryPage::SetListActionStates()
 {
     const DataSet &list = m_services.data.SzlalistQ;
     const bool rows = list.isActive() && !list.isEmpty();
-    const auto state = [rows](QPushButton *button, bool hookSet) {
-        button->setEnabled(rows && hookSet);
+    const InvoiceListActionStates states =
+        invoiceListActionStates(rows ? InvoiceListRow::fromDataSet(list) : InvoiceListRow{}, rows);
+    const auto state = [](QPushButton *button, bool enabled, bool hookSet) {
+        button->setEnabled(enabled && hookSet);
         button->setToolTip(hookSet ? QString() : NotAvailable);
     };
-    state(ui.CobPreview, bool(m_services.details));
-    state(ui.BuPrintPreview, bool(m_services.preview));
-    state(ui.BuPrint, bool(m_services.print));
-    state(ui.BuInvoiceList, bool(m_services.listPrint));
-    state(ui.BuInvoice2Invoice, bool(m_services.copy));
-    state(ui.BuHelyesbitoszamla, bool(m_services.copy));
-    state(ui.BuEInvoice, bool(m_services.eInvoice));
-    state(ui.BuRemotePrint, bool(m_services.remotePrint));
+    state(ui.CobPreview, states.details, bool(m_services.details));
+    state(ui.BuPrintPreview, states.printPreview, bool(m_services.preview));
+    state(ui.BuPrint, states.print, bool(m_services.print));
+    state(ui.BuInvoiceList, states.listPrint, bool(m_services.listPrint));
+    state(ui.BuInvoice2Invoice, states.invoice2Invoice, bool(m_services.copy));
+    state(ui.BuHelyesbitoszamla, states.correction, bool(m_services.copy));
+    state(ui.BuEInvoice, states.eInvoice, bool(m_services.eInvoice));
+    if (m_services.eInvoice)
+        ui.BuEInvoice->setToolTip(states.eInvoiceHintKey.isEmpty()
+                                      ? QString()
+                                      : m_services.texts.GetValue(states.eInvoiceHintKey));
+    state(ui.BuRemotePrint, states.remotePrint, bool(m_services.remotePrint));
     for (QPushButton *later :
          {ui.BuStorno, ui.BuFizetve, ui.BuIncomingChestCert, ui.BuInvoiceToDelivery}) {
         later->setEnabled(false);
@@ -117,16 +127,34 @@ bool TInvoiceQueryPage::eventFilter(QObject *watched, QEvent *event)
     return handled || QWidget::eventFilter(watched, event);
 }
 
-// TODO(lead): the grid's keys — Insert marks the row and moves on, numpad '+' marks all, '-'
-// clears the marks, '*' inverts them (invoicelistmarks.h); Enter opens the details.
+// Insert marks the row and moves on, the numeric pad's "+" marks every row, "-" clears the
+// marks and "*" inverts them; Enter opens the details.
 void TInvoiceQueryPage::DbgInvoiceListKeyDown(QKeyEvent &event, bool &handled)
 {
-    Q_UNUSED(event)
-    Q_UNUSED(handled)
+    DataSet &list = m_services.data.SzlalistQ;
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
+        handled = true;
+        if (ui.CobPreview->isEnabled() && m_services.details)
+            m_services.details();
+        return;
+    }
+    handled = applyMarkKey(list, event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
+    if (handled)
+        ui.DbgInvoiceList->viewport()->update();
 }
 
-// TODO(lead): the click balloons of the state columns (invoiceListCellBalloon).
+// A click closes the balloon that shows; on a state cell the balloon of its state.
 void TInvoiceQueryPage::DbgInvoiceListCellClick(int column)
 {
-    Q_UNUSED(column)
+    if (m_services.closeBalloon)
+        m_services.closeBalloon();
+    const DataSet &list = m_services.data.SzlalistQ;
+    if (!list.isActive() || list.isEmpty() || !m_services.balloon)
+        return;
+    DataModuleInvoiceListBalloons source(
+        m_services.data, [this](const QString &key) { return m_services.texts.GetValue(key); });
+    const std::optional<InvoiceListBalloon> balloon =
+        invoiceListCellBalloon(InvoiceListRow::fromDataSet(list), column, source);
+    if (balloon)
+        m_services.balloon(balloon->title, balloon->text, ui.DbgInvoiceList, itInformation);
 }

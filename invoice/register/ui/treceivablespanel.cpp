@@ -49,6 +49,11 @@ TReceivablesPanel::TReceivablesPanel(ReceivablesPanelServices services, QWidget 
 
 TReceivablesPanel::~TReceivablesPanel()
 {
+    ReleaseDataModule();
+}
+
+void TReceivablesPanel::ReleaseDataModule()
+{
     ui.DbgCredits->setDataSet(nullptr);
     ui.DbgIncomingPriceSum->setDataSet(nullptr);
 }

@@ -57,6 +57,8 @@ class TReceivablesPanel : public QWidget
 public:
     TReceivablesPanel(ReceivablesPanelServices services, QWidget *parent = nullptr);
     ~TReceivablesPanel() override;
+    // Lets go of the data module's tables before the data module goes.
+    void ReleaseDataModule();
 
     ReceivablesList &list() { return m_list; }
 

@@ -24,6 +24,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -232,6 +233,9 @@ TEST_F(InvoiceQueryPageTest, ButtonsFollowTheirHooksAndTheReceivablesNodeShowsIt
     services.copy = [&copies](bool correcting) { copies.append(correcting); };
     TInvoiceQueryPage page(services);
     page.BuRefreshInvoiceListClick();
+    // The newest invoice is a correcting one, which is not corrected again: a normal one.
+    ASSERT_TRUE(app.DataForm()->SzlalistQ.locate(u"ID"_s, 2));
+    page.SetListActionStates();
     EXPECT_TRUE(control<QPushButton>(page, u"CobPreview"_s)->isEnabled());
     control<QPushButton>(page, u"CobPreview"_s)->click();
     control<QPushButton>(page, u"BuHelyesbitoszamla"_s)->click();
@@ -356,6 +360,73 @@ TEST_F(InvoiceQueryPageTest, ThePaidChoiceMarksTheListOnlyWhenItChanges)
     EXPECT_EQ(paid->currentIndex(), 1);
     EXPECT_FALSE(needsRefresh(page));
     EXPECT_EQ(app.MainForm()->config()->GetFizetveState_On_Szlalist(), 1);
+}
+
+// The page as the invoice page wires it: the buttons follow the current row's state, the keys
+// mark rows, the details open the invoice's view window and the receivables node shows the
+// receivables.
+TEST_F(InvoiceQueryPageTest, TheWiredPageOpensTheViewsMarksRowsAndShowsTheReceivables)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    DataSet &list = app.DataForm()->SzlalistQ;
+    auto *grid = control<TKvDBGridXE>(page, u"DbgInvoiceList"_s);
+    auto *correction = control<QPushButton>(page, u"BuHelyesbitoszamla"_s);
+    auto *copy = control<QPushButton>(page, u"BuInvoice2Invoice"_s);
+    // The newest row is the correcting invoice: copied, not corrected again.
+    ASSERT_EQ(list.fieldByName(u"ID"_s).asInteger(), 4);
+    EXPECT_TRUE(copy->isEnabled());
+    EXPECT_FALSE(correction->isEnabled());
+    // The deposit invoice is neither copied nor corrected from the list.
+    ASSERT_TRUE(list.locate(u"ID"_s, 3));
+    EXPECT_FALSE(copy->isEnabled());
+    EXPECT_FALSE(correction->isEnabled());
+    ASSERT_TRUE(list.locate(u"ID"_s, 2));
+    EXPECT_TRUE(correction->isEnabled());
+
+    // Insert marks the row and moves on; the numeric pad's "+" marks every row, "-" none.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 3);
+    ASSERT_TRUE(list.locate(u"ID"_s, 2));
+    EXPECT_TRUE(list.fieldByName(u"SELECTED"_s).asBoolean());
+    QTest::keyClick(grid, Qt::Key_Plus, Qt::KeypadModifier);
+    int marked = 0;
+    for (int row = 1; row <= list.recordCount(); ++row) {
+        list.setRecNo(row);
+        marked += list.fieldByName(u"SELECTED"_s).asBoolean() ? 1 : 0;
+    }
+    EXPECT_EQ(marked, 4);
+    QTest::keyClick(grid, Qt::Key_Minus, Qt::KeypadModifier);
+    list.first();
+    EXPECT_FALSE(list.fieldByName(u"SELECTED"_s).asBoolean());
+
+    // The details of an ordinary invoice: its view window, on the row's invoice.
+    ASSERT_TRUE(list.locate(u"ID"_s, 2));
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget *window = QApplication::activeModalWidget()) {
+            shown = QString::fromLatin1(window->metaObject()->className());
+            window->close();
+        }
+    });
+    control<QPushButton>(page, u"CobPreview"_s)->click();
+    EXPECT_EQ(shown, u"TInvoiceViewForm"_s);
+
+    // The receivables node: the unpaid invoices of known customers, after its refresh.
+    for (int customer : {9001, 9002})
+        db().execute(u"INSERT INTO CUSTOMER (ID, NAME) VALUES (?, ?)"_s,
+                     {customer, customer == 9001 ? u"Kovács Kft."_s : u"Abonyi Bt."_s});
+    auto *tree = control<QTreeWidget>(page, u"TvQuery"_s);
+    tree->setCurrentItem(tree->topLevelItem(TInvoiceQueryPage::ReceivablesNode));
+    auto *credits = control<TKvDBGridXE>(page, u"DbgCredits"_s);
+    ASSERT_TRUE(credits->isVisibleTo(&page));
+    control<QPushButton>(page, u"BuRefreshCreditList"_s)->click();
+    QStringList names;
+    for (int row = 0; row < credits->model()->rowCount(); ++row)
+        names.append(credits->model()->index(row, 1).data().toString());
+    EXPECT_TRUE(names.contains(u"Abonyi Bt."_s)) << names.join(u", "_s).toStdString();
+    EXPECT_FALSE(names.contains(u"Kovács Kft."_s));
 }
 
 } // namespace
