@@ -5,6 +5,7 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "shell/maintenance/tmaintenanceframe.h"
+#include "shell/navigation/ui/tmenuform.h"
 #include "shell/settings/ui/tlanguagesettingsframe.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,7 @@ protected:
                         "ExitConfirm=Biztosan kilép a programból?\r\n"
                         "FizetveCaption=Fizetve\r\n"
                         "LanguageCaption=Nyelv\r\n"
+                        "MaintenanceCaption=Karbantartás\r\n"
                         "SettingsFrameCaption=Beállítások\r\n"
                         "WarOpenSzamla=A számla nincs lezárva!\r\n"_s.toUtf8());
     }
@@ -93,6 +96,12 @@ protected:
         }
         return {};
     }
+    bool treeMenuHas(const QString &caption)
+    {
+        mainForm().BuTreeMenuClick(); // shows the tree menu
+        const auto *tree = m_application->MenuForm()->findChild<QTreeWidget *>(u"TvMenu"_s);
+        return !tree->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
+    }
     QString exitQuestion()
     {
         m_application->DataForm()->SzlakifT_TMP.open();
@@ -120,38 +129,38 @@ TEST_F(LanguageSwitchTest, ANewInstallationSpeaksHungarianAndTheLanguagePageSwit
 
     struct Texts
     {
-        QString tab, header, column, question;
+        QString tab, header, column, question, menuNode;
     };
-    const auto read = [this] {
-        return Texts{settingsTab(), languageHeader(), paidColumnHeader(), exitQuestion()};
+    const auto expectTexts = [this](const Texts &expected) {
+        EXPECT_EQ(settingsTab(), expected.tab);
+        EXPECT_EQ(languageHeader(), expected.header);
+        EXPECT_EQ(paidColumnHeader(), expected.column);
+        EXPECT_TRUE(treeMenuHas(expected.menuNode)) << expected.menuNode.toStdString();
+        EXPECT_EQ(exitQuestion(), expected.question);
     };
     const Texts hungarian{u"Beállítások"_s, u" Nyelv"_s, u"Fizetve"_s,
-                          u"A számla nincs lezárva! Biztosan kilép a programból?"_s};
+                          u"A számla nincs lezárva! Biztosan kilép a programból?"_s,
+                          u"Karbantartás"_s};
     const Texts english{u"Settings"_s, u" Language"_s, u"Paid"_s,
-                        u"Invoice not closed! Do you really want to exit the program?"_s};
-    const auto expectTexts = [](const Texts &shown, const Texts &expected) {
-        EXPECT_EQ(shown.tab, expected.tab);
-        EXPECT_EQ(shown.header, expected.header);
-        EXPECT_EQ(shown.column, expected.column);
-        EXPECT_EQ(shown.question, expected.question);
-    };
+                        u"Invoice not closed! Do you really want to exit the program?"_s,
+                        u"Maintenance"_s};
     {
         SCOPED_TRACE("at the start");
-        expectTexts(read(), hungarian);
+        expectTexts(hungarian);
     }
 
     choose(1);
     EXPECT_EQ(mainForm().config()->GetLanguage(), u"KVI_english.lng"_s);
     {
         SCOPED_TRACE("English chosen");
-        expectTexts(read(), english);
+        expectTexts(english);
     }
 
     choose(0);
     EXPECT_EQ(mainForm().config()->GetLanguage(), u"KVI_hungarian.lng"_s);
     {
         SCOPED_TRACE("back to Magyar");
-        expectTexts(read(), hungarian);
+        expectTexts(hungarian);
     }
 }
 
