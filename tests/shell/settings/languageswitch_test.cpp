@@ -294,3 +294,16 @@ TEST_F(DamagedLanguageFileTest, AUserFileThatRemovesAKeyBringsBackTheBuiltInText
     EXPECT_EQ(logged(u"SettingsFrameCaption"_s), 1);
     expectUsable(u"Settings"_s);
 }
+
+TEST_F(LanguageSwitchTest, TheChosenLanguageIsTheOneOfTheNextStart)
+{
+    startedAsAdministrator();
+    choose(1);
+    ASSERT_EQ(settingsTab(), u"Settings"_s);
+    m_application.reset();
+
+    startedAsAdministrator();
+
+    EXPECT_EQ(settingsTab(), u"Settings"_s);
+    EXPECT_EQ(languageList().currentRow(), 1);
+}
