@@ -39,6 +39,8 @@ void TLanguageSettingsFrame::buildUi()
     ui.PaLanguageHeader->setObjectName(u"PaLanguageHeader"_s);
     ui.LiLanguage = new QListWidget(this);
     ui.LiLanguage->setObjectName(u"LiLanguage"_s);
+    // The flags (35 by 22) in their proportions, within the 20 pixels of an item.
+    ui.LiLanguage->setIconSize(QSize(29, 18));
     layout->addWidget(ui.PaLanguageHeader);
     layout->addWidget(ui.LiLanguage, 1);
     ui.LaTranslationNote = new QLabel(this);
