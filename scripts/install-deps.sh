@@ -13,6 +13,8 @@ export DEBIAN_FRONTEND=noninteractive
 
 PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
+    # The language-file scripts (scripts/make-language-files, scripts/check-language-files).
+    python3
     # The linker the build uses when present (a third of ld's CPU time per program).
     lld
     qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev qt6-tools-dev libgl-dev

@@ -48,6 +48,18 @@ QStringView trimmedText(QStringView text)
     return text.sliced(begin, end - begin);
 }
 
+// The line of the key that it begins with: nothing but blanks between the key and the "=".
+bool isOwnLine(QStringView line, qsizetype keySize)
+{
+    for (qsizetype i = keySize; i < line.size(); ++i) {
+        if (line[i] == u'=')
+            return true;
+        if (line[i].unicode() > 0x20)
+            return false;
+    }
+    return false;
+}
+
 bool isExistingFile(const QString &path)
 {
     const QFileInfo info(path);
@@ -299,7 +311,9 @@ void TKorvLanguage::loadlanguage()
         return;
     try {
         m_items = readTextLines(m_filename);
+        fileTextsLoaded();
         loadusrfile(withExtension(m_filename, u".usr"));
+        fileTextsLoaded();
         loadFlagFile(flagFileName(m_filename));
         if (m_onNeedSet)
             m_onNeedSet(this);
@@ -324,9 +338,21 @@ void TKorvLanguage::loadlanguage()
     }
 }
 
+void TKorvLanguage::fileTextsLoaded()
+{
+    m_fileLineCount = m_items.size();
+}
+
+void TKorvLanguage::setItems(const QStringList &items)
+{
+    m_items = items;
+    m_fileLineCount = 0;
+}
+
 void TKorvLanguage::loaddeflanguage()
 {
     m_items.clear();
+    m_fileLineCount = 0;
     if (m_onNeedDefaults)
         m_onNeedDefaults(this);
     for (const QPointer<QObject> &window : registeredWindows()) {
@@ -361,13 +387,40 @@ QString TKorvLanguage::getvalue(const QString &id) const
 {
     if (id.isEmpty())
         return {};
-    for (const QString &line : m_items) {
-        if (beginsWithKey(line, id)) {
-            const qsizetype equals = line.indexOf(u'=');
-            return trimmedText(QStringView(line).sliced(equals + 1)).toString();
+    // The line of the key itself answers; a key without a line of its own is answered by the
+    // first line that begins with it ("Brutto" by "BruttoCaption"). So a language file that
+    // lacks a key, but has a longer one that begins with it, does not answer for it: the
+    // built-in text behind the file does.
+    qsizetype answer = -1;
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        const QString &line = m_items[i];
+        if (!beginsWithKey(line, id))
+            continue;
+        if (isOwnLine(line, id.size())) {
+            answer = i;
+            break;
         }
+        if (answer < 0)
+            answer = i;
     }
-    return {};
+    if (m_fileLineCount > 0 && (answer < 0 || answer >= m_fileLineCount))
+        reportMissingKey(id);
+    if (answer < 0)
+        return {};
+    const QString &line = m_items[answer];
+    const qsizetype equals = line.indexOf(u'=');
+    return trimmedText(QStringView(line).sliced(equals + 1)).toString();
+}
+
+void TKorvLanguage::reportMissingKey(const QString &id) const
+{
+    // Once for each file and key while the program runs, however often the file is loaded.
+    const QString key = m_filename + u'\n' + id.toUpper();
+    if (m_reportedKeys.contains(key))
+        return;
+    m_reportedKeys.insert(key);
+    qCWarning(lcTranslation) << "The language file" << m_filename << "has no text for the key"
+                             << id;
 }
 
 void TKorvLanguage::setvalue(const QString &id, const QString &value)

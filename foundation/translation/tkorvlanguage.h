@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -34,7 +35,8 @@ public:
     void setFilename(const QString &fileName) { m_filename = fileName; }
 
     QStringList Items() const { return m_items; }
-    void setItems(const QStringList &items) { m_items = items; }
+    // Texts set so are not a language file's: no key is reported missing from them.
+    void setItems(const QStringList &items);
 
     TNotifyEvent OnNeedDefaults() const { return m_onNeedDefaults; }
     void setOnNeedDefaults(TNotifyEvent handler) { m_onNeedDefaults = std::move(handler); }
@@ -53,8 +55,10 @@ public:
     // an unknown name leaves the flag as it was.
     void adddefflag(const QString &flagname);
 
-    // The text of the first line that begins with the key (ASCII letters compared without case),
-    // after its first "=", trimmed; the empty text when no line does.
+    // The text of the key's own line, or else of the first line that begins with the key (ASCII
+    // letters compared without case), after its first "=", trimmed; the empty text when no line
+    // does. While a language file is loaded, a key that the file does not answer is logged, once
+    // for each file and key.
     QString getvalue(const QString &id) const;
     // Appends "id=value" behind the lines already there, so an earlier line of the key still wins.
     void setvalue(const QString &id, const QString &value);
@@ -71,12 +75,18 @@ public:
 
 private:
     void loadFlagFile(const QString &fileName);
+    void fileTextsLoaded();
+    void reportMissingKey(const QString &id) const;
     QList<QPointer<QObject>> registeredWindows() const;
 
     QString m_language;
     QByteArray m_flag;
     QString m_filename;
     QStringList m_items;
+    // The first lines of m_items that came from the language file and its user file; 0 when
+    // the texts are not a file's.
+    qsizetype m_fileLineCount = 0;
+    mutable QSet<QString> m_reportedKeys;
     TNotifyEvent m_onNeedDefaults;
     TNotifyEvent m_onNeedSet;
     // A released window drops out by itself instead of being served after its end.

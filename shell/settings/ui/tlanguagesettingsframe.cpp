@@ -39,14 +39,14 @@ void TLanguageSettingsFrame::buildUi()
     ui.PaLanguageHeader->setObjectName(u"PaLanguageHeader"_s);
     ui.LiLanguage = new QListWidget(this);
     ui.LiLanguage->setObjectName(u"LiLanguage"_s);
+    // The flags (35 by 22) in their proportions, within the 20 pixels of an item.
+    ui.LiLanguage->setIconSize(QSize(29, 18));
     layout->addWidget(ui.PaLanguageHeader);
     layout->addWidget(ui.LiLanguage, 1);
-    auto *note = new QLabel(
-        u"Az így jelzett nyelvi állományok még fordítás alatt vannak, ha észrevételei vannak, "
-        "vagy részt kíván venni a fordításban jelezze szándékát ügyfélszolgálatunk felé."_s,
-        this);
-    note->setWordWrap(true);
-    layout->addWidget(note);
+    ui.LaTranslationNote = new QLabel(this);
+    ui.LaTranslationNote->setObjectName(u"LaTranslationNote"_s);
+    ui.LaTranslationNote->setWordWrap(true);
+    layout->addWidget(ui.LaTranslationNote);
     connect(ui.LiLanguage, &QListWidget::itemClicked, this,
             [this] { runGuarded(this, [this] { LiLanguageClick(); }); });
 }
@@ -54,6 +54,11 @@ void TLanguageSettingsFrame::buildUi()
 void TLanguageSettingsFrame::ProviderNeedSet()
 {
     ui.PaLanguageHeader->setText(u" "_s + text(u"LanguageCaption"_s, u"Language"_s));
+    // In the page's language like the rest of it; the program's own text where a file lacks it.
+    ui.LaTranslationNote->setText(text(
+        u"LanguageTranslationInformation"_s,
+        u"Az így jelzett nyelvi állományok még fordítás alatt vannak, ha észrevételei vannak, "
+        "vagy részt kíván venni a fordításban jelezze szándékát ügyfélszolgálatunk felé."_s));
     SetAccessDeniedText();
 }
 

@@ -33,6 +33,7 @@ private:
     {
         QLabel *PaLanguageHeader = nullptr;
         QListWidget *LiLanguage = nullptr;
+        QLabel *LaTranslationNote = nullptr;
     } ui;
 };
 

@@ -439,3 +439,61 @@ TEST_F(KorvLanguage, SecondLanguageWithoutFileHasNoTexts)
     EXPECT_TRUE(m_language.Items().isEmpty());
     EXPECT_EQ(m_language.getvalue(u"SzamlaCaption"_s), QString());
 }
+
+namespace {
+
+QStringList g_translationWarnings;
+
+void keepTranslationWarnings(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (QByteArrayView(context.category) == "ledgora.translation")
+        g_translationWarnings.append(message);
+}
+
+} // namespace
+
+// A key that the language file lacks, removes through the user file, or has only as the beginning
+// of a longer key, is answered by the built-in text appended behind the file, and reported once.
+TEST_F(KorvLanguage, AKeyTheFileLacksTakesTheBuiltInTextAndIsLoggedOnce)
+{
+    write(u"KVI_test.usr"_s, "WarningCaption=\r\n");
+    m_language.setFilename(write(u"KVI_test.lng"_s,
+                                 "\xEF\xBB\xBFVersion=1\r\nLanguage=Magyar\r\n"
+                                 "EditSzlev1=M\xC3\xB3""dos\xC3\xADtja?\r\n"
+                                 "BruttoCaption=Brutt\xC3\xB3\r\n"
+                                 "a line without a key\r\n"
+                                 "WarningCaption=Figyelem\r\n"));
+    m_language.setOnNeedSet([this](QObject *) {
+        m_language.setvalue(u"EditSzlev"_s, u"Modify delivery note"_s);
+        m_language.setvalue(u"EditSzlev1"_s, u"Modify this delivery note?"_s);
+        m_language.setvalue(u"WarningCaption"_s, u"Warning"_s);
+    });
+    g_translationWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepTranslationWarnings);
+    m_language.loadlanguage();
+    const Row rows[] = {
+        {u"EditSzlev"_s, u"Modify delivery note"_s},
+        {u"EditSzlev1"_s, u"Módosítja?"_s},
+        {u"WarningCaption"_s, u"Warning"_s},
+        {u"Brutto"_s, u"Bruttó"_s}, // answered by the file's longer key, as it always was
+        {u"UnknownCaption"_s, QString()},
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(row.key.toStdString());
+            EXPECT_EQ(m_language.getvalue(row.key), row.expected);
+        }
+    }
+    const QStringList afterFile = g_translationWarnings;
+    m_language.loadlanguage(); // the same file again: reported already
+    EXPECT_EQ(m_language.getvalue(u"EditSzlev"_s), u"Modify delivery note"_s);
+    m_language.loaddeflanguage();
+    m_language.getvalue(u"UnknownCaption"_s); // no file, nothing missing from it
+    qInstallMessageHandler(previous);
+
+    ASSERT_EQ(afterFile.size(), 3) << afterFile.join(u'\n').toStdString();
+    EXPECT_TRUE(afterFile[0].contains(u"\"EditSzlev\""_s));
+    EXPECT_TRUE(afterFile[1].contains(u"\"WarningCaption\""_s));
+    EXPECT_TRUE(afterFile[2].contains(u"\"UnknownCaption\""_s));
+    EXPECT_EQ(g_translationWarnings.size(), 3);
+}

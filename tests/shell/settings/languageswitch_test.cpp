@@ -1,0 +1,309 @@
+#include "tests/shell/shelltesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/dataset/datasetmodel.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/ui/tkvdbgridxe.h"
+#include "shell/maintenance/tmaintenanceframe.h"
+#include "shell/navigation/ui/tmenuform.h"
+#include "shell/settings/ui/tlanguagesettingsframe.h"
+#include "shell/settings/ui/tsettingsframe.h"
+#include "shell/tmainform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The program folder's "Language" folder with the English file and the flags the program ships
+// and, for the Hungarian file, a few texts of our own: the rest falls back to the built-ins.
+class LanguageSwitchTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const QDir shipped(QStringLiteral(LEDGORA_LANGUAGE_DIR));
+        ASSERT_TRUE(QDir(folder()).mkpath(u"Language"_s));
+        const QDir language(QDir(folder()).filePath(u"Language"_s));
+        for (const QString &name : {u"KVI_english.lng"_s, u"KVI_english.flg"_s,
+                                    u"KVI_hungarian.flg"_s}) {
+            ASSERT_TRUE(QFile::copy(shipped.filePath(name), language.filePath(name)))
+                << name.toStdString();
+        }
+        QFile hungarian(language.filePath(u"KVI_hungarian.lng"_s));
+        ASSERT_TRUE(hungarian.open(QIODevice::WriteOnly));
+        hungarian.write(u"\uFEFFVersion=1\r\nLanguage=Magyar\r\n"
+                        "ExitConfirm=Biztosan kilép a programból?\r\n"
+                        "FizetveCaption=Fizetve\r\n"
+                        "LanguageCaption=Nyelv\r\n"
+                        "MaintenanceCaption=Karbantartás\r\n"
+                        "SettingsFrameCaption=Beállítások\r\n"
+                        "WarOpenSzamla=A számla nincs lezárva!\r\n"_s.toUtf8());
+    }
+
+    TMainForm &mainForm() { return *m_application->MainForm(); }
+    TLanguageSettingsFrame &languagePage()
+    {
+        return *qobject_cast<TLanguageSettingsFrame *>(
+            mainForm().SettingsPage()->Page(u"Language"_s));
+    }
+    QListWidget &languageList()
+    {
+        return *languagePage().findChild<QListWidget *>(u"LiLanguage"_s);
+    }
+    void choose(int row)
+    {
+        languageList().setCurrentRow(row);
+        emit languageList().itemClicked(languageList().item(row));
+    }
+
+    // What a person reads: the settings tab's caption, the language page's header, the header of
+    // the payment methods grid's "paid" column, and the question when leaving with an open
+    // invoice.
+    QString settingsTab()
+    {
+        return mainForm().PcMain->tabText(mainForm().PcMain->indexOf(mainForm().MTsSettings));
+    }
+    QString languageHeader()
+    {
+        return languagePage().findChild<QLabel *>(u"PaLanguageHeader"_s)->text();
+    }
+    QString paidColumnHeader()
+    {
+        mainForm().PageOf(u"MTsMaintenance"_s); // made when first asked for
+        TMaintenanceFrame *host = mainForm().MaintenanceHost();
+        if (!host)
+            return u"no maintenance page"_s;
+        if (!host->FramesLoaded())
+            host->LoadSettings();
+        auto *grid = host->Page(u"Paymode"_s)->findChild<TKvDBGridXE *>();
+        const DataSetModel *model = grid->dataModel();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const Field *field = model->fieldAt(column);
+            if (field && field->name().compare(u"FizetveDisplay"_s, Qt::CaseInsensitive) == 0)
+                return model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        }
+        return {};
+    }
+    bool treeMenuHas(const QString &caption)
+    {
+        mainForm().BuTreeMenuClick(); // shows the tree menu
+        const auto *tree = m_application->MenuForm()->findChild<QTreeWidget *>(u"TvMenu"_s);
+        return !tree->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
+    }
+    QString exitQuestion()
+    {
+        m_application->DataForm()->SzlakifT_TMP.open();
+        m_dialogs.confirmationAnswers = {crNo};
+        mainForm().close();
+        EXPECT_FALSE(m_application->terminated());
+        return m_dialogs.texts().isEmpty() ? QString() : m_dialogs.texts().last();
+    }
+};
+
+} // namespace
+
+TEST_F(LanguageSwitchTest, ANewInstallationSpeaksHungarianAndTheLanguagePageSwitchesEverything)
+{
+    startedAsAdministrator();
+    EXPECT_EQ(mainForm().config()->GetLanguage(), u"KVI_hungarian.lng"_s);
+    ASSERT_EQ(languageList().count(), 2);
+    EXPECT_EQ(languageList().item(0)->text(), u"Magyar"_s);
+    EXPECT_EQ(languageList().item(1)->text(), u"English"_s);
+    for (int row = 0; row < 2; ++row) {
+        const QPixmap flag = languageList().item(row)->icon().pixmap(QSize(35, 22));
+        EXPECT_FALSE(flag.isNull()) << row;
+    }
+    EXPECT_EQ(languageList().currentRow(), 0);
+
+    struct Texts
+    {
+        QString tab, header, column, question, menuNode;
+    };
+    const auto expectTexts = [this](const Texts &expected) {
+        EXPECT_EQ(settingsTab(), expected.tab);
+        EXPECT_EQ(languageHeader(), expected.header);
+        EXPECT_EQ(paidColumnHeader(), expected.column);
+        EXPECT_TRUE(treeMenuHas(expected.menuNode)) << expected.menuNode.toStdString();
+        EXPECT_EQ(exitQuestion(), expected.question);
+    };
+    const Texts hungarian{u"Beállítások"_s, u" Nyelv"_s, u"Fizetve"_s,
+                          u"A számla nincs lezárva! Biztosan kilép a programból?"_s,
+                          u"Karbantartás"_s};
+    const Texts english{u"Settings"_s, u" Language"_s, u"Paid"_s,
+                        u"Invoice not closed! Do you really want to exit the program?"_s,
+                        u"Maintenance"_s};
+    {
+        SCOPED_TRACE("at the start");
+        expectTexts(hungarian);
+    }
+
+    choose(1);
+    EXPECT_EQ(mainForm().config()->GetLanguage(), u"KVI_english.lng"_s);
+    {
+        SCOPED_TRACE("English chosen");
+        expectTexts(english);
+    }
+
+    choose(0);
+    EXPECT_EQ(mainForm().config()->GetLanguage(), u"KVI_hungarian.lng"_s);
+    {
+        SCOPED_TRACE("back to Magyar");
+        expectTexts(hungarian);
+    }
+}
+
+namespace {
+
+QStringList g_translationLog;
+
+void keepTranslationLog(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (QByteArrayView(context.category) == "ledgora.translation")
+        g_translationLog.append(message);
+}
+
+// The Hungarian file replaced by a damaged one (and a user file beside it): the program starts
+// on it, shows the built-in text for what the file cannot answer, and still switches languages.
+class DamagedLanguageFileTest : public LanguageSwitchTest
+{
+protected:
+    void startWith(const QByteArray &languageFile, const QByteArray &userFile = {})
+    {
+        const QDir language(QDir(folder()).filePath(u"Language"_s));
+        const auto write = [&](const QString &name, const QByteArray &bytes) {
+            QFile file(language.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+        };
+        write(u"KVI_hungarian.lng"_s, languageFile);
+        if (!userFile.isNull())
+            write(u"KVI_hungarian.usr"_s, userFile);
+        g_translationLog.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepTranslationLog);
+        startedAsAdministrator();
+        // Every window has set its texts by now: each key of them asked at least once.
+        languagePage().Load();
+        qInstallMessageHandler(previous);
+    }
+    qsizetype logged(const QString &key) const
+    {
+        return g_translationLog.filter(u'"' + key + u'"').size();
+    }
+    void expectUsable(const QString &settingsCaption)
+    {
+        EXPECT_TRUE(mainForm().fActivated);
+        EXPECT_FALSE(m_application->terminated());
+        EXPECT_EQ(settingsTab(), settingsCaption);
+        const QList<QListWidgetItem *> english =
+            languageList().findItems(u"English"_s, Qt::MatchExactly);
+        ASSERT_EQ(english.size(), 1);
+        choose(languageList().row(english[0]));
+        EXPECT_EQ(settingsTab(), u"Settings"_s);
+        EXPECT_EQ(paidColumnHeader(), u"Paid"_s);
+    }
+};
+
+} // namespace
+
+TEST_F(DamagedLanguageFileTest, AMissingKeyShowsTheBuiltInTextAndIsLoggedOnce)
+{
+    startWith(u"\uFEFFVersion=1\r\nLanguage=Magyar\r\nLanguageCaption=Nyelv\r\n"_s.toUtf8());
+    EXPECT_EQ(languageHeader(), u" Nyelv"_s);
+    EXPECT_EQ(logged(u"SettingsFrameCaption"_s), 1);
+    EXPECT_EQ(logged(u"LanguageCaption"_s), 0);
+    expectUsable(u"Settings"_s);
+}
+
+TEST_F(DamagedLanguageFileTest, MalformedLinesArePassedOver)
+{
+    startWith("\xEF\xBB\xBFVersion=1\r\nLanguage=Magyar\r\n"
+              "a line without a key\r\n=\r\n\x01\x02\x03\r\n \t \r\n\r\n"
+              "SettingsFrame Caption=nem kulcs\r\n" +
+              QByteArray(100000, 'x') + "\r\nSettingsFrameCaption=Be\xC3\xA1ll\xC3\xADt\xC3\xA1sok\n");
+    expectUsable(u"Beállítások"_s);
+}
+
+namespace {
+
+struct EncodingCase
+{
+    const char *name;
+    QByteArray bytes;
+    QString settingsCaption;
+};
+
+QByteArray utf16WithoutMark(const QString &text)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+const EncodingCase encodingCases[] = {
+    // Without a byte-order mark the file is read in the Windows code page.
+    {"Windows-1250", "Version=1\r\nLanguage=Magyar\r\nSettingsFrameCaption=Be\xE1ll\xEDt\xE1sok\r\n",
+     u"Beállítások"_s},
+    // UTF-16 without its mark: no line answers, the built-in texts do.
+    {"UTF-16 without a mark",
+     utf16WithoutMark(u"Version=1\r\nLanguage=Magyar\r\nSettingsFrameCaption=Beállítások\r\n"_s),
+     u"Settings"_s},
+    // Broken UTF-8 after the mark: the broken letter is replaced.
+    {"broken UTF-8",
+     "\xEF\xBB\xBFVersion=1\r\nLanguage=Magyar\r\nSettingsFrameCaption=Be\xE1ll\r\n",
+     u"Be\uFFFDll"_s},
+};
+
+class DamagedEncodingTest : public DamagedLanguageFileTest,
+                            public ::testing::WithParamInterface<EncodingCase>
+{};
+
+} // namespace
+
+TEST_P(DamagedEncodingTest, AFileInAnotherEncodingStillStarts)
+{
+    startWith(GetParam().bytes);
+    expectUsable(GetParam().settingsCaption);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, DamagedEncodingTest, ::testing::ValuesIn(encodingCases),
+                         [](const ::testing::TestParamInfo<EncodingCase> &info) {
+                             return std::to_string(info.index);
+                         });
+
+TEST_F(DamagedLanguageFileTest, AUserFileThatRemovesAKeyBringsBackTheBuiltInText)
+{
+    startWith(u"\uFEFFVersion=1\r\nLanguage=Magyar\r\nSettingsFrameCaption=Beállítások\r\n"
+              "LanguageCaption=Nyelv\r\n"_s.toUtf8(),
+              "SettingsFrameCaption=\r\nLanguageCaption=Nyelvek\r\n");
+    EXPECT_EQ(languageHeader(), u" Nyelvek"_s);
+    EXPECT_EQ(logged(u"SettingsFrameCaption"_s), 1);
+    expectUsable(u"Settings"_s);
+}
+
+TEST_F(LanguageSwitchTest, TheChosenLanguageIsTheOneOfTheNextStart)
+{
+    startedAsAdministrator();
+    choose(1);
+    ASSERT_EQ(settingsTab(), u"Settings"_s);
+    m_application.reset();
+
+    startedAsAdministrator();
+
+    EXPECT_EQ(settingsTab(), u"Settings"_s);
+    EXPECT_EQ(languageList().currentRow(), 1);
+}
