@@ -16,12 +16,14 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"
 #include "invoice/register/invoicelistquery.h"
+#include "tests/invoice/register/invoicelistreference.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/indexstatistics.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 
@@ -74,20 +76,31 @@ void fill(Connection &db)
     scope.commit();
 }
 
+// The database is made in a temporary folder, or once at the path LEDGORA_INVOICELIST_DB names
+// and opened from there by the next runs (filling it takes a minute).
 Connection &database()
 {
     if (!s_db) {
-        s_folder = new QTemporaryDir;
-        const QString path = s_folder->filePath(u"LEDGORA.FDB"_s);
-        SchemaInstaller::createDatabase(path);
+        QString path = qEnvironmentVariable("LEDGORA_INVOICELIST_DB");
+        const bool made = !path.isEmpty() && QFileInfo::exists(path);
+        if (path.isEmpty()) {
+            s_folder = new QTemporaryDir;
+            path = s_folder->filePath(u"LEDGORA.FDB"_s);
+        }
+        if (!made)
+            SchemaInstaller::createDatabase(path);
         s_db = new Connection;
         ConnectionParams params;
         params.database = path;
         params.user = SchemaInstaller::databaseOwner();
         s_db->open(params);
-        fill(*s_db);
-        // A bulk load leaves the selectivity of indexes made on empty tables at 0.
-        RecomputeIndexStatistics(*s_db);
+        if (made) {
+            s_huf = s_db->scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
+        } else {
+            fill(*s_db);
+            // A bulk load leaves the selectivity of indexes made on empty tables at 0.
+            RecomputeIndexStatistics(*s_db);
+        }
     }
     return *s_db;
 }
@@ -259,8 +272,9 @@ void closeOfTwentyLines(benchmark::State &state, bool indexed)
 {
     Connection &db = database();
     setKeyIndexes(db, indexed);
-    static int nextId = 2000000;
-    static int nextLine = 30000000;
+    // A database kept from an earlier run holds that run's invoices already.
+    static int nextId = std::max(2000000, db.scalar(u"SELECT MAX(ID) FROM SZLAKIF"_s).toInt());
+    static int nextLine = std::max(30000000, db.scalar(u"SELECT MAX(ID) FROM SZLAKIT"_s).toInt());
     for (auto _ : state) {
         const int id = ++nextId;
         {
@@ -361,7 +375,7 @@ BENCHMARK(BM_InvoiceList_DataSet_First100_ReadWhole)->Unit(benchmark::kMilliseco
 
 
 // The register page's filters after a change: one year, one currency, normal invoices.
-QString registerStatement(int order)
+InvoiceListFilter registerFilter(int order)
 {
     InvoiceListFilter filter;
     filter.dateOn = true;
@@ -372,15 +386,129 @@ QString registerStatement(int order)
     filter.typeOn = true;
     filter.typeIndex = 0;
     filter.order = order;
-    return InvoiceListQuery::listSql(filter, false);
+    return filter;
 }
+
+enum RegisterForm { PerInvoice, Derived, Grouped, Products };
+
+QString registerStatement(RegisterForm form, int order)
+{
+    const InvoiceListFilter filter = registerFilter(order);
+    switch (form) {
+    case PerInvoice:
+        return InvoiceListQuery::listSql(filter, false);
+    case Derived:
+        return InvoiceListReference::derivedListSql(filter, false);
+    case Grouped:
+        return InvoiceListReference::groupedListSql(filter, false);
+    case Products:
+        return InvoiceListQuery::productListSql(filter, false);
+    }
+    return {};
+}
+
+// Every column of every row alike, in the same order (doubles to the rounding of the summing
+// order).
+int differences(const std::vector<std::vector<QVariant>> &a,
+                const std::vector<std::vector<QVariant>> &b)
+{
+    int count = a.size() == b.size() ? 0 : 1;
+    for (size_t r = 0; r < std::min(a.size(), b.size()); ++r) {
+        for (size_t i = 0; i < a[r].size(); ++i) {
+            const QVariant &x = a[r][i];
+            const QVariant &y = b[r][i];
+            if (x.typeId() == QMetaType::Double && y.typeId() == QMetaType::Double) {
+                if (std::abs(x.toDouble() - y.toDouble()) >
+                    1e-12 * std::max(std::abs(x.toDouble()), 1.0))
+                    ++count;
+            } else if (x != y) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+void checkRegisterForms(Connection &db)
+{
+    const auto perInvoice = readRows(db, registerStatement(PerInvoice, 0));
+    const auto derived = readRows(db, registerStatement(Derived, 0));
+    const auto grouped = readRows(db, registerStatement(Grouped, 0));
+    std::fprintf(stderr,
+                 "register list: %lld rows per invoice, %lld derived, %lld grouped; differences "
+                 "from the grouped: %d per invoice, %d derived\n",
+                 qint64(perInvoice.size()), qint64(derived.size()), qint64(grouped.size()),
+                 differences(grouped, perInvoice), differences(grouped, derived));
+}
+
+// The register list's statements read by a cursor: all rows, or the first 100 as a page shows
+// them after a filter change.
+void registerList(benchmark::State &state, RegisterForm form, int limit)
+{
+    Connection &db = database();
+    static bool checked = false;
+    if (!checked) {
+        checkRegisterForms(db);
+        checked = true;
+    }
+    const QString sql = registerStatement(form, int(state.range(0)));
+    size_t rows = 0;
+    for (auto _ : state) {
+        rows = readRows(db, sql, limit).size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+}
+
+void BM_RegisterList_PerInvoice_First100(benchmark::State &state)
+{
+    registerList(state, PerInvoice, 100);
+}
+BENCHMARK(BM_RegisterList_PerInvoice_First100)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RegisterList_Derived_First100(benchmark::State &state)
+{
+    registerList(state, Derived, 100);
+}
+BENCHMARK(BM_RegisterList_Derived_First100)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RegisterList_Grouped_First100(benchmark::State &state)
+{
+    registerList(state, Grouped, 100);
+}
+BENCHMARK(BM_RegisterList_Grouped_First100)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RegisterList_PerInvoice_All(benchmark::State &state)
+{
+    registerList(state, PerInvoice, -1);
+}
+BENCHMARK(BM_RegisterList_PerInvoice_All)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RegisterList_Derived_All(benchmark::State &state)
+{
+    registerList(state, Derived, -1);
+}
+BENCHMARK(BM_RegisterList_Derived_All)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The invoiced-products list of the same filters (one row per product, invoice and quantity).
+void BM_RegisterProducts_First100(benchmark::State &state)
+{
+    registerList(state, Products, 100);
+}
+BENCHMARK(BM_RegisterProducts_First100)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RegisterProducts_All(benchmark::State &state)
+{
+    registerList(state, Products, -1);
+}
+BENCHMARK(BM_RegisterProducts_All)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The first 100 rows on screen after a filter change: the list's dataset (reading on demand, as
 // the data module's list does) opened on the statement and walked over its first 100 rows.
 void BM_RegisterList_DataSet_First100(benchmark::State &state)
 {
     Connection &db = database();
-    const QString sql = registerStatement(int(state.range(0)));
+    const QString sql = registerStatement(PerInvoice, int(state.range(0)));
     for (auto _ : state) {
         DataSet list;
         list.setProvider(std::make_shared<QueryProvider>(db, sql));
@@ -392,15 +520,6 @@ void BM_RegisterList_DataSet_First100(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RegisterList_DataSet_First100)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void BM_RegisterList_Cursor_First100(benchmark::State &state)
-{
-    Connection &db = database();
-    const QString sql = registerStatement(int(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(readRows(db, sql, 100).size());
-}
-BENCHMARK(BM_RegisterList_Cursor_First100)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -8,22 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The product-fee sums of the invoice's lines.
-const QString FeeSums =
-    u"SUM((SELECT SUM(QUANTITY*CHARGES*(SELECT MENNYISEG FROM SZLAKIT WHERE "
-    u"ID=SZLAKIT_ENVFEE.SZLAKITID)) FROM SZLAKIT_ENVFEE WHERE SZLAKITID=SZLAKIT.ID)) AS "
-    u"EnvFeeSum_netto, "
-    u"SUM((SELECT SUM(QUANTITY*CHARGES*(SELECT MENNYISEG FROM SZLAKIT WHERE "
-    u"ID=SZLAKIT_ENVFEE.SZLAKITID)*(TAX/100)) FROM SZLAKIT_ENVFEE WHERE SZLAKITID=SZLAKIT.ID)) "
-    u"AS EnvFeeSum_afa, "_s;
-
-// The payable adds both retained amounts (stored negative), as the printed invoice does; an
-// invoice without retention has them empty.
-const QString PayableSums =
-    u"(SUM(MENNYISEG*EGYSEGAR*(AFA/100+1)))+COALESCE(SZLAKIF.RETENTION_W_AMOUNT,0)"
-    u"+COALESCE(SZLAKIF.RETENTION_P_AMOUNT,0) Payable, "
-    u"SUM(MENNYISEG*FELHASZNALHATO*(AFA/100+1)) SumFelhasznalhato, "_s;
-
 const QString ProductListSelect =
     u"SELECT SZLAKIF.VEVONEV, SZLAKIF.VEVOORSZAG, SZLAKIF.CUSTOMER_COUNTRYCODE, "
     u"SZLAKIF.VEVOIRSZ, SZLAKIF.VEVOVAROS, SZLAKIF.VEVOCIM, SZLAKIF.VEVOADOSZAM, "
@@ -97,33 +81,44 @@ QString InvoiceListQuery::listHead()
     u"CUSTOMER_HOUSENR AS C_HOUSENR, CUSTOMER_LOTNUMBER AS C_LOTNUMBER, CUSTOMER_BUILDING "
     u"AS C_BUILDING, CUSTOMER_STAIRWAYNR AS C_STAIRWAY, CUSTOMER_FLOOR AS C_FLOOR, "
     u"CUSTOMER_DOORNR AS C_DOORNR, CUSTOMER_COUNTRYCODE AS C_COUNTRYCODE, QUILMOSTATUS, "
-    u"QUILMOINNERSTATUS, QUILMOSOLVEDBYUSER, SUM(MENNYISEG*EGYSEGAR) SumNetto, "
-    u"SUM(MENNYISEG*EGYSEGAR*AFA/100) SumAfa, SUM(MENNYISEG*EGYSEGAR*(AFA/100+1)) AS "
-    u"SumBrutto, "_s;
+    u"QUILMOINNERSTATUS, QUILMOSOLVEDBYUSER, "_s;
 }
 
-QString InvoiceListQuery::listGroupBy()
+QString InvoiceListQuery::lineFragment(const InvoiceListFilter &filter)
 {
-    return u""
-    u"GROUP BY LEFTSYMBOL, RIGHTSYMBOL, VALUTAID, SZLAKIF.ID, INVOICEBOOKID, INVOICECAST, "
-    u"EINVOICE, ACTIVE_INVOICE, MODKESZLET, ENVFEE_ENABLED, INVOICEFROMTHIS, "
-    u"CONVERSEVATPAY, EXPORTSZAMLA, ELOTAG, SORSZAM,UTOTAG,VEVOAZO, VEVONEV, VEVOORSZAG, "
-    u"VEVOVAROS, VEVOCIM, VEVOIRSZ, CUSTOMER_ADDRESSTYPE, CUSTOMER_HOUSENR, "
-    u"CUSTOMER_DISTRICT,CUSTOMER_ADDRESSTYPE,CUSTOMER_HOUSENR,CUSTOMER_LOTNUMBER,"
-    u"CUSTOMER_BUILDING,CUSTOMER_STAIRWAYNR,CUSTOMER_FLOOR,CUSTOMER_DOORNR, "
-    u"CUSTOMER_COUNTRYCODE, VEVOADOSZAM, TAXGROUPIDNR, VEVOKOZADOSZAM, VEVOBANKELOTAG, "
-    u"VEVOBANK, VALLIGSZAM, RENDELESSZAM, FIZMOD, FIZMODID, ROGZDAT, ROGZTIME, FIZHATIDO, "
-    u"TELJDAT, SZLAKIF.MEGJEGYZES, FIZETVE,PAYTYPE,FIZETVEDATUM, SZAMLATIP, REFERENCEID, "
-    u"BASEINVOICEID, SZALLITONEV, SZALLITOORSZAG, SZALLITOIRSZ, SZALLITOVAROS, "
-    u"SZALLITOCIM, PROVIDER_ADDRESSTYPE, PROVIDER_HOUSENR, PROVIDER_DISTRICT, "
-    u"PROVIDER_BUILDING, PROVIDER_STAIRWAYNR, PROVIDER_FLOOR, PROVIDER_DOORNR, "
-    u"SZALLITOBANKELOTAG, BANKNEV, CUSTOMER_DISTRICT, QUILMOSTATUS, QUILMOINNERSTATUS, "
-    u"QUILMOSOLVEDBYUSER, SZALLITOBANK, SZALLITOADOSZAM, PROVIDER_GROUPMEMBERTAXNUMBER, "
-    u"SZALLITOKOZADOSZAM, NYOMTATVA, PELDANYSZAM, EUROSZORZO, HUFMULTIPLIER, ROUNDTOFIVE, "
-    u"LEZARVA ,DEFAULTLEFTSYMBOL, DEFAULTRIGHTSYMBOL,ALAPVALUTAID, SENTIMPERATIVE, "
-    u"ISFOREIGNADDR, RETENTIONDATE, RETENTION_W_AMOUNT, RETENTION_P_AMOUNT, RP_STATUS, "
-    u"RP_COPIES, RP_DATE, RP_ID, ENVFEEFUNCTION, ENVFEEINPRODUCTPRICE, "
-    u"SZLAKIF.EINVOICEUPLOADED "_s;
+    if (!filter.typeOn)
+        return {};
+    // The open deposits are listed with their usable lines, the used ones with the others.
+    if (filter.typeIndex == 6)
+        return u" AND (SZLAKIT.FELHASZNALHATO>0)"_s;
+    if (filter.typeIndex == 7)
+        return u" AND (SZLAKIT.FELHASZNALHATO<=0)"_s;
+    return {};
+}
+
+QString InvoiceListQuery::listSums(const InvoiceListFilter &filter)
+{
+    // Each sum reads the invoice's lines by its key; the fee sums read the fees of those lines.
+    const QString where = u" WHERE (SZLAKIT.SZAMLAAZO=SZLAKIF.ID)"_s + lineFragment(filter) + u")"_s;
+    const auto sum = [&](const QString &term) {
+        return u"(SELECT SUM("_s + term + u") FROM SZLAKIT"_s + where;
+    };
+    const auto feeSum = [&](const QString &term) {
+        return u"(SELECT SUM("_s + term +
+               u") FROM SZLAKIT JOIN SZLAKIT_ENVFEE ON SZLAKIT_ENVFEE.SZLAKITID=SZLAKIT.ID"_s +
+               where;
+    };
+    return sum(u"MENNYISEG*EGYSEGAR"_s) + u" SumNetto, "_s +
+           sum(u"MENNYISEG*EGYSEGAR*AFA/100"_s) + u" SumAfa, "_s +
+           sum(u"MENNYISEG*EGYSEGAR*(AFA/100+1)"_s) + u" AS SumBrutto, "_s +
+           feeSum(u"QUANTITY*CHARGES*MENNYISEG"_s) + u" AS EnvFeeSum_netto, "_s +
+           feeSum(u"QUANTITY*CHARGES*MENNYISEG*(TAX/100)"_s) + u" AS EnvFeeSum_afa, "_s +
+           // The payable adds both retained amounts (stored negative), as the printed invoice
+           // does; an invoice without retention has them empty.
+           sum(u"MENNYISEG*EGYSEGAR*(AFA/100+1)"_s) +
+           u"+COALESCE(SZLAKIF.RETENTION_W_AMOUNT,0)+COALESCE(SZLAKIF.RETENTION_P_AMOUNT,0) "
+           u"Payable, "_s +
+           sum(u"MENNYISEG*FELHASZNALHATO*(AFA/100+1)"_s) + u" SumFelhasznalhato, "_s;
 }
 
 QList<int> InvoiceListQuery::chosenBooks(const InvoiceListFilter &filter)
@@ -211,12 +206,9 @@ QString InvoiceListQuery::typeFragment(const InvoiceListFilter &filter, bool pro
     case 5:
         return u" AND (SzamlaTip IN (0)) AND (INVOICECAST=2) "_s;
     case 6:
-        return productList ? QString()
-                           : u" AND (SzamlaTip IN (0)) AND (INVOICECAST=2) AND (FELHASZNALHATO>0) "_s;
     case 7:
-        return productList
-                   ? QString()
-                   : u" AND (SzamlaTip IN (0)) AND (INVOICECAST=2) AND (FELHASZNALHATO<=0) "_s;
+        // Which lines count is the line fragment's.
+        return productList ? QString() : u" AND (SzamlaTip IN (0)) AND (INVOICECAST=2) "_s;
     default:
         return {};
     }
@@ -295,7 +287,10 @@ QString InvoiceListQuery::groupFragment(const InvoiceListFilter &filter)
 
 QString InvoiceListQuery::listWhere(const InvoiceListFilter &filter)
 {
-    return u"WHERE (SZLAKIT.SZAMLAAZO=SZLAKIF.ID) AND (LEZARVA=1)"_s + productFragment(filter) +
+    // An invoice without lines (that count) is not listed.
+    return u"WHERE (LEZARVA=1) AND EXISTS (SELECT 1 FROM SZLAKIT WHERE "_s
+           u"(SZLAKIT.SZAMLAAZO=SZLAKIF.ID)"_s + lineFragment(filter) + u")"_s +
+           productFragment(filter) +
            bookFragment(filter) + dateFragment(filter) + paidFragment(filter) +
            payModeFragment(filter) + typeFragment(filter) + currencyFragment(filter) +
            customerFragment(filter) + categoryFragment(filter) + numberRangeFragment(filter) +
@@ -332,8 +327,8 @@ QString InvoiceListQuery::productListOrder(int order, bool needValutaGroup)
 
 QString InvoiceListQuery::listSql(const InvoiceListFilter &filter, bool needValutaGroup)
 {
-    return listHead() + FeeSums + PayableSums + u"SZLAKIF.EINVOICEUPLOADED FROM SZLAKIF, SZLAKIT "_s +
-           listWhere(filter) + listGroupBy() + listOrder(filter.order, needValutaGroup) + u";"_s;
+    return listHead() + listSums(filter) + u"SZLAKIF.EINVOICEUPLOADED FROM SZLAKIF "_s +
+           listWhere(filter) + listOrder(filter.order, needValutaGroup) + u";"_s;
 }
 
 QString InvoiceListQuery::productListSql(const InvoiceListFilter &filter, bool needValutaGroup)

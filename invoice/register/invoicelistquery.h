@@ -65,15 +65,16 @@ public:
     static bool isDepositTypeEntry(int typeIndex) { return typeIndex >= 5 && typeIndex <= 7; }
 
     // The invoice list: one row per closed invoice with lines, with its sums; NeedValutaGroup
-    // sorts by currency first.
+    // sorts by currency first. Each invoice's sums are read by its key (sub-selects), so the
+    // first rows come without the whole list being summed first.
     static QString listSql(const InvoiceListFilter &filter, bool needValutaGroup);
     // The invoiced products of the same invoices, one row per product, invoice and quantity.
     static QString productListSql(const InvoiceListFilter &filter, bool needValutaGroup);
 
     // The parts of the list statement, each as it stands in it.
     static QString listHead();
+    static QString listSums(const InvoiceListFilter &filter);
     static QString listWhere(const InvoiceListFilter &filter);
-    static QString listGroupBy();
     static QString listOrder(int order, bool needValutaGroup);
     static QString productListOrder(int order, bool needValutaGroup);
 
@@ -84,6 +85,9 @@ public:
     static QString paidFragment(const InvoiceListFilter &filter, bool productList = false);
     static QString payModeFragment(const InvoiceListFilter &filter);
     static QString typeFragment(const InvoiceListFilter &filter, bool productList = false);
+    // The condition on the lines that count (the usable or used deposit lines), in the sums and
+    // in the test for lines alike.
+    static QString lineFragment(const InvoiceListFilter &filter);
     static QString currencyFragment(const InvoiceListFilter &filter);
     static QString customerFragment(const InvoiceListFilter &filter, bool productList = false);
     static QString categoryFragment(const InvoiceListFilter &filter);

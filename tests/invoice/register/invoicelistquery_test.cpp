@@ -1,5 +1,7 @@
 #include "invoice/register/invoicelistquery.h"
 
+#include "invoicelistreference.h"
+
 #include "foundation/db/dberror.h"
 #include "tests/support/schemadatabase.h"
 
@@ -14,7 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString NoFilterWhere = u"WHERE (SZLAKIT.SZAMLAAZO=SZLAKIF.ID) AND (LEZARVA=1)"_s;
+const QString NoFilterWhere =
+    u"WHERE (LEZARVA=1) AND EXISTS (SELECT 1 FROM SZLAKIT WHERE (SZLAKIT.SZAMLAAZO=SZLAKIF.ID))"_s;
 
 // A new installation's database with closed invoices of every kind:
 //
@@ -75,6 +78,17 @@ protected:
         line(8, 9302, 1, 70);
         invoice(9, 2, 1, m_huf, 9202, 1, {2024, 2, 11});
         line(9, 9302, 1, 80);
+        // Product fees: on invoice 1's line, and on the usable and the used line of invoice 4.
+        fee(101, 2, 3.5, 27);
+        fee(104, 1, 10, 27);
+        fee(105, 1, 20, 5);
+    }
+
+    void fee(int lineId, double quantity, double charges, double tax)
+    {
+        db().execute(u"INSERT INTO SZLAKIT_ENVFEE (SZLAKITID, ENVFEEID, QUANTITY, CHARGES, TAX) "
+                     u"VALUES (?, 1, ?, ?, ?)"_s,
+                     {lineId, quantity, charges, tax});
     }
 
     void invoice(int id, int tip, int cast, int currency, int customer, int book,
@@ -110,21 +124,56 @@ protected:
 
     static QSet<int> set(const QList<int> &ids) { return {ids.begin(), ids.end()}; }
 
+    // Every row of a statement, each headed by its columns' names and types.
+    QList<QVariantList> rows(const QString &sql)
+    {
+        Cursor cursor = db().openCursor(sql);
+        QVariantList head;
+        for (int i = 0; i < cursor.columnCount(); ++i)
+            head << cursor.column(i).name << int(cursor.column(i).type);
+        QList<QVariantList> result{head};
+        while (cursor.next()) {
+            QVariantList row;
+            for (int i = 0; i < cursor.columnCount(); ++i)
+                row << cursor.value(i);
+            result.append(row);
+        }
+        return result;
+    }
+
+    // The value of a column in the row of an invoice of the list.
+    QVariant listValue(const InvoiceListFilter &filter, int id, const QString &column)
+    {
+        Cursor cursor = db().openCursor(InvoiceListQuery::listSql(filter, false));
+        while (cursor.next()) {
+            if (cursor.value(cursor.indexOf(u"ID"_s)).toInt() == id)
+                return cursor.value(cursor.indexOf(column));
+        }
+        ADD_FAILURE() << "invoice " << id << " not listed";
+        return {};
+    }
+
     int m_huf = 0;
     int m_lineId = 100;
 };
 
-TEST(InvoiceListQuery, WithoutFiltersTheWhereIsTheJoinAndClosedFollowedByTheGrouping)
+TEST(InvoiceListQuery, WithoutFiltersTheWhereIsClosedWithLinesAndTheSumsAreReadPerInvoice)
 {
     const InvoiceListFilter none;
     EXPECT_EQ(InvoiceListQuery::listWhere(none), NoFilterWhere);
     const QString sql = InvoiceListQuery::listSql(none, false);
-    EXPECT_TRUE(sql.contains(u"SZLAKIF.EINVOICEUPLOADED FROM SZLAKIF, SZLAKIT "_s + NoFilterWhere +
-                             u"GROUP BY LEFTSYMBOL, RIGHTSYMBOL, VALUTAID, SZLAKIF.ID, "_s))
-        << sql.toStdString();
     EXPECT_TRUE(sql.startsWith(u"SELECT SZLAKIF.ID, INVOICEBOOKID, INVOICECAST, EINVOICE, "_s));
-    EXPECT_TRUE(sql.endsWith(u"ENVFEEINPRODUCTPRICE, SZLAKIF.EINVOICEUPLOADED  Order by  "
-                             u"RogzDat,Rogztime,Elotag,Sorszam,Utotag;"_s))
+    // One row per header: no join, no grouping.
+    EXPECT_TRUE(sql.endsWith(u"SZLAKIF.EINVOICEUPLOADED FROM SZLAKIF "_s + NoFilterWhere +
+                             u" Order by  RogzDat,Rogztime,Elotag,Sorszam,Utotag;"_s))
+        << sql.toStdString();
+    EXPECT_FALSE(sql.contains(u"GROUP BY"_s, Qt::CaseInsensitive));
+    EXPECT_TRUE(sql.contains(u"QUILMOSOLVEDBYUSER, (SELECT SUM(MENNYISEG*EGYSEGAR) FROM SZLAKIT "
+                             u"WHERE (SZLAKIT.SZAMLAAZO=SZLAKIF.ID)) SumNetto, "_s))
+        << sql.toStdString();
+    EXPECT_TRUE(sql.contains(u"(SELECT SUM(MENNYISEG*EGYSEGAR*(AFA/100+1)) FROM SZLAKIT WHERE "
+                             u"(SZLAKIT.SZAMLAAZO=SZLAKIF.ID))+COALESCE(SZLAKIF.RETENTION_W_AMOUNT,"
+                             u"0)+COALESCE(SZLAKIF.RETENTION_P_AMOUNT,0) Payable, "_s))
         << sql.toStdString();
     // A book filter of "0" among others is every book.
     InvoiceListFilter allBooks;
@@ -175,8 +224,8 @@ TEST(InvoiceListQuery, EachFilterAddsItsFragmentOnlyWhenOn)
          u" AND (FIZMOD='O''Brien \"x\"') "_s},
         {"type: not cancelled", [](InvoiceListFilter &f) { f.typeOn = true, f.typeIndex = 1; },
          u" AND (SzamlaTip IN (0,4,2)) AND (INVOICECAST in (1,2))"_s},
-        {"type: open deposits", [](InvoiceListFilter &f) { f.typeOn = true, f.typeIndex = 6; },
-         u" AND (SzamlaTip IN (0)) AND (INVOICECAST=2) AND (FELHASZNALHATO>0) "_s},
+        {"type: deposits", [](InvoiceListFilter &f) { f.typeOn = true, f.typeIndex = 5; },
+         u" AND (SzamlaTip IN (0)) AND (INVOICECAST=2) "_s},
         {"currency", [](InvoiceListFilter &f) { f.currencyOn = true, f.currencyId = 9100; },
          u" AND (VALUTAID=9100) "_s},
         {"customer", [](InvoiceListFilter &f) { f.customerOn = true, f.customerId = 12; },
@@ -213,6 +262,35 @@ TEST(InvoiceListQuery, EachFilterAddsItsFragmentOnlyWhenOn)
         c.set(filter);
         EXPECT_EQ(InvoiceListQuery::listWhere(filter), NoFilterWhere + c.fragment);
     }
+}
+
+TEST(InvoiceListQuery, TheDepositEntriesCountTheirLinesInTheTestForLinesAndInEverySum)
+{
+    struct Case
+    {
+        int typeIndex;
+        QString line;
+    };
+    const Case cases[] = {{5, QString()},
+                          {6, u" AND (SZLAKIT.FELHASZNALHATO>0)"_s},
+                          {7, u" AND (SZLAKIT.FELHASZNALHATO<=0)"_s}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typeIndex);
+        InvoiceListFilter filter;
+        filter.typeOn = true;
+        filter.typeIndex = c.typeIndex;
+        EXPECT_EQ(InvoiceListQuery::lineFragment(filter), c.line);
+        const QString lines = u"(SZLAKIT.SZAMLAAZO=SZLAKIF.ID)"_s + c.line + u")"_s;
+        EXPECT_EQ(InvoiceListQuery::listWhere(filter),
+                  u"WHERE (LEZARVA=1) AND EXISTS (SELECT 1 FROM SZLAKIT WHERE "_s + lines +
+                      u" AND (SzamlaTip IN (0)) AND (INVOICECAST=2) "_s);
+        // The seven sums, each over the lines that count.
+        EXPECT_EQ(InvoiceListQuery::listSums(filter).count(lines), 7);
+    }
+    // Off, the box's entry chooses nothing.
+    InvoiceListFilter off;
+    off.typeIndex = 6;
+    EXPECT_EQ(InvoiceListQuery::lineFragment(off), QString());
 }
 
 TEST(InvoiceListQuery, FragmentsStandInTheirOrder)
@@ -372,6 +450,77 @@ TEST_F(InvoiceListQueryTest, EachFilterSelectsItsInvoices)
         c.set(filter);
         EXPECT_EQ(set(listed(filter)), set(c.ids));
     }
+}
+
+TEST_F(InvoiceListQueryTest, TheOpenAndUsedDepositsAreSummedOverTheirOwnLinesOnly)
+{
+    InvoiceListFilter open;
+    open.typeOn = true;
+    open.typeIndex = 6;
+    EXPECT_DOUBLE_EQ(listValue(open, 4, u"SUMNETTO"_s).toDouble(), 100);
+    EXPECT_DOUBLE_EQ(listValue(open, 4, u"PAYABLE"_s).toDouble(), 127);
+    EXPECT_DOUBLE_EQ(listValue(open, 4, u"ENVFEESUM_NETTO"_s).toDouble(), 10);
+    EXPECT_DOUBLE_EQ(listValue(open, 4, u"ENVFEESUM_AFA"_s).toDouble(), 2.7);
+    InvoiceListFilter used = open;
+    used.typeIndex = 7;
+    EXPECT_DOUBLE_EQ(listValue(used, 4, u"SUMBRUTTO"_s).toDouble(), 254);
+    EXPECT_DOUBLE_EQ(listValue(used, 4, u"ENVFEESUM_NETTO"_s).toDouble(), 20);
+    EXPECT_DOUBLE_EQ(listValue(used, 4, u"SUMFELHASZNALHATO"_s).toDouble(), 0);
+    // Unfiltered, every line and fee counts; a line's fee is multiplied by its quantity.
+    EXPECT_DOUBLE_EQ(listValue({}, 4, u"ENVFEESUM_NETTO"_s).toDouble(), 30);
+    EXPECT_DOUBLE_EQ(listValue({}, 1, u"ENVFEESUM_NETTO"_s).toDouble(), 14);
+    EXPECT_DOUBLE_EQ(listValue({}, 1, u"ENVFEESUM_AFA"_s).toDouble(), 14 * 0.27);
+    // An invoice without fees has none.
+    EXPECT_TRUE(listValue({}, 2, u"ENVFEESUM_NETTO"_s).isNull());
+}
+
+// The list as it was built before (headers joined to lines and grouped) and the list per
+// invoice give the same columns, rows, values and order under every filter and order.
+TEST_F(InvoiceListQueryTest, EveryColumnAsTheGroupedJoinGaveItUnderEveryFilterAndOrder)
+{
+    std::vector<std::pair<const char *, std::function<void(InvoiceListFilter &)>>> filters = {
+        {"none", [](InvoiceListFilter &) {}},
+        {"product", [](InvoiceListFilter &f) { f.productOn = true, f.productId = 9303; }},
+        {"category", [](InvoiceListFilter &f) { f.categoryOn = true, f.categoryId = 9401; }},
+        {"book", [](InvoiceListFilter &f) { f.bookIds = {u"1"_s}; }},
+        {"dates",
+         [](InvoiceListFilter &f) {
+             f.dateOn = true, f.dateKind = 1, f.dateFrom = {2024, 1, 15}, f.dateTo = {2024, 2, 10};
+         }},
+        {"unpaid", [](InvoiceListFilter &f) { f.paidOn = true, f.paidIndex = 1; }},
+        {"pay mode", [](InvoiceListFilter &f) { f.payModeOn = true, f.payMode = u"Készpénz"_s; }},
+        {"currency", [](InvoiceListFilter &f) { f.currencyOn = true, f.currencyId = Eur; }},
+        {"customer", [](InvoiceListFilter &f) { f.customerOn = true, f.customerId = 9202; }},
+        {"numbers", [](InvoiceListFilter &f) { f.numberRangeOn = true, f.numberFrom = u"2"_s, f.numberTo = u"8"_s; }},
+        {"all but OSS", [](InvoiceListFilter &f) { f.ossOn = true, f.ossIndex = 1; }},
+        {"printed", [](InvoiceListFilter &f) { f.printKindOn = true, f.printKindIndex = 0; }},
+        {"group", [](InvoiceListFilter &f) { f.groupOn = true, f.groupId = 9200; }},
+        {"open deposits with the product of their lines",
+         [](InvoiceListFilter &f) {
+             f.typeOn = true, f.typeIndex = 6, f.productOn = true, f.productId = 9303;
+         }},
+    };
+    for (int type = 0; type <= 7; ++type)
+        filters.emplace_back("type", [type](InvoiceListFilter &f) { f.typeOn = true, f.typeIndex = type; });
+    for (const auto &[name, set] : filters) {
+        for (int order = 0; order <= 5; ++order) {
+            for (bool grouped : {false, true}) {
+                SCOPED_TRACE(testing::Message() << name << ", order " << order << ", grouped " << grouped);
+                InvoiceListFilter filter;
+                set(filter);
+                filter.order = order;
+                const QList<QVariantList> before =
+                    rows(InvoiceListReference::groupedListSql(filter, grouped));
+                const QList<QVariantList> now = rows(InvoiceListQuery::listSql(filter, grouped));
+                EXPECT_EQ(now, before);
+            }
+        }
+    }
+    // The comparison is not empty: the open deposit of product 9303 is listed, with its usable
+    // line only.
+    InvoiceListFilter open;
+    open.typeOn = true, open.typeIndex = 6, open.productOn = true, open.productId = 9303;
+    EXPECT_EQ(listed(open), QList<int>{4});
 }
 
 TEST_F(InvoiceListQueryTest, EveryOrderRunsAndGroupingPutsTheCurrencyFirst)
