@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBoxLayout>
 #include <QDateEdit>
 #include <QString>
 #include <QWidget>
@@ -21,4 +22,24 @@ inline QDateEdit *namedDatePicker(QWidget *parent, const QString &name)
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
     return picker;
+}
+
+// The box layout that holds the widget, searched from the layout down.
+inline QBoxLayout *boxLayoutHolding(QLayout *layout, QWidget *widget)
+{
+    if (!layout)
+        return nullptr;
+    if (layout->indexOf(widget) >= 0)
+        return qobject_cast<QBoxLayout *>(layout);
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QBoxLayout *found = boxLayoutHolding(layout->itemAt(i)->layout(), widget))
+            return found;
+    }
+    return nullptr;
+}
+
+// The row (box layout) of the widget within its parent's layout.
+inline QBoxLayout *rowOf(QWidget *widget)
+{
+    return boxLayoutHolding(widget->parentWidget()->layout(), widget);
 }

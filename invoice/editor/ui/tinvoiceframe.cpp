@@ -57,6 +57,7 @@ TInvoiceFrame::TInvoiceFrame(InvoiceFrameServices services, QWidget *parent)
     };
     buildUi();
     buildDisplays();
+    buildFieldLabels();
     buildFeeControls();
     Provider()->setOnNeedSet([this](QObject *) { ProviderNeedSet(); });
     setDraftButtons(0, false);
@@ -325,6 +326,7 @@ void TInvoiceFrame::ProviderNeedSet()
     ui.LaCotinuousFulfillment_CreateInvoice->setToolTip(
         u"Ellenőrizze a teljesítés idejének helyes megadását!"_s);
     ui.PaCustomerImperative1->setText(u"Felszólítólevelek"_s);
+    setFieldLabelTexts(texts);
 }
 
 void TInvoiceFrame::fillPayModes()

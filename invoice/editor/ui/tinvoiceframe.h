@@ -290,6 +290,8 @@ private:
 
     void buildUi();
     void buildDisplays();
+    void buildFieldLabels();
+    void setFieldLabelTexts(const TKorvProvider &texts);
     QWidget *buildInvoiceSheet(QWidget *sheet);
     void ProviderNeedSet();
     void fillPayModes();
@@ -344,6 +346,13 @@ private:
         QDateEdit *DTPteljdate = nullptr;
         QDateEdit *DTPfizhat = nullptr;
         QDateEdit *DTPfizetvedatum = nullptr;
+        // The labels of the three dates and of the totals.
+        QLabel *Lszlakelt = nullptr;
+        QLabel *Lteljdate = nullptr;
+        QLabel *Lfizhat = nullptr;
+        QLabel *Lnetto = nullptr;
+        QLabel *Lafa = nullptr;
+        QLabel *Lbrutto = nullptr;
         QCheckBox *DBCBfizetve = nullptr;
         QCheckBox *DBChBexportszamla = nullptr;
         QCheckBox *DbchbConverseVatPay = nullptr;
