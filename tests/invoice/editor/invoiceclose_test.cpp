@@ -623,8 +623,8 @@ TEST_F(CloseCommandTest, TheGrossLimitReadsTheTotalThePageShows)
         EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s), c.closed ? 1 : 0);
         if (!c.closed) {
             EXPECT_TRUE(m_dialogs.shown.isEmpty()); // neither a message nor the question
-        db.execute(u"DELETE FROM SZLAKIT"_s);
         }
+        db.execute(u"DELETE FROM SZLAKIT"_s);
         db.execute(u"DELETE FROM SZLAKIF"_s);
     }
 }

@@ -409,9 +409,9 @@ TEST_F(InvoiceCopyTest, RefusalsCopyNothing)
         EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s), linesBefore);
         if (c.message.isEmpty() && c.balloon.isEmpty()) {
             EXPECT_TRUE(m_dialogs.shown.isEmpty()); // not even asked
+        }
         if (!c.message.isEmpty()) {
             ASSERT_FALSE(m_dialogs.shown.isEmpty());
-        }
             EXPECT_TRUE(m_dialogs.shown.last().text.startsWith(c.message))
                 << m_dialogs.shown.last().text.toStdString();
         }
