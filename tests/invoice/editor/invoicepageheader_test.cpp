@@ -10,6 +10,7 @@
 #include "webshop/wsdataform.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -164,4 +165,21 @@ TEST_F(InvoicePageCurrencyTest, TheThreeDatesAndTheTotalsHaveTheirLabelsBesideTh
         EXPECT_LE(at.right(), fieldAt.left()) << row.label.toStdString();
         EXPECT_LT(std::abs(at.center().y() - fieldAt.center().y()), 4) << row.label.toStdString();
     }
+}
+
+TEST_F(InvoicePageCurrencyTest, ANewCashInvoiceIsPaidAndDueOnItsIssueDate)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = headerPage(app);
+    headerControl<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    auto *payMode = headerControl<QComboBox>(page, u"DBCfizmod"_s);
+    auto *issue = headerControl<QDateEdit>(page, u"DTPszlakelt"_s);
+    auto *due = headerControl<QDateEdit>(page, u"DTPfizhat"_s);
+    ASSERT_TRUE(payMode && issue && due);
+    EXPECT_EQ(payMode->currentText(), u"Készpénz"_s); // the new installation's default
+    EXPECT_EQ(due->date(), issue->date());
+    DataSet &draft = app.DataForm()->SzlakifT_TMP;
+    EXPECT_EQ(draft.fieldByName(u"FIZETVE"_s).asInteger(), 1);
+    EXPECT_EQ(draft.fieldByName(u"FIZHATIDO"_s).asDateTime().date(),
+              draft.fieldByName(u"ROGZDAT"_s).asDateTime().date());
 }

@@ -85,6 +85,21 @@ TEST_F(InvoiceOutputTest, FirstPrintPrintsTheBooksCopiesAndMarksThePrint)
     EXPECT_EQ(m_dialogs.progressDepth, 0);
 }
 
+TEST_F(InvoiceOutputTest, EveryPassPrintsInTheChosenPrintLanguageAndTheTextsSwitchBackAfter)
+{
+    issued(10, 1, {{u"PELDANYSZAM"_s, 2}});
+    m_output->SzamlaNyomtatas(false, 10, false, ipkFirst, false);
+    EXPECT_EQ(m_printedInPrintLanguage, (QList<bool>{true, true}));
+    EXPECT_EQ(m_printLanguage, (QList<bool>{true, false}));
+
+    // A failing printer switches back too.
+    m_printLanguage.clear();
+    issued(11, 2, {{u"PELDANYSZAM"_s, 1}});
+    m_failPrints = 1;
+    m_output->SzamlaNyomtatas_DepInv(11, false, ipkFirst);
+    EXPECT_EQ(m_printLanguage, (QList<bool>{true, false}));
+}
+
 TEST_F(InvoiceOutputTest, NothingPrintedMarksNothing)
 {
     // No copies in the book, and a printer that fails every pass.
