@@ -369,3 +369,45 @@ TEST_F(InvoicePrintTest, TheDepositReturnSummaryPrintsOnlyWithADepositReturnLine
             << row.invoice;
     }
 }
+
+TEST_F(InvoicePrintTest, CaptionsComeFromTheLanguageTextsAndTheFiguresStayTheSame)
+{
+    insertInvoice(10, 1, {{u"FIZETVE"_s, 1}});
+    insertLine(20, 10, u"Alma"_s, 2, 1000);
+    const PreparedPage english = prepare(10).pages[0];
+    m_environment->useLanguageTexts({
+        u"SzamlaCaption=Számla"_s,
+        u"ProviderCaption=Szállító"_s,
+        u"VevoCaption=Vevő"_s,
+        u"TeljkeltCaption=Teljesítés"_s,
+        u"MEshortCaption=Me."_s,
+        u"MennyisegShortCaption=Menny."_s,
+        u"EgysegarCaption=Egységár"_s,
+        u"AFANelkulCaption=(ÁFA nélkül)"_s,
+        u"KiallitoCaption=Kiállító"_s,
+    });
+    const PreparedPage hungarian = prepare(10).pages[0];
+    struct
+    {
+        QString object;
+        QString english;
+        QString hungarian;
+    } const rows[] = {
+        {u"Mtitle"_s, u"Invoice"_s, u"Számla"_s},
+        {u"Mszallitonev_caption"_s, u"Supplier"_s, u"Szállító"_s},
+        {u"Mvevonev_caption"_s, u"Customer"_s, u"Vevő"_s},
+        {u"Mteljdat_caption"_s, u"Date of perf.:"_s, u"Teljesítés:"_s},
+        {u"Mme_caption"_s, u"AU"_s, u"Me."_s},
+        {u"Mmennyiseg_caption"_s, u"Amount"_s, u"Menny."_s},
+        {u"Megysegar_caption"_s, u"Unit price\r(failing Vat)"_s, u"Egységár\r(ÁFA nélkül)"_s},
+        {u"Mkiallito"_s, u"Attestor:"_s, u"Kiállító:"_s},
+        // The figures do not depend on the language.
+        {u"Mnetto"_s, nb(u"2_000 Ft"_s), nb(u"2_000 Ft"_s)},
+        {u"Mmennyiseg"_s, u"2"_s, u"2"_s},
+        {u"Mteljdat"_s, u"2024.03.04."_s, u"2024.03.04."_s},
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(textOf(english, row.object), row.english) << row.object.toStdString();
+        EXPECT_EQ(textOf(hungarian, row.object), row.hungarian) << row.object.toStdString();
+    }
+}
