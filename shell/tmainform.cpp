@@ -226,6 +226,7 @@ void TMainForm::ProviderNeedDefaults()
 {
     UStringConst::SetStringDefaults(*Provider());
     UStringConst2::SetStringDefaults(*Provider());
+    UStringConst3::SetStringDefaults(*Provider());
 }
 
 void TMainForm::FormShow()
