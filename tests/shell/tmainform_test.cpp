@@ -238,3 +238,25 @@ TEST_F(ShellTest, APrintSwitchesToTheChosenPrintLanguageAndBack)
     mainForm.ResetPrinterLanguage();
     EXPECT_EQ(mainForm.Provider()->GetValue(u"SzamlaCaption"_s), u"Számla"_s);
 }
+
+// The page entered is the active one: the product editor asks before saving only on the pages
+// whose editors ask, and saves at once where a document takes the product.
+TEST_F(ShellTest, EnteringAMainPageMakesItTheActivePage)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    const struct
+    {
+        QString sheet;
+        TPageType page;
+    } rows[] = {
+        {u"MTsProducts"_s, pgProduct},   {u"MTsCustomer"_s, pgCustomer},
+        {u"MTsDelivery"_s, pgSzallitolevel}, {u"MTsQuotation"_s, pgAjanlat},
+        {u"MTsStock"_s, pgStock},        {u"MTsInvoice"_s, pgInvoice},
+    };
+    for (const auto &row : rows) {
+        mainForm.tabSheetHandler(true, row.sheet, true);
+        ASSERT_EQ(mainForm.PcMain->currentWidget()->objectName(), row.sheet);
+        EXPECT_EQ(mainForm.ActualPage, row.page) << row.sheet.toStdString();
+    }
+}
