@@ -307,8 +307,8 @@ void TInvoiceFrame::ProviderNeedSet()
     ui.BuNewSzamla->setToolTip(texts.GetValue(u"NewSzamlaCaption"_s));
     ui.BuCancelszamla->setText(texts.GetValue(u"ElvetCaption"_s));
     ui.BuCancelszamla->setToolTip(texts.GetValue(u"CancelSzamlaCaption"_s));
-    ui.BuCloseszamla->setText(u"Lezár"_s);
-    ui.BuCloseszamla->setToolTip(u"Számla lezárása"_s);
+    ui.BuCloseszamla->setText(texts.GetValue(u"LezarCaption"_s));
+    ui.BuCloseszamla->setToolTip(texts.GetValue(u"CloseSzamlaCaption"_s));
     ui.LaCertCaption->setText(u"< "_s + texts.GetValue(u"SzamlaCaption"_s) + u" >"_s);
     ui.BuChangeInvoiceBook->setText(texts.GetValue(u"InvoiceBookCaption"_s));
     ui.BuSablon->setText(u"Sablonok"_s);

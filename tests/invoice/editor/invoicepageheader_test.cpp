@@ -165,6 +165,11 @@ TEST_F(InvoicePageCurrencyTest, TheThreeDatesAndTheTotalsHaveTheirLabelsBesideTh
         EXPECT_LE(at.right(), fieldAt.left()) << row.label.toStdString();
         EXPECT_LT(std::abs(at.center().y() - fieldAt.center().y()), 4) << row.label.toStdString();
     }
+    // The close button reads the language's texts too.
+    auto *close = headerControl<QPushButton>(page, u"BuCloseszamla"_s);
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->text(), u"Close"_s);
+    EXPECT_EQ(close->toolTip(), u"Close invoice"_s);
 }
 
 TEST_F(InvoicePageCurrencyTest, ANewCashInvoiceIsPaidAndDueOnItsIssueDate)
