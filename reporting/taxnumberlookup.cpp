@@ -137,15 +137,16 @@ TaxNumberMessage TaxNumberLookup::VerifyTaxNumberOnline(const QString &number, b
     message.icon = 2;
     message.title = text("UnsuccessfulQueryCaption", "Unsuccessful query") + u'!';
     if (data.CommunicationError) {
+        const QString serverUnavailable =
+            text("TaxNumberCheckServerUnavailableError",
+                 "Hiba történt az adószám ellenőrzésekor, a NAV szerver nem elérhető!");
         if (balloons) {
             message.kind = Kind::Balloon;
             message.text =
-                u"Hiba történt az adószám ellenőrzésekor, a NAV szerver nem elérhető!\r\r"_s +
-                data.ErrorText;
+                serverUnavailable + u"\r\r"_s + data.ErrorText;
         } else {
             message.kind = Kind::ErrorWindow;
-            message.text =
-                u"Hiba történt az adószám ellenőrzésekor,  a NAV szerver nem elérhető!"_s;
+            message.text = serverUnavailable;
         }
         return message;
     }
@@ -215,8 +216,9 @@ TaxNumberLookup::DownloadResult TaxNumberLookup::DownloadTaxPayerAddress(
     const QString title = text("UnsuccessfulQueryCaption", "Unsuccessful query") + u'!';
     if (data.CommunicationError) {
         message = {Kind::Balloon, Target::Button, 2, title,
-                   u"Hiba történt az adatok lekérésekor, a NAV szerver nem elérhető!\r\r"_s +
-                       data.ErrorText};
+                   text("TaxPayerDataServerUnavailableError",
+                        "Hiba történt az adatok lekérésekor, a NAV szerver nem elérhető!") +
+                       u"\r\r"_s + data.ErrorText};
         return result;
     }
     message = {Kind::Balloon, Target::Button, 2, title,

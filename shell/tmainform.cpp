@@ -25,6 +25,8 @@
 #include "invoice/editor/invoicequilmoreporting.h"
 #include "reporting/ui/tquilmoinformationform.h"
 #include "shell/quilmoshellproviders.h"
+#include "stock/tstockdataform.h"
+#include "webshop/wsdataform.h"
 
 #include <QDir>
 #include <QFile>
@@ -214,12 +216,17 @@ void TMainForm::ProviderNeedSet()
     }
     if (TDataForm *data = m_application.DataForm())
         data->RefreshDatasetLanguage();
+    if (TWSDataForm *webshop = m_application.WSDataForm())
+        webshop->RefreshDatasetLanguage();
+    if (TStockDataForm *stock = m_application.StockDataForm())
+        stock->RefreshDatasetLanguage();
 }
 
 void TMainForm::ProviderNeedDefaults()
 {
     UStringConst::SetStringDefaults(*Provider());
     UStringConst2::SetStringDefaults(*Provider());
+    UStringConst3::SetStringDefaults(*Provider());
 }
 
 void TMainForm::FormShow()

@@ -178,6 +178,11 @@ public:
     void InitSecondLanguage(const QString &FileName);
     QString GetAsSecondLanguage(const QString &Key) const;
     QString GetRPLanguageID() const;
+    // Switches the texts to the print language chosen in the print question (the active print
+    // language index among the language files) when it is not the program's language, or, with
+    // force, reloads it anyway; ResetPrinterLanguage switches back to the language in use before.
+    void SetPrinterLanguage(bool force);
+    void ResetPrinterLanguage();
 
     // Addresses, search texts and names.
 
@@ -277,6 +282,8 @@ public:
     QString LastECRError;
     int PrintLanguageIndex_Active = 0;
     int PrintLanguageIndex_Default = 0;
+    // The program's language file while the texts are in the print language; empty otherwise.
+    QString LanguageBeforePrint;
     // The list colours of the settings "DiscountColor", "NeedRefeshColor" and
     // "ImageBackgroundColor", read at the start and after every login.
     TColor DiscountColor = 40704;

@@ -22,6 +22,7 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/tbaseframe.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QScopedValueRollback>
 #include <QTabWidget>
@@ -198,6 +199,15 @@ void TMainForm::PcMainChange()
     // The page of a tab is made when the tab is first opened.
     if (!m_holdPages)
         PageOf(page->objectName());
+    // Entering a page makes it the active one, whose drafts and editors the data module serves.
+    static const QHash<QString, TPageType> pageTypes = {
+        {u"MTsInvoice"_s, pgInvoice},        {u"MTsDelivery"_s, pgSzallitolevel},
+        {u"MTsQuotation"_s, pgAjanlat},      {u"MTsIncomingCert"_s, pgBejovoBizonylat},
+        {u"MTsProducts"_s, pgProduct},       {u"MTsStock"_s, pgStock},
+        {u"MTsCustomer"_s, pgCustomer},      {u"MTsMaintenance"_s, pgService},
+        {u"MTsSettings"_s, pgSettings}};
+    if (const auto type = pageTypes.constFind(page->objectName()); type != pageTypes.cend())
+        ActualPage = *type;
     if (page == MTsAdmin && AdminFrame) {
         if (auto *tree = AdminFrame->findChild<QWidget *>(u"TvAdmin"_s)) {
             tree->setFocus();

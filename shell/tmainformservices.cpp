@@ -13,7 +13,7 @@
 #include "printing/invoice/treportform.h"
 #include "shell/core/mainformservices.h"
 #include "shell/ledgoraapplication.h"
-#include "shell/ledgoraapplication.h"
+#include "shell/settings/languagefiles.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -278,6 +279,33 @@ QString TMainForm::GetAsSecondLanguage(const QString &Key) const
     if (m_secondLanguage->Filename().isEmpty())
         return QString();
     return m_secondLanguage->getvalue(Key);
+}
+
+void TMainForm::SetPrinterLanguage(bool force)
+{
+    const QList<LanguageFile> files =
+        LanguageFiles::scan(QDir(fAppDir).filePath(u"Language"_s));
+    if (PrintLanguageIndex_Active < 0 || PrintLanguageIndex_Active >= files.size())
+        return;
+    const QString chosen = files[PrintLanguageIndex_Active].fileName.trimmed();
+    const QString current = Config->GetLanguage();
+    if (chosen == current && !force)
+        return;
+    if (LanguageBeforePrint.isEmpty())
+        LanguageBeforePrint = current;
+    Config->SetLanguage(chosen);
+    LoadLanguage();
+}
+
+void TMainForm::ResetPrinterLanguage()
+{
+    if (LanguageBeforePrint.isEmpty())
+        return;
+    const QString before = std::exchange(LanguageBeforePrint, QString());
+    if (Config->GetLanguage() == before)
+        return;
+    Config->SetLanguage(before);
+    LoadLanguage();
 }
 
 QString TMainForm::GetRPLanguageID() const

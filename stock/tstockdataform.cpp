@@ -2,6 +2,7 @@
 
 #include "stock/tstockdataform.h"
 
+#include "data/datamodule/datasetrules.h"
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
@@ -33,6 +34,10 @@ TStockDataForm::TStockDataForm(TDataForm &data, TWSDataForm &webshop, ShellServi
     defineInventoryDataSets();
     attachGoodsReceiptRules();
     attachInventoryRules();
+    // The lines have their fields once open: each opening takes the labels of the language.
+    for (DataSet *lines : {&LeltartT, &BebiztT_TMP})
+        m_links.push_back(
+            std::make_unique<OnOpenLink>(*lines, [this](DataSet &) { RefreshDatasetLanguage(); }));
 }
 
 TStockDataForm::~TStockDataForm()

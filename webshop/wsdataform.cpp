@@ -37,6 +37,7 @@ TWSDataForm::TWSDataForm(TDataForm &data, ShellServices &shell, DialogService &d
                      [this] { neighbours().ShowCurrentProductImage(); });
     defineDataSets();
     attachRules();
+    attachLabelLinks();
 }
 
 TWSDataForm::~TWSDataForm()
@@ -185,9 +186,30 @@ void setLabel(DataSet &dataSet, const QString &field, const QString &label, bool
 
 void TWSDataForm::RefreshDatasetLanguage()
 {
+    applyLabels(nullptr);
+}
+
+void TWSDataForm::attachLabelLinks()
+{
+    // A dataset has its fields only once open: each opening takes the labels of its language.
+    DataSet *const labelled[] = {
+        &m_productCategoryT, &m_productDescriptionT, &m_productT,   &m_productViewT,
+        &m_customerT,        &ManufacturerT,         &ReviewsDescriptionT, &PaymentT,
+        &ShippingT,          &LanguageT,             &OrderT,       &OrderHistoryT,
+        &OrderProductT,      &OrderProductOptionT,   &SpecialListQ, &m_productEnvFeeT,
+        &CategoryT,          &CustomerGroupT,        &ProductListQ};
+    for (DataSet *dataSet : labelled)
+        m_links.push_back(std::make_unique<OnOpenLink>(
+            *dataSet, [this](DataSet &opened) { applyLabels(&opened); }));
+}
+
+void TWSDataForm::applyLabels(const DataSet *only)
+{
     auto t = [this](const QString &key) { return text(key); };
     auto labels = [&](DataSet &ds, std::initializer_list<std::pair<const char16_t *, QString>> items,
                       bool tolerant = false) {
+        if (only && &ds != only)
+            return;
         if (!ds.isActive() && ds.fieldCount() == 0)
             return;
         for (const auto &[field, label] : items)
@@ -286,4 +308,10 @@ void TWSDataForm::RefreshDatasetLanguage()
                        {u"IMAGE", t(u"ImageCaption"_s)}});
     labels(CustomerGroupT,
            {{u"NAME", t(u"CustomerGroupCaption"_s)}, {u"NOTE", t(u"NoteCaption"_s)}});
+    // The product choice of the document lines.
+    labels(ProductListQ,
+           {{u"NAME", t(u"NameCaption"_s)},
+            {u"ARTICLENR", t(u"CikkszamCaption"_s)},
+            {u"BARCODE", t(u"VonalkodCaption"_s)}},
+           true);
 }

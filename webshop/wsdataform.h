@@ -281,6 +281,9 @@ private:
     void attachCustomerRules();
     void attachCategoryRules();
     void attachOtherRules();
+    void attachLabelLinks();
+    // The display labels in the current language: of every labelled dataset, or of only one.
+    void applyLabels(const DataSet *only);
     // wsproductlists.cpp
     void buildFilteredProductQuery();
     void setFilteredProductLabels(DataSet &list);

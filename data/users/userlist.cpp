@@ -29,6 +29,9 @@ std::unique_ptr<DataSet> makeUserList(Connection &db, DialogService &dialogs,
     ds->afterOpen = [&texts](DataSet &users) {
         users.fieldByName(u"LOGINTO"_s).setDisplayLabel(texts.GetValue(u"ComputerNameCaption"_s));
         users.fieldByName(u"USERNAME"_s).setDisplayLabel(texts.GetValue(u"UsernameCaption"_s));
+        users.fieldByName(u"UsernameDisplay"_s)
+            .setDisplayLabel(texts.GetValue(u"UsernameCaption"_s));
+        users.fieldByName(u"FULLNAME"_s).setDisplayLabel(texts.GetValue(u"RealNameCaption"_s));
         users.fieldByName(u"SupervisorDisplay"_s).setDisplayLabel(texts.GetValue(u"TypeCaption"_s));
     };
     ds->afterInsert = [&db](DataSet &users) {

@@ -28,3 +28,8 @@ void UStringConst2::SetStringDefaults(TKorvProvider &provider)
 {
     install(provider, {DefaultTexts::part2a(), DefaultTexts::part2b()});
 }
+
+void UStringConst3::SetStringDefaults(TKorvProvider &provider)
+{
+    install(provider, {DefaultTexts::part3()});
+}

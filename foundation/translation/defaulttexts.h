@@ -17,3 +17,11 @@ namespace UStringConst2 {
 void SetStringDefaults(TKorvProvider &provider);
 
 } // namespace UStringConst2
+
+namespace UStringConst3 {
+
+// Appends the texts the program composes into its messages beside translated ones (installed
+// after part 2); nothing without a language.
+void SetStringDefaults(TKorvProvider &provider);
+
+} // namespace UStringConst3

@@ -18,5 +18,7 @@ std::span<const DefaultText> part1a();
 std::span<const DefaultText> part1b();
 std::span<const DefaultText> part2a();
 std::span<const DefaultText> part2b();
+// The texts the program composes into its messages beside translated ones.
+std::span<const DefaultText> part3();
 
 } // namespace DefaultTexts

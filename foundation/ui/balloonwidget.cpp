@@ -88,20 +88,31 @@ QString BalloonWidget::title() const
 
 void BalloonWidget::setMessage(const QString &message)
 {
-    m_messageLabel->setText(message);
+    m_message = message;
+    // The program's messages break their lines with carriage returns.
+    QString shown = message;
+    shown.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    m_messageLabel->setText(shown);
     fitMessage();
 }
 
-// A short message stays on one line; a long one wraps at the maximum width.
+// A short message stays on one line; a long one wraps at the maximum width. The label is given
+// the height of its wrapped text, so that no line is cut off at the balloon's edge.
 void BalloonWidget::fitMessage()
 {
-    const int oneLine = m_messageLabel->fontMetrics().horizontalAdvance(m_messageLabel->text());
-    m_messageLabel->setMinimumWidth(std::min(oneLine, m_messageLabel->maximumWidth()));
+    const QFontMetrics metrics = m_messageLabel->fontMetrics();
+    int widest = 0;
+    for (const QString &line : m_messageLabel->text().split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int width = std::min(widest + 1, std::max(40, m_maxWidth - 16));
+    m_messageLabel->setFixedWidth(width);
+    m_messageLabel->setFixedHeight(
+        std::max(metrics.height(), m_messageLabel->heightForWidth(width)));
 }
 
 QString BalloonWidget::message() const
 {
-    return m_messageLabel->text();
+    return m_message;
 }
 
 void BalloonWidget::setColors(const QColor &background, const QColor &text)
@@ -115,7 +126,6 @@ void BalloonWidget::setColors(const QColor &background, const QColor &text)
 void BalloonWidget::setMaxWidth(int width)
 {
     m_maxWidth = width;
-    m_messageLabel->setMaximumWidth(std::max(40, width - 16));
     m_titleLabel->setMaximumWidth(std::max(40, width - 60));
     fitMessage();
 }

@@ -49,4 +49,5 @@ private:
     QColor m_text;
     int m_icon = 0;
     int m_maxWidth = 350;
+    QString m_message; // as given: its line breaks may be carriage returns
 };

@@ -1,5 +1,7 @@
 #include "foundation/ui/kvgridpainting.h"
 
+#include <algorithm>
+
 std::optional<int> stretchedColumnWidth(const QList<KvGridColumnLayout> &columns,
                                         int stretchedIndex, int clientWidth, bool columnLines,
                                         bool indicator)
@@ -48,4 +50,41 @@ int kvGridTextOffset(Qt::Alignment alignment, int cellWidth, int textWidth, bool
     if (alignment & Qt::AlignHCenter)
         return (cellWidth - textWidth + 2) / 2;
     return 2;
+}
+
+int defaultColumnCharacters(FieldType type, int size, int captionLength)
+{
+    constexpr int widest = 40;
+    int characters = 10;
+    switch (type) {
+    case FieldType::String:
+        characters = size > 0 ? std::clamp(size, 3, widest) : 20;
+        break;
+    case FieldType::Memo:
+        characters = widest;
+        break;
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::LargeInt:
+        characters = 8;
+        break;
+    case FieldType::Float:
+    case FieldType::Bcd:
+        characters = 12;
+        break;
+    case FieldType::Boolean:
+        characters = 3;
+        break;
+    case FieldType::Date:
+    case FieldType::Blob:
+        characters = 10;
+        break;
+    case FieldType::Time:
+        characters = 8;
+        break;
+    case FieldType::DateTime:
+        characters = 16;
+        break;
+    }
+    return std::max(characters, std::min(captionLength, widest));
 }

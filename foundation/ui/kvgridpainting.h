@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/dataset/dataset.h"
 #include "foundation/ui/colorscheme.h"
 
 #include <QList>
@@ -20,6 +21,11 @@ struct KvGridColumnLayout
 std::optional<int> stretchedColumnWidth(const QList<KvGridColumnLayout> &columns,
                                         int stretchedIndex, int clientWidth, bool columnLines,
                                         bool indicator);
+
+// The width in characters of a column for which neither the grid nor the field sets one: a text
+// column as wide as its field's size (3 to 40), a number, date or mark column as wide as such a
+// value; never narrower than its caption (up to 40).
+int defaultColumnCharacters(FieldType type, int size, int captionLength);
 
 // How one cell is drawn.
 struct KvGridCellState

@@ -151,7 +151,15 @@ int TConfirmationForm::Confirm(const QString &ConfirmText, bool EnableCancel,
     m_enableSecondLanguage = EnableSecondLanguageList;
     ui.LaMessage->setText(ConfirmText);
 
+    // A row shows only when its window is tall enough for it: the short question has none, the
+    // printer row comes with any list, the language rows with the language list.
+    const bool anyList = EnablePrinterList || EnableLanguageList || EnableSecondLanguageList;
+    ui.PaPrinter->setVisible(anyList);
     ui.CoBprinterlist->setVisible(EnablePrinterList);
+    ui.PaLanguage->setVisible(EnableLanguageList);
+    ui.CobLanguage->setVisible(EnableLanguageList);
+    ui.ChbEnableSecondLanguage->setVisible(EnableLanguageList && EnableSecondLanguageList);
+    ui.CobSecondLanguage->setVisible(EnableLanguageList && EnableSecondLanguageList);
     if (EnablePrinterList) {
         setPanelCaption(ui.PaPrinter, mainText(u"PrinterListCaption"_s) + u':');
         ui.PaPrinter->resize(RowCaptionWidth, RowHeight);

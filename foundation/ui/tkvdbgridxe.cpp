@@ -522,9 +522,13 @@ void TKvDBGridXE::applyColumnWidths()
             continue;
         }
         const Field *field = m_model->fieldAt(i);
-        const int characters = i < m_model->columns().size() && m_model->columns().at(i).width > 0
-                                   ? m_model->columns().at(i).width
-                                   : (field ? field->displayWidth() : 0);
+        int characters = i < m_model->columns().size() && m_model->columns().at(i).width > 0
+                             ? m_model->columns().at(i).width
+                             : (field ? field->displayWidth() : 0);
+        if (characters <= 0 && field)
+            characters = defaultColumnCharacters(
+                field->type(), field->size(),
+                int(m_model->headerData(i, Qt::Horizontal).toString().size()) + 1);
         if (characters > 0)
             setColumnWidth(i, characters * fontMetrics().averageCharWidth() + 4);
     }

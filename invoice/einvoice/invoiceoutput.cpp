@@ -177,8 +177,13 @@ void TInvoiceOutput::SzamlaNyomtatas(bool DepositInvoice, int SzamlaId, bool Sto
     run.templateName = DepositInvoice
                            ? (second ? TReportForm::FRszamla_Dep_SecLng : TReportForm::FRszamla_Dep)
                            : (second ? TReportForm::FRszamla_SecLng : TReportForm::FRszamla);
+    int printed = 0;
+    {
+        HookScope language(m_hooks.usePrintLanguage, true);
+        printed = printPasses(run);
+    }
     // Only what was printed is recorded: no pass printed (no copies, no report) marks nothing.
-    if (printPasses(run) == 0)
+    if (printed == 0)
         return;
     if (Nyomtatva == ipkRemoteCopy)
         data.SetRemotePrintCopies(SzamlaId, run.plan.copyCount);
@@ -197,7 +202,12 @@ void TInvoiceOutput::SzamlaNyomtatas_DepInv(int SzamlaId, bool Storno, int Nyomt
     run.showProgress = true;
     const bool second = m_hooks.needSecondLanguage && m_hooks.needSecondLanguage();
     run.templateName = second ? TReportForm::FRszamla_SecLng : TReportForm::FRszamla;
-    if (printPasses(run) == 0)
+    int printed = 0;
+    {
+        HookScope language(m_hooks.usePrintLanguage, true);
+        printed = printPasses(run);
+    }
+    if (printed == 0)
         return;
     data.SetNyomtatva(u"SZLAKIF"_s, SzamlaId, true);
 }
@@ -244,6 +254,7 @@ QString TInvoiceOutput::remotePdf(int invoiceId, const QString &invoiceNumber, i
         QDir(folder).filePath(TEInvoicePrinter::FileNameByInvoiceNumber(invoiceNumber));
     const bool second = m_hooks.needSecondLanguage && m_hooks.needSecondLanguage();
     QString written;
+    HookScope language(m_hooks.usePrintLanguage, true);
     try {
         PreparedReport report = m_reports.PrepareInvoice(m_reports.InvoiceTemplateName(second));
         if (const auto border = FillBorderData(report, m_config().GetPrintLineColor(),

@@ -37,6 +37,8 @@ struct InvoiceOutputHooks
     std::function<void(bool)> setPrintingInProgress;
     std::function<void(bool)> setMainWindowEnabled;
     std::function<bool()> needSecondLanguage;
+    // true: the texts switch to the language chosen for the print; false: back to the program's.
+    std::function<void(bool)> usePrintLanguage;
     std::function<QString()> languageId; // "HU" or "EN"; empty hook: "HU"
     std::function<void()> invoiceListChanged;
     // Prints one prepared pass; empty: the report window's printer. Throws ReportError.

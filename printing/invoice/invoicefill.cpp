@@ -157,6 +157,10 @@ void InvoiceFill::startReport(ReportTemplate &report)
     if (m_bilingual)
         if (Band *paid = report.findBand(u"ChPayed"_s))
             paid->visible = getValue(u"SHOWPAYEDSTAMP"_s)->toBool();
+    // The deposit-return summary only when a line carries such a fee.
+    if (!m_deposit)
+        if (Band *returns = report.findBand(u"DRSFooter"_s))
+            returns->visible = getValue(u"SHOWDRSSUM"_s)->toBool();
 }
 
 void InvoiceFill::beforePrintBand(Band &band)

@@ -12,9 +12,24 @@
 #include <QStringList>
 
 #include <initializer_list>
+#include <optional>
 
 // The line break of the templates' multi-line texts.
 inline constexpr QChar LineBreak = u'\r';
+
+// The font size of a printed quantity of that many characters; nothing: the template's size.
+inline std::optional<double> quantityFontSize(qsizetype length)
+{
+    if (length < 10)
+        return std::nullopt;
+    if (length == 10)
+        return 7;
+    if (length == 11)
+        return 6;
+    if (length <= 14)
+        return 5;
+    return 4;
+}
 
 // A colour stored as the templates' BGR integer.
 inline QColor delphiColor(int value)

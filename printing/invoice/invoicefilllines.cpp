@@ -12,6 +12,7 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/text/texthelpers.h"
 #include "printing/engine/printformatters.h"
+#include "printing/engine/reportengine.h"
 
 #include <cmath>
 
@@ -235,8 +236,23 @@ void InvoiceFill::fillLineObject(ReportObject &object)
     // Items.
     if (is(object, {u"Mcikknev"}))
         object.text = SZLA_GetCikknev();
-    if (is(object, {u"Mmennyiseg"}) && object.text.size() >= 15)
-        object.fontSize = 4;
+    if (is(object, {u"Mmennyiseg"})) {
+        // The quantity as it will print (the template's expression put in), not the
+        // expression's own text: only a long number shrinks.
+        const QString shown = expandExpressions(
+            object.text,
+            [&item](const QString &name) -> std::optional<QVariant> {
+                const qsizetype dot = name.indexOf(u'.');
+                if (dot < 0)
+                    return std::nullopt;
+                QString column = name.mid(dot + 1).trimmed();
+                column.remove(u'"');
+                return rowValue(item, column);
+            },
+            object.displayFormat);
+        if (const std::optional<double> size = quantityFontSize(shown.trimmed().size()))
+            object.fontSize = *size;
+    }
     if (is(object, {u"Megysegar", u"Mnetto", u"Mafaertek", u"Mbruttoertek"})) {
         const bool fee = feeAddedToItems();
         const double quantity = rowFloat(item, u"MENNYISEG"_s);

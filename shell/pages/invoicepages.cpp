@@ -178,6 +178,12 @@ TInvoiceOutputHost *makeOutputs(TMainForm &main, TReportForm &reports, DialogSer
     hooks.setPrintingInProgress = [&main](bool on) { main.PrintingInProgress = on; };
     hooks.setMainWindowEnabled = [&main](bool on) { main.setEnabled(on); };
     hooks.needSecondLanguage = [&main] { return main.NeedSecondLanguage; };
+    hooks.usePrintLanguage = [&main](bool print) {
+        if (print)
+            main.SetPrinterLanguage(false);
+        else
+            main.ResetPrinterLanguage();
+    };
     hooks.languageId = [&main] { return main.GetRPLanguageID(); };
     return new TInvoiceOutputHost(
         reports, dialogs, [&main]() -> TConfig & { return *main.Config; }, services, hooks, frame);

@@ -152,7 +152,31 @@ TEST_F(TaxNumberLookupTest, CheckMessages)
                       "Bad Gateway: the authority is not reachable"_s);
     m = check.VerifyTaxNumberOnline(u"12345676"_s, true, false);
     EXPECT_EQ(m.kind, Kind::ErrorWindow);
-    EXPECT_EQ(m.text, u"Hiba történt az adószám ellenőrzésekor,  a NAV szerver nem elérhető!"_s);
+    // The same text as in the balloon (one blank after the comma).
+    EXPECT_EQ(m.text, u"Hiba történt az adószám ellenőrzésekor, a NAV szerver nem elérhető!"_s);
+}
+
+TEST_F(TaxNumberLookupTest, ServerFailuresReadTheLanguagesTextsWhole)
+{
+    const QuilmoConnection c = connection();
+    const QHash<QString, QString> english = {
+        {u"UnsuccessfulQueryCaption"_s, u"Unsuccessful query"_s},
+        {u"TaxNumberCheckServerUnavailableError"_s,
+         u"The tax number could not be checked: the tax authority's server is unreachable!"_s},
+        {u"TaxPayerDataServerUnavailableError"_s,
+         u"The data could not be fetched: the tax authority's server is unreachable!"_s}};
+    TaxNumberLookup lookup([c](const QString &number) { return GetTaxPayerData(c, number); },
+                           [english](const QString &key) { return english.value(key); });
+    m_authority->setFault(QuilmoTestAuthority::Fault::BadGateway);
+    const TaxNumberMessage check = lookup.VerifyTaxNumberOnline(u"12345676"_s, true, false);
+    EXPECT_EQ(check.text,
+              u"The tax number could not be checked: the tax authority's server is unreachable!"_s);
+    CustomerAddressFields fields;
+    const TaxNumberLookup::DownloadResult download =
+        lookup.DownloadTaxPayerAddress(u"12345676"_s, AddressDownloadSettings(), fields, {});
+    EXPECT_TRUE(download.message.text.startsWith(
+        u"The data could not be fetched: the tax authority's server is unreachable!\r\r"_s))
+        << download.message.text.toStdString();
 }
 
 TEST_F(TaxNumberLookupTest, DownloadFillsTheFieldsBySettings)

@@ -84,8 +84,9 @@ TEST(GraphicalSession, AStartNeedsADisplayUnlessThePlatformIsNamed)
         };
         const std::optional<QString> message = GraphicalSession::missingDisplayMessage(environment);
         EXPECT_EQ(message.has_value(), c.refused) << c.variables.keys().join(u',').toStdString();
-        if (message)
+        if (message) {
             EXPECT_TRUE(message->contains(u"needs a graphical session"_s));
+        }
     }
 }
 

@@ -202,3 +202,61 @@ TEST_F(ShellTest, SecondLanguageHasOnlyItsFilesTexts)
     EXPECT_EQ(mainForm.GetAsSecondLanguage(u"WarningCaption"_s), u"Warnung"_s);
     EXPECT_EQ(mainForm.GetAsSecondLanguage(u"DRSKind_3_VoluntaryCaption"_s), QString());
 }
+
+// A print in the language chosen in the print question: the texts switch to that language file
+// for the print and back to the program's language afterwards.
+TEST_F(ShellTest, APrintSwitchesToTheChosenPrintLanguageAndBack)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    ASSERT_TRUE(QDir(folder()).mkpath(u"Language"_s));
+    const std::pair<const char *, QByteArray> files[] = {
+        {"Language/KVI_english.lng", "Version=1\r\nLanguage=English\r\nSzamlaCaption=Invoice\r\n"},
+        {"Language/KVI_hungarian.lng",
+         "\xEF\xBB\xBFVersion=1\r\nLanguage=Magyar\r\nSzamlaCaption=Számla\r\n"},
+    };
+    for (const auto &[name, content] : files) {
+        QFile file(QDir(folder()).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    mainForm.config()->SetLanguage(u"KVI_hungarian.lng"_s);
+    mainForm.LoadLanguage();
+    ASSERT_EQ(mainForm.Provider()->GetValue(u"SzamlaCaption"_s), u"Számla"_s);
+
+    // "Magyar" stands first, English second.
+    mainForm.PrintLanguageIndex_Active = 1;
+    mainForm.SetPrinterLanguage(false);
+    EXPECT_EQ(mainForm.Provider()->GetValue(u"SzamlaCaption"_s), u"Invoice"_s);
+    mainForm.ResetPrinterLanguage();
+    EXPECT_EQ(mainForm.Provider()->GetValue(u"SzamlaCaption"_s), u"Számla"_s);
+    EXPECT_EQ(mainForm.config()->GetLanguage(), u"KVI_hungarian.lng"_s);
+
+    // The program's own language: nothing to switch, nothing to restore.
+    mainForm.PrintLanguageIndex_Active = 0;
+    mainForm.SetPrinterLanguage(false);
+    mainForm.ResetPrinterLanguage();
+    EXPECT_EQ(mainForm.Provider()->GetValue(u"SzamlaCaption"_s), u"Számla"_s);
+}
+
+// The page entered is the active one: the product editor asks before saving only on the pages
+// whose editors ask, and saves at once where a document takes the product.
+TEST_F(ShellTest, EnteringAMainPageMakesItTheActivePage)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    const struct
+    {
+        QString sheet;
+        TPageType page;
+    } rows[] = {
+        {u"MTsProducts"_s, pgProduct},   {u"MTsCustomer"_s, pgCustomer},
+        {u"MTsDelivery"_s, pgSzallitolevel}, {u"MTsQuotation"_s, pgAjanlat},
+        {u"MTsStock"_s, pgStock},        {u"MTsInvoice"_s, pgInvoice},
+    };
+    for (const auto &row : rows) {
+        mainForm.tabSheetHandler(true, row.sheet, true);
+        ASSERT_EQ(mainForm.PcMain->currentWidget()->objectName(), row.sheet);
+        EXPECT_EQ(mainForm.ActualPage, row.page) << row.sheet.toStdString();
+    }
+}

@@ -194,7 +194,7 @@ TEST_F(UsersWindowsTest, TheUsersPageListsTheUsersAndMarksTheLoggedInOne)
     QStringList titles;
     for (int column = 0; column < grid->model()->columnCount(); ++column)
         titles.append(grid->model()->headerData(column, Qt::Horizontal).toString());
-    EXPECT_EQ(titles, (QStringList{u" "_s, u"Username"_s, u"FULLNAME"_s, u"Type"_s}));
+    EXPECT_EQ(titles, (QStringList{u" "_s, u"Username"_s, u"Full name"_s, u"Type"_s}));
     QStringList types;
     for (int row = 0; row < grid->model()->rowCount(); ++row)
         types.append(grid->model()->index(row, 1).data().toString() + u':' +

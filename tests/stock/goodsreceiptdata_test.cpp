@@ -156,8 +156,9 @@ TEST_F(GoodsReceipts, DeletingAStoredVoucher)
         m_shell.config()->SetModBebiz_ID(c.modifying);
         stock().DelBebizByID(id, c.logical);
         EXPECT_EQ(value(u"SELECT COUNT(*) FROM BEBIZF"_s).toInt(), c.headers) << c.logical;
-        if (c.headers)
+        if (c.headers) {
             EXPECT_EQ(value(u"SELECT SZAMLATIP FROM BEBIZF"_s).toInt(), c.type);
+        }
         EXPECT_EQ(value(u"SELECT COUNT(*) FROM BEBIZT"_s).toInt(), c.lines);
     }
     EXPECT_EQ(stock().GetNewBebizSorszam(), 42);

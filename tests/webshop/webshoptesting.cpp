@@ -15,6 +15,12 @@ void WebshopTest::SetUp()
         u"ServiceTypeCode=S"_s,
         u"NameCaption=Név"_s,
         u"AfaCaption=ÁFA"_s,
+        u"CountryCaption=Ország"_s,
+        u"AddressCaption=Cím"_s,
+        u"TelFaxCaption=Tel/Fax"_s,
+        u"EmailCaption=E-mail cím"_s,
+        u"CikkszamCaption=Cikkszám"_s,
+        u"VonalkodCaption=Vonalkód"_s,
     });
     m_data = &startedDataForm();
     if (HasFailure())

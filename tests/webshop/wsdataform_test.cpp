@@ -35,6 +35,36 @@ TEST_F(WebshopTest, LanguageChangeRelabelsColumns)
     EXPECT_EQ(ws().ProductViewT().fieldByName(u"NAME"_s).displayLabel(), u"Név"_s);
 }
 
+TEST_F(WebshopTest, GridsHaveTheirCaptionsFromTheFirstOpeningOnAndAfterAReopening)
+{
+    // No language refresh was asked for: the openings at start-up labelled the columns.
+    struct Row
+    {
+        DataSet *dataSet;
+        QString field;
+        QString label;
+    };
+    const Row rows[] = {
+        {&ws().CustomerT(), u"NAME"_s, u"Név"_s},
+        {&ws().CustomerT(), u"COUNTRY"_s, u"Ország"_s},
+        {&ws().CustomerT(), u"FullAddress"_s, u"Cím"_s},
+        {&ws().CustomerT(), u"PHONE"_s, u"Tel/Fax"_s},
+        {&ws().CustomerT(), u"EMAIL"_s, u"E-mail cím"_s},
+        {&ws().ProductListQ, u"NAME"_s, u"Név"_s},
+        {&ws().ProductListQ, u"ARTICLENR"_s, u"Cikkszám"_s},
+        {&ws().ProductListQ, u"BARCODE"_s, u"Vonalkód"_s},
+        {&ws().ProductViewT(), u"ARTICLENR"_s, u"Cikkszám"_s},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Row &row : rows) {
+            EXPECT_EQ(row.dataSet->fieldByName(row.field).displayLabel(), row.label)
+                << row.dataSet->objectName.toStdString() << "." << row.field.toStdString();
+        }
+        ws().CloseTables();
+        ws().OpenTables();
+    }
+}
+
 TEST_F(WebshopTest, TextSettingsKeepQuotesAndNewKeysAreCreated)
 {
     const QStringList values{u"O'Brien \"Bolt\""_s, u"'; DELETE FROM CONFIGURATION; --"_s, u""_s};

@@ -61,6 +61,7 @@ TInvoiceFrame::TInvoiceFrame(InvoiceFrameServices services, QWidget *parent)
     };
     buildUi();
     buildDisplays();
+    buildFieldLabels();
     buildFeeControls();
     Provider()->setOnNeedSet([this](QObject *) { ProviderNeedSet(); });
     setDraftButtons(0, false);
@@ -316,8 +317,8 @@ void TInvoiceFrame::ProviderNeedSet()
     ui.BuNewSzamla->setToolTip(texts.GetValue(u"NewSzamlaCaption"_s));
     ui.BuCancelszamla->setText(texts.GetValue(u"ElvetCaption"_s));
     ui.BuCancelszamla->setToolTip(texts.GetValue(u"CancelSzamlaCaption"_s));
-    ui.BuCloseszamla->setText(u"Lezár"_s);
-    ui.BuCloseszamla->setToolTip(u"Számla lezárása"_s);
+    ui.BuCloseszamla->setText(texts.GetValue(u"LezarCaption"_s));
+    ui.BuCloseszamla->setToolTip(texts.GetValue(u"CloseSzamlaCaption"_s));
     ui.LaCertCaption->setText(u"< "_s + texts.GetValue(u"SzamlaCaption"_s) + u" >"_s);
     ui.BuChangeInvoiceBook->setText(texts.GetValue(u"InvoiceBookCaption"_s));
     ui.BuSablon->setText(u"Sablonok"_s);
@@ -335,6 +336,7 @@ void TInvoiceFrame::ProviderNeedSet()
     ui.LaCotinuousFulfillment_CreateInvoice->setToolTip(
         u"Ellenőrizze a teljesítés idejének helyes megadását!"_s);
     ui.PaCustomerImperative1->setText(u"Felszólítólevelek"_s);
+    setFieldLabelTexts(texts);
 }
 
 void TInvoiceFrame::fillPayModes()

@@ -317,6 +317,8 @@ private:
     void ShowListedInvoice();
     void buildReceivablesPanel();
     void buildDisplays();
+    void buildFieldLabels();
+    void setFieldLabelTexts(const TKorvProvider &texts);
     QWidget *buildInvoiceSheet(QWidget *sheet);
     void ProviderNeedSet();
     void fillPayModes();
@@ -374,6 +376,13 @@ private:
         QDateEdit *DTPteljdate = nullptr;
         QDateEdit *DTPfizhat = nullptr;
         QDateEdit *DTPfizetvedatum = nullptr;
+        // The labels of the three dates and of the totals.
+        QLabel *Lszlakelt = nullptr;
+        QLabel *Lteljdate = nullptr;
+        QLabel *Lfizhat = nullptr;
+        QLabel *Lnetto = nullptr;
+        QLabel *Lafa = nullptr;
+        QLabel *Lbrutto = nullptr;
         QCheckBox *DBCBfizetve = nullptr;
         QCheckBox *DBChBexportszamla = nullptr;
         QCheckBox *DbchbConverseVatPay = nullptr;

@@ -4,6 +4,7 @@
 #include "invoice/editor/ui/tinvoiceframe.h"
 
 #include "invoice/editor/invoicepagedisplays.h"
+#include "invoice/editor/ui/namedwidget.h"
 #include "invoice/editor/ui/tdepositforms.h"
 
 #include "data/datamodule/tdataform.h"
@@ -21,29 +22,6 @@
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The box layout that holds the widget, searched from its parent's layout down.
-QBoxLayout *boxLayoutHolding(QLayout *layout, QWidget *widget)
-{
-    if (!layout)
-        return nullptr;
-    if (layout->indexOf(widget) >= 0)
-        return qobject_cast<QBoxLayout *>(layout);
-    for (int i = 0; i < layout->count(); ++i) {
-        if (QBoxLayout *found = boxLayoutHolding(layout->itemAt(i)->layout(), widget))
-            return found;
-    }
-    return nullptr;
-}
-
-QBoxLayout *rowOf(QWidget *widget)
-{
-    return boxLayoutHolding(widget->parentWidget()->layout(), widget);
-}
-
-} // namespace
 
 void TInvoiceFrame::buildDisplays()
 {

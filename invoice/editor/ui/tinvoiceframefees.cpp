@@ -3,6 +3,7 @@
 // editor of the line's fee lines.
 
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/editor/ui/namedwidget.h"
 #include "invoice/editor/ui/pageeventfilter.h"
 
 #include "invoice/editor/invoicefees.h"
@@ -26,20 +27,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The box layout under the widget's parent that holds the widget.
-QBoxLayout *feeBoxHolding(QLayout *layout, QWidget *widget)
-{
-    if (!layout)
-        return nullptr;
-    if (layout->indexOf(widget) >= 0)
-        return qobject_cast<QBoxLayout *>(layout);
-    for (int i = 0; i < layout->count(); ++i) {
-        if (QBoxLayout *found = feeBoxHolding(layout->itemAt(i)->layout(), widget))
-            return found;
-    }
-    return nullptr;
-}
-
 QLabel *feeLabel(QWidget *parent, const QString &name, const QString &text)
 {
     auto *label = new QLabel(text, parent);
@@ -55,7 +42,7 @@ void TInvoiceFrame::buildFeeControls()
 {
     // The fee shares of the totals, before the totals.
     QWidget *sumsParent = ui.PaSumNetto->parentWidget();
-    if (QBoxLayout *sums = feeBoxHolding(sumsParent->layout(), ui.PaSumNetto)) {
+    if (QBoxLayout *sums = boxLayoutHolding(sumsParent->layout(), ui.PaSumNetto)) {
         fee.ImEnvFeeSum = feeLabel(sumsParent, u"ImEnvFeeSum"_s, u"Termékdíj:"_s);
         fee.PaSumNetto_EnvFee = feeLabel(sumsParent, u"PaSumNetto_EnvFee"_s, u"0 Ft "_s);
         fee.PaSumAfa_EnvFee = feeLabel(sumsParent, u"PaSumAfa_EnvFee"_s, u"0 Ft "_s);
@@ -73,7 +60,7 @@ void TInvoiceFrame::buildFeeControls()
 
     // The product fee button before the line's fee panel; the weight in the panel.
     QWidget *lineParent = ui.PaEnvFeeForItem->parentWidget();
-    if (QBoxLayout *feeRow = feeBoxHolding(lineParent->layout(), ui.PaEnvFeeForItem)) {
+    if (QBoxLayout *feeRow = boxLayoutHolding(lineParent->layout(), ui.PaEnvFeeForItem)) {
         fee.BuProductEnvFee = new QPushButton(u"Term.díj"_s, lineParent);
         fee.BuProductEnvFee->setObjectName(u"BuProductEnvFee"_s);
         fee.BuProductEnvFee->setToolTip(u"Termékdíjak az adott tételhez"_s);

@@ -50,7 +50,12 @@ TProductListFrame::TProductListFrame(TDataForm &data, TWSDataForm &ws, DialogSer
     ui.GrProducts->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui.GrProducts->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ui.GrProducts->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ui.GrProducts->horizontalHeader()->setStretchLastSection(true);
+    // The name takes the room left; the article number, the price and the unit their contents'.
+    QHeaderView *header = ui.GrProducts->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < 4; ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     layout->addWidget(ui.GrProducts, 1);
     connect(ui.BuNewProduct, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { NewProduct(); }); });

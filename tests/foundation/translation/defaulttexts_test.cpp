@@ -364,3 +364,20 @@ TEST_F(DefaultTexts, NoLanguageNoTexts)
     m_provider.setKorvLanguage(&m_language);
     EXPECT_TRUE(m_language.Items().isEmpty());
 }
+
+TEST_F(DefaultTexts, TheComposedMessagesTextsComeAfterThePartsAndDoNotRepeatAKey)
+{
+    m_provider.setKorvLanguage(&m_language);
+    installBothParts();
+    const QStringList parts = m_language.Items();
+    UStringConst3::SetStringDefaults(m_provider);
+    const QStringList all = m_language.Items();
+    ASSERT_GT(all.size(), parts.size());
+    QSet<QString> known;
+    for (const QString &line : parts)
+        known.insert(nameOf(line));
+    for (qsizetype i = parts.size(); i < all.size(); ++i)
+        EXPECT_FALSE(known.contains(nameOf(all[i]))) << all[i].toStdString();
+    EXPECT_EQ(m_provider.GetValue(u"TaxPayerDataServerUnavailableError"_s),
+              u"Hiba történt az adatok lekérésekor, a NAV szerver nem elérhető!"_s);
+}

@@ -5,6 +5,7 @@
 #include "uitesting.h"
 
 #include <QHelpEvent>
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -134,4 +135,27 @@ TEST(BalloonWidget, Screenshot)
     const QImage shot = UiTesting::saveScreenshot(balloon, u"balloon"_s);
     EXPECT_LE(shot.width(), 350 * balloon.devicePixelRatio());
     EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() - 4), toQColor(14219007));
+}
+
+TEST(BalloonWidgetText, ALongMessageWithCarriageReturnsShowsEveryLineWhole)
+{
+    BalloonWidget balloon;
+    balloon.setMaxWidth(300);
+    const QString message =
+        u"There was an error checking the tax number! It may be incomplete or incorrect!\r\r"
+        "No answer from the tax authority's server (api.example): the connection failed, timed "
+        "out or the server could not be trusted."_s;
+    balloon.setMessage(message);
+    balloon.showAt(QPoint(50, 50));
+    EXPECT_EQ(balloon.message(), message); // as given
+    auto *label = balloon.findChild<QLabel *>(u"BalloonMessage"_s);
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->text().contains(u'\r'));
+    EXPECT_EQ(label->text().count(u'\n'), 2);
+    // The wrapped text's whole height fits the label, and the label the balloon.
+    const QRect needed = label->fontMetrics().boundingRect(
+        QRect(0, 0, label->width(), 10000), Qt::TextWordWrap, label->text());
+    EXPECT_GE(label->height(), needed.height());
+    EXPECT_LE(label->width(), 300);
+    EXPECT_LE(label->geometry().bottom(), balloon.rect().bottom());
 }

@@ -244,6 +244,50 @@ TEST_F(ConfirmationTest, OnlySecondLanguageGivesTheShortWindowWithTheRemotePrint
         });
 }
 
+TEST_F(ConfirmationTest, OnlyTheAskedRowsShowAndNoneIsCutByTheWindowsLowerEdge)
+{
+    useLanguages();
+    printers = {u"Számlanyomtató"_s};
+    struct Row
+    {
+        const char *name;
+        bool printerList, languageList, secondList;
+        bool printerRow, languageRow, secondRow;
+    };
+    const Row rows[] = {
+        {"plain yes/no question", false, false, false, false, false, false},
+        {"printer list", true, false, false, true, false, false},
+        {"language list", false, true, false, true, true, false},
+        {"every list", true, true, true, true, true, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TConfirmationForm form(dialogs);
+        whileModal(
+            [&] {
+                form.Confirm(u"Menti?"_s, false, row.printerList, row.languageList,
+                             row.secondList, u"Kétnyelvű"_s, false, cobtDisabled, cobtDisabled,
+                             ctConfirmation);
+            },
+            [&](QWidget *) {
+                EXPECT_EQ(child(&form, u"PaPrinter"_s)->isVisible(), row.printerRow);
+                EXPECT_EQ(child(&form, u"PaLanguage"_s)->isVisible(), row.languageRow);
+                EXPECT_EQ(child(&form, u"CobLanguage"_s)->isVisible(), row.languageRow);
+                EXPECT_EQ(child(&form, u"ChbEnableSecondLanguage"_s)->isVisible(),
+                          row.secondRow);
+                const QRect client = form.rect();
+                for (QWidget *control : child(&form, u"PaMain"_s)->findChildren<QWidget *>(
+                         Qt::FindDirectChildrenOnly)) {
+                    if (control->isVisible()) {
+                        EXPECT_LE(control->geometry().bottom(), client.bottom())
+                            << control->objectName().toStdString();
+                    }
+                }
+                form.done(mrNo);
+            });
+    }
+}
+
 TEST_F(ConfirmationTest, SameLanguageTwiceIsRefusedForYesButNoCloses)
 {
     useLanguages();
@@ -404,8 +448,9 @@ TEST_F(ConfirmationSettingsTest, PrintQuestionListsTheMachinesPrintersThenThePre
                    const QStringList expected =
                        installed + QStringList{u"Nyomtatási kép"_s, u"Mentés PDF fájlba"_s};
                    EXPECT_EQ(entries, expected);
-                   if (installed.isEmpty())
+                   if (installed.isEmpty()) {
                        EXPECT_EQ(list->currentText(), u"Mentés PDF fájlba"_s);
+                   }
                    list->setCurrentIndex(int(list->count()) - 1);
                    emit list->activated(list->currentIndex());
                    button(shown, u"BuYes"_s)->click();

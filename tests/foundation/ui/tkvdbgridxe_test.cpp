@@ -66,6 +66,29 @@ TEST_F(KvDBGridTest, StretchedColumnFillsTheClientWidth)
     EXPECT_EQ(m_grid.columnWidth(2), 500 - 2 * m_grid.frameWidth() - 100 - 206 - 3 - 11);
 }
 
+TEST_F(KvDBGridTest, ColumnsWithoutAGivenWidthFitTheirFieldNamesWideUnitsNarrow)
+{
+    DataSet products;
+    products.addField(u"ID"_s, FieldType::Integer);
+    products.addField(u"NAME"_s, FieldType::String, 100);
+    products.addField(u"QU"_s, FieldType::String, 6);
+    products.addField(u"PRICE"_s, FieldType::Float);
+    products.addField(u"NOTE"_s, FieldType::String, 2);
+    products.fieldByName(u"NOTE"_s).setDisplayLabel(u"Megjegyzés a tételhez"_s);
+    openWithRows(products, {{1, u"Árvíztűrő tükörfúrógép, ipari kivitel"_s, u"db"_s, 12.5, u""_s}});
+    TKvDBGridXE grid;
+    grid.setColumns({{u"NAME"_s}, {u"QU"_s}, {u"PRICE"_s}, {u"NOTE"_s}, {u"ID"_s, {}, 20}});
+    grid.setDataSet(&products);
+    const int character = grid.fontMetrics().averageCharWidth();
+    EXPECT_EQ(grid.columnWidth(0), 40 * character + 4); // a long name: the widest text column
+    EXPECT_EQ(grid.columnWidth(1), 6 * character + 4);  // the unit: its field's size
+    EXPECT_EQ(grid.columnWidth(2), 12 * character + 4);
+    // A short field under a long caption: the caption stays readable.
+    EXPECT_EQ(grid.columnWidth(3), (u"Megjegyzés a tételhez"_s.size() + 1) * character + 4);
+    EXPECT_EQ(grid.columnWidth(4), 20 * character + 4); // the grid's own width wins
+    EXPECT_GT(grid.columnWidth(0), grid.columnWidth(1));
+}
+
 TEST_F(KvDBGridTest, FollowsTheCursorBothWaysUnderTheModelTester)
 {
     ModelTesterMessages messages;
@@ -292,7 +315,8 @@ TEST_F(KvDBGridTest, SchemeColoursRowsCursorAndTitles)
     scheme.setGridSelectedColor(clNavy);
     scheme.setGridSelectedItemColor(clYellow);
     scheme.setBorderBackgroundColor(clTeal);
-    m_grid.setColumns({{u"NAME"_s}, {u"CITY"_s}});
+    // Narrow columns: the sampled corner of the second one lies inside the grid.
+    m_grid.setColumns({{u"NAME"_s, {}, 12}, {u"CITY"_s, {}, 10}});
     m_grid.setOptions(m_grid.Options() | dgRowSelect | dgMultiSelect);
     m_grid.setColorDesigner(&scheme);
     m_cities.setRecNo(4);

@@ -621,8 +621,9 @@ TEST_F(CloseCommandTest, TheGrossLimitReadsTheTotalThePageShows)
         EXPECT_EQ(editor().close().BuCloseszamlaClick(), c.closed);
 
         EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF"_s), c.closed ? 1 : 0);
-        if (!c.closed)
+        if (!c.closed) {
             EXPECT_TRUE(m_dialogs.shown.isEmpty()); // neither a message nor the question
+        }
         db.execute(u"DELETE FROM SZLAKIT"_s);
         db.execute(u"DELETE FROM SZLAKIF"_s);
     }

@@ -328,10 +328,11 @@ TEST_F(CloseStepsTest, AWebshopOrdersInvoiceTakesTheWebshopStockAndSendsItAfterT
         EXPECT_EQ(value(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {product}), c.quantity);
         EXPECT_EQ(value(u"SELECT WSQUANTITY FROM PRODUCT WHERE ID=?"_s, {product}),
                   c.webshopQuantity);
-        if (result.closed)
+        if (result.closed) {
             EXPECT_EQ(scalar(u"SELECT COALESCE(STOCKID,0) FROM SZLAKIF WHERE ID=%1"_s.arg(
                           result.invoiceId)),
                       c.stockId);
+        }
         if (c.uploaded)
             EXPECT_EQ(m_main.uploads, (QList<QPair<int, bool>>{{result.invoiceId, true}}));
         else

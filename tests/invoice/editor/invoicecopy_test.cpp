@@ -391,8 +391,9 @@ TEST_F(InvoiceCopyTest, RefusalsCopyNothing)
         SCOPED_TRACE(c.name);
         form().EmptyTmpTables(1);
         releaseDrafts();
-        if (c.draftOpen)
+        if (c.draftOpen) {
             ASSERT_TRUE(editor().lifecycle().newInvoice());
+        }
         const int draftsBefore = draftCount();
         const int linesBefore = scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s);
         m_user.UserId = 1;
@@ -406,8 +407,9 @@ TEST_F(InvoiceCopyTest, RefusalsCopyNothing)
                                   : copier.copyToNewInvoice(c.invoice));
         EXPECT_EQ(draftCount(), draftsBefore);
         EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s), linesBefore);
-        if (c.message.isEmpty() && c.balloon.isEmpty())
+        if (c.message.isEmpty() && c.balloon.isEmpty()) {
             EXPECT_TRUE(m_dialogs.shown.isEmpty()); // not even asked
+        }
         if (!c.message.isEmpty()) {
             ASSERT_FALSE(m_dialogs.shown.isEmpty());
             EXPECT_TRUE(m_dialogs.shown.last().text.startsWith(c.message))

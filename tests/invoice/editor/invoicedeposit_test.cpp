@@ -430,11 +430,13 @@ TEST_F(InvoiceDepositTest, TheChecksBeforeTheCloseStopOrWarnInTheirOrder)
         const std::optional<TConfirmationType> result = m_deposit->closeChecks(draft);
 
         EXPECT_EQ(result.has_value(), c.passes);
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_TRUE(shownTexts().join(u'|').contains(c.message))
                 << shownTexts().join(u'|').toStdString();
-        if (c.message.isEmpty() && c.balloonAt.isEmpty() && c.passes)
+        }
+        if (c.message.isEmpty() && c.balloonAt.isEmpty() && c.passes) {
             EXPECT_TRUE(m_dialogs.shown.isEmpty()) << shownTexts().join(u'|').toStdString();
+        }
         if (!c.balloonAt.isEmpty()) {
             ASSERT_FALSE(m_view.balloons.isEmpty());
             EXPECT_EQ(m_view.balloons.last().control, c.balloonAt);

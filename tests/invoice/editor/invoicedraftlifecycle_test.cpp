@@ -80,8 +80,9 @@ TEST_F(InvoiceDraftTest, NewIsRefusedWithoutTheRightOrADefaultBookAndWritesNothi
             EXPECT_EQ(m_view.balloons.first().control, u"BuNewSzamla"_s);
             EXPECT_EQ(m_view.balloons.first().text, c.expectedBalloon);
         }
-        if (!c.expectedMessage.isEmpty())
+        if (!c.expectedMessage.isEmpty()) {
             EXPECT_TRUE(m_dialogs.texts().contains(c.expectedMessage));
+        }
         EXPECT_EQ(draftCount(), opened ? 1 : 0);
         if (opened)
             editor().lifecycle().getCancelSzamla();

@@ -87,8 +87,9 @@ TEST(InvoiceGridKeys, KeyPressRulesByColumn)
             InvoiceGrid::keyPress(c.field, c.key, c.deposit, c.armed, c.vatReadOnly, c.last);
         EXPECT_EQ(result.action, c.action);
         EXPECT_EQ(result.nextColumn, c.next);
-        if (c.action != Action::Swallow || !c.deposit)
+        if (c.action != Action::Swallow || !c.deposit) {
             EXPECT_EQ(result.lineCheck, c.check);
+        }
     }
     EXPECT_EQ(InvoiceGrid::doubleClick(u"AFANEV"_s, false), Action::VatPicker);
     EXPECT_EQ(InvoiceGrid::doubleClick(u"AfaNev"_s, true), Action::Pass);

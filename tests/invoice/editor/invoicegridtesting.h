@@ -102,8 +102,9 @@ protected:
     // A product line taken through the input panel.
     void takeLine(const QString &name)
     {
-        if (form().SzlakitT_TMP.isActive() && !form().SzlakitT_TMP.isEmpty())
+        if (form().SzlakitT_TMP.isActive() && !form().SzlakitT_TMP.isEmpty()) {
             ASSERT_TRUE(editor().lines().newLine());
+        }
         const InvoiceLines::Selection shown = editor().lines().searchProduct(name);
         ASSERT_EQ(editor().lines().takeProduct(shown.enterText), InvoiceLines::Taken::Product)
             << name.toStdString();

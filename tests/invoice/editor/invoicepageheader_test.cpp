@@ -10,6 +10,7 @@
 #include "webshop/wsdataform.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,3 +129,62 @@ TEST_F(InvoicePageCurrencyTest, ChangingTheCurrencyOfADraftConvertsItsLinesAndTo
 }
 
 } // namespace
+
+TEST_F(InvoicePageCurrencyTest, TheThreeDatesAndTheTotalsHaveTheirLabelsBesideThem)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = headerPage(app);
+    auto *newInvoice = headerControl<QPushButton>(page, u"BuNewSzamla"_s);
+    ASSERT_TRUE(newInvoice);
+    newInvoice->click();
+    page.window()->show();
+    QCoreApplication::processEvents();
+    const struct
+    {
+        QString label;
+        QString field;
+        QString text;
+    } rows[] = {
+        {u"Lszlakelt"_s, u"DTPszlakelt"_s, u"Issuing date:"_s},
+        {u"Lteljdate"_s, u"DTPteljdate"_s, u"Date of perf.:"_s},
+        {u"Lfizhat"_s, u"DTPfizhat"_s, u"Payment date:"_s},
+        {u"Lnetto"_s, u"PaSumNetto"_s, u"Net:"_s},
+        {u"Lafa"_s, u"PaSumAfa"_s, u"Vat:"_s},
+        {u"Lbrutto"_s, u"PaSumBrutto"_s, u"Brutto:"_s},
+    };
+    for (const auto &row : rows) {
+        auto *label = headerControl<QLabel>(page, row.label);
+        auto *field = headerControl<QWidget>(page, row.field);
+        ASSERT_TRUE(label && field);
+        EXPECT_EQ(label->text(), row.text);
+        EXPECT_EQ(label->buddy(), field);
+        EXPECT_TRUE(label->isVisible()) << row.label.toStdString();
+        // In the field's row, just before it.
+        const QRect at(label->mapTo(&page, QPoint()), label->size());
+        const QRect fieldAt(field->mapTo(&page, QPoint()), field->size());
+        EXPECT_LE(at.right(), fieldAt.left()) << row.label.toStdString();
+        EXPECT_LT(std::abs(at.center().y() - fieldAt.center().y()), 4) << row.label.toStdString();
+    }
+    // The close button reads the language's texts too.
+    auto *close = headerControl<QPushButton>(page, u"BuCloseszamla"_s);
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->text(), u"Close"_s);
+    EXPECT_EQ(close->toolTip(), u"Close invoice"_s);
+}
+
+TEST_F(InvoicePageCurrencyTest, ANewCashInvoiceIsPaidAndDueOnItsIssueDate)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = headerPage(app);
+    headerControl<QPushButton>(page, u"BuNewSzamla"_s)->click();
+    auto *payMode = headerControl<QComboBox>(page, u"DBCfizmod"_s);
+    auto *issue = headerControl<QDateEdit>(page, u"DTPszlakelt"_s);
+    auto *due = headerControl<QDateEdit>(page, u"DTPfizhat"_s);
+    ASSERT_TRUE(payMode && issue && due);
+    EXPECT_EQ(payMode->currentText(), u"Készpénz"_s); // the new installation's default
+    EXPECT_EQ(due->date(), issue->date());
+    DataSet &draft = app.DataForm()->SzlakifT_TMP;
+    EXPECT_EQ(draft.fieldByName(u"FIZETVE"_s).asInteger(), 1);
+    EXPECT_EQ(draft.fieldByName(u"FIZHATIDO"_s).asDateTime().date(),
+              draft.fieldByName(u"ROGZDAT"_s).asDateTime().date());
+}

@@ -85,6 +85,21 @@ TEST_F(InvoiceOutputTest, FirstPrintPrintsTheBooksCopiesAndMarksThePrint)
     EXPECT_EQ(m_dialogs.progressDepth, 0);
 }
 
+TEST_F(InvoiceOutputTest, EveryPassPrintsInTheChosenPrintLanguageAndTheTextsSwitchBackAfter)
+{
+    issued(10, 1, {{u"PELDANYSZAM"_s, 2}});
+    m_output->SzamlaNyomtatas(false, 10, false, ipkFirst, false);
+    EXPECT_EQ(m_printedInPrintLanguage, (QList<bool>{true, true}));
+    EXPECT_EQ(m_printLanguage, (QList<bool>{true, false}));
+
+    // A failing printer switches back too.
+    m_printLanguage.clear();
+    issued(11, 2, {{u"PELDANYSZAM"_s, 1}});
+    m_failPrints = 1;
+    m_output->SzamlaNyomtatas_DepInv(11, false, ipkFirst);
+    EXPECT_EQ(m_printLanguage, (QList<bool>{true, false}));
+}
+
 TEST_F(InvoiceOutputTest, NothingPrintedMarksNothing)
 {
     // No copies in the book, and a printer that fails every pass.
@@ -220,7 +235,7 @@ TEST_F(InvoiceOutputTest, EInvoiceMakerRefusesAFolderItCannotWrite)
 
 TEST_F(InvoiceOutputTest, TheFolderProbeLeavesAFileUnderAnyNameAlone)
 {
-    for (const QString name : {u".__testwrite.tmp"_s, u".ledgora-probe-000000.tmp"_s}) {
+    for (const QString &name : {u".__testwrite.tmp"_s, u".ledgora-probe-000000.tmp"_s}) {
         QFile file(QDir(m_store).filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("kept");
@@ -268,7 +283,7 @@ TEST_F(InvoiceOutputTest, NumbersGivingTheSameFileNameNeverShareOrReplaceAPdf)
 
     // Both names taken by files of others: no e-invoice, and the files stay as they were.
     issued(12, 13, {{u"ELOTAG"_s, u"B"_s}});
-    for (const QString name : {u"B000013-2024.pdf"_s, u"B000013-2024_ID12.pdf"_s}) {
+    for (const QString &name : {u"B000013-2024.pdf"_s, u"B000013-2024_ID12.pdf"_s}) {
         QFile other(QDir(m_store).filePath(name));
         ASSERT_TRUE(other.open(QIODevice::WriteOnly));
         other.write("other");
@@ -390,7 +405,7 @@ TEST_F(InvoiceOutputTest, AtTheStartWaitingEInvoicesAreUploadedAndMissingPdfsLis
     issued(12, 14, waiting);                                            // refused by the service
     issued(13, 15, waiting);                                            // uploaded before
     db().execute(u"UPDATE SZLAKIF SET EINVOICEUPLOADED=1 WHERE ID=13"_s);
-    for (const QString name : {u"SZ000012-2024.pdf"_s, u"SZ000014-2024.pdf"_s,
+    for (const QString &name : {u"SZ000012-2024.pdf"_s, u"SZ000014-2024.pdf"_s,
                                u"SZ000015-2024.pdf"_s}) {
         QFile pdf(QDir(m_store).filePath(name));
         ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));

@@ -59,8 +59,10 @@ protected:
                 throw ReportError("The printer is offline.");
             }
             m_printed.append(report);
+            m_printedInPrintLanguage.append(m_printLanguage.value(m_printLanguage.size() - 1));
         };
         hooks.setPrintingInProgress = [this](bool on) { m_inProgress.append(on); };
+        hooks.usePrintLanguage = [this](bool on) { m_printLanguage.append(on); };
         m_output = std::make_unique<TInvoiceOutput>(
             *m_report, m_dialogs, [this]() -> TConfig & { return config(); }, services, hooks);
     }
@@ -114,5 +116,7 @@ protected:
     std::unique_ptr<TInvoiceOutput> m_output;
     QList<PreparedReport> m_printed;
     QList<bool> m_inProgress;
+    QList<bool> m_printLanguage;          // the print language switched on (true) and off
+    QList<bool> m_printedInPrintLanguage; // per printed pass: the print language was on
     int m_failPrints = 0;
 };

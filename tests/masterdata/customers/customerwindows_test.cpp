@@ -219,3 +219,22 @@ TEST_F(CustomerWindows, ATooLongAccountNumberIsRefusedWithAMessage)
 }
 
 } // namespace
+
+TEST_F(CustomerWindows, TheListsColumnsShowTheirCaptionsNotTheFieldNames)
+{
+    addCustomer(u"Aktív Bt."_s);
+    m_frame->show();
+    auto *grid = control<TKvDBGridXE>(m_frame.get(), u"DbgCustomerList");
+    QHash<QString, QString> titles;
+    for (int column = 0; column < grid->model()->columnCount(); ++column) {
+        const QString field = grid->dataModel()->columns().at(column).fieldName;
+        titles.insert(field, grid->model()->headerData(column, Qt::Horizontal).toString());
+    }
+    const std::pair<QString, QString> rows[] = {{u"NAME"_s, u"Név"_s},
+                                                {u"COUNTRY"_s, u"Ország"_s},
+                                                {u"FullAddress"_s, u"Cím"_s},
+                                                {u"PHONE"_s, u"Tel/Fax"_s},
+                                                {u"EMAIL"_s, u"E-mail cím"_s}};
+    for (const auto &[field, title] : rows)
+        EXPECT_EQ(titles.value(field), title) << field.toStdString();
+}

@@ -139,8 +139,9 @@ TEST(ProductSaveChecks, RefusalsStopInOrderWarningsGoOn)
         EXPECT_EQ(ProductSaveChecks::refused(results), c.refused) << c.what;
         if (c.refused) {
             EXPECT_EQ(results.last().field, c.field) << c.what;
-            if (!c.text.isEmpty())
+            if (!c.text.isEmpty()) {
                 EXPECT_EQ(results.last().messageKey, c.text) << c.what;
+            }
         }
     }
 }

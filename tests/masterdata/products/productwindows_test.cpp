@@ -373,6 +373,12 @@ TEST_F(ProductWindowsTest, ProductsPageListsAndOpensTheEditor)
     }
     ASSERT_GE(row, 0);
     EXPECT_EQ(list->item(row, 0)->text(), u"Kalapács"_s);
+    // The name is the widest column, the unit a narrow one.
+    page.resize(900, 400);
+    QCoreApplication::processEvents();
+    EXPECT_GT(list->columnWidth(0), list->columnWidth(3));
+    EXPECT_GT(list->columnWidth(0), 300);
+    EXPECT_LT(list->columnWidth(3), 120);
     list->selectRow(row);
     EXPECT_EQ(page.currentProductId(), id);
     EXPECT_EQ(page.selectedProductIds(), QList<int>{id});

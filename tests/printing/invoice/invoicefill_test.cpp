@@ -5,6 +5,7 @@
 #include "tests/printing/invoice/invoicetesting.h"
 
 #include "foundation/settings/tconfig.h"
+#include "printing/invoice/invoicefillhelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -325,4 +326,88 @@ TEST_F(InvoicePrintTest, InkSavingFontIsOnePointSmallerEverywhere)
     EXPECT_EQ(page.find(u"Mtitle"_s)->fontFamily, u"Ecofont Vera Sans"_s);
     EXPECT_DOUBLE_EQ(page.find(u"Mtitle"_s)->fontSize, plain.fontSize - 1);
     EXPECT_DOUBLE_EQ(page.find(u"Mafa"_s)->fontSize, 7); // a short VAT name: 8, one smaller
+}
+
+TEST_F(InvoicePrintTest, QuantitiesPrintInTheColumnsSizeAndOnlyALongNumberShrinks)
+{
+    insertInvoice(10, 1);
+    insertLine(20, 10, u"Alma"_s, 2, 100);
+    insertLine(21, 10, u"Csavar"_s, 123456789012.5, 1);
+    const PreparedPage page = prepare(10).pages[0];
+    const QList<const ReportObject *> quantities = page.findAll(u"Mmennyiseg"_s);
+    ASSERT_EQ(quantities.size(), 2);
+    EXPECT_DOUBLE_EQ(quantities[0]->fontSize, page.findAll(u"Mme"_s)[0]->fontSize);
+    EXPECT_LT(quantities[1]->fontSize, quantities[0]->fontSize) << quantities[1]->text.toStdString();
+
+    struct
+    {
+        qsizetype length;
+        std::optional<double> size;
+    } const rows[] = {{1, std::nullopt}, {9, std::nullopt}, {10, 7}, {11, 6},
+                      {12, 5},           {14, 5},           {15, 4}, {30, 4}};
+    for (const auto &row : rows)
+        EXPECT_EQ(quantityFontSize(row.length), row.size) << row.length;
+}
+
+TEST_F(InvoicePrintTest, TheDepositReturnSummaryPrintsOnlyWithADepositReturnLine)
+{
+    insertInvoice(10, 1);
+    insertLine(20, 10, u"Alma"_s, 1, 100);
+    insertInvoice(11, 2);
+    insertLine(30, 11, u"Ásványvíz"_s, 1, 200);
+    insertLine(31, 11, u"Visszaváltási díj"_s, 1, 50, {{u"DRSKIND"_s, 1}, {u"DRSITEM"_s, 1}});
+    struct
+    {
+        int invoice;
+        bool shown;
+    } const rows[] = {{10, false}, {11, true}};
+    for (const auto &row : rows) {
+        const PreparedReport report = prepare(row.invoice);
+        EXPECT_EQ(report.pages[0].find(u"MeDRSSumCaption"_s) != nullptr, row.shown)
+            << row.invoice;
+        EXPECT_EQ(report.pageText(0).contains(u"Visszaváltási (DRS) díj összesítő"_s), row.shown)
+            << row.invoice;
+    }
+}
+
+TEST_F(InvoicePrintTest, CaptionsComeFromTheLanguageTextsAndTheFiguresStayTheSame)
+{
+    insertInvoice(10, 1, {{u"FIZETVE"_s, 1}});
+    insertLine(20, 10, u"Alma"_s, 2, 1000);
+    const PreparedPage english = prepare(10).pages[0];
+    m_environment->useLanguageTexts({
+        u"SzamlaCaption=Számla"_s,
+        u"ProviderCaption=Szállító"_s,
+        u"VevoCaption=Vevő"_s,
+        u"TeljkeltCaption=Teljesítés"_s,
+        u"MEshortCaption=Me."_s,
+        u"MennyisegShortCaption=Menny."_s,
+        u"EgysegarCaption=Egységár"_s,
+        u"AFANelkulCaption=(ÁFA nélkül)"_s,
+        u"KiallitoCaption=Kiállító"_s,
+    });
+    const PreparedPage hungarian = prepare(10).pages[0];
+    struct
+    {
+        QString object;
+        QString english;
+        QString hungarian;
+    } const rows[] = {
+        {u"Mtitle"_s, u"Invoice"_s, u"Számla"_s},
+        {u"Mszallitonev_caption"_s, u"Supplier"_s, u"Szállító"_s},
+        {u"Mvevonev_caption"_s, u"Customer"_s, u"Vevő"_s},
+        {u"Mteljdat_caption"_s, u"Date of perf.:"_s, u"Teljesítés:"_s},
+        {u"Mme_caption"_s, u"AU"_s, u"Me."_s},
+        {u"Mmennyiseg_caption"_s, u"Amount"_s, u"Menny."_s},
+        {u"Megysegar_caption"_s, u"Unit price\r(failing Vat)"_s, u"Egységár\r(ÁFA nélkül)"_s},
+        {u"Mkiallito"_s, u"Attestor:"_s, u"Kiállító:"_s},
+        // The figures do not depend on the language.
+        {u"Mnetto"_s, nb(u"2_000 Ft"_s), nb(u"2_000 Ft"_s)},
+        {u"Mmennyiseg"_s, u"2"_s, u"2"_s},
+        {u"Mteljdat"_s, u"2024.03.04."_s, u"2024.03.04."_s},
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(textOf(english, row.object), row.english) << row.object.toStdString();
+        EXPECT_EQ(textOf(hungarian, row.object), row.hungarian) << row.object.toStdString();
+    }
 }

@@ -32,6 +32,8 @@ public:
                            const QString &stairway, const QString &floor, const QString &door,
                            bool hungarianStyle) const override;
     QString shortDate(const QDate &date) const override;
+    // The language file's texts ("Key=Text" lines) in front of the built-in ones.
+    void useLanguageTexts(const QStringList &items) { m_texts.setItems(items); }
     NumberFormat numberFormat() const override { return NumberFormat(); }
     TRoundDataStorage invoiceRounding() const override { return rounding; }
     int customerTaxNumberType(int) const override { return customerTaxType; }

@@ -178,7 +178,8 @@ TEST_F(SettingsDataTest, TheDepositProductNameChangesNoOtherStatement)
     const int products = db().scalar(u"SELECT COUNT(*) FROM PRODUCT"_s).toInt();
     LanguageFiles::renameDepositProduct(db(), u"Dep'; DELETE FROM PRODUCT; --"_s);
     const QVariant name = db().scalar(u"SELECT NAME FROM PRODUCTDESCRIPTION WHERE PRODUCTID=-1"_s);
-    if (name.isValid())
+    if (name.isValid()) {
         EXPECT_EQ(name.toString().trimmed(), u"DEP'; DELETE FROM PRODUCT; --"_s);
+    }
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM PRODUCT"_s).toInt(), products);
 }
