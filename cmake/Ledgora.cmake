@@ -84,6 +84,11 @@ function(ledgora_library name)
     ledgora_unity_sources(${name} sources ${ARG_SOURCES})
     add_library(${name} STATIC ${sources})
     ledgora_automoc(${name} ${ARG_SOURCES})
+    # The tests' own support libraries (fixtures, stand-in servers) compile like the test
+    # programs, without optimisation.
+    if(CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/tests(/|$)")
+        target_compile_options(${name} PRIVATE -O0)
+    endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     ledgora_target_defaults(${name})
