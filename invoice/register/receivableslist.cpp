@@ -9,6 +9,7 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "invoice/editor/invoicepagesetup.h"
 #include "invoice/editor/invoicetotals.h"
+#include "invoice/register/invoicelistmarks.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -208,24 +209,17 @@ void ReceivablesList::SetCreditSelected(bool selected)
 
 void ReceivablesList::ChangeCreditListSelection(QChar command)
 {
-    if (command != u'+' && command != u'-' && command != u'*')
-        return;
-    forEachRow([command](DataSet &list) {
-        Field &mark = list.fieldByName(Selected);
-        const bool now = command == u'+' ? true : command == u'-' ? false : !mark.asBoolean();
-        list.edit();
-        mark.setAsBoolean(now);
-        list.post();
-    });
+    if (command == u'+')
+        markAll(rows());
+    else if (command == u'-')
+        clearMarks(rows());
+    else if (command == u'*')
+        invertMarks(rows());
 }
 
 void ReceivablesList::toggleCurrentAndNext()
 {
-    DataSet &list = rows();
-    if (!list.isActive() || list.isEmpty())
-        return;
-    SetCreditSelected(!list.fieldByName(Selected).asBoolean());
-    list.next();
+    toggleMarkAndNext(rows());
 }
 
 QString ReceivablesList::orderIndexName(int item)
