@@ -20,10 +20,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The columns two tables share, in the order of the first, without the ones named.
-QStringList closeSharedColumns(Connection &db, const QString &from, const QString &to,
+QStringList sharedTableColumns(Connection &db, const QString &from, const QString &to,
                                const QStringList &without)
 {
     const QString sql = u"SELECT TRIM(A.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS A WHERE "
@@ -40,6 +37,8 @@ QStringList closeSharedColumns(Connection &db, const QString &from, const QStrin
     }
     return columns;
 }
+
+namespace {
 
 // A copy statement that did not touch exactly the rows it must: the draft changed under the
 // close (closed or deleted at another workstation a moment before), so nothing is stored.
@@ -96,10 +95,10 @@ const InvoiceCloseTransaction::CopyColumns &InvoiceCloseTransaction::copyColumns
     // The tables do not change while the program runs: read once per connection's closer.
     if (!m_columns) {
         CopyColumns columns;
-        columns.head = closeSharedColumns(m_db, u"SZLAKIF_TMP"_s, u"SZLAKIF"_s, {u"ID"_s});
+        columns.head = sharedTableColumns(m_db, u"SZLAKIF_TMP"_s, u"SZLAKIF"_s, {u"ID"_s});
         columns.lines =
-            closeSharedColumns(m_db, u"SZLAKIT_TMP"_s, u"SZLAKIT"_s, {u"ID"_s, u"SZAMLAAZO"_s});
-        columns.fees = closeSharedColumns(m_db, u"SZLAKIT_TMP_ENVFEE"_s, u"SZLAKIT_ENVFEE"_s,
+            sharedTableColumns(m_db, u"SZLAKIT_TMP"_s, u"SZLAKIT"_s, {u"ID"_s, u"SZAMLAAZO"_s});
+        columns.fees = sharedTableColumns(m_db, u"SZLAKIT_TMP_ENVFEE"_s, u"SZLAKIT_ENVFEE"_s,
                                           {u"SZLAKITID"_s});
         m_columns = std::move(columns);
     }
@@ -152,29 +151,59 @@ InvoiceCloseTransaction::CopiedDraft InvoiceCloseTransaction::copyDraft(int draf
     return copied;
 }
 
-int InvoiceCloseTransaction::lockBook(InvoiceCloseStored &stored)
+InvoiceBookNumber takeInvoiceBookNumber(Connection &db, int bookId)
 {
-    // The first row this transaction locks: while waiting here it holds nothing another close
+    // The first row the transaction locks: while waiting here it holds nothing another writer
     // could wait for, so a wait that ends in an error is one that ran out.
+    InvoiceBookNumber taken;
+    int counter = 0;
     try {
-        Cursor book = m_db.openCursor(
+        Cursor book = db.openCursor(
             u"SELECT PREFIX, NUMBER, SUFFIX, COPIES, OSS FROM INVOICEBOOKS WHERE ID=? WITH LOCK"_s,
-            {stored.bookId});
+            {bookId});
         if (!book.next())
-            throw std::runtime_error("The invoice book of the draft is not there.");
+            throw std::runtime_error("The invoice book is not there.");
         const auto number = [&book](int column) {
             return book.isNull(column) ? 0 : int(book.toInt(column));
         };
-        stored.number.Elotag = book.toString(0);
-        stored.number.Utotag = number(2);
-        stored.copies = number(3);
-        stored.oneStopShop = number(4) == 1;
-        return number(1);
+        taken.number.Elotag = book.toString(0);
+        taken.number.Utotag = number(2);
+        taken.copies = number(3);
+        taken.oneStopShop = number(4) == 1;
+        counter = number(1);
     } catch (const DbError &e) {
         if (e.isConflict())
             throw InvoiceBookBusy();
         throw;
     }
+    const int highest =
+        db.scalar(u"SELECT MAX(SORSZAM) FROM SZLAKIF WHERE ELOTAG=%1 AND UTOTAG=%2 AND "
+                  "INVOICEBOOKID=%3"_s.arg(SqlLiteral::text(taken.number.Elotag),
+                                           SqlLiteral::integer(taken.number.Utotag),
+                                           SqlLiteral::integer(bookId)))
+            .toInt();
+    taken.number.Sorszam = (highest == 0 && counter != 0) ? counter : highest + 1;
+    return taken;
+}
+
+void moveInvoiceStock(Connection &db, int invoiceId, StockCounter counter,
+                      const StockRounding &rounding)
+{
+    StockCounters stock(db, rounding);
+    QList<QPair<int, double>> moves;
+    {
+        Cursor lines = db.openCursor(
+            u"SELECT CIKKAZO, COALESCE(MENNYISEG,0) FROM SZLAKIT WHERE SZAMLAAZO=? AND CIKKAZO>0 "
+            "ORDER BY CIKKAZO, ID"_s,
+            {invoiceId});
+        while (lines.next())
+            moves.append({int(lines.toInt(0)), lines.toDouble(1)});
+    }
+    // Every writer locks the products it moves in the same order (by id, a product of several
+    // lines once its first line is reached), so two of them wait for each other, never in a
+    // circle.
+    for (const auto &[product, quantity] : std::as_const(moves))
+        stock.add(product, counter, -quantity);
 }
 
 void InvoiceCloseTransaction::moveStock(const InvoiceCloseStored &stored,
@@ -183,22 +212,8 @@ void InvoiceCloseTransaction::moveStock(const InvoiceCloseStored &stored,
     StockRounding rounding;
     rounding.sensitivity = setup.stockSensitivity;
     rounding.precisionLimit = setup.stockPrecisionLimit;
-    StockCounters stock(m_db, rounding);
-    QList<QPair<int, double>> moves;
-    {
-        Cursor lines = m_db.openCursor(
-            u"SELECT CIKKAZO, COALESCE(MENNYISEG,0) FROM SZLAKIT WHERE SZAMLAAZO=? AND CIKKAZO>0 "
-            "ORDER BY CIKKAZO, ID"_s,
-            {stored.invoiceId});
-        while (lines.next())
-            moves.append({int(lines.toInt(0)), lines.toDouble(1)});
-    }
-    // Every close locks the products it moves in the same order (by id, a product of several
-    // lines once its first line is reached), so two closes wait for each other, never in a
-    // circle.
-    const StockCounter counter = setup.webshopStock ? StockCounter::Webshop : StockCounter::Program;
-    for (const auto &[product, quantity] : std::as_const(moves))
-        stock.add(product, counter, -quantity);
+    moveInvoiceStock(m_db, stored.invoiceId,
+                     setup.webshopStock ? StockCounter::Webshop : StockCounter::Program, rounding);
     if (setup.webshopStock)
         m_db.execute(u"UPDATE SZLAKIF SET STOCKID=1 WHERE ID=?"_s, {stored.invoiceId});
 }
@@ -229,14 +244,10 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
         stored.referenceId = head.toInt(6);
     }
 
-    const int counter = lockBook(stored);
-    const int highest =
-        m_db.scalar(u"SELECT MAX(SORSZAM) FROM SZLAKIF WHERE ELOTAG=%1 AND UTOTAG=%2 AND "
-                    "INVOICEBOOKID=%3"_s.arg(SqlLiteral::text(stored.number.Elotag),
-                                             SqlLiteral::integer(stored.number.Utotag),
-                                             SqlLiteral::integer(stored.bookId)))
-            .toInt();
-    stored.number.Sorszam = (highest == 0 && counter != 0) ? counter : highest + 1;
+    const InvoiceBookNumber book = takeInvoiceBookNumber(m_db, stored.bookId);
+    stored.number = book.number;
+    stored.copies = book.copies;
+    stored.oneStopShop = book.oneStopShop;
     step(u"number"_s);
 
     expectRows(m_db.execute(u"UPDATE SZLAKIF_TMP SET ELOTAG=%1, SORSZAM=%2, UTOTAG=%3, LEZARVA=1, "

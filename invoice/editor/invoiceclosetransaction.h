@@ -14,6 +14,8 @@
 class Connection;
 class Statement;
 struct InvoiceCloseStored;
+struct StockRounding;
+enum class StockCounter;
 
 // The close waited longer than it may for the invoice book: another workstation is closing an
 // invoice in the same book. Nothing was stored.
@@ -22,6 +24,29 @@ class InvoiceBookBusy : public std::runtime_error
 public:
     InvoiceBookBusy();
 };
+
+// Pieces every stored invoice document shares (the close and the cancellation), each run inside
+// the caller's transaction scope.
+//
+// The columns two tables share, in the order of the first, without the ones named.
+QStringList sharedTableColumns(Connection &db, const QString &from, const QString &to,
+                               const QStringList &without);
+// The invoice book's row locked for this transaction (a second workstation numbering in the
+// same book waits here until this transaction ends, then reads the book as it was left) and
+// its next number: the highest serial of its prefix and year plus one, or its counter while it
+// has none. The counter itself is not moved. A wait that runs out: InvoiceBookBusy.
+struct InvoiceBookNumber
+{
+    TSzlaSorszam number;
+    int copies = 0;
+    bool oneStopShop = false;
+};
+InvoiceBookNumber takeInvoiceBookNumber(Connection &db, int bookId);
+// Moves the stock counter by the stored invoice's lines (a line's quantity goes out; a negative
+// quantity comes back), product by product in the order of their ids, so that two writers
+// wait for each other instead of deadlocking.
+void moveInvoiceStock(Connection &db, int invoiceId, StockCounter counter,
+                      const StockRounding &rounding);
 
 // What the stored part of an invoice close needs besides the draft.
 struct InvoiceCloseSetup
@@ -139,9 +164,6 @@ private:
     };
 
     InvoiceCloseStored closeOnce(int draftId, const InvoiceCloseSetup &setup);
-    // Locks the book's row, waiting while another close holds it, and reads its numbering into
-    // stored; the counter is returned.
-    int lockBook(InvoiceCloseStored &stored);
     // Moves the stock of the stored invoice's lines, product by product in the order of ids.
     void moveStock(const InvoiceCloseStored &stored, const InvoiceCloseSetup &setup);
     int newId();
