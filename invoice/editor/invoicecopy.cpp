@@ -1,4 +1,5 @@
 #include "invoicecopy.h"
+#include "reportingstatusguard.h"
 
 #include "invoicecopyprices.h"
 #include "invoiceeditor.h"
@@ -118,21 +119,8 @@ bool InvoiceCopy::runCommand(int invoiceId, bool correcting, bool listed)
                                     itInformation);
             return false;
         }
-        Cursor state = data.DataBase.openCursor(
-            u"SELECT COALESCE(QUILMOSTATUS,0), COALESCE(QUILMOINNERSTATUS,0) FROM SZLAKIF "
-            "WHERE ID=?"_s,
-            {invoiceId});
-        if (state.next() && state.toInt(0) <= 0 &&
-            (state.toInt(1) == 1 || state.toInt(1) == 3)) {
-            ConfirmationRequest request;
-            request.text =
-                u"Az adott számlának még nincs végleges státusza a NAV lejelentésben, így "
-                "előfordulhat, hogy esetleg hibára fut a lejelentés! Javasoljuk a státuszok és "
-                "listák frissítését mielőtt helyesbítene! Ennek ellenére folytatja?"_s;
-            request.confirmationType = ctWarning;
-            if (env.dialogs.Confirmation(request) != crYes)
-                return false;
-        }
+        if (!ReportingStatusAllows(env, invoiceId, true))
+            return false;
     }
     data.CheckCurrencySymbols();
     // One user works on one invoice draft at a time: an open draft, or one left over from an

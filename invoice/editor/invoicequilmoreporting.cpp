@@ -65,6 +65,11 @@ bool InvoiceQuilmoReporting::Reported(int InvoiceID) const
            status <= int(TQuilmoGUIStatus::ReportedWithWarnings);
 }
 
+bool InvoiceQuilmoReporting::AffectedByReporting(int InvoiceID) const
+{
+    return m_handler.IsAffectedByQuilmo(InvoiceID);
+}
+
 void InvoiceQuilmoReporting::InvoiceClosed(int InvoiceID, int ReferenceID, bool Correcting)
 {
     try {

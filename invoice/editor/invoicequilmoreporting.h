@@ -41,6 +41,7 @@ public:
     // InvoiceReportingHandler
     QString InvoiceStatusText(int InvoiceID) const override;
     bool Reported(int InvoiceID) const override;
+    bool AffectedByReporting(int InvoiceID) const override;
     // After the close's commit the invoice is reported at once (a correcting invoice as a
     // modification of the one it corrects). Without the user's reporting credentials nothing is
     // sent: the invoice stays waiting and the user is asked to enter them; a later run reports it.

@@ -14,6 +14,13 @@ public:
     virtual QString InvoiceStatusText(int InvoiceID) const = 0;
     // Whether the invoice has been reported.
     virtual bool Reported(int InvoiceID) const = 0;
+    // Whether the invoice takes part in online reporting (it has a reporting state): its
+    // cancelling invoice is then reported too.
+    virtual bool AffectedByReporting(int InvoiceID) const
+    {
+        Q_UNUSED(InvoiceID)
+        return false;
+    }
     // A closed invoice, stored and waiting for its report (a correcting one names the invoice
     // it corrects). Called after the close's commit; the handler keeps its own state.
     virtual void InvoiceClosed(int InvoiceID, int ReferenceID, bool Correcting)

@@ -128,6 +128,8 @@ public:
     // The "Queries" tab (tinvoiceframequery.cpp); the list's new current row is forwarded to it.
     TInvoiceQueryPage *QueryPage() { return m_queryPage; }
     void InvoiceListScrolled(DataSet &list);
+    // Cancels the list's current invoice (tinvoiceframestorno.cpp).
+    void StornoListedInvoice();
 
     // Looks for the user's leftover drafts (at start and after a change of user).
     void FindOpenInvoices(bool OnStorno);

@@ -34,6 +34,7 @@ void TInvoiceFrame::buildQueryPage()
     services.eInvoice = [this] { listPrinting().BuEInvoiceClick(); };
     services.remotePrint = [this] { listPrinting().RemoteRePrint(); };
     services.copy = [this](bool correcting) { CopyInvoiceClick(correcting); };
+    services.storno = [this] { StornoListedInvoice(); };
     if (m_services.queryActions)
         m_services.queryActions(services);
     m_queryPage = new TInvoiceQueryPage(std::move(services), ui.MTsInvoiceQuery);

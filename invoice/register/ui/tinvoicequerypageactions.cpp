@@ -63,6 +63,7 @@ QFrame *TInvoiceQueryPage::buildActionButtons(QWidget *parent)
     hook(ui.BuInvoiceList, &InvoiceQueryPageServices::listPrint);
     hook(ui.BuEInvoice, &InvoiceQueryPageServices::eInvoice);
     hook(ui.BuRemotePrint, &InvoiceQueryPageServices::remotePrint);
+    hook(ui.BuStorno, &InvoiceQueryPageServices::storno);
     for (const auto &[button, correcting] :
          {std::pair{ui.BuInvoice2Invoice, false}, {ui.BuHelyesbitoszamla, true}}) {
         connect(button, &QPushButton::clicked, this, [this, correcting] {
@@ -105,8 +106,9 @@ void TInvoiceQueryPage::SetListActionStates()
                                       ? QString()
                                       : m_services.texts.GetValue(states.eInvoiceHintKey));
     state(ui.BuRemotePrint, states.remotePrint, bool(m_services.remotePrint));
+    state(ui.BuStorno, states.storno, bool(m_services.storno));
     for (QPushButton *later :
-         {ui.BuStorno, ui.BuFizetve, ui.BuIncomingChestCert, ui.BuInvoiceToDelivery}) {
+         {ui.BuFizetve, ui.BuIncomingChestCert, ui.BuInvoiceToDelivery}) {
         later->setEnabled(false);
         later->setToolTip(laterReleaseText());
     }

@@ -2,7 +2,10 @@
 
 #include "invoice/register/ui/invoiceviewparts.h"
 
+#include <functional>
+
 class DialogService;
+class QPlainTextEdit;
 class QLabel;
 class QPushButton;
 class QFrame;
@@ -22,6 +25,12 @@ public:
     void InitInvoiceView(const InvoiceViewArgs &args);
     // True while the invoice is shown without VAT (an export invoice from before the change).
     bool withoutVat() const { return m_withoutVat; }
+    // Cancelling mode (tinvoiceviewformstorno.cpp): the reason memo, proposed with the reason
+    // given, and the storno button, which runs the cancellation with the reason typed; the
+    // window closes with OK once it answers true. Otherwise the button is enabled again unless
+    // the cancellation asked to keep it disabled.
+    void setStornoMode(const QString &reason,
+                       std::function<bool(const QString &reason, bool &keepDisabled)> storno);
 
 protected:
     void FormActivate() override;
@@ -39,6 +48,8 @@ private:
     bool m_withoutVat = false;
     bool fEnvFeeEnabled = false;
     bool m_feeShown = false;
+    std::function<bool(const QString &, bool &)> m_storno;
+    void BuStornoClick();
 
     struct
     {
@@ -56,5 +67,7 @@ private:
         QPushButton *LaSpaceLeft = nullptr;
         QPushButton *IM_EnvFeeSum = nullptr;
         QLabel *LaSumWeight = nullptr;
+        QPlainTextEdit *MeStornoMemo = nullptr;
+        QPushButton *BuStorno = nullptr;
     } ui;
 };

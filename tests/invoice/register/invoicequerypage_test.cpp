@@ -245,9 +245,10 @@ TEST_F(InvoiceQueryPageTest, ButtonsFollowTheirHooksAndTheReceivablesNodeShowsIt
     auto *print = control<QPushButton>(page, u"BuPrint"_s);
     EXPECT_FALSE(print->isEnabled());
     EXPECT_FALSE(print->toolTip().isEmpty());
+    // The cancellation is an action of the invoice page, not set here.
     auto *storno = control<QPushButton>(page, u"BuStorno"_s);
     EXPECT_FALSE(storno->isEnabled());
-    EXPECT_EQ(storno->toolTip(), u"Egy későbbi kiadásban"_s);
+    EXPECT_FALSE(storno->toolTip().isEmpty());
     // An empty list enables nothing.
     control<QCheckBox>(page, u"ChbInvNumberFilter_InvoiceList"_s)->click();
     for (const QString &box : {u"EdInvNumberStart_InvoiceList"_s, u"EdInvNumberEnd_InvoiceList"_s}) {

@@ -1,0 +1,83 @@
+// The invoice page's cancellation of the list's current invoice: the checks, the invoice view
+// in cancelling mode and, behind its storno button, the cancellation itself.
+#include "invoice/editor/ui/tinvoiceframe.h"
+
+#include "invoice/editor/invoiceclose.h"
+#include "invoice/editor/invoicedraftlifecycle.h"
+#include "invoice/editor/invoiceeditor.h"
+#include "invoice/editor/invoicereporting.h"
+#include "invoice/register/invoicelistrows.h"
+#include "invoice/register/invoicestorno.h"
+#include "invoice/register/ui/tinvoicequerypage.h"
+#include "invoice/register/ui/tinvoiceviewform.h"
+
+#include "data/datamodule/documentrounding.h"
+#include "data/datamodule/fieldreaders.h"
+#include "data/datamodule/tdataform.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/ui/uienvironment.h"
+#include "printing/engine/printers.h"
+
+using namespace Qt::StringLiterals;
+
+void TInvoiceFrame::StornoListedInvoice()
+{
+    const DataSet &list = m_services.data.SzlalistQ;
+    if (!list.isActive() || list.isEmpty() || !m_queryPage)
+        return;
+    const InvoiceListRow listed = InvoiceListRow::fromDataSet(list);
+    InvoiceStornoRow row;
+    row.id = listed.id;
+    row.listedType = listed.szamlaTip;
+    row.fullNumber = listed.fullSorszam;
+    row.customerId = rowInt(list, u"VEVOAZO"_s);
+    row.issued = list.fieldByName(u"ROGZDAT"_s).asDateTime().date();
+    row.note = listed.megjegyzes;
+
+    InvoiceStornoServices services{m_editor->environment()};
+    services.delivery = m_editor->close().delivery();
+    services.printing = m_editor->printing();
+    services.reporting = [this] { return &m_editor->reporting(); };
+    services.takesPartInReporting = [this](int invoiceId) {
+        return m_editor->reporting().AffectedByReporting(invoiceId);
+    };
+    services.hasPrinter = [] { return !installedPrinterNames().isEmpty(); };
+    services.printerUsable = [](const QString &name) { return PrinterIsOkByName(name); };
+    services.unfinishedDraft = [this] {
+        return m_editor->lifecycle().findOpenInvoices(true) !=
+               InvoiceDraftLifecycle::LeftoverResult::None;
+    };
+    services.refreshList = [this] { m_queryPage->BuRefreshInvoiceListClick(); };
+    services.balloon = [this](const QString &title, const QString &text) {
+        if (m_services.balloon)
+            m_services.balloon(title, text, m_queryPage->findChild<QWidget *>(u"BuStorno"_s),
+                               itWarning);
+    };
+    InvoiceStorno storno(std::move(services));
+    if (!storno.mayStart(row))
+        return;
+
+    const QStringList sums = m_queryPage->footerTexts();
+    const InvoiceViewArgs args =
+        invoiceViewArgsOfRow(list, sums.value(0), sums.value(1), sums.value(2));
+    const TConfig &config = m_services.config();
+    InvoiceViewSettings settings;
+    settings.rounding = m_services.rounding.RoundData(ctInvoice);
+    settings.envFeeEnabled = config.GetEnvFeeFunction() != 0;
+    settings.sumWeightEnabled = config.GetSumWeightCalculateEnabled();
+    if (InvoiceDelivery *delivery = m_editor->close().delivery())
+        settings.eInvoiceDirectory = delivery->EInvoiceDirectory();
+    {
+        TInvoiceViewForm view(m_services.data, m_services.dialogs, settings, this);
+        view.InitInvoiceView(args);
+        view.setStornoMode(row.note, [&storno, &row](const QString &reason, bool &keepDisabled) {
+            if (!storno.confirm(row, keepDisabled))
+                return false;
+            // Whatever the cancellation ends with, the window then closes without the question.
+            keepDisabled = true;
+            return storno.CreateStornoInvoice(row, reason).cancelled;
+        });
+        view.exec();
+    }
+    m_queryPage->BuRefreshInvoiceListClick();
+}

@@ -1,0 +1,230 @@
+#include "invoice/register/invoicestorno.h"
+
+#include "invoice/editor/invoiceclosetransaction.h"
+#include "invoice/editor/invoiceeditorenvironment.h"
+#include "invoice/editor/invoiceoutputs.h"
+#include "invoice/editor/invoiceprinting.h"
+#include "invoice/editor/invoicereporting.h"
+#include "invoice/editor/reportingstatusguard.h"
+
+#include "data/datamodule/documentrounding.h"
+#include "data/datamodule/reportingdata.h"
+#include "data/datamodule/tdataform.h"
+#include "data/users/accessrights.h"
+#include "data/users/users.h"
+#include "foundation/db/dberror.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/shared/silentabort.h"
+
+using namespace Qt::StringLiterals;
+
+InvoiceStorno::InvoiceStorno(InvoiceStornoServices services)
+    : m_services(std::move(services))
+{}
+
+QString InvoiceStorno::alreadyCancelledText()
+{
+    return u"Az adott számlát már érvénytelenítették!"_s;
+}
+
+QString InvoiceStorno::textOr(const QString &key, const QString &fallback) const
+{
+    const QString text = m_services.env.text(key);
+    return text.isEmpty() ? fallback : text;
+}
+
+void InvoiceStorno::warn(const QString &text, int type) const
+{
+    m_services.env.dialogs.Information(text, false, TInformationType(type));
+}
+
+bool InvoiceStorno::reportingStatusAllows(int invoiceId)
+{
+    return ReportingStatusAllows(m_services.env, invoiceId, false);
+}
+
+bool InvoiceStorno::mayStart(const InvoiceStornoRow &row)
+{
+    InvoiceEditorEnvironment &env = m_services.env;
+    if (env.user.UserId >= 0 && !env.user.Supervisor &&
+        TiltFunctionThisUser(AccessRight::NewInvoice, env.user)) {
+        if (m_services.balloon)
+            m_services.balloon(env.text(u"WarningCaption"_s) + u'!',
+                               env.text(u"AccessDeniedInformation"_s));
+        return false;
+    }
+    if (row.id < 1)
+        return false;
+    if (m_services.unfinishedDraft && m_services.unfinishedDraft())
+        return false;
+    // The list may be older than the invoice: its type is read again.
+    const int stored = std::max(0, env.data.GetInvoiceType(row.id, false));
+    QString changed;
+    if (stored != row.listedType)
+        changed = u"A kiválasztott számla típusa eltérő az adatbázisban és a számlalistában! "
+                  "Automatikusan le fog futni egy listafrissítés!"_s;
+    else if (stored >= 1 && stored <= 3)
+        changed = u"A művelet nem folytatható, lehetséges, hogy a számlát már érvénytelenítették! "
+                  "Automatikusan le fog futni egy listafrissítés!"_s;
+    if (!changed.isEmpty()) {
+        warn(changed, itWarning);
+        if (m_services.refreshList)
+            m_services.refreshList();
+        return false;
+    }
+    if (env.data.SzlakifT_TMP.isActive()) {
+        warn(textOr(u"Warn_OpenSzamla"_s, u"Invoice is not closed!"_s), itWarning);
+        if (env.showMainTab)
+            env.showMainTab(u"MTsNewInvoice"_s);
+        return false;
+    }
+    return reportingStatusAllows(row.id);
+}
+
+bool InvoiceStorno::confirm(const InvoiceStornoRow &row, bool &keepDisabled)
+{
+    TDataForm &data = m_services.env.data;
+    TStoredVersionData version;
+    data.GetInvoiceStoredVersionData(row.id, version);
+    const int current = data.GetCustomerTaxPayerType(row.customerId);
+    if (version.CustomerTaxPayerType != -1 && version.CustomerTaxPayerType != current)
+        warn(u"A vevő jelenlegi adóalanyisága (%1) nem egyezik azzal ami a számla készítésekor "
+             "volt (%2)! A NAV lejelentés így hibára fog futni! Javasoljuk, hogy az "
+             "érvénytelenítés idejére állítsák az eredetire az adóalanyiságot."_s
+                 .arg(TDataForm::GetCustomerTaxPayerTypeName(current).toLower(),
+                      TDataForm::GetCustomerTaxPayerTypeName(version.CustomerTaxPayerType)
+                          .toLower()),
+             itWarning);
+    ConfirmationRequest question;
+    question.text =
+        textOr(u"StornoConfirm"_s, u"Do you want to storno these selected invoice?"_s);
+    if (m_services.env.dialogs.Confirmation(question) != crYes)
+        return false;
+    if (row.issued.isValid() && row.issued > QDate::currentDate()) {
+        ConfirmationRequest future;
+        future.text = u"A jelenlegi dátum kisebb mint az érvénytelenítendő számla dátuma! "
+                      "Biztosan folytatja?"_s;
+        if (m_services.env.dialogs.Confirmation(future) != crYes) {
+            keepDisabled = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+InvoiceStornoResult InvoiceStorno::CreateStornoInvoice(const InvoiceStornoRow &row,
+                                                       const QString &reason)
+{
+    InvoiceEditorEnvironment &env = m_services.env;
+    TDataForm &data = env.data;
+    TConfig &config = env.config();
+    InvoiceStornoResult result;
+
+    // Nothing is asked about an invoice that is gone from the kinds that may be cancelled.
+    const int kind = std::max(0, data.GetInvoiceType(row.id, false));
+    if (kind != 0 && kind != 4) {
+        warn(alreadyCancelledText(), itWarning);
+        result.error = alreadyCancelledText();
+        return result;
+    }
+
+    // The output of the cancelling invoice and what it needs, before anything is written.
+    InvoiceOutputs outputs(env, m_services.delivery);
+    InvoiceOutputOptions options;
+    const bool printer = m_services.hasPrinter && m_services.hasPrinter();
+    options.printing = printer;
+    if (m_services.delivery) {
+        const int preference = data.GetCustomerPrintPreference(row.customerId);
+        options.remoteAllowed = preference == 0 || preference == 2;
+        options.eInvoiceOn = config.GetEInvoiceEnabled() == 1;
+        options.eInvoiceAllowed =
+            options.eInvoiceOn && CheckEInvoiceBase(data.DataBase, row.id, false);
+    }
+    InvoiceOutputChoice choice = outputs.ask(options);
+    if (!outputs.requirementsMet(choice, row.customerId))
+        return result;
+
+    InvoiceStornoSetup setup;
+    setup.userId = env.user.UserId >= 0 ? env.user.UserId : -1;
+    setup.userName = env.user.UserName;
+    setup.logCaption = textOr(u"CancelInvoiceButtonInformation"_s, u"Cancel invoice"_s);
+    setup.newCaption = textOr(u"NewCaption"_s, u"New"_s);
+    setup.reason = reason;
+    setup.orderNumberCaption = textOr(u"MegrSzamCaption"_s, u"Order number"_s);
+    // A one-stop-shop book's copy is never reported (the transaction knows the book).
+    setup.reported = m_services.takesPartInReporting && m_services.takesPartInReporting(row.id);
+    setup.stockSensitivity = env.rounding.BaseRoundData().Sensitivity;
+    setup.stockPrecisionLimit = config.GetRoundPrecisionLimit();
+    setup.keepStockAfterInventory = config.GetStockMovementException();
+    setup.inventoryBetween = [&data](const QDateTime &from, const QDateTime &to) {
+        return data.CheckInventoryByInterval(from, to);
+    };
+    setup.restoreDeposits = [&data](int sourceId, int currencyId, double factor) {
+        data.SetDepositByInvoice(sourceId, 1, currencyId, factor);
+    };
+    try {
+        InvoiceStornoTransaction transaction(data.DataBase);
+        result.stored = transaction.cancel(row.id, setup);
+    } catch (const InvoiceAlreadyCancelled &) {
+        result.error = alreadyCancelledText();
+        warn(result.error, itWarning);
+        return result;
+    } catch (const DepositInvoiceUsed &) {
+        result.error = textOr(u"StornoDepositInvoiceUsedWarning"_s,
+                              u"A later invoice has deducted this deposit invoice: cancel that "
+                              "invoice first."_s);
+        warn(result.error, itWarning);
+        return result;
+    } catch (const DbError &e) {
+        result.error = e.message();
+    } catch (const std::exception &e) {
+        result.error = QString::fromUtf8(e.what());
+    }
+    if (!result.error.isEmpty()) {
+        warn(textOr(u"StornoFailedError"_s, u"The invoice was not cancelled; nothing was "
+                                            "stored:"_s) +
+                 u'\r' + result.error,
+             itError);
+        return result;
+    }
+    result.cancelled = true;
+    const InvoiceStornoStored &stored = result.stored;
+
+    // After the commit: none of this undoes the cancellation.
+    try {
+        if (stored.stockGivenBack && stored.webshopStock && env.closeLinks.uploadWebshopStock)
+            env.closeLinks.uploadWebshopStock(stored.copyId, true);
+        if (choice.print && m_services.printerUsable) {
+            const QString name = config.GetPrinterName();
+            if (!m_services.printerUsable(name)) {
+                warn(textOr(u"PrinterNotAvailableWarning"_s, u"Printer is not available!"_s) +
+                         u'\r' + name,
+                     itWarning);
+                choice.print = false;
+            }
+        }
+        if (choice.remote || choice.eInvoice) {
+            result.output = outputs.deliver(stored.copyId, {false, choice.eInvoice, choice.remote});
+        } else if (choice.print && m_services.delivery) {
+            m_services.delivery->SzamlaNyomtatas(data.IsDepositedInvoice(false, stored.copyId),
+                                                 stored.copyId, true, ipkFirst, true);
+        } else if (choice.preview || choice.pdf) {
+            OutputIssuedInvoice(m_services.printing, {false, false, false, choice.preview,
+                                                      choice.pdf},
+                                stored.copyId, stored.copies);
+        }
+    } catch (const std::exception &e) {
+        warn(QString::fromUtf8(e.what()), itError);
+    }
+    if (stored.reported && m_services.reporting) {
+        if (InvoiceReportingHandler *reporting = m_services.reporting()) {
+            if (!config.GetQuilmoSimplifiedFeedback())
+                warn(u"Az eredeti számla el lett küldve a NAV-hoz, így az érvénytelenítője is "
+                     "lejelentésre kerül. A művelet kis időt vehet igénybe..."_s,
+                     itNAV);
+            reporting->InvoiceClosed(stored.copyId, stored.sourceId, true);
+        }
+    }
+    return result;
+}

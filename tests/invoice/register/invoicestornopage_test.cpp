@@ -1,0 +1,153 @@
+// Cancelling an invoice from the Queries tab of the real main window, offscreen: the storno
+// button, the invoice view in cancelling mode with its reason, the questions, and the list
+// afterwards; a list that no longer matches the database is refreshed instead.
+
+#include "tests/shell/shelltesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/register/ui/tinvoicequerypage.h"
+#include "invoice/register/ui/tinvoiceviewform.h"
+#include "shell/tmainform.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class InvoiceStornoPageTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const int huf = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
+        db().execute(u"UPDATE INVOICEBOOKS SET PREFIX='SZ', SUFFIX=2024, NUMBER=2 WHERE ID=1"_s);
+        for (int id : {1, 2}) {
+            db().execute(
+                u"INSERT INTO SZLAKIF (ID, SORSZAM, ELOTAG, UTOTAG, VEVOAZO, VEVONEV, VALUTAID, "
+                "ALAPVALUTAID, SZAMLATIP, INVOICECAST, EUROSZORZO, ROGZDAT, ROGZTIME, TELJDAT, "
+                "FIZHATIDO, FIZMOD, INVOICEBOOKID, FIZETVE, FIZETVEDATUM, LEZARVA, LEFTSYMBOL, "
+                "RIGHTSYMBOL, VEVOIRSZ, VEVOVAROS, VEVOCIM, SEPADDR, MEGJEGYZES) VALUES (?, ?, "
+                "'SZ', 2024, 0, ?, ?, ?, 0, 1, 1, '2024-01-10', '2024-01-10 09:00:00', "
+                "'2024-01-10', '2024-01-18', 'Készpénz', 1, 1, '2024-01-10', 1, '', 'Ft', '1111', "
+                "'Budapest', 'Fő utca 1.', 1, 'Eredeti')"_s,
+                {id, id, id == 1 ? u"Kovács Kft."_s : u"Abonyi Bt."_s, huf, huf});
+            db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, "
+                         "EGYSEGAR, AFA) VALUES (?, ?, 0, 'Termék', 1, 10000, 27)"_s,
+                         {100 + id, id});
+            db().execute(u"INSERT INTO INSTALMENT_INVOICE (ID, INVOICEID, PAYVALUE, PAYDATE) "
+                         "VALUES (?, ?, 12700, '2024-01-10')"_s,
+                         {200 + id, id});
+        }
+    }
+
+    TInvoiceQueryPage &openQueries(LedgoraApplication &app)
+    {
+        auto *frame = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+        EXPECT_NE(frame, nullptr);
+        app.MainForm()->show();
+        app.MainForm()->tabSheetHandler(true, u"MTsInvoice"_s, true);
+        auto *tabs = frame->findChild<QTabWidget *>(u"PcInvoice"_s);
+        tabs->setCurrentWidget(frame->findChild<QWidget *>(u"MTsInvoiceQuery"_s));
+        QApplication::processEvents();
+        return *frame->QueryPage();
+    }
+
+    QStringList informationTexts() const
+    {
+        QStringList texts;
+        for (const ScriptedDialogs::Shown &shown : m_dialogs.shown)
+            if (shown.kind == u"Information"_s)
+                texts.append(shown.text);
+        return texts;
+    }
+};
+
+TEST_F(InvoiceStornoPageTest, TheStornoButtonCancelsTheListedInvoiceWithTheReasonGiven)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    DataSet &list = app.DataForm()->SzlalistQ;
+    ASSERT_TRUE(list.locate(u"ID"_s, 1));
+    auto *storno = page.findChild<QPushButton *>(u"BuStorno"_s);
+    ASSERT_NE(storno, nullptr);
+    ASSERT_TRUE(storno->isEnabled());
+
+    // The cancellation is confirmed; no output is chosen.
+    m_dialogs.confirmationAnswers = {crYes};
+    m_dialogs.fallback = crNo;
+    QString window;
+    QTimer::singleShot(0, [&window] {
+        auto *view = qobject_cast<TInvoiceViewForm *>(QApplication::activeModalWidget());
+        if (!view)
+            return;
+        window = u"view"_s;
+        view->findChild<QPlainTextEdit *>(u"MeStornoMemo"_s)->setPlainText(u"Hibás ár"_s);
+        view->findChild<QPushButton *>(u"BuStorno"_s)->click();
+        if (view->isVisible()) {
+            window = u"still open"_s;
+            view->close();
+        }
+    });
+    storno->click();
+    EXPECT_EQ(window, u"view"_s);
+
+    EXPECT_EQ(db().scalar(u"SELECT SZAMLATIP FROM SZLAKIF WHERE ID=1"_s).toInt(), 2);
+    Cursor copy = db().openCursor(u"SELECT ID, SORSZAM, MEGJEGYZES, RENDELESSZAM FROM SZLAKIF "
+                                  "WHERE REFERENCEID=1 AND SZAMLATIP=1"_s);
+    ASSERT_TRUE(copy.next());
+    const int copyId = int(copy.toInt(0));
+    EXPECT_EQ(copy.toInt(1), 3);
+    EXPECT_EQ(copy.toString(2), u"Hibás ár"_s);
+    EXPECT_EQ(copy.toString(3), u"SZ000001/2024"_s);
+    EXPECT_EQ(db().scalar(u"SELECT PAYVALUE FROM INSTALMENT_INVOICE WHERE INVOICEID=?"_s, {copyId})
+                  .toDouble(),
+              -12700);
+    EXPECT_EQ(userLogTexts(0).filter(u"SZ000001/2024  |  "_s).size(), 1);
+    // The list was built again: the copy is listed, and the cancelled invoice cannot be
+    // cancelled again.
+    EXPECT_TRUE(list.locate(u"ID"_s, copyId));
+    ASSERT_TRUE(list.locate(u"ID"_s, 1));
+    page.SetListActionStates();
+    EXPECT_FALSE(storno->isEnabled());
+}
+
+TEST_F(InvoiceStornoPageTest, AListOlderThanTheDatabaseIsRefreshedInsteadOfCancelling)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    DataSet &list = app.DataForm()->SzlalistQ;
+    ASSERT_TRUE(list.locate(u"ID"_s, 2));
+    // Another workstation cancelled it meanwhile.
+    db().execute(u"UPDATE SZLAKIF SET SZAMLATIP=2 WHERE ID=2"_s);
+    bool windowOpened = false;
+    QTimer::singleShot(0, [&windowOpened] {
+        if (QWidget *window = QApplication::activeModalWidget()) {
+            windowOpened = true;
+            window->close();
+        }
+    });
+    page.findChild<QPushButton *>(u"BuStorno"_s)->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(windowOpened);
+    EXPECT_TRUE(informationTexts().contains(
+        u"A kiválasztott számla típusa eltérő az adatbázisban és a számlalistában! "
+        "Automatikusan le fog futni egy listafrissítés!"_s));
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE REFERENCEID=2"_s).toInt(), 0);
+    // The refreshed list shows it cancelled.
+    ASSERT_TRUE(list.locate(u"ID"_s, 2));
+    EXPECT_EQ(list.fieldByName(u"SZAMLATIP"_s).asInteger(), 2);
+}
+
+} // namespace
