@@ -107,6 +107,10 @@ struct InvoiceFrameServices
     // The main window's till receipt, imported invoice and documents being invoiced, as the
     // invoice close reads and clears them (the page adds its own webshop stock upload).
     InvoiceCloseLinks closeLinks = {};
+    // The save dialog of the register lists' exports (title, proposed name, filter); the chosen
+    // path, empty when cancelled. Unset: the platform's save dialog.
+    std::function<QString(const QString &title, const QString &proposed, const QString &filter)>
+        saveFileName = {};
 };
 
 // The invoice page of the main window: the tabs "Invoice" (the invoice editor), "Deposit
@@ -318,6 +322,9 @@ private:
     InvoiceListPrinting &listPrinting();
     void ShowListedInvoice();
     void buildReceivablesPanel();
+    // The reporting, product-fee and reverse-charge lists of the query tree
+    // (tinvoiceframestorno.cpp).
+    void buildRegisterListPanels();
     void buildDisplays();
     void buildFieldLabels();
     void setFieldLabelTexts(const TKorvProvider &texts);

@@ -40,6 +40,7 @@ void TInvoiceFrame::buildQueryPage()
     m_queryPage = new TInvoiceQueryPage(std::move(services), ui.MTsInvoiceQuery);
     ui.MTsInvoiceQuery->layout()->addWidget(m_queryPage);
     buildReceivablesPanel();
+    buildRegisterListPanels();
 }
 
 void TInvoiceFrame::buildReceivablesPanel()

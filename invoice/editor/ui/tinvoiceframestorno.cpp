@@ -1,13 +1,16 @@
-// The invoice page's cancellation of the list's current invoice: the checks, the invoice view
-// in cancelling mode and, behind its storno button, the cancellation itself.
+// The invoice page's cancellation of the list's current invoice (the checks, the invoice view
+// in cancelling mode and, behind its storno button, the cancellation itself), and the register's
+// side lists of the query tree.
 #include "invoice/editor/ui/tinvoiceframe.h"
 
 #include "invoice/editor/invoiceclose.h"
 #include "invoice/editor/invoicedraftlifecycle.h"
 #include "invoice/editor/invoiceeditor.h"
+#include "invoice/editor/invoicequilmoreporting.h"
 #include "invoice/editor/invoicereporting.h"
 #include "invoice/register/invoicelistrows.h"
 #include "invoice/register/invoicestorno.h"
+#include "invoice/register/ui/registerlistpanels.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/register/ui/tinvoiceviewform.h"
 
@@ -80,4 +83,26 @@ void TInvoiceFrame::StornoListedInvoice()
         view.exec();
     }
     m_queryPage->BuRefreshInvoiceListClick();
+}
+
+void TInvoiceFrame::buildRegisterListPanels()
+{
+    if (!m_queryPage)
+        return;
+    RegisterListPanelServices services{m_services.data, m_services.dialogs, *Provider(),
+                                       m_services.config};
+    services.saveFileName = m_services.saveFileName;
+    services.reporting = [this]() -> QuilmoReporting * {
+        auto *quilmo = dynamic_cast<InvoiceQuilmoReporting *>(&m_editor->reporting());
+        return quilmo ? &quilmo->operations() : nullptr;
+    };
+    auto *reporting = new TReportingListPanel(services);
+    m_queryPage->setNodePanel(TInvoiceQueryPage::ReportingListNode, reporting,
+                              [reporting] { reporting->refresh(); });
+    m_queryPage->setNodePanel(TInvoiceQueryPage::FeeListNode, new TFeeListPanel(services));
+    auto *reverse = new TReverseChargeListPanel(services);
+    m_queryPage->setNodePanel(TInvoiceQueryPage::ReverseChargeNode, reverse, [this, reverse] {
+        if (!m_services.data.ConverseVatPayListQ.isActive())
+            reverse->refresh();
+    });
 }

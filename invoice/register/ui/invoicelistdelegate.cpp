@@ -40,6 +40,8 @@ const QHash<QString, Glyph> &glyphs()
         {u"IM_RemotePrint_Received"_s, {0x00A000, u"R"_s, false}},
         {u"IM_RWarranty_ON"_s, {0x0080FF, u"V"_s, true}},
         {u"IM_ksINPROGRESS"_s, {0x00C0E0, u"…"_s, true}},
+        {u"IM_ksWAITING"_s, {0x808080, u"…"_s, true}},
+        {u"IM_ksERROR"_s, {0x0000FF, u"!"_s, true}},
         {u"IM_ksDONE"_s, {0x00A000, u"✓"_s, true}},
         {u"IM_ksABORTED"_s, {0x0000C0, u"✕"_s, true}},
         {u"IM_ksDONEW"_s, {0x0080FF, u"!"_s, true}},

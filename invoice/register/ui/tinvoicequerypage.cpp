@@ -151,6 +151,23 @@ void TInvoiceQueryPage::TvQueryChange()
     const int node = ui.TvQuery->indexOfTopLevelItem(current);
     ui.PaTreeDisplay->setText(current->text(0));
     ui.Panels->setCurrentIndex(node);
+    if (const std::function<void()> chosen = m_nodeChosen.value(node))
+        chosen();
+}
+
+void TInvoiceQueryPage::setNodePanel(int node, QWidget *panel, std::function<void()> chosen)
+{
+    if (node <= 0 || node >= ui.Panels->count() || node == ReceivablesNode)
+        return;
+    QWidget *old = ui.Panels->widget(node);
+    const bool shown = ui.Panels->currentIndex() == node;
+    ui.Panels->removeWidget(old);
+    ui.later.removeAll(qobject_cast<QLabel *>(old));
+    old->deleteLater();
+    ui.Panels->insertWidget(node, panel);
+    m_nodeChosen.insert(node, std::move(chosen));
+    if (shown)
+        ui.Panels->setCurrentIndex(node);
 }
 
 void TInvoiceQueryPage::setReceivablesPanel(QWidget *panel)

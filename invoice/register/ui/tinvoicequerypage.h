@@ -5,6 +5,7 @@
 #include "foundation/shared/mainparams.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
@@ -94,6 +95,12 @@ public:
     void ReleaseDataModule();
     // The receivables panel, shown at the tree's sixth node.
     void setReceivablesPanel(QWidget *panel);
+    // The panel of another node of the tree (until set, the node says it comes in a later
+    // release); chosen runs each time the node is chosen.
+    static constexpr int ReportingListNode = 10;
+    static constexpr int FeeListNode = 8;
+    static constexpr int ReverseChargeNode = 9;
+    void setNodePanel(int node, QWidget *panel, std::function<void()> chosen = {});
     // Texts of the page in the current language.
     void applyTexts();
 
@@ -180,6 +187,7 @@ private:
     qint64 m_lastBuildMs = 0;
     QWidget *m_receivables = nullptr;
     QWidget *m_receivablesHolder = nullptr;
+    QHash<int, std::function<void()>> m_nodeChosen;
 
     struct
     {

@@ -1,0 +1,213 @@
+#include "invoice/register/registerlists.h"
+
+#include "foundation/dataset/dataset.h"
+#include "foundation/db/sqlliteral.h"
+#include "foundation/formats/tcsvparser.h"
+
+#include <QSaveFile>
+
+using namespace Qt::StringLiterals;
+
+namespace RegisterLists {
+
+namespace {
+
+// "column BETWEEN 'first 00:00:00' AND 'last 23:59:59'"; a reversed range means the same days.
+QString between(const QString &column, const QDate &from, const QDate &to)
+{
+    return u"%1 BETWEEN %2 AND %3"_s.arg(
+        column, SqlLiteral::dateTime(QDateTime(std::min(from, to), QTime(0, 0))),
+        SqlLiteral::dateTime(QDateTime(std::max(from, to), QTime(23, 59, 59))));
+}
+
+QString dayRange(const QString &column, const QDate &from, const QDate &to)
+{
+    return u" AND (%1) "_s.arg(between(column, from, to));
+}
+
+int intOrZero(const QVariant &value)
+{
+    return value.isNull() || !value.isValid() ? 0 : value.toInt();
+}
+
+// The fee rows of the lines of the issued invoices that the condition selects.
+QString invoiceLines(const QString &condition)
+{
+    return u"AND (SZ.SZLAKITID IN (SELECT ID FROM SZLAKIT WHERE SZAMLAAZO IN (SELECT ID FROM "
+           "SZLAKIF WHERE %1))) "_s.arg(condition);
+}
+
+} // namespace
+
+QString reportingListSql(const ReportingListFilter &filter)
+{
+    QString sql =
+        u"SELECT F.ID, F.SORSZAM, F.ELOTAG, F.UTOTAG, F.VEVONEV, F.ROGZDAT, F.QUILMOSTATUS, "
+        "F.QUILMOINNERSTATUS, F.QUILMOSOLVEDBYUSER, (SELECT FIRST 1 KT.TRANSACTIONID FROM "
+        "INVOICESOFQUILMOTRANSACTION IOT JOIN QUILMOTRANSACTIONS KT ON KT.ID = IOT.TRANSACTIONID "
+        "WHERE IOT.INVOICEID = F.ID ORDER BY KT.ID DESC) TRANSACTIONID FROM SZLAKIF F WHERE "
+        "(((F.QUILMOINNERSTATUS > 0) AND (F.QUILMOINNERSTATUS <> 27)) OR (F.QUILMOSTATUS > 0)) "_s;
+    if (filter.hideDone)
+        sql += u" AND ((F.QUILMOSTATUS IS NULL) OR (F.QUILMOSTATUS IN (1, 2, 5, 4)) OR "
+               "((F.QUILMOSTATUS = 3) AND (F.QUILMOINNERSTATUS = 4))) "_s;
+    if (filter.hideSolved)
+        sql += u" AND ((F.QUILMOSOLVEDBYUSER <> 1) OR (F.QUILMOSOLVEDBYUSER IS NULL)) "_s;
+    if (filter.dateOn)
+        sql += dayRange(u"F.ROGZDAT"_s, filter.from, filter.to);
+    return sql + u"ORDER BY F.ROGZTIME, F.ID"_s;
+}
+
+bool solvedMarkAllowed(const QVariant &status, const QVariant &innerStatus)
+{
+    return intOrZero(status) == 4 || intOrZero(innerStatus) == 4;
+}
+
+QString reportingPicture(const QVariant &status, const QVariant &innerStatus)
+{
+    const int inner = intOrZero(innerStatus);
+    switch (intOrZero(status)) {
+    case 1:
+    case 2:
+    case 5:
+        return u"IM_ksINPROGRESS"_s;
+    case 3:
+        return inner == 4 ? u"IM_ksDONEW"_s : u"IM_ksDONE"_s;
+    case 4:
+        return u"IM_ksABORTED"_s;
+    default:
+        break;
+    }
+    // Not yet at the authority: waiting, failed or sent without an answer.
+    switch (inner) {
+    case 1:
+        return u"IM_ksWAITING"_s;
+    case 2:
+        return u"IM_ksERROR"_s;
+    case 3:
+        return u"IM_ksINPROGRESS"_s;
+    default:
+        return {};
+    }
+}
+
+QString feeListSql(const FeeListFilter &filter)
+{
+    QString conditions;
+    if (filter.dateOn)
+        conditions += invoiceLines(between(u"TELJDAT"_s, filter.from, filter.to));
+    if (filter.productOn)
+        conditions += u"AND (SZ.SZLAKITID IN (SELECT ID FROM SZLAKIT WHERE CIKKAZO=%1)) "_s.arg(
+            SqlLiteral::integer(filter.productId));
+    if (filter.customerOn)
+        conditions += invoiceLines(u"VEVOAZO=%1"_s.arg(SqlLiteral::integer(filter.customerId)));
+    conditions += invoiceLines(u"VALUTAID=%1"_s.arg(SqlLiteral::integer(filter.currencyId)));
+    conditions += invoiceLines(u"SZAMLATIP IN (0,4)"_s);
+    if (filter.kind == 1)
+        conditions += u"AND (CODEKIND <> 3) "_s;
+    else if (filter.kind == 2)
+        conditions += u"AND (CODEKIND = 3) "_s;
+    const QString pieces = u"(SELECT MENNYISEG FROM SZLAKIT WHERE ID=SZ.SZLAKITID)"_s;
+    static const char16_t *const orders[] = {
+        u" ORDER BY SZ.ENVFEECODE", u" ORDER BY SZ.NAME",
+        u" ORDER BY SUM(SZ.QUANTITY*(SELECT MENNYISEG FROM SZLAKIT WHERE ID=SZ.SZLAKITID))",
+        u" ORDER BY SUM(SZ.QUANTITY*(SELECT MENNYISEG FROM SZLAKIT WHERE "
+        u"ID=SZ.SZLAKITID)*CHARGES*((TAX/100)+1))"};
+    const int order = filter.order >= 0 && filter.order < 4 ? filter.order : 0;
+    return u"SELECT SZ.ENVFEEID, SZ.ENVFEECODE, SZ.NAME, C.CODEKIND, C.CODETYPE, SUM(%1) "
+           "SUMPIECES, SUM(SZ.QUANTITY*%1) SUMQUANTITY, SUM(SZ.QUANTITY*%1*SZ.CHARGES) "
+           "SUMCHARGES, SUM(SZ.QUANTITY*%1*SZ.CHARGES*((TAX/100))) SUMCHARGESTAX, "
+           "SUM(SZ.QUANTITY*%1*SZ.CHARGES*((TAX/100)+1)) SUMBRUTTOCHARGES FROM SZLAKIT_ENVFEE "
+           "SZ, ENVFEECODES C WHERE SZ.ENVFEEID = C.ID "_s.arg(pieces) +
+           conditions +
+           u"GROUP BY SZ.ENVFEEID, SZ.ENVFEECODE, SZ.NAME, C.CODEKIND, C.CODETYPE"_s +
+           QString::fromUtf16(orders[order]);
+}
+
+QString feeExportFileName(const FeeListFilter &filter, const QString &productName,
+                          const QString &customerName, const QString &currencyText)
+{
+    static const char *const prefixes[] = {"Termekdij+EPRdij", "Termekdij", "EPRdij"};
+    QString name = QString::fromLatin1(prefixes[filter.kind >= 0 && filter.kind < 3 ? filter.kind : 0]);
+    if (filter.dateOn)
+        name += u'_' + filter.from.toString(u"yyyy.MM.dd"_s) + u'-' +
+                filter.to.toString(u"yyyy.MM.dd"_s);
+    if (filter.productOn)
+        name += u'_' + productName;
+    if (filter.customerOn)
+        name += u'_' + customerName;
+    name += u'_' + currencyText;
+    return safeFileNamePart(name) + u".csv"_s;
+}
+
+QString reverseChargeSql(const ReverseChargeFilter &filter)
+{
+    static const char16_t *const orders[] = {
+        u" ORDER BY H.TELJDAT", u" ORDER BY UPPER(H.VEVONEV)", u" ORDER BY I.CIKKNEV",
+        u" ORDER BY SUMWEIGHT", u" ORDER BY TAXBASE"};
+    const int order = filter.order >= 0 && filter.order < 5 ? filter.order : 2;
+    // The tax base is stated in forints: the invoice currency's value at the invoice's rate.
+    QString sql =
+        u"SELECT H.VEVONEV, H.VEVOADOSZAM, H.TELJDAT, H.ELOTAG, H.SORSZAM, H.UTOTAG, I.CIKKNEV, "
+        "I.SZJ, SUM(I.UNITWEIGHT * I.MENNYISEG) SUMWEIGHT, SUM(I.EGYSEGAR * I.MENNYISEG * "
+        "(CASE WHEN COALESCE(H.HUFMULTIPLIER, 0) = 0 THEN 1 ELSE H.HUFMULTIPLIER END) / "
+        "(CASE WHEN COALESCE(H.EUROSZORZO, 0) = 0 THEN 1 ELSE H.EUROSZORZO END)) TAXBASE FROM "
+        "SZLAKIF H JOIN SZLAKIT I ON (H.ID=I.SZAMLAAZO) WHERE I.AFAAZO = -100"_s;
+    if (filter.dateOn)
+        sql += dayRange(u"H.TELJDAT"_s, filter.from, filter.to);
+    return sql +
+           u" GROUP BY I.SZJ, H.TELJDAT, H.VEVOADOSZAM, H.VEVONEV, H.ELOTAG, H.SORSZAM, "
+           "H.UTOTAG, I.CIKKNEV"_s +
+           QString::fromUtf16(orders[order]);
+}
+
+QString reverseChargeExportFileName(const QDate &from, const QDate &to)
+{
+    return u"FORDITOTT_AFAS_LISTA_"_s + from.toString(u"yyyyMMdd"_s) + u'_' +
+           to.toString(u"yyyyMMdd"_s) + u".csv"_s;
+}
+
+QString safeFileNamePart(const QString &text)
+{
+    QString safe;
+    safe.reserve(text.size());
+    for (const QChar c : text) {
+        const bool unfit = c.unicode() < 0x20 || c.unicode() == 0x7F ||
+                           u"/\\:*?\"<>|"_s.contains(c);
+        safe.append(unfit ? u'_' : c);
+    }
+    while (safe.startsWith(u'.'))
+        safe.remove(0, 1);
+    return safe.isEmpty() ? u"_"_s : safe;
+}
+
+bool exportCsv(DataSet &list, const QString &fileName, QChar delimiter,
+               const QStringList &fields, QString &error)
+{
+    if (fileName.isEmpty()) {
+        error = u"No file was named."_s;
+        return false;
+    }
+    // The writer says nothing of a file it cannot make: tried first, left untouched.
+    {
+        QSaveFile probe(fileName);
+        if (!probe.open(QIODevice::WriteOnly)) {
+            error = probe.errorString();
+            return false;
+        }
+        probe.cancelWriting();
+    }
+    TCSVParser writer;
+    writer.FDelimiter = delimiter;
+    writer.FStringMarker = u'"';
+    writer.FDateFormat = u"yyyy-mm-dd"_s;
+    writer.HeaderList = fields;
+    try {
+        writer.GenerateCSVFile(fileName, list, false, true, false);
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
+}
+
+} // namespace RegisterLists

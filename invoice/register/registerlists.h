@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class DataSet;
+
+// The side lists of the invoice register: the online reporting list, the product-fee list and
+// the reverse-charge list; their statements, rules and the CSV export they share.
+namespace RegisterLists {
+
+// The online reporting list: every invoice with a reporting state (waiting, failed, sent, done,
+// aborted), one row each with the transaction id of its latest submission, none of a
+// one-stop-shop book; in order of recording.
+struct ReportingListFilter
+{
+    bool hideDone = false;   // hides invoices reported without warning
+    bool hideSolved = false; // hides invoices the user marked solved
+    bool dateOn = false;
+    QDate from, to; // issue dates, whole days
+};
+QString reportingListSql(const ReportingListFilter &filter);
+// The solved mark may be set on an aborted invoice or one reported with messages.
+bool solvedMarkAllowed(const QVariant &status, const QVariant &innerStatus);
+// The picture of a row's state (a name of the register's painted glyphs); empty: none.
+QString reportingPicture(const QVariant &status, const QVariant &innerStatus);
+
+// The product-fee list: the fees charged on the lines of normal and correcting invoices, summed
+// per fee code.
+struct FeeListFilter
+{
+    bool dateOn = false;
+    QDate from, to; // fulfilment dates, whole days
+    bool productOn = false;
+    int productId = -1;
+    bool customerOn = false;
+    int customerId = -1;
+    int currencyId = 0;
+    int kind = 0;  // 0 product fee and EPR, 1 product fee only, 2 EPR only
+    int order = 0; // 0 code, 1 name, 2 quantity, 3 value
+};
+QString feeListSql(const FeeListFilter &filter);
+// The proposed file name of the fee list's export.
+QString feeExportFileName(const FeeListFilter &filter, const QString &productName,
+                          const QString &customerName, const QString &currencyText);
+
+// The reverse-charge list: the reverse-charge lines (VAT key -100) of invoices of every kind,
+// summed per invoice, product and customs tariff number; the tax base in forints.
+struct ReverseChargeFilter
+{
+    bool dateOn = false;
+    QDate from, to;
+    int order = 2; // 0 fulfilment, 1 customer, 2 product, 3 weight, 4 tax base
+};
+QString reverseChargeSql(const ReverseChargeFilter &filter);
+QString reverseChargeExportFileName(const QDate &from, const QDate &to);
+
+// A name given by the user's data made fit to stand in a file name in the proposed folder:
+// path separators, characters a file name cannot hold and control characters become "_", and
+// a leading dot goes, so the file stays in its folder and is not hidden.
+QString safeFileNamePart(const QString &text);
+
+// Writes the list as a CSV file (a header of the fields' display labels, one line per row in
+// Windows-1250 with CR LF): the fields in their order, the delimiter given, dates
+// "yyyy-mm-dd". False, with the reason, when the file could not be written; the file is then
+// as it was before.
+bool exportCsv(DataSet &list, const QString &fileName, QChar delimiter,
+               const QStringList &fields, QString &error);
+
+} // namespace RegisterLists

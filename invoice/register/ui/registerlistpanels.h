@@ -1,0 +1,164 @@
+#pragma once
+
+#include "invoice/register/registerlists.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class DataSet;
+class DialogService;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QuilmoReporting;
+class TConfig;
+class TDataForm;
+class TKorvProvider;
+class TKvDBGridXE;
+
+// What the register's side lists work with.
+struct RegisterListPanelServices
+{
+    TDataForm &data;
+    DialogService &dialogs;
+    const TKorvProvider &texts;
+    std::function<TConfig &()> config;
+    // The save dialog with its title, the proposed file name and the filter; the chosen path,
+    // empty when cancelled. Unset: the platform's save dialog in the user's documents folder.
+    std::function<QString(const QString &title, const QString &proposed, const QString &filter)>
+        saveFileName = {};
+    // The page's reporting operations (the handler and its windows); unset: no reporting, and
+    // the reporting list's actions stay disabled.
+    std::function<QuilmoReporting *()> reporting = {};
+};
+
+// Shared by the panels: the save dialog, the CSV export with its messages.
+class RegisterListPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    RegisterListPanel(RegisterListPanelServices services, QWidget *parent);
+
+    // Builds the list again from the filters.
+    virtual void refresh() = 0;
+
+protected:
+    QString text(const QString &key, const QString &fallback) const;
+    // Asks for the file (none: false, nothing written) and writes the list; the success or the
+    // failure is told unless quiet. True when written.
+    bool exportList(DataSet &list, const QString &title, const QString &proposed, QChar delimiter,
+                    const QStringList &fields, bool quiet = false);
+    // Opens the list over the statement, back at the row of the id kept (else the last row).
+    void openList(DataSet &list, const QString &sql, const QString &keyField);
+    QPushButton *button(const QString &name, const QString &caption);
+    TKvDBGridXE *grid(const QString &name);
+
+    RegisterListPanelServices m_services;
+};
+
+// The online reporting list (the query tree's reporting node): every invoice with its
+// reporting state, waiting and failed ones too; send, send all waiting, status queries, status
+// details, the solved mark and the CSV export.
+class TReportingListPanel : public RegisterListPanel
+{
+    Q_OBJECT
+public:
+    TReportingListPanel(RegisterListPanelServices services, QWidget *parent = nullptr);
+    ~TReportingListPanel() override;
+
+    void refresh() override;
+    RegisterLists::ReportingListFilter filter() const;
+    void BuQUILMOUploadClick();
+    void BuQUILMOUploadAllClick();
+    void BuQUILMOOnlineRefreshClick();
+    void BuQUILMOStatusDetailClick();
+    void BuQUILMOSolvedByUserClick();
+    bool BuQUILMOListExportClick();
+    void rowChanged();
+
+private:
+    bool refuseEmpty();
+    int currentId() const;
+    QString currentNumber() const;
+
+    struct
+    {
+        QCheckBox *ChbHideQuilmoDoneInvoicesOnList = nullptr;
+        QCheckBox *ChbHideQuilmoSolvedByUserInvoicesOnList = nullptr;
+        QCheckBox *ChbQUILMOList_DateFilter = nullptr;
+        QDateEdit *DtpQUILMOList_BeginDate = nullptr;
+        QDateEdit *DtpQUILMOList_EndDate = nullptr;
+        QCheckBox *ChbQUILMO_RefreshWithCheckInterruptedInvoices = nullptr;
+        TKvDBGridXE *DbgQUILMOList = nullptr;
+        QPushButton *BuRefrshQUILMOList = nullptr;
+        QPushButton *BuQUILMOOnlineRefresh = nullptr;
+        QPushButton *BuQUILMOUpload = nullptr;
+        QPushButton *BuQUILMOUploadAll = nullptr;
+        QPushButton *BuQUILMOStatusDetail = nullptr;
+        QPushButton *BuQUILMOSolvedByUser = nullptr;
+        QPushButton *BuQUILMOListExport = nullptr;
+    } ui;
+};
+
+// The product-fee list and the reverse-charge list with their filters and CSV exports.
+class TFeeListPanel : public RegisterListPanel
+{
+    Q_OBJECT
+public:
+    TFeeListPanel(RegisterListPanelServices services, QWidget *parent = nullptr);
+    ~TFeeListPanel() override;
+
+    void refresh() override;
+    RegisterLists::FeeListFilter filter() const;
+    bool ExportEnvFeeList();
+    // The chosen product and customer, as their choice boxes hold them.
+    void setProduct(int id, const QString &name);
+    void setCustomer(int id, const QString &name);
+
+private:
+    int m_productId = -1;
+    int m_customerId = -1;
+    struct
+    {
+        QCheckBox *DtpEnvFeeQByCodeDateFilter = nullptr;
+        QDateEdit *DtpEnvFeeQByCodeBeginDate = nullptr;
+        QDateEdit *DtpEnvFeeQByCodeEndDate = nullptr;
+        QCheckBox *ChbEnvFeeQByCodeProductFilter = nullptr;
+        QLineEdit *EdEnvFeeQByCodeProductFilter = nullptr;
+        QCheckBox *ChbEnvFeeQByCodeCustomerFilter = nullptr;
+        QLineEdit *EdEnvFeeQByCodeCustomerFilter = nullptr;
+        QComboBox *CbEnvFeeQByCodeCurrencyFilter = nullptr;
+        QComboBox *CobEnvFeeListTypeFilter = nullptr;
+        QComboBox *CobOrder_EnvFeeList = nullptr;
+        TKvDBGridXE *KvDBGridXE1 = nullptr;
+        QPushButton *BuRefreshEnvFeeCodeList = nullptr;
+        QPushButton *BuExportEnvFeeEPRList = nullptr;
+    } ui;
+};
+
+class TReverseChargeListPanel : public RegisterListPanel
+{
+    Q_OBJECT
+public:
+    TReverseChargeListPanel(RegisterListPanelServices services, QWidget *parent = nullptr);
+    ~TReverseChargeListPanel() override;
+
+    void refresh() override;
+    RegisterLists::ReverseChargeFilter filter() const;
+    bool ExportReverseChargeList();
+
+private:
+    struct
+    {
+        QCheckBox *ChbConverseVatPayListDateFilter = nullptr;
+        QDateEdit *DtpConverseVatPayListBeginDate = nullptr;
+        QDateEdit *DtpConverseVatPayListEndDate = nullptr;
+        QComboBox *CobOrder_ConverseVatPayList = nullptr;
+        TKvDBGridXE *DbgConverseVatPayList = nullptr;
+        QPushButton *BuRefreshConverseVatPayList = nullptr;
+        QPushButton *BuConverseVatPayListExport = nullptr;
+    } ui;
+};

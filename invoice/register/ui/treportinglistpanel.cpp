@@ -1,0 +1,404 @@
+// The register's side lists: the shared export and list opening, and the online reporting list.
+#include "invoice/register/ui/registerlistpanels.h"
+
+#include "invoice/register/ui/invoicelistdelegate.h"
+
+#include "data/datamodule/fieldreaders.h"
+#include "data/datamodule/tdataform.h"
+#include "foundation/dataset/provider.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/namedwidget.h"
+#include "foundation/ui/slotguard.h"
+#include "foundation/ui/tkvdbgridxe.h"
+#include "reporting/quilmoreporting.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+RegisterListPanel::RegisterListPanel(RegisterListPanelServices services, QWidget *parent)
+    : QWidget(parent)
+    , m_services(std::move(services))
+{}
+
+QString RegisterListPanel::text(const QString &key, const QString &fallback) const
+{
+    const QString value = m_services.texts.GetValue(key);
+    return value.isEmpty() ? fallback : value;
+}
+
+QPushButton *RegisterListPanel::button(const QString &name, const QString &caption)
+{
+    auto *created = namedWidget<QPushButton>(this, name);
+    created->setText(caption);
+    return created;
+}
+
+TKvDBGridXE *RegisterListPanel::grid(const QString &name)
+{
+    auto *created = namedWidget<TKvDBGridXE>(this, name);
+    created->setOptions(dgTitles | dgColLines | dgRowLines | dgRowSelect);
+    return created;
+}
+
+void RegisterListPanel::openList(DataSet &list, const QString &sql, const QString &keyField)
+{
+    const QVariant kept = list.isActive() && !list.isEmpty() ? list.fieldByName(keyField).value()
+                                                             : QVariant();
+    if (list.isActive())
+        list.close();
+    auto *provider = dynamic_cast<QueryProvider *>(list.provider());
+    if (!provider)
+        throw std::logic_error("the register list has no query");
+    provider->setCommandText(sql);
+    list.open();
+    if (kept.isNull() || !list.locate(keyField, kept))
+        list.last();
+}
+
+bool RegisterListPanel::exportList(DataSet &list, const QString &title, const QString &proposed,
+                                   QChar delimiter, const QStringList &fields, bool quiet)
+{
+    const QString filter = u"CSV file (*.csv)"_s;
+    QString path;
+    if (m_services.saveFileName) {
+        path = m_services.saveFileName(title, proposed, filter);
+    } else {
+        const QString folder =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        path = QFileDialog::getSaveFileName(this, title, QDir(folder).filePath(proposed), filter);
+    }
+    if (path.isEmpty())
+        return false;
+    QString error;
+    const bool written = list.isActive() && RegisterLists::exportCsv(list, path, delimiter,
+                                                                     fields, error);
+    if (quiet && written)
+        return true;
+    if (written)
+        m_services.dialogs.Information(u"Az export sikerült!"_s, false, itOK);
+    else
+        m_services.dialogs.Information(u"Hiba történt az export során!"_s +
+                                           (error.isEmpty() ? QString() : u"\r"_s + error),
+                                       false, itError);
+    return written;
+}
+
+namespace {
+
+QCheckBox *checkBox(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *box = namedWidget<QCheckBox>(parent, name);
+    box->setText(caption);
+    return box;
+}
+
+QDateEdit *dateEdit(QWidget *parent, const QString &name, const QDate &date)
+{
+    auto *edit = namedWidget<QDateEdit>(parent, name);
+    edit->setCalendarPopup(true);
+    edit->setDate(date);
+    return edit;
+}
+
+// The columns (field, width, title: empty for the field's label).
+struct Column
+{
+    QString field;
+    int width;
+    QString title;
+};
+
+void setGridColumns(TKvDBGridXE *grid, const QList<Column> &columns, int stretched)
+{
+    QList<GridColumn> gridColumns;
+    QList<int> widths;
+    for (const auto &[field, width, title] : columns) {
+        GridColumn column;
+        column.fieldName = field;
+        column.title = title;
+        column.readOnly = true;
+        gridColumns.append(column);
+        widths.append(width);
+    }
+    grid->setColumns(gridColumns);
+    grid->setColumnWidths(widths);
+    grid->setStrechedColumnIndex(stretched);
+}
+
+} // namespace
+
+TReportingListPanel::TReportingListPanel(RegisterListPanelServices services, QWidget *parent)
+    : RegisterListPanel(std::move(services), parent)
+{
+    setObjectName(u"TREEPaQUILMOList"_s);
+    TConfig &config = m_services.config();
+    auto *layout = new QVBoxLayout(this);
+    auto *filters = new QHBoxLayout;
+    ui.ChbHideQuilmoDoneInvoicesOnList = checkBox(this, u"ChbHideQuilmoDoneInvoicesOnList"_s,
+                                                  u"Sikeresen lejelentett számlák elrejtése"_s);
+    ui.ChbHideQuilmoSolvedByUserInvoicesOnList =
+        checkBox(this, u"ChbHideQuilmoSolvedByUserInvoicesOnList"_s,
+                 u"\"Megoldott\"-ra állított számlák elrejtése"_s);
+    ui.ChbQUILMOList_DateFilter = checkBox(this, u"ChbQUILMOList_DateFilter"_s, u"Dátumhatárok"_s);
+    const QDate today = QDate::currentDate();
+    ui.DtpQUILMOList_BeginDate = dateEdit(this, u"DtpQUILMOList_BeginDate"_s, today.addDays(-90));
+    ui.DtpQUILMOList_EndDate = dateEdit(this, u"DtpQUILMOList_EndDate"_s, today);
+    ui.ChbQUILMO_RefreshWithCheckInterruptedInvoices =
+        checkBox(this, u"ChbQUILMO_RefreshWithCheckInterruptedInvoices"_s, QString());
+    ui.ChbQUILMO_RefreshWithCheckInterruptedInvoices->setToolTip(
+        u"Lejelentés közben esetlegesen megakadt számlák ellenőrzése a frissítés előtt"_s);
+    ui.ChbHideQuilmoDoneInvoicesOnList->setChecked(config.GetHideQuilmoDoneInvoicesOnList());
+    ui.ChbHideQuilmoSolvedByUserInvoicesOnList->setChecked(
+        config.GetHideQuilmoSolvedByUserInvoicesOnList());
+    ui.ChbQUILMOList_DateFilter->setChecked(config.GetDateFilterOnQuilmoList());
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             ui.ChbHideQuilmoDoneInvoicesOnList, ui.ChbHideQuilmoSolvedByUserInvoicesOnList,
+             ui.ChbQUILMOList_DateFilter, ui.DtpQUILMOList_BeginDate, ui.DtpQUILMOList_EndDate})
+        filters->addWidget(w);
+    filters->addStretch();
+    layout->addLayout(filters);
+
+    ui.DbgQUILMOList = grid(u"DbgQUILMOList"_s);
+    setGridColumns(ui.DbgQUILMOList,
+                   // The first and the last column are painted: no field's text under them.
+                   {{u"StatusPicture"_s, 18, u"?"_s},
+                    {u"FullSorszam"_s, 110, {}},
+                    {u"ROGZDAT"_s, 100, {}},
+                    {u"VEVONEV"_s, 637, {}},
+                    {u"StatusByLanguage"_s, 270, {}},
+                    {u"TRANSACTIONID"_s, 150, {}},
+                    {u"SolvedMark"_s, 100, u"Felh. megoldott"_s}},
+                   3);
+    ui.DbgQUILMOList->setDataSet(&m_services.data.QUILMOListQ);
+    // The state as a picture, the solved mark as its caption and picture, the row's font by
+    // its display status.
+    ui.DbgQUILMOList->OnDrawColumnCell = [this](const TKvGridDrawCell &cell) {
+        const QVariant status = cell.value(u"QUILMOSTATUS"_s);
+        const QVariant inner = cell.value(u"QUILMOINNERSTATUS"_s);
+        const bool solved = cell.value(u"QUILMOSOLVEDBYUSER"_s).toInt() == 1;
+        if (cell.column == 0) {
+            const QPixmap picture =
+                InvoiceListDelegate::icon(RegisterLists::reportingPicture(status, inner));
+            if (!picture.isNull())
+                cell.painter->drawPixmap(cell.rect.center() - QPoint(7, 7), picture);
+        } else if (cell.column == 6) {
+            if (solved) {
+                cell.painter->drawText(cell.rect.adjusted(3, 0, 0, 0), Qt::AlignVCenter,
+                                       text(u"SolvedCaption"_s, u"Solved"_s));
+                cell.painter->drawPixmap(cell.rect.right() - 19, cell.rect.top() + 1,
+                                         InvoiceListDelegate::icon(u"IM_QUILMO_SolvedByUser"_s));
+            }
+        }
+    };
+
+    auto *buttons = new QHBoxLayout;
+    ui.BuRefrshQUILMOList = button(u"BuRefrshQUILMOList"_s, u"Frissítés"_s);
+    ui.BuRefrshQUILMOList->setToolTip(u"Lista frissítése"_s);
+    ui.BuQUILMOOnlineRefresh = button(u"BuQUILMOOnlineRefresh"_s, u"Státuszok lekérdezése"_s);
+    ui.BuQUILMOUpload = button(u"BuQUILMOUpload"_s, u"Küldés"_s);
+    ui.BuQUILMOUploadAll = button(u"BuQUILMOUploadAll"_s, u"Összes várakozó elküldése"_s);
+    ui.BuQUILMOStatusDetail = button(u"BuQUILMOStatusDetail"_s, u"Státusz részletek"_s);
+    ui.BuQUILMOSolvedByUser = button(u"BuQUILMOSolvedByUser"_s, u"Megold"_s);
+    ui.BuQUILMOListExport = button(u"BuQUILMOListExport"_s, u"Export"_s);
+    for (QPushButton *b : {ui.BuRefrshQUILMOList, ui.BuQUILMOOnlineRefresh, ui.BuQUILMOUpload,
+                           ui.BuQUILMOUploadAll, ui.BuQUILMOStatusDetail,
+                           ui.BuQUILMOSolvedByUser, ui.BuQUILMOListExport})
+        buttons->addWidget(b);
+    buttons->addWidget(ui.ChbQUILMO_RefreshWithCheckInterruptedInvoices);
+    buttons->addStretch();
+    layout->addWidget(ui.DbgQUILMOList, 1);
+    layout->addLayout(buttons);
+
+    const auto on = [this](QPushButton *b, void (TReportingListPanel::*action)()) {
+        connect(b, &QPushButton::clicked, this,
+                [this, action] { runGuarded(this, [this, action] { (this->*action)(); }); });
+    };
+    on(ui.BuRefrshQUILMOList, &TReportingListPanel::refresh);
+    on(ui.BuQUILMOOnlineRefresh, &TReportingListPanel::BuQUILMOOnlineRefreshClick);
+    on(ui.BuQUILMOUpload, &TReportingListPanel::BuQUILMOUploadClick);
+    on(ui.BuQUILMOUploadAll, &TReportingListPanel::BuQUILMOUploadAllClick);
+    on(ui.BuQUILMOStatusDetail, &TReportingListPanel::BuQUILMOStatusDetailClick);
+    on(ui.BuQUILMOSolvedByUser, &TReportingListPanel::BuQUILMOSolvedByUserClick);
+    connect(ui.BuQUILMOListExport, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { BuQUILMOListExportClick(); }); });
+    connect(ui.DbgQUILMOList, &QAbstractItemView::doubleClicked, this,
+            [this] { runGuarded(this, [this] { BuQUILMOStatusDetailClick(); }); });
+    connect(ui.DbgQUILMOList, &QAbstractItemView::clicked, this,
+            [this] { runGuarded(this, [this] { rowChanged(); }); });
+    // The hide boxes are kept in the user's settings.
+    connect(ui.ChbHideQuilmoDoneInvoicesOnList, &QCheckBox::toggled, this, [this](bool on) {
+        runGuarded(this, [this, on] { m_services.config().SetHideQuilmoDoneInvoicesOnList(on); });
+    });
+    connect(ui.ChbHideQuilmoSolvedByUserInvoicesOnList, &QCheckBox::toggled, this,
+            [this](bool on) {
+                runGuarded(this, [this, on] {
+                    m_services.config().SetHideQuilmoSolvedByUserInvoicesOnList(on);
+                });
+            });
+    connect(ui.ChbQUILMOList_DateFilter, &QCheckBox::toggled, this, [this](bool on) {
+        runGuarded(this, [this, on] { m_services.config().SetDateFilterOnQuilmoList(on); });
+    });
+    const bool reporting = bool(m_services.reporting);
+    for (QPushButton *b : {ui.BuQUILMOOnlineRefresh, ui.BuQUILMOUpload, ui.BuQUILMOUploadAll,
+                           ui.BuQUILMOStatusDetail, ui.BuQUILMOSolvedByUser})
+        b->setEnabled(reporting);
+}
+
+TReportingListPanel::~TReportingListPanel()
+{
+    ui.DbgQUILMOList->setDataSet(nullptr);
+}
+
+RegisterLists::ReportingListFilter TReportingListPanel::filter() const
+{
+    RegisterLists::ReportingListFilter f;
+    f.hideDone = ui.ChbHideQuilmoDoneInvoicesOnList->isChecked();
+    f.hideSolved = ui.ChbHideQuilmoSolvedByUserInvoicesOnList->isChecked();
+    f.dateOn = ui.ChbQUILMOList_DateFilter->isChecked();
+    f.from = ui.DtpQUILMOList_BeginDate->date();
+    f.to = ui.DtpQUILMOList_EndDate->date();
+    return f;
+}
+
+void TReportingListPanel::refresh()
+{
+    openList(m_services.data.QUILMOListQ, RegisterLists::reportingListSql(filter()), u"ID"_s);
+    rowChanged();
+}
+
+void TReportingListPanel::rowChanged()
+{
+    const DataSet &list = m_services.data.QUILMOListQ;
+    const bool row = list.isActive() && !list.isEmpty();
+    ui.BuQUILMOSolvedByUser->setEnabled(
+        m_services.reporting && row &&
+        RegisterLists::solvedMarkAllowed(list.fieldByName(u"QUILMOSTATUS"_s).value(),
+                                         list.fieldByName(u"QUILMOINNERSTATUS"_s).value()));
+}
+
+int TReportingListPanel::currentId() const
+{
+    return rowInt(m_services.data.QUILMOListQ, u"ID"_s);
+}
+
+QString TReportingListPanel::currentNumber() const
+{
+    return rowText(m_services.data.QUILMOListQ, u"FullSorszam"_s);
+}
+
+bool TReportingListPanel::refuseEmpty()
+{
+    const DataSet &list = m_services.data.QUILMOListQ;
+    if (list.isActive() && !list.isEmpty())
+        return false;
+    m_services.dialogs.Information(u"A listában nem találhatóak számlák!"_s, false,
+                                   itInformation);
+    return true;
+}
+
+void TReportingListPanel::BuQUILMOUploadClick()
+{
+    QuilmoReporting *reporting = m_services.reporting ? m_services.reporting() : nullptr;
+    if (refuseEmpty() || !reporting)
+        return;
+    const int id = currentId();
+    switch (reporting->handler().GetInvoiceStatus(id)) {
+    case 3:
+        m_services.dialogs.Information(
+            u"A kijelölt számla (%1) már sikeresen le van jelentve.\rTovábbi művelet nem "
+            "szükséges!"_s.arg(currentNumber()),
+            false, itInformation);
+        return;
+    case 4:
+        m_services.dialogs.Information(
+            u"A kijelölt számla (%1) megszakított státuszban van a NAV-nál"_s.arg(currentNumber()),
+            false, itWarning);
+        return;
+    default:
+        if (reporting->QUILMO_RefreshSingleInvoice(id))
+            refresh();
+    }
+}
+
+void TReportingListPanel::BuQUILMOUploadAllClick()
+{
+    QuilmoReporting *reporting = m_services.reporting ? m_services.reporting() : nullptr;
+    if (refuseEmpty() || !reporting)
+        return;
+    reporting->QUILMO_CheckAllPendingInvoice(false);
+    TQuilmoOperationInfo info;
+    reporting->QUILMO_UploadAllPendingInvoice(false, info);
+    refresh();
+}
+
+void TReportingListPanel::BuQUILMOOnlineRefreshClick()
+{
+    QuilmoReporting *reporting = m_services.reporting ? m_services.reporting() : nullptr;
+    if (refuseEmpty() || !reporting)
+        return;
+    if (ui.ChbQUILMO_RefreshWithCheckInterruptedInvoices->isChecked())
+        reporting->QUILMO_CheckAllInterruptedInvoice(false);
+    TQuilmoOperationInfo info;
+    reporting->QUILMO_RefreshAllPendingInvoice(false, info);
+    refresh();
+}
+
+void TReportingListPanel::BuQUILMOStatusDetailClick()
+{
+    QuilmoReporting *reporting = m_services.reporting ? m_services.reporting() : nullptr;
+    if (refuseEmpty() || !reporting)
+        return;
+    reporting->QUILMO_DisplayQuilmoStatus(currentId());
+    refresh();
+}
+
+void TReportingListPanel::BuQUILMOSolvedByUserClick()
+{
+    QuilmoReporting *reporting = m_services.reporting ? m_services.reporting() : nullptr;
+    if (!reporting || !ui.BuQUILMOSolvedByUser->isEnabled())
+        return;
+    TQuilmoHandler &handler = reporting->handler();
+    const int id = currentId();
+    ConfirmationRequest question;
+    if (handler.GetSolvedByUser(id)) {
+        question.text = u"A számla már \"Megoldott\"-ra lett állítva!\rVisszavonja ezt a "
+                        "státuszt a kijelölt számláról? \r"_s +
+                        currentNumber();
+    } else {
+        const int gui = handler.GetGUIStatus(id);
+        if (gui != 7 && gui != 8) {
+            m_services.dialogs.Information(
+                u"A \"Megoldva\" státusz csak megszakított vagy figyelmeztetéssel lejelentett "
+                "számláknál állítható be!"_s,
+                false, itInformation);
+            return;
+        }
+        question.text = u"A művelet előtt tájékozódjon és figyelmesen járjon el!\rBiztosan "
+                        "\"Megoldott\" státuszba helyezi a kijelölt számlát?\r"_s +
+                        currentNumber();
+    }
+    if (m_services.dialogs.Confirmation(question) != crYes)
+        return;
+    handler.SetSolvedByUser(id, rowInt(m_services.data.QUILMOListQ, u"QUILMOSOLVEDBYUSER"_s) != 1);
+    refresh();
+}
+
+bool TReportingListPanel::BuQUILMOListExportClick()
+{
+    return exportList(m_services.data.QUILMOListQ, u"NAV Online számla lista exportálása"_s,
+                      u"NAV_Online_szamla_lista.csv"_s, u',',
+                      {u"FullSorszam"_s, u"ROGZDAT"_s, u"VEVONEV"_s, u"StatusByLanguage"_s,
+                       u"TRANSACTIONID"_s, u"QUILMOSOLVEDBYUSER"_s});
+}
