@@ -243,5 +243,6 @@ bool TReverseChargeListPanel::ExportReverseChargeList()
                       u"Fordított áfás termékek listájának exportálása"_s,
                       RegisterLists::reverseChargeExportFileName(f.from, f.to), u',',
                       {u"VEVOADOSZAM"_s, u"TELJDAT"_s, u"CIKKNEV"_s, u"SZJ"_s, u"SUMWEIGHT"_s,
-                       u"TAXBASEINTHOUSAND"_s});
+                       u"TAXBASEINTHOUSAND"_s},
+                      true);
 }

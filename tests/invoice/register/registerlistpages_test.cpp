@@ -1,0 +1,174 @@
+// The register's side lists in the real main window, offscreen: the reporting list shows the
+// waiting and failed invoices with their pictures, the reverse-charge list's export is the
+// golden file byte for byte, and an export that cannot be written says so.
+
+#include "tests/shell/shelltesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
+#include "foundation/ui/tkvdbgridxe.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/register/ui/registerlistpanels.h"
+#include "invoice/register/ui/tinvoicequerypage.h"
+#include "shell/tmainform.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class RegisterListPagesTest : public ShellTest
+{
+protected:
+    void invoice(int id, const QVariant &inner, const QVariant &status, const QString &customer)
+    {
+        db().execute(u"INSERT INTO SZLAKIF (ID, SORSZAM, ELOTAG, UTOTAG, VEVONEV, VEVOADOSZAM, "
+                     "VALUTAID, ALAPVALUTAID, SZAMLATIP, ROGZDAT, ROGZTIME, TELJDAT, "
+                     "QUILMOINNERSTATUS, QUILMOSTATUS, EUROSZORZO, LEZARVA) VALUES (?, ?, 'SZ', "
+                     "2024, ?, '12345678-2-42', 1, 1, 0, '2024-03-31', '2024-03-31 10:00:00', "
+                     "'2024-03-31', ?, ?, 1, 1)"_s,
+                     {id, id, customer, inner, status});
+    }
+
+    TInvoiceQueryPage &openQueries(LedgoraApplication &app)
+    {
+        auto *frame = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+        EXPECT_NE(frame, nullptr);
+        app.MainForm()->show();
+        app.MainForm()->tabSheetHandler(true, u"MTsInvoice"_s, true);
+        frame->findChild<QTabWidget *>(u"PcInvoice"_s)
+            ->setCurrentWidget(frame->findChild<QWidget *>(u"MTsInvoiceQuery"_s));
+        QApplication::processEvents();
+        return *frame->QueryPage();
+    }
+    static void chooseNode(TInvoiceQueryPage &page, int node)
+    {
+        auto *tree = page.findChild<QTreeWidget *>(u"TvQuery"_s);
+        tree->setCurrentItem(tree->topLevelItem(node));
+        QApplication::processEvents();
+    }
+    // Clicks the export button and names the file in the save dialog; the name proposed.
+    static QString exportTo(QWidget &panel, const QString &button, const QString &path)
+    {
+        QString proposed;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        panel.findChild<QPushButton *>(button)->click();
+        return proposed;
+    }
+    QStringList informationTexts() const
+    {
+        QStringList texts;
+        for (const ScriptedDialogs::Shown &shown : m_dialogs.shown)
+            if (shown.kind == u"Information"_s)
+                texts.append(shown.text);
+        return texts;
+    }
+};
+
+TEST_F(RegisterListPagesTest, TheReportingListShowsWaitingAndFailedInvoicesWithTheirPictures)
+{
+    invoice(1, 1, {}, u"Várakozó Kft."_s);
+    invoice(2, 2, {}, u"Hibás Bt."_s);
+    invoice(3, 3, 3, u"Kész Zrt."_s);
+    invoice(4, {}, {}, u"Nem jelentett Kft."_s);
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    chooseNode(page, TInvoiceQueryPage::ReportingListNode);
+    auto *panel = page.findChild<TReportingListPanel *>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    DataSet &list = app.DataForm()->QUILMOListQ;
+    ASSERT_TRUE(list.isActive());
+    EXPECT_EQ(list.recordCount(), 3);
+    EXPECT_TRUE(list.locate(u"ID"_s, 1));
+    EXPECT_TRUE(list.locate(u"ID"_s, 2));
+    EXPECT_FALSE(list.locate(u"ID"_s, 4));
+
+    // The picture column holds a painted picture, not the id.
+    auto *grid = panel->findChild<TKvDBGridXE *>(u"DbgQUILMOList"_s);
+    grid->resize(900, 200);
+    const QImage image = grid->viewport()->grab().toImage();
+    const QRect cell = grid->visualRect(grid->model()->index(0, 0));
+    int coloured = 0;
+    for (int x = cell.left(); x <= cell.right(); ++x)
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            coloured += c.saturation() > 80 || c.value() < 150 ? 1 : 0;
+        }
+    EXPECT_GT(coloured, 10);
+    EXPECT_TRUE(grid->model()->index(0, 0).data().toString().isEmpty());
+
+    // The waiting ones hidden with the done ones? No: only the done one goes.
+    panel->findChild<QCheckBox *>(u"ChbHideQuilmoDoneInvoicesOnList"_s)->setChecked(true);
+    panel->findChild<QPushButton *>(u"BuRefrshQUILMOList"_s)->click();
+    EXPECT_EQ(list.recordCount(), 2);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"nav.csv"_s);
+    EXPECT_EQ(exportTo(*panel, u"BuQUILMOListExport"_s, path), u"NAV_Online_szamla_lista.csv"_s);
+    EXPECT_TRUE(informationTexts().contains(u"Az export sikerült!"_s));
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray header = written.readLine();
+    EXPECT_TRUE(header.startsWith("\"")) << header.constData();
+    EXPECT_EQ(written.readAll().count('\n'), 2);
+}
+
+TEST_F(RegisterListPagesTest, TheReverseChargeExportIsTheGoldenFile)
+{
+    invoice(1, {}, {}, u"Acél \"Nagy\" Kft."_s);
+    db().execute(u"UPDATE SZLAKIF SET EUROSZORZO=0.0025 WHERE ID=1"_s);
+    db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKNEV, SZJ, MENNYISEG, EGYSEGAR, "
+                 "UNITWEIGHT, AFAAZO) VALUES (101, 1, 'Betonacél \"B500\"', '7214', 5, 617.25, "
+                 "2.5, -100)"_s);
+    db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKNEV, SZJ, MENNYISEG, EGYSEGAR, "
+                 "UNITWEIGHT, AFAAZO) VALUES (102, 1, 'Hulladék', '7204', 10, 3.125, 1, -100)"_s);
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    chooseNode(page, TInvoiceQueryPage::ReverseChargeNode);
+    auto *panel = page.findChild<TReverseChargeListPanel *>();
+    ASSERT_NE(panel, nullptr);
+    panel->findChild<QDateEdit *>(u"DtpConverseVatPayListBeginDate"_s)->setDate({2024, 1, 1});
+    panel->findChild<QDateEdit *>(u"DtpConverseVatPayListEndDate"_s)->setDate({2024, 3, 31});
+    ASSERT_EQ(app.DataForm()->ConverseVatPayListQ.recordCount(), 2);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"forditott.csv"_s);
+    EXPECT_EQ(exportTo(*panel, u"BuConverseVatPayListExport"_s, path),
+              u"FORDITOTT_AFAS_LISTA_20240101_20240331.csv"_s);
+    QFile written(path), golden(u":/golden/forditott_afas.csv"_s);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    // Halves of a thousand go to the even thousand: 1 234 500 Ft is 1234, 12 500 Ft is 12.
+    EXPECT_EQ(written.readAll(), golden.readAll());
+
+    // A folder that is not there: the failure is told, no file is made.
+    const QString missing = folder.filePath(u"nincs/forditott.csv"_s);
+    exportTo(*panel, u"BuConverseVatPayListExport"_s, missing);
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_FALSE(informationTexts().filter(u"Hiba történt az export során!"_s).isEmpty());
+}
+
+} // namespace
