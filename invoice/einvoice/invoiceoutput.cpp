@@ -327,13 +327,26 @@ bool TInvoiceOutput::remoteDeliver(int invoiceId, int oldId, bool showProgress, 
                 message = TRemotePrintCommand::TransportMessage(command.CommandStatus());
             } else if (answer.accepted()) {
                 accepted = true;
-                data.DataBase.execute(
-                    u"UPDATE SZLAKIF SET NYOMTATVA=2, RP_ID=?, RP_DATE=?, RP_STATUS=0 WHERE ID=?"_s,
-                    {qint64(answer.id),
-                     answer.created.isValid() ? QVariant(answer.created) : QVariant(),
-                     invoiceId});
-                if (first)
-                    data.SetRemotePrintCopies(invoiceId, copy);
+                // The delivery is recorded whole (state, delivery, copies) or the user is told
+                // that it is not: an invoice that does not show it would be delivered again.
+                int stored = 0;
+                try {
+                    stored = data.DataBase.execute(
+                        u"UPDATE SZLAKIF SET NYOMTATVA=2, RP_ID=?, RP_DATE=?, RP_STATUS=0, "
+                        "RP_COPIES=COALESCE(?, RP_COPIES) WHERE ID=?"_s,
+                        {qint64(answer.id),
+                         answer.created.isValid() ? QVariant(answer.created) : QVariant(),
+                         first ? QVariant(copy) : QVariant(), invoiceId});
+                } catch (const std::exception &e) {
+                    message = QString::fromUtf8(e.what());
+                }
+                if (stored != 1)
+                    message = outputText(m_reports, u"RemotePrintNotRecordedWarning"_s,
+                                         u"The invoice was delivered remotely (delivery %1), but "
+                                         "the delivery could not be recorded on the invoice: do "
+                                         "not send it again!"_s)
+                                  .replace(u"%1"_s, QString::number(answer.id)) +
+                              u'\r' + message;
             } else {
                 message = TRemotePrintCommand::RefusalMessage(answer);
             }

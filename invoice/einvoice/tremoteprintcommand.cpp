@@ -4,7 +4,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QUrl>
 #include <QUuid>
 
 #include <cmath>
@@ -35,7 +37,63 @@ QDateTime readCreated(const QJsonValue &value)
     return {};
 }
 
+QByteArray newBoundary()
+{
+    return "----LedgoraRemotePrint" + QUuid::createUuid().toByteArray(QUuid::Id128);
+}
+
+// The answer's "Status" when it is a number, else -1 (read as 255 by its low byte).
+int answerStatus(const QJsonObject &object)
+{
+    return object.value(u"Status"_s).isDouble() ? object.value(u"Status"_s).toInt(-1) : -1;
+}
+
+// A whole number from 1 to the largest delivery id; 0 for anything else.
+quint32 deliveryId(const QJsonValue &value)
+{
+    const double id = value.toDouble(0);
+    return id >= 1 && id <= double(std::numeric_limits<quint32>::max()) && id == std::floor(id)
+               ? quint32(id)
+               : 0;
+}
+
 } // namespace
+
+TRemotePrintStatusResponse TRemotePrintStatusResponse::parse(const QByteArray &answer)
+{
+    TRemotePrintStatusResponse response;
+    const QJsonDocument document = QJsonDocument::fromJson(answer);
+    if (!document.isObject())
+        return response;
+    const QJsonObject object = document.object();
+    response.status = answerStatus(object);
+    for (const QJsonValue &value : object.value(u"Data"_s).toArray()) {
+        const QJsonObject item = value.toObject();
+        Item read;
+        read.invoiceNumber = item.value(u"invoicenumber"_s).toString();
+        read.status = item.value(u"status"_s).toInt(-1);
+        read.id = deliveryId(item.value(u"id"_s));
+        // A delivery without its id or with an unknown state names nothing to update.
+        if (read.id > 0 && read.status >= 0 && read.status <= 4)
+            response.items.append(read);
+    }
+    return response;
+}
+
+TRemotePrintConfigResponse TRemotePrintConfigResponse::parse(const QByteArray &answer)
+{
+    TRemotePrintConfigResponse response;
+    const QJsonDocument document = QJsonDocument::fromJson(answer);
+    if (!document.isObject())
+        return response;
+    const QJsonObject object = document.object();
+    response.status = answerStatus(object);
+    const int days = object.value(u"ExpireDays"_s).toInt(0);
+    if (days > 0)
+        response.expireDays = days;
+    response.mailFrom = object.value(u"MailFrom"_s).toString();
+    return response;
+}
 
 TRemotePrintPrintResponse TRemotePrintPrintResponse::parse(const QByteArray &answer)
 {
@@ -44,13 +102,10 @@ TRemotePrintPrintResponse TRemotePrintPrintResponse::parse(const QByteArray &ans
     if (!document.isObject())
         return response;
     const QJsonObject object = document.object();
-    if (object.value(u"Status"_s).isDouble())
-        response.status = object.value(u"Status"_s).toInt(-1);
+    response.status = answerStatus(object);
     const QJsonObject data = object.value(u"Data"_s).toObject();
     // Anything but a whole number within range reads as no id.
-    const double id = data.value(u"ID"_s).toDouble(0);
-    if (id >= 1 && id <= double(std::numeric_limits<quint32>::max()) && id == std::floor(id))
-        response.id = quint32(id);
+    response.id = deliveryId(data.value(u"ID"_s));
     response.created = readCreated(data.value(u"Created"_s));
     return response;
 }
@@ -93,13 +148,10 @@ TRemotePrintPrintResponse TRemotePrintCommand::upload(
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray boundary =
-        "----LedgoraRemotePrint" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    const QByteArray boundary = newBoundary();
     QByteArray body;
-    addRemoteField(body, boundary, "OPERATION", QString::fromLatin1(operation));
-    addRemoteField(body, boundary, "KEY_ID", QString::number(m_keyId));
-    addRemoteField(body, boundary, "KEY_CODE", m_keyCode);
-    addRemoteField(body, boundary, "UTF8", u"TRUE"_s);
+    if (!startBody(body, boundary, operation))
+        return {};
     addRemoteField(body, boundary, "CUSTOMER_MAIL", customerMail);
     addRemoteField(body, boundary, "SENDER_MAIL", senderMail);
     addRemoteField(body, boundary, "ACCOUNT_NUMBER", senderAccountNumber);
@@ -117,20 +169,66 @@ TRemotePrintPrintResponse TRemotePrintCommand::upload(
     body += "Content-Disposition: form-data; name=\"INVOICE\"; filename=\"" + name + "\"\r\n";
     body += "Content-Type: application/pdf\r\n\r\n";
     body += file.readAll() + "\r\n";
-    body += "--" + boundary + "--\r\n";
+    const std::optional<QByteArray> answer = post(std::move(body), boundary);
+    return answer ? TRemotePrintPrintResponse::parse(*answer) : TRemotePrintPrintResponse{};
+}
 
+bool TRemotePrintCommand::startBody(QByteArray &body, const QByteArray &boundary,
+                                    const char *operation)
+{
+    // The account's code never travels over a connection that is not encrypted and verified.
+    const QUrl url(m_url);
+    if (!url.isValid() || url.scheme().compare(u"https"_s, Qt::CaseInsensitive) != 0 ||
+        url.host().isEmpty()) {
+        m_status = 251;
+        return false;
+    }
+    addRemoteField(body, boundary, "OPERATION", QString::fromLatin1(operation));
+    addRemoteField(body, boundary, "KEY_ID", QString::number(m_keyId));
+    addRemoteField(body, boundary, "KEY_CODE", m_keyCode);
+    addRemoteField(body, boundary, "UTF8", u"TRUE"_s);
+    return true;
+}
+
+std::optional<QByteArray> TRemotePrintCommand::post(QByteArray body, const QByteArray &boundary)
+{
+    body += "--" + boundary + "--\r\n";
     QByteArray answer;
     try {
         answer = m_http.PostContent(m_url, body, "multipart/form-data; boundary=" + boundary);
     } catch (const std::exception &) {
-        return {};
+        m_status = 255;
+        return std::nullopt;
     }
     const qint8 status = EInvoiceStatusOf(m_http.GetResponseCode(), m_http.LastFailureWasTls(),
                                           false);
     m_status = quint8(status);
     if (status != eusOk)
+        return std::nullopt;
+    return answer;
+}
+
+TRemotePrintStatusResponse TRemotePrintCommand::GetStatus(const QDate &fromDate)
+{
+    m_status = 255;
+    const QByteArray boundary = newBoundary();
+    QByteArray body;
+    if (!startBody(body, boundary, "STATUS"))
         return {};
-    return TRemotePrintPrintResponse::parse(answer);
+    addRemoteField(body, boundary, "FROM_DATE", fromDate.toString(u"yyyy.MM.dd"_s));
+    const std::optional<QByteArray> answer = post(std::move(body), boundary);
+    return answer ? TRemotePrintStatusResponse::parse(*answer) : TRemotePrintStatusResponse{};
+}
+
+TRemotePrintConfigResponse TRemotePrintCommand::GetConfig()
+{
+    m_status = 255;
+    const QByteArray boundary = newBoundary();
+    QByteArray body;
+    if (!startBody(body, boundary, "GET_CONFIG"))
+        return {};
+    const std::optional<QByteArray> answer = post(std::move(body), boundary);
+    return answer ? TRemotePrintConfigResponse::parse(*answer) : TRemotePrintConfigResponse{};
 }
 
 QString TRemotePrintCommand::TransportMessage(quint8 status)

@@ -1,0 +1,84 @@
+#include "invoice/register/remotedeliveries.h"
+
+#include "invoice/einvoice/tremoteprintcommand.h"
+
+#include "foundation/db/connection.h"
+#include "foundation/db/sqlliteral.h"
+
+#include <QDateTime>
+
+using namespace Qt::StringLiterals;
+
+namespace RemoteDeliveries {
+
+QDate statusQueryStart(Connection &db, const std::optional<QDate> &since)
+{
+    QString sql = u"SELECT MIN(RP_DATE) FROM SZLAKIF WHERE (NYOMTATVA=2) AND (RP_STATUS IN (0,3))"_s;
+    QVariantList params;
+    if (since) {
+        sql += u" AND (RP_DATE >= ?)"_s;
+        params.append(QDateTime(*since, QTime(0, 0)));
+    }
+    const QVariant oldest = db.scalar(sql, params);
+    return oldest.isNull() ? QDate::currentDate().addDays(-14) : oldest.toDateTime().date();
+}
+
+RefreshResult refreshStates(TRemotePrintCommand &command, Connection &db,
+                            const std::optional<QDate> &since)
+{
+    RefreshResult result;
+    const TRemotePrintStatusResponse answer = command.GetStatus(statusQueryStart(db, since));
+    if (command.CommandStatus() != 0) {
+        result.error = TRemotePrintCommand::TransportMessage(command.CommandStatus());
+        return result;
+    }
+    const quint8 status = quint8(answer.status);
+    if (status != 0) {
+        result.error = status == 1 || status == 2 || status == 21 || status == 255
+                           ? TRemotePrintCommand::AnswerMessage(status)
+                           : u"Ismeretlen hiba!"_s;
+        return result;
+    }
+    result.returned = int(answer.items.size());
+    try {
+        TransactionScope scope(db);
+        Statement update = db.prepare(u"UPDATE SZLAKIF SET RP_STATUS=? WHERE RP_ID=?"_s);
+        int updated = 0;
+        for (const TRemotePrintStatusResponse::Item &item : answer.items)
+            updated += update.execute({item.status, qint64(item.id)});
+        scope.commit();
+        result.updated = updated;
+    } catch (const std::exception &e) {
+        result.error = QString::fromUtf8(e.what());
+    }
+    return result;
+}
+
+QString listSql(const ListFilter &filter)
+{
+    QString sql =
+        u"SELECT SZLAKIF.ID, SZLAKIF.SORSZAM, SZLAKIF.ELOTAG, SZLAKIF.UTOTAG, SZLAKIF.VEVONEV, "
+        "SZLAKIF.VEVOIRSZ, SZLAKIF.VEVOVAROS, SZLAKIF.VEVOCIM, SZLAKIF.CUSTOMER_ADDRESSTYPE, "
+        "CUSTOMER_HOUSENR, CUSTOMER_DISTRICT, CUSTOMER_BUILDING, CUSTOMER_STAIRWAYNR, "
+        "CUSTOMER_FLOOR, CUSTOMER_DOORNR, SZLAKIF.VEVOVAROS||', '||SZLAKIF.VEVOCIM||' '||"
+        "COALESCE(SZLAKIF.CUSTOMER_ADDRESSTYPE,'')||' '||COALESCE(SZLAKIF.CUSTOMER_HOUSENR,'') "
+        "AS CustomerConcatedAddress, SZLAKIF.VEVOAZO, SZLAKIF.RP_ID, SZLAKIF.RP_DATE, "
+        "SZLAKIF.ROGZDAT, RP_COPIES, SZLAKIF.RP_STATUS, CUSTOMER.EMAIL FROM SZLAKIF, CUSTOMER "
+        "WHERE (SZLAKIF.VEVOAZO=CUSTOMER.ID) AND (NYOMTATVA=2)"_s;
+    static const int statuses[] = {0, 3, 1, 4, 2};
+    if (filter.statusOn && filter.statusIndex >= 0 && filter.statusIndex < 5)
+        sql += u" AND (RP_STATUS=%1)"_s.arg(statuses[filter.statusIndex]);
+    if (filter.dateOn)
+        sql += u" AND (RP_DATE BETWEEN %1 AND %2) "_s.arg(
+            SqlLiteral::dateTime(QDateTime(std::min(filter.from, filter.to), QTime(0, 0))),
+            SqlLiteral::dateTime(QDateTime(std::max(filter.from, filter.to), QTime(23, 59, 59))));
+    if (filter.customerOn)
+        sql += u" AND (SZLAKIF.VEVOAZO=%1)"_s.arg(SqlLiteral::integer(filter.customerId));
+    static const char16_t *const orders[] = {
+        u" ORDER BY VEVONEV, RP_DATE",          u" ORDER BY UTOTAG, ELOTAG, SORSZAM",
+        u" ORDER BY ROGZDAT, UTOTAG, ELOTAG, SORSZAM", u" ORDER BY RP_DATE, UTOTAG, ELOTAG, SORSZAM",
+        u" ORDER BY RP_STATUS, RP_DATE",        u" ORDER BY CUSTOMER.EMAIL, RP_DATE"};
+    return sql + QString::fromUtf16(orders[filter.order >= 0 && filter.order < 6 ? filter.order : 2]);
+}
+
+} // namespace RemoteDeliveries

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+class Connection;
+class TRemotePrintCommand;
+
+// The remote deliveries of the register: the online refresh of their states from the delivery
+// service and the list of the delivered invoices.
+namespace RemoteDeliveries {
+
+// The day the status query starts from: the oldest delivery still open (sent or received) on
+// or after the day given (none: of all), else 14 days before today.
+QDate statusQueryStart(Connection &db, const std::optional<QDate> &since);
+
+// What an online refresh did.
+struct RefreshResult
+{
+    int returned = 0; // deliveries the service named
+    int updated = 0;  // invoices whose state was written
+    QString error;    // the message of a refused or failed query; empty when it went through
+};
+
+// Asks the service for the states of the deliveries since the start day and writes each onto
+// its invoice (by the delivery's id) in one transaction: all of them or, when the database
+// refuses one, none, with the error. A delivery the database does not hold changes nothing.
+RefreshResult refreshStates(TRemotePrintCommand &command, Connection &db,
+                            const std::optional<QDate> &since);
+
+// The delivered invoices (NYOMTATVA 2) with their customers' addresses, filtered by delivery
+// state, delivery day and customer, in one of the six orders.
+struct ListFilter
+{
+    bool statusOn = false;
+    int statusIndex = 0; // "Elküldve", "Átvéve", "Nyomtatva", "Átvéve/lejárt", "Lejárt"
+    bool dateOn = false;
+    QDate from, to;
+    bool customerOn = false;
+    int customerId = 0;
+    int order = 2;
+};
+QString listSql(const ListFilter &filter);
+
+} // namespace RemoteDeliveries
