@@ -181,17 +181,8 @@ bool InvoiceListPrinting::RemoteRePrint()
         {m_services.data.GetRemotePrintStatusText(deliveryState)});
     if (m_services.dialogs.Confirmation(again) != crYes)
         return false;
-    if (m_services.data.CheckCustomerMoreEmailAddress(customerId)) {
-        ConfirmationRequest firstAddress;
-        firstAddress.text =
-            textOr(u"CustomerMoreEmailOnRemoteprintConfirmation"_s,
-                   u"The customer has more than one email address. The remote printing to the "
-                   "first of those given will send the invoice:"_s) +
-            u" "_s + m_services.data.GetCustomerEmail(customerId, true) + u"\r"_s +
-            textOr(u"ContinueOperationConfirmation"_s, u"Continue with the operation?"_s);
-        if (m_services.dialogs.Confirmation(firstAddress) != crYes)
-            return false;
-    }
+    if (!firstAddressConfirmed(customerId))
+        return false;
     if (!m_services.delivery->RemoteRePrint(invoiceId, deliveryId))
         return false;
     m_services.dialogs.Information(u"A távnyomtatás sikerült!"_s, false, itOK);

@@ -30,6 +30,8 @@ struct InvoiceListPrintingServices
     std::function<void()> checkPrintersExists;
     // Builds the invoice list again (its new print, upload or delivery state shows).
     std::function<void()> rebuildList;
+    // Whether the customer asked for paper invoices only; unset: nobody did.
+    std::function<bool(int customerId)> remotePrintDisabled = {};
 };
 
 // What is done with the invoices chosen in the invoice list: the preview of the current one, its
@@ -59,6 +61,13 @@ public:
     // Delivers the current remotely delivered invoice again, replacing its delivery (RP_ID),
     // after the question; the list is built again after a success. True then.
     bool RemoteRePrint();
+    // The remote delivery button (invoicelistremote.cpp): an invoice delivered already is
+    // delivered again (RemoteRePrint); with two or more marked rows their group delivery; else
+    // the current invoice after the questions. True when the current invoice was delivered.
+    bool BuRemotePrintClick();
+    // Delivers every marked invoice that was never printed and is no e-invoice, after the
+    // question; the failures are listed afterwards, the marks cleared. Answers false.
+    bool RemoteGroupPrint(int count);
 
     // The marked rows of the list in their order, the cursor kept.
     struct MarkedRow
@@ -71,6 +80,8 @@ public:
 
 private:
     bool hasCurrentRow() const;
+    // The question when the customer has several addresses; true to go on.
+    bool firstAddressConfirmed(int customerId);
     QString textOr(const QString &key, const QString &fallback) const;
     // Prints the invoice as the list's print does, its progress shown.
     void printRow(const MarkedRow &row);

@@ -15,6 +15,7 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "webshop/wsdataform.h"
 
 #include <QLayout>
 
@@ -32,7 +33,7 @@ void TInvoiceFrame::buildQueryPage()
     services.print = [this] { listPrinting().BuPrintClick(); };
     services.listPrint = [this] { listPrinting().BuInvoiceListClick(); };
     services.eInvoice = [this] { listPrinting().BuEInvoiceClick(); };
-    services.remotePrint = [this] { listPrinting().RemoteRePrint(); };
+    services.remotePrint = [this] { listPrinting().BuRemotePrintClick(); };
     services.copy = [this](bool correcting) { CopyInvoiceClick(correcting); };
     services.storno = [this] { StornoListedInvoice(); };
     if (m_services.queryActions)
@@ -77,6 +78,10 @@ InvoiceListPrinting &TInvoiceFrame::listPrinting()
         services.delivery = m_editor->close().delivery();
         services.shell = m_services.shell;
         services.checkPrintersExists = m_services.checkPrintersExists;
+        if (TWSDataForm *webshop = m_services.webshop)
+            services.remotePrintDisabled = [webshop](int customerId) {
+                return webshop->GetCustomerRemotePrintDisabled(customerId);
+            };
         services.rebuildList = [this] {
             if (m_queryPage)
                 m_queryPage->BuRefreshInvoiceListClick();

@@ -378,3 +378,50 @@ TEST_F(InvoiceListPrintingTest, RemoteRePrintReplacesTheRowsDeliveryAfterTheQues
     EXPECT_FALSE(m_list->RemoteRePrint());
     EXPECT_EQ(m_server->requests().size(), 1);
 }
+
+TEST_F(InvoiceListPrintingTest, RemoteButtonDeliversTheCurrentInvoiceOrTheMarkedOnesOnce)
+{
+    const QString temp = m_dir.filePath(u"tmp"_s);
+    QDir().mkpath(temp);
+    qputenv("TMPDIR", temp.toLocal8Bit());
+    config().SetPrintSecondCopyOnRemotePrint(false);
+    issuedOnce(20, 21);
+    issuedOnce(21, 22);
+    issuedOnce(22, 23, {{u"EINVOICE"_s, 1}});
+    issuedOnce(23, 24, {{u"NYOMTATVA"_s, 1}});
+    int delivery = 700;
+    m_server->setHandler([&delivery](const HttpRequest &) {
+        return remoteAnswer(QByteArray(R"({"Status":0,"Data":{"ID":)") +
+                            QByteArray::number(++delivery) +
+                            R"(,"Created":"2024-03-06 08:00:00"}})");
+    });
+    DataSet &list = openList();
+
+    // The current invoice: the address question, then the start; a no sends nothing.
+    list.setRecNo(1);
+    m_dialogs.confirmationAnswers = {crYes, crNo};
+    EXPECT_FALSE(m_list->BuRemotePrintClick());
+    EXPECT_TRUE(m_server->requests().isEmpty());
+    EXPECT_TRUE(m_dialogs.requests.last().text.startsWith(
+        m_environment->text(u"RemotePrintConfirmation"_s)));
+    m_dialogs.confirmationAnswers = {crYes, crYes};
+    EXPECT_TRUE(m_list->BuRemotePrintClick());
+    EXPECT_EQ(column(20, u"NYOMTATVA"_s).toInt(), 2);
+    EXPECT_EQ(column(20, u"RP_ID"_s).toInt(), 701);
+    EXPECT_EQ(column(20, u"RP_COPIES"_s).toInt(), 1);
+
+    // Every row marked: one question, only the never printed non-e-invoice is delivered.
+    list.close();
+    openList();
+    for (int row = 1; row <= 4; ++row)
+        mark(list, row);
+    m_dialogs.confirmationAnswers = {crYes};
+    EXPECT_FALSE(m_list->BuRemotePrintClick());
+    qunsetenv("TMPDIR");
+    EXPECT_TRUE(m_dialogs.requests.last().text.contains(u"20"_s)); // 4 invoices, 20 seconds
+    EXPECT_EQ(m_server->requests().size(), 2);
+    EXPECT_EQ(column(21, u"RP_ID"_s).toInt(), 702);
+    EXPECT_EQ(column(22, u"NYOMTATVA"_s).toInt(), 0);
+    EXPECT_EQ(column(23, u"NYOMTATVA"_s).toInt(), 1);
+    EXPECT_EQ(markCount(list), 0);
+}
