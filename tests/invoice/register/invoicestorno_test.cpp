@@ -9,8 +9,13 @@
 #include "tests/support/schemadatabase.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -385,3 +390,88 @@ TEST_F(InvoiceStorno, TwoWorkstationsCancellingTheSameInvoiceMakeOneCopy)
 }
 
 } // namespace
+
+namespace {
+
+constexpr auto KilledStorno = "LEDGORA_TEST_KILLED_STORNO";
+const QString AfterStornoCommit = u"after commit"_s;
+
+// The child: cancels the invoice named in the environment through the server and kills itself
+// at the named step.
+TEST(InvoiceStornoKilledChild, CancelsUntilItKillsItself)
+{
+    const QStringList task = qEnvironmentVariable(KilledStorno).split(u'\n');
+    if (task.size() != 5)
+        GTEST_SKIP() << "runs only as the child of InvoiceStorno.AKilledCancellation...";
+    ConnectionParams params;
+    params.database = task[0];
+    params.user = task[1];
+    params.password = task[2];
+    Connection db;
+    db.open(params);
+    InvoiceStornoTransaction storno(db);
+    const QString killAt = task[4];
+    storno.setStepObserver([&](const QString &step) {
+        if (step == killAt)
+            ::kill(::getpid(), SIGKILL);
+    });
+    storno.cancel(task[3].toInt(), stornoSetup());
+    if (killAt == AfterStornoCommit)
+        ::kill(::getpid(), SIGKILL);
+}
+
+} // namespace
+
+// A workstation killed in the middle of a cancellation: the invoice stays uncancelled and no
+// half cancelling invoice is left; killed after the commit, the whole cancellation is there.
+TEST_F(InvoiceStorno, AKilledCancellationLeavesTheInvoiceOrTheWholeCancellation)
+{
+    if (!FirebirdServer::unavailableReason().isEmpty())
+        GTEST_SKIP() << FirebirdServer::unavailableReason().toStdString();
+    const SourceInvoice source = writeSourceInvoice(db());
+    db().close();
+    FirebirdServer server;
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    const ConnectionParams shared = server.serveInstallationCopy(params(), u"killed.fdb"_s);
+    QStringList points = InvoiceStornoTransaction::steps();
+    points.append(AfterStornoCommit);
+    for (const QString &point : std::as_const(points)) {
+        SCOPED_TRACE(point.toStdString());
+        QStringList before;
+        {
+            Connection conn;
+            conn.open(shared);
+            before = stornoFootprint(conn);
+        }
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS",
+                                 "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QString::fromLatin1(KilledStorno),
+                           QStringList{shared.database, shared.user, shared.password,
+                                       QString::number(source.id), point}
+                               .join(u'\n'));
+        child.setProcessEnvironment(environment);
+        child.start(QFile::symLinkTarget(u"/proc/self/exe"_s),
+                    {u"--gtest_filter=InvoiceStornoKilledChild.*"_s});
+        ASSERT_TRUE(child.waitForStarted(30000)) << child.errorString().toStdString();
+        ASSERT_TRUE(child.waitForFinished(120000)) << child.errorString().toStdString();
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+
+        Connection conn;
+        conn.open(shared);
+        if (point != AfterStornoCommit) {
+            EXPECT_EQ(stornoFootprint(conn), before);
+            continue;
+        }
+        EXPECT_EQ(conn.scalar(u"SELECT SZAMLATIP FROM SZLAKIF WHERE ID=?"_s, {source.id}).toInt(),
+                  2);
+        EXPECT_EQ(conn.scalar(u"SELECT COUNT(*) FROM SZLAKIT T JOIN SZLAKIF F ON "
+                              "F.ID=T.SZAMLAAZO WHERE F.REFERENCEID=?"_s,
+                              {source.id})
+                      .toInt(),
+                  2);
+        EXPECT_EQ(conn.scalar(u"SELECT NUMBER FROM INVOICEBOOKS WHERE ID=1"_s).toInt(), 8);
+    }
+}
