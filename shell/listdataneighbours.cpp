@@ -3,6 +3,7 @@
 #include "foundation/db/connection.h"
 #include "invoice/editor/invoicequilmoreporting.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/register/remotedeliveries.h"
 #include "shell/tmainform.h"
 
 using namespace Qt::StringLiterals;
@@ -72,4 +73,9 @@ void MainFormListNeighbours::InvoiceListScrolled(DataSet &List)
 {
     if (auto *invoice = qobject_cast<TInvoiceFrame *>(m_mainForm.InvoiceFrame))
         invoice->InvoiceListScrolled(List);
+}
+
+int MainFormListNeighbours::RemotePrintValidDays() const
+{
+    return RemoteDeliveries::expireDays();
 }

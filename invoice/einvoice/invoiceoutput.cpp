@@ -104,6 +104,18 @@ std::pair<int, QString> TInvoiceOutput::serviceAccount() const
     return {m_services.keyId, m_services.keyCode};
 }
 
+std::unique_ptr<TRemotePrintCommand> TInvoiceOutput::newRemoteCommand() const
+{
+    TConfig &config = m_config();
+    const std::pair<int, QString> account = serviceAccount();
+    auto command = std::make_unique<TRemotePrintCommand>(
+        m_services.remotePrintURL, config.GetProxyEnable() ? config.GetProxyServer() : QString(),
+        config.GetProxyEnable() ? config.GetProxyPort() : 0, quint32(account.first),
+        account.second);
+    configureTransport(command->transport());
+    return command;
+}
+
 void TInvoiceOutput::configureTransport(THTTPS &transport) const
 {
     if (!m_services.caFile.isEmpty())
@@ -312,11 +324,8 @@ bool TInvoiceOutput::remoteDeliver(int invoiceId, int oldId, bool showProgress, 
         QString folder;
         const QString pdf = remotePdf(invoiceId, invoiceNumber, copy, folder);
         if (!pdf.isEmpty()) {
-            TRemotePrintCommand command(
-                m_services.remotePrintURL, config.GetProxyEnable() ? config.GetProxyServer() : QString(),
-                config.GetProxyEnable() ? config.GetProxyPort() : 0, quint32(serviceAccount().first),
-                serviceAccount().second);
-            configureTransport(command.transport());
+            const std::unique_ptr<TRemotePrintCommand> client = newRemoteCommand();
+            TRemotePrintCommand &command = *client;
             const TRemotePrintPrintResponse answer =
                 first ? command.PrintInvoice(providerEmail, customerEmail, account, invoiceNumber,
                                              value, pdf, language(), due)

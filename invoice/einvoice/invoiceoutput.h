@@ -17,6 +17,7 @@ class TConfig;
 class TReportForm;
 class THTTPS;
 class TEInvoiceUploader;
+class TRemotePrintCommand;
 
 // Where the maker's services are and the installation's account at them.
 struct InvoiceOutputServices
@@ -75,6 +76,8 @@ public:
     // (the progress window counts them); the PDFs that are missing are listed at the end. One
     // that the service refuses stays waiting for the next start. Answers how many were uploaded.
     int UploadWaitingEInvoices();
+    // The remote delivery service's client with the proxy, the account and the trusted CAs.
+    std::unique_ptr<TRemotePrintCommand> newRemoteCommand() const;
 
     // The report's page: its margins, the frame line's colour (the setting) and width 1, the
     // sides of its frame unless frames are switched off for printing. Nothing for no page.

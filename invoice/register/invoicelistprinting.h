@@ -90,5 +90,11 @@ private:
     InvoiceListPrintingServices m_services;
 };
 
+// The question before a remote delivery to a customer with several addresses (the first gets
+// it); true to go on, and at once for a customer with one address.
+bool remoteFirstAddressConfirmed(TDataForm &data, DialogService &dialogs,
+                                 const std::function<QString(const QString &key)> &text,
+                                 int customerId);
+
 // Puts the arguments in place of the "%d" and "%s" of a text, in their order.
 QString fillPlaceholders(QString text, const QStringList &arguments);

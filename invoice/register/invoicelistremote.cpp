@@ -12,18 +12,30 @@
 
 using namespace Qt::StringLiterals;
 
-bool InvoiceListPrinting::firstAddressConfirmed(int customerId)
+bool remoteFirstAddressConfirmed(TDataForm &data, DialogService &dialogs,
+                                 const std::function<QString(const QString &key)> &text,
+                                 int customerId)
 {
-    if (!m_services.data.CheckCustomerMoreEmailAddress(customerId))
+    if (!data.CheckCustomerMoreEmailAddress(customerId))
         return true;
+    const auto textOr = [&text](const QString &key, const QString &fallback) {
+        const QString value = text ? text(key) : QString();
+        return value.isEmpty() ? fallback : value;
+    };
     ConfirmationRequest firstAddress;
     firstAddress.text =
         textOr(u"CustomerMoreEmailOnRemoteprintConfirmation"_s,
                u"The customer has more than one email address. The remote printing to the "
                "first of those given will send the invoice:"_s) +
-        u" "_s + m_services.data.GetCustomerEmail(customerId, true) + u"\r"_s +
+        u" "_s + data.GetCustomerEmail(customerId, true) + u"\r"_s +
         textOr(u"ContinueOperationConfirmation"_s, u"Continue with the operation?"_s);
-    return m_services.dialogs.Confirmation(firstAddress) == crYes;
+    return dialogs.Confirmation(firstAddress) == crYes;
+}
+
+bool InvoiceListPrinting::firstAddressConfirmed(int customerId)
+{
+    return remoteFirstAddressConfirmed(m_services.data, m_services.dialogs, m_services.text,
+                                       customerId);
 }
 
 bool InvoiceListPrinting::BuRemotePrintClick()

@@ -99,8 +99,6 @@ QString reportingStateIcon(int guiState, bool solvedByUser)
     }
 }
 
-namespace {
-
 QString remotePrintIcon(int rpStatus)
 {
     switch (rpStatus) {
@@ -117,6 +115,8 @@ QString remotePrintIcon(int rpStatus)
         return {};
     }
 }
+
+namespace {
 
 QString printedIcon(const InvoiceListRow &row)
 {

@@ -101,6 +101,8 @@ struct InvoiceListActionStates
     bool remotePrint = false;
 };
 InvoiceListActionStates invoiceListActionStates(const InvoiceListRow &row, bool hasRows);
+// The picture of a remote delivery's state (RP_STATUS); empty for an unknown one.
+QString remotePrintIcon(int rpStatus);
 
 inline constexpr TColor InvoiceListTeal = 0x808000;
 inline constexpr TColor InvoiceListGrey = 0x808080;

@@ -11,6 +11,12 @@ using namespace Qt::StringLiterals;
 
 namespace RemoteDeliveries {
 
+int &expireDays()
+{
+    static int days = 0;
+    return days;
+}
+
 QDate statusQueryStart(Connection &db, const std::optional<QDate> &since)
 {
     QString sql = u"SELECT MIN(RP_DATE) FROM SZLAKIF WHERE (NYOMTATVA=2) AND (RP_STATUS IN (0,3))"_s;

@@ -12,6 +12,9 @@ class TRemotePrintCommand;
 // service and the list of the delivered invoices.
 namespace RemoteDeliveries {
 
+// Days a delivery stays available at the service, as it said once in this run; 0 until asked.
+int &expireDays();
+
 // The day the status query starts from: the oldest delivery still open (sent or received) on
 // or after the day given (none: of all), else 14 days before today.
 QDate statusQueryStart(Connection &db, const std::optional<QDate> &since);

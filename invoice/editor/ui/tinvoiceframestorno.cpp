@@ -7,6 +7,8 @@
 #include "invoice/editor/invoicedraftlifecycle.h"
 #include "invoice/editor/invoiceeditor.h"
 #include "invoice/editor/invoicequilmoreporting.h"
+#include "invoice/einvoice/invoiceoutput.h"
+#include "invoice/einvoice/tremoteprintcommand.h"
 #include "invoice/editor/invoicereporting.h"
 #include "invoice/register/invoicelistrows.h"
 #include "invoice/register/invoicestorno.h"
@@ -96,6 +98,15 @@ void TInvoiceFrame::buildRegisterListPanels()
         auto *quilmo = dynamic_cast<InvoiceQuilmoReporting *>(&m_editor->reporting());
         return quilmo ? &quilmo->operations() : nullptr;
     };
+    if (auto *outputs = dynamic_cast<TInvoiceOutput *>(m_editor->close().delivery())) {
+        services.remoteCommand = [outputs] { return outputs->newRemoteCommand(); };
+        services.reSend = [outputs](int invoiceId, int deliveryId) {
+            return outputs->RemoteRePrint(invoiceId, deliveryId);
+        };
+    }
+    auto *remote = new TRemoteDeliveryListPanel(services);
+    m_queryPage->setNodePanel(TInvoiceQueryPage::RemoteDeliveryNode, remote,
+                              [remote] { remote->CheckRemotePrintStatusOnOpen(); });
     auto *reporting = new TReportingListPanel(services);
     m_queryPage->setNodePanel(TInvoiceQueryPage::ReportingListNode, reporting,
                               [reporting] { reporting->refresh(); });

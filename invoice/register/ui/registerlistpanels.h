@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class DataSet;
 class DialogService;
@@ -18,6 +19,7 @@ class TConfig;
 class TDataForm;
 class TKorvProvider;
 class TKvDBGridXE;
+class TRemotePrintCommand;
 
 // What the register's side lists work with.
 struct RegisterListPanelServices
@@ -33,6 +35,10 @@ struct RegisterListPanelServices
     // The page's reporting operations (the handler and its windows); unset: no reporting, and
     // the reporting list's actions stay disabled.
     std::function<QuilmoReporting *()> reporting = {};
+    // The remote delivery service's client, and the re-sending of a delivered invoice (true when
+    // the service took it); unset: the remote delivery list is read from the database only.
+    std::function<std::unique_ptr<TRemotePrintCommand>()> remoteCommand = {};
+    std::function<bool(int invoiceId, int deliveryId)> reSend = {};
 };
 
 // Shared by the panels: the save dialog, the CSV export with its messages.
@@ -160,5 +166,40 @@ private:
         TKvDBGridXE *DbgConverseVatPayList = nullptr;
         QPushButton *BuRefreshConverseVatPayList = nullptr;
         QPushButton *BuConverseVatPayListExport = nullptr;
+    } ui;
+};
+
+// The remote delivery list: the delivered invoices with their delivery states, the online
+// refresh of the states from the service, the re-sending of a listed invoice, the CSV export.
+class TRemoteDeliveryListPanel : public RegisterListPanel
+{
+    Q_OBJECT
+public:
+    TRemoteDeliveryListPanel(RegisterListPanelServices services, QWidget *parent = nullptr);
+    ~TRemoteDeliveryListPanel() override;
+
+    void refresh() override { RefreshRemotePrintList(false); }
+    // With online, the states are asked from the service first; true when it named deliveries.
+    bool RefreshRemotePrintList(bool online);
+    // The node is chosen: the first time in this run the states are asked online.
+    void CheckRemotePrintStatusOnOpen();
+    bool BuRemoteRePrintClick();
+    bool ExportRemotePrintList();
+
+private:
+    struct
+    {
+        QCheckBox *ChbRemotePrintListDateFilter = nullptr;
+        QDateEdit *DtpRemotePrintListBegin = nullptr;
+        QDateEdit *DtpRemotePrintListEnd = nullptr;
+        QCheckBox *ChbRemotePrintStatusFilter = nullptr;
+        QComboBox *CobRemotePrintStatusFilter = nullptr;
+        QComboBox *CobOrder_RemotePrintList = nullptr;
+        QCheckBox *ChbOnlineRefreshAfterReprint_RPList = nullptr;
+        TKvDBGridXE *DbgRemotePrintList = nullptr;
+        QPushButton *BuRemotePrintListOnlineRefresh = nullptr;
+        QPushButton *BuRefreshRemotePrinteList = nullptr;
+        QPushButton *BuRemoteRePrint = nullptr;
+        QPushButton *BuExportRemotePrintList = nullptr;
     } ui;
 };

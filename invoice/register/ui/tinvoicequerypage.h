@@ -97,6 +97,7 @@ public:
     void setReceivablesPanel(QWidget *panel);
     // The panel of another node of the tree (until set, the node says it comes in a later
     // release); chosen runs each time the node is chosen.
+    static constexpr int RemoteDeliveryNode = 7;
     static constexpr int ReportingListNode = 10;
     static constexpr int FeeListNode = 8;
     static constexpr int ReverseChargeNode = 9;

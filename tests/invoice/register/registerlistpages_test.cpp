@@ -1,6 +1,7 @@
 // The register's side lists in the real main window, offscreen: the reporting list shows the
 // waiting and failed invoices with their pictures, the reverse-charge list's export is the
-// golden file byte for byte, and an export that cannot be written says so.
+// golden file byte for byte, an export that cannot be written says so, and the remote delivery
+// list takes its states from a stand-in delivery service.
 
 #include "tests/shell/shelltesting.h"
 
@@ -8,9 +9,13 @@
 #include "foundation/db/connection.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/einvoice/tremoteprintcommand.h"
+#include "invoice/register/remotedeliveries.h"
 #include "invoice/register/ui/registerlistpanels.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "shell/tmainform.h"
+#include "tests/support/httpstestserver.h"
+#include "tests/support/testcertificates.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -172,3 +177,84 @@ TEST_F(RegisterListPagesTest, TheReverseChargeExportIsTheGoldenFile)
 }
 
 } // namespace
+
+namespace {
+
+// The remote delivery list over a stand-in delivery service on 127.0.0.1.
+class RemoteDeliveryListTest : public RegisterListPagesTest
+{
+protected:
+    void SetUp() override
+    {
+        RegisterListPagesTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_caFile = m_dir.filePath(u"ca.pem"_s);
+        m_ca.writeCertificate(m_caFile);
+        m_server = std::make_unique<HttpsTestServer>(m_ca.issueServerCertificate());
+        m_server->setHandler([](const HttpRequest &request) {
+            HttpReply reply;
+            reply.body = request.body.contains("\r\n\r\nGET_CONFIG\r\n")
+                             ? R"({"Status":0,"ExpireDays":30})"
+                             : R"({"Status":0,"Data":[{"invoicenumber":"SZ000001/2024",)"
+                               R"("status":3,"id":801}]})";
+            return reply;
+        });
+        db().execute(u"INSERT INTO CUSTOMER (ID, NAME, EMAIL) VALUES (300, 'Vevő Kft.', "
+                     "'vevo@example.com')"_s);
+        for (int id : {1, 2}) {
+            invoice(id, {}, {}, u"Vevő Kft."_s);
+            db().execute(u"UPDATE SZLAKIF SET VEVOAZO=300, NYOMTATVA=2, RP_ID=?, "
+                         "RP_DATE='2024-03-05', RP_STATUS=0, RP_COPIES=1 WHERE ID=?"_s,
+                         {800 + id, id});
+        }
+    }
+    RegisterListPanelServices services(LedgoraApplication &app)
+    {
+        RegisterListPanelServices s{*app.DataForm(), m_dialogs,
+                                    *app.MainForm()->findChild<TInvoiceFrame *>()->Provider(),
+                                    [&app]() -> TConfig & { return *app.MainForm()->config(); }};
+        s.remoteCommand = [this] {
+            auto command = std::make_unique<TRemotePrintCommand>(
+                m_server->url(u"/remoteprint.php"_s), QString(), 0, 7, u"RP-KEY"_s);
+            command->transport().SetCAFile(m_caFile);
+            return command;
+        };
+        return s;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_caFile;
+    TestCertificateAuthority m_ca;
+    std::unique_ptr<HttpsTestServer> m_server;
+};
+
+} // namespace
+
+TEST_F(RemoteDeliveryListTest, TheOnlineRefreshWritesTheStatesAndTheExpiryShows)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    RemoteDeliveries::expireDays() = 0;
+    TRemoteDeliveryListPanel panel(services(app));
+    panel.CheckRemotePrintStatusOnOpen();
+    EXPECT_EQ(RemoteDeliveries::expireDays(), 30);
+    EXPECT_EQ(db().scalar(u"SELECT LIST(RP_STATUS) FROM (SELECT RP_STATUS FROM SZLAKIF ORDER "
+                          "BY ID)"_s)
+                  .toString(),
+              u"3,0"_s);
+    DataSet &list = app.DataForm()->RemotePrintListQ;
+    ASSERT_EQ(list.recordCount(), 2);
+    ASSERT_TRUE(list.locate(u"RP_ID"_s, 801));
+    EXPECT_EQ(list.fieldByName(u"ExpireDate"_s).asDateTime().date(), QDate(2024, 4, 4));
+    EXPECT_EQ(m_server->requests().size(), 2); // the configuration once, then the states
+    // Opened again in this run: read from the database only.
+    panel.CheckRemotePrintStatusOnOpen();
+    EXPECT_EQ(m_server->requests().size(), 2);
+
+    const QString path = m_dir.filePath(u"tav.csv"_s);
+    EXPECT_EQ(exportTo(panel, u"BuExportRemotePrintList"_s, path), u"Távnyomtatások.csv"_s);
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().count("\r\n"), 3);
+    RemoteDeliveries::expireDays() = 0;
+}

@@ -1,0 +1,229 @@
+// The register's remote delivery list: the delivered invoices, the online refresh of their
+// states, the re-sending of one, the CSV export.
+#include "invoice/register/ui/registerlistpanels.h"
+
+#include "invoice/einvoice/tremoteprintcommand.h"
+#include "invoice/register/invoicelistprinting.h"
+#include "invoice/register/invoicelistrows.h"
+#include "invoice/register/remotedeliveries.h"
+#include "invoice/register/ui/invoicelistdelegate.h"
+
+#include "data/datamodule/fieldreaders.h"
+#include "data/datamodule/tdataform.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/namedwidget.h"
+#include "foundation/ui/slotguard.h"
+#include "foundation/ui/tkvdbgridxe.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TRemoteDeliveryListPanel::TRemoteDeliveryListPanel(RegisterListPanelServices services,
+                                                   QWidget *parent)
+    : RegisterListPanel(std::move(services), parent)
+{
+    setObjectName(u"TREEPaRemotePrintList"_s);
+    TConfig &config = m_services.config();
+    auto *layout = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    const auto box = [this, row](const QString &name, const QString &caption, bool checked) {
+        auto *created = namedWidget<QCheckBox>(this, name);
+        created->setText(caption);
+        created->setChecked(checked);
+        row->addWidget(created);
+        return created;
+    };
+    const auto picker = [this, row](const QString &name, const QDate &date) {
+        auto *created = namedWidget<QDateEdit>(this, name);
+        created->setCalendarPopup(true);
+        created->setDate(date);
+        row->addWidget(created);
+        return created;
+    };
+    const auto choice = [this, row](const QString &name, const QStringList &items, int index) {
+        auto *created = namedWidget<QComboBox>(this, name);
+        created->addItems(items);
+        created->setCurrentIndex(index >= 0 && index < items.size() ? index : 0);
+        row->addWidget(created);
+        return created;
+    };
+    ui.ChbRemotePrintListDateFilter = box(u"ChbRemotePrintListDateFilter"_s, u"Dátumhatárok"_s,
+                                          config.GetDateFilterEnabled_RPList());
+    ui.DtpRemotePrintListBegin = picker(u"DtpRemotePrintListBegin"_s, config.GetBeginDate_RPList());
+    ui.DtpRemotePrintListEnd = picker(u"DtpRemotePrintListEnd"_s, QDate::currentDate());
+    ui.ChbRemotePrintStatusFilter = box(u"ChbRemotePrintStatusFilter"_s, u"Státusz"_s,
+                                        config.GetStatusFilterEnabled_RPList());
+    ui.CobRemotePrintStatusFilter = choice(
+        u"CobRemotePrintStatusFilter"_s,
+        {u"Elküldve"_s, u"Átvéve"_s, u"Nyomtatva"_s, u"Átvéve/lejárt"_s, u"Lejárt"_s},
+        config.GetStatusFilter_RPList());
+    ui.CobOrder_RemotePrintList =
+        choice(u"CobOrder_RemotePrintList"_s,
+               {u"Vevő"_s, u"Sorszám"_s, u"Rögzítés dátuma"_s, u"Nyomtatás dátuma"_s,
+                u"Státusz"_s, u"E-mail cím"_s},
+               config.GetOrderBy_RPList());
+    ui.ChbOnlineRefreshAfterReprint_RPList =
+        box(u"ChbOnlineRefreshAfterReprint_RPList"_s, u"Online frissítés újranyomtatás után"_s,
+            config.GetOnlineRefreshAfterReprint_RPList());
+    row->addStretch();
+    layout->addLayout(row);
+
+    ui.DbgRemotePrintList = grid(u"DbgRemotePrintList"_s);
+    QList<GridColumn> columns;
+    QList<int> widths;
+    const std::tuple<QString, int, QString> defs[] = {
+        {u"StatePicture"_s, 18, u" "_s},         {u"StatusDisplay"_s, 90, {}},
+        {u"FullInvoiceNumber"_s, 120, {}},       {u"VEVONEV"_s, 467, {}},
+        {u"EMAIL"_s, 180, {}},                   {u"CustomerConcatedAddress"_s, 190, {}},
+        {u"ROGZDAT"_s, 100, {}},                 {u"RP_DATE"_s, 100, {}},
+        {u"ExpireDate"_s, 100, {}},              {u"RP_COPIES"_s, 17, u"#"_s}};
+    for (const auto &[field, width, title] : defs) {
+        GridColumn column;
+        column.fieldName = field;
+        column.title = title;
+        column.readOnly = true;
+        columns.append(column);
+        widths.append(width);
+    }
+    ui.DbgRemotePrintList->setColumns(columns);
+    ui.DbgRemotePrintList->setColumnWidths(widths);
+    ui.DbgRemotePrintList->setStrechedColumnIndex(3);
+    ui.DbgRemotePrintList->setDataSet(&m_services.data.RemotePrintListQ);
+    ui.DbgRemotePrintList->OnDrawColumnCell = [](const TKvGridDrawCell &cell) {
+        if (cell.column != 0)
+            return;
+        const QPixmap picture =
+            InvoiceListDelegate::icon(remotePrintIcon(cell.value(u"RP_STATUS"_s).toInt()));
+        if (!picture.isNull())
+            cell.painter->drawPixmap(cell.rect.center() - QPoint(7, 7), picture);
+    };
+    layout->addWidget(ui.DbgRemotePrintList, 1);
+
+    auto *buttons = new QHBoxLayout;
+    ui.BuRemotePrintListOnlineRefresh = button(u"BuRemotePrintListOnlineRefresh"_s, u"Online frissítés"_s);
+    ui.BuRefreshRemotePrinteList = button(u"BuRefreshRemotePrinteList"_s, u"Frissítés"_s);
+    ui.BuRemoteRePrint = button(u"BuRemoteRePrint"_s, u"Újra ny."_s);
+    ui.BuRemoteRePrint->setToolTip(u"Újra nyomtatás"_s);
+    ui.BuExportRemotePrintList = button(u"BuExportRemotePrintList"_s, u"Export"_s);
+    ui.BuExportRemotePrintList->setToolTip(u"Lista export csv-be"_s);
+    for (QPushButton *b : {ui.BuRemotePrintListOnlineRefresh, ui.BuRefreshRemotePrinteList,
+                           ui.BuRemoteRePrint, ui.BuExportRemotePrintList})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    ui.BuRemotePrintListOnlineRefresh->setEnabled(bool(m_services.remoteCommand));
+    ui.BuRemoteRePrint->setEnabled(bool(m_services.reSend));
+
+    connect(ui.BuRemotePrintListOnlineRefresh, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { RefreshRemotePrintList(true); }); });
+    connect(ui.BuRefreshRemotePrinteList, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { RefreshRemotePrintList(false); }); });
+    connect(ui.BuRemoteRePrint, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { BuRemoteRePrintClick(); }); });
+    connect(ui.BuExportRemotePrintList, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { ExportRemotePrintList(); }); });
+    // The filters are kept in the settings.
+    connect(ui.ChbRemotePrintListDateFilter, &QCheckBox::toggled, this, [this](bool on) {
+        runGuarded(this, [this, on] { m_services.config().SetDateFilterEnabled_RPList(on); });
+    });
+    connect(ui.DtpRemotePrintListBegin, &QDateEdit::dateChanged, this, [this](const QDate &day) {
+        runGuarded(this, [this, day] { m_services.config().SetBeginDate_RPList(day); });
+    });
+    connect(ui.ChbRemotePrintStatusFilter, &QCheckBox::toggled, this, [this](bool on) {
+        runGuarded(this, [this, on] { m_services.config().SetStatusFilterEnabled_RPList(on); });
+    });
+    connect(ui.CobRemotePrintStatusFilter, &QComboBox::currentIndexChanged, this, [this](int i) {
+        runGuarded(this, [this, i] { m_services.config().SetStatusFilter_RPList(i); });
+    });
+    connect(ui.CobOrder_RemotePrintList, &QComboBox::currentIndexChanged, this, [this](int i) {
+        runGuarded(this, [this, i] {
+            m_services.config().SetOrderBy_RPList(i);
+            RefreshRemotePrintList(false);
+        });
+    });
+    connect(ui.ChbOnlineRefreshAfterReprint_RPList, &QCheckBox::toggled, this, [this](bool on) {
+        runGuarded(this,
+                   [this, on] { m_services.config().SetOnlineRefreshAfterReprint_RPList(on); });
+    });
+}
+
+TRemoteDeliveryListPanel::~TRemoteDeliveryListPanel()
+{
+    ui.DbgRemotePrintList->setDataSet(nullptr);
+}
+
+bool TRemoteDeliveryListPanel::RefreshRemotePrintList(bool online)
+{
+    bool named = false;
+    if (online && m_services.remoteCommand) {
+        const std::unique_ptr<TRemotePrintCommand> command = m_services.remoteCommand();
+        if (RemoteDeliveries::expireDays() == 0) {
+            const TRemotePrintConfigResponse config = command->GetConfig();
+            if (command->CommandStatus() == 0)
+                RemoteDeliveries::expireDays() = config.expireDays;
+        }
+        const std::optional<QDate> since =
+            ui.ChbRemotePrintListDateFilter->isChecked()
+                ? std::optional<QDate>(ui.DtpRemotePrintListBegin->date())
+                : std::nullopt;
+        const RemoteDeliveries::RefreshResult result =
+            RemoteDeliveries::refreshStates(*command, m_services.data.DataBase, since);
+        if (!result.error.isEmpty())
+            m_services.dialogs.Information(result.error, false, itError);
+        named = result.returned > 0;
+    }
+    RemoteDeliveries::ListFilter filter;
+    filter.statusOn = ui.ChbRemotePrintStatusFilter->isChecked();
+    filter.statusIndex = ui.CobRemotePrintStatusFilter->currentIndex();
+    filter.dateOn = ui.ChbRemotePrintListDateFilter->isChecked();
+    filter.from = ui.DtpRemotePrintListBegin->date();
+    filter.to = ui.DtpRemotePrintListEnd->date();
+    filter.order = ui.CobOrder_RemotePrintList->currentIndex();
+    openList(m_services.data.RemotePrintListQ, RemoteDeliveries::listSql(filter), u"RP_ID"_s);
+    return named;
+}
+
+void TRemoteDeliveryListPanel::CheckRemotePrintStatusOnOpen()
+{
+    RefreshRemotePrintList(RemoteDeliveries::expireDays() == 0 && m_services.remoteCommand);
+}
+
+bool TRemoteDeliveryListPanel::BuRemoteRePrintClick()
+{
+    const DataSet &list = m_services.data.RemotePrintListQ;
+    if (!m_services.reSend || !list.isActive() || list.isEmpty())
+        return false;
+    ConfirmationRequest start;
+    start.text = text(u"RemotePrintConfirmation"_s,
+                      u"Remote printing to start the selected invoice?"_s);
+    if (m_services.dialogs.Confirmation(start) != crYes)
+        return false;
+    const int customerId = rowInt(list, u"VEVOAZO"_s);
+    if (!remoteFirstAddressConfirmed(
+            m_services.data, m_services.dialogs,
+            [this](const QString &key) { return m_services.texts.GetValue(key); }, customerId))
+        return false;
+    if (!m_services.reSend(rowInt(list, u"ID"_s), rowInt(list, u"RP_ID"_s)))
+        return false;
+    m_services.dialogs.Information(u"A távnyomtatás sikerült!"_s, false, itOK);
+    RefreshRemotePrintList(ui.ChbOnlineRefreshAfterReprint_RPList->isChecked());
+    return true;
+}
+
+bool TRemoteDeliveryListPanel::ExportRemotePrintList()
+{
+    return exportList(m_services.data.RemotePrintListQ, u"Távnyomtatás lista exportálása"_s,
+                      u"Távnyomtatások.csv"_s, u',',
+                      {u"StatusDisplay"_s, u"FullInvoiceNumber"_s, u"VEVONEV"_s, u"EMAIL"_s,
+                       u"CustomerConcatedAddress"_s, u"ROGZDAT"_s, u"RP_DATE"_s,
+                       u"ExpireDate"_s, u"RP_COPIES"_s});
+}
