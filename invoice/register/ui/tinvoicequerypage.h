@@ -69,6 +69,7 @@ struct InvoiceQueryPageServices
     std::function<void(bool correcting)> copy = {};
     std::function<void()> eInvoice = {};
     std::function<void()> remotePrint = {};
+    std::function<void()> settle = {};
 };
 
 // The "Queries" tab of the invoice page: the query tree on the left, and on the right the panel

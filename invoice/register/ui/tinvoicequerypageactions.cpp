@@ -63,6 +63,7 @@ QFrame *TInvoiceQueryPage::buildActionButtons(QWidget *parent)
     hook(ui.BuInvoiceList, &InvoiceQueryPageServices::listPrint);
     hook(ui.BuEInvoice, &InvoiceQueryPageServices::eInvoice);
     hook(ui.BuRemotePrint, &InvoiceQueryPageServices::remotePrint);
+    hook(ui.BuFizetve, &InvoiceQueryPageServices::settle);
     for (const auto &[button, correcting] :
          {std::pair{ui.BuInvoice2Invoice, false}, {ui.BuHelyesbitoszamla, true}}) {
         connect(button, &QPushButton::clicked, this, [this, correcting] {
@@ -105,8 +106,8 @@ void TInvoiceQueryPage::SetListActionStates()
                                       ? QString()
                                       : m_services.texts.GetValue(states.eInvoiceHintKey));
     state(ui.BuRemotePrint, states.remotePrint, bool(m_services.remotePrint));
-    for (QPushButton *later :
-         {ui.BuStorno, ui.BuFizetve, ui.BuIncomingChestCert, ui.BuInvoiceToDelivery}) {
+    state(ui.BuFizetve, states.settle, bool(m_services.settle));
+    for (QPushButton *later : {ui.BuStorno, ui.BuIncomingChestCert, ui.BuInvoiceToDelivery}) {
         later->setEnabled(false);
         later->setToolTip(laterReleaseText());
     }

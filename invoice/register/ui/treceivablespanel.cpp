@@ -261,7 +261,7 @@ void TReceivablesPanel::buildButtons()
     button(ui.SetImperative, u"SetImperative"_s, u"Sablon"_s, {});
     // Settling, envelopes, the printed list and the reminders come with their own windows.
     for (QPushButton *later :
-         {ui.BuPayCredit, ui.BuEnvelopeFromCredits, ui.BuPrintCreditList,
+         {ui.BuEnvelopeFromCredits, ui.BuPrintCreditList,
           ui.BuSendImperativeEmail, ui.BuSendImperativeEmails, ui.BuSendGroupedImperativeEmail,
           ui.BuPrintImperativePmail, ui.BuPrintImperativePmails,
           ui.BuPrintGroupedImperativePmail, ui.SetImperative}) {
@@ -271,6 +271,10 @@ void TReceivablesPanel::buildButtons()
     if (!m_services.preview) {
         ui.BuPrintPreview_Credits->setEnabled(false);
         ui.BuPrintPreview_Credits->setToolTip(NoInvoiceList);
+    }
+    if (!m_services.settle) {
+        ui.BuPayCredit->setEnabled(false);
+        ui.BuPayCredit->setToolTip(NoInvoiceList);
     }
     if (!m_services.details) {
         ui.BuInvoiceDetails_Credits->setEnabled(false);
@@ -307,6 +311,8 @@ void TReceivablesPanel::connectControls()
     connect(ui.BuInvoiceDetails_Credits, &QPushButton::clicked, this, guarded([this] {
                 showInvoice(m_services.details, ui.BuInvoiceDetails_Credits);
             }));
+    connect(ui.BuPayCredit, &QPushButton::clicked, this,
+            guarded([this] { showInvoice(m_services.settle, ui.BuPayCredit); }));
     connect(ui.DbgCredits, &QAbstractItemView::doubleClicked, this, guarded([this] {
                 showInvoice(m_services.details, ui.BuInvoiceDetails_Credits);
             }));

@@ -46,6 +46,9 @@ struct ReceivablesPanelServices
     // invoice list to it.
     std::function<bool(int invoiceId)> preview = {};
     std::function<bool(int invoiceId)> details = {};
+    // The settle window of the invoice through the invoice list (false as above); on a stored
+    // settlement the hook rebuilds the invoice list and this list.
+    std::function<bool(int invoiceId)> settle = {};
 };
 
 // The receivables page of the invoice register: every unpaid invoice with its open debt, due
