@@ -226,18 +226,17 @@ QString TDataForm::GetImperativeDataForCustomer(int CustomerID)
         true);
 }
 
+// A failure reaches the caller (the reminder is recorded in the same transaction).
 void TDataForm::SetImperativeCountToInvoice(int InvoiceID, int Change)
 {
-    ExecuteSQL(u"UPDATE SZLAKIF SET SENTIMPERATIVE=SENTIMPERATIVE+%1 WHERE ID=%2;"_s.arg(
-                   SqlLiteral::integer(Change), SqlLiteral::integer(InvoiceID)),
-               false);
+    DataBase.execute(u"UPDATE SZLAKIF SET SENTIMPERATIVE=COALESCE(SENTIMPERATIVE,0)+? WHERE ID=?"_s,
+                     {Change, InvoiceID});
 }
 
 void TDataForm::SetImperativeCountToProforma(int QuotationID, int Change)
 {
-    ExecuteSQL(u"UPDATE AJANLF SET SENTIMPERATIVE=SENTIMPERATIVE+%1 WHERE ID=%2;"_s.arg(
-                   SqlLiteral::integer(Change), SqlLiteral::integer(QuotationID)),
-               false);
+    DataBase.execute(u"UPDATE AJANLF SET SENTIMPERATIVE=COALESCE(SENTIMPERATIVE,0)+? WHERE ID=?"_s,
+                     {Change, QuotationID});
 }
 
 bool TDataForm::IsConverseVatPaidCertificate(TMainCertificateType CertificateType,
