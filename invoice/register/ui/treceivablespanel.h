@@ -1,6 +1,7 @@
 #pragma once
 
 #include "invoice/register/receivableslist.h"
+#include "invoice/register/receivablesreminders.h"
 
 #include <QWidget>
 
@@ -64,6 +65,7 @@ public:
     void ReleaseDataModule();
 
     ReceivablesList &list() { return m_list; }
+    ReceivablesReminders &reminders() { return m_reminders; }
 
     // Columns of DbgCredits by position.
     static constexpr int NameColumn = 1;
@@ -140,9 +142,11 @@ private:
     void showInvoice(const std::function<bool(int)> &hook, QWidget *button);
     void DisplaySumCreditInDefaultCurrency();
     void repaintGrid();
+    void reminderDone(const ReceivablesReminders::Outcome &outcome, QPushButton *button);
 
     ReceivablesPanelServices m_services;
     ReceivablesList m_list;
+    ReceivablesReminders m_reminders;
     ReceivablesColours m_colours; // read from the settings when the panel is made
     bool m_needRefresh = false;
     bool m_groupSemaphore = false;

@@ -12,6 +12,8 @@
 #include "invoice/register/ui/tpayhandlerform.h"
 #include "invoice/register/ui/treceivablespanel.h"
 #include "shell/tmainform.h"
+#include "tests/support/smtptestserver.h"
+#include "tests/support/testcertificates.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +25,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -62,6 +65,15 @@ protected:
                      {100 + id, id});
     }
 
+    TReceivablesPanel &openReceivables(TInvoiceQueryPage &page)
+    {
+        auto *tree = control<QTreeWidget>(page, u"TvQuery"_s);
+        tree->setCurrentItem(tree->topLevelItem(TInvoiceQueryPage::ReceivablesNode));
+        QApplication::processEvents();
+        auto *panel = page.findChild<TReceivablesPanel *>();
+        panel->CreateCreditList();
+        return *panel;
+    }
     TInvoiceQueryPage &openQueries(LedgoraApplication &app)
     {
         auto *frame = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
@@ -248,4 +260,57 @@ TEST_F(PayHandlerFormTest, FromTheReceivablesTheSettledInvoiceLeavesTheList)
     }));
     EXPECT_EQ(stored(invoice).paid, 1);
     EXPECT_NE(panel->list().currentInvoiceId(), invoice);
+}
+
+// The reminder e-mails of the receivables page go to the SMTP test server on 127.0.0.1, over
+// STARTTLS with the login; each is recorded once it went out and its row loses its mark.
+TEST_F(PayHandlerFormTest, RemindersOfTheMarkedRowsGoOutOverTheConfiguredServer)
+{
+    const int huf = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
+    invoice(3, u"Zala Zrt."_s, 0, huf);
+    db().execute(u"UPDATE CUSTOMER SET EMAIL='penzugy@kovacs.hu' WHERE ID=9001"_s);
+    db().execute(u"UPDATE CUSTOMER SET EMAIL='zala@zala.hu' WHERE ID=9003"_s);
+    TestCertificateAuthority authority;
+    QTemporaryDir folder;
+    const QString caFile = folder.filePath(u"ca.pem"_s);
+    authority.writeCertificate(caFile);
+    qputenv("SSL_CERT_FILE", caFile.toLocal8Bit());
+    SmtpTestServer::Options options;
+    options.user = "konyvelo";
+    options.password = "jelszo";
+    SmtpTestServer smtp(authority.issueServerCertificate(), options);
+
+    LedgoraApplication &app = startedAsAdministrator();
+    TReceivablesPanel &panel = openReceivables(openQueries(app));
+    auto *one = control<QPushButton>(panel, u"BuSendImperativeEmail"_s);
+    auto *marked = control<QPushButton>(panel, u"BuSendImperativeEmails"_s);
+    ASSERT_TRUE(marked->isEnabled());
+    // No server set: nothing is asked or sent.
+    m_dialogs.fallback = crYes;
+    one->click();
+    EXPECT_TRUE(m_dialogs.requests.isEmpty());
+
+    TConfig &config = *app.MainForm()->config();
+    config.SetImperative_Email_SMTP(u"127.0.0.1"_s);
+    config.SetImperative_Email_Port(smtp.port());
+    config.SetImperative_Email_SMTP_TLS(true);
+    config.SetImperative_Email_SMTP_Authentication(true);
+    config.SetImperative_Email_SMTP_Username(u"konyvelo"_s);
+    config.SetImperative_Email_SMTP_Password(u"jelszo"_s);
+    config.SetImperative_Email_Sender_Address(u"szamla@ceg.hu"_s);
+    // Nothing marked: told at the button, nothing sent.
+    marked->click();
+    EXPECT_TRUE(m_dialogs.requests.isEmpty());
+
+    panel.list().ChangeCreditListSelection(u'+');
+    marked->click();
+    qunsetenv("SSL_CERT_FILE");
+    ASSERT_EQ(m_dialogs.requests.size(), 1);
+    const QList<SmtpReceived> received = smtp.messages();
+    ASSERT_EQ(received.size(), 2);
+    EXPECT_TRUE(received[0].overTls);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SENTIMPERATIVES"_s).toInt(), 2);
+    EXPECT_EQ(db().scalar(u"SELECT SENTIMPERATIVE FROM SZLAKIF WHERE ID=3"_s).toInt(), 1);
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(m_dialogs.shown.last().type, itOK) << m_dialogs.shown.last().text.toStdString();
 }

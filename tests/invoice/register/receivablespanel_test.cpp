@@ -251,7 +251,7 @@ TEST_F(ReceivablesPanelTest, WithoutTheInvoiceListPreviewAndLaterActionsAreDisab
     EXPECT_FALSE(p.ui.BuPayCredit->isEnabled());
     EXPECT_EQ(p.ui.BuPayCredit->toolTip(), p.ui.BuPrintPreview_Credits->toolTip());
     for (QPushButton *later : {p.ui.BuEnvelopeFromCredits,
-                               p.ui.BuPrintCreditList, p.ui.BuSendImperativeEmails}) {
+                               p.ui.BuPrintCreditList, p.ui.BuPrintImperativePmails}) {
         EXPECT_FALSE(later->isEnabled());
         EXPECT_EQ(later->toolTip(), u"Egy későbbi kiadásban"_s);
     }
