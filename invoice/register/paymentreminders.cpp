@@ -210,6 +210,30 @@ void recordProforma(TDataForm &data, int type, const TProformaData &request)
     scope.commit();
 }
 
+bool sendProformaRequest(TDataForm &data, SmtpClient &client,
+                         const ReminderMailSettings &settings, const LetterEmailTexts &texts,
+                         const TProformaData &request, bool record, QString &error)
+{
+    try {
+        const EmailMessage email =
+            letterEmail(readEmailTemplate(data.DataBase, EmailTemplateKind::Proforma),
+                        LetterVariables::of(request), settings, texts, QDate::currentDate());
+        if (!client.send(email)) {
+            error = client.lastError();
+            return false;
+        }
+        if (record)
+            recordProforma(data, 1, request);
+    } catch (const LetterEmailError &e) {
+        error = e.message();
+        return false;
+    } catch (const DbError &e) {
+        error = replaceArguments(texts.notRecorded, {e.message()});
+        return false;
+    }
+    return true;
+}
+
 TImperativeData groupedReminder(const QList<TImperativeData> &reminders)
 {
     if (reminders.isEmpty())

@@ -101,6 +101,13 @@ void recordReminders(TDataForm &data, int type, const QList<TImperativeData> &re
 // Records a sent pro forma request the same way in SENTPROFORMAS and the pro forma's count.
 void recordProforma(TDataForm &data, int type, const TProformaData &request);
 
+// Sends one pro forma payment request with the stored pro forma template over the client, and
+// records it (type 1) once it was sent when record is set. False with the reason: the customer
+// named when the request cannot be made, the server's answer when it was not accepted.
+bool sendProformaRequest(TDataForm &data, SmtpClient &client,
+                         const ReminderMailSettings &settings, const LetterEmailTexts &texts,
+                         const TProformaData &request, bool record, QString &error);
+
 // The reminders of several invoices of one customer as one: the numbers, amounts (with their
 // symbols), due dates and days joined by ", " in the last one's data, its symbols cleared.
 TImperativeData groupedReminder(const QList<TImperativeData> &reminders);

@@ -299,3 +299,60 @@ TEST_F(PaymentRemindersTest, TheStoredTemplateAndTheSettingsAreRead)
                   count(u"SELECT COUNT(*) FROM CONFIGKEY WHERE KEYVALUE CONTAINING 'titok'"_s),
               0);
 }
+
+// A pro forma request goes over the same client and rules (TLS, login, ISO-8859-2, hidden copy)
+// with its own template; it is recorded once sent, and not when refused.
+TEST_F(PaymentRemindersTest, AProformaRequestIsSentWithItsTemplateAndRecordedOnlyWhenSent)
+{
+    db().execute(u"INSERT INTO AJANLF (ID, SORSZAM, VEVOAZO, VEVONEV, VALUTAID, ALAPVALUTAID) "
+                 "VALUES (40, 40, ?, 'Alfa Kft', ?, ?)"_s,
+                 {CustomerA, forint(), forint()});
+    db().execute(u"UPDATE PROFORMA_EMAIL_TEMPLATES SET CONTENTTYPE=0, SUBJECT='Díjbekérő "
+                 "#szamlaszam#', CONTENT='<p>#cegnev#: #szamlaertek# #penznem#, fizetendő "
+                 "#osszeg#</p>'"_s);
+    TProformaData request;
+    request.Email = u"penzugy@alfa.hu"_s;
+    request.CustomerID = CustomerA;
+    request.CustomerName = u"Alfa Kft"_s;
+    request.VoucherID = 40;
+    request.VoucherType = 1;
+    request.VoucherNumber = u"D-40"_s;
+    request.Debit = u"700"_s;
+    request.TotalPrice = u"1 270"_s;
+    request.LeftSymbol = u"€"_s;
+    request.CurrencyCode = u"EUR"_s;
+    const auto count40 = [this] {
+        return count(u"SELECT COUNT(*) FROM SENTPROFORMAS WHERE VOUCHERID=40 AND PROFORMATYPE=1 "
+                     "AND NOTE='Tartozás: 700, Lejárt(nap): '"_s);
+    };
+    {
+        const auto refusing = server(1);
+        SmtpClient client(settings(*refusing).smtp);
+        client.setCAFile(m_caFile);
+        QString error;
+        EXPECT_FALSE(sendProformaRequest(form(), client, settings(*refusing), Texts, request, true,
+                                         error));
+        EXPECT_TRUE(error.contains(u"554"_s)) << error.toStdString();
+        EXPECT_EQ(count40(), 0);
+    }
+    const auto smtp = server();
+    SmtpClient client(settings(*smtp).smtp);
+    client.setCAFile(m_caFile);
+    QString error;
+    ASSERT_TRUE(sendProformaRequest(form(), client, settings(*smtp), Texts, request, true, error))
+        << error.toStdString();
+    ASSERT_EQ(smtp->messages().size(), 1);
+    const SmtpReceived &m = smtp->messages()[0];
+    EXPECT_TRUE(m.overTls);
+    EXPECT_EQ(m.recipients, (QList<QByteArray>{"penzugy@alfa.hu", "masolat@kovacs.hu"}));
+    EXPECT_EQ(m.header("Content-Type"), "text/html; charset=ISO-8859-2");
+    EXPECT_EQ(bodyText(m), u"<p>Alfa Kft: 1 270 &euro;, fizetendő 700</p>\r\n"_s);
+    EXPECT_EQ(count40(), 1);
+    EXPECT_EQ(reliability(CustomerA), 5);
+    EXPECT_EQ(count(u"SELECT SENTIMPERATIVE FROM AJANLF WHERE ID=40"_s), 1);
+
+    request.Email = u"penzugy@alfa.hu\r\nBcc: mas@pelda.hu"_s;
+    EXPECT_FALSE(sendProformaRequest(form(), client, settings(*smtp), Texts, request, true, error));
+    EXPECT_EQ(error, u"Hibás e-mail-cím: Alfa Kft (penzugy@alfa.hu Bcc: mas@pelda.hu)"_s);
+    EXPECT_EQ(smtp->messages().size(), 1);
+}
