@@ -73,10 +73,15 @@ ReminderMailSettings ReminderMailSettings::fromConfig(const TConfig &config)
     return settings;
 }
 
+QString emailTemplateTable(EmailTemplateKind kind)
+{
+    return kind == EmailTemplateKind::Reminder ? u"IMPERATIVE_EMAIL_TEMPLATES"_s
+                                               : u"PROFORMA_EMAIL_TEMPLATES"_s;
+}
+
 EmailTemplate readEmailTemplate(Connection &db, EmailTemplateKind kind)
 {
-    const QString table = kind == EmailTemplateKind::Reminder ? u"IMPERATIVE_EMAIL_TEMPLATES"_s
-                                                              : u"PROFORMA_EMAIL_TEMPLATES"_s;
+    const QString table = emailTemplateTable(kind);
     EmailTemplate result;
     Cursor row = db.openCursor(u"SELECT FIRST 1 CONTENTTYPE, SUBJECT, CONTENT FROM "_s + table +
                                u" ORDER BY ID"_s);

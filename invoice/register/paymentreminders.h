@@ -34,6 +34,7 @@ struct EmailTemplate
 };
 enum class EmailTemplateKind { Reminder, Proforma };
 EmailTemplate readEmailTemplate(Connection &db, EmailTemplateKind kind);
+QString emailTemplateTable(EmailTemplateKind kind);
 
 // The values a letter's placeholders stand for. A pro forma request has its total beside the
 // amount still to pay; a reminder has none (hasTotal false).

@@ -1,5 +1,7 @@
 #include "invoice/register/ui/treceivablespanel.h"
 
+#include "invoice/register/ui/timperativetemplateform.h"
+
 #include "foundation/dataset/dataset.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/balloonwidget.h"
@@ -269,8 +271,8 @@ void TReceivablesPanel::buildButtons()
     ui.BuSendGroupedImperativeEmail->setToolTip(
         m_services.texts.GetValue(u"SendGroupedImperativeEmailHint"_s));
     for (QPushButton *later :
-         {ui.BuEnvelopeFromCredits, ui.BuPrintCreditList, ui.BuPrintImperativePmail, ui.BuPrintImperativePmails,
-          ui.BuPrintGroupedImperativePmail, ui.SetImperative}) {
+         {ui.BuEnvelopeFromCredits, ui.BuPrintCreditList, ui.BuPrintImperativePmail,
+          ui.BuPrintImperativePmails, ui.BuPrintGroupedImperativePmail}) {
         later->setEnabled(false);
         later->setToolTip(LaterRelease);
     }
@@ -327,6 +329,13 @@ void TReceivablesPanel::connectControls()
             }));
     connect(ui.BuSendGroupedImperativeEmail, &QPushButton::clicked, this, guarded([this] {
                 reminderDone(m_reminders.sendGrouped(), ui.BuSendGroupedImperativeEmail);
+            }));
+    connect(ui.SetImperative, &QPushButton::clicked, this, guarded([this] {
+                TImperativeTemplateForm form(
+                    m_services.data, [this]() -> TConfig & { return *m_services.config(); },
+                    this);
+                form.InitImperativeTemplateForm();
+                form.exec();
             }));
     connect(ui.DbgCredits, &QAbstractItemView::doubleClicked, this, guarded([this] {
                 showInvoice(m_services.details, ui.BuInvoiceDetails_Credits);

@@ -25,6 +25,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -313,4 +314,53 @@ TEST_F(PayHandlerFormTest, RemindersOfTheMarkedRowsGoOutOverTheConfiguredServer)
     EXPECT_EQ(db().scalar(u"SELECT SENTIMPERATIVE FROM SZLAKIF WHERE ID=3"_s).toInt(), 1);
     ASSERT_FALSE(m_dialogs.shown.isEmpty());
     EXPECT_EQ(m_dialogs.shown.last().type, itOK) << m_dialogs.shown.last().text.toStdString();
+}
+
+// The template button opens the reminder window; closing it stores the templates and the
+// e-mail settings, the password sealed.
+TEST_F(PayHandlerFormTest, TheReminderWindowStoresTemplatesAndSettingsWhenItCloses)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TReceivablesPanel &panel = openReceivables(openQueries(app));
+    auto *templates = control<QPushButton>(panel, u"SetImperative"_s);
+    ASSERT_TRUE(templates->isEnabled());
+    bool opened = false;
+    QTimer::singleShot(0, templates, [&] {
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window || window->objectName() != u"ImperativeTemplateForm"_s)
+            return;
+        opened = true;
+        EXPECT_EQ(control<QLineEdit>(*window, u"EdEmailSubject"_s)->text(),
+                  u"Fizetési felszólítás"_s);
+        control<QLineEdit>(*window, u"EdEmailSubject"_s)->setText(u"Felszólítás #szamlaszam#"_s);
+        auto *body = control<QPlainTextEdit>(*window, u"MeEmailContent"_s);
+        body->setPlainText(u"Tisztelt !"_s);
+        QTextCursor cursor = body->textCursor();
+        cursor.setPosition(9);
+        body->setTextCursor(cursor);
+        control<QPushButton>(*window, u"BuEmailTokencegnev"_s)->click();
+        EXPECT_EQ(body->textCursor().position(), 9 + 8);
+        control<QLineEdit>(*window, u"EdSMTPHost"_s)->setText(u" smtp.ceg.hu "_s);
+        control<QCheckBox>(*window, u"ChbSMTPAuthentication"_s)->setChecked(true);
+        auto *password = control<QLineEdit>(*window, u"EdSMTPPassword"_s);
+        password->setText(u"Titkos-Jelszo-9"_s);
+        password->setModified(true);
+        control<QPushButton>(*window, u"BuClose1"_s)->click();
+    });
+    templates->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(db().scalar(u"SELECT SUBJECT FROM IMPERATIVE_EMAIL_TEMPLATES"_s).toString(),
+              u"Felszólítás #szamlaszam#"_s);
+    EXPECT_EQ(db().scalar(u"SELECT CONTENT FROM IMPERATIVE_EMAIL_TEMPLATES"_s).toString(),
+              u"Tisztelt #cegnev#!"_s);
+    TConfig &config = *app.MainForm()->config();
+    EXPECT_EQ(config.GetImperative_Email_SMTP(), u"smtp.ceg.hu"_s);
+    EXPECT_TRUE(config.GetImperative_Email_SMTP_Authentication());
+    EXPECT_EQ(config.GetImperative_Email_SMTP_Password(), u"Titkos-Jelszo-9"_s);
+    for (const QString &table : {u"DBCONFIG"_s, u"CONFIGKEY"_s})
+        EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM "_s + table +
+                              u" WHERE KEYVALUE CONTAINING 'Titkos-Jelszo'"_s)
+                      .toInt(),
+                  0);
 }
