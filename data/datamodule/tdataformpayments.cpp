@@ -83,12 +83,12 @@ void TDataForm::SetFizetve(const QString &TableName, int CertID, const QDate &Pa
                    false);
 }
 
+// A failure reaches the caller: the paid date the user gave must not be lost unseen.
 void TDataForm::SetFizetveDatum(const QString &TableName, int CertID, const QDate &Datum)
 {
-    ExecuteSQL(u"UPDATE %1 SET FIZETVEDATUM=%2 WHERE  ID=%3;"_s.arg(
-                   SqlLiteral::identifier(TableName), SqlLiteral::date(Datum),
-                   SqlLiteral::integer(CertID)),
-               false);
+    DataBase.execute(u"UPDATE %1 SET FIZETVEDATUM=? WHERE ID=?"_s.arg(
+                         SqlLiteral::identifier(TableName)),
+                     {Datum, CertID});
 }
 
 void TDataForm::AddNewInvoiceInstalmentRecord(int InvoiceID, const QString &VoucherData,

@@ -25,6 +25,17 @@ qint64 cents(double amount)
 
 } // namespace
 
+QStringList paidDateWarnings(const QDate &date, const QDate &invoiceDate, const QDate &today,
+                             bool warnEarlier, bool warnLater)
+{
+    QStringList keys;
+    if (warnEarlier && invoiceDate.isValid() && date < invoiceDate)
+        keys.append(u"PaidDateEarlierThanInvoiceWarning"_s);
+    if (warnLater && date > today)
+        keys.append(u"PaidDateLaterThanTodayWarning"_s);
+    return keys;
+}
+
 TPayHandlerData TPayHandlerData::fromInvoiceList(const DataSet &list)
 {
     TPayHandlerData data;

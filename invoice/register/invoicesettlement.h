@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <stdexcept>
@@ -28,6 +29,11 @@ struct TPayHandlerData
     // The current row of the invoice list.
     static TPayHandlerData fromInvoiceList(const DataSet &list);
 };
+
+// The warnings a paid date earns (text keys), each only while its setting is on: a date before
+// the invoice's date, a date after today. They only warn.
+QStringList paidDateWarnings(const QDate &date, const QDate &invoiceDate, const QDate &today,
+                             bool warnEarlier, bool warnLater);
 
 // One payment of an invoice (a row of INSTALMENT_INVOICE); id 0 while it is not stored yet.
 struct InvoiceInstalment

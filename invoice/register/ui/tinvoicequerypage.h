@@ -12,6 +12,7 @@
 
 class DataSet;
 class DocumentRounding;
+class PaidDateField;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -180,6 +181,7 @@ private:
     qint64 m_lastBuildMs = 0;
     QWidget *m_receivables = nullptr;
     QWidget *m_receivablesHolder = nullptr;
+    PaidDateField *m_paidDate = nullptr;
 
     struct
     {

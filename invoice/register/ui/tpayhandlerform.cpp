@@ -398,11 +398,11 @@ void TPayHandlerForm::payDateChanged(QDateEdit *field, bool checkInvoiceDate)
     if (date < today.addDays(1))
         m_services.data.LastPayedDatum = date;
     const TConfig &config = m_services.config();
-    if (checkInvoiceDate && config.GetWarningIfPaidDateIsEarlierThanInvDate() &&
-        fPayHandlerData.InvoiceDate.isValid() && date < fPayHandlerData.InvoiceDate)
-        warn(field, u"PaidDateEarlierThanInvoiceWarning"_s);
-    if (config.GetWarningIfPaidDateIsLaterThanToday() && date > today)
-        warn(field, u"PaidDateLaterThanTodayWarning"_s);
+    for (const QString &key :
+         paidDateWarnings(date, checkInvoiceDate ? fPayHandlerData.InvoiceDate : QDate(), today,
+                          config.GetWarningIfPaidDateIsEarlierThanInvDate(),
+                          config.GetWarningIfPaidDateIsLaterThanToday()))
+        warn(field, key);
 }
 
 bool TPayHandlerForm::FormKeyDown(QKeyEvent *event)

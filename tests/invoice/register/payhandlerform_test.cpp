@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -363,4 +364,30 @@ TEST_F(PayHandlerFormTest, TheReminderWindowStoresTemplatesAndSettingsWhenItClos
                               u" WHERE KEYVALUE CONTAINING 'Titkos-Jelszo'"_s)
                       .toInt(),
                   0);
+}
+
+// The paid date of a paid invoice in the list's footer: a change is remembered as the next
+// offered date, and leaving the field stores it and builds the list again.
+TEST_F(PayHandlerFormTest, ThePaidDateOfTheListIsStoredWhenTheFieldIsLeft)
+{
+    const QDate paidOn = QDate::currentDate().addDays(-3);
+    db().execute(u"UPDATE SZLAKIF SET FIZETVE=1, FIZETVEDATUM=?, PAYTYPE=1 WHERE ID=1"_s, {paidOn});
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    DataSet &list = app.DataForm()->SzlalistQ;
+    auto *field = control<QWidget>(page, u"PaPaidDate"_s);
+    auto *date = control<QDateEdit>(page, u"DTPfizetvedatum2"_s);
+    ASSERT_TRUE(list.locate(u"ID"_s, 2));
+    EXPECT_FALSE(field->isVisible());
+    ASSERT_TRUE(list.locate(u"ID"_s, 1));
+    ASSERT_TRUE(field->isVisible());
+    EXPECT_EQ(date->date(), paidOn);
+
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    date->setDate(tomorrow);
+    EXPECT_EQ(app.DataForm()->LastPayedDatum, tomorrow);
+    Q_EMIT date->editingFinished();
+    EXPECT_EQ(db().scalar(u"SELECT FIZETVEDATUM FROM SZLAKIF WHERE ID=1"_s).toDate(), tomorrow);
+    ASSERT_TRUE(list.locate(u"ID"_s, 1));
+    EXPECT_EQ(list.fieldByName(u"FIZETVEDATUM"_s).asDateTime().date(), tomorrow);
 }
