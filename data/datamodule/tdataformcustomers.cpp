@@ -96,14 +96,14 @@ int TDataForm::GetCustomerReliability(int CustomerID)
     return qBound(MinReliability, reliability, MaxReliability);
 }
 
-// A sent payment reminder or pro-forma notice halves the customer's reliability.
+// A sent payment reminder or pro-forma notice halves the customer's reliability. A failure
+// reaches the caller, which records the reminder in the same transaction.
 void TDataForm::DivCustomerReliability(int CustomerID)
 {
     const qint64 halved = KvRound(GetCustomerReliability(CustomerID) / 2.0L);
-    ExecuteSQL(
-        u"UPDATE CUSTOMER SET RELIABILITY=%1 WHERE (ID=%2) AND (RELIABILITY>=1) AND "
-        "(RELIABILITY<=10);"_s.arg(SqlLiteral::integer(halved), SqlLiteral::integer(CustomerID)),
-        false);
+    DataBase.execute(u"UPDATE CUSTOMER SET RELIABILITY=? WHERE (ID=?) AND (RELIABILITY>=1) AND "
+                     "(RELIABILITY<=10)"_s,
+                     {halved, CustomerID});
     ForceRefreshTable(webshopModule().CustomerT());
 }
 

@@ -83,12 +83,12 @@ void TDataForm::SetFizetve(const QString &TableName, int CertID, const QDate &Pa
                    false);
 }
 
+// A failure reaches the caller: the paid date the user gave must not be lost unseen.
 void TDataForm::SetFizetveDatum(const QString &TableName, int CertID, const QDate &Datum)
 {
-    ExecuteSQL(u"UPDATE %1 SET FIZETVEDATUM=%2 WHERE  ID=%3;"_s.arg(
-                   SqlLiteral::identifier(TableName), SqlLiteral::date(Datum),
-                   SqlLiteral::integer(CertID)),
-               false);
+    DataBase.execute(u"UPDATE %1 SET FIZETVEDATUM=? WHERE ID=?"_s.arg(
+                         SqlLiteral::identifier(TableName)),
+                     {Datum, CertID});
 }
 
 void TDataForm::AddNewInvoiceInstalmentRecord(int InvoiceID, const QString &VoucherData,
@@ -226,18 +226,17 @@ QString TDataForm::GetImperativeDataForCustomer(int CustomerID)
         true);
 }
 
+// A failure reaches the caller (the reminder is recorded in the same transaction).
 void TDataForm::SetImperativeCountToInvoice(int InvoiceID, int Change)
 {
-    ExecuteSQL(u"UPDATE SZLAKIF SET SENTIMPERATIVE=SENTIMPERATIVE+%1 WHERE ID=%2;"_s.arg(
-                   SqlLiteral::integer(Change), SqlLiteral::integer(InvoiceID)),
-               false);
+    DataBase.execute(u"UPDATE SZLAKIF SET SENTIMPERATIVE=COALESCE(SENTIMPERATIVE,0)+? WHERE ID=?"_s,
+                     {Change, InvoiceID});
 }
 
 void TDataForm::SetImperativeCountToProforma(int QuotationID, int Change)
 {
-    ExecuteSQL(u"UPDATE AJANLF SET SENTIMPERATIVE=SENTIMPERATIVE+%1 WHERE ID=%2;"_s.arg(
-                   SqlLiteral::integer(Change), SqlLiteral::integer(QuotationID)),
-               false);
+    DataBase.execute(u"UPDATE AJANLF SET SENTIMPERATIVE=COALESCE(SENTIMPERATIVE,0)+? WHERE ID=?"_s,
+                     {Change, QuotationID});
 }
 
 bool TDataForm::IsConverseVatPaidCertificate(TMainCertificateType CertificateType,

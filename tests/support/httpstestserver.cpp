@@ -22,24 +22,6 @@ SSL_CTX *sslContext(void *context)
     return static_cast<SSL_CTX *>(context);
 }
 
-void loadIdentity(SSL_CTX *context, const TestIdentity &identity)
-{
-    BIO *certificateBio =
-        BIO_new_mem_buf(identity.certificatePem.constData(), int(identity.certificatePem.size()));
-    X509 *certificate = PEM_read_bio_X509(certificateBio, nullptr, nullptr, nullptr);
-    BIO_free(certificateBio);
-    BIO *keyBio =
-        BIO_new_mem_buf(identity.privateKeyPem.constData(), int(identity.privateKeyPem.size()));
-    EVP_PKEY *key = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
-    BIO_free(keyBio);
-    const bool loaded = certificate && key && SSL_CTX_use_certificate(context, certificate) == 1 &&
-                        SSL_CTX_use_PrivateKey(context, key) == 1;
-    X509_free(certificate);
-    EVP_PKEY_free(key);
-    if (!loaded)
-        throw std::runtime_error("test server: identity not loaded");
-}
-
 struct SslDeleter
 {
     void operator()(SSL *ssl) const { SSL_free(ssl); }
@@ -104,7 +86,7 @@ HttpsTestServer::HttpsTestServer(const TestIdentity &identity, Protocols protoco
         SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
     }
     try {
-        loadIdentity(context, identity);
+        useTestIdentity(context, identity);
         m_listener = TestSockets::listenOnLoopback(m_port);
     } catch (...) {
         SSL_CTX_free(context);

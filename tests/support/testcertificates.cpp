@@ -8,6 +8,7 @@
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -152,4 +153,22 @@ TestIdentity TestCertificateAuthority::issueServerCertificate(const QByteArray &
                  "keyid:always");
     sign(certificate.get(), caKey.get());
     return {certificateToPem(certificate.get()), keyToPem(key.get())};
+}
+
+void useTestIdentity(ssl_ctx_st *context, const TestIdentity &identity)
+{
+    BIO *certificateBio =
+        BIO_new_mem_buf(identity.certificatePem.constData(), int(identity.certificatePem.size()));
+    X509 *certificate = PEM_read_bio_X509(certificateBio, nullptr, nullptr, nullptr);
+    BIO_free(certificateBio);
+    BIO *keyBio =
+        BIO_new_mem_buf(identity.privateKeyPem.constData(), int(identity.privateKeyPem.size()));
+    EVP_PKEY *key = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
+    BIO_free(keyBio);
+    const bool loaded = certificate && key && SSL_CTX_use_certificate(context, certificate) == 1 &&
+                        SSL_CTX_use_PrivateKey(context, key) == 1;
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+    if (!loaded)
+        throw std::runtime_error("test server: identity not loaded");
 }

@@ -10,6 +10,11 @@ struct TestIdentity
     QByteArray privateKeyPem;
 };
 
+struct ssl_ctx_st; // OpenSSL's SSL_CTX
+
+// Loads the identity into a server's TLS context; throws std::runtime_error when it cannot.
+void useTestIdentity(ssl_ctx_st *context, const TestIdentity &identity);
+
 // A certificate authority made for one test (its own EC key, self-signed), issuing server
 // certificates for loopback addresses. Nothing it makes is trusted anywhere else.
 class TestCertificateAuthority

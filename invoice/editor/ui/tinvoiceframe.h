@@ -15,6 +15,7 @@
 
 class DataSet;
 class InvoiceListPrinting;
+struct PayHandlerServices;
 class ListDataSets;
 class ShellServices;
 class TReceivablesPanel;
@@ -320,6 +321,7 @@ private:
     void buildQueryPage();
     // tinvoiceframequery.cpp: the actions of the Queries tab on the list's current invoice.
     InvoiceListPrinting &listPrinting();
+    PayHandlerServices payHandlerServices();
     void ShowListedInvoice();
     void buildReceivablesPanel();
     // The reporting, product-fee and reverse-charge lists of the query tree

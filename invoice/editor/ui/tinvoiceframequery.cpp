@@ -8,6 +8,7 @@
 #include "invoice/register/ui/tdepositinvoiceviewform.h"
 #include "invoice/register/ui/tinvoiceviewform.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
+#include "invoice/register/ui/tpayhandlerform.h"
 #include "invoice/register/ui/treceivablespanel.h"
 
 #include "data/datamodule/documentrounding.h"
@@ -36,6 +37,10 @@ void TInvoiceFrame::buildQueryPage()
     services.remotePrint = [this] { listPrinting().BuRemotePrintClick(); };
     services.copy = [this](bool correcting) { CopyInvoiceClick(correcting); };
     services.storno = [this] { StornoListedInvoice(); };
+    services.settle = [this] {
+        if (settleListedInvoice(payHandlerServices(), this, true) && m_queryPage)
+            m_queryPage->BuRefreshInvoiceListClick();
+    };
     if (m_services.queryActions)
         m_services.queryActions(services);
     m_queryPage = new TInvoiceQueryPage(std::move(services), ui.MTsInvoiceQuery);
@@ -64,8 +69,26 @@ void TInvoiceFrame::buildReceivablesPanel()
     services.details = [this, throughList](int invoiceId) {
         return throughList(invoiceId, [this] { ShowListedInvoice(); });
     };
+    services.settle = [this, throughList](int invoiceId) {
+        return throughList(invoiceId, [this] {
+            if (!settleListedInvoice(payHandlerServices(), this, false))
+                return;
+            if (m_queryPage)
+                m_queryPage->BuRefreshInvoiceListClick();
+            if (m_receivablesPanel)
+                m_receivablesPanel->CreateCreditList();
+        });
+    };
     m_receivablesPanel = new TReceivablesPanel(std::move(services), m_queryPage);
     m_queryPage->setReceivablesPanel(m_receivablesPanel);
+}
+
+PayHandlerServices TInvoiceFrame::payHandlerServices()
+{
+    PayHandlerServices services{m_services.data, m_services.dialogs, *Provider(),
+                                m_services.config, m_services.rounding.RoundData(ctInvoice)};
+    services.balloon = m_services.balloon;
+    return services;
 }
 
 InvoiceListPrinting &TInvoiceFrame::listPrinting()

@@ -2,6 +2,7 @@
 
 #include "invoice/editor/invoicepagesetup.h"
 #include "invoice/register/ui/invoicelistdelegate.h"
+#include "invoice/register/ui/paiddatefield.h"
 #include "invoice/register/ui/querypagecontrols.h"
 #include "foundation/ui/namedwidget.h"
 
@@ -282,6 +283,11 @@ void TInvoiceQueryPage::buildFooter(QWidget *parent)
     ui.PaListSumBrutto = namedWidget<QLabel>(footer, u"PaListSumBrutto"_s);
     layout->addWidget(ui.Lvevocim_ertek_szlalist, 1);
     layout->addWidget(ui.PaRecordCount);
+    m_paidDate = new PaidDateField({m_services.data, m_services.texts, m_services.config,
+                                    m_services.balloon,
+                                    [this] { BuRefreshInvoiceListClick(); }},
+                                   footer);
+    layout->addWidget(m_paidDate);
     for (QLabel *sum : {ui.PaListSumNetto, ui.PaListSumAfa, ui.PaListSumBrutto}) {
         sum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         sum->setMinimumWidth(110);
@@ -448,6 +454,8 @@ void TInvoiceQueryPage::showDepositColumns()
 void TInvoiceQueryPage::DataForm_SzlalistQAfterScroll(DataSet &list)
 {
     const bool rows = list.isActive() && !list.isEmpty();
+    if (m_paidDate)
+        m_paidDate->showFor(list);
     if (!rows) {
         for (QLabel *label : {ui.PaListSumNetto, ui.PaListSumAfa, ui.PaListSumBrutto,
                               ui.Lvevocim_ertek_szlalist})

@@ -13,6 +13,7 @@
 
 class DataSet;
 class DocumentRounding;
+class PaidDateField;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -71,6 +72,7 @@ struct InvoiceQueryPageServices
     std::function<void()> eInvoice = {};
     std::function<void()> remotePrint = {};
     std::function<void()> storno = {};
+    std::function<void()> settle = {};
 };
 
 // The "Queries" tab of the invoice page: the query tree on the left, and on the right the panel
@@ -189,6 +191,7 @@ private:
     QWidget *m_receivables = nullptr;
     QWidget *m_receivablesHolder = nullptr;
     QHash<int, std::function<void()>> m_nodeChosen;
+    PaidDateField *m_paidDate = nullptr;
 
     struct
     {

@@ -64,6 +64,7 @@ QFrame *TInvoiceQueryPage::buildActionButtons(QWidget *parent)
     hook(ui.BuEInvoice, &InvoiceQueryPageServices::eInvoice);
     hook(ui.BuRemotePrint, &InvoiceQueryPageServices::remotePrint);
     hook(ui.BuStorno, &InvoiceQueryPageServices::storno);
+    hook(ui.BuFizetve, &InvoiceQueryPageServices::settle);
     for (const auto &[button, correcting] :
          {std::pair{ui.BuInvoice2Invoice, false}, {ui.BuHelyesbitoszamla, true}}) {
         connect(button, &QPushButton::clicked, this, [this, correcting] {
@@ -107,8 +108,8 @@ void TInvoiceQueryPage::SetListActionStates()
                                       : m_services.texts.GetValue(states.eInvoiceHintKey));
     state(ui.BuRemotePrint, states.remotePrint, bool(m_services.remotePrint));
     state(ui.BuStorno, states.storno, bool(m_services.storno));
-    for (QPushButton *later :
-         {ui.BuFizetve, ui.BuIncomingChestCert, ui.BuInvoiceToDelivery}) {
+    state(ui.BuFizetve, states.settle, bool(m_services.settle));
+    for (QPushButton *later : {ui.BuIncomingChestCert, ui.BuInvoiceToDelivery}) {
         later->setEnabled(false);
         later->setToolTip(laterReleaseText());
     }

@@ -1,5 +1,7 @@
 #include "invoice/register/ui/treceivablespanel.h"
 
+#include "invoice/register/ui/timperativetemplateform.h"
+
 #include "foundation/dataset/dataset.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/balloonwidget.h"
@@ -37,6 +39,9 @@ TReceivablesPanel::TReceivablesPanel(ReceivablesPanelServices services, QWidget 
     , m_services(std::move(services))
     , m_list(m_services.data, m_services.lists, m_services.dialogs, m_services.rounding,
              m_services.texts, m_services.config)
+    , m_reminders(m_services.data, m_list, m_services.dialogs,
+                  [this](const QString &key) { return m_services.texts.GetValue(key); },
+                  m_services.config)
 {
     m_colours = m_list.colours(0);
     buildUi();
@@ -260,17 +265,24 @@ void TReceivablesPanel::buildButtons()
     button(ui.BuPrintGroupedImperativePmail, u"BuPrintGroupedImperativePmail"_s, u"Levél"_s, {});
     button(ui.SetImperative, u"SetImperative"_s, u"Sablon"_s, {});
     // Settling, envelopes, the printed list and the reminders come with their own windows.
+    ui.BuSendImperativeEmail->setToolTip(m_services.texts.GetValue(u"SendImperativeEmailHint"_s));
+    ui.BuSendImperativeEmails->setToolTip(
+        m_services.texts.GetValue(u"SendImperativeEmailsHint"_s));
+    ui.BuSendGroupedImperativeEmail->setToolTip(
+        m_services.texts.GetValue(u"SendGroupedImperativeEmailHint"_s));
     for (QPushButton *later :
-         {ui.BuPayCredit, ui.BuEnvelopeFromCredits, ui.BuPrintCreditList,
-          ui.BuSendImperativeEmail, ui.BuSendImperativeEmails, ui.BuSendGroupedImperativeEmail,
-          ui.BuPrintImperativePmail, ui.BuPrintImperativePmails,
-          ui.BuPrintGroupedImperativePmail, ui.SetImperative}) {
+         {ui.BuEnvelopeFromCredits, ui.BuPrintCreditList, ui.BuPrintImperativePmail,
+          ui.BuPrintImperativePmails, ui.BuPrintGroupedImperativePmail}) {
         later->setEnabled(false);
         later->setToolTip(LaterRelease);
     }
     if (!m_services.preview) {
         ui.BuPrintPreview_Credits->setEnabled(false);
         ui.BuPrintPreview_Credits->setToolTip(NoInvoiceList);
+    }
+    if (!m_services.settle) {
+        ui.BuPayCredit->setEnabled(false);
+        ui.BuPayCredit->setToolTip(NoInvoiceList);
     }
     if (!m_services.details) {
         ui.BuInvoiceDetails_Credits->setEnabled(false);
@@ -306,6 +318,24 @@ void TReceivablesPanel::connectControls()
             }));
     connect(ui.BuInvoiceDetails_Credits, &QPushButton::clicked, this, guarded([this] {
                 showInvoice(m_services.details, ui.BuInvoiceDetails_Credits);
+            }));
+    connect(ui.BuPayCredit, &QPushButton::clicked, this,
+            guarded([this] { showInvoice(m_services.settle, ui.BuPayCredit); }));
+    connect(ui.BuSendImperativeEmail, &QPushButton::clicked, this, guarded([this] {
+                reminderDone(m_reminders.sendCurrent(), ui.BuSendImperativeEmail);
+            }));
+    connect(ui.BuSendImperativeEmails, &QPushButton::clicked, this, guarded([this] {
+                reminderDone(m_reminders.sendMarked(), ui.BuSendImperativeEmails);
+            }));
+    connect(ui.BuSendGroupedImperativeEmail, &QPushButton::clicked, this, guarded([this] {
+                reminderDone(m_reminders.sendGrouped(), ui.BuSendGroupedImperativeEmail);
+            }));
+    connect(ui.SetImperative, &QPushButton::clicked, this, guarded([this] {
+                TImperativeTemplateForm form(
+                    m_services.data, [this]() -> TConfig & { return *m_services.config(); },
+                    this);
+                form.InitImperativeTemplateForm();
+                form.exec();
             }));
     connect(ui.DbgCredits, &QAbstractItemView::doubleClicked, this, guarded([this] {
                 showInvoice(m_services.details, ui.BuInvoiceDetails_Credits);
@@ -475,6 +505,37 @@ TColor TReceivablesPanel::markedRowColor() const
     if (const ColorScheme *scheme = ui.DbgCredits->ColorDesigner())
         return scheme->GridSelectedItemColor();
     return RGBColor(200, 220, 255);
+}
+
+// What came of a reminder action: the reason it did not start at its control, or the list built
+// again once everything went out (else the marks show what is left).
+void TReceivablesPanel::reminderDone(const ReceivablesReminders::Outcome &outcome,
+                                     QPushButton *button)
+{
+    using Refusal = ReceivablesReminders::Refusal;
+    const auto warn = [this](QWidget *control, const QString &key) {
+        ShellBalloon::showAtControl(control, {control->objectName(),
+                                              text(u"WarningCaption"_s, u"Warning"_s) + u'!',
+                                              m_services.texts.GetValue(key),
+                                              BalloonIcon::Warning});
+    };
+    switch (outcome.refusal) {
+    case Refusal::NoSmtpServer:
+        warn(ui.SetImperative, u"SMTPSettingsWarning1"_s);
+        return;
+    case Refusal::NothingMarked:
+        warn(button, u"NoCreditRowMarkedWarning"_s);
+        return;
+    case Refusal::NotOneCustomer:
+        warn(button, u"NoCreditRowOrMoreCustomersMarkedWarning"_s);
+        return;
+    case Refusal::None:
+        break;
+    }
+    if (outcome.rebuild)
+        CreateCreditList();
+    else
+        repaintGrid();
 }
 
 void TReceivablesPanel::showInvoice(const std::function<bool(int)> &hook, QWidget *button)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "invoice/register/receivableslist.h"
+#include "invoice/register/receivablesreminders.h"
 
 #include <QWidget>
 
@@ -46,6 +47,9 @@ struct ReceivablesPanelServices
     // invoice list to it.
     std::function<bool(int invoiceId)> preview = {};
     std::function<bool(int invoiceId)> details = {};
+    // The settle window of the invoice through the invoice list (false as above); on a stored
+    // settlement the hook rebuilds the invoice list and this list.
+    std::function<bool(int invoiceId)> settle = {};
 };
 
 // The receivables page of the invoice register: every unpaid invoice with its open debt, due
@@ -61,6 +65,7 @@ public:
     void ReleaseDataModule();
 
     ReceivablesList &list() { return m_list; }
+    ReceivablesReminders &reminders() { return m_reminders; }
 
     // Columns of DbgCredits by position.
     static constexpr int NameColumn = 1;
@@ -137,9 +142,11 @@ private:
     void showInvoice(const std::function<bool(int)> &hook, QWidget *button);
     void DisplaySumCreditInDefaultCurrency();
     void repaintGrid();
+    void reminderDone(const ReceivablesReminders::Outcome &outcome, QPushButton *button);
 
     ReceivablesPanelServices m_services;
     ReceivablesList m_list;
+    ReceivablesReminders m_reminders;
     ReceivablesColours m_colours; // read from the settings when the panel is made
     bool m_needRefresh = false;
     bool m_groupSemaphore = false;

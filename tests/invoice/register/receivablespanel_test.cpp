@@ -247,8 +247,11 @@ TEST_F(ReceivablesPanelTest, WithoutTheInvoiceListPreviewAndLaterActionsAreDisab
     EXPECT_FALSE(p.ui.BuPrintPreview_Credits->isEnabled());
     EXPECT_FALSE(p.ui.BuInvoiceDetails_Credits->isEnabled());
     EXPECT_FALSE(p.ui.BuPrintPreview_Credits->toolTip().isEmpty());
-    for (QPushButton *later : {p.ui.BuPayCredit, p.ui.BuEnvelopeFromCredits,
-                               p.ui.BuPrintCreditList, p.ui.BuSendImperativeEmails}) {
+    // Settling goes through the invoice list too.
+    EXPECT_FALSE(p.ui.BuPayCredit->isEnabled());
+    EXPECT_EQ(p.ui.BuPayCredit->toolTip(), p.ui.BuPrintPreview_Credits->toolTip());
+    for (QPushButton *later : {p.ui.BuEnvelopeFromCredits,
+                               p.ui.BuPrintCreditList, p.ui.BuPrintImperativePmails}) {
         EXPECT_FALSE(later->isEnabled());
         EXPECT_EQ(later->toolTip(), u"Egy későbbi kiadásban"_s);
     }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <curl/curl.h>
+
+// The TLS rules every transfer of the program over libcurl keeps: TLS 1.2 or 1.3, the peer's
+// certificate valid for the host and leading to a CA of the system's store (where there is
+// one) or of the CA file of the program's settings.
+namespace CurlTls {
+
+struct SlistDeleter
+{
+    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+};
+
+// libcurl's global set-up, once per process.
+void initOnce();
+// The "Network/CAFile" entry of Ledgora.ini in the program folder; empty for none.
+QString configuredCaFile();
+// Sets the transfer's TLS rules. caFile (encoded file name; empty for none) must outlive the
+// transfer; a file that cannot be read fails every TLS transfer rather than being passed over.
+void requireVerifiedPeer(CURL *handle, const QByteArray *caFile);
+
+} // namespace CurlTls

@@ -1,0 +1,326 @@
+#include "invoice/register/paymentreminders.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
+#include "foundation/db/dberror.h"
+#include "foundation/settings/tconfig.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The columns the reminder's row keeps its texts in.
+constexpr qsizetype RecordTextSize = 255;
+
+QString replaceArguments(QString text, const QStringList &values)
+{
+    for (const QString &value : values) {
+        const qsizetype at = text.indexOf(u"%s"_s);
+        if (at < 0)
+            break;
+        text.replace(at, 2, value);
+    }
+    return text;
+}
+
+template <typename Letter>
+void fillCommon(LetterVariables &values, const Letter &data)
+{
+    values.contactName = data.ContactName;
+    values.address = data.Address;
+    values.customerName = data.CustomerName;
+    values.debit = data.Debit;
+    values.leftSymbol = data.LeftSymbol;
+    values.rightSymbol = data.RightSymbol;
+    values.currencyCode = data.CurrencyCode;
+    values.payDueDate = data.PayDueDate;
+    values.expiredDay = data.ExpiredDay;
+    values.voucherNumber = data.VoucherNumber;
+    values.email = data.Email;
+}
+
+template <typename Letter>
+QString recordNote(const Letter &data)
+{
+    return (u"Tartozás: "_s + (data.Debit + u' ' + data.CurrencyName).trimmed() +
+            u", Lejárt(nap): "_s + data.ExpiredDay)
+        .left(RecordTextSize);
+}
+
+int newId(TDataForm &data)
+{
+    return data.GetNewID();
+}
+
+} // namespace
+
+ReminderMailSettings ReminderMailSettings::fromConfig(const TConfig &config)
+{
+    ReminderMailSettings settings;
+    settings.smtp.host = config.GetImperative_Email_SMTP().trimmed();
+    settings.smtp.port = config.GetImperative_Email_Port();
+    settings.smtp.requireTls = config.GetImperative_Email_SMTP_TLS();
+    settings.smtp.authenticate = config.GetImperative_Email_SMTP_Authentication();
+    settings.smtp.userName = config.GetImperative_Email_SMTP_Username();
+    settings.smtp.password = config.GetImperative_Email_SMTP_Password();
+    settings.sender = {config.GetImperative_Email_Sender_Name(),
+                       config.GetImperative_Email_Sender_Address().trimmed()};
+    settings.bcc = config.GetImperative_Email_Bcc_Address().trimmed();
+    return settings;
+}
+
+QString emailTemplateTable(EmailTemplateKind kind)
+{
+    return kind == EmailTemplateKind::Reminder ? u"IMPERATIVE_EMAIL_TEMPLATES"_s
+                                               : u"PROFORMA_EMAIL_TEMPLATES"_s;
+}
+
+EmailTemplate readEmailTemplate(Connection &db, EmailTemplateKind kind)
+{
+    const QString table = emailTemplateTable(kind);
+    EmailTemplate result;
+    Cursor row = db.openCursor(u"SELECT FIRST 1 CONTENTTYPE, SUBJECT, CONTENT FROM "_s + table +
+                               u" ORDER BY ID"_s);
+    if (row.next()) {
+        result.html = row.isNull(0) || row.toInt(0) == 0;
+        result.subject = row.toString(1);
+        result.content = row.toString(2);
+    }
+    return result;
+}
+
+LetterVariables LetterVariables::of(const TImperativeData &data)
+{
+    LetterVariables values;
+    fillCommon(values, data);
+    return values;
+}
+
+LetterVariables LetterVariables::of(const TProformaData &data)
+{
+    LetterVariables values;
+    fillCommon(values, data);
+    values.hasTotal = true;
+    values.totalPrice = data.TotalPrice;
+    return values;
+}
+
+QString htmlCurrencySymbol(const QString &currencyCode, const QString &leftSymbol,
+                           const QString &rightSymbol)
+{
+    if (currencyCode == u"HUF"_s)
+        return leftSymbol + rightSymbol;
+    if (currencyCode == u"EUR"_s)
+        return u"&euro;"_s;
+    if (currencyCode == u"USD"_s)
+        return u"&#36;"_s;
+    if (currencyCode == u"GBP"_s)
+        return u"&pound;"_s;
+    if (currencyCode == u"JPY"_s)
+        return u"&yen;"_s;
+    return currencyCode;
+}
+
+QString replaceLetterVariables(const LetterVariables &values, bool html, QString text,
+                               const QDate &today)
+{
+    QList<std::pair<QString, QString>> tokens{
+        {u"#kapcsolat#"_s, values.contactName},
+        {u"#cim#"_s, values.address},
+        {u"#cegnev#"_s, values.customerName},
+        {u"#osszeg#"_s, values.debit},
+    };
+    if (values.hasTotal)
+        tokens.append({u"#szamlaertek#"_s, values.totalPrice});
+    tokens.append({u"#penznem#"_s,
+                   html ? htmlCurrencySymbol(values.currencyCode, values.leftSymbol,
+                                             values.rightSymbol)
+                        : values.leftSymbol + values.rightSymbol});
+    tokens.append({u"#hatarido#"_s, values.payDueDate});
+    tokens.append({u"#lejartnap#"_s, values.expiredDay});
+    tokens.append({u"#szamlaszam#"_s, values.voucherNumber});
+    tokens.append({u"#email#"_s, values.email});
+    tokens.append({u"#datum#"_s, QLocale().toString(today, u"yyyy. MMMM dd."_s)});
+    for (const auto &[token, value] : std::as_const(tokens))
+        text.replace(token, value);
+    return text;
+}
+
+QStringList leftPlaceholders(const QString &text)
+{
+    static const QRegularExpression token(u"#[A-Za-zÁÉÍÓÖŐÚÜŰáéíóöőúüű]+#"_s);
+    QStringList found;
+    auto matches = token.globalMatch(text);
+    while (matches.hasNext()) {
+        const QString word = matches.next().captured();
+        if (!found.contains(word))
+            found.append(word);
+    }
+    return found;
+}
+
+EmailMessage letterEmail(const EmailTemplate &emailTemplate, const LetterVariables &values,
+                         const ReminderMailSettings &settings, const LetterEmailTexts &texts,
+                         const QDate &today)
+{
+    if (values.email.trimmed().isEmpty())
+        throw LetterEmailError(replaceArguments(texts.missingAddress, {values.customerName}));
+    if (!SmtpClient::isSafeAddress(values.email))
+        throw LetterEmailError(replaceArguments(
+            texts.unsafeAddress, {values.customerName, values.email.simplified()}));
+    EmailMessage message;
+    message.sender = settings.sender;
+    message.bcc = settings.bcc;
+    message.recipient = {values.customerName, values.email};
+    message.html = emailTemplate.html;
+    message.subject = replaceLetterVariables(values, emailTemplate.html, emailTemplate.subject,
+                                             today);
+    message.body = replaceLetterVariables(values, emailTemplate.html, emailTemplate.content,
+                                          today);
+    const QStringList unknown = leftPlaceholders(message.subject + u'\n' + message.body);
+    if (!unknown.isEmpty())
+        throw LetterEmailError(replaceArguments(texts.unknownPlaceholder, {unknown.join(u", "_s)}));
+    return message;
+}
+
+void recordReminders(TDataForm &data, int type, const QList<TImperativeData> &reminders)
+{
+    TransactionScope scope(data.DataBase);
+    for (const TImperativeData &reminder : reminders) {
+        data.DataBase.execute(
+            u"INSERT INTO SENTIMPERATIVES (ID, VOUCHERID, VOUCHERTYPE, SENTDATE, "
+            "IMPERATIVETYPE, CUSTOMERID, ADDRESS, NOTE) VALUES (?, ?, 1, ?, ?, ?, ?, ?)"_s,
+            {newId(data), reminder.VoucherID, QDateTime::currentDateTime(), type,
+             reminder.CustomerID, reminder.Email.left(RecordTextSize), recordNote(reminder)});
+        data.DivCustomerReliability(reminder.CustomerID);
+        data.SetImperativeCountToInvoice(reminder.VoucherID, 1);
+    }
+    scope.commit();
+}
+
+void recordProforma(TDataForm &data, int type, const TProformaData &request)
+{
+    TransactionScope scope(data.DataBase);
+    data.DataBase.execute(
+        u"INSERT INTO SENTPROFORMAS (ID, VOUCHERID, VOUCHERTYPE, SENTDATE, PROFORMATYPE, "
+        "CUSTOMERID, ADDRESS, NOTE) VALUES (?, ?, 1, ?, ?, ?, ?, ?)"_s,
+        {newId(data), request.VoucherID, QDateTime::currentDateTime(), type, request.CustomerID,
+         request.Email.left(RecordTextSize), recordNote(request)});
+    data.DivCustomerReliability(request.CustomerID);
+    data.SetImperativeCountToProforma(request.VoucherID, 1);
+    scope.commit();
+}
+
+bool sendProformaRequest(TDataForm &data, SmtpClient &client,
+                         const ReminderMailSettings &settings, const LetterEmailTexts &texts,
+                         const TProformaData &request, bool record, QString &error)
+{
+    try {
+        const EmailMessage email =
+            letterEmail(readEmailTemplate(data.DataBase, EmailTemplateKind::Proforma),
+                        LetterVariables::of(request), settings, texts, QDate::currentDate());
+        if (!client.send(email)) {
+            error = client.lastError();
+            return false;
+        }
+        if (record)
+            recordProforma(data, 1, request);
+    } catch (const LetterEmailError &e) {
+        error = e.message();
+        return false;
+    } catch (const DbError &e) {
+        error = replaceArguments(texts.notRecorded, {e.message()});
+        return false;
+    }
+    return true;
+}
+
+TImperativeData groupedReminder(const QList<TImperativeData> &reminders)
+{
+    if (reminders.isEmpty())
+        return {};
+    QStringList numbers;
+    QStringList amounts;
+    QStringList dueDates;
+    QStringList days;
+    for (const TImperativeData &reminder : reminders) {
+        numbers.append(reminder.VoucherNumber);
+        amounts.append(reminder.LeftSymbol + u' ' + reminder.Debit + u' ' + reminder.RightSymbol);
+        dueDates.append(reminder.PayDueDate);
+        days.append(reminder.ExpiredDay);
+    }
+    TImperativeData grouped = reminders.last();
+    grouped.VoucherNumber = numbers.join(u", "_s);
+    grouped.Debit = amounts.join(u", "_s);
+    grouped.PayDueDate = dueDates.join(u", "_s);
+    grouped.ExpiredDay = days.join(u", "_s);
+    grouped.LeftSymbol.clear();
+    grouped.RightSymbol.clear();
+    return grouped;
+}
+
+ReminderSender::ReminderSender(TDataForm &data, SmtpClient &client,
+                               ReminderMailSettings settings, EmailTemplate emailTemplate,
+                               LetterEmailTexts texts)
+    : m_data(data)
+    , m_client(client)
+    , m_settings(std::move(settings))
+    , m_template(std::move(emailTemplate))
+    , m_texts(std::move(texts))
+{}
+
+bool ReminderSender::sendOne(const TImperativeData &message,
+                             const QList<TImperativeData> &records, QString &error)
+{
+    const EmailMessage email = letterEmail(m_template, LetterVariables::of(message), m_settings,
+                                           m_texts, QDate::currentDate());
+    if (!m_client.send(email)) {
+        error = m_client.lastError();
+        return false;
+    }
+    try {
+        recordReminders(m_data, 1, records);
+    } catch (const DbError &e) {
+        // The customer has it: the run must not go on as though nothing had happened.
+        error = replaceArguments(m_texts.notRecorded, {e.message()});
+        return false;
+    }
+    return true;
+}
+
+ReminderRun ReminderSender::sendEach(const QList<TImperativeData> &reminders)
+{
+    ReminderRun run;
+    for (int at = 0; at < reminders.size(); ++at) {
+        QString error;
+        try {
+            if (!sendOne(reminders[at], {reminders[at]}, error)) {
+                run.failed = at;
+                run.error = error;
+                break;
+            }
+        } catch (const LetterEmailError &e) {
+            run.notSendable.append(at);
+            run.notSendableReasons.append(e.message());
+            continue;
+        }
+        run.sent.append(at);
+    }
+    return run;
+}
+
+bool ReminderSender::sendGrouped(const QList<TImperativeData> &reminders, QString &error)
+{
+    if (reminders.isEmpty())
+        return false;
+    try {
+        return sendOne(groupedReminder(reminders), reminders, error);
+    } catch (const LetterEmailError &e) {
+        error = e.message();
+        return false;
+    }
+}

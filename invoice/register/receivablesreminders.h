@@ -1,0 +1,63 @@
+#pragma once
+
+#include "data/datamodule/paymentrecords.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class DialogService;
+class ReceivablesList;
+class TConfig;
+class TDataForm;
+
+// The reminder e-mails of the receivables page: to the customer of the current row, one per
+// marked row, and one for the marked rows of one customer. Each asks first, sends behind the
+// busy window over one SMTP connection, records only what was sent, and tells the user what
+// came of it: which customers were sent to, which lack an address, where a batch stopped.
+class ReceivablesReminders
+{
+public:
+    // Why an action did not start; the page shows it at the control.
+    enum class Refusal {
+        None,
+        NoSmtpServer,    // at the template button
+        NothingMarked,   // at the action's button
+        NotOneCustomer,  // at the action's button
+    };
+    struct Outcome
+    {
+        Refusal refusal = Refusal::None;
+        bool rebuild = false; // the list is to be built again: everything went out
+    };
+
+    ReceivablesReminders(TDataForm &data, ReceivablesList &list, DialogService &dialogs,
+                         std::function<QString(const QString &key)> text,
+                         std::function<TConfig *()> config);
+
+    // Extra trusted CAs of the SMTP connection (tests); unset: the program's CA file.
+    void setCAFile(const QString &filePath) { m_caFile = filePath; }
+
+    Outcome sendCurrent();
+    Outcome sendMarked();
+    Outcome sendGrouped();
+
+private:
+    struct Marked
+    {
+        int invoiceId = 0;
+        TImperativeData data;
+    };
+    QList<Marked> markedRows();
+    void unmark(const QList<int> &invoiceIds);
+    bool confirm(const QString &key);
+
+    TDataForm &m_data;
+    ReceivablesList &m_list;
+    DialogService &m_dialogs;
+    std::function<QString(const QString &)> m_text;
+    std::function<TConfig *()> m_config;
+    std::optional<QString> m_caFile;
+};

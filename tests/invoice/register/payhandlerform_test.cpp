@@ -1,0 +1,393 @@
+// Settling invoices from the invoice page's list and receivables in the real main window,
+// offscreen, on a new installation's database, with the built-in administrator logged in.
+
+#include "tests/shell/shelltesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/register/ui/tinvoicequerypage.h"
+#include "invoice/register/ui/tpayhandlerform.h"
+#include "invoice/register/ui/treceivablespanel.h"
+#include "shell/tmainform.h"
+#include "tests/support/smtptestserver.h"
+#include "tests/support/testcertificates.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class PayHandlerFormTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const int huf = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
+        // id, customer, type: gross 1270 each (1000 + 27% VAT)
+        invoice(1, u"Kovács Kft."_s, 0, huf);
+        invoice(2, u"Abonyi Bt."_s, 2, huf);
+    }
+
+    void invoice(int id, const QString &customer, int type, int currency)
+    {
+        const QDate issued = QDate::currentDate().addDays(-20);
+        db().execute(u"INSERT INTO SZLAKIF (ID, SORSZAM, ELOTAG, UTOTAG, VEVOAZO, VEVONEV, "
+                     u"VALUTAID, ALAPVALUTAID, SZAMLATIP, INVOICECAST, EUROSZORZO, ROGZDAT, "
+                     u"ROGZTIME, TELJDAT, FIZHATIDO, FIZMOD, INVOICEBOOKID, FIZETVE, LEZARVA, "
+                     u"LEFTSYMBOL, RIGHTSYMBOL, ENVFEEFUNCTION, ENVFEEINPRODUCTPRICE) "
+                     u"VALUES (?, ?, 'SZ', '2024', ?, ?, ?, ?, ?, 1, 1, ?, ?, ?, ?, 'Átutalás', "
+                     u"1, 0, 1, '', 'Ft', 0, 0)"_s,
+                     {id, id, 9000 + id, customer, currency, currency, type, issued,
+                      QDateTime(issued, QTime(9, 0)), issued, issued.addDays(8)});
+        db().execute(u"INSERT INTO CUSTOMER (ID, NAME) VALUES (?, ?)"_s, {9000 + id, customer});
+        db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, "
+                     u"EGYSEGAR, AFA) VALUES (?, ?, 0, 'Termék', 1, 1000, 27)"_s,
+                     {100 + id, id});
+    }
+
+    TReceivablesPanel &openReceivables(TInvoiceQueryPage &page)
+    {
+        auto *tree = control<QTreeWidget>(page, u"TvQuery"_s);
+        tree->setCurrentItem(tree->topLevelItem(TInvoiceQueryPage::ReceivablesNode));
+        QApplication::processEvents();
+        auto *panel = page.findChild<TReceivablesPanel *>();
+        panel->CreateCreditList();
+        return *panel;
+    }
+    TInvoiceQueryPage &openQueries(LedgoraApplication &app)
+    {
+        auto *frame = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+        app.MainForm()->show();
+        app.MainForm()->tabSheetHandler(true, u"MTsInvoice"_s, true);
+        auto *tabs = frame->findChild<QTabWidget *>(u"PcInvoice"_s);
+        tabs->setCurrentWidget(frame->findChild<QWidget *>(u"MTsInvoiceQuery"_s));
+        QApplication::processEvents();
+        return *frame->QueryPage();
+    }
+    template <typename T>
+    static T *control(QWidget &parent, const QString &name)
+    {
+        T *found = parent.findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    // Clicks the button and works in the settle window it opens; false when none opened.
+    static bool inSettleWindow(QPushButton *button, const std::function<void(QWidget &)> &act)
+    {
+        bool opened = false;
+        QTimer::singleShot(0, button, [&] {
+            QWidget *window = QApplication::activeModalWidget();
+            if (!window || window->objectName() != u"PayHandlerForm"_s)
+                return;
+            opened = true;
+            act(*window);
+            if (QApplication::activeModalWidget() == window)
+                static_cast<QDialog *>(window)->reject();
+        });
+        button->click();
+        QApplication::processEvents();
+        return opened;
+    }
+    static void addInstalment(QWidget &window, const QString &amount)
+    {
+        control<QLineEdit>(window, u"EdNewInstalmentValue"_s)->setText(amount);
+        control<QPushButton>(window, u"BuAddInstalment"_s)->click();
+    }
+    struct Stored
+    {
+        int payType;
+        int paid;
+        QDate paidDate;
+        int payments;
+        double sum;
+    };
+    Stored stored(int invoice)
+    {
+        Cursor row = db().openCursor(
+            u"SELECT PAYTYPE, FIZETVE, FIZETVEDATUM, (SELECT COUNT(*) FROM INSTALMENT_INVOICE "
+            "I WHERE I.INVOICEID=SZLAKIF.ID), (SELECT SUM(PAYVALUE) FROM INSTALMENT_INVOICE I "
+            "WHERE I.INVOICEID=SZLAKIF.ID) FROM SZLAKIF WHERE ID=?"_s,
+            {invoice});
+        EXPECT_TRUE(row.next());
+        return {int(row.toInt(0)), int(row.toInt(1)), row.toDate(2), int(row.toInt(3)),
+                row.isNull(4) ? 0.0 : row.toDouble(4)};
+    }
+};
+
+} // namespace
+
+TEST_F(PayHandlerFormTest, FromTheListOneSumSettlesTheWholeAmountAndTheListShowsItPaid)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    DataSet &list = app.DataForm()->SzlalistQ;
+    ASSERT_TRUE(list.locate(u"ID"_s, 1));
+    auto *settle = control<QPushButton>(page, u"BuFizetve"_s);
+    ASSERT_TRUE(settle->isEnabled());
+    app.MainForm()->config()->SetLastInvoiceInstalmentBankdata(u"K&H 12"_s);
+    const QDate payDay = QDate::currentDate().addDays(-2);
+    app.DataForm()->LastPayedDatum = payDay;
+
+    ASSERT_TRUE(inSettleWindow(settle, [&](QWidget &window) {
+        EXPECT_TRUE(control<QFrame>(window, u"PaPayAll"_s)->isVisible());
+        EXPECT_FALSE(control<QFrame>(window, u"PaPayInstalment"_s)->isVisible());
+        EXPECT_TRUE(control<QCheckBox>(window, u"ChbPayed_All"_s)->isChecked());
+        EXPECT_EQ(control<QLineEdit>(window, u"EdCertNumber_All"_s)->text(), u"K&H 12"_s);
+        EXPECT_TRUE(window.windowTitle().contains(u"SZ"_s)) << window.windowTitle().toStdString();
+        EXPECT_EQ(control<QLabel>(window, u"PaRemainder"_s)->text().simplified(),
+                  (app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s)->Provider()->GetValue(u"PayRemainderCaption"_s) + u": 1 270 Ft"_s));
+        control<QPushButton>(window, u"BuOk"_s)->click();
+    }));
+    const Stored after = stored(1);
+    EXPECT_EQ(after.payType, 1);
+    EXPECT_EQ(after.paid, 1);
+    EXPECT_EQ(after.paidDate, payDay);
+    EXPECT_EQ(after.payments, 1);
+    EXPECT_DOUBLE_EQ(after.sum, 1270);
+    // The list was built again: its row now shows the paid date.
+    ASSERT_TRUE(list.locate(u"ID"_s, 1));
+    EXPECT_EQ(list.fieldByName(u"FIZETVE"_s).asInteger(), 1);
+}
+
+// Payments added and the whole amount reached tick the box; Cancel stores none of it; OK does.
+TEST_F(PayHandlerFormTest, InstalmentsAreStoredOnlyByOk)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    ASSERT_TRUE(app.DataForm()->SzlalistQ.locate(u"ID"_s, 1));
+    auto *settle = control<QPushButton>(page, u"BuFizetve"_s);
+
+    ASSERT_TRUE(inSettleWindow(settle, [&](QWidget &window) {
+        control<QPushButton>(window, u"BuPayInstalment"_s)->click();
+        EXPECT_TRUE(control<QFrame>(window, u"PaPayInstalment"_s)->isVisible());
+        addInstalment(window, u"500"_s);
+        control<QPushButton>(window, u"BuCancel"_s)->click();
+    }));
+    EXPECT_EQ(stored(1).payments, 0);
+    EXPECT_EQ(stored(1).payType, 0);
+
+    ASSERT_TRUE(app.DataForm()->SzlalistQ.locate(u"ID"_s, 1));
+    ASSERT_TRUE(inSettleWindow(settle, [&](QWidget &window) {
+        control<QPushButton>(window, u"BuPayInstalment"_s)->click();
+        auto *whole = control<QCheckBox>(window, u"ChbPayed_Instalment"_s);
+        // OK without a payment keeps the window open.
+        control<QPushButton>(window, u"BuOk"_s)->click();
+        EXPECT_EQ(QApplication::activeModalWidget(), &window);
+        addInstalment(window, u"500"_s);
+        EXPECT_FALSE(whole->isChecked());
+        addInstalment(window, u"770"_s);
+        EXPECT_TRUE(whole->isChecked());
+        EXPECT_EQ(control<QTableWidget>(window, u"DbgInstalment"_s)->rowCount(), 2);
+        EXPECT_EQ(stored(1).payments, 0); // nothing stored before OK
+        control<QPushButton>(window, u"BuOk"_s)->click();
+    }));
+    const Stored after = stored(1);
+    EXPECT_EQ(after.payType, 2);
+    EXPECT_EQ(after.paid, 1);
+    EXPECT_EQ(after.payments, 2);
+    EXPECT_DOUBLE_EQ(after.sum, 1270);
+
+    // Deleting one payment clears the whole-amount mark; Cancel keeps both payments stored.
+    ASSERT_TRUE(app.DataForm()->SzlalistQ.locate(u"ID"_s, 1));
+    m_dialogs.fallback = crYes;
+    ASSERT_TRUE(inSettleWindow(settle, [&](QWidget &window) {
+        EXPECT_TRUE(control<QFrame>(window, u"PaPayInstalment"_s)->isVisible());
+        EXPECT_FALSE(control<QPushButton>(window, u"BuPayAll"_s)->isEnabled());
+        auto *whole = control<QCheckBox>(window, u"ChbPayed_Instalment"_s);
+        EXPECT_TRUE(whole->isChecked());
+        control<QTableWidget>(window, u"DbgInstalment"_s)->selectRow(0);
+        control<QPushButton>(window, u"BuDeleteInstalment"_s)->click();
+        EXPECT_FALSE(whole->isChecked());
+        control<QPushButton>(window, u"BuCancel"_s)->click();
+    }));
+    EXPECT_EQ(stored(1).payments, 2);
+    EXPECT_EQ(stored(1).paid, 1);
+}
+
+TEST_F(PayHandlerFormTest, ACancelledInvoiceIsSettledOnlyWhenTheUserSaysSo)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    ASSERT_TRUE(app.DataForm()->SzlalistQ.locate(u"ID"_s, 2));
+    auto *settle = control<QPushButton>(page, u"BuFizetve"_s);
+    m_dialogs.fallback = crNo;
+    EXPECT_FALSE(inSettleWindow(settle, [](QWidget &) {}));
+    ASSERT_FALSE(m_dialogs.requests.isEmpty());
+    EXPECT_EQ(m_dialogs.requests.last().text,
+              app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s)->Provider()->GetValue(u"PayStornoInvoiceConfirmation"_s));
+    m_dialogs.fallback = crYes;
+    EXPECT_TRUE(inSettleWindow(settle, [](QWidget &) {}));
+    EXPECT_EQ(stored(2).payType, 0);
+}
+
+// From the receivables: the invoice is settled through the list and leaves the receivables.
+TEST_F(PayHandlerFormTest, FromTheReceivablesTheSettledInvoiceLeavesTheList)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    auto *tree = control<QTreeWidget>(page, u"TvQuery"_s);
+    tree->setCurrentItem(tree->topLevelItem(TInvoiceQueryPage::ReceivablesNode));
+    QApplication::processEvents();
+    auto *panel = page.findChild<TReceivablesPanel *>();
+    ASSERT_NE(panel, nullptr);
+    panel->CreateCreditList();
+    ASSERT_GE(panel->list().currentInvoiceId(), 1);
+    const int invoice = panel->list().currentInvoiceId();
+    auto *pay = control<QPushButton>(*panel, u"BuPayCredit"_s);
+    ASSERT_TRUE(pay->isEnabled());
+    ASSERT_TRUE(inSettleWindow(pay, [&](QWidget &window) {
+        control<QPushButton>(window, u"BuOk"_s)->click();
+    }));
+    EXPECT_EQ(stored(invoice).paid, 1);
+    EXPECT_NE(panel->list().currentInvoiceId(), invoice);
+}
+
+// The reminder e-mails of the receivables page go to the SMTP test server on 127.0.0.1, over
+// STARTTLS with the login; each is recorded once it went out and its row loses its mark.
+TEST_F(PayHandlerFormTest, RemindersOfTheMarkedRowsGoOutOverTheConfiguredServer)
+{
+    const int huf = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
+    invoice(3, u"Zala Zrt."_s, 0, huf);
+    db().execute(u"UPDATE CUSTOMER SET EMAIL='penzugy@kovacs.hu' WHERE ID=9001"_s);
+    db().execute(u"UPDATE CUSTOMER SET EMAIL='zala@zala.hu' WHERE ID=9003"_s);
+    TestCertificateAuthority authority;
+    QTemporaryDir folder;
+    const QString caFile = folder.filePath(u"ca.pem"_s);
+    authority.writeCertificate(caFile);
+    qputenv("SSL_CERT_FILE", caFile.toLocal8Bit());
+    SmtpTestServer::Options options;
+    options.user = "konyvelo";
+    options.password = "jelszo";
+    SmtpTestServer smtp(authority.issueServerCertificate(), options);
+
+    LedgoraApplication &app = startedAsAdministrator();
+    TReceivablesPanel &panel = openReceivables(openQueries(app));
+    auto *one = control<QPushButton>(panel, u"BuSendImperativeEmail"_s);
+    auto *marked = control<QPushButton>(panel, u"BuSendImperativeEmails"_s);
+    ASSERT_TRUE(marked->isEnabled());
+    // No server set: nothing is asked or sent.
+    m_dialogs.fallback = crYes;
+    one->click();
+    EXPECT_TRUE(m_dialogs.requests.isEmpty());
+
+    TConfig &config = *app.MainForm()->config();
+    config.SetImperative_Email_SMTP(u"127.0.0.1"_s);
+    config.SetImperative_Email_Port(smtp.port());
+    config.SetImperative_Email_SMTP_TLS(true);
+    config.SetImperative_Email_SMTP_Authentication(true);
+    config.SetImperative_Email_SMTP_Username(u"konyvelo"_s);
+    config.SetImperative_Email_SMTP_Password(u"jelszo"_s);
+    config.SetImperative_Email_Sender_Address(u"szamla@ceg.hu"_s);
+    // Nothing marked: told at the button, nothing sent.
+    marked->click();
+    EXPECT_TRUE(m_dialogs.requests.isEmpty());
+
+    panel.list().ChangeCreditListSelection(u'+');
+    marked->click();
+    qunsetenv("SSL_CERT_FILE");
+    ASSERT_EQ(m_dialogs.requests.size(), 1);
+    const QList<SmtpReceived> received = smtp.messages();
+    ASSERT_EQ(received.size(), 2);
+    EXPECT_TRUE(received[0].overTls);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SENTIMPERATIVES"_s).toInt(), 2);
+    EXPECT_EQ(db().scalar(u"SELECT SENTIMPERATIVE FROM SZLAKIF WHERE ID=3"_s).toInt(), 1);
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(m_dialogs.shown.last().type, itOK) << m_dialogs.shown.last().text.toStdString();
+}
+
+// The template button opens the reminder window; closing it stores the templates and the
+// e-mail settings, the password sealed.
+TEST_F(PayHandlerFormTest, TheReminderWindowStoresTemplatesAndSettingsWhenItCloses)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TReceivablesPanel &panel = openReceivables(openQueries(app));
+    auto *templates = control<QPushButton>(panel, u"SetImperative"_s);
+    ASSERT_TRUE(templates->isEnabled());
+    bool opened = false;
+    QTimer::singleShot(0, templates, [&] {
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window || window->objectName() != u"ImperativeTemplateForm"_s)
+            return;
+        opened = true;
+        EXPECT_EQ(control<QLineEdit>(*window, u"EdEmailSubject"_s)->text(),
+                  u"Fizetési felszólítás"_s);
+        control<QLineEdit>(*window, u"EdEmailSubject"_s)->setText(u"Felszólítás #szamlaszam#"_s);
+        auto *body = control<QPlainTextEdit>(*window, u"MeEmailContent"_s);
+        body->setPlainText(u"Tisztelt !"_s);
+        QTextCursor cursor = body->textCursor();
+        cursor.setPosition(9);
+        body->setTextCursor(cursor);
+        control<QPushButton>(*window, u"BuEmailTokencegnev"_s)->click();
+        EXPECT_EQ(body->textCursor().position(), 9 + 8);
+        control<QLineEdit>(*window, u"EdSMTPHost"_s)->setText(u" smtp.ceg.hu "_s);
+        control<QCheckBox>(*window, u"ChbSMTPAuthentication"_s)->setChecked(true);
+        auto *password = control<QLineEdit>(*window, u"EdSMTPPassword"_s);
+        password->setText(u"Titkos-Jelszo-9"_s);
+        password->setModified(true);
+        control<QPushButton>(*window, u"BuClose1"_s)->click();
+    });
+    templates->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(db().scalar(u"SELECT SUBJECT FROM IMPERATIVE_EMAIL_TEMPLATES"_s).toString(),
+              u"Felszólítás #szamlaszam#"_s);
+    EXPECT_EQ(db().scalar(u"SELECT CONTENT FROM IMPERATIVE_EMAIL_TEMPLATES"_s).toString(),
+              u"Tisztelt #cegnev#!"_s);
+    TConfig &config = *app.MainForm()->config();
+    EXPECT_EQ(config.GetImperative_Email_SMTP(), u"smtp.ceg.hu"_s);
+    EXPECT_TRUE(config.GetImperative_Email_SMTP_Authentication());
+    EXPECT_EQ(config.GetImperative_Email_SMTP_Password(), u"Titkos-Jelszo-9"_s);
+    for (const QString &table : {u"DBCONFIG"_s, u"CONFIGKEY"_s})
+        EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM "_s + table +
+                              u" WHERE KEYVALUE CONTAINING 'Titkos-Jelszo'"_s)
+                      .toInt(),
+                  0);
+}
+
+// The paid date of a paid invoice in the list's footer: a change is remembered as the next
+// offered date, and leaving the field stores it and builds the list again.
+TEST_F(PayHandlerFormTest, ThePaidDateOfTheListIsStoredWhenTheFieldIsLeft)
+{
+    const QDate paidOn = QDate::currentDate().addDays(-3);
+    db().execute(u"UPDATE SZLAKIF SET FIZETVE=1, FIZETVEDATUM=?, PAYTYPE=1 WHERE ID=1"_s, {paidOn});
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    DataSet &list = app.DataForm()->SzlalistQ;
+    auto *field = control<QWidget>(page, u"PaPaidDate"_s);
+    auto *date = control<QDateEdit>(page, u"DTPfizetvedatum2"_s);
+    ASSERT_TRUE(list.locate(u"ID"_s, 2));
+    EXPECT_FALSE(field->isVisible());
+    ASSERT_TRUE(list.locate(u"ID"_s, 1));
+    ASSERT_TRUE(field->isVisible());
+    EXPECT_EQ(date->date(), paidOn);
+
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    date->setDate(tomorrow);
+    EXPECT_EQ(app.DataForm()->LastPayedDatum, tomorrow);
+    Q_EMIT date->editingFinished();
+    EXPECT_EQ(db().scalar(u"SELECT FIZETVEDATUM FROM SZLAKIF WHERE ID=1"_s).toDate(), tomorrow);
+    ASSERT_TRUE(list.locate(u"ID"_s, 1));
+    EXPECT_EQ(list.fieldByName(u"FIZETVEDATUM"_s).asDateTime().date(), tomorrow);
+}

@@ -1,0 +1,358 @@
+// Payment reminders on a new installation's database holding overdue invoices, sent to the SMTP
+// test server on 127.0.0.1: the placeholders, the refusals naming the customer, and that only a
+// reminder really sent is recorded.
+
+#include "invoice/register/paymentreminders.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/text/codepage.h"
+#include "tests/invoice/register/receivablestesting.h"
+#include "tests/support/smtptestserver.h"
+#include "tests/support/testcertificates.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const LetterEmailTexts Texts{u"Nincs e-mail-cím: %s"_s, u"Hibás e-mail-cím: %s (%s)"_s,
+                             u"Ismeretlen helyettesítő: %s"_s, u"Elküldve, de nincs rögzítve: %s"_s};
+
+QString bodyText(const SmtpReceived &message)
+{
+    QByteArray body = message.body();
+    body.replace("=\r\n", "");
+    QByteArray decoded;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        if (body[i] == '=') {
+            decoded += char(body.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        } else {
+            decoded += body[i];
+        }
+    }
+    return CodePage::toUnicode(decoded, "ISO-8859-2");
+}
+
+TImperativeData reminder(int invoice, int customer, const QString &name, const QString &email)
+{
+    TImperativeData data;
+    data.Email = email;
+    data.CustomerID = customer;
+    data.CustomerName = name;
+    data.ContactName = u"Kiss Anna"_s;
+    data.Address = u"1111 Budapest, Fő utca 1."_s;
+    data.VoucherID = invoice;
+    data.VoucherType = 1;
+    data.VoucherNumber = u"SZ-%1/2024"_s.arg(invoice);
+    data.PayDueDate = u"2024.05.10"_s;
+    data.ExpiredDay = u"12"_s;
+    data.Debit = u"1 270"_s;
+    data.LeftSymbol = u""_s;
+    data.RightSymbol = u"Ft"_s;
+    data.CurrencyName = u"Forint"_s;
+    data.CurrencyCode = u"HUF"_s;
+    return data;
+}
+
+class PaymentRemindersTest : public ReceivablesTest
+{
+protected:
+    void SetUp() override
+    {
+        ReceivablesTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(m_folder.isValid());
+        m_caFile = m_folder.filePath(u"ca.pem"_s);
+        m_authority.writeCertificate(m_caFile);
+        db().execute(u"UPDATE CUSTOMER SET RELIABILITY=10"_s);
+    }
+    std::unique_ptr<SmtpTestServer> server(int refuseMessage = 0)
+    {
+        SmtpTestServer::Options options;
+        options.user = "konyvelo";
+        options.password = "jelszo";
+        options.refuseMessage = refuseMessage;
+        return std::make_unique<SmtpTestServer>(m_authority.issueServerCertificate(), options);
+    }
+    ReminderMailSettings settings(const SmtpTestServer &smtp) const
+    {
+        ReminderMailSettings s;
+        s.smtp.host = u"127.0.0.1"_s;
+        s.smtp.port = smtp.port();
+        s.smtp.requireTls = true;
+        s.smtp.authenticate = true;
+        s.smtp.userName = u"konyvelo"_s;
+        s.smtp.password = u"jelszo"_s;
+        s.smtp.timeoutMs = 5000;
+        s.sender = {u"Kovács Kft."_s, u"szamla@kovacs.hu"_s};
+        s.bcc = u"masolat@kovacs.hu"_s;
+        return s;
+    }
+    static EmailTemplate plainTemplate()
+    {
+        return {false, u"Felszólítás: #szamlaszam#"_s,
+                u"Tisztelt #cegnev# (#kapcsolat#)!\nTartozás: #osszeg# #penznem#, lejárt "
+                u"#lejartnap# napja (#hatarido#)."_s};
+    }
+    int count(const QString &sql, const QVariantList &params = {})
+    {
+        return db().scalar(sql, params).toInt();
+    }
+    int reliability(int customer)
+    {
+        return count(u"SELECT RELIABILITY FROM CUSTOMER WHERE ID=?"_s, {customer});
+    }
+    int sentCount()
+    {
+        return count(u"SELECT COUNT(*) FROM SENTIMPERATIVES WHERE IMPERATIVETYPE IS NOT NULL"_s);
+    }
+
+    QTemporaryDir m_folder;
+    QString m_caFile;
+    TestCertificateAuthority m_authority;
+};
+
+} // namespace
+
+TEST(LetterVariablesTest, PlaceholdersAreReplacedByModeAndCaseAndUnknownOnesAreFound)
+{
+    TImperativeData euro = reminder(1, 1, u"Alfa Kft"_s, u"a@alfa.hu"_s);
+    euro.LeftSymbol = u"€"_s;
+    euro.RightSymbol.clear();
+    euro.CurrencyCode = u"EUR"_s;
+    const QString text = u"#osszeg# #penznem# #Osszeg# #email#"_s;
+    const QDate day(2024, 3, 5);
+    EXPECT_EQ(replaceLetterVariables(LetterVariables::of(euro), true, text, day),
+              u"1 270 &euro; #Osszeg# a@alfa.hu"_s);
+    EXPECT_EQ(replaceLetterVariables(LetterVariables::of(euro), false, text, day),
+              u"1 270 € #Osszeg# a@alfa.hu"_s);
+    TImperativeData franc = euro;
+    franc.CurrencyCode = u"CHF"_s;
+    EXPECT_EQ(replaceLetterVariables(LetterVariables::of(franc), true, u"#penznem#"_s, day),
+              u"CHF"_s);
+    EXPECT_EQ(replaceLetterVariables(LetterVariables::of(euro), true, u"#datum#"_s, day),
+              QLocale().toString(day, u"yyyy. MMMM dd."_s));
+    EXPECT_EQ(leftPlaceholders(u"a #Osszeg# b #szamlaertek# <font color=\"#ff0000\">"_s),
+              (QStringList{u"#Osszeg#"_s, u"#szamlaertek#"_s}));
+
+    // A pro forma request knows its total; a reminder does not.
+    TProformaData request;
+    request.Debit = u"500"_s;
+    request.TotalPrice = u"1 270"_s;
+    EXPECT_EQ(replaceLetterVariables(LetterVariables::of(request), false,
+                                     u"#szamlaertek# / #osszeg#"_s, day),
+              u"1 270 / 500"_s);
+    EXPECT_EQ(replaceLetterVariables(LetterVariables::of(euro), false, u"#szamlaertek#"_s, day),
+              u"#szamlaertek#"_s);
+}
+
+TEST(LetterVariablesTest, AMessageIsRefusedWithTheCustomersNameForABadAddressOrPlaceholder)
+{
+    ReminderMailSettings settings;
+    settings.sender = {u"Kovács Kft."_s, u"szamla@kovacs.hu"_s};
+    const EmailTemplate good{false, u"Tárgy"_s, u"#cegnev#"_s};
+    struct Case
+    {
+        QString email;
+        EmailTemplate emailTemplate;
+        QString error;
+    };
+    const QList<Case> cases{
+        {u""_s, good, u"Nincs e-mail-cím: Alfa Kft"_s},
+        {u"a@alfa.hu\r\nBcc: x@y.hu"_s, good, u"Hibás e-mail-cím: Alfa Kft (a@alfa.hu Bcc: x@y.hu)"_s},
+        {u"\"a\"@alfa.hu"_s, good, u"Hibás e-mail-cím: Alfa Kft (\"a\"@alfa.hu)"_s},
+        {u"a@alfa.hu"_s, EmailTemplate{false, u"#targy#"_s, u"#Cegnev#"_s},
+         u"Ismeretlen helyettesítő: #targy#, #Cegnev#"_s},
+    };
+    for (const Case &c : cases) {
+        try {
+            letterEmail(c.emailTemplate,
+                        LetterVariables::of(reminder(1, 1, u"Alfa Kft"_s, c.email)), settings,
+                        Texts, QDate(2024, 3, 5));
+            ADD_FAILURE() << "accepted: " << c.email.toStdString();
+        } catch (const LetterEmailError &e) {
+            EXPECT_EQ(e.message(), c.error);
+        }
+    }
+    const EmailMessage message = letterEmail(
+        good, LetterVariables::of(reminder(1, 1, u"Alfa Kft"_s, u"a@alfa.hu"_s)), settings,
+        Texts, QDate(2024, 3, 5));
+    EXPECT_EQ(message.recipient.address, u"a@alfa.hu"_s);
+    EXPECT_EQ(message.body, u"Alfa Kft"_s);
+}
+
+// Three reminders, the second without an address, the server refusing the second message: the
+// first is sent and recorded, the second skipped and named, the third failed and not recorded.
+TEST_F(PaymentRemindersTest, EachReminderIsRecordedOnlyOnceItWasSentAndTheFirstFailureEndsTheRun)
+{
+    const auto smtp = server(2);
+    SmtpClient client(settings(*smtp).smtp);
+    client.setCAFile(m_caFile);
+    ReminderSender sender(form(), client, settings(*smtp), plainTemplate(), Texts);
+    const int before = sentCount();
+    const QList<TImperativeData> reminders{
+        reminder(7, CustomerA, u"Alfa Kft"_s, u"penzugy@alfa.hu"_s),
+        reminder(5, CustomerB, u"Béta Bt"_s, u""_s),
+        reminder(6, CustomerB, u"Béta Bt"_s, u"beta@beta.hu"_s),
+        reminder(1, CustomerA, u"Alfa Kft"_s, u"penzugy@alfa.hu"_s),
+    };
+    const ReminderRun run = sender.sendEach(reminders);
+    EXPECT_EQ(run.sent, QList<int>{0});
+    EXPECT_EQ(run.notSendable, QList<int>{1});
+    EXPECT_EQ(run.notSendableReasons, QStringList{u"Nincs e-mail-cím: Béta Bt"_s});
+    EXPECT_EQ(run.failed, 2);
+    EXPECT_TRUE(run.error.contains(u"554"_s)) << run.error.toStdString();
+
+    const QList<SmtpReceived> received = smtp->messages();
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_TRUE(received[0].overTls);
+    EXPECT_EQ(received[0].recipients,
+              (QList<QByteArray>{"penzugy@alfa.hu", "masolat@kovacs.hu"}));
+    EXPECT_EQ(received[0].header("Content-Type"), "text/plain; charset=ISO-8859-2");
+    EXPECT_EQ(bodyText(received[0]),
+              u"Tisztelt Alfa Kft (Kiss Anna)!\r\nTartozás: 1 270 Ft, lejárt 12 napja "
+              u"(2024.05.10).\r\n"_s);
+
+    EXPECT_EQ(sentCount(), before + 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SENTIMPERATIVES WHERE VOUCHERID=7 AND "
+                    "IMPERATIVETYPE=1 AND CUSTOMERID=? AND ADDRESS='penzugy@alfa.hu' AND "
+                    "NOTE='Tartozás: 1 270 Forint, Lejárt(nap): 12'"_s,
+                    {CustomerA}),
+              1);
+    EXPECT_EQ(reliability(CustomerA), 5);
+    EXPECT_EQ(reliability(CustomerB), 10);
+    EXPECT_EQ(count(u"SELECT SENTIMPERATIVE FROM SZLAKIF WHERE ID=7"_s), 1);
+    EXPECT_EQ(count(u"SELECT SENTIMPERATIVE FROM SZLAKIF WHERE ID=6"_s), 0);
+}
+
+// One message for three invoices of one customer: each recorded once it went out; a refused
+// message records none of them.
+TEST_F(PaymentRemindersTest, AGroupedReminderIsRecordedPerInvoiceOnlyWhenItWasSent)
+{
+    const QList<TImperativeData> reminders{
+        reminder(1, CustomerA, u"Alfa Kft"_s, u"penzugy@alfa.hu"_s),
+        reminder(2, CustomerA, u"Alfa Kft"_s, u"penzugy@alfa.hu"_s),
+        reminder(7, CustomerA, u"Alfa Kft"_s, u"penzugy@alfa.hu"_s),
+    };
+    const int before = sentCount();
+    {
+        const auto refusing = server(1);
+        SmtpClient client(settings(*refusing).smtp);
+        client.setCAFile(m_caFile);
+        ReminderSender sender(form(), client, settings(*refusing), plainTemplate(), Texts);
+        QString error;
+        EXPECT_FALSE(sender.sendGrouped(reminders, error));
+        EXPECT_TRUE(error.contains(u"554"_s)) << error.toStdString();
+        EXPECT_EQ(sentCount(), before);
+        EXPECT_EQ(reliability(CustomerA), 10);
+    }
+    const auto smtp = server();
+    SmtpClient client(settings(*smtp).smtp);
+    client.setCAFile(m_caFile);
+    ReminderSender sender(form(), client, settings(*smtp), plainTemplate(), Texts);
+    QString error;
+    ASSERT_TRUE(sender.sendGrouped(reminders, error)) << error.toStdString();
+    ASSERT_EQ(smtp->messages().size(), 1);
+    EXPECT_TRUE(bodyText(smtp->messages()[0])
+                    .contains(u"Tartozás:  1 270 Ft,  1 270 Ft,  1 270 Ft , lejárt 12, 12, 12"_s))
+        << bodyText(smtp->messages()[0]).toStdString();
+    EXPECT_EQ(sentCount(), before + 3);
+    // 10 halved three times: 5, 3, 2.
+    EXPECT_EQ(reliability(CustomerA), 2);
+    EXPECT_EQ(count(u"SELECT SENTIMPERATIVE FROM SZLAKIF WHERE ID=1"_s), 1);
+    EXPECT_EQ(count(u"SELECT SENTIMPERATIVE FROM SZLAKIF WHERE ID=2"_s), 1);
+}
+
+TEST_F(PaymentRemindersTest, TheStoredTemplateAndTheSettingsAreRead)
+{
+    db().execute(u"UPDATE IMPERATIVE_EMAIL_TEMPLATES SET CONTENTTYPE=1, SUBJECT='S', "
+                 "CONTENT='C'"_s);
+    const EmailTemplate stored = readEmailTemplate(db(), EmailTemplateKind::Reminder);
+    EXPECT_FALSE(stored.html);
+    EXPECT_EQ(stored.subject, u"S"_s);
+    EXPECT_EQ(stored.content, u"C"_s);
+    EXPECT_TRUE(readEmailTemplate(db(), EmailTemplateKind::Proforma).html);
+
+    TConfig &c = config();
+    c.SetImperative_Email_SMTP(u" smtp.pelda.hu "_s);
+    c.SetImperative_Email_Port(587);
+    c.SetImperative_Email_SMTP_TLS(true);
+    c.SetImperative_Email_SMTP_Authentication(true);
+    c.SetImperative_Email_SMTP_Username(u"u"_s);
+    c.SetImperative_Email_SMTP_Password(u"titok"_s);
+    c.SetImperative_Email_Bcc_Address(u"b@pelda.hu"_s);
+    const ReminderMailSettings s = ReminderMailSettings::fromConfig(c);
+    EXPECT_EQ(s.smtp.host, u"smtp.pelda.hu"_s);
+    EXPECT_EQ(s.smtp.port, 587);
+    EXPECT_TRUE(s.smtp.requireTls);
+    EXPECT_EQ(s.smtp.password, u"titok"_s);
+    EXPECT_EQ(s.bcc, u"b@pelda.hu"_s);
+    // The password is not kept in clear.
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM DBCONFIG WHERE KEYVALUE CONTAINING 'titok'"_s) +
+                  count(u"SELECT COUNT(*) FROM CONFIGKEY WHERE KEYVALUE CONTAINING 'titok'"_s),
+              0);
+}
+
+// A pro forma request goes over the same client and rules (TLS, login, ISO-8859-2, hidden copy)
+// with its own template; it is recorded once sent, and not when refused.
+TEST_F(PaymentRemindersTest, AProformaRequestIsSentWithItsTemplateAndRecordedOnlyWhenSent)
+{
+    db().execute(u"INSERT INTO AJANLF (ID, SORSZAM, VEVOAZO, VEVONEV, VALUTAID, ALAPVALUTAID) "
+                 "VALUES (40, 40, ?, 'Alfa Kft', ?, ?)"_s,
+                 {CustomerA, forint(), forint()});
+    db().execute(u"UPDATE PROFORMA_EMAIL_TEMPLATES SET CONTENTTYPE=0, SUBJECT='Díjbekérő "
+                 "#szamlaszam#', CONTENT='<p>#cegnev#: #szamlaertek# #penznem#, fizetendő "
+                 "#osszeg#</p>'"_s);
+    TProformaData request;
+    request.Email = u"penzugy@alfa.hu"_s;
+    request.CustomerID = CustomerA;
+    request.CustomerName = u"Alfa Kft"_s;
+    request.VoucherID = 40;
+    request.VoucherType = 1;
+    request.VoucherNumber = u"D-40"_s;
+    request.Debit = u"700"_s;
+    request.TotalPrice = u"1 270"_s;
+    request.LeftSymbol = u"€"_s;
+    request.CurrencyCode = u"EUR"_s;
+    const auto count40 = [this] {
+        return count(u"SELECT COUNT(*) FROM SENTPROFORMAS WHERE VOUCHERID=40 AND PROFORMATYPE=1 "
+                     "AND NOTE='Tartozás: 700, Lejárt(nap): '"_s);
+    };
+    {
+        const auto refusing = server(1);
+        SmtpClient client(settings(*refusing).smtp);
+        client.setCAFile(m_caFile);
+        QString error;
+        EXPECT_FALSE(sendProformaRequest(form(), client, settings(*refusing), Texts, request, true,
+                                         error));
+        EXPECT_TRUE(error.contains(u"554"_s)) << error.toStdString();
+        EXPECT_EQ(count40(), 0);
+    }
+    const auto smtp = server();
+    SmtpClient client(settings(*smtp).smtp);
+    client.setCAFile(m_caFile);
+    QString error;
+    ASSERT_TRUE(sendProformaRequest(form(), client, settings(*smtp), Texts, request, true, error))
+        << error.toStdString();
+    ASSERT_EQ(smtp->messages().size(), 1);
+    const SmtpReceived &m = smtp->messages()[0];
+    EXPECT_TRUE(m.overTls);
+    EXPECT_EQ(m.recipients, (QList<QByteArray>{"penzugy@alfa.hu", "masolat@kovacs.hu"}));
+    EXPECT_EQ(m.header("Content-Type"), "text/html; charset=ISO-8859-2");
+    EXPECT_EQ(bodyText(m), u"<p>Alfa Kft: 1 270 &euro;, fizetendő 700</p>\r\n"_s);
+    EXPECT_EQ(count40(), 1);
+    EXPECT_EQ(reliability(CustomerA), 5);
+    EXPECT_EQ(count(u"SELECT SENTIMPERATIVE FROM AJANLF WHERE ID=40"_s), 1);
+
+    request.Email = u"penzugy@alfa.hu\r\nBcc: mas@pelda.hu"_s;
+    EXPECT_FALSE(sendProformaRequest(form(), client, settings(*smtp), Texts, request, true, error));
+    EXPECT_EQ(error, u"Hibás e-mail-cím: Alfa Kft (penzugy@alfa.hu Bcc: mas@pelda.hu)"_s);
+    EXPECT_EQ(smtp->messages().size(), 1);
+}
