@@ -1,0 +1,245 @@
+// The delivery-note page of the real main window, offscreen: a note typed with two products (by
+// name and by barcode) and closed into a numbered note with its stock, log row and print; a
+// modification under the same number; a refused close; the rights and the customer block.
+
+#include "tests/shell/shelltesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "documents/delivery/ui/tdeliveryframe.h"
+#include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
+#include "printing/invoice/treportform.h"
+#include "shell/pages/pagewiring.h"
+#include "shell/tmainform.h"
+#include "webshop/wsdataform.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class DeliveryPageTest : public ShellTest
+{
+protected:
+    void TearDown() override
+    {
+        deliveryPrintHook() = {};
+        ShellTest::TearDown();
+    }
+    TDeliveryFrame &deliveryPage(LedgoraApplication &app)
+    {
+        app.MainForm()->tabSheetHandler(true, u"MTsDelivery"_s, true);
+        auto *page = app.MainForm()->findChild<TDeliveryFrame *>(u"DeliveryFrame"_s);
+        EXPECT_NE(page, nullptr);
+        return *page;
+    }
+    template <typename T>
+    T *control(TDeliveryFrame &page, const QString &name)
+    {
+        T *found = page.findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    int addProduct(LedgoraApplication &app, const QString &name, double price,
+                   const QString &barcode)
+    {
+        TDataForm &data = *app.DataForm();
+        const int id = data.GetNewID();
+        data.DataBase.execute(
+            u"INSERT INTO PRODUCT (ID, LISTPRICE, CURRENCYID, STATUS, WSPRODUCT, ACTIVEITEM, "
+            "QUANTITY, TAX, TAXID, QU, BARCODE) VALUES (?, ?, 0, 0, 0, 1, 10, 27, 0, 'db', ?)"_s,
+            {id, price, barcode});
+        data.DataBase.execute(
+            u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', ?)"_s,
+            {id, name});
+        if (app.WSDataForm()->ProductT().isActive())
+            app.WSDataForm()->ProductT().refresh();
+        return id;
+    }
+    void type(TDeliveryFrame &page, const QString &name, const QString &text)
+    {
+        // As typed (the key clicks of the test library take no accented letters).
+        auto *edit = control<QLineEdit>(page, name);
+        edit->setText(text);
+        Q_EMIT edit->textEdited(text);
+    }
+    void typeParties(TDeliveryFrame &page)
+    {
+        type(page, u"DBESzallitoNev"_s, u"Kovács Kft."_s);
+        type(page, u"DBESzallitoIrsz"_s, u"1111"_s);
+        type(page, u"DBESzallitoVaros"_s, u"Budapest"_s);
+        type(page, u"DBESzallitoCim"_s, u"Fő utca 1."_s);
+        type(page, u"DBESzallitoAdoszam"_s, u"12345678-2-41"_s);
+        type(page, u"DBEVevoNev"_s, u"Szabó Anna"_s);
+        type(page, u"DBEVevoIrsz"_s, u"6720"_s);
+        type(page, u"DBEVevoVaros"_s, u"Szeged"_s);
+        type(page, u"DBEVevoCim"_s, u"Tisza utca 2."_s);
+    }
+    int scalar(const QString &sql, const QVariantList &params = {})
+    {
+        return db().scalar(sql, params).toInt();
+    }
+};
+
+TEST_F(DeliveryPageTest, ANoteTypedWithTwoProductsClosesNumberedWithItsStockLogAndPrint)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    const int bolt = addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    const int cable = addProduct(app, u"Kábel"_s, 300, u"5990002"_s);
+    app.MainForm()->config()->SetSzlev_ModifyKeszlet(true);
+    app.PrinterInstalled = true;
+    struct Printed
+    {
+        int note, copy, copies, number;
+        QString customer;
+    };
+    QList<Printed> printed;
+    deliveryPrintHook() = [&](TReportForm &reports, int note, int copy, bool) {
+        DataSet &head = app.DataForm()->Qprintszlev_fej;
+        printed.append({note, copy, reports.ALL_OsszPeldanySzam,
+                        int(head.fieldByName(u"SORSZAM"_s).asInteger()),
+                        head.fieldByName(u"VEVONEV"_s).asString()});
+        return true;
+    };
+    TDeliveryFrame &page = deliveryPage(app);
+    EXPECT_EQ(app.MainForm()->ActualPage, pgSzallitolevel);
+    control<QPushButton>(page, u"BuNewDelivery"_s)->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 1);
+    const QString year = QString::number(QDate::currentDate().year());
+    EXPECT_EQ(control<QLabel>(page, u"LaDeliveryNumber"_s)->text(),
+              u"         000001/"_s + year);
+    EXPECT_FALSE(control<QPushButton>(page, u"BuNewDelivery"_s)->isEnabled());
+
+    typeParties(page);
+    // A product by its name, another by its barcode, which a second scan raises.
+    auto *input = control<QLineEdit>(page, u"EInputValue"_s);
+    QTest::keyClicks(input, u"csav"_s);
+    QTest::keyClick(input, Qt::Key_Return);
+    auto *barcode = control<QLineEdit>(page, u"EdBarcodeInput"_s);
+    for (int scan = 0; scan < 2; ++scan) {
+        QTest::keyClicks(barcode, u"5990002"_s);
+        QTest::keyClick(barcode, Qt::Key_Return);
+    }
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVT_TMP"_s), 2);
+    EXPECT_EQ(scalar(u"SELECT MENNYISEG FROM SZLEVT_TMP WHERE CIKKAZO=?"_s, {cable}), 2);
+    // 120 + 2 x 300 net, 27 % VAT.
+    EXPECT_TRUE(control<QLabel>(page, u"LaNetto"_s)->text().contains(u"720"_s))
+        << control<QLabel>(page, u"LaNetto"_s)->text().toStdString();
+
+    m_dialogs.confirmationAnswers = {crYes, crYes}; // close, print
+    control<QPushButton>(page, u"BuCloseDelivery"_s)->click();
+
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF"_s), 1);
+    const int note = scalar(u"SELECT ID FROM SZLEVF"_s);
+    EXPECT_EQ(scalar(u"SELECT SORSZAM FROM SZLEVF"_s), 1);
+    EXPECT_EQ(db().scalar(u"SELECT VEVONEV FROM SZLEVF"_s).toString(), u"Szabó Anna"_s);
+    EXPECT_EQ(scalar(u"SELECT MODKESZLET FROM SZLEVF"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVT WHERE SZAMLAAZO=?"_s, {note}), 2);
+    EXPECT_EQ(scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {bolt}), 9);
+    EXPECT_EQ(scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {cable}), 8);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVT_TMP"_s), 0);
+    EXPECT_EQ(scalar(u"SELECT NUMBER FROM DELIVERYBOOKS WHERE ISDEFAULT=1"_s), 1);
+    EXPECT_TRUE(userLogTexts(0).last().endsWith(u"( 000001/"_s + year + u" )"_s))
+        << userLogTexts(0).join(u" | "_s).toStdString();
+    // The default book's two copies, each handed the stored note.
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_EQ(printed[0].note, note);
+    EXPECT_EQ(printed[1].copy, 2);
+    EXPECT_EQ(printed[0].copies, 2);
+    EXPECT_EQ(printed[0].number, 1);
+    EXPECT_EQ(printed[0].customer, u"Szabó Anna"_s);
+    EXPECT_EQ(scalar(u"SELECT NYOMTATVA FROM SZLEVF"_s), 1);
+    EXPECT_TRUE(control<QPushButton>(page, u"BuNewDelivery"_s)->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(page, u"BuCloseDelivery"_s)->isEnabled());
+
+    // The note modified from the list: same id and number, the stock netted.
+    app.DataForm()->SzlevfT.locate(u"ID"_s, note);
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuEditDelivery"_s)->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVT_TMP"_s), 2);
+    EXPECT_EQ(app.MainForm()->config()->GetModSzlev_ID(), note);
+    DataSet &lines = app.DataForm()->SzlevtT_TMP;
+    ASSERT_TRUE(lines.locate(u"CIKKAZO"_s, bolt));
+    m_dialogs.confirmationAnswers = {crYes}; // the line goes
+    control<QPushButton>(page, u"BuDelTetel"_s)->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVT_TMP"_s), 1);
+    app.PrinterInstalled = false;
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuCloseDelivery"_s)->click();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT ID FROM SZLEVF"_s), note);
+    EXPECT_EQ(scalar(u"SELECT SORSZAM FROM SZLEVF"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVT WHERE SZAMLAAZO=?"_s, {note}), 1);
+    EXPECT_EQ(scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {bolt}), 10);
+    EXPECT_EQ(scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {cable}), 8);
+    EXPECT_EQ(app.MainForm()->config()->GetModSzlev_ID(), -1);
+}
+
+TEST_F(DeliveryPageTest, AMissingCustomerPostcodeOrAnUnknownBarcodeChangesNothing)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TDeliveryFrame &page = deliveryPage(app);
+    control<QPushButton>(page, u"BuNewDelivery"_s)->click();
+    typeParties(page);
+    type(page, u"DBEVevoIrsz"_s, QString());
+    auto *barcode = control<QLineEdit>(page, u"EdBarcodeInput"_s);
+    QTest::keyClicks(barcode, u"0000000"_s);
+    QTest::keyClick(barcode, Qt::Key_Return);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVT_TMP"_s), 0);
+    QTest::keyClicks(barcode, u"5990001"_s);
+    QTest::keyClick(barcode, Qt::Key_Return);
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVT_TMP"_s), 1);
+
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuCloseDelivery"_s)->click();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF"_s), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 1);
+    EXPECT_TRUE(m_dialogs.requests.isEmpty()); // refused before the question
+
+    // Cancel empties the draft.
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuCancelDelivery"_s)->click();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVT_TMP"_s), 0);
+}
+
+TEST_F(DeliveryPageTest, RightsFourteenAndFifteenHideTheTabsAndTheCustomerBlockIsHalfTheWindow)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TDeliveryFrame &page = deliveryPage(app);
+    auto *tabs = control<QTabWidget>(page, u"PcDelivery"_s);
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_TRUE(tabs->isTabVisible(0));
+    EXPECT_TRUE(tabs->isTabVisible(1));
+    TLoginedUserData &user = app.MainForm()->LoginedUser();
+    user.UserId = 5;
+    user.Supervisor = false;
+    QString access(64, u'1');
+    access[14] = u'0';
+    user.Access = access;
+    page.UserTiltHandler();
+    EXPECT_FALSE(tabs->isTabVisible(0));
+    EXPECT_TRUE(tabs->isTabVisible(1));
+    access[14] = u'1';
+    access[15] = u'0';
+    user.Access = access;
+    page.UserTiltHandler();
+    EXPECT_TRUE(tabs->isTabVisible(0));
+    EXPECT_FALSE(tabs->isTabVisible(1));
+
+    // The offscreen screen is narrower than the window in question: the page is laid out for it.
+    page.ArrangeHeaderBlocks(1050);
+    EXPECT_EQ(control<QWidget>(page, u"PaCustomer"_s)->width(), 500);
+}
+
+} // namespace
