@@ -194,6 +194,7 @@ void DeliveryNoteEditor::newDraft()
         h.fieldByName(u"NYOMTATVA"_s).setAsInteger(0);
         h.fieldByName(u"PELDANYSZAM"_s).setAsInteger(book.Copies);
         h.fieldByName(u"EUROSZORZO"_s).setAsFloat(1);
+        refreshProviderData(book);
         const int templateId = m_env.config().GetDefaultTemplate_Delivery();
         if (templateId > 0)
             h.fieldByName(u"EGYEBSZOVEG"_s).setAsString(data.GetTemplateById(templateId));
@@ -210,6 +211,33 @@ void DeliveryNoteEditor::newDraft()
     // A new note is no modification.
     m_env.config().SetModSzlev_ID(-1);
     afterDraftOpened();
+}
+
+void DeliveryNoteEditor::refreshProviderData(const TCertificateBookData &book)
+{
+    // The own firm's data, and the bank account of the book (else the firm's default one).
+    TConfig &config = m_env.config();
+    DataSet &h = header();
+    const auto set = [&h](const QString &field, const QString &value) {
+        Field &column = h.fieldByName(field);
+        column.setAsString(column.size() > 0 ? value.left(column.size()) : value);
+    };
+    set(u"SZALLITONEV"_s, config.GetSzallito_nev());
+    set(u"SZALLITOIRSZ"_s, config.GetSzallito_irszam());
+    set(u"SZALLITOVAROS"_s, config.GetSzallito_varos());
+    set(u"SZALLITOCIM"_s, config.GetSzallito_cim());
+    set(u"SZALLITOORSZAG"_s, config.GetSzallito_Orszag());
+    set(u"SZALLITOADOSZAM"_s, config.GetSzallito_adoszam());
+    set(u"SZALLITOKOZADOSZAM"_s, config.GetSzallito_KozAdoszam());
+    TBankData bank;
+    if (book.BankDataID > 0)
+        m_env.data.GetBankDataByID(book.BankDataID, bank);
+    else
+        m_env.data.GetProviderBankData(bank);
+    set(u"BANKNEV"_s, bank.BankName);
+    set(u"SZALLITOBANKELOTAG"_s, bank.IBAN);
+    set(u"SZALLITOBANK"_s, bank.AccountNumber);
+    set(u"SZALLITOSWIFTCODE"_s, bank.SwiftCode);
 }
 
 void DeliveryNoteEditor::afterDraftOpened()
@@ -299,7 +327,15 @@ bool DeliveryNoteEditor::Edit(int noteId)
     TConfig &config = m_env.config();
     const int formerClaim = config.GetModSzlev_ID();
     config.SetModSzlev_ID(noteId);
-    const int again = data.CertificateUnderModifyCheck(u"ModSzlev_ID"_s, noteId);
+    // The re-check asks who else holds the note now (the data module's check answers this
+    // user's own claim first and would never name the other one).
+    const int again =
+        data.DataBase
+            .scalar(u"SELECT FIRST 1 D.USERID FROM DBCONFIG D JOIN CONFIGKEY K ON "
+                    "K.ID=D.CONFIGKEYID WHERE K.KEYNAME='ModSzlev_ID' AND D.KEYVALUE=? AND "
+                    "D.USERID>=1 AND D.USERID<>?"_s,
+                    {QString::number(noteId), m_env.user.UserId})
+            .toInt();
     if (again > 0) {
         // Another user claimed it at the same moment: this user's claim is withdrawn, so that
         // no later close of this user replaces that user's note.

@@ -105,6 +105,7 @@ private:
     DataSet &header() const;
     DataSet &lineSet() const;
     void newDraft();
+    void refreshProviderData(const TCertificateBookData &book);
     void afterDraftOpened();
     void resetEditor();
     void emptyDrafts();

@@ -32,14 +32,18 @@ public:
         const DeliveryPrintHook &print = deliveryPrintHook();
         if (!print)
             return false;
-        m_main.PrintingInProgress = true;
+        struct Printing
+        {
+            bool &flag;
+            explicit Printing(bool &f) : flag(f) { flag = true; }
+            ~Printing() { flag = false; }
+        } printing(m_main.PrintingInProgress);
         bool printed = true;
         m_reports.ALL_OsszPeldanySzam = copies;
         for (int copy = 1; copy <= copies; ++copy) {
             m_reports.ALL_ActPeldanyszam = copy;
             printed = print(m_reports, noteId, copy, secondLanguage) && printed;
         }
-        m_main.PrintingInProgress = false;
         return printed;
     }
 

@@ -127,8 +127,8 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
     customer->addRow(u"VevoCim"_s, boundEdit(u"DBEVevoCim"_s, u"VEVOCIM"_s));
     customer->addRow(u"VevoAdoszam"_s, boundEdit(u"DBEVevoAdoszam"_s, u"VEVOADOSZAM"_s));
     connect(zip, &QLineEdit::editingFinished, this, [this] { guarded([this] { customerZipLeft(); }); });
-    auto *supplierBlock = named<QWidget>(m_editArea, u"PaSupplier"_s);
-    auto *supplier = new QFormLayout(supplierBlock);
+    m_supplierBlock = named<QWidget>(m_editArea, u"PaSupplier"_s);
+    auto *supplier = new QFormLayout(m_supplierBlock);
     supplier->addRow(u"SzallitoNev"_s, boundEdit(u"DBESzallitoNev"_s, u"SZALLITONEV"_s));
     supplier->addRow(u"SzallitoIrsz"_s, boundEdit(u"DBESzallitoIrsz"_s, u"SZALLITOIRSZ"_s));
     supplier->addRow(u"SzallitoVaros"_s, boundEdit(u"DBESzallitoVaros"_s, u"SZALLITOVAROS"_s));
@@ -136,7 +136,7 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
     supplier->addRow(u"SzallitoAdoszam"_s,
                      boundEdit(u"DBESzallitoAdoszam"_s, u"SZALLITOADOSZAM"_s));
     parties->addWidget(m_customerBlock);
-    parties->addWidget(supplierBlock, 1);
+    parties->addWidget(m_supplierBlock, 1);
     area->addLayout(parties);
 
     // Dates, currency, rate and factor.
@@ -426,6 +426,10 @@ void TDeliveryFrame::showEditing(bool editing)
     m_cancel->setEnabled(editing);
     m_close->setEnabled(editing);
     m_editArea->setEnabled(editing);
+    // The issuer's data come from the own firm's settings; only a supervisor (or anyone while
+    // no user management runs) may change them on a note.
+    const TLoginedUserData &user = m_services.user;
+    m_supplierBlock->setEnabled(editing && (user.UserId < 0 || user.Supervisor));
     if (!editing)
         m_new->setToolTip(QString());
 }

@@ -103,6 +103,7 @@ private:
     TKvDBGridXE *m_lines = nullptr;
     TKvDBGridXE *m_list = nullptr;
     QWidget *m_customerBlock = nullptr;
+    QWidget *m_supplierBlock = nullptr;
     QWidget *m_editArea = nullptr;
     bool m_loading = false;
 };

@@ -2,7 +2,7 @@
 // name and by barcode) and closed into a numbered note with its stock, log row and print; a
 // modification under the same number; a refused close; the rights and the customer block.
 
-#include "tests/shell/shelltesting.h"
+#include "deliverypagetesting.h"
 
 #include "data/datamodule/tdataform.h"
 #include "documents/delivery/ui/tdeliveryframe.h"
@@ -25,69 +25,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class DeliveryPageTest : public ShellTest
-{
-protected:
-    void TearDown() override
-    {
-        deliveryPrintHook() = {};
-        ShellTest::TearDown();
-    }
-    TDeliveryFrame &deliveryPage(LedgoraApplication &app)
-    {
-        app.MainForm()->tabSheetHandler(true, u"MTsDelivery"_s, true);
-        auto *page = app.MainForm()->findChild<TDeliveryFrame *>(u"DeliveryFrame"_s);
-        EXPECT_NE(page, nullptr);
-        return *page;
-    }
-    template <typename T>
-    T *control(TDeliveryFrame &page, const QString &name)
-    {
-        T *found = page.findChild<T *>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
-    int addProduct(LedgoraApplication &app, const QString &name, double price,
-                   const QString &barcode)
-    {
-        TDataForm &data = *app.DataForm();
-        const int id = data.GetNewID();
-        data.DataBase.execute(
-            u"INSERT INTO PRODUCT (ID, LISTPRICE, CURRENCYID, STATUS, WSPRODUCT, ACTIVEITEM, "
-            "QUANTITY, TAX, TAXID, QU, BARCODE) VALUES (?, ?, 0, 0, 0, 1, 10, 27, 0, 'db', ?)"_s,
-            {id, price, barcode});
-        data.DataBase.execute(
-            u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', ?)"_s,
-            {id, name});
-        if (app.WSDataForm()->ProductT().isActive())
-            app.WSDataForm()->ProductT().refresh();
-        return id;
-    }
-    void type(TDeliveryFrame &page, const QString &name, const QString &text)
-    {
-        // As typed (the key clicks of the test library take no accented letters).
-        auto *edit = control<QLineEdit>(page, name);
-        edit->setText(text);
-        Q_EMIT edit->textEdited(text);
-    }
-    void typeParties(TDeliveryFrame &page)
-    {
-        type(page, u"DBESzallitoNev"_s, u"Kovács Kft."_s);
-        type(page, u"DBESzallitoIrsz"_s, u"1111"_s);
-        type(page, u"DBESzallitoVaros"_s, u"Budapest"_s);
-        type(page, u"DBESzallitoCim"_s, u"Fő utca 1."_s);
-        type(page, u"DBESzallitoAdoszam"_s, u"12345678-2-41"_s);
-        type(page, u"DBEVevoNev"_s, u"Szabó Anna"_s);
-        type(page, u"DBEVevoIrsz"_s, u"6720"_s);
-        type(page, u"DBEVevoVaros"_s, u"Szeged"_s);
-        type(page, u"DBEVevoCim"_s, u"Tisza utca 2."_s);
-    }
-    int scalar(const QString &sql, const QVariantList &params = {})
-    {
-        return db().scalar(sql, params).toInt();
-    }
-};
 
 TEST_F(DeliveryPageTest, ANoteTypedWithTwoProductsClosesNumberedWithItsStockLogAndPrint)
 {
@@ -236,6 +173,21 @@ TEST_F(DeliveryPageTest, RightsFourteenAndFifteenHideTheTabsAndTheCustomerBlockI
     page.UserTiltHandler();
     EXPECT_TRUE(tabs->isTabVisible(0));
     EXPECT_FALSE(tabs->isTabVisible(1));
+
+    // A user who is no supervisor writes notes with the own firm's data as they are set.
+    app.MainForm()->config()->SetSzallito_nev(u"Kovács Kft."_s);
+    control<QPushButton>(page, u"BuNewDelivery"_s)->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP WHERE USERID=5"_s), 1);
+    EXPECT_EQ(db().scalar(u"SELECT SZALLITONEV FROM SZLEVF_TMP"_s).toString(), u"Kovács Kft."_s);
+    EXPECT_FALSE(control<QWidget>(page, u"PaSupplier"_s)->isEnabled());
+    EXPECT_TRUE(control<QWidget>(page, u"PaCustomer"_s)->isEnabled());
+    // Without right 14 New is refused.
+    access[14] = u'0';
+    user.Access = access;
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuCancelDelivery"_s)->click();
+    control<QPushButton>(page, u"BuNewDelivery"_s)->click();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 0);
 
     // The offscreen screen is narrower than the window in question: the page is laid out for it.
     page.ArrangeHeaderBlocks(1050);
