@@ -93,15 +93,21 @@ QString DeliveryNoteEditor::numberText(const QString &text) const
            QString::number(h.fieldByName(u"UTOTAG"_s).asInteger()).rightJustified(4, u'0');
 }
 
-bool DeliveryNoteEditor::New()
+bool DeliveryNoteEditor::mayWrite(const QString &button)
 {
     const TLoginedUserData &user = m_env.user;
-    if (user.UserId >= 0 && !user.Supervisor &&
-        TiltFunctionThisUser(AccessRight::NewDelivery, user)) {
-        m_env.view.balloon(u"BuNewDelivery"_s, m_env.text(u"WarningCaption"_s) + u"!"_s,
-                           m_env.text(u"AccessDeniedInformation"_s), itWarning);
+    if (user.UserId < 0 || user.Supervisor ||
+        !TiltFunctionThisUser(deliveryNoteKind().editRight, user))
+        return true;
+    m_env.view.balloon(button, m_env.text(u"WarningCaption"_s) + u"!"_s,
+                       m_env.text(u"AccessDeniedInformation"_s), itWarning);
+    return false;
+}
+
+bool DeliveryNoteEditor::New()
+{
+    if (!mayWrite(u"BuNewDelivery"_s))
         return false;
-    }
     TDataForm &data = m_env.data;
     if (data.GetDefaultCertificateBookID(ctDelivery) == 0) {
         m_env.dialogs.Information(m_env.text(u"ValidCertificateBookNotExistsWarning"_s), false,
@@ -282,13 +288,8 @@ bool DeliveryNoteEditor::Cancel(bool ask)
 
 bool DeliveryNoteEditor::Edit(int noteId)
 {
-    const TLoginedUserData &user = m_env.user;
-    if (user.UserId >= 0 && !user.Supervisor &&
-        TiltFunctionThisUser(AccessRight::NewDelivery, user)) {
-        m_env.view.balloon(u"BuEditDelivery"_s, m_env.text(u"WarningCaption"_s) + u"!"_s,
-                           m_env.text(u"AccessDeniedInformation"_s), itWarning);
+    if (!mayWrite(u"BuEditDelivery"_s))
         return false;
-    }
     TDataForm &data = m_env.data;
     int kind = -1;
     {

@@ -102,6 +102,8 @@ public:
     QString rateText() const;
 
 private:
+    // The right to write delivery notes; refused: the balloon at the button.
+    bool mayWrite(const QString &button);
     DataSet &header() const;
     DataSet &lineSet() const;
     void newDraft();

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 
 #include <atomic>
 #include <stdexcept>
@@ -255,19 +254,11 @@ TEST_F(DocumentCloseTest, TwoWorkstationsInOneBookNeverShareANumber)
     for (int w = 0; w < Workstations; ++w)
         for (int i = 0; i < ClosesEach; ++i)
             drafts[w].push_back(writeDraft(db(), w, m_book, {{m_products[w], 1}}));
-    db().execute(u"EXECUTE BLOCK AS DECLARE N VARCHAR(64); BEGIN FOR SELECT TRIM("
-                 "RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG,0)=0 "
-                 "INTO :N DO EXECUTE STATEMENT 'GRANT ALL ON ' || :N || ' TO PUBLIC'; "
-                 "EXECUTE STATEMENT 'GRANT USAGE ON SEQUENCE IDGEN TO PUBLIC'; END"_s);
     db().close();
-
     FirebirdServer server;
     ASSERT_TRUE(server.start()) << server.error().toStdString();
-    const QString path = server.databasePath(u"delivery.fdb"_s);
-    ASSERT_TRUE(QFile::copy(databasePath(), path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                    QFile::WriteGroup);
-    const ConnectionParams params = server.paramsFor(path);
+    const ConnectionParams params =
+        server.serveInstallationCopy(this->params(), u"delivery.fdb"_s);
 
     std::atomic<int> failures{0};
     std::vector<std::thread> workstations;

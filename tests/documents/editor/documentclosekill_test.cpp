@@ -96,18 +96,11 @@ TEST_F(DeliveryCloseKill, AKilledModificationLeavesTheWholeNewVersionOrTheUntouc
 {
     if (!FirebirdServer::unavailableReason().isEmpty())
         GTEST_SKIP() << FirebirdServer::unavailableReason().toStdString();
-    db().execute(u"EXECUTE BLOCK AS DECLARE N VARCHAR(64); BEGIN FOR SELECT TRIM("
-                 "RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG,0)=0 "
-                 "INTO :N DO EXECUTE STATEMENT 'GRANT ALL ON ' || :N || ' TO PUBLIC'; "
-                 "EXECUTE STATEMENT 'GRANT USAGE ON SEQUENCE IDGEN TO PUBLIC'; END"_s);
     db().close();
     FirebirdServer server;
     ASSERT_TRUE(server.start()) << server.error().toStdString();
-    const QString path = server.databasePath(u"killeddelivery.fdb"_s);
-    ASSERT_TRUE(QFile::copy(databasePath(), path));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                    QFile::WriteGroup);
-    const ConnectionParams params = server.paramsFor(path);
+    const ConnectionParams params =
+        server.serveInstallationCopy(this->params(), u"killeddelivery.fdb"_s);
 
     // A stored note that took 2 of each of two products.
     int note = 0, book = 0;
