@@ -94,6 +94,14 @@ QLineEdit *TDeliveryFrame::boundEdit(const QString &name, const QString &field)
 {
     auto *edit = named<QLineEdit>(m_editArea, name);
     m_binder->bind(edit, field);
+    // Leaving a field stores the head, so a typed note survives the program.
+    connect(edit, &QLineEdit::editingFinished, this, [this] {
+        guarded([this] {
+            DataSet &h = m_services.data.SzlevfT_TMP;
+            if (h.isActive() && h.state() != DataSetState::Browse)
+                h.post();
+        });
+    });
     return edit;
 }
 
@@ -394,6 +402,7 @@ void TDeliveryFrame::customerZipLeft()
     if (h.state() == DataSetState::Browse)
         h.edit();
     h.fieldByName(u"VEVOVAROS"_s).setAsString(city);
+    h.post();
     m_binder->load();
 }
 

@@ -194,4 +194,34 @@ TEST_F(DeliveryPageTest, RightsFourteenAndFifteenHideTheTabsAndTheCustomerBlockI
     EXPECT_EQ(control<QWidget>(page, u"PaCustomer"_s)->width(), 500);
 }
 
+TEST_F(DeliveryPageTest, ADraftLeftByAnEndedProgramIsReloadedAndThePostcodeGivesTheCity)
+{
+    {
+        LedgoraApplication &app = startedAsAdministrator();
+        TDeliveryFrame &page = deliveryPage(app);
+        control<QPushButton>(page, u"BuNewDelivery"_s)->click();
+        // The postcode left gives the city of the postcode table.
+        db().execute(u"INSERT INTO ZIP_HUN (ZIP, CITY) VALUES ('6799', 'Zákányszék')"_s);
+        auto *zip = control<QLineEdit>(page, u"DBEVevoIrsz"_s);
+        zip->setText(u"6799"_s);
+        Q_EMIT zip->textEdited(zip->text());
+        Q_EMIT zip->editingFinished();
+        EXPECT_EQ(control<QLineEdit>(page, u"DBEVevoVaros"_s)->text(), u"Zákányszék"_s);
+        type(page, u"DBEVevoNev"_s, u"Szabó Anna"_s);
+        Q_EMIT control<QLineEdit>(page, u"DBEVevoNev"_s)->editingFinished();
+        // The program ends without closing or discarding the note.
+        m_application.reset();
+    }
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 1);
+    LedgoraApplication &app = startedAsAdministrator();
+    TDeliveryFrame &page = deliveryPage(app);
+    EXPECT_TRUE(page.Editor().draftOpen());
+    EXPECT_EQ(control<QLineEdit>(page, u"DBEVevoNev"_s)->text(), u"Szabó Anna"_s);
+    EXPECT_EQ(control<QLineEdit>(page, u"DBEVevoVaros"_s)->text(), u"Zákányszék"_s);
+    EXPECT_TRUE(control<QPushButton>(page, u"BuCancelDelivery"_s)->isEnabled());
+    // New opens no second draft while one is open.
+    control<QPushButton>(page, u"BuNewDelivery"_s)->click();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 1);
+}
+
 } // namespace
