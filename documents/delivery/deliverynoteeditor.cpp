@@ -1,6 +1,7 @@
 #include "deliverynoteeditor.h"
 
 #include "data/datamodule/documentrounding.h"
+#include "data/datamodule/currencydata.h"
 #include "data/datamodule/documentcopies.h"
 #include "data/datamodule/draftlines.h"
 #include "data/datamodule/tdataform.h"
@@ -173,6 +174,7 @@ bool DeliveryNoteEditor::LoadOpenDelivery(int id)
     }
     if (!lineSet().isActive())
         lineSet().open();
+    applyBookRounding();
     afterDraftOpened();
     m_env.view.showEditorTab();
     return true;
@@ -216,7 +218,48 @@ void DeliveryNoteEditor::newDraft()
         lineSet().open();
     // A new note is no modification.
     m_env.config().SetModSzlev_ID(-1);
+    applyBookRounding();
+    applyBookCurrency();
     afterDraftOpened();
+}
+
+void DeliveryNoteEditor::applyBookRounding()
+{
+    TDataForm &data = m_env.data;
+    const int bookId = int(header().fieldByName(u"DELIVERYBOOKID"_s).asInteger());
+    TRoundingMethodData method;
+    data.GetRoundingMethodDataByID(data.GetRoundingMethodIDByBookID(bookId, ctDelivery), method);
+    if (method.ID > 0)
+        m_env.rounding.SetRounding(ctDelivery, method);
+}
+
+void DeliveryNoteEditor::applyBookCurrency()
+{
+    TDataForm &data = m_env.data;
+    const int bookId = int(header().fieldByName(u"DELIVERYBOOKID"_s).asInteger());
+    // The book's currency: its bank account's, else that of the account on the note, else the
+    // book's own.
+    const TCertificateBookData book = data.GetCertificateBookDataByID(ctDelivery, bookId);
+    int currency = 0;
+    if (book.BankDataID > 0)
+        currency = data.DataBase
+                       .scalar(u"SELECT CURRENCYID FROM PROVIDERBANKDATA WHERE ID=?"_s,
+                               {book.BankDataID})
+                       .toInt();
+    if (currency <= 0)
+        currency = data.DataBase
+                       .scalar(u"SELECT FIRST 1 CURRENCYID FROM PROVIDERBANKDATA WHERE "
+                               "ACCOUNTNUMBER=?"_s,
+                               {header().fieldByName(u"SZALLITOBANK"_s).asString()})
+                       .toInt();
+    if (currency <= 0)
+        currency = book.CurrencyID;
+    if (currency > 0 && currency != header().fieldByName(u"VALUTAID"_s).asInteger()) {
+        TCurrencyData chosen;
+        data.GetCurrencyDataByID(currency, chosen);
+        if (!chosen.Title.isEmpty())
+            changeCurrency(chosen.Title);
+    }
 }
 
 void DeliveryNoteEditor::refreshProviderData(const TCertificateBookData &book)

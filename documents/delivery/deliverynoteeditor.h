@@ -108,6 +108,9 @@ private:
     DataSet &lineSet() const;
     void newDraft();
     void refreshProviderData(const TCertificateBookData &book);
+    // The book's rounding for the page, and its currency for a new note.
+    void applyBookRounding();
+    void applyBookCurrency();
     void afterDraftOpened();
     void resetEditor();
     void emptyDrafts();

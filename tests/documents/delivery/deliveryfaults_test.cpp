@@ -8,6 +8,7 @@
 #include "foundation/translation/tkorvprovider.h"
 
 #include <QDate>
+#include <QComboBox>
 #include <QPushButton>
 
 #include <stdexcept>
@@ -128,6 +129,24 @@ TEST_F(DeliveryFaultsTest, AFactorTypedForOneNoteRepricesItAloneAndZeroIsRefused
     EXPECT_DOUBLE_EQ(db().scalar(u"SELECT EGYSEGAR FROM SZLEVT_TMP"_s).toDouble(), 16);
     EXPECT_DOUBLE_EQ(db().scalar(u"SELECT CVALUE FROM CURRENCY WHERE ID=9801"_s).toDouble(),
                      0.0025);
+}
+
+TEST_F(DeliveryFaultsTest, ANewNoteTakesTheCurrencyOfItsBooksBankAccount)
+{
+    db().execute(u"INSERT INTO CURRENCY (ID, TITLE, CODE, CVALUE, LEFTSYMBOL, RIGHTSYMBOL, "
+                 "ISDEFAULT, STATUS) VALUES (9801, 'Euró', 'EUR', 0.0025, '€', '', 0, 0)"_s);
+    db().execute(u"INSERT INTO PROVIDERBANKDATA (ID, BANKNAME, IBAN, SWIFTCODE, DEFAULTRECORD, "
+                 "ACCOUNTNUMBER, CURRENCYID) VALUES (9811, 'Bank', 'HU', 'BANKHUHB', 0, "
+                 "'11111111-22222222-33333333', 9801)"_s);
+    db().execute(u"UPDATE DELIVERYBOOKS SET BANKDATAID=9811"_s);
+    LedgoraApplication &app = startedAsAdministrator();
+    TDeliveryFrame &page = deliveryPage(app);
+    control<QPushButton>(page, u"BuNewDelivery"_s)->click();
+    EXPECT_EQ(scalar(u"SELECT VALUTAID FROM SZLEVF_TMP"_s), 9801);
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT EUROSZORZO FROM SZLEVF_TMP"_s).toDouble(), 0.0025);
+    EXPECT_EQ(db().scalar(u"SELECT SZALLITOBANK FROM SZLEVF_TMP"_s).toString(),
+              u"11111111-22222222-33333333"_s);
+    EXPECT_EQ(control<QComboBox>(page, u"CbCurrencyList_NewDelivery"_s)->currentText(), u"Euró"_s);
 }
 
 TEST_F(DeliveryFaultsTest, AFailedStepLeavesTheDraftAndAFailedPrintLeavesNone)
