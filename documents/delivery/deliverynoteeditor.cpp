@@ -132,6 +132,14 @@ bool DeliveryNoteEditor::New()
 
 DeliveryNoteEditor::Leftover DeliveryNoteEditor::FindOpenDelivery()
 {
+    // A draft of the user before a change of user leaves the editor.
+    if (header().isActive() &&
+        (!draftOpen() || header().fieldByName(u"USERID"_s).asInteger() != m_env.user.UserId)) {
+        lineSet().close();
+        header().close();
+        resetEditor();
+        m_env.view.showTotals({}, {}, {});
+    }
     if (draftOpen())
         return Leftover::Loaded;
     QList<int> drafts;

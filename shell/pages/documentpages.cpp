@@ -11,6 +11,7 @@
 #include "stock/tstockdataform.h"
 
 #include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
 
 using namespace Qt::StringLiterals;
 
@@ -93,6 +94,21 @@ void releaseDocuments(TMainForm &main)
         delivery->ReleaseDataModule();
 }
 
+void findOpenDocumentDrafts(TMainForm &main)
+{
+    // The page is made for a user who left a delivery note (its making loads it).
+    if (auto *delivery = qobject_cast<TDeliveryFrame *>(main.DeliveryFrame)) {
+        delivery->FindOpenDelivery();
+        return;
+    }
+    TDataForm *data = main.Application().DataForm();
+    if (data && data->DataBase
+                        .scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP WHERE USERID=?"_s,
+                                {main.LoginedUser().UserId})
+                        .toInt() > 0)
+        main.PageOf(u"MTsDelivery"_s);
+}
+
 void applyDocumentRights(TMainForm &main)
 {
     if (auto *delivery = qobject_cast<TDeliveryFrame *>(main.DeliveryFrame))
@@ -134,7 +150,8 @@ WorkArea documentsArea()
                       .frame = &TMainForm::ReceiptFrame,
                       .make = makeReceiptPage}},
             .release = releaseDocuments,
-            .applyUserRights = applyDocumentRights};
+            .applyUserRights = applyDocumentRights,
+            .findOpenDrafts = findOpenDocumentDrafts};
 }
 
 DeliveryPrintHook &deliveryPrintHook()

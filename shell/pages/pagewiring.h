@@ -100,6 +100,9 @@ struct WorkArea
     void (*release)(TMainForm &mainForm) = nullptr;
     // The area's pages apply the logged-in user's rights (after a login); null: nothing to do.
     void (*applyUserRights)(TMainForm &mainForm) = nullptr;
+    // The area's pages open the logged-in user's leftover drafts (after start-up, a login and a
+    // change of user); null: nothing to do.
+    void (*findOpenDrafts)(TMainForm &mainForm) = nullptr;
     // The area's pages show or hide their webshop parts; null: nothing to do.
     void (*switchWebshop)(TMainForm &mainForm, bool enabled) = nullptr;
 };

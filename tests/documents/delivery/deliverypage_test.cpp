@@ -214,6 +214,8 @@ TEST_F(DeliveryPageTest, ADraftLeftByAnEndedProgramIsReloadedAndThePostcodeGives
     }
     ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 1);
     LedgoraApplication &app = startedAsAdministrator();
+    // The login's open pages load it, before the tab is shown.
+    EXPECT_TRUE(app.DataForm()->SzlevfT_TMP.isActive());
     TDeliveryFrame &page = deliveryPage(app);
     EXPECT_TRUE(page.Editor().draftOpen());
     EXPECT_EQ(control<QLineEdit>(page, u"DBEVevoNev"_s)->text(), u"Szabó Anna"_s);
