@@ -90,8 +90,7 @@ QString DeliveryNoteEditor::numberText(const QString &text) const
     const DataSet &h = header();
     return spaces + h.fieldByName(u"ELOTAG"_s).asString() +
            QString::number(h.fieldByName(u"SORSZAM"_s).asInteger()).rightJustified(6, u'0') +
-           u"/"_s +
-           QString::number(h.fieldByName(u"UTOTAG"_s).asInteger()).rightJustified(4, u'0');
+           u"/"_s + QString::number(h.fieldByName(u"UTOTAG"_s).asInteger()).rightJustified(4, u'0');
 }
 
 bool DeliveryNoteEditor::mayWrite(const QString &button)
@@ -250,10 +249,10 @@ void DeliveryNoteEditor::applyBookCurrency()
     const TCertificateBookData book = data.GetCertificateBookDataByID(ctDelivery, bookId);
     int currency = 0;
     if (book.BankDataID > 0)
-        currency = data.DataBase
-                       .scalar(u"SELECT CURRENCYID FROM PROVIDERBANKDATA WHERE ID=?"_s,
-                               {book.BankDataID})
-                       .toInt();
+        currency =
+            data.DataBase
+                .scalar(u"SELECT CURRENCYID FROM PROVIDERBANKDATA WHERE ID=?"_s, {book.BankDataID})
+                .toInt();
     if (currency <= 0)
         currency = data.DataBase
                        .scalar(u"SELECT FIRST 1 CURRENCYID FROM PROVIDERBANKDATA WHERE "
@@ -365,11 +364,12 @@ bool DeliveryNoteEditor::Edit(int noteId)
     if (m_env.dialogs.Confirmation(question) != crYes)
         return false;
     const auto claimedBy = [&](int holder) {
-        m_env.dialogs.Information(m_env.text(u"CertificateUnderEditingWarning"_s) + u"\r("_s +
-                                      data.GetCertNumberByID(u"SZLEVF"_s, noteId) + u") "_s +
-                                      m_env.text(u"UserCaption"_s) + u": "_s +
-                                      (m_env.users ? m_env.users->GetUserNameByUserId(holder) : QString()),
-                                  false, itWarning);
+        m_env.dialogs.Information(
+            m_env.text(u"CertificateUnderEditingWarning"_s) + u"\r("_s +
+                data.GetCertNumberByID(u"SZLEVF"_s, noteId) + u") "_s +
+                m_env.text(u"UserCaption"_s) + u": "_s +
+                (m_env.users ? m_env.users->GetUserNameByUserId(holder) : QString()),
+            false, itWarning);
     };
     const int holder = data.CertificateUnderModifyCheck(u"ModSzlev_ID"_s, noteId);
     if (holder > 0) {
@@ -420,7 +420,8 @@ bool DeliveryNoteEditor::Edit(int noteId)
     }
     // The issue date becomes the day of the modification.
     h.edit();
-    h.fieldByName(u"ROGZDAT"_s).setAsDateTime(QDateTime(QDate::currentDate(), QTime::currentTime()));
+    h.fieldByName(u"ROGZDAT"_s)
+        .setAsDateTime(QDateTime(QDate::currentDate(), QTime::currentTime()));
     h.post();
     afterDraftOpened();
     m_env.view.showEditorTab();
@@ -441,17 +442,16 @@ QString DeliveryNoteEditor::missingRequiredData()
           std::pair{u"SZALLITOCIM"_s, u"DBESzallitoCim"_s},
           std::pair{u"SZALLITOADOSZAM"_s, u"DBESzallitoAdoszam"_s},
           std::pair{u"VEVONEV"_s, u"DBEVevoNev"_s}, std::pair{u"VEVOIRSZ"_s, u"DBEVevoIrsz"_s},
-          std::pair{u"VEVOVAROS"_s, u"DBEVevoVaros"_s},
-          std::pair{u"VEVOCIM"_s, u"DBEVevoCim"_s}}) {
+          std::pair{u"VEVOVAROS"_s, u"DBEVevoVaros"_s}, std::pair{u"VEVOCIM"_s, u"DBEVevoCim"_s}}) {
         if (h.fieldByName(field).asString().isEmpty())
             return control;
     }
     if (!(h.fieldByName(u"EUROSZORZO"_s).asFloat() > 0))
         return u"DBSzorzo"_s;
-    const int lines = m_env.data.DataBase
-                          .scalar(u"SELECT COUNT(*) FROM SZLEVT_TMP WHERE SZAMLAAZO=?"_s,
-                                  {draftId()})
-                          .toInt();
+    const int lines =
+        m_env.data.DataBase
+            .scalar(u"SELECT COUNT(*) FROM SZLEVT_TMP WHERE SZAMLAAZO=?"_s, {draftId()})
+            .toInt();
     if (lines == 0)
         return u"DbgDeliveryItem"_s;
     return {};
@@ -477,21 +477,21 @@ bool DeliveryNoteEditor::CloseCommand()
         config.GetMinZeroStockCheckMode() == 0) {
         QStringList found;
         Cursor cursor = m_env.data.DataBase.openCursor(
-            u"SELECT CIKKAZO, MENNYISEG, CIKKNEV FROM SZLEVT_TMP WHERE SZAMLAAZO=?"_s,
-            {draftId()});
+            u"SELECT CIKKAZO, MENNYISEG, CIKKNEV FROM SZLEVT_TMP WHERE SZAMLAAZO=?"_s, {draftId()});
         while (cursor.next()) {
             const int answer =
                 m_env.negativeOrMinimumStock(int(cursor.toInt(0)), cursor.toDouble(1));
             const QString name = u" "_s + cursor.toString(2);
             if (answer == 1)
-                found.append(m_env.text(u"MinimumKeszletWarning"_s)
-                                 .replace(u"%s"_s, name + u" "_s) + u"   "_s);
+                found.append(
+                    m_env.text(u"MinimumKeszletWarning"_s).replace(u"%s"_s, name + u" "_s) +
+                    u"   "_s);
             else if (answer == 2)
                 found.append(m_env.text(u"NegativKeszletWarning"_s).replace(u"%s"_s, name) +
                              u"   "_s);
         }
         if (!found.isEmpty())
-            m_env.dialogs.KVShowMessage(u"Minimum készlet és 0 határ ellenőrzés eredménye"_s,
+            m_env.dialogs.KVShowMessage(m_env.text(u"StockDecreaseCheckResultCaption"_s),
                                         found.join(u"\n"_s), TMsgDlgType(4));
     }
     const QString missing = missingRequiredData();

@@ -118,14 +118,14 @@ int DocumentCloseTransaction::copyDraft(int draftId, int documentId)
 {
     if (!m_headColumns) {
         m_headColumns = sharedColumns(m_db, m_kind.draftHeadTable, m_kind.headTable, {u"ID"_s});
-        m_lineColumns = sharedColumns(m_db, m_kind.draftLineTable, m_kind.lineTable,
-                                      {u"ID"_s, u"SZAMLAAZO"_s});
+        m_lineColumns =
+            sharedColumns(m_db, m_kind.draftLineTable, m_kind.lineTable, {u"ID"_s, u"SZAMLAAZO"_s});
     }
-    expectRows(m_db.execute(u"INSERT INTO %1 (ID, %2) SELECT ?, %2 FROM %3 WHERE ID=?"_s.arg(
-                                m_kind.headTable, m_headColumns->join(u", "_s),
-                                m_kind.draftHeadTable),
-                            {documentId, draftId}),
-               1);
+    expectRows(
+        m_db.execute(u"INSERT INTO %1 (ID, %2) SELECT ?, %2 FROM %3 WHERE ID=?"_s.arg(
+                         m_kind.headTable, m_headColumns->join(u", "_s), m_kind.draftHeadTable),
+                     {documentId, draftId}),
+        1);
     QList<int> draftLines;
     {
         Cursor lines = m_db.openCursor(
@@ -136,16 +136,16 @@ int DocumentCloseTransaction::copyDraft(int draftId, int documentId)
     }
     if (draftLines.isEmpty())
         return 0;
-    Statement copyLine = m_db.prepare(
-        u"INSERT INTO %1 (ID, SZAMLAAZO, %2) SELECT ?, ?, %2 FROM %3 WHERE ID=?"_s.arg(
+    Statement copyLine =
+        m_db.prepare(u"INSERT INTO %1 (ID, SZAMLAAZO, %2) SELECT ?, ?, %2 FROM %3 WHERE ID=?"_s.arg(
             m_kind.lineTable, m_lineColumns->join(u", "_s), m_kind.draftLineTable));
     for (const int line : std::as_const(draftLines))
         expectRows(copyLine.execute({newId(), documentId, line}), 1);
     return int(draftLines.size());
 }
 
-void DocumentCloseTransaction::moveStock(const QList<QPair<int, double>> &givenBack,
-                                         int documentId, const DocumentCloseSetup &setup)
+void DocumentCloseTransaction::moveStock(const QList<QPair<int, double>> &givenBack, int documentId,
+                                         const DocumentCloseSetup &setup)
 {
     // Per product: what the old version took comes back, what the new one takes goes.
     QMap<int, double> change;
@@ -173,9 +173,9 @@ DocumentCloseStored DocumentCloseTransaction::closeOnce(int draftId,
     TransactionScope scope(m_db, m_lockTimeout);
 
     {
-        Cursor head = m_db.openCursor(u"SELECT %1 FROM %2 WHERE ID=?"_s.arg(
-                                          m_kind.bookColumn, m_kind.draftHeadTable),
-                                      {draftId});
+        Cursor head = m_db.openCursor(
+            u"SELECT %1 FROM %2 WHERE ID=?"_s.arg(m_kind.bookColumn, m_kind.draftHeadTable),
+            {draftId});
         if (!head.next())
             throw std::runtime_error("The draft is not stored.");
         stored.bookId = intOrZero(head, 0);
@@ -212,10 +212,10 @@ DocumentCloseStored DocumentCloseTransaction::closeOnce(int draftId,
         m_db.execute(u"UPDATE %1 SET TELJDAT=? WHERE ID=?"_s.arg(m_kind.draftHeadTable),
                      {setup.fulfilmentDate, draftId});
     if (setup.baseCurrencyId != 0)
-        m_db.execute(u"UPDATE %1 SET ALAPVALUTAID=?, DEFAULTLEFTSYMBOL=?, DEFAULTRIGHTSYMBOL=? "
-                     "WHERE ID=?"_s.arg(m_kind.draftHeadTable),
-                     {setup.baseCurrencyId, setup.defaultLeftSymbol, setup.defaultRightSymbol,
-                      draftId});
+        m_db.execute(
+            u"UPDATE %1 SET ALAPVALUTAID=?, DEFAULTLEFTSYMBOL=?, DEFAULTRIGHTSYMBOL=? "
+            "WHERE ID=?"_s.arg(m_kind.draftHeadTable),
+            {setup.baseCurrencyId, setup.defaultLeftSymbol, setup.defaultRightSymbol, draftId});
     // A modification keeps its number: the book's counter never goes back for it.
     if (!stored.modification)
         m_db.execute(u"UPDATE %1 SET NUMBER=? WHERE ID=?"_s.arg(m_kind.bookTable),
@@ -225,9 +225,9 @@ DocumentCloseStored DocumentCloseTransaction::closeOnce(int draftId,
     if (stored.modification) {
         m_db.execute(u"DELETE FROM %1 WHERE SZAMLAAZO=?"_s.arg(m_kind.lineTable),
                      {stored.documentId});
-        expectRows(m_db.execute(u"DELETE FROM %1 WHERE ID=?"_s.arg(m_kind.headTable),
-                                {stored.documentId}),
-                   1);
+        expectRows(
+            m_db.execute(u"DELETE FROM %1 WHERE ID=?"_s.arg(m_kind.headTable), {stored.documentId}),
+            1);
     }
     step(u"remove"_s);
 
@@ -243,8 +243,9 @@ DocumentCloseStored DocumentCloseTransaction::closeOnce(int draftId,
 
     if (setup.userId != -1) {
         const QString logText =
-            setup.logCaption + u" ( "_s + QString::number(stored.number.Sorszam).rightJustified(6, u'0') +
-            u"/"_s + QString::number(stored.number.Utotag).rightJustified(4, u'0') + u" )"_s;
+            setup.logCaption + u" ( "_s +
+            QString::number(stored.number.Sorszam).rightJustified(6, u'0') + u"/"_s +
+            QString::number(stored.number.Utotag).rightJustified(4, u'0') + u" )"_s;
         m_db.execute(
             u"INSERT INTO USERLOG (USERID, USERNAME, LOGDATE, LOGTEXT) VALUES (?, ?, ?, ?)"_s,
             {setup.userId, setup.userName.left(LogUserNameLength), QDateTime::currentDateTime(),
@@ -253,9 +254,9 @@ DocumentCloseStored DocumentCloseTransaction::closeOnce(int draftId,
     step(u"log"_s);
 
     // The draft goes as it was copied: a line added or removed meanwhile fails the close.
-    expectRows(m_db.execute(u"DELETE FROM %1 WHERE SZAMLAAZO=?"_s.arg(m_kind.draftLineTable),
-                            {draftId}),
-               lines);
+    expectRows(
+        m_db.execute(u"DELETE FROM %1 WHERE SZAMLAAZO=?"_s.arg(m_kind.draftLineTable), {draftId}),
+        lines);
     expectRows(m_db.execute(u"DELETE FROM %1 WHERE ID=?"_s.arg(m_kind.draftHeadTable), {draftId}),
                1);
     step(u"draft"_s);

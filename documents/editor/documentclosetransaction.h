@@ -30,9 +30,9 @@ struct DocumentCloseSetup
     bool moveStock = false;
     // The stored document the draft replaces (keeping its id and number); 0 or below: a new one.
     int modifiedId = -1;
-    int userId = -1;       // -1: nobody logged in, no log row
+    int userId = -1; // -1: nobody logged in, no log row
     QString userName;
-    QString logCaption;    // the log row's text before the number
+    QString logCaption; // the log row's text before the number
     StockRounding stockRounding;
     // The issue and fulfilment dates written on the document (null: the draft's stay).
     QDateTime issueDate, fulfilmentDate;

@@ -29,9 +29,9 @@ struct DocumentPageKind
     QString modifyClaimKey, moveStockKey, confirmMoveStockKey, lastUsedBookKey;
 
     // Captions and user-log texts (translation keys).
-    QString captionKey;         // the document's name, e.g. in the several-drafts question
-    QString newLogKey;          // user log of a new document
-    QString modifyLogKey;       // user log of a modification
+    QString captionKey;   // the document's name, e.g. in the several-drafts question
+    QString newLogKey;    // user log of a new document
+    QString modifyLogKey; // user log of a modification
 
     // The page's tab sheets: editor and list.
     QString editorSheet, listSheet;

@@ -33,7 +33,7 @@ DataSet *DraftLineEntry::productList()
     if (!list.isActive()) {
         TConfig &config = m_entry.config();
         m_entry.webshop->RefreshProductListQ(0, config.GetLastCategoryFilterID(),
-                                           config.GetOnlyInStockFilterOnProductSelect());
+                                             config.GetOnlyInStockFilterOnProductSelect());
     }
     return &list;
 }
@@ -85,8 +85,8 @@ DraftLineEntry::Selection DraftLineEntry::searchProduct(const QString &text)
         list->setFiltered(false);
     }
     bool oneRow = false;
-    bool located = !text.isEmpty() &&
-                   m_entry.data.LocateInputValue(text, *list, ProductListNameField, oneRow);
+    bool located =
+        !text.isEmpty() && m_entry.data.LocateInputValue(text, *list, ProductListNameField, oneRow);
     if (text.isEmpty() && !list->isEmpty())
         list->first();
     Selection shown = selectionFor(text, located);
@@ -98,15 +98,15 @@ DraftLineEntry::Selection DraftLineEntry::searchProduct(const QString &text)
 }
 
 DraftLineEntry::Selection DraftLineEntry::locateProduct(const QString &field, const QString &text,
-                                                    bool partial)
+                                                        bool partial)
 {
     DataSet *list = productList();
     if (!list)
         return Selection{false, text, false, true};
     bool located = false;
     if (!text.isEmpty())
-        located = partial ? list->locate(field, text, LocateOption::CaseInsensitive |
-                                                          LocateOption::PartialKey)
+        located = partial ? list->locate(field, text,
+                                         LocateOption::CaseInsensitive | LocateOption::PartialKey)
                           : list->locate(field, text);
     Selection shown = selectionFor(QString(), located);
     if (!located) {
@@ -138,8 +138,8 @@ DraftLineEntry::Taken DraftLineEntry::takeProduct(const QString &enterText)
     TDataForm &data = m_entry.data;
     DataSet &lines = m_entry.lines;
     Taken taken = Taken::Nothing;
-    const bool entry = !list->isEmpty() &&
-                       list->fieldByName(ProductListNameField).asString() == enterText;
+    const bool entry =
+        !list->isEmpty() && list->fieldByName(ProductListNameField).asString() == enterText;
     if (entry) {
         const int productId = int(list->fieldByName(u"ID"_s).asInteger());
         DataSet &products = m_entry.webshop->ProductT();
@@ -171,8 +171,8 @@ void DraftLineEntry::closeProductList()
 QList<DraftLineEntry::Category> DraftLineEntry::categories() const
 {
     QList<Category> found;
-    Cursor cursor = m_entry.data.DataBase.openCursor(
-        u"SELECT ID, NAME FROM CATEGORY ORDER BY CORDER, NAME"_s);
+    Cursor cursor =
+        m_entry.data.DataBase.openCursor(u"SELECT ID, NAME FROM CATEGORY ORDER BY CORDER, NAME"_s);
     while (cursor.next())
         found.append({int(cursor.toInt(0)), cursor.toString(1)});
     return found;

@@ -36,7 +36,11 @@ public:
         struct Printing
         {
             bool &flag;
-            explicit Printing(bool &f) : flag(f) { flag = true; }
+            explicit Printing(bool &f)
+                : flag(f)
+            {
+                flag = true;
+            }
             ~Printing() { flag = false; }
         } printing(m_main.PrintingInProgress);
         bool printed = true;
@@ -68,11 +72,12 @@ TBaseFrame *makeDeliveryPage(PageWiring &wiring)
         .lockOwner = main.GetLockName(),
         .printerFound = [&app] { return app.PrinterInstalled; },
         .negativeOrMinimumStock = {},
-        .balloon = [&main](const QString &title, const QString &text, QWidget *control,
-                           TInformationType icon) {
-            main.ShowInformationBalloon(title, text, control,
-                                        icon == itWarning ? 1 : (icon == itError ? 2 : 0));
-        },
+        .balloon =
+            [&main](const QString &title, const QString &text, QWidget *control,
+                    TInformationType icon) {
+                main.ShowInformationBalloon(title, text, control,
+                                            icon == itWarning ? 1 : (icon == itError ? 2 : 0));
+            },
         .showMainTab = [&main](const QString &sheet) { main.tabSheetHandler(true, sheet, true); }};
     if (TStockDataForm *stock = app.StockDataForm())
         services.negativeOrMinimumStock = [stock](int productId, double quantity) {

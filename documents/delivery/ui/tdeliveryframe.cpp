@@ -105,6 +105,13 @@ QLineEdit *TDeliveryFrame::boundEdit(const QString &name, const QString &field)
     return edit;
 }
 
+QLabel *TDeliveryFrame::caption(const QString &key)
+{
+    auto *label = new QLabel(m_editArea);
+    m_captions.append({label, key});
+    return label;
+}
+
 void TDeliveryFrame::buildEditor(QWidget *sheet)
 {
     auto *layout = new QVBoxLayout(sheet);
@@ -127,21 +134,27 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
     auto *parties = new QHBoxLayout;
     m_customerBlock = named<QWidget>(m_editArea, u"PaCustomer"_s);
     auto *customer = new QFormLayout(m_customerBlock);
+    customer->addRow(caption(u"VevoCaption"_s));
     m_customerName = boundEdit(u"DBEVevoNev"_s, u"VEVONEV"_s);
-    customer->addRow(u"VevoNev"_s, m_customerName);
+    customer->addRow(caption(u"NameCaption"_s), m_customerName);
     QLineEdit *zip = boundEdit(u"DBEVevoIrsz"_s, u"VEVOIRSZ"_s);
-    customer->addRow(u"VevoIrsz"_s, zip);
-    customer->addRow(u"VevoVaros"_s, boundEdit(u"DBEVevoVaros"_s, u"VEVOVAROS"_s));
-    customer->addRow(u"VevoCim"_s, boundEdit(u"DBEVevoCim"_s, u"VEVOCIM"_s));
-    customer->addRow(u"VevoAdoszam"_s, boundEdit(u"DBEVevoAdoszam"_s, u"VEVOADOSZAM"_s));
-    connect(zip, &QLineEdit::editingFinished, this, [this] { guarded([this] { customerZipLeft(); }); });
+    customer->addRow(caption(u"ZipCaption"_s), zip);
+    customer->addRow(caption(u"CityCaption"_s), boundEdit(u"DBEVevoVaros"_s, u"VEVOVAROS"_s));
+    customer->addRow(caption(u"AddressCaption"_s), boundEdit(u"DBEVevoCim"_s, u"VEVOCIM"_s));
+    customer->addRow(caption(u"TaxNumberCaption"_s),
+                     boundEdit(u"DBEVevoAdoszam"_s, u"VEVOADOSZAM"_s));
+    connect(zip, &QLineEdit::editingFinished, this,
+            [this] { guarded([this] { customerZipLeft(); }); });
     m_supplierBlock = named<QWidget>(m_editArea, u"PaSupplier"_s);
     auto *supplier = new QFormLayout(m_supplierBlock);
-    supplier->addRow(u"SzallitoNev"_s, boundEdit(u"DBESzallitoNev"_s, u"SZALLITONEV"_s));
-    supplier->addRow(u"SzallitoIrsz"_s, boundEdit(u"DBESzallitoIrsz"_s, u"SZALLITOIRSZ"_s));
-    supplier->addRow(u"SzallitoVaros"_s, boundEdit(u"DBESzallitoVaros"_s, u"SZALLITOVAROS"_s));
-    supplier->addRow(u"SzallitoCim"_s, boundEdit(u"DBESzallitoCim"_s, u"SZALLITOCIM"_s));
-    supplier->addRow(u"SzallitoAdoszam"_s,
+    supplier->addRow(caption(u"SzallitoCaption"_s));
+    supplier->addRow(caption(u"NameCaption"_s), boundEdit(u"DBESzallitoNev"_s, u"SZALLITONEV"_s));
+    supplier->addRow(caption(u"ZipCaption"_s), boundEdit(u"DBESzallitoIrsz"_s, u"SZALLITOIRSZ"_s));
+    supplier->addRow(caption(u"CityCaption"_s),
+                     boundEdit(u"DBESzallitoVaros"_s, u"SZALLITOVAROS"_s));
+    supplier->addRow(caption(u"AddressCaption"_s),
+                     boundEdit(u"DBESzallitoCim"_s, u"SZALLITOCIM"_s));
+    supplier->addRow(caption(u"TaxNumberCaption"_s),
                      boundEdit(u"DBESzallitoAdoszam"_s, u"SZALLITOADOSZAM"_s));
     parties->addWidget(m_customerBlock);
     parties->addWidget(m_supplierBlock, 1);
@@ -158,11 +171,10 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
     m_factor = named<QLineEdit>(m_editArea, u"DBSzorzo"_s);
     m_factorButton = named<QPushButton>(m_editArea, u"BuChangeSzorzo"_s);
     m_factorButton->setText(u"..."_s);
-    for (QWidget *w :
-         {static_cast<QWidget *>(m_issueDate), static_cast<QWidget *>(m_fulfilmentDate),
-          static_cast<QWidget *>(m_currency), static_cast<QWidget *>(m_rateCaption),
-          static_cast<QWidget *>(m_rate), static_cast<QWidget *>(m_factor),
-          static_cast<QWidget *>(m_factorButton)})
+    for (QWidget *w : {static_cast<QWidget *>(m_issueDate),
+                       static_cast<QWidget *>(m_fulfilmentDate), static_cast<QWidget *>(m_currency),
+                       static_cast<QWidget *>(m_rateCaption), static_cast<QWidget *>(m_rate),
+                       static_cast<QWidget *>(m_factor), static_cast<QWidget *>(m_factorButton)})
         head->addWidget(w);
     area->addLayout(head);
     const auto dateInto = [this](QDateTimeEdit *picker, const QString &field) {
@@ -187,7 +199,8 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
         guarded([this] {
             bool ok = false;
             const double factor = QLocale().toDouble(m_factor->text(), &ok);
-            m_editor->applyFactor(ok ? factor : QString(m_factor->text()).replace(u',', u'.').toDouble());
+            m_editor->applyFactor(ok ? factor
+                                     : QString(m_factor->text()).replace(u',', u'.').toDouble());
         });
     });
 
@@ -219,15 +232,21 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
     connect(m_input, &QLineEdit::textEdited, this, [this](const QString &text) {
         guarded([&] { m_editor->lines().searchProduct(text); });
     });
-    connect(m_input, &QLineEdit::returnPressed, this, [this] { guarded([this] { inputEntered(); }); });
+    connect(m_input, &QLineEdit::returnPressed, this,
+            [this] { guarded([this] { inputEntered(); }); });
     connect(m_barcode, &QLineEdit::returnPressed, this,
             [this] { guarded([this] { barcodeEntered(); }); });
 
     m_lines = named<TKvDBGridXE>(m_editArea, u"DbgDeliveryItem"_s);
-    m_lines->setColumns({{u"CIKKNEV"_s}, {u"MENNYISEG"_s}, {u"ME"_s}, {u"EGYSEGAR"_s},
-                         {u"KEDVEZMENY"_s}, {u"AFA"_s}});
+    m_lines->setColumns({{u"CIKKNEV"_s},
+                         {u"MENNYISEG"_s},
+                         {u"ME"_s},
+                         {u"EGYSEGAR"_s},
+                         {u"KEDVEZMENY"_s},
+                         {u"AFA"_s}});
     area->addWidget(m_lines, 1);
-    connect(m_lines, &TKvDBGridXE::clicked, this, [this] { guarded([this] { m_editor->recomputeTotals(); }); });
+    connect(m_lines, &TKvDBGridXE::clicked, this,
+            [this] { guarded([this] { m_editor->recomputeTotals(); }); });
 
     m_note = named<QPlainTextEdit>(m_editArea, u"DBMMegjegyzes"_s);
     m_note->setMaximumHeight(60);
@@ -253,7 +272,8 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
     layout->addLayout(totals);
 
     connect(m_new, &QPushButton::clicked, this, [this] { guarded([this] { m_editor->New(); }); });
-    connect(m_cancel, &QPushButton::clicked, this, [this] { guarded([this] { m_editor->Cancel(); }); });
+    connect(m_cancel, &QPushButton::clicked, this,
+            [this] { guarded([this] { m_editor->Cancel(); }); });
     connect(m_close, &QPushButton::clicked, this, [this] {
         guarded([this] {
             if (m_editor->CloseCommand())
@@ -274,13 +294,12 @@ void TDeliveryFrame::buildList(QWidget *sheet)
     buttons->addStretch();
     layout->addLayout(buttons);
     m_list = named<TKvDBGridXE>(sheet, u"DbgDeliveryList"_s);
-    m_list->setColumns({{u"ELOTAG"_s}, {u"SORSZAM"_s}, {u"UTOTAG"_s}, {u"VEVONEV"_s},
-                        {u"ROGZDAT"_s}});
+    m_list->setColumns(
+        {{u"ELOTAG"_s}, {u"SORSZAM"_s}, {u"UTOTAG"_s}, {u"VEVONEV"_s}, {u"ROGZDAT"_s}});
     layout->addWidget(m_list, 1);
     const auto currentNote = [this] {
         DataSet &list = m_services.data.SzlevfT;
-        return list.isActive() && !list.isEmpty() ? int(list.fieldByName(u"ID"_s).asInteger())
-                                                  : 0;
+        return list.isActive() && !list.isEmpty() ? int(list.fieldByName(u"ID"_s).asInteger()) : 0;
     };
     connect(m_edit, &QPushButton::clicked, this, [this, currentNote] {
         guarded([&] {
@@ -297,7 +316,8 @@ void TDeliveryFrame::buildList(QWidget *sheet)
             question.text = Provider()->GetValue(u"confPrintSzlev"_s);
             question.enablePrinterList = true;
             question.enableLanguageList = true;
-            question.secondLanguageCheckboxText = Provider()->GetValue(u"BilingualDeliveryCaption"_s);
+            question.secondLanguageCheckboxText =
+                Provider()->GetValue(u"BilingualDeliveryCaption"_s);
             if (m_services.dialogs.Confirmation(question) != crYes)
                 return;
             m_print->setEnabled(false);
@@ -317,6 +337,8 @@ void TDeliveryFrame::translate()
     m_close->setText(texts.GetValue(u"CloseCaption"_s));
     m_edit->setText(texts.GetValue(u"ModifyCaption"_s));
     m_print->setText(texts.GetValue(u"PrintButton"_s));
+    for (const auto &[label, key] : std::as_const(m_captions))
+        label->setText(texts.GetValue(key));
 }
 
 void TDeliveryFrame::Init()
@@ -396,7 +418,8 @@ void TDeliveryFrame::customerZipLeft()
     if (!m_editor->draftOpen() || !m_services.config().GetFillCityByZip())
         return;
     DataSet &h = m_services.data.SzlevfT_TMP;
-    const QString city = m_services.data.GetCityByZip(h.fieldByName(u"VEVOIRSZ"_s).asString().trimmed());
+    const QString city =
+        m_services.data.GetCityByZip(h.fieldByName(u"VEVOIRSZ"_s).asString().trimmed());
     if (city.isEmpty())
         return;
     if (h.state() == DataSetState::Browse)
@@ -476,8 +499,8 @@ void TDeliveryFrame::showDraft()
     DataSet &h = m_services.data.SzlevfT_TMP;
     m_issueDate->setDate(h.fieldByName(u"ROGZDAT"_s).asDateTime().date());
     m_fulfilmentDate->setDate(h.fieldByName(u"TELJDAT"_s).asDateTime().date());
-    Cursor title = m_services.data.DataBase.openCursor(
-        u"SELECT TITLE FROM CURRENCY WHERE ID=?"_s, {h.fieldByName(u"VALUTAID"_s).asInteger()});
+    Cursor title = m_services.data.DataBase.openCursor(u"SELECT TITLE FROM CURRENCY WHERE ID=?"_s,
+                                                       {h.fieldByName(u"VALUTAID"_s).asInteger()});
     if (title.next())
         m_currency->setCurrentText(title.toString(0));
     m_rateCaption->setText(m_editor->rateCaption());

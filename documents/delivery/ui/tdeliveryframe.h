@@ -4,6 +4,8 @@
 
 #include "foundation/ui/tbaseframe.h"
 
+#include <QList>
+
 #include <functional>
 #include <memory>
 
@@ -78,6 +80,8 @@ private:
     void buildEditor(QWidget *sheet);
     void buildList(QWidget *sheet);
     QLineEdit *boundEdit(const QString &name, const QString &field);
+    // A label whose text follows the language.
+    QLabel *caption(const QString &key);
     void guarded(const std::function<void()> &work);
     void inputEntered();
     void barcodeEntered();
@@ -105,5 +109,6 @@ private:
     QWidget *m_customerBlock = nullptr;
     QWidget *m_supplierBlock = nullptr;
     QWidget *m_editArea = nullptr;
+    QList<std::pair<QLabel *, QString>> m_captions;
     bool m_loading = false;
 };

@@ -51,8 +51,7 @@ TEST_F(DeliveryPageTest, ANoteTypedWithTwoProductsClosesNumberedWithItsStockLogA
     control<QPushButton>(page, u"BuNewDelivery"_s)->click();
     ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 1);
     const QString year = QString::number(QDate::currentDate().year());
-    EXPECT_EQ(control<QLabel>(page, u"LaDeliveryNumber"_s)->text(),
-              u"         000001/"_s + year);
+    EXPECT_EQ(control<QLabel>(page, u"LaDeliveryNumber"_s)->text(), u"         000001/"_s + year);
     EXPECT_FALSE(control<QPushButton>(page, u"BuNewDelivery"_s)->isEnabled());
 
     typeParties(page);

@@ -47,7 +47,8 @@ protected:
             "QUANTITY, TAX, TAXID, QU, BARCODE) VALUES (?, ?, 0, 0, 0, 1, 10, 27, 0, 'db', ?)"_s,
             {id, price, barcode});
         data.DataBase.execute(
-            QStringLiteral("INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', ?)"),
+            QStringLiteral(
+                "INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', ?)"),
             {id, name});
         if (app.WSDataForm()->ProductT().isActive())
             app.WSDataForm()->ProductT().refresh();

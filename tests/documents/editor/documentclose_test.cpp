@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <atomic>
 #include <stdexcept>
 #include <thread>
@@ -257,8 +256,7 @@ TEST_F(DocumentCloseTest, TwoWorkstationsInOneBookNeverShareANumber)
     db().close();
     FirebirdServer server;
     ASSERT_TRUE(server.start()) << server.error().toStdString();
-    const ConnectionParams params =
-        server.serveInstallationCopy(this->params(), u"delivery.fdb"_s);
+    const ConnectionParams params = server.serveInstallationCopy(this->params(), u"delivery.fdb"_s);
 
     std::atomic<int> failures{0};
     std::vector<std::thread> workstations;
@@ -294,8 +292,9 @@ TEST_F(DocumentCloseTest, TwoWorkstationsInOneBookNeverShareANumber)
     EXPECT_EQ(check.scalar(u"SELECT NUMBER FROM DELIVERYBOOKS WHERE ID=?"_s, {m_book}).toInt(),
               10 + All - 1);
     EXPECT_EQ(check.scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s).toInt(), 0);
-    EXPECT_EQ(check.scalar(u"SELECT SUM(QUANTITY) FROM PRODUCT WHERE ID IN (?, ?)"_s,
-                           {m_products[0], m_products[1]})
+    EXPECT_EQ(check
+                  .scalar(u"SELECT SUM(QUANTITY) FROM PRODUCT WHERE ID IN (?, ?)"_s,
+                          {m_products[0], m_products[1]})
                   .toInt(),
               20 - All);
 }

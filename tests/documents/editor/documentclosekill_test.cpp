@@ -90,7 +90,8 @@ TEST(DeliveryCloseKilledChild, ClosesUntilItKillsItself)
 }
 
 class DeliveryCloseKill : public SchemaDatabaseTest
-{};
+{
+};
 
 TEST_F(DeliveryCloseKill, AKilledModificationLeavesTheWholeNewVersionOrTheUntouchedNote)
 {
@@ -138,8 +139,8 @@ TEST_F(DeliveryCloseKill, AKilledModificationLeavesTheWholeNewVersionOrTheUntouc
         }
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS",
-                                 "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+        for (const char *name :
+             {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
             environment.remove(QString::fromLatin1(name));
         environment.insert(QString::fromLatin1(KillEnvironment),
                            QStringList{params.database, params.user, params.password,
@@ -166,7 +167,8 @@ TEST_F(DeliveryCloseKill, AKilledModificationLeavesTheWholeNewVersionOrTheUntouc
         EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM SZLEVT WHERE SZAMLAAZO=?"_s, {note}).toInt(), 1);
         EXPECT_DOUBLE_EQ(
             db.scalar(u"SELECT MENNYISEG FROM SZLEVT WHERE SZAMLAAZO=?"_s, {note}).toDouble(), 5);
-        EXPECT_EQ(db.scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {products[0]}).toInt(), 5);
+        EXPECT_EQ(db.scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {products[0]}).toInt(),
+                  5);
         EXPECT_EQ(db.scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {products[1]}).toInt(),
                   10);
         EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s).toInt(), 0);
