@@ -169,6 +169,9 @@ void TMainForm::ShowOpenDocumentPages()
     // The user's leftover invoice draft opens in the invoice page first.
     if (auto *invoice = qobject_cast<TInvoiceFrame *>(InvoiceFrame))
         invoice->FindOpenInvoices(false);
+    for (const WorkArea &area : workAreas())
+        if (area.findOpenDrafts)
+            area.findOpenDrafts(*this);
     const OpenDraftPages pages =
         menuFormOf(*this).Navigation().ShowOpenDocumentPages(OpenDocumentDrafts());
     if (pages.balloon)

@@ -6,6 +6,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
 #include "foundation/db/sqlliteral.h"
+#include "foundation/db/tablecolumns.h"
 #include "stock/stockcounters.h"
 
 #include <QDateTime>
@@ -19,24 +20,6 @@
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
-
-QStringList sharedTableColumns(Connection &db, const QString &from, const QString &to,
-                               const QStringList &without)
-{
-    const QString sql = u"SELECT TRIM(A.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS A WHERE "
-                        "A.RDB$RELATION_NAME=%1 AND EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS B "
-                        "WHERE B.RDB$RELATION_NAME=%2 AND B.RDB$FIELD_NAME=A.RDB$FIELD_NAME) "
-                        "ORDER BY A.RDB$FIELD_POSITION"_s.arg(SqlLiteral::text(from),
-                                                              SqlLiteral::text(to));
-    QStringList columns;
-    Cursor cursor = db.openCursor(sql);
-    while (cursor.next()) {
-        const QString name = cursor.toString(0).trimmed();
-        if (!without.contains(name))
-            columns.append(name);
-    }
-    return columns;
-}
 
 namespace {
 
@@ -95,10 +78,10 @@ const InvoiceCloseTransaction::CopyColumns &InvoiceCloseTransaction::copyColumns
     // The tables do not change while the program runs: read once per connection's closer.
     if (!m_columns) {
         CopyColumns columns;
-        columns.head = sharedTableColumns(m_db, u"SZLAKIF_TMP"_s, u"SZLAKIF"_s, {u"ID"_s});
+        columns.head = sharedColumns(m_db, u"SZLAKIF_TMP"_s, u"SZLAKIF"_s, {u"ID"_s});
         columns.lines =
-            sharedTableColumns(m_db, u"SZLAKIT_TMP"_s, u"SZLAKIT"_s, {u"ID"_s, u"SZAMLAAZO"_s});
-        columns.fees = sharedTableColumns(m_db, u"SZLAKIT_TMP_ENVFEE"_s, u"SZLAKIT_ENVFEE"_s,
+            sharedColumns(m_db, u"SZLAKIT_TMP"_s, u"SZLAKIT"_s, {u"ID"_s, u"SZAMLAAZO"_s});
+        columns.fees = sharedColumns(m_db, u"SZLAKIT_TMP_ENVFEE"_s, u"SZLAKIT_ENVFEE"_s,
                                           {u"SZLAKITID"_s});
         m_columns = std::move(columns);
     }

@@ -28,9 +28,6 @@ public:
 // Pieces every stored invoice document shares (the close and the cancellation), each run inside
 // the caller's transaction scope.
 //
-// The columns two tables share, in the order of the first, without the ones named.
-QStringList sharedTableColumns(Connection &db, const QString &from, const QString &to,
-                               const QStringList &without);
 // The invoice book's row locked for this transaction (a second workstation numbering in the
 // same book waits here until this transaction ends, then reads the book as it was left) and
 // its next number: the highest serial of its prefix and year plus one, or its counter while it

@@ -1,69 +1,17 @@
 #pragma once
 
-#include <QList>
-#include <QString>
+#include "documents/editor/draftlineentry.h"
 
-class DataSet;
 struct InvoiceEditorEnvironment;
 
-// The lines of the invoice draft: the line entry through the input panel over the webshop
-// module's product pick list (search, list moves, taking the chosen product or a free-text line),
-// the line buttons, the addition by barcode, and the VAT rewrite of the export and
+// The lines of the invoice draft: the document pages' line entry over the invoice draft (the
+// input panel's search, list moves, taking the chosen product or a free-text line, the line
+// buttons, the addition by barcode; DraftLineEntry), and the VAT rewrite of the export and
 // reverse-charge marks.
-class InvoiceLines
+class InvoiceLines : public DraftLineEntry
 {
 public:
     explicit InvoiceLines(InvoiceEditorEnvironment &env);
-
-    // What the input panel shows after a search or a move of the list.
-    struct Selection
-    {
-        bool located = false;     // the typed text found an entry (or the list holds one row)
-        QString enterText;        // what Enter would take: the entry's name or the typed text
-        bool entryChosen = false; // enterText is the current entry (its edit button is on)
-        bool listEmpty = true;
-    };
-
-    // The product pick list (null without the webshop module); opened when closed.
-    DataSet *productList();
-    // Puts the current line of the invoice draft into edit, appending one when the draft has no
-    // line. False without an open draft.
-    bool beginLineEntry();
-    // The typed name: with the "new search method" the list is narrowed to names containing the
-    // text in any case; the first name beginning with the text becomes current.
-    Selection searchProduct(const QString &text);
-    // The article-number field (partial, any case) or the barcode field (exact) locates the list
-    // without narrowing it.
-    Selection locateProduct(const QString &field, const QString &text, bool partial);
-    // Moves the list by rows (Page Up/Down: 7, Up/Down: 1); the moved-to entry is the choice.
-    Selection moveProductList(int rows, const QString &text);
-    // Enter: the current entry when enterText is its name, else a free-text line named
-    // enterText. The line is posted when it is complete. The list's filter is switched off.
-    enum class Taken { Nothing, Product, FreeText };
-    Taken takeProduct(const QString &enterText);
-    // Esc or a close without taking: the list's filter is switched off.
-    void closeProductList();
-
-    // The pick list's filters: the product categories to choose from, and reopening the list
-    // with a category (0: every category) and only products in stock; both are remembered
-    // (LastCategoryFilterID, OnlyInStockFilterOnProductSelect) for the next opening.
-    struct Category
-    {
-        int id = 0;
-        QString name;
-    };
-    QList<Category> categories() const;
-    void setProductFilter(int categoryId, bool onlyInStock);
-
-    // The line buttons: a new line (false without a draft), delete the current one, post the
-    // edited one (false, with the balloon, when it misses a required field).
-    bool newLine();
-    void deleteLine();
-    bool saveLine();
-    // The product with exactly this barcode: a line that has it is raised by quantity, else a
-    // new line of it with that quantity is added. False, with nothing changed, for an unknown
-    // barcode or without a draft.
-    bool addItemByBarcode(const QString &barcode, int quantity);
 
     // Rewrites the VAT of every line of the editor's draft: export puts the export VAT key (or
     // 0) on all lines and clears the fee rows' VAT; reverse charge puts rate 0 with key -100 on
@@ -74,7 +22,5 @@ public:
                              int exportVatKeyId);
 
 private:
-    Selection selectionFor(const QString &typed, bool located) const;
-
     InvoiceEditorEnvironment &m_env;
 };

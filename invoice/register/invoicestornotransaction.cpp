@@ -6,6 +6,7 @@
 #include "data/datamodule/invoicesums.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
+#include "foundation/db/tablecolumns.h"
 #include "foundation/text/addressexplode.h"
 #include "stock/stockcounters.h"
 
@@ -168,7 +169,7 @@ InvoiceStornoStored InvoiceStornoTransaction::cancelOnce(int sourceId,
     step(u"number"_s);
 
     // The copy: every column of the source invoice, then what makes it the cancelling invoice.
-    const QStringList head = sharedTableColumns(m_db, u"SZLAKIF"_s, u"SZLAKIF"_s, {u"ID"_s});
+    const QStringList head = sharedColumns(m_db, u"SZLAKIF"_s, u"SZLAKIF"_s, {u"ID"_s});
     stored.copyId = newId();
     expectStornoRows(m_db.execute(u"INSERT INTO SZLAKIF (ID, %1) SELECT ?, %1 FROM SZLAKIF WHERE "
                                   "ID=?"_s.arg(head.join(u", "_s)),
@@ -207,12 +208,12 @@ InvoiceStornoStored InvoiceStornoTransaction::cancelOnce(int sourceId,
 
     // The lines with their quantities negated, each with its fee rows.
     QStringList lineColumns =
-        sharedTableColumns(m_db, u"SZLAKIT"_s, u"SZLAKIT"_s, {u"ID"_s, u"SZAMLAAZO"_s});
+        sharedColumns(m_db, u"SZLAKIT"_s, u"SZLAKIT"_s, {u"ID"_s, u"SZAMLAAZO"_s});
     QStringList lineValues = lineColumns;
     if (const qsizetype quantity = lineValues.indexOf(u"MENNYISEG"_s); quantity >= 0)
         lineValues[quantity] = u"-MENNYISEG"_s;
     QStringList feeColumns =
-        sharedTableColumns(m_db, u"SZLAKIT_ENVFEE"_s, u"SZLAKIT_ENVFEE"_s, {u"SZLAKITID"_s});
+        sharedColumns(m_db, u"SZLAKIT_ENVFEE"_s, u"SZLAKIT_ENVFEE"_s, {u"SZLAKITID"_s});
     QStringList feeValues = feeColumns;
     if (const qsizetype quantity = feeValues.indexOf(u"QUANTITY"_s); quantity >= 0)
         feeValues[quantity] = u"-QUANTITY"_s;

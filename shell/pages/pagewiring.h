@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -99,6 +100,9 @@ struct WorkArea
     void (*release)(TMainForm &mainForm) = nullptr;
     // The area's pages apply the logged-in user's rights (after a login); null: nothing to do.
     void (*applyUserRights)(TMainForm &mainForm) = nullptr;
+    // The area's pages open the logged-in user's leftover drafts (after start-up, a login and a
+    // change of user); null: nothing to do.
+    void (*findOpenDrafts)(TMainForm &mainForm) = nullptr;
     // The area's pages show or hide their webshop parts; null: nothing to do.
     void (*switchWebshop)(TMainForm &mainForm, bool enabled) = nullptr;
 };
@@ -110,6 +114,14 @@ WorkArea stockArea();      // stockpages.cpp
 WorkArea webshopArea();    // webshoppages.cpp
 WorkArea masterDataArea(); // masterdatapages.cpp
 WorkArea settingsArea();   // settingspages.cpp: the settings and the supervisor's pages
+
+// The print of one copy of a stored delivery note from the report window, whose print datasets
+// and copy counters hold the note (documentpages.cpp sets them); set by the printing work area
+// with its delivery-note templates; unset, a delivery note prints nothing.
+class TReportForm;
+using DeliveryPrintHook =
+    std::function<bool(TReportForm &reports, int noteId, int copy, bool secondLanguage)>;
+DeliveryPrintHook &deliveryPrintHook();
 
 // The areas in the order they are wired (workareas.cpp); the settings area is the last, so that
 // every area's settings pages are known when its host is made.

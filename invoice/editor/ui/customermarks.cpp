@@ -1,5 +1,7 @@
 #include "invoice/editor/ui/customermarks.h"
 
+#include "documents/editor/ui/reliabilitystyle.h"
+
 #include <QLabel>
 #include <QLineEdit>
 
@@ -45,8 +47,6 @@ void displayCustomerMarks(const CustomerMarkControls &controls,
     // The name field's colours follow the customer's reliability.
     const bool red = marks.reliability >= 1 && marks.reliability <= 3;
     const bool yellow = marks.reliability >= 4 && marks.reliability <= 7;
-    controls.name->setStyleSheet(red      ? u"background: red; color: white;"_s
-                                 : yellow ? u"background: rgb(251,239,13); color: black;"_s
-                                          : QString());
+    controls.name->setStyleSheet(reliabilityStyle(marks.reliability));
     controls.imperative->setVisible(red || yellow);
 }

@@ -1,0 +1,194 @@
+// The delivery note's currency: the change of currency with the conversion of the lines and the
+// rate line of the note, and a factor typed for one note.
+#include "deliverynoteeditor.h"
+
+#include "data/datamodule/currencydata.h"
+#include "data/datamodule/documentrounding.h"
+#include "data/datamodule/tdataform.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/numbers/rounding.h"
+#include "foundation/settings/tconfig.h"
+#include "webshop/wsdataform.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+double floatOf(const DataSet &set, const QString &field)
+{
+    return set.fieldByName(field).asFloat();
+}
+
+} // namespace
+
+QString DeliveryNoteEditor::rateCaption() const
+{
+    TCurrencyData currency;
+    TCurrencyData base;
+    m_env.data.GetDefaultCurrencyData(base);
+    if (draftOpen())
+        m_env.data.GetCurrencyDataByID(int(header().fieldByName(u"VALUTAID"_s).asInteger()),
+                                       currency);
+    else
+        currency = base;
+    return u"1 "_s + currency.Title + u" = x "_s + base.Title;
+}
+
+QString DeliveryNoteEditor::rateText() const
+{
+    if (!draftOpen())
+        return {};
+    const double factor = floatOf(header(), u"EUROSZORZO"_s);
+    return factor > 0 ? KvFormatFloat(u"0.####"_s, 4, 1 / factor, NumberFormat()) : QString();
+}
+
+bool DeliveryNoteEditor::changeCurrency(const QString &title)
+{
+    if (!draftOpen())
+        return false;
+    TDataForm &data = m_env.data;
+    int currencyId = 0;
+    double factor = 0;
+    QString left, right;
+    {
+        Cursor row = data.DataBase.openCursor(
+            u"SELECT ID, CVALUE, LEFTSYMBOL, RIGHTSYMBOL, TITLE FROM CURRENCY WHERE "
+            "UPPER(TITLE)=UPPER(?)"_s,
+            {title});
+        if (!row.next())
+            return false;
+        currencyId = int(row.toInt(0));
+        factor = row.toDouble(1);
+        left = row.toString(2);
+        right = row.toString(3);
+    }
+    if (!(factor > 0))
+        return false;
+    DataSet &h = header();
+    double old = floatOf(h, u"EUROSZORZO"_s);
+    if (old == 0)
+        old = 1;
+    h.edit();
+    h.fieldByName(u"VALUTAID"_s).setAsInteger(currencyId);
+    h.fieldByName(u"EUROSZORZO"_s).setAsFloat(factor);
+    h.fieldByName(u"LEFTSYMBOL"_s).setAsString(left);
+    h.fieldByName(u"RIGHTSYMBOL"_s).setAsString(right);
+    h.post();
+    setCurrencyNote(title, factor);
+
+    DataSet &lines = lineSet();
+    if (lines.isActive() && !lines.isEmpty()) {
+        if (lines.state() != DataSetState::Browse && data.TetelKitoltve(lines))
+            lines.post();
+        else if (lines.state() != DataSetState::Browse)
+            lines.cancel();
+        for (lines.first(); !lines.eof(); lines.next()) {
+            lines.edit();
+            Field &price = lines.fieldByName(u"EGYSEGAR"_s);
+            price.setAsFloat(factor * (price.asFloat() / old));
+            lines.post();
+        }
+        lines.first();
+    }
+    recomputeTotals();
+    m_env.view.showDraft();
+    return true;
+}
+
+bool DeliveryNoteEditor::applyFactor(double factor)
+{
+    if (!draftOpen())
+        return false;
+    // A factor of 0 or below is refused: the note and its lines stay as they were.
+    if (!(factor > 0)) {
+        m_env.view.balloon(u"DBSzorzo"_s, m_env.text(u"WarningCaption"_s) + u"!"_s,
+                           m_env.text(u"WarnWrongValutaSzorzo"_s), itWarning);
+        return false;
+    }
+    TDataForm &data = m_env.data;
+    DataSet &h = header();
+    TCurrencyData base;
+    data.GetDefaultCurrencyData(base);
+    const int currencyId = int(h.fieldByName(u"VALUTAID"_s).asInteger());
+    if (currencyId == base.ID) {
+        m_env.view.balloon(u"CbCurrencyList_NewDelivery"_s, m_env.text(u"InformationCaption"_s),
+                           m_env.text(u"DefaultCurrencyNotChangeInformation"_s), itInformation);
+        return false;
+    }
+    // The factor is this note's: the currency table keeps its own.
+    h.edit();
+    h.fieldByName(u"EUROSZORZO"_s).setAsFloat(factor);
+    h.post();
+
+    DataSet &lines = lineSet();
+    if (m_env.config().GetRecalcValuesByOriginalPrice_AfterChangeFactor() && m_env.webshop &&
+        lines.isActive() && !lines.isEmpty()) {
+        if (lines.state() != DataSetState::Browse)
+            lines.post();
+        TWSDataForm &ws = *m_env.webshop;
+        const double customerDiscount =
+            ws.GetCustomerDiscount(int(h.fieldByName(u"VEVOAZO"_s).asInteger()));
+        for (lines.first(); !lines.eof(); lines.next()) {
+            const int productId = int(lines.fieldByName(u"CIKKAZO"_s).asInteger());
+            // A line without a stored product keeps its price.
+            if (productId < 1 ||
+                data.DataBase.scalar(u"SELECT COUNT(*) FROM PRODUCT WHERE ID=?"_s, {productId})
+                        .toInt() == 0)
+                continue;
+            double price = ws.GetListpriceByCurrency(productId, base.ID) * factor;
+            const double discount = std::max(ws.GetProductDiscount(productId), customerDiscount);
+            if (discount != 0)
+                price -= price * discount / 100;
+            lines.edit();
+            lines.fieldByName(u"EGYSEGAR"_s).setAsFloat(price);
+            lines.post();
+        }
+        lines.first();
+    }
+    TCurrencyData currency;
+    data.GetCurrencyDataByID(currencyId, currency);
+    setCurrencyNote(currency.Title, factor);
+    recomputeTotals();
+    m_env.view.showDraft();
+    return true;
+}
+
+void DeliveryNoteEditor::setCurrencyNote(const QString &title, double factor)
+{
+    if (!m_env.config().GetValutaMegjegyzes())
+        return;
+    TCurrencyData base;
+    m_env.data.GetDefaultCurrencyData(base);
+    TCurrencyData currency;
+    m_env.data.GetCurrencyDataByID(int(header().fieldByName(u"VALUTAID"_s).asInteger()), currency);
+    const QString key = factor <= 1 ? u"1 "_s + title + u" = "_s : u"1 "_s + base.Title + u" = "_s;
+    const QString line =
+        factor <= 1 ? key + QString::number(TDataForm::RoundCurrency(currency.Code, 1 / factor)) +
+                          u" "_s + base.Title
+                    : key + QString::number(factor) + u" "_s + title;
+    DataSet &h = header();
+    QString note = h.fieldByName(u"MEGJEGYZES"_s).asString();
+    const bool foreign = title.compare(base.Title, Qt::CaseInsensitive) != 0;
+    const qsizetype at = note.indexOf(key);
+    if (at < 0) {
+        if (!foreign)
+            return;
+        note = note.isEmpty() ? line : note + u"\r\n"_s + line;
+    } else {
+        qsizetype end = note.indexOf(u'\r', at);
+        if (end < 0)
+            end = note.indexOf(u'\n', at);
+        if (end < 0)
+            end = note.size();
+        note.remove(at, end - at);
+        if (foreign)
+            note.insert(at, line);
+        while (note.endsWith(u'\r') || note.endsWith(u'\n'))
+            note.chop(1);
+    }
+    h.edit();
+    h.fieldByName(u"MEGJEGYZES"_s).setAsString(note.left(254));
+    h.post();
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "deliverypageview.h"
+
+#include "documents/editor/documentclosetransaction.h"
+#include "documents/editor/draftlineentry.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class DataSet;
+class DialogService;
+class DocumentRounding;
+class TConfig;
+class TDataForm;
+class TKorvProvider;
+class TWSDataForm;
+class Users;
+struct TLoginedUserData;
+
+// What the delivery-note editor works with; the frame (or a test) fills it once.
+struct DeliveryEditorEnvironment
+{
+    TDataForm &data;
+    TWSDataForm *webshop = nullptr;
+    DialogService &dialogs;
+    const TKorvProvider &texts;
+    const TLoginedUserData &user;
+    std::function<TConfig &()> config;
+    DeliveryPageView &view;
+    DocumentRounding &rounding; // the main window's rounding of each kind
+    // The cooperative table locks and their owner name; null: no locks (tests of one
+    // workstation).
+    Users *users = nullptr;
+    QString lockOwner;
+    // Whether a printer was found at start-up (the print question is asked only then).
+    std::function<bool()> printerFound;
+    // The stock module's minimum and negative test (0 fine, 1 minimum, 2 below zero); unset: none.
+    std::function<int(int productId, double quantity)> negativeOrMinimumStock;
+    // The till receipt the note was made from (0: none): such a note never moves the stock.
+    std::function<int()> receiptId;
+
+    QString text(const QString &key) const;
+};
+
+// The delivery-note editor: its life cycle (new with the rights, the default book and the
+// several-drafts question, reload of the user's draft, cancel, modification of a stored note
+// with its claim, the checks and the close), its line entry, currency and totals, and the print
+// of a stored note. The draft is the data module's SzlevfT_TMP / SzlevtT_TMP.
+class DeliveryNoteEditor
+{
+public:
+    explicit DeliveryNoteEditor(DeliveryEditorEnvironment env);
+
+    DraftLineEntry &lines() { return m_lines; }
+    DeliveryEditorEnvironment &environment() { return m_env; }
+    void setPrinting(DeliveryPrinting *printing) { m_printing = printing; }
+    // Called with each step of the close's transaction (tests inject failures through it).
+    void setStepObserver(std::function<void(const QString &)> observer)
+    {
+        m_stepObserver = std::move(observer);
+    }
+
+    bool draftOpen() const;
+    int draftId() const;
+
+    // New: the rights, the default book, the user's leftover drafts (reloaded, or the question
+    // when there are several), then a new draft. False when refused or nothing was started.
+    bool New();
+    // The user's drafts: one is loaded, several ask whether to delete them (yes: deleted and the
+    // claim of a modification withdrawn; no: New blocked). Called after start-up and login.
+    enum class Leftover { None, Loaded, Several };
+    Leftover FindOpenDelivery();
+    bool LoadOpenDelivery(int id);
+    // Cancel, after the question when ask is set.
+    bool Cancel(bool ask = true);
+    // Modification of a stored note: refused for a deleted note, an open draft or a note
+    // claimed by another user; the claim is withdrawn again when the re-check names another.
+    bool Edit(int noteId);
+    // Close: the checks, the question, the stock and print decisions, the lock and the close.
+    bool CloseCommand();
+    // The close after the checks; the stored note, or none after a failure (draft untouched).
+    std::optional<DocumentCloseStored> CloseDelivery(bool moveStock, bool print);
+    // Prints a stored note; false when nothing printed.
+    bool PrintStored(int noteId, bool secondLanguage);
+
+    // The first missing required field's control name; empty when complete.
+    QString missingRequiredData();
+    void recomputeTotals();
+    // "         SZ000042/2024" of the draft; "-" clears.
+    QString numberText(const QString &text) const;
+
+    // Currency (deliverycurrency.cpp): the currency chosen by title converts the lines and keeps
+    // the note's rate line; a factor typed for this note (above 0, else refused with the
+    // balloon) reprices the lines from their products, leaving the currency table alone.
+    bool changeCurrency(const QString &title);
+    bool applyFactor(double factor);
+    QString rateCaption() const;
+    QString rateText() const;
+
+private:
+    // The right to write delivery notes; refused: the balloon at the button.
+    bool mayWrite(const QString &button);
+    DataSet &header() const;
+    DataSet &lineSet() const;
+    void newDraft();
+    void refreshProviderData(const TCertificateBookData &book);
+    // The book's rounding for the page, and its currency for a new note.
+    void applyBookRounding();
+    void applyBookCurrency();
+    void afterDraftOpened();
+    void resetEditor();
+    void emptyDrafts();
+    void setCurrencyNote(const QString &title, double factor);
+    bool zeroLinesRefused(const QString &column, const QString &key);
+
+    DeliveryEditorEnvironment m_env;
+    DraftLineEntry m_lines;
+    DeliveryPrinting *m_printing = nullptr;
+    std::function<void(const QString &)> m_stepObserver;
+};

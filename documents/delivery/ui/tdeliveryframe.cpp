@@ -1,0 +1,520 @@
+#include "tdeliveryframe.h"
+
+#include "documents/editor/ui/reliabilitystyle.h"
+#include "masterdata/customers/ui/fieldbinder.h"
+
+#include "data/datamodule/tdataform.h"
+#include "data/users/accessrights.h"
+#include "data/users/users.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/slotguard.h"
+#include "foundation/ui/tkvdbgridxe.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <class W>
+W *named(QWidget *parent, const QString &name)
+{
+    auto *widget = new W(parent);
+    widget->setObjectName(name);
+    return widget;
+}
+
+} // namespace
+
+TDeliveryFrame::TDeliveryFrame(DeliveryFrameServices services, QWidget *parent)
+    : TBaseFrame(parent)
+    , m_services(std::move(services))
+{
+    setObjectName(u"DeliveryFrame"_s);
+    DeliveryEditorEnvironment env{.data = m_services.data,
+                                  .webshop = m_services.webshop,
+                                  .dialogs = m_services.dialogs,
+                                  .texts = *Provider(),
+                                  .user = m_services.user,
+                                  .config = m_services.config,
+                                  .view = *this,
+                                  .rounding = m_services.rounding,
+                                  .users = m_services.users,
+                                  .lockOwner = m_services.lockOwner,
+                                  .printerFound = m_services.printerFound,
+                                  .negativeOrMinimumStock = m_services.negativeOrMinimumStock,
+                                  .receiptId = {}};
+    m_editor = std::make_unique<DeliveryNoteEditor>(std::move(env));
+    m_binder = std::make_unique<FieldBinder>(
+        [this]() -> DataSet & { return m_services.data.SzlevfT_TMP; });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pages = named<QTabWidget>(this, u"PcDelivery"_s);
+    layout->addWidget(m_pages);
+    m_editorSheet = named<QWidget>(m_pages, u"MTsNewDelivery"_s);
+    m_listSheet = named<QWidget>(m_pages, u"MTsDeliveryQuery"_s);
+    m_pages->addTab(m_editorSheet, QString());
+    m_pages->addTab(m_listSheet, QString());
+    buildEditor(m_editorSheet);
+    buildList(m_listSheet);
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
+        guarded([this] {
+            if (m_pages->currentWidget() == m_listSheet)
+                RefreshDeliveryList();
+        });
+    });
+    Provider()->setOnNeedSet([this](QObject *) { translate(); });
+    translate();
+}
+
+TDeliveryFrame::~TDeliveryFrame() = default;
+
+void TDeliveryFrame::guarded(const std::function<void()> &work)
+{
+    runGuarded(this, work);
+}
+
+QLineEdit *TDeliveryFrame::boundEdit(const QString &name, const QString &field)
+{
+    auto *edit = named<QLineEdit>(m_editArea, name);
+    m_binder->bind(edit, field);
+    // Leaving a field stores the head, so a typed note survives the program.
+    connect(edit, &QLineEdit::editingFinished, this, [this] {
+        guarded([this] {
+            DataSet &h = m_services.data.SzlevfT_TMP;
+            if (h.isActive() && h.state() != DataSetState::Browse)
+                h.post();
+        });
+    });
+    return edit;
+}
+
+QLabel *TDeliveryFrame::caption(const QString &key)
+{
+    auto *label = new QLabel(m_editArea);
+    m_captions.append({label, key});
+    return label;
+}
+
+void TDeliveryFrame::buildEditor(QWidget *sheet)
+{
+    auto *layout = new QVBoxLayout(sheet);
+    auto *buttons = new QHBoxLayout;
+    m_new = named<QPushButton>(sheet, u"BuNewDelivery"_s);
+    m_cancel = named<QPushButton>(sheet, u"BuCancelDelivery"_s);
+    m_close = named<QPushButton>(sheet, u"BuCloseDelivery"_s);
+    m_number = named<QLabel>(sheet, u"LaDeliveryNumber"_s);
+    for (QWidget *w : {static_cast<QWidget *>(m_new), static_cast<QWidget *>(m_cancel),
+                       static_cast<QWidget *>(m_close), static_cast<QWidget *>(m_number)})
+        buttons->addWidget(w);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    m_editArea = named<QWidget>(sheet, u"PaDeliveryEditor"_s);
+    layout->addWidget(m_editArea, 1);
+    auto *area = new QVBoxLayout(m_editArea);
+
+    // The party blocks: the customer's takes half the main window less 25 pixels.
+    auto *parties = new QHBoxLayout;
+    m_customerBlock = named<QWidget>(m_editArea, u"PaCustomer"_s);
+    auto *customer = new QFormLayout(m_customerBlock);
+    customer->addRow(caption(u"VevoCaption"_s));
+    m_customerName = boundEdit(u"DBEVevoNev"_s, u"VEVONEV"_s);
+    customer->addRow(caption(u"NameCaption"_s), m_customerName);
+    QLineEdit *zip = boundEdit(u"DBEVevoIrsz"_s, u"VEVOIRSZ"_s);
+    customer->addRow(caption(u"ZipCaption"_s), zip);
+    customer->addRow(caption(u"CityCaption"_s), boundEdit(u"DBEVevoVaros"_s, u"VEVOVAROS"_s));
+    customer->addRow(caption(u"AddressCaption"_s), boundEdit(u"DBEVevoCim"_s, u"VEVOCIM"_s));
+    customer->addRow(caption(u"TaxNumberCaption"_s),
+                     boundEdit(u"DBEVevoAdoszam"_s, u"VEVOADOSZAM"_s));
+    connect(zip, &QLineEdit::editingFinished, this,
+            [this] { guarded([this] { customerZipLeft(); }); });
+    m_supplierBlock = named<QWidget>(m_editArea, u"PaSupplier"_s);
+    auto *supplier = new QFormLayout(m_supplierBlock);
+    supplier->addRow(caption(u"SzallitoCaption"_s));
+    supplier->addRow(caption(u"NameCaption"_s), boundEdit(u"DBESzallitoNev"_s, u"SZALLITONEV"_s));
+    supplier->addRow(caption(u"ZipCaption"_s), boundEdit(u"DBESzallitoIrsz"_s, u"SZALLITOIRSZ"_s));
+    supplier->addRow(caption(u"CityCaption"_s),
+                     boundEdit(u"DBESzallitoVaros"_s, u"SZALLITOVAROS"_s));
+    supplier->addRow(caption(u"AddressCaption"_s),
+                     boundEdit(u"DBESzallitoCim"_s, u"SZALLITOCIM"_s));
+    supplier->addRow(caption(u"TaxNumberCaption"_s),
+                     boundEdit(u"DBESzallitoAdoszam"_s, u"SZALLITOADOSZAM"_s));
+    parties->addWidget(m_customerBlock);
+    parties->addWidget(m_supplierBlock, 1);
+    area->addLayout(parties);
+
+    // Dates, currency, rate and factor.
+    auto *head = new QHBoxLayout;
+    m_issueDate = named<QDateTimeEdit>(m_editArea, u"DTPszlevdatum"_s);
+    m_fulfilmentDate = named<QDateTimeEdit>(m_editArea, u"DtpTeljDat"_s);
+    m_currency = named<QComboBox>(m_editArea, u"CbCurrencyList_NewDelivery"_s);
+    m_rateCaption = named<QLabel>(m_editArea, u"LSzleSzorzo1"_s);
+    m_rate = named<QLineEdit>(m_editArea, u"ESzleSzorzo"_s);
+    m_rate->setReadOnly(true);
+    m_factor = named<QLineEdit>(m_editArea, u"DBSzorzo"_s);
+    m_factorButton = named<QPushButton>(m_editArea, u"BuChangeSzorzo"_s);
+    m_factorButton->setText(u"..."_s);
+    for (QWidget *w : {static_cast<QWidget *>(m_issueDate),
+                       static_cast<QWidget *>(m_fulfilmentDate), static_cast<QWidget *>(m_currency),
+                       static_cast<QWidget *>(m_rateCaption), static_cast<QWidget *>(m_rate),
+                       static_cast<QWidget *>(m_factor), static_cast<QWidget *>(m_factorButton)})
+        head->addWidget(w);
+    area->addLayout(head);
+    const auto dateInto = [this](QDateTimeEdit *picker, const QString &field) {
+        connect(picker, &QDateTimeEdit::dateChanged, this, [this, picker, field] {
+            if (m_loading || !m_editor->draftOpen())
+                return;
+            guarded([&] {
+                DataSet &h = m_services.data.SzlevfT_TMP;
+                h.edit();
+                h.fieldByName(field).setAsDateTime(QDateTime(picker->date(), QTime::currentTime()));
+                h.post();
+            });
+        });
+    };
+    dateInto(m_issueDate, u"ROGZDAT"_s);
+    dateInto(m_fulfilmentDate, u"TELJDAT"_s);
+    connect(m_currency, &QComboBox::currentTextChanged, this, [this](const QString &title) {
+        if (!m_loading)
+            guarded([&] { m_editor->changeCurrency(title); });
+    });
+    connect(m_factorButton, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            bool ok = false;
+            const double factor = QLocale().toDouble(m_factor->text(), &ok);
+            m_editor->applyFactor(ok ? factor
+                                     : QString(m_factor->text()).replace(u',', u'.').toDouble());
+        });
+    });
+
+    // Line entry: the product search box and the barcode box.
+    auto *entry = new QHBoxLayout;
+    m_input = named<QLineEdit>(m_editArea, u"EInputValue"_s);
+    m_barcode = named<QLineEdit>(m_editArea, u"EdBarcodeInput"_s);
+    auto *newLine = named<QPushButton>(m_editArea, u"BuNewTetel"_s);
+    auto *deleteLine = named<QPushButton>(m_editArea, u"BuDelTetel"_s);
+    newLine->setText(u"+"_s);
+    deleteLine->setText(u"-"_s);
+    entry->addWidget(m_input, 2);
+    entry->addWidget(m_barcode, 1);
+    entry->addWidget(newLine);
+    entry->addWidget(deleteLine);
+    connect(newLine, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (m_editor->lines().newLine())
+                m_input->setFocus();
+        });
+    });
+    connect(deleteLine, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            m_editor->lines().deleteLine();
+            m_editor->recomputeTotals();
+        });
+    });
+    area->addLayout(entry);
+    connect(m_input, &QLineEdit::textEdited, this, [this](const QString &text) {
+        guarded([&] { m_editor->lines().searchProduct(text); });
+    });
+    connect(m_input, &QLineEdit::returnPressed, this,
+            [this] { guarded([this] { inputEntered(); }); });
+    connect(m_barcode, &QLineEdit::returnPressed, this,
+            [this] { guarded([this] { barcodeEntered(); }); });
+
+    m_lines = named<TKvDBGridXE>(m_editArea, u"DbgDeliveryItem"_s);
+    m_lines->setColumns({{u"CIKKNEV"_s},
+                         {u"MENNYISEG"_s},
+                         {u"ME"_s},
+                         {u"EGYSEGAR"_s},
+                         {u"KEDVEZMENY"_s},
+                         {u"AFA"_s}});
+    area->addWidget(m_lines, 1);
+    connect(m_lines, &TKvDBGridXE::clicked, this,
+            [this] { guarded([this] { m_editor->recomputeTotals(); }); });
+
+    m_note = named<QPlainTextEdit>(m_editArea, u"DBMMegjegyzes"_s);
+    m_note->setMaximumHeight(60);
+    area->addWidget(m_note);
+    connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_loading || !m_editor->draftOpen())
+            return;
+        guarded([this] {
+            DataSet &h = m_services.data.SzlevfT_TMP;
+            if (h.state() == DataSetState::Browse)
+                h.edit();
+            h.fieldByName(u"MEGJEGYZES"_s).setAsString(m_note->toPlainText().left(254));
+        });
+    });
+
+    auto *totals = new QHBoxLayout;
+    m_net = named<QLabel>(sheet, u"LaNetto"_s);
+    m_vat = named<QLabel>(sheet, u"LaAfa"_s);
+    m_gross = named<QLabel>(sheet, u"LaBrutto"_s);
+    totals->addStretch();
+    for (QLabel *l : {m_net, m_vat, m_gross})
+        totals->addWidget(l);
+    layout->addLayout(totals);
+
+    connect(m_new, &QPushButton::clicked, this, [this] { guarded([this] { m_editor->New(); }); });
+    connect(m_cancel, &QPushButton::clicked, this,
+            [this] { guarded([this] { m_editor->Cancel(); }); });
+    connect(m_close, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (m_editor->CloseCommand())
+                RefreshDeliveryList();
+        });
+    });
+    showEditing(false);
+}
+
+void TDeliveryFrame::buildList(QWidget *sheet)
+{
+    auto *layout = new QVBoxLayout(sheet);
+    auto *buttons = new QHBoxLayout;
+    m_edit = named<QPushButton>(sheet, u"BuEditDelivery"_s);
+    m_print = named<QPushButton>(sheet, u"BuPrint"_s);
+    buttons->addWidget(m_edit);
+    buttons->addWidget(m_print);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    m_list = named<TKvDBGridXE>(sheet, u"DbgDeliveryList"_s);
+    m_list->setColumns(
+        {{u"ELOTAG"_s}, {u"SORSZAM"_s}, {u"UTOTAG"_s}, {u"VEVONEV"_s}, {u"ROGZDAT"_s}});
+    layout->addWidget(m_list, 1);
+    const auto currentNote = [this] {
+        DataSet &list = m_services.data.SzlevfT;
+        return list.isActive() && !list.isEmpty() ? int(list.fieldByName(u"ID"_s).asInteger()) : 0;
+    };
+    connect(m_edit, &QPushButton::clicked, this, [this, currentNote] {
+        guarded([&] {
+            if (const int id = currentNote(); id > 0)
+                m_editor->Edit(id);
+        });
+    });
+    connect(m_print, &QPushButton::clicked, this, [this, currentNote] {
+        guarded([&] {
+            const int id = currentNote();
+            if (id <= 0 || m_services.data.SzlevfT.fieldByName(u"VEVONEV"_s).asString().isEmpty())
+                return;
+            ConfirmationRequest question;
+            question.text = Provider()->GetValue(u"confPrintSzlev"_s);
+            question.enablePrinterList = true;
+            question.enableLanguageList = true;
+            question.secondLanguageCheckboxText =
+                Provider()->GetValue(u"BilingualDeliveryCaption"_s);
+            if (m_services.dialogs.Confirmation(question) != crYes)
+                return;
+            m_print->setEnabled(false);
+            m_editor->PrintStored(id, false);
+            m_print->setEnabled(true);
+        });
+    });
+}
+
+void TDeliveryFrame::translate()
+{
+    TKorvProvider &texts = *Provider();
+    m_pages->setTabText(0, texts.GetValue(u"NewDeliveryCaption"_s));
+    m_pages->setTabText(1, texts.GetValue(u"QueryCaption"_s));
+    m_new->setText(texts.GetValue(u"NewCaption"_s));
+    m_cancel->setText(texts.GetValue(u"CancelCaption"_s));
+    m_close->setText(texts.GetValue(u"CloseCaption"_s));
+    m_edit->setText(texts.GetValue(u"ModifyCaption"_s));
+    m_print->setText(texts.GetValue(u"PrintButton"_s));
+    for (const auto &[label, key] : std::as_const(m_captions))
+        label->setText(texts.GetValue(key));
+}
+
+void TDeliveryFrame::Init()
+{
+    m_lines->setDataSet(&m_services.data.SzlevtT_TMP);
+    m_list->setDataSet(&m_services.data.SzlevfT);
+    fillCurrencies();
+    m_issueDate->setDate(QDate::currentDate());
+    m_fulfilmentDate->setDate(QDate::currentDate());
+    showEditing(false);
+    showNumber(m_editor->numberText(u"-"_s));
+}
+
+void TDeliveryFrame::FindOpenDelivery()
+{
+    guarded([this] { m_editor->FindOpenDelivery(); });
+}
+
+void TDeliveryFrame::fillCurrencies()
+{
+    QScopedValueRollback<bool> loading(m_loading, true);
+    const QString current = m_currency->currentText();
+    m_currency->clear();
+    Cursor rows = m_services.data.DataBase.openCursor(u"SELECT TITLE FROM CURRENCY ORDER BY ID"_s);
+    while (rows.next())
+        m_currency->addItem(rows.toString(0));
+    m_currency->setCurrentText(current);
+}
+
+void TDeliveryFrame::UserTiltHandler()
+{
+    const TLoginedUserData &user = m_services.user;
+    const bool all = user.UserId < 0 || user.Supervisor;
+    m_pages->setTabVisible(m_pages->indexOf(m_editorSheet),
+                           all || !TiltFunctionThisUser(AccessRight::NewDelivery, user));
+    m_pages->setTabVisible(m_pages->indexOf(m_listSheet),
+                           all || !TiltFunctionThisUser(AccessRight::DeliveryList, user));
+}
+
+void TDeliveryFrame::RefreshDeliveryList()
+{
+    DataSet &list = m_services.data.SzlevfT;
+    if (list.isActive())
+        list.refresh();
+    else
+        list.open();
+}
+
+void TDeliveryFrame::ReleaseDataModule()
+{
+    m_lines->setDataSet(nullptr);
+    m_list->setDataSet(nullptr);
+}
+
+void TDeliveryFrame::inputEntered()
+{
+    const DraftLineEntry::Selection shown = m_editor->lines().searchProduct(m_input->text());
+    if (!m_editor->lines().beginLineEntry())
+        return;
+    m_editor->lines().takeProduct(shown.enterText);
+    m_input->clear();
+    m_editor->recomputeTotals();
+}
+
+void TDeliveryFrame::barcodeEntered()
+{
+    const QString code = m_barcode->text().trimmed();
+    if (!m_editor->lines().addItemByBarcode(code, 1))
+        balloon(u"EdBarcodeInput"_s, Provider()->GetValue(u"WarningCaption"_s),
+                Provider()->GetValue(u"NotItemThisBarcodeInformation"_s), itWarning);
+    m_barcode->clear();
+    m_editor->recomputeTotals();
+}
+
+void TDeliveryFrame::customerZipLeft()
+{
+    if (!m_editor->draftOpen() || !m_services.config().GetFillCityByZip())
+        return;
+    DataSet &h = m_services.data.SzlevfT_TMP;
+    const QString city =
+        m_services.data.GetCityByZip(h.fieldByName(u"VEVOIRSZ"_s).asString().trimmed());
+    if (city.isEmpty())
+        return;
+    if (h.state() == DataSetState::Browse)
+        h.edit();
+    h.fieldByName(u"VEVOVAROS"_s).setAsString(city);
+    h.post();
+    m_binder->load();
+}
+
+void TDeliveryFrame::resizeEvent(QResizeEvent *event)
+{
+    TBaseFrame::resizeEvent(event);
+    ArrangeHeaderBlocks(window()->width());
+}
+
+void TDeliveryFrame::ArrangeHeaderBlocks(int mainWindowWidth)
+{
+    m_customerBlock->setFixedWidth(std::max(0, (mainWindowWidth - 50) / 2));
+}
+
+// DeliveryPageView
+
+void TDeliveryFrame::balloon(const QString &controlName, const QString &title, const QString &text,
+                             TInformationType icon)
+{
+    QWidget *control = findChild<QWidget *>(controlName);
+    if (control && !control->isEnabled())
+        return;
+    if (m_services.balloon)
+        m_services.balloon(title, text, control ? control : this, icon);
+}
+
+void TDeliveryFrame::showEditing(bool editing)
+{
+    m_new->setEnabled(!editing);
+    m_cancel->setEnabled(editing);
+    m_close->setEnabled(editing);
+    m_editArea->setEnabled(editing);
+    // The issuer's data come from the own firm's settings; only a supervisor (or anyone while
+    // no user management runs) may change them on a note.
+    const TLoginedUserData &user = m_services.user;
+    m_supplierBlock->setEnabled(editing && (user.UserId < 0 || user.Supervisor));
+    if (!editing)
+        m_new->setToolTip(QString());
+}
+
+void TDeliveryFrame::showNumber(const QString &text)
+{
+    m_number->setText(text);
+}
+
+void TDeliveryFrame::showTotals(const QString &net, const QString &vat, const QString &gross)
+{
+    m_net->setText(net);
+    m_vat->setText(vat);
+    m_gross->setText(gross);
+}
+
+void TDeliveryFrame::blockNew(const QString &hint)
+{
+    m_new->setEnabled(false);
+    m_new->setToolTip(hint);
+}
+
+void TDeliveryFrame::showDraft()
+{
+    QScopedValueRollback<bool> loading(m_loading, true);
+    const bool open = m_editor->draftOpen();
+    if (!open) {
+        m_customerName->setStyleSheet(QString());
+        m_rateCaption->setText(m_editor->rateCaption());
+        m_rate->clear();
+        m_factor->clear();
+        return;
+    }
+    m_binder->load();
+    DataSet &h = m_services.data.SzlevfT_TMP;
+    m_issueDate->setDate(h.fieldByName(u"ROGZDAT"_s).asDateTime().date());
+    m_fulfilmentDate->setDate(h.fieldByName(u"TELJDAT"_s).asDateTime().date());
+    Cursor title = m_services.data.DataBase.openCursor(u"SELECT TITLE FROM CURRENCY WHERE ID=?"_s,
+                                                       {h.fieldByName(u"VALUTAID"_s).asInteger()});
+    if (title.next())
+        m_currency->setCurrentText(title.toString(0));
+    m_rateCaption->setText(m_editor->rateCaption());
+    m_rate->setText(m_editor->rateText());
+    m_factor->setText(QString::number(h.fieldByName(u"EUROSZORZO"_s).asFloat()));
+    m_note->setPlainText(h.fieldByName(u"MEGJEGYZES"_s).asString());
+    const int customer = int(h.fieldByName(u"VEVOAZO"_s).asInteger());
+    m_customerName->setStyleSheet(
+        reliabilityStyle(customer > 0 ? m_services.data.GetCustomerReliability(customer) : 10));
+}
+
+void TDeliveryFrame::showEditorTab()
+{
+    if (m_services.showMainTab)
+        m_services.showMainTab(u"MTsDelivery"_s);
+    m_pages->setCurrentWidget(m_editorSheet);
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "documents/delivery/deliverynoteeditor.h"
+
+#include "foundation/ui/tbaseframe.h"
+
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+class FieldBinder;
+class QComboBox;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class TKvDBGridXE;
+
+// What the shell hands the delivery-note page.
+struct DeliveryFrameServices
+{
+    TDataForm &data;
+    TWSDataForm *webshop = nullptr;
+    DialogService &dialogs;
+    const TLoginedUserData &user;
+    std::function<TConfig &()> config;
+    DocumentRounding &rounding;
+    Users *users = nullptr;
+    QString lockOwner;
+    std::function<bool()> printerFound;
+    std::function<int(int productId, double quantity)> negativeOrMinimumStock;
+    // The main window's balloon at a control.
+    std::function<void(const QString &title, const QString &text, QWidget *control,
+                       TInformationType icon)>
+        balloon;
+    // Brings a tab sheet of the main window to the front.
+    std::function<void(const QString &sheet)> showMainTab;
+};
+
+// The delivery-note page: the editor tab (head, supplier and customer blocks, currency and
+// factor, line entry with the product search and the barcode box, the line grid, totals) and the
+// list tab of stored notes (modify, print). The work is DeliveryNoteEditor's; the frame builds
+// the named controls and forwards their events.
+class TDeliveryFrame : public TBaseFrame, private DeliveryPageView
+{
+    Q_OBJECT
+public:
+    explicit TDeliveryFrame(DeliveryFrameServices services, QWidget *parent = nullptr);
+    ~TDeliveryFrame() override;
+
+    DeliveryNoteEditor &Editor() { return *m_editor; }
+    // The start state; a leftover draft of the user is loaded.
+    void Init();
+    void FindOpenDelivery();
+    // The rights 14 and 15 show or hide the editor and list tabs.
+    void UserTiltHandler();
+    void RefreshDeliveryList();
+    void ReleaseDataModule();
+    // The party blocks for a main window of this width: the customer's is half of it less 25
+    // pixels, the supplier's takes the rest of the row.
+    void ArrangeHeaderBlocks(int mainWindowWidth);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // DeliveryPageView
+    void balloon(const QString &controlName, const QString &title, const QString &text,
+                 TInformationType icon) override;
+    void showEditing(bool editing) override;
+    void showNumber(const QString &text) override;
+    void showTotals(const QString &net, const QString &vat, const QString &gross) override;
+    void blockNew(const QString &hint) override;
+    void showDraft() override;
+    void showEditorTab() override;
+
+    void buildEditor(QWidget *sheet);
+    void buildList(QWidget *sheet);
+    QLineEdit *boundEdit(const QString &name, const QString &field);
+    // A label whose text follows the language.
+    QLabel *caption(const QString &key);
+    void guarded(const std::function<void()> &work);
+    void inputEntered();
+    void barcodeEntered();
+    void customerZipLeft();
+    void fillCurrencies();
+    void translate();
+
+    DeliveryFrameServices m_services;
+    std::unique_ptr<DeliveryNoteEditor> m_editor;
+    std::unique_ptr<FieldBinder> m_binder;
+    QTabWidget *m_pages = nullptr;
+    QWidget *m_editorSheet = nullptr;
+    QWidget *m_listSheet = nullptr;
+    QPushButton *m_new = nullptr, *m_cancel = nullptr, *m_close = nullptr;
+    QPushButton *m_edit = nullptr, *m_print = nullptr, *m_factorButton = nullptr;
+    QLabel *m_number = nullptr, *m_net = nullptr, *m_vat = nullptr, *m_gross = nullptr;
+    QLabel *m_rateCaption = nullptr;
+    QLineEdit *m_input = nullptr, *m_barcode = nullptr, *m_rate = nullptr, *m_factor = nullptr;
+    QLineEdit *m_customerName = nullptr;
+    QComboBox *m_currency = nullptr;
+    QDateTimeEdit *m_issueDate = nullptr, *m_fulfilmentDate = nullptr;
+    QPlainTextEdit *m_note = nullptr;
+    TKvDBGridXE *m_lines = nullptr;
+    TKvDBGridXE *m_list = nullptr;
+    QWidget *m_customerBlock = nullptr;
+    QWidget *m_supplierBlock = nullptr;
+    QWidget *m_editArea = nullptr;
+    QList<std::pair<QLabel *, QString>> m_captions;
+    bool m_loading = false;
+};

@@ -1,0 +1,279 @@
+#include "documentclosetransaction.h"
+
+#include "foundation/db/connection.h"
+#include "foundation/db/dberror.h"
+#include "foundation/db/tablecolumns.h"
+
+#include <QMap>
+#include <QRandomGenerator>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int LogUserNameLength = 32;
+constexpr int LogTextLength = 255;
+
+// A statement that did not touch exactly the rows it must: the draft or the stored document
+// changed under the close, so nothing is stored.
+void expectRows(int touched, qsizetype expected)
+{
+    if (touched != expected)
+        throw std::runtime_error("The draft has changed or is gone: it may have been closed or "
+                                 "deleted at another workstation. Nothing was stored.");
+}
+
+int intOrZero(const Cursor &cursor, int column)
+{
+    return cursor.isNull(column) ? 0 : int(cursor.toInt(column));
+}
+
+} // namespace
+
+DocumentBookBusy::DocumentBookBusy()
+    : std::runtime_error("Another workstation is closing a document in the same book or works "
+                         "on the same document. Nothing was stored: please try again.")
+{}
+
+DocumentCloseTransaction::DocumentCloseTransaction(Connection &db, const DocumentPageKind &kind)
+    : m_db(db)
+    , m_kind(kind)
+{}
+
+QStringList DocumentCloseTransaction::steps()
+{
+    return {u"number"_s, u"book"_s,  u"remove"_s, u"copy"_s,
+            u"links"_s,  u"stock"_s, u"log"_s,    u"draft"_s};
+}
+
+void DocumentCloseTransaction::step(const QString &name)
+{
+    if (m_stepObserver)
+        m_stepObserver(name);
+}
+
+int DocumentCloseTransaction::newId()
+{
+    const int id = m_db.scalar(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s).toInt();
+    if (id <= 0)
+        throw DbError(0, 0, u"The id generator IDGEN has run out of numbers."_s);
+    return id;
+}
+
+int DocumentCloseTransaction::lockBook(DocumentCloseStored &stored)
+{
+    try {
+        Cursor book = m_db.openCursor(
+            u"SELECT PREFIX, NUMBER, SUFFIX, COPIES FROM %1 WHERE ID=? WITH LOCK"_s.arg(
+                m_kind.bookTable),
+            {stored.bookId});
+        if (!book.next())
+            throw std::runtime_error("The book of the draft is not there.");
+        stored.number.Elotag = book.toString(0);
+        stored.number.Utotag = intOrZero(book, 2);
+        stored.copies = intOrZero(book, 3);
+        return intOrZero(book, 1);
+    } catch (const DbError &e) {
+        if (e.isConflict())
+            throw DocumentBookBusy();
+        throw;
+    }
+}
+
+QList<QPair<int, double>> DocumentCloseTransaction::lockModified(DocumentCloseStored &stored)
+{
+    bool moved = false;
+    try {
+        Cursor head = m_db.openCursor(
+            u"SELECT ELOTAG, SORSZAM, UTOTAG, COALESCE(SZAMLATIP,0), COALESCE(MODKESZLET,0) "
+            "FROM %1 WHERE ID=? WITH LOCK"_s.arg(m_kind.headTable),
+            {stored.documentId});
+        if (!head.next())
+            throw std::runtime_error("The document being modified is no longer stored.");
+        if (head.toInt(3) != 0)
+            throw std::runtime_error("The document being modified has been cancelled or deleted "
+                                     "meanwhile.");
+        stored.number.Elotag = head.toString(0);
+        stored.number.Sorszam = intOrZero(head, 1);
+        stored.number.Utotag = intOrZero(head, 2);
+        moved = head.toInt(4) == 1;
+    } catch (const DbError &e) {
+        if (e.isConflict())
+            throw DocumentBookBusy();
+        throw;
+    }
+    QList<QPair<int, double>> lines;
+    if (moved) {
+        Cursor rows = m_db.openCursor(u"SELECT CIKKAZO, COALESCE(MENNYISEG,0) FROM %1 WHERE "
+                                      "SZAMLAAZO=? AND CIKKAZO>0"_s.arg(m_kind.lineTable),
+                                      {stored.documentId});
+        while (rows.next())
+            lines.append({int(rows.toInt(0)), rows.toDouble(1)});
+    }
+    return lines;
+}
+
+int DocumentCloseTransaction::copyDraft(int draftId, int documentId)
+{
+    if (!m_headColumns) {
+        m_headColumns = sharedColumns(m_db, m_kind.draftHeadTable, m_kind.headTable, {u"ID"_s});
+        m_lineColumns =
+            sharedColumns(m_db, m_kind.draftLineTable, m_kind.lineTable, {u"ID"_s, u"SZAMLAAZO"_s});
+    }
+    expectRows(
+        m_db.execute(u"INSERT INTO %1 (ID, %2) SELECT ?, %2 FROM %3 WHERE ID=?"_s.arg(
+                         m_kind.headTable, m_headColumns->join(u", "_s), m_kind.draftHeadTable),
+                     {documentId, draftId}),
+        1);
+    QList<int> draftLines;
+    {
+        Cursor lines = m_db.openCursor(
+            u"SELECT ID FROM %1 WHERE SZAMLAAZO=? ORDER BY ID"_s.arg(m_kind.draftLineTable),
+            {draftId});
+        while (lines.next())
+            draftLines.append(int(lines.toInt(0)));
+    }
+    if (draftLines.isEmpty())
+        return 0;
+    Statement copyLine =
+        m_db.prepare(u"INSERT INTO %1 (ID, SZAMLAAZO, %2) SELECT ?, ?, %2 FROM %3 WHERE ID=?"_s.arg(
+            m_kind.lineTable, m_lineColumns->join(u", "_s), m_kind.draftLineTable));
+    for (const int line : std::as_const(draftLines))
+        expectRows(copyLine.execute({newId(), documentId, line}), 1);
+    return int(draftLines.size());
+}
+
+void DocumentCloseTransaction::moveStock(const QList<QPair<int, double>> &givenBack, int documentId,
+                                         const DocumentCloseSetup &setup)
+{
+    // Per product: what the old version took comes back, what the new one takes goes.
+    QMap<int, double> change;
+    for (const auto &[product, quantity] : givenBack)
+        change[product] += quantity;
+    if (setup.moveStock) {
+        Cursor lines = m_db.openCursor(u"SELECT CIKKAZO, COALESCE(MENNYISEG,0) FROM %1 WHERE "
+                                       "SZAMLAAZO=? AND CIKKAZO>0"_s.arg(m_kind.lineTable),
+                                       {documentId});
+        while (lines.next())
+            change[int(lines.toInt(0))] -= lines.toDouble(1);
+    }
+    // In the order of product ids, so that two closes wait for each other, never in a circle.
+    StockCounters stock(m_db, setup.stockRounding);
+    for (auto it = change.cbegin(); it != change.cend(); ++it)
+        if (it.value() != 0)
+            stock.add(it.key(), StockCounter::Program, it.value());
+}
+
+DocumentCloseStored DocumentCloseTransaction::closeOnce(int draftId,
+                                                        const DocumentCloseSetup &setup)
+{
+    DocumentCloseStored stored;
+    stored.modification = setup.modifiedId > 0;
+    TransactionScope scope(m_db, m_lockTimeout);
+
+    {
+        Cursor head = m_db.openCursor(
+            u"SELECT %1 FROM %2 WHERE ID=?"_s.arg(m_kind.bookColumn, m_kind.draftHeadTable),
+            {draftId});
+        if (!head.next())
+            throw std::runtime_error("The draft is not stored.");
+        stored.bookId = intOrZero(head, 0);
+    }
+
+    QList<QPair<int, double>> givenBack;
+    const int counter = lockBook(stored);
+    if (stored.modification) {
+        stored.documentId = setup.modifiedId;
+        givenBack = lockModified(stored);
+    } else {
+        const int highest =
+            m_db.scalar(u"SELECT MAX(SORSZAM) FROM %1 WHERE ELOTAG=? AND UTOTAG=? AND %2=?"_s.arg(
+                            m_kind.headTable, m_kind.bookColumn),
+                        {stored.number.Elotag, stored.number.Utotag, stored.bookId})
+                .toInt();
+        stored.number.Sorszam = (highest == 0 && counter != 0) ? counter : highest + 1;
+        stored.documentId = newId();
+    }
+    step(u"number"_s);
+
+    expectRows(m_db.execute(u"UPDATE %1 SET ELOTAG=?, SORSZAM=?, UTOTAG=?, LEZARVA=1, "
+                            "MODKESZLET=?, PELDANYSZAM=? WHERE ID=?"_s.arg(m_kind.draftHeadTable),
+                            {stored.number.Elotag, stored.number.Sorszam, stored.number.Utotag,
+                             setup.moveStock ? 1 : 0, stored.copies, draftId}),
+               1);
+    if (!stored.modification)
+        m_db.execute(u"UPDATE %1 SET ROGZTIME=? WHERE ID=?"_s.arg(m_kind.draftHeadTable),
+                     {QDateTime::currentDateTime(), draftId});
+    if (setup.issueDate.isValid())
+        m_db.execute(u"UPDATE %1 SET ROGZDAT=? WHERE ID=?"_s.arg(m_kind.draftHeadTable),
+                     {setup.issueDate, draftId});
+    if (setup.fulfilmentDate.isValid())
+        m_db.execute(u"UPDATE %1 SET TELJDAT=? WHERE ID=?"_s.arg(m_kind.draftHeadTable),
+                     {setup.fulfilmentDate, draftId});
+    if (setup.baseCurrencyId != 0)
+        m_db.execute(
+            u"UPDATE %1 SET ALAPVALUTAID=?, DEFAULTLEFTSYMBOL=?, DEFAULTRIGHTSYMBOL=? "
+            "WHERE ID=?"_s.arg(m_kind.draftHeadTable),
+            {setup.baseCurrencyId, setup.defaultLeftSymbol, setup.defaultRightSymbol, draftId});
+    // A modification keeps its number: the book's counter never goes back for it.
+    if (!stored.modification)
+        m_db.execute(u"UPDATE %1 SET NUMBER=? WHERE ID=?"_s.arg(m_kind.bookTable),
+                     {stored.number.Sorszam, stored.bookId});
+    step(u"book"_s);
+
+    if (stored.modification) {
+        m_db.execute(u"DELETE FROM %1 WHERE SZAMLAAZO=?"_s.arg(m_kind.lineTable),
+                     {stored.documentId});
+        expectRows(
+            m_db.execute(u"DELETE FROM %1 WHERE ID=?"_s.arg(m_kind.headTable), {stored.documentId}),
+            1);
+    }
+    step(u"remove"_s);
+
+    const int lines = copyDraft(draftId, stored.documentId);
+    step(u"copy"_s);
+
+    if (setup.fromInvoiceId > 0)
+        m_db.execute(u"UPDATE SZLAKIF SET INVOICEFROMTHIS=1 WHERE ID=?"_s, {setup.fromInvoiceId});
+    step(u"links"_s);
+
+    moveStock(givenBack, stored.documentId, setup);
+    step(u"stock"_s);
+
+    if (setup.userId != -1) {
+        const QString logText =
+            setup.logCaption + u" ( "_s +
+            QString::number(stored.number.Sorszam).rightJustified(6, u'0') + u"/"_s +
+            QString::number(stored.number.Utotag).rightJustified(4, u'0') + u" )"_s;
+        m_db.execute(
+            u"INSERT INTO USERLOG (USERID, USERNAME, LOGDATE, LOGTEXT) VALUES (?, ?, ?, ?)"_s,
+            {setup.userId, setup.userName.left(LogUserNameLength), QDateTime::currentDateTime(),
+             logText.left(LogTextLength)});
+    }
+    step(u"log"_s);
+
+    // The draft goes as it was copied: a line added or removed meanwhile fails the close.
+    expectRows(
+        m_db.execute(u"DELETE FROM %1 WHERE SZAMLAAZO=?"_s.arg(m_kind.draftLineTable), {draftId}),
+        lines);
+    expectRows(m_db.execute(u"DELETE FROM %1 WHERE ID=?"_s.arg(m_kind.draftHeadTable), {draftId}),
+               1);
+    step(u"draft"_s);
+
+    scope.commit();
+    return stored;
+}
+
+DocumentCloseStored DocumentCloseTransaction::close(int draftId, const DocumentCloseSetup &setup)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return closeOnce(draftId, setup);
+        } catch (const DbError &e) {
+            if (!e.isConflict() || attempt >= Attempts || m_db.inTransaction())
+                throw;
+        }
+        QThread::msleep(QRandomGenerator::global()->bounded(20u, 201u));
+    }
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "documentpagekind.h"
+
+#include "foundation/shared/mainparams.h"
+#include "stock/stockcounters.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+class Connection;
+
+// The close waited longer than it may for the book (another workstation is closing a document
+// in it) or for the stored document being modified. Nothing was stored.
+class DocumentBookBusy : public std::runtime_error
+{
+public:
+    DocumentBookBusy();
+};
+
+// What the stored part of a document close needs besides the draft.
+struct DocumentCloseSetup
+{
+    bool moveStock = false;
+    // The stored document the draft replaces (keeping its id and number); 0 or below: a new one.
+    int modifiedId = -1;
+    int userId = -1; // -1: nobody logged in, no log row
+    QString userName;
+    QString logCaption; // the log row's text before the number
+    StockRounding stockRounding;
+    // The issue and fulfilment dates written on the document (null: the draft's stay).
+    QDateTime issueDate, fulfilmentDate;
+    // The default currency (0: the draft's values stay) with its symbols.
+    int baseCurrencyId = 0;
+    QString defaultLeftSymbol, defaultRightSymbol;
+    // The invoice the draft was made from (0: none): marked as having made a document.
+    int fromInvoiceId = 0;
+};
+
+// What one close stored.
+struct DocumentCloseStored
+{
+    int documentId = 0;
+    TBizSorszam number;
+    int bookId = 0;
+    int copies = 0;
+    bool modification = false;
+};
+
+// The stored part of closing the draft of a document page (delivery note, quotation, goods
+// receipt; the kind names the tables), over one attachment: the draft becomes a numbered
+// document in the stored tables in one transaction, or nothing happens at all.
+//
+// In order: the book's row is locked (a second workstation closing in the same book waits until
+// this close ends, then reads the book as this close left it) — a modification locks the stored
+// document instead and keeps its number; the number (the highest serial of the book's prefix
+// and year plus one, or the book's counter while it has none) and the book's counter (a new
+// document only: a modification never moves it); the stored rows of a modified document
+// removed; the draft copied (under the modified document's id, else a fresh one); the invoice it
+// was made from marked; the stock (the old document's quantities given back when it had moved
+// them, the new ones taken when asked, netted per product and moved in the order of product
+// ids); the user log row; the draft removed.
+//
+// A conflict with another transaction after the book was taken rolls everything back and the
+// close runs again after a short random pause, up to Attempts times. Any other failure rolls
+// everything back and reaches the caller: the draft and the stored document stay as they were.
+class DocumentCloseTransaction
+{
+public:
+    DocumentCloseTransaction(Connection &db, const DocumentPageKind &kind);
+
+    DocumentCloseStored close(int draftId, const DocumentCloseSetup &setup);
+
+    // Called with the name of each step inside the transaction, in the order of steps(); a throw
+    // there is that step's failure.
+    void setStepObserver(std::function<void(const QString &step)> observer)
+    {
+        m_stepObserver = std::move(observer);
+    }
+    static QStringList steps();
+
+    static constexpr std::chrono::seconds LockTimeout{10};
+    void setLockTimeout(std::chrono::seconds timeout) { m_lockTimeout = timeout; }
+    static constexpr int Attempts = 5;
+
+private:
+    DocumentCloseStored closeOnce(int draftId, const DocumentCloseSetup &setup);
+    int lockBook(DocumentCloseStored &stored);
+    // The modified document's stock moves (product, quantity), empty when it moved none.
+    QList<QPair<int, double>> lockModified(DocumentCloseStored &stored);
+    int copyDraft(int draftId, int documentId);
+    void moveStock(const QList<QPair<int, double>> &givenBack, int documentId,
+                   const DocumentCloseSetup &setup);
+    int newId();
+    void step(const QString &name);
+
+    Connection &m_db;
+    const DocumentPageKind &m_kind;
+    std::function<void(const QString &)> m_stepObserver;
+    std::chrono::seconds m_lockTimeout = LockTimeout;
+    std::optional<QStringList> m_headColumns, m_lineColumns;
+};

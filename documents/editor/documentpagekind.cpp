@@ -1,0 +1,34 @@
+#include "documentpagekind.h"
+
+#include "data/users/accessrights.h"
+
+using namespace Qt::StringLiterals;
+
+const DocumentPageKind &deliveryNoteKind()
+{
+    static const DocumentPageKind kind = [] {
+        DocumentPageKind k;
+        k.type = ctDelivery;
+        k.page = pgSzallitolevel;
+        k.headTable = u"SZLEVF"_s;
+        k.lineTable = u"SZLEVT"_s;
+        k.draftHeadTable = u"SZLEVF_TMP"_s;
+        k.draftLineTable = u"SZLEVT_TMP"_s;
+        k.bookTable = u"DELIVERYBOOKS"_s;
+        k.bookColumn = u"DELIVERYBOOKID"_s;
+        k.editRight = AccessRight::NewDelivery;
+        k.listRight = AccessRight::DeliveryList;
+        k.closeLockTables = u"SZLEVF,SZLEVT,PRODUCT,PRODUCTDESCRIPTION,CUSTOMER"_s;
+        k.modifyClaimKey = u"ModSzlev_ID"_s;
+        k.moveStockKey = u"Szlev_ModifyKeszlet"_s;
+        k.confirmMoveStockKey = u"Confirm_ModifyKeszlet"_s;
+        k.lastUsedBookKey = u"LastUsedDeliveryBookID"_s;
+        k.captionKey = u"DeliveryCaption"_s;
+        k.newLogKey = u"UserLogRecord_NewDelivery"_s;
+        k.modifyLogKey = u"UserLogRecord_ModifyDelivery"_s;
+        k.editorSheet = u"MTsNewDelivery"_s;
+        k.listSheet = u"MTsDeliveryQuery"_s;
+        return k;
+    }();
+    return kind;
+}
