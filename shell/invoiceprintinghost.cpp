@@ -49,8 +49,10 @@ bool InvoicePrintingHost::PrintInvoice(int InvoiceID, int Copies)
     } catch (const PrinterNotAvailable &e) {
         notPrinted(InvoiceID, Copies,
                    text(u"PrinterNotAvailableWarning"_s, u"Printer is not available!"_s) + u'\r' +
-                       (e.printerName().isEmpty() ? u"Nincs telepített nyomtató."_s
-                                                  : e.printerName()));
+                       (e.printerName().isEmpty()
+                            ? text(u"PrinterIsNotInstalledInformation"_s,
+                                   u"No printers installed, all print function are disabled!"_s)
+                            : e.printerName()));
         return false;
     } catch (const ReportError &e) {
         notPrinted(InvoiceID, Copies, QString::fromUtf8(e.what()));
