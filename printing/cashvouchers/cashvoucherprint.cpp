@@ -79,6 +79,18 @@ QString CashVoucherPrint::voucherNumber() const
            u"%1"_s.arg(rowInt(m_row, u"UTOTAG"_s), 4, 10, QLatin1Char('0'));
 }
 
+QString CashVoucherPrint::title(const QString &key) const
+{
+    return m_conventions.text(key) +
+           (rowInt(m_row, u"CERTTYPE"_s) == 1 ? u" - "_s + m_conventions.text(u"StornoCaption"_s)
+                                              : QString());
+}
+
+QString CashVoucherPrint::numberLine() const
+{
+    return m_conventions.text(u"OtherSorszamCaption"_s) + u": "_s + voucherNumber();
+}
+
 QString CashVoucherPrint::BEPENZTBIZ_GetAzaz(double amount) const
 {
     // The voucher's own currency (not the last invoice printed) names the unit; euro and
@@ -137,11 +149,9 @@ void CashVoucherPrint::fillCashIn(ReportObject &object)
     const ReportConventions &c = m_conventions;
     auto r = [&](const QString &column) { return rowText(m_row, column); };
     if (is(object, {u"Mtitle", u"Mtitle1"}))
-        object.text = c.text(u"BePenztarBizCaption"_s) +
-                      (rowInt(m_row, u"CERTTYPE"_s) == 1 ? u" - "_s + c.text(u"StornoCaption"_s)
-                                                         : QString());
+        object.text = title(u"BePenztarBizCaption"_s);
     if (is(object, {u"Msorszam", u"Msorszam1"}))
-        object.text = c.text(u"OtherSorszamCaption"_s) + u": "_s + voucherNumber();
+        object.text = numberLine();
     if (is(object, {u"Mszamlaszam", u"Mszamlaszam1"}))
         object.text = c.text(u"PenztarBizonylatSourceCaption"_s) + u": "_s + r(u"SZAMLASZAM"_s);
     if (is(object, {u"MeAzaz1", u"MeAzaz2"}))
@@ -198,11 +208,9 @@ void CashVoucherPrint::fillCashOut(ReportObject &object)
 {
     const ReportConventions &c = m_conventions;
     if (is(object, {u"Mtitle1", u"Mtitle2"}))
-        object.text = c.text(u"ExpenseVoucherCaption"_s) +
-                      (rowInt(m_row, u"CERTTYPE"_s) == 1 ? u" - "_s + c.text(u"StornoCaption"_s)
-                                                         : QString());
+        object.text = title(u"ExpenseVoucherCaption"_s);
     if (is(object, {u"Msorszam1", u"Msorszam2"}))
-        object.text = c.text(u"OtherSorszamCaption"_s) + u": "_s + voucherNumber();
+        object.text = numberLine();
     if (is(object, {u"Mdatum1", u"Mdatum2"}))
         object.text =
             c.text(u"DatumCaption"_s) + u": "_s + c.shortDate(rowDate(m_row, u"DATUM"_s));

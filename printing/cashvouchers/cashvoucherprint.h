@@ -45,6 +45,9 @@ private:
     void fillCashIn(ReportObject &object);
     void fillCashOut(ReportObject &object);
     QString voucherNumber() const;
+    // The voucher's title, with the storno mark on a cancelling voucher.
+    QString title(const QString &key) const;
+    QString numberLine() const;
     bool onePage() const { return m_onePage; }
 
     TReportForm &m_form;

@@ -24,24 +24,15 @@ bool DeliveryNoteFill::exportNote() const
 
 bool DeliveryNoteFill::SZLEV_CheckReduction() const
 {
-    // The print lines are the note's lines (the draft's or the stored ones): their discounts
-    // summed.
-    double sum = 0;
-    const Bookmark mark = m_lines.bookmark();
-    for (m_lines.first(); !m_lines.eof(); m_lines.next())
-        sum += rowFloat(m_lines, u"KEDVEZMENY"_s);
-    m_lines.gotoBookmark(mark);
-    return sum > 0;
+    // The print lines are the note's lines (the draft's or the stored ones).
+    return discountsOnLines();
 }
 
 double DeliveryNoteFill::SZLEV_GetSumWeight() const
 {
-    double weight = 0;
-    const Bookmark mark = m_lines.bookmark();
-    for (m_lines.first(); !m_lines.eof(); m_lines.next())
-        weight += rowFloat(m_lines, u"MENNYISEG"_s) * rowFloat(m_lines, u"UNITWEIGHT"_s);
-    m_lines.gotoBookmark(mark);
-    return weight;
+    return sumOverLines([this] {
+        return rowFloat(m_lines, u"MENNYISEG"_s) * rowFloat(m_lines, u"UNITWEIGHT"_s);
+    });
 }
 
 std::optional<QVariant> DeliveryNoteFill::getValue(const QString &name)

@@ -120,6 +120,30 @@ double DocumentFill::gross() const
                                amount(u"SUMAFA"_s));
 }
 
+double DocumentFill::sumOverLines(const std::function<double()> &value) const
+{
+    double sum = 0;
+    const Bookmark mark = m_lines.bookmark();
+    for (m_lines.first(); !m_lines.eof(); m_lines.next())
+        sum += value();
+    m_lines.gotoBookmark(mark);
+    return sum;
+}
+
+bool DocumentFill::discountsOnLines() const
+{
+    return sumOverLines([this] { return rowFloat(m_lines, u"KEDVEZMENY"_s); }) > 0;
+}
+
+void DocumentFill::setPaymentMode(ReportObject &object, qsizetype limit) const
+{
+    object.text = row(u"FIZMOD"_s);
+    if (object.text.size() > limit) {
+        object.fontSize = 7;
+        object.alignment = (object.alignment & ~0x00E0) | 0x0080; // vertically centred
+    }
+}
+
 std::optional<double> DocumentFill::quantityFontSize(qsizetype length)
 {
     if (length <= 8)
@@ -293,22 +317,7 @@ QStringList DocumentFill::supplierBlock(const SupplierOptions &options) const
     }
     if (!row(u"SZALLITOSWIFTCODE"_s).isEmpty())
         lines.append(caption(u"SwiftCodeCaption"_s) + row(u"SZALLITOSWIFTCODE"_s));
-    for (const QString &line :
-         {c.GetSzallito_tel_fax(), c.GetSzallito_fax(), c.Getszallito_mail_web()})
-        if (!line.isEmpty())
-            lines.append(line);
-    const QString licence = row(u"VALLIGSZAM"_s);
-    if (options.licence && !licence.isEmpty()) {
-        const QString kind = row(u"VALLIGSZAMAZO"_s);
-        if (kind.isEmpty())
-            lines.append(licence);
-        else if (kind == u"A")
-            lines.append(caption(u"VallIgSzamCaption"_s) + licence);
-        else if (kind == u"B")
-            lines.append(caption(u"CegjegyzekSzamCaption"_s) + licence);
-    }
-    if (c.GetNeed_Szallito_SecondaryData() && !c.GetSzallito_SecondaryData().isEmpty())
-        lines.append(plainLines(IniStringToString(c.GetSzallito_SecondaryData())));
+    m_conventions.appendIssuerLines(lines, m_header, options.licence);
     return lines;
 }
 

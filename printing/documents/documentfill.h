@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <optional>
 
 class DataSet;
@@ -39,6 +41,10 @@ public:
     QString lineNote() const;
     // The gross total: net and VAT each rounded to the total's decimals, then added.
     double gross() const;
+    // The sum of a value over every line (the current line is kept).
+    double sumOverLines(const std::function<double()> &value) const;
+    // The lines' discounts add up to more than nothing.
+    bool discountsOnLines() const;
     // The font size of a printed quantity of that many characters; nothing: the template's.
     static std::optional<double> quantityFontSize(qsizetype length);
 
@@ -68,6 +74,8 @@ protected:
     double amount(const QString &column) const;
     QString money(const TRoundData &format, double value) const;
     QString itemValue(const QString &column) const;
+    // The payment mode: a text longer than the limit is set in 7 points, centred vertically.
+    void setPaymentMode(ReportObject &object, qsizetype limit) const;
 
     TReportForm &m_form;
     TDataForm &m_data;

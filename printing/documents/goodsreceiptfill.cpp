@@ -125,13 +125,8 @@ void GoodsReceiptFill::fillDocument(ReportObject &object)
         object.text = joined(BEBIZ_GetVevoAdat());
     if (is(object, {u"Mmegrszam"}))
         object.text = row(u"RENDELESSZAM"_s);
-    if (is(object, {u"Mfizmod"})) {
-        object.text = row(u"FIZMOD"_s);
-        if (object.text.size() > 20) {
-            object.fontSize = 7;
-            object.alignment = (object.alignment & ~0x00E0) | 0x0080; // vertically centred
-        }
-    }
+    if (is(object, {u"Mfizmod"}))
+        setPaymentMode(object, 20);
     if (is(object, {u"Mteljdat"})) {
         const QDate date = rowDate(m_header, u"TELJDAT"_s);
         object.text = date.isValid() ? c.shortDate(date) : c.text(u"FolyamatosCaption"_s);

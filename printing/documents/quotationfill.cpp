@@ -36,12 +36,7 @@ bool QuotationFill::noVatDoc() const
 
 bool QuotationFill::AJANL_CheckReduction() const
 {
-    double sum = 0;
-    const Bookmark mark = m_lines.bookmark();
-    for (m_lines.first(); !m_lines.eof(); m_lines.next())
-        sum += rowFloat(m_lines, u"KEDVEZMENY"_s);
-    m_lines.gotoBookmark(mark);
-    return sum > 0;
+    return discountsOnLines();
 }
 
 std::optional<QVariant> QuotationFill::getValue(const QString &name)
@@ -279,13 +274,8 @@ void QuotationFill::fillDocument(ReportObject &object)
         object.text = row(u"RENDELESSZAM"_s);
     if (is(object, {u"Mfizmod_caption"}))
         object.text = field(u"FizmodCaption"_s);
-    if (is(object, {u"Mfizmod"})) {
-        object.text = row(u"FIZMOD"_s);
-        if (object.text.size() > (pf ? 20 : 25)) {
-            object.fontSize = 7;
-            object.alignment = (object.alignment & ~0x00E0) | 0x0080; // vertically centred
-        }
-    }
+    if (is(object, {u"Mfizmod"}))
+        setPaymentMode(object, pf ? 20 : 25);
     if (is(object, {u"Majanlatkelt_caption"}))
         object.text = field(u"QuotationDateCaption"_s);
     if (is(object, {u"Majanlatkelt"}))

@@ -8,6 +8,7 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/numbers/rounding.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/text/texthelpers.h"
 
 #include <cmath>
 
@@ -216,4 +217,26 @@ QString ReportConventions::shownText(const ReportObject &object, const DataSet &
             return rowValue(row, column);
         },
         object.displayFormat);
+}
+
+void ReportConventions::appendIssuerLines(QStringList &lines, const DataSet &header,
+                                          bool registration) const
+{
+    TConfig &c = config();
+    for (const QString &line :
+         {c.GetSzallito_tel_fax(), c.GetSzallito_fax(), c.Getszallito_mail_web()})
+        if (!line.isEmpty())
+            lines.append(line);
+    const QString number = rowText(header, u"VALLIGSZAM"_s);
+    if (registration && !number.isEmpty()) {
+        const QString kind = rowText(header, u"VALLIGSZAMAZO"_s);
+        if (kind.isEmpty())
+            lines.append(number);
+        else if (kind == u"A")
+            lines.append(caption(u"VallIgSzamCaption"_s, u": "_s) + number);
+        else if (kind == u"B")
+            lines.append(caption(u"CegjegyzekSzamCaption"_s, u": "_s) + number);
+    }
+    if (c.GetNeed_Szallito_SecondaryData() && !c.GetSzallito_SecondaryData().isEmpty())
+        lines.append(plainLines(IniStringToString(c.GetSzallito_SecondaryData())));
 }

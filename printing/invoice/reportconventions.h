@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>
@@ -78,6 +79,12 @@ public:
     QString footer(bool withUser) const;
     // The page number around the memo's own "[TotalPages#]/[Page#]".
     QString pageCount(const QString &memoText) const;
+
+    // The issuer's closing lines of a supplier block: the phone, fax and e-mail/web settings,
+    // the registration number of the header (VALLIGSZAM by VALLIGSZAMAZO: none, "A" the
+    // licence, "B" the company register; another kind prints nothing) when asked for, and the
+    // secondary data of the settings.
+    void appendIssuerLines(QStringList &lines, const DataSet &header, bool registration) const;
 
     // The discount of a line: one decimal when it has a fraction, the whole number when above
     // zero, else empty.
