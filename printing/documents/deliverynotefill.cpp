@@ -126,18 +126,7 @@ void DeliveryNoteFill::fillDocument(ReportObject &object)
 
     if (is(object, {u"Mtitle", u"Mtitle1"}))
         object.text = SZLEV_GetTitle();
-    if (is(object, {u"MeDeviza"}))
-        object.text = exportNote() ? u"("_s + c.inlinePair(u"DevizaCaption"_s) + u")"_s : QString();
-    if (is(object, {u"Mszamlaszam", u"Mszamlaszam1"}))
-        object.text = documentNumber();
-    if (is(object, {u"Mszallitonev_caption"}))
-        object.text = c.inlinePair(u"ProviderCaption"_s);
-    if (is(object, {u"Mvevonev_caption"}))
-        object.text = c.inlinePair(u"VevoCaption"_s);
-    if (is(object, {u"Mszallitoadat"}))
-        object.text = joined(SZLEV_GetSzallitoAdat());
-    if (is(object, {u"Mvevoadat"}))
-        object.text = joined(SZLEV_GetVevoAdat());
+    fillTitleBlock(object, exportNote());
     if (is(object, {u"Mszlakelt_caption"}))
         object.text = c.stackedOneColon(u"SzallitolevelKelteCaption"_s);
     if (is(object, {u"MeTeljDate_caption", u"MeTeljDat_caption"}))

@@ -25,6 +25,8 @@ public:
 
 protected:
     void fillDocument(ReportObject &object) override;
+    QStringList supplierLines() const override { return SZLEV_GetSzallitoAdat(); }
+    QStringList customerLines() const override { return SZLEV_GetVevoAdat(); }
 
 private:
     bool exportNote() const;

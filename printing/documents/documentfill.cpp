@@ -224,6 +224,23 @@ void DocumentFill::placeColumns(ReportTemplate &report, bool prices, bool discou
         }
 }
 
+void DocumentFill::fillTitleBlock(ReportObject &object, bool exportDoc)
+{
+    const ReportConventions &c = m_conventions;
+    if (is(object, {u"MeDeviza"}))
+        object.text = exportDoc ? u"("_s + c.inlinePair(u"DevizaCaption"_s) + u")"_s : QString();
+    if (is(object, {u"Mszamlaszam", u"Mszamlaszam1", u"Mszamlaszam_min"}))
+        object.text = documentNumber();
+    if (is(object, {u"Mszallitonev_caption"}))
+        object.text = c.inlinePair(u"ProviderCaption"_s);
+    if (is(object, {u"Mvevonev_caption"}))
+        object.text = c.inlinePair(u"VevoCaption"_s);
+    if (is(object, {u"Mszallitoadat"}))
+        object.text = joined(supplierLines());
+    if (is(object, {u"Mvevoadat"}))
+        object.text = joined(customerLines());
+}
+
 void DocumentFill::fillColumnCaptions(ReportObject &object, bool bilingual)
 {
     const ReportConventions &c = m_conventions;

@@ -62,6 +62,12 @@ public:
 protected:
     // The objects particular to the document.
     virtual void fillDocument(ReportObject &object) = 0;
+    // The party blocks of the title.
+    virtual QStringList supplierLines() const = 0;
+    virtual QStringList customerLines() const = 0;
+    // The title block the documents share: the currency marker of an export document, the
+    // number (and its page-header copies), the party captions and blocks.
+    void fillTitleBlock(ReportObject &object, bool exportDoc);
     // Places the line columns: with or without prices and the discount column.
     void placeColumns(ReportTemplate &report, bool prices, bool discount, bool widenName) const;
     // The column captions (and their page-header copies) the documents share.

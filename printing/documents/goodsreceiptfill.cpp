@@ -89,13 +89,8 @@ void GoodsReceiptFill::fillDocument(ReportObject &object)
         object.text = discount > 0 ? generalFloatText(discount, m_env.numberFormat()) : QString();
     }
 
-    const QList<std::pair<const char16_t *, QString>> captions = {
-        {u"Mtitle", u"BejovoBizCaption"_s},
-        {u"Mszallitonev_caption", u"ProviderCaption"_s},
-        {u"Mvevonev_caption", u"VevoCaption"_s}};
-    for (const auto &[name, key] : captions)
-        if (is(object, {name}))
-            object.text = c.text(key);
+    if (is(object, {u"Mtitle"}))
+        object.text = c.text(u"BejovoBizCaption"_s);
     const QList<std::pair<const char16_t *, QString>> fieldCaptions = {
         {u"Mmegrszam_caption", u"EredetiSzamlaCaption"_s},
         {u"Mfizmod_caption", u"FizmodCaption"_s},
@@ -115,14 +110,7 @@ void GoodsReceiptFill::fillDocument(ReportObject &object)
         object.text = config.GetHideProductClassNumberInCert()
                           ? c.text(u"DenominationCaption"_s)
                           : c.text(u"SZJCaption"_s) + u", "_s + c.text(u"DenominationCaption"_s);
-    if (is(object, {u"MeDeviza"}))
-        object.text = exportVoucher() ? u"("_s + c.text(u"DevizaCaption"_s) + u")"_s : QString();
-    if (is(object, {u"Mszamlaszam", u"Mszamlaszam_min"}))
-        object.text = documentNumber();
-    if (is(object, {u"Mszallitoadat"}))
-        object.text = joined(BEBIZ_GetSzallitoAdat());
-    if (is(object, {u"Mvevoadat"}))
-        object.text = joined(BEBIZ_GetVevoAdat());
+    fillTitleBlock(object, exportVoucher());
     if (is(object, {u"Mmegrszam"}))
         object.text = row(u"RENDELESSZAM"_s);
     if (is(object, {u"Mfizmod"}))

@@ -18,6 +18,8 @@ public:
 
 protected:
     void fillDocument(ReportObject &object) override;
+    QStringList supplierLines() const override { return BEBIZ_GetSzallitoAdat(); }
+    QStringList customerLines() const override { return BEBIZ_GetVevoAdat(); }
 
 private:
     bool exportVoucher() const;

@@ -254,20 +254,9 @@ void QuotationFill::fillDocument(ReportObject &object)
     auto field = [&](const QString &key) { return pf ? c.stackedOneColon(key) : c.stacked(key); };
     if (is(object, {u"Mtitle", u"Mtitle1"}))
         object.text = c.inlinePair(pf ? u"ProFormaInvoiceCaption"_s : u"AjanlatCaption"_s);
-    if (is(object, {u"MeDeviza"}))
-        object.text = exportDoc() ? u"("_s + c.inlinePair(u"DevizaCaption"_s) + u")"_s : QString();
+    fillTitleBlock(object, exportDoc());
     if (is(object, {u"Meredeti"}) && pf)
         object.text = c.inlinePair(u"NotAccountingByFunctionsCaption"_s);
-    if (is(object, {u"Mszamlaszam", u"Mszamlaszam1", u"Mszamlaszam_min"}))
-        object.text = documentNumber();
-    if (is(object, {u"Mszallitonev_caption"}))
-        object.text = c.inlinePair(u"ProviderCaption"_s);
-    if (is(object, {u"Mvevonev_caption"}))
-        object.text = c.inlinePair(u"VevoCaption"_s);
-    if (is(object, {u"Mszallitoadat"}))
-        object.text = joined(AJANL_GetSzallitoAdat());
-    if (is(object, {u"Mvevoadat"}))
-        object.text = joined(AJANL_GetVevoAdat());
     if (is(object, {u"Mmegrszam_caption"}))
         object.text = field(u"MegrSzamCaption"_s);
     if (is(object, {u"Mmegrszam"}))

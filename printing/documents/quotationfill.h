@@ -26,6 +26,8 @@ public:
 
 protected:
     void fillDocument(ReportObject &object) override;
+    QStringList supplierLines() const override { return AJANL_GetSzallitoAdat(); }
+    QStringList customerLines() const override { return AJANL_GetVevoAdat(); }
 
 private:
     bool exportDoc() const;
