@@ -7,6 +7,9 @@
 #include "foundation/dataset/provider.h"
 #include "foundation/settings/tconfig.h"
 #include "printing/documents/documentprint.h"
+#include "printing/engine/ui/tprintpreviewform.h"
+
+#include <QLabel>
 
 #include <QTemporaryDir>
 
@@ -202,4 +205,38 @@ TEST_F(GoodsReceiptPrintTest, CashRoundingExportAndPdf)
     const QStringList pages = pdfPageTexts(file);
     ASSERT_EQ(pages.size(), 2);
     EXPECT_TRUE(pages[0].contains(u"BB000005/2024"_s));
+}
+
+TEST_F(GoodsReceiptPrintTest, OpensInThePreview)
+{
+    insertReceipt(10);
+    insertItem(u"BEBIZT"_s, 20, 10, 1, 100);
+    GoodsReceiptPrint receipt = print();
+    TPrintPreviewForm preview;
+    preview.InitialPreview(4, false, true,
+                           [&receipt](bool, int) { return receipt.preview(10, false, false); },
+                           false);
+    preview.ShowReport(preview.Generate(false, 0));
+    EXPECT_EQ(preview.MaxPageCount(), 1);
+    EXPECT_FALSE(preview.findChild<QLabel *>(u"PageImage"_s)->pixmap().isNull());
+    EXPECT_EQ(textOf(preview.Report().pages.at(0), u"Mtitle"_s), t(u"BejovoBizCaption"_s));
+}
+
+// A dollar document is worded in dollars whatever the language: the currency's code tells it,
+// not the symbol printed after the amount.
+TEST_F(DocumentPrintsTest, DollarWordsInEveryLanguage)
+{
+    config().SetProForma_Quotation(true);
+    insertCurrency(960, u"Dollár"_s, u"USD"_s, 350, u"$"_s, QString());
+    insertQuotation(10, {{u"VALUTAID"_s, 960}, {u"LEFTSYMBOL"_s, u"$"_s}, {u"RIGHTSYMBOL"_s, QString()},
+                         {u"EUROSZORZO"_s, 0.0029}});
+    insertItem(u"AJANLT"_s, 20, 10, 1, 12.5, {{u"AFA"_s, 0}, {u"AFAAZO"_s, 902}});
+    QuotationPrint print(*m_report);
+    config().SetLanguage(u"KVI_hungarian.lng"_s);
+    EXPECT_TRUE(textOf(print.preview(10, false, false).pages.at(0), u"Mazaz"_s)
+                    .contains(u"Dollár"_s));
+    config().SetLanguage(u"KVI_english.lng"_s);
+    const QString english = textOf(print.preview(10, false, false).pages.at(0), u"Mazaz"_s);
+    // The total in the document's whole-unit rounding: 13.
+    EXPECT_TRUE(english.contains(u"thirteen dollar"_s)) << english.toStdString();
 }
