@@ -4,7 +4,8 @@
 #include "foundation/settings/tconfig.h"
 #include "ledgoraapplication.h"
 #include "masterdataneighbours.h"
-#include "printing/cashvouchers/cashinvoucherprint.h"
+#include "printing/cashvouchers/cashvoucherprint.h"
+#include "printing/invoice/treportform.h"
 #include "tmainform.h"
 
 CashVoucherHost::CashVoucherHost(TMainForm &mainForm, LedgoraApplication &application)
@@ -45,13 +46,10 @@ bool CashVoucherHost::printCopy(int copy, int totalCopies)
 bool CashVoucherHost::printCopy(int copy, int totalCopies, bool bothOnOneSheet)
 {
     try {
-        CashInVoucherPrint print(*m_application.DataForm(),
-                                 m_mainForm.RoundData(ctChestIn).TotalData,
-                                 m_windows->ProgramNumberFormat(),
-                                 [this](const QDate &date) { return m_windows->ShortDateText(date); });
+        CashVoucherPrint print(*m_application.ReportForm(), CashVoucherPrint::Kind::CashIn);
         // The printer picked in the print question (or in the settings).
-        CashInVoucherPrint::print(print.prepare(copy, totalCopies, bothOnOneSheet),
-                                  m_mainForm.config()->GetPrinterName());
+        CashVoucherPrint::print({print.prepare(copy, totalCopies, bothOnOneSheet)},
+                                m_mainForm.config()->GetPrinterName());
         return true;
     } catch (const ReportError &) {
         return false;

@@ -2,6 +2,7 @@
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/shared/dialogservice.h"
+#include "printing/documents/envelopeprint.h"
 #include "printing/engine/printers.h"
 #include "printing/engine/reporttemplate.h"
 #include "printing/invoice/invoiceprint.h"
@@ -49,8 +50,10 @@ bool InvoicePrintingHost::PrintInvoice(int InvoiceID, int Copies)
     } catch (const PrinterNotAvailable &e) {
         notPrinted(InvoiceID, Copies,
                    text(u"PrinterNotAvailableWarning"_s, u"Printer is not available!"_s) + u'\r' +
-                       (e.printerName().isEmpty() ? u"Nincs telepített nyomtató."_s
-                                                  : e.printerName()));
+                       (e.printerName().isEmpty()
+                            ? text(u"PrinterIsNotInstalledInformation"_s,
+                                   u"No printers installed, all print function are disabled!"_s)
+                            : e.printerName()));
         return false;
     } catch (const ReportError &e) {
         notPrinted(InvoiceID, Copies, QString::fromUtf8(e.what()));
@@ -115,5 +118,21 @@ bool InvoicePrintingHost::SaveInvoicePdf(int InvoiceID, int Copies)
 
 void InvoicePrintingHost::PrintCustomerEnvelope(int CustomerID)
 {
-    Q_UNUSED(CustomerID)
+    ConfirmationRequest question;
+    question.text = text(u"EnvelopePrintConfirmation"_s, u"Print this envelope?"_s);
+    if (m_dialogs.Confirmation(question) != crYes)
+        return;
+    try {
+        EnvelopePrint(m_reports).print(CustomerID);
+    } catch (const PrinterNotAvailable &e) {
+        m_dialogs.Information(
+            text(u"PrinterNotAvailableWarning"_s, u"Printer is not available!"_s) + u'\r' +
+                (e.printerName().isEmpty()
+                     ? text(u"PrinterIsNotInstalledInformation"_s,
+                            u"No printers installed, all print function are disabled!"_s)
+                     : e.printerName()),
+            false, itWarning);
+    } catch (const ReportError &e) {
+        m_dialogs.Information(QString::fromUtf8(e.what()), false, itError);
+    }
 }

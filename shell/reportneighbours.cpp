@@ -66,6 +66,11 @@ TRoundDataStorage MainFormReportEnvironment::invoiceRounding() const
     return m_mainForm.RoundData(ctInvoice);
 }
 
+TRoundDataStorage MainFormReportEnvironment::documentRounding(TMainCertificateType kind) const
+{
+    return m_mainForm.RoundData(kind);
+}
+
 int MainFormReportEnvironment::customerTaxNumberType(int customerId) const
 {
     TWSDataForm *webshop = m_application.WSDataForm();

@@ -27,6 +27,7 @@ public:
     QString shortDate(const QDate &date) const override;
     NumberFormat numberFormat() const override { return NumberFormat(); }
     TRoundDataStorage invoiceRounding() const override;
+    TRoundDataStorage documentRounding(TMainCertificateType kind) const override;
     int customerTaxNumberType(int customerId) const override;
     int loggedInUserId() const override;
     QString loggedInUserFullName() const override;

@@ -29,6 +29,36 @@ bool PrinterIsOkByName(const QString &printerName)
     return printerUsable(printerName, QPrinterInfo::availablePrinterNames(), GetDefaultPrinter());
 }
 
+bool PrinterIsOk()
+{
+    try {
+        return PrinterIsOkByName(GetDefaultPrinter());
+    } catch (...) {
+        return false;
+    }
+}
+
+quint16 paperCode(const QPageSize &size)
+{
+    const int code = size.windowsId();
+    return code > 0 && code < 256 ? quint16(code) : quint16(256);
+}
+
+bool GetPrinterPaperArray(QList<quint16> &papers, const QString &printerName)
+{
+    const QString name = printerName.isEmpty() ? GetDefaultPrinter() : printerName;
+    if (!PrinterIsOkByName(name))
+        return false;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    if (info.isNull())
+        return false;
+    QList<quint16> codes;
+    for (const QPageSize &size : info.supportedPageSizes())
+        codes.append(paperCode(size));
+    papers = codes;
+    return true;
+}
+
 void openPrinter(QPrinter &printer, const QString &printerName)
 {
     const QString name = printerName.isEmpty() ? GetDefaultPrinter() : printerName;

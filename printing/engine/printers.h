@@ -2,6 +2,8 @@
 
 #include "printing/engine/reporttemplate.h"
 
+#include <QList>
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +34,15 @@ bool printerUsable(const QString &printerName, const QStringList &installed,
                    const QString &defaultPrinter);
 // The same for the printers installed now.
 bool PrinterIsOkByName(const QString &printerName);
+
+// Whether the system's default printer can take a print; false on any failure.
+bool PrinterIsOk();
+
+// A paper's code as printer drivers number them (9 is A4, 1 Letter); 256 for a size without one.
+quint16 paperCode(const QPageSize &size);
+// The paper codes the named printer (empty: the default) offers, in the driver's order. False,
+// and the list left as it was, when the printer cannot be asked.
+bool GetPrinterPaperArray(QList<quint16> &papers, const QString &printerName = QString());
 
 // Points the printer at the named one (empty: the default) for a print on paper. Throws
 // PrinterNotAvailable when that printer cannot take it.

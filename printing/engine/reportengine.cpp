@@ -176,7 +176,7 @@ struct ReportEngine::Impl
 
     void openPage()
     {
-        if (engine.m_terminated)
+        if (engine.m_terminated || !ReportProgressScope::pageStarts(pageNumber + 1))
             throw ReportError(u"The report %1 was stopped."_s.arg(report.name));
         result.pages.append(PreparedPage());
         ++pageNumber;
@@ -348,6 +348,27 @@ ReportEngine::ReportEngine(ReportTemplate report, ReportHandlers &handlers)
 void ReportEngine::addDataSource(const QString &name, ReportDataSource *source)
 {
     m_sources.insert(name, source);
+}
+
+namespace {
+thread_local ReportProgressScope *currentProgress = nullptr;
+} // namespace
+
+ReportProgressScope::ReportProgressScope(std::function<bool(int)> onPage)
+    : m_onPage(std::move(onPage))
+    , m_previous(currentProgress)
+{
+    currentProgress = this;
+}
+
+ReportProgressScope::~ReportProgressScope()
+{
+    currentProgress = m_previous;
+}
+
+bool ReportProgressScope::pageStarts(int page)
+{
+    return !currentProgress || !currentProgress->m_onPage || currentProgress->m_onPage(page);
 }
 
 PreparedReport ReportEngine::prepare()

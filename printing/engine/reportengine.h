@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 // The rows a master band walks: a cursor over named columns.
@@ -94,6 +95,25 @@ private:
     ReportHandlers &m_handlers;
     QHash<QString, ReportDataSource *> m_sources;
     bool m_terminated = false;
+};
+
+// While one lives, every report built on this thread tells the listener the number of each
+// page it starts; a listener that answers false stops the build there (ReportError), as the
+// preview's abort button does. Scopes nest; the innermost listens.
+class ReportProgressScope
+{
+public:
+    explicit ReportProgressScope(std::function<bool(int page)> onPage);
+    ~ReportProgressScope();
+    ReportProgressScope(const ReportProgressScope &) = delete;
+    ReportProgressScope &operator=(const ReportProgressScope &) = delete;
+
+    // Whether the build may start the page (true without a listener).
+    static bool pageStarts(int page);
+
+private:
+    std::function<bool(int)> m_onPage;
+    ReportProgressScope *m_previous;
 };
 
 // The text of an expression-enabled text with the square-bracket expressions put in;

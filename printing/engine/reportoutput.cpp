@@ -201,7 +201,13 @@ void paintPages(QPagedPaintDevice &device, const QList<PreparedReport> &reports,
                 first = false;
                 paintReportPage(painter, report, page, k);
             }
-    painter.end();
+    // A printer or file that fails on the way (a closed queue, a full disk) is a failed print.
+    if (!painter.end())
+        throw ReportError(u"The report %1 cannot be written."_s.arg(reports.first().name));
+    if (auto *printer = dynamic_cast<QPrinter *>(&device);
+        printer && printer->printerState() == QPrinter::Error)
+        throw ReportError(u"The printer %1 did not take the report %2."_s.arg(
+            printer->printerName(), reports.first().name));
 }
 
 QPageLayout pageLayoutOf(const PreparedReport &report)

@@ -23,26 +23,27 @@ InvoiceFill::InvoiceFill(TReportForm &form, bool depositTemplate, bool bilingual
     , m_env(form.environment())
     , m_deposit(depositTemplate)
     , m_bilingual(bilingualTemplate)
+    , m_conventions(form, bilingualTemplate)
 {}
 
 QString InvoiceFill::t(const QString &key) const
 {
-    return m_env.text(key);
+    return m_conventions.text(key);
 }
 
 QString InvoiceFill::t2(const QString &key) const
 {
-    return m_env.secondText(key);
+    return m_conventions.secondText(key);
 }
 
 QString InvoiceFill::inlinePair(const QString &key) const
 {
-    return m_bilingual ? t(key) + u" / "_s + t2(key) : t(key);
+    return m_conventions.inlinePair(key);
 }
 
 QString InvoiceFill::captionText(const QString &key, const QString &suffix) const
 {
-    return m_bilingual ? t(key) + u" / "_s + t2(key) + suffix : t(key) + suffix;
+    return m_conventions.caption(key, suffix);
 }
 
 TConfig &InvoiceFill::config() const
@@ -57,8 +58,7 @@ bool InvoiceFill::fromTmp() const
 
 QString InvoiceFill::money(const QString &number) const
 {
-    const DataSet &fej = m_data.Qprintszamla_fej;
-    return amountText(rowText(fej, u"LEFTSYMBOL"_s), number, rowText(fej, u"RIGHTSYMBOL"_s));
+    return ReportConventions::money(m_data.Qprintszamla_fej, number);
 }
 
 QString InvoiceFill::formatted(const TRoundData &format, double value, bool smooth) const
@@ -70,14 +70,7 @@ QString InvoiceFill::formatted(const TRoundData &format, double value, bool smoo
 
 void InvoiceFill::beginDoc(ReportTemplate &report)
 {
-    if (!m_form.fEcofontSupport)
-        return;
-    for (Band &band : report.bands)
-        for (ReportObject &object : band.objects)
-            if (object.kind == ObjectKind::Text) {
-                object.fontFamily = u"Ecofont Vera Sans"_s;
-                object.fontSize = qMax(1.0, object.fontSize - 1);
-            }
+    m_conventions.beginDoc(report);
 }
 
 std::optional<QVariant> InvoiceFill::getValue(const QString &name)
@@ -88,25 +81,12 @@ std::optional<QVariant> InvoiceFill::getValue(const QString &name)
     if (n == u"LOGOPATH") {
         if (c.GetLogoOnFirstInv() && !(m_form.SZLA_First || m_form.SZLA_Preview))
             return QVariant(QString());
-        return QVariant(GetLogoPath(c.GetLogoPath()));
+        return m_conventions.value(n);
     }
-    if (n == u"TOPMARGIN")
-        return QVariant(c.GetFelsoMargo() / 3.7796);
-    if (n == u"BOTTOMMARGIN")
-        return QVariant(c.GetAlsoMargo() / 3.7796);
-    if (n == u"BGCOLOR") {
-        if ((m_form.SZLA_First || m_form.SZLA_Preview) && !m_form.SZLA_Masolat)
-            return QVariant(c.GetPrintColor());
-        return QVariant(c.GetColorPrint() ? c.GetPrintColor() : 16777215);
-    }
-    if (n == u"PRINTBORDER")
-        return QVariant(!c.GetGrid_Disabled_On_Print());
+    if (n == u"BGCOLOR" && (m_form.SZLA_First || m_form.SZLA_Preview) && !m_form.SZLA_Masolat)
+        return QVariant(c.GetPrintColor());
     if (n == u"MOREDATAEUNDERPRODUCT")
         return QVariant(c.GetReszletezesTetelAlatt());
-    if (n == u"LINEWIDTH")
-        return QVariant(m_form.fPrintLineThickness);
-    if (n == u"LINECOLOR")
-        return QVariant(m_form.fPrintLineColor);
     if (n == u"SHOWENVFEE")
         return QVariant(rowInt(fej, u"ENVFEECOUNT"_s) >= 1 &&
                         rowInt(fej, u"ENVFEE_ENABLED"_s) == 1);
@@ -123,31 +103,13 @@ std::optional<QVariant> InvoiceFill::getValue(const QString &name)
     if (n == u"SHOWPAYEDSTAMP")
         return QVariant(rowInt(fej, u"FIZETVE"_s) == 1 && c.GetFizetveEnabled() &&
                         (rowInt(fej, u"INVOICECAST"_s) != 2 || c.GetPaySpotOnDepositInvoice()));
-    return std::nullopt;
+    return m_conventions.value(n);
 }
 
 void InvoiceFill::startReport(ReportTemplate &report)
 {
-    const bool border = getValue(u"PRINTBORDER"_s)->toBool();
-    report.pageFrame = border;
-    report.pageFrameWidth = border ? m_form.fPrintLineThickness : 0;
-    report.pageFrameColor = border ? delphiColor(m_form.fPrintLineColor) : QColor(Qt::black);
-    report.margins.setTop(getValue(u"TOPMARGIN"_s)->toDouble());
-    report.margins.setBottom(getValue(u"BOTTOMMARGIN"_s)->toDouble());
-    const QColor background = delphiColor(getValue(u"BGCOLOR"_s)->toInt());
-    for (Band &band : report.bands)
-        for (ReportObject &object : band.objects) {
-            if (object.name.startsWith(u"LiMd"_s, Qt::CaseInsensitive) ||
-                object.name.compare(u"LiHeaderDouble"_s, Qt::CaseInsensitive) == 0 ||
-                object.name.compare(u"ShpTitleBg"_s, Qt::CaseInsensitive) == 0 ||
-                object.name.compare(u"ShpSummaryBg"_s, Qt::CaseInsensitive) == 0)
-                object.visible = border;
-            if (object.kind == ObjectKind::Shape && object.name.startsWith(u"Shp"_s) &&
-                object.name.endsWith(u"Bg"_s)) {
-                object.fillColor = background;
-                object.frameColor = background;
-            }
-        }
+    m_conventions.startReport(report, getValue(u"BGCOLOR"_s)->toInt(),
+                              {u"ShpTitleBg"_s, u"ShpSummaryBg"_s});
     if (getValue(u"MOREDATAEUNDERPRODUCT"_s)->toBool()) {
         if (Band *detail = report.findBand(u"ChMd"_s))
             detail->child = u"ChildEgyebszoveg"_s;
@@ -184,10 +146,7 @@ void InvoiceFill::beforePrintBand(Band &band)
 // parts are apart, so at most one part fills a given object.
 void InvoiceFill::beforePrint(ReportObject &object)
 {
-    if (object.frame) {
-        object.frameWidth = m_form.fPrintLineThickness;
-        object.frameColor = delphiColor(m_form.fPrintLineColor);
-    }
+    m_conventions.setLineProperty(object);
     if (object.kind != ObjectKind::Text)
         return;
     fillHeaderObject(object);
@@ -199,10 +158,10 @@ void InvoiceFill::beforePrint(ReportObject &object)
 
 QString InvoiceFill::headCaption(const QString &key) const
 {
-    return m_bilingual ? t(key) + u":"_s + LineBreak + t2(key) + u":"_s : t(key) + u":"_s;
+    return m_conventions.stacked(key);
 }
 
 QString InvoiceFill::columnCaption(const QString &key) const
 {
-    return m_bilingual ? t(key) + LineBreak + t2(key) : t(key);
+    return m_conventions.twoLines(key);
 }

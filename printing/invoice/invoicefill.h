@@ -3,6 +3,7 @@
 #include "data/datamodule/invoicesums.h"
 #include "foundation/numbers/rounddata.h"
 #include "printing/engine/reportengine.h"
+#include "printing/invoice/reportconventions.h"
 
 #include <QString>
 #include <QStringList>
@@ -78,5 +79,6 @@ private:
     ReportEnvironment &m_env;
     bool m_deposit;
     bool m_bilingual;
+    ReportConventions m_conventions;
     mutable std::optional<InvoiceSums> m_sums;
 };

@@ -88,14 +88,7 @@ void InvoiceFill::fillFooterObject(ReportObject &object)
                                 QString::number(m_form.ALL_ActPeldanyszam) + u"."_s;
     }
     if (is(object, {u"Mpagecount"}))
-        object.text =
-            m_bilingual
-                ? GetOldalszam_SecondLng(object.text, t(u"OldalCaption"_s), t2(u"OldalCaption"_s))
-                : GetOldalszam(object.text, c.GetLanguage(), t(u"OldalCaption"_s));
-    if (is(object, {u"Mfooterlabel"})) {
-        object.text = m_env.programLine();
-        if (m_env.loggedInUserId() != -1 && c.GetUserFullnameToCerificate())
-            object.text += LineBreak + captionText(u"DocumentCreatedByCaption"_s, u": "_s) +
-                           m_env.loggedInUserFullName();
-    }
+        object.text = m_conventions.pageCount(object.text);
+    if (is(object, {u"Mfooterlabel"}))
+        object.text = m_conventions.footer(true);
 }

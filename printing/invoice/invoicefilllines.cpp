@@ -239,17 +239,7 @@ void InvoiceFill::fillLineObject(ReportObject &object)
     if (is(object, {u"Mmennyiseg"})) {
         // The quantity as it will print (the template's expression put in), not the
         // expression's own text: only a long number shrinks.
-        const QString shown = expandExpressions(
-            object.text,
-            [&item](const QString &name) -> std::optional<QVariant> {
-                const qsizetype dot = name.indexOf(u'.');
-                if (dot < 0)
-                    return std::nullopt;
-                QString column = name.mid(dot + 1).trimmed();
-                column.remove(u'"');
-                return rowValue(item, column);
-            },
-            object.displayFormat);
+        const QString shown = ReportConventions::shownText(object, item);
         if (const std::optional<double> size = quantityFontSize(shown.trimmed().size()))
             object.fontSize = *size;
     }
@@ -277,12 +267,8 @@ void InvoiceFill::fillLineObject(ReportObject &object)
                                                          quantity * std::fabs(feeNet + feeVat)));
         }
     }
-    if (is(object, {u"Mafa"})) {
-        object.text = m_data.GetAfaNevByAzo(rowInt(item, u"AFAAZO"_s));
-        object.fontSize = object.text.size() < 6 ? 8 : 6;
-        if (m_form.fEcofontSupport)
-            object.fontSize -= 1;
-    }
+    if (is(object, {u"Mafa"}))
+        m_conventions.setVatRate(object, m_data.GetAfaNevByAzo(rowInt(item, u"AFAAZO"_s)));
     if (is(object, {u"Mtetelnote"})) {
         object.text = SZLA_GetMegjegyzes();
         object.bold = c.GetMegjegyzes_Bold_On_Print();
@@ -292,12 +278,6 @@ void InvoiceFill::fillLineObject(ReportObject &object)
             SZLA_NeedEnvFeeData() ? SZLA_GetEnvFeeDataForItem(rowInt(item, u"ID"_s)) : QString();
     if (is(object, {u"MeDRS"}))
         object.text.clear();
-    if (is(object, {u"Mkedvezmeny"})) {
-        const double discount = rowFloat(item, u"KEDVEZMENY"_s);
-        object.text.clear();
-        if (discount != std::trunc(discount))
-            object.text = KvFormatFloat(u"#,##0.0"_s, 1, discount, m_env.numberFormat());
-        else if (discount > 0)
-            object.text = QString::number(qint64(discount));
-    }
+    if (is(object, {u"Mkedvezmeny"}))
+        object.text = m_conventions.discountText(rowFloat(item, u"KEDVEZMENY"_s));
 }

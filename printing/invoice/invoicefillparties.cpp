@@ -67,22 +67,7 @@ QStringList InvoiceFill::SZLA_GetSzallitoadat() const
     }
     if (!r(u"SZALLITOSWIFTCODE"_s).isEmpty())
         lines.append(t(u"SwiftCodeCaption"_s) + u": "_s + r(u"SZALLITOSWIFTCODE"_s));
-    for (const QString &line :
-         {c.GetSzallito_tel_fax(), c.GetSzallito_fax(), c.Getszallito_mail_web()})
-        if (!line.isEmpty())
-            lines.append(line);
-    const QString licence = r(u"VALLIGSZAM"_s);
-    if (!licence.isEmpty()) {
-        const QString kind = r(u"VALLIGSZAMAZO"_s);
-        if (kind.isEmpty())
-            lines.append(licence);
-        else if (kind == u"A")
-            lines.append(caption(u"VallIgSzamCaption"_s) + licence);
-        else if (kind == u"B")
-            lines.append(caption(u"CegjegyzekSzamCaption"_s) + licence);
-    }
-    if (c.GetNeed_Szallito_SecondaryData() && !c.GetSzallito_SecondaryData().isEmpty())
-        lines.append(plainLines(IniStringToString(c.GetSzallito_SecondaryData())));
+    m_conventions.appendIssuerLines(lines, fej, true);
     const int book = rowInt(fej, u"INVOICEBOOKID"_s);
     if (book > 0) {
         const QString more = m_data.GetInvoiceBookDataByID(book).MoreInfo;

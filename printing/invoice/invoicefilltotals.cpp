@@ -102,22 +102,10 @@ QStringList InvoiceFill::SZLA_AfaLebontasListFeltolt(int ListType, DataSet &summ
 
 QString InvoiceFill::baseCurrencyLine() const
 {
-    const DataSet &fej = m_data.Qprintszamla_fej;
-    if (rowInt(fej, u"ALAPVALUTAID"_s) == rowInt(fej, u"VALUTAID"_s) ||
-        !config().GetShowAlapvalutaSumBruttoOnPrint())
-        return {};
-    const double multiplier = rowFloat(fej, u"EUROSZORZO"_s);
-    // A missing exchange multiplier leaves the line out rather than stopping the print.
-    if (multiplier == 0 || !std::isfinite(multiplier))
-        return {};
-    const TCurrencyData &currency = m_form.SZLA_CurrencyData;
-    const TCurrencyData &base = m_form.SZLA_DefaultCurrencyData;
-    const TRoundData total = m_env.invoiceRounding().TotalData;
-    const double rate = TDataForm::RoundCurrency(currency.Code, 1 / multiplier);
-    const double gross = sums().gross;
-    return u"(1 "_s + currency.Code + u" = "_s + generalFloatText(rate, m_env.numberFormat()) +
-           u" "_s + base.Code + u" => "_s + formatted(total, gross) + u" "_s + currency.Code +
-           u" = "_s + formatted(total, gross / multiplier) + u" "_s + base.Code + u")"_s;
+    return m_conventions.baseCurrencyLine(m_data.Qprintszamla_fej, m_form.SZLA_CurrencyData,
+                                          m_form.SZLA_DefaultCurrencyData,
+                                          m_env.invoiceRounding().TotalData, sums().gross,
+                                          ReportConventions::CurrencyLabel::Code);
 }
 
 QString InvoiceFill::SZLA_GetDRSSum(bool Bilingual) const

@@ -37,6 +37,8 @@ public:
     virtual NumberFormat numberFormat() const = 0;
     // The rounding of invoices, as the data module set it from the invoice's book.
     virtual TRoundDataStorage invoiceRounding() const = 0;
+    // The rounding of a kind of document, as the data module set it from the document's book.
+    virtual TRoundDataStorage documentRounding(TMainCertificateType kind) const = 0;
     // The customer's tax-number type (0 Hungarian, 1 tax identification number, other: none).
     virtual int customerTaxNumberType(int customerId) const = 0;
 

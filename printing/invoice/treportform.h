@@ -55,6 +55,11 @@ public:
     TCurrencyData SZLA_CurrencyData;
     TCurrencyData AJANL_DefaultCurrencyData, AJANL_CurrencyData;
     TCurrencyData SZLEV_DefaultCurrencyData, SZLEV_CurrencyData;
+    // The delivery note's pass: the first copy of a print run, or a preview.
+    bool SZLEV_First = false;
+    bool SZLEV_Preview = false;
+    // The cash voucher's copy being printed (1-based).
+    int PENZTBIZ_Peldanyszam = 1;
     int ALL_OsszPeldanySzam = 1;
     int ALL_ActPeldanyszam = 1;
     int ALL_PageCounter = 1;

@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
+#include <QMenu>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,6 +92,7 @@ void TPrintPreviewForm::buildUi()
     layout->addLayout(bar);
     layout->addWidget(ui.Preview, 1);
     layout->addWidget(ui.PaPageCounter);
+    buildProgressUi();
 
     connect(ui.TbZoom, &QSlider::valueChanged, this, [this](int p) { TbZoomChange(p); });
     connect(ui.BuFirst, &QPushButton::clicked, this, [this] { showPage(0); });
@@ -119,6 +122,7 @@ void TPrintPreviewForm::InitialPreview(int InitialSource, bool Enableprint, bool
     InvoicePrintState = ipsTiltInvoicePrint;
     InvoicePrintExportState = iesTiltInvoicePrintExport;
     m_source = InitialSource;
+    m_maxPageCount = 0;
     m_generator = std::move(generator);
     m_bilingualAvailable = bilingualAvailable;
     m_portrait = Portrait;
@@ -231,7 +235,9 @@ void TPrintPreviewForm::BuRefreshLanguageClick()
     const bool bilingual = PreviewRules::useBilingualReport(
         ui.ChbSecondLanguage->isChecked(), ui.CobLanguage->currentIndex(),
         ui.CobSecondLanguage->currentIndex(), m_bilingualAvailable);
-    ShowReport(m_generator(bilingual, ui.CobLanguage->currentIndex()));
+    // The progress counts against the length of the pages shown now.
+    m_maxPageCount = int(m_report.pages.size());
+    ShowReport(Generate(bilingual, ui.CobLanguage->currentIndex()));
 }
 
 void TPrintPreviewForm::BuPrintClick()
@@ -282,9 +288,7 @@ void TPrintPreviewForm::BuExportClick()
         showInformation(caption(u"ExportNotPermittedCaption"_s, u"Exporting is not permitted!"_s));
         return;
     }
-    const QString file = chooseFile(u"PNG (*.png)"_s);
-    if (!file.isEmpty())
-        exportAround([&] { writeReportImages(m_report, file); });
+    ui.PmExport->popup(QCursor::pos());
 }
 
 void TPrintPreviewForm::exportAround(const std::function<void()> &exportPages)

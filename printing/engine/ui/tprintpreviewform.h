@@ -10,6 +10,8 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenu;
+class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QSlider;
@@ -56,6 +58,21 @@ public:
     // The texts of the window's messages by key.
     std::function<QString(const QString &key)> text;
 
+    // Builds the report with the generator while the progress panel counts its pages; the
+    // abort button stops it (ReportError) and closes the window.
+    PreparedReport Generate(bool bilingual, int languageIndex);
+    // The page count of the last finished build; 0 before the first of a document.
+    int MaxPageCount() const { return m_maxPageCount; }
+    void BuAbortClick();
+    bool AbortRequested() const { return m_abort; }
+
+    // The exports of the export menu: text and CSV as they are, the images around the
+    // ink-saving font like the PDF.
+    enum class ExportKind { Text, Csv, Png, Bmp, Jpeg, Tiff };
+    // The kinds the system can write (an image format without its writer is left out).
+    static QList<ExportKind> availableExports();
+    void ExportTo(ExportKind kind);
+
     void BuRefreshLanguageClick();
     void BuPrintClick();
     void BuPDFExportClick();
@@ -68,6 +85,10 @@ public:
 
 private:
     void buildUi();
+    void buildProgressUi();
+    void progressStart();
+    bool progressPage(int page);
+    void progressStop();
     void exportAround(const std::function<void()> &exportPages);
     void TbZoomChange(int position);
     void moveSlider(int position);
@@ -88,6 +109,11 @@ private:
         QPushButton *BuRefreshLanguage = nullptr, *BuClose1 = nullptr;
         QScrollArea *Preview = nullptr;
         QLabel *PageImage = nullptr;
+        QLabel *PaProgress = nullptr;
+        QProgressBar *PbPreview = nullptr;
+        QWidget *PaAbort = nullptr;
+        QPushButton *BuAbort = nullptr;
+        QMenu *PmExport = nullptr;
     } ui;
 
     Generator m_generator;
@@ -98,4 +124,6 @@ private:
     int m_source = 0;
     int m_page = 0;
     double m_zoomRate = 1;
+    int m_maxPageCount = 0;
+    bool m_abort = false;
 };

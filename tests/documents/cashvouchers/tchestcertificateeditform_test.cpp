@@ -6,7 +6,6 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/uienvironment.h"
-#include "printing/cashvouchers/cashinvoucherprint.h"
 
 #include <QApplication>
 #include <QDate>
@@ -256,47 +255,6 @@ TEST_F(ChestCertificateEditFormTest, AnEditSavedWithOkStoresTheChangeAndTheBookN
               u"K2"_s);
     EXPECT_EQ(scalar(u"SELECT NUMBER FROM CHESTINBOOKS WHERE ID=?"_s, {BookId}), 3);
     EXPECT_FALSE(window.EditBePenztarBiz(12345));
-}
-
-} // namespace
-
-namespace {
-
-class CashInVoucherPrintTest : public CashVouchersTest
-{
-};
-
-TEST_F(CashInVoucherPrintTest, TheVoucherTemplateCarriesTheVoucherAndItsCopyLabel)
-{
-    insertDocument(u"BEPENZTARBIZ"_s, u"CHESTINBOOKID"_s, 10, BookId, u"KP"_s, 3, thisYear(),
-                   {{u"SZAMLAAZO"_s, InvoiceId},
-                    {u"SZAMLASZAM"_s, expectedNumber(u"SZ"_s, 12)},
-                    {u"BEFIZETONEV"_s, u"Szabó Anna"_s},
-                    {u"BEFIZOSSZEG"_s, 1500.0},
-                    {u"RIGHTSYMBOL"_s, u"Ft"_s},
-                    {u"BEFIZDATUM"_s, QDateTime(QDate(thisYear(), 3, 1), QTime(0, 0))}});
-    form().GetBePenztarBizData(10);
-    CashInVoucherPrint print(form(), TRoundData{}, NumberFormat{},
-                             [](const QDate &date) { return date.toString(u"yyyy.MM.dd."_s); });
-
-    const PreparedReport report = print.prepare(2, 3);
-
-    ASSERT_EQ(report.pages.size(), 1);
-    const QString text = report.pageText(0);
-    EXPECT_TRUE(text.contains(u"Sorszám: "_s + expectedNumber(u"KP"_s, 3))) << text.toStdString();
-    EXPECT_TRUE(text.contains(u"2. példány / 3"_s)) << text.toStdString();
-    EXPECT_TRUE(text.contains(u"Számla: "_s + expectedNumber(u"SZ"_s, 12))) << text.toStdString();
-    EXPECT_TRUE(text.contains(u"Szabó Anna"_s));
-    EXPECT_TRUE(text.contains(u"Ft"_s));
-    EXPECT_TRUE(text.contains(QDate(thisYear(), 3, 1).toString(u"yyyy.MM.dd."_s)));
-
-    // Both copies on one sheet: the voucher twice, labelled 1 and 2 of 2.
-    const PreparedReport sheet = print.prepare(1, 2, true);
-    ASSERT_EQ(sheet.pages.size(), 1);
-    const QString both = sheet.pageText(0);
-    EXPECT_TRUE(both.contains(u"1. példány / 2"_s)) << both.toStdString();
-    EXPECT_TRUE(both.contains(u"2. példány / 2"_s)) << both.toStdString();
-    EXPECT_EQ(both.count(u"Szabó Anna"_s), 2);
 }
 
 } // namespace

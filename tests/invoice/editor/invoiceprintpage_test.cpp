@@ -243,3 +243,34 @@ TEST_F(InvoicePrintPageTest, TheDraftPreviewShowsTheDraftWithItsCopiesAndCannotP
 }
 
 } // namespace
+
+// The envelope the close prints for its customer: asked first; a yes on a printer that is not
+// there says so with the printer's name, and nothing is printed.
+TEST_F(InvoicePrintPageTest, TheCustomersEnvelopeIsAskedAndAMissingPrinterSaid)
+{
+    pageWithDraft();
+    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ZIP, CITY, ADDRESS) VALUES (77, 'Vevő Kft.', "
+                 "'2000', 'Szentendre', 'Kossuth')"_s);
+    m_application->MainForm()->config()->SetEnvelopePrinter(u"Boríték nyomtató"_s);
+    // The messages besides the question itself.
+    auto messages = [this] {
+        QStringList texts;
+        for (const ScriptedDialogs::Shown &s : m_dialogs.shown)
+            if (s.kind != u"Confirmation"_s)
+                texts.append(s.text);
+        return texts;
+    };
+    m_dialogs.shown.clear();
+    m_dialogs.confirmationAnswers = {crNo};
+    m_host->PrintCustomerEnvelope(77);
+    ASSERT_EQ(m_dialogs.shown.size(), 1);
+    EXPECT_EQ(m_dialogs.shown.front().text, u"Print this envelope?"_s);
+    EXPECT_TRUE(messages().isEmpty());
+
+    m_dialogs.shown.clear();
+    m_dialogs.confirmationAnswers = {crYes};
+    m_host->PrintCustomerEnvelope(77);
+    ASSERT_EQ(messages().size(), 1) << messages().join(u" | "_s).toStdString();
+    EXPECT_TRUE(messages().front().startsWith(u"Printer is not available!\rBoríték nyomtató"_s))
+        << messages().front().toStdString();
+}

@@ -58,3 +58,32 @@ TEST(Printers, OpeningAPrinterThatIsNotInstalledThrowsWithItsName)
         EXPECT_THROW(openPrinter(fallback, QString()), PrinterNotAvailable);
     }
 }
+
+TEST(Printers, DefaultPrinterCheckFollowsTheInstalledPrinters)
+{
+    EXPECT_EQ(PrinterIsOk(), !GetDefaultPrinter().isEmpty() &&
+                                 QPrinterInfo::availablePrinterNames().contains(GetDefaultPrinter()));
+}
+
+TEST(Printers, PaperCodesOfTheDriver)
+{
+    struct Row
+    {
+        QPageSize::PageSizeId size;
+        quint16 code;
+    };
+    for (const Row &row : {Row{QPageSize::A4, 9}, Row{QPageSize::Letter, 1},
+                           Row{QPageSize::A5, 11}, Row{QPageSize::EnvelopeDL, 27}})
+        EXPECT_EQ(paperCode(QPageSize(row.size)), row.code) << int(row.size);
+    // A size the drivers have no number for is a custom size.
+    EXPECT_EQ(paperCode(QPageSize(QSizeF(123, 45), QPageSize::Millimeter)), 256);
+
+    // A printer that cannot be asked leaves the list as it was.
+    QList<quint16> papers{9};
+    EXPECT_FALSE(GetPrinterPaperArray(papers, u"Nincs ilyen nyomtató"_s));
+    EXPECT_EQ(papers, QList<quint16>{9});
+    for (const QString &name : QPrinterInfo::availablePrinterNames()) {
+        QList<quint16> offered;
+        EXPECT_TRUE(GetPrinterPaperArray(offered, name)) << name.toStdString();
+    }
+}

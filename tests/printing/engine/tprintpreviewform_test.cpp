@@ -5,7 +5,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -158,4 +160,140 @@ TEST_F(PreviewWindow, ExportWithoutTheInkSavingFontRegeneratesAroundIt)
     child<QPushButton>(u"BuPDFExport"_s)->click();
     EXPECT_TRUE(ecofont.isEmpty());
     EXPECT_TRUE(generated.isEmpty());
+}
+
+namespace {
+// Rows that run a hook as the build reaches a row.
+class WatchedRows : public ReportDataSource
+{
+public:
+    WatchedRows(int count, std::function<void(int)> onRow)
+        : m_count(count)
+        , m_onRow(std::move(onRow))
+    {}
+    void first() override { m_index = 0; }
+    bool eof() const override { return m_index >= m_count; }
+    void next() override
+    {
+        ++m_index;
+        m_onRow(m_index);
+    }
+    QVariant value(const QString &) const override { return QString::number(m_index); }
+
+private:
+    int m_count;
+    qsizetype m_index = 0;
+    std::function<void(int)> m_onRow;
+};
+
+// Ten rows of 50 mm a page or so: 100 rows make about twenty pages.
+PreparedReport tallReport(ReportDataSource &rows)
+{
+    ReportTemplate report;
+    report.name = u"tall"_s;
+    Band band;
+    band.name = u"Rows"_s;
+    band.kind = BandKind::MasterData;
+    band.dataSource = u"rows"_s;
+    band.height = 50;
+    ReportObject text;
+    text.name = u"MRow"_s;
+    text.rect = QRectF(0, 0, 100, 5);
+    text.text = u"[rows.\"N\"]"_s;
+    band.objects.append(text);
+    report.bands.append(band);
+    ReportHandlers handlers;
+    ReportEngine engine(report, handlers);
+    engine.addDataSource(u"rows"_s, &rows);
+    return engine.prepare();
+}
+} // namespace
+
+// A long report shows its progress against the last page count; the abort button stops the
+// build before the next page and closes the window.
+TEST_F(PreviewWindow, ProgressCountsPagesAndAbortStopsTheBuild)
+{
+    QStringList counters;
+    int abortAtRow = -1;
+    form.InitialPreview(
+        0, true, true,
+        [&](bool, int) {
+            WatchedRows rows(100, [&](int row) {
+                if (row == 60)
+                    counters.append(child<QLabel>(u"PaPageCounter"_s)->text());
+                if (row == abortAtRow)
+                    child<QPushButton>(u"BuAbort"_s)->click();
+            });
+            return tallReport(rows);
+        },
+        false);
+    form.ShowReport(form.Generate(false, 0));
+    const int pages = int(form.Report().pages.size());
+    ASSERT_GE(pages, 10);
+    EXPECT_EQ(form.MaxPageCount(), pages);
+    // The first build of a document has no total yet.
+    EXPECT_FALSE(counters.at(0).contains(u" / "_s)) << counters.at(0).toStdString();
+    child<QPushButton>(u"BuRefreshLanguage"_s)->click();
+    EXPECT_TRUE(counters.at(1).endsWith(u" / %1"_s.arg(pages))) << counters.at(1).toStdString();
+    EXPECT_FALSE(child<QWidget>(u"PaAbort"_s)->isVisible());
+
+    abortAtRow = 30;
+    EXPECT_THROW(form.Generate(false, 0), ReportError);
+    EXPECT_TRUE(form.AbortRequested());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(child<QWidget>(u"PaAbort"_s)->isVisible());
+}
+
+// Text and CSV exports write the rows of each page as they are; image exports write one file a
+// page in the format asked for.
+TEST_F(PreviewWindow, TextCsvAndImageExports)
+{
+    PreparedReport report;
+    PreparedPage page;
+    auto add = [&page](const QString &name, double x, double y, const QString &text) {
+        ReportObject object;
+        object.name = name;
+        object.rect = QRectF(x, y, 40, 5);
+        object.text = text;
+        page.objects.append(object);
+    };
+    add(u"B"_s, 60, 10.5, u"Körte; érett"_s);
+    add(u"A"_s, 10, 10, u"Alma"_s);
+    add(u"C"_s, 10, 20, u"Szilva \"kék\""_s);
+    add(u"Empty"_s, 10, 30, QString());
+    report.pages = {page, page};
+    QStringList ecofont;
+    form.setEcofont = [&ecofont](bool on) { ecofont.append(on ? u"on"_s : u"off"_s); };
+    form.EcofontSupport = true;
+    form.InitialPreview(0, true, true, [&](bool, int) { return report; }, false);
+    form.ShowReport(report);
+
+    QString asked;
+    form.chooseFile = [&](const QString &filter) {
+        asked = filter;
+        return dir.filePath(filter.startsWith(u"CSV"_s) ? u"out.csv"_s : u"out.txt"_s);
+    };
+    form.ExportTo(TPrintPreviewForm::ExportKind::Csv);
+    QFile csv(dir.filePath(u"out.csv"_s));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QByteArray bytes = csv.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QString row = u"Alma;\"Körte; érett\"\r\n\"Szilva \"\"kék\"\"\"\r\n"_s;
+    EXPECT_EQ(QString::fromUtf8(bytes.mid(3)), row + row);
+    form.ExportTo(TPrintPreviewForm::ExportKind::Text);
+    QFile text(dir.filePath(u"out.txt"_s));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(text.readAll()),
+              u"Alma  Körte; érett\r\nSzilva \"kék\"\r\nAlma  Körte; érett\r\nSzilva \"kék\"\r\n"_s);
+    // Text exports keep the font as it is.
+    EXPECT_TRUE(ecofont.isEmpty());
+
+    ASSERT_TRUE(TPrintPreviewForm::availableExports().contains(TPrintPreviewForm::ExportKind::Bmp));
+    form.chooseFile = [&](const QString &) { return dir.filePath(u"page.bmp"_s); };
+    form.ExportTo(TPrintPreviewForm::ExportKind::Bmp);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(u"page_1.bmp"_s)));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(u"page_2.bmp"_s)));
+    EXPECT_EQ(ecofont, (QStringList{u"off"_s, u"on"_s}));
+    EXPECT_EQ(QImage(dir.filePath(u"page_1.bmp"_s)).isNull(), false);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u"; "_s).toStdString();
 }

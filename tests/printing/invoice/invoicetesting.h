@@ -36,6 +36,8 @@ public:
     void useLanguageTexts(const QStringList &items) { m_texts.setItems(items); }
     NumberFormat numberFormat() const override { return NumberFormat(); }
     TRoundDataStorage invoiceRounding() const override { return rounding; }
+    // Every kind of document rounds as the invoice in tests.
+    TRoundDataStorage documentRounding(TMainCertificateType) const override { return rounding; }
     int customerTaxNumberType(int) const override { return customerTaxType; }
     int loggedInUserId() const override { return userId; }
     QString loggedInUserFullName() const override { return QStringLiteral("Kiss Anna"); }
