@@ -34,8 +34,12 @@ TBaseFrame *makeProductsPage(PageWiring &wiring)
         return placeholderPage(u"ProductsFrame"_s);
     MainFormProductHost &host =
         wiring.keep(std::make_unique<MainFormProductHost>(wiring.mainForm(), app));
-    return new TProductListFrame(*data, *ws, app.Dialogs(), host,
-                                 [&host] { return host.settings(); });
+    TMainForm &main = wiring.mainForm();
+    auto *page = new TProductListFrame(*data, *ws, app.Dialogs(), host,
+                                       [&host] { return host.settings(); });
+    page->setLinks({[&main] { return main.config(); },
+                    [&main](int position) { main.OpenSettingsPosition(position); }});
+    return page;
 }
 
 TBaseFrame *makeCustomersPage(PageWiring &wiring)

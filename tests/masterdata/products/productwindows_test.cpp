@@ -13,6 +13,7 @@
 #include "masterdata/products/ui/tproductlistframe.h"
 #include "foundation/numbers/numberformat.h"
 #include "foundation/numbers/rounding.h"
+#include "foundation/ui/tkvdbgridxe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -365,21 +366,18 @@ TEST_F(ProductWindowsTest, ProductsPageListsAndOpensTheEditor)
         return settings;
     });
     page.show();
-    QTableWidget *list = page.ui.GrProducts;
-    int row = -1;
-    for (int r = 0; r < list->rowCount(); ++r) {
-        if (list->item(r, 0)->data(Qt::UserRole).toInt() == id)
-            row = r;
-    }
-    ASSERT_GE(row, 0);
-    EXPECT_EQ(list->item(row, 0)->text(), u"Kalapács"_s);
+    TKvDBGridXE *list = page.ui.DbgProductList;
+    DataSet &rows = *list->dataSet();
+    ASSERT_TRUE(rows.locate(u"ID"_s, id));
+    EXPECT_EQ(rows.fieldByName(u"NAME"_s).asString(), u"Kalapács"_s);
     // The name is the widest column, the unit a narrow one.
     page.resize(900, 400);
     QCoreApplication::processEvents();
-    EXPECT_GT(list->columnWidth(0), list->columnWidth(3));
-    EXPECT_GT(list->columnWidth(0), 300);
-    EXPECT_LT(list->columnWidth(3), 120);
-    list->selectRow(row);
+    const int name = 4, unit = 8;
+    EXPECT_GT(list->columnWidth(name), list->columnWidth(unit));
+    EXPECT_GT(list->columnWidth(name), 300);
+    EXPECT_LT(list->columnWidth(unit), 120);
+    list->setCurrentRowSelected(true);
     EXPECT_EQ(page.currentProductId(), id);
     EXPECT_EQ(page.selectedProductIds(), QList<int>{id});
     // Modify opens the one editor on the product; its Cancel closes it.
