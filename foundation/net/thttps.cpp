@@ -1,5 +1,7 @@
 #include "foundation/net/thttps.h"
 
+#include "foundation/net/curltls.h"
+
 #include "foundation/text/codepage.h"
 
 #include <QCoreApplication>
@@ -7,18 +9,14 @@
 #include <QFile>
 #include <QIODevice>
 #include <QLoggingCategory>
-#include <QSettings>
 #include <QUrl>
 
 #include <algorithm>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 
 #include <curl/curl.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
 
 using namespace Qt::StringLiterals;
 
@@ -30,30 +28,6 @@ Q_LOGGING_CATEGORY(lcHttps, "ledgora.https")
 constexpr int MaxProxyAuthRetries = 3;
 constexpr long MaxRedirects = 15;
 
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-QString configuredCaFile()
-{
-    if (!QCoreApplication::instance())
-        return {};
-    const QSettings settings(
-        QDir(QCoreApplication::applicationDirPath()).filePath(u"Ledgora.ini"_s),
-        QSettings::IniFormat);
-    return settings.value(u"Network/CAFile"_s).toString();
-}
-
-struct CurlDeleter
-{
-    void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
-};
-struct SlistDeleter
-{
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
-};
 
 // What the library's callbacks need during one transfer. An exception from a caller's handler
 // must not cross the library's C frames: it is kept here, the transfer is ended, and it is
@@ -175,20 +149,6 @@ int onTransferInfo(void *userData, curl_off_t, curl_off_t, curl_off_t uploadTota
     return 0;
 }
 
-// Builds the trust store: the system's CAs where the system has any (OpenSSL's default places,
-// which SSL_CERT_FILE and SSL_CERT_DIR override), and the configured CA file. A system without
-// a CA store then still reaches the servers the CA file vouches for, and refuses the others.
-CURLcode onSslContext(CURL *, void *sslContext, void *userData)
-{
-    auto *context = static_cast<TransferContext *>(userData);
-    X509_STORE *store = SSL_CTX_get_cert_store(static_cast<SSL_CTX *>(sslContext));
-    if (!store || X509_STORE_set_default_paths(store) != 1)
-        return CURLE_SSL_CACERT_BADFILE;
-    if (!context->caFile.isEmpty() && X509_STORE_load_file(store, context->caFile.constData()) != 1)
-        return CURLE_SSL_CACERT_BADFILE;
-    return CURLE_OK;
-}
-
 // The charset named by a Content-Type value, empty when it names none.
 QByteArray charsetOf(const char *contentType)
 {
@@ -240,9 +200,9 @@ struct THTTPS::Reply
 
 THTTPS::THTTPS()
     : m_userAgent(u"Korvana HTTPS"_s)
-    , m_caFile(configuredCaFile())
+    , m_caFile(CurlTls::configuredCaFile())
 {
-    initCurlOnce();
+    CurlTls::initOnce();
 }
 
 THTTPS::~THTTPS() = default;
@@ -381,18 +341,7 @@ THTTPS::Reply THTTPS::performOnce(const QString &url, const QByteArray *postBody
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
 
-    curl_easy_setopt(handle, CURLOPT_SSLVERSION,
-                     long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_3));
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    // The library's own CA bundle path fails every request on a system without that file; the
-    // store is built in onSslContext instead.
-    curl_easy_setopt(handle, CURLOPT_CAINFO, nullptr);
-    curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
-    curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, onSslContext);
-    curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, &context);
-    // The store is built per transfer, so it must not be shared through the library's cache.
-    curl_easy_setopt(handle, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    CurlTls::verifyPeers(handle, &context.caFile);
 
     // Only the proxy set here is used, never one from the environment.
     const QByteArray proxy = m_proxyServer.trimmed().toUtf8();
