@@ -11,6 +11,9 @@
 #include "masterdata/products/ui/tproductlistframe.h"
 #include "masterdata/products/ui/tproductpricebatchmodifyform.h"
 #include "shell/tmainform.h"
+#include "shell/maintenance/tmaintenanceframe.h"
+#include "shell/settings/settingstree.h"
+#include "masterdata/products/ui/tproductsettingsframe.h"
 #include "webshop/wsdataform.h"
 
 #include <QApplication>
@@ -184,4 +187,22 @@ TEST_F(ProductsPageTest, OutsideActionsWaitDisabledWithTheirReason)
     ASSERT_FALSE(m_dialogs.shown.isEmpty());
     EXPECT_EQ(m_dialogs.shown.last().kind, u"KVShowMessage"_s);
     EXPECT_TRUE(m_dialogs.shown.last().text.contains(u": 3"_s)) << m_dialogs.shown.last().text.toStdString();
+}
+
+TEST_F(ProductsPageTest, TheProductSettingsAndTheCodePagesAreInTheirTrees)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &main = *app.MainForm();
+    main.OpenSettingsPosition(SettingsTree::ProductsPosition);
+    auto *settings = main.findChild<TProductSettingsFrame *>(u"ProductSettingsFrame"_s);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+
+    // The data-erasing code page joins the master-data tree when the codes are switched on.
+    main.config()->SetDataErasingCodeEnabled(true);
+    main.PageOf(u"MTsMaintenance"_s);
+    TMaintenanceFrame *host = main.MaintenanceHost();
+    ASSERT_NE(host, nullptr);
+    host->ReloadSettings();
+    EXPECT_NE(host->Page(u"DataErasingCode"_s), nullptr);
 }

@@ -11,6 +11,8 @@
 #include "masterdata/products/ui/timageviewform.h"
 #include "masterdata/products/ui/tproducteditform.h"
 #include "masterdata/products/ui/tproductlistframe.h"
+#include "masterdata/products/ui/tproductsettingsframe.h"
+#include "foundation/settings/tconfig.h"
 #include "foundation/numbers/numberformat.h"
 #include "foundation/numbers/rounding.h"
 #include "foundation/ui/tkvdbgridxe.h"
@@ -387,4 +389,40 @@ TEST_F(ProductWindowsTest, ProductsPageListsAndOpensTheEditor)
         QTest::mouseClick(page.ProductEditForm().ui.BuCancel, Qt::LeftButton);
     });
     EXPECT_EQ(page.ModifyProduct(), int(mrCancel));
+}
+
+TEST_F(ProductWindowsTest, ProductSettingsKeepOnePriceAndSealTheFtpPassword)
+{
+    TConfig &settings = *m_shell.config();
+    ProductSettingsServices services{ws(), m_dialogs, [&settings]() -> TConfig & {
+                                         return settings;
+                                     }};
+    QStringList balloons;
+    services.showBalloon = [&](const QString &, const QString &text, QWidget *, int) {
+        balloons.append(text);
+    };
+    TProductSettingsFrame page(services);
+    page.show();
+    // Unticking the last price box ticks it again with a balloon; the others are stored.
+    page.ui.ChbBruttoPriceColumn->click();
+    EXPECT_EQ(settings.GetPriceListColumns(), u"110111"_s);
+    page.ui.ChbPriceColumn->click();
+    EXPECT_TRUE(page.ui.ChbPriceColumn->isChecked());
+    EXPECT_EQ(balloons.size(), 1);
+    EXPECT_EQ(settings.GetPriceListColumns(), u"110111"_s);
+    page.ui.ChbArticleNrColumn->click();
+    EXPECT_EQ(settings.GetPriceListColumns(), u"110110"_s);
+
+    // The password is typed hidden and stored sealed; the export button follows the switch.
+    EXPECT_EQ(page.ui.EdFTPPassword->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(page.ui.EdFTPPassword, u"titok"_s);
+    EXPECT_EQ(settings.GetAPE_FTP_Password(), u"titok"_s);
+    const QString stored =
+        value(u"SELECT KEYVALUE FROM CONFIGKEY WHERE KEYNAME='APE_FTP_Password'"_s).toString();
+    EXPECT_FALSE(stored.contains(u"titok"_s));
+    EXPECT_FALSE(page.ui.BuApeNow->isEnabled());
+    page.ui.ChbApeEnabled->click();
+    EXPECT_TRUE(settings.GetAPE_Enabled());
+    EXPECT_TRUE(page.ui.BuApeNow->isEnabled());
+    EXPECT_TRUE(page.ApeTimer().isActive());
 }
