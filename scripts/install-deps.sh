@@ -28,6 +28,9 @@ PACKAGES=(
     googletest libgmock-dev libgtest-dev libbenchmark-dev
     xauth xvfb
     clang libclang-rt-14-dev
+    # The FTP server (with TLS) the product export's tests start on 127.0.0.1.
+    python3-pyftpdlib
+    python3-openssl
 )
 
 missing=()

@@ -32,6 +32,33 @@ bool MainFormWebshopNeighbours::WebShopEnabled() const
     return m_application.WebshopEnabled;
 }
 
+namespace {
+
+const TProductListFrame *productsPage(const TMainForm &mainForm)
+{
+    return qobject_cast<const TProductListFrame *>(mainForm.ProductsFrame);
+}
+
+} // namespace
+
+bool MainFormWebshopNeighbours::ProductCategoryFilterOn() const
+{
+    const TProductListFrame *products = productsPage(m_mainForm);
+    return products && products->categoryFilterOn();
+}
+
+bool MainFormWebshopNeighbours::ProductRowSelected(const DataSet &list) const
+{
+    const TProductListFrame *products = productsPage(m_mainForm);
+    return products && products->isProductRowSelected(list);
+}
+
+bool MainFormWebshopNeighbours::AnyProductRowSelected() const
+{
+    const TProductListFrame *products = productsPage(m_mainForm);
+    return products && products->anyProductRowSelected();
+}
+
 TRoundDataStorage MainFormWebshopNeighbours::BaseRoundData() const
 {
     return m_mainForm.BaseRoundData();

@@ -17,6 +17,9 @@ public:
     TPageType ActualPage() const override;
     bool NeedCikkBeir() const override;
     bool WebShopEnabled() const override;
+    bool ProductCategoryFilterOn() const override;
+    bool ProductRowSelected(const DataSet &list) const override;
+    bool AnyProductRowSelected() const override;
     TRoundDataStorage BaseRoundData() const override;
     QString ConcateAddress(const QString &StreetName, const QString &StreetType,
                            const QString &HouseNumber, const QString &LotNumber,

@@ -10,6 +10,10 @@
 // one) or of the CA file of the program's settings.
 namespace CurlTls {
 
+struct CurlDeleter
+{
+    void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
+};
 struct SlistDeleter
 {
     void operator()(curl_slist *list) const { curl_slist_free_all(list); }

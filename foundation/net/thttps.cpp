@@ -1,6 +1,8 @@
 #include "foundation/net/thttps.h"
 #include "foundation/net/curltls.h"
 
+#include "foundation/net/curltls.h"
+
 #include "foundation/text/codepage.h"
 
 #include <QCoreApplication>
@@ -8,18 +10,14 @@
 #include <QFile>
 #include <QIODevice>
 #include <QLoggingCategory>
-#include <QSettings>
 #include <QUrl>
 
 #include <algorithm>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 
 #include <curl/curl.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
 
 using namespace Qt::StringLiterals;
 
@@ -31,10 +29,6 @@ Q_LOGGING_CATEGORY(lcHttps, "ledgora.https")
 constexpr int MaxProxyAuthRetries = 3;
 constexpr long MaxRedirects = 15;
 
-struct CurlDeleter
-{
-    void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
-};
 
 // What the library's callbacks need during one transfer. An exception from a caller's handler
 // must not cross the library's C frames: it is kept here, the transfer is ended, and it is
@@ -304,7 +298,7 @@ THTTPS::Reply THTTPS::performOnce(const QString &url, const QByteArray *postBody
                                   const QList<QByteArray> &extraHeaders)
 {
     Reply reply;
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    std::unique_ptr<CURL, CurlTls::CurlDeleter> curl(curl_easy_init());
     if (!curl)
         return reply;
     CURL *handle = curl.get();

@@ -1,4 +1,5 @@
 #include "invoicedraftlifecycle.h"
+#include "dataerasinglines.h"
 
 #include "invoicecustomer.h"
 #include "invoiceeditorenvironment.h"
@@ -7,6 +8,7 @@
 #include "invoicetotals.h"
 #include "paymoderules.h"
 
+#include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
@@ -274,6 +276,9 @@ bool InvoiceDraftLifecycle::cancelInvoice()
 void InvoiceDraftLifecycle::getCancelSzamla()
 {
     TDataForm &data = m_env.data;
+    // The codes of its lines go back to the free ones.
+    if (const int draftId = rowInt(data.SzlakifT_TMP, u"ID"_s); draftId != 0)
+        DataErasingLines::release(data, draftId);
     data.SzlakitT_TMP_EnvFee.close();
     data.SzlakitT_TMP.close();
     data.SzlakifT_TMP.close();

@@ -1,12 +1,15 @@
 #include "shell/maintenance/maintenancepages.h"
 
 #include "masterdata/codetables/ui/tcurrencyserviceframe.h"
+#include "masterdata/codetables/ui/tdataerasingcodeforms.h"
 #include "masterdata/codetables/ui/tenvironmentalfeeforms.h"
 #include "masterdata/codetables/ui/ttaxserviceframe.h"
 #include "masterdata/codetables/ui/tunitpaymodepages.h"
 #include "invoice/editor/ui/tsablonforms.h"
 
 #include "data/users/accessrights.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/shellservices.h"
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +46,12 @@ QList<MaintenancePage> maintenancePages(CodeTableServices &services,
         {u"EnvironmentalFee"_s, {}, u"EnvFeeShortCaption"_s,
          [s](QWidget *parent) { return new TEnvironmentalFeeServiceFrame(*s, parent); },
          std::move(envFeeEnabled)},
+        {u"DataErasingCode"_s, {}, u"DataErasingCodeCaption"_s,
+         [s](QWidget *parent) { return new TDataErasingCodeServiceFrame(*s, parent); },
+         [s] {
+             TConfig *config = s->shell.config();
+             return config && config->GetDataErasingCodeEnabled();
+         }},
     };
     if (others.category)
         pages.insert(4, {u"Category"_s, {}, u"CategoryCaption"_s, others.category, {},

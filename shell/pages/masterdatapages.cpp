@@ -13,6 +13,10 @@
 #include "masterdata/customers/ui/tcustomerserviceframe.h"
 #include "masterdata/products/ui/tcategoryserviceframe.h"
 #include "masterdata/products/ui/tproductlistframe.h"
+#include "masterdata/products/ui/tproductsettingsframe.h"
+#include "shell/settings/ui/settingspage.h"
+#include "shell/settings/ui/settingspageservices.h"
+#include "shell/settings/ui/tsettingsframe.h"
 
 #include "data/archive/databasearchive.h"
 #include "data/datamodule/tdataform.h"
@@ -34,8 +38,12 @@ TBaseFrame *makeProductsPage(PageWiring &wiring)
         return placeholderPage(u"ProductsFrame"_s);
     MainFormProductHost &host =
         wiring.keep(std::make_unique<MainFormProductHost>(wiring.mainForm(), app));
-    return new TProductListFrame(*data, *ws, app.Dialogs(), host,
-                                 [&host] { return host.settings(); });
+    TMainForm &main = wiring.mainForm();
+    auto *page = new TProductListFrame(*data, *ws, app.Dialogs(), host,
+                                       [&host] { return host.settings(); });
+    page->setLinks({[&main] { return main.config(); },
+                    [&main](int position) { main.OpenSettingsPosition(position); }});
+    return page;
 }
 
 TBaseFrame *makeCustomersPage(PageWiring &wiring)
@@ -119,6 +127,28 @@ TBaseFrame *makeMaintenancePage(PageWiring &wiring)
     return host;
 }
 
+// The product settings page of the settings tree, with the automatic product export.
+void wireMasterData(PageWiring &wiring)
+{
+    TMainForm &main = wiring.mainForm();
+    LedgoraApplication &app = wiring.application();
+    wiring.addSettingsPage(
+        u"Products"_s,
+        [&main, &app](const SettingsPageServices &host, QWidget *parent) -> TBaseSettingsFrame * {
+            TWSDataForm *ws = app.WSDataForm();
+            if (!ws)
+                return new TPlaceholderSettingsFrame(host, u"Products"_s, parent);
+            ProductSettingsServices services{*ws, host.dialogs,
+                                             [&host]() -> TConfig & { return host.config(); }};
+            services.accessAllowed = [&app] {
+                return AllowedFunctionThisUser(AccessRight::ProductSettings, app.LoginedUser);
+            };
+            services.mainFormActive = [&main] { return main.fActivated; };
+            services.showBalloon = host.showBalloon;
+            return new TProductSettingsFrame(std::move(services), parent);
+        });
+}
+
 // TODO: the products and customer pages apply the user's rights and show or hide their webshop
 // parts here once they do.
 void applyMasterDataRights(TMainForm &main)
@@ -155,6 +185,7 @@ WorkArea masterDataArea()
                       .sheet = &TMainForm::MTsMaintenance,
                       .frame = &TMainForm::MaintenanceFrame,
                       .make = makeMaintenancePage}},
+            .wire = wireMasterData,
             .applyUserRights = applyMasterDataRights,
             .switchWebshop = switchMasterDataWebshop};
 }

@@ -122,6 +122,8 @@ class TInvoiceFrame : public TBaseFrame, public InvoicePageView
 {
     Q_OBJECT
 public:
+    // How the data-erasing code menu is answered; unset, it opens at the mouse (tests set it).
+    std::function<QAction *(QMenu &menu)> dataErasingMenuChoice;
     explicit TInvoiceFrame(InvoiceFrameServices services, QWidget *parent = nullptr);
     ~TInvoiceFrame() override;
 
@@ -279,6 +281,8 @@ private:
     void runVatPicker();
     void runUnitPicker();
     void editLineProduct();
+    // The current line's data-erasing code menu at the mouse: attach, or show and remove.
+    void dataErasingCodeMenu();
     void showFeeState();
     void EnvFeePresenceClick(bool ticked);
     void InputPanelFocusLeft(QWidget *now);

@@ -5,6 +5,8 @@
 
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/editor/ui/pageeventfilter.h"
+#include "invoice/editor/dataerasinglines.h"
+#include "printing/engine/printformatters.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
@@ -496,8 +498,55 @@ void TInvoiceFrame::InvoiceItemCellButtonClick()
         break;
     }
     case InvoiceGrid::CellButton::DataErasingMenu:
+        dataErasingCodeMenu();
+        break;
     case InvoiceGrid::CellButton::None:
         break;
+    }
+}
+
+void TInvoiceFrame::dataErasingCodeMenu()
+{
+    TDataForm &data = m_services.data;
+    DataSet &lines = data.SzlakitT_TMP;
+    if (!lines.isActive() || lines.isEmpty())
+        return;
+    const int codeId = int(lines.fieldByName(u"DATAERASINGCODEID"_s).asInteger());
+    QString code = codeId > 0 ? data.GetDataErasingCodeByID(codeId) : QString();
+    if (!code.isEmpty() && m_services.config().GetDataErasingCodeUseMask())
+        code = FormatDataErasingCode(code);
+    QMenu menu(this);
+    menu.setObjectName(u"PmDataErasingCode"_s);
+    menu.addAction(Provider()->GetValue(u"DataErasingCodeMenuTitle"_s))->setEnabled(false);
+    QAction *attach = menu.addAction(code.isEmpty()
+                                         ? Provider()->GetValue(u"DataErasingCodeAttachCaption"_s)
+                                         : code);
+    attach->setObjectName(u"MiDEC_Code"_s);
+    attach->setCheckable(true);
+    attach->setChecked(!code.isEmpty());
+    QAction *remove = nullptr;
+    if (!code.isEmpty()) {
+        menu.addSeparator();
+        remove = menu.addAction(Provider()->GetValue(u"DataErasingCodeRemoveCaption"_s));
+        remove->setObjectName(u"MiDEC_Remove"_s);
+    }
+    QAction *chosen = dataErasingMenuChoice ? dataErasingMenuChoice(menu)
+                                            : menu.exec(QCursor::pos());
+    if (chosen == attach && code.isEmpty()) {
+        const int id = DataErasingLines::attach(data, lines);
+        if (id <= 0) {
+            balloon(u"DbgInvoiceItem"_s, Provider()->GetValue(u"DataErasingCodeNoneFreeTitle"_s),
+                    Provider()->GetValue(u"DataErasingCodeNoneFreeText"_s), itWarning);
+            return;
+        }
+        QString attached = data.GetDataErasingCodeByID(id);
+        if (m_services.config().GetDataErasingCodeUseMask())
+            attached = FormatDataErasingCode(attached);
+        balloon(u"DbgInvoiceItem"_s, Provider()->GetValue(u"DataErasingCodeAttachedTitle"_s),
+                attached, itInformation);
+    } else if (chosen && chosen == remove && DataErasingLines::remove(data, lines)) {
+        balloon(u"DbgInvoiceItem"_s, Provider()->GetValue(u"DataErasingCodeRemovedTitle"_s),
+                Provider()->GetValue(u"DataErasingCodeRemovedText"_s), itInformation);
     }
 }
 

@@ -10,3 +10,9 @@ inline QString productText(const QString &key, const QString &fallback)
     const QString text = mainText(key);
     return text.isEmpty() ? fallback : text;
 }
+
+// A text of the interface language that only the language files hold; the key when none does.
+inline QString productText(const QString &key)
+{
+    return productText(key, key);
+}

@@ -1,19 +1,43 @@
 #pragma once
 
 #include "foundation/ui/tbaseframe.h"
+#include "masterdata/products/productlistactions.h"
 #include "masterdata/products/ui/tproducteditform.h"
+
+#include <QTimer>
 
 #include <functional>
 #include <memory>
 
+class DataSet;
 class DialogService;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
 class QPushButton;
-class QTableWidget;
+class TConfig;
 class TDataForm;
+class TKvDBGridXE;
 class TWSDataForm;
+struct TKvGridDrawCell;
 
-// The products page: the list of products with the New and Modify commands, which open the
-// product editor. It owns the program's one product editor.
+// What the products page needs of the main window beyond the editor's host.
+struct ProductListLinks
+{
+    // The logged-in user's settings; null before a login.
+    std::function<TConfig *()> config;
+    // Opens the settings page at a position of its tree.
+    std::function<void(int position)> openSettingsPosition;
+};
+
+// The products page: the product list of the webshop data module with its search, order and
+// filters, and the product actions — new, modify, delete (deactivating a product a document
+// names), barcodes, the sold quantity of a period, the batch price change and category
+// assignment. It owns the program's one product editor.
 class TProductListFrame : public TBaseFrame
 {
     Q_OBJECT
@@ -23,29 +47,99 @@ public:
                       QWidget *parent = nullptr);
     ~TProductListFrame() override;
 
+    void setLinks(ProductListLinks links);
     ProductEditSession &editSession() { return *m_session; }
     TProductEditForm &ProductEditForm() { return *m_editor; }
+    ProductListActions &actions() { return m_actions; }
 
+    // Rereads the list from the database by the filters, keeping the current product.
     void RefreshList();
     int currentProductId() const;
     // The commands: the editor's modal result.
     int NewProduct();
+    int NewProductBySelected();
     int ModifyProduct();
+    // Deletes the selected products (after one question), or the current one.
+    void DeleteProducts();
     // Puts the selected products into one category (TCategoryGroupAssignForm).
     int AssignCategory();
+    // The batch price change window on the selected products.
+    int BatchPriceChange();
+    void GenerateBarcodeForCurrent();
+    void GenerateBarcodesForSelected();
+    void GenerateBarcodesForAll();
+    void DeleteBarcodeOfCurrent();
+    void DeleteBarcodesOfSelected();
+    // The quantity of the current product sold in the period of the two date boxes.
+    void ShowSoldQuantity();
+    // '+' selects every row, '*' inverts the selection, '-' clears it.
+    void SetAllSelectedCikk(QChar kind);
     QList<int> selectedProductIds() const;
+    bool isProductRowSelected(const DataSet &list) const;
+    bool anyProductRowSelected() const;
+    bool categoryFilterOn() const;
+
+    // Shows the gross or the net price column.
+    void ChangePriceColumn(bool showBruttoPrice);
+    // Shows the deposit-type column and filter.
+    void SetDRSGUI(bool enableDrs);
+    void WebshopGUIHandler(bool enableWebshop);
+    // Runs the search of the box at once, as its timer does.
+    void runSearch();
 
     struct
     {
-        QTableWidget *GrProducts = nullptr;
-        QPushButton *BuNewProduct = nullptr;
-        QPushButton *BuModifyProduct = nullptr;
+        TKvDBGridXE *DbgProductList = nullptr;
+        QLineEdit *EdSearch_ProductList = nullptr;
+        QComboBox *CobOrder_ProductList = nullptr;
+        QPushButton *BuOtherFunctions = nullptr;
+        QCheckBox *ChbActiveFilter = nullptr;
+        QComboBox *CobDiscountFilter = nullptr;
+        QComboBox *CobProductTypeFilter = nullptr;
+        QLabel *LaSubtypeFilter = nullptr;
+        QComboBox *CobSubtypeFilter = nullptr;
+        QComboBox *CobWebshopFilter = nullptr;
+        QPushButton *BuProductListRefresh = nullptr;
+        QPushButton *BuNew = nullptr;
+        QPushButton *BuEdit = nullptr;
+        QPushButton *BuDelete = nullptr;
+        QPushButton *BuNewBySelected = nullptr;
         QPushButton *BuGroupAssign = nullptr;
+        QPushButton *BuWebshopPopup = nullptr;
+        QPushButton *BuUpload = nullptr;
+        QDateEdit *DeSoldFrom = nullptr;
+        QDateEdit *DeSoldTo = nullptr;
+        QPushButton *BuSoldQuantity = nullptr;
+        QMenu *PmProduct = nullptr;
+        QMenu *MiWebshop = nullptr;
+        QMenu *MiCashRegister = nullptr;
     } ui;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void buildUi();
+    void buildMenu();
+    void loadFilters();
+    void filterChanged(const std::function<void(TConfig &)> &store);
+    void orderChanged(int item);
+    void afterEditor(int result);
+    void afterBatch();
+    void paintCell(const TKvGridDrawCell &cell) const;
+    TConfig *config() const;
+    DataSet &list() const;
+    QString text(const QString &key, const QString &fallback = {}) const;
+
     TDataForm &m_data;
     TWSDataForm &m_ws;
+    DialogService &m_dialogs;
+    ProductEditorHost &m_host;
+    ProductListLinks m_links;
     std::unique_ptr<ProductEditSession> m_session;
     std::unique_ptr<TProductEditForm> m_editor;
+    ProductListActions m_actions;
+    QTimer m_searchTimer;
+    bool m_loading = false;
 };

@@ -4,6 +4,7 @@
 #include "masterdata/codetables/ui/tcodeselectform.h"
 #include "masterdata/codetables/ui/tcurrencyforms.h"
 #include "masterdata/codetables/ui/tcurrencyserviceframe.h"
+#include "masterdata/codetables/ui/tdataerasingcodeforms.h"
 #include "masterdata/codetables/ui/tenvironmentalfeeforms.h"
 #include "masterdata/codetables/ui/ttaxserviceframe.h"
 #include "masterdata/codetables/ui/tunitpaymodepages.h"
@@ -16,6 +17,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -356,4 +359,46 @@ TEST_F(CodeTablePagesTest, WithTheWebshopOnlyAWebshopCurrencyMayBecomeTheDefault
                });
     EXPECT_EQ(scalarInt(u"SELECT ISDEFAULT FROM CURRENCY WHERE ID=%1"_s.arg(eur)), 0);
     EXPECT_EQ(data().CurrencyT.state(), DataSetState::Browse);
+}
+
+TEST_F(CodeTablePagesTest, DataErasingCodePageImportsAndRefusesADuplicateCode)
+{
+    m_shell.config()->SetDataErasingCodeUseMask(true);
+    TDataErasingCodeServiceFrame page(services());
+    page.show();
+    QTemporaryDir folder;
+    const QString file = folder.filePath(u"codes.csv"_s);
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("Adattorlo kod\nabcd-efgh-ijkl-mn01\nABCDEFGHIJKLMN02\nABCDEFGHIJKLMN02\nshort\n");
+    out.close();
+    page.chooseImportFile = [file] { return file; };
+    page.BuImport->click();
+    EXPECT_EQ(scalarInt(u"SELECT COUNT(*) FROM DATAERASINGCODE"_s), 2);
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(m_dialogs.shown.last().type, int(itWarning));
+    EXPECT_EQ(page.Grid()->model()->rowCount(), 2);
+
+    // A new code that another row holds is refused at its box, and the window stays open.
+    whileModal([&] { click(&page, u"BuNew"_s); },
+               [&](QDialog *editor) {
+                   auto *code = child<QLineEdit>(editor, u"DbeCode"_s);
+                   code->setText(u"ABCD-EFGH-IJKL-MN01"_s);
+                   click(editor, u"BuOk"_s);
+                   EXPECT_TRUE(editor->isVisible());
+                   code->setText(u"ABCD-EFGH-IJKL-MN03"_s);
+                   click(editor, u"BuOk"_s);
+               });
+    EXPECT_EQ(scalarInt(u"SELECT COUNT(*) FROM DATAERASINGCODE WHERE CODE='ABCDEFGHIJKLMN03'"_s),
+              1);
+
+    // An issued code is not opened for a change; unticking the box hides it.
+    database().execute(
+        u"UPDATE DATAERASINGCODE SET ATTACHED=1 WHERE CODE='ABCDEFGHIJKLMN01'"_s);
+    page.dataSet().refresh();
+    ASSERT_TRUE(page.dataSet().locate(u"CODE"_s, u"ABCDEFGHIJKLMN01"_s));
+    page.BuModifyClick();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    page.ChbAttachedFilter->setChecked(false);
+    EXPECT_EQ(page.Grid()->model()->rowCount(), 2);
 }

@@ -11,8 +11,11 @@
 #include "masterdata/products/ui/timageviewform.h"
 #include "masterdata/products/ui/tproducteditform.h"
 #include "masterdata/products/ui/tproductlistframe.h"
+#include "masterdata/products/ui/tproductsettingsframe.h"
+#include "foundation/settings/tconfig.h"
 #include "foundation/numbers/numberformat.h"
 #include "foundation/numbers/rounding.h"
+#include "foundation/ui/tkvdbgridxe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -365,21 +368,18 @@ TEST_F(ProductWindowsTest, ProductsPageListsAndOpensTheEditor)
         return settings;
     });
     page.show();
-    QTableWidget *list = page.ui.GrProducts;
-    int row = -1;
-    for (int r = 0; r < list->rowCount(); ++r) {
-        if (list->item(r, 0)->data(Qt::UserRole).toInt() == id)
-            row = r;
-    }
-    ASSERT_GE(row, 0);
-    EXPECT_EQ(list->item(row, 0)->text(), u"Kalapács"_s);
+    TKvDBGridXE *list = page.ui.DbgProductList;
+    DataSet &rows = *list->dataSet();
+    ASSERT_TRUE(rows.locate(u"ID"_s, id));
+    EXPECT_EQ(rows.fieldByName(u"NAME"_s).asString(), u"Kalapács"_s);
     // The name is the widest column, the unit a narrow one.
     page.resize(900, 400);
     QCoreApplication::processEvents();
-    EXPECT_GT(list->columnWidth(0), list->columnWidth(3));
-    EXPECT_GT(list->columnWidth(0), 300);
-    EXPECT_LT(list->columnWidth(3), 120);
-    list->selectRow(row);
+    const int name = 4, unit = 8;
+    EXPECT_GT(list->columnWidth(name), list->columnWidth(unit));
+    EXPECT_GT(list->columnWidth(name), 300);
+    EXPECT_LT(list->columnWidth(unit), 120);
+    list->setCurrentRowSelected(true);
     EXPECT_EQ(page.currentProductId(), id);
     EXPECT_EQ(page.selectedProductIds(), QList<int>{id});
     // Modify opens the one editor on the product; its Cancel closes it.
@@ -389,4 +389,40 @@ TEST_F(ProductWindowsTest, ProductsPageListsAndOpensTheEditor)
         QTest::mouseClick(page.ProductEditForm().ui.BuCancel, Qt::LeftButton);
     });
     EXPECT_EQ(page.ModifyProduct(), int(mrCancel));
+}
+
+TEST_F(ProductWindowsTest, ProductSettingsKeepOnePriceAndSealTheFtpPassword)
+{
+    TConfig &settings = *m_shell.config();
+    ProductSettingsServices services{ws(), m_dialogs, [&settings]() -> TConfig & {
+                                         return settings;
+                                     }};
+    QStringList balloons;
+    services.showBalloon = [&](const QString &, const QString &text, QWidget *, int) {
+        balloons.append(text);
+    };
+    TProductSettingsFrame page(services);
+    page.show();
+    // Unticking the last price box ticks it again with a balloon; the others are stored.
+    page.ui.ChbBruttoPriceColumn->click();
+    EXPECT_EQ(settings.GetPriceListColumns(), u"110111"_s);
+    page.ui.ChbPriceColumn->click();
+    EXPECT_TRUE(page.ui.ChbPriceColumn->isChecked());
+    EXPECT_EQ(balloons.size(), 1);
+    EXPECT_EQ(settings.GetPriceListColumns(), u"110111"_s);
+    page.ui.ChbArticleNrColumn->click();
+    EXPECT_EQ(settings.GetPriceListColumns(), u"110110"_s);
+
+    // The password is typed hidden and stored sealed; the export button follows the switch.
+    EXPECT_EQ(page.ui.EdFTPPassword->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(page.ui.EdFTPPassword, u"titok"_s);
+    EXPECT_EQ(settings.GetAPE_FTP_Password(), u"titok"_s);
+    const QString stored =
+        value(u"SELECT KEYVALUE FROM CONFIGKEY WHERE KEYNAME='APE_FTP_Password'"_s).toString();
+    EXPECT_FALSE(stored.contains(u"titok"_s));
+    EXPECT_FALSE(page.ui.BuApeNow->isEnabled());
+    page.ui.ChbApeEnabled->click();
+    EXPECT_TRUE(settings.GetAPE_Enabled());
+    EXPECT_TRUE(page.ui.BuApeNow->isEnabled());
+    EXPECT_TRUE(page.ApeTimer().isActive());
 }

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class DialogService;
+class TDataForm;
+class TWSDataForm;
+
+// The products page's actions on the database: deleting a product (or deactivating one that a
+// document names), barcodes, the sold quantity of a period.
+class ProductListActions
+{
+public:
+    // text: the interface language's text of a key.
+    ProductListActions(TDataForm &data, TWSDataForm &ws, DialogService &dialogs,
+                       std::function<bool()> webshopEnabled,
+                       std::function<QString(const QString &key)> text);
+
+    enum class DeleteResult {
+        Deleted,          // the product and every row of it are gone
+        Deactivated,      // a document names it: made inactive instead
+        AlreadyInactive,  // a document names it and it was inactive already
+        MarkedForRemoval, // a webshop product: removed at the next upload
+        MarkTakenBack,    // a webshop product's removal mark taken back
+        Kept,             // the user said no
+    };
+    // Deletes one product by the page's rules; batch mode asks no delete question (the page
+    // asked once for all), but still the deactivation question.
+    DeleteResult deleteProduct(int productId, bool batch);
+    // A document (closed or draft) has a line with the product.
+    bool productOnDocument(int productId);
+    // Removes the product with its names, category links, parameters, fee items and sync rows
+    // in one transaction.
+    void removeProduct(int productId);
+
+    // A new barcode for the product; one it has already is replaced only when the user says so.
+    // True when a code was written.
+    bool generateBarcode(int productId);
+    // New codes for those of the products that have none; the number written.
+    int generateMissingBarcodes(const QList<int> &productIds);
+    // Every product without a barcode gets one; the number written.
+    int generateBarcodesForAll();
+    void clearBarcodes(const QList<int> &productIds);
+    // A code no product has yet.
+    QString freshBarcode();
+
+    // The quantity sold on invoices recorded in the period (both days whole).
+    double soldQuantity(int productId, const QDate &from, const QDate &to);
+
+    QString productName(int productId);
+
+private:
+    QString text(const QString &key) const;
+
+    TDataForm &m_data;
+    TWSDataForm &m_ws;
+    DialogService &m_dialogs;
+    std::function<bool()> m_webshopEnabled;
+    std::function<QString(const QString &key)> m_text;
+};

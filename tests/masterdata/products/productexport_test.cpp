@@ -1,0 +1,112 @@
+// The automatic product export: when it is due, the file of the listed products and its upload
+// to a real FTP server on 127.0.0.1.
+
+#include "productstesting.h"
+
+#include "masterdata/products/productexport.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/formats/tcsvparser.h"
+#include "foundation/settings/tconfig.h"
+#include "tests/support/ftptestserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ProductExportTest : public WebshopTest
+{
+protected:
+    void SetUp() override
+    {
+        WebshopTest::SetUp();
+        ASSERT_TRUE(m_server.isValid());
+        QDir(m_server.path()).mkpath(u"feed"_s);
+    }
+    TConfig &config() { return *m_shell.config(); }
+    void ftpSettings(const FtpTestServer &server)
+    {
+        config().SetAPE_FTP_Server(server.address());
+        config().SetAPE_FTP_Username(u"ledgora"_s);
+        config().SetAPE_FTP_Password(u"titok-123"_s);
+        config().SetAPE_FTP_RemoteDir(u"feed"_s);
+        config().SetAPE_FTP_RemoteFileName(QString());
+    }
+    FtpTestServer::Options serverOptions() const
+    {
+        FtpTestServer::Options o;
+        o.root = m_server.path();
+        return o;
+    }
+    QStringList tempFolders() const
+    {
+        return QDir(QDir::tempPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir m_server;
+};
+
+} // namespace
+
+TEST(AutoProductExportDue, WholeHoursMustExceedThePeriod)
+{
+    const QDateTime now(QDate(2026, 12, 14), QTime(12, 0));
+    EXPECT_FALSE(AutoProductExport::due(now.addSecs(-(3600 + 59 * 60)), now, 1));
+    EXPECT_TRUE(AutoProductExport::due(now.addSecs(-2 * 3600), now, 1));
+    EXPECT_TRUE(AutoProductExport::due(QDateTime(), now, 168));
+    EXPECT_FALSE(AutoProductExport::due(now.addSecs(-5 * 3600), now, 5));
+}
+
+TEST_F(ProductExportTest, UploadsTheListedProductsAndRemovesItsFolder)
+{
+    addProduct(u"Kalapács"_s, 1500);
+    const int inactive = addProduct(u"Régi fogó"_s, 900);
+    data().DataBase.execute(u"UPDATE PRODUCT SET ACTIVEITEM=0 WHERE ID=?"_s, {inactive});
+    ws().RefreshProductListQuery(false);
+    FtpTestServer server(serverOptions());
+    ASSERT_TRUE(server.started());
+    ftpSettings(server);
+    const QStringList before = tempFolders();
+    const QDateTime now = QDateTime::currentDateTime();
+    const AutoProductExport::Result result = AutoProductExport::run(ws(), config(), now);
+    EXPECT_TRUE(result.uploaded) << result.error.toStdString();
+    EXPECT_EQ(tempFolders(), before);
+    EXPECT_EQ(AutoProductExport::lastExport(config()).toSecsSinceEpoch(), now.toSecsSinceEpoch());
+
+    // The stored file: the 31 field names, then the listed product only.
+    TCSVParser reader;
+    reader.FFileName = m_server.filePath(u"feed/APE_TMP.csv"_s);
+    QStringList names;
+    reader.FFieldValueHandler = [&](const QString &field, int, const QString &value) {
+        if (field.compare(u"NAME"_s, Qt::CaseInsensitive) == 0)
+            names.append(value);
+    };
+    ASSERT_TRUE(reader.Parse());
+    EXPECT_EQ(reader.FieldList, AutoProductExport::columns());
+    EXPECT_EQ(names, QStringList{u"Kalapács"_s});
+}
+
+TEST_F(ProductExportTest, IncompleteSettingsOrARefusedLoginKeepTheLastTime)
+{
+    addProduct(u"Kalapács"_s, 1500);
+    FtpTestServer server(serverOptions());
+    ASSERT_TRUE(server.started());
+    ftpSettings(server);
+    config().SetAPE_FTP_Password(QString());
+    AutoProductExport::Result result = AutoProductExport::run(ws(), config(),
+                                                              QDateTime::currentDateTime());
+    EXPECT_TRUE(result.written);
+    EXPECT_FALSE(result.attempted);
+    EXPECT_FALSE(AutoProductExport::lastExport(config()).isValid());
+
+    config().SetAPE_FTP_Password(u"rossz"_s);
+    result = AutoProductExport::run(ws(), config(), QDateTime::currentDateTime());
+    EXPECT_TRUE(result.attempted);
+    EXPECT_FALSE(result.uploaded);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_FALSE(AutoProductExport::lastExport(config()).isValid());
+    EXPECT_FALSE(QFile::exists(m_server.filePath(u"feed/APE_TMP.csv"_s)));
+}

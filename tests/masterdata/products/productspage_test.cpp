@@ -1,0 +1,208 @@
+// The products page of the real main window, offscreen: search and filters over the database,
+// delete by its rules, the batch price change on the selected rows and the actions still to come.
+
+#include "tests/shell/shelltesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/ui/tkvdbgridxe.h"
+#include "masterdata/products/ui/tproductlistframe.h"
+#include "masterdata/products/ui/tproductpricebatchmodifyform.h"
+#include "shell/tmainform.h"
+#include "shell/maintenance/tmaintenanceframe.h"
+#include "shell/settings/settingstree.h"
+#include "masterdata/products/ui/tproductsettingsframe.h"
+#include "webshop/wsdataform.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ProductsPageTest : public ShellTest
+{
+protected:
+    TProductListFrame &page()
+    {
+        LedgoraApplication &app = startedAsAdministrator();
+        auto *frame = qobject_cast<TProductListFrame *>(app.MainForm()->PageOf(u"MTsProducts"_s));
+        EXPECT_NE(frame, nullptr);
+        return *frame;
+    }
+    int addProduct(const QString &name, double price, int type = 1)
+    {
+        Connection &db = m_application->DataForm()->DataBase;
+        const int id = m_application->DataForm()->GetNewID();
+        db.execute(u"INSERT INTO PRODUCT (ID, LISTPRICE, PRODUCTTYPE, ACTIVEITEM, CURRENCYID, "
+                   "DISCOUNT, STATUS, WSPRODUCT) VALUES (?, ?, ?, 1, 0, 0, 0, 0)"_s,
+                   {id, price, type});
+        db.execute(u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES "
+                   "(?, 'hu', ?)"_s,
+                   {id, name});
+        return id;
+    }
+    QStringList names(TProductListFrame &frame)
+    {
+        QStringList shown;
+        DataSet &rows = *frame.ui.DbgProductList->dataSet();
+        for (rows.first(); !rows.eof(); rows.next())
+            shown.append(rows.fieldByName(u"NAME"_s).asString());
+        return shown;
+    }
+    Connection &db() { return m_application->DataForm()->DataBase; }
+};
+
+} // namespace
+
+TEST_F(ProductsPageTest, SearchAndFiltersRebuildTheList)
+{
+    TProductListFrame &frame = page();
+    addProduct(u"Kalapács"_s, 1500);
+    addProduct(u"Fűrész"_s, 2500);
+    addProduct(u"Szerelés"_s, 8000, 2);
+    frame.RefreshList();
+    EXPECT_EQ(names(frame), (QStringList{u"Fűrész"_s, u"Kalapács"_s, u"Szerelés"_s}));
+
+    // The search filters without regard to case; blanks only clear the filter.
+    frame.ui.EdSearch_ProductList->setText(u"kal"_s);
+    frame.runSearch();
+    EXPECT_EQ(names(frame), QStringList{u"Kalapács"_s});
+    frame.ui.EdSearch_ProductList->setText(u"   "_s);
+    frame.runSearch();
+    EXPECT_EQ(names(frame).size(), 3);
+
+    // Services only: the query is rebuilt and the setting kept.
+    frame.ui.CobProductTypeFilter->setCurrentIndex(2);
+    EXPECT_EQ(names(frame), QStringList{u"Szerelés"_s});
+    EXPECT_EQ(m_application->MainForm()->config()->GetProductListTypeFilter(), 2);
+    frame.ui.CobProductTypeFilter->setCurrentIndex(0);
+
+    // An inactive product shows only with the box ticked.
+    db().execute(u"UPDATE PRODUCT SET ACTIVEITEM=0 WHERE ID IN (SELECT PRODUCTID FROM "
+                 "PRODUCTDESCRIPTION WHERE NAME='Fűrész')"_s);
+    frame.RefreshList();
+    EXPECT_FALSE(names(frame).contains(u"Fűrész"_s));
+    frame.ui.ChbActiveFilter->setChecked(true);
+    EXPECT_TRUE(names(frame).contains(u"Fűrész"_s));
+}
+
+TEST_F(ProductsPageTest, DeleteDeactivatesAProductOnAnInvoiceAndRemovesAnother)
+{
+    TProductListFrame &frame = page();
+    const int used = addProduct(u"Számlán"_s, 100);
+    const int free = addProduct(u"Szabad"_s, 100);
+    db().execute(u"INSERT INTO PRODUCT_ENVFEE (PRODUCTID, ENVFEEID, QUANTITY) VALUES (?, 1, 1)"_s,
+                 {free});
+    db().execute(u"INSERT INTO SZLAKIF (ID, VALUTAID, ALAPVALUTAID) VALUES (7001, 0, 0)"_s);
+    db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO) VALUES (7002, 7001, ?)"_s, {used});
+    frame.RefreshList();
+    DataSet &rows = *frame.ui.DbgProductList->dataSet();
+    ASSERT_TRUE(rows.locate(u"ID"_s, used));
+    m_dialogs.confirmationAnswers = {crYes};
+    frame.ui.BuDelete->click();
+    EXPECT_EQ(db().scalar(u"SELECT ACTIVEITEM FROM PRODUCT WHERE ID=?"_s, {used}).toInt(), 0);
+    EXPECT_FALSE(names(frame).contains(u"Számlán"_s));
+
+    ASSERT_TRUE(rows.locate(u"ID"_s, free));
+    m_dialogs.confirmationAnswers = {crYes};
+    frame.ui.BuDelete->click();
+    EXPECT_FALSE(db().scalar(u"SELECT ID FROM PRODUCT WHERE ID=?"_s, {free}).isValid());
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM PRODUCT_ENVFEE WHERE PRODUCTID=?"_s, {free})
+                  .toInt(),
+              0);
+}
+
+TEST_F(ProductsPageTest, BatchPriceChangeTouchesTheSelectedRowsAndClearsTheSelection)
+{
+    TProductListFrame &frame = page();
+    const int first = addProduct(u"Első"_s, 1000);
+    const int second = addProduct(u"Második"_s, 500);
+    const int third = addProduct(u"Harmadik"_s, 700);
+    frame.RefreshList();
+    DataSet &rows = *frame.ui.DbgProductList->dataSet();
+    for (int id : {first, second}) {
+        ASSERT_TRUE(rows.locate(u"ID"_s, id));
+        frame.ui.DbgProductList->setCurrentRowSelected(true);
+    }
+    EXPECT_EQ(frame.selectedProductIds().size(), 2);
+
+    // A decrease of 150 % is refused with a message and the window stays; then 10 % up.
+    QString refusal;
+    QTimer::singleShot(0, &frame, [&] {
+        auto *form = qobject_cast<TProductPriceBatchModifyForm *>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        form->ui.CobPercentDirection->setCurrentIndex(1);
+        form->ui.SePercent->setMaximum(300);
+        form->ui.SePercent->setValue(150);
+        form->ui.BuOk->click();
+        refusal = m_dialogs.shown.isEmpty() ? QString() : m_dialogs.shown.last().text;
+        EXPECT_TRUE(form->isVisible());
+        form->ui.CobPercentDirection->setCurrentIndex(0);
+        form->ui.SePercent->setValue(10);
+        form->ui.BuOk->click();
+    });
+    EXPECT_EQ(frame.BatchPriceChange(), int(mrOk));
+    EXPECT_FALSE(refusal.isEmpty());
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT LISTPRICE FROM PRODUCT WHERE ID=?"_s, {first}).toDouble(),
+                     1100);
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT LISTPRICE FROM PRODUCT WHERE ID=?"_s, {second}).toDouble(),
+                     550);
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT LISTPRICE FROM PRODUCT WHERE ID=?"_s, {third}).toDouble(),
+                     700);
+    EXPECT_TRUE(frame.selectedProductIds().isEmpty());
+}
+
+TEST_F(ProductsPageTest, OutsideActionsWaitDisabledWithTheirReason)
+{
+    TProductListFrame &frame = page();
+    for (QMenu *outside : {frame.ui.MiCashRegister, frame.ui.MiWebshop}) {
+        ASSERT_EQ(outside->actions().size(), 1);
+        EXPECT_FALSE(outside->actions().first()->isEnabled());
+        EXPECT_FALSE(outside->menuAction()->toolTip().isEmpty());
+    }
+    EXPECT_FALSE(frame.ui.BuUpload->isEnabled());
+    // The sold quantity of the current product over the period of the date boxes.
+    const int id = addProduct(u"Eladott"_s, 10);
+    db().execute(u"INSERT INTO SZLAKIF (ID, VALUTAID, ALAPVALUTAID, ROGZDAT) VALUES (7101, 0, 0, "
+                 "CURRENT_TIMESTAMP)"_s);
+    db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, MENNYISEG) VALUES (7102, 7101, ?, "
+                 "3)"_s,
+                 {id});
+    frame.RefreshList();
+    ASSERT_TRUE(frame.ui.DbgProductList->dataSet()->locate(u"ID"_s, id));
+    frame.ui.BuSoldQuantity->click();
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(m_dialogs.shown.last().kind, u"KVShowMessage"_s);
+    EXPECT_TRUE(m_dialogs.shown.last().text.contains(u": 3"_s)) << m_dialogs.shown.last().text.toStdString();
+}
+
+TEST_F(ProductsPageTest, TheProductSettingsAndTheCodePagesAreInTheirTrees)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &main = *app.MainForm();
+    main.OpenSettingsPosition(SettingsTree::ProductsPosition);
+    auto *settings = main.findChild<TProductSettingsFrame *>(u"ProductSettingsFrame"_s);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+
+    // The data-erasing code page joins the master-data tree when the codes are switched on.
+    main.config()->SetDataErasingCodeEnabled(true);
+    main.PageOf(u"MTsMaintenance"_s);
+    TMaintenanceFrame *host = main.MaintenanceHost();
+    ASSERT_NE(host, nullptr);
+    host->ReloadSettings();
+    EXPECT_NE(host->Page(u"DataErasingCode"_s), nullptr);
+}
