@@ -3,6 +3,7 @@
 #include "data/datamodule/datamodulecomponents.h"
 #include "data/datamodule/documentsums.h"
 #include "foundation/dataset/dataset.h"
+#include "foundation/shared/mainparams.h"
 #include "stock/stockcounters.h"
 #include "stock/stockneighbours.h"
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 class DialogService;
+struct StockListOptions;
 class DocumentRounding;
 class ShellServices;
 class TConfig;
@@ -90,6 +92,9 @@ public:
     // The rounding stored stock values get: the base sensitivity and RoundPrecisionLimit.
     StockRounding stockRounding() const;
     StockCounters counters() const;
+    // The base rounding settings and the program's number format, for the values shown.
+    TRoundDataStorage baseRounding() const;
+    NumberFormat numberFormat() const;
     // The settings of the logged-in user.
     TConfig &Config() const { return config(); }
 
@@ -101,6 +106,10 @@ public:
     // The last purchase prices of the lines' products, in each product's currency.
     void UpdateUtBeszAr(DataSet &SourceTable, int CurrencyID);
     void GetBebizPrintData(int BebizId, bool FromTMP);
+
+    // The stock list (stocklistdata.cpp): KeszletlistaQ built again for the choices, on the row
+    // it was on when that product is still listed; clears StockListNeedRefresh.
+    void CreateKeszletList(const StockListOptions &options);
 
     // Inventory counts (inventorydata.cpp).
     int GetNewLeltarSorszam(bool LastNonStorno);
@@ -137,12 +146,15 @@ public:
     DataSet Qprint_bebiz_fej, Qprint_bebiz_tetel, BebizStockTmpT;
     // Inventory datasets.
     DataSet LeltarfT, LeltartT, LeltarlistaQ, Qprint_leltar_fej, Qprint_leltar_tetel;
+    // The stock list of the stock page.
+    DataSet KeszletlistaQ;
 
 private:
     void defineGoodsReceiptDataSets();
     void attachGoodsReceiptRules();
     void attachReceiptListRules();
     void defineInventoryDataSets();
+    void defineStockListDataSet();
     void attachInventoryRules();
     void newReceiptHeader(DataSet &header, bool stored);
     void newReceiptLine(DataSet &line);
