@@ -228,10 +228,8 @@ double TStockDataForm::GetKeszletByCikkazo(int CikkAzo)
 
 double TStockDataForm::GetKeszletByCikknev(const QString &CikkNev)
 {
-    Cursor row = m_data.DataBase.openCursor(u"SELECT QUANTITY FROM "_s +
-                                            m_data.productViewName() +
-                                            u" WHERE NAME=?"_s,
-                                            {CikkNev});
+    Cursor row = m_data.DataBase.openCursor(
+        u"SELECT QUANTITY FROM "_s + m_data.productViewName() + u" WHERE NAME=?"_s, {CikkNev});
     return row.next() ? row.toDouble(0) : 0;
 }
 

@@ -10,6 +10,7 @@
 #include "stock/stockcorrection.h"
 #include "stock/tstockdataform.h"
 #include "stock/ui/tstockcorrectionform.h"
+#include "stock/ui/tinventoryframe.h"
 #include "stock/ui/tstockframe.h"
 
 #include "data/datamodule/tdataform.h"
@@ -17,6 +18,9 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "webshop/wsdataform.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -87,21 +91,52 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
         TStockCorrectionForm form(correction, *config, app.Dialogs(), *main.Provider(), &main);
         return form.exec() == mrOk;
     };
+    InventoryPageServices inventory{*stock, app.Dialogs()};
+    inventory.allowed = services.allowed;
+    inventory.denied = services.denied;
     auto *page = new TStockFrame(std::move(services));
-    addInventoryPlaceholders(page->sheet(u"MTsInventory"_s), page->sheet(u"MTsWebshopInventory"_s));
+
+    inventory.config = [&main] { return main.config(); };
+    inventory.userId = [&app] { return int(app.LoginedUser.UserId); };
+    inventory.userName = [&app](int userId) {
+        Users *users = app.UserServices();
+        return users ? users->GetUserNameByUserId(userId) : QString();
+    };
+    inventory.webshopEnabled = [&app] { return app.WebshopEnabled; };
+    inventory.chooseExportFile = [&main](const QString &title) {
+        QString file =
+            QFileDialog::getSaveFileName(&main, title, QString(), u"CSV file (csv) (*.csv)"_s);
+        if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
+            file += u".csv"_s;
+        return file;
+    };
+    inventory.stockChanged = [page] { page->CreateKeszletList(); };
+    auto *inventoryPage = new TInventoryFrame(std::move(inventory));
+    placeOnSheet(inventoryPage, page->sheet(u"MTsInventory"_s));
+    inventoryPage->LoadInventoryState();
+    placeOnSheet(placeholderPage(u"WebshopInventoryFrame"_s, u"PcWebshopInventory"_s,
+                                 {{u"MTsNewWebshopInventory", u"NewInventoryCaption"},
+                                  {u"MTsWebshopInventoryList", u"LeltarListCaption"}}),
+                 page->sheet(u"MTsWebshopInventory"_s));
     return page;
 }
 
 void applyStockRights(TMainForm &main)
 {
-    if (auto *page = qobject_cast<TStockFrame *>(main.StockFrame))
+    if (auto *page = qobject_cast<TStockFrame *>(main.StockFrame)) {
         page->UserTiltHandler();
+        if (auto *inventory = page->findChild<TInventoryFrame *>())
+            inventory->UserTiltHandler();
+    }
 }
 
 void switchStockWebshop(TMainForm &main, bool enabled)
 {
-    if (auto *page = qobject_cast<TStockFrame *>(main.StockFrame))
+    if (auto *page = qobject_cast<TStockFrame *>(main.StockFrame)) {
         page->WebshopGUIHandler(enabled);
+        if (auto *inventory = page->findChild<TInventoryFrame *>())
+            inventory->WebshopGUIHandler(enabled);
+    }
 }
 
 } // namespace

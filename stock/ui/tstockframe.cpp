@@ -11,6 +11,7 @@
 #include "foundation/ui/tkvdbgridxe.h"
 #include "stock/stockmovementlist.h"
 #include "stock/tstockdataform.h"
+#include "stock/ui/stocksearchbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,35 +34,6 @@ namespace {
 constexpr int StockListRight = 22;
 constexpr int StockMovementRight = 23;
 constexpr int ProductEditRight = 48;
-
-// The colour of a search box whose text was not found (red FF, green 8A, blue 75).
-const QString notFoundStyle = u"QLineEdit { background-color: #FF8A75; }"_s;
-
-// Enter in the search box: the barcode search; other keys go on.
-class EnterFilter : public QObject
-{
-public:
-    EnterFilter(QObject *parent, std::function<void()> onEnter)
-        : QObject(parent)
-        , m_onEnter(std::move(onEnter))
-    {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_onEnter();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_onEnter;
-};
 
 } // namespace
 
@@ -227,7 +199,7 @@ QWidget *TStockFrame::buildStockListTab()
     connect(ui.EdSearch_StockList, &QLineEdit::textChanged, this,
             [this] { m_searchTimer->start(); });
     ui.EdSearch_StockList->installEventFilter(
-        new EnterFilter(this, [this] { runGuarded(this, [this] { barcodeSearch(); }); }));
+        new SearchEnterFilter(this, [this] { runGuarded(this, [this] { barcodeSearch(); }); }));
     connect(ui.BuStockItemView, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { openCurrentProduct(); }); });
     connect(ui.DbgStockList, &QAbstractItemView::doubleClicked, this,
@@ -431,7 +403,7 @@ void TStockFrame::searchList()
     } catch (const std::exception &) {
         // A text that is no number for the article number or stock order finds nothing.
     }
-    ui.EdSearch_StockList->setStyleSheet(found ? QString() : notFoundStyle);
+    ui.EdSearch_StockList->setStyleSheet(found ? QString() : notFoundSearchStyle());
 }
 
 void TStockFrame::barcodeSearch()
@@ -442,7 +414,7 @@ void TStockFrame::barcodeSearch()
         return;
     const bool found =
         list.locate(u"BARCODE"_s, ui.EdSearch_StockList->text(), LocateOption::CaseInsensitive);
-    ui.EdSearch_StockList->setStyleSheet(found ? QString() : notFoundStyle);
+    ui.EdSearch_StockList->setStyleSheet(found ? QString() : notFoundSearchStyle());
     ui.EdSearch_StockList->selectAll();
 }
 

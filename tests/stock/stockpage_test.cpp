@@ -13,7 +13,9 @@
 #include "shell/tmainform.h"
 #include "stock/stockmovementlist.h"
 #include "stock/tstockdataform.h"
+#include "stock/ui/tinventoryframe.h"
 #include "stock/ui/tstockframe.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -180,4 +182,83 @@ TEST_F(StockPageTest, AProductsMovementsAreListedWithItsRunningStock)
     EXPECT_EQ(grid->model()->index(1, 5).data().toString(), u"9,5"_s);
     EXPECT_TRUE(page.ui.PaFinalKeszlet->text().contains(u"9,5"_s));
     EXPECT_TRUE(page.ui.PaStartKeszlet->text().contains(u"2,5"_s));
+}
+
+TEST_F(StockPageTest, AnInventoryOfThreeProductsIsCountedAndClosed)
+{
+    const int screw = addProduct(u"Csavar"_s, 12);
+    const int nut = addProduct(u"Anyacsavar"_s, 3);
+    const int washer = addProduct(u"Alátét"_s, 5);
+    db().execute(u"UPDATE PRODUCT SET BARCODE='5990001' WHERE ID=?"_s, {washer});
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    TStockFrame &page = openStockPage(mainForm);
+    page.ui.PcStock->setCurrentWidget(page.ui.MTsInventory);
+    auto *inventory = page.findChild<TInventoryFrame *>();
+    ASSERT_NE(inventory, nullptr);
+    EXPECT_FALSE(inventory->ui.BuCloseInventory->isEnabled());
+
+    inventory->ui.BuNewInventory->click();
+    DataSet &lines = app.StockDataForm()->LeltartT;
+    ASSERT_EQ(lines.recordCount(), 3);
+    EXPECT_TRUE(inventory->ui.BuCloseInventory->isEnabled());
+    EXPECT_FALSE(inventory->ui.BuNewInventory->isEnabled());
+    EXPECT_TRUE(inventory->ui.PaInventoryTitle->text().endsWith(u"000001"_s));
+
+    // Typed: the name search and Enter go to the count cell, where the count is typed.
+    TKvDBGridXE *grid = inventory->ui.DbgNewInventory;
+    inventory->ui.EdSearchItem->setText(u"anya"_s);
+    QTest::keyClick(inventory->ui.EdSearchItem, Qt::Key_Return);
+    EXPECT_EQ(grid->currentIndex().column(), 7);
+    EXPECT_EQ(fieldInt(lines, u"CIKKAZO"_s), nut);
+    EXPECT_TRUE(grid->model()->setData(grid->currentIndex(), u"2"_s, Qt::EditRole));
+    lines.post();
+    // A barcode reader: the code and its Enter land on the product's count, the box empties.
+    inventory->ui.CobSearchSourceList->setCurrentIndex(2);
+    inventory->ui.EdSearchItem->setText(u"5990001"_s);
+    QTest::keyClick(inventory->ui.EdSearchItem, Qt::Key_Return);
+    EXPECT_EQ(fieldInt(lines, u"CIKKAZO"_s), washer);
+    EXPECT_TRUE(inventory->ui.EdSearchItem->text().isEmpty());
+    EXPECT_TRUE(grid->model()->setData(grid->currentIndex(), u"6,5"_s, Qt::EditRole));
+    // Letters leave the count as it was.
+    inventory->ui.CobSearchSourceList->setCurrentIndex(0);
+    inventory->ui.EdSearchItem->setText(u"csav"_s);
+    QTest::keyClick(inventory->ui.EdSearchItem, Qt::Key_Return);
+    EXPECT_EQ(fieldInt(lines, u"CIKKAZO"_s), screw);
+    grid->model()->setData(grid->currentIndex(), u"tizenegy"_s, Qt::EditRole);
+    EXPECT_DOUBLE_EQ(fieldFloat(lines, u"VALOSKESZLET"_s), 12);
+    grid->model()->setData(grid->currentIndex(), u"11"_s, Qt::EditRole);
+    lines.post();
+
+    // The invoice page's New warns while the inventory is open, when invoices move stock.
+    mainForm.config()->SetSzamla_ModifyKeszlet(true);
+    auto *invoicePage = qobject_cast<TInvoiceFrame *>(mainForm.PageOf(u"MTsInvoice"_s));
+    ASSERT_NE(invoicePage, nullptr);
+    const qsizetype before = m_dialogs.shown.size();
+    invoicePage->findChild<QPushButton *>(u"BuNewSzamla"_s)->click();
+    bool warned = false;
+    for (qsizetype i = before; i < m_dialogs.shown.size(); ++i)
+        warned = warned ||
+                 m_dialogs.shown.at(i).text == mainForm.Provider()->GetValue(u"Warn_OpenLeltar"_s);
+    EXPECT_TRUE(warned);
+    db().execute(u"DELETE FROM SZLAKIF_TMP"_s);
+
+    // Closed: the counters are the counted figures, the list shows it, the stock list follows.
+    mainForm.tabSheetHandler(true, u"MTsStock"_s, true);
+    app.WebshopEnabled = false; // without the webshop: its counts need no upload
+    m_dialogs.confirmationAnswers.push_back(crYes);
+    inventory->ui.BuCloseInventory->click();
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {screw}).toDouble(),
+                     11);
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {nut}).toDouble(),
+                     2);
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {washer}).toDouble(),
+                     6.5);
+    EXPECT_FALSE(inventory->ui.BuCloseInventory->isEnabled());
+    EXPECT_TRUE(inventory->ui.BuNewInventory->isEnabled());
+    EXPECT_EQ(app.StockDataForm()->LeltarlistaQ.recordCount(), 1);
+    EXPECT_TRUE(inventory->ui.BuStorno->isEnabled());
+    DataSet &list = app.StockDataForm()->KeszletlistaQ;
+    ASSERT_TRUE(list.locate(u"ID"_s, nut));
+    EXPECT_DOUBLE_EQ(fieldFloat(list, u"QUANTITY"_s), 2);
 }

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -53,6 +54,21 @@ public:
     void ShowWarningBalloon(const QString &Title, const QString &Text) override
     {
         balloons.append(Title + QStringLiteral(": ") + Text);
+    }
+    // The table locks taken and given back, in order ("+TABLES", "-TABLES"); onLock runs while
+    // the lock is had, as another workstation's work would go on meanwhile.
+    QStringList locks;
+    std::function<void()> onLock;
+    bool LockTables(const QString &Tables) override
+    {
+        locks.append(QStringLiteral("+") + Tables);
+        if (onLock)
+            onLock();
+        return true;
+    }
+    void UnlockTables(const QString &Tables) override
+    {
+        locks.append(QStringLiteral("-") + Tables);
     }
 };
 
