@@ -121,6 +121,15 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
     return page;
 }
 
+void releaseStock(TMainForm &main)
+{
+    if (auto *page = qobject_cast<TStockFrame *>(main.StockFrame)) {
+        if (auto *inventory = page->findChild<TInventoryFrame *>())
+            inventory->release();
+        page->release();
+    }
+}
+
 void applyStockRights(TMainForm &main)
 {
     if (auto *page = qobject_cast<TStockFrame *>(main.StockFrame)) {
@@ -155,6 +164,7 @@ WorkArea stockArea()
                       .sheet = &TMainForm::MTsStock,
                       .frame = &TMainForm::StockFrame,
                       .make = makeStockPage}},
+            .release = releaseStock,
             .applyUserRights = applyStockRights,
             .switchWebshop = switchStockWebshop};
 }

@@ -52,6 +52,14 @@ TInventoryFrame::TInventoryFrame(InventoryPageServices services, QWidget *parent
 
 TInventoryFrame::~TInventoryFrame()
 {
+    release();
+}
+
+void TInventoryFrame::release()
+{
+    if (m_released)
+        return;
+    m_released = true;
     m_services.stock.LeltarlistaQ.afterScroll = nullptr;
     ui.DbgNewInventory->setDataSet(nullptr);
     ui.DbgInventoryList->setDataSet(nullptr);

@@ -50,6 +50,8 @@ public:
     explicit TInventoryFrame(InventoryPageServices services, QWidget *parent = nullptr);
     ~TInventoryFrame() override;
 
+    // Lets go of the stock data module's datasets before it goes.
+    void release();
     void LoadInventoryState();
     void FindOpenInventory();
     void NewInventory();
@@ -123,4 +125,5 @@ private:
 
     InventoryPageServices m_services;
     bool m_searchQuiet = false;
+    bool m_released = false;
 };

@@ -56,6 +56,14 @@ TStockFrame::TStockFrame(StockPageServices services, QWidget *parent)
 
 TStockFrame::~TStockFrame()
 {
+    release();
+}
+
+void TStockFrame::release()
+{
+    if (m_released)
+        return;
+    m_released = true;
     m_services.stock.KeszletlistaQ.afterScroll = nullptr;
     ui.DbgStockList->setDataSet(nullptr);
     ui.DbgStockMove->setDataSet(nullptr);

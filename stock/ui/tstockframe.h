@@ -102,6 +102,8 @@ public:
     int KeszletMozgasCikkId = 0;
     int KeszletMozgasCikkWSId = 0;
 
+    // Lets go of the stock data module's datasets before it goes.
+    void release();
     // The sheet of the page control by its object name (the inventory pages go onto theirs).
     QWidget *sheet(const QString &name) const;
 
@@ -181,5 +183,6 @@ private:
     bool m_needRefresh = false;
     bool m_loaded = false;
     bool m_loading = false;
+    bool m_released = false;
     bool m_listPrinting = false; // the list's moves are not followed while it prints
 };
