@@ -8,8 +8,7 @@ MainFormStockNeighbours::MainFormStockNeighbours(TMainForm &mainForm,
                                                  const LedgoraApplication &application)
     : m_mainForm(mainForm)
     , m_application(application)
-{
-}
+{}
 
 int MainFormStockNeighbours::LoginedUserId() const
 {
@@ -36,4 +35,16 @@ bool MainFormStockNeighbours::WebShopEnabled() const
 void MainFormStockNeighbours::ShowWarningBalloon(const QString &Title, const QString &Text)
 {
     m_mainForm.ShowInformationBalloon(Title, Text, &m_mainForm, 1);
+}
+
+bool MainFormStockNeighbours::LockTables(const QString &Tables)
+{
+    Users *users = m_application.UserServices();
+    return !users || users->LockHandler(Tables, m_mainForm.GetLockName());
+}
+
+void MainFormStockNeighbours::UnlockTables(const QString &Tables)
+{
+    if (Users *users = m_application.UserServices())
+        users->UnlockTable(Tables, m_mainForm.GetLockName(), false);
 }

@@ -6,7 +6,8 @@ class LedgoraApplication;
 class TMainForm;
 
 // What the stock data module reads of the main window and the user services: the logged-in
-// user and the user log, whether the main window is in use, the webshop right, and the balloon.
+// user and the user log, whether the main window is in use, the webshop right, the balloon and
+// this workstation's table locks.
 class MainFormStockNeighbours : public StockNeighbours
 {
 public:
@@ -17,6 +18,8 @@ public:
     bool MainFormActive() const override;
     bool WebShopEnabled() const override;
     void ShowWarningBalloon(const QString &Title, const QString &Text) override;
+    bool LockTables(const QString &Tables) override;
+    void UnlockTables(const QString &Tables) override;
 
 private:
     TMainForm &m_mainForm;

@@ -14,6 +14,7 @@
 #include "foundation/numbers/rounding.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
+#include "stock/inventoryclose.h"
 #include "webshop/wsdataform.h"
 
 #include <QDate>
@@ -99,9 +100,16 @@ void TStockDataForm::attachInventoryRules()
     m_links.push_back(std::make_unique<OnOpenLink>(LeltartT, [this](DataSet &ds) {
         for (const QString &name : {u"VALOSKESZLET"_s, u"VALOSKESZLET_WS"_s})
             ds.fieldByName(name).onSetText = [this](Field &field, const QString &typed) {
-                if (const std::optional<double> value =
-                        typedNumber(typed, neighbours().ProgramNumberFormat()))
-                    field.setAsFloat(*value);
+                // Text that is no number leaves the count as it was; a count is never negative.
+                const std::optional<double> value =
+                    typedNumber(typed, neighbours().ProgramNumberFormat());
+                if (!value)
+                    return;
+                if (*value < 0) {
+                    m_dialogs.Information(text(u"ValueNegativeError"_s), false, itWarning);
+                    return;
+                }
+                field.setAsFloat(*value);
             };
     }));
     LeltarlistaQ.onCalcFields = [this](DataSet &ds) {
@@ -204,40 +212,29 @@ void TStockDataForm::LeltarFeltolt(TLeltarFeltolt_Termek Termek, TLeltarFeltolt_
     finish();
 }
 
-void TStockDataForm::CloseInventory()
+bool TStockDataForm::CloseInventory()
 {
     if (!LeltarfT.isActive() || LeltarfT.isEmpty())
-        return;
+        return false;
     if (isEditing(LeltartT))
         LeltartT.post();
     const int inventory = fieldInt(LeltarfT, u"ID"_s);
     const int number = fieldInt(LeltarfT, u"SORSZAM"_s);
-    Connection &db = m_data.DataBase;
-    retryStockWrite([&] {
-        TransactionScope scope(db);
-        StockCounters stock = counters();
-        db.execute(u"UPDATE LELTARF SET ROGZTIME=?, LEZARVA=1, LELTARTIP=0 WHERE ID=?"_s,
-                   {QDateTime::currentDateTime(), inventory});
-        Cursor lines = db.openCursor(
-            u"SELECT CIKKAZO, VALOSKESZLET, VALOSKESZLET_WS FROM LELTART WHERE LELTARAZO=? "
-            "ORDER BY CIKKAZO"_s,
-            {inventory});
-        std::vector<std::tuple<int, double, double>> counted;
-        while (lines.next())
-            counted.emplace_back(int(lines.toInt(0)), lines.toDouble(1), lines.toDouble(2));
-        lines.close();
-        for (const auto &[product, program, webshop] : counted)
-            stock.set(product, StockCounter::Program, program);
-        for (const auto &[product, program, webshop] : counted)
-            stock.set(product, StockCounter::Webshop, webshop);
-        if (neighbours().LoginedUserId() >= 0)
-            neighbours().AddUserLogRecord(u"Leltár lezárása ( "_s + sixDigits(number) + u" )"_s);
-        scope.commit();
-    });
+    const InventoryCloseResult result =
+        closeInventoryCounts(m_data.DataBase, stockRounding(), inventory, [&] {
+            if (neighbours().LoginedUserId() >= 0)
+                neighbours().AddUserLogRecord(u"Leltár lezárása ( "_s + sixDigits(number) +
+                                              u" )"_s);
+        });
     LeltartT.close();
     LeltarfT.close();
+    if (result != InventoryCloseResult::Closed) {
+        m_dialogs.Information(text(u"InventoryClosedMeanwhileWarning"_s), false, itWarning);
+        return false;
+    }
     StockListNeedRefresh = true;
     refreshProducts();
+    return true;
 }
 
 bool TStockDataForm::CloseWithWebshopUpload()

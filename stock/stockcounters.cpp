@@ -82,8 +82,12 @@ bool StockCounters::changeOnce(int productId, StockCounter counter, bool relativ
         Cursor row = m_db.openCursor(u"SELECT "_s + column +
                                          u" FROM PRODUCT WHERE ID=? WITH LOCK"_s,
                                      {productId});
-        if (!row.next())
+        if (!row.next()) {
+            // Nothing was changed: a caller's transaction (an inventory's close) goes on.
+            row.close();
+            scope.commit();
             return false;
+        }
         current = row.isNull(0) ? 0 : row.toDouble(0);
     }
     const double stored = roundStoredStock(relative ? current + amount : amount, m_rounding);

@@ -23,6 +23,14 @@ public:
     virtual bool WebShopEnabled() const { return false; }
     // The program-wide number format that typed numbers are read in.
     virtual NumberFormat ProgramNumberFormat() const { return {}; }
+    // Takes this workstation's table locks on the named tables (the product editor's protocol);
+    // false when they were not had. Unset: nobody else can lock.
+    virtual bool LockTables(const QString &Tables)
+    {
+        (void)Tables;
+        return true;
+    }
+    virtual void UnlockTables(const QString &Tables) { (void)Tables; }
     // The main window's warning balloon.
     virtual void ShowWarningBalloon(const QString &Title, const QString &Text)
     {

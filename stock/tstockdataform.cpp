@@ -32,6 +32,7 @@ TStockDataForm::TStockDataForm(TDataForm &data, TWSDataForm &webshop, ShellServi
 {
     defineGoodsReceiptDataSets();
     defineInventoryDataSets();
+    defineStockListDataSet();
     attachGoodsReceiptRules();
     attachInventoryRules();
     // The lines have their fields once open: each opening takes the labels of the language.
@@ -99,6 +100,16 @@ StockRounding TStockDataForm::stockRounding() const
     rounding.sensitivity = m_rounding.BaseRoundData().Sensitivity;
     rounding.precisionLimit = config().GetRoundPrecisionLimit();
     return rounding;
+}
+
+TRoundDataStorage TStockDataForm::baseRounding() const
+{
+    return m_rounding.BaseRoundData();
+}
+
+NumberFormat TStockDataForm::numberFormat() const
+{
+    return neighbours().ProgramNumberFormat();
 }
 
 StockCounters TStockDataForm::counters() const
@@ -217,10 +228,8 @@ double TStockDataForm::GetKeszletByCikkazo(int CikkAzo)
 
 double TStockDataForm::GetKeszletByCikknev(const QString &CikkNev)
 {
-    Cursor row = m_data.DataBase.openCursor(u"SELECT QUANTITY FROM "_s +
-                                            m_data.productViewName() +
-                                            u" WHERE NAME=?"_s,
-                                            {CikkNev});
+    Cursor row = m_data.DataBase.openCursor(
+        u"SELECT QUANTITY FROM "_s + m_data.productViewName() + u" WHERE NAME=?"_s, {CikkNev});
     return row.next() ? row.toDouble(0) : 0;
 }
 

@@ -3,15 +3,19 @@
 #include "data/datamodule/datamodulecomponents.h"
 #include "data/datamodule/documentsums.h"
 #include "foundation/dataset/dataset.h"
+#include "foundation/shared/mainparams.h"
 #include "stock/stockcounters.h"
 #include "stock/stockneighbours.h"
 
+#include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
 
 class DialogService;
+struct StockListOptions;
 class DocumentRounding;
 class ShellServices;
 class TConfig;
@@ -22,6 +26,30 @@ class TWSDataForm;
 // The enumerations of filling an inventory's lines.
 enum TLeltarFeltolt_Termek { lftOsszesTermek, lftNemNullaTermek };
 enum TLeltarFeltolt_Keszlet { lfkGepiKeszlet, lfkNullaKeszlet };
+
+// Why a new inventory was not opened.
+enum class NewInventoryRefusal {
+    None,        // opened and filled
+    Locked,      // the product tables' lock was not had
+    AlreadyOpen, // an inventory is open (another workstation's, perhaps)
+    OpenDrafts,  // documents of the user are being edited
+};
+
+struct NewInventoryResult
+{
+    NewInventoryRefusal refusal = NewInventoryRefusal::None;
+    QString drafts; // the kinds of the open drafts, joined by ", "
+};
+
+// The choices of the list of closed inventories.
+struct InventoryListOptions
+{
+    bool dateRange = false;
+    QDate from;
+    QDate to;
+    bool typeFilter = false;
+    int type = 2; // 0 cancelled or cancelling ones, 1 normal ones, 2 all
+};
 
 struct TSumNettoInLeltar
 {
@@ -90,6 +118,9 @@ public:
     // The rounding stored stock values get: the base sensitivity and RoundPrecisionLimit.
     StockRounding stockRounding() const;
     StockCounters counters() const;
+    // The base rounding settings and the program's number format, for the values shown.
+    TRoundDataStorage baseRounding() const;
+    NumberFormat numberFormat() const;
     // The settings of the logged-in user.
     TConfig &Config() const { return config(); }
 
@@ -102,6 +133,10 @@ public:
     void UpdateUtBeszAr(DataSet &SourceTable, int CurrencyID);
     void GetBebizPrintData(int BebizId, bool FromTMP);
 
+    // The stock list (stocklistdata.cpp): KeszletlistaQ built again for the choices, on the row
+    // it was on when that product is still listed; clears StockListNeedRefresh.
+    void CreateKeszletList(const StockListOptions &options);
+
     // Inventory counts (inventorydata.cpp).
     int GetNewLeltarSorszam(bool LastNonStorno);
     // Appends a new open inventory with the next number; its header stays current in LeltarfT.
@@ -109,8 +144,10 @@ public:
     void LeltarFeltolt(TLeltarFeltolt_Termek Termek, TLeltarFeltolt_Keszlet Keszlet);
     // Closes the open inventory of LeltarfT: header closed and both counters of every line's
     // product set to the counted quantities, with the user-log row, all in one transaction. On a
-    // failure nothing of it stays: the inventory is open and every counter as before.
-    void CloseInventory();
+    // failure nothing of it stays: the inventory is open and every counter as before. An
+    // inventory closed or discarded on another workstation meanwhile is said so and changes
+    // nothing (false). Either way the inventory's datasets are closed.
+    bool CloseInventory();
     // Closing with the webshop on: the counted webshop quantities must reach the webshop before
     // the inventory closes. The webshop service's commands are not in this program yet, so
     // after the checks and the question it says so and leaves the inventory open (false).
@@ -126,6 +163,25 @@ public:
     void GetLeltarPrintData(int LeltarId);
     // The open inventories (LEZARVA 0).
     int GetOpenInventoryCount();
+    // The inventory page's work (inventorylifecycle.cpp). FindOpenInventory: the number of open
+    // inventories; exactly one is opened in LeltarfT and LeltartT (more is a damaged database).
+    int FindOpenInventory();
+    void OpenInventory(int inventoryId);
+    bool InventoryIsOpen() const;
+    // Whether the inventory is still open in the database (another workstation may close it).
+    bool InventoryStillOpen(int inventoryId);
+    // The kinds of document the logged-in user has a draft of (their captions).
+    QStringList OpenDraftKinds();
+    // Opens and fills a new inventory under the product tables' lock, unless one is open (the
+    // check is made under the lock) or the user has open drafts.
+    NewInventoryResult StartNewInventory();
+    // LeltarlistaQ: the closed inventories, on the row it was on, else on the last.
+    void CreateInventoryList(const InventoryListOptions &options);
+    // Writes an inventory's lines with their values as a CSV file (";" between values, the
+    // column names first); false, with a message, when the file cannot be written.
+    bool ExportInventoryCSV(int inventoryId, const QString &fileName);
+    // Writes a table as such a CSV file; false, with a message, when it cannot be written.
+    bool writeCsv(DataSet &table, const QString &fileName);
 
     bool LeltarFeltoltesAlatt = false;
     bool NewLeltarTeletByUser = false;
@@ -137,12 +193,15 @@ public:
     DataSet Qprint_bebiz_fej, Qprint_bebiz_tetel, BebizStockTmpT;
     // Inventory datasets.
     DataSet LeltarfT, LeltartT, LeltarlistaQ, Qprint_leltar_fej, Qprint_leltar_tetel;
+    // The stock list of the stock page.
+    DataSet KeszletlistaQ;
 
 private:
     void defineGoodsReceiptDataSets();
     void attachGoodsReceiptRules();
     void attachReceiptListRules();
     void defineInventoryDataSets();
+    void defineStockListDataSet();
     void attachInventoryRules();
     void newReceiptHeader(DataSet &header, bool stored);
     void newReceiptLine(DataSet &line);

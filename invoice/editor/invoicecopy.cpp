@@ -4,6 +4,7 @@
 #include "invoicecopyprices.h"
 #include "invoiceeditor.h"
 #include "invoicecurrency.h"
+#include "invoicedraftlifecycle.h"
 #include "invoicefees.h"
 #include "invoicenumbering.h"
 #include "invoicepageview.h"
@@ -163,10 +164,7 @@ bool InvoiceCopy::runCommand(int invoiceId, bool correcting, bool listed)
     }
     showOpenDraft();
 
-    TConfig &config = env.config();
-    if ((config.GetSzamla_ModifyKeszlet() || config.GetConfirm_ModifyKeszlet()) &&
-        data.DataBase.scalar(u"SELECT COUNT(ID) FROM LELTARF WHERE LEZARVA=0"_s).toInt() > 0)
-        env.dialogs.Information(env.text(u"Warn_OpenLeltar"_s), false, itInformation);
+    warnOpenInventory(env, env.config().GetSzamla_ModifyKeszlet());
     return true;
 }
 
@@ -467,10 +465,7 @@ bool InvoiceCopy::toDeliveryNote(int invoiceId)
 
     InvoiceToDeliveryNote(invoiceId);
 
-    TConfig &config = env.config();
-    if ((config.GetSzlev_ModifyKeszlet() || config.GetConfirm_ModifyKeszlet()) &&
-        data.DataBase.scalar(u"SELECT COUNT(ID) FROM LELTARF WHERE LEZARVA=0"_s).toInt() > 0)
-        env.dialogs.Information(env.text(u"Warn_OpenLeltar"_s), false, itInformation);
+    warnOpenInventory(env, env.config().GetSzlev_ModifyKeszlet());
     return true;
 }
 

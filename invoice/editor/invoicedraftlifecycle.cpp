@@ -12,6 +12,7 @@
 #include "data/datamodule/tdataform.h"
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
+#include "foundation/db/connection.h"
 #include "foundation/db/sqlliteral.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
@@ -168,12 +169,20 @@ bool InvoiceDraftLifecycle::draftMayStart(const QString &newButton, const QStrin
     return true;
 }
 
+void warnOpenInventory(InvoiceEditorEnvironment &env, bool movesStock)
+{
+    if ((movesStock || env.config().GetConfirm_ModifyKeszlet()) &&
+        env.data.DataBase.scalar(u"SELECT COUNT(ID) FROM LELTARF WHERE LEZARVA=0"_s).toInt() > 0)
+        env.dialogs.Information(env.text(u"Warn_OpenLeltar"_s), false, itInformation);
+}
+
 bool InvoiceDraftLifecycle::newInvoice()
 {
     if (!draftMayStart(u"BuNewSzamla"_s, QString()))
         return false;
     TDataForm &data = m_env.data;
     data.CheckInvalidVatCodes();
+    warnOpenInventory(m_env, m_env.config().GetSzamla_ModifyKeszlet());
     // A leftover draft is opened instead: one user works on one invoice draft at a time.
     if (findOpenInvoices(false) == LeftoverResult::Damaged)
         return false;

@@ -15,6 +15,10 @@ class InvoiceTotals;
 // the default book, discarding it, and the states of the editor's buttons and fields. Owns the
 // header columns it starts a draft with (INVOICECAST, LEZARVA, ROGZDAT, TELJDAT, NYOMTATVA,
 // EUROSZORZO, FIZMOD) and the page flags SearchOpenInvoiceSemafor and ConfirmFizmod.
+// The information that an inventory is being counted, when the document about to be made
+// moves stock (movesStock) or stock moves are confirmed one by one: its moves may be missed.
+void warnOpenInventory(InvoiceEditorEnvironment &env, bool movesStock);
+
 class InvoiceDraftLifecycle
 {
 public:

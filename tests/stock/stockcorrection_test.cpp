@@ -28,47 +28,6 @@ protected:
     }
     StockCorrection &correction() { return *m_correction; }
 
-    QDateTime at(int day) { return QDateTime(QDate(2026, 3, day), QTime(10, 0)); }
-
-    // A document of the header and line tables with one line of the product.
-    void document(const QString &headerTable, const QString &lineTable, int product,
-                  double quantity, int day, int modKeszlet = 1, int type = 0, int stockId = 0)
-    {
-        const int header = data().GetNewID();
-        const bool hasStockId = headerTable != u"SZLEVF"_s;
-        database().execute(u"INSERT INTO "_s + headerTable +
-                               u" (ID, VALUTAID, ALAPVALUTAID, ROGZDAT, ROGZTIME, MODKESZLET, "
-                               "SZAMLATIP"_s +
-                               (hasStockId ? u", STOCKID"_s : QString()) +
-                               u") VALUES (?, 1, 1, ?, ?, ?, ?"_s +
-                               (hasStockId ? u", ?"_s : QString()) + u')',
-                           hasStockId ? QVariantList{header, at(day), at(day), modKeszlet, type,
-                                                     stockId}
-                                      : QVariantList{header, at(day), at(day), modKeszlet, type});
-        database().execute(u"INSERT INTO "_s + lineTable +
-                               u" (ID, SZAMLAAZO, CIKKAZO, MENNYISEG) VALUES (?, ?, ?, ?)"_s,
-                           {data().GetNewID(), header, product, quantity});
-    }
-    void inventory(int product, double book, double counted, int day, double countedWs = 0)
-    {
-        const int header = data().GetNewID();
-        database().execute(u"INSERT INTO LELTARF (ID, SORSZAM, DATUM, LELTARTIP, LEZARVA, "
-                           "ROGZTIME) VALUES (?, 1, ?, 0, 1, ?)"_s,
-                           {header, at(day), at(day)});
-        database().execute(u"INSERT INTO LELTART (ID, LELTARAZO, CIKKAZO, GEPIKESZLET, "
-                           "VALOSKESZLET, VALOSKESZLET_WS) VALUES (?, ?, ?, ?, ?, ?)"_s,
-                           {data().GetNewID(), header, product, book, counted, countedWs});
-    }
-    void receipt(int product, double quantity, int day, int receiptOk)
-    {
-        const int header = data().GetNewID();
-        database().execute(u"INSERT INTO RECEIPT (ID, DATETIME, STOCKHANDLED, RECEIPTOK) VALUES "
-                           "(?, ?, 1, ?)"_s,
-                           {header, at(day), receiptOk});
-        database().execute(u"INSERT INTO RECEIPTITEM (ID, RECEIPTID, PRODUCTID, QUANTITY) "
-                           "VALUES (?, ?, ?, ?)"_s,
-                           {data().GetNewID(), header, product, quantity});
-    }
     void setQuantity(int product, double value)
     {
         database().execute(u"UPDATE PRODUCT SET QUANTITY=? WHERE ID=?"_s, {value, product});

@@ -119,3 +119,41 @@ void fillLines(DataSet &lines, const QList<std::pair<int, double>> &rows)
         lines.post();
     }
 }
+
+void StockTest::document(const QString &headerTable, const QString &lineTable, int product,
+                         double quantity, int day, int modKeszlet, int type, int stockId)
+{
+    const int header = data().GetNewID();
+    const bool hasStockId = headerTable != u"SZLEVF"_s;
+    database().execute(
+        u"INSERT INTO "_s + headerTable +
+            u" (ID, VALUTAID, ALAPVALUTAID, ROGZDAT, ROGZTIME, MODKESZLET, "
+            "SZAMLATIP"_s +
+            (hasStockId ? u", STOCKID"_s : QString()) + u") VALUES (?, 1, 1, ?, ?, ?, ?"_s +
+            (hasStockId ? u", ?"_s : QString()) + u')',
+        hasStockId ? QVariantList{header, at(day), at(day), modKeszlet, type, stockId}
+                   : QVariantList{header, at(day), at(day), modKeszlet, type});
+    database().execute(u"INSERT INTO "_s + lineTable +
+                           u" (ID, SZAMLAAZO, CIKKAZO, MENNYISEG) VALUES (?, ?, ?, ?)"_s,
+                       {data().GetNewID(), header, product, quantity});
+}
+void StockTest::inventory(int product, double book, double counted, int day, double countedWs)
+{
+    const int header = data().GetNewID();
+    database().execute(u"INSERT INTO LELTARF (ID, SORSZAM, DATUM, LELTARTIP, LEZARVA, "
+                       "ROGZTIME) VALUES (?, 1, ?, 0, 1, ?)"_s,
+                       {header, at(day), at(day)});
+    database().execute(u"INSERT INTO LELTART (ID, LELTARAZO, CIKKAZO, GEPIKESZLET, "
+                       "VALOSKESZLET, VALOSKESZLET_WS) VALUES (?, ?, ?, ?, ?, ?)"_s,
+                       {data().GetNewID(), header, product, book, counted, countedWs});
+}
+void StockTest::receipt(int product, double quantity, int day, int receiptOk)
+{
+    const int header = data().GetNewID();
+    database().execute(u"INSERT INTO RECEIPT (ID, DATETIME, STOCKHANDLED, RECEIPTOK) VALUES "
+                       "(?, ?, 1, ?)"_s,
+                       {header, at(day), receiptOk});
+    database().execute(u"INSERT INTO RECEIPTITEM (ID, RECEIPTID, PRODUCTID, QUANTITY) "
+                       "VALUES (?, ?, ?, ?)"_s,
+                       {data().GetNewID(), header, product, quantity});
+}

@@ -7,8 +7,10 @@
 #include "tests/data/datamodule/masterdatatesting.h"
 #include "webshop/wsdataform.h"
 
+#include <QDateTime>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -53,6 +55,21 @@ public:
     {
         balloons.append(Title + QStringLiteral(": ") + Text);
     }
+    // The table locks taken and given back, in order ("+TABLES", "-TABLES"); onLock runs while
+    // the lock is had, as another workstation's work would go on meanwhile.
+    QStringList locks;
+    std::function<void()> onLock;
+    bool LockTables(const QString &Tables) override
+    {
+        locks.append(QStringLiteral("+") + Tables);
+        if (onLock)
+            onLock();
+        return true;
+    }
+    void UnlockTables(const QString &Tables) override
+    {
+        locks.append(QStringLiteral("-") + Tables);
+    }
 };
 
 // A started data module, webshop data module and stock data module on a new installation's
@@ -92,6 +109,16 @@ protected:
     double wsQuantity(int productId);
     int status(int productId);
     QVariant value(const QString &sql, const QVariantList &params = {});
+
+    // Stored documents of products, each recorded at 10:00 of the given day of March 2026.
+    static QDateTime at(int day) { return QDateTime(QDate(2026, 3, day), QTime(10, 0)); }
+    // A document of the header and line tables with one line of the product.
+    void document(const QString &headerTable, const QString &lineTable, int product,
+                  double quantity, int day, int modKeszlet = 1, int type = 0, int stockId = 0);
+    // A closed normal inventory with one line.
+    void inventory(int product, double book, double counted, int day, double countedWs = 0);
+    // A till receipt that moved stock, with one line.
+    void receipt(int product, double quantity, int day, int receiptOk);
 
     FakeStockRounding m_rounding;
     FakeStockNeighbours m_stockNeighbours;

@@ -1,0 +1,56 @@
+#include "stock/stocklist.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+QString stockFilterCondition(int filter)
+{
+    static const QStringList conditions{
+        u"AND (QUANTITY>0) "_s,
+        u"AND (QUANTITY>0) AND (QUANTITY<=MINIMUMSTOCK) "_s,
+        u"AND (QUANTITY=0) "_s,
+        u"AND (QUANTITY<0) "_s,
+        u"AND ((QUANTITY<MINIMUMSTOCK) OR (QUANTITY=0) AND (MINIMUMSTOCK<>0)) "_s,
+        u"AND (WSQUANTITY=0) "_s,
+        u"AND (WSQUANTITY<0) "_s,
+    };
+    return filter >= 0 && filter < conditions.size() ? conditions.at(filter) : QString();
+}
+
+QString stockListSearchField(int order)
+{
+    static const QStringList fields{u"SZJ"_s, u"NAME"_s, u"ARTICLENR"_s, u"BARCODE"_s,
+                                    u"QUANTITY"_s};
+    return order >= 0 && order < fields.size() ? fields.at(order) : QString();
+}
+
+QString stockListStatement(const StockListOptions &options, const QString &productView)
+{
+    QString listPrice = u"LISTPRICE"_s;
+    QString lastCost = u"LASTINITIALCOST"_s;
+    const QString active = options.showInactive ? QString() : u"AND (ACTIVEITEM=1) "_s;
+    const QString types = u"AND ((PRODUCTTYPE=1) OR (PRODUCTTYPE=0)) "_s;
+    const QString stock = options.filterOn ? stockFilterCondition(options.filter) : QString();
+    const QString group = options.groupByCurrency ? u"CURRENCYID,"_s : QString();
+    const QString groupClause =
+        options.groupByCurrency
+            ? u" GROUP BY CURRENCYID, ID, ACTIVEITEM, PRODUCTTYPE, TAX ,SZJ, ARTICLENR, NAME, "
+              "PRODUCTIONNR, QUANTITY, WSQUANTITY, MINIMUMSTOCK, QU, CURRENCYID, "_s +
+                  listPrice + u", "_s + lastCost + u", LASTINITIALCOST, BARCODE, DISCOUNT "_s
+            : QString();
+    static const QStringList orders{u" SZJ "_s, u" NAME "_s, u" ARTICLENR "_s, u" BARCODE "_s,
+                                    u" QUANTITY DESC "_s};
+    const QString order = options.order >= 0 && options.order < orders.size()
+                              ? u"ORDER BY "_s + group + orders.at(options.order)
+                              : u" "_s;
+    if (options.grossPrices) {
+        listPrice = u"(LISTPRICE*(TAX/100+1)) LISTPRICE"_s;
+        lastCost = u"(LASTINITIALCOST*(TAX/100+1)) LASTINITIALCOST"_s;
+    }
+    return u"SELECT ID, ACTIVEITEM, PRODUCTTYPE, TAX ,SZJ, ARTICLENR, NAME, UPPER(NAME) AS "
+           "UpperCikknev, PRODUCTIONNR, QUANTITY, WSQUANTITY, MINIMUMSTOCK, "
+           "(QUANTITY-MINIMUMSTOCK) Kulonbseg, QU, CURRENCYID, "_s +
+           listPrice + u", "_s + lastCost + u", BARCODE, DISCOUNT FROM "_s + productView +
+           u" WHERE (ID>0) "_s + stock + active + types + groupClause + order;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// The choices of the stock list: the stock filter (used while filterOn), the order, the
+// inactive products, the grouping by currency and gross prices.
+struct StockListOptions
+{
+    bool filterOn = false;
+    int filter = 0; // 0 positive, 1 positive at or under the minimum, 2 zero, 3 negative,
+                    // 4 under the minimum, 5 zero webshop stock, 6 negative webshop stock
+    int order = 1;  // 0 SZJ, 1 name, 2 article number, 3 barcode, 4 stock (descending)
+    bool showInactive = false;
+    bool groupByCurrency = false;
+    bool grossPrices = false; // the unit prices are shown gross
+};
+
+// The condition a stock filter adds to the list's statement; empty for an unknown index.
+QString stockFilterCondition(int filter);
+// The statement of the stock list over the workstation's product view: products and goods
+// without a type, never services.
+QString stockListStatement(const StockListOptions &options, const QString &productView);
+// The field the search box of the stock list searches for an order.
+QString stockListSearchField(int order);

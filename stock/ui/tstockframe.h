@@ -1,0 +1,188 @@
+#pragma once
+
+#include "foundation/ui/tbaseframe.h"
+#include "stock/stocklist.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DataSet;
+class DialogService;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class StockMovementList;
+class TConfig;
+class TDataForm;
+class TKvDBGridXE;
+class TStockDataForm;
+class TWSDataForm;
+
+// A product chosen for the movement list.
+struct ChosenStockProduct
+{
+    int id = 0;
+    int webId = 0;
+    QString name;
+};
+
+// What the stock page needs of the main window: the data modules, the dialogs, the settings of
+// the logged-in user, the user's rights, the product editor and the stock correction, and the
+// printing of its lists. The shell fills it; tests fill it too.
+struct StockPageServices
+{
+    TStockDataForm &stock;
+    TDataForm &data;
+    TWSDataForm &ws;
+    DialogService &dialogs;
+    std::function<TConfig *()> config;
+    // Whether the logged-in user may use a right (true while nobody is logged in).
+    std::function<bool(int right)> allowed;
+    // The right is denied to the logged-in user who is no supervisor.
+    std::function<bool(int right)> denied;
+    std::function<bool()> webshopEnabled;
+    std::function<bool()> mainFormActive;
+    // Opens the product editor on a product; true when it ended with OK.
+    std::function<bool(int productId)> editProduct;
+    // Opens the stock correction window; true when it ended with OK.
+    std::function<bool()> correctStock;
+    // Prints (previews) the stock list or the movement list; unset: nothing is printed.
+    std::function<void()> printStockList;
+    std::function<void(const StockMovementList &movements)> printMovements;
+    // The product choice of the movement list; unset: the select window over the product view.
+    std::function<std::optional<ChosenStockProduct>(const QString &typed)> chooseProduct;
+};
+
+// The stock page: the stock list of all products (filter, order, search, values, the product
+// editor and the stock correction), the movement list of one product, and the sheets that hold
+// the inventory pages.
+class TStockFrame : public TBaseFrame
+{
+    Q_OBJECT
+public:
+    explicit TStockFrame(StockPageServices services, QWidget *parent = nullptr);
+    ~TStockFrame() override;
+
+    // The stock list for the page's choices, on the product it was on.
+    void CreateKeszletList();
+    StockListOptions listOptions() const;
+    // Marks the list as stale (its refresh button) or current.
+    void SetNeedRefresh(bool need);
+    bool needRefresh() const { return m_needRefresh; }
+    // Entering the page rebuilds a list that stock moves made stale.
+    void FrameEnter();
+    void UserTiltHandler();
+    void WebshopGUIHandler(bool enableWebshop);
+    // The search box's timer work and the barcode search.
+    void searchList();
+    void barcodeSearch();
+    void openCurrentProduct();
+    void openStockCorrection();
+
+    // The movement list.
+    void chooseMovementProduct();
+    void setMovementProduct(const ChosenStockProduct &product);
+    void CreateKeszletMozgas();
+    void SetStockMovementList();
+    StockMovementList &movements() { return *m_movements; }
+    // The product choice of the movement list (tests answer it themselves).
+    void
+    setProductChooser(std::function<std::optional<ChosenStockProduct>(const QString &typed)> choose)
+    {
+        m_services.chooseProduct = std::move(choose);
+    }
+    int KeszletMozgasCikkId = 0;
+    int KeszletMozgasCikkWSId = 0;
+
+    // Lets go of the stock data module's datasets before it goes.
+    void release();
+    // The sheet of the page control by its object name (the inventory pages go onto theirs).
+    QWidget *sheet(const QString &name) const;
+
+    struct
+    {
+        QTabWidget *PcStock = nullptr;
+        QWidget *MTsStockList = nullptr;
+        QWidget *MTsStockMovement = nullptr;
+        QWidget *MTsSoldQuantity = nullptr;
+        QWidget *MTsExcessInventory = nullptr;
+        QWidget *MTsInventory = nullptr;
+        QWidget *MTsWebshopInventory = nullptr;
+        // The stock list.
+        QCheckBox *ChB_MinkeszLista = nullptr;
+        QComboBox *CoB_KeszletFilter = nullptr;
+        QComboBox *CoB_KeszletOrderBy = nullptr;
+        QCheckBox *ChbActiveFilter = nullptr;
+        QCheckBox *ChbValutaGroup = nullptr;
+        QLineEdit *EdSearch_StockList = nullptr;
+        QPushButton *BuRefresh = nullptr;
+        QPushButton *BuStockItemView = nullptr;
+        QPushButton *BuStockList = nullptr;
+        QPushButton *BuStockCorrection = nullptr;
+        TKvDBGridXE *DbgStockList = nullptr;
+        QLineEdit *EdQuantity = nullptr;
+        QLineEdit *EdMinStock = nullptr;
+        QLineEdit *EdDifference = nullptr;
+        QFrame *PaWSQuantity = nullptr;
+        QLineEdit *EdWSQuantity = nullptr;
+        QLabel *L_Intervallum = nullptr;
+        // The movement list.
+        QPushButton *BuStockMoveList = nullptr;
+        QLineEdit *E_Termeknev_Keszletmozgas = nullptr;
+        QPushButton *BuSelectProduct = nullptr;
+        QCheckBox *ChB_KeszletmozgasDatum = nullptr;
+        QDateEdit *DTP_KeszletmozgasDatumTol = nullptr;
+        QDateEdit *DTP_KeszletmozgasDatumIg = nullptr;
+        QLineEdit *E_StartKeszlet = nullptr;
+        QPushButton *BuCreate_keszletmozgas = nullptr;
+        QCheckBox *ChB_NemMozgatoBizonylatok = nullptr;
+        TKvDBGridXE *DbgStockMove = nullptr;
+        QLabel *PaStartDate = nullptr;
+        QLabel *PaStartCert = nullptr;
+        QLabel *PaEndDate = nullptr;
+        QLabel *PaEndCert = nullptr;
+        QLabel *PaStartKeszlet = nullptr;
+        QLabel *PaFinalKeszlet = nullptr;
+        QFrame *PaStockPriceSumContainer = nullptr;
+        QLabel *PaStockPriceSum = nullptr;
+        QPushButton *IM_Balloon = nullptr;
+    } ui;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    template <class T>
+    static T *named(T *widget, const QString &name)
+    {
+        widget->setObjectName(name);
+        return widget;
+    }
+    void buildUi();
+    QWidget *buildStockListTab();
+    QWidget *buildMovementTab();
+    void ProviderNeedSet();
+    void FillStockFilterItems();
+    void loadSettings();
+    void afterListScroll();
+    void showMovementFooter();
+    QString text(const QString &key) const;
+    TConfig *config() const;
+
+    StockPageServices m_services;
+    std::unique_ptr<StockMovementList> m_movements;
+    QTimer *m_searchTimer = nullptr;
+    bool m_needRefresh = false;
+    bool m_loaded = false;
+    bool m_loading = false;
+    bool m_released = false;
+    bool m_listPrinting = false; // the list's moves are not followed while it prints
+};

@@ -1,0 +1,132 @@
+// The stock list: its filters, orders, inactive products, grouping by currency, gross prices and
+// the row it keeps when it is built again.
+
+#include "stock/stocklist.h"
+
+#include "tests/stock/stocktesting.h"
+
+#include "data/datamodule/fieldreaders.h"
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class StockListTest : public StockTest
+{
+protected:
+    void SetUp() override
+    {
+        StockTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const auto product = [this](const QString &name, double quantity, double minimum,
+                                    int type = 1, int active = 1, double ws = 0) {
+            ProductRow row;
+            row.quantity = quantity;
+            row.minimum = minimum;
+            row.type = type;
+            row.active = active;
+            row.wsQuantity = ws;
+            row.listPrice = 100;
+            row.lastCost = 50;
+            return addProduct(name, row);
+        };
+        product(u"A at its minimum"_s, 5, 5);
+        product(u"B under its minimum"_s, 3, 5);
+        product(u"C zero without minimum"_s, 0, 0);
+        product(u"D zero with minimum"_s, 0, 2);
+        product(u"E half negative"_s, -0.5, 0);
+        product(u"F service"_s, 4, 0, 2);
+        product(u"G inactive"_s, 2, 0, 1, 0);
+        product(u"H no type, webshop short"_s, 1, 0, 0, 1, -1);
+    }
+
+    QStringList names(const StockListOptions &options)
+    {
+        stock().CreateKeszletList(options);
+        QStringList listed;
+        DataSet &list = stock().KeszletlistaQ;
+        for (list.first(); !list.eof(); list.next())
+            listed.append(fieldText(list, u"NAME"_s).left(1));
+        return listed;
+    }
+};
+
+} // namespace
+
+TEST_F(StockListTest, EachFilterListsItsProductsAndNeverServicesOrInactiveOnes)
+{
+    const struct
+    {
+        int filter;
+        QStringList expected;
+    } cases[] = {
+        {0, {u"A"_s, u"B"_s, u"H"_s}},
+        {1, {u"A"_s, u"B"_s}},
+        {2, {u"C"_s, u"D"_s}},
+        {3, {u"E"_s}},
+        {4, {u"B"_s, u"D"_s, u"E"_s}},
+        {5, {u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s}},
+        {6, {u"H"_s}},
+    };
+    for (const auto &c : cases) {
+        StockListOptions options;
+        options.filterOn = true;
+        options.filter = c.filter;
+        EXPECT_EQ(names(options), c.expected) << "filter " << c.filter;
+    }
+    // The filter box clear: the stored filter adds nothing.
+    StockListOptions off;
+    off.filter = 3;
+    EXPECT_EQ(names(off), (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"H"_s}));
+    off.showInactive = true;
+    EXPECT_EQ(names(off).size(), 7);
+    EXPECT_TRUE(names(off).contains(u"G"_s));
+    EXPECT_FALSE(names(off).contains(u"F"_s));
+}
+
+TEST_F(StockListTest, OrdersGrossPricesAndCurrencyGroups)
+{
+    StockListOptions options;
+    options.order = 4;
+    const QStringList byStock = names(options);
+    ASSERT_EQ(byStock.size(), 6);
+    EXPECT_EQ(byStock.mid(0, 3), (QStringList{u"A"_s, u"B"_s, u"H"_s}));
+    EXPECT_EQ(byStock.last(), u"E"_s);
+
+    database().execute(u"UPDATE PRODUCT SET CURRENCYID=2 WHERE ID IN (SELECT PRODUCTID FROM "
+                       "PRODUCTDESCRIPTION WHERE NAME STARTING WITH 'B' OR NAME STARTING WITH "
+                       "'D')"_s);
+    options.order = 1;
+    options.groupByCurrency = true;
+    EXPECT_EQ(names(options), (QStringList{u"A"_s, u"C"_s, u"E"_s, u"H"_s, u"B"_s, u"D"_s}));
+
+    options.groupByCurrency = false;
+    options.grossPrices = true;
+    stock().CreateKeszletList(options);
+    DataSet &list = stock().KeszletlistaQ;
+    EXPECT_NEAR(fieldFloat(list, u"LISTPRICE"_s), 127, 1e-9);
+    EXPECT_NEAR(fieldFloat(list, u"LASTINITIALCOST"_s), 63.5, 1e-9);
+    EXPECT_EQ(fieldText(list, u"Egysegar_Display"_s).remove(QChar(0xA0)), u"127,00"_s);
+    EXPECT_FALSE(stock().StockListNeedRefresh);
+}
+
+TEST_F(StockListTest, ABuildKeepsTheProductWhileItIsStillListed)
+{
+    StockListOptions options;
+    stock().CreateKeszletList(options);
+    DataSet &list = stock().KeszletlistaQ;
+    ASSERT_TRUE(list.locate(u"NAME"_s, u"D zero with minimum"_s));
+    options.filterOn = true;
+    options.filter = 4;
+    stock().CreateKeszletList(options);
+    EXPECT_EQ(fieldText(list, u"NAME"_s), u"D zero with minimum"_s);
+    options.filter = 0;
+    stock().CreateKeszletList(options);
+    EXPECT_EQ(list.recNo(), 1);
+    EXPECT_EQ(fieldText(list, u"NAME"_s), u"A at its minimum"_s);
+}

@@ -1,0 +1,264 @@
+// The stock page in the real main window (offscreen): the stock list with its filter, search and
+// product editor, the stock correction's question, and a product's movement list.
+
+#include "tests/shell/shelltesting.h"
+
+#include "data/datamodule/fieldreaders.h"
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/tkvdbgridxe.h"
+#include "masterdata/products/ui/tproducteditform.h"
+#include "shell/tmainform.h"
+#include "stock/stockmovementlist.h"
+#include "stock/tstockdataform.h"
+#include "stock/ui/tinventoryframe.h"
+#include "stock/ui/tstockframe.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class StockPageTest : public ShellTest
+{
+protected:
+    int addProduct(const QString &name, double quantity, double minimum = 0)
+    {
+        const int id = db().scalar(u"SELECT GEN_ID(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
+        db().execute(u"INSERT INTO PRODUCT (ID, QUANTITY, WSQUANTITY, MINIMUMSTOCK, PRODUCTTYPE, "
+                     "ACTIVEITEM, STATUS, LISTPRICE, LASTINITIALCOST, CURRENCYID, TAX, TAXID, QU, "
+                     "WSPRODUCT) VALUES (?, ?, 0, ?, 1, 1, 0, 100, 50, 1, 27, 0, 'db', 0)"_s,
+                     {id, quantity, minimum});
+        db().execute(u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', "
+                     "?)"_s,
+                     {id, name});
+        return id;
+    }
+
+    TStockFrame &openStockPage(TMainForm &mainForm)
+    {
+        mainForm.tabSheetHandler(true, u"MTsStock"_s, true);
+        QApplication::processEvents();
+        auto *page = qobject_cast<TStockFrame *>(mainForm.StockFrame);
+        EXPECT_NE(page, nullptr);
+        return *page;
+    }
+
+    QStringList listedNames(TStockFrame &page)
+    {
+        QStringList names;
+        TKvDBGridXE *grid = page.ui.DbgStockList;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            names.append(grid->model()->index(row, 2).data().toString());
+        return names;
+    }
+};
+
+} // namespace
+
+TEST_F(StockPageTest, TheStockListFiltersSearchesAndOpensTheProductEditor)
+{
+    const int screw = addProduct(u"Csavar"_s, 12, 5);
+    addProduct(u"Anyacsavar"_s, 3, 5);
+    addProduct(u"Alátét"_s, -2);
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    TStockFrame &page = openStockPage(mainForm);
+    ASSERT_EQ(mainForm.PcMain->currentWidget(), mainForm.MTsStock);
+    // Entering the page built the list: all three products.
+    EXPECT_EQ(listedNames(page).size(), 3);
+
+    // The negative filter: marked stale until the refresh button builds it.
+    page.ui.ChB_MinkeszLista->click();
+    page.ui.CoB_KeszletFilter->setCurrentIndex(3);
+    EXPECT_TRUE(page.needRefresh());
+    EXPECT_EQ(listedNames(page).size(), 3);
+    page.ui.BuRefresh->click();
+    EXPECT_FALSE(page.needRefresh());
+    EXPECT_EQ(listedNames(page), (QStringList{u"Alátét"_s}));
+    EXPECT_EQ(mainForm.config()->GetKeszletFilter(), 3);
+    EXPECT_TRUE(mainForm.config()->GetUse_KeszletFilter_On_Keszlet());
+
+    // Under the minimum: the missing amount shows for the current product.
+    page.ui.CoB_KeszletFilter->setCurrentIndex(4);
+    page.ui.BuRefresh->click();
+    EXPECT_EQ(listedNames(page), (QStringList{u"Alátét"_s, u"Anyacsavar"_s}));
+    page.ui.ChB_MinkeszLista->click();
+    page.ui.BuRefresh->click();
+
+    // The search box finds by the beginning of the name, case-insensitive, after its timer.
+    page.ui.CoB_KeszletOrderBy->setCurrentIndex(1);
+    EXPECT_EQ(mainForm.config()->GetOrderBy_On_Keszlet(), 1);
+    page.ui.EdSearch_StockList->setText(u"csa"_s);
+    page.searchList();
+    DataSet &list = app.StockDataForm()->KeszletlistaQ;
+    EXPECT_EQ(fieldInt(list, u"ID"_s), screw);
+    EXPECT_TRUE(page.ui.EdSearch_StockList->styleSheet().isEmpty());
+    EXPECT_EQ(page.ui.EdQuantity->text(), u"12"_s);
+    EXPECT_FALSE(page.ui.EdDifference->isVisibleTo(&page));
+    page.ui.EdSearch_StockList->setText(u"xyz"_s);
+    page.searchList();
+    EXPECT_FALSE(page.ui.EdSearch_StockList->styleSheet().isEmpty());
+
+    // The product editor opens on the list's product; its Cancel leaves the list as it was.
+    QString shownName;
+    QTimer::singleShot(0, [&shownName] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *editor = qobject_cast<TProductEditForm *>(window);
+                editor && editor->isVisible()) {
+                shownName = editor->ui.EdName->text();
+                editor->reject();
+            }
+    });
+    page.ui.BuStockItemView->click();
+    EXPECT_EQ(shownName, u"Csavar"_s);
+
+    // The stock correction asks first; a no opens nothing.
+    m_dialogs.confirmationAnswers.push_back(crNo);
+    const qsizetype asked = m_dialogs.requests.size();
+    page.ui.BuStockCorrection->click();
+    ASSERT_EQ(m_dialogs.requests.size(), asked + 1);
+    EXPECT_EQ(m_dialogs.requests.last().text,
+              mainForm.Provider()->GetValue(u"StockCorrectionHelpConfirm"_s));
+}
+
+TEST_F(StockPageTest, AProductsMovementsAreListedWithItsRunningStock)
+{
+    const int screw = addProduct(u"Csavar"_s, 7);
+    const auto document = [this, screw](const QString &header, const QString &lines,
+                                        double quantity, const QDateTime &time) {
+        const int id = db().scalar(u"SELECT GEN_ID(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
+        db().execute(u"INSERT INTO "_s + header +
+                         u" (ID, VALUTAID, ALAPVALUTAID, ROGZDAT, ROGZTIME, MODKESZLET, "
+                         "SZAMLATIP, SORSZAM, UTOTAG, ELOTAG) VALUES (?, 1, 1, ?, ?, 1, 0, 4, "
+                         "2026, 'B')"_s,
+                     {id, time, time});
+        db().execute(u"INSERT INTO "_s + lines +
+                         u" (ID, SZAMLAAZO, CIKKAZO, MENNYISEG) VALUES (GEN_ID(IDGEN, 1), ?, ?, "
+                         "?)"_s,
+                     {id, screw, quantity});
+    };
+    const QDateTime day(QDate::currentDate().addDays(-3), QTime(9, 0));
+    document(u"BEBIZF"_s, u"BEBIZT"_s, 10, day);
+    document(u"SZLAKIF"_s, u"SZLAKIT"_s, 3, day.addDays(1));
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    TStockFrame &page = openStockPage(mainForm);
+    page.ui.PcStock->setCurrentWidget(page.ui.MTsStockMovement);
+
+    // The query button without a product says so.
+    page.ui.BuCreate_keszletmozgas->click();
+    EXPECT_EQ(page.movements().keszletmozgasMT.isActive() &&
+                  !page.movements().keszletmozgasMT.isEmpty(),
+              false);
+
+    page.setProductChooser([screw](const QString &) {
+        return std::optional<ChosenStockProduct>({screw, 0, u"Csavar"_s});
+    });
+    page.ui.BuSelectProduct->click();
+    EXPECT_EQ(page.ui.E_Termeknev_Keszletmozgas->text(), u"Csavar"_s);
+    TKvDBGridXE *grid = page.ui.DbgStockMove;
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_TRUE(grid->model()->index(0, 1).data().toString().contains(u"(4/2026)"_s));
+    EXPECT_EQ(grid->model()->index(1, 5).data().toString(), u"7"_s);
+
+    // An opening stock typed before the query runs from there.
+    page.ui.E_StartKeszlet->setText(u"2,5"_s);
+    page.ui.BuCreate_keszletmozgas->click();
+    EXPECT_EQ(grid->model()->index(1, 5).data().toString(), u"9,5"_s);
+    EXPECT_TRUE(page.ui.PaFinalKeszlet->text().contains(u"9,5"_s));
+    EXPECT_TRUE(page.ui.PaStartKeszlet->text().contains(u"2,5"_s));
+}
+
+TEST_F(StockPageTest, AnInventoryOfThreeProductsIsCountedAndClosed)
+{
+    const int screw = addProduct(u"Csavar"_s, 12);
+    const int nut = addProduct(u"Anyacsavar"_s, 3);
+    const int washer = addProduct(u"Alátét"_s, 5);
+    db().execute(u"UPDATE PRODUCT SET BARCODE='5990001' WHERE ID=?"_s, {washer});
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    TStockFrame &page = openStockPage(mainForm);
+    page.ui.PcStock->setCurrentWidget(page.ui.MTsInventory);
+    auto *inventory = page.findChild<TInventoryFrame *>();
+    ASSERT_NE(inventory, nullptr);
+    EXPECT_FALSE(inventory->ui.BuCloseInventory->isEnabled());
+
+    inventory->ui.BuNewInventory->click();
+    DataSet &lines = app.StockDataForm()->LeltartT;
+    ASSERT_EQ(lines.recordCount(), 3);
+    EXPECT_TRUE(inventory->ui.BuCloseInventory->isEnabled());
+    EXPECT_FALSE(inventory->ui.BuNewInventory->isEnabled());
+    EXPECT_TRUE(inventory->ui.PaInventoryTitle->text().endsWith(u"000001"_s));
+
+    // Typed: the name search and Enter go to the count cell, where the count is typed.
+    TKvDBGridXE *grid = inventory->ui.DbgNewInventory;
+    inventory->ui.EdSearchItem->setText(u"anya"_s);
+    QTest::keyClick(inventory->ui.EdSearchItem, Qt::Key_Return);
+    EXPECT_EQ(grid->currentIndex().column(), 7);
+    EXPECT_EQ(fieldInt(lines, u"CIKKAZO"_s), nut);
+    EXPECT_TRUE(grid->model()->setData(grid->currentIndex(), u"2"_s, Qt::EditRole));
+    lines.post();
+    // A barcode reader: the code and its Enter land on the product's count, the box empties.
+    inventory->ui.CobSearchSourceList->setCurrentIndex(2);
+    inventory->ui.EdSearchItem->setText(u"5990001"_s);
+    QTest::keyClick(inventory->ui.EdSearchItem, Qt::Key_Return);
+    EXPECT_EQ(fieldInt(lines, u"CIKKAZO"_s), washer);
+    EXPECT_TRUE(inventory->ui.EdSearchItem->text().isEmpty());
+    EXPECT_TRUE(grid->model()->setData(grid->currentIndex(), u"6,5"_s, Qt::EditRole));
+    // Letters leave the count as it was.
+    inventory->ui.CobSearchSourceList->setCurrentIndex(0);
+    inventory->ui.EdSearchItem->setText(u"csav"_s);
+    QTest::keyClick(inventory->ui.EdSearchItem, Qt::Key_Return);
+    EXPECT_EQ(fieldInt(lines, u"CIKKAZO"_s), screw);
+    grid->model()->setData(grid->currentIndex(), u"tizenegy"_s, Qt::EditRole);
+    EXPECT_DOUBLE_EQ(fieldFloat(lines, u"VALOSKESZLET"_s), 12);
+    grid->model()->setData(grid->currentIndex(), u"11"_s, Qt::EditRole);
+    lines.post();
+
+    // The invoice page's New warns while the inventory is open, when invoices move stock.
+    mainForm.config()->SetSzamla_ModifyKeszlet(true);
+    auto *invoicePage = qobject_cast<TInvoiceFrame *>(mainForm.PageOf(u"MTsInvoice"_s));
+    ASSERT_NE(invoicePage, nullptr);
+    const qsizetype before = m_dialogs.shown.size();
+    invoicePage->findChild<QPushButton *>(u"BuNewSzamla"_s)->click();
+    bool warned = false;
+    for (qsizetype i = before; i < m_dialogs.shown.size(); ++i)
+        warned = warned ||
+                 m_dialogs.shown.at(i).text == mainForm.Provider()->GetValue(u"Warn_OpenLeltar"_s);
+    EXPECT_TRUE(warned);
+    db().execute(u"DELETE FROM SZLAKIF_TMP"_s);
+
+    // Closed: the counters are the counted figures, the list shows it, the stock list follows.
+    mainForm.tabSheetHandler(true, u"MTsStock"_s, true);
+    app.WebshopEnabled = false; // without the webshop: its counts need no upload
+    m_dialogs.confirmationAnswers.push_back(crYes);
+    inventory->ui.BuCloseInventory->click();
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {screw}).toDouble(),
+                     11);
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {nut}).toDouble(),
+                     2);
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {washer}).toDouble(),
+                     6.5);
+    EXPECT_FALSE(inventory->ui.BuCloseInventory->isEnabled());
+    EXPECT_TRUE(inventory->ui.BuNewInventory->isEnabled());
+    EXPECT_EQ(app.StockDataForm()->LeltarlistaQ.recordCount(), 1);
+    EXPECT_TRUE(inventory->ui.BuStorno->isEnabled());
+    DataSet &list = app.StockDataForm()->KeszletlistaQ;
+    ASSERT_TRUE(list.locate(u"ID"_s, nut));
+    EXPECT_DOUBLE_EQ(fieldFloat(list, u"QUANTITY"_s), 2);
+}
