@@ -1,0 +1,257 @@
+#include "webshop/commands/wscommand.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/dataset/provider.h"
+#include "foundation/db/connection.h"
+#include "foundation/db/dberror.h"
+#include "foundation/shared/datetimevalue.h"
+#include "webshop/wsdataform.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcWebshopCommand, "ledgora.webshop.commands", QtInfoMsg)
+
+namespace {
+
+constexpr quint32 PackedSpecialEntry = 3;
+constexpr quint32 PlainEntry = 0;
+
+std::optional<double> numberOf(const QString &text)
+{
+    QLocale numbers = QLocale::c();
+    numbers.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = numbers.toDouble(text.trimmed(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+double ReplyRecord::number(const QString &name) const
+{
+    return numberOf(text(name)).value_or(0);
+}
+
+qint64 ReplyRecord::integer(const QString &name) const
+{
+    return qRound64(number(name));
+}
+
+WebshopCommand::WebshopCommand(TDataForm &data, TWSDataForm &ws)
+    : m_data(data)
+    , m_ws(ws)
+    , m_db(data.DataBase)
+{
+    SetUserAgentString(u"Ledgora webshop client"_s);
+}
+
+WebshopCommand::WebshopCommand(TDataForm &data, TWSDataForm &ws, TProxyAuthHandler proxyAuth,
+                               TMessageHandler messages, TCommandAllower allower,
+                               TDisabledCommandHandler disabled)
+    : TCommonCommand(std::move(proxyAuth), std::move(messages), std::move(allower),
+                     std::move(disabled))
+    , m_data(data)
+    , m_ws(ws)
+    , m_db(data.DataBase)
+{
+    SetUserAgentString(u"Ledgora webshop client"_s);
+}
+
+bool WebshopCommand::isBareFileName(const QString &name)
+{
+    if (name.isEmpty() || name == u"."_s || name == u".."_s || name.size() > 255)
+        return false;
+    for (const QChar ch : name) {
+        if (ch == u'/' || ch == u'\\' || ch == u':' || ch.unicode() < 0x20)
+            return false;
+    }
+    return true;
+}
+
+int WebshopCommand::send(const WebshopAccount &account, const QString &word, const Params &params,
+                         TAddFileHandler files)
+{
+    const QUrl url(account.url);
+    if (url.scheme().compare(u"https"_s, Qt::CaseInsensitive) != 0 || url.host().isEmpty()) {
+        // The account's password travels in the request: never over a plain connection.
+        qCWarning(lcWebshopCommand) << "not sent, the service address is no https address:" << word;
+        if (MessageHandler)
+            MessageHandler(NoReply, QString());
+        return NoReply;
+    }
+    Command.ParamClear();
+    Command.Data.clear();
+    for (const auto &[name, value] : params)
+        AddParam(name, value);
+
+    bool filesFailed = false;
+    if (files) {
+        FAddFileHandler = [&files, &filesFailed](TCommand &command) {
+            try {
+                files(command);
+            } catch (const std::exception &error) {
+                qCWarning(lcWebshopCommand) << "request files not built:" << error.what();
+                filesFailed = true;
+                throw;
+            }
+        };
+    }
+    const auto resetFiles = qScopeGuard([this] { FAddFileHandler = {}; });
+    try {
+        return Execute(account.userName, account.password, word, account.url, account.proxyServer,
+                       account.proxyPort, account.useProxy);
+    } catch (const CommandReplyError &error) {
+        qCWarning(lcWebshopCommand) << word << error.what();
+        return ReplyUnusable;
+    } catch (const std::exception &) {
+        if (!filesFailed)
+            throw;
+        Command.ClearKTP();
+        if (MessageHandler)
+            MessageHandler(NoReply, QString());
+        return NoReply;
+    }
+}
+
+std::optional<ReplyTable> WebshopCommand::replyTable(const QString &file,
+                                                     const QString &numericFields)
+{
+    if (!Command.HasSpecialFile(file)) {
+        qCWarning(lcWebshopCommand) << "the reply lacks" << file;
+        return std::nullopt;
+    }
+    QBuffer content;
+    content.open(QIODevice::WriteOnly);
+    try {
+        Command.GetSpecialFile(file, content);
+    } catch (const std::exception &error) {
+        qCWarning(lcWebshopCommand) << file << "cannot be read:" << error.what();
+        return std::nullopt;
+    }
+    QByteArray bytes = content.data();
+    if (bytes.trimmed().isEmpty()) {
+        qCWarning(lcWebshopCommand) << file << "is empty";
+        return std::nullopt;
+    }
+    const QStringList numeric = numericFields.toUpper().split(u' ', Qt::SkipEmptyParts);
+    ReplyTable table;
+    bool numbersHold = true;
+    XMLParser.SetHandlers(
+        [&](const XmlRecord &record) {
+            ReplyRecord values;
+            for (const TXMLField &field : record) {
+                const QString name = field.FieldName.toUpper();
+                if (numeric.contains(name) && !field.FieldValue.trimmed().isEmpty() &&
+                    !numberOf(field.FieldValue)) {
+                    numbersHold = false;
+                }
+                values.set(name, field.FieldValue);
+            }
+            table.append(values);
+        },
+        {});
+    QBuffer source(&bytes);
+    source.open(QIODevice::ReadOnly);
+    try {
+        XMLParser.ParseStream(source);
+    } catch (const std::exception &error) {
+        qCWarning(lcWebshopCommand) << file << "is no dataset XML:" << error.what();
+        return std::nullopt;
+    }
+    if (!numbersHold) {
+        qCWarning(lcWebshopCommand) << file << "holds text where a number belongs";
+        return std::nullopt;
+    }
+    return table;
+}
+
+QString WebshopCommand::replyParam(const QString &name) const
+{
+    for (int index = 0; index < Command.GetParamCount(); ++index) {
+        const TParam *param = Command.GetParam(index);
+        if (DecodeUTF8(param->Name).toUpper() == name.toUpper())
+            return DecodeUTF8(param->Value).trimmed();
+    }
+    return {};
+}
+
+bool WebshopCommand::store(const std::function<void(Connection &db)> &work)
+{
+    try {
+        TransactionScope scope(m_db);
+        work(m_db);
+        scope.commit();
+        return true;
+    } catch (const DbError &error) {
+        qCWarning(lcWebshopCommand) << "the reply was not stored:" << error.what();
+        return false;
+    }
+}
+
+void WebshopCommand::addQueryFile(TCommand &command, const QString &name, const QString &sql,
+                                  const QVariantMap &params, const QString &fields)
+{
+    DataSet rows;
+    auto provider = std::make_shared<QueryProvider>(m_db, sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        provider->setParam(it.key(), it.value());
+    rows.setProvider(provider);
+    rows.setReadWhole(true);
+    rows.open();
+    addDataSetFile(command, name, rows, fields);
+}
+
+void WebshopCommand::addDataSetFile(TCommand &command, const QString &name, DataSet &rows,
+                                    const QString &fields)
+{
+    const Bookmark current = rows.bookmark();
+    QBuffer xml;
+    xml.open(QIODevice::WriteOnly);
+    XMLParser.GenerateFieldsNoABS(xml, rows, true, CodePage, fields);
+    if (rows.bookmarkValid(current))
+        rows.gotoBookmark(current);
+    xml.close();
+    xml.open(QIODevice::ReadOnly);
+    command.AddFileToKTP(xml, name, PackedSpecialEntry,
+                         DateTimeValue::fromDateTime(QDateTime::currentDateTime()));
+}
+
+void WebshopCommand::addImageFile(TCommand &command, const QString &name, QSet<QString> &added)
+{
+    if (m_imageFolder.isEmpty() || !isBareFileName(name) || added.contains(name))
+        return;
+    const QDir folder(m_imageFolder);
+    const QFileInfo file(folder.filePath(name));
+    if (!file.exists() || file.isSymLink() || !file.isFile())
+        return;
+    if (QFileInfo(file.canonicalFilePath()).absolutePath() != folder.canonicalPath())
+        return;
+    command.AddFileToKTP(file.absoluteFilePath(), name, PlainEntry);
+    added.insert(name);
+}
+
+void WebshopCommand::reread(DataSet &dataSet)
+{
+    if (!dataSet.isActive())
+        return;
+    if (dataSet.state() == DataSetState::Edit || dataSet.state() == DataSetState::Insert)
+        dataSet.cancel();
+    dataSet.cancelUpdates();
+    dataSet.refresh();
+}
+
+int WebshopCommand::newId()
+{
+    return m_data.GetNewID();
+}
