@@ -251,6 +251,15 @@ void WebshopCommand::reread(DataSet &dataSet)
     dataSet.refresh();
 }
 
+QList<int> WebshopCommand::idList(Connection &db, const QString &sql, const QVariantList &params)
+{
+    QList<int> ids;
+    Cursor rows = db.openCursor(sql, params);
+    while (rows.next())
+        ids.append(int(rows.toInt(0)));
+    return ids;
+}
+
 int WebshopCommand::newId()
 {
     return m_data.GetNewID();

@@ -17,6 +17,14 @@ class DataSet;
 class TDataForm;
 class TWSDataForm;
 
+// The webshop row state of the catalogue and code tables (STATUS).
+namespace WebshopRowState {
+constexpr int InStep = 0;
+constexpr int Changed = 1;
+constexpr int New = 2;
+constexpr int Withdrawn = 4;
+} // namespace WebshopRowState
+
 // Where and as whom the webshop commands are sent.
 struct WebshopAccount
 {
@@ -93,6 +101,8 @@ protected:
 
     // A dataset shows the database again (pending changes dropped), when it is open.
     static void reread(DataSet &dataSet);
+    // The first column of every row of a query, as ids.
+    static QList<int> idList(Connection &db, const QString &sql, const QVariantList &params = {});
     int newId();
 
     TDataForm &m_data;

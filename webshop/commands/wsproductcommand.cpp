@@ -14,10 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int InStep = 0;
-constexpr int Changed = 1;
-constexpr int New = 2;
-constexpr int Withdrawn = 4;
+using namespace WebshopRowState;
 
 const QString ProductNumbers = u"ID ISACTIVE PRICE VAT CURRENCYID QUANTITY MANUFACTURERID "
                                "SHOWONFIRSTPAGE SPECIALPRICE SPECIALEXPIRE DELIVERYDEADLINEID "
@@ -42,15 +39,6 @@ QHash<qint64, int> idsByWebId(Connection &db, const QString &sql)
         if (!ids.contains(rows.toInt(1)))
             ids.insert(rows.toInt(1), int(rows.toInt(0)));
     }
-    return ids;
-}
-
-QList<int> idList(Connection &db, const QString &sql, const QVariantList &params = {})
-{
-    QList<int> ids;
-    Cursor rows = db.openCursor(sql, params);
-    while (rows.next())
-        ids.append(int(rows.toInt(0)));
     return ids;
 }
 
