@@ -333,6 +333,18 @@ void WebshopTestService::loadSampleShop()
                 .add({u"52"_s, u"hu"_s, u"O'Brien csavarok"_s, u"Minden csavar"_s}));
     setFile(u"GET_MANUFACTURER"_s, u"data.xml"_s,
             Table({u"ID"_s, u"NAME"_s, u"URL"_s}).add({u"61"_s, u"Kovács Kft."_s, u""_s}));
+    setFile(u"GET_PRODUCTOPTIONS"_s, u"options.xml"_s,
+            Table({u"PRODUCT_OPTIONS_ID"_s, u"LANGUAGE_ID"_s, u"PRODUCTS_OPTIONS_NAME"_s})
+                .add({u"81"_s, u"1"_s, u"Szín"_s}));
+    setFile(u"GET_PRODUCTOPTIONS"_s, u"values.xml"_s,
+            Table({u"PRODUCTS_OPTIONS_VALUES_ID"_s, u"LANGUAGE_ID"_s,
+                   u"PRODUCTS_OPTIONS_VALUES_NAME"_s})
+                .add({u"82"_s, u"1"_s, u"Fekete"_s})
+                .add({u"83"_s, u"1"_s, u"Fehér"_s}));
+    setFile(u"GET_PRODUCTOPTIONS"_s, u"optionvalues.xml"_s,
+            Table({u"ID"_s, u"PRODUCTS_OPTIONS_ID"_s, u"PRODUCTS_OPTIONS_VALUES_ID"_s})
+                .add({u"84"_s, u"81"_s, u"82"_s})
+                .add({u"85"_s, u"81"_s, u"83"_s}));
     setFile(u"GET_DELIVEYDEADLINE"_s, u"deliverydeadline.xml"_s,
             Table({u"ID"_s, u"LOCALE"_s, u"NAME"_s}).add({u"71"_s, u"hu"_s, u"3 nap"_s}));
     setFile(

@@ -6,6 +6,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
 #include "foundation/shared/datetimevalue.h"
+#include "webshop/commands/wsimagearchive.h"
 #include "webshop/wsdataform.h"
 
 #include <QBuffer>
@@ -184,6 +185,22 @@ QString WebshopCommand::replyParam(const QString &name) const
             return DecodeUTF8(param->Value).trimmed();
     }
     return {};
+}
+
+bool WebshopCommand::unpackImages()
+{
+    const QString archiveName = replyParam(u"IMAGESFILE"_s);
+    if (archiveName.isEmpty() || !Command.HasSpecialFile(archiveName))
+        return true;
+    QBuffer archive;
+    archive.open(QIODevice::WriteOnly);
+    try {
+        Command.GetSpecialFile(archiveName, archive);
+    } catch (const std::exception &error) {
+        qCWarning(lcWebshopCommand) << "the image archive cannot be read:" << error.what();
+        return false;
+    }
+    return !m_imageFolder.isEmpty() && extractImageArchive(archive.data(), m_imageFolder);
 }
 
 bool WebshopCommand::store(const std::function<void(Connection &db)> &work)

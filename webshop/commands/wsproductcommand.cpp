@@ -3,10 +3,8 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
-#include "webshop/commands/wsimagearchive.h"
 #include "webshop/wsdataform.h"
 
-#include <QBuffer>
 #include <QHash>
 #include <QSet>
 
@@ -213,18 +211,8 @@ int TProductCommand::imagePass(const WebshopAccount &account, const QString &Dat
     const auto images = replyTable(u"data.xml"_s, u"ID"_s);
     if (!images)
         return ReplyUnusable;
-    const QString archiveName = replyParam(u"IMAGESFILE"_s);
-    if (!archiveName.isEmpty() && Command.HasSpecialFile(archiveName)) {
-        QBuffer archive;
-        archive.open(QIODevice::WriteOnly);
-        try {
-            Command.GetSpecialFile(archiveName, archive);
-        } catch (const std::exception &) {
-            return ReplyUnusable;
-        }
-        if (imageFolder().isEmpty() || !extractImageArchive(archive.data(), imageFolder()))
-            return ReplyUnusable;
-    }
+    if (!unpackImages())
+        return ReplyUnusable;
     const bool stored = store([&](Connection &db) {
         for (const ReplyRecord &image : *images) {
             // Rows whose own image change is not sent yet keep it.
