@@ -16,23 +16,6 @@ using namespace WebshopRowState;
 constexpr int CategoryNameLength = 32;
 constexpr int CategoryOrderedNameLength = 40;
 
-QHash<qint64, int> categoriesByWebId(Connection &db)
-{
-    QHash<qint64, int> ids;
-    Cursor rows = db.openCursor(u"SELECT ID, WEBID FROM CATEGORY WHERE WEBID>0 ORDER BY ID"_s);
-    while (rows.next()) {
-        if (!ids.contains(rows.toInt(1)))
-            ids.insert(rows.toInt(1), int(rows.toInt(0)));
-    }
-    return ids;
-}
-
-QString bareImage(const QString &name)
-{
-    const QString trimmed = name.trimmed();
-    return WebshopCommand::isBareFileName(trimmed) ? trimmed : QString();
-}
-
 } // namespace
 
 int TCategoryCommand::GetCategory(const WebshopAccount &account, const QString &Date)
@@ -56,7 +39,8 @@ int TCategoryCommand::GetCategory(const WebshopAccount &account, const QString &
 void TCategoryCommand::storeCategories(Connection &db, const ReplyTable &categories,
                                        const ReplyTable &descriptions)
 {
-    QHash<qint64, int> known = categoriesByWebId(db);
+    QHash<qint64, int> known =
+        idsByWebId(db, u"SELECT ID, WEBID FROM CATEGORY WHERE WEBID>0 ORDER BY ID"_s);
     QSet<qint64> listed;
     QHash<int, int> written; // local id -> order number
     for (const ReplyRecord &category : categories) {
@@ -75,7 +59,7 @@ void TCategoryCommand::storeCategories(Connection &db, const ReplyTable &categor
                               : known.contains(parentWebId) ? known.value(parentWebId)
                                                             : -parentWebId;
         const int order = int(category.integer(u"CORDER"_s));
-        const QString image = bareImage(category.text(u"IMAGE"_s));
+        const QString image = imageName(category.text(u"IMAGE"_s));
         if (localId != 0) {
             db.execute(u"DELETE FROM CATEGORYDESCRIPTION WHERE CATEGORYID=?"_s, {localId});
             db.execute(u"UPDATE CATEGORY SET PARENTID=?, CORDER=?, IMAGE=?, STATUS=0 WHERE ID=?"_s,
@@ -132,54 +116,41 @@ void TCategoryCommand::storeCategories(Connection &db, const ReplyTable &categor
 
 int TCategoryCommand::UploadCategory(const WebshopAccount &account)
 {
-    const QString inState = u"SELECT ID FROM CATEGORY WHERE STATUS=?"_s;
-    const QList<int> sentNew = idList(m_db, inState, {New});
-    const QList<int> sentChanged = idList(m_db, inState, {Changed});
-    const QList<int> sentWithdrawn = idList(m_db, inState, {Withdrawn});
-    const int result = send(account, u"UPLOAD_CATEGORY"_s, {}, [this](TCommand &command) {
-        const QString tree = u" AS PARENTID, C1.CORDER, C1.IMAGE FROM CATEGORY C1 LEFT OUTER "
-                             "JOIN CATEGORY C2 ON (C1.PARENTID=C2.ID) WHERE C1.STATUS=:S"_s;
-        addQueryFile(command, u"i.category.xml"_s, u"SELECT C1.ID, C2.WEBID"_s + tree,
-                     {{u"S"_s, New}});
-        addQueryFile(command, u"u.category.xml"_s, u"SELECT C1.WEBID, C2.WEBID"_s + tree,
-                     {{u"S"_s, Changed}});
-        addQueryFile(command, u"d.category.xml"_s, u"SELECT WEBID FROM CATEGORY WHERE STATUS=:S"_s,
-                     {{u"S"_s, Withdrawn}});
-        const QString texts = u" AS CATEGORYID, D.LOCALE, D.NAME, D.DESCRIPTION FROM "
-                              "CATEGORYDESCRIPTION D JOIN CATEGORY C ON (C.ID=D.CATEGORYID) "
-                              "WHERE C.STATUS=:S"_s;
-        addQueryFile(command, u"i.categorydescription.xml"_s, u"SELECT C.ID"_s + texts,
-                     {{u"S"_s, New}});
-        addQueryFile(command, u"u.categorydescription.xml"_s, u"SELECT C.WEBID"_s + texts,
-                     {{u"S"_s, Changed}});
-        QSet<QString> images;
-        Cursor rows = m_db.openCursor(u"SELECT IMAGE FROM CATEGORY WHERE STATUS IN (1, 2)"_s);
-        while (rows.next())
-            addImageFile(command, rows.toString(0).trimmed(), images);
-    });
-    if (result != Success)
-        return result;
-    const auto ids = replyTable(u"data.xml"_s, u"ID WEBID"_s);
-    if (!ids)
-        return ReplyUnusable;
-    const bool stored = store([&](Connection &db) {
-        const QSet<int> newRows(sentNew.cbegin(), sentNew.cend());
-        for (const ReplyRecord &id : *ids) {
-            const int localId = int(id.integer(u"ID"_s));
-            const qint64 webId = id.integer(u"WEBID"_s);
-            if (newRows.contains(localId) && webId > 0) {
-                db.execute(u"UPDATE CATEGORY SET WEBID=?, STATUS=0 WHERE ID=?"_s, {webId, localId});
+    const RowsToSend sent = rowsToSend(u"SELECT ID FROM CATEGORY WHERE STATUS=?"_s);
+    return upload(
+        account, u"UPLOAD_CATEGORY"_s,
+        [this](TCommand &command) {
+            const QString tree = u" AS PARENTID, C1.CORDER, C1.IMAGE FROM CATEGORY C1 LEFT "
+                                 "OUTER JOIN CATEGORY C2 ON (C1.PARENTID=C2.ID) WHERE "
+                                 "C1.STATUS=:S"_s;
+            addQueryFile(command, u"i.category.xml"_s, u"SELECT C1.ID, C2.WEBID"_s + tree,
+                         {{u"S"_s, New}});
+            addQueryFile(command, u"u.category.xml"_s, u"SELECT C1.WEBID, C2.WEBID"_s + tree,
+                         {{u"S"_s, Changed}});
+            addQueryFile(command, u"d.category.xml"_s,
+                         u"SELECT WEBID FROM CATEGORY WHERE STATUS=:S"_s, {{u"S"_s, Withdrawn}});
+            const QString texts = u" AS CATEGORYID, D.LOCALE, D.NAME, D.DESCRIPTION FROM "
+                                  "CATEGORYDESCRIPTION D JOIN CATEGORY C ON "
+                                  "(C.ID=D.CATEGORYID) WHERE C.STATUS=:S"_s;
+            addQueryFile(command, u"i.categorydescription.xml"_s, u"SELECT C.ID"_s + texts,
+                         {{u"S"_s, New}});
+            addQueryFile(command, u"u.categorydescription.xml"_s, u"SELECT C.WEBID"_s + texts,
+                         {{u"S"_s, Changed}});
+            QSet<QString> images;
+            Cursor rows = m_db.openCursor(u"SELECT IMAGE FROM CATEGORY WHERE STATUS IN (1, 2)"_s);
+            while (rows.next())
+                addImageFile(command, rows.toString(0).trimmed(), images);
+        },
+        [&sent](Connection &db, const ReplyTable &ids) {
+            takeWebIds(db, u"CATEGORY"_s, ids, sent.added);
+            for (const int id : sent.withdrawn) {
+                db.execute(u"DELETE FROM CATEGORYDESCRIPTION WHERE CATEGORYID=?"_s, {id});
+                db.execute(u"DELETE FROM CATEGORY WHERE ID=?"_s, {id});
             }
-        }
-        for (const int id : sentWithdrawn) {
-            db.execute(u"DELETE FROM CATEGORYDESCRIPTION WHERE CATEGORYID=?"_s, {id});
-            db.execute(u"DELETE FROM CATEGORY WHERE ID=?"_s, {id});
-        }
-        for (const int id : sentChanged)
-            db.execute(u"UPDATE CATEGORY SET STATUS=0 WHERE ID=?"_s, {id});
-    });
-    rereadCategories();
-    return stored ? Success : ReplyUnusable;
+            for (const int id : sent.changed)
+                db.execute(u"UPDATE CATEGORY SET STATUS=0 WHERE ID=?"_s, {id});
+        },
+        {&m_ws.CategoryDescriptionT, &m_ws.CategoryT});
 }
 
 void TCategoryCommand::rereadCategories()
@@ -190,24 +161,20 @@ void TCategoryCommand::rereadCategories()
 
 int TManufacturerCommand::GetManufacturer(const WebshopAccount &account)
 {
-    const int result = send(account, u"GET_MANUFACTURER"_s);
-    if (result != Success)
-        return result;
-    const auto manufacturers = replyTable(u"data.xml"_s, u"ID"_s);
-    if (!manufacturers)
-        return ReplyUnusable;
-    const bool stored = store([&](Connection &db) {
-        db.execute(u"DELETE FROM MANUFACTURER WHERE ID>0"_s);
-        for (const ReplyRecord &manufacturer : *manufacturers) {
-            if (manufacturer.integer(u"ID"_s) <= 0)
-                continue;
-            db.execute(u"INSERT INTO MANUFACTURER (ID, NAME, URL, STATUS) VALUES (?, ?, ?, 0)"_s,
-                       {manufacturer.integer(u"ID"_s), manufacturer.text(u"NAME"_s).trimmed(),
-                        manufacturer.text(u"URL"_s).trimmed()});
-        }
-    });
-    reread(m_ws.ManufacturerT);
-    return stored ? Success : ReplyUnusable;
+    return download(
+        account, u"GET_MANUFACTURER"_s, u"data.xml"_s, u"ID"_s,
+        [](Connection &db, const ReplyTable &manufacturers) {
+            db.execute(u"DELETE FROM MANUFACTURER WHERE ID>0"_s);
+            for (const ReplyRecord &manufacturer : manufacturers) {
+                if (manufacturer.integer(u"ID"_s) <= 0)
+                    continue;
+                db.execute(u"INSERT INTO MANUFACTURER (ID, NAME, URL, STATUS) VALUES (?, ?, ?, "
+                           "0)"_s,
+                           {manufacturer.integer(u"ID"_s), manufacturer.text(u"NAME"_s).trimmed(),
+                            manufacturer.text(u"URL"_s).trimmed()});
+            }
+        },
+        {&m_ws.ManufacturerT});
 }
 
 int TProductOptionCommand::GetProductOption(const WebshopAccount &account)

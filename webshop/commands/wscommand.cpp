@@ -80,6 +80,12 @@ bool WebshopCommand::isBareFileName(const QString &name)
     return true;
 }
 
+QString WebshopCommand::imageName(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    return isBareFileName(trimmed) ? trimmed : QString();
+}
+
 int WebshopCommand::send(const WebshopAccount &account, const QString &word, const Params &params,
                          TAddFileHandler files)
 {
@@ -203,6 +209,24 @@ bool WebshopCommand::unpackImages()
     return !m_imageFolder.isEmpty() && extractImageArchive(archive.data(), m_imageFolder);
 }
 
+int WebshopCommand::download(
+    const WebshopAccount &account, const QString &word, const QString &file,
+    const QString &numericFields,
+    const std::function<void(Connection &db, const ReplyTable &records)> &apply,
+    const QList<DataSet *> &shown)
+{
+    const int result = send(account, word);
+    if (result != Success)
+        return result;
+    const std::optional<ReplyTable> records = replyTable(file, numericFields);
+    if (!records)
+        return ReplyUnusable;
+    const bool stored = store([&](Connection &db) { apply(db, *records); });
+    for (DataSet *dataSet : shown)
+        reread(*dataSet);
+    return stored ? Success : ReplyUnusable;
+}
+
 bool WebshopCommand::store(const std::function<void(Connection &db)> &work)
 {
     try {
@@ -266,6 +290,55 @@ void WebshopCommand::reread(DataSet &dataSet)
         dataSet.cancel();
     dataSet.cancelUpdates();
     dataSet.refresh();
+}
+
+QHash<qint64, int> WebshopCommand::idsByWebId(Connection &db, const QString &sql)
+{
+    QHash<qint64, int> ids;
+    Cursor rows = db.openCursor(sql);
+    while (rows.next()) {
+        if (!ids.contains(rows.toInt(1)))
+            ids.insert(rows.toInt(1), int(rows.toInt(0)));
+    }
+    return ids;
+}
+
+WebshopCommand::RowsToSend WebshopCommand::rowsToSend(const QString &idsInState)
+{
+    return {idList(m_db, idsInState, {WebshopRowState::New}),
+            idList(m_db, idsInState, {WebshopRowState::Changed}),
+            idList(m_db, idsInState, {WebshopRowState::Withdrawn})};
+}
+
+int WebshopCommand::upload(const WebshopAccount &account, const QString &word,
+                           TAddFileHandler files,
+                           const std::function<void(Connection &db, const ReplyTable &ids)> &settle,
+                           const QList<DataSet *> &shown)
+{
+    const int result = send(account, word, {}, std::move(files));
+    if (result != Success)
+        return result;
+    const std::optional<ReplyTable> ids = replyTable(u"data.xml"_s, u"ID WEBID"_s);
+    if (!ids)
+        return ReplyUnusable;
+    const bool stored = store([&](Connection &db) { settle(db, *ids); });
+    for (DataSet *dataSet : shown)
+        reread(*dataSet);
+    return stored ? Success : ReplyUnusable;
+}
+
+void WebshopCommand::takeWebIds(Connection &db, const QString &table, const ReplyTable &ids,
+                                const QList<int> &added, const QString &alsoSet)
+{
+    const QSet<int> newRows(added.cbegin(), added.cend());
+    for (const ReplyRecord &id : ids) {
+        const int localId = int(id.integer(u"ID"_s));
+        const qint64 webId = id.integer(u"WEBID"_s);
+        if (!newRows.contains(localId) || webId <= 0)
+            continue;
+        db.execute(u"UPDATE "_s + table + u" SET WEBID=?, STATUS=0"_s + alsoSet + u" WHERE ID=?"_s,
+                   {webId, localId});
+    }
 }
 
 QList<int> WebshopCommand::idList(Connection &db, const QString &sql, const QVariantList &params)

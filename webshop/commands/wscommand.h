@@ -73,6 +73,8 @@ public:
 
     // A name that may stand for a file of the image folder: a bare file name.
     static bool isBareFileName(const QString &name);
+    // An image name as the webshop gives it, kept only when it can name a file of the folder.
+    static QString imageName(const QString &name);
 
 protected:
     using Params = QList<QPair<QString, QString>>;
@@ -92,6 +94,22 @@ protected:
     // Runs the work in one transaction; false, with nothing kept, when the database refused.
     bool store(const std::function<void(Connection &db)> &work);
 
+    // A download whose one reply file store() takes in one transaction through apply; the
+    // datasets that show the tables read again afterwards. ReplyUnusable when the file is not
+    // there whole or could not be stored.
+    int download(const WebshopAccount &account, const QString &word, const QString &file,
+                 const QString &numericFields,
+                 const std::function<void(Connection &db, const ReplyTable &records)> &apply,
+                 const QList<DataSet *> &shown);
+
+    // An upload of a code table (TAX, CURRENCY): "i.", "u." and "d." + the table in lower case
+    // + ".xml" with the new, changed and withdrawn rows (columnsFrom: the columns after the key
+    // and the rest of the SELECT, with :S for the state). The reply's webshop ids go to the new
+    // rows, withdrawn rows lose their link, the rows sent are in step; a new row the reply named
+    // no id for stays new (wscodetablecommands.cpp).
+    int uploadCodeTable(const WebshopAccount &account, const QString &word, const QString &table,
+                        const QString &columnsFrom, DataSet &shown);
+
     // Request files: the rows of a query as dataset XML, and an image file of the image folder
     // (a bare name, a regular file inside the folder, each name once per request).
     void addQueryFile(TCommand &command, const QString &name, const QString &sql,
@@ -104,6 +122,25 @@ protected:
 
     // A dataset shows the database again (pending changes dropped), when it is open.
     static void reread(DataSet &dataSet);
+    // Local ids by webshop id: the first two columns (ID, WEBID) of a query's rows, the first
+    // row of a webshop id winning.
+    static QHash<qint64, int> idsByWebId(Connection &db, const QString &sql);
+    // The rows an upload sends, by their state now: a query on ID with ? for the state.
+    struct RowsToSend
+    {
+        QList<int> added, changed, withdrawn;
+    };
+    RowsToSend rowsToSend(const QString &idsInState);
+    // An upload whose reply "data.xml" names the webshop id (WEBID) of each new row (ID): the
+    // request files from files; settle stores the outcome in one transaction; the datasets
+    // read again. ReplyUnusable when the reply file is not there whole or could not be stored.
+    int upload(const WebshopAccount &account, const QString &word, TAddFileHandler files,
+               const std::function<void(Connection &db, const ReplyTable &ids)> &settle,
+               const QList<DataSet *> &shown);
+    // The new rows the reply named a webshop id for take it and are in step (with alsoSet
+    // assignments); a new row without one stays new and goes up again.
+    static void takeWebIds(Connection &db, const QString &table, const ReplyTable &ids,
+                           const QList<int> &added, const QString &alsoSet = {});
     // The first column of every row of a query, as ids.
     static QList<int> idList(Connection &db, const QString &sql, const QVariantList &params = {});
     int newId();

@@ -29,24 +29,6 @@ const QString ProductColumns =
 const QString ProductFrom = u" FROM PRODUCT P JOIN TAX T ON (P.TAXID=T.ID) "
                             "JOIN CURRENCY C ON (C.ID=P.CURRENCYID) WHERE P.WSPRODUCT>0 "_s;
 
-QHash<qint64, int> idsByWebId(Connection &db, const QString &sql)
-{
-    QHash<qint64, int> ids;
-    Cursor rows = db.openCursor(sql);
-    while (rows.next()) {
-        if (!ids.contains(rows.toInt(1)))
-            ids.insert(rows.toInt(1), int(rows.toInt(0)));
-    }
-    return ids;
-}
-
-// An image name as the webshop gives it, kept only when it can name a file of the folder.
-QString imageName(const QString &name)
-{
-    const QString trimmed = name.trimmed();
-    return trimmed.isEmpty() || WebshopCommand::isBareFileName(trimmed) ? trimmed : QString();
-}
-
 } // namespace
 
 int TProductCommand::GetProduct(const WebshopAccount &account, const QString &Date, bool AllData)
@@ -230,22 +212,17 @@ int TProductCommand::imagePass(const WebshopAccount &account, const QString &Dat
 
 int TProductCommand::GetDeliveryDeadline(const WebshopAccount &account)
 {
-    const int result = send(account, u"GET_DELIVEYDEADLINE"_s);
-    if (result != Success)
-        return result;
-    const auto deadlines = replyTable(u"deliverydeadline.xml"_s, u"ID"_s);
-    if (!deadlines)
-        return ReplyUnusable;
-    const bool stored = store([&](Connection &db) {
-        db.execute(u"DELETE FROM DELIVERYDEADLINE"_s);
-        for (const ReplyRecord &deadline : *deadlines) {
-            db.execute(u"INSERT INTO DELIVERYDEADLINE (ID, LOCALE, NAME) VALUES (?, ?, ?)"_s,
-                       {deadline.integer(u"ID"_s), deadline.text(u"LOCALE"_s).trimmed(),
-                        deadline.text(u"NAME"_s).trimmed()});
-        }
-    });
-    reread(m_ws.DeliveryDeadlineT);
-    return stored ? Success : ReplyUnusable;
+    return download(
+        account, u"GET_DELIVEYDEADLINE"_s, u"deliverydeadline.xml"_s, u"ID"_s,
+        [](Connection &db, const ReplyTable &deadlines) {
+            db.execute(u"DELETE FROM DELIVERYDEADLINE"_s);
+            for (const ReplyRecord &deadline : deadlines) {
+                db.execute(u"INSERT INTO DELIVERYDEADLINE (ID, LOCALE, NAME) VALUES (?, ?, ?)"_s,
+                           {deadline.integer(u"ID"_s), deadline.text(u"LOCALE"_s).trimmed(),
+                            deadline.text(u"NAME"_s).trimmed()});
+            }
+        },
+        {&m_ws.DeliveryDeadlineT});
 }
 
 void TProductCommand::addProductFiles(TCommand &command)
@@ -291,54 +268,32 @@ void TProductCommand::addProductFiles(TCommand &command)
 int TProductCommand::SetProduct(const WebshopAccount &account)
 {
     // The rows the upload sends, read before it is built: only these change state.
-    const QString sendable =
-        u"SELECT P.ID FROM PRODUCT P WHERE "_s + Sendable + u" AND P.STATUS=?"_s;
-    const QList<int> sentNew = idList(m_db, sendable, {New});
-    const QList<int> sentChanged = idList(m_db, sendable, {Changed});
-    const QList<int> sentWithdrawn = idList(m_db, sendable, {Withdrawn});
-
-    const int result = send(account, u"SET_PRODUCT"_s, {},
-                            [this](TCommand &command) { addProductFiles(command); });
-    if (result != Success)
-        return result;
-    const auto ids = replyTable(u"data.xml"_s, u"ID WEBID"_s);
-    if (!ids)
-        return ReplyUnusable;
-    const bool stored = store([&](Connection &db) {
-        const QSet<int> newRows(sentNew.cbegin(), sentNew.cend());
-        QSet<int> named;
-        for (const ReplyRecord &id : *ids) {
-            const int localId = int(id.integer(u"ID"_s));
-            const qint64 webId = id.integer(u"WEBID"_s);
-            if (!newRows.contains(localId) || webId <= 0)
-                continue;
-            db.execute(u"UPDATE PRODUCT SET WEBID=?, STATUS=0, IMAGESTATUS=0, BIGIMAGESTATUS=0 "
-                       "WHERE ID=?"_s,
-                       {webId, localId});
-            named.insert(localId);
-        }
-        // A new row the reply gave no webshop id stays new and goes up again.
-        for (const int localId : sentChanged) {
-            db.execute(u"UPDATE PRODUCT SET STATUS=0, IMAGESTATUS=0, BIGIMAGESTATUS=0 WHERE ID=? "
-                       "AND STATUS=1"_s,
-                       {localId});
-        }
-        for (const int localId : sentWithdrawn) {
-            if (db.scalar(u"SELECT ISDELETE FROM PRODUCT WHERE ID=?"_s, {localId}).toInt() == 1) {
-                for (const QString &table :
-                     {u"PRODUCTDESCRIPTION"_s, u"PRODUCT_CATEGORY"_s, u"PRODUCTPARAMETER"_s}) {
-                    db.execute(u"DELETE FROM "_s + table + u" WHERE PRODUCTID=?"_s, {localId});
+    const RowsToSend sent =
+        rowsToSend(u"SELECT P.ID FROM PRODUCT P WHERE "_s + Sendable + u" AND P.STATUS=?"_s);
+    return upload(
+        account, u"SET_PRODUCT"_s, [this](TCommand &command) { addProductFiles(command); },
+        [&sent](Connection &db, const ReplyTable &ids) {
+            const QString inStep = u", IMAGESTATUS=0, BIGIMAGESTATUS=0"_s;
+            takeWebIds(db, u"PRODUCT"_s, ids, sent.added, inStep);
+            for (const int localId : sent.changed)
+                db.execute(u"UPDATE PRODUCT SET STATUS=0"_s + inStep + u" WHERE ID=?"_s, {localId});
+            for (const int localId : sent.withdrawn) {
+                if (db.scalar(u"SELECT ISDELETE FROM PRODUCT WHERE ID=?"_s, {localId}).toInt() ==
+                    1) {
+                    for (const QString &table :
+                         {u"PRODUCTDESCRIPTION"_s, u"PRODUCT_CATEGORY"_s, u"PRODUCTPARAMETER"_s}) {
+                        db.execute(u"DELETE FROM "_s + table + u" WHERE PRODUCTID=?"_s, {localId});
+                    }
+                    db.execute(u"DELETE FROM PRODUCT WHERE ID=?"_s, {localId});
+                } else {
+                    db.execute(u"UPDATE PRODUCT SET WSPRODUCT=0, STATUS=0"_s + inStep +
+                                   u" WHERE ID=?"_s,
+                               {localId});
                 }
-                db.execute(u"DELETE FROM PRODUCT WHERE ID=?"_s, {localId});
-            } else {
-                db.execute(u"UPDATE PRODUCT SET WSPRODUCT=0, STATUS=0, IMAGESTATUS=0, "
-                           "BIGIMAGESTATUS=0 WHERE ID=?"_s,
-                           {localId});
             }
-        }
-    });
-    rereadProducts();
-    return stored ? Success : ReplyUnusable;
+        },
+        {&m_ws.ProductDescriptionT(), &m_ws.ProductCategoryT(), &m_ws.ProductParameterT,
+         &m_ws.ProductT()});
 }
 
 int TProductCommand::sendQuantities(const WebshopAccount &account, const QString &word,
@@ -355,6 +310,16 @@ int TProductCommand::SetInventory(const WebshopAccount &account, DataSet &counte
     });
 }
 
+int TProductCommand::SetInventoryOfCount(const WebshopAccount &account, int InventoryID)
+{
+    return sendQuantities(account, u"SET_PRODUCTQUANTITY_2"_s, [&](TCommand &command) {
+        addQueryFile(command, u"productinventory.xml"_s,
+                     u"SELECT L.VALOSKESZLET_WS, P.WEBID AS WSPRODUCTID FROM LELTART L JOIN "
+                     "PRODUCT P ON (P.ID=L.CIKKAZO) WHERE L.LELTARAZO=:COUNT AND P.WEBID>0"_s,
+                     {{u"COUNT"_s, InventoryID}});
+    });
+}
+
 int TProductCommand::SetInventoryByDiff(const WebshopAccount &account, DataSet &addedLines)
 {
     return sendQuantities(account, u"SET_PRODUCTQUANTITY"_s, [&](TCommand &command) {
@@ -365,28 +330,47 @@ int TProductCommand::SetInventoryByDiff(const WebshopAccount &account, DataSet &
 int TProductCommand::SetInventoryByInCert(const WebshopAccount &account, int InCertID,
                                           bool DecInCert)
 {
-    const QString quantity = DecInCert ? u"-BEBIZT.MENNYISEG"_s : u"BEBIZT.MENNYISEG"_s;
-    return sendQuantities(account, u"SET_PRODUCTQUANTITY"_s, [&](TCommand &command) {
-        addQueryFile(command, u"productinventory.xml"_s,
-                     u"SELECT "_s + quantity +
-                         u" AS ADDED, PRODUCT.WEBID AS WSPRODUCTID FROM BEBIZT JOIN PRODUCT ON "
-                         "(BEBIZT.CIKKAZO=PRODUCT.ID) WHERE BEBIZT.SZAMLAAZO=:DOCUMENT AND "
-                         "PRODUCT.WEBID>0"_s,
-                     {{u"DOCUMENT"_s, InCertID}});
-    });
+    return documentQuantities(account, u"BEBIZT"_s, InCertID, DecInCert);
 }
 
 int TProductCommand::SetInventoryByInvoice(const WebshopAccount &account, int InvoiceID,
                                            bool DecInvoice)
 {
-    const QString quantity = DecInvoice ? u"-SZLAKIT.MENNYISEG"_s : u"SZLAKIT.MENNYISEG"_s;
+    return documentQuantities(account, u"SZLAKIT"_s, InvoiceID, DecInvoice);
+}
+
+int TProductCommand::documentQuantities(const WebshopAccount &account, const QString &lines,
+                                        int documentId, bool decrease)
+{
+    const QString quantity = (decrease ? u"-"_s : QString()) + lines + u".MENNYISEG"_s;
     return sendQuantities(account, u"SET_PRODUCTQUANTITY"_s, [&](TCommand &command) {
         addQueryFile(command, u"productinventory.xml"_s,
-                     u"SELECT "_s + quantity +
-                         u" AS ADDED, PRODUCT.WEBID AS WSPRODUCTID FROM SZLAKIT JOIN PRODUCT ON "
-                         "(SZLAKIT.CIKKAZO=PRODUCT.ID) WHERE SZLAKIT.SZAMLAAZO=:DOCUMENT AND "
-                         "PRODUCT.WEBID>0"_s,
-                     {{u"DOCUMENT"_s, InvoiceID}});
+                     u"SELECT "_s + quantity + u" AS ADDED, PRODUCT.WEBID AS WSPRODUCTID FROM "_s +
+                         lines + u" JOIN PRODUCT ON ("_s + lines +
+                         u".CIKKAZO=PRODUCT.ID) WHERE "_s + lines +
+                         u".SZAMLAAZO=:DOCUMENT AND PRODUCT.WEBID>0"_s,
+                     {{u"DOCUMENT"_s, documentId}});
+    });
+}
+
+int TProductCommand::SetInventoryByChanges(const WebshopAccount &account,
+                                           const QList<QPair<int, double>> &productQuantities)
+{
+    DataSet lines;
+    lines.addField(u"ADDED"_s, FieldType::Float);
+    lines.addField(u"WSPRODUCTID"_s, FieldType::Integer);
+    lines.open();
+    for (const auto &[productId, quantity] : productQuantities) {
+        const int webId = m_ws.GetProductWEBIDByID(productId);
+        if (webId <= 0)
+            continue;
+        lines.append();
+        lines.fieldByName(u"ADDED"_s).setAsFloat(quantity);
+        lines.fieldByName(u"WSPRODUCTID"_s).setAsInteger(webId);
+        lines.post();
+    }
+    return sendQuantities(account, u"SET_PRODUCTQUANTITY"_s, [&](TCommand &command) {
+        addDataSetFile(command, u"productinventory.xml"_s, lines);
     });
 }
 

@@ -29,6 +29,11 @@ public:
     int SetInventoryByDiff(const WebshopAccount &account, DataSet &addedLines);
     int SetInventoryByInCert(const WebshopAccount &account, int InCertID, bool DecInCert);
     int SetInventoryByInvoice(const WebshopAccount &account, int InvoiceID, bool DecInvoice);
+    // The counted webshop quantities of a stored inventory count, as absolute quantities.
+    int SetInventoryOfCount(const WebshopAccount &account, int InventoryID);
+    // Quantities to add, by local product id; products not on the webshop are left out.
+    int SetInventoryByChanges(const WebshopAccount &account,
+                              const QList<QPair<int, double>> &productQuantities);
 
     // The most passes one image download makes, whatever the service says.
     static constexpr int MaxImagePasses = 1000;
@@ -40,6 +45,9 @@ private:
     };
     void storeProducts(Connection &db, const ProductReply &reply, bool allData);
     int imagePass(const WebshopAccount &account, const QString &Date, int pass, bool &repeat);
+    // The lines (BEBIZT or SZLAKIT) of a stored document, negated when decrease is set.
+    int documentQuantities(const WebshopAccount &account, const QString &lines, int documentId,
+                           bool decrease);
     int sendQuantities(const WebshopAccount &account, const QString &word,
                        const std::function<void(TCommand &)> &files);
     void addProductFiles(TCommand &command);
