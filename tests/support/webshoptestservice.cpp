@@ -355,7 +355,7 @@ void WebshopTestService::loadSampleShop()
             .add({u"101"_s, u"CS-1"_s, u"cs1.jpg"_s, u""_s, u"1"_s, u"1000"_s, u"11"_s, u"21"_s,
                   u"40"_s, u"61"_s, u"1"_s, u"71"_s, u"0.5"_s, u"800"_s, u"0"_s})
             .add({u"102"_s, u"AN-2"_s, u""_s, u""_s, u"1"_s, u"0"_s, u"12"_s, u"21"_s, u"5"_s,
-                  u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s})
+                  u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"5"_s, u"0"_s})
             .add({u"103"_s, u"EU-3"_s, u""_s, u""_s, u"1"_s, u"12.5"_s, u"11"_s, u"22"_s, u"2"_s,
                   u"0"_s, u"0"_s, u"0"_s, u"1.25"_s, u"10"_s, u"0"_s}));
     setFile(u"GET_PRODUCT"_s, u"productdescription.xml"_s,

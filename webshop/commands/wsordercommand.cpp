@@ -100,6 +100,10 @@ int TOrderCommand::GetOrder(const WebshopAccount &account, int LastID)
             const qint64 id = line.integer(u"ID"_s);
             if (id <= 0 || exists(db, u"SELECT COUNT(*) FROM ORDERPRODUCT WHERE ID=?"_s, {id}))
                 continue;
+            // A line of an order held neither here nor in the reply belongs to nothing.
+            if (!exists(db, u"SELECT COUNT(*) FROM ORDERS WHERE ID=?"_s,
+                        {line.integer(u"ORDERID"_s)}))
+                continue;
             insertRecord(db, u"ORDERPRODUCT"_s, line, LineNumbers,
                          {u"PRODUCTNAME"_s, u"PRODUCTMODEL"_s});
             newLines.insert(id);

@@ -27,6 +27,12 @@ TEST_F(OrderCommandTest, OrdersArriveWithTheirDetailsAndOnlyOnce)
         u"Szín"_s);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM ORDER_HISTORY WHERE ORDERID=901"_s), 1);
 
+    // A line of an order that is nowhere is not kept.
+    service().setFile(u"GET_ORDER"_s, u"orderproduct.xml"_s,
+                      Table({u"ID"_s, u"ORDERID"_s, u"PRODUCTID"_s, u"QUANTITY"_s})
+                          .add({u"9011"_s, u"901"_s, u"101"_s, u"3"_s})
+                          .add({u"9999"_s, u"999"_s, u"101"_s, u"1"_s}));
+
     // The same order sent again is stored once.
     ASSERT_EQ(orders->GetOrder(account(), 0), 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM ORDERS"_s), 1);

@@ -64,7 +64,8 @@ TEST_F(ProductCommandTest, DownloadStoresTheCatalogueWithItsDetails)
     EXPECT_EQ(
         value(u"SELECT OPERATOR FROM PRODUCTPARAMETER WHERE PRODUCTID=?"_s, {screw}).toString(),
         u"+"_s);
-    // A price of 0 gives no discount rather than a division by zero; an unknown VAT id no key.
+    // A special price on a price of 0 gives no discount rather than a division by zero; an
+    // unknown VAT id no key.
     const int nut = localOf(102);
     EXPECT_DOUBLE_EQ(value(u"SELECT DISCOUNT FROM PRODUCT WHERE ID=?"_s, {nut}).toDouble(), 0.0);
     EXPECT_EQ(value(u"SELECT TAXID FROM PRODUCT WHERE ID=?"_s, {nut}).toInt(), 0);
