@@ -155,6 +155,19 @@ TEST_F(ProductCommandTest, ServerTextReachesTheDatabaseOnlyAsValues)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM PRODUCT"_s), before);
 }
 
+TEST_F(ProductCommandTest, ARecordTheDatabaseRefusesUndoesTheWholeDownload)
+{
+    Table products({u"ID"_s, u"MODEL"_s, u"PRICE"_s, u"VAT"_s, u"CURRENCYID"_s});
+    products.add({u"301"_s, u"JO"_s, u"10"_s, u"11"_s, u"21"_s});
+    products.add({u"302"_s, QString(60, u'X'), u"10"_s, u"11"_s, u"21"_s}); // MODEL holds 32
+    service().setFile(u"GET_PRODUCT"_s, u"product.xml"_s, products);
+    EXPECT_EQ(command<TProductCommand>()->GetProduct(account(), {}, false), 5);
+    EXPECT_EQ(localOf(301), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PRODUCTDESCRIPTION D JOIN PRODUCT P ON "
+                    "(P.ID=D.PRODUCTID) WHERE P.WEBID>0"_s),
+              0);
+}
+
 TEST_F(ProductCommandTest, UploadMovesOnlyTheRowsItSent)
 {
     const int fresh = published(u"Új"_s, 2, 0);
