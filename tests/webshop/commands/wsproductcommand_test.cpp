@@ -326,3 +326,17 @@ TEST_F(ProductCommandTest, OnlyHttpsCarriesTheAccount)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProductCommandTest, OpenDatasetsShowWhatADownloadStored)
+{
+    ws().OpenTables();
+    DataSet &products = ws().ProductT();
+    const int before = products.recordCount();
+    ASSERT_EQ(command<TProductCommand>()->GetProduct(account(), {}, false), 0);
+    EXPECT_EQ(products.recordCount(), before + 3);
+    EXPECT_TRUE(products.locate(u"WEBID"_s, 101));
+}
+
+} // namespace
