@@ -136,10 +136,9 @@ int TCategoryCommand::UploadCategory(const WebshopAccount &account)
                          {{u"S"_s, New}});
             addQueryFile(command, u"u.categorydescription.xml"_s, u"SELECT C.WEBID"_s + texts,
                          {{u"S"_s, Changed}});
-            QSet<QString> images;
             Cursor rows = m_db.openCursor(u"SELECT IMAGE FROM CATEGORY WHERE STATUS IN (1, 2)"_s);
             while (rows.next())
-                addImageFile(command, rows.toString(0).trimmed(), images);
+                addImageFile(command, rows.toString(0).trimmed());
         },
         [&sent](Connection &db, const ReplyTable &ids) {
             takeWebIds(db, u"CATEGORY"_s, ids, sent.added);

@@ -99,6 +99,7 @@ int WebshopCommand::send(const WebshopAccount &account, const QString &word, con
     }
     Command.ParamClear();
     Command.Data.clear();
+    m_requestEntries = {u"command.txt"_s, u"data.xml"_s};
     for (const auto &[name, value] : params)
         AddParam(name, value);
 
@@ -264,13 +265,14 @@ void WebshopCommand::addDataSetFile(TCommand &command, const QString &name, Data
         rows.gotoBookmark(current);
     xml.close();
     xml.open(QIODevice::ReadOnly);
+    m_requestEntries.insert(name);
     command.AddFileToKTP(xml, name, PackedSpecialEntry,
                          DateTimeValue::fromDateTime(QDateTime::currentDateTime()));
 }
 
-void WebshopCommand::addImageFile(TCommand &command, const QString &name, QSet<QString> &added)
+void WebshopCommand::addImageFile(TCommand &command, const QString &name)
 {
-    if (m_imageFolder.isEmpty() || !isBareFileName(name) || added.contains(name))
+    if (m_imageFolder.isEmpty() || !isBareFileName(name) || m_requestEntries.contains(name))
         return;
     const QDir folder(m_imageFolder);
     const QFileInfo file(folder.filePath(name));
@@ -279,7 +281,7 @@ void WebshopCommand::addImageFile(TCommand &command, const QString &name, QSet<Q
     if (QFileInfo(file.canonicalFilePath()).absolutePath() != folder.canonicalPath())
         return;
     command.AddFileToKTP(file.absoluteFilePath(), name, PlainEntry);
-    added.insert(name);
+    m_requestEntries.insert(name);
 }
 
 void WebshopCommand::reread(DataSet &dataSet)

@@ -111,14 +111,15 @@ protected:
                         const QString &columnsFrom, DataSet &shown);
 
     // Request files: the rows of a query as dataset XML, and an image file of the image folder
-    // (a bare name, a regular file inside the folder, each name once per request).
+    // (a bare name, a regular file inside the folder, and a name no entry of the request has
+    // yet).
     void addQueryFile(TCommand &command, const QString &name, const QString &sql,
                       const QVariantMap &params = {}, const QString &fields = {});
     // The rows of a dataset (every row; the current row restored), with the fields named
     // (comma-separated; empty: all).
     void addDataSetFile(TCommand &command, const QString &name, DataSet &rows,
                         const QString &fields = {});
-    void addImageFile(TCommand &command, const QString &name, QSet<QString> &added);
+    void addImageFile(TCommand &command, const QString &name);
 
     // A dataset shows the database again (pending changes dropped), when it is open.
     static void reread(DataSet &dataSet);
@@ -151,4 +152,5 @@ protected:
 
 private:
     QString m_imageFolder;
+    QSet<QString> m_requestEntries; // the entry names of the request being built
 };

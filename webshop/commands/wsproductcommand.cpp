@@ -255,13 +255,12 @@ void TProductCommand::addProductFiles(TCommand &command)
                            sentNow;
     addQueryFile(command, u"productimage.xml"_s, images);
     // The files sent are the ones the database names, each a bare name of the image folder.
-    QSet<QString> sentImages;
     Cursor rows = m_db.openCursor(images);
     while (rows.next()) {
         if (rows.toInt(3) == Changed)
-            addImageFile(command, rows.toString(1).trimmed(), sentImages);
+            addImageFile(command, rows.toString(1).trimmed());
         if (rows.toInt(4) == Changed)
-            addImageFile(command, rows.toString(2).trimmed(), sentImages);
+            addImageFile(command, rows.toString(2).trimmed());
     }
 }
 

@@ -231,9 +231,21 @@ TEST_F(ProductCommandTest, UploadSendsOnlyImagesOfTheImageFolder)
                             "BIGIMAGE='../secret.txt', BIGIMAGESTATUS=1 WHERE ID=?"_s,
                             {fresh});
 
+    // An image named like a file of the request does not go as a second entry of that name.
+    QFile clash(QDir(imageFolder()).filePath(u"productimage.xml"_s));
+    ASSERT_TRUE(clash.open(QIODevice::WriteOnly));
+    clash.write("do not send");
+    clash.close();
+    const int other = published(u"Másik"_s, 1, 101);
+    data().DataBase.execute(
+        u"UPDATE PRODUCT SET IMAGE='productimage.xml', IMAGESTATUS=1 WHERE ID=?"_s, {other});
+
     ASSERT_EQ(command<TProductCommand>()->SetProduct(account()), 0);
     const auto sent = service().last(u"SET_PRODUCT"_s);
     ASSERT_TRUE(sent);
+    EXPECT_EQ(std::count_if(sent->entries.cbegin(), sent->entries.cend(),
+                            [](const auto &entry) { return entry.name == u"productimage.xml"_s; }),
+              1);
     ASSERT_NE(sent->entry(u"uj.jpg"_s), nullptr);
     EXPECT_EQ(sent->entry(u"uj.jpg"_s)->bytes, "JPEG");
     for (const auto &entry : sent->entries)
