@@ -9,6 +9,7 @@
 #include "data/datamodule/tdataform.h"
 #include "stock/tstockdataform.h"
 #include "webshop/wsdataform.h"
+#include "webshop/commands/wsstocksender.h"
 #include "data/users/userlist.h"
 #include "foundation/settings/installationkey.h"
 #include "foundation/settings/installationkeycheck.h"
@@ -214,6 +215,10 @@ void LedgoraApplication::CreateWindows()
                                                        *m_mainForm->Provider());
     m_stockNeighbours = std::make_unique<MainFormStockNeighbours>(*m_mainForm, *this);
     m_stockDataForm->setNeighbours(m_stockNeighbours.get());
+    m_stockDataForm->WebshopInventoryUpload =
+        [sender = WebshopStockSender(*m_dataForm, *m_wsDataForm, Dialogs(), *m_mainForm->Provider(),
+                                     [this]() -> TConfig & { return *m_mainForm->config(); })](
+            int inventoryId) mutable { return sender.sendCounted(inventoryId); };
     m_dataForm->setStockDataModule(m_stockDataForm.get());
     m_dataForm->setIncomingCertDraft(m_stockDataForm.get());
     m_stockDataForm->DataModuleCreate();

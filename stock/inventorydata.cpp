@@ -247,6 +247,15 @@ bool TStockDataForm::CloseWithWebshopUpload()
     request.text = text(u"CloseLeltarConfirm"_s);
     if (m_dialogs.Confirmation(request) != crYes)
         return false;
+    if (WebshopInventoryUpload) {
+        if (!LeltarfT.isActive() || LeltarfT.isEmpty())
+            return false;
+        const int inventory = fieldInt(LeltarfT, u"ID"_s);
+        if (!CloseInventory())
+            return false;
+        WebshopInventoryUpload(inventory);
+        return true;
+    }
     m_dialogs.Information(u"A leltár webshop készleteinek feltöltése ebben a programban még nem "
                           "érhető el, ezért a leltár nyitva marad."_s,
                           false, itWarning);

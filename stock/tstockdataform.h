@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -148,10 +150,14 @@ public:
     // inventory closed or discarded on another workstation meanwhile is said so and changes
     // nothing (false). Either way the inventory's datasets are closed.
     bool CloseInventory();
-    // Closing with the webshop on: the counted webshop quantities must reach the webshop before
-    // the inventory closes. The webshop service's commands are not in this program yet, so
-    // after the checks and the question it says so and leaves the inventory open (false).
+    // Closing with the webshop on: after the checks and the question the inventory closes and,
+    // after the commit, its counted webshop quantities go to the webshop; a failed send has
+    // said why and leaves the products marked changed for the next product upload. True when
+    // the inventory closed. Without a webshop upload it says so and leaves the inventory open.
     bool CloseWithWebshopUpload();
+    // Sends the counted webshop quantities of a closed inventory; unset: the program has no
+    // webshop commands.
+    std::function<bool(int inventoryId)> WebshopInventoryUpload;
     // Discards the open inventory of LeltarfT with its lines; no stock changes.
     void CancelInventory();
     // Cancels a closed normal inventory by a cancelling copy that takes back its difference.

@@ -11,6 +11,7 @@
 #include "shell/quilmoshellproviders.h"
 #include "shell/settings/settingstree.h"
 #include "shell/tmainform.h"
+#include "shell/webshopstockupload.h"
 
 #include "documents/cashvouchers/ui/tchestcertificateeditform.h"
 #include "invoice/editor/invoicequilmoreporting.h"
@@ -223,6 +224,11 @@ TBaseFrame *makeInvoicePage(PageWiring &wiring)
             page->SetOnePageTwoChest(on);
     };
     setCloseLinks(services.closeLinks, main);
+    // The stock an invoice moved on the webshop stock goes up after the close's commit.
+    if (TWSDataForm *webshop = app.WSDataForm())
+        services.webshopStock = &wiring.keep(std::make_unique<WebshopStockUpload>(
+            WebshopStockSender(*data, *webshop, app.Dialogs(), *main.Provider(),
+                               [&main]() -> TConfig & { return *main.config(); })));
     // The cash-in voucher window of the closes, made on first use.
     CashVoucherHost &vouchers = wiring.keep(std::make_unique<CashVoucherHost>(main, app));
     services.newCashInVoucher = [&vouchers](int kind, int invoiceId, double amount) {

@@ -201,6 +201,29 @@ TEST_F(Inventories, PrintDataSumTheLinesOfOneInventory)
     EXPECT_DOUBLE_EQ(sums.SumNettoValos, 500);
 }
 
+TEST_F(Inventories, WithTheWebshopTheCountedQuantitiesGoUpAfterTheCommit)
+{
+    const int a = addProduct(u"Alma"_s, 5);
+    stock().NewInventory();
+    stock().LeltarFeltolt(lftNemNullaTermek, lfkNullaKeszlet);
+    const int inventory = stock().LeltarfT.fieldByName(u"ID"_s).asInteger();
+    int uploaded = 0;
+    double quantityThen = -1;
+    int openThen = -1;
+    stock().WebshopInventoryUpload = [&](int id) {
+        uploaded = id;
+        quantityThen = quantity(a);
+        openThen = stock().GetOpenInventoryCount();
+        return false; // a failed send does not undo the close
+    };
+    m_dialogs.confirmationAnswers = {crYes};
+    EXPECT_TRUE(stock().CloseWithWebshopUpload());
+    EXPECT_EQ(uploaded, inventory);
+    EXPECT_EQ(quantityThen, 0);
+    EXPECT_EQ(openThen, 0);
+    EXPECT_EQ(stock().GetOpenInventoryCount(), 0);
+}
+
 TEST_F(Inventories, WithTheWebshopTheCloseWaitsForTheUploadAndSaysSo)
 {
     const int a = addProduct(u"Alma"_s, 5);

@@ -241,9 +241,9 @@ TEST_F(TConfigTest, ServiceAddressesJoinSchemeHostAndStoredPath)
         {"WatchServiceURL", &TConfig::GetWatchServiceURL, &TConfig::SetWatchServiceURL,
          u"http://webshop.ledgora.hu/ws-php/ws_order_watch.php"_s},
         {"UserServiceURL", &TConfig::GetUserServiceURL, &TConfig::SetUserServiceURL,
-         u"http://webshop.ledgora.hu/ws-php/ws_user.php"_s},
+         u"https://webshop.ledgora.hu/ws-php/ws_user.php"_s},
         {"WebShopServiceURL", &TConfig::GetWebShopServiceURL, &TConfig::SetWebShopServiceURL,
-         u"http://webshop.ledgora.hu/ws-php/ws_webshop.php"_s},
+         u"https://webshop.ledgora.hu/ws-php/ws_webshop.php"_s},
         {"ServiceServiceURL", &TConfig::GetServiceServiceURL, &TConfig::SetServiceServiceURL,
          u"http://webshop.ledgora.hu/ws-php/ws_service.php"_s},
     };
@@ -259,7 +259,7 @@ TEST_F(TConfigTest, ServiceAddressesJoinSchemeHostAndStoredPath)
 
     config.SetHostName(u"shop.example.hu"_s);
     config.SetUpgradeHostName(u"upgrade.example.hu"_s);
-    EXPECT_EQ(config.GetWebShopServiceURL(), u"http://shop.example.hu/api/v2.php"_s);
+    EXPECT_EQ(config.GetWebShopServiceURL(), u"https://shop.example.hu/api/v2.php"_s);
     EXPECT_EQ(config.GetUpgradeServiceURL(), u"https://upgrade.example.hu/api/v2.php"_s);
 }
 
