@@ -21,6 +21,7 @@
 #include "shell/login/usersession.h"
 #include "shell/navigation/pagenavigation.h"
 #include "shell/pages/pagewiring.h"
+#include "shell/requests/outerrequests.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "invoice/editor/invoicequilmoreporting.h"
 #include "reporting/ui/tquilmoinformationform.h"
@@ -92,6 +93,7 @@ TMainForm::TMainForm(LedgoraApplication &application, QWidget *parent)
     m_language->loaddeflanguage();
 
     buildUi();
+    setupOuterRequests();
 
     LastECRError.clear();
     const MainFormServices::ShortDateFormat shortDate = MainFormServices::adjustShortDateFormat(
@@ -286,8 +288,7 @@ bool TMainForm::FirstActivation()
         return false;
     }
     CheckOpenedTabList();
-    // TODO: the cash-register monitor, the command-line invoice import and the version check
-    // join here as their parts are built.
+    // TODO: the cash-register monitor and the version check join here as their parts are built.
     if (m_application.WebshopEnabled && !Config->GetWebshopWizardAutoStart()) {
         try {
             openWebPage(QUrl::fromLocalFile(QDir(fAppDir).filePath(u"Wizard.chm"_s)));
@@ -299,7 +300,11 @@ bool TMainForm::FirstActivation()
     QuilmoStartupRun();
     QuilmoLoginReminder();
     UploadWaitingEInvoices();
-    // TODO: the "-ww" command line runs here once the webshop pages exist.
+    // The command line: an invoice file to take in (through the import request's checks, from
+    // its timer once the start is done), or a page to open.
+    const int answer = RunCommandLine(m_application.options().arguments);
+    if (answer != OuterRequests::Done && answer != OuterRequests::Accepted)
+        qCWarning(lcMainForm) << "The command line's invoice import was refused with" << answer;
     fActivated = true;
     return true;
 }

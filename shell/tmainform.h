@@ -20,6 +20,7 @@
 #include <vector>
 
 class BalloonWidget;
+struct OuterRequest;
 class InvoiceQuilmoReporting;
 class ProgramQuilmoSoftware;
 class SettingsQuilmoProxy;
@@ -235,6 +236,36 @@ public:
     void ChangeUser();
     void ReloadUserSettings(bool Skip, bool StyleTimer);
 
+    // Outside requests and the command line (tmainformrequests.cpp).
+
+    // The invoice import window as requests and the command line start it; empty while the
+    // program has no invoice import (requests are then answered OuterRequests::ImportUnavailable).
+    struct InvoiceImportStart
+    {
+        std::function<bool()> windowOpen;     // an import window is open
+        std::function<void()> showOpenWindow; // brings it forward
+        // A new import window takes the file in and is shown modally.
+        std::function<void(const QString &file)> importFile;
+    };
+    InvoiceImportStart InvoiceImport;
+    // A request of another program of this user (the application's socket): its answer. Before
+    // the first activation has finished every request is answered busy.
+    int OuterRequestHandler(const OuterRequest &request);
+    // An invoice import request: 1 busy, 2 not an import, 100 accepted (the import starts from
+    // the 500 ms timer), 101 an import runs, 102 the import table is locked, 103 no import in
+    // this program, 104 no such file, 105 a file outside the import folder.
+    int OuterMessageListener(int identifier, const QString &file);
+    // The page messages 2000, 2001, 2100, 2500 and 2501; false for another number.
+    bool PageMessageHandler(int message);
+    int InvoiceImportFromParameterMessageHandler();
+    void ProgramRestoreAndBringToFrontMessageHandler();
+    void StartInvoiceImport(const QString &file, bool restore);
+    // "-invoiceimport <file>" and "-ww <message>": the program's own at its first activation, or
+    // a second start's handed over; the answer as for a request.
+    int RunCommandLine(const QStringList &arguments);
+    QString fOM_InvoiceImportTmpPath;
+    QTimer *TiOuterMessageStarter_InvoiceImport = nullptr;
+
     // The tree menu; null until the application has made it.
     PageNavigation *MenuForm = nullptr;
 
@@ -370,6 +401,8 @@ protected:
 
 private:
     void buildUi();
+    // The timers of the outside requests (tmainformrequests.cpp).
+    void setupOuterRequests();
     void ProviderNeedSet();
     void ProviderNeedDefaults();
     void storeGeometry();
