@@ -94,6 +94,7 @@ TMainForm::TMainForm(LedgoraApplication &application, QWidget *parent)
 
     buildUi();
     setupOuterRequests();
+    setupHotkeys();
 
     LastECRError.clear();
     const MainFormServices::ShortDateFormat shortDate = MainFormServices::adjustShortDateFormat(

@@ -266,6 +266,21 @@ public:
     QString fOM_InvoiceImportTmpPath;
     QTimer *TiOuterMessageStarter_InvoiceImport = nullptr;
 
+    // Function keys (tmainformhotkeys.cpp).
+
+    // A key F1 to F12 (a Qt key code) pressed in the main window: the user's function of the key
+    // starts. The key still reaches the focused control.
+    void ShortCutHandler(int key);
+    // Runs one function (Hotkeys::Id). For 2000 ms after one, only the help runs (the guard).
+    void StartFunctionsByHotkey(int id);
+    void HotkeyTimerTimer();
+    bool fHotkeySemafor = false;
+    QTimer *HotkeyTimer = nullptr;
+    // The help: the general topic of the program's help pages.
+    void BuHelpClick();
+    // Opens a topic of the help pages ("page.html#anchor").
+    void ShowHelpTopic(const QString &topic);
+
     // The tree menu; null until the application has made it.
     PageNavigation *MenuForm = nullptr;
 
@@ -403,6 +418,8 @@ private:
     void buildUi();
     // The timers of the outside requests (tmainformrequests.cpp).
     void setupOuterRequests();
+    // The function keys' guard and the keys' filter (tmainformhotkeys.cpp).
+    void setupHotkeys();
     void ProviderNeedSet();
     void ProviderNeedDefaults();
     void storeGeometry();
