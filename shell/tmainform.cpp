@@ -194,6 +194,7 @@ void TMainForm::buildUi()
     connect(PcMain, &QTabWidget::currentChanged, this,
             [this] { runGuarded(this, [this] { PcMainChange(); }); });
     layout->addWidget(PcMain, 1);
+    buildFrame(header);
 }
 
 QString TMainForm::text(const QString &key) const
@@ -210,6 +211,7 @@ void TMainForm::ProviderNeedSet()
     SetVisualCaption(caption.trimmed());
     BuTreeMenu->setText(text(u"MenuFormCaption"_s));
     BuTreeMenu->setToolTip(text(u"MenuFormCaption"_s));
+    ProviderNeedSetFrame();
     for (const MainTab &tab : mainTabs()) {
         QStringList texts;
         for (const QString &key : tab.captionKeys)

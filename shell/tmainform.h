@@ -29,7 +29,10 @@ class TSettingsFrame;
 class LedgoraApplication;
 class PageNavigation;
 class QComboBox;
+class QAction;
+class QHBoxLayout;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTimer;
@@ -281,6 +284,42 @@ public:
     // Opens a topic of the help pages ("page.html#anchor").
     void ShowHelpTopic(const QString &topic);
 
+    // The window's frame: the header's picture and buttons, the popup menu, the user panel, the
+    // style and the icon set (tmainformframe.cpp).
+
+    QLabel *ImMainForm = nullptr;
+    QPushButton *BuHelp = nullptr;
+    // Hidden while the program has no about window.
+    QPushButton *BuAbout = nullptr;
+    QMenu *PmMain = nullptr;
+    QAction *MiTreeMenu = nullptr;
+    QAction *MiUserInfo = nullptr;
+    QAction *MiChangeUser = nullptr;
+    QAction *MiAbout = nullptr;
+    QAction *MiHelp = nullptr;
+    QAction *MiQuickTip = nullptr;
+    QAction *MiClose = nullptr;
+    // Applies the chosen style once the user's settings are loaded (1000 ms).
+    QTimer *StyleChangeTimer = nullptr;
+    // The user entries show only while the user panel does.
+    void PmMainPopup();
+    // Opens the popup menu at a point of the screen.
+    void ShowMainMenu(const QPoint &globalPosition);
+    // The user panel and the menu's user entry: the logged-in user's data, with the change of
+    // user.
+    void PaUsernameClick();
+    void MiChangeUserClick();
+    // "What's this": the help cursor while checked.
+    void MiQuickTipClick();
+    // The style of the user's settings ("UseCustomStyle", "StyleName"); a style that does not
+    // exist falls back to the program's own, stored so. The icons follow a dark or light style.
+    void ApplyStyle();
+    void ChangeIcons(bool darkBackground);
+    bool WhiteIcons() const { return m_whiteIcons; }
+    void StyleChangeTimerTimer();
+    // The index of the last page whose caption is the sheet's caption; -1 when none.
+    int GetPageIndexByCaption(const QWidget *sheet) const;
+
     // The tree menu; null until the application has made it.
     PageNavigation *MenuForm = nullptr;
 
@@ -401,6 +440,8 @@ public:
     // main window keeps its name.
     void setReportPrinter(const QString &printerName) override;
     bool printerInstalled() const override;
+    // The name of the style in use, as the style page lists it.
+    QString activeStyleName() const override;
     void tabSheetHandler(bool show, const QString &tabSheetName, bool activate) override;
     // Opens the master-data page's position (its tab is brought forward by the caller).
     void selectSettingsEntry(int index) override;
@@ -420,6 +461,10 @@ private:
     void setupOuterRequests();
     // The function keys' guard and the keys' filter (tmainformhotkeys.cpp).
     void setupHotkeys();
+    // The header's picture and buttons, the popup menu, the style timer (tmainformframe.cpp).
+    void buildFrame(QHBoxLayout *header);
+    void ProviderNeedSetFrame();
+    bool m_whiteIcons = false;
     void ProviderNeedSet();
     void ProviderNeedDefaults();
     void storeGeometry();
