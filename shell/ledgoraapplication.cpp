@@ -270,8 +270,7 @@ std::optional<int> LedgoraApplication::handOverToRunningProgram()
     // The running program has its own working folder.
     if (arguments.value(0) == u"-invoiceimport"_s && !arguments.value(1).trimmed().isEmpty())
         arguments[1] = QFileInfo(arguments[1].trimmed()).absoluteFilePath();
-    const std::optional<int> answer =
-        sendOuterRequest(path, OuterRequest::commandLine(arguments));
+    const std::optional<int> answer = sendOuterRequest(path, OuterRequest::commandLine(arguments));
     if (!answer)
         return std::nullopt;
     if (*answer == OuterRequests::Done || *answer == OuterRequests::Accepted)

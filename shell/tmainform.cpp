@@ -110,8 +110,7 @@ TMainForm::TMainForm(LedgoraApplication &application, QWidget *parent)
 
     fProgramUptimeStart.start();
     fAppDir = m_application.options().programFolder;
-    // TODO: the tray monitor's folder from its settings once the tray-monitor callbacks exist.
-    fSysTrayDir.clear();
+    fSysTrayDir = GetMonitorDir();
     const QScreen *screen = this->screen();
     const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
     fDPIFactor = dpi / 96.0;
@@ -122,6 +121,7 @@ TMainForm::TMainForm(LedgoraApplication &application, QWidget *parent)
         [this](QWidget *sender, std::exception_ptr error) { KVExceptionHandler(sender, error); });
 
     fImageDir = QDir(fAppDir).filePath(u"Pictures"_s);
+    CheckPrinterStatus();
 
     TLoginedUserData &user = LoginedUser();
     user.UserId = -1;
@@ -291,6 +291,7 @@ bool TMainForm::FirstActivation()
         return false;
     }
     CheckOpenedTabList();
+    NewYearCheck();
     // TODO: the cash-register monitor and the version check join here as their parts are built.
     if (m_application.WebshopEnabled && !Config->GetWebshopWizardAutoStart()) {
         try {
@@ -310,6 +311,20 @@ bool TMainForm::FirstActivation()
         qCWarning(lcMainForm) << "The command line's invoice import was refused with" << answer;
     fActivated = true;
     return true;
+}
+
+void TMainForm::NewYearCheck()
+{
+    TDataForm *data = m_application.DataForm();
+    if (!data || Config->GetNewYearConfirm() || data->GetInvoiceBookIDFromCurrentYear() != 0)
+        return;
+    // TODO: a supervisor gets the new-year window (its invoice books for the year) once it
+    // exists; until then he opens the books on the settings page himself.
+    if (LoginedUser().Supervisor)
+        return;
+    m_application.Dialogs().Information(text(u"NewYearConfirmation"_s) + u'\r' +
+                                            text(u"FunctionAuthorizedOnlyAdministratorWarning"_s),
+                                        false, itInformation);
 }
 
 void TMainForm::DeleteLeftoverUpgradeFile()

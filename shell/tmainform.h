@@ -92,6 +92,9 @@ public:
     // (the process ends with exit code 1), 3 login cancelled, 4 after starting the upgrade.
     void ExitProgram(int ExitType);
     void DeleteLeftoverUpgradeFile();
+    // No active invoice book of this year and the new year not yet confirmed: a user who is not
+    // a supervisor is told that only a supervisor can open the year.
+    void NewYearCheck();
     void LoadStartSettings();
     void ShowAdminTab();
     void SaveLastUsedTab();
@@ -160,6 +163,10 @@ public:
     // Refuses printing without an installed printer: a message, then a silent abort.
     void CheckPrintersExists();
     void CheckPrinterIsOK(const QString &PrinterName);
+    // Whether each installed printer can take a print, in the order of the system's list (the
+    // confirmation windows draw it beside the printers); empty without a printer.
+    void CheckPrinterStatus();
+    QList<bool> ImlPrinterStatusList;
 
     // Combo lists, each filled with the translated texts of its keys.
     void CreateInvoiceOrderList(QComboBox *List);
@@ -182,9 +189,14 @@ public:
     void InitSecondLanguage(const QString &FileName);
     QString GetAsSecondLanguage(const QString &Key) const;
     QString GetRPLanguageID() const;
+    // The language file at that position of the language page's list ("KVI_hungarian.lng" for a
+    // position not in it), and the position of a file (0 when it is not there).
+    QString GetFilenameByIndex(int Index) const;
+    int GetIndexByLanguage(const QString &FileName) const;
     // Switches the texts to the print language chosen in the print question (the active print
     // language index among the language files) when it is not the program's language, or, with
     // force, reloads it anyway; ResetPrinterLanguage switches back to the language in use before.
+    // The stored language setting never changes for a print.
     void SetPrinterLanguage(bool force);
     void ResetPrinterLanguage();
 
@@ -201,6 +213,14 @@ public:
     static QString GetCleanedComputerName();
     QString GetLockName() const;
     static QString GetMD5HashString(const QString &Text);
+    // The date as "yyyyMMdd".
+    static QString GetDateString(const QDate &Date);
+    // The number format of the totals without thousands separators ("0", "0.0" ... "0.0000"),
+    // by the invoice's total decimals for an invoice, else by the base rounding's; decimals
+    // outside 0 to 4 count as the nearest of them.
+    QString GetActualRoundFormatStringWithoutThS(TMainCertificateType Kind) const;
+    // The logged-in user has an online-reporting technical login.
+    bool TechnicalUserIsExists() const;
 
     // Settings-backed values.
     QString GetEInvoiceDirectory() const;
@@ -319,6 +339,29 @@ public:
     void StyleChangeTimerTimer();
     // The index of the last page whose caption is the sheet's caption; -1 when none.
     int GetPageIndexByCaption(const QWidget *sheet) const;
+
+    // The webshop service's commands and the tray monitor (tmainformcallbacks.cpp).
+
+    // The demo account may not send the commands that change the account; every other command
+    // is allowed. (The service itself must refuse them too: this only spares the request.)
+    bool CommandAllower(const QString &CommandString) const;
+    // The webshop account ("Username") is "demo" in any case, or empty.
+    bool GetIsDemo() const;
+    void DisabledCommandHandler(const QString &CommandString);
+    // No proxy login is asked from the user here: false.
+    bool ProxyAuthHandler(QString &UserName, QString &Password);
+    // The outcome of a command: nothing for 0 and -1, the server's text as a warning for 30, the
+    // code's message as an error otherwise.
+    void ShowCommandMessage(int CmdResult, const QString &CommandMessage);
+    void RefreshProgressHandler();
+    void IncProgressHandler();
+    void ChangeProgressCaption(const QString &Caption);
+    // The tray monitor's folder: the value "Location" of the user's "Korvana/Brellum" settings;
+    // empty when there is none.
+    static QString GetMonitorDir();
+    void SysTrayModifyFrequency();
+    // Writes the program's section into the tray monitor's ini file when that file exists.
+    void WriteMonitorIni();
 
     // The tree menu; null until the application has made it.
     PageNavigation *MenuForm = nullptr;
@@ -467,6 +510,8 @@ private:
     bool m_whiteIcons = false;
     void ProviderNeedSet();
     void ProviderNeedDefaults();
+    // The texts of a language file of the program's Language folder (the built-in ones without it).
+    void loadLanguageFile(const QString &fileName);
     void storeGeometry();
     void showBalloon(const QString &title, const QString &text, const QPoint &globalAnchor,
                      int icon, int width);

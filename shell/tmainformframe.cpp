@@ -143,9 +143,8 @@ void TMainForm::buildFrame(QHBoxLayout *header)
         runGuarded(this, [this, &mouse] { ShowMainMenu(mouse.globalPosition().toPoint()); });
     });
     PaUsername->setCursor(Qt::PointingHandCursor);
-    new ClickFilter(PaUsername, [this](QMouseEvent &) {
-        runGuarded(this, [this] { PaUsernameClick(); });
-    });
+    new ClickFilter(PaUsername,
+                    [this](QMouseEvent &) { runGuarded(this, [this] { PaUsernameClick(); }); });
 
     StyleChangeTimer = new QTimer(this);
     StyleChangeTimer->setObjectName(u"StyleChangeTimer"_s);

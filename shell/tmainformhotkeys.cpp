@@ -105,8 +105,8 @@ void TMainForm::StartFunctionsByHotkey(int id)
     const TLoginedUserData &user = LoginedUser();
     if (function->right >= 0 && user.UserId != -1 && !user.Supervisor &&
         TiltFunctionThisUser(function->right, user)) {
-        ShowInformationBalloon(text(u"WarningCaption"_s) + u'!',
-                               text(u"AccessDeniedInformation"_s), PaUsername, 1);
+        ShowInformationBalloon(text(u"WarningCaption"_s) + u'!', text(u"AccessDeniedInformation"_s),
+                               PaUsername, 1);
         return;
     }
 

@@ -144,8 +144,8 @@ bool TMainForm::PageMessageHandler(int message)
         return false;
     const TLoginedUserData &user = LoginedUser();
     if (user.UserId != -1 && !user.Supervisor && TiltFunctionThisUser(page->function, user)) {
-        ShowInformationBalloon(text(u"WarningCaption"_s) + u'!',
-                               text(u"AccessDeniedInformation"_s), PaUsername, 1);
+        ShowInformationBalloon(text(u"WarningCaption"_s) + u'!', text(u"AccessDeniedInformation"_s),
+                               PaUsername, 1);
         return true;
     }
     const QString sheet = QString::fromUtf16(page->sheet);

@@ -104,7 +104,9 @@ namespace {
 bool ownPrivateFolder(const QString &path, QString *error)
 {
     const QByteArray native = QFile::encodeName(path);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(native.constData(), &info) != 0) {
         if (::mkdir(native.constData(), 0700) != 0 || ::lstat(native.constData(), &info) != 0) {
             if (error)

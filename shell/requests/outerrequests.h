@@ -14,10 +14,10 @@ struct OuterRequest
 {
     enum class Kind { Message, Import, CommandLine };
     Kind kind = Kind::Message;
-    int message = 0;        // Message: 2000, 2001, 2100, 2500, 2501, 3000 or 4000
-    int identifier = 0;     // Import: the request kind; only 0 is an import
-    QString file;           // Import: the file to import
-    QStringList arguments;  // CommandLine: the arguments after the program's name
+    int message = 0;       // Message: 2000, 2001, 2100, 2500, 2501, 3000 or 4000
+    int identifier = 0;    // Import: the request kind; only 0 is an import
+    QString file;          // Import: the file to import
+    QStringList arguments; // CommandLine: the arguments after the program's name
 
     static OuterRequest pageMessage(int message);
     static OuterRequest import(const QString &file, int identifier = 0);
@@ -28,15 +28,15 @@ namespace OuterRequests {
 
 // The answers.
 enum Answer : int {
-    Done = 0,              // a page message or a command line was handled
-    Busy = 1,              // another import request is still being accepted or waits to start
-    WrongRequest = 2,      // not a request of this program (kind, form or size)
-    Accepted = 100,        // the import starts within 500 ms
-    ImportRunning = 101,   // an import is running, or its window is open
-    ImportLocked = 102,    // the invoice import table is locked by a user
+    Done = 0,                // a page message or a command line was handled
+    Busy = 1,                // another import request is still being accepted or waits to start
+    WrongRequest = 2,        // not a request of this program (kind, form or size)
+    Accepted = 100,          // the import starts within 500 ms
+    ImportRunning = 101,     // an import is running, or its window is open
+    ImportLocked = 102,      // the invoice import table is locked by a user
     ImportUnavailable = 103, // this program has no invoice import
-    FileMissing = 104,     // the file does not exist
-    FileRefused = 105,     // the file lies outside the import folder
+    FileMissing = 104,       // the file does not exist
+    FileRefused = 105,       // the file lies outside the import folder
 };
 
 // The longest request line, its newline included.

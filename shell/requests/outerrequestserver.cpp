@@ -23,7 +23,9 @@ constexpr int RequestTimeoutMs = 5000;
 bool peerIsThisUser(const QLocalSocket &socket)
 {
 #if defined(SO_PEERCRED)
-    struct ucred credentials {};
+    struct ucred credentials
+    {
+    };
     socklen_t length = sizeof credentials;
     if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials,
                      &length) != 0)
@@ -61,8 +63,7 @@ OuterRequestServer::Listen OuterRequestServer::listen(const QString &path, QStri
 {
     if (m_server->listen(path))
         return Listen::Listening;
-    if (m_server->serverError() == QAbstractSocket::AddressInUseError ||
-        QFileInfo::exists(path)) {
+    if (m_server->serverError() == QAbstractSocket::AddressInUseError || QFileInfo::exists(path)) {
         QLocalSocket probe;
         probe.connectToServer(path);
         if (probe.waitForConnected(1000)) {
@@ -137,8 +138,7 @@ void OuterRequestServer::answer(QLocalSocket *socket, int answer)
     socket->disconnectFromServer();
 }
 
-std::optional<int> sendOuterRequest(const QString &path, const OuterRequest &request,
-                                    int timeoutMs)
+std::optional<int> sendOuterRequest(const QString &path, const OuterRequest &request, int timeoutMs)
 {
     QLocalSocket socket;
     socket.connectToServer(path);

@@ -44,9 +44,9 @@ enum Id : int {
 struct Function
 {
     int id = NotUsed;
-    QString pattern;    // the caption: "%1", "%2" ... stand for the texts of the keys
-    QStringList keys;   // language keys of the caption
-    int right = -1;     // the user function index that must be allowed; -1 none
+    QString pattern;  // the caption: "%1", "%2" ... stand for the texts of the keys
+    QStringList keys; // language keys of the caption
+    int right = -1;   // the user function index that must be allowed; -1 none
 };
 
 inline constexpr int KeyCount = 12;

@@ -158,9 +158,8 @@ TEST_F(HotkeyTest, TheSettingsPageStoresEachKeysFunction)
 
     // F7 gets the invoice list (its row in the page's order).
     const auto &functions = Hotkeys::functions();
-    const auto row = std::find_if(functions.begin(), functions.end(), [](const auto &f) {
-        return f.id == Hotkeys::InvoiceList;
-    });
+    const auto row = std::find_if(functions.begin(), functions.end(),
+                                  [](const auto &f) { return f.id == Hotkeys::InvoiceList; });
     page->KeyList(6)->setCurrentIndex(int(row - functions.begin()));
     EXPECT_EQ(Hotkeys::storedId(config, 7), int(Hotkeys::InvoiceList));
     EXPECT_TRUE(page->KeyLabel(6)->isEnabled());

@@ -277,14 +277,16 @@ TEST_F(OuterRequestTest, AnotherUsersProcessCannotReachTheSocket)
         GTEST_SKIP() << "needs to start a process as another user";
     TMainForm &mainForm = startWithImport();
     const QString file = importFile(u"c.xml"_s);
-    const ClientRun run = sendFromProcess(
-        socket(), {importRequest(file)},
-        {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s});
+    const ClientRun run =
+        sendFromProcess(socket(), {importRequest(file)},
+                        {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s});
     EXPECT_EQ(run.answers, QStringList{QString()});
     EXPECT_FALSE(mainForm.fOM_MessageReceiverBusy);
     EXPECT_FALSE(mainForm.TiOuterMessageStarter_InvoiceImport->isActive());
 
-    struct stat info {};
+    struct stat info
+    {
+    };
     const QByteArray folderPath = QFile::encodeName(QFileInfo(socket()).path());
     ASSERT_EQ(::stat(folderPath.constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -304,7 +306,9 @@ TEST(OuterRequestFolder, TheSocketsFolderIsPrivateToTheUser)
     EXPECT_EQ(OuterRequests::socketFolder(), std::optional<QString>(folder));
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
     EXPECT_EQ(OuterRequests::socketFolder(), std::optional<QString>(folder));
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 
