@@ -290,6 +290,9 @@ bool TMainForm::FirstActivation()
         showMinimized();
         return false;
     }
+    // Once the user is logged in the start is not repeated, whatever fails after the login (it is
+    // reported): a second login would find the user's own login mark and refuse him.
+    const auto activated = qScopeGuard([this] { fActivated = true; });
     CheckOpenedTabList();
     NewYearCheck();
     // TODO: the cash-register monitor and the version check join here as their parts are built.
@@ -309,7 +312,6 @@ bool TMainForm::FirstActivation()
     const int answer = RunCommandLine(m_application.options().arguments);
     if (answer != OuterRequests::Done && answer != OuterRequests::Accepted)
         qCWarning(lcMainForm) << "The command line's invoice import was refused with" << answer;
-    fActivated = true;
     return true;
 }
 
