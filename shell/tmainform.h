@@ -297,6 +297,8 @@ public:
     // Runs one function (Hotkeys::Id). For 2000 ms after one, only the help runs (the guard).
     void StartFunctionsByHotkey(int id);
     void HotkeyTimerTimer();
+    // With an archive folder set: the database archived there, once the user confirms.
+    void SaveDatabaseByHotkey();
     bool fHotkeySemafor = false;
     QTimer *HotkeyTimer = nullptr;
     // The help: the general topic of the program's help pages.
@@ -337,6 +339,9 @@ public:
     void ChangeIcons(bool darkBackground);
     bool WhiteIcons() const { return m_whiteIcons; }
     void StyleChangeTimerTimer();
+    // The desktop's colours changed: without a style of the user's own, the colour scheme
+    // follows them.
+    void SysColorChangeHandler();
     // The index of the last page whose caption is the sheet's caption; -1 when none.
     int GetPageIndexByCaption(const QWidget *sheet) const;
 
@@ -497,6 +502,7 @@ protected:
     // Whether the window may close: the pending online reports are tried first.
     bool FormCloseQuery();
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildUi();

@@ -13,10 +13,13 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/colormath.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/tcolordesigner.h"
+#include "foundation/ui/tservicedesignform.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -245,6 +248,25 @@ QString TMainForm::activeStyleName() const
             return key;
     }
     return active;
+}
+
+void TMainForm::changeEvent(QEvent *event)
+{
+    TBaseForm::changeEvent(event);
+    if (event->type() == QEvent::ThemeChange)
+        runGuarded(this, [this] { SysColorChangeHandler(); });
+}
+
+void TMainForm::SysColorChangeHandler()
+{
+    if (!Config || Config->GetUseCustomStyle())
+        return;
+    try {
+        if (TServiceDesignForm *design = m_application.ServiceDesignForm())
+            design->RefreshColorByWindows();
+    } catch (const std::exception &e) {
+        qWarning() << "The colour scheme could not follow the desktop's colours:" << e.what();
+    }
 }
 
 int TMainForm::GetPageIndexByCaption(const QWidget *sheet) const

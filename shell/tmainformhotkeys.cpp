@@ -7,9 +7,11 @@
 #include "shell/ledgoraapplication.h"
 #include "shell/settings/hotkeys.h"
 
+#include "data/archive/databasearchive.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/users.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/uienvironment.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
@@ -200,7 +202,7 @@ void TMainForm::StartFunctionsByHotkey(int id)
         BuHelpClick();
         return;
     case Hotkeys::SaveDatabase:
-        // TODO: the backup of the utilities page runs here once that page exists.
+        SaveDatabaseByHotkey();
         return;
     case Hotkeys::TreeMenu:
         BuTreeMenuClick();
@@ -212,6 +214,17 @@ void TMainForm::StartFunctionsByHotkey(int id)
     default:
         return;
     }
+}
+
+void TMainForm::SaveDatabaseByHotkey()
+{
+    TDataForm *data = m_application.DataForm();
+    if (!data || Config->GetArchivePath().trimmed().isEmpty())
+        return;
+    if (m_application.Dialogs().Confirmation(text(u"ConfirmArchive"_s), false) != crYes)
+        return;
+    DatabaseArchive archive(*data, *this, m_application.Dialogs(), *Provider());
+    archive.ArchiveDatabase(true);
 }
 
 void TMainForm::BuHelpClick()

@@ -15,6 +15,7 @@
 #include "foundation/ui/uienvironment.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -164,4 +165,24 @@ TEST_F(HotkeyTest, TheSettingsPageStoresEachKeysFunction)
     EXPECT_EQ(Hotkeys::storedId(config, 7), int(Hotkeys::InvoiceList));
     EXPECT_TRUE(page->KeyLabel(6)->isEnabled());
     EXPECT_EQ(page->KeyLabel(6)->frameShape(), QFrame::Box);
+}
+
+// The archive key: nothing without an archive folder; with one, the database is archived there
+// once the user confirms.
+TEST_F(HotkeyTest, TheArchiveKeyArchivesTheDatabaseIntoTheArchiveFolder)
+{
+    TMainForm &mainForm = *startedAsAdministrator().MainForm();
+    TConfig &config = *mainForm.Config;
+    Hotkeys::store(config, 7, Hotkeys::SaveDatabase);
+    const qsizetype asked = m_dialogs.shown.size();
+    press(mainForm, Qt::Key_F7);
+    EXPECT_EQ(m_dialogs.shown.size(), asked);
+
+    const QString archives = QDir(folder()).filePath(u"Archive"_s);
+    config.SetArchivePath(archives);
+    mainForm.HotkeyTimerTimer();
+    m_dialogs.confirmationAnswers.push_back(crYes);
+    press(mainForm, Qt::Key_F7);
+    EXPECT_EQ(QDir(archives).entryList({u"DISAVE*.vrx"_s}, QDir::Files).size(), 1);
+    EXPECT_TRUE(m_application->DataForm()->DataBase.isOpen());
 }

@@ -6,6 +6,8 @@
 #include "shell/tmainform.h"
 
 #include "foundation/settings/tconfig.h"
+#include "foundation/ui/tcolordesigner.h"
+#include "foundation/ui/tservicedesignform.h"
 #include "foundation/ui/uienvironment.h"
 
 #include <QAction>
@@ -141,4 +143,22 @@ TEST_F(MainFrameTest, ThePageIndexByCaptionIsTheLastTabOfThatCaption)
               std::max(stock, int(pages.indexOf(mainForm.MTsSettings))));
     QWidget stray;
     EXPECT_EQ(mainForm.GetPageIndexByCaption(&stray), -1);
+}
+
+// The desktop's colours change: the colour scheme follows them, unless the user has a style of
+// his own.
+TEST_F(MainFrameTest, TheColourSchemeFollowsTheDesktopWithoutAStyleOfTheUsers)
+{
+    TMainForm &mainForm = *startedAsAdministrator().MainForm();
+    auto *designer = m_application->ServiceDesignForm()->ColorDesigner();
+    int refreshes = 0;
+    designer->OnRefreshColor = [&refreshes](QObject *) { ++refreshes; };
+    QEvent change(QEvent::ThemeChange);
+
+    mainForm.Config->SetUseCustomStyle(true);
+    QApplication::sendEvent(&mainForm, &change);
+    EXPECT_EQ(refreshes, 0);
+    mainForm.Config->SetUseCustomStyle(false);
+    QApplication::sendEvent(&mainForm, &change);
+    EXPECT_EQ(refreshes, 1);
 }
