@@ -23,7 +23,7 @@
 #include "foundation/ui/windowdialogservice.h"
 #include "shell/core/programidentity.h"
 #include "shell/navigation/ui/tmenuform.h"
-#include "shell/navigation/ui/tmenuform.h"
+#include "shell/requests/outerrequestserver.h"
 #include "shell/reportneighbours.h"
 #include "printing/engine/ui/tprintpreviewform.h"
 #include "printing/invoice/treportform.h"
@@ -32,13 +32,19 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMessageBox>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 LedgoraApplication *runningApplication = nullptr;
+
+Q_LOGGING_CATEGORY(lcApplication, "ledgora.shell.application")
 
 } // namespace
 
@@ -52,6 +58,8 @@ LedgoraApplication::LedgoraApplication(Options options)
 
 LedgoraApplication::~LedgoraApplication()
 {
+    // No request reaches the windows while they go.
+    m_requestServer.reset();
     // The services over the database go first; the main window takes back the settings facade
     // the data module lent it, and gives up the one it made for the user.
     if (m_mainForm) {
@@ -107,6 +115,8 @@ DialogService &LedgoraApplication::Dialogs() const
 
 int LedgoraApplication::run()
 {
+    if (const std::optional<int> handedOver = handOverToRunningProgram())
+        return *handedOver;
     try {
         start();
     } catch (const DataModuleHalt &halt) {
@@ -180,6 +190,7 @@ void LedgoraApplication::CreateWindows()
     if (newKey)
         m_installationKey = InstallationKey::generate();
     m_mainForm = std::make_unique<TMainForm>(*this);
+    listenForRequests();
     // The data module talks to the user from its first step: the colour scheme and the message
     // windows come right after the main window that holds the language.
     fillUiEnvironment();
@@ -242,6 +253,60 @@ void LedgoraApplication::CreateWindows()
 
     setSplashText(u"Betöltés kész, kezdőoldal indítása"_s);
     m_mainForm->show();
+}
+
+QString LedgoraApplication::requestSocketPath() const
+{
+    QString error;
+    const std::optional<QString> folder = OuterRequests::socketFolder(&error);
+    if (!folder) {
+        qCWarning(lcApplication) << "No private folder for the program's socket:" << error;
+        return {};
+    }
+    return OuterRequests::socketPath(*folder, m_options.programFolder);
+}
+
+std::optional<int> LedgoraApplication::handOverToRunningProgram()
+{
+    const QString path = requestSocketPath();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return std::nullopt;
+    QStringList arguments = m_options.arguments;
+    // The running program has its own working folder.
+    if (arguments.value(0) == u"-invoiceimport"_s && !arguments.value(1).trimmed().isEmpty())
+        arguments[1] = QFileInfo(arguments[1].trimmed()).absoluteFilePath();
+    const std::optional<int> answer = sendOuterRequest(path, OuterRequest::commandLine(arguments));
+    if (!answer)
+        return std::nullopt;
+    if (*answer == OuterRequests::Done || *answer == OuterRequests::Accepted)
+        return 0;
+    std::fprintf(stderr,
+                 "Ledgora is already running and refused this start's command line (answer "
+                 "%d).\n",
+                 *answer);
+    return 1;
+}
+
+void LedgoraApplication::listenForRequests()
+{
+    const QString path = requestSocketPath();
+    if (path.isEmpty())
+        return;
+    auto server = std::make_unique<OuterRequestServer>([this](const OuterRequest &request) {
+        return m_mainForm ? m_mainForm->OuterRequestHandler(request) : int(OuterRequests::Busy);
+    });
+    QString error;
+    switch (server->listen(path, &error)) {
+    case OuterRequestServer::Listen::Listening:
+        m_requestServer = std::move(server);
+        break;
+    case OuterRequestServer::Listen::OtherProgramRunning:
+        qCWarning(lcApplication) << "Another program of this installation takes the requests.";
+        break;
+    case OuterRequestServer::Listen::Failed:
+        qCWarning(lcApplication) << "The program's socket cannot listen:" << error;
+        break;
+    }
 }
 
 void LedgoraApplication::fillUiEnvironment()

@@ -30,6 +30,7 @@ class MainFormListNeighbours;
 class ListDataSets;
 class TUpgradeSplashForm;
 class UserList;
+class OuterRequestServer;
 
 // The program: it owns the one instance of every window and data module the program block makes
 // (main window, data module, message windows, start-up windows), the logged-in user and the
@@ -98,6 +99,11 @@ public:
     const InstallationKey &installationKey() const { return *m_installationKey; }
     TServiceDesignForm *ServiceDesignForm() const { return m_serviceDesignForm.get(); }
     TSplashForm *SplashForm() const { return m_splash.get(); }
+    // The socket on which other programs of this user reach the running program; null when it
+    // could not listen (no private folder for it, or another program of this installation runs).
+    OuterRequestServer *RequestServer() const { return m_requestServer.get(); }
+    // The socket of this installation; empty when there is no private folder for it.
+    QString requestSocketPath() const;
     TUpgradeSplashForm *UpgradeSplashForm() const { return m_upgradeSplash.get(); }
 
     // The logged-in user; UserId -1 while nobody is.
@@ -135,6 +141,10 @@ private:
     void setProgress(int percent);
     void reportStartUpError(std::exception_ptr error);
     void fillUiEnvironment();
+    // One program per installation: a start while another runs hands its command line over to
+    // it and ends with the exit code given back; nullopt when no other program answers.
+    std::optional<int> handOverToRunningProgram();
+    void listenForRequests();
 
     Options m_options;
     UserClock m_clock;
@@ -159,4 +169,5 @@ private:
     std::unique_ptr<UserList> m_userList;
     std::unique_ptr<TMenuForm> m_menuForm;
     std::optional<int> m_exitCode;
+    std::unique_ptr<OuterRequestServer> m_requestServer;
 };

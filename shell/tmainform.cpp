@@ -21,6 +21,7 @@
 #include "shell/login/usersession.h"
 #include "shell/navigation/pagenavigation.h"
 #include "shell/pages/pagewiring.h"
+#include "shell/requests/outerrequests.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "invoice/editor/invoicequilmoreporting.h"
 #include "reporting/ui/tquilmoinformationform.h"
@@ -92,6 +93,8 @@ TMainForm::TMainForm(LedgoraApplication &application, QWidget *parent)
     m_language->loaddeflanguage();
 
     buildUi();
+    setupOuterRequests();
+    setupHotkeys();
 
     LastECRError.clear();
     const MainFormServices::ShortDateFormat shortDate = MainFormServices::adjustShortDateFormat(
@@ -107,8 +110,7 @@ TMainForm::TMainForm(LedgoraApplication &application, QWidget *parent)
 
     fProgramUptimeStart.start();
     fAppDir = m_application.options().programFolder;
-    // TODO: the tray monitor's folder from its settings once the tray-monitor callbacks exist.
-    fSysTrayDir.clear();
+    fSysTrayDir = GetMonitorDir();
     const QScreen *screen = this->screen();
     const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
     fDPIFactor = dpi / 96.0;
@@ -119,6 +121,7 @@ TMainForm::TMainForm(LedgoraApplication &application, QWidget *parent)
         [this](QWidget *sender, std::exception_ptr error) { KVExceptionHandler(sender, error); });
 
     fImageDir = QDir(fAppDir).filePath(u"Pictures"_s);
+    CheckPrinterStatus();
 
     TLoginedUserData &user = LoginedUser();
     user.UserId = -1;
@@ -191,6 +194,7 @@ void TMainForm::buildUi()
     connect(PcMain, &QTabWidget::currentChanged, this,
             [this] { runGuarded(this, [this] { PcMainChange(); }); });
     layout->addWidget(PcMain, 1);
+    buildFrame(header);
 }
 
 QString TMainForm::text(const QString &key) const
@@ -207,6 +211,7 @@ void TMainForm::ProviderNeedSet()
     SetVisualCaption(caption.trimmed());
     BuTreeMenu->setText(text(u"MenuFormCaption"_s));
     BuTreeMenu->setToolTip(text(u"MenuFormCaption"_s));
+    ProviderNeedSetFrame();
     for (const MainTab &tab : mainTabs()) {
         QStringList texts;
         for (const QString &key : tab.captionKeys)
@@ -285,9 +290,12 @@ bool TMainForm::FirstActivation()
         showMinimized();
         return false;
     }
+    // Once the user is logged in the start is not repeated, whatever fails after the login (it is
+    // reported): a second login would find the user's own login mark and refuse him.
+    const auto activated = qScopeGuard([this] { fActivated = true; });
     CheckOpenedTabList();
-    // TODO: the cash-register monitor, the command-line invoice import and the version check
-    // join here as their parts are built.
+    NewYearCheck();
+    // TODO: the cash-register monitor and the version check join here as their parts are built.
     if (m_application.WebshopEnabled && !Config->GetWebshopWizardAutoStart()) {
         try {
             openWebPage(QUrl::fromLocalFile(QDir(fAppDir).filePath(u"Wizard.chm"_s)));
@@ -299,9 +307,26 @@ bool TMainForm::FirstActivation()
     QuilmoStartupRun();
     QuilmoLoginReminder();
     UploadWaitingEInvoices();
-    // TODO: the "-ww" command line runs here once the webshop pages exist.
-    fActivated = true;
+    // The command line: an invoice file to take in (through the import request's checks, from
+    // its timer once the start is done), or a page to open.
+    const int answer = RunCommandLine(m_application.options().arguments);
+    if (answer != OuterRequests::Done && answer != OuterRequests::Accepted)
+        qCWarning(lcMainForm) << "The command line's invoice import was refused with" << answer;
     return true;
+}
+
+void TMainForm::NewYearCheck()
+{
+    TDataForm *data = m_application.DataForm();
+    if (!data || Config->GetNewYearConfirm() || data->GetInvoiceBookIDFromCurrentYear() != 0)
+        return;
+    // TODO: a supervisor gets the new-year window (its invoice books for the year) once it
+    // exists; until then he opens the books on the settings page himself.
+    if (LoginedUser().Supervisor)
+        return;
+    m_application.Dialogs().Information(text(u"NewYearConfirmation"_s) + u'\r' +
+                                            text(u"FunctionAuthorizedOnlyAdministratorWarning"_s),
+                                        false, itInformation);
 }
 
 void TMainForm::DeleteLeftoverUpgradeFile()

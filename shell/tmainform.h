@@ -20,6 +20,7 @@
 #include <vector>
 
 class BalloonWidget;
+struct OuterRequest;
 class InvoiceQuilmoReporting;
 class ProgramQuilmoSoftware;
 class SettingsQuilmoProxy;
@@ -28,7 +29,10 @@ class TSettingsFrame;
 class LedgoraApplication;
 class PageNavigation;
 class QComboBox;
+class QAction;
+class QHBoxLayout;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTimer;
@@ -88,6 +92,9 @@ public:
     // (the process ends with exit code 1), 3 login cancelled, 4 after starting the upgrade.
     void ExitProgram(int ExitType);
     void DeleteLeftoverUpgradeFile();
+    // No active invoice book of this year and the new year not yet confirmed: a user who is not
+    // a supervisor is told that only a supervisor can open the year.
+    void NewYearCheck();
     void LoadStartSettings();
     void ShowAdminTab();
     void SaveLastUsedTab();
@@ -156,6 +163,10 @@ public:
     // Refuses printing without an installed printer: a message, then a silent abort.
     void CheckPrintersExists();
     void CheckPrinterIsOK(const QString &PrinterName);
+    // Whether each installed printer can take a print, in the order of the system's list (the
+    // confirmation windows draw it beside the printers); empty without a printer.
+    void CheckPrinterStatus();
+    QList<bool> ImlPrinterStatusList;
 
     // Combo lists, each filled with the translated texts of its keys.
     void CreateInvoiceOrderList(QComboBox *List);
@@ -178,9 +189,14 @@ public:
     void InitSecondLanguage(const QString &FileName);
     QString GetAsSecondLanguage(const QString &Key) const;
     QString GetRPLanguageID() const;
+    // The language file at that position of the language page's list ("KVI_hungarian.lng" for a
+    // position not in it), and the position of a file (0 when it is not there).
+    QString GetFilenameByIndex(int Index) const;
+    int GetIndexByLanguage(const QString &FileName) const;
     // Switches the texts to the print language chosen in the print question (the active print
     // language index among the language files) when it is not the program's language, or, with
     // force, reloads it anyway; ResetPrinterLanguage switches back to the language in use before.
+    // The stored language setting never changes for a print.
     void SetPrinterLanguage(bool force);
     void ResetPrinterLanguage();
 
@@ -197,6 +213,14 @@ public:
     static QString GetCleanedComputerName();
     QString GetLockName() const;
     static QString GetMD5HashString(const QString &Text);
+    // The date as "yyyyMMdd".
+    static QString GetDateString(const QDate &Date);
+    // The number format of the totals without thousands separators ("0", "0.0" ... "0.0000"),
+    // by the invoice's total decimals for an invoice, else by the base rounding's; decimals
+    // outside 0 to 4 count as the nearest of them.
+    QString GetActualRoundFormatStringWithoutThS(TMainCertificateType Kind) const;
+    // The logged-in user has an online-reporting technical login.
+    bool TechnicalUserIsExists() const;
 
     // Settings-backed values.
     QString GetEInvoiceDirectory() const;
@@ -234,6 +258,115 @@ public:
     bool Login();
     void ChangeUser();
     void ReloadUserSettings(bool Skip, bool StyleTimer);
+
+    // Outside requests and the command line (tmainformrequests.cpp).
+
+    // The invoice import window as requests and the command line start it; empty while the
+    // program has no invoice import (requests are then answered OuterRequests::ImportUnavailable).
+    struct InvoiceImportStart
+    {
+        std::function<bool()> windowOpen;     // an import window is open
+        std::function<void()> showOpenWindow; // brings it forward
+        // A new import window takes the file in and is shown modally.
+        std::function<void(const QString &file)> importFile;
+    };
+    InvoiceImportStart InvoiceImport;
+    // A request of another program of this user (the application's socket): its answer. Before
+    // the first activation has finished every request is answered busy.
+    int OuterRequestHandler(const OuterRequest &request);
+    // An invoice import request: 1 busy, 2 not an import, 100 accepted (the import starts from
+    // the 500 ms timer), 101 an import runs, 102 the import table is locked, 103 no import in
+    // this program, 104 no such file, 105 a file outside the import folder.
+    int OuterMessageListener(int identifier, const QString &file);
+    // The page messages 2000, 2001, 2100, 2500 and 2501; false for another number.
+    bool PageMessageHandler(int message);
+    int InvoiceImportFromParameterMessageHandler();
+    void ProgramRestoreAndBringToFrontMessageHandler();
+    void StartInvoiceImport(const QString &file, bool restore);
+    // "-invoiceimport <file>" and "-ww <message>": the program's own at its first activation, or
+    // a second start's handed over; the answer as for a request.
+    int RunCommandLine(const QStringList &arguments);
+    QString fOM_InvoiceImportTmpPath;
+    QTimer *TiOuterMessageStarter_InvoiceImport = nullptr;
+
+    // Function keys (tmainformhotkeys.cpp).
+
+    // A key F1 to F12 (a Qt key code) pressed in the main window: the user's function of the key
+    // starts. The key still reaches the focused control.
+    void ShortCutHandler(int key);
+    // Runs one function (Hotkeys::Id). For 2000 ms after one, only the help runs (the guard).
+    void StartFunctionsByHotkey(int id);
+    void HotkeyTimerTimer();
+    // With an archive folder set: the database archived there, once the user confirms.
+    void SaveDatabaseByHotkey();
+    bool fHotkeySemafor = false;
+    QTimer *HotkeyTimer = nullptr;
+    // The help: the general topic of the program's help pages.
+    void BuHelpClick();
+    // Opens a topic of the help pages ("page.html#anchor").
+    void ShowHelpTopic(const QString &topic);
+
+    // The window's frame: the header's picture and buttons, the popup menu, the user panel, the
+    // style and the icon set (tmainformframe.cpp).
+
+    QLabel *ImMainForm = nullptr;
+    QPushButton *BuHelp = nullptr;
+    // Hidden while the program has no about window.
+    QPushButton *BuAbout = nullptr;
+    QMenu *PmMain = nullptr;
+    QAction *MiTreeMenu = nullptr;
+    QAction *MiUserInfo = nullptr;
+    QAction *MiChangeUser = nullptr;
+    QAction *MiAbout = nullptr;
+    QAction *MiHelp = nullptr;
+    QAction *MiQuickTip = nullptr;
+    QAction *MiClose = nullptr;
+    // Applies the chosen style once the user's settings are loaded (1000 ms).
+    QTimer *StyleChangeTimer = nullptr;
+    // The user entries show only while the user panel does.
+    void PmMainPopup();
+    // Opens the popup menu at a point of the screen.
+    void ShowMainMenu(const QPoint &globalPosition);
+    // The user panel and the menu's user entry: the logged-in user's data, with the change of
+    // user.
+    void PaUsernameClick();
+    void MiChangeUserClick();
+    // "What's this": the help cursor while checked.
+    void MiQuickTipClick();
+    // The style of the user's settings ("UseCustomStyle", "StyleName"); a style that does not
+    // exist falls back to the program's own, stored so. The icons follow a dark or light style.
+    void ApplyStyle();
+    void ChangeIcons(bool darkBackground);
+    bool WhiteIcons() const { return m_whiteIcons; }
+    void StyleChangeTimerTimer();
+    // The desktop's colours changed: without a style of the user's own, the colour scheme
+    // follows them.
+    void SysColorChangeHandler();
+    // The index of the last page whose caption is the sheet's caption; -1 when none.
+    int GetPageIndexByCaption(const QWidget *sheet) const;
+
+    // The webshop service's commands and the tray monitor (tmainformcallbacks.cpp).
+
+    // The demo account may not send the commands that change the account; every other command
+    // is allowed. (The service itself must refuse them too: this only spares the request.)
+    bool CommandAllower(const QString &CommandString) const;
+    // The webshop account ("Username") is "demo" in any case, or empty.
+    bool GetIsDemo() const;
+    void DisabledCommandHandler(const QString &CommandString);
+    // No proxy login is asked from the user here: false.
+    bool ProxyAuthHandler(QString &UserName, QString &Password);
+    // The outcome of a command: nothing for 0 and -1, the server's text as a warning for 30, the
+    // code's message as an error otherwise.
+    void ShowCommandMessage(int CmdResult, const QString &CommandMessage);
+    void RefreshProgressHandler();
+    void IncProgressHandler();
+    void ChangeProgressCaption(const QString &Caption);
+    // The tray monitor's folder: the value "Location" of the user's "Korvana/Brellum" settings;
+    // empty when there is none.
+    static QString GetMonitorDir();
+    void SysTrayModifyFrequency();
+    // Writes the program's section into the tray monitor's ini file when that file exists.
+    void WriteMonitorIni();
 
     // The tree menu; null until the application has made it.
     PageNavigation *MenuForm = nullptr;
@@ -355,6 +488,8 @@ public:
     // main window keeps its name.
     void setReportPrinter(const QString &printerName) override;
     bool printerInstalled() const override;
+    // The name of the style in use, as the style page lists it.
+    QString activeStyleName() const override;
     void tabSheetHandler(bool show, const QString &tabSheetName, bool activate) override;
     // Opens the master-data page's position (its tab is brought forward by the caller).
     void selectSettingsEntry(int index) override;
@@ -367,11 +502,22 @@ protected:
     // Whether the window may close: the pending online reports are tried first.
     bool FormCloseQuery();
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildUi();
+    // The timers of the outside requests (tmainformrequests.cpp).
+    void setupOuterRequests();
+    // The function keys' guard and the keys' filter (tmainformhotkeys.cpp).
+    void setupHotkeys();
+    // The header's picture and buttons, the popup menu, the style timer (tmainformframe.cpp).
+    void buildFrame(QHBoxLayout *header);
+    void ProviderNeedSetFrame();
+    bool m_whiteIcons = false;
     void ProviderNeedSet();
     void ProviderNeedDefaults();
+    // The texts of a language file of the program's Language folder (the built-in ones without it).
+    void loadLanguageFile(const QString &fileName);
     void storeGeometry();
     void showBalloon(const QString &title, const QString &text, const QPoint &globalAnchor,
                      int icon, int width);

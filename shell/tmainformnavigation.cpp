@@ -261,6 +261,9 @@ void TMainForm::ReloadUserSettings(bool Skip, bool StyleTimer)
     // The pages the user finds open (OpenLastUsedTab, ShowOpenDocumentPages) are the login
     // sequence's last step, once per login (UserSession).
     setReportPrinter(Config->GetPrinterName());
-    // TODO: the style-change timer (StyleTimer) once the style change exists.
-    Q_UNUSED(StyleTimer)
+    // The user's style is applied a moment later, once the window shows the user's pages.
+    if (StyleTimer)
+        StyleChangeTimer->start();
+    else
+        StyleChangeTimer->stop();
 }

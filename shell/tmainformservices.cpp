@@ -10,6 +10,10 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/balloonwidget.h"
 #include "foundation/ui/colormath.h"
+#include "foundation/ui/uienvironment.h"
+#include "data/datamodule/tdataform.h"
+#include "data/users/quilmoauthdata.h"
+#include "printing/engine/printers.h"
 #include "printing/invoice/treportform.h"
 #include "shell/core/mainformservices.h"
 #include "shell/ledgoraapplication.h"
@@ -167,6 +171,15 @@ void TMainForm::CheckPrintersExists()
 
 void TMainForm::CheckPrinterIsOK(const QString &) {}
 
+void TMainForm::CheckPrinterStatus()
+{
+    ImlPrinterStatusList.clear();
+    if (!m_application.PrinterInstalled)
+        return;
+    for (const QString &printer : installedPrinterNames())
+        ImlPrinterStatusList.append(PrinterIsOkByName(printer));
+}
+
 void TMainForm::fillList(QComboBox *list, const QStringList &keys)
 {
     list->clear();
@@ -241,7 +254,12 @@ void TMainForm::CreateRoundZoneList(QComboBox *List)
 
 void TMainForm::LoadLanguage()
 {
-    const QString file = QDir(fAppDir).filePath(u"Language/"_s + Config->GetLanguage());
+    loadLanguageFile(Config->GetLanguage());
+}
+
+void TMainForm::loadLanguageFile(const QString &fileName)
+{
+    const QString file = QDir(fAppDir).filePath(u"Language/"_s + fileName);
     if (!QFileInfo(file).isFile()) {
         m_language->loaddeflanguage();
         return;
@@ -283,29 +301,43 @@ QString TMainForm::GetAsSecondLanguage(const QString &Key) const
 
 void TMainForm::SetPrinterLanguage(bool force)
 {
-    const QList<LanguageFile> files =
-        LanguageFiles::scan(QDir(fAppDir).filePath(u"Language"_s));
+    const QList<LanguageFile> files = LanguageFiles::scan(QDir(fAppDir).filePath(u"Language"_s));
     if (PrintLanguageIndex_Active < 0 || PrintLanguageIndex_Active >= files.size())
         return;
     const QString chosen = files[PrintLanguageIndex_Active].fileName.trimmed();
     const QString current = Config->GetLanguage();
     if (chosen == current && !force)
         return;
+    // Only the texts switch: the stored language stays the program's, whatever ends the print.
     if (LanguageBeforePrint.isEmpty())
         LanguageBeforePrint = current;
-    Config->SetLanguage(chosen);
-    LoadLanguage();
+    loadLanguageFile(chosen);
 }
 
 void TMainForm::ResetPrinterLanguage()
 {
     if (LanguageBeforePrint.isEmpty())
         return;
-    const QString before = std::exchange(LanguageBeforePrint, QString());
-    if (Config->GetLanguage() == before)
-        return;
-    Config->SetLanguage(before);
+    LanguageBeforePrint.clear();
     LoadLanguage();
+}
+
+QString TMainForm::GetFilenameByIndex(int Index) const
+{
+    const QList<LanguageFile> files = LanguageFiles::scan(QDir(fAppDir).filePath(u"Language"_s));
+    if (Index < 0 || Index >= files.size())
+        return u"KVI_hungarian.lng"_s;
+    return files[Index].fileName;
+}
+
+int TMainForm::GetIndexByLanguage(const QString &FileName) const
+{
+    const QList<LanguageFile> files = LanguageFiles::scan(QDir(fAppDir).filePath(u"Language"_s));
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (files[i].fileName == FileName)
+            return int(i);
+    }
+    return 0;
 }
 
 QString TMainForm::GetRPLanguageID() const
@@ -355,6 +387,28 @@ QString TMainForm::GetLockName() const
 QString TMainForm::GetMD5HashString(const QString &Text)
 {
     return ::GetMD5HashString(Text);
+}
+
+QString TMainForm::GetDateString(const QDate &Date)
+{
+    return Date.toString(u"yyyyMMdd"_s);
+}
+
+QString TMainForm::GetActualRoundFormatStringWithoutThS(TMainCertificateType Kind) const
+{
+    const TRoundDataStorage storage = Kind == ctInvoice ? RoundData(ctInvoice) : fRDS_BASE;
+    const int decimals = std::clamp(int(storage.TotalData.Precision), 0, 4);
+    return decimals == 0 ? u"0"_s : u"0."_s + QString(decimals, u'0');
+}
+
+bool TMainForm::TechnicalUserIsExists() const
+{
+    TDataForm *data = m_application.DataForm();
+    if (!data || LoginedUser().UserId < 0)
+        return false;
+    TQuilmoAuthData login;
+    data->GetQuilmoAuthData(LoginedUser().UserId, login);
+    return !login.Login.trimmed().isEmpty();
 }
 
 QString TMainForm::GetEInvoiceDirectory() const

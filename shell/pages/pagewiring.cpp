@@ -2,6 +2,7 @@
 
 #include "shell/placeholderpageframe.h"
 #include "shell/tmainform.h"
+#include "invoice/einvoice/invoiceoutput.h"
 
 #include <QLayout>
 

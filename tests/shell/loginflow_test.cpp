@@ -15,6 +15,7 @@
 #include "foundation/ui/tbaseframe.h"
 #include "shell/tmainform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -572,4 +573,53 @@ TEST_F(LoginFlowTest, TheTreeMenuNamesEveryPageAsItsTabDoes)
     EXPECT_EQ(
         tabText(mainForm.PageOf(u"MTsStock"_s)->findChild<QWidget *>(u"MTsWebshopInventory"_s)),
         u"Internal move"_s);
+}
+
+// The change of user is reached from the popup menu and from the user panel (the user's data
+// window and its button); the pages follow the new user's rights each time, and the new user's
+// style is applied a moment later.
+TEST_F(LoginFlowTest, ThePopupMenuAndTheUserPanelChangeTheUser)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    addUser(7, u"anna"_s, u"alma12"_s, {0, 9});
+    addUser(8, u"bela"_s, u"korte34"_s, {6});
+    const auto loginAs = [this](const QString &name, const QString &password) {
+        m_user.at(u"UserLoginForm"_s, [name, password](QWidget &login) {
+            UserScript::type(login, u"EdUsername"_s, name);
+            UserScript::type(login, u"EdPassword"_s, password);
+            UserScript::press(login, u"BuLogin"_s);
+        });
+    };
+
+    loginAs(u"anna"_s, u"alma12"_s);
+    mainForm.MiChangeUser->trigger();
+    EXPECT_TRUE(m_user.finished()) << m_user.left() << " steps left";
+    EXPECT_EQ(mainForm.LoginedUser().UserName, u"anna"_s);
+    EXPECT_TRUE(tabVisible(mainForm, mainForm.MTsInvoice));
+    EXPECT_FALSE(tabVisible(mainForm, mainForm.MTsSettings));
+    EXPECT_FALSE(tabVisible(mainForm, mainForm.MTsAdmin));
+    EXPECT_EQ(loginTo(0), QString());
+    EXPECT_TRUE(mainForm.StyleChangeTimer->isActive());
+
+    // With the user panel shown the popup menu offers the user's entries.
+    mainForm.PmMainPopup();
+    EXPECT_TRUE(mainForm.MiUserInfo->isVisible());
+    EXPECT_TRUE(mainForm.MiChangeUser->isVisible());
+    EXPECT_FALSE(mainForm.MiAbout->isVisible());
+
+    QString shownUser;
+    m_user.at(u"UserLoginInformationForm"_s, [&shownUser](QWidget &information) {
+        shownUser = information.findChild<QLineEdit *>(u"EdUserName"_s)->text();
+        UserScript::press(information, u"BuChangeUser"_s);
+    });
+    loginAs(u"bela"_s, u"korte34"_s);
+    QTest::mouseClick(mainForm.PaUsername, Qt::LeftButton);
+    EXPECT_TRUE(m_user.finished()) << m_user.left() << " steps left";
+    EXPECT_EQ(shownUser, u" anna"_s);
+    EXPECT_EQ(mainForm.LoginedUser().UserName, u"bela"_s);
+    EXPECT_TRUE(tabVisible(mainForm, mainForm.MTsSettings));
+    EXPECT_FALSE(tabVisible(mainForm, mainForm.MTsInvoice));
+    EXPECT_EQ(loginTo(7), QString());
+    EXPECT_EQ(loginTo(8), mainForm.ComputerName);
 }

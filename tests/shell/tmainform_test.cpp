@@ -228,6 +228,8 @@ TEST_F(ShellTest, APrintSwitchesToTheChosenPrintLanguageAndBack)
     mainForm.PrintLanguageIndex_Active = 1;
     mainForm.SetPrinterLanguage(false);
     EXPECT_EQ(mainForm.Provider()->GetValue(u"SzamlaCaption"_s), u"Invoice"_s);
+    // The stored language is not touched: a print that never ends leaves it as it was.
+    EXPECT_EQ(mainForm.config()->GetLanguage(), u"KVI_hungarian.lng"_s);
     mainForm.ResetPrinterLanguage();
     EXPECT_EQ(mainForm.Provider()->GetValue(u"SzamlaCaption"_s), u"Számla"_s);
     EXPECT_EQ(mainForm.config()->GetLanguage(), u"KVI_hungarian.lng"_s);

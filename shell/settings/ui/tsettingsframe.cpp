@@ -3,6 +3,7 @@
 #include "shell/settings/settingstree.h"
 #include "shell/settings/ui/settingspage.h"
 #include "shell/settings/ui/tcertsettingsframe.h"
+#include "shell/settings/ui/thotkeysettingsframe.h"
 #include "shell/settings/ui/tinternetsettingsframe.h"
 #include "shell/settings/ui/tlanguagesettingsframe.h"
 #include "shell/settings/ui/tprogramsettingsframe.h"
@@ -70,6 +71,7 @@ void TSettingsFrame::createPages()
     add(u"Internet"_s, new TInternetSettingsFrame(m_services, content));
     add(u"RoundZone"_s, new TRoundZoneSettingsFrame(m_services, content));
     add(u"Certificate"_s, new TCertSettingsFrame(m_services, content));
+    add(u"Hotkey"_s, new THotkeySettingsFrame(m_services, content));
     for (const auto &[name, make] : std::as_const(m_areaPages))
         add(name, make(m_services, content));
     m_userSettingsFrame = new TUserSettingsFrame(m_userServices, content);

@@ -1,0 +1,283 @@
+// The main window's frame around its pages: the header's program picture, help and about
+// buttons, the popup menu with the user's entries, the user panel that opens the user's data and
+// the change of user, the style of the user's settings and the icon set that goes with it.
+
+#include "shell/tmainform.h"
+
+#include "shell/ledgoraapplication.h"
+#include "shell/login/ui/tuserlogininformationform.h"
+#include "shell/settings/ui/tlanguagesettingsframe.h"
+#include "shell/settings/ui/tsettingsframe.h"
+
+#include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/colormath.h"
+#include "foundation/ui/slotguard.h"
+#include "foundation/ui/tcolordesigner.h"
+#include "foundation/ui/tservicedesignform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The program's own style, the fallback of a style that does not exist.
+const QString ProgramStyleName = u"(01) Korvana"_s;
+
+// Sets the application's style by its stored name; false when there is no such style.
+bool setProgramStyle(const QString &name)
+{
+    const QString style = name == ProgramStyleName ? u"Fusion"_s : name;
+    if (!QStyleFactory::keys().contains(style, Qt::CaseInsensitive))
+        return false;
+    return QApplication::setStyle(style) != nullptr;
+}
+
+// The picture of a standard icon in one colour: white on dark styles, black on light ones.
+QIcon tintedIcon(QStyle::StandardPixmap kind, bool white)
+{
+    QPixmap pixmap = QApplication::style()->standardIcon(kind).pixmap(16, 16);
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), white ? Qt::white : Qt::black);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+// Calls back on a left click of the watched widget.
+class ClickFilter final : public QObject
+{
+public:
+    ClickFilter(QWidget *watched, std::function<void(QMouseEvent &)> clicked)
+        : QObject(watched)
+        , m_clicked(std::move(clicked))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease)
+            return false;
+        auto &mouse = static_cast<QMouseEvent &>(*event);
+        if (mouse.button() != Qt::LeftButton)
+            return false;
+        m_clicked(mouse);
+        return true;
+    }
+
+private:
+    std::function<void(QMouseEvent &)> m_clicked;
+};
+
+} // namespace
+
+void TMainForm::buildFrame(QHBoxLayout *header)
+{
+    ImMainForm = new QLabel(PaMain());
+    ImMainForm->setObjectName(u"ImMainForm"_s);
+    ImMainForm->setPixmap(windowIcon().pixmap(24, 24));
+    header->insertWidget(0, ImMainForm);
+    BuHelp = new QPushButton(PaMain());
+    BuHelp->setObjectName(u"BuHelp"_s);
+    BuHelp->setAutoDefault(false);
+    connect(BuHelp, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { BuHelpClick(); }); });
+    header->addWidget(BuHelp);
+    // TODO: the about window comes with its own part; until then its button and menu entry are
+    // hidden.
+    BuAbout = new QPushButton(PaMain());
+    BuAbout->setObjectName(u"BuAbout"_s);
+    BuAbout->setAutoDefault(false);
+    BuAbout->hide();
+    header->addWidget(BuAbout);
+
+    PmMain = new QMenu(this);
+    PmMain->setObjectName(u"PmMain"_s);
+    const auto item = [this](const QString &name, auto work) {
+        QAction *action = PmMain->addAction(QString());
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, [this, work] { runGuarded(this, work); });
+        return action;
+    };
+    MiTreeMenu = item(u"MiTreeMenu"_s, [this] { BuTreeMenuClick(); });
+    PmMain->addSeparator()->setObjectName(u"N1"_s);
+    MiUserInfo = item(u"MiUserInfo"_s, [this] { PaUsernameClick(); });
+    MiChangeUser = item(u"MiChangeUser"_s, [this] { MiChangeUserClick(); });
+    QAction *aboutLine = PmMain->addSeparator();
+    aboutLine->setObjectName(u"N2"_s);
+    MiAbout = item(u"MiAbout"_s, [] {});
+    MiAbout->setVisible(false);
+    aboutLine->setVisible(false);
+    PmMain->addSeparator()->setObjectName(u"N3"_s);
+    MiHelp = item(u"MiHelp"_s, [this] { BuHelpClick(); });
+    MiQuickTip = item(u"MiQuickTip"_s, [this] { MiQuickTipClick(); });
+    MiQuickTip->setCheckable(true);
+    PmMain->addSeparator()->setObjectName(u"N4"_s);
+    MiClose = item(u"MiClose"_s, [this] { close(); });
+    connect(PmMain, &QMenu::aboutToShow, this,
+            [this] { runGuarded(this, [this] { PmMainPopup(); }); });
+
+    // The menu opens on the header, the page control's tabs and the program picture.
+    for (QWidget *owner : {static_cast<QWidget *>(PaMain()), static_cast<QWidget *>(ImMainForm),
+                           static_cast<QWidget *>(PcMain->tabBar())}) {
+        owner->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(owner, &QWidget::customContextMenuRequested, this, [this, owner](const QPoint &at) {
+            runGuarded(this, [this, owner, at] { ShowMainMenu(owner->mapToGlobal(at)); });
+        });
+    }
+    new ClickFilter(ImMainForm, [this](QMouseEvent &mouse) {
+        runGuarded(this, [this, &mouse] { ShowMainMenu(mouse.globalPosition().toPoint()); });
+    });
+    PaUsername->setCursor(Qt::PointingHandCursor);
+    new ClickFilter(PaUsername,
+                    [this](QMouseEvent &) { runGuarded(this, [this] { PaUsernameClick(); }); });
+
+    StyleChangeTimer = new QTimer(this);
+    StyleChangeTimer->setObjectName(u"StyleChangeTimer"_s);
+    StyleChangeTimer->setInterval(1000);
+    connect(StyleChangeTimer, &QTimer::timeout, this,
+            [this] { runGuarded(this, [this] { StyleChangeTimerTimer(); }); });
+    ChangeIcons(IsDarkColor(fromQColor(palette().color(QPalette::Button))));
+}
+
+void TMainForm::ProviderNeedSetFrame()
+{
+    MiTreeMenu->setText(text(u"MenuFormCaption"_s));
+    MiUserInfo->setText(text(u"UserInfoMenuCaption"_s));
+    MiChangeUser->setText(text(u"ChangeUserMenuCaption"_s));
+    MiAbout->setText(text(u"AboutFormCaption"_s));
+    MiHelp->setText(text(u"HelpCaption"_s));
+    MiQuickTip->setText(text(u"QuickTipMenuCaption"_s));
+    MiClose->setText(text(u"ExitButton"_s));
+    BuHelp->setToolTip(text(u"HelpCaption"_s));
+    BuAbout->setToolTip(text(u"AboutFormCaption"_s));
+}
+
+void TMainForm::PmMainPopup()
+{
+    const bool user = !PaUsername->isHidden();
+    MiUserInfo->setVisible(user);
+    MiChangeUser->setVisible(user);
+    if (QAction *line = PmMain->findChild<QAction *>(u"N1"_s))
+        line->setVisible(user);
+}
+
+void TMainForm::ShowMainMenu(const QPoint &globalPosition)
+{
+    PmMain->popup(globalPosition);
+}
+
+void TMainForm::PaUsernameClick()
+{
+    if (LoginedUser().UserId == -1)
+        return;
+    TUserLoginInformationForm information(LoginedUser(), ComputerName, this);
+    information.OnChangeUser = [this] { MiChangeUserClick(); };
+    information.exec();
+}
+
+void TMainForm::MiChangeUserClick()
+{
+    ChangeUser();
+}
+
+void TMainForm::MiQuickTipClick()
+{
+    if (MiQuickTip->isChecked())
+        QApplication::setOverrideCursor(Qt::WhatsThisCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void TMainForm::ApplyStyle()
+{
+    if (!Config || !Config->GetUseCustomStyle())
+        return;
+    if (!setProgramStyle(Config->GetStyleName())) {
+        Config->SetStyleName(ProgramStyleName);
+        setProgramStyle(ProgramStyleName);
+    }
+    ChangeIcons(IsDarkColor(fromQColor(QApplication::palette().color(QPalette::Button))));
+}
+
+void TMainForm::ChangeIcons(bool darkBackground)
+{
+    m_whiteIcons = darkBackground;
+    BuTreeMenu->setIcon(tintedIcon(QStyle::SP_FileDialogListView, darkBackground));
+    BuHelp->setIcon(tintedIcon(QStyle::SP_DialogHelpButton, darkBackground));
+    BuAbout->setIcon(tintedIcon(QStyle::SP_MessageBoxInformation, darkBackground));
+}
+
+void TMainForm::StyleChangeTimerTimer()
+{
+    StyleChangeTimer->stop();
+    if (!fActivated)
+        return;
+    ApplyStyle();
+    // The colour scheme follows the style now in use.
+    if (SettingsHost) {
+        if (auto *style = qobject_cast<TStyleSettingsFrame *>(SettingsHost->Page(u"Style"_s))) {
+            style->SetColorByStyle();
+            style->Load();
+        }
+    }
+}
+
+QString TMainForm::activeStyleName() const
+{
+    const QString active = QApplication::style()->name();
+    for (const QString &key : QStyleFactory::keys()) {
+        if (key.compare(active, Qt::CaseInsensitive) == 0)
+            return key;
+    }
+    return active;
+}
+
+void TMainForm::changeEvent(QEvent *event)
+{
+    TBaseForm::changeEvent(event);
+    if (event->type() == QEvent::ThemeChange)
+        runGuarded(this, [this] { SysColorChangeHandler(); });
+}
+
+void TMainForm::SysColorChangeHandler()
+{
+    if (!Config || Config->GetUseCustomStyle())
+        return;
+    try {
+        if (TServiceDesignForm *design = m_application.ServiceDesignForm())
+            design->RefreshColorByWindows();
+    } catch (const std::exception &e) {
+        qWarning() << "The colour scheme could not follow the desktop's colours:" << e.what();
+    }
+}
+
+int TMainForm::GetPageIndexByCaption(const QWidget *sheet) const
+{
+    const int own = PcMain->indexOf(const_cast<QWidget *>(sheet));
+    if (own < 0)
+        return -1;
+    const QString caption = PcMain->tabText(own);
+    for (int k = PcMain->count() - 1; k >= 0; --k) {
+        if (PcMain->tabText(k) == caption)
+            return k;
+    }
+    return -1;
+}

@@ -1,0 +1,242 @@
+// The function keys F1 to F12 of the main window: each starts the function the user chose for
+// it on the function-key settings page, after the user's right is checked; a two-second guard
+// keeps a held or repeated key from starting the same work twice.
+
+#include "shell/tmainform.h"
+
+#include "shell/ledgoraapplication.h"
+#include "shell/settings/hotkeys.h"
+
+#include "data/archive/databasearchive.h"
+#include "data/datamodule/tdataform.h"
+#include "data/users/users.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/ui/slotguard.h"
+#include "foundation/ui/uienvironment.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/editor/ui/tinvoiceframedeposit.h"
+#include "masterdata/customers/ui/tcustomerserviceframe.h"
+#include "masterdata/products/ui/tproductlistframe.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Sees every key pressed in the program and hands F1 to F12 of the main window over, once per
+// press (a key passed on to the parents of a control is the same press).
+class HotkeyFilter final : public QObject
+{
+public:
+    explicit HotkeyFilter(TMainForm &mainForm)
+        : QObject(&mainForm)
+        , m_mainForm(mainForm)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~HotkeyFilter() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() < Qt::Key_F1 || key->key() > Qt::Key_F12)
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->window() != &m_mainForm || QApplication::activeModalWidget())
+            return false;
+        // The press is handled where it arrives first: the focused control, or the window.
+        QWidget *focus = QApplication::focusWidget();
+        if (focus ? widget != focus : widget != &m_mainForm)
+            return false;
+        runGuarded(&m_mainForm, [this, code = key->key()] { m_mainForm.ShortCutHandler(code); });
+        return false;
+    }
+
+private:
+    TMainForm &m_mainForm;
+};
+
+} // namespace
+
+void TMainForm::setupHotkeys()
+{
+    HotkeyTimer = new QTimer(this);
+    HotkeyTimer->setObjectName(u"HotkeyTimer"_s);
+    HotkeyTimer->setInterval(2000);
+    connect(HotkeyTimer, &QTimer::timeout, this,
+            [this] { runGuarded(this, [this] { HotkeyTimerTimer(); }); });
+    new HotkeyFilter(*this);
+}
+
+void TMainForm::ShortCutHandler(int key)
+{
+    if (key < Qt::Key_F1 || key > Qt::Key_F12 || !Config)
+        return;
+    StartFunctionsByHotkey(Hotkeys::storedId(*Config, key - Qt::Key_F1 + 1));
+}
+
+void TMainForm::HotkeyTimerTimer()
+{
+    fHotkeySemafor = false;
+    HotkeyTimer->stop();
+}
+
+void TMainForm::StartFunctionsByHotkey(int id)
+{
+    const Hotkeys::Function *function = Hotkeys::find(id);
+    if (!function || id == Hotkeys::NotUsed)
+        return;
+    if (fHotkeySemafor && id != Hotkeys::Help)
+        return;
+    if (!fActivated)
+        return;
+    fHotkeySemafor = true;
+    HotkeyTimer->start();
+
+    const TLoginedUserData &user = LoginedUser();
+    if (function->right >= 0 && user.UserId != -1 && !user.Supervisor &&
+        TiltFunctionThisUser(function->right, user)) {
+        ShowInformationBalloon(text(u"WarningCaption"_s) + u'!', text(u"AccessDeniedInformation"_s),
+                               PaUsername, 1);
+        return;
+    }
+
+    const OpenDrafts drafts = OpenDocumentDrafts();
+    const auto open = [this](const QString &sheet) { tabSheetHandler(true, sheet, true); };
+    auto *invoice = qobject_cast<TInvoiceFrame *>(PageOf(u"MTsInvoice"_s));
+    switch (id) {
+    case Hotkeys::NewInvoice:
+    case Hotkeys::NewInvoiceWithBarcode:
+        open(u"MTsNewInvoice"_s);
+        if (!invoice || drafts.depositInvoice)
+            return;
+        if (id == Hotkeys::NewInvoice) {
+            if (drafts.invoice)
+                invoice->BuNewTetelClick();
+            else
+                invoice->BuNewSzamlaClick();
+            return;
+        }
+        if (!drafts.invoice)
+            invoice->BuNewSzamlaClick();
+        invoice->InitBarcodeInput(true);
+        return;
+    case Hotkeys::NewDepositInvoice:
+        open(u"MTsNewDepositInvoice"_s);
+        if (invoice && invoice->DepositSheet() && !drafts.invoice && !drafts.depositInvoice)
+            invoice->DepositSheet()->BuNewDepositinvoiceClick();
+        return;
+    case Hotkeys::CloseInvoice:
+        if (invoice && drafts.invoice) {
+            open(u"MTsNewInvoice"_s);
+            invoice->BuCloseszamlaClick();
+        } else if (invoice && drafts.depositInvoice && invoice->DepositSheet()) {
+            open(u"MTsNewDepositInvoice"_s);
+            invoice->DepositSheet()->BuCloseDepositInvoiceClick();
+        } else {
+            open(u"MTsNewInvoice"_s);
+        }
+        return;
+    case Hotkeys::InvoiceList:
+        open(u"MTsInvoiceQuery"_s);
+        return;
+    // TODO: the new-line and close commands of the delivery-note, quotation, goods-receipt and
+    // stock-taking pages join these keys as their pages are built; until then the key opens the
+    // page.
+    case Hotkeys::NewDelivery:
+    case Hotkeys::CloseDelivery:
+        open(u"MTsNewDelivery"_s);
+        return;
+    case Hotkeys::NewQuotation:
+    case Hotkeys::CloseQuotation:
+        open(u"MTsNewQuotation"_s);
+        return;
+    case Hotkeys::NewIncomingCert:
+    case Hotkeys::CloseIncomingCert:
+        open(u"MTsNewIncomingCert"_s);
+        return;
+    case Hotkeys::NewInventory:
+        open(u"MTsNewInventory"_s);
+        return;
+    case Hotkeys::Stock:
+        open(u"MTsStockList"_s);
+        return;
+    case Hotkeys::StockMovement:
+        open(u"MTsStockMovement"_s);
+        return;
+    case Hotkeys::Settings:
+        open(u"MTsSettings"_s);
+        return;
+    case Hotkeys::Maintenance:
+        open(u"MTsMaintenance"_s);
+        return;
+    case Hotkeys::NewProduct:
+        open(u"MTsProducts"_s);
+        if (auto *products = qobject_cast<TProductListFrame *>(PageOf(u"MTsProducts"_s)))
+            products->NewProduct();
+        return;
+    case Hotkeys::NewCustomer:
+        open(u"MTsCustomer"_s);
+        if (auto *customers = qobject_cast<TCustomerServiceFrame *>(PageOf(u"MTsCustomer"_s)))
+            customers->BuNewClick();
+        return;
+    case Hotkeys::WebshopOrders:
+        open(u"MTsProductOrder"_s);
+        return;
+    case Hotkeys::CreditsDebits:
+        // TODO: the due receivables and payables list opens here once it has its window.
+        open(u"MTsInvoiceQuery"_s);
+        return;
+    case Hotkeys::Help:
+        BuHelpClick();
+        return;
+    case Hotkeys::SaveDatabase:
+        SaveDatabaseByHotkey();
+        return;
+    case Hotkeys::TreeMenu:
+        BuTreeMenuClick();
+        return;
+    case Hotkeys::CloseProgram:
+        HotkeyTimerTimer();
+        close();
+        return;
+    default:
+        return;
+    }
+}
+
+void TMainForm::SaveDatabaseByHotkey()
+{
+    TDataForm *data = m_application.DataForm();
+    if (!data || Config->GetArchivePath().trimmed().isEmpty())
+        return;
+    if (m_application.Dialogs().Confirmation(text(u"ConfirmArchive"_s), false) != crYes)
+        return;
+    DatabaseArchive archive(*data, *this, m_application.Dialogs(), *Provider());
+    archive.ArchiveDatabase(true);
+}
+
+void TMainForm::BuHelpClick()
+{
+    ShowHelpTopic(u"altalanos_tudnivalok_sugo.htm"_s);
+}
+
+void TMainForm::ShowHelpTopic(const QString &topic)
+{
+    const qsizetype hash = topic.indexOf(u'#');
+    QUrl url = QUrl::fromLocalFile(QDir(fAppDir).filePath(u"Help/"_s + topic.left(hash)));
+    if (hash >= 0)
+        url.setFragment(topic.mid(hash + 1));
+    openWebPage(url);
+}

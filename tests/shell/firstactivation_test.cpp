@@ -1,0 +1,116 @@
+// The first activation's command line and its end: "-invoiceimport" goes through the import
+// request's checks, "-ww" opens its page, and a failure after the login does not run the start
+// (and the login) again.
+
+#include "shelltesting.h"
+
+#include "shell/settings/ui/tsettingsframe.h"
+#include "shell/tmainform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class FirstActivationTest : public ShellTest
+{
+protected:
+    // Started with these arguments; the login stands in for the administrator's and gives the
+    // main window an invoice import that records its files.
+    LedgoraApplication &startWith(const QStringList &arguments)
+    {
+        LedgoraApplication::Options options;
+        options.programFolder = folder();
+        options.arguments = arguments;
+        options.dialogs = &m_dialogs;
+        options.reportingInformation = [this](const QString &, const QString &, int,
+                                              const QString &) {
+            if (m_reminderFails)
+                throw std::runtime_error("the reminder failed");
+            return false;
+        };
+        options.login = [this](TMainForm &mainForm) {
+            ++m_logins;
+            mainForm.InvoiceImport.importFile = [this](const QString &file) { m_imported << file; };
+            return loginAsAdministrator(mainForm);
+        };
+        m_application = std::make_unique<LedgoraApplication>(std::move(options));
+        m_application->start();
+        return *m_application;
+    }
+    QString importFile(const QString &name)
+    {
+        EXPECT_TRUE(QDir(folder()).mkpath(u"Import"_s));
+        const QString path = QDir(folder()).filePath(u"Import/"_s + name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return path;
+    }
+    static void wait(int ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+    int m_logins = 0;
+    bool m_reminderFails = false;
+    QStringList m_imported;
+};
+
+} // namespace
+
+TEST_F(FirstActivationTest, TheCommandLinesImportIsCheckedLikeARequestAndTheStartGoesOn)
+{
+    const QString file = importFile(u"szamla.xml"_s);
+    TMainForm &mainForm = *startWith({u"-invoiceimport"_s, file}).MainForm();
+    EXPECT_TRUE(mainForm.fActivated);
+    EXPECT_TRUE(mainForm.fOM_MessageReceiverBusy); // until the import starts
+    wait(700);
+    EXPECT_EQ(m_imported, QStringList{QFileInfo(file).canonicalFilePath()});
+    EXPECT_FALSE(mainForm.fOM_MessageReceiverBusy);
+}
+
+TEST_F(FirstActivationTest, AnImportOutsideTheImportFolderIsRefusedAndTheStartGoesOn)
+{
+    QFile outside(QDir(folder()).filePath(u"elsewhere.xml"_s));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    TMainForm &mainForm = *startWith({u"-invoiceimport"_s, outside.fileName()}).MainForm();
+    EXPECT_TRUE(mainForm.fActivated);
+    wait(700);
+    EXPECT_TRUE(m_imported.isEmpty());
+}
+
+TEST_F(FirstActivationTest, WwOpensThePageOfItsMessage)
+{
+    TMainForm &mainForm = *startWith({u"-ww"_s, u"2001"_s}).MainForm();
+    EXPECT_EQ(mainForm.PcMain->currentWidget()->objectName(), u"MTsSettings"_s);
+    ASSERT_NE(mainForm.SettingsHost, nullptr);
+    EXPECT_EQ(mainForm.SettingsHost->Selected(), 15);
+}
+
+// A failure after the login is reported, and the start counts as done: activating the window
+// again does not ask for the login a second time.
+TEST_F(FirstActivationTest, AFailureAfterTheLoginDoesNotRepeatTheStart)
+{
+    m_reminderFails = true;
+    TMainForm &mainForm = *startWith({}).MainForm();
+    EXPECT_EQ(m_logins, 1);
+    EXPECT_TRUE(mainForm.fActivated);
+    EXPECT_FALSE(mainForm.FirstActivation());
+    mainForm.activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(m_logins, 1);
+    EXPECT_TRUE(m_dialogs.texts().join(u'\n').contains(u"the reminder failed"_s));
+}

@@ -1,0 +1,164 @@
+// The main window's frame: its popup menu and header buttons, the style of the user's settings
+// with the icon set that goes with it, and the page index by caption.
+
+#include "shelltesting.h"
+
+#include "shell/tmainform.h"
+
+#include "foundation/settings/tconfig.h"
+#include "foundation/ui/tcolordesigner.h"
+#include "foundation/ui/tservicedesignform.h"
+#include "foundation/ui/uienvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class MainFrameTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        m_style = QApplication::style()->name();
+        uiEnvironment().openUrl = [this](const QUrl &url) {
+            m_opened.append(url);
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        uiEnvironment().openUrl = {};
+        QApplication::setStyle(m_style);
+        ShellTest::TearDown();
+    }
+
+    QString m_style;
+    QList<QUrl> m_opened;
+};
+
+QStringList menuEntries(const QMenu &menu)
+{
+    QStringList names;
+    for (const QAction *action : menu.actions())
+        names.append(action->isSeparator() ? u"-"_s : action->objectName());
+    return names;
+}
+
+} // namespace
+
+TEST_F(MainFrameTest, ThePopupMenuHoldsItsEntriesAndTheUsersOnlyWithTheUserPanel)
+{
+    LedgoraApplication &app = application(); // nobody logs in
+    app.start();
+    TMainForm &mainForm = *app.MainForm();
+
+    EXPECT_EQ(
+        menuEntries(*mainForm.PmMain),
+        (QStringList{u"MiTreeMenu"_s, u"-"_s, u"MiUserInfo"_s, u"MiChangeUser"_s, u"-"_s,
+                     u"MiAbout"_s, u"-"_s, u"MiHelp"_s, u"MiQuickTip"_s, u"-"_s, u"MiClose"_s}));
+    EXPECT_EQ(mainForm.MiTreeMenu->text(), mainForm.Provider()->GetValue(u"MenuFormCaption"_s));
+    EXPECT_EQ(mainForm.MiClose->text(), mainForm.Provider()->GetValue(u"ExitButton"_s));
+    ASSERT_TRUE(mainForm.PaUsername->isHidden());
+    mainForm.PmMainPopup();
+    EXPECT_FALSE(mainForm.MiUserInfo->isVisible());
+    EXPECT_FALSE(mainForm.MiChangeUser->isVisible());
+    // No about window yet: neither its button nor its entry shows; help does something.
+    EXPECT_FALSE(mainForm.MiAbout->isVisible());
+    EXPECT_TRUE(mainForm.BuAbout->isHidden());
+    m_opened.clear();
+    mainForm.BuHelp->click();
+    mainForm.MiHelp->trigger();
+    ASSERT_EQ(m_opened.size(), 2);
+    EXPECT_TRUE(m_opened[1].path().endsWith(u"/Help/altalanos_tudnivalok_sugo.htm"_s));
+
+    // "What's this" shows the help cursor while checked.
+    mainForm.MiQuickTip->trigger();
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WhatsThisCursor);
+    mainForm.MiQuickTip->trigger();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A stored style that does not exist falls back to the program's own, and the setting says so;
+// the icons of a dark style are white.
+TEST_F(MainFrameTest, AStyleThatDoesNotExistFallsBackToTheProgramsOwn)
+{
+    TMainForm &mainForm = *startedAsAdministrator().MainForm();
+    TConfig &config = *mainForm.Config;
+    config.SetUseCustomStyle(true);
+    config.SetStyleName(u"(07) Nincs ilyen"_s);
+
+    mainForm.ApplyStyle();
+    EXPECT_EQ(config.GetStyleName(), u"(01) Korvana"_s);
+    EXPECT_EQ(QApplication::style()->name(), u"fusion"_s);
+    EXPECT_EQ(mainForm.activeStyleName(), u"Fusion"_s);
+
+    config.SetStyleName(u"Windows"_s);
+    mainForm.ApplyStyle();
+    EXPECT_EQ(QApplication::style()->name(), u"windows"_s);
+    EXPECT_EQ(config.GetStyleName(), u"Windows"_s);
+
+    mainForm.ChangeIcons(true);
+    EXPECT_TRUE(mainForm.WhiteIcons());
+    const QImage white = mainForm.BuHelp->icon().pixmap(16, 16).toImage();
+    mainForm.ChangeIcons(false);
+    const QImage black = mainForm.BuHelp->icon().pixmap(16, 16).toImage();
+    EXPECT_NE(white, black);
+}
+
+// The style timer started by a login applies the user's style and stops.
+TEST_F(MainFrameTest, TheStyleTimerAppliesTheUsersStyle)
+{
+    TMainForm &mainForm = *startedAsAdministrator().MainForm();
+    mainForm.StyleChangeTimer->start();
+    mainForm.Config->SetUseCustomStyle(true);
+    mainForm.Config->SetStyleName(u"Windows"_s);
+    QApplication::setStyle(u"Fusion"_s);
+    mainForm.StyleChangeTimerTimer();
+    EXPECT_FALSE(mainForm.StyleChangeTimer->isActive());
+    EXPECT_EQ(QApplication::style()->name(), u"windows"_s);
+}
+
+TEST_F(MainFrameTest, ThePageIndexByCaptionIsTheLastTabOfThatCaption)
+{
+    TMainForm &mainForm = *startedAsAdministrator().MainForm();
+    QTabWidget &pages = *mainForm.PcMain;
+    const int stock = pages.indexOf(mainForm.MTsStock);
+    EXPECT_EQ(mainForm.GetPageIndexByCaption(mainForm.MTsStock), stock);
+    const QString caption = pages.tabText(stock);
+    pages.setTabText(pages.indexOf(mainForm.MTsSettings), caption);
+    EXPECT_EQ(mainForm.GetPageIndexByCaption(mainForm.MTsStock),
+              std::max(stock, int(pages.indexOf(mainForm.MTsSettings))));
+    QWidget stray;
+    EXPECT_EQ(mainForm.GetPageIndexByCaption(&stray), -1);
+}
+
+// The desktop's colours change: the colour scheme follows them, unless the user has a style of
+// his own.
+TEST_F(MainFrameTest, TheColourSchemeFollowsTheDesktopWithoutAStyleOfTheUsers)
+{
+    TMainForm &mainForm = *startedAsAdministrator().MainForm();
+    auto *designer = m_application->ServiceDesignForm()->ColorDesigner();
+    int refreshes = 0;
+    designer->OnRefreshColor = [&refreshes](QObject *) { ++refreshes; };
+    QEvent change(QEvent::ThemeChange);
+
+    mainForm.Config->SetUseCustomStyle(true);
+    QApplication::sendEvent(&mainForm, &change);
+    EXPECT_EQ(refreshes, 0);
+    mainForm.Config->SetUseCustomStyle(false);
+    QApplication::sendEvent(&mainForm, &change);
+    EXPECT_EQ(refreshes, 1);
+}
