@@ -3,6 +3,7 @@
 #include "invoiceeditorenvironment.h"
 #include "invoicequilmoreporting.h"
 
+#include "data/datamodule/tdataform.h"
 #include "foundation/shared/dialogservice.h"
 
 namespace {
