@@ -96,7 +96,11 @@ public:
     // Currency (deliverycurrency.cpp): the currency chosen by title converts the lines and keeps
     // the note's rate line; a factor typed for this note (above 0, else refused with the
     // balloon) reprices the lines from their products, leaving the currency table alone.
-    bool changeCurrency(const QString &title);
+    bool changeCurrency(const QString &title, bool convertLines = true);
+    // The national bank's rates downloaded; the chosen currency takes its new factor (the lines
+    // follow when "RecalcAfterMNBrefresh" is on). False, with nothing changed, when the download
+    // failed (the data module said why).
+    bool refreshExchangeRates(const QString &title);
     bool applyFactor(double factor);
     QString rateCaption() const;
     QString rateText() const;

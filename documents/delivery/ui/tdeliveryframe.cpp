@@ -171,10 +171,16 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
     m_factor = named<QLineEdit>(m_editArea, u"DBSzorzo"_s);
     m_factorButton = named<QPushButton>(m_editArea, u"BuChangeSzorzo"_s);
     m_factorButton->setText(u"..."_s);
-    for (QWidget *w : {static_cast<QWidget *>(m_issueDate),
-                       static_cast<QWidget *>(m_fulfilmentDate), static_cast<QWidget *>(m_currency),
-                       static_cast<QWidget *>(m_rateCaption), static_cast<QWidget *>(m_rate),
-                       static_cast<QWidget *>(m_factor), static_cast<QWidget *>(m_factorButton)})
+    auto *refreshRates = named<QPushButton>(m_editArea, u"BuRefreshExchangeRate"_s);
+    refreshRates->setText(u"\u21bb"_s);
+    connect(refreshRates, &QPushButton::clicked, this, [this] {
+        guarded([this] { m_editor->refreshExchangeRates(m_currency->currentText()); });
+    });
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_issueDate), static_cast<QWidget *>(m_fulfilmentDate),
+          static_cast<QWidget *>(m_currency), static_cast<QWidget *>(m_rateCaption),
+          static_cast<QWidget *>(m_rate), static_cast<QWidget *>(m_factor),
+          static_cast<QWidget *>(m_factorButton), static_cast<QWidget *>(refreshRates)})
         head->addWidget(w);
     area->addLayout(head);
     const auto dateInto = [this](QDateTimeEdit *picker, const QString &field) {
