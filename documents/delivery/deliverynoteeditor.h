@@ -6,6 +6,7 @@
 #include "documents/editor/draftlineentry.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -86,6 +87,18 @@ public:
     std::optional<DocumentCloseStored> CloseDelivery(bool moveStock, bool print);
     // Prints a stored note; false when nothing printed.
     bool PrintStored(int noteId, bool secondLanguage);
+
+    // The book menu: the active books of the current year (else of the previous year), each
+    // with the number its next note would take; choosing one renumbers the draft.
+    struct BookChoice
+    {
+        int id = 0;
+        QString caption;
+        bool current = false;
+        bool strict = false;
+    };
+    QList<BookChoice> bookChoices();
+    bool chooseBook(int bookId);
 
     // The first missing required field's control name; empty when complete.
     QString missingRequiredData();
