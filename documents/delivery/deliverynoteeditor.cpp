@@ -402,13 +402,20 @@ bool DeliveryNoteEditor::Edit(int noteId)
         return false;
     TDataForm &data = m_env.data;
     int kind = -1;
+    bool strict = false;
     {
         Cursor row = data.DataBase.openCursor(
-            u"SELECT COALESCE(SZAMLATIP,0) FROM SZLEVF WHERE ID=?"_s, {noteId});
-        if (row.next())
+            u"SELECT COALESCE(N.SZAMLATIP,0), COALESCE(B.STRICTRECONING,0) FROM SZLEVF N LEFT "
+            "JOIN DELIVERYBOOKS B ON B.ID=N.DELIVERYBOOKID WHERE N.ID=?"_s,
+            {noteId});
+        if (row.next()) {
             kind = int(row.toInt(0));
+            strict = row.toInt(1) == 1;
+        }
     }
-    if (kind == -1)
+    // A cancelled note, a cancelling copy and a note of a strict-reckoning book are never
+    // modified (the list offers no modification of them).
+    if (kind == -1 || kind == 1 || kind == 2 || (kind != 3 && strict))
         return false;
     if (kind == 3) {
         m_env.view.balloon(u"BuEditDelivery"_s, m_env.text(u"WarningCaption"_s) + u"!"_s,

@@ -80,6 +80,7 @@ TEST_F(DeliveryFaultsTest, AClaimAnotherUserTookAtTheSameMomentIsWithdrawn)
     control<QPushButton>(page, u"BuCloseDelivery"_s)->click();
     ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF"_s), 1);
     const int note = scalar(u"SELECT ID FROM SZLEVF"_s);
+    db().execute(u"UPDATE DELIVERYBOOKS SET STRICTRECONING=0"_s);
 
     page.RefreshDeliveryList();
     app.DataForm()->SzlevfT.locate(u"ID"_s, note);
