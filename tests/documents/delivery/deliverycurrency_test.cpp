@@ -7,6 +7,7 @@
 #include "foundation/net/thttps.h"
 #include "foundation/settings/tconfig.h"
 #include "tests/support/httpstestserver.h"
+#include "tests/support/mnbstandin.h"
 #include "tests/support/testcertificates.h"
 
 #include <QComboBox>
@@ -22,23 +23,8 @@ class DeliveryCurrencyTest : public DeliveryPageTest
 protected:
     void answer(int status, const QByteArray &euroRate)
     {
-        const QByteArray rates = "<MNBCurrentExchangeRates><Day date=\"2026-12-11\">"
-                                 "<Rate unit=\"1\" curr=\"EUR\">" +
-                                 euroRate + "</Rate></Day></MNBCurrentExchangeRates>";
-        const QByteArray body =
-            "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
-            "<GetCurrentExchangeRatesResponse xmlns=\"http://www.mnb.hu/webservices/\">"
-            "<GetCurrentExchangeRatesResult>" +
-            QString::fromUtf8(rates).toHtmlEscaped().toUtf8() +
-            "</GetCurrentExchangeRatesResult></GetCurrentExchangeRatesResponse></s:Body>"
-            "</s:Envelope>";
-        m_server->setHandler([status, body](const HttpRequest &) {
-            HttpReply reply;
-            reply.status = status;
-            reply.headers = {{"Content-Type", "text/xml; charset=utf-8"}};
-            reply.body = body;
-            return reply;
-        });
+        m_server->setHandler(
+            [status, euroRate](const HttpRequest &) { return mnbEuroRateReply(status, euroRate); });
     }
     double value(const QString &sql) { return db().scalar(sql).toDouble(); }
 
