@@ -44,7 +44,17 @@ QString DeliveryNoteEditor::rateText() const
     return factor > 0 ? KvFormatFloat(u"0.####"_s, 4, 1 / factor, NumberFormat()) : QString();
 }
 
-bool DeliveryNoteEditor::changeCurrency(const QString &title)
+bool DeliveryNoteEditor::refreshExchangeRates(const QString &title)
+{
+    if (!draftOpen() || !m_env.data.RefreshExchangeRateFromMNB())
+        return false;
+    changeCurrency(title, m_env.config().GetRecalcAfterMNBrefresh());
+    m_env.view.balloon(u"ESzleSzorzo"_s, m_env.text(u"InformationCaption"_s) + u'!',
+                       m_env.text(u"DataDownloadSuccessMessage"_s), itInformation);
+    return true;
+}
+
+bool DeliveryNoteEditor::changeCurrency(const QString &title, bool convertLines)
 {
     if (!draftOpen())
         return false;
@@ -79,7 +89,7 @@ bool DeliveryNoteEditor::changeCurrency(const QString &title)
     setCurrencyNote(title, factor);
 
     DataSet &lines = lineSet();
-    if (lines.isActive() && !lines.isEmpty()) {
+    if (convertLines && lines.isActive() && !lines.isEmpty()) {
         if (lines.state() != DataSetState::Browse && data.TetelKitoltve(lines))
             lines.post();
         else if (lines.state() != DataSetState::Browse)

@@ -1,6 +1,8 @@
 #include "deliverynoteeditor.h"
 
 #include "data/datamodule/documentrounding.h"
+#include "documents/editor/documentnumbering.h"
+
 #include "data/datamodule/currencydata.h"
 #include "data/datamodule/documentcopies.h"
 #include "data/datamodule/draftlines.h"
@@ -88,9 +90,9 @@ QString DeliveryNoteEditor::numberText(const QString &text) const
     if (!draftOpen())
         return spaces;
     const DataSet &h = header();
-    return spaces + h.fieldByName(u"ELOTAG"_s).asString() +
-           QString::number(h.fieldByName(u"SORSZAM"_s).asInteger()).rightJustified(6, u'0') +
-           u"/"_s + QString::number(h.fieldByName(u"UTOTAG"_s).asInteger()).rightJustified(4, u'0');
+    return spaces + DocumentNumbering::numberText(h.fieldByName(u"ELOTAG"_s).asString(),
+                                                  int(h.fieldByName(u"SORSZAM"_s).asInteger()),
+                                                  int(h.fieldByName(u"UTOTAG"_s).asInteger()));
 }
 
 bool DeliveryNoteEditor::mayWrite(const QString &button)
@@ -230,6 +232,64 @@ void DeliveryNoteEditor::newDraft()
     afterDraftOpened();
 }
 
+QList<DeliveryNoteEditor::BookChoice> DeliveryNoteEditor::bookChoices()
+{
+    TDataForm &data = m_env.data;
+    const int year = QDate::currentDate().year();
+    const int draftBook =
+        draftOpen() ? int(header().fieldByName(u"DELIVERYBOOKID"_s).asInteger()) : 0;
+    QList<BookChoice> choices;
+    for (const int suffix : {year, year - 1}) {
+        Cursor books = data.DataBase.openCursor(
+            u"SELECT B.ID, B.NAME, B.PREFIX, COALESCE(B.NUMBER,0), B.SUFFIX, "
+            "COALESCE(B.STRICTRECONING,0), (SELECT C.CODE FROM CURRENCY C WHERE "
+            "C.ID=B.CURRENCYID) FROM DELIVERYBOOKS B WHERE B.ISACTIVE=1 AND B.SUFFIX=? ORDER BY "
+            "B.SUFFIX DESC, B.NAME"_s,
+            {suffix});
+        while (books.next()) {
+            BookChoice choice;
+            choice.id = int(books.toInt(0));
+            const int serial = DocumentNumbering::menuSerial(
+                int(books.toInt(3)), data.UsedCertificateBook(ctDelivery, choice.id),
+                suffix == year);
+            choice.caption =
+                books.toString(1) + u"     ("_s +
+                DocumentNumbering::numberText(books.toString(2), serial, int(books.toInt(4))) +
+                u") - "_s + books.toString(6);
+            choice.current = choice.id == draftBook;
+            choice.strict = books.toInt(5) == 1;
+            choices.append(choice);
+        }
+        if (!choices.isEmpty())
+            break;
+    }
+    return choices;
+}
+
+bool DeliveryNoteEditor::chooseBook(int bookId)
+{
+    if (!draftOpen())
+        return false;
+    TDataForm &data = m_env.data;
+    const TCertificateBookData book = data.GetCertificateBookDataByID(ctDelivery, bookId);
+    if (book.ID == 0)
+        return false;
+    DataSet &h = header();
+    h.edit();
+    h.fieldByName(u"DELIVERYBOOKID"_s).setAsInteger(bookId);
+    h.fieldByName(u"ELOTAG"_s).setAsString(book.Prefix);
+    h.fieldByName(u"SORSZAM"_s).setAsInteger(data.GetMajorDeliveryNumber(-1, book) + 1);
+    h.fieldByName(u"UTOTAG"_s).setAsInteger(book.Suffix);
+    h.fieldByName(u"PELDANYSZAM"_s).setAsInteger(book.Copies);
+    refreshProviderData(book);
+    h.post();
+    applyBookRounding();
+    applyBookCurrency();
+    m_env.view.showNumber(numberText(QString()));
+    m_env.view.showDraft();
+    return true;
+}
+
 void DeliveryNoteEditor::applyBookRounding()
 {
     TDataForm &data = m_env.data;
@@ -342,13 +402,20 @@ bool DeliveryNoteEditor::Edit(int noteId)
         return false;
     TDataForm &data = m_env.data;
     int kind = -1;
+    bool strict = false;
     {
         Cursor row = data.DataBase.openCursor(
-            u"SELECT COALESCE(SZAMLATIP,0) FROM SZLEVF WHERE ID=?"_s, {noteId});
-        if (row.next())
+            u"SELECT COALESCE(N.SZAMLATIP,0), COALESCE(B.STRICTRECONING,0) FROM SZLEVF N LEFT "
+            "JOIN DELIVERYBOOKS B ON B.ID=N.DELIVERYBOOKID WHERE N.ID=?"_s,
+            {noteId});
+        if (row.next()) {
             kind = int(row.toInt(0));
+            strict = row.toInt(1) == 1;
+        }
     }
-    if (kind == -1)
+    // A cancelled note, a cancelling copy and a note of a strict-reckoning book are never
+    // modified (the list offers no modification of them).
+    if (kind == -1 || kind == 1 || kind == 2 || (kind != 3 && strict))
         return false;
     if (kind == 3) {
         m_env.view.balloon(u"BuEditDelivery"_s, m_env.text(u"WarningCaption"_s) + u"!"_s,

@@ -6,6 +6,7 @@
 #include "documents/editor/draftlineentry.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -87,6 +88,18 @@ public:
     // Prints a stored note; false when nothing printed.
     bool PrintStored(int noteId, bool secondLanguage);
 
+    // The book menu: the active books of the current year (else of the previous year), each
+    // with the number its next note would take; choosing one renumbers the draft.
+    struct BookChoice
+    {
+        int id = 0;
+        QString caption;
+        bool current = false;
+        bool strict = false;
+    };
+    QList<BookChoice> bookChoices();
+    bool chooseBook(int bookId);
+
     // The first missing required field's control name; empty when complete.
     QString missingRequiredData();
     void recomputeTotals();
@@ -96,7 +109,11 @@ public:
     // Currency (deliverycurrency.cpp): the currency chosen by title converts the lines and keeps
     // the note's rate line; a factor typed for this note (above 0, else refused with the
     // balloon) reprices the lines from their products, leaving the currency table alone.
-    bool changeCurrency(const QString &title);
+    bool changeCurrency(const QString &title, bool convertLines = true);
+    // The national bank's rates downloaded; the chosen currency takes its new factor (the lines
+    // follow when "RecalcAfterMNBrefresh" is on). False, with nothing changed, when the download
+    // failed (the data module said why).
+    bool refreshExchangeRates(const QString &title);
     bool applyFactor(double factor);
     QString rateCaption() const;
     QString rateText() const;

@@ -1,5 +1,7 @@
 #include "documentclosetransaction.h"
 
+#include "documentnumbering.h"
+
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
 #include "foundation/db/tablecolumns.h"
@@ -244,8 +246,8 @@ DocumentCloseStored DocumentCloseTransaction::closeOnce(int draftId,
     if (setup.userId != -1) {
         const QString logText =
             setup.logCaption + u" ( "_s +
-            QString::number(stored.number.Sorszam).rightJustified(6, u'0') + u"/"_s +
-            QString::number(stored.number.Utotag).rightJustified(4, u'0') + u" )"_s;
+            DocumentNumbering::numberText({}, stored.number.Sorszam, stored.number.Utotag) +
+            u" )"_s;
         m_db.execute(
             u"INSERT INTO USERLOG (USERID, USERNAME, LOGDATE, LOGTEXT) VALUES (?, ?, ?, ?)"_s,
             {setup.userId, setup.userName.left(LogUserNameLength), QDateTime::currentDateTime(),

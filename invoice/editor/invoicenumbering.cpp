@@ -1,5 +1,7 @@
 #include "invoicenumbering.h"
 
+#include "documents/editor/documentnumbering.h"
+
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/sqlliteral.h"
 
@@ -14,8 +16,7 @@ QString numberText(const TSzlaSorszam &number)
 
 QString numberText(const QString &prefix, int serial, int year)
 {
-    return prefix + QString::number(serial).rightJustified(6, u'0') + u'/' +
-           QString::number(year).rightJustified(4, u'0');
+    return DocumentNumbering::numberText(prefix, serial, year);
 }
 
 TSzlaSorszam nextNumber(TDataForm &data, int invoiceBookId, int ownId)
@@ -32,7 +33,8 @@ QDate earliestIssueDate(TDataForm &data, int invoiceBookId)
 {
     Cursor cursor = data.DataBase.openCursor(
         u"SELECT MAX(ROGZDAT) LASTROGZDAT, COUNT(ID) RCOUNT FROM SZLAKIF WHERE (SZAMLATIP=%1) "
-        "AND (INVOICEBOOKID=%2);"_s.arg(SqlLiteral::integer(0), SqlLiteral::integer(invoiceBookId)));
+        "AND (INVOICEBOOKID=%2);"_s.arg(SqlLiteral::integer(0),
+                                        SqlLiteral::integer(invoiceBookId)));
     if (cursor.next() && cursor.toInt(1) != 0 && !cursor.isNull(0))
         return cursor.toDateTime(0).date();
     return QDate(QDate::currentDate().year(), 1, 1);
@@ -40,7 +42,7 @@ QDate earliestIssueDate(TDataForm &data, int invoiceBookId)
 
 int menuSerial(int counter, bool used, bool currentYear)
 {
-    return (used || !currentYear) ? counter + 1 : counter;
+    return DocumentNumbering::menuSerial(counter, used, currentYear);
 }
 
 } // namespace InvoiceNumbering

@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -120,8 +121,26 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
     m_cancel = named<QPushButton>(sheet, u"BuCancelDelivery"_s);
     m_close = named<QPushButton>(sheet, u"BuCloseDelivery"_s);
     m_number = named<QLabel>(sheet, u"LaDeliveryNumber"_s);
+    m_bookButton = named<QPushButton>(sheet, u"BuChangeDeliveryBook"_s);
+    auto *books = named<QMenu>(m_bookButton, u"PmDeliveryBooks"_s);
+    m_bookButton->setMenu(books);
+    connect(books, &QMenu::aboutToShow, this, [this, books] {
+        guarded([this, books] {
+            books->clear();
+            for (const DeliveryNoteEditor::BookChoice &choice : m_editor->bookChoices()) {
+                QAction *item = books->addAction(choice.caption);
+                item->setCheckable(true);
+                item->setChecked(choice.current);
+                item->setData(choice.id);
+                connect(item, &QAction::triggered, this, [this, id = choice.id] {
+                    guarded([this, id] { m_editor->chooseBook(id); });
+                });
+            }
+        });
+    });
     for (QWidget *w : {static_cast<QWidget *>(m_new), static_cast<QWidget *>(m_cancel),
-                       static_cast<QWidget *>(m_close), static_cast<QWidget *>(m_number)})
+                       static_cast<QWidget *>(m_close), static_cast<QWidget *>(m_number),
+                       static_cast<QWidget *>(m_bookButton)})
         buttons->addWidget(w);
     buttons->addStretch();
     layout->addLayout(buttons);
@@ -171,10 +190,16 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
     m_factor = named<QLineEdit>(m_editArea, u"DBSzorzo"_s);
     m_factorButton = named<QPushButton>(m_editArea, u"BuChangeSzorzo"_s);
     m_factorButton->setText(u"..."_s);
-    for (QWidget *w : {static_cast<QWidget *>(m_issueDate),
-                       static_cast<QWidget *>(m_fulfilmentDate), static_cast<QWidget *>(m_currency),
-                       static_cast<QWidget *>(m_rateCaption), static_cast<QWidget *>(m_rate),
-                       static_cast<QWidget *>(m_factor), static_cast<QWidget *>(m_factorButton)})
+    auto *refreshRates = named<QPushButton>(m_editArea, u"BuRefreshExchangeRate"_s);
+    refreshRates->setText(u"\u21bb"_s);
+    connect(refreshRates, &QPushButton::clicked, this, [this] {
+        guarded([this] { m_editor->refreshExchangeRates(m_currency->currentText()); });
+    });
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_issueDate), static_cast<QWidget *>(m_fulfilmentDate),
+          static_cast<QWidget *>(m_currency), static_cast<QWidget *>(m_rateCaption),
+          static_cast<QWidget *>(m_rate), static_cast<QWidget *>(m_factor),
+          static_cast<QWidget *>(m_factorButton), static_cast<QWidget *>(refreshRates)})
         head->addWidget(w);
     area->addLayout(head);
     const auto dateInto = [this](QDateTimeEdit *picker, const QString &field) {
@@ -337,6 +362,7 @@ void TDeliveryFrame::translate()
     m_close->setText(texts.GetValue(u"CloseCaption"_s));
     m_edit->setText(texts.GetValue(u"ModifyCaption"_s));
     m_print->setText(texts.GetValue(u"PrintButton"_s));
+    m_bookButton->setText(texts.GetValue(u"CertificateBookSettingsCaption"_s));
     for (const auto &[label, key] : std::as_const(m_captions))
         label->setText(texts.GetValue(key));
 }
@@ -457,6 +483,7 @@ void TDeliveryFrame::showEditing(bool editing)
     m_new->setEnabled(!editing);
     m_cancel->setEnabled(editing);
     m_close->setEnabled(editing);
+    m_bookButton->setEnabled(editing);
     m_editArea->setEnabled(editing);
     // The issuer's data come from the own firm's settings; only a supervisor (or anyone while
     // no user management runs) may change them on a note.

@@ -96,6 +96,7 @@ private:
     QWidget *m_editorSheet = nullptr;
     QWidget *m_listSheet = nullptr;
     QPushButton *m_new = nullptr, *m_cancel = nullptr, *m_close = nullptr;
+    QPushButton *m_bookButton = nullptr;
     QPushButton *m_edit = nullptr, *m_print = nullptr, *m_factorButton = nullptr;
     QLabel *m_number = nullptr, *m_net = nullptr, *m_vat = nullptr, *m_gross = nullptr;
     QLabel *m_rateCaption = nullptr;

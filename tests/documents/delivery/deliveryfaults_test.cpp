@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 
 #include <stdexcept>
@@ -79,6 +80,7 @@ TEST_F(DeliveryFaultsTest, AClaimAnotherUserTookAtTheSameMomentIsWithdrawn)
     control<QPushButton>(page, u"BuCloseDelivery"_s)->click();
     ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF"_s), 1);
     const int note = scalar(u"SELECT ID FROM SZLEVF"_s);
+    db().execute(u"UPDATE DELIVERYBOOKS SET STRICTRECONING=0"_s);
 
     page.RefreshDeliveryList();
     app.DataForm()->SzlevfT.locate(u"ID"_s, note);
@@ -147,6 +149,50 @@ TEST_F(DeliveryFaultsTest, ANewNoteTakesTheCurrencyOfItsBooksBankAccount)
     EXPECT_EQ(db().scalar(u"SELECT SZALLITOBANK FROM SZLEVF_TMP"_s).toString(),
               u"11111111-22222222-33333333"_s);
     EXPECT_EQ(control<QComboBox>(page, u"CbCurrencyList_NewDelivery"_s)->currentText(), u"Euró"_s);
+}
+
+TEST_F(DeliveryFaultsTest, TheBookMenuShowsEachBooksNextNumberAndRenumbersTheDraft)
+{
+    const int year = QDate::currentDate().year();
+    db().execute(u"INSERT INTO DELIVERYBOOKS (ID, NAME, PREFIX, NUMBER, SUFFIX, COPIES, ISACTIVE, "
+                 "ISDEFAULT, CURRENCYID) SELECT 9821, 'Bolt', 'SZB', 11, ?, 3, 1, 0, CURRENCYID "
+                 "FROM DELIVERYBOOKS WHERE ISDEFAULT=1"_s,
+                 {year});
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TDeliveryFrame &page = deliveryPage(app);
+    typedDraft(app, page);
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuCloseDelivery"_s)->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF"_s), 1);
+    typedDraft(app, page);
+
+    // The default book has a note (counter 1: next 2), the shop's book none (its counter).
+    const QList<DeliveryNoteEditor::BookChoice> books = page.Editor().bookChoices();
+    ASSERT_EQ(books.size(), 2);
+    const QString y = QString::number(year);
+    EXPECT_TRUE(books[0].caption.contains(u"     (000002/"_s + y + u")"_s))
+        << books[0].caption.toStdString();
+    EXPECT_TRUE(books[0].current);
+    EXPECT_EQ(books[1].caption.left(5), u"Bolt "_s);
+    EXPECT_TRUE(books[1].caption.contains(u"(SZB000011/"_s + y + u")"_s))
+        << books[1].caption.toStdString();
+    EXPECT_FALSE(books[1].current);
+
+    // The book's issuer data come from the settings.
+    TConfig &config = *app.MainForm()->config();
+    config.SetSzallito_nev(u"Kovács Kft."_s);
+    config.SetSzallito_irszam(u"1111"_s);
+    config.SetSzallito_varos(u"Budapest"_s);
+    config.SetSzallito_cim(u"Fő utca 1."_s);
+    config.SetSzallito_adoszam(u"12345678-2-41"_s);
+    ASSERT_TRUE(page.Editor().chooseBook(9821));
+    EXPECT_EQ(scalar(u"SELECT DELIVERYBOOKID FROM SZLEVF_TMP"_s), 9821);
+    EXPECT_EQ(scalar(u"SELECT PELDANYSZAM FROM SZLEVF_TMP"_s), 3);
+    EXPECT_EQ(control<QLabel>(page, u"LaDeliveryNumber"_s)->text().trimmed(), u"SZB000011/"_s + y);
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuCloseDelivery"_s)->click();
+    EXPECT_EQ(scalar(u"SELECT SORSZAM FROM SZLEVF WHERE DELIVERYBOOKID=9821"_s), 11);
 }
 
 TEST_F(DeliveryFaultsTest, AFailedStepLeavesTheDraftAndAFailedPrintLeavesNone)

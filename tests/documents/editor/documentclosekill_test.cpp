@@ -5,11 +5,10 @@
 #include "documents/editor/documentclosetransaction.h"
 #include "foundation/db/connection.h"
 #include "tests/support/firebirdserver.h"
+#include "tests/support/killedchild.h"
 #include "tests/support/schemadatabase.h"
 
-#include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -69,7 +68,7 @@ DocumentCloseSetup killSetup(int modifiedId)
 // The child: closes the draft named in the environment and kills itself at the named step.
 TEST(DeliveryCloseKilledChild, ClosesUntilItKillsItself)
 {
-    const QStringList task = qEnvironmentVariable(KillEnvironment).split(u'\n');
+    const QStringList task = killedChildTask(KillEnvironment);
     if (task.size() != 6)
         GTEST_SKIP() << "runs only as the child of DeliveryCloseKill";
     ConnectionParams params;
@@ -137,21 +136,13 @@ TEST_F(DeliveryCloseKill, AKilledModificationLeavesTheWholeNewVersionOrTheUntouc
             draft = writeDraft(db, book, products[0], 5);
             before = killFootprint(db);
         }
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name :
-             {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
-            environment.remove(QString::fromLatin1(name));
-        environment.insert(QString::fromLatin1(KillEnvironment),
-                           QStringList{params.database, params.user, params.password,
-                                       QString::number(draft), QString::number(note), point}
-                               .join(u'\n'));
-        child.setProcessEnvironment(environment);
-        child.start(QFile::symLinkTarget(u"/proc/self/exe"_s),
-                    {u"--gtest_filter=DeliveryCloseKilledChild.*"_s});
-        ASSERT_TRUE(child.waitForStarted(30000)) << child.errorString().toStdString();
-        ASSERT_TRUE(child.waitForFinished(120000)) << child.errorString().toStdString();
-        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+        const KilledChildRun run =
+            runKilledChild(KillEnvironment,
+                           {params.database, params.user, params.password, QString::number(draft),
+                            QString::number(note), point},
+                           u"DeliveryCloseKilledChild.*"_s);
+        ASSERT_TRUE(run.finished) << run.error.toStdString();
+        EXPECT_EQ(run.exitStatus, QProcess::CrashExit) << run.output.toStdString();
 
         Connection db;
         db.open(params);

@@ -5,11 +5,11 @@
 #include "invoice/editor/invoiceclosetransaction.h"
 #include "foundation/db/connection.h"
 #include "tests/support/firebirdserver.h"
+#include "tests/support/killedchild.h"
 #include "tests/support/schemadatabase.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ int writeKillDraft(Connection &db, int bookId)
 // The child: closes the draft named in the environment and kills itself at the named step.
 TEST(InvoiceCloseKilledChild, ClosesUntilItKillsItself)
 {
-    const QStringList task = qEnvironmentVariable(KillEnvironment).split(u'\n');
+    const QStringList task = killedChildTask(KillEnvironment);
     if (task.size() != 5)
         GTEST_SKIP() << "runs only as the child of InvoiceCloseKill";
     ConnectionParams params;
@@ -97,7 +97,8 @@ TEST(InvoiceCloseKilledChild, ClosesUntilItKillsItself)
 }
 
 class InvoiceCloseKill : public SchemaDatabaseTest
-{};
+{
+};
 
 TEST_F(InvoiceCloseKill, AKilledCloseLeavesTheWholeInvoiceOrTheUntouchedDraft)
 {
@@ -135,22 +136,12 @@ TEST_F(InvoiceCloseKill, AKilledCloseLeavesTheWholeInvoiceOrTheUntouchedDraft)
             draft = writeKillDraft(db, book);
             before = killFootprint(db);
         }
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // The child runs its one test whatever share of the tests this process runs.
-        for (const char *name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS",
-                                 "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
-            environment.remove(QString::fromLatin1(name));
-        environment.insert(QString::fromLatin1(KillEnvironment),
-                           QStringList{params.database, params.user, params.password,
-                                       QString::number(draft), point}
-                               .join(u'\n'));
-        child.setProcessEnvironment(environment);
-        child.start(QFile::symLinkTarget(u"/proc/self/exe"_s),
-                    {u"--gtest_filter=InvoiceCloseKilledChild.*"_s});
-        ASSERT_TRUE(child.waitForStarted(30000)) << child.errorString().toStdString();
-        ASSERT_TRUE(child.waitForFinished(120000)) << child.errorString().toStdString();
-        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+        const KilledChildRun run = runKilledChild(
+            KillEnvironment,
+            {params.database, params.user, params.password, QString::number(draft), point},
+            u"InvoiceCloseKilledChild.*"_s);
+        ASSERT_TRUE(run.finished) << run.error.toStdString();
+        EXPECT_EQ(run.exitStatus, QProcess::CrashExit) << run.output.toStdString();
 
         Connection db;
         db.open(params);
@@ -172,10 +163,10 @@ TEST_F(InvoiceCloseKill, AKilledCloseLeavesTheWholeInvoiceOrTheUntouchedDraft)
                             {invoice})
                       .toInt(),
                   1);
-        EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM INSTALMENT_INVOICE WHERE INVOICEID=?"_s,
-                            {invoice})
-                      .toInt(),
-                  1);
+        EXPECT_EQ(
+            db.scalar(u"SELECT COUNT(*) FROM INSTALMENT_INVOICE WHERE INVOICEID=?"_s, {invoice})
+                .toInt(),
+            1);
         EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 0);
         EXPECT_EQ(after[7].toInt(), before[7].toInt() + 1); // the log row
         EXPECT_EQ(db.scalar(u"SELECT NUMBER FROM INVOICEBOOKS WHERE ID=(SELECT INVOICEBOOKID "

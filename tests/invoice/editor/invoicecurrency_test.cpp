@@ -11,6 +11,7 @@
 #include "invoice/editor/invoicedeposit.h"
 #include "invoice/editor/invoicepagesetup.h"
 #include "tests/support/httpstestserver.h"
+#include "tests/support/mnbstandin.h"
 #include "tests/support/testcertificates.h"
 #include "tests/webshop/webshoptesting.h"
 #include "webshop/wsdataform.h"
@@ -477,22 +478,8 @@ protected:
     }
     void answer(int status, const QByteArray &euroRate)
     {
-        const QByteArray rates = "<MNBCurrentExchangeRates><Day date=\"2026-12-11\">"
-                                 "<Rate unit=\"1\" curr=\"EUR\">" +
-                                 euroRate + "</Rate></Day></MNBCurrentExchangeRates>";
-        const QByteArray body =
-            "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
-            "<GetCurrentExchangeRatesResponse xmlns=\"http://www.mnb.hu/webservices/\">"
-            "<GetCurrentExchangeRatesResult>" +
-            QString::fromUtf8(rates).toHtmlEscaped().toUtf8() +
-            "</GetCurrentExchangeRatesResult></GetCurrentExchangeRatesResponse></s:Body>"
-            "</s:Envelope>";
-        m_server->setHandler([status, body](const HttpRequest &) {
-            HttpReply reply;
-            reply.status = status;
-            reply.headers = {{"Content-Type", "text/xml; charset=utf-8"}};
-            reply.body = body;
-            return reply;
+        m_server->setHandler([status, euroRate](const HttpRequest &) {
+            return mnbEuroRateReply(status, euroRate);
         });
     }
 
