@@ -257,6 +257,8 @@ public:
     void PcMainChange();
     bool Login();
     void ChangeUser();
+    // Puts away the logged-in user's unfinished drafts (posted and closed; they stay stored).
+    void CloseUserDrafts();
     void ReloadUserSettings(bool Skip, bool StyleTimer);
 
     // Outside requests and the command line (tmainformrequests.cpp).
