@@ -257,6 +257,8 @@ public:
     void PcMainChange();
     bool Login();
     void ChangeUser();
+    // Puts away the logged-in user's unfinished drafts (posted and closed; they stay stored).
+    void CloseUserDrafts();
     void ReloadUserSettings(bool Skip, bool StyleTimer);
 
     // Outside requests and the command line (tmainformrequests.cpp).
@@ -336,6 +338,9 @@ public:
     // The style of the user's settings ("UseCustomStyle", "StyleName"); a style that does not
     // exist falls back to the program's own, stored so. The icons follow a dark or light style.
     void ApplyStyle();
+    // Sets the application's style by its stored name ("(01) Korvana" is the program's own);
+    // false when there is no such style.
+    static bool SetProgramStyle(const QString &name);
     void ChangeIcons(bool darkBackground);
     bool WhiteIcons() const { return m_whiteIcons; }
     void StyleChangeTimerTimer();

@@ -39,15 +39,6 @@ namespace {
 // The program's own style, the fallback of a style that does not exist.
 const QString ProgramStyleName = u"(01) Korvana"_s;
 
-// Sets the application's style by its stored name; false when there is no such style.
-bool setProgramStyle(const QString &name)
-{
-    const QString style = name == ProgramStyleName ? u"Fusion"_s : name;
-    if (!QStyleFactory::keys().contains(style, Qt::CaseInsensitive))
-        return false;
-    return QApplication::setStyle(style) != nullptr;
-}
-
 // The picture of a standard icon in one colour: white on dark styles, black on light ones.
 QIcon tintedIcon(QStyle::StandardPixmap kind, bool white)
 {
@@ -206,13 +197,21 @@ void TMainForm::MiQuickTipClick()
         QApplication::restoreOverrideCursor();
 }
 
+bool TMainForm::SetProgramStyle(const QString &name)
+{
+    const QString style = name == ProgramStyleName ? u"Fusion"_s : name;
+    if (!QStyleFactory::keys().contains(style, Qt::CaseInsensitive))
+        return false;
+    return QApplication::setStyle(style) != nullptr;
+}
+
 void TMainForm::ApplyStyle()
 {
     if (!Config || !Config->GetUseCustomStyle())
         return;
-    if (!setProgramStyle(Config->GetStyleName())) {
+    if (!SetProgramStyle(Config->GetStyleName())) {
         Config->SetStyleName(ProgramStyleName);
-        setProgramStyle(ProgramStyleName);
+        SetProgramStyle(ProgramStyleName);
     }
     ChangeIcons(IsDarkColor(fromQColor(QApplication::palette().color(QPalette::Button))));
 }

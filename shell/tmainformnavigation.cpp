@@ -14,6 +14,7 @@
 #include "shell/pages/pagewiring.h"
 #include "shell/settings/ui/tsettingsframe.h"
 
+#include "data/datamodule/documenttables.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/userlist.h"
 #include "foundation/dataset/dataset.h"
@@ -22,6 +23,7 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/tbaseframe.h"
 
+#include <QDebug>
 #include <QHash>
 #include <QLabel>
 #include <QScopedValueRollback>
@@ -106,6 +108,7 @@ public:
             m_mainForm.showNormal();
     }
     void exitProgram(int exitType) override { m_mainForm.ExitProgram(exitType); }
+    void closeUserDrafts() override { m_mainForm.CloseUserDrafts(); }
 
 private:
     TMainForm &m_mainForm;
@@ -243,6 +246,38 @@ void TMainForm::ChangeUser()
         session().ChangeUser();
     }
     makeFrontPageAfterHold();
+}
+
+void TMainForm::CloseUserDrafts()
+{
+    TDataForm *data = m_application.DataForm();
+    if (!data)
+        return;
+    const DocumentKind kinds[] = {{ctInvoice, false},
+                                  {ctInvoice, true},
+                                  {ctDelivery, false},
+                                  {ctQuotation, false},
+                                  {ctIncomingCert, false}};
+    QList<DataSet *> drafts;
+    for (const DocumentKind &kind : kinds) {
+        const DraftDataSets sets = draftDataSets(*data, kind);
+        drafts << sets.lines << sets.header;
+    }
+    drafts << &data->SzlakitT_TMP_EnvFee;
+    for (DataSet *draft : std::as_const(drafts)) {
+        if (!draft || !draft->isActive())
+            continue;
+        // What is being typed is kept with the draft, as at the exit.
+        try {
+            if (draft->state() == DataSetState::Edit || draft->state() == DataSetState::Insert)
+                draft->post();
+        } catch (const std::exception &e) {
+            qWarning() << "A draft could not be posted at the change of user:" << e.what();
+        }
+        draft->close();
+    }
+    if (auto *invoice = qobject_cast<TInvoiceFrame *>(InvoiceFrame))
+        invoice->InitInvoiceEditor();
 }
 
 void TMainForm::ReloadUserSettings(bool Skip, bool StyleTimer)

@@ -133,6 +133,7 @@ void UserSession::ChangeUser()
         m_users.DeleteAllUsersLock(m_shell.lockName());
         m_users.AddUserLogRecord(m_user.UserId, m_user.UserName, text(u"UserLogRecord_Logout"_s));
         m_users.LogoutUser(m_user.UserId);
+        m_host.closeUserDrafts();
         m_host.recreateConfig(0);
         m_host.reloadUserSettings(true, false);
     }

@@ -46,6 +46,9 @@ public:
     // Applies the stored window geometry and restores a minimised main window.
     virtual void restoreMainWindow() = 0;
     virtual void exitProgram(int exitType) = 0;
+    // The leaving user's unfinished drafts are put away (they stay stored for his next login),
+    // so that the next user's pages show only his own.
+    virtual void closeUserDrafts() {}
 };
 
 // The one owner of the login sequence: the first login of the program and the change of user,

@@ -53,7 +53,7 @@ SettingsPageServices settingsServices(TMainForm &main, LedgoraApplication &app)
     };
     services.applyStyle = [](const QString &styleName) {
         // A style this system does not have falls back to the plain one.
-        if (!QApplication::setStyle(styleName))
+        if (!TMainForm::SetProgramStyle(styleName))
             QApplication::setStyle(u"Windows"_s);
     };
     services.showBalloon = [&main](const QString &title, const QString &text, QWidget *control,

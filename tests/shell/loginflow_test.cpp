@@ -9,6 +9,8 @@
 #include "foundation/ui/balloonwidget.h"
 #include "foundation/ui/shellballoon.h"
 #include "shell/login/supervisorresetcode.h"
+#include "shell/settings/hotkeys.h"
+#include "data/datamodule/tdataform.h"
 #include "shell/login/ui/tuserlogininformationform.h"
 #include "shell/navigation/pagetable.h"
 #include "shell/navigation/ui/tmenuform.h"
@@ -622,4 +624,37 @@ TEST_F(LoginFlowTest, ThePopupMenuAndTheUserPanelChangeTheUser)
     EXPECT_FALSE(tabVisible(mainForm, mainForm.MTsInvoice));
     EXPECT_EQ(loginTo(7), QString());
     EXPECT_EQ(loginTo(8), mainForm.ComputerName);
+}
+
+// After a change of user the invoice page holds the new user's own draft, not the one who left.
+TEST_F(LoginFlowTest, AChangeOfUserOpensTheNewUsersOwnInvoiceDraft)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    DataSet &draft = app.DataForm()->SzlakifT_TMP;
+    addUser(7, u"anna"_s, u"alma12"_s, {0, 9});
+    addUser(8, u"bela"_s, u"korte34"_s, {0, 9});
+    const auto changeTo = [&](const QString &name, const QString &password) {
+        m_user.at(u"UserLoginForm"_s, [name, password](QWidget &login) {
+            UserScript::type(login, u"EdUsername"_s, name);
+            UserScript::type(login, u"EdPassword"_s, password);
+            UserScript::press(login, u"BuLogin"_s);
+        });
+        mainForm.MiChangeUser->trigger();
+        ASSERT_TRUE(m_user.finished());
+    };
+    const auto draftUser = [&draft] {
+        return draft.isActive() && !draft.isEmpty() ? draft.fieldByName(u"USERID"_s).asInteger()
+                                                    : -1;
+    };
+
+    changeTo(u"anna"_s, u"alma12"_s);
+    mainForm.StartFunctionsByHotkey(Hotkeys::NewInvoice);
+    ASSERT_EQ(draftUser(), 7);
+    mainForm.HotkeyTimerTimer();
+
+    changeTo(u"bela"_s, u"korte34"_s);
+    EXPECT_EQ(draftUser(), -1);
+    changeTo(u"anna"_s, u"alma12"_s);
+    EXPECT_EQ(draftUser(), 7);
 }

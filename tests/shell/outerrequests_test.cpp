@@ -320,3 +320,36 @@ TEST(OuterRequestFolder, TheSocketsFolderIsPrivateToTheUser)
     EXPECT_FALSE(error.isEmpty());
     qputenv("XDG_RUNTIME_DIR", previous);
 }
+
+// Even where another user's process reaches the socket itself (a socket opened to all), the
+// server refuses it by the peer's user before any request is read.
+TEST(OuterRequestServerTest, AnotherUsersConnectionIsRefusedByItsUser)
+{
+    if (::getuid() != 0 || !QFile::exists(u"/usr/bin/python3"_s))
+        GTEST_SKIP() << "needs to start a process as another user";
+    // In the system's shared temporary folder, which the other user can enter.
+    QTemporaryDir open(u"/tmp/ledgora-peer-XXXXXX"_s);
+    ASSERT_TRUE(open.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(open.path()).constData(), 0777), 0);
+    int handled = 0;
+    QStringList refusals;
+    OuterRequestServer server([&handled](const OuterRequest &) {
+        ++handled;
+        return int(OuterRequests::Done);
+    });
+    QObject::connect(&server, &OuterRequestServer::refused,
+                     [&refusals](const QString &reason) { refusals << reason; });
+    const QString path = open.filePath(u"socket"_s);
+    ASSERT_EQ(server.listen(path), OuterRequestServer::Listen::Listening);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0777), 0);
+    const QByteArray request = OuterRequests::encode(OuterRequest::pageMessage(4000));
+
+    const ClientRun stranger = sendFromProcess(
+        path, {request}, {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s});
+    EXPECT_EQ(stranger.answers, QStringList{QString()});
+    EXPECT_EQ(handled, 0);
+    EXPECT_EQ(refusals, QStringList{u"another user"_s});
+
+    EXPECT_EQ(sendFromProcess(path, {request}).answers, QStringList{u"0"_s});
+    EXPECT_EQ(handled, 1);
+}
