@@ -197,8 +197,12 @@ QString WebshopCommand::replyParam(const QString &name) const
 bool WebshopCommand::unpackImages()
 {
     const QString archiveName = replyParam(u"IMAGESFILE"_s);
-    if (archiveName.isEmpty() || !Command.HasSpecialFile(archiveName))
+    if (archiveName.isEmpty())
         return true;
+    if (!Command.HasSpecialFile(archiveName)) {
+        qCWarning(lcWebshopCommand) << "the reply lacks its image archive" << archiveName;
+        return false;
+    }
     QBuffer archive;
     archive.open(QIODevice::WriteOnly);
     try {

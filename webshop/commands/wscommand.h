@@ -89,7 +89,8 @@ protected:
     // A reply parameter, its name compared in upper case; empty when absent.
     QString replyParam(const QString &name) const;
     // The images of the reply: the tar archive its parameter IMAGESFILE names, written into
-    // the image folder. False when the archive cannot be read whole (nothing written then).
+    // the image folder. False when the reply lacks it or it cannot be read whole (nothing
+    // written then).
     bool unpackImages();
     // Runs the work in one transaction; false, with nothing kept, when the database refused.
     bool store(const std::function<void(Connection &db)> &work);

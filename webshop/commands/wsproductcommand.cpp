@@ -64,6 +64,14 @@ void TProductCommand::storeProducts(Connection &db, const ProductReply &reply, b
         idsByWebId(db, u"SELECT ID, WEBID FROM PRODUCT WHERE WEBID>0 ORDER BY ID"_s);
     TQUData unit;
     m_data.GetDefaultQU(unit);
+    QHash<int, double> rates;
+    const auto taxRate = [&](int taxId) {
+        if (taxId == 0)
+            return 0.0;
+        if (!rates.contains(taxId))
+            rates.insert(taxId, m_ws.GetTaxRate(taxId));
+        return rates.value(taxId);
+    };
 
     QHash<qint64, int> written; // webshop id -> local id of the rows this download writes
     QSet<int> listed;           // local ids the webshop still lists
@@ -99,7 +107,7 @@ void TProductCommand::storeProducts(Connection &db, const ProductReply &reply, b
             imageName(product.text(u"BIGIMAGE"_s)),
             special,
             product.integer(u"SPECIALEXPIRE"_s),
-            taxId != 0 ? m_ws.GetTaxRate(taxId) : 0.0,
+            taxRate(taxId),
             discount,
         };
         if (localId != 0) {
@@ -109,6 +117,11 @@ void TProductCommand::storeProducts(Connection &db, const ProductReply &reply, b
                        "SPECIALEXPIRE=?, TAX=?, DISCOUNT=?, QUANTITYSTATUS=0, WSPRODUCT=1, "
                        "STATUS=0 WHERE ID=?"_s,
                        values + QVariantList{localId});
+            // Its details are written anew from the files that follow.
+            for (const QString &table :
+                 {u"PRODUCTDESCRIPTION"_s, u"PRODUCT_CATEGORY"_s, u"PRODUCTPARAMETER"_s}) {
+                db.execute(u"DELETE FROM "_s + table + u" WHERE PRODUCTID=?"_s, {localId});
+            }
         } else {
             localId = newId();
             db.execute(u"INSERT INTO PRODUCT (MANUFACTURERID, TAXID, CURRENCYID, ISACTIVE, "
@@ -120,10 +133,6 @@ void TProductCommand::storeProducts(Connection &db, const ProductReply &reply, b
             listed.insert(localId);
         }
         written.insert(webId, localId);
-        for (const QString &table :
-             {u"PRODUCTDESCRIPTION"_s, u"PRODUCT_CATEGORY"_s, u"PRODUCTPARAMETER"_s}) {
-            db.execute(u"DELETE FROM "_s + table + u" WHERE PRODUCTID=?"_s, {localId});
-        }
         IncRecordPercenter();
     }
 

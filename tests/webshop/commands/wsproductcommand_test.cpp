@@ -298,6 +298,11 @@ TEST_F(ProductCommandTest, ImagePassWithABrokenArchiveStoresNothing)
     EXPECT_EQ(command<TProductCommand>()->GetProductImage(account(), {}), 5);
     EXPECT_EQ(value(u"SELECT IMAGE FROM PRODUCT WHERE WEBID=101"_s).toString(), u"cs1.jpg"_s);
     EXPECT_FALSE(QFileInfo::exists(QDir(imageFolder()).filePath(u"cs1.jpg"_s)));
+
+    // An archive the reply names but does not hold is a reply cut short as well.
+    service().setFault(Fault::MissingFile, u"kepek.tar"_s);
+    EXPECT_EQ(command<TProductCommand>()->GetProductImage(account(), {}), 5);
+    EXPECT_EQ(value(u"SELECT IMAGE FROM PRODUCT WHERE WEBID=101"_s).toString(), u"cs1.jpg"_s);
 }
 
 TEST_F(ProductCommandTest, DeliveryDeadlinesAreReplacedWhole)
