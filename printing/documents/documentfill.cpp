@@ -123,6 +123,9 @@ double DocumentFill::gross() const
 double DocumentFill::sumOverLines(const std::function<double()> &value) const
 {
     double sum = 0;
+    // A document without lines sums to nothing.
+    if (!m_lines.isActive() || m_lines.isEmpty())
+        return sum;
     const Bookmark mark = m_lines.bookmark();
     for (m_lines.first(); !m_lines.eof(); m_lines.next())
         sum += value();
