@@ -244,6 +244,27 @@ void DocumentFill::fillTitleBlock(ReportObject &object, bool exportDoc)
         object.text = joined(customerLines());
 }
 
+void DocumentFill::fillSums(ReportObject &object, bool noVat, const TCurrencyData &currency,
+                            const TCurrencyData &base)
+{
+    const ReportConventions &c = m_conventions;
+    const TRoundData &total = m_rounding.TotalData;
+    if (is(object, {u"Msumnetto_caption"}))
+        object.text = c.caption(u"SzamlaErtekCaption"_s, u":"_s);
+    if (is(object, {u"Msumafa_caption"}))
+        object.text = c.caption(u"AfaCaption"_s, u":"_s);
+    if (is(object, {u"Msumbrutto_caption"}))
+        object.text = c.caption(u"FizetendoCaption"_s, u":"_s);
+    if (is(object, {u"MSumnetto"}))
+        object.text = money(total, amount(u"SUMNETTO"_s));
+    if (is(object, {u"MSumafa"}))
+        object.text = noVat ? u"-"_s : money(total, amount(u"SUMAFA"_s));
+    if (is(object, {u"MSumbrutto"}))
+        object.text = money(m_rounding.PayableData, gross());
+    if (is(object, {u"Msumbrutto_alapvaluta"}))
+        object.text = c.baseCurrencyLine(m_header, currency, base, total, gross());
+}
+
 void DocumentFill::fillColumnCaptions(ReportObject &object, bool bilingual)
 {
     const ReportConventions &c = m_conventions;
