@@ -149,22 +149,7 @@ void DeliveryNoteFill::fillDocument(ReportObject &object)
     if (is(object, {u"Megyebadatok"}))
         object.text = row(u"MEGJEGYZES"_s);
 
-    const TRoundData &total = m_rounding.TotalData;
-    if (is(object, {u"Msumnetto_caption"}))
-        object.text = c.caption(u"SzamlaErtekCaption"_s, u":"_s);
-    if (is(object, {u"Msumafa_caption"}))
-        object.text = c.caption(u"AfaCaption"_s, u":"_s);
-    if (is(object, {u"Msumbrutto_caption"}))
-        object.text = c.caption(u"FizetendoCaption"_s, u":"_s);
-    if (is(object, {u"MSumnetto"}))
-        object.text = money(total, amount(u"SUMNETTO"_s));
-    if (is(object, {u"MSumafa"}))
-        object.text = exportNote() ? u"-"_s : money(total, amount(u"SUMAFA"_s));
-    if (is(object, {u"MSumbrutto"}))
-        object.text = money(m_rounding.PayableData, gross());
-    if (is(object, {u"Msumbrutto_alapvaluta"}))
-        object.text = c.baseCurrencyLine(m_header, m_form.SZLEV_CurrencyData,
-                                         m_form.SZLEV_DefaultCurrencyData, total, gross());
+    fillSums(object, exportNote(), m_form.SZLEV_CurrencyData, m_form.SZLEV_DefaultCurrencyData);
     if (is(object, {u"MeSumWeight"}) && config.GetSumWeightCalculateEnabled())
         object.text = c.caption(u"TotalWeightCaption"_s, u": "_s) +
                       KvFormatFloat(u"0.0"_s, 1, SZLEV_GetSumWeight(), m_env.numberFormat()) +

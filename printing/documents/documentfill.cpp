@@ -123,6 +123,9 @@ double DocumentFill::gross() const
 double DocumentFill::sumOverLines(const std::function<double()> &value) const
 {
     double sum = 0;
+    // A document without lines sums to nothing.
+    if (!m_lines.isActive() || m_lines.isEmpty())
+        return sum;
     const Bookmark mark = m_lines.bookmark();
     for (m_lines.first(); !m_lines.eof(); m_lines.next())
         sum += value();
@@ -239,6 +242,27 @@ void DocumentFill::fillTitleBlock(ReportObject &object, bool exportDoc)
         object.text = joined(supplierLines());
     if (is(object, {u"Mvevoadat"}))
         object.text = joined(customerLines());
+}
+
+void DocumentFill::fillSums(ReportObject &object, bool noVat, const TCurrencyData &currency,
+                            const TCurrencyData &base)
+{
+    const ReportConventions &c = m_conventions;
+    const TRoundData &total = m_rounding.TotalData;
+    if (is(object, {u"Msumnetto_caption"}))
+        object.text = c.caption(u"SzamlaErtekCaption"_s, u":"_s);
+    if (is(object, {u"Msumafa_caption"}))
+        object.text = c.caption(u"AfaCaption"_s, u":"_s);
+    if (is(object, {u"Msumbrutto_caption"}))
+        object.text = c.caption(u"FizetendoCaption"_s, u":"_s);
+    if (is(object, {u"MSumnetto"}))
+        object.text = money(total, amount(u"SUMNETTO"_s));
+    if (is(object, {u"MSumafa"}))
+        object.text = noVat ? u"-"_s : money(total, amount(u"SUMAFA"_s));
+    if (is(object, {u"MSumbrutto"}))
+        object.text = money(m_rounding.PayableData, gross());
+    if (is(object, {u"Msumbrutto_alapvaluta"}))
+        object.text = c.baseCurrencyLine(m_header, currency, base, total, gross());
 }
 
 void DocumentFill::fillColumnCaptions(ReportObject &object, bool bilingual)

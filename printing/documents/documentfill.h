@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/datamodule/currencydata.h"
 #include "foundation/numbers/rounddata.h"
 #include "foundation/shared/mainparams.h"
 #include "printing/engine/reportengine.h"
@@ -70,6 +71,9 @@ protected:
     void fillTitleBlock(ReportObject &object, bool exportDoc);
     // Places the line columns: with or without prices and the discount column.
     void placeColumns(ReportTemplate &report, bool prices, bool discount, bool widenName) const;
+    // The sums with their captions and the base-currency line; noVat prints "-" for the VAT.
+    void fillSums(ReportObject &object, bool noVat, const TCurrencyData &currency,
+                  const TCurrencyData &base);
     // The column captions (and their page-header copies) the documents share.
     void fillColumnCaptions(ReportObject &object, bool bilingual);
     // The line cells: name, quantity font, unit price, values, discount and VAT rate; exportDoc

@@ -299,22 +299,7 @@ void QuotationFill::fillDocument(ReportObject &object)
         }
     }
 
-    const TRoundData &total = m_rounding.TotalData;
-    if (is(object, {u"Msumnetto_caption"}))
-        object.text = c.caption(u"SzamlaErtekCaption"_s, u":"_s);
-    if (is(object, {u"Msumafa_caption"}))
-        object.text = c.caption(u"AfaCaption"_s, u":"_s);
-    if (is(object, {u"Msumbrutto_caption"}))
-        object.text = c.caption(u"FizetendoCaption"_s, u":"_s);
-    if (is(object, {u"MSumnetto"}))
-        object.text = money(total, amount(u"SUMNETTO"_s));
-    if (is(object, {u"MSumafa"}))
-        object.text = dashVat ? u"-"_s : money(total, amount(u"SUMAFA"_s));
-    if (is(object, {u"MSumbrutto"}))
-        object.text = money(m_rounding.PayableData, gross());
-    if (is(object, {u"Msumbrutto_alapvaluta"}))
-        object.text = c.baseCurrencyLine(m_header, m_form.AJANL_CurrencyData,
-                                         m_form.AJANL_DefaultCurrencyData, total, gross());
+    fillSums(object, dashVat, m_form.AJANL_CurrencyData, m_form.AJANL_DefaultCurrencyData);
     if (is(object, {u"MeLegalText"})) {
         const QString legal = legalText();
         if (!legal.isEmpty())

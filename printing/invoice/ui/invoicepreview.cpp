@@ -10,25 +10,26 @@
 void ShowInvoicePreview(TPrintPreviewForm &preview, TReportForm &form, int invoiceId, bool draft,
                         std::function<void()> printInvoice, bool showBilingual)
 {
-    InvoicePrint print(form);
     const bool secondLanguage = form.environment().config().GetEnableSecondLanguage();
     const bool bilingualFirst = secondLanguage && showBilingual;
-    InvoicePrint::PreviewReports reports = print.preview(invoiceId, draft, bilingualFirst);
     auto generate = [&form, invoiceId, draft](bool bilingual, int) {
         InvoicePrint again(form);
         InvoicePrint::PreviewReports regenerated = again.preview(invoiceId, draft, bilingual);
         return bilingual ? *regenerated.bilingual : regenerated.primary;
     };
     preview.InitialPreview(PreviewRules::InvoiceSource, true, true, generate, secondLanguage);
-    preview.InvoicePrintState = PreviewRules::invoicePrintState(draft);
-    preview.InvoicePrintExportState =
-        PreviewRules::invoiceExportState(draft, print.printingStatus());
     preview.onPrintInvoice = std::move(printInvoice);
     preview.EcofontSupport = form.environment().config().GetEcofontSupport();
     preview.EcofontOnPrintExport = form.environment().config().GetEcofontOnPrintExport();
     preview.setEcofont = [&form](bool on) { form.fEcofontSupport = on; };
     preview.text = [&form](const QString &key) { return form.environment().text(key); };
-    preview.ShowReport(bilingualFirst ? *reports.bilingual : reports.primary);
+    // The first build goes through the window's progress too; the invoice's print data are
+    // loaded by it, and its states follow them.
+    const PreparedReport first = preview.Generate(bilingualFirst, 0);
+    preview.InvoicePrintState = PreviewRules::invoicePrintState(draft);
+    preview.InvoicePrintExportState =
+        PreviewRules::invoiceExportState(draft, InvoicePrint(form).printingStatus());
+    preview.ShowReport(first);
 }
 
 void ShowInvoiceListPreview(TPrintPreviewForm &preview, TReportForm &form, DataSet &list)
@@ -39,5 +40,5 @@ void ShowInvoiceListPreview(TPrintPreviewForm &preview, TReportForm &form, DataS
     // Landscape opens as a whole page.
     preview.InitialPreview(0, true, false, generate, false);
     preview.text = [&form](const QString &key) { return form.environment().text(key); };
-    preview.ShowReport(generate(false, 0));
+    preview.ShowReport(preview.Generate(false, 0));
 }

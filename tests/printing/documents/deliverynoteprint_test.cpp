@@ -8,7 +8,11 @@
 #include "foundation/settings/tconfig.h"
 #include "printing/documents/deliverynotefill.h"
 #include "printing/documents/documentprint.h"
+#include "printing/documents/ui/documentpreview.h"
 #include "printing/engine/printers.h"
+#include "printing/engine/ui/tprintpreviewform.h"
+
+#include <QPushButton>
 
 #include <QTemporaryDir>
 
@@ -240,4 +244,34 @@ TEST_F(DeliveryNotePrintTest, PrintToAMissingPrinterMarksNothing)
     DeliveryNotePrint print(*m_report);
     EXPECT_THROW(print.print(10, false), PrinterNotAvailable);
     EXPECT_EQ(nyomtatva(10), 0);
+}
+
+// The page's preview of a stored note: shown through the window's build, bilingual first when
+// the second language is on, and built again in one language on request; a draft's preview may
+// not be printed.
+TEST_F(DeliveryNotePrintTest, PreviewWindowShowsTheNoteAndItsLanguages)
+{
+    insertNote(10, 12);
+    insertNoteLine(20, 10, u"Alma"_s, 1, 100);
+    config().SetEnableSecondLanguage(true);
+    config().SetSecondLanguage(u"KVI_germany.lng"_s);
+    TPrintPreviewForm preview;
+    ShowDocumentPreview(preview, *m_report, std::make_shared<DeliveryNotePrint>(*m_report), 10,
+                        false, 2, true);
+    EXPECT_EQ(textOf(preview.Report().pages.at(0), u"Mtitle"_s),
+              t(u"SzallitolevelCaption"_s) + u" / Lieferschein"_s);
+    preview.BuRefreshLanguageClick();
+    EXPECT_EQ(textOf(preview.Report().pages.at(0), u"Mtitle"_s), t(u"SzallitolevelCaption"_s));
+    EXPECT_TRUE(preview.findChild<QPushButton *>(u"BuPrint"_s)->isVisibleTo(&preview));
+
+    // A draft without lines yet: it shows, one language, and may not be printed.
+    db().execute(u"INSERT INTO SZLEVF_TMP (ID, VALUTAID, ALAPVALUTAID, ELOTAG, SORSZAM, UTOTAG) "
+                 "SELECT 11, VALUTAID, ALAPVALUTAID, 'SL', 0, 2024 FROM SZLEVF WHERE ID=10"_s);
+    config().SetSumWeightCalculateEnabled(true);
+    ShowDocumentPreview(preview, *m_report, std::make_shared<DeliveryNotePrint>(*m_report), 11,
+                        true, 2, true);
+    EXPECT_EQ(textOf(preview.Report().pages.at(0), u"Mtitle"_s), t(u"SzallitolevelCaption"_s));
+    EXPECT_EQ(textOf(preview.Report().pages.at(0), u"MeSumWeight"_s),
+              t(u"TotalWeightCaption"_s) + u": 0,0 kg"_s);
+    EXPECT_FALSE(preview.findChild<QPushButton *>(u"BuPrint"_s)->isVisibleTo(&preview));
 }
