@@ -109,6 +109,8 @@ void TInvoiceQueryPage::ReleaseDataModule()
 {
     if (ui.DbgInvoiceList)
         ui.DbgInvoiceList->setDataSet(nullptr);
+    for (const std::function<void()> &release : std::as_const(m_releases))
+        release();
 }
 
 QString TInvoiceQueryPage::text(const QString &key, const QString &fallback) const
@@ -156,15 +158,22 @@ void TInvoiceQueryPage::TvQueryChange()
 
 void TInvoiceQueryPage::setReceivablesPanel(QWidget *panel)
 {
-    QWidget *old = ui.Panels->widget(ReceivablesNode);
-    const bool shown = ui.Panels->currentIndex() == ReceivablesNode;
+    setNodePanel(ReceivablesNode, panel);
+    m_receivables = panel;
+}
+
+void TInvoiceQueryPage::setNodePanel(int node, QWidget *panel, std::function<void()> release)
+{
+    QWidget *old = ui.Panels->widget(node);
+    const bool shown = ui.Panels->currentIndex() == node;
     ui.Panels->removeWidget(old);
     if (old != m_receivables)
         old->deleteLater();
-    m_receivables = panel;
-    ui.Panels->insertWidget(ReceivablesNode, panel);
+    ui.Panels->insertWidget(node, panel);
     if (shown)
-        ui.Panels->setCurrentIndex(ReceivablesNode);
+        ui.Panels->setCurrentIndex(node);
+    if (release)
+        m_releases.append(std::move(release));
 }
 
 QWidget *TInvoiceQueryPage::buildListPanel(QWidget *parent)

@@ -83,6 +83,8 @@ class TInvoiceQueryPage : public QWidget
 public:
     // The tree node of the receivables.
     static constexpr int ReceivablesNode = 5;
+    // The tree node of the reminders sent.
+    static constexpr int SentRemindersNode = 6;
     // The slow-list hint is given after a build of this many milliseconds.
     static constexpr qint64 SlowListMs = 10000;
     // The colour of a quick search that found nothing (a pale red).
@@ -95,6 +97,9 @@ public:
     void ReleaseDataModule();
     // The receivables panel, shown at the tree's sixth node.
     void setReceivablesPanel(QWidget *panel);
+    // The panel of a tree node in place of its "later" text; release lets go of the data
+    // module's datasets with the page.
+    void setNodePanel(int node, QWidget *panel, std::function<void()> release = {});
     // Texts of the page in the current language.
     void applyTexts();
 
@@ -182,6 +187,7 @@ private:
     QWidget *m_receivables = nullptr;
     QWidget *m_receivablesHolder = nullptr;
     PaidDateField *m_paidDate = nullptr;
+    QList<std::function<void()>> m_releases;
 
     struct
     {
