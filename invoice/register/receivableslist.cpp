@@ -238,23 +238,26 @@ void ReceivablesList::setOrder(int item)
         rows().setIndexName(OrderItems[item].index);
 }
 
-ReceivablesSearch ReceivablesList::search(int orderItem, const QString &typed)
+ReceivablesSearch searchRows(DataSet &rows, const QString &field, const QString &typed)
 {
     const QString wanted = typed.trimmed();
     if (wanted.isEmpty())
         return ReceivablesSearch::Empty;
-    const QString field = searchFieldName(orderItem);
-    DataSet &list = rows();
-    if (field.isEmpty() || !list.isActive())
+    if (field.isEmpty() || !rows.isActive())
         return ReceivablesSearch::NotFound;
     try {
-        return list.locate(field, wanted,
+        return rows.locate(field, wanted,
                            LocateOption::PartialKey | LocateOption::CaseInsensitive)
                    ? ReceivablesSearch::Found
                    : ReceivablesSearch::NotFound;
     } catch (const std::exception &) {
         return ReceivablesSearch::NotFound; // letters typed for a number
     }
+}
+
+ReceivablesSearch ReceivablesList::search(int orderItem, const QString &typed)
+{
+    return searchRows(rows(), searchFieldName(orderItem), typed);
 }
 
 TColor ReceivablesList::searchBoxColor(ReceivablesSearch result, TColor editBoxColor)

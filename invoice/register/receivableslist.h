@@ -51,6 +51,9 @@ struct ReceivablesColours
 };
 
 enum class ReceivablesSearch { Empty, Found, NotFound };
+// Moves the list to the first row whose field starts with the trimmed text, ignoring case. A
+// text that is no value of a numeric field finds nothing.
+ReceivablesSearch searchRows(DataSet &rows, const QString &field, const QString &typed);
 
 // The receivables list of the invoice register over the data module's memory tables
 // IncomingListT and IncomingSumByCurrencyT: building it, the type filter, the total in the

@@ -128,21 +128,37 @@ ReceivablesReminders::Outcome ReceivablesReminders::sendCurrent()
     return {Refusal::None, true};
 }
 
+// The checks before a run over the marked rows: something (of one customer) marked, a server
+// set, the user's yes. Empty when the run may start.
+std::optional<ReceivablesReminders::Outcome> ReceivablesReminders::refuseRun(bool oneCustomer)
+{
+    if (!m_list.CheckCreditListSelection(oneCustomer))
+        return Outcome{oneCustomer ? Refusal::NotOneCustomer : Refusal::NothingMarked, false};
+    if (m_config()->GetImperative_Email_SMTP().trimmed().isEmpty())
+        return Outcome{Refusal::NoSmtpServer, false};
+    if (!confirm(u"ImperativeEmailSendConfirmation"_s))
+        return Outcome{};
+    return std::nullopt;
+}
+
+QString ReceivablesReminders::failureText(const TImperativeData &failed,
+                                          const QString &error) const
+{
+    return m_text(u"ErrorInEmailSendingWarning"_s) + CR + m_text(u"NameCaption"_s) + u": "_s +
+           failed.CustomerName + CR + m_text(u"EmailCaption"_s) + u": "_s + failed.Email + CR +
+           error;
+}
+
 ReceivablesReminders::Outcome ReceivablesReminders::sendMarked()
 {
-    if (!m_list.CheckCreditListSelection(false))
-        return {Refusal::NothingMarked, false};
-    TConfig &config = *m_config();
-    if (config.GetImperative_Email_SMTP().trimmed().isEmpty())
-        return {Refusal::NoSmtpServer, false};
-    if (!confirm(u"ImperativeEmailSendConfirmation"_s))
-        return {};
+    if (const std::optional<Outcome> refused = refuseRun(false))
+        return *refused;
     const QList<Marked> marked = markedRows();
     QList<TImperativeData> reminders;
     for (const Marked &row : marked)
         reminders.append(row.data);
     ReminderRun run;
-    withSender(m_data, m_dialogs, config, m_text, m_caFile,
+    withSender(m_data, m_dialogs, *m_config(), m_text, m_caFile,
                [&](ReminderSender &sender) { run = sender.sendEach(reminders); });
     // The rows sent, and the one whose sending failed, lose their marks; the rest keep them.
     QList<int> done;
@@ -157,11 +173,8 @@ ReceivablesReminders::Outcome ReceivablesReminders::sendMarked()
                              : CR + m_text(u"RemindersSentToCaption"_s).replace(
                                         u"%s"_s, sentList(reminders, run.sent));
     if (run.failed >= 0) {
-        const TImperativeData &failed = reminders[run.failed];
-        m_dialogs.Information(m_text(u"ErrorInEmailSendingWarning"_s) + CR +
-                                  m_text(u"NameCaption"_s) + u": "_s + failed.CustomerName + CR +
-                                  m_text(u"EmailCaption"_s) + u": "_s + failed.Email + CR +
-                                  run.error + CR + m_text(u"ImperativeSendingError2"_s) + sent,
+        m_dialogs.Information(failureText(reminders[run.failed], run.error) + CR +
+                                  m_text(u"ImperativeSendingError2"_s) + sent,
                               false, itWarning);
         return {};
     }
@@ -177,13 +190,8 @@ ReceivablesReminders::Outcome ReceivablesReminders::sendMarked()
 
 ReceivablesReminders::Outcome ReceivablesReminders::sendGrouped()
 {
-    if (!m_list.CheckCreditListSelection(true))
-        return {Refusal::NotOneCustomer, false};
-    TConfig &config = *m_config();
-    if (config.GetImperative_Email_SMTP().trimmed().isEmpty())
-        return {Refusal::NoSmtpServer, false};
-    if (!confirm(u"ImperativeEmailSendConfirmation"_s))
-        return {};
+    if (const std::optional<Outcome> refused = refuseRun(true))
+        return *refused;
     const QList<Marked> marked = markedRows();
     QList<TImperativeData> reminders;
     QList<int> invoices;
@@ -193,14 +201,10 @@ ReceivablesReminders::Outcome ReceivablesReminders::sendGrouped()
     }
     bool sent = false;
     QString error;
-    withSender(m_data, m_dialogs, config, m_text, m_caFile,
+    withSender(m_data, m_dialogs, *m_config(), m_text, m_caFile,
                [&](ReminderSender &sender) { sent = sender.sendGrouped(reminders, error); });
     if (!sent) {
-        const TImperativeData &last = reminders.last();
-        m_dialogs.Information(m_text(u"ErrorInEmailSendingWarning"_s) + CR +
-                                  m_text(u"NameCaption"_s) + u": "_s + last.CustomerName + CR +
-                                  m_text(u"EmailCaption"_s) + u": "_s + last.Email + CR + error,
-                              false, itWarning);
+        m_dialogs.Information(failureText(reminders.last(), error), false, itWarning);
         return {};
     }
     unmark(invoices);

@@ -53,6 +53,8 @@ private:
     QList<Marked> markedRows();
     void unmark(const QList<int> &invoiceIds);
     bool confirm(const QString &key);
+    std::optional<Outcome> refuseRun(bool oneCustomer);
+    QString failureText(const TImperativeData &failed, const QString &error) const;
 
     TDataForm &m_data;
     ReceivablesList &m_list;

@@ -85,13 +85,7 @@ HttpsTestServer::HttpsTestServer(const TestIdentity &identity, Protocols protoco
     } else {
         SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
     }
-    try {
-        useTestIdentity(context, identity);
-        m_listener = TestSockets::listenOnLoopback(m_port);
-    } catch (...) {
-        SSL_CTX_free(context);
-        throw;
-    }
+    m_listener = listenWithTestIdentity(context, identity, m_port);
     m_thread = std::thread([this] { run(); });
 }
 
@@ -133,17 +127,9 @@ bool HttpsTestServer::waitForStop(int milliseconds)
 
 void HttpsTestServer::run()
 {
-    while (!waitForStop(0)) {
-        const int socket = TestSockets::acceptWithin(m_listener, 50);
-        if (socket < 0)
-            continue;
-        ++m_connections;
-        // A client that stops talking must not hold the server for ever.
-        timeval timeout{10, 0};
-        ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        serve(socket);
-        TestSockets::closeSocket(socket);
-    }
+    TestSockets::serveConnections(
+        m_listener, [this] { return waitForStop(0); }, [this](int socket) { serve(socket); },
+        m_connections);
 }
 
 void HttpsTestServer::serve(int socket)

@@ -258,13 +258,7 @@ SmtpTestServer::SmtpTestServer(const TestIdentity &identity, Options options)
         throw std::runtime_error("SMTP test server: no TLS context");
     m_context = context;
     SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
-    try {
-        useTestIdentity(context, identity);
-        m_listener = TestSockets::listenOnLoopback(m_port);
-    } catch (...) {
-        SSL_CTX_free(context);
-        throw;
-    }
+    m_listener = listenWithTestIdentity(context, identity, m_port);
     m_thread = std::thread([this] { run(); });
 }
 
@@ -290,17 +284,9 @@ QList<QByteArray> SmtpTestServer::commands() const
 
 void SmtpTestServer::run()
 {
-    while (!m_stopping) {
-        const int socket = TestSockets::acceptWithin(m_listener, 50);
-        if (socket < 0)
-            continue;
-        ++m_connections;
-        // A client that stops talking must not hold the server for ever.
-        timeval timeout{10, 0};
-        ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        serve(socket);
-        TestSockets::closeSocket(socket);
-    }
+    TestSockets::serveConnections(
+        m_listener, [this] { return bool(m_stopping); }, [this](int socket) { serve(socket); },
+        m_connections);
 }
 
 void SmtpTestServer::serve(int socket)

@@ -1,5 +1,7 @@
 #include "tests/support/testcertificates.h"
 
+#include "tests/support/testsockets.h"
+
 #include <QFile>
 
 #include <memory>
@@ -171,4 +173,15 @@ void useTestIdentity(ssl_ctx_st *context, const TestIdentity &identity)
     EVP_PKEY_free(key);
     if (!loaded)
         throw std::runtime_error("test server: identity not loaded");
+}
+
+int listenWithTestIdentity(ssl_ctx_st *context, const TestIdentity &identity, quint16 &port)
+{
+    try {
+        useTestIdentity(context, identity);
+        return TestSockets::listenOnLoopback(port);
+    } catch (...) {
+        SSL_CTX_free(context);
+        throw;
+    }
 }

@@ -14,6 +14,9 @@ struct ssl_ctx_st; // OpenSSL's SSL_CTX
 
 // Loads the identity into a server's TLS context; throws std::runtime_error when it cannot.
 void useTestIdentity(ssl_ctx_st *context, const TestIdentity &identity);
+// A test server's start: the identity loaded into its TLS context and its listening socket on
+// 127.0.0.1 (the port in port). On a failure frees the context and throws.
+int listenWithTestIdentity(ssl_ctx_st *context, const TestIdentity &identity, quint16 &port);
 
 // A certificate authority made for one test (its own EC key, self-signed), issuing server
 // certificates for loopback addresses. Nothing it makes is trusted anywhere else.

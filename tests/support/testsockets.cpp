@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace TestSockets {
@@ -67,6 +68,22 @@ void closeSocket(int socket)
 {
     if (socket >= 0)
         ::close(socket);
+}
+
+void serveConnections(int listener, const std::function<bool()> &stopping,
+                      const std::function<void(int socket)> &serve,
+                      std::atomic<int> &connections)
+{
+    while (!stopping()) {
+        const int socket = acceptWithin(listener, 50);
+        if (socket < 0)
+            continue;
+        ++connections;
+        timeval timeout{10, 0};
+        ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        serve(socket);
+        closeSocket(socket);
+    }
 }
 
 bool readHead(const std::function<qsizetype(char *data, qsizetype size)> &readSome,

@@ -9,6 +9,7 @@
 #include "invoice/register/ui/tinvoiceviewform.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/register/ui/tpayhandlerform.h"
+#include "invoice/register/ui/tsentreminderspanel.h"
 #include "invoice/register/ui/treceivablespanel.h"
 
 #include "data/datamodule/documentrounding.h"
@@ -81,6 +82,19 @@ void TInvoiceFrame::buildReceivablesPanel()
     };
     m_receivablesPanel = new TReceivablesPanel(std::move(services), m_queryPage);
     m_queryPage->setReceivablesPanel(m_receivablesPanel);
+
+    SentRemindersPanelServices sent{m_services.data, m_services.dialogs, *Provider(),
+                                    [this]() -> TConfig * { return &m_services.config(); }};
+    sent.details = [this](int invoiceId) {
+        DataSet &invoices = m_services.data.SzlalistQ;
+        if (!invoices.isActive() || !invoices.locate(u"ID"_s, invoiceId))
+            return false;
+        ShowListedInvoice();
+        return true;
+    };
+    auto *sentPanel = new TSentRemindersPanel(std::move(sent), m_queryPage);
+    m_queryPage->setNodePanel(TInvoiceQueryPage::SentRemindersNode, sentPanel, {},
+                              [sentPanel] { sentPanel->ReleaseDataModule(); });
 }
 
 PayHandlerServices TInvoiceFrame::payHandlerServices()

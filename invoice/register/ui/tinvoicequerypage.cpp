@@ -109,6 +109,8 @@ void TInvoiceQueryPage::ReleaseDataModule()
 {
     if (ui.DbgInvoiceList)
         ui.DbgInvoiceList->setDataSet(nullptr);
+    for (const std::function<void()> &release : std::as_const(m_releases))
+        release();
 }
 
 QString TInvoiceQueryPage::text(const QString &key, const QString &fallback) const
@@ -156,32 +158,29 @@ void TInvoiceQueryPage::TvQueryChange()
         chosen();
 }
 
-void TInvoiceQueryPage::setNodePanel(int node, QWidget *panel, std::function<void()> chosen)
+void TInvoiceQueryPage::setNodePanel(int node, QWidget *panel, std::function<void()> chosen,
+                                     std::function<void()> release)
 {
-    if (node <= 0 || node >= ui.Panels->count() || node == ReceivablesNode)
+    if (node <= 0 || node >= ui.Panels->count())
         return;
     QWidget *old = ui.Panels->widget(node);
     const bool shown = ui.Panels->currentIndex() == node;
     ui.Panels->removeWidget(old);
     ui.later.removeAll(qobject_cast<QLabel *>(old));
-    old->deleteLater();
+    if (old != m_receivables)
+        old->deleteLater();
     ui.Panels->insertWidget(node, panel);
     m_nodeChosen.insert(node, std::move(chosen));
     if (shown)
         ui.Panels->setCurrentIndex(node);
+    if (release)
+        m_releases.append(std::move(release));
 }
 
 void TInvoiceQueryPage::setReceivablesPanel(QWidget *panel)
 {
-    QWidget *old = ui.Panels->widget(ReceivablesNode);
-    const bool shown = ui.Panels->currentIndex() == ReceivablesNode;
-    ui.Panels->removeWidget(old);
-    if (old != m_receivables)
-        old->deleteLater();
+    setNodePanel(ReceivablesNode, panel);
     m_receivables = panel;
-    ui.Panels->insertWidget(ReceivablesNode, panel);
-    if (shown)
-        ui.Panels->setCurrentIndex(ReceivablesNode);
 }
 
 QWidget *TInvoiceQueryPage::buildListPanel(QWidget *parent)

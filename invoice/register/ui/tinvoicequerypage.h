@@ -85,6 +85,8 @@ class TInvoiceQueryPage : public QWidget
 public:
     // The tree node of the receivables.
     static constexpr int ReceivablesNode = 5;
+    // The tree node of the reminders sent.
+    static constexpr int SentRemindersNode = 6;
     // The slow-list hint is given after a build of this many milliseconds.
     static constexpr qint64 SlowListMs = 10000;
     // The colour of a quick search that found nothing (a pale red).
@@ -103,7 +105,9 @@ public:
     static constexpr int ReportingListNode = 10;
     static constexpr int FeeListNode = 8;
     static constexpr int ReverseChargeNode = 9;
-    void setNodePanel(int node, QWidget *panel, std::function<void()> chosen = {});
+    // release lets go of the data module's datasets with the page.
+    void setNodePanel(int node, QWidget *panel, std::function<void()> chosen = {},
+                      std::function<void()> release = {});
     // Texts of the page in the current language.
     void applyTexts();
 
@@ -192,6 +196,7 @@ private:
     QWidget *m_receivablesHolder = nullptr;
     QHash<int, std::function<void()>> m_nodeChosen;
     PaidDateField *m_paidDate = nullptr;
+    QList<std::function<void()>> m_releases;
 
     struct
     {

@@ -315,6 +315,20 @@ TEST_F(PayHandlerFormTest, RemindersOfTheMarkedRowsGoOutOverTheConfiguredServer)
     EXPECT_EQ(db().scalar(u"SELECT SENTIMPERATIVE FROM SZLAKIF WHERE ID=3"_s).toInt(), 1);
     ASSERT_FALSE(m_dialogs.shown.isEmpty());
     EXPECT_EQ(m_dialogs.shown.last().type, itOK) << m_dialogs.shown.last().text.toStdString();
+
+    // The page of sent reminders lists them once refreshed; one deleted goes from it.
+    TInvoiceQueryPage &page = *app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s)
+                                   ->QueryPage();
+    auto *tree = control<QTreeWidget>(page, u"TvQuery"_s);
+    tree->setCurrentItem(tree->topLevelItem(TInvoiceQueryPage::SentRemindersNode));
+    QApplication::processEvents();
+    auto *sentPanel = control<QWidget>(page, u"TREEPaImperatives"_s);
+    ASSERT_TRUE(sentPanel->isVisible());
+    control<QPushButton>(*sentPanel, u"BuRefreshImperativeList"_s)->click();
+    EXPECT_EQ(app.DataForm()->ImperativeListQ.recordCount(), 2);
+    control<QPushButton>(*sentPanel, u"BuDeleteImperative"_s)->click();
+    EXPECT_EQ(app.DataForm()->ImperativeListQ.recordCount(), 1);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SENTIMPERATIVES"_s).toInt(), 1);
 }
 
 // The template button opens the reminder window; closing it stores the templates and the

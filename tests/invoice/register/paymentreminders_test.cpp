@@ -3,8 +3,10 @@
 // reminder really sent is recorded.
 
 #include "invoice/register/paymentreminders.h"
+#include "invoice/register/sentreminderlist.h"
 
 #include "data/datamodule/tdataform.h"
+#include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/text/codepage.h"
@@ -355,4 +357,54 @@ TEST_F(PaymentRemindersTest, AProformaRequestIsSentWithItsTemplateAndRecordedOnl
     EXPECT_FALSE(sendProformaRequest(form(), client, settings(*smtp), Texts, request, true, error));
     EXPECT_EQ(error, u"Hibás e-mail-cím: Alfa Kft (penzugy@alfa.hu Bcc: mas@pelda.hu)"_s);
     EXPECT_EQ(smtp->messages().size(), 1);
+}
+
+// The list of sent reminders: a date range of whole days, its orders, a search, and deleting a
+// reminder that leaves the invoice's count and the customer's reliability as they were.
+TEST_F(PaymentRemindersTest, TheListOfSentRemindersFiltersOrdersSearchesAndDeletes)
+{
+    db().execute(u"DELETE FROM SENTIMPERATIVES"_s);
+    const auto sent = [this](int id, int invoice, int customer, const QDateTime &at) {
+        db().execute(u"INSERT INTO SENTIMPERATIVES (ID, VOUCHERID, VOUCHERTYPE, SENTDATE, "
+                     "IMPERATIVETYPE, CUSTOMERID, NOTE) VALUES (?, ?, 1, ?, 1, ?, 'n')"_s,
+                     {id, invoice, at, customer});
+    };
+    sent(71, 7, CustomerA, QDateTime(QDate(2024, 3, 31), QTime(23, 30)));
+    sent(72, 5, CustomerB, QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+    sent(73, 6, CustomerB, QDateTime(QDate(2024, 4, 1), QTime(0, 0, 1)));
+    db().execute(u"UPDATE SZLAKIF SET SENTIMPERATIVE=1 WHERE ID=7"_s);
+
+    SentReminderList list(form());
+    const auto ids = [&list] {
+        QList<int> shown;
+        DataSet &rows = list.rows();
+        for (rows.first(); !rows.eof(); rows.next())
+            shown.append(int(rows.fieldByName(u"ID"_s).asInteger()));
+        return shown;
+    };
+    SentReminderFilter filter;
+    filter.order = 2;
+    list.build(filter);
+    EXPECT_EQ(ids(), (QList<int>{72, 71, 73}));
+    filter.dateFilter = true;
+    filter.start = QDate(2024, 3, 1);
+    filter.end = QDate(2024, 3, 31);
+    list.build(filter);
+    EXPECT_EQ(ids(), (QList<int>{72, 71}));
+    filter.order = 0;
+    filter.dateFilter = false;
+    list.build(filter);
+    EXPECT_EQ(ids().first(), 71); // Alfa before Béta
+    EXPECT_EQ(list.search(0, u"bÉt"_s), ReceivablesSearch::Found);
+    EXPECT_TRUE(list.currentInvoiceId() == 5 || list.currentInvoiceId() == 6);
+    EXPECT_EQ(list.search(0, u"Gamma"_s), ReceivablesSearch::NotFound);
+    filter.customerFilter = true;
+    filter.customerId = CustomerA;
+    list.build(filter);
+    EXPECT_EQ(ids(), QList<int>{71});
+
+    list.deleteCurrent(filter);
+    EXPECT_TRUE(ids().isEmpty());
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SENTIMPERATIVES"_s), 2);
+    EXPECT_EQ(count(u"SELECT SENTIMPERATIVE FROM SZLAKIF WHERE ID=7"_s), 1);
 }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "invoice/register/receivableslist.h"
+
+#include <QDate>
+#include <QString>
+
+class DataSet;
+class TDataForm;
+
+// What the list of sent reminders shows: a date range of sending (whole days), one customer,
+// and the order (0 customer, 1 invoice number, 2 date of sending).
+struct SentReminderFilter
+{
+    bool dateFilter = false;
+    QDate start;
+    QDate end;
+    bool customerFilter = false;
+    int customerId = -1;
+    int order = 0;
+};
+
+// The list of the reminders sent (the data module's ImperativeListQ): building it from the
+// filter, searching, deleting a reminder, and its invoice.
+class SentReminderList
+{
+public:
+    explicit SentReminderList(TDataForm &data);
+
+    static QString listSql(const SentReminderFilter &filter);
+    // The column the search box looks in for the order; empty: no search.
+    static QString searchFieldName(int order);
+
+    DataSet &rows() const;
+    // Builds the list again and returns to the reminder shown before when it is still there.
+    void build(const SentReminderFilter &filter);
+    ReceivablesSearch search(int order, const QString &typed);
+    // Deletes the current reminder (the invoice's count and the customer's reliability stay)
+    // and builds the list again.
+    void deleteCurrent(const SentReminderFilter &filter);
+    // The current reminder's invoice; 0 without rows.
+    int currentInvoiceId() const;
+
+private:
+    TDataForm &m_data;
+};
