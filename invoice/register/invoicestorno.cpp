@@ -91,14 +91,12 @@ bool InvoiceStorno::confirm(const InvoiceStornoRow &row, bool &keepDisabled)
     if (version.CustomerTaxPayerType != -1 && version.CustomerTaxPayerType != current)
         warn(u"A vevő jelenlegi adóalanyisága (%1) nem egyezik azzal ami a számla készítésekor "
              "volt (%2)! A NAV lejelentés így hibára fog futni! Javasoljuk, hogy az "
-             "érvénytelenítés idejére állítsák az eredetire az adóalanyiságot."_s
-                 .arg(TDataForm::GetCustomerTaxPayerTypeName(current).toLower(),
-                      TDataForm::GetCustomerTaxPayerTypeName(version.CustomerTaxPayerType)
-                          .toLower()),
+             "érvénytelenítés idejére állítsák az eredetire az adóalanyiságot."_s.arg(
+                 TDataForm::GetCustomerTaxPayerTypeName(current).toLower(),
+                 TDataForm::GetCustomerTaxPayerTypeName(version.CustomerTaxPayerType).toLower()),
              itWarning);
     ConfirmationRequest question;
-    question.text =
-        textOr(u"StornoConfirm"_s, u"Do you want to storno these selected invoice?"_s);
+    question.text = textOr(u"StornoConfirm"_s, u"Do you want to storno these selected invoice?"_s);
     if (m_services.env.dialogs.Confirmation(question) != crYes)
         return false;
     if (row.issued.isValid() && row.issued > QDate::currentDate()) {
@@ -210,9 +208,9 @@ InvoiceStornoResult InvoiceStorno::CreateStornoInvoice(const InvoiceStornoRow &r
             m_services.delivery->SzamlaNyomtatas(data.IsDepositedInvoice(false, stored.copyId),
                                                  stored.copyId, true, ipkFirst, true);
         } else if (choice.preview || choice.pdf) {
-            OutputIssuedInvoice(m_services.printing, {false, false, false, choice.preview,
-                                                      choice.pdf},
-                                stored.copyId, stored.copies);
+            OutputIssuedInvoice(m_services.printing,
+                                {false, false, false, choice.preview, choice.pdf}, stored.copyId,
+                                stored.copies);
         }
     } catch (const std::exception &e) {
         warn(QString::fromUtf8(e.what()), itError);
