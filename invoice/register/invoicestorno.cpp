@@ -2,6 +2,7 @@
 
 #include "invoice/editor/invoiceclosetransaction.h"
 #include "invoice/editor/invoiceeditorenvironment.h"
+#include "invoice/editor/invoiceheader.h"
 #include "invoice/editor/invoiceoutputs.h"
 #include "invoice/editor/invoiceprinting.h"
 #include "invoice/editor/invoicereporting.h"
@@ -12,7 +13,9 @@
 #include "data/datamodule/tdataform.h"
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
+#include "foundation/dataset/provider.h"
 #include "foundation/db/dberror.h"
+#include "foundation/db/sqlliteral.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/shared/silentabort.h"
@@ -160,6 +163,17 @@ InvoiceStornoResult InvoiceStorno::CreateStornoInvoice(const InvoiceStornoRow &r
     };
     setup.restoreDeposits = [&data](int sourceId, int currencyId, double factor) {
         data.SetDepositByInvoice(sourceId, 1, currencyId, factor);
+    };
+    // The cancelling invoice names the issuer as the issuer is now.
+    setup.refreshIssuer = [&env](int copyId) {
+        DataSet head;
+        auto provider =
+            std::make_shared<TableProvider>(env.data.DataBase, u"SZLAKIF"_s, u"ID"_s);
+        provider->setWhere(u"ID=%1"_s.arg(SqlLiteral::integer(copyId)));
+        head.setProvider(provider);
+        head.open();
+        InvoiceHeader(env).refreshProviderData(head, true);
+        head.post();
     };
     try {
         InvoiceStornoTransaction transaction(data.DataBase);
