@@ -167,8 +167,7 @@ InvoiceStornoResult InvoiceStorno::CreateStornoInvoice(const InvoiceStornoRow &r
     // The cancelling invoice names the issuer as the issuer is now.
     setup.refreshIssuer = [&env](int copyId) {
         DataSet head;
-        auto provider =
-            std::make_shared<TableProvider>(env.data.DataBase, u"SZLAKIF"_s, u"ID"_s);
+        auto provider = std::make_shared<TableProvider>(env.data.DataBase, u"SZLAKIF"_s, u"ID"_s);
         provider->setWhere(u"ID=%1"_s.arg(SqlLiteral::integer(copyId)));
         head.setProvider(provider);
         head.open();
