@@ -90,6 +90,16 @@ QString reportingPicture(const QVariant &status, const QVariant &innerStatus)
     }
 }
 
+ReportingRowFont reportingRowFont(int guiStatus, bool solved)
+{
+    ReportingRowFont font;
+    font.bold = guiStatus >= 1 && guiStatus <= 5;
+    font.red = guiStatus == 1 || guiStatus == 2;
+    font.grey = guiStatus == 6 || solved;
+    font.italic = solved;
+    return font;
+}
+
 QString feeListSql(const FeeListFilter &filter)
 {
     QString conditions;

@@ -5,10 +5,14 @@
 
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
+#include "foundation/dataset/datasetmodel.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/colormath.h"
+#include "foundation/ui/colorscheme.h"
+#include "foundation/ui/kvgridpainting.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
@@ -24,6 +28,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -149,6 +154,91 @@ bool RegisterListPanel::exportList(DataSet &list, const QString &title, const QS
     return written;
 }
 
+namespace {
+
+// Paints the reporting list: the scheme's row colours, the state as a picture, the solved mark
+// as its caption and picture, the row's text by its display status.
+class ReportingListDelegate : public QStyledItemDelegate
+{
+public:
+    ReportingListDelegate(TKvDBGridXE *grid, std::function<QString()> solvedCaption)
+        : QStyledItemDelegate(grid)
+        , m_grid(grid)
+        , m_solvedCaption(std::move(solvedCaption))
+    {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        const DataSetModel *model = m_grid->dataModel();
+        TKvGridDrawCell cell;
+        cell.row = index.row();
+        cell.current = model && index.row() == model->currentRow();
+        cell.dataSet = m_grid->dataSet();
+        const QVariant status = cell.value(u"QUILMOSTATUS"_s);
+        const QVariant inner = cell.value(u"QUILMOINNERSTATUS"_s);
+        const bool solved = cell.value(u"QUILMOSOLVEDBYUSER"_s).toInt() == 1;
+
+        QColor background = option.palette.base().color();
+        QColor pen = option.palette.text().color();
+        const bool selected = option.state & QStyle::State_Selected;
+        if (const ColorScheme *scheme = m_grid->ColorDesigner()) {
+            KvGridCellState state;
+            state.recNo = index.row() + 1;
+            state.selected = selected;
+            state.focused = (option.state & QStyle::State_HasFocus) && m_grid->hasFocus();
+            const KvGridCellColors colors = kvGridCellColors(*scheme, state);
+            background = toQColor(colors.background);
+            pen = toQColor(colors.font);
+        } else if (selected) {
+            background = option.palette.highlight().color();
+            pen = option.palette.highlightedText().color();
+        }
+        painter->save();
+        painter->setClipRect(option.rect);
+        painter->fillRect(option.rect, background);
+        const QRect text = option.rect.adjusted(2, 0, -2, 0);
+        if (index.column() == 0) {
+            const QPixmap picture =
+                InvoiceListDelegate::icon(RegisterLists::reportingPicture(status, inner));
+            if (!picture.isNull())
+                painter->drawPixmap(option.rect.center() - QPoint(7, 7), picture);
+        } else if (index.column() == 6) {
+            if (solved) {
+                painter->setPen(pen);
+                painter->drawText(text.adjusted(1, 0, 0, 0), Qt::AlignVCenter, m_solvedCaption());
+                painter->drawPixmap(option.rect.right() - 19, option.rect.top() + 1,
+                                    InvoiceListDelegate::icon(u"IM_QUILMO_SolvedByUser"_s));
+            }
+        } else {
+            const RegisterLists::ReportingRowFont look = RegisterLists::reportingRowFont(
+                TQuilmoHandler::GetGUIStatus(inner, status), solved);
+            QFont font = option.font;
+            font.setBold(look.bold);
+            font.setItalic(look.italic);
+            painter->setFont(font);
+            painter->setPen(selected    ? pen
+                            : look.red  ? QColor(Qt::red)
+                            : look.grey ? QColor(Qt::gray)
+                                        : pen);
+            const QVariant alignment = index.data(Qt::TextAlignmentRole);
+            painter->drawText(text,
+                              Qt::AlignVCenter |
+                                  (alignment.isValid()
+                                       ? Qt::Alignment(alignment.toInt()) & Qt::AlignHorizontal_Mask
+                                       : Qt::AlignLeft),
+                              index.data(Qt::DisplayRole).toString());
+        }
+        painter->restore();
+    }
+
+private:
+    TKvDBGridXE *m_grid;
+    std::function<QString()> m_solvedCaption;
+};
+
+} // namespace
+
 TReportingListPanel::TReportingListPanel(RegisterListPanelServices services, QWidget *parent)
     : RegisterListPanel(std::move(services), parent)
 {
@@ -188,25 +278,8 @@ TReportingListPanel::TReportingListPanel(RegisterListPanelServices services, QWi
                 {u"SolvedMark"_s, 100, u"Felh. megoldott"_s}},
                3);
     ui.DbgQUILMOList->setDataSet(&m_services.data.QUILMOListQ);
-    // The state as a picture, the solved mark as its caption and picture.
-    ui.DbgQUILMOList->OnDrawColumnCell = [this](const TKvGridDrawCell &cell) {
-        const QVariant status = cell.value(u"QUILMOSTATUS"_s);
-        const QVariant inner = cell.value(u"QUILMOINNERSTATUS"_s);
-        const bool solved = cell.value(u"QUILMOSOLVEDBYUSER"_s).toInt() == 1;
-        if (cell.column == 0) {
-            const QPixmap picture =
-                InvoiceListDelegate::icon(RegisterLists::reportingPicture(status, inner));
-            if (!picture.isNull())
-                cell.painter->drawPixmap(cell.rect.center() - QPoint(7, 7), picture);
-        } else if (cell.column == 6) {
-            if (solved) {
-                cell.painter->drawText(cell.rect.adjusted(3, 0, 0, 0), Qt::AlignVCenter,
-                                       text(u"SolvedCaption"_s, u"Solved"_s));
-                cell.painter->drawPixmap(cell.rect.right() - 19, cell.rect.top() + 1,
-                                         InvoiceListDelegate::icon(u"IM_QUILMO_SolvedByUser"_s));
-            }
-        }
-    };
+    ui.DbgQUILMOList->setItemDelegate(new ReportingListDelegate(
+        ui.DbgQUILMOList, [this] { return text(u"SolvedCaption"_s, u"Solved"_s); }));
 
     ui.BuRefrshQUILMOList = button(u"BuRefrshQUILMOList"_s, u"Frissítés"_s, [this] { refresh(); });
     ui.BuRefrshQUILMOList->setToolTip(u"Lista frissítése"_s);

@@ -102,6 +102,26 @@ TEST(RegisterListRules, TheSolvedMarkAndTheStatePictures)
     }
 }
 
+TEST(RegisterListRules, TheRowFontFollowsTheDisplayStatus)
+{
+    const struct
+    {
+        int gui;
+        bool solved;
+        ReportingRowFont font;
+    } cases[] = {{1, false, {true, true, false, false}},   {2, false, {true, true, false, false}},
+                 {4, false, {true, false, false, false}},  {6, false, {false, false, true, false}},
+                 {7, false, {false, false, false, false}}, {7, true, {false, false, true, true}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.gui);
+        const ReportingRowFont font = reportingRowFont(c.gui, c.solved);
+        EXPECT_EQ(font.bold, c.font.bold);
+        EXPECT_EQ(font.red, c.font.red);
+        EXPECT_EQ(font.grey, c.font.grey);
+        EXPECT_EQ(font.italic, c.font.italic);
+    }
+}
+
 TEST_F(RegisterListsTest, TheFeeListCountsValidInvoicesByFeeKind)
 {
     db().execute(u"INSERT INTO ENVFEECODES (ID, NAME, CODETYPE, CODEKIND) VALUES (501, "
