@@ -98,13 +98,8 @@ void InvoiceListPrinting::BuPrintClick()
             rebuild();
         return;
     }
-    ConfirmationRequest question;
-    question.text = textOr(u"confPrintSzamla"_s, u"Print this invoice?"_s);
-    question.enablePrinterList = true;
-    question.enableLanguageList = true;
-    question.enableSecondLanguageList = true;
-    question.secondLanguageCheckboxText =
-        textOr(u"BilingualInvoiceCaption"_s, u"Bilingual invoice"_s);
+    const ConfirmationRequest question =
+        printQuestion(textOr(u"confPrintSzamla"_s, u"Print this invoice?"_s), true);
     if (m_services.dialogs.Confirmation(question) != crYes)
         return;
     // The row is read after the question: it is the one the user answered about.

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "foundation/shared/dialogservice.h"
+
 class DialogService;
 class InvoiceDelivery;
 class InvoicePrinting;
@@ -82,6 +84,9 @@ private:
     bool hasCurrentRow() const;
     // The question when the customer has several addresses; true to go on.
     bool firstAddressConfirmed(int customerId);
+    // A print question with the language choices and the bilingual box, with the printers or
+    // without.
+    ConfirmationRequest printQuestion(const QString &text, bool printers) const;
     QString textOr(const QString &key, const QString &fallback) const;
     // Prints the invoice as the list's print does, its progress shown.
     void printRow(const MarkedRow &row);

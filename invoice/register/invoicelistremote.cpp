@@ -38,6 +38,18 @@ bool InvoiceListPrinting::firstAddressConfirmed(int customerId)
                                        customerId);
 }
 
+ConfirmationRequest InvoiceListPrinting::printQuestion(const QString &text, bool printers) const
+{
+    ConfirmationRequest question;
+    question.text = text;
+    question.enablePrinterList = printers;
+    question.enableLanguageList = true;
+    question.enableSecondLanguageList = true;
+    question.secondLanguageCheckboxText =
+        textOr(u"BilingualInvoiceCaption"_s, u"Bilingual invoice"_s);
+    return question;
+}
+
 bool InvoiceListPrinting::BuRemotePrintClick()
 {
     if (!m_services.delivery || !hasCurrentRow())
@@ -68,17 +80,12 @@ bool InvoiceListPrinting::BuRemotePrintClick()
     if (!firstAddressConfirmed(customerId))
         return false;
     const bool secondCopy = m_services.config().GetPrintSecondCopyOnRemotePrint();
-    ConfirmationRequest start;
-    start.text = textOr(u"RemotePrintConfirmation"_s,
-                        u"Remote printing to start the selected invoice?"_s) +
-                 u"\r"_s + rowText(list, u"FullSorszam"_s) +
-                 (secondCopy ? u"\r(a másodpéldány a kiválasztott nyomtatóra lesz nyomtatva)"_s
-                             : QString());
-    start.enablePrinterList = secondCopy;
-    start.enableLanguageList = true;
-    start.enableSecondLanguageList = true;
-    start.secondLanguageCheckboxText =
-        textOr(u"BilingualInvoiceCaption"_s, u"Bilingual invoice"_s);
+    const ConfirmationRequest start = printQuestion(
+        textOr(u"RemotePrintConfirmation"_s, u"Remote printing to start the selected invoice?"_s) +
+            u"\r"_s + rowText(list, u"FullSorszam"_s) +
+            (secondCopy ? u"\r(a másodpéldány a kiválasztott nyomtatóra lesz nyomtatva)"_s
+                        : QString()),
+        secondCopy);
     if (m_services.dialogs.Confirmation(start) != crYes)
         return false;
     if (!m_services.delivery->RemotePrint(invoiceId, true, true))
@@ -91,21 +98,20 @@ bool InvoiceListPrinting::BuRemotePrintClick()
 bool InvoiceListPrinting::RemoteGroupPrint(int count)
 {
     const bool secondCopy = m_services.config().GetPrintSecondCopyOnRemotePrint();
-    ConfirmationRequest start;
-    start.text = fillPlaceholders(
-        textOr(u"RemoteGroupPrintConfirmation"_s,
-               u"%d invoice is designated remote printing. %s The estimated operation time of %d "
-               "seconds to start the process?"_s),
-        {QString::number(count),
-         secondCopy ? u"\r"_s +
-                          textOr(u"SecondCopyPrintingInformation"_s,
-                                 u"The duplicates will be printed to the selected printer."_s) +
-                          u"\r"_s
-                    : QString(),
-         QString::number(count * 5)});
-    start.enablePrinterList = secondCopy;
-    start.enableLanguageList = true;
-    start.enableSecondLanguageList = true;
+    const ConfirmationRequest start = printQuestion(
+        fillPlaceholders(
+            textOr(
+                u"RemoteGroupPrintConfirmation"_s,
+                u"%d invoice is designated remote printing. %s The estimated operation time of %d "
+                "seconds to start the process?"_s),
+            {QString::number(count),
+             secondCopy ? u"\r"_s +
+                              textOr(u"SecondCopyPrintingInformation"_s,
+                                     u"The duplicates will be printed to the selected printer."_s) +
+                              u"\r"_s
+                        : QString(),
+             QString::number(count * 5)}),
+        secondCopy);
     if (m_services.dialogs.Confirmation(start) != crYes)
         return false;
     QStringList failures;
@@ -134,10 +140,9 @@ bool InvoiceListPrinting::RemoteGroupPrint(int count)
                    "printed."_s),
             failures, litWarning, false);
     else
-        m_services.dialogs.Information(
-            textOr(u"RemoteGroupPrintDoneInformation"_s,
-                   u"The selected invoices managed remote printing!"_s),
-            false, itOK);
+        m_services.dialogs.Information(textOr(u"RemoteGroupPrintDoneInformation"_s,
+                                              u"The selected invoices managed remote printing!"_s),
+                                       false, itOK);
     rebuild();
     return false;
 }

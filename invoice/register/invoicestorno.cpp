@@ -2,6 +2,7 @@
 
 #include "invoice/editor/invoiceclosetransaction.h"
 #include "invoice/editor/invoiceeditorenvironment.h"
+#include "invoice/editor/invoiceheader.h"
 #include "invoice/editor/invoiceoutputs.h"
 #include "invoice/editor/invoiceprinting.h"
 #include "invoice/editor/invoicereporting.h"
@@ -12,7 +13,9 @@
 #include "data/datamodule/tdataform.h"
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
+#include "foundation/dataset/provider.h"
 #include "foundation/db/dberror.h"
+#include "foundation/db/sqlliteral.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/shared/silentabort.h"
@@ -91,14 +94,12 @@ bool InvoiceStorno::confirm(const InvoiceStornoRow &row, bool &keepDisabled)
     if (version.CustomerTaxPayerType != -1 && version.CustomerTaxPayerType != current)
         warn(u"A vevő jelenlegi adóalanyisága (%1) nem egyezik azzal ami a számla készítésekor "
              "volt (%2)! A NAV lejelentés így hibára fog futni! Javasoljuk, hogy az "
-             "érvénytelenítés idejére állítsák az eredetire az adóalanyiságot."_s
-                 .arg(TDataForm::GetCustomerTaxPayerTypeName(current).toLower(),
-                      TDataForm::GetCustomerTaxPayerTypeName(version.CustomerTaxPayerType)
-                          .toLower()),
+             "érvénytelenítés idejére állítsák az eredetire az adóalanyiságot."_s.arg(
+                 TDataForm::GetCustomerTaxPayerTypeName(current).toLower(),
+                 TDataForm::GetCustomerTaxPayerTypeName(version.CustomerTaxPayerType).toLower()),
              itWarning);
     ConfirmationRequest question;
-    question.text =
-        textOr(u"StornoConfirm"_s, u"Do you want to storno these selected invoice?"_s);
+    question.text = textOr(u"StornoConfirm"_s, u"Do you want to storno these selected invoice?"_s);
     if (m_services.env.dialogs.Confirmation(question) != crYes)
         return false;
     if (row.issued.isValid() && row.issued > QDate::currentDate()) {
@@ -163,6 +164,16 @@ InvoiceStornoResult InvoiceStorno::CreateStornoInvoice(const InvoiceStornoRow &r
     setup.restoreDeposits = [&data](int sourceId, int currencyId, double factor) {
         data.SetDepositByInvoice(sourceId, 1, currencyId, factor);
     };
+    // The cancelling invoice names the issuer as the issuer is now.
+    setup.refreshIssuer = [&env](int copyId) {
+        DataSet head;
+        auto provider = std::make_shared<TableProvider>(env.data.DataBase, u"SZLAKIF"_s, u"ID"_s);
+        provider->setWhere(u"ID=%1"_s.arg(SqlLiteral::integer(copyId)));
+        head.setProvider(provider);
+        head.open();
+        InvoiceHeader(env).refreshProviderData(head, true);
+        head.post();
+    };
     try {
         InvoiceStornoTransaction transaction(data.DataBase);
         result.stored = transaction.cancel(row.id, setup);
@@ -210,9 +221,9 @@ InvoiceStornoResult InvoiceStorno::CreateStornoInvoice(const InvoiceStornoRow &r
             m_services.delivery->SzamlaNyomtatas(data.IsDepositedInvoice(false, stored.copyId),
                                                  stored.copyId, true, ipkFirst, true);
         } else if (choice.preview || choice.pdf) {
-            OutputIssuedInvoice(m_services.printing, {false, false, false, choice.preview,
-                                                      choice.pdf},
-                                stored.copyId, stored.copies);
+            OutputIssuedInvoice(m_services.printing,
+                                {false, false, false, choice.preview, choice.pdf}, stored.copyId,
+                                stored.copies);
         }
     } catch (const std::exception &e) {
         warn(QString::fromUtf8(e.what()), itError);

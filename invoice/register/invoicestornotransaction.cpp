@@ -103,7 +103,7 @@ InvoiceStornoTransaction::InvoiceStornoTransaction(Connection &db)
 
 QStringList InvoiceStornoTransaction::steps()
 {
-    return {u"source"_s, u"number"_s,   u"copy"_s,   u"lines"_s,  u"address"_s,
+    return {u"source"_s, u"number"_s,  u"copy"_s,     u"lines"_s,     u"address"_s,
             u"stock"_s,  u"payment"_s, u"deposits"_s, u"cancelled"_s, u"log"_s};
 }
 
@@ -117,7 +117,8 @@ int InvoiceStornoTransaction::newId()
 {
     const qint64 id = m_db.scalar(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s).toLongLong();
     if (id <= 0)
-        throw DbError(0, 0, u"The id generator IDGEN has run out of numbers (it gave %1)."_s.arg(id));
+        throw DbError(0, 0,
+                      u"The id generator IDGEN has run out of numbers (it gave %1)."_s.arg(id));
     return int(id);
 }
 
@@ -192,11 +193,11 @@ InvoiceStornoStored InvoiceStornoTransaction::cancelOnce(int sourceId,
             "MODKESZLET=0 WHERE ID=?"_s,
             {innerStatus, source.bookId, stored.number.Sorszam, stored.number.Elotag,
              stored.number.Utotag,
-             nullable(stornoNote(setup.reason, source.orderNumber, setup.orderNumberCaption)
-                          .left(254)),
+             nullable(
+                 stornoNote(setup.reason, source.orderNumber, setup.orderNumberCaption).left(254)),
              stored.sourceNumber.left(16),
-             source.baseInvoiceId >= 1 ? source.baseInvoiceId : sourceId, sourceId,
-             stored.copies, QDateTime(now.date(), QTime(0, 0)), now, stored.copyId}),
+             source.baseInvoiceId >= 1 ? source.baseInvoiceId : sourceId, sourceId, stored.copies,
+             QDateTime(now.date(), QTime(0, 0)), now, stored.copyId}),
         1);
     // A cancelled deposit invoice and its copy have nothing left to deduct.
     if (source.cast == 2)
@@ -277,11 +278,11 @@ InvoiceStornoStored InvoiceStornoTransaction::cancelOnce(int sourceId,
     if (source.paid) {
         const QVariant paidSum = m_db.scalar(
             u"SELECT SUM(PAYVALUE) FROM INSTALMENT_INVOICE WHERE INVOICEID=?"_s, {sourceId});
-        stored.counterPayment =
-            paidSum.isNull() ? -invoiceSums(m_db, sourceId, InvoiceRows::Stored,
-                                            invoiceBookTotalDecimals(m_db, source.bookId))
-                                    .payable
-                             : -paidSum.toDouble();
+        stored.counterPayment = paidSum.isNull()
+                                    ? -invoiceSums(m_db, sourceId, InvoiceRows::Stored,
+                                                   invoiceBookTotalDecimals(m_db, source.bookId))
+                                           .payable
+                                    : -paidSum.toDouble();
         const QString voucher =
             m_db.scalar(u"SELECT FIRST 1 VOUCHERDATA FROM INSTALMENT_INVOICE WHERE INVOICEID=? "
                         "ORDER BY PAYDATE, ID"_s,
@@ -295,8 +296,7 @@ InvoiceStornoStored InvoiceStornoTransaction::cancelOnce(int sourceId,
     }
     step(u"payment"_s);
 
-    if (m_db.scalar(u"SELECT COUNT(*) FROM SZLAKIT WHERE SZAMLAAZO=? AND DEPOSITID>0"_s,
-                    {sourceId})
+    if (m_db.scalar(u"SELECT COUNT(*) FROM SZLAKIT WHERE SZAMLAAZO=? AND DEPOSITID>0"_s, {sourceId})
                 .toInt() > 0 &&
         setup.restoreDeposits) {
         setup.restoreDeposits(sourceId, source.currencyId, source.factor);

@@ -32,7 +32,7 @@ public:
 // What a cancellation needs besides the invoice.
 struct InvoiceStornoSetup
 {
-    int userId = -1;   // -1: nobody logged in, no log row
+    int userId = -1; // -1: nobody logged in, no log row
     QString userName;
     QString logCaption; // the log row's text before the numbers, e.g. "Cancel invoice"
     QString newCaption; // before the new number in the log row, e.g. "New"

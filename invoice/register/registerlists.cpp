@@ -90,6 +90,16 @@ QString reportingPicture(const QVariant &status, const QVariant &innerStatus)
     }
 }
 
+ReportingRowFont reportingRowFont(int guiStatus, bool solved)
+{
+    ReportingRowFont font;
+    font.bold = guiStatus >= 1 && guiStatus <= 5;
+    font.red = guiStatus == 1 || guiStatus == 2;
+    font.grey = guiStatus == 6 || solved;
+    font.italic = solved;
+    return font;
+}
+
 QString feeListSql(const FeeListFilter &filter)
 {
     QString conditions;
@@ -118,8 +128,7 @@ QString feeListSql(const FeeListFilter &filter)
            "SUMCHARGES, SUM(SZ.QUANTITY*%1*SZ.CHARGES*((TAX/100))) SUMCHARGESTAX, "
            "SUM(SZ.QUANTITY*%1*SZ.CHARGES*((TAX/100)+1)) SUMBRUTTOCHARGES FROM SZLAKIT_ENVFEE "
            "SZ, ENVFEECODES C WHERE SZ.ENVFEEID = C.ID "_s.arg(pieces) +
-           conditions +
-           u"GROUP BY SZ.ENVFEEID, SZ.ENVFEECODE, SZ.NAME, C.CODEKIND, C.CODETYPE"_s +
+           conditions + u"GROUP BY SZ.ENVFEEID, SZ.ENVFEECODE, SZ.NAME, C.CODEKIND, C.CODETYPE"_s +
            QString::fromUtf16(orders[order]);
 }
 
@@ -127,7 +136,8 @@ QString feeExportFileName(const FeeListFilter &filter, const QString &productNam
                           const QString &customerName, const QString &currencyText)
 {
     static const char *const prefixes[] = {"Termekdij+EPRdij", "Termekdij", "EPRdij"};
-    QString name = QString::fromLatin1(prefixes[filter.kind >= 0 && filter.kind < 3 ? filter.kind : 0]);
+    QString name =
+        QString::fromLatin1(prefixes[filter.kind >= 0 && filter.kind < 3 ? filter.kind : 0]);
     if (filter.dateOn)
         name += u'_' + filter.from.toString(u"yyyy.MM.dd"_s) + u'-' +
                 filter.to.toString(u"yyyy.MM.dd"_s);
@@ -141,9 +151,9 @@ QString feeExportFileName(const FeeListFilter &filter, const QString &productNam
 
 QString reverseChargeSql(const ReverseChargeFilter &filter)
 {
-    static const char16_t *const orders[] = {
-        u" ORDER BY H.TELJDAT", u" ORDER BY UPPER(H.VEVONEV)", u" ORDER BY I.CIKKNEV",
-        u" ORDER BY SUMWEIGHT", u" ORDER BY TAXBASE"};
+    static const char16_t *const orders[] = {u" ORDER BY H.TELJDAT", u" ORDER BY UPPER(H.VEVONEV)",
+                                             u" ORDER BY I.CIKKNEV", u" ORDER BY SUMWEIGHT",
+                                             u" ORDER BY TAXBASE"};
     const int order = filter.order >= 0 && filter.order < 5 ? filter.order : 2;
     // The tax base is stated in forints: the invoice currency's value at the invoice's rate.
     QString sql =
@@ -171,8 +181,8 @@ QString safeFileNamePart(const QString &text)
     QString safe;
     safe.reserve(text.size());
     for (const QChar c : text) {
-        const bool unfit = c.unicode() < 0x20 || c.unicode() == 0x7F ||
-                           u"/\\:*?\"<>|"_s.contains(c);
+        const bool unfit =
+            c.unicode() < 0x20 || c.unicode() == 0x7F || u"/\\:*?\"<>|"_s.contains(c);
         safe.append(unfit ? u'_' : c);
     }
     while (safe.startsWith(u'.'))
@@ -180,8 +190,8 @@ QString safeFileNamePart(const QString &text)
     return safe.isEmpty() ? u"_"_s : safe;
 }
 
-bool exportCsv(DataSet &list, const QString &fileName, QChar delimiter,
-               const QStringList &fields, QString &error)
+bool exportCsv(DataSet &list, const QString &fileName, QChar delimiter, const QStringList &fields,
+               QString &error)
 {
     if (fileName.isEmpty()) {
         error = u"No file was named."_s;

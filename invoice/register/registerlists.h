@@ -26,6 +26,16 @@ QString reportingListSql(const ReportingListFilter &filter);
 bool solvedMarkAllowed(const QVariant &status, const QVariant &innerStatus);
 // The picture of a row's state (a name of the register's painted glyphs); empty: none.
 QString reportingPicture(const QVariant &status, const QVariant &innerStatus);
+// How a row's text is drawn by its display status: waiting and failed ones bold red, those on
+// their way bold, the reported ones grey; a row marked solved grey and italic over that.
+struct ReportingRowFont
+{
+    bool bold = false;
+    bool red = false;
+    bool grey = false;
+    bool italic = false;
+};
+ReportingRowFont reportingRowFont(int guiStatus, bool solved);
 
 // The product-fee list: the fees charged on the lines of normal and correcting invoices, summed
 // per fee code.

@@ -19,7 +19,8 @@ int &expireDays()
 
 QDate statusQueryStart(Connection &db, const std::optional<QDate> &since)
 {
-    QString sql = u"SELECT MIN(RP_DATE) FROM SZLAKIF WHERE (NYOMTATVA=2) AND (RP_STATUS IN (0,3))"_s;
+    QString sql =
+        u"SELECT MIN(RP_DATE) FROM SZLAKIF WHERE (NYOMTATVA=2) AND (RP_STATUS IN (0,3))"_s;
     QVariantList params;
     if (since) {
         sql += u" AND (RP_DATE >= ?)"_s;
@@ -80,11 +81,14 @@ QString listSql(const ListFilter &filter)
             SqlLiteral::dateTime(QDateTime(std::max(filter.from, filter.to), QTime(23, 59, 59))));
     if (filter.customerOn)
         sql += u" AND (SZLAKIF.VEVOAZO=%1)"_s.arg(SqlLiteral::integer(filter.customerId));
-    static const char16_t *const orders[] = {
-        u" ORDER BY VEVONEV, RP_DATE",          u" ORDER BY UTOTAG, ELOTAG, SORSZAM",
-        u" ORDER BY ROGZDAT, UTOTAG, ELOTAG, SORSZAM", u" ORDER BY RP_DATE, UTOTAG, ELOTAG, SORSZAM",
-        u" ORDER BY RP_STATUS, RP_DATE",        u" ORDER BY CUSTOMER.EMAIL, RP_DATE"};
-    return sql + QString::fromUtf16(orders[filter.order >= 0 && filter.order < 6 ? filter.order : 2]);
+    static const char16_t *const orders[] = {u" ORDER BY VEVONEV, RP_DATE",
+                                             u" ORDER BY UTOTAG, ELOTAG, SORSZAM",
+                                             u" ORDER BY ROGZDAT, UTOTAG, ELOTAG, SORSZAM",
+                                             u" ORDER BY RP_DATE, UTOTAG, ELOTAG, SORSZAM",
+                                             u" ORDER BY RP_STATUS, RP_DATE",
+                                             u" ORDER BY CUSTOMER.EMAIL, RP_DATE"};
+    return sql +
+           QString::fromUtf16(orders[filter.order >= 0 && filter.order < 6 ? filter.order : 2]);
 }
 
 } // namespace RemoteDeliveries

@@ -49,6 +49,8 @@ class WebshopStockService;
 struct TLoginedUserData;
 
 // What the invoice page works with, handed over by the shell.
+struct InvoiceViewSettings;
+
 struct InvoiceFrameServices
 {
     TDataForm &data;
@@ -331,6 +333,8 @@ private:
     // The reporting, product-fee and reverse-charge lists of the query tree
     // (tinvoiceframestorno.cpp).
     void buildRegisterListPanels();
+    // How the view window of a listed invoice shows it (tinvoiceframequery.cpp).
+    InvoiceViewSettings listedViewSettings() const;
     void buildDisplays();
     void buildFieldLabels();
     void setFieldLabelTexts(const TKorvProvider &texts);

@@ -139,13 +139,7 @@ void TInvoiceFrame::ShowListedInvoice()
     const QStringList sums = m_queryPage->footerTexts();
     const InvoiceViewArgs args = invoiceViewArgsOfRow(list, sums.value(0), sums.value(1),
                                                       sums.value(2));
-    const TConfig &config = m_services.config();
-    InvoiceViewSettings settings;
-    settings.rounding = m_services.rounding.RoundData(ctInvoice);
-    settings.envFeeEnabled = config.GetEnvFeeFunction() != 0;
-    settings.sumWeightEnabled = config.GetSumWeightCalculateEnabled();
-    if (InvoiceDelivery *delivery = m_editor->close().delivery())
-        settings.eInvoiceDirectory = delivery->EInvoiceDirectory();
+    const InvoiceViewSettings settings = listedViewSettings();
     if (rowInt(list, u"INVOICECAST"_s) == 2) {
         TDepositInvoiceViewForm view(m_services.data, settings, this);
         view.InitInvoiceView(args);
@@ -154,6 +148,18 @@ void TInvoiceFrame::ShowListedInvoice()
     TInvoiceViewForm view(m_services.data, m_services.dialogs, settings, this);
     view.InitInvoiceView(args);
     view.exec();
+}
+
+InvoiceViewSettings TInvoiceFrame::listedViewSettings() const
+{
+    const TConfig &config = m_services.config();
+    InvoiceViewSettings settings;
+    settings.rounding = m_services.rounding.RoundData(ctInvoice);
+    settings.envFeeEnabled = config.GetEnvFeeFunction() != 0;
+    settings.sumWeightEnabled = config.GetSumWeightCalculateEnabled();
+    if (InvoiceDelivery *delivery = m_editor->close().delivery())
+        settings.eInvoiceDirectory = delivery->EInvoiceDirectory();
+    return settings;
 }
 
 void TInvoiceFrame::InvoiceListScrolled(DataSet &list)

@@ -65,15 +65,8 @@ void TInvoiceFrame::StornoListedInvoice()
     const QStringList sums = m_queryPage->footerTexts();
     const InvoiceViewArgs args =
         invoiceViewArgsOfRow(list, sums.value(0), sums.value(1), sums.value(2));
-    const TConfig &config = m_services.config();
-    InvoiceViewSettings settings;
-    settings.rounding = m_services.rounding.RoundData(ctInvoice);
-    settings.envFeeEnabled = config.GetEnvFeeFunction() != 0;
-    settings.sumWeightEnabled = config.GetSumWeightCalculateEnabled();
-    if (InvoiceDelivery *delivery = m_editor->close().delivery())
-        settings.eInvoiceDirectory = delivery->EInvoiceDirectory();
     {
-        TInvoiceViewForm view(m_services.data, m_services.dialogs, settings, this);
+        TInvoiceViewForm view(m_services.data, m_services.dialogs, listedViewSettings(), this);
         view.InitInvoiceView(args);
         view.setStornoMode(row.note, [&storno, &row](const QString &reason, bool &keepDisabled) {
             if (!storno.confirm(row, keepDisabled))

@@ -14,6 +14,7 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 class QuilmoReporting;
 class TConfig;
 class TDataForm;
@@ -59,8 +60,23 @@ protected:
                     const QStringList &fields, bool quiet = false);
     // Opens the list over the statement, back at the row of the id kept (else the last row).
     void openList(DataSet &list, const QString &sql, const QString &keyField);
-    QPushButton *button(const QString &name, const QString &caption);
+    // A button of the panel; its click runs the action guarded.
+    QPushButton *button(const QString &name, const QString &caption,
+                        std::function<void()> action = {});
+    QCheckBox *checkBox(const QString &name, const QString &caption, bool checked = false);
+    QDateEdit *dayPicker(const QString &name, const QDate &date);
+    QComboBox *choice(const QString &name, const QStringList &items, int index = 0);
+    // The widgets in a row under the ones before, the free width after them.
+    static void addRow(QVBoxLayout *layout, const QList<QWidget *> &widgets);
     TKvDBGridXE *grid(const QString &name);
+    // The grid's columns: field, width, title (empty: the field's label).
+    struct Column
+    {
+        QString field;
+        int width;
+        QString title;
+    };
+    static void setColumns(TKvDBGridXE *grid, const QList<Column> &columns, int stretched);
 
     RegisterListPanelServices m_services;
 };

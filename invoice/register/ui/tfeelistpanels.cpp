@@ -17,97 +17,60 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-template <typename T>
-T *named(QWidget *parent, const QString &name, QHBoxLayout *row)
-{
-    T *widget = namedWidget<T>(parent, name);
-    row->addWidget(widget);
-    return widget;
-}
-
-QDateEdit *dayPicker(QWidget *parent, const QString &name, QHBoxLayout *row, const QDate &date)
-{
-    auto *picker = named<QDateEdit>(parent, name, row);
-    picker->setCalendarPopup(true);
-    picker->setDate(date);
-    return picker;
-}
-
-void columns(TKvDBGridXE *grid, const QStringList &fields, const QList<int> &widths, int stretched)
-{
-    QList<GridColumn> list;
-    for (const QString &field : fields) {
-        GridColumn column;
-        column.fieldName = field;
-        column.readOnly = true;
-        list.append(column);
-    }
-    grid->setColumns(list);
-    grid->setColumnWidths(widths);
-    grid->setStrechedColumnIndex(stretched);
-}
-
-} // namespace
-
 TFeeListPanel::TFeeListPanel(RegisterListPanelServices services, QWidget *parent)
     : RegisterListPanel(std::move(services), parent)
 {
     setObjectName(u"TREEPaEnvFeeQuery"_s);
     auto *layout = new QVBoxLayout(this);
-    auto *row = new QHBoxLayout;
-    ui.DtpEnvFeeQByCodeDateFilter = named<QCheckBox>(this, u"DtpEnvFeeQByCodeDateFilter"_s, row);
-    ui.DtpEnvFeeQByCodeDateFilter->setText(u"Dátumhatárok"_s);
     const QDate today = QDate::currentDate();
+    ui.DtpEnvFeeQByCodeDateFilter = checkBox(u"DtpEnvFeeQByCodeDateFilter"_s, u"Dátumhatárok"_s);
     ui.DtpEnvFeeQByCodeBeginDate =
-        dayPicker(this, u"DtpEnvFeeQByCodeBeginDate"_s, row, QDate(today.year(), 1, 1));
-    ui.DtpEnvFeeQByCodeEndDate = dayPicker(this, u"DtpEnvFeeQByCodeEndDate"_s, row, today);
-    ui.ChbEnvFeeQByCodeProductFilter =
-        named<QCheckBox>(this, u"ChbEnvFeeQByCodeProductFilter"_s, row);
-    ui.ChbEnvFeeQByCodeProductFilter->setText(u"Termék"_s);
-    ui.EdEnvFeeQByCodeProductFilter = named<QLineEdit>(this, u"EdEnvFeeQByCodeProductFilter"_s, row);
-    ui.ChbEnvFeeQByCodeCustomerFilter =
-        named<QCheckBox>(this, u"ChbEnvFeeQByCodeCustomerFilter"_s, row);
-    ui.ChbEnvFeeQByCodeCustomerFilter->setText(u"Vevő"_s);
+        dayPicker(u"DtpEnvFeeQByCodeBeginDate"_s, QDate(today.year(), 1, 1));
+    ui.DtpEnvFeeQByCodeEndDate = dayPicker(u"DtpEnvFeeQByCodeEndDate"_s, today);
+    ui.ChbEnvFeeQByCodeProductFilter = checkBox(u"ChbEnvFeeQByCodeProductFilter"_s, u"Termék"_s);
+    ui.EdEnvFeeQByCodeProductFilter =
+        namedWidget<QLineEdit>(this, u"EdEnvFeeQByCodeProductFilter"_s);
+    ui.ChbEnvFeeQByCodeCustomerFilter = checkBox(u"ChbEnvFeeQByCodeCustomerFilter"_s, u"Vevő"_s);
     ui.EdEnvFeeQByCodeCustomerFilter =
-        named<QLineEdit>(this, u"EdEnvFeeQByCodeCustomerFilter"_s, row);
+        namedWidget<QLineEdit>(this, u"EdEnvFeeQByCodeCustomerFilter"_s);
     for (QLineEdit *edit : {ui.EdEnvFeeQByCodeProductFilter, ui.EdEnvFeeQByCodeCustomerFilter})
         edit->setReadOnly(true);
-    ui.CbEnvFeeQByCodeCurrencyFilter =
-        named<QComboBox>(this, u"CbEnvFeeQByCodeCurrencyFilter"_s, row);
+    QStringList currencies;
     {
-        Cursor currencies =
+        Cursor titles =
             m_services.data.DataBase.openCursor(u"SELECT TITLE FROM CURRENCY ORDER BY ID"_s);
-        while (currencies.next())
-            ui.CbEnvFeeQByCodeCurrencyFilter->addItem(currencies.toString(0));
+        while (titles.next())
+            currencies.append(titles.toString(0));
     }
-    ui.CobEnvFeeListTypeFilter = named<QComboBox>(this, u"CobEnvFeeListTypeFilter"_s, row);
-    ui.CobEnvFeeListTypeFilter->addItems({u"Termékdíj + EPR"_s, u"Csak termékdíj"_s, u"Csak EPR"_s});
-    ui.CobOrder_EnvFeeList = named<QComboBox>(this, u"CobOrder_EnvFeeList"_s, row);
-    ui.CobOrder_EnvFeeList->addItems({u"Díjkód"_s, u"Megnevezés"_s, u"Mennyiség"_s, u"Érték"_s});
-    row->addStretch();
-    layout->addLayout(row);
+    ui.CbEnvFeeQByCodeCurrencyFilter = choice(u"CbEnvFeeQByCodeCurrencyFilter"_s, currencies);
+    ui.CobEnvFeeListTypeFilter = choice(u"CobEnvFeeListTypeFilter"_s,
+                                        {u"Termékdíj + EPR"_s, u"Csak termékdíj"_s, u"Csak EPR"_s});
+    ui.CobOrder_EnvFeeList = choice(u"CobOrder_EnvFeeList"_s,
+                                    {u"Díjkód"_s, u"Megnevezés"_s, u"Mennyiség"_s, u"Érték"_s});
+    addRow(layout,
+           {ui.DtpEnvFeeQByCodeDateFilter, ui.DtpEnvFeeQByCodeBeginDate, ui.DtpEnvFeeQByCodeEndDate,
+            ui.ChbEnvFeeQByCodeProductFilter, ui.EdEnvFeeQByCodeProductFilter,
+            ui.ChbEnvFeeQByCodeCustomerFilter, ui.EdEnvFeeQByCodeCustomerFilter,
+            ui.CbEnvFeeQByCodeCurrencyFilter, ui.CobEnvFeeListTypeFilter, ui.CobOrder_EnvFeeList});
 
     ui.KvDBGridXE1 = grid(u"KvDBGridXE1"_s);
-    columns(ui.KvDBGridXE1,
-            {u"ENVFEECODE"_s, u"CODETYPE"_s, u"NAME"_s, u"SUMPIECES"_s, u"SUMQUANTITY"_s,
-             u"SUMCHARGES"_s, u"SUMCHARGESTAX"_s, u"SUMBRUTTOCHARGES"_s},
-            {120, 60, 656, 70, 125, 115, 115, 115}, 2);
+    setColumns(ui.KvDBGridXE1,
+               {{u"ENVFEECODE"_s, 120, {}},
+                {u"CODETYPE"_s, 60, {}},
+                {u"NAME"_s, 656, {}},
+                {u"SUMPIECES"_s, 70, {}},
+                {u"SUMQUANTITY"_s, 125, {}},
+                {u"SUMCHARGES"_s, 115, {}},
+                {u"SUMCHARGESTAX"_s, 115, {}},
+                {u"SUMBRUTTOCHARGES"_s, 115, {}}},
+               2);
     ui.KvDBGridXE1->setDataSet(&m_services.data.EnvFeeCodeListQ);
     layout->addWidget(ui.KvDBGridXE1, 1);
-
-    auto *buttons = new QHBoxLayout;
-    ui.BuRefreshEnvFeeCodeList = button(u"BuRefreshEnvFeeCodeList"_s, u"Frissítés"_s);
-    ui.BuExportEnvFeeEPRList = button(u"BuExportEnvFeeEPRList"_s, u"Export"_s);
-    buttons->addWidget(ui.BuRefreshEnvFeeCodeList);
-    buttons->addWidget(ui.BuExportEnvFeeEPRList);
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    connect(ui.BuRefreshEnvFeeCodeList, &QPushButton::clicked, this,
-            [this] { runGuarded(this, [this] { refresh(); }); });
-    connect(ui.BuExportEnvFeeEPRList, &QPushButton::clicked, this,
-            [this] { runGuarded(this, [this] { ExportEnvFeeList(); }); });
+    ui.BuRefreshEnvFeeCodeList =
+        button(u"BuRefreshEnvFeeCodeList"_s, u"Frissítés"_s, [this] { refresh(); });
+    ui.BuExportEnvFeeEPRList =
+        button(u"BuExportEnvFeeEPRList"_s, u"Export"_s, [this] { ExportEnvFeeList(); });
+    addRow(layout, {ui.BuRefreshEnvFeeCodeList, ui.BuExportEnvFeeEPRList});
 }
 
 TFeeListPanel::~TFeeListPanel()
@@ -158,14 +121,14 @@ void TFeeListPanel::refresh()
 bool TFeeListPanel::ExportEnvFeeList()
 {
     const RegisterLists::FeeListFilter f = filter();
-    return exportList(m_services.data.EnvFeeCodeListQ, u"Termékdíj / EPR díj lista exportálása"_s,
-                      RegisterLists::feeExportFileName(f, ui.EdEnvFeeQByCodeProductFilter->text(),
-                                                       ui.EdEnvFeeQByCodeCustomerFilter->text(),
-                                                       ui.CbEnvFeeQByCodeCurrencyFilter->currentText()),
-                      u';',
-                      {u"ENVFEECODE"_s, u"CODETYPE"_s, u"NAME"_s, u"SUMPIECES"_s,
-                       u"SUMQUANTITY"_s, u"SUMCHARGES"_s, u"SUMCHARGESTAX"_s,
-                       u"SUMBRUTTOCHARGES"_s});
+    return exportList(
+        m_services.data.EnvFeeCodeListQ, u"Termékdíj / EPR díj lista exportálása"_s,
+        RegisterLists::feeExportFileName(f, ui.EdEnvFeeQByCodeProductFilter->text(),
+                                         ui.EdEnvFeeQByCodeCustomerFilter->text(),
+                                         ui.CbEnvFeeQByCodeCurrencyFilter->currentText()),
+        u';',
+        {u"ENVFEECODE"_s, u"CODETYPE"_s, u"NAME"_s, u"SUMPIECES"_s, u"SUMQUANTITY"_s,
+         u"SUMCHARGES"_s, u"SUMCHARGESTAX"_s, u"SUMBRUTTOCHARGES"_s});
 }
 
 TReverseChargeListPanel::TReverseChargeListPanel(RegisterListPanelServices services,
@@ -174,40 +137,38 @@ TReverseChargeListPanel::TReverseChargeListPanel(RegisterListPanelServices servi
 {
     setObjectName(u"TREEPaTaxQueries"_s);
     auto *layout = new QVBoxLayout(this);
-    auto *row = new QHBoxLayout;
-    ui.ChbConverseVatPayListDateFilter =
-        named<QCheckBox>(this, u"ChbConverseVatPayListDateFilter"_s, row);
-    ui.ChbConverseVatPayListDateFilter->setText(u"Dátumhatárok"_s);
     const QDate today = QDate::currentDate();
+    ui.ChbConverseVatPayListDateFilter =
+        checkBox(u"ChbConverseVatPayListDateFilter"_s, u"Dátumhatárok"_s);
     ui.DtpConverseVatPayListBeginDate =
-        dayPicker(this, u"DtpConverseVatPayListBeginDate"_s, row, QDate(today.year(), 1, 1));
-    ui.DtpConverseVatPayListEndDate = dayPicker(this, u"DtpConverseVatPayListEndDate"_s, row, today);
-    ui.CobOrder_ConverseVatPayList = named<QComboBox>(this, u"CobOrder_ConverseVatPayList"_s, row);
-    ui.CobOrder_ConverseVatPayList->addItems(
-        {u"Teljesítés"_s, u"Vevő"_s, u"Termék"_s, u"Összsúly"_s, u"Adóalap"_s});
-    ui.CobOrder_ConverseVatPayList->setCurrentIndex(2);
-    row->addStretch();
-    layout->addLayout(row);
+        dayPicker(u"DtpConverseVatPayListBeginDate"_s, QDate(today.year(), 1, 1));
+    ui.DtpConverseVatPayListEndDate = dayPicker(u"DtpConverseVatPayListEndDate"_s, today);
+    ui.CobOrder_ConverseVatPayList =
+        choice(u"CobOrder_ConverseVatPayList"_s,
+               {u"Teljesítés"_s, u"Vevő"_s, u"Termék"_s, u"Összsúly"_s, u"Adóalap"_s}, 2);
+    addRow(layout, {ui.ChbConverseVatPayListDateFilter, ui.DtpConverseVatPayListBeginDate,
+                    ui.DtpConverseVatPayListEndDate, ui.CobOrder_ConverseVatPayList});
     ui.DbgConverseVatPayList = grid(u"DbgConverseVatPayList"_s);
-    columns(ui.DbgConverseVatPayList,
-            {u"FULLNUMBER"_s, u"VEVONEV"_s, u"VEVOADOSZAM"_s, u"TELJDAT"_s, u"CIKKNEV"_s, u"SZJ"_s,
-             u"SUMWEIGHT"_s, u"TAXBASE"_s, u"TAXBASEINTHOUSAND"_s},
-            {100, 160, 90, 70, 613, 60, 80, 100, 110}, 4);
+    setColumns(ui.DbgConverseVatPayList,
+               {{u"FULLNUMBER"_s, 100, {}},
+                {u"VEVONEV"_s, 160, {}},
+                {u"VEVOADOSZAM"_s, 90, {}},
+                {u"TELJDAT"_s, 70, {}},
+                {u"CIKKNEV"_s, 613, {}},
+                {u"SZJ"_s, 60, {}},
+                {u"SUMWEIGHT"_s, 80, {}},
+                {u"TAXBASE"_s, 100, {}},
+                {u"TAXBASEINTHOUSAND"_s, 110, {}}},
+               4);
     ui.DbgConverseVatPayList->setDataSet(&m_services.data.ConverseVatPayListQ);
     layout->addWidget(ui.DbgConverseVatPayList, 1);
-    auto *buttons = new QHBoxLayout;
-    ui.BuRefreshConverseVatPayList = button(u"BuRefreshConverseVatPayList"_s, u"Frissítés"_s);
-    ui.BuConverseVatPayListExport = button(u"BuConverseVatPayListExport"_s, u"Export"_s);
-    buttons->addWidget(ui.BuRefreshConverseVatPayList);
-    buttons->addWidget(ui.BuConverseVatPayListExport);
-    buttons->addStretch();
-    layout->addLayout(buttons);
-    connect(ui.BuRefreshConverseVatPayList, &QPushButton::clicked, this,
-            [this] { runGuarded(this, [this] { refresh(); }); });
+    ui.BuRefreshConverseVatPayList =
+        button(u"BuRefreshConverseVatPayList"_s, u"Frissítés"_s, [this] { refresh(); });
+    ui.BuConverseVatPayListExport =
+        button(u"BuConverseVatPayListExport"_s, u"Export"_s, [this] { ExportReverseChargeList(); });
+    addRow(layout, {ui.BuRefreshConverseVatPayList, ui.BuConverseVatPayListExport});
     connect(ui.CobOrder_ConverseVatPayList, &QComboBox::currentIndexChanged, this,
             [this] { runGuarded(this, [this] { refresh(); }); });
-    connect(ui.BuConverseVatPayListExport, &QPushButton::clicked, this,
-            [this] { runGuarded(this, [this] { ExportReverseChargeList(); }); });
 }
 
 TReverseChargeListPanel::~TReverseChargeListPanel()

@@ -34,69 +34,42 @@ TRemoteDeliveryListPanel::TRemoteDeliveryListPanel(RegisterListPanelServices ser
     setObjectName(u"TREEPaRemotePrintList"_s);
     TConfig &config = m_services.config();
     auto *layout = new QVBoxLayout(this);
-    auto *row = new QHBoxLayout;
-    const auto box = [this, row](const QString &name, const QString &caption, bool checked) {
-        auto *created = namedWidget<QCheckBox>(this, name);
-        created->setText(caption);
-        created->setChecked(checked);
-        row->addWidget(created);
-        return created;
-    };
-    const auto picker = [this, row](const QString &name, const QDate &date) {
-        auto *created = namedWidget<QDateEdit>(this, name);
-        created->setCalendarPopup(true);
-        created->setDate(date);
-        row->addWidget(created);
-        return created;
-    };
-    const auto choice = [this, row](const QString &name, const QStringList &items, int index) {
-        auto *created = namedWidget<QComboBox>(this, name);
-        created->addItems(items);
-        created->setCurrentIndex(index >= 0 && index < items.size() ? index : 0);
-        row->addWidget(created);
-        return created;
-    };
-    ui.ChbRemotePrintListDateFilter = box(u"ChbRemotePrintListDateFilter"_s, u"Dátumhatárok"_s,
-                                          config.GetDateFilterEnabled_RPList());
-    ui.DtpRemotePrintListBegin = picker(u"DtpRemotePrintListBegin"_s, config.GetBeginDate_RPList());
-    ui.DtpRemotePrintListEnd = picker(u"DtpRemotePrintListEnd"_s, QDate::currentDate());
-    ui.ChbRemotePrintStatusFilter = box(u"ChbRemotePrintStatusFilter"_s, u"Státusz"_s,
-                                        config.GetStatusFilterEnabled_RPList());
-    ui.CobRemotePrintStatusFilter = choice(
-        u"CobRemotePrintStatusFilter"_s,
-        {u"Elküldve"_s, u"Átvéve"_s, u"Nyomtatva"_s, u"Átvéve/lejárt"_s, u"Lejárt"_s},
-        config.GetStatusFilter_RPList());
-    ui.CobOrder_RemotePrintList =
-        choice(u"CobOrder_RemotePrintList"_s,
-               {u"Vevő"_s, u"Sorszám"_s, u"Rögzítés dátuma"_s, u"Nyomtatás dátuma"_s,
-                u"Státusz"_s, u"E-mail cím"_s},
-               config.GetOrderBy_RPList());
+    ui.ChbRemotePrintListDateFilter = checkBox(u"ChbRemotePrintListDateFilter"_s, u"Dátumhatárok"_s,
+                                               config.GetDateFilterEnabled_RPList());
+    ui.DtpRemotePrintListBegin =
+        dayPicker(u"DtpRemotePrintListBegin"_s, config.GetBeginDate_RPList());
+    ui.DtpRemotePrintListEnd = dayPicker(u"DtpRemotePrintListEnd"_s, QDate::currentDate());
+    ui.ChbRemotePrintStatusFilter = checkBox(u"ChbRemotePrintStatusFilter"_s, u"Státusz"_s,
+                                             config.GetStatusFilterEnabled_RPList());
+    ui.CobRemotePrintStatusFilter =
+        choice(u"CobRemotePrintStatusFilter"_s,
+               {u"Elküldve"_s, u"Átvéve"_s, u"Nyomtatva"_s, u"Átvéve/lejárt"_s, u"Lejárt"_s},
+               config.GetStatusFilter_RPList());
+    ui.CobOrder_RemotePrintList = choice(u"CobOrder_RemotePrintList"_s,
+                                         {u"Vevő"_s, u"Sorszám"_s, u"Rögzítés dátuma"_s,
+                                          u"Nyomtatás dátuma"_s, u"Státusz"_s, u"E-mail cím"_s},
+                                         config.GetOrderBy_RPList());
     ui.ChbOnlineRefreshAfterReprint_RPList =
-        box(u"ChbOnlineRefreshAfterReprint_RPList"_s, u"Online frissítés újranyomtatás után"_s,
-            config.GetOnlineRefreshAfterReprint_RPList());
-    row->addStretch();
-    layout->addLayout(row);
+        checkBox(u"ChbOnlineRefreshAfterReprint_RPList"_s, u"Online frissítés újranyomtatás után"_s,
+                 config.GetOnlineRefreshAfterReprint_RPList());
+    addRow(layout,
+           {ui.ChbRemotePrintListDateFilter, ui.DtpRemotePrintListBegin, ui.DtpRemotePrintListEnd,
+            ui.ChbRemotePrintStatusFilter, ui.CobRemotePrintStatusFilter,
+            ui.CobOrder_RemotePrintList, ui.ChbOnlineRefreshAfterReprint_RPList});
 
     ui.DbgRemotePrintList = grid(u"DbgRemotePrintList"_s);
-    QList<GridColumn> columns;
-    QList<int> widths;
-    const std::tuple<QString, int, QString> defs[] = {
-        {u"StatePicture"_s, 18, u" "_s},         {u"StatusDisplay"_s, 90, {}},
-        {u"FullInvoiceNumber"_s, 120, {}},       {u"VEVONEV"_s, 467, {}},
-        {u"EMAIL"_s, 180, {}},                   {u"CustomerConcatedAddress"_s, 190, {}},
-        {u"ROGZDAT"_s, 100, {}},                 {u"RP_DATE"_s, 100, {}},
-        {u"ExpireDate"_s, 100, {}},              {u"RP_COPIES"_s, 17, u"#"_s}};
-    for (const auto &[field, width, title] : defs) {
-        GridColumn column;
-        column.fieldName = field;
-        column.title = title;
-        column.readOnly = true;
-        columns.append(column);
-        widths.append(width);
-    }
-    ui.DbgRemotePrintList->setColumns(columns);
-    ui.DbgRemotePrintList->setColumnWidths(widths);
-    ui.DbgRemotePrintList->setStrechedColumnIndex(3);
+    setColumns(ui.DbgRemotePrintList,
+               {{u"StatePicture"_s, 18, u" "_s},
+                {u"StatusDisplay"_s, 90, {}},
+                {u"FullInvoiceNumber"_s, 120, {}},
+                {u"VEVONEV"_s, 467, {}},
+                {u"EMAIL"_s, 180, {}},
+                {u"CustomerConcatedAddress"_s, 190, {}},
+                {u"ROGZDAT"_s, 100, {}},
+                {u"RP_DATE"_s, 100, {}},
+                {u"ExpireDate"_s, 100, {}},
+                {u"RP_COPIES"_s, 17, u"#"_s}},
+               3);
     ui.DbgRemotePrintList->setDataSet(&m_services.data.RemotePrintListQ);
     ui.DbgRemotePrintList->OnDrawColumnCell = [](const TKvGridDrawCell &cell) {
         if (cell.column != 0)
@@ -108,29 +81,22 @@ TRemoteDeliveryListPanel::TRemoteDeliveryListPanel(RegisterListPanelServices ser
     };
     layout->addWidget(ui.DbgRemotePrintList, 1);
 
-    auto *buttons = new QHBoxLayout;
-    ui.BuRemotePrintListOnlineRefresh = button(u"BuRemotePrintListOnlineRefresh"_s, u"Online frissítés"_s);
-    ui.BuRefreshRemotePrinteList = button(u"BuRefreshRemotePrinteList"_s, u"Frissítés"_s);
-    ui.BuRemoteRePrint = button(u"BuRemoteRePrint"_s, u"Újra ny."_s);
+    ui.BuRemotePrintListOnlineRefresh =
+        button(u"BuRemotePrintListOnlineRefresh"_s, u"Online frissítés"_s,
+               [this] { RefreshRemotePrintList(true); });
+    ui.BuRefreshRemotePrinteList = button(u"BuRefreshRemotePrinteList"_s, u"Frissítés"_s,
+                                          [this] { RefreshRemotePrintList(false); });
+    ui.BuRemoteRePrint =
+        button(u"BuRemoteRePrint"_s, u"Újra ny."_s, [this] { BuRemoteRePrintClick(); });
     ui.BuRemoteRePrint->setToolTip(u"Újra nyomtatás"_s);
-    ui.BuExportRemotePrintList = button(u"BuExportRemotePrintList"_s, u"Export"_s);
+    ui.BuExportRemotePrintList =
+        button(u"BuExportRemotePrintList"_s, u"Export"_s, [this] { ExportRemotePrintList(); });
     ui.BuExportRemotePrintList->setToolTip(u"Lista export csv-be"_s);
-    for (QPushButton *b : {ui.BuRemotePrintListOnlineRefresh, ui.BuRefreshRemotePrinteList,
-                           ui.BuRemoteRePrint, ui.BuExportRemotePrintList})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    addRow(layout, {ui.BuRemotePrintListOnlineRefresh, ui.BuRefreshRemotePrinteList,
+                    ui.BuRemoteRePrint, ui.BuExportRemotePrintList});
     ui.BuRemotePrintListOnlineRefresh->setEnabled(bool(m_services.remoteCommand));
     ui.BuRemoteRePrint->setEnabled(bool(m_services.reSend));
 
-    connect(ui.BuRemotePrintListOnlineRefresh, &QPushButton::clicked, this,
-            [this] { runGuarded(this, [this] { RefreshRemotePrintList(true); }); });
-    connect(ui.BuRefreshRemotePrinteList, &QPushButton::clicked, this,
-            [this] { runGuarded(this, [this] { RefreshRemotePrintList(false); }); });
-    connect(ui.BuRemoteRePrint, &QPushButton::clicked, this,
-            [this] { runGuarded(this, [this] { BuRemoteRePrintClick(); }); });
-    connect(ui.BuExportRemotePrintList, &QPushButton::clicked, this,
-            [this] { runGuarded(this, [this] { ExportRemotePrintList(); }); });
     // The filters are kept in the settings.
     connect(ui.ChbRemotePrintListDateFilter, &QCheckBox::toggled, this, [this](bool on) {
         runGuarded(this, [this, on] { m_services.config().SetDateFilterEnabled_RPList(on); });
@@ -203,8 +169,8 @@ bool TRemoteDeliveryListPanel::BuRemoteRePrintClick()
     if (!m_services.reSend || !list.isActive() || list.isEmpty())
         return false;
     ConfirmationRequest start;
-    start.text = text(u"RemotePrintConfirmation"_s,
-                      u"Remote printing to start the selected invoice?"_s);
+    start.text =
+        text(u"RemotePrintConfirmation"_s, u"Remote printing to start the selected invoice?"_s);
     if (m_services.dialogs.Confirmation(start) != crYes)
         return false;
     const int customerId = rowInt(list, u"VEVOAZO"_s);
@@ -224,6 +190,6 @@ bool TRemoteDeliveryListPanel::ExportRemotePrintList()
     return exportList(m_services.data.RemotePrintListQ, u"Távnyomtatás lista exportálása"_s,
                       u"Távnyomtatások.csv"_s, u',',
                       {u"StatusDisplay"_s, u"FullInvoiceNumber"_s, u"VEVONEV"_s, u"EMAIL"_s,
-                       u"CustomerConcatedAddress"_s, u"ROGZDAT"_s, u"RP_DATE"_s,
-                       u"ExpireDate"_s, u"RP_COPIES"_s});
+                       u"CustomerConcatedAddress"_s, u"ROGZDAT"_s, u"RP_DATE"_s, u"ExpireDate"_s,
+                       u"RP_COPIES"_s});
 }

@@ -5,16 +5,21 @@
 
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
+#include "foundation/dataset/datasetmodel.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/colormath.h"
+#include "foundation/ui/colorscheme.h"
+#include "foundation/ui/kvgridpainting.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "reporting/quilmoreporting.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
@@ -23,6 +28,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -38,11 +44,65 @@ QString RegisterListPanel::text(const QString &key, const QString &fallback) con
     return value.isEmpty() ? fallback : value;
 }
 
-QPushButton *RegisterListPanel::button(const QString &name, const QString &caption)
+QPushButton *RegisterListPanel::button(const QString &name, const QString &caption,
+                                       std::function<void()> action)
 {
     auto *created = namedWidget<QPushButton>(this, name);
     created->setText(caption);
+    if (action)
+        connect(created, &QPushButton::clicked, this,
+                [this, action = std::move(action)] { runGuarded(this, action); });
     return created;
+}
+
+QCheckBox *RegisterListPanel::checkBox(const QString &name, const QString &caption, bool checked)
+{
+    auto *box = namedWidget<QCheckBox>(this, name);
+    box->setText(caption);
+    box->setChecked(checked);
+    return box;
+}
+
+QDateEdit *RegisterListPanel::dayPicker(const QString &name, const QDate &date)
+{
+    auto *edit = namedWidget<QDateEdit>(this, name);
+    edit->setCalendarPopup(true);
+    edit->setDate(date);
+    return edit;
+}
+
+QComboBox *RegisterListPanel::choice(const QString &name, const QStringList &items, int index)
+{
+    auto *box = namedWidget<QComboBox>(this, name);
+    box->addItems(items);
+    box->setCurrentIndex(index >= 0 && index < items.size() ? index : 0);
+    return box;
+}
+
+void RegisterListPanel::addRow(QVBoxLayout *layout, const QList<QWidget *> &widgets)
+{
+    auto *row = new QHBoxLayout;
+    for (QWidget *widget : widgets)
+        row->addWidget(widget);
+    row->addStretch();
+    layout->addLayout(row);
+}
+
+void RegisterListPanel::setColumns(TKvDBGridXE *grid, const QList<Column> &columns, int stretched)
+{
+    QList<GridColumn> gridColumns;
+    QList<int> widths;
+    for (const Column &c : columns) {
+        GridColumn column;
+        column.fieldName = c.field;
+        column.title = c.title;
+        column.readOnly = true;
+        gridColumns.append(column);
+        widths.append(c.width);
+    }
+    grid->setColumns(gridColumns);
+    grid->setColumnWidths(widths);
+    grid->setStrechedColumnIndex(stretched);
 }
 
 TKvDBGridXE *RegisterListPanel::grid(const QString &name)
@@ -54,8 +114,8 @@ TKvDBGridXE *RegisterListPanel::grid(const QString &name)
 
 void RegisterListPanel::openList(DataSet &list, const QString &sql, const QString &keyField)
 {
-    const QVariant kept = list.isActive() && !list.isEmpty() ? list.fieldByName(keyField).value()
-                                                             : QVariant();
+    const QVariant kept =
+        list.isActive() && !list.isEmpty() ? list.fieldByName(keyField).value() : QVariant();
     if (list.isActive())
         list.close();
     auto *provider = dynamic_cast<QueryProvider *>(list.provider());
@@ -75,15 +135,14 @@ bool RegisterListPanel::exportList(DataSet &list, const QString &title, const QS
     if (m_services.saveFileName) {
         path = m_services.saveFileName(title, proposed, filter);
     } else {
-        const QString folder =
-            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         path = QFileDialog::getSaveFileName(this, title, QDir(folder).filePath(proposed), filter);
     }
     if (path.isEmpty())
         return false;
     QString error;
-    const bool written = list.isActive() && RegisterLists::exportCsv(list, path, delimiter,
-                                                                     fields, error);
+    const bool written =
+        list.isActive() && RegisterLists::exportCsv(list, path, delimiter, fields, error);
     if (quiet && written)
         return true;
     if (written)
@@ -97,45 +156,86 @@ bool RegisterListPanel::exportList(DataSet &list, const QString &title, const QS
 
 namespace {
 
-QCheckBox *checkBox(QWidget *parent, const QString &name, const QString &caption)
+// Paints the reporting list: the scheme's row colours, the state as a picture, the solved mark
+// as its caption and picture, the row's text by its display status.
+class ReportingListDelegate : public QStyledItemDelegate
 {
-    auto *box = namedWidget<QCheckBox>(parent, name);
-    box->setText(caption);
-    return box;
-}
+public:
+    ReportingListDelegate(TKvDBGridXE *grid, std::function<QString()> solvedCaption)
+        : QStyledItemDelegate(grid)
+        , m_grid(grid)
+        , m_solvedCaption(std::move(solvedCaption))
+    {}
 
-QDateEdit *dateEdit(QWidget *parent, const QString &name, const QDate &date)
-{
-    auto *edit = namedWidget<QDateEdit>(parent, name);
-    edit->setCalendarPopup(true);
-    edit->setDate(date);
-    return edit;
-}
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        const DataSetModel *model = m_grid->dataModel();
+        TKvGridDrawCell cell;
+        cell.row = index.row();
+        cell.current = model && index.row() == model->currentRow();
+        cell.dataSet = m_grid->dataSet();
+        const QVariant status = cell.value(u"QUILMOSTATUS"_s);
+        const QVariant inner = cell.value(u"QUILMOINNERSTATUS"_s);
+        const bool solved = cell.value(u"QUILMOSOLVEDBYUSER"_s).toInt() == 1;
 
-// The columns (field, width, title: empty for the field's label).
-struct Column
-{
-    QString field;
-    int width;
-    QString title;
-};
-
-void setGridColumns(TKvDBGridXE *grid, const QList<Column> &columns, int stretched)
-{
-    QList<GridColumn> gridColumns;
-    QList<int> widths;
-    for (const auto &[field, width, title] : columns) {
-        GridColumn column;
-        column.fieldName = field;
-        column.title = title;
-        column.readOnly = true;
-        gridColumns.append(column);
-        widths.append(width);
+        QColor background = option.palette.base().color();
+        QColor pen = option.palette.text().color();
+        const bool selected = option.state & QStyle::State_Selected;
+        if (const ColorScheme *scheme = m_grid->ColorDesigner()) {
+            KvGridCellState state;
+            state.recNo = index.row() + 1;
+            state.selected = selected;
+            state.focused = (option.state & QStyle::State_HasFocus) && m_grid->hasFocus();
+            const KvGridCellColors colors = kvGridCellColors(*scheme, state);
+            background = toQColor(colors.background);
+            pen = toQColor(colors.font);
+        } else if (selected) {
+            background = option.palette.highlight().color();
+            pen = option.palette.highlightedText().color();
+        }
+        painter->save();
+        painter->setClipRect(option.rect);
+        painter->fillRect(option.rect, background);
+        const QRect text = option.rect.adjusted(2, 0, -2, 0);
+        if (index.column() == 0) {
+            const QPixmap picture =
+                InvoiceListDelegate::icon(RegisterLists::reportingPicture(status, inner));
+            if (!picture.isNull())
+                painter->drawPixmap(option.rect.center() - QPoint(7, 7), picture);
+        } else if (index.column() == 6) {
+            if (solved) {
+                painter->setPen(pen);
+                painter->drawText(text.adjusted(1, 0, 0, 0), Qt::AlignVCenter, m_solvedCaption());
+                painter->drawPixmap(option.rect.right() - 19, option.rect.top() + 1,
+                                    InvoiceListDelegate::icon(u"IM_QUILMO_SolvedByUser"_s));
+            }
+        } else {
+            const RegisterLists::ReportingRowFont look = RegisterLists::reportingRowFont(
+                TQuilmoHandler::GetGUIStatus(inner, status), solved);
+            QFont font = option.font;
+            font.setBold(look.bold);
+            font.setItalic(look.italic);
+            painter->setFont(font);
+            painter->setPen(selected    ? pen
+                            : look.red  ? QColor(Qt::red)
+                            : look.grey ? QColor(Qt::gray)
+                                        : pen);
+            const QVariant alignment = index.data(Qt::TextAlignmentRole);
+            painter->drawText(text,
+                              Qt::AlignVCenter |
+                                  (alignment.isValid()
+                                       ? Qt::Alignment(alignment.toInt()) & Qt::AlignHorizontal_Mask
+                                       : Qt::AlignLeft),
+                              index.data(Qt::DisplayRole).toString());
+        }
+        painter->restore();
     }
-    grid->setColumns(gridColumns);
-    grid->setColumnWidths(widths);
-    grid->setStrechedColumnIndex(stretched);
-}
+
+private:
+    TKvDBGridXE *m_grid;
+    std::function<QString()> m_solvedCaption;
+};
 
 } // namespace
 
@@ -145,94 +245,60 @@ TReportingListPanel::TReportingListPanel(RegisterListPanelServices services, QWi
     setObjectName(u"TREEPaQUILMOList"_s);
     TConfig &config = m_services.config();
     auto *layout = new QVBoxLayout(this);
-    auto *filters = new QHBoxLayout;
-    ui.ChbHideQuilmoDoneInvoicesOnList = checkBox(this, u"ChbHideQuilmoDoneInvoicesOnList"_s,
+    ui.ChbHideQuilmoDoneInvoicesOnList = checkBox(u"ChbHideQuilmoDoneInvoicesOnList"_s,
                                                   u"Sikeresen lejelentett számlák elrejtése"_s);
     ui.ChbHideQuilmoSolvedByUserInvoicesOnList =
-        checkBox(this, u"ChbHideQuilmoSolvedByUserInvoicesOnList"_s,
+        checkBox(u"ChbHideQuilmoSolvedByUserInvoicesOnList"_s,
                  u"\"Megoldott\"-ra állított számlák elrejtése"_s);
-    ui.ChbQUILMOList_DateFilter = checkBox(this, u"ChbQUILMOList_DateFilter"_s, u"Dátumhatárok"_s);
+    ui.ChbQUILMOList_DateFilter = checkBox(u"ChbQUILMOList_DateFilter"_s, u"Dátumhatárok"_s);
     const QDate today = QDate::currentDate();
-    ui.DtpQUILMOList_BeginDate = dateEdit(this, u"DtpQUILMOList_BeginDate"_s, today.addDays(-90));
-    ui.DtpQUILMOList_EndDate = dateEdit(this, u"DtpQUILMOList_EndDate"_s, today);
+    ui.DtpQUILMOList_BeginDate = dayPicker(u"DtpQUILMOList_BeginDate"_s, today.addDays(-90));
+    ui.DtpQUILMOList_EndDate = dayPicker(u"DtpQUILMOList_EndDate"_s, today);
     ui.ChbQUILMO_RefreshWithCheckInterruptedInvoices =
-        checkBox(this, u"ChbQUILMO_RefreshWithCheckInterruptedInvoices"_s, QString());
+        checkBox(u"ChbQUILMO_RefreshWithCheckInterruptedInvoices"_s, QString());
     ui.ChbQUILMO_RefreshWithCheckInterruptedInvoices->setToolTip(
         u"Lejelentés közben esetlegesen megakadt számlák ellenőrzése a frissítés előtt"_s);
     ui.ChbHideQuilmoDoneInvoicesOnList->setChecked(config.GetHideQuilmoDoneInvoicesOnList());
     ui.ChbHideQuilmoSolvedByUserInvoicesOnList->setChecked(
         config.GetHideQuilmoSolvedByUserInvoicesOnList());
     ui.ChbQUILMOList_DateFilter->setChecked(config.GetDateFilterOnQuilmoList());
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             ui.ChbHideQuilmoDoneInvoicesOnList, ui.ChbHideQuilmoSolvedByUserInvoicesOnList,
-             ui.ChbQUILMOList_DateFilter, ui.DtpQUILMOList_BeginDate, ui.DtpQUILMOList_EndDate})
-        filters->addWidget(w);
-    filters->addStretch();
-    layout->addLayout(filters);
+    addRow(layout,
+           {ui.ChbHideQuilmoDoneInvoicesOnList, ui.ChbHideQuilmoSolvedByUserInvoicesOnList,
+            ui.ChbQUILMOList_DateFilter, ui.DtpQUILMOList_BeginDate, ui.DtpQUILMOList_EndDate});
 
     ui.DbgQUILMOList = grid(u"DbgQUILMOList"_s);
-    setGridColumns(ui.DbgQUILMOList,
-                   // The first and the last column are painted: no field's text under them.
-                   {{u"StatusPicture"_s, 18, u"?"_s},
-                    {u"FullSorszam"_s, 110, {}},
-                    {u"ROGZDAT"_s, 100, {}},
-                    {u"VEVONEV"_s, 637, {}},
-                    {u"StatusByLanguage"_s, 270, {}},
-                    {u"TRANSACTIONID"_s, 150, {}},
-                    {u"SolvedMark"_s, 100, u"Felh. megoldott"_s}},
-                   3);
+    setColumns(ui.DbgQUILMOList,
+               // The first and the last column are painted: no field's text under them.
+               {{u"StatusPicture"_s, 18, u"?"_s},
+                {u"FullSorszam"_s, 110, {}},
+                {u"ROGZDAT"_s, 100, {}},
+                {u"VEVONEV"_s, 637, {}},
+                {u"StatusByLanguage"_s, 270, {}},
+                {u"TRANSACTIONID"_s, 150, {}},
+                {u"SolvedMark"_s, 100, u"Felh. megoldott"_s}},
+               3);
     ui.DbgQUILMOList->setDataSet(&m_services.data.QUILMOListQ);
-    // The state as a picture, the solved mark as its caption and picture, the row's font by
-    // its display status.
-    ui.DbgQUILMOList->OnDrawColumnCell = [this](const TKvGridDrawCell &cell) {
-        const QVariant status = cell.value(u"QUILMOSTATUS"_s);
-        const QVariant inner = cell.value(u"QUILMOINNERSTATUS"_s);
-        const bool solved = cell.value(u"QUILMOSOLVEDBYUSER"_s).toInt() == 1;
-        if (cell.column == 0) {
-            const QPixmap picture =
-                InvoiceListDelegate::icon(RegisterLists::reportingPicture(status, inner));
-            if (!picture.isNull())
-                cell.painter->drawPixmap(cell.rect.center() - QPoint(7, 7), picture);
-        } else if (cell.column == 6) {
-            if (solved) {
-                cell.painter->drawText(cell.rect.adjusted(3, 0, 0, 0), Qt::AlignVCenter,
-                                       text(u"SolvedCaption"_s, u"Solved"_s));
-                cell.painter->drawPixmap(cell.rect.right() - 19, cell.rect.top() + 1,
-                                         InvoiceListDelegate::icon(u"IM_QUILMO_SolvedByUser"_s));
-            }
-        }
-    };
+    ui.DbgQUILMOList->setItemDelegate(new ReportingListDelegate(
+        ui.DbgQUILMOList, [this] { return text(u"SolvedCaption"_s, u"Solved"_s); }));
 
-    auto *buttons = new QHBoxLayout;
-    ui.BuRefrshQUILMOList = button(u"BuRefrshQUILMOList"_s, u"Frissítés"_s);
+    ui.BuRefrshQUILMOList = button(u"BuRefrshQUILMOList"_s, u"Frissítés"_s, [this] { refresh(); });
     ui.BuRefrshQUILMOList->setToolTip(u"Lista frissítése"_s);
-    ui.BuQUILMOOnlineRefresh = button(u"BuQUILMOOnlineRefresh"_s, u"Státuszok lekérdezése"_s);
-    ui.BuQUILMOUpload = button(u"BuQUILMOUpload"_s, u"Küldés"_s);
-    ui.BuQUILMOUploadAll = button(u"BuQUILMOUploadAll"_s, u"Összes várakozó elküldése"_s);
-    ui.BuQUILMOStatusDetail = button(u"BuQUILMOStatusDetail"_s, u"Státusz részletek"_s);
-    ui.BuQUILMOSolvedByUser = button(u"BuQUILMOSolvedByUser"_s, u"Megold"_s);
-    ui.BuQUILMOListExport = button(u"BuQUILMOListExport"_s, u"Export"_s);
-    for (QPushButton *b : {ui.BuRefrshQUILMOList, ui.BuQUILMOOnlineRefresh, ui.BuQUILMOUpload,
-                           ui.BuQUILMOUploadAll, ui.BuQUILMOStatusDetail,
-                           ui.BuQUILMOSolvedByUser, ui.BuQUILMOListExport})
-        buttons->addWidget(b);
-    buttons->addWidget(ui.ChbQUILMO_RefreshWithCheckInterruptedInvoices);
-    buttons->addStretch();
+    ui.BuQUILMOOnlineRefresh = button(u"BuQUILMOOnlineRefresh"_s, u"Státuszok lekérdezése"_s,
+                                      [this] { BuQUILMOOnlineRefreshClick(); });
+    ui.BuQUILMOUpload = button(u"BuQUILMOUpload"_s, u"Küldés"_s, [this] { BuQUILMOUploadClick(); });
+    ui.BuQUILMOUploadAll = button(u"BuQUILMOUploadAll"_s, u"Összes várakozó elküldése"_s,
+                                  [this] { BuQUILMOUploadAllClick(); });
+    ui.BuQUILMOStatusDetail = button(u"BuQUILMOStatusDetail"_s, u"Státusz részletek"_s,
+                                     [this] { BuQUILMOStatusDetailClick(); });
+    ui.BuQUILMOSolvedByUser =
+        button(u"BuQUILMOSolvedByUser"_s, u"Megold"_s, [this] { BuQUILMOSolvedByUserClick(); });
+    ui.BuQUILMOListExport =
+        button(u"BuQUILMOListExport"_s, u"Export"_s, [this] { BuQUILMOListExportClick(); });
     layout->addWidget(ui.DbgQUILMOList, 1);
-    layout->addLayout(buttons);
+    addRow(layout, {ui.BuRefrshQUILMOList, ui.BuQUILMOOnlineRefresh, ui.BuQUILMOUpload,
+                    ui.BuQUILMOUploadAll, ui.BuQUILMOStatusDetail, ui.BuQUILMOSolvedByUser,
+                    ui.BuQUILMOListExport, ui.ChbQUILMO_RefreshWithCheckInterruptedInvoices});
 
-    const auto on = [this](QPushButton *b, void (TReportingListPanel::*action)()) {
-        connect(b, &QPushButton::clicked, this,
-                [this, action] { runGuarded(this, [this, action] { (this->*action)(); }); });
-    };
-    on(ui.BuRefrshQUILMOList, &TReportingListPanel::refresh);
-    on(ui.BuQUILMOOnlineRefresh, &TReportingListPanel::BuQUILMOOnlineRefreshClick);
-    on(ui.BuQUILMOUpload, &TReportingListPanel::BuQUILMOUploadClick);
-    on(ui.BuQUILMOUploadAll, &TReportingListPanel::BuQUILMOUploadAllClick);
-    on(ui.BuQUILMOStatusDetail, &TReportingListPanel::BuQUILMOStatusDetailClick);
-    on(ui.BuQUILMOSolvedByUser, &TReportingListPanel::BuQUILMOSolvedByUserClick);
-    connect(ui.BuQUILMOListExport, &QPushButton::clicked, this,
-            [this] { runGuarded(this, [this] { BuQUILMOListExportClick(); }); });
     connect(ui.DbgQUILMOList, &QAbstractItemView::doubleClicked, this,
             [this] { runGuarded(this, [this] { BuQUILMOStatusDetailClick(); }); });
     connect(ui.DbgQUILMOList, &QAbstractItemView::clicked, this,
@@ -241,12 +307,10 @@ TReportingListPanel::TReportingListPanel(RegisterListPanelServices services, QWi
     connect(ui.ChbHideQuilmoDoneInvoicesOnList, &QCheckBox::toggled, this, [this](bool on) {
         runGuarded(this, [this, on] { m_services.config().SetHideQuilmoDoneInvoicesOnList(on); });
     });
-    connect(ui.ChbHideQuilmoSolvedByUserInvoicesOnList, &QCheckBox::toggled, this,
-            [this](bool on) {
-                runGuarded(this, [this, on] {
-                    m_services.config().SetHideQuilmoSolvedByUserInvoicesOnList(on);
-                });
-            });
+    connect(ui.ChbHideQuilmoSolvedByUserInvoicesOnList, &QCheckBox::toggled, this, [this](bool on) {
+        runGuarded(this,
+                   [this, on] { m_services.config().SetHideQuilmoSolvedByUserInvoicesOnList(on); });
+    });
     connect(ui.ChbQUILMOList_DateFilter, &QCheckBox::toggled, this, [this](bool on) {
         runGuarded(this, [this, on] { m_services.config().SetDateFilterOnQuilmoList(on); });
     });
@@ -303,8 +367,7 @@ bool TReportingListPanel::refuseEmpty()
     const DataSet &list = m_services.data.QUILMOListQ;
     if (list.isActive() && !list.isEmpty())
         return false;
-    m_services.dialogs.Information(u"A listában nem találhatóak számlák!"_s, false,
-                                   itInformation);
+    m_services.dialogs.Information(u"A listában nem találhatóak számlák!"_s, false, itInformation);
     return true;
 }
 

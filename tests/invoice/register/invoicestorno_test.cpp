@@ -102,7 +102,8 @@ InvoiceStornoSetup stornoSetup()
 }
 
 class InvoiceStorno : public SchemaDatabaseTest
-{};
+{
+};
 
 TEST_F(InvoiceStorno, TheCopyReversesTheInvoiceUnderTheNextNumberOfItsBook)
 {
@@ -141,10 +142,10 @@ TEST_F(InvoiceStorno, TheCopyReversesTheInvoiceUnderTheNextNumberOfItsBook)
     EXPECT_EQ(copy.toInt(18), 8);
 
     EXPECT_EQ(db().scalar(u"SELECT SZAMLATIP FROM SZLAKIF WHERE ID=?"_s, {source.id}).toInt(), 2);
-    EXPECT_EQ(db().scalar(u"SELECT LIST(MENNYISEG) FROM SZLAKIT WHERE SZAMLAAZO=?"_s,
-                          {stored.copyId})
-                  .toString(),
-              u"-2.000000000000000,-2.000000000000000"_s);
+    EXPECT_EQ(
+        db().scalar(u"SELECT LIST(MENNYISEG) FROM SZLAKIT WHERE SZAMLAAZO=?"_s, {stored.copyId})
+            .toString(),
+        u"-2.000000000000000,-2.000000000000000"_s);
     EXPECT_EQ(db().scalar(u"SELECT F.QUANTITY FROM SZLAKIT_ENVFEE F JOIN SZLAKIT T ON "
                           "T.ID=F.SZLAKITID WHERE T.SZAMLAAZO=?"_s,
                           {stored.copyId})
@@ -175,26 +176,24 @@ TEST_F(InvoiceStorno, ThePaymentOfAnInvoiceMarkedPaidWithoutARowCountsItsFeesAnd
                  "ENVFEEINPRODUCTPRICE=0, RETENTION_P_AMOUNT=-1000 WHERE ID=?"_s,
                  {source.id});
     db().execute(u"UPDATE SZLAKIT_ENVFEE SET TAX=27"_s);
-    const InvoiceStornoStored stored = InvoiceStornoTransaction(db()).cancel(source.id,
-                                                                             stornoSetup());
+    const InvoiceStornoStored stored =
+        InvoiceStornoTransaction(db()).cancel(source.id, stornoSetup());
     // 20000 net + 60 fee, 27 % VAT: 25476.2 gross rounded to 25476, less 1000 retained.
     EXPECT_EQ(stored.counterPayment, -24476);
-    EXPECT_EQ(db().scalar(u"SELECT PAYVALUE FROM INSTALMENT_INVOICE WHERE INVOICEID=?"_s,
-                          {stored.copyId})
-                  .toDouble(),
-              -24476);
+    EXPECT_EQ(
+        db().scalar(u"SELECT PAYVALUE FROM INSTALMENT_INVOICE WHERE INVOICEID=?"_s, {stored.copyId})
+            .toDouble(),
+        -24476);
 }
 
 TEST_F(InvoiceStorno, TheBaseOfACorrectedChainIsKept)
 {
     const SourceInvoice source = writeSourceInvoice(db(), 4, 5);
-    const InvoiceStornoStored stored = InvoiceStornoTransaction(db()).cancel(source.id,
-                                                                             stornoSetup());
-    EXPECT_EQ(db().scalar(u"SELECT BASEINVOICEID FROM SZLAKIF WHERE ID=?"_s, {stored.copyId})
-                  .toInt(),
-              5);
-    EXPECT_EQ(db().scalar(u"SELECT REFERENCEID FROM SZLAKIF WHERE ID=?"_s, {stored.copyId})
-                  .toInt(),
+    const InvoiceStornoStored stored =
+        InvoiceStornoTransaction(db()).cancel(source.id, stornoSetup());
+    EXPECT_EQ(
+        db().scalar(u"SELECT BASEINVOICEID FROM SZLAKIF WHERE ID=?"_s, {stored.copyId}).toInt(), 5);
+    EXPECT_EQ(db().scalar(u"SELECT REFERENCEID FROM SZLAKIF WHERE ID=?"_s, {stored.copyId}).toInt(),
               source.id);
 }
 
@@ -214,8 +213,8 @@ TEST_F(InvoiceStorno, OnlyANormalOrCorrectingInvoiceIsCancelled)
 TEST_F(InvoiceStorno, ACancellationOfTheCancellationIsRefused)
 {
     const SourceInvoice source = writeSourceInvoice(db());
-    const InvoiceStornoStored stored = InvoiceStornoTransaction(db()).cancel(source.id,
-                                                                             stornoSetup());
+    const InvoiceStornoStored stored =
+        InvoiceStornoTransaction(db()).cancel(source.id, stornoSetup());
     const QStringList before = stornoFootprint(db());
     EXPECT_THROW(InvoiceStornoTransaction(db()).cancel(stored.copyId, stornoSetup()),
                  InvoiceAlreadyCancelled);
@@ -268,13 +267,13 @@ TEST_F(InvoiceStorno, AnInventoryCountSinceTheInvoiceKeepsTheStockWhenSoSet)
         };
         const InvoiceStornoStored stored = InvoiceStornoTransaction(db()).cancel(source.id, setup);
         EXPECT_EQ(stored.stockGivenBack, !exception);
-        EXPECT_EQ(db().scalar(u"SELECT MODKESZLET FROM SZLAKIF WHERE ID=?"_s, {stored.copyId})
-                      .toInt(),
-                  exception ? 0 : 1);
-        EXPECT_EQ(db().scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s,
-                              {source.products.first()})
-                      .toDouble(),
-                  exception ? 8 : 10);
+        EXPECT_EQ(
+            db().scalar(u"SELECT MODKESZLET FROM SZLAKIF WHERE ID=?"_s, {stored.copyId}).toInt(),
+            exception ? 0 : 1);
+        EXPECT_EQ(
+            db().scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {source.products.first()})
+                .toDouble(),
+            exception ? 8 : 10);
     }
 }
 
@@ -282,12 +281,12 @@ TEST_F(InvoiceStorno, AOneStopShopBookIsNeverReported)
 {
     const SourceInvoice source = writeSourceInvoice(db());
     db().execute(u"UPDATE INVOICEBOOKS SET OSS=1 WHERE ID=1"_s);
-    const InvoiceStornoStored stored = InvoiceStornoTransaction(db()).cancel(source.id,
-                                                                             stornoSetup());
+    const InvoiceStornoStored stored =
+        InvoiceStornoTransaction(db()).cancel(source.id, stornoSetup());
     EXPECT_FALSE(stored.reported);
-    EXPECT_EQ(db().scalar(u"SELECT QUILMOINNERSTATUS FROM SZLAKIF WHERE ID=?"_s, {stored.copyId})
-                  .toInt(),
-              27);
+    EXPECT_EQ(
+        db().scalar(u"SELECT QUILMOINNERSTATUS FROM SZLAKIF WHERE ID=?"_s, {stored.copyId}).toInt(),
+        27);
 }
 
 // A failure at any step leaves everything as it was: no half copy, no number, no stock.
@@ -314,8 +313,9 @@ TEST(InvoiceStornoTexts, GroundFloorWordsAreWrittenOneWay)
     const struct
     {
         QString floor, stored;
-    } cases[] = {{u"földszint"_s, u"fszt."_s}, {u"fsz"_s, u"fszt."_s},   {u"földsz."_s, u"fszt."_s},
-                 {u"Földszint"_s, u"Földszint"_s}, {u"2"_s, u"2"_s},    {u""_s, u""_s}};
+    } cases[] = {
+        {u"földszint"_s, u"fszt."_s},     {u"fsz"_s, u"fszt."_s}, {u"földsz."_s, u"fszt."_s},
+        {u"Földszint"_s, u"Földszint"_s}, {u"2"_s, u"2"_s},       {u""_s, u""_s}};
     for (const auto &c : cases)
         EXPECT_EQ(InvoiceStornoTransaction::floorText(c.floor), c.stored) << c.floor.toStdString();
     EXPECT_EQ(InvoiceStornoTransaction::stornoNote(u"x"_s, u"  "_s, u"Order number"_s), u"x"_s);
@@ -379,14 +379,14 @@ TEST_F(InvoiceStorno, TwoWorkstationsCancellingTheSameInvoiceMakeOneCopy)
 
     Connection check;
     check.open(shared);
-    EXPECT_EQ(check.scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE REFERENCEID=?"_s, {source.id})
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        check.scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE REFERENCEID=?"_s, {source.id}).toInt(),
+        1);
     EXPECT_EQ(check.scalar(u"SELECT NUMBER FROM INVOICEBOOKS WHERE ID=1"_s).toInt(), 8);
     EXPECT_EQ(check.scalar(u"SELECT COUNT(*) FROM INSTALMENT_INVOICE"_s).toInt(), 2);
-    EXPECT_EQ(check.scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {source.products[0]})
-                  .toDouble(),
-              10);
+    EXPECT_EQ(
+        check.scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {source.products[0]}).toDouble(),
+        10);
 }
 
 } // namespace
@@ -445,8 +445,8 @@ TEST_F(InvoiceStorno, AKilledCancellationLeavesTheInvoiceOrTheWholeCancellation)
         }
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS",
-                                 "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+        for (const char *name :
+             {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
             environment.remove(QString::fromLatin1(name));
         environment.insert(QString::fromLatin1(KilledStorno),
                            QStringList{shared.database, shared.user, shared.password,

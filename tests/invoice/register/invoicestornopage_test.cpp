@@ -6,6 +6,7 @@
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/register/ui/tinvoiceviewform.h"
@@ -84,6 +85,8 @@ TEST_F(InvoiceStornoPageTest, TheStornoButtonCancelsTheListedInvoiceWithTheReaso
     ASSERT_NE(storno, nullptr);
     ASSERT_TRUE(storno->isEnabled());
 
+    // The issuer's name has changed since the invoice was issued.
+    app.MainForm()->config()->SetSzallito_nev(u"Új Név Kft."_s);
     // The cancellation is confirmed; no output is chosen.
     m_dialogs.confirmationAnswers = {crYes};
     m_dialogs.fallback = crNo;
@@ -104,13 +107,14 @@ TEST_F(InvoiceStornoPageTest, TheStornoButtonCancelsTheListedInvoiceWithTheReaso
     EXPECT_EQ(window, u"view"_s);
 
     EXPECT_EQ(db().scalar(u"SELECT SZAMLATIP FROM SZLAKIF WHERE ID=1"_s).toInt(), 2);
-    Cursor copy = db().openCursor(u"SELECT ID, SORSZAM, MEGJEGYZES, RENDELESSZAM FROM SZLAKIF "
-                                  "WHERE REFERENCEID=1 AND SZAMLATIP=1"_s);
+    Cursor copy = db().openCursor(u"SELECT ID, SORSZAM, MEGJEGYZES, RENDELESSZAM, SZALLITONEV "
+                                  "FROM SZLAKIF WHERE REFERENCEID=1 AND SZAMLATIP=1"_s);
     ASSERT_TRUE(copy.next());
     const int copyId = int(copy.toInt(0));
     EXPECT_EQ(copy.toInt(1), 3);
     EXPECT_EQ(copy.toString(2), u"Hibás ár"_s);
     EXPECT_EQ(copy.toString(3), u"SZ000001/2024"_s);
+    EXPECT_EQ(copy.toString(4), u"Új Név Kft."_s);
     EXPECT_EQ(db().scalar(u"SELECT PAYVALUE FROM INSTALMENT_INVOICE WHERE INVOICEID=?"_s, {copyId})
                   .toDouble(),
               -12700);

@@ -111,7 +111,8 @@ TEST_F(RegisterListPagesTest, TheReportingListShowsWaitingAndFailedInvoicesWithT
     EXPECT_TRUE(list.locate(u"ID"_s, 2));
     EXPECT_FALSE(list.locate(u"ID"_s, 4));
 
-    // The picture column holds a painted picture, not the id.
+    // The picture column holds a painted picture, not the id (the reported one current).
+    ASSERT_TRUE(list.locate(u"ID"_s, 3));
     auto *grid = panel->findChild<TKvDBGridXE *>(u"DbgQUILMOList"_s);
     grid->resize(900, 200);
     const QImage image = grid->viewport()->grab().toImage();
@@ -124,6 +125,18 @@ TEST_F(RegisterListPagesTest, TheReportingListShowsWaitingAndFailedInvoicesWithT
         }
     EXPECT_GT(coloured, 10);
     EXPECT_TRUE(grid->model()->index(0, 0).data().toString().isEmpty());
+    // The waiting and the failed invoice are written in red.
+    const auto reddish = [&image](const QRect &rect) {
+        int count = 0;
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                const QColor c = image.pixelColor(x, y);
+                count += c.red() > 150 && c.green() < 100 && c.blue() < 100 ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_GT(reddish(grid->visualRect(grid->model()->index(0, 3))), 5);
+    EXPECT_GT(reddish(grid->visualRect(grid->model()->index(1, 3))), 5);
 
     // The waiting ones hidden with the done ones? No: only the done one goes.
     panel->findChild<QCheckBox *>(u"ChbHideQuilmoDoneInvoicesOnList"_s)->setChecked(true);

@@ -58,15 +58,15 @@ protected:
 
 TEST_F(RegisterListsTest, TheReportingListShowsWaitingAndFailedInvoicesAndEachInvoiceOnce)
 {
-    invoice(1, 1, {});     // waiting for its report, never sent
-    invoice(2, 2, {});     // its report failed before a transaction
-    invoice(3, 3, 3);      // reported, sent twice
+    invoice(1, 1, {}); // waiting for its report, never sent
+    invoice(2, 2, {}); // its report failed before a transaction
+    invoice(3, 3, 3);  // reported, sent twice
     transaction(11, u"T-OLD"_s, 3, 4);
     transaction(12, u"T-NEW"_s, 3, 3);
-    invoice(4, 4, 3);      // reported with messages
-    invoice(5, 27, {});    // one-stop shop, though with a transaction row
+    invoice(4, 4, 3);   // reported with messages
+    invoice(5, 27, {}); // one-stop shop, though with a transaction row
     transaction(13, u"T-OSS"_s, 5, 3);
-    invoice(6, {}, {});    // not reported at all
+    invoice(6, {}, {});                // not reported at all
     invoice(7, 3, 4, 1, {2024, 5, 3}); // aborted, marked solved
 
     ReportingListFilter filter;
@@ -90,7 +90,7 @@ TEST(RegisterListRules, TheSolvedMarkAndTheStatePictures)
         bool solvable;
         QString picture;
     } cases[] = {
-        {{}, 1, false, u"IM_ksWAITING"_s},   {{}, 2, false, u"IM_ksERROR"_s},
+        {{}, 1, false, u"IM_ksWAITING"_s},    {{}, 2, false, u"IM_ksERROR"_s},
         {{}, 3, false, u"IM_ksINPROGRESS"_s}, {1, 3, false, u"IM_ksINPROGRESS"_s},
         {3, 3, false, u"IM_ksDONE"_s},        {3, 4, true, u"IM_ksDONEW"_s},
         {4, 3, true, u"IM_ksABORTED"_s},      {{}, {}, false, QString()},
@@ -99,6 +99,26 @@ TEST(RegisterListRules, TheSolvedMarkAndTheStatePictures)
         SCOPED_TRACE(c.picture.toStdString());
         EXPECT_EQ(solvedMarkAllowed(c.status, c.inner), c.solvable);
         EXPECT_EQ(reportingPicture(c.status, c.inner), c.picture);
+    }
+}
+
+TEST(RegisterListRules, TheRowFontFollowsTheDisplayStatus)
+{
+    const struct
+    {
+        int gui;
+        bool solved;
+        ReportingRowFont font;
+    } cases[] = {{1, false, {true, true, false, false}},   {2, false, {true, true, false, false}},
+                 {4, false, {true, false, false, false}},  {6, false, {false, false, true, false}},
+                 {7, false, {false, false, false, false}}, {7, true, {false, false, true, true}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.gui);
+        const ReportingRowFont font = reportingRowFont(c.gui, c.solved);
+        EXPECT_EQ(font.bold, c.font.bold);
+        EXPECT_EQ(font.red, c.font.red);
+        EXPECT_EQ(font.grey, c.font.grey);
+        EXPECT_EQ(font.italic, c.font.italic);
     }
 }
 
@@ -188,13 +208,14 @@ TEST_F(RegisterListsTest, TheCsvExportWritesTheFileOrSaysItCouldNot)
     QTemporaryDir folder;
     const QString path = folder.filePath(u"lista.csv"_s);
     QString error;
-    ASSERT_TRUE(exportCsv(list, path, u',', {u"CIKKNEV"_s, u"SUMWEIGHT"_s, u"TELJDAT"_s, u"N"_s},
-                          error))
+    ASSERT_TRUE(
+        exportCsv(list, path, u',', {u"CIKKNEV"_s, u"SUMWEIGHT"_s, u"TELJDAT"_s, u"N"_s}, error))
         << error.toStdString();
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), QByteArray("\"Term\xe9k\",\"\xd6sszs\xfaly (kg)\",\"TELJDAT\",\"N\"\r\n"
-                                            "\"Ac\xe9l \"\"M\"\" 12\",\"12,5\",2024-03-31,7\r\n"));
+    EXPECT_EQ(written.readAll(),
+              QByteArray("\"Term\xe9k\",\"\xd6sszs\xfaly (kg)\",\"TELJDAT\",\"N\"\r\n"
+                         "\"Ac\xe9l \"\"M\"\" 12\",\"12,5\",2024-03-31,7\r\n"));
 
     // A folder that is not there: a failure, and nothing made.
     const QString missing = folder.filePath(u"nincs/lista.csv"_s);

@@ -59,8 +59,9 @@ protected:
     }
     QString states()
     {
-        return db().scalar(u"SELECT LIST(RP_STATUS, ';') FROM (SELECT RP_STATUS FROM SZLAKIF "
-                           "ORDER BY ID)"_s)
+        return db()
+            .scalar(u"SELECT LIST(RP_STATUS, ';') FROM (SELECT RP_STATUS FROM SZLAKIF "
+                    "ORDER BY ID)"_s)
             .toString();
     }
 
