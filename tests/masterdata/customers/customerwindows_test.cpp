@@ -1,3 +1,8 @@
+#include "masterdata/customers/customercsv.h"
+#include "foundation/formats/tcsvparser.h"
+#include "foundation/db/connection.h"
+#include <QFile>
+#include <QTemporaryDir>
 #include "reporting/taxnumberlookup.h"
 #include "tests/reporting/quilmotesting.h"
 #include "customertesting.h"
@@ -295,4 +300,51 @@ TEST_F(CustomerWindows, TheTaxNumberCheckAsksTheAuthorityAndShowsItsAnswer)
                 });
     ASSERT_FALSE(authority.received().isEmpty());
     EXPECT_TRUE(authority.received().last().body.contains("<taxNumber>12345676</taxNumber>"));
+}
+
+TEST_F(CustomerWindows, TheListGoesIntoACsvFileAndACsvFileAddsItsCustomersWhole)
+{
+    QTemporaryDir folder;
+    Connection &db = data().DataBase;
+    const int before = db.scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s).toInt();
+    // An export, then an import of what it wrote: every customer is there already.
+    const QString exported = folder.filePath(u"vevok.csv"_s);
+    m_frame->chooseExportFile = [exported] { return exported; };
+    m_frame->findChild<QPushButton *>(u"BuExport"_s)->click();
+    ASSERT_TRUE(QFile::exists(exported));
+    TCSVParser reader;
+    reader.FFileName = exported;
+    ASSERT_TRUE(reader.Open());
+    EXPECT_EQ(reader.FieldList, CustomerCsv::columns());
+
+    // New customers, one with a name that would end a statement, one stored already.
+    const QString fresh = folder.filePath(u"uj.csv"_s);
+    {
+        QFile out(fresh);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("NAME;ZIP;CITY;TAXNR;DISCOUNT;UNKNOWN\r\n"
+                  "Kiss Kft.;6720;Szeged;12345678-2-06;5;x\r\n"
+                  "\"x'); DELETE FROM CUSTOMER; --\";1111;Budapest;;;\r\n");
+    }
+    m_frame->chooseImportFile = [fresh] { return fresh; };
+    m_frame->findChild<QPushButton *>(u"BuImport"_s)->click();
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s).toInt(), before + 2);
+    EXPECT_DOUBLE_EQ(
+        db.scalar(u"SELECT DISCOUNT FROM CUSTOMER WHERE NAME='Kiss Kft.'"_s).toDouble(), 5);
+    m_frame->findChild<QPushButton *>(u"BuImport"_s)->click();
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s).toInt(), before + 2);
+
+    // A record without a name, or a number that is none: nothing of the file is stored.
+    const QString bad = folder.filePath(u"hibas.csv"_s);
+    {
+        QFile out(bad);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("NAME;DISCOUNT\r\nNagy Bt.;1\r\nHorváth;sok\r\n");
+    }
+    m_frame->chooseImportFile = [bad] { return bad; };
+    m_frame->findChild<QPushButton *>(u"BuImport"_s)->click();
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s).toInt(), before + 2);
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(m_dialogs.shown.last().type, int(itWarning));
+    EXPECT_TRUE(m_dialogs.shown.last().text.endsWith(u"(2)"_s));
 }
