@@ -15,11 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QChar firstOr(const QString &text, QChar fallback)
-{
-    return text.isEmpty() ? fallback : text.at(0);
-}
-
 // Columns holding numbers; the others are texts.
 const QSet<QString> &integerColumns()
 {
@@ -30,8 +25,7 @@ const QSet<QString> &integerColumns()
 
 void setUp(TCSVParser &parser, TConfig &config)
 {
-    parser.FDelimiter = firstOr(config.GetCSV_separator(), u';');
-    parser.FStringMarker = firstOr(config.GetCSV_delimiter(), u'"');
+    parser.setDialect(config.GetCSV_separator(), config.GetCSV_delimiter());
 }
 
 } // namespace
