@@ -259,3 +259,11 @@ void TCSVParser::GenerateCSVFile(const QString &FileName, DataSet &dataSet, bool
         throw std::runtime_error(
             u"%1 could not be written: %2"_s.arg(FileName, file.errorString()).toStdString());
 }
+
+void TCSVParser::setDialect(const QString &separator, const QString &stringMarker)
+{
+    if (!separator.isEmpty())
+        FDelimiter = separator.at(0);
+    if (!stringMarker.isEmpty())
+        FStringMarker = stringMarker.at(0);
+}

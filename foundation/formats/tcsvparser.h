@@ -45,6 +45,10 @@ public:
     QString FErrorValue;   // 20 characters around a quoting error, else empty
     bool FRemoveNewLineChars = false; // as given to the last GenerateCSVFile
 
+    // The separator and the text marker as the CSV settings keep them: the first character of
+    // each text; an empty text keeps the default.
+    void setDialect(const QString &separator, const QString &stringMarker);
+
     // Reads FFileName and its header line. False for a missing, unreadable or empty file and
     // for a header without a name.
     bool Open();

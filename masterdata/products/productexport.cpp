@@ -15,11 +15,6 @@ namespace {
 
 constexpr auto DefaultFileName = "APE_TMP.csv";
 
-QChar firstOr(const QString &text, QChar fallback)
-{
-    return text.isEmpty() ? fallback : text.at(0);
-}
-
 } // namespace
 
 const QStringList &AutoProductExport::columns()
@@ -66,8 +61,7 @@ bool AutoProductExport::writeFile(TWSDataForm &ws, TConfig &config, const QStrin
         }
     } close{rows};
     TCSVParser writer;
-    writer.FDelimiter = firstOr(config.GetCSV_separator(), u';');
-    writer.FStringMarker = firstOr(config.GetCSV_delimiter(), u'"');
+    writer.setDialect(config.GetCSV_separator(), config.GetCSV_delimiter());
     writer.HeaderList = columns();
     writer.GenerateCSVFile(path, rows, false, false, false);
     return QFile::exists(path);

@@ -19,6 +19,10 @@
 #include "shell/settings/ui/tsettingsframe.h"
 
 #include "data/archive/databasearchive.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "invoice/editor/invoicequilmoreporting.h"
+#include "reporting/quilmohandler.h"
+#include "reporting/taxnumberlookup.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
@@ -46,6 +50,43 @@ TBaseFrame *makeProductsPage(PageWiring &wiring)
     return page;
 }
 
+// The customer editor's tax-number check at the tax authority, through the program's reporting
+// connection.
+CustomerTaxCheckMessage checkTaxNumber(TMainForm &main, const QString &number)
+{
+    InvoiceQuilmoReporting *reporting = main.QuilmoReporting();
+    TKorvProvider *provider = main.Provider();
+    const TaxNumberLookup lookup(
+        [reporting](const QString &taxNumber) {
+            if (!reporting) {
+                TTaxPayerData none;
+                none.CommunicationError = true;
+                return none;
+            }
+            return reporting->handler().GetTaxPayerData(taxNumber);
+        },
+        [provider](const QString &key) { return provider ? provider->GetValue(key) : QString(); });
+    const TaxNumberMessage message = lookup.VerifyTaxNumberOnline(number, false, true);
+    CustomerTaxCheckMessage shown;
+    shown.title = message.title;
+    shown.text = message.text;
+    shown.warning = message.icon != 0;
+    switch (message.kind) {
+    case TaxNumberMessage::Kind::Balloon:
+        shown.kind = CustomerTaxCheckMessage::Kind::Balloon;
+        break;
+    case TaxNumberMessage::Kind::WarningWindow:
+        shown.kind = CustomerTaxCheckMessage::Kind::WarningWindow;
+        break;
+    case TaxNumberMessage::Kind::ErrorWindow:
+        shown.kind = CustomerTaxCheckMessage::Kind::ErrorWindow;
+        break;
+    case TaxNumberMessage::Kind::None:
+        break;
+    }
+    return shown;
+}
+
 TBaseFrame *makeCustomersPage(PageWiring &wiring)
 {
     TMainForm &main = wiring.mainForm();
@@ -62,6 +103,7 @@ TBaseFrame *makeCustomersPage(PageWiring &wiring)
         [&app] { return AllowedFunctionThisUser(AccessRight::Customers, app.LoginedUser); },
         [&main] { return main.ActualPage; },
         [&main](TPageType page) { main.ActualPage = page; },
+        [&main](const QString &number) { return checkTaxNumber(main, number); },
     });
 }
 

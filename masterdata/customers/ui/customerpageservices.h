@@ -2,6 +2,8 @@
 
 #include "foundation/shared/mainparams.h"
 
+#include <QString>
+
 #include <functional>
 
 class DataSet;
@@ -10,6 +12,17 @@ class ShellServices;
 class TDataForm;
 class TWSDataForm;
 class Users;
+
+// The answer of the online tax-number check, as the editor shows it: a balloon at the number,
+// or a warning or error window.
+struct CustomerTaxCheckMessage
+{
+    enum class Kind { None, Balloon, WarningWindow, ErrorWindow };
+    Kind kind = Kind::None;
+    bool warning = false; // a balloon's icon: warning, else information
+    QString title;
+    QString text;
+};
 
 // What the customer windows are made with: the data modules, the lock service, the dialogs and
 // the main window's answers.
@@ -25,6 +38,8 @@ struct CustomerPageServices
     // The main window's active page, which the editor's save step reads.
     std::function<TPageType()> activePage;
     std::function<void(TPageType)> setActivePage;
+    // Checks a tax number at the tax authority; unset: the check button stays disabled.
+    std::function<CustomerTaxCheckMessage(const QString &taxNumber)> checkTaxNumber;
     // The import assignment window is showing.
     std::function<bool()> assignmentVisible = [] { return false; };
 };

@@ -185,11 +185,11 @@ void TCustomerEditForm::buildUi()
     ui.DBEvevo_adoszam = placed<QLineEdit>(t, u"DBEvevo_adoszam"_s, 150, 32, 200);
     m_binder.bind(ui.DBEvevo_adoszam, u"TAXNR"_s);
     ui.BuTaxNumberCheck = placed<QPushButton>(t, u"BuTaxNumberCheck"_s, 354, 32, 100, 24);
-    ui.BuTaxNumberCheck->setText(u"NAV ellenőrzés"_s);
-    ui.BuTaxNumberCheck->setEnabled(false);
-    ui.BuTaxNumberCheck->setToolTip(
-        u"Az adószám online ellenőrzése a NAV rendszerében a NAV Online kapcsolattal együtt "
-        "érkezik."_s);
+    ui.BuTaxNumberCheck->setText(TextOr(Provider(), u"TaxNumberCheckButtonCaption"_s,
+                                        u"Tax number check"_s));
+    ui.BuTaxNumberCheck->setEnabled(bool(m_services.checkTaxNumber));
+    ui.BuTaxNumberCheck->setToolTip(TextOr(Provider(), u"OnlineTaxNumberVerificationCaption"_s,
+                                           u"Online tax number verification"_s));
     caption(t, u"Csoportazonosító szám:"_s, 6, 60);
     ui.DbeTaxGroupIDNumber = placed<QLineEdit>(t, u"DbeTaxGroupIDNumber"_s, 150, 60, 200);
     m_binder.bind(ui.DbeTaxGroupIDNumber, u"TAXGROUPIDNR"_s);
@@ -346,6 +346,8 @@ void TCustomerEditForm::buildUi()
                     showBalloon(*balloon);
             }));
     connect(ui.BuCloseOldAddress, &QPushButton::clicked, ui.PaOldAddress, &QWidget::hide);
+    connect(ui.BuTaxNumberCheck, &QPushButton::clicked, this,
+            guarded([this] { BuTaxNumberCheckClick(); }));
     connect(ui.BuCopyAddress, &QPushButton::clicked, this, guarded([this] {
                 ui.DBEvevo_lev_nev->setFocus();
                 m_editor.copyPostalAddress();
@@ -385,8 +387,31 @@ void TCustomerEditForm::buildUi()
             }));
 }
 
+void TCustomerEditForm::BuTaxNumberCheckClick()
+{
+    if (!m_services.checkTaxNumber)
+        return;
+    const CustomerTaxCheckMessage answer = m_services.checkTaxNumber(ui.DBEvevo_adoszam->text());
+    switch (answer.kind) {
+    case CustomerTaxCheckMessage::Kind::Balloon:
+        showBalloon({ui.DBEvevo_adoszam->objectName(), answer.title, answer.text,
+                     answer.warning ? BalloonIcon::Warning : BalloonIcon::Information});
+        break;
+    case CustomerTaxCheckMessage::Kind::WarningWindow:
+    case CustomerTaxCheckMessage::Kind::ErrorWindow:
+        m_services.dialogs.Information(answer.text, false,
+                                       answer.kind == CustomerTaxCheckMessage::Kind::ErrorWindow
+                                           ? itError
+                                           : itWarning);
+        break;
+    case CustomerTaxCheckMessage::Kind::None:
+        break;
+    }
+}
+
 void TCustomerEditForm::showBalloon(const BalloonMessage &balloon)
 {
+    lastBalloon = balloon;
     ShellBalloon::show(this, balloon);
 }
 
@@ -422,7 +447,7 @@ void TCustomerEditForm::refreshFromRow()
     ui.CobPrintPreference->setCurrentIndex(preference >= 0 && preference <= 2 ? preference : 0);
     const int taxNumberType = int(rows.fieldByName(u"TAXNUMBERTYPE"_s).asInteger());
     ui.CobTaxNumberType->setCurrentIndex(taxNumberType == 1 ? 1 : 0);
-    ui.BuTaxNumberCheck->setEnabled(false);
+    ui.BuTaxNumberCheck->setEnabled(bool(m_services.checkTaxNumber));
 
     const bool eu = ui.DBChbEUCommunityMember->isChecked();
     ui.DBEvevo_kozadoszam->setEnabled(eu);

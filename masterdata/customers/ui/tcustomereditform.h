@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/shared/balloonmessage.h"
 #include "foundation/ui/tbaseform.h"
 #include "masterdata/customers/customereditor.h"
 #include "masterdata/customers/ui/customerpageservices.h"
@@ -27,6 +28,10 @@ public:
 
     // Shows the window modally over the current row; OK after a successful save.
     int showEditor();
+    // Checks the typed tax number at the tax authority and shows the answer.
+    void BuTaxNumberCheckClick();
+    // The balloon shown last (tests read it).
+    BalloonMessage lastBalloon;
 
 protected:
     void FormShow() override;

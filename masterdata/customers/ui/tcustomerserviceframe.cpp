@@ -6,13 +6,16 @@
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "masterdata/customers/customercsv.h"
 #include "masterdata/customers/ui/tcustomereditform.h"
+#include "foundation/shared/dialogservice.h"
 #include "webshop/wsdataform.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QPainter>
 #include <QUrl>
 #include <QKeyEvent>
@@ -129,6 +132,18 @@ void TCustomerServiceFrame::buildUi()
     ui.BuMark->setMenu(marks);
     ui.BuMail = button(u"BuMail"_s, u"@"_s);
     ui.BuMail->setToolTip(TextOr(Provider(), u"EmailCaption"_s, u"E-mail"_s));
+    ui.BuExport = button(u"BuExport"_s, TextOr(Provider(), u"ExportShortCaption"_s, u"Export"_s));
+    ui.BuExport->setToolTip(
+        TextOr(Provider(), u"DataExportShortCaption"_s, u"List export (CSV)"_s));
+    ui.BuImport = button(u"BuImport"_s, TextOr(Provider(), u"ImportShortCaption"_s, u"Import"_s));
+    ui.BuImport->setToolTip(
+        TextOr(Provider(), u"DataImportShortCaption"_s, u"List import (CSV)"_s));
+    chooseExportFile = [this] {
+        return QFileDialog::getSaveFileName(this, QString(), QString(), u"CSV (*.csv)"_s);
+    };
+    chooseImportFile = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), QString(), u"CSV (*.csv)"_s);
+    };
     ui.LaNotSplit = new QLabel(u"* A cím még nincs szétválasztva"_s, this);
     ui.LaNotSplit->setObjectName(u"LaNotSplit"_s);
     ui.PaAccessDenied = new QLabel(
@@ -161,6 +176,8 @@ void TCustomerServiceFrame::buildUi()
             guarded([this] { BuModifyClick(); }));
     connect(ui.BuDelete, &QPushButton::clicked, this, guarded([this] { BuDeleteClick(); }));
     connect(ui.BuMail, &QPushButton::clicked, this, guarded([this] { BuMailClick(); }));
+    connect(ui.BuExport, &QPushButton::clicked, this, guarded([this] { BuExportClick(); }));
+    connect(ui.BuImport, &QPushButton::clicked, this, guarded([this] { BuImportClick(); }));
     connect(ui.CobOrder_CustomerList, &QComboBox::activated, this, [this](int item) {
         runGuarded(this, [&] {
             m_list.setOrder(item);
@@ -193,7 +210,9 @@ void TCustomerServiceFrame::resizeEvent(QResizeEvent *event)
     ui.BuMark->setGeometry(650, y, 90, 30);
     ui.BuGroupBulk->setGeometry(744, y, 100, 30);
     ui.BuMail->setGeometry(848, y, 40, 30);
-    ui.LaNotSplit->setGeometry(std::max(894, w - 230), y + 5, 222, 20);
+    ui.BuExport->setGeometry(892, y, 70, 30);
+    ui.BuImport->setGeometry(966, y, 70, 30);
+    ui.LaNotSplit->setGeometry(std::max(1040, w - 230), y + 5, 222, 20);
     ui.PaAccessDenied->setGeometry(0, 0, w, h);
 }
 
@@ -364,6 +383,37 @@ void TCustomerServiceFrame::BuMailClick()
         return;
     }
     QDesktopServices::openUrl(QUrl(u"mailto:"_s + address));
+}
+
+void TCustomerServiceFrame::BuExportClick()
+{
+    TConfig *config = m_services.shell.config();
+    const QString file = chooseExportFile ? chooseExportFile() : QString();
+    if (!config || file.isEmpty())
+        return;
+    CustomerCsv::exportCustomers(m_services.ws.CustomerT(), *config, file);
+}
+
+void TCustomerServiceFrame::BuImportClick()
+{
+    TConfig *config = m_services.shell.config();
+    const QString file = chooseImportFile ? chooseImportFile() : QString();
+    if (!config || file.isEmpty())
+        return;
+    const CustomerCsv::ImportResult result =
+        CustomerCsv::importCustomers(m_services.data, *config, file);
+    if (!result.ok) {
+        QString message = TextOr(Provider(), result.error, result.error);
+        if (result.failedRecord > 0)
+            message += u" ("_s + QString::number(result.failedRecord) + u')';
+        m_services.dialogs.Information(message, false, itWarning);
+        return;
+    }
+    m_list.refresh();
+    m_services.dialogs.Information(TextOr(Provider(), u"CustomerImportDone"_s, u"%1 / %2"_s)
+                                       .arg(result.added)
+                                       .arg(result.present),
+                                   false, itInformation);
 }
 
 bool TCustomerServiceFrame::eventFilter(QObject *watched, QEvent *event)

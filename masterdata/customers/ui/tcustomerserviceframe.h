@@ -4,6 +4,8 @@
 #include "masterdata/customers/customerlist.h"
 #include "masterdata/customers/ui/customerpageservices.h"
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -35,6 +37,12 @@ public:
     void BuDeleteClick();
 
     void BuMailClick();
+    // The customers of the list into a CSV file, and the customers of a CSV file into the list.
+    void BuExportClick();
+    void BuImportClick();
+    // The files the user picks; empty: cancelled. File dialogs by default.
+    std::function<QString()> chooseExportFile;
+    std::function<QString()> chooseImportFile;
     // The customer grid's cell as this page paints it over the grid's own drawing.
     static void paintCell(const TKvGridDrawCell &cell);
 
@@ -73,6 +81,8 @@ private:
         QToolButton *BuGroupBulk = nullptr;
         QToolButton *BuMark = nullptr;
         QPushButton *BuMail = nullptr;
+        QPushButton *BuExport = nullptr;
+        QPushButton *BuImport = nullptr;
         QLabel *LaNotSplit = nullptr;
         QLabel *PaAccessDenied = nullptr;
     } ui;

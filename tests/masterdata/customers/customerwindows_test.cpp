@@ -1,3 +1,10 @@
+#include "masterdata/customers/customercsv.h"
+#include "foundation/formats/tcsvparser.h"
+#include "foundation/db/connection.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include "reporting/taxnumberlookup.h"
+#include "tests/reporting/quilmotesting.h"
 #include "customertesting.h"
 
 #include "foundation/settings/tconfig.h"
@@ -237,4 +244,107 @@ TEST_F(CustomerWindows, TheListsColumnsShowTheirCaptionsNotTheFieldNames)
                                                 {u"EMAIL"_s, u"E-mail cím"_s}};
     for (const auto &[field, title] : rows)
         EXPECT_EQ(titles.value(field), title) << field.toStdString();
+}
+
+TEST_F(CustomerWindows, TheTaxNumberCheckAsksTheAuthorityAndShowsItsAnswer)
+{
+    // The stand-in authority on 127.0.0.1 knows one taxpayer.
+    QTemporaryDir folder;
+    TestCertificateAuthority ca;
+    const QString caFile = folder.filePath(u"ca.pem"_s);
+    ca.writeCertificate(caFile);
+    const QuilmoTestAuthority::User user{u"techuser01"_s, u"Jelszó-123"_s,
+                                         u"sig-key-0123456789abcdef"_s, u"ExKey0123456789A"_s,
+                                         u"12345678"_s};
+    QuilmoTestAuthority authority(ca, user);
+    authority.setTaxpayer(
+        u"12345676"_s,
+        "<taxpayerValidity>true</taxpayerValidity><taxpayerData><taxpayerName>MINTA KFT"
+        "</taxpayerName></taxpayerData>");
+    TestSoftware software;
+    QuilmoConnection connection;
+    connection.AuthData = {user.login, QuilmoSecrets::passwordHash(user.password),
+                           user.signatureKey, user.exchangeKey, user.taxNumber};
+    connection.SoftwareProvider = &software;
+    connection.ServiceHost = authority.host();
+    connection.CAFile = caFile;
+    const TaxNumberLookup lookup(
+        [&connection](const QString &number) { return GetTaxPayerData(connection, number); },
+        [](const QString &) { return QString(); });
+
+    CustomerPageServices services{ws(), data(), *m_users, m_dialogs, m_shell,
+                                  [] { return true; }, [this] { return m_page; },
+                                  [this](TPageType page) { m_page = page; }};
+    services.checkTaxNumber = [&lookup](const QString &number) {
+        const TaxNumberMessage m = lookup.VerifyTaxNumberOnline(number, false, true);
+        CustomerTaxCheckMessage shown;
+        shown.kind = m.kind == TaxNumberMessage::Kind::Balloon
+                         ? CustomerTaxCheckMessage::Kind::Balloon
+                         : CustomerTaxCheckMessage::Kind::WarningWindow;
+        shown.title = m.title;
+        shown.text = m.text;
+        shown.warning = m.icon != 0;
+        return shown;
+    };
+    TCustomerServiceFrame frame(services);
+    ws().CustomerT().append();
+    duringModal([&] { frame.editForm().showEditor(); },
+                [&](QWidget *editor) {
+                    auto *check = control<QPushButton>(editor, u"BuTaxNumberCheck");
+                    EXPECT_TRUE(check->isEnabled());
+                    typeInto(editor, u"DBEvevo_adoszam", u"12345676-2-41"_s);
+                    check->click();
+                    EXPECT_EQ(frame.editForm().lastBalloon.title, u"Existing tax number."_s);
+                    EXPECT_TRUE(frame.editForm().lastBalloon.text.contains(u"MINTA KFT"_s));
+                    EXPECT_EQ(frame.editForm().lastBalloon.control, u"DBEvevo_adoszam"_s);
+                });
+    ASSERT_FALSE(authority.received().isEmpty());
+    EXPECT_TRUE(authority.received().last().body.contains("<taxNumber>12345676</taxNumber>"));
+}
+
+TEST_F(CustomerWindows, TheListGoesIntoACsvFileAndACsvFileAddsItsCustomersWhole)
+{
+    QTemporaryDir folder;
+    Connection &db = data().DataBase;
+    const int before = db.scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s).toInt();
+    // An export, then an import of what it wrote: every customer is there already.
+    const QString exported = folder.filePath(u"vevok.csv"_s);
+    m_frame->chooseExportFile = [exported] { return exported; };
+    m_frame->findChild<QPushButton *>(u"BuExport"_s)->click();
+    ASSERT_TRUE(QFile::exists(exported));
+    TCSVParser reader;
+    reader.FFileName = exported;
+    ASSERT_TRUE(reader.Open());
+    EXPECT_EQ(reader.FieldList, CustomerCsv::columns());
+
+    // New customers, one with a name that would end a statement, one stored already.
+    const QString fresh = folder.filePath(u"uj.csv"_s);
+    {
+        QFile out(fresh);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("NAME;ZIP;CITY;TAXNR;DISCOUNT;UNKNOWN\r\n"
+                  "Kiss Kft.;6720;Szeged;12345678-2-06;5;x\r\n"
+                  "\"x'); DELETE FROM CUSTOMER; --\";1111;Budapest;;;\r\n");
+    }
+    m_frame->chooseImportFile = [fresh] { return fresh; };
+    m_frame->findChild<QPushButton *>(u"BuImport"_s)->click();
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s).toInt(), before + 2);
+    EXPECT_DOUBLE_EQ(
+        db.scalar(u"SELECT DISCOUNT FROM CUSTOMER WHERE NAME='Kiss Kft.'"_s).toDouble(), 5);
+    m_frame->findChild<QPushButton *>(u"BuImport"_s)->click();
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s).toInt(), before + 2);
+
+    // A record without a name, or a number that is none: nothing of the file is stored.
+    const QString bad = folder.filePath(u"hibas.csv"_s);
+    {
+        QFile out(bad);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("NAME;DISCOUNT\r\nNagy Bt.;1\r\nHorváth;sok\r\n");
+    }
+    m_frame->chooseImportFile = [bad] { return bad; };
+    m_frame->findChild<QPushButton *>(u"BuImport"_s)->click();
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s).toInt(), before + 2);
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(m_dialogs.shown.last().type, int(itWarning));
+    EXPECT_TRUE(m_dialogs.shown.last().text.endsWith(u"(2)"_s));
 }
