@@ -12,6 +12,7 @@
 #include "stock/ui/tstockcorrectionform.h"
 #include "stock/ui/tinventoryframe.h"
 #include "stock/ui/tstockframe.h"
+#include "stock/ui/tstocksettingsframe.h"
 
 #include "data/datamodule/tdataform.h"
 #include "data/users/users.h"
@@ -121,6 +122,31 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
     return page;
 }
 
+void wireStock(PageWiring &wiring)
+{
+    TMainForm &main = wiring.mainForm();
+    wiring.addSettingsPage(
+        u"Stock"_s,
+        [&main](const SettingsPageServices &host, QWidget *parent) -> TBaseSettingsFrame * {
+            StockSettingsServices services;
+            services.config = [&host]() -> TConfig & { return host.config(); };
+            const TLoginedUserData &user = host.loginedUser;
+            services.allowed = [&user](int right) {
+                return user.UserId == -1 || AllowedFunctionThisUser(right, user);
+            };
+            services.webshopEnabled = host.webshopEnabled;
+            TDataForm &data = host.data;
+            services.checkModeChanged = [&data](int mode) {
+                data.fMinZeroStockCheckMode = qint16(mode);
+            };
+            services.movementListChanged = [&main] {
+                if (auto *page = qobject_cast<TStockFrame *>(main.StockFrame))
+                    page->SetStockMovementList();
+            };
+            return new TStockSettingsFrame(services, parent);
+        });
+}
+
 void releaseStock(TMainForm &main)
 {
     if (auto *page = qobject_cast<TStockFrame *>(main.StockFrame)) {
@@ -164,6 +190,7 @@ WorkArea stockArea()
                       .sheet = &TMainForm::MTsStock,
                       .frame = &TMainForm::StockFrame,
                       .make = makeStockPage}},
+            .wire = wireStock,
             .release = releaseStock,
             .applyUserRights = applyStockRights,
             .switchWebshop = switchStockWebshop};

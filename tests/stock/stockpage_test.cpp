@@ -15,6 +15,10 @@
 #include "stock/tstockdataform.h"
 #include "stock/ui/tinventoryframe.h"
 #include "stock/ui/tstockframe.h"
+#include "stock/ui/tstocksettingsframe.h"
+#include "shell/settings/ui/tsettingsframe.h"
+#include "foundation/ui/tsettingcontrollframe.h"
+#include <QRadioButton>
 #include "invoice/editor/ui/tinvoiceframe.h"
 
 #include <QApplication>
@@ -261,4 +265,54 @@ TEST_F(StockPageTest, AnInventoryOfThreeProductsIsCountedAndClosed)
     DataSet &list = app.StockDataForm()->KeszletlistaQ;
     ASSERT_TRUE(list.locate(u"ID"_s, nut));
     EXPECT_DOUBLE_EQ(fieldFloat(list, u"QUANTITY"_s), 2);
+}
+
+TEST_F(StockPageTest, TheStockSettingsPageStoresItsOptionsAndTheReadersFollow)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    TStockFrame &stockPage = openStockPage(mainForm);
+    mainForm.OpenSettingsPosition(12);
+    TSettingsFrame &host = *mainForm.SettingsPage();
+    ASSERT_EQ(host.SettingControllFrame()->ActiveFrame()->Name(), u"Stock"_s);
+    auto *page =
+        qobject_cast<TStockSettingsFrame *>(host.SettingControllFrame()->ActiveFrame()->Frame());
+    ASSERT_NE(page, nullptr);
+    TConfig &config = *mainForm.config();
+    EXPECT_TRUE(page->ui.RB_SzamlaModKeszlet->isChecked());
+
+    // The delivery-note radio: the invoice one goes off, both keys are stored.
+    page->ui.RB_SzlevModKeszlet->click();
+    EXPECT_FALSE(config.GetSzamla_ModifyKeszlet());
+    EXPECT_TRUE(config.GetSzlev_ModifyKeszlet());
+    EXPECT_FALSE(page->ui.LaInvoice->isEnabled());
+    EXPECT_TRUE(page->ui.LaDelivery->isEnabled());
+    // Asking greys the radios, enables the "already moved" option and makes all entries active.
+    EXPECT_FALSE(page->ui.ChbStockMovementCheckAfterCertToCert->isEnabled());
+    page->ui.ChB_ConfirmKeszletMod->click();
+    EXPECT_TRUE(config.GetConfirm_ModifyKeszlet());
+    EXPECT_FALSE(page->ui.RB_SzamlaModKeszlet->isEnabled());
+    EXPECT_TRUE(page->ui.ChbStockMovementCheckAfterCertToCert->isEnabled());
+    EXPECT_TRUE(page->ui.LaInvoice->isEnabled());
+
+    // The check mode reaches the data module at once; a new inventory opens as chosen.
+    page->ui.CobMinZeroStockCheckMode->setCurrentIndex(1);
+    emit page->ui.CobMinZeroStockCheckMode->activated(1);
+    EXPECT_EQ(config.GetMinZeroStockCheckMode(), 1);
+    EXPECT_EQ(app.DataForm()->fMinZeroStockCheckMode, 1);
+    emit page->ui.CoB_OpenLeltarKeszlet->activated(1);
+    EXPECT_EQ(config.GetOpenLeltar_Keszlet(), 1);
+
+    // Gross values of the movement list: the stock page shows them at once.
+    EXPECT_TRUE(stockPage.ui.PaStockPriceSumContainer->isHidden());
+    page->ui.ChbBruttoPriceInStockMovement->click();
+    EXPECT_TRUE(config.GetBruttoPriceInStockMovement());
+    EXPECT_FALSE(stockPage.ui.PaStockPriceSumContainer->isHidden());
+
+    // Without right 34 the page is covered.
+    app.LoginedUser.Supervisor = false;
+    app.LoginedUser.Access = QString(64, u'1');
+    app.LoginedUser.Access[34] = u'0';
+    page->UserTiltHandler();
+    EXPECT_FALSE(page->AccessAllowed());
 }
