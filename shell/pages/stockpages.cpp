@@ -84,6 +84,12 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
         auto *products = qobject_cast<TProductListFrame *>(main.PageOf(u"MTsProducts"_s));
         return products && products->ProductEditForm().execExisting(productId) == mrOk;
     };
+    services.chooseExportFile = [&main](const QString &title, const QString &proposed) {
+        QString file = QFileDialog::getSaveFileName(&main, title, proposed, u"CSV file (*.csv)"_s);
+        if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
+            file += u".csv"_s;
+        return file;
+    };
     services.correctStock = [&main, &app, data, ws, stock] {
         StockCorrection correction(*stock, *data, *ws, app.Dialogs(), *main.Provider());
         TConfig *config = main.config();

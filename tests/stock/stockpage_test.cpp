@@ -180,6 +180,21 @@ TEST_F(StockPageTest, AProductsMovementsAreListedWithItsRunningStock)
     EXPECT_TRUE(grid->model()->index(0, 1).data().toString().contains(u"(4/2026)"_s));
     EXPECT_EQ(grid->model()->index(1, 5).data().toString(), u"7"_s);
 
+    // The sold quantities tab lists what the invoice sold, the excess inventory what sold less.
+    page.ui.PcStock->setCurrentWidget(page.ui.MTsSoldQuantity);
+    page.ui.BuRefreshSoldQuantity->click();
+    TKvDBGridXE *sold = page.ui.DbgSoldQuantity;
+    ASSERT_EQ(sold->model()->rowCount(), 1);
+    EXPECT_EQ(sold->model()->index(0, 1).data().toString(), u"Csavar"_s);
+    EXPECT_EQ(sold->model()->index(0, 2).data().toString(), u"3"_s);
+    page.ui.EdExcessInventoryLimit->setText(u"2"_s);
+    page.ui.BuRefreshExcessInventory->click();
+    EXPECT_EQ(page.ui.DbgExcessInventory->model()->rowCount(), 0);
+    page.ui.EdExcessInventoryLimit->setText(u"3"_s);
+    page.ui.BuRefreshExcessInventory->click();
+    EXPECT_EQ(page.ui.DbgExcessInventory->model()->rowCount(), 1);
+    page.ui.PcStock->setCurrentWidget(page.ui.MTsStockMovement);
+
     // An opening stock typed before the query runs from there.
     page.ui.E_StartKeszlet->setText(u"2,5"_s);
     page.ui.BuCreate_keszletmozgas->click();
