@@ -11,6 +11,8 @@
 #include "stock/tstockdataform.h"
 #include "stock/ui/tstockcorrectionform.h"
 #include "stock/ui/tinventoryframe.h"
+#include "printing/engine/ui/tprintpreviewform.h"
+#include "printing/stock/stockreports.h"
 #include "stock/ui/tstockframe.h"
 #include "stock/ui/tstocksettingsframe.h"
 
@@ -90,6 +92,32 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
             file += u".csv"_s;
         return file;
     };
+    // The lists' reports open in the preview window, from which they print.
+    const auto preview = [&main, &app](std::function<PreparedReport()> build) {
+        TPrintPreviewForm *form = app.PrintPreviewForm();
+        if (!form)
+            return;
+        const auto generate = [build](bool, int) { return build(); };
+        form->InitialPreview(6, true, false, generate, false);
+        form->text = [&main](const QString &key) { return main.Provider()->GetValue(key); };
+        form->ShowReport(build());
+    };
+    const auto reportTexts = [&main] {
+        TKorvProvider &texts = *main.Provider();
+        return QHash<QString, QString>{{u"Sum"_s, texts.GetValue(u"SummaCaption"_s)},
+                                       {u"Storno"_s, texts.GetValue(u"StornoCaption"_s)},
+                                       {u"Cancelled"_s, texts.GetValue(u"SztornozottCaption"_s)},
+                                       {u"Number"_s, texts.GetValue(u"SorszamCaption"_s)},
+                                       {u"Date"_s, texts.GetValue(u"DatumCaption"_s)},
+                                       {u"Note"_s, texts.GetValue(u"NoteCaption"_s)}};
+    };
+    services.printStockList = [preview, reportTexts, stock] {
+        preview([reportTexts, stock] {
+            StockReport report = StockReport::stockList(stock->KeszletlistaQ);
+            report.texts = reportTexts();
+            return report.prepare();
+        });
+    };
     services.correctStock = [&main, &app, data, ws, stock] {
         StockCorrection correction(*stock, *data, *ws, app.Dialogs(), *main.Provider());
         TConfig *config = main.config();
@@ -118,6 +146,15 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
         return file;
     };
     inventory.stockChanged = [page] { page->CreateKeszletList(); };
+    inventory.printInventory = [preview, reportTexts, stock](int inventoryId, bool) {
+        preview([reportTexts, stock, inventoryId] {
+            stock->GetLeltarPrintData(inventoryId);
+            StockReport report =
+                StockReport::inventory(stock->Qprint_leltar_fej, stock->Qprint_leltar_tetel);
+            report.texts = reportTexts();
+            return report.prepare();
+        });
+    };
     auto *inventoryPage = new TInventoryFrame(std::move(inventory));
     placeOnSheet(inventoryPage, page->sheet(u"MTsInventory"_s));
     inventoryPage->LoadInventoryState();

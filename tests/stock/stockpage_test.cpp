@@ -13,6 +13,7 @@
 #include "shell/tmainform.h"
 #include "stock/stockmovementlist.h"
 #include "stock/tstockdataform.h"
+#include "printing/engine/ui/tprintpreviewform.h"
 #include "stock/ui/tinventoryframe.h"
 #include "stock/ui/tstockframe.h"
 #include "stock/ui/tstocksettingsframe.h"
@@ -130,6 +131,11 @@ TEST_F(StockPageTest, TheStockListFiltersSearchesAndOpensTheProductEditor)
     });
     page.ui.BuStockItemView->click();
     EXPECT_EQ(shownName, u"Csavar"_s);
+
+    // The printed list opens in the preview window with the listed products.
+    page.ui.BuStockList->click();
+    ASSERT_NE(app.PrintPreviewForm(), nullptr);
+    EXPECT_TRUE(app.PrintPreviewForm()->Report().pageText(0).contains(u"Csavar"_s));
 
     // The stock correction asks first; a no opens nothing.
     m_dialogs.confirmationAnswers.push_back(crNo);
