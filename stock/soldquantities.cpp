@@ -15,21 +15,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-struct ListedProduct
-{
-    int id = 0;
-    int webId = 0;
-    QString name;
-    QString unit;
-    QString nor;
-    QString articleNr;
-    QString barcode;
-};
-
-} // namespace
-
 SoldQuantityLists::SoldQuantityLists(TStockDataForm &stock, TDataForm &data, TWSDataForm &webshop,
                                      DialogService &dialogs, TKorvProvider &provider)
     : m_stock(stock)
@@ -113,6 +98,53 @@ QHash<int, double> SoldQuantityLists::soldBy(const QString &sql, const SoldQuant
     return sums;
 }
 
+// The sales of the period by product, and the products listed: read behind the busy window.
+SoldQuantityLists::Sales SoldQuantityLists::gatherSales(const SoldQuantityOptions &options,
+                                                        bool activeOnly, bool orders)
+{
+    Sales sales;
+    m_dialogs.InitProgress(1, text(u"WaitingStat"_s));
+    try {
+        sales.invoiced =
+            soldBy(u"SELECT T.CIKKAZO, SUM(T.MENNYISEG) FROM SZLAKIF F, SZLAKIT T WHERE "
+                   "(F.ID=T.SZAMLAAZO) AND (F.MODKESZLET=1)"_s,
+                   options, u"F.ROGZTIME"_s);
+        sales.delivered =
+            soldBy(u"SELECT T.CIKKAZO, SUM(T.MENNYISEG) FROM SZLEVF F, SZLEVT T WHERE "
+                   "(F.ID=T.SZAMLAAZO) AND (F.MODKESZLET=1)"_s,
+                   options, u"F.ROGZTIME"_s);
+        // Order lines name the product by its webshop id; 0 is no product of the webshop.
+        if (orders)
+            sales.ordered =
+                soldBy(u"SELECT P.PRODUCTID, SUM(P.QUANTITY) FROM ORDERS O, ORDERPRODUCT P "
+                       "WHERE (O.ID=P.ORDERID) AND (O.STOCKHANDLED=1) AND (P.PRODUCTID>0)"_s,
+                       options, u"O.ORDERDATE"_s);
+        Cursor rows = m_data.DataBase.openCursor(productStatement(options, activeOnly));
+        while (rows.next())
+            sales.products.push_back({int(rows.toInt(0)), int(rows.toInt(1)), rows.toString(2),
+                                      rows.toString(3), rows.toString(4), rows.toString(5),
+                                      rows.toString(6)});
+    } catch (...) {
+        m_dialogs.StopProgress();
+        throw;
+    }
+    m_dialogs.StopProgress();
+    return sales;
+}
+
+// Appends a row of a product with what it sold.
+void SoldQuantityLists::appendProduct(DataSet &table, const ListedProduct &product, double sold)
+{
+    table.append();
+    table.fieldByName(u"PRODUCTID"_s).setValue(product.id);
+    table.fieldByName(u"PRODUCTNAME"_s).setValue(product.name);
+    table.fieldByName(u"QUANTITY"_s).setValue(sold);
+    table.fieldByName(u"QU"_s).setValue(product.unit);
+    table.fieldByName(u"NOR"_s).setValue(product.nor);
+    table.fieldByName(u"ARTICLENR"_s).setValue(product.articleNr);
+    table.fieldByName(u"BARCODE"_s).setValue(product.barcode);
+}
+
 void SoldQuantityLists::CreateSoldQuantityList(const SoldQuantityOptions &options)
 {
     DataSet &table = SoldQuantityMT;
@@ -120,40 +152,13 @@ void SoldQuantityLists::CreateSoldQuantityList(const SoldQuantityOptions &option
     if (!table.isActive())
         table.open();
     table.emptyDataSet();
-    m_dialogs.InitProgress(1, text(u"WaitingStat"_s));
-    QHash<int, double> invoiced;
-    QHash<int, double> delivered;
-    std::vector<ListedProduct> products;
-    try {
-        invoiced = soldBy(u"SELECT T.CIKKAZO, SUM(T.MENNYISEG) FROM SZLAKIF F, SZLAKIT T WHERE "
-                          "(F.ID=T.SZAMLAAZO) AND (F.MODKESZLET=1)"_s,
-                          options, u"F.ROGZTIME"_s);
-        delivered = soldBy(u"SELECT T.CIKKAZO, SUM(T.MENNYISEG) FROM SZLEVF F, SZLEVT T WHERE "
-                           "(F.ID=T.SZAMLAAZO) AND (F.MODKESZLET=1)"_s,
-                           options, u"F.ROGZTIME"_s);
-        Cursor rows = m_data.DataBase.openCursor(productStatement(options, options.activeOnly));
-        while (rows.next())
-            products.push_back({int(rows.toInt(0)), int(rows.toInt(1)), rows.toString(2),
-                                rows.toString(3), rows.toString(4), rows.toString(5),
-                                rows.toString(6)});
-    } catch (...) {
-        m_dialogs.StopProgress();
-        throw;
-    }
-    m_dialogs.StopProgress();
+    const Sales sales = gatherSales(options, options.activeOnly, false);
     table.disableControls();
-    for (const ListedProduct &product : products) {
-        const double total = invoiced.value(product.id) + delivered.value(product.id);
+    for (const ListedProduct &product : sales.products) {
+        const double total = sales.invoiced.value(product.id) + sales.delivered.value(product.id);
         if (options.soldOnly && total <= 0)
             continue;
-        table.append();
-        table.fieldByName(u"PRODUCTID"_s).setValue(product.id);
-        table.fieldByName(u"PRODUCTNAME"_s).setValue(product.name);
-        table.fieldByName(u"QUANTITY"_s).setValue(total);
-        table.fieldByName(u"QU"_s).setValue(product.unit);
-        table.fieldByName(u"NOR"_s).setValue(product.nor);
-        table.fieldByName(u"ARTICLENR"_s).setValue(product.articleNr);
-        table.fieldByName(u"BARCODE"_s).setValue(product.barcode);
+        appendProduct(table, product, total);
         table.post();
     }
     table.enableControls();
@@ -168,43 +173,17 @@ void SoldQuantityLists::CreateExcessInventoryList(const SoldQuantityOptions &opt
     if (!table.isActive())
         table.open();
     table.emptyDataSet();
-    m_dialogs.InitProgress(1, text(u"WaitingStat"_s));
-    QHash<int, double> invoiced;
-    QHash<int, double> delivered;
-    QHash<int, double> ordered;
-    std::vector<ListedProduct> products;
-    try {
-        invoiced = soldBy(u"SELECT T.CIKKAZO, SUM(T.MENNYISEG) FROM SZLAKIF F, SZLAKIT T WHERE "
-                          "(F.ID=T.SZAMLAAZO) AND (F.MODKESZLET=1)"_s,
-                          options, u"F.ROGZTIME"_s);
-        delivered = soldBy(u"SELECT T.CIKKAZO, SUM(T.MENNYISEG) FROM SZLEVF F, SZLEVT T WHERE "
-                           "(F.ID=T.SZAMLAAZO) AND (F.MODKESZLET=1)"_s,
-                           options, u"F.ROGZTIME"_s);
-        // Order lines name the product by its webshop id; 0 is no product of the webshop.
-        if (options.webshopOrders)
-            ordered = soldBy(u"SELECT P.PRODUCTID, SUM(P.QUANTITY) FROM ORDERS O, ORDERPRODUCT P "
-                             "WHERE (O.ID=P.ORDERID) AND (O.STOCKHANDLED=1) AND (P.PRODUCTID>0)"_s,
-                             options, u"O.ORDERDATE"_s);
-        Cursor rows = m_data.DataBase.openCursor(productStatement(options, true));
-        while (rows.next())
-            products.push_back({int(rows.toInt(0)), int(rows.toInt(1)), rows.toString(2),
-                                rows.toString(3), rows.toString(4), rows.toString(5),
-                                rows.toString(6)});
-    } catch (...) {
-        m_dialogs.StopProgress();
-        throw;
-    }
-    m_dialogs.StopProgress();
+    const Sales sales = gatherSales(options, true, options.webshopOrders);
     const TRoundData format = m_stock.baseRounding().TotalData;
     const NumberFormat numbers = m_stock.numberFormat();
     table.disableControls();
-    for (const ListedProduct &product : products) {
-        double sold = invoiced.value(product.id);
+    for (const ListedProduct &product : sales.products) {
+        double sold = sales.invoiced.value(product.id);
         if (sold > options.limit)
             continue;
-        sold += delivered.value(product.id);
+        sold += sales.delivered.value(product.id);
         if (sold <= options.limit && product.webId > 0)
-            sold += ordered.value(product.webId);
+            sold += sales.ordered.value(product.webId);
         if (sold > options.limit)
             continue;
         const double inStock = m_stock.GetProductQuantityByID(product.id, true);
@@ -218,14 +197,7 @@ void SoldQuantityLists::CreateExcessInventoryList(const SoldQuantityOptions &opt
             return currency.LeftSymbol + u' ' + KvFormatFloat(format, amount, numbers) + u' ' +
                    currency.RightSymbol;
         };
-        table.append();
-        table.fieldByName(u"PRODUCTID"_s).setValue(product.id);
-        table.fieldByName(u"PRODUCTNAME"_s).setValue(product.name);
-        table.fieldByName(u"QUANTITY"_s).setValue(sold);
-        table.fieldByName(u"QU"_s).setValue(product.unit);
-        table.fieldByName(u"NOR"_s).setValue(product.nor);
-        table.fieldByName(u"ARTICLENR"_s).setValue(product.articleNr);
-        table.fieldByName(u"BARCODE"_s).setValue(product.barcode);
+        appendProduct(table, product, sold);
         table.fieldByName(u"INSTOCK"_s).setValue(inStock);
         table.fieldByName(u"VALUE"_s).setValue(withSymbols(value));
         table.fieldByName(u"ORIGINALVALUE"_s).setValue(value);

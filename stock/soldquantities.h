@@ -3,7 +3,10 @@
 #include "foundation/dataset/dataset.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
+
+#include <vector>
 
 class DialogService;
 class TDataForm;
@@ -50,6 +53,25 @@ public:
     DataSet ExcessInventoryMT;
 
 private:
+    struct ListedProduct
+    {
+        int id = 0;
+        int webId = 0;
+        QString name;
+        QString unit;
+        QString nor;
+        QString articleNr;
+        QString barcode;
+    };
+    struct Sales
+    {
+        QHash<int, double> invoiced;
+        QHash<int, double> delivered;
+        QHash<int, double> ordered; // by webshop id
+        std::vector<ListedProduct> products;
+    };
+    Sales gatherSales(const SoldQuantityOptions &options, bool activeOnly, bool orders);
+    static void appendProduct(DataSet &table, const ListedProduct &product, double sold);
     void defineFields(DataSet &table);
     QString productStatement(const SoldQuantityOptions &options, bool activeOnly) const;
     QHash<int, double> soldBy(const QString &sql, const SoldQuantityOptions &options,
