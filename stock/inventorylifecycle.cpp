@@ -183,19 +183,21 @@ bool TStockDataForm::ExportInventoryCSV(int inventoryId, const QString &fileName
     return writeCsv(table, fileName);
 }
 
-bool TStockDataForm::writeCsv(DataSet &table, const QString &fileName)
+bool TStockDataForm::writeCsv(DataSet &table, const QString &fileName, const QStringList &columns,
+                              const QString &delimiter, const QString &marker)
 {
     // One delimiter for the header and the rows alike, so that the file reads back as written.
     TCSVParser csv;
-    csv.FDelimiter = u';';
-    csv.FStringMarker = u'"';
+    csv.FDelimiter = delimiter.isEmpty() ? u';' : delimiter.at(0);
+    csv.FStringMarker = marker.isEmpty() ? u'"' : marker.at(0);
+    csv.HeaderList = columns;
     csv.numberFormat = neighbours().ProgramNumberFormat();
     const QFileInfo target(fileName);
     bool written =
         QFileInfo(target.absolutePath()).isWritable() && (!target.exists() || target.isWritable());
     if (written) {
         try {
-            csv.GenerateCSVFile(fileName, table, false, false, false);
+            csv.GenerateCSVFile(fileName, table, false, !columns.isEmpty(), false);
             written = QFileInfo::exists(fileName);
         } catch (const std::runtime_error &) {
             written = false;

@@ -186,8 +186,12 @@ public:
     // Writes an inventory's lines with their values as a CSV file (";" between values, the
     // column names first); false, with a message, when the file cannot be written.
     bool ExportInventoryCSV(int inventoryId, const QString &fileName);
-    // Writes a table as such a CSV file; false, with a message, when it cannot be written.
-    bool writeCsv(DataSet &table, const QString &fileName);
+    // Writes a table as a CSV file: the columns (all when none are named) with their display
+    // labels as the first line when labelled, else their names, one delimiter throughout; false,
+    // with a message, when it cannot be written.
+    bool writeCsv(DataSet &table, const QString &fileName, const QStringList &columns = {},
+                  const QString &delimiter = QStringLiteral(";"),
+                  const QString &marker = QStringLiteral("\""));
 
     bool LeltarFeltoltesAlatt = false;
     bool NewLeltarTeletByUser = false;

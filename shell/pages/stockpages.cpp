@@ -11,7 +11,10 @@
 #include "stock/tstockdataform.h"
 #include "stock/ui/tstockcorrectionform.h"
 #include "stock/ui/tinventoryframe.h"
+#include "printing/engine/ui/tprintpreviewform.h"
+#include "printing/stock/stockreports.h"
 #include "stock/ui/tstockframe.h"
+#include "stock/ui/tstocksettingsframe.h"
 
 #include "data/datamodule/tdataform.h"
 #include "data/users/users.h"
@@ -83,6 +86,38 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
         auto *products = qobject_cast<TProductListFrame *>(main.PageOf(u"MTsProducts"_s));
         return products && products->ProductEditForm().execExisting(productId) == mrOk;
     };
+    services.chooseExportFile = [&main](const QString &title, const QString &proposed) {
+        QString file = QFileDialog::getSaveFileName(&main, title, proposed, u"CSV file (*.csv)"_s);
+        if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
+            file += u".csv"_s;
+        return file;
+    };
+    // The lists' reports open in the preview window, from which they print.
+    const auto preview = [&main, &app](std::function<PreparedReport()> build) {
+        TPrintPreviewForm *form = app.PrintPreviewForm();
+        if (!form)
+            return;
+        const auto generate = [build](bool, int) { return build(); };
+        form->InitialPreview(6, true, false, generate, false);
+        form->text = [&main](const QString &key) { return main.Provider()->GetValue(key); };
+        form->ShowReport(build());
+    };
+    const auto reportTexts = [&main] {
+        TKorvProvider &texts = *main.Provider();
+        return QHash<QString, QString>{{u"Sum"_s, texts.GetValue(u"SummaCaption"_s)},
+                                       {u"Storno"_s, texts.GetValue(u"StornoCaption"_s)},
+                                       {u"Cancelled"_s, texts.GetValue(u"SztornozottCaption"_s)},
+                                       {u"Number"_s, texts.GetValue(u"SorszamCaption"_s)},
+                                       {u"Date"_s, texts.GetValue(u"DatumCaption"_s)},
+                                       {u"Note"_s, texts.GetValue(u"NoteCaption"_s)}};
+    };
+    services.printStockList = [preview, reportTexts, stock] {
+        preview([reportTexts, stock] {
+            StockReport report = StockReport::stockList(stock->KeszletlistaQ);
+            report.texts = reportTexts();
+            return report.prepare();
+        });
+    };
     services.correctStock = [&main, &app, data, ws, stock] {
         StockCorrection correction(*stock, *data, *ws, app.Dialogs(), *main.Provider());
         TConfig *config = main.config();
@@ -111,6 +146,15 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
         return file;
     };
     inventory.stockChanged = [page] { page->CreateKeszletList(); };
+    inventory.printInventory = [preview, reportTexts, stock](int inventoryId, bool) {
+        preview([reportTexts, stock, inventoryId] {
+            stock->GetLeltarPrintData(inventoryId);
+            StockReport report =
+                StockReport::inventory(stock->Qprint_leltar_fej, stock->Qprint_leltar_tetel);
+            report.texts = reportTexts();
+            return report.prepare();
+        });
+    };
     auto *inventoryPage = new TInventoryFrame(std::move(inventory));
     placeOnSheet(inventoryPage, page->sheet(u"MTsInventory"_s));
     inventoryPage->LoadInventoryState();
@@ -119,6 +163,31 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
                                   {u"MTsWebshopInventoryList", u"LeltarListCaption"}}),
                  page->sheet(u"MTsWebshopInventory"_s));
     return page;
+}
+
+void wireStock(PageWiring &wiring)
+{
+    TMainForm &main = wiring.mainForm();
+    wiring.addSettingsPage(
+        u"Stock"_s,
+        [&main](const SettingsPageServices &host, QWidget *parent) -> TBaseSettingsFrame * {
+            StockSettingsServices services;
+            services.config = [&host]() -> TConfig & { return host.config(); };
+            const TLoginedUserData &user = host.loginedUser;
+            services.allowed = [&user](int right) {
+                return user.UserId == -1 || AllowedFunctionThisUser(right, user);
+            };
+            services.webshopEnabled = host.webshopEnabled;
+            TDataForm &data = host.data;
+            services.checkModeChanged = [&data](int mode) {
+                data.fMinZeroStockCheckMode = qint16(mode);
+            };
+            services.movementListChanged = [&main] {
+                if (auto *page = qobject_cast<TStockFrame *>(main.StockFrame))
+                    page->SetStockMovementList();
+            };
+            return new TStockSettingsFrame(services, parent);
+        });
 }
 
 void releaseStock(TMainForm &main)
@@ -164,6 +233,7 @@ WorkArea stockArea()
                       .sheet = &TMainForm::MTsStock,
                       .frame = &TMainForm::StockFrame,
                       .make = makeStockPage}},
+            .wire = wireStock,
             .release = releaseStock,
             .applyUserRights = applyStockRights,
             .switchWebshop = switchStockWebshop};

@@ -9,6 +9,7 @@
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "stock/soldquantities.h"
 #include "stock/stockmovementlist.h"
 #include "stock/tstockdataform.h"
 #include "stock/ui/stocksearchbox.h"
@@ -42,6 +43,8 @@ TStockFrame::TStockFrame(StockPageServices services, QWidget *parent)
     , m_services(std::move(services))
     , m_movements(
           std::make_unique<StockMovementList>(m_services.stock, m_services.data, *Provider()))
+    , m_sold(std::make_unique<SoldQuantityLists>(m_services.stock, m_services.data, m_services.ws,
+                                                 m_services.dialogs, *Provider()))
 {
     setObjectName(u"StockFrame"_s);
     buildUi();
@@ -67,6 +70,8 @@ void TStockFrame::release()
     m_services.stock.KeszletlistaQ.afterScroll = nullptr;
     ui.DbgStockList->setDataSet(nullptr);
     ui.DbgStockMove->setDataSet(nullptr);
+    ui.DbgSoldQuantity->setDataSet(nullptr);
+    ui.DbgExcessInventory->setDataSet(nullptr);
 }
 
 QString TStockFrame::text(const QString &key) const
@@ -89,8 +94,8 @@ void TStockFrame::buildUi()
     ui.PcStock = named(new QTabWidget(this), u"PcStock"_s);
     ui.MTsStockList = buildStockListTab();
     ui.MTsStockMovement = buildMovementTab();
-    ui.MTsSoldQuantity = named(new QWidget, u"MTsSoldQuantity"_s);
-    ui.MTsExcessInventory = named(new QWidget, u"MTsExcessInventory"_s);
+    ui.MTsSoldQuantity = buildSoldQuantityTab();
+    ui.MTsExcessInventory = buildExcessInventoryTab();
     ui.MTsInventory = named(new QWidget, u"MTsInventory"_s);
     ui.MTsWebshopInventory = named(new QWidget, u"MTsWebshopInventory"_s);
     for (QWidget *tab : {ui.MTsStockList, ui.MTsStockMovement, ui.MTsSoldQuantity,
@@ -276,6 +281,7 @@ void TStockFrame::ProviderNeedSet()
     ui.ChB_NemMozgatoBizonylatok->setText(text(u"KeszletetNemMozgatoBizonylatCaption"_s));
     ui.BuStockMoveList->setText(text(u"PrintCaption"_s));
     ui.IM_Balloon->setToolTip(text(u"StockValueByCurrencyHint"_s));
+    salesTexts();
 }
 
 void TStockFrame::FillStockFilterItems()

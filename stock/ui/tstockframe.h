@@ -19,7 +19,9 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class SoldQuantityLists;
 class StockMovementList;
+struct SoldQuantityOptions;
 class TConfig;
 class TDataForm;
 class TKvDBGridXE;
@@ -57,6 +59,8 @@ struct StockPageServices
     // Prints (previews) the stock list or the movement list; unset: nothing is printed.
     std::function<void()> printStockList;
     std::function<void(const StockMovementList &movements)> printMovements;
+    // The target file of an export (title, proposed name); empty: cancelled.
+    std::function<QString(const QString &title, const QString &proposed)> chooseExportFile;
     // The product choice of the movement list; unset: the select window over the product view.
     std::function<std::optional<ChosenStockProduct>(const QString &typed)> chooseProduct;
 };
@@ -104,6 +108,15 @@ public:
 
     // Lets go of the stock data module's datasets before it goes.
     void release();
+    // The sold quantities and the excess inventory (tstocksalestabs.cpp).
+    SoldQuantityOptions soldQuantityOptions() const;
+    SoldQuantityOptions excessInventoryOptions() const;
+    void CreateSoldQuantityList();
+    void CreateExcessInventoryList();
+    void exportSoldQuantity();
+    void exportExcessInventory();
+    SoldQuantityLists &soldLists() { return *m_sold; }
+
     // The sheet of the page control by its object name (the inventory pages go onto theirs).
     QWidget *sheet(const QString &name) const;
 
@@ -154,6 +167,29 @@ public:
         QFrame *PaStockPriceSumContainer = nullptr;
         QLabel *PaStockPriceSum = nullptr;
         QPushButton *IM_Balloon = nullptr;
+        // The sold quantities.
+        QCheckBox *ChbSoldQuantityInterval = nullptr;
+        QDateEdit *DtpSoldQuantityIntervalBegin = nullptr;
+        QDateEdit *DtpSoldQuantityIntervalEnd = nullptr;
+        QComboBox *CobSoldQuantityType = nullptr;
+        QCheckBox *ChbSoldQuantityActiveFilter = nullptr;
+        QCheckBox *ChbSoldQuantityNullFilter = nullptr;
+        QPushButton *BuRefreshSoldQuantity = nullptr;
+        QPushButton *BuSoldQuantityExport = nullptr;
+        TKvDBGridXE *DbgSoldQuantity = nullptr;
+        QComboBox *CobSoldQuantityOrder = nullptr;
+        QLineEdit *EdSoldQuantitySearch = nullptr;
+        // The excess inventory.
+        QCheckBox *ChbExcessInventoryInterval = nullptr;
+        QDateEdit *DtpExcessInventoryIntervalBegin = nullptr;
+        QDateEdit *DtpExcessInventoryIntervalEnd = nullptr;
+        QLineEdit *EdExcessInventoryLimit = nullptr;
+        QComboBox *CobExcessInventoryType = nullptr;
+        QCheckBox *ChbExceptNullStock = nullptr;
+        QPushButton *BuRefreshExcessInventory = nullptr;
+        QPushButton *BuExcessInventoryExport = nullptr;
+        TKvDBGridXE *DbgExcessInventory = nullptr;
+        QComboBox *CobExcessInventoryOrder = nullptr;
     } ui;
 
 protected:
@@ -169,6 +205,10 @@ private:
     void buildUi();
     QWidget *buildStockListTab();
     QWidget *buildMovementTab();
+    QWidget *buildSoldQuantityTab();
+    QWidget *buildExcessInventoryTab();
+    void salesTexts();
+    void searchSold();
     void ProviderNeedSet();
     void FillStockFilterItems();
     void loadSettings();
@@ -179,6 +219,7 @@ private:
 
     StockPageServices m_services;
     std::unique_ptr<StockMovementList> m_movements;
+    std::unique_ptr<SoldQuantityLists> m_sold;
     QTimer *m_searchTimer = nullptr;
     bool m_needRefresh = false;
     bool m_loaded = false;

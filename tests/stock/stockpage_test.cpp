@@ -13,8 +13,13 @@
 #include "shell/tmainform.h"
 #include "stock/stockmovementlist.h"
 #include "stock/tstockdataform.h"
+#include "printing/engine/ui/tprintpreviewform.h"
 #include "stock/ui/tinventoryframe.h"
 #include "stock/ui/tstockframe.h"
+#include "stock/ui/tstocksettingsframe.h"
+#include "shell/settings/ui/tsettingsframe.h"
+#include "foundation/ui/tsettingcontrollframe.h"
+#include <QRadioButton>
 #include "invoice/editor/ui/tinvoiceframe.h"
 
 #include <QApplication>
@@ -127,6 +132,11 @@ TEST_F(StockPageTest, TheStockListFiltersSearchesAndOpensTheProductEditor)
     page.ui.BuStockItemView->click();
     EXPECT_EQ(shownName, u"Csavar"_s);
 
+    // The printed list opens in the preview window with the listed products.
+    page.ui.BuStockList->click();
+    ASSERT_NE(app.PrintPreviewForm(), nullptr);
+    EXPECT_TRUE(app.PrintPreviewForm()->Report().pageText(0).contains(u"Csavar"_s));
+
     // The stock correction asks first; a no opens nothing.
     m_dialogs.confirmationAnswers.push_back(crNo);
     const qsizetype asked = m_dialogs.requests.size();
@@ -175,6 +185,21 @@ TEST_F(StockPageTest, AProductsMovementsAreListedWithItsRunningStock)
     ASSERT_EQ(grid->model()->rowCount(), 2);
     EXPECT_TRUE(grid->model()->index(0, 1).data().toString().contains(u"(4/2026)"_s));
     EXPECT_EQ(grid->model()->index(1, 5).data().toString(), u"7"_s);
+
+    // The sold quantities tab lists what the invoice sold, the excess inventory what sold less.
+    page.ui.PcStock->setCurrentWidget(page.ui.MTsSoldQuantity);
+    page.ui.BuRefreshSoldQuantity->click();
+    TKvDBGridXE *sold = page.ui.DbgSoldQuantity;
+    ASSERT_EQ(sold->model()->rowCount(), 1);
+    EXPECT_EQ(sold->model()->index(0, 1).data().toString(), u"Csavar"_s);
+    EXPECT_EQ(sold->model()->index(0, 2).data().toString(), u"3"_s);
+    page.ui.EdExcessInventoryLimit->setText(u"2"_s);
+    page.ui.BuRefreshExcessInventory->click();
+    EXPECT_EQ(page.ui.DbgExcessInventory->model()->rowCount(), 0);
+    page.ui.EdExcessInventoryLimit->setText(u"3"_s);
+    page.ui.BuRefreshExcessInventory->click();
+    EXPECT_EQ(page.ui.DbgExcessInventory->model()->rowCount(), 1);
+    page.ui.PcStock->setCurrentWidget(page.ui.MTsStockMovement);
 
     // An opening stock typed before the query runs from there.
     page.ui.E_StartKeszlet->setText(u"2,5"_s);
@@ -261,4 +286,54 @@ TEST_F(StockPageTest, AnInventoryOfThreeProductsIsCountedAndClosed)
     DataSet &list = app.StockDataForm()->KeszletlistaQ;
     ASSERT_TRUE(list.locate(u"ID"_s, nut));
     EXPECT_DOUBLE_EQ(fieldFloat(list, u"QUANTITY"_s), 2);
+}
+
+TEST_F(StockPageTest, TheStockSettingsPageStoresItsOptionsAndTheReadersFollow)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    TStockFrame &stockPage = openStockPage(mainForm);
+    mainForm.OpenSettingsPosition(12);
+    TSettingsFrame &host = *mainForm.SettingsPage();
+    ASSERT_EQ(host.SettingControllFrame()->ActiveFrame()->Name(), u"Stock"_s);
+    auto *page =
+        qobject_cast<TStockSettingsFrame *>(host.SettingControllFrame()->ActiveFrame()->Frame());
+    ASSERT_NE(page, nullptr);
+    TConfig &config = *mainForm.config();
+    EXPECT_TRUE(page->ui.RB_SzamlaModKeszlet->isChecked());
+
+    // The delivery-note radio: the invoice one goes off, both keys are stored.
+    page->ui.RB_SzlevModKeszlet->click();
+    EXPECT_FALSE(config.GetSzamla_ModifyKeszlet());
+    EXPECT_TRUE(config.GetSzlev_ModifyKeszlet());
+    EXPECT_FALSE(page->ui.LaInvoice->isEnabled());
+    EXPECT_TRUE(page->ui.LaDelivery->isEnabled());
+    // Asking greys the radios, enables the "already moved" option and makes all entries active.
+    EXPECT_FALSE(page->ui.ChbStockMovementCheckAfterCertToCert->isEnabled());
+    page->ui.ChB_ConfirmKeszletMod->click();
+    EXPECT_TRUE(config.GetConfirm_ModifyKeszlet());
+    EXPECT_FALSE(page->ui.RB_SzamlaModKeszlet->isEnabled());
+    EXPECT_TRUE(page->ui.ChbStockMovementCheckAfterCertToCert->isEnabled());
+    EXPECT_TRUE(page->ui.LaInvoice->isEnabled());
+
+    // The check mode reaches the data module at once; a new inventory opens as chosen.
+    page->ui.CobMinZeroStockCheckMode->setCurrentIndex(1);
+    emit page->ui.CobMinZeroStockCheckMode->activated(1);
+    EXPECT_EQ(config.GetMinZeroStockCheckMode(), 1);
+    EXPECT_EQ(app.DataForm()->fMinZeroStockCheckMode, 1);
+    emit page->ui.CoB_OpenLeltarKeszlet->activated(1);
+    EXPECT_EQ(config.GetOpenLeltar_Keszlet(), 1);
+
+    // Gross values of the movement list: the stock page shows them at once.
+    EXPECT_TRUE(stockPage.ui.PaStockPriceSumContainer->isHidden());
+    page->ui.ChbBruttoPriceInStockMovement->click();
+    EXPECT_TRUE(config.GetBruttoPriceInStockMovement());
+    EXPECT_FALSE(stockPage.ui.PaStockPriceSumContainer->isHidden());
+
+    // Without right 34 the page is covered.
+    app.LoginedUser.Supervisor = false;
+    app.LoginedUser.Access = QString(64, u'1');
+    app.LoginedUser.Access[34] = u'0';
+    page->UserTiltHandler();
+    EXPECT_FALSE(page->AccessAllowed());
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "printing/engine/reportengine.h"
+
+#include <QHash>
+#include <QString>
+
+class DataSet;
+
+// The printed stock list (template FRkeszletlista) and the full inventory (FRLeltarFull): the
+// rows of their dataset in its order, each "F_" cell with the field's text as the lists show it,
+// the title of an inventory by its kind (a cancelling copy and a cancelled inventory say so)
+// and the sums of the values per currency. The datasets' current rows are kept.
+class StockReport : public ReportHandlers
+{
+public:
+    static const QString FRkeszletlista;
+    static const QString FRLeltarFull;
+
+    // The stock list over KeszletlistaQ.
+    static StockReport stockList(DataSet &list);
+    // A closed inventory over the print queries that GetLeltarPrintData opened.
+    static StockReport inventory(DataSet &header, DataSet &lines);
+
+    // The texts the report takes from the language: its title and the sums' caption.
+    QHash<QString, QString> texts;
+
+    // Throws ReportError when the template cannot be read.
+    PreparedReport prepare();
+
+    void beforePrintBand(Band &band) override;
+    void beforePrint(ReportObject &object) override;
+
+    // The value sums, one line per currency.
+    QString sumText() const;
+
+private:
+    StockReport(QString templateName, QString sourceName, DataSet &rows, DataSet *header);
+    QString cellText(const QString &field) const;
+    double rowValue() const;
+    QString rowCurrency() const;
+
+    QString m_template;
+    QString m_source;
+    DataSet &m_rows;
+    DataSet *m_header = nullptr;
+    QList<std::pair<QString, double>> m_sums;
+};

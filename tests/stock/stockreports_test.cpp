@@ -1,0 +1,118 @@
+// The printed stock list and inventory: built by the report engine from the program's templates
+// over the real lists, written as PDF and read back.
+
+#include "printing/stock/stockreports.h"
+
+#include "tests/stock/stocktesting.h"
+
+#include "data/datamodule/fieldreaders.h"
+#include "foundation/db/connection.h"
+#include "printing/engine/reportoutput.h"
+#include "stock/stocklist.h"
+
+#include <QTemporaryDir>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class StockReportsTest : public StockTest
+{
+protected:
+    // The pages of a PDF file and the first page's width and height in points.
+    struct PdfPages
+    {
+        size_t count = 0;
+        double width = 0;
+        double height = 0;
+    };
+    static PdfPages readBack(const QString &file)
+    {
+        QPDF pdf;
+        pdf.processFile(file.toLocal8Bit().constData());
+        PdfPages pages;
+        auto all = QPDFPageDocumentHelper(pdf).getAllPages();
+        pages.count = all.size();
+        if (!all.empty()) {
+            QPDFObjectHandle box = all.front().getMediaBox();
+            pages.width = box.getArrayItem(2).getNumericValue();
+            pages.height = box.getArrayItem(3).getNumericValue();
+        }
+        return pages;
+    }
+};
+
+} // namespace
+
+TEST_F(StockReportsTest, TheStockListPrintsEveryListedProductWithItsValue)
+{
+    ProductRow row;
+    row.quantity = 4;
+    row.lastCost = 250;
+    for (int i = 0; i < 60; ++i)
+        addProduct(u"Termék %1"_s.arg(i, 2, 10, QChar(u'0')), row);
+    StockListOptions options;
+    stock().CreateKeszletList(options);
+    DataSet &list = stock().KeszletlistaQ;
+    list.setRecNo(7);
+    StockReport report = StockReport::stockList(list);
+    report.texts = {{u"Sum"_s, u"Összesen"_s}};
+    const PreparedReport built = report.prepare();
+    ASSERT_GE(built.pages.size(), 2);
+    QString all;
+    for (int page = 0; page < built.pages.size(); ++page)
+        all += built.pageText(page);
+    EXPECT_TRUE(all.contains(u"Termék 00"_s));
+    EXPECT_TRUE(all.contains(u"Termék 59"_s));
+    EXPECT_TRUE(all.contains(u"Készletlista"_s));
+    EXPECT_TRUE(report.sumText().contains(u"60"_s) && report.sumText().contains(u"000,00"_s))
+        << report.sumText().toStdString(); // 60 × 4 × 250 = 60 000
+    EXPECT_EQ(list.recNo(), 7);
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(u"keszlet.pdf"_s);
+    writeReportPdf(built, file, u"Készletlista"_s, u"Ledgora"_s);
+    const PdfPages pdf = readBack(file);
+    EXPECT_EQ(pdf.count, size_t(built.pages.size()));
+    EXPECT_GT(pdf.width, pdf.height); // landscape
+}
+
+TEST_F(StockReportsTest, AnInventoryAndItsCancellingCopySayWhatTheyAre)
+{
+    ProductRow row;
+    row.quantity = 5;
+    row.listPrice = 100;
+    const int a = addProduct(u"Alma"_s, row);
+    stock().StartNewInventory();
+    DataSet &lines = stock().LeltartT;
+    ASSERT_TRUE(lines.locate(u"CIKKAZO"_s, a));
+    lines.edit();
+    lines.fieldByName(u"VALOSKESZLET"_s).setAsFloat(3);
+    lines.post();
+    const int inventory = fieldInt(stock().LeltarfT, u"ID"_s);
+    ASSERT_TRUE(stock().CloseInventory());
+    const int storno = stock().StornoLeltar(inventory, u"000001"_s);
+
+    const auto title = [this](int id) {
+        stock().GetLeltarPrintData(id);
+        StockReport report =
+            StockReport::inventory(stock().Qprint_leltar_fej, stock().Qprint_leltar_tetel);
+        report.texts = {{u"Storno"_s, u"Storno"_s},
+                        {u"Cancelled"_s, u"Sztornózott"_s},
+                        {u"Number"_s, u"Sorszám"_s}};
+        const PreparedReport built = report.prepare();
+        return built.pageText(0);
+    };
+    const QString cancelled = title(inventory);
+    EXPECT_TRUE(cancelled.contains(u"Sztornózott - Leltár"_s)) << cancelled.toStdString();
+    EXPECT_TRUE(cancelled.contains(u"Alma"_s));
+    EXPECT_TRUE(cancelled.contains(u"-2,00"_s)); // counted 3 of 5
+    EXPECT_TRUE(cancelled.contains(u"Sorszám: 000001"_s));
+    EXPECT_TRUE(title(storno).contains(u"Storno - Leltár"_s));
+}
