@@ -35,24 +35,6 @@ TEnvelopeTemplate oneCopy(TEnvelopeTemplate layout)
     return layout;
 }
 
-struct LabelGrid
-{
-    double columnWidth = 0;
-    int rowsPerPage = 0;
-};
-
-LabelGrid grid(const TEtiquetteTemplate &l, int count)
-{
-    const int columns = qMax(1, l.ColumnPerPage);
-    LabelGrid g;
-    g.columnWidth = double(l.PageWidth - l.LeftMargin - l.RightMargin) / columns;
-    if (l.EndlessPageHeight)
-        g.rowsPerPage = qMax(1, (count + columns - 1) / columns);
-    else if (l.TicketHeight > 0)
-        g.rowsPerPage = (l.PageHeight - l.TopMargin - l.BottomMargin) / l.TicketHeight;
-    return g;
-}
-
 ReportObject labelText(const AddressLabel &a, const TEtiquetteTemplate &l, const QRectF &cell)
 {
     QStringList lines{a.Recipient, a.City, a.Address, a.Zip};
@@ -135,7 +117,7 @@ QStringList AddressPrint::labelProblems(const QList<AddressLabel> &labels,
 {
     if (labels.isEmpty())
         return {text(u"NoAddressToPrintWarning"_s, u"There is no address to print!"_s)};
-    const LabelGrid g = grid(l, int(labels.size()));
+    const LabelPlacement g = placeLabels(l.sheet(), int(labels.size()));
     const double textRight = l.TextCenter ? l.TextWidth : l.LeftCorrection + l.TextWidth;
     const double textBottom = l.TextCenter ? l.TextHeight : l.TopCorrection + l.TextHeight;
     if (l.ColumnPerPage < 1 || l.TicketHeight < 1 || g.columnWidth < textRight ||
@@ -177,23 +159,12 @@ PreparedReport AddressPrint::labels(const QList<AddressLabel> &labels,
                                     const TEtiquetteTemplate &l)
 {
     PreparedReport report;
-    const int count = int(labels.size());
-    const LabelGrid g = grid(l, count);
-    const int columns = qMax(1, l.ColumnPerPage);
-    const int perPage = qMax(1, g.rowsPerPage * columns);
-    report.pageSize = l.a4() ? QSizeF(210, 297)
-                     : l.EndlessPageHeight
-                         ? QSizeF(l.PageWidth,
-                                  l.TopMargin + g.rowsPerPage * l.TicketHeight + l.BottomMargin)
-                         : QSizeF(l.PageWidth, l.PageHeight);
-    for (int i = 0; i < count; ++i) {
-        if (i % perPage == 0)
+    const LabelPlacement placement = placeLabels(l.sheet(), int(labels.size()));
+    report.pageSize = placement.pageSize;
+    for (qsizetype i = 0; i < placement.cells.size(); ++i) {
+        const auto &[pageIndex, cell] = placement.cells[i];
+        if (pageIndex == report.pages.size())
             report.pages.append(PreparedPage());
-        const int onPage = i % perPage;
-        // Column after column: down the first column, then the next.
-        const QRectF cell(l.LeftMargin + (onPage / qMax(1, g.rowsPerPage)) * g.columnWidth,
-                          l.TopMargin + (onPage % qMax(1, g.rowsPerPage)) * l.TicketHeight,
-                          g.columnWidth, l.TicketHeight);
         ReportObject border;
         border.name = u"ShpBorder"_s;
         border.kind = ObjectKind::Shape;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/documents/envelopeprint.h"
+#include "printing/labels/labelsheet.h"
 
 #include <QList>
 #include <QString>
@@ -30,6 +31,11 @@ struct TEtiquetteTemplate
     bool TicketBorder = false;
 
     bool a4() const { return PageWidth == 210 && PageHeight == 297; }
+    LabelSheet sheet() const
+    {
+        return {PageWidth,  PageHeight,        TopMargin,    BottomMargin, LeftMargin,
+                RightMargin, EndlessPageHeight, TicketHeight, ColumnPerPage};
+    }
 };
 
 // The named envelope and label templates: listed by name, loaded (the first by name when the id
