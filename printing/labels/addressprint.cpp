@@ -1,4 +1,5 @@
 #include "printing/labels/addressprint.h"
+#include "printing/labels/labelsheet.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
@@ -62,8 +63,7 @@ AddressPrint::AddressPrint(TReportForm &form)
 
 QString AddressPrint::text(const QString &key, const QString &fallback) const
 {
-    const QString value = m_form.environment().text(key);
-    return value.isEmpty() || value == key ? fallback : value;
+    return labelsText(m_form.environment(), key, fallback);
 }
 
 QList<TEnvelopeData> AddressPrint::addresses(AddressSource source, const QList<int> &customerIds,
@@ -165,15 +165,7 @@ PreparedReport AddressPrint::labels(const QList<AddressLabel> &labels,
         const auto &[pageIndex, cell] = placement.cells[i];
         if (pageIndex == report.pages.size())
             report.pages.append(PreparedPage());
-        ReportObject border;
-        border.name = u"ShpBorder"_s;
-        border.kind = ObjectKind::Shape;
-        border.rect = cell;
-        border.frame = true;
-        border.frameWidth = 0.5;
-        border.frameColor = Qt::lightGray;
-        border.cornerRadius = 2.6;
-        border.visible = l.TicketBorder;
+        const ReportObject border = labelBorder(cell, l.TicketBorder);
         report.pages.last().objects.append(border);
         report.pages.last().objects.append(labelText(labels[i], l, cell));
     }

@@ -1,4 +1,5 @@
 #include "printing/labels/barcodelabels.h"
+#include "printing/labels/labelsheet.h"
 
 #include "printing/documents/documentprint.h"
 #include "printing/invoice/reportenvironment.h"
@@ -20,8 +21,7 @@ BarcodeLabels::BarcodeLabels(TReportForm &form)
 
 QString BarcodeLabels::text(const QString &key, const QString &fallback) const
 {
-    const QString value = m_form.environment().text(key);
-    return value.isEmpty() || value == key ? fallback : value;
+    return labelsText(m_form.environment(), key, fallback);
 }
 
 BarcodeLabels::Rows BarcodeLabels::rows(const QList<BarcodeLabel> &products, int copies,
@@ -84,15 +84,7 @@ PreparedReport BarcodeLabels::build(const QList<BarcodeLabel> &labels,
         if (pageIndex == report.pages.size())
             report.pages.append(PreparedPage());
         const BarcodeLabel &label = labels[i];
-        ReportObject border;
-        border.name = u"ShpBorder"_s;
-        border.kind = ObjectKind::Shape;
-        border.rect = cell;
-        border.frame = true;
-        border.frameWidth = 0.5;
-        border.frameColor = Qt::lightGray;
-        border.cornerRadius = 2.6;
-        border.visible = l.TicketBorder;
+        const ReportObject border = labelBorder(cell, l.TicketBorder);
 
         ReportObject barcode;
         barcode.name = u"BarCode"_s;

@@ -1,4 +1,5 @@
 #include "printing/labels/chequeprint.h"
+#include "printing/labels/labelsheet.h"
 
 #include "data/datamodule/invoicesums.h"
 #include "data/datamodule/tdataform.h"
@@ -39,8 +40,7 @@ ChequePrint::ChequePrint(TReportForm &form)
 
 QString ChequePrint::text(const QString &key, const QString &fallback) const
 {
-    const QString value = m_form.environment().text(key);
-    return value.isEmpty() || value == key ? fallback : value;
+    return labelsText(m_form.environment(), key, fallback);
 }
 
 bool ChequePrint::foreignCurrency(int invoiceId) const

@@ -1,5 +1,9 @@
 #include "printing/labels/labelsheet.h"
 
+#include "printing/invoice/reportenvironment.h"
+
+using namespace Qt::StringLiterals;
+
 LabelPlacement placeLabels(const LabelSheet &s, int count)
 {
     LabelPlacement p;
@@ -24,4 +28,24 @@ LabelPlacement placeLabels(const LabelSheet &s, int count)
                                p.columnWidth, s.TicketHeight)});
     }
     return p;
+}
+
+ReportObject labelBorder(const QRectF &cell, bool visible)
+{
+    ReportObject border;
+    border.name = u"ShpBorder"_s;
+    border.kind = ObjectKind::Shape;
+    border.rect = cell;
+    border.frame = true;
+    border.frameWidth = 0.5;
+    border.frameColor = Qt::lightGray;
+    border.cornerRadius = 2.6;
+    border.visible = visible;
+    return border;
+}
+
+QString labelsText(const ReportEnvironment &env, const QString &key, const QString &fallback)
+{
+    const QString value = env.text(key);
+    return value.isEmpty() || value == key ? fallback : value;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/engine/reporttemplate.h"
+
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -25,3 +27,10 @@ struct LabelPlacement
     QList<std::pair<int, QRectF>> cells; // page index and the label's box on the page
 };
 LabelPlacement placeLabels(const LabelSheet &sheet, int count);
+
+// The rounded silver frame of a label's box, shown only when the frames are switched on.
+ReportObject labelBorder(const QRectF &cell, bool visible);
+
+class ReportEnvironment;
+// The program language's text of a key; the fallback when the language has none.
+QString labelsText(const ReportEnvironment &env, const QString &key, const QString &fallback);

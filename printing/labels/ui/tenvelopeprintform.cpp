@@ -53,8 +53,7 @@ TEnvelopePrintForm::TEnvelopePrintForm(TReportForm &form, DialogService &dialogs
 
 QString TEnvelopePrintForm::text(const QString &key, const QString &fallback) const
 {
-    const QString value = m_form.environment().text(key);
-    return value.isEmpty() || value == key ? fallback : value;
+    return labelsText(m_form.environment(), key, fallback);
 }
 
 QSpinBox *TEnvelopePrintForm::spin(const QString &name, int minimum, int value)
