@@ -156,3 +156,11 @@ Ean13Generator::BulkResult Ean13Generator::generateForAllProducts(const std::fun
     transaction.commit();
     return result;
 }
+
+QString Ean13Generator::bulkMessage(const BulkResult &result,
+                                    const std::function<QString(const QString &key)> &text)
+{
+    if (result.badPrefix)
+        return text(u"Ean13PrefixLengthWarning"_s);
+    return result.ranOut ? text(u"Ean13RanOutWarning"_s) : QString();
+}

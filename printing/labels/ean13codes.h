@@ -67,6 +67,10 @@ public:
     // no code and are not marked.
     // step() is called after each product served.
     BulkResult generateForAllProducts(const std::function<void()> &step = {});
+    // What the user is told after a run: the prefix length that makes no codes, or the item
+    // numbers run out with products left without a code; empty when every product got one.
+    static QString bulkMessage(const BulkResult &result,
+                               const std::function<QString(const QString &key)> &text);
 
 private:
     // The item numbers of the prefix that no product's code uses.

@@ -121,6 +121,8 @@ TEST_F(Ean13GeneratorTest, TheBulkRunStopsWhenTheItemNumbersRunOut)
     EXPECT_EQ(barcodeOf(third), QString());
     EXPECT_EQ(generatedMark(third), 0);
     EXPECT_EQ(barcodeOf(service), QString());
+    const auto key = [](const QString &k) { return k; };
+    EXPECT_EQ(Ean13Generator::bulkMessage(result, key), u"Ean13RanOutWarning"_s);
 }
 
 TEST_F(Ean13GeneratorTest, AnUnusablePrefixLengthWritesNothing)
@@ -131,6 +133,8 @@ TEST_F(Ean13GeneratorTest, AnUnusablePrefixLengthWritesNothing)
         EXPECT_TRUE(result.badPrefix) << length;
         EXPECT_TRUE(result.ranOut) << length;
         EXPECT_EQ(result.written, 0) << length;
+        EXPECT_EQ(Ean13Generator::bulkMessage(result, [](const QString &k) { return k; }),
+                  u"Ean13PrefixLengthWarning"_s);
         EXPECT_EQ(barcodeOf(product), QString()) << length;
         EXPECT_EQ(generatedMark(product), 0) << length;
         EXPECT_EQ(generator(length).randomFreeCode(), QString()) << length;
@@ -144,4 +148,5 @@ TEST_F(Ean13GeneratorTest, NothingToServeIsNoRunOut)
     const Ean13Generator::BulkResult result = generator().generateForAllProducts();
     EXPECT_EQ(result.written, 0);
     EXPECT_FALSE(result.ranOut);
+    EXPECT_EQ(Ean13Generator::bulkMessage(result, [](const QString &k) { return k; }), QString());
 }
