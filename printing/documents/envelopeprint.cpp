@@ -168,13 +168,19 @@ PreparedReport EnvelopePrint::build(const TEnvelopeData &d, const TEnvelopeTempl
     recipient.append({u"MeRecipient_zip"_s, d.RecipientZip});
     if (layout.PrintCountry && !layout.RecipientInBorder)
         recipient.append({u"MeRecipient_country"_s, d.RecipientCountry});
-    // One line a field: postal bands 8.2 mm apart, free layout as the font needs.
-    const double pitch = layout.RecipientInBorder ? 8.2 : layout.FontSizeRecipient * 0.55;
+    // One line a field. The postal bands stand 31 report pixels apart (23 high) and the zip has
+    // its own box 130 pixels below the name, with or without a contact band; the free layout
+    // follows the font.
+    constexpr double pixel = 1 / 3.7796;
+    const double pitch = layout.RecipientInBorder ? 31 * pixel : layout.FontSizeRecipient * 0.55;
+    const double height = layout.RecipientInBorder ? 23 * pixel : pitch;
     double top = layout.RecipientTop;
     for (const auto &[name, text] : recipient) {
+        const bool zipBox = layout.RecipientInBorder && name == u"MeRecipient_zip"_s;
+        const double at = zipBox ? layout.RecipientTop + 130 * pixel : top;
         page.objects.append(textObject(name,
-                                       QRectF(layout.RecipientLeft, top, layout.RecipientWidth,
-                                              pitch),
+                                       QRectF(layout.RecipientLeft, at, layout.RecipientWidth,
+                                              height),
                                        text, layout.FontName, layout.FontSizeRecipient, true));
         top += pitch;
     }

@@ -75,3 +75,12 @@ double measureTextHeight(const ReportObject &object)
         metrics.boundingRect(QRectF(0, 0, widthPx, 1e6), flags, plainReportText(object.text));
     return pixelsToMm(bounds.height(), MeasureDpi);
 }
+
+double measureTextWidth(const ReportObject &object)
+{
+    const QFontMetricsF metrics(reportFont(object), &measureDevice());
+    double widest = 0;
+    for (const QString &line : plainReportText(object.text).split(u'\n'))
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    return pixelsToMm(widest, MeasureDpi);
+}

@@ -20,6 +20,8 @@ QString safeReportHtml(const QString &text);
 
 // The height the object's text needs at the object's width.
 double measureTextHeight(const ReportObject &object);
+// The width the object's plain text needs on one line (its widest line).
+double measureTextWidth(const ReportObject &object);
 
 // Millimetres to device pixels at a resolution, and back.
 inline double mmToPixels(double mm, double dpi)

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "printing/labels/addressprint.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class DialogService;
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+
+// The envelope and address label window: the envelope tab and the label tab, each with its
+// named templates, its layout, its copies and its printer. It prints the addresses of one
+// customer (copies times) or of the customers chosen in a list.
+class TEnvelopePrintForm : public QDialog
+{
+    Q_OBJECT
+public:
+    // askName(caption, proposed): the name typed, empty when cancelled.
+    using AskName = std::function<QString(const QString &caption, const QString &proposed)>;
+
+    TEnvelopePrintForm(TReportForm &form, DialogService &dialogs, AddressSource source,
+                       const QList<int> &customerIds, QWidget *parent = nullptr);
+
+    void showLabels(bool labels);
+    void setAskName(AskName askName) { m_askName = std::move(askName); }
+
+    TEnvelopeTemplate envelopeLayout() const;
+    TEtiquetteTemplate etiquetteLayout() const;
+    // Both print on the tab's printer after the run's checks; false when nothing was printed.
+    bool printEnvelopes();
+    bool printEtiquettes();
+
+private:
+    void buildUi();
+    QWidget *buildEnvelopeTab();
+    QWidget *buildEtiquetteTab();
+    void fillTemplates(AddressTemplates::Kind kind, int selectId);
+    void loadEnvelope(int id);
+    void loadEtiquette(int id);
+    void saveTemplate(AddressTemplates::Kind kind);
+    void deleteTemplate(AddressTemplates::Kind kind);
+    bool runPrint(const QStringList &problems, const QString &printer,
+                  const std::function<PreparedReport()> &build);
+    QString text(const QString &key, const QString &fallback) const;
+    QSpinBox *spin(const QString &name, int minimum, int value);
+    QCheckBox *check(const QString &name, const QString &key, const QString &fallback);
+
+    TReportForm &m_form;
+    DialogService &m_dialogs;
+    AddressSource m_source;
+    QList<int> m_customerIds;
+    AddressTemplates m_templates;
+    AskName m_askName;
+    int m_envelopeId = 0;
+    int m_etiquetteId = 0;
+    int m_paperSize = 27;
+    QString m_fontName = QStringLiteral("Arial");
+    bool m_loading = false;
+
+public:
+    struct
+    {
+        QTabWidget *PcMain = nullptr;
+        QComboBox *CobEnvelopeTemplates = nullptr, *CobEtiquetteTemplates = nullptr;
+        QPushButton *BuSaveEnvelope = nullptr, *BuDeleteEnvelope = nullptr,
+                    *BuSaveEtiquette = nullptr, *BuDeleteEtiquette = nullptr;
+        QPushButton *BuPrintEnvelope = nullptr, *BuPrintEtiquette = nullptr;
+        QComboBox *CobPrinterEnvelope = nullptr, *CobPrinterEtiquette = nullptr;
+        QSpinBox *SpeSenderLeft_Envelope = nullptr, *SpeSenderTop_Envelope = nullptr,
+                 *SpeSenderWidth_Envelope = nullptr, *SpeRecipientLeft_Envelope = nullptr,
+                 *SpeRecipientTop_Envelope = nullptr, *SpeRecipientWidth_Envelope = nullptr,
+                 *SpeFontSize_Envelope_Sender = nullptr, *SpeFontSize_Envelope_Recipient = nullptr,
+                 *SpeEnvelopeCounter = nullptr;
+        QComboBox *CobOrientation_Envelope = nullptr;
+        QCheckBox *ChbContactPerson = nullptr, *ChbRecipientInBorder_Envelope = nullptr,
+                  *ChbPrintInvoiceAddress_Envelope = nullptr, *ChbPrintCountry_Envelope = nullptr;
+        QSpinBox *SpePageWidth_Etiquette = nullptr, *SpePageHeight_Etiqutte = nullptr,
+                 *SpeTopmargin_Etiquette = nullptr, *SpeBottomMargin_Etiquette = nullptr,
+                 *SpeLeftMargin_Etiquette = nullptr, *SpeRightMargin_Etiquette = nullptr,
+                 *SpeTicketCount_Etiquette = nullptr, *SpeTicketHeight_Etiquette = nullptr,
+                 *SpeTextWidth_Etiquette = nullptr, *SpeTextHeight_Etiquette = nullptr,
+                 *SpeCorrectionTop_Etiquette = nullptr, *SpeCorrectionLeft_Etiquette = nullptr,
+                 *SpeFontSize_Etiquette = nullptr, *SpeEtiquetteCounter = nullptr;
+        QCheckBox *ChbEndlessHeight_Etiquette = nullptr, *ChbCenter_Etiquette = nullptr,
+                  *ChbTicketBorder_Etiquette = nullptr, *ChbPrintInvoiceAddress_Etiquette = nullptr,
+                  *ChbPrintCountry_Etiquette = nullptr;
+    } ui; // member name == objectName
+};
+
+// Opens the window modally for the customers of a list (or one customer with copies), on the
+// label tab when labels is set.
+void ShowEnvelopePrint(TReportForm &form, DialogService &dialogs, AddressSource source,
+                       const QList<int> &customerIds, bool labels, QWidget *parent = nullptr);
