@@ -25,6 +25,7 @@
 #include "masterdata/customers/ui/tuserdataeditform.h"
 #include "masterdata/products/producteditsession.h"
 #include "masterdata/products/ui/tproductlistframe.h"
+#include "printing/labels/ui/tenvelopeprintform.h"
 #include "reporting/ui/tquilmostatusdisplayform.h"
 #include "stock/invoiceclosechecks.h"
 #include "stock/tstockdataform.h"
@@ -234,6 +235,11 @@ TBaseFrame *makeInvoicePage(PageWiring &wiring)
     services.newCashInVoucher = [&vouchers](int kind, int invoiceId, double amount) {
         vouchers.ChestCertificateEditForm().NewBePenztarBiz(kind, invoiceId, amount);
     };
+    if (app.ReportForm())
+        services.receivablesEnvelopes = [&app](const QList<int> &customerIds) {
+            ShowEnvelopePrint(*app.ReportForm(), app.Dialogs(), AddressSource::CreditsList,
+                              customerIds, false);
+        };
     auto *frame = new TInvoiceFrame(std::move(services));
     // The close's reporting checks open the maintenance page at the entry (pay modes, VAT keys,
     // quantity units) whose code of the tax authority is missing.

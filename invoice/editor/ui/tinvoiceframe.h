@@ -107,6 +107,9 @@ struct InvoiceFrameServices
     // A new incoming cash voucher for an issued invoice (kind 0) or deposit invoice (kind 1) over
     // the amount; unset: no cash vouchers are kept.
     std::function<void(int kind, int invoiceId, double amount)> newCashInVoucher = {};
+    // The envelope and address-label window for customers of the receivables; unset: the
+    // receivables' envelope button says it comes later.
+    std::function<void(const QList<int> &customerIds)> receivablesEnvelopes = {};
     // The main window's till receipt, imported invoice and documents being invoiced, as the
     // invoice close reads and clears them (the page adds its own webshop stock upload).
     InvoiceCloseLinks closeLinks = {};

@@ -70,6 +70,7 @@ void TInvoiceFrame::buildReceivablesPanel()
     services.details = [this, throughList](int invoiceId) {
         return throughList(invoiceId, [this] { ShowListedInvoice(); });
     };
+    services.envelopes = m_services.receivablesEnvelopes;
     services.settle = [this, throughList](int invoiceId) {
         return throughList(invoiceId, [this] {
             if (!settleListedInvoice(payHandlerServices(), this, false))

@@ -270,8 +270,12 @@ void TReceivablesPanel::buildButtons()
         m_services.texts.GetValue(u"SendImperativeEmailsHint"_s));
     ui.BuSendGroupedImperativeEmail->setToolTip(
         m_services.texts.GetValue(u"SendGroupedImperativeEmailHint"_s));
+    if (!m_services.envelopes) {
+        ui.BuEnvelopeFromCredits->setEnabled(false);
+        ui.BuEnvelopeFromCredits->setToolTip(LaterRelease);
+    }
     for (QPushButton *later :
-         {ui.BuEnvelopeFromCredits, ui.BuPrintCreditList, ui.BuPrintImperativePmail,
+         {ui.BuPrintCreditList, ui.BuPrintImperativePmail,
           ui.BuPrintImperativePmails, ui.BuPrintGroupedImperativePmail}) {
         later->setEnabled(false);
         later->setToolTip(LaterRelease);
@@ -321,6 +325,10 @@ void TReceivablesPanel::connectControls()
             }));
     connect(ui.BuPayCredit, &QPushButton::clicked, this,
             guarded([this] { showInvoice(m_services.settle, ui.BuPayCredit); }));
+    connect(ui.BuEnvelopeFromCredits, &QPushButton::clicked, this, guarded([this] {
+                if (m_services.envelopes)
+                    m_services.envelopes(envelopeCustomers());
+            }));
     connect(ui.BuSendImperativeEmail, &QPushButton::clicked, this, guarded([this] {
                 reminderDone(m_reminders.sendCurrent(), ui.BuSendImperativeEmail);
             }));
@@ -602,4 +610,25 @@ bool TReceivablesPanel::eventFilter(QObject *watched, QEvent *event)
     if (taken)
         repaintGrid();
     return taken || QWidget::eventFilter(watched, event);
+}
+
+QList<int> TReceivablesPanel::envelopeCustomers()
+{
+    QList<int> customers;
+    DataSet &rows = m_list.rows();
+    if (!rows.isActive() || rows.isEmpty())
+        return customers;
+    const int current = m_list.currentInvoiceId();
+    const auto add = [&customers, &rows] {
+        const int customer = int(rows.fieldByName(u"CUSTOMERID"_s).asInteger());
+        if (customer > 0 && !customers.contains(customer))
+            customers.append(customer);
+    };
+    for (rows.first(); !rows.eof(); rows.next())
+        if (rows.fieldByName(u"SELECTED"_s).asBoolean())
+            add();
+    rows.locate(u"CERTID"_s, current);
+    if (customers.isEmpty())
+        add();
+    return customers;
 }

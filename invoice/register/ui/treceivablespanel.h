@@ -50,6 +50,9 @@ struct ReceivablesPanelServices
     // The settle window of the invoice through the invoice list (false as above); on a stored
     // settlement the hook rebuilds the invoice list and this list.
     std::function<bool(int invoiceId)> settle = {};
+    // The envelope and address-label window for the customers of the marked rows (of the
+    // current row when none is marked); unset: the button says it comes later.
+    std::function<void(const QList<int> &customerIds)> envelopes = {};
 };
 
 // The receivables page of the invoice register: every unpaid invoice with its open debt, due
@@ -143,6 +146,8 @@ private:
     void DisplaySumCreditInDefaultCurrency();
     void repaintGrid();
     void reminderDone(const ReceivablesReminders::Outcome &outcome, QPushButton *button);
+    // The customers of the marked rows, or of the current row when none is marked.
+    QList<int> envelopeCustomers();
 
     ReceivablesPanelServices m_services;
     ReceivablesList m_list;

@@ -405,3 +405,22 @@ TEST_F(PayHandlerFormTest, ThePaidDateOfTheListIsStoredWhenTheFieldIsLeft)
     ASSERT_TRUE(list.locate(u"ID"_s, 1));
     EXPECT_EQ(list.fieldByName(u"FIZETVEDATUM"_s).asDateTime().date(), tomorrow);
 }
+
+// The receivables' envelope button opens the envelope and address-label window.
+TEST_F(PayHandlerFormTest, TheEnvelopeButtonOfTheReceivablesOpensTheEnvelopeWindow)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TReceivablesPanel &panel = openReceivables(openQueries(app));
+    auto *envelope = control<QPushButton>(panel, u"BuEnvelopeFromCredits"_s);
+    ASSERT_TRUE(envelope->isEnabled());
+    QString opened;
+    QTimer::singleShot(0, envelope, [&] {
+        if (QWidget *window = QApplication::activeModalWidget()) {
+            opened = window->objectName();
+            static_cast<QDialog *>(window)->reject();
+        }
+    });
+    envelope->click();
+    QApplication::processEvents();
+    EXPECT_EQ(opened, u"EnvelopePrintForm"_s);
+}
