@@ -106,6 +106,16 @@ bool DeliveryNoteEditor::mayWrite(const QString &button)
     return false;
 }
 
+void DeliveryNoteEditor::showClaimedBy(int noteId, int holder)
+{
+    m_env.dialogs.Information(
+        m_env.text(u"CertificateUnderEditingWarning"_s) + u"\r("_s +
+            m_env.data.GetCertNumberByID(u"SZLEVF"_s, noteId) + u") "_s +
+            m_env.text(u"UserCaption"_s) + u": "_s +
+            (m_env.users ? m_env.users->GetUserNameByUserId(holder) : QString()),
+        false, itWarning);
+}
+
 bool DeliveryNoteEditor::New()
 {
     if (!mayWrite(u"BuNewDelivery"_s))
@@ -430,14 +440,7 @@ bool DeliveryNoteEditor::Edit(int noteId)
     question.text = m_env.text(u"EditSzlev1"_s);
     if (m_env.dialogs.Confirmation(question) != crYes)
         return false;
-    const auto claimedBy = [&](int holder) {
-        m_env.dialogs.Information(
-            m_env.text(u"CertificateUnderEditingWarning"_s) + u"\r("_s +
-                data.GetCertNumberByID(u"SZLEVF"_s, noteId) + u") "_s +
-                m_env.text(u"UserCaption"_s) + u": "_s +
-                (m_env.users ? m_env.users->GetUserNameByUserId(holder) : QString()),
-            false, itWarning);
-    };
+    const auto claimedBy = [&](int holder) { showClaimedBy(noteId, holder); };
     const int holder = data.CertificateUnderModifyCheck(u"ModSzlev_ID"_s, noteId);
     if (holder > 0) {
         claimedBy(holder);

@@ -118,9 +118,12 @@ public:
     QString rateCaption() const;
     QString rateText() const;
 
-private:
     // The right to write delivery notes; refused: the balloon at the button.
     bool mayWrite(const QString &button);
+    // The warning that another user has claimed the stored note for modification.
+    void showClaimedBy(int noteId, int holder);
+
+private:
     DataSet &header() const;
     DataSet &lineSet() const;
     void newDraft();

@@ -1,12 +1,16 @@
 #include "tdeliveryframe.h"
 
+#include "documents/delivery/deliverywithdrawal.h"
+#include "documents/editor/documentlist.h"
 #include "documents/editor/ui/reliabilitystyle.h"
 #include "masterdata/customers/ui/fieldbinder.h"
 
+#include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
 #include "foundation/dataset/dataset.h"
+#include "foundation/dataset/datasetmodel.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
@@ -61,6 +65,7 @@ TDeliveryFrame::TDeliveryFrame(DeliveryFrameServices services, QWidget *parent)
                                   .negativeOrMinimumStock = m_services.negativeOrMinimumStock,
                                   .receiptId = {}};
     m_editor = std::make_unique<DeliveryNoteEditor>(std::move(env));
+    m_withdrawal = std::make_unique<DeliveryWithdrawal>(*m_editor);
     m_binder = std::make_unique<FieldBinder>(
         [this]() -> DataSet & { return m_services.data.SzlevfT_TMP; });
 
@@ -313,18 +318,28 @@ void TDeliveryFrame::buildList(QWidget *sheet)
     auto *layout = new QVBoxLayout(sheet);
     auto *buttons = new QHBoxLayout;
     m_edit = named<QPushButton>(sheet, u"BuEditDelivery"_s);
+    m_delete = named<QPushButton>(sheet, u"BuDelete"_s);
+    m_storno = named<QPushButton>(sheet, u"BuStorno"_s);
     m_print = named<QPushButton>(sheet, u"BuPrint"_s);
-    buttons->addWidget(m_edit);
-    buttons->addWidget(m_print);
+    m_preview = named<QPushButton>(sheet, u"BuPrintPreview"_s);
+    for (QPushButton *button : {m_edit, m_delete, m_storno, m_preview, m_print})
+        buttons->addWidget(button);
     buttons->addStretch();
     layout->addLayout(buttons);
     m_list = named<TKvDBGridXE>(sheet, u"DbgDeliveryList"_s);
-    m_list->setColumns(
-        {{u"ELOTAG"_s}, {u"SORSZAM"_s}, {u"UTOTAG"_s}, {u"VEVONEV"_s}, {u"ROGZDAT"_s}});
+    m_list->setColumns({{u"Fullsorszam"_s},
+                        {u"ROGZDAT"_s},
+                        {u"VEVONEV"_s},
+                        {u"VEVOFULLADDRESS"_s},
+                        {u"SUMBRUTTO"_s},
+                        {u"MEGJEGYZES"_s}});
     layout->addWidget(m_list, 1);
     const auto currentNote = [this] {
-        DataSet &list = m_services.data.SzlevfT;
+        DataSet &list = m_services.data.SzlevlistaQ;
         return list.isActive() && !list.isEmpty() ? int(list.fieldByName(u"ID"_s).asInteger()) : 0;
+    };
+    const auto currentNumber = [this] {
+        return m_services.data.SzlevlistaQ.fieldByName(u"Fullsorszam"_s).asString();
     };
     connect(m_edit, &QPushButton::clicked, this, [this, currentNote] {
         guarded([&] {
@@ -332,10 +347,29 @@ void TDeliveryFrame::buildList(QWidget *sheet)
                 m_editor->Edit(id);
         });
     });
+    connect(m_storno, &QPushButton::clicked, this, [this, currentNote, currentNumber] {
+        guarded([&] {
+            if (m_withdrawal->BuStornoClick(currentNote(), currentNumber()))
+                RefreshDeliveryList();
+        });
+    });
+    connect(m_delete, &QPushButton::clicked, this, [this, currentNote, currentNumber] {
+        guarded([&] {
+            if (m_withdrawal->BuDeleteClick(currentNote(), currentNumber()))
+                RefreshDeliveryList();
+        });
+    });
+    connect(m_preview, &QPushButton::clicked, this, [this, currentNote] {
+        guarded([&] {
+            if (const int id = currentNote(); id > 0 && m_services.preview)
+                m_services.preview(id, false);
+        });
+    });
     connect(m_print, &QPushButton::clicked, this, [this, currentNote] {
         guarded([&] {
             const int id = currentNote();
-            if (id <= 0 || m_services.data.SzlevfT.fieldByName(u"VEVONEV"_s).asString().isEmpty())
+            if (id <= 0 ||
+                m_services.data.SzlevlistaQ.fieldByName(u"VEVONEV"_s).asString().isEmpty())
                 return;
             ConfirmationRequest question;
             question.text = Provider()->GetValue(u"confPrintSzlev"_s);
@@ -352,6 +386,17 @@ void TDeliveryFrame::buildList(QWidget *sheet)
     });
 }
 
+void TDeliveryFrame::updateListButtons()
+{
+    const DocumentRowActions actions = documentRowActions(m_services.data.SzlevlistaQ);
+    m_delete->setEnabled(actions.remove);
+    m_edit->setEnabled(actions.edit);
+    m_storno->setEnabled(actions.storno);
+    const DataSet &list = m_services.data.SzlevlistaQ;
+    m_print->setEnabled(list.isActive() && !list.isEmpty());
+    m_preview->setEnabled(m_print->isEnabled());
+}
+
 void TDeliveryFrame::translate()
 {
     TKorvProvider &texts = *Provider();
@@ -362,6 +407,9 @@ void TDeliveryFrame::translate()
     m_close->setText(texts.GetValue(u"CloseCaption"_s));
     m_edit->setText(texts.GetValue(u"ModifyCaption"_s));
     m_print->setText(texts.GetValue(u"PrintButton"_s));
+    m_delete->setText(texts.GetValue(u"DeleteCaption"_s));
+    m_storno->setText(texts.GetValue(u"StornoCaption"_s));
+    m_preview->setText(texts.GetValue(u"PrintPreviewShortCaption"_s));
     m_bookButton->setText(texts.GetValue(u"CertificateBookSettingsCaption"_s));
     for (const auto &[label, key] : std::as_const(m_captions))
         label->setText(texts.GetValue(key));
@@ -370,7 +418,11 @@ void TDeliveryFrame::translate()
 void TDeliveryFrame::Init()
 {
     m_lines->setDataSet(&m_services.data.SzlevtT_TMP);
-    m_list->setDataSet(&m_services.data.SzlevfT);
+    m_list->setDataSet(&m_services.data.SzlevlistaQ);
+    if (auto *model = qobject_cast<DataSetModel *>(m_list->model()))
+        connect(model, &DataSetModel::currentRowChanged, this,
+                [this] { guarded([this] { updateListButtons(); }); });
+    updateListButtons();
     fillCurrencies();
     m_issueDate->setDate(QDate::currentDate());
     m_fulfilmentDate->setDate(QDate::currentDate());
@@ -406,11 +458,14 @@ void TDeliveryFrame::UserTiltHandler()
 
 void TDeliveryFrame::RefreshDeliveryList()
 {
-    DataSet &list = m_services.data.SzlevfT;
-    if (list.isActive())
-        list.refresh();
-    else
-        list.open();
+    DataSet &list = m_services.data.SzlevlistaQ;
+    const int current = list.isActive() && !list.isEmpty() ? rowInt(list, u"ID"_s) : 0;
+    openDocumentList(list, documentListStatement(deliveryNoteListKind(), m_listFilter), current);
+    // The stored tables show what the list shows.
+    for (DataSet *stored : {&m_services.data.SzlevfT, &m_services.data.SzlevtT})
+        if (stored->isActive())
+            stored->refresh();
+    updateListButtons();
 }
 
 void TDeliveryFrame::ReleaseDataModule()

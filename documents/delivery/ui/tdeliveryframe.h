@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/delivery/deliverynoteeditor.h"
+#include "documents/editor/documentlist.h"
 
 #include "foundation/ui/tbaseframe.h"
 
@@ -18,6 +19,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class TKvDBGridXE;
+class DeliveryWithdrawal;
 
 // What the shell hands the delivery-note page.
 struct DeliveryFrameServices
@@ -38,6 +40,8 @@ struct DeliveryFrameServices
         balloon;
     // Brings a tab sheet of the main window to the front.
     std::function<void(const QString &sheet)> showMainTab;
+    // The preview window over a delivery note: a stored one, or the user's draft (unset: none).
+    std::function<void(int noteId, bool draft)> preview;
 };
 
 // The delivery-note page: the editor tab (head, supplier and customer blocks, currency and
@@ -88,16 +92,21 @@ private:
     void customerZipLeft();
     void fillCurrencies();
     void translate();
+    // Delete, edit and storno follow the current list row.
+    void updateListButtons();
 
     DeliveryFrameServices m_services;
     std::unique_ptr<DeliveryNoteEditor> m_editor;
     std::unique_ptr<FieldBinder> m_binder;
+    std::unique_ptr<DeliveryWithdrawal> m_withdrawal;
+    DocumentListFilter m_listFilter;
     QTabWidget *m_pages = nullptr;
     QWidget *m_editorSheet = nullptr;
     QWidget *m_listSheet = nullptr;
     QPushButton *m_new = nullptr, *m_cancel = nullptr, *m_close = nullptr;
     QPushButton *m_bookButton = nullptr;
     QPushButton *m_edit = nullptr, *m_print = nullptr, *m_factorButton = nullptr;
+    QPushButton *m_delete = nullptr, *m_storno = nullptr, *m_preview = nullptr;
     QLabel *m_number = nullptr, *m_net = nullptr, *m_vat = nullptr, *m_gross = nullptr;
     QLabel *m_rateCaption = nullptr;
     QLineEdit *m_input = nullptr, *m_barcode = nullptr, *m_rate = nullptr, *m_factor = nullptr;

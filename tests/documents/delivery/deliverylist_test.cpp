@@ -1,0 +1,80 @@
+// The delivery-note list of the real main window, offscreen: the row commands follow the row (a
+// strict-reckoning book's note is cancelled, another book's note deleted), the storno and the
+// deletion from the list with the stock given back once.
+
+#include "deliverypagetesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "documents/delivery/ui/tdeliveryframe.h"
+#include "foundation/settings/tconfig.h"
+#include "shell/tmainform.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using DeliveryListTest = DeliveryPageTest;
+
+TEST_F(DeliveryListTest, AStrictBooksNoteIsCancelledFromTheListAndAnotherBooksNoteDeleted)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    const int product = addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    app.MainForm()->config()->SetSzlev_ModifyKeszlet(true);
+    TDeliveryFrame &page = deliveryPage(app);
+    typedDraft(app, page);
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuCloseDelivery"_s)->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF"_s), 1);
+    const int note = scalar(u"SELECT ID FROM SZLEVF"_s);
+    EXPECT_EQ(scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {product}), 9);
+
+    // The new installation's book is under strict reckoning: storno only.
+    DataSet &list = app.DataForm()->SzlevlistaQ;
+    ASSERT_TRUE(list.locate(u"ID"_s, note));
+    auto *storno = control<QPushButton>(page, u"BuStorno"_s);
+    auto *remove = control<QPushButton>(page, u"BuDelete"_s);
+    auto *edit = control<QPushButton>(page, u"BuEditDelivery"_s);
+    EXPECT_TRUE(storno->isEnabled());
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_FALSE(edit->isEnabled());
+
+    m_dialogs.confirmationAnswers = {crYes};
+    storno->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF WHERE SZAMLATIP=1"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT SZAMLATIP FROM SZLEVF WHERE ID=?"_s, {note}), 2);
+    EXPECT_EQ(db().scalar(u"SELECT RENDELESSZAM FROM SZLEVF WHERE SZAMLATIP=1"_s).toString(),
+              app.DataForm()->GetCertNumberByID(u"SZLEVF"_s, note));
+    EXPECT_EQ(scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {product}), 10);
+    // The list was built again: both notes, neither may be cancelled again.
+    EXPECT_EQ(list.recordCount(), 2);
+    for (const int row : {1, 2}) {
+        list.setRecNo(row);
+        EXPECT_FALSE(storno->isEnabled());
+        EXPECT_FALSE(remove->isEnabled());
+    }
+
+    // A note of a book without strict reckoning: deletion only, the stock back once.
+    db().execute(u"UPDATE DELIVERYBOOKS SET STRICTRECONING=0"_s);
+    typedDraft(app, page);
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuCloseDelivery"_s)->click();
+    const int second = scalar(u"SELECT MAX(ID) FROM SZLEVF"_s);
+    EXPECT_EQ(scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {product}), 9);
+    ASSERT_TRUE(list.locate(u"ID"_s, second));
+    EXPECT_FALSE(storno->isEnabled());
+    ASSERT_TRUE(remove->isEnabled());
+    EXPECT_TRUE(edit->isEnabled());
+    m_dialogs.confirmationAnswers = {crYes};
+    remove->click();
+    EXPECT_EQ(scalar(u"SELECT SZAMLATIP FROM SZLEVF WHERE ID=?"_s, {second}), 3);
+    EXPECT_EQ(scalar(u"SELECT MODKESZLET FROM SZLEVF WHERE ID=?"_s, {second}), 2);
+    EXPECT_EQ(scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {product}), 10);
+    // Deleted notes are hidden by default.
+    EXPECT_FALSE(list.locate(u"ID"_s, second));
+}
+
+} // namespace
