@@ -2,7 +2,9 @@
 
 #include "documents/delivery/deliverywithdrawal.h"
 #include "documents/editor/documentlist.h"
+#include "documents/editor/ui/documentlistfilterbar.h"
 #include "documents/editor/ui/reliabilitystyle.h"
+#include "invoice/register/invoicelistmarks.h"
 #include "masterdata/customers/ui/fieldbinder.h"
 
 #include "data/datamodule/fieldreaders.h"
@@ -20,6 +22,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -326,7 +329,12 @@ void TDeliveryFrame::buildList(QWidget *sheet)
         buttons->addWidget(button);
     buttons->addStretch();
     layout->addLayout(buttons);
+    m_filterBar = new DocumentListFilterBar(deliveryNoteListKind(), u"DeliveryList"_s, sheet);
+    m_filterBar->setList(&m_services.data.SzlevlistaQ);
+    m_filterBar->setRebuild([this] { RefreshDeliveryList(); });
+    layout->addWidget(m_filterBar);
     m_list = named<TKvDBGridXE>(sheet, u"DbgDeliveryList"_s);
+    m_list->installEventFilter(this);
     m_list->setColumns({{u"Fullsorszam"_s},
                         {u"ROGZDAT"_s},
                         {u"VEVONEV"_s},
@@ -386,6 +394,28 @@ void TDeliveryFrame::buildList(QWidget *sheet)
     });
 }
 
+QString TDeliveryFrame::GetSelectedDeliveryIDs()
+{
+    return selectedDocumentIds(m_services.data.SzlevlistaQ);
+}
+
+bool TDeliveryFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        bool handled = false;
+        guarded([&] {
+            handled = applyMarkKey(m_services.data.SzlevlistaQ, key->key(),
+                                   key->modifiers().testFlag(Qt::KeypadModifier));
+        });
+        if (handled) {
+            m_list->viewport()->update();
+            return true;
+        }
+    }
+    return TBaseFrame::eventFilter(watched, event);
+}
+
 void TDeliveryFrame::updateListButtons()
 {
     const DocumentRowActions actions = documentRowActions(m_services.data.SzlevlistaQ);
@@ -411,6 +441,7 @@ void TDeliveryFrame::translate()
     m_storno->setText(texts.GetValue(u"StornoCaption"_s));
     m_preview->setText(texts.GetValue(u"PrintPreviewShortCaption"_s));
     m_bookButton->setText(texts.GetValue(u"CertificateBookSettingsCaption"_s));
+    m_filterBar->translate(texts);
     for (const auto &[label, key] : std::as_const(m_captions))
         label->setText(texts.GetValue(key));
 }
@@ -460,7 +491,9 @@ void TDeliveryFrame::RefreshDeliveryList()
 {
     DataSet &list = m_services.data.SzlevlistaQ;
     const int current = list.isActive() && !list.isEmpty() ? rowInt(list, u"ID"_s) : 0;
-    openDocumentList(list, documentListStatement(deliveryNoteListKind(), m_listFilter), current);
+    m_filterBar->clearSearch();
+    openDocumentList(list, documentListStatement(deliveryNoteListKind(), m_filterBar->filter()),
+                     current);
     // The stored tables show what the list shows.
     for (DataSet *stored : {&m_services.data.SzlevfT, &m_services.data.SzlevtT})
         if (stored->isActive())

@@ -20,6 +20,7 @@ class QPushButton;
 class QTabWidget;
 class TKvDBGridXE;
 class DeliveryWithdrawal;
+class DocumentListFilterBar;
 
 // What the shell hands the delivery-note page.
 struct DeliveryFrameServices
@@ -62,6 +63,8 @@ public:
     // The rights 14 and 15 show or hide the editor and list tabs.
     void UserTiltHandler();
     void RefreshDeliveryList();
+    // The ids of the marked list rows in list order, joined by ","; empty when none is marked.
+    QString GetSelectedDeliveryIDs();
     void ReleaseDataModule();
     // The party blocks for a main window of this width: the customer's is half of it less 25
     // pixels, the supplier's takes the rest of the row.
@@ -69,6 +72,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The list's marking keys: Insert, and "+", "-", "*" of the numeric pad.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // DeliveryPageView
@@ -99,7 +104,7 @@ private:
     std::unique_ptr<DeliveryNoteEditor> m_editor;
     std::unique_ptr<FieldBinder> m_binder;
     std::unique_ptr<DeliveryWithdrawal> m_withdrawal;
-    DocumentListFilter m_listFilter;
+    DocumentListFilterBar *m_filterBar = nullptr;
     QTabWidget *m_pages = nullptr;
     QWidget *m_editorSheet = nullptr;
     QWidget *m_listSheet = nullptr;

@@ -9,7 +9,13 @@
 #include "foundation/settings/tconfig.h"
 #include "shell/tmainform.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+
+#include "foundation/ui/tkvdbgridxe.h"
 
 #include <gtest/gtest.h>
 
@@ -73,8 +79,35 @@ TEST_F(DeliveryListTest, AStrictBooksNoteIsCancelledFromTheListAndAnotherBooksNo
     EXPECT_EQ(scalar(u"SELECT SZAMLATIP FROM SZLEVF WHERE ID=?"_s, {second}), 3);
     EXPECT_EQ(scalar(u"SELECT MODKESZLET FROM SZLEVF WHERE ID=?"_s, {second}), 2);
     EXPECT_EQ(scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {product}), 10);
-    // Deleted notes are hidden by default.
+    // Deleted notes are hidden by default; the deleted box shows them after a refresh.
     EXPECT_FALSE(list.locate(u"ID"_s, second));
+    control<QCheckBox>(page, u"ChBdelfilter_DeliveryList"_s)->setChecked(true);
+    EXPECT_EQ(list.recordCount(), 2);
+    control<QPushButton>(page, u"BuRefresh_DeliveryList"_s)->click();
+    EXPECT_EQ(list.recordCount(), 3);
+
+    // The numeric pad's "+" marks every row: their ids in list order.
+    auto *grid = control<TKvDBGridXE>(page, u"DbgDeliveryList"_s);
+    EXPECT_EQ(page.GetSelectedDeliveryIDs(), QString());
+    QTest::keyClick(grid, Qt::Key_Plus, Qt::KeypadModifier);
+    QStringList ids;
+    for (int row = 1; row <= list.recordCount(); ++row) {
+        list.setRecNo(row);
+        ids.append(QString::number(list.fieldByName(u"ID"_s).asInteger()));
+    }
+    EXPECT_EQ(page.GetSelectedDeliveryIDs(), ids.join(u','));
+    QTest::keyClick(grid, Qt::Key_Asterisk, Qt::KeypadModifier);
+    EXPECT_EQ(page.GetSelectedDeliveryIDs(), QString());
+
+    // The search box by customer narrows the built rows; a quote in it is only a value.
+    control<QComboBox>(page, u"CoBorder_DeliveryList"_s)->setCurrentIndex(2);
+    auto *search = control<QLineEdit>(page, u"EdSearch_DeliveryList"_s);
+    search->setText(u"zabó"_s);
+    EXPECT_EQ(list.recordCount(), 3);
+    search->setText(u"x' OR ''='"_s);
+    EXPECT_EQ(list.recordCount(), 0);
+    search->clear();
+    EXPECT_EQ(list.recordCount(), 3);
 }
 
 } // namespace
