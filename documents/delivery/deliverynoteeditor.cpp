@@ -44,6 +44,27 @@ QString DeliveryEditorEnvironment::text(const QString &key) const
     return texts.GetValue(key);
 }
 
+DeliveryTableLock::DeliveryTableLock(DeliveryEditorEnvironment &env, QString tables)
+    : m_env(env)
+    , m_tables(std::move(tables))
+{
+    if (!m_env.users) {
+        m_held = true;
+        return;
+    }
+    try {
+        m_held = m_env.users->LockHandler(m_tables, m_env.lockOwner);
+    } catch (const SilentAbort &) {
+        m_held = false;
+    }
+}
+
+DeliveryTableLock::~DeliveryTableLock()
+{
+    if (m_held && m_env.users)
+        m_env.users->UnlockTable(m_tables, m_env.lockOwner, false);
+}
+
 DeliveryNoteEditor::DeliveryNoteEditor(DeliveryEditorEnvironment env)
     : m_env(std::move(env))
     , m_lines({.data = m_env.data,
@@ -619,26 +640,10 @@ std::optional<DocumentCloseStored> DeliveryNoteEditor::CloseDelivery(bool moveSt
     const int draft = draftId();
     if (draft == 0)
         return std::nullopt;
-    // The cooperative locks of the close; the lock service says why it gave up.
-    const QString lockTables = deliveryNoteKind().closeLockTables;
-    if (m_env.users) {
-        try {
-            if (!m_env.users->LockHandler(lockTables, m_env.lockOwner))
-                return std::nullopt;
-        } catch (const SilentAbort &) {
-            return std::nullopt;
-        }
-    }
-    struct Unlock
-    {
-        DeliveryEditorEnvironment &env;
-        QString tables;
-        ~Unlock()
-        {
-            if (env.users)
-                env.users->UnlockTable(tables, env.lockOwner, false);
-        }
-    } unlock{m_env, lockTables};
+    // The cooperative locks of the close.
+    const DeliveryTableLock lock(m_env, deliveryNoteKind().closeLockTables);
+    if (!lock.held())
+        return std::nullopt;
 
     DocumentCloseSetup setup;
     setup.moveStock = moveStock;

@@ -6,12 +6,10 @@
 
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/tdataform.h"
-#include "data/users/users.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
-#include "foundation/shared/silentabort.h"
 
 using namespace Qt::StringLiterals;
 
@@ -88,25 +86,9 @@ bool DeliveryWithdrawal::StornoDelivery(int noteId, const QString &fullNumber)
     if (claimed(noteId))
         return false;
     // The cooperative locks keep the copy's number from a close running beside it.
-    const QString lockTables = u"SZLEVF,SZLEVT,PRODUCT,PRODUCTDESCRIPTION"_s;
-    if (env.users) {
-        try {
-            if (!env.users->LockHandler(lockTables, env.lockOwner))
-                return false;
-        } catch (const SilentAbort &) {
-            return false;
-        }
-    }
-    struct Unlock
-    {
-        DeliveryEditorEnvironment &env;
-        QString tables;
-        ~Unlock()
-        {
-            if (env.users)
-                env.users->UnlockTable(tables, env.lockOwner, false);
-        }
-    } unlock{env, lockTables};
+    const DeliveryTableLock lock(env, u"SZLEVF,SZLEVT,PRODUCT,PRODUCTDESCRIPTION"_s);
+    if (!lock.held())
+        return false;
 
     DocumentWithdrawalStored stored;
     try {

@@ -1,14 +1,13 @@
 #include "documentwithdrawal.h"
 
 #include "documentnumbering.h"
+#include "documenttransactionparts.h"
 
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
 #include "foundation/db/tablecolumns.h"
 
 #include <QMap>
-#include <QRandomGenerator>
-#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -42,10 +41,7 @@ void DocumentWithdrawal::step(const QString &name)
 
 int DocumentWithdrawal::newId()
 {
-    const int id = m_db.scalar(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s).toInt();
-    if (id <= 0)
-        throw DbError(0, 0, u"The id generator IDGEN has run out of numbers."_s);
-    return id;
+    return DocumentTransactionParts::newId(m_db);
 }
 
 DocumentWithdrawal::Locked DocumentWithdrawal::lockDocument(int documentId)
@@ -123,25 +119,11 @@ DocumentWithdrawalStored DocumentWithdrawal::stornoOnce(int documentId,
             .toInt() > 0;
     if (!usable)
         stored.bookId = setup.defaultBookId;
-    int counter = 0;
-    {
-        Cursor book = m_db.openCursor(
-            u"SELECT PREFIX, NUMBER, SUFFIX, COPIES FROM %1 WHERE ID=? WITH LOCK"_s.arg(
-                m_kind.bookTable),
-            {stored.bookId});
-        if (!book.next())
-            throw std::runtime_error("There is no usable book for the cancelling copy.");
-        stored.number.Elotag = book.toString(0);
-        counter = columnOrZero(book, 1);
-        stored.number.Utotag = columnOrZero(book, 2);
-        stored.copies = columnOrZero(book, 3);
-    }
-    const int highest =
-        m_db.scalar(u"SELECT MAX(SORSZAM) FROM %1 WHERE ELOTAG=? AND UTOTAG=? AND %2=?"_s.arg(
-                        m_kind.headTable, m_kind.bookColumn),
-                    {stored.number.Elotag, stored.number.Utotag, stored.bookId})
-            .toInt();
-    stored.number.Sorszam = (highest == 0 && counter != 0) ? counter : highest + 1;
+    const DocumentTransactionParts::LockedBook book =
+        DocumentTransactionParts::lockBook(m_db, m_kind, stored.bookId);
+    stored.number = book.number;
+    stored.copies = book.copies;
+    stored.number.Sorszam = DocumentTransactionParts::nextSerial(m_db, m_kind, book, stored.bookId);
     step(u"number"_s);
 
     stored.stockGivenBack = stockMayMove(doc, setup);
@@ -211,28 +193,16 @@ DocumentWithdrawalStored DocumentWithdrawal::removeOnce(int documentId,
     return stored;
 }
 
-template <class F>
-DocumentWithdrawalStored DocumentWithdrawal::retried(F work)
-{
-    for (int attempt = 1;; ++attempt) {
-        try {
-            return work();
-        } catch (const DbError &e) {
-            if (!e.isConflict() || attempt >= Attempts || m_db.inTransaction())
-                throw;
-        }
-        QThread::msleep(QRandomGenerator::global()->bounded(20u, 201u));
-    }
-}
-
 DocumentWithdrawalStored DocumentWithdrawal::storno(int documentId,
                                                     const DocumentWithdrawalSetup &setup)
 {
-    return retried([&] { return stornoOnce(documentId, setup); });
+    return DocumentTransactionParts::retryOnConflict(
+        m_db, Attempts, [&] { return stornoOnce(documentId, setup); });
 }
 
 DocumentWithdrawalStored DocumentWithdrawal::remove(int documentId,
                                                     const DocumentWithdrawalSetup &setup)
 {
-    return retried([&] { return removeOnce(documentId, setup); });
+    return DocumentTransactionParts::retryOnConflict(
+        m_db, Attempts, [&] { return removeOnce(documentId, setup); });
 }

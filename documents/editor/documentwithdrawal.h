@@ -99,8 +99,6 @@ private:
     void log(const DocumentWithdrawalSetup &setup);
     int newId();
     void step(const QString &name);
-    template <class F>
-    DocumentWithdrawalStored retried(F work);
 
     Connection &m_db;
     const DocumentPageKind &m_kind;
