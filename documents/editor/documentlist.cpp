@@ -166,3 +166,29 @@ void openDocumentList(DataSet &list, const DocumentListStatement &statement, int
     if (returnToId == 0 || !list.locate(u"ID"_s, returnToId, {}))
         list.last();
 }
+
+DocumentListStatement documentViewLinesStatement(const DocumentPageKind &kind, int documentId,
+                                                 bool grossPrices)
+{
+    DocumentListStatement s;
+    s.sql = u"SELECT L.ID, L.SZJ, L.CIKKNEV, L.MENNYISEG, L.ME, %1 AS EGYSEGAR, L.AFA, "
+            "CASE WHEN COALESCE(H.EXPORTSZAMLA,0)=1 OR X.ID IS NULL THEN '-' ELSE X.NAME END "
+            "AS AFANEV, L.SZAMLAAZO, L.GYARTSZAM, L.CIKKAZO FROM %2 L JOIN %3 H ON "
+            "H.ID=L.SZAMLAAZO LEFT JOIN TAX X ON X.ID=L.AFAAZO WHERE L.SZAMLAAZO=:DOCUMENTID "
+            "ORDER BY L.ID"_s.arg(grossPrices ? u"L.EGYSEGAR*(L.AFA/100+1)"_s : u"L.EGYSEGAR"_s,
+                                  kind.lineTable, kind.headTable);
+    s.params[u"DOCUMENTID"_s] = documentId;
+    return s;
+}
+
+QString documentViewStateKey(int type)
+{
+    switch (type) {
+    case 1:
+        return u"StornoCaption"_s;
+    case 2:
+        return u"SztornozottCaption"_s;
+    default:
+        return {};
+    }
+}

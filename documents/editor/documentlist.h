@@ -82,3 +82,15 @@ QString selectedDocumentIds(DataSet &list);
 // Builds the list: the dataset (a query dataset) takes the statement and opens, on the row of
 // returnToId when the list still holds it, else on its last row. The marks start empty.
 void openDocumentList(DataSet &list, const DocumentListStatement &statement, int returnToId);
+
+// The lines of one stored document for its view window, in line order: SZJ, CIKKNEV,
+// MENNYISEG, ME, EGYSEGAR (gross when asked), AFA and AFANEV. A line whose VAT key names no row
+// of TAX (a foreign-currency document's lines have none) is shown with "-", never dropped; a
+// foreign-currency document shows "-" on every line.
+DocumentListStatement documentViewLinesStatement(const DocumentPageKind &kind, int documentId,
+                                                 bool grossPrices);
+
+// The state a view window shows for a list row: the translation key of the storno state
+// (cancelling copy, cancelled) or "" for a normal document; a deleted one shows "<" + the
+// deleted caption + "> " instead.
+QString documentViewStateKey(int type);

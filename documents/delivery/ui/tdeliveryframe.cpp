@@ -1,6 +1,10 @@
 #include "tdeliveryframe.h"
 
 #include "documents/delivery/deliverywithdrawal.h"
+#include "documents/delivery/ui/tdeliveryviewform.h"
+#include "data/datamodule/documentrounding.h"
+#include "data/lists/listdatasets.h"
+#include "foundation/numbers/rounding.h"
 #include "documents/editor/documentlist.h"
 #include "documents/editor/ui/documentlistfilterbar.h"
 #include "documents/editor/ui/reliabilitystyle.h"
@@ -325,7 +329,8 @@ void TDeliveryFrame::buildList(QWidget *sheet)
     m_storno = named<QPushButton>(sheet, u"BuStorno"_s);
     m_print = named<QPushButton>(sheet, u"BuPrint"_s);
     m_preview = named<QPushButton>(sheet, u"BuPrintPreview"_s);
-    for (QPushButton *button : {m_edit, m_delete, m_storno, m_preview, m_print})
+    m_view = named<QPushButton>(sheet, u"BuSzlePreviewlist"_s);
+    for (QPushButton *button : {m_view, m_edit, m_delete, m_storno, m_preview, m_print})
         buttons->addWidget(button);
     buttons->addStretch();
     layout->addLayout(buttons);
@@ -367,6 +372,12 @@ void TDeliveryFrame::buildList(QWidget *sheet)
                 RefreshDeliveryList();
         });
     });
+    connect(m_view, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (std::unique_ptr<TDeliveryViewForm> view = MakeDeliveryView())
+                view->exec();
+        });
+    });
     connect(m_preview, &QPushButton::clicked, this, [this, currentNote] {
         guarded([&] {
             if (const int id = currentNote(); id > 0 && m_services.preview)
@@ -392,6 +403,29 @@ void TDeliveryFrame::buildList(QWidget *sheet)
             m_print->setEnabled(true);
         });
     });
+}
+
+std::unique_ptr<TDeliveryViewForm> TDeliveryFrame::MakeDeliveryView()
+{
+    DataSet &list = m_services.data.SzlevlistaQ;
+    if (!list.isActive() || list.isEmpty())
+        return nullptr;
+    auto view = std::make_unique<TDeliveryViewForm>(m_services.data, this);
+    const int type = rowInt(list, u"SZAMLATIP"_s);
+    const NumberFormat format;
+    const QString gross =
+        (rowText(list, u"LEFTSYMBOL"_s) + u' ' +
+         KvFormatFloat(m_services.rounding.RoundData(ctDelivery).TotalData,
+                       ListDataSets::GetBruttoByNettoAfa(m_services.rounding.RoundData(ctDelivery),
+                                                         floatOrZero(list, u"SUMAFA"_s),
+                                                         floatOrZero(list, u"SUMNETTO"_s)),
+                       format) +
+         u' ' + rowText(list, u"RIGHTSYMBOL"_s))
+            .trimmed();
+    view->InitDeliveryView(rowInt(list, u"ID"_s), rowText(list, u"Fullsorszam"_s), type,
+                           rowInt(list, u"STRICTRECONING"_s) == 1, type == 3, gross);
+    view->setActions([this] { m_preview->click(); }, [this] { m_print->click(); });
+    return view;
 }
 
 QString TDeliveryFrame::GetSelectedDeliveryIDs()
@@ -425,6 +459,7 @@ void TDeliveryFrame::updateListButtons()
     const DataSet &list = m_services.data.SzlevlistaQ;
     m_print->setEnabled(list.isActive() && !list.isEmpty());
     m_preview->setEnabled(m_print->isEnabled());
+    m_view->setEnabled(m_print->isEnabled());
 }
 
 void TDeliveryFrame::translate()
@@ -440,6 +475,7 @@ void TDeliveryFrame::translate()
     m_delete->setText(texts.GetValue(u"DeleteCaption"_s));
     m_storno->setText(texts.GetValue(u"StornoCaption"_s));
     m_preview->setText(texts.GetValue(u"PrintPreviewShortCaption"_s));
+    m_view->setText(texts.GetValue(u"DeliveryViewButtonCaption"_s));
     m_bookButton->setText(texts.GetValue(u"CertificateBookSettingsCaption"_s));
     m_filterBar->translate(texts);
     for (const auto &[label, key] : std::as_const(m_captions))

@@ -21,6 +21,7 @@ class QTabWidget;
 class TKvDBGridXE;
 class DeliveryWithdrawal;
 class DocumentListFilterBar;
+class TDeliveryViewForm;
 
 // What the shell hands the delivery-note page.
 struct DeliveryFrameServices
@@ -65,6 +66,8 @@ public:
     void RefreshDeliveryList();
     // The ids of the marked list rows in list order, joined by ","; empty when none is marked.
     QString GetSelectedDeliveryIDs();
+    // The view window of the current list row (none on an empty list); the View button shows it.
+    std::unique_ptr<TDeliveryViewForm> MakeDeliveryView();
     void ReleaseDataModule();
     // The party blocks for a main window of this width: the customer's is half of it less 25
     // pixels, the supplier's takes the rest of the row.
@@ -111,7 +114,8 @@ private:
     QPushButton *m_new = nullptr, *m_cancel = nullptr, *m_close = nullptr;
     QPushButton *m_bookButton = nullptr;
     QPushButton *m_edit = nullptr, *m_print = nullptr, *m_factorButton = nullptr;
-    QPushButton *m_delete = nullptr, *m_storno = nullptr, *m_preview = nullptr;
+    QPushButton *m_delete = nullptr, *m_storno = nullptr, *m_preview = nullptr,
+                *m_view = nullptr;
     QLabel *m_number = nullptr, *m_net = nullptr, *m_vat = nullptr, *m_gross = nullptr;
     QLabel *m_rateCaption = nullptr;
     QLineEdit *m_input = nullptr, *m_barcode = nullptr, *m_rate = nullptr, *m_factor = nullptr;

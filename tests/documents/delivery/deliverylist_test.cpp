@@ -6,6 +6,7 @@
 
 #include "data/datamodule/tdataform.h"
 #include "documents/delivery/ui/tdeliveryframe.h"
+#include "documents/delivery/ui/tdeliveryviewform.h"
 #include "foundation/settings/tconfig.h"
 #include "shell/tmainform.h"
 
@@ -55,6 +56,17 @@ TEST_F(DeliveryListTest, AStrictBooksNoteIsCancelledFromTheListAndAnotherBooksNo
     EXPECT_EQ(db().scalar(u"SELECT RENDELESSZAM FROM SZLEVF WHERE SZAMLATIP=1"_s).toString(),
               app.DataForm()->GetCertNumberByID(u"SZLEVF"_s, note));
     EXPECT_EQ(scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {product}), 10);
+    // The view of the cancelling copy: its state, the cancelled note's number, its line.
+    const int copy = scalar(u"SELECT ID FROM SZLEVF WHERE SZAMLATIP=1"_s);
+    ASSERT_TRUE(list.locate(u"ID"_s, copy));
+    {
+        std::unique_ptr<TDeliveryViewForm> view = page.MakeDeliveryView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->stateText(), page.Provider()->GetValue(u"StornoCaption"_s) + u' ');
+        EXPECT_EQ(view->lines().recordCount(), 1);
+        EXPECT_EQ(view->lines().fieldByName(u"MENNYISEG"_s).asFloat(), -1);
+        EXPECT_TRUE(view->titleText().endsWith(list.fieldByName(u"Fullsorszam"_s).asString()));
+    }
     // The list was built again: both notes, neither may be cancelled again.
     EXPECT_EQ(list.recordCount(), 2);
     for (const int row : {1, 2}) {

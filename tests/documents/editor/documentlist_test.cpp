@@ -125,3 +125,37 @@ TEST_F(DocumentListTest, RowCommandsFollowTheRowsStateAndBook)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocumentListTest, TheViewShowsEveryLineAndADashForAVatKeyWithoutRow)
+{
+    const int taxId = db().scalar(u"SELECT MIN(ID) FROM TAX"_s).toInt();
+    const QString taxName = db().scalar(u"SELECT NAME FROM TAX WHERE ID=?"_s, {taxId}).toString();
+    const auto linesOf = [&](bool foreign) {
+        const int head = nextListId();
+        db().execute(u"INSERT INTO SZLEVF (ID, LEZARVA, EXPORTSZAMLA, VALUTAID, ALAPVALUTAID) "
+                     "VALUES (?, 1, ?, 1, 1)"_s,
+                     {head, foreign ? 1 : 0});
+        // A line with a VAT key, and a foreign-currency line's key 0.
+        for (const int key : {taxId, 0})
+            db().execute(u"INSERT INTO SZLEVT (ID, SZAMLAAZO, CIKKNEV, AFAAZO, AFA, MENNYISEG, "
+                         "EGYSEGAR) VALUES (?, ?, 'Termék', ?, 27, 2, 100)"_s,
+                         {nextListId(), head, key});
+        DataSet rows;
+        rows.setProvider(std::make_shared<QueryProvider>(db(), QString()));
+        openDocumentList(rows, documentViewLinesStatement(deliveryNoteKind(), head, true), 0);
+        QStringList shown;
+        for (rows.first(); !rows.eof(); rows.next())
+            shown.append(rows.fieldByName(u"AFANEV"_s).asString() + u':' +
+                         QString::number(rows.fieldByName(u"EGYSEGAR"_s).asFloat()));
+        return shown;
+    };
+    EXPECT_EQ(linesOf(false), (QStringList{taxName + u":127"_s, u"-:127"_s}));
+    EXPECT_EQ(linesOf(true), (QStringList{u"-:127"_s, u"-:127"_s}));
+    EXPECT_EQ(documentViewStateKey(1), u"StornoCaption"_s);
+    EXPECT_EQ(documentViewStateKey(2), u"SztornozottCaption"_s);
+    EXPECT_EQ(documentViewStateKey(0), QString());
+}
+
+} // namespace
