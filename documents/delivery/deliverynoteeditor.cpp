@@ -118,9 +118,13 @@ QString DeliveryNoteEditor::numberText(const QString &text) const
 
 bool DeliveryNoteEditor::mayWrite(const QString &button)
 {
+    return mayUse(deliveryNoteKind().editRight, button);
+}
+
+bool DeliveryNoteEditor::mayUse(int right, const QString &button)
+{
     const TLoginedUserData &user = m_env.user;
-    if (user.UserId < 0 || user.Supervisor ||
-        !TiltFunctionThisUser(deliveryNoteKind().editRight, user))
+    if (user.UserId < 0 || user.Supervisor || !TiltFunctionThisUser(right, user))
         return true;
     m_env.view.balloon(button, m_env.text(u"WarningCaption"_s) + u"!"_s,
                        m_env.text(u"AccessDeniedInformation"_s), itWarning);

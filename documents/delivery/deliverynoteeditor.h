@@ -137,6 +137,8 @@ public:
 
     // The right to write delivery notes; refused: the balloon at the button.
     bool mayWrite(const QString &button);
+    // The same for any right (an access right's index).
+    bool mayUse(int right, const QString &button);
     // The warning that another user has claimed the stored note for modification.
     void showClaimedBy(int noteId, int holder);
 

@@ -1,5 +1,6 @@
 #include "tdeliveryframe.h"
 
+#include "documents/delivery/deliverylistmarks.h"
 #include "documents/delivery/deliverywithdrawal.h"
 #include "documents/delivery/ui/tdeliveryviewform.h"
 #include "data/datamodule/documentrounding.h"
@@ -23,6 +24,7 @@
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFormLayout>
@@ -360,6 +362,22 @@ void TDeliveryFrame::buildList(QWidget *sheet)
                 m_editor->Edit(id);
         });
     });
+    // The grid's menu: the hand-set invoice mark (right 9), enabled by the row's mark.
+    m_markAdd = new QAction(this);
+    m_markAdd->setObjectName(u"MiInvoiceFromThis_Add"_s);
+    m_markRemove = new QAction(this);
+    m_markRemove->setObjectName(u"MiInvoiceFromThis_Remove"_s);
+    for (QAction *mark : {m_markAdd, m_markRemove}) {
+        m_list->addAction(mark);
+        connect(mark, &QAction::triggered, this, [this, mark, currentNote, currentNumber] {
+            guarded([&] {
+                if (setDeliveryInvoicedMark(*m_editor, currentNote(), currentNumber(),
+                                            mark == m_markAdd, u"DbgDeliveryList"_s))
+                    m_filterBar->setNeedsRefresh(true);
+            });
+        });
+    }
+    m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(m_storno, &QPushButton::clicked, this, [this, currentNote, currentNumber] {
         guarded([&] {
             if (m_withdrawal->BuStornoClick(currentNote(), currentNumber()))
@@ -460,6 +478,9 @@ void TDeliveryFrame::updateListButtons()
     m_print->setEnabled(list.isActive() && !list.isEmpty());
     m_preview->setEnabled(m_print->isEnabled());
     m_view->setEnabled(m_print->isEnabled());
+    const bool invoiced = m_print->isEnabled() && rowInt(list, u"INVOICEFROMTHIS"_s) > 0;
+    m_markAdd->setEnabled(m_print->isEnabled() && !invoiced);
+    m_markRemove->setEnabled(invoiced);
 }
 
 void TDeliveryFrame::translate()
@@ -476,6 +497,8 @@ void TDeliveryFrame::translate()
     m_storno->setText(texts.GetValue(u"StornoCaption"_s));
     m_preview->setText(texts.GetValue(u"PrintPreviewShortCaption"_s));
     m_view->setText(texts.GetValue(u"DeliveryViewButtonCaption"_s));
+    m_markAdd->setText(texts.GetValue(u"DeliveryInvoiceMarkAddCaption"_s));
+    m_markRemove->setText(texts.GetValue(u"DeliveryInvoiceMarkRemoveCaption"_s));
     m_bookButton->setText(texts.GetValue(u"CertificateBookSettingsCaption"_s));
     m_filterBar->translate(texts);
     for (const auto &[label, key] : std::as_const(m_captions))

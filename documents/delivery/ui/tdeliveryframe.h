@@ -11,6 +11,7 @@
 #include <memory>
 
 class FieldBinder;
+class QAction;
 class QComboBox;
 class QDateTimeEdit;
 class QLabel;
@@ -116,6 +117,7 @@ private:
     QPushButton *m_edit = nullptr, *m_print = nullptr, *m_factorButton = nullptr;
     QPushButton *m_delete = nullptr, *m_storno = nullptr, *m_preview = nullptr,
                 *m_view = nullptr;
+    QAction *m_markAdd = nullptr, *m_markRemove = nullptr;
     QLabel *m_number = nullptr, *m_net = nullptr, *m_vat = nullptr, *m_gross = nullptr;
     QLabel *m_rateCaption = nullptr;
     QLineEdit *m_input = nullptr, *m_barcode = nullptr, *m_rate = nullptr, *m_factor = nullptr;

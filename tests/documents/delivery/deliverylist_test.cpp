@@ -10,6 +10,7 @@
 #include "foundation/settings/tconfig.h"
 #include "shell/tmainform.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -56,6 +57,32 @@ TEST_F(DeliveryListTest, AStrictBooksNoteIsCancelledFromTheListAndAnotherBooksNo
     EXPECT_EQ(db().scalar(u"SELECT RENDELESSZAM FROM SZLEVF WHERE SZAMLATIP=1"_s).toString(),
               app.DataForm()->GetCertNumberByID(u"SZLEVF"_s, note));
     EXPECT_EQ(scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {product}), 10);
+    // The hand-set invoice mark: a warning, the question with the number, then the mark.
+    ASSERT_TRUE(list.locate(u"ID"_s, note));
+    auto *markAdd = page.findChild<QAction *>(u"MiInvoiceFromThis_Add"_s);
+    ASSERT_NE(markAdd, nullptr);
+    ASSERT_TRUE(markAdd->isEnabled());
+    {
+        // Without the right to make invoices nothing is asked and nothing marked.
+        TLoginedUserData &user = app.MainForm()->LoginedUser();
+        const TLoginedUserData administrator = user;
+        user.UserId = 5;
+        user.Supervisor = false;
+        user.Access = QString(64, u'1');
+        user.Access[9] = u'0';
+        m_dialogs.confirmationAnswers = {crYes};
+        markAdd->trigger();
+        EXPECT_EQ(scalar(u"SELECT COALESCE(INVOICEFROMTHIS,0) FROM SZLEVF WHERE ID=?"_s, {note}),
+                  0);
+        user = administrator;
+    }
+    m_dialogs.confirmationAnswers = {crNo};
+    markAdd->trigger();
+    EXPECT_EQ(scalar(u"SELECT COALESCE(INVOICEFROMTHIS,0) FROM SZLEVF WHERE ID=?"_s, {note}), 0);
+    m_dialogs.confirmationAnswers = {crYes};
+    markAdd->trigger();
+    EXPECT_EQ(scalar(u"SELECT INVOICEFROMTHIS FROM SZLEVF WHERE ID=?"_s, {note}), 1);
+
     // The view of the cancelling copy: its state, the cancelled note's number, its line.
     const int copy = scalar(u"SELECT ID FROM SZLEVF WHERE SZAMLATIP=1"_s);
     ASSERT_TRUE(list.locate(u"ID"_s, copy));
