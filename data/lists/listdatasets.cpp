@@ -347,6 +347,10 @@ void ListDataSets::defineDocumentLists()
         const bool quotations = list == &m_data.AjanlatlistaQ;
         for (const QString &name : {u"Fullsorszam"_s, u"VevoFullCim"_s, u"SzallitoFullCim"_s})
             addCalculated(*list, name, FieldType::String, 320);
+        // The row mark of group actions (conversions), held in the list only.
+        if (!list->findField(u"SELECTED"_s))
+            list->addField(u"SELECTED"_s, FieldType::Boolean, 0, FieldKind::Internal)
+                .setVisible(false);
         if (quotations)
             addCalculated(*list, u"FizetveDisplay"_s);
         list->onCalcFields = [this, quotations](DataSet &ds) {

@@ -44,6 +44,27 @@ QString DeliveryEditorEnvironment::text(const QString &key) const
     return texts.GetValue(key);
 }
 
+DeliveryTableLock::DeliveryTableLock(DeliveryEditorEnvironment &env, QString tables)
+    : m_env(env)
+    , m_tables(std::move(tables))
+{
+    if (!m_env.users) {
+        m_held = true;
+        return;
+    }
+    try {
+        m_held = m_env.users->LockHandler(m_tables, m_env.lockOwner);
+    } catch (const SilentAbort &) {
+        m_held = false;
+    }
+}
+
+DeliveryTableLock::~DeliveryTableLock()
+{
+    if (m_held && m_env.users)
+        m_env.users->UnlockTable(m_tables, m_env.lockOwner, false);
+}
+
 DeliveryNoteEditor::DeliveryNoteEditor(DeliveryEditorEnvironment env)
     : m_env(std::move(env))
     , m_lines({.data = m_env.data,
@@ -97,13 +118,27 @@ QString DeliveryNoteEditor::numberText(const QString &text) const
 
 bool DeliveryNoteEditor::mayWrite(const QString &button)
 {
+    return mayUse(deliveryNoteKind().editRight, button);
+}
+
+bool DeliveryNoteEditor::mayUse(int right, const QString &button)
+{
     const TLoginedUserData &user = m_env.user;
-    if (user.UserId < 0 || user.Supervisor ||
-        !TiltFunctionThisUser(deliveryNoteKind().editRight, user))
+    if (user.UserId < 0 || user.Supervisor || !TiltFunctionThisUser(right, user))
         return true;
     m_env.view.balloon(button, m_env.text(u"WarningCaption"_s) + u"!"_s,
                        m_env.text(u"AccessDeniedInformation"_s), itWarning);
     return false;
+}
+
+void DeliveryNoteEditor::showClaimedBy(int noteId, int holder)
+{
+    m_env.dialogs.Information(
+        m_env.text(u"CertificateUnderEditingWarning"_s) + u"\r("_s +
+            m_env.data.GetCertNumberByID(u"SZLEVF"_s, noteId) + u") "_s +
+            m_env.text(u"UserCaption"_s) + u": "_s +
+            (m_env.users ? m_env.users->GetUserNameByUserId(holder) : QString()),
+        false, itWarning);
 }
 
 bool DeliveryNoteEditor::New()
@@ -430,14 +465,7 @@ bool DeliveryNoteEditor::Edit(int noteId)
     question.text = m_env.text(u"EditSzlev1"_s);
     if (m_env.dialogs.Confirmation(question) != crYes)
         return false;
-    const auto claimedBy = [&](int holder) {
-        m_env.dialogs.Information(
-            m_env.text(u"CertificateUnderEditingWarning"_s) + u"\r("_s +
-                data.GetCertNumberByID(u"SZLEVF"_s, noteId) + u") "_s +
-                m_env.text(u"UserCaption"_s) + u": "_s +
-                (m_env.users ? m_env.users->GetUserNameByUserId(holder) : QString()),
-            false, itWarning);
-    };
+    const auto claimedBy = [&](int holder) { showClaimedBy(noteId, holder); };
     const int holder = data.CertificateUnderModifyCheck(u"ModSzlev_ID"_s, noteId);
     if (holder > 0) {
         claimedBy(holder);
@@ -616,26 +644,10 @@ std::optional<DocumentCloseStored> DeliveryNoteEditor::CloseDelivery(bool moveSt
     const int draft = draftId();
     if (draft == 0)
         return std::nullopt;
-    // The cooperative locks of the close; the lock service says why it gave up.
-    const QString lockTables = deliveryNoteKind().closeLockTables;
-    if (m_env.users) {
-        try {
-            if (!m_env.users->LockHandler(lockTables, m_env.lockOwner))
-                return std::nullopt;
-        } catch (const SilentAbort &) {
-            return std::nullopt;
-        }
-    }
-    struct Unlock
-    {
-        DeliveryEditorEnvironment &env;
-        QString tables;
-        ~Unlock()
-        {
-            if (env.users)
-                env.users->UnlockTable(tables, env.lockOwner, false);
-        }
-    } unlock{m_env, lockTables};
+    // The cooperative locks of the close.
+    const DeliveryTableLock lock(m_env, deliveryNoteKind().closeLockTables);
+    if (!lock.held())
+        return std::nullopt;
 
     DocumentCloseSetup setup;
     setup.moveStock = moveStock;

@@ -1,14 +1,13 @@
 #include "documentclosetransaction.h"
 
 #include "documentnumbering.h"
+#include "documenttransactionparts.h"
 
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
 #include "foundation/db/tablecolumns.h"
 
 #include <QMap>
-#include <QRandomGenerator>
-#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -57,30 +56,17 @@ void DocumentCloseTransaction::step(const QString &name)
 
 int DocumentCloseTransaction::newId()
 {
-    const int id = m_db.scalar(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s).toInt();
-    if (id <= 0)
-        throw DbError(0, 0, u"The id generator IDGEN has run out of numbers."_s);
-    return id;
+    return DocumentTransactionParts::newId(m_db);
 }
 
 int DocumentCloseTransaction::lockBook(DocumentCloseStored &stored)
 {
-    try {
-        Cursor book = m_db.openCursor(
-            u"SELECT PREFIX, NUMBER, SUFFIX, COPIES FROM %1 WHERE ID=? WITH LOCK"_s.arg(
-                m_kind.bookTable),
-            {stored.bookId});
-        if (!book.next())
-            throw std::runtime_error("The book of the draft is not there.");
-        stored.number.Elotag = book.toString(0);
-        stored.number.Utotag = intOrZero(book, 2);
-        stored.copies = intOrZero(book, 3);
-        return intOrZero(book, 1);
-    } catch (const DbError &e) {
-        if (e.isConflict())
-            throw DocumentBookBusy();
-        throw;
-    }
+    const DocumentTransactionParts::LockedBook book =
+        DocumentTransactionParts::lockBook(m_db, m_kind, stored.bookId);
+    stored.number.Elotag = book.number.Elotag;
+    stored.number.Utotag = book.number.Utotag;
+    stored.copies = book.copies;
+    return book.counter;
 }
 
 QList<QPair<int, double>> DocumentCloseTransaction::lockModified(DocumentCloseStored &stored)
@@ -189,12 +175,11 @@ DocumentCloseStored DocumentCloseTransaction::closeOnce(int draftId,
         stored.documentId = setup.modifiedId;
         givenBack = lockModified(stored);
     } else {
-        const int highest =
-            m_db.scalar(u"SELECT MAX(SORSZAM) FROM %1 WHERE ELOTAG=? AND UTOTAG=? AND %2=?"_s.arg(
-                            m_kind.headTable, m_kind.bookColumn),
-                        {stored.number.Elotag, stored.number.Utotag, stored.bookId})
-                .toInt();
-        stored.number.Sorszam = (highest == 0 && counter != 0) ? counter : highest + 1;
+        DocumentTransactionParts::LockedBook book;
+        book.number = stored.number;
+        book.counter = counter;
+        stored.number.Sorszam =
+            DocumentTransactionParts::nextSerial(m_db, m_kind, book, stored.bookId);
         stored.documentId = newId();
     }
     step(u"number"_s);
@@ -269,13 +254,6 @@ DocumentCloseStored DocumentCloseTransaction::closeOnce(int draftId,
 
 DocumentCloseStored DocumentCloseTransaction::close(int draftId, const DocumentCloseSetup &setup)
 {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            return closeOnce(draftId, setup);
-        } catch (const DbError &e) {
-            if (!e.isConflict() || attempt >= Attempts || m_db.inTransaction())
-                throw;
-        }
-        QThread::msleep(QRandomGenerator::global()->bounded(20u, 201u));
-    }
+    return DocumentTransactionParts::retryOnConflict(m_db, Attempts,
+                                                     [&] { return closeOnce(draftId, setup); });
 }

@@ -7,6 +7,8 @@
 #include "shell/tmainform.h"
 
 #include "documents/delivery/ui/tdeliveryframe.h"
+#include "printing/documents/documentprint.h"
+#include "printing/documents/ui/documentpreview.h"
 #include "printing/invoice/treportform.h"
 #include "stock/tstockdataform.h"
 
@@ -57,6 +59,19 @@ private:
     TReportForm &m_reports;
 };
 
+// The print of one copy of a stored delivery note with its templates: the print run's copies
+// are built (the first coloured, each numbered), the one asked for goes to the report window's
+// printer. The page marks the note printed once every copy went out.
+bool printDeliveryCopy(TReportForm &reports, int noteId, int copy, bool secondLanguage)
+{
+    DeliveryNotePrint print(reports);
+    const QList<PreparedReport> copies = print.printCopies(noteId, secondLanguage);
+    if (copy < 1 || copy > copies.size())
+        return false;
+    printDocumentRun(reports.PrinterName, [&] { return QList<PreparedReport>{copies[copy - 1]}; });
+    return true;
+}
+
 TBaseFrame *makeDeliveryPage(PageWiring &wiring)
 {
     TMainForm &main = wiring.mainForm();
@@ -82,6 +97,14 @@ TBaseFrame *makeDeliveryPage(PageWiring &wiring)
     if (TStockDataForm *stock = app.StockDataForm())
         services.negativeOrMinimumStock = [stock](int productId, double quantity) {
             return stock->GetNegativOrMinKeszlet(productId, quantity);
+        };
+    if (!deliveryPrintHook())
+        deliveryPrintHook() = printDeliveryCopy;
+    if (app.ReportForm() && app.PrintPreviewForm())
+        services.preview = [&app](int noteId, bool draft) {
+            ShowDocumentPreview(*app.PrintPreviewForm(), *app.ReportForm(),
+                                std::make_shared<DeliveryNotePrint>(*app.ReportForm()), noteId,
+                                draft, 2, true);
         };
     auto *frame = new TDeliveryFrame(std::move(services));
     if (TReportForm *reports = app.ReportForm())

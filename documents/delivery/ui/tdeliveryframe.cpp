@@ -1,21 +1,34 @@
 #include "tdeliveryframe.h"
 
+#include "documents/delivery/deliverylistmarks.h"
+#include "documents/delivery/deliverywithdrawal.h"
+#include "documents/delivery/ui/tdeliveryviewform.h"
+#include "data/datamodule/documentrounding.h"
+#include "data/lists/listdatasets.h"
+#include "foundation/numbers/rounding.h"
+#include "documents/editor/documentlist.h"
+#include "documents/editor/ui/documentlistfilterbar.h"
 #include "documents/editor/ui/reliabilitystyle.h"
+#include "invoice/register/invoicelistmarks.h"
 #include "masterdata/customers/ui/fieldbinder.h"
 
+#include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
 #include "foundation/dataset/dataset.h"
+#include "foundation/dataset/datasetmodel.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,6 +74,7 @@ TDeliveryFrame::TDeliveryFrame(DeliveryFrameServices services, QWidget *parent)
                                   .negativeOrMinimumStock = m_services.negativeOrMinimumStock,
                                   .receiptId = {}};
     m_editor = std::make_unique<DeliveryNoteEditor>(std::move(env));
+    m_withdrawal = std::make_unique<DeliveryWithdrawal>(*m_editor);
     m_binder = std::make_unique<FieldBinder>(
         [this]() -> DataSet & { return m_services.data.SzlevfT_TMP; });
 
@@ -313,18 +327,34 @@ void TDeliveryFrame::buildList(QWidget *sheet)
     auto *layout = new QVBoxLayout(sheet);
     auto *buttons = new QHBoxLayout;
     m_edit = named<QPushButton>(sheet, u"BuEditDelivery"_s);
+    m_delete = named<QPushButton>(sheet, u"BuDelete"_s);
+    m_storno = named<QPushButton>(sheet, u"BuStorno"_s);
     m_print = named<QPushButton>(sheet, u"BuPrint"_s);
-    buttons->addWidget(m_edit);
-    buttons->addWidget(m_print);
+    m_preview = named<QPushButton>(sheet, u"BuPrintPreview"_s);
+    m_view = named<QPushButton>(sheet, u"BuSzlePreviewlist"_s);
+    for (QPushButton *button : {m_view, m_edit, m_delete, m_storno, m_preview, m_print})
+        buttons->addWidget(button);
     buttons->addStretch();
     layout->addLayout(buttons);
+    m_filterBar = new DocumentListFilterBar(deliveryNoteListKind(), u"DeliveryList"_s, sheet);
+    m_filterBar->setList(&m_services.data.SzlevlistaQ);
+    m_filterBar->setRebuild([this] { RefreshDeliveryList(); });
+    layout->addWidget(m_filterBar);
     m_list = named<TKvDBGridXE>(sheet, u"DbgDeliveryList"_s);
-    m_list->setColumns(
-        {{u"ELOTAG"_s}, {u"SORSZAM"_s}, {u"UTOTAG"_s}, {u"VEVONEV"_s}, {u"ROGZDAT"_s}});
+    m_list->installEventFilter(this);
+    m_list->setColumns({{u"Fullsorszam"_s},
+                        {u"ROGZDAT"_s},
+                        {u"VEVONEV"_s},
+                        {u"VEVOFULLADDRESS"_s},
+                        {u"SUMBRUTTO"_s},
+                        {u"MEGJEGYZES"_s}});
     layout->addWidget(m_list, 1);
     const auto currentNote = [this] {
-        DataSet &list = m_services.data.SzlevfT;
+        DataSet &list = m_services.data.SzlevlistaQ;
         return list.isActive() && !list.isEmpty() ? int(list.fieldByName(u"ID"_s).asInteger()) : 0;
+    };
+    const auto currentNumber = [this] {
+        return m_services.data.SzlevlistaQ.fieldByName(u"Fullsorszam"_s).asString();
     };
     connect(m_edit, &QPushButton::clicked, this, [this, currentNote] {
         guarded([&] {
@@ -332,10 +362,51 @@ void TDeliveryFrame::buildList(QWidget *sheet)
                 m_editor->Edit(id);
         });
     });
+    // The grid's menu: the hand-set invoice mark (right 9), enabled by the row's mark.
+    m_markAdd = new QAction(this);
+    m_markAdd->setObjectName(u"MiInvoiceFromThis_Add"_s);
+    m_markRemove = new QAction(this);
+    m_markRemove->setObjectName(u"MiInvoiceFromThis_Remove"_s);
+    for (QAction *mark : {m_markAdd, m_markRemove}) {
+        m_list->addAction(mark);
+        connect(mark, &QAction::triggered, this, [this, mark, currentNote, currentNumber] {
+            guarded([&] {
+                if (setDeliveryInvoicedMark(*m_editor, currentNote(), currentNumber(),
+                                            mark == m_markAdd, u"DbgDeliveryList"_s))
+                    m_filterBar->setNeedsRefresh(true);
+            });
+        });
+    }
+    m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(m_storno, &QPushButton::clicked, this, [this, currentNote, currentNumber] {
+        guarded([&] {
+            if (m_withdrawal->BuStornoClick(currentNote(), currentNumber()))
+                RefreshDeliveryList();
+        });
+    });
+    connect(m_delete, &QPushButton::clicked, this, [this, currentNote, currentNumber] {
+        guarded([&] {
+            if (m_withdrawal->BuDeleteClick(currentNote(), currentNumber()))
+                RefreshDeliveryList();
+        });
+    });
+    connect(m_view, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (std::unique_ptr<TDeliveryViewForm> view = MakeDeliveryView())
+                view->exec();
+        });
+    });
+    connect(m_preview, &QPushButton::clicked, this, [this, currentNote] {
+        guarded([&] {
+            if (const int id = currentNote(); id > 0 && m_services.preview)
+                m_services.preview(id, false);
+        });
+    });
     connect(m_print, &QPushButton::clicked, this, [this, currentNote] {
         guarded([&] {
             const int id = currentNote();
-            if (id <= 0 || m_services.data.SzlevfT.fieldByName(u"VEVONEV"_s).asString().isEmpty())
+            if (id <= 0 ||
+                m_services.data.SzlevlistaQ.fieldByName(u"VEVONEV"_s).asString().isEmpty())
                 return;
             ConfirmationRequest question;
             question.text = Provider()->GetValue(u"confPrintSzlev"_s);
@@ -352,6 +423,66 @@ void TDeliveryFrame::buildList(QWidget *sheet)
     });
 }
 
+std::unique_ptr<TDeliveryViewForm> TDeliveryFrame::MakeDeliveryView()
+{
+    DataSet &list = m_services.data.SzlevlistaQ;
+    if (!list.isActive() || list.isEmpty())
+        return nullptr;
+    auto view = std::make_unique<TDeliveryViewForm>(m_services.data, this);
+    const int type = rowInt(list, u"SZAMLATIP"_s);
+    const NumberFormat format;
+    const QString gross =
+        (rowText(list, u"LEFTSYMBOL"_s) + u' ' +
+         KvFormatFloat(m_services.rounding.RoundData(ctDelivery).TotalData,
+                       ListDataSets::GetBruttoByNettoAfa(m_services.rounding.RoundData(ctDelivery),
+                                                         floatOrZero(list, u"SUMAFA"_s),
+                                                         floatOrZero(list, u"SUMNETTO"_s)),
+                       format) +
+         u' ' + rowText(list, u"RIGHTSYMBOL"_s))
+            .trimmed();
+    view->InitDeliveryView(rowInt(list, u"ID"_s), rowText(list, u"Fullsorszam"_s), type,
+                           rowInt(list, u"STRICTRECONING"_s) == 1, type == 3, gross);
+    view->setActions([this] { m_preview->click(); }, [this] { m_print->click(); });
+    return view;
+}
+
+QString TDeliveryFrame::GetSelectedDeliveryIDs()
+{
+    return selectedDocumentIds(m_services.data.SzlevlistaQ);
+}
+
+bool TDeliveryFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        bool handled = false;
+        guarded([&] {
+            handled = applyMarkKey(m_services.data.SzlevlistaQ, key->key(),
+                                   key->modifiers().testFlag(Qt::KeypadModifier));
+        });
+        if (handled) {
+            m_list->viewport()->update();
+            return true;
+        }
+    }
+    return TBaseFrame::eventFilter(watched, event);
+}
+
+void TDeliveryFrame::updateListButtons()
+{
+    const DocumentRowActions actions = documentRowActions(m_services.data.SzlevlistaQ);
+    m_delete->setEnabled(actions.remove);
+    m_edit->setEnabled(actions.edit);
+    m_storno->setEnabled(actions.storno);
+    const DataSet &list = m_services.data.SzlevlistaQ;
+    m_print->setEnabled(list.isActive() && !list.isEmpty());
+    m_preview->setEnabled(m_print->isEnabled());
+    m_view->setEnabled(m_print->isEnabled());
+    const bool invoiced = m_print->isEnabled() && rowInt(list, u"INVOICEFROMTHIS"_s) > 0;
+    m_markAdd->setEnabled(m_print->isEnabled() && !invoiced);
+    m_markRemove->setEnabled(invoiced);
+}
+
 void TDeliveryFrame::translate()
 {
     TKorvProvider &texts = *Provider();
@@ -362,7 +493,14 @@ void TDeliveryFrame::translate()
     m_close->setText(texts.GetValue(u"CloseCaption"_s));
     m_edit->setText(texts.GetValue(u"ModifyCaption"_s));
     m_print->setText(texts.GetValue(u"PrintButton"_s));
+    m_delete->setText(texts.GetValue(u"DeleteCaption"_s));
+    m_storno->setText(texts.GetValue(u"StornoCaption"_s));
+    m_preview->setText(texts.GetValue(u"PrintPreviewShortCaption"_s));
+    m_view->setText(texts.GetValue(u"DeliveryViewButtonCaption"_s));
+    m_markAdd->setText(texts.GetValue(u"DeliveryInvoiceMarkAddCaption"_s));
+    m_markRemove->setText(texts.GetValue(u"DeliveryInvoiceMarkRemoveCaption"_s));
     m_bookButton->setText(texts.GetValue(u"CertificateBookSettingsCaption"_s));
+    m_filterBar->translate(texts);
     for (const auto &[label, key] : std::as_const(m_captions))
         label->setText(texts.GetValue(key));
 }
@@ -370,7 +508,11 @@ void TDeliveryFrame::translate()
 void TDeliveryFrame::Init()
 {
     m_lines->setDataSet(&m_services.data.SzlevtT_TMP);
-    m_list->setDataSet(&m_services.data.SzlevfT);
+    m_list->setDataSet(&m_services.data.SzlevlistaQ);
+    if (auto *model = qobject_cast<DataSetModel *>(m_list->model()))
+        connect(model, &DataSetModel::currentRowChanged, this,
+                [this] { guarded([this] { updateListButtons(); }); });
+    updateListButtons();
     fillCurrencies();
     m_issueDate->setDate(QDate::currentDate());
     m_fulfilmentDate->setDate(QDate::currentDate());
@@ -406,11 +548,16 @@ void TDeliveryFrame::UserTiltHandler()
 
 void TDeliveryFrame::RefreshDeliveryList()
 {
-    DataSet &list = m_services.data.SzlevfT;
-    if (list.isActive())
-        list.refresh();
-    else
-        list.open();
+    DataSet &list = m_services.data.SzlevlistaQ;
+    const int current = list.isActive() && !list.isEmpty() ? rowInt(list, u"ID"_s) : 0;
+    m_filterBar->clearSearch();
+    openDocumentList(list, documentListStatement(deliveryNoteListKind(), m_filterBar->filter()),
+                     current);
+    // The stored tables show what the list shows.
+    for (DataSet *stored : {&m_services.data.SzlevfT, &m_services.data.SzlevtT})
+        if (stored->isActive())
+            stored->refresh();
+    updateListButtons();
 }
 
 void TDeliveryFrame::ReleaseDataModule()

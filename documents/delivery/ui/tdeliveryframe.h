@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/delivery/deliverynoteeditor.h"
+#include "documents/editor/documentlist.h"
 
 #include "foundation/ui/tbaseframe.h"
 
@@ -10,6 +11,7 @@
 #include <memory>
 
 class FieldBinder;
+class QAction;
 class QComboBox;
 class QDateTimeEdit;
 class QLabel;
@@ -18,6 +20,9 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class TKvDBGridXE;
+class DeliveryWithdrawal;
+class DocumentListFilterBar;
+class TDeliveryViewForm;
 
 // What the shell hands the delivery-note page.
 struct DeliveryFrameServices
@@ -38,6 +43,8 @@ struct DeliveryFrameServices
         balloon;
     // Brings a tab sheet of the main window to the front.
     std::function<void(const QString &sheet)> showMainTab;
+    // The preview window over a delivery note: a stored one, or the user's draft (unset: none).
+    std::function<void(int noteId, bool draft)> preview;
 };
 
 // The delivery-note page: the editor tab (head, supplier and customer blocks, currency and
@@ -58,6 +65,10 @@ public:
     // The rights 14 and 15 show or hide the editor and list tabs.
     void UserTiltHandler();
     void RefreshDeliveryList();
+    // The ids of the marked list rows in list order, joined by ","; empty when none is marked.
+    QString GetSelectedDeliveryIDs();
+    // The view window of the current list row (none on an empty list); the View button shows it.
+    std::unique_ptr<TDeliveryViewForm> MakeDeliveryView();
     void ReleaseDataModule();
     // The party blocks for a main window of this width: the customer's is half of it less 25
     // pixels, the supplier's takes the rest of the row.
@@ -65,6 +76,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The list's marking keys: Insert, and "+", "-", "*" of the numeric pad.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // DeliveryPageView
@@ -88,16 +101,23 @@ private:
     void customerZipLeft();
     void fillCurrencies();
     void translate();
+    // Delete, edit and storno follow the current list row.
+    void updateListButtons();
 
     DeliveryFrameServices m_services;
     std::unique_ptr<DeliveryNoteEditor> m_editor;
     std::unique_ptr<FieldBinder> m_binder;
+    std::unique_ptr<DeliveryWithdrawal> m_withdrawal;
+    DocumentListFilterBar *m_filterBar = nullptr;
     QTabWidget *m_pages = nullptr;
     QWidget *m_editorSheet = nullptr;
     QWidget *m_listSheet = nullptr;
     QPushButton *m_new = nullptr, *m_cancel = nullptr, *m_close = nullptr;
     QPushButton *m_bookButton = nullptr;
     QPushButton *m_edit = nullptr, *m_print = nullptr, *m_factorButton = nullptr;
+    QPushButton *m_delete = nullptr, *m_storno = nullptr, *m_preview = nullptr,
+                *m_view = nullptr;
+    QAction *m_markAdd = nullptr, *m_markRemove = nullptr;
     QLabel *m_number = nullptr, *m_net = nullptr, *m_vat = nullptr, *m_gross = nullptr;
     QLabel *m_rateCaption = nullptr;
     QLineEdit *m_input = nullptr, *m_barcode = nullptr, *m_rate = nullptr, *m_factor = nullptr;

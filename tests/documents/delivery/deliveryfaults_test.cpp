@@ -18,21 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class DeliveryFaultsTest : public DeliveryPageTest
-{
-protected:
-    // A typed draft with one line of the product, ready to close.
-    void typedDraft(LedgoraApplication &app, TDeliveryFrame &page)
-    {
-        control<QPushButton>(page, u"BuNewDelivery"_s)->click();
-        typeParties(page);
-        auto *barcode = control<QLineEdit>(page, u"EdBarcodeInput"_s);
-        QTest::keyClicks(barcode, u"5990001"_s);
-        QTest::keyClick(barcode, Qt::Key_Return);
-        ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVT_TMP"_s), 1);
-        (void)app;
-    }
-};
+using DeliveryFaultsTest = DeliveryPageTest;
 
 TEST_F(DeliveryFaultsTest, YesToTheSeveralDraftsQuestionDeletesThemAndWithdrawsAModification)
 {
@@ -83,7 +69,7 @@ TEST_F(DeliveryFaultsTest, AClaimAnotherUserTookAtTheSameMomentIsWithdrawn)
     db().execute(u"UPDATE DELIVERYBOOKS SET STRICTRECONING=0"_s);
 
     page.RefreshDeliveryList();
-    app.DataForm()->SzlevfT.locate(u"ID"_s, note);
+    app.DataForm()->SzlevlistaQ.locate(u"ID"_s, note);
     m_dialogs.confirmationAnswers = {crYes};
     m_dialogs.shown.clear();
     control<QPushButton>(page, u"BuEditDelivery"_s)->click();

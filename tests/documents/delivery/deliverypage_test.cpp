@@ -98,13 +98,14 @@ TEST_F(DeliveryPageTest, ANoteTypedWithTwoProductsClosesNumberedWithItsStockLogA
     EXPECT_FALSE(control<QPushButton>(page, u"BuCloseDelivery"_s)->isEnabled());
 
     // A note of a strict-reckoning book (the new installation's book) is never modified.
-    app.DataForm()->SzlevfT.locate(u"ID"_s, note);
+    app.DataForm()->SzlevlistaQ.locate(u"ID"_s, note);
     control<QPushButton>(page, u"BuEditDelivery"_s)->click();
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 0);
     db().execute(u"UPDATE DELIVERYBOOKS SET STRICTRECONING=0"_s);
+    page.RefreshDeliveryList();
 
     // The note modified from the list: same id and number, the stock netted.
-    app.DataForm()->SzlevfT.locate(u"ID"_s, note);
+    app.DataForm()->SzlevlistaQ.locate(u"ID"_s, note);
     m_dialogs.confirmationAnswers = {crYes};
     control<QPushButton>(page, u"BuEditDelivery"_s)->click();
     ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVT_TMP"_s), 2);

@@ -10,6 +10,7 @@
 #include "webshop/wsdataform.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -76,5 +77,16 @@ protected:
     int scalar(const QString &sql, const QVariantList &params = {})
     {
         return db().scalar(sql, params).toInt();
+    }
+    // A new draft with the parties and one line of the product with barcode 5990001.
+    void typedDraft(LedgoraApplication &app, TDeliveryFrame &page)
+    {
+        control<QPushButton>(page, QStringLiteral("BuNewDelivery"))->click();
+        typeParties(page);
+        auto *barcode = control<QLineEdit>(page, QStringLiteral("EdBarcodeInput"));
+        QTest::keyClicks(barcode, QStringLiteral("5990001"));
+        QTest::keyClick(barcode, Qt::Key_Return);
+        ASSERT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SZLEVT_TMP")), 1);
+        (void)app;
     }
 };

@@ -1,0 +1,132 @@
+#include "deliverywithdrawal.h"
+
+#include "deliverynoteeditor.h"
+
+#include "documents/editor/documentwithdrawal.h"
+
+#include "data/datamodule/documentrounding.h"
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
+#include "foundation/db/dberror.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+DocumentWithdrawalSetup withdrawalSetup(DeliveryEditorEnvironment &env, const QString &logKey,
+                                        const QString &fullNumber)
+{
+    TConfig &config = env.config();
+    DocumentWithdrawalSetup setup;
+    setup.userId = env.user.UserId;
+    setup.userName = env.user.UserName;
+    setup.logText = env.text(logKey) + u" ( "_s + fullNumber + u" )"_s;
+    setup.stockRounding.sensitivity = env.rounding.BaseRoundData().Sensitivity;
+    setup.stockRounding.precisionLimit = config.GetRoundPrecisionLimit();
+    setup.keepStockAfterInventory = config.GetStockMovementException();
+    setup.inventoryBetween = [&env](const QDateTime &from, const QDateTime &to) {
+        return env.data.CheckInventoryByInterval(from, to);
+    };
+    setup.defaultBookId = env.data.GetDefaultCertificateBookID(ctDelivery);
+    return setup;
+}
+
+} // namespace
+
+DeliveryWithdrawal::DeliveryWithdrawal(DeliveryNoteEditor &editor)
+    : m_editor(editor)
+{}
+
+bool DeliveryWithdrawal::claimed(int noteId)
+{
+    DeliveryEditorEnvironment &env = m_editor.environment();
+    const int holder = env.data.CertificateUnderModifyCheck(deliveryNoteKind().modifyClaimKey,
+                                                            noteId);
+    if (holder <= 0)
+        return false;
+    m_editor.showClaimedBy(noteId, holder);
+    return true;
+}
+
+bool DeliveryWithdrawal::ask(const QString &key, const QString &fullNumber)
+{
+    DeliveryEditorEnvironment &env = m_editor.environment();
+    ConfirmationRequest question;
+    question.text = env.text(key) + u"\r("_s + fullNumber + u")"_s;
+    return env.dialogs.Confirmation(question) == crYes;
+}
+
+void DeliveryWithdrawal::failed(const std::exception &e)
+{
+    DeliveryEditorEnvironment &env = m_editor.environment();
+    if (dynamic_cast<const DocumentAlreadyWithdrawn *>(&e)) {
+        env.dialogs.Information(env.text(u"DeliveryAlreadyWithdrawnWarning"_s), false, itWarning);
+        return;
+    }
+    const auto *db = dynamic_cast<const DbError *>(&e);
+    env.dialogs.Information(env.text(u"DeliveryWithdrawalFailedError"_s) + u"\r"_s +
+                                (db ? db->message() : QString::fromUtf8(e.what())),
+                            false, itError);
+}
+
+bool DeliveryWithdrawal::BuStornoClick(int noteId, const QString &fullNumber)
+{
+    if (noteId <= 0 || !m_editor.mayWrite(u"BuStorno"_s))
+        return false;
+    if (!ask(u"StornoDeliveryConfirmation"_s, fullNumber))
+        return false;
+    return StornoDelivery(noteId, fullNumber);
+}
+
+bool DeliveryWithdrawal::StornoDelivery(int noteId, const QString &fullNumber)
+{
+    DeliveryEditorEnvironment &env = m_editor.environment();
+    if (claimed(noteId))
+        return false;
+    // The cooperative locks keep the copy's number from a close running beside it.
+    const DeliveryTableLock lock(env, u"SZLEVF,SZLEVT,PRODUCT,PRODUCTDESCRIPTION"_s);
+    if (!lock.held())
+        return false;
+
+    DocumentWithdrawalStored stored;
+    try {
+        DocumentWithdrawal withdrawal(env.data.DataBase, deliveryNoteKind());
+        stored = withdrawal.storno(
+            noteId, withdrawalSetup(env, u"UserLogRecord_StornoDelivery"_s, fullNumber));
+    } catch (const std::exception &e) {
+        failed(e);
+        return false;
+    }
+    if (env.printerFound && env.printerFound()) {
+        ConfirmationRequest printing;
+        printing.text = env.text(u"confPrintSzlev"_s);
+        printing.enablePrinterList = true;
+        printing.enableLanguageList = true;
+        printing.secondLanguageCheckboxText = env.text(u"SecondLanguageCaption"_s);
+        if (env.dialogs.Confirmation(printing) == crYes)
+            m_editor.PrintStored(stored.copyId, false);
+    }
+    return true;
+}
+
+bool DeliveryWithdrawal::BuDeleteClick(int noteId, const QString &fullNumber)
+{
+    if (noteId <= 0 || !m_editor.mayWrite(u"BuDelete"_s))
+        return false;
+    if (!ask(u"DelSzlevConfirm"_s, fullNumber))
+        return false;
+    if (claimed(noteId))
+        return false;
+    DeliveryEditorEnvironment &env = m_editor.environment();
+    try {
+        DocumentWithdrawal withdrawal(env.data.DataBase, deliveryNoteKind());
+        withdrawal.remove(noteId,
+                          withdrawalSetup(env, u"UserLogRecord_DeleteDelivery"_s, fullNumber));
+    } catch (const std::exception &e) {
+        failed(e);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "documentpagekind.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+class DataSet;
+
+// What the list of one kind of stored document (delivery notes, quotations, goods receipts) is
+// made of besides its tables: the head columns it shows, the column naming the partner, the
+// fixed texts of its type filter.
+struct DocumentListKind
+{
+    const DocumentPageKind *page = nullptr;
+    // The head's columns, comma-separated, as the list reads them (the sums, the address and
+    // the book's strict-reckoning flag are added by the statement).
+    QString columns;
+    QString partyColumn;  // the partner filter's column, e.g. VEVOAZO
+    QString partyName;    // the partner's name column (the address column joins to it)
+    QStringList typeItems; // the type filter's entries, in the order of DocumentListFilter::typeIndex
+};
+
+// The delivery note's list.
+const DocumentListKind &deliveryNoteListKind();
+
+// The filters of a document list as the filter bar holds them. A filter whose box is off adds
+// nothing; an id of -1 (nothing chosen) with its box on lists nothing.
+struct DocumentListFilter
+{
+    QList<int> bookIds; // empty: every book
+    bool dateOn = false;
+    QDate dateFrom, dateTo;
+    bool productOn = false;
+    int productId = -1;
+    bool categoryOn = false;
+    int categoryId = -1;
+    bool currencyOn = false;
+    int currencyId = 0;
+    bool showDeleted = false;
+    bool customerOn = false;
+    int customerId = -1;
+    bool typeOn = false;
+    int typeIndex = -1; // -1: no entry chosen
+    int order = 0;      // 0 date, 1 number, 2 partner, 3 note; other: none
+};
+
+// One statement of the list with its bound values (':name' parameters).
+struct DocumentListStatement
+{
+    QString sql;
+    QVariantMap params;
+};
+
+// The list: the closed documents with at least one line, one row per document with its net,
+// VAT and gross sums, the partner's full address and its book's strict-reckoning flag. Every
+// value is bound; book ids are whole numbers the builder formats itself.
+DocumentListStatement documentListStatement(const DocumentListKind &kind,
+                                            const DocumentListFilter &filter);
+
+// What the row commands may do on a row of the list: deletion and modification only for a
+// normal document of a book without strict reckoning, storno only for a normal document of a
+// strict-reckoning book, conversion only for a normal document.
+struct DocumentRowActions
+{
+    bool remove = false;
+    bool storno = false;
+    bool edit = false;
+    bool convert = false;
+};
+DocumentRowActions documentRowActions(bool hasRow, int type, bool strict);
+// The same for the current row of a list dataset.
+DocumentRowActions documentRowActions(const DataSet &list);
+
+// The ids of the marked rows (the SELECTED field) in list order, joined by ","; empty when none
+// is marked or the list is not open.
+QString selectedDocumentIds(DataSet &list);
+
+// Builds the list: the dataset (a query dataset) takes the statement and opens, on the row of
+// returnToId when the list still holds it, else on its last row. The marks start empty.
+void openDocumentList(DataSet &list, const DocumentListStatement &statement, int returnToId);
+
+// The lines of one stored document for its view window, in line order: SZJ, CIKKNEV,
+// MENNYISEG, ME, EGYSEGAR (gross when asked), AFA and AFANEV. A line whose VAT key names no row
+// of TAX (a foreign-currency document's lines have none) is shown with "-", never dropped; a
+// foreign-currency document shows "-" on every line.
+DocumentListStatement documentViewLinesStatement(const DocumentPageKind &kind, int documentId,
+                                                 bool grossPrices);
+
+// The state a view window shows for a list row: the translation key of the storno state
+// (cancelling copy, cancelled) or "" for a normal document; a deleted one shows "<" + the
+// deleted caption + "> " instead.
+QString documentViewStateKey(int type);

@@ -1,0 +1,208 @@
+#include "documentwithdrawal.h"
+
+#include "documentnumbering.h"
+#include "documenttransactionparts.h"
+
+#include "foundation/db/connection.h"
+#include "foundation/db/dberror.h"
+#include "foundation/db/tablecolumns.h"
+
+#include <QMap>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int LogNameChars = 32;
+constexpr int LogTextChars = 255;
+
+int columnOrZero(const Cursor &cursor, int column)
+{
+    return cursor.isNull(column) ? 0 : int(cursor.toInt(column));
+}
+
+} // namespace
+
+DocumentAlreadyWithdrawn::DocumentAlreadyWithdrawn()
+    : std::runtime_error("The document has been cancelled, deleted or invoiced meanwhile. "
+                         "Nothing was stored.")
+{}
+
+DocumentWithdrawal::DocumentWithdrawal(Connection &db, const DocumentPageKind &kind)
+    : m_db(db)
+    , m_kind(kind)
+{}
+
+void DocumentWithdrawal::step(const QString &name)
+{
+    if (m_stepObserver)
+        m_stepObserver(name);
+}
+
+int DocumentWithdrawal::newId()
+{
+    return DocumentTransactionParts::newId(m_db);
+}
+
+DocumentWithdrawal::Locked DocumentWithdrawal::lockDocument(int documentId)
+{
+    Locked doc;
+    // The state is read under the row's lock: the list row the user chose may be stale.
+    Cursor head = m_db.openCursor(
+        u"SELECT COALESCE(SZAMLATIP,0), COALESCE(MODKESZLET,0), %1, ROGZTIME, ELOTAG, SORSZAM, "
+        "UTOTAG, COALESCE(INVOICEFROMTHIS,0) FROM %2 WHERE ID=? WITH LOCK"_s.arg(
+            m_kind.bookColumn, m_kind.headTable),
+        {documentId});
+    if (!head.next() || head.toInt(0) != 0)
+        throw DocumentAlreadyWithdrawn();
+    doc.modifyStock = int(head.toInt(1));
+    doc.bookId = columnOrZero(head, 2);
+    doc.recorded = head.isNull(3) ? QDateTime() : head.toDateTime(3);
+    doc.invoiced = head.toInt(7) == 1;
+    doc.fullNumber =
+        DocumentNumbering::numberText(head.toString(4), columnOrZero(head, 5), columnOrZero(head, 6));
+    return doc;
+}
+
+bool DocumentWithdrawal::stockMayMove(const Locked &doc, const DocumentWithdrawalSetup &setup) const
+{
+    if (doc.modifyStock != 1)
+        return false;
+    if (setup.keepStockAfterInventory && setup.inventoryBetween &&
+        setup.inventoryBetween(doc.recorded, QDateTime::currentDateTime()))
+        return false;
+    return true;
+}
+
+void DocumentWithdrawal::giveStockBack(int documentId, double sign,
+                                       const DocumentWithdrawalSetup &setup)
+{
+    QMap<int, double> change;
+    Cursor lines = m_db.openCursor(u"SELECT CIKKAZO, COALESCE(MENNYISEG,0) FROM %1 WHERE "
+                                   "SZAMLAAZO=? AND CIKKAZO>0"_s.arg(m_kind.lineTable),
+                                   {documentId});
+    while (lines.next())
+        change[int(lines.toInt(0))] += sign * lines.toDouble(1);
+    StockCounters stock(m_db, setup.stockRounding);
+    for (auto it = change.cbegin(); it != change.cend(); ++it)
+        if (it.value() != 0)
+            stock.add(it.key(), StockCounter::Program, it.value());
+}
+
+void DocumentWithdrawal::log(const DocumentWithdrawalSetup &setup)
+{
+    if (setup.userId == -1)
+        return;
+    m_db.execute(u"INSERT INTO USERLOG (USERID, USERNAME, LOGDATE, LOGTEXT) VALUES (?, ?, ?, ?)"_s,
+                 {setup.userId, setup.userName.left(LogNameChars),
+                  QDateTime::currentDateTime(), setup.logText.left(LogTextChars)});
+}
+
+DocumentWithdrawalStored DocumentWithdrawal::stornoOnce(int documentId,
+                                                        const DocumentWithdrawalSetup &setup)
+{
+    TransactionScope scope(m_db, m_lockTimeout);
+    DocumentWithdrawalStored stored;
+    stored.documentId = documentId;
+    const Locked doc = lockDocument(documentId);
+    // An invoiced note stays: the invoice made from it stands.
+    if (doc.invoiced)
+        throw DocumentAlreadyWithdrawn();
+    step(u"lock"_s);
+
+    // The copy's book: the document's own while it is active and of this year.
+    stored.bookId = doc.bookId;
+    const bool usable =
+        m_db.scalar(u"SELECT COUNT(*) FROM %1 WHERE ID=? AND ISACTIVE=1 AND SUFFIX=?"_s.arg(
+                        m_kind.bookTable),
+                    {doc.bookId, setup.today.year()})
+            .toInt() > 0;
+    if (!usable)
+        stored.bookId = setup.defaultBookId;
+    const DocumentTransactionParts::LockedBook book =
+        DocumentTransactionParts::lockBook(m_db, m_kind, stored.bookId);
+    stored.number = book.number;
+    stored.copies = book.copies;
+    stored.number.Sorszam = DocumentTransactionParts::nextSerial(m_db, m_kind, book, stored.bookId);
+    step(u"number"_s);
+
+    stored.stockGivenBack = stockMayMove(doc, setup);
+    stored.copyId = newId();
+    const QStringList head = sharedColumns(m_db, m_kind.headTable, m_kind.headTable,
+                                           {u"ID"_s, u"SORSZAM"_s, u"ELOTAG"_s, u"UTOTAG"_s,
+                                            u"RENDELESSZAM"_s, u"SZAMLATIP"_s, u"NYOMTATVA"_s,
+                                            u"PELDANYSZAM"_s, u"ROGZDAT"_s, u"ROGZTIME"_s,
+                                            u"LEZARVA"_s, u"MODKESZLET"_s, m_kind.bookColumn});
+    // The copy is written whole, closed, inside this transaction.
+    m_db.execute(u"INSERT INTO %1 (ID, SORSZAM, ELOTAG, UTOTAG, RENDELESSZAM, SZAMLATIP, "
+                 "NYOMTATVA, PELDANYSZAM, ROGZDAT, ROGZTIME, LEZARVA, MODKESZLET, %2, %3) "
+                 "SELECT ?, ?, ?, ?, ?, 1, 0, ?, ?, ?, 1, ?, ?, %3 FROM %1 WHERE ID=?"_s.arg(
+                     m_kind.headTable, m_kind.bookColumn, head.join(u", "_s)),
+                 {stored.copyId, stored.number.Sorszam, stored.number.Elotag,
+                  stored.number.Utotag, doc.fullNumber, stored.copies, setup.today,
+                  QDateTime::currentDateTime(), stored.stockGivenBack ? 1 : 0, stored.bookId,
+                  documentId});
+    const QStringList line = sharedColumns(m_db, m_kind.lineTable, m_kind.lineTable,
+                                           {u"ID"_s, u"SZAMLAAZO"_s, u"MENNYISEG"_s});
+    QList<int> lines;
+    {
+        Cursor rows = m_db.openCursor(
+            u"SELECT ID FROM %1 WHERE SZAMLAAZO=? ORDER BY ID"_s.arg(m_kind.lineTable),
+            {documentId});
+        while (rows.next())
+            lines.append(int(rows.toInt(0)));
+    }
+    Statement copyLine = m_db.prepare(
+        u"INSERT INTO %1 (ID, SZAMLAAZO, MENNYISEG, %2) SELECT ?, ?, -MENNYISEG, %2 FROM %1 "
+        "WHERE ID=?"_s.arg(m_kind.lineTable, line.join(u", "_s)));
+    for (const int id : std::as_const(lines))
+        copyLine.execute({newId(), stored.copyId, id});
+    step(u"copy"_s);
+
+    m_db.execute(u"UPDATE %1 SET NUMBER=? WHERE ID=?"_s.arg(m_kind.bookTable),
+                 {stored.number.Sorszam, stored.bookId});
+    // The copy's quantities are negative: taking them away gives the stock back.
+    if (stored.stockGivenBack)
+        giveStockBack(stored.copyId, -1, setup);
+    step(u"stock"_s);
+
+    m_db.execute(u"UPDATE %1 SET SZAMLATIP=2 WHERE ID=?"_s.arg(m_kind.headTable), {documentId});
+    log(setup);
+    step(u"mark"_s);
+    scope.commit();
+    return stored;
+}
+
+DocumentWithdrawalStored DocumentWithdrawal::removeOnce(int documentId,
+                                                        const DocumentWithdrawalSetup &setup)
+{
+    TransactionScope scope(m_db, m_lockTimeout);
+    DocumentWithdrawalStored stored;
+    stored.documentId = documentId;
+    const Locked doc = lockDocument(documentId);
+    stored.bookId = doc.bookId;
+    stored.stockGivenBack = stockMayMove(doc, setup);
+    if (stored.stockGivenBack) {
+        giveStockBack(documentId, 1, setup);
+        m_db.execute(u"UPDATE %1 SET MODKESZLET=2 WHERE ID=?"_s.arg(m_kind.headTable),
+                     {documentId});
+    }
+    m_db.execute(u"UPDATE %1 SET SZAMLATIP=3 WHERE ID=?"_s.arg(m_kind.headTable), {documentId});
+    log(setup);
+    scope.commit();
+    return stored;
+}
+
+DocumentWithdrawalStored DocumentWithdrawal::storno(int documentId,
+                                                    const DocumentWithdrawalSetup &setup)
+{
+    return DocumentTransactionParts::retryOnConflict(
+        m_db, Attempts, [&] { return stornoOnce(documentId, setup); });
+}
+
+DocumentWithdrawalStored DocumentWithdrawal::remove(int documentId,
+                                                    const DocumentWithdrawalSetup &setup)
+{
+    return DocumentTransactionParts::retryOnConflict(
+        m_db, Attempts, [&] { return removeOnce(documentId, setup); });
+}

@@ -1,0 +1,135 @@
+#include "documentlistfilterbar.h"
+
+#include "foundation/dataset/dataset.h"
+#include "foundation/text/searchfilter.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/namedwidget.h"
+#include "foundation/ui/slotguard.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+DocumentListFilterBar::DocumentListFilterBar(const DocumentListKind &kind,
+                                             const QString &listName, QWidget *parent)
+    : QFrame(parent)
+    , m_kind(kind)
+{
+    setObjectName(u"PaFilter_"_s + listName);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(2, 2, 2, 2);
+    m_dateOn = namedWidget<QCheckBox>(this, u"CBdatumhatar_"_s + listName);
+    m_from = namedDatePicker(this, u"DTPtol_"_s + listName);
+    m_to = namedDatePicker(this, u"DTPig_"_s + listName);
+    m_from->setDate(QDate::currentDate());
+    m_to->setDate(QDate::currentDate());
+    m_deleted = namedWidget<QCheckBox>(this, u"ChBdelfilter_"_s + listName);
+    m_typeOn = namedWidget<QCheckBox>(this, u"ChbTypeFilter_"_s + listName);
+    m_type = namedWidget<QComboBox>(this, u"CobTypeFilter_"_s + listName);
+    m_type->addItems(kind.typeItems);
+    m_order = namedWidget<QComboBox>(this, u"CoBorder_"_s + listName);
+    m_order->addItems({QString(), QString(), QString(), QString()});
+    m_search = namedWidget<QLineEdit>(this, u"EdSearch_"_s + listName);
+    m_search->setClearButtonEnabled(true);
+    m_refresh = namedWidget<QPushButton>(this, u"BuRefresh_"_s + listName);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_dateOn, m_from, m_to, m_deleted,
+                                                       m_typeOn, m_type, m_order, m_search,
+                                                       m_refresh})
+        row->addWidget(w);
+    row->addStretch();
+    m_from->setEnabled(false);
+    m_to->setEnabled(false);
+    m_type->setEnabled(false);
+
+    const auto guarded = [this](auto work) {
+        return [this, work] { runGuarded(this, work); };
+    };
+    connect(m_dateOn, &QCheckBox::toggled, this, guarded([this] {
+                m_from->setEnabled(m_dateOn->isChecked());
+                m_to->setEnabled(m_dateOn->isChecked());
+                mark();
+            }));
+    connect(m_from, &QDateEdit::dateChanged, this, guarded([this] { mark(); }));
+    connect(m_to, &QDateEdit::dateChanged, this, guarded([this] { mark(); }));
+    connect(m_deleted, &QCheckBox::toggled, this, guarded([this] { mark(); }));
+    // The type box and its entry mark nothing: the next build takes them.
+    connect(m_typeOn, &QCheckBox::toggled, this,
+            guarded([this] { m_type->setEnabled(m_typeOn->isChecked()); }));
+    connect(m_order, &QComboBox::currentIndexChanged, this, guarded([this] {
+                if (m_rebuild)
+                    m_rebuild();
+            }));
+    connect(m_refresh, &QPushButton::clicked, this, guarded([this] {
+                if (m_rebuild)
+                    m_rebuild();
+            }));
+    connect(m_search, &QLineEdit::textChanged, this, guarded([this] { search(); }));
+}
+
+DocumentListFilter DocumentListFilterBar::filter() const
+{
+    DocumentListFilter f;
+    f.dateOn = m_dateOn->isChecked();
+    f.dateFrom = m_from->date();
+    f.dateTo = m_to->date();
+    f.showDeleted = m_deleted->isChecked();
+    f.typeOn = m_typeOn->isChecked();
+    f.typeIndex = m_type->currentIndex();
+    f.order = m_order->currentIndex();
+    return f;
+}
+
+void DocumentListFilterBar::setNeedsRefresh(bool needed)
+{
+    m_needsRefresh = needed;
+    m_refresh->setProperty("needsRefresh", needed);
+}
+
+void DocumentListFilterBar::mark()
+{
+    setNeedsRefresh(true);
+}
+
+void DocumentListFilterBar::clearSearch()
+{
+    m_search->clear();
+    setNeedsRefresh(false);
+}
+
+void DocumentListFilterBar::search()
+{
+    if (!m_list || !m_list->isActive())
+        return;
+    // The searched field by the ordering: number, partner, note; none by date.
+    static const QStringList fields = {QString(), u"SORSZAM"_s, m_kind.partyName + u"NEV"_s,
+                                       u"MEGJEGYZES"_s};
+    const QString text = m_search->text().trimmed();
+    const int order = m_order->currentIndex();
+    if (text.isEmpty() || order < 1 || order >= fields.size()) {
+        m_list->setFiltered(false);
+        return;
+    }
+    if (order >= 2) {
+        // The typed text is a value of the filter expression (quotes doubled), never SQL.
+        m_list->setFilter(filterTextToSearch(fields[order], text));
+        m_list->setFiltered(true);
+    }
+    m_list->locate(fields[order], text,
+                   LocateOptions(LocateOption::CaseInsensitive) | LocateOption::PartialKey);
+}
+
+void DocumentListFilterBar::translate(const TKorvProvider &texts)
+{
+    m_dateOn->setText(texts.GetValue(u"DatumHatarCaption"_s));
+    m_deleted->setText(texts.GetValue(u"DeletedCaption"_s));
+    m_typeOn->setText(texts.GetValue(u"TypeCaption"_s));
+    m_refresh->setText(texts.GetValue(u"RefreshCaption"_s));
+    const QStringList orders = {u"DatumCaption"_s, u"SorszamCaption"_s, u"VevoCaption"_s,
+                                u"NoteCaption"_s};
+    for (int i = 0; i < orders.size(); ++i)
+        m_order->setItemText(i, texts.GetValue(orders[i]));
+}

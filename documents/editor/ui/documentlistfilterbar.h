@@ -1,0 +1,52 @@
+#pragma once
+
+#include "documents/editor/documentlist.h"
+
+#include <QFrame>
+
+#include <functional>
+
+class DataSet;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class TKorvProvider;
+
+// The filter bar of a document list (any kind): the date limits, the deleted documents, the
+// type entries of the kind, the ordering, the refresh button and the search box that narrows
+// the built list on the client side. A change of a filter marks the list out of date; the
+// refresh button and a change of ordering build it (the rebuild callback).
+class DocumentListFilterBar : public QFrame
+{
+    Q_OBJECT
+public:
+    // listName names the controls (e.g. "DeliveryList": "ChbTypeFilter_DeliveryList").
+    DocumentListFilterBar(const DocumentListKind &kind, const QString &listName,
+                          QWidget *parent = nullptr);
+
+    DocumentListFilter filter() const;
+    void setRebuild(std::function<void()> rebuild) { m_rebuild = std::move(rebuild); }
+    // The list the search box narrows (a client-side filter on the built rows).
+    void setList(DataSet *list) { m_list = list; }
+    bool needsRefresh() const { return m_needsRefresh; }
+    void setNeedsRefresh(bool needed);
+    void translate(const TKorvProvider &texts);
+    // After a build: the search box is emptied and the client filter removed.
+    void clearSearch();
+
+private:
+    void mark();
+    void search();
+
+    const DocumentListKind &m_kind;
+    std::function<void()> m_rebuild;
+    DataSet *m_list = nullptr;
+    bool m_needsRefresh = true;
+    QCheckBox *m_dateOn = nullptr, *m_deleted = nullptr, *m_typeOn = nullptr;
+    QDateEdit *m_from = nullptr, *m_to = nullptr;
+    QComboBox *m_type = nullptr, *m_order = nullptr;
+    QLineEdit *m_search = nullptr;
+    QPushButton *m_refresh = nullptr;
+};

@@ -1,0 +1,152 @@
+// The delivery-note list of the real main window, offscreen: the row commands follow the row (a
+// strict-reckoning book's note is cancelled, another book's note deleted), the storno and the
+// deletion from the list with the stock given back once.
+
+#include "deliverypagetesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "documents/delivery/ui/tdeliveryframe.h"
+#include "documents/delivery/ui/tdeliveryviewform.h"
+#include "foundation/settings/tconfig.h"
+#include "shell/tmainform.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "foundation/ui/tkvdbgridxe.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using DeliveryListTest = DeliveryPageTest;
+
+TEST_F(DeliveryListTest, AStrictBooksNoteIsCancelledFromTheListAndAnotherBooksNoteDeleted)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    const int product = addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    app.MainForm()->config()->SetSzlev_ModifyKeszlet(true);
+    TDeliveryFrame &page = deliveryPage(app);
+    typedDraft(app, page);
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuCloseDelivery"_s)->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF"_s), 1);
+    const int note = scalar(u"SELECT ID FROM SZLEVF"_s);
+    EXPECT_EQ(scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {product}), 9);
+
+    // The new installation's book is under strict reckoning: storno only.
+    DataSet &list = app.DataForm()->SzlevlistaQ;
+    ASSERT_TRUE(list.locate(u"ID"_s, note));
+    auto *storno = control<QPushButton>(page, u"BuStorno"_s);
+    auto *remove = control<QPushButton>(page, u"BuDelete"_s);
+    auto *edit = control<QPushButton>(page, u"BuEditDelivery"_s);
+    EXPECT_TRUE(storno->isEnabled());
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_FALSE(edit->isEnabled());
+
+    m_dialogs.confirmationAnswers = {crYes};
+    storno->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF WHERE SZAMLATIP=1"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT SZAMLATIP FROM SZLEVF WHERE ID=?"_s, {note}), 2);
+    EXPECT_EQ(db().scalar(u"SELECT RENDELESSZAM FROM SZLEVF WHERE SZAMLATIP=1"_s).toString(),
+              app.DataForm()->GetCertNumberByID(u"SZLEVF"_s, note));
+    EXPECT_EQ(scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {product}), 10);
+    // The hand-set invoice mark: a warning, the question with the number, then the mark.
+    ASSERT_TRUE(list.locate(u"ID"_s, note));
+    auto *markAdd = page.findChild<QAction *>(u"MiInvoiceFromThis_Add"_s);
+    ASSERT_NE(markAdd, nullptr);
+    ASSERT_TRUE(markAdd->isEnabled());
+    {
+        // Without the right to make invoices nothing is asked and nothing marked.
+        TLoginedUserData &user = app.MainForm()->LoginedUser();
+        const TLoginedUserData administrator = user;
+        user.UserId = 5;
+        user.Supervisor = false;
+        user.Access = QString(64, u'1');
+        user.Access[9] = u'0';
+        m_dialogs.confirmationAnswers = {crYes};
+        markAdd->trigger();
+        EXPECT_EQ(scalar(u"SELECT COALESCE(INVOICEFROMTHIS,0) FROM SZLEVF WHERE ID=?"_s, {note}),
+                  0);
+        user = administrator;
+    }
+    m_dialogs.confirmationAnswers = {crNo};
+    markAdd->trigger();
+    EXPECT_EQ(scalar(u"SELECT COALESCE(INVOICEFROMTHIS,0) FROM SZLEVF WHERE ID=?"_s, {note}), 0);
+    m_dialogs.confirmationAnswers = {crYes};
+    markAdd->trigger();
+    EXPECT_EQ(scalar(u"SELECT INVOICEFROMTHIS FROM SZLEVF WHERE ID=?"_s, {note}), 1);
+
+    // The view of the cancelling copy: its state, the cancelled note's number, its line.
+    const int copy = scalar(u"SELECT ID FROM SZLEVF WHERE SZAMLATIP=1"_s);
+    ASSERT_TRUE(list.locate(u"ID"_s, copy));
+    {
+        std::unique_ptr<TDeliveryViewForm> view = page.MakeDeliveryView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->stateText(), page.Provider()->GetValue(u"StornoCaption"_s) + u' ');
+        EXPECT_EQ(view->lines().recordCount(), 1);
+        EXPECT_EQ(view->lines().fieldByName(u"MENNYISEG"_s).asFloat(), -1);
+        EXPECT_TRUE(view->titleText().endsWith(list.fieldByName(u"Fullsorszam"_s).asString()));
+    }
+    // The list was built again: both notes, neither may be cancelled again.
+    EXPECT_EQ(list.recordCount(), 2);
+    for (const int row : {1, 2}) {
+        list.setRecNo(row);
+        EXPECT_FALSE(storno->isEnabled());
+        EXPECT_FALSE(remove->isEnabled());
+    }
+
+    // A note of a book without strict reckoning: deletion only, the stock back once.
+    db().execute(u"UPDATE DELIVERYBOOKS SET STRICTRECONING=0"_s);
+    typedDraft(app, page);
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuCloseDelivery"_s)->click();
+    const int second = scalar(u"SELECT MAX(ID) FROM SZLEVF"_s);
+    EXPECT_EQ(scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {product}), 9);
+    ASSERT_TRUE(list.locate(u"ID"_s, second));
+    EXPECT_FALSE(storno->isEnabled());
+    ASSERT_TRUE(remove->isEnabled());
+    EXPECT_TRUE(edit->isEnabled());
+    m_dialogs.confirmationAnswers = {crYes};
+    remove->click();
+    EXPECT_EQ(scalar(u"SELECT SZAMLATIP FROM SZLEVF WHERE ID=?"_s, {second}), 3);
+    EXPECT_EQ(scalar(u"SELECT MODKESZLET FROM SZLEVF WHERE ID=?"_s, {second}), 2);
+    EXPECT_EQ(scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {product}), 10);
+    // Deleted notes are hidden by default; the deleted box shows them after a refresh.
+    EXPECT_FALSE(list.locate(u"ID"_s, second));
+    control<QCheckBox>(page, u"ChBdelfilter_DeliveryList"_s)->setChecked(true);
+    EXPECT_EQ(list.recordCount(), 2);
+    control<QPushButton>(page, u"BuRefresh_DeliveryList"_s)->click();
+    EXPECT_EQ(list.recordCount(), 3);
+
+    // The numeric pad's "+" marks every row: their ids in list order.
+    auto *grid = control<TKvDBGridXE>(page, u"DbgDeliveryList"_s);
+    EXPECT_EQ(page.GetSelectedDeliveryIDs(), QString());
+    QTest::keyClick(grid, Qt::Key_Plus, Qt::KeypadModifier);
+    QStringList ids;
+    for (int row = 1; row <= list.recordCount(); ++row) {
+        list.setRecNo(row);
+        ids.append(QString::number(list.fieldByName(u"ID"_s).asInteger()));
+    }
+    EXPECT_EQ(page.GetSelectedDeliveryIDs(), ids.join(u','));
+    QTest::keyClick(grid, Qt::Key_Asterisk, Qt::KeypadModifier);
+    EXPECT_EQ(page.GetSelectedDeliveryIDs(), QString());
+
+    // The search box by customer narrows the built rows; a quote in it is only a value.
+    control<QComboBox>(page, u"CoBorder_DeliveryList"_s)->setCurrentIndex(2);
+    auto *search = control<QLineEdit>(page, u"EdSearch_DeliveryList"_s);
+    search->setText(u"zabó"_s);
+    EXPECT_EQ(list.recordCount(), 3);
+    search->setText(u"x' OR ''='"_s);
+    EXPECT_EQ(list.recordCount(), 0);
+    search->clear();
+    EXPECT_EQ(list.recordCount(), 3);
+}
+
+} // namespace
