@@ -1,11 +1,14 @@
 #include "tgoodsreceiptframe.h"
 
+#include "documents/goodsreceipts/goodsreceiptlist.h"
+
 #include "masterdata/customers/ui/fieldbinder.h"
 
 #include "data/datamodule/tdataform.h"
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
 #include "foundation/dataset/dataset.h"
+#include "foundation/dataset/provider.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
@@ -15,7 +18,10 @@
 #include "stock/tstockdataform.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTimeEdit>
+#include <QDir>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -267,7 +273,8 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
     m_paid = named<QPushButton>(sheet, u"BuFizetve"_s);
     m_delete = named<QPushButton>(sheet, u"BuDelete"_s);
     m_print = named<QPushButton>(sheet, u"BuPrint"_s);
-    for (QPushButton *b : {m_edit, m_copy, m_paid, m_delete, m_print})
+    m_export = named<QPushButton>(sheet, u"BuExport"_s);
+    for (QPushButton *b : {m_edit, m_copy, m_paid, m_delete, m_print, m_export})
         buttons->addWidget(b);
     buttons->addStretch();
     layout->addLayout(buttons);
@@ -308,6 +315,21 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
             m_services.stock.BebizlistQ.locate(u"ID"_s, id);
         });
     });
+    connect(m_export, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            TConfig &config = m_services.config();
+            QString folder = config.GetDataexport_Path();
+            if (folder.isEmpty() || !QDir(folder).exists())
+                folder = QCoreApplication::applicationDirPath();
+            const QString name = QFileDialog::getSaveFileName(
+                this, Provider()->GetValue(u"ExportfileSelectionDialogCaption"_s),
+                QDir(folder).filePath(u"Ledgora_Adatexport_BevetelezesiBizonylatLista.csv"_s),
+                u"CSV file (*.csv)"_s);
+            if (name.isEmpty())
+                return;
+            exportToCsv(name);
+        });
+    });
     connect(m_print, &QPushButton::clicked, this, [this] {
         guarded([this] {
             const int id = currentReceipt();
@@ -326,6 +348,22 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
     });
 }
 
+bool TGoodsReceiptFrame::exportToCsv(const QString &fileName)
+{
+    RefreshIncomingCertList();
+    TConfig &config = m_services.config();
+    try {
+        exportGoodsReceiptList(m_services.stock.BebizlistQ, fileName, config.GetCSV_separator(),
+                               config.GetCSV_delimiter(), false);
+    } catch (const std::exception &e) {
+        // A file that was not written is never reported as exported.
+        m_services.dialogs.Information(QString::fromUtf8(e.what()), false, itError);
+        return false;
+    }
+    m_services.dialogs.Information(Provider()->GetValue(u"CorrectExportMessage"_s), false, itOK);
+    return true;
+}
+
 void TGoodsReceiptFrame::translate()
 {
     TKorvProvider &texts = *Provider();
@@ -339,6 +377,7 @@ void TGoodsReceiptFrame::translate()
     m_paid->setText(texts.GetValue(u"FizetveCaption"_s));
     m_delete->setText(texts.GetValue(u"DeleteCaption"_s));
     m_print->setText(texts.GetValue(u"PrintButton"_s));
+    m_export->setText(texts.GetValue(u"IncomingCertExportCaption"_s));
     for (const auto &[label, key] : std::as_const(m_captions))
         label->setText(texts.GetValue(key));
 }
@@ -376,6 +415,12 @@ void TGoodsReceiptFrame::UserTiltHandler()
 void TGoodsReceiptFrame::RefreshIncomingCertList()
 {
     DataSet &list = m_services.stock.BebizlistQ;
+    if (!m_listQuerySet) {
+        if (list.isActive())
+            list.close();
+        static_cast<QueryProvider *>(list.provider())->setCommandText(goodsReceiptListSql());
+        m_listQuerySet = true;
+    }
     if (list.isActive())
         list.refresh();
     else

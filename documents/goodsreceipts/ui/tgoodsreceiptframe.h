@@ -55,6 +55,8 @@ public:
     // The rights 18 and 19 show or hide the editor and list tabs.
     void UserTiltHandler();
     void RefreshIncomingCertList();
+    // The list (rebuilt) written into a CSV file; a file not written is said so, never success.
+    bool exportToCsv(const QString &fileName);
     void ReleaseDataModule();
 
 private:
@@ -84,7 +86,7 @@ private:
     QWidget *m_editorSheet = nullptr, *m_listSheet = nullptr, *m_editArea = nullptr;
     QPushButton *m_new = nullptr, *m_cancel = nullptr, *m_close = nullptr;
     QPushButton *m_edit = nullptr, *m_copy = nullptr, *m_paid = nullptr, *m_delete = nullptr,
-                *m_print = nullptr;
+                *m_print = nullptr, *m_export = nullptr;
     QLabel *m_number = nullptr, *m_net = nullptr, *m_vat = nullptr, *m_gross = nullptr;
     QLineEdit *m_input = nullptr;
     QComboBox *m_payMode = nullptr;
@@ -92,4 +94,5 @@ private:
     TKvDBGridXE *m_lines = nullptr, *m_list = nullptr;
     QList<std::pair<QLabel *, QString>> m_captions;
     bool m_loading = false;
+    bool m_listQuerySet = false;
 };

@@ -15,6 +15,8 @@
 #include "webshop/wsdataform.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -183,6 +185,16 @@ TEST_F(GoodsReceiptPageTest, AReceiptOfTwoLinesRaisesTheStockIsModifiedCopiedPai
     m_dialogs.confirmationAnswers = {crYes};
     control<QPushButton>(page, u"BuCancelIncomingCert"_s)->click();
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZF_TMP"_s), 0);
+
+    // The list exported; a folder that does not exist is an error, never a success.
+    m_dialogs.shown.clear();
+    const QString csv = QDir(folder()).filePath(u"lista.csv"_s);
+    EXPECT_TRUE(page.exportToCsv(csv));
+    EXPECT_TRUE(QFile::exists(csv));
+    EXPECT_FALSE(page.exportToCsv(QDir(folder()).filePath(u"nincs/lista.csv"_s)));
+    ASSERT_EQ(m_dialogs.shown.size(), 2);
+    EXPECT_EQ(m_dialogs.shown[0].type, itOK);
+    EXPECT_EQ(m_dialogs.shown[1].type, itError);
 
     // Deleted: the stock comes back once; a second deletion changes nothing.
     for (int attempt = 0; attempt < 2; ++attempt) {
