@@ -2,6 +2,7 @@
 
 #include "data/datamodule/documentrounding.h"
 #include "documents/editor/documentnumbering.h"
+#include "documents/editor/documentpageparts.h"
 
 #include "data/datamodule/currencydata.h"
 #include "data/datamodule/documentcopies.h"
@@ -448,13 +449,8 @@ bool DeliveryNoteEditor::Edit(int noteId)
     config.SetModSzlev_ID(noteId);
     // The re-check asks who else holds the note now (the data module's check answers this
     // user's own claim first and would never name the other one).
-    const int again =
-        data.DataBase
-            .scalar(u"SELECT FIRST 1 D.USERID FROM DBCONFIG D JOIN CONFIGKEY K ON "
-                    "K.ID=D.CONFIGKEYID WHERE K.KEYNAME='ModSzlev_ID' AND D.KEYVALUE=? AND "
-                    "D.USERID>=1 AND D.USERID<>?"_s,
-                    {QString::number(noteId), m_env.user.UserId})
-            .toInt();
+    const int again = otherModificationClaim(data.DataBase, deliveryNoteKind().modifyClaimKey,
+                                             noteId, m_env.user.UserId);
     if (again > 0) {
         // Another user claimed it at the same moment: this user's claim is withdrawn, so that
         // no later close of this user replaces that user's note.
@@ -617,25 +613,10 @@ std::optional<DocumentCloseStored> DeliveryNoteEditor::CloseDelivery(bool moveSt
     if (draft == 0)
         return std::nullopt;
     // The cooperative locks of the close; the lock service says why it gave up.
-    const QString lockTables = deliveryNoteKind().closeLockTables;
-    if (m_env.users) {
-        try {
-            if (!m_env.users->LockHandler(lockTables, m_env.lockOwner))
-                return std::nullopt;
-        } catch (const SilentAbort &) {
-            return std::nullopt;
-        }
-    }
-    struct Unlock
-    {
-        DeliveryEditorEnvironment &env;
-        QString tables;
-        ~Unlock()
-        {
-            if (env.users)
-                env.users->UnlockTable(tables, env.lockOwner, false);
-        }
-    } unlock{m_env, lockTables};
+    const DocumentCloseLock lock(m_env.users, deliveryNoteKind().closeLockTables,
+                                 m_env.lockOwner);
+    if (!lock.taken())
+        return std::nullopt;
 
     DocumentCloseSetup setup;
     setup.moveStock = moveStock;
@@ -732,22 +713,7 @@ void DeliveryNoteEditor::recomputeTotals()
     if (!draftOpen()) {
         return;
     }
-    DataSet &lines = lineSet();
-    // The current line counts with its dataset values, in place of its stored row.
-    const bool current = lines.isActive() && (editing(lines) || !lines.isEmpty());
-    const int editedLine = current ? int(lines.fieldByName(u"ID"_s).asInteger()) : -1;
-    const TItemPriceSum sums = m_env.data.GetItemPriceSum(3, editedLine, true);
-    const DataSet &h = header();
-    const QString left = h.fieldByName(u"LEFTSYMBOL"_s).asString();
-    const QString right = h.fieldByName(u"RIGHTSYMBOL"_s).asString();
-    const TRoundDataStorage rounding = m_env.rounding.RoundData(ctDelivery);
-    const NumberFormat format;
-    const auto shown = [&](long double amount) {
-        return (left + u' ' + KvFormatFloat(rounding.TotalData, amount, format) + u' ' + right)
-                   .trimmed() +
-               u' ';
-    };
-    m_env.view.showTotals(
-        shown(sums.SumNetto), shown(sums.SumAfa),
-        shown(ListDataSets::GetBruttoByNettoAfa(rounding, sums.SumAfa, sums.SumNetto)));
+    const DocumentTotalsText totals =
+        documentTotals(m_env.data, m_env.rounding, deliveryNoteKind(), 3, header(), lineSet());
+    m_env.view.showTotals(totals.net, totals.vat, totals.gross);
 }

@@ -2,19 +2,18 @@
 
 #include "documents/editor/documentnumbering.h"
 #include "documents/editor/documentpagekind.h"
+#include "documents/editor/documentpageparts.h"
 
 #include "data/datamodule/currencydata.h"
 #include "data/datamodule/documentcopies.h"
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/draftlines.h"
 #include "data/datamodule/tdataform.h"
-#include "data/lists/listdatasets.h"
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
-#include "foundation/numbers/rounding.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/shared/flagscope.h"
@@ -251,12 +250,8 @@ bool GoodsReceiptEditor::openFromStored(int receiptId, bool modification)
                 false, itWarning);
         };
         const auto otherClaim = [&] {
-            return data.DataBase
-                .scalar(u"SELECT FIRST 1 D.USERID FROM DBCONFIG D JOIN CONFIGKEY K ON "
-                        "K.ID=D.CONFIGKEYID WHERE K.KEYNAME=? AND D.KEYVALUE=? AND D.USERID>=1 "
-                        "AND D.USERID<>?"_s,
-                        {kind().modifyClaimKey, QString::number(receiptId), m_env.user.UserId})
-                .toInt();
+            return otherModificationClaim(data.DataBase, kind().modifyClaimKey, receiptId,
+                                          m_env.user.UserId);
         };
         if (const int holder = otherClaim(); holder > 0) {
             claimedBy(holder);
@@ -425,25 +420,9 @@ std::optional<DocumentCloseStored> GoodsReceiptEditor::CloseReceipt(bool moveSto
     const int draft = draftId();
     if (draft == 0)
         return std::nullopt;
-    const QString lockTables = kind().closeLockTables;
-    if (m_env.users) {
-        try {
-            if (!m_env.users->LockHandler(lockTables, m_env.lockOwner))
-                return std::nullopt;
-        } catch (const SilentAbort &) {
-            return std::nullopt;
-        }
-    }
-    struct Unlock
-    {
-        GoodsReceiptEnvironment &env;
-        QString tables;
-        ~Unlock()
-        {
-            if (env.users)
-                env.users->UnlockTable(tables, env.lockOwner, false);
-        }
-    } unlock{m_env, lockTables};
+    const DocumentCloseLock lock(m_env.users, kind().closeLockTables, m_env.lockOwner);
+    if (!lock.taken())
+        return std::nullopt;
 
     GoodsReceiptStore::CloseSetup setup;
     DocumentCloseSetup &document = setup.document;
@@ -599,21 +578,7 @@ void GoodsReceiptEditor::recomputeTotals()
 {
     if (!draftOpen())
         return;
-    DataSet &lines = lineSet();
-    const bool current = lines.isActive() && (editing(lines) || !lines.isEmpty());
-    const int editedLine = current ? int(lines.fieldByName(u"ID"_s).asInteger()) : -1;
-    const TItemPriceSum sums = m_env.data.GetItemPriceSum(4, editedLine, true);
-    const DataSet &h = header();
-    const QString left = h.fieldByName(u"LEFTSYMBOL"_s).asString();
-    const QString right = h.fieldByName(u"RIGHTSYMBOL"_s).asString();
-    const TRoundDataStorage rounding = m_env.rounding.RoundData(ctIncomingCert);
-    const NumberFormat format;
-    const auto shown = [&](long double amount) {
-        return (left + u' ' + KvFormatFloat(rounding.TotalData, amount, format) + u' ' + right)
-                   .trimmed() +
-               u' ';
-    };
-    m_env.view.showTotals(
-        shown(sums.SumNetto), shown(sums.SumAfa),
-        shown(ListDataSets::GetBruttoByNettoAfa(rounding, sums.SumAfa, sums.SumNetto)));
+    const DocumentTotalsText totals =
+        documentTotals(m_env.data, m_env.rounding, kind(), 4, header(), lineSet());
+    m_env.view.showTotals(totals.net, totals.vat, totals.gross);
 }
