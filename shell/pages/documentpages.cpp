@@ -151,7 +151,8 @@ TBaseFrame *makeGoodsReceiptPage(PageWiring &wiring)
                 main.ShowInformationBalloon(title, text, control,
                                             icon == itWarning ? 1 : (icon == itError ? 2 : 0));
             },
-        .showMainTab = [&main](const QString &sheet) { main.tabSheetHandler(true, sheet, true); }};
+        .showMainTab = [&main](const QString &sheet) { main.tabSheetHandler(true, sheet, true); },
+        .lists = app.ListDataSetsOf()};
     if (TWSDataForm *ws = app.WSDataForm())
         services.webshopUpload =
             [sender = std::make_shared<WebshopStockSender>(

@@ -5,6 +5,7 @@
 #include "masterdata/customers/ui/fieldbinder.h"
 
 #include "data/datamodule/tdataform.h"
+#include "data/lists/listdatasets.h"
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
 #include "foundation/dataset/dataset.h"
@@ -286,6 +287,36 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
                         {u"FIZETVE"_s},
                         {u"SZAMLATIP"_s}});
     layout->addWidget(m_list, 1);
+
+    // The payables: unpaid receipts by due date.
+    auto *debits = new QHBoxLayout;
+    m_debitFilter = named<QComboBox>(sheet, u"CobDebitFilter"_s);
+    m_debitFilter->addItems({QString(), QString(), QString()});
+    m_debitFilter->setCurrentIndex(2);
+    m_refreshDebits = named<QPushButton>(sheet, u"BuRefreshDebitList"_s);
+    debits->addWidget(m_debitFilter);
+    debits->addWidget(m_refreshDebits);
+    debits->addStretch();
+    layout->addLayout(debits);
+    m_debits = named<TKvDBGridXE>(sheet, u"DbgDebits"_s);
+    m_debits->setColumns({{u"FULLSORSZAM"_s},
+                          {u"NEV"_s},
+                          {u"ROGZDAT"_s},
+                          {u"FIZHATIDO"_s},
+                          {u"DAY"_s},
+                          {u"SUMBRUTTO"_s},
+                          {u"SymbolDisplay"_s}});
+    layout->addWidget(m_debits, 1);
+    connect(m_refreshDebits, &QPushButton::clicked, this,
+            [this] { guarded([this] { CreateDebitList(); }); });
+    connect(m_debitFilter, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (m_loading || !m_services.lists || index < 0)
+            return;
+        guarded([this, index] {
+            m_services.lists->SetOutgoingFilter(index);
+            m_services.lists->CalcOutgoingSum(index);
+        });
+    });
     connect(m_edit, &QPushButton::clicked, this, [this] {
         guarded([this] {
             if (const int id = currentReceipt(); id > 0)
@@ -348,6 +379,17 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
     });
 }
 
+void TGoodsReceiptFrame::CreateDebitList()
+{
+    if (!m_services.lists)
+        return;
+    TCreditDebitResult counts;
+    m_services.lists->SetCreditDebitList(2, 0, 2, TCreditListFilter{}, counts, false);
+    const int index = std::max(0, m_debitFilter->currentIndex());
+    m_services.lists->SetOutgoingFilter(index);
+    m_services.lists->CalcOutgoingSum(index);
+}
+
 bool TGoodsReceiptFrame::exportToCsv(const QString &fileName)
 {
     RefreshIncomingCertList();
@@ -378,6 +420,14 @@ void TGoodsReceiptFrame::translate()
     m_delete->setText(texts.GetValue(u"DeleteCaption"_s));
     m_print->setText(texts.GetValue(u"PrintButton"_s));
     m_export->setText(texts.GetValue(u"IncomingCertExportCaption"_s));
+    {
+        QScopedValueRollback<bool> loading(m_loading, true);
+        const QStringList filters{u"NotExpiredDebitsCaption"_s, u"ExpiredDebitsCaption"_s,
+                                  u"AllDebitsCaption"_s};
+        for (int i = 0; i < filters.size(); ++i)
+            m_debitFilter->setItemText(i, texts.GetValue(filters[i]));
+    }
+    m_refreshDebits->setText(texts.GetValue(u"RefreshListCaption"_s));
     for (const auto &[label, key] : std::as_const(m_captions))
         label->setText(texts.GetValue(key));
 }
@@ -386,6 +436,8 @@ void TGoodsReceiptFrame::Init()
 {
     m_lines->setDataSet(&m_services.stock.BebiztT_TMP);
     m_list->setDataSet(&m_services.stock.BebizlistQ);
+    if (m_services.lists)
+        m_debits->setDataSet(&m_services.data.OutgoingListT);
     {
         QScopedValueRollback<bool> loading(m_loading, true);
         QStringList modes;
@@ -431,6 +483,7 @@ void TGoodsReceiptFrame::ReleaseDataModule()
 {
     m_lines->setDataSet(nullptr);
     m_list->setDataSet(nullptr);
+    m_debits->setDataSet(nullptr);
 }
 
 void TGoodsReceiptFrame::inputEntered()

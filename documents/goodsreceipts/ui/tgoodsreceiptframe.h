@@ -10,6 +10,7 @@
 #include <memory>
 
 class FieldBinder;
+class ListDataSets;
 class QComboBox;
 class QDateTimeEdit;
 class QLabel;
@@ -37,6 +38,8 @@ struct GoodsReceiptFrameServices
                        TInformationType icon)>
         balloon;
     std::function<void(const QString &sheet)> showMainTab;
+    // The payables list (OutgoingListT of the data module); null: no payables list.
+    ListDataSets *lists = nullptr;
 };
 
 // The goods-receipt page: the editor tab (supplier and own-firm blocks, dates, payment mode, the
@@ -55,6 +58,9 @@ public:
     // The rights 18 and 19 show or hide the editor and list tabs.
     void UserTiltHandler();
     void RefreshIncomingCertList();
+    // The payables: the unpaid receipts rebuilt, shown by the filter box (0 not yet due, 1
+    // expired, 2 all).
+    void CreateDebitList();
     // The list (rebuilt) written into a CSV file; a file not written is said so, never success.
     bool exportToCsv(const QString &fileName);
     void ReleaseDataModule();
@@ -89,7 +95,9 @@ private:
                 *m_print = nullptr, *m_export = nullptr;
     QLabel *m_number = nullptr, *m_net = nullptr, *m_vat = nullptr, *m_gross = nullptr;
     QLineEdit *m_input = nullptr;
-    QComboBox *m_payMode = nullptr;
+    QComboBox *m_payMode = nullptr, *m_debitFilter = nullptr;
+    QPushButton *m_refreshDebits = nullptr;
+    TKvDBGridXE *m_debits = nullptr;
     QDateTimeEdit *m_issueDate = nullptr, *m_fulfilmentDate = nullptr, *m_dueDate = nullptr;
     TKvDBGridXE *m_lines = nullptr, *m_list = nullptr;
     QList<std::pair<QLabel *, QString>> m_captions;

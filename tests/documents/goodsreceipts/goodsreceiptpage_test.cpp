@@ -14,6 +14,7 @@
 #include "stock/tstockdataform.h"
 #include "webshop/wsdataform.h"
 
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -144,6 +145,21 @@ TEST_F(GoodsReceiptPageTest, AReceiptOfTwoLinesRaisesTheStockIsModifiedCopiedPai
     EXPECT_TRUE(userLogTexts(0).last().endsWith(u"( 000001/"_s + year + u" )"_s))
         << userLogTexts(0).join(u" | "_s).toStdString();
     EXPECT_TRUE(control<QPushButton>(page, u"BuNewIncomingCert"_s)->isEnabled());
+
+    // Unpaid: among the payables, not yet due today; due yesterday it is expired by one day.
+    page.CreateDebitList();
+    DataSet &debits = app.DataForm()->OutgoingListT;
+    ASSERT_EQ(debits.recordCount(), 1);
+    EXPECT_FALSE(debits.fieldByName(u"EXPIRED"_s).asBoolean());
+    db().execute(u"UPDATE BEBIZF SET FIZHATIDO=?"_s, {QDateTime(QDate::currentDate().addDays(-1),
+                                                               QTime(0, 0))});
+    control<QComboBox>(page, u"CobDebitFilter"_s)->setCurrentIndex(1);
+    page.CreateDebitList();
+    ASSERT_EQ(debits.recordCount(), 1);
+    EXPECT_TRUE(debits.fieldByName(u"EXPIRED"_s).asBoolean());
+    EXPECT_EQ(debits.fieldByName(u"DAY"_s).asInteger(), 1);
+    control<QComboBox>(page, u"CobDebitFilter"_s)->setCurrentIndex(0);
+    EXPECT_EQ(debits.recordCount(), 0);
 
     // Modified from the list: the bolt line goes; same id and number, the stock follows.
     page.RefreshIncomingCertList();
