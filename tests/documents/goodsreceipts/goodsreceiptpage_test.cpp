@@ -1,7 +1,8 @@
 // The goods-receipt page of the real main window, offscreen: a receipt of two lines typed,
 // closed with the stock raised and the last purchase price, modified from the list under the
 // same number with the stock following, copied into a new draft, marked paid, and deleted with
-// the stock given back once; a close refused without the supplier's data.
+// the stock given back once; a close refused without the supplier's data; a receipt another
+// user modifies is neither claimed nor deleted.
 
 #include "tests/shell/shelltesting.h"
 
@@ -239,6 +240,45 @@ TEST_F(GoodsReceiptPageTest, AMissingSupplierRefusesTheCloseAndTheDraftStays)
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZF_TMP"_s), 1);
     EXPECT_DOUBLE_EQ(quantity(bolt), 10);
     EXPECT_TRUE(m_dialogs.requests.isEmpty()); // refused before the question
+}
+
+TEST_F(GoodsReceiptPageTest, AReceiptAnotherUserModifiesIsNeitherClaimedNorDeleted)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    const int bolt = addProduct(app, u"Csavar M6"_s);
+    TConfig &config = *app.MainForm()->config();
+    config.SetConfirm_ModifyKeszlet(false);
+    TGoodsReceiptFrame &page = receiptPage(app);
+    control<QPushButton>(page, u"BuNewIncomingCert"_s)->click();
+    typeSupplier(page);
+    typeLine(app, page, u"csav"_s, u"4"_s, u"10"_s);
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuCloseIncomingCert"_s)->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZF"_s), 1);
+    const int receipt = scalar(u"SELECT ID FROM BEBIZF"_s);
+    // User 9 has it under modification.
+    db().execute(u"INSERT INTO DBCONFIG (USERID, CONFIGKEYID, KEYVALUE) SELECT 9, ID, ? FROM "
+                 "CONFIGKEY WHERE KEYNAME='ModBebiz_ID'"_s,
+                 {QString::number(receipt)});
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM DBCONFIG WHERE USERID=9"_s), 1);
+
+    page.RefreshIncomingCertList();
+    DataSet &list = app.StockDataForm()->BebizlistQ;
+    ASSERT_TRUE(list.locate(u"ID"_s, receipt));
+    m_dialogs.shown.clear();
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuEditBebiz"_s)->click();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZF_TMP"_s), 0);
+    EXPECT_NE(config.GetModBebiz_ID(), receipt); // no claim of this user is left behind
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(m_dialogs.shown.last().kind, u"Information"_s);
+    EXPECT_EQ(m_dialogs.shown.last().type, itWarning);
+
+    ASSERT_TRUE(list.locate(u"ID"_s, receipt));
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuDelete"_s)->click();
+    EXPECT_EQ(scalar(u"SELECT SZAMLATIP FROM BEBIZF"_s), 0);
+    EXPECT_DOUBLE_EQ(quantity(bolt), 14);
 }
 
 } // namespace
