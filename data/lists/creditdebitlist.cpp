@@ -421,7 +421,7 @@ void ListDataSets::CalcOutgoingSum(int InputType)
         sql += u" AND FIZHATIDO>='"_s + today + u"' "_s; // not yet due
     else if (InputType == 1)
         sql += u" AND FIZHATIDO<'"_s + today + u"' "_s; // overdue
-    sql += u"GROUP BY BEBIZF.VALUTAID, CURRENCY.LEFTSYMBOL, CURRENCY.RIGHTSYMBOL;"_s;
+    sql += u" GROUP BY BEBIZF.VALUTAID, CURRENCY.LEFTSYMBOL, CURRENCY.RIGHTSYMBOL;"_s;
     DataSet &sums = m_data.OutgoingSumQ;
     if (sums.isActive())
         sums.close();

@@ -2,6 +2,7 @@
 
 #include "data/datamodule/documentrounding.h"
 #include "documents/editor/documentnumbering.h"
+#include "documents/editor/documentpageparts.h"
 
 #include "data/datamodule/currencydata.h"
 #include "data/datamodule/documentcopies.h"
@@ -42,27 +43,6 @@ QDateTime withTimeNow(const QDateTime &date)
 QString DeliveryEditorEnvironment::text(const QString &key) const
 {
     return texts.GetValue(key);
-}
-
-DeliveryTableLock::DeliveryTableLock(DeliveryEditorEnvironment &env, QString tables)
-    : m_env(env)
-    , m_tables(std::move(tables))
-{
-    if (!m_env.users) {
-        m_held = true;
-        return;
-    }
-    try {
-        m_held = m_env.users->LockHandler(m_tables, m_env.lockOwner);
-    } catch (const SilentAbort &) {
-        m_held = false;
-    }
-}
-
-DeliveryTableLock::~DeliveryTableLock()
-{
-    if (m_held && m_env.users)
-        m_env.users->UnlockTable(m_tables, m_env.lockOwner, false);
 }
 
 DeliveryNoteEditor::DeliveryNoteEditor(DeliveryEditorEnvironment env)
@@ -476,13 +456,8 @@ bool DeliveryNoteEditor::Edit(int noteId)
     config.SetModSzlev_ID(noteId);
     // The re-check asks who else holds the note now (the data module's check answers this
     // user's own claim first and would never name the other one).
-    const int again =
-        data.DataBase
-            .scalar(u"SELECT FIRST 1 D.USERID FROM DBCONFIG D JOIN CONFIGKEY K ON "
-                    "K.ID=D.CONFIGKEYID WHERE K.KEYNAME='ModSzlev_ID' AND D.KEYVALUE=? AND "
-                    "D.USERID>=1 AND D.USERID<>?"_s,
-                    {QString::number(noteId), m_env.user.UserId})
-            .toInt();
+    const int again = otherModificationClaim(data.DataBase, deliveryNoteKind().modifyClaimKey,
+                                             noteId, m_env.user.UserId);
     if (again > 0) {
         // Another user claimed it at the same moment: this user's claim is withdrawn, so that
         // no later close of this user replaces that user's note.
@@ -644,9 +619,10 @@ std::optional<DocumentCloseStored> DeliveryNoteEditor::CloseDelivery(bool moveSt
     const int draft = draftId();
     if (draft == 0)
         return std::nullopt;
-    // The cooperative locks of the close.
-    const DeliveryTableLock lock(m_env, deliveryNoteKind().closeLockTables);
-    if (!lock.held())
+    // The cooperative locks of the close; the lock service says why it gave up.
+    const DocumentCloseLock lock(m_env.users, deliveryNoteKind().closeLockTables,
+                                 m_env.lockOwner);
+    if (!lock.taken())
         return std::nullopt;
 
     DocumentCloseSetup setup;
@@ -744,22 +720,7 @@ void DeliveryNoteEditor::recomputeTotals()
     if (!draftOpen()) {
         return;
     }
-    DataSet &lines = lineSet();
-    // The current line counts with its dataset values, in place of its stored row.
-    const bool current = lines.isActive() && (editing(lines) || !lines.isEmpty());
-    const int editedLine = current ? int(lines.fieldByName(u"ID"_s).asInteger()) : -1;
-    const TItemPriceSum sums = m_env.data.GetItemPriceSum(3, editedLine, true);
-    const DataSet &h = header();
-    const QString left = h.fieldByName(u"LEFTSYMBOL"_s).asString();
-    const QString right = h.fieldByName(u"RIGHTSYMBOL"_s).asString();
-    const TRoundDataStorage rounding = m_env.rounding.RoundData(ctDelivery);
-    const NumberFormat format;
-    const auto shown = [&](long double amount) {
-        return (left + u' ' + KvFormatFloat(rounding.TotalData, amount, format) + u' ' + right)
-                   .trimmed() +
-               u' ';
-    };
-    m_env.view.showTotals(
-        shown(sums.SumNetto), shown(sums.SumAfa),
-        shown(ListDataSets::GetBruttoByNettoAfa(rounding, sums.SumAfa, sums.SumNetto)));
+    const DocumentTotalsText totals =
+        documentTotals(m_env.data, m_env.rounding, deliveryNoteKind(), 3, header(), lineSet());
+    m_env.view.showTotals(totals.net, totals.vat, totals.gross);
 }

@@ -47,23 +47,6 @@ struct DeliveryEditorEnvironment
     QString text(const QString &key) const;
 };
 
-// The cooperative table locks of the environment's owner, taken when made (the lock service
-// says why it gave up) and released when it goes; no locks without the service.
-class DeliveryTableLock
-{
-public:
-    DeliveryTableLock(DeliveryEditorEnvironment &env, QString tables);
-    ~DeliveryTableLock();
-    DeliveryTableLock(const DeliveryTableLock &) = delete;
-    DeliveryTableLock &operator=(const DeliveryTableLock &) = delete;
-    bool held() const { return m_held; }
-
-private:
-    DeliveryEditorEnvironment &m_env;
-    QString m_tables;
-    bool m_held = false;
-};
-
 // The delivery-note editor: its life cycle (new with the rights, the default book and the
 // several-drafts question, reload of the user's draft, cancel, modification of a stored note
 // with its claim, the checks and the close), its line entry, currency and totals, and the print

@@ -2,6 +2,7 @@
 
 #include "deliverynoteeditor.h"
 
+#include "documents/editor/documentpageparts.h"
 #include "documents/editor/documentwithdrawal.h"
 
 #include "data/datamodule/documentrounding.h"
@@ -86,8 +87,9 @@ bool DeliveryWithdrawal::StornoDelivery(int noteId, const QString &fullNumber)
     if (claimed(noteId))
         return false;
     // The cooperative locks keep the copy's number from a close running beside it.
-    const DeliveryTableLock lock(env, u"SZLEVF,SZLEVT,PRODUCT,PRODUCTDESCRIPTION"_s);
-    if (!lock.held())
+    const DocumentCloseLock lock(env.users, u"SZLEVF,SZLEVT,PRODUCT,PRODUCTDESCRIPTION"_s,
+                                 env.lockOwner);
+    if (!lock.taken())
         return false;
 
     DocumentWithdrawalStored stored;

@@ -69,13 +69,17 @@ int DocumentCloseTransaction::lockBook(DocumentCloseStored &stored)
     return book.counter;
 }
 
-QList<QPair<int, double>> DocumentCloseTransaction::lockModified(DocumentCloseStored &stored)
+QList<DocumentCloseTransaction::StockMove>
+DocumentCloseTransaction::lockModified(DocumentCloseStored &stored)
 {
     bool moved = false;
+    StockCounter counter = StockCounter::Program;
     try {
         Cursor head = m_db.openCursor(
-            u"SELECT ELOTAG, SORSZAM, UTOTAG, COALESCE(SZAMLATIP,0), COALESCE(MODKESZLET,0) "
-            "FROM %1 WHERE ID=? WITH LOCK"_s.arg(m_kind.headTable),
+            u"SELECT ELOTAG, SORSZAM, UTOTAG, COALESCE(SZAMLATIP,0), COALESCE(MODKESZLET,0), "
+            "%1, %2 FROM %3 WHERE ID=? WITH LOCK"_s.arg(
+                m_kind.storesStockCounter ? u"COALESCE(STOCKID,0)"_s : u"0"_s, m_kind.bookColumn,
+                m_kind.headTable),
             {stored.documentId});
         if (!head.next())
             throw std::runtime_error("The document being modified is no longer stored.");
@@ -86,18 +90,21 @@ QList<QPair<int, double>> DocumentCloseTransaction::lockModified(DocumentCloseSt
         stored.number.Sorszam = intOrZero(head, 1);
         stored.number.Utotag = intOrZero(head, 2);
         moved = head.toInt(4) == 1;
+        counter = stockCounterOf(int(head.toInt(5)));
+        stored.bookId = intOrZero(head, 6);
     } catch (const DbError &e) {
         if (e.isConflict())
             throw DocumentBookBusy();
         throw;
     }
-    QList<QPair<int, double>> lines;
+    QList<StockMove> lines;
     if (moved) {
         Cursor rows = m_db.openCursor(u"SELECT CIKKAZO, COALESCE(MENNYISEG,0) FROM %1 WHERE "
                                       "SZAMLAAZO=? AND CIKKAZO>0"_s.arg(m_kind.lineTable),
                                       {stored.documentId});
         while (rows.next())
-            lines.append({int(rows.toInt(0)), rows.toDouble(1)});
+            lines.append({int(rows.toInt(0)), counter,
+                          -m_kind.stockDirection * rows.toDouble(1)});
     }
     return lines;
 }
@@ -132,25 +139,29 @@ int DocumentCloseTransaction::copyDraft(int draftId, int documentId)
     return int(draftLines.size());
 }
 
-void DocumentCloseTransaction::moveStock(const QList<QPair<int, double>> &givenBack, int documentId,
+void DocumentCloseTransaction::moveStock(const QList<StockMove> &givenBack, int documentId,
                                          const DocumentCloseSetup &setup)
 {
-    // Per product: what the old version took comes back, what the new one takes goes.
-    QMap<int, double> change;
-    for (const auto &[product, quantity] : givenBack)
-        change[product] += quantity;
+    // Per product and counter: what the old version moved goes back, the new one moves.
+    QMap<QPair<int, int>, double> change;
+    for (const StockMove &move : givenBack)
+        change[{move.product, int(move.counter)}] += move.delta;
     if (setup.moveStock) {
         Cursor lines = m_db.openCursor(u"SELECT CIKKAZO, COALESCE(MENNYISEG,0) FROM %1 WHERE "
                                        "SZAMLAAZO=? AND CIKKAZO>0"_s.arg(m_kind.lineTable),
                                        {documentId});
         while (lines.next())
-            change[int(lines.toInt(0))] -= lines.toDouble(1);
+            change[{int(lines.toInt(0)), int(setup.stockCounter)}] +=
+                m_kind.stockDirection * lines.toDouble(1);
+        if (m_kind.storesStockCounter)
+            m_db.execute(u"UPDATE %1 SET STOCKID=? WHERE ID=?"_s.arg(m_kind.headTable),
+                         {int(setup.stockCounter), documentId});
     }
     // In the order of product ids, so that two closes wait for each other, never in a circle.
     StockCounters stock(m_db, setup.stockRounding);
     for (auto it = change.cbegin(); it != change.cend(); ++it)
         if (it.value() != 0)
-            stock.add(it.key(), StockCounter::Program, it.value());
+            stock.add(it.key().first, StockCounter(it.key().second), it.value());
 }
 
 DocumentCloseStored DocumentCloseTransaction::closeOnce(int draftId,
@@ -169,7 +180,7 @@ DocumentCloseStored DocumentCloseTransaction::closeOnce(int draftId,
         stored.bookId = intOrZero(head, 0);
     }
 
-    QList<QPair<int, double>> givenBack;
+    QList<StockMove> givenBack;
     const int counter = lockBook(stored);
     if (stored.modification) {
         stored.documentId = setup.modifiedId;
@@ -184,10 +195,12 @@ DocumentCloseStored DocumentCloseTransaction::closeOnce(int draftId,
     }
     step(u"number"_s);
 
+    // A modification keeps its number and with it its book, whatever the editor showed.
     expectRows(m_db.execute(u"UPDATE %1 SET ELOTAG=?, SORSZAM=?, UTOTAG=?, LEZARVA=1, "
-                            "MODKESZLET=?, PELDANYSZAM=? WHERE ID=?"_s.arg(m_kind.draftHeadTable),
+                            "MODKESZLET=?, PELDANYSZAM=?, %2=? WHERE ID=?"_s.arg(
+                                m_kind.draftHeadTable, m_kind.bookColumn),
                             {stored.number.Elotag, stored.number.Sorszam, stored.number.Utotag,
-                             setup.moveStock ? 1 : 0, stored.copies, draftId}),
+                             setup.moveStock ? 1 : 0, stored.copies, stored.bookId, draftId}),
                1);
     if (!stored.modification)
         m_db.execute(u"UPDATE %1 SET ROGZTIME=? WHERE ID=?"_s.arg(m_kind.draftHeadTable),
@@ -223,6 +236,8 @@ DocumentCloseStored DocumentCloseTransaction::closeOnce(int draftId,
 
     if (setup.fromInvoiceId > 0)
         m_db.execute(u"UPDATE SZLAKIF SET INVOICEFROMTHIS=1 WHERE ID=?"_s, {setup.fromInvoiceId});
+    if (setup.afterCopy)
+        setup.afterCopy(stored.documentId);
     step(u"links"_s);
 
     moveStock(givenBack, stored.documentId, setup);

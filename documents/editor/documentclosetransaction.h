@@ -41,6 +41,12 @@ struct DocumentCloseSetup
     QString defaultLeftSymbol, defaultRightSymbol;
     // The invoice the draft was made from (0: none): marked as having made a document.
     int fromInvoiceId = 0;
+    // The counter the new lines move (a kind that stores it records it on the document); the
+    // old version's move is given back on the counter it recorded, whatever is chosen today.
+    StockCounter stockCounter = StockCounter::Program;
+    // Runs inside the transaction after the copy with the stored document's id (e.g. the
+    // products' last purchase prices); a throw fails the close.
+    std::function<void(int documentId)> afterCopy;
 };
 
 // What one close stored.
@@ -92,10 +98,17 @@ public:
 private:
     DocumentCloseStored closeOnce(int draftId, const DocumentCloseSetup &setup);
     int lockBook(DocumentCloseStored &stored);
-    // The modified document's stock moves (product, quantity), empty when it moved none.
-    QList<QPair<int, double>> lockModified(DocumentCloseStored &stored);
+    // One change of a product's counter.
+    struct StockMove
+    {
+        int product = 0;
+        StockCounter counter = StockCounter::Program;
+        double delta = 0;
+    };
+    // What giving back the modified document's stock moves takes, empty when it moved none.
+    QList<StockMove> lockModified(DocumentCloseStored &stored);
     int copyDraft(int draftId, int documentId);
-    void moveStock(const QList<QPair<int, double>> &givenBack, int documentId,
+    void moveStock(const QList<StockMove> &givenBack, int documentId,
                    const DocumentCloseSetup &setup);
     int newId();
     void step(const QString &name);

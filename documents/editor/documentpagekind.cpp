@@ -32,3 +32,33 @@ const DocumentPageKind &deliveryNoteKind()
     }();
     return kind;
 }
+
+const DocumentPageKind &goodsReceiptKind()
+{
+    static const DocumentPageKind kind = [] {
+        DocumentPageKind k;
+        k.type = ctIncomingCert;
+        k.page = pgBejovoBizonylat;
+        k.headTable = u"BEBIZF"_s;
+        k.lineTable = u"BEBIZT"_s;
+        k.draftHeadTable = u"BEBIZF_TMP"_s;
+        k.draftLineTable = u"BEBIZT_TMP"_s;
+        k.bookTable = u"INCOMINGCERTBOOKS"_s;
+        k.bookColumn = u"INCOMINGCERTBOOKID"_s;
+        k.stockDirection = 1;
+        k.storesStockCounter = true;
+        k.editRight = AccessRight::NewIncoming;
+        k.listRight = AccessRight::IncomingList;
+        k.closeLockTables = u"BEBIZF,BEBIZT,PRODUCT,PRODUCTDESCRIPTION,CUSTOMER"_s;
+        k.modifyClaimKey = u"ModBebiz_ID"_s;
+        k.confirmMoveStockKey = u"Confirm_ModifyKeszlet"_s;
+        k.lastUsedBookKey = u"LastUsedIncomingCertBookID"_s;
+        k.captionKey = u"IncomingCertificateCaption"_s;
+        k.newLogKey = u"UserLogRecord_NewIncomingCert"_s;
+        k.modifyLogKey = u"UserLogRecord_ModifyIncomingCert"_s;
+        k.editorSheet = u"MTsNewIncomingCert"_s;
+        k.listSheet = u"MTsIncomingCertQuery"_s;
+        return k;
+    }();
+    return kind;
+}

@@ -17,6 +17,10 @@ struct DocumentPageKind
     QString headTable, lineTable, draftHeadTable, draftLineTable;
     // The book table and the head's column naming the book.
     QString bookTable, bookColumn;
+    // How the document's lines move the stock: -1 out (a delivery note), +1 in (a goods receipt).
+    int stockDirection = -1;
+    // The stored head records which stock counter its lines moved (STOCKID).
+    bool storesStockCounter = false;
 
     // The rights of the editor tab (it also guards the writing operations) and of the list tab.
     int editRight = 0;
@@ -39,3 +43,5 @@ struct DocumentPageKind
 
 // The delivery note.
 const DocumentPageKind &deliveryNoteKind();
+// The goods receipt.
+const DocumentPageKind &goodsReceiptKind();

@@ -1,5 +1,6 @@
-// The documents work area in the main window: the delivery-note page, and the quotations and
-// the till receipts, empty pages with their own pages' tab sheets until they are built.
+// The documents work area in the main window: the delivery-note page, the goods-receipt page,
+// and the quotations and the till receipts, empty pages with their own pages' tab sheets until
+// they are built.
 #include "shell/pages/pagewiring.h"
 
 #include "shell/ledgoraapplication.h"
@@ -7,7 +8,9 @@
 #include "shell/tmainform.h"
 
 #include "documents/delivery/ui/tdeliveryframe.h"
+#include "documents/goodsreceipts/ui/tgoodsreceiptframe.h"
 #include "printing/documents/documentprint.h"
+#include "webshop/commands/wsstocksender.h"
 #include "printing/documents/ui/documentpreview.h"
 #include "printing/invoice/treportform.h"
 #include "stock/tstockdataform.h"
@@ -116,24 +119,105 @@ TBaseFrame *makeDeliveryPage(PageWiring &wiring)
     return frame;
 }
 
+// The print of a stored goods receipt with its template, in the receipt's copies.
+class GoodsReceiptReportPrinting : public GoodsReceiptPrinting
+{
+public:
+    GoodsReceiptReportPrinting(TReportForm &reports, TStockDataForm &stock, DialogService &dialogs)
+        : m_print(reports, stock.Qprint_bebiz_fej, stock.Qprint_bebiz_tetel,
+                  [&stock](int id, bool draft) { stock.GetBebizPrintData(id, draft); })
+        , m_dialogs(dialogs)
+    {}
+
+    bool PrintGoodsReceipt(int receiptId, int, bool secondLanguage) override
+    {
+        try {
+            m_print.print(receiptId, secondLanguage);
+            return true;
+        } catch (const std::exception &e) {
+            m_dialogs.Information(QString::fromUtf8(e.what()), false, itWarning);
+            return false;
+        }
+    }
+
+private:
+    GoodsReceiptPrint m_print;
+    DialogService &m_dialogs;
+};
+
+TBaseFrame *makeGoodsReceiptPage(PageWiring &wiring)
+{
+    TMainForm &main = wiring.mainForm();
+    LedgoraApplication &app = wiring.application();
+    TStockDataForm *stock = app.StockDataForm();
+    if (!stock)
+        return placeholderPage(u"IncomingCertFrame"_s, u"PcIncomingCert"_s,
+                               {{u"MTsNewIncomingCert", u"NewIncomingCertCaption"},
+                                {u"MTsIncomingCertQuery", u"QueryCaption"}});
+    GoodsReceiptFrameServices services{
+        .data = *app.DataForm(),
+        .stock = *stock,
+        .webshop = app.WSDataForm(),
+        .dialogs = app.Dialogs(),
+        .user = main.LoginedUser(),
+        .config = [&main]() -> TConfig & { return *main.config(); },
+        .rounding = main,
+        .users = app.UserServices(),
+        .lockOwner = main.GetLockName(),
+        .printerFound = [&app] { return app.PrinterInstalled; },
+        .webshopLink = [&app] { return app.WebshopEnabled; },
+        .webshopUpload = {},
+        .balloon =
+            [&main](const QString &title, const QString &text, QWidget *control,
+                    TInformationType icon) {
+                main.ShowInformationBalloon(title, text, control,
+                                            icon == itWarning ? 1 : (icon == itError ? 2 : 0));
+            },
+        .showMainTab = [&main](const QString &sheet) { main.tabSheetHandler(true, sheet, true); },
+        .lists = app.ListDataSetsOf()};
+    if (TWSDataForm *ws = app.WSDataForm())
+        services.webshopUpload =
+            [sender = std::make_shared<WebshopStockSender>(
+                 *app.DataForm(), *ws, app.Dialogs(), *main.Provider(),
+                 [&main]() -> TConfig & { return *main.config(); })](int receiptId,
+                                                                      bool decrease) {
+                return sender->sendGoodsReceipt(receiptId, decrease);
+            };
+    auto *frame = new TGoodsReceiptFrame(std::move(services));
+    if (TReportForm *reports = app.ReportForm())
+        frame->Editor().setPrinting(&wiring.keep(
+            std::make_unique<GoodsReceiptReportPrinting>(*reports, *stock, app.Dialogs())));
+    frame->Init();
+    frame->UserTiltHandler();
+    frame->FindOpenIncomingCert();
+    return frame;
+}
+
 void releaseDocuments(TMainForm &main)
 {
     if (auto *delivery = qobject_cast<TDeliveryFrame *>(main.DeliveryFrame))
         delivery->ReleaseDataModule();
+    if (auto *receipts = qobject_cast<TGoodsReceiptFrame *>(main.IncomingCertFrame))
+        receipts->ReleaseDataModule();
 }
 
 void findOpenDocumentDrafts(TMainForm &main)
 {
-    // The page is made for a user who left a delivery note (its making loads it).
-    if (auto *delivery = qobject_cast<TDeliveryFrame *>(main.DeliveryFrame)) {
-        delivery->FindOpenDelivery();
-        return;
-    }
     TDataForm *data = main.Application().DataForm();
-    if (data && data->DataBase
-                        .scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP WHERE USERID=?"_s,
-                                {main.LoginedUser().UserId})
-                        .toInt() > 0)
+    const auto leftDraft = [&](const QString &table) {
+        return data && data->DataBase
+                               .scalar(u"SELECT COUNT(*) FROM %1 WHERE USERID=?"_s.arg(table),
+                                       {main.LoginedUser().UserId})
+                               .toInt() > 0;
+    };
+    // A page is made for a user who left a draft on it (its making loads it).
+    if (auto *receipts = qobject_cast<TGoodsReceiptFrame *>(main.IncomingCertFrame))
+        receipts->FindOpenIncomingCert();
+    else if (leftDraft(u"BEBIZF_TMP"_s))
+        main.PageOf(u"MTsIncomingCert"_s);
+    if (auto *delivery = qobject_cast<TDeliveryFrame *>(main.DeliveryFrame))
+        delivery->FindOpenDelivery();
+    else if (leftDraft(u"SZLEVF_TMP"_s))
         main.PageOf(u"MTsDelivery"_s);
 }
 
@@ -141,6 +225,8 @@ void applyDocumentRights(TMainForm &main)
 {
     if (auto *delivery = qobject_cast<TDeliveryFrame *>(main.DeliveryFrame))
         delivery->UserTiltHandler();
+    if (auto *receipts = qobject_cast<TGoodsReceiptFrame *>(main.IncomingCertFrame))
+        receipts->UserTiltHandler();
 }
 
 TBaseFrame *makeQuotationPage(PageWiring &)
@@ -171,6 +257,12 @@ WorkArea documentsArea()
                       .sheet = &TMainForm::MTsQuotation,
                       .frame = &TMainForm::QuotationFrame,
                       .make = makeQuotationPage},
+                     {.position = 3,
+                      .sheetName = u"MTsIncomingCert"_s,
+                      .captionKeys = {u"PurchaseCaption"_s},
+                      .sheet = &TMainForm::MTsIncomingCert,
+                      .frame = &TMainForm::IncomingCertFrame,
+                      .make = makeGoodsReceiptPage},
                      {.position = 4,
                       .sheetName = u"MTsReceipt"_s,
                       .captionKeys = {u"ECRReceiptCaption"_s},

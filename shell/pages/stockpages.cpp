@@ -1,5 +1,4 @@
-// The stock work area in the main window: the incoming vouchers (an empty page with its own
-// pages' tab sheets until it is built) and the stock page with its inventories.
+// The stock work area in the main window: the stock page with its inventories.
 #include "shell/pages/pagewiring.h"
 
 #include "shell/ledgoraapplication.h"
@@ -28,15 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// TODO: the incoming-voucher page applies the user's rights and shows or hides its webshop parts
-// once it is built.
-TBaseFrame *makeIncomingCertPage(PageWiring &)
-{
-    return placeholderPage(u"IncomingCertFrame"_s, u"PcIncomingCert"_s,
-                           {{u"MTsNewIncomingCert", u"NewIncomingCertCaption"},
-                            {u"MTsIncomingCertQuery", u"QueryCaption"}});
-}
 
 // The inventories are pages of the stock page, each with its own pages.
 void addInventoryPlaceholders(QWidget *inventory, QWidget *webshopInventory)
@@ -221,13 +211,7 @@ void switchStockWebshop(TMainForm &main, bool enabled)
 
 WorkArea stockArea()
 {
-    return {.tabs = {{.position = 3,
-                      .sheetName = u"MTsIncomingCert"_s,
-                      .captionKeys = {u"PurchaseCaption"_s},
-                      .sheet = &TMainForm::MTsIncomingCert,
-                      .frame = &TMainForm::IncomingCertFrame,
-                      .make = makeIncomingCertPage},
-                     {.position = 8,
+    return {.tabs = {{.position = 8,
                       .sheetName = u"MTsStock"_s,
                       .captionKeys = {u"StockCaption"_s},
                       .sheet = &TMainForm::MTsStock,

@@ -37,6 +37,15 @@ bool WebshopStockSender::sendCounted(int inventoryId)
     return told(command.SetInventoryOfCount(webshopServiceAccount(m_config()), inventoryId));
 }
 
+bool WebshopStockSender::sendGoodsReceipt(int receiptId, bool decrease)
+{
+    TProductCommand command(m_data, m_ws);
+    if (!m_caFile.isEmpty())
+        command.transport().SetCAFile(m_caFile);
+    return told(
+        command.SetInventoryByInCert(webshopServiceAccount(m_config()), receiptId, decrease));
+}
+
 bool WebshopStockSender::told(int result)
 {
     if (result == TCommonCommand::Success)

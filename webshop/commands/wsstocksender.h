@@ -27,6 +27,9 @@ public:
     // The counted webshop quantities of a closed inventory count; true when the webshop took
     // them.
     bool sendCounted(int inventoryId);
+    // The lines of a stored goods receipt as quantities to add (negated when decrease); true
+    // when the webshop took them.
+    bool sendGoodsReceipt(int receiptId, bool decrease);
     // The CA file the connection trusts instead of the program's (Ledgora.ini's).
     void setCAFile(const QString &caFile) { m_caFile = caFile; }
 

@@ -77,4 +77,24 @@ TEST_F(StockSenderTest, AFailedSendIsToldAndTheProductStaysMarkedChanged)
     EXPECT_EQ(value(u"SELECT STATUS FROM PRODUCT WHERE ID=?"_s, {product}).toInt(), 1);
 }
 
+TEST_F(StockSenderTest, AGoodsReceiptsLinesGoUpAndComeBackNegatedForItsDeletion)
+{
+    const int product = addProduct(u"Csavar"_s, 100, 0, 1, 1);
+    data().DataBase.execute(u"UPDATE PRODUCT SET WEBID=101 WHERE ID=?"_s, {product});
+    data().DataBase.execute(u"INSERT INTO BEBIZF (ID, LEZARVA, VALUTAID, ALAPVALUTAID) "
+                            "VALUES (9001, 1, 1, 1)"_s);
+    data().DataBase.execute(u"INSERT INTO BEBIZT (ID, SZAMLAAZO, CIKKAZO, MENNYISEG) "
+                            "VALUES (9002, 9001, ?, 4)"_s,
+                            {product});
+    for (const bool decrease : {false, true}) {
+        ASSERT_TRUE(sender().sendGoodsReceipt(9001, decrease));
+        const auto sent = service().last(u"SET_PRODUCTQUANTITY"_s);
+        ASSERT_TRUE(sent);
+        const auto lines = sent->records(u"productinventory.xml"_s);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines[0].value(u"WSPRODUCTID"_s), u"101"_s);
+        EXPECT_DOUBLE_EQ(lines[0].value(u"ADDED"_s).toDouble(), decrease ? -4.0 : 4.0);
+    }
+}
+
 } // namespace

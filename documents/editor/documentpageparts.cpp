@@ -1,0 +1,67 @@
+#include "documentpageparts.h"
+
+#include "documentpagekind.h"
+
+#include "data/datamodule/documentrounding.h"
+#include "data/datamodule/tdataform.h"
+#include "data/lists/listdatasets.h"
+#include "data/users/users.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/db/connection.h"
+#include "foundation/numbers/rounding.h"
+#include "foundation/shared/silentabort.h"
+
+using namespace Qt::StringLiterals;
+
+DocumentTotalsText documentTotals(TDataForm &data, DocumentRounding &rounding,
+                                  const DocumentPageKind &kind, int sumsKind, DataSet &header,
+                                  DataSet &lines)
+{
+    const bool editing =
+        lines.state() == DataSetState::Edit || lines.state() == DataSetState::Insert;
+    const bool current = lines.isActive() && (editing || !lines.isEmpty());
+    const int editedLine = current ? int(lines.fieldByName(u"ID"_s).asInteger()) : -1;
+    const TItemPriceSum sums = data.GetItemPriceSum(sumsKind, editedLine, true);
+    const QString left = header.fieldByName(u"LEFTSYMBOL"_s).asString();
+    const QString right = header.fieldByName(u"RIGHTSYMBOL"_s).asString();
+    const TRoundDataStorage round = rounding.RoundData(kind.type);
+    const NumberFormat format;
+    const auto shown = [&](long double amount) {
+        return (left + u' ' + KvFormatFloat(round.TotalData, amount, format) + u' ' + right)
+                   .trimmed() +
+               u' ';
+    };
+    return {shown(sums.SumNetto), shown(sums.SumAfa),
+            shown(ListDataSets::GetBruttoByNettoAfa(round, sums.SumAfa, sums.SumNetto))};
+}
+
+DocumentCloseLock::DocumentCloseLock(Users *users, const QString &tables, const QString &owner)
+    : m_users(users)
+    , m_tables(tables)
+    , m_owner(owner)
+{
+    if (!m_users) {
+        m_taken = true;
+        return;
+    }
+    try {
+        m_taken = m_users->LockHandler(m_tables, m_owner);
+    } catch (const SilentAbort &) {
+        m_taken = false;
+    }
+}
+
+DocumentCloseLock::~DocumentCloseLock()
+{
+    if (m_users)
+        m_users->UnlockTable(m_tables, m_owner, false);
+}
+
+int otherModificationClaim(Connection &db, const QString &claimKey, int documentId, int userId)
+{
+    return db.scalar(u"SELECT FIRST 1 D.USERID FROM DBCONFIG D JOIN CONFIGKEY K ON "
+                     "K.ID=D.CONFIGKEYID WHERE K.KEYNAME=? AND D.KEYVALUE=? AND D.USERID>=1 "
+                     "AND D.USERID<>?"_s,
+                     {claimKey, QString::number(documentId), userId})
+        .toInt();
+}

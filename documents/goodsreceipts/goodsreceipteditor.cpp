@@ -1,0 +1,584 @@
+#include "goodsreceipteditor.h"
+
+#include "documents/editor/documentnumbering.h"
+#include "documents/editor/documentpagekind.h"
+#include "documents/editor/documentpageparts.h"
+
+#include "data/datamodule/currencydata.h"
+#include "data/datamodule/documentcopies.h"
+#include "data/datamodule/documentrounding.h"
+#include "data/datamodule/draftlines.h"
+#include "data/datamodule/tdataform.h"
+#include "data/users/accessrights.h"
+#include "data/users/users.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/db/connection.h"
+#include "foundation/db/dberror.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/shared/flagscope.h"
+#include "foundation/shared/silentabort.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "stock/tstockdataform.h"
+#include "webshop/wsdataform.h"
+
+#include <QDate>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool editing(const DataSet &set)
+{
+    return set.state() == DataSetState::Edit || set.state() == DataSetState::Insert;
+}
+
+const DocumentPageKind &kind()
+{
+    return goodsReceiptKind();
+}
+
+} // namespace
+
+QString GoodsReceiptEnvironment::text(const QString &key) const
+{
+    return texts.GetValue(key);
+}
+
+GoodsReceiptEditor::GoodsReceiptEditor(GoodsReceiptEnvironment env)
+    : m_env(std::move(env))
+    , m_lines({.data = m_env.data,
+               .webshop = m_env.webshop,
+               .config = m_env.config,
+               .header = m_env.stock.BebizfT_TMP,
+               .lines = m_env.stock.BebiztT_TMP,
+               .draftNumber = 4,
+               .lineIncomplete =
+                   [this](const QString &title, const QString &text, TInformationType icon) {
+                       m_env.view.balloon(u"DbgIncomingCertItem"_s, title, text, icon);
+                   },
+               .text = [this](const QString &key) { return m_env.text(key); },
+               .lineCaptionKey = u"IncomingCertItemCaption"_s})
+{}
+
+DataSet &GoodsReceiptEditor::header() const
+{
+    return m_env.stock.BebizfT_TMP;
+}
+
+DataSet &GoodsReceiptEditor::lineSet() const
+{
+    return m_env.stock.BebiztT_TMP;
+}
+
+bool GoodsReceiptEditor::draftOpen() const
+{
+    return header().isActive() && !header().isEmpty();
+}
+
+int GoodsReceiptEditor::draftId() const
+{
+    return draftOpen() ? int(header().fieldByName(u"ID"_s).asInteger()) : 0;
+}
+
+QString GoodsReceiptEditor::numberText() const
+{
+    const QString spaces(9, u' ');
+    if (!draftOpen())
+        return spaces;
+    const DataSet &h = header();
+    return spaces + DocumentNumbering::numberText(h.fieldByName(u"ELOTAG"_s).asString(),
+                                                  int(h.fieldByName(u"SORSZAM"_s).asInteger()),
+                                                  int(h.fieldByName(u"UTOTAG"_s).asInteger()));
+}
+
+bool GoodsReceiptEditor::mayWrite(const QString &button)
+{
+    const TLoginedUserData &user = m_env.user;
+    if (user.UserId < 0 || user.Supervisor || !TiltFunctionThisUser(kind().editRight, user))
+        return true;
+    m_env.view.balloon(button, m_env.text(u"WarningCaption"_s) + u"!"_s,
+                       m_env.text(u"AccessDeniedInformation"_s), itWarning);
+    return false;
+}
+
+bool GoodsReceiptEditor::New()
+{
+    if (!mayWrite(u"BuNewIncomingCert"_s))
+        return false;
+    TDataForm &data = m_env.data;
+    if (data.GetDefaultCertificateBookID(ctIncomingCert) == 0) {
+        m_env.dialogs.Information(m_env.text(u"ValidCertificateBookNotExistsWarning"_s), false,
+                                  itWarning);
+        return false;
+    }
+    if (FindOpenIncomingCert())
+        return true;
+    data.CheckCurrencySymbols();
+    DataSet &h = header();
+    if (!h.isActive())
+        h.open();
+    h.append(); // the stock module fills the new header
+    try {
+        const int bookId = int(h.fieldByName(u"INCOMINGCERTBOOKID"_s).asInteger());
+        const TCertificateBookData book = data.GetCertificateBookDataByID(ctIncomingCert, bookId);
+        h.fieldByName(u"SORSZAM"_s).setAsInteger(data.GetMajorIncomingCertNumber(-1, book) + 1);
+        // The own firm receives the goods.
+        TConfig &config = m_env.config();
+        const auto set = [&h](const QString &field, const QString &value) {
+            Field &column = h.fieldByName(field);
+            column.setAsString(column.size() > 0 ? value.left(column.size()) : value);
+        };
+        set(u"VEVONEV"_s, config.GetSzallito_nev());
+        set(u"VEVOIRSZ"_s, config.GetSzallito_irszam());
+        set(u"VEVOVAROS"_s, config.GetSzallito_varos());
+        set(u"VEVOCIM"_s, config.GetSzallito_cim());
+        set(u"VEVOORSZAG"_s, config.GetSzallito_Orszag());
+        set(u"VEVOADOSZAM"_s, config.GetSzallito_adoszam());
+        set(u"VEVOKOZADOSZAM"_s, config.GetSzallito_KozAdoszam());
+        set(u"FIZMOD"_s, data.GetDefaultPaymode());
+        h.post();
+    } catch (...) {
+        if (h.state() == DataSetState::Insert)
+            h.cancel();
+        throw;
+    }
+    if (!lineSet().isActive())
+        lineSet().open();
+    m_env.config().SetModBebiz_ID(-1);
+    afterDraftOpened();
+    return true;
+}
+
+bool GoodsReceiptEditor::FindOpenIncomingCert()
+{
+    if (draftOpen() && header().fieldByName(u"USERID"_s).asInteger() == m_env.user.UserId)
+        return true;
+    if (header().isActive()) {
+        lineSet().close();
+        header().close();
+        resetEditor();
+    }
+    const int draft = m_env.data.DataBase
+                          .scalar(u"SELECT MIN(ID) FROM BEBIZF_TMP WHERE USERID=?"_s,
+                                  {m_env.user.UserId})
+                          .toInt();
+    if (draft <= 0)
+        return false;
+    DataSet &h = header();
+    h.open();
+    if (!h.locate(u"ID"_s, draft)) {
+        h.close();
+        return false;
+    }
+    lineSet().open();
+    afterDraftOpened();
+    m_env.view.showEditorTab();
+    return true;
+}
+
+void GoodsReceiptEditor::afterDraftOpened()
+{
+    m_env.view.showEditing(true);
+    m_env.view.showNumber(numberText());
+    m_env.view.showDraft();
+    recomputeTotals();
+}
+
+void GoodsReceiptEditor::resetEditor()
+{
+    m_env.view.showEditing(false);
+    m_env.view.showNumber(QString(9, u' '));
+    m_env.view.showTotals({}, {}, {});
+    m_env.view.showDraft();
+}
+
+void GoodsReceiptEditor::emptyDrafts()
+{
+    lineSet().close();
+    header().close();
+    m_env.data.EmptyTmpTables(4);
+}
+
+bool GoodsReceiptEditor::Cancel(bool ask)
+{
+    if (ask) {
+        ConfirmationRequest question;
+        question.text = m_env.text(u"CancelBizonylatConfirm"_s);
+        if (m_env.dialogs.Confirmation(question) != crYes)
+            return false;
+    }
+    m_lines.closeProductList();
+    emptyDrafts();
+    // A modification is abandoned: the stored receipt stays as it was, and so does its claim.
+    m_env.config().SetModBebiz_ID(-1);
+    resetEditor();
+    return true;
+}
+
+bool GoodsReceiptEditor::openFromStored(int receiptId, bool modification)
+{
+    TDataForm &data = m_env.data;
+    if (!mayWrite(modification ? u"BuEditIncomingCert"_s : u"BuCopyIncomingCert"_s))
+        return false;
+    const int state = data.DataBase
+                          .scalar(u"SELECT COALESCE(SZAMLATIP,0) FROM BEBIZF WHERE ID=?"_s,
+                                  {receiptId})
+                          .toInt();
+    if (state == 3) {
+        m_env.view.balloon(u"DBGIncomingCertList"_s, m_env.text(u"WarningCaption"_s) + u"!"_s,
+                           m_env.text(u"CantModifyDeletedItemWarning"_s), itWarning);
+        return false;
+    }
+    if (draftOpen()) {
+        m_env.dialogs.Information(m_env.text(u"Warn_Openbebiz"_s), false, itInformation);
+        return false;
+    }
+    ConfirmationRequest question;
+    question.text = m_env.text(modification ? u"EditBebiz"_s
+                                             : u"IncomingCertToIncomingCertConfirmation"_s);
+    if (m_env.dialogs.Confirmation(question) != crYes)
+        return false;
+    TConfig &config = m_env.config();
+    if (modification) {
+        const auto claimedBy = [&](int holder) {
+            m_env.dialogs.Information(
+                m_env.text(u"CertificateUnderEditingWarning"_s) + u"\r("_s +
+                    data.GetCertNumberByID(u"BEBIZF"_s, receiptId) + u") "_s +
+                    m_env.text(u"UserCaption"_s) + u": "_s +
+                    (m_env.users ? m_env.users->GetUserNameByUserId(holder) : QString()),
+                false, itWarning);
+        };
+        const auto otherClaim = [&] {
+            return otherModificationClaim(data.DataBase, kind().modifyClaimKey, receiptId,
+                                          m_env.user.UserId);
+        };
+        if (const int holder = otherClaim(); holder > 0) {
+            claimedBy(holder);
+            return false;
+        }
+        config.SetModBebiz_ID(receiptId);
+        if (const int holder = otherClaim(); holder > 0) {
+            // Claimed by another user at the same moment: this claim is withdrawn at once, so
+            // that no later close of this user replaces that user's receipt.
+            config.SetModBebiz_ID(-1);
+            claimedBy(holder);
+            return false;
+        }
+    } else {
+        config.SetModBebiz_ID(-1);
+    }
+
+    DataSet &stored = m_env.stock.BebizfT;
+    DataSet &storedLines = m_env.stock.BebiztT;
+    if (!stored.isActive())
+        stored.open();
+    else
+        stored.refresh();
+    if (!stored.locate(u"ID"_s, receiptId)) {
+        config.SetModBebiz_ID(-1);
+        return false;
+    }
+    if (!storedLines.isActive())
+        storedLines.open();
+    DataSet &h = header();
+    if (!h.isActive())
+        h.open();
+    if (!lineSet().isActive())
+        lineSet().open();
+    {
+        FlagScope notTyping(data.KitoltSemafor, false);
+        data.documentCopies().CopySqlToTable(stored, storedLines, h, lineSet(), 0);
+    }
+    h.edit();
+    h.fieldByName(u"USERID"_s).setAsInteger(m_env.user.UserId);
+    h.fieldByName(u"LEZARVA"_s).setAsInteger(0);
+    if (!modification) {
+        // A copy is a new receipt of today in the same book, unpaid.
+        const int bookId = int(h.fieldByName(u"INCOMINGCERTBOOKID"_s).asInteger());
+        const TCertificateBookData book = data.GetCertificateBookDataByID(ctIncomingCert, bookId);
+        h.fieldByName(u"SORSZAM"_s).setAsInteger(data.GetMajorIncomingCertNumber(-1, book) + 1);
+        h.fieldByName(u"ELOTAG"_s).setAsString(book.Prefix);
+        h.fieldByName(u"UTOTAG"_s).setAsInteger(book.Suffix);
+        const QDateTime today(QDate::currentDate(), QTime(0, 0));
+        for (const QString &date : {u"ROGZDAT"_s, u"TELJDAT"_s, u"FIZHATIDO"_s})
+            h.fieldByName(date).setAsDateTime(today);
+        h.fieldByName(u"FIZETVE"_s).setAsInteger(0);
+        h.fieldByName(u"FIZETVEDATUM"_s).clear();
+        h.fieldByName(u"NYOMTATVA"_s).setAsInteger(0);
+    }
+    h.post();
+    afterDraftOpened();
+    m_env.view.showEditorTab();
+    return true;
+}
+
+bool GoodsReceiptEditor::Edit(int receiptId)
+{
+    return openFromStored(receiptId, true);
+}
+
+bool GoodsReceiptEditor::Copy(int receiptId)
+{
+    return openFromStored(receiptId, false);
+}
+
+QString GoodsReceiptEditor::missingRequiredData()
+{
+    DataSet &h = header();
+    if (editing(lineSet()) && m_env.data.TetelKitoltve(lineSet()))
+        lineSet().post();
+    if (editing(h))
+        h.post();
+    for (const auto &[field, control] :
+         {std::pair{u"SZALLITONEV"_s, u"DBESzallitoNev"_s},
+          std::pair{u"SZALLITOIRSZ"_s, u"DBESzallitoIrsz"_s},
+          std::pair{u"SZALLITOVAROS"_s, u"DBESzallitoVaros"_s},
+          std::pair{u"SZALLITOCIM"_s, u"DBESzallitoCim"_s},
+          std::pair{u"VEVONEV"_s, u"DBEVevoNev"_s}, std::pair{u"VEVOIRSZ"_s, u"DBEVevoIrsz"_s},
+          std::pair{u"VEVOVAROS"_s, u"DBEVevoVaros"_s}, std::pair{u"VEVOCIM"_s, u"DBEVevoCim"_s},
+          std::pair{u"FIZMOD"_s, u"DBCfizmod"_s}}) {
+        if (h.fieldByName(field).asString().trimmed().isEmpty())
+            return control;
+    }
+    if (!(h.fieldByName(u"EUROSZORZO"_s).asFloat() > 0))
+        return u"DBSzorzo"_s;
+    if (m_env.data.DataBase
+            .scalar(u"SELECT COUNT(*) FROM BEBIZT_TMP WHERE SZAMLAAZO=?"_s, {draftId()})
+            .toInt() == 0)
+        return u"DbgIncomingCertItem"_s;
+    return {};
+}
+
+StockCounter GoodsReceiptEditor::chosenCounter()
+{
+    return m_env.webshopLink && m_env.webshopLink() &&
+                   m_env.config().GetIncomingCertToWebshopQuantity()
+               ? StockCounter::Webshop
+               : StockCounter::Program;
+}
+
+bool GoodsReceiptEditor::CloseCommand()
+{
+    if (!draftOpen())
+        return false;
+    if (!mayWrite(u"BuCloseIncomingCert"_s))
+        return false;
+    if (editing(header()))
+        header().post();
+    if (editing(lineSet())) {
+        if (m_env.data.TetelKitoltve(lineSet()))
+            lineSet().post();
+        else
+            lineSet().cancel();
+    }
+    const QString missing = missingRequiredData();
+    if (!missing.isEmpty()) {
+        m_env.view.balloon(missing, m_env.text(u"WarningCaption"_s) + u"!"_s,
+                           m_env.text(u"MissingDataInformation"_s), itWarning);
+        return false;
+    }
+    TConfig &config = m_env.config();
+    // Only this draft's lines are checked, never another user's.
+    if (config.GetWarnNullPrice() && config.GetBebizAr() &&
+        m_env.data.draftLines().CheckProductPriceIsZero(u"BEBIZT_TMP"_s, draftId()))
+        return false;
+    if (config.GetZeroQuantityCheckOnCertificate() &&
+        m_env.data.draftLines().CheckProductQuantityIsZero(u"BEBIZT_TMP"_s, draftId()))
+        return false;
+    if (chosenCounter() == StockCounter::Webshop && m_env.webshop &&
+        m_env.webshop->HasUnsentProduct()) {
+        m_env.dialogs.Information(m_env.text(u"UnsentProductFunctionDisabledInformation"_s), false,
+                                  itWarning);
+        return false;
+    }
+    ConfirmationRequest question;
+    question.text = m_env.text(u"CloseBebizConfirm"_s);
+    if (m_env.dialogs.Confirmation(question) != crYes)
+        return false;
+    bool moveStock = true;
+    if (config.GetConfirm_ModifyKeszlet()) {
+        ConfirmationRequest stock;
+        stock.text = m_env.text(u"ModifyKeszletConfirm"_s);
+        moveStock = m_env.dialogs.Confirmation(stock) == crYes;
+    }
+    bool print = false;
+    if (m_env.printerFound && m_env.printerFound()) {
+        ConfirmationRequest printing;
+        printing.text = m_env.text(u"PrintBebizConfirm"_s);
+        printing.enablePrinterList = true;
+        printing.enableLanguageList = true;
+        print = m_env.dialogs.Confirmation(printing) == crYes;
+    }
+    return CloseReceipt(moveStock, print).has_value();
+}
+
+std::optional<DocumentCloseStored> GoodsReceiptEditor::CloseReceipt(bool moveStock, bool print)
+{
+    TDataForm &data = m_env.data;
+    TConfig &config = m_env.config();
+    const int draft = draftId();
+    if (draft == 0)
+        return std::nullopt;
+    const DocumentCloseLock lock(m_env.users, kind().closeLockTables, m_env.lockOwner);
+    if (!lock.taken())
+        return std::nullopt;
+
+    GoodsReceiptStore::CloseSetup setup;
+    DocumentCloseSetup &document = setup.document;
+    document.moveStock = moveStock;
+    document.modifiedId = config.GetModBebiz_ID();
+    document.userId = m_env.user.UserId;
+    document.userName = m_env.user.UserName;
+    document.logCaption =
+        m_env.text(document.modifiedId > 0 ? kind().modifyLogKey : kind().newLogKey);
+    document.stockRounding.sensitivity = m_env.rounding.BaseRoundData().Sensitivity;
+    document.stockRounding.precisionLimit = config.GetRoundPrecisionLimit();
+    document.stockCounter = chosenCounter();
+    TCurrencyData base;
+    data.GetDefaultCurrencyData(base);
+    document.baseCurrencyId = base.ID;
+    document.defaultLeftSymbol = base.LeftSymbol;
+    document.defaultRightSymbol = base.RightSymbol;
+    setup.recordPrices = config.GetBebizAr();
+    if (TWSDataForm *ws = m_env.webshop)
+        setup.convert = [ws](int from, int to, double price) {
+            return from == to ? price : ws->GetPriceInNewCurrency(from, to, price);
+        };
+
+    // The typed supplier and the lines without a product become master data first; they stay
+    // even when the close below fails, and the draft keeps their ids.
+    QString failure;
+    try {
+        FlagScope notTyping(data.KitoltSemafor, false);
+        const int supplier = int(header().fieldByName(u"VEVOAZO"_s).asInteger());
+        if (!(m_env.webshop && supplier > 0 && m_env.webshop->CheckCustomerSepAddr(supplier)))
+            data.SearchNewSzallito(header());
+        if (data.NeedSearchNewArticle(ctIncomingCert, draft) ||
+            config.GetUpdateProductPriceOnCertClose())
+            data.SearchNewCikk(ctIncomingCert, lineSet(), u"BEBIZT_TMP"_s,
+                               int(header().fieldByName(u"VALUTAID"_s).asInteger()));
+        data.SearchNewME(lineSet());
+    } catch (const SilentAbort &) {
+        return std::nullopt;
+    } catch (const DbError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+
+    std::optional<DocumentCloseStored> stored;
+    if (failure.isEmpty()) {
+        try {
+            GoodsReceiptStore store(data.DataBase);
+            stored = store.close(draft, setup);
+        } catch (const DbError &e) {
+            failure = e.message();
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    }
+    if (!stored) {
+        if (lineSet().isActive())
+            lineSet().refresh();
+        if (header().isActive())
+            header().refresh();
+        m_env.dialogs.Information(failure, false, itError);
+        return std::nullopt;
+    }
+
+    // After the commit: none of this undoes the stored receipt.
+    config.SetLastUsedIncomingCertBookID(stored->bookId);
+    config.SetModBebiz_ID(-1);
+    lineSet().close();
+    header().close();
+    data.EmptyTmpTables(4);
+    resetEditor();
+        // The webshop's quantities follow after the commit; a failed send has said why and the
+    // products stay marked changed for the next product upload.
+    if (moveStock && document.stockCounter == StockCounter::Webshop && m_env.webshopUpload)
+        m_env.webshopUpload(stored->documentId, false);
+    m_env.view.storedChanged();
+    if (print)
+        PrintStored(stored->documentId, false);
+    return stored;
+}
+
+bool GoodsReceiptEditor::Delete(int receiptId)
+{
+    if (!mayWrite(u"BuDeleteIncomingCert"_s))
+        return false;
+    ConfirmationRequest question;
+    question.text = m_env.text(u"DeleteBebizConfirm"_s);
+    if (m_env.dialogs.Confirmation(question) != crYes)
+        return false;
+    TConfig &config = m_env.config();
+    // A receipt this user has under modification is not deleted under his editor.
+    if (config.GetModBebiz_ID() == receiptId) {
+        m_env.dialogs.Information(m_env.text(u"Warn_Openbebiz"_s), false, itInformation);
+        return false;
+    }
+    GoodsReceiptStore::DeleteSetup setup;
+    setup.stockRounding.sensitivity = m_env.rounding.BaseRoundData().Sensitivity;
+    setup.stockRounding.precisionLimit = config.GetRoundPrecisionLimit();
+    setup.keepStockAfterInventory = config.GetStockMovementException();
+    setup.claimKeyId = m_env.data.DataBase
+                           .scalar(u"SELECT ID FROM CONFIGKEY WHERE KEYNAME=?"_s,
+                                   {kind().modifyClaimKey})
+                           .toInt();
+    setup.userId = m_env.user.UserId;
+    setup.userName = m_env.user.UserName;
+    setup.logCaption = m_env.text(u"UserLogRecord_DeleteIncomingCert"_s);
+    GoodsReceiptStore::Deleted deleted;
+    try {
+        GoodsReceiptStore store(m_env.data.DataBase);
+        deleted = store.remove(receiptId, setup);
+    } catch (const GoodsReceiptNotDeleted &e) {
+        if (e.reason() == GoodsReceiptNotDeleted::Reason::UnderModification)
+            m_env.dialogs.Information(
+                m_env.text(u"CertificateUnderEditingWarning"_s) + u"\r("_s +
+                    m_env.data.GetCertNumberByID(u"BEBIZF"_s, receiptId) + u") "_s +
+                    m_env.text(u"UserCaption"_s) + u": "_s +
+                    (m_env.users ? m_env.users->GetUserNameByUserId(e.userId()) : QString()),
+                false, itWarning);
+        else
+            m_env.dialogs.Information(QString::fromUtf8(e.what()), false, itWarning);
+        m_env.view.storedChanged();
+        return false;
+    } catch (const DbError &e) {
+        m_env.dialogs.Information(e.message(), false, itError);
+        return false;
+    } catch (const std::exception &e) {
+        m_env.dialogs.Information(QString::fromUtf8(e.what()), false, itError);
+        return false;
+    }
+        if (deleted.stockTakenBack && deleted.counter == StockCounter::Webshop && m_env.webshopUpload)
+        m_env.webshopUpload(receiptId, true);
+    m_env.view.storedChanged();
+    return true;
+}
+
+bool GoodsReceiptEditor::PrintStored(int receiptId, bool secondLanguage)
+{
+    if (!m_printing)
+        return false;
+    m_env.stock.GetBebizPrintData(receiptId, false);
+    const int copies =
+        m_env.data.DataBase.scalar(u"SELECT PELDANYSZAM FROM BEBIZF WHERE ID=?"_s, {receiptId})
+            .toInt();
+    if (copies <= 0)
+        return false;
+    const bool printed = m_printing->PrintGoodsReceipt(receiptId, copies, secondLanguage);
+    if (printed)
+        m_env.data.SetNyomtatva(u"BEBIZF"_s, receiptId, true);
+    return printed;
+}
+
+void GoodsReceiptEditor::recomputeTotals()
+{
+    if (!draftOpen())
+        return;
+    const DocumentTotalsText totals =
+        documentTotals(m_env.data, m_env.rounding, kind(), 4, header(), lineSet());
+    m_env.view.showTotals(totals.net, totals.vat, totals.gross);
+}

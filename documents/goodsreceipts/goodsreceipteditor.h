@@ -1,0 +1,115 @@
+#pragma once
+
+#include "goodsreceiptstore.h"
+
+#include "documents/editor/draftlineentry.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class DialogService;
+class DocumentRounding;
+class TConfig;
+class TDataForm;
+class TKorvProvider;
+class TStockDataForm;
+class TWSDataForm;
+class Users;
+struct TLoginedUserData;
+
+// What the goods-receipt editor shows through its page (the frame implements it; tests fake it).
+class GoodsReceiptPageView
+{
+public:
+    virtual ~GoodsReceiptPageView() = default;
+    virtual void balloon(const QString &controlName, const QString &title, const QString &text,
+                         TInformationType icon) = 0;
+    virtual void showEditing(bool editing) = 0;
+    virtual void showNumber(const QString &text) = 0;
+    virtual void showTotals(const QString &net, const QString &vat, const QString &gross) = 0;
+    virtual void showDraft() = 0;
+    virtual void showEditorTab() = 0;
+    // The stored receipts changed (a close, a deletion, a payment mark): the list reads again.
+    virtual void storedChanged() = 0;
+};
+
+// The print of a stored goods receipt (set by the printing work area; unset: nothing printed).
+class GoodsReceiptPrinting
+{
+public:
+    virtual ~GoodsReceiptPrinting() = default;
+    // The stock module's print datasets (Qprint_bebiz_fej, Qprint_bebiz_tetel) hold the receipt.
+    virtual bool PrintGoodsReceipt(int receiptId, int copies, bool secondLanguage) = 0;
+};
+
+struct GoodsReceiptEnvironment
+{
+    TDataForm &data;
+    TStockDataForm &stock;
+    TWSDataForm *webshop = nullptr;
+    DialogService &dialogs;
+    const TKorvProvider &texts;
+    const TLoginedUserData &user;
+    std::function<TConfig &()> config;
+    GoodsReceiptPageView &view;
+    DocumentRounding &rounding;
+    Users *users = nullptr; // the cooperative table locks; null: none
+    QString lockOwner;
+    std::function<bool()> printerFound;
+    // The webshop link is active for the logged-in user.
+    std::function<bool()> webshopLink;
+    // Sends a stored receipt's quantities to the webshop (negated when decrease); true when the
+    // webshop took them. Unset: nothing is sent and the products stay marked changed.
+    std::function<bool(int receiptId, bool decrease)> webshopUpload;
+
+    QString text(const QString &key) const;
+};
+
+// The goods-receipt editor: new receipt in the user's draft (BebizfT_TMP / BebiztT_TMP of the
+// stock module), reload and cancel, the modification and copy of a stored receipt, the checks,
+// the close through GoodsReceiptStore, the webshop upload after its commit, the deletion and
+// the print.
+class GoodsReceiptEditor
+{
+public:
+    explicit GoodsReceiptEditor(GoodsReceiptEnvironment env);
+
+    DraftLineEntry &lines() { return m_lines; }
+    GoodsReceiptEnvironment &environment() { return m_env; }
+    void setPrinting(GoodsReceiptPrinting *printing) { m_printing = printing; }
+
+    bool draftOpen() const;
+    int draftId() const;
+    bool New();
+    bool FindOpenIncomingCert();
+    bool Cancel(bool ask = true);
+    // Modification (keeps id and number) or copy (a new draft of the same lines).
+    bool Edit(int receiptId);
+    bool Copy(int receiptId);
+    bool CloseCommand();
+    std::optional<DocumentCloseStored> CloseReceipt(bool moveStock, bool print);
+    // Deletion of a stored receipt after the question; false when refused or nothing changed.
+    bool Delete(int receiptId);
+    bool PrintStored(int receiptId, bool secondLanguage);
+
+    QString missingRequiredData();
+    void recomputeTotals();
+    QString numberText() const;
+
+private:
+    bool mayWrite(const QString &button);
+    DataSet &header() const;
+    DataSet &lineSet() const;
+    bool openFromStored(int receiptId, bool modification);
+    void afterDraftOpened();
+    void resetEditor();
+    void emptyDrafts();
+    bool refusedLines(const QStringList &names, const QString &key);
+    StockCounter chosenCounter();
+
+    GoodsReceiptEnvironment m_env;
+    DraftLineEntry m_lines;
+    GoodsReceiptPrinting *m_printing = nullptr;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class DataSet;
+
+// The list of closed goods receipts with their sums (SumNetto, SumAfa, SumBrutto), newest last.
+QString goodsReceiptListSql();
+
+// The goods-receipt list written into a CSV file: its ten columns (number, date, supplier, gross,
+// currency, payment mode, due date, payment date, note, stock flag) with the field names or,
+// with labelHeader, their captions between markers. An empty separator or marker takes ";" and
+// the double quote. A file that cannot be written throws std::runtime_error naming it; the list
+// is left at its end.
+void exportGoodsReceiptList(DataSet &list, const QString &fileName, const QString &separator,
+                            const QString &marker, bool labelHeader);

@@ -1,0 +1,117 @@
+#include "goodsreceiptsummary.h"
+
+#include "data/datamodule/datasetrules.h"
+#include "foundation/numbers/numberformat.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+std::optional<double> summaryLimit(const QString &text, const NumberFormat &format)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return typedNumber(trimmed, format);
+}
+
+namespace {
+
+// The conditions every summary query shares, with their parameters.
+QString conditions(const GoodsReceiptSummaryFilter &f, QVariantList &params)
+{
+    QString where = u" WHERE BEBIZT.SZAMLAAZO=BEBIZF.ID AND LEZARVA=1 AND "
+                    "(SZAMLATIP IS NULL OR SZAMLATIP<>3)"_s;
+    if (f.supplierId >= 0) {
+        where += u" AND VEVOAZO=?"_s;
+        params << f.supplierId;
+    }
+    if (f.productId >= 0) {
+        where += u" AND ? IN (SELECT CIKKAZO FROM BEBIZT B WHERE B.SZAMLAAZO=BEBIZF.ID)"_s;
+        params << f.productId;
+    }
+    if (!f.bookIds.isEmpty()) {
+        QStringList marks;
+        for (const int id : f.bookIds) {
+            marks << u"?"_s;
+            params << id;
+        }
+        where += u" AND INCOMINGCERTBOOKID IN (%1)"_s.arg(marks.join(u','));
+    }
+    if (f.dateFrom && f.dateTo) {
+        static const QStringList columns{u"ROGZDAT"_s, u"TELJDAT"_s, u"FIZHATIDO"_s};
+        where += u" AND %1 BETWEEN ? AND ?"_s.arg(columns.value(f.dateKind, columns.first()));
+        params << QDateTime(*f.dateFrom, QTime(0, 0)) << QDateTime(*f.dateTo, QTime(23, 59, 59));
+    }
+    if (f.payMode) {
+        where += u" AND UPPER(FIZMOD)=UPPER(?)"_s;
+        params << *f.payMode;
+    }
+    if (f.currencyId) {
+        where += u" AND VALUTAID=?"_s;
+        params << *f.currencyId;
+    }
+    if (f.paid) {
+        where += u" AND FIZETVE=?"_s;
+        params << (*f.paid ? 1 : 0);
+        if (*f.paid && f.paidFrom.isValid() && f.paidTo.isValid()) {
+            where += u" AND FIZETVEDATUM BETWEEN ? AND ?"_s;
+            params << QDateTime(f.paidFrom, QTime(0, 0)) << QDateTime(f.paidTo, QTime(23, 59, 59));
+        }
+    }
+    const QString amount = u"(SELECT SUM(MENNYISEG*EGYSEGAR%1) FROM BEBIZT B WHERE "
+                           "B.SZAMLAAZO=BEBIZF.ID)"_s.arg(f.gross ? u"*(1+AFA/100)"_s : QString());
+    const auto limits = [&](const QString &value, const std::optional<double> &min,
+                            const std::optional<double> &max) {
+        if (min) {
+            where += u" AND "_s + value + u">=?"_s;
+            params << *min;
+        }
+        if (max) {
+            where += u" AND "_s + value + u"<=?"_s;
+            params << *max;
+        }
+    };
+    limits(amount, f.minAmount, f.maxAmount);
+    if (f.productId >= 0)
+        limits(u"(SELECT SUM(MENNYISEG) FROM BEBIZT B WHERE B.SZAMLAAZO=BEBIZF.ID)"_s,
+               f.minQuantity, f.maxQuantity);
+    return where;
+}
+
+} // namespace
+
+SummaryQuery goodsReceiptSummaryRows(const GoodsReceiptSummaryFilter &f)
+{
+    static const QString group =
+        u"VALUTAID, LEFTSYMBOL, RIGHTSYMBOL, BEBIZF.ID, EXPORTSZAMLA, ELOTAG, SORSZAM, UTOTAG, "
+        "VEVOAZO, VEVONEV, VEVOVAROS, VEVOCIM, VEVOIRSZ, VEVOADOSZAM, VEVOKOZADOSZAM, "
+        "VEVOBANKELOTAG, VEVOBANK, RENDELESSZAM, FIZMOD, ROGZDAT, FIZHATIDO, TELJDAT, FIZETVE, "
+        "SZAMLATIP, ROUNDTOFIVE, BEBIZF.MEGJEGYZES, SZALLITONEV, SZALLITOIRSZ, SZALLITOVAROS, "
+        "SZALLITOCIM, SZALLITOBANKELOTAG, SZALLITOBANK, SZALLITOADOSZAM, NYOMTATVA, PELDANYSZAM, "
+        "EUROSZORZO, LEZARVA, FIZETVEDATUM, DEFAULTLEFTSYMBOL, DEFAULTRIGHTSYMBOL, ALAPVALUTAID"_s;
+    static const QStringList orders{u"VALUTAID, ROGZDAT, ELOTAG, SORSZAM, UTOTAG"_s,
+                                    u"VALUTAID, UTOTAG, ELOTAG, SORSZAM"_s,
+                                    u"VALUTAID, SZALLITONEV"_s,
+                                    u"VALUTAID, FIZHATIDO, ELOTAG, SORSZAM, UTOTAG"_s};
+    SummaryQuery q;
+    const QString where = conditions(f, q.params);
+    q.sql = u"SELECT "_s + group +
+            u", SUM(MENNYISEG*EGYSEGAR) SUMNETTO, SUM(MENNYISEG*EGYSEGAR*AFA/100) SUMAFA, "
+            "SUM(MENNYISEG*EGYSEGAR*(AFA/100+1)) SUMBRUTTO FROM BEBIZF, BEBIZT"_s +
+            where + u" GROUP BY "_s + group + u" ORDER BY "_s +
+            orders.value(f.order, orders.first());
+    return q;
+}
+
+SummaryQuery goodsReceiptSummaryTotals(const GoodsReceiptSummaryFilter &f)
+{
+    SummaryQuery q;
+    const QString where = conditions(f, q.params);
+    q.sql = u"SELECT SUM(MENNYISEG*EGYSEGAR/BEBIZF.EUROSZORZO) SUMNETTO, "
+            "SUM(MENNYISEG*EGYSEGAR*AFA/100/BEBIZF.EUROSZORZO) SUMAFA, "
+            "SUM(MENNYISEG*EGYSEGAR*(AFA/100+1)/BEBIZF.EUROSZORZO) SUMBRUTTO FROM BEBIZF, BEBIZT"_s +
+            where;
+    return q;
+}

@@ -1,0 +1,555 @@
+#include "tgoodsreceiptframe.h"
+
+#include "documents/goodsreceipts/goodsreceiptlist.h"
+
+#include "masterdata/customers/ui/fieldbinder.h"
+
+#include "data/datamodule/tdataform.h"
+#include "data/lists/listdatasets.h"
+#include "data/users/accessrights.h"
+#include "data/users/users.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/dataset/provider.h"
+#include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/slotguard.h"
+#include "foundation/ui/tkvdbgridxe.h"
+#include "stock/tstockdataform.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <class W>
+W *named(QWidget *parent, const QString &name)
+{
+    auto *widget = new W(parent);
+    widget->setObjectName(name);
+    return widget;
+}
+
+} // namespace
+
+TGoodsReceiptFrame::TGoodsReceiptFrame(GoodsReceiptFrameServices services, QWidget *parent)
+    : TBaseFrame(parent)
+    , m_services(std::move(services))
+{
+    setObjectName(u"IncomingCertFrame"_s);
+    GoodsReceiptEnvironment env{.data = m_services.data,
+                                .stock = m_services.stock,
+                                .webshop = m_services.webshop,
+                                .dialogs = m_services.dialogs,
+                                .texts = *Provider(),
+                                .user = m_services.user,
+                                .config = m_services.config,
+                                .view = *this,
+                                .rounding = m_services.rounding,
+                                .users = m_services.users,
+                                .lockOwner = m_services.lockOwner,
+                                .printerFound = m_services.printerFound,
+                                .webshopLink = m_services.webshopLink,
+                                .webshopUpload = m_services.webshopUpload};
+    m_editor = std::make_unique<GoodsReceiptEditor>(std::move(env));
+    m_binder = std::make_unique<FieldBinder>(
+        [this]() -> DataSet & { return m_services.stock.BebizfT_TMP; });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pages = named<QTabWidget>(this, u"PcIncomingCert"_s);
+    layout->addWidget(m_pages);
+    m_editorSheet = named<QWidget>(m_pages, u"MTsNewIncomingCert"_s);
+    m_listSheet = named<QWidget>(m_pages, u"MTsIncomingCertQuery"_s);
+    m_pages->addTab(m_editorSheet, QString());
+    m_pages->addTab(m_listSheet, QString());
+    buildEditor(m_editorSheet);
+    buildList(m_listSheet);
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
+        guarded([this] {
+            if (m_pages->currentWidget() == m_listSheet)
+                RefreshIncomingCertList();
+        });
+    });
+    Provider()->setOnNeedSet([this](QObject *) { translate(); });
+    translate();
+}
+
+TGoodsReceiptFrame::~TGoodsReceiptFrame() = default;
+
+void TGoodsReceiptFrame::guarded(const std::function<void()> &work)
+{
+    runGuarded(this, work);
+}
+
+QLineEdit *TGoodsReceiptFrame::boundEdit(const QString &name, const QString &field)
+{
+    auto *edit = named<QLineEdit>(m_editArea, name);
+    m_binder->bind(edit, field);
+    connect(edit, &QLineEdit::editingFinished, this, [this] {
+        guarded([this] {
+            DataSet &h = m_services.stock.BebizfT_TMP;
+            if (h.isActive() && h.state() != DataSetState::Browse)
+                h.post();
+        });
+    });
+    return edit;
+}
+
+QLabel *TGoodsReceiptFrame::caption(const QString &key)
+{
+    auto *label = new QLabel(m_editArea);
+    m_captions.append({label, key});
+    return label;
+}
+
+void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
+{
+    auto *layout = new QVBoxLayout(sheet);
+    auto *buttons = new QHBoxLayout;
+    m_new = named<QPushButton>(sheet, u"BuNewIncomingCert"_s);
+    m_cancel = named<QPushButton>(sheet, u"BuCancelIncomingCert"_s);
+    m_close = named<QPushButton>(sheet, u"BuCloseIncomingCert"_s);
+    m_number = named<QLabel>(sheet, u"LaIncomingCertNumber"_s);
+    for (QWidget *w : {static_cast<QWidget *>(m_new), static_cast<QWidget *>(m_cancel),
+                       static_cast<QWidget *>(m_close), static_cast<QWidget *>(m_number)})
+        buttons->addWidget(w);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    m_editArea = named<QWidget>(sheet, u"PaIncomingCertEditor"_s);
+    layout->addWidget(m_editArea, 1);
+    auto *area = new QVBoxLayout(m_editArea);
+
+    // The supplier's block and the own firm's.
+    auto *parties = new QHBoxLayout;
+    auto *supplierBlock = named<QWidget>(m_editArea, u"PaSupplier"_s);
+    auto *supplier = new QFormLayout(supplierBlock);
+    supplier->addRow(caption(u"SzallitoCaption"_s));
+    supplier->addRow(caption(u"NameCaption"_s), boundEdit(u"DBESzallitoNev"_s, u"SZALLITONEV"_s));
+    supplier->addRow(caption(u"ZipCaption"_s), boundEdit(u"DBESzallitoIrsz"_s, u"SZALLITOIRSZ"_s));
+    supplier->addRow(caption(u"CityCaption"_s),
+                     boundEdit(u"DBESzallitoVaros"_s, u"SZALLITOVAROS"_s));
+    supplier->addRow(caption(u"AddressCaption"_s),
+                     boundEdit(u"DBESzallitoCim"_s, u"SZALLITOCIM"_s));
+    supplier->addRow(caption(u"TaxNumberCaption"_s),
+                     boundEdit(u"DBESzallitoAdoszam"_s, u"SZALLITOADOSZAM"_s));
+    supplier->addRow(caption(u"BankAccountCaption"_s),
+                     boundEdit(u"DBESzallitoBank"_s, u"SZALLITOBANK"_s));
+    auto *ownBlock = named<QWidget>(m_editArea, u"PaOwnFirm"_s);
+    auto *own = new QFormLayout(ownBlock);
+    own->addRow(caption(u"VevoCaption"_s));
+    own->addRow(caption(u"NameCaption"_s), boundEdit(u"DBEVevoNev"_s, u"VEVONEV"_s));
+    own->addRow(caption(u"ZipCaption"_s), boundEdit(u"DBEVevoIrsz"_s, u"VEVOIRSZ"_s));
+    own->addRow(caption(u"CityCaption"_s), boundEdit(u"DBEVevoVaros"_s, u"VEVOVAROS"_s));
+    own->addRow(caption(u"AddressCaption"_s), boundEdit(u"DBEVevoCim"_s, u"VEVOCIM"_s));
+    own->addRow(caption(u"TaxNumberCaption"_s), boundEdit(u"DBEVevoAdoszam"_s, u"VEVOADOSZAM"_s));
+    parties->addWidget(supplierBlock, 1);
+    parties->addWidget(ownBlock, 1);
+    area->addLayout(parties);
+
+    // Dates, payment mode, order number.
+    auto *head = new QHBoxLayout;
+    m_issueDate = named<QDateTimeEdit>(m_editArea, u"DTBbebiz_szlakelt"_s);
+    m_fulfilmentDate = named<QDateTimeEdit>(m_editArea, u"DTPteljdate"_s);
+    m_dueDate = named<QDateTimeEdit>(m_editArea, u"DTPfizhat"_s);
+    m_payMode = named<QComboBox>(m_editArea, u"DBCfizmod"_s);
+    head->addWidget(m_issueDate);
+    head->addWidget(m_fulfilmentDate);
+    head->addWidget(m_dueDate);
+    head->addWidget(m_payMode);
+    head->addWidget(boundEdit(u"DBEmegrszam"_s, u"RENDELESSZAM"_s));
+    area->addLayout(head);
+    const auto dateInto = [this](QDateTimeEdit *picker, const QString &field) {
+        connect(picker, &QDateTimeEdit::dateChanged, this, [this, picker, field] {
+            if (m_loading || !m_editor->draftOpen())
+                return;
+            guarded([&] {
+                DataSet &h = m_services.stock.BebizfT_TMP;
+                h.edit();
+                h.fieldByName(field).setAsDateTime(QDateTime(picker->date(), QTime(0, 0)));
+                h.post();
+            });
+        });
+    };
+    dateInto(m_issueDate, u"ROGZDAT"_s);
+    dateInto(m_fulfilmentDate, u"TELJDAT"_s);
+    dateInto(m_dueDate, u"FIZHATIDO"_s);
+    connect(m_payMode, &QComboBox::currentTextChanged, this, [this](const QString &mode) {
+        if (m_loading || !m_editor->draftOpen())
+            return;
+        guarded([&] {
+            DataSet &h = m_services.stock.BebizfT_TMP;
+            h.edit();
+            h.fieldByName(u"FIZMOD"_s).setAsString(mode.left(32));
+            h.post();
+        });
+    });
+
+    // Line entry.
+    auto *entry = new QHBoxLayout;
+    m_input = named<QLineEdit>(m_editArea, u"EInputValue"_s);
+    auto *newLine = named<QPushButton>(m_editArea, u"BuNewTetel"_s);
+    auto *deleteLine = named<QPushButton>(m_editArea, u"BuDelTetel"_s);
+    newLine->setText(u"+"_s);
+    deleteLine->setText(u"-"_s);
+    entry->addWidget(m_input, 2);
+    entry->addWidget(newLine);
+    entry->addWidget(deleteLine);
+    area->addLayout(entry);
+    connect(newLine, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (m_editor->lines().newLine())
+                m_input->setFocus();
+        });
+    });
+    connect(deleteLine, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            m_editor->lines().deleteLine();
+            m_editor->recomputeTotals();
+        });
+    });
+    connect(m_input, &QLineEdit::textEdited, this, [this](const QString &text) {
+        guarded([&] { m_editor->lines().searchProduct(text); });
+    });
+    connect(m_input, &QLineEdit::returnPressed, this,
+            [this] { guarded([this] { inputEntered(); }); });
+
+    m_lines = named<TKvDBGridXE>(m_editArea, u"DbgIncomingCertItem"_s);
+    m_lines->setColumns({{u"SZJ"_s},
+                         {u"CIKKNEV"_s},
+                         {u"ME"_s},
+                         {u"MENNYISEG"_s},
+                         {u"Egysegar_Calc"_s},
+                         {u"AfaNev"_s},
+                         {u"KEDVEZMENY"_s},
+                         {u"Ertek"_s}});
+    area->addWidget(m_lines, 1);
+    connect(m_lines, &TKvDBGridXE::clicked, this,
+            [this] { guarded([this] { m_editor->recomputeTotals(); }); });
+
+    auto *totals = new QHBoxLayout;
+    m_net = named<QLabel>(sheet, u"LaNetto"_s);
+    m_vat = named<QLabel>(sheet, u"LaAfa"_s);
+    m_gross = named<QLabel>(sheet, u"LaBrutto"_s);
+    totals->addStretch();
+    for (QLabel *l : {m_net, m_vat, m_gross})
+        totals->addWidget(l);
+    layout->addLayout(totals);
+
+    connect(m_new, &QPushButton::clicked, this, [this] { guarded([this] { m_editor->New(); }); });
+    connect(m_cancel, &QPushButton::clicked, this,
+            [this] { guarded([this] { m_editor->Cancel(); }); });
+    connect(m_close, &QPushButton::clicked, this,
+            [this] { guarded([this] { m_editor->CloseCommand(); }); });
+    showEditing(false);
+}
+
+int TGoodsReceiptFrame::currentReceipt() const
+{
+    DataSet &list = m_services.stock.BebizlistQ;
+    return list.isActive() && !list.isEmpty() ? int(list.fieldByName(u"ID"_s).asInteger()) : 0;
+}
+
+void TGoodsReceiptFrame::buildList(QWidget *sheet)
+{
+    auto *layout = new QVBoxLayout(sheet);
+    auto *buttons = new QHBoxLayout;
+    m_edit = named<QPushButton>(sheet, u"BuEditBebiz"_s);
+    m_copy = named<QPushButton>(sheet, u"BuBebizToBebiz"_s);
+    m_paid = named<QPushButton>(sheet, u"BuFizetve"_s);
+    m_delete = named<QPushButton>(sheet, u"BuDelete"_s);
+    m_print = named<QPushButton>(sheet, u"BuPrint"_s);
+    m_export = named<QPushButton>(sheet, u"BuExport"_s);
+    for (QPushButton *b : {m_edit, m_copy, m_paid, m_delete, m_print, m_export})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    m_list = named<TKvDBGridXE>(sheet, u"DBGIncomingCertList"_s);
+    m_list->setColumns({{u"Fullsorszam"_s},
+                        {u"SZALLITONEV"_s},
+                        {u"ROGZDAT"_s},
+                        {u"FIZHATIDO"_s},
+                        {u"FIZETVE"_s},
+                        {u"SZAMLATIP"_s}});
+    layout->addWidget(m_list, 1);
+
+    // The payables: unpaid receipts by due date.
+    auto *debits = new QHBoxLayout;
+    m_debitFilter = named<QComboBox>(sheet, u"CobDebitFilter"_s);
+    m_debitFilter->addItems({QString(), QString(), QString()});
+    m_debitFilter->setCurrentIndex(2);
+    m_refreshDebits = named<QPushButton>(sheet, u"BuRefreshDebitList"_s);
+    debits->addWidget(m_debitFilter);
+    debits->addWidget(m_refreshDebits);
+    debits->addStretch();
+    layout->addLayout(debits);
+    m_debits = named<TKvDBGridXE>(sheet, u"DbgDebits"_s);
+    m_debits->setColumns({{u"FULLSORSZAM"_s},
+                          {u"NEV"_s},
+                          {u"ROGZDAT"_s},
+                          {u"FIZHATIDO"_s},
+                          {u"DAY"_s},
+                          {u"SUMBRUTTO"_s},
+                          {u"SymbolDisplay"_s}});
+    layout->addWidget(m_debits, 1);
+    connect(m_refreshDebits, &QPushButton::clicked, this,
+            [this] { guarded([this] { CreateDebitList(); }); });
+    connect(m_debitFilter, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (m_loading || !m_services.lists || index < 0)
+            return;
+        guarded([this, index] {
+            m_services.lists->SetOutgoingFilter(index);
+            m_services.lists->CalcOutgoingSum(index);
+        });
+    });
+    connect(m_edit, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (const int id = currentReceipt(); id > 0)
+                m_editor->Edit(id);
+        });
+    });
+    connect(m_copy, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (const int id = currentReceipt(); id > 0)
+                m_editor->Copy(id);
+        });
+    });
+    connect(m_delete, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (const int id = currentReceipt(); id > 0)
+                m_editor->Delete(id);
+        });
+    });
+    connect(m_paid, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            const int id = currentReceipt();
+            if (id <= 0)
+                return;
+            const bool paid = m_services.stock.BebizlistQ.fieldByName(u"FIZETVE"_s).asInteger() == 1;
+            m_services.data.SetFizetve(u"BEBIZF"_s, id, QDate::currentDate(), !paid);
+            RefreshIncomingCertList();
+            m_services.stock.BebizlistQ.locate(u"ID"_s, id);
+        });
+    });
+    connect(m_export, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            TConfig &config = m_services.config();
+            QString folder = config.GetDataexport_Path();
+            if (folder.isEmpty() || !QDir(folder).exists())
+                folder = QCoreApplication::applicationDirPath();
+            const QString name = QFileDialog::getSaveFileName(
+                this, Provider()->GetValue(u"ExportfileSelectionDialogCaption"_s),
+                QDir(folder).filePath(u"Ledgora_Adatexport_BevetelezesiBizonylatLista.csv"_s),
+                u"CSV file (*.csv)"_s);
+            if (name.isEmpty())
+                return;
+            exportToCsv(name);
+        });
+    });
+    connect(m_print, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            const int id = currentReceipt();
+            if (id <= 0)
+                return;
+            ConfirmationRequest question;
+            question.text = Provider()->GetValue(u"PrintBebizConfirm"_s);
+            question.enablePrinterList = true;
+            question.enableLanguageList = true;
+            if (m_services.dialogs.Confirmation(question) != crYes)
+                return;
+            m_print->setEnabled(false);
+            m_editor->PrintStored(id, false);
+            m_print->setEnabled(true);
+        });
+    });
+}
+
+void TGoodsReceiptFrame::CreateDebitList()
+{
+    if (!m_services.lists)
+        return;
+    TCreditDebitResult counts;
+    m_services.lists->SetCreditDebitList(2, 0, 2, TCreditListFilter{}, counts, false);
+    const int index = std::max(0, m_debitFilter->currentIndex());
+    m_services.lists->SetOutgoingFilter(index);
+    m_services.lists->CalcOutgoingSum(index);
+}
+
+bool TGoodsReceiptFrame::exportToCsv(const QString &fileName)
+{
+    RefreshIncomingCertList();
+    TConfig &config = m_services.config();
+    try {
+        exportGoodsReceiptList(m_services.stock.BebizlistQ, fileName, config.GetCSV_separator(),
+                               config.GetCSV_delimiter(), false);
+    } catch (const std::exception &e) {
+        // A file that was not written is never reported as exported.
+        m_services.dialogs.Information(QString::fromUtf8(e.what()), false, itError);
+        return false;
+    }
+    m_services.dialogs.Information(Provider()->GetValue(u"CorrectExportMessage"_s), false, itOK);
+    return true;
+}
+
+void TGoodsReceiptFrame::translate()
+{
+    TKorvProvider &texts = *Provider();
+    m_pages->setTabText(0, texts.GetValue(u"NewIncomingCertCaption"_s));
+    m_pages->setTabText(1, texts.GetValue(u"QueryCaption"_s));
+    m_new->setText(texts.GetValue(u"NewCaption"_s));
+    m_cancel->setText(texts.GetValue(u"CancelCaption"_s));
+    m_close->setText(texts.GetValue(u"CloseCaption"_s));
+    m_edit->setText(texts.GetValue(u"ModifyCaption"_s));
+    m_copy->setText(texts.GetValue(u"IncomingCertToIncomingCertCaption"_s));
+    m_paid->setText(texts.GetValue(u"FizetveCaption"_s));
+    m_delete->setText(texts.GetValue(u"DeleteCaption"_s));
+    m_print->setText(texts.GetValue(u"PrintButton"_s));
+    m_export->setText(texts.GetValue(u"IncomingCertExportCaption"_s));
+    {
+        QScopedValueRollback<bool> loading(m_loading, true);
+        const QStringList filters{u"NotExpiredDebitsCaption"_s, u"ExpiredDebitsCaption"_s,
+                                  u"AllDebitsCaption"_s};
+        for (int i = 0; i < filters.size(); ++i)
+            m_debitFilter->setItemText(i, texts.GetValue(filters[i]));
+    }
+    m_refreshDebits->setText(texts.GetValue(u"RefreshListCaption"_s));
+    for (const auto &[label, key] : std::as_const(m_captions))
+        label->setText(texts.GetValue(key));
+}
+
+void TGoodsReceiptFrame::Init()
+{
+    m_lines->setDataSet(&m_services.stock.BebiztT_TMP);
+    m_list->setDataSet(&m_services.stock.BebizlistQ);
+    if (m_services.lists)
+        m_debits->setDataSet(&m_services.data.OutgoingListT);
+    {
+        QScopedValueRollback<bool> loading(m_loading, true);
+        QStringList modes;
+        m_services.data.CreateFizModList(modes);
+        m_payMode->addItems(modes);
+        for (QDateTimeEdit *picker : {m_issueDate, m_fulfilmentDate, m_dueDate})
+            picker->setDate(QDate::currentDate());
+    }
+    showEditing(false);
+}
+
+void TGoodsReceiptFrame::FindOpenIncomingCert()
+{
+    guarded([this] { m_editor->FindOpenIncomingCert(); });
+}
+
+void TGoodsReceiptFrame::UserTiltHandler()
+{
+    const TLoginedUserData &user = m_services.user;
+    const bool all = user.UserId < 0 || user.Supervisor;
+    m_pages->setTabVisible(m_pages->indexOf(m_editorSheet),
+                           all || !TiltFunctionThisUser(AccessRight::NewIncoming, user));
+    m_pages->setTabVisible(m_pages->indexOf(m_listSheet),
+                           all || !TiltFunctionThisUser(AccessRight::IncomingList, user));
+}
+
+void TGoodsReceiptFrame::RefreshIncomingCertList()
+{
+    DataSet &list = m_services.stock.BebizlistQ;
+    if (!m_listQuerySet) {
+        if (list.isActive())
+            list.close();
+        static_cast<QueryProvider *>(list.provider())->setCommandText(goodsReceiptListSql());
+        m_listQuerySet = true;
+    }
+    if (list.isActive())
+        list.refresh();
+    else
+        list.open();
+}
+
+void TGoodsReceiptFrame::ReleaseDataModule()
+{
+    m_lines->setDataSet(nullptr);
+    m_list->setDataSet(nullptr);
+    m_debits->setDataSet(nullptr);
+}
+
+void TGoodsReceiptFrame::inputEntered()
+{
+    const DraftLineEntry::Selection shown = m_editor->lines().searchProduct(m_input->text());
+    if (!m_editor->lines().beginLineEntry())
+        return;
+    m_editor->lines().takeProduct(shown.enterText);
+    m_input->clear();
+    m_editor->recomputeTotals();
+}
+
+// GoodsReceiptPageView
+
+void TGoodsReceiptFrame::balloon(const QString &controlName, const QString &title,
+                                 const QString &text, TInformationType icon)
+{
+    QWidget *control = findChild<QWidget *>(controlName);
+    if (control && !control->isEnabled())
+        return;
+    if (m_services.balloon)
+        m_services.balloon(title, text, control ? control : this, icon);
+}
+
+void TGoodsReceiptFrame::showEditing(bool editing)
+{
+    m_new->setEnabled(!editing);
+    m_cancel->setEnabled(editing);
+    m_close->setEnabled(editing);
+    m_editArea->setEnabled(editing);
+}
+
+void TGoodsReceiptFrame::showNumber(const QString &text)
+{
+    m_number->setText(text);
+}
+
+void TGoodsReceiptFrame::showTotals(const QString &net, const QString &vat, const QString &gross)
+{
+    m_net->setText(net);
+    m_vat->setText(vat);
+    m_gross->setText(gross);
+}
+
+void TGoodsReceiptFrame::showDraft()
+{
+    QScopedValueRollback<bool> loading(m_loading, true);
+    if (!m_editor->draftOpen())
+        return;
+    m_binder->load();
+    DataSet &h = m_services.stock.BebizfT_TMP;
+    m_issueDate->setDate(h.fieldByName(u"ROGZDAT"_s).asDateTime().date());
+    m_fulfilmentDate->setDate(h.fieldByName(u"TELJDAT"_s).asDateTime().date());
+    m_dueDate->setDate(h.fieldByName(u"FIZHATIDO"_s).asDateTime().date());
+    m_payMode->setCurrentText(h.fieldByName(u"FIZMOD"_s).asString());
+}
+
+void TGoodsReceiptFrame::showEditorTab()
+{
+    if (m_services.showMainTab)
+        m_services.showMainTab(u"MTsIncomingCert"_s);
+    m_pages->setCurrentWidget(m_editorSheet);
+}
+
+void TGoodsReceiptFrame::storedChanged()
+{
+    if (m_services.stock.BebizlistQ.isActive())
+        RefreshIncomingCertList();
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "documents/goodsreceipts/goodsreceipteditor.h"
+
+#include "foundation/ui/tbaseframe.h"
+
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+class FieldBinder;
+class ListDataSets;
+class QComboBox;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class TKvDBGridXE;
+
+// What the shell hands the goods-receipt page.
+struct GoodsReceiptFrameServices
+{
+    TDataForm &data;
+    TStockDataForm &stock;
+    TWSDataForm *webshop = nullptr;
+    DialogService &dialogs;
+    const TLoginedUserData &user;
+    std::function<TConfig &()> config;
+    DocumentRounding &rounding;
+    Users *users = nullptr;
+    QString lockOwner;
+    std::function<bool()> printerFound;
+    std::function<bool()> webshopLink;
+    std::function<bool(int receiptId, bool decrease)> webshopUpload;
+    std::function<void(const QString &title, const QString &text, QWidget *control,
+                       TInformationType icon)>
+        balloon;
+    std::function<void(const QString &sheet)> showMainTab;
+    // The payables list (OutgoingListT of the data module); null: no payables list.
+    ListDataSets *lists = nullptr;
+};
+
+// The goods-receipt page: the editor tab (supplier and own-firm blocks, dates, payment mode, the
+// line entry and grid with gross or net prices, totals) and the list tab of stored receipts
+// (modify, copy, paid mark, delete, print). The work is GoodsReceiptEditor's.
+class TGoodsReceiptFrame : public TBaseFrame, private GoodsReceiptPageView
+{
+    Q_OBJECT
+public:
+    explicit TGoodsReceiptFrame(GoodsReceiptFrameServices services, QWidget *parent = nullptr);
+    ~TGoodsReceiptFrame() override;
+
+    GoodsReceiptEditor &Editor() { return *m_editor; }
+    void Init();
+    void FindOpenIncomingCert();
+    // The rights 18 and 19 show or hide the editor and list tabs.
+    void UserTiltHandler();
+    void RefreshIncomingCertList();
+    // The payables: the unpaid receipts rebuilt, shown by the filter box (0 not yet due, 1
+    // expired, 2 all).
+    void CreateDebitList();
+    // The list (rebuilt) written into a CSV file; a file not written is said so, never success.
+    bool exportToCsv(const QString &fileName);
+    void ReleaseDataModule();
+
+private:
+    // GoodsReceiptPageView
+    void balloon(const QString &controlName, const QString &title, const QString &text,
+                 TInformationType icon) override;
+    void showEditing(bool editing) override;
+    void showNumber(const QString &text) override;
+    void showTotals(const QString &net, const QString &vat, const QString &gross) override;
+    void showDraft() override;
+    void showEditorTab() override;
+    void storedChanged() override;
+
+    void buildEditor(QWidget *sheet);
+    void buildList(QWidget *sheet);
+    QLineEdit *boundEdit(const QString &name, const QString &field);
+    QLabel *caption(const QString &key);
+    void guarded(const std::function<void()> &work);
+    void inputEntered();
+    int currentReceipt() const;
+    void translate();
+
+    GoodsReceiptFrameServices m_services;
+    std::unique_ptr<GoodsReceiptEditor> m_editor;
+    std::unique_ptr<FieldBinder> m_binder;
+    QTabWidget *m_pages = nullptr;
+    QWidget *m_editorSheet = nullptr, *m_listSheet = nullptr, *m_editArea = nullptr;
+    QPushButton *m_new = nullptr, *m_cancel = nullptr, *m_close = nullptr;
+    QPushButton *m_edit = nullptr, *m_copy = nullptr, *m_paid = nullptr, *m_delete = nullptr,
+                *m_print = nullptr, *m_export = nullptr;
+    QLabel *m_number = nullptr, *m_net = nullptr, *m_vat = nullptr, *m_gross = nullptr;
+    QLineEdit *m_input = nullptr;
+    QComboBox *m_payMode = nullptr, *m_debitFilter = nullptr;
+    QPushButton *m_refreshDebits = nullptr;
+    TKvDBGridXE *m_debits = nullptr;
+    QDateTimeEdit *m_issueDate = nullptr, *m_fulfilmentDate = nullptr, *m_dueDate = nullptr;
+    TKvDBGridXE *m_lines = nullptr, *m_list = nullptr;
+    QList<std::pair<QLabel *, QString>> m_captions;
+    bool m_loading = false;
+    bool m_listQuerySet = false;
+};

@@ -1,0 +1,284 @@
+// The goods-receipt page of the real main window, offscreen: a receipt of two lines typed,
+// closed with the stock raised and the last purchase price, modified from the list under the
+// same number with the stock following, copied into a new draft, marked paid, and deleted with
+// the stock given back once; a close refused without the supplier's data; a receipt another
+// user modifies is neither claimed nor deleted.
+
+#include "tests/shell/shelltesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "documents/goodsreceipts/ui/tgoodsreceiptframe.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
+#include "shell/tmainform.h"
+#include "stock/tstockdataform.h"
+#include "webshop/wsdataform.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class GoodsReceiptPageTest : public ShellTest
+{
+protected:
+    TGoodsReceiptFrame &receiptPage(LedgoraApplication &app)
+    {
+        app.MainForm()->tabSheetHandler(true, u"MTsIncomingCert"_s, true);
+        auto *page = app.MainForm()->findChild<TGoodsReceiptFrame *>(u"IncomingCertFrame"_s);
+        EXPECT_NE(page, nullptr);
+        return *page;
+    }
+    template <typename T>
+    T *control(TGoodsReceiptFrame &page, const QString &name)
+    {
+        T *found = page.findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    int addProduct(LedgoraApplication &app, const QString &name)
+    {
+        TDataForm &data = *app.DataForm();
+        const int id = data.GetNewID();
+        data.DataBase.execute(
+            u"INSERT INTO PRODUCT (ID, LISTPRICE, CURRENCYID, STATUS, WSPRODUCT, ACTIVEITEM, "
+            "QUANTITY, TAX, TAXID, QU, LASTINITIALCOST) VALUES (?, 500, (SELECT MIN(ID) FROM "
+            "CURRENCY WHERE ISDEFAULT=1), 0, 0, 1, 10, 27, 0, 'db', 1)"_s,
+            {id});
+        data.DataBase.execute(
+            u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', ?)"_s,
+            {id, name});
+        if (app.WSDataForm()->ProductT().isActive())
+            app.WSDataForm()->ProductT().refresh();
+        return id;
+    }
+    void type(TGoodsReceiptFrame &page, const QString &name, const QString &text)
+    {
+        auto *edit = control<QLineEdit>(page, name);
+        edit->setText(text);
+        Q_EMIT edit->textEdited(text);
+        Q_EMIT edit->editingFinished();
+    }
+    void typeSupplier(TGoodsReceiptFrame &page)
+    {
+        type(page, u"DBESzallitoNev"_s, u"Nagyker Zrt."_s);
+        type(page, u"DBESzallitoIrsz"_s, u"1111"_s);
+        type(page, u"DBESzallitoVaros"_s, u"Budapest"_s);
+        type(page, u"DBESzallitoCim"_s, u"Raktár út 3."_s);
+        type(page, u"DBEVevoNev"_s, u"Saját Bt."_s);
+        type(page, u"DBEVevoIrsz"_s, u"6720"_s);
+        type(page, u"DBEVevoVaros"_s, u"Szeged"_s);
+        type(page, u"DBEVevoCim"_s, u"Fő tér 1."_s);
+    }
+    // A new line, a product taken into it by its name, then its quantity and net price typed.
+    void typeLine(LedgoraApplication &app, TGoodsReceiptFrame &page, const QString &search,
+                  const QString &quantity, const QString &price)
+    {
+        control<QPushButton>(page, u"BuNewTetel"_s)->click();
+        auto *input = control<QLineEdit>(page, u"EInputValue"_s);
+        QTest::keyClicks(input, search);
+        QTest::keyClick(input, Qt::Key_Return);
+        DataSet &lines = app.StockDataForm()->BebiztT_TMP;
+        if (lines.state() == DataSetState::Browse)
+            lines.edit();
+        lines.fieldByName(u"MENNYISEG"_s).setText(quantity);
+        lines.fieldByName(u"Egysegar_Calc"_s).setText(price);
+        lines.post();
+        page.Editor().recomputeTotals();
+    }
+    double quantity(int product)
+    {
+        return db().scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {product}).toDouble();
+    }
+    int scalar(const QString &sql, const QVariantList &params = {})
+    {
+        return db().scalar(sql, params).toInt();
+    }
+};
+
+TEST_F(GoodsReceiptPageTest, AReceiptOfTwoLinesRaisesTheStockIsModifiedCopiedPaidAndDeleted)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    const int bolt = addProduct(app, u"Csavar M6"_s);
+    const int cable = addProduct(app, u"Kábel"_s);
+    TConfig &config = *app.MainForm()->config();
+    config.SetConfirm_ModifyKeszlet(false);
+    config.SetBebizAr(true);
+    app.PrinterInstalled = false;
+    TGoodsReceiptFrame &page = receiptPage(app);
+    EXPECT_EQ(app.MainForm()->ActualPage, pgBejovoBizonylat);
+
+    control<QPushButton>(page, u"BuNewIncomingCert"_s)->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZF_TMP"_s), 1);
+    const QString year = QString::number(QDate::currentDate().year());
+    EXPECT_EQ(control<QLabel>(page, u"LaIncomingCertNumber"_s)->text(),
+              u"         000001/"_s + year);
+    typeSupplier(page);
+    typeLine(app, page, u"csav"_s, u"5"_s, u"100"_s);
+    typeLine(app, page, u"k"_s, u"2,5"_s, u"40"_s);
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZT_TMP"_s), 2);
+    // 5 x 100 + 2.5 x 40 net.
+    EXPECT_TRUE(control<QLabel>(page, u"LaNetto"_s)->text().contains(u"600"_s))
+        << control<QLabel>(page, u"LaNetto"_s)->text().toStdString();
+
+    m_dialogs.confirmationAnswers = {crYes}; // close
+    control<QPushButton>(page, u"BuCloseIncomingCert"_s)->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZF"_s), 1);
+    const int receipt = scalar(u"SELECT ID FROM BEBIZF"_s);
+    EXPECT_EQ(scalar(u"SELECT SORSZAM FROM BEBIZF"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT MODKESZLET FROM BEBIZF"_s), 1);
+    EXPECT_DOUBLE_EQ(quantity(bolt), 15);
+    EXPECT_DOUBLE_EQ(quantity(cable), 12.5);
+    EXPECT_DOUBLE_EQ(
+        db().scalar(u"SELECT LASTINITIALCOST FROM PRODUCT WHERE ID=?"_s, {bolt}).toDouble(), 100);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZF_TMP"_s), 0);
+    EXPECT_TRUE(userLogTexts(0).last().endsWith(u"( 000001/"_s + year + u" )"_s))
+        << userLogTexts(0).join(u" | "_s).toStdString();
+    EXPECT_TRUE(control<QPushButton>(page, u"BuNewIncomingCert"_s)->isEnabled());
+
+    // Unpaid: among the payables, not yet due today; due yesterday it is expired by one day.
+    page.CreateDebitList();
+    DataSet &debits = app.DataForm()->OutgoingListT;
+    ASSERT_EQ(debits.recordCount(), 1);
+    EXPECT_FALSE(debits.fieldByName(u"EXPIRED"_s).asBoolean());
+    db().execute(u"UPDATE BEBIZF SET FIZHATIDO=?"_s, {QDateTime(QDate::currentDate().addDays(-1),
+                                                               QTime(0, 0))});
+    control<QComboBox>(page, u"CobDebitFilter"_s)->setCurrentIndex(1);
+    page.CreateDebitList();
+    ASSERT_EQ(debits.recordCount(), 1);
+    EXPECT_TRUE(debits.fieldByName(u"EXPIRED"_s).asBoolean());
+    EXPECT_EQ(debits.fieldByName(u"DAY"_s).asInteger(), 1);
+    control<QComboBox>(page, u"CobDebitFilter"_s)->setCurrentIndex(0);
+    EXPECT_EQ(debits.recordCount(), 0);
+
+    // Modified from the list: the bolt line goes; same id and number, the stock follows.
+    page.RefreshIncomingCertList();
+    DataSet &list = app.StockDataForm()->BebizlistQ;
+    ASSERT_TRUE(list.locate(u"ID"_s, receipt));
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuEditBebiz"_s)->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZT_TMP"_s), 2);
+    EXPECT_EQ(config.GetModBebiz_ID(), receipt);
+    DataSet &lines = app.StockDataForm()->BebiztT_TMP;
+    ASSERT_TRUE(lines.locate(u"CIKKAZO"_s, bolt));
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuDelTetel"_s)->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZT_TMP"_s), 1);
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuCloseIncomingCert"_s)->click();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZF"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT ID FROM BEBIZF"_s), receipt);
+    EXPECT_EQ(scalar(u"SELECT SORSZAM FROM BEBIZF"_s), 1);
+    EXPECT_DOUBLE_EQ(quantity(bolt), 10);
+    EXPECT_DOUBLE_EQ(quantity(cable), 12.5);
+    EXPECT_EQ(config.GetModBebiz_ID(), -1);
+    EXPECT_EQ(scalar(u"SELECT NUMBER FROM INCOMINGCERTBOOKS WHERE ISDEFAULT=1"_s), 1);
+
+    // Paid from the list, and back.
+    page.RefreshIncomingCertList();
+    ASSERT_TRUE(list.locate(u"ID"_s, receipt));
+    control<QPushButton>(page, u"BuFizetve"_s)->click();
+    EXPECT_EQ(scalar(u"SELECT FIZETVE FROM BEBIZF"_s), 1);
+
+    // A copy is a new draft with the next number; cancelled, nothing stored changes.
+    ASSERT_TRUE(list.locate(u"ID"_s, receipt));
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuBebizToBebiz"_s)->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZF_TMP"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT SORSZAM FROM BEBIZF_TMP"_s), 2);
+    EXPECT_EQ(scalar(u"SELECT FIZETVE FROM BEBIZF_TMP"_s), 0);
+    EXPECT_EQ(config.GetModBebiz_ID(), -1);
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuCancelIncomingCert"_s)->click();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZF_TMP"_s), 0);
+
+    // The list exported; a folder that does not exist is an error, never a success.
+    m_dialogs.shown.clear();
+    const QString csv = QDir(folder()).filePath(u"lista.csv"_s);
+    EXPECT_TRUE(page.exportToCsv(csv));
+    EXPECT_TRUE(QFile::exists(csv));
+    EXPECT_FALSE(page.exportToCsv(QDir(folder()).filePath(u"nincs/lista.csv"_s)));
+    ASSERT_EQ(m_dialogs.shown.size(), 2);
+    EXPECT_EQ(m_dialogs.shown[0].type, itOK);
+    EXPECT_EQ(m_dialogs.shown[1].type, itError);
+
+    // Deleted: the stock comes back once; a second deletion changes nothing.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ASSERT_TRUE(list.locate(u"ID"_s, receipt));
+        m_dialogs.confirmationAnswers = {crYes};
+        control<QPushButton>(page, u"BuDelete"_s)->click();
+    }
+    EXPECT_EQ(scalar(u"SELECT SZAMLATIP FROM BEBIZF"_s), 3);
+    EXPECT_EQ(scalar(u"SELECT MODKESZLET FROM BEBIZF"_s), 2);
+    EXPECT_DOUBLE_EQ(quantity(cable), 10);
+    EXPECT_DOUBLE_EQ(quantity(bolt), 10);
+}
+
+TEST_F(GoodsReceiptPageTest, AMissingSupplierRefusesTheCloseAndTheDraftStays)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    const int bolt = addProduct(app, u"Csavar M6"_s);
+    TGoodsReceiptFrame &page = receiptPage(app);
+    control<QPushButton>(page, u"BuNewIncomingCert"_s)->click();
+    typeSupplier(page);
+    type(page, u"DBESzallitoNev"_s, QString());
+    typeLine(app, page, u"csav"_s, u"3"_s, u"10"_s);
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuCloseIncomingCert"_s)->click();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZF"_s), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZF_TMP"_s), 1);
+    EXPECT_DOUBLE_EQ(quantity(bolt), 10);
+    EXPECT_TRUE(m_dialogs.requests.isEmpty()); // refused before the question
+}
+
+TEST_F(GoodsReceiptPageTest, AReceiptAnotherUserModifiesIsNeitherClaimedNorDeleted)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    const int bolt = addProduct(app, u"Csavar M6"_s);
+    TConfig &config = *app.MainForm()->config();
+    config.SetConfirm_ModifyKeszlet(false);
+    TGoodsReceiptFrame &page = receiptPage(app);
+    control<QPushButton>(page, u"BuNewIncomingCert"_s)->click();
+    typeSupplier(page);
+    typeLine(app, page, u"csav"_s, u"4"_s, u"10"_s);
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuCloseIncomingCert"_s)->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZF"_s), 1);
+    const int receipt = scalar(u"SELECT ID FROM BEBIZF"_s);
+    // User 9 has it under modification.
+    db().execute(u"INSERT INTO DBCONFIG (USERID, CONFIGKEYID, KEYVALUE) SELECT 9, ID, ? FROM "
+                 "CONFIGKEY WHERE KEYNAME='ModBebiz_ID'"_s,
+                 {QString::number(receipt)});
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM DBCONFIG WHERE USERID=9"_s), 1);
+
+    page.RefreshIncomingCertList();
+    DataSet &list = app.StockDataForm()->BebizlistQ;
+    ASSERT_TRUE(list.locate(u"ID"_s, receipt));
+    m_dialogs.shown.clear();
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuEditBebiz"_s)->click();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZF_TMP"_s), 0);
+    EXPECT_NE(config.GetModBebiz_ID(), receipt); // no claim of this user is left behind
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(m_dialogs.shown.last().kind, u"Information"_s);
+    EXPECT_EQ(m_dialogs.shown.last().type, itWarning);
+
+    ASSERT_TRUE(list.locate(u"ID"_s, receipt));
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuDelete"_s)->click();
+    EXPECT_EQ(scalar(u"SELECT SZAMLATIP FROM BEBIZF"_s), 0);
+    EXPECT_DOUBLE_EQ(quantity(bolt), 14);
+}
+
+} // namespace
