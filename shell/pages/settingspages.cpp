@@ -13,6 +13,7 @@
 #include "masterdata/customers/ui/tuserdataeditform.h"
 #include "printing/engine/printers.h"
 
+#include "data/archive/databasearchive.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/userlist.h"
 #include "data/users/users.h"
@@ -72,6 +73,11 @@ SettingsPageServices settingsServices(TMainForm &main, LedgoraApplication &app)
             accounts->CheckLoginedUsers(users, false);
         return users;
     };
+    services.archiveDatabase = [&main, &app, dataForm = &data] {
+        DatabaseArchive archive(*dataForm, main, app.Dialogs(), *main.Provider());
+        return archive.ArchiveDatabase(true);
+    };
+    services.fillCityByZipChanged = [&app](bool fill) { app.FillCityByZipActive = fill; };
     services.openIssuerData = [&main, &app, dataForm = &data] {
         TUserDataEditForm issuer(*dataForm, main, app.Dialogs(), &main);
         issuer.exec();
