@@ -1,12 +1,20 @@
 #include "shell/settings/ui/tutilssettingsframe.h"
 
 #include "data/datamodule/tdataform.h"
+#include "data/ziptable/zipimport.h"
+#include "foundation/net/tupgradecommand.h"
+#include "foundation/shared/shellservices.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTabWidget>
@@ -54,6 +62,20 @@ void TUtilsSettingsFrame::buildUi()
     connect(ui.ChbFillCityByZip, &QCheckBox::clicked, this,
             [this] { runGuarded(this, [this] { ChbFillCityByZipClick(); }); });
     zipLayout->addWidget(ui.ChbFillCityByZip);
+    auto *upgrade = new QGroupBox(zip);
+    upgrade->setObjectName(u"GbZipCodeUpgrade"_s);
+    auto *upgradeLayout = new QHBoxLayout(upgrade);
+    ui.BuZipFromInternet = new QPushButton(upgrade);
+    ui.BuZipFromInternet->setObjectName(u"BuZipFromInternet"_s);
+    connect(ui.BuZipFromInternet, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { BuZipFromInternetClick(); }); });
+    ui.BuZipFromFile = new QPushButton(upgrade);
+    ui.BuZipFromFile->setObjectName(u"BuZipFromFile"_s);
+    connect(ui.BuZipFromFile, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { BuZipFromFileClick(); }); });
+    upgradeLayout->addWidget(ui.BuZipFromInternet);
+    upgradeLayout->addWidget(ui.BuZipFromFile);
+    zipLayout->addWidget(upgrade);
     zipLayout->addStretch();
     ui.PcUtils->addTab(zip, QString());
 }
@@ -65,9 +87,73 @@ void TUtilsSettingsFrame::ProviderNeedSet()
     ui.BuArchive->setText(text(u"ArchiveDatabaseCaption"_s, u"Archive the database"_s));
     ui.ChbBruttoPriceOnProductImport->setText(
         text(u"BruttoPriceOnProductImportCaption"_s, u"Gross price in product import"_s));
+    ui.PcUtils->findChild<QGroupBox *>(u"GbZipCodeUpgrade"_s)
+        ->setTitle(text(u"ZipCodeUpgradeCaption"_s, u"ZIP code upgrade"_s));
+    ui.BuZipFromInternet->setText(text(u"FromInternetCaption"_s, u"From internet"_s));
+    ui.BuZipFromFile->setText(text(u"FromFileCaption"_s, u"From file"_s));
     ui.ChbFillCityByZip->setText(
         text(u"FillCityByZipInformation"_s,
              u"The automatic filling in of a city name based on zip code"_s));
+}
+
+void TUtilsSettingsFrame::BuZipFromFileClick()
+{
+    const QString file =
+        chooseZipPackage
+            ? chooseZipPackage()
+            : QFileDialog::getOpenFileName(this, QString(),
+                                           QString::fromUtf16(ZipImport::PackageName),
+                                           u"Ledgora Zip Codes (Ledgora_ZipCodes.ktf)"_s);
+    if (!file.isEmpty())
+        importZipPackage(file);
+}
+
+void TUtilsSettingsFrame::BuZipFromInternetClick()
+{
+    const QString url = config().GetUpgradeServiceURL();
+    const QString package =
+        QDir(m_services.shell.appDir()).filePath(QString::fromUtf16(ZipImport::PackageName));
+    const auto make = [this] {
+        auto command = std::make_unique<TUpgradeCommand>(
+            TProxyAuthHandler(), [this](int result, const QString &message) {
+                if (result != TCommonCommand::Success)
+                    m_services.dialogs.Information(message.isEmpty()
+                                                       ? text(u"ExportErrorMessage"_s)
+                                                       : message,
+                                                   false, itError);
+            });
+        command->SetProxy(config().GetProxyServer(), config().GetProxyPort(),
+                          config().GetProxyEnable());
+        if (configureCommand)
+            configureCommand(*command);
+        return command;
+    };
+    const auto check = make();
+    if (check->GetNewVersion(url, QString(), u"2000.01.01"_s, 20) != TCommonCommand::Success ||
+        !check->FHasNewVersion)
+        return;
+    const auto download = make();
+    const int result = download->DownloadNewVersion(url, QString(), package, u"2000.01.01"_s, 20);
+    if (result == TUpgradeCommand::PackageRefused) {
+        m_services.dialogs.Information(text(u"ZipPackageRefusedError"_s), false, itError);
+        return;
+    }
+    if (result != TCommonCommand::Success)
+        return;
+    importZipPackage(package);
+    QFile::remove(package);
+}
+
+void TUtilsSettingsFrame::importZipPackage(const QString &packageFile)
+{
+    const ZipImport::Result result = ZipImport::importPackage(m_services.data.DataBase, packageFile);
+    if (result.ok) {
+        m_services.dialogs.Information(text(u"CorrectImportMessage"_s, u"Importing done!"_s));
+        return;
+    }
+    QString warning = text(u"CheckSeparatorWarning"_s, u"Check the separator char or data in line %d!"_s);
+    warning.replace(u"%d"_s, QString::number(result.badLine > 0 ? result.badLine : 1));
+    m_services.dialogs.Information(warning, false, itWarning);
 }
 
 bool TUtilsSettingsFrame::zipTableEmpty() const
