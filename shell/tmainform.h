@@ -313,7 +313,6 @@ public:
 
     QLabel *ImMainForm = nullptr;
     QPushButton *BuHelp = nullptr;
-    // Hidden while the program has no about window.
     QPushButton *BuAbout = nullptr;
     QMenu *PmMain = nullptr;
     QAction *MiTreeMenu = nullptr;
@@ -332,6 +331,8 @@ public:
     // The user panel and the menu's user entry: the logged-in user's data, with the change of
     // user.
     void PaUsernameClick();
+    // The about window, modal.
+    void BuAboutClick();
     void MiChangeUserClick();
     // "What's this": the help cursor while checked.
     void MiQuickTipClick();
