@@ -3,6 +3,7 @@
 #include "shell/pages/pagewiring.h"
 
 #include "shell/admin/ui/tadminframe.h"
+#include "shell/admin/ui/tnetworkadminpanel.h"
 #include "shell/ledgoraapplication.h"
 #include "shell/settings/settingstree.h"
 #include "shell/settings/ui/settingspageservices.h"
@@ -111,7 +112,13 @@ TBaseFrame *makeSettingsPage(PageWiring &wiring)
 TBaseFrame *makeAdminPage(PageWiring &wiring)
 {
     TMainForm &main = wiring.mainForm();
-    return new TAdminFrame([&main] { main.OpenSettingsPosition(SettingsTree::UsersPosition); });
+    LedgoraApplication &app = wiring.application();
+    auto *frame =
+        new TAdminFrame([&main] { main.OpenSettingsPosition(SettingsTree::UsersPosition); });
+    if (TDataForm *data = app.DataForm())
+        frame->addPanel(new TNetworkAdminPanel(data->DataBase, app.Dialogs(), *main.config(),
+                                               *main.Provider()));
+    return frame;
 }
 
 void applySettingsRights(TMainForm &main)
