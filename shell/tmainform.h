@@ -91,6 +91,9 @@ public:
     // Ends the program: 0 normal (may be refused while work is open: silent abort), 2 forced
     // (the process ends with exit code 1), 3 login cancelled, 4 after starting the upgrade.
     void ExitProgram(int ExitType);
+    // The start-up version check: asks the upgrade service unless asked within 10 minutes; a
+    // supervisor may hand the upgrade over to the upgrade program (tmainformversion.cpp).
+    void CheckForNewProgramVersion();
     void DeleteLeftoverUpgradeFile();
     // No active invoice book of this year and the new year not yet confirmed: a user who is not
     // a supervisor is told that only a supervisor can open the year.
