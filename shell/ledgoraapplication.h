@@ -39,6 +39,8 @@ class OuterRequestServer;
 class MainFormMasterDataNeighbours;
 class MainFormWebshopNeighbours;
 
+class TUpgradeCommand;
+
 class LedgoraApplication : public QObject
 {
     Q_OBJECT
@@ -62,6 +64,11 @@ public:
         std::function<bool(const QString &title, const QString &text, int closeDelay,
                            const QString &functionButton)>
             reportingInformation;
+        // Whether the first activation asks the upgrade service for a newer version (the
+        // program does; tests that do not look at it do not).
+        bool checkNewVersion = false;
+        // Set on the upgrade service's client before it asks (tests trust their service's CA).
+        std::function<void(TUpgradeCommand &command)> prepareUpgradeCommand;
     };
 
     explicit LedgoraApplication(Options options);

@@ -43,6 +43,7 @@ int main(int argc, char **argv)
         LedgoraApplication::Options options;
         options.programFolder = QApplication::applicationDirPath();
         options.arguments = QApplication::arguments().mid(1);
+        options.checkNewVersion = true;
         LedgoraApplication ledgora(std::move(options));
         // Asked to end by a signal (kill, the session ending): a forced exit, as from the menu,
         // once the main window is in use; before that the start simply ends.

@@ -295,7 +295,8 @@ bool TMainForm::FirstActivation()
     const auto activated = qScopeGuard([this] { fActivated = true; });
     CheckOpenedTabList();
     NewYearCheck();
-    // TODO: the cash-register monitor and the version check join here as their parts are built.
+    CheckForNewProgramVersion();
+    // TODO: the cash-register monitor joins here as its part is built.
     if (m_application.WebshopEnabled && !Config->GetWebshopWizardAutoStart()) {
         try {
             openWebPage(QUrl::fromLocalFile(QDir(fAppDir).filePath(u"Wizard.chm"_s)));

@@ -91,6 +91,9 @@ public:
     // Ends the program: 0 normal (may be refused while work is open: silent abort), 2 forced
     // (the process ends with exit code 1), 3 login cancelled, 4 after starting the upgrade.
     void ExitProgram(int ExitType);
+    // The start-up version check: asks the upgrade service unless asked within 10 minutes; a
+    // supervisor may hand the upgrade over to the upgrade program (tmainformversion.cpp).
+    void CheckForNewProgramVersion();
     void DeleteLeftoverUpgradeFile();
     // No active invoice book of this year and the new year not yet confirmed: a user who is not
     // a supervisor is told that only a supervisor can open the year.
@@ -313,7 +316,6 @@ public:
 
     QLabel *ImMainForm = nullptr;
     QPushButton *BuHelp = nullptr;
-    // Hidden while the program has no about window.
     QPushButton *BuAbout = nullptr;
     QMenu *PmMain = nullptr;
     QAction *MiTreeMenu = nullptr;
@@ -332,6 +334,8 @@ public:
     // The user panel and the menu's user entry: the logged-in user's data, with the change of
     // user.
     void PaUsernameClick();
+    // The about window, modal.
+    void BuAboutClick();
     void MiChangeUserClick();
     // "What's this": the help cursor while checked.
     void MiQuickTipClick();

@@ -4,6 +4,7 @@
 
 #include "shell/tmainform.h"
 
+#include "shell/info/taboutform.h"
 #include "shell/ledgoraapplication.h"
 #include "shell/login/ui/tuserlogininformationform.h"
 #include "shell/settings/ui/tlanguagesettingsframe.h"
@@ -91,12 +92,11 @@ void TMainForm::buildFrame(QHBoxLayout *header)
     connect(BuHelp, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { BuHelpClick(); }); });
     header->addWidget(BuHelp);
-    // TODO: the about window comes with its own part; until then its button and menu entry are
-    // hidden.
     BuAbout = new QPushButton(PaMain());
     BuAbout->setObjectName(u"BuAbout"_s);
     BuAbout->setAutoDefault(false);
-    BuAbout->hide();
+    connect(BuAbout, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { BuAboutClick(); }); });
     header->addWidget(BuAbout);
 
     PmMain = new QMenu(this);
@@ -113,9 +113,7 @@ void TMainForm::buildFrame(QHBoxLayout *header)
     MiChangeUser = item(u"MiChangeUser"_s, [this] { MiChangeUserClick(); });
     QAction *aboutLine = PmMain->addSeparator();
     aboutLine->setObjectName(u"N2"_s);
-    MiAbout = item(u"MiAbout"_s, [] {});
-    MiAbout->setVisible(false);
-    aboutLine->setVisible(false);
+    MiAbout = item(u"MiAbout"_s, [this] { BuAboutClick(); });
     PmMain->addSeparator()->setObjectName(u"N3"_s);
     MiHelp = item(u"MiHelp"_s, [this] { BuHelpClick(); });
     MiQuickTip = item(u"MiQuickTip"_s, [this] { MiQuickTipClick(); });
@@ -173,6 +171,14 @@ void TMainForm::PmMainPopup()
 void TMainForm::ShowMainMenu(const QPoint &globalPosition)
 {
     PmMain->popup(globalPosition);
+}
+
+void TMainForm::BuAboutClick()
+{
+    const TLoginedUserData &user = m_application.LoginedUser;
+    TAboutForm about(*Provider(), user.UserName.isEmpty() ? nullptr : &user,
+                     [this] { PaUsernameClick(); }, this);
+    about.exec();
 }
 
 void TMainForm::PaUsernameClick()

@@ -20,6 +20,8 @@ const QString DBVersion = u"DBVERSION"_s;
 const QString DBVersionDefinition = u"VARCHAR(8)"_s;
 const QString UpgradeInProgress = u"UPGRADEINPROGRESS"_s;
 const QString UpgradeInProgressDefinition = u"SMALLINT DEFAULT 0"_s;
+const QString UpgradePackageDigest = u"UPGRADEPACKAGEDIGEST"_s;
+const QString UpgradePackageDigestDefinition = u"VARCHAR(64)"_s;
 
 // Carriage returns dropped, then blanks and control characters trimmed at both ends.
 QString cleanedText(QString text)
@@ -53,6 +55,16 @@ QString TSetup::GetDBVersion()
 bool TSetup::GetUpgradeInProgress()
 {
     return ReadSetupFlag(UpgradeInProgress, UpgradeInProgressDefinition);
+}
+
+QString TSetup::GetUpgradePackageDigest()
+{
+    return ReadSetupText(UpgradePackageDigest, UpgradePackageDigestDefinition).trimmed();
+}
+
+void TSetup::SetUpgradePackageDigest(const QString &sha256)
+{
+    WriteSetupValue(UpgradePackageDigest, UpgradePackageDigestDefinition, sha256.trimmed());
 }
 
 void TSetup::SetNeedUserLogin(bool value)

@@ -23,12 +23,15 @@ public:
     bool GetNeedUserLogin();
     QString GetDBVersion();
     bool GetUpgradeInProgress();
+    // The SHA-256 digest (hexadecimal) the upgrade service announced for the downloaded package.
+    QString GetUpgradePackageDigest();
 
     // Writes throw DbError when the database refuses and SettingsError when there is no row to
     // write to, so that a version or flag is never reported stored when it is not.
     void SetNeedUserLogin(bool value);
     void SetDBVersion(const QString &value); // carriage returns dropped, outer blanks trimmed
     void SetUpgradeInProgress(bool value);
+    void SetUpgradePackageDigest(const QString &sha256);
 
 private:
     void ensureColumn(const QString &column, const QString &definition);

@@ -3,6 +3,7 @@
 #include "shell/pages/pagewiring.h"
 
 #include "shell/admin/ui/tadminframe.h"
+#include "shell/admin/ui/tnetworkadminpanel.h"
 #include "shell/ledgoraapplication.h"
 #include "shell/settings/settingstree.h"
 #include "shell/settings/ui/settingspageservices.h"
@@ -13,6 +14,7 @@
 #include "masterdata/customers/ui/tuserdataeditform.h"
 #include "printing/engine/printers.h"
 
+#include "data/archive/databasearchive.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/userlist.h"
 #include "data/users/users.h"
@@ -72,6 +74,11 @@ SettingsPageServices settingsServices(TMainForm &main, LedgoraApplication &app)
             accounts->CheckLoginedUsers(users, false);
         return users;
     };
+    services.archiveDatabase = [&main, &app, dataForm = &data] {
+        DatabaseArchive archive(*dataForm, main, app.Dialogs(), *main.Provider());
+        return archive.ArchiveDatabase(true);
+    };
+    services.fillCityByZipChanged = [&app](bool fill) { app.FillCityByZipActive = fill; };
     services.openIssuerData = [&main, &app, dataForm = &data] {
         TUserDataEditForm issuer(*dataForm, main, app.Dialogs(), &main);
         issuer.exec();
@@ -105,7 +112,13 @@ TBaseFrame *makeSettingsPage(PageWiring &wiring)
 TBaseFrame *makeAdminPage(PageWiring &wiring)
 {
     TMainForm &main = wiring.mainForm();
-    return new TAdminFrame([&main] { main.OpenSettingsPosition(SettingsTree::UsersPosition); });
+    LedgoraApplication &app = wiring.application();
+    auto *frame =
+        new TAdminFrame([&main] { main.OpenSettingsPosition(SettingsTree::UsersPosition); });
+    if (TDataForm *data = app.DataForm())
+        frame->addPanel(new TNetworkAdminPanel(data->DataBase, app.Dialogs(), *main.config(),
+                                               *main.Provider()));
+    return frame;
 }
 
 void applySettingsRights(TMainForm &main)

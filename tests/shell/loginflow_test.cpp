@@ -608,7 +608,7 @@ TEST_F(LoginFlowTest, ThePopupMenuAndTheUserPanelChangeTheUser)
     mainForm.PmMainPopup();
     EXPECT_TRUE(mainForm.MiUserInfo->isVisible());
     EXPECT_TRUE(mainForm.MiChangeUser->isVisible());
-    EXPECT_FALSE(mainForm.MiAbout->isVisible());
+    EXPECT_TRUE(mainForm.MiAbout->isVisible());
 
     QString shownUser;
     m_user.at(u"UserLoginInformationForm"_s, [&shownUser](QWidget &information) {

@@ -12,12 +12,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -74,9 +76,9 @@ TEST_F(MainFrameTest, ThePopupMenuHoldsItsEntriesAndTheUsersOnlyWithTheUserPanel
     mainForm.PmMainPopup();
     EXPECT_FALSE(mainForm.MiUserInfo->isVisible());
     EXPECT_FALSE(mainForm.MiChangeUser->isVisible());
-    // No about window yet: neither its button nor its entry shows; help does something.
-    EXPECT_FALSE(mainForm.MiAbout->isVisible());
-    EXPECT_TRUE(mainForm.BuAbout->isHidden());
+    // The about entry and button show; help does something.
+    EXPECT_TRUE(mainForm.MiAbout->isVisible());
+    EXPECT_FALSE(mainForm.BuAbout->isHidden());
     m_opened.clear();
     mainForm.BuHelp->click();
     mainForm.MiHelp->trigger();
@@ -161,4 +163,32 @@ TEST_F(MainFrameTest, TheColourSchemeFollowsTheDesktopWithoutAStyleOfTheUsers)
     mainForm.Config->SetUseCustomStyle(false);
     QApplication::sendEvent(&mainForm, &change);
     EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(MainFrameTest, TheAboutWindowShowsTheProgramsVersionAndTheLoggedInUser)
+{
+    TMainForm &mainForm = *startedAsAdministrator().MainForm();
+    QString version;
+    QString user;
+    QString hint;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto *about = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(about, nullptr);
+        version = about->findChild<QLabel *>(u"LaVersion"_s)->text();
+        auto *current = about->findChild<QPushButton *>(u"LaCurrentUser"_s);
+        ASSERT_NE(current, nullptr);
+        user = current->text();
+        hint = current->toolTip();
+        about->findChild<QPushButton *>(u"BuOK"_s)->click();
+    });
+    timer.start(0);
+
+    mainForm.MiAbout->trigger();
+
+    EXPECT_EQ(version, mainForm.Provider()->GetValue(u"VersionCaption"_s) + u' ' +
+                           QStringLiteral(LEDGORA_VERSION) + u" - Network"_s);
+    EXPECT_EQ(user, u"admin"_s);
+    EXPECT_TRUE(hint.contains(mainForm.Provider()->GetValue(u"SupervisorCaption"_s)));
 }

@@ -42,6 +42,8 @@ LedgoraApplication &ShellTest::application(std::function<bool(TMainForm &)> logi
         return m_reportingInformationAnswer;
     };
     options.login = login ? std::move(login) : [](TMainForm &) { return true; };
+    if (m_adjustOptions)
+        m_adjustOptions(options);
     m_application = std::make_unique<LedgoraApplication>(std::move(options));
     return *m_application;
 }

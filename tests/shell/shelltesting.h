@@ -38,6 +38,8 @@ protected:
     int lockCount(const QString &owner);
     void addLock(const QString &table, const QString &owner);
 
+    // Changes the options of the application that application() makes.
+    std::function<void(LedgoraApplication::Options &options)> m_adjustOptions;
     ScriptedDialogs m_dialogs;
     // The online-reporting information windows the program showed (title, close delay, function
     // button) and what the next ones answer (true: the function button).

@@ -24,7 +24,6 @@ TAdminFrame::TAdminFrame(std::function<void()> openUserManagement, QWidget *pare
     ui.BuUserManagement->setObjectName(u"BuUserManagement"_s);
     layout->addWidget(ui.LaUsers);
     layout->addWidget(ui.BuUserManagement, 0, Qt::AlignLeft);
-    layout->addStretch();
     connect(ui.BuUserManagement, &QPushButton::clicked, this, [this] {
         runGuarded(this, [this] {
             if (m_openUserManagement)
@@ -32,6 +31,12 @@ TAdminFrame::TAdminFrame(std::function<void()> openUserManagement, QWidget *pare
         });
     });
     Provider()->setOnNeedSet([this](QObject *) { ProviderNeedSet(); });
+}
+
+void TAdminFrame::addPanel(QWidget *panel)
+{
+    panel->setParent(this);
+    static_cast<QVBoxLayout *>(layout())->addWidget(panel, 1);
 }
 
 void TAdminFrame::ProviderNeedSet()

@@ -15,6 +15,9 @@ class TAdminFrame : public TBaseFrame
 public:
     explicit TAdminFrame(std::function<void()> openUserManagement, QWidget *parent = nullptr);
 
+    // Puts the network's view (users, locks, user log) below the user management.
+    void addPanel(QWidget *panel);
+
 private:
     void ProviderNeedSet();
 

@@ -62,5 +62,9 @@ struct SettingsPageServices
     std::function<QStringList()> otherLoggedInUsers;
     // Opens the issuer's data window modally.
     std::function<void()> openIssuerData;
+    // Makes a database archive in the archive folder (reporting its own errors); true when made.
+    std::function<bool()> archiveDatabase;
+    // Leaving a postal-code field fills in the city from the postal-code table, or no longer.
+    std::function<void(bool fill)> fillCityByZipChanged;
     TConfig &config() const;
 };

@@ -9,6 +9,7 @@
 #include "shell/settings/ui/tprogramsettingsframe.h"
 #include "shell/settings/ui/troundzonesettingsframe.h"
 #include "shell/settings/ui/tstylesettingsframe.h"
+#include "shell/settings/ui/tutilssettingsframe.h"
 #include "shell/users/ui/tusersettingsframe.h"
 
 #include "foundation/translation/tkorvprovider.h"
@@ -72,6 +73,7 @@ void TSettingsFrame::createPages()
     add(u"RoundZone"_s, new TRoundZoneSettingsFrame(m_services, content));
     add(u"Certificate"_s, new TCertSettingsFrame(m_services, content));
     add(u"Hotkey"_s, new THotkeySettingsFrame(m_services, content));
+    add(u"Utils"_s, new TUtilsSettingsFrame(m_services, content));
     for (const auto &[name, make] : std::as_const(m_areaPages))
         add(name, make(m_services, content));
     m_userSettingsFrame = new TUserSettingsFrame(m_userServices, content);

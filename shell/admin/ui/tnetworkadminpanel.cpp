@@ -1,0 +1,323 @@
+#include "shell/admin/ui/tnetworkadminpanel.h"
+
+#include "shell/admin/networkadmin.h"
+
+#include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/slotguard.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QTableWidget *table(QWidget *parent, const QString &name, const QStringList &titles)
+{
+    auto *grid = new QTableWidget(0, int(titles.size()), parent);
+    grid->setObjectName(name);
+    grid->setHorizontalHeaderLabels(titles);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+void setRow(QTableWidget *grid, int row, const QStringList &cells, const QVariant &data = {})
+{
+    for (int column = 0; column < cells.size(); ++column) {
+        auto *item = new QTableWidgetItem(cells.at(column));
+        if (column == 0)
+            item->setData(Qt::UserRole, data);
+        grid->setItem(row, column, item);
+    }
+}
+
+} // namespace
+
+TNetworkAdminPanel::TNetworkAdminPanel(Connection &db, DialogService &dialogs, TConfig &config,
+                                       const TKorvProvider &texts, QWidget *parent)
+    : QWidget(parent)
+    , m_db(db)
+    , m_dialogs(dialogs)
+    , m_config(config)
+    , m_texts(texts)
+{
+    setObjectName(u"NetworkAdminPanel"_s);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_refresh = new QPushButton(text(u"RefreshCaption"_s, u"Refresh"_s), this);
+    m_refresh->setObjectName(u"BuRefresh"_s);
+    connect(m_refresh, &QPushButton::clicked, this, [this] {
+        runGuarded(this, [this] {
+            m_timer->stop();
+            Refresh();
+            m_refreshCounter = 30;
+            m_refresh->setText(text(u"RefreshCaption"_s, u"Refresh"_s));
+            if (isVisible())
+                m_timer->start();
+        });
+    });
+    layout->addWidget(m_refresh, 0, Qt::AlignRight);
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(u"PcAdmin"_s);
+    m_tabs->addTab(buildSummary(), text(u"InformationFormCaption"_s, u"Information"_s));
+    m_tabs->addTab(buildEventLog(), text(u"EventsLogCaption"_s, u"Events log"_s));
+    m_tabs->addTab(buildUsers(), text(u"UsersCaption"_s, u"Users"_s));
+    m_tabs->addTab(buildLocks(), text(u"LockedTablesCaption"_s, u"Locked tables"_s));
+    m_tabs->addTab(buildSettings(), text(u"AdminStorageCaption"_s, u"E-invoice storage"_s));
+    layout->addWidget(m_tabs);
+    m_timer = new QTimer(this);
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, [this] { runGuarded(this, [this] { tick(); }); });
+}
+
+QString TNetworkAdminPanel::text(const QString &key, const QString &fallback) const
+{
+    const QString value = m_texts.GetValue(key);
+    return value.isEmpty() || value == key ? fallback : value;
+}
+
+QWidget *TNetworkAdminPanel::buildSummary()
+{
+    auto *page = new QWidget(this);
+    auto *form = new QFormLayout(page);
+    m_registered = new QLabel(page);
+    m_registered->setObjectName(u"LaRegisteredUsers"_s);
+    m_online = new QLabel(page);
+    m_online->setObjectName(u"LaOnlineUsers"_s);
+    m_online->setWordWrap(true);
+    form->addRow(text(u"AllRegisteredUsersCaption"_s, u"All registered users"_s) + u':',
+                 m_registered);
+    form->addRow(text(u"OnlineUsers"_s, u"Online users"_s) + u':', m_online);
+    return page;
+}
+
+QWidget *TNetworkAdminPanel::buildUsers()
+{
+    auto *page = new QWidget(this);
+    auto *layout = new QVBoxLayout(page);
+    m_users = table(page, u"GrUsers"_s,
+                    {u"?"_s, text(u"UsernameCaption"_s, u"Username"_s), u"LOGINTO"_s,
+                     u"FULLNAME"_s});
+    layout->addWidget(m_users);
+    auto *logOut = new QPushButton(text(u"AdminLogOutCaption"_s, u"Log the user out"_s), page);
+    logOut->setObjectName(u"BuLogOut"_s);
+    connect(logOut, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { BuLogOutClick(); }); });
+    layout->addWidget(logOut, 0, Qt::AlignLeft);
+    return page;
+}
+
+QWidget *TNetworkAdminPanel::buildLocks()
+{
+    auto *page = new QWidget(this);
+    auto *layout = new QVBoxLayout(page);
+    m_locks = table(page, u"GrLocks"_s,
+                    {text(u"TableCaption"_s, u"Table"_s), text(u"UsernameCaption"_s, u"Username"_s),
+                     text(u"LockCaption"_s, u"Lock"_s)});
+    layout->addWidget(m_locks);
+    auto *unlock = new QPushButton(text(u"UnLockCaption"_s, u"Unlock"_s), page);
+    unlock->setObjectName(u"BuUnlock"_s);
+    connect(unlock, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { BuUnlockClick(); }); });
+    layout->addWidget(unlock, 0, Qt::AlignLeft);
+    return page;
+}
+
+QWidget *TNetworkAdminPanel::buildEventLog()
+{
+    auto *page = new QWidget(this);
+    auto *layout = new QVBoxLayout(page);
+    auto *filters = new QHBoxLayout;
+    const QDate today = QDate::currentDate();
+    m_from = new QDateEdit(today.addDays(-30), page);
+    m_from->setObjectName(u"DeFrom"_s);
+    m_to = new QDateEdit(today, page);
+    m_to->setObjectName(u"DeTo"_s);
+    m_userFilterOn = new QCheckBox(text(u"UsernameCaption"_s, u"Username"_s), page);
+    m_userFilterOn->setObjectName(u"ChbUserFilter"_s);
+    m_userFilter = new QComboBox(page);
+    m_userFilter->setObjectName(u"CobUserFilter"_s);
+    m_userFilter->setEditable(true);
+    m_eventFilterOn = new QCheckBox(text(u"EventCaption"_s, u"Event"_s), page);
+    m_eventFilterOn->setObjectName(u"ChbEventFilter"_s);
+    m_eventFilter = new QComboBox(page);
+    m_eventFilter->setObjectName(u"CobEventFilter"_s);
+    m_eventFilter->addItems(NetworkAdmin::eventKinds());
+    auto *refresh = new QPushButton(text(u"RefreshCaption"_s, u"Refresh"_s), page);
+    refresh->setObjectName(u"BuRefreshLog"_s);
+    connect(refresh, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { refreshEventLog(); }); });
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             m_from, m_to, m_userFilterOn, m_userFilter, m_eventFilterOn, m_eventFilter, refresh})
+        filters->addWidget(widget);
+    layout->addLayout(filters);
+    m_log = table(page, u"GrEventLog"_s,
+                  {text(u"DateCaption"_s, u"Date"_s), text(u"UsernameCaption"_s, u"Username"_s),
+                   text(u"EventCaption"_s, u"Event"_s)});
+    layout->addWidget(m_log);
+    return page;
+}
+
+QWidget *TNetworkAdminPanel::buildSettings()
+{
+    auto *page = new QWidget(this);
+    auto *form = new QFormLayout(page);
+    auto *database = new QLabel(m_db.params().database, page);
+    database->setObjectName(u"LaDatabase"_s);
+    form->addRow(u"Database:"_s, database);
+    m_storage = new QLineEdit(m_config.GetEInvoiceStorage(), page);
+    m_storage->setObjectName(u"EdEInvoiceStorage"_s);
+    auto *save = new QPushButton(text(u"AdminSaveAndTestCaption"_s, u"Save and test"_s), page);
+    save->setObjectName(u"BuSaveEInvoiceStorage"_s);
+    connect(save, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { BuSaveEInvoiceStorageClick(); }); });
+    form->addRow(text(u"AdminStorageCaption"_s, u"E-invoice storage"_s), m_storage);
+    form->addRow(QString(), save);
+    return page;
+}
+
+void TNetworkAdminPanel::Refresh()
+{
+    try {
+        const NetworkAdmin::Summary summary = NetworkAdmin::summary(m_db);
+        m_registered->setText(QString::number(summary.registeredUsers));
+        m_online->setText(QString::number(summary.onlineUsers.size()) + u'\n' +
+                          summary.onlineUsers.join(u", "_s));
+        const QList<NetworkAdmin::Lock> locks = NetworkAdmin::locks(m_db);
+        m_locks->setRowCount(int(locks.size()));
+        for (int row = 0; row < locks.size(); ++row)
+            setRow(m_locks, row,
+                   {locks[row].table, locks[row].lockedBy,
+                    locks[row].lockTime.toString(u"yyyy.MM.dd hh:mm:ss"_s)},
+                   locks[row].table);
+        const QList<NetworkAdmin::UserRow> users = NetworkAdmin::users(m_db);
+        const QString chosen = m_userFilter->currentText();
+        m_userFilter->clear();
+        m_users->setRowCount(int(users.size()));
+        for (int row = 0; row < users.size(); ++row) {
+            const NetworkAdmin::UserRow &user = users[row];
+            setRow(m_users, row,
+                   {user.loginTo.isEmpty() ? QString() : u"●"_s, user.userName, user.loginTo,
+                    user.fullName},
+                   user.id);
+            m_userFilter->addItem(user.userName);
+        }
+        m_userFilter->setCurrentText(chosen);
+        refreshEventLog();
+    } catch (const std::exception &) {
+        // The next refresh tries again.
+    }
+}
+
+void TNetworkAdminPanel::refreshEventLog()
+{
+    const std::optional<QString> user =
+        m_userFilterOn->isChecked() ? std::optional(m_userFilter->currentText()) : std::nullopt;
+    const std::optional<int> kind =
+        m_eventFilterOn->isChecked() ? std::optional(m_eventFilter->currentIndex()) : std::nullopt;
+    const QList<NetworkAdmin::LogRow> rows =
+        NetworkAdmin::eventLog(m_db, m_from->date(), m_to->date(), user, kind);
+    m_log->setRowCount(int(rows.size()));
+    for (int row = 0; row < rows.size(); ++row)
+        setRow(m_log, row,
+               {rows[row].date.toString(u"yyyy.MM.dd hh:mm:ss"_s), rows[row].userName,
+                rows[row].text});
+}
+
+void TNetworkAdminPanel::tick()
+{
+    if (--m_refreshCounter > 0) {
+        m_refresh->setText(text(u"RefreshCaption"_s, u"Refresh"_s) + u" ("_s +
+                           QString::number(m_refreshCounter) + u')');
+        return;
+    }
+    m_refresh->setEnabled(false);
+    Refresh();
+    m_refreshCounter = 30;
+    m_refresh->setEnabled(true);
+}
+
+void TNetworkAdminPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_firstRun) {
+        m_firstRun = false;
+        Refresh();
+    }
+    m_timer->start();
+}
+
+void TNetworkAdminPanel::hideEvent(QHideEvent *event)
+{
+    m_timer->stop();
+    QWidget::hideEvent(event);
+}
+
+void TNetworkAdminPanel::BuLogOutClick()
+{
+    const int row = m_users->currentRow();
+    if (row < 0)
+        return;
+    const int id = m_users->item(row, 0)->data(Qt::UserRole).toInt();
+    const QString name = m_users->item(row, 1)->text();
+    const auto users = NetworkAdmin::users(m_db);
+    const auto found = std::find_if(users.begin(), users.end(),
+                                    [id](const NetworkAdmin::UserRow &u) { return u.id == id; });
+    if (found == users.end())
+        return;
+    if (found->supervisor) {
+        m_dialogs.Information(text(u"AdminSupervisorLogOutWarning"_s,
+                                   u"The administrator cannot be logged out!"_s),
+                              false, itWarning);
+        return;
+    }
+    if (found->loginTo.isEmpty()) {
+        m_dialogs.Information(text(u"AdminNotLoggedInWarning"_s,
+                                   u"The chosen user is not logged in!"_s),
+                              false, itWarning);
+        return;
+    }
+    QString question = text(u"AdminLogOutConfirmation"_s, u"Log the user out? (%s)"_s);
+    question.replace(u"%s"_s, name);
+    if (m_dialogs.Confirmation(question, false, ctConfirmation) != crYes)
+        return;
+    NetworkAdmin::logOut(m_db, id);
+    Refresh();
+}
+
+void TNetworkAdminPanel::BuUnlockClick()
+{
+    const int row = m_locks->currentRow();
+    if (row < 0)
+        return;
+    NetworkAdmin::unlockTable(m_db, m_locks->item(row, 0)->data(Qt::UserRole).toString());
+}
+
+void TNetworkAdminPanel::BuSaveEInvoiceStorageClick()
+{
+    const QString folder = m_storage->text().trimmed();
+    if (!NetworkAdmin::folderWritable(folder)) {
+        m_dialogs.Information(text(u"AdminStorageNotWritable"_s, u"The folder is not writable!"_s),
+                              false, itWarning);
+        return;
+    }
+    m_config.SetEInvoiceStorage(folder);
+    m_dialogs.Information(text(u"AdminStorageOk"_s, u"The setting is stored!"_s));
+}

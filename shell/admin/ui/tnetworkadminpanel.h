@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QWidget>
+
+class Connection;
+class DialogService;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QTabWidget;
+class QTimer;
+class TConfig;
+class TKorvProvider;
+
+// The supervisor's view of the network: a summary of the users and locks, the users with their
+// log-out, the table locks with their removal, the user log with its filters, and the shared
+// e-invoice storage folder. It refreshes itself every 30 seconds while shown. The database
+// password is never shown.
+class TNetworkAdminPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    TNetworkAdminPanel(Connection &db, DialogService &dialogs, TConfig &config,
+                       const TKorvProvider &texts, QWidget *parent = nullptr);
+
+    void Refresh();
+    int secondsToRefresh() const { return m_refreshCounter; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QString text(const QString &key, const QString &fallback) const;
+    QWidget *buildSummary();
+    QWidget *buildUsers();
+    QWidget *buildLocks();
+    QWidget *buildEventLog();
+    QWidget *buildSettings();
+    void refreshEventLog();
+    void tick();
+    void BuLogOutClick();
+    void BuUnlockClick();
+    void BuSaveEInvoiceStorageClick();
+
+    Connection &m_db;
+    DialogService &m_dialogs;
+    TConfig &m_config;
+    const TKorvProvider &m_texts;
+    int m_refreshCounter = 30;
+    bool m_firstRun = true;
+    QTimer *m_timer = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    QPushButton *m_refresh = nullptr;
+    QLabel *m_registered = nullptr;
+    QLabel *m_online = nullptr;
+    QTableWidget *m_users = nullptr;
+    QTableWidget *m_locks = nullptr;
+    QTableWidget *m_log = nullptr;
+    QDateEdit *m_from = nullptr;
+    QDateEdit *m_to = nullptr;
+    QCheckBox *m_userFilterOn = nullptr;
+    QComboBox *m_userFilter = nullptr;
+    QCheckBox *m_eventFilterOn = nullptr;
+    QComboBox *m_eventFilter = nullptr;
+    QLineEdit *m_storage = nullptr;
+};

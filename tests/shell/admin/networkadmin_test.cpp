@@ -1,0 +1,118 @@
+#include "tests/shell/shelltesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "data/users/users.h"
+#include "foundation/ui/tbaseframe.h"
+#include "shell/admin/networkadmin.h"
+#include "shell/admin/ui/tnetworkadminpanel.h"
+#include "shell/tmainform.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class NetworkAdminTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        db().execute(u"INSERT INTO USERLIST (ID, USERNAME, FULLNAME, USERPASSWORD, SUPERVISOR, "
+                     "ACCESS, LOGINTO) VALUES (7, 'clerk', 'Kovács Anna', ?, 0, ?, 'KASSZA1')"_s,
+                     {GetMD5HashString(u"pw"_s), QString(64, u'1')});
+        db().execute(u"INSERT INTO USERLIST (ID, USERNAME, FULLNAME, USERPASSWORD, SUPERVISOR, "
+                     "ACCESS, LOGINTO) VALUES (8, 'idle', 'Nagy Béla', ?, 0, ?, '')"_s,
+                     {GetMD5HashString(u"pw"_s), QString(64, u'1')});
+        db().execute(u"UPDATE USERLIST SET LOGINTO='SZERVER' WHERE ID=0"_s);
+    }
+    void log(const QString &user, const QDateTime &when, const QString &text)
+    {
+        db().execute(u"INSERT INTO USERLOG (USERID, USERNAME, LOGDATE, LOGTEXT) VALUES (0, ?, ?, ?)"_s,
+                     {user, when, text});
+    }
+    QStringList texts(const QList<NetworkAdmin::LogRow> &rows)
+    {
+        QStringList result;
+        for (const auto &row : rows)
+            result.append(row.text);
+        return result;
+    }
+};
+
+} // namespace
+
+TEST_F(NetworkAdminTest, TheUserLogIsFilteredByParametersNeverByTheTextOfTheFilter)
+{
+    const QDate today = QDate::currentDate();
+    log(u"clerk"_s, QDateTime(today, QTime(8, 0)), u"clerk belépés"_s);
+    log(u"clerk"_s, QDateTime(today, QTime(9, 0)), u"számla lezárva"_s);
+    log(u"idle"_s, QDateTime(today, QTime(23, 59, 30)), u"idle kilépés"_s);
+    log(u"idle"_s, QDateTime(today.addDays(-40), QTime(12, 0)), u"régi belépés"_s);
+
+    EXPECT_EQ(texts(NetworkAdmin::eventLog(db(), today.addDays(-30), today, {}, {})),
+              (QStringList{u"clerk belépés"_s, u"számla lezárva"_s, u"idle kilépés"_s}));
+    EXPECT_EQ(texts(NetworkAdmin::eventLog(db(), today.addDays(-30), today, u"clerk"_s, {})),
+              (QStringList{u"clerk belépés"_s, u"számla lezárva"_s}));
+    EXPECT_EQ(texts(NetworkAdmin::eventLog(db(), today.addDays(-30), today, {}, 2)),
+              (QStringList{u"clerk belépés"_s, u"idle kilépés"_s}));
+    // A filter that would change the statement matches no user.
+    EXPECT_TRUE(
+        NetworkAdmin::eventLog(db(), today.addDays(-30), today, u"x' OR '1'='1"_s, {}).isEmpty());
+}
+
+TEST_F(NetworkAdminTest, OnlyALoggedInUserWhoIsNoSupervisorIsLoggedOut)
+{
+    EXPECT_EQ(NetworkAdmin::logOut(db(), 0), NetworkAdmin::LogOutResult::Supervisor);
+    EXPECT_EQ(NetworkAdmin::logOut(db(), 8), NetworkAdmin::LogOutResult::NotLoggedIn);
+    EXPECT_EQ(NetworkAdmin::logOut(db(), 7), NetworkAdmin::LogOutResult::Done);
+
+    EXPECT_EQ(loginTo(7), QString());
+    EXPECT_EQ(loginTo(0), u"SZERVER"_s);
+    const NetworkAdmin::Summary summary = NetworkAdmin::summary(db());
+    EXPECT_EQ(summary.onlineUsers, QStringList{u"admin"_s});
+}
+
+TEST_F(NetworkAdminTest, UnlockingRemovesEveryLockOfThatTableOnly)
+{
+    addLock(u"INVOICE"_s, u"clerk-KASSZA1"_s);
+    addLock(u"INVOICE"_s, u"idle-KASSZA2"_s);
+    addLock(u"PRODUCT"_s, u"clerk-KASSZA1"_s);
+
+    NetworkAdmin::unlockTable(db(), u"INVOICE"_s);
+
+    const QList<NetworkAdmin::Lock> left = NetworkAdmin::locks(db());
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left.first().table, u"PRODUCT"_s);
+}
+
+TEST_F(NetworkAdminTest, TheSupervisorsPageLogsAUserOutAndNeverShowsThePassword)
+{
+    TMainForm &mainForm = *startedAsAdministrator().MainForm();
+    auto *panel = mainForm.PageOf(u"MTsAdmin"_s)->findChild<TNetworkAdminPanel *>();
+    ASSERT_NE(panel, nullptr);
+    panel->Refresh();
+    auto *users = panel->findChild<QTableWidget *>(u"GrUsers"_s);
+    int clerk = -1;
+    for (int row = 0; row < users->rowCount(); ++row)
+        if (users->item(row, 1)->text() == u"clerk"_s)
+            clerk = row;
+    ASSERT_GE(clerk, 0);
+    users->setCurrentCell(clerk, 1);
+    m_dialogs.confirmationAnswers = {crYes};
+
+    panel->findChild<QPushButton *>(u"BuLogOut"_s)->click();
+
+    EXPECT_EQ(loginTo(7), QString());
+    EXPECT_TRUE(m_dialogs.shown.last().text.contains(u"clerk"_s));
+    const QString password = m_application->DataForm()->DataBase.params().password;
+    for (QLineEdit *edit : panel->findChildren<QLineEdit *>())
+        EXPECT_TRUE(password.isEmpty() || !edit->text().contains(password));
+}

@@ -1,0 +1,112 @@
+#include "tools/parvane/parvaneupgrade.h"
+
+#include "data/users/users.h"
+#include "foundation/db/connection.h"
+#include "foundation/formats/tbz2kta.h"
+#include "foundation/settings/tsetup.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <system_error>
+
+using namespace Qt::StringLiterals;
+
+namespace ParvaneUpgrade {
+
+AdminCheck checkAdministrator(Connection &db, const QString &name, const QString &password)
+{
+    int id = 0;
+    bool supervisor = false;
+    {
+        Cursor user = db.openCursor(
+            u"SELECT ID, SUPERVISOR FROM USERLIST WHERE USERNAME=?"_s, {name});
+        if (!user.next())
+            return AdminCheck::UnknownName;
+        id = user.value(0).toInt();
+        supervisor = user.value(1).toInt() == 1;
+    }
+    if (!IsCurrentPassword(db, id, password))
+        return AdminCheck::WrongPassword;
+    return supervisor ? AdminCheck::Passed : AdminCheck::NotSupervisor;
+}
+
+QStringList loggedInUsers(Connection &db)
+{
+    QStringList users;
+    Cursor rows = db.openCursor(u"SELECT USERNAME, LOGINTO FROM USERLIST "
+                                "WHERE CHAR_LENGTH(TRIM(LOGINTO))>0 ORDER BY USERNAME"_s);
+    while (rows.next())
+        users.append(rows.value(0).toString().trimmed() + u" ("_s +
+                     rows.value(1).toString().trimmed() + u')');
+    return users;
+}
+
+QString sha256Of(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+namespace {
+
+// The relative paths of the files below folder.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    return files;
+}
+
+} // namespace
+
+InstallResult installPackage(Connection &db, const QString &packageFile,
+                             const QString &expectedSha256, const QString &programFolder)
+{
+    const QString expected = expectedSha256.trimmed().toLower();
+    if (!QFile::exists(packageFile))
+        return {false, u"The upgrade package is missing: "_s + packageFile};
+    if (expected.size() != 64 || sha256Of(packageFile) != expected)
+        return {false, u"The upgrade package is not the announced one (its digest differs)."_s};
+
+    // Beside the program's files, so that every move is a rename on the same file system.
+    QTemporaryDir unpacked(QDir(programFolder).filePath(u".upgrade-XXXXXX"_s));
+    if (!unpacked.isValid())
+        return {false, u"No folder for the unpacked package: "_s + unpacked.errorString()};
+    TBz2Kta archive;
+    if (!archive.Decompress(packageFile, unpacked.path()))
+        return {false, u"The upgrade package could not be unpacked."_s};
+    const QStringList files = filesBelow(unpacked.path());
+    if (files.isEmpty())
+        return {false, u"The upgrade package holds no files."_s};
+
+    TSetup setup(db);
+    setup.SetUpgradeInProgress(true);
+    for (const QString &file : files) {
+        const QString target = QDir(programFolder).filePath(file);
+        std::error_code error;
+        std::filesystem::create_directories(
+            std::filesystem::path(QFileInfo(target).absolutePath().toStdString()), error);
+        if (!error)
+            std::filesystem::rename(QDir(unpacked.path()).filePath(file).toStdString(),
+                                    target.toStdString(), error);
+        if (error)
+            return {false, u"Could not put %1 in place: %2"_s.arg(
+                               file, QString::fromLocal8Bit(error.message()))};
+    }
+    setup.SetUpgradeInProgress(false);
+    return {true, {}};
+}
+
+} // namespace ParvaneUpgrade
