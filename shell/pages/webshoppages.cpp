@@ -215,6 +215,12 @@ void releaseWebshop(TMainForm &main)
 
 } // namespace
 
+WebshopRefreshDriver *webshopRefreshDriver(TMainForm &mainForm)
+{
+    WebshopParts *parts = WebshopParts::of(mainForm);
+    return parts ? parts->driver() : nullptr;
+}
+
 WorkArea webshopArea()
 {
     return {.tabs = {{.position = 5,

@@ -5,6 +5,7 @@
 
 #include "foundation/settings/installationkey.h"
 #include "foundation/settings/tconfig.h"
+#include "webshop/refresh/wsordercustomer.h"
 #include "webshop/refresh/wsorders.h"
 #include "webshop/refresh/wsrefreshdriver.h"
 
@@ -220,6 +221,42 @@ TEST_F(OrderTransferTest, TheInvoicedStatusGoesUpWithItsTemplate)
     const auto *body = sent->entry(u"mailbody.txt"_s);
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(value(u"SELECT STATUS FROM ORDERS WHERE ID=?"_s, {order}).toInt(), invoiced);
+}
+
+TEST_F(OrderTransferTest, TheBuyerBecomesOrUpdatesACustomerThroughParameters)
+{
+    ASSERT_TRUE(m_driver->RefreshOrders(false));
+    data().DataBase.execute(
+        u"UPDATE ORDERS SET INVOICENAME=?, INVOICEZIP='7621', INVOICEADDRESS='Kossuth tér 1.', "
+        "POSTNAME='', PHONE='+36 1', EMAIL='anna@example.hu' WHERE ID=901"_s,
+        {u"O'Brien Anna"_s});
+    OrderCustomer buyer(data().DataBase, 901);
+    ASSERT_TRUE(buyer.orderFound());
+    EXPECT_TRUE(buyer.sameNamed().isEmpty());
+
+    const int made = value(u"SELECT GEN_ID(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
+    buyer.insertFromOrder(made);
+    EXPECT_EQ(value(u"SELECT NAME FROM CUSTOMER WHERE ID=?"_s, {made}).toString(),
+              u"O'Brien Anna"_s);
+    EXPECT_EQ(value(u"SELECT CITY FROM CUSTOMER WHERE ID=?"_s, {made}).toString(), u"Pécs"_s);
+    EXPECT_EQ(value(u"SELECT EMAIL FROM CUSTOMER WHERE ID=?"_s, {made}).toString(),
+              u"anna@example.hu"_s);
+    // A refused insert (the id is taken) throws: the caller cannot go on without a customer.
+    EXPECT_ANY_THROW(buyer.insertFromOrder(made));
+
+    // Two customers of the name (letter case aside): both are named for the user to choose.
+    const int second = value(u"SELECT GEN_ID(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
+    data().DataBase.execute(u"INSERT INTO CUSTOMER (ID, ACTIVEITEM, NAME, POSTNAME) VALUES "
+                            "(?, 1, 'O''BRIEN ANNA', 'Régi')"_s,
+                            {second});
+    EXPECT_EQ(buyer.sameNamed().size(), 2);
+    // Updating takes the values that are not empty; the empty postal name leaves the old one.
+    buyer.updateFromOrder(second);
+    EXPECT_EQ(value(u"SELECT NAME FROM CUSTOMER WHERE ID=?"_s, {second}).toString(),
+              u"O'Brien Anna"_s);
+    EXPECT_EQ(value(u"SELECT ZIP FROM CUSTOMER WHERE ID=?"_s, {second}).toString(), u"7621"_s);
+    EXPECT_EQ(value(u"SELECT POSTNAME FROM CUSTOMER WHERE ID=?"_s, {second}).toString(),
+              u"Régi"_s);
 }
 
 } // namespace
