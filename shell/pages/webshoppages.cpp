@@ -12,8 +12,10 @@
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/shellballoon.h"
+#include "stock/ui/tstockframe.h"
 #include "webshop/refresh/wsorders.h"
 #include "webshop/refresh/wsrefreshdriver.h"
+#include "webshop/ui/tfullrefreshlogform.h"
 #include "webshop/ui/torderframe.h"
 #include "webshop/wsdataform.h"
 
@@ -71,7 +73,20 @@ public:
             };
             hooks.allower = [this](const QString &word) { return m_main.CommandAllower(word); };
             hooks.disabled = [this](const QString &word) { m_main.DisabledCommandHandler(word); };
-            hooks.stockMoved = [this] { m_main.PageOf(u"MTsStock"_s); };
+            // The stock lists are built again when the stock page is entered next.
+            hooks.stockMoved = [this] {
+                if (auto *stock = qobject_cast<TStockFrame *>(m_main.StockFrame))
+                    stock->SetNeedRefresh(true);
+            };
+            hooks.openLog = [this](RefreshLog &log) {
+                m_logForm = new TFullRefreshLogForm(log, &m_main);
+                m_logForm->setAttribute(Qt::WA_DeleteOnClose);
+                m_logForm->show();
+            };
+            hooks.closeLog = [this](bool allSucceeded) {
+                if (m_logForm)
+                    m_logForm->finished(allSucceeded);
+            };
             m_driver = std::make_unique<WebshopRefreshDriver>(
                 *data, *ws, m_app.Dialogs(), *m_main.Provider(),
                 [this]() -> TConfig & { return *m_main.config(); }, hooks);
@@ -178,6 +193,7 @@ private:
     TMainForm &m_main;
     LedgoraApplication &m_app;
     std::unique_ptr<WebshopRefreshDriver> m_driver;
+    QPointer<TFullRefreshLogForm> m_logForm;
     OrderWatch m_watch;
     QTimer m_timer;
 };

@@ -160,6 +160,15 @@ TEST_F(RefreshDriverTest, AFailedStoreDataCheckStopsTheFullRefreshBeforeTheLog)
     EXPECT_EQ(messages, QList<int>{2}); // told through the message handler
 }
 
+TEST_F(RefreshDriverTest, ALongPasswordReachesTheServiceWhole)
+{
+    const QString password = u"hosszu-jelszo-harminc-karakter"_s; // over 20 characters
+    service().setAccount(u"bolt"_s, password);
+    m_config->SetPassword(password);
+    EXPECT_TRUE(driver().GetStoreData(true, false));
+    EXPECT_EQ(service().last(u"GET_USERINFO"_s)->password, password);
+}
+
 TEST_F(RefreshDriverTest, AnIncrementalRefreshWithoutAStampAsksForEverything)
 {
     ws().SetProductSyncDate({});

@@ -9,7 +9,10 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "shell/ledgoraapplication.h"
+#include "shell/pages/pagewiring.h"
 #include "shell/tmainform.h"
+#include "webshop/refresh/wsrefreshdriver.h"
+#include "webshop/ui/tfullrefreshlogform.h"
 #include "webshop/ui/tordereditform.h"
 #include "webshop/ui/torderframe.h"
 #include "webshop/wsdataform.h"
@@ -22,6 +25,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -131,6 +135,37 @@ TEST_F(OrdersPageTest, TheBuyersAddressIsOpenedEncodedOrNotAtAll)
     ASSERT_EQ(m_dialogs.shown.size(), before + 1);
     EXPECT_EQ(m_dialogs.shown.last().text,
               app.MainForm()->Provider()->GetValue(u"UnusableEmailAddressWarning"_s));
+}
+
+TEST_F(OrdersPageTest, TheFullRefreshWindowShowsWhichStepFailed)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    openOrdersPage(app);
+    WebshopRefreshDriver *driver = webshopRefreshDriver(*app.MainForm());
+    ASSERT_NE(driver, nullptr);
+    const auto logWindow = [] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *form = qobject_cast<TFullRefreshLogForm *>(window); form && form->isVisible())
+                return form;
+        return static_cast<TFullRefreshLogForm *>(nullptr);
+    };
+
+    EXPECT_TRUE(driver->Refresh());
+    QApplication::processEvents();
+    EXPECT_EQ(logWindow(), nullptr); // every step succeeded: the window went
+
+    m_service->setFault(WebshopTestService::Fault::MissingFile, u"product.xml"_s);
+    EXPECT_FALSE(driver->Refresh());
+    QApplication::processEvents();
+    TFullRefreshLogForm *form = logWindow();
+    ASSERT_NE(form, nullptr); // it stays for the user to read
+    const QStringList lines = form->MeRefreshLog->toPlainText().split(u'\n');
+    const QString ok = u"["_s + app.MainForm()->Provider()->GetValue(u"OKCaption"_s) + u']';
+    int failed = 0;
+    for (const QString &line : lines)
+        failed += line.endsWith(ok) ? 0 : 1;
+    EXPECT_EQ(failed, 1) << form->MeRefreshLog->toPlainText().toStdString();
+    form->close();
 }
 
 } // namespace
