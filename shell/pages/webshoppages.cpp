@@ -3,6 +3,7 @@
 #include "shell/pages/pagewiring.h"
 
 #include "shell/ledgoraapplication.h"
+#include "shell/settings/ui/settingspageservices.h"
 #include "shell/placeholderpageframe.h"
 #include "shell/tmainform.h"
 
@@ -17,6 +18,7 @@
 #include "webshop/refresh/wsrefreshdriver.h"
 #include "webshop/ui/tfullrefreshlogform.h"
 #include "webshop/ui/torderframe.h"
+#include "webshop/ui/twatchsettingsframe.h"
 #include "webshop/wsdataform.h"
 
 #include <QApplication>
@@ -219,6 +221,16 @@ void wireWebshop(PageWiring &wiring)
 {
     auto *parts = new WebshopParts(wiring.mainForm(), wiring.application());
     parts->startWatch();
+    LedgoraApplication &app = wiring.application();
+    wiring.addSettingsPage(
+        u"WatchSettings"_s,
+        [parts, &app](const SettingsPageServices &host, QWidget *parent) -> TBaseSettingsFrame * {
+            TWatchSettingsFrame::Services services;
+            services.config = [&host]() -> TConfig & { return host.config(); };
+            services.allowed = [&app] { return app.WebshopEnabled; };
+            services.watchChanged = [parts] { parts->startWatch(); };
+            return new TWatchSettingsFrame(std::move(services), parent);
+        });
 }
 
 void releaseWebshop(TMainForm &main)

@@ -14,6 +14,8 @@
 #include "webshop/refresh/wsrefreshdriver.h"
 #include "webshop/ui/tfullrefreshlogform.h"
 #include "webshop/ui/tordereditform.h"
+#include "webshop/ui/twatchsettingsframe.h"
+#include "shell/settings/ui/tsettingsframe.h"
 #include "webshop/ui/torderframe.h"
 #include "webshop/wsdataform.h"
 
@@ -28,6 +30,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 
@@ -166,6 +169,22 @@ TEST_F(OrdersPageTest, TheFullRefreshWindowShowsWhichStepFailed)
         failed += line.endsWith(ok) ? 0 : 1;
     EXPECT_EQ(failed, 1) << form->MeRefreshLog->toPlainText().toStdString();
     form->close();
+}
+
+TEST_F(OrdersPageTest, TheWatchSettingsPageWritesTheWatchSettings)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &main = *app.MainForm();
+    TSettingsFrame *settings = main.SettingsPage();
+    ASSERT_NE(settings, nullptr);
+    settings->LoadSettings();
+    auto *page = settings->findChild<TWatchSettingsFrame *>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->ChbWatchOrders->isChecked());
+    page->ChbWatchOrders->setChecked(true);
+    page->SeFrequency->setValue(5);
+    EXPECT_TRUE(main.config()->GetOrderWatching());
+    EXPECT_EQ(main.config()->GetOrderWatchFrequency(), 5);
 }
 
 } // namespace
