@@ -3,6 +3,7 @@
 #include "shell/pages/pagewiring.h"
 
 #include "shell/ledgoraapplication.h"
+#include "shell/settings/ui/settingspage.h"
 #include "shell/settings/ui/settingspageservices.h"
 #include "shell/placeholderpageframe.h"
 #include "shell/tmainform.h"
@@ -19,6 +20,7 @@
 #include "webshop/ui/tfullrefreshlogform.h"
 #include "webshop/ui/torderframe.h"
 #include "webshop/ui/twatchsettingsframe.h"
+#include "webshop/ui/twebshopsettingsframe.h"
 #include "webshop/wsdataform.h"
 
 #include <QApplication>
@@ -230,6 +232,19 @@ void wireWebshop(PageWiring &wiring)
             services.allowed = [&app] { return app.WebshopEnabled; };
             services.watchChanged = [parts] { parts->startWatch(); };
             return new TWatchSettingsFrame(std::move(services), parent);
+        });
+    TMainForm &main = wiring.mainForm();
+    wiring.addSettingsPage(
+        u"Webshop"_s,
+        [&main, &app](const SettingsPageServices &host,
+                      QWidget *parent) -> TBaseSettingsFrame * {
+            TWSDataForm *ws = app.WSDataForm();
+            if (!ws)
+                return new TPlaceholderSettingsFrame(host, u"Webshop"_s, parent);
+            TWebshopSettingsFrame::Services services{
+                *ws, [&main] { return webshopRefreshDriver(main); },
+                [&app] { return app.WebshopEnabled; }};
+            return new TWebshopSettingsFrame(std::move(services), parent);
         });
 }
 

@@ -1,13 +1,10 @@
 // Orders: the download and a status change against the stand-in webshop service, the
 // notification text of a status template, the e-mail link, and the order watch's gating.
 
-#include "tests/webshop/commands/wscommandtesting.h"
+#include "refreshtesting.h"
 
-#include "foundation/settings/installationkey.h"
-#include "foundation/settings/tconfig.h"
 #include "webshop/refresh/wsordercustomer.h"
 #include "webshop/refresh/wsorders.h"
-#include "webshop/refresh/wsrefreshdriver.h"
 
 #include <QDateTime>
 
@@ -146,30 +143,19 @@ TEST(OrderWatchTest, AHeldBackDownloadWarnsOnceUntilADownloadSucceeds)
     EXPECT_EQ(run.balloons, 2);
 }
 
-class OrderTransferTest : public WebshopCommandTest
+class OrderTransferTest : public RefreshTest
 {
 protected:
     void SetUp() override
     {
-        WebshopCommandTest::SetUp();
+        RefreshTest::SetUp();
         if (HasFailure())
             return;
-        m_key = InstallationKey::openOrCreate(m_folder.filePath(u"installation.key"_s));
-        m_config = std::make_unique<TConfig>(data().DataBase, 0, *m_key);
-        m_config->SetHostName(u"127.0.0.1:%1"_s.arg(service().server().port()));
-        m_config->SetUserName(u"bolt"_s);
-        m_config->SetPassword(u"jelszo"_s);
         WebshopRefreshHooks hooks;
         hooks.stockMoved = [this] { ++stockRebuilt; };
-        m_driver = std::make_unique<WebshopRefreshDriver>(
-            data(), ws(), m_dialogs, m_provider, [this]() -> TConfig & { return *m_config; },
-            hooks);
-        m_driver->setCAFile(m_folder.filePath(u"ca.pem"_s));
-        m_driver->setImageFolder(imageFolder());
+        m_driver = makeDriver(hooks);
     }
 
-    std::optional<InstallationKey> m_key;
-    std::unique_ptr<TConfig> m_config;
     std::unique_ptr<WebshopRefreshDriver> m_driver;
     int stockRebuilt = 0;
 };

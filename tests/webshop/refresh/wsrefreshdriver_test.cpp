@@ -2,11 +2,7 @@
 // each step's real outcome in the log, the sync stamps from the server's time, and a refresh
 // the service drops out of halfway, resumed later.
 
-#include "tests/webshop/commands/wscommandtesting.h"
-
-#include "foundation/settings/installationkey.h"
-#include "foundation/settings/tconfig.h"
-#include "webshop/refresh/wsrefreshdriver.h"
+#include "refreshtesting.h"
 
 #include <QDateTime>
 
@@ -15,19 +11,14 @@ using Fault = WebshopTestService::Fault;
 
 namespace {
 
-class RefreshDriverTest : public WebshopCommandTest
+class RefreshDriverTest : public RefreshTest
 {
 protected:
     void SetUp() override
     {
-        WebshopCommandTest::SetUp();
+        RefreshTest::SetUp();
         if (HasFailure())
             return;
-        m_key = InstallationKey::openOrCreate(m_folder.filePath(u"installation.key"_s));
-        m_config = std::make_unique<TConfig>(data().DataBase, 0, *m_key);
-        m_config->SetHostName(u"127.0.0.1:%1"_s.arg(service().server().port()));
-        m_config->SetUserName(u"bolt"_s);
-        m_config->SetPassword(u"jelszo"_s);
         m_config->SetShowCommunicationInformation(true);
         m_config->SetShowCommunicationInformationDelay(0);
         m_language.setItems({u"OKCaption=OK"_s, u"RefreshStepFailedCaption=Sikertelen"_s,
@@ -58,11 +49,7 @@ protected:
                 closedAllSucceeded = all;
                 m_shownLog = nullptr;
             };
-            m_driver = std::make_unique<WebshopRefreshDriver>(
-                data(), ws(), m_dialogs, m_provider,
-                [this]() -> TConfig & { return *m_config; }, hooks);
-            m_driver->setCAFile(m_folder.filePath(u"ca.pem"_s));
-            m_driver->setImageFolder(imageFolder());
+            m_driver = makeDriver(hooks);
         }
         return *m_driver;
     }
@@ -73,8 +60,6 @@ protected:
             .toString(u"yyyy.MM.dd hh:mm:ss"_s);
     }
 
-    std::optional<InstallationKey> m_key;
-    std::unique_ptr<TConfig> m_config;
     std::unique_ptr<WebshopRefreshDriver> m_driver;
     RefreshLog *m_shownLog = nullptr;
     QStringList words;

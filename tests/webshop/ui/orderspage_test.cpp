@@ -15,6 +15,7 @@
 #include "webshop/ui/tfullrefreshlogform.h"
 #include "webshop/ui/tordereditform.h"
 #include "webshop/ui/twatchsettingsframe.h"
+#include "webshop/ui/twebshopsettingsframe.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "webshop/ui/torderframe.h"
 #include "webshop/wsdataform.h"
@@ -185,6 +186,23 @@ TEST_F(OrdersPageTest, TheWatchSettingsPageWritesTheWatchSettings)
     page->SeFrequency->setValue(5);
     EXPECT_TRUE(main.config()->GetOrderWatching());
     EXPECT_EQ(main.config()->GetOrderWatchFrequency(), 5);
+}
+
+TEST_F(OrdersPageTest, RefreshAllOnTheWebshopSettingsPageFetchesEverything)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    openOrdersPage(app);
+    m_service->setReplyParam(u"GET_USERINFO"_s, u"WEBSHOPNAME"_s, u"Bolt Kft."_s);
+    TSettingsFrame *settings = app.MainForm()->SettingsPage();
+    ASSERT_NE(settings, nullptr);
+    settings->LoadSettings();
+    auto *page = settings->findChild<TWebshopSettingsFrame *>();
+    ASSERT_NE(page, nullptr);
+    page->BuRefreshAll->click();
+    QApplication::processEvents();
+    EXPECT_EQ(m_service->count(u"GET_PRODUCT"_s), 1);
+    EXPECT_EQ(m_service->count(u"GET_SHOPINFO"_s), 1);
+    EXPECT_EQ(page->LaStoreName->text(), u"Bolt Kft."_s);
 }
 
 } // namespace
