@@ -26,4 +26,7 @@ struct InvoiceCloseLinks
     std::function<void()> clearSelectedQuotations;
     // Sends the stock change of a stored invoice to the webshop; true when it was sent.
     std::function<bool(int invoiceId, bool decrease)> uploadWebshopStock;
+    // Tells the webshop that its order was invoiced (its invoiced status, with that status's
+    // notification mail); the order's history then holds the invoiced row.
+    std::function<void(int orderId)> orderInvoiced;
 };

@@ -264,6 +264,8 @@ void InvoiceCloseSteps::tiesStored(const InvoiceCloseTies &ties, int invoiceId,
         // products stay marked changed for the next product upload.
         if (webshopStockMoved && links.uploadWebshopStock)
             links.uploadWebshopStock(invoiceId, true);
+        if (ties.orderId > 0 && links.orderInvoiced)
+            links.orderInvoiced(ties.orderId);
     } catch (const std::exception &e) {
         m_env.dialogs.Information(closeStepError(e), false, itError);
     }

@@ -29,6 +29,7 @@
 #include "reporting/ui/tquilmostatusdisplayform.h"
 #include "stock/invoiceclosechecks.h"
 #include "stock/tstockdataform.h"
+#include "webshop/refresh/wsrefreshdriver.h"
 #include "webshop/wsdataform.h"
 
 #include "data/datamodule/tdataform.h"
@@ -122,6 +123,10 @@ void setCloseLinks(InvoiceCloseLinks &links, TMainForm &main)
     links.selectedQuotationIds = [&main] { return main.SelectedQuotationIDs; };
     links.clearSelectedDeliveries = [&main] { main.SelectedDeliveryIDs.clear(); };
     links.clearSelectedQuotations = [&main] { main.SelectedQuotationIDs.clear(); };
+    links.orderInvoiced = [&main](int orderId) {
+        if (WebshopRefreshDriver *driver = webshopRefreshDriver(main))
+            driver->SetInvoicedStatus(orderId);
+    };
 }
 
 // The page's online reporting, with the program's software data and the settings' proxy.

@@ -140,3 +140,8 @@ PlaceholderPageFrame *placeholderPage(const QString &name, const QString &pageCo
                                       std::initializer_list<PlaceholderSheet> sheets = {});
 // Places a page frame on a tab sheet, filling it.
 void placeOnSheet(TBaseFrame *frame, QWidget *sheet);
+
+// The webshop area's refresh driver over the session's data modules (webshoppages.cpp); null
+// before the data modules are there.
+class WebshopRefreshDriver;
+WebshopRefreshDriver *webshopRefreshDriver(TMainForm &mainForm);

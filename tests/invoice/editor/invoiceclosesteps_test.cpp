@@ -30,6 +30,7 @@ struct StepsMainWindow
     QString deliveries, quotations;
     int receiptPageRefreshes = 0;
     QList<QPair<int, bool>> uploads; // invoice, decrease
+    QList<int> invoicedOrders;       // orders the webshop was told of
 };
 
 class CloseStepsTest : public InvoiceEditorTest
@@ -61,6 +62,7 @@ protected:
             m_main.uploads.append({invoiceId, decrease});
             return true;
         };
+        links.orderInvoiced = [this](int orderId) { m_main.invoicedOrders.append(orderId); };
     }
 
     Connection &db() { return form().DataBase; }
@@ -359,6 +361,7 @@ TEST_F(CloseStepsTest, TheImportAndTheOrderAreMarkedWithTheInvoiceOrNotAtAll)
     for (const QString &failing : {u"log"_s, QString()}) {
         SCOPED_TRACE(failing.toStdString());
         m_main.importId = 777;
+        m_main.invoicedOrders.clear();
         if (failing.isEmpty())
             editor().close().setStepObserver({});
         else
@@ -374,6 +377,8 @@ TEST_F(CloseStepsTest, TheImportAndTheOrderAreMarkedWithTheInvoiceOrNotAtAll)
         EXPECT_EQ(m_main.importId, closed ? 0 : 777);
         EXPECT_EQ(scalar(u"SELECT STATUS FROM ORDERS WHERE ID=5"_s), closed ? 4 : 1);
         EXPECT_EQ(scalar(u"SELECT STATUS FROM ORDERS WHERE ID=6"_s), 1);
+        // The webshop hears of the invoiced order only after the commit.
+        EXPECT_EQ(m_main.invoicedOrders, closed ? QList<int>{5} : QList<int>{});
         db().execute(u"DELETE FROM SZLAKIT_TMP"_s);
         db().execute(u"DELETE FROM SZLAKIF_TMP"_s);
     }

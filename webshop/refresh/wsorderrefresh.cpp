@@ -1,0 +1,77 @@
+// The order transfers of the refresh driver: the download, a status change, and the invoiced
+// status after an invoice made from an order was closed.
+
+#include "webshop/refresh/wsrefreshdriver.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "webshop/commands/wsaccount.h"
+#include "webshop/commands/wsordercommand.h"
+#include "webshop/refresh/wsorders.h"
+#include "webshop/wsdataform.h"
+
+#include <QDateTime>
+
+using namespace Qt::StringLiterals;
+
+int WebshopRefreshDriver::GetLastOrderID()
+{
+    return m_data.DataBase.scalar(u"SELECT MAX(ID) FROM ORDERS"_s).toInt();
+}
+
+bool WebshopRefreshDriver::RefreshOrders(bool ShowMessage)
+{
+    auto command = make<TOrderCommand>(ShowMessage);
+    const WebshopAccount shop = account();
+    const int result = download(u"OrderCaption"_s, false, [&] {
+        const int r = command->GetOrder(shop, GetLastOrderID());
+        return r == Success ? command->GetOrderStatus(shop) : r;
+    });
+    if (result != Success)
+        return false;
+    succeeded(ShowMessage, u"DataDownloadSuccessMessage"_s);
+    command.reset();
+    ProductRefresh(false, false, false, false);
+    if (m_hooks.stockMoved)
+        m_hooks.stockMoved();
+    return true;
+}
+
+bool WebshopRefreshDriver::SaveOrderStatus(int OrderID, int StatusID, bool SendMail,
+                                           const QString &MailBody)
+{
+    auto command = make<TOrderCommand>(true, false);
+    const int result = command->SetOrderStatus(account(), MailBody, SendMail, StatusID, OrderID);
+    if (result != Success)
+        return false; // the local status stays as it was
+    m_data.DataBase.execute(u"UPDATE ORDERS SET STATUS=? WHERE ID=?"_s, {StatusID, OrderID});
+    if (m_ws.OrderT.isActive()) {
+        const QVariant current = m_ws.OrderT.isEmpty() ? QVariant()
+                                                        : m_ws.OrderT.fieldByName(u"ID"_s).value();
+        m_ws.OrderT.refresh();
+        if (current.isValid())
+            m_ws.OrderT.locate(u"ID"_s, current);
+    }
+    return true;
+}
+
+bool WebshopRefreshDriver::SetInvoicedStatus(int OrderID)
+{
+    const int status = m_ws.GetIsInvoicedOrderStatusID();
+    if (status <= 0)
+        return false;
+    const OrderMailValues order = OrderMailValues::read(m_data.DataBase, OrderID);
+    if (order.orderId == 0)
+        return false;
+    auto cursor = m_data.DataBase.openCursor(
+        u"SELECT NOTIFY, DESCRIPTION FROM ORDERSTATUS WHERE ID=?"_s, {status});
+    if (!cursor.next())
+        return false;
+    const bool notify = cursor.value(0).toInt() == 1;
+    const QString body = CompleteOrderMailText(cursor.value(1).toString(), order, m_ws.GetURL(),
+                                               QDateTime::currentDateTime())
+                             .text;
+    return SaveOrderStatus(OrderID, status, notify, body);
+}

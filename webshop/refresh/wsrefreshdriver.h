@@ -1,0 +1,128 @@
+#pragma once
+
+#include "foundation/net/tcommoncommand.h"
+#include "foundation/net/thttps.h"
+#include "webshop/refresh/wsrefreshlog.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class DialogService;
+class TConfig;
+class TDataForm;
+class TKorvProvider;
+class TWSDataForm;
+class WebshopCommand;
+struct WebshopAccount;
+
+// What the windows above the driver do for it.
+struct WebshopRefreshHooks
+{
+    // The command handlers of the main window (the message handler only for the calls that
+    // show their failures).
+    TProxyAuthHandler proxyAuth;
+    TMessageHandler messages;
+    TCommandAllower allower;
+    TDisabledCommandHandler disabled;
+    // The full-refresh log window appears over the log, and goes (allSucceeded: every step
+    // succeeded; otherwise the window may stay until the user closes it).
+    std::function<void(RefreshLog &log)> openLog;
+    std::function<void(bool allSucceeded)> closeLog;
+    // The category tree pages, the owner data page and the product list show the new data.
+    std::function<void()> categoriesRefreshed;
+    std::function<void()> ownerDataChanged;
+    std::function<void()> productsRefreshed;
+    // The stock lists show the stock again (the webshop may have moved it).
+    std::function<void()> stockMoved;
+};
+
+// The single entry points through which the pages start a webshop transfer: each makes the
+// command with the main window's handlers and the settings' account, shows progress and the
+// outcome, and refreshes what shows the result. Also the full refresh, under a log that marks
+// each step with its real outcome, and the sync stamps of the incremental product download.
+class WebshopRefreshDriver
+{
+public:
+    WebshopRefreshDriver(TDataForm &data, TWSDataForm &ws, DialogService &dialogs,
+                         TKorvProvider &provider, std::function<TConfig &()> config,
+                         WebshopRefreshHooks hooks = {});
+    ~WebshopRefreshDriver();
+
+    // The CA file the connections trust instead of the program's, and the image folder.
+    void setCAFile(const QString &caFile) { m_caFile = caFile; }
+    void setImageFolder(const QString &folder) { m_imageFolder = folder; }
+
+    // The full refresh; true when every step succeeded. Each step runs whatever the outcome of
+    // the one before, except that nothing runs when the store data cannot be read.
+    bool Refresh();
+    // Every code table and the catalogue structure; true when all succeeded.
+    bool MaintenanceRefresh(bool ShowLogForm);
+    bool SettingsRefresh(bool ShowLogForm);
+    // The product download (incremental from PRODUCT_SYNC_DATE; everything with AllData), the
+    // images when asked or set, the delivery deadlines; on success both product stamps take
+    // the server time of the last reply. Returns the command result.
+    int ProductRefresh(bool ShowMessage, bool AllData, bool FullRefresh, bool RefreshImages);
+    int RefreshCategory(bool ShowMessage, int JumpToCategoryID, bool FullRefresh);
+    int RefreshManufacturer(bool ShowMessage, bool FullRefresh);
+    int RefreshCurrency(bool ShowMessage, bool FullRefresh);
+    int RefreshTax(bool ShowMessage, bool FullRefresh);
+    int RefreshLanguage(bool ShowMessage, bool FullRefresh);
+    int RefreshPayment(bool ShowMessage, bool FullRefresh);
+    int RefreshShipping(bool ShowMessage, bool FullRefresh);
+    int RefreshProductOption(bool ShowMessage, bool FullRefresh);
+    int GetLanguages(bool ShowMessages, bool FullRefresh);
+    bool GetStoreData(bool ShowMessages, bool FullRefresh);
+    int RefreshShopInfo(bool ShowMessage);
+    int SetShopInfo(bool ShowMessage, const QString &SOwner, const QString &SOwnerEmail,
+                    const QString &STaxNr, const QString &SZip, const QString &SCity,
+                    const QString &SAddress);
+    int UploadTax(bool ShowMessage, bool IsAutoUpload);
+    int UploadCurrency(bool ShowMessage, bool IsAutoUpload);
+    int UploadProductOption(bool ShowMessage, bool IsAutoUpload);
+    // The first upload of every currency and VAT key to a new webshop, as new rows.
+    void RegisterSync();
+
+    // Orders (wsorderrefresh.cpp). The download: new and changed orders, the status list,
+    // then the incremental product refresh and the stock lists; true when it all succeeded.
+    bool RefreshOrders(bool ShowMessage);
+    // A status change on the webshop with its notification mail; the local status changes
+    // only when the webshop took it. True on success.
+    bool SaveOrderStatus(int OrderID, int StatusID, bool SendMail, const QString &MailBody);
+    // The invoiced status for an order whose invoice was closed, with that status's template
+    // as the mail; nothing (false) when the order or such a status is not there.
+    bool SetInvoicedStatus(int OrderID);
+    // The highest order id held (0 when none).
+    int GetLastOrderID();
+
+    // The log of the full refresh running now; null outside one.
+    RefreshLog *log() const { return m_log.get(); }
+
+    // The stamp text of a server time ("yyyy.MM.dd hh:mm:ss"); empty for no time.
+    static QString stampText(double serverTime);
+
+private:
+    static constexpr int Success = TCommonCommand::Success;
+
+    template <class Command>
+    std::unique_ptr<Command> make(bool showMessage, bool progress = true);
+    void prepare(WebshopCommand &command, bool showMessage, bool progress);
+    WebshopAccount account() const;
+    WebshopAccount userAccount() const;
+    // The common frame of a download: progress or a log line, the run, the outcome.
+    int download(const QString &captionKey, bool fullRefresh, const std::function<int()> &run);
+    void succeeded(bool showMessage, const QString &messageKey);
+    QString text(const QString &key) const;
+    bool openLog();
+    void closeLog(bool allSucceeded);
+
+    TDataForm &m_data;
+    TWSDataForm &m_ws;
+    DialogService &m_dialogs;
+    TKorvProvider &m_provider;
+    std::function<TConfig &()> m_config;
+    WebshopRefreshHooks m_hooks;
+    QString m_caFile, m_imageFolder;
+    std::unique_ptr<RefreshLog> m_log;
+};

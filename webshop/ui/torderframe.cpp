@@ -1,0 +1,191 @@
+#include "webshop/ui/torderframe.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/tkvdbgridxe.h"
+#include "webshop/refresh/wsorders.h"
+#include "webshop/refresh/wsrefreshdriver.h"
+#include "webshop/ui/tordereditform.h"
+#include "webshop/wsdataform.h"
+
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// The document kinds an order becomes.
+constexpr int InvoiceKind = 1;
+constexpr int DepositInvoiceKind = 5;
+constexpr int ProformaKind = 6;
+} // namespace
+
+TOrderFrame::TOrderFrame(OrderPageServices services, QWidget *parent)
+    : TBaseFrame(parent)
+    , m_services(std::move(services))
+{
+    setObjectName(u"OrderFrame"_s);
+    auto *layout = new QVBoxLayout(this);
+    auto *buttons = new QHBoxLayout;
+    const auto button = [this, buttons](const QString &name) {
+        auto *made = new QPushButton(this);
+        made->setObjectName(name);
+        buttons->addWidget(made);
+        return made;
+    };
+    ui.BuRefresh = button(u"BuRefresh"_s);
+    ui.BuStatus = button(u"BuStatus"_s);
+    ui.BuEmail = button(u"BuEmail"_s);
+    ui.BuInvoice = button(u"BuInvoice"_s);
+    ui.BuDepositInvoice = button(u"BuDepositInvoice"_s);
+    ui.BuProforma = button(u"BuProforma"_s);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    ui.DbgOrders = new TKvDBGridXE(this);
+    ui.DbgOrders->setObjectName(u"DbgOrders"_s);
+    ui.DbgOrders->setOptions(dgTitles | dgColLines | dgRowLines | dgRowSelect);
+    ui.DbgOrders->setColumns({
+        GridColumn{u"ID"_s, {}, 8},
+        GridColumn{u"ORDERDATE"_s, {}, 16},
+        GridColumn{u"INVOICENAME"_s, {}, 30},
+        GridColumn{u"StatusDisplay"_s, {}, 20},
+        GridColumn{u"EMAIL"_s, {}, 30},
+    });
+    layout->addWidget(ui.DbgOrders);
+
+    connect(ui.BuRefresh, &QPushButton::clicked, this, [this] { Refresh(true); });
+    connect(ui.BuStatus, &QPushButton::clicked, this, [this] { ModifyStatus(); });
+    connect(ui.BuEmail, &QPushButton::clicked, this, [this] { SendEmail(); });
+    const std::pair<QPushButton *, int> conversions[] = {{ui.BuInvoice, InvoiceKind},
+                                                         {ui.BuDepositInvoice, DepositInvoiceKind},
+                                                         {ui.BuProforma, ProformaKind}};
+    for (const auto &[control, kind] : conversions) {
+        control->setVisible(bool(m_services.toDocument));
+        connect(control, &QPushButton::clicked, this, [this, kind] {
+            if (listedOrders() > 0 && m_services.toDocument)
+                m_services.toDocument(currentOrderId(), kind);
+        });
+    }
+
+    DataSet &orders = m_services.ws.OrderT;
+    if (!orders.isActive())
+        orders.open();
+    if (!m_services.ws.OrderStatusT.isActive())
+        m_services.ws.OrderStatusT.open();
+    ui.DbgOrders->setDataSet(&orders);
+    Provider()->setOnNeedSet([this](QObject *) { ProviderNeedSet(); });
+    ProviderNeedSet();
+    SetButtonSensitivity();
+}
+
+TOrderFrame::~TOrderFrame()
+{
+    release();
+}
+
+void TOrderFrame::release()
+{
+    if (m_released)
+        return;
+    m_released = true;
+    ui.DbgOrders->setDataSet(nullptr);
+}
+
+QString TOrderFrame::text(const QString &key) const
+{
+    return Provider()->GetValue(key);
+}
+
+void TOrderFrame::ProviderNeedSet()
+{
+    ui.BuRefresh->setText(text(u"RefreshCaption"_s));
+    ui.BuStatus->setText(text(u"StatusCaption"_s));
+    ui.BuEmail->setText(text(u"EmailCaption"_s));
+    ui.BuInvoice->setText(text(u"SzamlaCaption"_s));
+    ui.BuDepositInvoice->setText(text(u"DepositInvoiceCaption"_s));
+    ui.BuProforma->setText(text(u"ProFormaInvoiceCaption"_s));
+}
+
+int TOrderFrame::listedOrders()
+{
+    DataSet &orders = m_services.ws.OrderT;
+    return orders.isActive() ? orders.recordCount() : 0;
+}
+
+int TOrderFrame::currentOrderId()
+{
+    DataSet &orders = m_services.ws.OrderT;
+    if (!orders.isActive() || orders.isEmpty())
+        return 0;
+    return orders.fieldByName(u"ID"_s).value().toInt();
+}
+
+void TOrderFrame::SetButtonSensitivity()
+{
+    const bool any = listedOrders() > 0;
+    for (QPushButton *control :
+         {ui.BuStatus, ui.BuEmail, ui.BuInvoice, ui.BuDepositInvoice, ui.BuProforma})
+        control->setEnabled(any);
+}
+
+bool TOrderFrame::downloadBlocked()
+{
+    return m_services.ws.HasUnsentProduct() ||
+           (m_services.webshopInventoryOpen && m_services.webshopInventoryOpen());
+}
+
+bool TOrderFrame::Refresh(bool ShowMessage)
+{
+    if (ShowMessage && downloadBlocked()) {
+        m_services.dialogs.Information(text(u"UnsentProductFunctionDisabledInformation"_s));
+        return false;
+    }
+    const int current = currentOrderId();
+    const bool done = m_services.driver.RefreshOrders(ShowMessage);
+    DataSet &orders = m_services.ws.OrderT;
+    if (orders.isActive()) {
+        orders.refresh();
+        if (current > 0)
+            orders.locate(u"ID"_s, current);
+    }
+    SetButtonSensitivity();
+    return done;
+}
+
+bool TOrderFrame::ModifyStatus()
+{
+    const int order = currentOrderId();
+    if (order == 0)
+        return false;
+    TOrderEditForm form(m_services.data.DataBase, m_services.driver, m_services.ws.GetURL(),
+                        order, this);
+    if (onStatusDialog)
+        onStatusDialog(form);
+    const bool changed = onStatusDialog ? form.result() == mrOk : form.exec() == mrOk;
+    m_services.ws.OrderT.refresh();
+    m_services.ws.OrderT.locate(u"ID"_s, order);
+    return changed;
+}
+
+void TOrderFrame::SendEmail()
+{
+    DataSet &orders = m_services.ws.OrderT;
+    if (!orders.isActive() || orders.isEmpty())
+        return;
+    const QString email = orders.fieldByName(u"EMAIL"_s).value().toString();
+    if (email.trimmed().isEmpty())
+        return;
+    const QString link = orderMailtoLink(email);
+    if (link.isEmpty()) {
+        m_services.dialogs.Information(text(u"UnusableEmailAddressWarning"_s), false, itWarning);
+        return;
+    }
+    const QUrl url(link, QUrl::StrictMode);
+    if (m_services.openUrl)
+        m_services.openUrl(url);
+    else
+        QDesktopServices::openUrl(url);
+}
