@@ -142,6 +142,18 @@ int CustomerList::markedCount() const
     return count;
 }
 
+QList<int> CustomerList::markedOrCurrentIds() const
+{
+    QList<int> ids;
+    const_cast<CustomerList *>(this)->forEachRow([&ids](DataSet &rows) {
+        if (rows.fieldByName(u"SELECTED"_s).asBoolean())
+            ids.append(int(rows.fieldByName(u"ID"_s).asInteger()));
+    });
+    if (ids.isEmpty() && customers().isActive() && !customers().isEmpty())
+        ids.append(int(customers().fieldByName(u"ID"_s).asInteger()));
+    return ids;
+}
+
 void CustomerList::assignGroupToMarked(int groupId)
 {
     QList<int> marked;

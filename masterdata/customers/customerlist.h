@@ -44,6 +44,8 @@ public:
     void markAll(bool on);
     void invertMarks();
     int markedCount() const;
+    // The ids of the marked customers, or the current one's when none is marked.
+    QList<int> markedOrCurrentIds() const;
 
     // Bulk group changes.
     void assignGroupToMarked(int groupId);

@@ -14,6 +14,8 @@
 #include "masterdata/products/ui/tcategoryserviceframe.h"
 #include "masterdata/products/ui/tproductlistframe.h"
 #include "masterdata/products/ui/tproductsettingsframe.h"
+#include "printing/invoice/treportform.h"
+#include "printing/labels/ui/tenvelopeprintform.h"
 #include "shell/settings/ui/settingspage.h"
 #include "shell/settings/ui/settingspageservices.h"
 #include "shell/settings/ui/tsettingsframe.h"
@@ -104,6 +106,14 @@ TBaseFrame *makeCustomersPage(PageWiring &wiring)
         [&main] { return main.ActualPage; },
         [&main](TPageType page) { main.ActualPage = page; },
         [&main](const QString &number) { return checkTaxNumber(main, number); },
+        [] { return false; },
+        [&app](const QList<int> &customerIds, bool labels) {
+            if (TReportForm *form = app.ReportForm())
+                ShowEnvelopePrint(*form, app.Dialogs(),
+                                  customerIds.size() > 1 ? AddressSource::CustomerList
+                                                         : AddressSource::OneCustomer,
+                                  customerIds, labels);
+        },
     });
 }
 

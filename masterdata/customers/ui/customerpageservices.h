@@ -42,6 +42,9 @@ struct CustomerPageServices
     std::function<CustomerTaxCheckMessage(const QString &taxNumber)> checkTaxNumber;
     // The import assignment window is showing.
     std::function<bool()> assignmentVisible = [] { return false; };
+    // The envelope (labels false) or address-label window for the customers; unset: the
+    // envelope button says it comes later.
+    std::function<void(const QList<int> &customerIds, bool labels)> envelopes = {};
 };
 
 // The open draft header of a document kind; null when the kind has no draft here.

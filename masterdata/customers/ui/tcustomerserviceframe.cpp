@@ -130,6 +130,30 @@ void TCustomerServiceFrame::buildUi()
     marks->addAction(u"Kijelölés megszüntetése (-)"_s, this,
                      [this] { runGuarded(this, [this] { m_list.markAll(false); }); });
     ui.BuMark->setMenu(marks);
+    ui.BuEnvelope = new QToolButton(this);
+    ui.BuEnvelope->setObjectName(u"BuEnvelope"_s);
+    ui.BuEnvelope->setText(
+        TextOr(Provider(), u"EnvelopeAndEtiquetteCaption"_s, u"Envelope and label"_s));
+    ui.BuEnvelope->setPopupMode(QToolButton::InstantPopup);
+    auto *envelopes = new QMenu(ui.BuEnvelope);
+    const auto printAddresses = [this](bool labels) {
+        runGuarded(this, [this, labels] {
+            const QList<int> ids = m_list.markedOrCurrentIds();
+            if (!ids.isEmpty())
+                m_services.envelopes(ids, labels);
+        });
+    };
+    envelopes->addAction(TextOr(Provider(), u"EnvelopePrintCaption"_s, u"Envelope print"_s), this,
+                         [printAddresses] { printAddresses(false); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    envelopes->addAction(TextOr(Provider(), u"EtiquettePrintCaption"_s, u"Label print"_s), this,
+                         [printAddresses] { printAddresses(true); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    ui.BuEnvelope->setMenu(envelopes);
+    if (!m_services.envelopes) {
+        ui.BuEnvelope->setEnabled(false);
+        ui.BuEnvelope->setToolTip(TextOr(Provider(), u"LaterReleaseInformation"_s, u""_s));
+    }
     ui.BuMail = button(u"BuMail"_s, u"@"_s);
     ui.BuMail->setToolTip(TextOr(Provider(), u"EmailCaption"_s, u"E-mail"_s));
     ui.BuExport = button(u"BuExport"_s, TextOr(Provider(), u"ExportShortCaption"_s, u"Export"_s));
@@ -212,7 +236,8 @@ void TCustomerServiceFrame::resizeEvent(QResizeEvent *event)
     ui.BuMail->setGeometry(848, y, 40, 30);
     ui.BuExport->setGeometry(892, y, 70, 30);
     ui.BuImport->setGeometry(966, y, 70, 30);
-    ui.LaNotSplit->setGeometry(std::max(1040, w - 230), y + 5, 222, 20);
+    ui.BuEnvelope->setGeometry(1040, y, 110, 30);
+    ui.LaNotSplit->setGeometry(std::max(1154, w - 230), y + 5, 222, 20);
     ui.PaAccessDenied->setGeometry(0, 0, w, h);
 }
 

@@ -80,6 +80,7 @@ private:
         QPushButton *BuClearSearch = nullptr;
         QToolButton *BuGroupBulk = nullptr;
         QToolButton *BuMark = nullptr;
+        QToolButton *BuEnvelope = nullptr;
         QPushButton *BuMail = nullptr;
         QPushButton *BuExport = nullptr;
         QPushButton *BuImport = nullptr;

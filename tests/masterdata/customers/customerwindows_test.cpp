@@ -1,6 +1,10 @@
 #include "masterdata/customers/customercsv.h"
 #include "foundation/formats/tcsvparser.h"
 #include "foundation/db/connection.h"
+#include <QAction>
+#include <QMenu>
+#include <QSet>
+#include <QToolButton>
 #include <QFile>
 #include <QTemporaryDir>
 #include "reporting/taxnumberlookup.h"
@@ -347,4 +351,44 @@ TEST_F(CustomerWindows, TheListGoesIntoACsvFileAndACsvFileAddsItsCustomersWhole)
     ASSERT_FALSE(m_dialogs.shown.isEmpty());
     EXPECT_EQ(m_dialogs.shown.last().type, int(itWarning));
     EXPECT_TRUE(m_dialogs.shown.last().text.endsWith(u"(2)"_s));
+}
+
+// The envelope button's items hand the marked customers to the envelope window, or the current
+// customer when none is marked; without the window the button says it comes later.
+TEST_F(CustomerWindows, TheEnvelopeItemsHandOverTheMarkedCustomersOrTheCurrentOne)
+{
+    auto *disabled = control<QToolButton>(m_frame.get(), u"BuEnvelope");
+    EXPECT_FALSE(disabled->isEnabled());
+
+    const int first = addCustomer(u"Első Bt."_s);
+    const int second = addCustomer(u"Második Kft."_s);
+    addCustomer(u"Harmadik Zrt."_s);
+    ws().CustomerT().refresh();
+    QList<int> handed;
+    bool labels = false;
+    CustomerPageServices services{ws(), data(), *m_users, m_dialogs, m_shell,
+                                  [] { return true; }, [this] { return m_page; },
+                                  [this](TPageType page) { m_page = page; }};
+    services.envelopes = [&](const QList<int> &ids, bool asLabels) {
+        handed = ids;
+        labels = asLabels;
+    };
+    TCustomerServiceFrame frame(services);
+    auto *button = control<QToolButton>(&frame, u"BuEnvelope");
+    ASSERT_TRUE(button->isEnabled());
+    const QList<QAction *> items = button->menu()->actions();
+    ASSERT_EQ(items.size(), 2);
+
+    ASSERT_TRUE(ws().CustomerT().locate(u"ID"_s, second));
+    items[0]->trigger();
+    EXPECT_EQ(handed, QList<int>{second});
+    EXPECT_FALSE(labels);
+
+    for (const int id : {first, second}) {
+        ASSERT_TRUE(ws().CustomerT().locate(u"ID"_s, id));
+        frame.list().toggleCurrentMark();
+    }
+    items[1]->trigger();
+    EXPECT_EQ(QSet<int>(handed.cbegin(), handed.cend()), (QSet<int>{first, second}));
+    EXPECT_TRUE(labels);
 }
