@@ -155,16 +155,23 @@ std::optional<ReplyTable> WebshopCommand::replyTable(const QString &file,
     const QStringList numeric = numericFields.toUpper().split(u' ', Qt::SkipEmptyParts);
     ReplyTable table;
     bool numbersHold = true;
+    // Each field name of the file once: its upper-case form and whether it holds a number.
+    QHash<QString, std::pair<QString, bool>> names;
     XMLParser.SetHandlers(
         [&](const XmlRecord &record) {
             ReplyRecord values;
             for (const TXMLField &field : record) {
-                const QString name = field.FieldName.toUpper();
-                if (numeric.contains(name) && !field.FieldValue.trimmed().isEmpty() &&
+                auto known = names.constFind(field.FieldName);
+                if (known == names.cend()) {
+                    const QString upper = field.FieldName.toUpper();
+                    known = names.insert(field.FieldName, {upper, numeric.contains(upper)});
+                }
+                const auto &[name, isNumber] = *known;
+                if (isNumber && !field.FieldValue.trimmed().isEmpty() &&
                     !numberOf(field.FieldValue)) {
                     numbersHold = false;
                 }
-                values.set(name, field.FieldValue);
+                values.setUpperName(name, field.FieldValue);
             }
             table.append(values);
         },
@@ -358,5 +365,20 @@ QList<int> WebshopCommand::idList(Connection &db, const QString &sql, const QVar
 
 int WebshopCommand::newId()
 {
+    if (m_nextReservedId <= m_lastReservedId)
+        return int(m_nextReservedId++);
     return m_data.GetNewID();
+}
+
+void WebshopCommand::reserveIds(int count)
+{
+    if (count <= 1)
+        return;
+    const qint64 last =
+        m_db.scalar(u"SELECT GEN_ID(IDGEN, %1) FROM RDB$DATABASE"_s.arg(count)).toLongLong();
+    // In dialect 1 the generator wraps past its end: a block running over it is not used.
+    if (last - count + 1 <= 0)
+        throw DbError(0, 0, u"The id generator IDGEN has run out of numbers (it gave %1)."_s.arg(last));
+    m_nextReservedId = last - count + 1;
+    m_lastReservedId = last;
 }

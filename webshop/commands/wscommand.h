@@ -40,14 +40,22 @@ struct WebshopAccount
 class ReplyRecord
 {
 public:
-    bool has(const QString &name) const { return m_values.contains(name.toUpper()); }
-    QString text(const QString &name) const { return m_values.value(name.toUpper()); }
+    bool has(const QString &name) const { return m_values.contains(upperName(name)); }
+    QString text(const QString &name) const { return m_values.value(upperName(name)); }
     // A numeric field of the file (checked while it was read); 0 when absent or empty.
     double number(const QString &name) const;
     qint64 integer(const QString &name) const;
     void set(const QString &name, const QString &value) { m_values.insert(name.toUpper(), value); }
+    // As set, for a name already in upper case.
+    void setUpperName(const QString &name, const QString &value) { m_values.insert(name, value); }
 
 private:
+    // The name as stored: callers mostly ask in upper case already.
+    QString upperName(const QString &name) const
+    {
+        return m_values.contains(name) ? name : name.toUpper();
+    }
+
     QHash<QString, QString> m_values;
 };
 using ReplyTable = QList<ReplyRecord>;
@@ -145,7 +153,10 @@ protected:
                            const QList<int> &added, const QString &alsoSet = {});
     // The first column of every row of a query, as ids.
     static QList<int> idList(Connection &db, const QString &sql, const QVariantList &params = {});
+    // A new id of the id generator; one of the block reserveIds set aside while it lasts.
     int newId();
+    // Sets aside count ids in one step, for a store that makes many rows.
+    void reserveIds(int count);
 
     TDataForm &m_data;
     TWSDataForm &m_ws;
@@ -154,4 +165,6 @@ protected:
 private:
     QString m_imageFolder;
     QSet<QString> m_requestEntries; // the entry names of the request being built
+    qint64 m_nextReservedId = 0;    // the block reserveIds set aside: next .. last
+    qint64 m_lastReservedId = -1;
 };

@@ -73,6 +73,13 @@ void TProductCommand::storeProducts(Connection &db, const ProductReply &reply, b
         return rates.value(taxId);
     };
 
+    qsizetype added = 0;
+    for (const ReplyRecord &product : reply.products) {
+        const qint64 webId = product.integer(u"ID"_s);
+        added += webId > 0 && !known.contains(webId);
+    }
+    reserveIds(int(added));
+
     QHash<qint64, int> written; // webshop id -> local id of the rows this download writes
     QSet<int> listed;           // local ids the webshop still lists
     for (const ReplyRecord &product : reply.products) {
