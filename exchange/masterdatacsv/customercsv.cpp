@@ -87,7 +87,7 @@ const QStringList &CustomerCsv::requiredColumns()
     return names;
 }
 
-void CustomerCsv::exportCustomers(DataSet &customers, TConfig &config, const QString &path,
+ExportResult CustomerCsv::exportCustomers(DataSet &customers, TConfig &config, const QString &path,
                                   const QStringList &chosen, bool captionsHeader)
 {
     QStringList header{u"ID"_s};
@@ -102,7 +102,7 @@ void CustomerCsv::exportCustomers(DataSet &customers, TConfig &config, const QSt
         if (start.isValid())
             customers.gotoBookmark(start);
     }
-    StagedRows::write(config, path, customers, header, captionsHeader, [anyMarked](DataSet &ds) {
+    return StagedRows::write(config, path, customers, header, captionsHeader, [anyMarked](DataSet &ds) {
         return !anyMarked || ds.fieldByName(u"SELECTED"_s).asBoolean();
     });
 }

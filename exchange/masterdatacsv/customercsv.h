@@ -22,8 +22,8 @@ const QStringList &requiredColumns();
 
 // Writes ID and the chosen columns (in the order of columns()) of the customer list's rows: the
 // marked rows (SELECTED) when any is marked, else all. The list is left on the row it was on.
-// Throws what the writer throws; a failed write leaves any earlier file as it was.
-void exportCustomers(DataSet &customers, TConfig &config, const QString &path,
+// A failed write leaves any earlier file as it was.
+ExportResult exportCustomers(DataSet &customers, TConfig &config, const QString &path,
                      const QStringList &chosen = columns(), bool captionsHeader = false);
 
 // Reads a file with the separator and string marker of the CSV settings. A header without a

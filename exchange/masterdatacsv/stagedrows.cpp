@@ -64,9 +64,9 @@ StagedRead StagedRows::read(TConfig &config, const QString &path, const QStringL
     return result;
 }
 
-void StagedRows::write(TConfig &config, const QString &path, DataSet &rows,
-                       const QStringList &columns, bool captionsHeader,
-                       const std::function<bool(DataSet &)> &keep)
+ExportResult StagedRows::write(TConfig &config, const QString &path, DataSet &rows,
+                               const QStringList &columns, bool captionsHeader,
+                               const std::function<bool(DataSet &)> &keep)
 {
     // The rows go through a table of their own, so the list itself is only read.
     DataSet copy;
@@ -75,40 +75,23 @@ void StagedRows::write(TConfig &config, const QString &path, DataSet &rows,
         copy.addField(name, source.type(), source.size()).setDisplayLabel(source.displayLabel());
     }
     copy.open();
-    const Bookmark start = rows.bookmark();
-    const int tag = rows.Tag;
-    rows.Tag = 1;
-    rows.disableControls();
-    struct Restore
     {
-        DataSet &rows;
-        Bookmark start;
-        int tag;
-        ~Restore()
-        {
-            try {
-                if (start.isValid())
-                    rows.gotoBookmark(start);
-            } catch (const std::exception &) {
-            }
-            rows.Tag = tag;
-            rows.enableControls();
+        ExportFile::ListWalk walk(rows);
+        for (rows.first(); !rows.eof(); rows.next()) {
+            if (keep && !keep(rows))
+                continue;
+            copy.append();
+            for (const QString &name : columns)
+                copy.fieldByName(name).setValue(rows.fieldByName(name).value());
+            copy.post();
         }
-    } restore{rows, start, tag};
-    for (rows.first(); !rows.eof(); rows.next()) {
-        if (keep && !keep(rows))
-            continue;
-        copy.append();
-        for (const QString &name : columns)
-            copy.fieldByName(name).setValue(rows.fieldByName(name).value());
-        copy.post();
     }
     TCSVParser writer;
     writer.setDialect(config.GetCSV_separator(), config.GetCSV_delimiter());
     writer.FDateFormat = u"yyyy-mm-dd"_s;
     writer.numberFormat = NumberFormat{u"."_s, QString()};
     writer.HeaderList = columns;
-    writer.GenerateCSVFile(path, copy, false, captionsHeader, false);
+    return ExportFile::writeCsv(writer, path, copy, false, captionsHeader);
 }
 
 bool StagedRows::wholeNumber(const QString &text, qint64 &value)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/exportfiles/exportfile.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -42,8 +44,9 @@ StagedRead read(TConfig &config, const QString &path, const QStringList &known,
 
 // Writes the columns of rows into a CSV file of the CSV settings' dialect; the rows of the data
 // set where keep answers true (all when keep is empty). The header holds the columns, or their
-// display labels when captionsHeader is set. The data set is left on the row it was on.
-void write(TConfig &config, const QString &path, DataSet &rows, const QStringList &columns,
+// display labels when captionsHeader is set. The data set is left on the row it was on; a
+// failure leaves no partial file.
+ExportResult write(TConfig &config, const QString &path, DataSet &rows, const QStringList &columns,
            bool captionsHeader, const std::function<bool(DataSet &)> &keep);
 
 // A text as a whole number; false when it is none.

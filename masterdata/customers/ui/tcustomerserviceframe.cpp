@@ -416,7 +416,15 @@ void TCustomerServiceFrame::BuExportClick()
     const QString file = chooseExportFile ? chooseExportFile() : QString();
     if (!config || file.isEmpty())
         return;
-    CustomerCsv::exportCustomers(m_services.ws.CustomerT(), *config, file);
+    const ExportResult result =
+        CustomerCsv::exportCustomers(m_services.ws.CustomerT(), *config, file);
+    if (result.ok)
+        m_services.dialogs.Information(
+            TextOr(Provider(), u"CorrectExportMessage"_s, u"Export done"_s), false, itOK);
+    else
+        m_services.dialogs.Information(TextOr(Provider(), result.error, result.error) + u" ("_s +
+                                           result.detail + u')',
+                                       false, itError);
 }
 
 void TCustomerServiceFrame::BuImportClick()
