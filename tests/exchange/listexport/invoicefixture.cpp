@@ -15,6 +15,8 @@ void InvoiceFixtureTest::SetUp()
     WebshopTest::SetUp();
     if (HasFatalFailure())
         return;
+    m_lists = std::make_unique<ListDataSets>(data(), m_shell, m_dialogs, m_provider,
+                                             m_listNeighbours);
     Connection &c = db();
     c.execute(u"UPDATE CURRENCY SET ID=1 WHERE CODE='HUF'"_s);
     m_eur = 9100;
@@ -36,6 +38,7 @@ void InvoiceFixtureTest::SetUp()
     line(9002, 2, 12.345, 27, 1);
     line(9002, 1, 10, 0, 4);
     invoice(9003, 103, 1, 1, Huf, 1, 301, tricky, {2026, 3, 4}, u"Készpénz"_s);
+    c.execute(u"UPDATE SZLAKIF SET LEFTSYMBOL='€', RIGHTSYMBOL='' WHERE ID=9002"_s);
     c.execute(u"UPDATE SZLAKIF SET RENDELESSZAM='SZ000101/2026' WHERE ID=9003"_s);
     line(9003, -2, 1000.5, 27, 1);
     line(9003, -1, 333, 18, 2);
@@ -47,6 +50,14 @@ void InvoiceFixtureTest::SetUp()
     line(9004, 1, 10000, 27, 1);
     c.execute(u"INSERT INTO INSTALMENT_INVOICE (ID, INVOICEID, PAYVALUE, PAYDATE, VOUCHERDATA) "
               u"VALUES (1, 9004, 12700, '2026.03.06', 'BANK-77')"_s);
+}
+
+void InvoiceFixtureTest::TearDown()
+{
+    if (m_lists && data().SzlalistQ.isActive())
+        data().SzlalistQ.close();
+    m_lists.reset();
+    WebshopTest::TearDown();
 }
 
 void InvoiceFixtureTest::invoice(int id, int serial, int kind, int cast, int currency,

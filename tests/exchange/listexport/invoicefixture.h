@@ -1,10 +1,37 @@
 #pragma once
 
+#include "data/lists/listdatasets.h"
+#include "data/lists/listneighbours.h"
 #include "tests/webshop/webshoptesting.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QTemporaryDir>
+
+// What the invoice list's rules ask of the pages: two decimals, dates as the program shows them.
+class FixtureListNeighbours : public ListNeighbours
+{
+public:
+    TRoundDataStorage rounding() const
+    {
+        TRoundDataStorage data;
+        data.TotalData = {QStringLiteral("#,##0.00"), 2};
+        return data;
+    }
+    TRoundDataStorage BaseRoundData() const override { return rounding(); }
+    TRoundDataStorage InvoiceRoundData() const override { return rounding(); }
+    TRoundDataStorage DeliveryRoundData() const override { return rounding(); }
+    TRoundDataStorage QuotationRoundData() const override { return rounding(); }
+    TRoundDataStorage IncomingCertRoundData() const override { return rounding(); }
+    TRoundDataStorage ChestInRoundData() const override { return rounding(); }
+    TRoundDataStorage ChestOutRoundData() const override { return rounding(); }
+    NumberFormat ProgramNumberFormat() const override { return {QStringLiteral(","), {}}; }
+    QString ShortDateText(const QDate &date) const override
+    {
+        return date.toString(QStringLiteral("yyyy.MM.dd."));
+    }
+    int GetSentImperativeCount(int, int) const override { return 0; }
+};
 
 // A new installation's database with four closed invoices, in the order of issue:
 //
@@ -21,6 +48,7 @@ class InvoiceFixtureTest : public WebshopTest
 {
 protected:
     void SetUp() override;
+    void TearDown() override;
 
     Connection &db() { return data().DataBase; }
     // The invoice list over every closed invoice, in order of issue.
@@ -33,6 +61,8 @@ protected:
 
     static constexpr int Huf = 1;
     int m_eur = 0;
+    FixtureListNeighbours m_listNeighbours;
+    std::unique_ptr<ListDataSets> m_lists;
     QTemporaryDir m_folder;
 
     void invoice(int id, int serial, int kind, int cast, int currency, double factor, int customer,

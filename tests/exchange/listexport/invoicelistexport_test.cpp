@@ -1,4 +1,5 @@
 #include "exchange/listexport/hamarkaexport.h"
+#include "exchange/listexport/invoicelistcsv.h"
 #include "exchange/listexport/kontir2000records.h"
 #include "invoicefixture.h"
 
@@ -105,4 +106,21 @@ TEST_F(InvoiceListExportTest, AZeroCurrencyFactorOrAnUnwritableFolderWritesNothi
     EXPECT_EQ(result.error, u"ExportCurrencyFactorMessage"_s);
     EXPECT_EQ(result.detail, u"SZ000102/2026"_s);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// The invoice list with both sums and its products list, each with raw names or captions.
+TEST_F(InvoiceListExportTest, TheListAndItsProductsGoIntoCsvFilesByteForByte)
+{
+    DataSet &list = openList();
+    list.setRecNo(3);
+    const QString path = m_folder.filePath(u"szamlalista.csv"_s);
+    ExportResult result = InvoiceListCsv::write(list, *m_shell.config(), path,
+                                                InvoiceListCsv::invoiceColumns(true, true), false);
+    ASSERT_TRUE(result.ok) << result.error.toStdString() << result.detail.toStdString();
+    EXPECT_EQ(list.recNo(), 3);
+    expectGolden(path, u"szamlalista.csv"_s);
+    result = InvoiceListCsv::write(list, *m_shell.config(), path,
+                                   InvoiceListCsv::invoiceColumns(false, false), true);
+    ASSERT_TRUE(result.ok);
+    expectGolden(path, u"szamlalista_feliratok.csv"_s);
 }
