@@ -1,6 +1,8 @@
 #include "exchange/listexport/hamarkaexport.h"
 #include "exchange/listexport/invoicelistcsv.h"
 #include "exchange/listexport/kontir2000records.h"
+#include "foundation/dataset/provider.h"
+#include "invoice/register/invoicelistquery.h"
 #include "invoicefixture.h"
 
 #include <QDir>
@@ -123,4 +125,14 @@ TEST_F(InvoiceListExportTest, TheListAndItsProductsGoIntoCsvFilesByteForByte)
                                    InvoiceListCsv::invoiceColumns(false, false), true);
     ASSERT_TRUE(result.ok);
     expectGolden(path, u"szamlalista_feliratok.csv"_s);
+
+    DataSet &products = data().InvProdQ;
+    dynamic_cast<QueryProvider *>(products.provider())
+        ->setCommandText(InvoiceListQuery::productListSql(InvoiceListFilter{}, false));
+    products.open();
+    result = InvoiceListCsv::write(products, *m_shell.config(), path,
+                                   InvoiceListCsv::productColumns(), false);
+    ASSERT_TRUE(result.ok) << result.detail.toStdString();
+    expectGolden(path, u"szamlakivonat_termek.csv"_s);
+    products.close();
 }
