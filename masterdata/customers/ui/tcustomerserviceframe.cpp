@@ -6,7 +6,7 @@
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
-#include "masterdata/customers/customercsv.h"
+#include "exchange/masterdatacsv/customercsv.h"
 #include "masterdata/customers/ui/tcustomereditform.h"
 #include "foundation/shared/dialogservice.h"
 #include "webshop/wsdataform.h"
@@ -416,7 +416,15 @@ void TCustomerServiceFrame::BuExportClick()
     const QString file = chooseExportFile ? chooseExportFile() : QString();
     if (!config || file.isEmpty())
         return;
-    CustomerCsv::exportCustomers(m_services.ws.CustomerT(), *config, file);
+    const ExportResult result =
+        CustomerCsv::exportCustomers(m_services.ws.CustomerT(), *config, file);
+    if (result.ok)
+        m_services.dialogs.Information(
+            TextOr(Provider(), u"CorrectExportMessage"_s, u"Export done"_s), false, itOK);
+    else
+        m_services.dialogs.Information(TextOr(Provider(), result.error, result.error) + u" ("_s +
+                                           result.detail + u')',
+                                       false, itError);
 }
 
 void TCustomerServiceFrame::BuImportClick()
@@ -425,20 +433,26 @@ void TCustomerServiceFrame::BuImportClick()
     const QString file = chooseImportFile ? chooseImportFile() : QString();
     if (!config || file.isEmpty())
         return;
-    const CustomerCsv::ImportResult result =
-        CustomerCsv::importCustomers(m_services.data, *config, file);
-    if (!result.ok) {
-        QString message = TextOr(Provider(), result.error, result.error);
-        if (result.failedRecord > 0)
-            message += u" ("_s + QString::number(result.failedRecord) + u')';
-        m_services.dialogs.Information(message, false, itWarning);
+    const StagedRead read = CustomerCsv::readFile(*config, file);
+    CustomerCsv::ImportResult result;
+    if (read.ok)
+        result = CustomerCsv::importCustomers(m_services.data, read.rows);
+    if (!read.ok || !result.ok) {
+        const QString key = read.ok ? result.error : read.error;
+        m_services.dialogs.Information(TextOr(Provider(), key, key) + u" ("_s +
+                                           read.errorValue + u')',
+                                       false, itError);
         return;
     }
     m_list.refresh();
-    m_services.dialogs.Information(TextOr(Provider(), u"CustomerImportDone"_s, u"%1 / %2"_s)
-                                       .arg(result.added)
-                                       .arg(result.present),
-                                   false, itInformation);
+    if (!result.left.isEmpty())
+        m_services.dialogs.Information(
+            TextOr(Provider(), u"SomeItemsNotBeProcessedInformation"_s, u""_s) + u" ("_s +
+                QString::number(result.left.size()) + u')',
+            false, itWarning);
+    else
+        m_services.dialogs.Information(
+            TextOr(Provider(), u"CorrectImportMessage"_s, u"Import done"_s), false, itOK);
 }
 
 bool TCustomerServiceFrame::eventFilter(QObject *watched, QEvent *event)

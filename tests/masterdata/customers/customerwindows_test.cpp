@@ -1,4 +1,4 @@
-#include "masterdata/customers/customercsv.h"
+#include "exchange/masterdatacsv/customercsv.h"
 #include "foundation/formats/tcsvparser.h"
 #include "foundation/db/connection.h"
 #include <QAction>
@@ -306,7 +306,7 @@ TEST_F(CustomerWindows, TheTaxNumberCheckAsksTheAuthorityAndShowsItsAnswer)
     EXPECT_TRUE(authority.received().last().body.contains("<taxNumber>12345676</taxNumber>"));
 }
 
-TEST_F(CustomerWindows, TheListGoesIntoACsvFileAndACsvFileAddsItsCustomersWhole)
+TEST_F(CustomerWindows, TheListGoesIntoACsvFileAndACsvFileAddsOrUpdatesItsCustomers)
 {
     QTemporaryDir folder;
     Connection &db = data().DataBase;
@@ -319,15 +319,15 @@ TEST_F(CustomerWindows, TheListGoesIntoACsvFileAndACsvFileAddsItsCustomersWhole)
     TCSVParser reader;
     reader.FFileName = exported;
     ASSERT_TRUE(reader.Open());
-    EXPECT_EQ(reader.FieldList, CustomerCsv::columns());
+    EXPECT_EQ(reader.FieldList, QStringList{u"ID"_s} + CustomerCsv::columns());
 
-    // New customers, one with a name that would end a statement, one stored already.
+    // New customers, one with a name that would end a statement.
     const QString fresh = folder.filePath(u"uj.csv"_s);
     {
         QFile out(fresh);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write("NAME;ZIP;CITY;TAXNR;DISCOUNT;UNKNOWN\r\n"
-                  "Kiss Kft.;6720;Szeged;12345678-2-06;5;x\r\n"
+        out.write("NAME;ZIP;CITY;ADDRESS;TAXNR;DISCOUNT\r\n"
+                  "Kiss Kft.;6720;Szeged;Fő u. 1;12345678-2-06;5\r\n"
                   "\"x'); DELETE FROM CUSTOMER; --\";1111;Budapest;;;\r\n");
     }
     m_frame->chooseImportFile = [fresh] { return fresh; };
@@ -335,22 +335,23 @@ TEST_F(CustomerWindows, TheListGoesIntoACsvFileAndACsvFileAddsItsCustomersWhole)
     EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s).toInt(), before + 2);
     EXPECT_DOUBLE_EQ(
         db.scalar(u"SELECT DISCOUNT FROM CUSTOMER WHERE NAME='Kiss Kft.'"_s).toDouble(), 5);
+    // The same file again matches them by name, postal code and city.
     m_frame->findChild<QPushButton *>(u"BuImport"_s)->click();
     EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s).toInt(), before + 2);
 
-    // A record without a name, or a number that is none: nothing of the file is stored.
+    // A file without a required column stores nothing and says so.
     const QString bad = folder.filePath(u"hibas.csv"_s);
     {
         QFile out(bad);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write("NAME;DISCOUNT\r\nNagy Bt.;1\r\nHorváth;sok\r\n");
+        out.write("NAME;ZIP;CITY;DISCOUNT\r\nNagy Bt.;1111;Budapest;1\r\n");
     }
     m_frame->chooseImportFile = [bad] { return bad; };
     m_frame->findChild<QPushButton *>(u"BuImport"_s)->click();
     EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s).toInt(), before + 2);
     ASSERT_FALSE(m_dialogs.shown.isEmpty());
-    EXPECT_EQ(m_dialogs.shown.last().type, int(itWarning));
-    EXPECT_TRUE(m_dialogs.shown.last().text.endsWith(u"(2)"_s));
+    EXPECT_EQ(m_dialogs.shown.last().type, int(itError));
+    EXPECT_TRUE(m_dialogs.shown.last().text.endsWith(u"(ADDRESS)"_s));
 }
 
 // The envelope button's items hand the marked customers to the envelope window, or the current

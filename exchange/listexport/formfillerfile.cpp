@@ -1,0 +1,291 @@
+#include "exchange/listexport/formfillerfile.h"
+
+#include "data/datamodule/masterdatarecords.h"
+#include "data/datamodule/tdataform.h"
+#include "data/lists/listdatasets.h"
+#include "foundation/db/connection.h"
+#include "foundation/numbers/rounding.h"
+#include "foundation/shared/mainparams.h"
+#include "foundation/text/addressjoin.h"
+#include "foundation/text/codepage.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QXmlStreamWriter>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString FormNamespace = u"http://www.apeh.hu/abev/nyomtatvanyok/2005/01"_s;
+// Stand-ins for the two placeholders while the writer runs; texts never carry them.
+const QChar HashMark(0xE000);
+const QChar PageMark(0xE001);
+
+// A field's value on one line: line breaks and other control characters as blanks.
+QString clean(const QString &text)
+{
+    QString result = text.trimmed();
+    result.remove(HashMark).remove(PageMark);
+    result.replace(u"\r\n"_s, u" "_s);
+    for (QChar &c : result)
+        if (c.unicode() < 0x20)
+            c = u' ';
+    return result;
+}
+
+QString compactDate(const QDate &date)
+{
+    return date.toString(u"yyyyMMdd"_s);
+}
+
+QString fixed(int number, int width)
+{
+    return QString::number(number).rightJustified(width, u'0');
+}
+
+QStringList parts(const FormFillerFile::Address &a)
+{
+    return {a.zip,      a.town,      a.streetName, a.streetType, a.houseNumber,
+            a.building, a.staircase, a.floor,      a.door};
+}
+
+QString kindCode(int szamlatip)
+{
+    return szamlatip == 1 ? u"SZN"_s : szamlatip == 4 ? u"MN"_s : u"NOR"_s;
+}
+
+struct Invoice
+{
+    QDate issued;
+    QString number, kind, original, customer, address, currency, gross;
+};
+
+// The gross of one invoice as the form wants it: whole forints for a forint invoice, two
+// decimals for any other currency (also when its VAT is 0).
+QString grossText(TDataForm &data, const Cursor &row, const QString &currency)
+{
+    const auto col = [&row](const QString &name) { return row.value(row.indexOf(name)); };
+    TRoundingMethodData method;
+    data.GetRoundingMethodDataByID(
+        data.GetRoundingMethodIDByBookID(col(u"INVOICEBOOKID"_s).toInt(), ctInvoice), method);
+    const auto round = [&method](double value) {
+        return KvRoundToCurrency(Currency::fromValue(value), quint8(method.TotalRound));
+    };
+    double vat = round(col(u"SUMTAX"_s).toDouble());
+    double net = round(col(u"SUMNETTO"_s).toDouble());
+    if (col(u"ENVFEEINPRODUCTPRICE"_s).toInt() != 1) {
+        const double function = col(u"ENVFEEFUNCTION"_s).toDouble();
+        vat += round(col(u"ENVFEESUMTAX"_s).toDouble() * function);
+        net += round(col(u"ENVFEESUMNETTO"_s).toDouble() * function);
+    }
+    const NumberFormat point{u"."_s, QString()};
+    const bool forint = currency == u"HUF"_s;
+    const quint8 decimals = forint ? 0 : 2;
+    const double gross = KvRoundToCurrency(Currency::fromValue(net), decimals) +
+                         KvRoundToCurrency(Currency::fromValue(vat), decimals);
+    return forint ? KvFormatFloat(u"0"_s, 0, gross, point)
+                  : KvFormatFloat(u"0.00"_s, 2, gross, point);
+}
+
+QList<Invoice> invoices(TDataForm &data, const QDate &from, const QDate &to)
+{
+    const QString items = u" FROM SZLAKIT WHERE SZLAKIT.SZAMLAAZO=SZLAKIF.ID)"_s;
+    const QString fees = u" FROM SZLAKIT JOIN SZLAKIT_ENVFEE ON SZLAKIT_ENVFEE.SZLAKITID="
+                         "SZLAKIT.ID WHERE SZLAKIT.SZAMLAAZO=SZLAKIF.ID)"_s;
+    Cursor row = data.DataBase.openCursor(
+        u"SELECT SZLAKIF.ID, ROGZDAT, ELOTAG, SORSZAM, UTOTAG, VALUTAID, EUROSZORZO, "
+        "HUFMULTIPLIER, INVOICEBOOKID, VEVONEV, VEVOIRSZ, VEVOVAROS, VEVOCIM, "
+        "CUSTOMER_ADDRESSTYPE, CUSTOMER_HOUSENR, CUSTOMER_LOTNUMBER, CUSTOMER_DISTRICT, "
+        "CUSTOMER_BUILDING, CUSTOMER_STAIRWAYNR, CUSTOMER_FLOOR, CUSTOMER_DOORNR, FIZMOD, "
+        "SZAMLATIP, ENVFEEFUNCTION, ENVFEEINPRODUCTPRICE, ROGZTIME, RENDELESSZAM, "
+        "(SELECT SUM(MENNYISEG*EGYSEGAR)"_s + items + u" SUMNETTO, "
+        "(SELECT SUM(MENNYISEG*EGYSEGAR*AFA/100)"_s + items + u" SUMTAX, "
+        "(SELECT SUM(QUANTITY*CHARGES*MENNYISEG)"_s + fees + u" ENVFEESUMNETTO, "
+        "(SELECT SUM(QUANTITY*CHARGES*MENNYISEG*TAX/100)"_s + fees + u" ENVFEESUMTAX "
+        "FROM SZLAKIF WHERE EXISTS (SELECT 1 FROM SZLAKIT WHERE SZLAKIT.SZAMLAAZO=SZLAKIF.ID) "
+        "AND (ROGZDAT BETWEEN ? AND ?) "
+        "AND ((SZLAKIF.QUILMOSTATUS + SZLAKIF.QUILMOINNERSTATUS = 0) OR "
+        "(SZLAKIF.QUILMOSTATUS IS NULL AND SZLAKIF.QUILMOINNERSTATUS IS NULL)) "
+        "AND (SZLAKIF.FIZMOD IN (SELECT FIZMOD FROM FIZMOD WHERE INSPECIE=1)) "
+        "ORDER BY ROGZTIME"_s,
+        {QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(23, 59, 59))});
+    QList<Invoice> list;
+    const auto text = [&row](const QString &name) {
+        return row.toString(row.indexOf(name));
+    };
+    while (row.next()) {
+        Invoice invoice;
+        invoice.issued = row.toDateTime(row.indexOf(u"ROGZDAT"_s)).date();
+        invoice.number = ListDataSets::FullNumber(text(u"ELOTAG"_s),
+                                                  row.toInt(row.indexOf(u"SORSZAM"_s)),
+                                                  text(u"UTOTAG"_s), false);
+        const int tip = int(row.toInt(row.indexOf(u"SZAMLATIP"_s)));
+        invoice.kind = kindCode(tip);
+        if (tip == 1 || tip == 4)
+            invoice.original = text(u"RENDELESSZAM"_s);
+        invoice.customer = text(u"VEVONEV"_s);
+        invoice.address =
+            text(u"VEVOIRSZ"_s) + u' ' + text(u"VEVOVAROS"_s) + u", "_s +
+            concateAddress(text(u"VEVOCIM"_s), text(u"CUSTOMER_ADDRESSTYPE"_s),
+                           text(u"CUSTOMER_HOUSENR"_s), text(u"CUSTOMER_LOTNUMBER"_s),
+                           text(u"CUSTOMER_DISTRICT"_s), text(u"CUSTOMER_BUILDING"_s),
+                           text(u"CUSTOMER_STAIRWAYNR"_s), text(u"CUSTOMER_FLOOR"_s),
+                           text(u"CUSTOMER_DOORNR"_s), true);
+        invoice.currency = data.DataBase
+                               .scalar(u"SELECT CODE FROM CURRENCY WHERE ID=?"_s,
+                                       {row.toInt(row.indexOf(u"VALUTAID"_s))})
+                               .toString()
+                               .trimmed();
+        if (invoice.currency.isEmpty())
+            invoice.currency = u"HUF"_s;
+        invoice.gross = grossText(data, row, invoice.currency);
+        list.append(invoice);
+    }
+    return list;
+}
+
+} // namespace
+
+QString FormFillerFile::fileName(const QDate &from, const QDate &to)
+{
+    return u"NAV_ANYK_PTGSZLAH_"_s + compactDate(from) + u'_' + compactDate(to) + u".xml"_s;
+}
+
+QByteArray FormFillerFile::build(TDataForm &data, const Declarant &declarant, const QDate &from,
+                                 const QDate &to, int rowsPerPage, Result &result)
+{
+    const int perPage = qBound(1, rowsPerPage, 99);
+    const QList<Invoice> rows = invoices(data, from, to);
+    QString text;
+    QXmlStreamWriter xml(&text);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(-1);
+    const auto leaf = [&xml](const QString &name, const QString &value) {
+        xml.writeTextElement(name, clean(value));
+    };
+    const auto field = [&xml](const QString &id, const QString &value) {
+        xml.writeStartElement(u"mezo"_s);
+        xml.writeAttribute(u"eazon"_s, id);
+        xml.writeCharacters(value.size() == 1 && (value[0] == HashMark || value[0] == PageMark)
+                                ? value
+                                : clean(value));
+        xml.writeEndElement();
+    };
+    xml.writeStartDocument();
+    xml.writeStartElement(u"nyomtatvanyok"_s);
+    xml.writeDefaultNamespace(FormNamespace);
+    xml.writeStartElement(u"abev"_s);
+    leaf(u"hibakszama"_s, u"0"_s);
+    xml.writeStartElement(u"hash"_s);
+    xml.writeCharacters(QString(HashMark));
+    xml.writeEndElement();
+    leaf(u"programverzio"_s, u"v.2.62.0"_s);
+    xml.writeEndElement();
+    xml.writeStartElement(u"nyomtatvany"_s);
+    xml.writeStartElement(u"nyomtatvanyinformacio"_s);
+    leaf(u"nyomtatvanyazonosito"_s, u"PTGSZLAH"_s);
+    leaf(u"nyomtatvanyverzio"_s, u"2.0"_s);
+    xml.writeStartElement(u"adozo"_s);
+    leaf(u"nev"_s, declarant.name);
+    leaf(u"adoszam"_s, declarant.taxNumber);
+    xml.writeEndElement();
+    xml.writeStartElement(u"idoszak"_s);
+    leaf(u"tol"_s, compactDate(from));
+    leaf(u"ig"_s, compactDate(to));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeStartElement(u"mezok"_s);
+    const auto declarantField = [&field](int number, const QString &value) {
+        field(u"0A0001C"_s + fixed(number, 3) + u'A', value);
+    };
+    declarantField(1, declarant.taxNumber);
+    declarantField(4, declarant.name);
+    if (declarant.seatAbroad) {
+        declarantField(5, u"1"_s);
+        declarantField(6, declarant.seatCountry);
+    }
+    QStringList seat = parts(declarant.seat);
+    for (int i = 0; i < seat.size(); ++i)
+        declarantField(7 + i, seat.at(i));
+    if (declarant.mailAbroad) {
+        declarantField(16, u"1"_s);
+        declarantField(17, declarant.mailCountry);
+    }
+    const QStringList mail = parts(declarant.mail);
+    for (int i = 0; i < mail.size(); ++i)
+        declarantField(18 + i, mail.at(i));
+    declarantField(27, declarant.contactName);
+    declarantField(28, declarant.contactPhone);
+    field(u"0A0001D001A"_s, compactDate(from));
+    field(u"0A0001D002A"_s, compactDate(to));
+    field(u"0A0001D003A"_s, QString());
+    field(u"0A0001D004A"_s, QString());
+    field(u"0A0001D005A"_s, QString(PageMark));
+
+    int page = 0;
+    int row = 1;
+    QDate previous;
+    const QStringList place = parts(declarant.place);
+    for (const Invoice &invoice : rows) {
+        if (!previous.isValid() || invoice.issued > previous || row > perPage) {
+            ++page;
+            row = 1;
+            const QString prefix = u"0B"_s + fixed(page, 4);
+            field(prefix + u"B001A"_s, compactDate(invoice.issued));
+            field(prefix + u"B002A"_s, QString::number(page));
+            field(prefix + u"B003A"_s, declarant.taxNumber);
+            field(prefix + u"B005A"_s, declarant.placeName);
+            field(prefix + u"B006A"_s, declarant.name);
+            for (int i = 0; i < place.size(); ++i)
+                field(prefix + u"B"_s + fixed(7 + i, 3) + u'A', place.at(i));
+        }
+        previous = invoice.issued;
+        const QString prefix = u"0B"_s + fixed(page, 4) + u'C' + fixed(row, 4);
+        field(prefix + u"AA"_s, invoice.number);
+        field(prefix + u"BA"_s, invoice.kind);
+        if (!invoice.original.isNull())
+            field(prefix + u"CA"_s, invoice.original);
+        field(prefix + u"DA"_s, invoice.customer);
+        field(prefix + u"EA"_s, invoice.address);
+        field(prefix + u"FA"_s, invoice.currency);
+        field(prefix + u"GA"_s, invoice.gross);
+        ++row;
+    }
+    xml.writeEndElement(); // mezok
+    xml.writeEndElement(); // nyomtatvany
+    xml.writeEndElement(); // nyomtatvanyok
+    xml.writeEndDocument();
+
+    text.replace(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s,
+                 u"<?xml version=\"1.0\" encoding=\"utf-8\"?>"_s);
+    text.replace(u"\r\n"_s, u"\n"_s);
+    if (!text.endsWith(u'\n'))
+        text.append(u'\n');
+    text.replace(u"\n"_s, u"\r\n"_s);
+    // The digest covers the text with the two placeholders in place, in the ANSI code page.
+    text.replace(HashMark, u"<SHA1HASH>"_s).replace(PageMark, u"<PAGECOUNTER>"_s);
+    result.digest = QString::fromLatin1(
+        QCryptographicHash::hash(CodePage::toWin1250(text), QCryptographicHash::Sha1).toHex());
+    text.replace(u"<SHA1HASH>"_s, result.digest);
+    text.replace(u"<PAGECOUNTER>"_s, QString::number(page));
+    result.invoices = int(rows.size());
+    result.pages = page;
+    return "\xEF\xBB\xBF" + text.toUtf8();
+}
+
+FormFillerFile::Result FormFillerFile::write(TDataForm &data, const Declarant &declarant,
+                                             const QDate &from, const QDate &to, int rowsPerPage,
+                                             const QString &path)
+{
+    Result result;
+    const QByteArray bytes = build(data, declarant, from, to, rowsPerPage, result);
+    QString error;
+    if (!ExportFile::write(path, bytes, error)) {
+        result.file = ExportResult::failure(u"ExportErrorMessage"_s, error);
+        return result;
+    }
+    result.file.ok = true;
+    result.file.rows = result.invoices;
+    return result;
+}

@@ -1,0 +1,442 @@
+#include "exchange/listexport/taxauditxml.h"
+
+#include "data/datamodule/tdataform.h"
+#include "data/lists/listdatasets.h"
+#include "exchange/listexport/taxauditfees.h"
+#include "foundation/db/connection.h"
+#include "foundation/numbers/rounding.h"
+
+#include <QDateTime>
+#include <QXmlStreamWriter>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Namespace = u"http://schemas.nav.gov.hu/2013/szamla"_s;
+const QString SchemaNamespace = u"http://www.w3.org/2001/XMLSchema"_s;
+
+// The text as XML may carry it: control characters (which no XML document may hold) as blanks.
+QString xmlText(const QString &text)
+{
+    QString clean = text;
+    for (QChar &c : clean)
+        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            c = u' ';
+    return clean;
+}
+
+QString limited(const QString &text)
+{
+    return text.left(100);
+}
+
+int invoiceKind(int szamlatip)
+{
+    return szamlatip == 1 ? 6 : szamlatip == 4 ? 3 : 1;
+}
+
+struct Numbers
+{
+    QString format = u"0.##"_s;
+    quint8 decimals = 2;
+
+    QString operator()(double value) const
+    {
+        return KvFormatFloat(format, decimals, value, NumberFormat{u"."_s, QString()});
+    }
+    QString rate(double value) const
+    {
+        return KvFormatFloat(u"0.##"_s, decimals, value, NumberFormat{u"."_s, QString()});
+    }
+};
+
+Numbers numbersOf(const TaxAuditXml::Filter &filter)
+{
+    if (!filter.accountingVariant)
+        return {};
+    switch (filter.roundingIndex) {
+    case 1:
+        return {u"0.0"_s, 1};
+    case 2:
+        return {u"0.00"_s, 2};
+    case 3:
+        return {u"0.000"_s, 3};
+    case 4:
+        return {u"0.0000"_s, 4};
+    default:
+        return {u"0"_s, 0};
+    }
+}
+
+// A cursor's row by column name.
+struct Row
+{
+    const Cursor &cursor;
+    QVariant operator[](const QString &name) const { return cursor.value(cursor.indexOf(name)); }
+    QString text(const QString &name) const { return (*this)[name].toString(); }
+    int integer(const QString &name) const { return (*this)[name].toInt(); }
+    double number(const QString &name) const { return (*this)[name].toDouble(); }
+    QString date(const QString &name) const
+    {
+        const QDate day = (*this)[name].toDateTime().date();
+        return day.isValid() ? day.toString(u"yyyy-MM-dd"_s) : QString();
+    }
+};
+
+const QString InvoiceColumns =
+    u"SZLAKIF.ID, ROGZDAT, TELJDAT, ELOTAG, SORSZAM, UTOTAG, VALUTAID, EUROSZORZO, HUFMULTIPLIER, "
+    u"INVOICEBOOKID, SZAMLATIP, INVOICECAST, ROGZTIME, RENDELESSZAM, FIZHATIDO, FIZMOD, EINVOICE, "
+    u"CONVERSEVATPAY, EXPORTSZAMLA, SZALLITONEV, SZALLITOADOSZAM, SZALLITOKOZADOSZAM, "
+    u"SZALLITOIRSZ, SZALLITOVAROS, SZALLITOCIM, PROVIDER_ADDRESSTYPE, PROVIDER_HOUSENR, "
+    u"PROVIDER_DISTRICT, PROVIDER_BUILDING, PROVIDER_STAIRWAYNR, PROVIDER_FLOOR, PROVIDER_DOORNR, "
+    u"VEVONEV, VEVOADOSZAM, VEVOKOZADOSZAM, VEVOIRSZ, VEVOVAROS, VEVOCIM, CUSTOMER_ADDRESSTYPE, "
+    u"CUSTOMER_HOUSENR, CUSTOMER_DISTRICT, CUSTOMER_BUILDING, CUSTOMER_STAIRWAYNR, "
+    u"CUSTOMER_FLOOR, CUSTOMER_DOORNR, "
+    u"(SELECT SUM(MENNYISEG*EGYSEGAR) FROM SZLAKIT WHERE SZLAKIT.SZAMLAAZO=SZLAKIF.ID) SUMNETTO, "
+    u"(SELECT SUM(MENNYISEG*EGYSEGAR*AFA/100) FROM SZLAKIT WHERE SZLAKIT.SZAMLAAZO=SZLAKIF.ID) "
+    u"SUMTAX"_s;
+
+class Document
+{
+public:
+    Document(TDataForm &data, const TaxAuditXml::Filter &filter, QByteArray &out)
+        : m_data(data), m_filter(filter), m_numbers(numbersOf(filter)), m_xml(&out)
+    {
+        m_xml.setAutoFormatting(true);
+        m_xml.setAutoFormattingIndent(-1);
+    }
+
+    void leaf(const QString &name, const QString &value) { m_xml.writeTextElement(name, xmlText(value)); }
+    void leafIfAny(const QString &name, const QString &value)
+    {
+        if (!value.isEmpty())
+            leaf(name, value);
+    }
+    void open(const QString &name) { m_xml.writeStartElement(name); }
+    void close() { m_xml.writeEndElement(); }
+
+    void party(const Row &row, bool issuer)
+    {
+        const auto column = [issuer](const QString &provider, const QString &customer) {
+            return issuer ? provider : customer;
+        };
+        leafIfAny(u"adoszam"_s, row.text(column(u"SZALLITOADOSZAM"_s, u"VEVOADOSZAM"_s)));
+        leafIfAny(u"kozadoszam"_s, row.text(column(u"SZALLITOKOZADOSZAM"_s, u"VEVOKOZADOSZAM"_s)));
+        leafIfAny(u"nev"_s, row.text(column(u"SZALLITONEV"_s, u"VEVONEV"_s)));
+        open(u"cim"_s);
+        const QString prefix = issuer ? u"PROVIDER_"_s : u"CUSTOMER_"_s;
+        leafIfAny(u"iranyitoszam"_s, row.text(column(u"SZALLITOIRSZ"_s, u"VEVOIRSZ"_s)));
+        leafIfAny(u"telepules"_s, row.text(column(u"SZALLITOVAROS"_s, u"VEVOVAROS"_s)));
+        leafIfAny(u"kerulet"_s, row.text(prefix + u"DISTRICT"_s));
+        leafIfAny(u"kozterulet_neve"_s, limited(row.text(column(u"SZALLITOCIM"_s, u"VEVOCIM"_s))));
+        leafIfAny(u"kozterulet_jellege"_s, row.text(prefix + u"ADDRESSTYPE"_s));
+        leafIfAny(u"hazszam"_s, row.text(prefix + u"HOUSENR"_s));
+        leafIfAny(u"epulet"_s, row.text(prefix + u"BUILDING"_s));
+        leafIfAny(u"lepcsohaz"_s, row.text(prefix + u"STAIRWAYNR"_s));
+        leafIfAny(u"szint"_s, row.text(prefix + u"FLOOR"_s));
+        leafIfAny(u"ajto"_s, row.text(prefix + u"DOORNR"_s));
+        close();
+    }
+
+    // Writes one invoice; false when a currency factor needed is 0.
+    bool invoice(const Row &row, const QString &number, QStringList &problems)
+    {
+        const int id = row.integer(u"ID"_s);
+        const int kind = invoiceKind(row.integer(u"SZAMLATIP"_s));
+        const bool exportInvoice = row.integer(u"EXPORTSZAMLA"_s) == 1;
+        const double factor = row.number(u"EUROSZORZO"_s);
+        const double multiplier = row.number(u"HUFMULTIPLIER"_s);
+        open(u"szamla"_s);
+        open(u"fejlec"_s);
+        leaf(u"szlasorszam"_s, number);
+        leaf(u"szlatipus"_s, QString::number(kind));
+        leaf(u"szladatum"_s, row.date(u"ROGZDAT"_s));
+        leaf(u"teljdatum"_s, row.date(u"TELJDAT"_s));
+        close();
+        open(u"szamlakibocsato"_s);
+        party(row, true);
+        close();
+        open(u"vevo"_s);
+        party(row, false);
+        close();
+        TaxAuditFees::InvoiceFees fees;
+        Cursor items = m_data.DataBase.openCursor(
+            u"SELECT ID, CIKKAZO, CIKKNEV, SZJ, MENNYISEG, ME, EGYSEGAR, AFAAZO, AFA, "
+            "(MENNYISEG * EGYSEGAR * AFA / 100) TAXVALUE, MEDIATEDSERVICE FROM SZLAKIT "
+            "WHERE SZAMLAAZO=? ORDER BY ID"_s,
+            {id});
+        while (items.next()) {
+            const Row item{items};
+            open(u"termek_szolgaltatas_tetelek"_s);
+            const QString name = item.text(u"CIKKNEV"_s);
+            if (!name.isEmpty())
+                leaf(u"termeknev"_s, limited(name));
+            const int product = item.integer(u"CIKKAZO"_s);
+            if (row.integer(u"INVOICECAST"_s) == 2 || product == -1)
+                leaf(u"eloleg"_s, row.integer(u"INVOICECAST"_s) == 2 ? u"1"_s : u"2"_s);
+            leafIfAny(u"besorszam"_s, limited(item.text(u"SZJ"_s)));
+            leaf(u"menny"_s, m_numbers(item.number(u"MENNYISEG"_s)));
+            leafIfAny(u"mertekegys"_s, item.text(u"ME"_s));
+            if (item.integer(u"MEDIATEDSERVICE"_s) == 1)
+                leaf(u"kozv_szolgaltatas"_s, u"true"_s);
+            leaf(u"nettoar"_s,
+                 m_numbers(item.number(u"MENNYISEG"_s) * item.number(u"EGYSEGAR"_s)));
+            leaf(u"nettoegysar"_s, m_numbers(item.number(u"EGYSEGAR"_s)));
+            if (!exportInvoice && item.integer(u"AFAAZO"_s) != -100)
+                leaf(u"adokulcs"_s, m_numbers.rate(item.number(u"AFA"_s)));
+            if (!exportInvoice) {
+                double tax = 0;
+                if (!ExportFile::toForint(item.number(u"TAXVALUE"_s), factor, multiplier, tax))
+                    return false;
+                leaf(u"adoertek"_s, m_numbers(tax));
+            }
+            close();
+            TaxAuditFees::collect(m_data, item.integer(u"ID"_s), item.number(u"MENNYISEG"_s),
+                                  factor, multiplier, fees);
+        }
+        if (kind != 1) {
+            open(u"modosito_szla"_s);
+            leafIfAny(u"eredeti_sorszam"_s, row.text(u"RENDELESSZAM"_s));
+            close();
+        }
+        clauses(row, fees);
+        if (fees.takeOvers.size() > 1)
+            problems.append(number + u" - A számlán több szerződéses átvállalás van, de csak "
+                                     "egynek az adatait (pont/alpont) lehet átadni az XML-ben."_s);
+        if (fees.reclaims > 0)
+            problems.append(number + u" - A számlán visszaigényelhető termékdíjas adatok vannak, "
+                                     "de jelenleg nem áll minden adat rendelkezésre amit az XML "
+                                     "előír (kötelezett adatai)."_s);
+        open(u"nem_kotelezo"_s);
+        leaf(u"fiz_hatarido"_s, row.date(u"FIZHATIDO"_s));
+        leafIfAny(u"fiz_mod"_s, row.text(u"FIZMOD"_s));
+        leafIfAny(u"penznem"_s, m_data.DataBase
+                                    .scalar(u"SELECT CODE FROM CURRENCY WHERE ID=?"_s,
+                                            {row.integer(u"VALUTAID"_s)})
+                                    .toString()
+                                    .trimmed());
+        if (row.integer(u"EINVOICE"_s) == 1)
+            leaf(u"szla_forma"_s, u"e-számla"_s);
+        close();
+        summary(row, id, kind == 1 && !exportInvoice);
+        close();
+        return true;
+    }
+
+    void clauses(const Row &row, const TaxAuditFees::InvoiceFees &fees)
+    {
+        open(u"zaradekok"_s);
+        if (m_filter.cashAccounting)
+            leaf(u"penzforgelsz"_s, u"true"_s);
+        if (row.integer(u"CONVERSEVATPAY"_s) == 1)
+            leaf(u"ford_ado"_s, u"true"_s);
+        if (fees.takenOver != 0)
+            leaf(u"termekdij_szlas_atvallalas"_s, m_numbers(fees.takenOver));
+        if (!fees.takeOvers.isEmpty()) {
+            open(u"termekdij_szerzes_atvallalas"_s);
+            leaf(u"bekezdes_pontja"_s, fees.takeOvers.first().first);
+            leaf(u"bekezdes_alpontja"_s, fees.takeOvers.first().second);
+            close();
+        }
+        if (fees.packaging != 0 || fees.declaration) {
+            open(u"csomszer_forg_hoz"_s);
+            leaf(u"termek_dij"_s, m_numbers(fees.packaging));
+            leaf(u"reszenkent_forg_hoz"_s, fees.packaging != 0 ? u"true"_s : u"false"_s);
+            if (fees.declaration) {
+                open(u"vevo_nyilatkozat"_s);
+                leaf(u"vevo_nem_fizet"_s, u"true"_s);
+                leaf(u"iktatott_idoszak"_s, u"n/a"_s);
+                close();
+            }
+            close();
+        }
+        if (fees.advertisingPaper != 0)
+            leaf(u"reklam_papir"_s, m_numbers(fees.advertisingPaper));
+        close();
+    }
+
+    void summary(const Row &row, int id, bool groups)
+    {
+        open(u"osszesites"_s);
+        if (groups) {
+            Cursor rates = m_data.DataBase.openCursor(
+                u"SELECT AFAAZO, AFA, (SUM(MENNYISEG*EGYSEGAR)) SUMNETTO, (SUM(MENNYISEG * "
+                "EGYSEGAR * AFA / 100)) SUMTAX, (SUM(MENNYISEG * EGYSEGAR * (AFA / 100 + 1))) "
+                "SUMBRUTTO FROM SZLAKIT WHERE SZAMLAAZO = ? GROUP BY AFAAZO, AFA"_s,
+                {id});
+            while (rates.next()) {
+                const Row rate{rates};
+                open(u"afarovat"_s);
+                leaf(u"nettoar"_s, m_numbers(rate.number(u"SUMNETTO"_s)));
+                leaf(u"adokulcs"_s, m_numbers(rate.number(u"AFA"_s)));
+                leaf(u"adoertek"_s, m_numbers(rate.number(u"SUMTAX"_s)));
+                leaf(u"bruttoar"_s, m_numbers(rate.number(u"SUMBRUTTO"_s)));
+                close();
+            }
+        }
+        open(u"vegosszeg"_s);
+        const double net = row.number(u"SUMNETTO"_s);
+        const double tax = row.number(u"SUMTAX"_s);
+        leaf(u"nettoarossz"_s, m_numbers(net));
+        leaf(u"afaertekossz"_s, m_numbers(tax));
+        leaf(u"bruttoarossz"_s, m_numbers(net + tax));
+        close();
+        close();
+    }
+
+    QXmlStreamWriter &xml() { return m_xml; }
+
+private:
+    TDataForm &m_data;
+    const TaxAuditXml::Filter &m_filter;
+    Numbers m_numbers;
+    QXmlStreamWriter m_xml;
+};
+
+} // namespace
+
+TaxAuditXml::FilterCheck TaxAuditXml::check(const Filter &filter)
+{
+    FilterCheck result;
+    if (!filter.dateOn && !filter.numberOn) {
+        result.noFilter = true;
+        return result;
+    }
+    if (filter.dateOn) {
+        result.dateKindQuestion = filter.dateKind != 0;
+        if (filter.from < QDate(2016, 1, 1))
+            result.warnings.append(
+                {u"DtpAEADateFrom"_s, u"A számlákat a törvény előírása szerint csak 2016.01.01- "
+                                      "től kell rendelkezésre bocsátani!"_s});
+        if (filter.from > filter.to)
+            result.warnings.append(
+                {u"DtpAEADateTo"_s, u"A záró dátum nem lehet kisebb a kezdő dátumnál!"_s});
+    }
+    if (filter.numberOn) {
+        const QString missing = u"Nincs kitöltve egy szükséges adat!"_s;
+        if (filter.numberFrom.trimmed().isEmpty())
+            result.warnings.append({u"EdAEANumberFrom"_s, missing});
+        if (filter.numberTo.trimmed().isEmpty())
+            result.warnings.append({u"EdAEANumberTo"_s, missing});
+        bool fromOk = false;
+        bool toOk = false;
+        const qint64 from = filter.numberFrom.trimmed().toLongLong(&fromOk);
+        const qint64 to = filter.numberTo.trimmed().toLongLong(&toOk);
+        if (fromOk && toOk && to < from)
+            result.warnings.append({u"EdAEANumberTo"_s,
+                                    u"A záró sorszám nem lehet kisebb mint a kezdősorszám!"_s});
+    }
+    return result;
+}
+
+bool TaxAuditXml::build(TDataForm &data, const Filter &filter, const QDate &today,
+                        QByteArray &document, Result &result)
+{
+    QString sql = u"SELECT "_s + InvoiceColumns +
+                  u" FROM SZLAKIF WHERE EXISTS (SELECT 1 FROM SZLAKIT WHERE "
+                  "SZLAKIT.SZAMLAAZO=SZLAKIF.ID) AND (ROGZTIME >= ?)"_s;
+    QVariantList params{QDateTime(QDate(2016, 1, 1), QTime(0, 0))};
+    if (filter.dateOn) {
+        static const QStringList dateColumns{u"ROGZDAT"_s, u"TELJDAT"_s, u"FIZETVEDATUM"_s};
+        sql += u" AND ("_s + dateColumns.value(filter.dateKind, dateColumns.first()) +
+               u" BETWEEN ? AND ?)"_s;
+        params.append({QDateTime(filter.from, QTime(0, 0)),
+                       QDateTime(filter.to, QTime(23, 59, 59))});
+    }
+    if (filter.numberOn) {
+        bool fromOk = false;
+        bool toOk = false;
+        const qint64 from = filter.numberFrom.trimmed().toLongLong(&fromOk);
+        const qint64 to = filter.numberTo.trimmed().toLongLong(&toOk);
+        if (!fromOk || !toOk) {
+            result.file = ExportResult::failure(u"TaxAuditNumberRangeMessage"_s,
+                                                filter.numberFrom + u" - "_s + filter.numberTo);
+            return false;
+        }
+        if (filter.bookId != 0) {
+            sql += u" AND (INVOICEBOOKID = ?)"_s;
+            params.append(filter.bookId);
+        }
+        sql += u" AND (SORSZAM BETWEEN ? AND ?)"_s;
+        params.append({from, to});
+    }
+    sql += u" ORDER BY ROGZTIME"_s;
+
+    // The invoices are read before the head is written, so that the head's counts and ranges
+    // are values, not placeholders replaced in the finished text.
+    struct Invoice
+    {
+        QString number;
+        QDate issued;
+    };
+    QList<Invoice> invoices;
+    {
+        Cursor cursor = data.DataBase.openCursor(sql, params);
+        while (cursor.next()) {
+            const Row row{cursor};
+            invoices.append({ListDataSets::FullNumber(row.text(u"ELOTAG"_s),
+                                                      row.integer(u"SORSZAM"_s),
+                                                      row.text(u"UTOTAG"_s), false),
+                             row[u"ROGZDAT"_s].toDateTime().date()});
+        }
+    }
+    QByteArray body;
+    Document doc(data, filter, body);
+    QXmlStreamWriter &xml = doc.xml();
+    xml.writeStartDocument();
+    xml.writeStartElement(u"szamlak"_s);
+    xml.writeDefaultNamespace(Namespace);
+    xml.writeNamespace(SchemaNamespace, u"xs"_s);
+    doc.leaf(u"export_datuma"_s, today.toString(u"yyyy-MM-dd"_s));
+    doc.leaf(u"export_szla_db"_s, QString::number(invoices.size()));
+    // Without invoices and without a date filter the range is the day of the export.
+    const QDate first = filter.dateOn ? filter.from
+                        : invoices.isEmpty() ? today
+                                             : invoices.first().issued;
+    const QDate last = filter.dateOn ? filter.to
+                       : invoices.isEmpty() ? today
+                                            : invoices.last().issued;
+    doc.leaf(u"kezdo_ido"_s, first.toString(u"yyyy-MM-dd"_s));
+    doc.leaf(u"zaro_ido"_s, last.toString(u"yyyy-MM-dd"_s));
+    doc.leaf(u"kezdo_szla_szam"_s, invoices.isEmpty() ? QString() : invoices.first().number);
+    doc.leaf(u"zaro_szla_szam"_s, invoices.isEmpty() ? QString() : invoices.last().number);
+    Cursor cursor = data.DataBase.openCursor(sql, params);
+    int index = 0;
+    while (cursor.next()) {
+        const QString number = invoices.value(index++).number;
+        if (!doc.invoice(Row{cursor}, number, result.problems)) {
+            result.file = ExportResult::failure(u"ExportCurrencyFactorMessage"_s, number);
+            return false;
+        }
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    // The declaration as the authority's samples have it; every line ended by CR LF.
+    body.replace("<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+    if (!body.endsWith('\n'))
+        body.append('\n');
+    body.replace("\r\n", "\n");
+    body.replace("\n", "\r\n");
+    document = body;
+    result.invoices = int(invoices.size());
+    return true;
+}
+
+TaxAuditXml::Result TaxAuditXml::write(TDataForm &data, const Filter &filter, const QDate &today,
+                                       const QString &path)
+{
+    Result result;
+    QByteArray document;
+    if (!build(data, filter, today, document, result))
+        return result;
+    QString error;
+    if (!ExportFile::write(path, document, error)) {
+        result.file = ExportResult::failure(u"ExportErrorMessage"_s, error);
+        return result;
+    }
+    result.file.ok = true;
+    result.file.rows = result.invoices;
+    return result;
+}

@@ -1,0 +1,138 @@
+#include "exchange/listexport/hamarkaexport.h"
+#include "exchange/listexport/invoicelistcsv.h"
+#include "exchange/listexport/kontir2000records.h"
+#include "foundation/dataset/provider.h"
+#include "invoice/register/invoicelistquery.h"
+#include "invoicefixture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Kontir2000Records::Company;
+using Kontir2000Records::Kind;
+
+} // namespace
+
+class InvoiceListExportTest : public InvoiceFixtureTest
+{
+};
+
+// The invoice and the bank records of both companies, each record 229 characters, byte for byte.
+TEST_F(InvoiceListExportTest, KontirRecordsOfEveryCompanyAndKindMatchTheirGoldenFiles)
+{
+    DataSet &list = openList();
+    ASSERT_EQ(list.recordCount(), 4);
+    list.setRecNo(2);
+    struct Case
+    {
+        Kind kind;
+        Company company;
+        QString condition;
+        QString golden;
+    } cases[] = {
+        {Kind::Invoice, Company::Korvana, {}, u"kontir2000_invoices_korvana.txt"_s},
+        {Kind::Invoice, Company::Mirelta, {}, u"kontir2000_invoices_mirelta.txt"_s},
+        {Kind::Bank, Company::Korvana, u" BANK-77 "_s, u"kontir2000_bank_korvana.txt"_s},
+        {Kind::Bank, Company::Mirelta, {}, u"kontir2000_bank_mirelta.txt"_s},
+    };
+    for (const Case &c : cases) {
+        const QString path = m_folder.filePath(c.golden);
+        Kontir2000Records::Options options;
+        options.company = c.company;
+        options.bankCondition = c.condition;
+        const ExportResult result = Kontir2000Records::write(data(), list, c.kind, options, path);
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_EQ(result.rows, 4);
+        const QByteArray bytes = fileBytes(path);
+        for (const QByteArray &record : bytes.split('\n').mid(0, 4))
+            EXPECT_EQ(record.size(), Kontir2000Records::RecordLength + 1) << record.constData();
+        expectGolden(path, c.golden);
+        // The walk leaves the list where it was and without its busy mark.
+        EXPECT_EQ(list.recNo(), 2);
+        EXPECT_EQ(list.Tag, 0);
+    }
+}
+
+// A customer account that would not fit its field is not cut into another account: the export
+// fails, names the invoice, and leaves no file.
+TEST_F(InvoiceListExportTest, ALongCustomerAccountFailsInsteadOfPostingToAnotherAccount)
+{
+    db().execute(u"UPDATE SZLAKIF SET VEVOAZO=12345678 WHERE ID=9002"_s);
+    DataSet &list = openList();
+    const QString path = m_folder.filePath(u"k.txt"_s);
+    const ExportResult result =
+        Kontir2000Records::write(data(), list, Kind::Invoice, {}, path);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, u"ExportAccountTooLongMessage"_s);
+    EXPECT_EQ(result.detail, u"SZ000102/2026: 31112345678"_s);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QDir(m_folder.path()).entryList(QDir::Files).isEmpty());
+}
+
+// The HA-MAR-KA summary takes each invoice's own rates: the 5 % lines stay in the gross.
+TEST_F(InvoiceListExportTest, HaMarKaKeepsEveryLineAndMatchesItsGoldenFile)
+{
+    DataSet &list = openList();
+    const QString path = m_folder.filePath(u"hamarka.csv"_s);
+    const ExportResult result = HaMarKaExport::write(data(), list, *m_shell.config(), path);
+    ASSERT_TRUE(result.ok) << result.error.toStdString() << result.detail.toStdString();
+    expectGolden(path, u"hamarka.csv"_s);
+}
+
+// An invoice in another currency without a factor, or a folder that cannot be written: a
+// failure, and no file.
+TEST_F(InvoiceListExportTest, AZeroCurrencyFactorOrAnUnwritableFolderWritesNothing)
+{
+    // A folder that is not there cannot be written, whoever runs the test.
+    const QString locked = m_folder.filePath(u"nincs"_s);
+    DataSet &list = openList();
+    ExportResult result = HaMarKaExport::write(data(), list, *m_shell.config(),
+                                               locked + u"/h.csv"_s);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, u"ExportErrorMessage"_s);
+    result = Kontir2000Records::write(data(), list, Kind::Invoice, {}, locked + u"/k.txt"_s);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, u"ExportErrorMessage"_s);
+    EXPECT_TRUE(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    db().execute(u"UPDATE SZLAKIF SET HUFMULTIPLIER=0 WHERE ID=9002"_s);
+    const QString path = m_folder.filePath(u"h.csv"_s);
+    result = HaMarKaExport::write(data(), openList(), *m_shell.config(), path);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, u"ExportCurrencyFactorMessage"_s);
+    EXPECT_EQ(result.detail, u"SZ000102/2026"_s);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// The invoice list with both sums and its products list, each with raw names or captions.
+TEST_F(InvoiceListExportTest, TheListAndItsProductsGoIntoCsvFilesByteForByte)
+{
+    DataSet &list = openList();
+    list.setRecNo(3);
+    const QString path = m_folder.filePath(u"szamlalista.csv"_s);
+    ExportResult result = InvoiceListCsv::write(list, *m_shell.config(), path,
+                                                InvoiceListCsv::invoiceColumns(true, true), false);
+    ASSERT_TRUE(result.ok) << result.error.toStdString() << result.detail.toStdString();
+    EXPECT_EQ(list.recNo(), 3);
+    expectGolden(path, u"szamlalista.csv"_s);
+    result = InvoiceListCsv::write(list, *m_shell.config(), path,
+                                   InvoiceListCsv::invoiceColumns(false, false), true);
+    ASSERT_TRUE(result.ok);
+    expectGolden(path, u"szamlalista_feliratok.csv"_s);
+
+    DataSet &products = data().InvProdQ;
+    dynamic_cast<QueryProvider *>(products.provider())
+        ->setCommandText(InvoiceListQuery::productListSql(InvoiceListFilter{}, false));
+    products.open();
+    result = InvoiceListCsv::write(products, *m_shell.config(), path,
+                                   InvoiceListCsv::productColumns(), false);
+    ASSERT_TRUE(result.ok) << result.detail.toStdString();
+    expectGolden(path, u"szamlakivonat_termek.csv"_s);
+    products.close();
+}
