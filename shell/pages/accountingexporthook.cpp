@@ -30,6 +30,7 @@ void hookAccountingExports(TInvoiceFrame *frame, TMainForm &main, LedgoraApplica
         host.ownSpecial = app.OwnSpecial;
         host.programDecimal = QLocale().decimalPoint();
         host.listChanged = [page] { page->BuRefreshInvoiceListClick(); };
+        host.config = [&main]() -> TConfig & { return *main.config(); };
         return host;
     });
 }

@@ -6,6 +6,7 @@
 #include "exchange/accounting/rlb60export.h"
 #include "exchange/accounting/tensoftexport.h"
 #include "foundation/dataset/dataset.h"
+#include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
@@ -76,6 +77,8 @@ TAccountingExportForm::TAccountingExportForm(AccountingProgram program, Accounti
         break;
     }
     buildProgress();
+    loadSettings();
+    keepSettings();
     layout->addWidget(m_progress);
     auto *strip = new QHBoxLayout;
     strip->addWidget(m_abort);
@@ -257,8 +260,11 @@ void TAccountingExportForm::buildNtax()
     connect(browse, &QPushButton::clicked, this, [this, folder] {
         runGuarded(this, [this, folder] {
             const QString chosen = chooseFolder(text(u"AccExpNtaxFolderTitle"_s), folder->text());
-            if (!chosen.isEmpty())
-                folder->setText(chosen);
+            if (chosen.isEmpty())
+                return;
+            folder->setText(chosen);
+            if (m_host.config)
+                m_host.config().SetNTAX_DestinationDir(chosen);
         });
     });
     auto *unique = add(new QCheckBox(text(u"AccExpUniqueDir"_s), p), u"ChbCreateUniqueDir"_s);
@@ -580,6 +586,8 @@ void TAccountingExportForm::exportTenSoft()
     if (options.destination.isEmpty())
         return;
     m_tenSoftFolder = options.destination;
+    if (m_host.config)
+        m_host.config().SetTenSoft_DestinationDir(options.destination);
     int count = 0;
     if (!exportWith([&] {
             count = TenSoft::exportFiles(m_source, m_host.data.SzlalistQ, fOnlySelectedRecords,

@@ -15,6 +15,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class TConfig;
 class TKorvProvider;
 
 // The four bookkeeping programs the invoices are posted to.
@@ -38,6 +39,8 @@ struct AccountingExportHost
     std::function<QString(const QString &title, const QString &start)> chooseFolder = {};
     // The list is built again after its marks were cleared; unset: nothing.
     std::function<void()> listChanged = {};
+    // The settings the windows keep; unset: nothing is read or kept.
+    std::function<TConfig &()> config = {};
 };
 
 // The modal window of one program's export: its settings, its export buttons, the progress of
@@ -67,6 +70,11 @@ private:
     void buildTenSoft();
     void buildProgress();
     void postingTypeChanged(int type);
+    // The stored settings into the controls, and each control's change kept as the program
+    // keeps it (at once, when a folder is chosen, or when the window closes).
+    void loadSettings();
+    void keepSettings();
+    void FormClose(TCloseAction &action) override;
 
     // Runs the export with the progress shown; reports a failure; true when a file was made.
     bool exportWith(const std::function<void()> &work);

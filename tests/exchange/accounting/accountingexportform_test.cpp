@@ -6,6 +6,7 @@
 #include "exchange/accounting/ui/accountingexportmenu.h"
 #include "exchange/accounting/ui/taccountingexportform.h"
 #include "foundation/dataset/dataset.h"
+#include "foundation/settings/tconfig.h"
 #include "tests/exchange/accounting/accountingtesting.h"
 
 #include <QApplication>
@@ -142,6 +143,43 @@ TEST_F(AccountingExportFormTest, TheStopButtonEndsTheWalkWithoutFiles)
     EXPECT_EQ(m_dialogs.shown.size(), shown + 1);
     EXPECT_EQ(m_dialogs.shown.last().type, itWarning);
     EXPECT_FALSE(QFileInfo::exists(out(u"ts"_s)));
+}
+
+TEST_F(AccountingExportFormTest, TheWindowsKeepTheirSettings)
+{
+    ASSERT_NE(m_shell.config(), nullptr);
+    AccountingExportHost h = host();
+    h.config = [this]() -> TConfig & { return *m_shell.config(); };
+    {
+        TAccountingExportForm window(AccountingProgram::Ntax, h);
+        window.show();
+        static_cast<QComboBox *>(window.control(u"CobHUFRounding"_s))->setCurrentIndex(3);
+        static_cast<QCheckBox *>(window.control(u"ChbCreateUniqueDir"_s))->setChecked(false);
+        static_cast<QLineEdit *>(window.control(u"EdTartozikFKSZ"_s))->setText(u"3a1"_s);
+        static_cast<QLineEdit *>(window.control(u"EdKovetelFKSZ"_s))->setText(u"918"_s);
+        window.BuCloseClick();
+    }
+    {
+        TAccountingExportForm window(AccountingProgram::Ntax, h);
+        EXPECT_EQ(static_cast<QComboBox *>(window.control(u"CobHUFRounding"_s))->currentIndex(), 3);
+        EXPECT_FALSE(
+            static_cast<QCheckBox *>(window.control(u"ChbCreateUniqueDir"_s))->isChecked());
+        // A text that is no whole number keeps the default.
+        EXPECT_EQ(static_cast<QLineEdit *>(window.control(u"EdTartozikFKSZ"_s))->text(), u"311"_s);
+        EXPECT_EQ(static_cast<QLineEdit *>(window.control(u"EdKovetelFKSZ"_s))->text(), u"918"_s);
+    }
+    {
+        TAccountingExportForm window(AccountingProgram::TenSoft, h);
+        window.show();
+        static_cast<QLineEdit *>(window.control(u"Ed_TelephelyKod"_s))->setText(u"B"_s);
+        window.BuCloseClick();
+    }
+    TAccountingExportForm again(AccountingProgram::TenSoft, h);
+    EXPECT_EQ(static_cast<QLineEdit *>(again.control(u"Ed_TelephelyKod"_s))->text(), u"B"_s);
+    TAccountingExportForm rlb(AccountingProgram::Rlb60, h);
+    rlb.show();
+    static_cast<QCheckBox *>(rlb.control(u"ChbONYIL"_s))->setChecked(true);
+    EXPECT_TRUE(m_shell.config()->GetONYIL_RLB60());
 }
 
 TEST_F(AccountingExportFormTest, TheListMenuOffersTheFourPrograms)
