@@ -2,6 +2,7 @@
 // (pickers, editors of other areas, the close's links, cash vouchers, online reporting, printing
 // and outputs) and the invoice page of the settings tree.
 #include "shell/pages/pagewiring.h"
+#include "shell/pages/accountingexporthook.h"
 
 #include "shell/cashvoucherhost.h"
 #include "shell/core/programidentity.h"
@@ -269,6 +270,7 @@ TBaseFrame *makeInvoicePage(PageWiring &wiring)
         frame->Editor().setPrinting(
             new InvoicePrintingHost(*data, *reports, app.PrintPreviewForm(), app.Dialogs(), frame));
     frame->Init();
+    hookAccountingExports(frame, main, app);
     TInvoiceOutputHost *outputs = nullptr;
     if (TReportForm *reports = app.ReportForm()) {
         outputs = makeOutputs(main, *reports, app.Dialogs(), frame);
