@@ -1,0 +1,227 @@
+// A staged invoice into the invoice editor's new draft.
+
+#include "exchange/import/importconversion.h"
+
+#include "exchange/import/importdata.h"
+
+#include "data/datamodule/documentrounding.h"
+#include "data/datamodule/draftlines.h"
+#include "data/datamodule/tdataform.h"
+#include "data/users/users.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "invoice/editor/invoiceeditor.h"
+#include "invoice/editor/invoicepageview.h"
+#include "webshop/wsdataform.h"
+
+#include <QScopedValueRollback>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void editing(DataSet &set)
+{
+    if (set.state() != DataSetState::Edit && set.state() != DataSetState::Insert)
+        set.edit();
+}
+
+} // namespace
+
+std::optional<double> importedUnitPrice(double P, double D, double F, bool discountInPrice,
+                                        const std::function<double(double, double)> &reduce)
+{
+    if (P == 0 || F <= 0)
+        return std::nullopt;
+    const double p = P / F;
+    if (discountInPrice || D == 0)
+        return p;
+    return reduce(p, D);
+}
+
+bool isImportVatCode(const QString &code)
+{
+    static const QStringList codes = {u"AAM"_s, u"TAM"_s,     u"KBAET"_s, u"KBAUK"_s, u"EAM"_s,
+                                      u"NAM"_s, u"ATK"_s,     u"EUFAD37"_s, u"EUFADE"_s,
+                                      u"EUE"_s, u"HO"_s,      u"KAU"_s,   u"KAH"_s,   u"KAM"_s,
+                                      u"KAR"_s};
+    return codes.contains(code.trimmed().toUpper());
+}
+
+ImportToInvoice::ImportToInvoice(ImportData &data, InvoiceEditor &editor)
+    : m_data(data), m_editor(editor)
+{
+}
+
+ImportToInvoice::Result ImportToInvoice::convert(qint64 invoiceId, const Options &options,
+                                                 const std::function<bool()> &startDraft)
+{
+    InvoiceEditorEnvironment &env = m_editor.environment();
+    TDataForm &data = env.data;
+    const StagedInvoice invoice = m_data.invoice(invoiceId);
+    if (invoice.invoiceId == 0 || !invoice.ready())
+        return Result::NotReady;
+    if (m_data.exchangeFactor(invoiceId) == 0) {
+        env.dialogs.Information(env.text(u"ImportZeroFactorWarning"_s), false, itWarning);
+        return Result::ZeroFactor;
+    }
+    const bool userDraft =
+        data.DataBase
+            .scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE USERID=? AND "
+                    "COALESCE(INVOICECAST, 1)=1"_s,
+                    {env.user.UserId})
+            .toInt() > 0;
+    if (m_editor.header().draftOpen(0) || userDraft) {
+        env.dialogs.Information(env.text(u"Warn_OpenSzamla"_s), false, itWarning);
+        return Result::DraftOpen;
+    }
+    const bool started = startDraft ? startDraft() : m_editor.lifecycle().newInvoice();
+    if (!started || !m_editor.header().draftOpen(0))
+        return Result::Refused;
+
+    const QScopedValueRollback importing(data.SzamlaImportSemafor, true);
+    fillHeader(invoice);
+    fillLines(invoice, options);
+    fillCurrency(invoice);
+    DataSet &header = data.SzlakifT_TMP;
+    if (header.state() == DataSetState::Edit || header.state() == DataSetState::Insert)
+        header.post();
+    m_editor.totals().recompute(0, -1);
+    return Result::Converted;
+}
+
+void ImportToInvoice::fillHeader(const StagedInvoice &invoice)
+{
+    InvoiceEditorEnvironment &env = m_editor.environment();
+    TDataForm &data = env.data;
+    DataSet &header = data.SzlakifT_TMP;
+
+    const int customer = m_data.getForeignKey(PairingKind::Customer, invoice.customerId);
+    if (customer >= 0 && env.webshop) {
+        DataSet &customers = env.webshop->CustomerT();
+        if (!customers.isActive())
+            customers.open();
+        if (customers.locate(u"ID"_s, customer)) {
+            data.VevoBeir(header);
+            if (header.state() == DataSetState::Edit || header.state() == DataSetState::Insert)
+                header.post();
+            m_editor.customer().showCustomer(0, customer);
+        }
+    }
+
+    const int payMode = m_data.getForeignKey(PairingKind::PayMode, invoice.payModeId);
+    const QVariant payModeName =
+        payMode >= 0 ? data.DataBase.scalar(u"SELECT FIZMOD FROM FIZMOD WHERE ID=?"_s, {payMode})
+                     : QVariant();
+    if (payModeName.isValid()) {
+        const QString name = payModeName.toString();
+        const int index = env.view.payModeItems(0).indexOf(name);
+        if (index >= 0) {
+            env.view.selectPayMode(0, name);
+            env.config().SetLastFizmod(index);
+            editing(header);
+            header.fieldByName(u"FIZMOD"_s).setAsString(name);
+            m_editor.header().applyPayMode(0, 0);
+        }
+    }
+
+    const QDate fulfilment =
+        invoice.performDate.isValid() ? invoice.performDate : QDate::currentDate();
+    env.view.setFulfilmentDate(0, fulfilment, true);
+    m_editor.header().fulfilmentDateChanged(0);
+
+    if (customer >= 0) {
+        TCustomerPaymentData payment;
+        data.GetCustomerPaymentDataByID(customer, payment);
+        if (payment.PaymentDeadline > 0)
+            m_editor.header().applyPayMode(0, payment.PaymentDeadline);
+    }
+    if (header.state() == DataSetState::Edit || header.state() == DataSetState::Insert)
+        header.post();
+}
+
+void ImportToInvoice::fillLines(const StagedInvoice &invoice, const Options &options)
+{
+    InvoiceEditorEnvironment &env = m_editor.environment();
+    TDataForm &data = env.data;
+    DataSet &header = data.SzlakifT_TMP;
+    DataSet &lines = data.SzlakitT_TMP;
+    if (!lines.isActive())
+        lines.open();
+    DataSet *products = env.webshop ? &env.webshop->ProductT() : nullptr;
+    if (products && !products->isActive())
+        products->open();
+    const double factor = m_data.exchangeFactor(invoice.invoiceId);
+    const TRoundDataStorage rounding = env.rounding.RoundData(ctInvoice);
+    const auto reduce = [&data, &rounding](double price, double discount) {
+        return data.draftLines().GetEgysegarByKedv(rounding, 1, discount, price);
+    };
+    const QList<StagedLine> staged = m_data.lines(invoice.invoiceId);
+    for (const StagedLine &line : staged) {
+        lines.append();
+        const int product = m_data.getForeignKey(PairingKind::Product, line.articleId);
+        if (product >= 0 && products && products->locate(u"ID"_s, product))
+            data.CikkBeir();
+        if (lines.fieldByName(u"CIKKNEV"_s).asString().isEmpty())
+            lines.fieldByName(u"CIKKNEV"_s).setAsString(line.articleName);
+        lines.fieldByName(u"MENNYISEG"_s).setAsFloat(line.quantity);
+        if (isImportVatCode(line.articleVatCode)) {
+            TVatData vat;
+            data.GetVatDataByCode(line.articleVatCode.trimmed(), vat);
+            if (vat.ID > 0) {
+                lines.fieldByName(u"AFAAZO"_s).setAsInteger(vat.ID);
+                lines.fieldByName(u"AFA"_s).setAsFloat(vat.Value);
+            }
+        }
+        std::optional<double> price =
+            importedUnitPrice(line.unitPrice, line.discount, factor, options.discountInPrice,
+                              reduce);
+        if (price) {
+            const double net = std::max(0.0, *price);
+            // The staged price is a net one, as the net entry takes it; the gross entry shows it
+            // with the line's VAT.
+            const double rate = lines.fieldByName(u"AFA"_s).asFloat();
+            const double shown = data.fUnitPriceInBrutto ? net * (1 + rate / 100) : net;
+            const int tag = lines.Tag;
+            lines.Tag = 1;
+            lines.fieldByName(u"Egysegar_Origin"_s).setAsFloat(shown);
+            lines.fieldByName(u"Egysegar_Kedv"_s).setAsFloat(shown);
+            lines.fieldByName(u"Egysegar_Calc"_s)
+                .setAsFloat(shown + (data.fUnitPriceInBrutto
+                                         ? lines.fieldByName(u"EnvFeePrice_Brutto"_s).asFloat()
+                                         : lines.fieldByName(u"ENVFEEPRICE"_s).asFloat()));
+            lines.fieldByName(u"EGYSEGAR"_s).setAsFloat(net);
+            lines.Tag = tag;
+        }
+        lines.fieldByName(u"MEGJEGYZES"_s).setAsString(line.comment.left(250));
+        lines.fieldByName(u"KEDVEZMENY"_s).setAsFloat(line.discount);
+        lines.post();
+    }
+    editing(header);
+    if (!invoice.customerComment.isEmpty())
+        header.fieldByName(u"MEGJEGYZES"_s).setAsString(invoice.customerComment.left(254));
+    if (!invoice.orderNumber.isEmpty())
+        header.fieldByName(u"RENDELESSZAM"_s).setAsString(invoice.orderNumber.left(16));
+    header.post();
+}
+
+void ImportToInvoice::fillCurrency(const StagedInvoice &invoice)
+{
+    InvoiceEditorEnvironment &env = m_editor.environment();
+    TDataForm &data = env.data;
+    const int currency = m_data.getForeignKey(PairingKind::Currency, invoice.currencyId);
+    const QVariant title =
+        currency >= 0
+            ? data.DataBase.scalar(u"SELECT TITLE FROM CURRENCY WHERE ID=?"_s, {currency})
+            : QVariant();
+    // The prices are already in the invoice's currency: only the header follows.
+    if (title.isValid())
+        m_editor.currency().changeCurrency(title.toString(), false);
+    if (invoice.exchangeRate > 0) {
+        DataSet &header = data.SzlakifT_TMP;
+        editing(header);
+        header.fieldByName(u"EUROSZORZO"_s).setAsFloat(1 / invoice.exchangeRate);
+        header.post();
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class ImportData;
+class InvoiceEditor;
+struct StagedInvoice;
+
+// The unit price a staged line gives a new document: P the staged price, D its discount in
+// percent, F the exchange factor of the paired currency (-1: none). Nothing is taken (the line
+// keeps its product's price) when P is 0 or there is no factor. Otherwise P / F, reduced by D
+// (through reduce, the document's rounding) unless the price already holds the discount.
+// A factor of 0 takes nothing either: the conversion refuses it before it starts.
+std::optional<double> importedUnitPrice(double P, double D, double F, bool discountInPrice,
+                                        const std::function<double(double price, double D)> &reduce);
+
+// A staged invoice turned into the user's new invoice draft in the invoice editor, through the
+// editor's own operations: its New command, the customer and product transfers of the data
+// module, the pay mode, dates, currency and rate of the editor. The draft is an ordinary one:
+// the user completes and closes it, and the close marks the staged invoice done.
+class ImportToInvoice
+{
+public:
+    ImportToInvoice(ImportData &data, InvoiceEditor &editor);
+
+    struct Options
+    {
+        bool discountInPrice = true; // the staged prices already hold the line discount
+    };
+    enum class Result {
+        Converted,
+        NotReady,    // not every pairing made, already done, or no such invoice
+        DraftOpen,   // the user's invoice draft is open (the user was told)
+        ZeroFactor,  // the paired currency's exchange factor is 0 (the user was told)
+        Refused,     // the editor started no draft (it told the user why)
+    };
+    // startDraft: the page's New command (the editor's own when unset); true when a draft is
+    // open afterwards.
+    Result convert(qint64 invoiceId, const Options &options,
+                   const std::function<bool()> &startDraft = {});
+
+private:
+    void fillHeader(const StagedInvoice &invoice);
+    void fillLines(const StagedInvoice &invoice, const Options &options);
+    void fillCurrency(const StagedInvoice &invoice);
+
+    ImportData &m_data;
+    InvoiceEditor &m_editor;
+};
+
+// The VAT codes a staged line may name for its VAT key: exempt, outside the scope and margin
+// scheme keys.
+bool isImportVatCode(const QString &code);

@@ -1,0 +1,347 @@
+// The staging table and the pairing tables of the invoice import.
+
+#include "exchange/import/importdata.h"
+
+#include "foundation/db/connection.h"
+#include "foundation/db/dberror.h"
+
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct KindTables
+{
+    const char16_t *table;       // the pairing table
+    const char16_t *localColumn; // its local id column
+    const char16_t *stagedKey;   // the staged row's key of the kind
+    int nameLength;              // FOREIGNNAME's width
+};
+
+const KindTables &tables(PairingKind kind)
+{
+    static const KindTables all[] = {
+        {u"VEVOSYNC", u"VEVOID", u"CUSTOMERID", 128},
+        {u"CIKKSYNC", u"CIKKID", u"ARTICLEID", 160},
+        {u"FIZMODSYNC", u"FIZMODID", u"PAYMODEID", 64},
+        {u"VALUTASYNC", u"VALUTAID", u"CURRENCYID", 64},
+    };
+    return all[int(kind)];
+}
+
+QString str(const char16_t *text)
+{
+    return QString::fromUtf16(text);
+}
+
+// The bits of a staged row S: one per kind whose key has no pairing.
+QString checkExpression()
+{
+    QStringList terms;
+    for (PairingKind kind : {PairingKind::Customer, PairingKind::Product, PairingKind::PayMode,
+                             PairingKind::Currency}) {
+        const KindTables &t = tables(kind);
+        terms << u"(CASE WHEN EXISTS (SELECT 1 FROM %1 P WHERE P.FOREIGNKEY = S.%2) THEN 0 "
+                 "ELSE %3 END)"_s.arg(str(t.table), str(t.stagedKey))
+                     .arg(pairingBit(kind));
+    }
+    return terms.join(u" + "_s);
+}
+
+} // namespace
+
+int pairingBit(PairingKind kind)
+{
+    return 1 << int(kind);
+}
+
+StagingError::StagingError(int line, const QString &message)
+    : std::runtime_error(message.toStdString()), m_line(line)
+{
+}
+
+ImportData::ImportData(Connection &db) : m_db(db) {}
+
+ImportData::StagingResult ImportData::stage(const QList<InvoiceImportFiles::Row> &rows)
+{
+    StagingResult result;
+    TransactionScope scope(m_db);
+    QSet<qint64> staged;
+    {
+        Cursor known = m_db.openCursor(u"SELECT DISTINCT INVOICEID FROM SZLAIMPORT"_s);
+        while (known.next())
+            staged.insert(known.toInt(0));
+    }
+    QSet<qint64> fresh;
+    const QDate today = QDate::currentDate();
+    for (const InvoiceImportFiles::Row &row : rows) {
+        const qint64 invoiceId = row.invoiceId();
+        if (staged.contains(invoiceId)) {
+            ++result.skippedRows;
+            continue;
+        }
+        if (!fresh.contains(invoiceId)) {
+            fresh.insert(invoiceId);
+            result.stagedInvoices.append(invoiceId);
+        }
+        // The column names are the table's own (the reader keeps only those), in a fixed order
+        // so that one statement text serves every row of the same shape.
+        QStringList names = row.values.keys();
+        names.sort();
+        QStringList columns{u"ID"_s, u"IMPORTED"_s, u"CHECKOK"_s, u"IMPORTABLE"_s,
+                            u"TOQUOTATION"_s};
+        QStringList marks{u"gen_id(IDGEN,1)"_s, u"0"_s, u"-1"_s, u"-1"_s, u"0"_s};
+        QVariantList params;
+        if (!row.values.contains(u"PERFORMDATE"_s)) {
+            columns << u"PERFORMDATE"_s;
+            marks << u"?"_s;
+            params << today;
+        }
+        for (const QString &name : names) {
+            columns << name;
+            marks << u"?"_s;
+            params << row.values.value(name);
+        }
+        try {
+            m_db.execute(u"INSERT INTO SZLAIMPORT (%1) VALUES (%2)"_s.arg(columns.join(u','),
+                                                                        marks.join(u',')),
+                         params);
+        } catch (const DbError &e) {
+            throw StagingError(row.line, QString::fromUtf8(e.what()));
+        }
+        ++result.stagedRows;
+    }
+    checkAllNewInvoice();
+    scope.commit();
+    return result;
+}
+
+void ImportData::checkRows(const QString &condition, const QVariantList &params)
+{
+    const QString bits = checkExpression();
+    m_db.execute(u"UPDATE SZLAIMPORT S SET CHECKOK = %1, IMPORTABLE = CASE WHEN %1 = 0 THEN 1 "
+                 "ELSE 0 END WHERE %2"_s.arg(bits, condition),
+                 params);
+}
+
+void ImportData::checkAllNewInvoice()
+{
+    checkRows(u"S.CHECKOK IS NULL OR S.CHECKOK < 0"_s, {});
+}
+
+void ImportData::updateCheckOkField(PairingKind kind, qint64 foreignKey)
+{
+    checkRows(u"S.%1 = ?"_s.arg(str(tables(kind).stagedKey)), {foreignKey});
+}
+
+int ImportData::getForeignKey(PairingKind kind, qint64 foreignKey)
+{
+    const KindTables &t = tables(kind);
+    const QVariant local = m_db.scalar(
+        u"SELECT FIRST 1 %1 FROM %2 WHERE FOREIGNKEY = ? ORDER BY ID"_s.arg(str(t.localColumn),
+                                                                         str(t.table)),
+        {foreignKey});
+    return local.isValid() ? local.toInt() : -1;
+}
+
+bool ImportData::createPairing(PairingKind kind, qint64 foreignKey, const QString &foreignName,
+                               int localId)
+{
+    const KindTables &t = tables(kind);
+    TransactionScope scope(m_db);
+    const bool exists =
+        m_db.scalar(u"SELECT FIRST 1 ID FROM %1 WHERE FOREIGNKEY = ?"_s.arg(str(t.table)),
+                    {foreignKey})
+            .isValid();
+    if (!exists)
+        m_db.execute(u"INSERT INTO %1 (ID, %2, FOREIGNKEY, FOREIGNNAME, ISLOCAL) VALUES "
+                     "(gen_id(IDGEN,1), ?, ?, ?, 0)"_s.arg(str(t.table), str(t.localColumn)),
+                     {localId, foreignKey, foreignName.left(t.nameLength)});
+    updateCheckOkField(kind, foreignKey);
+    scope.commit();
+    return !exists;
+}
+
+void ImportData::changePairing(PairingKind kind, qint64 foreignKey, int localId)
+{
+    const KindTables &t = tables(kind);
+    TransactionScope scope(m_db);
+    m_db.execute(u"UPDATE %1 SET %2 = ? WHERE FOREIGNKEY = ?"_s.arg(str(t.table),
+                                                                  str(t.localColumn)),
+                 {localId, foreignKey});
+    updateCheckOkField(kind, foreignKey);
+    scope.commit();
+}
+
+void ImportData::removePairing(PairingKind kind, int pairingId)
+{
+    const KindTables &t = tables(kind);
+    TransactionScope scope(m_db);
+    const QVariant key =
+        m_db.scalar(u"SELECT FOREIGNKEY FROM %1 WHERE ID = ?"_s.arg(str(t.table)), {pairingId});
+    m_db.execute(u"DELETE FROM %1 WHERE ID = ?"_s.arg(str(t.table)), {pairingId});
+    if (key.isValid() &&
+        !m_db.scalar(u"SELECT FIRST 1 ID FROM %1 WHERE FOREIGNKEY = ?"_s.arg(str(t.table)), {key})
+             .isValid()) {
+        // The kind's bit joins the others; a row not yet checked stays unchecked.
+        m_db.execute(u"UPDATE SZLAIMPORT SET CHECKOK = BIN_OR(CHECKOK, ?), IMPORTABLE = 0 "
+                     "WHERE %1 = ? AND CHECKOK >= 0"_s.arg(str(t.stagedKey)),
+                     {pairingBit(kind), key});
+    }
+    scope.commit();
+}
+
+QList<ImportData::Pairing> ImportData::pairings(PairingKind kind)
+{
+    const KindTables &t = tables(kind);
+    QList<Pairing> result;
+    Cursor rows = m_db.openCursor(u"SELECT ID, %1, FOREIGNKEY, FOREIGNNAME FROM %2 "
+                                  "ORDER BY FOREIGNNAME, ID"_s.arg(str(t.localColumn),
+                                                                   str(t.table)));
+    while (rows.next())
+        result.append({int(rows.toInt(0)), int(rows.toInt(1)), rows.toInt(2), rows.toString(3)});
+    return result;
+}
+
+namespace {
+
+// One row per staged invoice: the header of its first line, the state of all its lines. The
+// bits of the lines are joined kind by kind (each kind is one bit, so the sum of the maxima is
+// their union).
+QString invoiceListSql(bool showDone, bool oneInvoice)
+{
+    QString sql = u"SELECT S.INVOICEID, S.CUSTOMERID, S.CUSTOMERNAME, S.CUSTOMERZIP, "
+                  "S.CUSTOMERCITY, S.CUSTOMERADDRESS, S.PAYMODEID, S.PAYMODENAME, S.CURRENCYID, "
+                  "S.CURRENCYNAME, S.EXCHANGERATE, S.PERFORMDATE, S.ORDERNUMBER, "
+                  "S.CUSTOMERCOMMENT, A.BITS, A.DONE, A.QUOTED FROM SZLAIMPORT S JOIN ("
+                  "SELECT INVOICEID, MIN(ID) AS FIRSTID, "
+                  "CASE WHEN MIN(COALESCE(CHECKOK, -1)) < 0 THEN -1 ELSE "
+                  "MAX(BIN_AND(CHECKOK, 1)) + MAX(BIN_AND(CHECKOK, 2)) + "
+                  "MAX(BIN_AND(CHECKOK, 4)) + MAX(BIN_AND(CHECKOK, 8)) END AS BITS, "
+                  "MAX(COALESCE(IMPORTED, 0)) AS DONE, MAX(COALESCE(TOQUOTATION, 0)) AS QUOTED "
+                  "FROM SZLAIMPORT GROUP BY INVOICEID) A ON S.ID = A.FIRSTID"_s;
+    QStringList where;
+    if (!showDone)
+        where << u"A.DONE <> 1"_s;
+    if (oneInvoice)
+        where << u"S.INVOICEID = ?"_s;
+    if (!where.isEmpty())
+        sql += u" WHERE "_s + where.join(u" AND "_s);
+    return sql + u" ORDER BY CASE WHEN A.BITS = 0 THEN 1 ELSE 0 END, S.INVOICEID"_s;
+}
+
+StagedInvoice readInvoice(Cursor &rows)
+{
+    StagedInvoice invoice;
+    invoice.invoiceId = rows.toInt(0);
+    invoice.customerId = rows.toInt(1);
+    invoice.customerName = rows.toString(2);
+    invoice.customerZip = rows.toString(3);
+    invoice.customerCity = rows.toString(4);
+    invoice.customerAddress = rows.toString(5);
+    invoice.payModeId = rows.toInt(6);
+    invoice.payModeName = rows.toString(7);
+    invoice.currencyId = rows.toInt(8);
+    invoice.currencyName = rows.toString(9);
+    invoice.exchangeRate = rows.isNull(10) ? 0 : rows.toDouble(10);
+    invoice.performDate = rows.isNull(11) ? QDate() : rows.toDate(11);
+    invoice.orderNumber = rows.toString(12);
+    invoice.customerComment = rows.toString(13);
+    invoice.checkBits = int(rows.toInt(14));
+    invoice.imported = rows.toInt(15) == 1;
+    invoice.toQuotation = rows.toInt(16) == 1;
+    return invoice;
+}
+
+} // namespace
+
+QList<StagedInvoice> ImportData::invoices(bool showDone)
+{
+    QList<StagedInvoice> result;
+    Cursor rows = m_db.openCursor(invoiceListSql(showDone, false));
+    while (rows.next())
+        result.append(readInvoice(rows));
+    return result;
+}
+
+StagedInvoice ImportData::invoice(qint64 invoiceId)
+{
+    Cursor rows = m_db.openCursor(invoiceListSql(true, true), {invoiceId});
+    if (rows.next())
+        return readInvoice(rows);
+    return {};
+}
+
+QList<StagedLine> ImportData::lines(qint64 invoiceId)
+{
+    QList<StagedLine> result;
+    Cursor rows = m_db.openCursor(
+        u"SELECT ID, ARTICLEID, ARTICLENAME, ARTICLESZJ, ARTICLENR, ARTICLEUNIT, ARTICLEVATCODE, "
+        "QUANTITY, ARTICLEUNITPRICE, ARTICLEDISCOUNT, ARTICLEVAT, COMMENT, CHECKOK "
+        "FROM SZLAIMPORT WHERE INVOICEID = ? ORDER BY ID"_s,
+        {invoiceId});
+    while (rows.next()) {
+        StagedLine line;
+        line.id = int(rows.toInt(0));
+        line.articleId = rows.toInt(1);
+        line.articleName = rows.toString(2);
+        line.articleSzj = rows.toString(3);
+        line.articleNr = rows.toString(4);
+        line.articleUnit = rows.toString(5);
+        line.articleVatCode = rows.toString(6);
+        line.quantity = rows.isNull(7) ? 0 : rows.toDouble(7);
+        line.unitPrice = rows.isNull(8) ? 0 : rows.toDouble(8);
+        line.discount = rows.isNull(9) ? 0 : rows.toDouble(9);
+        line.vat = rows.isNull(10) ? 0 : rows.toDouble(10);
+        line.comment = rows.toString(11);
+        line.checkBits = rows.isNull(12) ? -1 : int(rows.toInt(12));
+        result.append(line);
+    }
+    return result;
+}
+
+void ImportData::setImportedField(qint64 invoiceId, bool imported)
+{
+    m_db.execute(u"UPDATE SZLAIMPORT SET IMPORTED = ? WHERE INVOICEID = ?"_s,
+                 {imported ? 1 : 0, invoiceId});
+}
+
+void ImportData::setToQuotationField(qint64 invoiceId, bool toQuotation)
+{
+    m_db.execute(u"UPDATE SZLAIMPORT SET TOQUOTATION = ? WHERE INVOICEID = ?"_s,
+                 {toQuotation ? 1 : 0, invoiceId});
+}
+
+int ImportData::remove(Removal removal, qint64 invoiceId)
+{
+    switch (removal) {
+    case Removal::Invoice:
+        return m_db.execute(u"DELETE FROM SZLAIMPORT WHERE INVOICEID = ?"_s, {invoiceId});
+    case Removal::Unpaired:
+        return m_db.execute(u"DELETE FROM SZLAIMPORT WHERE CHECKOK <> 0"_s);
+    case Removal::PairedNotDone:
+        return m_db.execute(
+            u"DELETE FROM SZLAIMPORT WHERE CHECKOK = 0 AND COALESCE(IMPORTED, 0) <> 1"_s);
+    case Removal::Done:
+        return m_db.execute(u"DELETE FROM SZLAIMPORT WHERE CHECKOK = 0 AND IMPORTED = 1"_s);
+    case Removal::All:
+        return m_db.execute(u"DELETE FROM SZLAIMPORT"_s);
+    }
+    return 0;
+}
+
+double ImportData::exchangeFactor(qint64 invoiceId)
+{
+    const QVariant currency = m_db.scalar(
+        u"SELECT FIRST 1 CURRENCYID FROM SZLAIMPORT WHERE INVOICEID = ? ORDER BY ID"_s,
+        {invoiceId});
+    if (!currency.isValid())
+        return -1;
+    const int local = getForeignKey(PairingKind::Currency, currency.toLongLong());
+    if (local < 0)
+        return -1;
+    const QVariant factor =
+        m_db.scalar(u"SELECT COALESCE(CVALUE, 0) FROM CURRENCY WHERE ID = ?"_s, {local});
+    return factor.isValid() ? factor.toDouble() : -1;
+}

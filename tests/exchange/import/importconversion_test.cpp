@@ -1,0 +1,149 @@
+// A staged invoice turned into the invoice editor's new draft: the price rules, the header, the
+// refusals.
+
+#include "tests/invoice/editor/invoiceeditortesting.h"
+
+#include "exchange/import/importconversion.h"
+#include "exchange/import/importdata.h"
+#include "exchange/import/invoicefileimport.h"
+
+#include "data/datamodule/tdataform.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(ImportedUnitPrice, FollowsTheStagedPriceDiscountAndFactor)
+{
+    const auto reduce = [](double price, double discount) { return price * (1 - discount / 100); };
+    struct Case
+    {
+        double P, D, F;
+        bool discountInPrice;
+        std::optional<double> price;
+    };
+    const Case cases[] = {
+        {1000, 10, 1, true, 1000},  // the price already holds the discount
+        {1000, 10, 1, false, 900},  // taken off here
+        {1000, 0, 1, false, 1000},
+        {1000, 10, 2, false, 450},  // halved by the currency's factor first
+        {0, 10, 1, false, std::nullopt},    // no price: the product's stays
+        {1000, 10, -1, false, std::nullopt}, // no paired currency
+        {1000, 10, 0, false, std::nullopt},  // a factor of 0 divides nothing
+        {-50, 0, 1, true, -50},     // a negative price is the invoice's to clamp
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.P << " " << c.D << " " << c.F);
+        EXPECT_EQ(importedUnitPrice(c.P, c.D, c.F, c.discountInPrice, reduce), c.price);
+    }
+}
+
+class ImportConversionTest : public InvoiceEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        InvoiceEditorTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_language.setItems({u"Warn_OpenSzamla=Invoice is not closed!"_s,
+                             u"ImportZeroFactorWarning=Zero factor"_s});
+        m_data = std::make_unique<ImportData>(form().DataBase);
+        const QString folder = QDir(this->folder()).filePath(u"Import"_s);
+        QDir().mkpath(folder);
+        const QString file = QDir(folder).filePath(u"two-invoices.xml"_s);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(IMPORT_TEST_DATA "/two-invoices.xml"), file));
+        InvoiceFileImport files(*m_data, this->folder());
+        ASSERT_EQ(files.importFile(file, false).kind, InvoiceFileImport::Outcome::Kind::Staged);
+        m_currency = scalar(u"SELECT FIRST 1 ID FROM CURRENCY WHERE ISDEFAULT=1"_s);
+        m_data->createPairing(PairingKind::Customer, 71, u"Kovács"_s, 1);
+        m_data->createPairing(PairingKind::PayMode, 3, u"Átutalás"_s,
+                              scalar(u"SELECT ID FROM FIZMOD WHERE FIZMOD='Átutalás'"_s));
+        m_data->createPairing(PairingKind::Currency, 9, u"Forint"_s, m_currency);
+        m_data->createPairing(PairingKind::Product, 1001, u"Csavar"_s, 1);
+        m_data->createPairing(PairingKind::Product, 1002, u"Anya"_s, 2);
+    }
+    ImportToInvoice::Result convert(bool discountInPrice)
+    {
+        ImportToInvoice conversion(*m_data, editor());
+        return conversion.convert(501, {discountInPrice});
+    }
+    struct Line
+    {
+        QString name;
+        double quantity, net, discount;
+    };
+    QList<Line> draftLines()
+    {
+        QList<Line> lines;
+        Cursor rows = form().DataBase.openCursor(
+            u"SELECT CIKKNEV, MENNYISEG, EGYSEGAR, KEDVEZMENY FROM SZLAKIT_TMP ORDER BY ID"_s);
+        while (rows.next())
+            lines.append({rows.toString(0), rows.toDouble(1), rows.toDouble(2), rows.toDouble(3)});
+        return lines;
+    }
+
+    std::unique_ptr<ImportData> m_data;
+    int m_currency = 0;
+};
+
+TEST_F(ImportConversionTest, AReadyInvoiceBecomesTheUsersNewDraft)
+{
+    ASSERT_EQ(convert(false), ImportToInvoice::Result::Converted);
+    EXPECT_EQ(draftCount(), 1);
+    const QList<Line> lines = draftLines();
+    ASSERT_EQ(lines.size(), 2);
+    // P 1000, D 10, F 1: 900 with the discount taken off, the discount kept on the line.
+    EXPECT_EQ(lines.at(0).name, u"Csavar M6"_s);
+    EXPECT_DOUBLE_EQ(lines.at(0).quantity, 1.5);
+    EXPECT_DOUBLE_EQ(lines.at(0).net, 900);
+    EXPECT_DOUBLE_EQ(lines.at(0).discount, 10);
+    // A staged price of 0 takes none.
+    EXPECT_DOUBLE_EQ(lines.at(1).net, 0);
+    EXPECT_DOUBLE_EQ(lines.at(1).quantity, 3);
+    Cursor header = form().DataBase.openCursor(
+        u"SELECT MEGJEGYZES, RENDELESSZAM, FIZMOD FROM SZLAKIF_TMP"_s);
+    ASSERT_TRUE(header.next());
+    EXPECT_EQ(header.toString(0), u"Sürgős"_s);
+    EXPECT_EQ(header.toString(1), u"R-77"_s);
+    EXPECT_EQ(header.toString(2), u"Átutalás"_s);
+    EXPECT_EQ(m_view.fulfilmentDate(0), QDate(2026, 3, 14));
+    EXPECT_FALSE(form().SzamlaImportSemafor);
+
+    // A second conversion while the draft is open is refused with the open draft's warning.
+    EXPECT_EQ(convert(false), ImportToInvoice::Result::DraftOpen);
+    EXPECT_EQ(draftCount(), 1);
+}
+
+TEST_F(ImportConversionTest, ThePriceAlreadyDiscountedIsTakenAsItIs)
+{
+    ASSERT_EQ(convert(true), ImportToInvoice::Result::Converted);
+    EXPECT_DOUBLE_EQ(draftLines().at(0).net, 1000);
+    EXPECT_DOUBLE_EQ(draftLines().at(0).discount, 10);
+}
+
+TEST_F(ImportConversionTest, GrossEntryKeepsTheNetPriceAndShowsItWithItsVat)
+{
+    form().fUnitPriceInBrutto = true;
+    ASSERT_EQ(convert(true), ImportToInvoice::Result::Converted);
+    // The staged price is net in both entry modes: it is not divided by the VAT again.
+    EXPECT_DOUBLE_EQ(draftLines().at(0).net, 1000);
+}
+
+TEST_F(ImportConversionTest, NothingIsMadeOfAnInvoiceThatIsNotReadyOrHasAFactorOfZero)
+{
+    ImportToInvoice conversion(*m_data, editor());
+    EXPECT_EQ(conversion.convert(502, {}), ImportToInvoice::Result::NotReady);
+    form().DataBase.execute(u"UPDATE CURRENCY SET CVALUE=0 WHERE ID=?"_s, {m_currency});
+    EXPECT_EQ(convert(false), ImportToInvoice::Result::ZeroFactor);
+    EXPECT_EQ(draftCount(), 0);
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(m_dialogs.shown.last().text, u"Zero factor"_s);
+}
+
+} // namespace

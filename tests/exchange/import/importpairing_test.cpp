@@ -1,0 +1,145 @@
+// Pairing the sender's keys with local records: the check bits as bits, the list of staged
+// invoices one row each, the exchange factor of the paired currency.
+
+#include "importtesting.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ImportPairingTest : public ImportTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        const auto outcome = import(handOver(u"two-invoices.xml"_s));
+        ASSERT_EQ(outcome.kind, InvoiceFileImport::Outcome::Kind::Staged);
+    }
+    int bitsOf(qint64 invoiceId) { return data().invoice(invoiceId).checkBits; }
+    int rowBits(qint64 invoiceId, qint64 articleId)
+    {
+        return count(u"SELECT CHECKOK FROM SZLAIMPORT WHERE INVOICEID=? AND ARTICLEID=?"_s,
+                     {invoiceId, articleId});
+    }
+    int anyLocal(const QString &table)
+    {
+        return count(u"SELECT FIRST 1 ID FROM %1 ORDER BY ID"_s.arg(table));
+    }
+};
+
+TEST_F(ImportPairingTest, AnInvoiceIsReadyOnlyWhenEveryPairingIsMade)
+{
+    EXPECT_EQ(bitsOf(501), 15);
+    const int currency = anyLocal(u"CURRENCY"_s);
+    const int payMode = anyLocal(u"FIZMOD"_s);
+    EXPECT_TRUE(data().createPairing(PairingKind::Customer, 71, u"Kovács és Társa Kft."_s, 1));
+    EXPECT_EQ(bitsOf(501), 14);
+    EXPECT_EQ(bitsOf(502), 15); // another customer key
+    data().createPairing(PairingKind::PayMode, 3, u"Átutalás"_s, payMode);
+    data().createPairing(PairingKind::Currency, 9, u"Forint"_s, currency);
+    data().createPairing(PairingKind::Product, 1001, u"Csavar M6"_s, 1);
+    // One line's product is still unpaired: the invoice waits for it.
+    EXPECT_EQ(rowBits(501, 1001), 0);
+    EXPECT_EQ(rowBits(501, 1002), 2);
+    EXPECT_EQ(bitsOf(501), 2);
+    EXPECT_FALSE(data().invoice(501).ready());
+    data().createPairing(PairingKind::Product, 1002, u"Anya M6"_s, 2);
+    EXPECT_EQ(bitsOf(501), 0);
+    EXPECT_TRUE(data().invoice(501).ready());
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE INVOICEID=501 AND IMPORTABLE=1"_s),
+              2);
+    // A second pairing of a key writes nothing.
+    EXPECT_FALSE(data().createPairing(PairingKind::Customer, 71, u"Más"_s, 2));
+    EXPECT_EQ(data().getForeignKey(PairingKind::Customer, 71), 1);
+    EXPECT_EQ(data().getForeignKey(PairingKind::Customer, 72), -1);
+}
+
+TEST_F(ImportPairingTest, RemovingAPairingSetsItsBitWithoutDisturbingTheOthers)
+{
+    data().createPairing(PairingKind::Customer, 71, u"Kovács"_s, 1);
+    data().createPairing(PairingKind::PayMode, 3, u"Átutalás"_s, anyLocal(u"FIZMOD"_s));
+    data().createPairing(PairingKind::Currency, 9, u"Forint"_s, anyLocal(u"CURRENCY"_s));
+    EXPECT_EQ(rowBits(501, 1001), 2);
+    EXPECT_EQ(rowBits(502, 1002), 3); // its own customer and product unpaired
+    // An older database may hold a key twice: while one pairing stays, the rows stay paired.
+    db().execute(u"INSERT INTO VEVOSYNC (ID, VEVOID, FOREIGNKEY, FOREIGNNAME, ISLOCAL) VALUES "
+                 "(gen_id(IDGEN,1), 1, 71, 'Kovács', 0)"_s);
+    // A row of the key that is not checked yet stays unchecked (-1 + 1 would read as paired).
+    db().execute(u"INSERT INTO SZLAIMPORT (ID, INVOICEID, CUSTOMERID, ARTICLEID, CHECKOK, "
+                 "IMPORTABLE, IMPORTED) VALUES (gen_id(IDGEN,1), 503, 71, 1003, -1, -1, 0)"_s);
+    const QList<ImportData::Pairing> customers = data().pairings(PairingKind::Customer);
+    ASSERT_EQ(customers.size(), 2);
+    data().removePairing(PairingKind::Customer, customers.at(0).id);
+    EXPECT_EQ(rowBits(501, 1001), 2);
+    data().removePairing(PairingKind::Customer, customers.at(1).id);
+    EXPECT_EQ(rowBits(501, 1001), 3); // bit 1 joined bit 2
+    EXPECT_EQ(rowBits(503, 1003), -1);
+    EXPECT_EQ(rowBits(502, 1002), 3); // another customer: untouched
+    // Removing again (the bit is already set) leaves it as it is.
+    db().execute(u"INSERT INTO VEVOSYNC (ID, VEVOID, FOREIGNKEY, FOREIGNNAME, ISLOCAL) VALUES "
+                 "(gen_id(IDGEN,1), 1, 71, 'Kovács', 0)"_s);
+    data().removePairing(PairingKind::Customer, data().pairings(PairingKind::Customer).at(0).id);
+    EXPECT_EQ(rowBits(501, 1001), 3);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE INVOICEID=501 AND IMPORTABLE=0"_s),
+              2);
+}
+
+TEST_F(ImportPairingTest, TheListShowsEachInvoiceOnceWithTheStateOfAllItsLines)
+{
+    // A line whose header columns differ from the first line's still belongs to the invoice.
+    db().execute(u"UPDATE SZLAIMPORT SET CUSTOMERNAME='Kovács Kft. (új név)' "
+                 "WHERE INVOICEID=501 AND ARTICLEID=1002"_s);
+    data().createPairing(PairingKind::Customer, 71, u"Kovács"_s, 1);
+    data().createPairing(PairingKind::Customer, 72, u"Nagy"_s, 2);
+    data().createPairing(PairingKind::PayMode, 3, u"Átutalás"_s, anyLocal(u"FIZMOD"_s));
+    data().createPairing(PairingKind::Currency, 9, u"Forint"_s, anyLocal(u"CURRENCY"_s));
+    data().createPairing(PairingKind::Product, 1002, u"Anya"_s, 2);
+    const QList<StagedInvoice> list = data().invoices(true);
+    ASSERT_EQ(list.size(), 2);
+    // 501 still waits for product 1001 and comes first; 502 is ready.
+    EXPECT_EQ(list.at(0).invoiceId, 501);
+    EXPECT_EQ(list.at(0).checkBits, 2);
+    EXPECT_EQ(list.at(0).customerName, u"Kovács és Társa Kft."_s);
+    EXPECT_EQ(list.at(0).orderNumber, u"R-77"_s);
+    EXPECT_EQ(list.at(1).invoiceId, 502);
+    EXPECT_TRUE(list.at(1).ready());
+    EXPECT_EQ(data().lines(501).size(), 2);
+
+    data().setImportedField(502, true);
+    EXPECT_EQ(data().invoices(false).size(), 1);
+    EXPECT_TRUE(data().invoice(502).imported);
+    EXPECT_FALSE(data().invoice(502).ready());
+    data().setToQuotationField(501, true);
+    EXPECT_TRUE(data().invoice(501).toQuotation);
+}
+
+TEST_F(ImportPairingTest, RemovalsWorkOnTheirRows)
+{
+    data().createPairing(PairingKind::Customer, 71, u"Kovács"_s, 1);
+    data().createPairing(PairingKind::PayMode, 3, u"Átutalás"_s, anyLocal(u"FIZMOD"_s));
+    data().createPairing(PairingKind::Currency, 9, u"Forint"_s, anyLocal(u"CURRENCY"_s));
+    data().createPairing(PairingKind::Product, 1001, u"Csavar"_s, 1);
+    // The unpaired rows: 501's product 1002 line and 502.
+    EXPECT_EQ(data().remove(ImportData::Removal::Unpaired), 2);
+    EXPECT_EQ(stagedRows(), 1);
+    EXPECT_TRUE(data().invoice(501).ready());
+    EXPECT_EQ(data().remove(ImportData::Removal::Done), 0);
+    EXPECT_EQ(data().remove(ImportData::Removal::Invoice, 501), 1);
+    EXPECT_EQ(stagedRows(), 0);
+}
+
+TEST_F(ImportPairingTest, TheExchangeFactorIsThePairedCurrencys)
+{
+    EXPECT_EQ(data().exchangeFactor(501), -1);
+    const int currency = anyLocal(u"CURRENCY"_s);
+    db().execute(u"UPDATE CURRENCY SET CVALUE=2 WHERE ID=?"_s, {currency});
+    data().createPairing(PairingKind::Currency, 9, u"Forint"_s, currency);
+    EXPECT_DOUBLE_EQ(data().exchangeFactor(501), 2);
+    db().execute(u"DELETE FROM CURRENCY WHERE ID=?"_s, {currency});
+    EXPECT_EQ(data().exchangeFactor(501), -1);
+}
+
+} // namespace
