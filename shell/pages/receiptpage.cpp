@@ -18,7 +18,9 @@
 #include "stock/registers/cashregistersession.h"
 #include "stock/registers/salesimport.h"
 #include "stock/registers/tillreceipts.h"
+#include "stock/registers/ui/tcashregistersettingsframe.h"
 #include "stock/registers/ui/treceiptframe.h"
+#include "shell/settings/ui/settingspageservices.h"
 #include "stock/tstockdataform.h"
 #include "webshop/wsdataform.h"
 
@@ -143,22 +145,26 @@ void receiptToDelivery(TMainForm &main, TDataForm &data, TWSDataForm &ws,
 
 } // namespace
 
-TBaseFrame *makeTillReceiptPage(PageWiring &wiring)
+namespace {
+
+// The register parts of the main window, made on first need (the receipts page or the settings
+// page) and kept while it lives; null without the data modules.
+RegisterParts *registerParts(PageWiring &wiring)
 {
     TMainForm &main = wiring.mainForm();
     LedgoraApplication &app = wiring.application();
+    if (auto *kept = static_cast<RegisterParts *>(main.property("registerParts").value<void *>()))
+        return kept;
     TDataForm *data = app.DataForm();
     TWSDataForm *ws = app.WSDataForm();
     TStockDataForm *stock = app.StockDataForm();
     if (!data || !ws || !stock)
-        return placeholderPage(u"ReceiptFrame"_s);
+        return nullptr;
     const QString programFolder = app.options().programFolder;
     auto &parts = wiring.keep(std::make_unique<RegisterParts>());
+    main.setProperty("registerParts", QVariant::fromValue<void *>(&parts));
     parts.import = std::make_unique<SalesImport>(*data, *ws, stock->counters(), programFolder);
     parts.receipts = std::make_unique<TillReceipts>(*data, stock->counters());
-    TReceiptFrame *frame = nullptr;
-    const auto balloon = [&main](const QString &title, const QString &text, QWidget *control,
-                                 int icon) { main.ShowInformationBalloon(title, text, control, icon); };
     parts.session = std::make_unique<CashRegisterSession>(
         *parts.import, programFolder, QDir::tempPath(),
         CashRegisterSession::Links{
@@ -167,10 +173,11 @@ TBaseFrame *makeTillReceiptPage(PageWiring &wiring)
             .dialogs = app.Dialogs(),
             .monitor = {},
             .registerError =
-                [&main, balloon](const QString &text) {
+                [&main](const QString &text) {
                     main.LastECRError = text;
-                    balloon(main.Provider()->GetValue(u"ECR_ErrorCaption"_s) + u"!"_s, text,
-                            &main, 2);
+                    main.ShowInformationBalloon(
+                        main.Provider()->GetValue(u"ECR_ErrorCaption"_s) + u"!"_s, text, &main,
+                        2);
                 },
             .salesArrived = [&main] { markReceiptListStale(main); },
             .listeningChanged =
@@ -178,11 +185,26 @@ TBaseFrame *makeTillReceiptPage(PageWiring &wiring)
                     if (auto *page = qobject_cast<TReceiptFrame *>(main.ReceiptFrame))
                         page->ShowListening(listening);
                 }});
+    return &parts;
+}
+
+} // namespace
+
+TBaseFrame *makeTillReceiptPage(PageWiring &wiring)
+{
+    TMainForm &main = wiring.mainForm();
+    LedgoraApplication &app = wiring.application();
+    RegisterParts *parts = registerParts(wiring);
+    if (!parts)
+        return placeholderPage(u"ReceiptFrame"_s);
+    TDataForm *data = app.DataForm();
+    TWSDataForm *ws = app.WSDataForm();
+    TStockDataForm *stock = app.StockDataForm();
     ReceiptPageServices services{
-        .receipts = *parts.receipts,
+        .receipts = *parts->receipts,
         .dialogs = app.Dialogs(),
         .config = [&main]() -> TConfig & { return *main.config(); },
-        .session = parts.session.get(),
+        .session = parts->session.get(),
         .invoiceDraftOpen = [data] { return data->SzlakifT_TMP.isActive(); },
         .deliveryDraftOpen = [data] { return data->SzlevfT_TMP.isActive(); },
         .inventoryOpen = [stock] { return stock->LeltarfT.isActive(); },
@@ -192,12 +214,43 @@ TBaseFrame *makeTillReceiptPage(PageWiring &wiring)
         .toDelivery = [&main, data, ws](const TillReceipt &receipt) {
             receiptToDelivery(main, *data, *ws, receipt);
         },
-        .balloon = [balloon](const QString &title, const QString &text, QWidget *control) {
-            balloon(title, text, control, 0);
+        .balloon = [&main](const QString &title, const QString &text, QWidget *control) {
+            main.ShowInformationBalloon(title, text, control, 0);
         }};
-    frame = new TReceiptFrame(std::move(services));
+    auto *frame = new TReceiptFrame(std::move(services));
     frame->Init();
     return frame;
+}
+
+void wireCashRegisterSettings(PageWiring &wiring)
+{
+    TMainForm &main = wiring.mainForm();
+    wiring.addSettingsPage(
+        u"CashRegister"_s,
+        [&wiring, &main](const SettingsPageServices &host,
+                         QWidget *parent) -> TBaseSettingsFrame * {
+            RegisterParts *parts = registerParts(wiring);
+            CashRegisterSession *session = parts ? parts->session.get() : nullptr;
+            CashRegisterSettingsServices services;
+            services.config = [&host]() -> TConfig & { return host.config(); };
+            services.programFolder = wiring.application().options().programFolder;
+            services.dialogs = &host.dialogs;
+            services.listening = [session] { return session && session->isListening(); };
+            services.stopListening = [session] {
+                if (session)
+                    session->stopListening();
+            };
+            services.registerSettingsChanged = [&main] {
+                if (auto *page = qobject_cast<TReceiptFrame *>(main.ReceiptFrame))
+                    page->ApplyRegisterSettings();
+            };
+            services.openPage = [&main](const QString &sheet, int item) {
+                main.tabSheetHandler(true, sheet, true);
+                if (item >= 0)
+                    main.selectSettingsEntry(item);
+            };
+            return new TCashRegisterSettingsFrame(std::move(services), parent);
+        });
 }
 
 void markReceiptListStale(TMainForm &main)

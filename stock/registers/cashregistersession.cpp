@@ -120,7 +120,8 @@ bool CashRegisterSession::startListening()
     parameters.transmissionSpeed = std::uint32_t(connection.speed.toUInt());
     parameters.mode = std::uint32_t(m_links.config().GetECR_Micra_OperationType());
     if (m_link->startListening(parameters)) {
-        m_links.monitor(Online);
+        if (m_links.monitor)
+            m_links.monitor(Online);
     } else {
         failed(m_links.text(u"ECR_InitCableActiveError"_s));
     }
@@ -134,7 +135,8 @@ void CashRegisterSession::stopListening()
     if (!isListening())
         return;
     m_link->stopListening();
-    m_links.monitor(Offline);
+    if (m_links.monitor)
+        m_links.monitor(Offline);
     if (m_links.listeningChanged)
         m_links.listeningChanged(false);
 }

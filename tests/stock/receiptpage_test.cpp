@@ -16,7 +16,18 @@
 #include "shell/tmainform.h"
 #include "stock/registers/cashregistersession.h"
 #include "stock/registers/registerformats.h"
+#include "stock/registers/ui/tcashregistersettingsframe.h"
 #include "stock/registers/ui/treceiptframe.h"
+#include "shell/settings/ui/tsettingsframe.h"
+#include "foundation/ui/tsettingcontrollframe.h"
+
+#include <QComboBox>
+#include <QCheckBox>
+#include <QFrame>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include <future>
 
 #include <QApplication>
 #include <QDir>
@@ -223,4 +234,161 @@ TEST_F(ReceiptPageTest, AReceiptThatNeverMovedStockMovesItWithItsInvoice)
     page.ui.BuReceiptToInvoice->click();
     EXPECT_TRUE(m_dialogs.texts().contains(
         mainForm.Provider()->GetValue(u"ReceiptAlreadyInvoicedWarning"_s)));
+}
+
+namespace {
+
+// The kit the program gets: the test's simulated open-PLU register.
+class SimulatorKit : public OpenPluKit
+{
+public:
+    explicit SimulatorKit(OpenPluRegisterSimulator &kit)
+        : m_kit(kit)
+    {}
+    int initialize(const OpenPluParameters &p, OpenPluEventHandler e, OpenPluErrorHandler r) override
+    {
+        return m_kit.initialize(p, std::move(e), std::move(r));
+    }
+    void uninitialize() override { m_kit.uninitialize(); }
+    void getTextForNotFound(char *buffer) override { m_kit.getTextForNotFound(buffer); }
+    void setTextForNotFound(const char *text) override { m_kit.setTextForNotFound(text); }
+
+private:
+    OpenPluRegisterSimulator &m_kit;
+};
+
+template <typename T>
+T waitFor(std::future<T> &future)
+{
+    for (int i = 0; i < 1000 && future.wait_for(std::chrono::milliseconds(0)) !=
+                                    std::future_status::ready;
+         ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(future.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
+    return future.get();
+}
+
+TCashRegisterSettingsFrame &openRegisterSettings(TMainForm &mainForm)
+{
+    TCashRegisterSettingsFrame *page = nullptr;
+    for (int position = 0; position < 40 && !page; ++position) {
+        mainForm.OpenSettingsPosition(position);
+        TSettingsFrame &host = *mainForm.SettingsPage();
+        if (host.SettingControllFrame()->ActiveFrame() &&
+            host.SettingControllFrame()->ActiveFrame()->Name() == u"CashRegister"_s)
+            page = qobject_cast<TCashRegisterSettingsFrame *>(
+                host.SettingControllFrame()->ActiveFrame()->Frame());
+    }
+    EXPECT_NE(page, nullptr);
+    return *page;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(ReceiptPageTest, TheSettingsPageWritesTheConnectionFileAndSetsTheReceiptButtons)
+{
+    const QString konfig = QDir(folder()).filePath(u"konfig.txt"_s);
+    QFile::remove(konfig);
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    TReceiptFrame &receipts = openReceiptPage(mainForm);
+    TCashRegisterSettingsFrame &page = openRegisterSettings(mainForm);
+    TConfig &config = *mainForm.config();
+    EXPECT_FALSE(page.ui.PaSettings->isVisibleTo(&page));
+
+    // Switched on without a connection file: one with the defaults is made and shown.
+    page.ui.ChbECRConnect->click();
+    EXPECT_TRUE(config.GetECR_Micra_Connected());
+    EXPECT_TRUE(page.ui.PaSettings->isVisibleTo(&page));
+    EXPECT_EQ(fileBytes(konfig), "$01\tCOM1:19200:MUX0:1\t5\t\r\n");
+    EXPECT_EQ(page.ui.SePort->value(), 1);
+    EXPECT_EQ(page.ui.SeTimeout->value(), 5);
+    EXPECT_EQ(page.ui.CobSpeed->currentText(), u"19200"_s);
+    EXPECT_EQ(page.ui.CobName->currentIndex(), 0);
+
+    page.ui.SeID->setValue(7);
+    page.ui.SePort->setValue(3);
+    page.ui.CobSpeed->setCurrentIndex(0);
+    page.ui.CobName->setCurrentIndex(2);
+    page.ui.BuGenerate->click();
+    EXPECT_EQ(fileBytes(konfig), "$07\tCOM3:9600:MUX0:1\t5\tMicra Eco Max\r\n");
+
+    // The open-PLU register in REMOTE_ONLY mode sends its sales itself: no register read.
+    EXPECT_FALSE(page.ui.CobOperationType->isEnabled());
+    page.ui.RbEcoMax->click();
+    EXPECT_EQ(config.GetECR_Micra_EcoType(), 2);
+    EXPECT_TRUE(page.ui.CobOperationType->isEnabled());
+    page.ui.CobOperationType->setCurrentIndex(1);
+    emit page.ui.CobOperationType->activated(1);
+    EXPECT_EQ(config.GetECR_Micra_OperationType(), 2);
+    EXPECT_FALSE(receipts.ui.BuECRRefresh->isEnabled());
+    EXPECT_TRUE(receipts.ui.BuECREventHandler->isEnabled());
+    page.ui.RbEcoProf->click();
+    EXPECT_TRUE(receipts.ui.BuECRRefresh->isEnabled());
+    EXPECT_FALSE(receipts.ui.BuECREventHandler->isEnabled());
+
+    // A port without a number reads as port 1.
+    QFile file(konfig);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("$02\tCOMx:9600:MUX0:1\t4\t\r\n");
+    file.close();
+    page.LoadCommunicationConfig();
+    EXPECT_EQ(page.ui.SePort->value(), 1);
+    EXPECT_EQ(page.ui.SeID->value(), 2);
+}
+
+TEST_F(ReceiptPageTest, TheOpenPluRegisterIsServedFromTheReceiptsPage)
+{
+    const int bread = addProduct(u"Kenyér"_s, u"AB5995"_s, 10);
+    OpenPluRegisterSimulator kit(folder());
+    registerLibraries().openPlu = [&kit](const QString &) {
+        return std::make_unique<SimulatorKit>(kit);
+    };
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    TConfig &config = *mainForm.config();
+    TReceiptFrame &page = openReceiptPage(mainForm);
+    // Not connected as an open-PLU register: refused, the kit is not started.
+    config.SetECR_Micra_EcoType(2);
+    page.ApplyRegisterSettings();
+    page.ui.BuECREventHandler->click();
+    EXPECT_EQ(kit.initializeCalls, 0);
+    EXPECT_TRUE(m_dialogs.texts().contains(
+        mainForm.Provider()->GetValue(u"ECR_WrongSettingsWarning"_s)));
+    config.SetECR_Micra_Connected(true);
+    page.ui.BuECREventHandler->click();
+    ASSERT_TRUE(kit.running());
+    EXPECT_EQ(kit.lastParameters.transmissionSpeed, 19200u);
+    EXPECT_EQ(page.ui.BuECREventHandler->text(), mainForm.Provider()->GetValue(u"StopCaption"_s));
+
+    auto question = kit.scan("ab5995");
+    EXPECT_TRUE(waitFor(question).found);
+    SimulatedSale sold = sale(1, 1, u"AB5995"_s, 2);
+    auto sold2 = kit.sell(simulatedSalesAnswer(1, {sold}));
+    waitFor(sold2);
+    EXPECT_DOUBLE_EQ(stock(bread), 8);
+    EXPECT_TRUE(page.NeedRefresh());
+
+    // The line breaks: listening stops and the error is kept.
+    auto broken = kit.fail(5);
+    waitFor(broken);
+    for (int i = 0; i < 100 && kit.running(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(kit.running());
+    EXPECT_FALSE(mainForm.LastECRError.isEmpty());
+    EXPECT_EQ(page.ui.BuECREventHandler->text(), mainForm.Provider()->GetValue(u"StartCaption"_s));
+
+    // Started again, then the settings page switches to the other register type: stopped.
+    page.ui.BuECREventHandler->click();
+    ASSERT_TRUE(kit.running());
+    TCashRegisterSettingsFrame &settings = openRegisterSettings(mainForm);
+    settings.ui.RbEcoProf->click();
+    EXPECT_FALSE(kit.running());
+    EXPECT_EQ(page.ui.BuECREventHandler->text(), mainForm.Provider()->GetValue(u"StartCaption"_s));
 }
