@@ -581,9 +581,15 @@ bool DeliveryNoteEditor::CloseCommand()
     if (m_env.dialogs.Confirmation(question) != crYes)
         return false;
 
-    // The stock decision: a note made from a till receipt never moves the stock.
+    // The stock decision: a note made from a till receipt moves the stock only when the receipt
+    // never did.
     bool moveStock = false;
-    if (!m_env.receiptId || m_env.receiptId() < 1) {
+    const int receipt = m_env.receiptId ? m_env.receiptId() : 0;
+    if (receipt > 0) {
+        moveStock = m_env.data.DataBase
+                        .scalar(u"SELECT STOCKHANDLED FROM RECEIPT WHERE ID=?"_s, {receipt})
+                        .toString() == u"0"_s;
+    } else {
         const int fromInvoice = config.GetSzlaToSzlevID();
         if (config.GetConfirm_ModifyKeszlet() && config.GetStockMovementCheckAfterCertToCert() &&
             fromInvoice != 0 &&
@@ -609,7 +615,17 @@ bool DeliveryNoteEditor::CloseCommand()
         printing.secondLanguageCheckboxText = m_env.text(u"BilingualDeliveryCaption"_s);
         print = m_env.dialogs.Confirmation(printing) == crYes;
     }
-    return CloseDelivery(moveStock, print).has_value();
+    if (!CloseDelivery(moveStock, print).has_value())
+        return false;
+    if (receipt > 0) {
+        // Its stock went with the note: a later document of the receipt moves it no more.
+        if (moveStock)
+            m_env.data.DataBase.execute(
+                u"UPDATE RECEIPT SET STOCKHANDLED=2 WHERE ID=? AND STOCKHANDLED=0"_s, {receipt});
+        if (m_env.receiptDone)
+            m_env.receiptDone();
+    }
+    return true;
 }
 
 std::optional<DocumentCloseStored> DeliveryNoteEditor::CloseDelivery(bool moveStock, bool print)

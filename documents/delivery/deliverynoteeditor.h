@@ -41,8 +41,11 @@ struct DeliveryEditorEnvironment
     std::function<bool()> printerFound;
     // The stock module's minimum and negative test (0 fine, 1 minimum, 2 below zero); unset: none.
     std::function<int(int productId, double quantity)> negativeOrMinimumStock;
-    // The till receipt the note was made from (0: none): such a note never moves the stock.
+    // The till receipt the note was made from (0: none): such a note moves the stock only when
+    // the receipt never did.
     std::function<int()> receiptId;
+    // Called once a note made from a till receipt is closed.
+    std::function<void()> receiptDone;
 
     QString text(const QString &key) const;
 };

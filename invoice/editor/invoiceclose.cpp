@@ -201,9 +201,10 @@ InvoiceCloseResult InvoiceClose::CloseInvoice(int draftId, const InvoiceCloseCho
     // The documents the invoice is tied to are stored with it, in its transaction.
     InvoiceCloseSteps steps(m_env);
     const InvoiceCloseTies ties = steps.ties(draftId, setup.quotationText);
-    // A till receipt has moved the stock of what it sold already.
+    // A till receipt has moved the stock of what it sold already; one that never did moves it
+    // with its invoice.
     if (ties.receiptId > 0)
-        setup.moveStock = false;
+        setup.moveStock = ties.receiptStockPending;
     // A webshop order's invoice takes the webshop's stock when the setting says so.
     setup.webshopStock = setup.moveStock && ties.orderId > 0 &&
                          m_env.config().GetInvoiceFromOrderFromWsQuantity();

@@ -166,6 +166,11 @@ InvoiceCloseTies InvoiceCloseSteps::ties(int draftId, const QString &quotationTe
     // The one quotation being invoiced gets its instalment with the close itself, once.
     ties.quotationIds.removeAll(m_env.config().GetAjanlToSzlaID());
     ties.receiptId = invoiceReceiptId();
+    ties.receiptStockPending =
+        ties.receiptId > 0 &&
+        m_env.data.DataBase
+                .scalar(u"SELECT STOCKHANDLED FROM RECEIPT WHERE ID=?"_s, {ties.receiptId})
+                .toString() == u"0"_s;
     if (links.importedInvoiceId)
         ties.importId = std::max(0, links.importedInvoiceId());
     ties.orderId =
@@ -227,6 +232,10 @@ void InvoiceCloseSteps::storeTies(Connection &db, const InvoiceCloseStored &stor
         const QString customer =
             db.scalar(u"SELECT VEVONEV FROM SZLAKIF WHERE ID=?"_s, {stored.invoiceId}).toString();
         LinkReceiptToInvoice(db, ties.receiptId, stored.invoiceId, customer.left(128));
+        // Its stock went with the invoice: a later document of the receipt moves it no more.
+        if (ties.receiptStockPending)
+            db.execute(u"UPDATE RECEIPT SET STOCKHANDLED=2 WHERE ID=? AND STOCKHANDLED=0"_s,
+                       {ties.receiptId});
     }
 
     // The staged rows of the imported invoice (one per line) are done.

@@ -18,6 +18,7 @@ struct InvoiceCloseTies
     QList<int> quotationIds; // quotations invoiced together
     QString quotationText;   // an instalment's text before the invoice's number
     int receiptId = 0;       // the till receipt invoiced
+    bool receiptStockPending = false; // that receipt never moved its stock: the invoice does
     int importId = 0;        // the staged imported invoice finished
     int orderId = 0;         // the webshop order invoiced
 };

@@ -2,6 +2,7 @@
 // and the quotations and the till receipts, empty pages with their own pages' tab sheets until
 // they are built.
 #include "shell/pages/pagewiring.h"
+#include "shell/pages/receiptpage.h"
 
 #include "shell/ledgoraapplication.h"
 #include "shell/placeholderpageframe.h"
@@ -236,9 +237,9 @@ TBaseFrame *makeQuotationPage(PageWiring &)
         {{u"MTsNewQuotation", u"NewQuotationCaption"}, {u"MTsQuotationQuery", u"QueryCaption"}});
 }
 
-TBaseFrame *makeReceiptPage(PageWiring &)
+TBaseFrame *makeReceiptPage(PageWiring &wiring)
 {
-    return placeholderPage(u"ReceiptFrame"_s);
+    return makeTillReceiptPage(wiring);
 }
 
 } // namespace

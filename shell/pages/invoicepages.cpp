@@ -2,7 +2,11 @@
 // (pickers, editors of other areas, the close's links, cash vouchers, online reporting, printing
 // and outputs) and the invoice page of the settings tree.
 #include "shell/pages/pagewiring.h"
+<<<<<<< HEAD
 #include "shell/pages/accountingexporthook.h"
+=======
+#include "shell/pages/receiptpage.h"
+>>>>>>> w3-till
 
 #include "shell/cashvoucherhost.h"
 #include "shell/core/programidentity.h"
@@ -118,6 +122,7 @@ void setCloseLinks(InvoiceCloseLinks &links, TMainForm &main)
 {
     links.invoiceReceiptId = [&main] { return main.ActualInvoiceReceiptID; };
     links.clearInvoiceReceipt = [&main] { main.ActualInvoiceReceiptID = 0; };
+    links.receiptPageNeedsRefresh = [&main] { markReceiptListStale(main); };
     links.importedInvoiceId = [&main] { return main.ActImportSzamlaID; };
     links.clearImportedInvoice = [&main] { main.ActImportSzamlaID = 0; };
     links.selectedDeliveryIds = [&main] { return main.SelectedDeliveryIDs; };

@@ -1,5 +1,6 @@
 // The stock work area in the main window: the stock page with its inventories.
 #include "shell/pages/pagewiring.h"
+#include "shell/pages/receiptpage.h"
 
 #include "shell/ledgoraapplication.h"
 #include "shell/placeholderpageframe.h"
@@ -158,6 +159,7 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
 void wireStock(PageWiring &wiring)
 {
     TMainForm &main = wiring.mainForm();
+    wireCashRegisterSettings(wiring);
     wiring.addSettingsPage(
         u"Stock"_s,
         [&main](const SettingsPageServices &host, QWidget *parent) -> TBaseSettingsFrame * {

@@ -1,0 +1,394 @@
+// The till receipts page in the real main window (offscreen), with a simulated register: the
+// register's sales read into the list, a reversal, and a receipt made into an invoice.
+
+#include "tests/shell/shelltesting.h"
+#include "tests/support/registersimulator.h"
+
+#include "data/datamodule/fieldreaders.h"
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/tkvdbgridxe.h"
+#include "invoice/editor/invoiceclose.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
+#include "tests/invoice/editor/passingreportinggate.h"
+#include "shell/tmainform.h"
+#include "stock/registers/cashregistersession.h"
+#include "stock/registers/registerformats.h"
+#include "stock/registers/ui/tcashregistersettingsframe.h"
+#include "stock/registers/ui/treceiptframe.h"
+#include "shell/settings/ui/tsettingsframe.h"
+#include "foundation/ui/tsettingcontrollframe.h"
+
+#include <QComboBox>
+#include <QCheckBox>
+#include <QFrame>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include <future>
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The library the program gets: the test's simulated register.
+class SimulatorLibrary : public RegisterLibrary
+{
+public:
+    explicit SimulatorLibrary(FileExchangeRegisterSimulator &simulator)
+        : m_simulator(simulator)
+    {}
+    quint8 call(int type, const QByteArray &command, const QByteArray &answer) override
+    {
+        return m_simulator.call(type, command, answer);
+    }
+
+private:
+    FileExchangeRegisterSimulator &m_simulator;
+};
+
+class ReceiptPageTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (HasFailure())
+            return;
+        int slot = 1;
+        for (const QString &name : {u"27%"_s, u"18%"_s, u"5%"_s, u"AAM"_s, u"TAM"_s})
+            db().execute(u"UPDATE TAX SET ECRID=? WHERE NAME=?"_s, {slot++, name});
+        registerLibraries().fileExchange = [this] {
+            return std::make_unique<SimulatorLibrary>(m_register);
+        };
+        ASSERT_TRUE(writeCommunicationConfig(QDir(folder()).filePath(u"konfig.txt"_s),
+                                             {1, u"COM1"_s, u"19200"_s, 1, 5, u"Micra Eco Prof"_s}));
+    }
+    void TearDown() override
+    {
+        registerLibraries() = {};
+        ShellTest::TearDown();
+    }
+
+    int addProduct(const QString &name, const QString &barcode, double quantity)
+    {
+        const int id = db().scalar(u"SELECT GEN_ID(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
+        db().execute(u"INSERT INTO PRODUCT (ID, QUANTITY, WSQUANTITY, MINIMUMSTOCK, PRODUCTTYPE, "
+                     "ACTIVEITEM, STATUS, LISTPRICE, LASTINITIALCOST, CURRENCYID, TAX, TAXID, QU, "
+                     "WSPRODUCT, BARCODE) VALUES (?, ?, 0, 0, 1, 1, 0, 100, 50, 1, 27, (SELECT ID "
+                     "FROM TAX WHERE NAME='27%'), 'db', 0, ?)"_s,
+                     {id, quantity, barcode});
+        db().execute(u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', "
+                     "?)"_s,
+                     {id, name});
+        return id;
+    }
+    double stock(int product)
+    {
+        return db().scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {product}).toDouble();
+    }
+    TReceiptFrame &openReceiptPage(TMainForm &mainForm)
+    {
+        mainForm.tabSheetHandler(true, u"MTsReceipt"_s, true);
+        QApplication::processEvents();
+        auto *page = qobject_cast<TReceiptFrame *>(mainForm.ReceiptFrame);
+        EXPECT_NE(page, nullptr);
+        return *page;
+    }
+    static SimulatedSale sale(int receipt, int item, const QString &barcode, double quantity)
+    {
+        SimulatedSale s;
+        s.report = 4;
+        s.receipt = receipt;
+        s.item = item;
+        s.barcode = barcode;
+        s.quantity = quantity;
+        s.price = 127 * quantity;
+        s.originalPrice = s.price;
+        s.when = QDateTime::currentDateTime().addSecs(-60 * (10 - receipt));
+        return s;
+    }
+
+    FileExchangeRegisterSimulator m_register;
+    PassingReportingGate m_passingGate;
+};
+
+} // namespace
+
+TEST_F(ReceiptPageTest, TheRegistersSalesAreListedAndAReversalGivesTheStockBack)
+{
+    const int bread = addProduct(u"Kenyér"_s, u"5995"_s, 10);
+    m_register.journal = {sale(1, 1, u"0005995"_s, 2), sale(1, 2, u"0005995"_s, 1),
+                          sale(2, 1, u"5995"_s, 1)};
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    TReceiptFrame &page = openReceiptPage(mainForm);
+    TKvDBGridXE *grid = page.ui.DbgReceiptList;
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_TRUE(page.ui.BuECRRefresh->isEnabled());
+
+    page.ui.BuECRRefresh->click();
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_DOUBLE_EQ(stock(bread), 6);
+    // Read again: nothing doubles.
+    page.ui.BuECRRefresh->click();
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_DOUBLE_EQ(stock(bread), 6);
+
+    DataSet &list = *grid->dataSet();
+    ASSERT_TRUE(list.locate(u"FULLNUMBER"_s, u"4/1"_s));
+    m_dialogs.confirmationAnswers = {crYes};
+    page.ui.BuStornoReceipt->click();
+    EXPECT_DOUBLE_EQ(stock(bread), 9);
+    EXPECT_EQ(db().scalar(u"SELECT RECEIPTOK FROM RECEIPT WHERE RECEIPTNUMBER=1"_s).toInt(), 2);
+    // A second reversal is refused and changes nothing.
+    ASSERT_TRUE(list.locate(u"FULLNUMBER"_s, u"4/1"_s));
+    page.ui.BuStornoReceipt->click();
+    EXPECT_DOUBLE_EQ(stock(bread), 9);
+    EXPECT_TRUE(m_dialogs.texts().contains(
+        mainForm.Provider()->GetValue(u"CantStornoReceiptInformation"_s)));
+}
+
+TEST_F(ReceiptPageTest, ARegisterThatDoesNotAnswerIsShownAndNothingIsImported)
+{
+    addProduct(u"Kenyér"_s, u"5995"_s, 10);
+    m_register.journal = {sale(1, 1, u"5995"_s, 1)};
+    m_register.switchedOn = false;
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    TReceiptFrame &page = openReceiptPage(mainForm);
+    page.ui.BuECRRefresh->click();
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM RECEIPT"_s).toInt(), 0);
+    EXPECT_FALSE(mainForm.LastECRError.isEmpty());
+    // Unassigned register tax slots: a warning, the register is not called.
+    db().execute(u"UPDATE TAX SET ECRID=0 WHERE NAME='TAM'"_s);
+    m_register.calls.clear();
+    page.ui.BuECRRefresh->click();
+    EXPECT_TRUE(m_register.calls.isEmpty());
+    EXPECT_TRUE(m_dialogs.texts().contains(mainForm.Provider()->GetValue(u"ECR_TaxUnassignedError"_s)));
+}
+
+TEST_F(ReceiptPageTest, AReceiptThatNeverMovedStockMovesItWithItsInvoice)
+{
+    const int bread = addProduct(u"Kenyér"_s, u"5995"_s, 10);
+    const int receipt = db().scalar(u"SELECT GEN_ID(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
+    db().execute(u"INSERT INTO RECEIPT (ID, REPORTNUMBER, RECEIPTNUMBER, DATETIME, CLERKID, "
+                 "INVOICEID, STOCKHANDLED, INVOICENAME, DEVICEID, RECEIPTOK) VALUES (?, 9, 3, "
+                 "'NOW', 1, 0, 0, '', 1, 1)"_s,
+                 {receipt});
+    db().execute(u"INSERT INTO RECEIPTITEM (ID, RECEIPTID, ITEMNUMBER, PRODUCTID, PRODUCTNAME, "
+                 "BARCODE, QUANTITY, NETPRICE, TAXRATE) VALUES (GEN_ID(IDGEN, 1), ?, 1, ?, "
+                 "'Kenyér', '5995', 3, 100, 27)"_s,
+                 {receipt, bread});
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    TReceiptFrame &page = openReceiptPage(mainForm);
+    ASSERT_EQ(page.ui.DbgReceiptList->model()->rowCount(), 1);
+
+    m_dialogs.confirmationAnswers = {crYes};
+    page.ui.BuReceiptToInvoice->click();
+    TDataForm &data = *app.DataForm();
+    ASSERT_TRUE(data.SzlakifT_TMP.isActive());
+    EXPECT_EQ(mainForm.ActualInvoiceReceiptID, receipt);
+    EXPECT_TRUE(data.PaymodeInCash(data.SzlakifT_TMP.fieldByName(u"FIZMOD"_s).asString()));
+    EXPECT_TRUE(data.SzlakifT_TMP.fieldByName(u"MEGJEGYZES"_s).asString().endsWith(u"9/3"_s));
+    ASSERT_EQ(data.SzlakitT_TMP.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(data.SzlakitT_TMP.fieldByName(u"MENNYISEG"_s).asFloat(), 3);
+    EXPECT_DOUBLE_EQ(data.SzlakitT_TMP.fieldByName(u"EGYSEGAR"_s).asFloat(), 100);
+
+    // A second invoice of the same receipt waits for this draft.
+    page.ui.BuReceiptToInvoice->click();
+    EXPECT_TRUE(m_dialogs.texts().contains(mainForm.Provider()->GetValue(u"Warn_OpenSzamla"_s)));
+
+    auto *invoice = qobject_cast<TInvoiceFrame *>(mainForm.InvoiceFrame);
+    ASSERT_NE(invoice, nullptr);
+    invoice->Editor().close().setReportingGate(&m_passingGate);
+    mainForm.config()->SetProviderSepAddr(true);
+    db().execute(u"UPDATE SZLAKIF_TMP SET SZALLITONEV='Eladó Bt.', SZALLITOIRSZ='1111', "
+                 "SZALLITOVAROS='Budapest', SZALLITOCIM='Fő utca', "
+                 "SZALLITOADOSZAM='12345678-1-41', VEVONEV='Vevő Kft.', VEVOIRSZ='2000', "
+                 "VEVOVAROS='Szentendre', VEVOCIM='Kossuth', CUSTOMER_ADDRESSTYPE='utca', "
+                 "CUSTOMER_HOUSENR='3', VEVOAZO=0"_s);
+    m_dialogs.confirmationAnswers = {crYes}; // close; no stock question; no print
+    invoice->BuCloseszamlaClick();
+    const int invoiceId = db().scalar(u"SELECT MAX(ID) FROM SZLAKIF"_s).toInt();
+    ASSERT_GT(invoiceId, 0) << m_dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(db().scalar(u"SELECT MODKESZLET FROM SZLAKIF WHERE ID=?"_s, {invoiceId}).toInt(), 1);
+    EXPECT_DOUBLE_EQ(stock(bread), 7);
+    EXPECT_EQ(db().scalar(u"SELECT INVOICEID FROM RECEIPT WHERE ID=?"_s, {receipt}).toInt(),
+              invoiceId);
+    EXPECT_EQ(db().scalar(u"SELECT STOCKHANDLED FROM RECEIPT WHERE ID=?"_s, {receipt}).toInt(), 2);
+    EXPECT_EQ(mainForm.ActualInvoiceReceiptID, 0);
+    EXPECT_TRUE(page.NeedRefresh());
+
+    // The invoiced receipt is not invoiced again.
+    page.CreateReceiptList();
+    page.ui.BuReceiptToInvoice->click();
+    EXPECT_TRUE(m_dialogs.texts().contains(
+        mainForm.Provider()->GetValue(u"ReceiptAlreadyInvoicedWarning"_s)));
+}
+
+namespace {
+
+// The kit the program gets: the test's simulated open-PLU register.
+class SimulatorKit : public OpenPluKit
+{
+public:
+    explicit SimulatorKit(OpenPluRegisterSimulator &kit)
+        : m_kit(kit)
+    {}
+    int initialize(const OpenPluParameters &p, OpenPluEventHandler e, OpenPluErrorHandler r) override
+    {
+        return m_kit.initialize(p, std::move(e), std::move(r));
+    }
+    void uninitialize() override { m_kit.uninitialize(); }
+    void getTextForNotFound(char *buffer) override { m_kit.getTextForNotFound(buffer); }
+    void setTextForNotFound(const char *text) override { m_kit.setTextForNotFound(text); }
+
+private:
+    OpenPluRegisterSimulator &m_kit;
+};
+
+template <typename T>
+T waitFor(std::future<T> &future)
+{
+    for (int i = 0; i < 1000 && future.wait_for(std::chrono::milliseconds(0)) !=
+                                    std::future_status::ready;
+         ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(future.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
+    return future.get();
+}
+
+TCashRegisterSettingsFrame &openRegisterSettings(TMainForm &mainForm)
+{
+    TCashRegisterSettingsFrame *page = nullptr;
+    for (int position = 0; position < 40 && !page; ++position) {
+        mainForm.OpenSettingsPosition(position);
+        TSettingsFrame &host = *mainForm.SettingsPage();
+        if (host.SettingControllFrame()->ActiveFrame() &&
+            host.SettingControllFrame()->ActiveFrame()->Name() == u"CashRegister"_s)
+            page = qobject_cast<TCashRegisterSettingsFrame *>(
+                host.SettingControllFrame()->ActiveFrame()->Frame());
+    }
+    EXPECT_NE(page, nullptr);
+    return *page;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(ReceiptPageTest, TheSettingsPageWritesTheConnectionFileAndSetsTheReceiptButtons)
+{
+    const QString konfig = QDir(folder()).filePath(u"konfig.txt"_s);
+    QFile::remove(konfig);
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    TReceiptFrame &receipts = openReceiptPage(mainForm);
+    TCashRegisterSettingsFrame &page = openRegisterSettings(mainForm);
+    TConfig &config = *mainForm.config();
+    EXPECT_FALSE(page.ui.PaSettings->isVisibleTo(&page));
+
+    // Switched on without a connection file: one with the defaults is made and shown.
+    page.ui.ChbECRConnect->click();
+    EXPECT_TRUE(config.GetECR_Micra_Connected());
+    EXPECT_TRUE(page.ui.PaSettings->isVisibleTo(&page));
+    EXPECT_EQ(fileBytes(konfig), "$01\tCOM1:19200:MUX0:1\t5\t\r\n");
+    EXPECT_EQ(page.ui.SePort->value(), 1);
+    EXPECT_EQ(page.ui.SeTimeout->value(), 5);
+    EXPECT_EQ(page.ui.CobSpeed->currentText(), u"19200"_s);
+    EXPECT_EQ(page.ui.CobName->currentIndex(), 0);
+
+    page.ui.SeID->setValue(7);
+    page.ui.SePort->setValue(3);
+    page.ui.CobSpeed->setCurrentIndex(0);
+    page.ui.CobName->setCurrentIndex(2);
+    page.ui.BuGenerate->click();
+    EXPECT_EQ(fileBytes(konfig), "$07\tCOM3:9600:MUX0:1\t5\tMicra Eco Max\r\n");
+
+    // The open-PLU register in REMOTE_ONLY mode sends its sales itself: no register read.
+    EXPECT_FALSE(page.ui.CobOperationType->isEnabled());
+    page.ui.RbEcoMax->click();
+    EXPECT_EQ(config.GetECR_Micra_EcoType(), 2);
+    EXPECT_TRUE(page.ui.CobOperationType->isEnabled());
+    page.ui.CobOperationType->setCurrentIndex(1);
+    emit page.ui.CobOperationType->activated(1);
+    EXPECT_EQ(config.GetECR_Micra_OperationType(), 2);
+    EXPECT_FALSE(receipts.ui.BuECRRefresh->isEnabled());
+    EXPECT_TRUE(receipts.ui.BuECREventHandler->isEnabled());
+    page.ui.RbEcoProf->click();
+    EXPECT_TRUE(receipts.ui.BuECRRefresh->isEnabled());
+    EXPECT_FALSE(receipts.ui.BuECREventHandler->isEnabled());
+
+    // A port without a number reads as port 1.
+    QFile file(konfig);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("$02\tCOMx:9600:MUX0:1\t4\t\r\n");
+    file.close();
+    page.LoadCommunicationConfig();
+    EXPECT_EQ(page.ui.SePort->value(), 1);
+    EXPECT_EQ(page.ui.SeID->value(), 2);
+}
+
+TEST_F(ReceiptPageTest, TheOpenPluRegisterIsServedFromTheReceiptsPage)
+{
+    const int bread = addProduct(u"Kenyér"_s, u"AB5995"_s, 10);
+    OpenPluRegisterSimulator kit(folder());
+    registerLibraries().openPlu = [&kit](const QString &) {
+        return std::make_unique<SimulatorKit>(kit);
+    };
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    TConfig &config = *mainForm.config();
+    TReceiptFrame &page = openReceiptPage(mainForm);
+    // Not connected as an open-PLU register: refused, the kit is not started.
+    config.SetECR_Micra_EcoType(2);
+    page.ApplyRegisterSettings();
+    page.ui.BuECREventHandler->click();
+    EXPECT_EQ(kit.initializeCalls, 0);
+    EXPECT_TRUE(m_dialogs.texts().contains(
+        mainForm.Provider()->GetValue(u"ECR_WrongSettingsWarning"_s)));
+    config.SetECR_Micra_Connected(true);
+    page.ui.BuECREventHandler->click();
+    ASSERT_TRUE(kit.running());
+    EXPECT_EQ(kit.lastParameters.transmissionSpeed, 19200u);
+    EXPECT_EQ(page.ui.BuECREventHandler->text(), mainForm.Provider()->GetValue(u"StopCaption"_s));
+
+    auto question = kit.scan("ab5995");
+    EXPECT_TRUE(waitFor(question).found);
+    SimulatedSale sold = sale(1, 1, u"AB5995"_s, 2);
+    auto sold2 = kit.sell(simulatedSalesAnswer(1, {sold}));
+    waitFor(sold2);
+    EXPECT_DOUBLE_EQ(stock(bread), 8);
+    EXPECT_TRUE(page.NeedRefresh());
+
+    // The line breaks: listening stops and the error is kept.
+    auto broken = kit.fail(5);
+    waitFor(broken);
+    for (int i = 0; i < 100 && kit.running(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(kit.running());
+    EXPECT_FALSE(mainForm.LastECRError.isEmpty());
+    EXPECT_EQ(page.ui.BuECREventHandler->text(), mainForm.Provider()->GetValue(u"StartCaption"_s));
+
+    // Started again, then the settings page switches to the other register type: stopped.
+    page.ui.BuECREventHandler->click();
+    ASSERT_TRUE(kit.running());
+    TCashRegisterSettingsFrame &settings = openRegisterSettings(mainForm);
+    settings.ui.RbEcoProf->click();
+    EXPECT_FALSE(kit.running());
+    EXPECT_EQ(page.ui.BuECREventHandler->text(), mainForm.Provider()->GetValue(u"StartCaption"_s));
+}
