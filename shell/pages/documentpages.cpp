@@ -4,6 +4,7 @@
 #include "shell/pages/pagewiring.h"
 
 #include "shell/ledgoraapplication.h"
+#include "shell/pages/cashvoucherwiring.h"
 #include "shell/placeholderpageframe.h"
 #include "shell/tmainform.h"
 
@@ -187,6 +188,7 @@ TBaseFrame *makeGoodsReceiptPage(PageWiring &wiring)
     if (TReportForm *reports = app.ReportForm())
         frame->Editor().setPrinting(&wiring.keep(
             std::make_unique<GoodsReceiptReportPrinting>(*reports, *stock, app.Dialogs())));
+    addCashOutVouchers(*frame, wiring);
     frame->Init();
     frame->UserTiltHandler();
     frame->FindOpenIncomingCert();
