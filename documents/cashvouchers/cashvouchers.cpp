@@ -154,9 +154,11 @@ QList<CashInBookChoice> CashVouchers::Books() const
     else
         list.refresh();
     QList<CashInBookChoice> result;
+    // The settings page may show the inactive books too; a voucher takes only an active one.
     for (list.first(); !list.eof(); list.next())
-        result.append({int(list.fieldByName(u"ID"_s).asInteger()),
-                       list.fieldByName(u"NAME"_s).asString()});
+        if (list.fieldByName(u"ISACTIVE"_s).asInteger() == 1)
+            result.append({int(list.fieldByName(u"ID"_s).asInteger()),
+                           list.fieldByName(u"NAME"_s).asString()});
     return result;
 }
 

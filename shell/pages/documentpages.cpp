@@ -5,6 +5,7 @@
 
 #include "shell/ledgoraapplication.h"
 #include "shell/pages/cashvoucherwiring.h"
+#include "shell/pages/documentsettingspages.h"
 #include "shell/placeholderpageframe.h"
 #include "shell/tmainform.h"
 
@@ -271,6 +272,7 @@ WorkArea documentsArea()
                       .sheet = &TMainForm::MTsReceipt,
                       .frame = &TMainForm::ReceiptFrame,
                       .make = makeReceiptPage}},
+            .wire = wireDocumentSettings,
             .release = releaseDocuments,
             .applyUserRights = applyDocumentRights,
             .findOpenDrafts = findOpenDocumentDrafts};
