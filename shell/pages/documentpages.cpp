@@ -5,6 +5,8 @@
 #include "shell/pages/receiptpage.h"
 
 #include "shell/ledgoraapplication.h"
+#include "shell/pages/cashvoucherwiring.h"
+#include "shell/pages/documentsettingspages.h"
 #include "shell/placeholderpageframe.h"
 #include "shell/tmainform.h"
 
@@ -188,6 +190,7 @@ TBaseFrame *makeGoodsReceiptPage(PageWiring &wiring)
     if (TReportForm *reports = app.ReportForm())
         frame->Editor().setPrinting(&wiring.keep(
             std::make_unique<GoodsReceiptReportPrinting>(*reports, *stock, app.Dialogs())));
+    addCashOutVouchers(*frame, wiring);
     frame->Init();
     frame->UserTiltHandler();
     frame->FindOpenIncomingCert();
@@ -270,6 +273,7 @@ WorkArea documentsArea()
                       .sheet = &TMainForm::MTsReceipt,
                       .frame = &TMainForm::ReceiptFrame,
                       .make = makeReceiptPage}},
+            .wire = wireDocumentSettings,
             .release = releaseDocuments,
             .applyUserRights = applyDocumentRights,
             .findOpenDrafts = findOpenDocumentDrafts};

@@ -9,6 +9,7 @@
 >>>>>>> w3-till
 
 #include "shell/cashvoucherhost.h"
+#include "shell/pages/cashvoucherwiring.h"
 #include "shell/core/programidentity.h"
 #include "shell/core/systemeventlog.h"
 #include "shell/invoiceprintinghost.h"
@@ -246,12 +247,16 @@ TBaseFrame *makeInvoicePage(PageWiring &wiring)
     services.newCashInVoucher = [&vouchers](int kind, int invoiceId, double amount) {
         vouchers.ChestCertificateEditForm().NewBePenztarBiz(kind, invoiceId, amount);
     };
+    services.queryActions = [&wiring, &vouchers](InvoiceQueryPageServices &query) {
+        addCashInVoucherAction(query, wiring, vouchers);
+    };
     if (app.ReportForm())
         services.receivablesEnvelopes = [&app](const QList<int> &customerIds) {
             ShowEnvelopePrint(*app.ReportForm(), app.Dialogs(), AddressSource::CreditsList,
                               customerIds, false);
         };
     auto *frame = new TInvoiceFrame(std::move(services));
+    addCashInVoucherList(*frame, wiring, vouchers);
     // The close's reporting checks open the maintenance page at the entry (pay modes, VAT keys,
     // quantity units) whose code of the tax authority is missing.
     frame->Editor().environment().openMaintenanceEntry = [&main](int settingsIndex) {

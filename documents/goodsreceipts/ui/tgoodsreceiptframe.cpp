@@ -259,6 +259,17 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     showEditing(false);
 }
 
+void TGoodsReceiptFrame::addListButton(QPushButton *button)
+{
+    button->setParent(m_listSheet);
+    m_listButtons->insertWidget(m_listButtons->count() - 1, button);
+}
+
+void TGoodsReceiptFrame::addSheet(QWidget *sheet, const QString &caption)
+{
+    m_pages->addTab(sheet, caption);
+}
+
 int TGoodsReceiptFrame::currentReceipt() const
 {
     DataSet &list = m_services.stock.BebizlistQ;
@@ -277,6 +288,7 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
     m_export = named<QPushButton>(sheet, u"BuExport"_s);
     for (QPushButton *b : {m_edit, m_copy, m_paid, m_delete, m_print, m_export})
         buttons->addWidget(b);
+    m_listButtons = buttons;
     buttons->addStretch();
     layout->addLayout(buttons);
     m_list = named<TKvDBGridXE>(sheet, u"DBGIncomingCertList"_s);

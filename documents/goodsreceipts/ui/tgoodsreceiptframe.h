@@ -10,6 +10,7 @@
 #include <memory>
 
 class FieldBinder;
+class QHBoxLayout;
 class ListDataSets;
 class QComboBox;
 class QDateTimeEdit;
@@ -64,6 +65,12 @@ public:
     // The list (rebuilt) written into a CSV file; a file not written is said so, never success.
     bool exportToCsv(const QString &fileName);
     void ReleaseDataModule();
+    // The list's current receipt; 0 without one.
+    int CurrentReceipt() const { return currentReceipt(); }
+    // Another action under the list (the cash-out voucher of the receipt).
+    void addListButton(QPushButton *button);
+    // Another sheet beside the editor and the list (the cash-out vouchers).
+    void addSheet(QWidget *sheet, const QString &caption);
 
 private:
     // GoodsReceiptPageView
@@ -95,6 +102,7 @@ private:
                 *m_print = nullptr, *m_export = nullptr;
     QLabel *m_number = nullptr, *m_net = nullptr, *m_vat = nullptr, *m_gross = nullptr;
     QLineEdit *m_input = nullptr;
+    QHBoxLayout *m_listButtons = nullptr;
     QComboBox *m_payMode = nullptr, *m_debitFilter = nullptr;
     QPushButton *m_refreshDebits = nullptr;
     TKvDBGridXE *m_debits = nullptr;

@@ -73,6 +73,7 @@ struct InvoiceQueryPageServices
     std::function<void()> remotePrint = {};
     std::function<void()> storno = {};
     std::function<void()> settle = {};
+    std::function<void()> cashVoucher = {};
 };
 
 // The "Queries" tab of the invoice page: the query tree on the left, and on the right the panel

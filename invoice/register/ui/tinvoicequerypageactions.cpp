@@ -65,6 +65,7 @@ QFrame *TInvoiceQueryPage::buildActionButtons(QWidget *parent)
     hook(ui.BuRemotePrint, &InvoiceQueryPageServices::remotePrint);
     hook(ui.BuStorno, &InvoiceQueryPageServices::storno);
     hook(ui.BuFizetve, &InvoiceQueryPageServices::settle);
+    hook(ui.BuIncomingChestCert, &InvoiceQueryPageServices::cashVoucher);
     for (const auto &[button, correcting] :
          {std::pair{ui.BuInvoice2Invoice, false}, {ui.BuHelyesbitoszamla, true}}) {
         connect(button, &QPushButton::clicked, this, [this, correcting] {
@@ -109,7 +110,8 @@ void TInvoiceQueryPage::SetListActionStates()
     state(ui.BuRemotePrint, states.remotePrint, bool(m_services.remotePrint));
     state(ui.BuStorno, states.storno, bool(m_services.storno));
     state(ui.BuFizetve, states.settle, bool(m_services.settle));
-    for (QPushButton *later : {ui.BuIncomingChestCert, ui.BuInvoiceToDelivery}) {
+    state(ui.BuIncomingChestCert, rows, bool(m_services.cashVoucher));
+    for (QPushButton *later : {ui.BuInvoiceToDelivery}) {
         later->setEnabled(false);
         later->setToolTip(laterReleaseText());
     }

@@ -5,6 +5,7 @@
 #include "cashvoucherstesting.h"
 
 #include "documents/cashvouchers/cashvoucherrules.h"
+#include "documents/cashvouchers/cashvoucherseries.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
@@ -144,7 +145,7 @@ TEST_F(CashInVouchersTest, CancelLeavesNoRowAndUsesNoNumber)
 
 TEST_F(CashInVouchersTest, SavingStoresTheVoucherSetsTheBookNumberAndLogs)
 {
-    insertVoucher(10, BookId, u"KP"_s, 3, thisYear());
+    insertVoucher(10, BookId, u"KP"_s, 3, thisYear(), 0, 800);
     vouchers().NewBePenztarBiz(0, InvoiceId, 1500);
     vouchers().voucher().fieldByName(u"JOGCIM"_s).setAsString(u"Számla kiegyenlítése"_s);
     const QDate paid = QDate::currentDate().addDays(-1);
@@ -172,13 +173,13 @@ TEST_F(CashInVouchersTest, SavingStoresTheVoucherSetsTheBookNumberAndLogs)
     EXPECT_EQ(m_dialogs.shown.last().text, u"Kinyomtatja a pénztárbizonylatot?"_s);
     EXPECT_TRUE(m_printer.runs.isEmpty()); // the question was answered no
 
-    // Saving an older voucher sets the book's number to that voucher's serial.
+    // Saving an older voucher leaves the book's number at the last issued serial.
     ASSERT_TRUE(vouchers().OpenForEdit(10));
     EXPECT_EQ(vouchers().DisplaySorszam(), u"3/%1"_s.arg(thisYear()));
     vouchers().voucher().fieldByName(u"PENZTAROSNEV"_s).setAsString(u"Béla"_s);
     vouchers().SaveEdit(QDate(thisYear(), 3, 2));
     vouchers().Finish();
-    EXPECT_EQ(bookNumber(), 3);
+    EXPECT_EQ(bookNumber(), 4);
     EXPECT_EQ(db().scalar(u"SELECT PENZTAROSNEV FROM BEPENZTARBIZ WHERE ID=10"_s).toString(),
               u"Béla"_s);
     EXPECT_FALSE(vouchers().OpenForEdit(12345));
@@ -409,8 +410,8 @@ TEST_F(CashInVouchersTest, AVoucherWhoseBookIsGoneIsRefused)
     try {
         vouchers().SaveNew(QDate::currentDate());
         ADD_FAILURE() << "saved without its book";
-    } catch (const std::exception &e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(u"tömbje nem található"_s)) << e.what();
+    } catch (const CashVoucherRefused &e) {
+        EXPECT_EQ(e.key(), CashVoucherRefusal::BookUnusable);
     }
     EXPECT_EQ(storedVouchers(), 0);
     EXPECT_EQ(vouchers().mode(), CashInVouchers::Mode::New);

@@ -21,12 +21,19 @@ void CashVouchersTest::SetUp()
         u"WarningCaption=Figyelem"_s,
         u"BePenztarBizCaption=Bevételi pénztárbizonylat"_s,
         u"SorszamCaption=Sorszám"_s,
+        u"PaidAmountCaption=Kifizetett összeg"_s,
+        u"CashVoucherCurrencyWarning=A kiválasztott tömb pénzneme eltérő!"_s,
+        u"CashVoucherRenumberedInformation=A(z) %1 sorszámot közben felhasználták, a "
+        "pénztárbizonylat a(z) %2 sorszámot kapta."_s,
+        u"CashVoucherCopiesNotPrintedWarning=A pénztárbizonylat alábbi példánya nem "
+        "nyomtatható ki: %1."_s,
     });
     m_mainWindow.db = &db();
     form().setMasterDataNeighbours(&m_mainWindow);
     form().setDocumentRounding(&m_mainWindow);
     m_user.UserId = 0;
     m_user.UserName = u"admin"_s;
+    m_user.Supervisor = true;
     db().execute(u"UPDATE CHESTINBOOKS SET ISDEFAULT=0"_s);
     insertBook(u"CHESTINBOOKS"_s, BookId, u"Pénztár"_s, u"KP"_s, 0, thisYear(),
                {{u"ISDEFAULT"_s, 1}, {u"CURRENCYID"_s, forintId()}, {u"COPIES"_s, 2}});

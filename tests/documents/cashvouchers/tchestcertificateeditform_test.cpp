@@ -193,8 +193,7 @@ TEST_F(ChestCertificateEditFormTest, ABookChangeRenumbersAndWarnsOfAnotherCurren
     EXPECT_EQ(window.ui.EdSorszam->text(), expectedNumber(u"EP"_s, 5));
     EXPECT_TRUE(window.ui.ImStrictReconing->isVisibleTo(&window));
     ASSERT_EQ(balloons.size(), 1);
-    EXPECT_EQ(balloons.first(), u"DbeBefizOsszeg|Figyelem!|A kiválasztott tömb pénzneme valamint a "
-                                "bizonylat alapjául szolgáló számla pénzneme eltérő!"_s);
+    EXPECT_EQ(balloons.first(), u"DbeBefizOsszeg|Figyelem!|A kiválasztott tömb pénzneme eltérő!"_s);
     // The voucher keeps the invoice's currency.
     EXPECT_EQ(window.Vouchers().voucher().fieldByName(u"CURRENCYID"_s).asInteger(), forintId());
 
@@ -253,7 +252,8 @@ TEST_F(ChestCertificateEditFormTest, AnEditSavedWithOkStoresTheChangeAndTheBookN
     EXPECT_EQ(number, u"3/%1"_s.arg(thisYear()));
     EXPECT_EQ(db().scalar(u"SELECT KASSZAAZONOSITO FROM BEPENZTARBIZ WHERE ID=10"_s).toString(),
               u"K2"_s);
-    EXPECT_EQ(scalar(u"SELECT NUMBER FROM CHESTINBOOKS WHERE ID=?"_s, {BookId}), 3);
+    // The book's counter, already past the edited voucher, stays at the last issued serial.
+    EXPECT_EQ(scalar(u"SELECT NUMBER FROM CHESTINBOOKS WHERE ID=?"_s, {BookId}), 9);
     EXPECT_FALSE(window.EditBePenztarBiz(12345));
 }
 

@@ -1,0 +1,39 @@
+#include "cashvoucherkind.h"
+
+#include "data/users/accessrights.h"
+
+using namespace Qt::StringLiterals;
+
+const CashVoucherKind &cashInKind()
+{
+    static const CashVoucherKind kind{true,
+                                      ctChestIn,
+                                      u"BEPENZTARBIZ"_s,
+                                      u"CHESTINBOOKS"_s,
+                                      u"CHESTINBOOKID"_s,
+                                      u"BEFIZDATUM"_s,
+                                      u"BEFIZOSSZEG"_s,
+                                      u"SZAMLAAZO"_s,
+                                      AccessRight::CashVouchers,
+                                      u"Új bevételi pénztárbizonylat"_s,
+                                      u"Bevételi pénztárbizonylat érvénytelenítés"_s,
+                                      u"Bevételi pénztárbizonylat törlés"_s};
+    return kind;
+}
+
+const CashVoucherKind &cashOutKind()
+{
+    static const CashVoucherKind kind{false,
+                                      ctChestOut,
+                                      u"KIPENZTARBIZ"_s,
+                                      u"CHESTOUTBOOKS"_s,
+                                      u"CHESTOUTBOOKID"_s,
+                                      u"DATUM"_s,
+                                      u"OSSZEG"_s,
+                                      u"ALAPSZAMLAAZO"_s,
+                                      AccessRight::NewIncoming,
+                                      u"Új kiadási pénztárbizonylat"_s,
+                                      u"Kiadási pénztárbizonylat érvénytelenítés"_s,
+                                      u"Kiadási pénztárbizonylat törlés"_s};
+    return kind;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "foundation/shared/mainparams.h"
+
+#include <QString>
+
+// The two kinds of cash voucher: cash-in (BEPENZTARBIZ, paying an issued invoice) and cash-out
+// (KIPENZTARBIZ, paying a goods receipt). What differs between them is named here once.
+struct CashVoucherKind
+{
+    bool incoming = true;
+    TMainCertificateType type = ctChestIn;
+    QString table;        // the voucher table
+    QString bookTable;    // its books
+    QString bookColumn;   // the voucher's book
+    QString dateColumn;   // the day of the payment
+    QString amountColumn; // the amount paid, negative on a cancelling voucher
+    QString sourceColumn; // the id of the document paid
+    int right = 0;        // the user right of the writing operations
+    QString newLog, voidLog, deleteLog; // the user log's texts before the number
+};
+
+const CashVoucherKind &cashInKind();
+const CashVoucherKind &cashOutKind();

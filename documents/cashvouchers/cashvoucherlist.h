@@ -1,0 +1,42 @@
+#pragma once
+
+#include "cashvoucherkind.h"
+
+#include <QDate>
+#include <QString>
+
+// The list of stored cash vouchers of one kind: what the filters and the order make of its
+// query, and what the current row allows.
+namespace CashVoucherList {
+
+enum Order { ByParty = 0, ByNumber = 1, ByDate = 2 };
+
+struct Filter
+{
+    bool dateRange = false;
+    QDate from, to;
+    // Cash-in only: the vouchers of the invoices of one customer group.
+    bool group = false;
+    int groupId = 0;
+    int order = ByDate;
+};
+
+// The statement of the list: every column of the voucher, its symbols joined (SymbolDisplay)
+// and its book's strict reckoning (STRICTRECONING); days from the start of the first to the end
+// of the last. Values are literals of their type.
+QString sql(const CashVoucherKind &kind, const Filter &filter);
+// The column the quick search and the first order go by: the payer of a cash-in voucher, the
+// recipient of a cash-out voucher.
+QString partyColumn(const CashVoucherKind &kind);
+
+struct RowActions
+{
+    bool edit = false;
+    bool remove = false;
+    bool storno = false;
+};
+// A normal voucher of a book under strict reckoning is only voided, any other normal voucher
+// only edited or deleted; voided and cancelling vouchers nothing.
+RowActions rowActions(int certType, bool strict);
+
+} // namespace CashVoucherList

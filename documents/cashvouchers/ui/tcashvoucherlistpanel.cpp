@@ -1,0 +1,362 @@
+#include "tcashvoucherlistpanel.h"
+
+#include "documents/cashvouchers/cashvoucheractions.h"
+#include "documents/cashvouchers/cashvoucherseries.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/dataset/provider.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/slotguard.h"
+#include "foundation/ui/tkvdbgridxe.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+TCashVoucherListPanel::TCashVoucherListPanel(CashVoucherListServices services,
+                                             const CashVoucherKind &kind, QWidget *parent)
+    : QWidget(parent)
+    , m_services(std::move(services))
+    , m_kind(kind)
+{
+    setObjectName(kind.incoming ? u"TREEPaChestList"_s : u"PaOutgoingChestList"_s);
+    buildUi();
+    applyTexts();
+    RowChanged();
+}
+
+TCashVoucherListPanel::~TCashVoucherListPanel()
+{
+    ReleaseDataModule();
+}
+
+void TCashVoucherListPanel::ReleaseDataModule()
+{
+    if (ui.DbgChest)
+        ui.DbgChest->setDataSet(nullptr);
+}
+
+QString TCashVoucherListPanel::text(const QString &key) const
+{
+    const QString value = m_services.texts.GetValue(key);
+    return value.isEmpty() ? key : value;
+}
+
+void TCashVoucherListPanel::buildUi()
+{
+    const auto named = [this]<class W>(W *widget, const QString &name) {
+        widget->setObjectName(name);
+        return widget;
+    };
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto *filters = new QHBoxLayout;
+    ui.ChBdatumhatar = named(new QCheckBox(this), u"ChBpenztarbiz_datumhatar"_s);
+    ui.DTPtol = named(new QDateEdit(QDate::currentDate().addDays(-30), this), u"DTPtol"_s);
+    ui.DTPig = named(new QDateEdit(QDate::currentDate(), this), u"DTPig"_s);
+    for (QDateEdit *edit : {ui.DTPtol, ui.DTPig}) {
+        edit->setCalendarPopup(true);
+        edit->setEnabled(false);
+    }
+    ui.BuRefreshChestList = named(new QPushButton(this), u"BuRefreshChestList"_s);
+    ui.CobChestOrder = named(new QComboBox(this), u"CobChestOrder"_s);
+    ui.EdSearch_ChestList = named(new QLineEdit(this), u"EdSearch_ChestList"_s);
+    ui.EdSearch_ChestList->setClearButtonEnabled(true);
+    for (QWidget *w : std::initializer_list<QWidget *>{ui.ChBdatumhatar, ui.DTPtol, ui.DTPig,
+                                                       ui.BuRefreshChestList, ui.CobChestOrder,
+                                                       ui.EdSearch_ChestList})
+        filters->addWidget(w);
+    filters->addStretch();
+    layout->addLayout(filters);
+
+    ui.DbgChest = named(new TKvDBGridXE(this), u"DbgChest"_s);
+    ui.DbgChest->setOptions(dgTitles | dgColLines | dgRowLines | dgRowSelect);
+    const QString amount = m_kind.amountColumn;
+    const QString party = CashVoucherList::partyColumn(m_kind);
+    QList<GridColumn> columns;
+    for (const QString &field :
+         {u"Fullsorszam"_s, m_kind.dateColumn, amount, u"SymbolDisplay"_s, party, u"JOGCIM"_s,
+          m_kind.incoming ? u"PENZTAROSNEV"_s : u"PENZTAR"_s, u"KASSZAAZONOSITO"_s,
+          u"CertTypeDisplay"_s}) {
+        GridColumn column;
+        column.fieldName = field;
+        column.readOnly = true;
+        if (field == u"SymbolDisplay"_s)
+            column.title = u"¤"_s;
+        columns.append(column);
+    }
+    ui.DbgChest->setColumns(columns);
+    ui.DbgChest->setColumnWidths({135, 90, 110, 30, 300, 140, 105, 105, 85});
+    ui.DbgChest->setStrechedColumnIndex(4);
+    ui.DbgChest->setDataSet(&m_services.list);
+    layout->addWidget(ui.DbgChest, 1);
+
+    auto *footer = new QHBoxLayout;
+    ui.PaAmount = named(new QLabel(this), u"PaChestAmount"_s);
+    ui.ChBonepagetwobiz = named(new QCheckBox(this), u"ChBonepagetwobiz"_s);
+    footer->addWidget(ui.ChBonepagetwobiz);
+    footer->addStretch();
+    footer->addWidget(ui.PaAmount);
+    layout->addLayout(footer);
+
+    auto *buttons = new QHBoxLayout;
+    const auto button = [&](QPushButton *&control, const QString &name) {
+        control = named(new QPushButton(this), name);
+        buttons->addWidget(control);
+    };
+    button(ui.BuPenztarbizview, u"BuPenztarbizview"_s);
+    button(ui.BuPreviewChest, u"BuPreviewChest"_s);
+    button(ui.BuPrintpenztarbiz, u"BuPrintpenztarbiz"_s);
+    button(ui.BuPenztarBizList, u"BuPenztarBizList"_s);
+    button(ui.BuModifyChest, u"BuModifyChest"_s);
+    button(ui.BuDeleteChest, u"BuDeleteChest"_s);
+    button(ui.BuStornoChest, u"BuStornoChest"_s);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    const auto on = [this](QPushButton *control, void (TCashVoucherListPanel::*action)()) {
+        connect(control, &QPushButton::clicked, this,
+                [this, action] { runGuarded(this, [this, action] { (this->*action)(); }); });
+    };
+    on(ui.BuRefreshChestList, &TCashVoucherListPanel::CreateChestList);
+    on(ui.BuPenztarbizview, &TCashVoucherListPanel::BuPenztarbizviewClick);
+    on(ui.BuModifyChest, &TCashVoucherListPanel::BuModifyChestClick);
+    on(ui.BuDeleteChest, &TCashVoucherListPanel::BuDeleteChestClick);
+    on(ui.BuStornoChest, &TCashVoucherListPanel::BuStornoChestClick);
+    on(ui.BuPrintpenztarbiz, &TCashVoucherListPanel::BuPrintpenztarbizClick);
+    connect(ui.BuPreviewChest, &QPushButton::clicked, this, [this] {
+        runGuarded(this, [this] {
+            if (m_services.preview && currentId() > 0)
+                m_services.preview(currentId());
+        });
+    });
+    connect(ui.BuPenztarBizList, &QPushButton::clicked, this, [this] {
+        runGuarded(this, [this] {
+            if (m_services.listPrint)
+                m_services.listPrint();
+        });
+    });
+    connect(ui.ChBdatumhatar, &QCheckBox::toggled, this, [this](bool checked) {
+        ui.DTPtol->setEnabled(checked);
+        ui.DTPig->setEnabled(checked);
+        SetChestListNeedRefresh(true);
+    });
+    for (QDateEdit *edit : {ui.DTPtol, ui.DTPig})
+        connect(edit, &QDateEdit::editingFinished, this, [this] { SetChestListNeedRefresh(true); });
+    connect(ui.CobChestOrder, &QComboBox::currentIndexChanged, this, [this] {
+        runGuarded(this, [this] { CreateChestList(); });
+    });
+    connect(ui.EdSearch_ChestList, &QLineEdit::textChanged, this,
+            [this] { runGuarded(this, [this] { EdSearch_ChestListChange(); }); });
+    connect(ui.DbgChest, &QAbstractItemView::doubleClicked, this,
+            [this] { runGuarded(this, [this] { BuPenztarbizviewClick(); }); });
+    connect(ui.DbgChest, &QAbstractItemView::clicked, this, [this] { RowChanged(); });
+    if (QItemSelectionModel *selection = ui.DbgChest->selectionModel())
+        connect(selection, &QItemSelectionModel::currentChanged, this, [this] { RowChanged(); });
+    ui.ChBonepagetwobiz->setChecked(m_services.config().GetOnePageTwoChest());
+    connect(ui.ChBonepagetwobiz, &QCheckBox::toggled, this, [this](bool checked) {
+        m_services.config().SetOnePageTwoChest(checked);
+        if (m_services.onePageTwoChestChanged)
+            m_services.onePageTwoChestChanged(checked);
+    });
+}
+
+void TCashVoucherListPanel::applyTexts()
+{
+    ui.ChBdatumhatar->setText(text(u"DatumHatarCaption"_s));
+    ui.BuRefreshChestList->setText(text(u"RefreshCaption"_s));
+    const QSignalBlocker quiet(ui.CobChestOrder);
+    const int order = ui.CobChestOrder->currentIndex();
+    ui.CobChestOrder->clear();
+    ui.CobChestOrder->addItems({text(m_kind.incoming ? u"BefizetoCaption"_s
+                                                     : u"OtherRecipientCaption"_s),
+                                text(u"SorszamCaption"_s), text(u"DatumCaption"_s)});
+    ui.CobChestOrder->setCurrentIndex(order < 0 ? CashVoucherList::ByDate : order);
+    ui.ChBonepagetwobiz->setText(text(u"OnePageTwoChestCaption"_s));
+    ui.BuPenztarbizview->setText(text(u"ViewCertShortCaption"_s));
+    ui.BuPreviewChest->setText(text(u"PrintPreviewSzamla"_s));
+    ui.BuPrintpenztarbiz->setText(text(u"PrintCaption"_s));
+    ui.BuPenztarBizList->setText(text(u"CashVoucherListCaption"_s));
+    ui.BuModifyChest->setText(text(u"ModifyCaption"_s));
+    ui.BuDeleteChest->setText(text(u"DeleteCaption"_s));
+    ui.BuStornoChest->setText(text(u"StornoCaption"_s));
+}
+
+int TCashVoucherListPanel::currentId() const
+{
+    const DataSet &list = m_services.list;
+    return list.isActive() && !list.isEmpty() ? int(list.fieldByName(u"ID"_s).asInteger()) : 0;
+}
+
+bool TCashVoucherListPanel::currentStrict() const
+{
+    return currentId() > 0 && m_services.list.fieldByName(u"STRICTRECONING"_s).asInteger() == 1;
+}
+
+void TCashVoucherListPanel::SetChestListNeedRefresh(bool mark)
+{
+    m_needRefresh = mark;
+    ui.BuRefreshChestList->setProperty("NeedRefresh", mark);
+    ui.BuRefreshChestList->setToolTip(mark ? text(u"NeedRegenerateListInformation"_s) : QString());
+}
+
+void TCashVoucherListPanel::CreateChestList()
+{
+    DataSet &list = m_services.list;
+    const QScopedValueRollback building(m_building, true);
+    const int remembered = currentId();
+    if (list.isActive())
+        list.close();
+    auto *provider = dynamic_cast<QueryProvider *>(list.provider());
+    if (!provider)
+        throw std::logic_error("the cash voucher list has no query");
+    CashVoucherList::Filter filter;
+    filter.dateRange = ui.ChBdatumhatar->isChecked();
+    filter.from = ui.DTPtol->date();
+    filter.to = ui.DTPig->date();
+    filter.order = ui.CobChestOrder->currentIndex();
+    provider->setCommandText(CashVoucherList::sql(m_kind, filter));
+    list.open();
+    if (remembered > 0)
+        list.locate(u"ID"_s, remembered);
+    // The search goes by the payer or recipient, in that order only.
+    ui.EdSearch_ChestList->setEnabled(filter.order == CashVoucherList::ByParty);
+    SetChestListNeedRefresh(false);
+    RowChanged();
+}
+
+void TCashVoucherListPanel::RowChanged()
+{
+    if (m_building && !m_services.list.isActive())
+        return;
+    const int id = currentId();
+    const bool rows = id > 0;
+    const CashVoucherList::RowActions actions =
+        rows ? CashVoucherList::rowActions(
+                   int(m_services.list.fieldByName(u"CERTTYPE"_s).asInteger()), currentStrict())
+             : CashVoucherList::RowActions{};
+    const bool allowed = CashVoucherActions(m_services.data.DataBase, m_kind, m_services.user)
+                             .allowed();
+    ui.BuPenztarbizview->setEnabled(rows && bool(m_services.view));
+    ui.BuPreviewChest->setEnabled(rows && bool(m_services.preview));
+    ui.BuPrintpenztarbiz->setEnabled(rows && bool(m_services.print));
+    ui.BuPenztarBizList->setEnabled(rows && bool(m_services.listPrint));
+    ui.BuModifyChest->setEnabled(allowed && actions.edit && bool(m_services.edit));
+    ui.BuDeleteChest->setEnabled(allowed && actions.remove);
+    ui.BuStornoChest->setEnabled(allowed && actions.storno);
+    if (!rows) {
+        ui.PaAmount->clear();
+        return;
+    }
+    const DataSet &list = m_services.list;
+    ui.PaAmount->setText((list.fieldByName(u"LEFTSYMBOL"_s).asString() + u' ' +
+                          list.fieldByName(m_kind.amountColumn).displayText() + u' ' +
+                          list.fieldByName(u"RIGHTSYMBOL"_s).asString())
+                             .trimmed());
+}
+
+void TCashVoucherListPanel::refused(const QString &key)
+{
+    m_services.dialogs.Information(text(key), false, itWarning);
+}
+
+bool TCashVoucherListPanel::confirmed(const QString &key)
+{
+    ConfirmationRequest request;
+    request.text = text(key);
+    return m_services.dialogs.Confirmation(request) == crYes;
+}
+
+void TCashVoucherListPanel::BuPenztarbizviewClick()
+{
+    if (m_services.view && currentId() > 0)
+        m_services.view(currentId(), currentStrict());
+}
+
+void TCashVoucherListPanel::BuModifyChestClick()
+{
+    const int id = currentId();
+    if (!m_services.edit || id <= 0)
+        return;
+    try {
+        if (m_services.edit(id))
+            CreateChestList();
+    } catch (const CashVoucherRefused &e) {
+        refused(e.key());
+        CreateChestList();
+    }
+}
+
+void TCashVoucherListPanel::BuDeleteChestClick()
+{
+    const int id = currentId();
+    if (id <= 0 || !confirmed(u"DeleteConfirm"_s))
+        return;
+    try {
+        CashVoucherActions(m_services.data.DataBase, m_kind, m_services.user).deleteVoucher(id);
+    } catch (const CashVoucherRefused &e) {
+        refused(e.key());
+    }
+    CreateChestList();
+}
+
+void TCashVoucherListPanel::BuStornoChestClick()
+{
+    const int id = currentId();
+    if (id <= 0 || !confirmed(u"StornoCertConfirmation"_s))
+        return;
+    try {
+        CashVoucherActions(m_services.data.DataBase, m_kind, m_services.user)
+            .voidVoucher(id, m_services.data.GetDefaultCertificateBookID(m_kind.type),
+                         QDate::currentDate());
+    } catch (const CashVoucherRefused &e) {
+        refused(e.key());
+    }
+    m_services.data.ForceRefreshTable(m_kind.incoming ? m_services.data.ChestInBooksT
+                                                      : m_services.data.ChestOutBooksT);
+    CreateChestList();
+}
+
+void TCashVoucherListPanel::BuPrintpenztarbizClick()
+{
+    const int id = currentId();
+    if (!m_services.print || id <= 0)
+        return;
+    ConfirmationRequest request;
+    request.text = text(u"PrintPenztarBizConfirm"_s);
+    request.enablePrinterList = true;
+    if (m_services.dialogs.Confirmation(request) != crYes)
+        return;
+    ui.BuPrintpenztarbiz->setEnabled(false);
+    const auto restore = qScopeGuard([this] { ui.BuPrintpenztarbiz->setEnabled(true); });
+    m_services.print(id);
+}
+
+void TCashVoucherListPanel::EdSearch_ChestListChange()
+{
+    DataSet &list = m_services.list;
+    const QString sought = ui.EdSearch_ChestList->text().trimmed();
+    bool found = sought.isEmpty();
+    if (!found && list.isActive())
+        found = list.locate(CashVoucherList::partyColumn(m_kind), sought,
+                            LocateOption::CaseInsensitive | LocateOption::PartialKey);
+    QPalette palette = ui.EdSearch_ChestList->palette();
+    palette.setColor(QPalette::Base, found ? QColor(Qt::white) : QColor(255, 138, 117));
+    ui.EdSearch_ChestList->setPalette(palette);
+    RowChanged();
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "documents/cashvouchers/cashvoucherkind.h"
+#include "documents/cashvouchers/cashvoucherlist.h"
+
+#include "foundation/shared/mainparams.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class DataSet;
+class DialogService;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TConfig;
+class TDataForm;
+class TKorvProvider;
+class TKvDBGridXE;
+struct TLoginedUserData;
+
+// What a cash voucher list works with; the voucher windows, the print and the preview are the
+// shell's. A button whose hook is unset stays disabled.
+struct CashVoucherListServices
+{
+    TDataForm &data;
+    DataSet &list; // the data module's list dataset of the kind
+    DialogService &dialogs;
+    const TKorvProvider &texts;
+    const TLoginedUserData &user;
+    std::function<TConfig &()> config;
+    std::function<void(int id, bool strict)> view = {};
+    std::function<bool(int id)> edit = {}; // true when the voucher was saved
+    std::function<void(int id)> print = {};
+    std::function<void(int id)> preview = {};
+    std::function<void()> listPrint = {};
+    // The "two vouchers on one sheet" box changed (the other pages' boxes follow).
+    std::function<void(bool on)> onePageTwoChestChanged = {};
+};
+
+// The list of stored cash vouchers of one kind (cash-in on the invoice page's query tree,
+// cash-out on the goods-receipt page): date filter, order, quick search by the payer or
+// recipient, and view, edit, delete, void, print, preview and list print of the current
+// voucher. Delete and void are CashVoucherActions': the user's right and the voucher's state
+// are checked when they run, whatever the buttons showed.
+class TCashVoucherListPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    TCashVoucherListPanel(CashVoucherListServices services, const CashVoucherKind &kind,
+                          QWidget *parent = nullptr);
+    ~TCashVoucherListPanel() override;
+
+    void CreateChestList();
+    void SetChestListNeedRefresh(bool mark);
+    bool NeedRefresh() const { return m_needRefresh; }
+    // The buttons by the current row.
+    void RowChanged();
+    void BuPenztarbizviewClick();
+    void BuModifyChestClick();
+    void BuDeleteChestClick();
+    void BuStornoChestClick();
+    void BuPrintpenztarbizClick();
+    void EdSearch_ChestListChange();
+    void ReleaseDataModule();
+
+    struct
+    {
+        QCheckBox *ChBdatumhatar = nullptr;
+        QDateEdit *DTPtol = nullptr;
+        QDateEdit *DTPig = nullptr;
+        QPushButton *BuRefreshChestList = nullptr;
+        QComboBox *CobChestOrder = nullptr;
+        QLineEdit *EdSearch_ChestList = nullptr;
+        TKvDBGridXE *DbgChest = nullptr;
+        QLabel *PaAmount = nullptr;
+        QCheckBox *ChBonepagetwobiz = nullptr;
+        QPushButton *BuPenztarbizview = nullptr;
+        QPushButton *BuPenztarBizList = nullptr;
+        QPushButton *BuPreviewChest = nullptr;
+        QPushButton *BuPrintpenztarbiz = nullptr;
+        QPushButton *BuModifyChest = nullptr;
+        QPushButton *BuDeleteChest = nullptr;
+        QPushButton *BuStornoChest = nullptr;
+    } ui;
+
+private:
+    void buildUi();
+    void applyTexts();
+    QString text(const QString &key) const;
+    int currentId() const;
+    bool currentStrict() const;
+    void refused(const QString &key);
+    bool confirmed(const QString &key);
+
+    CashVoucherListServices m_services;
+    const CashVoucherKind &m_kind;
+    bool m_needRefresh = true;
+    bool m_building = false;
+};

@@ -1,0 +1,135 @@
+#include "shell/pages/cashvoucherwiring.h"
+
+#include "shell/cashvoucherhost.h"
+#include "shell/ledgoraapplication.h"
+#include "shell/pages/pagewiring.h"
+#include "shell/tmainform.h"
+
+#include "documents/cashvouchers/cashvoucheroffer.h"
+#include "documents/cashvouchers/ui/tcashvoucherlistpanel.h"
+#include "documents/cashvouchers/ui/tchestcertificateeditform.h"
+#include "documents/cashvouchers/ui/toutgoingchestcertificateeditform.h"
+#include "documents/goodsreceipts/ui/tgoodsreceiptframe.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/register/ui/tinvoicequerypage.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/ui/slotguard.h"
+#include "foundation/settings/tconfig.h"
+#include "stock/tstockdataform.h"
+
+#include <QPushButton>
+#include <QScopeGuard>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The query tree's node of the cash-in vouchers.
+constexpr int CashInListNode = 4;
+
+CashVoucherListServices listServices(PageWiring &wiring, DataSet &list)
+{
+    TMainForm &main = wiring.mainForm();
+    LedgoraApplication &app = wiring.application();
+    return CashVoucherListServices{*app.DataForm(), list, app.Dialogs(), *main.Provider(),
+                                   main.LoginedUser(),
+                                   [&main]() -> TConfig & { return *main.config(); }};
+}
+
+CashVoucherOffer offer(PageWiring &wiring, const CashVoucherKind &kind)
+{
+    LedgoraApplication &app = wiring.application();
+    return CashVoucherOffer{*app.DataForm(), app.Dialogs(), *wiring.mainForm().Provider(),
+                            wiring.mainForm(), kind};
+}
+
+} // namespace
+
+void addCashInVoucherAction(InvoiceQueryPageServices &services, PageWiring &wiring,
+                            CashVoucherHost &host)
+{
+    services.cashVoucher = [&wiring, &host] {
+        TMainForm &main = wiring.mainForm();
+        CashVoucherOffer cashIn = offer(wiring, cashInKind());
+        TChestCertificateEditForm &form = host.ChestCertificateEditForm();
+        cashIn.existing = [&form](int id, const QString &left, QStringList &lines,
+                                  const QString &right) {
+            return form.BePenzBizExists(id, left, lines, right);
+        };
+        cashIn.open = [&form](int id, double amount) { form.NewBePenztarBiz(0, id, amount); };
+        cashIn.noBook = [&main](const QString &title, const QString &text) {
+            main.ShowInformationBalloon(title, text,
+                                        main.findChild<QPushButton *>(u"BuIncomingChestCert"_s),
+                                        1);
+        };
+        cashIn.run(wiring.application().DataForm()->SzlalistQ);
+    };
+}
+
+void addCashInVoucherList(TInvoiceFrame &frame, PageWiring &wiring, CashVoucherHost &host)
+{
+    TDataForm &data = *wiring.application().DataForm();
+    CashVoucherListServices services = listServices(wiring, data.BepenztarbizlistaQ);
+    services.view = [&host](int id, bool strict) {
+        host.ChestCertificateEditForm().ViewBePenztarBiz(id, strict);
+    };
+    services.edit = [&host](int id) {
+        TChestCertificateEditForm &form = host.ChestCertificateEditForm();
+        form.Tag = 1;
+        const auto back = qScopeGuard([&form] { form.Tag = 0; });
+        return form.EditBePenztarBiz(id);
+    };
+    services.print = [&host](int id) { host.ChestCertificateEditForm().Vouchers().PrintVoucher(id); };
+    services.preview = [&host](int id) { host.preview(true, id); };
+    auto *panel = new TCashVoucherListPanel(std::move(services), cashInKind());
+    if (TInvoiceQueryPage *page = frame.QueryPage())
+        page->setNodePanel(CashInListNode, panel, [panel] { panel->CreateChestList(); },
+                           [panel] { panel->ReleaseDataModule(); });
+}
+
+void addCashOutVouchers(TGoodsReceiptFrame &frame, PageWiring &wiring)
+{
+    TMainForm &main = wiring.mainForm();
+    LedgoraApplication &app = wiring.application();
+    CashVoucherHost &host = wiring.keep(std::make_unique<CashVoucherHost>(main, app));
+    TDataForm &data = *app.DataForm();
+
+    auto *create = new QPushButton(main.Provider()->GetValue(u"CashOutVoucherButtonCaption"_s));
+    create->setObjectName(u"BuOutgoingChestCert"_s);
+    create->setShortcut(QKeySequence(u"Ctrl+K"_s));
+    frame.addListButton(create);
+    QObject::connect(create, &QPushButton::clicked, create, [&wiring, &host, &frame, create] {
+        runGuarded(create, [&] {
+            CashVoucherOffer cashOut = offer(wiring, cashOutKind());
+            TOutgoingChestCertificateEditForm &form = host.OutgoingChestCertificateEditForm();
+            cashOut.existing = [&form](int id, const QString &left, QStringList &lines,
+                                       const QString &right) {
+                return form.KiPenzBizExists(id, left, lines, right);
+            };
+            cashOut.open = [&form](int id, double amount) { form.NewKiPenztarBiz(id, amount); };
+            cashOut.noBook = [&wiring, create](const QString &title, const QString &text) {
+                wiring.mainForm().ShowInformationBalloon(title, text, create, 1);
+            };
+            if (frame.CurrentReceipt() > 0)
+                cashOut.run(wiring.application().StockDataForm()->BebizlistQ);
+        });
+    });
+
+    CashVoucherListServices services = listServices(wiring, data.KipenztarbizlistaQ);
+    services.view = [&host](int id, bool strict) {
+        host.OutgoingChestCertificateEditForm().ViewKiPenztarBiz(id, strict);
+    };
+    services.edit = [&host](int id) {
+        TOutgoingChestCertificateEditForm &form = host.OutgoingChestCertificateEditForm();
+        form.Tag = 1;
+        const auto back = qScopeGuard([&form] { form.Tag = 0; });
+        return form.EditKiPenztarBiz(id);
+    };
+    services.print = [&host](int id) {
+        host.OutgoingChestCertificateEditForm().Vouchers().PrintVoucher(id);
+    };
+    services.preview = [&host](int id) { host.preview(false, id); };
+    auto *panel = new TCashVoucherListPanel(std::move(services), cashOutKind());
+    frame.addSheet(panel, main.Provider()->GetValue(u"ExpenseVoucherCaption"_s));
+}

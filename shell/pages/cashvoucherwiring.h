@@ -1,0 +1,15 @@
+#pragma once
+
+class CashVoucherHost;
+class PageWiring;
+class TGoodsReceiptFrame;
+class TInvoiceFrame;
+struct InvoiceQueryPageServices;
+
+// The cash vouchers in the pages of the main window: the cash-in vouchers on the invoice page
+// (made from the invoice list, listed at the query tree's cash voucher node), the cash-out
+// vouchers on the goods-receipt page (made from the receipt list, listed on their own sheet).
+void addCashInVoucherAction(InvoiceQueryPageServices &services, PageWiring &wiring,
+                            CashVoucherHost &host);
+void addCashInVoucherList(TInvoiceFrame &frame, PageWiring &wiring, CashVoucherHost &host);
+void addCashOutVouchers(TGoodsReceiptFrame &frame, PageWiring &wiring);

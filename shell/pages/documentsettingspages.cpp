@@ -1,0 +1,29 @@
+#include "shell/pages/documentsettingspages.h"
+
+#include "shell/pages/pagewiring.h"
+#include "shell/settings/ui/settingspageservices.h"
+#include "shell/settings/ui/tsettingsframe.h"
+
+#include "documents/settings/ui/tdocumentsettingsframe.h"
+
+using namespace Qt::StringLiterals;
+
+void wireDocumentSettings(PageWiring &wiring)
+{
+    using Page = TDocumentSettingsFrame::Page;
+    const std::pair<QString, Page> pages[] = {{u"Delivery"_s, Page::Delivery},
+                                              {u"Quotation"_s, Page::Quotation},
+                                              {u"IncomingCert"_s, Page::IncomingCert},
+                                              {u"ChestCert"_s, Page::ChestCert}};
+    for (const auto &[name, page] : pages) {
+        wiring.addSettingsPage(
+            name,
+            [page](const SettingsPageServices &host, QWidget *parent) -> TBaseSettingsFrame * {
+                DocumentSettingsServices services{host.data, host.dialogs, host.loginedUser,
+                                                  [&host]() -> TConfig & { return host.config(); }};
+                services.otherLoggedInUsers = host.otherLoggedInUsers;
+                services.showBalloon = host.showBalloon;
+                return new TDocumentSettingsFrame(page, std::move(services), parent);
+            });
+    }
+}

@@ -1,0 +1,200 @@
+// The cash vouchers in the real main window, offscreen: a cash-in voucher made from the invoice
+// list and the cash-in vouchers' list at the query tree's node, the cash-out voucher made from
+// the goods-receipt list and the cash-out vouchers' sheet, with void and delete from the lists.
+
+#include "tests/shell/shelltesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "documents/cashvouchers/ui/tcashvoucherlistpanel.h"
+#include "documents/cashvouchers/ui/tchestcertificateeditform.h"
+#include "documents/cashvouchers/ui/toutgoingchestcertificateeditform.h"
+#include "documents/goodsreceipts/ui/tgoodsreceiptframe.h"
+#include "foundation/db/connection.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/register/ui/tinvoicequerypage.h"
+#include "shell/tmainform.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class CashVoucherListPageTest : public ShellTest
+{
+protected:
+    int year() const { return QDate::currentDate().year(); }
+    int scalar(const QString &sql, const QVariantList &params = {})
+    {
+        return db().scalar(sql, params).toInt();
+    }
+    void book(const QString &table, int id, const QString &prefix, int strict, int isDefault)
+    {
+        db().execute(u"INSERT INTO %1 (ID, NAME, PREFIX, FIRSTNUMBER, NUMBER, SUFFIX, COPIES, "
+                     "ISDEFAULT, ISACTIVE, CURRENCYID, STRICTRECONING) VALUES (?, ?, ?, 1, 0, ?, "
+                     "2, ?, 1, (SELECT MIN(ID) FROM CURRENCY WHERE ISDEFAULT=1), ?)"_s.arg(table),
+                     {id, prefix + u" tömb"_s, prefix, year(), isDefault, strict});
+    }
+    // Answers the next modal voucher window: reads its number, types a title and presses OK.
+    template <class Window> void answerWindow(QWidget *context, QString &number)
+    {
+        QTimer::singleShot(0, context, [&number] {
+            auto *window = qobject_cast<Window *>(QApplication::activeModalWidget());
+            if (!window)
+                return;
+            number = window->ui.EdSorszam->text();
+            window->ui.DbeJogcim->setText(u"Kifizetés"_s);
+            window->ui.BuOK->click();
+        });
+    }
+};
+
+TEST_F(CashVoucherListPageTest, TheInvoiceListMakesACashInVoucherAndItsListVoidsAndDeletes)
+{
+    db().execute(u"UPDATE CHESTINBOOKS SET ISDEFAULT=0"_s);
+    book(u"CHESTINBOOKS"_s, 501, u"KP"_s, 1, 1);
+    book(u"CHESTINBOOKS"_s, 502, u"KN"_s, 0, 0);
+    LedgoraApplication &app = startedAsAdministrator();
+    const QString cash = app.DataForm()->GetFirstInCashPaymode();
+    db().execute(u"INSERT INTO SZLAKIF (ID, SORSZAM, ELOTAG, UTOTAG, VEVOAZO, VEVONEV, VALUTAID, "
+                 "ALAPVALUTAID, SZAMLATIP, INVOICECAST, EUROSZORZO, ROGZDAT, TELJDAT, FIZHATIDO, "
+                 "FIZMOD, INVOICEBOOKID, FIZETVE, LEZARVA, LEFTSYMBOL, RIGHTSYMBOL, "
+                 "ENVFEEINPRODUCTPRICE, SZALLITONEV) VALUES (900, 12, 'SZ', ?, 0, 'Szabó Anna', "
+                 "(SELECT MIN(ID) FROM CURRENCY WHERE ISDEFAULT=1), (SELECT MIN(ID) FROM "
+                 "CURRENCY WHERE ISDEFAULT=1), 0, 1, 1, 'TODAY', 'TODAY', 'TODAY', "
+                 "?, 1, 0, 1, '', 'Ft', 1, 'Kovács Kft.')"_s,
+                 {year(), cash});
+    db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, "
+                 "AFA) VALUES (901, 900, 0, 'Termék', 2, 1000, 27)"_s);
+    db().execute(u"INSERT INTO BEPENZTARBIZ (ID, CHESTINBOOKID, ELOTAG, SORSZAM, UTOTAG, "
+                 "SZAMLAAZO, BEFIZOSSZEG, CERTTYPE, BEFIZDATUM, BEFIZETONEV) VALUES (950, 502, "
+                 "'KN', 1, ?, 900, 300, 0, 'TODAY', 'Abonyi Bt.')"_s,
+                 {year()});
+
+    auto *frame = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+    ASSERT_NE(frame, nullptr);
+    app.MainForm()->show();
+    app.MainForm()->tabSheetHandler(true, u"MTsInvoice"_s, true);
+    auto *tabs = frame->findChild<QTabWidget *>(u"PcInvoice"_s);
+    tabs->setCurrentWidget(frame->findChild<QWidget *>(u"MTsInvoiceQuery"_s));
+    QApplication::processEvents();
+    TInvoiceQueryPage &page = *frame->QueryPage();
+    page.BuRefreshInvoiceListClick();
+    auto *create = page.findChild<QPushButton *>(u"BuIncomingChestCert"_s);
+    ASSERT_NE(create, nullptr);
+    EXPECT_TRUE(create->isEnabled());
+
+    // The invoice already has a voucher: it is listed, the user goes on; the print is declined.
+    m_dialogs.confirmationAnswers = {crYes, crNo};
+    QString number;
+    answerWindow<TChestCertificateEditForm>(frame, number);
+    create->click();
+    EXPECT_EQ(number, u"KP000001/%1"_s.arg(year()));
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEPENZTARBIZ WHERE CHESTINBOOKID=501"_s), 1);
+    // The invoice's gross: 2 x 1000 net and 27% VAT.
+    EXPECT_DOUBLE_EQ(
+        db().scalar(u"SELECT BEFIZOSSZEG FROM BEPENZTARBIZ WHERE CHESTINBOOKID=501"_s).toDouble(),
+        2540);
+    bool listed = false;
+    for (const ScriptedDialogs::Shown &shown : m_dialogs.shown)
+        listed = listed || shown.kind == u"ListInformation"_s;
+    EXPECT_TRUE(listed);
+
+    // The cash voucher node of the query tree lists both.
+    auto *tree = page.findChild<QTreeWidget *>(u"TvQuery"_s);
+    tree->setCurrentItem(tree->topLevelItem(4));
+    auto *panel = page.findChild<TCashVoucherListPanel *>(u"TREEPaChestList"_s);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisibleTo(&page));
+    DataSet &list = app.DataForm()->BepenztarbizlistaQ;
+    ASSERT_TRUE(list.isActive());
+    EXPECT_EQ(list.recordCount(), 2);
+
+    // The strict book's voucher: only voided.
+    ASSERT_TRUE(list.locate(u"CHESTINBOOKID"_s, 501));
+    panel->RowChanged();
+    EXPECT_FALSE(panel->ui.BuDeleteChest->isEnabled());
+    EXPECT_FALSE(panel->ui.BuModifyChest->isEnabled());
+    ASSERT_TRUE(panel->ui.BuStornoChest->isEnabled());
+    m_dialogs.confirmationAnswers = {crYes};
+    panel->ui.BuStornoChest->click();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEPENZTARBIZ WHERE CHESTINBOOKID=501"_s), 2);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEPENZTARBIZ WHERE CERTTYPE=1 AND SORSZAM=2 AND "
+                     "BEFIZOSSZEG=-2540"_s),
+              1);
+    EXPECT_EQ(list.recordCount(), 3);
+    panel->RowChanged();
+    EXPECT_FALSE(panel->ui.BuStornoChest->isEnabled() &&
+                 list.fieldByName(u"CERTTYPE"_s).asInteger() != 0);
+
+    // The other book's voucher is deleted.
+    ASSERT_TRUE(list.locate(u"ID"_s, 950));
+    panel->RowChanged();
+    ASSERT_TRUE(panel->ui.BuDeleteChest->isEnabled());
+    EXPECT_FALSE(panel->ui.BuStornoChest->isEnabled());
+    m_dialogs.confirmationAnswers = {crYes};
+    panel->ui.BuDeleteChest->click();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEPENZTARBIZ WHERE ID=950"_s), 0);
+    EXPECT_EQ(list.recordCount(), 2);
+    EXPECT_TRUE(userLogTexts(0).contains(u"Bevételi pénztárbizonylat törlés ( KN000001/%1 )"_s
+                                             .arg(year())));
+}
+
+TEST_F(CashVoucherListPageTest, TheGoodsReceiptListMakesACashOutVoucherListedOnItsSheet)
+{
+    db().execute(u"UPDATE CHESTOUTBOOKS SET ISDEFAULT=0"_s);
+    book(u"CHESTOUTBOOKS"_s, 701, u"KK"_s, 1, 1);
+    db().execute(u"INSERT INTO BEBIZF (ID, INCOMINGCERTBOOKID, ELOTAG, SORSZAM, UTOTAG, LEZARVA, "
+                 "SZAMLATIP, VEVONEV, VEVOIRSZ, VEVOVAROS, VEVOCIM, SZALLITONEV, VALUTAID, "
+                 "ALAPVALUTAID, ROUNDTOFIVE, ROGZDAT, LEFTSYMBOL, RIGHTSYMBOL) VALUES (800, 0, "
+                 "'BB', 7, ?, 1, 0, 'Saját Kft.', '1111', 'Budapest', 'Fő utca 1.', "
+                 "'Nagyker Zrt.', (SELECT MIN(ID) FROM CURRENCY WHERE ISDEFAULT=1), (SELECT "
+                 "MIN(ID) FROM CURRENCY WHERE ISDEFAULT=1), 0, 'TODAY', '', 'Ft')"_s,
+                 {year()});
+    db().execute(u"INSERT INTO BEBIZT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, AFA) "
+                 "VALUES (801, 800, 0, 'Áru', 1, 1000, 27)"_s);
+    LedgoraApplication &app = startedAsAdministrator();
+    app.MainForm()->show();
+    app.MainForm()->tabSheetHandler(true, u"MTsIncomingCert"_s, true);
+    auto *frame = app.MainForm()->findChild<TGoodsReceiptFrame *>(u"IncomingCertFrame"_s);
+    ASSERT_NE(frame, nullptr);
+    frame->RefreshIncomingCertList();
+    ASSERT_EQ(frame->CurrentReceipt(), 800);
+    auto *create = frame->findChild<QPushButton *>(u"BuOutgoingChestCert"_s);
+    ASSERT_NE(create, nullptr);
+
+    m_dialogs.confirmationAnswers = {crYes, crNo};
+    QString number;
+    answerWindow<TOutgoingChestCertificateEditForm>(frame, number);
+    create->click();
+    EXPECT_EQ(number, u"KK000001/%1"_s.arg(year()));
+    Cursor stored = db().openCursor(u"SELECT OSSZEG, ATVEVO, ALAPSZAMLAAZO, JOGCIM, CERTTYPE FROM "
+                                    "KIPENZTARBIZ"_s);
+    ASSERT_TRUE(stored.next());
+    EXPECT_DOUBLE_EQ(stored.toDouble(0), 1270);
+    EXPECT_EQ(stored.toString(1), u"Nagyker Zrt."_s);
+    EXPECT_EQ(stored.toInt(2), 800);
+    EXPECT_EQ(stored.toString(3), u"Kifizetés"_s);
+    stored.close();
+
+    auto *panel = frame->findChild<TCashVoucherListPanel *>(u"PaOutgoingChestList"_s);
+    ASSERT_NE(panel, nullptr);
+    panel->CreateChestList();
+    ASSERT_EQ(app.DataForm()->KipenztarbizlistaQ.recordCount(), 1);
+    ASSERT_TRUE(panel->ui.BuStornoChest->isEnabled());
+    m_dialogs.confirmationAnswers = {crYes};
+    panel->ui.BuStornoChest->click();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KIPENZTARBIZ WHERE CERTTYPE=2"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KIPENZTARBIZ WHERE CERTTYPE=1 AND SORSZAM=2"_s), 1);
+    EXPECT_EQ(app.DataForm()->KipenztarbizlistaQ.recordCount(), 2);
+}
+
+} // namespace
