@@ -57,7 +57,7 @@ std::unique_ptr<DataSet> queryOf(Connection &db, const QString &sql)
     return query;
 }
 
-QString statement(QStringList lines, DepositRemainder deposit)
+QString statement(QStringList lines, DepositState deposit)
 {
     insertCondition(lines, depositRemainderLine(deposit));
     if (lines.last().trimmed() == u";"_s)
@@ -68,7 +68,7 @@ QString statement(QStringList lines, DepositRemainder deposit)
 } // namespace
 
 SummaryQueries CreateOsszesites(Connection &db, TInvType type, TInvParams params,
-                                DepositRemainder deposit, int orderEntry)
+                                DepositState deposit, int orderEntry)
 {
     params._OrderFields = true;
     params.OrderFields = summaryOrderFields(orderEntry);

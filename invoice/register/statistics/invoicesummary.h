@@ -35,4 +35,4 @@ struct SummaryQueries
 
 // The two queries of a summary, the totals of the same kind as the list.
 SummaryQueries CreateOsszesites(Connection &db, TInvType type, TInvParams params,
-                                DepositRemainder deposit, int orderEntry);
+                                DepositState deposit, int orderEntry);

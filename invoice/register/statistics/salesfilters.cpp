@@ -39,7 +39,7 @@ TypeChoice typeChoice(SalesFigure figure, bool boxOn, int entry)
         c.szamlaTip = 0;
         c.invoiceCastOn = true;
         c.invoiceCast = 2;
-        c.deposit = entry == 6 ? DepositRemainder::Open : DepositRemainder::Used;
+        c.deposit = entry == 6 ? DepositState::Open : DepositState::Used;
         break;
     default:
         break;
@@ -47,17 +47,17 @@ TypeChoice typeChoice(SalesFigure figure, bool boxOn, int entry)
     return c;
 }
 
-QString depositRemainderLine(DepositRemainder deposit)
+QString depositRemainderLine(DepositState deposit)
 {
     static const QString remainder =
         u"EXISTS (select 1 from szlakit dep where dep.szamlaazo=szlakif.id "
         u"and dep.FELHASZNALHATO>0))"_s;
     switch (deposit) {
-    case DepositRemainder::Open:
+    case DepositState::Open:
         return u"AND ("_s + remainder;
-    case DepositRemainder::Used:
+    case DepositState::Used:
         return u"AND (NOT "_s + remainder;
-    case DepositRemainder::Any:
+    case DepositState::Any:
         break;
     }
     return {};

@@ -14,7 +14,7 @@
 enum class SalesFigure { Statistics, TopList, Summary };
 
 // Deposit invoices by what is left of them: any, with a usable remainder, used up.
-enum class DepositRemainder { Any, Open, Used };
+enum class DepositState { Any, Open, Used };
 
 // The type fields of one entry of the type box (the entries of the invoice list's type box:
 // 0 normal, 1 not cancelled, 2 storno, 3 cancelled, 4 correcting, 5 deposit, 6 deposit with
@@ -25,12 +25,12 @@ struct TypeChoice
     int szamlaTip = -1;
     bool invoiceCastOn = false;
     int invoiceCast = 1;
-    DepositRemainder deposit = DepositRemainder::Any;
+    DepositState deposit = DepositState::Any;
 };
 TypeChoice typeChoice(SalesFigure figure, bool boxOn, int entry);
 
 // The condition line that keeps the open or the used deposit invoices; empty for Any.
-QString depositRemainderLine(DepositRemainder deposit);
+QString depositRemainderLine(DepositState deposit);
 // Puts a condition line into a builder's statement before its grouping, order and end lines.
 void insertCondition(QStringList &lines, const QString &line);
 
@@ -51,7 +51,7 @@ struct SalesPanelFilter
 // Fills the common fields of a parameter record (TStatParams, TTopListparams or TInvParams)
 // and answers the deposit remainder the type asks for.
 template <class Params>
-DepositRemainder applySalesFilter(Params &p, const SalesPanelFilter &f, SalesFigure figure)
+DepositState applySalesFilter(Params &p, const SalesPanelFilter &f, SalesFigure figure)
 {
     p._InvoiceBookIDs = !f.bookIds.contains(QStringLiteral("0"));
     p.InvoiceBookIDs = f.bookIds.join(u',');

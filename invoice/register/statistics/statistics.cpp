@@ -69,7 +69,7 @@ TStatType statisticsType(bool product, bool customer, TStatParams &params)
     return customer ? sCustomer : sInvoice;
 }
 
-QString statisticsValueSql(TStatType type, const TStatParams &params, DepositRemainder deposit)
+QString statisticsValueSql(TStatType type, const TStatParams &params, DepositState deposit)
 {
     QStringList lines = TStatistics::SqlLines(type, params);
     insertCondition(lines, depositRemainderLine(deposit));
@@ -97,7 +97,7 @@ QString statisticsValueSql(TStatType type, const TStatParams &params, DepositRem
 }
 
 QList<FigureRow> CreateStatistics(Connection &db, TStatType type, const TStatParams &params,
-                                  DepositRemainder deposit, StatDivision division,
+                                  DepositState deposit, StatDivision division,
                                   const PeriodNames &names)
 {
     QList<std::pair<QDate, double>> values;

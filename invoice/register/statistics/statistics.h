@@ -53,9 +53,9 @@ TStatType statisticsType(bool product, bool customer, TStatParams &params);
 // the sum over its lines of the quantity, or of quantity times unit price (with VAT when gross
 // and not by quantity), over the chosen product's lines for the product types and over the
 // chosen category's products when one is set.
-QString statisticsValueSql(TStatType type, const TStatParams &params, DepositRemainder deposit);
+QString statisticsValueSql(TStatType type, const TStatParams &params, DepositState deposit);
 
 // The statistics: the matching invoices' values summed per period.
 QList<FigureRow> CreateStatistics(Connection &db, TStatType type, const TStatParams &params,
-                                  DepositRemainder deposit, StatDivision division,
+                                  DepositState deposit, StatDivision division,
                                   const PeriodNames &names);

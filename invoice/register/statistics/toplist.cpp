@@ -40,7 +40,7 @@ QString topListOrder(TTopListType type, bool byName)
 }
 
 QList<FigureRow> CreateToplist(Connection &db, TopListSource source, TTopListparams params,
-                               DepositRemainder deposit, bool orderByName)
+                               DepositState deposit, bool orderByName)
 {
     const TopListShape shape = topListShape(source);
     if (source == TopListSource::CustomerRanking)

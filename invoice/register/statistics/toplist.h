@@ -34,4 +34,4 @@ QString topListOrder(TTopListType type, bool byName);
 // The ranking itself: label and "SUMMA" of each row in the chosen order. The customer ranking
 // counts values, never quantities.
 QList<FigureRow> CreateToplist(Connection &db, TopListSource source, TTopListparams params,
-                               DepositRemainder deposit, bool orderByName);
+                               DepositState deposit, bool orderByName);

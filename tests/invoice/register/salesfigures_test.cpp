@@ -78,17 +78,17 @@ TEST(SalesTypeBox, EntriesGiveTheTypeFieldsOfEachFigure)
         int entry;
         int szamlaTip;
         bool castOn;
-        DepositRemainder deposit;
+        DepositState deposit;
     };
     const Case cases[] = {
-        {SalesFigure::Statistics, 0, 0, false, DepositRemainder::Any},
-        {SalesFigure::Statistics, 1, 5, true, DepositRemainder::Any},
-        {SalesFigure::Summary, 3, 2, false, DepositRemainder::Any},
-        {SalesFigure::Statistics, 5, -1, true, DepositRemainder::Any},
-        {SalesFigure::TopList, 5, 0, true, DepositRemainder::Any},
+        {SalesFigure::Statistics, 0, 0, false, DepositState::Any},
+        {SalesFigure::Statistics, 1, 5, true, DepositState::Any},
+        {SalesFigure::Summary, 3, 2, false, DepositState::Any},
+        {SalesFigure::Statistics, 5, -1, true, DepositState::Any},
+        {SalesFigure::TopList, 5, 0, true, DepositState::Any},
         // The deposit entries keep their deposit invoices in every figure.
-        {SalesFigure::Statistics, 6, 0, true, DepositRemainder::Open},
-        {SalesFigure::TopList, 7, 0, true, DepositRemainder::Used},
+        {SalesFigure::Statistics, 6, 0, true, DepositState::Open},
+        {SalesFigure::TopList, 7, 0, true, DepositState::Used},
     };
     for (const Case &c : cases) {
         const TypeChoice t = typeChoice(c.figure, true, c.entry);
@@ -132,7 +132,7 @@ TEST_F(SalesFigures, MonthlyStatisticsOfNormalInvoicesGiveJanuaryAndMarch)
     SalesPanelFilter filter;
     filter.typeOn = true;
     filter.typeEntry = 0;
-    const DepositRemainder deposit = applySalesFilter(p, filter, SalesFigure::Statistics);
+    const DepositState deposit = applySalesFilter(p, filter, SalesFigure::Statistics);
     const TStatType type = statisticsType(false, false, p);
     // 1004 (a deposit of 80) and 1001 (600) in January, 1005 (60) in March; 1002 is a storno.
     EXPECT_EQ(CreateStatistics(db(), type, p, deposit, StatDivision::Month, englishNames()),
@@ -162,7 +162,7 @@ TEST_F(SalesFigures, DepositEntriesKeepTheirDepositInvoicesAndNothingMatchesGive
     SalesPanelFilter filter;
     filter.typeOn = true;
     filter.typeEntry = 6; // deposits with a remainder: 1004 only
-    DepositRemainder deposit = applySalesFilter(p, filter, SalesFigure::Statistics);
+    DepositState deposit = applySalesFilter(p, filter, SalesFigure::Statistics);
     EXPECT_EQ(CreateStatistics(db(), sInvoice, p, deposit, StatDivision::Month, englishNames()),
               (QList<FigureRow>{{u"2024. January"_s, 80}}));
     filter.typeEntry = 7; // used up: none
@@ -174,7 +174,7 @@ TEST_F(SalesFigures, DepositEntriesKeepTheirDepositInvoicesAndNothingMatchesGive
     // A currency nobody invoiced in: an empty list, not an error.
     p = statParams();
     p.CurrencyID = 424242;
-    EXPECT_TRUE(CreateStatistics(db(), sInvoice, p, DepositRemainder::Any, StatDivision::Week,
+    EXPECT_TRUE(CreateStatistics(db(), sInvoice, p, DepositState::Any, StatDivision::Week,
                                  englishNames())
                     .isEmpty());
 }
@@ -187,27 +187,27 @@ TEST_F(SalesFigures, TopListSourcesAndOrders)
     p.ByVolumen = false;
     p.Brutto = false;
     // Products over all customers by value: 9302 (1000) before 9301 (600 + 80 + 60).
-    EXPECT_EQ(CreateToplist(db(), TopListSource::ProductRanking, p, DepositRemainder::Any, false),
+    EXPECT_EQ(CreateToplist(db(), TopListSource::ProductRanking, p, DepositState::Any, false),
               (QList<FigureRow>{{u"Termék 9302"_s, 1000}, {u"Termék 9301"_s, 740}}));
     // By name.
-    EXPECT_EQ(CreateToplist(db(), TopListSource::ProductRanking, p, DepositRemainder::Any, true),
+    EXPECT_EQ(CreateToplist(db(), TopListSource::ProductRanking, p, DepositState::Any, true),
               (QList<FigureRow>{{u"Termék 9301"_s, 740}, {u"Termék 9302"_s, 1000}}));
     // The customers of one product, by name ("VevoNev").
     p.CikkID = 9301;
-    EXPECT_EQ(CreateToplist(db(), TopListSource::OneProduct, p, DepositRemainder::Any, true),
+    EXPECT_EQ(CreateToplist(db(), TopListSource::OneProduct, p, DepositState::Any, true),
               (QList<FigureRow>{{u"Vevő 9201"_s, 600}, {u"Vevő 9202"_s, 140}}));
     // Categories.
-    EXPECT_EQ(CreateToplist(db(), TopListSource::CategoryRanking, p, DepositRemainder::Any, false),
+    EXPECT_EQ(CreateToplist(db(), TopListSource::CategoryRanking, p, DepositState::Any, false),
               (QList<FigureRow>{{u"Italok"_s, 740}}));
     // The customer ranking counts values even when quantities were asked for.
     p.ByVolumen = true;
-    EXPECT_EQ(CreateToplist(db(), TopListSource::CustomerRanking, p, DepositRemainder::Any, false),
+    EXPECT_EQ(CreateToplist(db(), TopListSource::CustomerRanking, p, DepositState::Any, false),
               (QList<FigureRow>{{u"Vevő 9202"_s, 1140}, {u"Vevő 9201"_s, 600}}));
     // The deposit entry of the top list takes deposit invoices, not the normal ones.
     SalesPanelFilter filter;
     filter.typeOn = true;
     filter.typeEntry = 7;
-    const DepositRemainder deposit = applySalesFilter(p, filter, SalesFigure::TopList);
+    const DepositState deposit = applySalesFilter(p, filter, SalesFigure::TopList);
     EXPECT_EQ(CreateToplist(db(), TopListSource::CustomerRanking, p, deposit, false),
               (QList<FigureRow>{{u"Vevő 9202"_s, 80}}));
 }
@@ -224,7 +224,7 @@ TEST_F(SalesFigures, SummaryListsAndTotalsInEveryOrder)
         {1004, 1001, 1002, 1005}, {1001, 1002, 1004, 1005}, {1001, 1004, 1002, 1005},
         {1004, 1001, 1002, 1005}, {1004, 1002, 1005, 1001}};
     for (int entry = 0; entry <= 4; ++entry) {
-        SummaryQueries q = CreateOsszesites(db(), iInvoice, p, DepositRemainder::Any, entry);
+        SummaryQueries q = CreateOsszesites(db(), iInvoice, p, DepositState::Any, entry);
         q.list->open();
         QList<qint64> order;
         for (q.list->first(); !q.list->eof(); q.list->next())
@@ -234,14 +234,14 @@ TEST_F(SalesFigures, SummaryListsAndTotalsInEveryOrder)
     // An amount bound of 599.5 net leaves 600 and 1000 in; the totals follow.
     p._MinPrice = true;
     p.MinPrice = 599.5;
-    SummaryQueries q = CreateOsszesites(db(), iInvoice, p, DepositRemainder::Any, 0);
+    SummaryQueries q = CreateOsszesites(db(), iInvoice, p, DepositState::Any, 0);
     q.list->open();
     EXPECT_EQ(q.list->recordCount(), 2);
     q.totals->open();
     EXPECT_DOUBLE_EQ(q.totals->fieldByName(u"SUMNETTO"_s).asFloat(), 1600);
     // A filter that matches nothing: an empty list and empty totals.
     p.MinPrice = 1e9;
-    q = CreateOsszesites(db(), iInvoice, p, DepositRemainder::Any, 4);
+    q = CreateOsszesites(db(), iInvoice, p, DepositState::Any, 4);
     q.list->open();
     EXPECT_EQ(q.list->recordCount(), 0);
 }
