@@ -31,6 +31,10 @@ PACKAGES=(
     # The FTP server (with TLS) the product export's tests start on 127.0.0.1.
     python3-pyftpdlib
     python3-openssl
+    # The charts of the statistics and top lists (the library the program runs with).
+    libqt6charts6
+    # Qt Charts' CMake package asks for Qt's OpenGL module.
+    libqt6opengl6-dev
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "foundation/shared/dialogservice.h"
 #include "printing/documents/envelopeprint.h"
 #include "printing/engine/printers.h"
+#include "printing/engine/ui/tprintpreviewform.h"
 #include "printing/engine/reporttemplate.h"
 #include "printing/invoice/invoiceprint.h"
 #include "printing/invoice/reportenvironment.h"
@@ -94,6 +95,18 @@ void InvoicePrintingHost::PreviewInvoiceList(DataSet &List)
 {
     if (m_preview)
         ShowInvoiceListPreview(*m_preview, m_reports, List);
+}
+
+void InvoicePrintingHost::PreviewListReport(
+    const std::function<PreparedReport(TReportForm &)> &Build)
+{
+    if (!m_preview)
+        return;
+    // Landscape opens as a whole page.
+    m_preview->InitialPreview(
+        0, true, false, [this, Build](bool, int) { return Build(m_reports); }, false);
+    m_preview->text = [this](const QString &key) { return m_reports.environment().text(key); };
+    m_preview->ShowReport(m_preview->Generate(false, 0));
 }
 
 bool InvoicePrintingHost::SaveInvoicePdf(int InvoiceID, int Copies)

@@ -21,6 +21,10 @@ InvoiceListColours invoiceListColours(const TConfig &config);
 // The items of the invoice list's paid filter: yes, no, all.
 QStringList paidFilterItems(const TKorvProvider &texts);
 
+// The entries of the invoice type boxes: normal, not cancelled, storno, cancelled, correcting,
+// and the deposit invoices: all, open, used.
+QStringList invoiceTypeItems(const TKorvProvider &texts);
+
 // A list refilled with count items keeps its selected index while the index still exists
 // (even when it now names another item); else nothing is selected (-1).
 int keptListIndex(int index, int count);

@@ -6,6 +6,8 @@
 #include <functional>
 
 class DataSet;
+class TReportForm;
+struct PreparedReport;
 
 // What the invoice page prints: the preview of the draft, the closed invoice with its copies
 // (on a printer, in the preview or into a PDF file) and the customer's envelope after a close.
@@ -33,6 +35,12 @@ public:
     // Shows the printed invoice list: the rows of the list in their order, with its sums.
     virtual void PreviewInvoiceList(DataSet &List) = 0;
     virtual void PrintCustomerEnvelope(int CustomerID) = 0;
+    // Shows a list report that Build makes with the report window (the invoice summary, the
+    // register's lists); nothing where lists are not previewed.
+    virtual void PreviewListReport(const std::function<PreparedReport(TReportForm &)> &Build)
+    {
+        (void)Build;
+    }
 };
 
 // The kind of a paper print of an issued invoice.

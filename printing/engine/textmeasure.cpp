@@ -47,7 +47,7 @@ QString plainReportText(const QString &text)
 QString safeReportHtml(const QString &text)
 {
     QString html = plainReportText(text).toHtmlEscaped();
-    static const QRegularExpression allowed(u"&lt;(/?)(b|i|u|br)\\s*/?&gt;"_s,
+    static const QRegularExpression allowed(u"&lt;(/?)(b|i|u|s|br)\\s*/?&gt;"_s,
                                             QRegularExpression::CaseInsensitiveOption);
     html.replace(allowed, u"<\\1\\2>"_s);
     html.replace(u"</br>"_s, QString(), Qt::CaseInsensitive);

@@ -4,6 +4,7 @@
 #include "invoice/editor/ui/tinvoiceframe.h"
 
 #include "invoice/editor/invoiceclose.h"
+#include "invoice/editor/invoiceprinting.h"
 #include "invoice/register/invoicelistprinting.h"
 #include "invoice/register/ui/tdepositinvoiceviewform.h"
 #include "invoice/register/ui/tinvoiceviewform.h"
@@ -37,6 +38,10 @@ void TInvoiceFrame::buildQueryPage()
     services.eInvoice = [this] { listPrinting().BuEInvoiceClick(); };
     services.remotePrint = [this] { listPrinting().BuRemotePrintClick(); };
     services.copy = [this](bool correcting) { CopyInvoiceClick(correcting); };
+    services.previewReport = [this](std::function<PreparedReport(TReportForm &)> build) {
+        if (InvoicePrinting *printing = m_editor->printing())
+            printing->PreviewListReport(build);
+    };
     services.storno = [this] { StornoListedInvoice(); };
     services.settle = [this] {
         if (settleListedInvoice(payHandlerServices(), this, true) && m_queryPage)

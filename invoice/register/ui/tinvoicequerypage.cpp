@@ -85,6 +85,7 @@ TInvoiceQueryPage::TInvoiceQueryPage(InvoiceQueryPageServices services, QWidget 
         ui.later.append(later);
         ui.Panels->addWidget(later);
     }
+    buildFigurePanels();
     ui.SplQuery->addWidget(ui.TvQuery);
     ui.SplQuery->addWidget(right);
     ui.SplQuery->setStretchFactor(1, 1);

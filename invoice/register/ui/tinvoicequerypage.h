@@ -30,7 +30,9 @@ class TConfig;
 class TDataForm;
 class TKorvProvider;
 class TKvDBGridXE;
+class TReportForm;
 class TWSDataForm;
+struct PreparedReport;
 
 // A row the user picked in the shared selection window: its "ID" and "NAME".
 struct SelectedRecord
@@ -73,7 +75,13 @@ struct InvoiceQueryPageServices
     std::function<void()> remotePrint = {};
     std::function<void()> storno = {};
     std::function<void()> settle = {};
+<<<<<<< HEAD
     std::function<void()> cashVoucher = {};
+=======
+    // Previews a list report the report window builds (the invoice summary); unset: the
+    // summary is listed on its panel only.
+    std::function<void(std::function<PreparedReport(TReportForm &)> build)> previewReport = {};
+>>>>>>> w3-stats
 };
 
 // The "Queries" tab of the invoice page: the query tree on the left, and on the right the panel
@@ -134,6 +142,10 @@ public:
     // The book menu of the filter, filled from the invoice books.
     void FillInvoiceBookFilter(QMenu *menu);
     void InvoiceBookFilterItemClick(int bookId, const QString &caption);
+    // The selection window over the products, customers or categories (the kinds of the
+    // filter's selection buttons), searching for the text; nothing when cancelled.
+    enum SelectKind { SelectProduct = 0, SelectCustomer = 1, SelectCategory = 2 };
+    std::optional<SelectedRecord> pickRecord(int kind, const QString &search);
 
     // Set by a build: how long it took (ms), for the slow-list hint and the tests.
     qint64 lastBuildMs() const { return m_lastBuildMs; }
@@ -156,6 +168,9 @@ private:
     void showDepositColumns();
     void refreshGlyph();
     QString text(const QString &key, const QString &fallback) const;
+
+    // tinvoicequerypagefigures.cpp: the top list, statistics and summary nodes.
+    void buildFigurePanels();
 
     // tinvoicequerypagefilters.cpp: the filter panel and its handlers.
     QFrame *buildFilterPanel(QWidget *parent);

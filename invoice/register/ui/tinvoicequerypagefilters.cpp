@@ -54,9 +54,6 @@ QPushButton *selectButton(QWidget *parent, const QString &name)
     return button;
 }
 
-// What the three selection buttons choose: product, customer, category.
-enum SelectionKind { SelectProduct, SelectCustomer, SelectCategory };
-
 } // namespace
 
 QFrame *TInvoiceQueryPage::buildFilterPanel(QWidget *parent)
@@ -165,14 +162,7 @@ void TInvoiceQueryPage::fillFilterBoxes()
            text(u"FizhatCaption"_s, u"Fizetési határidő"_s),
            text(u"FizetveCaption"_s, u"Fizetve"_s)});
     items(ui.CoBfizetve_szlalist, paidFilterItems(texts));
-    const QString deposit = text(u"DepositInvoiceCaption"_s, u"Deposit invoice"_s);
-    items(ui.CoBstorno_szlalist,
-          {text(u"NormalCaption"_s, u"Normal"_s), text(u"ExceptStornoCaption"_s, u"Not canceled"_s),
-           text(u"StornoCaption"_s, u"Storno"_s), text(u"SztornozottCaption"_s, u"Cancelled"_s),
-           text(u"HelyesbitoCaption"_s, u"Correcting"_s),
-           deposit + u" ("_s + text(u"AllCaption"_s, u"all"_s).toLower() + u')',
-           deposit + u" ("_s + text(u"OpenShortCaption"_s, u"open"_s).toLower() + u')',
-           deposit + u" ("_s + text(u"UsedShortCaption"_s, u"used"_s).toLower() + u')'});
+    items(ui.CoBstorno_szlalist, invoiceTypeItems(texts));
     items(ui.CbOSSFilter_InvoiceList, {u"Csak az OSS számlák látszódnak"_s,
                                        u"Minden, kivéve az OSS számlákat"_s});
     items(ui.CobPrintTypeFilter_InvoiceList,
@@ -451,14 +441,8 @@ void TInvoiceQueryPage::CheckBoxClick(QCheckBox *check)
     });
 }
 
-void TInvoiceQueryPage::selectionButtonClick(int kind)
+std::optional<SelectedRecord> TInvoiceQueryPage::pickRecord(int kind, const QString &search)
 {
-    QCheckBox *check = kind == SelectProduct    ? ui.CeBszlalist_cikk
-                       : kind == SelectCustomer ? ui.CeBszlalist_vevo
-                                                : ui.ChbCategoryFilter_InvoiceList;
-    QLineEdit *name = kind == SelectProduct    ? ui.EdSzlalist_cikk
-                      : kind == SelectCustomer ? ui.EdSzlalist_vevo
-                                               : ui.EdCategoryFilter_InvoiceList;
     std::optional<SelectedRecord> chosen;
     if (m_services.webshop || m_services.selectRecord) {
         DataSet *rows = nullptr;
@@ -473,7 +457,7 @@ void TInvoiceQueryPage::selectionButtonClick(int kind)
                   : kind == SelectCustomer ? QStringList{u"NAME"_s, u"CITY"_s, u"TAXNR"_s}
                                            : QStringList{u"NAME"_s, u"IMAGE"_s, u"CORDER"_s};
         if (m_services.selectRecord) {
-            chosen = m_services.selectRecord(rows, columns, name->text());
+            chosen = m_services.selectRecord(rows, columns, search);
         } else if (rows) {
             if (!rows->isActive())
                 rows->open();
@@ -483,7 +467,7 @@ void TInvoiceQueryPage::selectionButtonClick(int kind)
             form.DbgSelect()->setDataSet(rows);
             for (int i = 0; i < columns.size(); ++i)
                 form.DbgSelect()->setColumnFieldName(i, columns.at(i));
-            form.Epos()->setText(name->text());
+            form.Epos()->setText(search);
             if (form.exec() == mrOk && !rows->isEmpty())
                 chosen = SelectedRecord{int(rows->fieldByName(u"ID"_s).asInteger()),
                                         rows->fieldByName(u"NAME"_s).asString()};
@@ -492,6 +476,18 @@ void TInvoiceQueryPage::selectionButtonClick(int kind)
                 rows->setIndexName(u"NAME_IDX"_s);
         }
     }
+    return chosen;
+}
+
+void TInvoiceQueryPage::selectionButtonClick(int kind)
+{
+    QCheckBox *check = kind == SelectProduct    ? ui.CeBszlalist_cikk
+                       : kind == SelectCustomer ? ui.CeBszlalist_vevo
+                                                : ui.ChbCategoryFilter_InvoiceList;
+    QLineEdit *name = kind == SelectProduct    ? ui.EdSzlalist_cikk
+                      : kind == SelectCustomer ? ui.EdSzlalist_vevo
+                                               : ui.EdCategoryFilter_InvoiceList;
+    const std::optional<SelectedRecord> chosen = pickRecord(kind, name->text());
     if (!chosen) {
         // A cancelled product or customer choice leaves its box off; the category's stays.
         if (kind != SelectCategory) {

@@ -263,7 +263,7 @@ TEST_F(InvoiceQueryPageTest, ButtonsFollowTheirHooksAndTheReceivablesNodeShowsIt
     auto *tree = control<QTreeWidget>(page, u"TvQuery"_s);
     auto *panels = control<QStackedWidget>(page, u"PaTreePanels"_s);
     tree->setCurrentItem(tree->topLevelItem(2));
-    EXPECT_EQ(qobject_cast<QLabel *>(panels->currentWidget())->text(), u"Egy későbbi kiadásban"_s);
+    EXPECT_EQ(panels->currentWidget()->objectName(), u"TREEPaStatistics"_s);
     auto *receivables = new QLabel(u"Követelések panel"_s);
     page.setReceivablesPanel(receivables);
     tree->setCurrentItem(tree->topLevelItem(TInvoiceQueryPage::ReceivablesNode));

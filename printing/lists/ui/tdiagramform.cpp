@@ -1,0 +1,417 @@
+#include "printing/lists/ui/tdiagramform.h"
+
+#include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/namedwidget.h"
+#include "foundation/ui/slotguard.h"
+
+#include <QAreaSeries>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHorizontalBarSeries>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPieSeries>
+#include <QPrinter>
+#include <QPushButton>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor AreaColor(0x00, 0x80, 0x80); // teal
+
+// The kind box's captions.
+struct Kind
+{
+    const char16_t *key;
+    const char16_t *fallback;
+};
+constexpr Kind Kinds[] = {
+    {u"BarSeriesCaption", u"Vertical bar"},
+    {u"HorizontalBarSeriesCaption", u"Horizontal bar"},
+    {u"PieSeriesCaption", u"Pie"},
+    {u"LineSeriesCaption", u"Line"},
+    {u"AreaSeriesCaption", u"Area"},
+};
+
+} // namespace
+
+TDiagramForm::TDiagramForm(DiagramServices services, QWidget *parent)
+    : QDialog(parent)
+    , m_services(std::move(services))
+{
+    setObjectName(u"DiagramForm"_s);
+    buildControls();
+    setWindowTitle(text(u"ChartCaption"_s, u"Chart"_s));
+}
+
+TDiagramForm::~TDiagramForm() = default;
+
+QString TDiagramForm::text(const QString &key, const QString &fallback) const
+{
+    const QString value = m_services.texts.GetValue(key);
+    return value.isEmpty() ? fallback : value;
+}
+
+void TDiagramForm::buildControls()
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout();
+    layout->addLayout(bar);
+    TConfig &config = m_services.config();
+    const auto box = [this, bar](const QString &name, const QString &key, const QString &fallback,
+                                 bool checked, std::function<void(bool)> store) {
+        auto *check = namedWidget<QCheckBox>(this, name);
+        check->setText(text(key, fallback));
+        check->setChecked(checked);
+        bar->addWidget(check);
+        connect(check, &QCheckBox::toggled, this, [this, store](bool on) {
+            runGuarded(this, [&] {
+                store(on);
+                applyOptions();
+            });
+        });
+        return check;
+    };
+    ui.CBseged = box(u"CBseged"_s, u"LegendCaption"_s, u"Legend"_s, config.GetHistory_On_TopList(),
+                     [this](bool on) { m_services.config().SetHistory_On_TopList(on); });
+    ui.CBbarname = box(u"CBbarname"_s, u"DenominationCaption"_s, u"Marks"_s,
+                       config.GetNames_On_Toplist(),
+                       [this](bool on) { m_services.config().SetNames_On_Toplist(on); });
+    ui.CBbarcolor = box(u"CBbarcolor"_s, u"MultiColorCaption"_s, u"Multicolour"_s,
+                        config.GetMultiColor_On_Toplist(),
+                        [this](bool on) { m_services.config().SetMultiColor_On_Toplist(on); });
+    ui.CBgradient = box(u"CBgradient"_s, u"ColoredBackgroundCaption"_s, u"Background"_s,
+                        config.GetColorBackGround_On_Toplist(),
+                        [this](bool on) { m_services.config().SetColorBackGround_On_Toplist(on); });
+    ui.CBanimbegin = box(u"CBanimbegin"_s, u"LanimBeginCaption"_s, u"Animation"_s,
+                         config.GetAnimBegin_On_Toplist(),
+                         [this](bool on) { m_services.config().SetAnimBegin_On_Toplist(on); });
+    ui.CBpattern = box(u"CBpattern"_s, u"LpatternCaption"_s, u"Patterns"_s,
+                       config.GetUsePatterns_On_Toplist(),
+                       [this](bool on) { m_services.config().SetUsePatterns_On_Toplist(on); });
+
+    ui.CoBdiagramtype = namedWidget<QComboBox>(this, u"CoBdiagramtype"_s);
+    for (const Kind &kind : Kinds)
+        ui.CoBdiagramtype->addItem(
+            text(QString::fromUtf16(kind.key), QString::fromUtf16(kind.fallback)));
+    bar->addWidget(ui.CoBdiagramtype);
+    connect(ui.CoBdiagramtype, &QComboBox::activated, this,
+            [this](int index) { runGuarded(this, [&] { CoBdiagramtypeChange(index); }); });
+
+    const auto button = [this, bar](const QString &name, const QString &caption,
+                                    std::function<void()> action) {
+        auto *b = namedWidget<QPushButton>(this, name);
+        b->setText(caption);
+        bar->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, action] { runGuarded(this, action); });
+        return b;
+    };
+    ui.BuZoomIn = button(u"BuZoomIn"_s, u"+"_s, [this] { BuZoomInClick(); });
+    ui.BuZoomIn->setToolTip(text(u"ZoomInCaption"_s, u"Zoom in"_s));
+    ui.BuZoomOut = button(u"BuZoomOut"_s, u"-"_s, [this] { BuZoomOutClick(); });
+    ui.BuZoomOut->setToolTip(text(u"ZoomOutCaption"_s, u"Zoom out"_s));
+    ui.BuReset = button(u"BuReset"_s, u"1:1"_s, [this] { BuResetClick(); });
+    ui.BuReset->setToolTip(text(u"ResetCaption"_s, u"Reset"_s));
+    ui.BuPrint = button(u"BuPrint"_s, text(u"PrintCaption"_s, u"Print"_s), [this] { BuPrintClick(); });
+    ui.BuExportPng = button(u"BuExportPng"_s, u"PNG"_s, [this] { BuExportClick(u"png"_s); });
+    ui.BuExportBmp = button(u"BuExportBmp"_s, u"BMP"_s, [this] { BuExportClick(u"bmp"_s); });
+    ui.BuClose1 = button(u"BuClose1"_s, text(u"CloseCaption"_s, u"Close"_s), [this] { accept(); });
+    bar->addStretch(1);
+
+    ui.DBCdiagram = namedWidget<QChartView>(this, u"DBCdiagram"_s);
+    ui.DBCdiagram->setRenderHint(QPainter::Antialiasing);
+    ui.DBCdiagram->setMinimumSize(640, 400);
+    layout->addWidget(ui.DBCdiagram, 1);
+    ui.Lselectedseries = namedWidget<QLabel>(this, u"Lselectedseries"_s);
+    layout->addWidget(ui.Lselectedseries);
+}
+
+void TDiagramForm::setSeries(ChartSource source, const QStringList &titleLines,
+                             const QList<ChartPoint> &points, bool byVolumen, const QString &unit,
+                             int decimals)
+{
+    m_source = source;
+    m_title = titleLines;
+    m_points = points;
+    m_byVolumen = byVolumen;
+    m_unit = unit;
+    m_decimals = byVolumen ? 2 : decimals;
+    TConfig &config = m_services.config();
+    const int stored = source == ChartSource::Statistics ? config.GetChartType_On_Statistics()
+                                                         : config.GetChartType_On_Toplist();
+    const int index = stored >= 0 && stored < int(std::size(Kinds)) ? stored : 0;
+    ui.CoBdiagramtype->setCurrentIndex(index);
+    CoBdiagramtypeChange(index);
+}
+
+void TDiagramForm::CoBdiagramtypeChange(int index)
+{
+    TDiagramType type = TDiagramType(qBound(0, index, int(dtArea)));
+    if ((type == dtLine || type == dtArea) && m_points.size() < 2) {
+        type = dtVertBar;
+        if (m_services.balloon)
+            m_services.balloon(text(u"WarningCaption"_s, u"Warning"_s) + u'!',
+                               text(u"DiagramOneElementWarning"_s,
+                                    u"A line or an area needs at least two points."_s),
+                               ui.CoBdiagramtype);
+    }
+    // The kind is kept for the source.
+    TConfig &config = m_services.config();
+    if (m_source == ChartSource::Statistics)
+        config.SetChartType_On_Statistics(int(type));
+    else
+        config.SetChartType_On_Toplist(int(type));
+    showKind(type);
+}
+
+QString TDiagramForm::valueText(double value) const
+{
+    QString number = QLocale().toString(value, 'f', m_decimals);
+    if (m_byVolumen && !m_unit.isEmpty())
+        number += u' ' + m_unit;
+    return number;
+}
+
+void TDiagramForm::showKind(TDiagramType type)
+{
+    m_type = type;
+    auto *chart = new QChart();
+    QStringList titles;
+    for (const QString &line : std::as_const(m_title))
+        titles.append(line.toHtmlEscaped());
+    chart->setTitle(titles.join(u"<br>"_s));
+    QStringList labels;
+    for (const ChartPoint &point : std::as_const(m_points))
+        labels.append(point.label);
+
+    if (type == dtPie) {
+        auto *pie = new QPieSeries(chart);
+        for (const ChartPoint &point : std::as_const(m_points))
+            pie->append(point.label + u": "_s + valueText(point.value), point.value);
+        pie->setPieStartAngle(210);
+        chart->addSeries(pie);
+    } else if (type == dtVertBar || type == dtHorizBar) {
+        auto *set = new QBarSet(text(u"SummaCaption"_s, u"Summa"_s));
+        for (const ChartPoint &point : std::as_const(m_points))
+            set->append(point.value);
+        QAbstractBarSeries *bars = type == dtVertBar
+                                       ? static_cast<QAbstractBarSeries *>(new QBarSeries(chart))
+                                       : new QHorizontalBarSeries(chart);
+        bars->append(set);
+        chart->addSeries(bars);
+        auto *categories = new QBarCategoryAxis(chart);
+        categories->append(labels);
+        auto *values = new QValueAxis(chart);
+        chart->addAxis(categories, type == dtVertBar ? Qt::AlignBottom : Qt::AlignLeft);
+        chart->addAxis(values, type == dtVertBar ? Qt::AlignLeft : Qt::AlignBottom);
+        bars->attachAxis(categories);
+        bars->attachAxis(values);
+    } else {
+        auto *line = new QLineSeries(chart);
+        for (int i = 0; i < m_points.size(); ++i)
+            line->append(i, m_points.at(i).value);
+        QAbstractSeries *shown = line;
+        if (type == dtArea) {
+            auto *area = new QAreaSeries(line);
+            area->setName(text(u"SummaCaption"_s, u"Summa"_s));
+            shown = area;
+        }
+        chart->addSeries(shown);
+        auto *categories = new QBarCategoryAxis(chart);
+        categories->append(labels);
+        auto *values = new QValueAxis(chart);
+        chart->addAxis(categories, Qt::AlignBottom);
+        chart->addAxis(values, Qt::AlignLeft);
+        shown->attachAxis(values);
+        // The points lie at 0, 1, 2 …; the categories name them.
+        auto *positions = new QValueAxis(chart);
+        positions->setRange(0, qMax(1, int(m_points.size()) - 1));
+        positions->setVisible(false);
+        chart->addAxis(positions, Qt::AlignBottom);
+        shown->attachAxis(positions);
+    }
+    QChart *old = ui.DBCdiagram->chart();
+    ui.DBCdiagram->setChart(chart);
+    delete old;
+    applyOptions();
+}
+
+void TDiagramForm::applyOptions()
+{
+    QChart *chart = ui.DBCdiagram->chart();
+    if (!chart)
+        return;
+    chart->legend()->setVisible(ui.CBseged->isChecked());
+    chart->setBackgroundVisible(ui.CBgradient->isChecked());
+    if (ui.CBgradient->isChecked()) {
+        QLinearGradient gradient(0, 0, 0, 1);
+        gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+        gradient.setColorAt(0, QColor(0xFF, 0xFF, 0xFF));
+        gradient.setColorAt(1, QColor(0xE8, 0xEE, 0xF4));
+        chart->setBackgroundBrush(gradient);
+    }
+    chart->setAnimationOptions(ui.CBanimbegin->isChecked() ? QChart::SeriesAnimations
+                                                           : QChart::NoAnimation);
+    const bool marks = ui.CBbarname->isChecked();
+    const Qt::BrushStyle fill = ui.CBpattern->isChecked() ? Qt::FDiagPattern : Qt::SolidPattern;
+    for (QAbstractSeries *series : chart->series()) {
+        if (auto *bars = qobject_cast<QAbstractBarSeries *>(series)) {
+            bars->setLabelsVisible(marks);
+            bars->setLabelsFormat(u"@value"_s);
+            for (QBarSet *set : bars->barSets()) {
+                QBrush brush = set->brush();
+                brush.setStyle(fill);
+                set->setBrush(brush);
+            }
+        } else if (auto *pie = qobject_cast<QPieSeries *>(series)) {
+            pie->setLabelsVisible(marks);
+            for (QPieSlice *slice : pie->slices()) {
+                QBrush brush = slice->brush();
+                brush.setStyle(fill);
+                slice->setBrush(brush);
+            }
+        } else if (auto *area = qobject_cast<QAreaSeries *>(series)) {
+            area->setPointLabelsVisible(marks);
+            area->setBrush(ui.CBpattern->isChecked() ? QBrush(AreaColor, fill)
+                                                     : QBrush(AreaColor));
+        } else if (auto *line = qobject_cast<QLineSeries *>(series)) {
+            line->setPointLabelsVisible(marks);
+        }
+    }
+}
+
+QAbstractSeries *TDiagramForm::activeSeries() const
+{
+    QChart *chart = ui.DBCdiagram->chart();
+    return chart && !chart->series().isEmpty() ? chart->series().first() : nullptr;
+}
+
+QList<ChartPoint> TDiagramForm::shownPoints() const
+{
+    QList<ChartPoint> points;
+    QAbstractSeries *series = activeSeries();
+    QStringList labels;
+    if (QChart *chart = ui.DBCdiagram->chart())
+        for (QAbstractAxis *axis : chart->axes())
+            if (auto *categories = qobject_cast<QBarCategoryAxis *>(axis))
+                labels = categories->categories();
+    if (auto *bars = qobject_cast<QAbstractBarSeries *>(series)) {
+        if (!bars->barSets().isEmpty()) {
+            QBarSet *set = bars->barSets().first();
+            for (int i = 0; i < set->count(); ++i)
+                points.append({labels.value(i), set->at(i)});
+        }
+    } else if (auto *pie = qobject_cast<QPieSeries *>(series)) {
+        for (QPieSlice *slice : pie->slices())
+            points.append({slice->label().section(u": "_s, 0, 0), slice->value()});
+    } else {
+        QLineSeries *line = qobject_cast<QLineSeries *>(series);
+        if (auto *area = qobject_cast<QAreaSeries *>(series))
+            line = area->upperSeries();
+        if (line)
+            for (int i = 0; i < line->count(); ++i)
+                points.append({labels.value(i), line->at(i).y()});
+    }
+    return points;
+}
+
+QChart *TDiagramForm::chart() const
+{
+    return ui.DBCdiagram->chart();
+}
+
+QString TDiagramForm::titleText() const
+{
+    return m_title.join(u'\n');
+}
+
+bool TDiagramForm::exportImage(const QString &fileName, const QString &format)
+{
+    QString name = fileName;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += u'.' + format;
+    const QPixmap picture = ui.DBCdiagram->grab();
+    if (picture.isNull() || !picture.save(name, format.toUpper().toLatin1().constData())) {
+        const QString message = text(u"ChartExportFailedWarning"_s, u"The chart could not be saved:"_s) +
+                                u' ' + name;
+        if (m_services.error)
+            m_services.error(message);
+        else
+            QMessageBox::warning(this, windowTitle(), message);
+        return false;
+    }
+    return true;
+}
+
+void TDiagramForm::BuExportClick(const QString &format)
+{
+    const QString proposed =
+        (m_source == ChartSource::Statistics ? u"Statisztika."_s : u"Toplista."_s) + format;
+    const QString filter = format.toUpper() + u" (*."_s + format + u')';
+    const QString chosen = m_services.saveFileName
+                               ? m_services.saveFileName(proposed, filter)
+                               : QFileDialog::getSaveFileName(this, windowTitle(), proposed, filter);
+    if (!chosen.isEmpty())
+        exportImage(chosen, format);
+}
+
+bool TDiagramForm::printTo(QPrinter &printer)
+{
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        const QString message = text(u"ChartPrintFailedWarning"_s, u"The chart could not be printed."_s);
+        if (m_services.error)
+            m_services.error(message);
+        else
+            QMessageBox::warning(this, windowTitle(), message);
+        return false;
+    }
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double footerHeight = painter.fontMetrics().height() * 2.0;
+    const QRectF area(0, 0, page.width(), page.height() - footerHeight);
+    ui.DBCdiagram->render(&painter, area);
+    painter.drawText(QRectF(0, area.height(), page.width(), footerHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, m_services.footer);
+    painter.end();
+    return true;
+}
+
+void TDiagramForm::BuPrintClick()
+{
+    if (m_services.printersExist && !m_services.printersExist())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printTo(printer);
+}
+
+void TDiagramForm::BuZoomInClick()
+{
+    if (m_type != dtPie && chart())
+        chart()->zoom(1.1);
+}
+
+void TDiagramForm::BuZoomOutClick()
+{
+    if (m_type != dtPie && chart())
+        chart()->zoom(0.9);
+}
+
+void TDiagramForm::BuResetClick()
+{
+    showKind(m_type);
+}

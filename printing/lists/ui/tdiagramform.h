@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QAbstractSeries;
+class QChart;
+class QChartView;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPrinter;
+class QPushButton;
+class TConfig;
+class TKorvProvider;
+
+// One point of a chart: its label and its value.
+struct ChartPoint
+{
+    QString label;
+    double value = 0;
+
+    bool operator==(const ChartPoint &other) const = default;
+};
+
+// The chart kinds in the order of the kind box, as the kind settings store them.
+enum TDiagramType { dtVertBar, dtHorizBar, dtPie, dtLine, dtArea };
+
+// What the chart shows: a top list or a statistics (each keeps its own chart kind).
+enum class ChartSource { TopList = 0, Statistics = 1 };
+
+// What the chart window works with.
+struct DiagramServices
+{
+    std::function<TConfig &()> config;
+    const TKorvProvider &texts;
+    // The save dialog with the proposed name and the filter; empty when cancelled. Unset: the
+    // platform's save dialog.
+    std::function<QString(const QString &proposed, const QString &filter)> saveFileName = {};
+    // A balloon at a control (title, text); unset: none.
+    std::function<void(const QString &title, const QString &text, QWidget *control)> balloon = {};
+    // Tells the user an error (a print or an export that failed); unset: a message box.
+    std::function<void(const QString &text)> error = {};
+    // The printer check: false when there is none (the check has told the user). Unset: fine.
+    std::function<bool()> printersExist = {};
+    // The line under a printed chart: the program that made it.
+    QString footer;
+};
+
+// The chart window of the statistics and the top lists: vertical or horizontal bars, a pie, a
+// line or an area over the points it is given, with its legend, value marks, colouring and
+// pattern options (kept in the settings), zoom, print and export to an image file. The kind is
+// kept per source; a line or an area needs two points, with fewer the bars stand in.
+class TDiagramForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TDiagramForm(DiagramServices services, QWidget *parent = nullptr);
+    ~TDiagramForm() override;
+
+    // Loads the points with the title lines (wrapped to the chart's width) and selects the
+    // source's stored kind. byVolumen: values are quantities with the unit; decimals: the
+    // number of decimals of the values.
+    void setSeries(ChartSource source, const QStringList &titleLines,
+                   const QList<ChartPoint> &points, bool byVolumen = false,
+                   const QString &unit = {}, int decimals = 0);
+
+    // The kind box's change: the kind of that index (line and area fall back to bars with one
+    // point, and the box keeps showing the choice).
+    void CoBdiagramtypeChange(int index);
+    TDiagramType DiagramType() const { return m_type; }
+    // The series shown and its points read back from it.
+    QAbstractSeries *activeSeries() const;
+    QList<ChartPoint> shownPoints() const;
+    QChart *chart() const;
+    QString titleText() const;
+    // The value text of a point as the marks show it.
+    QString valueText(double value) const;
+
+    // Saves the chart as an image; a name without an extension gets the format's. False when
+    // it could not be written (the user is told).
+    bool exportImage(const QString &fileName, const QString &format = QStringLiteral("png"));
+    // The export buttons: the save dialog with "Toplista" or "Statisztika" proposed.
+    void BuExportClick(const QString &format);
+    // Prints the chart landscape with the footer line; a failure is told. True when printed.
+    bool printTo(QPrinter &printer);
+    void BuPrintClick();
+
+    void BuZoomInClick();
+    void BuZoomOutClick();
+    void BuResetClick();
+
+private:
+    void buildControls();
+    void applyOptions();
+    void showKind(TDiagramType type);
+    QString text(const QString &key, const QString &fallback) const;
+
+    DiagramServices m_services;
+    ChartSource m_source = ChartSource::TopList;
+    TDiagramType m_type = dtVertBar;
+    QList<ChartPoint> m_points;
+    QStringList m_title;
+    bool m_byVolumen = false;
+    QString m_unit;
+    int m_decimals = 0;
+    bool m_filling = false;
+
+    struct
+    {
+        QChartView *DBCdiagram = nullptr;
+        QComboBox *CoBdiagramtype = nullptr;
+        QCheckBox *CBseged = nullptr;
+        QCheckBox *CBbarname = nullptr;
+        QCheckBox *CBbarcolor = nullptr;
+        QCheckBox *CBgradient = nullptr;
+        QCheckBox *CBanimbegin = nullptr;
+        QCheckBox *CBpattern = nullptr;
+        QPushButton *BuZoomIn = nullptr;
+        QPushButton *BuZoomOut = nullptr;
+        QPushButton *BuReset = nullptr;
+        QPushButton *BuPrint = nullptr;
+        QPushButton *BuExportPng = nullptr;
+        QPushButton *BuExportBmp = nullptr;
+        QPushButton *BuClose1 = nullptr;
+        QLabel *Lselectedseries = nullptr;
+    } ui;
+};

@@ -1,0 +1,177 @@
+// The top list, statistics and summary nodes of the Queries tab in the real main window,
+// offscreen: a fixture year of invoices in January and March, the figures listed on their
+// panels and shown in the chart window, the summary previewed with its filter caption.
+
+#include "tests/shell/shelltesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/register/ui/tinvoicequerypage.h"
+#include "invoice/register/ui/tsalesfigurepanels.h"
+#include "printing/engine/ui/tprintpreviewform.h"
+#include "printing/lists/ui/tdiagramform.h"
+#include "shell/tmainform.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class SalesFigurePagesTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const int huf = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
+        invoice(1, 9001, u"Kovács Kft."_s, {2024, 1, 10}, huf, 2, 1000);
+        invoice(2, 9002, u"Abonyi Bt."_s, {2024, 1, 20}, huf, 1, 500);
+        invoice(3, 9001, u"Kovács Kft."_s, {2024, 3, 5}, huf, 3, 100);
+    }
+
+    void invoice(int id, int customerId, const QString &customer, const QDate &issued, int currency,
+                 double quantity, double price)
+    {
+        db().execute(u"INSERT INTO SZLAKIF (ID, SORSZAM, ELOTAG, UTOTAG, VEVOAZO, VEVONEV, "
+                     u"VALUTAID, ALAPVALUTAID, SZAMLATIP, INVOICECAST, EUROSZORZO, ROGZDAT, "
+                     u"TELJDAT, FIZHATIDO, FIZMOD, INVOICEBOOKID, FIZETVE, LEZARVA, LEFTSYMBOL, "
+                     u"RIGHTSYMBOL) VALUES (?, ?, 'SZ', '2024', ?, ?, ?, ?, 0, 1, 1, ?, ?, ?, "
+                     u"'Készpénz', 1, 0, 1, '', 'Ft')"_s,
+                     {id, id, customerId, customer, currency, currency, issued, issued,
+                      issued.addDays(8)});
+        db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, "
+                     u"EGYSEGAR, AFA) VALUES (?, ?, 0, 'Termék', ?, ?, 27)"_s,
+                     {100 + id, id, quantity, price});
+    }
+
+    TInvoiceQueryPage &openQueries(LedgoraApplication &app)
+    {
+        auto *frame = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+        app.MainForm()->show();
+        app.MainForm()->tabSheetHandler(true, u"MTsInvoice"_s, true);
+        auto *tabs = frame->findChild<QTabWidget *>(u"PcInvoice"_s);
+        tabs->setCurrentWidget(frame->findChild<QWidget *>(u"MTsInvoiceQuery"_s));
+        QApplication::processEvents();
+        return *frame->QueryPage();
+    }
+
+    template <typename T>
+    static T *control(QWidget &page, const QString &name)
+    {
+        T *found = page.findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+
+    static QWidget &node(TInvoiceQueryPage &page, int index)
+    {
+        auto *tree = control<QTreeWidget>(page, u"TvQuery"_s);
+        tree->setCurrentItem(tree->topLevelItem(index));
+        return *control<QStackedWidget>(page, u"PaTreePanels"_s)->currentWidget();
+    }
+
+    // Presses the button and reads the chart window it opens, then closes it.
+    static QList<ChartPoint> chartOf(QPushButton *create, QString *title = nullptr)
+    {
+        QList<ChartPoint> points;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            if (auto *chart = qobject_cast<TDiagramForm *>(QApplication::activeModalWidget())) {
+                shown = true;
+                points = chart->shownPoints();
+                if (title)
+                    *title = chart->titleText();
+                chart->accept();
+            }
+        });
+        create->click();
+        EXPECT_TRUE(shown);
+        return points;
+    }
+};
+
+} // namespace
+
+TEST_F(SalesFigurePagesTest, MonthlyStatisticsListAndChartJanuaryAndMarch)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    QWidget &panel = node(page, 2);
+    ASSERT_EQ(panel.objectName(), u"TREEPaStatistics"_s);
+    control<QComboBox>(panel, u"CoBstat_idoosztas"_s)->setCurrentIndex(2);
+    control<QCheckBox>(panel, u"CBBrutto"_s)->setChecked(false);
+    QString title;
+    const QList<ChartPoint> points =
+        chartOf(control<QPushButton>(panel, u"BuCreateStatistics"_s), &title);
+    const QLocale locale;
+    const QString january = u"2024. "_s + locale.standaloneMonthName(1);
+    const QString march = u"2024. "_s + locale.standaloneMonthName(3);
+    EXPECT_EQ(points, (QList<ChartPoint>{{january, 2500}, {march, 300}}));
+    EXPECT_TRUE(title.endsWith(u"\n(HUF)"_s)) << title.toStdString();
+    auto *list = control<QTableWidget>(panel, u"DbgFigures"_s);
+    ASSERT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(list->item(1, 0)->text(), march);
+    // The choice of division is kept.
+    EXPECT_EQ(app.MainForm()->config()->GetIdoOsztas_On_Statistics(), 2);
+    page.ReleaseDataModule();
+}
+
+TEST_F(SalesFigurePagesTest, TopListRanksTheCustomersAndKeepsItsSource)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    QWidget &panel = node(page, 1);
+    ASSERT_EQ(panel.objectName(), u"TREEPaToplist"_s);
+    control<QRadioButton>(panel, u"RBosszvevo"_s)->click();
+    control<QCheckBox>(panel, u"CBtoplist_brutto"_s)->setChecked(false);
+    // The customer ranking counts values: its measure box is off.
+    EXPECT_FALSE(control<QComboBox>(panel, u"CoBtoplistaszempont"_s)->isEnabled());
+    QString title;
+    EXPECT_EQ(chartOf(control<QPushButton>(panel, u"BuCreatetoplist"_s), &title),
+              (QList<ChartPoint>{{u"Kovács Kft."_s, 2300}, {u"Abonyi Bt."_s, 500}}));
+    EXPECT_TRUE(title.contains(u" - "_s));
+    control<QComboBox>(panel, u"CoBtoplist_order"_s)->setCurrentIndex(1);
+    EXPECT_EQ(chartOf(control<QPushButton>(panel, u"BuCreatetoplist"_s)),
+              (QList<ChartPoint>{{u"Abonyi Bt."_s, 500}, {u"Kovács Kft."_s, 2300}}));
+    EXPECT_EQ(app.MainForm()->config()->GetSource_On_Toplist(), 1);
+    EXPECT_EQ(app.MainForm()->config()->GetOrderBy_On_Toplist(), 1);
+    page.ReleaseDataModule();
+}
+
+TEST_F(SalesFigurePagesTest, SummaryListsTheInvoicesAndPreviewsThemWithTheirFilter)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    QWidget &panel = node(page, 3);
+    ASSERT_EQ(panel.objectName(), u"TREEPaInvoiceSum"_s);
+    // Ordered by the note, which every invoice leaves empty: still a valid order.
+    control<QComboBox>(panel, u"CoBossz_rendezettseg"_s)->setCurrentIndex(4);
+    control<QPushButton>(panel, u"BuCreateOsszesites"_s)->click();
+    auto *list = control<QTableWidget>(panel, u"DbgFigures"_s);
+    EXPECT_EQ(list->rowCount(), 3);
+    TPrintPreviewForm *preview = app.PrintPreviewForm();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_FALSE(preview->Report().pages.isEmpty());
+    const QString text = preview->Report().pageText(0);
+    EXPECT_TRUE(text.contains(u"SZ000001/2024"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Abonyi Bt."_s));
+    const QString order = control<QComboBox>(panel, u"CoBossz_rendezettseg"_s)->currentText();
+    EXPECT_TRUE(text.contains(u"="_s + order)) << text.toStdString();
+    page.ReleaseDataModule();
+}

@@ -1,0 +1,179 @@
+// The printed invoice summary and receivables on a real database, built by the report engine and
+// read back from their PDF files; the summary's filter caption.
+#include "tests/printing/documents/pdftext.h"
+#include "tests/printing/invoice/invoicetesting.h"
+
+#include "foundation/dataset/dataset.h"
+#include "foundation/dataset/provider.h"
+#include "printing/engine/reportoutput.h"
+#include "printing/lists/registerreports.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class RegisterReportsTest : public InvoicePrintTest
+{
+protected:
+    QStringList pdfOf(const PreparedReport &report)
+    {
+        const QString file = m_dir.filePath(report.name + u".pdf"_s);
+        writeReportPdf(report, file, report.name, u"Ledgora"_s);
+        return pdfPageTexts(file);
+    }
+    QString text(const QString &key) { return m_environment->text(key); }
+    QTemporaryDir m_dir;
+};
+
+// The program's number format groups thousands with a non-breaking space, which the PDF's
+// text gives back as a blank.
+QString spaced(QString text)
+{
+    return text.replace(u'_', u' ');
+}
+
+} // namespace
+
+TEST(SummaryCaption, OnlyTheBoxesThatAreOnInTheirOrder)
+{
+    const auto key = [](const QString &k) { return k; };
+    SummaryFilterTexts none;
+    none.order = u"Dátum"_s;
+    EXPECT_EQ(summaryFilterCaption(none, key), u"FilterConditionCaption: RendezettsegCaption=Dátum"_s);
+
+    SummaryFilterTexts some = none;
+    some.dateOn = true;
+    some.dateKind = 1;
+    some.from = u"2024.01.01"_s;
+    some.to = u"2024.03.31"_s;
+    some.customerOn = true;
+    some.customer = u"Kovács Kft."_s;
+    some.amountOn = true;
+    some.amountFrom = u"1000,5"_s;
+    some.amountLabel = u"Összeg"_s;
+    some.amountTo = u"0"_s;
+    const auto upper = [](const QString &k) { return k == u"TeljkeltCaption"_s ? u"Teljesítés"_s : k; };
+    EXPECT_EQ(summaryFilterCaption(some, upper),
+              u"FilterConditionCaption: VevoCaption=Kovács Kft., "
+              u"DatumHatarCaption(teljesítés)=2024.01.01 » 2024.03.31, "
+              u" 1000,5<=Összeg<=0, RendezettsegCaption=Dátum"_s);
+    // The paid date kind has no kind text.
+    some.dateKind = 3;
+    EXPECT_TRUE(summaryFilterCaption(some, upper).contains(u"DatumHatarCaption=2024"_s));
+}
+
+TEST(InvoiceTypeCell, ByCastAndType)
+{
+    const auto key = [](const QString &k) { return k; };
+    EXPECT_EQ(invoiceTypeText(2, 0, key), u"DepositCaption"_s);
+    EXPECT_EQ(invoiceTypeText(2, 4, key), QString());
+    EXPECT_EQ(invoiceTypeText(1, 4, key), u"HelyesbitoCaption"_s);
+    EXPECT_EQ(invoiceTypeText(1, 3, key), QString());
+    EXPECT_EQ(composedNumber(u"SZ"_s, 15, 2024), u"SZ000015/2024"_s);
+}
+
+TEST_F(RegisterReportsTest, SummaryPrintsRowsPerCurrencyWithGrossThatAddsUp)
+{
+    insertInvoice(10, 1, {{u"VEVONEV"_s, u"Első Kft."_s}});
+    insertInvoice(11, 2, {{u"VEVONEV"_s, u"Második Bt."_s}, {u"INVOICECAST"_s, 2},
+                          {u"FIZETVE"_s, 1}, {u"FIZETVEDATUM"_s, QDate(2024, 3, 9)}});
+    insertInvoice(12, 3, {{u"VEVONEV"_s, u"Euró Zrt."_s}, {u"VALUTAID"_s, 9100},
+                          {u"RIGHTSYMBOL"_s, u"EUR"_s}});
+    insertRow(u"CURRENCY"_s, {{u"ID"_s, 9100}, {u"TITLE"_s, u"Euró"_s}, {u"CODE"_s, u"EUR"_s}});
+    // Each row's net and VAT are rounded before they are added: 1000.4 + 270.4 prints 1 270
+    // where their exact sum would print 1 271.
+    DataSet rows;
+    rows.setProvider(std::make_shared<QueryProvider>(
+        db(), u"SELECT ID, ELOTAG, SORSZAM, UTOTAG, ROGZDAT, TELJDAT, FIZHATIDO, VEVONEV, "
+              u"1000.4 SUMNETTO, 270.4 SUMAFA, 1270.8 SUMBRUTTO, INVOICECAST, SZAMLATIP, "
+              u"FIZETVE, FIZETVEDATUM, VALUTAID, LEFTSYMBOL, RIGHTSYMBOL FROM SZLAKIF "
+              u"ORDER BY VALUTAID, ID"_s));
+    rows.open();
+    rows.setRecNo(2);
+    const PreparedReport report =
+        printInvoiceSummary(*m_report, rows, u"Szűrés: minden"_s, u"Alap"_s);
+    EXPECT_EQ(rows.recNo(), 2);
+    // One page per currency.
+    ASSERT_EQ(report.pages.size(), 2);
+    const QStringList pages = pdfOf(report);
+    ASSERT_EQ(pages.size(), 2);
+    const QString forint = pages[0];
+    EXPECT_TRUE(forint.contains(u"Szűrés: minden"_s)) << forint.toStdString();
+    EXPECT_TRUE(forint.contains(u"SZ000001/2024"_s));
+    EXPECT_TRUE(forint.contains(u"Második Bt."_s));
+    EXPECT_TRUE(forint.contains(text(u"DepositCaption"_s)));
+    // Unpaid: "---"; the paid one its date.
+    EXPECT_TRUE(forint.contains(u"---"_s));
+    EXPECT_TRUE(forint.contains(u"2024.03.09"_s)) << forint.toStdString();
+    EXPECT_TRUE(forint.contains(spaced(u"1_270 Ft"_s))) << forint.toStdString();
+    EXPECT_FALSE(forint.contains(spaced(u"1_271"_s)));
+    EXPECT_TRUE(pages[1].contains(u"Euró Zrt."_s));
+    EXPECT_FALSE(pages[1].contains(u"Első Kft."_s));
+    // The group's gross is the sum of the printed gross values.
+    EXPECT_TRUE(forint.contains(spaced(u"2_540 Ft"_s))) << forint.toStdString();
+    ASSERT_EQ(report.pages.size(), 2);
+}
+
+TEST_F(RegisterReportsTest, EmptySummaryAndReceivablesWithTotalsPerCurrency)
+{
+    DataSet none;
+    none.setProvider(std::make_shared<QueryProvider>(
+        db(), u"SELECT ID, ELOTAG, SORSZAM, UTOTAG, VALUTAID FROM SZLAKIF WHERE 1=0"_s));
+    none.open();
+    const PreparedReport empty = printInvoiceSummary(*m_report, none, u"x"_s, u"y"_s);
+    ASSERT_EQ(empty.pages.size(), 1);
+    EXPECT_TRUE(empty.pageText(0).contains(text(u"InvoiceNumberCaption"_s)));
+
+    DataSet credits;
+    credits.addField(u"CERTTYPE"_s, FieldType::Integer);
+    credits.addField(u"FULLSORSZAM"_s, FieldType::String, 24);
+    credits.addField(u"NEV"_s, FieldType::String, 100);
+    credits.addField(u"ROGZDAT"_s, FieldType::DateTime);
+    credits.addField(u"FIZHATIDO"_s, FieldType::DateTime);
+    credits.addField(u"DAY"_s, FieldType::Integer);
+    credits.addField(u"EXPIRED"_s, FieldType::Boolean);
+    credits.addField(u"SUMBRUTTO"_s, FieldType::Float);
+    credits.addField(u"LEFTSYMBOL"_s, FieldType::String, 10);
+    credits.addField(u"RIGHTSYMBOL"_s, FieldType::String, 10);
+    credits.open();
+    const auto credit = [&credits](int kind, const QString &number, const QString &name, int day,
+                                   double gross, const QString &right) {
+        credits.append();
+        credits.fieldByName(u"CERTTYPE"_s).setAsInteger(kind);
+        credits.fieldByName(u"FULLSORSZAM"_s).setAsString(number);
+        credits.fieldByName(u"NEV"_s).setAsString(name);
+        credits.fieldByName(u"ROGZDAT"_s).setValue(QDateTime({2024, 1, 2}, {}));
+        credits.fieldByName(u"FIZHATIDO"_s).setValue(QDateTime({2024, 1, 10}, {}));
+        credits.fieldByName(u"DAY"_s).setAsInteger(day);
+        credits.fieldByName(u"EXPIRED"_s).setValue(day > 0);
+        credits.fieldByName(u"SUMBRUTTO"_s).setAsFloat(gross);
+        credits.fieldByName(u"RIGHTSYMBOL"_s).setAsString(right);
+        credits.post();
+    };
+    credit(1, u"SZ000003/2024"_s, u"Kovács Kft."_s, 12, 12700.4, u"Ft"_s);
+    credit(4, u"B000001/2024"_s, u"Beszállító Bt."_s, 0, 50, u"EUR"_s);
+    DataSet sums;
+    sums.addField(u"LEFTSYMBOL"_s, FieldType::String, 10);
+    sums.addField(u"SUMBRUTTO"_s, FieldType::Float);
+    sums.addField(u"RIGHTSYMBOL"_s, FieldType::String, 10);
+    sums.open();
+    for (const auto &[gross, right] : {std::pair{12700.4, u"Ft"_s}, {50.0, u"EUR"_s}}) {
+        sums.append();
+        sums.fieldByName(u"SUMBRUTTO"_s).setAsFloat(gross);
+        sums.fieldByName(u"RIGHTSYMBOL"_s).setAsString(right);
+        sums.post();
+    }
+    const PreparedReport report = printReceivables(*m_report, credits, sums);
+    const QStringList pages = pdfOf(report);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(u"SZ000003/2024"_s));
+    EXPECT_TRUE(pages[0].contains(text(u"SzamlaCaption"_s)));
+    EXPECT_TRUE(pages[0].contains(text(u"BejovoBizCaption"_s)));
+    EXPECT_TRUE(pages[0].contains(spaced(u"12_700 Ft"_s))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[0].contains(u"50 EUR"_s));
+    EXPECT_GT(report.pageSize.height(), report.pageSize.width());
+}
