@@ -2,6 +2,7 @@
 
 #include "documents/editor/ui/documentlistfilterbar.h"
 #include "documents/editor/ui/reliabilitystyle.h"
+#include "documents/quotations/ui/tquotationcreditspanel.h"
 #include "masterdata/customers/ui/fieldbinder.h"
 
 #include "data/datamodule/tdataform.h"
@@ -64,7 +65,27 @@ TQuotationFrame::TQuotationFrame(QuotationFrameServices services, QWidget *paren
     m_pages->addTab(m_editorSheet, QString());
     m_pages->addTab(m_listSheet, QString());
     buildEditor(m_editorSheet);
-    buildList(m_listSheet);
+    // The list tab: the stored quotations, and the receivables with their e-mails.
+    auto *listLayout = new QVBoxLayout(m_listSheet);
+    m_queries = namedWidget<QTabWidget>(m_listSheet, u"TvQuery"_s);
+    listLayout->addWidget(m_queries);
+    auto *listPanel = namedWidget<QWidget>(m_queries, u"TREEPaQuotationList"_s);
+    m_queries->addTab(listPanel, QString());
+    buildList(listPanel);
+    m_credits = new TQuotationCreditsPanel(m_services.data, m_services.rounding,
+                                           m_services.dialogs, m_services.config, m_queries);
+    m_credits->setBalloon([this](const QString &text, QWidget *control) {
+        if (m_services.balloon)
+            m_services.balloon(Provider()->GetValue(u"WarningCaption"_s) + u"!"_s, text, control,
+                               itWarning);
+    });
+    m_queries->addTab(m_credits, QString());
+    connect(m_queries, &QTabWidget::currentChanged, this, [this] {
+        guarded([this] {
+            if (m_queries->currentWidget() == m_credits)
+                m_credits->CreateCreditList();
+        });
+    });
     connect(m_pages, &QTabWidget::currentChanged, this, [this] {
         guarded([this] {
             if (m_pages->currentWidget() == m_listSheet && m_filterBar->needsRefresh())
@@ -355,6 +376,10 @@ void TQuotationFrame::translate()
     TKorvProvider &texts = *Provider();
     m_pages->setTabText(0, texts.GetValue(u"NewQuotationCaption"_s));
     m_pages->setTabText(1, texts.GetValue(u"QueryCaption"_s));
+    m_queries->setTabText(0, texts.GetValue(u"QuotationListCaption"_s));
+    m_queries->setTabText(1, texts.GetValue(u"QuotationCreditsCaption"_s));
+    m_credits->translate(texts);
+    m_pay->setText(texts.GetValue(u"FizetveCaption"_s));
     m_new->setText(texts.GetValue(u"NewCaption"_s));
     m_cancel->setText(texts.GetValue(u"CancelCaption"_s));
     m_close->setText(texts.GetValue(u"CloseCaption"_s));
@@ -419,6 +444,7 @@ void TQuotationFrame::ReleaseDataModule()
 {
     m_lines->setDataSet(nullptr);
     m_list->setDataSet(nullptr);
+    m_credits->release();
 }
 
 // DocumentPageView

@@ -22,6 +22,7 @@ class QPushButton;
 class QTabWidget;
 class TKvDBGridXE;
 class DocumentListFilterBar;
+class TQuotationCreditsPanel;
 
 // What the shell hands the quotation page.
 struct QuotationFrameServices
@@ -67,6 +68,7 @@ public:
     // The rights 16 and 17 show or hide the editor and list tabs.
     void UserTiltHandler();
     void CreateQuotationList();
+    TQuotationCreditsPanel &Credits() { return *m_credits; }
     void ReleaseDataModule();
     // The conversions behind the list's conversion buttons (null: the buttons stay disabled).
     void setConversions(QuotationConversions *conversions);
@@ -107,7 +109,8 @@ private:
     std::unique_ptr<FieldBinder> m_binder;
     QuotationConversions *m_conversions = nullptr;
     DocumentListFilterBar *m_filterBar = nullptr;
-    QTabWidget *m_pages = nullptr;
+    QTabWidget *m_pages = nullptr, *m_queries = nullptr;
+    TQuotationCreditsPanel *m_credits = nullptr;
     QWidget *m_editorSheet = nullptr, *m_listSheet = nullptr;
     QPushButton *m_new = nullptr, *m_cancel = nullptr, *m_close = nullptr, *m_draftPreview = nullptr;
     QPushButton *m_bookButton = nullptr;

@@ -28,6 +28,7 @@ using namespace Qt::StringLiterals;
 void TQuotationFrame::buildList(QWidget *sheet)
 {
     auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
     auto *buttons = new QHBoxLayout;
     m_modify = namedWidget<QPushButton>(sheet, u"BuModifyQuotation"_s);
     m_delete = namedWidget<QPushButton>(sheet, u"BuDelete"_s);
