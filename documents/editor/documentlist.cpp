@@ -55,10 +55,11 @@ DocumentListStatement documentListStatement(const DocumentListKind &kind,
           sum(u"T.MENNYISEG*T.EGYSEGAR"_s) + u" AS SUMNETTO, "_s +
           sum(u"T.MENNYISEG*T.EGYSEGAR*T.AFA/100"_s) + u" AS SUMAFA, "_s +
           sum(u"T.MENNYISEG*T.EGYSEGAR*(T.AFA/100+1)"_s) + u" AS SUMBRUTTO, "_s +
-          u"COALESCE(B.STRICTRECONING,0) AS STRICTRECONING FROM %1 H LEFT JOIN %2 B ON "
+          u"%5 AS STRICTRECONING FROM %1 H LEFT JOIN %2 B ON "
           "B.ID=H.%3 WHERE H.LEZARVA=1 AND EXISTS (SELECT 1 FROM %4 T WHERE "
           "T.SZAMLAAZO=H.ID)"_s.arg(page.headTable, page.bookTable, page.bookColumn,
-                                    page.lineTable);
+                                    page.lineTable,
+                                    kind.strictBooks ? u"COALESCE(B.STRICTRECONING,0)"_s : u"0"_s);
     if (filter.productOn) {
         sql += u" AND (CAST(:PRODUCTID AS INTEGER) IN (SELECT T.CIKKAZO FROM %1 T WHERE T.SZAMLAAZO=H.ID))"_s.arg(
             page.lineTable);
@@ -100,8 +101,9 @@ DocumentListStatement documentListStatement(const DocumentListKind &kind,
             u" AND (H.SZAMLATIP=1 OR H.SZAMLATIP=2)"_s,
             u" AND (H.INVOICEFROMTHIS=1)"_s,
             u" AND (COALESCE(H.INVOICEFROMTHIS,0)<>1)"_s};
-        if (filter.typeIndex >= 0 && filter.typeIndex < types.size())
-            sql += types[filter.typeIndex];
+        const QStringList &conditions = kind.typeConditions.isEmpty() ? types : kind.typeConditions;
+        if (filter.typeIndex >= 0 && filter.typeIndex < conditions.size())
+            sql += conditions[filter.typeIndex];
     }
     switch (filter.order) {
     case 0:

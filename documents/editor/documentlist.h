@@ -22,6 +22,10 @@ struct DocumentListKind
     QString partyColumn;  // the partner filter's column, e.g. VEVOAZO
     QString partyName;    // the partner's name column (the address column joins to it)
     QStringList typeItems; // the type filter's entries, in the order of DocumentListFilter::typeIndex
+    // The books of the kind keep strict reckoning (else every row reads 0).
+    bool strictBooks = true;
+    // The condition of each type entry (empty: the delivery note's states).
+    QStringList typeConditions;
 };
 
 // The delivery note's list.

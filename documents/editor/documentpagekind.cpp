@@ -62,3 +62,31 @@ const DocumentPageKind &goodsReceiptKind()
     }();
     return kind;
 }
+
+const DocumentPageKind &quotationKind()
+{
+    static const DocumentPageKind kind = [] {
+        DocumentPageKind k;
+        k.type = ctQuotation;
+        k.page = pgAjanlat;
+        k.headTable = u"AJANLF"_s;
+        k.lineTable = u"AJANLT"_s;
+        k.draftHeadTable = u"AJANLF_TMP"_s;
+        k.draftLineTable = u"AJANLT_TMP"_s;
+        k.bookTable = u"QUOTATIONBOOKS"_s;
+        k.bookColumn = u"QUOTATIONBOOKID"_s;
+        k.stockDirection = 0;
+        k.editRight = AccessRight::NewQuotation;
+        k.listRight = AccessRight::QuotationList;
+        k.closeLockTables = u"AJANLF,AJANLT,PRODUCT,PRODUCTDESCRIPTION,CUSTOMER"_s;
+        k.modifyClaimKey = u"ModAjanlat_ID"_s;
+        k.lastUsedBookKey = u"LastUsedQuotationBookID"_s;
+        k.captionKey = u"QuotationCaption"_s;
+        k.newLogKey = u"UserLogRecord_NewQuotation"_s;
+        k.modifyLogKey = u"UserLogRecord_ModifyQuotation"_s;
+        k.editorSheet = u"MTsNewQuotation"_s;
+        k.listSheet = u"MTsQuotationQuery"_s;
+        return k;
+    }();
+    return kind;
+}

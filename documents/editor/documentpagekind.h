@@ -45,3 +45,5 @@ struct DocumentPageKind
 const DocumentPageKind &deliveryNoteKind();
 // The goods receipt.
 const DocumentPageKind &goodsReceiptKind();
+// The quotation (and pro forma invoice): it never moves the stock.
+const DocumentPageKind &quotationKind();

@@ -239,21 +239,24 @@ bool sendProformaRequest(TDataForm &data, SmtpClient &client,
     return true;
 }
 
-TImperativeData groupedReminder(const QList<TImperativeData> &reminders)
+namespace {
+
+template <typename Letter>
+Letter groupedLetter(const QList<Letter> &letters)
 {
-    if (reminders.isEmpty())
+    if (letters.isEmpty())
         return {};
     QStringList numbers;
     QStringList amounts;
     QStringList dueDates;
     QStringList days;
-    for (const TImperativeData &reminder : reminders) {
-        numbers.append(reminder.VoucherNumber);
-        amounts.append(reminder.LeftSymbol + u' ' + reminder.Debit + u' ' + reminder.RightSymbol);
-        dueDates.append(reminder.PayDueDate);
-        days.append(reminder.ExpiredDay);
+    for (const Letter &letter : letters) {
+        numbers.append(letter.VoucherNumber);
+        amounts.append(letter.LeftSymbol + u' ' + letter.Debit + u' ' + letter.RightSymbol);
+        dueDates.append(letter.PayDueDate);
+        days.append(letter.ExpiredDay);
     }
-    TImperativeData grouped = reminders.last();
+    Letter grouped = letters.last();
     grouped.VoucherNumber = numbers.join(u", "_s);
     grouped.Debit = amounts.join(u", "_s);
     grouped.PayDueDate = dueDates.join(u", "_s);
@@ -263,9 +266,40 @@ TImperativeData groupedReminder(const QList<TImperativeData> &reminders)
     return grouped;
 }
 
-ReminderSender::ReminderSender(TDataForm &data, SmtpClient &client,
-                               ReminderMailSettings settings, EmailTemplate emailTemplate,
-                               LetterEmailTexts texts)
+void recordLetters(TDataForm &data, int type, const QList<TImperativeData> &reminders)
+{
+    recordReminders(data, type, reminders);
+}
+
+void recordLetters(TDataForm &data, int type, const QList<TProformaData> &requests)
+{
+    recordProformas(data, type, requests);
+}
+
+} // namespace
+
+TImperativeData groupedReminder(const QList<TImperativeData> &reminders)
+{
+    return groupedLetter(reminders);
+}
+
+TProformaData groupedReminder(const QList<TProformaData> &requests)
+{
+    return groupedLetter(requests);
+}
+
+void recordProformas(TDataForm &data, int type, const QList<TProformaData> &requests)
+{
+    TransactionScope scope(data.DataBase);
+    for (const TProformaData &request : requests)
+        recordProforma(data, type, request);
+    scope.commit();
+}
+
+template <typename Letter>
+LetterSender<Letter>::LetterSender(TDataForm &data, SmtpClient &client,
+                                   ReminderMailSettings settings, EmailTemplate emailTemplate,
+                                   LetterEmailTexts texts)
     : m_data(data)
     , m_client(client)
     , m_settings(std::move(settings))
@@ -273,8 +307,9 @@ ReminderSender::ReminderSender(TDataForm &data, SmtpClient &client,
     , m_texts(std::move(texts))
 {}
 
-bool ReminderSender::sendOne(const TImperativeData &message,
-                             const QList<TImperativeData> &records, QString &error)
+template <typename Letter>
+bool LetterSender<Letter>::sendOne(const Letter &message, const QList<Letter> &records,
+                                   QString &error)
 {
     const EmailMessage email = letterEmail(m_template, LetterVariables::of(message), m_settings,
                                            m_texts, QDate::currentDate());
@@ -283,7 +318,7 @@ bool ReminderSender::sendOne(const TImperativeData &message,
         return false;
     }
     try {
-        recordReminders(m_data, 1, records);
+        recordLetters(m_data, 1, records);
     } catch (const DbError &e) {
         // The customer has it: the run must not go on as though nothing had happened.
         error = replaceArguments(m_texts.notRecorded, {e.message()});
@@ -292,7 +327,8 @@ bool ReminderSender::sendOne(const TImperativeData &message,
     return true;
 }
 
-ReminderRun ReminderSender::sendEach(const QList<TImperativeData> &reminders)
+template <typename Letter>
+ReminderRun LetterSender<Letter>::sendEach(const QList<Letter> &reminders)
 {
     ReminderRun run;
     for (int at = 0; at < reminders.size(); ++at) {
@@ -313,7 +349,8 @@ ReminderRun ReminderSender::sendEach(const QList<TImperativeData> &reminders)
     return run;
 }
 
-bool ReminderSender::sendGrouped(const QList<TImperativeData> &reminders, QString &error)
+template <typename Letter>
+bool LetterSender<Letter>::sendGrouped(const QList<Letter> &reminders, QString &error)
 {
     if (reminders.isEmpty())
         return false;
@@ -324,3 +361,6 @@ bool ReminderSender::sendGrouped(const QList<TImperativeData> &reminders, QStrin
         return false;
     }
 }
+
+template class LetterSender<TImperativeData>;
+template class LetterSender<TProformaData>;

@@ -109,9 +109,14 @@ bool sendProformaRequest(TDataForm &data, SmtpClient &client,
                          const ReminderMailSettings &settings, const LetterEmailTexts &texts,
                          const TProformaData &request, bool record, QString &error);
 
-// The reminders of several invoices of one customer as one: the numbers, amounts (with their
-// symbols), due dates and days joined by ", " in the last one's data, its symbols cleared.
+// The reminders of several invoices (or pro forma requests) of one customer as one: the
+// numbers, amounts (with their symbols), due dates and days joined by ", " in the last one's
+// data, its symbols cleared.
 TImperativeData groupedReminder(const QList<TImperativeData> &reminders);
+TProformaData groupedReminder(const QList<TProformaData> &requests);
+
+// Records several sent pro forma requests in one transaction.
+void recordProformas(TDataForm &data, int type, const QList<TProformaData> &requests);
 
 // What a run of reminders came to.
 struct ReminderRun
@@ -123,23 +128,24 @@ struct ReminderRun
     QStringList notSendableReasons;
 };
 
-// Sends reminder e-mails over one client with the stored template.
-class ReminderSender
+// Sends reminder e-mails (TImperativeData, the invoices') or pro forma requests (TProformaData)
+// over one client with the stored template.
+template <typename Letter>
+class LetterSender
 {
 public:
-    ReminderSender(TDataForm &data, SmtpClient &client, ReminderMailSettings settings,
-                   EmailTemplate emailTemplate, LetterEmailTexts texts);
+    LetterSender(TDataForm &data, SmtpClient &client, ReminderMailSettings settings,
+                 EmailTemplate emailTemplate, LetterEmailTexts texts);
 
-    // One message per reminder, each recorded once it was sent; a reminder without a usable
+    // One message per letter, each recorded once it was sent; a letter without a usable
     // address is skipped; the first failure ends the run.
-    ReminderRun sendEach(const QList<TImperativeData> &reminders);
-    // One message for the reminders of one customer; all of them recorded once it was sent,
+    ReminderRun sendEach(const QList<Letter> &letters);
+    // One message for the letters of one customer; all of them recorded once it was sent,
     // none when it was not. False with the reason.
-    bool sendGrouped(const QList<TImperativeData> &reminders, QString &error);
+    bool sendGrouped(const QList<Letter> &letters, QString &error);
 
 private:
-    bool sendOne(const TImperativeData &message, const QList<TImperativeData> &records,
-                 QString &error);
+    bool sendOne(const Letter &message, const QList<Letter> &records, QString &error);
 
     TDataForm &m_data;
     SmtpClient &m_client;
@@ -147,3 +153,5 @@ private:
     EmailTemplate m_template;
     LetterEmailTexts m_texts;
 };
+using ReminderSender = LetterSender<TImperativeData>;
+using ProformaSender = LetterSender<TProformaData>;

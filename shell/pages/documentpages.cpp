@@ -12,6 +12,7 @@
 
 #include "documents/delivery/ui/tdeliveryframe.h"
 #include "documents/goodsreceipts/ui/tgoodsreceiptframe.h"
+#include "documents/quotations/ui/tquotationframe.h"
 #include "printing/documents/documentprint.h"
 #include "webshop/commands/wsstocksender.h"
 #include "printing/documents/ui/documentpreview.h"
@@ -20,6 +21,8 @@
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
+
+#include <QScopedValueRollback>
 
 using namespace Qt::StringLiterals;
 
@@ -203,6 +206,8 @@ void releaseDocuments(TMainForm &main)
         delivery->ReleaseDataModule();
     if (auto *receipts = qobject_cast<TGoodsReceiptFrame *>(main.IncomingCertFrame))
         receipts->ReleaseDataModule();
+    if (auto *quotations = qobject_cast<TQuotationFrame *>(main.QuotationFrame))
+        quotations->ReleaseDataModule();
 }
 
 void findOpenDocumentDrafts(TMainForm &main)
@@ -223,6 +228,10 @@ void findOpenDocumentDrafts(TMainForm &main)
         delivery->FindOpenDelivery();
     else if (leftDraft(u"SZLEVF_TMP"_s))
         main.PageOf(u"MTsDelivery"_s);
+    if (auto *quotations = qobject_cast<TQuotationFrame *>(main.QuotationFrame))
+        quotations->FindOpenQuotation();
+    else if (leftDraft(u"AJANLF_TMP"_s))
+        main.PageOf(u"MTsQuotation"_s);
 }
 
 void applyDocumentRights(TMainForm &main)
@@ -231,13 +240,77 @@ void applyDocumentRights(TMainForm &main)
         delivery->UserTiltHandler();
     if (auto *receipts = qobject_cast<TGoodsReceiptFrame *>(main.IncomingCertFrame))
         receipts->UserTiltHandler();
+    if (auto *quotations = qobject_cast<TQuotationFrame *>(main.QuotationFrame))
+        quotations->UserTiltHandler();
 }
 
-TBaseFrame *makeQuotationPage(PageWiring &)
+// The print of a stored quotation in its copies: the quotation or, with the pro forma setting
+// on, the pro forma templates (bilingual when asked).
+class QuotationReportPrinting : public QuotationPrinting
 {
-    return placeholderPage(
-        u"QuotationFrame"_s, u"PcQuotation"_s,
-        {{u"MTsNewQuotation", u"NewQuotationCaption"}, {u"MTsQuotationQuery", u"QueryCaption"}});
+public:
+    QuotationReportPrinting(TMainForm &main, TReportForm &reports, DialogService &dialogs)
+        : m_main(main)
+        , m_print(reports)
+        , m_dialogs(dialogs)
+    {}
+
+    bool PrintQuotation(int quotationId, bool secondLanguage) override
+    {
+        const QScopedValueRollback<bool> printing(m_main.PrintingInProgress, true);
+        try {
+            m_print.print(quotationId, secondLanguage);
+            return true;
+        } catch (const std::exception &e) {
+            m_dialogs.Information(QString::fromUtf8(e.what()), false, itWarning);
+            return false;
+        }
+    }
+
+private:
+    TMainForm &m_main;
+    QuotationPrint m_print;
+    DialogService &m_dialogs;
+};
+
+TBaseFrame *makeQuotationPage(PageWiring &wiring)
+{
+    TMainForm &main = wiring.mainForm();
+    LedgoraApplication &app = wiring.application();
+    QuotationFrameServices services{
+        .data = *app.DataForm(),
+        .webshop = app.WSDataForm(),
+        .dialogs = app.Dialogs(),
+        .user = main.LoginedUser(),
+        .config = [&main]() -> TConfig & { return *main.config(); },
+        .rounding = main,
+        .users = app.UserServices(),
+        .lockOwner = main.GetLockName(),
+        .printerFound = [&app] { return app.PrinterInstalled; },
+        .balloon =
+            [&main](const QString &title, const QString &text, QWidget *control,
+                    TInformationType icon) {
+                main.ShowInformationBalloon(title, text, control,
+                                            icon == itWarning ? 1 : (icon == itError ? 2 : 0));
+            },
+        .showMainTab = [&main](const QString &sheet) { main.tabSheetHandler(true, sheet, true); },
+        .importedInvoiceId = [&main] { return main.ActImportQuotationID; },
+        .importedInvoiceUsed = [&main] { main.ActImportQuotationID = 0; },
+        .secondLanguageChosen = [&main] { return main.NeedSecondLanguage; }};
+    if (app.ReportForm() && app.PrintPreviewForm())
+        services.preview = [&app](int quotationId, bool draft) {
+            ShowDocumentPreview(*app.PrintPreviewForm(), *app.ReportForm(),
+                                std::make_shared<QuotationPrint>(*app.ReportForm()), quotationId,
+                                draft, 3, true);
+        };
+    auto *frame = new TQuotationFrame(std::move(services));
+    if (TReportForm *reports = app.ReportForm())
+        frame->Editor().setPrinting(&wiring.keep(
+            std::make_unique<QuotationReportPrinting>(main, *reports, app.Dialogs())));
+    frame->Init();
+    frame->UserTiltHandler();
+    frame->FindOpenQuotation();
+    return frame;
 }
 
 TBaseFrame *makeReceiptPage(PageWiring &wiring)

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "documentclosetransaction.h"
+#include "documentpagekind.h"
+
+#include "foundation/shared/mainparams.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class DataSet;
+class DialogService;
+class DocumentRounding;
+class TConfig;
+class TDataForm;
+class TKorvProvider;
+class Users;
+struct TCertificateBookData;
+struct TLoginedUserData;
+
+// What a document page's editor shows through its page (the frame implements it; tests fake it).
+class DocumentPageView
+{
+public:
+    virtual ~DocumentPageView() = default;
+    // A balloon at a control of the page (by object name).
+    virtual void balloon(const QString &controlName, const QString &title, const QString &text,
+                         TInformationType icon) = 0;
+    // Editing (a draft is open: Cancel, Close and the fields on, New off) or idle.
+    virtual void showEditing(bool editing) = 0;
+    // The number in the editor's header (nine spaces in front already).
+    virtual void showNumber(const QString &text) = 0;
+    virtual void showTotals(const QString &net, const QString &vat, const QString &gross) = 0;
+    // New is disabled with this hint (several drafts kept).
+    virtual void blockNew(const QString &hint) = 0;
+    // The draft's head was (re)read.
+    virtual void showDraft() = 0;
+    virtual void showEditorTab() = 0;
+};
+
+// What a document editor works with; the frame (or a test) fills it once.
+struct DraftEditorEnvironment
+{
+    TDataForm &data;
+    DialogService &dialogs;
+    const TKorvProvider &texts;
+    const TLoginedUserData &user;
+    std::function<TConfig &()> config;
+    DocumentPageView &view;
+    DocumentRounding &rounding;
+    // The cooperative table locks and their owner; null: no locks (one workstation).
+    Users *users = nullptr;
+    QString lockOwner;
+    // Whether a printer was found at start-up (the print question is asked only then).
+    std::function<bool()> printerFound;
+
+    QString text(const QString &key) const;
+};
+
+// The life cycle every document page with a per-user draft shares, over the kind's tables: the
+// user's leftover drafts, the draft's number and totals, cancel, the claim of a stored document
+// under modification and its copy into the draft, the required data, the book menu, and the
+// close (cooperative locks, master data, the one-transaction close, the editor emptied after
+// the commit). The kind's own rules (new draft, header rules, print) live in the subclass.
+class DraftDocumentEditor
+{
+public:
+    DraftDocumentEditor(DraftEditorEnvironment env, const DocumentPageKind &kind, DataSet &header,
+                        DataSet &lines, DataSet &stored, DataSet &storedLines);
+    virtual ~DraftDocumentEditor();
+
+    DraftEditorEnvironment &environment() { return m_env; }
+    const DocumentPageKind &kind() const { return m_kind; }
+    DataSet &header() const { return m_header; }
+    DataSet &lineSet() const { return m_lines; }
+
+    bool draftOpen() const;
+    int draftId() const;
+    // "         AJ000042/2024" of the draft; "-" clears, any other text is shown as it is.
+    QString numberText(const QString &text = {}) const;
+
+    // The right (an access right's index) of the logged-in user; refused: the balloon at the
+    // button.
+    bool mayUse(int right, const QString &button);
+    bool mayWrite(const QString &button) { return mayUse(m_kind.editRight, button); }
+    void showClaimedBy(int documentId, int holder);
+    // Any user, this one too, holds the stored document for modification: told, and true.
+    bool claimedByAnyone(int documentId);
+
+    // The user's drafts: one is loaded, several ask whether to delete them (yes: deleted and the
+    // claim of a modification withdrawn with them; no: New blocked).
+    enum class Leftover { None, Loaded, Several };
+    Leftover findOpenDraft();
+    bool loadDraft(int id);
+    // Drops the draft (after the question under questionKey when it is not empty) and withdraws
+    // the claim of a modification.
+    bool cancelDraft(const QString &questionKey);
+
+    // Opens a stored document for modification: refused for a deleted one (balloon at the
+    // button), while a draft is open (information openDraftKey) or when another user claims it;
+    // asked with questionKey; the claim is withdrawn again when the re-check names another user.
+    bool beginModification(int documentId, const QString &button, const QString &openDraftKey,
+                           const QString &questionKey);
+
+    // The first missing required field's control name; empty when complete. lineGrid names the
+    // control of a draft without lines.
+    QString missingRequiredData(const QString &lineGrid);
+
+    // The book menu: the active books of the current year (else of the previous year), each
+    // with the number its next document would take.
+    struct BookChoice
+    {
+        int id = 0;
+        QString caption;
+        bool current = false;
+    };
+    QList<BookChoice> bookChoices();
+    // The draft takes the book's number, copies and rounding.
+    bool chooseBook(int bookId);
+
+    void recomputeTotals();
+
+    // The close after the checks and questions: the kind's locks, the typed customer and the new
+    // products and units as master data, then the close in one transaction; the stored document,
+    // or none after a failure (shown; the draft stays as it was). After the commit the claim is
+    // withdrawn and the editor emptied.
+    std::optional<DocumentCloseStored> closeDraft(DocumentCloseSetup setup);
+
+    void setStepObserver(std::function<void(const QString &)> observer)
+    {
+        m_stepObserver = std::move(observer);
+    }
+
+protected:
+    // The kind's per-user claim (its modifyClaimKey setting).
+    virtual int claim() = 0;
+    virtual void setClaim(int id) = 0;
+    // The numbering kind of the data module's draft services (1 invoice, 2 quotation, ...).
+    virtual int draftNumber() const = 0;
+    // After a draft was opened, loaded or copied from a stored document.
+    virtual void afterDraftOpened();
+    // After the draft went (cancel, close).
+    virtual void afterDraftDropped();
+    // The own firm's block and the bank account of the book (else the firm's default one).
+    void refreshProviderData(const TCertificateBookData &book);
+    void applyBookRounding();
+    int bookId() const;
+    void emptyDrafts();
+    void resetEditor();
+
+    DraftEditorEnvironment m_env;
+    const DocumentPageKind &m_kind;
+
+private:
+    DataSet &m_header;
+    DataSet &m_lines;
+    DataSet &m_stored;
+    DataSet &m_storedLines;
+    std::function<void(const QString &)> m_stepObserver;
+};

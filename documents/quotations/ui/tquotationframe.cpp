@@ -1,0 +1,524 @@
+#include "tquotationframe.h"
+
+#include "documents/editor/ui/documentlistfilterbar.h"
+#include "documents/editor/ui/reliabilitystyle.h"
+#include "documents/quotations/ui/tquotationcreditspanel.h"
+#include "masterdata/customers/ui/fieldbinder.h"
+
+#include "data/datamodule/tdataform.h"
+#include "data/users/accessrights.h"
+#include "data/users/users.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/namedwidget.h"
+#include "foundation/ui/slotguard.h"
+#include "foundation/ui/tkvdbgridxe.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TQuotationFrame::TQuotationFrame(QuotationFrameServices services, QWidget *parent)
+    : TBaseFrame(parent)
+    , m_services(std::move(services))
+{
+    setObjectName(u"QuotationFrame"_s);
+    QuotationEditorEnvironment env{
+        .editor = {.data = m_services.data,
+                   .dialogs = m_services.dialogs,
+                   .texts = *Provider(),
+                   .user = m_services.user,
+                   .config = m_services.config,
+                   .view = *this,
+                   .rounding = m_services.rounding,
+                   .users = m_services.users,
+                   .lockOwner = m_services.lockOwner,
+                   .printerFound = m_services.printerFound},
+        .webshop = m_services.webshop,
+        .importedInvoiceId = m_services.importedInvoiceId,
+        .importedInvoiceUsed = m_services.importedInvoiceUsed,
+        .secondLanguageChosen = m_services.secondLanguageChosen};
+    m_editor = std::make_unique<QuotationEditor>(std::move(env));
+    m_binder = std::make_unique<FieldBinder>(
+        [this]() -> DataSet & { return m_services.data.AjanlfT_TMP; });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pages = namedWidget<QTabWidget>(this, u"PcQuotation"_s);
+    layout->addWidget(m_pages);
+    m_editorSheet = namedWidget<QWidget>(m_pages, u"MTsNewQuotation"_s);
+    m_listSheet = namedWidget<QWidget>(m_pages, u"MTsQuotationQuery"_s);
+    m_pages->addTab(m_editorSheet, QString());
+    m_pages->addTab(m_listSheet, QString());
+    buildEditor(m_editorSheet);
+    // The list tab: the stored quotations, and the receivables with their e-mails.
+    auto *listLayout = new QVBoxLayout(m_listSheet);
+    m_queries = namedWidget<QTabWidget>(m_listSheet, u"TvQuery"_s);
+    listLayout->addWidget(m_queries);
+    auto *listPanel = namedWidget<QWidget>(m_queries, u"TREEPaQuotationList"_s);
+    m_queries->addTab(listPanel, QString());
+    buildList(listPanel);
+    m_credits = new TQuotationCreditsPanel(m_services.data, m_services.rounding,
+                                           m_services.dialogs, m_services.config, m_queries);
+    m_credits->setBalloon([this](const QString &text, QWidget *control) {
+        if (m_services.balloon)
+            m_services.balloon(Provider()->GetValue(u"WarningCaption"_s) + u"!"_s, text, control,
+                               itWarning);
+    });
+    m_queries->addTab(m_credits, QString());
+    connect(m_queries, &QTabWidget::currentChanged, this, [this] {
+        guarded([this] {
+            if (m_queries->currentWidget() == m_credits)
+                m_credits->CreateCreditList();
+        });
+    });
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
+        guarded([this] {
+            if (m_pages->currentWidget() == m_listSheet && m_filterBar->needsRefresh())
+                CreateQuotationList();
+        });
+    });
+    Provider()->setOnNeedSet([this](QObject *) { translate(); });
+    translate();
+}
+
+TQuotationFrame::~TQuotationFrame() = default;
+
+void TQuotationFrame::guarded(const std::function<void()> &work)
+{
+    runGuarded(this, work);
+}
+
+QLineEdit *TQuotationFrame::boundEdit(const QString &name, const QString &field)
+{
+    auto *edit = namedWidget<QLineEdit>(m_editArea, name);
+    m_binder->bind(edit, field);
+    // Leaving a field stores the head, so a typed value survives the program.
+    connect(edit, &QLineEdit::editingFinished, this, [this] {
+        guarded([this] {
+            DataSet &h = m_services.data.AjanlfT_TMP;
+            if (h.isActive() && h.state() != DataSetState::Browse)
+                h.post();
+        });
+    });
+    return edit;
+}
+
+QLabel *TQuotationFrame::caption(const QString &key)
+{
+    auto *label = new QLabel(m_editArea);
+    m_captions.append({label, key});
+    return label;
+}
+
+void TQuotationFrame::buildEditor(QWidget *sheet)
+{
+    auto *layout = new QVBoxLayout(sheet);
+    auto *buttons = new QHBoxLayout;
+    m_new = namedWidget<QPushButton>(sheet, u"BuNewQuotation"_s);
+    m_cancel = namedWidget<QPushButton>(sheet, u"BuCancelQuotation"_s);
+    m_close = namedWidget<QPushButton>(sheet, u"BuCloseQuotation"_s);
+    m_draftPreview = namedWidget<QPushButton>(sheet, u"BuPreview"_s);
+    m_headerCaption = namedWidget<QLabel>(sheet, u"LaCertCaption"_s);
+    m_number = namedWidget<QLabel>(sheet, u"PaQuotationHeader"_s);
+    m_bookButton = namedWidget<QPushButton>(sheet, u"BuChangeQuotationBook"_s);
+    auto *books = namedWidget<QMenu>(m_bookButton, u"PmQuotationBooks"_s);
+    m_bookButton->setMenu(books);
+    connect(books, &QMenu::aboutToShow, this, [this, books] {
+        guarded([this, books] {
+            books->clear();
+            for (const DraftDocumentEditor::BookChoice &choice : m_editor->bookChoices()) {
+                QAction *item = books->addAction(choice.caption);
+                item->setCheckable(true);
+                item->setChecked(choice.current);
+                connect(item, &QAction::triggered, this, [this, id = choice.id] {
+                    guarded([this, id] { m_editor->chooseBook(id); });
+                });
+            }
+        });
+    });
+    m_proForma = namedWidget<QCheckBox>(sheet, u"ChbProForma"_s);
+    connect(m_proForma, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_loading)
+            guarded([&] {
+                m_editor->setProForma(on);
+                showMode();
+            });
+    });
+    for (QWidget *w : std::initializer_list<QWidget *>{m_new, m_cancel, m_close, m_draftPreview,
+                                                       m_headerCaption, m_number, m_bookButton,
+                                                       m_proForma})
+        buttons->addWidget(w);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    m_editArea = namedWidget<QWidget>(sheet, u"PaQuotationEditor"_s);
+    layout->addWidget(m_editArea, 1);
+    auto *area = new QVBoxLayout(m_editArea);
+    buildHead(m_editArea);
+    buildLineEntry(m_editArea);
+
+    m_lines = namedWidget<TKvDBGridXE>(m_editArea, u"DbgQuotationItem"_s);
+    m_lines->setColumns({{u"CIKKNEV"_s},
+                         {u"MENNYISEG"_s},
+                         {u"ME"_s},
+                         {u"EGYSEGAR"_s},
+                         {u"KEDVEZMENY"_s},
+                         {u"AFA"_s}});
+    area->addWidget(m_lines, 1);
+    connect(m_lines, &TKvDBGridXE::clicked, this,
+            [this] { guarded([this] { m_editor->recomputeTotals(); }); });
+    m_note = namedWidget<QPlainTextEdit>(m_editArea, u"DBMMegjegyzes"_s);
+    m_note->setMaximumHeight(60);
+    area->addWidget(m_note);
+    connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_loading || !m_editor->draftOpen())
+            return;
+        guarded([this] {
+            DataSet &h = m_services.data.AjanlfT_TMP;
+            if (h.state() == DataSetState::Browse)
+                h.edit();
+            h.fieldByName(u"MEGJEGYZES"_s).setAsString(m_note->toPlainText().left(250));
+        });
+    });
+
+    auto *totals = new QHBoxLayout;
+    m_net = namedWidget<QLabel>(sheet, u"PaSumNetto"_s);
+    m_vat = namedWidget<QLabel>(sheet, u"PaSumAfa"_s);
+    m_gross = namedWidget<QLabel>(sheet, u"PaSumBrutto"_s);
+    totals->addStretch();
+    for (QLabel *l : {m_net, m_vat, m_gross})
+        totals->addWidget(l);
+    layout->addLayout(totals);
+
+    connect(m_new, &QPushButton::clicked, this, [this] { guarded([this] { m_editor->New(); }); });
+    connect(m_cancel, &QPushButton::clicked, this,
+            [this] { guarded([this] { m_editor->Cancel(); }); });
+    connect(m_close, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (m_editor->CloseCommand())
+                m_filterBar->setNeedsRefresh(true);
+        });
+    });
+    connect(m_draftPreview, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            DataSet &h = m_services.data.AjanlfT_TMP;
+            if (h.isActive() && h.state() != DataSetState::Browse)
+                h.post();
+            if (m_editor->draftOpen() && m_services.preview)
+                m_services.preview(m_editor->draftId(), true);
+        });
+    });
+    showEditing(false);
+}
+
+void TQuotationFrame::buildHead(QWidget *areaWidget)
+{
+    auto *area = static_cast<QVBoxLayout *>(areaWidget->layout());
+    auto *parties = new QHBoxLayout;
+    auto *customerBlock = namedWidget<QWidget>(m_editArea, u"PaCustomer"_s);
+    auto *customer = new QFormLayout(customerBlock);
+    customer->addRow(caption(u"VevoCaption"_s));
+    m_customerName = boundEdit(u"DBEVevoNev"_s, u"VEVONEV"_s);
+    const QList<std::pair<QString, QWidget *>> customerRows = {
+        {u"NameCaption"_s, m_customerName},
+        {u"ZipCaption"_s, boundEdit(u"DBEVevoIrsz"_s, u"VEVOIRSZ"_s)},
+        {u"CityCaption"_s, boundEdit(u"DBEVevoVaros"_s, u"VEVOVAROS"_s)},
+        {u"AddressCaption"_s, boundEdit(u"DBEVevoCim"_s, u"VEVOCIM"_s)},
+        {u"TaxNumberCaption"_s, boundEdit(u"DBEVevoAdoszam"_s, u"VEVOADOSZAM"_s)}};
+    for (const auto &[key, edit] : customerRows)
+        customer->addRow(caption(key), edit);
+    m_supplierBlock = namedWidget<QWidget>(m_editArea, u"PaSupplier"_s);
+    auto *supplier = new QFormLayout(m_supplierBlock);
+    supplier->addRow(caption(u"SzallitoCaption"_s));
+    const QList<std::pair<QString, QWidget *>> supplierRows = {
+        {u"NameCaption"_s, boundEdit(u"DBESzallitoNev"_s, u"SZALLITONEV"_s)},
+        {u"ZipCaption"_s, boundEdit(u"DBESzallitoIrsz"_s, u"SZALLITOIRSZ"_s)},
+        {u"CityCaption"_s, boundEdit(u"DBESzallitoVaros"_s, u"SZALLITOVAROS"_s)},
+        {u"AddressCaption"_s, boundEdit(u"DBESzallitoCim"_s, u"SZALLITOCIM"_s)},
+        {u"TaxNumberCaption"_s, boundEdit(u"DBESzallitoAdoszam"_s, u"SZALLITOADOSZAM"_s)}};
+    for (const auto &[key, edit] : supplierRows)
+        supplier->addRow(caption(key), edit);
+    parties->addWidget(customerBlock, 1);
+    parties->addWidget(m_supplierBlock, 1);
+    area->addLayout(parties);
+
+    // Dates, payment mode and due date, the VAT flags, the order number.
+    auto *head = new QHBoxLayout;
+    m_issueDate = namedWidget<QDateTimeEdit>(m_editArea, u"DTPAjanlDatum"_s);
+    m_fulfilmentDate = namedWidget<QDateTimeEdit>(m_editArea, u"DTPteljdate"_s);
+    m_dueDate = namedWidget<QDateTimeEdit>(m_editArea, u"DTPfizhat"_s);
+    for (QDateTimeEdit *picker : {m_issueDate, m_fulfilmentDate, m_dueDate}) {
+        picker->setCalendarPopup(true);
+        picker->setDisplayFormat(u"yyyy.MM.dd"_s);
+    }
+    m_dueCaption = namedWidget<QLabel>(m_editArea, u"Lfizhat"_s);
+    m_payment = namedWidget<QComboBox>(m_editArea, u"DBCfizmod"_s);
+    m_payment->setEditable(true);
+    m_foreign = namedWidget<QCheckBox>(m_editArea, u"DBChBexportszamla"_s);
+    m_reverse = namedWidget<QCheckBox>(m_editArea, u"DbchbConverseVatPay"_s);
+    head->addWidget(caption(u"BizonylatKelteCaption"_s));
+    head->addWidget(m_issueDate);
+    head->addWidget(caption(u"TeljkeltCaption"_s));
+    head->addWidget(m_fulfilmentDate);
+    head->addWidget(caption(u"FizmodCaption"_s));
+    head->addWidget(m_payment);
+    head->addWidget(m_dueCaption);
+    head->addWidget(m_dueDate);
+    head->addWidget(m_foreign);
+    head->addWidget(m_reverse);
+    head->addWidget(caption(u"QuotationOrderNumberCaption"_s));
+    head->addWidget(boundEdit(u"DBERendelesSzam"_s, u"RENDELESSZAM"_s));
+    area->addLayout(head);
+
+    const auto onDate = [this](QDateTimeEdit *picker, void (QuotationEditor::*rule)(const QDate &)) {
+        connect(picker, &QDateTimeEdit::dateChanged, this, [this, rule](const QDate &date) {
+            if (!m_loading && m_editor->draftOpen())
+                guarded([&] { ((*m_editor).*rule)(date); });
+        });
+    };
+    onDate(m_issueDate, &QuotationEditor::issueDateChanged);
+    onDate(m_fulfilmentDate, &QuotationEditor::fulfilmentDateChanged);
+    onDate(m_dueDate, &QuotationEditor::dueDateChanged);
+    connect(m_payment, &QComboBox::currentTextChanged, this, [this](const QString &mode) {
+        if (!m_loading && m_editor->draftOpen())
+            guarded([&] { m_editor->paymentModeChanged(mode); });
+    });
+    for (QCheckBox *flag : {m_foreign, m_reverse})
+        connect(flag, &QCheckBox::clicked, this, [this] {
+            if (!m_loading)
+                guarded([this] {
+                    m_editor->setVatFlags(m_foreign->isChecked(), m_reverse->isChecked());
+                });
+        });
+}
+
+void TQuotationFrame::buildLineEntry(QWidget *areaWidget)
+{
+    auto *area = static_cast<QVBoxLayout *>(areaWidget->layout());
+    auto *entry = new QHBoxLayout;
+    m_input = namedWidget<QLineEdit>(m_editArea, u"EInputValue"_s);
+    m_barcode = namedWidget<QLineEdit>(m_editArea, u"EdBarcodeInput"_s);
+    auto *newLine = namedWidget<QPushButton>(m_editArea, u"BuNewTetel"_s);
+    auto *deleteLine = namedWidget<QPushButton>(m_editArea, u"BuDelTetel"_s);
+    newLine->setText(u"+"_s);
+    deleteLine->setText(u"-"_s);
+    entry->addWidget(m_input, 2);
+    entry->addWidget(m_barcode, 1);
+    entry->addWidget(newLine);
+    entry->addWidget(deleteLine);
+    area->addLayout(entry);
+    connect(newLine, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (m_editor->lines().newLine())
+                m_input->setFocus();
+        });
+    });
+    connect(deleteLine, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            m_editor->lines().deleteLine();
+            m_editor->recomputeTotals();
+        });
+    });
+    connect(m_input, &QLineEdit::textEdited, this, [this](const QString &text) {
+        guarded([&] { m_editor->lines().searchProduct(text); });
+    });
+    connect(m_input, &QLineEdit::returnPressed, this, [this] {
+        guarded([this] {
+            DraftLineEntry &lines = m_editor->lines();
+            const DraftLineEntry::Selection shown = lines.searchProduct(m_input->text());
+            if (!lines.beginLineEntry())
+                return;
+            lines.takeProduct(shown.enterText);
+            m_input->clear();
+            // The line takes the document's VAT flags.
+            m_editor->RefreshItemVat(m_foreign->isChecked(), m_reverse->isChecked());
+        });
+    });
+    connect(m_barcode, &QLineEdit::returnPressed, this, [this] {
+        guarded([this] {
+            if (!m_editor->lines().addItemByBarcode(m_barcode->text().trimmed(), 1))
+                balloon(u"EdBarcodeInput"_s, Provider()->GetValue(u"WarningCaption"_s),
+                        Provider()->GetValue(u"NotItemThisBarcodeInformation"_s), itWarning);
+            m_barcode->clear();
+            m_editor->RefreshItemVat(m_foreign->isChecked(), m_reverse->isChecked());
+        });
+    });
+}
+
+void TQuotationFrame::fillPaymentModes()
+{
+    QScopedValueRollback<bool> loading(m_loading, true);
+    const QString current = m_payment->currentText();
+    m_payment->clear();
+    QStringList modes;
+    m_services.data.CreateFizModList(modes);
+    m_payment->addItems(modes);
+    m_payment->setCurrentText(current);
+}
+
+void TQuotationFrame::translate()
+{
+    TKorvProvider &texts = *Provider();
+    m_pages->setTabText(0, texts.GetValue(u"NewQuotationCaption"_s));
+    m_pages->setTabText(1, texts.GetValue(u"QueryCaption"_s));
+    m_queries->setTabText(0, texts.GetValue(u"QuotationListCaption"_s));
+    m_queries->setTabText(1, texts.GetValue(u"QuotationCreditsCaption"_s));
+    m_credits->translate(texts);
+    m_pay->setText(texts.GetValue(u"FizetveCaption"_s));
+    m_new->setText(texts.GetValue(u"NewCaption"_s));
+    m_cancel->setText(texts.GetValue(u"CancelCaption"_s));
+    m_close->setText(texts.GetValue(u"CloseCaption"_s));
+    m_draftPreview->setText(texts.GetValue(u"PrintPreviewShortCaption"_s));
+    m_bookButton->setText(texts.GetValue(u"CertificateBookSettingsCaption"_s));
+    m_proForma->setText(texts.GetValue(u"QuotationProFormaPrintCaption"_s));
+    m_listProForma->setText(texts.GetValue(u"QuotationProFormaListCaption"_s));
+    m_foreign->setText(texts.GetValue(u"ForeignExchangeCertificateCaption"_s));
+    m_reverse->setText(texts.GetValue(u"ReverseChargeVatPayCaption"_s));
+    m_modify->setText(texts.GetValue(u"ModifyCaption"_s));
+    m_delete->setText(texts.GetValue(u"DeleteCaption"_s));
+    m_print->setText(texts.GetValue(u"PrintButton"_s));
+    m_preview->setText(texts.GetValue(u"PrintPreviewShortCaption"_s));
+    m_filterBar->translate(texts);
+    for (const auto &[label, key] : std::as_const(m_captions))
+        label->setText(texts.GetValue(key));
+    showMode();
+}
+
+void TQuotationFrame::showMode()
+{
+    QScopedValueRollback<bool> loading(m_loading, true);
+    const bool proForma = m_editor->proForma();
+    m_proForma->setChecked(proForma);
+    m_listProForma->setChecked(proForma);
+    m_headerCaption->setText(m_editor->headerCaption());
+    m_dueCaption->setText(m_editor->dueDateCaption());
+}
+
+void TQuotationFrame::Init()
+{
+    m_lines->setDataSet(&m_services.data.AjanltT_TMP);
+    m_list->setDataSet(&m_services.data.AjanlatlistaQ);
+    if (auto *model = qobject_cast<DataSetModel *>(m_list->model()))
+        connect(model, &DataSetModel::currentRowChanged, this,
+                [this] { guarded([this] { updateListButtons(); }); });
+    updateListButtons();
+    fillPaymentModes();
+    for (QDateTimeEdit *picker : {m_issueDate, m_fulfilmentDate, m_dueDate})
+        picker->setDate(QDate::currentDate());
+    showEditing(false);
+    showNumber(m_editor->numberText(u"-"_s));
+    showMode();
+}
+
+void TQuotationFrame::FindOpenQuotation()
+{
+    guarded([this] { m_editor->FindOpenQuotation(); });
+}
+
+void TQuotationFrame::UserTiltHandler()
+{
+    const TLoginedUserData &user = m_services.user;
+    const bool all = user.UserId < 0 || user.Supervisor;
+    m_pages->setTabVisible(m_pages->indexOf(m_editorSheet),
+                           all || !TiltFunctionThisUser(AccessRight::NewQuotation, user));
+    m_pages->setTabVisible(m_pages->indexOf(m_listSheet),
+                           all || !TiltFunctionThisUser(AccessRight::QuotationList, user));
+}
+
+void TQuotationFrame::ReleaseDataModule()
+{
+    m_lines->setDataSet(nullptr);
+    m_list->setDataSet(nullptr);
+    m_credits->release();
+}
+
+// DocumentPageView
+
+void TQuotationFrame::balloon(const QString &controlName, const QString &title,
+                              const QString &text, TInformationType icon)
+{
+    QWidget *control = findChild<QWidget *>(controlName);
+    if (control && !control->isEnabled())
+        return;
+    if (m_services.balloon)
+        m_services.balloon(title, text, control ? control : this, icon);
+}
+
+void TQuotationFrame::showEditing(bool editing)
+{
+    m_new->setEnabled(!editing);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_cancel, m_close, m_draftPreview,
+                                                       m_bookButton, m_editArea, m_proForma})
+        w->setEnabled(editing);
+    // The issuer's block only for a supervisor (or anyone while no user management runs).
+    const TLoginedUserData &user = m_services.user;
+    m_supplierBlock->setEnabled(editing && (user.UserId < 0 || user.Supervisor));
+    if (!editing)
+        m_new->setToolTip(QString());
+}
+
+void TQuotationFrame::showNumber(const QString &text)
+{
+    m_number->setText(text);
+}
+
+void TQuotationFrame::showTotals(const QString &net, const QString &vat, const QString &gross)
+{
+    m_net->setText(net);
+    m_vat->setText(vat);
+    m_gross->setText(gross);
+}
+
+void TQuotationFrame::blockNew(const QString &hint)
+{
+    m_new->setEnabled(false);
+    m_new->setToolTip(hint);
+}
+
+void TQuotationFrame::showDraft()
+{
+    QScopedValueRollback<bool> loading(m_loading, true);
+    if (!m_editor->draftOpen()) {
+        m_customerName->setStyleSheet(QString());
+        m_note->clear();
+        return;
+    }
+    m_binder->load();
+    DataSet &h = m_services.data.AjanlfT_TMP;
+    const auto dateOf = [&h](const QString &field) {
+        const Field &f = h.fieldByName(field);
+        return f.isNull() ? QDate::currentDate() : f.asDateTime().date();
+    };
+    m_issueDate->setDate(dateOf(u"ROGZDAT"_s));
+    m_fulfilmentDate->setDate(dateOf(u"TELJDAT"_s));
+    m_dueDate->setDate(dateOf(u"FIZHATIDO"_s));
+    m_payment->setCurrentText(h.fieldByName(u"FIZMOD"_s).asString());
+    m_foreign->setChecked(h.fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1);
+    m_reverse->setChecked(h.fieldByName(u"CONVERSEVATPAY"_s).asInteger() == 1);
+    m_note->setPlainText(h.fieldByName(u"MEGJEGYZES"_s).asString());
+    const int customer = int(h.fieldByName(u"VEVOAZO"_s).asInteger());
+    m_customerName->setStyleSheet(
+        reliabilityStyle(customer > 0 ? m_services.data.GetCustomerReliability(customer) : 10));
+}
+
+void TQuotationFrame::showEditorTab()
+{
+    if (m_services.showMainTab)
+        m_services.showMainTab(u"MTsQuotation"_s);
+    m_pages->setCurrentWidget(m_editorSheet);
+}

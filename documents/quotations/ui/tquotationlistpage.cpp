@@ -1,0 +1,213 @@
+// The quotation page's list tab: the stored quotations with their filters, the row commands
+// following the current row's state, and the conversion buttons of the shell's hook.
+#include "tquotationframe.h"
+
+#include "documents/editor/ui/documentlistfilterbar.h"
+#include "documents/quotations/quotationlist.h"
+#include "invoice/register/invoicelistmarks.h"
+#include "invoice/register/ui/querypagecontrols.h"
+
+#include "data/datamodule/fieldreaders.h"
+#include "data/datamodule/tdataform.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/dataset/datasetmodel.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/namedwidget.h"
+#include "foundation/ui/tkvdbgridxe.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+void TQuotationFrame::buildList(QWidget *sheet)
+{
+    auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *buttons = new QHBoxLayout;
+    m_modify = namedWidget<QPushButton>(sheet, u"BuModifyQuotation"_s);
+    m_delete = namedWidget<QPushButton>(sheet, u"BuDelete"_s);
+    m_print = namedWidget<QPushButton>(sheet, u"BuPrint"_s);
+    m_preview = namedWidget<QPushButton>(sheet, u"BuPrintPreview"_s);
+    m_pay = namedWidget<QPushButton>(sheet, u"BuPay"_s);
+    for (QPushButton *button : {m_modify, m_delete, m_preview, m_print, m_pay})
+        buttons->addWidget(button);
+    using Target = QuotationConversions::Target;
+    for (const auto &[name, target] :
+         {std::pair{u"BuQuotationToInvoice"_s, Target::Invoice},
+          std::pair{u"BuQuotationGroupToInvoice"_s, Target::GroupInvoice},
+          std::pair{u"BuQuotationToDepositInvoice"_s, Target::DepositInvoice},
+          std::pair{u"BuQuotationToPaidInvoice"_s, Target::PaidInvoice},
+          std::pair{u"BuCreatetDelivery"_s, Target::DeliveryNote},
+          std::pair{u"BuQuotationToQuotation"_s, Target::Quotation}}) {
+        auto *button = namedWidget<QPushButton>(sheet, name);
+        button->setText(u"\u2192"_s);
+        m_convertButtons.append({button, target});
+        buttons->addWidget(button);
+        connect(button, &QPushButton::clicked, this,
+                [this, target] { guarded([&] { convert(target); }); });
+    }
+    m_listProForma = namedWidget<QCheckBox>(sheet, u"ChbProForma1"_s);
+    connect(m_listProForma, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_loading)
+            guarded([&] {
+                m_editor->setProForma(on);
+                showMode();
+            });
+    });
+    buttons->addWidget(m_listProForma);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    m_filterBar = new DocumentListFilterBar(quotationListKind(), u"QuotationList"_s, sheet);
+    m_filterBar->setList(&m_services.data.AjanlatlistaQ);
+    m_filterBar->setRebuild([this] { CreateQuotationList(); });
+    layout->addWidget(m_filterBar);
+    m_list = namedWidget<TKvDBGridXE>(sheet, u"DbgQuotationList"_s);
+    m_list->installEventFilter(this);
+    m_list->setColumns({{u"EXPORTSZAMLA"_s},
+                        {u"Fullsorszam"_s},
+                        {u"ROGZDAT"_s},
+                        {u"VEVONEV"_s},
+                        {u"VEVOFULLADDRESS"_s},
+                        {u"SUMBRUTTO"_s},
+                        {u"SYMBOLDISPLAY"_s},
+                        {u"PARTNERTEL"_s},
+                        {u"MEGJEGYZES"_s},
+                        {u"FIZHATIDO"_s},
+                        {u"FIZETVE"_s},
+                        {u"INVOICEFROMTHIS"_s}});
+    layout->addWidget(m_list, 1);
+
+    connect(m_modify, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (const int id = currentRow(); id > 0)
+                m_editor->Edit(id);
+        });
+    });
+    connect(m_delete, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (m_editor->Delete(currentRow()))
+                CreateQuotationList();
+        });
+    });
+    connect(m_preview, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (const int id = currentRow(); id > 0 && m_services.preview)
+                m_services.preview(id, false);
+        });
+    });
+    connect(m_print, &QPushButton::clicked, this, [this] { guarded([this] { printCurrent(); }); });
+    connect(m_pay, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (m_editor->TogglePaid(currentRow()))
+                CreateQuotationList();
+        });
+    });
+    setConversions(nullptr);
+}
+
+int TQuotationFrame::currentRow() const
+{
+    const DataSet &list = m_services.data.AjanlatlistaQ;
+    return list.isActive() && !list.isEmpty() ? rowInt(list, u"ID"_s) : 0;
+}
+
+void TQuotationFrame::printCurrent()
+{
+    const QuotationRowActions actions = quotationRowActions(m_services.data.AjanlatlistaQ);
+    if (!actions.modify)
+        return;
+    if (m_services.printerFound && !m_services.printerFound()) {
+        m_services.dialogs.Information(
+            Provider()->GetValue(u"PrinterIsNotInstalledInformation"_s), false, itWarning);
+        return;
+    }
+    const bool proForma = m_listProForma->isChecked();
+    ConfirmationRequest question;
+    question.text = Provider()->GetValue(proForma ? u"PrintProFormaInvoiceConfirmation"_s
+                                                  : u"confPrintAjanlat"_s);
+    question.enablePrinterList = true;
+    question.enableLanguageList = true;
+    question.secondLanguageCheckboxText = Provider()->GetValue(
+        proForma ? u"BilingualProformaInvoiceCaption"_s : u"BilingualQuotationCaption"_s);
+    if (m_services.dialogs.Confirmation(question) != crYes)
+        return;
+    m_print->setEnabled(false);
+    m_editor->PrintStored(currentRow(),
+                          m_services.secondLanguageChosen && m_services.secondLanguageChosen());
+    m_print->setEnabled(true);
+}
+
+void TQuotationFrame::setConversions(QuotationConversions *conversions)
+{
+    m_conversions = conversions;
+    for (const auto &[button, target] : std::as_const(m_convertButtons))
+        button->setToolTip(m_conversions ? QString() : laterReleaseText());
+    updateListButtons();
+}
+
+void TQuotationFrame::convert(QuotationConversions::Target target)
+{
+    // The row's state is read again: a deleted quotation is never converted.
+    const QuotationRowActions actions = quotationRowActions(m_services.data.AjanlatlistaQ);
+    if (!m_conversions || !actions.convert)
+        return;
+    if (m_conversions->convertQuotation(target, currentRow(), GetSelectedQuotationIDs()))
+        CreateQuotationList();
+}
+
+QString TQuotationFrame::GetSelectedQuotationIDs()
+{
+    return selectedDocumentIds(m_services.data.AjanlatlistaQ);
+}
+
+void TQuotationFrame::updateListButtons()
+{
+    if (!m_list)
+        return;
+    const QuotationRowActions actions = quotationRowActions(m_services.data.AjanlatlistaQ);
+    m_modify->setEnabled(actions.modify);
+    m_delete->setEnabled(actions.modify);
+    m_print->setEnabled(actions.modify);
+    m_preview->setEnabled(actions.view);
+    m_pay->setEnabled(actions.modify);
+    for (const auto &[button, target] : std::as_const(m_convertButtons))
+        button->setEnabled(m_conversions && actions.convert);
+}
+
+void TQuotationFrame::CreateQuotationList()
+{
+    DataSet &list = m_services.data.AjanlatlistaQ;
+    const int current = currentRow();
+    m_filterBar->clearSearch();
+    openDocumentList(list, documentListStatement(quotationListKind(), m_filterBar->filter()),
+                     current);
+    for (DataSet *stored : {&m_services.data.AjanlfT, &m_services.data.AjanltT})
+        if (stored->isActive())
+            stored->refresh();
+    m_filterBar->setNeedsRefresh(false);
+    updateListButtons();
+}
+
+bool TQuotationFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        bool handled = false;
+        guarded([&] {
+            handled = applyMarkKey(m_services.data.AjanlatlistaQ, key->key(),
+                                   key->modifiers().testFlag(Qt::KeypadModifier));
+        });
+        if (handled) {
+            m_list->viewport()->update();
+            return true;
+        }
+    }
+    return TBaseFrame::eventFilter(watched, event);
+}

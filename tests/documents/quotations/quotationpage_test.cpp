@@ -1,0 +1,304 @@
+// The quotation page of the real main window, offscreen: a quotation typed and closed under the
+// number of its book, printed; a modification keeping its id, number and recorded payments; a
+// deletion; a failed close leaving nothing half done; the header's VAT and due-date rules.
+
+#include "quotationpagetesting.h"
+
+#include "documents/quotations/quotationlist.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "shell/tmainform.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST_F(QuotationPageTest, AQuotationTypedOnItsTabClosesUnderItsBookNumberAndPrints)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    app.PrinterInstalled = true;
+    TQuotationFrame &page = quotationPage(app);
+    EXPECT_EQ(app.MainForm()->ActualPage, pgAjanlat);
+    // The book has issued no number yet: its counter (7) is the first number.
+    db().execute(u"UPDATE QUOTATIONBOOKS SET NUMBER=7"_s);
+    typedDraft(page, 2);
+    const QString year = QString::number(QDate::currentDate().year());
+    EXPECT_EQ(control<QLabel>(page, u"PaQuotationHeader"_s)->text(), u"         000007/"_s + year);
+    EXPECT_FALSE(control<QPushButton>(page, u"BuNewQuotation"_s)->isEnabled());
+    // 2 x 120 net, 27 % VAT.
+    EXPECT_TRUE(control<QLabel>(page, u"PaSumNetto"_s)->text().contains(u"240"_s))
+        << control<QLabel>(page, u"PaSumNetto"_s)->text().toStdString();
+
+    m_dialogs.confirmationAnswers = {crYes, crYes}; // close, print
+    click(page, u"BuCloseQuotation"_s);
+
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF"_s), 1);
+    const int quotation = scalar(u"SELECT ID FROM AJANLF"_s);
+    EXPECT_EQ(scalar(u"SELECT SORSZAM FROM AJANLF"_s), 7);
+    EXPECT_EQ(scalar(u"SELECT LEZARVA FROM AJANLF"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT MODKESZLET FROM AJANLF"_s), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLT WHERE SZAMLAAZO=?"_s, {quotation}), 1);
+    EXPECT_EQ(scalar(u"SELECT MENNYISEG FROM AJANLT"_s), 2);
+    // Quotations never move the stock.
+    EXPECT_EQ(scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID>0 AND BARCODE='5990001'"_s), 10);
+    EXPECT_EQ(scalar(u"SELECT NUMBER FROM QUOTATIONBOOKS"_s), 7);
+    EXPECT_EQ(app.MainForm()->config()->GetLastUsedQuotationBookID(),
+              scalar(u"SELECT ID FROM QUOTATIONBOOKS"_s));
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF_TMP"_s), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLT_TMP"_s), 0);
+    EXPECT_EQ(lockCount(app.MainForm()->GetLockName()), 0);
+    EXPECT_TRUE(userLogTexts(0).last().endsWith(u"( 000007/"_s + year + u" )"_s))
+        << userLogTexts(0).join(u" | "_s).toStdString();
+    ASSERT_EQ(m_prints.printed.size(), 1);
+    EXPECT_EQ(m_prints.printed[0].first, quotation);
+    EXPECT_TRUE(control<QPushButton>(page, u"BuNewQuotation"_s)->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(page, u"BuCloseQuotation"_s)->isEnabled());
+
+    // The next one takes the next number, and the book's counter follows.
+    closedQuotation(page);
+    EXPECT_EQ(scalar(u"SELECT MAX(SORSZAM) FROM AJANLF"_s), 8);
+    EXPECT_EQ(scalar(u"SELECT NUMBER FROM QUOTATIONBOOKS"_s), 8);
+}
+
+TEST_F(QuotationPageTest, AModificationKeepsIdNumberAndPaymentsAndNeverMovesTheBookBack)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TQuotationFrame &page = quotationPage(app);
+    const int first = closedQuotation(page);
+    closedQuotation(page);
+    ASSERT_EQ(scalar(u"SELECT NUMBER FROM QUOTATIONBOOKS"_s), 2);
+    app.DataForm()->AddNewQuotationInstalmentRecord(first, 0, u"Előleg"_s, 50);
+
+    page.CreateQuotationList();
+    ASSERT_TRUE(app.DataForm()->AjanlatlistaQ.locate(u"ID"_s, first));
+    m_dialogs.confirmationAnswers = {crYes};
+    click(page, u"BuModifyQuotation"_s);
+    ASSERT_EQ(app.MainForm()->config()->GetModAjanlat_ID(), first);
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLT_TMP"_s), 1);
+    EXPECT_EQ(control<QLabel>(page, u"PaQuotationHeader"_s)->text().trimmed().left(6),
+              u"000001"_s);
+    // The stored one is claimed: deleting it is refused, naming the user.
+    EXPECT_FALSE(page.Editor().Delete(first));
+    m_dialogs.confirmationAnswers = {crYes};
+    EXPECT_FALSE(page.Editor().Delete(first));
+    EXPECT_EQ(scalar(u"SELECT SZAMLATIP FROM AJANLF WHERE ID=?"_s, {first}), 0);
+
+    type(page, u"DBEVevoNev"_s, u"Nagy Péter"_s);
+    m_dialogs.confirmationAnswers = {crYes};
+    click(page, u"BuCloseQuotation"_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF"_s), 2);
+    EXPECT_EQ(db().scalar(u"SELECT VEVONEV FROM AJANLF WHERE ID=?"_s, {first}).toString(),
+              u"Nagy Péter"_s);
+    EXPECT_EQ(scalar(u"SELECT SORSZAM FROM AJANLF WHERE ID=?"_s, {first}), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=?"_s, {first}),
+              1);
+    // The book's counter stays on the newest number.
+    EXPECT_EQ(scalar(u"SELECT NUMBER FROM QUOTATIONBOOKS"_s), 2);
+    EXPECT_EQ(app.MainForm()->config()->GetModAjanlat_ID(), -1);
+}
+
+TEST_F(QuotationPageTest, AFailedCloseLeavesTheDraftTheClaimAndNoLockAndClosesOnceLater)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TQuotationFrame &page = quotationPage(app);
+    typedDraft(page);
+    page.Editor().setStepObserver([](const QString &step) {
+        if (step == u"log"_s)
+            throw std::runtime_error("disk full");
+    });
+    m_dialogs.confirmationAnswers = {crYes};
+    click(page, u"BuCloseQuotation"_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF"_s), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF_TMP"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT NUMBER FROM QUOTATIONBOOKS"_s), 1);
+    EXPECT_EQ(lockCount(app.MainForm()->GetLockName()), 0);
+    EXPECT_TRUE(control<QPushButton>(page, u"BuCloseQuotation"_s)->isEnabled());
+
+    page.Editor().setStepObserver({});
+    m_dialogs.confirmationAnswers = {crYes};
+    click(page, u"BuCloseQuotation"_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF_TMP"_s), 0);
+}
+
+TEST_F(QuotationPageTest, ADeletedQuotationIsOnlyViewedFromTheList)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TQuotationFrame &page = quotationPage(app);
+    const int quotation = closedQuotation(page);
+    page.CreateQuotationList();
+    ASSERT_TRUE(app.DataForm()->AjanlatlistaQ.locate(u"ID"_s, quotation));
+    for (const QString &button : {u"BuModifyQuotation"_s, u"BuDelete"_s, u"BuPrint"_s, u"BuPay"_s})
+        EXPECT_TRUE(control<QPushButton>(page, button)->isEnabled()) << button.toStdString();
+    // No conversions are wired yet: their buttons stay off.
+    EXPECT_FALSE(control<QPushButton>(page, u"BuQuotationToInvoice"_s)->isEnabled());
+
+    m_dialogs.confirmationAnswers = {crYes};
+    click(page, u"BuDelete"_s);
+    EXPECT_EQ(scalar(u"SELECT SZAMLATIP FROM AJANLF WHERE ID=?"_s, {quotation}), 3);
+    EXPECT_TRUE(userLogTexts(0).last().startsWith(app.MainForm()->Provider()->GetValue(
+        u"UserLogRecord_DeleteQuotation"_s)));
+    EXPECT_TRUE(app.DataForm()->AjanlatlistaQ.isEmpty());
+
+    control<QCheckBox>(page, u"ChBdelfilter_QuotationList"_s)->setChecked(true);
+    page.CreateQuotationList();
+    ASSERT_TRUE(app.DataForm()->AjanlatlistaQ.locate(u"ID"_s, quotation));
+    for (const QString &button : {u"BuModifyQuotation"_s, u"BuDelete"_s, u"BuPrint"_s, u"BuPay"_s,
+                                  u"BuQuotationToInvoice"_s, u"BuCreatetDelivery"_s})
+        EXPECT_FALSE(control<QPushButton>(page, button)->isEnabled()) << button.toStdString();
+    EXPECT_TRUE(control<QPushButton>(page, u"BuPrintPreview"_s)->isEnabled());
+    // Called directly, the commands refuse the deleted row too.
+    EXPECT_FALSE(page.Editor().TogglePaid(quotation));
+    EXPECT_FALSE(page.Editor().Edit(quotation));
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF_TMP"_s), 0);
+}
+
+TEST_F(QuotationPageTest, ConversionButtonsFollowTheHookAndTheRow)
+{
+    struct Recorded : QuotationConversions
+    {
+        bool convertQuotation(Target target, int id, const QString &) override
+        {
+            calls.append({target, id});
+            return true;
+        }
+        QList<std::pair<Target, int>> calls;
+    } conversions;
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TQuotationFrame &page = quotationPage(app);
+    const int quotation = closedQuotation(page);
+    page.setConversions(&conversions);
+    page.CreateQuotationList();
+    ASSERT_TRUE(control<QPushButton>(page, u"BuQuotationToDepositInvoice"_s)->isEnabled());
+    click(page, u"BuQuotationToDepositInvoice"_s);
+    ASSERT_EQ(conversions.calls.size(), 1);
+    EXPECT_EQ(conversions.calls[0].first, QuotationConversions::Target::DepositInvoice);
+    EXPECT_EQ(conversions.calls[0].second, quotation);
+    page.setConversions(nullptr);
+}
+
+TEST_F(QuotationPageTest, ThePaidToggleClearsPartAndFullPaymentAndSetsAnyOther)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TQuotationFrame &page = quotationPage(app);
+    const int quotation = closedQuotation(page);
+    for (const auto &[before, after] : {std::pair{2, 0}, std::pair{1, 0}, std::pair{-1, 1},
+                                        std::pair{0, 1}}) {
+        db().execute(u"UPDATE AJANLF SET FIZETVE=? WHERE ID=?"_s, {before, quotation});
+        m_dialogs.confirmationAnswers = {crYes};
+        EXPECT_TRUE(page.Editor().TogglePaid(quotation));
+        EXPECT_EQ(scalar(u"SELECT FIZETVE FROM AJANLF WHERE ID=?"_s, {quotation}), after)
+            << before;
+    }
+}
+
+TEST_F(QuotationPageTest, SeveralLeftoverDraftsDeletedWithYesTakeTheClaimWithThem)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TQuotationFrame &page = quotationPage(app);
+    const int stored = closedQuotation(page);
+    // Two drafts of this user, one of them the copy of a claimed modification.
+    const int user = app.MainForm()->LoginedUser().UserId;
+    for (int i = 0; i < 2; ++i)
+        db().execute(u"INSERT INTO AJANLF_TMP (ID, USERID, QUOTATIONBOOKID, VALUTAID, ALAPVALUTAID) "
+                     "SELECT ?, "
+                     "?, ID, CURRENCYID, CURRENCYID FROM QUOTATIONBOOKS"_s,
+                     {app.DataForm()->GetNewID(), user});
+    app.MainForm()->config()->SetModAjanlat_ID(stored);
+    m_dialogs.confirmationAnswers = {crYes};
+    EXPECT_EQ(page.Editor().FindOpenQuotation(), DraftDocumentEditor::Leftover::None);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF_TMP"_s), 0);
+    EXPECT_EQ(app.MainForm()->config()->GetModAjanlat_ID(), -1);
+    // The next new quotation is a new one: the claimed one stays as it was.
+    const int next = closedQuotation(page);
+    EXPECT_NE(next, stored);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF"_s), 2);
+}
+
+TEST_F(QuotationPageTest, ForeignCurrencyAndReverseChargeSetTheLinesVatAndClearingRestoresIt)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TQuotationFrame &page = quotationPage(app);
+    typedDraft(page);
+    QuotationEditor &editor = page.Editor();
+    struct Case
+    {
+        bool foreign, reverse;
+        int vat, key;
+    };
+    for (const Case &c : {Case{true, false, 0, 0}, Case{true, true, 0, -100},
+                          Case{false, true, 0, -100}, Case{false, false, 27, 0}}) {
+        editor.setVatFlags(c.foreign, c.reverse);
+        EXPECT_EQ(scalar(u"SELECT AFA FROM AJANLT_TMP"_s), c.vat) << c.foreign << c.reverse;
+        EXPECT_EQ(scalar(u"SELECT AFAAZO FROM AJANLT_TMP"_s), c.key) << c.foreign << c.reverse;
+    }
+    // Reverse charge needs the customer's tax number at the close.
+    editor.setVatFlags(false, true);
+    m_dialogs.confirmationAnswers = {crYes};
+    click(page, u"BuCloseQuotation"_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF"_s), 0);
+    type(page, u"DBEVevoAdoszam"_s, u"87654321-1-06"_s);
+    m_dialogs.confirmationAnswers = {crYes};
+    click(page, u"BuCloseQuotation"_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT CONVERSEVATPAY FROM AJANLF"_s), 1);
+}
+
+TEST_F(QuotationPageTest, TheDueDateFollowsThePaymentModeAndTheFulfilmentDate)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TQuotationFrame &page = quotationPage(app);
+    typedDraft(page);
+    QuotationEditor &editor = page.Editor();
+    DataSet &head = app.DataForm()->AjanlfT_TMP;
+    const auto due = [&] { return head.fieldByName(u"FIZHATIDO"_s).asDateTime().date(); };
+    const QDate issued(2024, 3, 10);
+    editor.issueDateChanged(issued);
+    struct Case
+    {
+        QString mode;
+        int days;
+    };
+    // Transfer has 8 days, cash none; a typed unknown mode 8 days and the paid state cleared.
+    for (const Case &c : {Case{u"Átutalás"_s, 8}, Case{u"Készpénz"_s, 0}, Case{u"Csekk"_s, 8}}) {
+        head.edit();
+        head.fieldByName(u"FIZETVE"_s).setAsInteger(1);
+        head.post();
+        editor.paymentModeChanged(c.mode);
+        EXPECT_EQ(due(), issued.addDays(c.days)) << c.mode.toStdString();
+    }
+    EXPECT_EQ(head.fieldByName(u"FIZETVE"_s).asInteger(), 0);
+    // The unknown mode on an issue-date change: the due date is the issue date.
+    editor.issueDateChanged(issued.addDays(1));
+    EXPECT_EQ(due(), issued.addDays(1));
+
+    editor.paymentModeChanged(u"Átutalás"_s);
+    app.MainForm()->config()->SetPayDueDateRelativeFrom(0);
+    editor.fulfilmentDateChanged(issued.addDays(5));
+    EXPECT_EQ(due(), issued.addDays(1 + 8));
+    app.MainForm()->config()->SetPayDueDateRelativeFrom(1);
+    editor.fulfilmentDateChanged(issued.addDays(5));
+    EXPECT_EQ(due(), issued.addDays(5 + 8));
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "tests/shell/shelltesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "documents/quotations/ui/tquotationframe.h"
+#include "foundation/db/connection.h"
+#include "shell/tmainform.h"
+#include "webshop/wsdataform.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// The print of stored quotations, recorded instead of printed.
+class RecordedQuotationPrints : public QuotationPrinting
+{
+public:
+    bool PrintQuotation(int quotationId, bool secondLanguage) override
+    {
+        printed.append({quotationId, secondLanguage});
+        return true;
+    }
+    QList<std::pair<int, bool>> printed;
+};
+
+// The real main window with its quotation page, a product to choose and parties to type.
+class QuotationPageTest : public ShellTest
+{
+protected:
+    TQuotationFrame &quotationPage(LedgoraApplication &app)
+    {
+        app.MainForm()->tabSheetHandler(true, QStringLiteral("MTsQuotation"), true);
+        auto *page = app.MainForm()->findChild<TQuotationFrame *>(QStringLiteral("QuotationFrame"));
+        EXPECT_NE(page, nullptr);
+        page->Editor().setPrinting(&m_prints);
+        return *page;
+    }
+    template <typename T>
+    T *control(TQuotationFrame &page, const QString &name)
+    {
+        T *found = page.findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    void click(TQuotationFrame &page, const QString &button)
+    {
+        control<QPushButton>(page, button)->click();
+    }
+    int addProduct(LedgoraApplication &app, const QString &name, double price,
+                   const QString &barcode)
+    {
+        TDataForm &data = *app.DataForm();
+        const int id = data.GetNewID();
+        data.DataBase.execute(
+            QStringLiteral("INSERT INTO PRODUCT (ID, LISTPRICE, CURRENCYID, STATUS, WSPRODUCT, "
+                           "ACTIVEITEM, QUANTITY, TAX, TAXID, QU, BARCODE) VALUES (?, ?, 0, 0, 0, "
+                           "1, 10, 27, 0, 'db', ?)"),
+            {id, price, barcode});
+        data.DataBase.execute(
+            QStringLiteral(
+                "INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', ?)"),
+            {id, name});
+        if (app.WSDataForm()->ProductT().isActive())
+            app.WSDataForm()->ProductT().refresh();
+        return id;
+    }
+    void type(TQuotationFrame &page, const QString &name, const QString &text)
+    {
+        auto *edit = control<QLineEdit>(page, name);
+        edit->setText(text);
+        Q_EMIT edit->textEdited(text);
+        Q_EMIT edit->editingFinished();
+    }
+    void typeParties(TQuotationFrame &page)
+    {
+        type(page, QStringLiteral("DBESzallitoNev"), QStringLiteral("Kovács Kft."));
+        type(page, QStringLiteral("DBESzallitoIrsz"), QStringLiteral("1111"));
+        type(page, QStringLiteral("DBESzallitoVaros"), QStringLiteral("Budapest"));
+        type(page, QStringLiteral("DBESzallitoCim"), QStringLiteral("Fő utca 1."));
+        type(page, QStringLiteral("DBESzallitoAdoszam"), QStringLiteral("12345678-2-41"));
+        type(page, QStringLiteral("DBEVevoNev"), QStringLiteral("Szabó Anna"));
+        type(page, QStringLiteral("DBEVevoIrsz"), QStringLiteral("6720"));
+        type(page, QStringLiteral("DBEVevoVaros"), QStringLiteral("Szeged"));
+        type(page, QStringLiteral("DBEVevoCim"), QStringLiteral("Tisza utca 2."));
+    }
+    int scalar(const QString &sql, const QVariantList &params = {})
+    {
+        return db().scalar(sql, params).toInt();
+    }
+    // A new draft with the parties and `scans` of the product with barcode 5990001.
+    void typedDraft(TQuotationFrame &page, int scans = 1)
+    {
+        click(page, QStringLiteral("BuNewQuotation"));
+        typeParties(page);
+        auto *barcode = control<QLineEdit>(page, QStringLiteral("EdBarcodeInput"));
+        for (int scan = 0; scan < scans; ++scan) {
+            QTest::keyClicks(barcode, QStringLiteral("5990001"));
+            QTest::keyClick(barcode, Qt::Key_Return);
+        }
+        ASSERT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM AJANLT_TMP")), 1);
+    }
+    // A draft typed and closed; the stored quotation's id.
+    int closedQuotation(TQuotationFrame &page, int scans = 1)
+    {
+        typedDraft(page, scans);
+        m_dialogs.confirmationAnswers = {crYes};
+        click(page, QStringLiteral("BuCloseQuotation"));
+        return scalar(QStringLiteral("SELECT MAX(ID) FROM AJANLF"));
+    }
+    RecordedQuotationPrints m_prints;
+};
