@@ -20,6 +20,7 @@ struct InvoiceCloseTies
     int receiptId = 0;       // the till receipt invoiced
     int importId = 0;        // the staged imported invoice finished
     int orderId = 0;         // the webshop order invoiced
+    int sourcesDraftId = 0;  // the draft whose link named the delivery notes or quotations
 };
 
 // After the close of a cash invoice (kind 0) or deposit invoice (kind 1): when the settings ask
