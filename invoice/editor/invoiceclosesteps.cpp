@@ -3,6 +3,7 @@
 #include "foundation/shared/silentabort.h"
 
 #include "invoiceclosetransaction.h"
+#include "invoicedraftsources.h"
 #include "invoiceeditorenvironment.h"
 #include "invoicenumbering.h"
 #include "invoiceoutputs.h"
@@ -163,6 +164,16 @@ InvoiceCloseTies InvoiceCloseSteps::ties(int draftId, const QString &quotationTe
         ties.deliveryIds = idsOrNone(links.selectedDeliveryIds(), "delivery note");
     if (links.selectedQuotationIds)
         ties.quotationIds = idsOrNone(links.selectedQuotationIds(), "quotation");
+    // The documents this draft was made from (the user's link naming this very draft).
+    const InvoiceDraftSources sources = InvoiceDraftSources::of(m_env.config(), draftId);
+    QList<int> &linked = sources.kind == InvoiceDraftSources::DeliveryNotes ? ties.deliveryIds
+                                                                            : ties.quotationIds;
+    for (const int id : sources.ids) {
+        if (!linked.contains(id))
+            linked.append(id);
+    }
+    if (sources.kind != InvoiceDraftSources::None)
+        ties.sourcesDraftId = draftId;
     // The one quotation being invoiced gets its instalment with the close itself, once.
     ties.quotationIds.removeAll(m_env.config().GetAjanlToSzlaID());
     ties.receiptId = invoiceReceiptId();
@@ -261,6 +272,8 @@ void InvoiceCloseSteps::tiesStored(const InvoiceCloseTies &ties, int invoiceId,
             links.clearSelectedDeliveries();
         if (links.clearSelectedQuotations)
             links.clearSelectedQuotations();
+        if (ties.sourcesDraftId > 0)
+            InvoiceDraftSources::clear(m_env.config(), ties.sourcesDraftId);
         if (ties.receiptId > 0) {
             if (links.clearInvoiceReceipt)
                 links.clearInvoiceReceipt();

@@ -21,6 +21,7 @@ struct InvoiceCloseTies
     bool receiptStockPending = false; // that receipt never moved its stock: the invoice does
     int importId = 0;        // the staged imported invoice finished
     int orderId = 0;         // the webshop order invoiced
+    int sourcesDraftId = 0;  // the draft whose link named the delivery notes or quotations
 };
 
 // After the close of a cash invoice (kind 0) or deposit invoice (kind 1): when the settings ask

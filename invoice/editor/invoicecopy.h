@@ -58,10 +58,12 @@ public:
     // The fee hint after a copy that kept the source's fee data as it was.
     static QString feeHintText();
 
+    // The filled invoice draft opened in the editor: its buttons, number, fields and tab.
+    void showOpenDraft();
+
 private:
     bool runCommand(int invoiceId, bool correcting, bool listed);
     bool listedKindAllowed(int invoiceId, bool correcting);
-    void showOpenDraft();
 
     InvoiceEditor &m_editor;
     int m_exportVatKeyId = 0;

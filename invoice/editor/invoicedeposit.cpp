@@ -1,4 +1,5 @@
 #include "invoicedeposit.h"
+#include "invoicedraftsources.h"
 
 #include "invoicedraftlifecycle.h"
 #include "invoiceeditorenvironment.h"
@@ -189,6 +190,7 @@ void InvoiceDeposit::getCancelDepositInvoice()
     }
     clearTab();
     m_env.config().SetAjanlToSzlaID(0);
+    InvoiceDraftSources::clear(m_env.config(), id);
 }
 
 void InvoiceDeposit::clearTab()

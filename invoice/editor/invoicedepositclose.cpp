@@ -1,4 +1,5 @@
 #include "invoicedeposit.h"
+#include "invoicedraftsources.h"
 
 #include "foundation/shared/silentabort.h"
 
@@ -135,7 +136,11 @@ DepositCloseResult InvoiceDeposit::CloseDepositInvoice(int id, const InvoiceOutp
                 currencySymbol = head.toString(3).trimmed();
         }
     }
-    const int quotationId = config.GetAjanlToSzlaID();
+    // The quotation the draft was made from; the one shared hand-over value only without one.
+    const InvoiceDraftSources sources = InvoiceDraftSources::of(config, id);
+    const int quotationId = sources.kind == InvoiceDraftSources::Quotations
+                                ? sources.ids.constFirst()
+                                : config.GetAjanlToSzlaID();
     const bool fullPrice = m_fullPriceToDeposit;
     const QString depositCaption = textOr(u"DepositInvoiceCaption"_s, u"Előlegszámla"_s);
 
@@ -193,6 +198,7 @@ DepositCloseResult InvoiceDeposit::CloseDepositInvoice(int id, const InvoiceOutp
     config.SetLastUsedInvoiceBookID(stored.bookId);
     if (quotationId > 0)
         config.SetAjanlToSzlaID(0);
+    InvoiceDraftSources::clear(config, id);
     if (!stored.oneStopShop && m_reporting) {
         if (InvoiceReportingHandler *reporting = m_reporting())
             reporting->InvoiceClosed(stored.invoiceId, 0, false);

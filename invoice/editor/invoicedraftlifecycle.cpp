@@ -1,4 +1,5 @@
 #include "invoicedraftlifecycle.h"
+#include "invoicedraftsources.h"
 #include "dataerasinglines.h"
 
 #include "invoicecustomer.h"
@@ -285,9 +286,10 @@ bool InvoiceDraftLifecycle::cancelInvoice()
 void InvoiceDraftLifecycle::getCancelSzamla()
 {
     TDataForm &data = m_env.data;
+    const int droppedId = rowInt(data.SzlakifT_TMP, u"ID"_s);
     // The codes of its lines go back to the free ones.
-    if (const int draftId = rowInt(data.SzlakifT_TMP, u"ID"_s); draftId != 0)
-        DataErasingLines::release(data, draftId);
+    if (droppedId != 0)
+        DataErasingLines::release(data, droppedId);
     data.SzlakitT_TMP_EnvFee.close();
     data.SzlakitT_TMP.close();
     data.SzlakifT_TMP.close();
@@ -304,6 +306,7 @@ void InvoiceDraftLifecycle::getCancelSzamla()
     TConfig &config = m_env.config();
     config.SetSzlevToSzlaID(0);
     config.SetAjanlToSzlaID(0);
+    InvoiceDraftSources::clear(config, droppedId);
 }
 
 void InvoiceDraftLifecycle::szlaButtonHandler(int editor, int buttonId)

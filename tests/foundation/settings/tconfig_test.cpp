@@ -124,7 +124,7 @@ private:
 TEST(TConfigCatalogue, HoldsEveryKeyOnceUnderItsStoredName)
 {
     const QStringList names = allStoredNames();
-    EXPECT_EQ(names.size(), 648);
+    EXPECT_EQ(names.size(), 649);
     EXPECT_EQ(QSet<QString>(names.cbegin(), names.cend()).size(), names.size());
     // Stored names the accessors do not spell alike.
     for (const QString &name : {u"Szamla_odifyKeszlet"_s, u"Services in inventory"_s,

@@ -1,0 +1,119 @@
+#include "conversionsources.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
+#include "foundation/db/sqlliteral.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString idLiterals(const QList<int> &ids)
+{
+    QStringList items;
+    for (const int id : ids)
+        items.append(SqlLiteral::integer(id));
+    return items.isEmpty() ? u"0"_s : items.join(u',');
+}
+
+} // namespace
+
+ConversionSourceTables conversionTables(ConversionSource source)
+{
+    if (source == ConversionSource::Quotation)
+        return {u"AJANLF"_s, u"AJANLT"_s, ctQuotation};
+    return {u"SZLEVF"_s, u"SZLEVT"_s, ctDelivery};
+}
+
+QString sourceNumberText(Connection &db, ConversionSource source, int id)
+{
+    Cursor row = db.openCursor(u"SELECT ELOTAG, COALESCE(SORSZAM,0), UTOTAG FROM %1 WHERE ID=?"_s.arg(
+                                   SqlLiteral::identifier(conversionTables(source).head)),
+                               {id});
+    if (!row.next())
+        return {};
+    return row.toString(0).trimmed() + QString::number(row.toInt(1)).rightJustified(6, u'0') +
+           u'/' + row.toString(2).trimmed();
+}
+
+QString mergedLinesStatement(ConversionSource source, const QList<int> &ids, bool contraction,
+                             bool priceGroup)
+{
+    const QString lines = SqlLiteral::identifier(conversionTables(source).lines);
+    const QString where = u"T.SZAMLAAZO IN (%1)"_s.arg(idLiterals(ids));
+    const QString each =
+        u"SELECT T.ID FIRSTID, T.CIKKAZO, T.CIKKNEV, T.SZJ, T.GYARTSZAM, T.ME, T.MENNYISEG, "
+        "T.AFAAZO, T.AFA, T.KEDVEZMENY, T.CIKKSZAM, T.VONALKOD, T.MEGJEGYZES, T.EGYSEGAR "
+        "FROM %1 T WHERE %2"_s.arg(lines, where);
+    if (!contraction)
+        return each + u" ORDER BY 3, 1"_s;
+    // One line per product, VAT key, rate and discount (and price with price grouping); lines
+    // without a product stay apart with their own notes.
+    return u"SELECT MIN(T.ID) FIRSTID, T.CIKKAZO, MIN(T.CIKKNEV) CIKKNEV, MIN(T.SZJ) SZJ, "
+           "MIN(T.GYARTSZAM) GYARTSZAM, MIN(T.ME) ME, SUM(T.MENNYISEG) MENNYISEG, T.AFAAZO, T.AFA, "
+           "T.KEDVEZMENY, MIN(T.CIKKSZAM) CIKKSZAM, MIN(T.VONALKOD) VONALKOD, "
+           "CAST(NULL AS VARCHAR(250)) MEGJEGYZES, %3 EGYSEGAR FROM %1 T "
+           "WHERE %2 AND COALESCE(T.CIKKAZO,0)>0 GROUP BY T.CIKKAZO, T.AFAAZO, T.AFA, "
+           "T.KEDVEZMENY%4 UNION ALL %5 AND COALESCE(T.CIKKAZO,0)<=0 ORDER BY 1"_s.arg(
+               lines, where, priceGroup ? u"T.EGYSEGAR"_s : u"MIN(T.EGYSEGAR)"_s,
+               priceGroup ? u", T.EGYSEGAR"_s : QString(), each);
+}
+
+std::optional<QString> groupRefusal(Connection &db, ConversionSource source,
+                                    const QList<int> &ids)
+{
+    const QString head = SqlLiteral::identifier(conversionTables(source).head);
+    Cursor row = db.openCursor(
+        u"SELECT COUNT(*), COUNT(DISTINCT CASE WHEN COALESCE(VEVOAZO,0)>0 THEN "
+        "CAST(VEVOAZO AS VARCHAR(20)) ELSE '0:' || UPPER(TRIM(COALESCE(VEVONEV,''))) END), "
+        "COUNT(DISTINCT COALESCE(VALUTAID,0)), "
+        "SUM(CASE WHEN COALESCE(SZAMLATIP,0)<>0 THEN 1 ELSE 0 END) FROM %1 WHERE ID IN (%2)"_s
+            .arg(head, idLiterals(ids)));
+    row.next();
+    if (row.toInt(0) != ids.size() || row.toInt(3) > 0)
+        return u"ConversionDocumentStateWarning"_s;
+    if (row.toInt(1) != 1)
+        return u"DifferentCustomersSelectedInformation"_s;
+    if (row.toInt(2) != 1)
+        return u"ConversionCurrenciesDifferWarning"_s;
+    return std::nullopt;
+}
+
+bool convertibleState(Connection &db, ConversionSource source, int id)
+{
+    const QVariant type = db.scalar(u"SELECT COALESCE(SZAMLATIP,0) FROM %1 WHERE ID=?"_s.arg(
+                                        SqlLiteral::identifier(conversionTables(source).head)),
+                                    {id});
+    return type.isValid() && !type.isNull() && type.toInt() == 0;
+}
+
+QString sourceListText(TDataForm &data, ConversionSource source, const QList<int> &ids)
+{
+    const ConversionSourceTables tables = conversionTables(source);
+    QString text;
+    for (const int id : ids) {
+        try {
+            const QString number = data.GetCertNumberByID(tables.head, id);
+            const QDateTime date = data.DataBase
+                                       .scalar(u"SELECT ROGZDAT FROM %1 WHERE ID=?"_s.arg(
+                                                   SqlLiteral::identifier(tables.head)),
+                                               {id})
+                                       .toDateTime();
+            if (number.isEmpty()) {
+                text.clear();
+                continue;
+            }
+            text += number + u" ("_s + date.date().toString(u"yyyy.MM.dd"_s) +
+                    u"), "_s;
+        } catch (const std::exception &) {
+            text.clear();
+        }
+    }
+    text = text.trimmed();
+    if (text.endsWith(u','))
+        text.chop(1);
+    return text;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "foundation/shared/mainparams.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class Connection;
+class TDataForm;
+
+// The stored documents that become other documents: delivery notes and quotations.
+enum class ConversionSource { DeliveryNote, Quotation };
+
+struct ConversionSourceTables
+{
+    QString head;  // SZLEVF, AJANLF
+    QString lines; // SZLEVT, AJANLT
+    TMainCertificateType type;
+};
+ConversionSourceTables conversionTables(ConversionSource source);
+
+// The number of a stored document as its conversions write it: prefix, the serial with six
+// digits, "/", the suffix as stored.
+QString sourceNumberText(Connection &db, ConversionSource source, int id);
+
+// The lines of several stored documents merged into one invoice, one statement with the ids
+// bound as whole numbers. Contraction sums the quantities of one product whose VAT key, rate and
+// discount agree (and, with price grouping, whose unit price agrees too; without it the lowest
+// unit price is taken); lines without a product are never merged. Without contraction every
+// line stays, ordered by product name, with its note. All documents are in one currency (the
+// caller checks it), so no price is converted.
+QString mergedLinesStatement(ConversionSource source, const QList<int> &ids, bool contraction,
+                             bool priceGroup);
+
+// Why a group of documents cannot become one invoice; nothing when it can. Keys of the texts:
+// "DifferentCustomersSelectedInformation" (two customers, a typed one named differently from
+// another), "ConversionCurrenciesDifferWarning", "ConversionDocumentStateWarning" (a deleted or
+// cancelled one among them, or one not stored).
+std::optional<QString> groupRefusal(Connection &db, ConversionSource source,
+                                    const QList<int> &ids);
+
+// Whether a stored document may be turned into a new document: stored, not deleted, not
+// cancelled (a delivery note's cancelling copy neither).
+bool convertibleState(Connection &db, ConversionSource source, int id);
+
+// The list text of a group invoice: each document's number and date, "NUMBER (date), ..." with
+// the last comma dropped; an id that cannot be read empties what was built so far.
+QString sourceListText(TDataForm &data, ConversionSource source, const QList<int> &ids);

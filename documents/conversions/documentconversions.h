@@ -1,0 +1,68 @@
+#pragma once
+
+#include "conversionsources.h"
+
+#include "foundation/shared/mainparams.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class DeliveryNoteEditor;
+class InvoiceDeposit;
+class InvoiceEditor;
+
+// What the conversions need of the pages around them: the main window's balloon at a control
+// and its tab switch, and the delivery-note and deposit editors that open the drafts made.
+struct ConversionPages
+{
+    std::function<void(const QString &control, const QString &title, const QString &text,
+                       TInformationType icon)>
+        balloon;
+    std::function<void(const QString &sheet)> showMainTab;
+    DeliveryNoteEditor *delivery = nullptr;
+    InvoiceDeposit *deposit = nullptr;
+};
+
+// Stored delivery notes and quotations turned into new drafts of other documents: an invoice
+// (one document, or several of one customer and currency merged), a paid invoice and a deposit
+// invoice from a quotation, a delivery note (a copy of a note, or from a quotation). Each command
+// makes its checks (rights, books, open drafts, the source's state), asks, fills the user's
+// draft and opens it in its editor. Nothing is written to a source: the invoice draft keeps the
+// link to its sources (InvoiceDraftSources), and its close marks them.
+class DocumentConversions
+{
+public:
+    DocumentConversions(InvoiceEditor &invoice, ConversionPages pages);
+
+    // One document to a new invoice draft (paid: a quotation's paid invoice). True when the
+    // draft is open.
+    bool toInvoice(ConversionSource source, int id, bool paid = false);
+    // Several documents (ids as "1,2,3", in list order) to one invoice draft with the master's
+    // head. One id is the one-document command.
+    bool groupToInvoice(ConversionSource source, int masterId, const QString &ids);
+    // A delivery note's copy, or a quotation, to a new delivery-note draft.
+    bool toDeliveryNote(ConversionSource source, int id);
+    // A quotation to a deposit-invoice draft over the amount asked (gross; full: the whole price
+    // of the quotation). An amount of 0 is refused.
+    bool toDepositInvoice(int quotationId, double amount, bool full);
+
+    // The workers, after the checks: the id of the draft filled.
+    int fillInvoiceDraft(ConversionSource source, int masterId, const QList<int> &ids,
+                         bool paid);
+    int fillDeliveryDraft(ConversionSource source, int id);
+    int fillDepositDraft(int quotationId, double amount, bool full);
+
+private:
+    QString text(const QString &key) const;
+    bool refusedRight(int right, const QString &control);
+    void warn(const QString &key);
+    bool invoiceDraftsOpen();
+    bool deliveryDraftOpen();
+    bool asked(const QString &text);
+    void showInvoiceDraft();
+
+    InvoiceEditor &m_invoice;
+    ConversionPages m_pages;
+};

@@ -1,0 +1,274 @@
+// The delivery-note and deposit-invoice drafts made from stored documents.
+#include "documentconversions.h"
+
+#include "documents/delivery/deliverynoteeditor.h"
+#include "invoice/editor/invoicedeposit.h"
+#include "invoice/editor/invoicedraftlifecycle.h"
+#include "invoice/editor/invoicedraftsources.h"
+#include "invoice/editor/invoiceeditor.h"
+#include "invoice/editor/invoicepageview.h"
+
+#include "data/datamodule/documentcopies.h"
+#include "data/datamodule/tdataform.h"
+#include "data/users/accessrights.h"
+#include "data/users/users.h"
+#include "foundation/dataset/provider.h"
+#include "foundation/db/sqlliteral.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "webshop/wsdataform.h"
+
+#include <QScopeGuard>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int LineNoteLength = 250;
+
+QDateTime today()
+{
+    return QDateTime(QDate::currentDate(), QTime(0, 0));
+}
+
+void openStored(DataSet &query, Connection &db, const QString &sql)
+{
+    query.setProvider(std::make_shared<QueryProvider>(db, sql));
+    query.open();
+}
+
+} // namespace
+
+bool DocumentConversions::toDeliveryNote(ConversionSource source, int id)
+{
+    InvoiceEditorEnvironment &env = m_invoice.environment();
+    TDataForm &data = env.data;
+    const bool quotation = source == ConversionSource::Quotation;
+    if (refusedRight(AccessRight::NewDelivery,
+                     quotation ? u"BuCreatetDelivery"_s : u"BuDeliveryToDelivery"_s))
+        return false;
+    if (data.GetDefaultCertificateBookID(ctDelivery) == 0) {
+        warn(u"ValidCertificateBookNotExistsWarning"_s);
+        return false;
+    }
+    data.CheckCurrencySymbols();
+    if (id < 1)
+        return false;
+    if (deliveryDraftOpen()) {
+        env.dialogs.Information(text(u"WarOpenSzle"_s), false,
+                                quotation ? itWarning : itInformation);
+        return false;
+    }
+    // A copy of a note may renew a cancelled or deleted one; a quotation must be a live one,
+    // since the note made from it moves stock.
+    if (quotation ? !convertibleState(data.DataBase, source, id)
+                  : !data.DataBase
+                         .scalar(u"SELECT ID FROM SZLEVF WHERE ID=? AND COALESCE(SZAMLATIP,0)<>1"_s,
+                                 {id})
+                         .isValid()) {
+        warn(u"ConversionDocumentStateWarning"_s);
+        return false;
+    }
+    if (!asked(text(quotation ? u"CreateszlevComfirmAjanlat"_s
+                              : u"DeliveryToDeliveryConfirmation"_s)))
+        return false;
+    const int draftId = fillDeliveryDraft(source, id);
+    if (m_pages.delivery)
+        m_pages.delivery->LoadOpenDelivery(draftId);
+    if (m_pages.showMainTab)
+        m_pages.showMainTab(u"MTsDelivery"_s);
+    warnOpenInventory(env, env.config().GetSzlev_ModifyKeszlet());
+    return true;
+}
+
+int DocumentConversions::fillDeliveryDraft(ConversionSource source, int id)
+{
+    InvoiceEditorEnvironment &env = m_invoice.environment();
+    TDataForm &data = env.data;
+    TConfig &config = env.config();
+    const ConversionSourceTables tables = conversionTables(source);
+    const bool quotation = source == ConversionSource::Quotation;
+
+    data.KitoltSemafor = false;
+    const auto fillingDone = qScopeGuard([&data] { data.KitoltSemafor = true; });
+    DataSet head;
+    DataSet sourceLines;
+    openStored(head, data.DataBase,
+               u"SELECT * FROM %1 WHERE ID=%2"_s.arg(tables.head, SqlLiteral::integer(id)));
+    if (head.isEmpty())
+        throw std::runtime_error("The document to convert is not stored.");
+    openStored(sourceLines, data.DataBase,
+               u"SELECT * FROM %1 WHERE SZAMLAAZO=%2 ORDER BY ID"_s.arg(tables.lines,
+                                                                         SqlLiteral::integer(id)));
+    const int currencyId = int(head.fieldByName(u"VALUTAID"_s).asInteger());
+
+    data.OpenEventualTables(ctDelivery);
+    DataSet &header = data.SzlevfT_TMP;
+    DataSet &lines = data.SzlevtT_TMP;
+    for (DataSet *draft : {&header, &lines}) {
+        if (!draft->isActive())
+            draft->open();
+    }
+    data.documentCopies().CopySqlToTable(head, sourceLines, header, lines, 0);
+    data.KitoltSemafor = false;
+    const int draftId = int(header.fieldByName(u"ID"_s).asInteger());
+
+    // The note's own book while usable, a quotation's currency's book; else the default one.
+    int bookId = 0;
+    if (quotation)
+        bookId = data.GetCertificateBookIDByCurrency(ctDelivery, currencyId);
+    else if (const int own = int(header.fieldByName(u"DELIVERYBOOKID"_s).asInteger());
+             data.IsUsableCertificateBook(ctDelivery, own))
+        bookId = own;
+    if (bookId == 0)
+        bookId = data.GetDefaultCertificateBookID(ctDelivery);
+    const TCertificateBookData book = data.GetCertificateBookDataByID(ctDelivery, bookId);
+    if (header.state() != DataSetState::Edit && header.state() != DataSetState::Insert)
+        header.edit();
+    header.fieldByName(u"DELIVERYBOOKID"_s).setAsInteger(bookId);
+    header.fieldByName(u"SORSZAM"_s).setAsInteger(data.GetMajorDeliveryNumber(-1, book) + 1);
+    header.fieldByName(u"ELOTAG"_s).setAsString(book.Prefix);
+    header.fieldByName(u"UTOTAG"_s).setAsInteger(book.Suffix);
+    header.fieldByName(u"PELDANYSZAM"_s).setAsInteger(book.Copies);
+    header.fieldByName(u"ROGZDAT"_s).setAsDateTime(today());
+    header.fieldByName(u"TELJDAT"_s).setAsDateTime(today());
+    // A new note: not closed, not cancelled or deleted, not printed, nothing invoiced or moved.
+    for (const QString &zero : {u"LEZARVA"_s, u"SZAMLATIP"_s, u"NYOMTATVA"_s,
+                                u"INVOICEFROMTHIS"_s, u"MODKESZLET"_s})
+        header.fieldByName(zero).setAsInteger(0);
+    header.fieldByName(u"ROGZTIME"_s).clear();
+    header.fieldByName(u"RENDELESSZAM"_s).clear();
+    if (config.GetDefaultTemplate_Delivery() > 0)
+        header.fieldByName(u"EGYEBSZOVEG"_s)
+            .setAsString(data.GetTemplateById(config.GetDefaultTemplate_Delivery()));
+    header.post();
+    data.RefreshCustomerDataInTable(header, false);
+    if (env.webshop)
+        env.webshop->RefreshArticleNrAndBarcode(lines, config.GetCikkszam_To_Delivery(),
+                                                 config.GetVonalkod_To_Delivery());
+    return draftId;
+}
+
+bool DocumentConversions::toDepositInvoice(int quotationId, double amount, bool full)
+{
+    InvoiceEditorEnvironment &env = m_invoice.environment();
+    TDataForm &data = env.data;
+    if (refusedRight(AccessRight::NewInvoice, u"BuQuotationToDepositInvoice"_s))
+        return false;
+    if (data.GetDefaultInvoiceBookID() < 1) {
+        warn(u"ValidInvoiceBookNotExistsWarning"_s);
+        return false;
+    }
+    data.CheckCurrencySymbols();
+    if (quotationId < 1 || !m_pages.deposit)
+        return false;
+    if (invoiceDraftsOpen()) {
+        warn(u"Warn_OpenSzamla"_s);
+        return false;
+    }
+    if (!convertibleState(data.DataBase, ConversionSource::Quotation, quotationId)) {
+        warn(u"ConversionDocumentStateWarning"_s);
+        return false;
+    }
+    // A deposit of nothing is no deposit (a cancelled amount dialog gives 0 too).
+    if (!(std::abs(amount) >= 0.005)) {
+        warn(u"DepositAmountMissingWarning"_s);
+        return false;
+    }
+    if (!asked(text(u"CreateDepositInvoiceConfirmation"_s)))
+        return false;
+    fillDepositDraft(quotationId, amount, full);
+    env.view.showTab(1);
+    if (m_pages.showMainTab)
+        m_pages.showMainTab(u"MTsInvoice"_s);
+    return true;
+}
+
+int DocumentConversions::fillDepositDraft(int quotationId, double amount, bool full)
+{
+    InvoiceEditorEnvironment &env = m_invoice.environment();
+    TDataForm &data = env.data;
+    TConfig &config = env.config();
+    if (!m_pages.deposit)
+        throw std::logic_error("No deposit editor to convert into.");
+    InvoiceDeposit &deposit = *m_pages.deposit;
+
+    DataSet source;
+    openStored(source, data.DataBase,
+               u"SELECT VEVOAZO, VEVONEV, VEVOORSZAG, VEVOIRSZ, VEVOVAROS, VEVOCIM, "
+               "VEVOBANKELOTAG, VEVOBANK, VEVOADOSZAM, MEGJEGYZES, EGYEBSZOVEG, EXPORTSZAMLA, "
+               "CONVERSEVATPAY, FIZMOD, VALUTAID, EUROSZORZO FROM AJANLF WHERE ID=%1"_s.arg(
+                   SqlLiteral::integer(quotationId)));
+    if (source.isEmpty())
+        throw std::runtime_error("The quotation to convert is not stored.");
+    const int currencyId = int(source.fieldByName(u"VALUTAID"_s).asInteger());
+    const double sourceFactor = source.fieldByName(u"EUROSZORZO"_s).asFloat();
+    const int bookId = data.GetInvoiceBookIDByCurrency(currencyId, false);
+
+    deposit.getNewDepositInvoice();
+    DataSet &header = data.Elo_SzlakifT_TMP;
+    DataSet &lines = data.Elo_SzlakitT_TMP;
+    const int draftId = deposit.draftId();
+    data.documentCopies().CopySqlToTable(source, header, 0, false);
+    InvoiceDraftSources::set(config, draftId, InvoiceDraftSources::Quotations, {quotationId});
+    deposit.setFullPriceToDeposit(full);
+    data.RefreshCustomerDataInTable(header, false);
+    if (header.state() != DataSetState::Edit && header.state() != DataSetState::Insert)
+        header.edit();
+    if (bookId > 0) {
+        const TSzlaSorszam number = m_invoice.header().nextNumber(bookId, -1);
+        header.fieldByName(u"INVOICEBOOKID"_s).setAsInteger(bookId);
+        header.fieldByName(u"SORSZAM"_s).setAsInteger(number.Sorszam);
+        header.fieldByName(u"ELOTAG"_s).setAsString(number.Elotag);
+        header.fieldByName(u"UTOTAG"_s).setAsInteger(number.Utotag);
+    }
+    header.fieldByName(u"ROGZTIME"_s).clear();
+    header.post();
+    // The quotation's currency, at its current factor.
+    TCurrencyData currency;
+    data.GetCurrencyDataByID(currencyId, currency);
+    if (currencyId != int(header.fieldByName(u"VALUTAID"_s).asInteger()))
+        deposit.currencyChanged(currency.Title);
+    data.GetCurrencyDataByID(currencyId, currency);
+
+    if (!lines.isActive())
+        lines.open();
+    if (lines.isEmpty() && !data.NewDepositItem(lines))
+        throw std::runtime_error("The deposit line cannot be made.");
+    lines.first();
+    lines.edit();
+    if (!config.GetProductDataRefreshOnCopy()) {
+        const int vatId = data.GetMostCommonTaxIDInCert(ctQuotation, quotationId);
+        TVatData vat;
+        if (vatId > 0) {
+            data.GetVatDataByID(vatId, vat);
+            if (vat.IsActive) {
+                lines.fieldByName(u"AFAAZO"_s).setAsInteger(vatId);
+                lines.fieldByName(u"AFA"_s).setAsFloat(vat.Value);
+            }
+        }
+    }
+    double price = amount;
+    if (!config.GetEgysegar_In_Brutto())
+        price /= 1 + lines.fieldByName(u"AFA"_s).asFloat() / 100;
+    price = sourceFactor != 0 ? price / sourceFactor * currency.Value : 0;
+    lines.fieldByName(u"EGYSEGAR"_s).setAsFloat(price);
+    const QString caption =
+        text(config.GetProForma_Quotation() ? u"InvoiceByThisProFormaCaption"_s
+                                            : u"InvoiceByThisQuotationCaption"_s);
+    const QString notes = data.GetAllProductNoteInOneStringFromCertificate(ctQuotation,
+                                                                           quotationId, true);
+    lines.fieldByName(u"MEGJEGYZES"_s)
+        .setAsString((caption + u": "_s +
+                      sourceNumberText(data.DataBase, ConversionSource::Quotation, quotationId) +
+                      u"\r\r"_s + notes)
+                         .left(LineNoteLength));
+    lines.post();
+    InvoiceDeposit::RefreshPrice_DepInv(env);
+    m_invoice.totals().recompute(1, int(lines.fieldByName(u"ID"_s).asInteger()));
+    return draftId;
+}

@@ -1,0 +1,390 @@
+// Stored delivery notes and quotations turned into new drafts: what the invoice draft takes and
+// names, how several documents merge, what is refused, and the close of the invoice marking the
+// right sources.
+
+#include "tests/invoice/editor/invoiceeditortesting.h"
+
+#include "documents/conversions/conversionsources.h"
+#include "documents/conversions/documentconversions.h"
+#include "invoice/editor/invoicedraftsources.h"
+#include "data/datamodule/tdataform.h"
+#include "data/users/accessrights.h"
+#include "foundation/settings/tconfig.h"
+#include "tests/webshop/webshoptesting.h"
+#include "webshop/wsdataform.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class DocumentConversionsTest : public InvoiceEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        InvoiceEditorTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_language.setItems(m_language.Items() + QStringList{
+            u"Warn_OpenSzamla=Lezáratlan számla!"_s,
+            u"CreateszlaComfirmSzlev=Számlát készít ebből a szállítólevélből?"_s,
+            u"CreateszlaComfirmAjanlat=Számlát készít ebből az árajánlatból?"_s,
+            u"CreatePaidInvoiceConfirmation=Kifizetett számlát készít?"_s,
+            u"WarnInvoiceFromThis=Már készült számla!"_s,
+            u"DeliveryByThisInvoiceCaption=A számlához tartozó szállítólevél száma:"_s,
+            u"InvoiceByThisQuotationCaption=A számlához tartozó árajánlat száma"_s,
+            u"CreateInvoiceFromGroupDeliveryConfirm=Egy számla?"_s,
+            u"DifferentCustomersSelectedInformation=Különböző vevők!"_s,
+            u"SelectMasterDeliveryToInvoiceInformation=Az aktuális sor!"_s,
+            u"ConversionDocumentStateWarning=Törölt bizonylat!"_s,
+            u"ConversionCurrenciesDifferWarning=Különböző pénznem!"_s,
+            u"ItemsNotSelectedInformation=Nincs kijelölt tétel!"_s,
+            u"WarningCaption=Figyelem"_s,
+            u"SzamlaCaption=Számla"_s,
+        });
+        m_ws = std::make_unique<TWSDataForm>(form(), m_shell, m_dialogs, m_provider);
+        m_ws->setNeighbours(&m_wsNeighbours);
+        form().setWebshopDataModule(m_ws.get());
+        form().setProductEnvFeeRows(m_ws.get());
+        m_ws->DataModuleCreate();
+        m_editor.reset();
+        InvoiceEditorEnvironment env{form(), m_ws.get(), m_dialogs, m_provider, m_user,
+                                     [this]() -> TConfig & { return config(); },
+                                     m_mainWindow, m_view, {}};
+        m_editor = std::make_unique<InvoiceEditor>(std::move(env), [] { return pgInvoice; });
+        form().setDocumentPageState(m_editor.get());
+        db().execute(u"UPDATE INVOICEBOOKS SET PREFIX='SZ', NUMBER=40, COPIES=2"_s);
+        config().SetProductDataRefreshOnCopy(false);
+        ConversionPages pages;
+        pages.balloon = [this](const QString &control, const QString &, const QString &text,
+                               TInformationType) { m_balloons.append(control + u": "_s + text); };
+        m_conversions = std::make_unique<DocumentConversions>(editor(), pages);
+    }
+    void TearDown() override
+    {
+        m_conversions.reset();
+        form().setDocumentPageState(nullptr);
+        form().setWebshopDataModule(nullptr);
+        form().setProductEnvFeeRows(nullptr);
+        m_editor.reset();
+        m_ws.reset();
+        InvoiceEditorTest::TearDown();
+    }
+
+    Connection &db() { return form().DataBase; }
+    int currency() { return scalar(u"SELECT MIN(ID) FROM CURRENCY"_s); }
+    int otherCurrency()
+    {
+        if (scalar(u"SELECT COUNT(*) FROM CURRENCY"_s) < 2)
+            db().execute(u"INSERT INTO CURRENCY (ID, TITLE, CVALUE, CODE, RIGHTSYMBOL) VALUES "
+                         "(?, 'EUR', 0.0025, 'EUR', 'EUR')"_s,
+                         {form().GetNewID()});
+        return scalar(u"SELECT MAX(ID) FROM CURRENCY"_s);
+    }
+
+    void insertRow(const QString &table, const QVariantMap &values)
+    {
+        QStringList marks;
+        for (qsizetype i = 0; i < values.size(); ++i)
+            marks.append(u"?"_s);
+        db().execute(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, values.keys().join(u", "_s),
+                                                              marks.join(u", "_s)),
+                     values.values());
+    }
+    int addCustomer(const QString &name)
+    {
+        const int id = form().GetNewID();
+        insertRow(u"CUSTOMER"_s, {{u"ID"_s, id}, {u"NAME"_s, name}, {u"ACTIVEITEM"_s, 1},
+                                  {u"CITY"_s, u"Szeged"_s}, {u"PAYMENTID"_s, 0},
+                                  {u"PAYMENTDEADLINE"_s, 0}});
+        return id;
+    }
+    // A stored delivery note (SZLEVF) or quotation (AJANLF) of the customer.
+    int addDocument(const QString &head, int customerId, int serial, const QVariantMap &more = {})
+    {
+        const int id = form().GetNewID();
+        QVariantMap values{
+            {u"ID"_s, id}, {u"USERID"_s, 0}, {u"ELOTAG"_s, head == u"SZLEVF"_s ? u"SL"_s : u"AJ"_s},
+            {u"SORSZAM"_s, serial}, {u"UTOTAG"_s, thisYear()}, {u"LEZARVA"_s, 1},
+            {u"SZAMLATIP"_s, 0}, {u"VEVOAZO"_s, customerId}, {u"VEVONEV"_s, u"Vevő Kft."_s},
+            {u"FIZMOD"_s, u"Átutalás"_s}, {u"FIZETVE"_s, 0}, {u"INVOICEFROMTHIS"_s, 0},
+            {u"ROGZDAT"_s, QDate(thisYear(), 1, 2)}, {u"TELJDAT"_s, QDate(thisYear(), 1, 2)},
+            {u"VALUTAID"_s, currency()}, {u"ALAPVALUTAID"_s, currency()}, {u"EUROSZORZO"_s, 1},
+            {u"MEGJEGYZES"_s, u"Raktárból\r\n\r\n"_s}};
+        for (auto it = more.cbegin(); it != more.cend(); ++it)
+            values.insert(it.key(), it.value());
+        insertRow(head, values);
+        return id;
+    }
+    void addLine(const QString &table, int documentId, int productId, const QString &name,
+                 double quantity, double price, double vat = 27, const QString &note = {})
+    {
+        insertRow(table, {{u"ID"_s, form().GetNewID()}, {u"SZAMLAAZO"_s, documentId},
+                          {u"CIKKAZO"_s, productId}, {u"CIKKNEV"_s, name},
+                          {u"MENNYISEG"_s, quantity}, {u"EGYSEGAR"_s, price}, {u"AFA"_s, vat},
+                          {u"AFAAZO"_s, 0}, {u"ME"_s, u"db"_s}, {u"MEGJEGYZES"_s, note}});
+    }
+    // The invoice draft's lines as "name|quantity|price|vat".
+    QStringList draftLines()
+    {
+        QStringList rows;
+        Cursor lines = db().openCursor(
+            u"SELECT CIKKNEV, MENNYISEG, EGYSEGAR, AFA FROM SZLAKIT_TMP ORDER BY ID"_s);
+        while (lines.next())
+            rows.append(u"%1|%2|%3|%4"_s.arg(lines.toString(0)).arg(lines.toDouble(1))
+                            .arg(lines.toDouble(2)).arg(lines.toDouble(3)));
+        return rows;
+    }
+    QVariant draftValue(const QString &column)
+    {
+        return db().scalar(u"SELECT %1 FROM SZLAKIF_TMP"_s.arg(column));
+    }
+    int draftId() { return draftValue(u"ID"_s).toInt(); }
+    void releaseDrafts()
+    {
+        form().SzlakitT_TMP_EnvFee.close();
+        form().SzlakitT_TMP.close();
+        form().SzlakifT_TMP.close();
+    }
+    bool closeInvoice()
+    {
+        const int draft = draftId();
+        releaseDrafts();
+        m_dialogs.confirmationAnswers = {crYes};
+        return editor().close().CloseInvoice(draft, {}).closed;
+    }
+    QString lastMessage() { return m_dialogs.shown.isEmpty() ? QString() : m_dialogs.shown.last().text; }
+
+    FakeWebshopNeighbours m_wsNeighbours;
+    std::unique_ptr<TWSDataForm> m_ws;
+    std::unique_ptr<DocumentConversions> m_conversions;
+    QStringList m_balloons;
+};
+
+TEST_F(DocumentConversionsTest, ANoteBecomesAnInvoiceDraftNamingItAndItsCloseMarksTheNote)
+{
+    const int customer = addCustomer(u"Vevő Kft."_s);
+    const int note = addDocument(u"SZLEVF"_s, customer, 7);
+    addLine(u"SZLEVT"_s, note, 0, u"Szerelés"_s, 2, 5000);
+    addLine(u"SZLEVT"_s, note, 0, u"Kiszállás"_s, 1, 800, 5);
+    m_dialogs.confirmationAnswers = {crYes};
+
+    ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::DeliveryNote, note));
+
+    EXPECT_EQ(draftLines(), (QStringList{u"Szerelés|2|5000|27"_s, u"Kiszállás|1|800|5"_s}));
+    // The note's trailing line breaks go, one line break, then the caption and the number.
+    EXPECT_EQ(draftValue(u"MEGJEGYZES"_s).toString(),
+              u"Raktárból\r\nA számlához tartozó szállítólevél száma: SL000007/%1"_s.arg(thisYear()));
+    EXPECT_EQ(draftValue(u"INVOICEBOOKID"_s).toInt(), scalar(u"SELECT MIN(ID) FROM INVOICEBOOKS"_s));
+    EXPECT_EQ(draftValue(u"LEZARVA"_s).toInt(), 0);
+    // Nothing is written to the note before the invoice is closed.
+    EXPECT_EQ(scalar(u"SELECT INVOICEFROMTHIS FROM SZLEVF WHERE ID=%1"_s.arg(note)), 0);
+
+    ASSERT_TRUE(closeInvoice());
+    EXPECT_EQ(scalar(u"SELECT INVOICEFROMTHIS FROM SZLEVF WHERE ID=%1"_s.arg(note)), 1);
+    EXPECT_TRUE(config().GetInvoiceDraftSources().isEmpty());
+}
+
+TEST_F(DocumentConversionsTest, ANoteAlreadyInvoicedIsConvertedAgainAfterTheWarningInTheQuestion)
+{
+    const int note = addDocument(u"SZLEVF"_s, addCustomer(u"Vevő Kft."_s), 8,
+                                 {{u"INVOICEFROMTHIS"_s, 1}});
+    addLine(u"SZLEVT"_s, note, 0, u"Munka"_s, 1, 100);
+    m_dialogs.confirmationAnswers = {crNo};
+
+    EXPECT_FALSE(m_conversions->toInvoice(ConversionSource::DeliveryNote, note));
+
+    EXPECT_EQ(lastMessage(), u"Már készült számla! Számlát készít ebből a szállítólevélből?"_s);
+    EXPECT_EQ(draftCount(), 0);
+}
+
+TEST_F(DocumentConversionsTest, SeveralNotesMergeByProductVatAndPriceAndKeepFreeLinesApart)
+{
+    config().SetDeliveryToInvoiceContraction(true);
+    config().SetDeliveryToInvoiceContractionPriceGroup(true);
+    const int customer = addCustomer(u"Vevő Kft."_s);
+    const int first = addDocument(u"SZLEVF"_s, customer, 1);
+    const int second = addDocument(u"SZLEVF"_s, customer, 2, {{u"ROGZDAT"_s, QDate(thisYear(), 1, 5)}});
+    addLine(u"SZLEVT"_s, first, 501, u"Csavar"_s, 2, 100);
+    addLine(u"SZLEVT"_s, first, 0, u"Szerelés"_s, 1, 5000);
+    addLine(u"SZLEVT"_s, first, 501, u"Csavar"_s, 1, 120);
+    addLine(u"SZLEVT"_s, second, 501, u"Csavar"_s, 3, 100);
+    addLine(u"SZLEVT"_s, second, 0, u"Kiszállás"_s, 1, 800);
+    addLine(u"SZLEVT"_s, second, 501, u"Csavar"_s, 4, 100, 5);
+    const QString ids = u"%1,%2"_s.arg(first).arg(second);
+
+    struct Case
+    {
+        bool contraction, priceGroup;
+        QStringList lines;
+    };
+    const QList<Case> cases{
+        {true, true,
+         {u"Csavar|5|100|27"_s, u"Szerelés|1|5000|27"_s, u"Csavar|1|120|27"_s,
+          u"Kiszállás|1|800|27"_s, u"Csavar|4|100|5"_s}},
+        {true, false,
+         {u"Csavar|6|100|27"_s, u"Szerelés|1|5000|27"_s, u"Kiszállás|1|800|27"_s,
+          u"Csavar|4|100|5"_s}},
+        {false, false,
+         {u"Csavar|2|100|27"_s, u"Csavar|1|120|27"_s, u"Csavar|3|100|27"_s,
+          u"Csavar|4|100|5"_s, u"Kiszállás|1|800|27"_s, u"Szerelés|1|5000|27"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(u"contraction %1, price group %2"_s.arg(c.contraction).arg(c.priceGroup).toStdString());
+        config().SetDeliveryToInvoiceContraction(c.contraction);
+        config().SetDeliveryToInvoiceContractionPriceGroup(c.priceGroup);
+        m_dialogs.confirmationAnswers = {crYes};
+        ASSERT_TRUE(m_conversions->groupToInvoice(ConversionSource::DeliveryNote, second, ids));
+        EXPECT_EQ(draftLines(), c.lines);
+        EXPECT_TRUE(draftValue(u"EGYEBSZOVEG"_s).toString().startsWith(
+            u"A számlához tartozó szállítólevél száma: SL000001/%1 (%1.01.02), SL000002/%1 (%1.01.05)"_s
+                .arg(thisYear())));
+        editor().lifecycle().getCancelSzamla();
+        EXPECT_TRUE(config().GetInvoiceDraftSources().isEmpty());
+    }
+}
+
+TEST_F(DocumentConversionsTest, AGroupIsRefusedForTwoCustomersTwoCurrenciesADeletedNoteOrAnotherMaster)
+{
+    const int customer = addCustomer(u"Vevő Kft."_s);
+    const int other = addCustomer(u"Másik Kft."_s);
+    const int a = addDocument(u"SZLEVF"_s, customer, 1);
+    const int b = addDocument(u"SZLEVF"_s, customer, 2);
+    const int otherCustomer = addDocument(u"SZLEVF"_s, other, 3);
+    const int typedA = addDocument(u"SZLEVF"_s, 0, 4, {{u"VEVONEV"_s, u"Kovács"_s}});
+    const int typedB = addDocument(u"SZLEVF"_s, 0, 5, {{u"VEVONEV"_s, u"Szabó"_s}});
+    const int foreign = addDocument(u"SZLEVF"_s, customer, 6, {{u"VALUTAID"_s, otherCurrency()}});
+    const int deleted = addDocument(u"SZLEVF"_s, customer, 7, {{u"SZAMLATIP"_s, 3}});
+    ASSERT_NE(currency(), otherCurrency());
+    struct Case
+    {
+        int master;
+        QList<int> ids;
+        QString message;
+    };
+    const QList<Case> cases{
+        {a, {a, otherCustomer}, u"Különböző vevők!"_s},
+        {typedA, {typedA, typedB}, u"Különböző vevők!"_s},
+        {a, {a, foreign}, u"Különböző pénznem!"_s},
+        {a, {a, deleted}, u"Törölt bizonylat!"_s},
+        {deleted, {deleted}, u"Törölt bizonylat!"_s},
+        {b, {a, foreign}, u"Az aktuális sor!"_s},
+        {a, {}, u"Nincs kijelölt tétel!"_s},
+    };
+    for (const Case &c : cases) {
+        QStringList ids;
+        for (const int id : c.ids)
+            ids.append(QString::number(id));
+        m_dialogs.confirmationAnswers = {crYes};
+        EXPECT_FALSE(m_conversions->groupToInvoice(ConversionSource::DeliveryNote, c.master,
+                                                   ids.join(u',')));
+        EXPECT_EQ(lastMessage(), c.message);
+        EXPECT_EQ(draftCount(), 0);
+    }
+}
+
+TEST_F(DocumentConversionsTest, TheGroupConversionChecksTheRightToMakeInvoices)
+{
+    const int customer = addCustomer(u"Vevő Kft."_s);
+    const int a = addDocument(u"SZLEVF"_s, customer, 1);
+    const int b = addDocument(u"SZLEVF"_s, customer, 2);
+    m_user.UserId = 3;
+    m_user.Supervisor = false;
+    m_user.Access = QString(AccessFlagCount, u'1');
+    m_user.Access[AccessRight::NewInvoice] = u'0';
+    m_dialogs.confirmationAnswers = {crYes};
+
+    EXPECT_FALSE(m_conversions->groupToInvoice(ConversionSource::DeliveryNote, a,
+                                               u"%1,%2"_s.arg(a).arg(b)));
+    ASSERT_EQ(m_balloons.size(), 1);
+    EXPECT_TRUE(m_balloons.first().startsWith(u"BuDeliveryGroupToInvoice: Nincs jogosultsága"_s));
+    EXPECT_EQ(draftCount(), 0);
+}
+
+TEST_F(DocumentConversionsTest, APaidInvoiceFromAQuotationBooksItsInstalmentAndMarks)
+{
+    const int customer = addCustomer(u"Vevő Kft."_s);
+    const int quotation = addDocument(u"AJANLF"_s, customer, 3);
+    addLine(u"AJANLT"_s, quotation, 0, u"Tervezés"_s, 1, 1000);
+    m_dialogs.confirmationAnswers = {crYes};
+
+    ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation, quotation, true));
+    EXPECT_EQ(draftValue(u"FIZETVE"_s).toInt(), 1);
+    EXPECT_EQ(draftValue(u"FIZETVEDATUM"_s).toDate(), QDate::currentDate());
+    EXPECT_EQ(draftValue(u"FIZMOD"_s).toString(), u"Átutalás"_s);
+    EXPECT_TRUE(draftValue(u"MEGJEGYZES"_s).toString().endsWith(
+        u"A számlához tartozó árajánlat száma: AJ000003/%1"_s.arg(thisYear())));
+    ASSERT_TRUE(closeInvoice());
+
+    EXPECT_EQ(scalar(u"SELECT INVOICEFROMTHIS FROM AJANLF WHERE ID=%1"_s.arg(quotation)), 1);
+    EXPECT_EQ(scalar(u"SELECT FIZETVE FROM AJANLF WHERE ID=%1"_s.arg(quotation)), 1);
+    EXPECT_EQ(scalar(u"SELECT CAST(PAYVALUE AS INTEGER) FROM INSTALMENT_QUOTATION WHERE "
+                     "QUOTATIONID=%1"_s.arg(quotation)),
+              1270);
+}
+
+TEST_F(DocumentConversionsTest, ADeletedQuotationBecomesNeitherAnInvoiceNorADeliveryNote)
+{
+    const int quotation = addDocument(u"AJANLF"_s, addCustomer(u"Vevő Kft."_s), 4,
+                                      {{u"SZAMLATIP"_s, 3}});
+    addLine(u"AJANLT"_s, quotation, 0, u"Tervezés"_s, 1, 1000);
+    m_dialogs.confirmationAnswers = {crYes, crYes};
+
+    EXPECT_FALSE(m_conversions->toInvoice(ConversionSource::Quotation, quotation));
+    EXPECT_EQ(lastMessage(), u"Törölt bizonylat!"_s);
+    EXPECT_FALSE(m_conversions->toDeliveryNote(ConversionSource::Quotation, quotation));
+    EXPECT_EQ(lastMessage(), u"Törölt bizonylat!"_s);
+    EXPECT_EQ(draftCount(), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 0);
+}
+
+TEST_F(DocumentConversionsTest, AQuotationBecomesANewDeliveryNoteDraftThatIsNeitherDeletedNorPrinted)
+{
+    const int quotation = addDocument(u"AJANLF"_s, addCustomer(u"Vevő Kft."_s), 5,
+                                      {{u"NYOMTATVA"_s, 1}, {u"ROGZTIME"_s, QDate(thisYear(), 1, 2)},
+                                       {u"INVOICEFROMTHIS"_s, 1}});
+    addLine(u"AJANLT"_s, quotation, 0, u"Tervezés"_s, 2, 1000);
+    m_dialogs.confirmationAnswers = {crYes};
+
+    ASSERT_TRUE(m_conversions->toDeliveryNote(ConversionSource::Quotation, quotation));
+
+    Cursor head = db().openCursor(u"SELECT SZAMLATIP, NYOMTATVA, ROGZTIME, INVOICEFROMTHIS, "
+                                  "LEZARVA, ROGZDAT FROM SZLEVF_TMP"_s);
+    ASSERT_TRUE(head.next());
+    EXPECT_EQ(head.toInt(0), 0);
+    EXPECT_EQ(head.toInt(1), 0);
+    EXPECT_TRUE(head.value(2).isNull());
+    EXPECT_EQ(head.toInt(3), 0);
+    EXPECT_EQ(head.toInt(4), 0);
+    EXPECT_EQ(head.value(5).toDate(), QDate::currentDate());
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVT_TMP WHERE CIKKNEV='Tervezés' AND MENNYISEG=2"_s), 1);
+    // The quotation is not marked.
+    EXPECT_EQ(scalar(u"SELECT INVOICEFROMTHIS FROM AJANLF WHERE ID=%1"_s.arg(quotation)), 1);
+}
+
+TEST_F(DocumentConversionsTest, TheLinkOfAnotherDraftOrUserIsNotTakenByAClose)
+{
+    const int customer = addCustomer(u"Vevő Kft."_s);
+    const int mine = addDocument(u"AJANLF"_s, customer, 1);
+    const int theirs = addDocument(u"AJANLF"_s, customer, 2);
+    addLine(u"AJANLT"_s, mine, 0, u"Tervezés"_s, 1, 1000);
+    // Another user's conversion of the moment: the old shared hand-over value names theirs.
+    config().SetAjanlToSzlaID(0);
+    m_dialogs.confirmationAnswers = {crYes};
+    ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation, mine));
+    const InvoiceDraftSources link = InvoiceDraftSources::of(config(), draftId());
+    EXPECT_EQ(link.kind, InvoiceDraftSources::Quotations);
+    EXPECT_EQ(link.ids, QList<int>{mine});
+    EXPECT_EQ(InvoiceDraftSources::of(config(), draftId() + 1).kind, InvoiceDraftSources::None);
+
+    ASSERT_TRUE(closeInvoice());
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=%1"_s.arg(mine)), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=%1"_s.arg(theirs)), 0);
+    EXPECT_EQ(scalar(u"SELECT INVOICEFROMTHIS FROM AJANLF WHERE ID=%1"_s.arg(theirs)), 0);
+}
+
+} // namespace
