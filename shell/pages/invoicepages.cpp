@@ -2,11 +2,8 @@
 // (pickers, editors of other areas, the close's links, cash vouchers, online reporting, printing
 // and outputs) and the invoice page of the settings tree.
 #include "shell/pages/pagewiring.h"
-<<<<<<< HEAD
 #include "shell/pages/accountingexporthook.h"
-=======
 #include "shell/pages/receiptpage.h"
->>>>>>> w3-till
 
 #include "shell/cashvoucherhost.h"
 #include "shell/pages/cashvoucherwiring.h"

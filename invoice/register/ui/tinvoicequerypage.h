@@ -75,13 +75,10 @@ struct InvoiceQueryPageServices
     std::function<void()> remotePrint = {};
     std::function<void()> storno = {};
     std::function<void()> settle = {};
-<<<<<<< HEAD
     std::function<void()> cashVoucher = {};
-=======
     // Previews a list report the report window builds (the invoice summary); unset: the
     // summary is listed on its panel only.
     std::function<void(std::function<PreparedReport(TReportForm &)> build)> previewReport = {};
->>>>>>> w3-stats
 };
 
 // The "Queries" tab of the invoice page: the query tree on the left, and on the right the panel
