@@ -341,6 +341,9 @@ void TAccountingExportForm::start(int maximum)
     m_progress->setFormat(text(u"SubmitToAccountingProgramCaption"_s) + u"... %p%"_s);
     m_progress->setVisible(true);
     m_abort->setEnabled(true);
+    // Only the stop button answers while the walk goes on.
+    m_pages->setEnabled(false);
+    control(u"BuClose1"_s)->setEnabled(false);
 }
 
 bool TAccountingExportForm::step()
@@ -355,6 +358,8 @@ void TAccountingExportForm::finish()
 {
     m_progress->setVisible(false);
     m_abort->setEnabled(false);
+    m_pages->setEnabled(true);
+    control(u"BuClose1"_s)->setEnabled(true);
 }
 
 void TAccountingExportForm::reportFailure(const ExportError &error)
@@ -404,6 +409,12 @@ void TAccountingExportForm::closingMessage(int count)
     m_host.dialogs.Information(
         filled(text(u"SubmitToAccountingProgramDoneInformation"_s), {QString::number(count)}),
         false, itOK);
+}
+
+void TAccountingExportForm::done(int result)
+{
+    if (!m_running)
+        TBaseForm::done(result);
 }
 
 void TAccountingExportForm::runExport(const QString &buttonName)

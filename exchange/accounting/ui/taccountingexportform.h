@@ -60,6 +60,8 @@ public:
     QWidget *control(const QString &name) const { return m_controls.value(name); }
     // Runs an export as its button does.
     void runExport(const QString &buttonName);
+    // The window does not close while an export walks the list.
+    void done(int result) override;
 
 private:
     QString text(const QString &key) const;

@@ -131,14 +131,21 @@ TEST_F(AccountingExportFormTest, TheStopButtonEndsTheWalkWithoutFiles)
     TAccountingExportForm window(AccountingProgram::TenSoft, host());
     window.show();
     static_cast<QLineEdit *>(window.control(u"Ed_TelephelyKod"_s))->setText(u"A"_s);
-    // Pressed while the walk runs: the walk hears it at its next step.
-    QTimer::singleShot(0,
-                       [&] { static_cast<QPushButton *>(window.control(u"BuAbort"_s))->click(); });
+    // Pressed while the walk runs: the walk hears it at its next step; the window does not
+    // close meanwhile.
+    bool closeEnabled = true;
+    QTimer::singleShot(0, [&] {
+        closeEnabled = window.control(u"BuClose1"_s)->isEnabled();
+        window.reject();
+        static_cast<QPushButton *>(window.control(u"BuAbort"_s))->click();
+    });
     static_cast<QPushButton *>(window.control(u"BuExportToSingleAccounting"_s))->click();
     EXPECT_FALSE(QFileInfo::exists(out(u"ts/SZAMLA.TXT"_s)));
     ASSERT_FALSE(m_dialogs.shown.isEmpty());
     EXPECT_TRUE(m_dialogs.shown.last().text.contains(u"Megszakítva"_s));
     EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(closeEnabled);
+    EXPECT_TRUE(window.control(u"BuClose1"_s)->isEnabled());
 
     // Without a site code nothing starts.
     static_cast<QLineEdit *>(window.control(u"Ed_TelephelyKod"_s))->clear();
