@@ -135,20 +135,16 @@ Invoice Source::invoice(DataSet &list)
     inv.payModeId = rowInt(list, u"FIZMODID"_s);
     inv.currencyId = rowInt(list, u"VALUTAID"_s);
     inv.baseCurrencyId = rowInt(list, u"ALAPVALUTAID"_s);
-    TCurrencyData currency;
-    m_data.GetCurrencyDataByID(inv.currencyId, currency);
-    inv.currencyCode = currency.Code.trimmed();
-    inv.forint = IsHUFCurrency(currency);
-    TCurrencyData base;
-    m_data.GetCurrencyDataByID(inv.baseCurrencyId, base);
-    inv.baseForint = inv.baseCurrencyId == 0 || IsHUFCurrency(base);
+    inv.currencyCode = currency(inv.currencyId).Code.trimmed();
+    inv.forint = IsHUFCurrency(currency(inv.currencyId));
+    inv.baseForint = inv.baseCurrencyId == 0 || IsHUFCurrency(currency(inv.baseCurrencyId));
     inv.currencyFactor = floatOrZero(list, u"EUROSZORZO"_s);
     inv.hufMultiplier = floatOrZero(list, u"HUFMULTIPLIER"_s);
     inv.net = floatOrZero(list, u"SUMNETTO"_s);
     inv.vat = floatOrZero(list, u"SUMAFA"_s);
     inv.feeInPrice = rowInt(list, u"ENVFEEINPRODUCTPRICE"_s) == 1;
     inv.note = rowText(list, u"MEGJEGYZES"_s);
-    inv.inCash = m_data.PaymodeInCash(inv.payMode);
+    inv.inCash = inCash(inv.payMode);
     return inv;
 }
 
@@ -255,16 +251,42 @@ int Source::productType(int invoiceId, int vatKeyId)
 
 QString Source::vatName(int vatKeyId)
 {
-    TVatData vat;
-    m_data.GetVatDataByID(vatKeyId, vat);
-    return vat.Title;
+    return vat(vatKeyId).Title;
 }
 
 double Source::vatRate(int vatKeyId)
 {
-    TVatData vat;
-    m_data.GetVatDataByID(vatKeyId, vat);
-    return vat.Value;
+    return vat(vatKeyId).Value;
+}
+
+const TCurrencyData &Source::currency(int id)
+{
+    auto at = m_currencies.find(id);
+    if (at == m_currencies.end()) {
+        TCurrencyData data;
+        m_data.GetCurrencyDataByID(id, data);
+        at = m_currencies.insert(id, data);
+    }
+    return *at;
+}
+
+const TVatData &Source::vat(int id)
+{
+    auto at = m_vats.find(id);
+    if (at == m_vats.end()) {
+        TVatData data;
+        m_data.GetVatDataByID(id, data);
+        at = m_vats.insert(id, data);
+    }
+    return *at;
+}
+
+bool Source::inCash(const QString &payMode)
+{
+    auto at = m_inCash.find(payMode);
+    if (at == m_inCash.end())
+        at = m_inCash.insert(payMode, m_data.PaymodeInCash(payMode));
+    return *at;
 }
 
 bool anySelected(DataSet &list)

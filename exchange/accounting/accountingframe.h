@@ -1,6 +1,10 @@
 #pragma once
 
+#include "data/datamodule/currencydata.h"
+#include "data/datamodule/masterdatarecords.h"
+
 #include <QByteArray>
+#include <QHash>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -123,7 +127,15 @@ public:
     double vatRate(int vatKeyId);
 
 private:
+    // The master data an export reads again and again, read once per export.
+    const TCurrencyData &currency(int id);
+    const TVatData &vat(int id);
+    bool inCash(const QString &payMode);
+
     TDataForm &m_data;
+    QHash<int, TCurrencyData> m_currencies;
+    QHash<int, TVatData> m_vats;
+    QHash<QString, bool> m_inCash;
 };
 
 // The progress of a walk; step answers false when the user asked to stop.

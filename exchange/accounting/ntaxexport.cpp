@@ -111,6 +111,9 @@ QString partnerLine(const Invoice &inv, const CustomerData &customer)
 Result exportFiles(Source &source, DataSet &list, bool onlySelected, Progress *progress,
                    const Options &options)
 {
+    // A destination that is not there stops the export before anything is read.
+    if (options.destination.trimmed().isEmpty() || !QDir().mkpath(options.destination.trimmed()))
+        throw ExportError(u"NtaxFolderMissingMessage"_s);
     TDataForm &data = source.data();
     QStringList invoiceLines, partnerLines;
     QList<int> currencies;

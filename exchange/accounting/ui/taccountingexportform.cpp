@@ -20,9 +20,11 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -115,6 +117,25 @@ QWidget *page(QTabWidget *pages, const QString &caption, QFormLayout *&form)
 
 } // namespace
 
+QPushButton *TAccountingExportForm::exportButton(QFormLayout *form, const QString &key,
+                                                 const QString &name)
+{
+    auto *button = add(new QPushButton(text(key), form->parentWidget()), name);
+    form->addRow(button);
+    connect(button, &QPushButton::clicked, this,
+            [this, name] { runGuarded(this, [this, name] { runExport(name); }); });
+    return button;
+}
+
+QComboBox *TAccountingExportForm::roundingCombo(QWidget *parent, const QString &name, int index)
+{
+    auto *combo = add(new QComboBox(parent), name);
+    for (int decimals = 0; decimals <= 4; ++decimals)
+        combo->addItem(text(u"AccExpRound%1"_s.arg(decimals)));
+    combo->setCurrentIndex(index);
+    return combo;
+}
+
 void TAccountingExportForm::buildRlb()
 {
     QFormLayout *form = nullptr;
@@ -130,22 +151,17 @@ void TAccountingExportForm::buildRlb()
     separator->addItems({text(u"AccExpSeparatorSystem"_s), text(u"AccExpSeparatorPoint"_s),
                          text(u"AccExpSeparatorComma"_s)});
     form->addRow(text(u"AccExpDecimalSeparator"_s), separator);
-    auto *single = add(new QPushButton(text(u"AccExpSingleExport"_s), dbf), u"BuSingleExport"_s);
-    auto *twofold = add(new QPushButton(text(u"AccExpDoubleExport"_s), dbf), u"BuDoubleExport"_s);
-    form->addRow(single);
-    form->addRow(twofold);
+    QPushButton *single = exportButton(form, u"AccExpSingleExport"_s, u"BuSingleExport"_s);
+    exportButton(form, u"AccExpDoubleExport"_s, u"BuDoubleExport"_s);
     auto *old = static_cast<QCheckBox *>(control(u"ChbOldMethod"_s));
     auto *foreign = static_cast<QCheckBox *>(control(u"ChbForeignCurrencyExport"_s));
+    foreign->setToolTip(text(u"AccExpForeignCurrencyHint"_s));
     connect(old, &QCheckBox::toggled, this, [this](bool on) {
         for (const QString &name :
              {u"ChbONYIL"_s, u"ChbForeignCurrencyExport"_s, u"ChbCountryCode"_s})
             control(name)->setEnabled(!on);
     });
     connect(foreign, &QCheckBox::toggled, single, &QPushButton::setDisabled);
-    connect(single, &QPushButton::clicked, this,
-            [this] { runGuarded(this, [this] { runExport(u"BuSingleExport"_s); }); });
-    connect(twofold, &QPushButton::clicked, this,
-            [this] { runGuarded(this, [this] { runExport(u"BuDoubleExport"_s); }); });
 
     QWidget *csv = page(m_pages, text(u"AccExpCsvPage"_s), form);
     auto *type = add(new QComboBox(csv), u"CobAccountingType"_s);
@@ -168,11 +184,7 @@ void TAccountingExportForm::buildRlb()
     versionText->setEnabled(false);
     connect(version, &QCheckBox::toggled, versionText, &QLineEdit::setEnabled);
     form->addRow(version, versionText);
-    auto *text =
-        add(new QPushButton(this->text(u"AccExpDoubleExport"_s), csv), u"BuDoubleExport_CSV"_s);
-    form->addRow(text);
-    connect(text, &QPushButton::clicked, this,
-            [this] { runGuarded(this, [this] { runExport(u"BuDoubleExport_CSV"_s); }); });
+    exportButton(form, u"AccExpDoubleExport"_s, u"BuDoubleExport_CSV"_s);
 }
 
 void TAccountingExportForm::buildKontir()
@@ -190,10 +202,7 @@ void TAccountingExportForm::buildKontir()
     }
     for (const auto &[name, key] : {std::pair{u"BuExportToKontir2000_DOS"_s, u"AccExpDosExport"_s},
                                     {u"BuExportToKontir2000_WIN"_s, u"AccExpWinExport"_s}}) {
-        auto *button = add(new QPushButton(text(key), win), name);
-        form->addRow(button);
-        connect(button, &QPushButton::clicked, this,
-                [this, name] { runGuarded(this, [this, name] { runExport(name); }); });
+        exportButton(form, key, name);
     }
 
     QWidget *net = page(m_pages, u"Kontír.NET"_s, form);
@@ -219,19 +228,26 @@ void TAccountingExportForm::buildKontir()
         add(new QCheckBox(text(u"AccExpCollectiveCode"_s), net), u"ChbAfaGyujtokod_KNET"_s);
     collective->setChecked(true);
     auto *code = add(new QLineEdit(u"25"_s, net), u"EdAfaGyujtokod_KNET"_s);
+    // The collective codes the bookkeeping program knows, to pick from.
+    auto *codes = add(new QToolButton(net), u"SbAfaGyujtokod_KNET"_s);
+    codes->setText(u"..."_s);
+    codes->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(codes);
+    for (const QString &entry : {u"25"_s, u"78"_s, u"76"_s, u"79"_s, u"51"_s})
+        connect(menu->addAction(text(u"AccExpCode"_s + entry)), &QAction::triggered, code,
+                [code, entry] { code->setText(entry); });
+    codes->setMenu(menu);
     connect(collective, &QCheckBox::toggled, code, &QLineEdit::setEnabled);
-    form->addRow(collective, code);
+    connect(collective, &QCheckBox::toggled, codes, &QToolButton::setEnabled);
+    auto *codeRow = new QHBoxLayout;
+    codeRow->addWidget(code, 1);
+    codeRow->addWidget(codes);
+    form->addRow(collective, codeRow);
     auto *bank = add(new QCheckBox(text(u"AccExpBankData"_s), net), u"ChbBankData_KNET"_s);
     bank->setChecked(true);
     form->addRow(bank);
-    auto *rounding = add(new QComboBox(net), u"CobRoundingKNET"_s);
-    for (int decimals = 0; decimals <= 4; ++decimals)
-        rounding->addItem(text(u"AccExpRound%1"_s.arg(decimals)));
-    form->addRow(text(u"AccExpRounding"_s), rounding);
-    auto *button = add(new QPushButton(text(u"AccExpNetExport"_s), net), u"BuExportToKontirNET"_s);
-    form->addRow(button);
-    connect(button, &QPushButton::clicked, this,
-            [this] { runGuarded(this, [this] { runExport(u"BuExportToKontirNET"_s); }); });
+    form->addRow(text(u"AccExpRounding"_s), roundingCombo(net, u"CobRoundingKNET"_s, 0));
+    exportButton(form, u"AccExpNetExport"_s, u"BuExportToKontirNET"_s);
     type->setCurrentIndex(2);
     postingTypeChanged(2);
     connect(type, &QComboBox::currentIndexChanged, this,
@@ -273,11 +289,7 @@ void TAccountingExportForm::buildNtax()
     for (const auto &[name, key, index] :
          {std::tuple{u"CobHUFRounding"_s, u"AccExpHufRounding"_s, 0},
           {u"CobDEVRounding"_s, u"AccExpDevRounding"_s, 2}}) {
-        auto *combo = add(new QComboBox(p), name);
-        for (int decimals = 0; decimals <= 4; ++decimals)
-            combo->addItem(text(u"AccExpRound%1"_s.arg(decimals)));
-        combo->setCurrentIndex(index);
-        form->addRow(text(key), combo);
+        form->addRow(text(key), roundingCombo(p, name, index));
     }
     for (const auto &[name, key, value] :
          {std::tuple{u"EdTartozikFKSZ"_s, u"AccExpDebit"_s, u"311"_s},
@@ -285,12 +297,11 @@ void TAccountingExportForm::buildNtax()
           {u"EdDevizaAfakod"_s, u"AccExpExportVatCode"_s, u"39"_s},
           {u"EdFADAfakod"_s, u"AccExpReverseVatCode"_s, u"116"_s}})
         form->addRow(text(key), add(new QLineEdit(value, p), name));
-    form->addRow(add(new QCheckBox(text(u"AccExpFulfilmentRateDate"_s), p),
-                     u"ChbFulfillmentDateToCurrencyDate"_s));
-    auto *button = add(new QPushButton(text(u"AccExpNtaxExport"_s), p), u"BuExportToNTAX"_s);
-    form->addRow(button);
-    connect(button, &QPushButton::clicked, this,
-            [this] { runGuarded(this, [this] { runExport(u"BuExportToNTAX"_s); }); });
+    auto *rateDate = add(new QCheckBox(text(u"AccExpFulfilmentRateDate"_s), p),
+                         u"ChbFulfillmentDateToCurrencyDate"_s);
+    rateDate->setToolTip(text(u"AccExpFulfilmentRateDateHint"_s));
+    form->addRow(rateDate);
+    exportButton(form, u"AccExpNtaxExport"_s, u"BuExportToNTAX"_s);
 }
 
 void TAccountingExportForm::buildTenSoft()
@@ -306,15 +317,11 @@ void TAccountingExportForm::buildTenSoft()
     auto *forint = add(new QCheckBox(text(u"AccExpPriceInHuf"_s), p), u"ChbPriceInHUF"_s);
     forint->setChecked(true);
     form->addRow(forint);
-    auto *single =
-        add(new QPushButton(text(u"AccExpTenSoftSingle"_s), p), u"BuExportToSingleAccounting"_s);
-    form->addRow(single);
+    exportButton(form, u"AccExpTenSoftSingle"_s, u"BuExportToSingleAccounting"_s);
     auto *twofold =
         add(new QPushButton(text(u"AccExpTenSoftDouble"_s), p), u"BuExportToDoubleAccounting"_s);
     twofold->setEnabled(false);
     form->addRow(twofold);
-    connect(single, &QPushButton::clicked, this,
-            [this] { runGuarded(this, [this] { runExport(u"BuExportToSingleAccounting"_s); }); });
 }
 
 void TAccountingExportForm::buildProgress()
@@ -334,6 +341,9 @@ void TAccountingExportForm::start(int maximum)
     m_progress->setFormat(text(u"SubmitToAccountingProgramCaption"_s) + u"... %p%"_s);
     m_progress->setVisible(true);
     m_abort->setEnabled(true);
+    // Only the stop button answers while the walk goes on.
+    m_pages->setEnabled(false);
+    control(u"BuClose1"_s)->setEnabled(false);
 }
 
 bool TAccountingExportForm::step()
@@ -348,6 +358,8 @@ void TAccountingExportForm::finish()
 {
     m_progress->setVisible(false);
     m_abort->setEnabled(false);
+    m_pages->setEnabled(true);
+    control(u"BuClose1"_s)->setEnabled(true);
 }
 
 void TAccountingExportForm::reportFailure(const ExportError &error)
@@ -397,6 +409,12 @@ void TAccountingExportForm::closingMessage(int count)
     m_host.dialogs.Information(
         filled(text(u"SubmitToAccountingProgramDoneInformation"_s), {QString::number(count)}),
         false, itOK);
+}
+
+void TAccountingExportForm::done(int result)
+{
+    if (!m_running)
+        TBaseForm::done(result);
 }
 
 void TAccountingExportForm::runExport(const QString &buttonName)

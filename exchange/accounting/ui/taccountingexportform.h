@@ -11,6 +11,7 @@
 class DialogService;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -59,11 +60,17 @@ public:
     QWidget *control(const QString &name) const { return m_controls.value(name); }
     // Runs an export as its button does.
     void runExport(const QString &buttonName);
+    // The window does not close while an export walks the list.
+    void done(int result) override;
 
 private:
     QString text(const QString &key) const;
     template <typename W>
     W *add(W *widget, const QString &name);
+    // An export button on the page's form that runs its export.
+    QPushButton *exportButton(QFormLayout *form, const QString &key, const QString &name);
+    // The decimals 0 to 4, the given one chosen.
+    QComboBox *roundingCombo(QWidget *parent, const QString &name, int index);
     void buildRlb();
     void buildKontir();
     void buildNtax();

@@ -121,6 +121,31 @@ TEST_F(AccountingExportTest, Rlb60TextFileMatchesItsGoldenFile)
     EXPECT_EQ(bytes, golden(u"rlb60.csv"_s, bytes));
 }
 
+TEST_F(AccountingExportTest,
+       RlbCashAccountingLeavesTheVatDateEmptyAndPaidInvoicesMayTakeTheirPaymentDate)
+{
+    db().execute(u"UPDATE SZLAKIF SET FIZETVEDATUM='2024-03-25' WHERE ID=104"_s);
+    Rlb60::Options options = rlbOptions();
+    options.cashAccounting = true;
+    options.paymentDatePrior = true;
+    DataSet &list = openList();
+    mark({104});
+    Rlb60::exportTable(*m_source, list, true, nullptr, out(u"s.dbf"_s), Rlb60::Layout::Single,
+                       options);
+    Rlb60::exportTable(*m_source, list, true, nullptr, out(u"d.dbf"_s), Rlb60::Layout::Double,
+                       options);
+    const DbfContents single = readDbf(readFile(out(u"s.dbf"_s)));
+    const DbfContents twofold = readDbf(readFile(out(u"d.dbf"_s)));
+    EXPECT_EQ(single.value(0, u"DATUM"_s), u"20240325"_s);
+    EXPECT_EQ(single.value(0, u"AFADAT"_s), QString());
+    EXPECT_EQ(twofold.value(0, u"DATUM"_s), u"20240320"_s);
+    EXPECT_EQ(twofold.value(0, u"DEVNEM"_s), QString()); // no currency data in this layout
+    Rlb60::exportText(*m_source, list, true, nullptr, out(u"c.csv"_s), options);
+    const QList<QByteArray> lines = readFile(out(u"c.csv"_s)).split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[1].split(';').value(3), QByteArray());
+}
+
 TEST_F(AccountingExportTest, RlbCodesOfRatesAndPaymentModes)
 {
     // 12 % is one code in both files; 27 % is 11.

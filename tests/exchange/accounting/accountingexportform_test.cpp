@@ -92,6 +92,9 @@ TEST_F(AccountingExportFormTest, KontirButtonsWriteTheirFilesAndCountTheInvoices
     auto *type = static_cast<QComboBox *>(window.control(u"CobAccountingType_KNET"_s));
     type->setCurrentIndex(1);
     EXPECT_EQ(static_cast<QLineEdit *>(window.control(u"EdTartozik_KNET"_s))->text(), u"384"_s);
+    auto *codes = static_cast<QToolButton *>(window.control(u"SbAfaGyujtokod_KNET"_s));
+    codes->menu()->actions().at(1)->trigger();
+    EXPECT_EQ(static_cast<QLineEdit *>(window.control(u"EdAfaGyujtokod_KNET"_s))->text(), u"78"_s);
     type->setCurrentIndex(5);
     EXPECT_EQ(static_cast<QLineEdit *>(window.control(u"EdKovetel_KNET"_s))->text(), u"911"_s);
     static_cast<QPushButton *>(window.control(u"BuExportToKontirNET"_s))->click();
@@ -99,6 +102,7 @@ TEST_F(AccountingExportFormTest, KontirButtonsWriteTheirFilesAndCountTheInvoices
     const QByteArray xml = readFile(out(u"feladas_kontir_net.xml"_s));
     EXPECT_TRUE(xml.contains("<program>Ledgora</program>"));
     EXPECT_TRUE(xml.contains("<verzio>9.9.9</verzio>"));
+    EXPECT_EQ(xml.count("<afagyujtokod>78</afagyujtokod>"), 13);
     EXPECT_EQ(xml.count("<konyveles_tipusa>6</konyveles_tipusa>"), 13);
     ASSERT_FALSE(m_dialogs.shown.isEmpty());
     EXPECT_EQ(m_dialogs.shown.last().text, u"5 számla átadása sikerült!"_s);
@@ -127,14 +131,21 @@ TEST_F(AccountingExportFormTest, TheStopButtonEndsTheWalkWithoutFiles)
     TAccountingExportForm window(AccountingProgram::TenSoft, host());
     window.show();
     static_cast<QLineEdit *>(window.control(u"Ed_TelephelyKod"_s))->setText(u"A"_s);
-    // Pressed while the walk runs: the walk hears it at its next step.
-    QTimer::singleShot(0,
-                       [&] { static_cast<QPushButton *>(window.control(u"BuAbort"_s))->click(); });
+    // Pressed while the walk runs: the walk hears it at its next step; the window does not
+    // close meanwhile.
+    bool closeEnabled = true;
+    QTimer::singleShot(0, [&] {
+        closeEnabled = window.control(u"BuClose1"_s)->isEnabled();
+        window.reject();
+        static_cast<QPushButton *>(window.control(u"BuAbort"_s))->click();
+    });
     static_cast<QPushButton *>(window.control(u"BuExportToSingleAccounting"_s))->click();
     EXPECT_FALSE(QFileInfo::exists(out(u"ts/SZAMLA.TXT"_s)));
     ASSERT_FALSE(m_dialogs.shown.isEmpty());
     EXPECT_TRUE(m_dialogs.shown.last().text.contains(u"Megszakítva"_s));
     EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(closeEnabled);
+    EXPECT_TRUE(window.control(u"BuClose1"_s)->isEnabled());
 
     // Without a site code nothing starts.
     static_cast<QLineEdit *>(window.control(u"Ed_TelephelyKod"_s))->clear();
