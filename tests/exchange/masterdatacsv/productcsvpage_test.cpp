@@ -1,0 +1,81 @@
+// The products page of the real main window, offscreen: its CSV items write the marked products
+// and read a file back into the products.
+
+#include "tests/shell/shelltesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/db/connection.h"
+#include "foundation/ui/tkvdbgridxe.h"
+#include "masterdata/products/ui/tproductlistframe.h"
+#include "shell/tmainform.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ProductCsvPageTest : public ShellTest
+{
+protected:
+    int addProduct(const QString &name, double price)
+    {
+        Connection &db = m_application->DataForm()->DataBase;
+        const int id = m_application->DataForm()->GetNewID();
+        db.execute(u"INSERT INTO PRODUCT (ID, LISTPRICE, PRODUCTTYPE, ACTIVEITEM, CURRENCYID, "
+                   "DISCOUNT, STATUS, WSPRODUCT, TAX, QU) VALUES (?, ?, 0, 1, 0, 0, 0, 0, 27, "
+                   "'db')"_s,
+                   {id, price});
+        db.execute(u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES "
+                   "(?, 'hu', ?)"_s,
+                   {id, name});
+        return id;
+    }
+};
+
+} // namespace
+
+TEST_F(ProductCsvPageTest, TheCsvItemsWriteTheMarkedProductsAndReadAFileBack)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    auto *frame = qobject_cast<TProductListFrame *>(app.MainForm()->PageOf(u"MTsProducts"_s));
+    ASSERT_NE(frame, nullptr);
+    const int first = addProduct(u"Első"_s, 1000);
+    addProduct(u"Második"_s, 500);
+    frame->RefreshList();
+    DataSet &rows = *frame->ui.DbgProductList->dataSet();
+    ASSERT_TRUE(rows.locate(u"ID"_s, first));
+    frame->ui.DbgProductList->setCurrentRowSelected(true);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"termekek.csv"_s);
+    frame->chooseCsvExportFile = [path] { return path; };
+    auto *exportItem = frame->findChild<QAction *>(u"MiCsvExport"_s);
+    ASSERT_NE(exportItem, nullptr);
+    exportItem->trigger();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    file.close();
+    ASSERT_EQ(lines.size(), 3); // the header, the marked product, the end
+    EXPECT_TRUE(lines.at(0).startsWith("ID;PRODUCTTYPE;SZJ;NAME;"));
+    EXPECT_TRUE(lines.at(1).startsWith(QByteArray::number(first) + ";0;"));
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("ID;NAME;TAX;QU;LISTPRICE\r\n" + QByteArray::number(first) +
+               ";Els\xf5;27;db;1200\r\n");
+    file.close();
+    frame->chooseCsvImportFile = [path] { return path; };
+    frame->findChild<QAction *>(u"MiCsvImport"_s)->trigger();
+    EXPECT_DOUBLE_EQ(app.DataForm()
+                         ->DataBase.scalar(u"SELECT LISTPRICE FROM PRODUCT WHERE ID=?"_s, {first})
+                         .toDouble(),
+                     1200);
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(m_dialogs.shown.last().type, int(itOK));
+}
