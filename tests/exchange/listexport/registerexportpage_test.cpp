@@ -6,9 +6,11 @@
 #include "data/datamodule/tdataform.h"
 #include "exchange/listexport/ui/tformfillerexportform.h"
 #include "exchange/listexport/ui/tinvoiceexportform.h"
+#include "exchange/listexport/ui/ttaxauditexportform.h"
 #include "foundation/db/connection.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
+#include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
 
 #include <QApplication>
@@ -51,4 +53,23 @@ TEST_F(ShellTest, TheQueriesTabOpensTheListExportAndTheFormFillerWindows)
     QTimer::singleShot(0, &page, closeModal);
     formFiller->click();
     EXPECT_EQ(opened, u"export;form filler;"_s);
+}
+
+// The utilities settings page's tab of the audit data supply opens its window.
+TEST_F(ShellTest, TheUtilitiesPageOpensTheTaxAuditWindow)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    QWidget *utils = app.MainForm()->SettingsPage()->Page(u"Utils"_s);
+    ASSERT_NE(utils, nullptr);
+    auto *button = utils->findChild<QPushButton *>(u"BuAEAWindow"_s);
+    ASSERT_NE(button, nullptr);
+    bool opened = false;
+    QTimer::singleShot(0, button, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        opened = qobject_cast<TTaxAuditExportForm *>(modal) != nullptr;
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+    });
+    button->click();
+    EXPECT_TRUE(opened);
 }
