@@ -75,6 +75,8 @@ public:
     // The product list into a CSV file, and the products of a CSV file into the master data.
     void ExportProductsCsv();
     void ImportProductsCsv();
+    // The products of chosen categories into a CSV file for a webshop upload.
+    void ExportCategoriesCsv();
     // The files of those two; unset: the file dialogs (tests set them).
     std::function<QString()> chooseCsvExportFile, chooseCsvImportFile;
     // '+' selects every row, '*' inverts the selection, '-' clears it.

@@ -75,6 +75,7 @@ void TProductListFrame::buildMenu()
          [this] { ShowSoldQuantity(); });
     item(menu, u"MiCsvExport"_s, text(u"DataExportShortCaption"_s), {}, [this] { ExportProductsCsv(); });
     item(menu, u"MiCsvImport"_s, text(u"DataImportShortCaption"_s), {}, [this] { ImportProductsCsv(); });
+    item(menu, u"MiCategoryCsvExport"_s, text(u"ExportToWebshopCaption"_s), {}, [this] { ExportCategoriesCsv(); });
     menu->addSeparator();
     // The cash register's and the webshop's actions come with their own commands.
     const QString later = text(u"LaterReleaseInformation"_s);

@@ -3,6 +3,7 @@
 
 #include "data/datamodule/tdataform.h"
 #include "exchange/masterdatacsv/productcsv.h"
+#include "exchange/masterdatacsv/ui/tproductcategoryexportform.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 
@@ -71,4 +72,13 @@ void TProductListFrame::ImportProductsCsv()
     else
         m_dialogs.Information(textOf(Provider(), u"CorrectImportMessage"_s, u"Import done"_s),
                               false, itOK);
+}
+
+void TProductListFrame::ExportCategoriesCsv()
+{
+    if (!m_links.config || !m_links.config())
+        return;
+    TProductCategoryexportForm form(m_data, m_dialogs,
+                                    [this]() -> TConfig & { return *m_links.config(); }, this);
+    form.exec();
 }

@@ -7,10 +7,15 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "exchange/masterdatacsv/ui/tproductcategoryexportform.h"
 #include "masterdata/products/ui/tproductlistframe.h"
 #include "shell/tmainform.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -78,4 +83,36 @@ TEST_F(ProductCsvPageTest, TheCsvItemsWriteTheMarkedProductsAndReadAFileBack)
                      1200);
     ASSERT_FALSE(m_dialogs.shown.isEmpty());
     EXPECT_EQ(m_dialogs.shown.last().type, int(itOK));
+}
+
+// The category item opens the category window; a ticked category's products go into the file.
+TEST_F(ProductCsvPageTest, TheCategoryItemWritesTheProductsOfTheTickedCategories)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    auto *frame = qobject_cast<TProductListFrame *>(app.MainForm()->PageOf(u"MTsProducts"_s));
+    ASSERT_NE(frame, nullptr);
+    const int product = addProduct(u"Sör"_s, 300);
+    Connection &db = app.DataForm()->DataBase;
+    db.execute(u"INSERT INTO CATEGORY (ID, NAME, STATUS, PARENTID) VALUES (8001, 'Italok', 0, 0)"_s);
+    db.execute(u"INSERT INTO PRODUCT_CATEGORY (ID, PRODUCTID, CATEGORYID) VALUES (1, ?, 8001)"_s,
+               {product});
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"kategoria.csv"_s);
+    bool shown = false;
+    QTimer::singleShot(0, frame, [&] {
+        auto *form = qobject_cast<TProductCategoryexportForm *>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        shown = true;
+        form->chooseFile = [path](const QString &) { return path; };
+        form->BuExport->click(); // nothing ticked: a balloon, no file
+        EXPECT_FALSE(QFile::exists(path));
+        form->ClbCategory->item(0)->setCheckState(Qt::Checked);
+        form->BuExport->click();
+    });
+    frame->findChild<QAction *>(u"MiCategoryCsvExport"_s)->trigger();
+    EXPECT_TRUE(shown);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains(";\"Italok\"\r\n"));
 }
