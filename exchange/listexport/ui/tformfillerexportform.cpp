@@ -1,5 +1,6 @@
 #include "exchange/listexport/ui/tformfillerexportform.h"
 
+#include "exchange/exportfiles/exportfile.h"
 #include "exchange/listexport/formfillerfile.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
@@ -148,9 +149,7 @@ void TFormFillerExportForm::build()
     BuExportPTGSZLAH->setToolTip(u"A PTGSZLAH adatlapot a 2014. december 31-ét követően "
                                  "kibocsátott számlák adatairól kell benyújtani!"_s);
     BuClose = namedWidget<QPushButton>(PaMain(), u"BuClose"_s);
-    BuClose->setText(Provider() && !Provider()->GetValue(u"CloseCaption"_s).isEmpty()
-                         ? Provider()->GetValue(u"CloseCaption"_s)
-                         : u"Close"_s);
+    BuClose->setText(ExportFile::textOr(Provider(), u"CloseCaption"_s, u"Close"_s));
     buttons->addStretch(1);
     buttons->addWidget(BuExportPTGSZLAH);
     buttons->addWidget(BuClose);
@@ -224,17 +223,12 @@ void TFormFillerExportForm::ExportPTGSZLAH()
     }
     const FormFillerFile::Result result = FormFillerFile::write(
         m_services.data, declarant, from, to, SpeRowPerPage->value(), path);
-    const auto translated = [this](const QString &key, const QString &fallback) {
-        const QString value = Provider() ? Provider()->GetValue(key) : QString();
-        return value.isEmpty() ? fallback : value;
-    };
     if (result.file.ok)
         m_services.dialogs.Information(
-            translated(u"CorrectExportMessage"_s, u"Exporting done!"_s), false, itOK);
+            ExportFile::textOr(Provider(), u"CorrectExportMessage"_s, u"Exporting done!"_s),
+            false, itOK);
     else
-        m_services.dialogs.Information(
-            translated(u"ExportErrorMessage"_s, u"Error in the exporting!"_s) + u"\n("_s +
-                result.file.detail + u')',
-            false, itError);
+        m_services.dialogs.Information(ExportFile::failureText(Provider(), result.file), false,
+                                       itError);
     close();
 }

@@ -39,8 +39,7 @@ TInvoiceExportForm::~TInvoiceExportForm() = default;
 
 QString TInvoiceExportForm::text(const QString &key, const QString &fallback) const
 {
-    const QString value = Provider() ? Provider()->GetValue(key) : QString();
-    return value.isEmpty() ? fallback : value;
+    return ExportFile::textOr(Provider(), key, fallback);
 }
 
 void TInvoiceExportForm::build()
@@ -188,10 +187,8 @@ QString TInvoiceExportForm::chooseFile(const QString &suggested, const QString &
 void TInvoiceExportForm::report(const ExportResult &result, bool closeOnSuccess)
 {
     if (!result.ok) {
-        QString message = text(result.error, result.error);
-        if (!result.detail.isEmpty())
-            message += u"\n("_s + result.detail + u')';
-        m_services.dialogs.Information(message, false, itError);
+        m_services.dialogs.Information(ExportFile::failureText(Provider(), result), false,
+                                       itError);
         return;
     }
     if (closeOnSuccess) {

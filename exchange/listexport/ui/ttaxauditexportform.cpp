@@ -127,7 +127,7 @@ bool TTaxAuditExportForm::CheckAEAExportFilter()
         ok = m_services.dialogs.Confirmation(request) == crYes;
     }
     const QString title =
-        (Provider() ? Provider()->GetValue(u"WarningCaption"_s) : QString()) + u'!';
+        ExportFile::textOr(Provider(), u"WarningCaption"_s, u"Warning"_s) + u'!';
     for (const TaxAuditXml::FilterWarning &warning : check.warnings) {
         ok = false;
         ShellBalloon::showAtControl(findChild<QWidget *>(warning.control),
@@ -154,11 +154,8 @@ bool TTaxAuditExportForm::GenerateAEAExport(bool accounting)
     const TaxAuditXml::Result result =
         TaxAuditXml::write(m_services.data, filter, m_services.today(), path);
     if (!result.file.ok) {
-        const QString message =
-            Provider() ? Provider()->GetValue(result.file.error) : result.file.error;
-        m_services.dialogs.Information((message.isEmpty() ? result.file.error : message) +
-                                           u"\n("_s + result.file.detail + u')',
-                                       false, itError);
+        m_services.dialogs.Information(ExportFile::failureText(Provider(), result.file), false,
+                                       itError);
         return false;
     }
     if (result.problems.isEmpty())

@@ -69,8 +69,7 @@ TProductCategoryexportForm::~TProductCategoryexportForm() = default;
 
 QString TProductCategoryexportForm::text(const QString &key, const QString &fallback) const
 {
-    const QString value = Provider() ? Provider()->GetValue(key) : QString();
-    return value.isEmpty() ? fallback : value;
+    return ExportFile::textOr(Provider(), key, fallback);
 }
 
 void TProductCategoryexportForm::FillCategoryList()
@@ -116,9 +115,7 @@ void TProductCategoryexportForm::BuExportClick()
         locale = u"hu"_s;
     const ExportResult result = CategoryCsv::write(m_data, chosen, locale, path);
     if (!result.ok) {
-        m_dialogs.Information(text(u"ExportErrorMessage"_s, u"Error in the exporting!"_s) +
-                                  u"\n("_s + result.detail + u')',
-                              false, itError);
+        m_dialogs.Information(ExportFile::failureText(Provider(), result), false, itError);
         return;
     }
     m_dialogs.Information(text(u"CorrectExportMessage"_s, u"Exporting done!"_s), false,

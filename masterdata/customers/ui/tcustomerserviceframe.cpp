@@ -422,9 +422,8 @@ void TCustomerServiceFrame::BuExportClick()
         m_services.dialogs.Information(
             TextOr(Provider(), u"CorrectExportMessage"_s, u"Export done"_s), false, itOK);
     else
-        m_services.dialogs.Information(TextOr(Provider(), result.error, result.error) + u" ("_s +
-                                           result.detail + u')',
-                                       false, itError);
+        m_services.dialogs.Information(ExportFile::failureText(Provider(), result), false,
+                                       itError);
 }
 
 void TCustomerServiceFrame::BuImportClick()

@@ -11,15 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString textOf(const TKorvProvider *provider, const QString &key, const QString &fallback)
-{
-    const QString value = provider ? provider->GetValue(key) : QString();
-    return value.isEmpty() ? fallback : value;
-}
-
-} // namespace
+using ExportFile::textOr;
 
 void TProductListFrame::ExportProductsCsv()
 {
@@ -33,10 +25,10 @@ void TProductListFrame::ExportProductsCsv()
         return;
     const ExportResult result = ProductCsv::exportProducts(m_data, m_ws, *config, file);
     if (result.ok)
-        m_dialogs.Information(textOf(Provider(), u"CorrectExportMessage"_s, u"Export done"_s),
+        m_dialogs.Information(textOr(Provider(), u"CorrectExportMessage"_s, u"Export done"_s),
                               false, itOK);
     else
-        m_dialogs.Information(textOf(Provider(), result.error, result.error), false, itError);
+        m_dialogs.Information(ExportFile::failureText(Provider(), result), false, itError);
 }
 
 void TProductListFrame::ImportProductsCsv()
@@ -60,17 +52,17 @@ void TProductListFrame::ImportProductsCsv()
     }
     if (!read.ok || !result.ok) {
         const QString key = read.ok ? result.error : read.error;
-        m_dialogs.Information(textOf(Provider(), key, key) + u" ("_s + read.errorValue + u')',
+        m_dialogs.Information(textOr(Provider(), key, key) + u" ("_s + read.errorValue + u')',
                               false, itError);
         return;
     }
     RefreshList();
     if (!result.left.isEmpty())
-        m_dialogs.Information(textOf(Provider(), u"SomeItemsNotBeProcessedInformation"_s, {}) +
+        m_dialogs.Information(textOr(Provider(), u"SomeItemsNotBeProcessedInformation"_s, {}) +
                                   u" ("_s + QString::number(result.left.size()) + u')',
                               false, itWarning);
     else
-        m_dialogs.Information(textOf(Provider(), u"CorrectImportMessage"_s, u"Import done"_s),
+        m_dialogs.Information(textOr(Provider(), u"CorrectImportMessage"_s, u"Import done"_s),
                               false, itOK);
 }
 
