@@ -35,6 +35,8 @@ void addRegisterExportButtons(TInvoiceQueryPage &page, TDataForm &data, DialogSe
             const auto grouped = [config] { return config().GetValutaGroup_On_Szlalist(); };
             services.rebuildList = [&page, grouped] { page.CreateSzamlalist(grouped()); };
             services.rebuildProducts = [&page, grouped] { page.CreateInvProductList(grouped()); };
+            services.listFilter = [&page] { return page.currentFilter(); };
+            services.currencyFirst = grouped();
             services.featureOn = [config](const QString &key) {
                 return config().Config().KeyExists(key);
             };
