@@ -46,9 +46,16 @@ void TProductListFrame::ImportProductsCsv()
         QString locale = m_data.GetDefaultLanguageLocale();
         if (locale.isEmpty())
             locale = u"hu"_s;
+        bool emptyClears = false;
+        if (StagedRows::hasEmptyValues(read.rows)) {
+            ConfirmationRequest request;
+            request.text = textOr(Provider(), u"ImportEmptyValuesConfirmation"_s,
+                                  u"Clear the stored values with the empty ones?"_s);
+            emptyClears = m_dialogs.Confirmation(request) == crYes;
+        }
         result = ProductCsv::importProducts(m_data, m_ws, *config, read.rows,
                                             ProductCsv::Match::IdOrName, locale,
-                                            m_host.webshopEnabled());
+                                            m_host.webshopEnabled(), emptyClears);
     }
     if (!read.ok || !result.ok) {
         const QString key = read.ok ? result.error : read.error;

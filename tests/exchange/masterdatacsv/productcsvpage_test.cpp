@@ -71,12 +71,26 @@ TEST_F(ProductCsvPageTest, TheCsvItemsWriteTheMarkedProductsAndReadAFileBack)
     EXPECT_TRUE(lines.at(0).startsWith("ID;PRODUCTTYPE;SZJ;NAME;"));
     EXPECT_TRUE(lines.at(1).startsWith(QByteArray::number(first) + ";0;"));
 
+    // An empty note clears the stored one only when the user says so.
+    app.DataForm()->DataBase.execute(u"UPDATE PRODUCT SET NOTE='régi' WHERE ID=?"_s, {first});
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("ID;NAME;TAX;QU;LISTPRICE\r\n" + QByteArray::number(first) +
-               ";Els\xf5;27;db;1200\r\n");
+    file.write("ID;NAME;TAX;QU;LISTPRICE;NOTE\r\n" + QByteArray::number(first) +
+               ";Els\xf5;27;db;1200;\r\n");
     file.close();
     frame->chooseCsvImportFile = [path] { return path; };
     frame->findChild<QAction *>(u"MiCsvImport"_s)->trigger();
+    ASSERT_EQ(m_dialogs.requests.size(), 1);
+    EXPECT_EQ(app.DataForm()
+                  ->DataBase.scalar(u"SELECT NOTE FROM PRODUCT WHERE ID=?"_s, {first})
+                  .toString(),
+              u"régi"_s);
+    m_dialogs.confirmationAnswers.push_back(crYes);
+    frame->findChild<QAction *>(u"MiCsvImport"_s)->trigger();
+    EXPECT_EQ(app.DataForm()
+                  ->DataBase.scalar(u"SELECT COALESCE(NOTE, '') FROM PRODUCT WHERE ID=?"_s,
+                                    {first})
+                  .toString(),
+              QString());
     EXPECT_DOUBLE_EQ(app.DataForm()
                          ->DataBase.scalar(u"SELECT LISTPRICE FROM PRODUCT WHERE ID=?"_s, {first})
                          .toDouble(),
