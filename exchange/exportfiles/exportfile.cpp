@@ -2,6 +2,7 @@
 
 #include "data/lists/listdatasets.h"
 #include "foundation/formats/tcsvparser.h"
+#include "foundation/translation/tkorvprovider.h"
 
 #include <QSaveFile>
 
@@ -101,4 +102,16 @@ bool ExportFile::toForint(double amount, double factor, double forintMultiplier,
         return false;
     forints = amount / factor * forintMultiplier;
     return true;
+}
+
+QString ExportFile::textOr(const TKorvProvider *texts, const QString &key, const QString &fallback)
+{
+    const QString value = texts ? texts->GetValue(key) : QString();
+    return value.isEmpty() ? fallback : value;
+}
+
+QString ExportFile::failureText(const TKorvProvider *texts, const ExportResult &result)
+{
+    const QString text = textOr(texts, result.error, result.error);
+    return result.detail.isEmpty() ? text : text + u"\n("_s + result.detail + u')';
 }

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 class TCSVParser;
+class TKorvProvider;
 
 // What an export gives back: failure names its reason by a translation key and the detail the
 // message shows (an invoice number, a file name, the system's error text).
@@ -63,6 +64,11 @@ QDate date(const DataSet &list, const QString &field);
 
 // The invoice number of the list's current row as the list shows it.
 QString invoiceNumber(const DataSet &list);
+
+// The text of a key in the language, or the fallback where the language has none.
+QString textOr(const TKorvProvider *texts, const QString &key, const QString &fallback);
+// What a window tells of a failed export: the key's text, with the detail in parentheses.
+QString failureText(const TKorvProvider *texts, const ExportResult &result);
 
 // An amount of the invoice in forints: the amount itself for a forint invoice (factor 1), else
 // amount / factor × forint multiplier. False when a factor needed is 0.

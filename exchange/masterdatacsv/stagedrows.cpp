@@ -107,3 +107,12 @@ bool StagedRows::decimalNumber(const QString &text, double &value)
     value = QString(text).replace(u',', u'.').remove(u' ').trimmed().toDouble(&ok);
     return ok;
 }
+
+bool StagedRows::hasEmptyValues(const QList<StagedRow> &rows)
+{
+    for (const StagedRow &row : rows)
+        for (auto it = row.values.cbegin(); it != row.values.cend(); ++it)
+            if (it.value().isEmpty() && it.key() != u"ID"_s)
+                return true;
+    return false;
+}

@@ -49,6 +49,10 @@ StagedRead read(TConfig &config, const QString &path, const QStringList &known,
 ExportResult write(TConfig &config, const QString &path, DataSet &rows, const QStringList &columns,
            bool captionsHeader, const std::function<bool(DataSet &)> &keep);
 
+// Some row leaves a column of the file empty (other than ID): the user is asked whether such
+// values clear the stored ones.
+bool hasEmptyValues(const QList<StagedRow> &rows);
+
 // A text as a whole number; false when it is none.
 bool wholeNumber(const QString &text, qint64 &value);
 // A text as a number with either decimal separator; false when it is none.

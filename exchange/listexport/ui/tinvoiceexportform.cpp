@@ -1,6 +1,7 @@
 #include "exchange/listexport/ui/tinvoiceexportform.h"
 
 #include "data/datamodule/tdataform.h"
+#include "exchange/listexport/ab4export.h"
 #include "exchange/listexport/hamarkaexport.h"
 #include "exchange/listexport/invoicelistcsv.h"
 #include "exchange/listexport/kontir2000records.h"
@@ -39,8 +40,7 @@ TInvoiceExportForm::~TInvoiceExportForm() = default;
 
 QString TInvoiceExportForm::text(const QString &key, const QString &fallback) const
 {
-    const QString value = Provider() ? Provider()->GetValue(key) : QString();
-    return value.isEmpty() ? fallback : value;
+    return ExportFile::textOr(Provider(), key, fallback);
 }
 
 void TInvoiceExportForm::build()
@@ -118,6 +118,12 @@ void TInvoiceExportForm::build()
     kontir->addWidget(EdKontir2000BankCondition);
     connect(CobKontir2000CompanyFilter, &QComboBox::currentIndexChanged, this,
             [this](int index) { EdKontir2000BankCondition->setEnabled(index == 0); });
+    PaExp2 = namedWidget<QFrame>(GbSpecialExport, u"PaExp2"_s);
+    auto *ab4 = new QHBoxLayout(PaExp2);
+    BuExportToAB4 = namedWidget<QPushButton>(PaExp2, u"BuExportToAB4"_s);
+    BuExportToAB4->setText(u"AB4"_s);
+    ab4->addWidget(BuExportToAB4);
+    ab4->addStretch(1);
     PaExp3 = namedWidget<QFrame>(GbSpecialExport, u"PaExp3"_s);
     auto *hamarka = new QHBoxLayout(PaExp3);
     BuExportToHA_MAR_KA = namedWidget<QPushButton>(PaExp3, u"BuExportToHA_MAR_KA"_s);
@@ -125,6 +131,7 @@ void TInvoiceExportForm::build()
     hamarka->addWidget(BuExportToHA_MAR_KA);
     hamarka->addStretch(1);
     special->addWidget(PaExp1);
+    special->addWidget(PaExp2);
     special->addWidget(PaExp3);
     layout->addWidget(GbSpecialExport);
 
@@ -146,6 +153,8 @@ void TInvoiceExportForm::build()
             [this] { runGuarded(this, [this] { BuExportToKontir2000Click(true); }); });
     connect(BuExportToHA_MAR_KA, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { BuExportToHA_MAR_KAClick(); }); });
+    connect(BuExportToAB4, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { BuExportToAB4Click(); }); });
 }
 
 void TInvoiceExportForm::ProviderNeedSet()
@@ -170,8 +179,10 @@ void TInvoiceExportForm::ArrangeSpecialExports()
         return m_services.featureOn && m_services.featureOn(key);
     };
     PaExp1->setVisible(on(u"ExportToKontir2000"_s));
+    PaExp2->setVisible(on(u"ExportToAB4"_s) && bool(m_services.listFilter));
     PaExp3->setVisible(on(u"ExportToHA-MAR-KA"_s));
-    GbSpecialExport->setVisible(!PaExp1->isHidden() || !PaExp3->isHidden());
+    GbSpecialExport->setVisible(!PaExp1->isHidden() || !PaExp2->isHidden() ||
+                                !PaExp3->isHidden());
 }
 
 QString TInvoiceExportForm::chooseFile(const QString &suggested, const QString &filter)
@@ -188,10 +199,8 @@ QString TInvoiceExportForm::chooseFile(const QString &suggested, const QString &
 void TInvoiceExportForm::report(const ExportResult &result, bool closeOnSuccess)
 {
     if (!result.ok) {
-        QString message = text(result.error, result.error);
-        if (!result.detail.isEmpty())
-            message += u"\n("_s + result.detail + u')';
-        m_services.dialogs.Information(message, false, itError);
+        m_services.dialogs.Information(ExportFile::failureText(Provider(), result), false,
+                                       itError);
         return;
     }
     if (closeOnSuccess) {
@@ -259,6 +268,31 @@ void TInvoiceExportForm::BuExportToHA_MAR_KAClick()
     report(HaMarKaExport::write(m_services.data, m_services.data.SzlalistQ, m_services.config(),
                                 file),
            true);
+}
+
+void TInvoiceExportForm::BuExportToAB4Click()
+{
+    TConfig &config = m_services.config();
+    const InvoiceListFilter filter = m_services.listFilter();
+    const QString customers = chooseFile(u"AB4TRUGY.csv"_s, u"CSV file (*.csv)"_s);
+    if (customers.isEmpty())
+        return;
+    config.SetDataexport_Path(QFileInfo(customers).absolutePath());
+    const ExportResult first = Ab4Export::writeCustomers(m_services.data, config, filter,
+                                                         m_services.currencyFirst, customers);
+    const QString items = chooseFile(u"AB4FRGSZ.csv"_s, u"CSV file (*.csv)"_s);
+    if (items.isEmpty())
+        return;
+    config.SetDataexport_Path(QFileInfo(items).absolutePath());
+    const ExportResult second =
+        first.ok ? Ab4Export::writeItems(m_services.data, config, filter,
+                                         m_services.currencyFirst, items)
+                 : first;
+    if (!second.ok) {
+        m_services.dialogs.Information(ExportFile::failureText(Provider(), second), false,
+                                       itError);
+        accept();
+    }
 }
 
 void ShowInvoiceExport(InvoiceExportServices services, QWidget *parent)

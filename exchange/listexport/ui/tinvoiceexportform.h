@@ -3,6 +3,8 @@
 #include "exchange/exportfiles/exportfile.h"
 #include "foundation/ui/tbaseform.h"
 
+#include "invoice/register/invoicelistquery.h"
+
 #include <functional>
 
 class DialogService;
@@ -26,6 +28,9 @@ struct InvoiceExportServices
     std::function<void()> rebuildList = {};
     std::function<void()> rebuildProducts = {};
     std::function<bool(const QString &key)> featureOn = {};
+    // The register's filters as its controls stand, and whether it lists by currency first.
+    std::function<InvoiceListFilter()> listFilter = {};
+    bool currencyFirst = false;
     // The file to write (the save dialog, which asks before overwriting); empty: cancelled.
     std::function<QString(const QString &title, const QString &suggested, const QString &filter)>
         chooseFile = {};
@@ -44,6 +49,7 @@ public:
     void BuExportClick();
     void BuExportToKontir2000Click(bool bank);
     void BuExportToHA_MAR_KAClick();
+    void BuExportToAB4Click();
 
 private:
     void build();
@@ -62,6 +68,7 @@ private:
     QRadioButton *RbLanguagedFieldName = nullptr;
     QGroupBox *GbSpecialExport = nullptr;
     QFrame *PaExp1 = nullptr;
+    QFrame *PaExp2 = nullptr;
     QFrame *PaExp3 = nullptr;
     QComboBox *CobKontir2000CompanyFilter = nullptr;
     QLineEdit *EdKontir2000BankCondition = nullptr;
@@ -70,6 +77,7 @@ private:
     QPushButton *BuExportToKontir2000_F = nullptr;
     QPushButton *BuExportToKontir2000_B = nullptr;
     QPushButton *BuExportToHA_MAR_KA = nullptr;
+    QPushButton *BuExportToAB4 = nullptr;
     QLabel *LaInformation = nullptr;
     QLabel *LaSeparator = nullptr;
     QLabel *LaDelimiter = nullptr;

@@ -5,6 +5,7 @@
 
 #include "invoice/editor/invoiceclose.h"
 #include "invoice/editor/invoiceprinting.h"
+#include "invoice/editor/ui/registerexports.h"
 #include "invoice/register/invoicelistprinting.h"
 #include "invoice/register/ui/tdepositinvoiceviewform.h"
 #include "invoice/register/ui/tinvoiceviewform.h"
@@ -53,6 +54,7 @@ void TInvoiceFrame::buildQueryPage()
     ui.MTsInvoiceQuery->layout()->addWidget(m_queryPage);
     buildReceivablesPanel();
     buildRegisterListPanels();
+    addRegisterExportButtons(*m_queryPage, m_services.data, m_services.dialogs, m_services.config);
 }
 
 void TInvoiceFrame::buildReceivablesPanel()

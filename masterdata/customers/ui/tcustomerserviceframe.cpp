@@ -422,9 +422,8 @@ void TCustomerServiceFrame::BuExportClick()
         m_services.dialogs.Information(
             TextOr(Provider(), u"CorrectExportMessage"_s, u"Export done"_s), false, itOK);
     else
-        m_services.dialogs.Information(TextOr(Provider(), result.error, result.error) + u" ("_s +
-                                           result.detail + u')',
-                                       false, itError);
+        m_services.dialogs.Information(ExportFile::failureText(Provider(), result), false,
+                                       itError);
 }
 
 void TCustomerServiceFrame::BuImportClick()
@@ -435,8 +434,16 @@ void TCustomerServiceFrame::BuImportClick()
         return;
     const StagedRead read = CustomerCsv::readFile(*config, file);
     CustomerCsv::ImportResult result;
-    if (read.ok)
-        result = CustomerCsv::importCustomers(m_services.data, read.rows);
+    if (read.ok) {
+        bool emptyClears = false;
+        if (StagedRows::hasEmptyValues(read.rows)) {
+            ConfirmationRequest request;
+            request.text = TextOr(Provider(), u"ImportEmptyValuesConfirmation"_s,
+                                  u"Clear the stored values with the empty ones?"_s);
+            emptyClears = m_services.dialogs.Confirmation(request) == crYes;
+        }
+        result = CustomerCsv::importCustomers(m_services.data, read.rows, emptyClears);
+    }
     if (!read.ok || !result.ok) {
         const QString key = read.ok ? result.error : read.error;
         m_services.dialogs.Information(TextOr(Provider(), key, key) + u" ("_s +

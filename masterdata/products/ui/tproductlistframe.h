@@ -72,6 +72,13 @@ public:
     void DeleteBarcodesOfSelected();
     // The quantity of the current product sold in the period of the two date boxes.
     void ShowSoldQuantity();
+    // The product list into a CSV file, and the products of a CSV file into the master data.
+    void ExportProductsCsv();
+    void ImportProductsCsv();
+    // The products of chosen categories into a CSV file for a webshop upload.
+    void ExportCategoriesCsv();
+    // The files of those two; unset: the file dialogs (tests set them).
+    std::function<QString()> chooseCsvExportFile, chooseCsvImportFile;
     // '+' selects every row, '*' inverts the selection, '-' clears it.
     void SetAllSelectedCikk(QChar kind);
     QList<int> selectedProductIds() const;

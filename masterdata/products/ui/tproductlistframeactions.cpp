@@ -73,6 +73,9 @@ void TProductListFrame::buildMenu()
          QKeySequence(u"Ctrl+O"_s), [this] { BatchPriceChange(); });
     item(menu, u"MiSoldQuantity"_s, text(u"SoldQuantityCaption"_s), QKeySequence(u"Ctrl+K"_s),
          [this] { ShowSoldQuantity(); });
+    item(menu, u"MiCsvExport"_s, text(u"DataExportShortCaption"_s), {}, [this] { ExportProductsCsv(); });
+    item(menu, u"MiCsvImport"_s, text(u"DataImportShortCaption"_s), {}, [this] { ImportProductsCsv(); });
+    item(menu, u"MiCategoryCsvExport"_s, text(u"ExportToWebshopCaption"_s), {}, [this] { ExportCategoriesCsv(); });
     menu->addSeparator();
     // The cash register's and the webshop's actions come with their own commands.
     const QString later = text(u"LaterReleaseInformation"_s);

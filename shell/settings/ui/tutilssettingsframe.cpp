@@ -2,6 +2,7 @@
 
 #include "data/datamodule/tdataform.h"
 #include "data/ziptable/zipimport.h"
+#include "exchange/listexport/ui/ttaxauditexportform.h"
 #include "foundation/net/tupgradecommand.h"
 #include "foundation/shared/shellservices.h"
 #include "foundation/settings/tconfig.h"
@@ -78,6 +79,22 @@ void TUtilsSettingsFrame::buildUi()
     zipLayout->addWidget(upgrade);
     zipLayout->addStretch();
     ui.PcUtils->addTab(zip, QString());
+
+    // The tax authority's audit data supply: its filters and exports in a window of their own.
+    auto *audit = new QWidget(ui.PcUtils);
+    audit->setObjectName(u"TsAEA"_s);
+    auto *auditLayout = new QVBoxLayout(audit);
+    auto *aea = new QPushButton(u"NAV XML állomány generálása"_s, audit);
+    aea->setObjectName(u"BuAEAWindow"_s);
+    connect(aea, &QPushButton::clicked, this, [this] {
+        runGuarded(this, [this] {
+            TTaxAuditExportForm form({m_services.data, m_services.dialogs}, this);
+            form.exec();
+        });
+    });
+    auditLayout->addWidget(aea);
+    auditLayout->addStretch();
+    ui.PcUtils->addTab(audit, u"Adóhatósági Ellenőrzési Adatszolgáltatás"_s);
 }
 
 void TUtilsSettingsFrame::ProviderNeedSet()

@@ -58,9 +58,24 @@ TEST_F(InvoiceExportFormTest, ExportsAreReachableByTheirKeysAndWriteTheirFiles)
         EXPECT_EQ(m_dialogs.shown.last().type, int(itOK));
         EXPECT_EQ(form.result(), int(QDialog::Accepted));
     }
-    m_features = {u"ExportToKontir2000"_s, u"ExportToHA-MAR-KA"_s};
+    m_features = {u"ExportToKontir2000"_s, u"ExportToHA-MAR-KA"_s, u"ExportToAB4"_s};
+    {
+        // AB4 asks for both files; they hold the invoices of the register's filter.
+        InvoiceExportServices withFilter = services(m_folder.filePath(u"ab4.csv"_s));
+        QStringList files{m_folder.filePath(u"AB4TRUGY.csv"_s), m_folder.filePath(u"AB4FRGSZ.csv"_s)};
+        withFilter.chooseFile = [&files](const QString &, const QString &, const QString &) {
+            return files.takeFirst();
+        };
+        withFilter.listFilter = [] { return InvoiceListFilter{}; };
+        TInvoiceExportForm form(withFilter);
+        EXPECT_FALSE(child<QWidget>(form, u"PaExp2"_s)->isHidden());
+        child<QPushButton>(form, u"BuExportToAB4"_s)->click();
+        expectGolden(m_folder.filePath(u"AB4TRUGY.csv"_s), u"AB4TRUGY.csv"_s);
+        expectGolden(m_folder.filePath(u"AB4FRGSZ.csv"_s), u"AB4FRGSZ.csv"_s);
+    }
     const QString summary = m_folder.filePath(u"hamarka.csv"_s);
     TInvoiceExportForm form(services(summary));
+    EXPECT_TRUE(child<QWidget>(form, u"PaExp2"_s)->isHidden()); // no filter of the register
     EXPECT_FALSE(child<QWidget>(form, u"PaExp1"_s)->isHidden());
     EXPECT_FALSE(child<QWidget>(form, u"PaExp3"_s)->isHidden());
     child<QPushButton>(form, u"BuExportToHA_MAR_KA"_s)->click();

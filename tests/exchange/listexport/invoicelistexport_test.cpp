@@ -1,3 +1,4 @@
+#include "exchange/listexport/ab4export.h"
 #include "exchange/listexport/hamarkaexport.h"
 #include "exchange/listexport/invoicelistcsv.h"
 #include "exchange/listexport/kontir2000records.h"
@@ -135,4 +136,24 @@ TEST_F(InvoiceListExportTest, TheListAndItsProductsGoIntoCsvFilesByteForByte)
     ASSERT_TRUE(result.ok) << result.detail.toStdString();
     expectGolden(path, u"szamlakivonat_termek.csv"_s);
     products.close();
+}
+
+// The AB4 files of the register's filter, byte for byte; a payment mode with a quote in its
+// name is a value of the statement, never a part of it.
+TEST_F(InvoiceListExportTest, Ab4FilesFollowTheRegistersFilter)
+{
+    InvoiceListFilter filter;
+    const QString customers = m_folder.filePath(u"AB4TRUGY.csv"_s);
+    const QString items = m_folder.filePath(u"AB4FRGSZ.csv"_s);
+    ASSERT_TRUE(Ab4Export::writeCustomers(data(), *m_shell.config(), filter, false, customers).ok);
+    ASSERT_TRUE(Ab4Export::writeItems(data(), *m_shell.config(), filter, false, items).ok);
+    expectGolden(customers, u"AB4TRUGY.csv"_s);
+    expectGolden(items, u"AB4FRGSZ.csv"_s);
+
+    db().execute(u"UPDATE SZLAKIF SET FIZMOD='O''Brien' WHERE ID=9002"_s);
+    filter.payModeOn = true;
+    filter.payMode = u"O'Brien"_s;
+    ASSERT_TRUE(Ab4Export::writeCustomers(data(), *m_shell.config(), filter, false, customers).ok);
+    EXPECT_EQ(fileBytes(customers).count('\n'), 2);
+    EXPECT_TRUE(fileBytes(customers).contains("\"Euro GmbH\""));
 }

@@ -1,0 +1,122 @@
+#include "exchange/listexport/ab4export.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
+#include "foundation/formats/tcsvparser.h"
+#include "foundation/settings/tconfig.h"
+#include "invoice/register/invoicelistquery.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString invoicesSql(const InvoiceListFilter &filter, bool currencyFirst)
+{
+    return u"SELECT ID, VEVONEV, VEVOIRSZ, VEVOVAROS, VEVOCIM, VEVOBANK, VEVOADOSZAM, VEVOAZO, "
+           "ROGZDAT, TELJDAT, FIZHATIDO, LEFTSYMBOL, RIGHTSYMBOL, EUROSZORZO FROM SZLAKIF "_s +
+           InvoiceListQuery::listWhere(filter) +
+           InvoiceListQuery::listOrder(filter.order, currencyFirst);
+}
+
+// A table of text columns in their order; those named in integers hold whole numbers.
+void table(DataSet &rows, const QStringList &columns, const QStringList &integers)
+{
+    for (const QString &name : columns)
+        rows.addField(name, integers.contains(name) ? FieldType::Integer : FieldType::String,
+                      255);
+    rows.open();
+}
+
+ExportResult written(DataSet &rows, TConfig &config, const QString &path, bool displayTexts)
+{
+    TCSVParser writer;
+    writer.setDialect(config.GetCSV_separator(), config.GetCSV_delimiter());
+    return ExportFile::writeCsv(writer, path, rows, displayTexts, false);
+}
+
+QString shortDate(const QVariant &value)
+{
+    const QDate date = value.toDateTime().date();
+    return date.isValid() ? date.toString(u"yyyy.MM.dd."_s) : QString();
+}
+
+} // namespace
+
+ExportResult Ab4Export::writeCustomers(TDataForm &data, TConfig &config,
+                                       const InvoiceListFilter &filter, bool currencyFirst,
+                                       const QString &path)
+{
+    DataSet rows;
+    table(rows,
+          {u"AZONOSIT"_s, u"NAME"_s, u"NAMENEW"_s, u"ZIPCODE"_s, u"VAROS"_s, u"CIM"_s,
+           u"TELEFON"_s, u"FAX"_s, u"BANKSZAM"_s, u"ADOSZAM"_s, u"KULF"_s, u"ORSZAG"_s},
+          {u"KULF"_s});
+    Cursor invoice = data.DataBase.openCursor(invoicesSql(filter, currencyFirst));
+    while (invoice.next()) {
+        rows.append();
+        const auto set = [&](const QString &field, const QVariant &value) {
+            rows.fieldByName(field).setValue(value);
+        };
+        for (const QString &empty : {u"AZONOSIT"_s, u"NAMENEW"_s, u"TELEFON"_s, u"FAX"_s})
+            set(empty, QString());
+        set(u"NAME"_s, invoice.toString(1));
+        set(u"ZIPCODE"_s, invoice.toString(2));
+        set(u"VAROS"_s, invoice.toString(3));
+        set(u"CIM"_s, invoice.toString(4));
+        set(u"BANKSZAM"_s, invoice.toString(5));
+        set(u"ADOSZAM"_s, invoice.toString(6));
+        set(u"KULF"_s, 0);
+        set(u"ORSZAG"_s, u"Magyarország"_s);
+        rows.post();
+    }
+    return written(rows, config, path, false);
+}
+
+ExportResult Ab4Export::writeItems(TDataForm &data, TConfig &config,
+                                   const InvoiceListFilter &filter, bool currencyFirst,
+                                   const QString &path, const NumberFormat &numbers)
+{
+    const QStringList columns{
+        u"BTIP"_s,   u"KDATE"_s,  u"SDATE"_s,  u"TDATE"_s,   u"EDATE"_s,   u"GAZD"_s,
+        u"ADOALAP"_s, u"ADO"_s,   u"BRUTTO"_s, u"AFAKLCS"_s, u"AFAMOD"_s,  u"SZHIV"_s,
+        u"BIZONY"_s, u"REFHIV"_s, u"SZKAT"_s,  u"FIZMOD"_s,  u"UGYFEL"_s,  u"CIMKOD"_s,
+        u"RENDKOD"_s, u"PENZTAR"_s, u"SZERV"_s, u"DNEM"_s,   u"DARF"_s,    u"DEGYS"_s,
+        u"DOSSZEG"_s, u"FSZLA"_s, u"ESZLA"_s,  u"KSZLA"_s,   u"MEGJEGY"_s};
+    DataSet rows;
+    table(rows, columns, {});
+    const auto amount = [&numbers](double value) { return generalFloatText(value, numbers); };
+    Cursor invoice = data.DataBase.openCursor(invoicesSql(filter, currencyFirst));
+    while (invoice.next()) {
+        Cursor groups = data.DataBase.openCursor(
+            u"SELECT AFA, SUM(MENNYISEG*EGYSEGAR), SUM(MENNYISEG*EGYSEGAR*AFA/100), "
+            "SUM(MENNYISEG*EGYSEGAR*(AFA/100+1)), MEGJEGYZES FROM SZLAKIT WHERE SZAMLAAZO=? "
+            "GROUP BY CIKKAZO, AFA, SZJ, MEGJEGYZES"_s,
+            {invoice.toInt(0)});
+        while (groups.next()) {
+            rows.append();
+            for (const QString &column : columns)
+                rows.fieldByName(column).setValue(QString());
+            const auto set = [&](const QString &field, const QString &value) {
+                rows.fieldByName(field).setValue(value);
+            };
+            set(u"BTIP"_s, u"3"_s);
+            set(u"KDATE"_s, shortDate(invoice.value(8)));
+            set(u"SDATE"_s, shortDate(invoice.value(8)));
+            set(u"TDATE"_s, shortDate(invoice.value(9)));
+            set(u"EDATE"_s, shortDate(invoice.value(10)));
+            set(u"ADOALAP"_s, amount(groups.toDouble(1)));
+            set(u"ADO"_s, amount(groups.toDouble(2)));
+            set(u"AFAKLCS"_s, amount(groups.toDouble(0)));
+            set(u"AFAMOD"_s, u"4671"_s);
+            set(u"SZKAT"_s, u"VEVO"_s);
+            set(u"UGYFEL"_s, QString::number(invoice.toInt(7)));
+            set(u"DNEM"_s, invoice.toString(11) + invoice.toString(12));
+            set(u"DARF"_s, amount(invoice.toDouble(13)));
+            set(u"DEGYS"_s, u"1"_s);
+            set(u"DOSSZEG"_s, amount(groups.toDouble(3)));
+            set(u"MEGJEGY"_s, groups.toString(4));
+            rows.post();
+        }
+    }
+    return written(rows, config, path, true);
+}
