@@ -102,7 +102,7 @@ void TInvoiceFrame::buildRegisterListPanels()
                               [remote] { remote->CheckRemotePrintStatusOnOpen(); });
     auto *reporting = new TReportingListPanel(services);
     m_queryPage->setNodePanel(TInvoiceQueryPage::ReportingListNode, reporting,
-                              [reporting] { reporting->refresh(); });
+                              [reporting] { reporting->nodeChosen(); });
     m_queryPage->setNodePanel(TInvoiceQueryPage::FeeListNode, new TFeeListPanel(services));
     auto *reverse = new TReverseChargeListPanel(services);
     m_queryPage->setNodePanel(TInvoiceQueryPage::ReverseChargeNode, reverse, [this, reverse] {

@@ -92,6 +92,9 @@ public:
     ~TReportingListPanel() override;
 
     void refresh() override;
+    // The node is chosen: the list is built again; when the last reporting operation is older
+    // than the handler's limit, the waiting invoices are sent and the open states asked.
+    void nodeChosen();
     RegisterLists::ReportingListFilter filter() const;
     void BuQUILMOUploadClick();
     void BuQUILMOUploadAllClick();

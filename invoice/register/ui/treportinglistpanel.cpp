@@ -11,6 +11,7 @@
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/colormath.h"
+#include "reporting/quilmohandler.h"
 #include "foundation/ui/colorscheme.h"
 #include "foundation/ui/kvgridpainting.h"
 #include "foundation/ui/namedwidget.h"
@@ -340,6 +341,18 @@ void TReportingListPanel::refresh()
 {
     openList(m_services.data.QUILMOListQ, RegisterLists::reportingListSql(filter()), u"ID"_s);
     rowChanged();
+}
+
+void TReportingListPanel::nodeChosen()
+{
+    refresh();
+    QuilmoReporting *reporting = m_services.reporting ? m_services.reporting() : nullptr;
+    if (!reporting || !reporting->handler().LastOperationOlderThanLimit())
+        return;
+    if (reporting->handler().GetMustSendInvoicesCount() > 0)
+        BuQUILMOUploadAllClick();
+    if (reporting->handler().GetMustRefreshInvoicesCount() > 0)
+        BuQUILMOOnlineRefreshClick();
 }
 
 void TReportingListPanel::rowChanged()

@@ -18,7 +18,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QMenu>
 #include <QRadioButton>
+#include <QSplitter>
+#include <QTableView>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -173,5 +176,73 @@ TEST_F(SalesFigurePagesTest, SummaryListsTheInvoicesAndPreviewsThemWithTheirFilt
     EXPECT_TRUE(text.contains(u"Abonyi Bt."_s));
     const QString order = control<QComboBox>(panel, u"CoBossz_rendezettseg"_s)->currentText();
     EXPECT_TRUE(text.contains(u"="_s + order)) << text.toStdString();
+    page.ReleaseDataModule();
+}
+
+TEST_F(SalesFigurePagesTest, TreeWidthListMenuAndOptionalColumns)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &frame = *app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+    TConfig &config = *app.MainForm()->config();
+    config.SetInvoiceQueryTreeWidth(30);
+    InvoiceQueryPageServices services{*app.DataForm(), app.WSDataForm(), *frame.Provider(),
+                                      [&config]() -> TConfig & { return config; }};
+    services.details = [] {};
+    TInvoiceQueryPage page(services);
+    // A stored width below the least one starts collapsed; a move below it stores the least.
+    EXPECT_EQ(control<QSplitter>(page, u"SplQuery"_s)->sizes().value(0), 0);
+    page.SplQueryMoved(20);
+    EXPECT_EQ(config.GetInvoiceQueryTreeWidth(), TInvoiceQueryPage::MinQueryTreeWidth);
+    page.SplQueryMoved(180);
+    EXPECT_EQ(config.GetInvoiceQueryTreeWidth(), 180);
+
+    page.BuRefreshInvoiceListClick();
+    page.SetListActionStates();
+    page.InvoiceListPopup();
+    QMenu *menu = page.InvoiceListMenu();
+    const auto item = [menu](const QString &name) { return menu->findChild<QAction *>(name); };
+    EXPECT_EQ(item(u"MiDetails"_s)->isEnabled(),
+              control<QPushButton>(page, u"CobPreview"_s)->isEnabled());
+    EXPECT_FALSE(item(u"MiPrint"_s)->isEnabled()); // no print hook
+    EXPECT_FALSE(item(u"MiDataExport"_s)->isEnabled());
+    EXPECT_EQ(item(u"MiDataExport"_s)->toolTip(), u"Egy későbbi kiadásban"_s);
+    EXPECT_TRUE(item(u"MiSelect"_s)->isEnabled());
+    item(u"MiCredits"_s)->trigger();
+    EXPECT_EQ(control<QTreeWidget>(page, u"TvQuery"_s)->currentItem(),
+              control<QTreeWidget>(page, u"TvQuery"_s)->topLevelItem(
+                  TInvoiceQueryPage::ReceivablesNode));
+
+    // The net column: shown, kept, and shown by the next page too.
+    auto *grid = control<QTableView>(page, u"DbgInvoiceList"_s);
+    EXPECT_TRUE(grid->isColumnHidden(7));
+    item(u"MiAdditionalColumn_INVOICELIST_NETSUMVALUE"_s)->trigger();
+    EXPECT_FALSE(grid->isColumnHidden(7));
+    EXPECT_TRUE(item(u"MiAdditionalColumn_INVOICELIST_NETSUMVALUE"_s)->isChecked());
+    EXPECT_TRUE(config.GetAC_INVOICELIST_NETSUMVALUE());
+    EXPECT_FALSE(config.GetAC_INVOICELIST_TAXSUMVALUE());
+    page.ReleaseDataModule();
+    TInvoiceQueryPage next(services);
+    EXPECT_FALSE(control<QTableView>(next, u"DbgInvoiceList"_s)->isColumnHidden(7));
+    EXPECT_TRUE(control<QTableView>(next, u"DbgInvoiceList"_s)->isColumnHidden(8));
+    next.ReleaseDataModule();
+}
+
+TEST_F(SalesFigurePagesTest, TheReceivablesArePrintedFromTheirNode)
+{
+    for (int customer : {9001, 9002})
+        db().execute(u"INSERT INTO CUSTOMER (ID, NAME) VALUES (?, ?)"_s,
+                     {customer, customer == 9001 ? u"Kovács Kft."_s : u"Abonyi Bt."_s});
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    QWidget &panel = node(page, TInvoiceQueryPage::ReceivablesNode);
+    control<QPushButton>(panel, u"BuRefreshCreditList"_s)->click();
+    auto *print = control<QPushButton>(panel, u"BuPrintCreditList"_s);
+    ASSERT_TRUE(print->isEnabled());
+    print->click();
+    TPrintPreviewForm *preview = app.PrintPreviewForm();
+    ASSERT_FALSE(preview->Report().pages.isEmpty());
+    const QString text = preview->Report().pageText(0);
+    EXPECT_TRUE(text.contains(u"Abonyi Bt."_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"SZ000003/2024"_s) || text.contains(u"Kovács Kft."_s));
     page.ReleaseDataModule();
 }
