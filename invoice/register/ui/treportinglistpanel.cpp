@@ -296,7 +296,9 @@ TReportingListPanel::TReportingListPanel(RegisterListPanelServices services, QWi
     ui.BuQUILMOListExport =
         button(u"BuQUILMOListExport"_s, u"Export"_s, [this] { BuQUILMOListExportClick(); });
     layout->addWidget(ui.DbgQUILMOList, 1);
-    addRow(layout, {ui.BuRefrshQUILMOList, ui.BuQUILMOOnlineRefresh, ui.BuQUILMOUpload,
+    addRow(layout, {printButton(u"BuQUILMOListPrint"_s, m_services.data.QUILMOListQ,
+                                [this](TReportForm &form) { return printList(form); }),
+                    ui.BuRefrshQUILMOList, ui.BuQUILMOOnlineRefresh, ui.BuQUILMOUpload,
                     ui.BuQUILMOUploadAll, ui.BuQUILMOStatusDetail, ui.BuQUILMOSolvedByUser,
                     ui.BuQUILMOListExport, ui.ChbQUILMO_RefreshWithCheckInterruptedInvoices});
 

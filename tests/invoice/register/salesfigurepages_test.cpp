@@ -246,3 +246,17 @@ TEST_F(SalesFigurePagesTest, TheReceivablesArePrintedFromTheirNode)
     EXPECT_TRUE(text.contains(u"SZ000003/2024"_s) || text.contains(u"Kovács Kft."_s));
     page.ReleaseDataModule();
 }
+
+TEST_F(SalesFigurePagesTest, TheReportingListIsPrintedWithItsFilterLine)
+{
+    db().execute(u"UPDATE SZLAKIF SET QUILMOSTATUS=3, QUILMOINNERSTATUS=3 WHERE ID IN (1, 2)"_s);
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    QWidget &panel = node(page, TInvoiceQueryPage::ReportingListNode);
+    control<QCheckBox>(panel, u"ChbQUILMOList_DateFilter"_s)->setChecked(true);
+    control<QPushButton>(panel, u"BuQUILMOListPrint"_s)->click();
+    const QString text = app.PrintPreviewForm()->Report().pageText(0);
+    EXPECT_TRUE(text.contains(u"Abonyi Bt."_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u" > "_s));
+    page.ReleaseDataModule();
+}
