@@ -137,6 +137,9 @@ InvoiceListPrinting &TInvoiceFrame::listPrinting()
             if (m_queryPage)
                 m_queryPage->BuRefreshInvoiceListClick();
         };
+        services.filterCaption = [this] {
+            return m_queryPage ? m_queryPage->listFilterCaption() : QString();
+        };
         m_listPrinting = std::make_unique<InvoiceListPrinting>(std::move(services));
     }
     return *m_listPrinting;

@@ -156,6 +156,8 @@ public:
     // The optional columns of the list: the net and the VAT of each invoice, kept in the settings.
     void MiAdditionalColumn_INVOICELIST_NETSUMVALUEClick();
     void MiAdditionalColumn_INVOICELIST_TAXSUMVALUEClick();
+    // The printed list's filter line, from the filter boxes as they are now.
+    QString listFilterCaption() const;
 
     // Set by a build: how long it took (ms), for the slow-list hint and the tests.
     qint64 lastBuildMs() const { return m_lastBuildMs; }

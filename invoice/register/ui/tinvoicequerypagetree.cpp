@@ -1,6 +1,7 @@
 // The query tree's width and the invoice list's popup menu with its optional columns.
 #include "invoice/register/ui/tinvoicequerypage.h"
 
+#include "invoice/register/invoicelistprinting.h"
 #include "invoice/register/ui/querypagecontrols.h"
 
 #include "data/datamodule/tdataform.h"
@@ -8,6 +9,10 @@
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
@@ -186,4 +191,32 @@ void TInvoiceQueryPage::MiAdditionalColumn_INVOICELIST_TAXSUMVALUEClick()
     m_services.config().SetAC_INVOICELIST_TAXSUMVALUE(shown);
     m_listMenu->findChild<QAction *>(u"MiAdditionalColumn_INVOICELIST_TAXSUMVALUE"_s)
         ->setChecked(shown);
+}
+
+QString TInvoiceQueryPage::listFilterCaption() const
+{
+    const auto shortDate = [](const QDate &d) { return QLocale().toString(d, QLocale::ShortFormat); };
+    InvoiceListCaptionTexts f;
+    f.productOn = ui.CeBszlalist_cikk->isChecked();
+    f.product = ui.EdSzlalist_cikk->text();
+    f.dateOn = ui.CBdatumhatar_szlalista->isChecked();
+    f.from = shortDate(ui.DTPszlalist_tol->date());
+    f.to = shortDate(ui.DTPszlalist_ig->date());
+    f.paidOn = ui.CBfizetett_szlalista->isChecked();
+    f.paid = ui.CoBfizetve_szlalist->currentText();
+    f.payModeOn = ui.ChbPaymodeFilter->isChecked();
+    f.payModeCaption = ui.ChbPaymodeFilter->text();
+    f.payMode = ui.CobPaymodeFilter->currentText();
+    f.typeOn = ui.CBtype_szlalist->isChecked();
+    f.type = ui.CoBstorno_szlalist->currentText();
+    f.currencyOn = ui.CBSzlaValuta->isChecked();
+    f.currency = ui.CbCurrencyList_InvoiceList->currentText();
+    f.customerOn = ui.CeBszlalist_vevo->isChecked();
+    f.customer = ui.EdSzlalist_vevo->text();
+    f.categoryOn = ui.ChbCategoryFilter_InvoiceList->isChecked();
+    f.category = ui.EdCategoryFilter_InvoiceList->text();
+    f.ossOn = ui.ChbOSSFilter_InvoiceList->isChecked();
+    f.oss = ui.CbOSSFilter_InvoiceList->currentText();
+    f.order = ui.CobOrder_InvoiceList->currentText();
+    return invoiceListFilterCaption(f, [this](const QString &key) { return text(key, key); });
 }

@@ -8,6 +8,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/register/invoicelistprinting.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/register/ui/tsalesfigurepanels.h"
 #include "printing/engine/ui/tprintpreviewform.h"
@@ -258,5 +259,45 @@ TEST_F(SalesFigurePagesTest, TheReportingListIsPrintedWithItsFilterLine)
     const QString text = app.PrintPreviewForm()->Report().pageText(0);
     EXPECT_TRUE(text.contains(u"Abonyi Bt."_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u" > "_s));
+    page.ReleaseDataModule();
+}
+
+TEST(InvoiceListCaption, TheListsOwnFiltersInTheirOrder)
+{
+    const auto key = [](const QString &k) { return k; };
+    InvoiceListCaptionTexts f;
+    f.productOn = true;
+    f.product = u"Alma"_s;
+    f.dateOn = true;
+    f.from = u"2024.01.01"_s;
+    f.to = u"2024.01.31"_s;
+    f.customerOn = true; // an empty value still prints its item
+    f.order = u"Dátum"_s;
+    EXPECT_EQ(invoiceListFilterCaption(f, key),
+              u"FilterConditionCaption: CikkCaption=Alma, DatumHatarCaption= 2024.01.01 » "
+              u"2024.01.31, VevoCaption=, RendezettsegCaption=Dátum"_s);
+    // A product box of blanks adds no product item.
+    f.product = u"  "_s;
+    EXPECT_FALSE(invoiceListFilterCaption(f, key).contains(u"CikkCaption"_s));
+}
+
+TEST_F(SalesFigurePagesTest, ThePrintedListNamesItsOwnFiltersEvenAfterASummary)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    // A summary first, with a filter of its own.
+    QWidget &summary = node(page, 3);
+    control<QCheckBox>(summary, u"CBfizetve"_s)->setChecked(true);
+    control<QPushButton>(summary, u"BuCreateOsszesites"_s)->click();
+    // Then the invoice list, built and printed.
+    node(page, 0);
+    page.BuRefreshInvoiceListClick();
+    control<QPushButton>(page, u"BuInvoiceList"_s)->click();
+    const PreparedReport &report = app.PrintPreviewForm()->Report();
+    ASSERT_FALSE(report.pages.isEmpty());
+    const ReportObject *filter = report.pages[0].find(u"MFilter"_s);
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->text, page.listFilterCaption());
+    EXPECT_FALSE(filter->text.contains(u"FizetveCaption"_s));
     page.ReleaseDataModule();
 }
