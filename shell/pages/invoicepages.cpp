@@ -240,11 +240,16 @@ TBaseFrame *makeInvoicePage(PageWiring &wiring)
     services.newCashInVoucher = [&vouchers](int kind, int invoiceId, double amount) {
         vouchers.ChestCertificateEditForm().NewBePenztarBiz(kind, invoiceId, amount);
     };
-    if (app.ReportForm())
+    if (app.ReportForm()) {
         services.receivablesEnvelopes = [&app](const QList<int> &customerIds) {
             ShowEnvelopePrint(*app.ReportForm(), app.Dialogs(), AddressSource::CreditsList,
                               customerIds, false);
         };
+        services.invoiceListEnvelopes = [&app](const QList<int> &customerIds) {
+            ShowEnvelopePrint(*app.ReportForm(), app.Dialogs(), AddressSource::InvoiceList,
+                              customerIds, false);
+        };
+    }
     auto *frame = new TInvoiceFrame(std::move(services));
     // The close's reporting checks open the maintenance page at the entry (pay modes, VAT keys,
     // quantity units) whose code of the tax authority is missing.

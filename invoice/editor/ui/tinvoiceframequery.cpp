@@ -39,6 +39,7 @@ void TInvoiceFrame::buildQueryPage()
     services.eInvoice = [this] { listPrinting().BuEInvoiceClick(); };
     services.remotePrint = [this] { listPrinting().BuRemotePrintClick(); };
     services.copy = [this](bool correcting) { CopyInvoiceClick(correcting); };
+    services.envelopes = m_services.invoiceListEnvelopes;
     services.previewReport = [this](std::function<PreparedReport(TReportForm &)> build) {
         if (InvoicePrinting *printing = m_editor->printing())
             printing->PreviewListReport(build);

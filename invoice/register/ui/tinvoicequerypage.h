@@ -78,6 +78,9 @@ struct InvoiceQueryPageServices
     // Previews a list report the report window builds (the invoice summary); unset: the
     // summary is listed on its panel only.
     std::function<void(std::function<PreparedReport(TReportForm &)> build)> previewReport = {};
+    // The envelope and address-label window for these customers; unset: the list menu's
+    // envelope item says it comes later.
+    std::function<void(const QList<int> &customerIds)> envelopes = {};
 };
 
 // The "Queries" tab of the invoice page: the query tree on the left, and on the right the panel
@@ -158,6 +161,9 @@ public:
     void MiAdditionalColumn_INVOICELIST_TAXSUMVALUEClick();
     // The printed list's filter line, from the filter boxes as they are now.
     QString listFilterCaption() const;
+    // The list menu's envelope item: the customers of the marked invoices when the marks are at
+    // the current row (the marks are cleared then), else the current invoice's customer.
+    void MiPrintEnvelopeClick();
 
     // Set by a build: how long it took (ms), for the slow-list hint and the tests.
     qint64 lastBuildMs() const { return m_lastBuildMs; }

@@ -1,6 +1,7 @@
 // The query tree's width and the invoice list's popup menu with its optional columns.
 #include "invoice/register/ui/tinvoicequerypage.h"
 
+#include "invoice/register/invoicelistmarks.h"
 #include "invoice/register/invoicelistprinting.h"
 #include "invoice/register/ui/querypagecontrols.h"
 
@@ -119,6 +120,13 @@ void TInvoiceQueryPage::buildListMenu()
         });
     });
     m_listMenu->setToolTipsVisible(true);
+    if (m_services.envelopes) {
+        QAction *envelope = m_listMenu->findChild<QAction *>(u"MiPrintEnvelope"_s);
+        envelope->setEnabled(true);
+        envelope->setToolTip({});
+        connect(envelope, &QAction::triggered, this,
+                [this] { runGuarded(this, [this] { MiPrintEnvelopeClick(); }); });
+    }
 
     m_listMenu->addSeparator();
     TConfig &config = m_services.config();
@@ -169,13 +177,25 @@ void TInvoiceQueryPage::InvoiceListPopup()
     m_listMenu->findChild<QAction *>(u"MiSelect"_s)->setEnabled(list.isActive() && !list.isEmpty());
 }
 
+namespace {
+
+// Shows or hides an optional column of the list grid (100 pixels wide when shown), recomputes
+// the stretched column and answers whether it is shown now.
+bool toggleColumn(TKvDBGridXE &grid, int column)
+{
+    const bool shown = grid.isColumnHidden(column);
+    grid.setColumnHidden(column, !shown);
+    if (shown)
+        grid.setColumnWidth(column, 100);
+    grid.setStrechedColumnIndex(6); // recomputes the stretched column
+    return shown;
+}
+
+} // namespace
+
 void TInvoiceQueryPage::MiAdditionalColumn_INVOICELIST_NETSUMVALUEClick()
 {
-    const bool shown = ui.DbgInvoiceList->isColumnHidden(NetColumn);
-    ui.DbgInvoiceList->setColumnHidden(NetColumn, !shown);
-    if (shown)
-        ui.DbgInvoiceList->setColumnWidth(NetColumn, 100);
-    ui.DbgInvoiceList->setStrechedColumnIndex(6); // recomputes the stretched column
+    const bool shown = toggleColumn(*ui.DbgInvoiceList, NetColumn);
     m_services.config().SetAC_INVOICELIST_NETSUMVALUE(shown);
     m_listMenu->findChild<QAction *>(u"MiAdditionalColumn_INVOICELIST_NETSUMVALUE"_s)
         ->setChecked(shown);
@@ -183,11 +203,7 @@ void TInvoiceQueryPage::MiAdditionalColumn_INVOICELIST_NETSUMVALUEClick()
 
 void TInvoiceQueryPage::MiAdditionalColumn_INVOICELIST_TAXSUMVALUEClick()
 {
-    const bool shown = ui.DbgInvoiceList->isColumnHidden(VatColumn);
-    ui.DbgInvoiceList->setColumnHidden(VatColumn, !shown);
-    if (shown)
-        ui.DbgInvoiceList->setColumnWidth(VatColumn, 100);
-    ui.DbgInvoiceList->setStrechedColumnIndex(6); // recomputes the stretched column
+    const bool shown = toggleColumn(*ui.DbgInvoiceList, VatColumn);
     m_services.config().SetAC_INVOICELIST_TAXSUMVALUE(shown);
     m_listMenu->findChild<QAction *>(u"MiAdditionalColumn_INVOICELIST_TAXSUMVALUE"_s)
         ->setChecked(shown);
@@ -219,4 +235,23 @@ QString TInvoiceQueryPage::listFilterCaption() const
     f.oss = ui.CbOSSFilter_InvoiceList->currentText();
     f.order = ui.CobOrder_InvoiceList->currentText();
     return invoiceListFilterCaption(f, [this](const QString &key) { return text(key, key); });
+}
+
+void TInvoiceQueryPage::MiPrintEnvelopeClick()
+{
+    DataSet &list = m_services.data.SzlalistQ;
+    if (!m_services.envelopes || !list.isActive() || list.isEmpty())
+        return;
+    QList<int> customers;
+    if (!isSelectionNearCursor(list) || markedCount(list) == 0) {
+        customers.append(int(list.fieldByName(u"VEVOAZO"_s).asInteger()));
+    } else {
+        forEachMarkedRow(list, [&list, &customers] {
+            const int customer = int(list.fieldByName(u"VEVOAZO"_s).asInteger());
+            if (!customers.contains(customer))
+                customers.append(customer);
+        });
+        clearMarks(list);
+    }
+    m_services.envelopes(customers);
 }

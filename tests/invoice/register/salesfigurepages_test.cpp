@@ -8,6 +8,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/register/invoicelistmarks.h"
 #include "invoice/register/invoicelistprinting.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/register/ui/tsalesfigurepanels.h"
@@ -30,6 +31,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -189,6 +192,8 @@ TEST_F(SalesFigurePagesTest, TreeWidthListMenuAndOptionalColumns)
     InvoiceQueryPageServices services{*app.DataForm(), app.WSDataForm(), *frame.Provider(),
                                       [&config]() -> TConfig & { return config; }};
     services.details = [] {};
+    QList<QList<int>> envelopes;
+    services.envelopes = [&envelopes](const QList<int> &customers) { envelopes.append(customers); };
     TInvoiceQueryPage page(services);
     // A stored width below the least one starts collapsed; a move below it stores the least.
     EXPECT_EQ(control<QSplitter>(page, u"SplQuery"_s)->sizes().value(0), 0);
@@ -208,6 +213,23 @@ TEST_F(SalesFigurePagesTest, TreeWidthListMenuAndOptionalColumns)
     EXPECT_FALSE(item(u"MiDataExport"_s)->isEnabled());
     EXPECT_EQ(item(u"MiDataExport"_s)->toolTip(), u"Egy későbbi kiadásban"_s);
     EXPECT_TRUE(item(u"MiSelect"_s)->isEnabled());
+    // Envelopes: the current invoice's customer, or those of the marks at the current row.
+    DataSet &list = app.DataForm()->SzlalistQ;
+    ASSERT_TRUE(list.locate(u"ID"_s, 2));
+    item(u"MiPrintEnvelope"_s)->trigger();
+    list.edit();
+    list.fieldByName(u"SELECTED"_s).setValue(true);
+    list.post();
+    ASSERT_TRUE(list.locate(u"ID"_s, 3));
+    list.edit();
+    list.fieldByName(u"SELECTED"_s).setValue(true);
+    list.post();
+    item(u"MiPrintEnvelope"_s)->trigger();
+    ASSERT_EQ(envelopes.size(), 2);
+    EXPECT_EQ(envelopes[0], QList<int>{9002});
+    std::sort(envelopes[1].begin(), envelopes[1].end());
+    EXPECT_EQ(envelopes[1], (QList<int>{9001, 9002}));
+    EXPECT_EQ(markedCount(list), 0);
     item(u"MiCredits"_s)->trigger();
     EXPECT_EQ(control<QTreeWidget>(page, u"TvQuery"_s)->currentItem(),
               control<QTreeWidget>(page, u"TvQuery"_s)->topLevelItem(
