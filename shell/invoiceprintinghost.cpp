@@ -97,6 +97,12 @@ void InvoicePrintingHost::PreviewInvoiceList(DataSet &List)
         ShowInvoiceListPreview(*m_preview, m_reports, List);
 }
 
+void InvoicePrintingHost::PreviewFilteredInvoiceList(DataSet &List, const QString &FilterCaption)
+{
+    if (m_preview)
+        ShowInvoiceListPreview(*m_preview, m_reports, List, FilterCaption);
+}
+
 void InvoicePrintingHost::PreviewListReport(
     const std::function<PreparedReport(TReportForm &)> &Build)
 {

@@ -29,6 +29,7 @@ public:
     bool SaveInvoicePdf(int InvoiceID, int Copies) override;
     void PreviewListedInvoice(int InvoiceID, bool Bilingual, std::function<void()> Print) override;
     void PreviewInvoiceList(DataSet &List) override;
+    void PreviewFilteredInvoiceList(DataSet &List, const QString &FilterCaption) override;
     void PreviewListReport(const std::function<PreparedReport(TReportForm &)> &Build) override;
     // No envelope report exists yet: nothing is printed.
     void PrintCustomerEnvelope(int CustomerID) override;

@@ -34,6 +34,12 @@ public:
                                       std::function<void()> Print) = 0;
     // Shows the printed invoice list: the rows of the list in their order, with its sums.
     virtual void PreviewInvoiceList(DataSet &List) = 0;
+    // The same with the line that names the list's filters under its title.
+    virtual void PreviewFilteredInvoiceList(DataSet &List, const QString &FilterCaption)
+    {
+        (void)FilterCaption;
+        PreviewInvoiceList(List);
+    }
     virtual void PrintCustomerEnvelope(int CustomerID) = 0;
     // Shows a list report that Build makes with the report window (the invoice summary, the
     // register's lists); nothing where lists are not previewed.

@@ -137,7 +137,39 @@ void InvoiceListPrinting::BuInvoiceListClick()
     DataSet &list = m_services.data.SzlalistQ;
     if (!m_services.printing || rowText(list, u"VEVONEV"_s).isEmpty())
         return;
-    m_services.printing->PreviewInvoiceList(list);
+    // The caption always names the list's own filters, read when it is printed.
+    if (m_services.filterCaption)
+        m_services.printing->PreviewFilteredInvoiceList(list, m_services.filterCaption());
+    else
+        m_services.printing->PreviewInvoiceList(list);
+}
+
+QString invoiceListFilterCaption(const InvoiceListCaptionTexts &f,
+                                 const std::function<QString(const QString &key)> &text)
+{
+    QString caption = text(u"FilterConditionCaption"_s) + u':';
+    const auto item = [&caption](const QString &label, const QString &value) {
+        caption += u' ' + label + u'=' + value + u',';
+    };
+    if (f.productOn && !f.product.trimmed().isEmpty())
+        item(text(u"CikkCaption"_s), f.product);
+    if (f.dateOn)
+        item(text(u"DatumHatarCaption"_s), u' ' + f.from + u" » "_s + f.to);
+    if (f.paidOn)
+        item(text(u"FizetveCaption"_s), f.paid);
+    if (f.payModeOn)
+        item(f.payModeCaption, f.payMode);
+    if (f.typeOn)
+        item(text(u"TypeCaption"_s), f.type);
+    if (f.currencyOn)
+        item(text(u"ValutaCaption"_s), f.currency);
+    if (f.customerOn)
+        item(text(u"VevoCaption"_s), f.customer);
+    if (f.categoryOn)
+        item(text(u"CategoryCaption"_s), f.category);
+    if (f.ossOn)
+        caption += u' ' + f.oss + u',';
+    return caption + u' ' + text(u"RendezettsegCaption"_s) + u'=' + f.order;
 }
 
 bool InvoiceListPrinting::BuEInvoiceClick()

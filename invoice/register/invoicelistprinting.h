@@ -34,7 +34,37 @@ struct InvoiceListPrintingServices
     std::function<void()> rebuildList;
     // Whether the customer asked for paper invoices only; unset: nobody did.
     std::function<bool(int customerId)> remotePrintDisabled = {};
+    // The line that names the list's filters, as the page's boxes hold them at print time;
+    // unset: the printed list has none.
+    std::function<QString()> filterCaption = {};
 };
+
+// The invoice list's filter line: the head, one item for each filter box that is on, in a
+// fixed order, and the order. The texts are as the boxes show them.
+struct InvoiceListCaptionTexts
+{
+    bool productOn = false;
+    QString product;
+    bool dateOn = false;
+    QString from, to;
+    bool paidOn = false;
+    QString paid;
+    bool payModeOn = false;
+    QString payModeCaption, payMode;
+    bool typeOn = false;
+    QString type;
+    bool currencyOn = false;
+    QString currency;
+    bool customerOn = false;
+    QString customer;
+    bool categoryOn = false;
+    QString category;
+    bool ossOn = false;
+    QString oss;
+    QString order;
+};
+QString invoiceListFilterCaption(const InvoiceListCaptionTexts &f,
+                                 const std::function<QString(const QString &key)> &text);
 
 // What is done with the invoices chosen in the invoice list: the preview of the current one, its
 // print or the print of the marked ones (the SELECTED marks), the printed list, the e-invoice

@@ -34,9 +34,10 @@ double amount(const DataSet &list, const QString &name)
 
 } // namespace
 
-InvoiceListReport::InvoiceListReport(TReportForm &form, DataSet &list)
+InvoiceListReport::InvoiceListReport(TReportForm &form, DataSet &list, QString filterCaption)
     : m_form(form)
     , m_list(list)
+    , m_filterCaption(std::move(filterCaption))
 {}
 
 PreparedReport InvoiceListReport::prepare()
@@ -95,6 +96,8 @@ void InvoiceListReport::beforePrint(ReportObject &object)
     }
     if (object.name.compare(u"MSums"_s, Qt::CaseInsensitive) == 0)
         object.text = sumLines().join(u'\r');
+    else if (object.name.compare(u"MFilter"_s, Qt::CaseInsensitive) == 0)
+        object.text = m_filterCaption;
     else if (object.name.compare(u"MDate"_s, Qt::CaseInsensitive) == 0)
         object.text = m_form.environment().shortDate(QDate::currentDate());
     else if (object.name.compare(u"MFooter"_s, Qt::CaseInsensitive) == 0)

@@ -15,7 +15,8 @@ class InvoiceListReport : public ReportHandlers
 public:
     static const QString FRszamlalista;
 
-    InvoiceListReport(TReportForm &form, DataSet &list);
+    // filterCaption: the line under the title that names the filters the rows were built with.
+    InvoiceListReport(TReportForm &form, DataSet &list, QString filterCaption = {});
 
     // Builds the report over every row of the list. The list's current row and its Tag are as
     // they were afterwards; its Tag is 1 while the rows are walked, so its row handlers keep
@@ -37,5 +38,6 @@ private:
 
     TReportForm &m_form;
     DataSet &m_list;
+    QString m_filterCaption;
     QList<CurrencySums> m_sums;
 };

@@ -62,6 +62,7 @@ ReportTemplate ColumnListReport::buildTemplate(const ListLayout &layout)
     filter.text = layout.filter;
     filter.wordWrap = true;
     filter.canGrow = true;
+    filter.html = layout.filterHtml;
     title.objects.append(filter);
     double y = 9 + LineHeight;
     for (int i = 0; i < layout.headerLines.size(); ++i) {

@@ -33,6 +33,7 @@ struct ListLayout
     QString name;  // of the report
     QString title;
     QString filter;             // the filter caption under the title
+    bool filterHtml = false;    // the caption holds <b> marks
     QStringList headerLines;    // further lines under it (books, the print date)
     bool portrait = false;
     QList<ListColumn> columns;

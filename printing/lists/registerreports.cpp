@@ -189,7 +189,10 @@ PreparedReport printInvoiceSummary(TReportForm &form, DataSet &rows, const QStri
     return ColumnListReport(rows, std::move(layout)).prepare();
 }
 
-PreparedReport printReceivables(TReportForm &form, DataSet &rows, DataSet &sumsByCurrency)
+namespace {
+
+PreparedReport creditDebitList(TReportForm &form, DataSet &rows, DataSet &sumsByCurrency,
+                               bool payables)
 {
     ReportEnvironment &env = form.environment();
     const auto text = [&env](const QString &key) { return env.text(key); };
@@ -198,15 +201,15 @@ PreparedReport printReceivables(TReportForm &form, DataSet &rows, DataSet &sumsB
     const auto date = [&env](const QDate &d) { return d.isValid() ? env.shortDate(d) : QString(); };
 
     ListLayout layout;
-    layout.name = u"FrCredits"_s;
+    layout.name = payables ? u"FrDebits"_s : u"FrCredits"_s;
     layout.portrait = true;
-    layout.title = text(u"CreditsCaption"_s);
+    layout.title = text(payables ? u"DebitsCaption"_s : u"CreditsCaption"_s);
     layout.columns = {
         {u"MeCertType"_s, text(u"CertificateTypeCaption"_s), 22, Qt::AlignLeft,
-         [text](const DataSet &r) {
+         [text, payables](const DataSet &r) {
              switch (whole(r, u"CERTTYPE"_s)) {
              case 1:
-                 return text(u"SzamlaCaption"_s);
+                 return payables ? QString() : text(u"SzamlaCaption"_s);
              case 4:
                  return text(u"BejovoBizCaption"_s);
              default:
@@ -233,8 +236,9 @@ PreparedReport printReceivables(TReportForm &form, DataSet &rows, DataSet &sumsB
              return withSymbols(r, KvFormatFloat(total, amount(r, u"SUMBRUTTO"_s), numbers));
          }},
     };
-    layout.closingLines = [&sumsByCurrency, total, numbers, text] {
-        QStringList lines{text(u"AllCreditsCaption"_s) + u" ("_s + text(u"BruttoCaption"_s) +
+    layout.closingLines = [&sumsByCurrency, total, numbers, text, payables] {
+        QStringList lines{text(payables ? u"AllDebitsCaption"_s : u"AllCreditsCaption"_s) +
+                          u" ("_s + text(u"BruttoCaption"_s) +
                           u')'};
         if (!sumsByCurrency.isActive())
             return lines;
@@ -248,4 +252,16 @@ PreparedReport printReceivables(TReportForm &form, DataSet &rows, DataSet &sumsB
     layout.pageCaption = text(u"OldalCaption"_s) + u':';
     layout.footer = env.programLine();
     return ColumnListReport(rows, std::move(layout)).prepare();
+}
+
+} // namespace
+
+PreparedReport printReceivables(TReportForm &form, DataSet &rows, DataSet &sumsByCurrency)
+{
+    return creditDebitList(form, rows, sumsByCurrency, false);
+}
+
+PreparedReport printPayables(TReportForm &form, DataSet &rows, DataSet &sumsByCurrency)
+{
+    return creditDebitList(form, rows, sumsByCurrency, true);
 }

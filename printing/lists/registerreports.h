@@ -50,6 +50,9 @@ PreparedReport printInvoiceSummary(TReportForm &form, DataSet &rows, const QStri
 // The printed receivables: the unpaid documents with their due dates and days late, and the
 // totals per currency after them.
 PreparedReport printReceivables(TReportForm &form, DataSet &rows, DataSet &sumsByCurrency);
+// The printed payables (unpaid goods receipts), laid out as the receivables; their amounts are
+// formatted the same way.
+PreparedReport printPayables(TReportForm &form, DataSet &rows, DataSet &sumsByCurrency);
 
 // The type cell of an invoice row: by the deposit cast and the type.
 QString invoiceTypeText(int invoiceCast, int szamlaTip,

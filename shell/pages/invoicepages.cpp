@@ -247,11 +247,16 @@ TBaseFrame *makeInvoicePage(PageWiring &wiring)
     services.queryActions = [&wiring, &vouchers](InvoiceQueryPageServices &query) {
         addCashInVoucherAction(query, wiring, vouchers);
     };
-    if (app.ReportForm())
+    if (app.ReportForm()) {
         services.receivablesEnvelopes = [&app](const QList<int> &customerIds) {
             ShowEnvelopePrint(*app.ReportForm(), app.Dialogs(), AddressSource::CreditsList,
                               customerIds, false);
         };
+        services.invoiceListEnvelopes = [&app](const QList<int> &customerIds) {
+            ShowEnvelopePrint(*app.ReportForm(), app.Dialogs(), AddressSource::InvoiceList,
+                              customerIds, false);
+        };
+    }
     auto *frame = new TInvoiceFrame(std::move(services));
     addCashInVoucherList(*frame, wiring, vouchers);
     // The close's reporting checks open the maintenance page at the entry (pay modes, VAT keys,

@@ -110,6 +110,9 @@ struct InvoiceFrameServices
     // The envelope and address-label window for customers of the receivables; unset: the
     // receivables' envelope button says it comes later.
     std::function<void(const QList<int> &customerIds)> receivablesEnvelopes = {};
+    // The same window for customers of the invoice list; unset: its menu item says it comes
+    // later.
+    std::function<void(const QList<int> &customerIds)> invoiceListEnvelopes = {};
     // The main window's till receipt, imported invoice and documents being invoiced, as the
     // invoice close reads and clears them (the page adds its own webshop stock upload).
     InvoiceCloseLinks closeLinks = {};

@@ -13,6 +13,7 @@
 #include "invoice/register/ui/tpayhandlerform.h"
 #include "invoice/register/ui/tsentreminderspanel.h"
 #include "invoice/register/ui/treceivablespanel.h"
+#include "printing/lists/registerreports.h"
 
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/fieldreaders.h"
@@ -39,6 +40,7 @@ void TInvoiceFrame::buildQueryPage()
     services.eInvoice = [this] { listPrinting().BuEInvoiceClick(); };
     services.remotePrint = [this] { listPrinting().BuRemotePrintClick(); };
     services.copy = [this](bool correcting) { CopyInvoiceClick(correcting); };
+    services.envelopes = m_services.invoiceListEnvelopes;
     services.previewReport = [this](std::function<PreparedReport(TReportForm &)> build) {
         if (InvoicePrinting *printing = m_editor->printing())
             printing->PreviewListReport(build);
@@ -64,6 +66,13 @@ void TInvoiceFrame::buildReceivablesPanel()
     ReceivablesPanelServices services{m_services.data, *m_services.lists, m_services.dialogs,
                                       m_services.rounding, *Provider(),
                                       [this]() -> TConfig * { return &m_services.config(); }};
+    services.printList = [this] {
+        if (InvoicePrinting *printing = m_editor->printing())
+            printing->PreviewListReport([this](TReportForm &form) {
+                return printReceivables(form, m_services.data.IncomingListT,
+                                        m_services.data.IncomingSumByCurrencyT);
+            });
+    };
     // The invoice's preview and details through the invoice list, which must hold it.
     const auto throughList = [this](int invoiceId, const std::function<void()> &action) {
         if (!m_receivablesPanel || !m_receivablesPanel->list().findInInvoiceList(invoiceId))
@@ -130,6 +139,9 @@ InvoiceListPrinting &TInvoiceFrame::listPrinting()
         services.rebuildList = [this] {
             if (m_queryPage)
                 m_queryPage->BuRefreshInvoiceListClick();
+        };
+        services.filterCaption = [this] {
+            return m_queryPage ? m_queryPage->listFilterCaption() : QString();
         };
         m_listPrinting = std::make_unique<InvoiceListPrinting>(std::move(services));
     }

@@ -4,6 +4,7 @@
 #include "invoice/editor/ui/tinvoiceframe.h"
 
 #include "invoice/editor/invoiceclose.h"
+#include "invoice/editor/invoiceprinting.h"
 #include "invoice/editor/invoicedraftlifecycle.h"
 #include "invoice/editor/invoiceeditor.h"
 #include "invoice/editor/invoicequilmoreporting.h"
@@ -87,6 +88,10 @@ void TInvoiceFrame::buildRegisterListPanels()
     RegisterListPanelServices services{m_services.data, m_services.dialogs, *Provider(),
                                        m_services.config};
     services.saveFileName = m_services.saveFileName;
+    services.previewReport = [this](std::function<PreparedReport(TReportForm &)> build) {
+        if (InvoicePrinting *printing = m_editor->printing())
+            printing->PreviewListReport(build);
+    };
     services.reporting = [this]() -> QuilmoReporting * {
         auto *quilmo = dynamic_cast<InvoiceQuilmoReporting *>(&m_editor->reporting());
         return quilmo ? &quilmo->operations() : nullptr;
@@ -97,16 +102,24 @@ void TInvoiceFrame::buildRegisterListPanels()
             return outputs->RemoteRePrint(invoiceId, deliveryId);
         };
     }
+    const auto release = [](RegisterListPanel *panel) {
+        return [panel] { panel->releaseDataModule(); };
+    };
     auto *remote = new TRemoteDeliveryListPanel(services);
     m_queryPage->setNodePanel(TInvoiceQueryPage::RemoteDeliveryNode, remote,
-                              [remote] { remote->CheckRemotePrintStatusOnOpen(); });
+                              [remote] { remote->CheckRemotePrintStatusOnOpen(); },
+                              release(remote));
     auto *reporting = new TReportingListPanel(services);
     m_queryPage->setNodePanel(TInvoiceQueryPage::ReportingListNode, reporting,
-                              [reporting] { reporting->refresh(); });
-    m_queryPage->setNodePanel(TInvoiceQueryPage::FeeListNode, new TFeeListPanel(services));
+                              [reporting] { reporting->nodeChosen(); }, release(reporting));
+    auto *fees = new TFeeListPanel(services);
+    m_queryPage->setNodePanel(TInvoiceQueryPage::FeeListNode, fees, {}, release(fees));
     auto *reverse = new TReverseChargeListPanel(services);
-    m_queryPage->setNodePanel(TInvoiceQueryPage::ReverseChargeNode, reverse, [this, reverse] {
-        if (!m_services.data.ConverseVatPayListQ.isActive())
-            reverse->refresh();
-    });
+    m_queryPage->setNodePanel(
+        TInvoiceQueryPage::ReverseChargeNode, reverse,
+        [this, reverse] {
+            if (!m_services.data.ConverseVatPayListQ.isActive())
+                reverse->refresh();
+        },
+        release(reverse));
 }

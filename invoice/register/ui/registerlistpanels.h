@@ -1,6 +1,7 @@
 #pragma once
 
 #include "invoice/register/registerlists.h"
+#include "printing/engine/reportengine.h"
 
 #include <QWidget>
 
@@ -21,6 +22,8 @@ class TDataForm;
 class TKorvProvider;
 class TKvDBGridXE;
 class TRemotePrintCommand;
+class TReportForm;
+struct PreparedReport;
 
 // What the register's side lists work with.
 struct RegisterListPanelServices
@@ -40,6 +43,8 @@ struct RegisterListPanelServices
     // the service took it); unset: the remote delivery list is read from the database only.
     std::function<std::unique_ptr<TRemotePrintCommand>()> remoteCommand = {};
     std::function<bool(int invoiceId, int deliveryId)> reSend = {};
+    // Previews a list report the report window builds; unset: the lists' print buttons are off.
+    std::function<void(std::function<PreparedReport(TReportForm &)> build)> previewReport = {};
 };
 
 // Shared by the panels: the save dialog, the CSV export with its messages.
@@ -51,6 +56,8 @@ public:
 
     // Builds the list again from the filters.
     virtual void refresh() = 0;
+    // Lets go of the data module's lists before the data module goes (its grids unbound).
+    void releaseDataModule();
 
 protected:
     QString text(const QString &key, const QString &fallback) const;
@@ -77,6 +84,11 @@ protected:
         QString title;
     };
     static void setColumns(TKvDBGridXE *grid, const QList<Column> &columns, int stretched);
+    // The list's print button (registerlistprints.cpp): previews the printed list while the
+    // list has rows; disabled, saying why, without a preview.
+    QPushButton *printButton(const QString &name, DataSet &list,
+                             std::function<PreparedReport(TReportForm &)> build);
+    QString shortDate(const QDate &date) const;
 
     RegisterListPanelServices m_services;
 };
@@ -88,10 +100,15 @@ class TReportingListPanel : public RegisterListPanel
 {
     Q_OBJECT
 public:
+    // The printed list with the filter line of the boxes.
+    PreparedReport printList(TReportForm &form);
     TReportingListPanel(RegisterListPanelServices services, QWidget *parent = nullptr);
     ~TReportingListPanel() override;
 
     void refresh() override;
+    // The node is chosen: the list is built again; when the last reporting operation is older
+    // than the handler's limit, the waiting invoices are sent and the open states asked.
+    void nodeChosen();
     RegisterLists::ReportingListFilter filter() const;
     void BuQUILMOUploadClick();
     void BuQUILMOUploadAllClick();
@@ -130,6 +147,8 @@ class TFeeListPanel : public RegisterListPanel
 {
     Q_OBJECT
 public:
+    // The printed list with the filter line of the boxes.
+    PreparedReport printList(TReportForm &form);
     TFeeListPanel(RegisterListPanelServices services, QWidget *parent = nullptr);
     ~TFeeListPanel() override;
 
@@ -165,6 +184,8 @@ class TReverseChargeListPanel : public RegisterListPanel
 {
     Q_OBJECT
 public:
+    // The printed list with the filter line of the boxes.
+    PreparedReport printList(TReportForm &form);
     TReverseChargeListPanel(RegisterListPanelServices services, QWidget *parent = nullptr);
     ~TReverseChargeListPanel() override;
 
@@ -191,6 +212,8 @@ class TRemoteDeliveryListPanel : public RegisterListPanel
 {
     Q_OBJECT
 public:
+    // The printed list with the filter line of the boxes.
+    PreparedReport printList(TReportForm &form);
     TRemoteDeliveryListPanel(RegisterListPanelServices services, QWidget *parent = nullptr);
     ~TRemoteDeliveryListPanel() override;
 

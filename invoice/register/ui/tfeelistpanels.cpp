@@ -70,7 +70,9 @@ TFeeListPanel::TFeeListPanel(RegisterListPanelServices services, QWidget *parent
         button(u"BuRefreshEnvFeeCodeList"_s, u"Frissítés"_s, [this] { refresh(); });
     ui.BuExportEnvFeeEPRList =
         button(u"BuExportEnvFeeEPRList"_s, u"Export"_s, [this] { ExportEnvFeeList(); });
-    addRow(layout, {ui.BuRefreshEnvFeeCodeList, ui.BuExportEnvFeeEPRList});
+    addRow(layout, {ui.BuRefreshEnvFeeCodeList, ui.BuExportEnvFeeEPRList,
+                    printButton(u"BuEnvFeeListPrint"_s, m_services.data.EnvFeeCodeListQ,
+                                [this](TReportForm &form) { return printList(form); })});
 }
 
 TFeeListPanel::~TFeeListPanel()
@@ -166,7 +168,10 @@ TReverseChargeListPanel::TReverseChargeListPanel(RegisterListPanelServices servi
         button(u"BuRefreshConverseVatPayList"_s, u"Frissítés"_s, [this] { refresh(); });
     ui.BuConverseVatPayListExport =
         button(u"BuConverseVatPayListExport"_s, u"Export"_s, [this] { ExportReverseChargeList(); });
-    addRow(layout, {ui.BuRefreshConverseVatPayList, ui.BuConverseVatPayListExport});
+    addRow(layout, {ui.BuRefreshConverseVatPayList, ui.BuConverseVatPayListExport,
+                    printButton(u"BuConverseVatPayListPreview"_s,
+                                m_services.data.ConverseVatPayListQ,
+                                [this](TReportForm &form) { return printList(form); })});
     connect(ui.CobOrder_ConverseVatPayList, &QComboBox::currentIndexChanged, this,
             [this] { runGuarded(this, [this] { refresh(); }); });
 }

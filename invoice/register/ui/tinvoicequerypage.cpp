@@ -89,7 +89,11 @@ TInvoiceQueryPage::TInvoiceQueryPage(InvoiceQueryPageServices services, QWidget 
     ui.SplQuery->addWidget(ui.TvQuery);
     ui.SplQuery->addWidget(right);
     ui.SplQuery->setStretchFactor(1, 1);
-    ui.SplQuery->setSizes({120, 800});
+    RestoreQueryTreeWidth();
+    connect(ui.SplQuery, &QSplitter::splitterMoved, this, [this](int position, int index) {
+        if (index == 1)
+            runGuarded(this, [&] { SplQueryMoved(position); });
+    });
 
     fillFilterBoxes();
     restoreFilters();
@@ -258,6 +262,7 @@ void TInvoiceQueryPage::buildGrid(QWidget *parent)
     // The optional sum columns (the list menu shows them) start hidden.
     grid->setColumnHidden(7, true);
     grid->setColumnHidden(8, true);
+    buildListMenu();
     showDepositColumns();
     grid->installEventFilter(this);
     connect(grid, &QAbstractItemView::doubleClicked, this, [this] {

@@ -79,6 +79,9 @@ struct InvoiceQueryPageServices
     // Previews a list report the report window builds (the invoice summary); unset: the
     // summary is listed on its panel only.
     std::function<void(std::function<PreparedReport(TReportForm &)> build)> previewReport = {};
+    // The envelope and address-label window for these customers; unset: the list menu's
+    // envelope item says it comes later.
+    std::function<void(const QList<int> &customerIds)> envelopes = {};
 };
 
 // The "Queries" tab of the invoice page: the query tree on the left, and on the right the panel
@@ -144,6 +147,25 @@ public:
     enum SelectKind { SelectProduct = 0, SelectCustomer = 1, SelectCategory = 2 };
     std::optional<SelectedRecord> pickRecord(int kind, const QString &search);
 
+    // The tree's width: taken from the settings at set-up (collapsed below the least width), and
+    // stored when the splitter moves (never below the least width).
+    static constexpr int MinQueryTreeWidth = 46;
+    static constexpr int CollapsedTreeRestoreWidth = 150;
+    void RestoreQueryTreeWidth();
+    void SplQueryMoved(int treeWidth);
+    // The list's popup menu: each item follows its button's state; the optional columns carry
+    // their check marks, and an action of a later release stays disabled with its reason.
+    QMenu *InvoiceListMenu() const { return m_listMenu; }
+    void InvoiceListPopup();
+    // The optional columns of the list: the net and the VAT of each invoice, kept in the settings.
+    void MiAdditionalColumn_INVOICELIST_NETSUMVALUEClick();
+    void MiAdditionalColumn_INVOICELIST_TAXSUMVALUEClick();
+    // The printed list's filter line, from the filter boxes as they are now.
+    QString listFilterCaption() const;
+    // The list menu's envelope item: the customers of the marked invoices when the marks are at
+    // the current row (the marks are cleared then), else the current invoice's customer.
+    void MiPrintEnvelopeClick();
+
     // Set by a build: how long it took (ms), for the slow-list hint and the tests.
     qint64 lastBuildMs() const { return m_lastBuildMs; }
     // The slow-list hint after a build that took the given time.
@@ -168,6 +190,8 @@ private:
 
     // tinvoicequerypagefigures.cpp: the top list, statistics and summary nodes.
     void buildFigurePanels();
+    // tinvoicequerypagetree.cpp: the tree's width, the list's popup menu and optional columns.
+    void buildListMenu();
 
     // tinvoicequerypagefilters.cpp: the filter panel and its handlers.
     QFrame *buildFilterPanel(QWidget *parent);
@@ -210,6 +234,7 @@ private:
     QHash<int, std::function<void()>> m_nodeChosen;
     PaidDateField *m_paidDate = nullptr;
     QList<std::function<void()>> m_releases;
+    QMenu *m_listMenu = nullptr;
 
     struct
     {

@@ -25,6 +25,10 @@ void TInvoiceQueryPage::buildFigurePanels()
                                text(u"SlowListInformation"_s, u"Use the date filter."_s), control,
                                itInformation);
     };
+    if (m_services.balloon)
+        services.balloon = [this](const QString &title, const QString &text, QWidget *control) {
+            m_services.balloon(title, text, control, itWarning);
+        };
     setNodePanel(TopListNode, new TTopListPanel(services));
     setNodePanel(StatisticsNode, new TStatisticsPanel(services));
     setNodePanel(SummaryNode, new TInvoiceSumPanel(services));

@@ -277,6 +277,8 @@ void TReceivablesPanel::buildButtons()
     for (QPushButton *later :
          {ui.BuPrintCreditList, ui.BuPrintImperativePmail,
           ui.BuPrintImperativePmails, ui.BuPrintGroupedImperativePmail}) {
+        if (later == ui.BuPrintCreditList && m_services.printList)
+            continue;
         later->setEnabled(false);
         later->setToolTip(LaterRelease);
     }
@@ -325,6 +327,11 @@ void TReceivablesPanel::connectControls()
             }));
     connect(ui.BuPayCredit, &QPushButton::clicked, this,
             guarded([this] { showInvoice(m_services.settle, ui.BuPayCredit); }));
+    connect(ui.BuPrintCreditList, &QPushButton::clicked, this, guarded([this] {
+                const DataSet &list = m_services.data.IncomingListT;
+                if (m_services.printList && list.isActive() && !list.isEmpty())
+                    m_services.printList();
+            }));
     connect(ui.BuEnvelopeFromCredits, &QPushButton::clicked, this, guarded([this] {
                 if (m_services.envelopes)
                     m_services.envelopes(envelopeCustomers());

@@ -53,6 +53,9 @@ struct ReceivablesPanelServices
     // The envelope and address-label window for the customers of the marked rows (of the
     // current row when none is marked); unset: the button says it comes later.
     std::function<void(const QList<int> &customerIds)> envelopes = {};
+    // The printed list of the receivables in their order with the totals per currency; unset:
+    // the button says it comes later.
+    std::function<void()> printList = {};
 };
 
 // The receivables page of the invoice register: every unpaid invoice with its open debt, due

@@ -92,7 +92,9 @@ TRemoteDeliveryListPanel::TRemoteDeliveryListPanel(RegisterListPanelServices ser
     ui.BuExportRemotePrintList =
         button(u"BuExportRemotePrintList"_s, u"Export"_s, [this] { ExportRemotePrintList(); });
     ui.BuExportRemotePrintList->setToolTip(u"Lista export csv-be"_s);
-    addRow(layout, {ui.BuRemotePrintListOnlineRefresh, ui.BuRefreshRemotePrinteList,
+    addRow(layout, {printButton(u"BuRemotePrintListPrint"_s, m_services.data.RemotePrintListQ,
+                                [this](TReportForm &form) { return printList(form); }),
+                    ui.BuRemotePrintListOnlineRefresh, ui.BuRefreshRemotePrinteList,
                     ui.BuRemoteRePrint, ui.BuExportRemotePrintList});
     ui.BuRemotePrintListOnlineRefresh->setEnabled(bool(m_services.remoteCommand));
     ui.BuRemoteRePrint->setEnabled(bool(m_services.reSend));

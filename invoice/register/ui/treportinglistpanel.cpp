@@ -11,6 +11,7 @@
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/colormath.h"
+#include "reporting/quilmohandler.h"
 #include "foundation/ui/colorscheme.h"
 #include "foundation/ui/kvgridpainting.h"
 #include "foundation/ui/namedwidget.h"
@@ -295,7 +296,9 @@ TReportingListPanel::TReportingListPanel(RegisterListPanelServices services, QWi
     ui.BuQUILMOListExport =
         button(u"BuQUILMOListExport"_s, u"Export"_s, [this] { BuQUILMOListExportClick(); });
     layout->addWidget(ui.DbgQUILMOList, 1);
-    addRow(layout, {ui.BuRefrshQUILMOList, ui.BuQUILMOOnlineRefresh, ui.BuQUILMOUpload,
+    addRow(layout, {printButton(u"BuQUILMOListPrint"_s, m_services.data.QUILMOListQ,
+                                [this](TReportForm &form) { return printList(form); }),
+                    ui.BuRefrshQUILMOList, ui.BuQUILMOOnlineRefresh, ui.BuQUILMOUpload,
                     ui.BuQUILMOUploadAll, ui.BuQUILMOStatusDetail, ui.BuQUILMOSolvedByUser,
                     ui.BuQUILMOListExport, ui.ChbQUILMO_RefreshWithCheckInterruptedInvoices});
 
@@ -340,6 +343,18 @@ void TReportingListPanel::refresh()
 {
     openList(m_services.data.QUILMOListQ, RegisterLists::reportingListSql(filter()), u"ID"_s);
     rowChanged();
+}
+
+void TReportingListPanel::nodeChosen()
+{
+    refresh();
+    QuilmoReporting *reporting = m_services.reporting ? m_services.reporting() : nullptr;
+    if (!reporting || !reporting->handler().LastOperationOlderThanLimit())
+        return;
+    if (reporting->handler().GetMustSendInvoicesCount() > 0)
+        BuQUILMOUploadAllClick();
+    if (reporting->handler().GetMustRefreshInvoicesCount() > 0)
+        BuQUILMOOnlineRefreshClick();
 }
 
 void TReportingListPanel::rowChanged()

@@ -306,6 +306,7 @@ void TSalesFigurePanel::chart(int source, bool byVolumen, const QString &unit)
         return;
     }
     DiagramServices services{m_services.config, m_services.texts};
+    services.balloon = m_services.balloon;
     TDiagramForm form(std::move(services), this);
     QList<ChartPoint> points;
     for (const FigureRow &row : std::as_const(m_rows))

@@ -48,6 +48,8 @@ struct SalesFigureServices
     std::function<void(std::function<PreparedReport(TReportForm &)> build)> previewReport = {};
     // The slow-list balloon at a control.
     std::function<void(QWidget *control)> slowListHint = {};
+    // A warning balloon at a control (the chart window's); unset: none.
+    std::function<void(const QString &title, const QString &text, QWidget *control)> balloon = {};
 };
 
 // The filter boxes the three panels share; each stores its state in the settings given.

@@ -32,10 +32,11 @@ void ShowInvoicePreview(TPrintPreviewForm &preview, TReportForm &form, int invoi
     preview.ShowReport(first);
 }
 
-void ShowInvoiceListPreview(TPrintPreviewForm &preview, TReportForm &form, DataSet &list)
+void ShowInvoiceListPreview(TPrintPreviewForm &preview, TReportForm &form, DataSet &list,
+                            const QString &filterCaption)
 {
-    const auto generate = [&form, &list](bool, int) {
-        return InvoiceListReport(form, list).prepare();
+    const auto generate = [&form, &list, filterCaption](bool, int) {
+        return InvoiceListReport(form, list, filterCaption).prepare();
     };
     // Landscape opens as a whole page.
     preview.InitialPreview(0, true, false, generate, false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class TPrintPreviewForm;
@@ -16,4 +18,5 @@ class DataSet;
 
 // Opens the preview of the printed invoice list over the list's rows, in the whole-page view;
 // it may be printed and exported like any list.
-void ShowInvoiceListPreview(TPrintPreviewForm &preview, TReportForm &form, DataSet &list);
+void ShowInvoiceListPreview(TPrintPreviewForm &preview, TReportForm &form, DataSet &list,
+                            const QString &filterCaption = {});

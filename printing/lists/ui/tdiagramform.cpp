@@ -13,6 +13,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -385,8 +386,14 @@ bool TDiagramForm::printTo(QPrinter &printer)
     const double footerHeight = painter.fontMetrics().height() * 2.0;
     const QRectF area(0, 0, page.width(), page.height() - footerHeight);
     ui.DBCdiagram->render(&painter, area);
+    // The program that made the chart: the caller's line, else the program's own name.
+    const QString footer =
+        m_services.footer.isEmpty()
+            ? (QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion())
+                  .trimmed()
+            : m_services.footer;
     painter.drawText(QRectF(0, area.height(), page.width(), footerHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, m_services.footer);
+                     Qt::AlignLeft | Qt::AlignVCenter, footer);
     painter.end();
     return true;
 }

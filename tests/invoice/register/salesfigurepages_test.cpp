@@ -8,6 +8,8 @@
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/register/invoicelistmarks.h"
+#include "invoice/register/invoicelistprinting.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/register/ui/tsalesfigurepanels.h"
 #include "printing/engine/ui/tprintpreviewform.h"
@@ -18,7 +20,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QMenu>
 #include <QRadioButton>
+#include <QSplitter>
+#include <QTableView>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -26,6 +31,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -173,5 +180,146 @@ TEST_F(SalesFigurePagesTest, SummaryListsTheInvoicesAndPreviewsThemWithTheirFilt
     EXPECT_TRUE(text.contains(u"Abonyi Bt."_s));
     const QString order = control<QComboBox>(panel, u"CoBossz_rendezettseg"_s)->currentText();
     EXPECT_TRUE(text.contains(u"="_s + order)) << text.toStdString();
+    page.ReleaseDataModule();
+}
+
+TEST_F(SalesFigurePagesTest, TreeWidthListMenuAndOptionalColumns)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &frame = *app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+    TConfig &config = *app.MainForm()->config();
+    config.SetInvoiceQueryTreeWidth(30);
+    InvoiceQueryPageServices services{*app.DataForm(), app.WSDataForm(), *frame.Provider(),
+                                      [&config]() -> TConfig & { return config; }};
+    services.details = [] {};
+    QList<QList<int>> envelopes;
+    services.envelopes = [&envelopes](const QList<int> &customers) { envelopes.append(customers); };
+    TInvoiceQueryPage page(services);
+    // A stored width below the least one starts collapsed; a move below it stores the least.
+    EXPECT_EQ(control<QSplitter>(page, u"SplQuery"_s)->sizes().value(0), 0);
+    page.SplQueryMoved(20);
+    EXPECT_EQ(config.GetInvoiceQueryTreeWidth(), TInvoiceQueryPage::MinQueryTreeWidth);
+    page.SplQueryMoved(180);
+    EXPECT_EQ(config.GetInvoiceQueryTreeWidth(), 180);
+
+    page.BuRefreshInvoiceListClick();
+    page.SetListActionStates();
+    page.InvoiceListPopup();
+    QMenu *menu = page.InvoiceListMenu();
+    const auto item = [menu](const QString &name) { return menu->findChild<QAction *>(name); };
+    EXPECT_EQ(item(u"MiDetails"_s)->isEnabled(),
+              control<QPushButton>(page, u"CobPreview"_s)->isEnabled());
+    EXPECT_FALSE(item(u"MiPrint"_s)->isEnabled()); // no print hook
+    EXPECT_FALSE(item(u"MiDataExport"_s)->isEnabled());
+    EXPECT_EQ(item(u"MiDataExport"_s)->toolTip(), u"Egy későbbi kiadásban"_s);
+    EXPECT_TRUE(item(u"MiSelect"_s)->isEnabled());
+    // Envelopes: the current invoice's customer, or those of the marks at the current row.
+    DataSet &list = app.DataForm()->SzlalistQ;
+    ASSERT_TRUE(list.locate(u"ID"_s, 2));
+    item(u"MiPrintEnvelope"_s)->trigger();
+    list.edit();
+    list.fieldByName(u"SELECTED"_s).setValue(true);
+    list.post();
+    ASSERT_TRUE(list.locate(u"ID"_s, 3));
+    list.edit();
+    list.fieldByName(u"SELECTED"_s).setValue(true);
+    list.post();
+    item(u"MiPrintEnvelope"_s)->trigger();
+    ASSERT_EQ(envelopes.size(), 2);
+    EXPECT_EQ(envelopes[0], QList<int>{9002});
+    std::sort(envelopes[1].begin(), envelopes[1].end());
+    EXPECT_EQ(envelopes[1], (QList<int>{9001, 9002}));
+    EXPECT_EQ(markedCount(list), 0);
+    item(u"MiCredits"_s)->trigger();
+    EXPECT_EQ(control<QTreeWidget>(page, u"TvQuery"_s)->currentItem(),
+              control<QTreeWidget>(page, u"TvQuery"_s)->topLevelItem(
+                  TInvoiceQueryPage::ReceivablesNode));
+
+    // The net column: shown, kept, and shown by the next page too.
+    auto *grid = control<QTableView>(page, u"DbgInvoiceList"_s);
+    EXPECT_TRUE(grid->isColumnHidden(7));
+    item(u"MiAdditionalColumn_INVOICELIST_NETSUMVALUE"_s)->trigger();
+    EXPECT_FALSE(grid->isColumnHidden(7));
+    EXPECT_TRUE(item(u"MiAdditionalColumn_INVOICELIST_NETSUMVALUE"_s)->isChecked());
+    EXPECT_TRUE(config.GetAC_INVOICELIST_NETSUMVALUE());
+    EXPECT_FALSE(config.GetAC_INVOICELIST_TAXSUMVALUE());
+    page.ReleaseDataModule();
+    TInvoiceQueryPage next(services);
+    EXPECT_FALSE(control<QTableView>(next, u"DbgInvoiceList"_s)->isColumnHidden(7));
+    EXPECT_TRUE(control<QTableView>(next, u"DbgInvoiceList"_s)->isColumnHidden(8));
+    next.ReleaseDataModule();
+}
+
+TEST_F(SalesFigurePagesTest, TheReceivablesArePrintedFromTheirNode)
+{
+    for (int customer : {9001, 9002})
+        db().execute(u"INSERT INTO CUSTOMER (ID, NAME) VALUES (?, ?)"_s,
+                     {customer, customer == 9001 ? u"Kovács Kft."_s : u"Abonyi Bt."_s});
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    QWidget &panel = node(page, TInvoiceQueryPage::ReceivablesNode);
+    control<QPushButton>(panel, u"BuRefreshCreditList"_s)->click();
+    auto *print = control<QPushButton>(panel, u"BuPrintCreditList"_s);
+    ASSERT_TRUE(print->isEnabled());
+    print->click();
+    TPrintPreviewForm *preview = app.PrintPreviewForm();
+    ASSERT_FALSE(preview->Report().pages.isEmpty());
+    const QString text = preview->Report().pageText(0);
+    EXPECT_TRUE(text.contains(u"Abonyi Bt."_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"SZ000003/2024"_s) || text.contains(u"Kovács Kft."_s));
+    page.ReleaseDataModule();
+}
+
+TEST_F(SalesFigurePagesTest, TheReportingListIsPrintedWithItsFilterLine)
+{
+    db().execute(u"UPDATE SZLAKIF SET QUILMOSTATUS=3, QUILMOINNERSTATUS=3 WHERE ID IN (1, 2)"_s);
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    QWidget &panel = node(page, TInvoiceQueryPage::ReportingListNode);
+    control<QCheckBox>(panel, u"ChbQUILMOList_DateFilter"_s)->setChecked(true);
+    control<QPushButton>(panel, u"BuQUILMOListPrint"_s)->click();
+    const QString text = app.PrintPreviewForm()->Report().pageText(0);
+    EXPECT_TRUE(text.contains(u"Abonyi Bt."_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u" > "_s));
+    page.ReleaseDataModule();
+}
+
+TEST(InvoiceListCaption, TheListsOwnFiltersInTheirOrder)
+{
+    const auto key = [](const QString &k) { return k; };
+    InvoiceListCaptionTexts f;
+    f.productOn = true;
+    f.product = u"Alma"_s;
+    f.dateOn = true;
+    f.from = u"2024.01.01"_s;
+    f.to = u"2024.01.31"_s;
+    f.customerOn = true; // an empty value still prints its item
+    f.order = u"Dátum"_s;
+    EXPECT_EQ(invoiceListFilterCaption(f, key),
+              u"FilterConditionCaption: CikkCaption=Alma, DatumHatarCaption= 2024.01.01 » "
+              u"2024.01.31, VevoCaption=, RendezettsegCaption=Dátum"_s);
+    // A product box of blanks adds no product item.
+    f.product = u"  "_s;
+    EXPECT_FALSE(invoiceListFilterCaption(f, key).contains(u"CikkCaption"_s));
+}
+
+TEST_F(SalesFigurePagesTest, ThePrintedListNamesItsOwnFiltersEvenAfterASummary)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    // A summary first, with a filter of its own.
+    QWidget &summary = node(page, 3);
+    control<QCheckBox>(summary, u"CBfizetve"_s)->setChecked(true);
+    control<QPushButton>(summary, u"BuCreateOsszesites"_s)->click();
+    // Then the invoice list, built and printed.
+    node(page, 0);
+    page.BuRefreshInvoiceListClick();
+    control<QPushButton>(page, u"BuInvoiceList"_s)->click();
+    const PreparedReport &report = app.PrintPreviewForm()->Report();
+    ASSERT_FALSE(report.pages.isEmpty());
+    const ReportObject *filter = report.pages[0].find(u"MFilter"_s);
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->text, page.listFilterCaption());
+    EXPECT_FALSE(filter->text.contains(u"FizetveCaption"_s));
     page.ReleaseDataModule();
 }

@@ -7,6 +7,7 @@
 #include "foundation/dataset/provider.h"
 #include "printing/engine/reportoutput.h"
 #include "printing/lists/registerreports.h"
+#include "printing/lists/sidelistreports.h"
 
 #include <QTemporaryDir>
 
@@ -176,4 +177,89 @@ TEST_F(RegisterReportsTest, EmptySummaryAndReceivablesWithTotalsPerCurrency)
     EXPECT_TRUE(pages[0].contains(spaced(u"12_700 Ft"_s))) << pages[0].toStdString();
     EXPECT_TRUE(pages[0].contains(u"50 EUR"_s));
     EXPECT_GT(report.pageSize.height(), report.pageSize.width());
+}
+
+TEST(SideListCaptions, OnlyTheBoxesThatAreOnWithTheirSeparators)
+{
+    const auto key = [](const QString &k) { return k; };
+    EXPECT_EQ(intervalCaption(false, u"a"_s, u"b"_s, key), QString());
+    EXPECT_EQ(intervalCaption(true, u"2024.01.01"_s, u"2024.01.31"_s, key),
+              u"IntervalCaption: 2024.01.01 > 2024.01.31"_s);
+    // Status and customer only: no separator in front.
+    EXPECT_EQ(remoteDeliveryListCaption(false, {}, {}, true, u"Lejárt"_s, true, u"Kovács"_s, key),
+              u"StatusCaption: Lejárt | VevoCaption: Kovács"_s);
+    EXPECT_EQ(remoteDeliveryListCaption(false, {}, {}, false, {}, false, {}, key), QString());
+    EXPECT_EQ(feeCodeListCaption(false, {}, {}, false, {}, true, u"A & B"_s, key),
+              u"VevoCaption = <b>A &amp; B</b>"_s);
+    EXPECT_EQ(feeCodeListTitle(-1, key), u"EnvFeeEprCodeListTitle"_s);
+    EXPECT_EQ(feeCodeListTitle(2, key), u"EprOnlyCodeListTitle"_s);
+}
+
+TEST_F(RegisterReportsTest, ReportingListPrintsEachRowsOwnStateAndPayablesAreFormatted)
+{
+    DataSet rows;
+    rows.addField(u"ROGZDAT"_s, FieldType::DateTime);
+    rows.addField(u"VEVONEV"_s, FieldType::String, 60);
+    rows.addField(u"StatusByLanguage"_s, FieldType::String, 60);
+    rows.addField(u"QUILMOSOLVEDBYUSER"_s, FieldType::Integer);
+    rows.addField(u"FullSorszam"_s, FieldType::String, 24);
+    rows.addField(u"TRANSACTIONID"_s, FieldType::String, 40);
+    rows.open();
+    const auto row = [&rows](const QString &name, const QString &state, int solved) {
+        rows.append();
+        rows.fieldByName(u"ROGZDAT"_s).setValue(QDateTime({2024, 2, 1}, {}));
+        rows.fieldByName(u"VEVONEV"_s).setAsString(name);
+        rows.fieldByName(u"StatusByLanguage"_s).setAsString(state);
+        rows.fieldByName(u"QUILMOSOLVEDBYUSER"_s).setAsInteger(solved);
+        rows.fieldByName(u"FullSorszam"_s).setAsString(u"SZ/"_s + name.left(1));
+        rows.post();
+    };
+    row(u"Kész Zrt."_s, u"Befogadva"_s, 1);
+    row(u"Ismeretlen Bt."_s, QString(), 0);
+    const PreparedReport report =
+        printReportingList(*m_report, rows, u"IntervalCaption: 2024.02.01 > 2024.02.29"_s);
+    const QStringList pages = pdfOf(report);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(u"IntervalCaption"_s) ||
+                pages[0].contains(text(u"IntervalCaption"_s)));
+    // The row of an unknown state prints no state and no solved mark of the row before.
+    const QStringList states = [&] {
+        QStringList texts;
+        for (const ReportObject *cell : report.pages[0].findAll(u"C_StatusByLanguage"_s))
+            texts.append(cell->text);
+        return texts;
+    }();
+    EXPECT_EQ(states, (QStringList{u"Befogadva"_s, QString()}));
+    QStringList solved;
+    for (const ReportObject *cell : report.pages[0].findAll(u"C_QUILMOSOLVEDBYUSER"_s))
+        solved.append(cell->text);
+    EXPECT_EQ(solved, (QStringList{text(u"SolvedCaption"_s), QString()}));
+
+    // Payables: the amount formatted as the receivables', a receivable's kind left empty.
+    DataSet debits;
+    debits.addField(u"CERTTYPE"_s, FieldType::Integer);
+    debits.addField(u"FULLSORSZAM"_s, FieldType::String, 24);
+    debits.addField(u"SUMBRUTTO"_s, FieldType::Float);
+    debits.addField(u"RIGHTSYMBOL"_s, FieldType::String, 10);
+    debits.open();
+    for (int kind : {4, 1}) {
+        debits.append();
+        debits.fieldByName(u"CERTTYPE"_s).setAsInteger(kind);
+        debits.fieldByName(u"FULLSORSZAM"_s).setAsString(u"B%1"_s.arg(kind));
+        debits.fieldByName(u"SUMBRUTTO"_s).setAsFloat(1234.567);
+        debits.fieldByName(u"RIGHTSYMBOL"_s).setAsString(u"Ft"_s);
+        debits.post();
+    }
+    DataSet sums;
+    sums.addField(u"SUMBRUTTO"_s, FieldType::Float);
+    sums.open();
+    const PreparedReport payables = printPayables(*m_report, debits, sums);
+    QStringList kinds, amounts;
+    for (const ReportObject *cell : payables.pages[0].findAll(u"C_MeCertType"_s))
+        kinds.append(cell->text);
+    for (const ReportObject *cell : payables.pages[0].findAll(u"C_MeSumbrutto"_s))
+        amounts.append(cell->text);
+    EXPECT_EQ(kinds, (QStringList{text(u"BejovoBizCaption"_s), QString()}));
+    EXPECT_EQ(amounts.value(0), u"1\u00A0235 Ft"_s);
+    EXPECT_TRUE(pdfOf(payables).value(0).contains(text(u"DebitsCaption"_s)));
 }
