@@ -108,7 +108,7 @@ void TCashVoucherListPanel::buildUi()
 
     auto *footer = new QHBoxLayout;
     ui.PaAmount = named(new QLabel(this), u"PaChestAmount"_s);
-    ui.ChBonepagetwobiz = named(new QCheckBox(this), u"ChBonepagetwobiz"_s);
+    ui.ChBonepagetwobiz = named(new QCheckBox(this), u"ChBonepagetwobiz_ChestList"_s);
     footer->addWidget(ui.ChBonepagetwobiz);
     footer->addStretch();
     footer->addWidget(ui.PaAmount);

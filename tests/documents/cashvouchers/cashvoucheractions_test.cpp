@@ -360,3 +360,24 @@ TEST_F(CashVoucherActionsTest, TwoWorkstationsIssueIntoOneSeriesAndVoidOneVouche
 }
 
 } // namespace
+
+namespace {
+
+// A stored voucher keeps its book and number: choosing another book while editing renumbers
+// nothing.
+TEST_F(CashVoucherActionsTest, AnEditedVoucherKeepsItsBookAndNumber)
+{
+    insertOut(42, OutSibling, u"KK"_s, 3, 100);
+    insertBook(u"CHESTOUTBOOKS"_s, 704, u"Másik"_s, u"MK"_s, 0, thisYear(),
+               {{u"CURRENCYID"_s, forintId()}});
+    ASSERT_TRUE(m_out->OpenForEdit(42));
+    m_out->SetSorszamByBook(704);
+    EXPECT_EQ(m_out->BookId(), OutSibling);
+    EXPECT_EQ(m_out->DisplaySorszam(), expectedNumber(u"KK"_s, 3));
+    m_out->SaveEdit(QDate::currentDate());
+    m_out->Finish();
+    EXPECT_EQ(scalar(u"SELECT CHESTOUTBOOKID FROM KIPENZTARBIZ WHERE ID=42"_s), OutSibling);
+    EXPECT_EQ(scalar(u"SELECT SORSZAM FROM KIPENZTARBIZ WHERE ID=42"_s), 3);
+}
+
+} // namespace
