@@ -12,6 +12,7 @@
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -19,6 +20,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -27,6 +29,39 @@
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Voided and cancelling vouchers grey and italic; a voucher of a strict-reckoning book carries
+// the strict mark in its number column. Amounts right-aligned, the number, date, symbol and
+// state centred.
+void drawVoucherCell(const TKvGridDrawCell &cell, const QString &amountColumn)
+{
+    QPainter &painter = *cell.painter;
+    const QPalette palette = QApplication::palette();
+    painter.fillRect(cell.rect, cell.current ? palette.highlight() : palette.base());
+    const bool cancelled = cell.value(u"CERTTYPE"_s).toInt() != 0;
+    QFont font = painter.font();
+    font.setItalic(cancelled);
+    painter.setFont(font);
+    painter.setPen(cancelled ? QColor(Qt::gray)
+                             : (cell.current ? palette.color(QPalette::HighlightedText)
+                                             : palette.color(QPalette::Text)));
+    const QString field = cell.field ? cell.field->name() : QString();
+    int flags = Qt::AlignLeft;
+    if (field.compare(amountColumn, Qt::CaseInsensitive) == 0)
+        flags = Qt::AlignRight;
+    else if (cell.column == 0 || cell.column == 1 || cell.column == 3 || cell.column == 8)
+        flags = Qt::AlignHCenter;
+    painter.drawText(cell.rect.adjusted(2, 2, -2, 0), flags | Qt::AlignTop | Qt::TextSingleLine,
+                     cell.text);
+    if (cell.column == 0 && cell.value(u"STRICTRECONING"_s).toInt() == 1)
+        painter.drawText(QRect(cell.rect.right() - 13, cell.rect.top() + 2, 12,
+                               cell.rect.height() - 2),
+                         Qt::AlignLeft | Qt::AlignTop, u"§"_s);
+}
+
+} // namespace
 
 TCashVoucherListPanel::TCashVoucherListPanel(CashVoucherListServices services,
                                              const CashVoucherKind &kind, QWidget *parent)
@@ -43,6 +78,13 @@ TCashVoucherListPanel::TCashVoucherListPanel(CashVoucherListServices services,
 TCashVoucherListPanel::~TCashVoucherListPanel()
 {
     ReleaseDataModule();
+}
+
+void TCashVoucherListPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    const QSignalBlocker quiet(ui.ChBonepagetwobiz);
+    ui.ChBonepagetwobiz->setChecked(m_services.config().GetOnePageTwoChest());
 }
 
 void TCashVoucherListPanel::ReleaseDataModule()
@@ -104,6 +146,9 @@ void TCashVoucherListPanel::buildUi()
     ui.DbgChest->setColumnWidths({135, 90, 110, 30, 300, 140, 105, 105, 85});
     ui.DbgChest->setStrechedColumnIndex(4);
     ui.DbgChest->setDataSet(&m_services.list);
+    ui.DbgChest->OnDrawColumnCell = [amount](const TKvGridDrawCell &cell) {
+        drawVoucherCell(cell, amount);
+    };
     layout->addWidget(ui.DbgChest, 1);
 
     auto *footer = new QHBoxLayout;
@@ -165,7 +210,13 @@ void TCashVoucherListPanel::buildUi()
             [this] { runGuarded(this, [this] { EdSearch_ChestListChange(); }); });
     connect(ui.DbgChest, &QAbstractItemView::doubleClicked, this,
             [this] { runGuarded(this, [this] { BuPenztarbizviewClick(); }); });
-    connect(ui.DbgChest, &QAbstractItemView::clicked, this, [this] { RowChanged(); });
+    connect(ui.DbgChest, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        RowChanged();
+        // The first column of a voucher of a strict-reckoning book tells what that means.
+        if (index.column() == 0 && currentStrict() && m_services.balloon)
+            m_services.balloon(text(u"MergedUnderStrickReconingCaption"_s),
+                               text(u"CashVoucherStrictHint"_s), ui.DbgChest);
+    });
     if (QItemSelectionModel *selection = ui.DbgChest->selectionModel())
         connect(selection, &QItemSelectionModel::currentChanged, this, [this] { RowChanged(); });
     ui.ChBonepagetwobiz->setChecked(m_services.config().GetOnePageTwoChest());
