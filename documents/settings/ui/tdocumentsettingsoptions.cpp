@@ -157,6 +157,8 @@ void TDocumentSettingsFrame::buildOptionsTab()
             });
         }
     }
+    if (m_page == Page::Delivery || m_page == Page::Quotation)
+        buildTemplateRow(sheet);
     layout->addStretch();
     auto *scroll = new QScrollArea;
     scroll->setWidget(sheet);
@@ -195,6 +197,7 @@ void TDocumentSettingsFrame::Load()
     }
     for (int tab = 0; tab < books.size(); ++tab)
         ChbActiveFilterClick(tab);
+    loadTemplate();
     if (PcPages && m_page != Page::IncomingCert)
         PcPages->setCurrentIndex(0);
 }
