@@ -242,6 +242,12 @@ TEST_F(CashVoucherActionsTest, EditVoidAndDeleteNeedTheKindsRight)
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KIPENZTARBIZ WHERE CERTTYPE=0"_s), 2);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEPENZTARBIZ"_s), 1);
 
+    // Nor is a new cash-out voucher stored.
+    m_out->NewKiPenztarBiz(ReceiptId, 100);
+    EXPECT_EQ(refusal([&] { m_out->SaveNew(QDate::currentDate()); }), CashVoucherRefusal::NoRight);
+    m_out->Finish();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KIPENZTARBIZ"_s), 2);
+
     m_user.Access[18] = u'1';
     EXPECT_TRUE(m_out->OpenForEdit(39));
     m_out->Finish();
