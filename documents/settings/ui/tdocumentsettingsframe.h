@@ -112,6 +112,7 @@ private:
     int storedTemplate() const;
     void storeTemplate(int templateId);
     void loadTemplate();
+    void enableProFormaTexts();
 
     Page m_page;
     DocumentSettingsServices m_services;

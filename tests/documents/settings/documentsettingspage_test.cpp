@@ -186,6 +186,17 @@ TEST_F(DocumentSettingsPageTest, OptionsAreStoredAsChangedAndThePriceOptionWaits
     emit salutation->editingFinished();
     EXPECT_EQ(config().GetMegszolitas(), u" Üdvözlettel, "_s);
 
+    // The quotation's pro forma legal text: its edit and the addition follow its box.
+    TDocumentSettingsFrame &quotation = page(Quotation);
+    auto *proForma = qobject_cast<QCheckBox *>(quotation.option(u"ExportInvoiceLegalTextEnabled"_s));
+    ASSERT_TRUE(proForma && proForma->isChecked());
+    EXPECT_TRUE(quotation.option(u"ExportInvoiceLegalTextAddition"_s)->isEnabled());
+    proForma->click();
+    EXPECT_FALSE(config().GetExportInvoiceLegalTextEnabled());
+    EXPECT_FALSE(quotation.option(u"ExportInvoiceLegalText"_s)->isEnabled());
+    EXPECT_FALSE(quotation.option(u"ExportInvoiceLegalTextAdditionEnabled"_s)->isEnabled());
+    EXPECT_FALSE(quotation.option(u"ExportInvoiceLegalTextAddition"_s)->isEnabled());
+
     // The goods-receipt price option is refused while the user's goods-receipt draft is open.
     TDocumentSettingsFrame &incoming = page(IncomingCert);
     auto *price = qobject_cast<QCheckBox *>(incoming.option(u"BebizAr"_s));
