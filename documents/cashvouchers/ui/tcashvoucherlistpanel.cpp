@@ -285,8 +285,8 @@ void TCashVoucherListPanel::CreateChestList()
     list.open();
     if (remembered > 0)
         list.locate(u"ID"_s, remembered);
-    // The search goes by the payer or recipient, in that order only.
-    ui.EdSearch_ChestList->setEnabled(filter.order == CashVoucherList::ByParty);
+    // The search goes by the payer or recipient, or by the serial, in those orders.
+    ui.EdSearch_ChestList->setEnabled(filter.order != CashVoucherList::ByDate);
     SetChestListNeedRefresh(false);
     RowChanged();
 }
@@ -403,9 +403,16 @@ void TCashVoucherListPanel::EdSearch_ChestListChange()
     DataSet &list = m_services.list;
     const QString sought = ui.EdSearch_ChestList->text().trimmed();
     bool found = sought.isEmpty();
-    if (!found && list.isActive())
-        found = list.locate(CashVoucherList::partyColumn(m_kind), sought,
-                            LocateOption::CaseInsensitive | LocateOption::PartialKey);
+    if (!found && list.isActive()) {
+        if (ui.CobChestOrder->currentIndex() == CashVoucherList::ByNumber) {
+            bool number = false;
+            const int serial = sought.toInt(&number);
+            found = number && list.locate(u"SORSZAM"_s, serial);
+        } else {
+            found = list.locate(CashVoucherList::partyColumn(m_kind), sought,
+                                LocateOption::CaseInsensitive | LocateOption::PartialKey);
+        }
+    }
     QPalette palette = ui.EdSearch_ChestList->palette();
     palette.setColor(QPalette::Base, found ? QColor(Qt::white) : QColor(255, 138, 117));
     ui.EdSearch_ChestList->setPalette(palette);
