@@ -116,10 +116,14 @@ void TCashVoucherListPanel::buildUi()
         edit->setEnabled(false);
     }
     ui.BuRefreshChestList = named(new QPushButton(this), u"BuRefreshChestList"_s);
+    // The vouchers of the invoices of the customer group the register lists filter by.
+    ui.ChbGroupFilter_ChestList = named(new QCheckBox(this), u"ChbGroupFilter_ChestList"_s);
+    ui.ChbGroupFilter_ChestList->setVisible(m_kind.incoming);
     ui.CobChestOrder = named(new QComboBox(this), u"CobChestOrder"_s);
     ui.EdSearch_ChestList = named(new QLineEdit(this), u"EdSearch_ChestList"_s);
     ui.EdSearch_ChestList->setClearButtonEnabled(true);
     for (QWidget *w : std::initializer_list<QWidget *>{ui.ChBdatumhatar, ui.DTPtol, ui.DTPig,
+                                                       ui.ChbGroupFilter_ChestList,
                                                        ui.BuRefreshChestList, ui.CobChestOrder,
                                                        ui.EdSearch_ChestList})
         filters->addWidget(w);
@@ -203,6 +207,8 @@ void TCashVoucherListPanel::buildUi()
     });
     for (QDateEdit *edit : {ui.DTPtol, ui.DTPig})
         connect(edit, &QDateEdit::editingFinished, this, [this] { SetChestListNeedRefresh(true); });
+    connect(ui.ChbGroupFilter_ChestList, &QCheckBox::toggled, this,
+            [this] { SetChestListNeedRefresh(true); });
     connect(ui.CobChestOrder, &QComboBox::currentIndexChanged, this, [this] {
         runGuarded(this, [this] { CreateChestList(); });
     });
@@ -231,6 +237,7 @@ void TCashVoucherListPanel::applyTexts()
 {
     ui.ChBdatumhatar->setText(text(u"DatumHatarCaption"_s));
     ui.BuRefreshChestList->setText(text(u"RefreshCaption"_s));
+    ui.ChbGroupFilter_ChestList->setText(text(u"GroupCaption"_s));
     const QSignalBlocker quiet(ui.CobChestOrder);
     const int order = ui.CobChestOrder->currentIndex();
     ui.CobChestOrder->clear();
@@ -281,6 +288,8 @@ void TCashVoucherListPanel::CreateChestList()
     filter.from = ui.DTPtol->date();
     filter.to = ui.DTPig->date();
     filter.order = ui.CobChestOrder->currentIndex();
+    filter.group = m_kind.incoming && ui.ChbGroupFilter_ChestList->isChecked();
+    filter.groupId = m_services.config().GetCustomerGroupFilterID();
     provider->setCommandText(CashVoucherList::sql(m_kind, filter));
     list.open();
     if (remembered > 0)

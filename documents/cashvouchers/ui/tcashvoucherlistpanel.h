@@ -76,6 +76,7 @@ public:
         QDateEdit *DTPtol = nullptr;
         QDateEdit *DTPig = nullptr;
         QPushButton *BuRefreshChestList = nullptr;
+        QCheckBox *ChbGroupFilter_ChestList = nullptr; // cash-in: the customer group's invoices
         QComboBox *CobChestOrder = nullptr;
         QLineEdit *EdSearch_ChestList = nullptr;
         TKvDBGridXE *DbgChest = nullptr;

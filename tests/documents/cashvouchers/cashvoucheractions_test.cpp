@@ -387,3 +387,41 @@ TEST_F(CashVoucherActionsTest, AnEditedVoucherKeepsItsBookAndNumber)
 }
 
 } // namespace
+
+#include "documents/cashvouchers/cashvoucherlist.h"
+
+namespace {
+
+// The list's query: the date range from the start of the first day to the end of the last, the
+// cash-in vouchers of one customer group's invoices, the strict flag of each voucher's book.
+TEST_F(CashVoucherActionsTest, TheListQueryFiltersByDayAndCustomerGroup)
+{
+    db().execute(u"UPDATE SZLAKIF SET VEVOAZO=5 WHERE ID=?"_s, {InvoiceId});
+    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, CUSTOMERGROUPID) VALUES (5, 'Csoportos', 8)"_s);
+    insertVoucher(70, BookId, u"KP"_s, 1, thisYear(), InvoiceId, 100);
+    insertVoucher(71, BookId, u"KP"_s, 2, thisYear(), 0, 100);
+    db().execute(u"UPDATE BEPENZTARBIZ SET BEFIZDATUM=? WHERE ID=71"_s,
+                 {QDateTime(QDate(thisYear(), 3, 31), QTime(18, 30))});
+    const auto ids = [this](const CashVoucherList::Filter &filter) {
+        QList<int> found;
+        Cursor rows = db().openCursor(CashVoucherList::sql(cashInKind(), filter));
+        while (rows.next())
+            found.append(int(rows.toInt(rows.indexOf(u"ID"_s))));
+        return found;
+    };
+    CashVoucherList::Filter filter;
+    filter.order = CashVoucherList::ByNumber;
+    EXPECT_EQ(ids(filter), (QList<int>{70, 71}));
+    filter.dateRange = true;
+    filter.from = QDate(thisYear(), 3, 1);
+    filter.to = QDate(thisYear(), 3, 31);
+    EXPECT_EQ(ids(filter), (QList<int>{70, 71})); // 1 March 00:00 and 31 March 18:30
+    filter.from = QDate(thisYear(), 3, 2);
+    EXPECT_EQ(ids(filter), QList<int>{71});
+    filter.dateRange = false;
+    filter.group = true;
+    filter.groupId = 8;
+    EXPECT_EQ(ids(filter), QList<int>{70});
+}
+
+} // namespace
