@@ -49,6 +49,12 @@ void CashVoucherActions::checkRight() const
         throw CashVoucherRefused(CashVoucherRefusal::NoRight);
 }
 
+void CashVoucherActions::checkCreateRight() const
+{
+    if (m_user.UserId != -1 && !AllowedFunctionThisUser(m_kind.createRight, m_user))
+        throw CashVoucherRefused(CashVoucherRefusal::NoRight);
+}
+
 void CashVoucherActions::step(const QString &name)
 {
     if (stepObserver)

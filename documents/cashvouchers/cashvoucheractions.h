@@ -22,6 +22,8 @@ public:
     // The user may write vouchers of the kind (a supervisor, or nobody logged in, always may).
     bool allowed() const;
     void checkRight() const;
+    // The user may make vouchers of the kind.
+    void checkCreateRight() const;
 
     struct State
     {

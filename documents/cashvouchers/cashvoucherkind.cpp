@@ -15,6 +15,7 @@ const CashVoucherKind &cashInKind()
                                       u"BEFIZOSSZEG"_s,
                                       u"SZAMLAAZO"_s,
                                       AccessRight::CashVouchers,
+                                      AccessRight::NewInvoice,
                                       u"Új bevételi pénztárbizonylat"_s,
                                       u"Bevételi pénztárbizonylat érvénytelenítés"_s,
                                       u"Bevételi pénztárbizonylat törlés"_s};
@@ -31,6 +32,7 @@ const CashVoucherKind &cashOutKind()
                                       u"DATUM"_s,
                                       u"OSSZEG"_s,
                                       u"ALAPSZAMLAAZO"_s,
+                                      AccessRight::NewIncoming,
                                       AccessRight::NewIncoming,
                                       u"Új kiadási pénztárbizonylat"_s,
                                       u"Kiadási pénztárbizonylat érvénytelenítés"_s,

@@ -16,7 +16,8 @@ struct CashVoucherKind
     QString dateColumn;   // the day of the payment
     QString amountColumn; // the amount paid, negative on a cancelling voucher
     QString sourceColumn; // the id of the document paid
-    int right = 0;        // the user right of the writing operations
+    int right = 0;        // the user right of editing, voiding and deleting
+    int createRight = 0;  // the user right of making one (for the document it pays)
     QString newLog, voidLog, deleteLog; // the user log's texts before the number
 };
 

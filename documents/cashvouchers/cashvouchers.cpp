@@ -183,6 +183,7 @@ QString CashVouchers::AmountEditText() const
 CashVouchers::SaveResult CashVouchers::SaveNew(const QDate &date)
 {
     DataSet &row = voucher();
+    CashVoucherActions(m_env.data.DataBase, m_kind, m_env.user).checkCreateRight();
     CashVoucherSeries::checkAmount(row.fieldByName(m_kind.amountColumn).asFloat());
     row.fieldByName(m_kind.dateColumn).setAsDateTime(QDateTime(date, QTime(0, 0)));
     if (m_kind.incoming)

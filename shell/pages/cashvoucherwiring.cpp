@@ -12,6 +12,8 @@
 #include "documents/goodsreceipts/ui/tgoodsreceiptframe.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
+#include "invoice/settings/ui/tinvoicesettingsframe.h"
+#include "shell/settings/ui/tsettingsframe.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/ui/slotguard.h"
@@ -32,9 +34,13 @@ CashVoucherListServices listServices(PageWiring &wiring, DataSet &list)
 {
     TMainForm &main = wiring.mainForm();
     LedgoraApplication &app = wiring.application();
-    return CashVoucherListServices{*app.DataForm(), list, app.Dialogs(), *main.Provider(),
-                                   main.LoginedUser(),
-                                   [&main]() -> TConfig & { return *main.config(); }};
+    CashVoucherListServices services{*app.DataForm(), list, app.Dialogs(), *main.Provider(),
+                                     main.LoginedUser(),
+                                     [&main]() -> TConfig & { return *main.config(); }};
+    services.balloon = [&main](const QString &title, const QString &text, QWidget *control) {
+        main.ShowInformationBalloon(title, text, control, 0);
+    };
+    return services;
 }
 
 CashVoucherOffer offer(PageWiring &wiring, const CashVoucherKind &kind)
@@ -82,6 +88,15 @@ void addCashInVoucherList(TInvoiceFrame &frame, PageWiring &wiring, CashVoucherH
     };
     services.print = [&host](int id) { host.ChestCertificateEditForm().Vouchers().PrintVoucher(id); };
     services.preview = [&host](int id) { host.preview(true, id); };
+    // The same box of the invoice page and of the invoice settings page follows.
+    services.onePageTwoChestChanged = [&frame, &wiring](bool on) {
+        frame.SetOnePageTwoChest(on);
+        TMainForm &main = wiring.mainForm();
+        if (main.SettingsHost)
+            if (auto *settings =
+                    qobject_cast<TInvoiceSettingsFrame *>(main.SettingsHost->Page(u"Invoice"_s)))
+                settings->SetOnePageTwoChest(on);
+    };
     auto *panel = new TCashVoucherListPanel(std::move(services), cashInKind());
     if (TInvoiceQueryPage *page = frame.QueryPage())
         page->setNodePanel(CashInListNode, panel, [panel] { panel->CreateChestList(); },

@@ -12,6 +12,7 @@
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -19,6 +20,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -27,6 +29,39 @@
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Voided and cancelling vouchers grey and italic; a voucher of a strict-reckoning book carries
+// the strict mark in its number column. Amounts right-aligned, the number, date, symbol and
+// state centred.
+void drawVoucherCell(const TKvGridDrawCell &cell, const QString &amountColumn)
+{
+    QPainter &painter = *cell.painter;
+    const QPalette palette = QApplication::palette();
+    painter.fillRect(cell.rect, cell.current ? palette.highlight() : palette.base());
+    const bool cancelled = cell.value(u"CERTTYPE"_s).toInt() != 0;
+    QFont font = painter.font();
+    font.setItalic(cancelled);
+    painter.setFont(font);
+    painter.setPen(cancelled ? QColor(Qt::gray)
+                             : (cell.current ? palette.color(QPalette::HighlightedText)
+                                             : palette.color(QPalette::Text)));
+    const QString field = cell.field ? cell.field->name() : QString();
+    int flags = Qt::AlignLeft;
+    if (field.compare(amountColumn, Qt::CaseInsensitive) == 0)
+        flags = Qt::AlignRight;
+    else if (cell.column == 0 || cell.column == 1 || cell.column == 3 || cell.column == 8)
+        flags = Qt::AlignHCenter;
+    painter.drawText(cell.rect.adjusted(2, 2, -2, 0), flags | Qt::AlignTop | Qt::TextSingleLine,
+                     cell.text);
+    if (cell.column == 0 && cell.value(u"STRICTRECONING"_s).toInt() == 1)
+        painter.drawText(QRect(cell.rect.right() - 13, cell.rect.top() + 2, 12,
+                               cell.rect.height() - 2),
+                         Qt::AlignLeft | Qt::AlignTop, u"§"_s);
+}
+
+} // namespace
 
 TCashVoucherListPanel::TCashVoucherListPanel(CashVoucherListServices services,
                                              const CashVoucherKind &kind, QWidget *parent)
@@ -43,6 +78,13 @@ TCashVoucherListPanel::TCashVoucherListPanel(CashVoucherListServices services,
 TCashVoucherListPanel::~TCashVoucherListPanel()
 {
     ReleaseDataModule();
+}
+
+void TCashVoucherListPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    const QSignalBlocker quiet(ui.ChBonepagetwobiz);
+    ui.ChBonepagetwobiz->setChecked(m_services.config().GetOnePageTwoChest());
 }
 
 void TCashVoucherListPanel::ReleaseDataModule()
@@ -74,10 +116,14 @@ void TCashVoucherListPanel::buildUi()
         edit->setEnabled(false);
     }
     ui.BuRefreshChestList = named(new QPushButton(this), u"BuRefreshChestList"_s);
+    // The vouchers of the invoices of the customer group the register lists filter by.
+    ui.ChbGroupFilter_ChestList = named(new QCheckBox(this), u"ChbGroupFilter_ChestList"_s);
+    ui.ChbGroupFilter_ChestList->setVisible(m_kind.incoming);
     ui.CobChestOrder = named(new QComboBox(this), u"CobChestOrder"_s);
     ui.EdSearch_ChestList = named(new QLineEdit(this), u"EdSearch_ChestList"_s);
     ui.EdSearch_ChestList->setClearButtonEnabled(true);
     for (QWidget *w : std::initializer_list<QWidget *>{ui.ChBdatumhatar, ui.DTPtol, ui.DTPig,
+                                                       ui.ChbGroupFilter_ChestList,
                                                        ui.BuRefreshChestList, ui.CobChestOrder,
                                                        ui.EdSearch_ChestList})
         filters->addWidget(w);
@@ -104,11 +150,14 @@ void TCashVoucherListPanel::buildUi()
     ui.DbgChest->setColumnWidths({135, 90, 110, 30, 300, 140, 105, 105, 85});
     ui.DbgChest->setStrechedColumnIndex(4);
     ui.DbgChest->setDataSet(&m_services.list);
+    ui.DbgChest->OnDrawColumnCell = [amount](const TKvGridDrawCell &cell) {
+        drawVoucherCell(cell, amount);
+    };
     layout->addWidget(ui.DbgChest, 1);
 
     auto *footer = new QHBoxLayout;
     ui.PaAmount = named(new QLabel(this), u"PaChestAmount"_s);
-    ui.ChBonepagetwobiz = named(new QCheckBox(this), u"ChBonepagetwobiz"_s);
+    ui.ChBonepagetwobiz = named(new QCheckBox(this), u"ChBonepagetwobiz_ChestList"_s);
     footer->addWidget(ui.ChBonepagetwobiz);
     footer->addStretch();
     footer->addWidget(ui.PaAmount);
@@ -158,6 +207,8 @@ void TCashVoucherListPanel::buildUi()
     });
     for (QDateEdit *edit : {ui.DTPtol, ui.DTPig})
         connect(edit, &QDateEdit::editingFinished, this, [this] { SetChestListNeedRefresh(true); });
+    connect(ui.ChbGroupFilter_ChestList, &QCheckBox::toggled, this,
+            [this] { SetChestListNeedRefresh(true); });
     connect(ui.CobChestOrder, &QComboBox::currentIndexChanged, this, [this] {
         runGuarded(this, [this] { CreateChestList(); });
     });
@@ -165,7 +216,13 @@ void TCashVoucherListPanel::buildUi()
             [this] { runGuarded(this, [this] { EdSearch_ChestListChange(); }); });
     connect(ui.DbgChest, &QAbstractItemView::doubleClicked, this,
             [this] { runGuarded(this, [this] { BuPenztarbizviewClick(); }); });
-    connect(ui.DbgChest, &QAbstractItemView::clicked, this, [this] { RowChanged(); });
+    connect(ui.DbgChest, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        RowChanged();
+        // The first column of a voucher of a strict-reckoning book tells what that means.
+        if (index.column() == 0 && currentStrict() && m_services.balloon)
+            m_services.balloon(text(u"MergedUnderStrickReconingCaption"_s),
+                               text(u"CashVoucherStrictHint"_s), ui.DbgChest);
+    });
     if (QItemSelectionModel *selection = ui.DbgChest->selectionModel())
         connect(selection, &QItemSelectionModel::currentChanged, this, [this] { RowChanged(); });
     ui.ChBonepagetwobiz->setChecked(m_services.config().GetOnePageTwoChest());
@@ -180,6 +237,7 @@ void TCashVoucherListPanel::applyTexts()
 {
     ui.ChBdatumhatar->setText(text(u"DatumHatarCaption"_s));
     ui.BuRefreshChestList->setText(text(u"RefreshCaption"_s));
+    ui.ChbGroupFilter_ChestList->setText(text(u"GroupCaption"_s));
     const QSignalBlocker quiet(ui.CobChestOrder);
     const int order = ui.CobChestOrder->currentIndex();
     ui.CobChestOrder->clear();
@@ -230,12 +288,14 @@ void TCashVoucherListPanel::CreateChestList()
     filter.from = ui.DTPtol->date();
     filter.to = ui.DTPig->date();
     filter.order = ui.CobChestOrder->currentIndex();
+    filter.group = m_kind.incoming && ui.ChbGroupFilter_ChestList->isChecked();
+    filter.groupId = m_services.config().GetCustomerGroupFilterID();
     provider->setCommandText(CashVoucherList::sql(m_kind, filter));
     list.open();
     if (remembered > 0)
         list.locate(u"ID"_s, remembered);
-    // The search goes by the payer or recipient, in that order only.
-    ui.EdSearch_ChestList->setEnabled(filter.order == CashVoucherList::ByParty);
+    // The search goes by the payer or recipient, or by the serial, in those orders.
+    ui.EdSearch_ChestList->setEnabled(filter.order != CashVoucherList::ByDate);
     SetChestListNeedRefresh(false);
     RowChanged();
 }
@@ -352,9 +412,16 @@ void TCashVoucherListPanel::EdSearch_ChestListChange()
     DataSet &list = m_services.list;
     const QString sought = ui.EdSearch_ChestList->text().trimmed();
     bool found = sought.isEmpty();
-    if (!found && list.isActive())
-        found = list.locate(CashVoucherList::partyColumn(m_kind), sought,
-                            LocateOption::CaseInsensitive | LocateOption::PartialKey);
+    if (!found && list.isActive()) {
+        if (ui.CobChestOrder->currentIndex() == CashVoucherList::ByNumber) {
+            bool number = false;
+            const int serial = sought.toInt(&number);
+            found = number && list.locate(u"SORSZAM"_s, serial);
+        } else {
+            found = list.locate(CashVoucherList::partyColumn(m_kind), sought,
+                                LocateOption::CaseInsensitive | LocateOption::PartialKey);
+        }
+    }
     QPalette palette = ui.EdSearch_ChestList->palette();
     palette.setColor(QPalette::Base, found ? QColor(Qt::white) : QColor(255, 138, 117));
     ui.EdSearch_ChestList->setPalette(palette);

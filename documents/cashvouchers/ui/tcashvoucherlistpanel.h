@@ -40,6 +40,8 @@ struct CashVoucherListServices
     std::function<void()> listPrint = {};
     // The "two vouchers on one sheet" box changed (the other pages' boxes follow).
     std::function<void(bool on)> onePageTwoChestChanged = {};
+    // A balloon at a control without icon (title, text).
+    std::function<void(const QString &title, const QString &text, QWidget *control)> balloon = {};
 };
 
 // The list of stored cash vouchers of one kind (cash-in on the invoice page's query tree,
@@ -74,6 +76,7 @@ public:
         QDateEdit *DTPtol = nullptr;
         QDateEdit *DTPig = nullptr;
         QPushButton *BuRefreshChestList = nullptr;
+        QCheckBox *ChbGroupFilter_ChestList = nullptr; // cash-in: the customer group's invoices
         QComboBox *CobChestOrder = nullptr;
         QLineEdit *EdSearch_ChestList = nullptr;
         TKvDBGridXE *DbgChest = nullptr;
@@ -87,6 +90,10 @@ public:
         QPushButton *BuDeleteChest = nullptr;
         QPushButton *BuStornoChest = nullptr;
     } ui;
+
+protected:
+    // The two-on-one-sheet box shows the setting as other pages left it.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildUi();

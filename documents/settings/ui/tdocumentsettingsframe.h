@@ -65,6 +65,16 @@ public:
     void BuDeleteBookClick(int tab);
     void ChbActiveFilterClick(int tab);
 
+    // The default template put on every new delivery note or quotation (0: none).
+    void ChbDefaultTemplateClick();
+    void BuSelectTemplateClick();
+    // Shows the template window; true when one was chosen (the current row of the data
+    // module's SzolgsablonT). Tests replace it.
+    std::function<bool()> selectTemplate;
+    QCheckBox *ChbDefaultTemplate = nullptr;
+    QLabel *LaDefaultTemplate = nullptr;
+    QPushButton *BuSelectTemplate = nullptr;
+
     // Runs the book dialog modally; tests replace it.
     std::function<void(TDocumentBookEditForm &dialog)> execBookDialog;
 
@@ -98,6 +108,11 @@ private:
     DataSet &bookList(int tab) const;
     void runBookDialog(int tab, bool newBook);
     void bebizArClicked(QCheckBox *box);
+    void buildTemplateRow(QWidget *sheet);
+    int storedTemplate() const;
+    void storeTemplate(int templateId);
+    void loadTemplate();
+    void enableProFormaTexts();
 
     Page m_page;
     DocumentSettingsServices m_services;

@@ -157,6 +157,14 @@ void TDocumentSettingsFrame::buildOptionsTab()
             });
         }
     }
+    if (m_page == Page::Delivery || m_page == Page::Quotation)
+        buildTemplateRow(sheet);
+    if (m_page == Page::Quotation) {
+        for (const QString &name :
+             {u"ExportInvoiceLegalTextEnabled"_s, u"ExportInvoiceLegalTextAdditionEnabled"_s})
+            connect(static_cast<QCheckBox *>(option(name)), &QCheckBox::toggled, this,
+                    [this] { enableProFormaTexts(); });
+    }
     layout->addStretch();
     auto *scroll = new QScrollArea;
     scroll->setWidget(sheet);
@@ -182,6 +190,20 @@ void TDocumentSettingsFrame::bebizArClicked(QCheckBox *box)
         m_services.incomingPriceChanged();
 }
 
+// The pro forma legal text's edit and its addition follow the pro forma box; the addition's
+// edit needs both boxes.
+void TDocumentSettingsFrame::enableProFormaTexts()
+{
+    if (m_page != Page::Quotation)
+        return;
+    const bool legal =
+        static_cast<QCheckBox *>(option(u"ExportInvoiceLegalTextEnabled"_s))->isChecked();
+    auto *addition = static_cast<QCheckBox *>(option(u"ExportInvoiceLegalTextAdditionEnabled"_s));
+    option(u"ExportInvoiceLegalText"_s)->setEnabled(legal);
+    addition->setEnabled(legal);
+    option(u"ExportInvoiceLegalTextAddition"_s)->setEnabled(legal && addition->isChecked());
+}
+
 void TDocumentSettingsFrame::Load()
 {
     const QScopedValueRollback resetting(m_resetting, true);
@@ -195,6 +217,8 @@ void TDocumentSettingsFrame::Load()
     }
     for (int tab = 0; tab < books.size(); ++tab)
         ChbActiveFilterClick(tab);
+    loadTemplate();
+    enableProFormaTexts();
     if (PcPages && m_page != Page::IncomingCert)
         PcPages->setCurrentIndex(0);
 }

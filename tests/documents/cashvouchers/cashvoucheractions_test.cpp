@@ -242,6 +242,12 @@ TEST_F(CashVoucherActionsTest, EditVoidAndDeleteNeedTheKindsRight)
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KIPENZTARBIZ WHERE CERTTYPE=0"_s), 2);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEPENZTARBIZ"_s), 1);
 
+    // Nor is a new cash-out voucher stored.
+    m_out->NewKiPenztarBiz(ReceiptId, 100);
+    EXPECT_EQ(refusal([&] { m_out->SaveNew(QDate::currentDate()); }), CashVoucherRefusal::NoRight);
+    m_out->Finish();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KIPENZTARBIZ"_s), 2);
+
     m_user.Access[18] = u'1';
     EXPECT_TRUE(m_out->OpenForEdit(39));
     m_out->Finish();
@@ -357,6 +363,65 @@ TEST_F(CashVoucherActionsTest, TwoWorkstationsIssueIntoOneSeriesAndVoidOneVouche
     EXPECT_EQ(serials, expected);
     EXPECT_EQ(check.scalar(u"SELECT COUNT(*) FROM KIPENZTARBIZ WHERE CERTTYPE=1"_s).toInt(), 1);
     EXPECT_EQ(check.scalar(u"SELECT CERTTYPE FROM KIPENZTARBIZ WHERE ID=41"_s).toInt(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// A stored voucher keeps its book and number: choosing another book while editing renumbers
+// nothing.
+TEST_F(CashVoucherActionsTest, AnEditedVoucherKeepsItsBookAndNumber)
+{
+    insertOut(42, OutSibling, u"KK"_s, 3, 100);
+    insertBook(u"CHESTOUTBOOKS"_s, 704, u"Másik"_s, u"MK"_s, 0, thisYear(),
+               {{u"CURRENCYID"_s, forintId()}});
+    ASSERT_TRUE(m_out->OpenForEdit(42));
+    m_out->SetSorszamByBook(704);
+    EXPECT_EQ(m_out->BookId(), OutSibling);
+    EXPECT_EQ(m_out->DisplaySorszam(), expectedNumber(u"KK"_s, 3));
+    m_out->SaveEdit(QDate::currentDate());
+    m_out->Finish();
+    EXPECT_EQ(scalar(u"SELECT CHESTOUTBOOKID FROM KIPENZTARBIZ WHERE ID=42"_s), OutSibling);
+    EXPECT_EQ(scalar(u"SELECT SORSZAM FROM KIPENZTARBIZ WHERE ID=42"_s), 3);
+}
+
+} // namespace
+
+#include "documents/cashvouchers/cashvoucherlist.h"
+
+namespace {
+
+// The list's query: the date range from the start of the first day to the end of the last, the
+// cash-in vouchers of one customer group's invoices, the strict flag of each voucher's book.
+TEST_F(CashVoucherActionsTest, TheListQueryFiltersByDayAndCustomerGroup)
+{
+    db().execute(u"UPDATE SZLAKIF SET VEVOAZO=5 WHERE ID=?"_s, {InvoiceId});
+    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, CUSTOMERGROUPID) VALUES (5, 'Csoportos', 8)"_s);
+    insertVoucher(70, BookId, u"KP"_s, 1, thisYear(), InvoiceId, 100);
+    insertVoucher(71, BookId, u"KP"_s, 2, thisYear(), 0, 100);
+    db().execute(u"UPDATE BEPENZTARBIZ SET BEFIZDATUM=? WHERE ID=71"_s,
+                 {QDateTime(QDate(thisYear(), 3, 31), QTime(18, 30))});
+    const auto ids = [this](const CashVoucherList::Filter &filter) {
+        QList<int> found;
+        Cursor rows = db().openCursor(CashVoucherList::sql(cashInKind(), filter));
+        while (rows.next())
+            found.append(int(rows.toInt(rows.indexOf(u"ID"_s))));
+        return found;
+    };
+    CashVoucherList::Filter filter;
+    filter.order = CashVoucherList::ByNumber;
+    EXPECT_EQ(ids(filter), (QList<int>{70, 71}));
+    filter.dateRange = true;
+    filter.from = QDate(thisYear(), 3, 1);
+    filter.to = QDate(thisYear(), 3, 31);
+    EXPECT_EQ(ids(filter), (QList<int>{70, 71})); // 1 March 00:00 and 31 March 18:30
+    filter.from = QDate(thisYear(), 3, 2);
+    EXPECT_EQ(ids(filter), QList<int>{71});
+    filter.dateRange = false;
+    filter.group = true;
+    filter.groupId = 8;
+    EXPECT_EQ(ids(filter), QList<int>{70});
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -195,6 +196,44 @@ TEST_F(CashVoucherListPageTest, TheGoodsReceiptListMakesACashOutVoucherListedOnI
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KIPENZTARBIZ WHERE CERTTYPE=2"_s), 1);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KIPENZTARBIZ WHERE CERTTYPE=1 AND SORSZAM=2"_s), 1);
     EXPECT_EQ(app.DataForm()->KipenztarbizlistaQ.recordCount(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The list's quick search: by the recipient's first letters in any case in the recipient order,
+// by the serial in the number order, not at all in the date order; a miss turns the field red.
+TEST_F(CashVoucherListPageTest, TheQuickSearchFollowsTheOrder)
+{
+    db().execute(u"UPDATE CHESTOUTBOOKS SET ISDEFAULT=0"_s);
+    book(u"CHESTOUTBOOKS"_s, 701, u"KK"_s, 0, 1);
+    const QString insert = u"INSERT INTO KIPENZTARBIZ (ID, CHESTOUTBOOKID, ELOTAG, SORSZAM, UTOTAG, "
+                           "OSSZEG, CERTTYPE, DATUM, ATVEVO) VALUES (?, 701, 'KK', ?, ?, 10, 0, "
+                           "'TODAY', ?)"_s;
+    db().execute(insert, {61, 1, year(), u"Zala Bt."_s});
+    db().execute(insert, {62, 2, year(), u"Abonyi Kft."_s});
+    db().execute(insert, {63, 3, year(), u"Kovács Zrt."_s});
+    LedgoraApplication &app = startedAsAdministrator();
+    app.MainForm()->tabSheetHandler(true, u"MTsIncomingCert"_s, true);
+    auto *panel = app.MainForm()->findChild<TCashVoucherListPanel *>(u"PaOutgoingChestList"_s);
+    ASSERT_NE(panel, nullptr);
+    DataSet &list = app.DataForm()->KipenztarbizlistaQ;
+    panel->ui.CobChestOrder->setCurrentIndex(0);
+    ASSERT_EQ(list.recordCount(), 3);
+    EXPECT_EQ(list.fieldByName(u"ATVEVO"_s).asString(), u"Abonyi Kft."_s); // ordered by recipient
+    ASSERT_TRUE(panel->ui.EdSearch_ChestList->isEnabled());
+    panel->ui.EdSearch_ChestList->setText(u"ko"_s);
+    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 63);
+    panel->ui.EdSearch_ChestList->setText(u"xy"_s);
+    EXPECT_EQ(panel->ui.EdSearch_ChestList->palette().color(QPalette::Base), QColor(255, 138, 117));
+    panel->ui.EdSearch_ChestList->clear();
+
+    panel->ui.CobChestOrder->setCurrentIndex(1);
+    panel->ui.EdSearch_ChestList->setText(u"1"_s);
+    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 61);
+    panel->ui.CobChestOrder->setCurrentIndex(2);
+    EXPECT_FALSE(panel->ui.EdSearch_ChestList->isEnabled());
 }
 
 } // namespace

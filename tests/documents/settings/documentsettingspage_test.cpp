@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -185,6 +186,17 @@ TEST_F(DocumentSettingsPageTest, OptionsAreStoredAsChangedAndThePriceOptionWaits
     emit salutation->editingFinished();
     EXPECT_EQ(config().GetMegszolitas(), u" Üdvözlettel, "_s);
 
+    // The quotation's pro forma legal text: its edit and the addition follow its box.
+    TDocumentSettingsFrame &quotation = page(Quotation);
+    auto *proForma = qobject_cast<QCheckBox *>(quotation.option(u"ExportInvoiceLegalTextEnabled"_s));
+    ASSERT_TRUE(proForma && proForma->isChecked());
+    EXPECT_TRUE(quotation.option(u"ExportInvoiceLegalTextAddition"_s)->isEnabled());
+    proForma->click();
+    EXPECT_FALSE(config().GetExportInvoiceLegalTextEnabled());
+    EXPECT_FALSE(quotation.option(u"ExportInvoiceLegalText"_s)->isEnabled());
+    EXPECT_FALSE(quotation.option(u"ExportInvoiceLegalTextAdditionEnabled"_s)->isEnabled());
+    EXPECT_FALSE(quotation.option(u"ExportInvoiceLegalTextAddition"_s)->isEnabled());
+
     // The goods-receipt price option is refused while the user's goods-receipt draft is open.
     TDocumentSettingsFrame &incoming = page(IncomingCert);
     auto *price = qobject_cast<QCheckBox *>(incoming.option(u"BebizAr"_s));
@@ -213,6 +225,46 @@ TEST_F(DocumentSettingsPageTest, OnlyAUserWithThePagesRightUsesIt)
     mainForm.UserTiltFunctionHandler();
     EXPECT_TRUE(page(ChestCert).AccessAllowed());
     EXPECT_FALSE(page(Delivery).AccessAllowed());
+}
+
+} // namespace
+
+namespace {
+
+// Ticking the default-template box with no template stored opens the choice at once; a cancelled
+// choice stores nothing; a chosen one is stored and named; unticking stores 0.
+TEST_F(DocumentSettingsPageTest, TheDefaultTemplateIsChosenStoredAndCleared)
+{
+    db().execute(u"INSERT INTO SZOLGSABLON (ID, SABLONNAME, SABLON) VALUES (41, 'Szállítás', "
+                 "'Szöveg')"_s);
+    started();
+    TDocumentSettingsFrame &delivery = page(Delivery);
+    ASSERT_NE(delivery.ChbDefaultTemplate, nullptr);
+    EXPECT_FALSE(delivery.ChbDefaultTemplate->isChecked());
+    int asked = 0;
+    bool choose = false;
+    delivery.selectTemplate = [&] {
+        ++asked;
+        if (choose)
+            EXPECT_TRUE(m_application->DataForm()->SzolgsablonT.locate(u"ID"_s, 41));
+        return choose;
+    };
+    delivery.ChbDefaultTemplate->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(delivery.ChbDefaultTemplate->isChecked());
+    EXPECT_EQ(config().GetDefaultTemplate_Delivery(), 0);
+
+    choose = true;
+    delivery.BuSelectTemplate->click();
+    EXPECT_EQ(config().GetDefaultTemplate_Delivery(), 41);
+    EXPECT_EQ(delivery.LaDefaultTemplate->text(), u" Szállítás"_s);
+    delivery.Load();
+    EXPECT_TRUE(delivery.ChbDefaultTemplate->isChecked());
+
+    delivery.ChbDefaultTemplate->click();
+    EXPECT_EQ(config().GetDefaultTemplate_Delivery(), 0);
+    EXPECT_TRUE(delivery.LaDefaultTemplate->text().isEmpty());
+    EXPECT_EQ(page(ChestCert).ChbDefaultTemplate, nullptr);
 }
 
 } // namespace
