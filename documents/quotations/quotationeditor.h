@@ -93,9 +93,9 @@ protected:
     int claim() override;
     void setClaim(int id) override;
     int draftNumber() const override { return 2; }
+    void afterDraftDropped() override;
 
 private:
-    void fillNewDraft();
     void choosePaymentMode();
     // The payment mode's deadline: found by exact name, or (anyCase) trimmed in any case.
     std::optional<int> paymentDeadline(const QString &name, bool anyCase);
