@@ -133,11 +133,11 @@ bool DeliveryNoteEditor::applyFactor(double factor)
     h.post();
 
     DataSet &lines = lineSet();
-    if (m_env.config().GetRecalcValuesByOriginalPrice_AfterChangeFactor() && m_delivery.webshop &&
+    if (m_env.config().GetRecalcValuesByOriginalPrice_AfterChangeFactor() && m_env.webshop &&
         lines.isActive() && !lines.isEmpty()) {
         if (lines.state() != DataSetState::Browse)
             lines.post();
-        TWSDataForm &ws = *m_delivery.webshop;
+        TWSDataForm &ws = *m_env.webshop;
         const double customerDiscount =
             ws.GetCustomerDiscount(int(h.fieldByName(u"VEVOAZO"_s).asInteger()));
         for (lines.first(); !lines.eof(); lines.next()) {

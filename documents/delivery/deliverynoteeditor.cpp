@@ -58,9 +58,9 @@ DeliveryNoteEditor::DeliveryNoteEditor(DeliveryEditorEnvironment env)
                            .printerFound = env.printerFound},
                           deliveryNoteKind(), env.data.SzlevfT_TMP, env.data.SzlevtT_TMP,
                           env.data.SzlevfT, env.data.SzlevtT)
-    , m_delivery(std::move(env))
+    , m_env(std::move(env))
     , m_lines({.data = m_env.data,
-               .webshop = m_delivery.webshop,
+               .webshop = m_env.webshop,
                .config = m_env.config,
                .header = m_env.data.SzlevfT_TMP,
                .lines = m_env.data.SzlevtT_TMP,
@@ -208,7 +208,7 @@ bool DeliveryNoteEditor::CloseCommand()
     }
     TConfig &config = m_env.config();
     const bool stockMoves = config.GetSzlev_ModifyKeszlet() || config.GetConfirm_ModifyKeszlet();
-    if (stockMoves && m_delivery.negativeOrMinimumStock &&
+    if (stockMoves && m_env.negativeOrMinimumStock &&
         (config.GetFigyelmeztetes_KeszletNulla() || config.GetFigyelmeztetes_KeszletMin()) &&
         config.GetMinZeroStockCheckMode() == 0) {
         QStringList found;
@@ -216,7 +216,7 @@ bool DeliveryNoteEditor::CloseCommand()
             u"SELECT CIKKAZO, MENNYISEG, CIKKNEV FROM SZLEVT_TMP WHERE SZAMLAAZO=?"_s, {draftId()});
         while (cursor.next()) {
             const int answer =
-                m_delivery.negativeOrMinimumStock(int(cursor.toInt(0)), cursor.toDouble(1));
+                m_env.negativeOrMinimumStock(int(cursor.toInt(0)), cursor.toDouble(1));
             const QString name = u" "_s + cursor.toString(2);
             if (answer == 1)
                 found.append(
@@ -249,7 +249,7 @@ bool DeliveryNoteEditor::CloseCommand()
 
     // The stock decision: a note made from a till receipt never moves the stock.
     bool moveStock = false;
-    if (!m_delivery.receiptId || m_delivery.receiptId() < 1) {
+    if (!m_env.receiptId || m_env.receiptId() < 1) {
         const int fromInvoice = config.GetSzlaToSzlevID();
         if (config.GetConfirm_ModifyKeszlet() && config.GetStockMovementCheckAfterCertToCert() &&
             fromInvoice != 0 &&

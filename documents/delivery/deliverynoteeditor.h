@@ -58,7 +58,7 @@ public:
     explicit DeliveryNoteEditor(DeliveryEditorEnvironment env);
 
     DraftLineEntry &lines() { return m_lines; }
-    DeliveryEditorEnvironment &environment() { return m_delivery; }
+    DeliveryEditorEnvironment &environment() { return m_env; }
     void setPrinting(DeliveryPrinting *printing) { m_printing = printing; }
 
     // New: the rights, the default book, the user's leftover drafts (reloaded, or the question
@@ -108,7 +108,9 @@ private:
     void applyBookCurrency();
     void setCurrencyNote(const QString &title, double factor);
 
-    DeliveryEditorEnvironment m_delivery;
+    // The delivery note's environment: the shared editor's (DraftDocumentEditor::m_env) and what
+    // only a delivery note needs (webshop, stock test, till receipt).
+    DeliveryEditorEnvironment m_env;
     DraftLineEntry m_lines;
     DeliveryPrinting *m_printing = nullptr;
 };
