@@ -8,6 +8,7 @@
 #include "foundation/numbers/rounding.h"
 #include "documents/editor/documentlist.h"
 #include "documents/editor/ui/documentlistfilterbar.h"
+#include "documents/editor/ui/draftpagewidgets.h"
 #include "documents/editor/ui/reliabilitystyle.h"
 #include "invoice/register/invoicelistmarks.h"
 #include "masterdata/customers/ui/fieldbinder.h"
@@ -107,17 +108,8 @@ void TDeliveryFrame::guarded(const std::function<void()> &work)
 
 QLineEdit *TDeliveryFrame::boundEdit(const QString &name, const QString &field)
 {
-    auto *edit = named<QLineEdit>(m_editArea, name);
-    m_binder->bind(edit, field);
-    // Leaving a field stores the head, so a typed note survives the program.
-    connect(edit, &QLineEdit::editingFinished, this, [this] {
-        guarded([this] {
-            DataSet &h = m_services.data.SzlevfT_TMP;
-            if (h.isActive() && h.state() != DataSetState::Browse)
-                h.post();
-        });
-    });
-    return edit;
+    return DraftPageWidgets::boundEdit(m_editArea, *m_binder, m_services.data.SzlevfT_TMP, name,
+                                       field);
 }
 
 QLabel *TDeliveryFrame::caption(const QString &key)
@@ -136,22 +128,9 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
     m_close = named<QPushButton>(sheet, u"BuCloseDelivery"_s);
     m_number = named<QLabel>(sheet, u"LaDeliveryNumber"_s);
     m_bookButton = named<QPushButton>(sheet, u"BuChangeDeliveryBook"_s);
-    auto *books = named<QMenu>(m_bookButton, u"PmDeliveryBooks"_s);
-    m_bookButton->setMenu(books);
-    connect(books, &QMenu::aboutToShow, this, [this, books] {
-        guarded([this, books] {
-            books->clear();
-            for (const DeliveryNoteEditor::BookChoice &choice : m_editor->bookChoices()) {
-                QAction *item = books->addAction(choice.caption);
-                item->setCheckable(true);
-                item->setChecked(choice.current);
-                item->setData(choice.id);
-                connect(item, &QAction::triggered, this, [this, id = choice.id] {
-                    guarded([this, id] { m_editor->chooseBook(id); });
-                });
-            }
-        });
-    });
+    DraftPageWidgets::bookMenu(
+        m_bookButton, u"PmDeliveryBooks"_s, [this] { return m_editor->bookChoices(); },
+        [this](int id) { m_editor->chooseBook(id); });
     for (QWidget *w : {static_cast<QWidget *>(m_new), static_cast<QWidget *>(m_cancel),
                        static_cast<QWidget *>(m_close), static_cast<QWidget *>(m_number),
                        static_cast<QWidget *>(m_bookButton)})
@@ -165,30 +144,14 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
 
     // The party blocks: the customer's takes half the main window less 25 pixels.
     auto *parties = new QHBoxLayout;
-    m_customerBlock = named<QWidget>(m_editArea, u"PaCustomer"_s);
-    auto *customer = new QFormLayout(m_customerBlock);
-    customer->addRow(caption(u"VevoCaption"_s));
-    m_customerName = boundEdit(u"DBEVevoNev"_s, u"VEVONEV"_s);
-    customer->addRow(caption(u"NameCaption"_s), m_customerName);
-    QLineEdit *zip = boundEdit(u"DBEVevoIrsz"_s, u"VEVOIRSZ"_s);
-    customer->addRow(caption(u"ZipCaption"_s), zip);
-    customer->addRow(caption(u"CityCaption"_s), boundEdit(u"DBEVevoVaros"_s, u"VEVOVAROS"_s));
-    customer->addRow(caption(u"AddressCaption"_s), boundEdit(u"DBEVevoCim"_s, u"VEVOCIM"_s));
-    customer->addRow(caption(u"TaxNumberCaption"_s),
-                     boundEdit(u"DBEVevoAdoszam"_s, u"VEVOADOSZAM"_s));
-    connect(zip, &QLineEdit::editingFinished, this,
+    const DraftPageWidgets::PartyBlocks blocks = DraftPageWidgets::partyBlocks(
+        m_editArea, [this](const QString &name, const QString &field) { return boundEdit(name, field); },
+        [this](const QString &key) { return caption(key); });
+    m_customerBlock = blocks.customer;
+    m_supplierBlock = blocks.supplier;
+    m_customerName = blocks.customerName;
+    connect(blocks.customerZip, &QLineEdit::editingFinished, this,
             [this] { guarded([this] { customerZipLeft(); }); });
-    m_supplierBlock = named<QWidget>(m_editArea, u"PaSupplier"_s);
-    auto *supplier = new QFormLayout(m_supplierBlock);
-    supplier->addRow(caption(u"SzallitoCaption"_s));
-    supplier->addRow(caption(u"NameCaption"_s), boundEdit(u"DBESzallitoNev"_s, u"SZALLITONEV"_s));
-    supplier->addRow(caption(u"ZipCaption"_s), boundEdit(u"DBESzallitoIrsz"_s, u"SZALLITOIRSZ"_s));
-    supplier->addRow(caption(u"CityCaption"_s),
-                     boundEdit(u"DBESzallitoVaros"_s, u"SZALLITOVAROS"_s));
-    supplier->addRow(caption(u"AddressCaption"_s),
-                     boundEdit(u"DBESzallitoCim"_s, u"SZALLITOCIM"_s));
-    supplier->addRow(caption(u"TaxNumberCaption"_s),
-                     boundEdit(u"DBESzallitoAdoszam"_s, u"SZALLITOADOSZAM"_s));
     parties->addWidget(m_customerBlock);
     parties->addWidget(m_supplierBlock, 1);
     area->addLayout(parties);

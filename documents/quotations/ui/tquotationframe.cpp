@@ -1,6 +1,7 @@
 #include "tquotationframe.h"
 
 #include "documents/editor/ui/documentlistfilterbar.h"
+#include "documents/editor/ui/draftpagewidgets.h"
 #include "documents/editor/ui/reliabilitystyle.h"
 #include "documents/quotations/ui/tquotationcreditspanel.h"
 #include "masterdata/customers/ui/fieldbinder.h"
@@ -105,17 +106,8 @@ void TQuotationFrame::guarded(const std::function<void()> &work)
 
 QLineEdit *TQuotationFrame::boundEdit(const QString &name, const QString &field)
 {
-    auto *edit = namedWidget<QLineEdit>(m_editArea, name);
-    m_binder->bind(edit, field);
-    // Leaving a field stores the head, so a typed value survives the program.
-    connect(edit, &QLineEdit::editingFinished, this, [this] {
-        guarded([this] {
-            DataSet &h = m_services.data.AjanlfT_TMP;
-            if (h.isActive() && h.state() != DataSetState::Browse)
-                h.post();
-        });
-    });
-    return edit;
+    return DraftPageWidgets::boundEdit(m_editArea, *m_binder, m_services.data.AjanlfT_TMP, name,
+                                       field);
 }
 
 QLabel *TQuotationFrame::caption(const QString &key)
@@ -136,21 +128,9 @@ void TQuotationFrame::buildEditor(QWidget *sheet)
     m_headerCaption = namedWidget<QLabel>(sheet, u"LaCertCaption"_s);
     m_number = namedWidget<QLabel>(sheet, u"PaQuotationHeader"_s);
     m_bookButton = namedWidget<QPushButton>(sheet, u"BuChangeQuotationBook"_s);
-    auto *books = namedWidget<QMenu>(m_bookButton, u"PmQuotationBooks"_s);
-    m_bookButton->setMenu(books);
-    connect(books, &QMenu::aboutToShow, this, [this, books] {
-        guarded([this, books] {
-            books->clear();
-            for (const DraftDocumentEditor::BookChoice &choice : m_editor->bookChoices()) {
-                QAction *item = books->addAction(choice.caption);
-                item->setCheckable(true);
-                item->setChecked(choice.current);
-                connect(item, &QAction::triggered, this, [this, id = choice.id] {
-                    guarded([this, id] { m_editor->chooseBook(id); });
-                });
-            }
-        });
-    });
+    DraftPageWidgets::bookMenu(
+        m_bookButton, u"PmQuotationBooks"_s, [this] { return m_editor->bookChoices(); },
+        [this](int id) { m_editor->chooseBook(id); });
     m_proForma = namedWidget<QCheckBox>(sheet, u"ChbProForma"_s);
     connect(m_proForma, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_loading)
@@ -230,30 +210,12 @@ void TQuotationFrame::buildHead(QWidget *areaWidget)
 {
     auto *area = static_cast<QVBoxLayout *>(areaWidget->layout());
     auto *parties = new QHBoxLayout;
-    auto *customerBlock = namedWidget<QWidget>(m_editArea, u"PaCustomer"_s);
-    auto *customer = new QFormLayout(customerBlock);
-    customer->addRow(caption(u"VevoCaption"_s));
-    m_customerName = boundEdit(u"DBEVevoNev"_s, u"VEVONEV"_s);
-    const QList<std::pair<QString, QWidget *>> customerRows = {
-        {u"NameCaption"_s, m_customerName},
-        {u"ZipCaption"_s, boundEdit(u"DBEVevoIrsz"_s, u"VEVOIRSZ"_s)},
-        {u"CityCaption"_s, boundEdit(u"DBEVevoVaros"_s, u"VEVOVAROS"_s)},
-        {u"AddressCaption"_s, boundEdit(u"DBEVevoCim"_s, u"VEVOCIM"_s)},
-        {u"TaxNumberCaption"_s, boundEdit(u"DBEVevoAdoszam"_s, u"VEVOADOSZAM"_s)}};
-    for (const auto &[key, edit] : customerRows)
-        customer->addRow(caption(key), edit);
-    m_supplierBlock = namedWidget<QWidget>(m_editArea, u"PaSupplier"_s);
-    auto *supplier = new QFormLayout(m_supplierBlock);
-    supplier->addRow(caption(u"SzallitoCaption"_s));
-    const QList<std::pair<QString, QWidget *>> supplierRows = {
-        {u"NameCaption"_s, boundEdit(u"DBESzallitoNev"_s, u"SZALLITONEV"_s)},
-        {u"ZipCaption"_s, boundEdit(u"DBESzallitoIrsz"_s, u"SZALLITOIRSZ"_s)},
-        {u"CityCaption"_s, boundEdit(u"DBESzallitoVaros"_s, u"SZALLITOVAROS"_s)},
-        {u"AddressCaption"_s, boundEdit(u"DBESzallitoCim"_s, u"SZALLITOCIM"_s)},
-        {u"TaxNumberCaption"_s, boundEdit(u"DBESzallitoAdoszam"_s, u"SZALLITOADOSZAM"_s)}};
-    for (const auto &[key, edit] : supplierRows)
-        supplier->addRow(caption(key), edit);
-    parties->addWidget(customerBlock, 1);
+    const DraftPageWidgets::PartyBlocks blocks = DraftPageWidgets::partyBlocks(
+        m_editArea, [this](const QString &name, const QString &field) { return boundEdit(name, field); },
+        [this](const QString &key) { return caption(key); });
+    m_customerName = blocks.customerName;
+    m_supplierBlock = blocks.supplier;
+    parties->addWidget(blocks.customer, 1);
     parties->addWidget(m_supplierBlock, 1);
     area->addLayout(parties);
 
