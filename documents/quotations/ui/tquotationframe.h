@@ -23,6 +23,7 @@ class QTabWidget;
 class TKvDBGridXE;
 class DocumentListFilterBar;
 class TQuotationCreditsPanel;
+class TDeliveryViewForm;
 
 // What the shell hands the quotation page.
 struct QuotationFrameServices
@@ -74,6 +75,8 @@ public:
     void setConversions(QuotationConversions *conversions);
     // The ids of the marked list rows in list order, joined by ","; empty when none is marked.
     QString GetSelectedQuotationIDs();
+    // The read-only view of the current list row (none on an empty list).
+    std::unique_ptr<TDeliveryViewForm> MakeQuotationView();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -126,7 +129,7 @@ private:
     QWidget *m_editArea = nullptr, *m_supplierBlock = nullptr;
     // The list's row commands.
     QPushButton *m_modify = nullptr, *m_delete = nullptr, *m_print = nullptr, *m_preview = nullptr,
-                *m_pay = nullptr;
+                *m_pay = nullptr, *m_view = nullptr;
     QList<std::pair<QPushButton *, QuotationConversions::Target>> m_convertButtons;
     QList<std::pair<QLabel *, QString>> m_captions;
     bool m_loading = false;

@@ -4,6 +4,7 @@
 
 #include "quotationpagetesting.h"
 
+#include "documents/delivery/ui/tdeliveryviewform.h"
 #include "documents/quotations/quotationlist.h"
 
 #include "data/datamodule/tdataform.h"
@@ -162,6 +163,12 @@ TEST_F(QuotationPageTest, ADeletedQuotationIsOnlyViewedFromTheList)
                                   u"BuQuotationToInvoice"_s, u"BuCreatetDelivery"_s})
         EXPECT_FALSE(control<QPushButton>(page, button)->isEnabled()) << button.toStdString();
     EXPECT_TRUE(control<QPushButton>(page, u"BuPrintPreview"_s)->isEnabled());
+    // The view shows the deleted quotation with its line.
+    const std::unique_ptr<TDeliveryViewForm> view = page.MakeQuotationView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->lines().recordCount(), 1);
+    EXPECT_TRUE(view->titleText().contains(u"000001"_s)) << view->titleText().toStdString();
+    EXPECT_FALSE(view->stateText().isEmpty());
     // Called directly, the commands refuse the deleted row too.
     EXPECT_FALSE(page.Editor().TogglePaid(quotation));
     EXPECT_FALSE(page.Editor().Edit(quotation));
