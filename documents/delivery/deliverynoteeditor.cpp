@@ -55,7 +55,8 @@ DeliveryNoteEditor::DeliveryNoteEditor(DeliveryEditorEnvironment env)
                            .rounding = env.rounding,
                            .users = env.users,
                            .lockOwner = env.lockOwner,
-                           .printerFound = env.printerFound},
+                           .printerFound = env.printerFound,
+                           .webshop = env.webshop},
                           deliveryNoteKind(), env.data.SzlevfT_TMP, env.data.SzlevtT_TMP,
                           env.data.SzlevfT, env.data.SzlevtT)
     , m_env(std::move(env))
@@ -117,37 +118,7 @@ bool DeliveryNoteEditor::New()
 void DeliveryNoteEditor::newDraft()
 {
     openNewDraft(m_env.config().GetDefaultTemplate_Delivery());
-    applyBookCurrency();
     afterDraftOpened();
-}
-
-void DeliveryNoteEditor::applyBookCurrency()
-{
-    TDataForm &data = m_env.data;
-    const int bookId = int(header().fieldByName(u"DELIVERYBOOKID"_s).asInteger());
-    // The book's currency: its bank account's, else that of the account on the note, else the
-    // book's own.
-    const TCertificateBookData book = data.GetCertificateBookDataByID(ctDelivery, bookId);
-    int currency = 0;
-    if (book.BankDataID > 0)
-        currency =
-            data.DataBase
-                .scalar(u"SELECT CURRENCYID FROM PROVIDERBANKDATA WHERE ID=?"_s, {book.BankDataID})
-                .toInt();
-    if (currency <= 0)
-        currency = data.DataBase
-                       .scalar(u"SELECT FIRST 1 CURRENCYID FROM PROVIDERBANKDATA WHERE "
-                               "ACCOUNTNUMBER=?"_s,
-                               {header().fieldByName(u"SZALLITOBANK"_s).asString()})
-                       .toInt();
-    if (currency <= 0)
-        currency = book.CurrencyID;
-    if (currency > 0 && currency != header().fieldByName(u"VALUTAID"_s).asInteger()) {
-        TCurrencyData chosen;
-        data.GetCurrencyDataByID(currency, chosen);
-        if (!chosen.Title.isEmpty())
-            changeCurrency(chosen.Title);
-    }
 }
 
 bool DeliveryNoteEditor::Cancel(bool ask)

@@ -83,30 +83,15 @@ public:
     // The first missing required field's control name; empty when complete.
     QString missingRequiredData();
 
-    // Currency (deliverycurrency.cpp): the currency chosen by title converts the lines and keeps
-    // the note's rate line; a factor typed for this note (above 0, else refused with the
-    // balloon) reprices the lines from their products, leaving the currency table alone.
-    bool changeCurrency(const QString &title, bool convertLines = true);
-    // The national bank's rates downloaded; the chosen currency takes its new factor (the lines
-    // follow when "RecalcAfterMNBrefresh" is on). False, with nothing changed, when the download
-    // failed (the data module said why).
-    bool refreshExchangeRates(const QString &title);
-    bool applyFactor(double factor);
-    QString rateCaption() const;
-    QString rateText() const;
 
 protected:
     int claim() override;
     void setClaim(int id) override;
     int draftNumber() const override { return 3; }
     void afterDraftDropped() override;
-    void bookChanged() override { applyBookCurrency(); }
 
 private:
     void newDraft();
-    // The book's currency for a new note.
-    void applyBookCurrency();
-    void setCurrencyNote(const QString &title, double factor);
 
     // The delivery note's environment: the shared editor's (DraftDocumentEditor::m_env) and what
     // only a delivery note needs (webshop, stock test, till receipt).

@@ -356,7 +356,7 @@ bool DraftDocumentEditor::chooseBook(int id)
     refreshProviderData(book);
     m_header.post();
     applyBookRounding();
-    bookChanged();
+    applyBookCurrency();
     m_env.view.showNumber(numberText());
     m_env.view.showDraft();
     return true;
@@ -404,6 +404,7 @@ void DraftDocumentEditor::openNewDraft(int templateId,
     // A new document is no modification.
     setClaim(-1);
     applyBookRounding();
+    applyBookCurrency();
 }
 
 void DraftDocumentEditor::refreshProviderData(const TCertificateBookData &book)

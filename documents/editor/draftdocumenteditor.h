@@ -18,6 +18,7 @@ class DocumentRounding;
 class TConfig;
 class TDataForm;
 class TKorvProvider;
+class TWSDataForm;
 class Users;
 struct TCertificateBookData;
 struct TLoginedUserData;
@@ -37,6 +38,8 @@ struct DraftEditorEnvironment
     QString lockOwner;
     // Whether a printer was found at start-up (the print question is asked only then).
     std::function<bool()> printerFound;
+    // The webshop module: the lines' prices from their products at a typed factor (null: none).
+    TWSDataForm *webshop = nullptr;
 
     QString text(const QString &key) const;
 };
@@ -105,6 +108,19 @@ public:
 
     void recomputeTotals();
 
+    // Currency (draftdocumentcurrency.cpp): the currency chosen by title converts the lines and
+    // keeps the document's rate line; a factor typed for this document (above 0, else refused
+    // with the balloon) reprices the lines from their products, leaving the currency table
+    // alone.
+    bool changeCurrency(const QString &title, bool convertLines = true);
+    // The national bank's rates downloaded; the chosen currency takes its new factor (the lines
+    // follow when "RecalcAfterMNBrefresh" is on). False, with nothing changed, when the download
+    // failed (the data module said why).
+    bool refreshExchangeRates(const QString &title);
+    bool applyFactor(double factor);
+    QString rateCaption() const;
+    QString rateText() const;
+
     // The close after the checks and questions: the kind's locks, the typed customer and the new
     // products and units as master data, then the close in one transaction; the stored document,
     // or none after a failure (shown; the draft stays as it was). After the commit the claim is
@@ -126,8 +142,10 @@ protected:
     virtual void afterDraftOpened();
     // After the draft went (cancel, close).
     virtual void afterDraftDropped();
-    // After a book was chosen for the draft.
-    virtual void bookChanged() {}
+    // The book's currency for the draft: its bank account's, else the issuer account's, else
+    // the book's own.
+    void applyBookCurrency();
+    void setCurrencyNote(const QString &title, double factor);
     // A new draft: the header appended and filled (the default book's number, today's dates,
     // nothing paid or printed, the book's copies, multiplier 1, the issuer block, the template
     // when above 0, then more), stored at once; the lines opened; no claim. The header is

@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -48,7 +49,8 @@ TQuotationFrame::TQuotationFrame(QuotationFrameServices services, QWidget *paren
                    .rounding = m_services.rounding,
                    .users = m_services.users,
                    .lockOwner = m_services.lockOwner,
-                   .printerFound = m_services.printerFound},
+                   .printerFound = m_services.printerFound,
+                   .webshop = m_services.webshop},
         .webshop = m_services.webshop,
         .importedInvoiceId = m_services.importedInvoiceId,
         .importedInvoiceUsed = m_services.importedInvoiceUsed,
@@ -246,6 +248,7 @@ void TQuotationFrame::buildHead(QWidget *areaWidget)
     head->addWidget(caption(u"QuotationOrderNumberCaption"_s));
     head->addWidget(boundEdit(u"DBERendelesSzam"_s, u"RENDELESSZAM"_s));
     area->addLayout(head);
+    buildCurrency(area);
 
     const auto onDate = [this](QDateTimeEdit *picker, void (QuotationEditor::*rule)(const QDate &)) {
         connect(picker, &QDateTimeEdit::dateChanged, this, [this, rule](const QDate &date) {
@@ -267,6 +270,40 @@ void TQuotationFrame::buildHead(QWidget *areaWidget)
                     m_editor->setVatFlags(m_foreign->isChecked(), m_reverse->isChecked());
                 });
         });
+}
+
+void TQuotationFrame::buildCurrency(QVBoxLayout *area)
+{
+    auto *row = new QHBoxLayout;
+    m_currency = namedWidget<QComboBox>(m_editArea, u"CbCurrencyList_NewQuotation"_s);
+    m_rateCaption = namedWidget<QLabel>(m_editArea, u"LAjanlSzorzo1"_s);
+    m_rate = namedWidget<QLineEdit>(m_editArea, u"EAjanlSzorzo"_s);
+    m_rate->setReadOnly(true);
+    m_factor = namedWidget<QLineEdit>(m_editArea, u"DBSzorzo"_s);
+    auto *factorButton = namedWidget<QPushButton>(m_editArea, u"BuChangeSzorzo"_s);
+    factorButton->setText(u"..."_s);
+    auto *refreshRates = namedWidget<QPushButton>(m_editArea, u"BuRefreshExchangeRate"_s);
+    refreshRates->setText(u"\u21bb"_s);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_currency, m_rateCaption, m_rate, m_factor,
+                                                       factorButton, refreshRates})
+        row->addWidget(w);
+    row->addStretch();
+    area->addLayout(row);
+    connect(m_currency, &QComboBox::currentTextChanged, this, [this](const QString &title) {
+        if (!m_loading && m_editor->draftOpen())
+            guarded([&] { m_editor->changeCurrency(title); });
+    });
+    connect(refreshRates, &QPushButton::clicked, this, [this] {
+        guarded([this] { m_editor->refreshExchangeRates(m_currency->currentText()); });
+    });
+    connect(factorButton, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            bool ok = false;
+            const double factor = QLocale().toDouble(m_factor->text(), &ok);
+            m_editor->applyFactor(ok ? factor
+                                     : QString(m_factor->text()).replace(u',', u'.').toDouble());
+        });
+    });
 }
 
 void TQuotationFrame::buildLineEntry(QWidget *areaWidget)
@@ -331,6 +368,12 @@ void TQuotationFrame::fillPaymentModes()
     m_services.data.CreateFizModList(modes);
     m_payment->addItems(modes);
     m_payment->setCurrentText(current);
+    const QString currency = m_currency->currentText();
+    m_currency->clear();
+    Cursor rows = m_services.data.DataBase.openCursor(u"SELECT TITLE FROM CURRENCY ORDER BY ID"_s);
+    while (rows.next())
+        m_currency->addItem(rows.toString(0));
+    m_currency->setCurrentText(currency);
 }
 
 void TQuotationFrame::translate()
@@ -455,9 +498,12 @@ void TQuotationFrame::blockNew(const QString &hint)
 void TQuotationFrame::showDraft()
 {
     QScopedValueRollback<bool> loading(m_loading, true);
+    m_rateCaption->setText(m_editor->rateCaption());
     if (!m_editor->draftOpen()) {
         m_customerName->setStyleSheet(QString());
         m_note->clear();
+        m_rate->clear();
+        m_factor->clear();
         return;
     }
     m_binder->load();
@@ -470,6 +516,12 @@ void TQuotationFrame::showDraft()
     m_fulfilmentDate->setDate(dateOf(u"TELJDAT"_s));
     m_dueDate->setDate(dateOf(u"FIZHATIDO"_s));
     m_payment->setCurrentText(h.fieldByName(u"FIZMOD"_s).asString());
+    Cursor title = m_services.data.DataBase.openCursor(u"SELECT TITLE FROM CURRENCY WHERE ID=?"_s,
+                                                       {h.fieldByName(u"VALUTAID"_s).asInteger()});
+    if (title.next())
+        m_currency->setCurrentText(title.toString(0));
+    m_rate->setText(m_editor->rateText());
+    m_factor->setText(QString::number(h.fieldByName(u"EUROSZORZO"_s).asFloat()));
     m_foreign->setChecked(h.fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1);
     m_reverse->setChecked(h.fieldByName(u"CONVERSEVATPAY"_s).asInteger() == 1);
     m_note->setPlainText(h.fieldByName(u"MEGJEGYZES"_s).asString());

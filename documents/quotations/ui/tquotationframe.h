@@ -20,6 +20,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 class TKvDBGridXE;
 class DocumentListFilterBar;
 class TQuotationCreditsPanel;
@@ -95,6 +96,7 @@ private:
     void buildEditor(QWidget *sheet);
     void buildHead(QWidget *area);
     void buildLineEntry(QWidget *area);
+    void buildCurrency(QVBoxLayout *area);
     void buildList(QWidget *sheet); // tquotationlistpage.cpp
     QLineEdit *boundEdit(const QString &name, const QString &field);
     QLabel *caption(const QString &key);
@@ -122,7 +124,9 @@ private:
     QCheckBox *m_proForma = nullptr, *m_listProForma = nullptr;
     QCheckBox *m_foreign = nullptr, *m_reverse = nullptr;
     QLineEdit *m_input = nullptr, *m_barcode = nullptr, *m_customerName = nullptr;
-    QComboBox *m_payment = nullptr;
+    QComboBox *m_payment = nullptr, *m_currency = nullptr;
+    QLabel *m_rateCaption = nullptr;
+    QLineEdit *m_rate = nullptr, *m_factor = nullptr;
     QDateTimeEdit *m_issueDate = nullptr, *m_fulfilmentDate = nullptr, *m_dueDate = nullptr;
     QPlainTextEdit *m_note = nullptr;
     TKvDBGridXE *m_lines = nullptr, *m_list = nullptr;

@@ -82,7 +82,7 @@ void TQuotationFrame::buildList(QWidget *sheet)
                         {u"PARTNERTEL"_s},
                         {u"MEGJEGYZES"_s},
                         {u"FIZHATIDO"_s},
-                        {u"FIZETVE"_s},
+                        {u"FizetveDisplay"_s},
                         {u"INVOICEFROMTHIS"_s}});
     layout->addWidget(m_list, 1);
 

@@ -308,4 +308,29 @@ TEST_F(QuotationPageTest, TheDueDateFollowsThePaymentModeAndTheFulfilmentDate)
     EXPECT_EQ(due(), issued.addDays(5 + 8));
 }
 
+TEST_F(QuotationPageTest, ANewQuotationTakesItsBooksCurrencyAndTheLinesFollowAChange)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 400, u"5990001"_s);
+    const int euro = app.DataForm()->GetNewID();
+    db().execute(u"INSERT INTO CURRENCY (ID, TITLE, CODE, CVALUE, LEFTSYMBOL, RIGHTSYMBOL) "
+                 "VALUES (?, 'Euró', 'EUR', 0.0025, '', 'EUR')"_s,
+                 {euro});
+    db().execute(u"UPDATE QUOTATIONBOOKS SET CURRENCYID=?"_s, {euro});
+    TQuotationFrame &page = quotationPage(app);
+    page.Init(); // the currency list with the new currency
+    typedDraft(page);
+    DataSet &head = app.DataForm()->AjanlfT_TMP;
+    EXPECT_EQ(head.fieldByName(u"VALUTAID"_s).asInteger(), euro);
+    EXPECT_DOUBLE_EQ(head.fieldByName(u"EUROSZORZO"_s).asFloat(), 0.0025);
+    EXPECT_EQ(control<QComboBox>(page, u"CbCurrencyList_NewQuotation"_s)->currentText(), u"Euró"_s);
+    // Back to the forint: the line's euro price becomes forints (400 forints a euro).
+    const double inEuro = db().scalar(u"SELECT EGYSEGAR FROM AJANLT_TMP"_s).toDouble();
+    const QString forint =
+        db().scalar(u"SELECT TITLE FROM CURRENCY WHERE ID<>? ORDER BY ID"_s, {euro}).toString();
+    control<QComboBox>(page, u"CbCurrencyList_NewQuotation"_s)->setCurrentText(forint);
+    EXPECT_NE(head.fieldByName(u"VALUTAID"_s).asInteger(), euro);
+    EXPECT_NEAR(db().scalar(u"SELECT EGYSEGAR FROM AJANLT_TMP"_s).toDouble(), inEuro * 400, 0.01);
+}
+
 } // namespace
