@@ -57,7 +57,8 @@ W *named(QWidget *parent, const QString &name)
 } // namespace
 
 TDeliveryFrame::TDeliveryFrame(DeliveryFrameServices services, QWidget *parent)
-    : TBaseFrame(parent)
+    : TDraftPageFrame(deliveryNoteKind(), services.user, services.balloon, services.showMainTab,
+                      u"PcDelivery"_s, u"MTsDelivery"_s, parent)
     , m_services(std::move(services))
 {
     setObjectName(u"DeliveryFrame"_s);
@@ -79,14 +80,6 @@ TDeliveryFrame::TDeliveryFrame(DeliveryFrameServices services, QWidget *parent)
     m_binder = std::make_unique<FieldBinder>(
         [this]() -> DataSet & { return m_services.data.SzlevfT_TMP; });
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_pages = named<QTabWidget>(this, u"PcDelivery"_s);
-    layout->addWidget(m_pages);
-    m_editorSheet = named<QWidget>(m_pages, u"MTsNewDelivery"_s);
-    m_listSheet = named<QWidget>(m_pages, u"MTsDeliveryQuery"_s);
-    m_pages->addTab(m_editorSheet, QString());
-    m_pages->addTab(m_listSheet, QString());
     buildEditor(m_editorSheet);
     buildList(m_listSheet);
     connect(m_pages, &QTabWidget::currentChanged, this, [this] {
@@ -101,22 +94,10 @@ TDeliveryFrame::TDeliveryFrame(DeliveryFrameServices services, QWidget *parent)
 
 TDeliveryFrame::~TDeliveryFrame() = default;
 
-void TDeliveryFrame::guarded(const std::function<void()> &work)
-{
-    runGuarded(this, work);
-}
-
 QLineEdit *TDeliveryFrame::boundEdit(const QString &name, const QString &field)
 {
     return DraftPageWidgets::boundEdit(m_editArea, *m_binder, m_services.data.SzlevfT_TMP, name,
                                        field);
-}
-
-QLabel *TDeliveryFrame::caption(const QString &key)
-{
-    auto *label = new QLabel(m_editArea);
-    m_captions.append({label, key});
-    return label;
 }
 
 void TDeliveryFrame::buildEditor(QWidget *sheet)
@@ -464,8 +445,7 @@ void TDeliveryFrame::translate()
     m_markRemove->setText(texts.GetValue(u"DeliveryInvoiceMarkRemoveCaption"_s));
     m_bookButton->setText(texts.GetValue(u"CertificateBookSettingsCaption"_s));
     m_filterBar->translate(texts);
-    for (const auto &[label, key] : std::as_const(m_captions))
-        label->setText(texts.GetValue(key));
+    translateCaptions(texts);
 }
 
 void TDeliveryFrame::Init()
@@ -497,16 +477,6 @@ void TDeliveryFrame::fillCurrencies()
     while (rows.next())
         m_currency->addItem(rows.toString(0));
     m_currency->setCurrentText(current);
-}
-
-void TDeliveryFrame::UserTiltHandler()
-{
-    const TLoginedUserData &user = m_services.user;
-    const bool all = user.UserId < 0 || user.Supervisor;
-    m_pages->setTabVisible(m_pages->indexOf(m_editorSheet),
-                           all || !TiltFunctionThisUser(AccessRight::NewDelivery, user));
-    m_pages->setTabVisible(m_pages->indexOf(m_listSheet),
-                           all || !TiltFunctionThisUser(AccessRight::DeliveryList, user));
 }
 
 void TDeliveryFrame::RefreshDeliveryList()
@@ -576,17 +546,7 @@ void TDeliveryFrame::ArrangeHeaderBlocks(int mainWindowWidth)
     m_customerBlock->setFixedWidth(std::max(0, (mainWindowWidth - 50) / 2));
 }
 
-// DeliveryPageView
-
-void TDeliveryFrame::balloon(const QString &controlName, const QString &title, const QString &text,
-                             TInformationType icon)
-{
-    QWidget *control = findChild<QWidget *>(controlName);
-    if (control && !control->isEnabled())
-        return;
-    if (m_services.balloon)
-        m_services.balloon(title, text, control ? control : this, icon);
-}
+// The page view's own part
 
 void TDeliveryFrame::showEditing(bool editing)
 {
@@ -601,24 +561,6 @@ void TDeliveryFrame::showEditing(bool editing)
     m_supplierBlock->setEnabled(editing && (user.UserId < 0 || user.Supervisor));
     if (!editing)
         m_new->setToolTip(QString());
-}
-
-void TDeliveryFrame::showNumber(const QString &text)
-{
-    m_number->setText(text);
-}
-
-void TDeliveryFrame::showTotals(const QString &net, const QString &vat, const QString &gross)
-{
-    m_net->setText(net);
-    m_vat->setText(vat);
-    m_gross->setText(gross);
-}
-
-void TDeliveryFrame::blockNew(const QString &hint)
-{
-    m_new->setEnabled(false);
-    m_new->setToolTip(hint);
 }
 
 void TDeliveryFrame::showDraft()
@@ -647,11 +589,4 @@ void TDeliveryFrame::showDraft()
     const int customer = int(h.fieldByName(u"VEVOAZO"_s).asInteger());
     m_customerName->setStyleSheet(
         reliabilityStyle(customer > 0 ? m_services.data.GetCustomerReliability(customer) : 10));
-}
-
-void TDeliveryFrame::showEditorTab()
-{
-    if (m_services.showMainTab)
-        m_services.showMainTab(u"MTsDelivery"_s);
-    m_pages->setCurrentWidget(m_editorSheet);
 }

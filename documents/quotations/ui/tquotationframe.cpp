@@ -35,7 +35,8 @@
 using namespace Qt::StringLiterals;
 
 TQuotationFrame::TQuotationFrame(QuotationFrameServices services, QWidget *parent)
-    : TBaseFrame(parent)
+    : TDraftPageFrame(quotationKind(), services.user, services.balloon, services.showMainTab,
+                      u"PcQuotation"_s, u"MTsQuotation"_s, parent)
     , m_services(std::move(services))
 {
     setObjectName(u"QuotationFrame"_s);
@@ -59,14 +60,6 @@ TQuotationFrame::TQuotationFrame(QuotationFrameServices services, QWidget *paren
     m_binder = std::make_unique<FieldBinder>(
         [this]() -> DataSet & { return m_services.data.AjanlfT_TMP; });
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_pages = namedWidget<QTabWidget>(this, u"PcQuotation"_s);
-    layout->addWidget(m_pages);
-    m_editorSheet = namedWidget<QWidget>(m_pages, u"MTsNewQuotation"_s);
-    m_listSheet = namedWidget<QWidget>(m_pages, u"MTsQuotationQuery"_s);
-    m_pages->addTab(m_editorSheet, QString());
-    m_pages->addTab(m_listSheet, QString());
     buildEditor(m_editorSheet);
     // The list tab: the stored quotations, and the receivables with their e-mails.
     auto *listLayout = new QVBoxLayout(m_listSheet);
@@ -101,22 +94,10 @@ TQuotationFrame::TQuotationFrame(QuotationFrameServices services, QWidget *paren
 
 TQuotationFrame::~TQuotationFrame() = default;
 
-void TQuotationFrame::guarded(const std::function<void()> &work)
-{
-    runGuarded(this, work);
-}
-
 QLineEdit *TQuotationFrame::boundEdit(const QString &name, const QString &field)
 {
     return DraftPageWidgets::boundEdit(m_editArea, *m_binder, m_services.data.AjanlfT_TMP, name,
                                        field);
-}
-
-QLabel *TQuotationFrame::caption(const QString &key)
-{
-    auto *label = new QLabel(m_editArea);
-    m_captions.append({label, key});
-    return label;
 }
 
 void TQuotationFrame::buildEditor(QWidget *sheet)
@@ -399,8 +380,7 @@ void TQuotationFrame::translate()
     m_print->setText(texts.GetValue(u"PrintButton"_s));
     m_preview->setText(texts.GetValue(u"PrintPreviewShortCaption"_s));
     m_filterBar->translate(texts);
-    for (const auto &[label, key] : std::as_const(m_captions))
-        label->setText(texts.GetValue(key));
+    translateCaptions(texts);
     showMode();
 }
 
@@ -435,16 +415,6 @@ void TQuotationFrame::FindOpenQuotation()
     guarded([this] { m_editor->FindOpenQuotation(); });
 }
 
-void TQuotationFrame::UserTiltHandler()
-{
-    const TLoginedUserData &user = m_services.user;
-    const bool all = user.UserId < 0 || user.Supervisor;
-    m_pages->setTabVisible(m_pages->indexOf(m_editorSheet),
-                           all || !TiltFunctionThisUser(AccessRight::NewQuotation, user));
-    m_pages->setTabVisible(m_pages->indexOf(m_listSheet),
-                           all || !TiltFunctionThisUser(AccessRight::QuotationList, user));
-}
-
 void TQuotationFrame::ReleaseDataModule()
 {
     m_lines->setDataSet(nullptr);
@@ -453,16 +423,6 @@ void TQuotationFrame::ReleaseDataModule()
 }
 
 // DocumentPageView
-
-void TQuotationFrame::balloon(const QString &controlName, const QString &title,
-                              const QString &text, TInformationType icon)
-{
-    QWidget *control = findChild<QWidget *>(controlName);
-    if (control && !control->isEnabled())
-        return;
-    if (m_services.balloon)
-        m_services.balloon(title, text, control ? control : this, icon);
-}
 
 void TQuotationFrame::showEditing(bool editing)
 {
@@ -475,24 +435,6 @@ void TQuotationFrame::showEditing(bool editing)
     m_supplierBlock->setEnabled(editing && (user.UserId < 0 || user.Supervisor));
     if (!editing)
         m_new->setToolTip(QString());
-}
-
-void TQuotationFrame::showNumber(const QString &text)
-{
-    m_number->setText(text);
-}
-
-void TQuotationFrame::showTotals(const QString &net, const QString &vat, const QString &gross)
-{
-    m_net->setText(net);
-    m_vat->setText(vat);
-    m_gross->setText(gross);
-}
-
-void TQuotationFrame::blockNew(const QString &hint)
-{
-    m_new->setEnabled(false);
-    m_new->setToolTip(hint);
 }
 
 void TQuotationFrame::showDraft()
@@ -528,11 +470,4 @@ void TQuotationFrame::showDraft()
     const int customer = int(h.fieldByName(u"VEVOAZO"_s).asInteger());
     m_customerName->setStyleSheet(
         reliabilityStyle(customer > 0 ? m_services.data.GetCustomerReliability(customer) : 10));
-}
-
-void TQuotationFrame::showEditorTab()
-{
-    if (m_services.showMainTab)
-        m_services.showMainTab(u"MTsQuotation"_s);
-    m_pages->setCurrentWidget(m_editorSheet);
 }
