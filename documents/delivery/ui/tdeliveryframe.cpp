@@ -187,72 +187,10 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
         });
     });
 
-    // Line entry: the product search box and the barcode box.
-    auto *entry = new QHBoxLayout;
-    m_input = named<QLineEdit>(m_editArea, u"EInputValue"_s);
-    m_barcode = named<QLineEdit>(m_editArea, u"EdBarcodeInput"_s);
-    auto *newLine = named<QPushButton>(m_editArea, u"BuNewTetel"_s);
-    auto *deleteLine = named<QPushButton>(m_editArea, u"BuDelTetel"_s);
-    newLine->setText(u"+"_s);
-    deleteLine->setText(u"-"_s);
-    entry->addWidget(m_input, 2);
-    entry->addWidget(m_barcode, 1);
-    entry->addWidget(newLine);
-    entry->addWidget(deleteLine);
-    connect(newLine, &QPushButton::clicked, this, [this] {
-        guarded([this] {
-            if (m_editor->lines().newLine())
-                m_input->setFocus();
-        });
-    });
-    connect(deleteLine, &QPushButton::clicked, this, [this] {
-        guarded([this] {
-            m_editor->lines().deleteLine();
-            m_editor->recomputeTotals();
-        });
-    });
-    area->addLayout(entry);
-    connect(m_input, &QLineEdit::textEdited, this, [this](const QString &text) {
-        guarded([&] { m_editor->lines().searchProduct(text); });
-    });
-    connect(m_input, &QLineEdit::returnPressed, this,
-            [this] { guarded([this] { inputEntered(); }); });
-    connect(m_barcode, &QLineEdit::returnPressed, this,
-            [this] { guarded([this] { barcodeEntered(); }); });
-
-    m_lines = named<TKvDBGridXE>(m_editArea, u"DbgDeliveryItem"_s);
-    m_lines->setColumns({{u"CIKKNEV"_s},
-                         {u"MENNYISEG"_s},
-                         {u"ME"_s},
-                         {u"EGYSEGAR"_s},
-                         {u"KEDVEZMENY"_s},
-                         {u"AFA"_s}});
-    area->addWidget(m_lines, 1);
-    connect(m_lines, &TKvDBGridXE::clicked, this,
-            [this] { guarded([this] { m_editor->recomputeTotals(); }); });
-
-    m_note = named<QPlainTextEdit>(m_editArea, u"DBMMegjegyzes"_s);
-    m_note->setMaximumHeight(60);
-    area->addWidget(m_note);
-    connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_loading || !m_editor->draftOpen())
-            return;
-        guarded([this] {
-            DataSet &h = m_services.data.SzlevfT_TMP;
-            if (h.state() == DataSetState::Browse)
-                h.edit();
-            h.fieldByName(u"MEGJEGYZES"_s).setAsString(m_note->toPlainText().left(254));
-        });
-    });
-
-    auto *totals = new QHBoxLayout;
-    m_net = named<QLabel>(sheet, u"LaNetto"_s);
-    m_vat = named<QLabel>(sheet, u"LaAfa"_s);
-    m_gross = named<QLabel>(sheet, u"LaBrutto"_s);
-    totals->addStretch();
-    for (QLabel *l : {m_net, m_vat, m_gross})
-        totals->addWidget(l);
-    layout->addLayout(totals);
+    // Line entry: the product search box and the barcode box, the lines, the note, the totals.
+    buildLineRows(area, *m_editor, m_editor->lines(), u"DbgDeliveryItem"_s,
+                  [this] { m_editor->recomputeTotals(); });
+    buildTotals(layout, {u"LaNetto"_s, u"LaAfa"_s, u"LaBrutto"_s});
 
     connect(m_new, &QPushButton::clicked, this, [this] { guarded([this] { m_editor->New(); }); });
     connect(m_cancel, &QPushButton::clicked, this,
@@ -497,26 +435,6 @@ void TDeliveryFrame::ReleaseDataModule()
 {
     m_lines->setDataSet(nullptr);
     m_list->setDataSet(nullptr);
-}
-
-void TDeliveryFrame::inputEntered()
-{
-    const DraftLineEntry::Selection shown = m_editor->lines().searchProduct(m_input->text());
-    if (!m_editor->lines().beginLineEntry())
-        return;
-    m_editor->lines().takeProduct(shown.enterText);
-    m_input->clear();
-    m_editor->recomputeTotals();
-}
-
-void TDeliveryFrame::barcodeEntered()
-{
-    const QString code = m_barcode->text().trimmed();
-    if (!m_editor->lines().addItemByBarcode(code, 1))
-        balloon(u"EdBarcodeInput"_s, Provider()->GetValue(u"WarningCaption"_s),
-                Provider()->GetValue(u"NotItemThisBarcodeInformation"_s), itWarning);
-    m_barcode->clear();
-    m_editor->recomputeTotals();
 }
 
 void TDeliveryFrame::customerZipLeft()

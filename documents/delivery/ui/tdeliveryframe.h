@@ -85,8 +85,6 @@ private:
     void buildEditor(QWidget *sheet);
     void buildList(QWidget *sheet);
     QLineEdit *boundEdit(const QString &name, const QString &field);
-    void inputEntered();
-    void barcodeEntered();
     void customerZipLeft();
     void fillCurrencies();
     void translate();
@@ -105,14 +103,11 @@ private:
                 *m_view = nullptr;
     QAction *m_markAdd = nullptr, *m_markRemove = nullptr;
     QLabel *m_rateCaption = nullptr;
-    QLineEdit *m_input = nullptr, *m_barcode = nullptr, *m_rate = nullptr, *m_factor = nullptr;
+    QLineEdit *m_rate = nullptr, *m_factor = nullptr;
     QLineEdit *m_customerName = nullptr;
     QComboBox *m_currency = nullptr;
     QDateTimeEdit *m_issueDate = nullptr, *m_fulfilmentDate = nullptr;
-    QPlainTextEdit *m_note = nullptr;
-    TKvDBGridXE *m_lines = nullptr;
     TKvDBGridXE *m_list = nullptr;
     QWidget *m_customerBlock = nullptr;
     QWidget *m_supplierBlock = nullptr;
-    bool m_loading = false;
 };

@@ -1,11 +1,19 @@
 #include "tdraftpageframe.h"
 
+#include "documents/editor/draftdocumenteditor.h"
+#include "documents/editor/draftlineentry.h"
+
 #include "data/users/users.h"
+#include "foundation/dataset/dataset.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/tkvdbgridxe.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -30,6 +38,99 @@ TDraftPageFrame::TDraftPageFrame(const DocumentPageKind &kind, const TLoginedUse
     m_listSheet = namedWidget<QWidget>(m_pages, kind.listSheet);
     m_pages->addTab(m_editorSheet, QString());
     m_pages->addTab(m_listSheet, QString());
+}
+
+void TDraftPageFrame::buildLineRows(QVBoxLayout *area, DraftDocumentEditor &editor,
+                                    DraftLineEntry &lines, const QString &gridName,
+                                    std::function<void()> linesChanged)
+{
+    using namespace Qt::StringLiterals;
+    auto *entry = new QHBoxLayout;
+    m_input = namedWidget<QLineEdit>(m_editArea, u"EInputValue"_s);
+    m_barcode = namedWidget<QLineEdit>(m_editArea, u"EdBarcodeInput"_s);
+    auto *newLine = namedWidget<QPushButton>(m_editArea, u"BuNewTetel"_s);
+    auto *deleteLine = namedWidget<QPushButton>(m_editArea, u"BuDelTetel"_s);
+    newLine->setText(u"+"_s);
+    deleteLine->setText(u"-"_s);
+    entry->addWidget(m_input, 2);
+    entry->addWidget(m_barcode, 1);
+    entry->addWidget(newLine);
+    entry->addWidget(deleteLine);
+    area->addLayout(entry);
+    connect(newLine, &QPushButton::clicked, this, [this, &lines] {
+        guarded([&] {
+            if (lines.newLine())
+                m_input->setFocus();
+        });
+    });
+    connect(deleteLine, &QPushButton::clicked, this, [this, &lines, linesChanged] {
+        guarded([&] {
+            lines.deleteLine();
+            linesChanged();
+        });
+    });
+    connect(m_input, &QLineEdit::textEdited, this, [this, &lines](const QString &text) {
+        guarded([&] { lines.searchProduct(text); });
+    });
+    // Enter takes the chosen product, or a line of the typed name.
+    connect(m_input, &QLineEdit::returnPressed, this, [this, &lines, linesChanged] {
+        guarded([&] {
+            const DraftLineEntry::Selection shown = lines.searchProduct(m_input->text());
+            if (!lines.beginLineEntry())
+                return;
+            lines.takeProduct(shown.enterText);
+            m_input->clear();
+            linesChanged();
+        });
+    });
+    connect(m_barcode, &QLineEdit::returnPressed, this, [this, &lines, linesChanged] {
+        guarded([&] {
+            if (!lines.addItemByBarcode(m_barcode->text().trimmed(), 1))
+                balloon(u"EdBarcodeInput"_s, Provider()->GetValue(u"WarningCaption"_s),
+                        Provider()->GetValue(u"NotItemThisBarcodeInformation"_s), itWarning);
+            m_barcode->clear();
+            linesChanged();
+        });
+    });
+
+    m_lines = namedWidget<TKvDBGridXE>(m_editArea, gridName);
+    m_lines->setColumns({{u"CIKKNEV"_s},
+                         {u"MENNYISEG"_s},
+                         {u"ME"_s},
+                         {u"EGYSEGAR"_s},
+                         {u"KEDVEZMENY"_s},
+                         {u"AFA"_s}});
+    area->addWidget(m_lines, 1);
+    connect(m_lines, &TKvDBGridXE::clicked, this,
+            [this, &editor] { guarded([&] { editor.recomputeTotals(); }); });
+
+    m_note = namedWidget<QPlainTextEdit>(m_editArea, u"DBMMegjegyzes"_s);
+    m_note->setMaximumHeight(60);
+    area->addWidget(m_note);
+    connect(m_note, &QPlainTextEdit::textChanged, this, [this, &editor] {
+        if (m_loading || !editor.draftOpen())
+            return;
+        guarded([&] {
+            DataSet &h = editor.header();
+            if (h.state() == DataSetState::Browse)
+                h.edit();
+            Field &note = h.fieldByName(u"MEGJEGYZES"_s);
+            note.setAsString(note.size() > 0 ? m_note->toPlainText().left(note.size())
+                                             : m_note->toPlainText());
+        });
+    });
+}
+
+void TDraftPageFrame::buildTotals(QVBoxLayout *layout, const QStringList &names)
+{
+    auto *totals = new QHBoxLayout;
+    m_net = namedWidget<QLabel>(m_editorSheet, names.value(0));
+    m_vat = namedWidget<QLabel>(m_editorSheet, names.value(1));
+    m_gross = namedWidget<QLabel>(m_editorSheet, names.value(2));
+    totals->addStretch();
+    for (QLabel *l : {m_net, m_vat, m_gross})
+        totals->addWidget(l);
+    layout->addLayout(totals);
 }
 
 void TDraftPageFrame::UserTiltHandler()

@@ -10,7 +10,13 @@
 
 #include <functional>
 
+class DraftDocumentEditor;
+class DraftLineEntry;
 class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QVBoxLayout;
+class TKvDBGridXE;
 class QPushButton;
 class QTabWidget;
 class TKorvProvider;
@@ -44,6 +50,14 @@ protected:
     void blockNew(const QString &hint) override;
     void showEditorTab() override;
 
+    // The editor tab's shared rows, over the page's editor and line entry: the line entry (the
+    // search box, the barcode box, new and delete line; each change then runs linesChanged),
+    // the line grid named gridName, the note on the header's MEGJEGYZES, and the footer totals
+    // (their three label names).
+    void buildLineRows(QVBoxLayout *area, DraftDocumentEditor &editor, DraftLineEntry &lines,
+                       const QString &gridName, std::function<void()> linesChanged);
+    void buildTotals(QVBoxLayout *layout, const QStringList &names);
+
     // A label of the editor whose text follows the language (translateCaptions).
     QLabel *caption(const QString &key);
     void translateCaptions(const TKorvProvider &texts);
@@ -55,6 +69,10 @@ protected:
     QWidget *m_editArea = nullptr; // the parent of the captions
     QPushButton *m_new = nullptr;
     QLabel *m_number = nullptr, *m_net = nullptr, *m_vat = nullptr, *m_gross = nullptr;
+    QLineEdit *m_input = nullptr, *m_barcode = nullptr;
+    TKvDBGridXE *m_lines = nullptr;
+    QPlainTextEdit *m_note = nullptr;
+    bool m_loading = false; // the draft is being shown: the fields' handlers stay quiet
 
 private:
     const DocumentPageKind &m_kind;

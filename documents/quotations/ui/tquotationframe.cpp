@@ -133,40 +133,12 @@ void TQuotationFrame::buildEditor(QWidget *sheet)
     layout->addWidget(m_editArea, 1);
     auto *area = new QVBoxLayout(m_editArea);
     buildHead(m_editArea);
-    buildLineEntry(m_editArea);
-
-    m_lines = namedWidget<TKvDBGridXE>(m_editArea, u"DbgQuotationItem"_s);
-    m_lines->setColumns({{u"CIKKNEV"_s},
-                         {u"MENNYISEG"_s},
-                         {u"ME"_s},
-                         {u"EGYSEGAR"_s},
-                         {u"KEDVEZMENY"_s},
-                         {u"AFA"_s}});
-    area->addWidget(m_lines, 1);
-    connect(m_lines, &TKvDBGridXE::clicked, this,
-            [this] { guarded([this] { m_editor->recomputeTotals(); }); });
-    m_note = namedWidget<QPlainTextEdit>(m_editArea, u"DBMMegjegyzes"_s);
-    m_note->setMaximumHeight(60);
-    area->addWidget(m_note);
-    connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_loading || !m_editor->draftOpen())
-            return;
-        guarded([this] {
-            DataSet &h = m_services.data.AjanlfT_TMP;
-            if (h.state() == DataSetState::Browse)
-                h.edit();
-            h.fieldByName(u"MEGJEGYZES"_s).setAsString(m_note->toPlainText().left(250));
-        });
+    // A new or changed line takes the document's VAT flags.
+    buildLineRows(area, *m_editor, m_editor->lines(), u"DbgQuotationItem"_s, [this] {
+        m_editor->RefreshItemVat(m_foreign->isChecked(), m_reverse->isChecked());
     });
 
-    auto *totals = new QHBoxLayout;
-    m_net = namedWidget<QLabel>(sheet, u"PaSumNetto"_s);
-    m_vat = namedWidget<QLabel>(sheet, u"PaSumAfa"_s);
-    m_gross = namedWidget<QLabel>(sheet, u"PaSumBrutto"_s);
-    totals->addStretch();
-    for (QLabel *l : {m_net, m_vat, m_gross})
-        totals->addWidget(l);
-    layout->addLayout(totals);
+    buildTotals(layout, {u"PaSumNetto"_s, u"PaSumAfa"_s, u"PaSumBrutto"_s});
 
     connect(m_new, &QPushButton::clicked, this, [this] { guarded([this] { m_editor->New(); }); });
     connect(m_cancel, &QPushButton::clicked, this,
@@ -283,59 +255,6 @@ void TQuotationFrame::buildCurrency(QVBoxLayout *area)
             const double factor = QLocale().toDouble(m_factor->text(), &ok);
             m_editor->applyFactor(ok ? factor
                                      : QString(m_factor->text()).replace(u',', u'.').toDouble());
-        });
-    });
-}
-
-void TQuotationFrame::buildLineEntry(QWidget *areaWidget)
-{
-    auto *area = static_cast<QVBoxLayout *>(areaWidget->layout());
-    auto *entry = new QHBoxLayout;
-    m_input = namedWidget<QLineEdit>(m_editArea, u"EInputValue"_s);
-    m_barcode = namedWidget<QLineEdit>(m_editArea, u"EdBarcodeInput"_s);
-    auto *newLine = namedWidget<QPushButton>(m_editArea, u"BuNewTetel"_s);
-    auto *deleteLine = namedWidget<QPushButton>(m_editArea, u"BuDelTetel"_s);
-    newLine->setText(u"+"_s);
-    deleteLine->setText(u"-"_s);
-    entry->addWidget(m_input, 2);
-    entry->addWidget(m_barcode, 1);
-    entry->addWidget(newLine);
-    entry->addWidget(deleteLine);
-    area->addLayout(entry);
-    connect(newLine, &QPushButton::clicked, this, [this] {
-        guarded([this] {
-            if (m_editor->lines().newLine())
-                m_input->setFocus();
-        });
-    });
-    connect(deleteLine, &QPushButton::clicked, this, [this] {
-        guarded([this] {
-            m_editor->lines().deleteLine();
-            m_editor->recomputeTotals();
-        });
-    });
-    connect(m_input, &QLineEdit::textEdited, this, [this](const QString &text) {
-        guarded([&] { m_editor->lines().searchProduct(text); });
-    });
-    connect(m_input, &QLineEdit::returnPressed, this, [this] {
-        guarded([this] {
-            DraftLineEntry &lines = m_editor->lines();
-            const DraftLineEntry::Selection shown = lines.searchProduct(m_input->text());
-            if (!lines.beginLineEntry())
-                return;
-            lines.takeProduct(shown.enterText);
-            m_input->clear();
-            // The line takes the document's VAT flags.
-            m_editor->RefreshItemVat(m_foreign->isChecked(), m_reverse->isChecked());
-        });
-    });
-    connect(m_barcode, &QLineEdit::returnPressed, this, [this] {
-        guarded([this] {
-            if (!m_editor->lines().addItemByBarcode(m_barcode->text().trimmed(), 1))
-                balloon(u"EdBarcodeInput"_s, Provider()->GetValue(u"WarningCaption"_s),
-                        Provider()->GetValue(u"NotItemThisBarcodeInformation"_s), itWarning);
-            m_barcode->clear();
-            m_editor->RefreshItemVat(m_foreign->isChecked(), m_reverse->isChecked());
         });
     });
 }

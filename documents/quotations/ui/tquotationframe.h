@@ -87,7 +87,6 @@ private:
 
     void buildEditor(QWidget *sheet);
     void buildHead(QWidget *area);
-    void buildLineEntry(QWidget *area);
     void buildCurrency(QVBoxLayout *area);
     void buildList(QWidget *sheet); // tquotationlistpage.cpp
     QLineEdit *boundEdit(const QString &name, const QString &field);
@@ -111,17 +110,15 @@ private:
     QLabel *m_headerCaption = nullptr, *m_dueCaption = nullptr;
     QCheckBox *m_proForma = nullptr, *m_listProForma = nullptr;
     QCheckBox *m_foreign = nullptr, *m_reverse = nullptr;
-    QLineEdit *m_input = nullptr, *m_barcode = nullptr, *m_customerName = nullptr;
+    QLineEdit *m_customerName = nullptr;
     QComboBox *m_payment = nullptr, *m_currency = nullptr;
     QLabel *m_rateCaption = nullptr;
     QLineEdit *m_rate = nullptr, *m_factor = nullptr;
     QDateTimeEdit *m_issueDate = nullptr, *m_fulfilmentDate = nullptr, *m_dueDate = nullptr;
-    QPlainTextEdit *m_note = nullptr;
-    TKvDBGridXE *m_lines = nullptr, *m_list = nullptr;
+    TKvDBGridXE *m_list = nullptr;
     QWidget *m_supplierBlock = nullptr;
     // The list's row commands.
     QPushButton *m_modify = nullptr, *m_delete = nullptr, *m_print = nullptr, *m_preview = nullptr,
                 *m_pay = nullptr, *m_view = nullptr;
     QList<std::pair<QPushButton *, QuotationConversions::Target>> m_convertButtons;
-    bool m_loading = false;
 };
