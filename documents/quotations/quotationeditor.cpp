@@ -98,7 +98,8 @@ bool QuotationEditor::New()
 bool QuotationEditor::GetNewQuotation()
 {
     TDataForm &data = m_env.data;
-    if (draftOpen())
+    // Every caller (the webshop order's pro forma too) needs the right and a default book.
+    if (draftOpen() || !mayWrite(u"BuNewQuotation"_s))
         return false;
     if (data.GetDefaultCertificateBookID(ctQuotation) == 0) {
         m_env.dialogs.Information(m_env.text(u"ValidCertificateBookNotExistsWarning"_s), false,

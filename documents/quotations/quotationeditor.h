@@ -48,8 +48,8 @@ public:
     // New: the right, the default book, the user's leftover drafts, then a new draft. False when
     // refused or nothing new was started.
     bool New();
-    // A new draft (also for the callers that check the right themselves): refused without a
-    // default quotation book, so no draft ever lacks its book.
+    // A new draft (also the webshop order's pro forma): refused without the right or a default
+    // quotation book, so no draft ever lacks its book.
     bool GetNewQuotation();
     Leftover FindOpenQuotation() { return findOpenDraft(); }
     bool Cancel(bool ask = true);

@@ -333,4 +333,18 @@ TEST_F(QuotationPageTest, ANewQuotationTakesItsBooksCurrencyAndTheLinesFollowACh
     EXPECT_NEAR(db().scalar(u"SELECT EGYSEGAR FROM AJANLT_TMP"_s).toDouble(), inEuro * 400, 0.01);
 }
 
+TEST_F(QuotationPageTest, NoDraftIsStartedWithoutADefaultBookWhoeverAsks)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TQuotationFrame &page = quotationPage(app);
+    db().execute(u"UPDATE QUOTATIONBOOKS SET ISDEFAULT=0, ISACTIVE=0"_s);
+    // The webshop order's direct path as well as the New button.
+    EXPECT_FALSE(page.Editor().GetNewQuotation());
+    click(page, u"BuNewQuotation"_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF_TMP"_s), 0);
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(m_dialogs.shown.last().text,
+              app.MainForm()->Provider()->GetValue(u"ValidCertificateBookNotExistsWarning"_s));
+}
+
 } // namespace
