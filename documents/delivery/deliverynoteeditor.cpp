@@ -46,7 +46,20 @@ QString DeliveryEditorEnvironment::text(const QString &key) const
 }
 
 DeliveryNoteEditor::DeliveryNoteEditor(DeliveryEditorEnvironment env)
-    : m_env(std::move(env))
+    : DraftDocumentEditor({.data = env.data,
+                           .dialogs = env.dialogs,
+                           .texts = env.texts,
+                           .user = env.user,
+                           .config = env.config,
+                           .view = env.view,
+                           .rounding = env.rounding,
+                           .users = env.users,
+                           .lockOwner = env.lockOwner,
+                           .printerFound = env.printerFound,
+                           .webshop = env.webshop},
+                          deliveryNoteKind(), env.data.SzlevfT_TMP, env.data.SzlevtT_TMP,
+                          env.data.SzlevfT, env.data.SzlevtT)
+    , m_env(std::move(env))
     , m_lines({.data = m_env.data,
                .webshop = m_env.webshop,
                .config = m_env.config,
@@ -61,64 +74,20 @@ DeliveryNoteEditor::DeliveryNoteEditor(DeliveryEditorEnvironment env)
                .lineCaptionKey = u"InvoiceItemCaption"_s})
 {}
 
-DataSet &DeliveryNoteEditor::header() const
+int DeliveryNoteEditor::claim()
 {
-    return m_env.data.SzlevfT_TMP;
+    return m_env.config().GetModSzlev_ID();
 }
 
-DataSet &DeliveryNoteEditor::lineSet() const
+void DeliveryNoteEditor::setClaim(int id)
 {
-    return m_env.data.SzlevtT_TMP;
+    m_env.config().SetModSzlev_ID(id);
 }
 
-bool DeliveryNoteEditor::draftOpen() const
+void DeliveryNoteEditor::afterDraftDropped()
 {
-    return header().isActive() && !header().isEmpty();
-}
-
-int DeliveryNoteEditor::draftId() const
-{
-    return draftOpen() ? int(header().fieldByName(u"ID"_s).asInteger()) : 0;
-}
-
-QString DeliveryNoteEditor::numberText(const QString &text) const
-{
-    const QString spaces(9, u' ');
-    if (text == u"-"_s)
-        return spaces;
-    if (!text.isEmpty())
-        return spaces + text;
-    if (!draftOpen())
-        return spaces;
-    const DataSet &h = header();
-    return spaces + DocumentNumbering::numberText(h.fieldByName(u"ELOTAG"_s).asString(),
-                                                  int(h.fieldByName(u"SORSZAM"_s).asInteger()),
-                                                  int(h.fieldByName(u"UTOTAG"_s).asInteger()));
-}
-
-bool DeliveryNoteEditor::mayWrite(const QString &button)
-{
-    return mayUse(deliveryNoteKind().editRight, button);
-}
-
-bool DeliveryNoteEditor::mayUse(int right, const QString &button)
-{
-    const TLoginedUserData &user = m_env.user;
-    if (user.UserId < 0 || user.Supervisor || !TiltFunctionThisUser(right, user))
-        return true;
-    m_env.view.balloon(button, m_env.text(u"WarningCaption"_s) + u"!"_s,
-                       m_env.text(u"AccessDeniedInformation"_s), itWarning);
-    return false;
-}
-
-void DeliveryNoteEditor::showClaimedBy(int noteId, int holder)
-{
-    m_env.dialogs.Information(
-        m_env.text(u"CertificateUnderEditingWarning"_s) + u"\r("_s +
-            m_env.data.GetCertNumberByID(u"SZLEVF"_s, noteId) + u") "_s +
-            m_env.text(u"UserCaption"_s) + u": "_s +
-            (m_env.users ? m_env.users->GetUserNameByUserId(holder) : QString()),
-        false, itWarning);
+    // The invoice the dropped or stored note was made from is no longer handed over.
+    m_env.config().SetSzlaToSzlevID(0);
 }
 
 bool DeliveryNoteEditor::New()
@@ -146,275 +115,20 @@ bool DeliveryNoteEditor::New()
     return true;
 }
 
-DeliveryNoteEditor::Leftover DeliveryNoteEditor::FindOpenDelivery()
-{
-    // A draft of the user before a change of user leaves the editor.
-    if (header().isActive() &&
-        (!draftOpen() || header().fieldByName(u"USERID"_s).asInteger() != m_env.user.UserId)) {
-        lineSet().close();
-        header().close();
-        resetEditor();
-        m_env.view.showTotals({}, {}, {});
-    }
-    if (draftOpen())
-        return Leftover::Loaded;
-    QList<int> drafts;
-    {
-        Cursor cursor = m_env.data.DataBase.openCursor(
-            u"SELECT ID FROM SZLEVF_TMP WHERE USERID=? ORDER BY ID"_s, {m_env.user.UserId});
-        while (cursor.next())
-            drafts.append(int(cursor.toInt(0)));
-    }
-    if (drafts.isEmpty())
-        return Leftover::None;
-    if (drafts.size() == 1) {
-        FlagScope notTyping(m_env.data.KitoltSemafor, false);
-        return LoadOpenDelivery(drafts.first()) ? Leftover::Loaded : Leftover::None;
-    }
-    const QString warning =
-        m_env.text(u"WrongDatabaseWarning"_s).replace(u"%s"_s, m_env.text(u"DeliveryCaption"_s));
-    ConfirmationRequest question;
-    question.text = warning;
-    if (m_env.dialogs.Confirmation(question) == crYes) {
-        emptyDrafts();
-        // The drafts are gone, and with them any modification they held.
-        m_env.config().SetModSzlev_ID(-1);
-        return Leftover::None;
-    }
-    m_env.view.blockNew(warning);
-    return Leftover::Several;
-}
-
-bool DeliveryNoteEditor::LoadOpenDelivery(int id)
-{
-    TDataForm &data = m_env.data;
-    data.OpenEventualTables(ctDelivery);
-    DataSet &h = header();
-    if (!h.isActive())
-        h.open();
-    if (!h.locate(u"ID"_s, id)) {
-        h.close();
-        return false;
-    }
-    if (!lineSet().isActive())
-        lineSet().open();
-    applyBookRounding();
-    afterDraftOpened();
-    m_env.view.showEditorTab();
-    return true;
-}
-
 void DeliveryNoteEditor::newDraft()
 {
-    TDataForm &data = m_env.data;
-    data.OpenEventualTables(ctDelivery);
-    DataSet &h = header();
-    if (!h.isActive())
-        h.open();
-    h.append();
-    try {
-        const int bookId = int(h.fieldByName(u"DELIVERYBOOKID"_s).asInteger());
-        const TCertificateBookData book = data.GetCertificateBookDataByID(ctDelivery, bookId);
-        h.fieldByName(u"SORSZAM"_s).setAsInteger(data.GetMajorDeliveryNumber(-1, book) + 1);
-        h.fieldByName(u"ELOTAG"_s).setAsString(book.Prefix);
-        h.fieldByName(u"UTOTAG"_s).setAsInteger(book.Suffix);
-        h.fieldByName(u"LEZARVA"_s).setAsInteger(0);
-        const QDateTime today(QDate::currentDate(), QTime::currentTime());
-        h.fieldByName(u"ROGZDAT"_s).setAsDateTime(today);
-        h.fieldByName(u"TELJDAT"_s).setAsDateTime(today);
-        h.fieldByName(u"FIZETVE"_s).setAsInteger(0);
-        h.fieldByName(u"NYOMTATVA"_s).setAsInteger(0);
-        h.fieldByName(u"PELDANYSZAM"_s).setAsInteger(book.Copies);
-        h.fieldByName(u"EUROSZORZO"_s).setAsFloat(1);
-        refreshProviderData(book);
-        const int templateId = m_env.config().GetDefaultTemplate_Delivery();
-        if (templateId > 0)
-            h.fieldByName(u"EGYEBSZOVEG"_s).setAsString(data.GetTemplateById(templateId));
-        h.post();
-    } catch (...) {
-        if (h.state() == DataSetState::Insert)
-            h.cancel();
-        if (h.isEmpty())
-            h.close();
-        throw;
-    }
-    if (!lineSet().isActive())
-        lineSet().open();
-    // A new note is no modification.
-    m_env.config().SetModSzlev_ID(-1);
-    applyBookRounding();
-    applyBookCurrency();
+    openNewDraft(m_env.config().GetDefaultTemplate_Delivery());
     afterDraftOpened();
-}
-
-QList<DeliveryNoteEditor::BookChoice> DeliveryNoteEditor::bookChoices()
-{
-    TDataForm &data = m_env.data;
-    const int year = QDate::currentDate().year();
-    const int draftBook =
-        draftOpen() ? int(header().fieldByName(u"DELIVERYBOOKID"_s).asInteger()) : 0;
-    QList<BookChoice> choices;
-    for (const int suffix : {year, year - 1}) {
-        Cursor books = data.DataBase.openCursor(
-            u"SELECT B.ID, B.NAME, B.PREFIX, COALESCE(B.NUMBER,0), B.SUFFIX, "
-            "COALESCE(B.STRICTRECONING,0), (SELECT C.CODE FROM CURRENCY C WHERE "
-            "C.ID=B.CURRENCYID) FROM DELIVERYBOOKS B WHERE B.ISACTIVE=1 AND B.SUFFIX=? ORDER BY "
-            "B.SUFFIX DESC, B.NAME"_s,
-            {suffix});
-        while (books.next()) {
-            BookChoice choice;
-            choice.id = int(books.toInt(0));
-            const int serial = DocumentNumbering::menuSerial(
-                int(books.toInt(3)), data.UsedCertificateBook(ctDelivery, choice.id),
-                suffix == year);
-            choice.caption =
-                books.toString(1) + u"     ("_s +
-                DocumentNumbering::numberText(books.toString(2), serial, int(books.toInt(4))) +
-                u") - "_s + books.toString(6);
-            choice.current = choice.id == draftBook;
-            choice.strict = books.toInt(5) == 1;
-            choices.append(choice);
-        }
-        if (!choices.isEmpty())
-            break;
-    }
-    return choices;
-}
-
-bool DeliveryNoteEditor::chooseBook(int bookId)
-{
-    if (!draftOpen())
-        return false;
-    TDataForm &data = m_env.data;
-    const TCertificateBookData book = data.GetCertificateBookDataByID(ctDelivery, bookId);
-    if (book.ID == 0)
-        return false;
-    DataSet &h = header();
-    h.edit();
-    h.fieldByName(u"DELIVERYBOOKID"_s).setAsInteger(bookId);
-    h.fieldByName(u"ELOTAG"_s).setAsString(book.Prefix);
-    h.fieldByName(u"SORSZAM"_s).setAsInteger(data.GetMajorDeliveryNumber(-1, book) + 1);
-    h.fieldByName(u"UTOTAG"_s).setAsInteger(book.Suffix);
-    h.fieldByName(u"PELDANYSZAM"_s).setAsInteger(book.Copies);
-    refreshProviderData(book);
-    h.post();
-    applyBookRounding();
-    applyBookCurrency();
-    m_env.view.showNumber(numberText(QString()));
-    m_env.view.showDraft();
-    return true;
-}
-
-void DeliveryNoteEditor::applyBookRounding()
-{
-    TDataForm &data = m_env.data;
-    const int bookId = int(header().fieldByName(u"DELIVERYBOOKID"_s).asInteger());
-    TRoundingMethodData method;
-    data.GetRoundingMethodDataByID(data.GetRoundingMethodIDByBookID(bookId, ctDelivery), method);
-    if (method.ID > 0)
-        m_env.rounding.SetRounding(ctDelivery, method);
-}
-
-void DeliveryNoteEditor::applyBookCurrency()
-{
-    TDataForm &data = m_env.data;
-    const int bookId = int(header().fieldByName(u"DELIVERYBOOKID"_s).asInteger());
-    // The book's currency: its bank account's, else that of the account on the note, else the
-    // book's own.
-    const TCertificateBookData book = data.GetCertificateBookDataByID(ctDelivery, bookId);
-    int currency = 0;
-    if (book.BankDataID > 0)
-        currency =
-            data.DataBase
-                .scalar(u"SELECT CURRENCYID FROM PROVIDERBANKDATA WHERE ID=?"_s, {book.BankDataID})
-                .toInt();
-    if (currency <= 0)
-        currency = data.DataBase
-                       .scalar(u"SELECT FIRST 1 CURRENCYID FROM PROVIDERBANKDATA WHERE "
-                               "ACCOUNTNUMBER=?"_s,
-                               {header().fieldByName(u"SZALLITOBANK"_s).asString()})
-                       .toInt();
-    if (currency <= 0)
-        currency = book.CurrencyID;
-    if (currency > 0 && currency != header().fieldByName(u"VALUTAID"_s).asInteger()) {
-        TCurrencyData chosen;
-        data.GetCurrencyDataByID(currency, chosen);
-        if (!chosen.Title.isEmpty())
-            changeCurrency(chosen.Title);
-    }
-}
-
-void DeliveryNoteEditor::refreshProviderData(const TCertificateBookData &book)
-{
-    // The own firm's data, and the bank account of the book (else the firm's default one).
-    TConfig &config = m_env.config();
-    DataSet &h = header();
-    const auto set = [&h](const QString &field, const QString &value) {
-        Field &column = h.fieldByName(field);
-        column.setAsString(column.size() > 0 ? value.left(column.size()) : value);
-    };
-    set(u"SZALLITONEV"_s, config.GetSzallito_nev());
-    set(u"SZALLITOIRSZ"_s, config.GetSzallito_irszam());
-    set(u"SZALLITOVAROS"_s, config.GetSzallito_varos());
-    set(u"SZALLITOCIM"_s, config.GetSzallito_cim());
-    set(u"SZALLITOORSZAG"_s, config.GetSzallito_Orszag());
-    set(u"SZALLITOADOSZAM"_s, config.GetSzallito_adoszam());
-    set(u"SZALLITOKOZADOSZAM"_s, config.GetSzallito_KozAdoszam());
-    TBankData bank;
-    if (book.BankDataID > 0)
-        m_env.data.GetBankDataByID(book.BankDataID, bank);
-    else
-        m_env.data.GetProviderBankData(bank);
-    set(u"BANKNEV"_s, bank.BankName);
-    set(u"SZALLITOBANKELOTAG"_s, bank.IBAN);
-    set(u"SZALLITOBANK"_s, bank.AccountNumber);
-    set(u"SZALLITOSWIFTCODE"_s, bank.SwiftCode);
-}
-
-void DeliveryNoteEditor::afterDraftOpened()
-{
-    m_env.view.showEditing(true);
-    m_env.view.showNumber(numberText(QString()));
-    m_env.view.showDraft();
-    recomputeTotals();
-}
-
-void DeliveryNoteEditor::emptyDrafts()
-{
-    lineSet().close();
-    header().close();
-    m_env.data.EmptyTmpTables(3);
-}
-
-void DeliveryNoteEditor::resetEditor()
-{
-    m_env.view.showEditing(false);
-    m_env.view.showNumber(numberText(u"-"_s));
-    m_env.view.showDraft();
 }
 
 bool DeliveryNoteEditor::Cancel(bool ask)
 {
-    if (ask) {
-        ConfirmationRequest question;
-        question.text = m_env.text(u"CancelSzallitolevelConfirm"_s);
-        if (m_env.dialogs.Confirmation(question) != crYes)
-            return false;
-    }
     m_lines.closeProductList();
-    emptyDrafts();
-    // A modification is abandoned: the stored note stays as it was.
-    m_env.config().SetModSzlev_ID(-1);
-    m_env.config().SetSzlaToSzlevID(0);
-    resetEditor();
-    m_env.view.showTotals({}, {}, {});
-    return true;
+    return cancelDraft(ask ? u"CancelSzallitolevelConfirm"_s : QString());
 }
 
 bool DeliveryNoteEditor::Edit(int noteId)
 {
-    if (!mayWrite(u"BuEditDelivery"_s))
-        return false;
     TDataForm &data = m_env.data;
     int kind = -1;
     bool strict = false;
@@ -432,63 +146,10 @@ bool DeliveryNoteEditor::Edit(int noteId)
     // modified (the list offers no modification of them).
     if (kind == -1 || kind == 1 || kind == 2 || (kind != 3 && strict))
         return false;
-    if (kind == 3) {
-        m_env.view.balloon(u"BuEditDelivery"_s, m_env.text(u"WarningCaption"_s) + u"!"_s,
-                           m_env.text(u"CantModifyDeletedItemWarning"_s), itWarning);
+    if (!beginModification(noteId, u"BuEditDelivery"_s, u"WarOpenSzle"_s, u"EditSzlev1"_s))
         return false;
-    }
-    if (header().isActive()) {
-        m_env.dialogs.Information(m_env.text(u"WarOpenSzle"_s), false, itInformation);
-        return false;
-    }
-    ConfirmationRequest question;
-    question.text = m_env.text(u"EditSzlev1"_s);
-    if (m_env.dialogs.Confirmation(question) != crYes)
-        return false;
-    const auto claimedBy = [&](int holder) { showClaimedBy(noteId, holder); };
-    const int holder = data.CertificateUnderModifyCheck(u"ModSzlev_ID"_s, noteId);
-    if (holder > 0) {
-        claimedBy(holder);
-        return false;
-    }
-    TConfig &config = m_env.config();
-    const int formerClaim = config.GetModSzlev_ID();
-    config.SetModSzlev_ID(noteId);
-    // The re-check asks who else holds the note now (the data module's check answers this
-    // user's own claim first and would never name the other one).
-    const int again = otherModificationClaim(data.DataBase, deliveryNoteKind().modifyClaimKey,
-                                             noteId, m_env.user.UserId);
-    if (again > 0) {
-        // Another user claimed it at the same moment: this user's claim is withdrawn, so that
-        // no later close of this user replaces that user's note.
-        config.SetModSzlev_ID(formerClaim == noteId ? -1 : formerClaim);
-        claimedBy(again);
-        return false;
-    }
-
-    data.OpenEventualTables(ctDelivery);
-    DataSet &stored = data.SzlevfT;
-    DataSet &storedLines = data.SzlevtT;
-    if (!stored.isActive())
-        stored.open();
-    else
-        stored.refresh();
-    if (!stored.locate(u"ID"_s, noteId)) {
-        config.SetModSzlev_ID(-1);
-        return false;
-    }
-    if (!storedLines.isActive())
-        storedLines.open();
-    DataSet &h = header();
-    if (!h.isActive())
-        h.open();
-    if (!lineSet().isActive())
-        lineSet().open();
-    {
-        FlagScope notTyping(data.KitoltSemafor, false);
-        data.documentCopies().CopySqlToTable(stored, storedLines, h, lineSet(), 0);
-    }
     // The issue date becomes the day of the modification.
+    DataSet &h = header();
     h.edit();
     h.fieldByName(u"ROGZDAT"_s)
         .setAsDateTime(QDateTime(QDate::currentDate(), QTime::currentTime()));
@@ -500,31 +161,7 @@ bool DeliveryNoteEditor::Edit(int noteId)
 
 QString DeliveryNoteEditor::missingRequiredData()
 {
-    DataSet &h = header();
-    if (editing(lineSet()) && m_env.data.TetelKitoltve(lineSet()))
-        lineSet().post();
-    if (editing(h))
-        h.post();
-    for (const auto &[field, control] :
-         {std::pair{u"SZALLITONEV"_s, u"DBESzallitoNev"_s},
-          std::pair{u"SZALLITOIRSZ"_s, u"DBESzallitoIrsz"_s},
-          std::pair{u"SZALLITOVAROS"_s, u"DBESzallitoVaros"_s},
-          std::pair{u"SZALLITOCIM"_s, u"DBESzallitoCim"_s},
-          std::pair{u"SZALLITOADOSZAM"_s, u"DBESzallitoAdoszam"_s},
-          std::pair{u"VEVONEV"_s, u"DBEVevoNev"_s}, std::pair{u"VEVOIRSZ"_s, u"DBEVevoIrsz"_s},
-          std::pair{u"VEVOVAROS"_s, u"DBEVevoVaros"_s}, std::pair{u"VEVOCIM"_s, u"DBEVevoCim"_s}}) {
-        if (h.fieldByName(field).asString().isEmpty())
-            return control;
-    }
-    if (!(h.fieldByName(u"EUROSZORZO"_s).asFloat() > 0))
-        return u"DBSzorzo"_s;
-    const int lines =
-        m_env.data.DataBase
-            .scalar(u"SELECT COUNT(*) FROM SZLEVT_TMP WHERE SZAMLAAZO=?"_s, {draftId()})
-            .toInt();
-    if (lines == 0)
-        return u"DbgDeliveryItem"_s;
-    return {};
+    return DraftDocumentEditor::missingRequiredData(u"DbgDeliveryItem"_s);
 }
 
 bool DeliveryNoteEditor::CloseCommand()
@@ -630,87 +267,20 @@ bool DeliveryNoteEditor::CloseCommand()
 
 std::optional<DocumentCloseStored> DeliveryNoteEditor::CloseDelivery(bool moveStock, bool print)
 {
-    TDataForm &data = m_env.data;
+    if (draftId() == 0)
+        return std::nullopt;
     TConfig &config = m_env.config();
-    const int draft = draftId();
-    if (draft == 0)
-        return std::nullopt;
-    // The cooperative locks of the close; the lock service says why it gave up.
-    const DocumentCloseLock lock(m_env.users, deliveryNoteKind().closeLockTables,
-                                 m_env.lockOwner);
-    if (!lock.taken())
-        return std::nullopt;
-
     DocumentCloseSetup setup;
     setup.moveStock = moveStock;
-    setup.modifiedId = config.GetModSzlev_ID();
-    setup.userId = m_env.user.UserId;
-    setup.userName = m_env.user.UserName;
-    setup.logCaption = m_env.text(setup.modifiedId > 0 ? u"UserLogRecord_ModifyDelivery"_s
-                                                       : u"UserLogRecord_NewDelivery"_s);
     setup.stockRounding.sensitivity = m_env.rounding.BaseRoundData().Sensitivity;
     setup.stockRounding.precisionLimit = config.GetRoundPrecisionLimit();
     setup.issueDate = withTimeNow(header().fieldByName(u"ROGZDAT"_s).asDateTime());
     setup.fulfilmentDate = withTimeNow(header().fieldByName(u"TELJDAT"_s).asDateTime());
-    TCurrencyData base;
-    data.GetDefaultCurrencyData(base);
-    setup.baseCurrencyId = base.ID;
-    setup.defaultLeftSymbol = base.LeftSymbol;
-    setup.defaultRightSymbol = base.RightSymbol;
     setup.fromInvoiceId = config.GetSzlaToSzlevID();
-
-    // The typed customer and the lines without a product become master data first; they stay
-    // even when the close below fails, and the draft keeps their ids.
-    QString failure;
-    try {
-        FlagScope notTyping(data.KitoltSemafor, false);
-        if (data.NeedSearchNewArticle(ctDelivery, draft) ||
-            config.GetUpdateProductPriceOnCertClose())
-            data.SearchNewCikk(ctDelivery, lineSet(), u"SZLEVT_TMP"_s,
-                               int(header().fieldByName(u"VALUTAID"_s).asInteger()));
-        int newCustomer = 0;
-        data.SearchNewVevo(header(), false, newCustomer);
-        data.SearchNewME(lineSet());
-    } catch (const SilentAbort &) {
-        return std::nullopt;
-    } catch (const DbError &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
-
-    std::optional<DocumentCloseStored> stored;
-    if (failure.isEmpty()) {
-        try {
-            DocumentCloseTransaction transaction(data.DataBase, deliveryNoteKind());
-            transaction.setStepObserver(m_stepObserver);
-            stored = transaction.close(draft, setup);
-        } catch (const DbError &e) {
-            failure = e.message();
-        } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
-        }
-    }
-    if (!stored) {
-        // The draft is as it was: its datasets read it again.
-        if (lineSet().isActive())
-            lineSet().refresh();
-        if (header().isActive())
-            header().refresh();
-        m_env.dialogs.Information(failure, false, itError);
-        return std::nullopt;
-    }
-
-    // After the commit: none of this undoes the stored note.
+    const std::optional<DocumentCloseStored> stored = closeDraft(setup);
+    if (!stored)
+        return stored;
     config.SetLastUsedDeliveryBookID(stored->bookId);
-    config.SetSzlaToSzlevID(0);
-    config.SetModSzlev_ID(-1);
-    recomputeTotals(); // the footer keeps the closed note's totals
-    lineSet().close();
-    header().close();
-    // Any other leftover draft of this user goes with it.
-    data.EmptyTmpTables(3);
-    resetEditor();
     if (print)
         PrintStored(stored->documentId, false);
     return stored;
@@ -729,14 +299,4 @@ bool DeliveryNoteEditor::PrintStored(int noteId, bool secondLanguage)
     if (printed)
         data.SetNyomtatva(u"SZLEVF"_s, noteId, true);
     return printed;
-}
-
-void DeliveryNoteEditor::recomputeTotals()
-{
-    if (!draftOpen()) {
-        return;
-    }
-    const DocumentTotalsText totals =
-        documentTotals(m_env.data, m_env.rounding, deliveryNoteKind(), 3, header(), lineSet());
-    m_env.view.showTotals(totals.net, totals.vat, totals.gross);
 }

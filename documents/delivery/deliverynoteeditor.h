@@ -3,6 +3,7 @@
 #include "deliverypageview.h"
 
 #include "documents/editor/documentclosetransaction.h"
+#include "documents/editor/draftdocumenteditor.h"
 #include "documents/editor/draftlineentry.h"
 
 #include <QDateTime>
@@ -54,7 +55,7 @@ struct DeliveryEditorEnvironment
 // several-drafts question, reload of the user's draft, cancel, modification of a stored note
 // with its claim, the checks and the close), its line entry, currency and totals, and the print
 // of a stored note. The draft is the data module's SzlevfT_TMP / SzlevtT_TMP.
-class DeliveryNoteEditor
+class DeliveryNoteEditor : public DraftDocumentEditor
 {
 public:
     explicit DeliveryNoteEditor(DeliveryEditorEnvironment env);
@@ -62,23 +63,14 @@ public:
     DraftLineEntry &lines() { return m_lines; }
     DeliveryEditorEnvironment &environment() { return m_env; }
     void setPrinting(DeliveryPrinting *printing) { m_printing = printing; }
-    // Called with each step of the close's transaction (tests inject failures through it).
-    void setStepObserver(std::function<void(const QString &)> observer)
-    {
-        m_stepObserver = std::move(observer);
-    }
-
-    bool draftOpen() const;
-    int draftId() const;
 
     // New: the rights, the default book, the user's leftover drafts (reloaded, or the question
     // when there are several), then a new draft. False when refused or nothing was started.
     bool New();
     // The user's drafts: one is loaded, several ask whether to delete them (yes: deleted and the
     // claim of a modification withdrawn; no: New blocked). Called after start-up and login.
-    enum class Leftover { None, Loaded, Several };
-    Leftover FindOpenDelivery();
-    bool LoadOpenDelivery(int id);
+    Leftover FindOpenDelivery() { return findOpenDraft(); }
+    bool LoadOpenDelivery(int id) { return loadDraft(id); }
     // Cancel, after the question when ask is set.
     bool Cancel(bool ask = true);
     // Modification of a stored note: refused for a deleted note, an open draft or a note
@@ -91,59 +83,22 @@ public:
     // Prints a stored note; false when nothing printed.
     bool PrintStored(int noteId, bool secondLanguage);
 
-    // The book menu: the active books of the current year (else of the previous year), each
-    // with the number its next note would take; choosing one renumbers the draft.
-    struct BookChoice
-    {
-        int id = 0;
-        QString caption;
-        bool current = false;
-        bool strict = false;
-    };
-    QList<BookChoice> bookChoices();
-    bool chooseBook(int bookId);
-
     // The first missing required field's control name; empty when complete.
     QString missingRequiredData();
-    void recomputeTotals();
-    // "         SZ000042/2024" of the draft; "-" clears.
-    QString numberText(const QString &text) const;
 
-    // Currency (deliverycurrency.cpp): the currency chosen by title converts the lines and keeps
-    // the note's rate line; a factor typed for this note (above 0, else refused with the
-    // balloon) reprices the lines from their products, leaving the currency table alone.
-    bool changeCurrency(const QString &title, bool convertLines = true);
-    // The national bank's rates downloaded; the chosen currency takes its new factor (the lines
-    // follow when "RecalcAfterMNBrefresh" is on). False, with nothing changed, when the download
-    // failed (the data module said why).
-    bool refreshExchangeRates(const QString &title);
-    bool applyFactor(double factor);
-    QString rateCaption() const;
-    QString rateText() const;
 
-    // The right to write delivery notes; refused: the balloon at the button.
-    bool mayWrite(const QString &button);
-    // The same for any right (an access right's index).
-    bool mayUse(int right, const QString &button);
-    // The warning that another user has claimed the stored note for modification.
-    void showClaimedBy(int noteId, int holder);
+protected:
+    int claim() override;
+    void setClaim(int id) override;
+    int draftNumber() const override { return 3; }
+    void afterDraftDropped() override;
 
 private:
-    DataSet &header() const;
-    DataSet &lineSet() const;
     void newDraft();
-    void refreshProviderData(const TCertificateBookData &book);
-    // The book's rounding for the page, and its currency for a new note.
-    void applyBookRounding();
-    void applyBookCurrency();
-    void afterDraftOpened();
-    void resetEditor();
-    void emptyDrafts();
-    void setCurrencyNote(const QString &title, double factor);
-    bool zeroLinesRefused(const QString &column, const QString &key);
 
+    // The delivery note's environment: the shared editor's (DraftDocumentEditor::m_env) and what
+    // only a delivery note needs (webshop, stock test, till receipt).
     DeliveryEditorEnvironment m_env;
     DraftLineEntry m_lines;
     DeliveryPrinting *m_printing = nullptr;
-    std::function<void(const QString &)> m_stepObserver;
 };

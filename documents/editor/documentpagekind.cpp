@@ -28,6 +28,8 @@ const DocumentPageKind &deliveryNoteKind()
         k.modifyLogKey = u"UserLogRecord_ModifyDelivery"_s;
         k.editorSheet = u"MTsNewDelivery"_s;
         k.listSheet = u"MTsDeliveryQuery"_s;
+        k.currencyControl = u"CbCurrencyList_NewDelivery"_s;
+        k.rateControl = u"ESzleSzorzo"_s;
         return k;
     }();
     return kind;
@@ -86,6 +88,8 @@ const DocumentPageKind &quotationKind()
         k.modifyLogKey = u"UserLogRecord_ModifyQuotation"_s;
         k.editorSheet = u"MTsNewQuotation"_s;
         k.listSheet = u"MTsQuotationQuery"_s;
+        k.currencyControl = u"CbCurrencyList_NewQuotation"_s;
+        k.rateControl = u"EAjanlSzorzo"_s;
         return k;
     }();
     return kind;

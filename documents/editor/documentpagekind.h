@@ -39,6 +39,8 @@ struct DocumentPageKind
 
     // The page's tab sheets: editor and list.
     QString editorSheet, listSheet;
+    // The editor's currency list and rate field (the balloons of the currency's rules).
+    QString currencyControl, rateControl;
 };
 
 // The delivery note.

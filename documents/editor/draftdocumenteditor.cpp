@@ -1,5 +1,6 @@
 #include "draftdocumenteditor.h"
 
+#include "documentbooks.h"
 #include "documentnumbering.h"
 #include "documentpageparts.h"
 #include "documenttransactionparts.h"
@@ -124,6 +125,7 @@ DraftDocumentEditor::Leftover DraftDocumentEditor::findOpenDraft()
         m_lines.close();
         m_header.close();
         resetEditor();
+        m_env.view.showTotals({}, {}, {});
     }
     if (draftOpen())
         return Leftover::Loaded;
@@ -185,7 +187,6 @@ void DraftDocumentEditor::resetEditor()
     m_env.view.showEditing(false);
     m_env.view.showNumber(numberText(u"-"_s));
     m_env.view.showDraft();
-    m_env.view.showTotals({}, {}, {});
 }
 
 void DraftDocumentEditor::afterDraftOpened()
@@ -211,6 +212,7 @@ bool DraftDocumentEditor::cancelDraft(const QString &questionKey)
     setClaim(-1);
     afterDraftDropped();
     resetEditor();
+    m_env.view.showTotals({}, {}, {});
     return true;
 }
 
@@ -310,8 +312,11 @@ QList<DraftDocumentEditor::BookChoice> DraftDocumentEditor::bookChoices()
     for (const int suffix : {year, year - 1}) {
         Cursor books = data.DataBase.openCursor(
             u"SELECT B.ID, B.NAME, B.PREFIX, COALESCE(B.NUMBER,0), B.SUFFIX, (SELECT C.CODE FROM "
-            "CURRENCY C WHERE C.ID=B.CURRENCYID) FROM %1 B WHERE B.ISACTIVE=1 AND B.SUFFIX=? "
-            "ORDER BY B.SUFFIX DESC, B.NAME"_s.arg(m_kind.bookTable),
+            "CURRENCY C WHERE C.ID=B.CURRENCYID), %2 FROM %1 B WHERE B.ISACTIVE=1 AND "
+            "B.SUFFIX=? ORDER BY B.SUFFIX DESC, B.NAME"_s.arg(
+                m_kind.bookTable, documentBookKind(m_kind.type).strictReckoning
+                                      ? u"COALESCE(B.STRICTRECONING,0)"_s
+                                      : u"0"_s),
             {suffix});
         while (books.next()) {
             BookChoice choice;
@@ -324,6 +329,7 @@ QList<DraftDocumentEditor::BookChoice> DraftDocumentEditor::bookChoices()
                 DocumentNumbering::numberText(books.toString(2), serial, int(books.toInt(4))) +
                 u") - "_s + books.toString(5);
             choice.current = choice.id == draftBook;
+            choice.strict = books.toInt(6) == 1;
             choices.append(choice);
         }
         if (!choices.isEmpty())
@@ -350,9 +356,55 @@ bool DraftDocumentEditor::chooseBook(int id)
     refreshProviderData(book);
     m_header.post();
     applyBookRounding();
+    applyBookCurrency();
     m_env.view.showNumber(numberText());
     m_env.view.showDraft();
     return true;
+}
+
+void DraftDocumentEditor::openNewDraft(int templateId,
+                                       const std::function<void(DataSet &header)> &more)
+{
+    TDataForm &data = m_env.data;
+    data.OpenEventualTables(m_kind.type);
+    if (!m_header.isActive())
+        m_header.open();
+    m_header.append();
+    try {
+        // The data module put the default book on the new header.
+        const TCertificateBookData book = data.GetCertificateBookDataByID(
+            m_kind.type, int(m_header.fieldByName(m_kind.bookColumn).asInteger()));
+        m_header.fieldByName(u"SORSZAM"_s)
+            .setAsInteger(provisionalSerial(data.DataBase, m_kind, book));
+        m_header.fieldByName(u"ELOTAG"_s).setAsString(book.Prefix);
+        m_header.fieldByName(u"UTOTAG"_s).setAsInteger(book.Suffix);
+        m_header.fieldByName(u"LEZARVA"_s).setAsInteger(0);
+        const QDateTime now(QDate::currentDate(), QTime::currentTime());
+        m_header.fieldByName(u"ROGZDAT"_s).setAsDateTime(now);
+        m_header.fieldByName(u"TELJDAT"_s).setAsDateTime(now);
+        m_header.fieldByName(u"FIZETVE"_s).setAsInteger(0);
+        m_header.fieldByName(u"NYOMTATVA"_s).setAsInteger(0);
+        m_header.fieldByName(u"PELDANYSZAM"_s).setAsInteger(book.Copies);
+        m_header.fieldByName(u"EUROSZORZO"_s).setAsFloat(1);
+        refreshProviderData(book);
+        if (templateId > 0)
+            m_header.fieldByName(u"EGYEBSZOVEG"_s).setAsString(data.GetTemplateById(templateId));
+        if (more)
+            more(m_header);
+        m_header.post();
+    } catch (...) {
+        if (m_header.state() == DataSetState::Insert)
+            m_header.cancel();
+        if (m_header.isEmpty())
+            m_header.close();
+        throw;
+    }
+    if (!m_lines.isActive())
+        m_lines.open();
+    // A new document is no modification.
+    setClaim(-1);
+    applyBookRounding();
+    applyBookCurrency();
 }
 
 void DraftDocumentEditor::refreshProviderData(const TCertificateBookData &book)
@@ -462,6 +514,7 @@ std::optional<DocumentCloseStored> DraftDocumentEditor::closeDraft(DocumentClose
 
     // After the commit: none of this undoes the stored document.
     setClaim(-1);
+    recomputeTotals(); // the footer keeps the closed document's totals
     m_lines.close();
     m_header.close();
     // Any other leftover draft of this user goes with it.

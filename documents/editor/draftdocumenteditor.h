@@ -2,6 +2,7 @@
 
 #include "documentclosetransaction.h"
 #include "documentpagekind.h"
+#include "documentpageview.h"
 
 #include "foundation/shared/mainparams.h"
 
@@ -17,29 +18,10 @@ class DocumentRounding;
 class TConfig;
 class TDataForm;
 class TKorvProvider;
+class TWSDataForm;
 class Users;
 struct TCertificateBookData;
 struct TLoginedUserData;
-
-// What a document page's editor shows through its page (the frame implements it; tests fake it).
-class DocumentPageView
-{
-public:
-    virtual ~DocumentPageView() = default;
-    // A balloon at a control of the page (by object name).
-    virtual void balloon(const QString &controlName, const QString &title, const QString &text,
-                         TInformationType icon) = 0;
-    // Editing (a draft is open: Cancel, Close and the fields on, New off) or idle.
-    virtual void showEditing(bool editing) = 0;
-    // The number in the editor's header (nine spaces in front already).
-    virtual void showNumber(const QString &text) = 0;
-    virtual void showTotals(const QString &net, const QString &vat, const QString &gross) = 0;
-    // New is disabled with this hint (several drafts kept).
-    virtual void blockNew(const QString &hint) = 0;
-    // The draft's head was (re)read.
-    virtual void showDraft() = 0;
-    virtual void showEditorTab() = 0;
-};
 
 // What a document editor works with; the frame (or a test) fills it once.
 struct DraftEditorEnvironment
@@ -56,6 +38,8 @@ struct DraftEditorEnvironment
     QString lockOwner;
     // Whether a printer was found at start-up (the print question is asked only then).
     std::function<bool()> printerFound;
+    // The webshop module: the lines' prices from their products at a typed factor (null: none).
+    TWSDataForm *webshop = nullptr;
 
     QString text(const QString &key) const;
 };
@@ -116,12 +100,26 @@ public:
         int id = 0;
         QString caption;
         bool current = false;
+        bool strict = false; // a book under strict reckoning
     };
     QList<BookChoice> bookChoices();
-    // The draft takes the book's number, copies and rounding.
+    // The draft takes the book's number, copies, issuer block and rounding.
     bool chooseBook(int bookId);
 
     void recomputeTotals();
+
+    // Currency (draftdocumentcurrency.cpp): the currency chosen by title converts the lines and
+    // keeps the document's rate line; a factor typed for this document (above 0, else refused
+    // with the balloon) reprices the lines from their products, leaving the currency table
+    // alone.
+    bool changeCurrency(const QString &title, bool convertLines = true);
+    // The national bank's rates downloaded; the chosen currency takes its new factor (the lines
+    // follow when "RecalcAfterMNBrefresh" is on). False, with nothing changed, when the download
+    // failed (the data module said why).
+    bool refreshExchangeRates(const QString &title);
+    bool applyFactor(double factor);
+    QString rateCaption() const;
+    QString rateText() const;
 
     // The close after the checks and questions: the kind's locks, the typed customer and the new
     // products and units as master data, then the close in one transaction; the stored document,
@@ -144,6 +142,15 @@ protected:
     virtual void afterDraftOpened();
     // After the draft went (cancel, close).
     virtual void afterDraftDropped();
+    // The book's currency for the draft: its bank account's, else the issuer account's, else
+    // the book's own.
+    void applyBookCurrency();
+    void setCurrencyNote(const QString &title, double factor);
+    // A new draft: the header appended and filled (the default book's number, today's dates,
+    // nothing paid or printed, the book's copies, multiplier 1, the issuer block, the template
+    // when above 0, then more), stored at once; the lines opened; no claim. The header is
+    // dropped again when filling fails.
+    void openNewDraft(int templateId, const std::function<void(DataSet &header)> &more = {});
     // The own firm's block and the bank account of the book (else the firm's default one).
     void refreshProviderData(const TCertificateBookData &book);
     void applyBookRounding();

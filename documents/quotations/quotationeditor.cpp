@@ -98,60 +98,20 @@ bool QuotationEditor::New()
 bool QuotationEditor::GetNewQuotation()
 {
     TDataForm &data = m_env.data;
-    if (draftOpen())
+    // Every caller (the webshop order's pro forma too) needs the right and a default book.
+    if (draftOpen() || !mayWrite(u"BuNewQuotation"_s))
         return false;
     if (data.GetDefaultCertificateBookID(ctQuotation) == 0) {
         m_env.dialogs.Information(m_env.text(u"ValidCertificateBookNotExistsWarning"_s), false,
                                   itWarning);
         return false;
     }
-    data.OpenEventualTables(ctQuotation);
-    DataSet &h = header();
-    if (!h.isActive())
-        h.open();
-    h.append();
-    try {
-        fillNewDraft();
-        h.post();
-    } catch (...) {
-        if (h.state() == DataSetState::Insert)
-            h.cancel();
-        if (h.isEmpty())
-            h.close();
-        throw;
-    }
-    if (!lineSet().isActive())
-        lineSet().open();
-    // A new quotation is no modification.
-    setClaim(-1);
-    applyBookRounding();
+    openNewDraft(m_env.config().GetDefaultTemplate_Quotation(), [](DataSet &h) {
+        h.fieldByName(u"FIZHATIDO"_s).setAsDateTime(QDateTime::currentDateTime());
+    });
     choosePaymentMode();
     afterDraftOpened();
     return true;
-}
-
-void QuotationEditor::fillNewDraft()
-{
-    TDataForm &data = m_env.data;
-    DataSet &h = header();
-    const TCertificateBookData book = data.GetCertificateBookDataByID(
-        ctQuotation, int(h.fieldByName(u"QUOTATIONBOOKID"_s).asInteger()));
-    h.fieldByName(u"SORSZAM"_s).setAsInteger(data.GetMajorQuotationNumber(-1, book) + 1);
-    h.fieldByName(u"ELOTAG"_s).setAsString(book.Prefix);
-    h.fieldByName(u"UTOTAG"_s).setAsInteger(book.Suffix);
-    h.fieldByName(u"LEZARVA"_s).setAsInteger(0);
-    const QDateTime now = QDateTime::currentDateTime();
-    h.fieldByName(u"ROGZDAT"_s).setAsDateTime(now);
-    h.fieldByName(u"TELJDAT"_s).setAsDateTime(now);
-    h.fieldByName(u"FIZHATIDO"_s).setAsDateTime(now);
-    h.fieldByName(u"FIZETVE"_s).setAsInteger(0);
-    h.fieldByName(u"NYOMTATVA"_s).setAsInteger(0);
-    h.fieldByName(u"PELDANYSZAM"_s).setAsInteger(book.Copies);
-    h.fieldByName(u"EUROSZORZO"_s).setAsFloat(1);
-    refreshProviderData(book);
-    const int templateId = m_env.config().GetDefaultTemplate_Quotation();
-    if (templateId > 0)
-        h.fieldByName(u"EGYEBSZOVEG"_s).setAsString(data.GetTemplateById(templateId));
 }
 
 bool QuotationEditor::Cancel(bool ask)
@@ -160,6 +120,12 @@ bool QuotationEditor::Cancel(bool ask)
         return false;
     m_lineEntry.closeProductList();
     return cancelDraft(ask ? u"CancelAjanlatConfirm"_s : QString());
+}
+
+void QuotationEditor::afterDraftDropped()
+{
+    // The sums go to 0 once the quotation is stored or dropped.
+    m_env.view.showTotals({}, {}, {});
 }
 
 bool QuotationEditor::Edit(int quotationId)

@@ -48,8 +48,8 @@ public:
     // New: the right, the default book, the user's leftover drafts, then a new draft. False when
     // refused or nothing new was started.
     bool New();
-    // A new draft (also for the callers that check the right themselves): refused without a
-    // default quotation book, so no draft ever lacks its book.
+    // A new draft (also the webshop order's pro forma): refused without the right or a default
+    // quotation book, so no draft ever lacks its book.
     bool GetNewQuotation();
     Leftover FindOpenQuotation() { return findOpenDraft(); }
     bool Cancel(bool ask = true);
@@ -93,9 +93,9 @@ protected:
     int claim() override;
     void setClaim(int id) override;
     int draftNumber() const override { return 2; }
+    void afterDraftDropped() override;
 
 private:
-    void fillNewDraft();
     void choosePaymentMode();
     // The payment mode's deadline: found by exact name, or (anyCase) trimmed in any case.
     std::optional<int> paymentDeadline(const QString &name, bool anyCase);

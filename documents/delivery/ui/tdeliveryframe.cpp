@@ -8,6 +8,7 @@
 #include "foundation/numbers/rounding.h"
 #include "documents/editor/documentlist.h"
 #include "documents/editor/ui/documentlistfilterbar.h"
+#include "documents/editor/ui/draftpagewidgets.h"
 #include "documents/editor/ui/reliabilitystyle.h"
 #include "invoice/register/invoicelistmarks.h"
 #include "masterdata/customers/ui/fieldbinder.h"
@@ -56,7 +57,8 @@ W *named(QWidget *parent, const QString &name)
 } // namespace
 
 TDeliveryFrame::TDeliveryFrame(DeliveryFrameServices services, QWidget *parent)
-    : TBaseFrame(parent)
+    : TDraftPageFrame(deliveryNoteKind(), services.user, services.balloon, services.showMainTab,
+                      u"PcDelivery"_s, u"MTsDelivery"_s, parent)
     , m_services(std::move(services))
 {
     setObjectName(u"DeliveryFrame"_s);
@@ -78,14 +80,6 @@ TDeliveryFrame::TDeliveryFrame(DeliveryFrameServices services, QWidget *parent)
     m_binder = std::make_unique<FieldBinder>(
         [this]() -> DataSet & { return m_services.data.SzlevfT_TMP; });
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_pages = named<QTabWidget>(this, u"PcDelivery"_s);
-    layout->addWidget(m_pages);
-    m_editorSheet = named<QWidget>(m_pages, u"MTsNewDelivery"_s);
-    m_listSheet = named<QWidget>(m_pages, u"MTsDeliveryQuery"_s);
-    m_pages->addTab(m_editorSheet, QString());
-    m_pages->addTab(m_listSheet, QString());
     buildEditor(m_editorSheet);
     buildList(m_listSheet);
     connect(m_pages, &QTabWidget::currentChanged, this, [this] {
@@ -100,31 +94,10 @@ TDeliveryFrame::TDeliveryFrame(DeliveryFrameServices services, QWidget *parent)
 
 TDeliveryFrame::~TDeliveryFrame() = default;
 
-void TDeliveryFrame::guarded(const std::function<void()> &work)
-{
-    runGuarded(this, work);
-}
-
 QLineEdit *TDeliveryFrame::boundEdit(const QString &name, const QString &field)
 {
-    auto *edit = named<QLineEdit>(m_editArea, name);
-    m_binder->bind(edit, field);
-    // Leaving a field stores the head, so a typed note survives the program.
-    connect(edit, &QLineEdit::editingFinished, this, [this] {
-        guarded([this] {
-            DataSet &h = m_services.data.SzlevfT_TMP;
-            if (h.isActive() && h.state() != DataSetState::Browse)
-                h.post();
-        });
-    });
-    return edit;
-}
-
-QLabel *TDeliveryFrame::caption(const QString &key)
-{
-    auto *label = new QLabel(m_editArea);
-    m_captions.append({label, key});
-    return label;
+    return DraftPageWidgets::boundEdit(m_editArea, *m_binder, m_services.data.SzlevfT_TMP, name,
+                                       field);
 }
 
 void TDeliveryFrame::buildEditor(QWidget *sheet)
@@ -136,22 +109,9 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
     m_close = named<QPushButton>(sheet, u"BuCloseDelivery"_s);
     m_number = named<QLabel>(sheet, u"LaDeliveryNumber"_s);
     m_bookButton = named<QPushButton>(sheet, u"BuChangeDeliveryBook"_s);
-    auto *books = named<QMenu>(m_bookButton, u"PmDeliveryBooks"_s);
-    m_bookButton->setMenu(books);
-    connect(books, &QMenu::aboutToShow, this, [this, books] {
-        guarded([this, books] {
-            books->clear();
-            for (const DeliveryNoteEditor::BookChoice &choice : m_editor->bookChoices()) {
-                QAction *item = books->addAction(choice.caption);
-                item->setCheckable(true);
-                item->setChecked(choice.current);
-                item->setData(choice.id);
-                connect(item, &QAction::triggered, this, [this, id = choice.id] {
-                    guarded([this, id] { m_editor->chooseBook(id); });
-                });
-            }
-        });
-    });
+    DraftPageWidgets::bookMenu(
+        m_bookButton, u"PmDeliveryBooks"_s, [this] { return m_editor->bookChoices(); },
+        [this](int id) { m_editor->chooseBook(id); });
     for (QWidget *w : {static_cast<QWidget *>(m_new), static_cast<QWidget *>(m_cancel),
                        static_cast<QWidget *>(m_close), static_cast<QWidget *>(m_number),
                        static_cast<QWidget *>(m_bookButton)})
@@ -165,30 +125,14 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
 
     // The party blocks: the customer's takes half the main window less 25 pixels.
     auto *parties = new QHBoxLayout;
-    m_customerBlock = named<QWidget>(m_editArea, u"PaCustomer"_s);
-    auto *customer = new QFormLayout(m_customerBlock);
-    customer->addRow(caption(u"VevoCaption"_s));
-    m_customerName = boundEdit(u"DBEVevoNev"_s, u"VEVONEV"_s);
-    customer->addRow(caption(u"NameCaption"_s), m_customerName);
-    QLineEdit *zip = boundEdit(u"DBEVevoIrsz"_s, u"VEVOIRSZ"_s);
-    customer->addRow(caption(u"ZipCaption"_s), zip);
-    customer->addRow(caption(u"CityCaption"_s), boundEdit(u"DBEVevoVaros"_s, u"VEVOVAROS"_s));
-    customer->addRow(caption(u"AddressCaption"_s), boundEdit(u"DBEVevoCim"_s, u"VEVOCIM"_s));
-    customer->addRow(caption(u"TaxNumberCaption"_s),
-                     boundEdit(u"DBEVevoAdoszam"_s, u"VEVOADOSZAM"_s));
-    connect(zip, &QLineEdit::editingFinished, this,
+    const DraftPageWidgets::PartyBlocks blocks = DraftPageWidgets::partyBlocks(
+        m_editArea, [this](const QString &name, const QString &field) { return boundEdit(name, field); },
+        [this](const QString &key) { return caption(key); });
+    m_customerBlock = blocks.customer;
+    m_supplierBlock = blocks.supplier;
+    m_customerName = blocks.customerName;
+    connect(blocks.customerZip, &QLineEdit::editingFinished, this,
             [this] { guarded([this] { customerZipLeft(); }); });
-    m_supplierBlock = named<QWidget>(m_editArea, u"PaSupplier"_s);
-    auto *supplier = new QFormLayout(m_supplierBlock);
-    supplier->addRow(caption(u"SzallitoCaption"_s));
-    supplier->addRow(caption(u"NameCaption"_s), boundEdit(u"DBESzallitoNev"_s, u"SZALLITONEV"_s));
-    supplier->addRow(caption(u"ZipCaption"_s), boundEdit(u"DBESzallitoIrsz"_s, u"SZALLITOIRSZ"_s));
-    supplier->addRow(caption(u"CityCaption"_s),
-                     boundEdit(u"DBESzallitoVaros"_s, u"SZALLITOVAROS"_s));
-    supplier->addRow(caption(u"AddressCaption"_s),
-                     boundEdit(u"DBESzallitoCim"_s, u"SZALLITOCIM"_s));
-    supplier->addRow(caption(u"TaxNumberCaption"_s),
-                     boundEdit(u"DBESzallitoAdoszam"_s, u"SZALLITOADOSZAM"_s));
     parties->addWidget(m_customerBlock);
     parties->addWidget(m_supplierBlock, 1);
     area->addLayout(parties);
@@ -243,72 +187,10 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
         });
     });
 
-    // Line entry: the product search box and the barcode box.
-    auto *entry = new QHBoxLayout;
-    m_input = named<QLineEdit>(m_editArea, u"EInputValue"_s);
-    m_barcode = named<QLineEdit>(m_editArea, u"EdBarcodeInput"_s);
-    auto *newLine = named<QPushButton>(m_editArea, u"BuNewTetel"_s);
-    auto *deleteLine = named<QPushButton>(m_editArea, u"BuDelTetel"_s);
-    newLine->setText(u"+"_s);
-    deleteLine->setText(u"-"_s);
-    entry->addWidget(m_input, 2);
-    entry->addWidget(m_barcode, 1);
-    entry->addWidget(newLine);
-    entry->addWidget(deleteLine);
-    connect(newLine, &QPushButton::clicked, this, [this] {
-        guarded([this] {
-            if (m_editor->lines().newLine())
-                m_input->setFocus();
-        });
-    });
-    connect(deleteLine, &QPushButton::clicked, this, [this] {
-        guarded([this] {
-            m_editor->lines().deleteLine();
-            m_editor->recomputeTotals();
-        });
-    });
-    area->addLayout(entry);
-    connect(m_input, &QLineEdit::textEdited, this, [this](const QString &text) {
-        guarded([&] { m_editor->lines().searchProduct(text); });
-    });
-    connect(m_input, &QLineEdit::returnPressed, this,
-            [this] { guarded([this] { inputEntered(); }); });
-    connect(m_barcode, &QLineEdit::returnPressed, this,
-            [this] { guarded([this] { barcodeEntered(); }); });
-
-    m_lines = named<TKvDBGridXE>(m_editArea, u"DbgDeliveryItem"_s);
-    m_lines->setColumns({{u"CIKKNEV"_s},
-                         {u"MENNYISEG"_s},
-                         {u"ME"_s},
-                         {u"EGYSEGAR"_s},
-                         {u"KEDVEZMENY"_s},
-                         {u"AFA"_s}});
-    area->addWidget(m_lines, 1);
-    connect(m_lines, &TKvDBGridXE::clicked, this,
-            [this] { guarded([this] { m_editor->recomputeTotals(); }); });
-
-    m_note = named<QPlainTextEdit>(m_editArea, u"DBMMegjegyzes"_s);
-    m_note->setMaximumHeight(60);
-    area->addWidget(m_note);
-    connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_loading || !m_editor->draftOpen())
-            return;
-        guarded([this] {
-            DataSet &h = m_services.data.SzlevfT_TMP;
-            if (h.state() == DataSetState::Browse)
-                h.edit();
-            h.fieldByName(u"MEGJEGYZES"_s).setAsString(m_note->toPlainText().left(254));
-        });
-    });
-
-    auto *totals = new QHBoxLayout;
-    m_net = named<QLabel>(sheet, u"LaNetto"_s);
-    m_vat = named<QLabel>(sheet, u"LaAfa"_s);
-    m_gross = named<QLabel>(sheet, u"LaBrutto"_s);
-    totals->addStretch();
-    for (QLabel *l : {m_net, m_vat, m_gross})
-        totals->addWidget(l);
-    layout->addLayout(totals);
+    // Line entry: the product search box and the barcode box, the lines, the note, the totals.
+    buildLineRows(area, *m_editor, m_editor->lines(), u"DbgDeliveryItem"_s,
+                  [this] { m_editor->recomputeTotals(); });
+    buildTotals(layout, {u"LaNetto"_s, u"LaAfa"_s, u"LaBrutto"_s});
 
     connect(m_new, &QPushButton::clicked, this, [this] { guarded([this] { m_editor->New(); }); });
     connect(m_cancel, &QPushButton::clicked, this,
@@ -501,8 +383,7 @@ void TDeliveryFrame::translate()
     m_markRemove->setText(texts.GetValue(u"DeliveryInvoiceMarkRemoveCaption"_s));
     m_bookButton->setText(texts.GetValue(u"CertificateBookSettingsCaption"_s));
     m_filterBar->translate(texts);
-    for (const auto &[label, key] : std::as_const(m_captions))
-        label->setText(texts.GetValue(key));
+    translateCaptions(texts);
 }
 
 void TDeliveryFrame::Init()
@@ -536,16 +417,6 @@ void TDeliveryFrame::fillCurrencies()
     m_currency->setCurrentText(current);
 }
 
-void TDeliveryFrame::UserTiltHandler()
-{
-    const TLoginedUserData &user = m_services.user;
-    const bool all = user.UserId < 0 || user.Supervisor;
-    m_pages->setTabVisible(m_pages->indexOf(m_editorSheet),
-                           all || !TiltFunctionThisUser(AccessRight::NewDelivery, user));
-    m_pages->setTabVisible(m_pages->indexOf(m_listSheet),
-                           all || !TiltFunctionThisUser(AccessRight::DeliveryList, user));
-}
-
 void TDeliveryFrame::RefreshDeliveryList()
 {
     DataSet &list = m_services.data.SzlevlistaQ;
@@ -564,26 +435,6 @@ void TDeliveryFrame::ReleaseDataModule()
 {
     m_lines->setDataSet(nullptr);
     m_list->setDataSet(nullptr);
-}
-
-void TDeliveryFrame::inputEntered()
-{
-    const DraftLineEntry::Selection shown = m_editor->lines().searchProduct(m_input->text());
-    if (!m_editor->lines().beginLineEntry())
-        return;
-    m_editor->lines().takeProduct(shown.enterText);
-    m_input->clear();
-    m_editor->recomputeTotals();
-}
-
-void TDeliveryFrame::barcodeEntered()
-{
-    const QString code = m_barcode->text().trimmed();
-    if (!m_editor->lines().addItemByBarcode(code, 1))
-        balloon(u"EdBarcodeInput"_s, Provider()->GetValue(u"WarningCaption"_s),
-                Provider()->GetValue(u"NotItemThisBarcodeInformation"_s), itWarning);
-    m_barcode->clear();
-    m_editor->recomputeTotals();
 }
 
 void TDeliveryFrame::customerZipLeft()
@@ -613,17 +464,7 @@ void TDeliveryFrame::ArrangeHeaderBlocks(int mainWindowWidth)
     m_customerBlock->setFixedWidth(std::max(0, (mainWindowWidth - 50) / 2));
 }
 
-// DeliveryPageView
-
-void TDeliveryFrame::balloon(const QString &controlName, const QString &title, const QString &text,
-                             TInformationType icon)
-{
-    QWidget *control = findChild<QWidget *>(controlName);
-    if (control && !control->isEnabled())
-        return;
-    if (m_services.balloon)
-        m_services.balloon(title, text, control ? control : this, icon);
-}
+// The page view's own part
 
 void TDeliveryFrame::showEditing(bool editing)
 {
@@ -638,24 +479,6 @@ void TDeliveryFrame::showEditing(bool editing)
     m_supplierBlock->setEnabled(editing && (user.UserId < 0 || user.Supervisor));
     if (!editing)
         m_new->setToolTip(QString());
-}
-
-void TDeliveryFrame::showNumber(const QString &text)
-{
-    m_number->setText(text);
-}
-
-void TDeliveryFrame::showTotals(const QString &net, const QString &vat, const QString &gross)
-{
-    m_net->setText(net);
-    m_vat->setText(vat);
-    m_gross->setText(gross);
-}
-
-void TDeliveryFrame::blockNew(const QString &hint)
-{
-    m_new->setEnabled(false);
-    m_new->setToolTip(hint);
 }
 
 void TDeliveryFrame::showDraft()
@@ -684,11 +507,4 @@ void TDeliveryFrame::showDraft()
     const int customer = int(h.fieldByName(u"VEVOAZO"_s).asInteger());
     m_customerName->setStyleSheet(
         reliabilityStyle(customer > 0 ? m_services.data.GetCustomerReliability(customer) : 10));
-}
-
-void TDeliveryFrame::showEditorTab()
-{
-    if (m_services.showMainTab)
-        m_services.showMainTab(u"MTsDelivery"_s);
-    m_pages->setCurrentWidget(m_editorSheet);
 }

@@ -3,7 +3,7 @@
 #include "documents/delivery/deliverynoteeditor.h"
 #include "documents/editor/documentlist.h"
 
-#include "foundation/ui/tbaseframe.h"
+#include "documents/editor/ui/tdraftpageframe.h"
 
 #include <QList>
 
@@ -51,7 +51,7 @@ struct DeliveryFrameServices
 // factor, line entry with the product search and the barcode box, the line grid, totals) and the
 // list tab of stored notes (modify, print). The work is DeliveryNoteEditor's; the frame builds
 // the named controls and forwards their events.
-class TDeliveryFrame : public TBaseFrame, private DeliveryPageView
+class TDeliveryFrame : public TDraftPageFrame
 {
     Q_OBJECT
 public:
@@ -62,8 +62,6 @@ public:
     // The start state; a leftover draft of the user is loaded.
     void Init();
     void FindOpenDelivery();
-    // The rights 14 and 15 show or hide the editor and list tabs.
-    void UserTiltHandler();
     void RefreshDeliveryList();
     // The ids of the marked list rows in list order, joined by ","; empty when none is marked.
     QString GetSelectedDeliveryIDs();
@@ -80,24 +78,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // DeliveryPageView
-    void balloon(const QString &controlName, const QString &title, const QString &text,
-                 TInformationType icon) override;
+    // The page view's own part
     void showEditing(bool editing) override;
-    void showNumber(const QString &text) override;
-    void showTotals(const QString &net, const QString &vat, const QString &gross) override;
-    void blockNew(const QString &hint) override;
     void showDraft() override;
-    void showEditorTab() override;
 
     void buildEditor(QWidget *sheet);
     void buildList(QWidget *sheet);
     QLineEdit *boundEdit(const QString &name, const QString &field);
-    // A label whose text follows the language.
-    QLabel *caption(const QString &key);
-    void guarded(const std::function<void()> &work);
-    void inputEntered();
-    void barcodeEntered();
     void customerZipLeft();
     void fillCurrencies();
     void translate();
@@ -109,27 +96,18 @@ private:
     std::unique_ptr<FieldBinder> m_binder;
     std::unique_ptr<DeliveryWithdrawal> m_withdrawal;
     DocumentListFilterBar *m_filterBar = nullptr;
-    QTabWidget *m_pages = nullptr;
-    QWidget *m_editorSheet = nullptr;
-    QWidget *m_listSheet = nullptr;
-    QPushButton *m_new = nullptr, *m_cancel = nullptr, *m_close = nullptr;
+    QPushButton *m_cancel = nullptr, *m_close = nullptr;
     QPushButton *m_bookButton = nullptr;
     QPushButton *m_edit = nullptr, *m_print = nullptr, *m_factorButton = nullptr;
     QPushButton *m_delete = nullptr, *m_storno = nullptr, *m_preview = nullptr,
                 *m_view = nullptr;
     QAction *m_markAdd = nullptr, *m_markRemove = nullptr;
-    QLabel *m_number = nullptr, *m_net = nullptr, *m_vat = nullptr, *m_gross = nullptr;
     QLabel *m_rateCaption = nullptr;
-    QLineEdit *m_input = nullptr, *m_barcode = nullptr, *m_rate = nullptr, *m_factor = nullptr;
+    QLineEdit *m_rate = nullptr, *m_factor = nullptr;
     QLineEdit *m_customerName = nullptr;
     QComboBox *m_currency = nullptr;
     QDateTimeEdit *m_issueDate = nullptr, *m_fulfilmentDate = nullptr;
-    QPlainTextEdit *m_note = nullptr;
-    TKvDBGridXE *m_lines = nullptr;
     TKvDBGridXE *m_list = nullptr;
     QWidget *m_customerBlock = nullptr;
     QWidget *m_supplierBlock = nullptr;
-    QWidget *m_editArea = nullptr;
-    QList<std::pair<QLabel *, QString>> m_captions;
-    bool m_loading = false;
 };

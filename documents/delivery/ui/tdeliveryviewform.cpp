@@ -18,9 +18,11 @@
 
 using namespace Qt::StringLiterals;
 
-TDeliveryViewForm::TDeliveryViewForm(TDataForm &data, QWidget *parent)
+TDeliveryViewForm::TDeliveryViewForm(TDataForm &data, QWidget *parent,
+                                     const DocumentPageKind &kind)
     : TBaseForm(parent)
     , m_data(data)
+    , m_kind(kind)
     , m_lines(std::make_unique<DataSet>())
 {
     setObjectName(u"DeliveryViewForm"_s);
@@ -83,7 +85,7 @@ void TDeliveryViewForm::InitDeliveryView(int deliveryId, const QString &fullNumb
     m_title->setText((strictReckoning ? u"    "_s : u" "_s) + fullNumber);
     m_grid->setDataSet(nullptr);
     openDocumentList(*m_lines,
-                     documentViewLinesStatement(deliveryNoteKind(), deliveryId,
+                     documentViewLinesStatement(m_kind, deliveryId,
                                                 m_data.fUnitPriceInBrutto),
                      0);
     m_lines->first();
@@ -93,7 +95,7 @@ void TDeliveryViewForm::InitDeliveryView(int deliveryId, const QString &fullNumb
                                                              : u"MegrSzamCaption"_s) +
                             u":"_s);
     m_orderNumber->setText(m_data.DataBase
-                               .scalar(u"SELECT RENDELESSZAM FROM SZLEVF WHERE ID=?"_s,
+                               .scalar(u"SELECT RENDELESSZAM FROM %1 WHERE ID=?"_s.arg(m_kind.headTable),
                                        {deliveryId})
                                .toString());
     if (const QString key = documentViewStateKey(deliveryType); !key.isEmpty())

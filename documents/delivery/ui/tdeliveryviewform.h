@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/editor/documentpagekind.h"
 #include "foundation/ui/tbaseform.h"
 
 #include <functional>
@@ -19,7 +20,9 @@ class TDeliveryViewForm : public TBaseForm
 {
     Q_OBJECT
 public:
-    TDeliveryViewForm(TDataForm &data, QWidget *parent = nullptr);
+    // The view of another kind's stored document (a quotation) when kind names it.
+    TDeliveryViewForm(TDataForm &data, QWidget *parent = nullptr,
+                      const DocumentPageKind &kind = deliveryNoteKind());
     ~TDeliveryViewForm() override;
 
     void InitDeliveryView(int deliveryId, const QString &fullNumber, int deliveryType,
@@ -32,6 +35,7 @@ public:
 
 private:
     TDataForm &m_data;
+    const DocumentPageKind &m_kind;
     std::unique_ptr<DataSet> m_lines;
     QLabel *m_title = nullptr, *m_state = nullptr, *m_orderCaption = nullptr;
     QLabel *m_orderNumber = nullptr, *m_total = nullptr;

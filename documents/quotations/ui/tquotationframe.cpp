@@ -1,6 +1,7 @@
 #include "tquotationframe.h"
 
 #include "documents/editor/ui/documentlistfilterbar.h"
+#include "documents/editor/ui/draftpagewidgets.h"
 #include "documents/editor/ui/reliabilitystyle.h"
 #include "documents/quotations/ui/tquotationcreditspanel.h"
 #include "masterdata/customers/ui/fieldbinder.h"
@@ -23,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -33,7 +35,8 @@
 using namespace Qt::StringLiterals;
 
 TQuotationFrame::TQuotationFrame(QuotationFrameServices services, QWidget *parent)
-    : TBaseFrame(parent)
+    : TDraftPageFrame(quotationKind(), services.user, services.balloon, services.showMainTab,
+                      u"PcQuotation"_s, u"MTsQuotation"_s, parent)
     , m_services(std::move(services))
 {
     setObjectName(u"QuotationFrame"_s);
@@ -47,7 +50,8 @@ TQuotationFrame::TQuotationFrame(QuotationFrameServices services, QWidget *paren
                    .rounding = m_services.rounding,
                    .users = m_services.users,
                    .lockOwner = m_services.lockOwner,
-                   .printerFound = m_services.printerFound},
+                   .printerFound = m_services.printerFound,
+                   .webshop = m_services.webshop},
         .webshop = m_services.webshop,
         .importedInvoiceId = m_services.importedInvoiceId,
         .importedInvoiceUsed = m_services.importedInvoiceUsed,
@@ -56,14 +60,6 @@ TQuotationFrame::TQuotationFrame(QuotationFrameServices services, QWidget *paren
     m_binder = std::make_unique<FieldBinder>(
         [this]() -> DataSet & { return m_services.data.AjanlfT_TMP; });
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_pages = namedWidget<QTabWidget>(this, u"PcQuotation"_s);
-    layout->addWidget(m_pages);
-    m_editorSheet = namedWidget<QWidget>(m_pages, u"MTsNewQuotation"_s);
-    m_listSheet = namedWidget<QWidget>(m_pages, u"MTsQuotationQuery"_s);
-    m_pages->addTab(m_editorSheet, QString());
-    m_pages->addTab(m_listSheet, QString());
     buildEditor(m_editorSheet);
     // The list tab: the stored quotations, and the receivables with their e-mails.
     auto *listLayout = new QVBoxLayout(m_listSheet);
@@ -98,31 +94,10 @@ TQuotationFrame::TQuotationFrame(QuotationFrameServices services, QWidget *paren
 
 TQuotationFrame::~TQuotationFrame() = default;
 
-void TQuotationFrame::guarded(const std::function<void()> &work)
-{
-    runGuarded(this, work);
-}
-
 QLineEdit *TQuotationFrame::boundEdit(const QString &name, const QString &field)
 {
-    auto *edit = namedWidget<QLineEdit>(m_editArea, name);
-    m_binder->bind(edit, field);
-    // Leaving a field stores the head, so a typed value survives the program.
-    connect(edit, &QLineEdit::editingFinished, this, [this] {
-        guarded([this] {
-            DataSet &h = m_services.data.AjanlfT_TMP;
-            if (h.isActive() && h.state() != DataSetState::Browse)
-                h.post();
-        });
-    });
-    return edit;
-}
-
-QLabel *TQuotationFrame::caption(const QString &key)
-{
-    auto *label = new QLabel(m_editArea);
-    m_captions.append({label, key});
-    return label;
+    return DraftPageWidgets::boundEdit(m_editArea, *m_binder, m_services.data.AjanlfT_TMP, name,
+                                       field);
 }
 
 void TQuotationFrame::buildEditor(QWidget *sheet)
@@ -136,21 +111,9 @@ void TQuotationFrame::buildEditor(QWidget *sheet)
     m_headerCaption = namedWidget<QLabel>(sheet, u"LaCertCaption"_s);
     m_number = namedWidget<QLabel>(sheet, u"PaQuotationHeader"_s);
     m_bookButton = namedWidget<QPushButton>(sheet, u"BuChangeQuotationBook"_s);
-    auto *books = namedWidget<QMenu>(m_bookButton, u"PmQuotationBooks"_s);
-    m_bookButton->setMenu(books);
-    connect(books, &QMenu::aboutToShow, this, [this, books] {
-        guarded([this, books] {
-            books->clear();
-            for (const DraftDocumentEditor::BookChoice &choice : m_editor->bookChoices()) {
-                QAction *item = books->addAction(choice.caption);
-                item->setCheckable(true);
-                item->setChecked(choice.current);
-                connect(item, &QAction::triggered, this, [this, id = choice.id] {
-                    guarded([this, id] { m_editor->chooseBook(id); });
-                });
-            }
-        });
-    });
+    DraftPageWidgets::bookMenu(
+        m_bookButton, u"PmQuotationBooks"_s, [this] { return m_editor->bookChoices(); },
+        [this](int id) { m_editor->chooseBook(id); });
     m_proForma = namedWidget<QCheckBox>(sheet, u"ChbProForma"_s);
     connect(m_proForma, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_loading)
@@ -170,40 +133,12 @@ void TQuotationFrame::buildEditor(QWidget *sheet)
     layout->addWidget(m_editArea, 1);
     auto *area = new QVBoxLayout(m_editArea);
     buildHead(m_editArea);
-    buildLineEntry(m_editArea);
-
-    m_lines = namedWidget<TKvDBGridXE>(m_editArea, u"DbgQuotationItem"_s);
-    m_lines->setColumns({{u"CIKKNEV"_s},
-                         {u"MENNYISEG"_s},
-                         {u"ME"_s},
-                         {u"EGYSEGAR"_s},
-                         {u"KEDVEZMENY"_s},
-                         {u"AFA"_s}});
-    area->addWidget(m_lines, 1);
-    connect(m_lines, &TKvDBGridXE::clicked, this,
-            [this] { guarded([this] { m_editor->recomputeTotals(); }); });
-    m_note = namedWidget<QPlainTextEdit>(m_editArea, u"DBMMegjegyzes"_s);
-    m_note->setMaximumHeight(60);
-    area->addWidget(m_note);
-    connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_loading || !m_editor->draftOpen())
-            return;
-        guarded([this] {
-            DataSet &h = m_services.data.AjanlfT_TMP;
-            if (h.state() == DataSetState::Browse)
-                h.edit();
-            h.fieldByName(u"MEGJEGYZES"_s).setAsString(m_note->toPlainText().left(250));
-        });
+    // A new or changed line takes the document's VAT flags.
+    buildLineRows(area, *m_editor, m_editor->lines(), u"DbgQuotationItem"_s, [this] {
+        m_editor->RefreshItemVat(m_foreign->isChecked(), m_reverse->isChecked());
     });
 
-    auto *totals = new QHBoxLayout;
-    m_net = namedWidget<QLabel>(sheet, u"PaSumNetto"_s);
-    m_vat = namedWidget<QLabel>(sheet, u"PaSumAfa"_s);
-    m_gross = namedWidget<QLabel>(sheet, u"PaSumBrutto"_s);
-    totals->addStretch();
-    for (QLabel *l : {m_net, m_vat, m_gross})
-        totals->addWidget(l);
-    layout->addLayout(totals);
+    buildTotals(layout, {u"PaSumNetto"_s, u"PaSumAfa"_s, u"PaSumBrutto"_s});
 
     connect(m_new, &QPushButton::clicked, this, [this] { guarded([this] { m_editor->New(); }); });
     connect(m_cancel, &QPushButton::clicked, this,
@@ -230,30 +165,12 @@ void TQuotationFrame::buildHead(QWidget *areaWidget)
 {
     auto *area = static_cast<QVBoxLayout *>(areaWidget->layout());
     auto *parties = new QHBoxLayout;
-    auto *customerBlock = namedWidget<QWidget>(m_editArea, u"PaCustomer"_s);
-    auto *customer = new QFormLayout(customerBlock);
-    customer->addRow(caption(u"VevoCaption"_s));
-    m_customerName = boundEdit(u"DBEVevoNev"_s, u"VEVONEV"_s);
-    const QList<std::pair<QString, QWidget *>> customerRows = {
-        {u"NameCaption"_s, m_customerName},
-        {u"ZipCaption"_s, boundEdit(u"DBEVevoIrsz"_s, u"VEVOIRSZ"_s)},
-        {u"CityCaption"_s, boundEdit(u"DBEVevoVaros"_s, u"VEVOVAROS"_s)},
-        {u"AddressCaption"_s, boundEdit(u"DBEVevoCim"_s, u"VEVOCIM"_s)},
-        {u"TaxNumberCaption"_s, boundEdit(u"DBEVevoAdoszam"_s, u"VEVOADOSZAM"_s)}};
-    for (const auto &[key, edit] : customerRows)
-        customer->addRow(caption(key), edit);
-    m_supplierBlock = namedWidget<QWidget>(m_editArea, u"PaSupplier"_s);
-    auto *supplier = new QFormLayout(m_supplierBlock);
-    supplier->addRow(caption(u"SzallitoCaption"_s));
-    const QList<std::pair<QString, QWidget *>> supplierRows = {
-        {u"NameCaption"_s, boundEdit(u"DBESzallitoNev"_s, u"SZALLITONEV"_s)},
-        {u"ZipCaption"_s, boundEdit(u"DBESzallitoIrsz"_s, u"SZALLITOIRSZ"_s)},
-        {u"CityCaption"_s, boundEdit(u"DBESzallitoVaros"_s, u"SZALLITOVAROS"_s)},
-        {u"AddressCaption"_s, boundEdit(u"DBESzallitoCim"_s, u"SZALLITOCIM"_s)},
-        {u"TaxNumberCaption"_s, boundEdit(u"DBESzallitoAdoszam"_s, u"SZALLITOADOSZAM"_s)}};
-    for (const auto &[key, edit] : supplierRows)
-        supplier->addRow(caption(key), edit);
-    parties->addWidget(customerBlock, 1);
+    const DraftPageWidgets::PartyBlocks blocks = DraftPageWidgets::partyBlocks(
+        m_editArea, [this](const QString &name, const QString &field) { return boundEdit(name, field); },
+        [this](const QString &key) { return caption(key); });
+    m_customerName = blocks.customerName;
+    m_supplierBlock = blocks.supplier;
+    parties->addWidget(blocks.customer, 1);
     parties->addWidget(m_supplierBlock, 1);
     area->addLayout(parties);
 
@@ -284,6 +201,7 @@ void TQuotationFrame::buildHead(QWidget *areaWidget)
     head->addWidget(caption(u"QuotationOrderNumberCaption"_s));
     head->addWidget(boundEdit(u"DBERendelesSzam"_s, u"RENDELESSZAM"_s));
     area->addLayout(head);
+    buildCurrency(area);
 
     const auto onDate = [this](QDateTimeEdit *picker, void (QuotationEditor::*rule)(const QDate &)) {
         connect(picker, &QDateTimeEdit::dateChanged, this, [this, rule](const QDate &date) {
@@ -307,55 +225,36 @@ void TQuotationFrame::buildHead(QWidget *areaWidget)
         });
 }
 
-void TQuotationFrame::buildLineEntry(QWidget *areaWidget)
+void TQuotationFrame::buildCurrency(QVBoxLayout *area)
 {
-    auto *area = static_cast<QVBoxLayout *>(areaWidget->layout());
-    auto *entry = new QHBoxLayout;
-    m_input = namedWidget<QLineEdit>(m_editArea, u"EInputValue"_s);
-    m_barcode = namedWidget<QLineEdit>(m_editArea, u"EdBarcodeInput"_s);
-    auto *newLine = namedWidget<QPushButton>(m_editArea, u"BuNewTetel"_s);
-    auto *deleteLine = namedWidget<QPushButton>(m_editArea, u"BuDelTetel"_s);
-    newLine->setText(u"+"_s);
-    deleteLine->setText(u"-"_s);
-    entry->addWidget(m_input, 2);
-    entry->addWidget(m_barcode, 1);
-    entry->addWidget(newLine);
-    entry->addWidget(deleteLine);
-    area->addLayout(entry);
-    connect(newLine, &QPushButton::clicked, this, [this] {
-        guarded([this] {
-            if (m_editor->lines().newLine())
-                m_input->setFocus();
-        });
+    auto *row = new QHBoxLayout;
+    m_currency = namedWidget<QComboBox>(m_editArea, u"CbCurrencyList_NewQuotation"_s);
+    m_rateCaption = namedWidget<QLabel>(m_editArea, u"LAjanlSzorzo1"_s);
+    m_rate = namedWidget<QLineEdit>(m_editArea, u"EAjanlSzorzo"_s);
+    m_rate->setReadOnly(true);
+    m_factor = namedWidget<QLineEdit>(m_editArea, u"DBSzorzo"_s);
+    auto *factorButton = namedWidget<QPushButton>(m_editArea, u"BuChangeSzorzo"_s);
+    factorButton->setText(u"..."_s);
+    auto *refreshRates = namedWidget<QPushButton>(m_editArea, u"BuRefreshExchangeRate"_s);
+    refreshRates->setText(u"\u21bb"_s);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_currency, m_rateCaption, m_rate, m_factor,
+                                                       factorButton, refreshRates})
+        row->addWidget(w);
+    row->addStretch();
+    area->addLayout(row);
+    connect(m_currency, &QComboBox::currentTextChanged, this, [this](const QString &title) {
+        if (!m_loading && m_editor->draftOpen())
+            guarded([&] { m_editor->changeCurrency(title); });
     });
-    connect(deleteLine, &QPushButton::clicked, this, [this] {
-        guarded([this] {
-            m_editor->lines().deleteLine();
-            m_editor->recomputeTotals();
-        });
+    connect(refreshRates, &QPushButton::clicked, this, [this] {
+        guarded([this] { m_editor->refreshExchangeRates(m_currency->currentText()); });
     });
-    connect(m_input, &QLineEdit::textEdited, this, [this](const QString &text) {
-        guarded([&] { m_editor->lines().searchProduct(text); });
-    });
-    connect(m_input, &QLineEdit::returnPressed, this, [this] {
+    connect(factorButton, &QPushButton::clicked, this, [this] {
         guarded([this] {
-            DraftLineEntry &lines = m_editor->lines();
-            const DraftLineEntry::Selection shown = lines.searchProduct(m_input->text());
-            if (!lines.beginLineEntry())
-                return;
-            lines.takeProduct(shown.enterText);
-            m_input->clear();
-            // The line takes the document's VAT flags.
-            m_editor->RefreshItemVat(m_foreign->isChecked(), m_reverse->isChecked());
-        });
-    });
-    connect(m_barcode, &QLineEdit::returnPressed, this, [this] {
-        guarded([this] {
-            if (!m_editor->lines().addItemByBarcode(m_barcode->text().trimmed(), 1))
-                balloon(u"EdBarcodeInput"_s, Provider()->GetValue(u"WarningCaption"_s),
-                        Provider()->GetValue(u"NotItemThisBarcodeInformation"_s), itWarning);
-            m_barcode->clear();
-            m_editor->RefreshItemVat(m_foreign->isChecked(), m_reverse->isChecked());
+            bool ok = false;
+            const double factor = QLocale().toDouble(m_factor->text(), &ok);
+            m_editor->applyFactor(ok ? factor
+                                     : QString(m_factor->text()).replace(u',', u'.').toDouble());
         });
     });
 }
@@ -369,6 +268,12 @@ void TQuotationFrame::fillPaymentModes()
     m_services.data.CreateFizModList(modes);
     m_payment->addItems(modes);
     m_payment->setCurrentText(current);
+    const QString currency = m_currency->currentText();
+    m_currency->clear();
+    Cursor rows = m_services.data.DataBase.openCursor(u"SELECT TITLE FROM CURRENCY ORDER BY ID"_s);
+    while (rows.next())
+        m_currency->addItem(rows.toString(0));
+    m_currency->setCurrentText(currency);
 }
 
 void TQuotationFrame::translate()
@@ -394,8 +299,7 @@ void TQuotationFrame::translate()
     m_print->setText(texts.GetValue(u"PrintButton"_s));
     m_preview->setText(texts.GetValue(u"PrintPreviewShortCaption"_s));
     m_filterBar->translate(texts);
-    for (const auto &[label, key] : std::as_const(m_captions))
-        label->setText(texts.GetValue(key));
+    translateCaptions(texts);
     showMode();
 }
 
@@ -430,16 +334,6 @@ void TQuotationFrame::FindOpenQuotation()
     guarded([this] { m_editor->FindOpenQuotation(); });
 }
 
-void TQuotationFrame::UserTiltHandler()
-{
-    const TLoginedUserData &user = m_services.user;
-    const bool all = user.UserId < 0 || user.Supervisor;
-    m_pages->setTabVisible(m_pages->indexOf(m_editorSheet),
-                           all || !TiltFunctionThisUser(AccessRight::NewQuotation, user));
-    m_pages->setTabVisible(m_pages->indexOf(m_listSheet),
-                           all || !TiltFunctionThisUser(AccessRight::QuotationList, user));
-}
-
 void TQuotationFrame::ReleaseDataModule()
 {
     m_lines->setDataSet(nullptr);
@@ -448,16 +342,6 @@ void TQuotationFrame::ReleaseDataModule()
 }
 
 // DocumentPageView
-
-void TQuotationFrame::balloon(const QString &controlName, const QString &title,
-                              const QString &text, TInformationType icon)
-{
-    QWidget *control = findChild<QWidget *>(controlName);
-    if (control && !control->isEnabled())
-        return;
-    if (m_services.balloon)
-        m_services.balloon(title, text, control ? control : this, icon);
-}
 
 void TQuotationFrame::showEditing(bool editing)
 {
@@ -472,30 +356,15 @@ void TQuotationFrame::showEditing(bool editing)
         m_new->setToolTip(QString());
 }
 
-void TQuotationFrame::showNumber(const QString &text)
-{
-    m_number->setText(text);
-}
-
-void TQuotationFrame::showTotals(const QString &net, const QString &vat, const QString &gross)
-{
-    m_net->setText(net);
-    m_vat->setText(vat);
-    m_gross->setText(gross);
-}
-
-void TQuotationFrame::blockNew(const QString &hint)
-{
-    m_new->setEnabled(false);
-    m_new->setToolTip(hint);
-}
-
 void TQuotationFrame::showDraft()
 {
     QScopedValueRollback<bool> loading(m_loading, true);
+    m_rateCaption->setText(m_editor->rateCaption());
     if (!m_editor->draftOpen()) {
         m_customerName->setStyleSheet(QString());
         m_note->clear();
+        m_rate->clear();
+        m_factor->clear();
         return;
     }
     m_binder->load();
@@ -508,17 +377,16 @@ void TQuotationFrame::showDraft()
     m_fulfilmentDate->setDate(dateOf(u"TELJDAT"_s));
     m_dueDate->setDate(dateOf(u"FIZHATIDO"_s));
     m_payment->setCurrentText(h.fieldByName(u"FIZMOD"_s).asString());
+    Cursor title = m_services.data.DataBase.openCursor(u"SELECT TITLE FROM CURRENCY WHERE ID=?"_s,
+                                                       {h.fieldByName(u"VALUTAID"_s).asInteger()});
+    if (title.next())
+        m_currency->setCurrentText(title.toString(0));
+    m_rate->setText(m_editor->rateText());
+    m_factor->setText(QString::number(h.fieldByName(u"EUROSZORZO"_s).asFloat()));
     m_foreign->setChecked(h.fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1);
     m_reverse->setChecked(h.fieldByName(u"CONVERSEVATPAY"_s).asInteger() == 1);
     m_note->setPlainText(h.fieldByName(u"MEGJEGYZES"_s).asString());
     const int customer = int(h.fieldByName(u"VEVOAZO"_s).asInteger());
     m_customerName->setStyleSheet(
         reliabilityStyle(customer > 0 ? m_services.data.GetCustomerReliability(customer) : 10));
-}
-
-void TQuotationFrame::showEditorTab()
-{
-    if (m_services.showMainTab)
-        m_services.showMainTab(u"MTsQuotation"_s);
-    m_pages->setCurrentWidget(m_editorSheet);
 }

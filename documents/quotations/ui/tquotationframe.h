@@ -3,7 +3,7 @@
 #include "documents/quotations/quotationconversions.h"
 #include "documents/quotations/quotationeditor.h"
 
-#include "foundation/ui/tbaseframe.h"
+#include "documents/editor/ui/tdraftpageframe.h"
 
 #include <QList>
 
@@ -20,9 +20,11 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 class TKvDBGridXE;
 class DocumentListFilterBar;
 class TQuotationCreditsPanel;
+class TDeliveryViewForm;
 
 // What the shell hands the quotation page.
 struct QuotationFrameServices
@@ -55,7 +57,7 @@ struct QuotationFrameServices
 // totals) and the list tab of stored quotations (modify, delete, print, preview, and the
 // conversions of the hook the shell sets). The work is QuotationEditor's; the frame builds the
 // named controls and forwards their events.
-class TQuotationFrame : public TBaseFrame, private DocumentPageView
+class TQuotationFrame : public TDraftPageFrame
 {
     Q_OBJECT
 public:
@@ -65,8 +67,6 @@ public:
     QuotationEditor &Editor() { return *m_editor; }
     void Init();
     void FindOpenQuotation();
-    // The rights 16 and 17 show or hide the editor and list tabs.
-    void UserTiltHandler();
     void CreateQuotationList();
     TQuotationCreditsPanel &Credits() { return *m_credits; }
     void ReleaseDataModule();
@@ -74,28 +74,22 @@ public:
     void setConversions(QuotationConversions *conversions);
     // The ids of the marked list rows in list order, joined by ","; empty when none is marked.
     QString GetSelectedQuotationIDs();
+    // The read-only view of the current list row (none on an empty list).
+    std::unique_ptr<TDeliveryViewForm> MakeQuotationView();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // DocumentPageView
-    void balloon(const QString &controlName, const QString &title, const QString &text,
-                 TInformationType icon) override;
     void showEditing(bool editing) override;
-    void showNumber(const QString &text) override;
-    void showTotals(const QString &net, const QString &vat, const QString &gross) override;
-    void blockNew(const QString &hint) override;
     void showDraft() override;
-    void showEditorTab() override;
 
     void buildEditor(QWidget *sheet);
     void buildHead(QWidget *area);
-    void buildLineEntry(QWidget *area);
+    void buildCurrency(QVBoxLayout *area);
     void buildList(QWidget *sheet); // tquotationlistpage.cpp
     QLineEdit *boundEdit(const QString &name, const QString &field);
-    QLabel *caption(const QString &key);
-    void guarded(const std::function<void()> &work);
     void fillPaymentModes();
     void translate();
     void showMode();
@@ -109,25 +103,22 @@ private:
     std::unique_ptr<FieldBinder> m_binder;
     QuotationConversions *m_conversions = nullptr;
     DocumentListFilterBar *m_filterBar = nullptr;
-    QTabWidget *m_pages = nullptr, *m_queries = nullptr;
+    QTabWidget *m_queries = nullptr;
     TQuotationCreditsPanel *m_credits = nullptr;
-    QWidget *m_editorSheet = nullptr, *m_listSheet = nullptr;
-    QPushButton *m_new = nullptr, *m_cancel = nullptr, *m_close = nullptr, *m_draftPreview = nullptr;
+    QPushButton *m_cancel = nullptr, *m_close = nullptr, *m_draftPreview = nullptr;
     QPushButton *m_bookButton = nullptr;
-    QLabel *m_headerCaption = nullptr, *m_number = nullptr, *m_dueCaption = nullptr;
-    QLabel *m_net = nullptr, *m_vat = nullptr, *m_gross = nullptr;
+    QLabel *m_headerCaption = nullptr, *m_dueCaption = nullptr;
     QCheckBox *m_proForma = nullptr, *m_listProForma = nullptr;
     QCheckBox *m_foreign = nullptr, *m_reverse = nullptr;
-    QLineEdit *m_input = nullptr, *m_barcode = nullptr, *m_customerName = nullptr;
-    QComboBox *m_payment = nullptr;
+    QLineEdit *m_customerName = nullptr;
+    QComboBox *m_payment = nullptr, *m_currency = nullptr;
+    QLabel *m_rateCaption = nullptr;
+    QLineEdit *m_rate = nullptr, *m_factor = nullptr;
     QDateTimeEdit *m_issueDate = nullptr, *m_fulfilmentDate = nullptr, *m_dueDate = nullptr;
-    QPlainTextEdit *m_note = nullptr;
-    TKvDBGridXE *m_lines = nullptr, *m_list = nullptr;
-    QWidget *m_editArea = nullptr, *m_supplierBlock = nullptr;
+    TKvDBGridXE *m_list = nullptr;
+    QWidget *m_supplierBlock = nullptr;
     // The list's row commands.
     QPushButton *m_modify = nullptr, *m_delete = nullptr, *m_print = nullptr, *m_preview = nullptr,
-                *m_pay = nullptr;
+                *m_pay = nullptr, *m_view = nullptr;
     QList<std::pair<QPushButton *, QuotationConversions::Target>> m_convertButtons;
-    QList<std::pair<QLabel *, QString>> m_captions;
-    bool m_loading = false;
 };

@@ -3,6 +3,7 @@
 #include "tquotationframe.h"
 
 #include "documents/editor/ui/documentlistfilterbar.h"
+#include "documents/delivery/ui/tdeliveryviewform.h"
 #include "documents/quotations/quotationlist.h"
 #include "invoice/register/invoicelistmarks.h"
 #include "invoice/register/ui/querypagecontrols.h"
@@ -35,7 +36,8 @@ void TQuotationFrame::buildList(QWidget *sheet)
     m_print = namedWidget<QPushButton>(sheet, u"BuPrint"_s);
     m_preview = namedWidget<QPushButton>(sheet, u"BuPrintPreview"_s);
     m_pay = namedWidget<QPushButton>(sheet, u"BuPay"_s);
-    for (QPushButton *button : {m_modify, m_delete, m_preview, m_print, m_pay})
+    m_view = namedWidget<QPushButton>(sheet, u"BuQuotationView"_s);
+    for (QPushButton *button : {m_view, m_modify, m_delete, m_preview, m_print, m_pay})
         buttons->addWidget(button);
     using Target = QuotationConversions::Target;
     for (const auto &[name, target] :
@@ -80,7 +82,7 @@ void TQuotationFrame::buildList(QWidget *sheet)
                         {u"PARTNERTEL"_s},
                         {u"MEGJEGYZES"_s},
                         {u"FIZHATIDO"_s},
-                        {u"FIZETVE"_s},
+                        {u"FizetveDisplay"_s},
                         {u"INVOICEFROMTHIS"_s}});
     layout->addWidget(m_list, 1);
 
@@ -103,6 +105,13 @@ void TQuotationFrame::buildList(QWidget *sheet)
         });
     });
     connect(m_print, &QPushButton::clicked, this, [this] { guarded([this] { printCurrent(); }); });
+    connect(m_view, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (std::unique_ptr<TDeliveryViewForm> view = MakeQuotationView())
+                view->exec();
+        });
+    });
+    connect(m_list, &QAbstractItemView::doubleClicked, m_view, &QPushButton::click);
     connect(m_pay, &QPushButton::clicked, this, [this] {
         guarded([this] {
             if (m_editor->TogglePaid(currentRow()))
@@ -162,6 +171,24 @@ void TQuotationFrame::convert(QuotationConversions::Target target)
         CreateQuotationList();
 }
 
+std::unique_ptr<TDeliveryViewForm> TQuotationFrame::MakeQuotationView()
+{
+    const DataSet &list = m_services.data.AjanlatlistaQ;
+    if (!list.isActive() || list.isEmpty())
+        return nullptr;
+    auto view = std::make_unique<TDeliveryViewForm>(m_services.data, this, quotationKind());
+    const int type = rowInt(list, u"SZAMLATIP"_s);
+    const QString gross = (rowText(list, u"LEFTSYMBOL"_s) + u' ' +
+                           list.fieldByName(u"SUMBRUTTO"_s).displayText() + u' ' +
+                           rowText(list, u"RIGHTSYMBOL"_s))
+                              .trimmed();
+    view->InitDeliveryView(rowInt(list, u"ID"_s), rowText(list, u"Fullsorszam"_s),
+                           type == 3 ? 3 : 0, false, type == 3, gross);
+    // The view's buttons run the list's own preview and print on the same quotation.
+    view->setActions([this] { m_preview->click(); }, [this] { m_print->click(); });
+    return view;
+}
+
 QString TQuotationFrame::GetSelectedQuotationIDs()
 {
     return selectedDocumentIds(m_services.data.AjanlatlistaQ);
@@ -176,6 +203,7 @@ void TQuotationFrame::updateListButtons()
     m_delete->setEnabled(actions.modify);
     m_print->setEnabled(actions.modify);
     m_preview->setEnabled(actions.view);
+    m_view->setEnabled(actions.view);
     m_pay->setEnabled(actions.modify);
     for (const auto &[button, target] : std::as_const(m_convertButtons))
         button->setEnabled(m_conversions && actions.convert);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/documents/editor/documentpagetesting.h"
 #include "tests/shell/shelltesting.h"
 
 #include "data/datamodule/tdataform.h"
@@ -41,39 +42,15 @@ protected:
     int addProduct(LedgoraApplication &app, const QString &name, double price,
                    const QString &barcode)
     {
-        TDataForm &data = *app.DataForm();
-        const int id = data.GetNewID();
-        data.DataBase.execute(
-            u"INSERT INTO PRODUCT (ID, LISTPRICE, CURRENCYID, STATUS, WSPRODUCT, ACTIVEITEM, "
-            "QUANTITY, TAX, TAXID, QU, BARCODE) VALUES (?, ?, 0, 0, 0, 1, 10, 27, 0, 'db', ?)"_s,
-            {id, price, barcode});
-        data.DataBase.execute(
-            QStringLiteral(
-                "INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', ?)"),
-            {id, name});
-        if (app.WSDataForm()->ProductT().isActive())
-            app.WSDataForm()->ProductT().refresh();
-        return id;
+        return DocumentPageTesting::addProduct(app, name, price, barcode);
     }
     void type(TDeliveryFrame &page, const QString &name, const QString &text)
     {
-        // As typed (the key clicks of the test library take no accented letters).
         auto *edit = control<QLineEdit>(page, name);
         edit->setText(text);
         Q_EMIT edit->textEdited(text);
     }
-    void typeParties(TDeliveryFrame &page)
-    {
-        type(page, QStringLiteral("DBESzallitoNev"), QStringLiteral("Kovács Kft."));
-        type(page, QStringLiteral("DBESzallitoIrsz"), QStringLiteral("1111"));
-        type(page, QStringLiteral("DBESzallitoVaros"), QStringLiteral("Budapest"));
-        type(page, QStringLiteral("DBESzallitoCim"), QStringLiteral("Fő utca 1."));
-        type(page, QStringLiteral("DBESzallitoAdoszam"), QStringLiteral("12345678-2-41"));
-        type(page, QStringLiteral("DBEVevoNev"), QStringLiteral("Szabó Anna"));
-        type(page, QStringLiteral("DBEVevoIrsz"), QStringLiteral("6720"));
-        type(page, QStringLiteral("DBEVevoVaros"), QStringLiteral("Szeged"));
-        type(page, QStringLiteral("DBEVevoCim"), QStringLiteral("Tisza utca 2."));
-    }
+    void typeParties(TDeliveryFrame &page) { DocumentPageTesting::typeParties(page); }
     int scalar(const QString &sql, const QVariantList &params = {})
     {
         return db().scalar(sql, params).toInt();

@@ -4,6 +4,7 @@
 
 #include "quotationpagetesting.h"
 
+#include "documents/delivery/ui/tdeliveryviewform.h"
 #include "documents/quotations/quotationlist.h"
 
 #include "data/datamodule/tdataform.h"
@@ -162,6 +163,12 @@ TEST_F(QuotationPageTest, ADeletedQuotationIsOnlyViewedFromTheList)
                                   u"BuQuotationToInvoice"_s, u"BuCreatetDelivery"_s})
         EXPECT_FALSE(control<QPushButton>(page, button)->isEnabled()) << button.toStdString();
     EXPECT_TRUE(control<QPushButton>(page, u"BuPrintPreview"_s)->isEnabled());
+    // The view shows the deleted quotation with its line.
+    const std::unique_ptr<TDeliveryViewForm> view = page.MakeQuotationView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->lines().recordCount(), 1);
+    EXPECT_TRUE(view->titleText().contains(u"000001"_s)) << view->titleText().toStdString();
+    EXPECT_FALSE(view->stateText().isEmpty());
     // Called directly, the commands refuse the deleted row too.
     EXPECT_FALSE(page.Editor().TogglePaid(quotation));
     EXPECT_FALSE(page.Editor().Edit(quotation));
@@ -299,6 +306,45 @@ TEST_F(QuotationPageTest, TheDueDateFollowsThePaymentModeAndTheFulfilmentDate)
     app.MainForm()->config()->SetPayDueDateRelativeFrom(1);
     editor.fulfilmentDateChanged(issued.addDays(5));
     EXPECT_EQ(due(), issued.addDays(5 + 8));
+}
+
+TEST_F(QuotationPageTest, ANewQuotationTakesItsBooksCurrencyAndTheLinesFollowAChange)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 400, u"5990001"_s);
+    const int euro = app.DataForm()->GetNewID();
+    db().execute(u"INSERT INTO CURRENCY (ID, TITLE, CODE, CVALUE, LEFTSYMBOL, RIGHTSYMBOL) "
+                 "VALUES (?, 'Euró', 'EUR', 0.0025, '', 'EUR')"_s,
+                 {euro});
+    db().execute(u"UPDATE QUOTATIONBOOKS SET CURRENCYID=?"_s, {euro});
+    TQuotationFrame &page = quotationPage(app);
+    page.Init(); // the currency list with the new currency
+    typedDraft(page);
+    DataSet &head = app.DataForm()->AjanlfT_TMP;
+    EXPECT_EQ(head.fieldByName(u"VALUTAID"_s).asInteger(), euro);
+    EXPECT_DOUBLE_EQ(head.fieldByName(u"EUROSZORZO"_s).asFloat(), 0.0025);
+    EXPECT_EQ(control<QComboBox>(page, u"CbCurrencyList_NewQuotation"_s)->currentText(), u"Euró"_s);
+    // Back to the forint: the line's euro price becomes forints (400 forints a euro).
+    const double inEuro = db().scalar(u"SELECT EGYSEGAR FROM AJANLT_TMP"_s).toDouble();
+    const QString forint =
+        db().scalar(u"SELECT TITLE FROM CURRENCY WHERE ID<>? ORDER BY ID"_s, {euro}).toString();
+    control<QComboBox>(page, u"CbCurrencyList_NewQuotation"_s)->setCurrentText(forint);
+    EXPECT_NE(head.fieldByName(u"VALUTAID"_s).asInteger(), euro);
+    EXPECT_NEAR(db().scalar(u"SELECT EGYSEGAR FROM AJANLT_TMP"_s).toDouble(), inEuro * 400, 0.01);
+}
+
+TEST_F(QuotationPageTest, NoDraftIsStartedWithoutADefaultBookWhoeverAsks)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TQuotationFrame &page = quotationPage(app);
+    db().execute(u"UPDATE QUOTATIONBOOKS SET ISDEFAULT=0, ISACTIVE=0"_s);
+    // The webshop order's direct path as well as the New button.
+    EXPECT_FALSE(page.Editor().GetNewQuotation());
+    click(page, u"BuNewQuotation"_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF_TMP"_s), 0);
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(m_dialogs.shown.last().text,
+              app.MainForm()->Provider()->GetValue(u"ValidCertificateBookNotExistsWarning"_s));
 }
 
 } // namespace

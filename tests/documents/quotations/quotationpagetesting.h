@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/documents/editor/documentpagetesting.h"
 #include "tests/shell/shelltesting.h"
 
 #include "data/datamodule/tdataform.h"
@@ -52,39 +53,11 @@ protected:
     int addProduct(LedgoraApplication &app, const QString &name, double price,
                    const QString &barcode)
     {
-        TDataForm &data = *app.DataForm();
-        const int id = data.GetNewID();
-        data.DataBase.execute(
-            QStringLiteral("INSERT INTO PRODUCT (ID, LISTPRICE, CURRENCYID, STATUS, WSPRODUCT, "
-                           "ACTIVEITEM, QUANTITY, TAX, TAXID, QU, BARCODE) VALUES (?, ?, 0, 0, 0, "
-                           "1, 10, 27, 0, 'db', ?)"),
-            {id, price, barcode});
-        data.DataBase.execute(
-            QStringLiteral(
-                "INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', ?)"),
-            {id, name});
-        if (app.WSDataForm()->ProductT().isActive())
-            app.WSDataForm()->ProductT().refresh();
-        return id;
+        return DocumentPageTesting::addProduct(app, name, price, barcode);
     }
     void type(TQuotationFrame &page, const QString &name, const QString &text)
     {
-        auto *edit = control<QLineEdit>(page, name);
-        edit->setText(text);
-        Q_EMIT edit->textEdited(text);
-        Q_EMIT edit->editingFinished();
-    }
-    void typeParties(TQuotationFrame &page)
-    {
-        type(page, QStringLiteral("DBESzallitoNev"), QStringLiteral("Kovács Kft."));
-        type(page, QStringLiteral("DBESzallitoIrsz"), QStringLiteral("1111"));
-        type(page, QStringLiteral("DBESzallitoVaros"), QStringLiteral("Budapest"));
-        type(page, QStringLiteral("DBESzallitoCim"), QStringLiteral("Fő utca 1."));
-        type(page, QStringLiteral("DBESzallitoAdoszam"), QStringLiteral("12345678-2-41"));
-        type(page, QStringLiteral("DBEVevoNev"), QStringLiteral("Szabó Anna"));
-        type(page, QStringLiteral("DBEVevoIrsz"), QStringLiteral("6720"));
-        type(page, QStringLiteral("DBEVevoVaros"), QStringLiteral("Szeged"));
-        type(page, QStringLiteral("DBEVevoCim"), QStringLiteral("Tisza utca 2."));
+        DocumentPageTesting::type(page, name, text);
     }
     int scalar(const QString &sql, const QVariantList &params = {})
     {
@@ -94,7 +67,7 @@ protected:
     void typedDraft(TQuotationFrame &page, int scans = 1)
     {
         click(page, QStringLiteral("BuNewQuotation"));
-        typeParties(page);
+        DocumentPageTesting::typeParties(page);
         auto *barcode = control<QLineEdit>(page, QStringLiteral("EdBarcodeInput"));
         for (int scan = 0; scan < scans; ++scan) {
             QTest::keyClicks(barcode, QStringLiteral("5990001"));

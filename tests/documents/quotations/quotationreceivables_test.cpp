@@ -169,4 +169,22 @@ TEST_F(QuotationReceivablesTest, OneByOneStopsAtTheRefusedRowWithTheEarlierOnesR
     EXPECT_EQ(smtp->messages().size(), 2);
 }
 
+TEST_F(QuotationReceivablesTest, AnAddressWithALineBreakIsNeitherSentToNorRecorded)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TQuotationFrame &page = quotationPage(app);
+    threeQuotations(app, page);
+    db().execute(u"UPDATE CUSTOMER SET EMAIL=?"_s, {u"anna@szabo.hu\r\nBcc: kem@pelda.hu"_s});
+    auto smtp = server(app);
+    TQuotationCreditsPanel &panel = credits(page);
+    m_dialogs.confirmationAnswers = {crYes};
+    EXPECT_FALSE(panel.mails().sendCurrent().rebuild);
+    markAll(app.DataForm()->QuotationCreditListQ);
+    m_dialogs.confirmationAnswers = {crYes};
+    EXPECT_FALSE(panel.mails().sendMarked().rebuild);
+    EXPECT_EQ(smtp->messages().size(), 0);
+    EXPECT_EQ(sentRows(), 0);
+    EXPECT_EQ(scalar(u"SELECT SUM(COALESCE(SENTIMPERATIVE,0)) FROM AJANLF"_s), 0);
+}
+
 } // namespace

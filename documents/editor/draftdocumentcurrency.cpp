@@ -1,6 +1,6 @@
-// The delivery note's currency: the change of currency with the conversion of the lines and the
-// rate line of the note, and a factor typed for one note.
-#include "deliverynoteeditor.h"
+// A document draft's currency: the change of currency with the conversion of the lines and the
+// rate line of the document, and a factor typed for one document.
+#include "draftdocumenteditor.h"
 
 #include "data/datamodule/currencydata.h"
 #include "data/datamodule/documentrounding.h"
@@ -23,7 +23,7 @@ double floatOf(const DataSet &set, const QString &field)
 
 } // namespace
 
-QString DeliveryNoteEditor::rateCaption() const
+QString DraftDocumentEditor::rateCaption() const
 {
     TCurrencyData currency;
     TCurrencyData base;
@@ -36,7 +36,7 @@ QString DeliveryNoteEditor::rateCaption() const
     return u"1 "_s + currency.Title + u" = x "_s + base.Title;
 }
 
-QString DeliveryNoteEditor::rateText() const
+QString DraftDocumentEditor::rateText() const
 {
     if (!draftOpen())
         return {};
@@ -44,17 +44,17 @@ QString DeliveryNoteEditor::rateText() const
     return factor > 0 ? KvFormatFloat(u"0.####"_s, 4, 1 / factor, NumberFormat()) : QString();
 }
 
-bool DeliveryNoteEditor::refreshExchangeRates(const QString &title)
+bool DraftDocumentEditor::refreshExchangeRates(const QString &title)
 {
     if (!draftOpen() || !m_env.data.RefreshExchangeRateFromMNB())
         return false;
     changeCurrency(title, m_env.config().GetRecalcAfterMNBrefresh());
-    m_env.view.balloon(u"ESzleSzorzo"_s, m_env.text(u"InformationCaption"_s) + u'!',
+    m_env.view.balloon(m_kind.rateControl, m_env.text(u"InformationCaption"_s) + u'!',
                        m_env.text(u"DataDownloadSuccessMessage"_s), itInformation);
     return true;
 }
 
-bool DeliveryNoteEditor::changeCurrency(const QString &title, bool convertLines)
+bool DraftDocumentEditor::changeCurrency(const QString &title, bool convertLines)
 {
     if (!draftOpen())
         return false;
@@ -107,7 +107,7 @@ bool DeliveryNoteEditor::changeCurrency(const QString &title, bool convertLines)
     return true;
 }
 
-bool DeliveryNoteEditor::applyFactor(double factor)
+bool DraftDocumentEditor::applyFactor(double factor)
 {
     if (!draftOpen())
         return false;
@@ -123,11 +123,11 @@ bool DeliveryNoteEditor::applyFactor(double factor)
     data.GetDefaultCurrencyData(base);
     const int currencyId = int(h.fieldByName(u"VALUTAID"_s).asInteger());
     if (currencyId == base.ID) {
-        m_env.view.balloon(u"CbCurrencyList_NewDelivery"_s, m_env.text(u"InformationCaption"_s),
+        m_env.view.balloon(m_kind.currencyControl, m_env.text(u"InformationCaption"_s),
                            m_env.text(u"DefaultCurrencyNotChangeInformation"_s), itInformation);
         return false;
     }
-    // The factor is this note's: the currency table keeps its own.
+    // The factor is this document's: the currency table keeps its own.
     h.edit();
     h.fieldByName(u"EUROSZORZO"_s).setAsFloat(factor);
     h.post();
@@ -165,7 +165,7 @@ bool DeliveryNoteEditor::applyFactor(double factor)
     return true;
 }
 
-void DeliveryNoteEditor::setCurrencyNote(const QString &title, double factor)
+void DraftDocumentEditor::setCurrencyNote(const QString &title, double factor)
 {
     if (!m_env.config().GetValutaMegjegyzes())
         return;
@@ -201,4 +201,32 @@ void DeliveryNoteEditor::setCurrencyNote(const QString &title, double factor)
     h.edit();
     h.fieldByName(u"MEGJEGYZES"_s).setAsString(note.left(254));
     h.post();
+}
+
+void DraftDocumentEditor::applyBookCurrency()
+{
+    TDataForm &data = m_env.data;
+    // The book's currency: its bank account's, else that of the account on the document, else
+    // the book's own.
+    const TCertificateBookData book = data.GetCertificateBookDataByID(m_kind.type, bookId());
+    int currency = 0;
+    if (book.BankDataID > 0)
+        currency =
+            data.DataBase
+                .scalar(u"SELECT CURRENCYID FROM PROVIDERBANKDATA WHERE ID=?"_s, {book.BankDataID})
+                .toInt();
+    if (currency <= 0)
+        currency = data.DataBase
+                       .scalar(u"SELECT FIRST 1 CURRENCYID FROM PROVIDERBANKDATA WHERE "
+                               "ACCOUNTNUMBER=?"_s,
+                               {header().fieldByName(u"SZALLITOBANK"_s).asString()})
+                       .toInt();
+    if (currency <= 0)
+        currency = book.CurrencyID;
+    if (currency > 0 && currency != header().fieldByName(u"VALUTAID"_s).asInteger()) {
+        TCurrencyData chosen;
+        data.GetCurrencyDataByID(currency, chosen);
+        if (!chosen.Title.isEmpty())
+            changeCurrency(chosen.Title);
+    }
 }

@@ -1,0 +1,88 @@
+#include "draftpagewidgets.h"
+
+#include "masterdata/customers/ui/fieldbinder.h"
+
+#include "foundation/dataset/dataset.h"
+#include "foundation/ui/namedwidget.h"
+#include "foundation/ui/slotguard.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace DraftPageWidgets {
+
+QLineEdit *boundEdit(QWidget *parent, FieldBinder &binder, DataSet &header, const QString &name,
+                     const QString &field)
+{
+    auto *edit = namedWidget<QLineEdit>(parent, name);
+    binder.bind(edit, field);
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, &header] {
+        runGuarded(edit, [&header] {
+            if (header.isActive() && header.state() != DataSetState::Browse)
+                header.post();
+        });
+    });
+    return edit;
+}
+
+PartyBlocks partyBlocks(QWidget *parent,
+                        const std::function<QLineEdit *(const QString &, const QString &)> &edit,
+                        const std::function<QLabel *(const QString &)> &caption)
+{
+    PartyBlocks blocks;
+    const auto block = [&](const QString &blockName, const QString &titleKey,
+                           const QString &prefix, const QString &fieldPrefix) {
+        auto *widget = namedWidget<QWidget>(parent, blockName);
+        auto *form = new QFormLayout(widget);
+        form->addRow(caption(titleKey));
+        QList<QLineEdit *> edits;
+        for (const auto &[key, control, field] :
+             {std::tuple{u"NameCaption"_s, u"Nev"_s, u"NEV"_s},
+              std::tuple{u"ZipCaption"_s, u"Irsz"_s, u"IRSZ"_s},
+              std::tuple{u"CityCaption"_s, u"Varos"_s, u"VAROS"_s},
+              std::tuple{u"AddressCaption"_s, u"Cim"_s, u"CIM"_s},
+              std::tuple{u"TaxNumberCaption"_s, u"Adoszam"_s, u"ADOSZAM"_s}}) {
+            edits.append(edit(u"DBE"_s + prefix + control, fieldPrefix + field));
+            form->addRow(caption(key), edits.last());
+        }
+        return std::pair{widget, edits};
+    };
+    const auto [customer, customerEdits] = block(u"PaCustomer"_s, u"VevoCaption"_s, u"Vevo"_s,
+                                                 u"VEVO"_s);
+    const auto [supplier, supplierEdits] =
+        block(u"PaSupplier"_s, u"SzallitoCaption"_s, u"Szallito"_s, u"SZALLITO"_s);
+    blocks.customer = customer;
+    blocks.supplier = supplier;
+    blocks.customerName = customerEdits[0];
+    blocks.customerZip = customerEdits[1];
+    return blocks;
+}
+
+void bookMenu(QPushButton *button, const QString &menuName,
+              std::function<QList<DraftDocumentEditor::BookChoice>()> choices,
+              std::function<void(int bookId)> choose)
+{
+    auto *menu = namedWidget<QMenu>(button, menuName);
+    button->setMenu(menu);
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, choices, choose] {
+        runGuarded(menu, [&] {
+            menu->clear();
+            for (const DraftDocumentEditor::BookChoice &choice : choices()) {
+                QAction *item = menu->addAction(choice.caption);
+                item->setCheckable(true);
+                item->setChecked(choice.current);
+                item->setData(choice.id);
+                QObject::connect(item, &QAction::triggered, menu, [menu, choose, id = choice.id] {
+                    runGuarded(menu, [&] { choose(id); });
+                });
+            }
+        });
+    });
+}
+
+} // namespace DraftPageWidgets

@@ -1,0 +1,196 @@
+#include "tdraftpageframe.h"
+
+#include "documents/editor/draftdocumenteditor.h"
+#include "documents/editor/draftlineentry.h"
+
+#include "data/users/users.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/namedwidget.h"
+#include "foundation/ui/slotguard.h"
+#include "foundation/ui/tkvdbgridxe.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TDraftPageFrame::TDraftPageFrame(const DocumentPageKind &kind, const TLoginedUserData &user,
+                                 Balloon balloon,
+                                 std::function<void(const QString &sheet)> showMainTab,
+                                 const QString &pagesName, const QString &mainSheet,
+                                 QWidget *parent)
+    : TBaseFrame(parent)
+    , m_user(user)
+    , m_kind(kind)
+    , m_balloon(std::move(balloon))
+    , m_showMainTab(std::move(showMainTab))
+    , m_mainSheet(mainSheet)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pages = namedWidget<QTabWidget>(this, pagesName);
+    layout->addWidget(m_pages);
+    m_editorSheet = namedWidget<QWidget>(m_pages, kind.editorSheet);
+    m_listSheet = namedWidget<QWidget>(m_pages, kind.listSheet);
+    m_pages->addTab(m_editorSheet, QString());
+    m_pages->addTab(m_listSheet, QString());
+}
+
+void TDraftPageFrame::buildLineRows(QVBoxLayout *area, DraftDocumentEditor &editor,
+                                    DraftLineEntry &lines, const QString &gridName,
+                                    std::function<void()> linesChanged)
+{
+    using namespace Qt::StringLiterals;
+    auto *entry = new QHBoxLayout;
+    m_input = namedWidget<QLineEdit>(m_editArea, u"EInputValue"_s);
+    m_barcode = namedWidget<QLineEdit>(m_editArea, u"EdBarcodeInput"_s);
+    auto *newLine = namedWidget<QPushButton>(m_editArea, u"BuNewTetel"_s);
+    auto *deleteLine = namedWidget<QPushButton>(m_editArea, u"BuDelTetel"_s);
+    newLine->setText(u"+"_s);
+    deleteLine->setText(u"-"_s);
+    entry->addWidget(m_input, 2);
+    entry->addWidget(m_barcode, 1);
+    entry->addWidget(newLine);
+    entry->addWidget(deleteLine);
+    area->addLayout(entry);
+    connect(newLine, &QPushButton::clicked, this, [this, &lines] {
+        guarded([&] {
+            if (lines.newLine())
+                m_input->setFocus();
+        });
+    });
+    connect(deleteLine, &QPushButton::clicked, this, [this, &lines, linesChanged] {
+        guarded([&] {
+            lines.deleteLine();
+            linesChanged();
+        });
+    });
+    connect(m_input, &QLineEdit::textEdited, this, [this, &lines](const QString &text) {
+        guarded([&] { lines.searchProduct(text); });
+    });
+    // Enter takes the chosen product, or a line of the typed name.
+    connect(m_input, &QLineEdit::returnPressed, this, [this, &lines, linesChanged] {
+        guarded([&] {
+            const DraftLineEntry::Selection shown = lines.searchProduct(m_input->text());
+            if (!lines.beginLineEntry())
+                return;
+            lines.takeProduct(shown.enterText);
+            m_input->clear();
+            linesChanged();
+        });
+    });
+    connect(m_barcode, &QLineEdit::returnPressed, this, [this, &lines, linesChanged] {
+        guarded([&] {
+            if (!lines.addItemByBarcode(m_barcode->text().trimmed(), 1))
+                balloon(u"EdBarcodeInput"_s, Provider()->GetValue(u"WarningCaption"_s),
+                        Provider()->GetValue(u"NotItemThisBarcodeInformation"_s), itWarning);
+            m_barcode->clear();
+            linesChanged();
+        });
+    });
+
+    m_lines = namedWidget<TKvDBGridXE>(m_editArea, gridName);
+    m_lines->setColumns({{u"CIKKNEV"_s},
+                         {u"MENNYISEG"_s},
+                         {u"ME"_s},
+                         {u"EGYSEGAR"_s},
+                         {u"KEDVEZMENY"_s},
+                         {u"AFA"_s}});
+    area->addWidget(m_lines, 1);
+    connect(m_lines, &TKvDBGridXE::clicked, this,
+            [this, &editor] { guarded([&] { editor.recomputeTotals(); }); });
+
+    m_note = namedWidget<QPlainTextEdit>(m_editArea, u"DBMMegjegyzes"_s);
+    m_note->setMaximumHeight(60);
+    area->addWidget(m_note);
+    connect(m_note, &QPlainTextEdit::textChanged, this, [this, &editor] {
+        if (m_loading || !editor.draftOpen())
+            return;
+        guarded([&] {
+            DataSet &h = editor.header();
+            if (h.state() == DataSetState::Browse)
+                h.edit();
+            Field &note = h.fieldByName(u"MEGJEGYZES"_s);
+            note.setAsString(note.size() > 0 ? m_note->toPlainText().left(note.size())
+                                             : m_note->toPlainText());
+        });
+    });
+}
+
+void TDraftPageFrame::buildTotals(QVBoxLayout *layout, const QStringList &names)
+{
+    auto *totals = new QHBoxLayout;
+    m_net = namedWidget<QLabel>(m_editorSheet, names.value(0));
+    m_vat = namedWidget<QLabel>(m_editorSheet, names.value(1));
+    m_gross = namedWidget<QLabel>(m_editorSheet, names.value(2));
+    totals->addStretch();
+    for (QLabel *l : {m_net, m_vat, m_gross})
+        totals->addWidget(l);
+    layout->addLayout(totals);
+}
+
+void TDraftPageFrame::UserTiltHandler()
+{
+    const bool all = m_user.UserId < 0 || m_user.Supervisor;
+    m_pages->setTabVisible(m_pages->indexOf(m_editorSheet),
+                           all || !TiltFunctionThisUser(m_kind.editRight, m_user));
+    m_pages->setTabVisible(m_pages->indexOf(m_listSheet),
+                           all || !TiltFunctionThisUser(m_kind.listRight, m_user));
+}
+
+void TDraftPageFrame::guarded(const std::function<void()> &work)
+{
+    runGuarded(this, work);
+}
+
+QLabel *TDraftPageFrame::caption(const QString &key)
+{
+    auto *label = new QLabel(m_editArea);
+    m_captions.append({label, key});
+    return label;
+}
+
+void TDraftPageFrame::translateCaptions(const TKorvProvider &texts)
+{
+    for (const auto &[label, key] : std::as_const(m_captions))
+        label->setText(texts.GetValue(key));
+}
+
+void TDraftPageFrame::balloon(const QString &controlName, const QString &title,
+                              const QString &text, TInformationType icon)
+{
+    QWidget *control = findChild<QWidget *>(controlName);
+    if (control && !control->isEnabled())
+        return;
+    if (m_balloon)
+        m_balloon(title, text, control ? control : this, icon);
+}
+
+void TDraftPageFrame::showNumber(const QString &text)
+{
+    m_number->setText(text);
+}
+
+void TDraftPageFrame::showTotals(const QString &net, const QString &vat, const QString &gross)
+{
+    m_net->setText(net);
+    m_vat->setText(vat);
+    m_gross->setText(gross);
+}
+
+void TDraftPageFrame::blockNew(const QString &hint)
+{
+    m_new->setEnabled(false);
+    m_new->setToolTip(hint);
+}
+
+void TDraftPageFrame::showEditorTab()
+{
+    if (m_showMainTab)
+        m_showMainTab(m_mainSheet);
+    m_pages->setCurrentWidget(m_editorSheet);
+}

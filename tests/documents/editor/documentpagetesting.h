@@ -1,0 +1,61 @@
+#pragma once
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
+#include "shell/ledgoraapplication.h"
+#include "webshop/wsdataform.h"
+
+#include <QLineEdit>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+// What the tests of the document pages in the real main window share: a product to choose and
+// the parties typed into an editor tab.
+namespace DocumentPageTesting {
+
+// A product with ten in stock, 27 % VAT, the unit "db" and the barcode.
+inline int addProduct(LedgoraApplication &app, const QString &name, double price,
+                      const QString &barcode)
+{
+    TDataForm &data = *app.DataForm();
+    const int id = data.GetNewID();
+    data.DataBase.execute(
+        QStringLiteral("INSERT INTO PRODUCT (ID, LISTPRICE, CURRENCYID, STATUS, WSPRODUCT, "
+                       "ACTIVEITEM, QUANTITY, TAX, TAXID, QU, BARCODE) VALUES (?, ?, 0, 0, 0, 1, "
+                       "10, 27, 0, 'db', ?)"),
+        {id, price, barcode});
+    data.DataBase.execute(
+        QStringLiteral(
+            "INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', ?)"),
+        {id, name});
+    if (app.WSDataForm()->ProductT().isActive())
+        app.WSDataForm()->ProductT().refresh();
+    return id;
+}
+
+// As typed (the key clicks of the test library take no accented letters), and left.
+inline void type(QWidget &page, const QString &name, const QString &text)
+{
+    auto *edit = page.findChild<QLineEdit *>(name);
+    ASSERT_NE(edit, nullptr) << name.toStdString();
+    edit->setText(text);
+    Q_EMIT edit->textEdited(text);
+    Q_EMIT edit->editingFinished();
+}
+
+// The issuer's and the customer's blocks filled.
+inline void typeParties(QWidget &page)
+{
+    type(page, QStringLiteral("DBESzallitoNev"), QStringLiteral("Kovács Kft."));
+    type(page, QStringLiteral("DBESzallitoIrsz"), QStringLiteral("1111"));
+    type(page, QStringLiteral("DBESzallitoVaros"), QStringLiteral("Budapest"));
+    type(page, QStringLiteral("DBESzallitoCim"), QStringLiteral("Fő utca 1."));
+    type(page, QStringLiteral("DBESzallitoAdoszam"), QStringLiteral("12345678-2-41"));
+    type(page, QStringLiteral("DBEVevoNev"), QStringLiteral("Szabó Anna"));
+    type(page, QStringLiteral("DBEVevoIrsz"), QStringLiteral("6720"));
+    type(page, QStringLiteral("DBEVevoVaros"), QStringLiteral("Szeged"));
+    type(page, QStringLiteral("DBEVevoCim"), QStringLiteral("Tisza utca 2."));
+}
+
+} // namespace DocumentPageTesting
