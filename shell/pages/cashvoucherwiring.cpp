@@ -40,6 +40,7 @@ CashVoucherListServices listServices(PageWiring &wiring, DataSet &list)
     services.balloon = [&main](const QString &title, const QString &text, QWidget *control) {
         main.ShowInformationBalloon(title, text, control, 0);
     };
+    services.onePageTwoChestChanged = [&main](bool on) { showOnePageTwoChest(main, on); };
     return services;
 }
 
@@ -88,15 +89,6 @@ void addCashInVoucherList(TInvoiceFrame &frame, PageWiring &wiring, CashVoucherH
     };
     services.print = [&host](int id) { host.ChestCertificateEditForm().Vouchers().PrintVoucher(id); };
     services.preview = [&host](int id) { host.preview(true, id); };
-    // The same box of the invoice page and of the invoice settings page follows.
-    services.onePageTwoChestChanged = [&frame, &wiring](bool on) {
-        frame.SetOnePageTwoChest(on);
-        TMainForm &main = wiring.mainForm();
-        if (main.SettingsHost)
-            if (auto *settings =
-                    qobject_cast<TInvoiceSettingsFrame *>(main.SettingsHost->Page(u"Invoice"_s)))
-                settings->SetOnePageTwoChest(on);
-    };
     auto *panel = new TCashVoucherListPanel(std::move(services), cashInKind());
     if (TInvoiceQueryPage *page = frame.QueryPage())
         page->setNodePanel(CashInListNode, panel, [panel] { panel->CreateChestList(); },
@@ -147,4 +139,17 @@ void addCashOutVouchers(TGoodsReceiptFrame &frame, PageWiring &wiring)
     services.preview = [&host](int id) { host.preview(false, id); };
     auto *panel = new TCashVoucherListPanel(std::move(services), cashOutKind());
     frame.addSheet(panel, main.Provider()->GetValue(u"ExpenseVoucherCaption"_s));
+}
+
+void showOnePageTwoChest(TMainForm &main, bool on)
+{
+    if (auto *invoice = qobject_cast<TInvoiceFrame *>(main.InvoiceFrame))
+        invoice->SetOnePageTwoChest(on);
+    if (main.SettingsHost) {
+        if (auto *page =
+                qobject_cast<TInvoiceSettingsFrame *>(main.SettingsHost->Page(u"Invoice"_s)))
+            page->SetOnePageTwoChest(on);
+    }
+    for (TCashVoucherListPanel *panel : main.findChildren<TCashVoucherListPanel *>())
+        panel->SetOnePageTwoChest(on);
 }

@@ -4,6 +4,7 @@ class CashVoucherHost;
 class PageWiring;
 class TGoodsReceiptFrame;
 class TInvoiceFrame;
+class TMainForm;
 struct InvoiceQueryPageServices;
 
 // The cash vouchers in the pages of the main window: the cash-in vouchers on the invoice page
@@ -13,3 +14,7 @@ void addCashInVoucherAction(InvoiceQueryPageServices &services, PageWiring &wiri
                             CashVoucherHost &host);
 void addCashInVoucherList(TInvoiceFrame &frame, PageWiring &wiring, CashVoucherHost &host);
 void addCashOutVouchers(TGoodsReceiptFrame &frame, PageWiring &wiring);
+
+// The "two documents on one page" setting changed on one of its boxes (the invoice editor, the
+// invoice settings page, a cash voucher list): every box shows it, none tells it back.
+void showOnePageTwoChest(TMainForm &main, bool on);

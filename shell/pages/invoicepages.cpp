@@ -229,10 +229,7 @@ TBaseFrame *makeInvoicePage(PageWiring &wiring)
             return stock->GetNegativOrMinKeszlet(productId, quantity);
         };
     setEditors(services, main, app);
-    services.onePageTwoChestChanged = [&main](bool on) {
-        if (TInvoiceSettingsFrame *page = invoiceSettingsPage(main))
-            page->SetOnePageTwoChest(on);
-    };
+    services.onePageTwoChestChanged = [&main](bool on) { showOnePageTwoChest(main, on); };
     setCloseLinks(services.closeLinks, main);
     // The stock an invoice moved on the webshop stock goes up after the close's commit.
     if (TWSDataForm *webshop = app.WSDataForm())
@@ -307,10 +304,7 @@ void wireInvoice(PageWiring &wiring)
                 if (auto *invoice = qobject_cast<TInvoiceFrame *>(main.InvoiceFrame))
                     invoice->ApplyDisplaySettings();
             };
-            services.onePageTwoChestChanged = [&main](bool on) {
-                if (auto *invoice = qobject_cast<TInvoiceFrame *>(main.InvoiceFrame))
-                    invoice->SetOnePageTwoChest(on);
-            };
+            services.onePageTwoChestChanged = [&main](bool on) { showOnePageTwoChest(main, on); };
             return new TInvoiceSettingsFrame(services, parent);
         });
 }

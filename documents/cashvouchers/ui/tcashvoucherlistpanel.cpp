@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QSignalBlocker>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -426,4 +427,10 @@ void TCashVoucherListPanel::EdSearch_ChestListChange()
     palette.setColor(QPalette::Base, found ? QColor(Qt::white) : QColor(255, 138, 117));
     ui.EdSearch_ChestList->setPalette(palette);
     RowChanged();
+}
+
+void TCashVoucherListPanel::SetOnePageTwoChest(bool on)
+{
+    const QSignalBlocker quiet(ui.ChBonepagetwobiz);
+    ui.ChBonepagetwobiz->setChecked(on);
 }

@@ -69,6 +69,8 @@ public:
     void BuPrintpenztarbizClick();
     void EdSearch_ChestListChange();
     void ReleaseDataModule();
+    // Shows the "two documents on one page" setting changed elsewhere, without telling it back.
+    void SetOnePageTwoChest(bool on);
 
     struct
     {

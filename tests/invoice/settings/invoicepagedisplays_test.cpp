@@ -113,6 +113,17 @@ TEST_F(InvoicePageDisplaysTest, TwoDocumentsOnOnePageIsMirroredBetweenThePagesWi
     EXPECT_FALSE(config().GetOnePageTwoChest());
     EXPECT_FALSE(invoiceBox->isChecked());
     EXPECT_EQ(invoiceBox->property("Tag").toInt(), 0);
+
+    // The cash voucher list of the query tree has a box of the same setting.
+    auto *cashListBox = on<QCheckBox>(invoicePage(), u"ChBonepagetwobiz_ChestList"_s);
+    ASSERT_NE(cashListBox, nullptr);
+    EXPECT_FALSE(cashListBox->isChecked());
+    cashListBox->click();
+    EXPECT_TRUE(config().GetOnePageTwoChest());
+    EXPECT_TRUE(invoiceBox->isChecked());
+    EXPECT_TRUE(settingsBox->isChecked());
+    invoiceBox->click();
+    EXPECT_FALSE(cashListBox->isChecked());
 }
 
 TEST_F(InvoicePageDisplaysTest, AUserWithoutRightNineSeesNeitherEditorTab)
