@@ -64,6 +64,8 @@ TEST_F(HotkeyTest, F2TwiceGivesOneNewInvoice)
     TDataForm &data = *m_application->DataForm();
     ASSERT_FALSE(data.SzlakifT_TMP.isActive());
     m_opened.clear(); // the start's webshop wizard
+    // The guard holds however long the first key's work takes on a loaded machine.
+    mainForm.HotkeyTimer->setInterval(600000);
 
     press(mainForm, Qt::Key_F2);
     ASSERT_TRUE(data.SzlakifT_TMP.isActive());
@@ -79,8 +81,7 @@ TEST_F(HotkeyTest, F2TwiceGivesOneNewInvoice)
     EXPECT_TRUE(m_opened[0].path().endsWith(u"/Help/altalanos_tudnivalok_sugo.htm"_s));
 
     mainForm.HotkeyTimer->setInterval(1);
-    QTest::qWait(30);
-    EXPECT_FALSE(mainForm.fHotkeySemafor);
+    EXPECT_TRUE(QTest::qWaitFor([&mainForm] { return !mainForm.fHotkeySemafor; }, 10000));
     press(mainForm, Qt::Key_F2);
     EXPECT_EQ(data.SzlakifT_TMP.recordCount(), 1);
     EXPECT_EQ(data.SzlakitT_TMP.state(), DataSetState::Insert);
