@@ -13,6 +13,11 @@
 class TDataForm;
 class TWSDataForm;
 
+// The gross price in whole forints, as the register counts: the net list price with the VAT
+// rate, through the default currency into forints when the product has another currency,
+// rounded once.
+double forintGrossPrice(TDataForm &data, double listPrice, int currencyId, double rate);
+
 // The sales a cash register reports become till receipts: one RECEIPT row per register receipt
 // (known by the register's DEVICEID, report and receipt number) and one RECEIPTITEM row per
 // sold item, each new item taking its quantity off the program stock. One answer is imported in

@@ -69,6 +69,10 @@ quint8 FileExchangeRegisterSimulator::call(int commandType, const QByteArray &co
         for (const QByteArray &line : data)
             articles.insert(line.mid(1, line.indexOf('\t') - 1).toInt(), line);
         return writeFile(answerPath, "OK\r\n") ? 0 : NoAnswerCode;
+    case 3:
+        for (const QByteArray &line : data)
+            articles.remove(line.mid(1).toInt());
+        return 0;
     case 4:
         articles.clear();
         return 0;
