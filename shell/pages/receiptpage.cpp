@@ -16,7 +16,10 @@
 #include "invoice/editor/invoiceheader.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "stock/registers/cashregistersession.h"
+#include "stock/registers/plutransfer.h"
 #include "stock/registers/salesimport.h"
+#include "masterdata/products/ui/tproductlistframe.h"
+#include "foundation/shared/dialogservice.h"
 #include "stock/registers/tillreceipts.h"
 #include "stock/registers/ui/tcashregistersettingsframe.h"
 #include "stock/registers/ui/treceiptframe.h"
@@ -37,6 +40,8 @@ struct RegisterParts
     std::unique_ptr<SalesImport> import;
     std::unique_ptr<TillReceipts> receipts;
     std::unique_ptr<CashRegisterSession> session;
+    std::unique_ptr<PluIdPool> pluPool;
+    std::unique_ptr<PluTransfer> plu;
 };
 
 // The receipt's items as lines of the open draft: each product still listed becomes a line
@@ -185,6 +190,8 @@ RegisterParts *registerParts(PageWiring &wiring)
                     if (auto *page = qobject_cast<TReceiptFrame *>(main.ReceiptFrame))
                         page->ShowListening(listening);
                 }});
+    parts.pluPool = std::make_unique<PluIdPool>(data->DataBase);
+    parts.plu = std::make_unique<PluTransfer>(*data, *parts.pluPool);
     return &parts;
 }
 
@@ -251,6 +258,74 @@ void wireCashRegisterSettings(PageWiring &wiring)
             };
             return new TCashRegisterSettingsFrame(std::move(services), parent);
         });
+}
+
+void installProductRegisterActions(PageWiring &wiring, TProductListFrame &page)
+{
+    RegisterParts *parts = registerParts(wiring);
+    if (!parts)
+        return;
+    TMainForm &main = wiring.mainForm();
+    DialogService &dialogs = wiring.application().Dialogs();
+    const auto text = [&main](const QString &key) { return main.Provider()->GetValue(key); };
+    const auto taxesAssigned = [parts, &dialogs, text] {
+        if (parts->import->registerTaxesAssigned())
+            return true;
+        dialogs.Information(text(u"ECR_TaxUnassignedError"_s), false, itWarning);
+        return false;
+    };
+    ProductRegisterActions actions;
+    actions.available = [&main] {
+        TConfig &config = *main.config();
+        return !(config.GetECR_Micra_EcoType() == 2 && config.GetECR_Micra_OperationType() == 2);
+    };
+    actions.add = [parts, &dialogs, text, taxesAssigned](const QList<int> &ids, bool selection) {
+        if (!taxesAssigned())
+            return false;
+        if (!parts->plu->addToRegister(ids).isEmpty())
+            dialogs.Information(selection ? text(u"AddToPLUExceptionsWarning"_s) + u"\r"_s +
+                                                text(u"NecessaryDataToPLUWarning"_s)
+                                          : text(u"NecessaryDataToPLUWarning"_s),
+                                false, itWarning);
+        return true;
+    };
+    actions.remove = [parts, taxesAssigned](const QList<int> &ids) {
+        if (!taxesAssigned())
+            return false;
+        parts->plu->removeFromRegister(ids);
+        return true;
+    };
+    actions.copyToRegister = [parts, &main, &dialogs, text, taxesAssigned] {
+        if (parts->session->isListening()) {
+            dialogs.Information(text(u"FunctionNotAvailableOnActiveEventhandlerWarning"_s), false,
+                                itWarning);
+            return false;
+        }
+        if (!taxesAssigned())
+            return false;
+        TConfig &config = *main.config();
+        if (!config.GetUpdatePLUFirstWarning_Done()) {
+            if (dialogs.Confirmation(text(u"UpdatePLUFirstWarning"_s), false) != crYes)
+                return false;
+            config.SetUpdatePLUFirstWarning_Done(true);
+        }
+        FileExchangeRegister cashRegister = parts->session->fileExchangeRegister();
+        try {
+            parts->plu->copyToRegister(cashRegister);
+        } catch (const RegisterError &e) {
+            config.SetUpdatePLUFirstWarning_Done(false);
+            const QString errorText = cashRegister.errorText(e.errorCode())
+                                          .replace(u"%d"_s, QString::number(e.errorCode()));
+            dialogs.Information(text(u"ProductToPluError"_s) + u"\r("_s +
+                                    text(u"ErrorCodeCaption"_s) + u": "_s +
+                                    QString::number(e.errorCode()) + u")\r"_s + errorText,
+                                false, itWarning);
+            parts->session->registerFailed(errorText.isEmpty() ? text(u"ProductToPluError"_s)
+                                                               : errorText);
+        }
+        return true;
+    };
+    page.setRegisterActions(std::move(actions));
 }
 
 void markReceiptListStale(TMainForm &main)

@@ -11,6 +11,10 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "invoice/editor/invoiceclose.h"
+#include "masterdata/products/ui/tproductlistframe.h"
+#include "webshop/wsdataform.h"
+
+#include <QAction>
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "tests/invoice/editor/passingreportinggate.h"
 #include "shell/tmainform.h"
@@ -391,4 +395,44 @@ TEST_F(ReceiptPageTest, TheOpenPluRegisterIsServedFromTheReceiptsPage)
     settings.ui.RbEcoProf->click();
     EXPECT_FALSE(kit.running());
     EXPECT_EQ(page.ui.BuECREventHandler->text(), mainForm.Provider()->GetValue(u"StartCaption"_s));
+}
+
+TEST_F(ReceiptPageTest, TheProductListCopiesItsArticlesIntoTheRegister)
+{
+    const int bread = addProduct(u"Kenyér"_s, u"5995"_s, 10);
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    auto *products = qobject_cast<TProductListFrame *>(mainForm.PageOf(u"MTsProducts"_s));
+    ASSERT_NE(products, nullptr);
+    products->RefreshList();
+    ASSERT_TRUE(app.WSDataForm()->ProductListQ.locate(u"ID"_s, bread) ||
+                products->currentProductId() == bread);
+    const auto trigger = [products](const QString &name) {
+        auto *action = products->findChild<QAction *>(name);
+        ASSERT_NE(action, nullptr) << name.toStdString();
+        action->trigger();
+    };
+    trigger(u"MiAddToPLU"_s);
+    EXPECT_EQ(db().scalar(u"SELECT PLUID FROM PRODUCT WHERE ID=?"_s, {bread}).toInt(), 1);
+    EXPECT_EQ(db().scalar(u"SELECT PLUSTATUS FROM PRODUCT WHERE ID=?"_s, {bread}).toInt(), 2);
+
+    // The first copy asks; a failed send keeps the marks and asks again next time.
+    m_register.failures.insert(2, 4);
+    m_dialogs.confirmationAnswers = {crYes};
+    trigger(u"MiPLUUpdate"_s);
+    EXPECT_TRUE(m_register.articles.isEmpty());
+    EXPECT_EQ(db().scalar(u"SELECT PLUSTATUS FROM PRODUCT WHERE ID=?"_s, {bread}).toInt(), 2);
+    EXPECT_FALSE(mainForm.config()->GetUpdatePLUFirstWarning_Done());
+    EXPECT_FALSE(mainForm.LastECRError.isEmpty());
+    m_register.failures.clear();
+    m_dialogs.confirmationAnswers = {crYes};
+    trigger(u"MiPLUUpdate"_s);
+    EXPECT_EQ(m_register.articles.keys(), QList<int>{1});
+    EXPECT_EQ(db().scalar(u"SELECT PLUSTATUS FROM PRODUCT WHERE ID=?"_s, {bread}).toInt(), 0);
+    EXPECT_TRUE(mainForm.config()->GetUpdatePLUFirstWarning_Done());
+
+    trigger(u"MiRemoveFromPLU"_s);
+    trigger(u"MiPLUUpdate"_s);
+    EXPECT_TRUE(m_register.articles.isEmpty());
+    EXPECT_EQ(db().scalar(u"SELECT PLUID FROM PRODUCT WHERE ID=?"_s, {bread}).toInt(), 0);
 }
