@@ -21,9 +21,7 @@ protected:
         StockTest::SetUp();
         if (HasFailure())
             return;
-        int slot = 1;
-        for (const QString &name : {u"27%"_s, u"18%"_s, u"5%"_s, u"AAM"_s, u"TAM"_s})
-            database().execute(u"UPDATE TAX SET ECRID=? WHERE NAME=?"_s, {slot++, name});
+        assignRegisterTaxGroups(database());
         ASSERT_TRUE(writeCommunicationConfig(QDir(m_program.path()).filePath(u"konfig.txt"_s),
                                              {1, u"COM1"_s, u"19200"_s, 1, 5, QString()}));
         m_pool = std::make_unique<PluIdPool>(database());

@@ -10,11 +10,13 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "documents/delivery/ui/tdeliveryframe.h"
 #include "invoice/editor/invoiceclose.h"
 #include "masterdata/products/ui/tproductlistframe.h"
 #include "webshop/wsdataform.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "tests/invoice/editor/passingreportinggate.h"
 #include "shell/tmainform.h"
@@ -67,9 +69,7 @@ protected:
         ShellTest::SetUp();
         if (HasFailure())
             return;
-        int slot = 1;
-        for (const QString &name : {u"27%"_s, u"18%"_s, u"5%"_s, u"AAM"_s, u"TAM"_s})
-            db().execute(u"UPDATE TAX SET ECRID=? WHERE NAME=?"_s, {slot++, name});
+        assignRegisterTaxGroups(db());
         registerLibraries().fileExchange = [this] {
             return std::make_unique<SimulatorLibrary>(m_register);
         };
@@ -435,4 +435,60 @@ TEST_F(ReceiptPageTest, TheProductListCopiesItsArticlesIntoTheRegister)
     trigger(u"MiPLUUpdate"_s);
     EXPECT_TRUE(m_register.articles.isEmpty());
     EXPECT_EQ(db().scalar(u"SELECT PLUID FROM PRODUCT WHERE ID=?"_s, {bread}).toInt(), 0);
+}
+
+TEST_F(ReceiptPageTest, ADeliveryNoteMovesTheStockOnlyOfAReceiptThatNeverDid)
+{
+    const int bread = addProduct(u"Kenyér"_s, u"5995"_s, 10);
+    const auto receipt = [this, bread](int number, int stockHandled) {
+        const int id = db().scalar(u"SELECT GEN_ID(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
+        db().execute(u"INSERT INTO RECEIPT (ID, REPORTNUMBER, RECEIPTNUMBER, DATETIME, CLERKID, "
+                     "INVOICEID, STOCKHANDLED, INVOICENAME, DEVICEID, RECEIPTOK) VALUES (?, 9, ?, "
+                     "'NOW', 1, 0, ?, '', 1, 1)"_s,
+                     {id, number, stockHandled});
+        db().execute(u"INSERT INTO RECEIPTITEM (ID, RECEIPTID, ITEMNUMBER, PRODUCTID, "
+                     "PRODUCTNAME, BARCODE, QUANTITY, NETPRICE, TAXRATE) VALUES (GEN_ID(IDGEN, "
+                     "1), ?, 1, ?, 'Kenyér', '5995', 2, 100, 27)"_s,
+                     {id, bread});
+        return id;
+    };
+    const int never = receipt(1, 0);
+    const int moved = receipt(2, 1);
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    TReceiptFrame &page = openReceiptPage(mainForm);
+    DataSet &list = *page.ui.DbgReceiptList->dataSet();
+    for (const int id : {never, moved}) {
+        ASSERT_TRUE(list.locate(u"ID"_s, id));
+        m_dialogs.confirmationAnswers = {crYes};
+        page.ui.BuReceiptToDelivery->click();
+        EXPECT_EQ(mainForm.ActualDeliveryReceiptID, id);
+        auto *delivery = qobject_cast<TDeliveryFrame *>(mainForm.DeliveryFrame);
+        ASSERT_NE(delivery, nullptr);
+        ASSERT_EQ(app.DataForm()->SzlevtT_TMP.recordCount(), 1);
+        for (const auto &[name, text] :
+             {std::pair{u"DBESzallitoNev"_s, u"Kovács Kft."_s}, {u"DBESzallitoIrsz"_s, u"1111"_s},
+              {u"DBESzallitoVaros"_s, u"Budapest"_s}, {u"DBESzallitoCim"_s, u"Fő utca 1."_s},
+              {u"DBESzallitoAdoszam"_s, u"12345678-2-41"_s}, {u"DBEVevoNev"_s, u"Szabó Anna"_s},
+              {u"DBEVevoIrsz"_s, u"6720"_s}, {u"DBEVevoVaros"_s, u"Szeged"_s},
+              {u"DBEVevoCim"_s, u"Tisza utca 2."_s}}) {
+            auto *edit = delivery->findChild<QLineEdit *>(name);
+            ASSERT_NE(edit, nullptr);
+            edit->setText(text);
+            Q_EMIT edit->textEdited(text);
+        }
+        m_dialogs.confirmationAnswers = {crYes}; // close; no stock question; no print
+        delivery->findChild<QPushButton *>(u"BuCloseDelivery"_s)->click();
+        EXPECT_EQ(mainForm.ActualDeliveryReceiptID, 0);
+        mainForm.tabSheetHandler(true, u"MTsReceipt"_s, true);
+    }
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLEVF"_s).toInt(), 2);
+    EXPECT_DOUBLE_EQ(stock(bread), 8); // only the receipt that never moved its stock
+    EXPECT_EQ(db().scalar(u"SELECT STOCKHANDLED FROM RECEIPT WHERE ID=?"_s, {never}).toInt(), 2);
+    EXPECT_EQ(db().scalar(u"SELECT STOCKHANDLED FROM RECEIPT WHERE ID=?"_s, {moved}).toInt(), 1);
+    // A second note of the same receipt moves nothing more.
+    ASSERT_TRUE(list.locate(u"ID"_s, never));
+    m_dialogs.confirmationAnswers = {crYes};
+    page.ui.BuReceiptToDelivery->click();
+    EXPECT_EQ(db().scalar(u"SELECT MODKESZLET FROM SZLEVF_TMP"_s).toInt(), 0);
 }

@@ -1,5 +1,6 @@
 #include "tests/support/registersimulator.h"
 
+#include "foundation/db/connection.h"
 #include "foundation/text/codepage.h"
 
 #include <QDir>
@@ -29,6 +30,13 @@ QByteArray lines(const QStringList &text)
 }
 
 } // namespace
+
+void assignRegisterTaxGroups(Connection &db)
+{
+    int group = 1;
+    for (const QString &name : {u"27%"_s, u"18%"_s, u"5%"_s, u"AAM"_s, u"TAM"_s})
+        db.execute(u"UPDATE TAX SET ECRID=? WHERE NAME=?"_s, {group++, name});
+}
 
 QStringList simulatedSalesAnswer(int deviceId, const QList<SimulatedSale> &sales)
 {
