@@ -232,6 +232,7 @@ TBaseFrame *makeTillReceiptPage(PageWiring &wiring)
 void wireCashRegisterSettings(PageWiring &wiring)
 {
     TMainForm &main = wiring.mainForm();
+    main.setProperty("registerWiring", QVariant::fromValue<void *>(&wiring));
     wiring.addSettingsPage(
         u"CashRegister"_s,
         [&wiring, &main](const SettingsPageServices &host,
@@ -326,6 +327,17 @@ void installProductRegisterActions(PageWiring &wiring, TProductListFrame &page)
         return true;
     };
     page.setRegisterActions(std::move(actions));
+}
+
+void startRegisterAfterLogin(TMainForm &main)
+{
+    auto *wiring = static_cast<PageWiring *>(main.property("registerWiring").value<void *>());
+    TConfig *config = main.config();
+    if (!wiring || !config || !config->GetECR_Micra_Connected() ||
+        config->GetECR_Micra_EcoType() != 2)
+        return;
+    if (RegisterParts *parts = registerParts(*wiring))
+        parts->session->startListening();
 }
 
 void markReceiptListStale(TMainForm &main)

@@ -11,5 +11,7 @@ TBaseFrame *makeTillReceiptPage(PageWiring &wiring);
 void wireCashRegisterSettings(PageWiring &wiring);
 // The products page's cash-register menu over the register link.
 void installProductRegisterActions(PageWiring &wiring, TProductListFrame &page);
+// After a login: the open-PLU register connected starts listening.
+void startRegisterAfterLogin(TMainForm &main);
 // The invoice close marks the receipts list stale once it used a receipt.
 void markReceiptListStale(TMainForm &main);

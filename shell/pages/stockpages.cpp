@@ -193,6 +193,7 @@ void releaseStock(TMainForm &main)
 
 void applyStockRights(TMainForm &main)
 {
+    startRegisterAfterLogin(main);
     if (auto *page = qobject_cast<TStockFrame *>(main.StockFrame)) {
         page->UserTiltHandler();
         if (auto *inventory = page->findChild<TInventoryFrame *>())

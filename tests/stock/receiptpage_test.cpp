@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "tests/invoice/editor/passingreportinggate.h"
+#include "shell/pages/receiptpage.h"
 #include "shell/tmainform.h"
 #include "stock/registers/cashregistersession.h"
 #include "stock/registers/registerformats.h"
@@ -395,6 +396,15 @@ TEST_F(ReceiptPageTest, TheOpenPluRegisterIsServedFromTheReceiptsPage)
     settings.ui.RbEcoProf->click();
     EXPECT_FALSE(kit.running());
     EXPECT_EQ(page.ui.BuECREventHandler->text(), mainForm.Provider()->GetValue(u"StartCaption"_s));
+
+    // After a login the connected open-PLU register starts listening by itself.
+    startRegisterAfterLogin(mainForm);
+    EXPECT_FALSE(kit.running());
+    settings.ui.RbEcoMax->click();
+    startRegisterAfterLogin(mainForm);
+    EXPECT_TRUE(kit.running());
+    settings.ui.ChbECRConnect->click(); // switched off: stopped
+    EXPECT_FALSE(kit.running());
 }
 
 TEST_F(ReceiptPageTest, TheProductListCopiesItsArticlesIntoTheRegister)
