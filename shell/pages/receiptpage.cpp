@@ -38,7 +38,6 @@ namespace {
 struct RegisterParts
 {
     std::unique_ptr<SalesImport> import;
-    std::unique_ptr<TillReceipts> receipts;
     std::unique_ptr<CashRegisterSession> session;
     std::unique_ptr<PluIdPool> pluPool;
     std::unique_ptr<PluTransfer> plu;
@@ -169,7 +168,6 @@ RegisterParts *registerParts(PageWiring &wiring)
     auto &parts = wiring.keep(std::make_unique<RegisterParts>());
     main.setProperty("registerParts", QVariant::fromValue<void *>(&parts));
     parts.import = std::make_unique<SalesImport>(*data, *ws, stock->counters(), programFolder);
-    parts.receipts = std::make_unique<TillReceipts>(*data, stock->counters());
     parts.session = std::make_unique<CashRegisterSession>(
         *parts.import, programFolder, QDir::tempPath(),
         CashRegisterSession::Links{
@@ -208,7 +206,7 @@ TBaseFrame *makeTillReceiptPage(PageWiring &wiring)
     TWSDataForm *ws = app.WSDataForm();
     TStockDataForm *stock = app.StockDataForm();
     ReceiptPageServices services{
-        .receipts = *parts->receipts,
+        .receipts = std::make_shared<TillReceipts>(*data, stock->counters()),
         .dialogs = app.Dialogs(),
         .config = [&main]() -> TConfig & { return *main.config(); },
         .session = parts->session.get(),
