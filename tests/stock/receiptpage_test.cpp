@@ -100,6 +100,20 @@ protected:
     {
         return db().scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {product}).toDouble();
     }
+    // A stored receipt of one item of the product (two units unless told).
+    int storedReceipt(int number, int stockHandled, int product, double quantity = 2)
+    {
+        const int id = db().scalar(u"SELECT GEN_ID(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
+        db().execute(u"INSERT INTO RECEIPT (ID, REPORTNUMBER, RECEIPTNUMBER, DATETIME, CLERKID, "
+                     "INVOICEID, STOCKHANDLED, INVOICENAME, DEVICEID, RECEIPTOK) VALUES (?, 9, ?, "
+                     "'NOW', 1, 0, ?, '', 1, 1)"_s,
+                     {id, number, stockHandled});
+        db().execute(u"INSERT INTO RECEIPTITEM (ID, RECEIPTID, ITEMNUMBER, PRODUCTID, "
+                     "PRODUCTNAME, BARCODE, QUANTITY, NETPRICE, TAXRATE) VALUES (GEN_ID(IDGEN, "
+                     "1), ?, 1, ?, 'Kenyér', '5995', ?, 100, 27)"_s,
+                     {id, product, quantity});
+        return id;
+    }
     TReceiptFrame &openReceiptPage(TMainForm &mainForm)
     {
         mainForm.tabSheetHandler(true, u"MTsReceipt"_s, true);
@@ -184,15 +198,7 @@ TEST_F(ReceiptPageTest, ARegisterThatDoesNotAnswerIsShownAndNothingIsImported)
 TEST_F(ReceiptPageTest, AReceiptThatNeverMovedStockMovesItWithItsInvoice)
 {
     const int bread = addProduct(u"Kenyér"_s, u"5995"_s, 10);
-    const int receipt = db().scalar(u"SELECT GEN_ID(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
-    db().execute(u"INSERT INTO RECEIPT (ID, REPORTNUMBER, RECEIPTNUMBER, DATETIME, CLERKID, "
-                 "INVOICEID, STOCKHANDLED, INVOICENAME, DEVICEID, RECEIPTOK) VALUES (?, 9, 3, "
-                 "'NOW', 1, 0, 0, '', 1, 1)"_s,
-                 {receipt});
-    db().execute(u"INSERT INTO RECEIPTITEM (ID, RECEIPTID, ITEMNUMBER, PRODUCTID, PRODUCTNAME, "
-                 "BARCODE, QUANTITY, NETPRICE, TAXRATE) VALUES (GEN_ID(IDGEN, 1), ?, 1, ?, "
-                 "'Kenyér', '5995', 3, 100, 27)"_s,
-                 {receipt, bread});
+    const int receipt = storedReceipt(3, 0, bread, 3);
     LedgoraApplication &app = startedAsAdministrator();
     TMainForm &mainForm = *app.MainForm();
     TReceiptFrame &page = openReceiptPage(mainForm);
@@ -450,20 +456,8 @@ TEST_F(ReceiptPageTest, TheProductListCopiesItsArticlesIntoTheRegister)
 TEST_F(ReceiptPageTest, ADeliveryNoteMovesTheStockOnlyOfAReceiptThatNeverDid)
 {
     const int bread = addProduct(u"Kenyér"_s, u"5995"_s, 10);
-    const auto receipt = [this, bread](int number, int stockHandled) {
-        const int id = db().scalar(u"SELECT GEN_ID(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
-        db().execute(u"INSERT INTO RECEIPT (ID, REPORTNUMBER, RECEIPTNUMBER, DATETIME, CLERKID, "
-                     "INVOICEID, STOCKHANDLED, INVOICENAME, DEVICEID, RECEIPTOK) VALUES (?, 9, ?, "
-                     "'NOW', 1, 0, ?, '', 1, 1)"_s,
-                     {id, number, stockHandled});
-        db().execute(u"INSERT INTO RECEIPTITEM (ID, RECEIPTID, ITEMNUMBER, PRODUCTID, "
-                     "PRODUCTNAME, BARCODE, QUANTITY, NETPRICE, TAXRATE) VALUES (GEN_ID(IDGEN, "
-                     "1), ?, 1, ?, 'Kenyér', '5995', 2, 100, 27)"_s,
-                     {id, bread});
-        return id;
-    };
-    const int never = receipt(1, 0);
-    const int moved = receipt(2, 1);
+    const int never = storedReceipt(1, 0, bread);
+    const int moved = storedReceipt(2, 1, bread);
     LedgoraApplication &app = startedAsAdministrator();
     TMainForm &mainForm = *app.MainForm();
     TReceiptFrame &page = openReceiptPage(mainForm);
