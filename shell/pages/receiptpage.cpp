@@ -167,7 +167,8 @@ RegisterParts *registerParts(PageWiring &wiring)
     const QString programFolder = app.options().programFolder;
     auto &parts = wiring.keep(std::make_unique<RegisterParts>());
     main.setProperty("registerParts", QVariant::fromValue<void *>(&parts));
-    parts.import = std::make_unique<SalesImport>(*data, *ws, stock->counters(), programFolder);
+    parts.import = std::make_unique<SalesImport>(
+        *data, *ws, [stock] { return stock->counters(); }, programFolder);
     parts.session = std::make_unique<CashRegisterSession>(
         *parts.import, programFolder, QDir::tempPath(),
         CashRegisterSession::Links{
@@ -206,7 +207,7 @@ TBaseFrame *makeTillReceiptPage(PageWiring &wiring)
     TWSDataForm *ws = app.WSDataForm();
     TStockDataForm *stock = app.StockDataForm();
     ReceiptPageServices services{
-        .receipts = std::make_shared<TillReceipts>(*data, stock->counters()),
+        .receipts = std::make_shared<TillReceipts>(*data, [stock] { return stock->counters(); }),
         .dialogs = app.Dialogs(),
         .config = [&main]() -> TConfig & { return *main.config(); },
         .session = parts->session.get(),

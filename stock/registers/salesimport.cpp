@@ -31,7 +31,8 @@ double forintGrossPrice(TDataForm &data, double listPrice, int currencyId, doubl
     return double(KvRound((long double)gross));
 }
 
-SalesImport::SalesImport(TDataForm &data, TWSDataForm &webshop, StockCounters counters,
+SalesImport::SalesImport(TDataForm &data, TWSDataForm &webshop,
+                         std::function<StockCounters()> counters,
                          QString programFolder)
     : m_data(data)
     , m_webshop(webshop)
@@ -141,7 +142,7 @@ bool SalesImport::importRecord(const SaleRecord &sale, QSet<int> &completed)
                {m_data.GetNewID(), receipt, sale.itemNumber, sale.plu, product, name, barcode,
                 sale.quantity, net, originalNet, tax.ID, rate});
     if (product > 0 && sale.quantity != 0)
-        m_counters.add(product, StockCounter::Program, -sale.quantity);
+        m_counters().add(product, StockCounter::Program, -sale.quantity);
     return true;
 }
 

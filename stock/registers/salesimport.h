@@ -31,7 +31,7 @@ double forintGrossPrice(TDataForm &data, double listPrice, int currencyId, doubl
 class SalesImport
 {
 public:
-    SalesImport(TDataForm &data, TWSDataForm &webshop, StockCounters counters,
+    SalesImport(TDataForm &data, TWSDataForm &webshop, std::function<StockCounters()> counters,
                 QString programFolder);
 
     static inline const QString SaleBufferName = QStringLiteral("BUFFER.TXT");
@@ -72,7 +72,8 @@ private:
 
     TDataForm &m_data;
     TWSDataForm &m_webshop;
-    StockCounters m_counters;
+    // The counters with the rounding set now.
+    std::function<StockCounters()> m_counters;
     QString m_folder;
     QString m_locale;
     std::function<void(const SaleRecord &)> m_observer;

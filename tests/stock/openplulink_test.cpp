@@ -202,7 +202,7 @@ TEST_F(OpenPluSalesTest, ASaleOfTheRegisterBecomesATillReceipt)
                        "FROM TAX WHERE NAME='27%') WHERE ID=?"_s,
                        {bread});
     QTemporaryDir folder;
-    SalesImport import(data(), ws(), stock().counters(), folder.path());
+    SalesImport import(data(), ws(), [this] { return stock().counters(); }, folder.path());
     OpenPluRegisterSimulator kit(folder.path());
     int arrived = 0;
     OpenPluLink link(kit, {.saleFinished =

@@ -37,6 +37,8 @@
 #include <future>
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QDir>
 #include <QPushButton>
 
@@ -271,9 +273,9 @@ private:
 template <typename T>
 T waitFor(std::future<T> &future)
 {
-    for (int i = 0; i < 1000 && future.wait_for(std::chrono::milliseconds(0)) !=
-                                    std::future_status::ready;
-         ++i)
+    QDeadlineTimer deadline(std::chrono::seconds(10));
+    while (future.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
+           !deadline.hasExpired())
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(future.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
     return future.get();
@@ -389,7 +391,8 @@ TEST_F(ReceiptPageTest, TheOpenPluRegisterIsServedFromTheReceiptsPage)
     // The line breaks: listening stops and the error is kept.
     auto broken = kit.fail(5);
     waitFor(broken);
-    for (int i = 0; i < 100 && kit.running(); ++i)
+    for (QDeadlineTimer deadline(std::chrono::seconds(10)); kit.running() && !deadline.hasExpired();
+         QThread::msleep(1))
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_FALSE(kit.running());
     EXPECT_FALSE(mainForm.LastECRError.isEmpty());

@@ -23,7 +23,7 @@ protected:
             return;
         // The five register tax slots: 27% is 1, 18% is 2, 5% is 3, AAM 4, TAM 5.
         assignRegisterTaxGroups(database());
-        m_import = std::make_unique<SalesImport>(data(), ws(), stock().counters(),
+        m_import = std::make_unique<SalesImport>(data(), ws(), [this] { return stock().counters(); },
                                                  m_folder.path());
     }
     void TearDown() override
