@@ -23,6 +23,12 @@ int WebshopStockTaking::openDocument()
         .toInt();
 }
 
+bool WebshopStockTaking::sendingPending()
+{
+    return m_data.DataBase.scalar(u"SELECT COUNT(*) FROM WSINVENTORY WHERE CLOSED=2"_s).toInt() >
+           0;
+}
+
 int WebshopStockTaking::newDocument()
 {
     if (openDocument() != 0)
@@ -138,12 +144,12 @@ WebshopStockTaking::close(const std::function<int(const QList<Moved> &)> &send)
         scope.commit();
     });
     QList<Moved> moved;
-    Cursor rows = db.openCursor(u"SELECT P.WEBID, L.ADDED FROM WSINVENTORYPRODUCT L JOIN "
+    Cursor rows = db.openCursor(u"SELECT L.PRODUCTID, P.WEBID, L.ADDED FROM WSINVENTORYPRODUCT L JOIN "
                                 "PRODUCT P ON (P.ID=L.PRODUCTID) WHERE L.WSINVENTORYID=? "
                                 "ORDER BY L.PRODUCTID"_s,
                                 {id});
     while (rows.next())
-        moved.append({int(rows.toInt(0)), rows.toDouble(1)});
+        moved.append({int(rows.toInt(0)), int(rows.toInt(1)), rows.toDouble(2)});
     rows.close();
     if (send(moved) != 0)
         return CloseResult::SendingFailed;

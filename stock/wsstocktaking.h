@@ -23,6 +23,8 @@ public:
 
     // The open (or pending) document; 0 when none.
     int openDocument();
+    // The open document's stock is taken and only its sending is left (no more moves).
+    bool sendingPending();
     // A new document with a line per active webshop product (not of type 2): its id. Throws
     // std::logic_error while one is open.
     int newDocument();
@@ -44,9 +46,10 @@ public:
     // Every unit of every line to the webshop, or back.
     void moveAll(bool toWebshop);
 
-    // The lines' webshop ids (WEBID) and moved units, as the sending takes them.
+    // The lines' products, webshop ids (WEBID) and moved units, as the sending takes them.
     struct Moved
     {
+        int productId = 0;
         int webId = 0;
         double added = 0;
     };

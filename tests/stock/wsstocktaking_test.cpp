@@ -89,6 +89,7 @@ TEST_F(WebshopStockTakingTest, AFailedSendingIsRetriedWithoutTakingTheStockTwice
     EXPECT_DOUBLE_EQ(quantity(nut), 2); // nothing moved: unchanged
     EXPECT_NE(document.openDocument(), 0);
     EXPECT_FALSE(document.move(screw, 1)); // taken: no more moves
+    EXPECT_TRUE(document.sendingPending());
 
     answer = 0;
     EXPECT_EQ(document.close(send), WebshopStockTaking::CloseResult::Closed);
