@@ -1,5 +1,7 @@
 #include "stock/ui/twebshopstocktakingframe.h"
 
+#include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/namedwidget.h"
@@ -10,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -67,9 +70,25 @@ TWebshopStockTakingFrame::TWebshopStockTakingFrame(WebshopStockTakingServices se
                                                        ui.EdQuantity, ui.BuRemove, ui.BuAdd,
                                                        ui.BuAddAll, ui.BuRemoveAll})
         buttons->addWidget(w);
+    ui.PcWebshopInventory = namedWidget<QTabWidget>(this, u"PcWebshopInventory"_s);
+    auto *document = new QWidget;
+    document->setObjectName(u"MTsNewWebshopInventory"_s);
+    auto *documentLayout = new QVBoxLayout(document);
+    documentLayout->addLayout(buttons);
+    documentLayout->addWidget(ui.DbgLines, 1);
+    auto *list = new QWidget;
+    list->setObjectName(u"MTsWebshopInventoryList"_s);
+    ui.DbgList = namedWidget<QTableWidget>(list, u"DbgWebshopInventoryList"_s);
+    ui.DbgList->setColumnCount(3);
+    ui.DbgList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui.DbgList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui.DbgList->horizontalHeader()->setStretchLastSection(true);
+    (new QVBoxLayout(list))->addWidget(ui.DbgList);
+    ui.PcWebshopInventory->addTab(document, QString());
+    ui.PcWebshopInventory->addTab(list, QString());
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(buttons);
-    layout->addWidget(ui.DbgLines, 1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ui.PcWebshopInventory);
     Provider()->setOnNeedSet([this](QObject *) { ProviderNeedSet(); });
     ProviderNeedSet();
     ShowDocument();
@@ -91,6 +110,25 @@ void TWebshopStockTakingFrame::ProviderNeedSet()
         {text(u"DenominationCaption"_s), text(u"StockCaption"_s), text(u"AddingCaption"_s),
          text(u"WebshopStockCaption"_s), QString()});
     ui.DbgLines->setColumnHidden(4, true);
+    ui.PcWebshopInventory->setTabText(0, text(u"NewInventoryCaption"_s));
+    ui.PcWebshopInventory->setTabText(1, text(u"LeltarListCaption"_s));
+    ui.DbgList->setHorizontalHeaderLabels(
+        {text(u"SorszamCaption"_s), text(u"DateCaption"_s), text(u"NoteCaption"_s)});
+}
+
+void TWebshopStockTakingFrame::CreateInventoryList()
+{
+    Cursor rows = m_services.data.DataBase.openCursor(
+        u"SELECT INVNUMBER, INVDATE, NOTE FROM WSINVENTORY WHERE CLOSED=1 ORDER BY INVNUMBER"_s);
+    ui.DbgList->setRowCount(0);
+    while (rows.next()) {
+        const int row = ui.DbgList->rowCount();
+        ui.DbgList->insertRow(row);
+        ui.DbgList->setItem(row, 0, new QTableWidgetItem(
+                                        QString::number(rows.toInt(0)).rightJustified(6, u'0')));
+        ui.DbgList->setItem(row, 1, new QTableWidgetItem(rows.toDate(1).toString(u"yyyy.MM.dd"_s)));
+        ui.DbgList->setItem(row, 2, new QTableWidgetItem(rows.toString(2)));
+    }
 }
 
 void TWebshopStockTakingFrame::ShowDocument()
@@ -118,6 +156,7 @@ void TWebshopStockTakingFrame::ShowDocument()
     }
     if (!lines.isEmpty())
         ui.DbgLines->setCurrentCell(std::min(row, int(lines.size()) - 1), 2);
+    CreateInventoryList();
 }
 
 void TWebshopStockTakingFrame::NewInventory()

@@ -9,6 +9,7 @@ class DialogService;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class QTabWidget;
 
 // What the webshop stock-taking page needs of the main window.
 struct WebshopStockTakingServices
@@ -43,8 +44,13 @@ public:
     void MoveAll(bool toWebshop);
     void ShowDocument();
 
+    // The closed documents on the list tab.
+    void CreateInventoryList();
+
     struct
     {
+        QTabWidget *PcWebshopInventory = nullptr;
+        QTableWidget *DbgList = nullptr;
         QTableWidget *DbgLines = nullptr;
         QLineEdit *EdQuantity = nullptr;
         QPushButton *BuNew = nullptr;
