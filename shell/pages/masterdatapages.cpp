@@ -1,6 +1,7 @@
 // The master-data work area in the main window: the products, the customers and the master-data
 // page, the tree host over the code tables, the categories and the customer groups.
 #include "shell/pages/pagewiring.h"
+#include "shell/pages/receiptpage.h"
 
 #include "shell/ledgoraapplication.h"
 #include "shell/maintenance/maintenancepages.h"
@@ -49,6 +50,7 @@ TBaseFrame *makeProductsPage(PageWiring &wiring)
                                        [&host] { return host.settings(); });
     page->setLinks({[&main] { return main.config(); },
                     [&main](int position) { main.OpenSettingsPosition(position); }});
+    installProductRegisterActions(wiring, *page);
     return page;
 }
 

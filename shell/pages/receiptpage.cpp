@@ -16,7 +16,10 @@
 #include "invoice/editor/invoiceheader.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "stock/registers/cashregistersession.h"
+#include "stock/registers/plutransfer.h"
 #include "stock/registers/salesimport.h"
+#include "masterdata/products/ui/tproductlistframe.h"
+#include "foundation/shared/dialogservice.h"
 #include "stock/registers/tillreceipts.h"
 #include "stock/registers/ui/tcashregistersettingsframe.h"
 #include "stock/registers/ui/treceiptframe.h"
@@ -35,8 +38,9 @@ namespace {
 struct RegisterParts
 {
     std::unique_ptr<SalesImport> import;
-    std::unique_ptr<TillReceipts> receipts;
     std::unique_ptr<CashRegisterSession> session;
+    std::unique_ptr<PluIdPool> pluPool;
+    std::unique_ptr<PluTransfer> plu;
 };
 
 // The receipt's items as lines of the open draft: each product still listed becomes a line
@@ -163,8 +167,8 @@ RegisterParts *registerParts(PageWiring &wiring)
     const QString programFolder = app.options().programFolder;
     auto &parts = wiring.keep(std::make_unique<RegisterParts>());
     main.setProperty("registerParts", QVariant::fromValue<void *>(&parts));
-    parts.import = std::make_unique<SalesImport>(*data, *ws, stock->counters(), programFolder);
-    parts.receipts = std::make_unique<TillReceipts>(*data, stock->counters());
+    parts.import = std::make_unique<SalesImport>(
+        *data, *ws, [stock] { return stock->counters(); }, programFolder);
     parts.session = std::make_unique<CashRegisterSession>(
         *parts.import, programFolder, QDir::tempPath(),
         CashRegisterSession::Links{
@@ -185,6 +189,8 @@ RegisterParts *registerParts(PageWiring &wiring)
                     if (auto *page = qobject_cast<TReceiptFrame *>(main.ReceiptFrame))
                         page->ShowListening(listening);
                 }});
+    parts.pluPool = std::make_unique<PluIdPool>(data->DataBase);
+    parts.plu = std::make_unique<PluTransfer>(*data, *parts.pluPool);
     return &parts;
 }
 
@@ -201,7 +207,7 @@ TBaseFrame *makeTillReceiptPage(PageWiring &wiring)
     TWSDataForm *ws = app.WSDataForm();
     TStockDataForm *stock = app.StockDataForm();
     ReceiptPageServices services{
-        .receipts = *parts->receipts,
+        .receipts = std::make_shared<TillReceipts>(*data, [stock] { return stock->counters(); }),
         .dialogs = app.Dialogs(),
         .config = [&main]() -> TConfig & { return *main.config(); },
         .session = parts->session.get(),
@@ -225,6 +231,7 @@ TBaseFrame *makeTillReceiptPage(PageWiring &wiring)
 void wireCashRegisterSettings(PageWiring &wiring)
 {
     TMainForm &main = wiring.mainForm();
+    main.setProperty("registerWiring", QVariant::fromValue<void *>(&wiring));
     wiring.addSettingsPage(
         u"CashRegister"_s,
         [&wiring, &main](const SettingsPageServices &host,
@@ -251,6 +258,85 @@ void wireCashRegisterSettings(PageWiring &wiring)
             };
             return new TCashRegisterSettingsFrame(std::move(services), parent);
         });
+}
+
+void installProductRegisterActions(PageWiring &wiring, TProductListFrame &page)
+{
+    RegisterParts *parts = registerParts(wiring);
+    if (!parts)
+        return;
+    TMainForm &main = wiring.mainForm();
+    DialogService &dialogs = wiring.application().Dialogs();
+    const auto text = [&main](const QString &key) { return main.Provider()->GetValue(key); };
+    const auto taxesAssigned = [parts, &dialogs, text] {
+        if (parts->import->registerTaxesAssigned())
+            return true;
+        dialogs.Information(text(u"ECR_TaxUnassignedError"_s), false, itWarning);
+        return false;
+    };
+    ProductRegisterActions actions;
+    actions.available = [&main] {
+        TConfig &config = *main.config();
+        return !(config.GetECR_Micra_EcoType() == 2 && config.GetECR_Micra_OperationType() == 2);
+    };
+    actions.add = [parts, &dialogs, text, taxesAssigned](const QList<int> &ids, bool selection) {
+        if (!taxesAssigned())
+            return false;
+        if (!parts->plu->addToRegister(ids).isEmpty())
+            dialogs.Information(selection ? text(u"AddToPLUExceptionsWarning"_s) + u"\r"_s +
+                                                text(u"NecessaryDataToPLUWarning"_s)
+                                          : text(u"NecessaryDataToPLUWarning"_s),
+                                false, itWarning);
+        return true;
+    };
+    actions.remove = [parts, taxesAssigned](const QList<int> &ids) {
+        if (!taxesAssigned())
+            return false;
+        parts->plu->removeFromRegister(ids);
+        return true;
+    };
+    actions.copyToRegister = [parts, &main, &dialogs, text, taxesAssigned] {
+        if (parts->session->isListening()) {
+            dialogs.Information(text(u"FunctionNotAvailableOnActiveEventhandlerWarning"_s), false,
+                                itWarning);
+            return false;
+        }
+        if (!taxesAssigned())
+            return false;
+        TConfig &config = *main.config();
+        if (!config.GetUpdatePLUFirstWarning_Done()) {
+            if (dialogs.Confirmation(text(u"UpdatePLUFirstWarning"_s), false) != crYes)
+                return false;
+            config.SetUpdatePLUFirstWarning_Done(true);
+        }
+        FileExchangeRegister cashRegister = parts->session->fileExchangeRegister();
+        try {
+            parts->plu->copyToRegister(cashRegister);
+        } catch (const RegisterError &e) {
+            config.SetUpdatePLUFirstWarning_Done(false);
+            const QString errorText = cashRegister.errorText(e.errorCode())
+                                          .replace(u"%d"_s, QString::number(e.errorCode()));
+            dialogs.Information(text(u"ProductToPluError"_s) + u"\r("_s +
+                                    text(u"ErrorCodeCaption"_s) + u": "_s +
+                                    QString::number(e.errorCode()) + u")\r"_s + errorText,
+                                false, itWarning);
+            parts->session->registerFailed(errorText.isEmpty() ? text(u"ProductToPluError"_s)
+                                                               : errorText);
+        }
+        return true;
+    };
+    page.setRegisterActions(std::move(actions));
+}
+
+void startRegisterAfterLogin(TMainForm &main)
+{
+    auto *wiring = static_cast<PageWiring *>(main.property("registerWiring").value<void *>());
+    TConfig *config = main.config();
+    if (!wiring || !config || !config->GetECR_Micra_Connected() ||
+        config->GetECR_Micra_EcoType() != 2)
+        return;
+    if (RegisterParts *parts = registerParts(*wiring))
+        parts->session->startListening();
 }
 
 void markReceiptListStale(TMainForm &main)

@@ -15,6 +15,8 @@
 #include "printing/stock/stockreports.h"
 #include "stock/ui/tstockframe.h"
 #include "stock/ui/tstocksettingsframe.h"
+#include "stock/ui/twebshopstocktakingframe.h"
+#include "webshop/commands/wsstocksender.h"
 
 #include "data/datamodule/tdataform.h"
 #include "data/users/users.h"
@@ -149,9 +151,20 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
     auto *inventoryPage = new TInventoryFrame(std::move(inventory));
     placeOnSheet(inventoryPage, page->sheet(u"MTsInventory"_s));
     inventoryPage->LoadInventoryState();
-    placeOnSheet(placeholderPage(u"WebshopInventoryFrame"_s, u"PcWebshopInventory"_s,
-                                 {{u"MTsNewWebshopInventory", u"NewInventoryCaption"},
-                                  {u"MTsWebshopInventoryList", u"LeltarListCaption"}}),
+    WebshopStockTakingServices taking{
+        .data = *data,
+        .dialogs = app.Dialogs(),
+        .counters = [stock] { return stock->counters(); },
+        .productName = [data, ws](int productId) {
+            return ws->GetProductNameByID(productId, data->GetDefaultLanguageLocale());
+        },
+        .send = [sender = std::make_shared<WebshopStockSender>(
+                     *data, *ws, app.Dialogs(), *main.Provider(),
+                     [&main]() -> TConfig & { return *main.config(); })](
+                    const QList<QPair<int, double>> &moved) { return sender->send(moved); },
+        .unsentProducts = [ws] { return ws->HasUnsentProduct(); },
+        .closed = [stock] { stock->StockListNeedRefresh = true; }};
+    placeOnSheet(new TWebshopStockTakingFrame(std::move(taking)),
                  page->sheet(u"MTsWebshopInventory"_s));
     return page;
 }
@@ -193,6 +206,7 @@ void releaseStock(TMainForm &main)
 
 void applyStockRights(TMainForm &main)
 {
+    startRegisterAfterLogin(main);
     if (auto *page = qobject_cast<TStockFrame *>(main.StockFrame)) {
         page->UserTiltHandler();
         if (auto *inventory = page->findChild<TInventoryFrame *>())

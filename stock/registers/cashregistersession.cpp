@@ -45,12 +45,7 @@ CashRegisterSession::ReadResult CashRegisterSession::readSales()
         return ReadResult::Refused;
     }
     m_import.importBufferFiles();
-    if (!m_library) {
-        const RegisterLibraries &libraries = registerLibraries();
-        m_library = libraries.fileExchange ? libraries.fileExchange()
-                                           : std::make_unique<MissingRegisterLibrary>();
-    }
-    FileExchangeRegister cashRegister(*m_library, m_programFolder, m_exchangeFolder);
+    FileExchangeRegister cashRegister = fileExchangeRegister();
     QStringList answer;
     try {
         cashRegister.resetCounters();
@@ -65,6 +60,16 @@ CashRegisterSession::ReadResult CashRegisterSession::readSales()
     }
     m_import.importAnswer(answer);
     return ReadResult::Imported;
+}
+
+FileExchangeRegister CashRegisterSession::fileExchangeRegister()
+{
+    if (!m_library) {
+        const RegisterLibraries &libraries = registerLibraries();
+        m_library = libraries.fileExchange ? libraries.fileExchange()
+                                           : std::make_unique<MissingRegisterLibrary>();
+    }
+    return FileExchangeRegister(*m_library, m_programFolder, m_exchangeFolder);
 }
 
 bool CashRegisterSession::isListening() const

@@ -62,6 +62,11 @@ public:
     bool isListening() const;
 
     QString lastError() const { return m_lastError; }
+    // A register error seen elsewhere (the article list's copy): kept and shown as the others.
+    void registerFailed(const QString &text) { failed(text); }
+
+    // The file-exchange register over the installed library.
+    FileExchangeRegister fileExchangeRegister();
 
 private:
     void failed(const QString &text);

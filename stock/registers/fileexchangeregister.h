@@ -69,6 +69,8 @@ public:
         sendCommand(2, lines, answer);
     }
     void deleteAllProducts() { sendCommand(4, {}, nullptr); }
+    // Deletes the articles of the lines ("$" + article number each).
+    void deleteProducts(const QList<QByteArray> &lines) { sendCommand(3, lines, nullptr); }
     // The sales records; the answer file's path is returned.
     QString getSales(QStringList &answer) { return sendCommand(5, {}, &answer); }
     RegisterStatus getStatus();

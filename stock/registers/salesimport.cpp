@@ -19,7 +19,20 @@
 
 using namespace Qt::StringLiterals;
 
-SalesImport::SalesImport(TDataForm &data, TWSDataForm &webshop, StockCounters counters,
+double forintGrossPrice(TDataForm &data, double listPrice, int currencyId, double rate)
+{
+    double gross = listPrice / 100 * (rate + 100);
+    TCurrencyData currency, forint;
+    data.GetCurrencyDataByID(currencyId, currency);
+    data.GetCurrencyDataByCode(u"HUF"_s, forint);
+    if (currency.Code.compare(u"HUF"_s, Qt::CaseInsensitive) != 0 && currency.Value != 0 &&
+        forint.Value != 0)
+        gross = gross / currency.Value * forint.Value;
+    return double(KvRound((long double)gross));
+}
+
+SalesImport::SalesImport(TDataForm &data, TWSDataForm &webshop,
+                         std::function<StockCounters()> counters,
                          QString programFolder)
     : m_data(data)
     , m_webshop(webshop)
@@ -129,7 +142,7 @@ bool SalesImport::importRecord(const SaleRecord &sale, QSet<int> &completed)
                {m_data.GetNewID(), receipt, sale.itemNumber, sale.plu, product, name, barcode,
                 sale.quantity, net, originalNet, tax.ID, rate});
     if (product > 0 && sale.quantity != 0)
-        m_counters.add(product, StockCounter::Program, -sale.quantity);
+        m_counters().add(product, StockCounter::Program, -sale.quantity);
     return true;
 }
 
@@ -223,16 +236,7 @@ bool SalesImport::articleByBarcode(const QString &barcode, ArticleData &article)
     const double rate = row.toDouble(4);
     row.close();
 
-    double gross = listPrice / 100 * (rate + 100);
-    // The register counts in forints: a price of another currency goes through the default
-    // currency into forints, and is rounded once, after the conversion.
-    TCurrencyData currency, forint;
-    m_data.GetCurrencyDataByID(currencyId, currency);
-    m_data.GetCurrencyDataByCode(u"HUF"_s, forint);
-    if (currency.Code.compare(u"HUF"_s, Qt::CaseInsensitive) != 0 && currency.Value != 0 &&
-        forint.Value != 0)
-        gross = gross / currency.Value * forint.Value;
-    const double price = double(KvRound((long double)gross));
+    const double price = forintGrossPrice(m_data, listPrice, currencyId, rate);
 
     const QByteArray shownName = toRegisterCharset(name.left(18));
     std::memset(article.name, 0, sizeof article.name);

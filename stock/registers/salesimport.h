@@ -13,6 +13,11 @@
 class TDataForm;
 class TWSDataForm;
 
+// The gross price in whole forints, as the register counts: the net list price with the VAT
+// rate, through the default currency into forints when the product has another currency,
+// rounded once.
+double forintGrossPrice(TDataForm &data, double listPrice, int currencyId, double rate);
+
 // The sales a cash register reports become till receipts: one RECEIPT row per register receipt
 // (known by the register's DEVICEID, report and receipt number) and one RECEIPTITEM row per
 // sold item, each new item taking its quantity off the program stock. One answer is imported in
@@ -26,7 +31,7 @@ class TWSDataForm;
 class SalesImport
 {
 public:
-    SalesImport(TDataForm &data, TWSDataForm &webshop, StockCounters counters,
+    SalesImport(TDataForm &data, TWSDataForm &webshop, std::function<StockCounters()> counters,
                 QString programFolder);
 
     static inline const QString SaleBufferName = QStringLiteral("BUFFER.TXT");
@@ -67,7 +72,8 @@ private:
 
     TDataForm &m_data;
     TWSDataForm &m_webshop;
-    StockCounters m_counters;
+    // The counters with the rounding set now.
+    std::function<StockCounters()> m_counters;
     QString m_folder;
     QString m_locale;
     std::function<void(const SaleRecord &)> m_observer;

@@ -33,7 +33,7 @@ QString receiptListStatement(const ReceiptListOptions &options)
            order;
 }
 
-TillReceipts::TillReceipts(TDataForm &data, StockCounters counters)
+TillReceipts::TillReceipts(TDataForm &data, std::function<StockCounters()> counters)
     : m_data(data)
     , m_counters(std::move(counters))
 {
@@ -113,8 +113,9 @@ bool TillReceipts::reverse(int receiptId)
         while (items.next())
             back.append({int(items.toInt(0)), items.toDouble(1)});
         items.close();
+        StockCounters counters = m_counters();
         for (const auto &[product, quantity] : back)
-            m_counters.add(product, StockCounter::Program, quantity);
+            counters.add(product, StockCounter::Program, quantity);
         scope.commit();
     });
     return reversed;

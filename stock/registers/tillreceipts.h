@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class Connection;
 class TDataForm;
 
@@ -46,7 +48,7 @@ struct TillReceipt
 class TillReceipts
 {
 public:
-    TillReceipts(TDataForm &data, StockCounters counters);
+    TillReceipts(TDataForm &data, std::function<StockCounters()> counters);
 
     // The list ReceiptListQ (built on request); the current receipt stays current when listed.
     DataSet ReceiptListQ;
@@ -65,5 +67,5 @@ public:
 
 private:
     TDataForm &m_data;
-    StockCounters m_counters;
+    std::function<StockCounters()> m_counters;
 };

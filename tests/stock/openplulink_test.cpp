@@ -196,15 +196,13 @@ class OpenPluSalesTest : public StockTest
 
 TEST_F(OpenPluSalesTest, ASaleOfTheRegisterBecomesATillReceipt)
 {
-    int slot = 1;
-    for (const QString &name : {u"27%"_s, u"18%"_s, u"5%"_s, u"AAM"_s, u"TAM"_s})
-        database().execute(u"UPDATE TAX SET ECRID=? WHERE NAME=?"_s, {slot++, name});
+    assignRegisterTaxGroups(database());
     const int bread = addProduct(u"Kenyér"_s, 10);
     database().execute(u"UPDATE PRODUCT SET BARCODE='AB5995', LISTPRICE=100, TAXID=(SELECT ID "
                        "FROM TAX WHERE NAME='27%') WHERE ID=?"_s,
                        {bread});
     QTemporaryDir folder;
-    SalesImport import(data(), ws(), stock().counters(), folder.path());
+    SalesImport import(data(), ws(), [this] { return stock().counters(); }, folder.path());
     OpenPluRegisterSimulator kit(folder.path());
     int arrived = 0;
     OpenPluLink link(kit, {.saleFinished =

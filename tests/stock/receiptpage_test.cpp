@@ -10,9 +10,16 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "documents/delivery/ui/tdeliveryframe.h"
 #include "invoice/editor/invoiceclose.h"
+#include "masterdata/products/ui/tproductlistframe.h"
+#include "webshop/wsdataform.h"
+
+#include <QAction>
+#include <QLineEdit>
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "tests/invoice/editor/passingreportinggate.h"
+#include "shell/pages/receiptpage.h"
 #include "shell/tmainform.h"
 #include "stock/registers/cashregistersession.h"
 #include "stock/registers/registerformats.h"
@@ -30,6 +37,8 @@
 #include <future>
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QDir>
 #include <QPushButton>
 
@@ -63,9 +72,7 @@ protected:
         ShellTest::SetUp();
         if (HasFailure())
             return;
-        int slot = 1;
-        for (const QString &name : {u"27%"_s, u"18%"_s, u"5%"_s, u"AAM"_s, u"TAM"_s})
-            db().execute(u"UPDATE TAX SET ECRID=? WHERE NAME=?"_s, {slot++, name});
+        assignRegisterTaxGroups(db());
         registerLibraries().fileExchange = [this] {
             return std::make_unique<SimulatorLibrary>(m_register);
         };
@@ -94,6 +101,20 @@ protected:
     double stock(int product)
     {
         return db().scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {product}).toDouble();
+    }
+    // A stored receipt of one item of the product (two units unless told).
+    int storedReceipt(int number, int stockHandled, int product, double quantity = 2)
+    {
+        const int id = db().scalar(u"SELECT GEN_ID(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
+        db().execute(u"INSERT INTO RECEIPT (ID, REPORTNUMBER, RECEIPTNUMBER, DATETIME, CLERKID, "
+                     "INVOICEID, STOCKHANDLED, INVOICENAME, DEVICEID, RECEIPTOK) VALUES (?, 9, ?, "
+                     "'NOW', 1, 0, ?, '', 1, 1)"_s,
+                     {id, number, stockHandled});
+        db().execute(u"INSERT INTO RECEIPTITEM (ID, RECEIPTID, ITEMNUMBER, PRODUCTID, "
+                     "PRODUCTNAME, BARCODE, QUANTITY, NETPRICE, TAXRATE) VALUES (GEN_ID(IDGEN, "
+                     "1), ?, 1, ?, 'Kenyér', '5995', ?, 100, 27)"_s,
+                     {id, product, quantity});
+        return id;
     }
     TReceiptFrame &openReceiptPage(TMainForm &mainForm)
     {
@@ -179,15 +200,7 @@ TEST_F(ReceiptPageTest, ARegisterThatDoesNotAnswerIsShownAndNothingIsImported)
 TEST_F(ReceiptPageTest, AReceiptThatNeverMovedStockMovesItWithItsInvoice)
 {
     const int bread = addProduct(u"Kenyér"_s, u"5995"_s, 10);
-    const int receipt = db().scalar(u"SELECT GEN_ID(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
-    db().execute(u"INSERT INTO RECEIPT (ID, REPORTNUMBER, RECEIPTNUMBER, DATETIME, CLERKID, "
-                 "INVOICEID, STOCKHANDLED, INVOICENAME, DEVICEID, RECEIPTOK) VALUES (?, 9, 3, "
-                 "'NOW', 1, 0, 0, '', 1, 1)"_s,
-                 {receipt});
-    db().execute(u"INSERT INTO RECEIPTITEM (ID, RECEIPTID, ITEMNUMBER, PRODUCTID, PRODUCTNAME, "
-                 "BARCODE, QUANTITY, NETPRICE, TAXRATE) VALUES (GEN_ID(IDGEN, 1), ?, 1, ?, "
-                 "'Kenyér', '5995', 3, 100, 27)"_s,
-                 {receipt, bread});
+    const int receipt = storedReceipt(3, 0, bread, 3);
     LedgoraApplication &app = startedAsAdministrator();
     TMainForm &mainForm = *app.MainForm();
     TReceiptFrame &page = openReceiptPage(mainForm);
@@ -260,9 +273,9 @@ private:
 template <typename T>
 T waitFor(std::future<T> &future)
 {
-    for (int i = 0; i < 1000 && future.wait_for(std::chrono::milliseconds(0)) !=
-                                    std::future_status::ready;
-         ++i)
+    QDeadlineTimer deadline(std::chrono::seconds(10));
+    while (future.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
+           !deadline.hasExpired())
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(future.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
     return future.get();
@@ -378,7 +391,8 @@ TEST_F(ReceiptPageTest, TheOpenPluRegisterIsServedFromTheReceiptsPage)
     // The line breaks: listening stops and the error is kept.
     auto broken = kit.fail(5);
     waitFor(broken);
-    for (int i = 0; i < 100 && kit.running(); ++i)
+    for (QDeadlineTimer deadline(std::chrono::seconds(10)); kit.running() && !deadline.hasExpired();
+         QThread::msleep(1))
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_FALSE(kit.running());
     EXPECT_FALSE(mainForm.LastECRError.isEmpty());
@@ -391,4 +405,97 @@ TEST_F(ReceiptPageTest, TheOpenPluRegisterIsServedFromTheReceiptsPage)
     settings.ui.RbEcoProf->click();
     EXPECT_FALSE(kit.running());
     EXPECT_EQ(page.ui.BuECREventHandler->text(), mainForm.Provider()->GetValue(u"StartCaption"_s));
+
+    // After a login the connected open-PLU register starts listening by itself.
+    startRegisterAfterLogin(mainForm);
+    EXPECT_FALSE(kit.running());
+    settings.ui.RbEcoMax->click();
+    startRegisterAfterLogin(mainForm);
+    EXPECT_TRUE(kit.running());
+    settings.ui.ChbECRConnect->click(); // switched off: stopped
+    EXPECT_FALSE(kit.running());
+}
+
+TEST_F(ReceiptPageTest, TheProductListCopiesItsArticlesIntoTheRegister)
+{
+    const int bread = addProduct(u"Kenyér"_s, u"5995"_s, 10);
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    auto *products = qobject_cast<TProductListFrame *>(mainForm.PageOf(u"MTsProducts"_s));
+    ASSERT_NE(products, nullptr);
+    products->RefreshList();
+    ASSERT_TRUE(app.WSDataForm()->ProductListQ.locate(u"ID"_s, bread) ||
+                products->currentProductId() == bread);
+    const auto trigger = [products](const QString &name) {
+        auto *action = products->findChild<QAction *>(name);
+        ASSERT_NE(action, nullptr) << name.toStdString();
+        action->trigger();
+    };
+    trigger(u"MiAddToPLU"_s);
+    EXPECT_EQ(db().scalar(u"SELECT PLUID FROM PRODUCT WHERE ID=?"_s, {bread}).toInt(), 1);
+    EXPECT_EQ(db().scalar(u"SELECT PLUSTATUS FROM PRODUCT WHERE ID=?"_s, {bread}).toInt(), 2);
+
+    // The first copy asks; a failed send keeps the marks and asks again next time.
+    m_register.failures.insert(2, 4);
+    m_dialogs.confirmationAnswers = {crYes};
+    trigger(u"MiPLUUpdate"_s);
+    EXPECT_TRUE(m_register.articles.isEmpty());
+    EXPECT_EQ(db().scalar(u"SELECT PLUSTATUS FROM PRODUCT WHERE ID=?"_s, {bread}).toInt(), 2);
+    EXPECT_FALSE(mainForm.config()->GetUpdatePLUFirstWarning_Done());
+    EXPECT_FALSE(mainForm.LastECRError.isEmpty());
+    m_register.failures.clear();
+    m_dialogs.confirmationAnswers = {crYes};
+    trigger(u"MiPLUUpdate"_s);
+    EXPECT_EQ(m_register.articles.keys(), QList<int>{1});
+    EXPECT_EQ(db().scalar(u"SELECT PLUSTATUS FROM PRODUCT WHERE ID=?"_s, {bread}).toInt(), 0);
+    EXPECT_TRUE(mainForm.config()->GetUpdatePLUFirstWarning_Done());
+
+    trigger(u"MiRemoveFromPLU"_s);
+    trigger(u"MiPLUUpdate"_s);
+    EXPECT_TRUE(m_register.articles.isEmpty());
+    EXPECT_EQ(db().scalar(u"SELECT PLUID FROM PRODUCT WHERE ID=?"_s, {bread}).toInt(), 0);
+}
+
+TEST_F(ReceiptPageTest, ADeliveryNoteMovesTheStockOnlyOfAReceiptThatNeverDid)
+{
+    const int bread = addProduct(u"Kenyér"_s, u"5995"_s, 10);
+    const int never = storedReceipt(1, 0, bread);
+    const int moved = storedReceipt(2, 1, bread);
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    TReceiptFrame &page = openReceiptPage(mainForm);
+    DataSet &list = *page.ui.DbgReceiptList->dataSet();
+    for (const int id : {never, moved}) {
+        ASSERT_TRUE(list.locate(u"ID"_s, id));
+        m_dialogs.confirmationAnswers = {crYes};
+        page.ui.BuReceiptToDelivery->click();
+        EXPECT_EQ(mainForm.ActualDeliveryReceiptID, id);
+        auto *delivery = qobject_cast<TDeliveryFrame *>(mainForm.DeliveryFrame);
+        ASSERT_NE(delivery, nullptr);
+        ASSERT_EQ(app.DataForm()->SzlevtT_TMP.recordCount(), 1);
+        for (const auto &[name, text] :
+             {std::pair{u"DBESzallitoNev"_s, u"Kovács Kft."_s}, {u"DBESzallitoIrsz"_s, u"1111"_s},
+              {u"DBESzallitoVaros"_s, u"Budapest"_s}, {u"DBESzallitoCim"_s, u"Fő utca 1."_s},
+              {u"DBESzallitoAdoszam"_s, u"12345678-2-41"_s}, {u"DBEVevoNev"_s, u"Szabó Anna"_s},
+              {u"DBEVevoIrsz"_s, u"6720"_s}, {u"DBEVevoVaros"_s, u"Szeged"_s},
+              {u"DBEVevoCim"_s, u"Tisza utca 2."_s}}) {
+            auto *edit = delivery->findChild<QLineEdit *>(name);
+            ASSERT_NE(edit, nullptr);
+            edit->setText(text);
+            Q_EMIT edit->textEdited(text);
+        }
+        m_dialogs.confirmationAnswers = {crYes}; // close; no stock question; no print
+        delivery->findChild<QPushButton *>(u"BuCloseDelivery"_s)->click();
+        EXPECT_EQ(mainForm.ActualDeliveryReceiptID, 0);
+        mainForm.tabSheetHandler(true, u"MTsReceipt"_s, true);
+    }
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLEVF"_s).toInt(), 2);
+    EXPECT_DOUBLE_EQ(stock(bread), 8); // only the receipt that never moved its stock
+    EXPECT_EQ(db().scalar(u"SELECT STOCKHANDLED FROM RECEIPT WHERE ID=?"_s, {never}).toInt(), 2);
+    EXPECT_EQ(db().scalar(u"SELECT STOCKHANDLED FROM RECEIPT WHERE ID=?"_s, {moved}).toInt(), 1);
+    // A second note of the same receipt moves nothing more.
+    ASSERT_TRUE(list.locate(u"ID"_s, never));
+    m_dialogs.confirmationAnswers = {crYes};
+    page.ui.BuReceiptToDelivery->click();
+    EXPECT_EQ(db().scalar(u"SELECT MODKESZLET FROM SZLEVF_TMP"_s).toInt(), 0);
 }

@@ -22,10 +22,8 @@ protected:
         if (HasFailure())
             return;
         // The five register tax slots: 27% is 1, 18% is 2, 5% is 3, AAM 4, TAM 5.
-        int slot = 1;
-        for (const QString &name : {u"27%"_s, u"18%"_s, u"5%"_s, u"AAM"_s, u"TAM"_s})
-            database().execute(u"UPDATE TAX SET ECRID=? WHERE NAME=?"_s, {slot++, name});
-        m_import = std::make_unique<SalesImport>(data(), ws(), stock().counters(),
+        assignRegisterTaxGroups(database());
+        m_import = std::make_unique<SalesImport>(data(), ws(), [this] { return stock().counters(); },
                                                  m_folder.path());
     }
     void TearDown() override

@@ -16,6 +16,8 @@
 #include "printing/engine/ui/tprintpreviewform.h"
 #include "stock/ui/tinventoryframe.h"
 #include "stock/ui/tstockframe.h"
+#include "stock/ui/twebshopstocktakingframe.h"
+#include <QTableWidget>
 #include "stock/ui/tstocksettingsframe.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "foundation/ui/tsettingcontrollframe.h"
@@ -336,4 +338,39 @@ TEST_F(StockPageTest, TheStockSettingsPageStoresItsOptionsAndTheReadersFollow)
     app.LoginedUser.Access[34] = u'0';
     page->UserTiltHandler();
     EXPECT_FALSE(page->AccessAllowed());
+}
+
+TEST_F(StockPageTest, AWebshopStockTakingMovesUnitsAndTakesTheStockOnceThoughItsSendingFails)
+{
+    const int screw = addProduct(u"Csavar"_s, 5);
+    db().execute(u"UPDATE PRODUCT SET WSPRODUCT=1, WEBID=77, WSQUANTITY=1 WHERE ID=?"_s, {screw});
+    addProduct(u"Bolti"_s, 4);
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    TStockFrame &page = openStockPage(mainForm);
+    page.ui.PcStock->setCurrentWidget(page.ui.MTsWebshopInventory);
+    auto *taking = page.findChild<TWebshopStockTakingFrame *>();
+    ASSERT_NE(taking, nullptr);
+    EXPECT_FALSE(taking->ui.BuClose->isEnabled());
+    taking->ui.BuNew->click();
+    ASSERT_EQ(taking->ui.DbgLines->rowCount(), 1);
+    EXPECT_EQ(taking->ui.DbgLines->item(0, 0)->text(), u"Csavar"_s);
+    taking->ui.EdQuantity->setText(u"3"_s);
+    taking->ui.BuAdd->click();
+    taking->ui.BuRemove->click(); // an empty box: one unit back
+    EXPECT_EQ(taking->ui.DbgLines->item(0, 2)->text(), u"2"_s);
+    EXPECT_EQ(taking->ui.DbgLines->item(0, 1)->text(), u"3"_s);
+
+    // No webshop account: the sending fails, the stock is taken once and the document waits.
+    m_dialogs.confirmationAnswers = {crYes};
+    taking->ui.BuClose->click();
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {screw}).toDouble(),
+                     3);
+    EXPECT_TRUE(taking->ui.BuClose->isEnabled());
+    EXPECT_FALSE(taking->ui.BuAdd->isEnabled());
+    m_dialogs.confirmationAnswers = {crYes};
+    taking->ui.BuClose->click();
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {screw}).toDouble(),
+                     3);
+    EXPECT_EQ(db().scalar(u"SELECT CLOSED FROM WSINVENTORY"_s).toInt(), 2);
 }

@@ -1,5 +1,6 @@
 #include "tests/support/registersimulator.h"
 
+#include "foundation/db/connection.h"
 #include "foundation/text/codepage.h"
 
 #include <QDir>
@@ -29,6 +30,13 @@ QByteArray lines(const QStringList &text)
 }
 
 } // namespace
+
+void assignRegisterTaxGroups(Connection &db)
+{
+    int group = 1;
+    for (const QString &name : {u"27%"_s, u"18%"_s, u"5%"_s, u"AAM"_s, u"TAM"_s})
+        db.execute(u"UPDATE TAX SET ECRID=? WHERE NAME=?"_s, {group++, name});
+}
 
 QStringList simulatedSalesAnswer(int deviceId, const QList<SimulatedSale> &sales)
 {
@@ -69,6 +77,10 @@ quint8 FileExchangeRegisterSimulator::call(int commandType, const QByteArray &co
         for (const QByteArray &line : data)
             articles.insert(line.mid(1, line.indexOf('\t') - 1).toInt(), line);
         return writeFile(answerPath, "OK\r\n") ? 0 : NoAnswerCode;
+    case 3:
+        for (const QByteArray &line : data)
+            articles.remove(line.mid(1).toInt());
+        return 0;
     case 4:
         articles.clear();
         return 0;

@@ -18,6 +18,12 @@
 #include <mutex>
 #include <thread>
 
+class Connection;
+
+// The five register tax groups on the VAT keys of a new installation: 27% is 1, 18% is 2, 5% is
+// 3, AAM 4 and TAM 5.
+void assignRegisterTaxGroups(Connection &db);
+
 // One sold item as a register reports it (gross line totals).
 struct SimulatedSale
 {

@@ -34,6 +34,17 @@ struct ProductListLinks
     std::function<void(int position)> openSettingsPosition;
 };
 
+// The cash register's actions on the products, which the register link provides: each takes
+// the selected products (or the current one) and tells whether the list changed.
+struct ProductRegisterActions
+{
+    std::function<bool(const QList<int> &productIds, bool selection)> add;
+    std::function<bool(const QList<int> &productIds)> remove;
+    std::function<bool()> copyToRegister;
+    // False while the register sends its sales itself (the menu is then disabled).
+    std::function<bool()> available;
+};
+
 // The products page: the product list of the webshop data module with its search, order and
 // filters, and the product actions — new, modify, delete (deactivating a product a document
 // names), barcodes, the sold quantity of a period, the batch price change and category
@@ -48,6 +59,8 @@ public:
     ~TProductListFrame() override;
 
     void setLinks(ProductListLinks links);
+    // The cash-register menu's commands (tproductlistframeregister.cpp).
+    void setRegisterActions(ProductRegisterActions actions);
     ProductEditSession &editSession() { return *m_session; }
     TProductEditForm &ProductEditForm() { return *m_editor; }
     ProductListActions &actions() { return m_actions; }

@@ -119,7 +119,7 @@ void TReceiptFrame::buildUi()
     ui.BuRefreshReceiptList = button(u"BuRefreshReceiptList"_s);
     ui.DbgReceiptList = namedWidget<TKvDBGridXE>(this, u"DbgReceiptList"_s);
     ui.DbgReceiptList->setOptions(dgTitles | dgColLines | dgRowLines | dgRowSelect);
-    ui.DbgReceiptList->setDataSet(&m_services.receipts.ReceiptListQ);
+    ui.DbgReceiptList->setDataSet(&m_services.receipts->ReceiptListQ);
     ui.DbgReceiptList->setColumns({GridColumn{u"FULLNUMBER"_s, {}, 12},
                                    GridColumn{u"DATETIME"_s, {}, 18, Qt::AlignCenter},
                                    GridColumn{u"SUMBRUTTO"_s, {}, 12, Qt::AlignRight | Qt::AlignVCenter},
@@ -186,14 +186,14 @@ void TReceiptFrame::buildUi()
         });
     connect(ui.DtpSearch, &QDateEdit::dateChanged, this, [this](const QDate &day) {
         runGuarded(this, [this, day] {
-            DataSet &list = m_services.receipts.ReceiptListQ;
+            DataSet &list = m_services.receipts->ReceiptListQ;
             if (ui.CobOrderBy->currentIndex() != 0 || !list.isActive())
                 return;
-            if (const int id = m_services.receipts.firstOfDay(day))
+            if (const int id = m_services.receipts->firstOfDay(day))
                 list.locate(u"ID"_s, id);
         });
     });
-    m_services.receipts.ReceiptListQ.afterScroll = [this](DataSet &list) {
+    m_services.receipts->ReceiptListQ.afterScroll = [this](DataSet &list) {
         ui.LaTotalValue->setText(rowText(list, u"SUMBRUTTO_FT"_s));
     };
 }
@@ -266,8 +266,8 @@ ReceiptListOptions TReceiptFrame::listOptions() const
 
 void TReceiptFrame::CreateReceiptList()
 {
-    m_services.receipts.rebuild(listOptions());
-    ui.LaTotalValue->setText(rowText(m_services.receipts.ReceiptListQ, u"SUMBRUTTO_FT"_s));
+    m_services.receipts->rebuild(listOptions());
+    ui.LaTotalValue->setText(rowText(m_services.receipts->ReceiptListQ, u"SUMBRUTTO_FT"_s));
     SetNeedRefresh(false);
     m_firstRefresh = false;
 }
@@ -290,7 +290,7 @@ void TReceiptFrame::showEvent(QShowEvent *event)
 
 int TReceiptFrame::currentId() const
 {
-    return rowInt(m_services.receipts.ReceiptListQ, u"ID"_s);
+    return rowInt(m_services.receipts->ReceiptListQ, u"ID"_s);
 }
 
 bool TReceiptFrame::confirm(const QString &key)
@@ -311,17 +311,17 @@ void TReceiptFrame::BuViewClick()
     const int id = currentId();
     if (id == 0)
         return;
-    TReceiptViewForm view(m_services.receipts, id,
-                          rowText(m_services.receipts.ReceiptListQ, u"FULLNUMBER"_s), this);
+    TReceiptViewForm view(*m_services.receipts, id,
+                          rowText(m_services.receipts->ReceiptListQ, u"FULLNUMBER"_s), this);
     view.exec();
 }
 
 void TReceiptFrame::BuReceiptToInvoiceClick()
 {
-    const TillReceipt receipt = m_services.receipts.receipt(currentId());
+    const TillReceipt receipt = m_services.receipts->receipt(currentId());
     if (receipt.id == 0 || receipt.receiptOk == 2)
         return;
-    if (m_services.receipts.invoiceValid(receipt.invoiceId)) {
+    if (m_services.receipts->invoiceValid(receipt.invoiceId)) {
         m_services.dialogs.Information(text(u"ReceiptAlreadyInvoicedWarning"_s), false, itWarning);
         return;
     }
@@ -337,7 +337,7 @@ void TReceiptFrame::BuReceiptToInvoiceClick()
 
 void TReceiptFrame::BuReceiptToDeliveryClick()
 {
-    const TillReceipt receipt = m_services.receipts.receipt(currentId());
+    const TillReceipt receipt = m_services.receipts->receipt(currentId());
     if (receipt.id == 0 || receipt.receiptOk == 2)
         return;
     if (m_services.deliveryDraftOpen && m_services.deliveryDraftOpen()) {
@@ -352,7 +352,7 @@ void TReceiptFrame::BuReceiptToDeliveryClick()
 
 void TReceiptFrame::BuStornoReceiptClick()
 {
-    const TillReceipt receipt = m_services.receipts.receipt(currentId());
+    const TillReceipt receipt = m_services.receipts->receipt(currentId());
     if (receipt.id == 0)
         return;
     if (receipt.receiptOk == 2) {
@@ -362,7 +362,7 @@ void TReceiptFrame::BuStornoReceiptClick()
     }
     if (!confirm(u"ReceiptStornoConfirmation"_s))
         return;
-    m_services.receipts.reverse(receipt.id);
+    m_services.receipts->reverse(receipt.id);
     CreateReceiptList();
 }
 

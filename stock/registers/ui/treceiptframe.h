@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class CashRegisterSession;
 class DialogService;
@@ -21,7 +22,8 @@ class TKvDBGridXE;
 // the drafts of the invoice and delivery-note pages it makes documents on, and the balloon.
 struct ReceiptPageServices
 {
-    TillReceipts &receipts;
+    // Held by the page: its list's grid lives as long as the list.
+    std::shared_ptr<TillReceipts> receipts;
     DialogService &dialogs;
     std::function<TConfig &()> config;
     CashRegisterSession *session = nullptr; // null: no register link

@@ -168,11 +168,19 @@ TEST_F(ProductsPageTest, BatchPriceChangeTouchesTheSelectedRowsAndClearsTheSelec
 TEST_F(ProductsPageTest, OutsideActionsWaitDisabledWithTheirReason)
 {
     TProductListFrame &frame = page();
-    for (QMenu *outside : {frame.ui.MiCashRegister, frame.ui.MiWebshop}) {
+    for (QMenu *outside : {frame.ui.MiWebshop}) {
         ASSERT_EQ(outside->actions().size(), 1);
         EXPECT_FALSE(outside->actions().first()->isEnabled());
         EXPECT_FALSE(outside->menuAction()->toolTip().isEmpty());
     }
+    // The cash register's commands are there.
+    QStringList registerCommands;
+    for (QAction *action : frame.ui.MiCashRegister->actions()) {
+        registerCommands.append(action->objectName());
+        EXPECT_TRUE(action->isEnabled());
+    }
+    EXPECT_EQ(registerCommands,
+              (QStringList{u"MiAddToPLU"_s, u"MiRemoveFromPLU"_s, u"MiPLUUpdate"_s}));
     EXPECT_FALSE(frame.ui.BuUpload->isEnabled());
     // The sold quantity of the current product over the period of the date boxes.
     const int id = addProduct(u"Eladott"_s, 10);
