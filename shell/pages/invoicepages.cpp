@@ -42,6 +42,9 @@
 
 using namespace Qt::StringLiterals;
 
+// The import button and the requests of other programs (invoiceimportwiring.cpp).
+void wireInvoiceImport(PageWiring &wiring, TInvoiceFrame &page);
+
 namespace {
 
 // The invoice page's settings page of the settings tree (when the settings page exists).
@@ -269,6 +272,7 @@ TBaseFrame *makeInvoicePage(PageWiring &wiring)
         frame->Editor().setPrinting(
             new InvoicePrintingHost(*data, *reports, app.PrintPreviewForm(), app.Dialogs(), frame));
     frame->Init();
+    wireInvoiceImport(wiring, *frame);
     TInvoiceOutputHost *outputs = nullptr;
     if (TReportForm *reports = app.ReportForm()) {
         outputs = makeOutputs(main, *reports, app.Dialogs(), frame);
