@@ -40,6 +40,26 @@ std::optional<double> importedUnitPrice(double P, double D, double F, bool disco
     return reduce(p, D);
 }
 
+void putImportedPrice(TDataForm &data, DataSet &line, double net)
+{
+    // The staged price is a net one, as the net entry takes it; the gross entry shows it with
+    // the line's VAT (it is not divided by the VAT again).
+    const bool gross = data.fUnitPriceInBrutto;
+    const double shown = gross ? net * (1 + line.fieldByName(u"AFA"_s).asFloat() / 100) : net;
+    const Field *grossFee = line.findField(u"EnvFeePrice_Brutto"_s);
+    const Field *fee = line.findField(u"ENVFEEPRICE"_s);
+    const double feePrice = gross ? (grossFee ? grossFee->asFloat() : 0) : (fee ? fee->asFloat() : 0);
+    const int tag = line.Tag;
+    line.Tag = 1; // the price rules stay quiet: every price is set here
+    for (const QString &name : {u"Egysegar_Origin"_s, u"Egysegar_Kedv"_s})
+        if (Field *field = line.findField(name))
+            field->setAsFloat(shown);
+    if (Field *calculated = line.findField(u"Egysegar_Calc"_s))
+        calculated->setAsFloat(shown + feePrice);
+    line.fieldByName(u"EGYSEGAR"_s).setAsFloat(net);
+    line.Tag = tag;
+}
+
 bool isImportVatCode(const QString &code)
 {
     static const QStringList codes = {u"AAM"_s, u"TAM"_s,     u"KBAET"_s, u"KBAUK"_s, u"EAM"_s,
@@ -166,6 +186,8 @@ void ImportToInvoice::fillLines(const StagedInvoice &invoice, const Options &opt
         if (lines.fieldByName(u"CIKKNEV"_s).asString().isEmpty())
             lines.fieldByName(u"CIKKNEV"_s).setAsString(line.articleName);
         lines.fieldByName(u"MENNYISEG"_s).setAsFloat(line.quantity);
+        // The discount first: the price below is final and its rules stay quiet.
+        lines.fieldByName(u"KEDVEZMENY"_s).setAsFloat(line.discount);
         if (isImportVatCode(line.articleVatCode)) {
             TVatData vat;
             data.GetVatDataByCode(line.articleVatCode.trimmed(), vat);
@@ -177,25 +199,9 @@ void ImportToInvoice::fillLines(const StagedInvoice &invoice, const Options &opt
         std::optional<double> price =
             importedUnitPrice(line.unitPrice, line.discount, factor, options.discountInPrice,
                               reduce);
-        if (price) {
-            const double net = std::max(0.0, *price);
-            // The staged price is a net one, as the net entry takes it; the gross entry shows it
-            // with the line's VAT.
-            const double rate = lines.fieldByName(u"AFA"_s).asFloat();
-            const double shown = data.fUnitPriceInBrutto ? net * (1 + rate / 100) : net;
-            const int tag = lines.Tag;
-            lines.Tag = 1;
-            lines.fieldByName(u"Egysegar_Origin"_s).setAsFloat(shown);
-            lines.fieldByName(u"Egysegar_Kedv"_s).setAsFloat(shown);
-            lines.fieldByName(u"Egysegar_Calc"_s)
-                .setAsFloat(shown + (data.fUnitPriceInBrutto
-                                         ? lines.fieldByName(u"EnvFeePrice_Brutto"_s).asFloat()
-                                         : lines.fieldByName(u"ENVFEEPRICE"_s).asFloat()));
-            lines.fieldByName(u"EGYSEGAR"_s).setAsFloat(net);
-            lines.Tag = tag;
-        }
+        if (price)
+            putImportedPrice(data, lines, std::max(0.0, *price));
         lines.fieldByName(u"MEGJEGYZES"_s).setAsString(line.comment.left(250));
-        lines.fieldByName(u"KEDVEZMENY"_s).setAsFloat(line.discount);
         lines.post();
     }
     editing(header);

@@ -5,7 +5,9 @@
 #include <functional>
 #include <optional>
 
+class DataSet;
 class ImportData;
+class TDataForm;
 class InvoiceEditor;
 struct StagedInvoice;
 
@@ -50,6 +52,11 @@ private:
     ImportData &m_data;
     InvoiceEditor &m_editor;
 };
+
+// Puts a staged line's net unit price on the draft line being edited, as the line's own price
+// rules keep it: the shown price (gross with the line's VAT when prices are entered gross) in the
+// undiscounted, discounted and calculated fields the draft has, the net one in EGYSEGAR.
+void putImportedPrice(TDataForm &data, DataSet &line, double net);
 
 // The VAT codes a staged line may name for its VAT key: exempt, outside the scope and margin
 // scheme keys.

@@ -9,6 +9,7 @@
 
 #include "exchange/import/importconversion.h"
 #include "exchange/import/importdata.h"
+#include "exchange/import/importquotation.h"
 #include "exchange/import/ui/tinvoiceimportform.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 
@@ -58,6 +59,7 @@ public:
             m_main.fAppDir,
             m_app.DataForm()->productViewName(),
             [this](qint64 invoiceId) { return toInvoice(invoiceId); }};
+        services.toQuotation = [this](qint64 invoiceId) { return toQuotation(invoiceId); };
         TInvoiceImportForm window(std::move(services), &m_main);
         m_window = &window;
         window.InitInvoiceImport();
@@ -81,6 +83,20 @@ private:
             return false;
         m_main.ActImportSzamlaID = int(invoiceId);
         m_page.ShowDraftFromImport();
+        return true;
+    }
+
+    // The quotation page is the active one while the products and the customer go into its
+    // draft; the quotation close reads the staged id (ActImportQuotationID).
+    bool toQuotation(qint64 invoiceId)
+    {
+        m_main.ActualPage = pgAjanlat;
+        ImportToQuotation conversion(m_data, m_page.Editor().environment());
+        if (conversion.convert(invoiceId, m_main.config()->GetInvoiceImport_DiscountInPrice()) !=
+            ImportToQuotation::Result::Converted)
+            return false;
+        m_main.ActImportQuotationID = int(invoiceId);
+        m_main.tabSheetHandler(true, u"MTsQuotation"_s, true);
         return true;
     }
 

@@ -221,6 +221,39 @@ TEST_F(InvoiceImportPageTest, AnImportedInvoiceIsPairedConvertedAndClosedFromThe
     EXPECT_EQ(main.ActImportSzamlaID, 0);
 }
 
+TEST_F(InvoiceImportPageTest, AReadyInvoiceBecomesAQuotationDraftWithItsProducts)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &main = *app.MainForm();
+    TInvoiceFrame &page = invoicePage(app);
+    const QString file = handOver(app, u"two-invoices.xml"_s);
+    const int customer = addCustomer(app, u"Kovács és Társa Kft."_s);
+    const int screw = addProduct(app, u"Csavar M6"_s, 111);
+    const int nut = addProduct(app, u"Anya M6"_s, 222);
+    ImportData pairings(db());
+    pairings.createPairing(PairingKind::Customer, 71, u"Kovács"_s, customer);
+    pairings.createPairing(PairingKind::Product, 1001, u"Csavar"_s, screw);
+    pairings.createPairing(PairingKind::Product, 1002, u"Anya"_s, nut);
+    pairings.createPairing(PairingKind::PayMode, 3, u"Átutalás"_s,
+                           count(u"SELECT ID FROM FIZMOD WHERE FIZMOD='Átutalás'"_s));
+    pairings.createPairing(PairingKind::Currency, 9, u"Forint"_s,
+                           count(u"SELECT FIRST 1 ID FROM CURRENCY WHERE ISDEFAULT=1"_s));
+    whenShown<TInvoiceImportForm>([&](TInvoiceImportForm &window) {
+        ASSERT_TRUE(window.InvoiceImport(file));
+        window.selectInvoice(501);
+        ASSERT_TRUE(window.BuAjanlat->isEnabled());
+        window.BuAjanlat->click();
+    });
+    page.findChild<QPushButton *>(u"BuInvoiceImport"_s)->click();
+    EXPECT_EQ(main.ActImportQuotationID, 501);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), 0);
+    EXPECT_EQ(count(u"SELECT VEVOAZO FROM AJANLF_TMP"_s), customer);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM AJANLT_TMP"_s), 2);
+    EXPECT_EQ(db().scalar(u"SELECT CIKKAZO FROM AJANLT_TMP WHERE MENNYISEG=1.5"_s).toInt(), screw);
+    // The staged invoice waits for the quotation's close to be marked.
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE TOQUOTATION=1"_s), 0);
+}
+
 TEST_F(InvoiceImportPageTest, AnOutsideRequestReadsItsFileUnderTheImportLock)
 {
     LedgoraApplication &app = startedAsAdministrator();

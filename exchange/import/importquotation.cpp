@@ -1,0 +1,123 @@
+// A staged invoice into a new quotation draft.
+
+#include "exchange/import/importquotation.h"
+
+#include "exchange/import/importconversion.h"
+#include "exchange/import/importdata.h"
+
+#include "data/datamodule/documentrounding.h"
+#include "data/datamodule/draftlines.h"
+#include "data/datamodule/tdataform.h"
+#include "data/users/users.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/shared/dialogservice.h"
+#include "invoice/editor/invoiceeditorenvironment.h"
+#include "webshop/wsdataform.h"
+
+#include <QScopedValueRollback>
+
+using namespace Qt::StringLiterals;
+
+ImportToQuotation::ImportToQuotation(ImportData &data, InvoiceEditorEnvironment &env)
+    : m_data(data), m_env(env)
+{
+}
+
+ImportToQuotation::Result ImportToQuotation::convert(qint64 invoiceId, bool discountInPrice)
+{
+    TDataForm &data = m_env.data;
+    const StagedInvoice invoice = m_data.invoice(invoiceId);
+    if (invoice.invoiceId == 0 || invoice.checkBits != 0)
+        return Result::NotReady;
+    const double factor = m_data.exchangeFactor(invoiceId);
+    if (factor == 0) {
+        m_env.dialogs.Information(m_env.text(u"ImportZeroFactorWarning"_s), false, itWarning);
+        return Result::ZeroFactor;
+    }
+    if (data.DataBase.scalar(u"SELECT COUNT(*) FROM AJANLF_TMP WHERE USERID=?"_s,
+                             {m_env.user.UserId})
+            .toInt() > 0) {
+        m_env.dialogs.Information(m_env.text(u"OpenQuotationWarning"_s), false, itWarning);
+        return Result::DraftOpen;
+    }
+
+    const QScopedValueRollback importing(data.SzamlaImportSemafor, true);
+    data.OpenEventualTables(ctQuotation);
+    DataSet &header = data.AjanlfT_TMP;
+    if (!header.isActive())
+        header.open();
+    header.append();
+    try {
+        const int bookId = int(header.fieldByName(u"QUOTATIONBOOKID"_s).asInteger());
+        const TCertificateBookData book = data.GetCertificateBookDataByID(ctQuotation, bookId);
+        header.fieldByName(u"SORSZAM"_s).setAsInteger(data.GetMajorQuotationNumber(-1, book) + 1);
+        header.fieldByName(u"TELJDAT"_s)
+            .setAsDateTime(QDateTime(invoice.performDate.isValid() ? invoice.performDate
+                                                                   : QDate::currentDate(),
+                                     QTime(0, 0)));
+        const int payMode = m_data.getForeignKey(PairingKind::PayMode, invoice.payModeId);
+        const QVariant payModeName =
+            payMode >= 0
+                ? data.DataBase.scalar(u"SELECT FIZMOD FROM FIZMOD WHERE ID=?"_s, {payMode})
+                : QVariant();
+        if (payModeName.isValid())
+            header.fieldByName(u"FIZMOD"_s).setAsString(payModeName.toString());
+        const int currency = m_data.getForeignKey(PairingKind::Currency, invoice.currencyId);
+        Cursor symbols = data.DataBase.openCursor(
+            u"SELECT LEFTSYMBOL, RIGHTSYMBOL FROM CURRENCY WHERE ID=?"_s, {currency});
+        if (currency >= 0 && symbols.next()) {
+            header.fieldByName(u"VALUTAID"_s).setAsInteger(currency);
+            header.fieldByName(u"LEFTSYMBOL"_s).setAsString(symbols.toString(0));
+            header.fieldByName(u"RIGHTSYMBOL"_s).setAsString(symbols.toString(1));
+        }
+        if (!invoice.customerComment.isEmpty())
+            header.fieldByName(u"MEGJEGYZES"_s).setAsString(invoice.customerComment.left(254));
+        if (!invoice.orderNumber.isEmpty())
+            header.fieldByName(u"RENDELESSZAM"_s).setAsString(invoice.orderNumber.left(16));
+        header.post();
+    } catch (...) {
+        if (header.state() == DataSetState::Insert)
+            header.cancel();
+        throw;
+    }
+
+    const int customer = m_data.getForeignKey(PairingKind::Customer, invoice.customerId);
+    if (customer >= 0 && m_env.webshop) {
+        DataSet &customers = m_env.webshop->CustomerT();
+        if (!customers.isActive())
+            customers.open();
+        if (customers.locate(u"ID"_s, customer)) {
+            data.VevoBeir(header);
+            if (header.state() == DataSetState::Edit || header.state() == DataSetState::Insert)
+                header.post();
+        }
+    }
+
+    DataSet &lines = data.AjanltT_TMP;
+    if (!lines.isActive())
+        lines.open();
+    DataSet *products = m_env.webshop ? &m_env.webshop->ProductT() : nullptr;
+    if (products && !products->isActive())
+        products->open();
+    const TRoundDataStorage rounding = m_env.rounding.RoundData(ctQuotation);
+    const auto reduce = [&data, &rounding](double price, double discount) {
+        return data.draftLines().GetEgysegarByKedv(rounding, 1, discount, price);
+    };
+    for (const StagedLine &line : m_data.lines(invoiceId)) {
+        lines.append();
+        const int product = m_data.getForeignKey(PairingKind::Product, line.articleId);
+        if (product >= 0 && products && products->locate(u"ID"_s, product))
+            data.CikkBeir();
+        if (lines.fieldByName(u"CIKKNEV"_s).asString().isEmpty())
+            lines.fieldByName(u"CIKKNEV"_s).setAsString(line.articleName);
+        lines.fieldByName(u"MENNYISEG"_s).setAsFloat(line.quantity);
+        // The discount first: the price below is final and its rules stay quiet.
+        lines.fieldByName(u"KEDVEZMENY"_s).setAsFloat(line.discount);
+        if (const std::optional<double> price =
+                importedUnitPrice(line.unitPrice, line.discount, factor, discountInPrice, reduce))
+            putImportedPrice(data, lines, *price);
+        lines.fieldByName(u"MEGJEGYZES"_s).setAsString(line.comment.left(250));
+        lines.post();
+    }
+    return Result::Converted;
+}
