@@ -254,6 +254,35 @@ TEST_F(InvoiceImportPageTest, AReadyInvoiceBecomesAQuotationDraftWithItsProducts
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE TOQUOTATION=1"_s), 0);
 }
 
+TEST_F(InvoiceImportPageTest, DiscardingTheDraftLeavesTheStagedInvoiceWaiting)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &main = *app.MainForm();
+    TInvoiceFrame &page = invoicePage(app);
+    const QString file = handOver(app, u"two-invoices.xml"_s);
+    ImportData pairings(db());
+    pairings.createPairing(PairingKind::Customer, 71, u"Kovács"_s, addCustomer(app, u"K"_s));
+    pairings.createPairing(PairingKind::Product, 1001, u"Csavar"_s, addProduct(app, u"C"_s, 1));
+    pairings.createPairing(PairingKind::Product, 1002, u"Anya"_s, addProduct(app, u"A"_s, 2));
+    pairings.createPairing(PairingKind::PayMode, 3, u"Átutalás"_s,
+                           count(u"SELECT ID FROM FIZMOD WHERE FIZMOD='Átutalás'"_s));
+    pairings.createPairing(PairingKind::Currency, 9, u"Forint"_s,
+                           count(u"SELECT FIRST 1 ID FROM CURRENCY WHERE ISDEFAULT=1"_s));
+    whenShown<TInvoiceImportForm>([&](TInvoiceImportForm &window) {
+        ASSERT_TRUE(window.InvoiceImport(file));
+        window.selectInvoice(501);
+        window.BuSzamla->click();
+    });
+    page.findChild<QPushButton *>(u"BuInvoiceImport"_s)->click();
+    ASSERT_EQ(main.ActImportSzamlaID, 501);
+    m_dialogs.confirmationAnswers = {crYes};
+    page.findChild<QPushButton *>(u"BuCancelszamla"_s)->click();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), 0);
+    // Nothing holds the program open any more, and the invoice can be converted again.
+    EXPECT_EQ(main.ActImportSzamlaID, 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE IMPORTED=1"_s), 0);
+}
+
 TEST_F(InvoiceImportPageTest, AnOutsideRequestReadsItsFileUnderTheImportLock)
 {
     LedgoraApplication &app = startedAsAdministrator();
