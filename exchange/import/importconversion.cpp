@@ -69,6 +69,71 @@ bool isImportVatCode(const QString &code)
     return codes.contains(code.trimmed().toUpper());
 }
 
+int putImportedCustomer(ImportData &data, InvoiceEditorEnvironment &env, DataSet &header,
+                        qint64 customerKey)
+{
+    const int customer = data.getForeignKey(PairingKind::Customer, customerKey);
+    if (customer < 0 || !env.webshop)
+        return -1;
+    DataSet &customers = env.webshop->CustomerT();
+    if (!customers.isActive())
+        customers.open();
+    if (!customers.locate(u"ID"_s, customer))
+        return -1;
+    env.data.VevoBeir(header);
+    if (header.state() == DataSetState::Edit || header.state() == DataSetState::Insert)
+        header.post();
+    return customer;
+}
+
+void putImportedNote(DataSet &header, const StagedInvoice &invoice)
+{
+    if (!invoice.customerComment.isEmpty())
+        header.fieldByName(u"MEGJEGYZES"_s).setAsString(invoice.customerComment.left(254));
+    if (!invoice.orderNumber.isEmpty())
+        header.fieldByName(u"RENDELESSZAM"_s).setAsString(invoice.orderNumber.left(16));
+}
+
+void appendImportedLines(ImportData &data, InvoiceEditorEnvironment &env, qint64 invoiceId,
+                         DataSet &lines, const ImportedLineRules &rules)
+{
+    TDataForm &form = env.data;
+    if (!lines.isActive())
+        lines.open();
+    DataSet *products = env.webshop ? &env.webshop->ProductT() : nullptr;
+    if (products && !products->isActive())
+        products->open();
+    const double factor = data.exchangeFactor(invoiceId);
+    const TRoundDataStorage rounding = env.rounding.RoundData(rules.kind);
+    const auto reduce = [&form, &rounding](double price, double discount) {
+        return form.draftLines().GetEgysegarByKedv(rounding, 1, discount, price);
+    };
+    for (const StagedLine &line : data.lines(invoiceId)) {
+        lines.append();
+        const int product = data.getForeignKey(PairingKind::Product, line.articleId);
+        if (product >= 0 && products && products->locate(u"ID"_s, product))
+            form.CikkBeir();
+        if (lines.fieldByName(u"CIKKNEV"_s).asString().isEmpty())
+            lines.fieldByName(u"CIKKNEV"_s).setAsString(line.articleName);
+        lines.fieldByName(u"MENNYISEG"_s).setAsFloat(line.quantity);
+        // The discount first: the price below is final and its rules stay quiet.
+        lines.fieldByName(u"KEDVEZMENY"_s).setAsFloat(line.discount);
+        if (rules.vatCodes && isImportVatCode(line.articleVatCode)) {
+            TVatData vat;
+            form.GetVatDataByCode(line.articleVatCode.trimmed(), vat);
+            if (vat.ID > 0) {
+                lines.fieldByName(u"AFAAZO"_s).setAsInteger(vat.ID);
+                lines.fieldByName(u"AFA"_s).setAsFloat(vat.Value);
+            }
+        }
+        if (const std::optional<double> price = importedUnitPrice(
+                line.unitPrice, line.discount, factor, rules.discountInPrice, reduce))
+            putImportedPrice(form, lines, rules.clampNegative ? std::max(0.0, *price) : *price);
+        lines.fieldByName(u"MEGJEGYZES"_s).setAsString(line.comment.left(250));
+        lines.post();
+    }
+}
+
 ImportToInvoice::ImportToInvoice(ImportData &data, InvoiceEditor &editor)
     : m_data(data), m_editor(editor)
 {
@@ -117,18 +182,9 @@ void ImportToInvoice::fillHeader(const StagedInvoice &invoice)
     TDataForm &data = env.data;
     DataSet &header = data.SzlakifT_TMP;
 
-    const int customer = m_data.getForeignKey(PairingKind::Customer, invoice.customerId);
-    if (customer >= 0 && env.webshop) {
-        DataSet &customers = env.webshop->CustomerT();
-        if (!customers.isActive())
-            customers.open();
-        if (customers.locate(u"ID"_s, customer)) {
-            data.VevoBeir(header);
-            if (header.state() == DataSetState::Edit || header.state() == DataSetState::Insert)
-                header.post();
-            m_editor.customer().showCustomer(0, customer);
-        }
-    }
+    const int customer = putImportedCustomer(m_data, env, header, invoice.customerId);
+    if (customer >= 0)
+        m_editor.customer().showCustomer(0, customer);
 
     const int payMode = m_data.getForeignKey(PairingKind::PayMode, invoice.payModeId);
     const QVariant payModeName =
@@ -164,51 +220,11 @@ void ImportToInvoice::fillHeader(const StagedInvoice &invoice)
 void ImportToInvoice::fillLines(const StagedInvoice &invoice, const Options &options)
 {
     InvoiceEditorEnvironment &env = m_editor.environment();
-    TDataForm &data = env.data;
-    DataSet &header = data.SzlakifT_TMP;
-    DataSet &lines = data.SzlakitT_TMP;
-    if (!lines.isActive())
-        lines.open();
-    DataSet *products = env.webshop ? &env.webshop->ProductT() : nullptr;
-    if (products && !products->isActive())
-        products->open();
-    const double factor = m_data.exchangeFactor(invoice.invoiceId);
-    const TRoundDataStorage rounding = env.rounding.RoundData(ctInvoice);
-    const auto reduce = [&data, &rounding](double price, double discount) {
-        return data.draftLines().GetEgysegarByKedv(rounding, 1, discount, price);
-    };
-    const QList<StagedLine> staged = m_data.lines(invoice.invoiceId);
-    for (const StagedLine &line : staged) {
-        lines.append();
-        const int product = m_data.getForeignKey(PairingKind::Product, line.articleId);
-        if (product >= 0 && products && products->locate(u"ID"_s, product))
-            data.CikkBeir();
-        if (lines.fieldByName(u"CIKKNEV"_s).asString().isEmpty())
-            lines.fieldByName(u"CIKKNEV"_s).setAsString(line.articleName);
-        lines.fieldByName(u"MENNYISEG"_s).setAsFloat(line.quantity);
-        // The discount first: the price below is final and its rules stay quiet.
-        lines.fieldByName(u"KEDVEZMENY"_s).setAsFloat(line.discount);
-        if (isImportVatCode(line.articleVatCode)) {
-            TVatData vat;
-            data.GetVatDataByCode(line.articleVatCode.trimmed(), vat);
-            if (vat.ID > 0) {
-                lines.fieldByName(u"AFAAZO"_s).setAsInteger(vat.ID);
-                lines.fieldByName(u"AFA"_s).setAsFloat(vat.Value);
-            }
-        }
-        std::optional<double> price =
-            importedUnitPrice(line.unitPrice, line.discount, factor, options.discountInPrice,
-                              reduce);
-        if (price)
-            putImportedPrice(data, lines, std::max(0.0, *price));
-        lines.fieldByName(u"MEGJEGYZES"_s).setAsString(line.comment.left(250));
-        lines.post();
-    }
+    appendImportedLines(m_data, env, invoice.invoiceId, env.data.SzlakitT_TMP,
+                        {ctInvoice, true, true, options.discountInPrice});
+    DataSet &header = env.data.SzlakifT_TMP;
     editing(header);
-    if (!invoice.customerComment.isEmpty())
-        header.fieldByName(u"MEGJEGYZES"_s).setAsString(invoice.customerComment.left(254));
-    if (!invoice.orderNumber.isEmpty())
-        header.fieldByName(u"RENDELESSZAM"_s).setAsString(invoice.orderNumber.left(16));
+    putImportedNote(header, invoice);
     header.post();
 }
 

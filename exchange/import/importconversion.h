@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/shared/mainparams.h"
+
 #include <QString>
 
 #include <functional>
@@ -9,6 +11,7 @@ class DataSet;
 class ImportData;
 class TDataForm;
 class InvoiceEditor;
+struct InvoiceEditorEnvironment;
 struct StagedInvoice;
 
 // The unit price a staged line gives a new document: P the staged price, D its discount in
@@ -57,6 +60,27 @@ private:
 // rules keep it: the shown price (gross with the line's VAT when prices are entered gross) in the
 // undiscounted, discounted and calculated fields the draft has, the net one in EGYSEGAR.
 void putImportedPrice(TDataForm &data, DataSet &line, double net);
+
+// How the staged lines go into a draft's lines: the rounding of the document kind, whether the
+// line's VAT code may set its VAT key, whether a negative price becomes 0.
+struct ImportedLineRules
+{
+    TMainCertificateType kind = ctInvoice;
+    bool vatCodes = true;
+    bool clampNegative = true;
+    bool discountInPrice = true;
+};
+// Appends every staged line of the invoice to the draft lines (in staging order): the paired
+// product through the data module's product transfer (into the active page's draft), else a
+// line of the staged name; the quantity, discount, price and note.
+void appendImportedLines(ImportData &data, InvoiceEditorEnvironment &env, qint64 invoiceId,
+                         DataSet &lines, const ImportedLineRules &rules);
+// The local customer paired with the staged key, put into the draft header through the data
+// module's customer transfer; its id, or -1 when there is none to put.
+int putImportedCustomer(ImportData &data, InvoiceEditorEnvironment &env, DataSet &header,
+                        qint64 customerKey);
+// The header's note and order number from the staged invoice (when it gives them).
+void putImportedNote(DataSet &header, const StagedInvoice &invoice);
 
 // The VAT codes a staged line may name for its VAT key: exempt, outside the scope and margin
 // scheme keys.

@@ -70,10 +70,7 @@ ImportToQuotation::Result ImportToQuotation::convert(qint64 invoiceId, bool disc
             header.fieldByName(u"LEFTSYMBOL"_s).setAsString(symbols.toString(0));
             header.fieldByName(u"RIGHTSYMBOL"_s).setAsString(symbols.toString(1));
         }
-        if (!invoice.customerComment.isEmpty())
-            header.fieldByName(u"MEGJEGYZES"_s).setAsString(invoice.customerComment.left(254));
-        if (!invoice.orderNumber.isEmpty())
-            header.fieldByName(u"RENDELESSZAM"_s).setAsString(invoice.orderNumber.left(16));
+        putImportedNote(header, invoice);
         header.post();
     } catch (...) {
         if (header.state() == DataSetState::Insert)
@@ -81,43 +78,8 @@ ImportToQuotation::Result ImportToQuotation::convert(qint64 invoiceId, bool disc
         throw;
     }
 
-    const int customer = m_data.getForeignKey(PairingKind::Customer, invoice.customerId);
-    if (customer >= 0 && m_env.webshop) {
-        DataSet &customers = m_env.webshop->CustomerT();
-        if (!customers.isActive())
-            customers.open();
-        if (customers.locate(u"ID"_s, customer)) {
-            data.VevoBeir(header);
-            if (header.state() == DataSetState::Edit || header.state() == DataSetState::Insert)
-                header.post();
-        }
-    }
-
-    DataSet &lines = data.AjanltT_TMP;
-    if (!lines.isActive())
-        lines.open();
-    DataSet *products = m_env.webshop ? &m_env.webshop->ProductT() : nullptr;
-    if (products && !products->isActive())
-        products->open();
-    const TRoundDataStorage rounding = m_env.rounding.RoundData(ctQuotation);
-    const auto reduce = [&data, &rounding](double price, double discount) {
-        return data.draftLines().GetEgysegarByKedv(rounding, 1, discount, price);
-    };
-    for (const StagedLine &line : m_data.lines(invoiceId)) {
-        lines.append();
-        const int product = m_data.getForeignKey(PairingKind::Product, line.articleId);
-        if (product >= 0 && products && products->locate(u"ID"_s, product))
-            data.CikkBeir();
-        if (lines.fieldByName(u"CIKKNEV"_s).asString().isEmpty())
-            lines.fieldByName(u"CIKKNEV"_s).setAsString(line.articleName);
-        lines.fieldByName(u"MENNYISEG"_s).setAsFloat(line.quantity);
-        // The discount first: the price below is final and its rules stay quiet.
-        lines.fieldByName(u"KEDVEZMENY"_s).setAsFloat(line.discount);
-        if (const std::optional<double> price =
-                importedUnitPrice(line.unitPrice, line.discount, factor, discountInPrice, reduce))
-            putImportedPrice(data, lines, *price);
-        lines.fieldByName(u"MEGJEGYZES"_s).setAsString(line.comment.left(250));
-        lines.post();
-    }
+    putImportedCustomer(m_data, m_env, header, invoice.customerId);
+    appendImportedLines(m_data, m_env, invoiceId, data.AjanltT_TMP,
+                        {ctQuotation, false, false, discountInPrice});
     return Result::Converted;
 }

@@ -8,6 +8,7 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 
 #include <QApplication>
@@ -30,17 +31,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template <typename T>
-T *named(QWidget *parent, const QString &name)
-{
-    auto *made = new T(parent);
-    made->setObjectName(name);
-    return made;
-}
-
 QTableWidget *grid(QWidget *parent, const QString &name, int columns)
 {
-    auto *table = named<QTableWidget>(parent, name);
+    auto *table = namedWidget<QTableWidget>(parent, name);
     table->setColumnCount(columns);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -94,9 +87,9 @@ void TInvoiceImportForm::build()
 {
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout();
-    BuImportSzla = named<QPushButton>(this, u"BuImportSzla"_s);
-    BuDelSzamla = named<QPushButton>(this, u"BuDelSzamla"_s);
-    BuDelMenu = named<QPushButton>(this, u"BuDelMenu"_s);
+    BuImportSzla = namedWidget<QPushButton>(this, u"BuImportSzla"_s);
+    BuDelSzamla = namedWidget<QPushButton>(this, u"BuDelSzamla"_s);
+    BuDelMenu = namedWidget<QPushButton>(this, u"BuDelMenu"_s);
     BuDelMenu->setText(u"▾"_s);
     top->addWidget(BuImportSzla);
     top->addStretch();
@@ -109,46 +102,46 @@ void TInvoiceImportForm::build()
     DbgInvoiceDetail = grid(this, u"DbgInvoiceDetail"_s, 3);
     middle->addWidget(DbgInvoice, 0, 0);
     auto *assign = new QVBoxLayout();
-    BuAssignVevo = named<QPushButton>(this, u"BuAssignVevo"_s);
-    BuAssignFizmod = named<QPushButton>(this, u"BuAssignFizmod"_s);
-    BuAssignValuta = named<QPushButton>(this, u"BuAssignValuta"_s);
+    BuAssignVevo = namedWidget<QPushButton>(this, u"BuAssignVevo"_s);
+    BuAssignFizmod = namedWidget<QPushButton>(this, u"BuAssignFizmod"_s);
+    BuAssignValuta = namedWidget<QPushButton>(this, u"BuAssignValuta"_s);
     for (QPushButton *button : {BuAssignVevo, BuAssignFizmod, BuAssignValuta})
         assign->addWidget(button);
     assign->addStretch();
-    auto *create = named<QFrame>(this, u"PaCreate"_s);
+    auto *create = namedWidget<QFrame>(this, u"PaCreate"_s);
     auto *createLayout = new QVBoxLayout(create);
-    BuAjanlat = named<QPushButton>(create, u"BuAjanlat"_s);
-    BuEloSzla = named<QPushButton>(create, u"BuEloSzla"_s);
-    BuSzamla = named<QPushButton>(create, u"BuSzamla"_s);
+    BuAjanlat = namedWidget<QPushButton>(create, u"BuAjanlat"_s);
+    BuEloSzla = namedWidget<QPushButton>(create, u"BuEloSzla"_s);
+    BuSzamla = namedWidget<QPushButton>(create, u"BuSzamla"_s);
     for (QPushButton *button : {BuAjanlat, BuEloSzla, BuSzamla})
         createLayout->addWidget(button);
     assign->addWidget(create);
     middle->addLayout(assign, 0, 1);
     middle->addWidget(DbgInvoiceDetail, 1, 0);
-    BuAssignTermek = named<QPushButton>(this, u"BuAssignTermek"_s);
+    BuAssignTermek = namedWidget<QPushButton>(this, u"BuAssignTermek"_s);
     auto *lineButtons = new QVBoxLayout();
     lineButtons->addWidget(BuAssignTermek);
     lineButtons->addStretch();
     middle->addLayout(lineButtons, 1, 1);
     layout->addLayout(middle, 1);
 
-    auto *maintenance = named<QGroupBox>(this, u"GbKarbAssign"_s);
+    auto *maintenance = namedWidget<QGroupBox>(this, u"GbKarbAssign"_s);
     auto *maintenanceLayout = new QHBoxLayout(maintenance);
-    BuKarbVevo = named<QPushButton>(maintenance, u"BuKarbVevo"_s);
-    BuKarbFizmod = named<QPushButton>(maintenance, u"BuKarbFizmod"_s);
-    BuKarbValuta = named<QPushButton>(maintenance, u"BuKarbValuta"_s);
-    BuKarbTermek = named<QPushButton>(maintenance, u"BuKarbTermek"_s);
+    BuKarbVevo = namedWidget<QPushButton>(maintenance, u"BuKarbVevo"_s);
+    BuKarbFizmod = namedWidget<QPushButton>(maintenance, u"BuKarbFizmod"_s);
+    BuKarbValuta = namedWidget<QPushButton>(maintenance, u"BuKarbValuta"_s);
+    BuKarbTermek = namedWidget<QPushButton>(maintenance, u"BuKarbTermek"_s);
     for (QPushButton *button : {BuKarbVevo, BuKarbFizmod, BuKarbValuta, BuKarbTermek})
         maintenanceLayout->addWidget(button);
     layout->addWidget(maintenance);
 
     auto *options = new QGridLayout();
-    ChbShowImported = named<QCheckBox>(this, u"ChbShowImported"_s);
-    ChbCopyToImported = named<QCheckBox>(this, u"ChbCopyToImported"_s);
-    ChbHoldTheFocus = named<QCheckBox>(this, u"ChbHoldTheFocus"_s);
-    ChbDiscountInPrice = named<QCheckBox>(this, u"ChbDiscountInPrice"_s);
-    ChbUpdateCustomer = named<QCheckBox>(this, u"ChbUpdateCustomer"_s);
-    ChbUpdateProduct = named<QCheckBox>(this, u"ChbUpdateProduct"_s);
+    ChbShowImported = namedWidget<QCheckBox>(this, u"ChbShowImported"_s);
+    ChbCopyToImported = namedWidget<QCheckBox>(this, u"ChbCopyToImported"_s);
+    ChbHoldTheFocus = namedWidget<QCheckBox>(this, u"ChbHoldTheFocus"_s);
+    ChbDiscountInPrice = namedWidget<QCheckBox>(this, u"ChbDiscountInPrice"_s);
+    ChbUpdateCustomer = namedWidget<QCheckBox>(this, u"ChbUpdateCustomer"_s);
+    ChbUpdateProduct = namedWidget<QCheckBox>(this, u"ChbUpdateProduct"_s);
     options->addWidget(ChbShowImported, 0, 0);
     options->addWidget(ChbCopyToImported, 1, 0);
     options->addWidget(ChbHoldTheFocus, 2, 0);
@@ -157,7 +150,7 @@ void TInvoiceImportForm::build()
     options->addWidget(ChbUpdateProduct, 2, 1);
     layout->addLayout(options);
     auto *bottom = new QHBoxLayout();
-    BuCloseForm = named<QPushButton>(this, u"BuCloseForm"_s);
+    BuCloseForm = namedWidget<QPushButton>(this, u"BuCloseForm"_s);
     bottom->addStretch();
     bottom->addWidget(BuCloseForm);
     layout->addLayout(bottom);
@@ -227,24 +220,28 @@ void TInvoiceImportForm::setTexts()
                                            t(u"ValutaCaption"), t(u"FizmodShortCaption")});
     DbgInvoiceDetail->setHorizontalHeaderLabels(
         {QString(), t(u"CikkCaption"), t(u"MennyisegCaption")});
-    BuAssignVevo->setText(t(u"VevoCaption"));
-    BuAssignFizmod->setText(t(u"FizmodShortCaption"));
-    BuAssignValuta->setText(t(u"ValutaCaption"));
-    BuAssignTermek->setText(t(u"TermekShortCaption"));
-    BuKarbVevo->setText(t(u"VevoCaption"));
-    BuKarbFizmod->setText(t(u"FizmodShortCaption"));
-    BuKarbValuta->setText(t(u"ValutaCaption"));
-    BuKarbTermek->setText(t(u"TermekShortCaption"));
+    const std::pair<QAbstractButton *, const char16_t *> captions[] = {
+        {BuAssignVevo, u"VevoCaption"},
+        {BuAssignFizmod, u"FizmodShortCaption"},
+        {BuAssignValuta, u"ValutaCaption"},
+        {BuAssignTermek, u"TermekShortCaption"},
+        {BuKarbVevo, u"VevoCaption"},
+        {BuKarbFizmod, u"FizmodShortCaption"},
+        {BuKarbValuta, u"ValutaCaption"},
+        {BuKarbTermek, u"TermekShortCaption"},
+        {BuAjanlat, u"AjanlatShortCaption"},
+        {BuEloSzla, u"ImportDepositShortCaption"},
+        {BuSzamla, u"SzamlaShortCaption"},
+        {ChbShowImported, u"ShowImportedInvoiceCaption"},
+        {ChbCopyToImported, u"ImportCopyToImportedCaption"},
+        {ChbHoldTheFocus, u"ImportHoldTheFocusCaption"},
+        {ChbDiscountInPrice, u"ImportDiscountInPriceCaption"},
+        {ChbUpdateCustomer, u"UpdateCustomerDataByImportCaption"},
+        {ChbUpdateProduct, u"UpdateProductDataByImportCaption"},
+    };
+    for (const auto &[button, key] : captions)
+        button->setText(t(key));
     findChild<QGroupBox *>(u"GbKarbAssign"_s)->setTitle(t(u"KarbAssignCaption"));
-    BuAjanlat->setText(t(u"AjanlatShortCaption"));
-    BuEloSzla->setText(t(u"ImportDepositShortCaption"));
-    BuSzamla->setText(t(u"SzamlaShortCaption"));
-    ChbShowImported->setText(t(u"ShowImportedInvoiceCaption"));
-    ChbCopyToImported->setText(t(u"ImportCopyToImportedCaption"));
-    ChbHoldTheFocus->setText(t(u"ImportHoldTheFocusCaption"));
-    ChbDiscountInPrice->setText(t(u"ImportDiscountInPriceCaption"));
-    ChbUpdateCustomer->setText(t(u"UpdateCustomerDataByImportCaption"));
-    ChbUpdateProduct->setText(t(u"UpdateProductDataByImportCaption"));
     BuCloseForm->setText(t(u"CloseCaption"));
     PmDelete->clear();
     const struct

@@ -5,6 +5,7 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 
 #include <QCheckBox>
@@ -20,17 +21,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template <typename T>
-T *assignControl(QWidget *parent, const QString &name)
-{
-    auto *made = new T(parent);
-    made->setObjectName(name);
-    return made;
-}
-
 QTableWidget *assignGrid(QWidget *parent, const QString &name)
 {
-    auto *table = assignControl<QTableWidget>(parent, name);
+    auto *table = namedWidget<QTableWidget>(parent, name);
     table->setColumnCount(2);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -59,7 +52,7 @@ TWsAssignForm::TWsAssignForm(ImportData &data, DialogService &dialogs,
 {
     setObjectName(u"WsAssignForm"_s);
     auto *layout = new QVBoxLayout(this);
-    LaItemName = assignControl<QLabel>(this, u"LaItemName"_s);
+    LaItemName = namedWidget<QLabel>(this, u"LaItemName"_s);
     layout->addWidget(LaItemName);
     auto *grids = new QHBoxLayout();
     DbgPairings = assignGrid(this, u"DbgPairings"_s);
@@ -68,15 +61,15 @@ TWsAssignForm::TWsAssignForm(ImportData &data, DialogService &dialogs,
     grids->addWidget(DbgLocal);
     layout->addLayout(grids, 1);
     auto *search = new QHBoxLayout();
-    EdSearchLocal = assignControl<QLineEdit>(this, u"EdSearchLocal"_s);
-    ChbExtendedSearch = assignControl<QCheckBox>(this, u"ChbExtendedSearch"_s);
+    EdSearchLocal = namedWidget<QLineEdit>(this, u"EdSearchLocal"_s);
+    ChbExtendedSearch = namedWidget<QCheckBox>(this, u"ChbExtendedSearch"_s);
     search->addWidget(EdSearchLocal, 1);
     search->addWidget(ChbExtendedSearch);
     layout->addLayout(search);
     auto *buttons = new QHBoxLayout();
-    BuConnect = assignControl<QPushButton>(this, u"BuConnect"_s);
-    BuDisconnect = assignControl<QPushButton>(this, u"BuDisconnect"_s);
-    BuCancel = assignControl<QPushButton>(this, u"BuCancel"_s);
+    BuConnect = namedWidget<QPushButton>(this, u"BuConnect"_s);
+    BuDisconnect = namedWidget<QPushButton>(this, u"BuDisconnect"_s);
+    BuCancel = namedWidget<QPushButton>(this, u"BuCancel"_s);
     buttons->addStretch();
     for (QPushButton *button : {BuConnect, BuDisconnect, BuCancel})
         buttons->addWidget(button);

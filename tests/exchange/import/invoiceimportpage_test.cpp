@@ -97,6 +97,28 @@ protected:
         });
     }
     int count(const QString &sql) { return db().scalar(sql).toInt(); }
+    // The local customer and products of 501, paired (as an earlier import left them) with the
+    // currency and, unless left for the test, the pay mode.
+    struct Local
+    {
+        int customer = 0, screw = 0, nut = 0;
+    };
+    Local pairInvoice501(LedgoraApplication &app, bool payMode)
+    {
+        Local local{addCustomer(app, u"Kovács és Társa Kft."_s), addProduct(app, u"Csavar M6"_s, 111),
+                    addProduct(app, u"Anya M6"_s, 222)};
+        ImportData pairings(db());
+        pairings.createPairing(PairingKind::Customer, 71, u"Kovács és Társa Kft."_s,
+                               local.customer);
+        pairings.createPairing(PairingKind::Product, 1001, u"Csavar M6"_s, local.screw);
+        pairings.createPairing(PairingKind::Product, 1002, u"Anya M6"_s, local.nut);
+        pairings.createPairing(PairingKind::Currency, 9, u"Forint"_s,
+                               count(u"SELECT FIRST 1 ID FROM CURRENCY WHERE ISDEFAULT=1"_s));
+        if (payMode)
+            pairings.createPairing(PairingKind::PayMode, 3, u"Átutalás"_s,
+                                   count(u"SELECT ID FROM FIZMOD WHERE FIZMOD='Átutalás'"_s));
+        return local;
+    }
     // A window nobody expected would wait for ever: it is named as a failure and closed.
     void SetUp() override
     {
@@ -147,16 +169,8 @@ TEST_F(InvoiceImportPageTest, AnImportedInvoiceIsPairedConvertedAndClosedFromThe
     config.SetSzallito_Hazszam(u"2"_s);
     config.SetSzallito_adoszam(u"12345676241"_s);
     const QString file = handOver(app, u"two-invoices.xml"_s);
-    const int customer = addCustomer(app, u"Kovács és Társa Kft."_s);
-    const int screw = addProduct(app, u"Csavar M6"_s, 111);
-    const int nut = addProduct(app, u"Anya M6"_s, 222);
     // The customer, the products and the currency are paired already (an earlier import).
-    ImportData pairings(db());
-    pairings.createPairing(PairingKind::Customer, 71, u"Kovács és Társa Kft."_s, customer);
-    pairings.createPairing(PairingKind::Product, 1001, u"Csavar M6"_s, screw);
-    pairings.createPairing(PairingKind::Product, 1002, u"Anya M6"_s, nut);
-    pairings.createPairing(PairingKind::Currency, 9, u"Forint"_s,
-                           count(u"SELECT FIRST 1 ID FROM CURRENCY WHERE ISDEFAULT=1"_s));
+    const auto [customer, screw, nut] = pairInvoice501(app, false);
 
     auto *importButton = page.findChild<QPushButton *>(u"BuInvoiceImport"_s);
     ASSERT_NE(importButton, nullptr);
@@ -227,17 +241,7 @@ TEST_F(InvoiceImportPageTest, AReadyInvoiceBecomesAQuotationDraftWithItsProducts
     TMainForm &main = *app.MainForm();
     TInvoiceFrame &page = invoicePage(app);
     const QString file = handOver(app, u"two-invoices.xml"_s);
-    const int customer = addCustomer(app, u"Kovács és Társa Kft."_s);
-    const int screw = addProduct(app, u"Csavar M6"_s, 111);
-    const int nut = addProduct(app, u"Anya M6"_s, 222);
-    ImportData pairings(db());
-    pairings.createPairing(PairingKind::Customer, 71, u"Kovács"_s, customer);
-    pairings.createPairing(PairingKind::Product, 1001, u"Csavar"_s, screw);
-    pairings.createPairing(PairingKind::Product, 1002, u"Anya"_s, nut);
-    pairings.createPairing(PairingKind::PayMode, 3, u"Átutalás"_s,
-                           count(u"SELECT ID FROM FIZMOD WHERE FIZMOD='Átutalás'"_s));
-    pairings.createPairing(PairingKind::Currency, 9, u"Forint"_s,
-                           count(u"SELECT FIRST 1 ID FROM CURRENCY WHERE ISDEFAULT=1"_s));
+    const auto [customer, screw, nut] = pairInvoice501(app, true);
     whenShown<TInvoiceImportForm>([&](TInvoiceImportForm &window) {
         ASSERT_TRUE(window.InvoiceImport(file));
         window.selectInvoice(501);
@@ -260,14 +264,7 @@ TEST_F(InvoiceImportPageTest, DiscardingTheDraftLeavesTheStagedInvoiceWaiting)
     TMainForm &main = *app.MainForm();
     TInvoiceFrame &page = invoicePage(app);
     const QString file = handOver(app, u"two-invoices.xml"_s);
-    ImportData pairings(db());
-    pairings.createPairing(PairingKind::Customer, 71, u"Kovács"_s, addCustomer(app, u"K"_s));
-    pairings.createPairing(PairingKind::Product, 1001, u"Csavar"_s, addProduct(app, u"C"_s, 1));
-    pairings.createPairing(PairingKind::Product, 1002, u"Anya"_s, addProduct(app, u"A"_s, 2));
-    pairings.createPairing(PairingKind::PayMode, 3, u"Átutalás"_s,
-                           count(u"SELECT ID FROM FIZMOD WHERE FIZMOD='Átutalás'"_s));
-    pairings.createPairing(PairingKind::Currency, 9, u"Forint"_s,
-                           count(u"SELECT FIRST 1 ID FROM CURRENCY WHERE ISDEFAULT=1"_s));
+    pairInvoice501(app, true);
     whenShown<TInvoiceImportForm>([&](TInvoiceImportForm &window) {
         ASSERT_TRUE(window.InvoiceImport(file));
         window.selectInvoice(501);
