@@ -189,6 +189,8 @@ void InvoiceDeposit::getCancelDepositInvoice()
     }
     clearTab();
     m_env.config().SetAjanlToSzlaID(0);
+    if (m_env.closeLinks.clearImportedDeposit)
+        m_env.closeLinks.clearImportedDeposit();
 }
 
 void InvoiceDeposit::clearTab()

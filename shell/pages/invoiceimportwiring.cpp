@@ -9,9 +9,11 @@
 
 #include "exchange/import/importconversion.h"
 #include "exchange/import/importdata.h"
+#include "exchange/import/importdeposit.h"
 #include "exchange/import/importquotation.h"
 #include "exchange/import/ui/tinvoiceimportform.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/editor/ui/tinvoiceframedeposit.h"
 
 #include "data/datamodule/tdataform.h"
 #include "data/users/users.h"
@@ -60,6 +62,8 @@ public:
             m_app.DataForm()->productViewName(),
             [this](qint64 invoiceId) { return toInvoice(invoiceId); }};
         services.toQuotation = [this](qint64 invoiceId) { return toQuotation(invoiceId); };
+        if (m_page.DepositSheet())
+            services.toDeposit = [this](qint64 invoiceId) { return toDeposit(invoiceId); };
         TInvoiceImportForm window(std::move(services), &m_main);
         m_window = &window;
         window.InitInvoiceImport();
@@ -86,6 +90,29 @@ private:
         return true;
     }
 
+    // The deposit invoice draft's staged id lives here: its close marks the staged invoice.
+    bool toDeposit(qint64 invoiceId)
+    {
+        TInvoiceDepositSheet &sheet = *m_page.DepositSheet();
+        m_main.ActualPage = pgInvoice;
+        InvoiceEditor &editor = m_page.Editor();
+        ImportToDeposit conversion(m_data, editor.environment(), editor.header(), sheet.Deposit());
+        const ImportToDeposit::Result result = conversion.convert(
+            invoiceId, m_main.config()->GetInvoiceImport_DiscountInPrice(), [&sheet] {
+                sheet.BuNewDepositinvoiceClick();
+                return sheet.Deposit().draftOpen();
+            });
+        if (result != ImportToDeposit::Result::Converted)
+            return false;
+        m_depositImportId = int(invoiceId);
+        sheet.ShowDraft();
+        return true;
+    }
+
+public:
+    int m_depositImportId = 0;
+
+private:
     // The quotation page is the active one while the products and the customer go into its
     // draft; the quotation close reads the staged id (ActImportQuotationID).
     bool toQuotation(qint64 invoiceId)
@@ -115,6 +142,9 @@ void wireInvoiceImport(PageWiring &wiring, TInvoiceFrame &page)
     InvoiceImportHost &host = wiring.keep(
         std::make_unique<InvoiceImportHost>(main, wiring.application(), page));
     page.SetInvoiceImport([&host] { host.open(QString()); });
+    InvoiceCloseLinks &links = page.Editor().environment().closeLinks;
+    links.importedDepositId = [&host] { return host.m_depositImportId; };
+    links.clearImportedDeposit = [&host] { host.m_depositImportId = 0; };
     main.InvoiceImport.windowOpen = [&host] { return host.windowOpen(); };
     main.InvoiceImport.showOpenWindow = [&host] { host.showOpenWindow(); };
     main.InvoiceImport.importFile = [&host](const QString &file) { host.open(file); };

@@ -13,7 +13,9 @@
 #include "foundation/settings/tconfig.h"
 #include "invoice/editor/invoiceclose.h"
 #include "invoice/editor/invoiceeditor.h"
+#include "invoice/editor/invoicedeposit.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/editor/ui/tinvoiceframedeposit.h"
 #include "shell/tmainform.h"
 #include "tests/invoice/editor/passingreportinggate.h"
 #include "webshop/wsdataform.h"
@@ -278,6 +280,44 @@ TEST_F(InvoiceImportPageTest, DiscardingTheDraftLeavesTheStagedInvoiceWaiting)
     // Nothing holds the program open any more, and the invoice can be converted again.
     EXPECT_EQ(main.ActImportSzamlaID, 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE IMPORTED=1"_s), 0);
+}
+
+TEST_F(InvoiceImportPageTest, ADepositInvoiceMadeFromAnImportMarksItWhenClosed)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = invoicePage(app);
+    app.MainForm()->config()->SetChangeCalculatorEnabled(false);
+    const QString file = handOver(app, u"two-invoices.xml"_s);
+    pairInvoice501(app, true);
+    whenShown<TInvoiceImportForm>([&](TInvoiceImportForm &window) {
+        ASSERT_TRUE(window.InvoiceImport(file));
+        window.selectInvoice(501);
+        ASSERT_TRUE(window.BuEloSzla->isEnabled());
+        window.BuEloSzla->click();
+    });
+    page.findChild<QPushButton *>(u"BuInvoiceImport"_s)->click();
+    // One line at the sum of the priced lines: 1.5 x 1000 (the second line has no price).
+    Connection &data = app.DataForm()->DataBase;
+    EXPECT_EQ(data.scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE INVOICECAST=2"_s).toInt(), 1);
+    EXPECT_DOUBLE_EQ(data.scalar(u"SELECT EGYSEGAR FROM SZLAKIT_TMP"_s).toDouble(), 1500);
+    EXPECT_EQ(data.scalar(u"SELECT MEGJEGYZES FROM SZLAKIT_TMP"_s).toString(),
+              u"első sor második sor"_s);
+    // Nothing marks a quotation: the deposit keeps its own staged id.
+    EXPECT_LE(app.MainForm()->ActImportQuotationID, 0);
+    EXPECT_LE(app.MainForm()->ActImportSzamlaID, 0);
+
+    // Discarding it leaves the staged invoice waiting; a new conversion and its close mark it.
+    m_dialogs.confirmationAnswers = {crYes};
+    page.DepositSheet()->BuCancelDepositInvoiceClick();
+    whenShown<TInvoiceImportForm>([&](TInvoiceImportForm &window) {
+        window.selectInvoice(501);
+        window.BuEloSzla->click();
+    });
+    page.findChild<QPushButton *>(u"BuInvoiceImport"_s)->click();
+    ASSERT_EQ(data.scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE INVOICECAST=2"_s).toInt(), 1);
+    page.DepositSheet()->Deposit().CloseDepositInvoice(
+        data.scalar(u"SELECT ID FROM SZLAKIF_TMP WHERE INVOICECAST=2"_s).toInt(), false);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE INVOICEID=501 AND IMPORTED=1"_s), 2);
 }
 
 TEST_F(InvoiceImportPageTest, AnOutsideRequestReadsItsFileUnderTheImportLock)
