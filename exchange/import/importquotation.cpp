@@ -27,7 +27,7 @@ ImportToQuotation::Result ImportToQuotation::convert(qint64 invoiceId, bool disc
 {
     TDataForm &data = m_env.data;
     const StagedInvoice invoice = m_data.invoice(invoiceId);
-    if (invoice.invoiceId == 0 || invoice.checkBits != 0)
+    if (invoice.invoiceId == 0 || !invoice.ready())
         return Result::NotReady;
     const double factor = m_data.exchangeFactor(invoiceId);
     if (factor == 0) {
