@@ -69,6 +69,19 @@ bool isImportVatCode(const QString &code)
     return codes.contains(code.trimmed().toUpper());
 }
 
+ImportResult checkConvertible(ImportData &data, InvoiceEditorEnvironment &env,
+                              qint64 invoiceId, StagedInvoice &invoice)
+{
+    invoice = data.invoice(invoiceId);
+    if (invoice.invoiceId == 0 || !invoice.ready())
+        return ImportResult::NotReady;
+    if (data.exchangeFactor(invoiceId) == 0) {
+        env.dialogs.Information(env.text(u"ImportZeroFactorWarning"_s), false, itWarning);
+        return ImportResult::ZeroFactor;
+    }
+    return ImportResult::Converted;
+}
+
 int putImportedCustomer(ImportData &data, InvoiceEditorEnvironment &env, DataSet &header,
                         qint64 customerKey)
 {
@@ -144,13 +157,10 @@ ImportToInvoice::Result ImportToInvoice::convert(qint64 invoiceId, const Options
 {
     InvoiceEditorEnvironment &env = m_editor.environment();
     TDataForm &data = env.data;
-    const StagedInvoice invoice = m_data.invoice(invoiceId);
-    if (invoice.invoiceId == 0 || !invoice.ready())
-        return Result::NotReady;
-    if (m_data.exchangeFactor(invoiceId) == 0) {
-        env.dialogs.Information(env.text(u"ImportZeroFactorWarning"_s), false, itWarning);
-        return Result::ZeroFactor;
-    }
+    StagedInvoice invoice;
+    if (const Result ready = checkConvertible(m_data, env, invoiceId, invoice);
+        ready != Result::Converted)
+        return ready;
     const bool userDraft =
         data.DataBase
             .scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE USERID=? AND "

@@ -22,6 +22,20 @@ struct StagedInvoice;
 std::optional<double> importedUnitPrice(double P, double D, double F, bool discountInPrice,
                                         const std::function<double(double price, double D)> &reduce);
 
+// Whether a staged invoice may become a document: every pairing made and no invoice closed
+// from it (else NotReady), and a paired currency whose factor is not 0 (else ZeroFactor, and
+// the user is told).
+enum class ImportResult {
+    Converted,
+    NotReady,   // not every pairing made, already done, or no such invoice
+    DraftOpen,  // the user's draft of the kind is open (the user was told)
+    ZeroFactor, // the paired currency's exchange factor is 0 (the user was told)
+    Refused,    // the editor started no draft (it told the user why)
+};
+// Converted when it may go on.
+ImportResult checkConvertible(ImportData &data, InvoiceEditorEnvironment &env,
+                                 qint64 invoiceId, StagedInvoice &invoice);
+
 // A staged invoice turned into the user's new invoice draft in the invoice editor, through the
 // editor's own operations: its New command, the customer and product transfers of the data
 // module, the pay mode, dates, currency and rate of the editor. The draft is an ordinary one:
@@ -35,13 +49,7 @@ public:
     {
         bool discountInPrice = true; // the staged prices already hold the line discount
     };
-    enum class Result {
-        Converted,
-        NotReady,    // not every pairing made, already done, or no such invoice
-        DraftOpen,   // the user's invoice draft is open (the user was told)
-        ZeroFactor,  // the paired currency's exchange factor is 0 (the user was told)
-        Refused,     // the editor started no draft (it told the user why)
-    };
+    using Result = ImportResult;
     // startDraft: the page's New command (the editor's own when unset); true when a draft is
     // open afterwards.
     Result convert(qint64 invoiceId, const Options &options,

@@ -29,14 +29,10 @@ ImportToDeposit::Result ImportToDeposit::convert(qint64 invoiceId, bool discount
                                                  const std::function<bool()> &startDraft)
 {
     TDataForm &data = m_env.data;
-    const StagedInvoice invoice = m_data.invoice(invoiceId);
-    if (invoice.invoiceId == 0 || !invoice.ready())
-        return Result::NotReady;
-    const double factor = m_data.exchangeFactor(invoiceId);
-    if (factor == 0) {
-        m_env.dialogs.Information(m_env.text(u"ImportZeroFactorWarning"_s), false, itWarning);
-        return Result::ZeroFactor;
-    }
+    StagedInvoice invoice;
+    if (const Result ready = checkConvertible(m_data, m_env, invoiceId, invoice);
+        ready != Result::Converted)
+        return ready;
     if (m_deposit.draftOpen()) {
         m_env.dialogs.Information(m_env.text(u"InvoiceOpenDependenceWarning"_s), false,
                                   itWarning);
@@ -70,6 +66,7 @@ ImportToDeposit::Result ImportToDeposit::convert(qint64 invoiceId, bool discount
     const auto reduce = [&data, &rounding](double price, double discount) {
         return data.draftLines().GetEgysegarByKedv(rounding, 1, discount, price);
     };
+    const double factor = m_data.exchangeFactor(invoiceId);
     double sum = 0;
     QStringList notes;
     QString vatCode;

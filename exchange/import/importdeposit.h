@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/import/importconversion.h"
+
 #include <QtGlobal>
 
 #include <functional>
@@ -19,7 +21,7 @@ public:
     ImportToDeposit(ImportData &data, InvoiceEditorEnvironment &env, InvoiceHeader &header,
                     InvoiceDeposit &deposit);
 
-    enum class Result { Converted, NotReady, DraftOpen, ZeroFactor, Refused };
+    using Result = ImportResult;
     // startDraft: the deposit tab's New command (the editor's own when unset).
     Result convert(qint64 invoiceId, bool discountInPrice,
                    const std::function<bool()> &startDraft = {});

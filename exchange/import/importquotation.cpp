@@ -26,14 +26,10 @@ ImportToQuotation::ImportToQuotation(ImportData &data, InvoiceEditorEnvironment 
 ImportToQuotation::Result ImportToQuotation::convert(qint64 invoiceId, bool discountInPrice)
 {
     TDataForm &data = m_env.data;
-    const StagedInvoice invoice = m_data.invoice(invoiceId);
-    if (invoice.invoiceId == 0 || !invoice.ready())
-        return Result::NotReady;
-    const double factor = m_data.exchangeFactor(invoiceId);
-    if (factor == 0) {
-        m_env.dialogs.Information(m_env.text(u"ImportZeroFactorWarning"_s), false, itWarning);
-        return Result::ZeroFactor;
-    }
+    StagedInvoice invoice;
+    if (const Result ready = checkConvertible(m_data, m_env, invoiceId, invoice);
+        ready != Result::Converted)
+        return ready;
     if (data.DataBase.scalar(u"SELECT COUNT(*) FROM AJANLF_TMP WHERE USERID=?"_s,
                              {m_env.user.UserId})
             .toInt() > 0) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/import/importconversion.h"
+
 #include <QtGlobal>
 
 class ImportData;
@@ -17,7 +19,7 @@ class ImportToQuotation
 public:
     ImportToQuotation(ImportData &data, InvoiceEditorEnvironment &env);
 
-    enum class Result { Converted, NotReady, DraftOpen, ZeroFactor };
+    using Result = ImportResult;
     Result convert(qint64 invoiceId, bool discountInPrice);
 
 private:
