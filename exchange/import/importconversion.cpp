@@ -40,6 +40,26 @@ std::optional<double> importedUnitPrice(double P, double D, double F, bool disco
     return reduce(p, D);
 }
 
+void putImportedPrice(TDataForm &data, DataSet &line, double net)
+{
+    // The staged price is a net one, as the net entry takes it; the gross entry shows it with
+    // the line's VAT (it is not divided by the VAT again).
+    const bool gross = data.fUnitPriceInBrutto;
+    const double shown = gross ? net * (1 + line.fieldByName(u"AFA"_s).asFloat() / 100) : net;
+    const Field *grossFee = line.findField(u"EnvFeePrice_Brutto"_s);
+    const Field *fee = line.findField(u"ENVFEEPRICE"_s);
+    const double feePrice = gross ? (grossFee ? grossFee->asFloat() : 0) : (fee ? fee->asFloat() : 0);
+    const int tag = line.Tag;
+    line.Tag = 1; // the price rules stay quiet: every price is set here
+    for (const QString &name : {u"Egysegar_Origin"_s, u"Egysegar_Kedv"_s})
+        if (Field *field = line.findField(name))
+            field->setAsFloat(shown);
+    if (Field *calculated = line.findField(u"Egysegar_Calc"_s))
+        calculated->setAsFloat(shown + feePrice);
+    line.fieldByName(u"EGYSEGAR"_s).setAsFloat(net);
+    line.Tag = tag;
+}
+
 bool isImportVatCode(const QString &code)
 {
     static const QStringList codes = {u"AAM"_s, u"TAM"_s,     u"KBAET"_s, u"KBAUK"_s, u"EAM"_s,
@@ -47,6 +67,84 @@ bool isImportVatCode(const QString &code)
                                       u"EUE"_s, u"HO"_s,      u"KAU"_s,   u"KAH"_s,   u"KAM"_s,
                                       u"KAR"_s};
     return codes.contains(code.trimmed().toUpper());
+}
+
+ImportResult checkConvertible(ImportData &data, InvoiceEditorEnvironment &env,
+                              qint64 invoiceId, StagedInvoice &invoice)
+{
+    invoice = data.invoice(invoiceId);
+    if (invoice.invoiceId == 0 || !invoice.ready())
+        return ImportResult::NotReady;
+    if (data.exchangeFactor(invoiceId) == 0) {
+        env.dialogs.Information(env.text(u"ImportZeroFactorWarning"_s), false, itWarning);
+        return ImportResult::ZeroFactor;
+    }
+    return ImportResult::Converted;
+}
+
+int putImportedCustomer(ImportData &data, InvoiceEditorEnvironment &env, DataSet &header,
+                        qint64 customerKey)
+{
+    const int customer = data.getForeignKey(PairingKind::Customer, customerKey);
+    if (customer < 0 || !env.webshop)
+        return -1;
+    DataSet &customers = env.webshop->CustomerT();
+    if (!customers.isActive())
+        customers.open();
+    if (!customers.locate(u"ID"_s, customer))
+        return -1;
+    env.data.VevoBeir(header);
+    if (header.state() == DataSetState::Edit || header.state() == DataSetState::Insert)
+        header.post();
+    return customer;
+}
+
+void putImportedNote(DataSet &header, const StagedInvoice &invoice)
+{
+    if (!invoice.customerComment.isEmpty())
+        header.fieldByName(u"MEGJEGYZES"_s).setAsString(invoice.customerComment.left(254));
+    if (!invoice.orderNumber.isEmpty())
+        header.fieldByName(u"RENDELESSZAM"_s).setAsString(invoice.orderNumber.left(16));
+}
+
+void appendImportedLines(ImportData &data, InvoiceEditorEnvironment &env, qint64 invoiceId,
+                         DataSet &lines, const ImportedLineRules &rules)
+{
+    TDataForm &form = env.data;
+    if (!lines.isActive())
+        lines.open();
+    DataSet *products = env.webshop ? &env.webshop->ProductT() : nullptr;
+    if (products && !products->isActive())
+        products->open();
+    const double factor = data.exchangeFactor(invoiceId);
+    const TRoundDataStorage rounding = env.rounding.RoundData(rules.kind);
+    const auto reduce = [&form, &rounding](double price, double discount) {
+        return form.draftLines().GetEgysegarByKedv(rounding, 1, discount, price);
+    };
+    for (const StagedLine &line : data.lines(invoiceId)) {
+        lines.append();
+        const int product = data.getForeignKey(PairingKind::Product, line.articleId);
+        if (product >= 0 && products && products->locate(u"ID"_s, product))
+            form.CikkBeir();
+        if (lines.fieldByName(u"CIKKNEV"_s).asString().isEmpty())
+            lines.fieldByName(u"CIKKNEV"_s).setAsString(line.articleName);
+        lines.fieldByName(u"MENNYISEG"_s).setAsFloat(line.quantity);
+        // The discount first: the price below is final and its rules stay quiet.
+        lines.fieldByName(u"KEDVEZMENY"_s).setAsFloat(line.discount);
+        if (rules.vatCodes && isImportVatCode(line.articleVatCode)) {
+            TVatData vat;
+            form.GetVatDataByCode(line.articleVatCode.trimmed(), vat);
+            if (vat.ID > 0) {
+                lines.fieldByName(u"AFAAZO"_s).setAsInteger(vat.ID);
+                lines.fieldByName(u"AFA"_s).setAsFloat(vat.Value);
+            }
+        }
+        if (const std::optional<double> price = importedUnitPrice(
+                line.unitPrice, line.discount, factor, rules.discountInPrice, reduce))
+            putImportedPrice(form, lines, rules.clampNegative ? std::max(0.0, *price) : *price);
+        lines.fieldByName(u"MEGJEGYZES"_s).setAsString(line.comment.left(250));
+        lines.post();
+    }
 }
 
 ImportToInvoice::ImportToInvoice(ImportData &data, InvoiceEditor &editor)
@@ -59,13 +157,10 @@ ImportToInvoice::Result ImportToInvoice::convert(qint64 invoiceId, const Options
 {
     InvoiceEditorEnvironment &env = m_editor.environment();
     TDataForm &data = env.data;
-    const StagedInvoice invoice = m_data.invoice(invoiceId);
-    if (invoice.invoiceId == 0 || !invoice.ready())
-        return Result::NotReady;
-    if (m_data.exchangeFactor(invoiceId) == 0) {
-        env.dialogs.Information(env.text(u"ImportZeroFactorWarning"_s), false, itWarning);
-        return Result::ZeroFactor;
-    }
+    StagedInvoice invoice;
+    if (const Result ready = checkConvertible(m_data, env, invoiceId, invoice);
+        ready != Result::Converted)
+        return ready;
     const bool userDraft =
         data.DataBase
             .scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE USERID=? AND "
@@ -97,18 +192,9 @@ void ImportToInvoice::fillHeader(const StagedInvoice &invoice)
     TDataForm &data = env.data;
     DataSet &header = data.SzlakifT_TMP;
 
-    const int customer = m_data.getForeignKey(PairingKind::Customer, invoice.customerId);
-    if (customer >= 0 && env.webshop) {
-        DataSet &customers = env.webshop->CustomerT();
-        if (!customers.isActive())
-            customers.open();
-        if (customers.locate(u"ID"_s, customer)) {
-            data.VevoBeir(header);
-            if (header.state() == DataSetState::Edit || header.state() == DataSetState::Insert)
-                header.post();
-            m_editor.customer().showCustomer(0, customer);
-        }
-    }
+    const int customer = putImportedCustomer(m_data, env, header, invoice.customerId);
+    if (customer >= 0)
+        m_editor.customer().showCustomer(0, customer);
 
     const int payMode = m_data.getForeignKey(PairingKind::PayMode, invoice.payModeId);
     const QVariant payModeName =
@@ -144,65 +230,11 @@ void ImportToInvoice::fillHeader(const StagedInvoice &invoice)
 void ImportToInvoice::fillLines(const StagedInvoice &invoice, const Options &options)
 {
     InvoiceEditorEnvironment &env = m_editor.environment();
-    TDataForm &data = env.data;
-    DataSet &header = data.SzlakifT_TMP;
-    DataSet &lines = data.SzlakitT_TMP;
-    if (!lines.isActive())
-        lines.open();
-    DataSet *products = env.webshop ? &env.webshop->ProductT() : nullptr;
-    if (products && !products->isActive())
-        products->open();
-    const double factor = m_data.exchangeFactor(invoice.invoiceId);
-    const TRoundDataStorage rounding = env.rounding.RoundData(ctInvoice);
-    const auto reduce = [&data, &rounding](double price, double discount) {
-        return data.draftLines().GetEgysegarByKedv(rounding, 1, discount, price);
-    };
-    const QList<StagedLine> staged = m_data.lines(invoice.invoiceId);
-    for (const StagedLine &line : staged) {
-        lines.append();
-        const int product = m_data.getForeignKey(PairingKind::Product, line.articleId);
-        if (product >= 0 && products && products->locate(u"ID"_s, product))
-            data.CikkBeir();
-        if (lines.fieldByName(u"CIKKNEV"_s).asString().isEmpty())
-            lines.fieldByName(u"CIKKNEV"_s).setAsString(line.articleName);
-        lines.fieldByName(u"MENNYISEG"_s).setAsFloat(line.quantity);
-        if (isImportVatCode(line.articleVatCode)) {
-            TVatData vat;
-            data.GetVatDataByCode(line.articleVatCode.trimmed(), vat);
-            if (vat.ID > 0) {
-                lines.fieldByName(u"AFAAZO"_s).setAsInteger(vat.ID);
-                lines.fieldByName(u"AFA"_s).setAsFloat(vat.Value);
-            }
-        }
-        std::optional<double> price =
-            importedUnitPrice(line.unitPrice, line.discount, factor, options.discountInPrice,
-                              reduce);
-        if (price) {
-            const double net = std::max(0.0, *price);
-            // The staged price is a net one, as the net entry takes it; the gross entry shows it
-            // with the line's VAT.
-            const double rate = lines.fieldByName(u"AFA"_s).asFloat();
-            const double shown = data.fUnitPriceInBrutto ? net * (1 + rate / 100) : net;
-            const int tag = lines.Tag;
-            lines.Tag = 1;
-            lines.fieldByName(u"Egysegar_Origin"_s).setAsFloat(shown);
-            lines.fieldByName(u"Egysegar_Kedv"_s).setAsFloat(shown);
-            lines.fieldByName(u"Egysegar_Calc"_s)
-                .setAsFloat(shown + (data.fUnitPriceInBrutto
-                                         ? lines.fieldByName(u"EnvFeePrice_Brutto"_s).asFloat()
-                                         : lines.fieldByName(u"ENVFEEPRICE"_s).asFloat()));
-            lines.fieldByName(u"EGYSEGAR"_s).setAsFloat(net);
-            lines.Tag = tag;
-        }
-        lines.fieldByName(u"MEGJEGYZES"_s).setAsString(line.comment.left(250));
-        lines.fieldByName(u"KEDVEZMENY"_s).setAsFloat(line.discount);
-        lines.post();
-    }
+    appendImportedLines(m_data, env, invoice.invoiceId, env.data.SzlakitT_TMP,
+                        {ctInvoice, true, true, options.discountInPrice});
+    DataSet &header = env.data.SzlakifT_TMP;
     editing(header);
-    if (!invoice.customerComment.isEmpty())
-        header.fieldByName(u"MEGJEGYZES"_s).setAsString(invoice.customerComment.left(254));
-    if (!invoice.orderNumber.isEmpty())
-        header.fieldByName(u"RENDELESSZAM"_s).setAsString(invoice.orderNumber.left(16));
+    putImportedNote(header, invoice);
     header.post();
 }
 

@@ -204,6 +204,36 @@ QList<ImportData::Pairing> ImportData::pairings(PairingKind kind)
     return result;
 }
 
+QList<ImportData::LocalRecord> ImportData::localRecords(PairingKind kind,
+                                                        const QString &productView)
+{
+    QString sql;
+    switch (kind) {
+    case PairingKind::Customer:
+        sql = u"SELECT ID, NAME, TRIM(COALESCE(ZIP, '') || ' ' || COALESCE(CITY, '') || ', ' || "
+              "COALESCE(ADDRESS, '')) FROM CUSTOMER ORDER BY NAME"_s;
+        break;
+    case PairingKind::Product:
+        if (productView.isEmpty())
+            return {};
+        // The view's name is the data module's own, never outside input.
+        sql = u"SELECT ID, NAME, TRIM(COALESCE(SZJ, '') || ' ' || COALESCE(ARTICLENR, '')) "
+              "FROM %1 WHERE ID > -1 ORDER BY NAME"_s.arg(productView);
+        break;
+    case PairingKind::PayMode:
+        sql = u"SELECT ID, FIZMOD, '' FROM FIZMOD ORDER BY FIZMOD"_s;
+        break;
+    case PairingKind::Currency:
+        sql = u"SELECT ID, TITLE, '' FROM CURRENCY ORDER BY TITLE"_s;
+        break;
+    }
+    QList<LocalRecord> result;
+    Cursor rows = m_db.openCursor(sql);
+    while (rows.next())
+        result.append({int(rows.toInt(0)), rows.toString(1), rows.toString(2)});
+    return result;
+}
+
 namespace {
 
 // One row per staged invoice: the header of its first line, the state of all its lines. The

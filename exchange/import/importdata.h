@@ -98,6 +98,15 @@ public:
         QString foreignName;
     };
     QList<Pairing> pairings(PairingKind kind);
+    // The local records of a kind a key may be paired with, by name (products through the
+    // workstation's product view).
+    struct LocalRecord
+    {
+        int id = 0;
+        QString name;
+        QString info; // customer: zip, city and address; product: SZJ and article number
+    };
+    QList<LocalRecord> localRecords(PairingKind kind, const QString &productView);
 
     // The staged invoices, the not yet convertible first; the done ones only when asked.
     QList<StagedInvoice> invoices(bool showDone);

@@ -18,6 +18,10 @@ struct InvoiceCloseLinks
     // The staged imported invoice being finished (below 1: none); cleared once it is invoiced.
     std::function<int()> importedInvoiceId;
     std::function<void()> clearImportedInvoice;
+    // The same for the deposit invoice draft made from a staged imported invoice: its close
+    // marks the staged invoice done, its close and its discarding clear it.
+    std::function<int()> importedDepositId;
+    std::function<void()> clearImportedDeposit;
     // The delivery notes and quotations invoiced together, as comma-separated ids (empty:
     // none); cleared once they are invoiced.
     std::function<QString()> selectedDeliveryIds;

@@ -191,6 +191,8 @@ void InvoiceDeposit::getCancelDepositInvoice()
     clearTab();
     m_env.config().SetAjanlToSzlaID(0);
     InvoiceDraftSources::clear(m_env.config(), id);
+    if (m_env.closeLinks.clearImportedDeposit)
+        m_env.closeLinks.clearImportedDeposit();
 }
 
 void InvoiceDeposit::clearTab()

@@ -141,6 +141,8 @@ DepositCloseResult InvoiceDeposit::CloseDepositInvoice(int id, const InvoiceOutp
     const int quotationId = sources.kind == InvoiceDraftSources::Quotations
                                 ? sources.ids.constFirst()
                                 : config.GetAjanlToSzlaID();
+    const InvoiceCloseLinks &links = m_env.closeLinks;
+    const int importId = links.importedDepositId ? std::max(0, links.importedDepositId()) : 0;
     const bool fullPrice = m_fullPriceToDeposit;
     const QString depositCaption = textOr(u"DepositInvoiceCaption"_s, u"Előlegszámla"_s);
 
@@ -167,6 +169,9 @@ DepositCloseResult InvoiceDeposit::CloseDepositInvoice(int id, const InvoiceOutp
                        {fullPrice ? 1 : 2, 2, quotationId});
         }
         step(u"quotation"_s);
+        // The staged rows of the imported invoice it was made from are done.
+        if (importId > 0)
+            db.execute(u"UPDATE SZLAIMPORT SET IMPORTED=1 WHERE INVOICEID=?"_s, {importId});
     };
 
     InvoiceCloseStored stored;
@@ -199,6 +204,8 @@ DepositCloseResult InvoiceDeposit::CloseDepositInvoice(int id, const InvoiceOutp
     if (quotationId > 0)
         config.SetAjanlToSzlaID(0);
     InvoiceDraftSources::clear(config, id);
+    if (importId > 0 && links.clearImportedDeposit)
+        links.clearImportedDeposit();
     if (!stored.oneStopShop && m_reporting) {
         if (InvoiceReportingHandler *reporting = m_reporting())
             reporting->InvoiceClosed(stored.invoiceId, 0, false);

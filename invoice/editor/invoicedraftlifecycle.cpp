@@ -295,6 +295,9 @@ void InvoiceDraftLifecycle::getCancelSzamla()
     data.SzlakifT_TMP.close();
     // Only the invoice draft goes: a deposit invoice draft waiting beside it stays.
     data.EmptyInvoiceDraftTables();
+    // A draft made from an imported invoice is no longer waiting for its close.
+    if (m_env.closeLinks.clearImportedInvoice)
+        m_env.closeLinks.clearImportedInvoice();
     m_header.displayNumber(0, u"-"_s);
     m_totals.showZeros(0);
     enableInputFields(false);

@@ -45,6 +45,9 @@
 
 using namespace Qt::StringLiterals;
 
+// The import button and the requests of other programs (invoiceimportwiring.cpp).
+void wireInvoiceImport(PageWiring &wiring, TInvoiceFrame &page);
+
 namespace {
 
 // The invoice page's settings page of the settings tree (when the settings page exists).
@@ -280,6 +283,7 @@ TBaseFrame *makeInvoicePage(PageWiring &wiring)
             new InvoicePrintingHost(*data, *reports, app.PrintPreviewForm(), app.Dialogs(), frame));
     frame->Init();
     hookAccountingExports(frame, main, app);
+    wireInvoiceImport(wiring, *frame);
     TInvoiceOutputHost *outputs = nullptr;
     if (TReportForm *reports = app.ReportForm()) {
         outputs = makeOutputs(main, *reports, app.Dialogs(), frame);

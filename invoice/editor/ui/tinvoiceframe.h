@@ -185,6 +185,10 @@ public:
     // The retention amounts and date of the draft in the retention window; the mark follows.
     void BuRetentionFormClick();
     void SetInvoiceImportDisplay(bool show);
+    // The invoice import behind the import button (the shell sets it): the button is enabled
+    // and opens it. After an import filled the draft, the header fields show it again.
+    void SetInvoiceImport(std::function<void()> openImport);
+    void ShowDraftFromImport() { showHeaderFields(); }
     void ChBonepagetwobizClick();
     // The mirrored "two documents on one page" box, set from another page without echo.
     void SetOnePageTwoChest(bool on);
@@ -365,6 +369,7 @@ private:
     bool m_showing = false; // the controls are being filled from the draft
     bool m_afterCreate = false; // Init has run
     InvoiceListColours m_listColours;
+    std::function<void()> m_openImport;
 
     struct
     {

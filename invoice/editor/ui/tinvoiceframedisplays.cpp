@@ -30,9 +30,14 @@ void TInvoiceFrame::buildDisplays()
     QBoxLayout *buttons = rowOf(ui.BuCancelszamla);
     ui.BuInvoiceImport = new QPushButton(u"Import"_s, ui.BuCancelszamla->parentWidget());
     ui.BuInvoiceImport->setObjectName(u"BuInvoiceImport"_s);
-    // The invoice import itself comes with the import function; until then the button shows
-    // where it will be and does nothing.
+    // Enabled once the shell hands the page its invoice import (SetInvoiceImport).
     ui.BuInvoiceImport->setEnabled(false);
+    connect(ui.BuInvoiceImport, &QPushButton::clicked, this, [this] {
+        runGuarded(this, [this] {
+            if (m_openImport)
+                m_openImport();
+        });
+    });
     buttons->insertWidget(buttons->indexOf(ui.BuCancelszamla), ui.BuInvoiceImport);
     ui.ChBonepagetwobiz =
         new QCheckBox(u"Egy lapra a két bizonylatot"_s, ui.BuSablon->parentWidget());
@@ -140,6 +145,12 @@ void TInvoiceFrame::RefreshRetentionImage()
     if (ui.ImRetention)
         ui.ImRetention->setVisible(
             InvoicePageDisplays::retentionMarkVisible(m_services.data.SzlakifT_TMP));
+}
+
+void TInvoiceFrame::SetInvoiceImport(std::function<void()> openImport)
+{
+    m_openImport = std::move(openImport);
+    ui.BuInvoiceImport->setEnabled(bool(m_openImport));
 }
 
 void TInvoiceFrame::SetInvoiceImportDisplay(bool show)

@@ -5,6 +5,7 @@
 
 #include "exchange/import/importconversion.h"
 #include "exchange/import/importdata.h"
+#include "exchange/import/importquotation.h"
 #include "exchange/import/invoicefileimport.h"
 
 #include "data/datamodule/tdataform.h"
@@ -52,6 +53,7 @@ protected:
         if (HasFatalFailure())
             return;
         m_language.setItems({u"Warn_OpenSzamla=Invoice is not closed!"_s,
+                             u"OpenQuotationWarning=Quotation is not closed!"_s,
                              u"ImportZeroFactorWarning=Zero factor"_s});
         m_data = std::make_unique<ImportData>(form().DataBase);
         const QString folder = QDir(this->folder()).filePath(u"Import"_s);
@@ -144,6 +146,37 @@ TEST_F(ImportConversionTest, NothingIsMadeOfAnInvoiceThatIsNotReadyOrHasAFactorO
     EXPECT_EQ(draftCount(), 0);
     ASSERT_FALSE(m_dialogs.shown.isEmpty());
     EXPECT_EQ(m_dialogs.shown.last().text, u"Zero factor"_s);
+}
+
+TEST_F(ImportConversionTest, AReadyInvoiceBecomesTheUsersNewQuotationDraft)
+{
+    ImportToQuotation conversion(*m_data, editor().environment());
+    ASSERT_EQ(conversion.convert(501, false), ImportToQuotation::Result::Converted);
+    Cursor header = form().DataBase.openCursor(
+        u"SELECT ID, RENDELESSZAM, MEGJEGYZES, FIZMOD, TELJDAT, USERID FROM AJANLF_TMP"_s);
+    ASSERT_TRUE(header.next());
+    EXPECT_EQ(header.toString(1), u"R-77"_s);
+    EXPECT_EQ(header.toString(2), u"Sürgős"_s);
+    EXPECT_EQ(header.toString(3), u"Átutalás"_s);
+    EXPECT_EQ(header.toDate(4), QDate(2026, 3, 14));
+    EXPECT_EQ(header.toInt(5), 0);
+    Cursor lines = form().DataBase.openCursor(
+        u"SELECT CIKKNEV, MENNYISEG, EGYSEGAR, KEDVEZMENY FROM AJANLT_TMP WHERE SZAMLAAZO=? "
+        "ORDER BY ID"_s,
+        {header.toInt(0)});
+    ASSERT_TRUE(lines.next());
+    EXPECT_EQ(lines.toString(0), u"Csavar M6"_s);
+    EXPECT_DOUBLE_EQ(lines.toDouble(1), 1.5);
+    // The discount is taken off as on an invoice, and the line keeps it: not both at once
+    // ignored and recorded.
+    EXPECT_DOUBLE_EQ(lines.toDouble(2), 900);
+    EXPECT_DOUBLE_EQ(lines.toDouble(3), 10);
+    ASSERT_TRUE(lines.next());
+    EXPECT_FALSE(lines.next());
+    // No invoice draft came of it, and a second quotation waits for the first.
+    EXPECT_EQ(draftCount(), 0);
+    EXPECT_EQ(conversion.convert(501, false), ImportToQuotation::Result::DraftOpen);
+    EXPECT_EQ(form().DataBase.scalar(u"SELECT COUNT(*) FROM AJANLF_TMP"_s).toInt(), 1);
 }
 
 } // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "exchange/import/importconversion.h"
+
+#include <QtGlobal>
+
+class ImportData;
+struct InvoiceEditorEnvironment;
+
+// A staged invoice turned into the user's new quotation draft (AJANLF_TMP and AJANLT_TMP, as the
+// data module starts a quotation draft): the quotation book's next number, the customer, pay
+// mode, fulfilment date, currency, note and order number of the staged invoice, and its lines.
+// A line's price follows the same rule as an invoice's (the discount taken off unless the price
+// already holds it), and the line keeps the discount. The products and the customer are taken
+// through the data module's transfers, which write into the active page's draft: the caller
+// makes the quotation page the active one first.
+class ImportToQuotation
+{
+public:
+    ImportToQuotation(ImportData &data, InvoiceEditorEnvironment &env);
+
+    using Result = ImportResult;
+    Result convert(qint64 invoiceId, bool discountInPrice);
+
+private:
+    ImportData &m_data;
+    InvoiceEditorEnvironment &m_env;
+};

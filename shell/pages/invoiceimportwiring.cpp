@@ -1,0 +1,151 @@
+// The invoice import on the invoice page: its button and the requests of other programs open
+// the import window under the "SZLAIMPORT" table lock; a ready staged invoice becomes the
+// invoice page's new draft, whose close marks it done.
+
+#include "shell/pages/pagewiring.h"
+
+#include "shell/ledgoraapplication.h"
+#include "shell/tmainform.h"
+
+#include "exchange/import/importconversion.h"
+#include "exchange/import/importdata.h"
+#include "exchange/import/importdeposit.h"
+#include "exchange/import/importquotation.h"
+#include "exchange/import/ui/tinvoiceimportform.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/editor/ui/tinvoiceframedeposit.h"
+
+#include "data/datamodule/tdataform.h"
+#include "data/users/users.h"
+#include "foundation/settings/tconfig.h"
+
+#include <QPointer>
+#include <QScopeGuard>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class InvoiceImportHost
+{
+public:
+    InvoiceImportHost(TMainForm &main, LedgoraApplication &app, TInvoiceFrame &page)
+        : m_main(main), m_app(app), m_page(page), m_data(app.DataForm()->DataBase)
+    {
+    }
+
+    bool windowOpen() const { return !m_window.isNull(); }
+    void showOpenWindow()
+    {
+        if (m_window) {
+            m_window->raise();
+            m_window->activateWindow();
+        }
+    }
+
+    // The window, with the file read first when one is named; one workstation at a time.
+    void open(const QString &file)
+    {
+        Users *users = m_app.UserServices();
+        const QString owner = m_main.lockName();
+        if (users && !users->LockHandler(u"SZLAIMPORT"_s, owner))
+            return;
+        const auto unlock = qScopeGuard([users, owner] {
+            if (users)
+                users->UnlockTable(u"SZLAIMPORT"_s, owner, false);
+        });
+        InvoiceImportServices services{
+            m_data,
+            m_app.Dialogs(),
+            [this]() -> TConfig & { return *m_main.config(); },
+            m_main.fAppDir,
+            m_app.DataForm()->productViewName(),
+            [this](qint64 invoiceId) { return toInvoice(invoiceId); }};
+        services.toQuotation = [this](qint64 invoiceId) { return toQuotation(invoiceId); };
+        if (m_page.DepositSheet())
+            services.toDeposit = [this](qint64 invoiceId) { return toDeposit(invoiceId); };
+        TInvoiceImportForm window(std::move(services), &m_main);
+        m_window = &window;
+        window.InitInvoiceImport();
+        if (!file.isEmpty())
+            window.InvoiceImport(file);
+        window.exec();
+    }
+
+private:
+    bool toInvoice(qint64 invoiceId)
+    {
+        m_main.ActualPage = pgInvoice;
+        m_page.showTab(0);
+        ImportToInvoice conversion(m_data, m_page.Editor());
+        const ImportToInvoice::Result result = conversion.convert(
+            invoiceId, {m_main.config()->GetInvoiceImport_DiscountInPrice()}, [this] {
+                m_page.BuNewSzamlaClick();
+                return m_page.Editor().header().draftOpen(0);
+            });
+        if (result != ImportToInvoice::Result::Converted)
+            return false;
+        m_main.ActImportSzamlaID = int(invoiceId);
+        m_page.ShowDraftFromImport();
+        return true;
+    }
+
+    // The deposit invoice draft's staged id lives here: its close marks the staged invoice.
+    bool toDeposit(qint64 invoiceId)
+    {
+        TInvoiceDepositSheet &sheet = *m_page.DepositSheet();
+        m_main.ActualPage = pgInvoice;
+        InvoiceEditor &editor = m_page.Editor();
+        ImportToDeposit conversion(m_data, editor.environment(), editor.header(), sheet.Deposit());
+        const ImportToDeposit::Result result = conversion.convert(
+            invoiceId, m_main.config()->GetInvoiceImport_DiscountInPrice(), [&sheet] {
+                sheet.BuNewDepositinvoiceClick();
+                return sheet.Deposit().draftOpen();
+            });
+        if (result != ImportToDeposit::Result::Converted)
+            return false;
+        m_depositImportId = int(invoiceId);
+        sheet.ShowDraft();
+        return true;
+    }
+
+public:
+    int m_depositImportId = 0;
+
+private:
+    // The quotation page is the active one while the products and the customer go into its
+    // draft; the quotation close reads the staged id (ActImportQuotationID).
+    bool toQuotation(qint64 invoiceId)
+    {
+        m_main.ActualPage = pgAjanlat;
+        ImportToQuotation conversion(m_data, m_page.Editor().environment());
+        if (conversion.convert(invoiceId, m_main.config()->GetInvoiceImport_DiscountInPrice()) !=
+            ImportToQuotation::Result::Converted)
+            return false;
+        m_main.ActImportQuotationID = int(invoiceId);
+        m_main.tabSheetHandler(true, u"MTsQuotation"_s, true);
+        return true;
+    }
+
+    TMainForm &m_main;
+    LedgoraApplication &m_app;
+    TInvoiceFrame &m_page;
+    ImportData m_data;
+    QPointer<TInvoiceImportForm> m_window;
+};
+
+} // namespace
+
+void wireInvoiceImport(PageWiring &wiring, TInvoiceFrame &page)
+{
+    TMainForm &main = wiring.mainForm();
+    InvoiceImportHost &host = wiring.keep(
+        std::make_unique<InvoiceImportHost>(main, wiring.application(), page));
+    page.SetInvoiceImport([&host] { host.open(QString()); });
+    InvoiceCloseLinks &links = page.Editor().environment().closeLinks;
+    links.importedDepositId = [&host] { return host.m_depositImportId; };
+    links.clearImportedDeposit = [&host] { host.m_depositImportId = 0; };
+    main.InvoiceImport.windowOpen = [&host] { return host.windowOpen(); };
+    main.InvoiceImport.showOpenWindow = [&host] { host.showOpenWindow(); };
+    main.InvoiceImport.importFile = [&host](const QString &file) { host.open(file); };
+}
