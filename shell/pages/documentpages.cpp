@@ -2,6 +2,7 @@
 // and the quotations and the till receipts, empty pages with their own pages' tab sheets until
 // they are built.
 #include "shell/pages/pagewiring.h"
+#include "shell/pages/conversionwiring.h"
 
 #include "shell/ledgoraapplication.h"
 #include "shell/placeholderpageframe.h"
@@ -97,6 +98,19 @@ TBaseFrame *makeDeliveryPage(PageWiring &wiring)
                                             icon == itWarning ? 1 : (icon == itError ? 2 : 0));
             },
         .showMainTab = [&main](const QString &sheet) { main.tabSheetHandler(true, sheet, true); }};
+    services.toInvoice = [&main](int noteId) {
+        const auto conversions = mainWindowConversions(main);
+        return conversions && conversions->toInvoice(ConversionSource::DeliveryNote, noteId);
+    };
+    services.groupToInvoice = [&main](int masterId, const QString &ids) {
+        const auto conversions = mainWindowConversions(main);
+        return conversions &&
+               conversions->groupToInvoice(ConversionSource::DeliveryNote, masterId, ids);
+    };
+    services.toNewNote = [&main](int noteId) {
+        const auto conversions = mainWindowConversions(main);
+        return conversions && conversions->toDeliveryNote(ConversionSource::DeliveryNote, noteId);
+    };
     if (TStockDataForm *stock = app.StockDataForm())
         services.negativeOrMinimumStock = [stock](int productId, double quantity) {
             return stock->GetNegativOrMinKeszlet(productId, quantity);

@@ -334,6 +334,7 @@ void TDeliveryFrame::buildList(QWidget *sheet)
     m_view = named<QPushButton>(sheet, u"BuSzlePreviewlist"_s);
     for (QPushButton *button : {m_view, m_edit, m_delete, m_storno, m_preview, m_print})
         buttons->addWidget(button);
+    buildConversions(sheet, buttons);
     buttons->addStretch();
     layout->addLayout(buttons);
     m_filterBar = new DocumentListFilterBar(deliveryNoteListKind(), u"DeliveryList"_s, sheet);
@@ -377,6 +378,7 @@ void TDeliveryFrame::buildList(QWidget *sheet)
             });
         });
     }
+    m_list->addActions({m_toInvoiceItem, m_groupToInvoiceItem, m_toNewNoteItem});
     m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(m_storno, &QPushButton::clicked, this, [this, currentNote, currentNumber] {
         guarded([&] {
@@ -481,6 +483,7 @@ void TDeliveryFrame::updateListButtons()
     const bool invoiced = m_print->isEnabled() && rowInt(list, u"INVOICEFROMTHIS"_s) > 0;
     m_markAdd->setEnabled(m_print->isEnabled() && !invoiced);
     m_markRemove->setEnabled(invoiced);
+    updateConversionButtons();
 }
 
 void TDeliveryFrame::translate()
@@ -500,6 +503,7 @@ void TDeliveryFrame::translate()
     m_markAdd->setText(texts.GetValue(u"DeliveryInvoiceMarkAddCaption"_s));
     m_markRemove->setText(texts.GetValue(u"DeliveryInvoiceMarkRemoveCaption"_s));
     m_bookButton->setText(texts.GetValue(u"CertificateBookSettingsCaption"_s));
+    translateConversions();
     m_filterBar->translate(texts);
     for (const auto &[label, key] : std::as_const(m_captions))
         label->setText(texts.GetValue(key));
