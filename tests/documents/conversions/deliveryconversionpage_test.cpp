@@ -11,6 +11,14 @@
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "shell/tmainform.h"
 #include "tests/invoice/editor/passingreportinggate.h"
+#include "documents/conversions/ui/quotationdepositinput.h"
+#include "shell/pages/conversionwiring.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
 
 #include <QAction>
 #include <QPushButton>
@@ -117,6 +125,51 @@ TEST_F(DeliveryConversionPageTest, ANoteIsCopiedIntoANewNoteAndACancelledOneIsNo
     ASSERT_TRUE(app.DataForm()->SzlevlistaQ.locate(
         u"ID"_s, scalar(u"SELECT ID FROM SZLEVF WHERE SZAMLATIP=1"_s)));
     EXPECT_FALSE(control<QPushButton>(page, u"BuDeliveryToDelivery"_s)->isEnabled());
+}
+
+TEST_F(DeliveryConversionPageTest, AQuotationsDepositIsAskedInTheDepositDialog)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    app.MainForm()->config()->SetEgysegar_In_Brutto(false);
+    TDataForm &data = *app.DataForm();
+    const int currency = scalar(u"SELECT MIN(ID) FROM CURRENCY"_s);
+    const int quotation = data.GetNewID();
+    db().execute(u"INSERT INTO AJANLF (ID, ELOTAG, SORSZAM, UTOTAG, LEZARVA, SZAMLATIP, VEVOAZO, "
+                 "VEVONEV, VALUTAID, ALAPVALUTAID, EUROSZORZO, FIZETVE, INVOICEFROMTHIS) VALUES "
+                 "(?, 'AJ', 4, 2026, 1, 0, 0, 'Vevő', ?, ?, 1, 0, 0)"_s,
+                 {quotation, currency, currency});
+    db().execute(u"INSERT INTO AJANLT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, AFA, "
+                 "AFAAZO, ME) VALUES (?, ?, 0, 'Tervezés', 1, 100000, 27, 0, 'db')"_s,
+                 {data.GetNewID(), quotation});
+    const std::unique_ptr<DocumentConversions> conversions =
+        mainWindowConversions(*app.MainForm());
+    ASSERT_NE(conversions, nullptr);
+
+    // Part of the price: the box unticked, 50 800 typed.
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QCheckBox *>(u"ChbFullPrice"_s)->setChecked(false);
+        dialog->findChild<QLineEdit *>(u"EdDeposit"_s)->setText(u"50800"_s);
+        dialog->accept();
+    });
+    m_dialogs.confirmationAnswers = {crYes};
+    ASSERT_TRUE(quotationToDepositInvoice(app.MainForm(), *conversions, quotation, u"Ft"_s,
+                                          127000));
+
+    Cursor line = db().openCursor(u"SELECT T.EGYSEGAR FROM SZLAKIT_TMP T JOIN SZLAKIF_TMP F ON "
+                                  "F.ID=T.SZAMLAAZO WHERE F.INVOICECAST=2"_s);
+    ASSERT_TRUE(line.next());
+    EXPECT_NEAR(line.toDouble(0), 40000, 0.001);
+    // A cancelled dialog makes nothing more and says nothing.
+    QTimer::singleShot(0, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    m_dialogs.shown.clear();
+    EXPECT_FALSE(quotationToDepositInvoice(app.MainForm(), *conversions, quotation, u"Ft"_s,
+                                           127000));
+    EXPECT_TRUE(m_dialogs.shown.isEmpty());
 }
 
 } // namespace
