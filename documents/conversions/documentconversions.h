@@ -48,6 +48,13 @@ public:
     // of the quotation). An amount of 0 is refused.
     bool toDepositInvoice(int quotationId, double amount, bool full);
 
+    // The quotation list's hand-set mark, for a quotation whose mark a close missed or set
+    // wrongly: 1 an invoice, 2 a deposit invoice was made from it, 0 none (cleared only while
+    // it is 1 or 2; otherwise nothing happens). The right to make invoices, the warning, the
+    // question with the quotation's number; on yes the mark is written. True when written.
+    bool setQuotationMark(int quotationId, const QString &fullNumber, int mark,
+                          const QString &control);
+
     // The workers, after the checks: the id of the draft filled.
     int fillInvoiceDraft(ConversionSource source, int masterId, const QList<int> &ids,
                          bool paid);

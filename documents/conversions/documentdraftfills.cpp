@@ -272,3 +272,28 @@ int DocumentConversions::fillDepositDraft(int quotationId, double amount, bool f
     m_invoice.totals().recompute(1, int(lines.fieldByName(u"ID"_s).asInteger()));
     return draftId;
 }
+
+bool DocumentConversions::setQuotationMark(int quotationId, const QString &fullNumber, int mark,
+                                           const QString &control)
+{
+    InvoiceEditorEnvironment &env = m_invoice.environment();
+    if (quotationId < 1 || mark < 0 || mark > 2 ||
+        refusedRight(AccessRight::NewInvoice, control))
+        return false;
+    // Clearing names the mark the quotation has: an invoice's or a deposit invoice's.
+    const int kind =
+        mark != 0 ? mark
+                  : env.data.DataBase
+                        .scalar(u"SELECT COALESCE(INVOICEFROMTHIS,0) FROM AJANLF WHERE ID=?"_s,
+                                {quotationId})
+                        .toInt();
+    if (kind != 1 && kind != 2)
+        return false;
+    const QString stem = (kind == 1 ? u"QuotationInvoiceMark"_s : u"QuotationDepositMark"_s) +
+                         (mark != 0 ? u"Add"_s : u"Remove"_s);
+    env.dialogs.Information(text(stem + u"Warning"_s), false, itWarning);
+    if (!asked(text(stem + u"Confirmation"_s) + u' ' + fullNumber + u" ?"_s))
+        return false;
+    env.data.SetInvoiceFromThis(u"AJANLF"_s, quotationId, mark);
+    return true;
+}

@@ -529,3 +529,47 @@ TEST_F(DocumentConversionsTest, TwoUsersConvertingAtOnceEachCloseMarksItsOwnQuot
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocumentConversionsTest, AQuotationsMarkIsSetAndClearedByHandAfterTheQuestion)
+{
+    m_language.setItems(m_language.Items() + QStringList{
+        u"QuotationDepositMarkAddWarning=Előleg jelölés kézzel!"_s,
+        u"QuotationDepositMarkAddConfirmation=Előleg jelölés:"_s,
+        u"QuotationDepositMarkRemoveWarning=Előleg jelölés törlése kézzel!"_s,
+        u"QuotationDepositMarkRemoveConfirmation=Előleg jelölés törlése:"_s,
+    });
+    const int quotation = addDocument(u"AJANLF"_s, addCustomer(u"Vevő Kft."_s), 6);
+    const auto mark = [&] {
+        return scalar(u"SELECT INVOICEFROMTHIS FROM AJANLF WHERE ID=%1"_s.arg(quotation));
+    };
+    // Nothing to clear: no question, no message.
+    EXPECT_FALSE(m_conversions->setQuotationMark(quotation, u"AJ000006/2026"_s, 0, u"M"_s));
+    EXPECT_TRUE(m_dialogs.shown.isEmpty());
+
+    m_dialogs.confirmationAnswers = {crNo};
+    EXPECT_FALSE(m_conversions->setQuotationMark(quotation, u"AJ000006/2026"_s, 2, u"M"_s));
+    EXPECT_EQ(mark(), 0);
+    m_dialogs.confirmationAnswers = {crYes};
+    EXPECT_TRUE(m_conversions->setQuotationMark(quotation, u"AJ000006/2026"_s, 2, u"M"_s));
+    EXPECT_EQ(mark(), 2);
+    EXPECT_EQ(m_dialogs.requests.last().text, u"Előleg jelölés: AJ000006/2026 ?"_s);
+    // Cleared, the deposit's own texts are asked.
+    m_dialogs.confirmationAnswers = {crYes};
+    EXPECT_TRUE(m_conversions->setQuotationMark(quotation, u"AJ000006/2026"_s, 0, u"M"_s));
+    EXPECT_EQ(mark(), 0);
+    EXPECT_EQ(m_dialogs.requests.last().text, u"Előleg jelölés törlése: AJ000006/2026 ?"_s);
+
+    // Without the right to make invoices: the balloon, nothing written.
+    m_user.UserId = 3;
+    m_user.Supervisor = false;
+    m_user.Access = QString(AccessFlagCount, u'1');
+    m_user.Access[AccessRight::NewInvoice] = u'0';
+    m_dialogs.confirmationAnswers = {crYes};
+    EXPECT_FALSE(m_conversions->setQuotationMark(quotation, u"AJ000006/2026"_s, 1, u"M"_s));
+    EXPECT_EQ(mark(), 0);
+    EXPECT_EQ(m_balloons.size(), 1);
+}
+
+} // namespace
