@@ -7,6 +7,7 @@
 #include "data/datamodule/tdataform.h"
 #include "documents/delivery/ui/tdeliveryframe.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvprovider.h"
 #include "invoice/editor/invoiceclose.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "shell/tmainform.h"
@@ -25,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -36,7 +39,8 @@ protected:
     int closedNote(LedgoraApplication &app, TDeliveryFrame &page)
     {
         typedDraft(app, page);
-        m_dialogs.confirmationAnswers = {crYes};
+        // Close; the stock moved when asked; no print.
+        m_dialogs.confirmationAnswers = {crYes, crYes, crNo};
         control<QPushButton>(page, u"BuCloseDelivery"_s)->click();
         EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF"_s), 1);
         const int note = scalar(u"SELECT MAX(ID) FROM SZLEVF"_s);
@@ -61,8 +65,13 @@ TEST_F(DeliveryConversionPageTest, ANoteBecomesAnInvoiceWhoseCloseMarksTheNote)
     config.SetSzallito_KozterJelleg(u"utca"_s);
     config.SetSzallito_Hazszam(u"5"_s);
     config.SetSzallito_adoszam(u"12345678-1-41"_s);
+    // The note moves the stock; the invoice's close says so before its stock question.
+    config.SetSzlev_ModifyKeszlet(true);
+    config.SetConfirm_ModifyKeszlet(true);
+    config.SetStockMovementCheckAfterCertToCert(true);
     TDeliveryFrame &page = deliveryPage(app);
     const int note = closedNote(app, page);
+    ASSERT_EQ(scalar(u"SELECT MODKESZLET FROM SZLEVF WHERE ID=?"_s, {note}), 1);
     const QString number = app.DataForm()->GetCertNumberByID(u"SZLEVF"_s, note);
     // The customer the note's close recorded, its address split as an invoice needs it.
     db().execute(u"UPDATE CUSTOMER SET SEPADDR=1, ADDRESSTYPE='utca', HOUSENR='2', "
@@ -91,6 +100,9 @@ TEST_F(DeliveryConversionPageTest, ANoteBecomesAnInvoiceWhoseCloseMarksTheNote)
     closeButton->click();
 
     ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE LEZARVA=1"_s), 1);
+    const QString moved = page.Provider()->GetValue(u"DeliveryToInvoiceStockAlreadyMovedWarning"_s);
+    EXPECT_TRUE(std::any_of(m_dialogs.shown.cbegin(), m_dialogs.shown.cend(),
+                            [&](const auto &shown) { return shown.text == moved; }));
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), 0);
     EXPECT_EQ(scalar(u"SELECT INVOICEFROMTHIS FROM SZLEVF WHERE ID=?"_s, {note}), 1);
 }
