@@ -378,6 +378,8 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     if (header.state() == DataSetState::Edit)
         header.post();
 
+    // Reverse-charge lines, noted before their VAT keys follow the products.
+    const bool reverseChargeLines = data.IsConverseVatPaidCertificate(ctInvoice, draftId, true);
     // The lines' VAT follows the products, or the export mark.
     const bool exportInvoice = header.fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1;
     const bool reverseCharge = header.fieldByName(u"CONVERSEVATPAY"_s).asInteger() == 1;
@@ -411,6 +413,13 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     // The book's currency, when the document is in another one: the lines converted.
     m_invoice.header().takeBookCurrency(0);
     m_invoice.customer().showCustomer(0, customerId);
+    // Reverse-charge lines for a customer who pays the VAT himself: the user is told to tick it.
+    if (reverseChargeLines && !reverseCharge && customerId > 0 && env.webshop &&
+        env.webshop->GetCustomerConverseVatPay(customerId))
+        env.view.balloon(u"DbchbConverseVatPay"_s, text(u"InformationCaption"_s),
+                         text(quotation ? u"QuotationReverseChargeLinesHint"_s
+                                        : u"DeliveryReverseChargeLinesHint"_s),
+                         itInformation);
     // A paid invoice is ticked paid as the box does it, today, after the pay mode's rules.
     const QDate paidOn = paid ? headerRules.paidBoxClicked(0, true, today) : today;
     env.view.setPaid(0, paid, paidOn);

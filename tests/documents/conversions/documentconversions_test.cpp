@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -570,6 +571,40 @@ TEST_F(DocumentConversionsTest, AQuotationsMarkIsSetAndClearedByHandAfterTheQues
     EXPECT_FALSE(m_conversions->setQuotationMark(quotation, u"AJ000006/2026"_s, 1, u"M"_s));
     EXPECT_EQ(mark(), 0);
     EXPECT_EQ(m_balloons.size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentConversionsTest, ReverseChargeLinesForAReverseChargeCustomerAreHinted)
+{
+    m_language.setItems(m_language.Items() + QStringList{
+        u"DeliveryReverseChargeLinesHint=Fordított áfás tételek!"_s,
+    });
+    const int customer = addCustomer(u"Építő Kft."_s);
+    const int note = addDocument(u"SZLEVF"_s, customer, 3);
+    addLine(u"SZLEVT"_s, note, 0, u"Bontás"_s, 1, 1000, 0);
+    db().execute(u"UPDATE SZLEVT SET AFAAZO=-100 WHERE SZAMLAAZO=?"_s, {note});
+    struct Case
+    {
+        int customerReverseCharge;
+        bool hinted;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}}) {
+        db().execute(u"UPDATE CUSTOMER SET CONVERSEVATPAY=? WHERE ID=?"_s,
+                     {c.customerReverseCharge, customer});
+        m_view.balloons.clear();
+        m_dialogs.confirmationAnswers = {crYes};
+        ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::DeliveryNote, note));
+        const bool hinted = std::any_of(m_view.balloons.cbegin(), m_view.balloons.cend(),
+                                        [](const auto &b) {
+                                            return b.control == u"DbchbConverseVatPay"_s &&
+                                                   b.text == u"Fordított áfás tételek!"_s;
+                                        });
+        EXPECT_EQ(hinted, c.hinted) << c.customerReverseCharge;
+        editor().lifecycle().getCancelSzamla();
+    }
 }
 
 } // namespace
