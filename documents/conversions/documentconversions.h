@@ -23,6 +23,8 @@ struct ConversionPages
     std::function<void(const QString &sheet)> showMainTab;
     DeliveryNoteEditor *delivery = nullptr;
     InvoiceDeposit *deposit = nullptr;
+    // The quotation page opens the quotation draft made (unset: the draft waits for it).
+    std::function<void(int draftId)> quotationDraftMade;
 };
 
 // Stored delivery notes and quotations turned into new drafts of other documents: an invoice
@@ -44,6 +46,8 @@ public:
     bool groupToInvoice(ConversionSource source, int masterId, const QString &ids);
     // A delivery note's copy, or a quotation, to a new delivery-note draft.
     bool toDeliveryNote(ConversionSource source, int id);
+    // A live (not deleted) quotation copied into a new quotation draft.
+    bool toQuotation(int quotationId);
     // A quotation to a deposit-invoice draft over the amount asked (gross; full: the whole price
     // of the quotation). An amount of 0 is refused.
     bool toDepositInvoice(int quotationId, double amount, bool full);
@@ -59,6 +63,7 @@ public:
     int fillInvoiceDraft(ConversionSource source, int masterId, const QList<int> &ids,
                          bool paid);
     int fillDeliveryDraft(ConversionSource source, int id);
+    int fillQuotationDraft(int quotationId);
     int fillDepositDraft(int quotationId, double amount, bool full);
 
 private:
@@ -69,6 +74,7 @@ private:
     bool deliveryDraftOpen();
     bool asked(const QString &text);
     void showInvoiceDraft();
+    int fillDocumentDraft(ConversionSource source, int id, ConversionSource target);
 
     InvoiceEditor &m_invoice;
     ConversionPages m_pages;

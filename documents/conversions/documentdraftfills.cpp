@@ -87,11 +87,25 @@ bool DocumentConversions::toDeliveryNote(ConversionSource source, int id)
 
 int DocumentConversions::fillDeliveryDraft(ConversionSource source, int id)
 {
+    return fillDocumentDraft(source, id, ConversionSource::DeliveryNote);
+}
+
+int DocumentConversions::fillQuotationDraft(int quotationId)
+{
+    return fillDocumentDraft(ConversionSource::Quotation, quotationId,
+                             ConversionSource::Quotation);
+}
+
+int DocumentConversions::fillDocumentDraft(ConversionSource source, int id,
+                                           ConversionSource target)
+{
     InvoiceEditorEnvironment &env = m_invoice.environment();
     TDataForm &data = env.data;
     TConfig &config = env.config();
     const ConversionSourceTables tables = conversionTables(source);
-    const bool quotation = source == ConversionSource::Quotation;
+    const bool toQuotation = target == ConversionSource::Quotation;
+    const TMainCertificateType kind = conversionTables(target).type;
+    const QString bookColumn = toQuotation ? u"QUOTATIONBOOKID"_s : u"DELIVERYBOOKID"_s;
 
     data.KitoltSemafor = false;
     const auto fillingDone = qScopeGuard([&data] { data.KitoltSemafor = true; });
@@ -106,9 +120,9 @@ int DocumentConversions::fillDeliveryDraft(ConversionSource source, int id)
                                                                          SqlLiteral::integer(id)));
     const int currencyId = int(head.fieldByName(u"VALUTAID"_s).asInteger());
 
-    data.OpenEventualTables(ctDelivery);
-    DataSet &header = data.SzlevfT_TMP;
-    DataSet &lines = data.SzlevtT_TMP;
+    data.OpenEventualTables(kind);
+    DataSet &header = toQuotation ? data.AjanlfT_TMP : data.SzlevfT_TMP;
+    DataSet &lines = toQuotation ? data.AjanltT_TMP : data.SzlevtT_TMP;
     for (DataSet *draft : {&header, &lines}) {
         if (!draft->isActive())
             draft->open();
@@ -117,40 +131,84 @@ int DocumentConversions::fillDeliveryDraft(ConversionSource source, int id)
     data.KitoltSemafor = false;
     const int draftId = int(header.fieldByName(u"ID"_s).asInteger());
 
-    // The note's own book while usable, a quotation's currency's book; else the default one.
+    // A copy keeps its own book while usable, a quotation made a note takes the book of its
+    // currency; else the default one.
     int bookId = 0;
-    if (quotation)
-        bookId = data.GetCertificateBookIDByCurrency(ctDelivery, currencyId);
-    else if (const int own = int(header.fieldByName(u"DELIVERYBOOKID"_s).asInteger());
-             data.IsUsableCertificateBook(ctDelivery, own))
+    if (source != target)
+        bookId = data.GetCertificateBookIDByCurrency(kind, currencyId);
+    else if (const int own = int(header.fieldByName(bookColumn).asInteger());
+             data.IsUsableCertificateBook(kind, own))
         bookId = own;
     if (bookId == 0)
-        bookId = data.GetDefaultCertificateBookID(ctDelivery);
-    const TCertificateBookData book = data.GetCertificateBookDataByID(ctDelivery, bookId);
+        bookId = data.GetDefaultCertificateBookID(kind);
+    const TCertificateBookData book = data.GetCertificateBookDataByID(kind, bookId);
     if (header.state() != DataSetState::Edit && header.state() != DataSetState::Insert)
         header.edit();
-    header.fieldByName(u"DELIVERYBOOKID"_s).setAsInteger(bookId);
-    header.fieldByName(u"SORSZAM"_s).setAsInteger(data.GetMajorDeliveryNumber(-1, book) + 1);
+    header.fieldByName(bookColumn).setAsInteger(bookId);
+    header.fieldByName(u"SORSZAM"_s)
+        .setAsInteger((toQuotation ? data.GetMajorQuotationNumber(-1, book)
+                                   : data.GetMajorDeliveryNumber(-1, book)) +
+                      1);
     header.fieldByName(u"ELOTAG"_s).setAsString(book.Prefix);
     header.fieldByName(u"UTOTAG"_s).setAsInteger(book.Suffix);
     header.fieldByName(u"PELDANYSZAM"_s).setAsInteger(book.Copies);
     header.fieldByName(u"ROGZDAT"_s).setAsDateTime(today());
     header.fieldByName(u"TELJDAT"_s).setAsDateTime(today());
-    // A new note: not closed, not cancelled or deleted, not printed, nothing invoiced or moved.
+    // A new document: not closed, not cancelled or deleted, not printed, nothing invoiced,
+    // paid or moved.
     for (const QString &zero : {u"LEZARVA"_s, u"SZAMLATIP"_s, u"NYOMTATVA"_s,
-                                u"INVOICEFROMTHIS"_s, u"MODKESZLET"_s})
-        header.fieldByName(zero).setAsInteger(0);
-    header.fieldByName(u"ROGZTIME"_s).clear();
-    header.fieldByName(u"RENDELESSZAM"_s).clear();
-    if (config.GetDefaultTemplate_Delivery() > 0)
-        header.fieldByName(u"EGYEBSZOVEG"_s)
-            .setAsString(data.GetTemplateById(config.GetDefaultTemplate_Delivery()));
+                                u"INVOICEFROMTHIS"_s, u"MODKESZLET"_s, u"FIZETVE"_s})
+        if (Field *field = header.findField(zero))
+            field->setAsInteger(0);
+    for (const QString &empty : {u"ROGZTIME"_s, u"RENDELESSZAM"_s, u"FIZETVEDATUM"_s})
+        if (Field *field = header.findField(empty))
+            field->clear();
+    const int templateId =
+        toQuotation ? config.GetDefaultTemplate_Quotation() : config.GetDefaultTemplate_Delivery();
+    if (templateId > 0)
+        header.fieldByName(u"EGYEBSZOVEG"_s).setAsString(data.GetTemplateById(templateId));
     header.post();
     data.RefreshCustomerDataInTable(header, false);
     if (env.webshop)
-        env.webshop->RefreshArticleNrAndBarcode(lines, config.GetCikkszam_To_Delivery(),
-                                                 config.GetVonalkod_To_Delivery());
+        env.webshop->RefreshArticleNrAndBarcode(
+            lines, toQuotation ? config.GetCikkszam_To_Quotation() : config.GetCikkszam_To_Delivery(),
+            toQuotation ? config.GetVonalkod_To_Quotation() : config.GetVonalkod_To_Delivery());
     return draftId;
+}
+
+bool DocumentConversions::toQuotation(int quotationId)
+{
+    InvoiceEditorEnvironment &env = m_invoice.environment();
+    TDataForm &data = env.data;
+    if (refusedRight(AccessRight::NewQuotation, u"BuQuotationToQuotation"_s))
+        return false;
+    if (data.GetDefaultCertificateBookID(ctQuotation) == 0) {
+        warn(u"ValidCertificateBookNotExistsWarning"_s);
+        return false;
+    }
+    data.CheckCurrencySymbols();
+    if (quotationId < 1)
+        return false;
+    const DataSet &open = data.AjanlfT_TMP;
+    if ((open.isActive() && !open.isEmpty()) ||
+        data.DataBase
+                .scalar(u"SELECT COUNT(*) FROM AJANLF_TMP WHERE USERID=?"_s, {env.user.UserId})
+                .toInt() > 0) {
+        env.dialogs.Information(text(u"WarOpenAjanlat"_s), false, itInformation);
+        return false;
+    }
+    if (!convertibleState(data.DataBase, ConversionSource::Quotation, quotationId)) {
+        warn(u"ConversionDocumentStateWarning"_s);
+        return false;
+    }
+    if (!asked(text(u"QuotationToQuotationConfirmation"_s)))
+        return false;
+    const int draftId = fillQuotationDraft(quotationId);
+    if (m_pages.quotationDraftMade)
+        m_pages.quotationDraftMade(draftId);
+    if (m_pages.showMainTab)
+        m_pages.showMainTab(u"MTsQuotation"_s);
+    return true;
 }
 
 bool DocumentConversions::toDepositInvoice(int quotationId, double amount, bool full)

@@ -608,3 +608,39 @@ TEST_F(DocumentConversionsTest, ReverseChargeLinesForAReverseChargeCustomerAreHi
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocumentConversionsTest, AQuotationIsCopiedIntoANewQuotationDraftUnpaidAndUnmarked)
+{
+    m_language.setItems(m_language.Items() + QStringList{
+        u"QuotationToQuotationConfirmation=Új árajánlat?"_s,
+    });
+    const int quotation = addDocument(u"AJANLF"_s, addCustomer(u"Vevő Kft."_s), 5,
+                                      {{u"FIZETVE"_s, 1}, {u"INVOICEFROMTHIS"_s, 2},
+                                       {u"NYOMTATVA"_s, 1}});
+    addLine(u"AJANLT"_s, quotation, 0, u"Tervezés"_s, 3, 1000);
+    int shown = 0;
+    ConversionPages pages;
+    pages.quotationDraftMade = [&shown](int draft) { shown = draft; };
+    DocumentConversions conversions(editor(), pages);
+    m_dialogs.confirmationAnswers = {crYes};
+
+    ASSERT_TRUE(conversions.toQuotation(quotation));
+
+    Cursor head = db().openCursor(u"SELECT ID, FIZETVE, INVOICEFROMTHIS, NYOMTATVA, LEZARVA, "
+                                  "SORSZAM FROM AJANLF_TMP"_s);
+    ASSERT_TRUE(head.next());
+    EXPECT_EQ(head.toInt(0), shown);
+    EXPECT_EQ(head.toInt(1), 0);
+    EXPECT_EQ(head.toInt(2), 0);
+    EXPECT_EQ(head.toInt(3), 0);
+    EXPECT_EQ(head.toInt(4), 0);
+    EXPECT_GT(head.toInt(5), 0);
+    EXPECT_EQ(scalar(u"SELECT MENNYISEG FROM AJANLT_TMP WHERE CIKKNEV='Tervezés'"_s), 3);
+    // A second copy waits for the open draft.
+    m_dialogs.confirmationAnswers = {crYes};
+    EXPECT_FALSE(conversions.toQuotation(quotation));
+}
+
+} // namespace
