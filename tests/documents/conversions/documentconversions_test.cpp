@@ -644,3 +644,30 @@ TEST_F(DocumentConversionsTest, AQuotationIsCopiedIntoANewQuotationDraftUnpaidAn
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocumentConversionsTest, SeveralQuotationsBecomeOneInvoiceWhoseCloseMarksEachOfThem)
+{
+    const int customer = addCustomer(u"Vevő Kft."_s);
+    const int first = addDocument(u"AJANLF"_s, customer, 1);
+    const int second = addDocument(u"AJANLF"_s, customer, 2);
+    const int other = addDocument(u"AJANLF"_s, customer, 3);
+    addLine(u"AJANLT"_s, first, 0, u"Tervezés"_s, 1, 1000);
+    addLine(u"AJANLT"_s, second, 0, u"Kivitelezés"_s, 1, 2000);
+    m_dialogs.confirmationAnswers = {crYes};
+
+    ASSERT_TRUE(m_conversions->groupToInvoice(ConversionSource::Quotation, first,
+                                              u"%1,%2"_s.arg(first).arg(second)));
+    EXPECT_TRUE(draftValue(u"EGYEBSZOVEG"_s).toString().startsWith(
+        u"A számlához tartozó árajánlat száma: AJ000001/%1 (%1.01.02), AJ000002/%1 (%1.01.02)"_s
+            .arg(thisYear())));
+    EXPECT_EQ(draftLines(), (QStringList{u"Tervezés|1|1000|27"_s, u"Kivitelezés|1|2000|27"_s}));
+    ASSERT_TRUE(closeInvoice());
+
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF WHERE INVOICEFROMTHIS=1"_s), 2);
+    EXPECT_EQ(scalar(u"SELECT COALESCE(INVOICEFROMTHIS,0) FROM AJANLF WHERE ID=%1"_s.arg(other)), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(DISTINCT QUOTATIONID) FROM INSTALMENT_QUOTATION"_s), 2);
+}
+
+} // namespace
