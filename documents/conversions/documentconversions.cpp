@@ -1,8 +1,8 @@
 #include "documentconversions.h"
 
 #include "documents/delivery/deliverynoteeditor.h"
+#include "invoice/editor/draftcopyparts.h"
 #include "invoice/editor/invoicecopy.h"
-#include "invoice/editor/invoicecopyprices.h"
 #include "invoice/editor/invoicedeposit.h"
 #include "invoice/editor/invoicedraftsources.h"
 #include "invoice/editor/invoiceeditor.h"
@@ -30,23 +30,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int NoteLength = 254;
-
-QDateTime dayStart(const QDate &date)
-{
-    return QDateTime(date, QTime(0, 0));
-}
-
-void openSource(DataSet &query, Connection &db, const QString &sql)
-{
-    query.setProvider(std::make_shared<QueryProvider>(db, sql));
-    query.open();
-}
-
-void editHeader(DataSet &header)
-{
-    if (header.state() != DataSetState::Edit && header.state() != DataSetState::Insert)
-        header.edit();
-}
 
 QList<int> parsedIds(const QString &text)
 {
@@ -109,14 +92,7 @@ bool DocumentConversions::asked(const QString &question)
 
 bool DocumentConversions::invoiceDraftsOpen()
 {
-    InvoiceEditorEnvironment &env = m_invoice.environment();
-    // One user works on one invoice or deposit draft at a time: an open one, or one left over
-    // and not opened yet, stops the conversion.
-    return m_invoice.header().draftOpen(0) || m_invoice.header().draftOpen(1) ||
-           env.data.DataBase
-                   .scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE USERID=?"_s,
-                           {env.user.UserId})
-                   .toInt() > 0;
+    return userInvoiceDraftsOpen(m_invoice);
 }
 
 bool DocumentConversions::deliveryDraftOpen()
@@ -134,6 +110,22 @@ void DocumentConversions::showInvoiceDraft()
     InvoiceCopy(m_invoice).showOpenDraft();
     if (m_pages.showMainTab)
         m_pages.showMainTab(u"MTsInvoice"_s);
+}
+
+bool DocumentConversions::openFilledInvoiceDraft(const std::function<void()> &fill)
+{
+    try {
+        fill();
+    } catch (...) {
+        // A partly filled draft is shown, so that it can be dropped.
+        if (m_invoice.header().draftOpen(0))
+            showInvoiceDraft();
+        throw;
+    }
+    showInvoiceDraft();
+    InvoiceEditorEnvironment &env = m_invoice.environment();
+    warnOpenInventory(env, env.config().GetSzamla_ModifyKeszlet());
+    return true;
 }
 
 bool DocumentConversions::toInvoice(ConversionSource source, int id, bool paid)
@@ -172,17 +164,7 @@ bool DocumentConversions::toInvoice(ConversionSource source, int id, bool paid)
         question = text(u"WarnInvoiceFromThis"_s) + u' ' + question;
     if (!asked(question))
         return false;
-    try {
-        fillInvoiceDraft(source, id, {id}, paid);
-    } catch (...) {
-        // A partly filled draft is shown, so that it can be dropped.
-        if (m_invoice.header().draftOpen(0))
-            showInvoiceDraft();
-        throw;
-    }
-    showInvoiceDraft();
-    warnOpenInventory(env, env.config().GetSzamla_ModifyKeszlet());
-    return true;
+    return openFilledInvoiceDraft([&] { fillInvoiceDraft(source, id, {id}, paid); });
 }
 
 bool DocumentConversions::groupToInvoice(ConversionSource source, int masterId,
@@ -223,16 +205,7 @@ bool DocumentConversions::groupToInvoice(ConversionSource source, int masterId,
     }
     if (!asked(text(u"CreateInvoiceFromGroupDeliveryConfirm"_s)))
         return false;
-    try {
-        fillInvoiceDraft(source, masterId, ids, false);
-    } catch (...) {
-        if (m_invoice.header().draftOpen(0))
-            showInvoiceDraft();
-        throw;
-    }
-    showInvoiceDraft();
-    warnOpenInventory(env, env.config().GetSzamla_ModifyKeszlet());
-    return true;
+    return openFilledInvoiceDraft([&] { fillInvoiceDraft(source, masterId, ids, false); });
 }
 
 int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
@@ -251,11 +224,11 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
 
     DataSet head;
     DataSet sourceLines;
-    openSource(head, data.DataBase,
+    openCopySource(head, data.DataBase,
                u"SELECT * FROM %1 WHERE ID=%2"_s.arg(tables.head, SqlLiteral::integer(masterId)));
     if (head.isEmpty())
         throw std::runtime_error("The document to convert is not stored.");
-    openSource(sourceLines, data.DataBase,
+    openCopySource(sourceLines, data.DataBase,
                group ? mergedLinesStatement(source, ids, config.GetDeliveryToInvoiceContraction(),
                                             config.GetDeliveryToInvoiceContractionPriceGroup())
                      : u"SELECT * FROM %1 WHERE SZAMLAAZO=%2 ORDER BY ID"_s.arg(
@@ -292,13 +265,13 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     data.RefreshCustomerDataInTable(header, false);
 
     const TSzlaSorszam number = headerRules.nextNumber(bookId, -1);
-    editHeader(header);
+    editCopyHeader(header);
     header.fieldByName(u"INVOICEBOOKID"_s).setAsInteger(bookId);
     header.fieldByName(u"SORSZAM"_s).setAsInteger(number.Sorszam);
     header.fieldByName(u"ELOTAG"_s).setAsString(number.Elotag);
     header.fieldByName(u"UTOTAG"_s).setAsInteger(number.Utotag);
-    header.fieldByName(u"ROGZDAT"_s).setAsDateTime(dayStart(issue));
-    header.fieldByName(u"TELJDAT"_s).setAsDateTime(dayStart(issue));
+    header.fieldByName(u"ROGZDAT"_s).setAsDateTime(copyDayStart(issue));
+    header.fieldByName(u"TELJDAT"_s).setAsDateTime(copyDayStart(issue));
     headerRules.refreshProviderData(header, true);
     for (const QString &zero : {u"LEZARVA"_s, u"NYOMTATVA"_s, u"SZAMLATIP"_s,
                                 u"INVOICEFROMTHIS"_s, u"MODKESZLET"_s, u"PAYTYPE"_s})
@@ -307,7 +280,7 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     header.fieldByName(u"ROGZTIME"_s).clear();
     header.fieldByName(u"FIZETVE"_s).setAsInteger(paid ? 1 : 0);
     if (paid)
-        header.fieldByName(u"FIZETVEDATUM"_s).setAsDateTime(dayStart(today));
+        header.fieldByName(u"FIZETVEDATUM"_s).setAsDateTime(copyDayStart(today));
     else
         header.fieldByName(u"FIZETVEDATUM"_s).clear();
     header.fieldByName(u"PELDANYSZAM"_s).setAsInteger(data.GetInvoiceBookDataByID(bookId).Copies);
@@ -349,13 +322,13 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     headerRules.applyBookRounding(bookId);
 
     // The pay mode: a quotation's own; for delivery notes the default one (or the last used).
-    editHeader(header);
+    editCopyHeader(header);
     if (quotation) {
         env.view.selectPayMode(0, header.fieldByName(u"FIZMOD"_s).asString());
         headerRules.applyPayMode(0, 0);
     } else {
         m_invoice.lifecycle().startPayMode(0, header);
-        header.fieldByName(u"FIZHATIDO"_s).setAsDateTime(dayStart(env.view.dueDate(0)));
+        header.fieldByName(u"FIZHATIDO"_s).setAsDateTime(copyDayStart(env.view.dueDate(0)));
     }
     if (header.state() == DataSetState::Edit)
         header.post();
@@ -365,8 +338,8 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
                 sourceDate.isValid()
             ? sourceDate
             : issue;
-    editHeader(header);
-    header.fieldByName(u"TELJDAT"_s).setAsDateTime(dayStart(fulfilment));
+    editCopyHeader(header);
+    header.fieldByName(u"TELJDAT"_s).setAsDateTime(copyDayStart(fulfilment));
     header.post();
     env.view.setFulfilmentDate(0, fulfilment, true);
     headerRules.fulfilmentDateChanged(0);
@@ -396,15 +369,7 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
 
     // The product data: from the product list when the setting asks for it, the prices of the
     // document kept unless the user takes the list's; else the article numbers and barcodes.
-    if (config.GetProductDataRefreshOnCopy()) {
-        InvoiceCopyPrices agreed(env);
-        data.draftLines().RefreshProductDataInTable(lines, config.GetCikkszam_To_Megj(),
-                                                    config.GetVonalkod_To_Megj());
-        agreed.confirmChanges();
-    } else if (env.webshop) {
-        env.webshop->RefreshArticleNrAndBarcode(lines, config.GetCikkszam_To_Megj(),
-                                                 config.GetVonalkod_To_Megj());
-    }
+    refreshCopiedProductData(m_invoice);
     if (header.fieldByName(u"ENVFEE_ENABLED"_s).asInteger() == 1)
         m_invoice.fees().refreshEnvFeeLinesFromProducts();
 

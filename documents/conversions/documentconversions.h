@@ -74,6 +74,8 @@ private:
     bool deliveryDraftOpen();
     bool asked(const QString &text);
     void showInvoiceDraft();
+    // Runs the fill and opens the draft (a partly filled one too, so that it can be dropped).
+    bool openFilledInvoiceDraft(const std::function<void()> &fill);
     int fillDocumentDraft(ConversionSource source, int id, ConversionSource target);
 
     InvoiceEditor &m_invoice;

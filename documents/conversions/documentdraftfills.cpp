@@ -2,6 +2,7 @@
 #include "documentconversions.h"
 
 #include "documents/delivery/deliverynoteeditor.h"
+#include "invoice/editor/draftcopyparts.h"
 #include "invoice/editor/invoicedeposit.h"
 #include "invoice/editor/invoicedraftlifecycle.h"
 #include "invoice/editor/invoicedraftsources.h"
@@ -29,17 +30,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int LineNoteLength = 250;
-
-QDateTime today()
-{
-    return QDateTime(QDate::currentDate(), QTime(0, 0));
-}
-
-void openStored(DataSet &query, Connection &db, const QString &sql)
-{
-    query.setProvider(std::make_shared<QueryProvider>(db, sql));
-    query.open();
-}
 
 } // namespace
 
@@ -111,11 +101,11 @@ int DocumentConversions::fillDocumentDraft(ConversionSource source, int id,
     const auto fillingDone = qScopeGuard([&data] { data.KitoltSemafor = true; });
     DataSet head;
     DataSet sourceLines;
-    openStored(head, data.DataBase,
+    openCopySource(head, data.DataBase,
                u"SELECT * FROM %1 WHERE ID=%2"_s.arg(tables.head, SqlLiteral::integer(id)));
     if (head.isEmpty())
         throw std::runtime_error("The document to convert is not stored.");
-    openStored(sourceLines, data.DataBase,
+    openCopySource(sourceLines, data.DataBase,
                u"SELECT * FROM %1 WHERE SZAMLAAZO=%2 ORDER BY ID"_s.arg(tables.lines,
                                                                          SqlLiteral::integer(id)));
     const int currencyId = int(head.fieldByName(u"VALUTAID"_s).asInteger());
@@ -142,8 +132,7 @@ int DocumentConversions::fillDocumentDraft(ConversionSource source, int id,
     if (bookId == 0)
         bookId = data.GetDefaultCertificateBookID(kind);
     const TCertificateBookData book = data.GetCertificateBookDataByID(kind, bookId);
-    if (header.state() != DataSetState::Edit && header.state() != DataSetState::Insert)
-        header.edit();
+    editCopyHeader(header);
     header.fieldByName(bookColumn).setAsInteger(bookId);
     header.fieldByName(u"SORSZAM"_s)
         .setAsInteger((toQuotation ? data.GetMajorQuotationNumber(-1, book)
@@ -152,8 +141,8 @@ int DocumentConversions::fillDocumentDraft(ConversionSource source, int id,
     header.fieldByName(u"ELOTAG"_s).setAsString(book.Prefix);
     header.fieldByName(u"UTOTAG"_s).setAsInteger(book.Suffix);
     header.fieldByName(u"PELDANYSZAM"_s).setAsInteger(book.Copies);
-    header.fieldByName(u"ROGZDAT"_s).setAsDateTime(today());
-    header.fieldByName(u"TELJDAT"_s).setAsDateTime(today());
+    header.fieldByName(u"ROGZDAT"_s).setAsDateTime(copyDayStart(QDate::currentDate()));
+    header.fieldByName(u"TELJDAT"_s).setAsDateTime(copyDayStart(QDate::currentDate()));
     // A new document: not closed, not cancelled or deleted, not printed, nothing invoiced,
     // paid or moved.
     for (const QString &zero : {u"LEZARVA"_s, u"SZAMLATIP"_s, u"NYOMTATVA"_s,
@@ -256,7 +245,7 @@ int DocumentConversions::fillDepositDraft(int quotationId, double amount, bool f
     InvoiceDeposit &deposit = *m_pages.deposit;
 
     DataSet source;
-    openStored(source, data.DataBase,
+    openCopySource(source, data.DataBase,
                u"SELECT VEVOAZO, VEVONEV, VEVOORSZAG, VEVOIRSZ, VEVOVAROS, VEVOCIM, "
                "VEVOBANKELOTAG, VEVOBANK, VEVOADOSZAM, MEGJEGYZES, EGYEBSZOVEG, EXPORTSZAMLA, "
                "CONVERSEVATPAY, FIZMOD, VALUTAID, EUROSZORZO FROM AJANLF WHERE ID=%1"_s.arg(
@@ -275,8 +264,7 @@ int DocumentConversions::fillDepositDraft(int quotationId, double amount, bool f
     InvoiceDraftSources::set(config, draftId, InvoiceDraftSources::Quotations, {quotationId});
     deposit.setFullPriceToDeposit(full);
     data.RefreshCustomerDataInTable(header, false);
-    if (header.state() != DataSetState::Edit && header.state() != DataSetState::Insert)
-        header.edit();
+    editCopyHeader(header);
     if (bookId > 0) {
         const TSzlaSorszam number = m_invoice.header().nextNumber(bookId, -1);
         header.fieldByName(u"INVOICEBOOKID"_s).setAsInteger(bookId);

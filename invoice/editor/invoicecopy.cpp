@@ -1,4 +1,5 @@
 #include "invoicecopy.h"
+#include "draftcopyparts.h"
 #include "reportingstatusguard.h"
 
 #include "invoicecopyprices.h"
@@ -34,24 +35,6 @@ namespace {
 
 // The columns of a note and an order number as the draft header holds them.
 constexpr int CopyNoteLength = 254;
-
-QDateTime copyDayStart(const QDate &date)
-{
-    return QDateTime(date, QTime(0, 0));
-}
-
-void openCopySource(DataSet &query, Connection &db, const QString &sql)
-{
-    query.setProvider(std::make_shared<QueryProvider>(db, sql));
-    query.open();
-}
-
-void editCopyHeader(DataSet &header)
-{
-    if (header.state() != DataSetState::Edit && header.state() != DataSetState::Insert)
-        header.edit();
-}
-
 } // namespace
 
 InvoiceCopy::InvoiceCopy(InvoiceEditor &editor)
@@ -126,11 +109,7 @@ bool InvoiceCopy::runCommand(int invoiceId, bool correcting, bool listed)
     data.CheckCurrencySymbols();
     // One user works on one invoice draft at a time: an open draft, or one left over from an
     // earlier run and not opened yet, stops the copy.
-    const int ownDrafts =
-        data.DataBase
-            .scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE USERID=?"_s, {env.user.UserId})
-            .toInt();
-    if (ownDrafts > 0 || m_editor.header().draftOpen(0) || m_editor.header().draftOpen(1)) {
+    if (userInvoiceDraftsOpen(m_editor)) {
         env.dialogs.Information(env.text(u"Warn_OpenSzamla"_s), false, itInformation);
         return false;
     }

@@ -1,0 +1,57 @@
+#include "draftcopyparts.h"
+
+#include "invoicecopyprices.h"
+#include "invoiceeditor.h"
+
+#include "data/datamodule/draftlines.h"
+#include "data/datamodule/tdataform.h"
+#include "foundation/dataset/provider.h"
+#include "foundation/settings/tconfig.h"
+#include "webshop/wsdataform.h"
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+QDateTime copyDayStart(const QDate &date)
+{
+    return QDateTime(date, QTime(0, 0));
+}
+
+void openCopySource(DataSet &query, Connection &db, const QString &sql)
+{
+    query.setProvider(std::make_shared<QueryProvider>(db, sql));
+    query.open();
+}
+
+void editCopyHeader(DataSet &header)
+{
+    if (header.state() != DataSetState::Edit && header.state() != DataSetState::Insert)
+        header.edit();
+}
+
+bool userInvoiceDraftsOpen(InvoiceEditor &editor)
+{
+    InvoiceEditorEnvironment &env = editor.environment();
+    return editor.header().draftOpen(0) || editor.header().draftOpen(1) ||
+           env.data.DataBase
+                   .scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE USERID=?"_s,
+                           {env.user.UserId})
+                   .toInt() > 0;
+}
+
+void refreshCopiedProductData(InvoiceEditor &editor)
+{
+    InvoiceEditorEnvironment &env = editor.environment();
+    TConfig &config = env.config();
+    DataSet &lines = env.data.SzlakitT_TMP;
+    if (config.GetProductDataRefreshOnCopy()) {
+        InvoiceCopyPrices copied(env);
+        env.data.draftLines().RefreshProductDataInTable(lines, config.GetCikkszam_To_Megj(),
+                                                        config.GetVonalkod_To_Megj());
+        copied.confirmChanges();
+    } else if (env.webshop) {
+        env.webshop->RefreshArticleNrAndBarcode(lines, config.GetCikkszam_To_Megj(),
+                                                 config.GetVonalkod_To_Megj());
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class Connection;
+class DataSet;
+class InvoiceEditor;
+
+// What the copies and conversions into a user's drafts share.
+
+// A date as the drafts store it: the day's start.
+QDateTime copyDayStart(const QDate &date);
+// A stored document (or its lines) read into a query dataset.
+void openCopySource(DataSet &query, Connection &db, const QString &sql);
+// The draft header in edit, unless it is being edited or inserted already.
+void editCopyHeader(DataSet &header);
+// One user works on one invoice or deposit draft at a time: an open one, or one left over from
+// an earlier run and not opened yet, stops a copy or a conversion into it.
+bool userInvoiceDraftsOpen(InvoiceEditor &editor);
+// The copied lines' product data: from the product list when the setting asks for it (the
+// copied prices kept unless the user takes the list's), else the article numbers and barcodes.
+void refreshCopiedProductData(InvoiceEditor &editor);
