@@ -258,21 +258,8 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     int bookId = data.GetInvoiceBookIDByCurrency(currencyId, false);
     if (bookId < 1)
         bookId = data.GetDefaultInvoiceBookID();
-    const QDate minimum = headerRules.setIssueDateMinimum(bookId);
+    const QDate issue = numberCopiedDraft(m_invoice, header, bookId);
     const QDate today = QDate::currentDate();
-    const QDate issue = today < minimum ? minimum : today;
-    env.view.setIssueDate(0, issue);
-    data.RefreshCustomerDataInTable(header, false);
-
-    const TSzlaSorszam number = headerRules.nextNumber(bookId, -1);
-    editCopyHeader(header);
-    header.fieldByName(u"INVOICEBOOKID"_s).setAsInteger(bookId);
-    header.fieldByName(u"SORSZAM"_s).setAsInteger(number.Sorszam);
-    header.fieldByName(u"ELOTAG"_s).setAsString(number.Elotag);
-    header.fieldByName(u"UTOTAG"_s).setAsInteger(number.Utotag);
-    header.fieldByName(u"ROGZDAT"_s).setAsDateTime(copyDayStart(issue));
-    header.fieldByName(u"TELJDAT"_s).setAsDateTime(copyDayStart(issue));
-    headerRules.refreshProviderData(header, true);
     for (const QString &zero : {u"LEZARVA"_s, u"NYOMTATVA"_s, u"SZAMLATIP"_s,
                                 u"INVOICEFROMTHIS"_s, u"MODKESZLET"_s, u"PAYTYPE"_s})
         header.fieldByName(zero).setAsInteger(0);

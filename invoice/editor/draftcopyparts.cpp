@@ -30,6 +30,28 @@ void editCopyHeader(DataSet &header)
         header.edit();
 }
 
+QDate numberCopiedDraft(InvoiceEditor &editor, DataSet &header, int bookId)
+{
+    InvoiceEditorEnvironment &env = editor.environment();
+    InvoiceHeader &headerRules = editor.header();
+    const QDate minimum = headerRules.setIssueDateMinimum(bookId);
+    const QDate today = QDate::currentDate();
+    const QDate issue = today < minimum ? minimum : today;
+    env.view.setIssueDate(0, issue);
+    env.data.RefreshCustomerDataInTable(header, false);
+
+    const TSzlaSorszam number = headerRules.nextNumber(bookId, -1);
+    editCopyHeader(header);
+    header.fieldByName(u"INVOICEBOOKID"_s).setAsInteger(bookId);
+    header.fieldByName(u"SORSZAM"_s).setAsInteger(number.Sorszam);
+    header.fieldByName(u"ELOTAG"_s).setAsString(number.Elotag);
+    header.fieldByName(u"UTOTAG"_s).setAsInteger(number.Utotag);
+    header.fieldByName(u"ROGZDAT"_s).setAsDateTime(copyDayStart(issue));
+    header.fieldByName(u"TELJDAT"_s).setAsDateTime(copyDayStart(issue));
+    headerRules.refreshProviderData(header, true);
+    return issue;
+}
+
 bool userInvoiceDraftsOpen(InvoiceEditor &editor)
 {
     InvoiceEditorEnvironment &env = editor.environment();

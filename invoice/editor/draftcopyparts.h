@@ -15,6 +15,11 @@ QDateTime copyDayStart(const QDate &date);
 void openCopySource(DataSet &query, Connection &db, const QString &sql);
 // The draft header in edit, unless it is being edited or inserted already.
 void editCopyHeader(DataSet &header);
+// The copied invoice draft's header in the book: its issue date today (or the book's earliest
+// allowed date) shown and stored with the fulfilment date, the customer's data refreshed, the
+// book's next number and the issuer's data of now (cleared first, so that no part of the old
+// address outlives a blank setting). The header is left in edit; answers the issue date.
+QDate numberCopiedDraft(InvoiceEditor &editor, DataSet &header, int bookId);
 // One user works on one invoice or deposit draft at a time: an open one, or one left over from
 // an earlier run and not opened yet, stops a copy or a conversion into it.
 bool userInvoiceDraftsOpen(InvoiceEditor &editor);

@@ -271,22 +271,7 @@ void InvoiceCopy::CopyInvoiceToDraft(int invoiceId, const QString &originalNumbe
     int bookId = int(header.fieldByName(u"INVOICEBOOKID"_s).asInteger());
     if (!data.IsUsableInvoiceBook(bookId))
         bookId = data.GetDefaultInvoiceBookID();
-    const QDate minimum = headerRules.setIssueDateMinimum(bookId);
-    const QDate today = QDate::currentDate();
-    const QDate issue = today < minimum ? minimum : today;
-    env.view.setIssueDate(0, issue);
-    data.RefreshCustomerDataInTable(header, false);
-
-    const TSzlaSorszam number = headerRules.nextNumber(bookId, -1);
-    editCopyHeader(header);
-    header.fieldByName(u"INVOICEBOOKID"_s).setAsInteger(bookId);
-    header.fieldByName(u"SORSZAM"_s).setAsInteger(number.Sorszam);
-    header.fieldByName(u"ELOTAG"_s).setAsString(number.Elotag);
-    header.fieldByName(u"UTOTAG"_s).setAsInteger(number.Utotag);
-    header.fieldByName(u"ROGZDAT"_s).setAsDateTime(copyDayStart(issue));
-    header.fieldByName(u"TELJDAT"_s).setAsDateTime(copyDayStart(issue));
-    // Cleared first: no part of the old invoice's address outlives a blank setting of now.
-    headerRules.refreshProviderData(header, true);
+    const QDate issue = numberCopiedDraft(m_editor, header, bookId);
     for (const QString &zero : {u"LEZARVA"_s, u"PAYTYPE"_s, u"NYOMTATVA"_s, u"ORDERID"_s,
                                 u"SENTIMPERATIVE"_s, u"INVOICEFROMTHIS"_s, u"MODKESZLET"_s})
         header.fieldByName(zero).setAsInteger(0);
