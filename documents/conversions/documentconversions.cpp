@@ -157,9 +157,9 @@ bool DocumentConversions::toInvoice(ConversionSource source, int id, bool paid)
                         conversionTables(source).head),
                     {id})
             .toInt() != 0;
-    QString question = quotation ? text(paid ? u"CreatePaidInvoiceConfirmation"_s
-                                             : u"CreateszlaComfirmAjanlat"_s)
-                                 : text(u"CreateszlaComfirmSzlev"_s);
+    QString question =
+        quotation ? text(paid ? u"CreatePaidInvoiceConfirmation"_s : u"CreateszlaComfirmAjanlat"_s)
+                  : text(u"CreateszlaComfirmSzlev"_s);
     if (invoiced)
         question = text(u"WarnInvoiceFromThis"_s) + u' ' + question;
     if (!asked(question))
@@ -215,7 +215,6 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     TDataForm &data = env.data;
     TConfig &config = env.config();
     InvoiceHeader &headerRules = m_invoice.header();
-    const ConversionSourceTables tables = conversionTables(source);
     const bool quotation = source == ConversionSource::Quotation;
     const bool group = ids.size() > 1;
 
@@ -224,15 +223,11 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
 
     DataSet head;
     DataSet sourceLines;
-    openCopySource(head, data.DataBase,
-               u"SELECT * FROM %1 WHERE ID=%2"_s.arg(tables.head, SqlLiteral::integer(masterId)));
-    if (head.isEmpty())
-        throw std::runtime_error("The document to convert is not stored.");
-    openCopySource(sourceLines, data.DataBase,
-               group ? mergedLinesStatement(source, ids, config.GetDeliveryToInvoiceContraction(),
-                                            config.GetDeliveryToInvoiceContractionPriceGroup())
-                     : u"SELECT * FROM %1 WHERE SZAMLAAZO=%2 ORDER BY ID"_s.arg(
-                           tables.lines, SqlLiteral::integer(masterId)));
+    openConversionSource(
+        data.DataBase, source, masterId, head, sourceLines,
+        group ? mergedLinesStatement(source, ids, config.GetDeliveryToInvoiceContraction(),
+                                     config.GetDeliveryToInvoiceContractionPriceGroup())
+              : QString());
     const QDate sourceDate = head.fieldByName(u"ROGZDAT"_s).asDateTime().date();
     const bool exportUnset = head.fieldByName(u"EXPORTSZAMLA"_s).isNull();
 
@@ -248,10 +243,9 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     data.KitoltSemafor = false;
     const int draftId = int(header.fieldByName(u"ID"_s).asInteger());
     // The draft names its sources; its close marks them, whoever else converts meanwhile.
-    InvoiceDraftSources::set(config, draftId,
-                             quotation ? InvoiceDraftSources::Quotations
-                                       : InvoiceDraftSources::DeliveryNotes,
-                             ids);
+    InvoiceDraftSources::set(
+        config, draftId,
+        quotation ? InvoiceDraftSources::Quotations : InvoiceDraftSources::DeliveryNotes, ids);
 
     // The book of the document's currency (not a one-stop-shop one), else the default one.
     const int currencyId = int(header.fieldByName(u"VALUTAID"_s).asInteger());
@@ -260,8 +254,8 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
         bookId = data.GetDefaultInvoiceBookID();
     const QDate issue = numberCopiedDraft(m_invoice, header, bookId);
     const QDate today = QDate::currentDate();
-    for (const QString &zero : {u"LEZARVA"_s, u"NYOMTATVA"_s, u"SZAMLATIP"_s,
-                                u"INVOICEFROMTHIS"_s, u"MODKESZLET"_s, u"PAYTYPE"_s})
+    for (const QString &zero : {u"LEZARVA"_s, u"NYOMTATVA"_s, u"SZAMLATIP"_s, u"INVOICEFROMTHIS"_s,
+                                u"MODKESZLET"_s, u"PAYTYPE"_s})
         header.fieldByName(zero).setAsInteger(0);
     header.fieldByName(u"INVOICECAST"_s).setAsInteger(1);
     header.fieldByName(u"ROGZTIME"_s).clear();
@@ -300,10 +294,9 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
                          header.fieldByName(u"EGYEBSZOVEG"_s).asString().trimmed());
     } else {
         header.fieldByName(u"MEGJEGYZES"_s)
-            .setAsString(
-                (noteBeforeAddition(header.fieldByName(u"MEGJEGYZES"_s).asString()) + caption +
-                 sourceNumberText(data.DataBase, source, masterId))
-                    .left(NoteLength));
+            .setAsString((noteBeforeAddition(header.fieldByName(u"MEGJEGYZES"_s).asString()) +
+                          caption + sourceNumberText(data.DataBase, source, masterId))
+                             .left(NoteLength));
     }
     header.post();
     headerRules.applyBookRounding(bookId);
@@ -320,11 +313,11 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     if (header.state() == DataSetState::Edit)
         header.post();
 
-    const QDate fulfilment =
-        !quotation && !group && config.GetDeliveryDateToInvoiceFulfillmentDate() &&
-                sourceDate.isValid()
-            ? sourceDate
-            : issue;
+    const QDate fulfilment = !quotation && !group &&
+                                     config.GetDeliveryDateToInvoiceFulfillmentDate() &&
+                                     sourceDate.isValid()
+                                 ? sourceDate
+                                 : issue;
     editCopyHeader(header);
     header.fieldByName(u"TELJDAT"_s).setAsDateTime(copyDayStart(fulfilment));
     header.post();
@@ -348,8 +341,7 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
         int exportKey = exportInvoice ? data.GetExportVatKeyID(ctInvoice, true, draftId) : 0;
         if (exportInvoice && exportKey < 1)
             exportKey = config.GetLastUsedExportVatID();
-        m_invoice.lines().refreshItemVatCodes(0, exportInvoice, reverseCharge, hasLines,
-                                              exportKey);
+        m_invoice.lines().refreshItemVatCodes(0, exportInvoice, reverseCharge, hasLines, exportKey);
     } else if (hasLines) {
         data.UpdateAfaKeyInTetelTable(lines);
     }

@@ -60,8 +60,7 @@ public:
                           const QString &control);
 
     // The workers, after the checks: the id of the draft filled.
-    int fillInvoiceDraft(ConversionSource source, int masterId, const QList<int> &ids,
-                         bool paid);
+    int fillInvoiceDraft(ConversionSource source, int masterId, const QList<int> &ids, bool paid);
     int fillDeliveryDraft(ConversionSource source, int id);
     int fillQuotationDraft(int quotationId);
     int fillDepositDraft(int quotationId, double amount, bool full);

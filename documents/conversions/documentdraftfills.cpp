@@ -55,16 +55,16 @@ bool DocumentConversions::toDeliveryNote(ConversionSource source, int id)
     }
     // A copy of a note may renew a cancelled or deleted one; a quotation must be a live one,
     // since the note made from it moves stock.
-    if (quotation ? !convertibleState(data.DataBase, source, id)
-                  : !data.DataBase
-                         .scalar(u"SELECT ID FROM SZLEVF WHERE ID=? AND COALESCE(SZAMLATIP,0)<>1"_s,
-                                 {id})
-                         .isValid()) {
+    if (quotation
+            ? !convertibleState(data.DataBase, source, id)
+            : !data.DataBase
+                   .scalar(u"SELECT ID FROM SZLEVF WHERE ID=? AND COALESCE(SZAMLATIP,0)<>1"_s, {id})
+                   .isValid()) {
         warn(u"ConversionDocumentStateWarning"_s);
         return false;
     }
-    if (!asked(text(quotation ? u"CreateszlevComfirmAjanlat"_s
-                              : u"DeliveryToDeliveryConfirmation"_s)))
+    if (!asked(
+            text(quotation ? u"CreateszlevComfirmAjanlat"_s : u"DeliveryToDeliveryConfirmation"_s)))
         return false;
     const int draftId = fillDeliveryDraft(source, id);
     if (m_pages.delivery)
@@ -82,17 +82,14 @@ int DocumentConversions::fillDeliveryDraft(ConversionSource source, int id)
 
 int DocumentConversions::fillQuotationDraft(int quotationId)
 {
-    return fillDocumentDraft(ConversionSource::Quotation, quotationId,
-                             ConversionSource::Quotation);
+    return fillDocumentDraft(ConversionSource::Quotation, quotationId, ConversionSource::Quotation);
 }
 
-int DocumentConversions::fillDocumentDraft(ConversionSource source, int id,
-                                           ConversionSource target)
+int DocumentConversions::fillDocumentDraft(ConversionSource source, int id, ConversionSource target)
 {
     InvoiceEditorEnvironment &env = m_invoice.environment();
     TDataForm &data = env.data;
     TConfig &config = env.config();
-    const ConversionSourceTables tables = conversionTables(source);
     const bool toQuotation = target == ConversionSource::Quotation;
     const TMainCertificateType kind = conversionTables(target).type;
     const QString bookColumn = toQuotation ? u"QUOTATIONBOOKID"_s : u"DELIVERYBOOKID"_s;
@@ -101,13 +98,7 @@ int DocumentConversions::fillDocumentDraft(ConversionSource source, int id,
     const auto fillingDone = qScopeGuard([&data] { data.KitoltSemafor = true; });
     DataSet head;
     DataSet sourceLines;
-    openCopySource(head, data.DataBase,
-               u"SELECT * FROM %1 WHERE ID=%2"_s.arg(tables.head, SqlLiteral::integer(id)));
-    if (head.isEmpty())
-        throw std::runtime_error("The document to convert is not stored.");
-    openCopySource(sourceLines, data.DataBase,
-               u"SELECT * FROM %1 WHERE SZAMLAAZO=%2 ORDER BY ID"_s.arg(tables.lines,
-                                                                         SqlLiteral::integer(id)));
+    openConversionSource(data.DataBase, source, id, head, sourceLines);
     const int currencyId = int(head.fieldByName(u"VALUTAID"_s).asInteger());
 
     data.OpenEventualTables(kind);
@@ -145,8 +136,8 @@ int DocumentConversions::fillDocumentDraft(ConversionSource source, int id,
     header.fieldByName(u"TELJDAT"_s).setAsDateTime(copyDayStart(QDate::currentDate()));
     // A new document: not closed, not cancelled or deleted, not printed, nothing invoiced,
     // paid or moved.
-    for (const QString &zero : {u"LEZARVA"_s, u"SZAMLATIP"_s, u"NYOMTATVA"_s,
-                                u"INVOICEFROMTHIS"_s, u"MODKESZLET"_s, u"FIZETVE"_s})
+    for (const QString &zero : {u"LEZARVA"_s, u"SZAMLATIP"_s, u"NYOMTATVA"_s, u"INVOICEFROMTHIS"_s,
+                                u"MODKESZLET"_s, u"FIZETVE"_s})
         if (Field *field = header.findField(zero))
             field->setAsInteger(0);
     for (const QString &empty : {u"ROGZTIME"_s, u"RENDELESSZAM"_s, u"FIZETVEDATUM"_s})
@@ -160,7 +151,8 @@ int DocumentConversions::fillDocumentDraft(ConversionSource source, int id,
     data.RefreshCustomerDataInTable(header, false);
     if (env.webshop)
         env.webshop->RefreshArticleNrAndBarcode(
-            lines, toQuotation ? config.GetCikkszam_To_Quotation() : config.GetCikkszam_To_Delivery(),
+            lines,
+            toQuotation ? config.GetCikkszam_To_Quotation() : config.GetCikkszam_To_Delivery(),
             toQuotation ? config.GetVonalkod_To_Quotation() : config.GetVonalkod_To_Delivery());
     return draftId;
 }
@@ -180,8 +172,7 @@ bool DocumentConversions::toQuotation(int quotationId)
         return false;
     const DataSet &open = data.AjanlfT_TMP;
     if ((open.isActive() && !open.isEmpty()) ||
-        data.DataBase
-                .scalar(u"SELECT COUNT(*) FROM AJANLF_TMP WHERE USERID=?"_s, {env.user.UserId})
+        data.DataBase.scalar(u"SELECT COUNT(*) FROM AJANLF_TMP WHERE USERID=?"_s, {env.user.UserId})
                 .toInt() > 0) {
         env.dialogs.Information(text(u"WarOpenAjanlat"_s), false, itInformation);
         return false;
@@ -246,10 +237,10 @@ int DocumentConversions::fillDepositDraft(int quotationId, double amount, bool f
 
     DataSet source;
     openCopySource(source, data.DataBase,
-               u"SELECT VEVOAZO, VEVONEV, VEVOORSZAG, VEVOIRSZ, VEVOVAROS, VEVOCIM, "
-               "VEVOBANKELOTAG, VEVOBANK, VEVOADOSZAM, MEGJEGYZES, EGYEBSZOVEG, EXPORTSZAMLA, "
-               "CONVERSEVATPAY, FIZMOD, VALUTAID, EUROSZORZO FROM AJANLF WHERE ID=%1"_s.arg(
-                   SqlLiteral::integer(quotationId)));
+                   u"SELECT VEVOAZO, VEVONEV, VEVOORSZAG, VEVOIRSZ, VEVOVAROS, VEVOCIM, "
+                   "VEVOBANKELOTAG, VEVOBANK, VEVOADOSZAM, MEGJEGYZES, EGYEBSZOVEG, EXPORTSZAMLA, "
+                   "CONVERSEVATPAY, FIZMOD, VALUTAID, EUROSZORZO FROM AJANLF WHERE ID=%1"_s.arg(
+                       SqlLiteral::integer(quotationId)));
     if (source.isEmpty())
         throw std::runtime_error("The quotation to convert is not stored.");
     const int currencyId = int(source.fieldByName(u"VALUTAID"_s).asInteger());
@@ -306,8 +297,8 @@ int DocumentConversions::fillDepositDraft(int quotationId, double amount, bool f
     const QString caption =
         text(config.GetProForma_Quotation() ? u"InvoiceByThisProFormaCaption"_s
                                             : u"InvoiceByThisQuotationCaption"_s);
-    const QString notes = data.GetAllProductNoteInOneStringFromCertificate(ctQuotation,
-                                                                           quotationId, true);
+    const QString notes =
+        data.GetAllProductNoteInOneStringFromCertificate(ctQuotation, quotationId, true);
     lines.fieldByName(u"MEGJEGYZES"_s)
         .setAsString((caption + u": "_s +
                       sourceNumberText(data.DataBase, ConversionSource::Quotation, quotationId) +
@@ -323,8 +314,7 @@ bool DocumentConversions::setQuotationMark(int quotationId, const QString &fullN
                                            const QString &control)
 {
     InvoiceEditorEnvironment &env = m_invoice.environment();
-    if (quotationId < 1 || mark < 0 || mark > 2 ||
-        refusedRight(AccessRight::NewInvoice, control))
+    if (quotationId < 1 || mark < 0 || mark > 2 || refusedRight(AccessRight::NewInvoice, control))
         return false;
     // Clearing names the mark the quotation has: an invoice's or a deposit invoice's.
     const int kind =

@@ -57,8 +57,7 @@ bool userInvoiceDraftsOpen(InvoiceEditor &editor)
     InvoiceEditorEnvironment &env = editor.environment();
     return editor.header().draftOpen(0) || editor.header().draftOpen(1) ||
            env.data.DataBase
-                   .scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE USERID=?"_s,
-                           {env.user.UserId})
+                   .scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE USERID=?"_s, {env.user.UserId})
                    .toInt() > 0;
 }
 
@@ -74,6 +73,6 @@ void refreshCopiedProductData(InvoiceEditor &editor)
         copied.confirmChanges();
     } else if (env.webshop) {
         env.webshop->RefreshArticleNrAndBarcode(lines, config.GetCikkszam_To_Megj(),
-                                                 config.GetVonalkod_To_Megj());
+                                                config.GetVonalkod_To_Megj());
     }
 }

@@ -74,10 +74,10 @@ void TDeliveryFrame::updateConversionButtons()
     // renew any note but a cancelling copy.
     const bool convert = documentRowActions(list).convert;
     const bool copy = hasRow && rowInt(list, u"SZAMLATIP"_s) != 1;
-    for (auto [control, on] : {std::pair{m_toInvoice, convert && bool(m_services.toInvoice)},
-                               std::pair{m_groupToInvoice,
-                                         convert && bool(m_services.groupToInvoice)},
-                               std::pair{m_toNewNote, copy && bool(m_services.toNewNote)}})
+    for (auto [control, on] :
+         {std::pair{m_toInvoice, convert && bool(m_services.toInvoice)},
+          std::pair{m_groupToInvoice, convert && bool(m_services.groupToInvoice)},
+          std::pair{m_toNewNote, copy && bool(m_services.toNewNote)}})
         control->setEnabled(on);
     m_toInvoiceItem->setEnabled(m_toInvoice->isEnabled());
     m_groupToInvoiceItem->setEnabled(m_groupToInvoice->isEnabled());
