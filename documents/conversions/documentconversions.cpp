@@ -231,17 +231,9 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     const QDate sourceDate = head.fieldByName(u"ROGZDAT"_s).asDateTime().date();
     const bool exportUnset = head.fieldByName(u"EXPORTSZAMLA"_s).isNull();
 
-    data.OpenEventualTables(ctInvoice);
+    const int draftId = copyIntoInvoiceDraft(data, head, sourceLines);
     DataSet &header = data.SzlakifT_TMP;
     DataSet &lines = data.SzlakitT_TMP;
-    DataSet &fees = data.SzlakitT_TMP_EnvFee;
-    for (DataSet *draft : {&header, &lines, &fees}) {
-        if (!draft->isActive())
-            draft->open();
-    }
-    data.documentCopies().CopySqlToTable(head, sourceLines, header, lines, fees, 0);
-    data.KitoltSemafor = false;
-    const int draftId = int(header.fieldByName(u"ID"_s).asInteger());
     // The draft names its sources; its close marks them, whoever else converts meanwhile.
     InvoiceDraftSources::set(
         config, draftId,

@@ -3,6 +3,7 @@
 #include "invoicecopyprices.h"
 #include "invoiceeditor.h"
 
+#include "data/datamodule/documentcopies.h"
 #include "data/datamodule/draftlines.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/provider.h"
@@ -28,6 +29,23 @@ void editCopyHeader(DataSet &header)
 {
     if (header.state() != DataSetState::Edit && header.state() != DataSetState::Insert)
         header.edit();
+}
+
+int copyIntoInvoiceDraft(TDataForm &data, DataSet &head, DataSet &lines)
+{
+    data.OpenEventualTables(ctInvoice);
+    DataSet &header = data.SzlakifT_TMP;
+    DataSet &draftLines = data.SzlakitT_TMP;
+    DataSet &fees = data.SzlakitT_TMP_EnvFee;
+    for (DataSet *draft : {&header, &draftLines, &fees}) {
+        if (!draft->isActive())
+            draft->open();
+    }
+    data.documentCopies().CopySqlToTable(head, lines, header, draftLines, fees, 0);
+    // The copy switches the line checks back on at its end; they stay off until the caller's
+    // copy ends.
+    data.KitoltSemafor = false;
+    return int(header.fieldByName(u"ID"_s).asInteger());
 }
 
 QDate numberCopiedDraft(InvoiceEditor &editor, DataSet &header, int bookId)

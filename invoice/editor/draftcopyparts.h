@@ -6,6 +6,7 @@
 class Connection;
 class DataSet;
 class InvoiceEditor;
+class TDataForm;
 
 // What the copies and conversions into a user's drafts share.
 
@@ -15,6 +16,10 @@ QDateTime copyDayStart(const QDate &date);
 void openCopySource(DataSet &query, Connection &db, const QString &sql);
 // The draft header in edit, unless it is being edited or inserted already.
 void editCopyHeader(DataSet &header);
+// A stored document (head and lines, unit prices as they are) appended to the user's invoice
+// draft, with the fee rows a copied invoice brings; the line checks stay off afterwards, until
+// the caller's copy ends. Answers the new draft's id.
+int copyIntoInvoiceDraft(TDataForm &data, DataSet &head, DataSet &lines);
 // The copied invoice draft's header in the book: its issue date today (or the book's earliest
 // allowed date) shown and stored with the fulfilment date, the customer's data refreshed, the
 // book's next number and the issuer's data of now (cleared first, so that no part of the old

@@ -235,18 +235,9 @@ void InvoiceCopy::CopyInvoiceToDraft(int invoiceId, const QString &originalNumbe
     const bool sourceFees = sourceInt(u"ENVFEE_ENABLED"_s) == 1;
     const bool exportUnset = source.fieldByName(u"EXPORTSZAMLA"_s).isNull();
 
-    data.OpenEventualTables(ctInvoice);
+    const int draftId = copyIntoInvoiceDraft(data, source, sourceLines);
     DataSet &header = data.SzlakifT_TMP;
     DataSet &lines = data.SzlakitT_TMP;
-    DataSet &fees = data.SzlakitT_TMP_EnvFee;
-    for (DataSet *draft : {&header, &lines, &fees}) {
-        if (!draft->isActive())
-            draft->open();
-    }
-    data.documentCopies().CopySqlToTable(source, sourceLines, header, lines, fees, 0);
-    // The copy switches the line checks back on at its end; they stay off until this one ends.
-    data.KitoltSemafor = false;
-    const int draftId = int(header.fieldByName(u"ID"_s).asInteger());
 
     // The stored prices hold each line's per-unit fee (the close adds it); the draft keeps the
     // price without it and the fee apart, as a typed draft does.
