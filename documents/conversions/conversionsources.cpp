@@ -3,9 +3,13 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/sqlliteral.h"
+#include "foundation/dataset/dataset.h"
+#include "invoice/editor/draftcopyparts.h"
 
 #include <QDateTime>
 #include <QStringList>
+
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -30,9 +34,10 @@ ConversionSourceTables conversionTables(ConversionSource source)
 
 QString sourceNumberText(Connection &db, ConversionSource source, int id)
 {
-    Cursor row = db.openCursor(u"SELECT ELOTAG, COALESCE(SORSZAM,0), UTOTAG FROM %1 WHERE ID=?"_s.arg(
-                                   SqlLiteral::identifier(conversionTables(source).head)),
-                               {id});
+    Cursor row =
+        db.openCursor(u"SELECT ELOTAG, COALESCE(SORSZAM,0), UTOTAG FROM %1 WHERE ID=?"_s.arg(
+                          SqlLiteral::identifier(conversionTables(source).head)),
+                      {id});
     if (!row.next())
         return {};
     return row.toString(0).trimmed() + QString::number(row.toInt(1)).rightJustified(6, u'0') +
@@ -62,16 +67,15 @@ QString mergedLinesStatement(ConversionSource source, const QList<int> &ids, boo
                priceGroup ? u", T.EGYSEGAR"_s : QString(), each);
 }
 
-std::optional<QString> groupRefusal(Connection &db, ConversionSource source,
-                                    const QList<int> &ids)
+std::optional<QString> groupRefusal(Connection &db, ConversionSource source, const QList<int> &ids)
 {
     const QString head = SqlLiteral::identifier(conversionTables(source).head);
     Cursor row = db.openCursor(
         u"SELECT COUNT(*), COUNT(DISTINCT CASE WHEN COALESCE(VEVOAZO,0)>0 THEN "
         "CAST(VEVOAZO AS VARCHAR(20)) ELSE '0:' || UPPER(TRIM(COALESCE(VEVONEV,''))) END), "
         "COUNT(DISTINCT COALESCE(VALUTAID,0)), "
-        "SUM(CASE WHEN COALESCE(SZAMLATIP,0)<>0 THEN 1 ELSE 0 END) FROM %1 WHERE ID IN (%2)"_s
-            .arg(head, idLiterals(ids)));
+        "SUM(CASE WHEN COALESCE(SZAMLATIP,0)<>0 THEN 1 ELSE 0 END) FROM %1 WHERE ID IN (%2)"_s.arg(
+            head, idLiterals(ids)));
     row.next();
     if (row.toInt(0) != ids.size() || row.toInt(3) > 0)
         return u"ConversionDocumentStateWarning"_s;
@@ -106,8 +110,7 @@ QString sourceListText(TDataForm &data, ConversionSource source, const QList<int
                 text.clear();
                 continue;
             }
-            text += number + u" ("_s + date.date().toString(u"yyyy.MM.dd"_s) +
-                    u"), "_s;
+            text += number + u" ("_s + date.date().toString(u"yyyy.MM.dd"_s) + u"), "_s;
         } catch (const std::exception &) {
             text.clear();
         }
@@ -116,4 +119,19 @@ QString sourceListText(TDataForm &data, ConversionSource source, const QList<int
     if (text.endsWith(u','))
         text.chop(1);
     return text;
+}
+
+void openConversionSource(Connection &db, ConversionSource source, int id, DataSet &head,
+                          DataSet &lines, const QString &linesStatement)
+{
+    const ConversionSourceTables tables = conversionTables(source);
+    openCopySource(head, db,
+                   u"SELECT * FROM %1 WHERE ID=%2"_s.arg(tables.head, SqlLiteral::integer(id)));
+    if (head.isEmpty())
+        throw std::runtime_error("The document to convert is not stored.");
+    openCopySource(lines, db,
+                   !linesStatement.isEmpty()
+                       ? linesStatement
+                       : u"SELECT * FROM %1 WHERE SZAMLAAZO=%2 ORDER BY ID"_s.arg(
+                             tables.lines, SqlLiteral::integer(id)));
 }

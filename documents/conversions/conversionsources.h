@@ -8,6 +8,7 @@
 #include <optional>
 
 class Connection;
+class DataSet;
 class TDataForm;
 
 // The stored documents that become other documents: delivery notes and quotations.
@@ -38,8 +39,7 @@ QString mergedLinesStatement(ConversionSource source, const QList<int> &ids, boo
 // "DifferentCustomersSelectedInformation" (two customers, a typed one named differently from
 // another), "ConversionCurrenciesDifferWarning", "ConversionDocumentStateWarning" (a deleted or
 // cancelled one among them, or one not stored).
-std::optional<QString> groupRefusal(Connection &db, ConversionSource source,
-                                    const QList<int> &ids);
+std::optional<QString> groupRefusal(Connection &db, ConversionSource source, const QList<int> &ids);
 
 // Whether a stored document may be turned into a new document: stored, not deleted, not
 // cancelled (a delivery note's cancelling copy neither).
@@ -48,3 +48,8 @@ bool convertibleState(Connection &db, ConversionSource source, int id);
 // The list text of a group invoice: each document's number and date, "NUMBER (date), ..." with
 // the last comma dropped; an id that cannot be read empties what was built so far.
 QString sourceListText(TDataForm &data, ConversionSource source, const QList<int> &ids);
+
+// A stored document's head and its lines (in their order, or by the statement given) read into
+// query datasets; throws when the document is not stored.
+void openConversionSource(Connection &db, ConversionSource source, int id, DataSet &head,
+                          DataSet &lines, const QString &linesStatement = {});

@@ -1,8 +1,8 @@
 #include "documentconversions.h"
 
 #include "documents/delivery/deliverynoteeditor.h"
+#include "invoice/editor/draftcopyparts.h"
 #include "invoice/editor/invoicecopy.h"
-#include "invoice/editor/invoicecopyprices.h"
 #include "invoice/editor/invoicedeposit.h"
 #include "invoice/editor/invoicedraftsources.h"
 #include "invoice/editor/invoiceeditor.h"
@@ -30,23 +30,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int NoteLength = 254;
-
-QDateTime dayStart(const QDate &date)
-{
-    return QDateTime(date, QTime(0, 0));
-}
-
-void openSource(DataSet &query, Connection &db, const QString &sql)
-{
-    query.setProvider(std::make_shared<QueryProvider>(db, sql));
-    query.open();
-}
-
-void editHeader(DataSet &header)
-{
-    if (header.state() != DataSetState::Edit && header.state() != DataSetState::Insert)
-        header.edit();
-}
 
 QList<int> parsedIds(const QString &text)
 {
@@ -109,14 +92,7 @@ bool DocumentConversions::asked(const QString &question)
 
 bool DocumentConversions::invoiceDraftsOpen()
 {
-    InvoiceEditorEnvironment &env = m_invoice.environment();
-    // One user works on one invoice or deposit draft at a time: an open one, or one left over
-    // and not opened yet, stops the conversion.
-    return m_invoice.header().draftOpen(0) || m_invoice.header().draftOpen(1) ||
-           env.data.DataBase
-                   .scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE USERID=?"_s,
-                           {env.user.UserId})
-                   .toInt() > 0;
+    return userInvoiceDraftsOpen(m_invoice);
 }
 
 bool DocumentConversions::deliveryDraftOpen()
@@ -134,6 +110,22 @@ void DocumentConversions::showInvoiceDraft()
     InvoiceCopy(m_invoice).showOpenDraft();
     if (m_pages.showMainTab)
         m_pages.showMainTab(u"MTsInvoice"_s);
+}
+
+bool DocumentConversions::openFilledInvoiceDraft(const std::function<void()> &fill)
+{
+    try {
+        fill();
+    } catch (...) {
+        // A partly filled draft is shown, so that it can be dropped.
+        if (m_invoice.header().draftOpen(0))
+            showInvoiceDraft();
+        throw;
+    }
+    showInvoiceDraft();
+    InvoiceEditorEnvironment &env = m_invoice.environment();
+    warnOpenInventory(env, env.config().GetSzamla_ModifyKeszlet());
+    return true;
 }
 
 bool DocumentConversions::toInvoice(ConversionSource source, int id, bool paid)
@@ -165,24 +157,14 @@ bool DocumentConversions::toInvoice(ConversionSource source, int id, bool paid)
                         conversionTables(source).head),
                     {id})
             .toInt() != 0;
-    QString question = quotation ? text(paid ? u"CreatePaidInvoiceConfirmation"_s
-                                             : u"CreateszlaComfirmAjanlat"_s)
-                                 : text(u"CreateszlaComfirmSzlev"_s);
+    QString question =
+        quotation ? text(paid ? u"CreatePaidInvoiceConfirmation"_s : u"CreateszlaComfirmAjanlat"_s)
+                  : text(u"CreateszlaComfirmSzlev"_s);
     if (invoiced)
         question = text(u"WarnInvoiceFromThis"_s) + u' ' + question;
     if (!asked(question))
         return false;
-    try {
-        fillInvoiceDraft(source, id, {id}, paid);
-    } catch (...) {
-        // A partly filled draft is shown, so that it can be dropped.
-        if (m_invoice.header().draftOpen(0))
-            showInvoiceDraft();
-        throw;
-    }
-    showInvoiceDraft();
-    warnOpenInventory(env, env.config().GetSzamla_ModifyKeszlet());
-    return true;
+    return openFilledInvoiceDraft([&] { fillInvoiceDraft(source, id, {id}, paid); });
 }
 
 bool DocumentConversions::groupToInvoice(ConversionSource source, int masterId,
@@ -223,16 +205,7 @@ bool DocumentConversions::groupToInvoice(ConversionSource source, int masterId,
     }
     if (!asked(text(u"CreateInvoiceFromGroupDeliveryConfirm"_s)))
         return false;
-    try {
-        fillInvoiceDraft(source, masterId, ids, false);
-    } catch (...) {
-        if (m_invoice.header().draftOpen(0))
-            showInvoiceDraft();
-        throw;
-    }
-    showInvoiceDraft();
-    warnOpenInventory(env, env.config().GetSzamla_ModifyKeszlet());
-    return true;
+    return openFilledInvoiceDraft([&] { fillInvoiceDraft(source, masterId, ids, false); });
 }
 
 int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
@@ -242,7 +215,6 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     TDataForm &data = env.data;
     TConfig &config = env.config();
     InvoiceHeader &headerRules = m_invoice.header();
-    const ConversionSourceTables tables = conversionTables(source);
     const bool quotation = source == ConversionSource::Quotation;
     const bool group = ids.size() > 1;
 
@@ -251,63 +223,37 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
 
     DataSet head;
     DataSet sourceLines;
-    openSource(head, data.DataBase,
-               u"SELECT * FROM %1 WHERE ID=%2"_s.arg(tables.head, SqlLiteral::integer(masterId)));
-    if (head.isEmpty())
-        throw std::runtime_error("The document to convert is not stored.");
-    openSource(sourceLines, data.DataBase,
-               group ? mergedLinesStatement(source, ids, config.GetDeliveryToInvoiceContraction(),
-                                            config.GetDeliveryToInvoiceContractionPriceGroup())
-                     : u"SELECT * FROM %1 WHERE SZAMLAAZO=%2 ORDER BY ID"_s.arg(
-                           tables.lines, SqlLiteral::integer(masterId)));
+    openConversionSource(
+        data.DataBase, source, masterId, head, sourceLines,
+        group ? mergedLinesStatement(source, ids, config.GetDeliveryToInvoiceContraction(),
+                                     config.GetDeliveryToInvoiceContractionPriceGroup())
+              : QString());
     const QDate sourceDate = head.fieldByName(u"ROGZDAT"_s).asDateTime().date();
     const bool exportUnset = head.fieldByName(u"EXPORTSZAMLA"_s).isNull();
 
-    data.OpenEventualTables(ctInvoice);
+    const int draftId = copyIntoInvoiceDraft(data, head, sourceLines);
     DataSet &header = data.SzlakifT_TMP;
     DataSet &lines = data.SzlakitT_TMP;
-    DataSet &fees = data.SzlakitT_TMP_EnvFee;
-    for (DataSet *draft : {&header, &lines, &fees}) {
-        if (!draft->isActive())
-            draft->open();
-    }
-    data.documentCopies().CopySqlToTable(head, sourceLines, header, lines, fees, 0);
-    data.KitoltSemafor = false;
-    const int draftId = int(header.fieldByName(u"ID"_s).asInteger());
     // The draft names its sources; its close marks them, whoever else converts meanwhile.
-    InvoiceDraftSources::set(config, draftId,
-                             quotation ? InvoiceDraftSources::Quotations
-                                       : InvoiceDraftSources::DeliveryNotes,
-                             ids);
+    InvoiceDraftSources::set(
+        config, draftId,
+        quotation ? InvoiceDraftSources::Quotations : InvoiceDraftSources::DeliveryNotes, ids);
 
     // The book of the document's currency (not a one-stop-shop one), else the default one.
     const int currencyId = int(header.fieldByName(u"VALUTAID"_s).asInteger());
     int bookId = data.GetInvoiceBookIDByCurrency(currencyId, false);
     if (bookId < 1)
         bookId = data.GetDefaultInvoiceBookID();
-    const QDate minimum = headerRules.setIssueDateMinimum(bookId);
+    const QDate issue = numberCopiedDraft(m_invoice, header, bookId);
     const QDate today = QDate::currentDate();
-    const QDate issue = today < minimum ? minimum : today;
-    env.view.setIssueDate(0, issue);
-    data.RefreshCustomerDataInTable(header, false);
-
-    const TSzlaSorszam number = headerRules.nextNumber(bookId, -1);
-    editHeader(header);
-    header.fieldByName(u"INVOICEBOOKID"_s).setAsInteger(bookId);
-    header.fieldByName(u"SORSZAM"_s).setAsInteger(number.Sorszam);
-    header.fieldByName(u"ELOTAG"_s).setAsString(number.Elotag);
-    header.fieldByName(u"UTOTAG"_s).setAsInteger(number.Utotag);
-    header.fieldByName(u"ROGZDAT"_s).setAsDateTime(dayStart(issue));
-    header.fieldByName(u"TELJDAT"_s).setAsDateTime(dayStart(issue));
-    headerRules.refreshProviderData(header, true);
-    for (const QString &zero : {u"LEZARVA"_s, u"NYOMTATVA"_s, u"SZAMLATIP"_s,
-                                u"INVOICEFROMTHIS"_s, u"MODKESZLET"_s, u"PAYTYPE"_s})
+    for (const QString &zero : {u"LEZARVA"_s, u"NYOMTATVA"_s, u"SZAMLATIP"_s, u"INVOICEFROMTHIS"_s,
+                                u"MODKESZLET"_s, u"PAYTYPE"_s})
         header.fieldByName(zero).setAsInteger(0);
     header.fieldByName(u"INVOICECAST"_s).setAsInteger(1);
     header.fieldByName(u"ROGZTIME"_s).clear();
     header.fieldByName(u"FIZETVE"_s).setAsInteger(paid ? 1 : 0);
     if (paid)
-        header.fieldByName(u"FIZETVEDATUM"_s).setAsDateTime(dayStart(today));
+        header.fieldByName(u"FIZETVEDATUM"_s).setAsDateTime(copyDayStart(today));
     else
         header.fieldByName(u"FIZETVEDATUM"_s).clear();
     header.fieldByName(u"PELDANYSZAM"_s).setAsInteger(data.GetInvoiceBookDataByID(bookId).Copies);
@@ -340,33 +286,32 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
                          header.fieldByName(u"EGYEBSZOVEG"_s).asString().trimmed());
     } else {
         header.fieldByName(u"MEGJEGYZES"_s)
-            .setAsString(
-                (noteBeforeAddition(header.fieldByName(u"MEGJEGYZES"_s).asString()) + caption +
-                 sourceNumberText(data.DataBase, source, masterId))
-                    .left(NoteLength));
+            .setAsString((noteBeforeAddition(header.fieldByName(u"MEGJEGYZES"_s).asString()) +
+                          caption + sourceNumberText(data.DataBase, source, masterId))
+                             .left(NoteLength));
     }
     header.post();
     headerRules.applyBookRounding(bookId);
 
     // The pay mode: a quotation's own; for delivery notes the default one (or the last used).
-    editHeader(header);
+    editCopyHeader(header);
     if (quotation) {
         env.view.selectPayMode(0, header.fieldByName(u"FIZMOD"_s).asString());
         headerRules.applyPayMode(0, 0);
     } else {
         m_invoice.lifecycle().startPayMode(0, header);
-        header.fieldByName(u"FIZHATIDO"_s).setAsDateTime(dayStart(env.view.dueDate(0)));
+        header.fieldByName(u"FIZHATIDO"_s).setAsDateTime(copyDayStart(env.view.dueDate(0)));
     }
     if (header.state() == DataSetState::Edit)
         header.post();
 
-    const QDate fulfilment =
-        !quotation && !group && config.GetDeliveryDateToInvoiceFulfillmentDate() &&
-                sourceDate.isValid()
-            ? sourceDate
-            : issue;
-    editHeader(header);
-    header.fieldByName(u"TELJDAT"_s).setAsDateTime(dayStart(fulfilment));
+    const QDate fulfilment = !quotation && !group &&
+                                     config.GetDeliveryDateToInvoiceFulfillmentDate() &&
+                                     sourceDate.isValid()
+                                 ? sourceDate
+                                 : issue;
+    editCopyHeader(header);
+    header.fieldByName(u"TELJDAT"_s).setAsDateTime(copyDayStart(fulfilment));
     header.post();
     env.view.setFulfilmentDate(0, fulfilment, true);
     headerRules.fulfilmentDateChanged(0);
@@ -378,6 +323,8 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     if (header.state() == DataSetState::Edit)
         header.post();
 
+    // Reverse-charge lines, noted before their VAT keys follow the products.
+    const bool reverseChargeLines = data.IsConverseVatPaidCertificate(ctInvoice, draftId, true);
     // The lines' VAT follows the products, or the export mark.
     const bool exportInvoice = header.fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1;
     const bool reverseCharge = header.fieldByName(u"CONVERSEVATPAY"_s).asInteger() == 1;
@@ -386,23 +333,14 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
         int exportKey = exportInvoice ? data.GetExportVatKeyID(ctInvoice, true, draftId) : 0;
         if (exportInvoice && exportKey < 1)
             exportKey = config.GetLastUsedExportVatID();
-        m_invoice.lines().refreshItemVatCodes(0, exportInvoice, reverseCharge, hasLines,
-                                              exportKey);
+        m_invoice.lines().refreshItemVatCodes(0, exportInvoice, reverseCharge, hasLines, exportKey);
     } else if (hasLines) {
         data.UpdateAfaKeyInTetelTable(lines);
     }
 
     // The product data: from the product list when the setting asks for it, the prices of the
     // document kept unless the user takes the list's; else the article numbers and barcodes.
-    if (config.GetProductDataRefreshOnCopy()) {
-        InvoiceCopyPrices agreed(env);
-        data.draftLines().RefreshProductDataInTable(lines, config.GetCikkszam_To_Megj(),
-                                                    config.GetVonalkod_To_Megj());
-        agreed.confirmChanges();
-    } else if (env.webshop) {
-        env.webshop->RefreshArticleNrAndBarcode(lines, config.GetCikkszam_To_Megj(),
-                                                 config.GetVonalkod_To_Megj());
-    }
+    refreshCopiedProductData(m_invoice);
     if (header.fieldByName(u"ENVFEE_ENABLED"_s).asInteger() == 1)
         m_invoice.fees().refreshEnvFeeLinesFromProducts();
 
@@ -411,6 +349,13 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
     // The book's currency, when the document is in another one: the lines converted.
     m_invoice.header().takeBookCurrency(0);
     m_invoice.customer().showCustomer(0, customerId);
+    // Reverse-charge lines for a customer who pays the VAT himself: the user is told to tick it.
+    if (reverseChargeLines && !reverseCharge && customerId > 0 && env.webshop &&
+        env.webshop->GetCustomerConverseVatPay(customerId))
+        env.view.balloon(u"DbchbConverseVatPay"_s, text(u"InformationCaption"_s),
+                         text(quotation ? u"QuotationReverseChargeLinesHint"_s
+                                        : u"DeliveryReverseChargeLinesHint"_s),
+                         itInformation);
     // A paid invoice is ticked paid as the box does it, today, after the pay mode's rules.
     const QDate paidOn = paid ? headerRules.paidBoxClicked(0, true, today) : today;
     env.view.setPaid(0, paid, paidOn);

@@ -23,6 +23,8 @@ struct ConversionPages
     std::function<void(const QString &sheet)> showMainTab;
     DeliveryNoteEditor *delivery = nullptr;
     InvoiceDeposit *deposit = nullptr;
+    // The quotation page opens the quotation draft made (unset: the draft waits for it).
+    std::function<void(int draftId)> quotationDraftMade;
 };
 
 // Stored delivery notes and quotations turned into new drafts of other documents: an invoice
@@ -44,14 +46,23 @@ public:
     bool groupToInvoice(ConversionSource source, int masterId, const QString &ids);
     // A delivery note's copy, or a quotation, to a new delivery-note draft.
     bool toDeliveryNote(ConversionSource source, int id);
+    // A live (not deleted) quotation copied into a new quotation draft.
+    bool toQuotation(int quotationId);
     // A quotation to a deposit-invoice draft over the amount asked (gross; full: the whole price
     // of the quotation). An amount of 0 is refused.
     bool toDepositInvoice(int quotationId, double amount, bool full);
 
+    // The quotation list's hand-set mark, for a quotation whose mark a close missed or set
+    // wrongly: 1 an invoice, 2 a deposit invoice was made from it, 0 none (cleared only while
+    // it is 1 or 2; otherwise nothing happens). The right to make invoices, the warning, the
+    // question with the quotation's number; on yes the mark is written. True when written.
+    bool setQuotationMark(int quotationId, const QString &fullNumber, int mark,
+                          const QString &control);
+
     // The workers, after the checks: the id of the draft filled.
-    int fillInvoiceDraft(ConversionSource source, int masterId, const QList<int> &ids,
-                         bool paid);
+    int fillInvoiceDraft(ConversionSource source, int masterId, const QList<int> &ids, bool paid);
     int fillDeliveryDraft(ConversionSource source, int id);
+    int fillQuotationDraft(int quotationId);
     int fillDepositDraft(int quotationId, double amount, bool full);
 
 private:
@@ -62,6 +73,9 @@ private:
     bool deliveryDraftOpen();
     bool asked(const QString &text);
     void showInvoiceDraft();
+    // Runs the fill and opens the draft (a partly filled one too, so that it can be dropped).
+    bool openFilledInvoiceDraft(const std::function<void()> &fill);
+    int fillDocumentDraft(ConversionSource source, int id, ConversionSource target);
 
     InvoiceEditor &m_invoice;
     ConversionPages m_pages;

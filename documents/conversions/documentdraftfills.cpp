@@ -2,6 +2,7 @@
 #include "documentconversions.h"
 
 #include "documents/delivery/deliverynoteeditor.h"
+#include "invoice/editor/draftcopyparts.h"
 #include "invoice/editor/invoicedeposit.h"
 #include "invoice/editor/invoicedraftlifecycle.h"
 #include "invoice/editor/invoicedraftsources.h"
@@ -30,17 +31,6 @@ namespace {
 
 constexpr int LineNoteLength = 250;
 
-QDateTime today()
-{
-    return QDateTime(QDate::currentDate(), QTime(0, 0));
-}
-
-void openStored(DataSet &query, Connection &db, const QString &sql)
-{
-    query.setProvider(std::make_shared<QueryProvider>(db, sql));
-    query.open();
-}
-
 } // namespace
 
 bool DocumentConversions::toDeliveryNote(ConversionSource source, int id)
@@ -65,16 +55,16 @@ bool DocumentConversions::toDeliveryNote(ConversionSource source, int id)
     }
     // A copy of a note may renew a cancelled or deleted one; a quotation must be a live one,
     // since the note made from it moves stock.
-    if (quotation ? !convertibleState(data.DataBase, source, id)
-                  : !data.DataBase
-                         .scalar(u"SELECT ID FROM SZLEVF WHERE ID=? AND COALESCE(SZAMLATIP,0)<>1"_s,
-                                 {id})
-                         .isValid()) {
+    if (quotation
+            ? !convertibleState(data.DataBase, source, id)
+            : !data.DataBase
+                   .scalar(u"SELECT ID FROM SZLEVF WHERE ID=? AND COALESCE(SZAMLATIP,0)<>1"_s, {id})
+                   .isValid()) {
         warn(u"ConversionDocumentStateWarning"_s);
         return false;
     }
-    if (!asked(text(quotation ? u"CreateszlevComfirmAjanlat"_s
-                              : u"DeliveryToDeliveryConfirmation"_s)))
+    if (!asked(
+            text(quotation ? u"CreateszlevComfirmAjanlat"_s : u"DeliveryToDeliveryConfirmation"_s)))
         return false;
     const int draftId = fillDeliveryDraft(source, id);
     if (m_pages.delivery)
@@ -87,28 +77,33 @@ bool DocumentConversions::toDeliveryNote(ConversionSource source, int id)
 
 int DocumentConversions::fillDeliveryDraft(ConversionSource source, int id)
 {
+    return fillDocumentDraft(source, id, ConversionSource::DeliveryNote);
+}
+
+int DocumentConversions::fillQuotationDraft(int quotationId)
+{
+    return fillDocumentDraft(ConversionSource::Quotation, quotationId, ConversionSource::Quotation);
+}
+
+int DocumentConversions::fillDocumentDraft(ConversionSource source, int id, ConversionSource target)
+{
     InvoiceEditorEnvironment &env = m_invoice.environment();
     TDataForm &data = env.data;
     TConfig &config = env.config();
-    const ConversionSourceTables tables = conversionTables(source);
-    const bool quotation = source == ConversionSource::Quotation;
+    const bool toQuotation = target == ConversionSource::Quotation;
+    const TMainCertificateType kind = conversionTables(target).type;
+    const QString bookColumn = toQuotation ? u"QUOTATIONBOOKID"_s : u"DELIVERYBOOKID"_s;
 
     data.KitoltSemafor = false;
     const auto fillingDone = qScopeGuard([&data] { data.KitoltSemafor = true; });
     DataSet head;
     DataSet sourceLines;
-    openStored(head, data.DataBase,
-               u"SELECT * FROM %1 WHERE ID=%2"_s.arg(tables.head, SqlLiteral::integer(id)));
-    if (head.isEmpty())
-        throw std::runtime_error("The document to convert is not stored.");
-    openStored(sourceLines, data.DataBase,
-               u"SELECT * FROM %1 WHERE SZAMLAAZO=%2 ORDER BY ID"_s.arg(tables.lines,
-                                                                         SqlLiteral::integer(id)));
+    openConversionSource(data.DataBase, source, id, head, sourceLines);
     const int currencyId = int(head.fieldByName(u"VALUTAID"_s).asInteger());
 
-    data.OpenEventualTables(ctDelivery);
-    DataSet &header = data.SzlevfT_TMP;
-    DataSet &lines = data.SzlevtT_TMP;
+    data.OpenEventualTables(kind);
+    DataSet &header = toQuotation ? data.AjanlfT_TMP : data.SzlevfT_TMP;
+    DataSet &lines = toQuotation ? data.AjanltT_TMP : data.SzlevtT_TMP;
     for (DataSet *draft : {&header, &lines}) {
         if (!draft->isActive())
             draft->open();
@@ -117,40 +112,83 @@ int DocumentConversions::fillDeliveryDraft(ConversionSource source, int id)
     data.KitoltSemafor = false;
     const int draftId = int(header.fieldByName(u"ID"_s).asInteger());
 
-    // The note's own book while usable, a quotation's currency's book; else the default one.
+    // A copy keeps its own book while usable, a quotation made a note takes the book of its
+    // currency; else the default one.
     int bookId = 0;
-    if (quotation)
-        bookId = data.GetCertificateBookIDByCurrency(ctDelivery, currencyId);
-    else if (const int own = int(header.fieldByName(u"DELIVERYBOOKID"_s).asInteger());
-             data.IsUsableCertificateBook(ctDelivery, own))
+    if (source != target)
+        bookId = data.GetCertificateBookIDByCurrency(kind, currencyId);
+    else if (const int own = int(header.fieldByName(bookColumn).asInteger());
+             data.IsUsableCertificateBook(kind, own))
         bookId = own;
     if (bookId == 0)
-        bookId = data.GetDefaultCertificateBookID(ctDelivery);
-    const TCertificateBookData book = data.GetCertificateBookDataByID(ctDelivery, bookId);
-    if (header.state() != DataSetState::Edit && header.state() != DataSetState::Insert)
-        header.edit();
-    header.fieldByName(u"DELIVERYBOOKID"_s).setAsInteger(bookId);
-    header.fieldByName(u"SORSZAM"_s).setAsInteger(data.GetMajorDeliveryNumber(-1, book) + 1);
+        bookId = data.GetDefaultCertificateBookID(kind);
+    const TCertificateBookData book = data.GetCertificateBookDataByID(kind, bookId);
+    editCopyHeader(header);
+    header.fieldByName(bookColumn).setAsInteger(bookId);
+    header.fieldByName(u"SORSZAM"_s)
+        .setAsInteger((toQuotation ? data.GetMajorQuotationNumber(-1, book)
+                                   : data.GetMajorDeliveryNumber(-1, book)) +
+                      1);
     header.fieldByName(u"ELOTAG"_s).setAsString(book.Prefix);
     header.fieldByName(u"UTOTAG"_s).setAsInteger(book.Suffix);
     header.fieldByName(u"PELDANYSZAM"_s).setAsInteger(book.Copies);
-    header.fieldByName(u"ROGZDAT"_s).setAsDateTime(today());
-    header.fieldByName(u"TELJDAT"_s).setAsDateTime(today());
-    // A new note: not closed, not cancelled or deleted, not printed, nothing invoiced or moved.
-    for (const QString &zero : {u"LEZARVA"_s, u"SZAMLATIP"_s, u"NYOMTATVA"_s,
-                                u"INVOICEFROMTHIS"_s, u"MODKESZLET"_s})
-        header.fieldByName(zero).setAsInteger(0);
-    header.fieldByName(u"ROGZTIME"_s).clear();
-    header.fieldByName(u"RENDELESSZAM"_s).clear();
-    if (config.GetDefaultTemplate_Delivery() > 0)
-        header.fieldByName(u"EGYEBSZOVEG"_s)
-            .setAsString(data.GetTemplateById(config.GetDefaultTemplate_Delivery()));
+    header.fieldByName(u"ROGZDAT"_s).setAsDateTime(copyDayStart(QDate::currentDate()));
+    header.fieldByName(u"TELJDAT"_s).setAsDateTime(copyDayStart(QDate::currentDate()));
+    // A new document: not closed, not cancelled or deleted, not printed, nothing invoiced,
+    // paid or moved.
+    for (const QString &zero : {u"LEZARVA"_s, u"SZAMLATIP"_s, u"NYOMTATVA"_s, u"INVOICEFROMTHIS"_s,
+                                u"MODKESZLET"_s, u"FIZETVE"_s})
+        if (Field *field = header.findField(zero))
+            field->setAsInteger(0);
+    for (const QString &empty : {u"ROGZTIME"_s, u"RENDELESSZAM"_s, u"FIZETVEDATUM"_s})
+        if (Field *field = header.findField(empty))
+            field->clear();
+    const int templateId =
+        toQuotation ? config.GetDefaultTemplate_Quotation() : config.GetDefaultTemplate_Delivery();
+    if (templateId > 0)
+        header.fieldByName(u"EGYEBSZOVEG"_s).setAsString(data.GetTemplateById(templateId));
     header.post();
     data.RefreshCustomerDataInTable(header, false);
     if (env.webshop)
-        env.webshop->RefreshArticleNrAndBarcode(lines, config.GetCikkszam_To_Delivery(),
-                                                 config.GetVonalkod_To_Delivery());
+        env.webshop->RefreshArticleNrAndBarcode(
+            lines,
+            toQuotation ? config.GetCikkszam_To_Quotation() : config.GetCikkszam_To_Delivery(),
+            toQuotation ? config.GetVonalkod_To_Quotation() : config.GetVonalkod_To_Delivery());
     return draftId;
+}
+
+bool DocumentConversions::toQuotation(int quotationId)
+{
+    InvoiceEditorEnvironment &env = m_invoice.environment();
+    TDataForm &data = env.data;
+    if (refusedRight(AccessRight::NewQuotation, u"BuQuotationToQuotation"_s))
+        return false;
+    if (data.GetDefaultCertificateBookID(ctQuotation) == 0) {
+        warn(u"ValidCertificateBookNotExistsWarning"_s);
+        return false;
+    }
+    data.CheckCurrencySymbols();
+    if (quotationId < 1)
+        return false;
+    const DataSet &open = data.AjanlfT_TMP;
+    if ((open.isActive() && !open.isEmpty()) ||
+        data.DataBase.scalar(u"SELECT COUNT(*) FROM AJANLF_TMP WHERE USERID=?"_s, {env.user.UserId})
+                .toInt() > 0) {
+        env.dialogs.Information(text(u"WarOpenAjanlat"_s), false, itInformation);
+        return false;
+    }
+    if (!convertibleState(data.DataBase, ConversionSource::Quotation, quotationId)) {
+        warn(u"ConversionDocumentStateWarning"_s);
+        return false;
+    }
+    if (!asked(text(u"QuotationToQuotationConfirmation"_s)))
+        return false;
+    const int draftId = fillQuotationDraft(quotationId);
+    if (m_pages.quotationDraftMade)
+        m_pages.quotationDraftMade(draftId);
+    if (m_pages.showMainTab)
+        m_pages.showMainTab(u"MTsQuotation"_s);
+    return true;
 }
 
 bool DocumentConversions::toDepositInvoice(int quotationId, double amount, bool full)
@@ -198,11 +236,11 @@ int DocumentConversions::fillDepositDraft(int quotationId, double amount, bool f
     InvoiceDeposit &deposit = *m_pages.deposit;
 
     DataSet source;
-    openStored(source, data.DataBase,
-               u"SELECT VEVOAZO, VEVONEV, VEVOORSZAG, VEVOIRSZ, VEVOVAROS, VEVOCIM, "
-               "VEVOBANKELOTAG, VEVOBANK, VEVOADOSZAM, MEGJEGYZES, EGYEBSZOVEG, EXPORTSZAMLA, "
-               "CONVERSEVATPAY, FIZMOD, VALUTAID, EUROSZORZO FROM AJANLF WHERE ID=%1"_s.arg(
-                   SqlLiteral::integer(quotationId)));
+    openCopySource(source, data.DataBase,
+                   u"SELECT VEVOAZO, VEVONEV, VEVOORSZAG, VEVOIRSZ, VEVOVAROS, VEVOCIM, "
+                   "VEVOBANKELOTAG, VEVOBANK, VEVOADOSZAM, MEGJEGYZES, EGYEBSZOVEG, EXPORTSZAMLA, "
+                   "CONVERSEVATPAY, FIZMOD, VALUTAID, EUROSZORZO FROM AJANLF WHERE ID=%1"_s.arg(
+                       SqlLiteral::integer(quotationId)));
     if (source.isEmpty())
         throw std::runtime_error("The quotation to convert is not stored.");
     const int currencyId = int(source.fieldByName(u"VALUTAID"_s).asInteger());
@@ -217,8 +255,7 @@ int DocumentConversions::fillDepositDraft(int quotationId, double amount, bool f
     InvoiceDraftSources::set(config, draftId, InvoiceDraftSources::Quotations, {quotationId});
     deposit.setFullPriceToDeposit(full);
     data.RefreshCustomerDataInTable(header, false);
-    if (header.state() != DataSetState::Edit && header.state() != DataSetState::Insert)
-        header.edit();
+    editCopyHeader(header);
     if (bookId > 0) {
         const TSzlaSorszam number = m_invoice.header().nextNumber(bookId, -1);
         header.fieldByName(u"INVOICEBOOKID"_s).setAsInteger(bookId);
@@ -260,8 +297,8 @@ int DocumentConversions::fillDepositDraft(int quotationId, double amount, bool f
     const QString caption =
         text(config.GetProForma_Quotation() ? u"InvoiceByThisProFormaCaption"_s
                                             : u"InvoiceByThisQuotationCaption"_s);
-    const QString notes = data.GetAllProductNoteInOneStringFromCertificate(ctQuotation,
-                                                                           quotationId, true);
+    const QString notes =
+        data.GetAllProductNoteInOneStringFromCertificate(ctQuotation, quotationId, true);
     lines.fieldByName(u"MEGJEGYZES"_s)
         .setAsString((caption + u": "_s +
                       sourceNumberText(data.DataBase, ConversionSource::Quotation, quotationId) +
@@ -271,4 +308,28 @@ int DocumentConversions::fillDepositDraft(int quotationId, double amount, bool f
     InvoiceDeposit::RefreshPrice_DepInv(env);
     m_invoice.totals().recompute(1, int(lines.fieldByName(u"ID"_s).asInteger()));
     return draftId;
+}
+
+bool DocumentConversions::setQuotationMark(int quotationId, const QString &fullNumber, int mark,
+                                           const QString &control)
+{
+    InvoiceEditorEnvironment &env = m_invoice.environment();
+    if (quotationId < 1 || mark < 0 || mark > 2 || refusedRight(AccessRight::NewInvoice, control))
+        return false;
+    // Clearing names the mark the quotation has: an invoice's or a deposit invoice's.
+    const int kind =
+        mark != 0 ? mark
+                  : env.data.DataBase
+                        .scalar(u"SELECT COALESCE(INVOICEFROMTHIS,0) FROM AJANLF WHERE ID=?"_s,
+                                {quotationId})
+                        .toInt();
+    if (kind != 1 && kind != 2)
+        return false;
+    const QString stem = (kind == 1 ? u"QuotationInvoiceMark"_s : u"QuotationDepositMark"_s) +
+                         (mark != 0 ? u"Add"_s : u"Remove"_s);
+    env.dialogs.Information(text(stem + u"Warning"_s), false, itWarning);
+    if (!asked(text(stem + u"Confirmation"_s) + u' ' + fullNumber + u" ?"_s))
+        return false;
+    env.data.SetInvoiceFromThis(u"AJANLF"_s, quotationId, mark);
+    return true;
 }

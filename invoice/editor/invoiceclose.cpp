@@ -1,4 +1,5 @@
 #include "invoiceclose.h"
+#include "invoicedraftsources.h"
 
 #include "invoicecustomer.h"
 #include "invoiceeditorenvironment.h"
@@ -36,6 +37,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -686,10 +688,18 @@ bool InvoiceClose::BuCloseszamlaClick()
         return false;
 
     InvoiceCloseChoice choice;
-    // The delivery note being invoiced has moved the stock already: said before the question.
+    // A delivery note being invoiced has moved the stock already: said before the question.
+    QList<int> notes = InvoiceDraftSources::of(config, draftId).kind ==
+                               InvoiceDraftSources::DeliveryNotes
+                           ? InvoiceDraftSources::of(config, draftId).ids
+                           : QList<int>{};
+    if (config.GetSzlevToSzlaID() != 0)
+        notes.append(config.GetSzlevToSzlaID());
     if (!fromReceipt && config.GetConfirm_ModifyKeszlet() &&
-        config.GetStockMovementCheckAfterCertToCert() && config.GetSzlevToSzlaID() != 0 &&
-        m_env.data.IsCertificateModifyStock(ctDelivery, config.GetSzlevToSzlaID()))
+        config.GetStockMovementCheckAfterCertToCert() &&
+        std::any_of(notes.cbegin(), notes.cend(), [this](int note) {
+            return m_env.data.IsCertificateModifyStock(ctDelivery, note);
+        }))
         warn(textOr(u"DeliveryToInvoiceStockAlreadyMovedWarning"_s,
                     u"The delivery note that is the basis for the invoice has already moved the "
                     "inventory!"_s));

@@ -1,4 +1,5 @@
 #include "invoicecopy.h"
+#include "draftcopyparts.h"
 #include "reportingstatusguard.h"
 
 #include "invoicecopyprices.h"
@@ -34,24 +35,6 @@ namespace {
 
 // The columns of a note and an order number as the draft header holds them.
 constexpr int CopyNoteLength = 254;
-
-QDateTime copyDayStart(const QDate &date)
-{
-    return QDateTime(date, QTime(0, 0));
-}
-
-void openCopySource(DataSet &query, Connection &db, const QString &sql)
-{
-    query.setProvider(std::make_shared<QueryProvider>(db, sql));
-    query.open();
-}
-
-void editCopyHeader(DataSet &header)
-{
-    if (header.state() != DataSetState::Edit && header.state() != DataSetState::Insert)
-        header.edit();
-}
-
 } // namespace
 
 InvoiceCopy::InvoiceCopy(InvoiceEditor &editor)
@@ -126,11 +109,7 @@ bool InvoiceCopy::runCommand(int invoiceId, bool correcting, bool listed)
     data.CheckCurrencySymbols();
     // One user works on one invoice draft at a time: an open draft, or one left over from an
     // earlier run and not opened yet, stops the copy.
-    const int ownDrafts =
-        data.DataBase
-            .scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE USERID=?"_s, {env.user.UserId})
-            .toInt();
-    if (ownDrafts > 0 || m_editor.header().draftOpen(0) || m_editor.header().draftOpen(1)) {
+    if (userInvoiceDraftsOpen(m_editor)) {
         env.dialogs.Information(env.text(u"Warn_OpenSzamla"_s), false, itInformation);
         return false;
     }
@@ -256,18 +235,9 @@ void InvoiceCopy::CopyInvoiceToDraft(int invoiceId, const QString &originalNumbe
     const bool sourceFees = sourceInt(u"ENVFEE_ENABLED"_s) == 1;
     const bool exportUnset = source.fieldByName(u"EXPORTSZAMLA"_s).isNull();
 
-    data.OpenEventualTables(ctInvoice);
+    const int draftId = copyIntoInvoiceDraft(data, source, sourceLines);
     DataSet &header = data.SzlakifT_TMP;
     DataSet &lines = data.SzlakitT_TMP;
-    DataSet &fees = data.SzlakitT_TMP_EnvFee;
-    for (DataSet *draft : {&header, &lines, &fees}) {
-        if (!draft->isActive())
-            draft->open();
-    }
-    data.documentCopies().CopySqlToTable(source, sourceLines, header, lines, fees, 0);
-    // The copy switches the line checks back on at its end; they stay off until this one ends.
-    data.KitoltSemafor = false;
-    const int draftId = int(header.fieldByName(u"ID"_s).asInteger());
 
     // The stored prices hold each line's per-unit fee (the close adds it); the draft keeps the
     // price without it and the fee apart, as a typed draft does.
@@ -292,22 +262,7 @@ void InvoiceCopy::CopyInvoiceToDraft(int invoiceId, const QString &originalNumbe
     int bookId = int(header.fieldByName(u"INVOICEBOOKID"_s).asInteger());
     if (!data.IsUsableInvoiceBook(bookId))
         bookId = data.GetDefaultInvoiceBookID();
-    const QDate minimum = headerRules.setIssueDateMinimum(bookId);
-    const QDate today = QDate::currentDate();
-    const QDate issue = today < minimum ? minimum : today;
-    env.view.setIssueDate(0, issue);
-    data.RefreshCustomerDataInTable(header, false);
-
-    const TSzlaSorszam number = headerRules.nextNumber(bookId, -1);
-    editCopyHeader(header);
-    header.fieldByName(u"INVOICEBOOKID"_s).setAsInteger(bookId);
-    header.fieldByName(u"SORSZAM"_s).setAsInteger(number.Sorszam);
-    header.fieldByName(u"ELOTAG"_s).setAsString(number.Elotag);
-    header.fieldByName(u"UTOTAG"_s).setAsInteger(number.Utotag);
-    header.fieldByName(u"ROGZDAT"_s).setAsDateTime(copyDayStart(issue));
-    header.fieldByName(u"TELJDAT"_s).setAsDateTime(copyDayStart(issue));
-    // Cleared first: no part of the old invoice's address outlives a blank setting of now.
-    headerRules.refreshProviderData(header, true);
+    const QDate issue = numberCopiedDraft(m_editor, header, bookId);
     for (const QString &zero : {u"LEZARVA"_s, u"PAYTYPE"_s, u"NYOMTATVA"_s, u"ORDERID"_s,
                                 u"SENTIMPERATIVE"_s, u"INVOICEFROMTHIS"_s, u"MODKESZLET"_s})
         header.fieldByName(zero).setAsInteger(0);

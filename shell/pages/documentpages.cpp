@@ -3,6 +3,7 @@
 // they are built.
 #include "shell/pages/pagewiring.h"
 #include "shell/pages/receiptpage.h"
+#include "shell/pages/conversionwiring.h"
 
 #include "shell/ledgoraapplication.h"
 #include "shell/pages/cashvoucherwiring.h"
@@ -103,6 +104,19 @@ TBaseFrame *makeDeliveryPage(PageWiring &wiring)
                                             icon == itWarning ? 1 : (icon == itError ? 2 : 0));
             },
         .showMainTab = [&main](const QString &sheet) { main.tabSheetHandler(true, sheet, true); }};
+    services.toInvoice = [&main](int noteId) {
+        const auto conversions = mainWindowConversions(main);
+        return conversions && conversions->toInvoice(ConversionSource::DeliveryNote, noteId);
+    };
+    services.groupToInvoice = [&main](int masterId, const QString &ids) {
+        const auto conversions = mainWindowConversions(main);
+        return conversions &&
+               conversions->groupToInvoice(ConversionSource::DeliveryNote, masterId, ids);
+    };
+    services.toNewNote = [&main](int noteId) {
+        const auto conversions = mainWindowConversions(main);
+        return conversions && conversions->toDeliveryNote(ConversionSource::DeliveryNote, noteId);
+    };
     if (TStockDataForm *stock = app.StockDataForm())
         services.negativeOrMinimumStock = [stock](int productId, double quantity) {
             return stock->GetNegativOrMinKeszlet(productId, quantity);

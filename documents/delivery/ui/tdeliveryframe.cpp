@@ -216,6 +216,7 @@ void TDeliveryFrame::buildList(QWidget *sheet)
     m_view = named<QPushButton>(sheet, u"BuSzlePreviewlist"_s);
     for (QPushButton *button : {m_view, m_edit, m_delete, m_storno, m_preview, m_print})
         buttons->addWidget(button);
+    buildConversions(sheet, buttons);
     buttons->addStretch();
     layout->addLayout(buttons);
     m_filterBar = new DocumentListFilterBar(deliveryNoteListKind(), u"DeliveryList"_s, sheet);
@@ -259,6 +260,7 @@ void TDeliveryFrame::buildList(QWidget *sheet)
             });
         });
     }
+    m_list->addActions({m_toInvoiceItem, m_groupToInvoiceItem, m_toNewNoteItem});
     m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(m_storno, &QPushButton::clicked, this, [this, currentNote, currentNumber] {
         guarded([&] {
@@ -363,6 +365,7 @@ void TDeliveryFrame::updateListButtons()
     const bool invoiced = m_print->isEnabled() && rowInt(list, u"INVOICEFROMTHIS"_s) > 0;
     m_markAdd->setEnabled(m_print->isEnabled() && !invoiced);
     m_markRemove->setEnabled(invoiced);
+    updateConversionButtons();
 }
 
 void TDeliveryFrame::translate()
@@ -382,6 +385,7 @@ void TDeliveryFrame::translate()
     m_markAdd->setText(texts.GetValue(u"DeliveryInvoiceMarkAddCaption"_s));
     m_markRemove->setText(texts.GetValue(u"DeliveryInvoiceMarkRemoveCaption"_s));
     m_bookButton->setText(texts.GetValue(u"CertificateBookSettingsCaption"_s));
+    translateConversions();
     m_filterBar->translate(texts);
     translateCaptions(texts);
 }

@@ -12,6 +12,7 @@
 
 class FieldBinder;
 class QAction;
+class QBoxLayout;
 class QComboBox;
 class QDateTimeEdit;
 class QLabel;
@@ -45,6 +46,12 @@ struct DeliveryFrameServices
     std::function<void(const QString &sheet)> showMainTab;
     // The preview window over a delivery note: a stored one, or the user's draft (unset: none).
     std::function<void(int noteId, bool draft)> preview;
+    // The conversions of the list's notes (unset: their buttons stay disabled): the current note
+    // to a new invoice, the marked notes to one invoice with the current one as master, and the
+    // current note copied into a new delivery note. True when the new draft is open.
+    std::function<bool(int noteId)> toInvoice;
+    std::function<bool(int masterId, const QString &ids)> groupToInvoice;
+    std::function<bool(int noteId)> toNewNote;
 };
 
 // The delivery-note page: the editor tab (head, supplier and customer blocks, currency and
@@ -90,6 +97,10 @@ private:
     void translate();
     // Delete, edit and storno follow the current list row.
     void updateListButtons();
+    // The conversion buttons and menu items of the list (tdeliveryframeconversions.cpp).
+    void buildConversions(QWidget *sheet, QBoxLayout *buttons);
+    void updateConversionButtons();
+    void translateConversions();
 
     DeliveryFrameServices m_services;
     std::unique_ptr<DeliveryNoteEditor> m_editor;
@@ -102,6 +113,8 @@ private:
     QPushButton *m_delete = nullptr, *m_storno = nullptr, *m_preview = nullptr,
                 *m_view = nullptr;
     QAction *m_markAdd = nullptr, *m_markRemove = nullptr;
+    QPushButton *m_toInvoice = nullptr, *m_groupToInvoice = nullptr, *m_toNewNote = nullptr;
+    QAction *m_toInvoiceItem = nullptr, *m_groupToInvoiceItem = nullptr, *m_toNewNoteItem = nullptr;
     QLabel *m_rateCaption = nullptr;
     QLineEdit *m_rate = nullptr, *m_factor = nullptr;
     QLineEdit *m_customerName = nullptr;

@@ -6,15 +6,18 @@
 
 #include "documents/conversions/conversionsources.h"
 #include "documents/conversions/documentconversions.h"
+#include "invoice/editor/invoicedeposit.h"
 #include "invoice/editor/invoicedraftsources.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/accessrights.h"
+#include "foundation/settings/installationkey.h"
 #include "foundation/settings/tconfig.h"
 #include "tests/webshop/webshoptesting.h"
 #include "webshop/wsdataform.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -385,6 +388,286 @@ TEST_F(DocumentConversionsTest, TheLinkOfAnotherDraftOrUserIsNotTakenByAClose)
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=%1"_s.arg(mine)), 1);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=%1"_s.arg(theirs)), 0);
     EXPECT_EQ(scalar(u"SELECT INVOICEFROMTHIS FROM AJANLF WHERE ID=%1"_s.arg(theirs)), 0);
+}
+
+} // namespace
+
+namespace {
+
+class QuotationDepositTest : public DocumentConversionsTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentConversionsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_language.setItems(m_language.Items() + QStringList{
+            u"CreateDepositInvoiceConfirmation=Előlegszámlát készít?"_s,
+            u"DepositAmountMissingWarning=Nulla előleg!"_s,
+            u"DepositInvoiceCaption=Előlegszámla"_s,
+        });
+        m_deposit = std::make_unique<InvoiceDeposit>(editor().environment(), editor().header(),
+                                                     editor().totals(), editor().lifecycle());
+        ConversionPages pages;
+        pages.deposit = m_deposit.get();
+        m_conversions = std::make_unique<DocumentConversions>(editor(), pages);
+    }
+    void TearDown() override
+    {
+        m_conversions.reset();
+        m_deposit.reset();
+        DocumentConversionsTest::TearDown();
+    }
+    std::unique_ptr<InvoiceDeposit> m_deposit;
+};
+
+TEST_F(QuotationDepositTest, APartDepositIsPricedNetFromTheAmountAndItsCloseMarksTheQuotation)
+{
+    config().SetEgysegar_In_Brutto(false);
+    const int quotation = addDocument(u"AJANLF"_s, addCustomer(u"Vevő Kft."_s), 9);
+    addLine(u"AJANLT"_s, quotation, 0, u"Tervezés"_s, 1, 200000, 27, u"két ütemben"_s);
+    m_dialogs.confirmationAnswers = {crYes};
+
+    ASSERT_TRUE(m_conversions->toDepositInvoice(quotation, 127000, false));
+
+    const int draft = m_deposit->draftId();
+    ASSERT_GT(draft, 0);
+    Cursor line = db().openCursor(
+        u"SELECT EGYSEGAR, MENNYISEG, MEGJEGYZES FROM SZLAKIT_TMP WHERE SZAMLAAZO=?"_s, {draft});
+    ASSERT_TRUE(line.next());
+    EXPECT_NEAR(line.toDouble(0), 100000, 0.001);
+    EXPECT_EQ(line.toDouble(1), 1);
+    EXPECT_TRUE(line.toString(2).startsWith(
+        u"A számlához tartozó árajánlat száma: AJ000009/%1\r\r"_s.arg(thisYear())));
+    EXPECT_EQ(db().scalar(u"SELECT INVOICECAST FROM SZLAKIF_TMP WHERE ID=?"_s, {draft}).toInt(), 2);
+    EXPECT_EQ(InvoiceDraftSources::of(config(), draft).ids, QList<int>{quotation});
+
+    const DepositCloseResult closed = m_deposit->CloseDepositInvoice(draft, false);
+    ASSERT_TRUE(closed.closed) << closed.error.toStdString();
+    EXPECT_EQ(db().scalar(u"SELECT FIZETVE || ':' || INVOICEFROMTHIS FROM AJANLF WHERE ID=?"_s,
+                          {quotation})
+                  .toString(),
+              u"2:2"_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=%1"_s.arg(quotation)), 1);
+    EXPECT_TRUE(config().GetInvoiceDraftSources().isEmpty());
+}
+
+TEST_F(QuotationDepositTest, ADepositOfNothingIsRefusedBeforeAnyDraft)
+{
+    const int quotation = addDocument(u"AJANLF"_s, addCustomer(u"Vevő Kft."_s), 9);
+    m_dialogs.confirmationAnswers = {crYes};
+
+    EXPECT_FALSE(m_conversions->toDepositInvoice(quotation, 0, false));
+
+    EXPECT_EQ(lastMessage(), u"Nulla előleg!"_s);
+    EXPECT_EQ(draftCount(), 0);
+    EXPECT_TRUE(m_dialogs.requests.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Two users convert a quotation each at the same time and close their invoices one after the
+// other: each close books the instalment and the marks on its own user's quotation.
+TEST_F(DocumentConversionsTest, TwoUsersConvertingAtOnceEachCloseMarksItsOwnQuotation)
+{
+    const int customer = addCustomer(u"Vevő Kft."_s);
+    const int annas = addDocument(u"AJANLF"_s, customer, 1);
+    const int belas = addDocument(u"AJANLF"_s, customer, 2);
+    addLine(u"AJANLT"_s, annas, 0, u"Tervezés"_s, 1, 1000);
+    addLine(u"AJANLT"_s, belas, 0, u"Kivitelezés"_s, 1, 3000);
+
+    // Anna (this workstation's user) converts hers; her page then shows nothing of Béla's.
+    m_dialogs.confirmationAnswers = {crYes};
+    ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation, annas));
+    const int annasDraft = draftId();
+    releaseDrafts();
+
+    // Béla converts his meanwhile, with his own settings.
+    const InstallationKey key = InstallationKey::openOrCreate(folder() + u"/installation.key"_s);
+    TConfig belasConfig(db(), 7, key);
+    TLoginedUserData bela;
+    bela.UserId = 7;
+    bela.UserName = u"bela"_s;
+    bela.Access = QString(AccessFlagCount, u'1');
+    RecordingInvoiceView belasView;
+    InvoiceEditor belasEditor(InvoiceEditorEnvironment{form(), m_ws.get(), m_dialogs, m_provider,
+                                                       bela,
+                                                       [&belasConfig]() -> TConfig & {
+                                                           return belasConfig;
+                                                       },
+                                                       m_mainWindow, belasView, {}},
+                              [] { return pgInvoice; });
+    m_dialogs.confirmationAnswers = {crYes};
+    ASSERT_TRUE(DocumentConversions(belasEditor, {}).toInvoice(ConversionSource::Quotation, belas));
+    const int belasDraft =
+        db().scalar(u"SELECT ID FROM SZLAKIF_TMP WHERE ID<>?"_s, {annasDraft}).toInt();
+    ASSERT_GT(belasDraft, 0);
+    releaseDrafts();
+    // Written here through this workstation's data module: the draft is Béla's.
+    db().execute(u"UPDATE SZLAKIF_TMP SET USERID=7 WHERE ID=?"_s, {belasDraft});
+
+    // Anna closes first, then Béla.
+    m_dialogs.confirmationAnswers = {crYes};
+    ASSERT_TRUE(editor().close().CloseInvoice(annasDraft, {}).closed);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM INSTALMENT_QUOTATION WHERE QUOTATIONID=%1"_s.arg(belas)), 0);
+    EXPECT_EQ(scalar(u"SELECT INVOICEFROMTHIS FROM AJANLF WHERE ID=%1"_s.arg(belas)), 0);
+    releaseDrafts();
+    ASSERT_TRUE(belasEditor.close().CloseInvoice(belasDraft, {}).closed);
+
+    Cursor paid = db().openCursor(u"SELECT QUOTATIONID, CAST(PAYVALUE AS INTEGER) FROM "
+                                  "INSTALMENT_QUOTATION ORDER BY QUOTATIONID"_s);
+    QStringList rows;
+    while (paid.next())
+        rows.append(u"%1:%2"_s.arg(paid.toInt(0) == annas ? u"Anna"_s : u"Béla"_s)
+                        .arg(paid.toInt(1)));
+    EXPECT_EQ(rows, (QStringList{u"Anna:1270"_s, u"Béla:3810"_s}));
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF WHERE INVOICEFROMTHIS=1"_s), 2);
+    EXPECT_TRUE(config().GetInvoiceDraftSources().isEmpty());
+    EXPECT_TRUE(belasConfig.GetInvoiceDraftSources().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentConversionsTest, AQuotationsMarkIsSetAndClearedByHandAfterTheQuestion)
+{
+    m_language.setItems(m_language.Items() + QStringList{
+        u"QuotationDepositMarkAddWarning=Előleg jelölés kézzel!"_s,
+        u"QuotationDepositMarkAddConfirmation=Előleg jelölés:"_s,
+        u"QuotationDepositMarkRemoveWarning=Előleg jelölés törlése kézzel!"_s,
+        u"QuotationDepositMarkRemoveConfirmation=Előleg jelölés törlése:"_s,
+    });
+    const int quotation = addDocument(u"AJANLF"_s, addCustomer(u"Vevő Kft."_s), 6);
+    const auto mark = [&] {
+        return scalar(u"SELECT INVOICEFROMTHIS FROM AJANLF WHERE ID=%1"_s.arg(quotation));
+    };
+    // Nothing to clear: no question, no message.
+    EXPECT_FALSE(m_conversions->setQuotationMark(quotation, u"AJ000006/2026"_s, 0, u"M"_s));
+    EXPECT_TRUE(m_dialogs.shown.isEmpty());
+
+    m_dialogs.confirmationAnswers = {crNo};
+    EXPECT_FALSE(m_conversions->setQuotationMark(quotation, u"AJ000006/2026"_s, 2, u"M"_s));
+    EXPECT_EQ(mark(), 0);
+    m_dialogs.confirmationAnswers = {crYes};
+    EXPECT_TRUE(m_conversions->setQuotationMark(quotation, u"AJ000006/2026"_s, 2, u"M"_s));
+    EXPECT_EQ(mark(), 2);
+    EXPECT_EQ(m_dialogs.requests.last().text, u"Előleg jelölés: AJ000006/2026 ?"_s);
+    // Cleared, the deposit's own texts are asked.
+    m_dialogs.confirmationAnswers = {crYes};
+    EXPECT_TRUE(m_conversions->setQuotationMark(quotation, u"AJ000006/2026"_s, 0, u"M"_s));
+    EXPECT_EQ(mark(), 0);
+    EXPECT_EQ(m_dialogs.requests.last().text, u"Előleg jelölés törlése: AJ000006/2026 ?"_s);
+
+    // Without the right to make invoices: the balloon, nothing written.
+    m_user.UserId = 3;
+    m_user.Supervisor = false;
+    m_user.Access = QString(AccessFlagCount, u'1');
+    m_user.Access[AccessRight::NewInvoice] = u'0';
+    m_dialogs.confirmationAnswers = {crYes};
+    EXPECT_FALSE(m_conversions->setQuotationMark(quotation, u"AJ000006/2026"_s, 1, u"M"_s));
+    EXPECT_EQ(mark(), 0);
+    EXPECT_EQ(m_balloons.size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentConversionsTest, ReverseChargeLinesForAReverseChargeCustomerAreHinted)
+{
+    m_language.setItems(m_language.Items() + QStringList{
+        u"DeliveryReverseChargeLinesHint=Fordított áfás tételek!"_s,
+    });
+    const int customer = addCustomer(u"Építő Kft."_s);
+    const int note = addDocument(u"SZLEVF"_s, customer, 3);
+    addLine(u"SZLEVT"_s, note, 0, u"Bontás"_s, 1, 1000, 0);
+    db().execute(u"UPDATE SZLEVT SET AFAAZO=-100 WHERE SZAMLAAZO=?"_s, {note});
+    struct Case
+    {
+        int customerReverseCharge;
+        bool hinted;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}}) {
+        db().execute(u"UPDATE CUSTOMER SET CONVERSEVATPAY=? WHERE ID=?"_s,
+                     {c.customerReverseCharge, customer});
+        m_view.balloons.clear();
+        m_dialogs.confirmationAnswers = {crYes};
+        ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::DeliveryNote, note));
+        const bool hinted = std::any_of(m_view.balloons.cbegin(), m_view.balloons.cend(),
+                                        [](const auto &b) {
+                                            return b.control == u"DbchbConverseVatPay"_s &&
+                                                   b.text == u"Fordított áfás tételek!"_s;
+                                        });
+        EXPECT_EQ(hinted, c.hinted) << c.customerReverseCharge;
+        editor().lifecycle().getCancelSzamla();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentConversionsTest, AQuotationIsCopiedIntoANewQuotationDraftUnpaidAndUnmarked)
+{
+    m_language.setItems(m_language.Items() + QStringList{
+        u"QuotationToQuotationConfirmation=Új árajánlat?"_s,
+    });
+    const int quotation = addDocument(u"AJANLF"_s, addCustomer(u"Vevő Kft."_s), 5,
+                                      {{u"FIZETVE"_s, 1}, {u"INVOICEFROMTHIS"_s, 2},
+                                       {u"NYOMTATVA"_s, 1}});
+    addLine(u"AJANLT"_s, quotation, 0, u"Tervezés"_s, 3, 1000);
+    int shown = 0;
+    ConversionPages pages;
+    pages.quotationDraftMade = [&shown](int draft) { shown = draft; };
+    DocumentConversions conversions(editor(), pages);
+    m_dialogs.confirmationAnswers = {crYes};
+
+    ASSERT_TRUE(conversions.toQuotation(quotation));
+
+    Cursor head = db().openCursor(u"SELECT ID, FIZETVE, INVOICEFROMTHIS, NYOMTATVA, LEZARVA, "
+                                  "SORSZAM FROM AJANLF_TMP"_s);
+    ASSERT_TRUE(head.next());
+    EXPECT_EQ(head.toInt(0), shown);
+    EXPECT_EQ(head.toInt(1), 0);
+    EXPECT_EQ(head.toInt(2), 0);
+    EXPECT_EQ(head.toInt(3), 0);
+    EXPECT_EQ(head.toInt(4), 0);
+    EXPECT_GT(head.toInt(5), 0);
+    EXPECT_EQ(scalar(u"SELECT MENNYISEG FROM AJANLT_TMP WHERE CIKKNEV='Tervezés'"_s), 3);
+    // A second copy waits for the open draft.
+    m_dialogs.confirmationAnswers = {crYes};
+    EXPECT_FALSE(conversions.toQuotation(quotation));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DocumentConversionsTest, SeveralQuotationsBecomeOneInvoiceWhoseCloseMarksEachOfThem)
+{
+    const int customer = addCustomer(u"Vevő Kft."_s);
+    const int first = addDocument(u"AJANLF"_s, customer, 1);
+    const int second = addDocument(u"AJANLF"_s, customer, 2);
+    const int other = addDocument(u"AJANLF"_s, customer, 3);
+    addLine(u"AJANLT"_s, first, 0, u"Tervezés"_s, 1, 1000);
+    addLine(u"AJANLT"_s, second, 0, u"Kivitelezés"_s, 1, 2000);
+    m_dialogs.confirmationAnswers = {crYes};
+
+    ASSERT_TRUE(m_conversions->groupToInvoice(ConversionSource::Quotation, first,
+                                              u"%1,%2"_s.arg(first).arg(second)));
+    EXPECT_TRUE(draftValue(u"EGYEBSZOVEG"_s).toString().startsWith(
+        u"A számlához tartozó árajánlat száma: AJ000001/%1 (%1.01.02), AJ000002/%1 (%1.01.02)"_s
+            .arg(thisYear())));
+    EXPECT_EQ(draftLines(), (QStringList{u"Tervezés|1|1000|27"_s, u"Kivitelezés|1|2000|27"_s}));
+    ASSERT_TRUE(closeInvoice());
+
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF WHERE INVOICEFROMTHIS=1"_s), 2);
+    EXPECT_EQ(scalar(u"SELECT COALESCE(INVOICEFROMTHIS,0) FROM AJANLF WHERE ID=%1"_s.arg(other)), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(DISTINCT QUOTATIONID) FROM INSTALMENT_QUOTATION"_s), 2);
 }
 
 } // namespace

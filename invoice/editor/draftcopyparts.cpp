@@ -1,0 +1,96 @@
+#include "draftcopyparts.h"
+
+#include "invoicecopyprices.h"
+#include "invoiceeditor.h"
+
+#include "data/datamodule/documentcopies.h"
+#include "data/datamodule/draftlines.h"
+#include "data/datamodule/tdataform.h"
+#include "foundation/dataset/provider.h"
+#include "foundation/settings/tconfig.h"
+#include "webshop/wsdataform.h"
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+QDateTime copyDayStart(const QDate &date)
+{
+    return QDateTime(date, QTime(0, 0));
+}
+
+void openCopySource(DataSet &query, Connection &db, const QString &sql)
+{
+    query.setProvider(std::make_shared<QueryProvider>(db, sql));
+    query.open();
+}
+
+void editCopyHeader(DataSet &header)
+{
+    if (header.state() != DataSetState::Edit && header.state() != DataSetState::Insert)
+        header.edit();
+}
+
+int copyIntoInvoiceDraft(TDataForm &data, DataSet &head, DataSet &lines)
+{
+    data.OpenEventualTables(ctInvoice);
+    DataSet &header = data.SzlakifT_TMP;
+    DataSet &draftLines = data.SzlakitT_TMP;
+    DataSet &fees = data.SzlakitT_TMP_EnvFee;
+    for (DataSet *draft : {&header, &draftLines, &fees}) {
+        if (!draft->isActive())
+            draft->open();
+    }
+    data.documentCopies().CopySqlToTable(head, lines, header, draftLines, fees, 0);
+    // The copy switches the line checks back on at its end; they stay off until the caller's
+    // copy ends.
+    data.KitoltSemafor = false;
+    return int(header.fieldByName(u"ID"_s).asInteger());
+}
+
+QDate numberCopiedDraft(InvoiceEditor &editor, DataSet &header, int bookId)
+{
+    InvoiceEditorEnvironment &env = editor.environment();
+    InvoiceHeader &headerRules = editor.header();
+    const QDate minimum = headerRules.setIssueDateMinimum(bookId);
+    const QDate today = QDate::currentDate();
+    const QDate issue = today < minimum ? minimum : today;
+    env.view.setIssueDate(0, issue);
+    env.data.RefreshCustomerDataInTable(header, false);
+
+    const TSzlaSorszam number = headerRules.nextNumber(bookId, -1);
+    editCopyHeader(header);
+    header.fieldByName(u"INVOICEBOOKID"_s).setAsInteger(bookId);
+    header.fieldByName(u"SORSZAM"_s).setAsInteger(number.Sorszam);
+    header.fieldByName(u"ELOTAG"_s).setAsString(number.Elotag);
+    header.fieldByName(u"UTOTAG"_s).setAsInteger(number.Utotag);
+    header.fieldByName(u"ROGZDAT"_s).setAsDateTime(copyDayStart(issue));
+    header.fieldByName(u"TELJDAT"_s).setAsDateTime(copyDayStart(issue));
+    headerRules.refreshProviderData(header, true);
+    return issue;
+}
+
+bool userInvoiceDraftsOpen(InvoiceEditor &editor)
+{
+    InvoiceEditorEnvironment &env = editor.environment();
+    return editor.header().draftOpen(0) || editor.header().draftOpen(1) ||
+           env.data.DataBase
+                   .scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE USERID=?"_s, {env.user.UserId})
+                   .toInt() > 0;
+}
+
+void refreshCopiedProductData(InvoiceEditor &editor)
+{
+    InvoiceEditorEnvironment &env = editor.environment();
+    TConfig &config = env.config();
+    DataSet &lines = env.data.SzlakitT_TMP;
+    if (config.GetProductDataRefreshOnCopy()) {
+        InvoiceCopyPrices copied(env);
+        env.data.draftLines().RefreshProductDataInTable(lines, config.GetCikkszam_To_Megj(),
+                                                        config.GetVonalkod_To_Megj());
+        copied.confirmChanges();
+    } else if (env.webshop) {
+        env.webshop->RefreshArticleNrAndBarcode(lines, config.GetCikkszam_To_Megj(),
+                                                config.GetVonalkod_To_Megj());
+    }
+}

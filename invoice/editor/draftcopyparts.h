@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class Connection;
+class DataSet;
+class InvoiceEditor;
+class TDataForm;
+
+// What the copies and conversions into a user's drafts share.
+
+// A date as the drafts store it: the day's start.
+QDateTime copyDayStart(const QDate &date);
+// A stored document (or its lines) read into a query dataset.
+void openCopySource(DataSet &query, Connection &db, const QString &sql);
+// The draft header in edit, unless it is being edited or inserted already.
+void editCopyHeader(DataSet &header);
+// A stored document (head and lines, unit prices as they are) appended to the user's invoice
+// draft, with the fee rows a copied invoice brings; the line checks stay off afterwards, until
+// the caller's copy ends. Answers the new draft's id.
+int copyIntoInvoiceDraft(TDataForm &data, DataSet &head, DataSet &lines);
+// The copied invoice draft's header in the book: its issue date today (or the book's earliest
+// allowed date) shown and stored with the fulfilment date, the customer's data refreshed, the
+// book's next number and the issuer's data of now (cleared first, so that no part of the old
+// address outlives a blank setting). The header is left in edit; answers the issue date.
+QDate numberCopiedDraft(InvoiceEditor &editor, DataSet &header, int bookId);
+// One user works on one invoice or deposit draft at a time: an open one, or one left over from
+// an earlier run and not opened yet, stops a copy or a conversion into it.
+bool userInvoiceDraftsOpen(InvoiceEditor &editor);
+// The copied lines' product data: from the product list when the setting asks for it (the
+// copied prices kept unless the user takes the list's), else the article numbers and barcodes.
+void refreshCopiedProductData(InvoiceEditor &editor);

@@ -1,0 +1,187 @@
+// The delivery-note list's conversions in the real main window, offscreen: a closed note becomes
+// an invoice draft on the invoice page, whose close marks the note invoiced; the note is copied
+// into a new note draft; the conversion buttons follow the row's state.
+
+#include "tests/documents/delivery/deliverypagetesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "documents/delivery/ui/tdeliveryframe.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "invoice/editor/invoiceclose.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
+#include "shell/tmainform.h"
+#include "tests/invoice/editor/passingreportinggate.h"
+#include "documents/conversions/ui/quotationdepositinput.h"
+#include "shell/pages/conversionwiring.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <QAction>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class DeliveryConversionPageTest : public DeliveryPageTest
+{
+protected:
+    // A note typed and closed on the page; its id.
+    int closedNote(LedgoraApplication &app, TDeliveryFrame &page)
+    {
+        typedDraft(app, page);
+        // Close; the stock moved when asked; no print.
+        m_dialogs.confirmationAnswers = {crYes, crYes, crNo};
+        control<QPushButton>(page, u"BuCloseDelivery"_s)->click();
+        EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF"_s), 1);
+        const int note = scalar(u"SELECT MAX(ID) FROM SZLEVF"_s);
+        EXPECT_TRUE(app.DataForm()->SzlevlistaQ.locate(u"ID"_s, note));
+        return note;
+    }
+    PassingReportingGate m_passingGate;
+};
+
+TEST_F(DeliveryConversionPageTest, ANoteBecomesAnInvoiceWhoseCloseMarksTheNote)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TConfig &config = *app.MainForm()->config();
+    config.SetChangeCalculatorEnabled(false);
+    // The issuer's data as a new firm has saved them, its address split into its parts.
+    config.SetProviderSepAddr(true);
+    config.SetSzallito_nev(u"Eladó Bt."_s);
+    config.SetSzallito_irszam(u"1111"_s);
+    config.SetSzallito_varos(u"Budapest"_s);
+    config.SetSzallito_cim(u"Fő"_s);
+    config.SetSzallito_KozterJelleg(u"utca"_s);
+    config.SetSzallito_Hazszam(u"5"_s);
+    config.SetSzallito_adoszam(u"12345678-1-41"_s);
+    // The note moves the stock; the invoice's close says so before its stock question.
+    config.SetSzlev_ModifyKeszlet(true);
+    config.SetConfirm_ModifyKeszlet(true);
+    config.SetStockMovementCheckAfterCertToCert(true);
+    TDeliveryFrame &page = deliveryPage(app);
+    const int note = closedNote(app, page);
+    ASSERT_EQ(scalar(u"SELECT MODKESZLET FROM SZLEVF WHERE ID=?"_s, {note}), 1);
+    const QString number = app.DataForm()->GetCertNumberByID(u"SZLEVF"_s, note);
+    // The customer the note's close recorded, its address split as an invoice needs it.
+    db().execute(u"UPDATE CUSTOMER SET SEPADDR=1, ADDRESSTYPE='utca', HOUSENR='2', "
+                 "ADDRESS='Tisza' WHERE ID=(SELECT VEVOAZO FROM SZLEVF WHERE ID=?)"_s,
+                 {note});
+    auto *toInvoice = control<QPushButton>(page, u"BuSzleToSzamla"_s);
+    ASSERT_TRUE(toInvoice->isEnabled());
+    ASSERT_TRUE(page.findChild<QAction *>(u"MiDeliveryToInvoice"_s)->isEnabled());
+
+    m_dialogs.confirmationAnswers = {crYes};
+    toInvoice->click();
+
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP WHERE CIKKNEV='Csavar M6'"_s), 1);
+    EXPECT_TRUE(db().scalar(u"SELECT MEGJEGYZES FROM SZLAKIF_TMP"_s)
+                    .toString()
+                    .endsWith(u' ' + number));
+    auto *invoicePage = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+    ASSERT_NE(invoicePage, nullptr);
+    auto *closeButton = invoicePage->findChild<QPushButton *>(u"BuCloseszamla"_s);
+    ASSERT_TRUE(closeButton->isEnabled());
+    EXPECT_EQ(scalar(u"SELECT COALESCE(INVOICEFROMTHIS,0) FROM SZLEVF WHERE ID=?"_s, {note}), 0);
+
+    invoicePage->Editor().close().setReportingGate(&m_passingGate);
+    m_dialogs.confirmationAnswers = {crYes, crNo, crNo}; // close; no stock; no print
+    closeButton->click();
+
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE LEZARVA=1"_s), 1);
+    const QString moved = page.Provider()->GetValue(u"DeliveryToInvoiceStockAlreadyMovedWarning"_s);
+    EXPECT_TRUE(std::any_of(m_dialogs.shown.cbegin(), m_dialogs.shown.cend(),
+                            [&](const auto &shown) { return shown.text == moved; }));
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), 0);
+    EXPECT_EQ(scalar(u"SELECT INVOICEFROMTHIS FROM SZLEVF WHERE ID=?"_s, {note}), 1);
+}
+
+TEST_F(DeliveryConversionPageTest, ANoteIsCopiedIntoANewNoteAndACancelledOneIsNotInvoiced)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TDeliveryFrame &page = deliveryPage(app);
+    const int note = closedNote(app, page);
+
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuDeliveryToDelivery"_s)->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVT_TMP WHERE CIKKNEV='Csavar M6'"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT SORSZAM FROM SZLEVF_TMP"_s),
+              scalar(u"SELECT SORSZAM FROM SZLEVF WHERE ID=?"_s, {note}) + 1);
+    EXPECT_TRUE(control<QPushButton>(page, u"BuCloseDelivery"_s)->isEnabled());
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuCancelDelivery"_s)->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 0);
+
+    // Cancelled, the note is invoiced no more; its cancelling copy is copied no more.
+    ASSERT_TRUE(app.DataForm()->SzlevlistaQ.locate(u"ID"_s, note));
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuStorno"_s)->click();
+    ASSERT_EQ(scalar(u"SELECT SZAMLATIP FROM SZLEVF WHERE ID=?"_s, {note}), 2);
+    ASSERT_TRUE(app.DataForm()->SzlevlistaQ.locate(u"ID"_s, note));
+    EXPECT_FALSE(control<QPushButton>(page, u"BuSzleToSzamla"_s)->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(page, u"BuDeliveryGroupToInvoice"_s)->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(page, u"BuDeliveryToDelivery"_s)->isEnabled());
+    ASSERT_TRUE(app.DataForm()->SzlevlistaQ.locate(
+        u"ID"_s, scalar(u"SELECT ID FROM SZLEVF WHERE SZAMLATIP=1"_s)));
+    EXPECT_FALSE(control<QPushButton>(page, u"BuDeliveryToDelivery"_s)->isEnabled());
+}
+
+TEST_F(DeliveryConversionPageTest, AQuotationsDepositIsAskedInTheDepositDialog)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    app.MainForm()->config()->SetEgysegar_In_Brutto(false);
+    TDataForm &data = *app.DataForm();
+    const int currency = scalar(u"SELECT MIN(ID) FROM CURRENCY"_s);
+    const int quotation = data.GetNewID();
+    db().execute(u"INSERT INTO AJANLF (ID, ELOTAG, SORSZAM, UTOTAG, LEZARVA, SZAMLATIP, VEVOAZO, "
+                 "VEVONEV, VALUTAID, ALAPVALUTAID, EUROSZORZO, FIZETVE, INVOICEFROMTHIS) VALUES "
+                 "(?, 'AJ', 4, 2026, 1, 0, 0, 'Vevő', ?, ?, 1, 0, 0)"_s,
+                 {quotation, currency, currency});
+    db().execute(u"INSERT INTO AJANLT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, AFA, "
+                 "AFAAZO, ME) VALUES (?, ?, 0, 'Tervezés', 1, 100000, 27, 0, 'db')"_s,
+                 {data.GetNewID(), quotation});
+    const std::unique_ptr<DocumentConversions> conversions =
+        mainWindowConversions(*app.MainForm());
+    ASSERT_NE(conversions, nullptr);
+
+    // Part of the price: the box unticked, 50 800 typed.
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QCheckBox *>(u"ChbFullPrice"_s)->setChecked(false);
+        dialog->findChild<QLineEdit *>(u"EdDeposit"_s)->setText(u"50800"_s);
+        dialog->accept();
+    });
+    m_dialogs.confirmationAnswers = {crYes};
+    ASSERT_TRUE(quotationToDepositInvoice(app.MainForm(), *conversions, quotation, u"Ft"_s,
+                                          127000));
+
+    Cursor line = db().openCursor(u"SELECT T.EGYSEGAR FROM SZLAKIT_TMP T JOIN SZLAKIF_TMP F ON "
+                                  "F.ID=T.SZAMLAAZO WHERE F.INVOICECAST=2"_s);
+    ASSERT_TRUE(line.next());
+    EXPECT_NEAR(line.toDouble(0), 40000, 0.001);
+    // A cancelled dialog makes nothing more and says nothing.
+    QTimer::singleShot(0, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    m_dialogs.shown.clear();
+    EXPECT_FALSE(quotationToDepositInvoice(app.MainForm(), *conversions, quotation, u"Ft"_s,
+                                           127000));
+    EXPECT_TRUE(m_dialogs.shown.isEmpty());
+}
+
+} // namespace
