@@ -318,6 +318,7 @@ TBaseFrame *makeQuotationPage(PageWiring &wiring)
                                 draft, 3, true);
         };
     auto *frame = new TQuotationFrame(std::move(services));
+    frame->setConversions(&wiring.keep(quotationListConversions(main, *frame)));
     if (TReportForm *reports = app.ReportForm())
         frame->Editor().setPrinting(&wiring.keep(
             std::make_unique<QuotationReportPrinting>(main, *reports, app.Dialogs())));

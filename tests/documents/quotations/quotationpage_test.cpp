@@ -11,7 +11,10 @@
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "invoice/editor/invoiceclose.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
 #include "shell/tmainform.h"
+#include "tests/invoice/editor/passingreportinggate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -198,6 +201,55 @@ TEST_F(QuotationPageTest, ConversionButtonsFollowTheHookAndTheRow)
     EXPECT_EQ(conversions.calls[0].first, QuotationConversions::Target::DepositInvoice);
     EXPECT_EQ(conversions.calls[0].second, quotation);
     page.setConversions(nullptr);
+}
+
+// The list's invoice button through the main window's conversions: the invoice draft opens on
+// the invoice page, and its close marks the quotation as invoiced.
+TEST_F(QuotationPageTest, AClosedQuotationBecomesAnInvoiceWhoseCloseMarksIt)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TConfig &config = *app.MainForm()->config();
+    config.SetChangeCalculatorEnabled(false);
+    // The issuer's data as a new firm has saved them, its address split into its parts.
+    config.SetProviderSepAddr(true);
+    config.SetSzallito_nev(u"Eladó Bt."_s);
+    config.SetSzallito_irszam(u"1111"_s);
+    config.SetSzallito_varos(u"Budapest"_s);
+    config.SetSzallito_cim(u"Fő"_s);
+    config.SetSzallito_KozterJelleg(u"utca"_s);
+    config.SetSzallito_Hazszam(u"5"_s);
+    config.SetSzallito_adoszam(u"12345678-1-41"_s);
+    TQuotationFrame &page = quotationPage(app);
+    const int quotation = closedQuotation(page);
+    db().execute(u"UPDATE CUSTOMER SET SEPADDR=1, ADDRESSTYPE='utca', HOUSENR='2', "
+                 "ADDRESS='Tisza' WHERE ID=(SELECT VEVOAZO FROM AJANLF WHERE ID=?)"_s,
+                 {quotation});
+    page.CreateQuotationList();
+    ASSERT_TRUE(app.DataForm()->AjanlatlistaQ.locate(u"ID"_s, quotation));
+    auto *toInvoice = control<QPushButton>(page, u"BuQuotationToInvoice"_s);
+    ASSERT_TRUE(toInvoice->isEnabled());
+
+    m_dialogs.confirmationAnswers = {crYes};
+    toInvoice->click();
+
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP WHERE CIKKNEV='Csavar M6'"_s), 1);
+    auto *invoicePage = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+    ASSERT_NE(invoicePage, nullptr);
+    auto *closeButton = invoicePage->findChild<QPushButton *>(u"BuCloseszamla"_s);
+    ASSERT_TRUE(closeButton->isEnabled());
+    EXPECT_EQ(scalar(u"SELECT COALESCE(INVOICEFROMTHIS,0) FROM AJANLF WHERE ID=?"_s, {quotation}),
+              0);
+
+    PassingReportingGate passing;
+    invoicePage->Editor().close().setReportingGate(&passing);
+    m_dialogs.confirmationAnswers = {crYes, crNo, crNo}; // close; no stock; no print
+    closeButton->click();
+
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE LEZARVA=1"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), 0);
+    EXPECT_EQ(scalar(u"SELECT INVOICEFROMTHIS FROM AJANLF WHERE ID=?"_s, {quotation}), 1);
 }
 
 TEST_F(QuotationPageTest, ThePaidToggleClearsPartAndFullPaymentAndSetsAnyOther)
