@@ -16,6 +16,7 @@
 #include "shell/settings/ui/tsettingsframe.h"
 
 #include "data/datamodule/tdataform.h"
+#include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/settings/tconfig.h"
 #include "stock/tstockdataform.h"
