@@ -149,8 +149,8 @@ TEST_F(QuotationPageTest, ADeletedQuotationIsOnlyViewedFromTheList)
     ASSERT_TRUE(app.DataForm()->AjanlatlistaQ.locate(u"ID"_s, quotation));
     for (const QString &button : {u"BuModifyQuotation"_s, u"BuDelete"_s, u"BuPrint"_s, u"BuPay"_s})
         EXPECT_TRUE(control<QPushButton>(page, button)->isEnabled()) << button.toStdString();
-    // No conversions are wired yet: their buttons stay off.
-    EXPECT_FALSE(control<QPushButton>(page, u"BuQuotationToInvoice"_s)->isEnabled());
+    // The main window wires the conversions: a live quotation may be converted.
+    EXPECT_TRUE(control<QPushButton>(page, u"BuQuotationToInvoice"_s)->isEnabled());
 
     m_dialogs.confirmationAnswers = {crYes};
     click(page, u"BuDelete"_s);
