@@ -12,8 +12,10 @@
 #include "tests/exchange/accounting/accountingtesting.h"
 
 #include "exchange/accounting/kontirexport.h"
+#include "exchange/accounting/rlb60export.h"
 #include "exchange/accounting/tensoftexport.h"
 #include "foundation/db/connection.h"
+#include "foundation/text/addressjoin.h"
 #include "foundation/text/codepage.h"
 #include "printing/invoice/invoiceprinthelpers.h"
 
@@ -69,6 +71,7 @@ struct Line
     double quantity = 0, price = 0, rate = 0;
     QString vatName;
     double vatValue = 0;
+    QString note;
 };
 struct Row
 {
@@ -82,6 +85,7 @@ struct Row
     int taxType = 0, payerType = 0;
     bool euMember = false;
     QString taxNr, euTax, account, accountPrefix;
+    QString payMode, note, taxNumber, invoiceEuTax, lotNumber, district;
     QList<Line> lines;
     QString number() const
     {
@@ -115,7 +119,8 @@ QList<Row> readRows(Connection &db)
         "F.CUSTOMER_DOORNR, F.SZALLITOADOSZAM, F.EUROSZORZO, F.HUFMULTIPLIER, C.CODE, M.INSPECIE, "
         "CU.TAXNUMBERTYPE, CU.TAXNR, CU.EUTAXNR, CU.ACCOUNTNR, CU.ACCOUNTPREFIX, "
         "CU.EUCOMMUNITYMEMBER, CU.TAXPAYERTYPE, K.MENNYISEG, K.EGYSEGAR, K.AFA, T.NAME, "
-        "T.TAXVALUE FROM SZLAKIF F JOIN SZLAKIT K ON K.SZAMLAAZO=F.ID "
+        "T.TAXVALUE, F.FIZMOD, F.MEGJEGYZES, F.VEVOADOSZAM, F.VEVOKOZADOSZAM, K.MEGJEGYZES, "
+        "F.CUSTOMER_LOTNUMBER, F.CUSTOMER_DISTRICT FROM SZLAKIF F JOIN SZLAKIT K ON K.SZAMLAAZO=F.ID "
         "LEFT JOIN CURRENCY C ON C.ID=F.VALUTAID LEFT JOIN FIZMOD M ON M.FIZMOD=F.FIZMOD "
         "LEFT JOIN CUSTOMER CU ON CU.ID=F.VEVOAZO LEFT JOIN TAX T ON T.ID=K.AFAAZO "
         "WHERE F.LEZARVA=1 ORDER BY F.UTOTAG, F.ELOTAG, F.SORSZAM, K.ID"_s);
@@ -157,9 +162,16 @@ QList<Row> readRows(Connection &db)
             r.accountPrefix = text(27);
             r.euMember = number(28) == 1;
             r.payerType = int(number(29));
+            r.payMode = c.isNull(35) ? QString() : c.toString(35);
+            r.note = c.isNull(36) ? QString() : c.toString(36);
+            r.taxNumber = text(37);
+            r.invoiceEuTax = text(38);
+            r.lotNumber = text(40);
+            r.district = text(41);
             rows.append(r);
         }
-        rows.last().lines.append({number(30), number(31), number(32), text(33), number(34)});
+        rows.last().lines.append({number(30), number(31), number(32), text(33), number(34),
+                                  c.isNull(39) ? QString() : c.toString(39)});
     }
     return rows;
 }
@@ -262,6 +274,54 @@ void tenSoftDirect(Connection &db, const TenSoft::Options &options)
     const QDir folder(options.destination);
     writeFile(folder.filePath(u"SZAMLA.TXT"_s), CodePage::fromUnicode(invoices, "CP852"));
     writeFile(folder.filePath(u"VEVO.TXT"_s), CodePage::fromUnicode(customers, "CP852"));
+}
+
+// RLB-60's text file for the customer journal: an invoice line and its item lines, Windows-1250.
+void rlbTextDirect(Connection &db, const QString &fileName, const Rlb60::Options &options)
+{
+    const auto cut = [](QString text, int n) {
+        text.remove(u'\r');
+        text.remove(u'\n');
+        return text.trimmed().left(n);
+    };
+    const auto quote = [](QString text) { return u'"' + text.replace(u"\""_s, u"\"\""_s) + u'"'; };
+    const auto maybe = [&](const QString &text) { return text.isEmpty() ? text : quote(text); };
+    const auto date = [](const QDate &d) { return d.toString(u"yyyy.MM.dd"_s); };
+    QString text = u"\"NAPLO\";\"KELTAKOD\";\"TELJBEVSOR\";\"AFADNETTO\";\"FHATAFA\";\"TAFADAT\";"
+                   "\"FMODBRT\";\"BIZNETTOD\";\"MSZAFAD\";\"PNEVBRTD\";\"PIRSZNFOK\";\"PVARNTK\";"
+                   "\"PCIMAFOK\";\"ADOSZATK\";\"MEGJBFOK\";\"DNEMBTK\";\"ARFOLYAM\";\"KADOMSZ\";"
+                   "\"EVAONYT\";\"OKODONYS\";\"KIEGYBIZ\"\r\n"_s;
+    const QString accounts = u";;"_s + options.credit + u";;"_s + options.vatAccount + u";;"_s +
+                             options.debit + u";;;"_s;
+    for (const Row &r : readRows(db)) {
+        const bool forint = !r.foreign();
+        const QString street = concateAddress(r.street, r.streetType, r.houseNumber, r.lotNumber,
+                                              r.district, r.building, r.stairway, r.floor, r.door,
+                                              true);
+        text += u"\"VF\";"_s + quote(date(r.issued)) + u';' + quote(date(r.fulfilled)) + u';' +
+                quote(date(r.fulfilled)) + u';' + quote(date(r.deadline)) + u";;"_s +
+                Rlb60::payModeCode(r.payMode) + u';' + quote(cut(r.number(), 30)) + u";;"_s +
+                maybe(cut(r.customerName, 60)) + u';' + quote(cut(r.postcode, 10)) + u';' +
+                maybe(cut(r.town, 25)) + u';' + maybe(cut(street, 30)) + u';' +
+                quote(cut(r.taxNumber, 13)) + u';' + maybe(cut(r.note, 40)) + u';' +
+                (forint ? QString() : quote(r.currencyCode)) + u';' +
+                (forint ? QString() : plainNumber(roundTo(1 / r.factor, 4))) + u';' +
+                quote(cut(r.invoiceEuTax, 15)) + u";;;\r\n"_s;
+        for (const Line &l : r.lines) {
+            const double itemNet = l.quantity * l.price;
+            const double itemVat = itemNet * l.rate / 100;
+            const double currencyNet = forint ? 0 : roundTo(itemNet, 4);
+            const double currencyVat = forint ? 0 : roundTo(itemVat, 2);
+            const double net = roundTo(forint ? itemNet : r.forint(currencyNet), 0);
+            const double vat = roundTo(forint ? itemVat : r.forint(currencyVat), 0);
+            text += u"\"VT\";"_s + Rlb60::textVatCode(l.vatValue, l.vatName) + u';' +
+                    (r.payerType == 1 ? u"7"_s : QString()) + u';' + plainNumber(net) + u';' +
+                    plainNumber(vat) + u";;"_s + plainNumber(roundTo(net + vat, 0)) + u';' +
+                    plainNumber(currencyNet) + u';' + plainNumber(currencyVat) + accounts +
+                    maybe(cut(l.note, 40)) + u";;;\r\n"_s;
+        }
+    }
+    writeFile(fileName, CodePage::toWin1250(text));
 }
 
 class AccountingExportBench : public AccountingExportTest
@@ -392,6 +452,16 @@ TEST_F(AccountingExportBench, TenThousandInvoices)
                       Invoices);
         },
         [&] { kontirDosDirect(db, out(u"d/kontir.txt"_s), kontir); });
+
+    Rlb60::Options rlb;
+    compare(
+        "RLB-60 text file", {u"rlb.csv"_s},
+        [&] {
+            EXPECT_EQ(
+                Rlb60::exportText(*m_source, list, false, nullptr, out(u"e/rlb.csv"_s), rlb).count,
+                Invoices);
+        },
+        [&] { rlbTextDirect(db, out(u"d/rlb.csv"_s), rlb); });
 
     TenSoft::Options tenSoft;
     tenSoft.siteCode = u"A"_s;
