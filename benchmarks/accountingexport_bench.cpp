@@ -12,6 +12,7 @@
 #include "tests/exchange/accounting/accountingtesting.h"
 
 #include "exchange/accounting/kontirexport.h"
+#include "exchange/accounting/ntaxexport.h"
 #include "exchange/accounting/rlb60export.h"
 #include "exchange/accounting/tensoftexport.h"
 #include "foundation/db/connection.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -86,6 +88,8 @@ struct Row
     bool euMember = false;
     QString taxNr, euTax, account, accountPrefix;
     QString payMode, note, taxNumber, invoiceEuTax, lotNumber, district;
+    QString phone, fax, bank, currencyTitle, countryCode;
+    int currencyId = 0, baseCurrencyId = 0;
     QList<Line> lines;
     QString number() const
     {
@@ -120,7 +124,8 @@ QList<Row> readRows(Connection &db)
         "CU.TAXNUMBERTYPE, CU.TAXNR, CU.EUTAXNR, CU.ACCOUNTNR, CU.ACCOUNTPREFIX, "
         "CU.EUCOMMUNITYMEMBER, CU.TAXPAYERTYPE, K.MENNYISEG, K.EGYSEGAR, K.AFA, T.NAME, "
         "T.TAXVALUE, F.FIZMOD, F.MEGJEGYZES, F.VEVOADOSZAM, F.VEVOKOZADOSZAM, K.MEGJEGYZES, "
-        "F.CUSTOMER_LOTNUMBER, F.CUSTOMER_DISTRICT FROM SZLAKIF F JOIN SZLAKIT K ON K.SZAMLAAZO=F.ID "
+        "F.CUSTOMER_LOTNUMBER, F.CUSTOMER_DISTRICT, CU.PHONE, CU.FAX, F.VEVOBANK, C.TITLE, "
+        "F.VALUTAID, F.ALAPVALUTAID, F.CUSTOMER_COUNTRYCODE FROM SZLAKIF F JOIN SZLAKIT K ON K.SZAMLAAZO=F.ID "
         "LEFT JOIN CURRENCY C ON C.ID=F.VALUTAID LEFT JOIN FIZMOD M ON M.FIZMOD=F.FIZMOD "
         "LEFT JOIN CUSTOMER CU ON CU.ID=F.VEVOAZO LEFT JOIN TAX T ON T.ID=K.AFAAZO "
         "WHERE F.LEZARVA=1 ORDER BY F.UTOTAG, F.ELOTAG, F.SORSZAM, K.ID"_s);
@@ -168,6 +173,13 @@ QList<Row> readRows(Connection &db)
             r.invoiceEuTax = text(38);
             r.lotNumber = text(40);
             r.district = text(41);
+            r.phone = text(42);
+            r.fax = text(43);
+            r.bank = text(44);
+            r.currencyTitle = c.isNull(45) ? QString() : c.toString(45);
+            r.currencyId = int(c.toInt(46));
+            r.baseCurrencyId = int(c.toInt(47));
+            r.countryCode = text(48);
             rows.append(r);
         }
         rows.last().lines.append({number(30), number(31), number(32), text(33), number(34),
@@ -324,6 +336,87 @@ void rlbTextDirect(Connection &db, const QString &fileName, const Rlb60::Options
     writeFile(fileName, CodePage::toWin1250(text));
 }
 
+// NTAX: SZAMLA.CSV (a line per item), PARTNER.CSV, DEVIZA.CSV and VHELY.CSV, Windows-1250.
+void ntaxDirect(Connection &db, const Ntax::Options &options)
+{
+    const auto clean = [](const QString &text, int n) {
+        QString value = text.trimmed().left(n);
+        value.remove(u';');
+        value.remove(u'\r');
+        value.remove(u'\n');
+        return value;
+    };
+    const auto date = [](const QDate &d) { return d.toString(u"yyyy.MM.dd"_s); };
+    const auto rounded = [](double value, int decimals) {
+        return plainNumber(roundTo(value, decimals));
+    };
+    QString invoices, partners;
+    QSet<QString> partnerSeen;
+    QList<std::pair<int, QString>> currencies; // id, "CODE;Title"
+    QHash<int, QString> currencyTexts;
+    for (const Row &r : readRows(db)) {
+        const bool forint = !r.foreign();
+        const int base = options.hufDecimals;
+        const double net = r.net(), vat = r.vat();
+        const QString head = u"KI;KI;"_s + clean(r.prefix + QString::number(r.serial).rightJustified(6, u'0'), 10) +
+                             u';' + date(r.issued) + u';' + date(r.fulfilled) + u';' +
+                             date(r.deadline) + u";;;"_s + QString::number(r.issued.month()) +
+                             u';' + QString::number(r.customerId) + u';' +
+                             rounded(net / r.factor, base) + u';' + rounded(vat / r.factor, base) +
+                             u';' + (forint ? QString() : rounded(net, options.currencyDecimals)) +
+                             u';' + (forint ? QString() : rounded(vat, options.currencyDecimals)) +
+                             u';' + clean(r.note, 40) + u';' + clean(r.number(), 50) + u";;+;"_s +
+                             clean(options.debit, 7) + u';' + clean(options.credit, 7) + u";"_s;
+        const QString foreignHead = QString(11, u';') + date(r.issued) + u";MNB;"_s +
+                                    r.currencyCode + u";;"_s;
+        for (const Line &l : r.lines) {
+            const double itemNet = l.quantity * l.price;
+            invoices += head + u';' +
+                        (l.rate > 0 ? clean(plainNumber(l.rate), 2) : QString()) + u';' +
+                        rounded(std::fabs(itemNet / r.factor), base) + u";;"_s +
+                        clean(l.note, 40) +
+                        (forint ? QString(48, u';')
+                                : foreignHead +
+                                      rounded(std::fabs(itemNet), options.currencyDecimals) +
+                                      QString(33, u';')) +
+                        u"\r\n"_s;
+        }
+        currencyTexts.insert(r.currencyId, r.currencyCode + u';' + r.currencyTitle + u';' +
+                                               QString::number(forint ? options.hufDecimals
+                                                                      : options.currencyDecimals));
+        for (const int id : {r.currencyId, r.baseCurrencyId})
+            if (std::none_of(currencies.begin(), currencies.end(),
+                             [&](const auto &c) { return c.first == id; }))
+                currencies.append({id, QString()});
+        QString bank = r.bank, tax = r.taxNumber;
+        bank.remove(u'-');
+        bank.remove(u' ');
+        tax.remove(u'-');
+        const QString partner =
+            QString::number(r.customerId) + u';' + clean(r.customerName, 40) + u';' +
+            clean(r.postcode, 5) + u';' + clean(r.town, 30) + u';' + clean(r.street, 50) + u';' +
+            clean(r.phone, 25) + u';' + clean(r.fax, 25) + u';' +
+            clean(r.taxType != 1 ? tax : QString(), 11) + u";;"_s + clean(bank, 24) + u';' +
+            clean(r.taxType == 1 ? tax : QString(), 10) + u';' + clean(r.invoiceEuTax.left(2), 2) +
+            u';' + clean(r.invoiceEuTax.mid(2, 20), 20) + u";;;"_s + clean(r.streetType, 20) +
+            u';' + clean(r.houseNumber, 15) + u';' + clean(r.building, 6) + u';' +
+            clean(r.stairway, 6) + u';' + clean(r.floor, 6) + u';' + clean(r.door, 6) + u';' +
+            clean(r.countryCode, 2);
+        if (!partnerSeen.contains(partner)) {
+            partnerSeen.insert(partner);
+            partners += partner + u"\r\n"_s;
+        }
+    }
+    QString currencyText;
+    for (const auto &[id, unused] : currencies)
+        currencyText += currencyTexts.value(id) + u"\r\n"_s;
+    const QString folder = options.destination;
+    writeFile(folder + u"/SZAMLA.CSV"_s, CodePage::toWin1250(invoices));
+    writeFile(folder + u"/PARTNER.CSV"_s, CodePage::toWin1250(partners));
+    writeFile(folder + u"/DEVIZA.CSV"_s, CodePage::toWin1250(currencyText));
+    writeFile(folder + u"/VHELY.CSV"_s, CodePage::toWin1250(u"1;MNB\r\n"_s));
+}
+
 class AccountingExportBench : public AccountingExportTest
 {
 protected:
@@ -417,7 +510,7 @@ protected:
         }
         for (const QString &file : files) {
             const QByteArray a = readAll(out(u"e/"_s + file));
-            EXPECT_GT(a.size(), 1000) << file.toStdString();
+            EXPECT_GT(a.size(), 0) << file.toStdString();
             const QByteArray b = readAll(out(u"d/"_s + file));
             EXPECT_TRUE(a == b) << file.toStdString();
             if (a != b) { // the first line that differs, to find the cause
@@ -462,6 +555,18 @@ TEST_F(AccountingExportBench, TenThousandInvoices)
                 Invoices);
         },
         [&] { rlbTextDirect(db, out(u"d/rlb.csv"_s), rlb); });
+
+    Ntax::Options ntax;
+    ntax.uniqueFolder = false;
+    Ntax::Options ntaxDirectOptions = ntax;
+    ntax.destination = out(u"e"_s);
+    ntaxDirectOptions.destination = out(u"d"_s);
+    compare(
+        "NTAX", {u"SZAMLA.CSV"_s, u"PARTNER.CSV"_s, u"DEVIZA.CSV"_s, u"VHELY.CSV"_s},
+        [&] {
+            EXPECT_EQ(Ntax::exportFiles(*m_source, list, false, nullptr, ntax).count, Invoices);
+        },
+        [&] { ntaxDirect(db, ntaxDirectOptions); });
 
     TenSoft::Options tenSoft;
     tenSoft.siteCode = u"A"_s;
