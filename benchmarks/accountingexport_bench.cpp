@@ -5,7 +5,8 @@
 //            does, reading what it needs per invoice, writing its file(s) whole;
 //   direct:  one query joining the invoices with their lines (and the master data they name),
 //            the same bytes written with plain code, then the file(s) written whole.
-// The bytes of both are compared. Opening the list is not timed (the window gets it open).
+// The bytes of both are compared. The list is open before the export starts (the window gets it
+// open); its query is timed apart and shown added to the export as well.
 // Prints the median of each and the ratio. docs/PERFORMANCE.md has the figures.
 //   accountingexport_bench [runs]   (default 5)
 
@@ -52,12 +53,15 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void report(const char *what, const std::vector<double> &exported, const std::vector<double> &direct)
+// listOpen: the median time of the invoice list's own query, which the export window finds done.
+void report(const char *what, const std::vector<double> &exported, const std::vector<double> &direct,
+            double listOpen)
 {
     const double e = median(exported);
     const double d = median(direct);
-    std::printf("%-36s export %8.1f ms   direct %8.1f ms   ratio %.2fx   (%zu runs)\n", what, e, d,
-                e / d, exported.size());
+    std::printf("%-18s export %7.1f ms  direct %7.1f ms  ratio %.2fx  | with the list's query "
+                "%7.1f ms  ratio %.2fx  (%zu runs)\n",
+                what, e, d, e / d, e + listOpen, (e + listOpen) / d, exported.size());
     std::fflush(stdout);
 }
 
@@ -494,6 +498,8 @@ protected:
         scope.commit();
     }
 
+    double m_listOpen = 0;
+
     // Runs both forms s_runs times interleaved, checks the bytes of each file, reports.
     void compare(const char *what, const QStringList &files, const std::function<void()> &exported,
                  const std::function<void()> &direct)
@@ -523,12 +529,21 @@ protected:
                     }
             }
         }
-        report(what, e, d);
+        report(what, e, d, m_listOpen);
     }
 };
 
 TEST_F(AccountingExportBench, TenThousandInvoices)
 {
+    std::vector<double> opening;
+    for (int run = 0; run < s_runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        openList();
+        opening.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    m_listOpen = median(opening);
+    std::printf("opening the invoice list (10,000 rows): %.1f ms\n", m_listOpen);
     DataSet &list = openList();
     ASSERT_EQ(list.recordCount(), Invoices);
     QDir().mkpath(out(u"e"_s));
