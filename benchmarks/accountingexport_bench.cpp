@@ -46,7 +46,6 @@ constexpr int VatKeys[] = {9127, 9118, 9105, 9100};
 constexpr int VatRates[] = {27, 18, 5, 0};
 int s_runs = 5;
 
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -54,8 +53,8 @@ double median(std::vector<double> values)
 }
 
 // listOpen: the median time of the invoice list's own query, which the export window finds done.
-void report(const char *what, const std::vector<double> &exported, const std::vector<double> &direct,
-            double listOpen)
+void report(const char *what, const std::vector<double> &exported,
+            const std::vector<double> &direct, double listOpen)
 {
     const double e = median(exported);
     const double d = median(direct);
@@ -82,8 +81,8 @@ struct Line
 struct Row
 {
     int id = 0, customerId = 0;
-    QString prefix, suffix, customerName, postcode, town, street, streetType, houseNumber,
-        stairway, floor, building, door, issuerTax, currencyCode;
+    QString prefix, suffix, customerName, postcode, town, street, streetType, houseNumber, stairway,
+        floor, building, door, issuerTax, currencyCode;
     qint64 serial = 0;
     QDate issued, fulfilled, deadline;
     double factor = 1, huf = 0;
@@ -129,7 +128,8 @@ QList<Row> readRows(Connection &db)
         "CU.EUCOMMUNITYMEMBER, CU.TAXPAYERTYPE, K.MENNYISEG, K.EGYSEGAR, K.AFA, T.NAME, "
         "T.TAXVALUE, F.FIZMOD, F.MEGJEGYZES, F.VEVOADOSZAM, F.VEVOKOZADOSZAM, K.MEGJEGYZES, "
         "F.CUSTOMER_LOTNUMBER, F.CUSTOMER_DISTRICT, CU.PHONE, CU.FAX, F.VEVOBANK, C.TITLE, "
-        "F.VALUTAID, F.ALAPVALUTAID, F.CUSTOMER_COUNTRYCODE FROM SZLAKIF F JOIN SZLAKIT K ON K.SZAMLAAZO=F.ID "
+        "F.VALUTAID, F.ALAPVALUTAID, F.CUSTOMER_COUNTRYCODE FROM SZLAKIF F JOIN SZLAKIT K ON "
+        "K.SZAMLAAZO=F.ID "
         "LEFT JOIN CURRENCY C ON C.ID=F.VALUTAID LEFT JOIN FIZMOD M ON M.FIZMOD=F.FIZMOD "
         "LEFT JOIN CUSTOMER CU ON CU.ID=F.VEVOAZO LEFT JOIN TAX T ON T.ID=K.AFAAZO "
         "WHERE F.LEZARVA=1 ORDER BY F.UTOTAG, F.ELOTAG, F.SORSZAM, K.ID"_s);
@@ -249,8 +249,7 @@ void tenSoftDirect(Connection &db, const TenSoft::Options &options)
                     r.number().rightJustified(16) + day(r.issued) +
                     (r.cash ? QString(16, u' ') : day(r.fulfilled) + day(r.deadline)) +
                     QString::number(r.customerId).rightJustified(4) + u"      "_s +
-                    (r.cash ? u"N"_s : u" "_s) + QString(60, u' ') + amount(gross, 13) +
-                    u"\r\n"_s;
+                    (r.cash ? u"N"_s : u" "_s) + QString(60, u' ') + amount(gross, 13) + u"\r\n"_s;
         for (const Line &l : r.lines) {
             const int rate = int(l.vatValue);
             const QString upper = l.vatName.toUpper();
@@ -270,19 +269,19 @@ void tenSoftDirect(Connection &db, const TenSoft::Options &options)
         const QString kind = r.payerType == 0   ? (r.euTax.isEmpty() ? u"B"_s : u"E"_s)
                              : r.payerType == 2 ? (r.euMember ? u"E"_s : u"K"_s)
                                                 : u"B"_s;
-        customers +=
-            taxField + (r.taxType == 1 ? r.taxNr.rightJustified(10) : QString(10, u' ')) +
-            QString::number(r.customerId).rightJustified(4) + fitLeft(oneLine(r.customerName), 45) +
-            fitLeft(r.postcode, 4) + fitLeft(r.town, 20) + fitLeft(r.street, 25) +
-            fitLeft(r.streetType, 20) + fitLeft(r.houseNumber, 6) + fitLeft(r.stairway, 4) +
-            fitLeft(r.floor, 6) + fitLeft(r.building, 6) + fitLeft(r.door, 6) + taxField +
-            QString(30, u' ') + fitLeft(TenSoft::accountText(r.account), 26) + QString(98, u' ') +
-            kind + QString(8, u' ') + fitLeft(r.euTax, 14) +
-            fitLeft(!r.account.isEmpty() && !r.accountPrefix.isEmpty()
-                        ? r.accountPrefix.left(4) + r.account
-                        : QString(),
-                    28) +
-            QString(21, u' ') + u"\r\n"_s;
+        customers += taxField + (r.taxType == 1 ? r.taxNr.rightJustified(10) : QString(10, u' ')) +
+                     QString::number(r.customerId).rightJustified(4) +
+                     fitLeft(oneLine(r.customerName), 45) + fitLeft(r.postcode, 4) +
+                     fitLeft(r.town, 20) + fitLeft(r.street, 25) + fitLeft(r.streetType, 20) +
+                     fitLeft(r.houseNumber, 6) + fitLeft(r.stairway, 4) + fitLeft(r.floor, 6) +
+                     fitLeft(r.building, 6) + fitLeft(r.door, 6) + taxField + QString(30, u' ') +
+                     fitLeft(TenSoft::accountText(r.account), 26) + QString(98, u' ') + kind +
+                     QString(8, u' ') + fitLeft(r.euTax, 14) +
+                     fitLeft(!r.account.isEmpty() && !r.accountPrefix.isEmpty()
+                                 ? r.accountPrefix.left(4) + r.account
+                                 : QString(),
+                             28) +
+                     QString(21, u' ') + u"\r\n"_s;
     }
     invoices += QChar(0x1A) + u"\r\n"_s;
     customers += QChar(0x1A) + u"\r\n"_s;
@@ -311,9 +310,9 @@ void rlbTextDirect(Connection &db, const QString &fileName, const Rlb60::Options
                              options.debit + u";;;"_s;
     for (const Row &r : readRows(db)) {
         const bool forint = !r.foreign();
-        const QString street = concateAddress(r.street, r.streetType, r.houseNumber, r.lotNumber,
-                                              r.district, r.building, r.stairway, r.floor, r.door,
-                                              true);
+        const QString street =
+            concateAddress(r.street, r.streetType, r.houseNumber, r.lotNumber, r.district,
+                           r.building, r.stairway, r.floor, r.door, true);
         text += u"\"VF\";"_s + quote(date(r.issued)) + u';' + quote(date(r.fulfilled)) + u';' +
                 quote(date(r.fulfilled)) + u';' + quote(date(r.deadline)) + u";;"_s +
                 Rlb60::payModeCode(r.payMode) + u';' + quote(cut(r.number(), 30)) + u";;"_s +
@@ -362,28 +361,26 @@ void ntaxDirect(Connection &db, const Ntax::Options &options)
         const bool forint = !r.foreign();
         const int base = options.hufDecimals;
         const double net = r.net(), vat = r.vat();
-        const QString head = u"KI;KI;"_s + clean(r.prefix + QString::number(r.serial).rightJustified(6, u'0'), 10) +
-                             u';' + date(r.issued) + u';' + date(r.fulfilled) + u';' +
-                             date(r.deadline) + u";;;"_s + QString::number(r.issued.month()) +
-                             u';' + QString::number(r.customerId) + u';' +
-                             rounded(net / r.factor, base) + u';' + rounded(vat / r.factor, base) +
-                             u';' + (forint ? QString() : rounded(net, options.currencyDecimals)) +
-                             u';' + (forint ? QString() : rounded(vat, options.currencyDecimals)) +
-                             u';' + clean(r.note, 40) + u';' + clean(r.number(), 50) + u";;+;"_s +
-                             clean(options.debit, 7) + u';' + clean(options.credit, 7) + u";"_s;
-        const QString foreignHead = QString(11, u';') + date(r.issued) + u";MNB;"_s +
-                                    r.currencyCode + u";;"_s;
+        const QString head =
+            u"KI;KI;"_s + clean(r.prefix + QString::number(r.serial).rightJustified(6, u'0'), 10) +
+            u';' + date(r.issued) + u';' + date(r.fulfilled) + u';' + date(r.deadline) + u";;;"_s +
+            QString::number(r.issued.month()) + u';' + QString::number(r.customerId) + u';' +
+            rounded(net / r.factor, base) + u';' + rounded(vat / r.factor, base) + u';' +
+            (forint ? QString() : rounded(net, options.currencyDecimals)) + u';' +
+            (forint ? QString() : rounded(vat, options.currencyDecimals)) + u';' +
+            clean(r.note, 40) + u';' + clean(r.number(), 50) + u";;+;"_s + clean(options.debit, 7) +
+            u';' + clean(options.credit, 7) + u";"_s;
+        const QString foreignHead =
+            QString(11, u';') + date(r.issued) + u";MNB;"_s + r.currencyCode + u";;"_s;
         for (const Line &l : r.lines) {
             const double itemNet = l.quantity * l.price;
-            invoices += head + u';' +
-                        (l.rate > 0 ? clean(plainNumber(l.rate), 2) : QString()) + u';' +
-                        rounded(std::fabs(itemNet / r.factor), base) + u";;"_s +
-                        clean(l.note, 40) +
-                        (forint ? QString(48, u';')
-                                : foreignHead +
-                                      rounded(std::fabs(itemNet), options.currencyDecimals) +
-                                      QString(33, u';')) +
-                        u"\r\n"_s;
+            invoices +=
+                head + u';' + (l.rate > 0 ? clean(plainNumber(l.rate), 2) : QString()) + u';' +
+                rounded(std::fabs(itemNet / r.factor), base) + u";;"_s + clean(l.note, 40) +
+                (forint ? QString(48, u';')
+                        : foreignHead + rounded(std::fabs(itemNet), options.currencyDecimals) +
+                              QString(33, u';')) +
+                u"\r\n"_s;
         }
         currencyTexts.insert(r.currencyId, r.currencyCode + u';' + r.currencyTitle + u';' +
                                                QString::number(forint ? options.hufDecimals
@@ -479,15 +476,14 @@ protected:
             const bool cash = i % 3 == 0;
             const int customer = 1 + i % Customers;
             const QDate issued = QDate(2024, 1, 1).addDays(i % 360);
-            invoice.execute({id, book, i, euro ? Euro : forintId(), forintId(), issued,
-                             QDateTime(issued, QTime(10, 0)), issued, issued.addDays(8),
-                             euro ? 0.0025 : 1.0, cash ? u"Készpénz (kp)"_s : u"Banki átutalás"_s,
-                             cash ? Cash : Transfer, 9500 + customer,
-                             u"Vevő %1 Kft."_s.arg(customer), u"1%1"_s.arg(customer, 3, 10,
-                                                                           QChar(u'0')),
-                             u"Fő %1."_s.arg(i % 50), QString::number(1 + i % 90),
-                             u"1234%1-2-42"_s.arg(customer, 4, 10, QChar(u'0')),
-                             u"11773016-1111%1"_s.arg(customer, 4, 10, QChar(u'0'))});
+            invoice.execute(
+                {id, book, i, euro ? Euro : forintId(), forintId(), issued,
+                 QDateTime(issued, QTime(10, 0)), issued, issued.addDays(8), euro ? 0.0025 : 1.0,
+                 cash ? u"Készpénz (kp)"_s : u"Banki átutalás"_s, cash ? Cash : Transfer,
+                 9500 + customer, u"Vevő %1 Kft."_s.arg(customer),
+                 u"1%1"_s.arg(customer, 3, 10, QChar(u'0')), u"Fő %1."_s.arg(i % 50),
+                 QString::number(1 + i % 90), u"1234%1-2-42"_s.arg(customer, 4, 10, QChar(u'0')),
+                 u"11773016-1111%1"_s.arg(customer, 4, 10, QChar(u'0'))});
             for (int l = 0; l < 3; ++l) {
                 const int key = (i + l) % 4;
                 const double price = euro ? 12.5 + (i % 70) * 0.25 : 1000 + (i * 7 + l) % 900;
@@ -544,6 +540,14 @@ TEST_F(AccountingExportBench, TenThousandInvoices)
     }
     m_listOpen = median(opening);
     std::printf("opening the invoice list (10,000 rows): %.1f ms\n", m_listOpen);
+    std::vector<double> reading;
+    for (int run = 0; run < s_runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_EQ(readRows(form().DataBase).size(), Invoices);
+        reading.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("the direct forms' query alone (30,000 rows): %.1f ms\n", median(reading));
     DataSet &list = openList();
     ASSERT_EQ(list.recordCount(), Invoices);
     QDir().mkpath(out(u"e"_s));
@@ -555,9 +559,9 @@ TEST_F(AccountingExportBench, TenThousandInvoices)
     compare(
         "Kontír DOS", {u"kontir.txt"_s},
         [&] {
-            EXPECT_EQ(Kontir::exportDos(*m_source, list, false, nullptr, out(u"e/kontir.txt"_s),
-                                        kontir),
-                      Invoices);
+            EXPECT_EQ(
+                Kontir::exportDos(*m_source, list, false, nullptr, out(u"e/kontir.txt"_s), kontir),
+                Invoices);
         },
         [&] { kontirDosDirect(db, out(u"d/kontir.txt"_s), kontir); });
 
