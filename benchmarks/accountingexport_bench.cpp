@@ -548,6 +548,27 @@ TEST_F(AccountingExportBench, TenThousandInvoices)
         reading.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::printf("the direct forms' query alone (30,000 rows): %.1f ms\n", median(reading));
+    // The narrowest query Kontír DOS could read its rows with: how much of the above is the width.
+    reading.clear();
+    for (int run = 0; run < s_runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        Cursor c = form().DataBase.openCursor(
+            u"SELECT F.ID, F.ELOTAG, F.SORSZAM, F.UTOTAG, F.TELJDAT, F.FIZHATIDO, F.VEVONEV, "
+            "F.EUROSZORZO, F.HUFMULTIPLIER, C.CODE, M.INSPECIE, K.MENNYISEG, K.EGYSEGAR, K.AFA "
+            "FROM SZLAKIF F JOIN SZLAKIT K ON K.SZAMLAAZO=F.ID LEFT JOIN CURRENCY C ON "
+            "C.ID=F.VALUTAID LEFT JOIN FIZMOD M ON M.FIZMOD=F.FIZMOD WHERE F.LEZARVA=1 "
+            "ORDER BY F.UTOTAG, F.ELOTAG, F.SORSZAM, K.ID"_s);
+        int rows = 0;
+        while (c.next()) {
+            for (int column = 0; column < c.columnCount(); ++column)
+                c.value(column);
+            ++rows;
+        }
+        reading.push_back(timer.nsecsElapsed() / 1e6);
+        ASSERT_EQ(rows, 3 * Invoices);
+    }
+    std::printf("  the narrowest query of Kontír DOS alone: %.1f ms\n", median(reading));
     DataSet &list = openList();
     ASSERT_EQ(list.recordCount(), Invoices);
     QDir().mkpath(out(u"e"_s));
