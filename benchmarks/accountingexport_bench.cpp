@@ -3,7 +3,8 @@
 // one run, interleaved:
 //   export:  the export walking the open invoice list (ordered by number) as the export window
 //            does, reading what it needs per invoice, writing its file(s) whole;
-//   direct:  one query joining the invoices with their lines (and the master data they name),
+//   direct:  one query joining the invoices with their lines (and the master data they name;
+//            the Kontír file its own narrow one, the others one wide query shared),
 //            the same bytes written with plain code, then the file(s) written whole.
 // The bytes of both are compared. The list is open before the export starts (the window gets it
 // open); its query is timed apart and shown added to the export as well.
@@ -192,6 +193,44 @@ QList<Row> readRows(Connection &db)
     return rows;
 }
 
+// The rows of the Kontír file alone: its narrowest query.
+const QString KontirQuery =
+    u"SELECT F.ID, F.ELOTAG, F.SORSZAM, F.UTOTAG, F.TELJDAT, F.FIZHATIDO, F.VEVONEV, "
+    "F.EUROSZORZO, F.HUFMULTIPLIER, C.CODE, M.INSPECIE, K.MENNYISEG, K.EGYSEGAR, K.AFA "
+    "FROM SZLAKIF F JOIN SZLAKIT K ON K.SZAMLAAZO=F.ID LEFT JOIN CURRENCY C ON "
+    "C.ID=F.VALUTAID LEFT JOIN FIZMOD M ON M.FIZMOD=F.FIZMOD WHERE F.LEZARVA=1 "
+    "ORDER BY F.UTOTAG, F.ELOTAG, F.SORSZAM, K.ID"_s;
+
+QList<Row> readKontirRows(Connection &db)
+{
+    QList<Row> rows;
+    Cursor c = db.openCursor(KontirQuery);
+    const auto number = [&](int i) { return c.isNull(i) ? 0.0 : c.toDouble(i); };
+    while (c.next()) {
+        if (rows.isEmpty() || rows.last().id != int(c.toInt(0))) {
+            Row r;
+            r.id = int(c.toInt(0));
+            r.prefix = c.isNull(1) ? QString() : c.toString(1);
+            r.serial = c.toInt(2);
+            r.suffix = c.isNull(3) ? QString() : c.toString(3);
+            r.fulfilled = c.toDate(4);
+            r.deadline = c.toDate(5);
+            r.customerName = c.isNull(6) ? QString() : c.toString(6).trimmed();
+            r.factor = number(7);
+            r.huf = number(8);
+            r.currencyCode = c.isNull(9) ? QString() : c.toString(9).trimmed();
+            r.cash = !c.isNull(10) && c.toInt(10) == 1;
+            rows.append(r);
+        }
+        Line line;
+        line.quantity = number(11);
+        line.price = number(12);
+        line.rate = number(13);
+        rows.last().lines.append(line);
+    }
+    return rows;
+}
+
 QString ymd(const QDate &date)
 {
     return date.toString(u"yyyyMMdd"_s);
@@ -204,7 +243,7 @@ void kontirDosDirect(Connection &db, const QString &fileName, const Kontir::Opti
     const QString dec = options.programDecimal;
     const QString head = u"%1%2K%3"_s.arg(fitLeft(options.debit, 10), fitLeft(options.credit, 10),
                                           fitLeft(options.vatAccount, 10));
-    for (const Row &r : readRows(db)) {
+    for (const Row &r : readKontirRows(db)) {
         const bool converted = r.foreign();
         const double net = converted ? r.forint(r.net()) : r.net();
         const double vat = converted ? r.forint(r.vat()) : r.vat();
@@ -548,27 +587,6 @@ TEST_F(AccountingExportBench, TenThousandInvoices)
         reading.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::printf("the direct forms' query alone (30,000 rows): %.1f ms\n", median(reading));
-    // The narrowest query Kontír DOS could read its rows with: how much of the above is the width.
-    reading.clear();
-    for (int run = 0; run < s_runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        Cursor c = form().DataBase.openCursor(
-            u"SELECT F.ID, F.ELOTAG, F.SORSZAM, F.UTOTAG, F.TELJDAT, F.FIZHATIDO, F.VEVONEV, "
-            "F.EUROSZORZO, F.HUFMULTIPLIER, C.CODE, M.INSPECIE, K.MENNYISEG, K.EGYSEGAR, K.AFA "
-            "FROM SZLAKIF F JOIN SZLAKIT K ON K.SZAMLAAZO=F.ID LEFT JOIN CURRENCY C ON "
-            "C.ID=F.VALUTAID LEFT JOIN FIZMOD M ON M.FIZMOD=F.FIZMOD WHERE F.LEZARVA=1 "
-            "ORDER BY F.UTOTAG, F.ELOTAG, F.SORSZAM, K.ID"_s);
-        int rows = 0;
-        while (c.next()) {
-            for (int column = 0; column < c.columnCount(); ++column)
-                c.value(column);
-            ++rows;
-        }
-        reading.push_back(timer.nsecsElapsed() / 1e6);
-        ASSERT_EQ(rows, 3 * Invoices);
-    }
-    std::printf("  the narrowest query of Kontír DOS alone: %.1f ms\n", median(reading));
     DataSet &list = openList();
     ASSERT_EQ(list.recordCount(), Invoices);
     QDir().mkpath(out(u"e"_s));
