@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -117,10 +118,42 @@ struct Row
     double forint(double value) const { return GetPriceInHuf(value, huf, factor); }
 };
 
-QList<Row> readRows(Connection &db)
+// The rows of a query starting with F.ID, F.ELOTAG, F.SORSZAM, F.UTOTAG, in invoice order with
+// a row per line: an invoice each (head reads the rest of its columns) with its lines (line).
+QList<Row> readGrouped(Connection &db, const QString &sql,
+                       const std::function<void(const Cursor &, Row &)> &head,
+                       const std::function<void(const Cursor &, Row &)> &line)
 {
     QList<Row> rows;
-    Cursor c = db.openCursor(
+    Cursor c = db.openCursor(sql);
+    while (c.next()) {
+        if (rows.isEmpty() || rows.last().id != int(c.toInt(0))) {
+            Row r;
+            r.id = int(c.toInt(0));
+            r.prefix = c.isNull(1) ? QString() : c.toString(1);
+            r.serial = c.toInt(2);
+            r.suffix = c.isNull(3) ? QString() : c.toString(3);
+            head(c, r);
+            rows.append(r);
+        }
+        line(c, rows.last());
+    }
+    return rows;
+}
+
+QString textOf(const Cursor &c, int i)
+{
+    return c.isNull(i) ? QString() : c.toString(i).trimmed();
+}
+double numberOf(const Cursor &c, int i)
+{
+    return c.isNull(i) ? 0.0 : c.toDouble(i);
+}
+
+QList<Row> readRows(Connection &db)
+{
+    return readGrouped(
+        db,
         u"SELECT F.ID, F.ELOTAG, F.SORSZAM, F.UTOTAG, F.ROGZDAT, F.TELJDAT, F.FIZHATIDO, "
         "F.VEVOAZO, F.VEVONEV, F.VEVOIRSZ, F.VEVOVAROS, F.VEVOCIM, F.CUSTOMER_ADDRESSTYPE, "
         "F.CUSTOMER_HOUSENR, F.CUSTOMER_STAIRWAYNR, F.CUSTOMER_FLOOR, F.CUSTOMER_BUILDING, "
@@ -133,64 +166,55 @@ QList<Row> readRows(Connection &db)
         "K.SZAMLAAZO=F.ID "
         "LEFT JOIN CURRENCY C ON C.ID=F.VALUTAID LEFT JOIN FIZMOD M ON M.FIZMOD=F.FIZMOD "
         "LEFT JOIN CUSTOMER CU ON CU.ID=F.VEVOAZO LEFT JOIN TAX T ON T.ID=K.AFAAZO "
-        "WHERE F.LEZARVA=1 ORDER BY F.UTOTAG, F.ELOTAG, F.SORSZAM, K.ID"_s);
-    const auto text = [&](int i) { return c.isNull(i) ? QString() : c.toString(i).trimmed(); };
-    const auto number = [&](int i) { return c.isNull(i) ? 0.0 : c.toDouble(i); };
-    while (c.next()) {
-        if (rows.isEmpty() || rows.last().id != int(c.toInt(0))) {
-            Row r;
-            r.id = int(c.toInt(0));
-            r.prefix = c.isNull(1) ? QString() : c.toString(1);
-            r.serial = c.toInt(2);
-            r.suffix = c.isNull(3) ? QString() : c.toString(3);
+        "WHERE F.LEZARVA=1 ORDER BY F.UTOTAG, F.ELOTAG, F.SORSZAM, K.ID"_s,
+        [](const Cursor &c, Row &r) {
             r.issued = c.toDate(4);
             r.fulfilled = c.toDate(5);
             r.deadline = c.toDate(6);
             r.customerId = int(c.toInt(7));
-            r.customerName = text(8);
-            r.postcode = text(9);
-            r.town = text(10);
-            r.street = text(11);
-            r.streetType = text(12);
-            r.houseNumber = text(13);
-            r.stairway = text(14);
-            r.floor = text(15);
-            r.building = text(16);
-            r.door = text(17);
-            r.issuerTax = text(18).remove(u'-');
-            r.factor = number(19);
-            r.huf = number(20);
-            r.currencyCode = text(21);
+            r.customerName = textOf(c, 8);
+            r.postcode = textOf(c, 9);
+            r.town = textOf(c, 10);
+            r.street = textOf(c, 11);
+            r.streetType = textOf(c, 12);
+            r.houseNumber = textOf(c, 13);
+            r.stairway = textOf(c, 14);
+            r.floor = textOf(c, 15);
+            r.building = textOf(c, 16);
+            r.door = textOf(c, 17);
+            r.issuerTax = textOf(c, 18).remove(u'-');
+            r.factor = numberOf(c, 19);
+            r.huf = numberOf(c, 20);
+            r.currencyCode = textOf(c, 21);
             r.cash = !c.isNull(22) && c.toInt(22) == 1;
-            r.taxType = int(number(23));
-            r.taxNr = text(24).remove(u'-');
-            r.euTax = text(25);
+            r.taxType = int(numberOf(c, 23));
+            r.taxNr = textOf(c, 24).remove(u'-');
+            r.euTax = textOf(c, 25);
             QString account = c.isNull(26) ? QString() : c.toString(26);
             account.remove(u'-');
             account.remove(u' ');
             r.account = account.isEmpty() ? QString() : (account + u"00000000"_s).left(24);
-            r.accountPrefix = text(27);
-            r.euMember = number(28) == 1;
-            r.payerType = int(number(29));
+            r.accountPrefix = textOf(c, 27);
+            r.euMember = numberOf(c, 28) == 1;
+            r.payerType = int(numberOf(c, 29));
             r.payMode = c.isNull(35) ? QString() : c.toString(35);
             r.note = c.isNull(36) ? QString() : c.toString(36);
-            r.taxNumber = text(37);
-            r.invoiceEuTax = text(38);
-            r.lotNumber = text(40);
-            r.district = text(41);
-            r.phone = text(42);
-            r.fax = text(43);
-            r.bank = text(44);
+            r.taxNumber = textOf(c, 37);
+            r.invoiceEuTax = textOf(c, 38);
+            r.lotNumber = textOf(c, 40);
+            r.district = textOf(c, 41);
+            r.phone = textOf(c, 42);
+            r.fax = textOf(c, 43);
+            r.bank = textOf(c, 44);
             r.currencyTitle = c.isNull(45) ? QString() : c.toString(45);
             r.currencyId = int(c.toInt(46));
             r.baseCurrencyId = int(c.toInt(47));
-            r.countryCode = text(48);
-            rows.append(r);
-        }
-        rows.last().lines.append({number(30), number(31), number(32), text(33), number(34),
-                                  c.isNull(39) ? QString() : c.toString(39)});
-    }
-    return rows;
+            r.countryCode = textOf(c, 48);
+        },
+        [](const Cursor &c, Row &r) {
+            r.lines.append({numberOf(c, 30), numberOf(c, 31), numberOf(c, 32), textOf(c, 33),
+                            numberOf(c, 34), c.isNull(39) ? QString() : c.toString(39)});
+        });
 }
 
 // The rows of the Kontír file alone: its narrowest query.
@@ -203,32 +227,24 @@ const QString KontirQuery =
 
 QList<Row> readKontirRows(Connection &db)
 {
-    QList<Row> rows;
-    Cursor c = db.openCursor(KontirQuery);
-    const auto number = [&](int i) { return c.isNull(i) ? 0.0 : c.toDouble(i); };
-    while (c.next()) {
-        if (rows.isEmpty() || rows.last().id != int(c.toInt(0))) {
-            Row r;
-            r.id = int(c.toInt(0));
-            r.prefix = c.isNull(1) ? QString() : c.toString(1);
-            r.serial = c.toInt(2);
-            r.suffix = c.isNull(3) ? QString() : c.toString(3);
+    return readGrouped(
+        db, KontirQuery,
+        [](const Cursor &c, Row &r) {
             r.fulfilled = c.toDate(4);
             r.deadline = c.toDate(5);
-            r.customerName = c.isNull(6) ? QString() : c.toString(6).trimmed();
-            r.factor = number(7);
-            r.huf = number(8);
-            r.currencyCode = c.isNull(9) ? QString() : c.toString(9).trimmed();
+            r.customerName = textOf(c, 6);
+            r.factor = numberOf(c, 7);
+            r.huf = numberOf(c, 8);
+            r.currencyCode = textOf(c, 9);
             r.cash = !c.isNull(10) && c.toInt(10) == 1;
-            rows.append(r);
-        }
-        Line line;
-        line.quantity = number(11);
-        line.price = number(12);
-        line.rate = number(13);
-        rows.last().lines.append(line);
-    }
-    return rows;
+        },
+        [](const Cursor &c, Row &r) {
+            Line line;
+            line.quantity = numberOf(c, 11);
+            line.price = numberOf(c, 12);
+            line.rate = numberOf(c, 13);
+            r.lines.append(line);
+        });
 }
 
 QString ymd(const QDate &date)
