@@ -471,7 +471,7 @@ void TInvoiceImportForm::assignClick(PairingKind kind)
         break;
     }
     }
-    if (assignForm().InitAssign(false, kind, key, name))
+    if (assignForm().InitAssign(false, kind, key, name, invoice->invoiceId))
         loadInvoices();
 }
 

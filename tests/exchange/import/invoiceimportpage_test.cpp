@@ -345,3 +345,40 @@ TEST_F(InvoiceImportPageTest, AnOutsideRequestReadsItsFileUnderTheImportLock)
 }
 
 } // namespace
+
+TEST_F(InvoiceImportPageTest, AnUnknownCustomerIsAddedFromTheImportAndPairedInThePairingWindow)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = invoicePage(app);
+    const QString file = handOver(app, u"two-invoices.xml"_s);
+    pairInvoice501(app, false);
+    const int before = count(u"SELECT COUNT(*) FROM CUSTOMER"_s);
+    whenShown<TInvoiceImportForm>([&](TInvoiceImportForm &window) {
+        ASSERT_TRUE(window.InvoiceImport(file));
+        window.selectInvoice(502);
+        // The pay mode has a local one of its name: only pairing is offered for it.
+        whenShown<TWsAssignForm>([](TWsAssignForm &assign) {
+            EXPECT_TRUE(assign.BuNewItem->isHidden());
+            assign.BuCancel->click();
+        });
+        ASSERT_TRUE(window.BuAssignFizmod->isEnabled());
+        window.BuAssignFizmod->click();
+        ASSERT_TRUE(window.BuAssignVevo->isEnabled());
+        whenShown<TWsAssignForm>([](TWsAssignForm &assign) {
+            ASSERT_FALSE(assign.BuNewItem->isHidden());
+            assign.BuNewItem->click();
+        });
+        window.BuAssignVevo->click();
+        EXPECT_EQ(window.currentInvoiceId(), 502);
+        EXPECT_FALSE(window.BuAssignVevo->isEnabled());
+        window.reject();
+    });
+    page.findChild<QPushButton *>(u"BuInvoiceImport"_s)->click();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CUSTOMER"_s), before + 1);
+    const int made = count(u"SELECT ID FROM CUSTOMER WHERE NAME='Nagy Bt.'"_s);
+    ASSERT_GT(made, 0);
+    EXPECT_EQ(count(u"SELECT VEVOID FROM VEVOSYNC WHERE FOREIGNKEY=72"_s), made);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE CUSTOMERID=72 AND "
+                    "BIN_AND(CHECKOK, 1)=0"_s),
+              1);
+}
