@@ -57,8 +57,8 @@ bool canCreateLocalFromStaged(PairingKind kind)
     return kind != PairingKind::Product;
 }
 
-int createLocalFromStaged(ImportData &data, PairingKind kind, qint64 invoiceId,
-                          qint64 foreignKey, const QString &foreignName)
+int createLocalFromStaged(ImportData &data, PairingKind kind, qint64 invoiceId, qint64 foreignKey,
+                          const QString &foreignName)
 {
     if (!canCreateLocalFromStaged(kind))
         return -1;

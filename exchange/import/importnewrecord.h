@@ -9,5 +9,5 @@
 // conversions refuse it until the user sets the factor in the currency list. Products are made
 // through the product editor, not here (false for them).
 bool canCreateLocalFromStaged(PairingKind kind);
-int createLocalFromStaged(ImportData &data, PairingKind kind, qint64 invoiceId,
-                          qint64 foreignKey, const QString &foreignName);
+int createLocalFromStaged(ImportData &data, PairingKind kind, qint64 invoiceId, qint64 foreignKey,
+                          const QString &foreignName);

@@ -49,8 +49,11 @@ void setRow(QTableWidget *table, int row, int id, const QString &name)
 TWsAssignForm::TWsAssignForm(ImportData &data, DialogService &dialogs,
                              std::function<TConfig &()> config, QString productView,
                              QWidget *parent)
-    : TBaseForm(parent), m_data(data), m_dialogs(dialogs), m_config(std::move(config)),
-      m_productView(std::move(productView))
+    : TBaseForm(parent)
+    , m_data(data)
+    , m_dialogs(dialogs)
+    , m_config(std::move(config))
+    , m_productView(std::move(productView))
 {
     setObjectName(u"WsAssignForm"_s);
     auto *layout = new QVBoxLayout(this);
@@ -90,9 +93,8 @@ TWsAssignForm::TWsAssignForm(ImportData &data, DialogService &dialogs,
     });
     connect(DbgPairings, &QTableWidget::currentCellChanged, this,
             [this] { runGuarded(this, [this] { pairingMoved(); }); });
-    connect(DbgLocal, &QTableWidget::currentCellChanged, this, [this] {
-        runGuarded(this, [this] { BuConnect->setEnabled(currentLocalId() >= 0); });
-    });
+    connect(DbgLocal, &QTableWidget::currentCellChanged, this,
+            [this] { runGuarded(this, [this] { BuConnect->setEnabled(currentLocalId() >= 0); }); });
     connect(BuConnect, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { connectClick(); }); });
     connect(BuDisconnect, &QPushButton::clicked, this,
@@ -115,8 +117,7 @@ void TWsAssignForm::setTexts()
                                          u"FizmodCaption", u"Valutak"};
     const QString local = texts.GetValue(QString::fromUtf16(kindKeys[int(m_kind)]));
     DbgLocal->setHorizontalHeaderLabels({QString(), local});
-    DbgPairings->setHorizontalHeaderLabels(
-        {QString(), texts.GetValue(u"ExternalDataCaption"_s)});
+    DbgPairings->setHorizontalHeaderLabels({QString(), texts.GetValue(u"ExternalDataCaption"_s)});
 }
 
 bool TWsAssignForm::InitAssign(bool modify, PairingKind kind, qint64 foreignKey,

@@ -37,8 +37,8 @@ TEST_F(ImportNewRecordTest, ACustomerIsMadeFromTheInvoicesFirstLineAndPaired)
 {
     const int before = customers();
     EXPECT_EQ(data().invoice(501).checkBits, 15);
-    const int id = createLocalFromStaged(data(), PairingKind::Customer, 501, 71,
-                                         u"O'Brien és Társa"_s);
+    const int id =
+        createLocalFromStaged(data(), PairingKind::Customer, 501, 71, u"O'Brien és Társa"_s);
     ASSERT_GT(id, 0);
     EXPECT_EQ(customers(), before + 1);
     Cursor row = db().openCursor(
@@ -66,10 +66,8 @@ TEST_F(ImportNewRecordTest, ACustomerIsMadeFromTheInvoicesFirstLineAndPaired)
 
 TEST_F(ImportNewRecordTest, PayModeAndCurrencyAreMadeByNameTheCurrencyWithoutAFactor)
 {
-    const int payMode =
-        createLocalFromStaged(data(), PairingKind::PayMode, 501, 3, u"Csekk"_s);
-    const int currency =
-        createLocalFromStaged(data(), PairingKind::Currency, 501, 9, u"Dinár"_s);
+    const int payMode = createLocalFromStaged(data(), PairingKind::PayMode, 501, 3, u"Csekk"_s);
+    const int currency = createLocalFromStaged(data(), PairingKind::Currency, 501, 9, u"Dinár"_s);
     ASSERT_GT(payMode, 0);
     ASSERT_GT(currency, 0);
     EXPECT_EQ(db().scalar(u"SELECT FIZMOD FROM FIZMOD WHERE ID=?"_s, {payMode}).toString(),

@@ -21,6 +21,7 @@
 #include "webshop/wsdataform.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -107,8 +108,8 @@ protected:
     };
     Local pairInvoice501(LedgoraApplication &app, bool payMode)
     {
-        Local local{addCustomer(app, u"Kovács és Társa Kft."_s), addProduct(app, u"Csavar M6"_s, 111),
-                    addProduct(app, u"Anya M6"_s, 222)};
+        Local local{addCustomer(app, u"Kovács és Társa Kft."_s),
+                    addProduct(app, u"Csavar M6"_s, 111), addProduct(app, u"Anya M6"_s, 222)};
         ImportData pairings(db());
         pairings.createPairing(PairingKind::Customer, 71, u"Kovács és Társa Kft."_s,
                                local.customer);
@@ -228,10 +229,10 @@ TEST_F(InvoiceImportPageTest, AnImportedInvoiceIsPairedConvertedAndClosedFromThe
     m_dialogs.confirmationAnswers = {crYes, crNo, crNo}; // close; no stock; no print
     page.findChild<QPushButton *>(u"BuCloseszamla"_s)->click();
     EXPECT_EQ(data.scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 0);
-    EXPECT_EQ(data.scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE LEZARVA=1 AND VEVOAZO=?"_s,
-                          {customer})
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        data.scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE LEZARVA=1 AND VEVOAZO=?"_s, {customer})
+            .toInt(),
+        1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE INVOICEID=501 AND IMPORTED=1"_s), 2);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE INVOICEID=502 AND IMPORTED=1"_s), 0);
     EXPECT_EQ(main.ActImportSzamlaID, 0);
@@ -381,4 +382,30 @@ TEST_F(InvoiceImportPageTest, AnUnknownCustomerIsAddedFromTheImportAndPairedInTh
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE CUSTOMERID=72 AND "
                     "BIN_AND(CHECKOK, 1)=0"_s),
               1);
+}
+
+TEST_F(InvoiceImportPageTest, TheUpdateBoxBringsThePairedCustomerUpToDateBeforeTheConversion)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = invoicePage(app);
+    const QString file = handOver(app, u"two-invoices.xml"_s);
+    const auto [customer, screw, nut] = pairInvoice501(app, true);
+    db().execute(u"UPDATE CUSTOMER SET NAME='Régi Kft.' WHERE ID=?"_s, {customer});
+    whenShown<TInvoiceImportForm>([&](TInvoiceImportForm &window) {
+        ASSERT_TRUE(window.InvoiceImport(file));
+        EXPECT_FALSE(window.ChbUpdateCustomer->isHidden());
+        EXPECT_FALSE(window.ChbUpdateProduct->isHidden());
+        window.ChbUpdateCustomer->click();
+        window.selectInvoice(501);
+        ASSERT_TRUE(window.BuSzamla->isEnabled());
+        window.BuSzamla->click();
+    });
+    page.findChild<QPushButton *>(u"BuInvoiceImport"_s)->click();
+    EXPECT_TRUE(app.MainForm()->config()->GetUpdateCustomerDataFromImport());
+    EXPECT_EQ(db().scalar(u"SELECT NAME FROM CUSTOMER WHERE ID=?"_s, {customer}).toString(),
+              u"Kovács és Társa Kft."_s);
+    // The draft is made with the new name; the products were left alone.
+    EXPECT_EQ(db().scalar(u"SELECT VEVONEV FROM SZLAKIF_TMP"_s).toString(),
+              u"Kovács és Társa Kft."_s);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PRODUCTDESCRIPTION WHERE NAME='Csavar M6'"_s), 1);
 }
