@@ -19,8 +19,7 @@ protected:
     void SetUp() override
     {
         ImportTest::SetUp();
-        const auto outcome = import(handOver(u"two-invoices.xml"_s));
-        ASSERT_EQ(outcome.kind, InvoiceFileImport::Outcome::Kind::Staged);
+        stageTwoInvoices();
         // The first line of 501 carries the address; the second one another (ignored) zip.
         db().execute(u"UPDATE SZLAIMPORT SET CUSTOMERNAME='O''Brien és Társa', "
                      "CUSTOMERZIP='6720', CUSTOMERCITY='Szeged', CUSTOMERADDRESS='Kárász', "

@@ -16,8 +16,7 @@ protected:
     void SetUp() override
     {
         ImportTest::SetUp();
-        const auto outcome = import(handOver(u"two-invoices.xml"_s));
-        ASSERT_EQ(outcome.kind, InvoiceFileImport::Outcome::Kind::Staged);
+        stageTwoInvoices();
         db().execute(u"UPDATE SZLAIMPORT SET CUSTOMERZIP='6720', CUSTOMERCITY='Szeged', "
                      "CUSTOMERHOUSENR='5', CUSTOMERPHONE='+36 1 999', CUSTOMERDISCOUNT=0, "
                      "CUSTOMERTAXNUMBER='', ARTICLESZJ='1234', ARTICLEVAT=5, ARTICLENR='A-1' "
