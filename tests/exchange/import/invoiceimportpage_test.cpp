@@ -409,3 +409,29 @@ TEST_F(InvoiceImportPageTest, TheUpdateBoxBringsThePairedCustomerUpToDateBeforeT
               u"Kovács és Társa Kft."_s);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM PRODUCTDESCRIPTION WHERE NAME='Csavar M6'"_s), 1);
 }
+
+TEST_F(InvoiceImportPageTest, ACustomerAddedInThePairingWindowGoesIntoTheConvertedDraft)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = invoicePage(app);
+    const QString file = handOver(app, u"two-invoices.xml"_s);
+    pairInvoice501(app, true);
+    ImportData pairings(db());
+    pairings.removePairing(PairingKind::Customer,
+                           pairings.pairings(PairingKind::Customer).at(0).id);
+    // The customer list was read before the customer is made.
+    if (!app.WSDataForm()->CustomerT().isActive())
+        app.WSDataForm()->CustomerT().open();
+    whenShown<TInvoiceImportForm>([&](TInvoiceImportForm &window) {
+        ASSERT_TRUE(window.InvoiceImport(file));
+        window.selectInvoice(501);
+        whenShown<TWsAssignForm>([](TWsAssignForm &assign) { assign.BuNewItem->click(); });
+        window.BuAssignVevo->click();
+        ASSERT_TRUE(window.BuSzamla->isEnabled());
+        window.BuSzamla->click();
+    });
+    page.findChild<QPushButton *>(u"BuInvoiceImport"_s)->click();
+    const int made = count(u"SELECT MAX(ID) FROM CUSTOMER"_s);
+    EXPECT_EQ(count(u"SELECT VEVOID FROM VEVOSYNC WHERE FOREIGNKEY=71"_s), made);
+    EXPECT_EQ(count(u"SELECT VEVOAZO FROM SZLAKIF_TMP"_s), made);
+}
