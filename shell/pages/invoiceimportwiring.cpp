@@ -94,8 +94,20 @@ private:
         }
     }
 
+    // A pay mode or currency the pairing window made is in the lists the drafts choose from.
+    void refreshLists()
+    {
+        TDataForm &data = *m_app.DataForm();
+        for (DataSet *set : {&data.FizmodT, &data.CurrencyT})
+            if (set->isActive())
+                set->refresh();
+        m_page.RefreshPaymodeList();
+        data.RefreshAllCurrencyList();
+    }
+
     bool toInvoice(qint64 invoiceId)
     {
+        refreshLists();
         m_main.ActualPage = pgInvoice;
         m_page.showTab(0);
         ImportToInvoice conversion(m_data, m_page.Editor());
@@ -117,6 +129,7 @@ private:
     // The deposit invoice draft's staged id lives here: its close marks the staged invoice.
     bool toDeposit(qint64 invoiceId)
     {
+        refreshLists();
         TInvoiceDepositSheet &sheet = *m_page.DepositSheet();
         m_main.ActualPage = pgInvoice;
         InvoiceEditor &editor = m_page.Editor();
@@ -145,6 +158,7 @@ private:
     // draft; the quotation close reads the staged id (ActImportQuotationID).
     bool toQuotation(qint64 invoiceId)
     {
+        refreshLists();
         m_main.ActualPage = pgAjanlat;
         ImportToQuotation conversion(m_data, m_page.Editor().environment());
         if (conversion.convert(invoiceId, m_main.config()->GetInvoiceImport_DiscountInPrice(),

@@ -435,3 +435,34 @@ TEST_F(InvoiceImportPageTest, ACustomerAddedInThePairingWindowGoesIntoTheConvert
     EXPECT_EQ(count(u"SELECT VEVOID FROM VEVOSYNC WHERE FOREIGNKEY=71"_s), made);
     EXPECT_EQ(count(u"SELECT VEVOAZO FROM SZLAKIF_TMP"_s), made);
 }
+
+TEST_F(InvoiceImportPageTest, APayModeAddedInThePairingWindowIsTheConvertedDraftsPayMode)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = invoicePage(app);
+    const QString file = handOver(app, u"two-invoices.xml"_s);
+    {
+        // The sender's pay mode is one the firm does not have yet.
+        QFile text(file);
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+        QByteArray content = text.readAll().replace("Átutalás", "Csekk");
+        text.close();
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        text.write(content);
+    }
+    pairInvoice501(app, false);
+    whenShown<TInvoiceImportForm>([&](TInvoiceImportForm &window) {
+        ASSERT_TRUE(window.InvoiceImport(file));
+        window.selectInvoice(501);
+        whenShown<TWsAssignForm>([](TWsAssignForm &assign) {
+            ASSERT_FALSE(assign.BuNewItem->isHidden());
+            assign.BuNewItem->click();
+        });
+        window.BuAssignFizmod->click();
+        ASSERT_TRUE(window.BuSzamla->isEnabled());
+        window.BuSzamla->click();
+    });
+    page.findChild<QPushButton *>(u"BuInvoiceImport"_s)->click();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM FIZMOD WHERE FIZMOD='Csekk'"_s), 1);
+    EXPECT_EQ(db().scalar(u"SELECT FIZMOD FROM SZLAKIF_TMP"_s).toString(), u"Csekk"_s);
+}
