@@ -91,8 +91,12 @@ int putImportedCustomer(ImportData &data, InvoiceEditorEnvironment &env, DataSet
     DataSet &customers = env.webshop->CustomerT();
     if (!customers.isActive())
         customers.open();
-    if (!customers.locate(u"ID"_s, customer))
-        return -1;
+    if (!customers.locate(u"ID"_s, customer)) {
+        // Made since the list was read (in the pairing window or at another workstation).
+        customers.refresh();
+        if (!customers.locate(u"ID"_s, customer))
+            return -1;
+    }
     env.data.VevoBeir(header);
     if (header.state() == DataSetState::Edit || header.state() == DataSetState::Insert)
         header.post();

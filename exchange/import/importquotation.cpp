@@ -19,23 +19,26 @@
 using namespace Qt::StringLiterals;
 
 ImportToQuotation::ImportToQuotation(ImportData &data, InvoiceEditorEnvironment &env)
-    : m_data(data), m_env(env)
-{
-}
+    : m_data(data)
+    , m_env(env)
+{}
 
-ImportToQuotation::Result ImportToQuotation::convert(qint64 invoiceId, bool discountInPrice)
+ImportToQuotation::Result ImportToQuotation::convert(qint64 invoiceId, bool discountInPrice,
+                                                     const std::function<void()> &beforeFill)
 {
     TDataForm &data = m_env.data;
     StagedInvoice invoice;
     if (const Result ready = checkConvertible(m_data, m_env, invoiceId, invoice);
         ready != Result::Converted)
         return ready;
-    if (data.DataBase.scalar(u"SELECT COUNT(*) FROM AJANLF_TMP WHERE USERID=?"_s,
-                             {m_env.user.UserId})
+    if (data.DataBase
+            .scalar(u"SELECT COUNT(*) FROM AJANLF_TMP WHERE USERID=?"_s, {m_env.user.UserId})
             .toInt() > 0) {
         m_env.dialogs.Information(m_env.text(u"OpenQuotationWarning"_s), false, itWarning);
         return Result::DraftOpen;
     }
+    if (beforeFill)
+        beforeFill();
 
     const QScopedValueRollback importing(data.SzamlaImportSemafor, true);
     data.OpenEventualTables(ctQuotation);

@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 class ImportData;
 struct InvoiceEditorEnvironment;
 
@@ -20,7 +22,9 @@ public:
     ImportToQuotation(ImportData &data, InvoiceEditorEnvironment &env);
 
     using Result = ImportResult;
-    Result convert(qint64 invoiceId, bool discountInPrice);
+    // beforeFill runs once the invoice may be converted, before the draft is filled.
+    Result convert(qint64 invoiceId, bool discountInPrice,
+                   const std::function<void()> &beforeFill = {});
 
 private:
     ImportData &m_data;

@@ -11,6 +11,7 @@
 #include "exchange/import/importdata.h"
 #include "exchange/import/importdeposit.h"
 #include "exchange/import/importquotation.h"
+#include "exchange/import/importupdate.h"
 #include "exchange/import/ui/tinvoiceimportform.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/editor/ui/tinvoiceframedeposit.h"
@@ -18,6 +19,7 @@
 #include "data/datamodule/tdataform.h"
 #include "data/users/users.h"
 #include "foundation/settings/tconfig.h"
+#include "webshop/wsdataform.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -30,9 +32,11 @@ class InvoiceImportHost
 {
 public:
     InvoiceImportHost(TMainForm &main, LedgoraApplication &app, TInvoiceFrame &page)
-        : m_main(main), m_app(app), m_page(page), m_data(app.DataForm()->DataBase)
-    {
-    }
+        : m_main(main)
+        , m_app(app)
+        , m_page(page)
+        , m_data(app.DataForm()->DataBase)
+    {}
 
     bool windowOpen() const { return !m_window.isNull(); }
     void showOpenWindow()
@@ -54,13 +58,12 @@ public:
             if (users)
                 users->UnlockTable(u"SZLAIMPORT"_s, owner, false);
         });
-        InvoiceImportServices services{
-            m_data,
-            m_app.Dialogs(),
-            [this]() -> TConfig & { return *m_main.config(); },
-            m_main.fAppDir,
-            m_app.DataForm()->productViewName(),
-            [this](qint64 invoiceId) { return toInvoice(invoiceId); }};
+        InvoiceImportServices services{m_data,
+                                       m_app.Dialogs(),
+                                       [this]() -> TConfig & { return *m_main.config(); },
+                                       m_main.fAppDir,
+                                       m_app.DataForm()->productViewName(),
+                                       [this](qint64 invoiceId) { return toInvoice(invoiceId); }};
         services.toQuotation = [this](qint64 invoiceId) { return toQuotation(invoiceId); };
         if (m_page.DepositSheet())
             services.toDeposit = [this](qint64 invoiceId) { return toDeposit(invoiceId); };
@@ -73,15 +76,48 @@ public:
     }
 
 private:
+    // Once the new draft is open: the paired customer and products brought up to date first
+    // when the user asks for it, and the lists the draft copies them from read again.
+    void updateMasterData(qint64 invoiceId)
+    {
+        const TConfig &config = *m_main.config();
+        TWSDataForm *ws = m_app.WSDataForm();
+        if (config.GetUpdateCustomerDataFromImport() &&
+            ImportMasterUpdate::updateCustomer(m_data, invoiceId) > 0 && ws &&
+            ws->CustomerT().isActive())
+            ws->CustomerT().refresh();
+        if (config.GetUpdateProductDataFromImport() &&
+            ImportMasterUpdate::updateProducts(m_data, invoiceId) > 0 && ws) {
+            for (DataSet *set : {&ws->ProductT(), &ws->ProductDescriptionT()})
+                if (set->isActive())
+                    set->refresh();
+        }
+    }
+
+    // A pay mode or currency the pairing window made is in the lists the drafts choose from.
+    void refreshLists()
+    {
+        TDataForm &data = *m_app.DataForm();
+        for (DataSet *set : {&data.FizmodT, &data.CurrencyT})
+            if (set->isActive())
+                set->refresh();
+        m_page.RefreshPaymodeList();
+        data.RefreshAllCurrencyList();
+    }
+
     bool toInvoice(qint64 invoiceId)
     {
+        refreshLists();
         m_main.ActualPage = pgInvoice;
         m_page.showTab(0);
         ImportToInvoice conversion(m_data, m_page.Editor());
         const ImportToInvoice::Result result = conversion.convert(
-            invoiceId, {m_main.config()->GetInvoiceImport_DiscountInPrice()}, [this] {
+            invoiceId, {m_main.config()->GetInvoiceImport_DiscountInPrice()}, [this, invoiceId] {
                 m_page.BuNewSzamlaClick();
-                return m_page.Editor().header().draftOpen(0);
+                if (!m_page.Editor().header().draftOpen(0))
+                    return false;
+                updateMasterData(invoiceId);
+                return true;
             });
         if (result != ImportToInvoice::Result::Converted)
             return false;
@@ -93,15 +129,20 @@ private:
     // The deposit invoice draft's staged id lives here: its close marks the staged invoice.
     bool toDeposit(qint64 invoiceId)
     {
+        refreshLists();
         TInvoiceDepositSheet &sheet = *m_page.DepositSheet();
         m_main.ActualPage = pgInvoice;
         InvoiceEditor &editor = m_page.Editor();
         ImportToDeposit conversion(m_data, editor.environment(), editor.header(), sheet.Deposit());
-        const ImportToDeposit::Result result = conversion.convert(
-            invoiceId, m_main.config()->GetInvoiceImport_DiscountInPrice(), [&sheet] {
-                sheet.BuNewDepositinvoiceClick();
-                return sheet.Deposit().draftOpen();
-            });
+        const ImportToDeposit::Result result =
+            conversion.convert(invoiceId, m_main.config()->GetInvoiceImport_DiscountInPrice(),
+                               [this, &sheet, invoiceId] {
+                                   sheet.BuNewDepositinvoiceClick();
+                                   if (!sheet.Deposit().draftOpen())
+                                       return false;
+                                   updateMasterData(invoiceId);
+                                   return true;
+                               });
         if (result != ImportToDeposit::Result::Converted)
             return false;
         m_depositImportId = int(invoiceId);
@@ -117,9 +158,11 @@ private:
     // draft; the quotation close reads the staged id (ActImportQuotationID).
     bool toQuotation(qint64 invoiceId)
     {
+        refreshLists();
         m_main.ActualPage = pgAjanlat;
         ImportToQuotation conversion(m_data, m_page.Editor().environment());
-        if (conversion.convert(invoiceId, m_main.config()->GetInvoiceImport_DiscountInPrice()) !=
+        if (conversion.convert(invoiceId, m_main.config()->GetInvoiceImport_DiscountInPrice(),
+                               [this, invoiceId] { updateMasterData(invoiceId); }) !=
             ImportToQuotation::Result::Converted)
             return false;
         m_main.ActImportQuotationID = int(invoiceId);
@@ -139,8 +182,8 @@ private:
 void wireInvoiceImport(PageWiring &wiring, TInvoiceFrame &page)
 {
     TMainForm &main = wiring.mainForm();
-    InvoiceImportHost &host = wiring.keep(
-        std::make_unique<InvoiceImportHost>(main, wiring.application(), page));
+    InvoiceImportHost &host =
+        wiring.keep(std::make_unique<InvoiceImportHost>(main, wiring.application(), page));
     page.SetInvoiceImport([&host] { host.open(QString()); });
     InvoiceCloseLinks &links = page.Editor().environment().closeLinks;
     links.importedDepositId = [&host] { return host.m_depositImportId; };

@@ -64,7 +64,8 @@ QTableWidgetItem *stateItem(int bits, bool done)
 } // namespace
 
 TInvoiceImportForm::TInvoiceImportForm(InvoiceImportServices services, QWidget *parent)
-    : TBaseForm(parent), m_services(std::move(services))
+    : TBaseForm(parent)
+    , m_services(std::move(services))
 {
     setObjectName(u"InvoiceImportForm"_s);
     build();
@@ -75,9 +76,6 @@ TInvoiceImportForm::TInvoiceImportForm(InvoiceImportServices services, QWidget *
     ChbDiscountInPrice->setChecked(config.GetInvoiceImport_DiscountInPrice());
     ChbUpdateCustomer->setChecked(config.GetUpdateCustomerDataFromImport());
     ChbUpdateProduct->setChecked(config.GetUpdateProductDataFromImport());
-    // Kept until the customer and product updates come with the conversions.
-    ChbUpdateCustomer->hide();
-    ChbUpdateProduct->hide();
     setTexts();
 }
 
@@ -164,7 +162,8 @@ void TInvoiceImportForm::build()
                 [this, work = std::move(work)] { runGuarded(this, work); });
     };
     on(BuImportSzla, [this] { BuImportSzlaClick(); });
-    on(BuDelSzamla, [this] { removeInvoices(ImportData::Removal::Invoice, u"DeleteConfirmation"_s); });
+    on(BuDelSzamla,
+       [this] { removeInvoices(ImportData::Removal::Invoice, u"DeleteConfirmation"_s); });
     on(BuDelMenu, [this] {
         if (!m_invoices.isEmpty())
             PmDelete->popup(QCursor::pos());
@@ -211,7 +210,9 @@ void TInvoiceImportForm::build()
 void TInvoiceImportForm::setTexts()
 {
     const TKorvProvider &texts = *Provider();
-    const auto t = [&texts](const char16_t *key) { return texts.GetValue(QString::fromUtf16(key)); };
+    const auto t = [&texts](const char16_t *key) {
+        return texts.GetValue(QString::fromUtf16(key));
+    };
     setWindowTitle(t(u"SzamlaImportCaption"));
     BuImportSzla->setText(t(u"ImportSzlaCaption"));
     BuDelSzamla->setText(t(u"DelSzamlaCaption"));
@@ -321,8 +322,8 @@ void TInvoiceImportForm::loadInvoices()
                 id->setToolTip(Provider()->GetValue(u"AjanlatShortCaption"_s));
             }
             DbgInvoice->setItem(row, 1, id);
-            DbgInvoice->setItem(row, 2,
-                                new QTableWidgetItem(invoice.performDate.toString(u"yyyy.MM.dd"_s)));
+            DbgInvoice->setItem(
+                row, 2, new QTableWidgetItem(invoice.performDate.toString(u"yyyy.MM.dd"_s)));
             DbgInvoice->setItem(row, 3, new QTableWidgetItem(invoice.customerName));
             DbgInvoice->setItem(row, 4, new QTableWidgetItem(invoice.currencyName));
             DbgInvoice->setItem(row, 5, new QTableWidgetItem(invoice.payModeName));
@@ -471,7 +472,7 @@ void TInvoiceImportForm::assignClick(PairingKind kind)
         break;
     }
     }
-    if (assignForm().InitAssign(false, kind, key, name))
+    if (assignForm().InitAssign(false, kind, key, name, invoice->invoiceId))
         loadInvoices();
 }
 
@@ -481,10 +482,10 @@ void TInvoiceImportForm::maintainClick(PairingKind kind)
     const StagedLine *line = currentLine();
     QString name;
     if (invoice) {
-        name = kind == PairingKind::Customer  ? invoice->customerName
-               : kind == PairingKind::PayMode ? invoice->payModeName
+        name = kind == PairingKind::Customer   ? invoice->customerName
+               : kind == PairingKind::PayMode  ? invoice->payModeName
                : kind == PairingKind::Currency ? invoice->currencyName
-               : (line ? line->articleName : QString());
+                                               : (line ? line->articleName : QString());
     }
     if (assignForm().InitAssign(true, kind, -1, name))
         loadInvoices();

@@ -2,6 +2,8 @@
 
 #include "exchange/import/ui/twsassignform.h"
 
+#include "exchange/import/importnewrecord.h"
+
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
@@ -47,8 +49,11 @@ void setRow(QTableWidget *table, int row, int id, const QString &name)
 TWsAssignForm::TWsAssignForm(ImportData &data, DialogService &dialogs,
                              std::function<TConfig &()> config, QString productView,
                              QWidget *parent)
-    : TBaseForm(parent), m_data(data), m_dialogs(dialogs), m_config(std::move(config)),
-      m_productView(std::move(productView))
+    : TBaseForm(parent)
+    , m_data(data)
+    , m_dialogs(dialogs)
+    , m_config(std::move(config))
+    , m_productView(std::move(productView))
 {
     setObjectName(u"WsAssignForm"_s);
     auto *layout = new QVBoxLayout(this);
@@ -67,9 +72,11 @@ TWsAssignForm::TWsAssignForm(ImportData &data, DialogService &dialogs,
     search->addWidget(ChbExtendedSearch);
     layout->addLayout(search);
     auto *buttons = new QHBoxLayout();
+    BuNewItem = namedWidget<QPushButton>(this, u"BuNewItem"_s);
     BuConnect = namedWidget<QPushButton>(this, u"BuConnect"_s);
     BuDisconnect = namedWidget<QPushButton>(this, u"BuDisconnect"_s);
     BuCancel = namedWidget<QPushButton>(this, u"BuCancel"_s);
+    buttons->addWidget(BuNewItem);
     buttons->addStretch();
     for (QPushButton *button : {BuConnect, BuDisconnect, BuCancel})
         buttons->addWidget(button);
@@ -86,13 +93,14 @@ TWsAssignForm::TWsAssignForm(ImportData &data, DialogService &dialogs,
     });
     connect(DbgPairings, &QTableWidget::currentCellChanged, this,
             [this] { runGuarded(this, [this] { pairingMoved(); }); });
-    connect(DbgLocal, &QTableWidget::currentCellChanged, this, [this] {
-        runGuarded(this, [this] { BuConnect->setEnabled(currentLocalId() >= 0); });
-    });
+    connect(DbgLocal, &QTableWidget::currentCellChanged, this,
+            [this] { runGuarded(this, [this] { BuConnect->setEnabled(currentLocalId() >= 0); }); });
     connect(BuConnect, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { connectClick(); }); });
     connect(BuDisconnect, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { disconnectClick(); }); });
+    connect(BuNewItem, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { newItemClick(); }); });
     connect(BuCancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 
@@ -100,6 +108,7 @@ void TWsAssignForm::setTexts()
 {
     const TKorvProvider &texts = *Provider();
     setWindowTitle(texts.GetValue(u"KarbAssignCaption"_s));
+    BuNewItem->setText(texts.GetValue(u"NewItemToInvoiceCaption"_s));
     BuConnect->setText(texts.GetValue(u"ItemConnectCaption"_s));
     BuDisconnect->setText(texts.GetValue(u"ItemDisConnectCaption"_s));
     BuCancel->setText(texts.GetValue(u"CloseCaption"_s));
@@ -108,13 +117,13 @@ void TWsAssignForm::setTexts()
                                          u"FizmodCaption", u"Valutak"};
     const QString local = texts.GetValue(QString::fromUtf16(kindKeys[int(m_kind)]));
     DbgLocal->setHorizontalHeaderLabels({QString(), local});
-    DbgPairings->setHorizontalHeaderLabels(
-        {QString(), texts.GetValue(u"ExternalDataCaption"_s)});
+    DbgPairings->setHorizontalHeaderLabels({QString(), texts.GetValue(u"ExternalDataCaption"_s)});
 }
 
 bool TWsAssignForm::InitAssign(bool modify, PairingKind kind, qint64 foreignKey,
-                               const QString &itemName)
+                               const QString &itemName, qint64 invoiceId)
 {
+    m_invoiceId = invoiceId;
     m_modify = modify;
     m_kind = kind;
     m_foreignKey = modify ? -1 : foreignKey;
@@ -138,14 +147,22 @@ bool TWsAssignForm::InitAssign(bool modify, PairingKind kind, qint64 foreignKey,
     } else {
         // The local record of the same name (in any letter case) is proposed.
         DbgLocal->setCurrentCell(-1, -1);
+        bool found = false;
         for (int row = 0; row < DbgLocal->rowCount(); ++row) {
             if (DbgLocal->item(row, 1)->text().compare(itemName, Qt::CaseInsensitive) == 0) {
                 DbgLocal->setCurrentCell(row, 1);
+                found = true;
                 break;
             }
         }
         BuConnect->setEnabled(currentLocalId() >= 0);
+        // A customer may be made anew beside one of the same name; the other kinds only when
+        // none has it.
+        BuNewItem->setVisible(canCreateLocalFromStaged(kind) &&
+                              (kind == PairingKind::Customer || !found));
     }
+    if (modify)
+        BuNewItem->setVisible(false);
     exec();
     EdSearchLocal->clear();
     return m_changed;
@@ -262,4 +279,14 @@ void TWsAssignForm::disconnectClick()
     m_changed = true;
     loadPairings();
     pairingMoved();
+}
+
+void TWsAssignForm::newItemClick()
+{
+    if (m_modify)
+        return;
+    if (createLocalFromStaged(m_data, m_kind, m_invoiceId, m_foreignKey, m_itemName) < 0)
+        return;
+    m_changed = true;
+    accept();
 }

@@ -26,8 +26,10 @@ public:
 
     // Prepares the window for a new pairing of one sender's key (modify false) or for the
     // pairings of the kind (modify true, foreignKey unused), and shows it modally. True when a
-    // pairing was written or removed.
-    bool InitAssign(bool modify, PairingKind kind, qint64 foreignKey, const QString &itemName);
+    // pairing was written or removed. invoiceId: the staged invoice the item comes from (its
+    // values make the local record "new item" creates).
+    bool InitAssign(bool modify, PairingKind kind, qint64 foreignKey, const QString &itemName,
+                    qint64 invoiceId = 0);
 
     // The controls, named as the window's parts.
     QTableWidget *DbgPairings = nullptr; // the pairings of the kind (maintaining)
@@ -35,6 +37,7 @@ public:
     QLineEdit *EdSearchLocal = nullptr;
     QCheckBox *ChbExtendedSearch = nullptr;
     QLabel *LaItemName = nullptr;
+    QPushButton *BuNewItem = nullptr; // the local record made from the staged values, paired
     QPushButton *BuConnect = nullptr;
     QPushButton *BuDisconnect = nullptr;
     QPushButton *BuCancel = nullptr;
@@ -48,6 +51,7 @@ private:
     void pairingMoved();
     void connectClick();
     void disconnectClick();
+    void newItemClick();
     void setTexts();
 
     ImportData &m_data;
@@ -57,6 +61,7 @@ private:
     bool m_modify = false;
     PairingKind m_kind = PairingKind::Customer;
     qint64 m_foreignKey = -1;
+    qint64 m_invoiceId = 0;
     QString m_itemName;
     bool m_changed = false;
     QList<ImportData::Pairing> m_pairings;

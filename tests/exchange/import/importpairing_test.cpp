@@ -15,8 +15,7 @@ protected:
     void SetUp() override
     {
         ImportTest::SetUp();
-        const auto outcome = import(handOver(u"two-invoices.xml"_s));
-        ASSERT_EQ(outcome.kind, InvoiceFileImport::Outcome::Kind::Staged);
+        stageTwoInvoices();
     }
     int bitsOf(qint64 invoiceId) { return data().invoice(invoiceId).checkBits; }
     int rowBits(qint64 invoiceId, qint64 articleId)

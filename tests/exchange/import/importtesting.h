@@ -42,6 +42,12 @@ protected:
     {
         return db().scalar(sql, params).toInt();
     }
+    // The fixture's two invoices (501 of two lines, 502 of one) staged as an import leaves them.
+    void stageTwoInvoices()
+    {
+        const auto outcome = import(handOver(QStringLiteral("two-invoices.xml")));
+        ASSERT_EQ(outcome.kind, InvoiceFileImport::Outcome::Kind::Staged);
+    }
     int stagedRows() { return count(QStringLiteral("SELECT COUNT(*) FROM SZLAIMPORT")); }
 
 private:

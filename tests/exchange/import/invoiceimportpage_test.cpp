@@ -21,6 +21,7 @@
 #include "webshop/wsdataform.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -107,8 +108,8 @@ protected:
     };
     Local pairInvoice501(LedgoraApplication &app, bool payMode)
     {
-        Local local{addCustomer(app, u"Kovács és Társa Kft."_s), addProduct(app, u"Csavar M6"_s, 111),
-                    addProduct(app, u"Anya M6"_s, 222)};
+        Local local{addCustomer(app, u"Kovács és Társa Kft."_s),
+                    addProduct(app, u"Csavar M6"_s, 111), addProduct(app, u"Anya M6"_s, 222)};
         ImportData pairings(db());
         pairings.createPairing(PairingKind::Customer, 71, u"Kovács és Társa Kft."_s,
                                local.customer);
@@ -228,10 +229,10 @@ TEST_F(InvoiceImportPageTest, AnImportedInvoiceIsPairedConvertedAndClosedFromThe
     m_dialogs.confirmationAnswers = {crYes, crNo, crNo}; // close; no stock; no print
     page.findChild<QPushButton *>(u"BuCloseszamla"_s)->click();
     EXPECT_EQ(data.scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 0);
-    EXPECT_EQ(data.scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE LEZARVA=1 AND VEVOAZO=?"_s,
-                          {customer})
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        data.scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE LEZARVA=1 AND VEVOAZO=?"_s, {customer})
+            .toInt(),
+        1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE INVOICEID=501 AND IMPORTED=1"_s), 2);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE INVOICEID=502 AND IMPORTED=1"_s), 0);
     EXPECT_EQ(main.ActImportSzamlaID, 0);
@@ -345,3 +346,123 @@ TEST_F(InvoiceImportPageTest, AnOutsideRequestReadsItsFileUnderTheImportLock)
 }
 
 } // namespace
+
+TEST_F(InvoiceImportPageTest, AnUnknownCustomerIsAddedFromTheImportAndPairedInThePairingWindow)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = invoicePage(app);
+    const QString file = handOver(app, u"two-invoices.xml"_s);
+    pairInvoice501(app, false);
+    const int before = count(u"SELECT COUNT(*) FROM CUSTOMER"_s);
+    whenShown<TInvoiceImportForm>([&](TInvoiceImportForm &window) {
+        ASSERT_TRUE(window.InvoiceImport(file));
+        window.selectInvoice(502);
+        // The pay mode has a local one of its name: only pairing is offered for it.
+        whenShown<TWsAssignForm>([](TWsAssignForm &assign) {
+            EXPECT_TRUE(assign.BuNewItem->isHidden());
+            assign.BuCancel->click();
+        });
+        ASSERT_TRUE(window.BuAssignFizmod->isEnabled());
+        window.BuAssignFizmod->click();
+        ASSERT_TRUE(window.BuAssignVevo->isEnabled());
+        whenShown<TWsAssignForm>([](TWsAssignForm &assign) {
+            ASSERT_FALSE(assign.BuNewItem->isHidden());
+            assign.BuNewItem->click();
+        });
+        window.BuAssignVevo->click();
+        EXPECT_EQ(window.currentInvoiceId(), 502);
+        EXPECT_FALSE(window.BuAssignVevo->isEnabled());
+        window.reject();
+    });
+    page.findChild<QPushButton *>(u"BuInvoiceImport"_s)->click();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CUSTOMER"_s), before + 1);
+    const int made = count(u"SELECT ID FROM CUSTOMER WHERE NAME='Nagy Bt.'"_s);
+    ASSERT_GT(made, 0);
+    EXPECT_EQ(count(u"SELECT VEVOID FROM VEVOSYNC WHERE FOREIGNKEY=72"_s), made);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE CUSTOMERID=72 AND "
+                    "BIN_AND(CHECKOK, 1)=0"_s),
+              1);
+}
+
+TEST_F(InvoiceImportPageTest, TheUpdateBoxBringsThePairedCustomerUpToDateBeforeTheConversion)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = invoicePage(app);
+    const QString file = handOver(app, u"two-invoices.xml"_s);
+    const auto [customer, screw, nut] = pairInvoice501(app, true);
+    db().execute(u"UPDATE CUSTOMER SET NAME='Régi Kft.' WHERE ID=?"_s, {customer});
+    whenShown<TInvoiceImportForm>([&](TInvoiceImportForm &window) {
+        ASSERT_TRUE(window.InvoiceImport(file));
+        EXPECT_FALSE(window.ChbUpdateCustomer->isHidden());
+        EXPECT_FALSE(window.ChbUpdateProduct->isHidden());
+        window.ChbUpdateCustomer->click();
+        window.selectInvoice(501);
+        ASSERT_TRUE(window.BuSzamla->isEnabled());
+        window.BuSzamla->click();
+    });
+    page.findChild<QPushButton *>(u"BuInvoiceImport"_s)->click();
+    EXPECT_TRUE(app.MainForm()->config()->GetUpdateCustomerDataFromImport());
+    EXPECT_EQ(db().scalar(u"SELECT NAME FROM CUSTOMER WHERE ID=?"_s, {customer}).toString(),
+              u"Kovács és Társa Kft."_s);
+    // The draft is made with the new name; the products were left alone.
+    EXPECT_EQ(db().scalar(u"SELECT VEVONEV FROM SZLAKIF_TMP"_s).toString(),
+              u"Kovács és Társa Kft."_s);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PRODUCTDESCRIPTION WHERE NAME='Csavar M6'"_s), 1);
+}
+
+TEST_F(InvoiceImportPageTest, ACustomerAddedInThePairingWindowGoesIntoTheConvertedDraft)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = invoicePage(app);
+    const QString file = handOver(app, u"two-invoices.xml"_s);
+    pairInvoice501(app, true);
+    ImportData pairings(db());
+    pairings.removePairing(PairingKind::Customer,
+                           pairings.pairings(PairingKind::Customer).at(0).id);
+    // The customer list was read before the customer is made.
+    if (!app.WSDataForm()->CustomerT().isActive())
+        app.WSDataForm()->CustomerT().open();
+    whenShown<TInvoiceImportForm>([&](TInvoiceImportForm &window) {
+        ASSERT_TRUE(window.InvoiceImport(file));
+        window.selectInvoice(501);
+        whenShown<TWsAssignForm>([](TWsAssignForm &assign) { assign.BuNewItem->click(); });
+        window.BuAssignVevo->click();
+        ASSERT_TRUE(window.BuSzamla->isEnabled());
+        window.BuSzamla->click();
+    });
+    page.findChild<QPushButton *>(u"BuInvoiceImport"_s)->click();
+    const int made = count(u"SELECT MAX(ID) FROM CUSTOMER"_s);
+    EXPECT_EQ(count(u"SELECT VEVOID FROM VEVOSYNC WHERE FOREIGNKEY=71"_s), made);
+    EXPECT_EQ(count(u"SELECT VEVOAZO FROM SZLAKIF_TMP"_s), made);
+}
+
+TEST_F(InvoiceImportPageTest, APayModeAddedInThePairingWindowIsTheConvertedDraftsPayMode)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = invoicePage(app);
+    const QString file = handOver(app, u"two-invoices.xml"_s);
+    {
+        // The sender's pay mode is one the firm does not have yet.
+        QFile text(file);
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+        QByteArray content = text.readAll().replace("Átutalás", "Csekk");
+        text.close();
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        text.write(content);
+    }
+    pairInvoice501(app, false);
+    whenShown<TInvoiceImportForm>([&](TInvoiceImportForm &window) {
+        ASSERT_TRUE(window.InvoiceImport(file));
+        window.selectInvoice(501);
+        whenShown<TWsAssignForm>([](TWsAssignForm &assign) {
+            ASSERT_FALSE(assign.BuNewItem->isHidden());
+            assign.BuNewItem->click();
+        });
+        window.BuAssignFizmod->click();
+        ASSERT_TRUE(window.BuSzamla->isEnabled());
+        window.BuSzamla->click();
+    });
+    page.findChild<QPushButton *>(u"BuInvoiceImport"_s)->click();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM FIZMOD WHERE FIZMOD='Csekk'"_s), 1);
+    EXPECT_EQ(db().scalar(u"SELECT FIZMOD FROM SZLAKIF_TMP"_s).toString(), u"Csekk"_s);
+}
