@@ -399,4 +399,45 @@ TEST_F(QuotationPageTest, NoDraftIsStartedWithoutADefaultBookWhoeverAsks)
               app.MainForm()->Provider()->GetValue(u"ValidCertificateBookNotExistsWarning"_s));
 }
 
+TEST_F(QuotationPageTest, AQuotationMadeFromAnImportedInvoiceMarksItOnlyWhenStored)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &main = *app.MainForm();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    for (const auto &[id, invoice] : {std::pair{1, 501}, {2, 501}, {3, 502}})
+        db().execute(u"INSERT INTO SZLAIMPORT (ID, INVOICEID, IMPORTED, TOQUOTATION, CHECKOK) "
+                     "VALUES (?, ?, 0, 0, 1)"_s,
+                     {id, invoice});
+    TQuotationFrame &page = quotationPage(app);
+    main.ActImportQuotationID = 501;
+    typedDraft(page);
+
+    // A close that fails on its way leaves the staged invoice unmarked and still waiting.
+    page.Editor().setStepObserver([](const QString &step) {
+        if (step == u"log"_s)
+            throw std::runtime_error("disk full");
+    });
+    m_dialogs.confirmationAnswers = {crYes};
+    click(page, u"BuCloseQuotation"_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE TOQUOTATION=1"_s), 0);
+    EXPECT_EQ(main.ActImportQuotationID, 501);
+
+    page.Editor().setStepObserver({});
+    m_dialogs.confirmationAnswers = {crYes};
+    click(page, u"BuCloseQuotation"_s);
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE INVOICEID=501 AND TOQUOTATION=1"_s),
+              2);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE INVOICEID=502 AND TOQUOTATION=1"_s),
+              0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE IMPORTED=1"_s), 0);
+    EXPECT_EQ(main.ActImportQuotationID, 0);
+
+    // The next quotation, typed by hand, marks nothing.
+    db().execute(u"UPDATE SZLAIMPORT SET TOQUOTATION=0"_s);
+    closedQuotation(page);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF"_s), 2);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE TOQUOTATION=1"_s), 0);
+}
+
 } // namespace
