@@ -13,6 +13,7 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "invoice/editor/invoiceclose.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "shell/settings/hotkeys.h"
 #include "shell/tmainform.h"
 #include "tests/invoice/editor/passingreportinggate.h"
 
@@ -438,6 +439,24 @@ TEST_F(QuotationPageTest, AQuotationMadeFromAnImportedInvoiceMarksItOnlyWhenStor
     closedQuotation(page);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF"_s), 2);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE TOQUOTATION=1"_s), 0);
+}
+
+TEST_F(QuotationPageTest, TheCloseKeyClosesTheTypedDraftFromTheListTab)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &main = *app.MainForm();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TQuotationFrame &page = quotationPage(app);
+    typedDraft(page);
+    auto *pages = control<QTabWidget>(page, u"PcQuotation"_s);
+    pages->setCurrentIndex(1);
+    Hotkeys::store(*main.Config, 7, Hotkeys::CloseQuotation);
+    main.HotkeyTimerTimer();
+    m_dialogs.confirmationAnswers = {crYes};
+    main.ShortCutHandler(Qt::Key_F7);
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF_TMP"_s), 0);
 }
 
 } // namespace
