@@ -1,0 +1,100 @@
+// The quotation list's cells: a deleted quotation silver and struck out, a part-paid one's paid
+// column in the instalment colour, the pictures of the "made from it" and currency columns; and
+// the real list drawing a deleted row pale where a live row is dark.
+
+#include "quotationpagetesting.h"
+
+#include "documents/quotations/ui/quotationlistpaint.h"
+
+#include "foundation/ui/tkvdbgridxe.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(QuotationListPaint, EachCellFollowsItsRowsState)
+{
+    const QColor instalment(0x00, 0x80, 0xC0);
+    const QColor silver(0xC0, 0xC0, 0xC0);
+    const struct
+    {
+        const char *name;
+        QString field;
+        int type, paid, invoiceFrom, foreign;
+        QColor pen;
+        bool strikeOut;
+        QString icon;
+        bool textShown, keep;
+    } rows[] = {
+        {"live row", u"VEVONEV"_s, 0, 0, 0, 0, {}, false, {}, true, false},
+        {"deleted row", u"VEVONEV"_s, 3, 0, 0, 0, silver, true, {}, true, false},
+        {"part paid", u"FizetveDisplay"_s, 0, 2, 0, 0, instalment, false, {}, true, false},
+        {"part paid, other column", u"VEVONEV"_s, 0, 2, 0, 0, {}, false, {}, true, false},
+        {"paid", u"FizetveDisplay"_s, 0, 1, 0, 0, {}, false, {}, true, false},
+        {"deleted and part paid", u"FizetveDisplay"_s, 3, 2, 0, 0, silver, true, {}, true, false},
+        {"nothing made", u"INVOICEFROMTHIS"_s, 0, 0, 0, 0, {}, false, {}, false, false},
+        {"invoice made", u"INVOICEFROMTHIS"_s, 0, 0, 1, 0, {}, false, u"IM_InvoiceFromThis"_s,
+         false, false},
+        {"deposit made", u"INVOICEFROMTHIS"_s, 0, 0, 2, 0, {}, false,
+         u"IM_DepositInvoiceFromThis"_s, false, false},
+        {"unknown mark", u"INVOICEFROMTHIS"_s, 0, 0, 7, 0, {}, false, {}, false, true},
+        {"foreign currency", u"EXPORTSZAMLA"_s, 0, 0, 0, 1, {}, false, u"IM_Deviza"_s, false,
+         false},
+        {"home currency", u"EXPORTSZAMLA"_s, 0, 0, 0, 0, {}, false, {}, false, false},
+    };
+    for (const auto &row : rows) {
+        const QuotationListCellPaint paint = quotationListCellPaint(
+            row.field, row.type, row.paid, row.invoiceFrom, row.foreign, instalment);
+        EXPECT_EQ(paint.pen, row.pen) << row.name;
+        EXPECT_EQ(paint.strikeOut, row.strikeOut) << row.name;
+        EXPECT_EQ(paint.icon, row.icon) << row.name;
+        EXPECT_EQ(paint.textShown, row.textShown) << row.name;
+        EXPECT_EQ(paint.keepAsPainted, row.keep) << row.name;
+    }
+}
+
+// The darkest grey level of the text in a cell of the list.
+int darkest(TKvDBGridXE &grid, int row, int column)
+{
+    const QImage image = grid.viewport()->grab().toImage();
+    QRect cell = grid.visualRect(grid.model()->index(row, column));
+    cell.adjust(2, 2, -2, -2);
+    int level = 255;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            level = std::min(level, qGray(image.pixel(x, y)));
+    return level;
+}
+
+TEST_F(QuotationPageTest, TheListDrawsADeletedQuotationPale)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TQuotationFrame &page = quotationPage(app);
+    const int deleted = closedQuotation(page);
+    closedQuotation(page);
+    db().execute(u"UPDATE AJANLF SET SZAMLATIP=3 WHERE ID=?"_s, {deleted});
+    control<QTabWidget>(page, u"PcQuotation"_s)->setCurrentIndex(1);
+    control<QCheckBox>(page, u"ChBdelfilter_QuotationList"_s)->setChecked(true);
+    page.CreateQuotationList();
+    auto *grid = control<TKvDBGridXE>(page, u"DbgQuotationList"_s);
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    grid->resize(1200, 300);
+    DataSet &list = *grid->dataSet();
+    ASSERT_TRUE(list.locate(u"ID"_s, deleted));
+    const int deletedRow = list.recNo() - 1;
+    // The live row becomes the current one, so the deleted row is drawn on the plain background.
+    list.setRecNo(deletedRow == 0 ? 2 : 1);
+    QApplication::processEvents();
+    // The customer's name column: the deleted row's text is silver, never dark.
+    EXPECT_GT(darkest(*grid, deletedRow, 3), 150);
+}
+
+} // namespace
