@@ -27,3 +27,15 @@ QuotationListCellPaint quotationListCellPaint(const QString &field, int type, in
 
 // Draws a cell of the quotation list grid by quotationListCellPaint.
 void drawQuotationListCell(const TKvGridDrawCell &cell, const QColor &instalment);
+
+// The colours of the receivables grid: unpaid and part-paid quotations (shown on overdue rows
+// only, which are also bold) and the marked rows' background.
+struct QuotationCreditColours
+{
+    QColor unpaid, instalment, marked;
+};
+
+// Draws a cell of the quotation receivables grid: the mark, the paid-state colour of an overdue
+// row in bold, the pictures of the invoice or deposit invoice made from it and of the requests
+// sent (with their number).
+void drawQuotationCreditCell(const TKvGridDrawCell &cell, const QuotationCreditColours &colours);

@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QLineEdit;
 class QPushButton;
 class TKorvProvider;
 class TKvDBGridXE;
@@ -40,6 +41,10 @@ protected:
 private:
     QuotationCreditFilter filter() const;
     void outcome(const QuotationProformaMails::Outcome &result, QWidget *button);
+    // The order's search: the field of the order (empty: no search), the row found painted in.
+    static QString searchField(int order);
+    void orderChanged();
+    void searchChanged();
 
     TDataForm &m_data;
     std::function<void(const QString &, QWidget *)> m_balloon;
@@ -50,5 +55,7 @@ private:
     QPushButton *m_refresh = nullptr, *m_sendOne = nullptr, *m_sendMarked = nullptr,
                 *m_sendGrouped = nullptr;
     TKvDBGridXE *m_grid = nullptr;
+    QLineEdit *m_search = nullptr;
+    std::function<TConfig &()> m_config;
     const TKorvProvider *m_texts = nullptr;
 };

@@ -6,10 +6,15 @@
 
 #include "documents/quotations/ui/quotationlistpaint.h"
 
+#include "documents/quotations/ui/tquotationcreditspanel.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/ui/colormath.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QImage>
 #include <QTabWidget>
 
@@ -95,6 +100,98 @@ TEST_F(QuotationPageTest, TheListDrawsADeletedQuotationPale)
     QApplication::processEvents();
     // The customer's name column: the deleted row's text is silver, never dark.
     EXPECT_GT(darkest(*grid, deletedRow, 3), 150);
+}
+
+} // namespace
+
+namespace {
+
+class QuotationCreditsPanelTest : public QuotationPageTest
+{
+protected:
+    // Whether a cell of the grid holds a clearly red pixel.
+    static bool redIn(TKvDBGridXE &grid, int row, int column)
+    {
+        const QImage image = grid.viewport()->grab().toImage();
+        const QRect cell = grid.visualRect(grid.model()->index(row, column));
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 150 && c.green() < 90 && c.blue() < 90)
+                    return true;
+            }
+        return false;
+    }
+};
+
+// The search follows the order: the number's order finds the row, a number not listed paints
+// the box pale red; the date orders have no search.
+TEST_F(QuotationCreditsPanelTest, TheSearchFindsTheRowOfTheOrdersColumn)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TQuotationFrame &page = quotationPage(app);
+    QList<int> ids;
+    for (int i = 0; i < 3; ++i)
+        ids.append(closedQuotation(page));
+    TQuotationCreditsPanel &panel = page.Credits();
+    panel.CreateCreditList();
+    DataSet &list = app.DataForm()->QuotationCreditListQ;
+    ASSERT_EQ(list.recordCount(), 3);
+    auto *order = panel.findChild<QComboBox *>(u"CobCreditListOrder"_s);
+    auto *search = panel.findChild<QLineEdit *>(u"EdSearch_CreditList"_s);
+    ASSERT_NE(search, nullptr);
+    order->setCurrentIndex(1);
+    EXPECT_FALSE(search->isEnabled());
+    order->setCurrentIndex(2);
+    ASSERT_TRUE(search->isEnabled());
+    const QColor normal = search->palette().color(QPalette::Base);
+    const QString number =
+        db().scalar(u"SELECT SORSZAM FROM AJANLF WHERE ID=?"_s, {ids[1]}).toString();
+    list.first();
+    search->setText(number);
+    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), ids[1]);
+    EXPECT_EQ(search->palette().color(QPalette::Base), normal);
+    search->setText(u"999999"_s);
+    EXPECT_EQ(search->palette().color(QPalette::Base), toQColor(0x758AFF));
+    search->clear();
+    EXPECT_EQ(search->palette().color(QPalette::Base), normal);
+}
+
+// An overdue unpaid quotation is drawn in the unpaid colour; one not yet due in the plain text
+// colour even though it is unpaid.
+TEST_F(QuotationCreditsPanelTest, OnlyOverdueRowsTakeTheUnpaidColour)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TQuotationFrame &page = quotationPage(app);
+    const int overdue = closedQuotation(page);
+    const int notDue = closedQuotation(page);
+    closedQuotation(page); // the current row
+    db().execute(u"UPDATE AJANLF SET FIZHATIDO=? WHERE ID=?"_s,
+                 {QDateTime(QDate::currentDate().addDays(-3), QTime(0, 0)), overdue});
+    db().execute(u"UPDATE AJANLF SET FIZHATIDO=? WHERE ID<>?"_s,
+                 {QDateTime(QDate::currentDate().addDays(3), QTime(0, 0)), overdue});
+    app.MainForm()->config()->SetUnpayableInvoiceColor(0x0000FF); // red
+    control<QTabWidget>(page, u"PcQuotation"_s)->setCurrentIndex(1);
+    TQuotationCreditsPanel &panel = page.Credits();
+    panel.CreateCreditList();
+    panel.show();
+    panel.resize(1400, 500);
+    auto *grid = panel.findChild<TKvDBGridXE *>(u"DbgCredits"_s);
+    QApplication::processEvents();
+    ASSERT_GT(grid->viewport()->height(), 60);
+    DataSet &list = app.DataForm()->QuotationCreditListQ;
+    ASSERT_EQ(list.recordCount(), 3);
+    const auto rowOf = [&list](int id) {
+        EXPECT_TRUE(list.locate(u"ID"_s, id));
+        return list.recNo() - 1;
+    };
+    const int overdueRow = rowOf(overdue), notDueRow = rowOf(notDue);
+    list.setRecNo(3 - overdueRow - notDueRow + 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(redIn(*grid, overdueRow, 1));
+    EXPECT_FALSE(redIn(*grid, notDueRow, 1));
 }
 
 } // namespace
