@@ -3,6 +3,7 @@
 #include "documents/quotations/ui/quotationlistpaint.h"
 #include "invoice/register/invoicelistmarks.h"
 #include "invoice/register/receivableslist.h"
+#include "invoice/register/ui/timperativetemplateform.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
@@ -71,7 +72,8 @@ TQuotationCreditsPanel::TQuotationCreditsPanel(TDataForm &data, DocumentRounding
     m_sendOne = namedWidget<QPushButton>(this, u"BuSendProformaEmail"_s);
     m_sendMarked = namedWidget<QPushButton>(this, u"BuSendProformaEmails"_s);
     m_sendGrouped = namedWidget<QPushButton>(this, u"BuSendGroupedProformaEmail"_s);
-    for (QPushButton *b : {m_sendOne, m_sendMarked, m_sendGrouped})
+    m_templates = namedWidget<QPushButton>(this, u"SetProformaTemplates"_s);
+    for (QPushButton *b : {m_sendOne, m_sendMarked, m_sendGrouped, m_templates})
         buttons->addWidget(b);
     buttons->addStretch();
     layout->addLayout(buttons);
@@ -100,6 +102,12 @@ TQuotationCreditsPanel::TQuotationCreditsPanel(TDataForm &data, DocumentRounding
     connect(m_refresh, &QPushButton::clicked, this, guarded([this] { CreateCreditList(); }));
     connect(m_order, &QComboBox::currentIndexChanged, this, guarded([this] { orderChanged(); }));
     connect(m_search, &QLineEdit::textChanged, this, guarded([this] { searchChanged(); }));
+    // The pro forma e-mail's template and the shared e-mail settings, in the reminders' window.
+    connect(m_templates, &QPushButton::clicked, this, guarded([this] {
+                TImperativeTemplateForm form(m_data, m_config, this, EmailTemplateKind::Proforma);
+                form.InitImperativeTemplateForm();
+                form.exec();
+            }));
     connect(m_sendOne, &QPushButton::clicked, this,
             guarded([this] { outcome(m_mails->sendCurrent(), m_sendOne); }));
     connect(m_sendMarked, &QPushButton::clicked, this,
@@ -211,6 +219,7 @@ void TQuotationCreditsPanel::translate(const TKorvProvider &texts)
     for (int i = 0; i < orders.size(); ++i)
         m_order->setItemText(i, texts.GetValue(orders[i]));
     m_refresh->setText(texts.GetValue(u"RefreshCaption"_s));
+    m_templates->setText(texts.GetValue(u"ProformaTemplatesCaption"_s));
     for (const auto &[button, hint] :
          {std::pair{m_sendOne, u"ProformaEmailHint"_s}, std::pair{m_sendMarked, u"ProformaEmailsHint"_s},
           std::pair{m_sendGrouped, u"ProformaGroupedEmailHint"_s}}) {

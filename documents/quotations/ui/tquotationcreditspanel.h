@@ -53,7 +53,7 @@ private:
     QDateEdit *m_from = nullptr, *m_to = nullptr;
     QComboBox *m_expiry = nullptr, *m_order = nullptr;
     QPushButton *m_refresh = nullptr, *m_sendOne = nullptr, *m_sendMarked = nullptr,
-                *m_sendGrouped = nullptr;
+                *m_sendGrouped = nullptr, *m_templates = nullptr;
     TKvDBGridXE *m_grid = nullptr;
     QLineEdit *m_search = nullptr;
     std::function<TConfig &()> m_config;

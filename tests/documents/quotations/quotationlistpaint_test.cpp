@@ -7,6 +7,7 @@
 #include "documents/quotations/ui/quotationlistpaint.h"
 
 #include "documents/quotations/ui/tquotationcreditspanel.h"
+#include "invoice/register/paymentreminders.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/colormath.h"
 #include "foundation/ui/tkvdbgridxe.h"
@@ -16,7 +17,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QImage>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +195,46 @@ TEST_F(QuotationCreditsPanelTest, OnlyOverdueRowsTakeTheUnpaidColour)
     QApplication::processEvents();
     EXPECT_TRUE(redIn(*grid, overdueRow, 1));
     EXPECT_FALSE(redIn(*grid, notDueRow, 1));
+}
+
+} // namespace
+
+namespace {
+
+// The template button opens the reminders' window over the pro forma template: its subject is
+// stored in the pro forma table, the reminders' template stays as it was, and the shared server
+// setting is stored.
+TEST_F(QuotationCreditsPanelTest, TheTemplateButtonEditsTheProformaEmailTemplate)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TQuotationFrame &page = quotationPage(app);
+    TQuotationCreditsPanel &panel = page.Credits();
+    const QString proformaTable = emailTemplateTable(EmailTemplateKind::Proforma);
+    const QString reminderTable = emailTemplateTable(EmailTemplateKind::Reminder);
+    const QString reminderSubject =
+        db().scalar(u"SELECT SUBJECT FROM "_s + reminderTable).toString();
+    auto *button = panel.findChild<QPushButton *>(u"SetProformaTemplates"_s);
+    ASSERT_NE(button, nullptr);
+    bool opened = false;
+    QTimer::singleShot(0, button, [&] {
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window || window->objectName() != u"ImperativeTemplateForm"_s)
+            return;
+        opened = true;
+        auto *pages = window->findChild<QTabWidget *>(u"PgImperative"_s);
+        EXPECT_FALSE(pages->isTabVisible(0)); // no letter over a pro forma request
+        EXPECT_EQ(pages->currentIndex(), 1);
+        window->findChild<QLineEdit *>(u"EdEmailSubject"_s)->setText(u"Díjbekérő #szamlaszam#"_s);
+        window->findChild<QLineEdit *>(u"EdSMTPHost"_s)->setText(u"smtp.ceg.hu"_s);
+        window->findChild<QPushButton *>(u"BuClose1"_s)->click();
+    });
+    button->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(db().scalar(u"SELECT SUBJECT FROM "_s + proformaTable).toString(),
+              u"Díjbekérő #szamlaszam#"_s);
+    EXPECT_EQ(db().scalar(u"SELECT SUBJECT FROM "_s + reminderTable).toString(), reminderSubject);
+    EXPECT_EQ(app.MainForm()->config()->GetImperative_Email_SMTP(), u"smtp.ceg.hu"_s);
 }
 
 } // namespace
