@@ -121,19 +121,13 @@ TEST_F(QuotationPageTest, AFailedCloseLeavesTheDraftTheClaimAndNoLockAndClosesOn
     addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
     TQuotationFrame &page = quotationPage(app);
     typedDraft(page);
-    page.Editor().setStepObserver([](const QString &step) {
-        if (step == u"log"_s)
-            throw std::runtime_error("disk full");
-    });
-    m_dialogs.confirmationAnswers = {crYes};
-    click(page, u"BuCloseQuotation"_s);
+    closeFailingAtLog(page);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF"_s), 0);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF_TMP"_s), 1);
     EXPECT_EQ(scalar(u"SELECT NUMBER FROM QUOTATIONBOOKS"_s), 1);
     EXPECT_EQ(lockCount(app.MainForm()->GetLockName()), 0);
     EXPECT_TRUE(control<QPushButton>(page, u"BuCloseQuotation"_s)->isEnabled());
 
-    page.Editor().setStepObserver({});
     m_dialogs.confirmationAnswers = {crYes};
     click(page, u"BuCloseQuotation"_s);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF"_s), 1);
@@ -414,16 +408,10 @@ TEST_F(QuotationPageTest, AQuotationMadeFromAnImportedInvoiceMarksItOnlyWhenStor
     typedDraft(page);
 
     // A close that fails on its way leaves the staged invoice unmarked and still waiting.
-    page.Editor().setStepObserver([](const QString &step) {
-        if (step == u"log"_s)
-            throw std::runtime_error("disk full");
-    });
-    m_dialogs.confirmationAnswers = {crYes};
-    click(page, u"BuCloseQuotation"_s);
+    closeFailingAtLog(page);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE TOQUOTATION=1"_s), 0);
     EXPECT_EQ(main.ActImportQuotationID, 501);
 
-    page.Editor().setStepObserver({});
     m_dialogs.confirmationAnswers = {crYes};
     click(page, u"BuCloseQuotation"_s);
     ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF"_s), 1);
