@@ -8,6 +8,7 @@
 #include "shell/settings/hotkeys.h"
 
 #include "data/archive/databasearchive.h"
+#include "documents/editor/ui/tdraftpageframe.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/users.h"
 #include "foundation/settings/tconfig.h"
@@ -151,17 +152,24 @@ void TMainForm::StartFunctionsByHotkey(int id)
     case Hotkeys::InvoiceList:
         open(u"MTsInvoiceQuery"_s);
         return;
-    // TODO: the new-line and close commands of the delivery-note, quotation, goods-receipt and
-    // stock-taking pages join these keys as their pages are built; until then the key opens the
-    // page.
     case Hotkeys::NewDelivery:
     case Hotkeys::CloseDelivery:
-        open(u"MTsNewDelivery"_s);
-        return;
     case Hotkeys::NewQuotation:
-    case Hotkeys::CloseQuotation:
-        open(u"MTsNewQuotation"_s);
+    case Hotkeys::CloseQuotation: {
+        const bool delivery = id == Hotkeys::NewDelivery || id == Hotkeys::CloseDelivery;
+        open(delivery ? u"MTsNewDelivery"_s : u"MTsNewQuotation"_s);
+        auto *page = qobject_cast<TDraftPageFrame *>(
+            PageOf(delivery ? u"MTsDelivery"_s : u"MTsQuotation"_s));
+        if (!page)
+            return;
+        if (id == Hotkeys::NewDelivery || id == Hotkeys::NewQuotation)
+            page->NewDocumentOrLine();
+        else
+            page->CloseOpenDraft();
         return;
+    }
+    // TODO: the new-line and close commands of the goods-receipt and stock-taking pages join
+    // these keys as their pages are built; until then the key opens the page.
     case Hotkeys::NewIncomingCert:
     case Hotkeys::CloseIncomingCert:
         open(u"MTsNewIncomingCert"_s);

@@ -10,6 +10,7 @@
 #include "shell/tmainform.h"
 
 #include "data/datamodule/tdataform.h"
+#include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/balloonwidget.h"
 #include "foundation/ui/uienvironment.h"
@@ -132,6 +133,50 @@ TEST_F(HotkeyTest, EachKeyStartsTheFunctionStoredForIt)
         mainForm.HotkeyTimerTimer();
         press(mainForm, row.key);
         EXPECT_EQ(mainForm.PcMain->currentWidget()->objectName(), row.page) << int(row.key);
+    }
+}
+
+// The delivery-note and quotation keys: the first press starts a new draft on the page's editor
+// tab, the next (after the guard) a new line in it; the close key with no draft open only shows
+// the page.
+TEST_F(HotkeyTest, TheDocumentKeysStartADraftThenANewLine)
+{
+    TMainForm &mainForm = *startedAsAdministrator().MainForm();
+    TDataForm &data = *m_application->DataForm();
+    TConfig &config = *mainForm.Config;
+    const struct
+    {
+        int newKey, closeKey;
+        DataSet &header, &lines;
+        QString page, editorSheet;
+    } rows[] = {
+        {Hotkeys::NewDelivery, Hotkeys::CloseDelivery, data.SzlevfT_TMP, data.SzlevtT_TMP,
+         u"MTsDelivery"_s, u"MTsNewDelivery"_s},
+        {Hotkeys::NewQuotation, Hotkeys::CloseQuotation, data.AjanlfT_TMP, data.AjanltT_TMP,
+         u"MTsQuotation"_s, u"MTsNewQuotation"_s},
+    };
+    for (const auto &row : rows) {
+        Hotkeys::store(config, 7, row.closeKey);
+        Hotkeys::store(config, 8, row.newKey);
+        mainForm.HotkeyTimerTimer();
+        press(mainForm, Qt::Key_F7);
+        EXPECT_EQ(mainForm.PcMain->currentWidget()->objectName(), row.page);
+        EXPECT_FALSE(row.header.isActive() && row.header.recordCount() > 0) << row.page.toStdString();
+
+        mainForm.HotkeyTimerTimer();
+        press(mainForm, Qt::Key_F8);
+        ASSERT_TRUE(row.header.isActive()) << row.page.toStdString();
+        EXPECT_EQ(row.header.recordCount(), 1);
+        auto *sheet = mainForm.findChild<QWidget *>(row.editorSheet);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_NE(row.lines.state(), DataSetState::Insert);
+
+        mainForm.HotkeyTimerTimer();
+        press(mainForm, Qt::Key_F8);
+        EXPECT_EQ(row.header.recordCount(), 1);
+        EXPECT_EQ(row.lines.state(), DataSetState::Insert) << row.page.toStdString();
+        row.lines.cancel();
     }
 }
 

@@ -107,7 +107,7 @@ private:
     std::unique_ptr<FieldBinder> m_binder;
     std::unique_ptr<DeliveryWithdrawal> m_withdrawal;
     DocumentListFilterBar *m_filterBar = nullptr;
-    QPushButton *m_cancel = nullptr, *m_close = nullptr;
+    QPushButton *m_cancel = nullptr;
     QPushButton *m_bookButton = nullptr;
     QPushButton *m_edit = nullptr, *m_print = nullptr, *m_factorButton = nullptr;
     QPushButton *m_delete = nullptr, *m_storno = nullptr, *m_preview = nullptr,

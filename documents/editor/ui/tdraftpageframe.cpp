@@ -49,6 +49,8 @@ void TDraftPageFrame::buildLineRows(QVBoxLayout *area, DraftDocumentEditor &edit
     m_input = namedWidget<QLineEdit>(m_editArea, u"EInputValue"_s);
     m_barcode = namedWidget<QLineEdit>(m_editArea, u"EdBarcodeInput"_s);
     auto *newLine = namedWidget<QPushButton>(m_editArea, u"BuNewTetel"_s);
+    m_draftEditor = &editor;
+    m_newLine = newLine;
     auto *deleteLine = namedWidget<QPushButton>(m_editArea, u"BuDelTetel"_s);
     newLine->setText(u"+"_s);
     deleteLine->setText(u"-"_s);
@@ -140,6 +142,22 @@ void TDraftPageFrame::UserTiltHandler()
                            all || !TiltFunctionThisUser(m_kind.editRight, m_user));
     m_pages->setTabVisible(m_pages->indexOf(m_listSheet),
                            all || !TiltFunctionThisUser(m_kind.listRight, m_user));
+}
+
+void TDraftPageFrame::NewDocumentOrLine()
+{
+    m_pages->setCurrentWidget(m_editorSheet);
+    if (m_draftEditor && m_draftEditor->draftOpen())
+        m_newLine->click();
+    else
+        m_new->click();
+}
+
+void TDraftPageFrame::CloseOpenDraft()
+{
+    m_pages->setCurrentWidget(m_editorSheet);
+    if (m_close && m_draftEditor && m_draftEditor->draftOpen())
+        m_close->click();
 }
 
 void TDraftPageFrame::guarded(const std::function<void()> &work)

@@ -35,6 +35,11 @@ public:
 
     // The rights of the kind's two tabs show or hide them.
     void UserTiltHandler();
+    // The function keys' commands, as the page's buttons do them: a new line in the open draft,
+    // else a new document; the close of the open draft (nothing without one). Both bring the
+    // editor tab to the front.
+    void NewDocumentOrLine();
+    void CloseOpenDraft();
 
 protected:
     // pagesName names the tab widget (e.g. "PcDelivery"), mainSheet the main window's tab.
@@ -67,7 +72,7 @@ protected:
     QTabWidget *m_pages = nullptr;
     QWidget *m_editorSheet = nullptr, *m_listSheet = nullptr;
     QWidget *m_editArea = nullptr; // the parent of the captions
-    QPushButton *m_new = nullptr;
+    QPushButton *m_new = nullptr, *m_close = nullptr;
     QLabel *m_number = nullptr, *m_net = nullptr, *m_vat = nullptr, *m_gross = nullptr;
     QLineEdit *m_input = nullptr, *m_barcode = nullptr;
     TKvDBGridXE *m_lines = nullptr;
@@ -76,6 +81,8 @@ protected:
 
 private:
     const DocumentPageKind &m_kind;
+    DraftDocumentEditor *m_draftEditor = nullptr;
+    QPushButton *m_newLine = nullptr;
     Balloon m_balloon;
     std::function<void(const QString &)> m_showMainTab;
     QString m_mainSheet;

@@ -1,15 +1,25 @@
 #include "tquotationcreditspanel.h"
 
+#include "documents/quotations/ui/quotationlistpaint.h"
 #include "invoice/register/invoicelistmarks.h"
+#include "invoice/register/receivableslist.h"
+#include "invoice/register/ui/timperativetemplateform.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/ui/colormath.h"
+#include "foundation/ui/colorscheme.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QStyle>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,7 +36,8 @@ TQuotationCreditsPanel::TQuotationCreditsPanel(TDataForm &data, DocumentRounding
     , m_mails(std::make_unique<QuotationProformaMails>(
           data, rounding, dialogs,
           [this](const QString &key) { return m_texts ? m_texts->GetValue(key) : key; },
-          std::move(config)))
+          config))
+    , m_config(std::move(config))
 {
     setObjectName(u"TREEPaCredits"_s);
     auto *layout = new QVBoxLayout(this);
@@ -44,8 +55,16 @@ TQuotationCreditsPanel::TQuotationCreditsPanel(TDataForm &data, DocumentRounding
     m_order->addItems({QString(), QString(), QString(), QString(), QString(), QString()});
     m_order->setCurrentIndex(5);
     m_refresh = namedWidget<QPushButton>(this, u"BuRefreshCreditList"_s);
+    m_search = namedWidget<QLineEdit>(this, u"EdSearch_CreditList"_s);
+    m_search->setAutoFillBackground(true);
+    QAction *clear = m_search->addAction(style()->standardIcon(QStyle::SP_LineEditClearButton),
+                                         QLineEdit::TrailingPosition);
+    clear->setObjectName(u"EdSearch_CreditListRightButton"_s);
+    connect(clear, &QAction::triggered, m_search, &QLineEdit::clear);
+    m_search->setEnabled(!searchField(m_order->currentIndex()).isEmpty());
     for (QWidget *w : std::initializer_list<QWidget *>{m_dateOn, m_from, m_to, m_expiry,
-                                                       m_depositOnly, m_order, m_refresh})
+                                                       m_depositOnly, m_order, m_search,
+                                                       m_refresh})
         filters->addWidget(w);
     filters->addStretch();
     layout->addLayout(filters);
@@ -53,7 +72,8 @@ TQuotationCreditsPanel::TQuotationCreditsPanel(TDataForm &data, DocumentRounding
     m_sendOne = namedWidget<QPushButton>(this, u"BuSendProformaEmail"_s);
     m_sendMarked = namedWidget<QPushButton>(this, u"BuSendProformaEmails"_s);
     m_sendGrouped = namedWidget<QPushButton>(this, u"BuSendGroupedProformaEmail"_s);
-    for (QPushButton *b : {m_sendOne, m_sendMarked, m_sendGrouped})
+    m_templates = namedWidget<QPushButton>(this, u"SetProformaTemplates"_s);
+    for (QPushButton *b : {m_sendOne, m_sendMarked, m_sendGrouped, m_templates})
         buttons->addWidget(b);
     buttons->addStretch();
     layout->addLayout(buttons);
@@ -68,11 +88,26 @@ TQuotationCreditsPanel::TQuotationCreditsPanel(TDataForm &data, DocumentRounding
                         {u"INVOICEFROMTHIS"_s},
                         {u"SENTIMPERATIVE"_s}});
     m_grid->installEventFilter(this);
+    m_grid->OnDrawColumnCell = [this](const TKvGridDrawCell &cell) {
+        TConfig &config = m_config();
+        const ColorScheme *scheme = m_grid->ColorDesigner();
+        drawQuotationCreditCell(
+            cell, {toQColor(config.GetUnpayableInvoiceColor()),
+                   toQColor(config.GetInstalmentInvoiceColor()),
+                   scheme ? toQColor(scheme->GridSelectedItemColor()) : QColor(200, 220, 255)});
+    };
     layout->addWidget(m_grid, 1);
 
     const auto guarded = [this](auto work) { return [this, work] { runGuarded(this, work); }; };
     connect(m_refresh, &QPushButton::clicked, this, guarded([this] { CreateCreditList(); }));
-    connect(m_order, &QComboBox::currentIndexChanged, this, guarded([this] { CreateCreditList(); }));
+    connect(m_order, &QComboBox::currentIndexChanged, this, guarded([this] { orderChanged(); }));
+    connect(m_search, &QLineEdit::textChanged, this, guarded([this] { searchChanged(); }));
+    // The pro forma e-mail's template and the shared e-mail settings, in the reminders' window.
+    connect(m_templates, &QPushButton::clicked, this, guarded([this] {
+                TImperativeTemplateForm form(m_data, m_config, this, EmailTemplateKind::Proforma);
+                form.InitImperativeTemplateForm();
+                form.exec();
+            }));
     connect(m_sendOne, &QPushButton::clicked, this,
             guarded([this] { outcome(m_mails->sendCurrent(), m_sendOne); }));
     connect(m_sendMarked, &QPushButton::clicked, this,
@@ -100,6 +135,44 @@ void TQuotationCreditsPanel::CreateCreditList()
     if (!m_grid->dataSet())
         m_grid->setDataSet(&m_data.QuotationCreditListQ);
     openQuotationCreditList(m_data, filter());
+}
+
+QString TQuotationCreditsPanel::searchField(int order)
+{
+    switch (order) {
+    case 0:
+        return u"ExpiredDay"_s;
+    case 2:
+        return u"SORSZAM"_s;
+    case 3:
+        return u"VEVONEV"_s;
+    case 4:
+        return u"SUMBRUTTO"_s;
+    default:
+        return {}; // the date orders
+    }
+}
+
+void TQuotationCreditsPanel::orderChanged()
+{
+    CreateCreditList();
+    m_search->clear();
+    m_search->setEnabled(!searchField(m_order->currentIndex()).isEmpty());
+    if (m_search->isEnabled())
+        m_search->setFocus();
+}
+
+void TQuotationCreditsPanel::searchChanged()
+{
+    const ReceivablesSearch found = searchRows(m_data.QuotationCreditListQ,
+                                               searchField(m_order->currentIndex()),
+                                               m_search->text());
+    const ColorScheme *scheme = m_grid->ColorDesigner();
+    const TColor editBox = scheme ? scheme->EditBoxColor()
+                                  : fromQColor(QApplication::palette().color(QPalette::Base));
+    QPalette palette = m_search->palette();
+    palette.setColor(QPalette::Base, toQColor(ReceivablesList::searchBoxColor(found, editBox)));
+    m_search->setPalette(palette);
 }
 
 void TQuotationCreditsPanel::release()
@@ -146,6 +219,7 @@ void TQuotationCreditsPanel::translate(const TKorvProvider &texts)
     for (int i = 0; i < orders.size(); ++i)
         m_order->setItemText(i, texts.GetValue(orders[i]));
     m_refresh->setText(texts.GetValue(u"RefreshCaption"_s));
+    m_templates->setText(texts.GetValue(u"ProformaTemplatesCaption"_s));
     for (const auto &[button, hint] :
          {std::pair{m_sendOne, u"ProformaEmailHint"_s}, std::pair{m_sendMarked, u"ProformaEmailsHint"_s},
           std::pair{m_sendGrouped, u"ProformaGroupedEmailHint"_s}}) {

@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QLineEdit;
 class QPushButton;
 class TKorvProvider;
 class TKvDBGridXE;
@@ -40,6 +41,10 @@ protected:
 private:
     QuotationCreditFilter filter() const;
     void outcome(const QuotationProformaMails::Outcome &result, QWidget *button);
+    // The order's search: the field of the order (empty: no search), the row found painted in.
+    static QString searchField(int order);
+    void orderChanged();
+    void searchChanged();
 
     TDataForm &m_data;
     std::function<void(const QString &, QWidget *)> m_balloon;
@@ -48,7 +53,9 @@ private:
     QDateEdit *m_from = nullptr, *m_to = nullptr;
     QComboBox *m_expiry = nullptr, *m_order = nullptr;
     QPushButton *m_refresh = nullptr, *m_sendOne = nullptr, *m_sendMarked = nullptr,
-                *m_sendGrouped = nullptr;
+                *m_sendGrouped = nullptr, *m_templates = nullptr;
     TKvDBGridXE *m_grid = nullptr;
+    QLineEdit *m_search = nullptr;
+    std::function<TConfig &()> m_config;
     const TKorvProvider *m_texts = nullptr;
 };

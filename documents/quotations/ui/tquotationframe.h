@@ -105,7 +105,7 @@ private:
     DocumentListFilterBar *m_filterBar = nullptr;
     QTabWidget *m_queries = nullptr;
     TQuotationCreditsPanel *m_credits = nullptr;
-    QPushButton *m_cancel = nullptr, *m_close = nullptr, *m_draftPreview = nullptr;
+    QPushButton *m_cancel = nullptr, *m_draftPreview = nullptr;
     QPushButton *m_bookButton = nullptr;
     QLabel *m_headerCaption = nullptr, *m_dueCaption = nullptr;
     QCheckBox *m_proForma = nullptr, *m_listProForma = nullptr;

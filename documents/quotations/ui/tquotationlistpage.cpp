@@ -5,6 +5,7 @@
 #include "documents/editor/ui/documentlistfilterbar.h"
 #include "documents/delivery/ui/tdeliveryviewform.h"
 #include "documents/quotations/quotationlist.h"
+#include "documents/quotations/ui/quotationlistpaint.h"
 #include "invoice/register/invoicelistmarks.h"
 #include "invoice/register/ui/querypagecontrols.h"
 
@@ -15,6 +16,7 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/colormath.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
@@ -84,6 +86,9 @@ void TQuotationFrame::buildList(QWidget *sheet)
                         {u"FIZHATIDO"_s},
                         {u"FizetveDisplay"_s},
                         {u"INVOICEFROMTHIS"_s}});
+    m_list->OnDrawColumnCell = [this](const TKvGridDrawCell &cell) {
+        drawQuotationListCell(cell, toQColor(m_services.config().GetInstalmentInvoiceColor()));
+    };
     layout->addWidget(m_list, 1);
 
     connect(m_modify, &QPushButton::clicked, this, [this] {

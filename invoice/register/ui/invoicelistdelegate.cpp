@@ -47,6 +47,8 @@ const QHash<QString, Glyph> &glyphs()
         {u"IM_ksDONEW"_s, {0x0080FF, u"!"_s, true}},
         {u"IM_kisOSS"_s, {0xC06000, u"O"_s, true}},
         {u"IM_QUILMO_SolvedByUser"_s, {0xA000A0, u"✓"_s, true}},
+        {u"IM_InvoiceFromThis"_s, {0x00A000, u"S"_s, false}},
+        {u"IM_DepositInvoiceFromThis"_s, {0xC06000, u"E"_s, false}},
     };
     return table;
 }

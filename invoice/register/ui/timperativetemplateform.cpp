@@ -46,10 +46,11 @@ QLabel *keyLabel(QWidget *parent, const QString &key, QList<QWidget *> &captione
 } // namespace
 
 TImperativeTemplateForm::TImperativeTemplateForm(TDataForm &data, std::function<TConfig &()> config,
-                                                 QWidget *parent)
+                                                 QWidget *parent, EmailTemplateKind kind)
     : TBaseForm(parent)
     , m_data(data)
     , m_config(std::move(config))
+    , m_kind(kind)
 {
     setObjectName(u"ImperativeTemplateForm"_s);
     build();
@@ -197,7 +198,7 @@ void TImperativeTemplateForm::ProviderNeedSet()
 
 void TImperativeTemplateForm::InitImperativeTemplateForm()
 {
-    const EmailTemplate email = readEmailTemplate(m_data.DataBase, EmailTemplateKind::Reminder);
+    const EmailTemplate email = readEmailTemplate(m_data.DataBase, m_kind);
     EdEmailSubject->setText(email.subject);
     CobContentType->setCurrentIndex(email.html ? 0 : 1);
     MeEmailContent->setPlainText(email.content);
@@ -222,18 +223,21 @@ void TImperativeTemplateForm::InitImperativeTemplateForm()
     EdSMTPPassword->setModified(false);
     ChbSMTPAuthenticationClick();
     CobContentTypeChange();
-    PgImperative->setCurrentIndex(0);
+    const bool letters = m_kind == EmailTemplateKind::Reminder;
+    PgImperative->setTabVisible(0, letters);
+    PgImperative->setCurrentIndex(letters ? 0 : 1);
 }
 
 void TImperativeTemplateForm::SaveTemplates()
 {
     TDataForm &data = m_data;
     const auto newId = [&data] { return data.GetNewID(); };
-    writeEmailTemplate(data.DataBase, EmailTemplateKind::Reminder,
+    writeEmailTemplate(data.DataBase, m_kind,
                        {CobContentType->currentIndex() == 0, EdEmailSubject->text(),
                         MeEmailContent->toPlainText()},
                        newId);
-    writeLetterTemplate(data.DataBase,
+    if (m_kind == EmailTemplateKind::Reminder)
+        writeLetterTemplate(data.DataBase,
                         {EdPmailTitle->text(), MePmailHeader->toPlainText(),
                          MePmailContent->toPlainText(), ChbPmailLogo->isChecked(),
                          ChbPmailSupplier->isChecked()},
@@ -279,8 +283,12 @@ void TImperativeTemplateForm::CobContentTypeChange()
 
 QString TImperativeTemplateForm::PreviewEmailText() const
 {
-    return replaceLetterVariables(LetterVariables::of(m_data.GetImperativeDataFromCurrentCreditRecord()),
-                                  true, MeEmailContent->toPlainText(), QDate::currentDate());
+    const LetterVariables values =
+        m_kind == EmailTemplateKind::Reminder
+            ? LetterVariables::of(m_data.GetImperativeDataFromCurrentCreditRecord())
+            : LetterVariables::of(m_data.GetProformaDataFromCurrentCreditRecord());
+    return replaceLetterVariables(values, true, MeEmailContent->toPlainText(),
+                                  QDate::currentDate());
 }
 
 void TImperativeTemplateForm::BuPreviewEmailClick()

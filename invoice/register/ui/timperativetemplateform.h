@@ -1,5 +1,7 @@
 #pragma once
 
+#include "invoice/register/paymentreminders.h"
+
 #include "foundation/ui/tbaseform.h"
 
 #include <functional>
@@ -17,13 +19,15 @@ class TDataForm;
 // The reminder window: the letter template, the e-mail template and the e-mail settings (server,
 // port, TLS, login, sender, hidden copy). It stores all of them whenever it closes. The SMTP
 // password is kept sealed by the settings; one that cannot be opened here is shown empty and is
-// written back only when the user types a new one.
+// written back only when the user types a new one. Over the pro forma requests it edits their
+// e-mail template and the shared e-mail settings only (no letter tab).
 class TImperativeTemplateForm : public TBaseForm
 {
     Q_OBJECT
 public:
     TImperativeTemplateForm(TDataForm &data, std::function<TConfig &()> config,
-                            QWidget *parent = nullptr);
+                            QWidget *parent = nullptr,
+                            EmailTemplateKind kind = EmailTemplateKind::Reminder);
     ~TImperativeTemplateForm() override;
 
     // Loads both templates and the settings and shows the letter tab.
@@ -49,6 +53,7 @@ private:
 
     TDataForm &m_data;
     std::function<TConfig &()> m_config;
+    EmailTemplateKind m_kind;
 
     QTabWidget *PgImperative = nullptr;
     QLineEdit *EdPmailTitle = nullptr;

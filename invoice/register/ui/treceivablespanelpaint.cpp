@@ -2,6 +2,7 @@
 // group's colour and the retention mark.
 
 #include "invoice/register/ui/treceivablespanel.h"
+#include "invoice/register/ui/reminderpicture.h"
 
 #include "foundation/dataset/dataset.h"
 #include "foundation/ui/colormath.h"
@@ -13,10 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The reminder picture: an envelope-coloured card under the count.
-void drawReminder(QPainter &painter, const QRect &rect, int count)
+void drawReminderCount(QPainter &painter, const QRect &rect, int count)
 {
     painter.fillRect(rect, QColor(255, 214, 120));
     painter.setPen(QColor(200, 120, 0));
@@ -28,6 +26,8 @@ void drawReminder(QPainter &painter, const QRect &rect, int count)
     painter.drawText(rect.adjusted(2, 5, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                      QString::number(count));
 }
+
+namespace {
 
 // The group picture: two heads over the group's colour.
 void drawGroup(QPainter &painter, const QRect &rect, const QColor &colour)
@@ -101,7 +101,7 @@ void TReceivablesPanel::DbgCreditsDrawColumnCell(const TKvGridDrawCell &cell)
 
     painter.fillRect(cell.rect, background);
     if (paint.reminderCount > 0) {
-        drawReminder(painter, cell.rect, paint.reminderCount);
+        drawReminderCount(painter, cell.rect, paint.reminderCount);
         return;
     }
     if (paint.groupColor) {

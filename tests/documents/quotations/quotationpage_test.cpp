@@ -13,6 +13,7 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "invoice/editor/invoiceclose.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "shell/settings/hotkeys.h"
 #include "shell/tmainform.h"
 #include "tests/invoice/editor/passingreportinggate.h"
 
@@ -120,19 +121,13 @@ TEST_F(QuotationPageTest, AFailedCloseLeavesTheDraftTheClaimAndNoLockAndClosesOn
     addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
     TQuotationFrame &page = quotationPage(app);
     typedDraft(page);
-    page.Editor().setStepObserver([](const QString &step) {
-        if (step == u"log"_s)
-            throw std::runtime_error("disk full");
-    });
-    m_dialogs.confirmationAnswers = {crYes};
-    click(page, u"BuCloseQuotation"_s);
+    closeFailingAtLog(page);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF"_s), 0);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF_TMP"_s), 1);
     EXPECT_EQ(scalar(u"SELECT NUMBER FROM QUOTATIONBOOKS"_s), 1);
     EXPECT_EQ(lockCount(app.MainForm()->GetLockName()), 0);
     EXPECT_TRUE(control<QPushButton>(page, u"BuCloseQuotation"_s)->isEnabled());
 
-    page.Editor().setStepObserver({});
     m_dialogs.confirmationAnswers = {crYes};
     click(page, u"BuCloseQuotation"_s);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF"_s), 1);
@@ -397,6 +392,59 @@ TEST_F(QuotationPageTest, NoDraftIsStartedWithoutADefaultBookWhoeverAsks)
     ASSERT_FALSE(m_dialogs.shown.isEmpty());
     EXPECT_EQ(m_dialogs.shown.last().text,
               app.MainForm()->Provider()->GetValue(u"ValidCertificateBookNotExistsWarning"_s));
+}
+
+TEST_F(QuotationPageTest, AQuotationMadeFromAnImportedInvoiceMarksItOnlyWhenStored)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &main = *app.MainForm();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    for (const auto &[id, invoice] : {std::pair{1, 501}, {2, 501}, {3, 502}})
+        db().execute(u"INSERT INTO SZLAIMPORT (ID, INVOICEID, IMPORTED, TOQUOTATION, CHECKOK) "
+                     "VALUES (?, ?, 0, 0, 1)"_s,
+                     {id, invoice});
+    TQuotationFrame &page = quotationPage(app);
+    main.ActImportQuotationID = 501;
+    typedDraft(page);
+
+    // A close that fails on its way leaves the staged invoice unmarked and still waiting.
+    closeFailingAtLog(page);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE TOQUOTATION=1"_s), 0);
+    EXPECT_EQ(main.ActImportQuotationID, 501);
+
+    m_dialogs.confirmationAnswers = {crYes};
+    click(page, u"BuCloseQuotation"_s);
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE INVOICEID=501 AND TOQUOTATION=1"_s),
+              2);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE INVOICEID=502 AND TOQUOTATION=1"_s),
+              0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE IMPORTED=1"_s), 0);
+    EXPECT_EQ(main.ActImportQuotationID, 0);
+
+    // The next quotation, typed by hand, marks nothing.
+    db().execute(u"UPDATE SZLAIMPORT SET TOQUOTATION=0"_s);
+    closedQuotation(page);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF"_s), 2);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE TOQUOTATION=1"_s), 0);
+}
+
+TEST_F(QuotationPageTest, TheCloseKeyClosesTheTypedDraftFromTheListTab)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &main = *app.MainForm();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TQuotationFrame &page = quotationPage(app);
+    typedDraft(page);
+    auto *pages = control<QTabWidget>(page, u"PcQuotation"_s);
+    pages->setCurrentIndex(1);
+    Hotkeys::store(*main.Config, 7, Hotkeys::CloseQuotation);
+    main.HotkeyTimerTimer();
+    m_dialogs.confirmationAnswers = {crYes};
+    main.ShortCutHandler(Qt::Key_F7);
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF_TMP"_s), 0);
 }
 
 } // namespace

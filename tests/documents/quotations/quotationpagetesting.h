@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 // The print of stored quotations, recorded instead of printed.
@@ -82,6 +84,17 @@ protected:
         m_dialogs.confirmationAnswers = {crYes};
         click(page, QStringLiteral("BuCloseQuotation"));
         return scalar(QStringLiteral("SELECT MAX(ID) FROM AJANLF"));
+    }
+    // The close confirmed, failing on its way when it comes to write the user log.
+    void closeFailingAtLog(TQuotationFrame &page)
+    {
+        page.Editor().setStepObserver([](const QString &step) {
+            if (step == QStringLiteral("log"))
+                throw std::runtime_error("disk full");
+        });
+        m_dialogs.confirmationAnswers = {crYes};
+        click(page, QStringLiteral("BuCloseQuotation"));
+        page.Editor().setStepObserver({});
     }
     RecordedQuotationPrints m_prints;
 };
