@@ -214,10 +214,8 @@ void TProductListFrame::buildUi()
     const QString later = text(u"LaterReleaseInformation"_s);
     ui.BuWebshopPopup = button(u"BuWebshopPopup"_s, u"Webshop"_s);
     ui.BuUpload = button(u"BuUpload"_s, text(u"UploadCaption"_s, u"Upload"_s));
-    for (QPushButton *webshop : {ui.BuWebshopPopup, ui.BuUpload}) {
-        webshop->setEnabled(false);
-        webshop->setToolTip(later);
-    }
+    ui.BuUpload->setEnabled(false);
+    ui.BuUpload->setToolTip(later);
     for (QPushButton *member : {ui.BuEdit, ui.BuNew, ui.BuDelete, ui.BuNewBySelected,
                                 ui.BuGroupAssign})
         footer->addWidget(member);

@@ -90,6 +90,10 @@ public:
     void ImportProductsCsv();
     // The products of chosen categories into a CSV file for a webshop upload.
     void ExportCategoriesCsv();
+    // The selected products into the webshop (those not ready listed with their reasons), and
+    // out of it at the next upload.
+    void AssignSelectedToWebshop();
+    void RemoveSelectedFromWebshop();
     // The files of those two; unset: the file dialogs (tests set them).
     std::function<QString()> chooseCsvExportFile, chooseCsvImportFile;
     // '+' selects every row, '*' inverts the selection, '-' clears it.
@@ -142,6 +146,8 @@ protected:
 private:
     void buildUi();
     void buildMenu();
+    // The webshop submenu and the footer's webshop button (tproductlistframewebshop.cpp).
+    void buildWebshopMenu();
     void loadFilters();
     void filterChanged(const std::function<void(TConfig &)> &store);
     void orderChanged(int item);

@@ -1,0 +1,74 @@
+// The products page's webshop menu: the selected products into the webshop and out of it.
+
+#include "masterdata/products/ui/tproductlistframe.h"
+
+#include "foundation/shared/dialogservice.h"
+#include "foundation/ui/slotguard.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QKeySequence>
+#include <QMenu>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+void TProductListFrame::buildWebshopMenu()
+{
+    ui.MiWebshop = ui.PmProduct->addMenu(u"Webshop"_s);
+    ui.MiWebshop->setObjectName(u"MiWebshop"_s);
+    const auto item = [this](const QString &name, const QString &key, const QKeySequence &keys,
+                             void (TProductListFrame::*work)()) {
+        QAction *action = ui.MiWebshop->addAction(text(key));
+        action->setObjectName(name);
+        action->setShortcut(keys);
+        connect(action, &QAction::triggered, this,
+                [this, work] { runGuarded(this, [this, work] { (this->*work)(); }); });
+    };
+    item(u"MiAssignToWebshop"_s, u"AssignSelectedToWebshopCaption"_s,
+         QKeySequence(u"Ctrl+W"_s), &TProductListFrame::AssignSelectedToWebshop);
+    item(u"MiRemoveFromWebshop"_s, u"RemoveSelectedFromWebshopCaption"_s,
+         QKeySequence(u"Ctrl+X"_s), &TProductListFrame::RemoveSelectedFromWebshop);
+    ui.MiWebshop->menuAction()->setVisible(m_host.webshopEnabled());
+    connect(ui.BuWebshopPopup, &QPushButton::clicked, this,
+            [this] { ui.MiWebshop->popup(QCursor::pos()); });
+}
+
+void TProductListFrame::AssignSelectedToWebshop()
+{
+    if (!m_host.webshopEnabled())
+        return;
+    const QList<int> ids = selectedProductIds();
+    m_dialogs.InitProgress(int(ids.size()), text(u"AssignToWebshopInformation"_s));
+    QStringList refused;
+    try {
+        refused = m_actions.assignToWebshop(ids);
+    } catch (...) {
+        m_dialogs.StopProgress();
+        throw;
+    }
+    SetAllSelectedCikk(u'-');
+    RefreshList();
+    m_dialogs.StopProgress();
+    if (!refused.isEmpty())
+        m_dialogs.ListInformation(text(u"WarningCaption"_s) + u"! "_s +
+                                      text(u"ProductAddToWebshopRequestError"_s),
+                                  refused, litWarning, true);
+}
+
+void TProductListFrame::RemoveSelectedFromWebshop()
+{
+    if (!m_host.webshopEnabled())
+        return;
+    const QList<int> ids = selectedProductIds();
+    m_dialogs.InitProgress(int(ids.size()), text(u"RemoveFromWebshopProgressCaption"_s));
+    try {
+        m_actions.removeFromWebshop(ids);
+    } catch (...) {
+        m_dialogs.StopProgress();
+        throw;
+    }
+    SetAllSelectedCikk(u'-');
+    RefreshList();
+    m_dialogs.StopProgress();
+}
