@@ -32,6 +32,9 @@ struct ProductListLinks
     std::function<TConfig *()> config;
     // Opens the settings page at a position of its tree.
     std::function<void(int position)> openSettingsPosition;
+    // The webshop upload of the marked products (the command result, 0 on success); unset:
+    // no upload.
+    std::function<int(bool showMessage, bool automatic)> uploadProducts;
 };
 
 // The cash register's actions on the products, which the register link provides: each takes
@@ -94,6 +97,9 @@ public:
     // out of it at the next upload.
     void AssignSelectedToWebshop();
     void RemoveSelectedFromWebshop();
+    // The marked products up to the webshop, refused while a category is not uploaded or no
+    // currency or VAT rate is on the webshop; automatic: after an edit, with no success message.
+    void UploadProducts(bool automatic = false);
     // The files of those two; unset: the file dialogs (tests set them).
     std::function<QString()> chooseCsvExportFile, chooseCsvImportFile;
     // '+' selects every row, '*' inverts the selection, '-' clears it.

@@ -4,6 +4,7 @@
 
 #include "foundation/shared/dialogservice.h"
 #include "foundation/ui/slotguard.h"
+#include "webshop/wsdataform.h"
 
 #include <QAction>
 #include <QCursor>
@@ -18,18 +19,22 @@ void TProductListFrame::buildWebshopMenu()
     ui.MiWebshop = ui.PmProduct->addMenu(u"Webshop"_s);
     ui.MiWebshop->setObjectName(u"MiWebshop"_s);
     const auto item = [this](const QString &name, const QString &key, const QKeySequence &keys,
-                             void (TProductListFrame::*work)()) {
+                             std::function<void()> work) {
         QAction *action = ui.MiWebshop->addAction(text(key));
         action->setObjectName(name);
         action->setShortcut(keys);
         connect(action, &QAction::triggered, this,
-                [this, work] { runGuarded(this, [this, work] { (this->*work)(); }); });
+                [this, work = std::move(work)] { runGuarded(this, work); });
     };
     item(u"MiAssignToWebshop"_s, u"AssignSelectedToWebshopCaption"_s,
-         QKeySequence(u"Ctrl+W"_s), &TProductListFrame::AssignSelectedToWebshop);
+         QKeySequence(u"Ctrl+W"_s), [this] { AssignSelectedToWebshop(); });
     item(u"MiRemoveFromWebshop"_s, u"RemoveSelectedFromWebshopCaption"_s,
-         QKeySequence(u"Ctrl+X"_s), &TProductListFrame::RemoveSelectedFromWebshop);
+         QKeySequence(u"Ctrl+X"_s), [this] { RemoveSelectedFromWebshop(); });
     ui.MiWebshop->menuAction()->setVisible(m_host.webshopEnabled());
+    item(u"MiUpload"_s, u"UploadCaption"_s, QKeySequence(u"Ctrl+U"_s),
+         [this] { UploadProducts(); });
+    connect(ui.BuUpload, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { UploadProducts(); }); });
     connect(ui.BuWebshopPopup, &QPushButton::clicked, this,
             [this] { ui.MiWebshop->popup(QCursor::pos()); });
 }
@@ -71,4 +76,21 @@ void TProductListFrame::RemoveSelectedFromWebshop()
     SetAllSelectedCikk(u'-');
     RefreshList();
     m_dialogs.StopProgress();
+}
+
+void TProductListFrame::UploadProducts(bool automatic)
+{
+    if (!m_host.webshopEnabled() || !m_links.uploadProducts)
+        return;
+    const auto refuse = [this](const QString &key) {
+        m_dialogs.Information(text(key), false, itWarning);
+    };
+    if (m_ws.HasUnSentCategory())
+        return refuse(u"UnsentCategoryFunctionDisabledInformation"_s);
+    if (!m_ws.HasSentCurrency())
+        return refuse(u"UnsentCurrencyInformation"_s);
+    if (!m_ws.HasSentTax())
+        return refuse(u"UnsentTaxInformation"_s);
+    m_links.uploadProducts(!automatic, automatic);
+    RefreshList();
 }

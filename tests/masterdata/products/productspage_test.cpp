@@ -10,6 +10,7 @@
 #include "foundation/ui/tkvdbgridxe.h"
 #include "masterdata/products/ui/tproductlistframe.h"
 #include "masterdata/products/ui/tproductpricebatchmodifyform.h"
+#include "masterdata/products/ui/producttexts.h"
 #include "shell/tmainform.h"
 #include "shell/maintenance/tmaintenanceframe.h"
 #include "shell/settings/settingstree.h"
@@ -165,14 +166,14 @@ TEST_F(ProductsPageTest, BatchPriceChangeTouchesTheSelectedRowsAndClearsTheSelec
     EXPECT_TRUE(frame.selectedProductIds().isEmpty());
 }
 
-TEST_F(ProductsPageTest, OutsideActionsAreThereAndTheUploadWaitsDisabled)
+TEST_F(ProductsPageTest, OutsideActionsAreThere)
 {
     TProductListFrame &frame = page();
     QStringList webshopCommands;
     for (QAction *action : frame.ui.MiWebshop->actions())
         webshopCommands.append(action->objectName());
     EXPECT_EQ(webshopCommands,
-              (QStringList{u"MiAssignToWebshop"_s, u"MiRemoveFromWebshop"_s}));
+              (QStringList{u"MiAssignToWebshop"_s, u"MiRemoveFromWebshop"_s, u"MiUpload"_s}));
     // The cash register's commands are there.
     QStringList registerCommands;
     for (QAction *action : frame.ui.MiCashRegister->actions()) {
@@ -181,7 +182,7 @@ TEST_F(ProductsPageTest, OutsideActionsAreThereAndTheUploadWaitsDisabled)
     }
     EXPECT_EQ(registerCommands,
               (QStringList{u"MiAddToPLU"_s, u"MiRemoveFromPLU"_s, u"MiPLUUpdate"_s}));
-    EXPECT_FALSE(frame.ui.BuUpload->isEnabled());
+    EXPECT_TRUE(frame.ui.BuUpload->isEnabled());
     // The sold quantity of the current product over the period of the date boxes.
     const int id = addProduct(u"Eladott"_s, 10);
     db().execute(u"INSERT INTO SZLAKIF (ID, VALUTAID, ALAPVALUTAID, ROGZDAT) VALUES (7101, 0, 0, "
@@ -242,6 +243,21 @@ TEST_F(ProductsPageTest, TheWebshopMenuMarksTheReadySelectedProductsAndListsTheO
     frame.findChild<QAction *>(u"MiRemoveFromWebshop"_s)->trigger();
     EXPECT_EQ(db().scalar(u"SELECT STATUS FROM PRODUCT WHERE ID=?"_s, {ready}).toInt(), 4);
     EXPECT_EQ(wsProduct(ready), 1);
+}
+
+TEST_F(ProductsPageTest, TheUploadIsRefusedWhileNoCurrencyOrVatRateIsOnTheWebshop)
+{
+    TProductListFrame &frame = page();
+    m_application->WebshopEnabled = true;
+    db().execute(u"UPDATE CATEGORY SET STATUS=0"_s);
+    db().execute(u"UPDATE CURRENCY SET WEBID=0"_s);
+    const int marked = addProduct(u"Feltöltendő"_s, 100);
+    db().execute(u"UPDATE PRODUCT SET STATUS=2, WSPRODUCT=1 WHERE ID=?"_s, {marked});
+    const qsizetype before = m_dialogs.shown.size();
+    frame.ui.BuUpload->click();
+    ASSERT_EQ(m_dialogs.shown.size(), before + 1);
+    EXPECT_EQ(m_dialogs.shown.last().text, productText(u"UnsentCurrencyInformation"_s));
+    EXPECT_EQ(db().scalar(u"SELECT STATUS FROM PRODUCT WHERE ID=?"_s, {marked}).toInt(), 2);
 }
 
 TEST_F(ProductsPageTest, TheProductSettingsAndTheCodePagesAreInTheirTrees)
