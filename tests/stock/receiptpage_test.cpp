@@ -21,6 +21,7 @@
 #include "tests/invoice/editor/passingreportinggate.h"
 #include "shell/pages/receiptpage.h"
 #include "shell/tmainform.h"
+#include "stock/registers/ui/tregistermonitor.h"
 #include "stock/registers/cashregistersession.h"
 #include "stock/registers/registerformats.h"
 #include "stock/registers/ui/tcashregistersettingsframe.h"
@@ -188,7 +189,7 @@ TEST_F(ReceiptPageTest, ARegisterThatDoesNotAnswerIsShownAndNothingIsImported)
     TReceiptFrame &page = openReceiptPage(mainForm);
     page.ui.BuECRRefresh->click();
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM RECEIPT"_s).toInt(), 0);
-    EXPECT_FALSE(mainForm.LastECRError.isEmpty());
+    EXPECT_FALSE(mainForm.PaECRMonitor->lastError().isEmpty());
     // Unassigned register tax slots: a warning, the register is not called.
     db().execute(u"UPDATE TAX SET ECRID=0 WHERE NAME='TAM'"_s);
     m_register.calls.clear();
@@ -395,7 +396,7 @@ TEST_F(ReceiptPageTest, TheOpenPluRegisterIsServedFromTheReceiptsPage)
          QThread::msleep(1))
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_FALSE(kit.running());
-    EXPECT_FALSE(mainForm.LastECRError.isEmpty());
+    EXPECT_FALSE(mainForm.PaECRMonitor->lastError().isEmpty());
     EXPECT_EQ(page.ui.BuECREventHandler->text(), mainForm.Provider()->GetValue(u"StartCaption"_s));
 
     // Started again, then the settings page switches to the other register type: stopped.
@@ -414,6 +415,64 @@ TEST_F(ReceiptPageTest, TheOpenPluRegisterIsServedFromTheReceiptsPage)
     EXPECT_TRUE(kit.running());
     settings.ui.ChbECRConnect->click(); // switched off: stopped
     EXPECT_FALSE(kit.running());
+}
+
+TEST_F(ReceiptPageTest, TheMainWindowsMonitorStartsAndStopsTheRegisterAndKeepsItsLastError)
+{
+    OpenPluRegisterSimulator kit(folder());
+    registerLibraries().openPlu = [&kit](const QString &) {
+        return std::make_unique<SimulatorKit>(kit);
+    };
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    TConfig &config = *mainForm.config();
+    TRegisterMonitor &monitor = *mainForm.PaECRMonitor;
+    const auto caption = [&mainForm](const QString &key) {
+        return mainForm.Provider()->GetValue(key);
+    };
+    // Not connected: hidden after the login; the file-exchange type cannot listen.
+    startRegisterAfterLogin(mainForm);
+    EXPECT_FALSE(monitor.isVisibleTo(&mainForm));
+    config.SetECR_Micra_Connected(true);
+    startRegisterAfterLogin(mainForm);
+    EXPECT_TRUE(monitor.isVisibleTo(&mainForm));
+    EXPECT_EQ(monitor.status(), CashRegisterSession::Offline);
+    monitor.updateMenu();
+    EXPECT_FALSE(monitor.MiECRStart->isEnabled());
+    EXPECT_TRUE(monitor.MiECRRefresh->isEnabled());
+    EXPECT_FALSE(monitor.MiLastECRError->isEnabled());
+    EXPECT_EQ(kit.initializeCalls, 0);
+
+    // The open-PLU type: started and stopped from the monitor's menu.
+    config.SetECR_Micra_EcoType(2);
+    config.SetECR_Micra_OperationType(2);
+    monitor.updateMenu();
+    EXPECT_FALSE(monitor.MiECRRefresh->isEnabled());
+    ASSERT_TRUE(monitor.MiECRStart->isEnabled());
+    monitor.MiECRStart->trigger();
+    ASSERT_TRUE(kit.running());
+    EXPECT_EQ(monitor.status(), CashRegisterSession::Online);
+    monitor.updateMenu();
+    EXPECT_EQ(monitor.MiECRStart->text(), caption(u"ECR_StopEventHandlerCaption"_s));
+    EXPECT_TRUE(monitor.toolTip().contains(u"Micra Eco Max"_s));
+    monitor.MiECRStart->trigger();
+    EXPECT_FALSE(kit.running());
+    EXPECT_EQ(monitor.status(), CashRegisterSession::Offline);
+
+    // A line error: the monitor shows the error state and offers the kept error.
+    monitor.MiECRStart->trigger();
+    ASSERT_TRUE(kit.running());
+    auto broken = kit.fail(5);
+    waitFor(broken);
+    for (QDeadlineTimer deadline(std::chrono::seconds(10)); kit.running() && !deadline.hasExpired();
+         QThread::msleep(1))
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(kit.running());
+    EXPECT_EQ(monitor.status(), CashRegisterSession::Failed);
+    EXPECT_FALSE(monitor.lastError().isEmpty());
+    monitor.updateMenu();
+    EXPECT_TRUE(monitor.MiLastECRError->isEnabled());
+    EXPECT_EQ(monitor.MiECRStart->text(), caption(u"ECR_StartEventHandlerCaption"_s));
 }
 
 TEST_F(ReceiptPageTest, TheProductListCopiesItsArticlesIntoTheRegister)
@@ -442,7 +501,7 @@ TEST_F(ReceiptPageTest, TheProductListCopiesItsArticlesIntoTheRegister)
     EXPECT_TRUE(m_register.articles.isEmpty());
     EXPECT_EQ(db().scalar(u"SELECT PLUSTATUS FROM PRODUCT WHERE ID=?"_s, {bread}).toInt(), 2);
     EXPECT_FALSE(mainForm.config()->GetUpdatePLUFirstWarning_Done());
-    EXPECT_FALSE(mainForm.LastECRError.isEmpty());
+    EXPECT_FALSE(mainForm.PaECRMonitor->lastError().isEmpty());
     m_register.failures.clear();
     m_dialogs.confirmationAnswers = {crYes};
     trigger(u"MiPLUUpdate"_s);
