@@ -303,6 +303,21 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The program's open-PLU register is the simulator.
+void useKit(OpenPluRegisterSimulator &kit)
+{
+    registerLibraries().openPlu = [&kit](const QString &) {
+        return std::make_unique<SimulatorKit>(kit);
+    };
+}
+// The window thread works until the kit has stopped (or ten seconds passed).
+void waitUntilStopped(OpenPluRegisterSimulator &kit)
+{
+    for (QDeadlineTimer deadline(std::chrono::seconds(10));
+         kit.running() && !deadline.hasExpired(); QThread::msleep(1))
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 } // namespace
 
 TEST_F(ReceiptPageTest, TheSettingsPageWritesTheConnectionFileAndSetsTheReceiptButtons)
@@ -361,9 +376,7 @@ TEST_F(ReceiptPageTest, TheOpenPluRegisterIsServedFromTheReceiptsPage)
 {
     const int bread = addProduct(u"Kenyér"_s, u"AB5995"_s, 10);
     OpenPluRegisterSimulator kit(folder());
-    registerLibraries().openPlu = [&kit](const QString &) {
-        return std::make_unique<SimulatorKit>(kit);
-    };
+    useKit(kit);
     LedgoraApplication &app = startedAsAdministrator();
     TMainForm &mainForm = *app.MainForm();
     TConfig &config = *mainForm.config();
@@ -392,9 +405,7 @@ TEST_F(ReceiptPageTest, TheOpenPluRegisterIsServedFromTheReceiptsPage)
     // The line breaks: listening stops and the error is kept.
     auto broken = kit.fail(5);
     waitFor(broken);
-    for (QDeadlineTimer deadline(std::chrono::seconds(10)); kit.running() && !deadline.hasExpired();
-         QThread::msleep(1))
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    waitUntilStopped(kit);
     EXPECT_FALSE(kit.running());
     EXPECT_FALSE(mainForm.PaECRMonitor->lastError().isEmpty());
     EXPECT_EQ(page.ui.BuECREventHandler->text(), mainForm.Provider()->GetValue(u"StartCaption"_s));
@@ -420,9 +431,7 @@ TEST_F(ReceiptPageTest, TheOpenPluRegisterIsServedFromTheReceiptsPage)
 TEST_F(ReceiptPageTest, TheMainWindowsMonitorStartsAndStopsTheRegisterAndKeepsItsLastError)
 {
     OpenPluRegisterSimulator kit(folder());
-    registerLibraries().openPlu = [&kit](const QString &) {
-        return std::make_unique<SimulatorKit>(kit);
-    };
+    useKit(kit);
     LedgoraApplication &app = startedAsAdministrator();
     TMainForm &mainForm = *app.MainForm();
     TConfig &config = *mainForm.config();
@@ -464,9 +473,7 @@ TEST_F(ReceiptPageTest, TheMainWindowsMonitorStartsAndStopsTheRegisterAndKeepsIt
     ASSERT_TRUE(kit.running());
     auto broken = kit.fail(5);
     waitFor(broken);
-    for (QDeadlineTimer deadline(std::chrono::seconds(10)); kit.running() && !deadline.hasExpired();
-         QThread::msleep(1))
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    waitUntilStopped(kit);
     EXPECT_FALSE(kit.running());
     EXPECT_EQ(monitor.status(), CashRegisterSession::Failed);
     EXPECT_FALSE(monitor.lastError().isEmpty());

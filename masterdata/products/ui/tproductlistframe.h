@@ -154,6 +154,10 @@ private:
     void buildMenu();
     // The webshop submenu and the footer's webshop button (tproductlistframewebshop.cpp).
     void buildWebshopMenu();
+    // Marks the selected products by mark under a progress window, then clears the selection
+    // and rereads the list; mark's refusals.
+    QStringList markSelectedForWebshop(const QString &progressKey,
+                                       const std::function<QStringList(const QList<int> &)> &mark);
     void loadFilters();
     void filterChanged(const std::function<void(TConfig &)> &store);
     void orderChanged(int item);

@@ -39,15 +39,14 @@ void TProductListFrame::buildWebshopMenu()
             [this] { ui.MiWebshop->popup(QCursor::pos()); });
 }
 
-void TProductListFrame::AssignSelectedToWebshop()
+QStringList TProductListFrame::markSelectedForWebshop(
+    const QString &progressKey, const std::function<QStringList(const QList<int> &)> &mark)
 {
-    if (!m_host.webshopEnabled())
-        return;
     const QList<int> ids = selectedProductIds();
-    m_dialogs.InitProgress(int(ids.size()), text(u"AssignToWebshopInformation"_s));
+    m_dialogs.InitProgress(int(ids.size()), text(progressKey));
     QStringList refused;
     try {
-        refused = m_actions.assignToWebshop(ids);
+        refused = mark(ids);
     } catch (...) {
         m_dialogs.StopProgress();
         throw;
@@ -55,6 +54,17 @@ void TProductListFrame::AssignSelectedToWebshop()
     SetAllSelectedCikk(u'-');
     RefreshList();
     m_dialogs.StopProgress();
+    return refused;
+}
+
+void TProductListFrame::AssignSelectedToWebshop()
+{
+    if (!m_host.webshopEnabled())
+        return;
+    const QStringList refused =
+        markSelectedForWebshop(u"AssignToWebshopInformation"_s, [this](const QList<int> &ids) {
+            return m_actions.assignToWebshop(ids);
+        });
     if (!refused.isEmpty())
         m_dialogs.ListInformation(text(u"WarningCaption"_s) + u"! "_s +
                                       text(u"ProductAddToWebshopRequestError"_s),
@@ -65,17 +75,10 @@ void TProductListFrame::RemoveSelectedFromWebshop()
 {
     if (!m_host.webshopEnabled())
         return;
-    const QList<int> ids = selectedProductIds();
-    m_dialogs.InitProgress(int(ids.size()), text(u"RemoveFromWebshopProgressCaption"_s));
-    try {
+    markSelectedForWebshop(u"RemoveFromWebshopProgressCaption"_s, [this](const QList<int> &ids) {
         m_actions.removeFromWebshop(ids);
-    } catch (...) {
-        m_dialogs.StopProgress();
-        throw;
-    }
-    SetAllSelectedCikk(u'-');
-    RefreshList();
-    m_dialogs.StopProgress();
+        return QStringList();
+    });
 }
 
 void TProductListFrame::UploadProducts(bool automatic)
