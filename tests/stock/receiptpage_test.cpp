@@ -177,6 +177,9 @@ TEST_F(ReceiptPageTest, TheRegistersSalesAreListedAndAReversalGivesTheStockBack)
     EXPECT_DOUBLE_EQ(stock(bread), 9);
     EXPECT_TRUE(m_dialogs.texts().contains(
         mainForm.Provider()->GetValue(u"CantStornoReceiptInformation"_s)));
+    // The list with the reversed receipt is drawn through its own cell drawing.
+    page.ui.DbgReceiptList->resize(600, 200);
+    EXPECT_FALSE(page.ui.DbgReceiptList->grab().isNull());
 }
 
 TEST_F(ReceiptPageTest, ARegisterThatDoesNotAnswerIsShownAndNothingIsImported)
@@ -564,4 +567,31 @@ TEST_F(ReceiptPageTest, ADeliveryNoteMovesTheStockOnlyOfAReceiptThatNeverDid)
     m_dialogs.confirmationAnswers = {crYes};
     page.ui.BuReceiptToDelivery->click();
     EXPECT_EQ(db().scalar(u"SELECT MODKESZLET FROM SZLEVF_TMP"_s).toInt(), 0);
+}
+
+TEST(ReceiptCellLookTest, AReversedReceiptIsStruckOutAndTheDocumentColumnShowsOnlyAMark)
+{
+    struct Case
+    {
+        const char *name;
+        QString column;
+        int receiptOk;
+        int invoiceId;
+        ReceiptCellLook expected;
+    };
+    const QString number = u"NY-12"_s;
+    for (const Case &c :
+         {Case{"plain receipt", u"FULLNUMBER"_s, 1, 0, {number, false, false, true}},
+          Case{"reversed receipt", u"FULLNUMBER"_s, 2, 0, {number, true, false, false}},
+          Case{"not yet taken over", u"FULLNUMBER"_s, 0, 0, {number, false, false, true}},
+          Case{"made into a document", u"INVOICEID"_s, 1, 7001, {{}, false, true, false}},
+          Case{"no document", u"INVOICEID"_s, 1, 0, {{}, false, false, false}},
+          Case{"reversed, no document", u"INVOICEID"_s, 2, 0, {{}, true, false, false}}}) {
+        SCOPED_TRACE(c.name);
+        const ReceiptCellLook look = receiptCellLook(c.column, number, c.receiptOk, c.invoiceId);
+        EXPECT_EQ(look.text, c.expected.text);
+        EXPECT_EQ(look.struckOut, c.expected.struckOut);
+        EXPECT_EQ(look.documentMark, c.expected.documentMark);
+        EXPECT_EQ(look.plain, c.expected.plain);
+    }
 }
