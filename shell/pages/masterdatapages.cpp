@@ -54,6 +54,10 @@ TBaseFrame *makeProductsPage(PageWiring &wiring)
                     [&main](bool showMessage, bool automatic) {
                         WebshopRefreshDriver *driver = webshopRefreshDriver(main);
                         return driver ? driver->UploadProducts(showMessage, automatic) : -1;
+                    },
+                    [&main](bool allData, bool images) {
+                        WebshopRefreshDriver *driver = webshopRefreshDriver(main);
+                        return driver ? driver->ProductRefresh(true, allData, false, images) : -1;
                     }});
     installProductRegisterActions(wiring, *page);
     return page;

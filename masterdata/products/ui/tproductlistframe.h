@@ -35,6 +35,8 @@ struct ProductListLinks
     // The webshop upload of the marked products (the command result, 0 on success); unset:
     // no upload.
     std::function<int(bool showMessage, bool automatic)> uploadProducts;
+    // The product download: changed data only, or everything (images when asked).
+    std::function<int(bool allData, bool images)> downloadProducts;
 };
 
 // The cash register's actions on the products, which the register link provides: each takes
@@ -100,6 +102,10 @@ public:
     // The marked products up to the webshop, refused while a category is not uploaded or no
     // currency or VAT rate is on the webshop; automatic: after an edit, with no success message.
     void UploadProducts(bool automatic = false);
+    // The changed products down (refused while products wait for upload), or all of them
+    // (after a question when products wait for upload, and one about the images).
+    void DownloadProducts();
+    void DownloadAllProducts();
     // The files of those two; unset: the file dialogs (tests set them).
     std::function<QString()> chooseCsvExportFile, chooseCsvImportFile;
     // '+' selects every row, '*' inverts the selection, '-' clears it.

@@ -33,6 +33,10 @@ void TProductListFrame::buildWebshopMenu()
     ui.MiWebshop->menuAction()->setVisible(m_host.webshopEnabled());
     item(u"MiUpload"_s, u"UploadCaption"_s, QKeySequence(u"Ctrl+U"_s),
          [this] { UploadProducts(); });
+    item(u"MiRefresh"_s, u"RefreshCaption"_s, QKeySequence(u"Ctrl+R"_s),
+         [this] { DownloadProducts(); });
+    item(u"MiDownloadAll"_s, u"DownloadAllCaption"_s, QKeySequence(u"Ctrl+Q"_s),
+         [this] { DownloadAllProducts(); });
     connect(ui.BuUpload, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { UploadProducts(); }); });
     connect(ui.BuWebshopPopup, &QPushButton::clicked, this,
@@ -95,5 +99,31 @@ void TProductListFrame::UploadProducts(bool automatic)
     if (!m_ws.HasSentTax())
         return refuse(u"UnsentTaxInformation"_s);
     m_links.uploadProducts(!automatic, automatic);
+    RefreshList();
+}
+
+void TProductListFrame::DownloadProducts()
+{
+    if (!m_host.webshopEnabled() || !m_links.downloadProducts)
+        return;
+    if (m_ws.HasUnsentProduct()) {
+        m_dialogs.Information(text(u"ProductRefreshInformation"_s));
+        return;
+    }
+    m_links.downloadProducts(false, false);
+    RefreshList();
+}
+
+void TProductListFrame::DownloadAllProducts()
+{
+    if (!m_host.webshopEnabled() || !m_links.downloadProducts)
+        return;
+    const auto ask = [this](const QString &key) {
+        return m_dialogs.Confirmation(text(key), false) == crYes;
+    };
+    if (m_ws.HasUnsentProduct() && !ask(u"ProductRefreshConfirmation"_s))
+        return;
+    const bool images = ask(u"DownloadImagesConfirmation"_s);
+    m_links.downloadProducts(true, images);
     RefreshList();
 }

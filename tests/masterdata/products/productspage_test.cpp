@@ -173,7 +173,8 @@ TEST_F(ProductsPageTest, OutsideActionsAreThere)
     for (QAction *action : frame.ui.MiWebshop->actions())
         webshopCommands.append(action->objectName());
     EXPECT_EQ(webshopCommands,
-              (QStringList{u"MiAssignToWebshop"_s, u"MiRemoveFromWebshop"_s, u"MiUpload"_s}));
+              (QStringList{u"MiAssignToWebshop"_s, u"MiRemoveFromWebshop"_s, u"MiUpload"_s,
+                           u"MiRefresh"_s, u"MiDownloadAll"_s}));
     // The cash register's commands are there.
     QStringList registerCommands;
     for (QAction *action : frame.ui.MiCashRegister->actions()) {
@@ -245,7 +246,7 @@ TEST_F(ProductsPageTest, TheWebshopMenuMarksTheReadySelectedProductsAndListsTheO
     EXPECT_EQ(wsProduct(ready), 1);
 }
 
-TEST_F(ProductsPageTest, TheUploadIsRefusedWhileNoCurrencyOrVatRateIsOnTheWebshop)
+TEST_F(ProductsPageTest, TheUploadAndDownloadAreRefusedWhileTheWebshopIsNotReady)
 {
     TProductListFrame &frame = page();
     m_application->WebshopEnabled = true;
@@ -257,6 +258,16 @@ TEST_F(ProductsPageTest, TheUploadIsRefusedWhileNoCurrencyOrVatRateIsOnTheWebsho
     frame.ui.BuUpload->click();
     ASSERT_EQ(m_dialogs.shown.size(), before + 1);
     EXPECT_EQ(m_dialogs.shown.last().text, productText(u"UnsentCurrencyInformation"_s));
+    EXPECT_EQ(db().scalar(u"SELECT STATUS FROM PRODUCT WHERE ID=?"_s, {marked}).toInt(), 2);
+
+    // The download waits for the upload; the full download asks first and stops on no.
+    frame.findChild<QAction *>(u"MiRefresh"_s)->trigger();
+    EXPECT_EQ(m_dialogs.shown.last().text, productText(u"ProductRefreshInformation"_s));
+    m_dialogs.confirmationAnswers = {crNo};
+    const qsizetype questions = m_dialogs.shown.size();
+    frame.findChild<QAction *>(u"MiDownloadAll"_s)->trigger();
+    EXPECT_EQ(m_dialogs.shown.size(), questions + 1);
+    EXPECT_EQ(m_dialogs.shown.last().text, productText(u"ProductRefreshConfirmation"_s));
     EXPECT_EQ(db().scalar(u"SELECT STATUS FROM PRODUCT WHERE ID=?"_s, {marked}).toInt(), 2);
 }
 
