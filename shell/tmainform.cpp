@@ -26,6 +26,7 @@
 #include "invoice/editor/invoicequilmoreporting.h"
 #include "reporting/ui/tquilmoinformationform.h"
 #include "shell/quilmoshellproviders.h"
+#include "stock/registers/ui/tregistermonitor.h"
 #include "stock/tstockdataform.h"
 #include "webshop/wsdataform.h"
 
@@ -96,7 +97,6 @@ TMainForm::TMainForm(LedgoraApplication &application, QWidget *parent)
     setupOuterRequests();
     setupHotkeys();
 
-    LastECRError.clear();
     const MainFormServices::ShortDateFormat shortDate = MainFormServices::adjustShortDateFormat(
         QString::fromUtf16(MainFormServices::SystemShortDateFormat), u'.');
     DateSeparatorOrg = shortDate.separator;
@@ -166,6 +166,8 @@ void TMainForm::buildUi()
 
     auto *header = new QHBoxLayout;
     header->addStretch(1);
+    PaECRMonitor = new TRegisterMonitor(PaMain());
+    header->addWidget(PaECRMonitor);
     PaUsername = new QLabel(PaMain());
     PaUsername->setObjectName(u"PaUsername"_s);
     PaUsername->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -296,7 +298,6 @@ bool TMainForm::FirstActivation()
     CheckOpenedTabList();
     NewYearCheck();
     CheckForNewProgramVersion();
-    // TODO: the cash-register monitor joins here as its part is built.
     if (m_application.WebshopEnabled && !Config->GetWebshopWizardAutoStart()) {
         try {
             openWebPage(QUrl::fromLocalFile(QDir(fAppDir).filePath(u"Wizard.chm"_s)));

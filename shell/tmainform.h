@@ -20,6 +20,7 @@
 #include <vector>
 
 class BalloonWidget;
+class TRegisterMonitor;
 struct OuterRequest;
 class InvoiceQuilmoReporting;
 class ProgramQuilmoSoftware;
@@ -421,7 +422,6 @@ public:
     bool ImageQuery = true;
     QString SelectedDeliveryIDs;
     QString SelectedQuotationIDs;
-    QString LastECRError;
     int PrintLanguageIndex_Active = 0;
     int PrintLanguageIndex_Default = 0;
     // The program's language file while the texts are in the print language; empty otherwise.
@@ -474,6 +474,8 @@ public:
     // The tree-menu button and the user panel of the header.
     QPushButton *BuTreeMenu = nullptr;
     QLabel *PaUsername = nullptr;
+    // The cash-register monitor with its popup menu (the last register error kept by the link).
+    TRegisterMonitor *PaECRMonitor = nullptr;
 
     // ShellServices.
     QString appDir() const override { return fAppDir; }

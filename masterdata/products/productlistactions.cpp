@@ -11,12 +11,12 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+using RowState = ProductListActions::WebshopRowState;
+constexpr int StatusChanged = RowState::StatusChanged;
+constexpr int StatusNew = RowState::StatusNew;
+constexpr int StatusRemove = RowState::StatusRemove;
 
-// The webshop row states a product can carry.
-constexpr int StatusChanged = 1;
-constexpr int StatusNew = 2;
-constexpr int StatusRemove = 4;
+namespace {
 
 QString shortName(const QString &name)
 {

@@ -11,7 +11,8 @@ class TDataForm;
 class TWSDataForm;
 
 // The products page's actions on the database: deleting a product (or deactivating one that a
-// document names), barcodes, the sold quantity of a period.
+// document names), barcodes, the sold quantity of a period, the webshop marks
+// (productlistwebshop.cpp).
 class ProductListActions
 {
 public:
@@ -52,6 +53,18 @@ public:
     double soldQuantity(int productId, const QDate &from, const QDate &to);
 
     QString productName(int productId);
+
+    // The webshop row states of a product (kept until the next upload).
+    enum WebshopRowState { StatusInStep = 0, StatusChanged = 1, StatusNew = 2, StatusRemove = 4 };
+    // What keeps a product out of the webshop (no category, no webshop VAT rate or currency),
+    // the reasons joined with " ... "; empty when it is ready.
+    QString webshopReadiness(int productId);
+    // Makes the ready ones of the products that are not in the webshop webshop products (new,
+    // both pictures to upload); the lines "[name]  ->  reasons" of those that are not ready.
+    QStringList assignToWebshop(const QList<int> &productIds);
+    // Marks the webshop products among them for removal at the next upload (kept locally);
+    // the number marked.
+    int removeFromWebshop(const QList<int> &productIds);
 
 private:
     QString text(const QString &key) const;

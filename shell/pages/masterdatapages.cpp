@@ -30,6 +30,7 @@
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
 #include "foundation/dataset/dataset.h"
+#include "webshop/refresh/wsrefreshdriver.h"
 #include "webshop/wsdataform.h"
 
 using namespace Qt::StringLiterals;
@@ -49,7 +50,15 @@ TBaseFrame *makeProductsPage(PageWiring &wiring)
     auto *page = new TProductListFrame(*data, *ws, app.Dialogs(), host,
                                        [&host] { return host.settings(); });
     page->setLinks({[&main] { return main.config(); },
-                    [&main](int position) { main.OpenSettingsPosition(position); }});
+                    [&main](int position) { main.OpenSettingsPosition(position); },
+                    [&main](bool showMessage, bool automatic) {
+                        WebshopRefreshDriver *driver = webshopRefreshDriver(main);
+                        return driver ? driver->UploadProducts(showMessage, automatic) : -1;
+                    },
+                    [&main](bool allData, bool images) {
+                        WebshopRefreshDriver *driver = webshopRefreshDriver(main);
+                        return driver ? driver->ProductRefresh(true, allData, false, images) : -1;
+                    }});
     installProductRegisterActions(wiring, *page);
     return page;
 }

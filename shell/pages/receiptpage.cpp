@@ -1,6 +1,7 @@
 // The till receipts page in the main window: the receipts, the register session, and the
 // invoice and delivery-note drafts made of a receipt on their pages.
 #include "shell/pages/receiptpage.h"
+#include "stock/registers/ui/tregistermonitor.h"
 
 #include "shell/ledgoraapplication.h"
 #include "shell/pages/pagewiring.h"
@@ -175,13 +176,15 @@ RegisterParts *registerParts(PageWiring &wiring)
             .config = [&main]() -> TConfig & { return *main.config(); },
             .text = [&main](const QString &key) { return main.Provider()->GetValue(key); },
             .dialogs = app.Dialogs(),
-            .monitor = {},
+            .monitor =
+                [&main](CashRegisterSession::Status status) {
+                    main.PaECRMonitor->SetECRMonitor(true, status);
+                },
             .registerError =
                 [&main](const QString &text) {
-                    main.LastECRError = text;
                     main.ShowInformationBalloon(
-                        main.Provider()->GetValue(u"ECR_ErrorCaption"_s) + u"!"_s, text, &main,
-                        2);
+                        main.Provider()->GetValue(u"ECR_ErrorCaption"_s) + u"!"_s, text,
+                        main.PaECRMonitor, 2);
                 },
             .salesArrived = [&main] { markReceiptListStale(main); },
             .listeningChanged =
@@ -332,8 +335,20 @@ void startRegisterAfterLogin(TMainForm &main)
 {
     auto *wiring = static_cast<PageWiring *>(main.property("registerWiring").value<void *>());
     TConfig *config = main.config();
-    if (!wiring || !config || !config->GetECR_Micra_Connected() ||
-        config->GetECR_Micra_EcoType() != 2)
+    main.PaECRMonitor->setLinks(
+        {.config = [&main] { return main.config(); },
+         .text = [&main](const QString &key) { return main.Provider()->GetValue(key); },
+         .session = [wiring]() -> CashRegisterSession * {
+             RegisterParts *parts = wiring ? registerParts(*wiring) : nullptr;
+             return parts ? parts->session.get() : nullptr;
+         },
+         .errorBalloon =
+             [&main](const QString &title, const QString &text) {
+                 main.ShowInformationBalloon(title, text, main.PaECRMonitor, 2);
+             }});
+    const bool connected = config && config->GetECR_Micra_Connected();
+    main.PaECRMonitor->SetECRMonitor(connected, CashRegisterSession::Offline);
+    if (!wiring || !connected || config->GetECR_Micra_EcoType() != 2)
         return;
     if (RegisterParts *parts = registerParts(*wiring))
         parts->session->startListening();

@@ -21,6 +21,7 @@
 #include "tests/invoice/editor/passingreportinggate.h"
 #include "shell/pages/receiptpage.h"
 #include "shell/tmainform.h"
+#include "stock/registers/ui/tregistermonitor.h"
 #include "stock/registers/cashregistersession.h"
 #include "stock/registers/registerformats.h"
 #include "stock/registers/ui/tcashregistersettingsframe.h"
@@ -176,6 +177,9 @@ TEST_F(ReceiptPageTest, TheRegistersSalesAreListedAndAReversalGivesTheStockBack)
     EXPECT_DOUBLE_EQ(stock(bread), 9);
     EXPECT_TRUE(m_dialogs.texts().contains(
         mainForm.Provider()->GetValue(u"CantStornoReceiptInformation"_s)));
+    // The list with the reversed receipt is drawn through its own cell drawing.
+    page.ui.DbgReceiptList->resize(600, 200);
+    EXPECT_FALSE(page.ui.DbgReceiptList->grab().isNull());
 }
 
 TEST_F(ReceiptPageTest, ARegisterThatDoesNotAnswerIsShownAndNothingIsImported)
@@ -188,7 +192,7 @@ TEST_F(ReceiptPageTest, ARegisterThatDoesNotAnswerIsShownAndNothingIsImported)
     TReceiptFrame &page = openReceiptPage(mainForm);
     page.ui.BuECRRefresh->click();
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM RECEIPT"_s).toInt(), 0);
-    EXPECT_FALSE(mainForm.LastECRError.isEmpty());
+    EXPECT_FALSE(mainForm.PaECRMonitor->lastError().isEmpty());
     // Unassigned register tax slots: a warning, the register is not called.
     db().execute(u"UPDATE TAX SET ECRID=0 WHERE NAME='TAM'"_s);
     m_register.calls.clear();
@@ -302,6 +306,21 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The program's open-PLU register is the simulator.
+void useKit(OpenPluRegisterSimulator &kit)
+{
+    registerLibraries().openPlu = [&kit](const QString &) {
+        return std::make_unique<SimulatorKit>(kit);
+    };
+}
+// The window thread works until the kit has stopped (or ten seconds passed).
+void waitUntilStopped(OpenPluRegisterSimulator &kit)
+{
+    for (QDeadlineTimer deadline(std::chrono::seconds(10));
+         kit.running() && !deadline.hasExpired(); QThread::msleep(1))
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 } // namespace
 
 TEST_F(ReceiptPageTest, TheSettingsPageWritesTheConnectionFileAndSetsTheReceiptButtons)
@@ -360,9 +379,7 @@ TEST_F(ReceiptPageTest, TheOpenPluRegisterIsServedFromTheReceiptsPage)
 {
     const int bread = addProduct(u"Kenyér"_s, u"AB5995"_s, 10);
     OpenPluRegisterSimulator kit(folder());
-    registerLibraries().openPlu = [&kit](const QString &) {
-        return std::make_unique<SimulatorKit>(kit);
-    };
+    useKit(kit);
     LedgoraApplication &app = startedAsAdministrator();
     TMainForm &mainForm = *app.MainForm();
     TConfig &config = *mainForm.config();
@@ -391,11 +408,9 @@ TEST_F(ReceiptPageTest, TheOpenPluRegisterIsServedFromTheReceiptsPage)
     // The line breaks: listening stops and the error is kept.
     auto broken = kit.fail(5);
     waitFor(broken);
-    for (QDeadlineTimer deadline(std::chrono::seconds(10)); kit.running() && !deadline.hasExpired();
-         QThread::msleep(1))
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    waitUntilStopped(kit);
     EXPECT_FALSE(kit.running());
-    EXPECT_FALSE(mainForm.LastECRError.isEmpty());
+    EXPECT_FALSE(mainForm.PaECRMonitor->lastError().isEmpty());
     EXPECT_EQ(page.ui.BuECREventHandler->text(), mainForm.Provider()->GetValue(u"StartCaption"_s));
 
     // Started again, then the settings page switches to the other register type: stopped.
@@ -414,6 +429,60 @@ TEST_F(ReceiptPageTest, TheOpenPluRegisterIsServedFromTheReceiptsPage)
     EXPECT_TRUE(kit.running());
     settings.ui.ChbECRConnect->click(); // switched off: stopped
     EXPECT_FALSE(kit.running());
+}
+
+TEST_F(ReceiptPageTest, TheMainWindowsMonitorStartsAndStopsTheRegisterAndKeepsItsLastError)
+{
+    OpenPluRegisterSimulator kit(folder());
+    useKit(kit);
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    TConfig &config = *mainForm.config();
+    TRegisterMonitor &monitor = *mainForm.PaECRMonitor;
+    const auto caption = [&mainForm](const QString &key) {
+        return mainForm.Provider()->GetValue(key);
+    };
+    // Not connected: hidden after the login; the file-exchange type cannot listen.
+    startRegisterAfterLogin(mainForm);
+    EXPECT_FALSE(monitor.isVisibleTo(&mainForm));
+    config.SetECR_Micra_Connected(true);
+    startRegisterAfterLogin(mainForm);
+    EXPECT_TRUE(monitor.isVisibleTo(&mainForm));
+    EXPECT_EQ(monitor.status(), CashRegisterSession::Offline);
+    monitor.updateMenu();
+    EXPECT_FALSE(monitor.MiECRStart->isEnabled());
+    EXPECT_TRUE(monitor.MiECRRefresh->isEnabled());
+    EXPECT_FALSE(monitor.MiLastECRError->isEnabled());
+    EXPECT_EQ(kit.initializeCalls, 0);
+
+    // The open-PLU type: started and stopped from the monitor's menu.
+    config.SetECR_Micra_EcoType(2);
+    config.SetECR_Micra_OperationType(2);
+    monitor.updateMenu();
+    EXPECT_FALSE(monitor.MiECRRefresh->isEnabled());
+    ASSERT_TRUE(monitor.MiECRStart->isEnabled());
+    monitor.MiECRStart->trigger();
+    ASSERT_TRUE(kit.running());
+    EXPECT_EQ(monitor.status(), CashRegisterSession::Online);
+    monitor.updateMenu();
+    EXPECT_EQ(monitor.MiECRStart->text(), caption(u"ECR_StopEventHandlerCaption"_s));
+    EXPECT_TRUE(monitor.toolTip().contains(u"Micra Eco Max"_s));
+    monitor.MiECRStart->trigger();
+    EXPECT_FALSE(kit.running());
+    EXPECT_EQ(monitor.status(), CashRegisterSession::Offline);
+
+    // A line error: the monitor shows the error state and offers the kept error.
+    monitor.MiECRStart->trigger();
+    ASSERT_TRUE(kit.running());
+    auto broken = kit.fail(5);
+    waitFor(broken);
+    waitUntilStopped(kit);
+    EXPECT_FALSE(kit.running());
+    EXPECT_EQ(monitor.status(), CashRegisterSession::Failed);
+    EXPECT_FALSE(monitor.lastError().isEmpty());
+    monitor.updateMenu();
+    EXPECT_TRUE(monitor.MiLastECRError->isEnabled());
+    EXPECT_EQ(monitor.MiECRStart->text(), caption(u"ECR_StartEventHandlerCaption"_s));
 }
 
 TEST_F(ReceiptPageTest, TheProductListCopiesItsArticlesIntoTheRegister)
@@ -442,7 +511,7 @@ TEST_F(ReceiptPageTest, TheProductListCopiesItsArticlesIntoTheRegister)
     EXPECT_TRUE(m_register.articles.isEmpty());
     EXPECT_EQ(db().scalar(u"SELECT PLUSTATUS FROM PRODUCT WHERE ID=?"_s, {bread}).toInt(), 2);
     EXPECT_FALSE(mainForm.config()->GetUpdatePLUFirstWarning_Done());
-    EXPECT_FALSE(mainForm.LastECRError.isEmpty());
+    EXPECT_FALSE(mainForm.PaECRMonitor->lastError().isEmpty());
     m_register.failures.clear();
     m_dialogs.confirmationAnswers = {crYes};
     trigger(u"MiPLUUpdate"_s);
@@ -498,4 +567,31 @@ TEST_F(ReceiptPageTest, ADeliveryNoteMovesTheStockOnlyOfAReceiptThatNeverDid)
     m_dialogs.confirmationAnswers = {crYes};
     page.ui.BuReceiptToDelivery->click();
     EXPECT_EQ(db().scalar(u"SELECT MODKESZLET FROM SZLEVF_TMP"_s).toInt(), 0);
+}
+
+TEST(ReceiptCellLookTest, AReversedReceiptIsStruckOutAndTheDocumentColumnShowsOnlyAMark)
+{
+    struct Case
+    {
+        const char *name;
+        QString column;
+        int receiptOk;
+        int invoiceId;
+        ReceiptCellLook expected;
+    };
+    const QString number = u"NY-12"_s;
+    for (const Case &c :
+         {Case{"plain receipt", u"FULLNUMBER"_s, 1, 0, {number, false, false, true}},
+          Case{"reversed receipt", u"FULLNUMBER"_s, 2, 0, {number, true, false, false}},
+          Case{"not yet taken over", u"FULLNUMBER"_s, 0, 0, {number, false, false, true}},
+          Case{"made into a document", u"INVOICEID"_s, 1, 7001, {{}, false, true, false}},
+          Case{"no document", u"INVOICEID"_s, 1, 0, {{}, false, false, false}},
+          Case{"reversed, no document", u"INVOICEID"_s, 2, 0, {{}, true, false, false}}}) {
+        SCOPED_TRACE(c.name);
+        const ReceiptCellLook look = receiptCellLook(c.column, number, c.receiptOk, c.invoiceId);
+        EXPECT_EQ(look.text, c.expected.text);
+        EXPECT_EQ(look.struckOut, c.expected.struckOut);
+        EXPECT_EQ(look.documentMark, c.expected.documentMark);
+        EXPECT_EQ(look.plain, c.expected.plain);
+    }
 }

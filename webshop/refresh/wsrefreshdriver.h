@@ -81,6 +81,9 @@ public:
     int UploadTax(bool ShowMessage, bool IsAutoUpload);
     int UploadCurrency(bool ShowMessage, bool IsAutoUpload);
     int UploadProductOption(bool ShowMessage, bool IsAutoUpload);
+    // The new, changed and withdrawn webshop products up; the product list is reread keeping
+    // its row. A failure leaves every mark for the next attempt.
+    int UploadProducts(bool ShowMessage, bool IsAutoUpload);
     // The first upload of every currency and VAT key to a new webshop, as new rows.
     void RegisterSync();
 

@@ -11,6 +11,7 @@
 #include "webshop/commands/wsaccount.h"
 #include "webshop/commands/wscategorycommand.h"
 #include "webshop/commands/wscodetablecommands.h"
+#include "webshop/commands/wsproductcommand.h"
 #include "webshop/wsdataform.h"
 
 using namespace Qt::StringLiterals;
@@ -138,6 +139,20 @@ int WebshopRefreshDriver::UploadCurrency(bool ShowMessage, bool IsAutoUpload)
         result = command->SetDefaultCurrency(shop, m_data.GetDefaultCurrencyWebID());
     if (result == Success)
         succeeded(ShowMessage, u"DataSentSuccessMessage"_s);
+    return result;
+}
+
+int WebshopRefreshDriver::UploadProducts(bool ShowMessage, bool IsAutoUpload)
+{
+    QuietUpload quiet(m_config(), IsAutoUpload);
+    int result = Success;
+    {
+        auto command = make<TProductCommand>(ShowMessage);
+        result = command->SetProduct(account());
+    }
+    if (result == Success)
+        succeeded(ShowMessage, u"DataSentSuccessMessage"_s);
+    m_ws.RefreshProductListQuery(true);
     return result;
 }
 

@@ -210,14 +210,8 @@ void TProductListFrame::buildUi()
         button(u"BuNewBySelected"_s, text(u"ProductByProductCaption"_s, u"New by selected"_s));
     ui.BuGroupAssign =
         button(u"BuGroupAssign"_s, text(u"GroupAssignButtonCaption"_s, u"Category assign"_s));
-    // The webshop actions come with the webshop's commands.
-    const QString later = text(u"LaterReleaseInformation"_s);
     ui.BuWebshopPopup = button(u"BuWebshopPopup"_s, u"Webshop"_s);
     ui.BuUpload = button(u"BuUpload"_s, text(u"UploadCaption"_s, u"Upload"_s));
-    for (QPushButton *webshop : {ui.BuWebshopPopup, ui.BuUpload}) {
-        webshop->setEnabled(false);
-        webshop->setToolTip(later);
-    }
     for (QPushButton *member : {ui.BuEdit, ui.BuNew, ui.BuDelete, ui.BuNewBySelected,
                                 ui.BuGroupAssign})
         footer->addWidget(member);

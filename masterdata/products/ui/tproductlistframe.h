@@ -32,6 +32,11 @@ struct ProductListLinks
     std::function<TConfig *()> config;
     // Opens the settings page at a position of its tree.
     std::function<void(int position)> openSettingsPosition;
+    // The webshop upload of the marked products (the command result, 0 on success); unset:
+    // no upload.
+    std::function<int(bool showMessage, bool automatic)> uploadProducts;
+    // The product download: changed data only, or everything (images when asked).
+    std::function<int(bool allData, bool images)> downloadProducts;
 };
 
 // The cash register's actions on the products, which the register link provides: each takes
@@ -90,6 +95,17 @@ public:
     void ImportProductsCsv();
     // The products of chosen categories into a CSV file for a webshop upload.
     void ExportCategoriesCsv();
+    // The selected products into the webshop (those not ready listed with their reasons), and
+    // out of it at the next upload.
+    void AssignSelectedToWebshop();
+    void RemoveSelectedFromWebshop();
+    // The marked products up to the webshop, refused while a category is not uploaded or no
+    // currency or VAT rate is on the webshop; automatic: after an edit, with no success message.
+    void UploadProducts(bool automatic = false);
+    // The changed products down (refused while products wait for upload), or all of them
+    // (after a question when products wait for upload, and one about the images).
+    void DownloadProducts();
+    void DownloadAllProducts();
     // The files of those two; unset: the file dialogs (tests set them).
     std::function<QString()> chooseCsvExportFile, chooseCsvImportFile;
     // '+' selects every row, '*' inverts the selection, '-' clears it.
@@ -142,6 +158,12 @@ protected:
 private:
     void buildUi();
     void buildMenu();
+    // The webshop submenu and the footer's webshop button (tproductlistframewebshop.cpp).
+    void buildWebshopMenu();
+    // Marks the selected products by mark under a progress window, then clears the selection
+    // and rereads the list; mark's refusals.
+    QStringList markSelectedForWebshop(const QString &progressKey,
+                                       const std::function<QStringList(const QList<int> &)> &mark);
     void loadFilters();
     void filterChanged(const std::function<void(TConfig &)> &store);
     void orderChanged(int item);

@@ -81,13 +81,10 @@ void TProductListFrame::buildMenu()
     const QString later = text(u"LaterReleaseInformation"_s);
     ui.MiCashRegister = menu->addMenu(text(u"CashRegisterCaption"_s, u"Cash register"_s) +
                                       u" (ECR)"_s);
-    ui.MiWebshop = menu->addMenu(u"Webshop"_s);
-    for (QMenu *outside : {ui.MiCashRegister, ui.MiWebshop}) {
-        QAction *reason = outside->addAction(later);
-        reason->setEnabled(false);
-        outside->menuAction()->setToolTip(later);
-    }
-    ui.MiWebshop->menuAction()->setVisible(m_host.webshopEnabled());
+    QAction *reason = ui.MiCashRegister->addAction(later);
+    reason->setEnabled(false);
+    ui.MiCashRegister->menuAction()->setToolTip(later);
+    buildWebshopMenu();
     menu->setToolTipsVisible(true);
     ui.BuOtherFunctions->setMenu(menu);
     ui.DbgProductList->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -128,6 +128,7 @@ void TReceiptFrame::buildUi()
                                    GridColumn{u"INVOICEID"_s, u"..."_s, 6},
                                    GridColumn{u"INVOICENAME"_s, {}, 30}});
     ui.DbgReceiptList->setStrechedColumnIndex(6);
+    ui.DbgReceiptList->OnDrawColumnCell = [this](const TKvGridDrawCell &cell) { paintCell(cell); };
     ui.LaTotal = namedWidget<QLabel>(this, u"LaTotal"_s);
     ui.LaTotalValue = namedWidget<QLabel>(this, u"LaTotalValue"_s);
     ui.CobOrderBy = namedWidget<QComboBox>(this, u"CobOrderBy"_s);

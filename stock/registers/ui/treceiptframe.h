@@ -39,6 +39,22 @@ struct ReceiptPageServices
 // The till receipts page: the list of the registers' receipts, a receipt's items, a receipt
 // made into an invoice or delivery-note draft, the reversal, the file-exchange register's sales
 // read on request and the open-PLU register's listening started and stopped.
+// How a cell of the receipt list is drawn: a reversed receipt struck out in silver, the
+// invoice column a mark (no text) when an invoice or delivery note was made of the receipt.
+struct ReceiptCellLook
+{
+    QString text;
+    bool struckOut = false;
+    bool documentMark = false;
+    // The grid's own drawing stands.
+    bool plain = true;
+};
+// column: the field's name; receiptOk: RECEIPTOK of the row; invoiceId: INVOICEID of the row.
+ReceiptCellLook receiptCellLook(const QString &column, const QString &text, int receiptOk,
+                                int invoiceId);
+
+struct TKvGridDrawCell;
+
 class TReceiptFrame : public TBaseFrame
 {
     Q_OBJECT
@@ -69,6 +85,7 @@ protected:
 
 private:
     void buildUi();
+    void paintCell(const TKvGridDrawCell &cell) const;
     void ProviderNeedSet();
     QString text(const QString &key) const;
     ReceiptListOptions listOptions() const;

@@ -10,6 +10,7 @@
 #include "foundation/ui/tkvdbgridxe.h"
 #include "masterdata/products/ui/tproductlistframe.h"
 #include "masterdata/products/ui/tproductpricebatchmodifyform.h"
+#include "masterdata/products/ui/producttexts.h"
 #include "shell/tmainform.h"
 #include "shell/maintenance/tmaintenanceframe.h"
 #include "shell/settings/settingstree.h"
@@ -165,14 +166,15 @@ TEST_F(ProductsPageTest, BatchPriceChangeTouchesTheSelectedRowsAndClearsTheSelec
     EXPECT_TRUE(frame.selectedProductIds().isEmpty());
 }
 
-TEST_F(ProductsPageTest, OutsideActionsWaitDisabledWithTheirReason)
+TEST_F(ProductsPageTest, OutsideActionsAreThere)
 {
     TProductListFrame &frame = page();
-    for (QMenu *outside : {frame.ui.MiWebshop}) {
-        ASSERT_EQ(outside->actions().size(), 1);
-        EXPECT_FALSE(outside->actions().first()->isEnabled());
-        EXPECT_FALSE(outside->menuAction()->toolTip().isEmpty());
-    }
+    QStringList webshopCommands;
+    for (QAction *action : frame.ui.MiWebshop->actions())
+        webshopCommands.append(action->objectName());
+    EXPECT_EQ(webshopCommands,
+              (QStringList{u"MiAssignToWebshop"_s, u"MiRemoveFromWebshop"_s, u"MiUpload"_s,
+                           u"MiRefresh"_s, u"MiDownloadAll"_s}));
     // The cash register's commands are there.
     QStringList registerCommands;
     for (QAction *action : frame.ui.MiCashRegister->actions()) {
@@ -181,7 +183,7 @@ TEST_F(ProductsPageTest, OutsideActionsWaitDisabledWithTheirReason)
     }
     EXPECT_EQ(registerCommands,
               (QStringList{u"MiAddToPLU"_s, u"MiRemoveFromPLU"_s, u"MiPLUUpdate"_s}));
-    EXPECT_FALSE(frame.ui.BuUpload->isEnabled());
+    EXPECT_TRUE(frame.ui.BuUpload->isEnabled());
     // The sold quantity of the current product over the period of the date boxes.
     const int id = addProduct(u"Eladott"_s, 10);
     db().execute(u"INSERT INTO SZLAKIF (ID, VALUTAID, ALAPVALUTAID, ROGZDAT) VALUES (7101, 0, 0, "
@@ -195,6 +197,78 @@ TEST_F(ProductsPageTest, OutsideActionsWaitDisabledWithTheirReason)
     ASSERT_FALSE(m_dialogs.shown.isEmpty());
     EXPECT_EQ(m_dialogs.shown.last().kind, u"KVShowMessage"_s);
     EXPECT_TRUE(m_dialogs.shown.last().text.contains(u": 3"_s)) << m_dialogs.shown.last().text.toStdString();
+}
+
+TEST_F(ProductsPageTest, TheWebshopMenuMarksTheReadySelectedProductsAndListsTheOthers)
+{
+    TProductListFrame &frame = page();
+    m_application->WebshopEnabled = true;
+    const int tax = m_application->DataForm()->GetNewID();
+    db().execute(u"INSERT INTO TAX (ID, TAXVALUE, INWEBSHOP, WEBID, NAME) VALUES (?, 27, 1, 3, "
+                 "'W27')"_s, {tax});
+    db().execute(u"UPDATE CURRENCY SET INWEBSHOP=1 WHERE ISDEFAULT=1"_s);
+    const int ready = addProduct(u"Kész"_s, 100);
+    const int missing = addProduct(u"Kategória nélküli"_s, 100);
+    const int other = addProduct(u"Nem kijelölt"_s, 100);
+    for (int id : {ready, missing, other})
+        db().execute(u"UPDATE PRODUCT SET TAXID=?, CURRENCYID=(SELECT FIRST 1 ID FROM CURRENCY "
+                     "WHERE ISDEFAULT=1) WHERE ID=?"_s, {tax, id});
+    for (int id : {ready, other})
+        db().execute(u"INSERT INTO PRODUCT_CATEGORY (ID, PRODUCTID, CATEGORYID, STATUS) "
+                     "VALUES (?, ?, 1, 0)"_s, {m_application->DataForm()->GetNewID(), id});
+    frame.RefreshList();
+    DataSet &rows = *frame.ui.DbgProductList->dataSet();
+    for (int id : {ready, missing}) {
+        ASSERT_TRUE(rows.locate(u"ID"_s, id));
+        frame.ui.DbgProductList->setCurrentRowSelected(true);
+    }
+    frame.findChild<QAction *>(u"MiAssignToWebshop"_s)->trigger();
+
+    const auto wsProduct = [this](int id) {
+        return db().scalar(u"SELECT WSPRODUCT FROM PRODUCT WHERE ID=?"_s, {id}).toInt();
+    };
+    EXPECT_EQ(wsProduct(ready), 1);
+    EXPECT_EQ(wsProduct(missing), 0);
+    EXPECT_EQ(wsProduct(other), 0);
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(m_dialogs.shown.last().kind, u"ListInformation"_s);
+    EXPECT_TRUE(m_dialogs.shown.last().text.contains(u"[Kategória nélküli]  ->  "_s))
+        << m_dialogs.shown.last().text.toStdString();
+    EXPECT_FALSE(m_dialogs.shown.last().text.contains(u"[Kész]"_s))
+        << m_dialogs.shown.last().text.toStdString();
+    EXPECT_TRUE(frame.selectedProductIds().isEmpty());
+
+    // Out again: the webshop product is marked for removal at the next upload.
+    ASSERT_TRUE(rows.locate(u"ID"_s, ready));
+    frame.ui.DbgProductList->setCurrentRowSelected(true);
+    frame.findChild<QAction *>(u"MiRemoveFromWebshop"_s)->trigger();
+    EXPECT_EQ(db().scalar(u"SELECT STATUS FROM PRODUCT WHERE ID=?"_s, {ready}).toInt(), 4);
+    EXPECT_EQ(wsProduct(ready), 1);
+}
+
+TEST_F(ProductsPageTest, TheUploadAndDownloadAreRefusedWhileTheWebshopIsNotReady)
+{
+    TProductListFrame &frame = page();
+    m_application->WebshopEnabled = true;
+    db().execute(u"UPDATE CATEGORY SET STATUS=0"_s);
+    db().execute(u"UPDATE CURRENCY SET WEBID=0"_s);
+    const int marked = addProduct(u"Feltöltendő"_s, 100);
+    db().execute(u"UPDATE PRODUCT SET STATUS=2, WSPRODUCT=1 WHERE ID=?"_s, {marked});
+    const qsizetype before = m_dialogs.shown.size();
+    frame.ui.BuUpload->click();
+    ASSERT_EQ(m_dialogs.shown.size(), before + 1);
+    EXPECT_EQ(m_dialogs.shown.last().text, productText(u"UnsentCurrencyInformation"_s));
+    EXPECT_EQ(db().scalar(u"SELECT STATUS FROM PRODUCT WHERE ID=?"_s, {marked}).toInt(), 2);
+
+    // The download waits for the upload; the full download asks first and stops on no.
+    frame.findChild<QAction *>(u"MiRefresh"_s)->trigger();
+    EXPECT_EQ(m_dialogs.shown.last().text, productText(u"ProductRefreshInformation"_s));
+    m_dialogs.confirmationAnswers = {crNo};
+    const qsizetype questions = m_dialogs.shown.size();
+    frame.findChild<QAction *>(u"MiDownloadAll"_s)->trigger();
+    EXPECT_EQ(m_dialogs.shown.size(), questions + 1);
+    EXPECT_EQ(m_dialogs.shown.last().text, productText(u"ProductRefreshConfirmation"_s));
+    EXPECT_EQ(db().scalar(u"SELECT STATUS FROM PRODUCT WHERE ID=?"_s, {marked}).toInt(), 2);
 }
 
 TEST_F(ProductsPageTest, TheProductSettingsAndTheCodePagesAreInTheirTrees)

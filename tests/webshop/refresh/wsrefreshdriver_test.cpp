@@ -172,6 +172,42 @@ TEST_F(RefreshDriverTest, AnAutomaticUploadIsQuietAndLeavesTheSettingAsItWas)
     EXPECT_EQ(service().count(u"SET_DEFAULTCURRENCY"_s), 1);
 }
 
+TEST_F(RefreshDriverTest, AProductUploadSendsTheMarkedProductsAndAFailedOneKeepsTheMarks)
+{
+    linkTaxAndCurrency();
+    m_language.setItems({u"DataSentSuccessMessage=Elküldve"_s});
+    // Marked new for the webshop the way the products page marks it.
+    const int fresh = addProduct(u"Kalapács"_s, 500, currencyId(), 2, 1);
+    data().DataBase.execute(u"UPDATE PRODUCT SET TAXID=?, WEBID=(ID*-1), IMAGESTATUS=1, "
+                            "BIGIMAGESTATUS=1 WHERE ID=?"_s, {taxId(), fresh});
+    const auto state = [this, fresh] {
+        return QList<int>{value(u"SELECT STATUS FROM PRODUCT WHERE ID=?"_s, {fresh}).toInt(),
+                          value(u"SELECT WEBID FROM PRODUCT WHERE ID=?"_s, {fresh}).toInt(),
+                          value(u"SELECT IMAGESTATUS FROM PRODUCT WHERE ID=?"_s, {fresh}).toInt()};
+    };
+
+    service().setFault(Fault::ErrorCode);
+    EXPECT_NE(driver().UploadProducts(true, false), 0);
+    EXPECT_EQ(state(), (QList<int>{2, -fresh, 1}));
+    EXPECT_TRUE(m_dialogs.shown.isEmpty());
+
+    service().setFault(Fault::None);
+    ASSERT_EQ(driver().UploadProducts(true, false), 0);
+    const auto sent = service().last(u"SET_PRODUCT"_s);
+    ASSERT_TRUE(sent);
+    ASSERT_EQ(sent->records(u"i.product.xml"_s).size(), 1);
+    EXPECT_EQ(state(), (QList<int>{0, service().webIdOf(u"product"_s, fresh), 0}));
+    ASSERT_EQ(m_dialogs.shown.size(), 1);
+    EXPECT_EQ(m_dialogs.shown.last().text, u"Elküldve"_s);
+
+    // The automatic upload after an edit tells nothing and leaves the setting as it was.
+    data().DataBase.execute(u"UPDATE PRODUCT SET STATUS=1 WHERE ID=?"_s, {fresh});
+    ASSERT_EQ(driver().UploadProducts(true, true), 0);
+    EXPECT_EQ(m_dialogs.shown.size(), 1);
+    EXPECT_TRUE(m_config->GetShowCommunicationInformation());
+    EXPECT_EQ(state().first(), 0);
+}
+
 TEST_F(RefreshDriverTest, RegisterSyncSendsEveryCurrencyAndKeyAsNew)
 {
     const int currencies = count(u"SELECT COUNT(*) FROM CURRENCY"_s);
