@@ -1,0 +1,154 @@
+// The printed document lists (delivery notes, quotations, goods receipts, cash vouchers) built
+// by the report engine over list rows and read back from their PDF files; their filter lines.
+#include "tests/printing/documents/pdftext.h"
+#include "tests/printing/invoice/invoicetesting.h"
+
+#include "documents/editor/documentlistcaption.h"
+#include "foundation/dataset/dataset.h"
+#include "printing/engine/reportoutput.h"
+#include "printing/lists/documentlistreports.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class DocumentListReportsTest : public InvoicePrintTest
+{
+protected:
+    QStringList pdfOf(const PreparedReport &report)
+    {
+        const QString file = m_dir.filePath(report.name + u".pdf"_s);
+        writeReportPdf(report, file, report.name, u"Ledgora"_s);
+        return pdfPageTexts(file);
+    }
+    QString text(const QString &key) { return m_environment->text(key); }
+
+    // A list dataset with the given columns; rows are added by addRow.
+    static void define(DataSet &rows, const QStringList &strings, const QStringList &numbers,
+                       const QStringList &dates = {})
+    {
+        for (const QString &name : strings)
+            rows.addField(name, FieldType::String, 100);
+        for (const QString &name : numbers)
+            rows.addField(name, FieldType::Float);
+        for (const QString &name : dates)
+            rows.addField(name, FieldType::DateTime);
+        rows.open();
+    }
+    static void addRow(DataSet &rows, const QVariantMap &values)
+    {
+        rows.append();
+        for (auto it = values.begin(); it != values.end(); ++it)
+            rows.fieldByName(it.key()).setValue(it.value());
+        rows.post();
+    }
+    QTemporaryDir m_dir;
+};
+
+QString withBlanks(QString text)
+{
+    return text.replace(u'_', u' ');
+}
+
+} // namespace
+
+TEST(DocumentListCaption, TheBoxesThatAreOnInTheirOrderAndTheOrderLast)
+{
+    const auto key = [](const QString &k) { return k; };
+    DocumentListCaptionTexts texts;
+    texts.order = u"Dátum"_s;
+    EXPECT_EQ(documentListFilterCaption(texts, key),
+              u"FilterConditionCaption:RendezettsegCaption=Dátum"_s);
+    texts.productOn = true;
+    texts.product = u"  "_s; // a blank product adds nothing
+    texts.dateOn = true;
+    texts.from = u"2024.01.01"_s;
+    texts.to = u"2024.01.31"_s;
+    texts.currencyOn = true; // an empty value still adds its item
+    EXPECT_EQ(documentListFilterCaption(texts, key),
+              u"FilterConditionCaption: DatumHatarCaption= 2024.01.01 » 2024.01.31, "
+              u"ValutaCaption=,RendezettsegCaption=Dátum"_s);
+    texts.product = u" Csavar"_s;
+    texts.supplierOn = true;
+    texts.supplier = u"Beszállító Bt."_s;
+    texts.blankBeforeOrder = true;
+    EXPECT_EQ(documentListFilterCaption(texts, key),
+              u"FilterConditionCaption: CikkCaption= Csavar, DatumHatarCaption= 2024.01.01 » "
+              u"2024.01.31, ValutaCaption=, ProviderCaption=Beszállító Bt., "
+              u"RendezettsegCaption=Dátum"_s);
+    EXPECT_EQ(cashVoucherListCaption(false, u"a"_s, u"b"_s, key), QString());
+    EXPECT_EQ(cashVoucherListCaption(true, u"2024.01.01"_s, u"2024.01.31"_s, key),
+              u"FilterConditionCaption:DatumHatarCaption= 2024.01.01 » 2024.01.31"_s);
+}
+
+TEST_F(DocumentListReportsTest, DeliveryNotesPerCurrencyWithRoundedGrossAndTheInvoicedMark)
+{
+    insertRow(u"CURRENCY"_s, {{u"ID"_s, 9100}, {u"TITLE"_s, u"Euró"_s}, {u"CODE"_s, u"EUR"_s}});
+    DataSet rows;
+    define(rows, {u"FULLSORSZAM"_s, u"VEVONEV"_s, u"MEGJEGYZES"_s, u"LEFTSYMBOL"_s,
+                  u"RIGHTSYMBOL"_s},
+           {u"SUMNETTO"_s, u"SUMAFA"_s, u"SUMBRUTTO"_s, u"SZAMLATIP"_s, u"VALUTAID"_s,
+            u"INVOICEFROMTHIS"_s},
+           {u"ROGZDAT"_s});
+    // Net and VAT are rounded before they are added: 1000.4 + 270.4 prints 1 270, not 1 271.
+    const auto note = [&](const QString &number, const QString &name, int type, int currency,
+                          int invoiced, const QString &right) {
+        addRow(rows, {{u"FULLSORSZAM"_s, number}, {u"VEVONEV"_s, name},
+                      {u"MEGJEGYZES"_s, u"Megjegyzés "_s + number}, {u"RIGHTSYMBOL"_s, right},
+                      {u"SUMNETTO"_s, 1000.4}, {u"SUMAFA"_s, 270.4}, {u"SUMBRUTTO"_s, 1270.8},
+                      {u"SZAMLATIP"_s, type}, {u"VALUTAID"_s, currency},
+                      {u"INVOICEFROMTHIS"_s, invoiced},
+                      {u"ROGZDAT"_s, QDateTime({2024, 3, 9}, {})}});
+    };
+    note(u"SZL000001/2024"_s, u"Első Kft."_s, 0, 0, 1, u"Ft"_s);
+    note(u"SZL000002/2024"_s, u"Törölt Bt."_s, 3, 0, 0, u"Ft"_s);
+    note(u"SZL000003/2024"_s, u"Euró Zrt."_s, 0, 9100, 0, u"EUR"_s);
+    rows.setRecNo(2);
+    const PreparedReport report =
+        printDeliveryNoteList(*m_report, rows, u"Szűrés: szállítólevelek"_s);
+    EXPECT_EQ(rows.recNo(), 2);
+    const QStringList pages = pdfOf(report);
+    ASSERT_EQ(pages.size(), 2);
+    const QString forint = pages[0];
+    EXPECT_TRUE(forint.contains(text(u"SzallitolevelListaCaption"_s) + u':')) << forint.toStdString();
+    EXPECT_TRUE(forint.contains(u"Szűrés: szállítólevelek"_s));
+    EXPECT_TRUE(forint.contains(u"SZL000001/2024"_s));
+    EXPECT_TRUE(forint.contains(u"Megjegyzés SZL000002/2024"_s));
+    EXPECT_TRUE(forint.contains(u"2024.03.09"_s)) << forint.toStdString();
+    EXPECT_TRUE(forint.contains(u"\u2713"_s)) << forint.toStdString();
+    EXPECT_TRUE(forint.contains(withBlanks(u"1_270"_s)));
+    EXPECT_FALSE(forint.contains(withBlanks(u"1_271"_s))) << forint.toStdString();
+    // The group's gross adds the printed row values (the deleted note is listed, so counted).
+    EXPECT_TRUE(forint.contains(withBlanks(u"2_540 Ft"_s))) << forint.toStdString();
+    EXPECT_FALSE(forint.contains(u"Euró Zrt."_s));
+    EXPECT_TRUE(pages[1].contains(u"Euró Zrt."_s));
+    EXPECT_TRUE(pages[1].contains(u"Euró"_s));
+    EXPECT_FALSE(pages[1].contains(u"\u2713"_s));
+
+    // Only the deleted row's five cells are struck out in grey; the rows around it are not.
+    QStringList struck;
+    for (const PreparedPage &page : report.pages)
+        for (const ReportObject &object : page.objects)
+            if (object.name.startsWith(u"C_"_s) && object.text.startsWith(u"<s>"_s)) {
+                struck.append(object.text);
+                EXPECT_EQ(object.textColor, QColor(Qt::gray));
+            }
+    EXPECT_EQ(struck.size(), 5) << struck.join(u" | "_s).toStdString();
+    EXPECT_TRUE(struck.join(u" "_s).contains(u"Törölt Bt."_s));
+    EXPECT_FALSE(struck.join(u" "_s).contains(u"Első"_s));
+}
+
+TEST_F(DocumentListReportsTest, AnEmptyQuotationListPrintsItsTitleAndHeadings)
+{
+    DataSet rows;
+    define(rows, {u"FULLSORSZAM"_s, u"VEVONEV"_s}, {u"SUMNETTO"_s, u"SUMAFA"_s, u"VALUTAID"_s});
+    const PreparedReport report = printQuotationList(*m_report, rows, u"x"_s);
+    const QStringList pages = pdfOf(report);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(text(u"AjanlatListaCaption"_s) + u':'));
+    EXPECT_TRUE(pages[0].contains(text(u"NoteCaption"_s)));
+}
