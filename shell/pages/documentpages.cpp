@@ -206,6 +206,7 @@ TBaseFrame *makeGoodsReceiptPage(PageWiring &wiring)
                                                                       bool decrease) {
                 return sender->sendGoodsReceipt(receiptId, decrease);
             };
+    services.printList = listPrintPreview(app, stock->BebizlistQ, printGoodsReceiptList);
     auto *frame = new TGoodsReceiptFrame(std::move(services));
     if (TReportForm *reports = app.ReportForm())
         frame->Editor().setPrinting(&wiring.keep(
