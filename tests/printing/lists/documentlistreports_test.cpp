@@ -152,3 +152,87 @@ TEST_F(DocumentListReportsTest, AnEmptyQuotationListPrintsItsTitleAndHeadings)
     EXPECT_TRUE(pages[0].contains(text(u"AjanlatListaCaption"_s) + u':'));
     EXPECT_TRUE(pages[0].contains(text(u"NoteCaption"_s)));
 }
+
+TEST_F(DocumentListReportsTest, GoodsReceiptsSumNetVatAndTheGrossOfTheirRows)
+{
+    DataSet rows;
+    define(rows, {u"Fullsorszam"_s, u"SZALLITONEV"_s, u"RENDELESSZAM"_s, u"RIGHTSYMBOL"_s},
+           {u"SUMNETTO"_s, u"SUMAFA"_s, u"SZAMLATIP"_s, u"VALUTAID"_s},
+           {u"ROGZDAT"_s, u"TELJDAT"_s, u"FIZHATIDO"_s});
+    const auto receipt = [&](const QString &number, const QString &supplier, int type,
+                             double net, double vat) {
+        addRow(rows, {{u"Fullsorszam"_s, number}, {u"SZALLITONEV"_s, supplier},
+                      {u"RENDELESSZAM"_s, u"E-"_s + number}, {u"RIGHTSYMBOL"_s, u"Ft"_s},
+                      {u"SUMNETTO"_s, net}, {u"SUMAFA"_s, vat}, {u"SZAMLATIP"_s, type},
+                      {u"VALUTAID"_s, 0}, {u"ROGZDAT"_s, QDateTime({2024, 5, 2}, {})},
+                      {u"TELJDAT"_s, QDateTime({2024, 5, 3}, {})},
+                      {u"FIZHATIDO"_s, QDateTime({2024, 5, 20}, {})}});
+    };
+    receipt(u"B000001/2024"_s, u"Beszállító Bt."_s, 0, 1000.4, 270.4);
+    receipt(u"B000002/2024"_s, u"Törölt Kft."_s, 3, 2000, 540);
+    const PreparedReport report = printGoodsReceiptList(*m_report, rows, u"Szűrő"_s);
+    const QStringList pages = pdfOf(report);
+    ASSERT_EQ(pages.size(), 1);
+    const QString page = pages[0];
+    EXPECT_TRUE(page.contains(text(u"BejovoBizListCaption"_s) + u':'));
+    EXPECT_TRUE(page.contains(u"E-B000001/2024"_s));
+    EXPECT_TRUE(page.contains(u"2024.05.20"_s)) << page.toStdString();
+    // Net 3 000 (3000.4 rounded), VAT 810, gross 1 270 + 2 540.
+    EXPECT_TRUE(page.contains(withBlanks(u"3_000 Ft"_s))) << page.toStdString();
+    EXPECT_TRUE(page.contains(u"810 Ft"_s)) << page.toStdString();
+    EXPECT_TRUE(page.contains(withBlanks(u"3_810 Ft"_s))) << page.toStdString();
+    // The deleted receipt's eight cells are struck out; the supplier's own number is not.
+    QStringList struck;
+    for (const PreparedPage &p : report.pages)
+        for (const ReportObject &object : p.objects)
+            if (object.name.startsWith(u"C_"_s) && object.text.startsWith(u"<s>"_s))
+                struck.append(object.text);
+    EXPECT_EQ(struck.size(), 8) << struck.join(u" | "_s).toStdString();
+    EXPECT_FALSE(struck.join(u" "_s).contains(u"E-B000002"_s));
+}
+
+TEST_F(DocumentListReportsTest, CashVoucherListsGroupByTheCurrencyTextOnOnePage)
+{
+    DataSet rows;
+    define(rows, {u"KIFIZETONEV"_s, u"ATVEVO"_s, u"JOGCIM"_s, u"PENZTAR"_s,
+                  u"KASSZAAZONOSITO"_s, u"SymbolDisplay"_s, u"RIGHTSYMBOL"_s},
+           {u"SORSZAM"_s, u"UTOTAG"_s, u"OSSZEG"_s}, {u"DATUM"_s});
+    const auto voucher = [&](int number, const QString &currency, double amount) {
+        addRow(rows, {{u"SORSZAM"_s, number}, {u"UTOTAG"_s, 2024}, {u"OSSZEG"_s, amount},
+                      {u"KIFIZETONEV"_s, u"Saját Kft."_s}, {u"ATVEVO"_s, u"Kovács János"_s},
+                      {u"JOGCIM"_s, u"Anyagvásárlás"_s}, {u"PENZTAR"_s, u"Nagy Éva"_s},
+                      {u"KASSZAAZONOSITO"_s, u"K1"_s}, {u"SymbolDisplay"_s, currency},
+                      {u"RIGHTSYMBOL"_s, currency}, {u"DATUM"_s, QDateTime({2024, 6, 1}, {})}});
+    };
+    voucher(7, u"Ft"_s, 1500.25);
+    voucher(8, u"Ft"_s, 499.75);
+    voucher(1, u"EUR"_s, 10);
+    const PreparedReport out = printCashVoucherList(
+        *m_report, rows, false,
+        cashVoucherListCaption(true, u"2024.06.01"_s, u"2024.06.30"_s,
+                               [this](const QString &k) { return text(k); }));
+    const QStringList pages = pdfOf(out);
+    ASSERT_EQ(pages.size(), 1);
+    const QString page = pages[0];
+    EXPECT_TRUE(page.contains(text(u"ExpenseVoucherListCaption"_s))) << page.toStdString();
+    EXPECT_TRUE(page.contains(u"7/2024"_s));
+    EXPECT_FALSE(page.contains(u"000007"_s));
+    EXPECT_TRUE(page.contains(u"2024.06.01 » 2024.06.30"_s)) << page.toStdString();
+    EXPECT_TRUE(page.contains(withBlanks(u"2_000,00 Ft"_s))) << page.toStdString();
+    EXPECT_TRUE(page.contains(u"10,00 EUR"_s)) << page.toStdString();
+    EXPECT_TRUE(page.contains(text(u"ExpenseVoucherPayerCaption"_s)));
+
+    // The cash-in list without its date box prints no filter line.
+    DataSet in;
+    define(in, {u"KIBOCSATONEV"_s, u"SymbolDisplay"_s}, {u"SORSZAM"_s, u"UTOTAG"_s,
+                                                         u"BEFIZOSSZEG"_s});
+    addRow(in, {{u"SORSZAM"_s, 3}, {u"UTOTAG"_s, 2024}, {u"BEFIZOSSZEG"_s, 100},
+                {u"KIBOCSATONEV"_s, u"Saját Kft."_s}, {u"SymbolDisplay"_s, u"Ft"_s}});
+    const PreparedReport cashIn = printCashVoucherList(
+        *m_report, in, true,
+        cashVoucherListCaption(false, {}, {}, [this](const QString &k) { return text(k); }));
+    const QString inPage = pdfOf(cashIn).value(0);
+    EXPECT_TRUE(inPage.contains(text(u"BePenztarBizListaCaption"_s)));
+    EXPECT_TRUE(inPage.contains(u"3/2024"_s));
+    EXPECT_FALSE(inPage.contains(text(u"FilterConditionCaption"_s))) << inPage.toStdString();
+}
