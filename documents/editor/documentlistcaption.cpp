@@ -19,7 +19,7 @@ QString documentListFilterCaption(const DocumentListCaptionTexts &t,
     return caption + text(u"RendezettsegCaption"_s) + u'=' + t.order;
 }
 
-QString cashVoucherListCaption(bool dateOn, const QString &from, const QString &to,
+QString dateRangeListCaption(bool dateOn, const QString &from, const QString &to,
                                const std::function<QString(const QString &key)> &text)
 {
     if (!dateOn)

@@ -26,6 +26,7 @@ struct DocumentListCaptionTexts
 QString documentListFilterCaption(const DocumentListCaptionTexts &texts,
                                   const std::function<QString(const QString &key)> &text);
 
-// The cash voucher lists' line: the date range when its box is on, else empty.
-QString cashVoucherListCaption(bool dateOn, const QString &from, const QString &to,
+// The line of a list filtered by a date range only (the cash vouchers, the till receipts): the
+// range when its box is on, else empty.
+QString dateRangeListCaption(bool dateOn, const QString &from, const QString &to,
                                const std::function<QString(const QString &key)> &text);

@@ -209,3 +209,42 @@ PreparedReport printCashVoucherList(TReportForm &form, DataSet &rows, bool cashI
     layout.footer = env.programLine();
     return ColumnListReport(rows, std::move(layout)).prepare();
 }
+
+PreparedReport printTillReceiptList(TReportForm &form, DataSet &rows, const QString &filter)
+{
+    ReportEnvironment &env = form.environment();
+    const auto text = [&env](const QString &key) { return env.text(key); };
+    const auto label = [&rows](const QString &name) {
+        const Field *f = rows.findField(name);
+        return f ? f->displayLabel() : name;
+    };
+    const auto shown = [](const QString &name) {
+        return [name](const DataSet &r) {
+            const Field *f = r.findField(name);
+            return f ? f->displayText() : QString();
+        };
+    };
+    constexpr int Reversed = 2;
+    const auto reversed = [](const DataSet &r) { return whole(r, u"RECEIPTOK"_s) == Reversed; };
+
+    ListLayout layout;
+    layout.name = u"FrReceiptList"_s;
+    layout.title = text(u"ReceiptListCaption"_s);
+    layout.filter = filter;
+    layout.columns = {
+        {u"FULLNUMBER"_s, label(u"FULLNUMBER"_s), 35, Qt::AlignLeft, shown(u"FULLNUMBER"_s), {},
+         reversed},
+        {u"DATETIME"_s, label(u"DATETIME"_s), 40, Qt::AlignCenter, shown(u"DATETIME"_s), {},
+         reversed},
+        {u"SUMBRUTTO"_s, label(u"SUMBRUTTO"_s), 35, Qt::AlignRight, shown(u"SUMBRUTTO"_s), {},
+         reversed},
+        {u"CURRENCY"_s, u"\u00a4"_s, 12, Qt::AlignCenter, shown(u"CURRENCY"_s), {}, reversed},
+        {u"CLERKID"_s, label(u"CLERKID"_s), 20, Qt::AlignRight, shown(u"CLERKID"_s), {},
+         reversed},
+        {u"INVOICENAME"_s, label(u"INVOICENAME"_s), 128.5, Qt::AlignLeft,
+         shown(u"INVOICENAME"_s), {}, reversed},
+    };
+    layout.pageCaption = text(u"OldalCaption"_s);
+    layout.footer = env.programLine();
+    return ColumnListReport(rows, std::move(layout)).prepare();
+}

@@ -23,3 +23,6 @@ PreparedReport printGoodsReceiptList(TReportForm &form, DataSet &rows, const QSt
 // group's amount.
 PreparedReport printCashVoucherList(TReportForm &form, DataSet &rows, bool cashIn,
                                     const QString &filter);
+// The till receipts: number, date and time, total, currency, clerk and the invoice made of the
+// receipt, under the list's own column labels; a reversed receipt prints struck out in grey.
+PreparedReport printTillReceiptList(TReportForm &form, DataSet &rows, const QString &filter);

@@ -2,6 +2,10 @@
 // invoice and delivery-note drafts made of a receipt on their pages.
 #include "shell/pages/receiptpage.h"
 
+#include "shell/pages/listprintwiring.h"
+#include "documents/editor/documentlistcaption.h"
+#include "printing/lists/documentlistreports.h"
+
 #include "shell/ledgoraapplication.h"
 #include "shell/pages/pagewiring.h"
 #include "shell/placeholderpageframe.h"
@@ -223,6 +227,13 @@ TBaseFrame *makeTillReceiptPage(PageWiring &wiring)
         .balloon = [&main](const QString &title, const QString &text, QWidget *control) {
             main.ShowInformationBalloon(title, text, control, 0);
         }};
+    if (const auto preview = listPrintPreview(app, services.receipts->ReceiptListQ,
+                                              printTillReceiptList))
+        services.printList = [preview, &main](bool dateOn, const QString &from, const QString &to) {
+            preview(dateRangeListCaption(dateOn, from, to, [&main](const QString &key) {
+                return main.Provider()->GetValue(key);
+            }));
+        };
     auto *frame = new TReceiptFrame(std::move(services));
     frame->Init();
     return frame;

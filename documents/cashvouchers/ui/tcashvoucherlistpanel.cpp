@@ -202,7 +202,7 @@ void TCashVoucherListPanel::buildUi()
             if (!m_services.listPrint || currentId() <= 0)
                 return;
             const QLocale locale;
-            m_services.listPrint(cashVoucherListCaption(
+            m_services.listPrint(dateRangeListCaption(
                 ui.ChBdatumhatar->isChecked(), locale.toString(ui.DTPtol->date(), QLocale::ShortFormat),
                 locale.toString(ui.DTPig->date(), QLocale::ShortFormat),
                 [this](const QString &key) { return m_services.texts.GetValue(key); }));

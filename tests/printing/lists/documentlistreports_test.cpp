@@ -80,8 +80,8 @@ TEST(DocumentListCaption, TheBoxesThatAreOnInTheirOrderAndTheOrderLast)
               u"FilterConditionCaption: CikkCaption= Csavar, DatumHatarCaption= 2024.01.01 » "
               u"2024.01.31, ValutaCaption=, ProviderCaption=Beszállító Bt., "
               u"RendezettsegCaption=Dátum"_s);
-    EXPECT_EQ(cashVoucherListCaption(false, u"a"_s, u"b"_s, key), QString());
-    EXPECT_EQ(cashVoucherListCaption(true, u"2024.01.01"_s, u"2024.01.31"_s, key),
+    EXPECT_EQ(dateRangeListCaption(false, u"a"_s, u"b"_s, key), QString());
+    EXPECT_EQ(dateRangeListCaption(true, u"2024.01.01"_s, u"2024.01.31"_s, key),
               u"FilterConditionCaption:DatumHatarCaption= 2024.01.01 » 2024.01.31"_s);
 }
 
@@ -209,7 +209,7 @@ TEST_F(DocumentListReportsTest, CashVoucherListsGroupByTheCurrencyTextOnOnePage)
     voucher(1, u"EUR"_s, 10);
     const PreparedReport out = printCashVoucherList(
         *m_report, rows, false,
-        cashVoucherListCaption(true, u"2024.06.01"_s, u"2024.06.30"_s,
+        dateRangeListCaption(true, u"2024.06.01"_s, u"2024.06.30"_s,
                                [this](const QString &k) { return text(k); }));
     const QStringList pages = pdfOf(out);
     ASSERT_EQ(pages.size(), 1);
@@ -230,9 +230,43 @@ TEST_F(DocumentListReportsTest, CashVoucherListsGroupByTheCurrencyTextOnOnePage)
                 {u"KIBOCSATONEV"_s, u"Saját Kft."_s}, {u"SymbolDisplay"_s, u"Ft"_s}});
     const PreparedReport cashIn = printCashVoucherList(
         *m_report, in, true,
-        cashVoucherListCaption(false, {}, {}, [this](const QString &k) { return text(k); }));
+        dateRangeListCaption(false, {}, {}, [this](const QString &k) { return text(k); }));
     const QString inPage = pdfOf(cashIn).value(0);
     EXPECT_TRUE(inPage.contains(text(u"BePenztarBizListaCaption"_s)));
     EXPECT_TRUE(inPage.contains(u"3/2024"_s));
     EXPECT_FALSE(inPage.contains(text(u"FilterConditionCaption"_s))) << inPage.toStdString();
+}
+
+TEST_F(DocumentListReportsTest, TillReceiptsStrikeOnlyTheReversedOne)
+{
+    DataSet rows;
+    define(rows, {u"FULLNUMBER"_s, u"CURRENCY"_s, u"INVOICENAME"_s},
+           {u"SUMBRUTTO"_s, u"CLERKID"_s, u"RECEIPTOK"_s}, {u"DATETIME"_s});
+    rows.fieldByName(u"FULLNUMBER"_s).setDisplayLabel(u"Nyugta"_s);
+    const auto receipt = [&](const QString &number, int ok, const QString &name) {
+        addRow(rows, {{u"FULLNUMBER"_s, number}, {u"CURRENCY"_s, u"Ft"_s}, {u"INVOICENAME"_s, name},
+                      {u"SUMBRUTTO"_s, 1270}, {u"CLERKID"_s, 1}, {u"RECEIPTOK"_s, ok},
+                      {u"DATETIME"_s, QDateTime({2024, 7, 1}, {10, 30})}});
+    };
+    receipt(u"12/1"_s, 1, u"Első Kft."_s);
+    receipt(u"12/2"_s, 2, u"Sztornó Bt."_s);
+    receipt(u"12/3"_s, 1, QString());
+    const PreparedReport report = printTillReceiptList(
+        *m_report, rows,
+        dateRangeListCaption(true, u"2024.07.01"_s, u"2024.07.31"_s,
+                             [this](const QString &k) { return text(k); }));
+    const QStringList pages = pdfOf(report);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(text(u"ReceiptListCaption"_s)));
+    EXPECT_TRUE(pages[0].contains(u"Nyugta"_s));
+    EXPECT_TRUE(pages[0].contains(u"12/3"_s));
+    EXPECT_TRUE(pages[0].contains(u"2024.07.01 » 2024.07.31"_s)) << pages[0].toStdString();
+    QStringList struck;
+    for (const PreparedPage &p : report.pages)
+        for (const ReportObject &object : p.objects)
+            if (object.name.startsWith(u"C_"_s) && object.text.startsWith(u"<s>"_s))
+                struck.append(object.text);
+    EXPECT_EQ(struck.size(), 6) << struck.join(u" | "_s).toStdString();
+    EXPECT_TRUE(struck.join(u" "_s).contains(u"Sztornó Bt."_s));
+    EXPECT_FALSE(struck.join(u" "_s).contains(u"12/3"_s));
 }
