@@ -1,14 +1,10 @@
 // The printed document lists (delivery notes, quotations, goods receipts, cash vouchers) built
 // by the report engine over list rows and read back from their PDF files; their filter lines.
-#include "tests/printing/documents/pdftext.h"
-#include "tests/printing/invoice/invoicetesting.h"
+#include "tests/printing/lists/listreporttesting.h"
 
 #include "documents/editor/documentlistcaption.h"
 #include "foundation/dataset/dataset.h"
-#include "printing/engine/reportoutput.h"
 #include "printing/lists/documentlistreports.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -16,16 +12,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class DocumentListReportsTest : public InvoicePrintTest
+class DocumentListReportsTest : public ListReportTest
 {
 protected:
-    QStringList pdfOf(const PreparedReport &report)
-    {
-        const QString file = m_dir.filePath(report.name + u".pdf"_s);
-        writeReportPdf(report, file, report.name, u"Ledgora"_s);
-        return pdfPageTexts(file);
-    }
-    QString text(const QString &key) { return m_environment->text(key); }
 
     // A list dataset with the given columns; rows are added by addRow.
     static void define(DataSet &rows, const QStringList &strings, const QStringList &numbers,
@@ -46,13 +35,7 @@ protected:
             rows.fieldByName(it.key()).setValue(it.value());
         rows.post();
     }
-    QTemporaryDir m_dir;
 };
-
-QString withBlanks(QString text)
-{
-    return text.replace(u'_', u' ');
-}
 
 } // namespace
 
@@ -130,13 +113,11 @@ TEST_F(DocumentListReportsTest, DeliveryNotesPerCurrencyWithRoundedGrossAndTheIn
     EXPECT_FALSE(pages[1].contains(u"\u2713"_s));
 
     // Only the deleted row's five cells are struck out in grey; the rows around it are not.
-    QStringList struck;
+    const QStringList struck = struckCells(report);
     for (const PreparedPage &page : report.pages)
         for (const ReportObject &object : page.objects)
-            if (object.name.startsWith(u"C_"_s) && object.text.startsWith(u"<s>"_s)) {
-                struck.append(object.text);
+            if (object.text.startsWith(u"<s>"_s))
                 EXPECT_EQ(object.textColor, QColor(Qt::gray));
-            }
     EXPECT_EQ(struck.size(), 5) << struck.join(u" | "_s).toStdString();
     EXPECT_TRUE(struck.join(u" "_s).contains(u"Törölt Bt."_s));
     EXPECT_FALSE(struck.join(u" "_s).contains(u"Első"_s));
@@ -182,11 +163,7 @@ TEST_F(DocumentListReportsTest, GoodsReceiptsSumNetVatAndTheGrossOfTheirRows)
     EXPECT_TRUE(page.contains(u"810 Ft"_s)) << page.toStdString();
     EXPECT_TRUE(page.contains(withBlanks(u"3_810 Ft"_s))) << page.toStdString();
     // The deleted receipt's eight cells are struck out; the supplier's own number is not.
-    QStringList struck;
-    for (const PreparedPage &p : report.pages)
-        for (const ReportObject &object : p.objects)
-            if (object.name.startsWith(u"C_"_s) && object.text.startsWith(u"<s>"_s))
-                struck.append(object.text);
+    const QStringList struck = struckCells(report);
     EXPECT_EQ(struck.size(), 8) << struck.join(u" | "_s).toStdString();
     EXPECT_FALSE(struck.join(u" "_s).contains(u"E-B000002"_s));
 }
@@ -261,11 +238,7 @@ TEST_F(DocumentListReportsTest, TillReceiptsStrikeOnlyTheReversedOne)
     EXPECT_TRUE(pages[0].contains(u"Nyugta"_s));
     EXPECT_TRUE(pages[0].contains(u"12/3"_s));
     EXPECT_TRUE(pages[0].contains(u"2024.07.01 » 2024.07.31"_s)) << pages[0].toStdString();
-    QStringList struck;
-    for (const PreparedPage &p : report.pages)
-        for (const ReportObject &object : p.objects)
-            if (object.name.startsWith(u"C_"_s) && object.text.startsWith(u"<s>"_s))
-                struck.append(object.text);
+    const QStringList struck = struckCells(report);
     EXPECT_EQ(struck.size(), 6) << struck.join(u" | "_s).toStdString();
     EXPECT_TRUE(struck.join(u" "_s).contains(u"Sztornó Bt."_s));
     EXPECT_FALSE(struck.join(u" "_s).contains(u"12/3"_s));
