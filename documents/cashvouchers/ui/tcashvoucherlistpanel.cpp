@@ -203,7 +203,8 @@ void TCashVoucherListPanel::buildUi()
                 return;
             const QLocale locale;
             m_services.listPrint(dateRangeListCaption(
-                ui.ChBdatumhatar->isChecked(), locale.toString(ui.DTPtol->date(), QLocale::ShortFormat),
+                ui.ChBdatumhatar->isChecked(),
+                locale.toString(ui.DTPtol->date(), QLocale::ShortFormat),
                 locale.toString(ui.DTPig->date(), QLocale::ShortFormat),
                 [this](const QString &key) { return m_services.texts.GetValue(key); }));
         });

@@ -215,7 +215,8 @@ void TDeliveryFrame::buildList(QWidget *sheet)
     m_preview = named<QPushButton>(sheet, u"BuPrintPreview"_s);
     m_view = named<QPushButton>(sheet, u"BuSzlePreviewlist"_s);
     m_listPrint = named<QPushButton>(sheet, u"BuDeliveryList"_s);
-    for (QPushButton *button : {m_view, m_edit, m_delete, m_storno, m_preview, m_print, m_listPrint})
+    for (QPushButton *button :
+         {m_view, m_edit, m_delete, m_storno, m_preview, m_print, m_listPrint})
         buttons->addWidget(button);
     buildConversions(sheet, buttons);
     buttons->addStretch();

@@ -142,7 +142,8 @@ void TReceiptFrame::buildUi()
     ui.BuStornoReceipt = button(u"BuStornoReceipt"_s);
 
     auto *header = new QHBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{ui.BuView, ui.BuListPrint, ui.ChbDateFilter, ui.DtpDateFrom,
+    for (QWidget *w : std::initializer_list<QWidget *>{ui.BuView, ui.BuListPrint, ui.ChbDateFilter,
+                                                       ui.DtpDateFrom,
                                                        ui.DtpDateTo, ui.BuRefreshReceiptList})
         header->addWidget(w);
     header->addStretch();

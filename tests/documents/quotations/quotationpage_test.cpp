@@ -417,7 +417,8 @@ TEST_F(QuotationPageTest, TheListButtonPreviewsThePrintedListUnderItsFilterLine)
     ASSERT_FALSE(preview->Report().pages.isEmpty());
     const QString text = preview->Report().pageText(0);
     const TKorvProvider &texts = *app.MainForm()->Provider();
-    EXPECT_TRUE(text.contains(texts.GetValue(u"AjanlatListaCaption"_s) + u':')) << text.toStdString();
+    EXPECT_TRUE(text.contains(texts.GetValue(u"AjanlatListaCaption"_s) + u':'))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(u"000001/"_s)) << text.toStdString();
     // The date box is on: its item, then the order as the combo shows it.
     const QString order =

@@ -97,7 +97,8 @@ TEST_F(DocumentListReportsTest, DeliveryNotesPerCurrencyWithRoundedGrossAndTheIn
     const QStringList pages = pdfOf(report);
     ASSERT_EQ(pages.size(), 2);
     const QString forint = pages[0];
-    EXPECT_TRUE(forint.contains(text(u"SzallitolevelListaCaption"_s) + u':')) << forint.toStdString();
+    EXPECT_TRUE(forint.contains(text(u"SzallitolevelListaCaption"_s) + u':'))
+        << forint.toStdString();
     EXPECT_TRUE(forint.contains(u"Szűrés: szállítólevelek"_s));
     EXPECT_TRUE(forint.contains(u"SZL000001/2024"_s));
     EXPECT_TRUE(forint.contains(u"Megjegyzés SZL000002/2024"_s));
