@@ -106,13 +106,8 @@ void InvoicePrintingHost::PreviewFilteredInvoiceList(DataSet &List, const QStrin
 void InvoicePrintingHost::PreviewListReport(
     const std::function<PreparedReport(TReportForm &)> &Build)
 {
-    if (!m_preview)
-        return;
-    // Landscape opens as a whole page.
-    m_preview->InitialPreview(
-        0, true, false, [this, Build](bool, int) { return Build(m_reports); }, false);
-    m_preview->text = [this](const QString &key) { return m_reports.environment().text(key); };
-    m_preview->ShowReport(m_preview->Generate(false, 0));
+    if (m_preview)
+        ShowListReportPreview(*m_preview, m_reports, Build);
 }
 
 bool InvoicePrintingHost::SaveInvoicePdf(int InvoiceID, int Copies)

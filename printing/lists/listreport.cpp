@@ -226,7 +226,7 @@ void ColumnListReport::beforePrint(ReportObject &object)
         for (const ListColumn &column : std::as_const(m_layout.columns))
             if (column.field == field) {
                 object.text = column.cell ? column.cell(m_rows) : QString();
-                if (m_struck) {
+                if (m_struck && column.struck) {
                     object.textColor = Qt::gray;
                     object.html = true;
                     object.text = u"<s>"_s + object.text + u"</s>"_s;

@@ -24,7 +24,7 @@ struct ListColumn
     std::function<QString(const DataSet &row)> cell;
     // Set: the column is summed per group; the value of the row.
     std::function<double(const DataSet &row)> sum = {};
-    // Set: the row prints in grey, struck out (a deleted document).
+    // Set: the cell prints in grey, struck out, on a row it says so of (a deleted document).
     std::function<bool(const DataSet &row)> struck = {};
 };
 

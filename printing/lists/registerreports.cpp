@@ -1,5 +1,6 @@
 #include "registerreports.h"
 
+#include "printing/lists/listcells.h"
 #include "printing/lists/listreport.h"
 
 #include "data/datamodule/datasetrules.h"
@@ -13,40 +14,8 @@
 #include <QDate>
 
 using namespace Qt::StringLiterals;
+using namespace listcells;
 
-namespace {
-
-QString field(const DataSet &row, const QString &name)
-{
-    const Field *f = row.findField(name);
-    return f ? f->asString() : QString();
-}
-
-double amount(const DataSet &row, const QString &name)
-{
-    const Field *f = row.findField(name);
-    return f ? f->asFloat() : 0.0;
-}
-
-int whole(const DataSet &row, const QString &name)
-{
-    const Field *f = row.findField(name);
-    return f ? int(f->asInteger()) : 0;
-}
-
-QDate day(const DataSet &row, const QString &name)
-{
-    const Field *f = row.findField(name);
-    return f && !f->isNull() ? f->asDateTime().date() : QDate();
-}
-
-QString withSymbols(const DataSet &row, const QString &number)
-{
-    return (field(row, u"LEFTSYMBOL"_s) + u' ' + number + u' ' + field(row, u"RIGHTSYMBOL"_s))
-        .trimmed();
-}
-
-} // namespace
 
 QString summaryFilterCaption(const SummaryFilterTexts &f,
                              const std::function<QString(const QString &key)> &text)

@@ -2,6 +2,7 @@
 
 #include "shell/cashvoucherhost.h"
 #include "shell/ledgoraapplication.h"
+#include "shell/pages/listprintwiring.h"
 #include "shell/pages/pagewiring.h"
 #include "shell/tmainform.h"
 
@@ -13,6 +14,7 @@
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/settings/ui/tinvoicesettingsframe.h"
+#include "printing/lists/documentlistreports.h"
 #include "shell/settings/ui/tsettingsframe.h"
 
 #include "data/datamodule/tdataform.h"
@@ -30,6 +32,15 @@ namespace {
 
 // The query tree's node of the cash-in vouchers.
 constexpr int CashInListNode = 4;
+
+std::function<void(const QString &)> cashVoucherListPrint(PageWiring &wiring, DataSet &list,
+                                                         bool cashIn)
+{
+    return listPrintPreview(wiring.application(), list,
+                            [cashIn](TReportForm &form, DataSet &rows, const QString &filter) {
+                                return printCashVoucherList(form, rows, cashIn, filter);
+                            });
+}
 
 CashVoucherListServices listServices(PageWiring &wiring, DataSet &list)
 {
@@ -90,6 +101,7 @@ void addCashInVoucherList(TInvoiceFrame &frame, PageWiring &wiring, CashVoucherH
     };
     services.print = [&host](int id) { host.ChestCertificateEditForm().Vouchers().PrintVoucher(id); };
     services.preview = [&host](int id) { host.preview(true, id); };
+    services.listPrint = cashVoucherListPrint(wiring, data.BepenztarbizlistaQ, true);
     auto *panel = new TCashVoucherListPanel(std::move(services), cashInKind());
     if (TInvoiceQueryPage *page = frame.QueryPage())
         page->setNodePanel(CashInListNode, panel, [panel] { panel->CreateChestList(); },
@@ -138,6 +150,7 @@ void addCashOutVouchers(TGoodsReceiptFrame &frame, PageWiring &wiring)
         host.OutgoingChestCertificateEditForm().Vouchers().PrintVoucher(id);
     };
     services.preview = [&host](int id) { host.preview(false, id); };
+    services.listPrint = cashVoucherListPrint(wiring, data.KipenztarbizlistaQ, false);
     auto *panel = new TCashVoucherListPanel(std::move(services), cashOutKind());
     frame.addSheet(panel, main.Provider()->GetValue(u"ExpenseVoucherCaption"_s));
 }

@@ -8,6 +8,7 @@
 #include "shell/ledgoraapplication.h"
 #include "shell/pages/cashvoucherwiring.h"
 #include "shell/pages/documentsettingspages.h"
+#include "shell/pages/listprintwiring.h"
 #include "shell/placeholderpageframe.h"
 #include "shell/tmainform.h"
 
@@ -18,6 +19,7 @@
 #include "webshop/commands/wsstocksender.h"
 #include "printing/documents/ui/documentpreview.h"
 #include "printing/invoice/treportform.h"
+#include "printing/lists/documentlistreports.h"
 #include "stock/tstockdataform.h"
 
 #include "data/datamodule/tdataform.h"
@@ -129,6 +131,7 @@ TBaseFrame *makeDeliveryPage(PageWiring &wiring)
                                 std::make_shared<DeliveryNotePrint>(*app.ReportForm()), noteId,
                                 draft, 2, true);
         };
+    services.printList = listPrintPreview(app, app.DataForm()->SzlevlistaQ, printDeliveryNoteList);
     auto *frame = new TDeliveryFrame(std::move(services));
     if (TReportForm *reports = app.ReportForm())
         frame->Editor().setPrinting(
@@ -203,6 +206,7 @@ TBaseFrame *makeGoodsReceiptPage(PageWiring &wiring)
                                                                       bool decrease) {
                 return sender->sendGoodsReceipt(receiptId, decrease);
             };
+    services.printList = listPrintPreview(app, stock->BebizlistQ, printGoodsReceiptList);
     auto *frame = new TGoodsReceiptFrame(std::move(services));
     if (TReportForm *reports = app.ReportForm())
         frame->Editor().setPrinting(&wiring.keep(
@@ -317,6 +321,7 @@ TBaseFrame *makeQuotationPage(PageWiring &wiring)
                                 std::make_shared<QuotationPrint>(*app.ReportForm()), quotationId,
                                 draft, 3, true);
         };
+    services.printList = listPrintPreview(app, app.DataForm()->AjanlatlistaQ, printQuotationList);
     auto *frame = new TQuotationFrame(std::move(services));
     frame->setConversions(&wiring.keep(quotationListConversions(main, *frame)));
     if (TReportForm *reports = app.ReportForm())

@@ -3,6 +3,10 @@
 #include "shell/pages/receiptpage.h"
 #include "stock/registers/ui/tregistermonitor.h"
 
+#include "shell/pages/listprintwiring.h"
+#include "documents/editor/documentlistcaption.h"
+#include "printing/lists/documentlistreports.h"
+
 #include "shell/ledgoraapplication.h"
 #include "shell/pages/pagewiring.h"
 #include "shell/placeholderpageframe.h"
@@ -226,6 +230,13 @@ TBaseFrame *makeTillReceiptPage(PageWiring &wiring)
         .balloon = [&main](const QString &title, const QString &text, QWidget *control) {
             main.ShowInformationBalloon(title, text, control, 0);
         }};
+    if (const auto preview = listPrintPreview(app, services.receipts->ReceiptListQ,
+                                              printTillReceiptList))
+        services.printList = [preview, &main](bool dateOn, const QString &from, const QString &to) {
+            preview(dateRangeListCaption(dateOn, from, to, [&main](const QString &key) {
+                return main.Provider()->GetValue(key);
+            }));
+        };
     auto *frame = new TReceiptFrame(std::move(services));
     frame->Init();
     return frame;

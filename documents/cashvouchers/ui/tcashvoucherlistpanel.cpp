@@ -2,6 +2,7 @@
 
 #include "documents/cashvouchers/cashvoucheractions.h"
 #include "documents/cashvouchers/cashvoucherseries.h"
+#include "documents/editor/documentlistcaption.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
@@ -21,6 +22,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -197,8 +199,14 @@ void TCashVoucherListPanel::buildUi()
     });
     connect(ui.BuPenztarBizList, &QPushButton::clicked, this, [this] {
         runGuarded(this, [this] {
-            if (m_services.listPrint)
-                m_services.listPrint();
+            if (!m_services.listPrint || currentId() <= 0)
+                return;
+            const QLocale locale;
+            m_services.listPrint(dateRangeListCaption(
+                ui.ChBdatumhatar->isChecked(),
+                locale.toString(ui.DTPtol->date(), QLocale::ShortFormat),
+                locale.toString(ui.DTPig->date(), QLocale::ShortFormat),
+                [this](const QString &key) { return m_services.texts.GetValue(key); }));
         });
     });
     connect(ui.ChBdatumhatar, &QCheckBox::toggled, this, [this](bool checked) {

@@ -37,7 +37,8 @@ struct CashVoucherListServices
     std::function<bool(int id)> edit = {}; // true when the voucher was saved
     std::function<void(int id)> print = {};
     std::function<void(int id)> preview = {};
-    std::function<void()> listPrint = {};
+    // The preview of the printed list under its filter line.
+    std::function<void(const QString &filterCaption)> listPrint = {};
     // The "two vouchers on one sheet" box changed (the other pages' boxes follow).
     std::function<void(bool on)> onePageTwoChestChanged = {};
     // A balloon at a control without icon (title, text).

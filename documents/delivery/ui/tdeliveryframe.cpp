@@ -214,7 +214,9 @@ void TDeliveryFrame::buildList(QWidget *sheet)
     m_print = named<QPushButton>(sheet, u"BuPrint"_s);
     m_preview = named<QPushButton>(sheet, u"BuPrintPreview"_s);
     m_view = named<QPushButton>(sheet, u"BuSzlePreviewlist"_s);
-    for (QPushButton *button : {m_view, m_edit, m_delete, m_storno, m_preview, m_print})
+    m_listPrint = named<QPushButton>(sheet, u"BuDeliveryList"_s);
+    for (QPushButton *button :
+         {m_view, m_edit, m_delete, m_storno, m_preview, m_print, m_listPrint})
         buttons->addWidget(button);
     buildConversions(sheet, buttons);
     buttons->addStretch();
@@ -305,6 +307,17 @@ void TDeliveryFrame::buildList(QWidget *sheet)
             m_print->setEnabled(true);
         });
     });
+    connect(m_listPrint, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            const DataSet &list = m_services.data.SzlevlistaQ;
+            if (!m_services.printList || !list.isActive() || list.isEmpty() ||
+                rowText(list, u"VEVONEV"_s).isEmpty())
+                return;
+            m_services.printList(documentListFilterCaption(
+                m_filterBar->captionTexts(),
+                [this](const QString &key) { return Provider()->GetValue(key); }));
+        });
+    });
 }
 
 std::unique_ptr<TDeliveryViewForm> TDeliveryFrame::MakeDeliveryView()
@@ -362,6 +375,7 @@ void TDeliveryFrame::updateListButtons()
     m_print->setEnabled(list.isActive() && !list.isEmpty());
     m_preview->setEnabled(m_print->isEnabled());
     m_view->setEnabled(m_print->isEnabled());
+    m_listPrint->setEnabled(m_print->isEnabled() && bool(m_services.printList));
     const bool invoiced = m_print->isEnabled() && rowInt(list, u"INVOICEFROMTHIS"_s) > 0;
     m_markAdd->setEnabled(m_print->isEnabled() && !invoiced);
     m_markRemove->setEnabled(invoiced);
@@ -378,6 +392,7 @@ void TDeliveryFrame::translate()
     m_close->setText(texts.GetValue(u"CloseCaption"_s));
     m_edit->setText(texts.GetValue(u"ModifyCaption"_s));
     m_print->setText(texts.GetValue(u"PrintButton"_s));
+    m_listPrint->setText(texts.GetValue(u"DocumentListPrintCaption"_s));
     m_delete->setText(texts.GetValue(u"DeleteCaption"_s));
     m_storno->setText(texts.GetValue(u"StornoCaption"_s));
     m_preview->setText(texts.GetValue(u"PrintPreviewShortCaption"_s));

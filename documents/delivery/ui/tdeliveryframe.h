@@ -52,6 +52,9 @@ struct DeliveryFrameServices
     std::function<bool(int noteId)> toInvoice;
     std::function<bool(int masterId, const QString &ids)> groupToInvoice;
     std::function<bool(int noteId)> toNewNote;
+    // The preview of the printed list of the listed notes under this filter line (unset: the
+    // list button stays disabled).
+    std::function<void(const QString &filterCaption)> printList;
 };
 
 // The delivery-note page: the editor tab (head, supplier and customer blocks, currency and
@@ -111,7 +114,7 @@ private:
     QPushButton *m_bookButton = nullptr;
     QPushButton *m_edit = nullptr, *m_print = nullptr, *m_factorButton = nullptr;
     QPushButton *m_delete = nullptr, *m_storno = nullptr, *m_preview = nullptr,
-                *m_view = nullptr;
+                *m_view = nullptr, *m_listPrint = nullptr;
     QAction *m_markAdd = nullptr, *m_markRemove = nullptr;
     QPushButton *m_toInvoice = nullptr, *m_groupToInvoice = nullptr, *m_toNewNote = nullptr;
     QAction *m_toInvoiceItem = nullptr, *m_groupToInvoiceItem = nullptr, *m_toNewNoteItem = nullptr;

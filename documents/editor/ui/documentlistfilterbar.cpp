@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -81,6 +82,16 @@ DocumentListFilter DocumentListFilterBar::filter() const
     f.typeIndex = m_type->currentIndex();
     f.order = m_order->currentIndex();
     return f;
+}
+
+DocumentListCaptionTexts DocumentListFilterBar::captionTexts() const
+{
+    DocumentListCaptionTexts texts;
+    texts.dateOn = m_dateOn->isChecked();
+    texts.from = QLocale().toString(m_from->date(), QLocale::ShortFormat);
+    texts.to = QLocale().toString(m_to->date(), QLocale::ShortFormat);
+    texts.order = m_order->currentText();
+    return texts;
 }
 
 void DocumentListFilterBar::setNeedsRefresh(bool needed)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/editor/documentlist.h"
+#include "documents/editor/documentlistcaption.h"
 
 #include <QFrame>
 
@@ -27,6 +28,8 @@ public:
                           QWidget *parent = nullptr);
 
     DocumentListFilter filter() const;
+    // The bar's part of the printed list's filter line: the date range and the order, as shown.
+    DocumentListCaptionTexts captionTexts() const;
     void setRebuild(std::function<void()> rebuild) { m_rebuild = std::move(rebuild); }
     // The list the search box narrows (a client-side filter on the built rows).
     void setList(DataSet *list) { m_list = list; }

@@ -1,5 +1,7 @@
 #include "tgoodsreceiptframe.h"
 
+#include "documents/editor/documentlistcaption.h"
+
 #include "documents/goodsreceipts/goodsreceiptlist.h"
 
 #include "masterdata/customers/ui/fieldbinder.h"
@@ -286,7 +288,9 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
     m_delete = named<QPushButton>(sheet, u"BuDelete"_s);
     m_print = named<QPushButton>(sheet, u"BuPrint"_s);
     m_export = named<QPushButton>(sheet, u"BuExport"_s);
-    for (QPushButton *b : {m_edit, m_copy, m_paid, m_delete, m_print, m_export})
+    m_listPrint = named<QPushButton>(sheet, u"BuInvoiceList"_s);
+    m_listPrint->setEnabled(bool(m_services.printList));
+    for (QPushButton *b : {m_edit, m_copy, m_paid, m_delete, m_print, m_export, m_listPrint})
         buttons->addWidget(b);
     m_listButtons = buttons;
     buttons->addStretch();
@@ -389,6 +393,18 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
             m_print->setEnabled(true);
         });
     });
+    connect(m_listPrint, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (!m_services.printList || currentReceipt() <= 0)
+                return;
+            // The list has no filter of its own and is ordered by date.
+            const auto text = [this](const QString &key) { return Provider()->GetValue(key); };
+            DocumentListCaptionTexts texts;
+            texts.order = text(u"DatumCaption"_s);
+            texts.blankBeforeOrder = true;
+            m_services.printList(documentListFilterCaption(texts, text));
+        });
+    });
 }
 
 void TGoodsReceiptFrame::CreateDebitList()
@@ -431,6 +447,7 @@ void TGoodsReceiptFrame::translate()
     m_paid->setText(texts.GetValue(u"FizetveCaption"_s));
     m_delete->setText(texts.GetValue(u"DeleteCaption"_s));
     m_print->setText(texts.GetValue(u"PrintButton"_s));
+    m_listPrint->setText(texts.GetValue(u"DocumentListPrintCaption"_s));
     m_export->setText(texts.GetValue(u"IncomingCertExportCaption"_s));
     {
         QScopedValueRollback<bool> loading(m_loading, true);

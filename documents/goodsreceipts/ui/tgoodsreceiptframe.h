@@ -41,6 +41,9 @@ struct GoodsReceiptFrameServices
     std::function<void(const QString &sheet)> showMainTab;
     // The payables list (OutgoingListT of the data module); null: no payables list.
     ListDataSets *lists = nullptr;
+    // The preview of the printed list of the listed receipts under this filter line (unset: the
+    // list button stays disabled).
+    std::function<void(const QString &filterCaption)> printList;
 };
 
 // The goods-receipt page: the editor tab (supplier and own-firm blocks, dates, payment mode, the
@@ -99,7 +102,7 @@ private:
     QWidget *m_editorSheet = nullptr, *m_listSheet = nullptr, *m_editArea = nullptr;
     QPushButton *m_new = nullptr, *m_cancel = nullptr, *m_close = nullptr;
     QPushButton *m_edit = nullptr, *m_copy = nullptr, *m_paid = nullptr, *m_delete = nullptr,
-                *m_print = nullptr, *m_export = nullptr;
+                *m_print = nullptr, *m_export = nullptr, *m_listPrint = nullptr;
     QLabel *m_number = nullptr, *m_net = nullptr, *m_vat = nullptr, *m_gross = nullptr;
     QLineEdit *m_input = nullptr;
     QHBoxLayout *m_listButtons = nullptr;

@@ -285,6 +285,7 @@ void TQuotationFrame::translate()
     m_queries->setTabText(1, texts.GetValue(u"QuotationCreditsCaption"_s));
     m_credits->translate(texts);
     m_pay->setText(texts.GetValue(u"FizetveCaption"_s));
+    m_listPrint->setText(texts.GetValue(u"DocumentListPrintCaption"_s));
     m_new->setText(texts.GetValue(u"NewCaption"_s));
     m_cancel->setText(texts.GetValue(u"CancelCaption"_s));
     m_close->setText(texts.GetValue(u"CloseCaption"_s));

@@ -50,6 +50,9 @@ struct QuotationFrameServices
     std::function<int()> importedInvoiceId;
     std::function<void()> importedInvoiceUsed;
     std::function<bool()> secondLanguageChosen;
+    // The preview of the printed list of the listed quotations under this filter line (unset:
+    // the list button stays disabled).
+    std::function<void(const QString &filterCaption)> printList;
 };
 
 // The quotation and pro forma page: the editor tab (header with the pro forma mode, supplier and
@@ -119,6 +122,6 @@ private:
     QWidget *m_supplierBlock = nullptr;
     // The list's row commands.
     QPushButton *m_modify = nullptr, *m_delete = nullptr, *m_print = nullptr, *m_preview = nullptr,
-                *m_pay = nullptr, *m_view = nullptr;
+                *m_pay = nullptr, *m_view = nullptr, *m_listPrint = nullptr;
     QList<std::pair<QPushButton *, QuotationConversions::Target>> m_convertButtons;
 };

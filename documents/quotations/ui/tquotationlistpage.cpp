@@ -39,7 +39,8 @@ void TQuotationFrame::buildList(QWidget *sheet)
     m_preview = namedWidget<QPushButton>(sheet, u"BuPrintPreview"_s);
     m_pay = namedWidget<QPushButton>(sheet, u"BuPay"_s);
     m_view = namedWidget<QPushButton>(sheet, u"BuQuotationView"_s);
-    for (QPushButton *button : {m_view, m_modify, m_delete, m_preview, m_print, m_pay})
+    m_listPrint = namedWidget<QPushButton>(sheet, u"BuQuotationList"_s);
+    for (QPushButton *button : {m_view, m_modify, m_delete, m_preview, m_print, m_pay, m_listPrint})
         buttons->addWidget(button);
     using Target = QuotationConversions::Target;
     for (const auto &[name, target] :
@@ -117,6 +118,14 @@ void TQuotationFrame::buildList(QWidget *sheet)
         });
     });
     connect(m_list, &QAbstractItemView::doubleClicked, m_view, &QPushButton::click);
+    connect(m_listPrint, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (m_services.printList && currentRow() > 0)
+                m_services.printList(documentListFilterCaption(
+                    m_filterBar->captionTexts(),
+                    [this](const QString &key) { return Provider()->GetValue(key); }));
+        });
+    });
     connect(m_pay, &QPushButton::clicked, this, [this] {
         guarded([this] {
             if (m_editor->TogglePaid(currentRow()))
@@ -209,6 +218,7 @@ void TQuotationFrame::updateListButtons()
     m_print->setEnabled(actions.modify);
     m_preview->setEnabled(actions.view);
     m_view->setEnabled(actions.view);
+    m_listPrint->setEnabled(actions.view && bool(m_services.printList));
     m_pay->setEnabled(actions.modify);
     for (const auto &[button, target] : std::as_const(m_convertButtons))
         button->setEnabled(m_conversions && actions.convert);

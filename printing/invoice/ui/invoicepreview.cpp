@@ -35,9 +35,15 @@ void ShowInvoicePreview(TPrintPreviewForm &preview, TReportForm &form, int invoi
 void ShowInvoiceListPreview(TPrintPreviewForm &preview, TReportForm &form, DataSet &list,
                             const QString &filterCaption)
 {
-    const auto generate = [&form, &list, filterCaption](bool, int) {
-        return InvoiceListReport(form, list, filterCaption).prepare();
-    };
+    ShowListReportPreview(preview, form, [&list, filterCaption](TReportForm &reports) {
+        return InvoiceListReport(reports, list, filterCaption).prepare();
+    });
+}
+
+void ShowListReportPreview(TPrintPreviewForm &preview, TReportForm &form,
+                           std::function<PreparedReport(TReportForm &)> build)
+{
+    const auto generate = [&form, build](bool, int) { return build(form); };
     // Landscape opens as a whole page.
     preview.InitialPreview(0, true, false, generate, false);
     preview.text = [&form](const QString &key) { return form.environment().text(key); };

@@ -20,3 +20,10 @@ class DataSet;
 // it may be printed and exported like any list.
 void ShowInvoiceListPreview(TPrintPreviewForm &preview, TReportForm &form, DataSet &list,
                             const QString &filterCaption = {});
+
+struct PreparedReport;
+
+// Opens the preview of a printed list that build prepares, in the whole-page view; it may be
+// printed and exported like any list.
+void ShowListReportPreview(TPrintPreviewForm &preview, TReportForm &form,
+                           std::function<PreparedReport(TReportForm &)> build);

@@ -18,6 +18,7 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -113,6 +114,8 @@ void TReceiptFrame::buildUi()
     };
     ui.LaTitle = namedWidget<QLabel>(this, u"LaReceiptListTitle"_s);
     ui.BuView = button(u"BuView"_s);
+    ui.BuListPrint = button(u"BuListPrint"_s);
+    ui.BuListPrint->setEnabled(bool(m_services.printList));
     ui.ChbDateFilter = namedWidget<QCheckBox>(this, u"ChbDateFilter"_s);
     ui.DtpDateFrom = namedDatePicker(this, u"DtpDateFrom"_s);
     ui.DtpDateTo = namedDatePicker(this, u"DtpDateTo"_s);
@@ -140,7 +143,8 @@ void TReceiptFrame::buildUi()
     ui.BuStornoReceipt = button(u"BuStornoReceipt"_s);
 
     auto *header = new QHBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{ui.BuView, ui.ChbDateFilter, ui.DtpDateFrom,
+    for (QWidget *w : std::initializer_list<QWidget *>{ui.BuView, ui.BuListPrint, ui.ChbDateFilter,
+                                                       ui.DtpDateFrom,
                                                        ui.DtpDateTo, ui.BuRefreshReceiptList})
         header->addWidget(w);
     header->addStretch();
@@ -160,6 +164,17 @@ void TReceiptFrame::buildUi()
         connect(b, &QPushButton::clicked, this, [this, slot] { runGuarded(this, [this, slot] { (this->*slot)(); }); });
     };
     on(ui.BuView, &TReceiptFrame::BuViewClick);
+    connect(ui.BuListPrint, &QPushButton::clicked, this, [this] {
+        runGuarded(this, [this] {
+            const DataSet &list = m_services.receipts->ReceiptListQ;
+            if (!m_services.printList || !list.isActive() || list.isEmpty())
+                return;
+            const QLocale locale;
+            m_services.printList(ui.ChbDateFilter->isChecked(),
+                                 locale.toString(ui.DtpDateFrom->date(), QLocale::ShortFormat),
+                                 locale.toString(ui.DtpDateTo->date(), QLocale::ShortFormat));
+        });
+    });
     on(ui.BuRefreshReceiptList, &TReceiptFrame::CreateReceiptList);
     on(ui.BuReceiptToInvoice, &TReceiptFrame::BuReceiptToInvoiceClick);
     on(ui.BuReceiptToDelivery, &TReceiptFrame::BuReceiptToDeliveryClick);
@@ -203,6 +218,7 @@ void TReceiptFrame::ProviderNeedSet()
 {
     ui.LaTitle->setText(u"< "_s + text(u"ReceiptListCaption"_s) + u" >"_s);
     ui.BuView->setText(text(u"ReceiptViewCaption"_s));
+    ui.BuListPrint->setText(text(u"DocumentListPrintCaption"_s));
     ui.ChbDateFilter->setText(text(u"DateLimitsCaption"_s));
     ui.BuRefreshReceiptList->setText(text(u"RefreshCaption"_s));
     ui.LaTotal->setText(text(u"TotalCaption"_s) + u":"_s);

@@ -34,6 +34,9 @@ struct ReceiptPageServices
     std::function<void(const TillReceipt &receipt)> toInvoice;
     std::function<void(const TillReceipt &receipt)> toDelivery;
     std::function<void(const QString &title, const QString &text, QWidget *control)> balloon;
+    // The preview of the printed list of the listed receipts under the date range its box
+    // gives, as the pickers show it (unset: the list button stays disabled).
+    std::function<void(bool dateOn, const QString &from, const QString &to)> printList = {};
 };
 
 // The till receipts page: the list of the registers' receipts, a receipt's items, a receipt
@@ -112,6 +115,7 @@ public:
         QLabel *LaTotal = nullptr;
         QLabel *LaTotalValue = nullptr;
         QPushButton *BuView = nullptr;
+        QPushButton *BuListPrint = nullptr;
         QPushButton *BuRefreshReceiptList = nullptr;
         QPushButton *BuReceiptToInvoice = nullptr;
         QPushButton *BuReceiptToDelivery = nullptr;

@@ -12,6 +12,7 @@
 #include "foundation/db/connection.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
+#include "printing/engine/ui/tprintpreviewform.h"
 #include "shell/tmainform.h"
 
 #include <QApplication>
@@ -196,6 +197,22 @@ TEST_F(CashVoucherListPageTest, TheGoodsReceiptListMakesACashOutVoucherListedOnI
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KIPENZTARBIZ WHERE CERTTYPE=2"_s), 1);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM KIPENZTARBIZ WHERE CERTTYPE=1 AND SORSZAM=2"_s), 1);
     EXPECT_EQ(app.DataForm()->KipenztarbizlistaQ.recordCount(), 2);
+
+    // The printed lists of the vouchers and of the receipts open in the preview window.
+    ASSERT_TRUE(panel->ui.BuPenztarBizList->isEnabled());
+    panel->ui.BuPenztarBizList->click();
+    ASSERT_NE(app.PrintPreviewForm(), nullptr);
+    const QString vouchers = app.PrintPreviewForm()->Report().pageText(0);
+    EXPECT_TRUE(vouchers.contains(u"Nagyker Zrt."_s)) << vouchers.toStdString();
+    EXPECT_TRUE(vouchers.contains(u"1/"_s + QString::number(year()))) << vouchers.toStdString();
+    EXPECT_TRUE(vouchers.contains(u"2/"_s + QString::number(year())));
+    auto *receipts = frame->findChild<QPushButton *>(u"BuInvoiceList"_s);
+    ASSERT_NE(receipts, nullptr);
+    ASSERT_TRUE(receipts->isEnabled());
+    receipts->click();
+    const QString receiptList = app.PrintPreviewForm()->Report().pageText(0);
+    EXPECT_TRUE(receiptList.contains(u"Nagyker Zrt."_s)) << receiptList.toStdString();
+    EXPECT_FALSE(receiptList.contains(u"1/"_s + QString::number(year())));
 }
 
 } // namespace

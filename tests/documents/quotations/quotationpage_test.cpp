@@ -14,6 +14,8 @@
 #include "invoice/editor/invoiceclose.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "shell/settings/hotkeys.h"
+#include "printing/engine/ui/tprintpreviewform.h"
+#include "shell/ledgoraapplication.h"
 #include "shell/tmainform.h"
 #include "tests/invoice/editor/passingreportinggate.h"
 
@@ -445,6 +447,36 @@ TEST_F(QuotationPageTest, TheCloseKeyClosesTheTypedDraftFromTheListTab)
     EXPECT_EQ(pages->currentIndex(), 0);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF"_s), 1);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM AJANLF_TMP"_s), 0);
+}
+
+TEST_F(QuotationPageTest, TheListButtonPreviewsThePrintedListUnderItsFilterLine)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TQuotationFrame &page = quotationPage(app);
+    closedQuotation(page);
+    control<QCheckBox>(page, u"CBdatumhatar_QuotationList"_s)->setChecked(true);
+    page.CreateQuotationList();
+    ASSERT_FALSE(app.DataForm()->AjanlatlistaQ.isEmpty());
+    ASSERT_TRUE(control<QPushButton>(page, u"BuQuotationList"_s)->isEnabled());
+    click(page, u"BuQuotationList"_s);
+    TPrintPreviewForm *preview = app.PrintPreviewForm();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_FALSE(preview->Report().pages.isEmpty());
+    const QString text = preview->Report().pageText(0);
+    const TKorvProvider &texts = *app.MainForm()->Provider();
+    EXPECT_TRUE(text.contains(texts.GetValue(u"AjanlatListaCaption"_s) + u':'))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(u"000001/"_s)) << text.toStdString();
+    // The date box is on: its item, then the order as the combo shows it.
+    const QString order =
+        control<QComboBox>(page, u"CoBorder_QuotationList"_s)->currentText();
+    EXPECT_TRUE(text.contains(texts.GetValue(u"DatumHatarCaption"_s) + u"= "_s))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(texts.GetValue(u"RendezettsegCaption"_s) + u'=' + order))
+        << text.toStdString();
+    // The dataset is back on its row and follows the page again.
+    EXPECT_EQ(app.DataForm()->AjanlatlistaQ.Tag, 0);
 }
 
 } // namespace

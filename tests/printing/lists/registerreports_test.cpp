@@ -1,7 +1,6 @@
 // The printed invoice summary and receivables on a real database, built by the report engine and
 // read back from their PDF files; the summary's filter caption.
-#include "tests/printing/documents/pdftext.h"
-#include "tests/printing/invoice/invoicetesting.h"
+#include "tests/printing/lists/listreporttesting.h"
 
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"
@@ -17,25 +16,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class RegisterReportsTest : public InvoicePrintTest
+class RegisterReportsTest : public ListReportTest
 {
-protected:
-    QStringList pdfOf(const PreparedReport &report)
-    {
-        const QString file = m_dir.filePath(report.name + u".pdf"_s);
-        writeReportPdf(report, file, report.name, u"Ledgora"_s);
-        return pdfPageTexts(file);
-    }
-    QString text(const QString &key) { return m_environment->text(key); }
-    QTemporaryDir m_dir;
 };
-
-// The program's number format groups thousands with a non-breaking space, which the PDF's
-// text gives back as a blank.
-QString spaced(QString text)
-{
-    return text.replace(u'_', u' ');
-}
 
 } // namespace
 
@@ -110,12 +93,12 @@ TEST_F(RegisterReportsTest, SummaryPrintsRowsPerCurrencyWithGrossThatAddsUp)
     // Unpaid: "---"; the paid one its date.
     EXPECT_TRUE(forint.contains(u"---"_s));
     EXPECT_TRUE(forint.contains(u"2024.03.09"_s)) << forint.toStdString();
-    EXPECT_TRUE(forint.contains(spaced(u"1_270 Ft"_s))) << forint.toStdString();
-    EXPECT_FALSE(forint.contains(spaced(u"1_271"_s)));
+    EXPECT_TRUE(forint.contains(withBlanks(u"1_270 Ft"_s))) << forint.toStdString();
+    EXPECT_FALSE(forint.contains(withBlanks(u"1_271"_s)));
     EXPECT_TRUE(pages[1].contains(u"Euró Zrt."_s));
     EXPECT_FALSE(pages[1].contains(u"Első Kft."_s));
     // The group's gross is the sum of the printed gross values.
-    EXPECT_TRUE(forint.contains(spaced(u"2_540 Ft"_s))) << forint.toStdString();
+    EXPECT_TRUE(forint.contains(withBlanks(u"2_540 Ft"_s))) << forint.toStdString();
     ASSERT_EQ(report.pages.size(), 2);
 }
 
@@ -174,7 +157,7 @@ TEST_F(RegisterReportsTest, EmptySummaryAndReceivablesWithTotalsPerCurrency)
     EXPECT_TRUE(pages[0].contains(u"SZ000003/2024"_s));
     EXPECT_TRUE(pages[0].contains(text(u"SzamlaCaption"_s)));
     EXPECT_TRUE(pages[0].contains(text(u"BejovoBizCaption"_s)));
-    EXPECT_TRUE(pages[0].contains(spaced(u"12_700 Ft"_s))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[0].contains(withBlanks(u"12_700 Ft"_s))) << pages[0].toStdString();
     EXPECT_TRUE(pages[0].contains(u"50 EUR"_s));
     EXPECT_GT(report.pageSize.height(), report.pageSize.width());
 }
