@@ -1,5 +1,7 @@
 #include "exchange/accounting/accountingframe.h"
 
+#include "exchange/exportfiles/exportfile.h"
+
 #include "data/datamodule/currencydata.h"
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/masterdatarecords.h"
@@ -11,7 +13,6 @@
 #include "foundation/text/addressjoin.h"
 #include "printing/invoice/invoiceprinthelpers.h"
 
-#include <QSaveFile>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -351,11 +352,9 @@ int walkInvoices(DataSet &list, bool onlySelected, Progress *progress,
 
 void writeFile(const QString &fileName, const QByteArray &bytes)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ExportError(u"ExportFileErrorMessage"_s, {fileName, file.errorString()});
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw ExportError(u"ExportFileErrorMessage"_s, {fileName, file.errorString()});
+    QString error;
+    if (!ExportFile::write(fileName, bytes, error))
+        throw ExportError(u"ExportFileErrorMessage"_s, {fileName, error});
 }
 
 namespace {

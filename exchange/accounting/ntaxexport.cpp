@@ -4,6 +4,7 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/text/codepage.h"
 
+#include <QSet>
 #include <QDir>
 #include <QFileInfo>
 
@@ -116,6 +117,7 @@ Result exportFiles(Source &source, DataSet &list, bool onlySelected, Progress *p
         throw ExportError(u"NtaxFolderMissingMessage"_s);
     TDataForm &data = source.data();
     QStringList invoiceLines, partnerLines;
+    QSet<QString> partnersWritten; // each partner line once, in the order first met
     QList<int> currencies;
     const auto rounded = [](double value, int decimals) {
         return plainNumber(roundTo(value, decimals));
@@ -173,8 +175,10 @@ Result exportFiles(Source &source, DataSet &list, bool onlySelected, Progress *p
             if (!currencies.contains(currency))
                 currencies.append(currency);
         const QString partner = partnerLine(inv, customerData(data, inv.customerId));
-        if (!partnerLines.contains(partner))
+        if (!partnersWritten.contains(partner)) {
+            partnersWritten.insert(partner);
             partnerLines.append(partner);
+        }
     });
     QStringList currencyLines;
     for (const int id : currencies) {
