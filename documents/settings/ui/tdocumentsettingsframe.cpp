@@ -1,4 +1,5 @@
 #include "tdocumentsettingsframe.h"
+#include "documents/editor/ui/bookgridcell.h"
 #include "tdocumentbookeditform.h"
 
 #include "documents/editor/documentbooks.h"
@@ -29,35 +30,14 @@ namespace {
 // columns show a mark, the name of a strict book the strict-reckoning mark.
 void drawBookCell(const TKvGridDrawCell &cell)
 {
-    QPainter &painter = *cell.painter;
-    const QPalette palette = QApplication::palette();
-    painter.fillRect(cell.rect, cell.current ? palette.highlight() : palette.base());
-    const bool isDefault = cell.value(u"ISDEFAULT"_s).toInt() == 1;
-    const bool inactive = cell.value(u"ISACTIVE"_s).toInt() != 1;
-    QFont font = painter.font();
-    font.setBold(isDefault && !inactive);
-    font.setItalic(inactive);
-    font.setStrikeOut(inactive);
-    painter.setFont(font);
-    painter.setPen(inactive ? QColor(Qt::lightGray)
-                            : (cell.current ? palette.color(QPalette::HighlightedText)
-                                            : palette.color(QPalette::Text)));
-    const QString field = cell.field ? cell.field->name() : QString();
-    QString shown = cell.text;
-    int flags = Qt::AlignLeft;
-    if (field == u"ISDEFAULT"_s) {
-        shown = isDefault ? u"★"_s : QString();
-        flags = Qt::AlignHCenter;
-    } else if (field == u"BANKDATAID"_s) {
-        shown = cell.value(u"BANKDATAID"_s).toInt() > 0 ? u"🏦"_s : QString();
-    } else if (field == u"NAME"_s && cell.value(u"STRICTRECONING"_s).toInt() == 1) {
-        shown += u"  §"_s;
-    } else if (field == u"FIRSTNUMBER"_s || field == u"NUMBER"_s || field == u"SUFFIX"_s ||
-               field == u"COPIES"_s) {
-        flags = Qt::AlignRight;
-    }
-    painter.drawText(cell.rect.adjusted(2, 2, -2, 0), flags | Qt::AlignTop | Qt::TextSingleLine,
-                     shown);
+    // The strict-reckoning mark after a cash-voucher book's name.
+    drawBookGridCell(cell, true,
+                     [](const TKvGridDrawCell &c, const QString &field, QString &shown, int &) {
+                         if (field != u"NAME"_s || c.value(u"STRICTRECONING"_s).toInt() != 1)
+                             return false;
+                         shown += u"  §"_s;
+                         return true;
+                     });
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "invoice/settings/ui/tinvoicesettingsframe.h"
+#include "documents/editor/ui/bookgridcell.h"
 #include "invoice/editor/ui/namedwidget.h"
 
 #include "invoice/editor/ui/tnewinvoicebookform.h"
@@ -26,38 +27,17 @@ namespace {
 // default, bank and OSS columns show a mark instead of their value.
 void drawBookCell(const TKvGridDrawCell &cell)
 {
-    QPainter &painter = *cell.painter;
-    const QPalette palette = QApplication::palette();
-    painter.fillRect(cell.rect, cell.current ? palette.highlight() : palette.base());
-    const bool isDefault = cell.value(u"ISDEFAULT"_s).toInt() == 1;
-    const bool inactive = cell.value(u"ISACTIVE"_s).toInt() != 1;
-    QFont font = painter.font();
-    font.setBold(isDefault);
-    font.setItalic(inactive);
-    font.setStrikeOut(inactive);
-    painter.setFont(font);
-    painter.setPen(inactive ? QColor(Qt::lightGray)
-                            : (cell.current ? palette.color(QPalette::HighlightedText)
-                                            : palette.color(QPalette::Text)));
-    const QString field = cell.field ? cell.field->name() : QString();
-    QString shown = cell.text;
-    int flags = Qt::AlignLeft;
-    if (field == u"ISDEFAULT"_s) {
-        shown = isDefault ? u"★"_s : QString();
-        flags = Qt::AlignHCenter;
-    } else if (field == u"BANKDATAID"_s) {
-        shown = cell.value(u"BANKDATAID"_s).toInt() > 0 ? u"🏦"_s : QString();
-    } else if (field == u"OSS"_s) {
-        shown = cell.value(u"OSS"_s).toInt() == 1 ? u"EU"_s : QString();
-        flags = Qt::AlignHCenter;
-    } else if (field == u"CurrencyCode"_s) {
-        flags = Qt::AlignHCenter;
-    } else if (field == u"FIRSTNUMBER"_s || field == u"NUMBER"_s || field == u"SUFFIX"_s ||
-               field == u"COPIES"_s) {
-        flags = Qt::AlignRight;
-    }
-    painter.drawText(cell.rect.adjusted(2, 2, -2, 0), flags | Qt::AlignTop | Qt::TextSingleLine,
-                     shown);
+    // The one-stop-shop mark and the currency code, centred.
+    drawBookGridCell(cell, false,
+                     [](const TKvGridDrawCell &c, const QString &field, QString &shown,
+                        int &flags) {
+                         if (field == u"OSS"_s)
+                             shown = c.value(u"OSS"_s).toInt() == 1 ? u"EU"_s : QString();
+                         else if (field != u"CurrencyCode"_s)
+                             return false;
+                         flags = Qt::AlignHCenter;
+                         return true;
+                     });
 }
 
 } // namespace
