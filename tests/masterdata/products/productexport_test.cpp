@@ -45,8 +45,23 @@ protected:
     {
         return QDir(QDir::tempPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     }
+    // Other test programs share the temporary folder; the export gets one of its own.
+    void ownTempFolder()
+    {
+        ASSERT_TRUE(m_temp.isValid());
+        m_oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+    }
+    void TearDown() override
+    {
+        if (!m_oldTemp.isNull())
+            qputenv("TMPDIR", m_oldTemp);
+        WebshopTest::TearDown();
+    }
 
     QTemporaryDir m_server;
+    QTemporaryDir m_temp;
+    QByteArray m_oldTemp;
 };
 
 } // namespace
@@ -69,6 +84,7 @@ TEST_F(ProductExportTest, UploadsTheListedProductsAndRemovesItsFolder)
     FtpTestServer server(serverOptions());
     ASSERT_TRUE(server.started());
     ftpSettings(server);
+    ownTempFolder();
     const QStringList before = tempFolders();
     const QDateTime now = QDateTime::currentDateTime();
     const AutoProductExport::Result result = AutoProductExport::run(ws(), config(), now);
