@@ -1,6 +1,7 @@
 // The webshop work area in the main window: the orders page, the refresh driver its transfers go
 // through, and the order watch.
 #include "shell/pages/pagewiring.h"
+#include "shell/pages/orderdocumentwiring.h"
 
 #include "shell/ledgoraapplication.h"
 #include "shell/settings/ui/settingspage.h"
@@ -216,6 +217,7 @@ TBaseFrame *makeOrdersPage(PageWiring &wiring)
                    .scalar(u"SELECT COUNT(*) FROM WSINVENTORY WHERE CLOSED=0"_s)
                    .toInt() > 0;
     };
+    services.toDocument = orderDocumentHook(main);
     return new TOrderFrame(std::move(services));
 }
 

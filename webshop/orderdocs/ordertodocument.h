@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/datamodule/documentpagestate.h"
+#include "webshop/refresh/wsordercustomer.h"
 
 #include <QString>
 
@@ -10,7 +11,6 @@
 class DataSet;
 class InvoiceDeposit;
 class InvoiceEditor;
-class OrderCustomer;
 class QuotationEditor;
 class TWSDataForm;
 
@@ -19,14 +19,6 @@ enum class OrderDocumentKind {
     Invoice = 1,
     DepositInvoice = 5,
     Proforma = 6,
-};
-
-// Whom the draft is made out to: a local customer (taking the order's billing and postal data
-// when updateFromOrder is set), or a new customer made from the order (customerId 0).
-struct OrderCustomerChoice
-{
-    int customerId = 0;
-    bool updateFromOrder = false;
 };
 
 // What the conversion needs of the pages around it.

@@ -5,6 +5,15 @@
 
 class Connection;
 
+// Whom a document made from an order is made out to: a local customer (taking the order's
+// billing and postal data when updateFromOrder is set), or a new customer made from the order
+// (customerId 0).
+struct OrderCustomerChoice
+{
+    int customerId = 0;
+    bool updateFromOrder = false;
+};
+
 // The buyer of a webshop order tied to a local customer: the customers of the buyer's name, a
 // new customer made from the order, or a chosen customer's data taken from the order. Every
 // value goes in as a parameter.

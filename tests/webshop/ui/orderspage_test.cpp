@@ -1,7 +1,9 @@
 // The orders page in the real main window (offscreen) against the stand-in webshop service: the
-// download, the status dialog with the template text, and the buyer's e-mail link.
+// download, the status dialog with the template text, the buyer's e-mail link, and an order
+// turned into an invoice whose close tells the webshop, then into a pro forma.
 
 #include "tests/shell/shelltesting.h"
+#include "tests/invoice/editor/passingreportinggate.h"
 #include "tests/support/testcertificates.h"
 #include "tests/support/webshoptestservice.h"
 
@@ -18,6 +20,9 @@
 #include "webshop/ui/twebshopsettingsframe.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "webshop/ui/torderframe.h"
+#include "webshop/ui/tcustomerassingform.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
+#include "data/datamodule/tdataform.h"
 #include "webshop/wsdataform.h"
 
 #include <QApplication>
@@ -34,6 +39,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTableWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +210,97 @@ TEST_F(OrdersPageTest, RefreshAllOnTheWebshopSettingsPageFetchesEverything)
     EXPECT_EQ(m_service->count(u"GET_PRODUCT"_s), 1);
     EXPECT_EQ(m_service->count(u"GET_SHOPINFO"_s), 1);
     EXPECT_EQ(page->LaStoreName->text(), u"Bolt Kft."_s);
+}
+
+// The customer window, when it opens: the test's hand on it.
+void ordersPageOnCustomerWindow(const std::function<void(TCustomerAssingForm &)> &act)
+{
+    QTimer::singleShot(0, [act] {
+        auto *form = qobject_cast<TCustomerAssingForm *>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        act(*form);
+    });
+}
+
+TEST_F(OrdersPageTest, AnOrderBecomesAnInvoiceWhoseCloseTellsTheWebshopThenAProforma)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &main = *app.MainForm();
+    TConfig &config = *main.config();
+    config.SetChangeCalculatorEnabled(false);
+    config.SetConfirm_ModifyKeszlet(false);
+    config.SetProviderSepAddr(true);
+    config.SetSzallito_nev(u"Eladó Bt."_s);
+    config.SetSzallito_irszam(u"1111"_s);
+    config.SetSzallito_varos(u"Budapest"_s);
+    config.SetSzallito_cim(u"Fő"_s);
+    config.SetSzallito_KozterJelleg(u"utca"_s);
+    config.SetSzallito_Hazszam(u"5"_s);
+    config.SetSzallito_adoszam(u"12345678-1-41"_s);
+    // The shop's 27 % key and forint are the program's; the buyer is a known customer.
+    db().execute(u"UPDATE TAX SET INWEBSHOP=1, WEBID=11 WHERE ID=(SELECT FIRST 1 ID FROM TAX "
+                 "WHERE TAXVALUE=27 AND ISACTIVE=1)"_s);
+    db().execute(u"UPDATE CURRENCY SET INWEBSHOP=1, WEBID=21 WHERE CODE='HUF'"_s);
+    const int customer = app.DataForm()->GetNewID();
+    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ACTIVEITEM, SEPADDR, ZIP, CITY, ADDRESS, "
+                 "ADDRESSTYPE, HOUSENR) VALUES (?, 'Kiss Anna', 1, 1, '7621', 'Pécs', 'Tisza', "
+                 "'utca', '2')"_s,
+                 {customer});
+    TOrderFrame &page = openOrdersPage(app);
+    WebshopRefreshDriver *driver = webshopRefreshDriver(main);
+    ASSERT_NE(driver, nullptr);
+    driver->RefreshShipping(false, false);
+    page.ui.BuRefresh->click();
+    ASSERT_EQ(page.listedOrders(), 1);
+    ASSERT_TRUE(page.ui.BuInvoice->isVisible());
+
+    // The buyer's namesake is chosen; adding another waits for the countdown.
+    bool shown = false;
+    ordersPageOnCustomerWindow([&](TCustomerAssingForm &form) {
+        shown = true;
+        EXPECT_TRUE(form.LocatedUser());
+        EXPECT_FALSE(form.BuAddNew->isEnabled());
+        EXPECT_TRUE(form.BuAddNew->text().endsWith(u"(10)"_s));
+        EXPECT_EQ(form.currentCustomerId(), customer);
+        EXPECT_TRUE(form.BuAssign->isEnabled());
+        form.BuAssign->click();
+    });
+    page.ui.BuInvoice->click();
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(main.PcMain->currentWidget(), main.MTsInvoice);
+    ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s).toInt(), 1);
+    EXPECT_EQ(db().scalar(u"SELECT VEVOAZO FROM SZLAKIF_TMP"_s).toInt(), customer);
+    EXPECT_EQ(db().scalar(u"SELECT ORDERID FROM SZLAKIF_TMP"_s).toInt(), 901);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIT_TMP"_s).toInt(), 2); // product, shipping
+
+    auto *invoicePage = main.findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+    ASSERT_NE(invoicePage, nullptr);
+    PassingReportingGate gate;
+    invoicePage->Editor().close().setReportingGate(&gate);
+    auto *closeButton = invoicePage->findChild<QPushButton *>(u"BuCloseszamla"_s);
+    ASSERT_TRUE(closeButton->isEnabled());
+    m_dialogs.confirmationAnswers = {crYes, crNo, crNo}; // close; no print
+    closeButton->click();
+    ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE LEZARVA=1 AND ORDERID=901"_s).toInt(),
+              1);
+    const auto sent = m_service->last(u"SET_ORDERSTATUS"_s);
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(sent->params.value(u"STATUSID"_s), u"2"_s);
+    EXPECT_TRUE(app.WSDataForm()->IsInvoicedOrder(901));
+
+    // The invoiced order becomes a pro forma only on the user's word.
+    main.tabSheetHandler(true, u"MTsProductOrder"_s, true);
+    ordersPageOnCustomerWindow([](TCustomerAssingForm &form) { form.BuAssign->click(); });
+    m_dialogs.confirmationAnswers = {crYes};
+    const qsizetype asked = m_dialogs.requests.size();
+    page.ui.BuProforma->click();
+    ASSERT_EQ(m_dialogs.requests.size(), asked + 1);
+    EXPECT_EQ(m_dialogs.requests[asked].text,
+              main.Provider()->GetValue(u"InvoiceExistsFromThisOrderConfirmation"_s));
+    EXPECT_EQ(main.PcMain->currentWidget(), main.MTsQuotation);
+    EXPECT_EQ(db().scalar(u"SELECT RENDELESSZAM FROM AJANLF_TMP"_s).toString(), u"901"_s);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM AJANLT_TMP"_s).toInt(), 2);
+    EXPECT_TRUE(config.GetProForma_Quotation());
 }
 
 } // namespace

@@ -1,0 +1,71 @@
+#include "shell/pages/orderdocumentwiring.h"
+
+#include "shell/ledgoraapplication.h"
+#include "shell/tmainform.h"
+
+#include "data/datamodule/tdataform.h"
+#include "documents/quotations/ui/tquotationframe.h"
+#include "foundation/shared/dialogservice.h"
+#include "invoice/editor/invoicecopy.h"
+#include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/editor/ui/tinvoiceframedeposit.h"
+#include "webshop/orderdocs/ordertodocument.h"
+#include "webshop/ui/tcustomerassingform.h"
+#include "webshop/wsdataform.h"
+
+#include <QCheckBox>
+
+using namespace Qt::StringLiterals;
+
+std::function<void(int orderId, int kind)> orderDocumentHook(TMainForm &main)
+{
+    return [&main](int orderId, int kind) {
+        LedgoraApplication &app = main.Application();
+        TWSDataForm *ws = app.WSDataForm();
+        auto *invoice = qobject_cast<TInvoiceFrame *>(main.PageOf(u"MTsInvoice"_s));
+        if (!ws || !invoice)
+            return;
+        const auto documentKind = OrderDocumentKind(kind);
+        auto *quotations = documentKind == OrderDocumentKind::Proforma
+                               ? qobject_cast<TQuotationFrame *>(main.PageOf(u"MTsQuotation"_s))
+                               : nullptr;
+        OrderDocumentPages pages{invoice->Editor()};
+        if (TInvoiceDepositSheet *deposit = invoice->DepositSheet())
+            pages.deposit = &deposit->Deposit();
+        if (quotations)
+            pages.quotation = &quotations->Editor();
+        pages.showPage = [&main](OrderDocumentKind shown) {
+            main.tabSheetHandler(true,
+                                 shown == OrderDocumentKind::Proforma ? u"MTsQuotation"_s
+                                                                      : u"MTsInvoice"_s,
+                                 true);
+        };
+        pages.showOrders = [&main] { main.tabSheetHandler(true, u"MTsProductOrder"_s, true); };
+        pages.chooseCustomer =
+            [&main, &app](OrderCustomer &buyer) -> std::optional<OrderCustomerChoice> {
+            TCustomerAssingForm form(app.DataForm()->DataBase, buyer, &main);
+            form.exec();
+            return form.choice();
+        };
+        pages.balloon = [&main](const QString &control, const QString &title,
+                                const QString &text) {
+            main.ShowInformationBalloon(title, text, main.findChild<QWidget *>(control), 0);
+        };
+        pages.busy = [&app](const QString &text) { app.Dialogs().StartStaticProgress(text); };
+        pages.idle = [&app] { app.Dialogs().StopStaticprogress(); };
+        pages.draftFilled = [&main, invoice, quotations](OrderDocumentKind filled) {
+            if (filled == OrderDocumentKind::Invoice) {
+                InvoiceCopy(invoice->Editor()).showOpenDraft();
+            } else if (filled == OrderDocumentKind::Proforma && quotations) {
+                quotations->FindOpenQuotation();
+                if (auto *proForma = quotations->findChild<QCheckBox *>(u"ChbProForma"_s))
+                    proForma->setChecked(true);
+            }
+            main.tabSheetHandler(true,
+                                 filled == OrderDocumentKind::Proforma ? u"MTsQuotation"_s
+                                                                       : u"MTsInvoice"_s,
+                                 true);
+        };
+        OrderToDocument(*ws, std::move(pages)).convert(orderId, documentKind);
+    };
+}
