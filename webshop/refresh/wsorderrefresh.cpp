@@ -1,5 +1,5 @@
-// The order transfers of the refresh driver: the download, a status change, and the invoiced
-// status after an invoice made from an order was closed.
+// The order transfers of the refresh driver: the download, a status change, a deletion, and
+// the invoiced status after an invoice made from an order was closed.
 
 #include "webshop/refresh/wsrefreshdriver.h"
 
@@ -54,6 +54,22 @@ bool WebshopRefreshDriver::SaveOrderStatus(int OrderID, int StatusID, bool SendM
         if (current.isValid())
             m_ws.OrderT.locate(u"ID"_s, current);
     }
+    return true;
+}
+
+bool WebshopRefreshDriver::DeleteOrder(int OrderID)
+{
+    const bool stockHandled =
+        m_data.DataBase
+            .scalar(u"SELECT COALESCE(STOCKHANDLED,0) FROM ORDERS WHERE ID=?"_s, {OrderID})
+            .toInt() == 1;
+    auto command = make<TOrderCommand>(true, false);
+    if (command->DeleteOrder(account(), OrderID) != Success)
+        return false;
+    command.reset();
+    ProductRefresh(false, false, false, false);
+    if (stockHandled && m_hooks.stockMoved)
+        m_hooks.stockMoved();
     return true;
 }
 

@@ -96,6 +96,9 @@ public:
     // The invoiced status for an order whose invoice was closed, with that status's template
     // as the mail; nothing (false) when the order or such a status is not there.
     bool SetInvoicedStatus(int OrderID);
+    // The order deleted on the webshop and here; then the incremental product refresh, and the
+    // stock lists rebuilt when the webshop had moved the order's stock. True on success.
+    bool DeleteOrder(int OrderID);
     // The highest order id held (0 when none).
     int GetLastOrderID();
 

@@ -6,10 +6,13 @@
 #include "foundation/ui/tkvdbgridxe.h"
 #include "webshop/refresh/wsorders.h"
 #include "webshop/refresh/wsrefreshdriver.h"
+#include "webshop/ui/torderdisplayform.h"
 #include "webshop/ui/tordereditform.h"
 #include "webshop/wsdataform.h"
 
+#include <QComboBox>
 #include <QDesktopServices>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,6 +24,11 @@ namespace {
 constexpr int InvoiceKind = 1;
 constexpr int DepositInvoiceKind = 5;
 constexpr int ProformaKind = 6;
+// The list's orders, as the sort box lists them.
+constexpr int ByName = 0;
+constexpr int ByDate = 1;
+constexpr int ByState = 2;
+constexpr int StatusColumn = 3;
 } // namespace
 
 TOrderFrame::TOrderFrame(OrderPageServices services, QWidget *parent)
@@ -42,7 +50,16 @@ TOrderFrame::TOrderFrame(OrderPageServices services, QWidget *parent)
     ui.BuInvoice = button(u"BuInvoice"_s);
     ui.BuDepositInvoice = button(u"BuDepositInvoice"_s);
     ui.BuProforma = button(u"BuProforma"_s);
+    ui.BuDetails = button(u"BuDetails"_s);
+    ui.BuDelete = button(u"BuDelete"_s);
     buttons->addStretch();
+    ui.CbSort = new QComboBox(this);
+    ui.CbSort->setObjectName(u"CbSort"_s);
+    ui.CbSort->addItems({QString(), QString(), QString()});
+    buttons->addWidget(ui.CbSort);
+    ui.EdSearch = new QLineEdit(this);
+    ui.EdSearch->setObjectName(u"EdSearch"_s);
+    buttons->addWidget(ui.EdSearch);
     layout->addLayout(buttons);
     ui.DbgOrders = new TKvDBGridXE(this);
     ui.DbgOrders->setObjectName(u"DbgOrders"_s);
@@ -59,6 +76,18 @@ TOrderFrame::TOrderFrame(OrderPageServices services, QWidget *parent)
     connect(ui.BuRefresh, &QPushButton::clicked, this, [this] { Refresh(true); });
     connect(ui.BuStatus, &QPushButton::clicked, this, [this] { ModifyStatus(); });
     connect(ui.BuEmail, &QPushButton::clicked, this, [this] { SendEmail(); });
+    connect(ui.BuDetails, &QPushButton::clicked, this, [this] { ShowDetails(); });
+    connect(ui.BuDelete, &QPushButton::clicked, this, [this] { DeleteOrder(); });
+    connect(ui.CbSort, &QComboBox::currentIndexChanged, this,
+            [this](int order) { setSortOrder(order); });
+    connect(ui.EdSearch, &QLineEdit::textEdited, this,
+            [this](const QString &typed) { searchByName(typed); });
+    connect(ui.DbgOrders, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &at) {
+        if (at.column() == StatusColumn)
+            ModifyStatus();
+        else
+            ShowDetails();
+    });
     const std::pair<QPushButton *, int> conversions[] = {{ui.BuInvoice, InvoiceKind},
                                                          {ui.BuDepositInvoice, DepositInvoiceKind},
                                                          {ui.BuProforma, ProformaKind}};
@@ -76,8 +105,15 @@ TOrderFrame::TOrderFrame(OrderPageServices services, QWidget *parent)
     if (!m_services.ws.OrderStatusT.isActive())
         m_services.ws.OrderStatusT.open();
     ui.DbgOrders->setDataSet(&orders);
+    if (!orders.indexNames().contains(u"OrderDateDesc_idx"_s)) {
+        orders.addIndex(u"OrderDateDesc_idx"_s, u"ORDERDATE;ID"_s, {}, u"ORDERDATE;ID"_s);
+        orders.addIndex(u"OrderName_idx"_s, u"INVOICENAME;ID"_s);
+        orders.addIndex(u"OrderState_idx"_s, u"STATUS;ID"_s);
+    }
     Provider()->setOnNeedSet([this](QObject *) { ProviderNeedSet(); });
     ProviderNeedSet();
+    ui.CbSort->setCurrentIndex(ByDate);
+    setSortOrder(ByDate);
     SetButtonSensitivity();
 }
 
@@ -107,6 +143,12 @@ void TOrderFrame::ProviderNeedSet()
     ui.BuInvoice->setText(text(u"SzamlaCaption"_s));
     ui.BuDepositInvoice->setText(text(u"DepositInvoiceCaption"_s));
     ui.BuProforma->setText(text(u"ProFormaInvoiceCaption"_s));
+    ui.BuDetails->setText(text(u"DetailsCaption"_s));
+    ui.BuDelete->setText(text(u"DeleteCaption"_s));
+    ui.EdSearch->setPlaceholderText(text(u"SearchCaption"_s));
+    const QString orders[] = {u"NameCaption"_s, u"DateCaption"_s, u"StateCaption"_s};
+    for (int i = 0; i < int(std::size(orders)); ++i)
+        ui.CbSort->setItemText(i, text(orders[i]));
 }
 
 int TOrderFrame::listedOrders()
@@ -126,8 +168,8 @@ int TOrderFrame::currentOrderId()
 void TOrderFrame::SetButtonSensitivity()
 {
     const bool any = listedOrders() > 0;
-    for (QPushButton *control :
-         {ui.BuStatus, ui.BuEmail, ui.BuInvoice, ui.BuDepositInvoice, ui.BuProforma})
+    for (QPushButton *control : {ui.BuStatus, ui.BuEmail, ui.BuInvoice, ui.BuDepositInvoice,
+                                 ui.BuProforma, ui.BuDetails, ui.BuDelete})
         control->setEnabled(any);
 }
 
@@ -188,4 +230,70 @@ void TOrderFrame::SendEmail()
         m_services.openUrl(url);
     else
         QDesktopServices::openUrl(url);
+}
+
+void TOrderFrame::clearNewMark(int orderId)
+{
+    m_services.data.DataBase.execute(u"UPDATE ORDERS SET ISNEW=0 WHERE ID=? AND ISNEW<>0"_s,
+                                     {orderId});
+    afterListChange(orderId);
+}
+
+void TOrderFrame::afterListChange(int orderId)
+{
+    DataSet &orders = m_services.ws.OrderT;
+    if (!orders.isActive())
+        return;
+    orders.refresh();
+    if (orderId > 0)
+        orders.locate(u"ID"_s, orderId);
+    SetButtonSensitivity();
+}
+
+void TOrderFrame::ShowDetails()
+{
+    const int order = currentOrderId();
+    if (order == 0)
+        return;
+    clearNewMark(order);
+    TOrderDisplayForm form(m_services.ws, m_services.data.DataBase, order, this);
+    if (onDetailsWindow)
+        onDetailsWindow(form);
+    else
+        form.exec();
+}
+
+bool TOrderFrame::DeleteOrder()
+{
+    const int order = currentOrderId();
+    if (order == 0)
+        return false;
+    ConfirmationRequest request;
+    request.text = text(u"DeleteConfirmation"_s);
+    if (m_services.dialogs.Confirmation(request) != crYes)
+        return false;
+    const bool deleted = m_services.driver.DeleteOrder(order);
+    afterListChange(deleted ? 0 : order);
+    return deleted;
+}
+
+void TOrderFrame::setSortOrder(int order)
+{
+    DataSet &orders = m_services.ws.OrderT;
+    const int current = currentOrderId();
+    orders.setIndexName(order == ByName    ? u"OrderName_idx"_s
+                        : order == ByState ? u"OrderState_idx"_s
+                                           : u"OrderDateDesc_idx"_s);
+    ui.EdSearch->setVisible(order == ByName);
+    if (current > 0)
+        orders.locate(u"ID"_s, current);
+}
+
+bool TOrderFrame::searchByName(const QString &typed)
+{
+    DataSet &orders = m_services.ws.OrderT;
+    if (ui.CbSort->currentIndex() != ByName || typed.isEmpty() || !orders.isActive())
+        return false;
+    return orders.locate(u"INVOICENAME"_s, typed,
+                         LocateOption::CaseInsensitive | LocateOption::PartialKey);
 }

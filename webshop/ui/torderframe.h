@@ -8,6 +8,8 @@
 #include <functional>
 
 class DialogService;
+class QComboBox;
+class QLineEdit;
 class QPushButton;
 class TDataForm;
 class TKvDBGridXE;
@@ -49,6 +51,15 @@ public:
     // The status dialog for the current order; true when the status changed.
     bool ModifyStatus();
     void SendEmail();
+    // The current order deleted on the webshop and here after the question; true when deleted.
+    bool DeleteOrder();
+    // The details window of the current order; its new-order mark is cleared first.
+    void ShowDetails();
+    // The list's order: 0 by name, 1 by date (newest first), 2 by state; the search box is
+    // shown only by name.
+    void setSortOrder(int order);
+    // By name: the first order whose billing name begins with the text, any case.
+    bool searchByName(const QString &text);
 
     struct Ui
     {
@@ -59,16 +70,24 @@ public:
         QPushButton *BuInvoice = nullptr;
         QPushButton *BuDepositInvoice = nullptr;
         QPushButton *BuProforma = nullptr;
+        QPushButton *BuDetails = nullptr;
+        QPushButton *BuDelete = nullptr;
+        QComboBox *CbSort = nullptr;
+        QLineEdit *EdSearch = nullptr;
     } ui;
 
     // The status dialog, while it is shown (tests drive it).
     std::function<void(class TOrderEditForm &form)> onStatusDialog;
+    // The details window, while it is shown (tests look at it).
+    std::function<void(class TOrderDisplayForm &form)> onDetailsWindow;
 
     void release();
 
 private:
     void ProviderNeedSet();
     QString text(const QString &key) const;
+    void clearNewMark(int orderId);
+    void afterListChange(int orderId);
 
     OrderPageServices m_services;
     bool m_released = false;

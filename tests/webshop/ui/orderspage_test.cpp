@@ -21,6 +21,7 @@
 #include "shell/settings/ui/tsettingsframe.h"
 #include "webshop/ui/torderframe.h"
 #include "webshop/ui/tcustomerassingform.h"
+#include "webshop/ui/torderdisplayform.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "data/datamodule/tdataform.h"
 #include "webshop/wsdataform.h"
@@ -39,7 +40,9 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QLineEdit>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -301,6 +304,70 @@ TEST_F(OrdersPageTest, AnOrderBecomesAnInvoiceWhoseCloseTellsTheWebshopThenAProf
     EXPECT_EQ(db().scalar(u"SELECT RENDELESSZAM FROM AJANLF_TMP"_s).toString(), u"901"_s);
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM AJANLT_TMP"_s).toInt(), 2);
     EXPECT_TRUE(config.GetProForma_Quotation());
+}
+
+TEST_F(OrdersPageTest, OrdersAreSortedSearchedShownAndDeleted)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TOrderFrame &page = openOrdersPage(app);
+    page.ui.BuRefresh->click();
+    ASSERT_EQ(page.listedOrders(), 1);
+    db().execute(u"INSERT INTO ORDERS (ID, INVOICENAME, ORDERDATE, STATUS, CURRENCYID, ISNEW, "
+                 "STOCKHANDLED) VALUES (902, 'Bárány Béla', '2026-11-02', 2, 21, 1, 0)"_s);
+    db().execute(u"INSERT INTO ORDERS (ID, INVOICENAME, ORDERDATE, STATUS, CURRENCYID, ISNEW, "
+                 "STOCKHANDLED) VALUES (903, 'Zala Zoé', '2026-12-09', 1, 21, 1, 0)"_s);
+    DataSet &orders = app.WSDataForm()->OrderT;
+    orders.refresh();
+    const auto firstListed = [&orders] {
+        orders.first();
+        return orders.fieldByName(u"ID"_s).asInteger();
+    };
+    EXPECT_EQ(firstListed(), 903); // newest first
+    EXPECT_FALSE(page.ui.EdSearch->isVisibleTo(&page));
+    page.ui.CbSort->setCurrentIndex(0); // by name
+    EXPECT_TRUE(page.ui.EdSearch->isVisibleTo(&page));
+    EXPECT_EQ(firstListed(), 902);
+    EXPECT_TRUE(page.searchByName(u"kiss a"_s));
+    EXPECT_EQ(page.currentOrderId(), 901);
+    EXPECT_FALSE(page.searchByName(u"Nagy"_s));
+    EXPECT_EQ(page.currentOrderId(), 901);
+    page.ui.CbSort->setCurrentIndex(2); // by state
+    EXPECT_EQ(firstListed(), 901);
+    EXPECT_FALSE(page.searchByName(u"Bár"_s)); // searching is by name only
+
+    // The details: the sums in the order's currency, the lines with their options, the history.
+    orders.locate(u"ID"_s, 901);
+    bool shown = false;
+    page.onDetailsWindow = [&shown](TOrderDisplayForm &form) {
+        shown = true;
+        EXPECT_TRUE(form.windowTitle().contains(u"#901"_s) ||
+                    form.VisualCaption().contains(u"#901"_s));
+        EXPECT_DOUBLE_EQ(form.OrderPrices.SumBruttoPrice, 3 * 800 * 1.27);
+        EXPECT_DOUBLE_EQ(form.orderTotal(), 3 * 800 * 1.27 + 1500);
+        EXPECT_EQ(form.LaOrderTotal->text(), form.amountText(3 * 800 * 1.27 + 1500));
+        EXPECT_TRUE(form.LaOrderTotal->text().endsWith(u"Forint"_s));
+        ASSERT_EQ(form.DbgLines->rowCount(), 1);
+        EXPECT_EQ(form.DbgLines->item(0, 5)->text(), u"Szín: Fekete"_s);
+        EXPECT_EQ(form.DbgHistory->rowCount(), 1);
+    };
+    db().execute(u"UPDATE CURRENCY SET WEBID=21 WHERE CODE='HUF'"_s);
+    db().execute(u"UPDATE CURRENCY SET TITLE='Forint' WHERE CODE='HUF'"_s);
+    page.ui.BuDetails->click();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(db().scalar(u"SELECT ISNEW FROM ORDERS WHERE ID=901"_s).toInt(), 0);
+    EXPECT_EQ(db().scalar(u"SELECT ISNEW FROM ORDERS WHERE ID=902"_s).toInt(), 1);
+
+    // Deleting asks first; only yes reaches the webshop.
+    orders.locate(u"ID"_s, 902);
+    m_dialogs.confirmationAnswers = {crNo};
+    page.ui.BuDelete->click();
+    EXPECT_EQ(m_service->count(u"DELETE_ORDER"_s), 0);
+    m_dialogs.confirmationAnswers = {crYes};
+    page.ui.BuDelete->click();
+    ASSERT_EQ(m_service->count(u"DELETE_ORDER"_s), 1);
+    EXPECT_EQ(m_service->last(u"DELETE_ORDER"_s)->params.value(u"ORDERID"_s), u"902"_s);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM ORDERS WHERE ID=902"_s).toInt(), 0);
+    EXPECT_EQ(page.listedOrders(), 2);
 }
 
 } // namespace
