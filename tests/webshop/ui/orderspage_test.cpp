@@ -20,6 +20,7 @@
 #include "webshop/ui/twebshopsettingsframe.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "webshop/ui/torderframe.h"
+#include "webshop/refresh/wsordercustomer.h"
 #include "webshop/ui/tcustomerassingform.h"
 #include "webshop/ui/torderdisplayform.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
@@ -368,6 +369,61 @@ TEST_F(OrdersPageTest, OrdersAreSortedSearchedShownAndDeleted)
     EXPECT_EQ(m_service->last(u"DELETE_ORDER"_s)->params.value(u"ORDERID"_s), u"902"_s);
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM ORDERS WHERE ID=902"_s).toInt(), 0);
     EXPECT_EQ(page.listedOrders(), 2);
+}
+
+TEST_F(OrdersPageTest, TheCustomerWindowHoldsBackANewCustomerOnlyBesideANamesake)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TOrderFrame &page = openOrdersPage(app);
+    page.ui.BuRefresh->click();
+    ASSERT_EQ(page.listedOrders(), 1);
+    OrderCustomer buyer(db(), 901);
+
+    // Nobody of the buyer's name: the placeholder row is current, adding is open at once.
+    {
+        TCustomerAssingForm form(db(), buyer);
+        EXPECT_FALSE(form.LocatedUser());
+        EXPECT_TRUE(form.BuAddNew->isEnabled());
+        EXPECT_EQ(form.currentCustomerId(), -1);
+        EXPECT_FALSE(form.BuAssign->isEnabled());
+        EXPECT_FALSE(form.ChbUpdate->isEnabled());
+        form.BuAddNew->click();
+        ASSERT_TRUE(form.choice().has_value());
+        EXPECT_EQ(form.choice()->customerId, 0);
+    }
+
+    const int first = app.DataForm()->GetNewID();
+    const int second = app.DataForm()->GetNewID();
+    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ACTIVEITEM) VALUES (?, 'KISS ANNA', 1)"_s,
+                 {first});
+    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ACTIVEITEM) VALUES (?, 'Kiss Anna', 1)"_s,
+                 {second});
+    TCustomerAssingForm form(db(), buyer);
+    EXPECT_TRUE(form.LocatedUser());
+    EXPECT_TRUE(form.LaSeveral->isVisibleTo(&form)); // two namesakes: the user must pick one
+    EXPECT_EQ(form.currentCustomerId(), first);
+    for (int left = 10; left > 1; --left) {
+        EXPECT_FALSE(form.BuAddNew->isEnabled());
+        EXPECT_TRUE(form.BuAddNew->text().endsWith(u"(%1)"_s.arg(left)));
+        form.countdownTick();
+    }
+    EXPECT_TRUE(form.BuAddNew->text().endsWith(u"(1)"_s));
+    form.countdownTick();
+    EXPECT_TRUE(form.BuAddNew->isEnabled());
+    EXPECT_FALSE(form.BuAddNew->text().contains(u'('));
+
+    form.search(u"nagy"_s); // nothing: the box shows it, the row stays
+    EXPECT_TRUE(form.EdSearch->styleSheet().contains(u"background-color"_s));
+    EXPECT_EQ(form.currentCustomerId(), first);
+    form.DbgCustomers->setCurrentCell(0, 0);
+    form.search(u" kiss "_s);
+    EXPECT_EQ(form.currentCustomerId(), first);
+    EXPECT_FALSE(form.EdSearch->styleSheet().contains(u"background-color"_s));
+    form.ChbUpdate->setChecked(true);
+    form.BuAssign->click();
+    ASSERT_TRUE(form.choice().has_value());
+    EXPECT_EQ(form.choice()->customerId, first);
+    EXPECT_TRUE(form.choice()->updateFromOrder);
 }
 
 } // namespace
