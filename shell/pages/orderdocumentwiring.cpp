@@ -1,15 +1,21 @@
 #include "shell/pages/orderdocumentwiring.h"
 
 #include "shell/ledgoraapplication.h"
+#include "shell/reportneighbours.h"
 #include "shell/tmainform.h"
 
 #include "data/datamodule/tdataform.h"
 #include "documents/quotations/ui/tquotationframe.h"
+#include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/colormath.h"
+#include "printing/engine/ui/tprintpreviewform.h"
 #include "invoice/editor/invoicecopy.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/editor/ui/tinvoiceframedeposit.h"
 #include "webshop/orderdocs/ordertodocument.h"
+#include "webshop/ui/ordersheet.h"
 #include "webshop/ui/tcustomerassingform.h"
 #include "webshop/wsdataform.h"
 
@@ -67,5 +73,25 @@ std::function<void(int orderId, int kind)> orderDocumentHook(TMainForm &main)
                                  true);
         };
         OrderToDocument(*ws, std::move(pages)).convert(orderId, documentKind);
+    };
+}
+
+std::function<void(const OrderSheetData &sheet)> orderSheetPrintHook(TMainForm &main)
+{
+    return [&main](const OrderSheetData &sheet) {
+        LedgoraApplication &app = main.Application();
+        TPrintPreviewForm *preview = app.PrintPreviewForm();
+        if (!preview || !main.config())
+            return;
+        const auto build = [&main, &app, sheet] {
+            OrderSheet report(
+                sheet, [&main](const QString &key) { return main.Provider()->GetValue(key); },
+                toQColor(main.config()->GetPrintColor()),
+                MainFormReportEnvironment(main, app).programLine());
+            return report.prepare();
+        };
+        preview->InitialPreview(0, true, true, [build](bool, int) { return build(); }, false);
+        preview->text = [&main](const QString &key) { return main.Provider()->GetValue(key); };
+        preview->ShowReport(build());
     };
 }

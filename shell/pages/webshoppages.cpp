@@ -218,6 +218,7 @@ TBaseFrame *makeOrdersPage(PageWiring &wiring)
                    .toInt() > 0;
     };
     services.toDocument = orderDocumentHook(main);
+    services.printOrderSheet = orderSheetPrintHook(main);
     return new TOrderFrame(std::move(services));
 }
 

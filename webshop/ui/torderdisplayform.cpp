@@ -55,11 +55,18 @@ TOrderDisplayForm::TOrderDisplayForm(TWSDataForm &webshop, Connection &db, int o
     OrderPrices = webshop.GetOrderPrices(orderId);
     ShippingPrice = webshop.GetShippingPrice();
     PaymentPrice = webshop.GetPaymentPrice();
+    m_sheet.orderId = orderId;
+    m_sheet.sumNetto = OrderPrices.SumNettoPrice;
+    m_sheet.sumAfa = OrderPrices.SumAfaPrice;
+    m_sheet.sumBrutto = OrderPrices.SumBruttoPrice;
+    m_sheet.shippingPrice = ShippingPrice;
+    m_sheet.paymentPrice = PaymentPrice;
     m_currencyName =
         db.scalar(u"SELECT FIRST 1 C.TITLE FROM ORDERS O JOIN CURRENCY C ON C.WEBID=O.CURRENCYID "
                   "WHERE O.ID=? ORDER BY C.ID"_s,
                   {orderId})
             .toString();
+    m_sheet.currencyName = m_currencyName;
 
     auto *layout = new QVBoxLayout(PaMain());
     PcOrder = new QTabWidget(PaMain());
@@ -94,9 +101,17 @@ TOrderDisplayForm::TOrderDisplayForm(TWSDataForm &webshop, Connection &db, int o
     layout->addLayout(sums);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
+    BuPrint = new QPushButton(PaMain());
+    BuPrint->setObjectName(u"BuPrint"_s);
+    BuPrint->hide();
+    buttons->addWidget(BuPrint);
     BuOK = new QPushButton(u"OK"_s, PaMain());
     BuOK->setObjectName(u"BuOK"_s);
     buttons->addWidget(BuOK);
+    connect(BuPrint, &QPushButton::clicked, this, [this] {
+        if (m_print)
+            m_print(m_sheet);
+    });
     layout->addLayout(buttons);
     connect(BuOK, &QPushButton::clicked, this, [this] { done(mrOk); });
 
@@ -126,6 +141,7 @@ void TOrderDisplayForm::fillLines()
         QString options;
         double optionsPrice = 0;
         m_webshop.GetProductOptionsData(int(lines.toInt(0)), options, net, optionsPrice);
+        m_sheet.lines.append({lines.toString(2), lines.toDouble(1), net});
         DbgLines->setRowCount(row + 1);
         setRow(DbgLines, row,
                {QLocale().toString(lines.toDouble(1)), lines.toString(2),
@@ -159,6 +175,7 @@ void TOrderDisplayForm::ProviderNeedSet()
     TKorvProvider *texts = Provider();
     const auto t = [texts](const QString &key) { return texts->GetValue(key); };
     setVisualCaption(u"#"_s + QString::number(m_orderId) + u' ' + t(u"OrderDetailsCaption"_s));
+    BuPrint->setText(t(u"PrintCaption"_s));
     PcOrder->setTabText(0, t(u"DetailsCaption"_s));
     PcOrder->setTabText(1, t(u"ProductNameCaption"_s));
     PcOrder->setTabText(2, t(u"OrderHistoryCaption"_s));
@@ -175,12 +192,24 @@ void TOrderDisplayForm::ProviderNeedSet()
     Cursor order = m_db.openCursor(
         u"SELECT O.INVOICENAME, O.INVOICEZIP, O.INVOICECITY, O.INVOICEADDRESS, O.POSTNAME, "
         "O.POSTZIP, O.POSTCITY, O.POSTADDRESS, O.CONTACT, O.EMAIL, O.PHONE, P.NAME, S.NAME, "
-        "O.COMMENT FROM ORDERS O LEFT JOIN PAYMENT P ON P.ID=O.PAYMENTID LEFT JOIN SHIPPING S "
+        "O.COMMENT, O.ORDERDATE FROM ORDERS O LEFT JOIN PAYMENT P ON P.ID=O.PAYMENTID LEFT JOIN SHIPPING S "
         "ON S.ID=O.SHIPPINGID WHERE O.ID=?"_s,
         {m_orderId});
     if (!order.next())
         return;
     const auto v = [&order](int i) { return order.toString(i); };
+    m_sheet.invoiceName = v(0);
+    m_sheet.invoiceZip = v(1);
+    m_sheet.invoiceCity = v(2);
+    m_sheet.invoiceAddress = v(3);
+    m_sheet.postName = v(4);
+    m_sheet.postZip = v(5);
+    m_sheet.postCity = v(6);
+    m_sheet.postAddress = v(7);
+    m_sheet.phone = v(10);
+    m_sheet.paymentName = v(11);
+    m_sheet.shippingName = v(12);
+    m_sheet.orderDate = order.value(14).toDateTime();
     QStringList lines;
     lines << t(u"InvoiceAddressCaption"_s) + u':'
           << u"   "_s + v(0) << u"   "_s + v(1) + u' ' + v(2) + u", "_s + v(3)
@@ -191,4 +220,10 @@ void TOrderDisplayForm::ProviderNeedSet()
           << t(u"ShippingMethodCaption"_s) + u": "_s + v(12)
           << t(u"CommentCaption"_s) + u": "_s + v(13);
     LaHeader->setText(lines.join(u'\n'));
+}
+
+void TOrderDisplayForm::setPrint(std::function<void(const OrderSheetData &sheet)> print)
+{
+    m_print = std::move(print);
+    BuPrint->setVisible(bool(m_print));
 }

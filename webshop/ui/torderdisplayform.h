@@ -1,7 +1,10 @@
 #pragma once
 
 #include "foundation/ui/tbaseform.h"
+#include "webshop/ui/ordersheet.h"
 #include "webshop/wsdataform.h"
+
+#include <functional>
 
 class Connection;
 class QLabel;
@@ -34,6 +37,11 @@ public:
     QLabel *LaSumNetto = nullptr, *LaSumAfa = nullptr, *LaSumBrutto = nullptr;
     QLabel *LaShipping = nullptr, *LaPayment = nullptr, *LaOrderTotal = nullptr;
     QPushButton *BuOK = nullptr;
+    QPushButton *BuPrint = nullptr;
+
+    // What the printed order sheet shows; the print button hands it on (unset: no button).
+    const OrderSheetData &sheetData() const { return m_sheet; }
+    void setPrint(std::function<void(const OrderSheetData &sheet)> print);
 
 private:
     void ProviderNeedSet();
@@ -44,5 +52,7 @@ private:
     Connection &m_db;
     int m_orderId = 0;
     QString m_currencyName;
+    OrderSheetData m_sheet;
+    std::function<void(const OrderSheetData &sheet)> m_print;
     QList<QLabel *> m_sumCaptions;
 };

@@ -257,6 +257,8 @@ void TOrderFrame::ShowDetails()
         return;
     clearNewMark(order);
     TOrderDisplayForm form(m_services.ws, m_services.data.DataBase, order, this);
+    if (m_services.printOrderSheet)
+        form.setPrint(m_services.printOrderSheet);
     if (onDetailsWindow)
         onDetailsWindow(form);
     else

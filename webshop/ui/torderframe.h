@@ -30,6 +30,8 @@ struct OrderPageServices
     // The order-to-document conversions (invoice, deposit invoice, pro forma); unset: their
     // buttons stay hidden.
     std::function<void(int orderId, int kind)> toDocument;
+    // The order sheet into the preview window, from which it prints; unset: no print button.
+    std::function<void(const struct OrderSheetData &sheet)> printOrderSheet;
 };
 
 // The webshop orders page: the order list, the download, the status dialog, the buyer's e-mail.

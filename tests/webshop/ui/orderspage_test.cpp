@@ -23,6 +23,7 @@
 #include "webshop/refresh/wsordercustomer.h"
 #include "webshop/ui/tcustomerassingform.h"
 #include "webshop/ui/torderdisplayform.h"
+#include "printing/engine/ui/tprintpreviewform.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "data/datamodule/tdataform.h"
 #include "webshop/wsdataform.h"
@@ -311,6 +312,7 @@ TEST_F(OrdersPageTest, OrdersAreSortedSearchedShownAndDeleted)
 {
     LedgoraApplication &app = startedAsAdministrator();
     TOrderFrame &page = openOrdersPage(app);
+    webshopRefreshDriver(*app.MainForm())->RefreshShipping(false, false);
     page.ui.BuRefresh->click();
     ASSERT_EQ(page.listedOrders(), 1);
     db().execute(u"INSERT INTO ORDERS (ID, INVOICENAME, ORDERDATE, STATUS, CURRENCYID, ISNEW, "
@@ -339,8 +341,10 @@ TEST_F(OrdersPageTest, OrdersAreSortedSearchedShownAndDeleted)
     // The details: the sums in the order's currency, the lines with their options, the history.
     orders.locate(u"ID"_s, 901);
     bool shown = false;
-    page.onDetailsWindow = [&shown](TOrderDisplayForm &form) {
+    QString totalText;
+    page.onDetailsWindow = [&shown, &totalText](TOrderDisplayForm &form) {
         shown = true;
+        totalText = form.LaOrderTotal->text();
         EXPECT_TRUE(form.windowTitle().contains(u"#901"_s) ||
                     form.VisualCaption().contains(u"#901"_s));
         EXPECT_DOUBLE_EQ(form.OrderPrices.SumBruttoPrice, 3 * 800 * 1.27);
@@ -350,11 +354,31 @@ TEST_F(OrdersPageTest, OrdersAreSortedSearchedShownAndDeleted)
         ASSERT_EQ(form.DbgLines->rowCount(), 1);
         EXPECT_EQ(form.DbgLines->item(0, 5)->text(), u"Szín: Fekete"_s);
         EXPECT_EQ(form.DbgHistory->rowCount(), 1);
+        // The printed sheet in the preview window.
+        ASSERT_TRUE(form.BuPrint->isVisibleTo(&form));
+        form.BuPrint->click();
     };
     db().execute(u"UPDATE CURRENCY SET WEBID=21 WHERE CODE='HUF'"_s);
     db().execute(u"UPDATE CURRENCY SET TITLE='Forint' WHERE CODE='HUF'"_s);
     page.ui.BuDetails->click();
     ASSERT_TRUE(shown);
+    const PreparedReport &sheet = app.PrintPreviewForm()->Report();
+    ASSERT_EQ(sheet.pages.size(), 1);
+    const PreparedPage &printed = sheet.pages.first();
+    const auto printedText = [&printed](const QString &name) {
+        const ReportObject *found = printed.find(name);
+        return found ? found->text : u"<missing>"_s;
+    };
+    TKorvProvider &texts = *app.MainForm()->Provider();
+    EXPECT_EQ(printedText(u"Mtitle"_s), texts.GetValue(u"OrderCertificateCaption"_s));
+    EXPECT_EQ(printedText(u"MeOrderNumber"_s),
+              texts.GetValue(u"OrderNumShortCaption"_s) + u": 901"_s);
+    EXPECT_EQ(printedText(u"MeProductName"_s), u"Csavar M6"_s);
+    EXPECT_TRUE(printedText(u"MeInvoiceAddress"_s).startsWith(u"Kiss Anna\n"_s));
+    EXPECT_TRUE(printedText(u"MeShippingData"_s).startsWith(u"Futár  /  "_s));
+    EXPECT_TRUE(printedText(u"Msumorder"_s).endsWith(u" Forint"_s));
+    EXPECT_EQ(printedText(u"Msumorder"_s), totalText);
+    EXPECT_FALSE(printedText(u"Mfooterlabel"_s).isEmpty());
     EXPECT_EQ(db().scalar(u"SELECT ISNEW FROM ORDERS WHERE ID=901"_s).toInt(), 0);
     EXPECT_EQ(db().scalar(u"SELECT ISNEW FROM ORDERS WHERE ID=902"_s).toInt(), 1);
 
