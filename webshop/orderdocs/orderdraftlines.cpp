@@ -21,6 +21,13 @@ constexpr int LineNoteLength = 250;
 constexpr int UnknownProduct = -10; // a cost line without a product of its name
 const QString CostLineUnit = u"db"_s;
 
+DataSet &opened(DataSet &set)
+{
+    if (!set.isActive())
+        set.open();
+    return set;
+}
+
 } // namespace
 
 OrderToDocument::Order OrderToDocument::Order::read(Connection &db, int orderId)
@@ -75,12 +82,8 @@ void OrderToDocument::fillProductLines(const Order &order, OrderDocumentKind kin
     InvoiceEditorEnvironment &env = m_pages.invoice.environment();
     TDataForm &data = env.data;
     TConfig &config = env.config();
-    DataSet &draft = lines(kind);
-    if (!draft.isActive())
-        draft.open();
-    DataSet &products = m_webshop.ProductT();
-    if (!products.isActive())
-        products.open();
+    DataSet &draft = opened(lines(kind));
+    DataSet &products = opened(m_webshop.ProductT());
     const bool grossPrices = config.GetEgysegar_In_Brutto();
     for (const Order::Line &line : order.lines) {
         // Products the program does not know are left out; the user sees the draft.
@@ -119,14 +122,10 @@ void OrderToDocument::fillCostLine(OrderDocumentKind kind, const QString &name, 
     InvoiceEditorEnvironment &env = m_pages.invoice.environment();
     TDataForm &data = env.data;
     TConfig &config = env.config();
-    DataSet &draft = lines(kind);
-    if (!draft.isActive())
-        draft.open();
+    DataSet &draft = opened(lines(kind));
     draft.append();
     const int productId = name.isEmpty() ? 0 : data.GetProductIdByName(name);
-    DataSet &products = m_webshop.ProductT();
-    if (!products.isActive())
-        products.open();
+    DataSet &products = opened(m_webshop.ProductT());
     if (productId > 0 && products.locate(u"ID"_s, productId)) {
         data.CikkBeir();
         draft.fieldByName(u"CIKKAZO"_s).setAsInteger(productId);
@@ -156,9 +155,7 @@ void OrderToDocument::fillDepositLine(const Order &order, double factor)
 {
     InvoiceEditorEnvironment &env = m_pages.invoice.environment();
     TDataForm &data = env.data;
-    DataSet &draft = data.Elo_SzlakitT_TMP;
-    if (!draft.isActive())
-        draft.open();
+    DataSet &draft = opened(data.Elo_SzlakitT_TMP);
     if (draft.isEmpty() && !data.NewDepositItem(draft))
         throw std::runtime_error("The deposit line cannot be made.");
     // The module's shipping and payment costs read its current order.

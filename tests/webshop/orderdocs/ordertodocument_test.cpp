@@ -3,7 +3,7 @@
 // products, the shipping and payment costs, the order's reference and stock mark, the postal
 // data; the checks that stop it; and a failure anywhere leaving nothing behind.
 
-#include "tests/invoice/editor/invoiceeditortesting.h"
+#include "tests/invoice/editor/invoicegridtesting.h"
 #include "tests/support/testcertificates.h"
 #include "tests/support/webshoptestservice.h"
 #include "tests/webshop/webshoptesting.h"
@@ -29,12 +29,12 @@ namespace {
 
 constexpr int SampleOrder = 901;
 
-class OrderToDocumentTest : public InvoiceEditorTest
+class OrderToDocumentTest : public WebshopInvoiceEditorTest
 {
 protected:
     void SetUp() override
     {
-        InvoiceEditorTest::SetUp();
+        WebshopInvoiceEditorTest::SetUp();
         if (HasFatalFailure())
             return;
         m_language.setItems(m_language.Items() + QStringList{
@@ -47,17 +47,6 @@ protected:
             u"PostaldataCaption=Postázási adatok"_s,
             u"OrderToDocumentFailedWarning=A rendelésből nem készült bizonylat."_s,
         });
-        m_ws = std::make_unique<TWSDataForm>(form(), m_shell, m_dialogs, m_provider);
-        m_ws->setNeighbours(&m_wsNeighbours);
-        form().setWebshopDataModule(m_ws.get());
-        form().setProductEnvFeeRows(m_ws.get());
-        m_ws->DataModuleCreate();
-        m_editor.reset();
-        InvoiceEditorEnvironment env{form(), m_ws.get(), m_dialogs, m_provider, m_user,
-                                     [this]() -> TConfig & { return config(); },
-                                     m_mainWindow, m_view, {}};
-        m_editor = std::make_unique<InvoiceEditor>(std::move(env), [] { return pgInvoice; });
-        form().setDocumentPageState(m_editor.get());
         m_deposit = std::make_unique<InvoiceDeposit>(editor().environment(), editor().header(),
                                                      editor().totals(), editor().lifecycle());
 
@@ -92,12 +81,7 @@ protected:
         m_conversion.reset();
         m_driver.reset();
         m_deposit.reset();
-        form().setDocumentPageState(nullptr);
-        form().setWebshopDataModule(nullptr);
-        form().setProductEnvFeeRows(nullptr);
-        m_editor.reset();
-        m_ws.reset();
-        InvoiceEditorTest::TearDown();
+        WebshopInvoiceEditorTest::TearDown();
     }
 
     Connection &db() { return form().DataBase; }
@@ -143,8 +127,6 @@ protected:
         return db().scalar(u"SELECT COUNT(*) FROM CUSTOMER WHERE NAME=?"_s, {name}).toInt();
     }
 
-    FakeWebshopNeighbours m_wsNeighbours;
-    std::unique_ptr<TWSDataForm> m_ws;
     std::unique_ptr<InvoiceDeposit> m_deposit;
     QTemporaryDir m_folder;
     std::unique_ptr<TestCertificateAuthority> m_ca;
