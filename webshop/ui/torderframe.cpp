@@ -202,6 +202,7 @@ bool TOrderFrame::ModifyStatus()
     const int order = currentOrderId();
     if (order == 0)
         return false;
+    clearNewMark(order);
     TOrderEditForm form(m_services.data.DataBase, m_services.driver, m_services.ws.GetURL(),
                         order, this);
     if (onStatusDialog)

@@ -223,8 +223,17 @@ TEST_F(OrderToDocumentTest, AFailureOnTheWayLeavesNeitherTheNewCustomerNorTheDra
     EXPECT_TRUE(m_dialogs.shown.last().text.startsWith(u"A rendelésből nem készült bizonylat."_s));
     EXPECT_EQ(m_backToOrders, 1);
 
-    // Once the cause is gone the same order converts.
+    // A refused new customer: no draft is left without its customer.
     db().execute(u"DROP TRIGGER ORDERTEST_LINES"_s);
+    db().execute(u"CREATE TRIGGER ORDERTEST_CUSTOMERS FOR CUSTOMER BEFORE INSERT AS BEGIN "
+                 "EXCEPTION ORDERTEST_REFUSED; END"_s);
+    EXPECT_FALSE(conversion().convert(SampleOrder, OrderDocumentKind::Invoice));
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), 0);
+    EXPECT_FALSE(editor().header().draftOpen(0));
+    EXPECT_EQ(m_backToOrders, 2);
+
+    // Once the cause is gone the same order converts.
+    db().execute(u"DROP TRIGGER ORDERTEST_CUSTOMERS"_s);
     EXPECT_TRUE(conversion().convert(SampleOrder, OrderDocumentKind::Invoice));
     EXPECT_EQ(customersNamed(u"Kiss Anna"_s), 1);
 }

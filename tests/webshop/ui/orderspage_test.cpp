@@ -129,7 +129,9 @@ TEST_F(OrdersPageTest, AnOrderArrivesAndItsStatusChangesWithTheTemplateText)
                      form.WbPreview->toHtml().contains(u"<script"_s));
         form.BuOK->click();
     };
+    ASSERT_EQ(db().scalar(u"SELECT ISNEW FROM ORDERS WHERE ID=901"_s).toInt(), 1);
     EXPECT_TRUE(page.ModifyStatus());
+    EXPECT_EQ(db().scalar(u"SELECT ISNEW FROM ORDERS WHERE ID=901"_s).toInt(), 0); // seen
     const auto sent = m_service->last(u"SET_ORDERSTATUS"_s);
     ASSERT_TRUE(sent.has_value());
     EXPECT_EQ(sent->params.value(u"STATUSID"_s), u"2"_s);
