@@ -41,20 +41,18 @@ std::function<void(int orderId, int kind)> orderDocumentHook(TMainForm &main)
         if (quotations)
             pages.quotation = &quotations->Editor();
         pages.showPage = [&main](OrderDocumentKind shown) {
-            main.tabSheetHandler(true,
-                                 shown == OrderDocumentKind::Proforma ? u"MTsQuotation"_s
-                                                                      : u"MTsInvoice"_s,
-                                 true);
+            main.tabSheetHandler(
+                true, shown == OrderDocumentKind::Proforma ? u"MTsQuotation"_s : u"MTsInvoice"_s,
+                true);
         };
         pages.showOrders = [&main] { main.tabSheetHandler(true, u"MTsProductOrder"_s, true); };
-        pages.chooseCustomer =
-            [&main, &app](OrderCustomer &buyer) -> std::optional<OrderCustomerChoice> {
+        pages.chooseCustomer = [&main,
+                                &app](OrderCustomer &buyer) -> std::optional<OrderCustomerChoice> {
             TCustomerAssingForm form(app.DataForm()->DataBase, buyer, &main);
             form.exec();
             return form.choice();
         };
-        pages.balloon = [&main](const QString &control, const QString &title,
-                                const QString &text) {
+        pages.balloon = [&main](const QString &control, const QString &title, const QString &text) {
             main.ShowInformationBalloon(title, text, main.findChild<QWidget *>(control), 0);
         };
         pages.busy = [&app](const QString &text) { app.Dialogs().StartStaticProgress(text); };
@@ -67,10 +65,9 @@ std::function<void(int orderId, int kind)> orderDocumentHook(TMainForm &main)
                 if (auto *proForma = quotations->findChild<QCheckBox *>(u"ChbProForma"_s))
                     proForma->setChecked(true);
             }
-            main.tabSheetHandler(true,
-                                 filled == OrderDocumentKind::Proforma ? u"MTsQuotation"_s
-                                                                       : u"MTsInvoice"_s,
-                                 true);
+            main.tabSheetHandler(
+                true, filled == OrderDocumentKind::Proforma ? u"MTsQuotation"_s : u"MTsInvoice"_s,
+                true);
         };
         OrderToDocument(*ws, std::move(pages)).convert(orderId, documentKind);
     };
@@ -90,7 +87,8 @@ std::function<void(const OrderSheetData &sheet)> orderSheetPrintHook(TMainForm &
                 MainFormReportEnvironment(main, app).programLine());
             return report.prepare();
         };
-        preview->InitialPreview(0, true, true, [build](bool, int) { return build(); }, false);
+        preview->InitialPreview(
+            0, true, true, [build](bool, int) { return build(); }, false);
         preview->text = [&main](const QString &key) { return main.Provider()->GetValue(key); };
         preview->ShowReport(build());
     };

@@ -23,17 +23,17 @@ struct OrderToDocument::Order
 
     int id = 0; // 0: no such order
     QString postName, postZip, postCity, postAddress, email, phone;
-    int currencyId = 0;        // the webshop's currency
-    double currencyValue = 1;  // the webshop's base currency to the order's one
+    int currencyId = 0;       // the webshop's currency
+    double currencyValue = 1; // the webshop's base currency to the order's one
     int paymentId = 0;
-    QString paymentName;       // the webshop payment method's name
-    double paymentPrice = 0;   // net
-    int paymentTaxId = 0;      // the webshop's VAT key
+    QString paymentName;     // the webshop payment method's name
+    double paymentPrice = 0; // net
+    int paymentTaxId = 0;    // the webshop's VAT key
     double paymentTaxRate = 0;
     bool shippingKnown = false; // the shipping method is in the webshop's shipping table
     QString shippingName;
-    double shippingPrice = 0;  // net
-    int shippingTaxId = 0;     // the shipping method's webshop VAT key
+    double shippingPrice = 0; // net
+    int shippingTaxId = 0;    // the shipping method's webshop VAT key
     double shippingTaxRate = 0;
     bool stockHandled = false; // the webshop has moved the stock of the order
     double discount = 0;       // the buyer's loyalty discount in per cent

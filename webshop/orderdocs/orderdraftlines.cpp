@@ -97,9 +97,9 @@ void OrderToDocument::fillProductLines(const Order &order, OrderDocumentKind kin
         draft.fieldByName(u"MENNYISEG"_s).setAsFloat(line.quantity);
         if (config.GetUseReduction()) {
             draft.fieldByName(u"Egysegar_Origin"_s)
-                .setAsFloat((grossPrices ? line.price * (1 + line.taxRate / 100)
-                                         : line.finalPrice) *
-                            factor);
+                .setAsFloat(
+                    (grossPrices ? line.price * (1 + line.taxRate / 100) : line.finalPrice) *
+                    factor);
             draft.fieldByName(u"KEDVEZMENY"_s).setAsFloat(0);
         }
         draft.fieldByName(u"EGYSEGAR"_s).setAsFloat(line.finalPrice * factor);
@@ -109,8 +109,8 @@ void OrderToDocument::fillProductLines(const Order &order, OrderDocumentKind kin
         if (!options.isEmpty()) {
             Field &note = draft.fieldByName(u"MEGJEGYZES"_s);
             const QString old = note.asString().trimmed();
-            note.setAsString((old.isEmpty() ? options : old + u"\r\n"_s + options)
-                                 .left(LineNoteLength));
+            note.setAsString(
+                (old.isEmpty() ? options : old + u"\r\n"_s + options).left(LineNoteLength));
         }
         draft.post();
     }
@@ -166,8 +166,8 @@ void OrderToDocument::fillDepositLine(const Order &order, double factor)
         orders.refresh();
     if (!orders.locate(u"ID"_s, order.id))
         throw std::runtime_error("The order is not among the listed orders.");
-    double amount = m_webshop.GetShippingPrice() + m_webshop.GetOrderPrices(order.id).SumBruttoPrice +
-                    m_webshop.GetPaymentPrice();
+    double amount = m_webshop.GetShippingPrice() +
+                    m_webshop.GetOrderPrices(order.id).SumBruttoPrice + m_webshop.GetPaymentPrice();
     // A currency the program does not know: the draft keeps its own, the amount the base one.
     if (factor != order.currencyValue && order.currencyValue != 0)
         amount = amount / order.currencyValue * factor;

@@ -269,9 +269,9 @@ void OrderToDocument::fill(const Order &order, OrderDocumentKind kind,
         DataSet &head = header(kind);
         editRow(head);
         Field &note = head.fieldByName(u"EGYEBSZOVEG"_s);
-        note.setAsString(postalDataNote(text(u"PostaldataCaption"_s), order.postName,
-                                        order.postZip, order.postCity, order.postAddress,
-                                        order.email, order.phone, note.asString()));
+        note.setAsString(postalDataNote(text(u"PostaldataCaption"_s), order.postName, order.postZip,
+                                        order.postCity, order.postAddress, order.email, order.phone,
+                                        note.asString()));
         head.post();
     }
     transaction.commit();
@@ -322,10 +322,8 @@ void OrderToDocument::setPayMode(const Order &order, OrderDocumentKind kind)
         if (first.next())
             mode = first.toString(0);
         if (m_pages.balloon)
-            m_pages.balloon(kind == OrderDocumentKind::Proforma ? u"CBfizmod"_s
-                                                                : u"DBCfizmod"_s,
-                            text(u"InformationCaption"_s),
-                            text(u"OrderPayModeCheckInformation"_s));
+            m_pages.balloon(kind == OrderDocumentKind::Proforma ? u"CBfizmod"_s : u"DBCfizmod"_s,
+                            text(u"InformationCaption"_s), text(u"OrderPayModeCheckInformation"_s));
     }
     if (mode.isEmpty())
         return;
@@ -381,8 +379,8 @@ void OrderToDocument::writeHeader(const Order &order, OrderDocumentKind kind)
     }
     if (order.discount > 0) {
         Field &note = head.fieldByName(u"MEGJEGYZES"_s);
-        const QString added = text(u"WSCustomerDiscountInformation"_s)
-                                  .replace(u"%s"_s, discountText(order.discount));
+        const QString added =
+            text(u"WSCustomerDiscountInformation"_s).replace(u"%s"_s, discountText(order.discount));
         const QString kept = note.asString().trimmed();
         note.setAsString((kept.isEmpty() ? added : kept + u"\r\n"_s + added).left(NoteLength));
     }

@@ -25,8 +25,8 @@ enum class OrderDocumentKind {
 struct OrderDocumentPages
 {
     InvoiceEditor &invoice;
-    InvoiceDeposit *deposit = nullptr;     // null: no deposit invoices
-    QuotationEditor *quotation = nullptr;  // null: no pro forma invoices
+    InvoiceDeposit *deposit = nullptr;    // null: no deposit invoices
+    QuotationEditor *quotation = nullptr; // null: no pro forma invoices
     // The page of the kind becomes the main window's current page (the drafts' product and
     // customer entries write into the current page's draft); back to the orders page when the
     // conversion ends without a draft.
@@ -35,8 +35,7 @@ struct OrderDocumentPages
     // The customer window over the order's buyer; nothing when the user cancelled.
     std::function<std::optional<OrderCustomerChoice>(OrderCustomer &buyer)> chooseCustomer;
     // The balloon at a control of the page (the pay mode's box).
-    std::function<void(const QString &control, const QString &title, const QString &text)>
-        balloon;
+    std::function<void(const QString &control, const QString &title, const QString &text)> balloon;
     // The busy window while the draft is being filled, and the page's sums shown afterwards.
     std::function<void(const QString &text)> busy;
     std::function<void()> idle;
@@ -60,9 +59,8 @@ public:
     // name, address, e-mail and phone, each on its own line indented by three blanks (CR line
     // breaks), then an empty line and the old text (without a trailing NUL).
     static QString postalDataNote(const QString &caption, const QString &name, const QString &zip,
-                                  const QString &city, const QString &address,
-                                  const QString &email, const QString &phone,
-                                  const QString &oldText);
+                                  const QString &city, const QString &address, const QString &email,
+                                  const QString &phone, const QString &oldText);
 
 private:
     struct Order;

@@ -48,8 +48,8 @@ bool WebshopRefreshDriver::SaveOrderStatus(int OrderID, int StatusID, bool SendM
         return false; // the local status stays as it was
     m_data.DataBase.execute(u"UPDATE ORDERS SET STATUS=? WHERE ID=?"_s, {StatusID, OrderID});
     if (m_ws.OrderT.isActive()) {
-        const QVariant current = m_ws.OrderT.isEmpty() ? QVariant()
-                                                        : m_ws.OrderT.fieldByName(u"ID"_s).value();
+        const QVariant current =
+            m_ws.OrderT.isEmpty() ? QVariant() : m_ws.OrderT.fieldByName(u"ID"_s).value();
         m_ws.OrderT.refresh();
         if (current.isValid())
             m_ws.OrderT.locate(u"ID"_s, current);

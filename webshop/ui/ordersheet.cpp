@@ -182,8 +182,7 @@ void OrderSheet::beforePrint(ReportObject &object)
         object.text = address(m_data.invoiceName, m_data.invoiceZip, m_data.invoiceCity,
                               m_data.invoiceAddress);
     else if (name == u"MePostalAddress")
-        object.text =
-            address(m_data.postName, m_data.postZip, m_data.postCity, m_data.postAddress);
+        object.text = address(m_data.postName, m_data.postZip, m_data.postCity, m_data.postAddress);
     else if (name == u"MeShippingPrice")
         object.text = amount(m_data.shippingPrice);
     else if (name == u"MeProductName" && line)

@@ -73,9 +73,9 @@ TCustomerAssingForm::TCustomerAssingForm(Connection &db, OrderCustomer &buyer, Q
     Cursor customers = db.openCursor(
         u"SELECT ID, NAME, ZIP, CITY, ADDRESS FROM CUSTOMER WHERE ACTIVEITEM=1 ORDER BY NAME, ID"_s);
     while (customers.next())
-        m_rows.append({int(customers.toInt(0)), customers.toString(1),
-                       customers.toString(2) + u' ' + customers.toString(3) + u' ' +
-                           customers.toString(4)});
+        m_rows.append(
+            {int(customers.toInt(0)), customers.toString(1),
+             customers.toString(2) + u' ' + customers.toString(3) + u' ' + customers.toString(4)});
     DbgCustomers->setRowCount(int(m_rows.size()));
     for (int row = 0; row < m_rows.size(); ++row) {
         auto *name = new QTableWidgetItem(m_rows[row].name);
@@ -161,9 +161,9 @@ void TCustomerAssingForm::ProviderNeedSet()
 void TCustomerAssingForm::showAddNewCaption()
 {
     const QString caption = Provider()->GetValue(u"AddAsNewCustomerCaption"_s);
-    BuAddNew->setText(TiCountdown.isActive() ? caption + u" ("_s + QString::number(m_timeCounter) +
-                                                   u')'
-                                             : caption);
+    BuAddNew->setText(TiCountdown.isActive()
+                          ? caption + u" ("_s + QString::number(m_timeCounter) + u')'
+                          : caption);
 }
 
 void TCustomerAssingForm::countdownTick()
@@ -197,9 +197,8 @@ void TCustomerAssingForm::search(const QString &typed)
         if (found > 0)
             DbgCustomers->setCurrentCell(found, 0);
     }
-    EdSearch->setStyleSheet(
-        !text.isEmpty() && found < 0
-            ? u"QLineEdit { background-color: %1; }"_s.arg(
-                  toQColor(programColors().SearchNotFoundColor).name())
-            : m_searchStyle);
+    EdSearch->setStyleSheet(!text.isEmpty() && found < 0
+                                ? u"QLineEdit { background-color: %1; }"_s.arg(
+                                      toQColor(programColors().SearchNotFoundColor).name())
+                                : m_searchStyle);
 }

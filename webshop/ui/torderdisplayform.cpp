@@ -154,10 +154,10 @@ void TOrderDisplayForm::fillLines()
 void TOrderDisplayForm::fillHistory()
 {
     Connection &db = m_db;
-    Cursor history = db.openCursor(
-        u"SELECT S.NAME, H.CREATED FROM ORDER_HISTORY H LEFT JOIN ORDERSTATUS S ON "
-        "S.ID=H.ORDERSTATUSID WHERE H.ORDERID=? ORDER BY H.CREATED DESC, H.ID DESC"_s,
-        {m_orderId});
+    Cursor history =
+        db.openCursor(u"SELECT S.NAME, H.CREATED FROM ORDER_HISTORY H LEFT JOIN ORDERSTATUS S ON "
+                      "S.ID=H.ORDERSTATUSID WHERE H.ORDERID=? ORDER BY H.CREATED DESC, H.ID DESC"_s,
+                      {m_orderId});
     int row = 0;
     while (history.next()) {
         DbgHistory->setRowCount(row + 1);
@@ -183,8 +183,8 @@ void TOrderDisplayForm::ProviderNeedSet()
                                          t(u"AfaCaption"_s), t(u"NettoCaption"_s),
                                          t(u"BruttoCaption"_s), t(u"ProductOptionsCaption"_s)});
     DbgHistory->setHorizontalHeaderLabels({t(u"StatusCaption"_s), t(u"DateCaption"_s)});
-    const QString captions[] = {u"TotalNettoCaption"_s,    u"TotalAfaCaption"_s,
-                                u"TotalBruttoCaption"_s,   u"ShippingPriceCaption"_s,
+    const QString captions[] = {u"TotalNettoCaption"_s,   u"TotalAfaCaption"_s,
+                                u"TotalBruttoCaption"_s,  u"ShippingPriceCaption"_s,
                                 u"PaymentPriceCaption"_s, u"OrderPriceCaption"_s};
     for (int i = 0; i < m_sumCaptions.size(); ++i)
         m_sumCaptions[i]->setText(t(captions[i]) + u':');
@@ -192,7 +192,8 @@ void TOrderDisplayForm::ProviderNeedSet()
     Cursor order = m_db.openCursor(
         u"SELECT O.INVOICENAME, O.INVOICEZIP, O.INVOICECITY, O.INVOICEADDRESS, O.POSTNAME, "
         "O.POSTZIP, O.POSTCITY, O.POSTADDRESS, O.CONTACT, O.EMAIL, O.PHONE, P.NAME, S.NAME, "
-        "O.COMMENT, O.ORDERDATE FROM ORDERS O LEFT JOIN PAYMENT P ON P.ID=O.PAYMENTID LEFT JOIN SHIPPING S "
+        "O.COMMENT, O.ORDERDATE FROM ORDERS O LEFT JOIN PAYMENT P ON P.ID=O.PAYMENTID LEFT JOIN "
+        "SHIPPING S "
         "ON S.ID=O.SHIPPINGID WHERE O.ID=?"_s,
         {m_orderId});
     if (!order.next())
@@ -211,9 +212,8 @@ void TOrderDisplayForm::ProviderNeedSet()
     m_sheet.shippingName = v(12);
     m_sheet.orderDate = order.value(14).toDateTime();
     QStringList lines;
-    lines << t(u"InvoiceAddressCaption"_s) + u':'
-          << u"   "_s + v(0) << u"   "_s + v(1) + u' ' + v(2) + u", "_s + v(3)
-          << t(u"PostalAddressCaption"_s) + u':'
+    lines << t(u"InvoiceAddressCaption"_s) + u':' << u"   "_s + v(0)
+          << u"   "_s + v(1) + u' ' + v(2) + u", "_s + v(3) << t(u"PostalAddressCaption"_s) + u':'
           << u"   "_s + v(4) << u"   "_s + v(5) + u' ' + v(6) + u", "_s + v(7)
           << t(u"ContactPersonCaption"_s) + u": "_s + v(8) << t(u"EmailCaption"_s) + u": "_s + v(9)
           << t(u"PhoneCaption"_s) + u": "_s + v(10) << t(u"FizmodCaption"_s) + u": "_s + v(11)

@@ -10,10 +10,12 @@
 #include "webshop/ui/tordereditform.h"
 #include "webshop/wsdataform.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QLineEdit>
 #include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -91,12 +93,33 @@ TOrderFrame::TOrderFrame(OrderPageServices services, QWidget *parent)
     const std::pair<QPushButton *, int> conversions[] = {{ui.BuInvoice, InvoiceKind},
                                                          {ui.BuDepositInvoice, DepositInvoiceKind},
                                                          {ui.BuProforma, ProformaKind}};
+    const auto toDocument = [this](int kind) {
+        if (listedOrders() > 0 && m_services.toDocument)
+            m_services.toDocument(currentOrderId(), kind);
+    };
     for (const auto &[control, kind] : conversions) {
         control->setVisible(bool(m_services.toDocument));
-        connect(control, &QPushButton::clicked, this, [this, kind] {
-            if (listedOrders() > 0 && m_services.toDocument)
-                m_services.toDocument(currentOrderId(), kind);
-        });
+        connect(control, &QPushButton::clicked, this, [toDocument, kind] { toDocument(kind); });
+    }
+    // The page's menu commands and their keys.
+    const std::pair<QString, QKeySequence> commands[] = {
+        {u"MiDownload"_s, QKeySequence(u"Ctrl+R"_s)},
+        {u"MiModifyStatus"_s, QKeySequence(u"Ctrl+M"_s)},
+        {u"MiView"_s, QKeySequence(u"Ctrl+O"_s)},
+        {u"MiDelete"_s, QKeySequence(Qt::Key_Delete)},
+        {u"MiEmail"_s, QKeySequence(u"Ctrl+E"_s)},
+        {u"MiCreateInvoice"_s, QKeySequence(u"Ctrl+I"_s)}};
+    const std::function<void()> work[] = {
+        [this] { Refresh(true); }, [this] { ModifyStatus(); },
+        [this] { ShowDetails(); }, [this] { DeleteOrder(); },
+        [this] { SendEmail(); },   [toDocument] { toDocument(InvoiceKind); }};
+    for (int i = 0; i < int(std::size(commands)); ++i) {
+        auto *command = new QAction(this);
+        command->setObjectName(commands[i].first);
+        command->setShortcut(commands[i].second);
+        command->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(command);
+        connect(command, &QAction::triggered, this, work[i]);
     }
 
     DataSet &orders = m_services.ws.OrderT;
@@ -203,8 +226,8 @@ bool TOrderFrame::ModifyStatus()
     if (order == 0)
         return false;
     clearNewMark(order);
-    TOrderEditForm form(m_services.data.DataBase, m_services.driver, m_services.ws.GetURL(),
-                        order, this);
+    TOrderEditForm form(m_services.data.DataBase, m_services.driver, m_services.ws.GetURL(), order,
+                        this);
     if (onStatusDialog)
         onStatusDialog(form);
     const bool changed = onStatusDialog ? form.result() == mrOk : form.exec() == mrOk;

@@ -37,16 +37,18 @@ protected:
         WebshopInvoiceEditorTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_language.setItems(m_language.Items() + QStringList{
-            u"InvoiceOpenDependenceWarning=Előlegszámla függ!"_s,
-            u"DepositInvoiceDependenseWarning=Számla függ!"_s,
-            u"InvoiceExistsFromThisOrderConfirmation=Már készült számla! Folytatja?"_s,
-            u"InformationCaption=Információ"_s,
-            u"OrderPayModeCheckInformation=Ellenőrizze a fizetési módot!"_s,
-            u"WSCustomerDiscountInformation=Hűségkedvezmény: %s%."_s,
-            u"PostaldataCaption=Postázási adatok"_s,
-            u"OrderToDocumentFailedWarning=A rendelésből nem készült bizonylat."_s,
-        });
+        m_language.setItems(
+            m_language.Items() +
+            QStringList{
+                u"InvoiceOpenDependenceWarning=Előlegszámla függ!"_s,
+                u"DepositInvoiceDependenseWarning=Számla függ!"_s,
+                u"InvoiceExistsFromThisOrderConfirmation=Már készült számla! Folytatja?"_s,
+                u"InformationCaption=Információ"_s,
+                u"OrderPayModeCheckInformation=Ellenőrizze a fizetési módot!"_s,
+                u"WSCustomerDiscountInformation=Hűségkedvezmény: %s%."_s,
+                u"PostaldataCaption=Postázási adatok"_s,
+                u"OrderToDocumentFailedWarning=A rendelésből nem készült bizonylat."_s,
+            });
         m_deposit = std::make_unique<InvoiceDeposit>(editor().environment(), editor().header(),
                                                      editor().totals(), editor().lifecycle());
 
@@ -111,11 +113,12 @@ protected:
                                    "SZLAKIT_TMP WHERE SZAMLAAZO=? ORDER BY ID"_s,
                                    {draftId});
         while (c.next())
-            lines.append(u"%1|%2|%3|%4|%5|%6"_s.arg(c.toString(0))
-                             .arg(c.toDouble(1))
-                             .arg(c.toDouble(2))
-                             .arg(c.toInt(3) == -10 ? u"-10"_s : u"product"_s, c.toString(4).trimmed())
-                             .arg(c.toInt(5) == m_taxId ? u"27%"_s : c.toString(5)));
+            lines.append(
+                u"%1|%2|%3|%4|%5|%6"_s.arg(c.toString(0))
+                    .arg(c.toDouble(1))
+                    .arg(c.toDouble(2))
+                    .arg(c.toInt(3) == -10 ? u"-10"_s : u"product"_s, c.toString(4).trimmed())
+                    .arg(c.toInt(5) == m_taxId ? u"27%"_s : c.toString(5)));
         return lines;
     }
     QVariant draftValue(const QString &column)
@@ -165,14 +168,14 @@ TEST_F(OrderToDocumentTest, AnOrderBecomesAnInvoiceDraftOfANewCustomer)
     EXPECT_TRUE(m_balloons.isEmpty());
     // The product at the price paid, the shipping and the payment costs without products of
     // their names; the webshop's VAT key 11 is the program's 27 % key.
-    EXPECT_EQ(draftLines(draft).join(u'\n'), (QStringList{u"Csavar M6|3|800|product|db|27%"_s,
-                                              u"Futár|1|1500|-10|db|27%"_s,
-                                              u"Utánvét|1|100|-10|db|27%"_s}
-                                                 .join(u'\n')));
-    EXPECT_TRUE(db().scalar(u"SELECT MEGJEGYZES FROM SZLAKIT_TMP WHERE SZAMLAAZO=? ORDER BY ID"_s,
-                            {draft})
-                    .toString()
-                    .contains(u"Szín: Fekete"_s));
+    EXPECT_EQ(draftLines(draft).join(u'\n'),
+              (QStringList{u"Csavar M6|3|800|product|db|27%"_s, u"Futár|1|1500|-10|db|27%"_s,
+                           u"Utánvét|1|100|-10|db|27%"_s}
+                   .join(u'\n')));
+    EXPECT_TRUE(
+        db().scalar(u"SELECT MEGJEGYZES FROM SZLAKIT_TMP WHERE SZAMLAAZO=? ORDER BY ID"_s, {draft})
+            .toString()
+            .contains(u"Szín: Fekete"_s));
     EXPECT_EQ(draftValue(u"RENDELESSZAM"_s).toString(), u"901"_s);
     EXPECT_EQ(draftValue(u"ORDERID"_s).toInt(), SampleOrder);
     EXPECT_EQ(draftValue(u"MODKESZLET"_s).toInt(), 1); // the webshop moved the stock already

@@ -28,6 +28,7 @@
 #include "data/datamodule/tdataform.h"
 #include "webshop/wsdataform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,8 +122,7 @@ TEST_F(OrdersPageTest, AnOrderArrivesAndItsStatusChangesWithTheTemplateText)
         form.CbStatus->setCurrentIndex(form.CbStatus->findData(2));
         EXPECT_TRUE(form.BuOK->isEnabled());
         EXPECT_TRUE(form.ChbSendMail->isChecked()); // the status notifies
-        EXPECT_EQ(form.MeMail->toPlainText(),
-                  u"<p>Rendelés 901, <script>x()</script> #NAME</p>"_s);
+        EXPECT_EQ(form.MeMail->toPlainText(), u"<p>Rendelés 901, <script>x()</script> #NAME</p>"_s);
         EXPECT_TRUE(form.LaUnknown->isVisibleTo(&form));
         EXPECT_TRUE(form.LaUnknown->text().contains(u"#NAME"_s));
         EXPECT_FALSE(form.WbPreview->toPlainText().contains(u"x()"_s) &&
@@ -288,8 +288,8 @@ TEST_F(OrdersPageTest, AnOrderBecomesAnInvoiceWhoseCloseTellsTheWebshopThenAProf
     ASSERT_TRUE(closeButton->isEnabled());
     m_dialogs.confirmationAnswers = {crYes, crNo, crNo}; // close; no print
     closeButton->click();
-    ASSERT_EQ(db().scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE LEZARVA=1 AND ORDERID=901"_s).toInt(),
-              1);
+    ASSERT_EQ(
+        db().scalar(u"SELECT COUNT(*) FROM SZLAKIF WHERE LEZARVA=1 AND ORDERID=901"_s).toInt(), 1);
     const auto sent = m_service->last(u"SET_ORDERSTATUS"_s);
     ASSERT_TRUE(sent.has_value());
     EXPECT_EQ(sent->params.value(u"STATUSID"_s), u"2"_s);
@@ -390,7 +390,7 @@ TEST_F(OrdersPageTest, OrdersAreSortedSearchedShownAndDeleted)
     page.ui.BuDelete->click();
     EXPECT_EQ(m_service->count(u"DELETE_ORDER"_s), 0);
     m_dialogs.confirmationAnswers = {crYes};
-    page.ui.BuDelete->click();
+    page.findChild<QAction *>(u"MiDelete"_s)->trigger(); // the Delete key's command
     ASSERT_EQ(m_service->count(u"DELETE_ORDER"_s), 1);
     EXPECT_EQ(m_service->last(u"DELETE_ORDER"_s)->params.value(u"ORDERID"_s), u"902"_s);
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM ORDERS WHERE ID=902"_s).toInt(), 0);
