@@ -11,6 +11,7 @@
 #include "webshop/wsdataform.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -31,6 +32,22 @@ constexpr int ByName = 0;
 constexpr int ByDate = 1;
 constexpr int ByState = 2;
 constexpr int StatusColumn = 3;
+
+// Keeps the new-order box on the list's current order.
+class NewMarkLink : public DataLink
+{
+public:
+    explicit NewMarkLink(std::function<void()> show)
+        : m_show(std::move(show))
+    {}
+    void activeChanged(bool) override { m_show(); }
+    void dataSetChanged() override { m_show(); }
+    void dataSetScrolled(int, int) override { m_show(); }
+    void recordChanged(const Field *) override { m_show(); }
+
+private:
+    std::function<void()> m_show;
+};
 } // namespace
 
 TOrderFrame::TOrderFrame(OrderPageServices services, QWidget *parent)
@@ -62,6 +79,9 @@ TOrderFrame::TOrderFrame(OrderPageServices services, QWidget *parent)
     ui.EdSearch = new QLineEdit(this);
     ui.EdSearch->setObjectName(u"EdSearch"_s);
     buttons->addWidget(ui.EdSearch);
+    ui.ChbNew = new QCheckBox(this);
+    ui.ChbNew->setObjectName(u"ChbNew"_s);
+    buttons->addWidget(ui.ChbNew);
     layout->addLayout(buttons);
     ui.DbgOrders = new TKvDBGridXE(this);
     ui.DbgOrders->setObjectName(u"DbgOrders"_s);
@@ -79,6 +99,7 @@ TOrderFrame::TOrderFrame(OrderPageServices services, QWidget *parent)
     connect(ui.BuStatus, &QPushButton::clicked, this, [this] { ModifyStatus(); });
     connect(ui.BuEmail, &QPushButton::clicked, this, [this] { SendEmail(); });
     connect(ui.BuDetails, &QPushButton::clicked, this, [this] { ShowDetails(); });
+    connect(ui.ChbNew, &QCheckBox::clicked, this, [this](bool isNew) { setNewMark(isNew); });
     connect(ui.BuDelete, &QPushButton::clicked, this, [this] { DeleteOrder(); });
     connect(ui.CbSort, &QComboBox::currentIndexChanged, this,
             [this](int order) { setSortOrder(order); });
@@ -128,6 +149,8 @@ TOrderFrame::TOrderFrame(OrderPageServices services, QWidget *parent)
     if (!m_services.ws.OrderStatusT.isActive())
         m_services.ws.OrderStatusT.open();
     ui.DbgOrders->setDataSet(&orders);
+    m_newMarkLink = std::make_unique<NewMarkLink>([this] { showNewMark(); });
+    orders.addLink(m_newMarkLink.get());
     if (!orders.indexNames().contains(u"OrderDateDesc_idx"_s)) {
         orders.addIndex(u"OrderDateDesc_idx"_s, u"ORDERDATE;ID"_s, {}, u"ORDERDATE;ID"_s);
         orders.addIndex(u"OrderName_idx"_s, u"INVOICENAME;ID"_s);
@@ -151,6 +174,8 @@ void TOrderFrame::release()
         return;
     m_released = true;
     ui.DbgOrders->setDataSet(nullptr);
+    if (m_newMarkLink)
+        m_services.ws.OrderT.removeLink(m_newMarkLink.get());
 }
 
 QString TOrderFrame::text(const QString &key) const
@@ -169,6 +194,7 @@ void TOrderFrame::ProviderNeedSet()
     ui.BuDetails->setText(text(u"DetailsCaption"_s));
     ui.BuDelete->setText(text(u"DeleteCaption"_s));
     ui.EdSearch->setPlaceholderText(text(u"SearchCaption"_s));
+    ui.ChbNew->setText(text(u"NewCaption"_s));
     const QString orders[] = {u"NameCaption"_s, u"DateCaption"_s, u"StateCaption"_s};
     for (int i = 0; i < int(std::size(orders)); ++i)
         ui.CbSort->setItemText(i, text(orders[i]));
@@ -322,4 +348,23 @@ bool TOrderFrame::searchByName(const QString &typed)
         return false;
     return orders.locate(u"INVOICENAME"_s, typed,
                          LocateOption::CaseInsensitive | LocateOption::PartialKey);
+}
+
+void TOrderFrame::showNewMark()
+{
+    const int order = currentOrderId();
+    const QSignalBlocker quiet(ui.ChbNew);
+    ui.ChbNew->setEnabled(order > 0);
+    ui.ChbNew->setChecked(order > 0 &&
+                          m_services.ws.OrderT.fieldByName(u"ISNEW"_s).value().toInt() == 1);
+}
+
+void TOrderFrame::setNewMark(bool isNew)
+{
+    const int order = currentOrderId();
+    if (order == 0)
+        return;
+    m_services.data.DataBase.execute(u"UPDATE ORDERS SET ISNEW=? WHERE ID=?"_s,
+                                     {isNew ? 1 : 0, order});
+    afterListChange(order);
 }

@@ -6,8 +6,10 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 class DialogService;
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -62,6 +64,8 @@ public:
     void setSortOrder(int order);
     // By name: the first order whose billing name begins with the text, any case.
     bool searchByName(const QString &text);
+    // The user ticked or cleared the new-order mark of the current order: stored at once.
+    void setNewMark(bool isNew);
 
     struct Ui
     {
@@ -76,6 +80,7 @@ public:
         QPushButton *BuDelete = nullptr;
         QComboBox *CbSort = nullptr;
         QLineEdit *EdSearch = nullptr;
+        QCheckBox *ChbNew = nullptr; // the current order's new-order mark
     } ui;
 
     // The status dialog, while it is shown (tests drive it).
@@ -91,6 +96,9 @@ private:
     void clearNewMark(int orderId);
     void afterListChange(int orderId);
 
+    void showNewMark();
+
     OrderPageServices m_services;
     bool m_released = false;
+    std::unique_ptr<class DataLink> m_newMarkLink;
 };

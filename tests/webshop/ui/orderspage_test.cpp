@@ -383,6 +383,14 @@ TEST_F(OrdersPageTest, OrdersAreSortedSearchedShownAndDeleted)
     EXPECT_FALSE(printedText(u"Mfooterlabel"_s).isEmpty());
     EXPECT_EQ(db().scalar(u"SELECT ISNEW FROM ORDERS WHERE ID=901"_s).toInt(), 0);
     EXPECT_EQ(db().scalar(u"SELECT ISNEW FROM ORDERS WHERE ID=902"_s).toInt(), 1);
+    // The new-order box follows the current order and stores what the user sets.
+    EXPECT_FALSE(page.ui.ChbNew->isChecked());
+    orders.locate(u"ID"_s, 903);
+    EXPECT_TRUE(page.ui.ChbNew->isChecked());
+    page.ui.ChbNew->click();
+    EXPECT_EQ(db().scalar(u"SELECT ISNEW FROM ORDERS WHERE ID=903"_s).toInt(), 0);
+    EXPECT_EQ(page.currentOrderId(), 903);
+    EXPECT_FALSE(page.ui.ChbNew->isChecked());
 
     // Deleting asks first; only yes reaches the webshop.
     orders.locate(u"ID"_s, 902);
