@@ -1,6 +1,7 @@
 // The webshop work area in the main window: the orders page, the refresh driver its transfers go
 // through, and the order watch.
 #include "shell/pages/pagewiring.h"
+#include "shell/pages/webshopsettingswiring.h"
 
 #include "shell/ledgoraapplication.h"
 #include "shell/settings/ui/settingspage.h"
@@ -244,8 +245,10 @@ void wireWebshop(PageWiring &wiring)
             TWebshopSettingsFrame::Services services{
                 *ws, [&main] { return webshopRefreshDriver(main); },
                 [&app] { return app.WebshopEnabled; }};
+            completeWebshopSettings(services, host, main);
             return new TWebshopSettingsFrame(std::move(services), parent);
         });
+    wireWebshopSettingsPages(wiring);
 }
 
 void releaseWebshop(TMainForm &main)

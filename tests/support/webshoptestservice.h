@@ -70,8 +70,11 @@ public:
     QString userUrl() const { return m_server.url(QStringLiteral("/ws-php/ws_user.php")); }
     HttpsTestServer &server() { return m_server; }
 
-    // The shop's account: a command with another user or password gets CODE 2.
+    // The shop's account: a command with another user or password gets CODE 2. REGISTER makes
+    // the account of its user with the password RegisteredPassword (mailed to the user); PASSWD
+    // changes the password; REGISTER and FORGOTTEN_PASSWD need no login.
     void setAccount(const QString &user, const QString &password);
+    static constexpr char16_t RegisteredPassword[] = u"levelben-kuldott";
     // A small shop: VAT keys, currencies, languages, payment and shipping methods, a category
     // tree, manufacturers, three products with descriptions, an order with lines and history.
     void loadSampleShop();
