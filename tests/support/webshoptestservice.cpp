@@ -241,9 +241,9 @@ HttpReply WebshopTestService::handle(const HttpRequest &httpRequest)
     }
 
     // The account takes the new password; a registered one gets the password it mails.
-    if (m_fault == Fault::None && request.word == u"PASSWD"_s)
+    if (m_accountChanges && m_fault == Fault::None && request.word == u"PASSWD"_s)
         m_password = request.params.value(u"NEWPASSWD"_s);
-    if (m_fault == Fault::None && request.word == u"REGISTER"_s) {
+    if (m_accountChanges && m_fault == Fault::None && request.word == u"REGISTER"_s) {
         m_user = request.user;
         m_password = QString::fromUtf16(RegisteredPassword);
     }

@@ -16,6 +16,9 @@ protected:
     void SetUp() override
     {
         RefreshTest::SetUp();
+        if (HasFailure())
+            return;
+        service().keepAccountChanges();
         m_language.setItems({u"WebshopPasswordCharactersWarning=Nem vihető át"_s});
     }
 

@@ -61,6 +61,7 @@ protected:
         m_ca->writeCertificate(m_folder.filePath(u"ca.pem"_s));
         m_service = std::make_unique<WebshopTestService>(m_ca->issueServerCertificate());
         m_service->loadSampleShop();
+        m_service->keepAccountChanges();
         m_ini = QDir(QCoreApplication::applicationDirPath()).filePath(u"Ledgora.ini"_s);
         QSettings ini(m_ini, QSettings::IniFormat);
         ini.setValue(u"Network/CAFile"_s, m_folder.filePath(u"ca.pem"_s));
