@@ -1,4 +1,5 @@
 #include "webshop/ui/taccountforms.h"
+#include "webshop/ui/wsuiparts.h"
 
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
@@ -30,14 +31,6 @@ QLineEdit *accountEdit(QWidget *parent, const QString &name, bool password = fal
     if (password)
         edit->setEchoMode(QLineEdit::Password);
     return edit;
-}
-
-QPushButton *accountButton(QWidget *parent, const QString &name)
-{
-    auto *button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
 }
 
 // The rows of a window's form: label keys beside the edits, each caption followed by ":".
@@ -140,10 +133,10 @@ TActivationForm::TActivationForm(WebshopAccountServices services, QWidget *paren
     auto *layout = new QVBoxLayout(PaMain());
     LoginFrame = new TLoginFrame(PaMain());
     layout->addWidget(LoginFrame);
-    BuRegister = accountButton(PaMain(), u"BuRegister"_s);
-    BuLostPassword = accountButton(PaMain(), u"BuLostPassword"_s);
-    BuOK = accountButton(PaMain(), u"BuOK"_s);
-    BuCancel = accountButton(PaMain(), u"BuCancel"_s);
+    BuRegister = webshopButton(PaMain(), u"BuRegister"_s);
+    BuLostPassword = webshopButton(PaMain(), u"BuLostPassword"_s);
+    BuOK = webshopButton(PaMain(), u"BuOK"_s);
+    BuCancel = webshopButton(PaMain(), u"BuCancel"_s);
     BuOK->setEnabled(false);
     auto *row = buttonRow({BuOK, BuCancel});
     row->insertWidget(0, BuLostPassword);
@@ -232,9 +225,9 @@ TRegisterForm::TRegisterForm(WebshopAccountServices services, QWidget *parent)
     EdWebshopName->setValidator(new QRegularExpressionValidator(allowed, EdWebshopName));
     m_labels = addRows(PaMain(), form, {EdUserName, EdEmail, EdWebshopName, PaURL});
     layout->addLayout(form);
-    BuHelp = accountButton(PaMain(), u"BuHelp"_s);
-    BuRegister = accountButton(PaMain(), u"BuRegister"_s);
-    BuCancel = accountButton(PaMain(), u"BuCancel"_s);
+    BuHelp = webshopButton(PaMain(), u"BuHelp"_s);
+    BuRegister = webshopButton(PaMain(), u"BuRegister"_s);
+    BuCancel = webshopButton(PaMain(), u"BuCancel"_s);
     auto *row = buttonRow({BuRegister, BuCancel});
     row->insertWidget(0, BuHelp);
     layout->addLayout(row);
@@ -323,8 +316,8 @@ TPasswordChangeForm::TPasswordChangeForm(WebshopAccountServices services, QWidge
     EdConfirmPassword = accountEdit(PaMain(), u"EdConfirmPassword"_s, true);
     m_labels = addRows(PaMain(), form, {EdOldPassword, EdNewPassword, EdConfirmPassword});
     layout->addLayout(form);
-    BuChange = accountButton(PaMain(), u"BuChange"_s);
-    BuCancel = accountButton(PaMain(), u"BuCancel"_s);
+    BuChange = webshopButton(PaMain(), u"BuChange"_s);
+    BuCancel = webshopButton(PaMain(), u"BuCancel"_s);
     BuChange->setEnabled(false);
     layout->addLayout(buttonRow({BuChange, BuCancel}));
     for (QLineEdit *edit : {EdOldPassword, EdNewPassword, EdConfirmPassword})
@@ -383,8 +376,8 @@ TLostPasswordForm::TLostPasswordForm(WebshopAccountServices services, QWidget *p
     EdUserName = accountEdit(PaMain(), u"EdUserName"_s);
     m_labels = addRows(PaMain(), form, {EdEmail, EdUserName});
     layout->addLayout(form);
-    BuGetPassword = accountButton(PaMain(), u"BuGetPassword"_s);
-    BuCancel = accountButton(PaMain(), u"BuCancel"_s);
+    BuGetPassword = webshopButton(PaMain(), u"BuGetPassword"_s);
+    BuCancel = webshopButton(PaMain(), u"BuCancel"_s);
     BuGetPassword->setEnabled(false);
     layout->addLayout(buttonRow({BuGetPassword, BuCancel}));
     for (QLineEdit *edit : {EdEmail, EdUserName})

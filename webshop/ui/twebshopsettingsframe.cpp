@@ -1,4 +1,5 @@
 #include "webshop/ui/twebshopsettingsframe.h"
+#include "webshop/ui/wsuiparts.h"
 
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
@@ -20,14 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QPushButton *settingsButton(QWidget *parent, const QString &name)
-{
-    auto *button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
 
 QCheckBox *settingsCheck(QWidget *parent, const QString &name)
 {
@@ -62,9 +55,9 @@ TWebshopSettingsFrame::TWebshopSettingsFrame(Services services, QWidget *parent)
     email->addRow(m_emailLabel, EdEmail);
     login->addLayout(email);
     auto *account = new QHBoxLayout;
-    BuChangePassword = settingsButton(m_loginGroup, u"BuChangePassword"_s);
-    BuLostPassword = settingsButton(m_loginGroup, u"BuLostPassword"_s);
-    BuRefresh = settingsButton(m_loginGroup, u"BuRefresh"_s);
+    BuChangePassword = webshopButton(m_loginGroup, u"BuChangePassword"_s);
+    BuLostPassword = webshopButton(m_loginGroup, u"BuLostPassword"_s);
+    BuRefresh = webshopButton(m_loginGroup, u"BuRefresh"_s);
     account->addWidget(BuChangePassword);
     account->addWidget(BuLostPassword);
     account->addStretch(1);
@@ -82,10 +75,10 @@ TWebshopSettingsFrame::TWebshopSettingsFrame(Services services, QWidget *parent)
     layout->addWidget(LaURL);
 
     auto *store = new QHBoxLayout;
-    BuRegister = settingsButton(this, u"BuRegister"_s);
-    BuRefreshAll = settingsButton(this, u"BuRefreshAll"_s);
-    BuWizard = settingsButton(this, u"BuWizard"_s);
-    BuHelp = settingsButton(this, u"BuHelp"_s);
+    BuRegister = webshopButton(this, u"BuRegister"_s);
+    BuRefreshAll = webshopButton(this, u"BuRefreshAll"_s);
+    BuWizard = webshopButton(this, u"BuWizard"_s);
+    BuHelp = webshopButton(this, u"BuHelp"_s);
     store->addWidget(BuRegister);
     store->addWidget(BuRefreshAll);
     store->addWidget(BuWizard);

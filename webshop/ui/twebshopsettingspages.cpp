@@ -1,4 +1,5 @@
 #include "webshop/ui/twebshopsettingspages.h"
+#include "webshop/ui/wsuiparts.h"
 
 #include "foundation/dataset/dataset.h"
 #include "foundation/translation/tkorvprovider.h"
@@ -24,14 +25,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QPushButton *pageButton(QWidget *parent, const QString &name)
-{
-    auto *button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
 
 void warnAt(QWidget *control, const QString &textKey)
 {
@@ -111,8 +104,8 @@ TOwnerDataSettingsFrame::TOwnerDataSettingsFrame(WebshopSettingsPageServices ser
     layout->addWidget(address);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BuUpload = pageButton(this, u"BuUpload"_s);
-    BuRefresh = pageButton(this, u"BuRefresh"_s);
+    BuUpload = webshopButton(this, u"BuUpload"_s);
+    BuRefresh = webshopButton(this, u"BuRefresh"_s);
     buttons->addWidget(BuUpload);
     buttons->addWidget(BuRefresh);
     layout->addLayout(buttons);
@@ -220,7 +213,7 @@ TWebshopLanguageListFrame::TWebshopLanguageListFrame(WebshopSettingsPageServices
     layout->addWidget(DbgWebshopLanguage, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BuRefresh = pageButton(this, u"BuRefresh"_s);
+    BuRefresh = webshopButton(this, u"BuRefresh"_s);
     buttons->addWidget(BuRefresh);
     layout->addLayout(buttons);
     m_popup = new QMenu(this);
@@ -283,8 +276,8 @@ TWebshopMaintenanceFrame::TWebshopMaintenanceFrame(WebshopSettingsPageServices s
     LaInformation->setWordWrap(true);
     layout->addWidget(LaInformation);
     auto *buttons = new QHBoxLayout;
-    BuMaintenance = pageButton(this, u"BuMaintenance"_s);
-    BuWizard = pageButton(this, u"BuWizard"_s);
+    BuMaintenance = webshopButton(this, u"BuMaintenance"_s);
+    BuWizard = webshopButton(this, u"BuWizard"_s);
     buttons->addWidget(BuMaintenance);
     buttons->addWidget(BuWizard);
     buttons->addStretch(1);

@@ -4,9 +4,7 @@
 // windows of the webshop settings page.
 
 #include "tests/masterdata/codetables/modaltesting.h"
-#include "tests/shell/shelltesting.h"
-#include "tests/support/testcertificates.h"
-#include "tests/support/webshoptestservice.h"
+#include "tests/webshop/ui/webshopshelltesting.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
@@ -48,23 +46,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class WebshopPagesTest : public ShellTest
+class WebshopPagesTest : public WebshopShellTest
 {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
+        WebshopShellTest::SetUp();
         if (HasFailure())
             return;
-        ASSERT_TRUE(m_folder.isValid());
-        m_ca = std::make_unique<TestCertificateAuthority>();
-        m_ca->writeCertificate(m_folder.filePath(u"ca.pem"_s));
-        m_service = std::make_unique<WebshopTestService>(m_ca->issueServerCertificate());
-        m_service->loadSampleShop();
         m_service->keepAccountChanges();
-        m_ini = QDir(QCoreApplication::applicationDirPath()).filePath(u"Ledgora.ini"_s);
-        QSettings ini(m_ini, QSettings::IniFormat);
-        ini.setValue(u"Network/CAFile"_s, m_folder.filePath(u"ca.pem"_s));
         uiEnvironment().openUrl = [this](const QUrl &url) {
             m_opened.append(url);
             return true;
@@ -73,18 +63,14 @@ protected:
     void TearDown() override
     {
         uiEnvironment().openUrl = {};
-        QFile::remove(m_ini);
-        ShellTest::TearDown();
+        WebshopShellTest::TearDown();
     }
 
     TMainForm &started()
     {
         LedgoraApplication &app = startedAsAdministrator();
         TMainForm &main = *app.MainForm();
-        TConfig &config = *main.config();
-        config.SetHostName(u"127.0.0.1:%1"_s.arg(m_service->server().port()));
-        config.SetUserName(u"bolt"_s);
-        config.SetPassword(u"jelszo"_s);
+        useStandIn(*main.config());
         return main;
     }
 
@@ -127,10 +113,6 @@ protected:
         return balloon ? balloon->title() : QString();
     }
 
-    QTemporaryDir m_folder;
-    std::unique_ptr<TestCertificateAuthority> m_ca;
-    std::unique_ptr<WebshopTestService> m_service;
-    QString m_ini;
     QList<QUrl> m_opened;
 };
 
