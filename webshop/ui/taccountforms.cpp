@@ -7,6 +7,7 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/tballooninfo.h"
 #include "webshop/refresh/wsrefreshdriver.h"
 
 #include <QApplication>
@@ -223,7 +224,21 @@ TRegisterForm::TRegisterForm(WebshopAccountServices services, QWidget *parent)
     const QRegularExpression allowed(u"[A-Za-z0-9-]*"_s);
     EdUserName->setValidator(new QRegularExpressionValidator(allowed, EdUserName));
     EdWebshopName->setValidator(new QRegularExpressionValidator(allowed, EdWebshopName));
-    m_labels = addRows(PaMain(), form, {EdUserName, EdEmail, EdWebshopName, PaURL});
+    // The hints beside the webshop's name and its address.
+    const auto withHint = [this](QWidget *field, TBalloonInfo *&hint, const QString &name) {
+        auto *row = new QWidget(PaMain());
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        field->setParent(row);
+        rowLayout->addWidget(field, 1);
+        hint = namedWidget<TBalloonInfo>(row, name);
+        hint->setIconType(1);
+        rowLayout->addWidget(hint);
+        return row;
+    };
+    QWidget *nameRow = withHint(EdWebshopName, BiWebshopName, u"BiWebshopName"_s);
+    QWidget *urlRow = withHint(PaURL, BiURL, u"BiURL"_s);
+    m_labels = addRows(PaMain(), form, {EdUserName, EdEmail, nameRow, urlRow});
     layout->addLayout(form);
     BuHelp = webshopButton(PaMain(), u"BuHelp"_s);
     BuRegister = webshopButton(PaMain(), u"BuRegister"_s);
@@ -261,6 +276,18 @@ void TRegisterForm::setTexts()
     BuCancel->setText(Provider()->GetValue(u"CancelCaption"_s));
     BuHelp->setText(u"?"_s);
     BuHelp->setToolTip(Provider()->GetValue(u"HelpCaption"_s));
+    BiWebshopName->setTitleText(Provider()->GetValue(u"WebshopNameHintCaption"_s));
+    BiWebshopName->setMessageText(Provider()->GetValue(u"WebshopNameHint"_s));
+    BiURL->setTitleText(Provider()->GetValue(u"WebshopURLHintCaption"_s));
+    BiURL->setMessageText(Provider()->GetValue(u"WebshopURLHint"_s));
+}
+
+void TRegisterForm::showEvent(QShowEvent *event)
+{
+    TBaseForm::showEvent(event);
+    BiWebshopName->setActive(true);
+    BiURL->setActive(true);
+    SetButtons();
 }
 
 void TRegisterForm::SetButtons()

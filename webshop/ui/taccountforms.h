@@ -9,6 +9,7 @@ class DialogService;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TBalloonInfo;
 class TConfig;
 class WebshopRefreshDriver;
 
@@ -96,6 +97,11 @@ public:
     QPushButton *BuRegister = nullptr;
     QPushButton *BuCancel = nullptr;
     QPushButton *BuHelp = nullptr;
+    TBalloonInfo *BiWebshopName = nullptr;
+    TBalloonInfo *BiURL = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void setTexts();

@@ -5,6 +5,7 @@
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/tballooninfo.h"
 #include "webshop/refresh/wsrefreshdriver.h"
 #include "webshop/ui/taccountforms.h"
 #include "webshop/wsdataform.h"
@@ -46,7 +47,12 @@ TWebshopSettingsFrame::TWebshopSettingsFrame(Services services, QWidget *parent)
     m_loginGroup->setObjectName(u"GbLoginData"_s);
     auto *login = new QVBoxLayout(m_loginGroup);
     LoginFrame = new TLoginFrame(m_loginGroup);
-    login->addWidget(LoginFrame);
+    auto *loginRow = new QHBoxLayout;
+    loginRow->addWidget(LoginFrame, 1);
+    BiLogindata = namedWidget<TBalloonInfo>(m_loginGroup, u"BiLogindata"_s);
+    BiLogindata->setIconType(1);
+    loginRow->addWidget(BiLogindata, 0, Qt::AlignTop);
+    login->addLayout(loginRow);
     auto *email = new QFormLayout;
     EdEmail = new QLineEdit(m_loginGroup);
     EdEmail->setObjectName(u"EdEmail"_s);
@@ -146,7 +152,8 @@ void TWebshopSettingsFrame::ProviderNeedSet()
     const auto text = [this](const QString &key) { return Provider()->GetValue(key); };
     m_information->setText(text(u"WebshopSettingsInformation"_s));
     m_loginGroup->setTitle(text(u"UserLoginDataCaption"_s));
-    m_loginGroup->setToolTip(text(u"WebshopUserDataHint"_s));
+    BiLogindata->setTitleText(text(u"UserLoginDataCaption"_s));
+    BiLogindata->setMessageText(text(u"WebshopUserDataHint"_s));
     m_emailLabel->setText(text(u"EmailCaption"_s) + u':');
     BuChangePassword->setText(text(u"ChangePasswordCaption"_s));
     BuLostPassword->setText(text(u"LostPasswordCaption"_s));
@@ -189,6 +196,7 @@ void TWebshopSettingsFrame::Load()
 void TWebshopSettingsFrame::UserTiltHandler()
 {
     SetAccessAllowed(!m_services.allowed || m_services.allowed());
+    BiLogindata->setActive(true);
 }
 
 void TWebshopSettingsFrame::SaveLoginData()

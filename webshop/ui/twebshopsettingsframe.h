@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class TBalloonInfo;
 class TConfig;
 class TLoginFrame;
 class TWSDataForm;
@@ -64,6 +65,7 @@ public:
     QCheckBox *ChbShowCommunicationInformation = nullptr;
     QCheckBox *ChbProductRefreshWithImages = nullptr;
     QCheckBox *ChbPostalDataToInvoice = nullptr;
+    TBalloonInfo *BiLogindata = nullptr;
 
 private:
     void ProviderNeedSet();

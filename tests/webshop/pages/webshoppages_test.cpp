@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -125,6 +126,9 @@ TEST_F(WebshopPagesTest, APaymentMethodIsLinkedToAPaymentModeAndUnlinked)
     // Nothing to link before the download.
     EXPECT_FALSE(page->BuLink->isEnabled());
     EXPECT_FALSE(page->BuUnlink->isEnabled());
+    emit page->PopupMenu()->aboutToShow();
+    EXPECT_FALSE(page->MiLink->isEnabled());
+    EXPECT_FALSE(page->MiUnlink->isEnabled());
 
     page->RefreshButton()->click();
     EXPECT_EQ(page->Grid()->model()->rowCount(), 2);
@@ -299,6 +303,29 @@ TEST_F(WebshopPagesTest, ANewWebshopIsRegisteredLoggedInAndGetsTheIssuersData)
     EXPECT_EQ(owner->params.value(u"CITY"_s), u"Budapest"_s);
     EXPECT_FALSE(main.fResfreshAllData);
     EXPECT_EQ(m_service->count(u"GET_PRODUCT"_s), 0); // no full refresh without the yes
+}
+
+TEST_F(WebshopPagesTest, ThePasswordChangeWindowSendsOnlyAConfirmedPassword)
+{
+    TMainForm &main = started();
+    auto *page = settingsPage<TWebshopSettingsFrame>(main, 17);
+    ASSERT_NE(page, nullptr);
+    whileModal([&] { page->BuChangePassword->click(); },
+               [&](QDialog *window) {
+                   auto *form = qobject_cast<TPasswordChangeForm *>(window);
+                   ASSERT_NE(form, nullptr);
+                   EXPECT_FALSE(form->BuChange->isEnabled());
+                   QTest::keyClicks(form->EdOldPassword, u"jelszo"_s);
+                   QTest::keyClicks(form->EdNewPassword, u"uj-jelszo-1"_s);
+                   QTest::keyClicks(form->EdConfirmPassword, u"uj-jelszo-2"_s);
+                   EXPECT_FALSE(form->BuChange->isEnabled()); // one character differs
+                   form->EdConfirmPassword->setText(u"uj-jelszo-1"_s);
+                   ASSERT_TRUE(form->BuChange->isEnabled());
+                   form->BuChange->click();
+               });
+    EXPECT_EQ(m_service->last(u"PASSWD"_s)->params.value(u"NEWPASSWD"_s), u"uj-jelszo-1"_s);
+    EXPECT_EQ(main.config()->GetPassword(), u"uj-jelszo-1"_s);
+    EXPECT_EQ(page->LoginFrame->GetPassword(), u"uj-jelszo-1"_s);
 }
 
 } // namespace
