@@ -108,6 +108,38 @@ protected:
         return host ? qobject_cast<Page *>(host->SettingControllFrame()->ShownPage()) : nullptr;
     }
 
+    // "ujbolt" registered through the registration window, typed with a dropped "_", capitals
+    // and first an address without a point, then logged in with the mailed password.
+    void registerThroughTheWindows(TWebshopSettingsFrame &page)
+    {
+        whileModal([&] { page.BuRegister->click(); },
+                   [&](QDialog *window) {
+                       auto *form = qobject_cast<TRegisterForm *>(window);
+                       ASSERT_NE(form, nullptr);
+                       QTest::keyClicks(form->EdUserName, u"uj_bolt"_s);
+                       EXPECT_EQ(form->EdUserName->text(), u"ujbolt"_s);
+                       QTest::keyClicks(form->EdWebshopName, u"UjBolt"_s);
+                       EXPECT_EQ(form->EdWebshopName->text(), u"ujbolt"_s);
+                       EXPECT_TRUE(form->PaURL->text().contains(u"https://ujbolt."_s));
+                       QTest::keyClicks(form->EdEmail, u"uj@pelda"_s);
+                       const int before = m_service->count(u"REGISTER"_s);
+                       form->BuRegister->click(); // no point in the address: refused
+                       EXPECT_EQ(m_service->count(u"REGISTER"_s), before);
+                       QTest::keyClicks(form->EdEmail, u".hu"_s);
+                       whileModal([&] { form->BuRegister->click(); },
+                                  [&](QDialog *next) {
+                                      auto *activation = qobject_cast<TActivationForm *>(next);
+                                      ASSERT_NE(activation, nullptr);
+                                      EXPECT_FALSE(activation->BuRegister->isEnabled());
+                                      EXPECT_TRUE(activation->BuOK->isEnabled());
+                                      activation->LoginFrame->EdPassword->setText(
+                                          QString::fromUtf16(
+                                              WebshopTestService::RegisteredPassword));
+                                      activation->BuOK->click();
+                                  });
+                   });
+    }
+
     static QString balloonTitle()
     {
         BalloonWidget *balloon = ShellBalloon::showing();
@@ -266,31 +298,7 @@ TEST_F(WebshopPagesTest, ANewWebshopIsRegisteredLoggedInAndGetsTheIssuersData)
 
     m_service->setReplyParam(u"GET_USERINFO"_s, u"EMAIL"_s, u"uj@pelda.hu"_s);
     m_dialogs.confirmationAnswers.push_back(crNo); // nothing more downloaded
-    whileModal([&] { page->BuRegister->click(); },
-               [&](QDialog *window) {
-                   auto *form = qobject_cast<TRegisterForm *>(window);
-                   ASSERT_NE(form, nullptr);
-                   QTest::keyClicks(form->EdUserName, u"uj_bolt"_s);
-                   EXPECT_EQ(form->EdUserName->text(), u"ujbolt"_s); // "_" is dropped
-                   QTest::keyClicks(form->EdWebshopName, u"UjBolt"_s);
-                   EXPECT_EQ(form->EdWebshopName->text(), u"ujbolt"_s);
-                   EXPECT_TRUE(form->PaURL->text().contains(u"ujbolt."_s));
-                   QTest::keyClicks(form->EdEmail, u"uj@pelda"_s);
-                   form->BuRegister->click(); // no point in the address: refused
-                   EXPECT_EQ(m_service->count(u"REGISTER"_s), 0);
-                   QTest::keyClicks(form->EdEmail, u".hu"_s);
-                   // The activation window follows, with the mailed password typed in.
-                   whileModal([&] { form->BuRegister->click(); },
-                              [&](QDialog *next) {
-                                  auto *activation = qobject_cast<TActivationForm *>(next);
-                                  ASSERT_NE(activation, nullptr);
-                                  EXPECT_FALSE(activation->BuRegister->isEnabled());
-                                  EXPECT_TRUE(activation->BuOK->isEnabled());
-                                  activation->LoginFrame->EdPassword->setText(QString::fromUtf16(
-                                      WebshopTestService::RegisteredPassword));
-                                  activation->BuOK->click();
-                              });
-               });
+    registerThroughTheWindows(*page);
     EXPECT_EQ(m_service->last(u"REGISTER"_s)->params.value(u"WEBSHOPNAME"_s), u"ujbolt"_s);
     EXPECT_EQ(config.GetUserName(), u"ujbolt"_s);
     EXPECT_EQ(config.GetPassword(), QString::fromUtf16(WebshopTestService::RegisteredPassword));
@@ -326,6 +334,22 @@ TEST_F(WebshopPagesTest, ThePasswordChangeWindowSendsOnlyAConfirmedPassword)
     EXPECT_EQ(m_service->last(u"PASSWD"_s)->params.value(u"NEWPASSWD"_s), u"uj-jelszo-1"_s);
     EXPECT_EQ(main.config()->GetPassword(), u"uj-jelszo-1"_s);
     EXPECT_EQ(page->LoginFrame->GetPassword(), u"uj-jelszo-1"_s);
+}
+
+TEST_F(WebshopPagesTest, ARegistrationAnsweredYesDownloadsEverythingAndShowsTheFirstSteps)
+{
+    TMainForm &main = started();
+    auto *page = settingsPage<TWebshopSettingsFrame>(main, 17);
+    ASSERT_NE(page, nullptr);
+    m_dialogs.confirmationAnswers.push_back(crYes);
+    registerThroughTheWindows(*page);
+    EXPECT_TRUE(main.fResfreshAllData);
+    EXPECT_EQ(m_service->count(u"GET_PRODUCT"_s), 1);
+    EXPECT_GE(m_service->count(u"SET_CURRENCY"_s) + m_service->count(u"SET_TAX"_s), 1);
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(m_dialogs.shown.last().kind, u"ListInformation"_s);
+    EXPECT_TRUE(m_dialogs.shown.last().text.startsWith(
+        main.Provider()->GetValue(u"WebShopFirstStepCaption"_s)));
 }
 
 } // namespace
