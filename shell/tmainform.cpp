@@ -300,7 +300,7 @@ bool TMainForm::FirstActivation()
     CheckForNewProgramVersion();
     if (m_application.WebshopEnabled && !Config->GetWebshopWizardAutoStart()) {
         try {
-            openWebPage(QUrl::fromLocalFile(QDir(fAppDir).filePath(u"Wizard.chm"_s)));
+            ShowHelpTopic(u"wizard.html"_s);
             Config->SetWebshopWizardAutoStart(true);
         } catch (const std::exception &e) {
             qCWarning(lcMainForm) << "The webshop wizard could not be started:" << e.what();

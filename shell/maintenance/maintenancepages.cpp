@@ -58,5 +58,6 @@ QList<MaintenancePage> maintenancePages(CodeTableServices &services,
                          others.categoryWebshop});
     if (others.customerGroup)
         pages.append({u"CustomerGroup"_s, {}, u"CustomerGroupsCaption"_s, others.customerGroup});
+    pages.append(others.webshop);
     return pages;
 }

@@ -16,6 +16,8 @@ struct OtherMaintenancePages
     std::function<TBaseSettingsFrame *(QWidget *parent)> category;
     std::function<void(TBaseSettingsFrame *page, bool enableWebshop)> categoryWebshop;
     std::function<TBaseSettingsFrame *(QWidget *parent)> customerGroup;
+    // The webshop's node and the pages beneath it, last.
+    QList<MaintenancePage> webshop;
 };
 
 QList<MaintenancePage> maintenancePages(CodeTableServices &services,

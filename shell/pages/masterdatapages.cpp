@@ -2,6 +2,7 @@
 // page, the tree host over the code tables, the categories and the customer groups.
 #include "shell/pages/pagewiring.h"
 #include "shell/pages/receiptpage.h"
+#include "shell/pages/webshopsettingswiring.h"
 
 #include "shell/ledgoraapplication.h"
 #include "shell/maintenance/maintenancepages.h"
@@ -175,6 +176,7 @@ TBaseFrame *makeMaintenancePage(PageWiring &wiring)
         others.customerGroup = [data, ws](QWidget *parent) -> TBaseSettingsFrame * {
             return new TCustomerGroupServiceFrame(*ws, *data, parent);
         };
+        others.webshop = webshopMaintenancePages(main, app);
     }
     auto *host = new TMaintenanceFrame(
         maintenancePages(

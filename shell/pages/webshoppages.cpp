@@ -2,6 +2,7 @@
 // through, and the order watch.
 #include "shell/pages/pagewiring.h"
 #include "shell/pages/orderdocumentwiring.h"
+#include "shell/pages/webshopsettingswiring.h"
 
 #include "shell/ledgoraapplication.h"
 #include "shell/settings/ui/settingspage.h"
@@ -247,8 +248,10 @@ void wireWebshop(PageWiring &wiring)
             TWebshopSettingsFrame::Services services{
                 *ws, [&main] { return webshopRefreshDriver(main); },
                 [&app] { return app.WebshopEnabled; }};
+            completeWebshopSettings(services, host, main);
             return new TWebshopSettingsFrame(std::move(services), parent);
         });
+    wireWebshopSettingsPages(wiring);
 }
 
 void releaseWebshop(TMainForm &main)

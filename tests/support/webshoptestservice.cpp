@@ -1,5 +1,7 @@
 #include "tests/support/webshoptestservice.h"
 
+#include "foundation/text/codepage.h"
+
 #include "foundation/formats/txmlparser.h"
 
 #include <QBuffer>
@@ -36,10 +38,10 @@ WebshopTestService::Received readRequest(const std::vector<Protocol::Entry> &ent
             continue;
         if (name == "COMMAND")
             request.word = value;
-        else if (name == "USER")
-            request.user = value;
+        else if (name == "USER") // the login lines are in Windows-1250
+            request.user = blank < 0 ? QString() : CodePage::fromWin1250(line.mid(blank + 1));
         else if (name == "PASSWD")
-            request.password = value;
+            request.password = blank < 0 ? QString() : CodePage::fromWin1250(line.mid(blank + 1));
         else if (name != "VERSION")
             request.params.insert(QString::fromUtf8(name).toUpper(), value);
     }
@@ -229,11 +231,21 @@ HttpReply WebshopTestService::handle(const HttpRequest &httpRequest)
 
     std::lock_guard lock(m_mutex);
     m_received.append(request);
-    if (request.user != m_user || request.password != m_password)
+    // A new account and a lost password are asked for without a login.
+    const bool noLogin = request.word == u"REGISTER"_s || request.word == u"FORGOTTEN_PASSWD"_s;
+    if (!noLogin && (request.user != m_user || request.password != m_password))
         return containerReply({{u"command.txt"_s, commandFile(2, u"Bad login"_s)}});
     if (m_fault == Fault::ErrorCode) {
         return containerReply(
             {{u"command.txt"_s, commandFile(m_faultCode, u"Service refused the command"_s)}});
+    }
+
+    // The account takes the new password; a registered one gets the password it mails.
+    if (m_accountChanges && m_fault == Fault::None && request.word == u"PASSWD"_s)
+        m_password = request.params.value(u"NEWPASSWD"_s);
+    if (m_accountChanges && m_fault == Fault::None && request.word == u"REGISTER"_s) {
+        m_user = request.user;
+        m_password = QString::fromUtf16(RegisteredPassword);
     }
 
     QMap<QString, QByteArray> files = m_files.value(request.word);

@@ -70,8 +70,13 @@ public:
     QString userUrl() const { return m_server.url(QStringLiteral("/ws-php/ws_user.php")); }
     HttpsTestServer &server() { return m_server; }
 
-    // The shop's account: a command with another user or password gets CODE 2.
+    // The shop's account: a command with another user or password gets CODE 2. REGISTER and
+    // FORGOTTEN_PASSWD need no login.
     void setAccount(const QString &user, const QString &password);
+    // From now on REGISTER makes the account of its user with the password RegisteredPassword
+    // (mailed to the user), and PASSWD changes the password.
+    void keepAccountChanges() { m_accountChanges = true; }
+    static constexpr char16_t RegisteredPassword[] = u"levelben-kuldott";
     // A small shop: VAT keys, currencies, languages, payment and shipping methods, a category
     // tree, manufacturers, three products with descriptions, an order with lines and history.
     void loadSampleShop();
@@ -105,6 +110,7 @@ private:
     QHash<QString, QMap<QString, QByteArray>> m_files; // word -> file -> bytes
     QHash<QString, QList<QPair<QString, QString>>> m_params;
     Fault m_fault = Fault::None;
+    bool m_accountChanges = false;
     QString m_faultFile;
     int m_faultCode = 7;
     QList<Received> m_received;

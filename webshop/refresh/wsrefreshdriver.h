@@ -102,6 +102,15 @@ public:
     // The highest order id held (0 when none).
     int GetLastOrderID();
 
+    // The account service (wsaccountcalls.cpp), each with the main window's message handler.
+    // A new account: its password comes to the user by e-mail, so none is sent.
+    int RegisterUser(const QString &UserName, const QString &Email, const QString &WebShopName);
+    // Whether the service takes this user name and password (GET_USERINFO with them).
+    int CheckLogin(const QString &UserName, const QString &Password);
+    // The settings' account's password changed; the setting takes the new one on success.
+    int ChangePassword(const QString &CurrentPassword, const QString &NewPassword);
+    int LostPassword(const QString &UserName, const QString &Email);
+
     // The log of the full refresh running now; null outside one.
     RefreshLog *log() const { return m_log.get(); }
 

@@ -2,10 +2,8 @@
 // download, the status dialog with the template text, the buyer's e-mail link, and an order
 // turned into an invoice whose close tells the webshop, then into a pro forma.
 
-#include "tests/shell/shelltesting.h"
+#include "webshopshelltesting.h"
 #include "tests/invoice/editor/passingreportinggate.h"
-#include "tests/support/testcertificates.h"
-#include "tests/support/webshoptestservice.h"
 
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
@@ -54,48 +52,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class OrdersPageTest : public ShellTest
+class OrdersPageTest : public WebshopShellTest
 {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        if (HasFailure())
-            return;
-        ASSERT_TRUE(m_folder.isValid());
-        m_ca = std::make_unique<TestCertificateAuthority>();
-        m_ca->writeCertificate(m_folder.filePath(u"ca.pem"_s));
-        m_service = std::make_unique<WebshopTestService>(m_ca->issueServerCertificate());
-        m_service->loadSampleShop();
-        // The program trusts the test CA through its settings file, as an installation would.
-        m_ini = QDir(QCoreApplication::applicationDirPath()).filePath(u"Ledgora.ini"_s);
-        QSettings ini(m_ini, QSettings::IniFormat);
-        ini.setValue(u"Network/CAFile"_s, m_folder.filePath(u"ca.pem"_s));
-    }
-    void TearDown() override
-    {
-        QFile::remove(m_ini);
-        ShellTest::TearDown();
-    }
-
     TOrderFrame &openOrdersPage(LedgoraApplication &app)
     {
         TMainForm &main = *app.MainForm();
-        TConfig &config = *main.config();
-        config.SetHostName(u"127.0.0.1:%1"_s.arg(m_service->server().port()));
-        config.SetUserName(u"bolt"_s);
-        config.SetPassword(u"jelszo"_s);
+        useStandIn(*main.config());
         main.tabSheetHandler(true, u"MTsProductOrder"_s, true);
         QApplication::processEvents();
         auto *page = qobject_cast<TOrderFrame *>(main.OrderFrame);
         EXPECT_NE(page, nullptr);
         return *page;
     }
-
-    QTemporaryDir m_folder;
-    std::unique_ptr<TestCertificateAuthority> m_ca;
-    std::unique_ptr<WebshopTestService> m_service;
-    QString m_ini;
 };
 
 TEST_F(OrdersPageTest, AnOrderArrivesAndItsStatusChangesWithTheTemplateText)
