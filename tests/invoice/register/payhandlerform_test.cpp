@@ -21,6 +21,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -96,8 +97,14 @@ protected:
     // Clicks the button and works in the settle window it opens; false when none opened.
     static bool inSettleWindow(QPushButton *button, const std::function<void(QWidget &)> &act)
     {
+        return inSettleWindowOf([button] { button->click(); }, act);
+    }
+    // Starts the settle window some other way (a menu item) and works in it.
+    static bool inSettleWindowOf(const std::function<void()> &start,
+                                 const std::function<void(QWidget &)> &act)
+    {
         bool opened = false;
-        QTimer::singleShot(0, button, [&] {
+        QTimer::singleShot(0, [&] {
             QWidget *window = QApplication::activeModalWidget();
             if (!window || window->objectName() != u"PayHandlerForm"_s)
                 return;
@@ -106,7 +113,7 @@ protected:
             if (QApplication::activeModalWidget() == window)
                 static_cast<QDialog *>(window)->reject();
         });
-        button->click();
+        start();
         QApplication::processEvents();
         return opened;
     }
@@ -169,6 +176,23 @@ TEST_F(PayHandlerFormTest, FromTheListOneSumSettlesTheWholeAmountAndTheListShows
     // The list was built again: its row now shows the paid date.
     ASSERT_TRUE(list.locate(u"ID"_s, 1));
     EXPECT_EQ(list.fieldByName(u"FIZETVE"_s).asInteger(), 1);
+}
+
+// The list's pop-up item settles the current row as the button does.
+TEST_F(PayHandlerFormTest, TheListMenusSettleItemOpensTheSettleWindowForTheRow)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    ASSERT_TRUE(app.DataForm()->SzlalistQ.locate(u"ID"_s, 1));
+    page.InvoiceListPopup();
+    QAction *item = page.InvoiceListMenu()->findChild<QAction *>(u"MiFizetve"_s);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    ASSERT_TRUE(inSettleWindowOf([item] { item->trigger(); }, [&](QWidget &window) {
+        control<QPushButton>(window, u"BuOk"_s)->click();
+    }));
+    EXPECT_EQ(stored(1).paid, 1);
+    EXPECT_EQ(stored(1).payType, 1);
 }
 
 // Payments added and the whole amount reached tick the box; Cancel stores none of it; OK does.
