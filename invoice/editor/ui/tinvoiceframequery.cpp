@@ -109,6 +109,9 @@ void TInvoiceFrame::buildReceivablesPanel()
         ShowListedInvoice();
         return true;
     };
+    sent.select = [this](int kind, const QString &search) {
+        return m_queryPage->pickRecord(kind, search);
+    };
     auto *sentPanel = new TSentRemindersPanel(std::move(sent), m_queryPage);
     m_queryPage->setNodePanel(TInvoiceQueryPage::SentRemindersNode, sentPanel, {},
                               [sentPanel] { sentPanel->ReleaseDataModule(); });

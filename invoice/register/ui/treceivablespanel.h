@@ -56,6 +56,9 @@ struct ReceivablesPanelServices
     // The printed list of the receivables in their order with the totals per currency; unset:
     // the button says it comes later.
     std::function<void()> printList = {};
+    // Prints a reminder letter (throws when it did not go out); unset: the system's default
+    // printer.
+    std::function<void(const ReminderLetterContent &letter)> printLetter = {};
 };
 
 // The receivables page of the invoice register: every unpaid invoice with its open debt, due

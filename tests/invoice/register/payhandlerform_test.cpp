@@ -11,6 +11,9 @@
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/register/ui/tpayhandlerform.h"
 #include "invoice/register/ui/treceivablespanel.h"
+#include "foundation/ui/tselectform.h"
+#include "foundation/ui/tkvdbgridxe.h"
+#include "printing/engine/printers.h"
 #include "shell/tmainform.h"
 #include "tests/support/smtptestserver.h"
 #include "tests/support/testcertificates.h"
@@ -447,4 +450,64 @@ TEST_F(PayHandlerFormTest, TheEnvelopeButtonOfTheReceivablesOpensTheEnvelopeWind
     envelope->click();
     QApplication::processEvents();
     EXPECT_EQ(opened, u"EnvelopePrintForm"_s);
+}
+
+// The letter buttons of the receivables: the marked rows' letters go to the printer and are
+// recorded; a print that fails records nothing and says so.
+TEST_F(PayHandlerFormTest, ReminderLettersOfTheMarkedRowsArePrintedAndRecorded)
+{
+    const int huf = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
+    invoice(3, u"Zala Zrt."_s, 0, huf);
+    db().execute(u"UPDATE CUSTOMER SET ACTIVEITEM=1"_s);
+    LedgoraApplication &app = startedAsAdministrator();
+    TReceivablesPanel &panel = openReceivables(openQueries(app));
+    auto *one = control<QPushButton>(panel, u"BuPrintImperativePmail"_s);
+    auto *marked = control<QPushButton>(panel, u"BuPrintImperativePmails"_s);
+    ASSERT_TRUE(one->isEnabled());
+    ASSERT_TRUE(marked->isEnabled());
+    QStringList printed;
+    bool refuse = true;
+    panel.reminders().setLetterPrint([&](const ReminderLetterContent &letter) {
+        if (refuse)
+            throw PrinterNotAvailable(QString());
+        printed.append(letter.content);
+    });
+    m_dialogs.fallback = crYes;
+    one->click();
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SENTIMPERATIVES"_s).toInt(), 0);
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(m_dialogs.shown.last().type, itError);
+
+    refuse = false;
+    panel.list().ChangeCreditListSelection(u'+');
+    marked->click();
+    EXPECT_EQ(printed.size(), 2);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SENTIMPERATIVES WHERE IMPERATIVETYPE=2"_s).toInt(),
+              2);
+    EXPECT_EQ(db().scalar(u"SELECT SENTIMPERATIVE FROM SZLAKIF WHERE ID=3"_s).toInt(), 1);
+
+    // The sent list's customer filter: ticked, the customer is chosen in the selection window
+    // and the refreshed list holds only that customer's letter.
+    TInvoiceQueryPage &page = *app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s)
+                                   ->QueryPage();
+    auto *tree = control<QTreeWidget>(page, u"TvQuery"_s);
+    tree->setCurrentItem(tree->topLevelItem(TInvoiceQueryPage::SentRemindersNode));
+    QApplication::processEvents();
+    auto *sentPanel = control<QWidget>(page, u"TREEPaImperatives"_s);
+    control<QPushButton>(*sentPanel, u"BuRefreshImperativeList"_s)->click();
+    EXPECT_EQ(app.DataForm()->ImperativeListQ.recordCount(), 2);
+    QTimer::singleShot(0, [] {
+        auto *form = qobject_cast<TSelectForm *>(QApplication::activeModalWidget());
+        if (form && form->DbgSelect()->dataSet()->locate(u"ID"_s, 9003))
+            form->BuOkClick();
+        else if (form)
+            form->reject();
+    });
+    control<QCheckBox>(*sentPanel, u"ChbImperativesCustomerFilter"_s)->click();
+    EXPECT_EQ(control<QLineEdit>(*sentPanel, u"EdImperativesCustomerFilter"_s)->text(),
+              u"Zala Zrt."_s);
+    control<QPushButton>(*sentPanel, u"BuRefreshImperativeList"_s)->click();
+    ASSERT_EQ(app.DataForm()->ImperativeListQ.recordCount(), 1);
+    EXPECT_EQ(app.DataForm()->ImperativeListQ.fieldByName(u"CUSTOMERID"_s).asInteger(), 9003);
 }
