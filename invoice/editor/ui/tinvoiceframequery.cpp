@@ -97,6 +97,10 @@ void TInvoiceFrame::buildReceivablesPanel()
                 m_receivablesPanel->CreateCreditList();
         });
     };
+    services.previewReport = [this](std::function<PreparedReport(TReportForm &)> build) {
+        if (InvoicePrinting *printing = m_editor->printing())
+            printing->PreviewListReport(build);
+    };
     m_receivablesPanel = new TReceivablesPanel(std::move(services), m_queryPage);
     m_queryPage->setReceivablesPanel(m_receivablesPanel);
 

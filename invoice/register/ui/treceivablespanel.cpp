@@ -370,6 +370,11 @@ void TReceivablesPanel::connectControls()
                 TImperativeTemplateForm form(
                     m_services.data, [this]() -> TConfig & { return *m_services.config(); },
                     this);
+                if (m_services.previewReport)
+                    form.previewLetter = [this](const ReminderLetterContent &letter) {
+                        m_services.previewReport(
+                            [letter](TReportForm &) { return reminderLetterReport(letter); });
+                    };
                 form.InitImperativeTemplateForm();
                 form.exec();
             }));

@@ -10,6 +10,7 @@
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/register/ui/tpayhandlerform.h"
+#include "invoice/register/ui/timperativetemplateform.h"
 #include "invoice/register/ui/treceivablespanel.h"
 #include "foundation/ui/tselectform.h"
 #include "foundation/ui/tkvdbgridxe.h"
@@ -510,4 +511,31 @@ TEST_F(PayHandlerFormTest, ReminderLettersOfTheMarkedRowsArePrintedAndRecorded)
     control<QPushButton>(*sentPanel, u"BuRefreshImperativeList"_s)->click();
     ASSERT_EQ(app.DataForm()->ImperativeListQ.recordCount(), 1);
     EXPECT_EQ(app.DataForm()->ImperativeListQ.fieldByName(u"CUSTOMERID"_s).asInteger(), 9003);
+}
+
+// The letter tab's preview shows the letter as the window holds it, unsaved, filled with the
+// current row's values.
+TEST_F(PayHandlerFormTest, TheLetterPreviewUsesTheWindowsUnsavedText)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TReceivablesPanel &panel = openReceivables(openQueries(app));
+    ASSERT_TRUE(panel.list().rows().locate(u"CERTID"_s, 1));
+    auto *templates = control<QPushButton>(panel, u"SetImperative"_s);
+    bool opened = false;
+    QTimer::singleShot(0, templates, [&] {
+        auto *window = qobject_cast<TImperativeTemplateForm *>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        opened = true;
+        EXPECT_TRUE(control<QPushButton>(*window, u"BuPreviewPmail"_s)->isEnabled());
+        control<QLineEdit>(*window, u"EdPmailTitle"_s)->setText(u"Felszólítás"_s);
+        control<QPlainTextEdit>(*window, u"MePmailContent"_s)
+            ->setPlainText(u"Kérjük, rendezze a(z) #szamlaszam# számlát!"_s);
+        const ReminderLetterContent letter = window->PreviewLetter();
+        EXPECT_EQ(letter.title, u"Felszólítás"_s);
+        EXPECT_EQ(letter.content, u"Kérjük, rendezze a(z) SZ000001/2024 számlát!"_s);
+        window->reject();
+    });
+    templates->click();
+    EXPECT_TRUE(opened);
 }
