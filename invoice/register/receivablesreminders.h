@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/datamodule/paymentrecords.h"
+#include "invoice/register/reminderletters.h"
 
 #include <QList>
 #include <QString>
@@ -44,6 +45,14 @@ public:
     Outcome sendMarked();
     Outcome sendGrouped();
 
+    // The printed letters (receivablesletters.cpp): for the current row, one per marked row,
+    // one for the marked rows of one customer. Each asks first, records a letter only once it
+    // was printed, and says where a run stopped; the list is then built again.
+    void setLetterPrint(ReminderLetterPrinter::Print print) { m_letterPrint = std::move(print); }
+    Outcome printCurrent();
+    Outcome printMarked();
+    Outcome printGrouped();
+
 private:
     struct Marked
     {
@@ -62,4 +71,8 @@ private:
     std::function<QString(const QString &)> m_text;
     std::function<TConfig *()> m_config;
     std::optional<QString> m_caFile;
+    ReminderLetterPrinter::Print m_letterPrint;
+
+    ReminderLetterPrinter letterPrinter();
+    QString printFailureText(const TImperativeData &failed, const QString &error) const;
 };

@@ -97,6 +97,10 @@ void TInvoiceFrame::buildReceivablesPanel()
                 m_receivablesPanel->CreateCreditList();
         });
     };
+    services.previewReport = [this](std::function<PreparedReport(TReportForm &)> build) {
+        if (InvoicePrinting *printing = m_editor->printing())
+            printing->PreviewListReport(build);
+    };
     m_receivablesPanel = new TReceivablesPanel(std::move(services), m_queryPage);
     m_queryPage->setReceivablesPanel(m_receivablesPanel);
 
@@ -108,6 +112,9 @@ void TInvoiceFrame::buildReceivablesPanel()
             return false;
         ShowListedInvoice();
         return true;
+    };
+    sent.select = [this](int kind, const QString &search) {
+        return m_queryPage->pickRecord(kind, search);
     };
     auto *sentPanel = new TSentRemindersPanel(std::move(sent), m_queryPage);
     m_queryPage->setNodePanel(TInvoiceQueryPage::SentRemindersNode, sentPanel, {},

@@ -88,6 +88,13 @@ void TInvoiceFrame::buildRegisterListPanels()
     RegisterListPanelServices services{m_services.data, m_services.dialogs, *Provider(),
                                        m_services.config};
     services.saveFileName = m_services.saveFileName;
+    services.select = [this](int kind, const QString &search) {
+        return m_queryPage->pickRecord(kind, search);
+    };
+    if (m_services.balloon)
+        services.balloon = [this](const QString &title, const QString &text, QWidget *control) {
+            m_services.balloon(title, text, control, itInformation);
+        };
     services.previewReport = [this](std::function<PreparedReport(TReportForm &)> build) {
         if (InvoicePrinting *printing = m_editor->printing())
             printing->PreviewListReport(build);

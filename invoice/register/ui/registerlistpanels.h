@@ -1,6 +1,8 @@
 #pragma once
 
 #include "invoice/register/registerlists.h"
+#include "invoice/register/ui/tinvoicequerypage.h"
+#include "reporting/quilmotypes.h"
 #include "printing/engine/reportengine.h"
 
 #include <QWidget>
@@ -14,6 +16,8 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
+class QMenu;
+class QToolButton;
 class QPushButton;
 class QVBoxLayout;
 class QuilmoReporting;
@@ -21,6 +25,8 @@ class TConfig;
 class TDataForm;
 class TKorvProvider;
 class TKvDBGridXE;
+class TQuilmoHandler;
+struct TKvGridDrawCell;
 class TRemotePrintCommand;
 class TReportForm;
 struct PreparedReport;
@@ -45,6 +51,15 @@ struct RegisterListPanelServices
     std::function<bool(int invoiceId, int deliveryId)> reSend = {};
     // Previews a list report the report window builds; unset: the lists' print buttons are off.
     std::function<void(std::function<PreparedReport(TReportForm &)> build)> previewReport = {};
+    // The selection window of a kind (TInvoiceQueryPage::SelectKind) with the search text;
+    // unset: the lists' choose buttons are off.
+    std::function<std::optional<SelectedRecord>(int kind, const QString &search)> select = {};
+    // An information balloon at a control; unset: shown as a message.
+    std::function<void(const QString &title, const QString &text, QWidget *control)> balloon = {};
+    // The window of older invoices that may have to be reported; true when the user marked
+    // some for reporting. Unset: the reporting window of the program.
+    std::function<bool(TQuilmoHandler &handler, const TQuilmoInvoices &invoices)>
+        affectedInvoices = {};
 };
 
 // Shared by the panels: the save dialog, the CSV export with its messages.
@@ -117,8 +132,20 @@ public:
     void BuQUILMOSolvedByUserClick();
     bool BuQUILMOListExportClick();
     void rowChanged();
+    // Looks for older invoices that may have to be reported but never were; when the user
+    // marks some for reporting, the waiting ones are sent and the open states asked.
+    void BuCheckOldInvoicesWhichPossibleAffectedByQuilmoClick();
+    void MiQUILMOGetTransactionIDClick();
+    // The solved mark explained in a balloon at its legend picture.
+    void IM_QUILMO_SolvedByUserClick();
+    // The pop-up's solved item follows the solved button.
+    void PmQUILMOListPopup();
+    QMenu *PmQUILMOList() const { return m_menu; }
 
 private:
+    // The pop-up menu, the search button and the legend (treportinglistmenu.cpp).
+    QWidget *buildLegendAndMenu();
+    QString describeInvoice(int invoiceId) const;
     bool refuseEmpty();
     int currentId() const;
     QString currentNumber() const;
@@ -139,7 +166,10 @@ private:
         QPushButton *BuQUILMOStatusDetail = nullptr;
         QPushButton *BuQUILMOSolvedByUser = nullptr;
         QPushButton *BuQUILMOListExport = nullptr;
+        QPushButton *BuCheckOldInvoicesWhichPossibleAffectedByQuilmo = nullptr;
+        QToolButton *IM_QUILMO_SolvedByUser = nullptr;
     } ui;
+    QMenu *m_menu = nullptr;
 };
 
 // The product-fee list and the reverse-charge list with their filters and CSV exports.
@@ -158,8 +188,17 @@ public:
     // The chosen product and customer, as their choice boxes hold them.
     void setProduct(int id, const QString &name);
     void setCustomer(int id, const QString &name);
+    // The product and customer boxes: ticked with nothing chosen yet, the selection window
+    // opens at once; its cancel unticks the box. Unticking keeps the choice for the next tick.
+    void ChbEnvFeeQByCodeProductFilterClick();
+    void ChbEnvFeeQByCodeCustomerFilterClick();
+    void BuEnvFeeQByCodeProductFilterClick();
+    void BuEnvFeeQByCodeCustomerFilterClick();
 
 private:
+    void choiceBoxClick(bool product);
+    void chooseButtonClick(bool product);
+
     int m_productId = -1;
     int m_customerId = -1;
     struct
@@ -171,6 +210,8 @@ private:
         QLineEdit *EdEnvFeeQByCodeProductFilter = nullptr;
         QCheckBox *ChbEnvFeeQByCodeCustomerFilter = nullptr;
         QLineEdit *EdEnvFeeQByCodeCustomerFilter = nullptr;
+        QPushButton *BuEnvFeeQByCodeProductFilter = nullptr;
+        QPushButton *BuEnvFeeQByCodeCustomerFilter = nullptr;
         QComboBox *CbEnvFeeQByCodeCurrencyFilter = nullptr;
         QComboBox *CobEnvFeeListTypeFilter = nullptr;
         QComboBox *CobOrder_EnvFeeList = nullptr;
@@ -224,8 +265,17 @@ public:
     void CheckRemotePrintStatusOnOpen();
     bool BuRemoteRePrintClick();
     bool ExportRemotePrintList();
+    // The customer filter: ticked with no customer yet, the choice opens at once; a cancelled
+    // choice unticks it.
+    void ChbCustomerFilter_RPListClick();
+    void BuCustomerFilter_RPListClick();
+    int customerFilterId() const { return m_customerId; }
 
 private:
+    // Expired deliveries are written in italic silver (white on the current row).
+    void DbgRemotePrintListDrawColumnCell(const TKvGridDrawCell &cell);
+
+    int m_customerId = 0;
     struct
     {
         QCheckBox *ChbRemotePrintListDateFilter = nullptr;
@@ -235,6 +285,9 @@ private:
         QComboBox *CobRemotePrintStatusFilter = nullptr;
         QComboBox *CobOrder_RemotePrintList = nullptr;
         QCheckBox *ChbOnlineRefreshAfterReprint_RPList = nullptr;
+        QCheckBox *ChbCustomerFilter_RPList = nullptr;
+        QLineEdit *EdCustomerFilter_RPList = nullptr;
+        QPushButton *BuCustomerFilter_RPList = nullptr;
         TKvDBGridXE *DbgRemotePrintList = nullptr;
         QPushButton *BuRemotePrintListOnlineRefresh = nullptr;
         QPushButton *BuRefreshRemotePrinteList = nullptr;

@@ -33,8 +33,22 @@ TFeeListPanel::TFeeListPanel(RegisterListPanelServices services, QWidget *parent
     ui.ChbEnvFeeQByCodeCustomerFilter = checkBox(u"ChbEnvFeeQByCodeCustomerFilter"_s, u"Vevő"_s);
     ui.EdEnvFeeQByCodeCustomerFilter =
         namedWidget<QLineEdit>(this, u"EdEnvFeeQByCodeCustomerFilter"_s);
-    for (QLineEdit *edit : {ui.EdEnvFeeQByCodeProductFilter, ui.EdEnvFeeQByCodeCustomerFilter})
+    for (QLineEdit *edit : {ui.EdEnvFeeQByCodeProductFilter, ui.EdEnvFeeQByCodeCustomerFilter}) {
         edit->setReadOnly(true);
+        edit->setEnabled(false);
+    }
+    ui.BuEnvFeeQByCodeProductFilter = button(u"BuEnvFeeQByCodeProductFilter"_s, u"..."_s,
+                                             [this] { BuEnvFeeQByCodeProductFilterClick(); });
+    ui.BuEnvFeeQByCodeCustomerFilter = button(u"BuEnvFeeQByCodeCustomerFilter"_s, u"..."_s,
+                                              [this] { BuEnvFeeQByCodeCustomerFilterClick(); });
+    for (QPushButton *choose : {ui.BuEnvFeeQByCodeProductFilter, ui.BuEnvFeeQByCodeCustomerFilter}) {
+        choose->setMaximumWidth(28);
+        choose->setEnabled(false);
+    }
+    connect(ui.ChbEnvFeeQByCodeProductFilter, &QCheckBox::clicked, this,
+            [this] { runGuarded(this, [this] { ChbEnvFeeQByCodeProductFilterClick(); }); });
+    connect(ui.ChbEnvFeeQByCodeCustomerFilter, &QCheckBox::clicked, this,
+            [this] { runGuarded(this, [this] { ChbEnvFeeQByCodeCustomerFilterClick(); }); });
     QStringList currencies;
     {
         Cursor titles =
@@ -50,7 +64,8 @@ TFeeListPanel::TFeeListPanel(RegisterListPanelServices services, QWidget *parent
     addRow(layout,
            {ui.DtpEnvFeeQByCodeDateFilter, ui.DtpEnvFeeQByCodeBeginDate, ui.DtpEnvFeeQByCodeEndDate,
             ui.ChbEnvFeeQByCodeProductFilter, ui.EdEnvFeeQByCodeProductFilter,
-            ui.ChbEnvFeeQByCodeCustomerFilter, ui.EdEnvFeeQByCodeCustomerFilter,
+            ui.BuEnvFeeQByCodeProductFilter, ui.ChbEnvFeeQByCodeCustomerFilter,
+            ui.EdEnvFeeQByCodeCustomerFilter, ui.BuEnvFeeQByCodeCustomerFilter,
             ui.CbEnvFeeQByCodeCurrencyFilter, ui.CobEnvFeeListTypeFilter, ui.CobOrder_EnvFeeList});
 
     ui.KvDBGridXE1 = grid(u"KvDBGridXE1"_s);
@@ -92,6 +107,62 @@ void TFeeListPanel::setCustomer(int id, const QString &name)
     m_customerId = id;
     ui.EdEnvFeeQByCodeCustomerFilter->setText(name);
     ui.ChbEnvFeeQByCodeCustomerFilter->setChecked(id >= 0);
+}
+
+void TFeeListPanel::ChbEnvFeeQByCodeProductFilterClick()
+{
+    choiceBoxClick(true);
+}
+
+void TFeeListPanel::ChbEnvFeeQByCodeCustomerFilterClick()
+{
+    choiceBoxClick(false);
+}
+
+void TFeeListPanel::BuEnvFeeQByCodeProductFilterClick()
+{
+    chooseButtonClick(true);
+}
+
+void TFeeListPanel::BuEnvFeeQByCodeCustomerFilterClick()
+{
+    chooseButtonClick(false);
+}
+
+void TFeeListPanel::choiceBoxClick(bool product)
+{
+    QCheckBox *box =
+        product ? ui.ChbEnvFeeQByCodeProductFilter : ui.ChbEnvFeeQByCodeCustomerFilter;
+    const bool on = box->isChecked();
+    (product ? ui.EdEnvFeeQByCodeProductFilter : ui.EdEnvFeeQByCodeCustomerFilter)->setEnabled(on);
+    (product ? ui.BuEnvFeeQByCodeProductFilter : ui.BuEnvFeeQByCodeCustomerFilter)->setEnabled(on);
+    if (on && (product ? m_productId : m_customerId) < 0)
+        chooseButtonClick(product);
+}
+
+void TFeeListPanel::chooseButtonClick(bool product)
+{
+    QLineEdit *name =
+        product ? ui.EdEnvFeeQByCodeProductFilter : ui.EdEnvFeeQByCodeCustomerFilter;
+    const std::optional<SelectedRecord> chosen =
+        m_services.select
+            ? m_services.select(product ? TInvoiceQueryPage::SelectProduct
+                                        : TInvoiceQueryPage::SelectCustomer,
+                                name->text())
+            : std::nullopt;
+    if (!chosen) {
+        (product ? ui.ChbEnvFeeQByCodeProductFilter : ui.ChbEnvFeeQByCodeCustomerFilter)
+            ->setChecked(false);
+        name->setEnabled(false);
+        (product ? ui.BuEnvFeeQByCodeProductFilter : ui.BuEnvFeeQByCodeCustomerFilter)
+            ->setEnabled(false);
+        return;
+    }
+    if (product)
+        setProduct(chosen->id, chosen->name);
+    else
+        setCustomer(chosen->id, chosen->name);
+    name->setToolTip(chosen->name);
 }
 
 RegisterLists::FeeListFilter TFeeListPanel::filter() const

@@ -125,6 +125,11 @@ QWidget *TImperativeTemplateForm::buildLetterTab()
     form->addRow(ChbPmailLogo);
     form->addRow(ChbPmailSupplier);
     form->addRow(ChbDoublePrint);
+    BuPreviewPmail = namedWidget<QPushButton>(page, u"BuPreviewPmail"_s);
+    BuPreviewPmail->setAutoDefault(false);
+    form->addRow(BuPreviewPmail);
+    connect(BuPreviewPmail, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { BuPreviewPmailClick(); }); });
     connect(ChbDoublePrint, &QCheckBox::clicked, this, [this](bool on) {
         runGuarded(this, [this, on] { m_config().SetImperativeDoublePrint(on); });
     });
@@ -186,6 +191,7 @@ void TImperativeTemplateForm::ProviderNeedSet()
     PgImperative->setTabText(0, text(u"PmailCaption"_s));
     PgImperative->setTabText(1, text(u"EmailCaption"_s));
     BuPreviewEmail->setText(text(u"OtherPreviewCaption"_s));
+    BuPreviewPmail->setText(text(u"OtherPreviewCaption"_s));
     BuClose1->setText(text(u"OKCaption"_s));
     for (QWidget *widget : std::as_const(m_captioned)) {
         const QString caption = text(widget->property("TextKey").toString());
@@ -198,6 +204,7 @@ void TImperativeTemplateForm::ProviderNeedSet()
 
 void TImperativeTemplateForm::InitImperativeTemplateForm()
 {
+    BuPreviewPmail->setEnabled(bool(previewLetter));
     const EmailTemplate email = readEmailTemplate(m_data.DataBase, m_kind);
     EdEmailSubject->setText(email.subject);
     CobContentType->setCurrentIndex(email.html ? 0 : 1);
@@ -296,4 +303,22 @@ void TImperativeTemplateForm::BuPreviewEmailClick()
     THtmlViewerForm viewer(this);
     viewer.InitHtmlViewer(PreviewEmailText());
     viewer.exec();
+}
+
+ReminderLetterContent TImperativeTemplateForm::PreviewLetter() const
+{
+    const TImperativeData data = m_data.GetImperativeDataFromCurrentCreditRecord();
+    return reminderLetter({EdPmailTitle->text(), MePmailHeader->toPlainText(),
+                           MePmailContent->toPlainText(), ChbPmailLogo->isChecked(),
+                           ChbPmailSupplier->isChecked()},
+                          data, m_config(), reminderBankAccountNumber(m_data, data.VoucherBookID),
+                          {text(u"ProviderCaption"_s), text(u"BankCaption"_s),
+                           text(u"ReminderUnknownPlaceholderWarning"_s)},
+                          QDate::currentDate());
+}
+
+void TImperativeTemplateForm::BuPreviewPmailClick()
+{
+    if (previewLetter)
+        previewLetter(PreviewLetter());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "invoice/register/reminderletters.h"
+
 #include "invoice/register/paymentreminders.h"
 
 #include "foundation/ui/tbaseform.h"
@@ -36,6 +38,11 @@ public:
     void SaveTemplates();
     // The e-mail body in the window with the current receivables row's values, as HTML.
     QString PreviewEmailText() const;
+    // The letter as the window holds it (not as stored) with the current receivables row's
+    // values. Throws LetterEmailError for a placeholder that is not known.
+    ReminderLetterContent PreviewLetter() const;
+    // Shows a letter in the preview window; unset: the letter's preview button is off.
+    std::function<void(const ReminderLetterContent &letter)> previewLetter;
 
 protected:
     void FormClose(TCloseAction &action) override;
@@ -49,6 +56,7 @@ private:
     void ChbSMTPAuthenticationClick();
     void CobContentTypeChange();
     void BuPreviewEmailClick();
+    void BuPreviewPmailClick();
     QString text(const QString &key) const;
 
     TDataForm &m_data;
@@ -57,6 +65,7 @@ private:
 
     QTabWidget *PgImperative = nullptr;
     QLineEdit *EdPmailTitle = nullptr;
+    QPushButton *BuPreviewPmail = nullptr;
     QPlainTextEdit *MePmailHeader = nullptr;
     QPlainTextEdit *MePmailContent = nullptr;
     QCheckBox *ChbPmailLogo = nullptr;

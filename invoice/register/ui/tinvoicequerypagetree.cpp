@@ -58,7 +58,7 @@ struct MenuItem
 };
 constexpr MenuItem ListMenuItems[] = {
     {u"MiDetails", u"ListMenuDetailsCaption", u"Részletek", u"CobPreview"},
-    {u"MiSettle", u"ListMenuSettleCaption", u"Kiegyenlítés", u"BuFizetve"},
+    {u"MiFizetve", u"ListMenuSettleCaption", u"Kiegyenlítés", u"BuFizetve"},
     {u"MiPrintPreview", u"ListMenuPreviewCaption", u"Nyomtatási kép", u"BuPrintPreview"},
     {u"MiPrint", u"ListMenuPrintCaption", u"Nyomtatás", u"BuPrint"},
     {u"MiRemotePrint", u"ListMenuRemotePrintCaption", u"Távnyomtatás", u"BuRemotePrint"},

@@ -1,5 +1,8 @@
 #include "invoice/register/ui/treceivablespanel.h"
 
+#include "printing/documents/documentprint.h"
+#include "printing/documents/reminderletterprint.h"
+
 #include "invoice/register/ui/timperativetemplateform.h"
 
 #include "foundation/dataset/dataset.h"
@@ -44,6 +47,13 @@ TReceivablesPanel::TReceivablesPanel(ReceivablesPanelServices services, QWidget 
                   m_services.config)
 {
     m_colours = m_list.colours(0);
+    m_reminders.setLetterPrint(m_services.printLetter ? m_services.printLetter
+                                                      : [](const ReminderLetterContent &letter) {
+                                                            printDocumentRun(QString(), [&] {
+                                                                return QList<PreparedReport>{
+                                                                    reminderLetterReport(letter)};
+                                                            });
+                                                        });
     buildUi();
     showStoredControls();
     connectControls();
@@ -274,14 +284,16 @@ void TReceivablesPanel::buildButtons()
         ui.BuEnvelopeFromCredits->setEnabled(false);
         ui.BuEnvelopeFromCredits->setToolTip(LaterRelease);
     }
-    for (QPushButton *later :
-         {ui.BuPrintCreditList, ui.BuPrintImperativePmail,
-          ui.BuPrintImperativePmails, ui.BuPrintGroupedImperativePmail}) {
-        if (later == ui.BuPrintCreditList && m_services.printList)
-            continue;
-        later->setEnabled(false);
-        later->setToolTip(LaterRelease);
+    if (!m_services.printList) {
+        ui.BuPrintCreditList->setEnabled(false);
+        ui.BuPrintCreditList->setToolTip(LaterRelease);
     }
+    ui.BuPrintImperativePmail->setToolTip(
+        m_services.texts.GetValue(u"PrintImperativePmailHint"_s));
+    ui.BuPrintImperativePmails->setToolTip(
+        m_services.texts.GetValue(u"PrintImperativePmailsHint"_s));
+    ui.BuPrintGroupedImperativePmail->setToolTip(
+        m_services.texts.GetValue(u"PrintGroupedImperativePmailHint"_s));
     if (!m_services.preview) {
         ui.BuPrintPreview_Credits->setEnabled(false);
         ui.BuPrintPreview_Credits->setToolTip(NoInvoiceList);
@@ -345,10 +357,24 @@ void TReceivablesPanel::connectControls()
     connect(ui.BuSendGroupedImperativeEmail, &QPushButton::clicked, this, guarded([this] {
                 reminderDone(m_reminders.sendGrouped(), ui.BuSendGroupedImperativeEmail);
             }));
+    connect(ui.BuPrintImperativePmail, &QPushButton::clicked, this, guarded([this] {
+                reminderDone(m_reminders.printCurrent(), ui.BuPrintImperativePmail);
+            }));
+    connect(ui.BuPrintImperativePmails, &QPushButton::clicked, this, guarded([this] {
+                reminderDone(m_reminders.printMarked(), ui.BuPrintImperativePmails);
+            }));
+    connect(ui.BuPrintGroupedImperativePmail, &QPushButton::clicked, this, guarded([this] {
+                reminderDone(m_reminders.printGrouped(), ui.BuPrintGroupedImperativePmail);
+            }));
     connect(ui.SetImperative, &QPushButton::clicked, this, guarded([this] {
                 TImperativeTemplateForm form(
                     m_services.data, [this]() -> TConfig & { return *m_services.config(); },
                     this);
+                if (m_services.previewReport)
+                    form.previewLetter = [this](const ReminderLetterContent &letter) {
+                        m_services.previewReport(
+                            [letter](TReportForm &) { return reminderLetterReport(letter); });
+                    };
                 form.InitImperativeTemplateForm();
                 form.exec();
             }));

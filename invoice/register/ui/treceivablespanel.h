@@ -8,6 +8,8 @@
 #include <functional>
 
 class DialogService;
+class TReportForm;
+struct PreparedReport;
 class DocumentRounding;
 class ListDataSets;
 class QCheckBox;
@@ -56,6 +58,11 @@ struct ReceivablesPanelServices
     // The printed list of the receivables in their order with the totals per currency; unset:
     // the button says it comes later.
     std::function<void()> printList = {};
+    // Prints a reminder letter (throws when it did not go out); unset: the system's default
+    // printer.
+    std::function<void(const ReminderLetterContent &letter)> printLetter = {};
+    // Shows a report in the preview window; unset: the letter template's preview is off.
+    std::function<void(std::function<PreparedReport(TReportForm &)> build)> previewReport = {};
 };
 
 // The receivables page of the invoice register: every unpaid invoice with its open debt, due

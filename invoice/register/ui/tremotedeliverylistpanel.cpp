@@ -13,6 +13,9 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/colormath.h"
+#include "foundation/ui/colorscheme.h"
+#include "foundation/ui/kvgridpainting.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
@@ -21,6 +24,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -52,9 +56,19 @@ TRemoteDeliveryListPanel::TRemoteDeliveryListPanel(RegisterListPanelServices ser
     ui.ChbOnlineRefreshAfterReprint_RPList =
         checkBox(u"ChbOnlineRefreshAfterReprint_RPList"_s, u"Online frissítés újranyomtatás után"_s,
                  config.GetOnlineRefreshAfterReprint_RPList());
+    ui.ChbCustomerFilter_RPList =
+        checkBox(u"ChbCustomerFilter_RPList"_s, text(u"VevoCaption"_s, u"Customer"_s));
+    ui.EdCustomerFilter_RPList = namedWidget<QLineEdit>(this, u"EdCustomerFilter_RPList"_s);
+    ui.EdCustomerFilter_RPList->setReadOnly(true);
+    ui.BuCustomerFilter_RPList = button(u"BuCustomerFilter_RPList"_s, u"..."_s,
+                                        [this] { BuCustomerFilter_RPListClick(); });
+    ui.BuCustomerFilter_RPList->setMaximumWidth(28);
+    ui.EdCustomerFilter_RPList->setEnabled(false);
+    ui.BuCustomerFilter_RPList->setEnabled(false);
     addRow(layout,
            {ui.ChbRemotePrintListDateFilter, ui.DtpRemotePrintListBegin, ui.DtpRemotePrintListEnd,
             ui.ChbRemotePrintStatusFilter, ui.CobRemotePrintStatusFilter,
+            ui.ChbCustomerFilter_RPList, ui.EdCustomerFilter_RPList, ui.BuCustomerFilter_RPList,
             ui.CobOrder_RemotePrintList, ui.ChbOnlineRefreshAfterReprint_RPList});
 
     ui.DbgRemotePrintList = grid(u"DbgRemotePrintList"_s);
@@ -71,13 +85,8 @@ TRemoteDeliveryListPanel::TRemoteDeliveryListPanel(RegisterListPanelServices ser
                 {u"RP_COPIES"_s, 17, u"#"_s}},
                3);
     ui.DbgRemotePrintList->setDataSet(&m_services.data.RemotePrintListQ);
-    ui.DbgRemotePrintList->OnDrawColumnCell = [](const TKvGridDrawCell &cell) {
-        if (cell.column != 0)
-            return;
-        const QPixmap picture =
-            InvoiceListDelegate::icon(remotePrintIcon(cell.value(u"RP_STATUS"_s).toInt()));
-        if (!picture.isNull())
-            cell.painter->drawPixmap(cell.rect.center() - QPoint(7, 7), picture);
+    ui.DbgRemotePrintList->OnDrawColumnCell = [this](const TKvGridDrawCell &cell) {
+        DbgRemotePrintListDrawColumnCell(cell);
     };
     layout->addWidget(ui.DbgRemotePrintList, 1);
 
@@ -118,6 +127,8 @@ TRemoteDeliveryListPanel::TRemoteDeliveryListPanel(RegisterListPanelServices ser
             RefreshRemotePrintList(false);
         });
     });
+    connect(ui.ChbCustomerFilter_RPList, &QCheckBox::clicked, this,
+            [this] { runGuarded(this, [this] { ChbCustomerFilter_RPListClick(); }); });
     connect(ui.ChbOnlineRefreshAfterReprint_RPList, &QCheckBox::toggled, this, [this](bool on) {
         runGuarded(this,
                    [this, on] { m_services.config().SetOnlineRefreshAfterReprint_RPList(on); });
@@ -155,6 +166,8 @@ bool TRemoteDeliveryListPanel::RefreshRemotePrintList(bool online)
     filter.dateOn = ui.ChbRemotePrintListDateFilter->isChecked();
     filter.from = ui.DtpRemotePrintListBegin->date();
     filter.to = ui.DtpRemotePrintListEnd->date();
+    filter.customerOn = ui.ChbCustomerFilter_RPList->isChecked() && m_customerId > 0;
+    filter.customerId = m_customerId;
     filter.order = ui.CobOrder_RemotePrintList->currentIndex();
     openList(m_services.data.RemotePrintListQ, RemoteDeliveries::listSql(filter), u"RP_ID"_s);
     return named;
@@ -194,4 +207,68 @@ bool TRemoteDeliveryListPanel::ExportRemotePrintList()
                       {u"StatusDisplay"_s, u"FullInvoiceNumber"_s, u"VEVONEV"_s, u"EMAIL"_s,
                        u"CustomerConcatedAddress"_s, u"ROGZDAT"_s, u"RP_DATE"_s, u"ExpireDate"_s,
                        u"RP_COPIES"_s});
+}
+
+void TRemoteDeliveryListPanel::ChbCustomerFilter_RPListClick()
+{
+    const bool on = ui.ChbCustomerFilter_RPList->isChecked();
+    ui.EdCustomerFilter_RPList->setEnabled(on);
+    ui.BuCustomerFilter_RPList->setEnabled(on);
+    if (on && m_customerId <= 0)
+        BuCustomerFilter_RPListClick();
+}
+
+void TRemoteDeliveryListPanel::BuCustomerFilter_RPListClick()
+{
+    const std::optional<SelectedRecord> chosen =
+        m_services.select ? m_services.select(TInvoiceQueryPage::SelectCustomer,
+                                              ui.EdCustomerFilter_RPList->text())
+                          : std::nullopt;
+    if (!chosen) {
+        ui.ChbCustomerFilter_RPList->setChecked(false);
+        ui.EdCustomerFilter_RPList->setEnabled(false);
+        ui.BuCustomerFilter_RPList->setEnabled(false);
+        return;
+    }
+    m_customerId = chosen->id;
+    ui.EdCustomerFilter_RPList->setText(chosen->name);
+    ui.EdCustomerFilter_RPList->setToolTip(chosen->name);
+}
+
+void TRemoteDeliveryListPanel::DbgRemotePrintListDrawColumnCell(const TKvGridDrawCell &cell)
+{
+    const int status = cell.value(u"RP_STATUS"_s).toInt();
+    if (cell.column == 0) {
+        const QPixmap picture = InvoiceListDelegate::icon(remotePrintIcon(status));
+        if (!picture.isNull())
+            cell.painter->drawPixmap(cell.rect.center() - QPoint(7, 7), picture);
+        return;
+    }
+    // Expired (2) and received-and-expired (4) deliveries.
+    if (status != 2 && status != 4)
+        return;
+    QPainter &painter = *cell.painter;
+    const QPalette &palette = ui.DbgRemotePrintList->palette();
+    QColor background =
+        cell.current ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base);
+    if (const ColorScheme *scheme = ui.DbgRemotePrintList->ColorDesigner()) {
+        KvGridCellState state;
+        state.recNo = cell.recNo;
+        state.selected = cell.current;
+        state.focused = ui.DbgRemotePrintList->hasFocus();
+        background = toQColor(kvGridCellColors(*scheme, state).background);
+    }
+    painter.fillRect(cell.rect, background);
+    QFont font = painter.font();
+    font.setItalic(true);
+    painter.setFont(font);
+    painter.setPen(cell.current ? QColor(Qt::white) : QColor(0xC0, 0xC0, 0xC0));
+    const Qt::Alignment alignment = cell.field && cell.field->alignment()
+                                        ? cell.field->alignment()
+                                        : Qt::Alignment(Qt::AlignLeft);
+    const int x = kvGridTextOffset(alignment, cell.rect.width(),
+                                   QFontMetrics(font).horizontalAdvance(cell.text), false);
+    painter.drawText(QRect(cell.rect.left() + x, cell.rect.top() + 2, cell.rect.width() - x,
+                           cell.rect.height() - 2),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, cell.text);
 }

@@ -296,11 +296,14 @@ TReportingListPanel::TReportingListPanel(RegisterListPanelServices services, QWi
     ui.BuQUILMOListExport =
         button(u"BuQUILMOListExport"_s, u"Export"_s, [this] { BuQUILMOListExportClick(); });
     layout->addWidget(ui.DbgQUILMOList, 1);
+    QWidget *legend = buildLegendAndMenu();
     addRow(layout, {printButton(u"BuQUILMOListPrint"_s, m_services.data.QUILMOListQ,
                                 [this](TReportForm &form) { return printList(form); }),
                     ui.BuRefrshQUILMOList, ui.BuQUILMOOnlineRefresh, ui.BuQUILMOUpload,
                     ui.BuQUILMOUploadAll, ui.BuQUILMOStatusDetail, ui.BuQUILMOSolvedByUser,
-                    ui.BuQUILMOListExport, ui.ChbQUILMO_RefreshWithCheckInterruptedInvoices});
+                    ui.BuCheckOldInvoicesWhichPossibleAffectedByQuilmo, ui.BuQUILMOListExport,
+                    ui.ChbQUILMO_RefreshWithCheckInterruptedInvoices});
+    addRow(layout, {legend});
 
     connect(ui.DbgQUILMOList, &QAbstractItemView::doubleClicked, this,
             [this] { runGuarded(this, [this] { BuQUILMOStatusDetailClick(); }); });
@@ -319,7 +322,8 @@ TReportingListPanel::TReportingListPanel(RegisterListPanelServices services, QWi
     });
     const bool reporting = bool(m_services.reporting);
     for (QPushButton *b : {ui.BuQUILMOOnlineRefresh, ui.BuQUILMOUpload, ui.BuQUILMOUploadAll,
-                           ui.BuQUILMOStatusDetail, ui.BuQUILMOSolvedByUser})
+                           ui.BuQUILMOStatusDetail, ui.BuQUILMOSolvedByUser,
+                           ui.BuCheckOldInvoicesWhichPossibleAffectedByQuilmo})
         b->setEnabled(reporting);
 }
 

@@ -37,6 +37,20 @@ TSentRemindersPanel::TSentRemindersPanel(SentRemindersPanelServices services, QW
     filters->addWidget(ChbImperativesDateFilter);
     filters->addWidget(DtpImperativesStartDate);
     filters->addWidget(DtpImperativesEndDate);
+    ChbImperativesCustomerFilter =
+        namedWidget<QCheckBox>(this, u"ChbImperativesCustomerFilter"_s);
+    ChbImperativesCustomerFilter->setText(text(u"VevoCaption"_s));
+    EdImperativesCustomerFilter = namedWidget<QLineEdit>(this, u"EdImperativesCustomerFilter"_s);
+    EdImperativesCustomerFilter->setReadOnly(true);
+    BuImperativesCustomerFilter =
+        namedWidget<QPushButton>(this, u"BuImperativesCustomerFilter"_s);
+    BuImperativesCustomerFilter->setText(u"..."_s);
+    BuImperativesCustomerFilter->setMaximumWidth(28);
+    EdImperativesCustomerFilter->setEnabled(false);
+    BuImperativesCustomerFilter->setEnabled(false);
+    filters->addWidget(ChbImperativesCustomerFilter);
+    filters->addWidget(EdImperativesCustomerFilter);
+    filters->addWidget(BuImperativesCustomerFilter);
     filters->addStretch(1);
     filters->addWidget(BuRefreshImperativeList);
     layout->addLayout(filters);
@@ -100,6 +114,10 @@ TSentRemindersPanel::TSentRemindersPanel(SentRemindersPanelServices services, QW
             }));
     connect(DtpImperativesEndDate, &QDateEdit::editingFinished, this,
             guarded([this] { SetImperativeListNeedRefresh(true); }));
+    connect(ChbImperativesCustomerFilter, &QCheckBox::clicked, this,
+            guarded([this] { ChbImperativesCustomerFilterClick(); }));
+    connect(BuImperativesCustomerFilter, &QPushButton::clicked, this,
+            guarded([this] { BuImperativesCustomerFilterClick(); }));
     connect(CobOrder_ImperativeList, &QComboBox::activated, this,
             guarded([this] { CobOrder_ImperativeListChange(); }));
     connect(EdSearch_ImperativeList, &QLineEdit::textChanged, this,
@@ -134,8 +152,39 @@ SentReminderFilter TSentRemindersPanel::filter() const
     filter.dateFilter = ChbImperativesDateFilter->isChecked();
     filter.start = DtpImperativesStartDate->date();
     filter.end = DtpImperativesEndDate->date();
+    filter.customerFilter = ChbImperativesCustomerFilter->isChecked() && ImperativesCustomerID >= 0;
+    filter.customerId = ImperativesCustomerID;
     filter.order = CobOrder_ImperativeList->currentIndex();
     return filter;
+}
+
+void TSentRemindersPanel::ChbImperativesCustomerFilterClick()
+{
+    const bool on = ChbImperativesCustomerFilter->isChecked();
+    EdImperativesCustomerFilter->setEnabled(on);
+    BuImperativesCustomerFilter->setEnabled(on);
+    if (on && ImperativesCustomerID < 0)
+        return BuImperativesCustomerFilterClick();
+    if (ImperativesCustomerID >= 0)
+        SetImperativeListNeedRefresh(true);
+}
+
+void TSentRemindersPanel::BuImperativesCustomerFilterClick()
+{
+    const std::optional<SelectedRecord> chosen =
+        m_services.select ? m_services.select(TInvoiceQueryPage::SelectCustomer,
+                                              EdImperativesCustomerFilter->text())
+                          : std::nullopt;
+    if (!chosen) {
+        ChbImperativesCustomerFilter->setChecked(false);
+        EdImperativesCustomerFilter->setEnabled(false);
+        BuImperativesCustomerFilter->setEnabled(false);
+        return;
+    }
+    ImperativesCustomerID = chosen->id;
+    EdImperativesCustomerFilter->setText(chosen->name);
+    EdImperativesCustomerFilter->setToolTip(chosen->name);
+    SetImperativeListNeedRefresh(true);
 }
 
 void TSentRemindersPanel::CreateImperativeList()

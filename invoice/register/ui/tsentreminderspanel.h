@@ -1,6 +1,7 @@
 #pragma once
 
 #include "invoice/register/sentreminderlist.h"
+#include "invoice/register/ui/tinvoicequerypage.h"
 
 #include <QWidget>
 
@@ -26,6 +27,9 @@ struct SentRemindersPanelServices
     std::function<TConfig *()> config; // the logged-in user's settings
     // The invoice's details through the invoice list; false when the list does not hold it.
     std::function<bool(int invoiceId)> details = {};
+    // The selection window of a kind (TInvoiceQueryPage::SelectKind) with the search text;
+    // unset: the customer filter's button is off.
+    std::function<std::optional<SelectedRecord>(int kind, const QString &search)> select = {};
 };
 
 // The reminders sent, by date range, in three orders with a search; a reminder can be deleted
@@ -46,6 +50,10 @@ public:
 
     void BuDeleteImperativeClick();
     void DbgImperativesDblClick();
+    // The customer filter: ticked with no customer chosen yet, the choice opens at once (its
+    // cancel unticks the box); the list is marked once a customer is chosen.
+    void ChbImperativesCustomerFilterClick();
+    void BuImperativesCustomerFilterClick();
 
 private:
     QString text(const QString &key) const;
@@ -55,6 +63,10 @@ private:
     SentRemindersPanelServices m_services;
     SentReminderList m_list;
     bool m_needRefresh = true;
+    int ImperativesCustomerID = -1;
+    QCheckBox *ChbImperativesCustomerFilter = nullptr;
+    QLineEdit *EdImperativesCustomerFilter = nullptr;
+    QPushButton *BuImperativesCustomerFilter = nullptr;
     QCheckBox *ChbImperativesDateFilter = nullptr;
     QDateEdit *DtpImperativesStartDate = nullptr;
     QDateEdit *DtpImperativesEndDate = nullptr;

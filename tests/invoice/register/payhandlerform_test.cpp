@@ -10,7 +10,11 @@
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/register/ui/tpayhandlerform.h"
+#include "invoice/register/ui/timperativetemplateform.h"
 #include "invoice/register/ui/treceivablespanel.h"
+#include "foundation/ui/tselectform.h"
+#include "foundation/ui/tkvdbgridxe.h"
+#include "printing/engine/printers.h"
 #include "shell/tmainform.h"
 #include "tests/support/smtptestserver.h"
 #include "tests/support/testcertificates.h"
@@ -21,6 +25,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -96,8 +101,14 @@ protected:
     // Clicks the button and works in the settle window it opens; false when none opened.
     static bool inSettleWindow(QPushButton *button, const std::function<void(QWidget &)> &act)
     {
+        return inSettleWindowOf([button] { button->click(); }, act);
+    }
+    // Starts the settle window some other way (a menu item) and works in it.
+    static bool inSettleWindowOf(const std::function<void()> &start,
+                                 const std::function<void(QWidget &)> &act)
+    {
         bool opened = false;
-        QTimer::singleShot(0, button, [&] {
+        QTimer::singleShot(0, [&] {
             QWidget *window = QApplication::activeModalWidget();
             if (!window || window->objectName() != u"PayHandlerForm"_s)
                 return;
@@ -106,7 +117,7 @@ protected:
             if (QApplication::activeModalWidget() == window)
                 static_cast<QDialog *>(window)->reject();
         });
-        button->click();
+        start();
         QApplication::processEvents();
         return opened;
     }
@@ -169,6 +180,23 @@ TEST_F(PayHandlerFormTest, FromTheListOneSumSettlesTheWholeAmountAndTheListShows
     // The list was built again: its row now shows the paid date.
     ASSERT_TRUE(list.locate(u"ID"_s, 1));
     EXPECT_EQ(list.fieldByName(u"FIZETVE"_s).asInteger(), 1);
+}
+
+// The list's pop-up item settles the current row as the button does.
+TEST_F(PayHandlerFormTest, TheListMenusSettleItemOpensTheSettleWindowForTheRow)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    ASSERT_TRUE(app.DataForm()->SzlalistQ.locate(u"ID"_s, 1));
+    page.InvoiceListPopup();
+    QAction *item = page.InvoiceListMenu()->findChild<QAction *>(u"MiFizetve"_s);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    ASSERT_TRUE(inSettleWindowOf([item] { item->trigger(); }, [&](QWidget &window) {
+        control<QPushButton>(window, u"BuOk"_s)->click();
+    }));
+    EXPECT_EQ(stored(1).paid, 1);
+    EXPECT_EQ(stored(1).payType, 1);
 }
 
 // Payments added and the whole amount reached tick the box; Cancel stores none of it; OK does.
@@ -423,4 +451,91 @@ TEST_F(PayHandlerFormTest, TheEnvelopeButtonOfTheReceivablesOpensTheEnvelopeWind
     envelope->click();
     QApplication::processEvents();
     EXPECT_EQ(opened, u"EnvelopePrintForm"_s);
+}
+
+// The letter buttons of the receivables: the marked rows' letters go to the printer and are
+// recorded; a print that fails records nothing and says so.
+TEST_F(PayHandlerFormTest, ReminderLettersOfTheMarkedRowsArePrintedAndRecorded)
+{
+    const int huf = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
+    invoice(3, u"Zala Zrt."_s, 0, huf);
+    db().execute(u"UPDATE CUSTOMER SET ACTIVEITEM=1"_s);
+    LedgoraApplication &app = startedAsAdministrator();
+    TReceivablesPanel &panel = openReceivables(openQueries(app));
+    auto *one = control<QPushButton>(panel, u"BuPrintImperativePmail"_s);
+    auto *marked = control<QPushButton>(panel, u"BuPrintImperativePmails"_s);
+    ASSERT_TRUE(one->isEnabled());
+    ASSERT_TRUE(marked->isEnabled());
+    QStringList printed;
+    bool refuse = true;
+    panel.reminders().setLetterPrint([&](const ReminderLetterContent &letter) {
+        if (refuse)
+            throw PrinterNotAvailable(QString());
+        printed.append(letter.content);
+    });
+    m_dialogs.fallback = crYes;
+    one->click();
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SENTIMPERATIVES"_s).toInt(), 0);
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(m_dialogs.shown.last().type, itError);
+
+    refuse = false;
+    panel.list().ChangeCreditListSelection(u'+');
+    marked->click();
+    EXPECT_EQ(printed.size(), 2);
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM SENTIMPERATIVES WHERE IMPERATIVETYPE=2"_s).toInt(),
+              2);
+    EXPECT_EQ(db().scalar(u"SELECT SENTIMPERATIVE FROM SZLAKIF WHERE ID=3"_s).toInt(), 1);
+
+    // The sent list's customer filter: ticked, the customer is chosen in the selection window
+    // and the refreshed list holds only that customer's letter.
+    TInvoiceQueryPage &page = *app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s)
+                                   ->QueryPage();
+    auto *tree = control<QTreeWidget>(page, u"TvQuery"_s);
+    tree->setCurrentItem(tree->topLevelItem(TInvoiceQueryPage::SentRemindersNode));
+    QApplication::processEvents();
+    auto *sentPanel = control<QWidget>(page, u"TREEPaImperatives"_s);
+    control<QPushButton>(*sentPanel, u"BuRefreshImperativeList"_s)->click();
+    EXPECT_EQ(app.DataForm()->ImperativeListQ.recordCount(), 2);
+    QTimer::singleShot(0, [] {
+        auto *form = qobject_cast<TSelectForm *>(QApplication::activeModalWidget());
+        if (form && form->DbgSelect()->dataSet()->locate(u"ID"_s, 9003))
+            form->BuOkClick();
+        else if (form)
+            form->reject();
+    });
+    control<QCheckBox>(*sentPanel, u"ChbImperativesCustomerFilter"_s)->click();
+    EXPECT_EQ(control<QLineEdit>(*sentPanel, u"EdImperativesCustomerFilter"_s)->text(),
+              u"Zala Zrt."_s);
+    control<QPushButton>(*sentPanel, u"BuRefreshImperativeList"_s)->click();
+    ASSERT_EQ(app.DataForm()->ImperativeListQ.recordCount(), 1);
+    EXPECT_EQ(app.DataForm()->ImperativeListQ.fieldByName(u"CUSTOMERID"_s).asInteger(), 9003);
+}
+
+// The letter tab's preview shows the letter as the window holds it, unsaved, filled with the
+// current row's values.
+TEST_F(PayHandlerFormTest, TheLetterPreviewUsesTheWindowsUnsavedText)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TReceivablesPanel &panel = openReceivables(openQueries(app));
+    ASSERT_TRUE(panel.list().rows().locate(u"CERTID"_s, 1));
+    auto *templates = control<QPushButton>(panel, u"SetImperative"_s);
+    bool opened = false;
+    QTimer::singleShot(0, templates, [&] {
+        auto *window = qobject_cast<TImperativeTemplateForm *>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        opened = true;
+        EXPECT_TRUE(control<QPushButton>(*window, u"BuPreviewPmail"_s)->isEnabled());
+        control<QLineEdit>(*window, u"EdPmailTitle"_s)->setText(u"Felszólítás"_s);
+        control<QPlainTextEdit>(*window, u"MePmailContent"_s)
+            ->setPlainText(u"Kérjük, rendezze a(z) #szamlaszam# számlát!"_s);
+        const ReminderLetterContent letter = window->PreviewLetter();
+        EXPECT_EQ(letter.title, u"Felszólítás"_s);
+        EXPECT_EQ(letter.content, u"Kérjük, rendezze a(z) SZ000001/2024 számlát!"_s);
+        window->reject();
+    });
+    templates->click();
+    EXPECT_TRUE(opened);
 }

@@ -3,6 +3,8 @@
 // reminder really sent is recorded.
 
 #include "invoice/register/paymentreminders.h"
+#include "invoice/register/reminderletters.h"
+#include "invoice/register/remindertemplates.h"
 #include "invoice/register/sentreminderlist.h"
 
 #include "data/datamodule/tdataform.h"
@@ -10,6 +12,8 @@
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/text/codepage.h"
+#include "printing/documents/reminderletterprint.h"
+#include "printing/engine/printers.h"
 #include "tests/invoice/register/receivablestesting.h"
 #include "tests/support/smtptestserver.h"
 #include "tests/support/testcertificates.h"
@@ -407,4 +411,116 @@ TEST_F(PaymentRemindersTest, TheListOfSentRemindersFiltersOrdersSearchesAndDelet
     EXPECT_TRUE(ids().isEmpty());
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM SENTIMPERATIVES"_s), 2);
     EXPECT_EQ(count(u"SELECT SENTIMPERATIVE FROM SZLAKIF WHERE ID=7"_s), 1);
+}
+
+namespace {
+
+// Printed reminder letters: the "printer" keeps what it was given, or refuses from a position.
+class ReminderLettersTest : public PaymentRemindersTest
+{
+protected:
+    void SetUp() override
+    {
+        PaymentRemindersTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        writeLetterTemplate(db(),
+                            {u"Fizetési felszólítás #szamlaszam#"_s,
+                             u"#cegnev#\n#cim#"_s,
+                             u"Kérjük, fizesse meg #osszeg# #penznem# tartozását (#szamlaszam#, "
+                             "lejárt #lejartnap# napja)."_s,
+                             false, true},
+                            [] { return 1; });
+        db().execute(u"INSERT INTO PROVIDERBANKDATA (ID, BANKNAME, DEFAULTRECORD, "
+                     "ACCOUNTNUMBER) VALUES (61, 'Alap Bank', 1, '11111111-22222222')"_s);
+        db().execute(u"INSERT INTO PROVIDERBANKDATA (ID, BANKNAME, DEFAULTRECORD, "
+                     "ACCOUNTNUMBER) VALUES (62, 'Könyv Bank', 0, '33333333-44444444')"_s);
+        db().execute(u"INSERT INTO INVOICEBOOKS (ID, NAME, BANKDATAID) VALUES (71, 'Bankos', 62)"_s);
+        config().SetSzallito_nev(u"Kovács Kft."_s);
+        config().SetImperativeDoublePrint(true);
+    }
+    ReminderLetterPrinter printer(int refuseFrom = -1)
+    {
+        return ReminderLetterPrinter(
+            form(), config(), {u"Szállító"_s, u"Bank"_s, u"Ismeretlen: %s"_s},
+            [this, refuseFrom](const ReminderLetterContent &letter) {
+                if (refuseFrom >= 0 && m_letters.size() >= refuseFrom)
+                    throw PrinterNotAvailable(QString());
+                m_letters.append(letter);
+            });
+    }
+    int letterCount()
+    {
+        return count(u"SELECT COUNT(*) FROM SENTIMPERATIVES WHERE IMPERATIVETYPE = 2"_s);
+    }
+    QList<ReminderLetterContent> m_letters;
+};
+
+} // namespace
+
+TEST_F(ReminderLettersTest, ALetterNamesTheBooksAccountAndIsRecordedOnlyOnceItWasPrinted)
+{
+    TImperativeData booked = reminder(1, CustomerA, u"Alfa Kft"_s, QString());
+    booked.VoucherBookID = 71;
+    TImperativeData plain = reminder(7, CustomerA, u"Alfa Kft"_s, QString());
+    TImperativeData third = reminder(5, CustomerB, u"Béta Bt"_s, QString());
+
+    const int seventhBefore = count(u"SELECT SENTIMPERATIVE FROM SZLAKIF WHERE ID=7"_s);
+    // The second print fails: the first stays recorded, the second and third are not.
+    const ReminderRun run = printer(1).printEach({booked, plain, third});
+    EXPECT_EQ(run.sent, QList<int>{0});
+    EXPECT_EQ(run.failed, 1);
+    EXPECT_TRUE(run.error.contains(u"printer"_s)) << run.error.toStdString();
+    EXPECT_EQ(letterCount(), 1);
+    EXPECT_EQ(count(u"SELECT SENTIMPERATIVE FROM SZLAKIF WHERE ID=1"_s), 1);
+    EXPECT_EQ(count(u"SELECT SENTIMPERATIVE FROM SZLAKIF WHERE ID=7"_s), seventhBefore);
+    EXPECT_EQ(reliability(CustomerA), 5);
+    EXPECT_EQ(reliability(CustomerB), 10);
+
+    ASSERT_EQ(m_letters.size(), 1);
+    const ReminderLetterContent &letter = m_letters[0];
+    EXPECT_EQ(letter.title, u"Fizetési felszólítás #szamlaszam#"_s); // the title stays as stored
+    EXPECT_EQ(letter.header, u"Alfa Kft\n1111 Budapest, Fő utca 1."_s);
+    EXPECT_EQ(letter.content, u"Kérjük, fizesse meg 1 270 Ft tartozását (SZ-1/2024, lejárt 12 "
+                              "napja)."_s);
+    EXPECT_EQ(letter.supplierCaption, u"Szállító:"_s);
+    EXPECT_TRUE(letter.supplierData.startsWith(u"Kovács Kft.\r"_s));
+    EXPECT_TRUE(letter.supplierData.endsWith(u"\rBank: 33333333-44444444"_s));
+    EXPECT_EQ(letter.copies, 2);
+    EXPECT_EQ(reminderBankAccountNumber(form(), 0), u"11111111-22222222"_s);
+
+    // The printed page holds the filled texts, one page a copy.
+    const PreparedReport report = reminderLetterReport(letter);
+    ASSERT_EQ(report.pages.size(), 2);
+    EXPECT_TRUE(report.pageText(0).contains(u"SZ-1/2024"_s));
+    EXPECT_TRUE(report.pageText(1).contains(u"33333333-44444444"_s));
+}
+
+TEST_F(ReminderLettersTest, AGroupedLetterIsRecordedPerInvoiceOnlyWhenPrintedAndUnknownPlaceholdersRefuse)
+{
+    const QList<TImperativeData> reminders{reminder(1, CustomerA, u"Alfa Kft"_s, QString()),
+                                           reminder(7, CustomerA, u"Alfa Kft"_s, QString())};
+    QString error;
+    EXPECT_FALSE(printer(0).printGrouped(reminders, error));
+    EXPECT_EQ(letterCount(), 0);
+    EXPECT_EQ(reliability(CustomerA), 10);
+
+    ASSERT_TRUE(printer().printGrouped(reminders, error)) << error.toStdString();
+    ASSERT_EQ(m_letters.size(), 1);
+    EXPECT_TRUE(m_letters[0].content.contains(u"SZ-1/2024, SZ-7/2024"_s))
+        << m_letters[0].content.toStdString();
+    EXPECT_EQ(letterCount(), 2);
+    EXPECT_EQ(reliability(CustomerA), 3); // halved twice
+
+    // A template with a mistyped placeholder prints nothing and names the customer.
+    writeLetterTemplate(db(), {u"Felszólítás"_s, u"#cegnev#"_s, u"Összeg: #osszegg#"_s, false,
+                               false},
+                        [] { return 2; });
+    m_letters.clear();
+    const ReminderRun run = printer().printEach({reminders[0]});
+    EXPECT_EQ(run.failed, 0);
+    EXPECT_TRUE(m_letters.isEmpty());
+    EXPECT_TRUE(run.error.contains(u"#osszegg#"_s)) << run.error.toStdString();
+    EXPECT_TRUE(run.error.contains(u"Alfa Kft"_s));
+    EXPECT_EQ(letterCount(), 2);
 }

@@ -250,11 +250,12 @@ TEST_F(ReceivablesPanelTest, WithoutTheInvoiceListPreviewAndLaterActionsAreDisab
     // Settling goes through the invoice list too.
     EXPECT_FALSE(p.ui.BuPayCredit->isEnabled());
     EXPECT_EQ(p.ui.BuPayCredit->toolTip(), p.ui.BuPrintPreview_Credits->toolTip());
-    for (QPushButton *later : {p.ui.BuEnvelopeFromCredits,
-                               p.ui.BuPrintCreditList, p.ui.BuPrintImperativePmails}) {
+    for (QPushButton *later : {p.ui.BuEnvelopeFromCredits, p.ui.BuPrintCreditList}) {
         EXPECT_FALSE(later->isEnabled());
         EXPECT_EQ(later->toolTip(), u"Egy későbbi kiadásban"_s);
     }
+    // The letters go to the printer, with or without the invoice list.
+    EXPECT_TRUE(p.ui.BuPrintImperativePmails->isEnabled());
 }
 
 TEST_F(ReceivablesPanelTest, KeysAndMenuMarkRowsAndSearchColoursTheBox)

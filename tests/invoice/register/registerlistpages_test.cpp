@@ -13,6 +13,8 @@
 #include "invoice/register/remotedeliveries.h"
 #include "invoice/register/ui/registerlistpanels.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
+#include "foundation/ui/tselectform.h"
+#include "reporting/ui/tpossibleaffectedbyquilmoinvoiceslistform.h"
 #include "shell/tmainform.h"
 #include "tests/support/httpstestserver.h"
 #include "tests/support/testcertificates.h"
@@ -23,6 +25,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -81,6 +87,22 @@ protected:
         });
         panel.findChild<QPushButton *>(button)->click();
         return proposed;
+    }
+    // Answers the selection window when it opens: the row of the id chosen, or cancelled (0).
+    // The number of windows that opened so far.
+    int m_selectWindows = 0;
+    void answerSelectWindow(int id)
+    {
+        QTimer::singleShot(0, [this, id] {
+            auto *form = qobject_cast<TSelectForm *>(QApplication::activeModalWidget());
+            if (!form)
+                return;
+            ++m_selectWindows;
+            if (id > 0 && form->DbgSelect()->dataSet()->locate(u"ID"_s, id))
+                form->BuOkClick();
+            else
+                form->reject();
+        });
     }
     QStringList informationTexts() const
     {
@@ -152,6 +174,101 @@ TEST_F(RegisterListPagesTest, TheReportingListShowsWaitingAndFailedInvoicesWithT
     const QByteArray header = written.readLine();
     EXPECT_TRUE(header.startsWith("\"")) << header.constData();
     EXPECT_EQ(written.readAll().count('\n'), 2);
+}
+
+TEST_F(RegisterListPagesTest, TheReportingMenuSolvesAnAbortedInvoiceAndTheSearchFindsAnUnreportedOne)
+{
+    invoice(1, 3, 4, u"Megszakított Kft."_s); // aborted at the authority
+    invoice(2, 3, 3, u"Kész Zrt."_s);         // done
+    invoice(3, {}, {}, u"Elfelejtett Bt."_s); // never reported
+    db().execute(u"INSERT INTO QUILMOTRANSACTIONS (ID, TRANSACTIONID) VALUES (1, 'T1')"_s);
+    for (int id : {1, 2})
+        db().execute(u"INSERT INTO INVOICESOFQUILMOTRANSACTION (INVOICEINDEX, INVOICEID, "
+                     "TRANSACTIONID, QUILMOSTATUS) VALUES (?, ?, 1, ?)"_s,
+                     {id, id, id == 1 ? 4 : 3});
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    chooseNode(page, TInvoiceQueryPage::ReportingListNode);
+    auto *panel = page.findChild<TReportingListPanel *>();
+    ASSERT_NE(panel, nullptr);
+    DataSet &list = app.DataForm()->QUILMOListQ;
+    QMenu *menu = panel->PmQUILMOList();
+    ASSERT_NE(menu, nullptr);
+    QAction *solved = menu->findChild<QAction *>(u"MiQUILMOSolvedByUser"_s);
+    ASSERT_NE(solved, nullptr);
+
+    // The done invoice cannot be solved; the aborted one can, after the user's yes.
+    ASSERT_TRUE(list.locate(u"ID"_s, 2));
+    panel->PmQUILMOListPopup();
+    EXPECT_FALSE(solved->isEnabled());
+    ASSERT_TRUE(list.locate(u"ID"_s, 1));
+    panel->PmQUILMOListPopup();
+    ASSERT_TRUE(solved->isEnabled());
+    m_dialogs.confirmationAnswers = {crYes};
+    solved->trigger();
+    EXPECT_EQ(db().scalar(u"SELECT QUILMOSOLVEDBYUSER FROM SZLAKIF WHERE ID = 1"_s).toInt(), 1);
+
+    // The search lists the unreported invoice with its number, day and customer; solved there,
+    // it is not sent and a second search finds nothing.
+    QStringList listed;
+    QTimer::singleShot(0, [&listed] {
+        auto *form = qobject_cast<TPossibleAffectedByQuilmoInvoicesListForm *>(
+            QApplication::activeModalWidget());
+        if (!form)
+            return;
+        for (int row = 0; row < form->ClbInvoices->count(); ++row)
+            listed.append(form->ClbInvoices->item(row)->text());
+        form->ClbInvoices->item(0)->setCheckState(Qt::Checked);
+        form->MarkSolved();
+        form->reject();
+    });
+    m_dialogs.confirmationAnswers = {crYes};
+    menu->findChild<QAction *>(u"MiCheckOldInvoicesWhichPossibleAffectedByQuilmo"_s)->trigger();
+    EXPECT_EQ(listed, QStringList{u"SZ000003/2024 - [2024.03.31]  >  Elfelejtett Bt."_s});
+    EXPECT_EQ(db().scalar(u"SELECT QUILMOSOLVEDBYUSER FROM SZLAKIF WHERE ID = 3"_s).toInt(), 1);
+    EXPECT_EQ(db().scalar(u"SELECT QUILMOINNERSTATUS FROM SZLAKIF WHERE ID = 3"_s), QVariant());
+    m_dialogs.shown.clear();
+    panel->findChild<QPushButton *>(u"BuCheckOldInvoicesWhichPossibleAffectedByQuilmo"_s)->click();
+    // The texts' keys: the test program has the built-in texts only.
+    EXPECT_EQ(informationTexts(), (QStringList{u"QuilmoSearchOldInvoicesWarning"_s,
+                                               u"QuilmoSearchOldInvoicesNoneFound"_s}));
+}
+
+TEST_F(RegisterListPagesTest, TheFeeListChoiceBoxesOpenTheSelectionWindowOnlyWhileNothingIsChosen)
+{
+    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ACTIVEITEM) VALUES (301, 'Díjfizető Kft.', 1)"_s);
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    chooseNode(page, TInvoiceQueryPage::FeeListNode);
+    auto *panel = page.findChild<TFeeListPanel *>();
+    ASSERT_NE(panel, nullptr);
+    auto *box = panel->findChild<QCheckBox *>(u"ChbEnvFeeQByCodeCustomerFilter"_s);
+    auto *name = panel->findChild<QLineEdit *>(u"EdEnvFeeQByCodeCustomerFilter"_s);
+
+    // Cancelled: the box is unticked again, no customer filter.
+    answerSelectWindow(0);
+    box->click();
+    EXPECT_EQ(m_selectWindows, 1);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(panel->filter().customerOn);
+
+    answerSelectWindow(301);
+    box->click();
+    EXPECT_EQ(m_selectWindows, 2);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(name->text(), u"Díjfizető Kft."_s);
+    EXPECT_TRUE(panel->filter().customerOn);
+    EXPECT_EQ(panel->filter().customerId, 301);
+
+    // Unticked and ticked again: the choice is kept, no window.
+    box->click();
+    EXPECT_FALSE(panel->filter().customerOn);
+    answerSelectWindow(0);
+    box->click();
+    QApplication::processEvents();
+    EXPECT_EQ(m_selectWindows, 2);
+    EXPECT_TRUE(panel->filter().customerOn);
+    EXPECT_EQ(panel->filter().customerId, 301);
 }
 
 TEST_F(RegisterListPagesTest, TheReverseChargeExportIsTheGoldenFile)
@@ -269,5 +386,62 @@ TEST_F(RemoteDeliveryListTest, TheOnlineRefreshWritesTheStatesAndTheExpiryShows)
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll().count("\r\n"), 3);
+    RemoteDeliveries::expireDays() = 0;
+}
+
+TEST_F(RemoteDeliveryListTest, TheCustomerFilterListsOneCustomerAndExpiredRowsAreSilver)
+{
+    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, EMAIL, ACTIVEITEM) VALUES (301, "
+                 "'Másik Bt.', 'masik@example.com', 1)"_s);
+    invoice(3, {}, {}, u"Másik Bt."_s);
+    db().execute(u"UPDATE SZLAKIF SET VEVOAZO=301, NYOMTATVA=2, RP_ID=803, RP_DATE='2024-03-06', "
+                 "RP_STATUS=2, RP_COPIES=1 WHERE ID=3"_s);
+    LedgoraApplication &app = startedAsAdministrator();
+    RemoteDeliveries::expireDays() = 30; // asked already in this run: no online refresh
+    TInvoiceQueryPage &page = openQueries(app);
+    chooseNode(page, TInvoiceQueryPage::RemoteDeliveryNode);
+    auto *panel = page.findChild<TRemoteDeliveryListPanel *>();
+    ASSERT_NE(panel, nullptr);
+    DataSet &list = app.DataForm()->RemotePrintListQ;
+    ASSERT_EQ(list.recordCount(), 3);
+
+    answerSelectWindow(301);
+    panel->findChild<QCheckBox *>(u"ChbCustomerFilter_RPList"_s)->click();
+    EXPECT_EQ(panel->findChild<QLineEdit *>(u"EdCustomerFilter_RPList"_s)->text(), u"Másik Bt."_s);
+    panel->findChild<QPushButton *>(u"BuRefreshRemotePrinteList"_s)->click();
+    ASSERT_EQ(list.recordCount(), 1);
+    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 3);
+
+    // The expired delivery's name is written in silver; a sent one in the grid's dark text.
+    panel->findChild<QCheckBox *>(u"ChbCustomerFilter_RPList"_s)->click();
+    panel->findChild<QPushButton *>(u"BuRefreshRemotePrinteList"_s)->click();
+    ASSERT_EQ(list.recordCount(), 3);
+    ASSERT_TRUE(list.locate(u"ID"_s, 1)); // the current row is one that has not expired
+    auto *grid = panel->findChild<TKvDBGridXE *>(u"DbgRemotePrintList"_s);
+    grid->resize(1400, 200);
+    QApplication::processEvents();
+    const QImage image = grid->viewport()->grab().toImage();
+    const auto inks = [&image](const QRect &rect) {
+        int silver = 0, dark = 0;
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                const QColor c = image.pixelColor(x, y);
+                silver += qAbs(c.red() - 192) < 12 && qAbs(c.blue() - 192) < 12 ? 1 : 0;
+                dark += c.value() < 90 ? 1 : 0;
+            }
+        return std::pair{silver, dark};
+    };
+    int expiredRow = -1, sentRow = -1;
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        const QString customer = grid->model()->index(row, 3).data().toString();
+        (customer == u"Másik Bt."_s ? expiredRow : sentRow) = row;
+    }
+    ASSERT_GE(expiredRow, 0);
+    ASSERT_GE(sentRow, 0);
+    const auto [expiredSilver, expiredDark] = inks(grid->visualRect(grid->model()->index(expiredRow, 3)));
+    const auto [sentSilver, sentDark] = inks(grid->visualRect(grid->model()->index(sentRow, 3)));
+    EXPECT_GT(expiredSilver, 5);
+    EXPECT_EQ(expiredDark, 0);
+    EXPECT_GT(sentDark, 5);
     RemoteDeliveries::expireDays() = 0;
 }

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "invoice/register/paymentreminders.h"
+#include "invoice/register/remindertemplates.h"
+#include "printing/documents/reminderletter.h"
+
+#include <functional>
+
+// The captions and refusals of printed reminder letters (the user's language).
+struct ReminderLetterTexts
+{
+    QString supplierCaption;    // "Supplier"
+    QString bankCaption;        // "Bank"
+    QString unknownPlaceholder; // "%s": the placeholders
+};
+
+// The account a reminder names: the bank account of the invoice's book when it has one, else
+// the firm's default account.
+QString reminderBankAccountNumber(TDataForm &data, int invoiceBookId);
+
+// The letter of one reminder from the stored template: the placeholders of the header and the
+// body replaced as plain text (the title stays as stored), the sender's block when the
+// template asks for it, the logo when it asks for it, two copies with the setting on. Throws
+// LetterEmailError naming the customer when a placeholder is not known.
+ReminderLetterContent reminderLetter(const LetterTemplate &stored, const TImperativeData &data,
+                                     const TConfig &config, const QString &bankAccount,
+                                     const ReminderLetterTexts &texts, const QDate &today);
+
+// Prints reminder letters and records each (type 2) only once its print went out, in one
+// transaction with the customer's reliability and the invoice's reminder count.
+class ReminderLetterPrinter
+{
+public:
+    // Prints one letter; throws (a missing printer, a failed print) when it did not go out.
+    using Print = std::function<void(const ReminderLetterContent &letter)>;
+
+    ReminderLetterPrinter(TDataForm &data, const TConfig &config, ReminderLetterTexts texts,
+                          Print print);
+
+    // One letter a reminder, in order; the first failure ends the run (what was printed
+    // before it stays recorded).
+    ReminderRun printEach(const QList<TImperativeData> &reminders);
+    // One letter for several invoices of one customer; every invoice recorded once it was
+    // printed, none when it was not. False with the reason.
+    bool printGrouped(const QList<TImperativeData> &reminders, QString &error);
+
+private:
+    bool printOne(const TImperativeData &letter, const QList<TImperativeData> &records,
+                  QString &error);
+
+    TDataForm &m_data;
+    const TConfig &m_config;
+    ReminderLetterTexts m_texts;
+    Print m_print;
+};

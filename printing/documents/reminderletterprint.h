@@ -1,0 +1,8 @@
+#pragma once
+
+#include "printing/documents/reminderletter.h"
+#include "printing/engine/reportengine.h"
+
+// The letter on A4 portrait: the title, the header and the sender's block beside it (the logo
+// top right), then the body; one page a copy.
+PreparedReport reminderLetterReport(const ReminderLetterContent &letter);
