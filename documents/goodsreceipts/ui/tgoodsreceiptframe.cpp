@@ -1,11 +1,13 @@
 #include "tgoodsreceiptframe.h"
 
 #include "documents/editor/documentlistcaption.h"
+#include "documents/editor/ui/documentlistfilterbar.h"
 
 #include "documents/goodsreceipts/goodsreceiptlist.h"
 
 #include "masterdata/customers/ui/fieldbinder.h"
 
+#include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
 #include "data/lists/listdatasets.h"
 #include "data/users/accessrights.h"
@@ -16,10 +18,12 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "stock/tstockdataform.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
@@ -295,6 +299,20 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
     m_listButtons = buttons;
     buttons->addStretch();
     layout->addLayout(buttons);
+    m_filterBar = new DocumentListFilterBar(goodsReceiptListKind(), u"IncomingCertList"_s, sheet);
+    m_filterBar->setList(&m_services.stock.BebizlistQ);
+    m_filterBar->setRebuild([this] { RefreshIncomingCertList(); });
+    m_currencyGroup = named<QCheckBox>(m_filterBar, u"ChbValutaGroup"_s);
+    m_filterBar->layout()->addWidget(m_currencyGroup);
+    connect(m_currencyGroup, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_loading)
+            return;
+        guarded([this, on] {
+            m_services.config().SetValutaGroup_On_Bebiz(on);
+            RefreshIncomingCertList();
+        });
+    });
+    layout->addWidget(m_filterBar);
     m_list = named<TKvDBGridXE>(sheet, u"DBGIncomingCertList"_s);
     m_list->setColumns({{u"Fullsorszam"_s},
                         {u"SZALLITONEV"_s},
@@ -303,6 +321,23 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
                         {u"FIZETVE"_s},
                         {u"SZAMLATIP"_s}});
     layout->addWidget(m_list, 1);
+
+    // The paid row's payment date, changed by leaving the picker.
+    auto *paidDate = new QHBoxLayout;
+    m_paidDateCaption = named<QLabel>(sheet, u"LaFizetveDatum"_s);
+    m_paidDate = namedDatePicker(sheet, u"DTPfizetvedatum2"_s);
+    m_refreshPaidDate = named<QPushButton>(sheet, u"BuRefreshFizetveDate"_s);
+    for (QWidget *w : {static_cast<QWidget *>(m_paidDateCaption),
+                       static_cast<QWidget *>(m_paidDate),
+                       static_cast<QWidget *>(m_refreshPaidDate)})
+        paidDate->addWidget(w);
+    paidDate->addStretch();
+    layout->addLayout(paidDate);
+    connect(m_paidDate, &QDateEdit::editingFinished, this,
+            [this] { guarded([this] { storePaidDate(); }); });
+    connect(m_refreshPaidDate, &QPushButton::clicked, this,
+            [this] { guarded([this] { storePaidDate(); }); });
+    connect(m_list, &TKvDBGridXE::clicked, this, [this] { guarded([this] { showPaidDate(); }); });
 
     // The payables: unpaid receipts by due date.
     auto *debits = new QHBoxLayout;
@@ -360,6 +395,7 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
             m_services.data.SetFizetve(u"BEBIZF"_s, id, QDate::currentDate(), !paid);
             RefreshIncomingCertList();
             m_services.stock.BebizlistQ.locate(u"ID"_s, id);
+            showPaidDate();
         });
     });
     connect(m_export, &QPushButton::clicked, this, [this] {
@@ -397,12 +433,9 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
         guarded([this] {
             if (!m_services.printList || currentReceipt() <= 0)
                 return;
-            // The list has no filter of its own and is ordered by date.
-            const auto text = [this](const QString &key) { return Provider()->GetValue(key); };
-            DocumentListCaptionTexts texts;
-            texts.order = text(u"DatumCaption"_s);
-            texts.blankBeforeOrder = true;
-            m_services.printList(documentListFilterCaption(texts, text));
+            m_services.printList(documentListFilterCaption(
+                m_filterBar->captionTexts(),
+                [this](const QString &key) { return Provider()->GetValue(key); }));
         });
     });
 }
@@ -457,6 +490,10 @@ void TGoodsReceiptFrame::translate()
             m_debitFilter->setItemText(i, texts.GetValue(filters[i]));
     }
     m_refreshDebits->setText(texts.GetValue(u"RefreshListCaption"_s));
+    m_filterBar->translate(texts);
+    m_currencyGroup->setText(texts.GetValue(u"ValutaGroupHint"_s));
+    m_paidDateCaption->setText(texts.GetValue(u"FizetveCaption"_s) + u':');
+    m_refreshPaidDate->setText(texts.GetValue(u"RefreshCaption"_s));
     for (const auto &[label, key] : std::as_const(m_captions))
         label->setText(texts.GetValue(key));
 }
@@ -474,7 +511,16 @@ void TGoodsReceiptFrame::Init()
         m_payMode->addItems(modes);
         for (QDateTimeEdit *picker : {m_issueDate, m_fulfilmentDate, m_dueDate})
             picker->setDate(QDate::currentDate());
+        m_currencyGroup->setChecked(m_services.config().GetValutaGroup_On_Bebiz());
     }
+    TConfig &config = m_services.config();
+    m_filterBar->setBookChoices(
+        [this](int chosen) {
+            return documentListBookChoices(m_services.data.DataBase, goodsReceiptKind(), chosen,
+                                           Provider()->GetValue(u"AllCertBookCaption"_s));
+        },
+        config.GetIncomingCertBookFilter(),
+        [this](int bookId) { m_services.config().SetIncomingCertBookFilter(bookId); });
     showEditing(false);
 }
 
@@ -496,16 +542,37 @@ void TGoodsReceiptFrame::UserTiltHandler()
 void TGoodsReceiptFrame::RefreshIncomingCertList()
 {
     DataSet &list = m_services.stock.BebizlistQ;
-    if (!m_listQuerySet) {
-        if (list.isActive())
-            list.close();
-        static_cast<QueryProvider *>(list.provider())->setCommandText(goodsReceiptListSql());
-        m_listQuerySet = true;
-    }
-    if (list.isActive())
-        list.refresh();
-    else
-        list.open();
+    const int current = currentReceipt();
+    m_filterBar->clearSearch();
+    DocumentListFilter filter = m_filterBar->filter();
+    filter.currencyFirst = m_currencyGroup->isChecked();
+    openDocumentList(list, documentListStatement(goodsReceiptListKind(), filter), current);
+    showPaidDate();
+}
+
+void TGoodsReceiptFrame::showPaidDate()
+{
+    const DataSet &list = m_services.stock.BebizlistQ;
+    const bool shown = currentReceipt() > 0 && rowInt(list, u"FIZETVE"_s) == 1 &&
+                       !list.fieldByName(u"FIZETVEDATUM"_s).isNull();
+    QScopedValueRollback<bool> loading(m_loading, true);
+    if (shown)
+        m_paidDate->setDate(list.fieldByName(u"FIZETVEDATUM"_s).asDateTime().date());
+    for (QWidget *w : {static_cast<QWidget *>(m_paidDateCaption),
+                       static_cast<QWidget *>(m_paidDate),
+                       static_cast<QWidget *>(m_refreshPaidDate)})
+        w->setVisible(shown);
+}
+
+void TGoodsReceiptFrame::storePaidDate()
+{
+    const int id = currentReceipt();
+    const DataSet &list = m_services.stock.BebizlistQ;
+    if (m_loading || id <= 0 || rowInt(list, u"FIZETVE"_s) != 1 ||
+        list.fieldByName(u"FIZETVEDATUM"_s).asDateTime().date() == m_paidDate->date())
+        return;
+    m_services.data.SetFizetveDatum(u"BEBIZF"_s, id, m_paidDate->date());
+    RefreshIncomingCertList();
 }
 
 void TGoodsReceiptFrame::ReleaseDataModule()

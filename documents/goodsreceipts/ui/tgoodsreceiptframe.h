@@ -12,7 +12,10 @@
 class FieldBinder;
 class QHBoxLayout;
 class ListDataSets;
+class DocumentListFilterBar;
+class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
@@ -93,6 +96,10 @@ private:
     void guarded(const std::function<void()> &work);
     void inputEntered();
     int currentReceipt() const;
+    // The paid row's payment date under the list (hidden for an unpaid row); leaving the picker
+    // stores a changed date.
+    void showPaidDate();
+    void storePaidDate();
     void translate();
 
     GoodsReceiptFrameServices m_services;
@@ -112,6 +119,10 @@ private:
     QDateTimeEdit *m_issueDate = nullptr, *m_fulfilmentDate = nullptr, *m_dueDate = nullptr;
     TKvDBGridXE *m_lines = nullptr, *m_list = nullptr;
     QList<std::pair<QLabel *, QString>> m_captions;
+    DocumentListFilterBar *m_filterBar = nullptr;
+    QCheckBox *m_currencyGroup = nullptr;
+    QLabel *m_paidDateCaption = nullptr;
+    QDateEdit *m_paidDate = nullptr;
+    QPushButton *m_refreshPaidDate = nullptr;
     bool m_loading = false;
-    bool m_listQuerySet = false;
 };

@@ -15,7 +15,11 @@
 #include "stock/tstockdataform.h"
 #include "webshop/wsdataform.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QMenu>
+#include <QTabWidget>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -213,7 +217,10 @@ TEST_F(GoodsReceiptPageTest, AReceiptOfTwoLinesRaisesTheStockIsModifiedCopiedPai
     EXPECT_EQ(m_dialogs.shown[0].type, itOK);
     EXPECT_EQ(m_dialogs.shown[1].type, itError);
 
-    // Deleted: the stock comes back once; a second deletion changes nothing.
+    // Deleted: the stock comes back once; a second deletion changes nothing (the deleted receipt
+    // stays listed with the deleted ones shown).
+    control<QCheckBox>(page, u"ChBdelfilter_IncomingCertList"_s)->setChecked(true);
+    control<QPushButton>(page, u"BuRefresh_IncomingCertList"_s)->click();
     for (int attempt = 0; attempt < 2; ++attempt) {
         ASSERT_TRUE(list.locate(u"ID"_s, receipt));
         m_dialogs.confirmationAnswers = {crYes};
@@ -279,6 +286,80 @@ TEST_F(GoodsReceiptPageTest, AReceiptAnotherUserModifiesIsNeitherClaimedNorDelet
     control<QPushButton>(page, u"BuDelete"_s)->click();
     EXPECT_EQ(scalar(u"SELECT SZAMLATIP FROM BEBIZF"_s), 0);
     EXPECT_DOUBLE_EQ(quantity(bolt), 14);
+}
+
+TEST_F(GoodsReceiptPageTest, TheListFiltersByPaymentAndBookSearchesSuppliersAndMovesAPaymentDate)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TGoodsReceiptFrame &page = receiptPage(app);
+    const int year = QDate::currentDate().year();
+    db().execute(u"INSERT INTO INCOMINGCERTBOOKS (ID, NAME, PREFIX, NUMBER, SUFFIX, ISDEFAULT, "
+                 "ISACTIVE) VALUES (9001, 'Második', 'M', 0, ?, 0, 1)"_s,
+                 {year});
+    const int defaultBook = scalar(u"SELECT ID FROM INCOMINGCERTBOOKS WHERE ISDEFAULT=1"_s);
+    // Paid on 5 March in the default book; unpaid in the second book.
+    const auto receipt = [this](int id, const QString &supplier, int book, int paid,
+                                const QVariant &paidDate) {
+        db().execute(u"INSERT INTO BEBIZF (ID, ELOTAG, SORSZAM, UTOTAG, SZALLITONEV, FIZETVE, "
+                     "FIZETVEDATUM, ROGZDAT, FIZHATIDO, LEZARVA, MODKESZLET, SZAMLATIP, VALUTAID, "
+                     "ALAPVALUTAID, INCOMINGCERTBOOKID) VALUES (?, 'B', ?, 2024, ?, ?, ?, "
+                     "'2024-03-01', '2024-03-10', 1, 1, 0, 1, 1, ?)"_s,
+                     {id, id, supplier, paid, paidDate, book});
+        db().execute(u"INSERT INTO BEBIZT (ID, SZAMLAAZO, CIKKNEV, MENNYISEG, EGYSEGAR, AFA) "
+                     "VALUES (?, ?, 'x', 2, 100, 27)"_s,
+                     {id + 1, id});
+    };
+    receipt(7100, u"Nagyker Zrt."_s, defaultBook, 1, u"2024-03-05"_s);
+    receipt(7200, u"Kisker Kft."_s, 9001, 0, QVariant());
+    control<QTabWidget>(page, u"PcIncomingCert"_s)->setCurrentIndex(1);
+    DataSet &list = app.StockDataForm()->BebizlistQ;
+    ASSERT_EQ(list.recordCount(), 2);
+
+    // The paid ones: the row's payment date under the list, moved by leaving the picker.
+    control<QCheckBox>(page, u"ChbTypeFilter_IncomingCertList"_s)->setChecked(true);
+    control<QComboBox>(page, u"CobTypeFilter_IncomingCertList"_s)->setCurrentIndex(0);
+    auto *refresh = control<QPushButton>(page, u"BuRefresh_IncomingCertList"_s);
+    refresh->click();
+    ASSERT_EQ(list.recordCount(), 1);
+    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 7100);
+    auto *paidDate = control<QDateEdit>(page, u"DTPfizetvedatum2"_s);
+    EXPECT_FALSE(paidDate->isHidden());
+    EXPECT_EQ(paidDate->date(), QDate(2024, 3, 5));
+    paidDate->setDate(QDate(2024, 3, 8));
+    Q_EMIT paidDate->editingFinished();
+    EXPECT_EQ(db().scalar(u"SELECT FIZETVEDATUM FROM BEBIZF WHERE ID=7100"_s).toDate(),
+              QDate(2024, 3, 8));
+    control<QComboBox>(page, u"CobTypeFilter_IncomingCertList"_s)->setCurrentIndex(1);
+    refresh->click();
+    ASSERT_EQ(list.recordCount(), 1);
+    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 7200);
+    EXPECT_TRUE(paidDate->isHidden()); // unpaid
+    control<QCheckBox>(page, u"ChbTypeFilter_IncomingCertList"_s)->setChecked(false);
+
+    // Ordered by supplier, the search box narrows to the suppliers holding the text.
+    control<QComboBox>(page, u"CoBorder_IncomingCertList"_s)->setCurrentIndex(2);
+    ASSERT_EQ(list.recordCount(), 2);
+    control<QLineEdit>(page, u"EdSearch_IncomingCertList"_s)->setText(u"nagy"_s);
+    ASSERT_EQ(list.recordCount(), 1);
+    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 7100);
+
+    // The second book chosen from the book menu: remembered, and the list holds its receipt.
+    auto *bookButton = control<QPushButton>(page, u"BuBookFilter_IncomingCertList"_s);
+    ASSERT_NE(bookButton->menu(), nullptr);
+    Q_EMIT bookButton->menu()->aboutToShow();
+    QAction *second = nullptr;
+    for (QAction *action : bookButton->menu()->actions())
+        if (action->data().toInt() == 9001)
+            second = action;
+    ASSERT_NE(second, nullptr);
+    second->trigger();
+    EXPECT_EQ(app.MainForm()->config()->GetIncomingCertBookFilter(), 9001);
+    EXPECT_TRUE(control<QLabel>(page, u"LaBookFilter_IncomingCertList"_s)
+                    ->text()
+                    .startsWith(u"Második"_s));
+    refresh->click();
+    ASSERT_EQ(list.recordCount(), 1);
+    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 7200);
 }
 
 } // namespace
