@@ -207,6 +207,7 @@ TBaseFrame *makeGoodsReceiptPage(PageWiring &wiring)
                 return sender->sendGoodsReceipt(receiptId, decrease);
             };
     services.printList = listPrintPreview(app, stock->BebizlistQ, printGoodsReceiptList);
+    services.printSummary = goodsReceiptSummaryPreview(app);
     auto *frame = new TGoodsReceiptFrame(std::move(services));
     if (TReportForm *reports = app.ReportForm())
         frame->Editor().setPrinting(&wiring.keep(

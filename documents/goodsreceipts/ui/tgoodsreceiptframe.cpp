@@ -85,6 +85,10 @@ TGoodsReceiptFrame::TGoodsReceiptFrame(GoodsReceiptFrameServices services, QWidg
     m_pages->addTab(m_listSheet, QString());
     buildEditor(m_editorSheet);
     buildList(m_listSheet);
+    m_summary = new TGoodsReceiptSummaryPanel(m_services.data, m_services.config, *Provider(),
+                                              m_pages);
+    m_summary->setPrint(m_services.printSummary);
+    m_pages->addTab(m_summary, QString());
     connect(m_pages, &QTabWidget::currentChanged, this, [this] {
         guarded([this] {
             if (m_pages->currentWidget() == m_listSheet)
@@ -472,6 +476,8 @@ void TGoodsReceiptFrame::translate()
     TKorvProvider &texts = *Provider();
     m_pages->setTabText(0, texts.GetValue(u"NewIncomingCertCaption"_s));
     m_pages->setTabText(1, texts.GetValue(u"QueryCaption"_s));
+    m_pages->setTabText(m_pages->indexOf(m_summary), texts.GetValue(u"SummaCaption"_s));
+    m_summary->translate();
     m_new->setText(texts.GetValue(u"NewCaption"_s));
     m_cancel->setText(texts.GetValue(u"CancelCaption"_s));
     m_close->setText(texts.GetValue(u"CloseCaption"_s));
@@ -521,6 +527,7 @@ void TGoodsReceiptFrame::Init()
         },
         config.GetIncomingCertBookFilter(),
         [this](int bookId) { m_services.config().SetIncomingCertBookFilter(bookId); });
+    m_summary->Init();
     showEditing(false);
 }
 
@@ -535,8 +542,9 @@ void TGoodsReceiptFrame::UserTiltHandler()
     const bool all = user.UserId < 0 || user.Supervisor;
     m_pages->setTabVisible(m_pages->indexOf(m_editorSheet),
                            all || !TiltFunctionThisUser(AccessRight::NewIncoming, user));
-    m_pages->setTabVisible(m_pages->indexOf(m_listSheet),
-                           all || !TiltFunctionThisUser(AccessRight::IncomingList, user));
+    const bool list = all || !TiltFunctionThisUser(AccessRight::IncomingList, user);
+    m_pages->setTabVisible(m_pages->indexOf(m_listSheet), list);
+    m_pages->setTabVisible(m_pages->indexOf(m_summary), list);
 }
 
 void TGoodsReceiptFrame::RefreshIncomingCertList()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/goodsreceipts/goodsreceipteditor.h"
+#include "documents/goodsreceipts/ui/tgoodsreceiptsummarypanel.h"
 
 #include "foundation/ui/tbaseframe.h"
 
@@ -47,6 +48,8 @@ struct GoodsReceiptFrameServices
     // The preview of the printed list of the listed receipts under this filter line (unset: the
     // list button stays disabled).
     std::function<void(const QString &filterCaption)> printList;
+    // The preview of the printed summary (unset: the summary button stays disabled).
+    TGoodsReceiptSummaryPanel::Print printSummary;
 };
 
 // The goods-receipt page: the editor tab (supplier and own-firm blocks, dates, payment mode, the
@@ -120,6 +123,7 @@ private:
     TKvDBGridXE *m_lines = nullptr, *m_list = nullptr;
     QList<std::pair<QLabel *, QString>> m_captions;
     DocumentListFilterBar *m_filterBar = nullptr;
+    TGoodsReceiptSummaryPanel *m_summary = nullptr;
     QCheckBox *m_currencyGroup = nullptr;
     QLabel *m_paidDateCaption = nullptr;
     QDateEdit *m_paidDate = nullptr;

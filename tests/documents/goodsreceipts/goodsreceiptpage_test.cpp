@@ -12,6 +12,8 @@
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "shell/tmainform.h"
+#include "printing/engine/ui/tprintpreviewform.h"
+#include "foundation/translation/tkorvprovider.h"
 #include "stock/tstockdataform.h"
 #include "webshop/wsdataform.h"
 
@@ -108,6 +110,19 @@ protected:
     int scalar(const QString &sql, const QVariantList &params = {})
     {
         return db().scalar(sql, params).toInt();
+    }
+    // A closed receipt numbered by its id, of one line of two pieces at the price.
+    void storedReceipt(int id, const QString &supplier, int book, int paid,
+                       const QVariant &paidDate, double price)
+    {
+        db().execute(u"INSERT INTO BEBIZF (ID, ELOTAG, SORSZAM, UTOTAG, SZALLITONEV, FIZETVE, "
+                     "FIZETVEDATUM, ROGZDAT, FIZHATIDO, LEZARVA, MODKESZLET, SZAMLATIP, VALUTAID, "
+                     "ALAPVALUTAID, EUROSZORZO, INCOMINGCERTBOOKID) VALUES (?, 'B', ?, 2024, ?, ?, "
+                     "?, '2024-03-01', '2024-03-10', 1, 1, 0, 1, 1, 1, ?)"_s,
+                     {id, id, supplier, paid, paidDate, book});
+        db().execute(u"INSERT INTO BEBIZT (ID, SZAMLAAZO, CIKKNEV, MENNYISEG, EGYSEGAR, AFA) "
+                     "VALUES (?, ?, 'x', 2, ?, 27)"_s,
+                     {id + 1, id, price});
     }
 };
 
@@ -298,19 +313,8 @@ TEST_F(GoodsReceiptPageTest, TheListFiltersByPaymentAndBookSearchesSuppliersAndM
                  {year});
     const int defaultBook = scalar(u"SELECT ID FROM INCOMINGCERTBOOKS WHERE ISDEFAULT=1"_s);
     // Paid on 5 March in the default book; unpaid in the second book.
-    const auto receipt = [this](int id, const QString &supplier, int book, int paid,
-                                const QVariant &paidDate) {
-        db().execute(u"INSERT INTO BEBIZF (ID, ELOTAG, SORSZAM, UTOTAG, SZALLITONEV, FIZETVE, "
-                     "FIZETVEDATUM, ROGZDAT, FIZHATIDO, LEZARVA, MODKESZLET, SZAMLATIP, VALUTAID, "
-                     "ALAPVALUTAID, INCOMINGCERTBOOKID) VALUES (?, 'B', ?, 2024, ?, ?, ?, "
-                     "'2024-03-01', '2024-03-10', 1, 1, 0, 1, 1, ?)"_s,
-                     {id, id, supplier, paid, paidDate, book});
-        db().execute(u"INSERT INTO BEBIZT (ID, SZAMLAAZO, CIKKNEV, MENNYISEG, EGYSEGAR, AFA) "
-                     "VALUES (?, ?, 'x', 2, 100, 27)"_s,
-                     {id + 1, id});
-    };
-    receipt(7100, u"Nagyker Zrt."_s, defaultBook, 1, u"2024-03-05"_s);
-    receipt(7200, u"Kisker Kft."_s, 9001, 0, QVariant());
+    storedReceipt(7100, u"Nagyker Zrt."_s, defaultBook, 1, u"2024-03-05"_s, 100);
+    storedReceipt(7200, u"Kisker Kft."_s, 9001, 0, QVariant(), 5);
     control<QTabWidget>(page, u"PcIncomingCert"_s)->setCurrentIndex(1);
     DataSet &list = app.StockDataForm()->BebizlistQ;
     ASSERT_EQ(list.recordCount(), 2);
@@ -360,6 +364,44 @@ TEST_F(GoodsReceiptPageTest, TheListFiltersByPaymentAndBookSearchesSuppliersAndM
     refresh->click();
     ASSERT_EQ(list.recordCount(), 1);
     EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 7200);
+}
+
+TEST_F(GoodsReceiptPageTest, TheSummaryKeepsItsDecimalLimitAndPreviewsTheReceiptsWithTheirTotals)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TGoodsReceiptFrame &page = receiptPage(app);
+    TConfig &config = *app.MainForm()->config();
+    const int book = scalar(u"SELECT ID FROM INCOMINGCERTBOOKS WHERE ISDEFAULT=1"_s);
+    storedReceipt(7100, u"Nagyker Zrt."_s, book, 0, QVariant(), 100); // net 200
+    storedReceipt(7200, u"Kisker Kft."_s, book, 0, QVariant(), 5);    // net 10
+    auto *summary = control<QWidget>(page, u"TREEPaIncomingCertSum"_s);
+    control<QTabWidget>(page, u"PcIncomingCert"_s)->setCurrentWidget(summary);
+
+    // Net amounts from 12.5: the fraction is kept; a limit that is no number takes the
+    // remembered one back.
+    control<QCheckBox>(page, u"ChBossz_osszeg"_s)->setChecked(true);
+    EXPECT_TRUE(config.GetUseOsszLimit_On_Bebiz_Ossz());
+    control<QCheckBox>(page, u"CBossz_brutto"_s)->setChecked(false);
+    type(page, u"Eossz_osszeg_tol"_s, u"12,5"_s);
+    EXPECT_DOUBLE_EQ(config.GetOsszegTol_On_Bebiz_Ossz(), 12.5);
+    type(page, u"Eossz_osszeg_ig"_s, u"1000"_s);
+    type(page, u"Eossz_osszeg_ig"_s, u"sok"_s);
+    EXPECT_EQ(control<QLineEdit>(page, u"Eossz_osszeg_ig"_s)->text(), u"1000"_s);
+    EXPECT_DOUBLE_EQ(config.GetOsszegIg_On_Bebiz_Ossz(), 1000);
+
+    auto *create = control<QPushButton>(page, u"BuCreateOsszesites"_s);
+    ASSERT_TRUE(create->isEnabled());
+    create->click();
+    TPrintPreviewForm *preview = app.PrintPreviewForm();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_FALSE(preview->Report().pages.isEmpty());
+    const QString text = preview->Report().pageText(0);
+    EXPECT_TRUE(text.contains(u"B007100/2024"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"B007200/2024"_s)) << text.toStdString();
+    const TKorvProvider &texts = *app.MainForm()->Provider();
+    EXPECT_TRUE(text.contains(texts.GetValue(u"TotalNettoCaption"_s) + u": "_s))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(u"200,00"_s) || text.contains(u"200.00"_s)) << text.toStdString();
 }
 
 } // namespace
