@@ -46,6 +46,23 @@ const DocumentListKind &goodsReceiptListKind()
     return kind;
 }
 
+void captionGoodsReceiptList(DataSet &list, const std::function<QString(const QString &)> &text)
+{
+    static const QList<std::pair<QString, QString>> captions = {
+        {u"Fullsorszam"_s, u"OtherSorszamCaption"_s}, {u"ROGZDAT"_s, u"SzallitolevelKelteCaption"_s},
+        {u"SZALLITONEV"_s, u"ProviderCaption"_s},     {u"FIZMOD"_s, u"FizmodCaption"_s},
+        {u"SUMBRUTTO"_s, u"TotalBruttoCaption"_s},    {u"FIZETVEDATUM"_s, u"FizetveCaption"_s},
+        {u"FIZHATIDO"_s, u"FizhatCaption"_s},         {u"MEGJEGYZES"_s, u"NoteCaption"_s},
+        {u"NYOMTATVA"_s, u"PrintedSymbolCaption"_s}};
+    for (const auto &[name, key] : captions)
+        if (Field *field = list.findField(name))
+            field->setDisplayLabel(text(key));
+    if (Field *symbols = list.findField(u"SymbolDisplay"_s))
+        symbols->setDisplayLabel(u"\u00a4"_s);
+    if (Field *stock = list.findField(u"MODKESZLET"_s))
+        stock->setDisplayLabel(u"+/-"_s);
+}
+
 void exportGoodsReceiptList(DataSet &list, const QString &fileName, const QString &separator,
                             const QString &marker, bool labelHeader)
 {

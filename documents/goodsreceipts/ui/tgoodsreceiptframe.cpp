@@ -4,6 +4,7 @@
 #include "documents/editor/ui/documentlistfilterbar.h"
 
 #include "documents/goodsreceipts/goodsreceiptlist.h"
+#include "documents/goodsreceipts/ui/tgoodsreceiptexportdialog.h"
 
 #include "masterdata/customers/ui/fieldbinder.h"
 
@@ -402,21 +403,7 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
             showPaidDate();
         });
     });
-    connect(m_export, &QPushButton::clicked, this, [this] {
-        guarded([this] {
-            TConfig &config = m_services.config();
-            QString folder = config.GetDataexport_Path();
-            if (folder.isEmpty() || !QDir(folder).exists())
-                folder = QCoreApplication::applicationDirPath();
-            const QString name = QFileDialog::getSaveFileName(
-                this, Provider()->GetValue(u"ExportfileSelectionDialogCaption"_s),
-                QDir(folder).filePath(u"Ledgora_Adatexport_BevetelezesiBizonylatLista.csv"_s),
-                u"CSV file (*.csv)"_s);
-            if (name.isEmpty())
-                return;
-            exportToCsv(name);
-        });
-    });
+    connect(m_export, &QPushButton::clicked, this, [this] { guarded([this] { openExport(); }); });
     connect(m_print, &QPushButton::clicked, this, [this] {
         guarded([this] {
             const int id = currentReceipt();
@@ -455,13 +442,41 @@ void TGoodsReceiptFrame::CreateDebitList()
     m_services.lists->CalcOutgoingSum(index);
 }
 
-bool TGoodsReceiptFrame::exportToCsv(const QString &fileName)
+void TGoodsReceiptFrame::openExport()
+{
+    if (m_filterBar->needsRefresh()) {
+        ConfirmationRequest question;
+        question.text = Provider()->GetValue(u"NeedRefreshBeforeDataExportConfirmation"_s);
+        if (m_services.dialogs.Confirmation(question) != crYes)
+            return;
+    }
+    const auto chooseFile = [this] {
+        QString folder = m_services.config().GetDataexport_Path();
+        if (folder.isEmpty() || !QDir(folder).exists())
+            folder = QCoreApplication::applicationDirPath();
+        return QFileDialog::getSaveFileName(
+            this, Provider()->GetValue(u"ExportfileSelectionDialogCaption"_s),
+            QDir(folder).filePath(u"Ledgora_Adatexport_BevetelezesiBizonylatLista.csv"_s),
+            u"CSV file (*.csv)"_s);
+    };
+    auto *dialog = new TGoodsReceiptExportDialog(
+        m_services.config(), *Provider(), chooseFile,
+        [this](const QString &file, bool labelHeader) { return exportToCsv(file, labelHeader); },
+        this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+}
+
+bool TGoodsReceiptFrame::exportToCsv(const QString &fileName, bool labelHeader)
 {
     RefreshIncomingCertList();
     TConfig &config = m_services.config();
     try {
+        captionGoodsReceiptList(m_services.stock.BebizlistQ,
+                                [this](const QString &key) { return Provider()->GetValue(key); });
         exportGoodsReceiptList(m_services.stock.BebizlistQ, fileName, config.GetCSV_separator(),
-                               config.GetCSV_delimiter(), false);
+                               config.GetCSV_delimiter(), labelHeader);
     } catch (const std::exception &e) {
         // A file that was not written is never reported as exported.
         m_services.dialogs.Information(QString::fromUtf8(e.what()), false, itError);

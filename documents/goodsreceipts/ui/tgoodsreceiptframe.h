@@ -72,7 +72,9 @@ public:
     // expired, 2 all).
     void CreateDebitList();
     // The list (rebuilt) written into a CSV file; a file not written is said so, never success.
-    bool exportToCsv(const QString &fileName);
+    bool exportToCsv(const QString &fileName, bool labelHeader = false);
+    // The export window (after the question when the list is out of date).
+    void openExport();
     void ReleaseDataModule();
     // The list's current receipt; 0 without one.
     int CurrentReceipt() const { return currentReceipt(); }

@@ -7,6 +7,7 @@
 #include "tests/shell/shelltesting.h"
 
 #include "data/datamodule/tdataform.h"
+#include "documents/goodsreceipts/ui/tgoodsreceiptexportdialog.h"
 #include "documents/goodsreceipts/ui/tgoodsreceiptframe.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -364,6 +366,26 @@ TEST_F(GoodsReceiptPageTest, TheListFiltersByPaymentAndBookSearchesSuppliersAndM
     refresh->click();
     ASSERT_EQ(list.recordCount(), 1);
     EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 7200);
+
+    // Exported with "," and the translated captions: the choice is stored, the header holds
+    // the captions between markers; a file that cannot be written keeps the window open.
+    control<QPushButton>(page, u"BuExport"_s)->click();
+    auto *exporting = page.findChild<TGoodsReceiptExportDialog *>(u"IncomingCertExportForm"_s);
+    ASSERT_NE(exporting, nullptr);
+    exporting->findChild<QComboBox *>(u"CobSeparator"_s)->setCurrentText(u","_s);
+    exporting->findChild<QRadioButton *>(u"RbLanguagedFieldNames"_s)->setChecked(true);
+    EXPECT_FALSE(exporting->exportTo(QDir(folder()).filePath(u"nincs/lista.csv"_s)));
+    EXPECT_TRUE(exporting->isVisible());
+    const QString csv = QDir(folder()).filePath(u"lista.csv"_s);
+    EXPECT_TRUE(exporting->exportTo(csv));
+    EXPECT_EQ(app.MainForm()->config()->GetCSV_separator(), u","_s);
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray header = file.readLine();
+    EXPECT_TRUE(header.startsWith('"')) << header.toStdString();
+    EXPECT_TRUE(header.contains("\",\"")) << header.toStdString();
+    EXPECT_FALSE(header.contains("Fullsorszam")) << header.toStdString();
+    EXPECT_EQ(file.readAll().count('\n'), 1); // the one receipt of the second book
 }
 
 TEST_F(GoodsReceiptPageTest, TheSummaryKeepsItsDecimalLimitAndPreviewsTheReceiptsWithTheirTotals)
