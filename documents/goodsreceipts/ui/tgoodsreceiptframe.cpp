@@ -157,8 +157,27 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
                      boundEdit(u"DBESzallitoVaros"_s, u"SZALLITOVAROS"_s));
     supplier->addRow(caption(u"AddressCaption"_s),
                      boundEdit(u"DBESzallitoCim"_s, u"SZALLITOCIM"_s));
-    supplier->addRow(caption(u"TaxNumberCaption"_s),
-                     boundEdit(u"DBESzallitoAdoszam"_s, u"SZALLITOADOSZAM"_s));
+    auto *taxNumber = new QHBoxLayout;
+    QLineEdit *supplierTaxNumber = boundEdit(u"DBESzallitoAdoszam"_s, u"SZALLITOADOSZAM"_s);
+    auto *checkTaxNumber = named<QPushButton>(m_editArea, u"BuSupplierTaxNumberCheck"_s);
+    checkTaxNumber->setEnabled(bool(m_services.checkTaxNumber));
+    m_taxCheck = checkTaxNumber;
+    taxNumber->addWidget(supplierTaxNumber, 1);
+    taxNumber->addWidget(checkTaxNumber);
+    supplier->addRow(caption(u"TaxNumberCaption"_s), taxNumber);
+    connect(checkTaxNumber, &QPushButton::clicked, this, [this, supplierTaxNumber] {
+        guarded([this, supplierTaxNumber] {
+            if (!m_services.checkTaxNumber)
+                return;
+            showTaxCheckMessage(
+                m_services.checkTaxNumber(supplierTaxNumber->text()), m_services.dialogs,
+                [this, supplierTaxNumber](const CustomerTaxCheckMessage &answer) {
+                    if (m_services.balloon)
+                        m_services.balloon(answer.title, answer.text, supplierTaxNumber,
+                                           answer.warning ? itWarning : itInformation);
+                });
+        });
+    });
     supplier->addRow(caption(u"BankAccountCaption"_s),
                      boundEdit(u"DBESzallitoBank"_s, u"SZALLITOBANK"_s));
     auto *ownBlock = named<QWidget>(m_editArea, u"PaOwnFirm"_s);
@@ -517,6 +536,7 @@ void TGoodsReceiptFrame::translate()
     m_refreshPaidDate->setText(texts.GetValue(u"RefreshCaption"_s));
     for (const auto &[label, key] : std::as_const(m_captions))
         label->setText(texts.GetValue(key));
+    m_taxCheck->setText(texts.GetValue(u"TaxNumberCheckButtonCaption"_s));
 }
 
 void TGoodsReceiptFrame::Init()

@@ -4,6 +4,7 @@
 #include "documents/goodsreceipts/ui/tgoodsreceiptsummarypanel.h"
 
 #include "foundation/ui/tbaseframe.h"
+#include "masterdata/customers/ui/customerpageservices.h"
 
 #include <QList>
 
@@ -50,6 +51,9 @@ struct GoodsReceiptFrameServices
     std::function<void(const QString &filterCaption)> printList;
     // The preview of the printed summary (unset: the summary button stays disabled).
     TGoodsReceiptSummaryPanel::Print printSummary;
+    // The supplier's tax number checked at the tax authority (unset: the check button stays
+    // disabled).
+    std::function<CustomerTaxCheckMessage(const QString &taxNumber)> checkTaxNumber;
 };
 
 // The goods-receipt page: the editor tab (supplier and own-firm blocks, dates, payment mode, the
@@ -126,6 +130,7 @@ private:
     QList<std::pair<QLabel *, QString>> m_captions;
     DocumentListFilterBar *m_filterBar = nullptr;
     TGoodsReceiptSummaryPanel *m_summary = nullptr;
+    QPushButton *m_taxCheck = nullptr;
     QCheckBox *m_currencyGroup = nullptr;
     QLabel *m_paidDateCaption = nullptr;
     QDateEdit *m_paidDate = nullptr;

@@ -15,6 +15,7 @@
 #include "shell/tmainform.h"
 #include "printing/engine/ui/tprintpreviewform.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/balloonwidget.h"
 #include "stock/tstockdataform.h"
 #include "webshop/wsdataform.h"
 
@@ -264,6 +265,17 @@ TEST_F(GoodsReceiptPageTest, AMissingSupplierRefusesTheCloseAndTheDraftStays)
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZF_TMP"_s), 1);
     EXPECT_DOUBLE_EQ(quantity(bolt), 10);
     EXPECT_TRUE(m_dialogs.requests.isEmpty()); // refused before the question
+    // The supplier's tax number checked: without a connection to the authority the balloon at
+    // the number says the query failed, never a confirmed number.
+    type(page, u"DBESzallitoAdoszam"_s, u"12345676-2-41"_s);
+    auto *check = control<QPushButton>(page, u"BuSupplierTaxNumberCheck"_s);
+    ASSERT_TRUE(check->isEnabled());
+    check->click();
+    BalloonWidget *balloon = app.MainForm()->InformationBalloon();
+    ASSERT_NE(balloon, nullptr);
+    const TKorvProvider &texts = *app.MainForm()->Provider();
+    EXPECT_EQ(balloon->title(), texts.GetValue(u"UnsuccessfulQueryCaption"_s) + u'!');
+    EXPECT_FALSE(balloon->message().isEmpty());
 }
 
 TEST_F(GoodsReceiptPageTest, AReceiptAnotherUserModifiesIsNeitherClaimedNorDeleted)
