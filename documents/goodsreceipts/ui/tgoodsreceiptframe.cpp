@@ -2,6 +2,7 @@
 
 #include "documents/editor/documentlistcaption.h"
 #include "documents/editor/ui/documentlistfilterbar.h"
+#include "documents/editor/ui/draftpagewidgets.h"
 
 #include "documents/goodsreceipts/goodsreceiptlist.h"
 #include "documents/goodsreceipts/ui/tgoodsreceiptexportdialog.h"
@@ -136,8 +137,13 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     m_cancel = named<QPushButton>(sheet, u"BuCancelIncomingCert"_s);
     m_close = named<QPushButton>(sheet, u"BuCloseIncomingCert"_s);
     m_number = named<QLabel>(sheet, u"LaIncomingCertNumber"_s);
+    m_bookButton = named<QPushButton>(sheet, u"BuChangeIncomingCertBook"_s);
+    DraftPageWidgets::bookMenu(
+        m_bookButton, u"PmIncomingCertBooks"_s, [this] { return m_editor->bookChoices(); },
+        [this](int id) { m_editor->chooseBook(id); });
     for (QWidget *w : {static_cast<QWidget *>(m_new), static_cast<QWidget *>(m_cancel),
-                       static_cast<QWidget *>(m_close), static_cast<QWidget *>(m_number)})
+                       static_cast<QWidget *>(m_close), static_cast<QWidget *>(m_number),
+                       static_cast<QWidget *>(m_bookButton)})
         buttons->addWidget(w);
     buttons->addStretch();
     layout->addLayout(buttons);
@@ -515,6 +521,7 @@ void TGoodsReceiptFrame::translate()
     m_new->setText(texts.GetValue(u"NewCaption"_s));
     m_cancel->setText(texts.GetValue(u"CancelCaption"_s));
     m_close->setText(texts.GetValue(u"CloseCaption"_s));
+    m_bookButton->setText(texts.GetValue(u"CertificateBookSettingsCaption"_s));
     m_edit->setText(texts.GetValue(u"ModifyCaption"_s));
     m_copy->setText(texts.GetValue(u"IncomingCertToIncomingCertCaption"_s));
     m_paid->setText(texts.GetValue(u"FizetveCaption"_s));
@@ -653,6 +660,8 @@ void TGoodsReceiptFrame::showEditing(bool editing)
     m_cancel->setEnabled(editing);
     m_close->setEnabled(editing);
     m_editArea->setEnabled(editing);
+    // A modification keeps the stored receipt's book and number.
+    m_bookButton->setEnabled(editing && m_services.config().GetModBebiz_ID() == -1);
 }
 
 void TGoodsReceiptFrame::showNumber(const QString &text)

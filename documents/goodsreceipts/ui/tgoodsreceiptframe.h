@@ -131,6 +131,7 @@ private:
     DocumentListFilterBar *m_filterBar = nullptr;
     TGoodsReceiptSummaryPanel *m_summary = nullptr;
     QPushButton *m_taxCheck = nullptr;
+    QPushButton *m_bookButton = nullptr;
     QCheckBox *m_currencyGroup = nullptr;
     QLabel *m_paidDateCaption = nullptr;
     QDateEdit *m_paidDate = nullptr;

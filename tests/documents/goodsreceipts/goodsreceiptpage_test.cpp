@@ -192,6 +192,8 @@ TEST_F(GoodsReceiptPageTest, AReceiptOfTwoLinesRaisesTheStockIsModifiedCopiedPai
     control<QPushButton>(page, u"BuEditBebiz"_s)->click();
     ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZT_TMP"_s), 2);
     EXPECT_EQ(config.GetModBebiz_ID(), receipt);
+    // A modification keeps the stored receipt's book.
+    EXPECT_FALSE(control<QPushButton>(page, u"BuChangeIncomingCertBook"_s)->isEnabled());
     DataSet &lines = app.StockDataForm()->BebiztT_TMP;
     ASSERT_TRUE(lines.locate(u"CIKKAZO"_s, bolt));
     m_dialogs.confirmationAnswers = {crYes};
@@ -255,7 +257,24 @@ TEST_F(GoodsReceiptPageTest, AMissingSupplierRefusesTheCloseAndTheDraftStays)
     LedgoraApplication &app = startedAsAdministrator();
     const int bolt = addProduct(app, u"Csavar M6"_s);
     TGoodsReceiptFrame &page = receiptPage(app);
+    db().execute(u"INSERT INTO INCOMINGCERTBOOKS (ID, NAME, PREFIX, NUMBER, SUFFIX, COPIES, "
+                 "ISDEFAULT, ISACTIVE) VALUES (9001, 'Második', 'M', 0, ?, 3, 0, 1)"_s,
+                 {QDate::currentDate().year()});
     control<QPushButton>(page, u"BuNewIncomingCert"_s)->click();
+    // The second book from the book menu: its prefix, first number and copies.
+    auto *bookButton = control<QPushButton>(page, u"BuChangeIncomingCertBook"_s);
+    ASSERT_TRUE(bookButton->isEnabled());
+    Q_EMIT bookButton->menu()->aboutToShow();
+    QAction *second = nullptr;
+    for (QAction *action : bookButton->menu()->actions())
+        if (action->data().toInt() == 9001)
+            second = action;
+    ASSERT_NE(second, nullptr);
+    second->trigger();
+    EXPECT_EQ(scalar(u"SELECT INCOMINGCERTBOOKID FROM BEBIZF_TMP"_s), 9001);
+    EXPECT_EQ(scalar(u"SELECT PELDANYSZAM FROM BEBIZF_TMP"_s), 3);
+    EXPECT_TRUE(control<QLabel>(page, u"LaIncomingCertNumber"_s)->text().contains(u"M000001/"_s))
+        << control<QLabel>(page, u"LaIncomingCertNumber"_s)->text().toStdString();
     typeSupplier(page);
     type(page, u"DBESzallitoNev"_s, QString());
     typeLine(app, page, u"csav"_s, u"3"_s, u"10"_s);
