@@ -243,7 +243,13 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     auto *deleteLine = named<QPushButton>(m_editArea, u"BuDelTetel"_s);
     newLine->setText(u"+"_s);
     deleteLine->setText(u"-"_s);
+    QLineEdit *barcode = DraftPageWidgets::barcodeBox(
+        m_editArea, m_editor->lines(), [this] { m_editor->recomputeTotals(); }, [this] {
+            balloon(u"EdBarcodeInput"_s, Provider()->GetValue(u"WarningCaption"_s),
+                    Provider()->GetValue(u"NotItemThisBarcodeInformation"_s), itWarning);
+        });
     entry->addWidget(m_input, 2);
+    entry->addWidget(barcode, 1);
     entry->addWidget(newLine);
     entry->addWidget(deleteLine);
     area->addLayout(entry);

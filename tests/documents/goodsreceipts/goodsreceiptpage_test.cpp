@@ -278,6 +278,20 @@ TEST_F(GoodsReceiptPageTest, AMissingSupplierRefusesTheCloseAndTheDraftStays)
     typeSupplier(page);
     type(page, u"DBESzallitoNev"_s, QString());
     typeLine(app, page, u"csav"_s, u"3"_s, u"10"_s);
+    // The barcode box raises the line of the product by one piece; an unknown code is said so.
+    db().execute(u"UPDATE PRODUCT SET BARCODE='5990001' WHERE ID=?"_s, {bolt});
+    app.WSDataForm()->ProductT().refresh();
+    auto *barcode = control<QLineEdit>(page, u"EdBarcodeInput"_s);
+    QTest::keyClicks(barcode, u"5990001"_s);
+    QTest::keyClick(barcode, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(
+        db().scalar(u"SELECT SUM(MENNYISEG) FROM BEBIZT_TMP WHERE CIKKAZO=?"_s, {bolt}).toDouble(),
+        4);
+    EXPECT_TRUE(barcode->text().isEmpty());
+    QTest::keyClicks(barcode, u"0000000"_s);
+    QTest::keyClick(barcode, Qt::Key_Return);
+    EXPECT_EQ(app.MainForm()->InformationBalloon()->message(),
+              app.MainForm()->Provider()->GetValue(u"NotItemThisBarcodeInformation"_s));
     m_dialogs.confirmationAnswers = {crYes};
     control<QPushButton>(page, u"BuCloseIncomingCert"_s)->click();
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZF"_s), 0);
