@@ -13,6 +13,8 @@
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "shell/tmainform.h"
+#include "shell/pages/duelistwiring.h"
+#include "documents/goodsreceipts/ui/tduelistwindow.h"
 #include "printing/engine/ui/tprintpreviewform.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/balloonwidget.h"
@@ -469,6 +471,48 @@ TEST_F(GoodsReceiptPageTest, TheSummaryKeepsItsDecimalLimitAndPreviewsTheReceipt
     EXPECT_TRUE(text.contains(texts.GetValue(u"TotalNettoCaption"_s) + u": "_s))
         << text.toStdString();
     EXPECT_TRUE(text.contains(u"200,00"_s) || text.contains(u"200.00"_s)) << text.toStdString();
+}
+
+TEST_F(GoodsReceiptPageTest, TheDueListAtStartUpShowsOnlyWhenSomethingIsExpiredWithItsCounts)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &main = *app.MainForm();
+    TConfig &config = *main.config();
+    config.SetCreditDebitCheckOnStartUp(true);
+    config.SetCreditDebitCheckOnlyExpired(true);
+    const int book = scalar(u"SELECT ID FROM INCOMINGCERTBOOKS WHERE ISDEFAULT=1"_s);
+    storedReceipt(7100, u"Nagyker Zrt."_s, book, 0, QVariant(), 100);
+    // Due today: not expired, so with "only expired" nothing is shown.
+    db().execute(u"UPDATE BEBIZF SET FIZHATIDO=?"_s,
+                 {QDateTime(QDate::currentDate(), QTime(0, 0))});
+    showDueListAtStartUp(main);
+    EXPECT_EQ(main.findChild<TDueListWindow *>(u"UnpayableCertListForm"_s), nullptr);
+
+    // Due yesterday: expired; the window comes with the payables' counts.
+    storedReceipt(7200, u"Kisker Kft."_s, book, 0, QVariant(), 5);
+    db().execute(u"UPDATE BEBIZF SET FIZHATIDO=? WHERE ID=7200"_s,
+                 {QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0))});
+    showDueListAtStartUp(main);
+    auto *window = main.findChild<TDueListWindow *>(u"UnpayableCertListForm"_s);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    const QString piece = main.Provider()->GetValue(u"PieceShortCaption"_s);
+    const auto count = [&](const QString &name) {
+        return window->findChild<QLabel *>(name)->text();
+    };
+    EXPECT_EQ(count(u"LaExpiredDebitCount"_s), u" 1 "_s + piece);
+    EXPECT_EQ(count(u"LaNotExpiredDebitCount"_s), u" 1 "_s + piece);
+    EXPECT_EQ(count(u"LaAllDebitCount"_s), u" 2 "_s + piece);
+    DataSet &debits = app.DataForm()->OutgoingListT;
+    EXPECT_EQ(debits.recordCount(), 2);
+    window->findChild<QComboBox *>(u"CobDebitFilter"_s)->setCurrentIndex(1);
+    ASSERT_EQ(debits.recordCount(), 1);
+    EXPECT_EQ(debits.fieldByName(u"DAY"_s).asInteger(), 1);
+
+    // The box turns the start-up check off.
+    window->findChild<QCheckBox *>(u"ChbCreditDebitCheckOnStartUp"_s)->setChecked(false);
+    EXPECT_FALSE(config.GetCreditDebitCheckOnStartUp());
+    window->close();
 }
 
 } // namespace
