@@ -19,6 +19,17 @@
 
 using namespace Qt::StringLiterals;
 
+void setDueListColumns(TKvDBGridXE &grid)
+{
+    grid.setColumns({{u"FULLSORSZAM"_s},
+                     {u"NEV"_s},
+                     {u"ROGZDAT"_s},
+                     {u"FIZHATIDO"_s},
+                     {u"DAY"_s},
+                     {u"SUMBRUTTO"_s},
+                     {u"SymbolDisplay"_s}});
+}
+
 bool dueListWanted(const TCreditDebitResult &counts, bool onlyExpired)
 {
     return !(onlyExpired && counts.ExpiredIncomingCount + counts.ExpiredOutgoingCount < 1);
@@ -76,13 +87,7 @@ TDueListWindow::Side TDueListWindow::buildSide(const QString &name, bool receiva
     layout->addWidget(side.filter);
     side.list = namedWidget<TKvDBGridXE>(side.sheet, receivables ? u"DbgIncomingPrice"_s
                                                                  : u"DbgOutgoingPrice"_s);
-    side.list->setColumns({{u"FULLSORSZAM"_s},
-                           {u"NEV"_s},
-                           {u"ROGZDAT"_s},
-                           {u"FIZHATIDO"_s},
-                           {u"DAY"_s},
-                           {u"SUMBRUTTO"_s},
-                           {u"SymbolDisplay"_s}});
+    setDueListColumns(*side.list);
     side.list->setDataSet(receivables ? &m_data.IncomingListT : &m_data.OutgoingListT);
     layout->addWidget(side.list, 1);
     side.totals = namedWidget<TKvDBGridXE>(side.sheet, u"Dbg"_s + name + u"Sums"_s);

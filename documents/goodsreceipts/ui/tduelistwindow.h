@@ -14,6 +14,9 @@ class TDataForm;
 class TKorvProvider;
 class TKvDBGridXE;
 
+// The columns of a receivables or payables grid.
+void setDueListColumns(TKvDBGridXE &grid);
+
 // Whether the due list is shown once built: not when nothing is expired on either side and
 // only expired items are asked for.
 bool dueListWanted(const TCreditDebitResult &counts, bool onlyExpired);

@@ -5,6 +5,7 @@
 #include "documents/editor/ui/draftpagewidgets.h"
 
 #include "documents/goodsreceipts/goodsreceiptlist.h"
+#include "documents/goodsreceipts/ui/tduelistwindow.h"
 #include "documents/goodsreceipts/ui/tgoodsreceiptexportdialog.h"
 
 #include "masterdata/customers/ui/fieldbinder.h"
@@ -386,13 +387,7 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
     debits->addStretch();
     layout->addLayout(debits);
     m_debits = named<TKvDBGridXE>(sheet, u"DbgDebits"_s);
-    m_debits->setColumns({{u"FULLSORSZAM"_s},
-                          {u"NEV"_s},
-                          {u"ROGZDAT"_s},
-                          {u"FIZHATIDO"_s},
-                          {u"DAY"_s},
-                          {u"SUMBRUTTO"_s},
-                          {u"SymbolDisplay"_s}});
+    setDueListColumns(*m_debits);
     layout->addWidget(m_debits, 1);
     connect(m_refreshDebits, &QPushButton::clicked, this,
             [this] { guarded([this] { CreateDebitList(); }); });

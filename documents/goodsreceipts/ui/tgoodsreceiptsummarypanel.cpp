@@ -1,5 +1,7 @@
 #include "tgoodsreceiptsummarypanel.h"
 
+#include "documents/editor/documentlist.h"
+
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/numbers/numberformat.h"
@@ -47,50 +49,45 @@ void TGoodsReceiptSummaryPanel::build()
 {
     auto *grid = new QGridLayout(this);
     int row = 0;
+    // One row of controls, left to right.
+    const auto line = [grid, &row](std::initializer_list<QWidget *> widgets) {
+        int column = 0;
+        for (QWidget *w : widgets)
+            grid->addWidget(w, row, column++);
+        ++row;
+    };
     m_dateOn = namedWidget<QCheckBox>(this, u"CeBossz_datumhatar"_s);
     m_dateKind = namedWidget<QComboBox>(this, u"CobDateFilterType_ossz"_s);
     m_dateKind->addItems({QString(), QString(), QString()});
     m_from = namedDatePicker(this, u"DTPossz_datum_tol"_s);
     m_to = namedDatePicker(this, u"DTPossz_datum_ig"_s);
-    grid->addWidget(m_dateOn, row, 0);
-    grid->addWidget(m_dateKind, row, 1);
-    grid->addWidget(m_from, row, 2);
-    grid->addWidget(m_to, row++, 3);
+    line({m_dateOn, m_dateKind, m_from, m_to});
 
     m_paidOn = namedWidget<QCheckBox>(this, u"CBossz_fizetve"_s);
     m_paid = namedWidget<QComboBox>(this, u"CoBossz_fizetve"_s);
     m_paid->addItems({QString(), QString()});
     m_paidFrom = namedDatePicker(this, u"DTPossz_fizdatum_tol"_s);
     m_paidTo = namedDatePicker(this, u"DTPossz_fizdatum_ig"_s);
-    grid->addWidget(m_paidOn, row, 0);
-    grid->addWidget(m_paid, row, 1);
-    grid->addWidget(m_paidFrom, row, 2);
-    grid->addWidget(m_paidTo, row++, 3);
+    line({m_paidOn, m_paid, m_paidFrom, m_paidTo});
 
     m_payModeOn = namedWidget<QCheckBox>(this, u"CBossz_fizmod"_s);
     m_payMode = namedWidget<QComboBox>(this, u"CoBossz_fizmod"_s);
-    grid->addWidget(m_payModeOn, row, 0);
-    grid->addWidget(m_payMode, row++, 1);
+    line({m_payModeOn, m_payMode});
 
     m_amountOn = namedWidget<QCheckBox>(this, u"ChBossz_osszeg"_s);
     m_minAmount = namedWidget<QLineEdit>(this, u"Eossz_osszeg_tol"_s);
     m_maxAmount = namedWidget<QLineEdit>(this, u"Eossz_osszeg_ig"_s);
     m_gross = namedWidget<QCheckBox>(this, u"CBossz_brutto"_s);
-    grid->addWidget(m_amountOn, row, 0);
-    grid->addWidget(m_minAmount, row, 1);
-    grid->addWidget(m_maxAmount, row, 2);
-    grid->addWidget(m_gross, row++, 3);
+    line({m_amountOn, m_minAmount, m_maxAmount, m_gross});
 
     m_currencyOn = namedWidget<QCheckBox>(this, u"ChBossz_valuta"_s);
     m_currency = namedWidget<QComboBox>(this, u"CoBossz_valuta"_s);
-    grid->addWidget(m_currencyOn, row, 0);
-    grid->addWidget(m_currency, row++, 1);
+    line({m_currencyOn, m_currency});
 
     m_orderCaption = namedWidget<QLabel>(this, u"LaOssz_rendezettseg"_s);
     m_order = namedWidget<QComboBox>(this, u"CoBossz_rendezettseg"_s);
     m_order->addItems({QString(), QString(), QString(), QString()});
-    grid->addWidget(m_orderCaption, row, 0);
-    grid->addWidget(m_order, row++, 1);
+    line({m_orderCaption, m_order});
 
     m_create = namedWidget<QPushButton>(this, u"BuCreateOsszesites"_s);
     m_create->setEnabled(false);
@@ -282,14 +279,7 @@ bool TGoodsReceiptSummaryPanel::CreateSummary()
 {
     const GoodsReceiptSummaryFilter f = filter();
     const SummaryQuery q = goodsReceiptSummaryRows(f);
-    auto *provider = static_cast<QueryProvider *>(m_rows.provider());
-    if (m_rows.isActive())
-        m_rows.close();
-    provider->setCommandText(q.sql);
-    provider->clearParams();
-    for (auto it = q.params.cbegin(); it != q.params.cend(); ++it)
-        provider->setParam(it.key(), it.value());
-    m_rows.open();
+    openDocumentList(m_rows, {q.sql, q.params}, 0);
     const TKorvProvider &texts = m_texts;
     m_totals = goodsReceiptSummaryTotalLines(
         m_data.DataBase, f, [&texts](const QString &key) { return texts.GetValue(key); },

@@ -116,6 +116,19 @@ protected:
     {
         return db().scalar(sql, params).toInt();
     }
+    // The entry of the button's menu whose data is the id, triggered; false without one.
+    static bool chooseFromMenu(QPushButton *button, int id)
+    {
+        if (!button->menu())
+            return false;
+        Q_EMIT button->menu()->aboutToShow();
+        for (QAction *action : button->menu()->actions())
+            if (action->data().toInt() == id) {
+                action->trigger();
+                return true;
+            }
+        return false;
+    }
     // A closed receipt numbered by its id, of one line of two pieces at the price.
     void storedReceipt(int id, const QString &supplier, int book, int paid,
                        const QVariant &paidDate, double price)
@@ -266,13 +279,7 @@ TEST_F(GoodsReceiptPageTest, AMissingSupplierRefusesTheCloseAndTheDraftStays)
     // The second book from the book menu: its prefix, first number and copies.
     auto *bookButton = control<QPushButton>(page, u"BuChangeIncomingCertBook"_s);
     ASSERT_TRUE(bookButton->isEnabled());
-    Q_EMIT bookButton->menu()->aboutToShow();
-    QAction *second = nullptr;
-    for (QAction *action : bookButton->menu()->actions())
-        if (action->data().toInt() == 9001)
-            second = action;
-    ASSERT_NE(second, nullptr);
-    second->trigger();
+    ASSERT_TRUE(chooseFromMenu(bookButton, 9001));
     EXPECT_EQ(scalar(u"SELECT INCOMINGCERTBOOKID FROM BEBIZF_TMP"_s), 9001);
     EXPECT_EQ(scalar(u"SELECT PELDANYSZAM FROM BEBIZF_TMP"_s), 3);
     EXPECT_TRUE(control<QLabel>(page, u"LaIncomingCertNumber"_s)->text().contains(u"M000001/"_s))
@@ -399,13 +406,7 @@ TEST_F(GoodsReceiptPageTest, TheListFiltersByPaymentAndBookSearchesSuppliersAndM
     // The second book chosen from the book menu: remembered, and the list holds its receipt.
     auto *bookButton = control<QPushButton>(page, u"BuBookFilter_IncomingCertList"_s);
     ASSERT_NE(bookButton->menu(), nullptr);
-    Q_EMIT bookButton->menu()->aboutToShow();
-    QAction *second = nullptr;
-    for (QAction *action : bookButton->menu()->actions())
-        if (action->data().toInt() == 9001)
-            second = action;
-    ASSERT_NE(second, nullptr);
-    second->trigger();
+    ASSERT_TRUE(chooseFromMenu(bookButton, 9001));
     EXPECT_EQ(app.MainForm()->config()->GetIncomingCertBookFilter(), 9001);
     EXPECT_TRUE(control<QLabel>(page, u"LaBookFilter_IncomingCertList"_s)
                     ->text()
