@@ -20,6 +20,7 @@
 #include "shell/ledgoraapplication.h"
 #include "shell/login/usersession.h"
 #include "shell/navigation/pagenavigation.h"
+#include "shell/pages/duelistwiring.h"
 #include "shell/pages/pagewiring.h"
 #include "shell/requests/outerrequests.h"
 #include "shell/settings/ui/tsettingsframe.h"
@@ -297,6 +298,7 @@ bool TMainForm::FirstActivation()
     const auto activated = qScopeGuard([this] { fActivated = true; });
     CheckOpenedTabList();
     NewYearCheck();
+    showDueListAtStartUp(*this);
     CheckForNewProgramVersion();
     if (m_application.WebshopEnabled && !Config->GetWebshopWizardAutoStart()) {
         try {

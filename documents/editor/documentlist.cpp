@@ -5,6 +5,7 @@
 #include "data/datamodule/fieldreaders.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"
+#include "foundation/db/connection.h"
 
 #include <QTime>
 
@@ -49,9 +50,11 @@ DocumentListStatement documentListStatement(const DocumentListKind &kind,
         return lines.arg(page.lineTable, u"SUM("_s + expression + u')');
     };
     QString &sql = s.sql;
-    sql = u"SELECT "_s + kind.columns + u", "_s + u"H.%1IRSZ || ' ' || H.%1VAROS || ', ' || "
-          "H.%1CIM AS %1FULLADDRESS, H.LEFTSYMBOL || H.RIGHTSYMBOL AS SYMBOLDISPLAY, "_s.arg(
-              kind.partyName) +
+    sql = u"SELECT "_s + kind.columns + u", "_s +
+          (kind.computedColumns
+               ? QString()
+               : u"H.%1IRSZ || ' ' || H.%1VAROS || ', ' || H.%1CIM AS %1FULLADDRESS, "
+                 "H.LEFTSYMBOL || H.RIGHTSYMBOL AS SYMBOLDISPLAY, "_s.arg(kind.partyName)) +
           sum(u"T.MENNYISEG*T.EGYSEGAR"_s) + u" AS SUMNETTO, "_s +
           sum(u"T.MENNYISEG*T.EGYSEGAR*T.AFA/100"_s) + u" AS SUMAFA, "_s +
           sum(u"T.MENNYISEG*T.EGYSEGAR*(T.AFA/100+1)"_s) + u" AS SUMBRUTTO, "_s +
@@ -105,23 +108,38 @@ DocumentListStatement documentListStatement(const DocumentListKind &kind,
         if (filter.typeIndex >= 0 && filter.typeIndex < conditions.size())
             sql += conditions[filter.typeIndex];
     }
-    switch (filter.order) {
-    case 0:
-        sql += u" ORDER BY H.ROGZDAT, H.ROGZTIME, H.ELOTAG, H.UTOTAG, H.SORSZAM"_s;
-        break;
-    case 1:
-        sql += u" ORDER BY H.UTOTAG, H.ELOTAG, H.SORSZAM"_s;
-        break;
-    case 2:
-        sql += u" ORDER BY H.%1NEV, H.ROGZTIME"_s.arg(kind.partyName);
-        break;
-    case 3:
-        sql += u" ORDER BY H.MEGJEGYZES, H.ROGZTIME"_s;
-        break;
-    default:
-        break;
-    }
+    static const QStringList orders = {u"H.ROGZDAT, H.ROGZTIME, H.ELOTAG, H.UTOTAG, H.SORSZAM"_s,
+                                       u"H.UTOTAG, H.ELOTAG, H.SORSZAM"_s, QString(),
+                                       u"H.MEGJEGYZES, H.ROGZTIME"_s};
+    const QStringList &columns = kind.orderColumns.isEmpty() ? orders : kind.orderColumns;
+    QString order;
+    if (filter.order >= 0 && filter.order < columns.size())
+        order = filter.order == 2 && kind.orderColumns.isEmpty()
+                    ? u"H.%1NEV, H.ROGZTIME"_s.arg(kind.partyName)
+                    : columns[filter.order];
+    if (filter.currencyFirst)
+        order = order.isEmpty() ? u"H.VALUTAID"_s : u"H.VALUTAID, "_s + order;
+    if (!order.isEmpty())
+        sql += u" ORDER BY "_s + order;
     return s;
+}
+
+QList<DraftDocumentEditor::BookChoice> documentListBookChoices(Connection &db,
+                                                               const DocumentPageKind &page,
+                                                               int chosen,
+                                                               const QString &allCaption)
+{
+    QList<DraftDocumentEditor::BookChoice> choices{{0, allCaption, chosen <= 0, false}};
+    Cursor books = db.openCursor(
+        u"SELECT ID, NAME, PREFIX, SUFFIX FROM %1 ORDER BY SUFFIX DESC, NAME"_s.arg(page.bookTable));
+    while (books.next()) {
+        const int id = int(books.toInt(0));
+        choices.append({id,
+                        books.toString(1) + u"     ("_s + books.toString(2) + u".../"_s +
+                            books.toString(3) + u')',
+                        id == chosen, false});
+    }
+    return choices;
 }
 
 DocumentRowActions documentRowActions(bool hasRow, int type, bool strict)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documentpagekind.h"
+#include "draftdocumenteditor.h"
 
 #include <QDate>
 #include <QList>
@@ -8,6 +9,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+class Connection;
 class DataSet;
 
 // What the list of one kind of stored document (delivery notes, quotations, goods receipts) is
@@ -26,6 +28,15 @@ struct DocumentListKind
     bool strictBooks = true;
     // The condition of each type entry (empty: the delivery note's states).
     QStringList typeConditions;
+    // The type entries as translation keys (empty: typeItems as they are) and the type box's
+    // caption key (empty: "TypeCaption").
+    QStringList typeItemKeys;
+    QString typeCaptionKey;
+    // The columns of each ordering (empty: date, number, partner, note) with the translation
+    // keys of the ordering box and the field the search box looks in by ordering ("": none).
+    QStringList orderColumns, orderKeys, searchFields;
+    // The list's dataset computes the partner's full address and the currency symbols itself.
+    bool computedColumns = false;
 };
 
 // The delivery note's list.
@@ -50,7 +61,13 @@ struct DocumentListFilter
     bool typeOn = false;
     int typeIndex = -1; // -1: no entry chosen
     int order = 0;      // 0 date, 1 number, 2 partner, 3 note; other: none
+    bool currencyFirst = false; // the documents of one currency together, each in the order
 };
+
+// The book filter's entries of a kind's list: every book first (id 0, allCaption), then the
+// books by year (newest first) and name as "name     (prefix.../year)"; chosen is checked.
+QList<DraftDocumentEditor::BookChoice> documentListBookChoices(Connection &db, const DocumentPageKind &page,
+                                               int chosen, const QString &allCaption);
 
 // One statement of the list with its bound values (':name' parameters).
 struct DocumentListStatement

@@ -305,9 +305,13 @@ QString DraftDocumentEditor::missingRequiredData(const QString &lineGrid)
 
 QList<DraftDocumentEditor::BookChoice> DraftDocumentEditor::bookChoices()
 {
-    TDataForm &data = m_env.data;
+    return bookChoicesOf(m_env.data, m_kind, bookId());
+}
+
+QList<DraftDocumentEditor::BookChoice>
+DraftDocumentEditor::bookChoicesOf(TDataForm &data, const DocumentPageKind &m_kind, int draftBook)
+{
     const int year = QDate::currentDate().year();
-    const int draftBook = bookId();
     QList<BookChoice> choices;
     for (const int suffix : {year, year - 1}) {
         Cursor books = data.DataBase.openCursor(

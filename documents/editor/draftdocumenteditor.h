@@ -103,6 +103,9 @@ public:
         bool strict = false; // a book under strict reckoning
     };
     QList<BookChoice> bookChoices();
+    // The same menu for any kind's books, currentBook checked.
+    static QList<BookChoice> bookChoicesOf(TDataForm &data, const DocumentPageKind &kind,
+                                           int currentBook);
     // The draft takes the book's number, copies, issuer block and rounding.
     bool chooseBook(int bookId);
 

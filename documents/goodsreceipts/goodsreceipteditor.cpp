@@ -582,3 +582,30 @@ void GoodsReceiptEditor::recomputeTotals()
         documentTotals(m_env.data, m_env.rounding, kind(), 4, header(), lineSet());
     m_env.view.showTotals(totals.net, totals.vat, totals.gross);
 }
+
+QList<DraftDocumentEditor::BookChoice> GoodsReceiptEditor::bookChoices()
+{
+    const int current =
+        draftOpen() ? int(header().fieldByName(u"INCOMINGCERTBOOKID"_s).asInteger()) : 0;
+    return DraftDocumentEditor::bookChoicesOf(m_env.data, goodsReceiptKind(), current);
+}
+
+bool GoodsReceiptEditor::chooseBook(int bookId)
+{
+    if (!draftOpen() || m_env.config().GetModBebiz_ID() != -1)
+        return false;
+    TDataForm &data = m_env.data;
+    const TCertificateBookData book = data.GetCertificateBookDataByID(ctIncomingCert, bookId);
+    if (book.ID == 0)
+        return false;
+    DataSet &h = header();
+    h.edit();
+    h.fieldByName(u"INCOMINGCERTBOOKID"_s).setAsInteger(bookId);
+    h.fieldByName(u"ELOTAG"_s).setAsString(book.Prefix);
+    h.fieldByName(u"SORSZAM"_s).setAsInteger(data.GetMajorIncomingCertNumber(-1, book) + 1);
+    h.fieldByName(u"UTOTAG"_s).setAsInteger(book.Suffix);
+    h.fieldByName(u"PELDANYSZAM"_s).setAsInteger(book.Copies);
+    h.post();
+    m_env.view.showNumber(numberText());
+    return true;
+}

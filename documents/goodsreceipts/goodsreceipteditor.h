@@ -2,6 +2,7 @@
 
 #include "goodsreceiptstore.h"
 
+#include "documents/editor/draftdocumenteditor.h"
 #include "documents/editor/draftlineentry.h"
 
 #include <QString>
@@ -93,6 +94,11 @@ public:
     // Deletion of a stored receipt after the question; false when refused or nothing changed.
     bool Delete(int receiptId);
     bool PrintStored(int receiptId, bool secondLanguage);
+    // The book menu of the draft: the active books with their next numbers. A new receipt or a
+    // copy takes the chosen book's number and copies; a modification keeps the stored
+    // receipt's book (false).
+    QList<DraftDocumentEditor::BookChoice> bookChoices();
+    bool chooseBook(int bookId);
 
     QString missingRequiredData();
     void recomputeTotals();

@@ -10,21 +10,57 @@
 
 using namespace Qt::StringLiterals;
 
-QString goodsReceiptListSql()
+const DocumentListKind &goodsReceiptListKind()
 {
-    const QString columns =
-        u"BEBIZF.ID, EXPORTSZAMLA, ELOTAG, SORSZAM, UTOTAG, VEVOAZO, VEVONEV, VEVOORSZAG, "
-        "VEVOVAROS, VEVOCIM, VEVOIRSZ, VEVOADOSZAM, VEVOBANKELOTAG, VEVOBANK, RENDELESSZAM, "
-        "FIZMOD, ROGZDAT, ROGZTIME, FIZHATIDO, TELJDAT, BEBIZF.MEGJEGYZES, FIZETVE, FIZETVEDATUM, "
-        "SZAMLATIP, SZALLITONEV, SZALLITOORSZAG, SZALLITOIRSZ, SZALLITOVAROS, SZALLITOCIM, "
-        "SZALLITOBANKELOTAG, SZALLITOBANK, SZALLITOADOSZAM, NYOMTATVA, PELDANYSZAM, EUROSZORZO, "
-        "ROUNDTOFIVE, LEZARVA, DEFAULTLEFTSYMBOL, DEFAULTRIGHTSYMBOL, LEFTSYMBOL, RIGHTSYMBOL, "
-        "VALUTAID, MODKESZLET, STOCKID"_s;
-    return u"SELECT "_s + columns +
-           u", SUM(MENNYISEG*EGYSEGAR) SUMNETTO, SUM(MENNYISEG*EGYSEGAR*AFA/100) SUMAFA, "
-           "SUM(MENNYISEG*EGYSEGAR*(AFA/100+1)) SUMBRUTTO FROM BEBIZF, BEBIZT WHERE "
-           "BEBIZT.SZAMLAAZO=BEBIZF.ID AND LEZARVA=1 GROUP BY "_s +
-           columns + u" ORDER BY ROGZDAT, ELOTAG, SORSZAM, UTOTAG"_s;
+    static const DocumentListKind kind = [] {
+        DocumentListKind k;
+        k.page = &goodsReceiptKind();
+        k.columns =
+            u"H.ID, H.EXPORTSZAMLA, H.ELOTAG, H.SORSZAM, H.UTOTAG, H.VEVOAZO, H.VEVONEV, "
+            "H.VEVOORSZAG, H.VEVOVAROS, H.VEVOCIM, H.VEVOIRSZ, H.VEVOADOSZAM, H.VEVOBANKELOTAG, "
+            "H.VEVOBANK, H.RENDELESSZAM, H.FIZMOD, H.ROGZDAT, H.ROGZTIME, H.FIZHATIDO, H.TELJDAT, "
+            "H.MEGJEGYZES, H.FIZETVE, H.FIZETVEDATUM, H.SZAMLATIP, H.INCOMINGCERTBOOKID, "
+            "H.SZALLITONEV, H.SZALLITOORSZAG, H.SZALLITOIRSZ, H.SZALLITOVAROS, H.SZALLITOCIM, "
+            "H.SZALLITOBANKELOTAG, H.SZALLITOBANK, H.SZALLITOADOSZAM, H.NYOMTATVA, "
+            "H.PELDANYSZAM, H.EUROSZORZO, H.ROUNDTOFIVE, H.LEZARVA, H.DEFAULTLEFTSYMBOL, "
+            "H.DEFAULTRIGHTSYMBOL, H.LEFTSYMBOL, H.RIGHTSYMBOL, H.VALUTAID, H.MODKESZLET, "
+            "H.STOCKID"_s;
+        // The supplier chosen for a receipt is kept in its VEVOAZO.
+        k.partyColumn = u"VEVOAZO"_s;
+        k.partyName = u"SZALLITO"_s;
+        k.strictBooks = false;
+        k.computedColumns = true;
+        k.typeCaptionKey = u"FizetveCaption"_s;
+        k.typeItemKeys = {u"YesCaption"_s, u"NoCaption"_s};
+        k.typeConditions = {u" AND (H.FIZETVE=1)"_s, u" AND (H.FIZETVE=0)"_s};
+        k.orderColumns = {u"H.ROGZDAT, H.ELOTAG, H.SORSZAM, H.UTOTAG"_s,
+                          u"H.UTOTAG, H.ELOTAG, H.SORSZAM"_s,
+                          u"H.SZALLITONEV, H.ROGZTIME"_s,
+                          u"H.FIZHATIDO, H.ELOTAG, H.SORSZAM, H.UTOTAG"_s,
+                          u"H.MEGJEGYZES, H.ROGZTIME"_s};
+        k.orderKeys = {u"DatumCaption"_s, u"SorszamCaption"_s, u"ProviderCaption"_s,
+                       u"FizhatCaption"_s, u"NoteCaption"_s};
+        k.searchFields = {QString(), u"SORSZAM"_s, u"SZALLITONEV"_s, QString(), u"MEGJEGYZES"_s};
+        return k;
+    }();
+    return kind;
+}
+
+void captionGoodsReceiptList(DataSet &list, const std::function<QString(const QString &)> &text)
+{
+    static const QList<std::pair<QString, QString>> captions = {
+        {u"Fullsorszam"_s, u"OtherSorszamCaption"_s}, {u"ROGZDAT"_s, u"SzallitolevelKelteCaption"_s},
+        {u"SZALLITONEV"_s, u"ProviderCaption"_s},     {u"FIZMOD"_s, u"FizmodCaption"_s},
+        {u"SUMBRUTTO"_s, u"TotalBruttoCaption"_s},    {u"FIZETVEDATUM"_s, u"FizetveCaption"_s},
+        {u"FIZHATIDO"_s, u"FizhatCaption"_s},         {u"MEGJEGYZES"_s, u"NoteCaption"_s},
+        {u"NYOMTATVA"_s, u"PrintedSymbolCaption"_s}};
+    for (const auto &[name, key] : captions)
+        if (Field *field = list.findField(name))
+            field->setDisplayLabel(text(key));
+    if (Field *symbols = list.findField(u"SymbolDisplay"_s))
+        symbols->setDisplayLabel(u"\u00a4"_s);
+    if (Field *stock = list.findField(u"MODKESZLET"_s))
+        stock->setDisplayLabel(u"+/-"_s);
 }
 
 void exportGoodsReceiptList(DataSet &list, const QString &fileName, const QString &separator,

@@ -1,11 +1,21 @@
 #pragma once
 
+#include "documents/editor/documentlist.h"
+
 #include <QString>
+
+#include <functional>
 
 class DataSet;
 
-// The list of closed goods receipts with their sums (SumNetto, SumAfa, SumBrutto), newest last.
-QString goodsReceiptListSql();
+// The list of closed goods receipts (documentListStatement) with their sums: paid or unpaid
+// receipts through the type filter, the supplier through the partner filter, ordered by date,
+// number, supplier, due date or note.
+const DocumentListKind &goodsReceiptListKind();
+
+// The list's column captions (the translation provider's texts of their keys), which the CSV
+// export writes as its header when asked.
+void captionGoodsReceiptList(DataSet &list, const std::function<QString(const QString &)> &text);
 
 // The goods-receipt list written into a CSV file: its ten columns (number, date, supplier, gross,
 // currency, payment mode, due date, payment date, note, stock flag) with the field names or,

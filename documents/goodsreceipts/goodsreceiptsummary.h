@@ -3,10 +3,13 @@
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <QVariantList>
+#include <QStringList>
+#include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
+class Connection;
 struct NumberFormat;
 
 // The goods-receipt summary's filters; an unset optional is a filter that is off.
@@ -34,7 +37,7 @@ std::optional<double> summaryLimit(const QString &text, const NumberFormat &form
 struct SummaryQuery
 {
     QString sql;
-    QVariantList params;
+    QVariantMap params; // ':name' parameters
 };
 // The receipts of the summary, one row each with SUMNETTO, SUMAFA, SUMBRUTTO in the receipt's
 // own currency (ordered within each currency), deleted receipts left out.
@@ -42,3 +45,8 @@ SummaryQuery goodsReceiptSummaryRows(const GoodsReceiptSummaryFilter &filter);
 // The totals over receipts of any currency: each line's value divided by the receipt's
 // multiplier, so in the default currency.
 SummaryQuery goodsReceiptSummaryTotals(const GoodsReceiptSummaryFilter &filter);
+// The summary's closing lines: its net, VAT and gross totals ("TotalNettoCaption" ...) in the
+// default currency with its symbols.
+QStringList goodsReceiptSummaryTotalLines(Connection &db, const GoodsReceiptSummaryFilter &filter,
+                                          const std::function<QString(const QString &)> &text,
+                                          const NumberFormat &format);

@@ -106,7 +106,11 @@ PreparedReport printDeliveryNoteList(TReportForm &form, DataSet &rows, const QSt
     return offeredList(form, rows, filter, true);
 }
 
-PreparedReport printGoodsReceiptList(TReportForm &form, DataSet &rows, const QString &filter)
+namespace {
+
+// The goods receipts' columns under a report's name and title.
+ListLayout goodsReceiptLayout(TReportForm &form, const QString &name, const QString &titleKey,
+                              const QString &filter)
 {
     ReportEnvironment &env = form.environment();
     const auto text = [&env](const QString &key) { return env.text(key); };
@@ -127,8 +131,7 @@ PreparedReport printGoodsReceiptList(TReportForm &form, DataSet &rows, const QSt
         return [number, name](const DataSet &r) { return number(amount(r, name)); };
     };
 
-    ListLayout layout =
-        documentLayout(form, u"FRbebizlist"_s, u"BejovoBizListCaption"_s, filter);
+    ListLayout layout = documentLayout(form, name, titleKey, filter);
     layout.columns = {
         {u"Msorszam"_s, text(u"OtherSorszamCaption"_s), 30, Qt::AlignLeft,
          [](const DataSet &r) { return field(r, u"FULLSORSZAM"_s); }, {}, deleted},
@@ -153,6 +156,24 @@ PreparedReport printGoodsReceiptList(TReportForm &form, DataSet &rows, const QSt
     layout.sumText = [number](double value, const DataSet &r) {
         return withSymbols(r, number(value));
     };
+    return layout;
+}
+
+} // namespace
+
+PreparedReport printGoodsReceiptList(TReportForm &form, DataSet &rows, const QString &filter)
+{
+    return ColumnListReport(
+               rows, goodsReceiptLayout(form, u"FRbebizlist"_s, u"BejovoBizListCaption"_s, filter))
+        .prepare();
+}
+
+PreparedReport printGoodsReceiptSummary(TReportForm &form, DataSet &rows, const QString &filter,
+                                        const QStringList &totals)
+{
+    ListLayout layout =
+        goodsReceiptLayout(form, u"FRbebizosszesites"_s, u"OsszegzesCaption"_s, filter);
+    layout.closingLines = [totals] { return totals; };
     return ColumnListReport(rows, std::move(layout)).prepare();
 }
 

@@ -3,6 +3,7 @@
 #include "printing/engine/reportengine.h"
 
 #include <QString>
+#include <QStringList>
 
 class DataSet;
 class TReportForm;
@@ -18,6 +19,10 @@ PreparedReport printDeliveryNoteList(TReportForm &form, DataSet &rows, const QSt
 // Goods receipts: number, supplier's invoice number, the dates, supplier, net, VAT and gross,
 // with the group's sums.
 PreparedReport printGoodsReceiptList(TReportForm &form, DataSet &rows, const QString &filter);
+// The goods-receipt summary: the list's columns and sums per currency, closed by the total
+// lines given (in the default currency).
+PreparedReport printGoodsReceiptSummary(TReportForm &form, DataSet &rows, const QString &filter,
+                                        const QStringList &totals);
 // Cash-in (incoming) or cash-out vouchers: number "n/year", date, amount, the parties, title,
 // cashier and till, grouped by the currency's display text on one run of pages, with the
 // group's amount.

@@ -9,6 +9,7 @@
 #include "shell/pages/cashvoucherwiring.h"
 #include "shell/pages/documentsettingspages.h"
 #include "shell/pages/listprintwiring.h"
+#include "shell/pages/taxnumbercheck.h"
 #include "shell/placeholderpageframe.h"
 #include "shell/tmainform.h"
 
@@ -207,6 +208,8 @@ TBaseFrame *makeGoodsReceiptPage(PageWiring &wiring)
                 return sender->sendGoodsReceipt(receiptId, decrease);
             };
     services.printList = listPrintPreview(app, stock->BebizlistQ, printGoodsReceiptList);
+    services.printSummary = goodsReceiptSummaryPreview(app);
+    services.checkTaxNumber = [&main](const QString &number) { return checkTaxNumber(main, number); };
     auto *frame = new TGoodsReceiptFrame(std::move(services));
     if (TReportForm *reports = app.ReportForm())
         frame->Editor().setPrinting(&wiring.keep(

@@ -3,6 +3,7 @@
 #include "printing/engine/reportengine.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -16,3 +17,6 @@ using ListPrint =
     std::function<PreparedReport(TReportForm &form, DataSet &rows, const QString &filter)>;
 std::function<void(const QString &filterCaption)> listPrintPreview(LedgoraApplication &app,
                                                                    DataSet &rows, ListPrint print);
+// The preview of the goods-receipt summary over the rows it built, with its total lines.
+std::function<void(DataSet &rows, const QString &filter, const QStringList &totals)>
+goodsReceiptSummaryPreview(LedgoraApplication &app);

@@ -1,6 +1,7 @@
 // The master-data work area in the main window: the products, the customers and the master-data
 // page, the tree host over the code tables, the categories and the customer groups.
 #include "shell/pages/pagewiring.h"
+#include "shell/pages/taxnumbercheck.h"
 #include "shell/pages/receiptpage.h"
 #include "shell/pages/webshopsettingswiring.h"
 
@@ -64,42 +65,6 @@ TBaseFrame *makeProductsPage(PageWiring &wiring)
     return page;
 }
 
-// The customer editor's tax-number check at the tax authority, through the program's reporting
-// connection.
-CustomerTaxCheckMessage checkTaxNumber(TMainForm &main, const QString &number)
-{
-    InvoiceQuilmoReporting *reporting = main.QuilmoReporting();
-    TKorvProvider *provider = main.Provider();
-    const TaxNumberLookup lookup(
-        [reporting](const QString &taxNumber) {
-            if (!reporting) {
-                TTaxPayerData none;
-                none.CommunicationError = true;
-                return none;
-            }
-            return reporting->handler().GetTaxPayerData(taxNumber);
-        },
-        [provider](const QString &key) { return provider ? provider->GetValue(key) : QString(); });
-    const TaxNumberMessage message = lookup.VerifyTaxNumberOnline(number, false, true);
-    CustomerTaxCheckMessage shown;
-    shown.title = message.title;
-    shown.text = message.text;
-    shown.warning = message.icon != 0;
-    switch (message.kind) {
-    case TaxNumberMessage::Kind::Balloon:
-        shown.kind = CustomerTaxCheckMessage::Kind::Balloon;
-        break;
-    case TaxNumberMessage::Kind::WarningWindow:
-        shown.kind = CustomerTaxCheckMessage::Kind::WarningWindow;
-        break;
-    case TaxNumberMessage::Kind::ErrorWindow:
-        shown.kind = CustomerTaxCheckMessage::Kind::ErrorWindow;
-        break;
-    case TaxNumberMessage::Kind::None:
-        break;
-    }
-    return shown;
-}
 
 TBaseFrame *makeCustomersPage(PageWiring &wiring)
 {
@@ -229,6 +194,43 @@ void switchMasterDataWebshop(TMainForm &main, bool enabled)
 }
 
 } // namespace
+
+// The customer and supplier blocks' tax-number check at the tax authority, through the program's reporting
+// connection.
+CustomerTaxCheckMessage checkTaxNumber(TMainForm &main, const QString &number)
+{
+    InvoiceQuilmoReporting *reporting = main.QuilmoReporting();
+    TKorvProvider *provider = main.Provider();
+    const TaxNumberLookup lookup(
+        [reporting](const QString &taxNumber) {
+            if (!reporting) {
+                TTaxPayerData none;
+                none.CommunicationError = true;
+                return none;
+            }
+            return reporting->handler().GetTaxPayerData(taxNumber);
+        },
+        [provider](const QString &key) { return provider ? provider->GetValue(key) : QString(); });
+    const TaxNumberMessage message = lookup.VerifyTaxNumberOnline(number, false, true);
+    CustomerTaxCheckMessage shown;
+    shown.title = message.title;
+    shown.text = message.text;
+    shown.warning = message.icon != 0;
+    switch (message.kind) {
+    case TaxNumberMessage::Kind::Balloon:
+        shown.kind = CustomerTaxCheckMessage::Kind::Balloon;
+        break;
+    case TaxNumberMessage::Kind::WarningWindow:
+        shown.kind = CustomerTaxCheckMessage::Kind::WarningWindow;
+        break;
+    case TaxNumberMessage::Kind::ErrorWindow:
+        shown.kind = CustomerTaxCheckMessage::Kind::ErrorWindow;
+        break;
+    case TaxNumberMessage::Kind::None:
+        break;
+    }
+    return shown;
+}
 
 WorkArea masterDataArea()
 {

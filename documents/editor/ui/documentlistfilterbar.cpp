@@ -1,5 +1,7 @@
 #include "documentlistfilterbar.h"
 
+#include "draftpagewidgets.h"
+
 #include "foundation/dataset/dataset.h"
 #include "foundation/text/searchfilter.h"
 #include "foundation/translation/tkorvprovider.h"
@@ -9,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -31,13 +34,22 @@ DocumentListFilterBar::DocumentListFilterBar(const DocumentListKind &kind,
     m_deleted = namedWidget<QCheckBox>(this, u"ChBdelfilter_"_s + listName);
     m_typeOn = namedWidget<QCheckBox>(this, u"ChbTypeFilter_"_s + listName);
     m_type = namedWidget<QComboBox>(this, u"CobTypeFilter_"_s + listName);
-    m_type->addItems(kind.typeItems);
+    if (kind.typeItemKeys.isEmpty())
+        m_type->addItems(kind.typeItems);
+    else
+        for (qsizetype i = 0; i < kind.typeItemKeys.size(); ++i)
+            m_type->addItem(QString());
     m_order = namedWidget<QComboBox>(this, u"CoBorder_"_s + listName);
-    m_order->addItems({QString(), QString(), QString(), QString()});
+    for (qsizetype i = 0; i < std::max<qsizetype>(4, kind.orderKeys.size()); ++i)
+        m_order->addItem(QString());
     m_search = namedWidget<QLineEdit>(this, u"EdSearch_"_s + listName);
     m_search->setClearButtonEnabled(true);
     m_refresh = namedWidget<QPushButton>(this, u"BuRefresh_"_s + listName);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_dateOn, m_from, m_to, m_deleted,
+    m_bookButton = namedWidget<QPushButton>(this, u"BuBookFilter_"_s + listName);
+    m_bookLabel = namedWidget<QLabel>(this, u"LaBookFilter_"_s + listName);
+    m_bookButton->setVisible(false);
+    m_bookLabel->setVisible(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_bookButton, m_bookLabel, m_dateOn, m_from, m_to, m_deleted,
                                                        m_typeOn, m_type, m_order, m_search,
                                                        m_refresh})
         row->addWidget(w);
@@ -81,6 +93,8 @@ DocumentListFilter DocumentListFilterBar::filter() const
     f.typeOn = m_typeOn->isChecked();
     f.typeIndex = m_type->currentIndex();
     f.order = m_order->currentIndex();
+    if (m_bookId > 0)
+        f.bookIds = {m_bookId};
     return f;
 }
 
@@ -116,11 +130,13 @@ void DocumentListFilterBar::search()
     if (!m_list || !m_list->isActive())
         return;
     // The searched field by the ordering: number, partner, note; none by date.
-    static const QStringList fields = {QString(), u"SORSZAM"_s, m_kind.partyName + u"NEV"_s,
-                                       u"MEGJEGYZES"_s};
+    const QStringList fields = m_kind.searchFields.isEmpty()
+                                   ? QStringList{QString(), u"SORSZAM"_s,
+                                                 m_kind.partyName + u"NEV"_s, u"MEGJEGYZES"_s}
+                                   : m_kind.searchFields;
     const QString text = m_search->text().trimmed();
     const int order = m_order->currentIndex();
-    if (text.isEmpty() || order < 1 || order >= fields.size()) {
+    if (text.isEmpty() || order < 1 || order >= fields.size() || fields[order].isEmpty()) {
         m_list->setFiltered(false);
         return;
     }
@@ -137,10 +153,43 @@ void DocumentListFilterBar::translate(const TKorvProvider &texts)
 {
     m_dateOn->setText(texts.GetValue(u"DatumHatarCaption"_s));
     m_deleted->setText(texts.GetValue(u"DeletedCaption"_s));
-    m_typeOn->setText(texts.GetValue(u"TypeCaption"_s));
+    m_typeOn->setText(texts.GetValue(m_kind.typeCaptionKey.isEmpty() ? u"TypeCaption"_s
+                                                                      : m_kind.typeCaptionKey));
+    for (qsizetype i = 0; i < m_kind.typeItemKeys.size(); ++i)
+        m_type->setItemText(int(i), texts.GetValue(m_kind.typeItemKeys[i]));
+    m_allBooksCaption = texts.GetValue(u"AllCertBookCaption"_s);
+    m_bookButton->setText(texts.GetValue(u"CertificateBookSettingsCaption"_s));
+    if (m_bookId <= 0)
+        m_bookLabel->setText(m_allBooksCaption);
     m_refresh->setText(texts.GetValue(u"RefreshCaption"_s));
-    const QStringList orders = {u"DatumCaption"_s, u"SorszamCaption"_s, u"VevoCaption"_s,
-                                u"NoteCaption"_s};
+    const QStringList orders = m_kind.orderKeys.isEmpty()
+                                   ? QStringList{u"DatumCaption"_s, u"SorszamCaption"_s,
+                                                 u"VevoCaption"_s, u"NoteCaption"_s}
+                                   : m_kind.orderKeys;
     for (int i = 0; i < orders.size(); ++i)
         m_order->setItemText(i, texts.GetValue(orders[i]));
+}
+
+void DocumentListFilterBar::setBookChoices(
+    std::function<QList<DraftDocumentEditor::BookChoice>(int chosen)> choices, int chosen,
+    std::function<void(int bookId)> chosenChanged)
+{
+    m_bookId = chosen;
+    m_bookChanged = std::move(chosenChanged);
+    m_bookButton->setVisible(true);
+    m_bookLabel->setVisible(true);
+    const auto current = [this, choices] { return choices(m_bookId); };
+    for (const DraftDocumentEditor::BookChoice &choice : current())
+        if (choice.current && choice.id > 0)
+            m_bookLabel->setText(choice.caption);
+    DraftPageWidgets::bookMenu(m_bookButton, u"PmSelectBooks_"_s + m_bookButton->objectName(),
+                               current, [this, current](int id) {
+                                   for (const DraftDocumentEditor::BookChoice &choice : current())
+                                       if (choice.id == id)
+                                           m_bookLabel->setText(choice.caption);
+                                   m_bookId = id;
+                                   if (m_bookChanged)
+                                       m_bookChanged(id);
+                                   mark();
+                               });
 }

@@ -11,6 +11,7 @@ class DataSet;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class TKorvProvider;
@@ -38,6 +39,11 @@ public:
     void translate(const TKorvProvider &texts);
     // After a build: the search box is emptied and the client filter removed.
     void clearSearch();
+    // Shows the book filter (a button with its menu and the chosen book's name): choices gives
+    // the menu's entries with the chosen book checked (id 0: every book); a choice marks the list
+    // and is handed to chosenChanged.
+    void setBookChoices(std::function<QList<DraftDocumentEditor::BookChoice>(int chosen)> choices,
+                        int chosen, std::function<void(int bookId)> chosenChanged);
 
 private:
     void mark();
@@ -52,4 +58,9 @@ private:
     QComboBox *m_type = nullptr, *m_order = nullptr;
     QLineEdit *m_search = nullptr;
     QPushButton *m_refresh = nullptr;
+    QPushButton *m_bookButton = nullptr;
+    QLabel *m_bookLabel = nullptr;
+    int m_bookId = 0;
+    QString m_allBooksCaption;
+    std::function<void(int)> m_bookChanged;
 };

@@ -1,5 +1,7 @@
 #include "draftpagewidgets.h"
 
+#include "documents/editor/draftlineentry.h"
+
 #include "masterdata/customers/ui/fieldbinder.h"
 
 #include "foundation/dataset/dataset.h"
@@ -83,6 +85,22 @@ void bookMenu(QPushButton *button, const QString &menuName,
             }
         });
     });
+}
+
+QLineEdit *barcodeBox(QWidget *parent, DraftLineEntry &lines, std::function<void()> linesChanged,
+                      std::function<void()> unknown)
+{
+    auto *box = namedWidget<QLineEdit>(parent, u"EdBarcodeInput"_s);
+    QObject::connect(box, &QLineEdit::returnPressed, box, [box, &lines, linesChanged, unknown] {
+        runGuarded(box, [&] {
+            if (!lines.addItemByBarcode(box->text().trimmed(), 1) && unknown)
+                unknown();
+            box->clear();
+            if (linesChanged)
+                linesChanged();
+        });
+    });
+    return box;
 }
 
 } // namespace DraftPageWidgets

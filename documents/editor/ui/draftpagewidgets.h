@@ -8,6 +8,7 @@
 #include <functional>
 
 class DataSet;
+class DraftLineEntry;
 class FieldBinder;
 class QLabel;
 class QLineEdit;
@@ -40,5 +41,11 @@ PartyBlocks partyBlocks(QWidget *parent,
 void bookMenu(QPushButton *button, const QString &menuName,
               std::function<QList<DraftDocumentEditor::BookChoice>()> choices,
               std::function<void(int bookId)> choose);
+
+// The barcode box (EdBarcodeInput): Enter adds one piece of the product with that barcode to
+// the lines and runs linesChanged; an unknown barcode gets the warning through unknown. The box
+// is emptied either way.
+QLineEdit *barcodeBox(QWidget *parent, DraftLineEntry &lines, std::function<void()> linesChanged,
+                      std::function<void()> unknown);
 
 } // namespace DraftPageWidgets

@@ -2,6 +2,7 @@
 
 #include "documents/editor/draftdocumenteditor.h"
 #include "documents/editor/draftlineentry.h"
+#include "documents/editor/ui/draftpagewidgets.h"
 
 #include "data/users/users.h"
 #include "foundation/dataset/dataset.h"
@@ -47,7 +48,10 @@ void TDraftPageFrame::buildLineRows(QVBoxLayout *area, DraftDocumentEditor &edit
     using namespace Qt::StringLiterals;
     auto *entry = new QHBoxLayout;
     m_input = namedWidget<QLineEdit>(m_editArea, u"EInputValue"_s);
-    m_barcode = namedWidget<QLineEdit>(m_editArea, u"EdBarcodeInput"_s);
+    m_barcode = DraftPageWidgets::barcodeBox(m_editArea, lines, linesChanged, [this] {
+        balloon(u"EdBarcodeInput"_s, Provider()->GetValue(u"WarningCaption"_s),
+                Provider()->GetValue(u"NotItemThisBarcodeInformation"_s), itWarning);
+    });
     auto *newLine = namedWidget<QPushButton>(m_editArea, u"BuNewTetel"_s);
     m_draftEditor = &editor;
     m_newLine = newLine;
@@ -82,15 +86,6 @@ void TDraftPageFrame::buildLineRows(QVBoxLayout *area, DraftDocumentEditor &edit
                 return;
             lines.takeProduct(shown.enterText);
             m_input->clear();
-            linesChanged();
-        });
-    });
-    connect(m_barcode, &QLineEdit::returnPressed, this, [this, &lines, linesChanged] {
-        guarded([&] {
-            if (!lines.addItemByBarcode(m_barcode->text().trimmed(), 1))
-                balloon(u"EdBarcodeInput"_s, Provider()->GetValue(u"WarningCaption"_s),
-                        Provider()->GetValue(u"NotItemThisBarcodeInformation"_s), itWarning);
-            m_barcode->clear();
             linesChanged();
         });
     });

@@ -1,11 +1,16 @@
 #include "tgoodsreceiptframe.h"
 
 #include "documents/editor/documentlistcaption.h"
+#include "documents/editor/ui/documentlistfilterbar.h"
+#include "documents/editor/ui/draftpagewidgets.h"
 
 #include "documents/goodsreceipts/goodsreceiptlist.h"
+#include "documents/goodsreceipts/ui/tduelistwindow.h"
+#include "documents/goodsreceipts/ui/tgoodsreceiptexportdialog.h"
 
 #include "masterdata/customers/ui/fieldbinder.h"
 
+#include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
 #include "data/lists/listdatasets.h"
 #include "data/users/accessrights.h"
@@ -16,10 +21,12 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "stock/tstockdataform.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
@@ -81,6 +88,10 @@ TGoodsReceiptFrame::TGoodsReceiptFrame(GoodsReceiptFrameServices services, QWidg
     m_pages->addTab(m_listSheet, QString());
     buildEditor(m_editorSheet);
     buildList(m_listSheet);
+    m_summary = new TGoodsReceiptSummaryPanel(m_services.data, m_services.config, *Provider(),
+                                              m_pages);
+    m_summary->setPrint(m_services.printSummary);
+    m_pages->addTab(m_summary, QString());
     connect(m_pages, &QTabWidget::currentChanged, this, [this] {
         guarded([this] {
             if (m_pages->currentWidget() == m_listSheet)
@@ -127,8 +138,13 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     m_cancel = named<QPushButton>(sheet, u"BuCancelIncomingCert"_s);
     m_close = named<QPushButton>(sheet, u"BuCloseIncomingCert"_s);
     m_number = named<QLabel>(sheet, u"LaIncomingCertNumber"_s);
+    m_bookButton = named<QPushButton>(sheet, u"BuChangeIncomingCertBook"_s);
+    DraftPageWidgets::bookMenu(
+        m_bookButton, u"PmIncomingCertBooks"_s, [this] { return m_editor->bookChoices(); },
+        [this](int id) { m_editor->chooseBook(id); });
     for (QWidget *w : {static_cast<QWidget *>(m_new), static_cast<QWidget *>(m_cancel),
-                       static_cast<QWidget *>(m_close), static_cast<QWidget *>(m_number)})
+                       static_cast<QWidget *>(m_close), static_cast<QWidget *>(m_number),
+                       static_cast<QWidget *>(m_bookButton)})
         buttons->addWidget(w);
     buttons->addStretch();
     layout->addLayout(buttons);
@@ -148,8 +164,27 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
                      boundEdit(u"DBESzallitoVaros"_s, u"SZALLITOVAROS"_s));
     supplier->addRow(caption(u"AddressCaption"_s),
                      boundEdit(u"DBESzallitoCim"_s, u"SZALLITOCIM"_s));
-    supplier->addRow(caption(u"TaxNumberCaption"_s),
-                     boundEdit(u"DBESzallitoAdoszam"_s, u"SZALLITOADOSZAM"_s));
+    auto *taxNumber = new QHBoxLayout;
+    QLineEdit *supplierTaxNumber = boundEdit(u"DBESzallitoAdoszam"_s, u"SZALLITOADOSZAM"_s);
+    auto *checkTaxNumber = named<QPushButton>(m_editArea, u"BuSupplierTaxNumberCheck"_s);
+    checkTaxNumber->setEnabled(bool(m_services.checkTaxNumber));
+    m_taxCheck = checkTaxNumber;
+    taxNumber->addWidget(supplierTaxNumber, 1);
+    taxNumber->addWidget(checkTaxNumber);
+    supplier->addRow(caption(u"TaxNumberCaption"_s), taxNumber);
+    connect(checkTaxNumber, &QPushButton::clicked, this, [this, supplierTaxNumber] {
+        guarded([this, supplierTaxNumber] {
+            if (!m_services.checkTaxNumber)
+                return;
+            showTaxCheckMessage(
+                m_services.checkTaxNumber(supplierTaxNumber->text()), m_services.dialogs,
+                [this, supplierTaxNumber](const CustomerTaxCheckMessage &answer) {
+                    if (m_services.balloon)
+                        m_services.balloon(answer.title, answer.text, supplierTaxNumber,
+                                           answer.warning ? itWarning : itInformation);
+                });
+        });
+    });
     supplier->addRow(caption(u"BankAccountCaption"_s),
                      boundEdit(u"DBESzallitoBank"_s, u"SZALLITOBANK"_s));
     auto *ownBlock = named<QWidget>(m_editArea, u"PaOwnFirm"_s);
@@ -209,7 +244,13 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     auto *deleteLine = named<QPushButton>(m_editArea, u"BuDelTetel"_s);
     newLine->setText(u"+"_s);
     deleteLine->setText(u"-"_s);
+    QLineEdit *barcode = DraftPageWidgets::barcodeBox(
+        m_editArea, m_editor->lines(), [this] { m_editor->recomputeTotals(); }, [this] {
+            balloon(u"EdBarcodeInput"_s, Provider()->GetValue(u"WarningCaption"_s),
+                    Provider()->GetValue(u"NotItemThisBarcodeInformation"_s), itWarning);
+        });
     entry->addWidget(m_input, 2);
+    entry->addWidget(barcode, 1);
     entry->addWidget(newLine);
     entry->addWidget(deleteLine);
     area->addLayout(entry);
@@ -295,6 +336,20 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
     m_listButtons = buttons;
     buttons->addStretch();
     layout->addLayout(buttons);
+    m_filterBar = new DocumentListFilterBar(goodsReceiptListKind(), u"IncomingCertList"_s, sheet);
+    m_filterBar->setList(&m_services.stock.BebizlistQ);
+    m_filterBar->setRebuild([this] { RefreshIncomingCertList(); });
+    m_currencyGroup = named<QCheckBox>(m_filterBar, u"ChbValutaGroup"_s);
+    m_filterBar->layout()->addWidget(m_currencyGroup);
+    connect(m_currencyGroup, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_loading)
+            return;
+        guarded([this, on] {
+            m_services.config().SetValutaGroup_On_Bebiz(on);
+            RefreshIncomingCertList();
+        });
+    });
+    layout->addWidget(m_filterBar);
     m_list = named<TKvDBGridXE>(sheet, u"DBGIncomingCertList"_s);
     m_list->setColumns({{u"Fullsorszam"_s},
                         {u"SZALLITONEV"_s},
@@ -303,6 +358,23 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
                         {u"FIZETVE"_s},
                         {u"SZAMLATIP"_s}});
     layout->addWidget(m_list, 1);
+
+    // The paid row's payment date, changed by leaving the picker.
+    auto *paidDate = new QHBoxLayout;
+    m_paidDateCaption = named<QLabel>(sheet, u"LaFizetveDatum"_s);
+    m_paidDate = namedDatePicker(sheet, u"DTPfizetvedatum2"_s);
+    m_refreshPaidDate = named<QPushButton>(sheet, u"BuRefreshFizetveDate"_s);
+    for (QWidget *w : {static_cast<QWidget *>(m_paidDateCaption),
+                       static_cast<QWidget *>(m_paidDate),
+                       static_cast<QWidget *>(m_refreshPaidDate)})
+        paidDate->addWidget(w);
+    paidDate->addStretch();
+    layout->addLayout(paidDate);
+    connect(m_paidDate, &QDateEdit::editingFinished, this,
+            [this] { guarded([this] { storePaidDate(); }); });
+    connect(m_refreshPaidDate, &QPushButton::clicked, this,
+            [this] { guarded([this] { storePaidDate(); }); });
+    connect(m_list, &TKvDBGridXE::clicked, this, [this] { guarded([this] { showPaidDate(); }); });
 
     // The payables: unpaid receipts by due date.
     auto *debits = new QHBoxLayout;
@@ -315,13 +387,7 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
     debits->addStretch();
     layout->addLayout(debits);
     m_debits = named<TKvDBGridXE>(sheet, u"DbgDebits"_s);
-    m_debits->setColumns({{u"FULLSORSZAM"_s},
-                          {u"NEV"_s},
-                          {u"ROGZDAT"_s},
-                          {u"FIZHATIDO"_s},
-                          {u"DAY"_s},
-                          {u"SUMBRUTTO"_s},
-                          {u"SymbolDisplay"_s}});
+    setDueListColumns(*m_debits);
     layout->addWidget(m_debits, 1);
     connect(m_refreshDebits, &QPushButton::clicked, this,
             [this] { guarded([this] { CreateDebitList(); }); });
@@ -360,23 +426,10 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
             m_services.data.SetFizetve(u"BEBIZF"_s, id, QDate::currentDate(), !paid);
             RefreshIncomingCertList();
             m_services.stock.BebizlistQ.locate(u"ID"_s, id);
+            showPaidDate();
         });
     });
-    connect(m_export, &QPushButton::clicked, this, [this] {
-        guarded([this] {
-            TConfig &config = m_services.config();
-            QString folder = config.GetDataexport_Path();
-            if (folder.isEmpty() || !QDir(folder).exists())
-                folder = QCoreApplication::applicationDirPath();
-            const QString name = QFileDialog::getSaveFileName(
-                this, Provider()->GetValue(u"ExportfileSelectionDialogCaption"_s),
-                QDir(folder).filePath(u"Ledgora_Adatexport_BevetelezesiBizonylatLista.csv"_s),
-                u"CSV file (*.csv)"_s);
-            if (name.isEmpty())
-                return;
-            exportToCsv(name);
-        });
-    });
+    connect(m_export, &QPushButton::clicked, this, [this] { guarded([this] { openExport(); }); });
     connect(m_print, &QPushButton::clicked, this, [this] {
         guarded([this] {
             const int id = currentReceipt();
@@ -397,12 +450,9 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
         guarded([this] {
             if (!m_services.printList || currentReceipt() <= 0)
                 return;
-            // The list has no filter of its own and is ordered by date.
-            const auto text = [this](const QString &key) { return Provider()->GetValue(key); };
-            DocumentListCaptionTexts texts;
-            texts.order = text(u"DatumCaption"_s);
-            texts.blankBeforeOrder = true;
-            m_services.printList(documentListFilterCaption(texts, text));
+            m_services.printList(documentListFilterCaption(
+                m_filterBar->captionTexts(),
+                [this](const QString &key) { return Provider()->GetValue(key); }));
         });
     });
 }
@@ -418,13 +468,41 @@ void TGoodsReceiptFrame::CreateDebitList()
     m_services.lists->CalcOutgoingSum(index);
 }
 
-bool TGoodsReceiptFrame::exportToCsv(const QString &fileName)
+void TGoodsReceiptFrame::openExport()
+{
+    if (m_filterBar->needsRefresh()) {
+        ConfirmationRequest question;
+        question.text = Provider()->GetValue(u"NeedRefreshBeforeDataExportConfirmation"_s);
+        if (m_services.dialogs.Confirmation(question) != crYes)
+            return;
+    }
+    const auto chooseFile = [this] {
+        QString folder = m_services.config().GetDataexport_Path();
+        if (folder.isEmpty() || !QDir(folder).exists())
+            folder = QCoreApplication::applicationDirPath();
+        return QFileDialog::getSaveFileName(
+            this, Provider()->GetValue(u"ExportfileSelectionDialogCaption"_s),
+            QDir(folder).filePath(u"Ledgora_Adatexport_BevetelezesiBizonylatLista.csv"_s),
+            u"CSV file (*.csv)"_s);
+    };
+    auto *dialog = new TGoodsReceiptExportDialog(
+        m_services.config(), *Provider(), chooseFile,
+        [this](const QString &file, bool labelHeader) { return exportToCsv(file, labelHeader); },
+        this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+}
+
+bool TGoodsReceiptFrame::exportToCsv(const QString &fileName, bool labelHeader)
 {
     RefreshIncomingCertList();
     TConfig &config = m_services.config();
     try {
+        captionGoodsReceiptList(m_services.stock.BebizlistQ,
+                                [this](const QString &key) { return Provider()->GetValue(key); });
         exportGoodsReceiptList(m_services.stock.BebizlistQ, fileName, config.GetCSV_separator(),
-                               config.GetCSV_delimiter(), false);
+                               config.GetCSV_delimiter(), labelHeader);
     } catch (const std::exception &e) {
         // A file that was not written is never reported as exported.
         m_services.dialogs.Information(QString::fromUtf8(e.what()), false, itError);
@@ -439,9 +517,12 @@ void TGoodsReceiptFrame::translate()
     TKorvProvider &texts = *Provider();
     m_pages->setTabText(0, texts.GetValue(u"NewIncomingCertCaption"_s));
     m_pages->setTabText(1, texts.GetValue(u"QueryCaption"_s));
+    m_pages->setTabText(m_pages->indexOf(m_summary), texts.GetValue(u"SummaCaption"_s));
+    m_summary->translate();
     m_new->setText(texts.GetValue(u"NewCaption"_s));
     m_cancel->setText(texts.GetValue(u"CancelCaption"_s));
     m_close->setText(texts.GetValue(u"CloseCaption"_s));
+    m_bookButton->setText(texts.GetValue(u"CertificateBookSettingsCaption"_s));
     m_edit->setText(texts.GetValue(u"ModifyCaption"_s));
     m_copy->setText(texts.GetValue(u"IncomingCertToIncomingCertCaption"_s));
     m_paid->setText(texts.GetValue(u"FizetveCaption"_s));
@@ -457,8 +538,13 @@ void TGoodsReceiptFrame::translate()
             m_debitFilter->setItemText(i, texts.GetValue(filters[i]));
     }
     m_refreshDebits->setText(texts.GetValue(u"RefreshListCaption"_s));
+    m_filterBar->translate(texts);
+    m_currencyGroup->setText(texts.GetValue(u"ValutaGroupHint"_s));
+    m_paidDateCaption->setText(texts.GetValue(u"FizetveCaption"_s) + u':');
+    m_refreshPaidDate->setText(texts.GetValue(u"RefreshCaption"_s));
     for (const auto &[label, key] : std::as_const(m_captions))
         label->setText(texts.GetValue(key));
+    m_taxCheck->setText(texts.GetValue(u"TaxNumberCheckButtonCaption"_s));
 }
 
 void TGoodsReceiptFrame::Init()
@@ -474,7 +560,17 @@ void TGoodsReceiptFrame::Init()
         m_payMode->addItems(modes);
         for (QDateTimeEdit *picker : {m_issueDate, m_fulfilmentDate, m_dueDate})
             picker->setDate(QDate::currentDate());
+        m_currencyGroup->setChecked(m_services.config().GetValutaGroup_On_Bebiz());
     }
+    TConfig &config = m_services.config();
+    m_filterBar->setBookChoices(
+        [this](int chosen) {
+            return documentListBookChoices(m_services.data.DataBase, goodsReceiptKind(), chosen,
+                                           Provider()->GetValue(u"AllCertBookCaption"_s));
+        },
+        config.GetIncomingCertBookFilter(),
+        [this](int bookId) { m_services.config().SetIncomingCertBookFilter(bookId); });
+    m_summary->Init();
     showEditing(false);
 }
 
@@ -489,23 +585,45 @@ void TGoodsReceiptFrame::UserTiltHandler()
     const bool all = user.UserId < 0 || user.Supervisor;
     m_pages->setTabVisible(m_pages->indexOf(m_editorSheet),
                            all || !TiltFunctionThisUser(AccessRight::NewIncoming, user));
-    m_pages->setTabVisible(m_pages->indexOf(m_listSheet),
-                           all || !TiltFunctionThisUser(AccessRight::IncomingList, user));
+    const bool list = all || !TiltFunctionThisUser(AccessRight::IncomingList, user);
+    m_pages->setTabVisible(m_pages->indexOf(m_listSheet), list);
+    m_pages->setTabVisible(m_pages->indexOf(m_summary), list);
 }
 
 void TGoodsReceiptFrame::RefreshIncomingCertList()
 {
     DataSet &list = m_services.stock.BebizlistQ;
-    if (!m_listQuerySet) {
-        if (list.isActive())
-            list.close();
-        static_cast<QueryProvider *>(list.provider())->setCommandText(goodsReceiptListSql());
-        m_listQuerySet = true;
-    }
-    if (list.isActive())
-        list.refresh();
-    else
-        list.open();
+    const int current = currentReceipt();
+    m_filterBar->clearSearch();
+    DocumentListFilter filter = m_filterBar->filter();
+    filter.currencyFirst = m_currencyGroup->isChecked();
+    openDocumentList(list, documentListStatement(goodsReceiptListKind(), filter), current);
+    showPaidDate();
+}
+
+void TGoodsReceiptFrame::showPaidDate()
+{
+    const DataSet &list = m_services.stock.BebizlistQ;
+    const bool shown = currentReceipt() > 0 && rowInt(list, u"FIZETVE"_s) == 1 &&
+                       !list.fieldByName(u"FIZETVEDATUM"_s).isNull();
+    QScopedValueRollback<bool> loading(m_loading, true);
+    if (shown)
+        m_paidDate->setDate(list.fieldByName(u"FIZETVEDATUM"_s).asDateTime().date());
+    for (QWidget *w : {static_cast<QWidget *>(m_paidDateCaption),
+                       static_cast<QWidget *>(m_paidDate),
+                       static_cast<QWidget *>(m_refreshPaidDate)})
+        w->setVisible(shown);
+}
+
+void TGoodsReceiptFrame::storePaidDate()
+{
+    const int id = currentReceipt();
+    const DataSet &list = m_services.stock.BebizlistQ;
+    if (m_loading || id <= 0 || rowInt(list, u"FIZETVE"_s) != 1 ||
+        list.fieldByName(u"FIZETVEDATUM"_s).asDateTime().date() == m_paidDate->date())
+        return;
+    m_services.data.SetFizetveDatum(u"BEBIZF"_s, id, m_paidDate->date());
+    RefreshIncomingCertList();
 }
 
 void TGoodsReceiptFrame::ReleaseDataModule()
@@ -543,6 +661,8 @@ void TGoodsReceiptFrame::showEditing(bool editing)
     m_cancel->setEnabled(editing);
     m_close->setEnabled(editing);
     m_editArea->setEnabled(editing);
+    // A modification keeps the stored receipt's book and number.
+    m_bookButton->setEnabled(editing && m_services.config().GetModBebiz_ID() == -1);
 }
 
 void TGoodsReceiptFrame::showNumber(const QString &text)

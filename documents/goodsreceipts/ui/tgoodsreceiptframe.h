@@ -1,8 +1,10 @@
 #pragma once
 
 #include "documents/goodsreceipts/goodsreceipteditor.h"
+#include "documents/goodsreceipts/ui/tgoodsreceiptsummarypanel.h"
 
 #include "foundation/ui/tbaseframe.h"
+#include "masterdata/customers/ui/customerpageservices.h"
 
 #include <QList>
 
@@ -12,7 +14,10 @@
 class FieldBinder;
 class QHBoxLayout;
 class ListDataSets;
+class DocumentListFilterBar;
+class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
@@ -44,6 +49,11 @@ struct GoodsReceiptFrameServices
     // The preview of the printed list of the listed receipts under this filter line (unset: the
     // list button stays disabled).
     std::function<void(const QString &filterCaption)> printList;
+    // The preview of the printed summary (unset: the summary button stays disabled).
+    TGoodsReceiptSummaryPanel::Print printSummary;
+    // The supplier's tax number checked at the tax authority (unset: the check button stays
+    // disabled).
+    std::function<CustomerTaxCheckMessage(const QString &taxNumber)> checkTaxNumber;
 };
 
 // The goods-receipt page: the editor tab (supplier and own-firm blocks, dates, payment mode, the
@@ -66,7 +76,9 @@ public:
     // expired, 2 all).
     void CreateDebitList();
     // The list (rebuilt) written into a CSV file; a file not written is said so, never success.
-    bool exportToCsv(const QString &fileName);
+    bool exportToCsv(const QString &fileName, bool labelHeader = false);
+    // The export window (after the question when the list is out of date).
+    void openExport();
     void ReleaseDataModule();
     // The list's current receipt; 0 without one.
     int CurrentReceipt() const { return currentReceipt(); }
@@ -93,6 +105,10 @@ private:
     void guarded(const std::function<void()> &work);
     void inputEntered();
     int currentReceipt() const;
+    // The paid row's payment date under the list (hidden for an unpaid row); leaving the picker
+    // stores a changed date.
+    void showPaidDate();
+    void storePaidDate();
     void translate();
 
     GoodsReceiptFrameServices m_services;
@@ -112,6 +128,13 @@ private:
     QDateTimeEdit *m_issueDate = nullptr, *m_fulfilmentDate = nullptr, *m_dueDate = nullptr;
     TKvDBGridXE *m_lines = nullptr, *m_list = nullptr;
     QList<std::pair<QLabel *, QString>> m_captions;
+    DocumentListFilterBar *m_filterBar = nullptr;
+    TGoodsReceiptSummaryPanel *m_summary = nullptr;
+    QPushButton *m_taxCheck = nullptr;
+    QPushButton *m_bookButton = nullptr;
+    QCheckBox *m_currencyGroup = nullptr;
+    QLabel *m_paidDateCaption = nullptr;
+    QDateEdit *m_paidDate = nullptr;
+    QPushButton *m_refreshPaidDate = nullptr;
     bool m_loading = false;
-    bool m_listQuerySet = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/shared/dialogservice.h"
 #include "foundation/shared/mainparams.h"
 
 #include <QString>
@@ -23,6 +24,25 @@ struct CustomerTaxCheckMessage
     QString title;
     QString text;
 };
+
+// Shows the answer: a balloon through balloon, a warning or error window through the dialogs.
+inline void showTaxCheckMessage(const CustomerTaxCheckMessage &answer, DialogService &dialogs,
+                                const std::function<void(const CustomerTaxCheckMessage &)> &balloon)
+{
+    switch (answer.kind) {
+    case CustomerTaxCheckMessage::Kind::Balloon:
+        balloon(answer);
+        break;
+    case CustomerTaxCheckMessage::Kind::WarningWindow:
+    case CustomerTaxCheckMessage::Kind::ErrorWindow:
+        dialogs.Information(answer.text, false,
+                            answer.kind == CustomerTaxCheckMessage::Kind::ErrorWindow ? itError
+                                                                                     : itWarning);
+        break;
+    case CustomerTaxCheckMessage::Kind::None:
+        break;
+    }
+}
 
 // What the customer windows are made with: the data modules, the lock service, the dialogs and
 // the main window's answers.

@@ -391,22 +391,13 @@ void TCustomerEditForm::BuTaxNumberCheckClick()
 {
     if (!m_services.checkTaxNumber)
         return;
-    const CustomerTaxCheckMessage answer = m_services.checkTaxNumber(ui.DBEvevo_adoszam->text());
-    switch (answer.kind) {
-    case CustomerTaxCheckMessage::Kind::Balloon:
-        showBalloon({ui.DBEvevo_adoszam->objectName(), answer.title, answer.text,
-                     answer.warning ? BalloonIcon::Warning : BalloonIcon::Information});
-        break;
-    case CustomerTaxCheckMessage::Kind::WarningWindow:
-    case CustomerTaxCheckMessage::Kind::ErrorWindow:
-        m_services.dialogs.Information(answer.text, false,
-                                       answer.kind == CustomerTaxCheckMessage::Kind::ErrorWindow
-                                           ? itError
-                                           : itWarning);
-        break;
-    case CustomerTaxCheckMessage::Kind::None:
-        break;
-    }
+    showTaxCheckMessage(m_services.checkTaxNumber(ui.DBEvevo_adoszam->text()), m_services.dialogs,
+                        [this](const CustomerTaxCheckMessage &answer) {
+                            showBalloon({ui.DBEvevo_adoszam->objectName(), answer.title,
+                                         answer.text,
+                                         answer.warning ? BalloonIcon::Warning
+                                                        : BalloonIcon::Information});
+                        });
 }
 
 void TCustomerEditForm::showBalloon(const BalloonMessage &balloon)

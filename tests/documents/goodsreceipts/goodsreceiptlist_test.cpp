@@ -32,7 +32,7 @@ protected:
                    {{2, 100}, {1, 50}});
         addReceipt(2, u"Kisker Kft."_s, QString(), 0, QString(), {{3, 10}});
         m_list.objectName = u"BebizlistQ"_s;
-        m_list.setProvider(std::make_shared<QueryProvider>(db(), goodsReceiptListSql()));
+        m_list.setProvider(std::make_shared<QueryProvider>(db(), QString()));
         m_list.addField(u"Fullsorszam"_s, FieldType::String, 32, FieldKind::Calculated);
         m_list.addField(u"SymbolDisplay"_s, FieldType::String, 8, FieldKind::Calculated);
         m_list.onCalcFields = [](DataSet &ds) {
@@ -44,7 +44,7 @@ protected:
                 .setAsString(ds.fieldByName(u"LEFTSYMBOL"_s).asString() +
                              ds.fieldByName(u"RIGHTSYMBOL"_s).asString());
         };
-        m_list.open();
+        openDocumentList(m_list, documentListStatement(goodsReceiptListKind(), {}), 0);
     }
     void addReceipt(int number, const QString &supplier, const QString &note, int paid,
                     const QString &paidDate, const QList<QPair<double, double>> &lines)
@@ -91,6 +91,55 @@ TEST_F(GoodsReceiptListTest, AFileThatCannotBeWrittenIsAnErrorAndLeavesNothing)
     EXPECT_FALSE(QFile::exists(missingFolder));
     EXPECT_THROW(exportGoodsReceiptList(m_list, QString(), u";"_s, u"\""_s, false),
                  std::runtime_error);
+}
+
+TEST_F(GoodsReceiptListTest, TheFiltersNarrowTheListAndTheOrderingsHold)
+{
+    addReceipt(3, u"Középker Bt."_s, QString(), 0, QString(), {{1, 5}});
+    // Due 20th, 15th and 1st; the third in another currency, its paid column empty.
+    db().execute(u"UPDATE BEBIZF SET FIZHATIDO='2024-03-20', INCOMINGCERTBOOKID=7 WHERE ID=100"_s);
+    db().execute(u"UPDATE BEBIZF SET FIZHATIDO='2024-03-15', INCOMINGCERTBOOKID=8, VEVOAZO=55 "
+                 "WHERE ID=200"_s);
+    db().execute(u"UPDATE BEBIZF SET FIZHATIDO='2024-03-01', INCOMINGCERTBOOKID=8, VALUTAID=2, "
+                 "FIZETVE=NULL WHERE ID=300"_s);
+    const auto listed = [this](const DocumentListFilter &filter) {
+        openDocumentList(m_list, documentListStatement(goodsReceiptListKind(), filter), 0);
+        QList<int> ids;
+        for (m_list.first(); !m_list.eof(); m_list.next())
+            ids.append(int(m_list.fieldByName(u"ID"_s).asInteger()));
+        return ids;
+    };
+    struct Case
+    {
+        const char *name;
+        DocumentListFilter filter;
+        QList<int> ids;
+    };
+    DocumentListFilter byDue;
+    byDue.order = 3;
+    DocumentListFilter byDueInCurrencies = byDue;
+    byDueInCurrencies.currencyFirst = true;
+    DocumentListFilter unpaid;
+    unpaid.typeOn = true;
+    unpaid.typeIndex = 1;
+    DocumentListFilter paid = unpaid;
+    paid.typeIndex = 0;
+    DocumentListFilter book;
+    book.bookIds = {8};
+    DocumentListFilter supplier;
+    supplier.customerOn = true;
+    supplier.customerId = 55;
+    const Case cases[] = {
+        {"by date", {}, {100, 200, 300}},
+        {"by due date", byDue, {300, 200, 100}},
+        {"by due date within currencies", byDueInCurrencies, {200, 100, 300}},
+        {"unpaid: an empty paid column is neither", unpaid, {200}},
+        {"paid", paid, {100}},
+        {"book", book, {200, 300}},
+        {"supplier", supplier, {200}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(listed(c.filter), c.ids) << c.name;
 }
 
 } // namespace

@@ -7,21 +7,32 @@
 #include "tests/shell/shelltesting.h"
 
 #include "data/datamodule/tdataform.h"
+#include "documents/goodsreceipts/ui/tgoodsreceiptexportdialog.h"
 #include "documents/goodsreceipts/ui/tgoodsreceiptframe.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "shell/tmainform.h"
+#include "shell/pages/duelistwiring.h"
+#include "documents/goodsreceipts/ui/tduelistwindow.h"
+#include "printing/engine/ui/tprintpreviewform.h"
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/balloonwidget.h"
 #include "stock/tstockdataform.h"
 #include "webshop/wsdataform.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QMenu>
+#include <QTabWidget>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -105,6 +116,32 @@ protected:
     {
         return db().scalar(sql, params).toInt();
     }
+    // The entry of the button's menu whose data is the id, triggered; false without one.
+    static bool chooseFromMenu(QPushButton *button, int id)
+    {
+        if (!button->menu())
+            return false;
+        Q_EMIT button->menu()->aboutToShow();
+        for (QAction *action : button->menu()->actions())
+            if (action->data().toInt() == id) {
+                action->trigger();
+                return true;
+            }
+        return false;
+    }
+    // A closed receipt numbered by its id, of one line of two pieces at the price.
+    void storedReceipt(int id, const QString &supplier, int book, int paid,
+                       const QVariant &paidDate, double price)
+    {
+        db().execute(u"INSERT INTO BEBIZF (ID, ELOTAG, SORSZAM, UTOTAG, SZALLITONEV, FIZETVE, "
+                     "FIZETVEDATUM, ROGZDAT, FIZHATIDO, LEZARVA, MODKESZLET, SZAMLATIP, VALUTAID, "
+                     "ALAPVALUTAID, EUROSZORZO, INCOMINGCERTBOOKID) VALUES (?, 'B', ?, 2024, ?, ?, "
+                     "?, '2024-03-01', '2024-03-10', 1, 1, 0, 1, 1, 1, ?)"_s,
+                     {id, id, supplier, paid, paidDate, book});
+        db().execute(u"INSERT INTO BEBIZT (ID, SZAMLAAZO, CIKKNEV, MENNYISEG, EGYSEGAR, AFA) "
+                     "VALUES (?, ?, 'x', 2, ?, 27)"_s,
+                     {id + 1, id, price});
+    }
 };
 
 TEST_F(GoodsReceiptPageTest, AReceiptOfTwoLinesRaisesTheStockIsModifiedCopiedPaidAndDeleted)
@@ -170,6 +207,8 @@ TEST_F(GoodsReceiptPageTest, AReceiptOfTwoLinesRaisesTheStockIsModifiedCopiedPai
     control<QPushButton>(page, u"BuEditBebiz"_s)->click();
     ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZT_TMP"_s), 2);
     EXPECT_EQ(config.GetModBebiz_ID(), receipt);
+    // A modification keeps the stored receipt's book.
+    EXPECT_FALSE(control<QPushButton>(page, u"BuChangeIncomingCertBook"_s)->isEnabled());
     DataSet &lines = app.StockDataForm()->BebiztT_TMP;
     ASSERT_TRUE(lines.locate(u"CIKKAZO"_s, bolt));
     m_dialogs.confirmationAnswers = {crYes};
@@ -213,7 +252,10 @@ TEST_F(GoodsReceiptPageTest, AReceiptOfTwoLinesRaisesTheStockIsModifiedCopiedPai
     EXPECT_EQ(m_dialogs.shown[0].type, itOK);
     EXPECT_EQ(m_dialogs.shown[1].type, itError);
 
-    // Deleted: the stock comes back once; a second deletion changes nothing.
+    // Deleted: the stock comes back once; a second deletion changes nothing (the deleted receipt
+    // stays listed with the deleted ones shown).
+    control<QCheckBox>(page, u"ChBdelfilter_IncomingCertList"_s)->setChecked(true);
+    control<QPushButton>(page, u"BuRefresh_IncomingCertList"_s)->click();
     for (int attempt = 0; attempt < 2; ++attempt) {
         ASSERT_TRUE(list.locate(u"ID"_s, receipt));
         m_dialogs.confirmationAnswers = {crYes};
@@ -230,16 +272,52 @@ TEST_F(GoodsReceiptPageTest, AMissingSupplierRefusesTheCloseAndTheDraftStays)
     LedgoraApplication &app = startedAsAdministrator();
     const int bolt = addProduct(app, u"Csavar M6"_s);
     TGoodsReceiptFrame &page = receiptPage(app);
+    db().execute(u"INSERT INTO INCOMINGCERTBOOKS (ID, NAME, PREFIX, NUMBER, SUFFIX, COPIES, "
+                 "ISDEFAULT, ISACTIVE) VALUES (9001, 'Második', 'M', 0, ?, 3, 0, 1)"_s,
+                 {QDate::currentDate().year()});
     control<QPushButton>(page, u"BuNewIncomingCert"_s)->click();
+    // The second book from the book menu: its prefix, first number and copies.
+    auto *bookButton = control<QPushButton>(page, u"BuChangeIncomingCertBook"_s);
+    ASSERT_TRUE(bookButton->isEnabled());
+    ASSERT_TRUE(chooseFromMenu(bookButton, 9001));
+    EXPECT_EQ(scalar(u"SELECT INCOMINGCERTBOOKID FROM BEBIZF_TMP"_s), 9001);
+    EXPECT_EQ(scalar(u"SELECT PELDANYSZAM FROM BEBIZF_TMP"_s), 3);
+    EXPECT_TRUE(control<QLabel>(page, u"LaIncomingCertNumber"_s)->text().contains(u"M000001/"_s))
+        << control<QLabel>(page, u"LaIncomingCertNumber"_s)->text().toStdString();
     typeSupplier(page);
     type(page, u"DBESzallitoNev"_s, QString());
     typeLine(app, page, u"csav"_s, u"3"_s, u"10"_s);
+    // The barcode box raises the line of the product by one piece; an unknown code is said so.
+    db().execute(u"UPDATE PRODUCT SET BARCODE='5990001' WHERE ID=?"_s, {bolt});
+    app.WSDataForm()->ProductT().refresh();
+    auto *barcode = control<QLineEdit>(page, u"EdBarcodeInput"_s);
+    QTest::keyClicks(barcode, u"5990001"_s);
+    QTest::keyClick(barcode, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(
+        db().scalar(u"SELECT SUM(MENNYISEG) FROM BEBIZT_TMP WHERE CIKKAZO=?"_s, {bolt}).toDouble(),
+        4);
+    EXPECT_TRUE(barcode->text().isEmpty());
+    QTest::keyClicks(barcode, u"0000000"_s);
+    QTest::keyClick(barcode, Qt::Key_Return);
+    EXPECT_EQ(app.MainForm()->InformationBalloon()->message(),
+              app.MainForm()->Provider()->GetValue(u"NotItemThisBarcodeInformation"_s));
     m_dialogs.confirmationAnswers = {crYes};
     control<QPushButton>(page, u"BuCloseIncomingCert"_s)->click();
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZF"_s), 0);
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZF_TMP"_s), 1);
     EXPECT_DOUBLE_EQ(quantity(bolt), 10);
     EXPECT_TRUE(m_dialogs.requests.isEmpty()); // refused before the question
+    // The supplier's tax number checked: without a connection to the authority the balloon at
+    // the number says the query failed, never a confirmed number.
+    type(page, u"DBESzallitoAdoszam"_s, u"12345676-2-41"_s);
+    auto *check = control<QPushButton>(page, u"BuSupplierTaxNumberCheck"_s);
+    ASSERT_TRUE(check->isEnabled());
+    check->click();
+    BalloonWidget *balloon = app.MainForm()->InformationBalloon();
+    ASSERT_NE(balloon, nullptr);
+    const TKorvProvider &texts = *app.MainForm()->Provider();
+    EXPECT_EQ(balloon->title(), texts.GetValue(u"UnsuccessfulQueryCaption"_s) + u'!');
+    EXPECT_FALSE(balloon->message().isEmpty());
 }
 
 TEST_F(GoodsReceiptPageTest, AReceiptAnotherUserModifiesIsNeitherClaimedNorDeleted)
@@ -279,6 +357,163 @@ TEST_F(GoodsReceiptPageTest, AReceiptAnotherUserModifiesIsNeitherClaimedNorDelet
     control<QPushButton>(page, u"BuDelete"_s)->click();
     EXPECT_EQ(scalar(u"SELECT SZAMLATIP FROM BEBIZF"_s), 0);
     EXPECT_DOUBLE_EQ(quantity(bolt), 14);
+}
+
+TEST_F(GoodsReceiptPageTest, TheListFiltersByPaymentAndBookSearchesSuppliersAndMovesAPaymentDate)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TGoodsReceiptFrame &page = receiptPage(app);
+    const int year = QDate::currentDate().year();
+    db().execute(u"INSERT INTO INCOMINGCERTBOOKS (ID, NAME, PREFIX, NUMBER, SUFFIX, ISDEFAULT, "
+                 "ISACTIVE) VALUES (9001, 'Második', 'M', 0, ?, 0, 1)"_s,
+                 {year});
+    const int defaultBook = scalar(u"SELECT ID FROM INCOMINGCERTBOOKS WHERE ISDEFAULT=1"_s);
+    // Paid on 5 March in the default book; unpaid in the second book.
+    storedReceipt(7100, u"Nagyker Zrt."_s, defaultBook, 1, u"2024-03-05"_s, 100);
+    storedReceipt(7200, u"Kisker Kft."_s, 9001, 0, QVariant(), 5);
+    control<QTabWidget>(page, u"PcIncomingCert"_s)->setCurrentIndex(1);
+    DataSet &list = app.StockDataForm()->BebizlistQ;
+    ASSERT_EQ(list.recordCount(), 2);
+
+    // The paid ones: the row's payment date under the list, moved by leaving the picker.
+    control<QCheckBox>(page, u"ChbTypeFilter_IncomingCertList"_s)->setChecked(true);
+    control<QComboBox>(page, u"CobTypeFilter_IncomingCertList"_s)->setCurrentIndex(0);
+    auto *refresh = control<QPushButton>(page, u"BuRefresh_IncomingCertList"_s);
+    refresh->click();
+    ASSERT_EQ(list.recordCount(), 1);
+    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 7100);
+    auto *paidDate = control<QDateEdit>(page, u"DTPfizetvedatum2"_s);
+    EXPECT_FALSE(paidDate->isHidden());
+    EXPECT_EQ(paidDate->date(), QDate(2024, 3, 5));
+    paidDate->setDate(QDate(2024, 3, 8));
+    Q_EMIT paidDate->editingFinished();
+    EXPECT_EQ(db().scalar(u"SELECT FIZETVEDATUM FROM BEBIZF WHERE ID=7100"_s).toDate(),
+              QDate(2024, 3, 8));
+    control<QComboBox>(page, u"CobTypeFilter_IncomingCertList"_s)->setCurrentIndex(1);
+    refresh->click();
+    ASSERT_EQ(list.recordCount(), 1);
+    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 7200);
+    EXPECT_TRUE(paidDate->isHidden()); // unpaid
+    control<QCheckBox>(page, u"ChbTypeFilter_IncomingCertList"_s)->setChecked(false);
+
+    // Ordered by supplier, the search box narrows to the suppliers holding the text.
+    control<QComboBox>(page, u"CoBorder_IncomingCertList"_s)->setCurrentIndex(2);
+    ASSERT_EQ(list.recordCount(), 2);
+    control<QLineEdit>(page, u"EdSearch_IncomingCertList"_s)->setText(u"nagy"_s);
+    ASSERT_EQ(list.recordCount(), 1);
+    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 7100);
+
+    // The second book chosen from the book menu: remembered, and the list holds its receipt.
+    auto *bookButton = control<QPushButton>(page, u"BuBookFilter_IncomingCertList"_s);
+    ASSERT_NE(bookButton->menu(), nullptr);
+    ASSERT_TRUE(chooseFromMenu(bookButton, 9001));
+    EXPECT_EQ(app.MainForm()->config()->GetIncomingCertBookFilter(), 9001);
+    EXPECT_TRUE(control<QLabel>(page, u"LaBookFilter_IncomingCertList"_s)
+                    ->text()
+                    .startsWith(u"Második"_s));
+    refresh->click();
+    ASSERT_EQ(list.recordCount(), 1);
+    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 7200);
+
+    // Exported with "," and the translated captions: the choice is stored, the header holds
+    // the captions between markers; a file that cannot be written keeps the window open.
+    control<QPushButton>(page, u"BuExport"_s)->click();
+    auto *exporting = page.findChild<TGoodsReceiptExportDialog *>(u"IncomingCertExportForm"_s);
+    ASSERT_NE(exporting, nullptr);
+    exporting->findChild<QComboBox *>(u"CobSeparator"_s)->setCurrentText(u","_s);
+    exporting->findChild<QRadioButton *>(u"RbLanguagedFieldNames"_s)->setChecked(true);
+    EXPECT_FALSE(exporting->exportTo(QDir(folder()).filePath(u"nincs/lista.csv"_s)));
+    EXPECT_TRUE(exporting->isVisible());
+    const QString csv = QDir(folder()).filePath(u"lista.csv"_s);
+    EXPECT_TRUE(exporting->exportTo(csv));
+    EXPECT_EQ(app.MainForm()->config()->GetCSV_separator(), u","_s);
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray header = file.readLine();
+    EXPECT_TRUE(header.startsWith('"')) << header.toStdString();
+    EXPECT_TRUE(header.contains("\",\"")) << header.toStdString();
+    EXPECT_FALSE(header.contains("Fullsorszam")) << header.toStdString();
+    EXPECT_EQ(file.readAll().count('\n'), 1); // the one receipt of the second book
+}
+
+TEST_F(GoodsReceiptPageTest, TheSummaryKeepsItsDecimalLimitAndPreviewsTheReceiptsWithTheirTotals)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TGoodsReceiptFrame &page = receiptPage(app);
+    TConfig &config = *app.MainForm()->config();
+    const int book = scalar(u"SELECT ID FROM INCOMINGCERTBOOKS WHERE ISDEFAULT=1"_s);
+    storedReceipt(7100, u"Nagyker Zrt."_s, book, 0, QVariant(), 100); // net 200
+    storedReceipt(7200, u"Kisker Kft."_s, book, 0, QVariant(), 5);    // net 10
+    auto *summary = control<QWidget>(page, u"TREEPaIncomingCertSum"_s);
+    control<QTabWidget>(page, u"PcIncomingCert"_s)->setCurrentWidget(summary);
+
+    // Net amounts from 12.5: the fraction is kept; a limit that is no number takes the
+    // remembered one back.
+    control<QCheckBox>(page, u"ChBossz_osszeg"_s)->setChecked(true);
+    EXPECT_TRUE(config.GetUseOsszLimit_On_Bebiz_Ossz());
+    control<QCheckBox>(page, u"CBossz_brutto"_s)->setChecked(false);
+    type(page, u"Eossz_osszeg_tol"_s, u"12,5"_s);
+    EXPECT_DOUBLE_EQ(config.GetOsszegTol_On_Bebiz_Ossz(), 12.5);
+    type(page, u"Eossz_osszeg_ig"_s, u"1000"_s);
+    type(page, u"Eossz_osszeg_ig"_s, u"sok"_s);
+    EXPECT_EQ(control<QLineEdit>(page, u"Eossz_osszeg_ig"_s)->text(), u"1000"_s);
+    EXPECT_DOUBLE_EQ(config.GetOsszegIg_On_Bebiz_Ossz(), 1000);
+
+    auto *create = control<QPushButton>(page, u"BuCreateOsszesites"_s);
+    ASSERT_TRUE(create->isEnabled());
+    create->click();
+    TPrintPreviewForm *preview = app.PrintPreviewForm();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_FALSE(preview->Report().pages.isEmpty());
+    const QString text = preview->Report().pageText(0);
+    EXPECT_TRUE(text.contains(u"B007100/2024"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"B007200/2024"_s)) << text.toStdString();
+    const TKorvProvider &texts = *app.MainForm()->Provider();
+    EXPECT_TRUE(text.contains(texts.GetValue(u"TotalNettoCaption"_s) + u": "_s))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(u"200,00"_s) || text.contains(u"200.00"_s)) << text.toStdString();
+}
+
+TEST_F(GoodsReceiptPageTest, TheDueListAtStartUpShowsOnlyWhenSomethingIsExpiredWithItsCounts)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &main = *app.MainForm();
+    TConfig &config = *main.config();
+    config.SetCreditDebitCheckOnStartUp(true);
+    config.SetCreditDebitCheckOnlyExpired(true);
+    const int book = scalar(u"SELECT ID FROM INCOMINGCERTBOOKS WHERE ISDEFAULT=1"_s);
+    storedReceipt(7100, u"Nagyker Zrt."_s, book, 0, QVariant(), 100);
+    // Due today: not expired, so with "only expired" nothing is shown.
+    db().execute(u"UPDATE BEBIZF SET FIZHATIDO=?"_s,
+                 {QDateTime(QDate::currentDate(), QTime(0, 0))});
+    showDueListAtStartUp(main);
+    EXPECT_EQ(main.findChild<TDueListWindow *>(u"UnpayableCertListForm"_s), nullptr);
+
+    // Due yesterday: expired; the window comes with the payables' counts.
+    storedReceipt(7200, u"Kisker Kft."_s, book, 0, QVariant(), 5);
+    db().execute(u"UPDATE BEBIZF SET FIZHATIDO=? WHERE ID=7200"_s,
+                 {QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0))});
+    showDueListAtStartUp(main);
+    auto *window = main.findChild<TDueListWindow *>(u"UnpayableCertListForm"_s);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    const QString piece = main.Provider()->GetValue(u"PieceShortCaption"_s);
+    const auto count = [&](const QString &name) {
+        return window->findChild<QLabel *>(name)->text();
+    };
+    EXPECT_EQ(count(u"LaExpiredDebitCount"_s), u" 1 "_s + piece);
+    EXPECT_EQ(count(u"LaNotExpiredDebitCount"_s), u" 1 "_s + piece);
+    EXPECT_EQ(count(u"LaAllDebitCount"_s), u" 2 "_s + piece);
+    DataSet &debits = app.DataForm()->OutgoingListT;
+    EXPECT_EQ(debits.recordCount(), 2);
+    window->findChild<QComboBox *>(u"CobDebitFilter"_s)->setCurrentIndex(1);
+    ASSERT_EQ(debits.recordCount(), 1);
+    EXPECT_EQ(debits.fieldByName(u"DAY"_s).asInteger(), 1);
+
+    // The box turns the start-up check off.
+    window->findChild<QCheckBox *>(u"ChbCreditDebitCheckOnStartUp"_s)->setChecked(false);
+    EXPECT_FALSE(config.GetCreditDebitCheckOnStartUp());
+    window->close();
 }
 
 } // namespace

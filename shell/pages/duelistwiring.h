@@ -1,0 +1,7 @@
+#pragma once
+
+class TMainForm;
+
+// At start-up: the due receivables and payables window, when the setting asks for it and the
+// database holds a stored invoice or goods receipt.
+void showDueListAtStartUp(TMainForm &main);

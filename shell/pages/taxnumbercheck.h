@@ -1,0 +1,11 @@
+#pragma once
+
+#include "masterdata/customers/ui/customerpageservices.h"
+
+#include <QString>
+
+class TMainForm;
+
+// A tax number checked at the tax authority through the program's reporting connection, as the
+// customer editor and the goods receipt's supplier block show it.
+CustomerTaxCheckMessage checkTaxNumber(TMainForm &main, const QString &number);
