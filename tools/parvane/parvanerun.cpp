@@ -115,6 +115,8 @@ ParvaneRun::VersionCheck ParvaneRun::checkNewVersion()
         TUpgradeCommand command;
         command.SetProxy(config->GetProxyServer(), config->GetProxyPort(),
                          config->GetProxyEnable());
+        if (prepareCommand)
+            prepareCommand(command);
         if (command.GetNewVersion(config->GetUpgradeServiceURL(), QString(), current,
                                   TUpgradeCommand::LedgoraProgramId) != TCommonCommand::Success) {
             m_problem = u"Hiba történt a frissítés keresése közben!"_s;
@@ -164,6 +166,8 @@ bool ParvaneRun::download(const Progress &progress)
         TUpgradeCommand command;
         command.SetProxy(config->GetProxyServer(), config->GetProxyPort(),
                          config->GetProxyEnable());
+        if (prepareCommand)
+            prepareCommand(command);
         const qint64 total = m_newVersionSize;
         if (progress) {
             command.SetDownloadBeginHandler([&](TWorkMode mode, qint64) {

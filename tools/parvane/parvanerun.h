@@ -6,6 +6,7 @@
 #include <memory>
 
 class Connection;
+class TUpgradeCommand;
 
 // One run of the upgrade program over the program folder: the connection of its connection
 // file, the administrator check, the version check and the download from the upgrade service,
@@ -44,6 +45,8 @@ public:
     // The version of the main program of the folder; empty when the folder has none.
     QString currentVersion() const;
     QString newVersion() const { return m_newVersion; }
+    // Called with each upgrade-service command before it is sent (its transport's settings).
+    std::function<void(TUpgradeCommand &command)> prepareCommand;
     qint64 newVersionSize() const { return m_newVersionSize; }
 
 private:

@@ -1,10 +1,13 @@
 #include "tests/support/schemadatabase.h"
+#include "tools/parvane/parvanerun.h"
 #include "tools/parvane/parvaneupgrade.h"
+#include "tools/parvane/parvanewindow.h"
 
 #include "data/connection/connectionfile.h"
 #include "data/users/users.h"
 #include "foundation/formats/tbz2kta.h"
 #include "foundation/formats/tkorvtar.h"
+#include "foundation/net/tupgradecommand.h"
 #include "foundation/settings/tsetup.h"
 #include "tests/support/httpstestserver.h"
 #include "tests/support/servicetestprotocol.h"
@@ -13,6 +16,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QProcess>
 #include <QSettings>
 #include <QThread>
@@ -393,4 +400,103 @@ TEST_F(ParvaneDownloadTest, NoNewerVersionDownloadsNothing)
         << run.errors.toStdString();
     EXPECT_EQ(asked().size(), 1);
     EXPECT_EQ(read(u"Help/readme.txt"_s), "old");
+}
+
+namespace {
+
+// The upgrade program's window over the same folder and stand-in service.
+class ParvaneWindowTest : public ParvaneDownloadTest
+{
+protected:
+    void SetUp() override
+    {
+        ParvaneDownloadTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_run = std::make_unique<ParvaneRun>(folder());
+        m_run->prepareCommand = [this](TUpgradeCommand &command) {
+            command.transport().SetCAFile(path(u"ca.pem"_s));
+        };
+        ASSERT_TRUE(m_run->connect()) << m_run->problem().toStdString();
+        m_window = std::make_unique<ParvaneWindow>(*m_run);
+        m_window->show();
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        m_run.reset();
+        ParvaneDownloadTest::TearDown();
+    }
+    template<typename T> T *control(const QString &name)
+    {
+        T *found = m_window->findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    QString label(const QString &name) { return control<QLabel>(name)->text(); }
+    bool shown(const QString &name) { return control<QWidget>(name)->isVisible(); }
+    void checkAsAdministrator()
+    {
+        control<QLineEdit>(u"EdAdminName"_s)->setText(u"admin"_s);
+        control<QLineEdit>(u"EdAdminPassword"_s)->setText(u"admin"_s);
+        control<QPushButton>(u"BuCheckUpgrade"_s)->click();
+    }
+
+    std::unique_ptr<ParvaneRun> m_run;
+    std::unique_ptr<ParvaneWindow> m_window;
+};
+
+} // namespace
+
+TEST_F(ParvaneWindowTest, TheCheckShowsTheNewVersionAndTheDownloadMovesTheGaugeToItsEnd)
+{
+    ASSERT_FALSE(shown(u"BuUpgrade"_s));
+    checkAsAdministrator();
+
+    EXPECT_EQ(label(u"LaNewestVersion"_s), u"Legújabb elérhető verzió: 12.3.00"_s);
+    // 5 000 000 bytes are announced as about 4 MB.
+    EXPECT_EQ(label(u"LaFileSize"_s), u"Fájlméret: ~4 MB"_s);
+    EXPECT_FALSE(control<QPushButton>(u"BuCheckUpgrade"_s)->isEnabled());
+    ASSERT_TRUE(shown(u"BuUpgrade"_s));
+
+    auto *gauge = control<QProgressBar>(u"GaProgress"_s);
+    QList<int> positions;
+    QObject::connect(gauge, &QProgressBar::valueChanged, gauge,
+                     [&](int value) { positions.append(value); });
+    control<QPushButton>(u"BuUpgrade"_s)->click();
+
+    EXPECT_TRUE(shown(u"LaUpgradeOk"_s));
+    EXPECT_EQ(label(u"LaUpgradeOk"_s), u"Frissítés megtörtént a legújabb (12.3.00) verzióra!"_s);
+    ASSERT_FALSE(positions.isEmpty());
+    EXPECT_EQ(positions.first(), 0);
+    EXPECT_EQ(gauge->value(), gauge->maximum());
+    EXPECT_EQ(read(u"Help/readme.txt"_s), "new");
+    EXPECT_FALSE(upgradeFlag());
+}
+
+TEST_F(ParvaneWindowTest, AFailedDownloadSaysSoAndLeavesTheFolder)
+{
+    checkAsAdministrator();
+    offer(m_package, m_package.left(10) + m_package);
+
+    control<QPushButton>(u"BuUpgrade"_s)->click();
+
+    EXPECT_FALSE(shown(u"LaUpgradeOk"_s));
+    EXPECT_TRUE(shown(u"LaDisplay"_s));
+    EXPECT_TRUE(label(u"LaDisplay"_s).contains(u"A letöltés nem sikerült"_s))
+        << label(u"LaDisplay"_s).toStdString();
+    EXPECT_EQ(read(u"Help/readme.txt"_s), "old");
+    EXPECT_FALSE(upgradeFlag());
+}
+
+TEST_F(ParvaneWindowTest, AClerkIsRefusedBeforeTheServiceIsAsked)
+{
+    control<QLineEdit>(u"EdAdminName"_s)->setText(u"clerk"_s);
+    control<QLineEdit>(u"EdAdminPassword"_s)->setText(u"pw"_s);
+    control<QPushButton>(u"BuCheckUpgrade"_s)->click();
+
+    EXPECT_EQ(label(u"LaDisplay"_s), u"A frissítést csak rendszergazda futtathatja!"_s);
+    EXPECT_TRUE(asked().isEmpty());
+    EXPECT_FALSE(shown(u"BuUpgrade"_s));
+    EXPECT_TRUE(control<QLineEdit>(u"EdAdminPassword"_s)->text().isEmpty());
 }
