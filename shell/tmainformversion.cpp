@@ -33,8 +33,8 @@ void TMainForm::CheckForNewProgramVersion()
 
     TUpgradeCommand command;
     command.SetProxy(Config->GetProxyServer(), Config->GetProxyPort(), Config->GetProxyEnable());
-    if (options.prepareUpgradeCommand)
-        options.prepareUpgradeCommand(command);
+    if (options.prepareServiceCommand)
+        options.prepareServiceCommand(command);
     // A failed exchange is silent: a later start asks again.
     if (command.GetNewVersion(Config->GetUpgradeServiceURL(), QString(), ProgramIdentity::version(),
                               TUpgradeCommand::LedgoraProgramId) != TCommonCommand::Success)
