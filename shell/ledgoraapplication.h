@@ -39,7 +39,7 @@ class OuterRequestServer;
 class MainFormMasterDataNeighbours;
 class MainFormWebshopNeighbours;
 
-class TUpgradeCommand;
+class TCommonCommand;
 
 class LedgoraApplication : public QObject
 {
@@ -67,8 +67,9 @@ public:
         // Whether the first activation asks the upgrade service for a newer version (the
         // program does; tests that do not look at it do not).
         bool checkNewVersion = false;
-        // Set on the upgrade service's client before it asks (tests trust their service's CA).
-        std::function<void(TUpgradeCommand &command)> prepareUpgradeCommand;
+        // Set on the clients of the maker's services (the upgrade and the order service) before
+        // they ask (tests trust their service's CA).
+        std::function<void(TCommonCommand &command)> prepareServiceCommand;
     };
 
     explicit LedgoraApplication(Options options);

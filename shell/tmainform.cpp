@@ -319,20 +319,6 @@ bool TMainForm::FirstActivation()
     return true;
 }
 
-void TMainForm::NewYearCheck()
-{
-    TDataForm *data = m_application.DataForm();
-    if (!data || Config->GetNewYearConfirm() || data->GetInvoiceBookIDFromCurrentYear() != 0)
-        return;
-    // TODO: a supervisor gets the new-year window (its invoice books for the year) once it
-    // exists; until then he opens the books on the settings page himself.
-    if (LoginedUser().Supervisor)
-        return;
-    m_application.Dialogs().Information(text(u"NewYearConfirmation"_s) + u'\r' +
-                                            text(u"FunctionAuthorizedOnlyAdministratorWarning"_s),
-                                        false, itInformation);
-}
-
 void TMainForm::DeleteLeftoverUpgradeFile()
 {
     const QString upgrade = QDir(fAppDir).filePath(u"upgrade.exe"_s);

@@ -17,8 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The upgrade service's number of this program.
-constexpr int ProgramId = 90;
 constexpr qint64 MinimumSecondsBetweenChecks = 600;
 
 } // namespace
@@ -35,11 +33,11 @@ void TMainForm::CheckForNewProgramVersion()
 
     TUpgradeCommand command;
     command.SetProxy(Config->GetProxyServer(), Config->GetProxyPort(), Config->GetProxyEnable());
-    if (options.prepareUpgradeCommand)
-        options.prepareUpgradeCommand(command);
+    if (options.prepareServiceCommand)
+        options.prepareServiceCommand(command);
     // A failed exchange is silent: a later start asks again.
     if (command.GetNewVersion(Config->GetUpgradeServiceURL(), QString(), ProgramIdentity::version(),
-                              ProgramId) != TCommonCommand::Success)
+                              TUpgradeCommand::LedgoraProgramId) != TCommonCommand::Success)
         return;
     Config->SetNewVersionCheckDate(QDate::currentDate());
     if (command.FNewVersionState != 1)

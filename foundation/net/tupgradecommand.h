@@ -13,6 +13,8 @@ class TUpgradeCommand : public TCommonCommand
 public:
     // The package did not arrive or its digest is not the announced one; nothing was saved.
     static constexpr int PackageRefused = 30;
+    // The upgrade service's number of the main program.
+    static constexpr int LedgoraProgramId = 90;
 
     using TCommonCommand::TCommonCommand;
 

@@ -4,6 +4,8 @@
 
 #include "shell/admin/ui/tadminframe.h"
 #include "shell/admin/ui/tnetworkadminpanel.h"
+#include "shell/admin/opinioncommand.h"
+#include "shell/admin/ui/topinionform.h"
 #include "shell/ledgoraapplication.h"
 #include "shell/settings/settingstree.h"
 #include "shell/settings/ui/settingspageservices.h"
@@ -77,6 +79,19 @@ SettingsPageServices settingsServices(TMainForm &main, LedgoraApplication &app)
     services.archiveDatabase = [&main, &app, dataForm = &data] {
         DatabaseArchive archive(*dataForm, main, app.Dialogs(), *main.Provider());
         return archive.ArchiveDatabase(true);
+    };
+    services.openOpinion = [&main, &app] {
+        TOpinionForm::Services opinion{*main.config(), app.Dialogs(), {}, {}};
+        opinion.showBalloon = [&main](const QString &title, const QString &text,
+                                      QWidget *control) {
+            main.ShowInformationBalloon(title, text, control, 1);
+        };
+        opinion.prepareCommand = [&app](TOpinionCommand &command) {
+            if (app.options().prepareServiceCommand)
+                app.options().prepareServiceCommand(command);
+        };
+        TOpinionForm form(*main.Provider(), std::move(opinion), &main);
+        form.exec();
     };
     services.fillCityByZipChanged = [&app](bool fill) { app.FillCityByZipActive = fill; };
     services.openIssuerData = [&main, &app, dataForm = &data] {

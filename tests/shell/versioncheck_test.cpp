@@ -41,7 +41,7 @@ protected:
                      {QUrl(m_service->url()).authority()});
         m_adjustOptions = [this](LedgoraApplication::Options &options) {
             options.checkNewVersion = true;
-            options.prepareUpgradeCommand = [this](TUpgradeCommand &command) {
+            options.prepareServiceCommand = [this](TCommonCommand &command) {
                 command.transport().SetCAFile(QDir(folder()).filePath(u"ca.pem"_s));
             };
         };

@@ -1,14 +1,9 @@
 #include "tools/parvane/parvanerun.h"
+#include "tools/parvane/parvanewindow.h"
 
 #include <QApplication>
-#include <QFormLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMainWindow>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTextStream>
-#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -18,7 +13,7 @@ namespace {
 
 // Without a window: the administrator's name and password come as the first two lines of the
 // standard input (never on the command line, where other users see them).
-int runWithoutWindow(ParvaneRun &run, bool restart)
+int runWithoutWindow(ParvaneRun &run, const QStringList &arguments)
 {
     QTextStream input(stdin);
     const QString name = input.readLine();
@@ -28,11 +23,33 @@ int runWithoutWindow(ParvaneRun &run, bool restart)
         errors << run.problem() << Qt::endl;
         return 1;
     }
-    if (!run.upgrade(name, password)) {
+    if (!run.admit(name, password)) {
         errors << run.problem() << Qt::endl;
         return 2;
     }
-    if (restart && !run.restartProgram()) {
+    // With --download the newest version is asked for and downloaded first; without it a
+    // package downloaded before is installed.
+    if (arguments.contains(u"--download"_s)) {
+        switch (run.checkNewVersion()) {
+        case ParvaneRun::VersionCheck::Failed:
+            errors << run.problem() << Qt::endl;
+            return 2;
+        case ParvaneRun::VersionCheck::NoNewerVersion:
+            errors << run.problem() << Qt::endl;
+            return 4;
+        case ParvaneRun::VersionCheck::NewerVersion:
+            break;
+        }
+        if (!run.download()) {
+            errors << run.problem() << Qt::endl;
+            return 2;
+        }
+    }
+    if (!run.install()) {
+        errors << run.problem() << Qt::endl;
+        return 2;
+    }
+    if (arguments.contains(u"--restart"_s) && !run.restartProgram()) {
         errors << "A program nem indítható: " << run.mainProgram() << Qt::endl;
         return 3;
     }
@@ -45,48 +62,8 @@ int runWindow(QApplication &app, ParvaneRun &run)
         QMessageBox::warning(nullptr, u"Parvane"_s, run.problem());
         return 1;
     }
-    QMainWindow window;
-    window.setWindowTitle(u"Parvane"_s);
-    auto *central = new QWidget(&window);
-    auto *layout = new QVBoxLayout(central);
-    auto *form = new QFormLayout;
-    auto *name = new QLineEdit(central);
-    name->setObjectName(u"EdAdminName"_s);
-    auto *password = new QLineEdit(central);
-    password->setObjectName(u"EdAdminPassword"_s);
-    password->setEchoMode(QLineEdit::Password);
-    form->addRow(u"Rendszergazda neve:"_s, name);
-    form->addRow(u"Rendszergazda jelszava:"_s, password);
-    layout->addLayout(form);
-    auto *display = new QLabel(central);
-    display->setObjectName(u"LaDisplay"_s);
-    display->setWordWrap(true);
-    layout->addWidget(display);
-    auto *upgrade = new QPushButton(u"Frissítés az új verzióra"_s, central);
-    upgrade->setObjectName(u"BuUpgrade"_s);
-    auto *restart = new QPushButton(u"Program indítása"_s, central);
-    restart->setObjectName(u"BuRestart"_s);
-    auto *exit = new QPushButton(u"Kilépés"_s, central);
-    exit->setObjectName(u"BuExit"_s);
-    layout->addWidget(upgrade);
-    layout->addWidget(restart);
-    layout->addWidget(exit);
-    window.setCentralWidget(central);
-    QObject::connect(upgrade, &QPushButton::clicked, &window, [&] {
-        if (run.upgrade(name->text(), password->text()))
-            display->setText(u"Frissítés megtörtént."_s);
-        else
-            display->setText(run.problem());
-        password->clear();
-    });
-    QObject::connect(restart, &QPushButton::clicked, &window, [&] {
-        if (run.restartProgram())
-            app.quit();
-        else
-            display->setText(u"A program nem indítható: "_s + run.mainProgram());
-    });
-    QObject::connect(exit, &QPushButton::clicked, &window, &QWidget::close);
-    window.resize(640, 420);
+    ParvaneWindow window(run);
+    QObject::connect(&window, &ParvaneWindow::restarted, &app, &QApplication::quit);
     window.show();
     return app.exec();
 }
@@ -104,6 +81,6 @@ int main(int argc, char **argv)
     ParvaneRun run(QApplication::applicationDirPath());
     const QStringList arguments = QApplication::arguments();
     if (arguments.contains(u"--console"_s))
-        return runWithoutWindow(run, arguments.contains(u"--restart"_s));
+        return runWithoutWindow(run, arguments);
     return runWindow(app, run);
 }

@@ -62,6 +62,8 @@ struct SettingsPageServices
     std::function<QStringList()> otherLoggedInUsers;
     // Opens the issuer's data window modally.
     std::function<void()> openIssuerData;
+    // The opinion window, modal.
+    std::function<void()> openOpinion;
     // Makes a database archive in the archive folder (reporting its own errors); true when made.
     std::function<bool()> archiveDatabase;
     // Leaving a postal-code field fills in the city from the postal-code table, or no longer.

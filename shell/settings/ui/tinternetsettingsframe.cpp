@@ -112,6 +112,15 @@ void TInternetSettingsFrame::buildUi()
     auto *functionsLayout = new QVBoxLayout(functions);
     functionsLayout->addWidget(note);
     functionsLayout->addWidget(ui.BuProgramUpgrade, 0, Qt::AlignLeft);
+    auto *opinion = new QPushButton(functions);
+    opinion->setObjectName(u"BuOpinion"_s);
+    functionsLayout->addWidget(opinion, 0, Qt::AlignLeft);
+    connect(opinion, &QPushButton::clicked, this, [this] {
+        runGuarded(this, [this] {
+            if (m_services.openOpinion)
+                m_services.openOpinion();
+        });
+    });
     functionsLayout->addStretch();
     ui.PcInternet->addTab(functions, QString());
 
@@ -172,6 +181,8 @@ void TInternetSettingsFrame::ProviderNeedSet()
         text(u"GetProxyCaption"_s, u"Get settings from Internet Explorer"_s));
     ui.BuProgramUpgrade->setText(
         text(u"UpgradeProgramCaption"_s, u"Upgrade program from Internet"_s));
+    findChild<QPushButton *>(u"BuOpinion"_s)
+        ->setText(text(u"SendOpinionCaption"_s, u"Send opinion"_s));
     SetAccessDeniedText();
 }
 

@@ -7,6 +7,7 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/settings/tdbconfig.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "invoice/register/ui/tinvoiceviewform.h"
@@ -34,6 +35,9 @@ protected:
             return;
         const int huf = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
         db().execute(u"UPDATE INVOICEBOOKS SET PREFIX='SZ', SUFFIX=2024, NUMBER=2 WHERE ID=1"_s);
+        // The year has no invoice book now: the supervisor has switched the start's new-year
+        // warning off.
+        TDbConfig(db(), 0).SetBool(u"NewYearConfirm"_s, true, true);
         for (int id : {1, 2}) {
             db().execute(
                 u"INSERT INTO SZLAKIF (ID, SORSZAM, ELOTAG, UTOTAG, VEVOAZO, VEVONEV, VALUTAID, "

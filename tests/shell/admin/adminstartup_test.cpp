@@ -7,6 +7,7 @@
 #include "shell/admin/ui/tadminform.h"
 #include "shell/ledgoraapplication.h"
 #include "shell/tmainform.h"
+#include "foundation/settings/tconfig.h"
 #include "foundation/formats/tsymencoder.h"
 
 #include <QDir>
@@ -64,6 +65,9 @@ protected:
             app.LoginedUser =
                 app.UserServices()->FillUserDataByLogin(u"admin"_s, u"admin"_s, true);
             app.UserServices()->LoginUser(app.LoginedUser.UserId);
+            // The old database has no invoice book of this year: the administrator has switched
+            // the start's new-year warning off.
+            mainForm.config()->SetNewYearConfirm(true);
             return true;
         };
         options.restartProgram = [this](const QStringList &arguments) {

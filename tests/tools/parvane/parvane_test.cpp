@@ -1,16 +1,29 @@
 #include "tests/support/schemadatabase.h"
+#include "tools/parvane/parvanerun.h"
 #include "tools/parvane/parvaneupgrade.h"
+#include "tools/parvane/parvanewindow.h"
 
 #include "data/connection/connectionfile.h"
 #include "data/users/users.h"
 #include "foundation/formats/tbz2kta.h"
 #include "foundation/formats/tkorvtar.h"
+#include "foundation/net/tupgradecommand.h"
 #include "foundation/settings/tsetup.h"
+#include "tests/support/httpstestserver.h"
+#include "tests/support/servicetestprotocol.h"
+#include "tests/support/testcertificates.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QProcess>
+#include <QSettings>
 #include <QThread>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -86,12 +99,13 @@ protected:
         QString errors;
     };
     // The upgrade program as its own process, the name and password on its standard input.
-    Run runParvane(const QString &name, const QString &password)
+    Run runParvane(const QString &name, const QString &password,
+                   const QStringList &arguments = {u"--console"_s, u"--restart"_s})
     {
         db().close();
         QProcess process;
         process.setProgram(path(u"parvane"_s));
-        process.setArguments({u"--console"_s, u"--restart"_s});
+        process.setArguments(arguments);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         process.setProcessEnvironment(environment);
@@ -228,4 +242,261 @@ TEST_F(ParvaneTest, AFileThatCannotBePutInPlaceKeepsTheProgramFromStarting)
     ASSERT_EQ(again.exitCode, 0) << again.errors.toStdString();
     EXPECT_EQ(read(u"Fonts/new.txt"_s), "font");
     EXPECT_FALSE(upgradeFlag());
+}
+
+namespace {
+
+// The program folder against the stand-in upgrade service on 127.0.0.1: the version check
+// announces a newer version and its package's digest, the download hands over a package.
+class ParvaneDownloadTest : public ParvaneTest
+{
+protected:
+    void SetUp() override
+    {
+        ParvaneTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_ca.writeCertificate(path(u"ca.pem"_s));
+        QSettings programSettings(path(u"Ledgora.ini"_s), QSettings::IniFormat);
+        programSettings.setValue(u"Network/CAFile"_s, path(u"ca.pem"_s));
+        programSettings.sync();
+        m_service = std::make_unique<HttpsTestServer>(m_ca.issueServerCertificate());
+        m_service->setHandler([this](const HttpRequest &request) {
+            QString asked;
+            if (auto entries = ServiceTestProtocol::requestEntries(request))
+                if (const auto *entry = ServiceTestProtocol::findEntry(*entries, u"command.txt"_s))
+                    asked = QString::fromUtf8(entry->bytes);
+            std::lock_guard lock(m_mutex);
+            m_asked.append(asked);
+            if (asked.contains(u"DOWNLOADNEWVERSION"_s)) {
+                HttpReply reply;
+                reply.body = ServiceTestProtocol::writeContainer(
+                    {{u"command.txt"_s, m_downloadAnswer}, {u"upgrade.ktf"_s, m_served}});
+                return reply;
+            }
+            return ServiceTestProtocol::reply(m_versionAnswer);
+        });
+        db().execute(u"INSERT INTO CONFIGKEY (ID, ISGLOBAL, KEYNAME, KEYVALUE, DESCRIPTIONID) "
+                     "VALUES (990002, 1, 'UpgradeHostName', ?, '')"_s,
+                     {QUrl(m_service->url()).authority()});
+        // The package the service offers; nothing of it lies in the folder yet.
+        const QString packageFile = package();
+        QFile file(packageFile);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        m_package = file.readAll();
+        file.remove();
+        offer(m_package, m_package);
+    }
+
+    static QByteArray digestOf(const QByteArray &bytes)
+    {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    }
+    // The version check announces the digest of announced; the download hands over served
+    // and names its own digest.
+    void offer(const QByteArray &announced, const QByteArray &served)
+    {
+        std::lock_guard lock(m_mutex);
+        m_versionAnswer = "CODE 0\nHASNEWVERSION 1\nNEWVERSION 12.3.00\nFILESIZE 5000000\n"
+                          "SHA256 " + digestOf(announced) + "\n";
+        m_downloadAnswer = "CODE 0\nHASNEWVERSION 1\nSHA256 " + digestOf(served) + "\n";
+        m_served = served;
+    }
+    Run runDownload()
+    {
+        return runParvane(u"admin"_s, u"admin"_s,
+                          {u"--console"_s, u"--download"_s, u"--restart"_s});
+    }
+    QStringList asked()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_asked;
+    }
+
+    TestCertificateAuthority m_ca;
+    std::unique_ptr<HttpsTestServer> m_service;
+    std::mutex m_mutex;
+    QByteArray m_versionAnswer;
+    QByteArray m_downloadAnswer;
+    QByteArray m_served;
+    QByteArray m_package;
+    QStringList m_asked;
+};
+
+} // namespace
+
+TEST_F(ParvaneDownloadTest, TheSupervisorDownloadsTheAnnouncedVersionAndTheFolderIsUpgraded)
+{
+    const Run run = runDownload();
+
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QStringList words = asked();
+    ASSERT_EQ(words.size(), 2);
+    EXPECT_TRUE(words[0].contains(u"GETNEWVERSION"_s));
+    EXPECT_TRUE(words[0].contains(u"CURRENTVERSION " LEDGORA_VERSION ""_s))
+        << words[0].toStdString();
+    EXPECT_TRUE(words[1].contains(u"DOWNLOADNEWVERSION"_s));
+    EXPECT_EQ(read(u"Help/readme.txt"_s), "new");
+    EXPECT_EQ(read(u"Fonts/new.txt"_s), "font");
+    EXPECT_EQ(TSetup(db()).GetUpgradePackageDigest(), QString::fromLatin1(digestOf(m_package)));
+    EXPECT_FALSE(upgradeFlag());
+    EXPECT_FALSE(QFile::exists(path(QString::fromUtf16(ParvaneUpgrade::PackageName))));
+    EXPECT_EQ(startedLine(), path(u"ledgora"_s) + u" -adminmode"_s);
+}
+
+TEST_F(ParvaneDownloadTest, APackageOtherThanTheAnnouncedOneIsNeverUnpacked)
+{
+    QByteArray other = m_package;
+    other[other.size() / 2] = char(other[other.size() / 2] ^ 0x55);
+    const struct
+    {
+        const char *name;
+        QByteArray announced;
+        QByteArray served;
+        QByteArray downloadAnswer; // when set, instead of the offer's
+        int exitCode;
+    } cases[] = {
+        // The download's own digest matches what it sends, but that is not what was announced.
+        {"another package, consistent in itself", m_package, other, {}, 2},
+        {"a download cut short", m_package, m_package.left(m_package.size() / 2),
+         "CODE 0\nSHA256 " + digestOf(m_package) + "\n", 2},
+        {"a version check without a digest", m_package, m_package, {}, 2},
+        {"a service failing the download", m_package, m_package, "CODE 5\n", 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        offer(c.announced, c.served);
+        {
+            std::lock_guard lock(m_mutex);
+            if (!c.downloadAnswer.isNull())
+                m_downloadAnswer = c.downloadAnswer;
+            if (std::string_view(c.name) == "a version check without a digest")
+                m_versionAnswer = "CODE 0\nHASNEWVERSION 1\nNEWVERSION 12.3.00\n";
+        }
+
+        const Run run = runDownload();
+
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.errors.toStdString();
+        EXPECT_FALSE(run.errors.isEmpty());
+        EXPECT_EQ(read(u"Help/readme.txt"_s), "old");
+        EXPECT_FALSE(QFile::exists(path(u"Fonts/new.txt"_s)));
+        EXPECT_FALSE(QFile::exists(path(QString::fromUtf16(ParvaneUpgrade::PackageName))));
+        EXPECT_FALSE(upgradeFlag());
+        EXPECT_FALSE(QFile::exists(path(u"started.txt"_s)));
+    }
+}
+
+TEST_F(ParvaneDownloadTest, NoNewerVersionDownloadsNothing)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_versionAnswer = "CODE 0\nHASNEWVERSION 0\n";
+    }
+
+    const Run run = runDownload();
+
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_TRUE(run.errors.contains(u"Nincs a jelenleginél újabb verzió"_s))
+        << run.errors.toStdString();
+    EXPECT_EQ(asked().size(), 1);
+    EXPECT_EQ(read(u"Help/readme.txt"_s), "old");
+}
+
+namespace {
+
+// The upgrade program's window over the same folder and stand-in service.
+class ParvaneWindowTest : public ParvaneDownloadTest
+{
+protected:
+    void SetUp() override
+    {
+        ParvaneDownloadTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_run = std::make_unique<ParvaneRun>(folder());
+        m_run->prepareCommand = [this](TUpgradeCommand &command) {
+            command.transport().SetCAFile(path(u"ca.pem"_s));
+        };
+        ASSERT_TRUE(m_run->connect()) << m_run->problem().toStdString();
+        m_window = std::make_unique<ParvaneWindow>(*m_run);
+        m_window->show();
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        m_run.reset();
+        ParvaneDownloadTest::TearDown();
+    }
+    template<typename T> T *control(const QString &name)
+    {
+        T *found = m_window->findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    QString label(const QString &name) { return control<QLabel>(name)->text(); }
+    bool shown(const QString &name) { return control<QWidget>(name)->isVisible(); }
+    void checkAsAdministrator()
+    {
+        control<QLineEdit>(u"EdAdminName"_s)->setText(u"admin"_s);
+        control<QLineEdit>(u"EdAdminPassword"_s)->setText(u"admin"_s);
+        control<QPushButton>(u"BuCheckUpgrade"_s)->click();
+    }
+
+    std::unique_ptr<ParvaneRun> m_run;
+    std::unique_ptr<ParvaneWindow> m_window;
+};
+
+} // namespace
+
+TEST_F(ParvaneWindowTest, TheCheckShowsTheNewVersionAndTheDownloadMovesTheGaugeToItsEnd)
+{
+    ASSERT_FALSE(shown(u"BuUpgrade"_s));
+    checkAsAdministrator();
+
+    EXPECT_EQ(label(u"LaNewestVersion"_s), u"Legújabb elérhető verzió: 12.3.00"_s);
+    // 5 000 000 bytes are announced as about 4 MB.
+    EXPECT_EQ(label(u"LaFileSize"_s), u"Fájlméret: ~4 MB"_s);
+    EXPECT_FALSE(control<QPushButton>(u"BuCheckUpgrade"_s)->isEnabled());
+    ASSERT_TRUE(shown(u"BuUpgrade"_s));
+
+    auto *gauge = control<QProgressBar>(u"GaProgress"_s);
+    QList<int> positions;
+    QObject::connect(gauge, &QProgressBar::valueChanged, gauge,
+                     [&](int value) { positions.append(value); });
+    control<QPushButton>(u"BuUpgrade"_s)->click();
+
+    EXPECT_TRUE(shown(u"LaUpgradeOk"_s));
+    EXPECT_EQ(label(u"LaUpgradeOk"_s), u"Frissítés megtörtént a legújabb (12.3.00) verzióra!"_s);
+    ASSERT_FALSE(positions.isEmpty());
+    EXPECT_EQ(positions.first(), 0);
+    EXPECT_EQ(gauge->value(), gauge->maximum());
+    EXPECT_EQ(read(u"Help/readme.txt"_s), "new");
+    EXPECT_FALSE(upgradeFlag());
+}
+
+TEST_F(ParvaneWindowTest, AFailedDownloadSaysSoAndLeavesTheFolder)
+{
+    checkAsAdministrator();
+    offer(m_package, m_package.left(10) + m_package);
+
+    control<QPushButton>(u"BuUpgrade"_s)->click();
+
+    EXPECT_FALSE(shown(u"LaUpgradeOk"_s));
+    EXPECT_TRUE(shown(u"LaDisplay"_s));
+    EXPECT_TRUE(label(u"LaDisplay"_s).contains(u"A letöltés nem sikerült"_s))
+        << label(u"LaDisplay"_s).toStdString();
+    EXPECT_EQ(read(u"Help/readme.txt"_s), "old");
+    EXPECT_FALSE(upgradeFlag());
+}
+
+TEST_F(ParvaneWindowTest, AClerkIsRefusedBeforeTheServiceIsAsked)
+{
+    control<QLineEdit>(u"EdAdminName"_s)->setText(u"clerk"_s);
+    control<QLineEdit>(u"EdAdminPassword"_s)->setText(u"pw"_s);
+    control<QPushButton>(u"BuCheckUpgrade"_s)->click();
+
+    EXPECT_EQ(label(u"LaDisplay"_s), u"A frissítést csak rendszergazda futtathatja!"_s);
+    EXPECT_TRUE(asked().isEmpty());
+    EXPECT_FALSE(shown(u"BuUpgrade"_s));
+    EXPECT_TRUE(control<QLineEdit>(u"EdAdminPassword"_s)->text().isEmpty());
 }
