@@ -2,6 +2,7 @@
 // page, the tree host over the code tables, the categories and the customer groups.
 #include "shell/pages/pagewiring.h"
 #include "shell/pages/receiptpage.h"
+#include "shell/pages/stockprintwiring.h"
 
 #include "shell/ledgoraapplication.h"
 #include "shell/maintenance/maintenancepages.h"
@@ -208,6 +209,7 @@ void wireMasterData(PageWiring &wiring)
             };
             services.mainFormActive = [&main] { return main.fActivated; };
             services.showBalloon = host.showBalloon;
+            services.printPriceList = priceListPrint(app, main);
             return new TProductSettingsFrame(std::move(services), parent);
         });
 }

@@ -1,6 +1,7 @@
 // The stock work area in the main window: the stock page with its inventories.
 #include "shell/pages/pagewiring.h"
 #include "shell/pages/receiptpage.h"
+#include "shell/pages/stockprintwiring.h"
 
 #include "shell/ledgoraapplication.h"
 #include "shell/placeholderpageframe.h"
@@ -122,6 +123,7 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
     InventoryPageServices inventory{*stock, app.Dialogs()};
     inventory.allowed = services.allowed;
     inventory.denied = services.denied;
+    wireStockListPrints(app, main, services);
     auto *page = new TStockFrame(std::move(services));
 
     inventory.config = [&main] { return main.config(); };
@@ -148,6 +150,7 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
             return report.prepare();
         });
     };
+    wireInventoryPrints(app, main, inventory);
     auto *inventoryPage = new TInventoryFrame(std::move(inventory));
     placeOnSheet(inventoryPage, page->sheet(u"MTsInventory"_s));
     inventoryPage->LoadInventoryState();

@@ -169,7 +169,7 @@ QWidget *TInventoryFrame::buildCountTab()
     connect(ui.BuPrintInventory, &QPushButton::clicked, this, [this] {
         runGuarded(this, [this] {
             if (m_services.printCountSheet)
-                m_services.printCountSheet();
+                m_services.printCountSheet(*this);
         });
     });
     connect(ui.ChB_ValosKeszletUres, &QCheckBox::toggled, this, [this](bool on) {
@@ -274,7 +274,7 @@ QWidget *TInventoryFrame::buildListTab()
     connect(ui.BuInventoryList, &QPushButton::clicked, this, [this] {
         runGuarded(this, [this] {
             if (!m_services.stock.LeltarlistaQ.isEmpty() && m_services.printInventoryList)
-                m_services.printInventoryList();
+                m_services.printInventoryList(*this);
         });
     });
     connect(ui.CBdatumhatar, &QCheckBox::toggled, this, [this](bool on) {

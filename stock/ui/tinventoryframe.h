@@ -16,6 +16,7 @@ class QPushButton;
 class QTabWidget;
 class TConfig;
 class TKvDBGridXE;
+class TInventoryFrame;
 class TStockDataForm;
 
 // What the inventory page needs of the main window.
@@ -32,10 +33,10 @@ struct InventoryPageServices
     // The target file of an export; empty: cancelled.
     std::function<QString(const QString &title)> chooseExportFile;
     // Prints: the count sheet of the open inventory, a listed inventory (preview or print), and
-    // the list of inventories. Unset: nothing is printed.
-    std::function<void()> printCountSheet;
+    // the list of inventories, as the page's boxes ask. Unset: nothing is printed.
+    std::function<void(TInventoryFrame &page)> printCountSheet;
     std::function<void(int inventoryId, bool preview)> printInventory;
-    std::function<void()> printInventoryList;
+    std::function<void(TInventoryFrame &page)> printInventoryList;
     // The stock changed: the stock page's list is built again.
     std::function<void()> stockChanged;
 };

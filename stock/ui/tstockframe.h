@@ -26,6 +26,7 @@ class TConfig;
 class TDataForm;
 class TKvDBGridXE;
 class TStockDataForm;
+class TStockFrame;
 class TWSDataForm;
 
 // A product chosen for the movement list.
@@ -56,9 +57,12 @@ struct StockPageServices
     std::function<bool(int productId)> editProduct;
     // Opens the stock correction window; true when it ended with OK.
     std::function<bool()> correctStock;
-    // Prints (previews) the stock list or the movement list; unset: nothing is printed.
+    // Prints (previews) the stock list, the movement list, the sold quantities and the excess
+    // inventory as the page shows them; unset: nothing is printed (and the button is off).
     std::function<void()> printStockList;
-    std::function<void(const StockMovementList &movements)> printMovements;
+    std::function<void(TStockFrame &page)> printMovements;
+    std::function<void(TStockFrame &page)> printSoldQuantities;
+    std::function<void(TStockFrame &page)> printExcessInventory;
     // The target file of an export (title, proposed name); empty: cancelled.
     std::function<QString(const QString &title, const QString &proposed)> chooseExportFile;
     // The product choice of the movement list; unset: the select window over the product view.
@@ -176,6 +180,7 @@ public:
         QCheckBox *ChbSoldQuantityNullFilter = nullptr;
         QPushButton *BuRefreshSoldQuantity = nullptr;
         QPushButton *BuSoldQuantityExport = nullptr;
+        QPushButton *BuSoldQuantityPrint = nullptr;
         TKvDBGridXE *DbgSoldQuantity = nullptr;
         QComboBox *CobSoldQuantityOrder = nullptr;
         QLineEdit *EdSoldQuantitySearch = nullptr;
@@ -188,6 +193,7 @@ public:
         QCheckBox *ChbExceptNullStock = nullptr;
         QPushButton *BuRefreshExcessInventory = nullptr;
         QPushButton *BuExcessInventoryExport = nullptr;
+        QPushButton *BuExcessInventoryPrint = nullptr;
         TKvDBGridXE *DbgExcessInventory = nullptr;
         QComboBox *CobExcessInventoryOrder = nullptr;
     } ui;
@@ -208,6 +214,7 @@ private:
     QWidget *buildSoldQuantityTab();
     QWidget *buildExcessInventoryTab();
     void salesTexts();
+    void connectListPrint(QPushButton *button, const std::function<void(TStockFrame &)> &print);
     void searchSold();
     void ProviderNeedSet();
     void FillStockFilterItems();

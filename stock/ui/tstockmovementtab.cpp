@@ -127,7 +127,7 @@ QWidget *TStockFrame::buildMovementTab()
         runGuarded(this, [this] {
             if (m_movements->keszletmozgasMT.isActive() &&
                 !m_movements->keszletmozgasMT.isEmpty() && m_services.printMovements)
-                m_services.printMovements(*m_movements);
+                m_services.printMovements(*this);
         });
     });
     return tab;

@@ -19,6 +19,8 @@
 #include "stock/ui/twebshopstocktakingframe.h"
 #include <QTableWidget>
 #include "stock/ui/tstocksettingsframe.h"
+#include "masterdata/products/ui/tproductsettingsframe.h"
+#include "shell/settings/settingstree.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "foundation/ui/tsettingcontrollframe.h"
 #include <QRadioButton>
@@ -54,6 +56,29 @@ protected:
                      "?)"_s,
                      {id, name});
         return id;
+    }
+
+    // A stored document of one line, number B4/2026.
+    void document(int product, const QString &header, const QString &lines, double quantity,
+                  const QDateTime &time)
+    {
+        const int id = db().scalar(u"SELECT GEN_ID(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
+        db().execute(u"INSERT INTO "_s + header +
+                         u" (ID, VALUTAID, ALAPVALUTAID, ROGZDAT, ROGZTIME, MODKESZLET, "
+                         "SZAMLATIP, SORSZAM, UTOTAG, ELOTAG) VALUES (?, 1, 1, ?, ?, 1, 0, 4, "
+                         "2026, 'B')"_s,
+                     {id, time, time});
+        db().execute(u"INSERT INTO "_s + lines +
+                         u" (ID, SZAMLAAZO, CIKKAZO, MENNYISEG) VALUES (GEN_ID(IDGEN, 1), ?, ?, "
+                         "?)"_s,
+                     {id, product, quantity});
+    }
+    // Ten received three days ago, three invoiced the day after.
+    void receiveAndInvoice(int product)
+    {
+        const QDateTime day(QDate::currentDate().addDays(-3), QTime(9, 0));
+        document(product, u"BEBIZF"_s, u"BEBIZT"_s, 10, day);
+        document(product, u"SZLAKIF"_s, u"SZLAKIT"_s, 3, day.addDays(1));
     }
 
     TStockFrame &openStockPage(TMainForm &mainForm)
@@ -151,22 +176,7 @@ TEST_F(StockPageTest, TheStockListFiltersSearchesAndOpensTheProductEditor)
 TEST_F(StockPageTest, AProductsMovementsAreListedWithItsRunningStock)
 {
     const int screw = addProduct(u"Csavar"_s, 7);
-    const auto document = [this, screw](const QString &header, const QString &lines,
-                                        double quantity, const QDateTime &time) {
-        const int id = db().scalar(u"SELECT GEN_ID(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
-        db().execute(u"INSERT INTO "_s + header +
-                         u" (ID, VALUTAID, ALAPVALUTAID, ROGZDAT, ROGZTIME, MODKESZLET, "
-                         "SZAMLATIP, SORSZAM, UTOTAG, ELOTAG) VALUES (?, 1, 1, ?, ?, 1, 0, 4, "
-                         "2026, 'B')"_s,
-                     {id, time, time});
-        db().execute(u"INSERT INTO "_s + lines +
-                         u" (ID, SZAMLAAZO, CIKKAZO, MENNYISEG) VALUES (GEN_ID(IDGEN, 1), ?, ?, "
-                         "?)"_s,
-                     {id, screw, quantity});
-    };
-    const QDateTime day(QDate::currentDate().addDays(-3), QTime(9, 0));
-    document(u"BEBIZF"_s, u"BEBIZT"_s, 10, day);
-    document(u"SZLAKIF"_s, u"SZLAKIT"_s, 3, day.addDays(1));
+    receiveAndInvoice(screw);
     LedgoraApplication &app = startedAsAdministrator();
     TMainForm &mainForm = *app.MainForm();
     TStockFrame &page = openStockPage(mainForm);
@@ -373,4 +383,98 @@ TEST_F(StockPageTest, AWebshopStockTakingMovesUnitsAndTakesTheStockOnceThoughIts
     EXPECT_DOUBLE_EQ(db().scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {screw}).toDouble(),
                      3);
     EXPECT_EQ(db().scalar(u"SELECT CLOSED FROM WSINVENTORY"_s).toInt(), 2);
+}
+
+TEST_F(StockPageTest, ThePrintButtonsOfTheStockPagesPreviewWhatThePagesShow)
+{
+    const int screw = addProduct(u"Csavar"_s, 7);
+    addProduct(u"Alátét"_s, 5);
+    receiveAndInvoice(screw);
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    TKorvProvider &texts = *mainForm.Provider();
+    TStockFrame &page = openStockPage(mainForm);
+    ASSERT_NE(app.PrintPreviewForm(), nullptr);
+    const auto shown = [&app] {
+        const PreparedReport &report = app.PrintPreviewForm()->Report();
+        QString all;
+        for (int i = 0; i < report.pages.size(); ++i)
+            all += report.pageText(i);
+        return std::pair{report.name, all};
+    };
+
+    // The movements of the chosen product, with its opening and closing stock.
+    page.ui.PcStock->setCurrentWidget(page.ui.MTsStockMovement);
+    page.setProductChooser([screw](const QString &) {
+        return std::optional<ChosenStockProduct>({screw, 0, u"Csavar"_s});
+    });
+    page.ui.BuSelectProduct->click();
+    ASSERT_TRUE(page.ui.BuStockMoveList->isEnabled());
+    page.ui.BuStockMoveList->click();
+    auto [name, text] = shown();
+    EXPECT_EQ(name, u"FRkeszletmozgas"_s);
+    EXPECT_TRUE(text.contains(u"Csavar"_s));
+    EXPECT_TRUE(text.contains(texts.GetValue(u"FinalKeszletCaption"_s) + u": "_s))
+        << text.toStdString();
+
+    // The sold quantities and the excess inventory under their filter lines.
+    page.ui.PcStock->setCurrentWidget(page.ui.MTsSoldQuantity);
+    page.ui.BuRefreshSoldQuantity->click();
+    page.ui.BuSoldQuantityPrint->click();
+    std::tie(name, text) = shown();
+    EXPECT_EQ(name, u"FRsoldquantity"_s);
+    EXPECT_TRUE(text.contains(u"Csavar"_s));
+    EXPECT_TRUE(text.contains(texts.GetValue(u"TypeCaption"_s) + u": "_s +
+                              page.ui.CobSoldQuantityType->currentText()))
+        << text.toStdString();
+    page.ui.PcStock->setCurrentWidget(page.ui.MTsExcessInventory);
+    page.ui.EdExcessInventoryLimit->setText(u"3"_s);
+    page.ui.BuRefreshExcessInventory->click();
+    page.ui.BuExcessInventoryPrint->click();
+    std::tie(name, text) = shown();
+    EXPECT_EQ(name, u"FRexcessinventory"_s);
+    EXPECT_TRUE(text.contains(texts.GetValue(u"LimitCaption"_s) + u": 3"_s)) << text.toStdString();
+
+    // The count sheet of a new inventory: refused without a printer, then printed.
+    page.ui.PcStock->setCurrentWidget(page.ui.MTsInventory);
+    auto *inventory = page.findChild<TInventoryFrame *>();
+    ASSERT_NE(inventory, nullptr);
+    inventory->ui.BuNewInventory->click();
+    app.PrinterInstalled = false;
+    inventory->ui.BuPrintInventory->click();
+    EXPECT_NE(shown().first, u"FRleltar"_s);
+    EXPECT_EQ(m_dialogs.shown.last().text, texts.GetValue(u"PrinterIsNotInstalledInformation"_s));
+    app.PrinterInstalled = true;
+    inventory->ui.ChB_PrintGepiKeszlet_On_Leltar->setChecked(true);
+    inventory->ui.BuPrintInventory->click();
+    std::tie(name, text) = shown();
+    EXPECT_EQ(name, u"FRleltar"_s);
+    EXPECT_TRUE(text.contains(u"Alátét"_s) && text.contains(u"Csavar"_s)) << text.toStdString();
+    // The book quantities are left blank, as the box asks.
+    for (const ReportObject *book :
+         app.PrintPreviewForm()->Report().pages.first().findAll(u"C_GEPIKESZLET"_s))
+        EXPECT_TRUE(book->text.isEmpty()) << book->text.toStdString();
+    app.PrinterInstalled = false;
+
+    // The list of inventories once this one is closed.
+    app.WebshopEnabled = false;
+    m_dialogs.confirmationAnswers.push_back(crYes);
+    inventory->ui.BuCloseInventory->click();
+    ASSERT_EQ(app.StockDataForm()->LeltarlistaQ.recordCount(), 1);
+    inventory->ui.BuInventoryList->click();
+    std::tie(name, text) = shown();
+    EXPECT_EQ(name, u"FRleltarlista"_s);
+    EXPECT_TRUE(text.contains(texts.GetValue(u"LeltarListCaption"_s) + u':')) << text.toStdString();
+
+    // The price list of the product settings page, of every listed product.
+    mainForm.config()->SetPriceListColumns(u"110001"_s);
+    mainForm.OpenSettingsPosition(SettingsTree::ProductsPosition);
+    auto *settings = mainForm.findChild<TProductSettingsFrame *>(u"ProductSettingsFrame"_s);
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(settings->ui.BuPrintPriceList->isEnabled());
+    settings->ui.BuPrintPriceList->click();
+    std::tie(name, text) = shown();
+    EXPECT_EQ(name, u"FRpricelist"_s);
+    EXPECT_TRUE(text.contains(u"Csavar"_s) && text.contains(u"Alátét"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"db"_s)) << text.toStdString(); // the unit's flag is off
 }
