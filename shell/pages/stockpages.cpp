@@ -141,14 +141,19 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
         return file;
     };
     inventory.stockChanged = [page] { page->CreateKeszletList(); };
-    inventory.printInventory = [preview, reportTexts, stock](int inventoryId, bool) {
-        preview([reportTexts, stock, inventoryId] {
+    inventory.printInventory = [preview, reportTexts, stock, &app, &main](int inventoryId,
+                                                                           bool toPreview) {
+        const auto build = [reportTexts, stock, inventoryId] {
             stock->GetLeltarPrintData(inventoryId);
             StockReport report =
                 StockReport::inventory(stock->Qprint_leltar_fej, stock->Qprint_leltar_tetel);
             report.texts = reportTexts();
             return report.prepare();
-        });
+        };
+        if (toPreview)
+            preview(build);
+        else
+            printInventoryStraight(app, main, [build](TReportForm &) { return build(); });
     };
     wireInventoryPrints(app, main, inventory);
     auto *inventoryPage = new TInventoryFrame(std::move(inventory));
@@ -166,7 +171,8 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
                      [&main]() -> TConfig & { return *main.config(); })](
                     const QList<QPair<int, double>> &moved) { return sender->send(moved); },
         .unsentProducts = [ws] { return ws->HasUnsentProduct(); },
-        .closed = [stock] { stock->StockListNeedRefresh = true; }};
+        .closed = [stock] { stock->StockListNeedRefresh = true; },
+        .print = webshopStockTakingPrint(app, main)};
     placeOnSheet(new TWebshopStockTakingFrame(std::move(taking)),
                  page->sheet(u"MTsWebshopInventory"_s));
     return page;

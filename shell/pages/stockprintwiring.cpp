@@ -3,7 +3,11 @@
 #include "shell/ledgoraapplication.h"
 #include "shell/tmainform.h"
 
+#include "data/datamodule/tdataform.h"
+#include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
+#include "printing/documents/documentprint.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "printing/engine/ui/tprintpreviewform.h"
 #include "printing/invoice/treportform.h"
@@ -142,5 +146,62 @@ std::function<void()> priceListPrint(LedgoraApplication &app, TMainForm &main)
         print.total = main.BaseRoundData().TotalData;
         preview(
             [&ws, print](TReportForm &form) { return printPriceList(form, ws.PriceListT, print); });
+    };
+}
+
+void printInventoryStraight(LedgoraApplication &app, TMainForm &main,
+                            const std::function<PreparedReport(TReportForm &form)> &build)
+{
+    TReportForm *reports = app.ReportForm();
+    if (!reports)
+        return;
+    main.CheckPrintersExists();
+    if (app.Dialogs().Confirmation(main.Provider()->GetValue(u"PrintLeltarConfirm"_s), false) !=
+        crYes)
+        return;
+    main.SetPrinterLanguage(false);
+    try {
+        const QString printer = main.config() ? main.config()->GetPrinterName() : QString();
+        printDocumentRun(printer, [&] { return QList<PreparedReport>{build(*reports)}; });
+    } catch (...) {
+        main.ResetPrinterLanguage();
+        throw;
+    }
+    main.ResetPrinterLanguage();
+}
+
+std::function<void(const WebshopStockTaking::Document &, bool)>
+webshopStockTakingPrint(LedgoraApplication &app, TMainForm &main)
+{
+    if (!app.ReportForm() || !app.PrintPreviewForm() || !app.DataForm() || !app.WSDataForm())
+        return {};
+    return [&app, &main, preview = previewOf(app)](const WebshopStockTaking::Document &document,
+                                                   bool toPreview) {
+        TDataForm &data = *app.DataForm();
+        TWSDataForm &ws = *app.WSDataForm();
+        // The lines under their products' names, kept for as long as the preview builds again.
+        auto rows = std::make_shared<DataSet>();
+        rows->addField(u"NAME"_s, FieldType::String, 255);
+        for (const QString &quantity : {u"PRGQUANTITY"_s, u"ADDED"_s, u"WSQUANTITY"_s})
+            rows->addField(quantity, FieldType::Float);
+        rows->open();
+        const QString locale = data.GetDefaultLanguageLocale();
+        for (const WebshopStockTaking::Line &line : document.lines) {
+            rows->append();
+            rows->fieldByName(u"NAME"_s).setValue(ws.GetProductNameByID(line.productId, locale));
+            rows->fieldByName(u"PRGQUANTITY"_s).setAsFloat(line.program);
+            rows->fieldByName(u"ADDED"_s).setAsFloat(line.added);
+            rows->fieldByName(u"WSQUANTITY"_s).setAsFloat(line.webshop);
+            rows->post();
+        }
+        rows->first();
+        const auto build = [rows, number = document.number,
+                            date = document.date](TReportForm &form) {
+            return printWebshopStockTaking(form, *rows, number, date);
+        };
+        if (toPreview)
+            preview(build);
+        else
+            printInventoryStraight(app, main, build);
     };
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "stock/wsstocktaking.h"
+
 #include <functional>
 
 class LedgoraApplication;
+class TReportForm;
+struct PreparedReport;
 class TMainForm;
 struct InventoryPageServices;
 struct StockPageServices;
@@ -15,3 +19,12 @@ void wireInventoryPrints(LedgoraApplication &app, TMainForm &main,
 
 // The price list of every product the products page lists; empty without the report window.
 std::function<void()> priceListPrint(LedgoraApplication &app, TMainForm &main);
+
+// A closed webshop stock-taking, in the preview or straight to the printer.
+std::function<void(const WebshopStockTaking::Document &document, bool preview)>
+webshopStockTakingPrint(LedgoraApplication &app, TMainForm &main);
+
+// Prints an inventory's report straight to the user's printer: refused without a printer,
+// asked first ("PrintLeltarConfirm"), printed in the print language.
+void printInventoryStraight(LedgoraApplication &app, TMainForm &main,
+                            const std::function<PreparedReport(TReportForm &form)> &build);

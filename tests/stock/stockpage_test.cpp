@@ -466,6 +466,38 @@ TEST_F(StockPageTest, ThePrintButtonsOfTheStockPagesPreviewWhatThePagesShow)
     EXPECT_EQ(name, u"FRleltarlista"_s);
     EXPECT_TRUE(text.contains(texts.GetValue(u"LeltarListCaption"_s) + u':')) << text.toStdString();
 
+    // A closed webshop stock-taking: its sheet in the preview; straight to the printer only
+    // once a printer is there and the user says yes.
+    const int taken = db().scalar(u"SELECT GEN_ID(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
+    db().execute(u"INSERT INTO WSINVENTORY (ID, INVNUMBER, INVTYPE, INVDATE, INVTIME, CLOSED, "
+                 "NOTE) VALUES (?, 4, 0, '2026-03-02', '2026-03-02 10:00:00', 1, '')"_s,
+                 {taken});
+    db().execute(u"INSERT INTO WSINVENTORYPRODUCT (WSINVENTORYID, PRODUCTID, PRGQUANTITY, ADDED, "
+                 "WSQUANTITY) VALUES (?, ?, 5.5, 2.25, 3.75)"_s,
+                 {taken, screw});
+    page.ui.PcStock->setCurrentWidget(page.ui.MTsWebshopInventory);
+    auto *taking = page.findChild<TWebshopStockTakingFrame *>();
+    ASSERT_NE(taking, nullptr);
+    taking->CreateInventoryList();
+    ASSERT_EQ(taking->ui.DbgList->rowCount(), 1);
+    taking->ui.BuPrintPreview->click();
+    std::tie(name, text) = shown();
+    EXPECT_EQ(name, u"FRwsleltar"_s);
+    EXPECT_TRUE(text.contains(texts.GetValue(u"OtherSorszamCaption"_s) + u": 4."_s))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Csavar"_s) && text.contains(u"5,5"_s) && text.contains(u"2,25"_s) &&
+                text.contains(u"3,75"_s))
+        << text.toStdString();
+    const qsizetype asked = m_dialogs.shown.size();
+    taking->ui.BuPrint->click();
+    EXPECT_EQ(m_dialogs.shown.last().text, texts.GetValue(u"PrinterIsNotInstalledInformation"_s));
+    app.PrinterInstalled = true;
+    m_dialogs.confirmationAnswers.push_back(crNo);
+    taking->ui.BuPrint->click();
+    EXPECT_EQ(m_dialogs.shown.size(), asked + 2);
+    EXPECT_EQ(m_dialogs.shown.last().text, texts.GetValue(u"PrintLeltarConfirm"_s));
+    app.PrinterInstalled = false;
+
     // The price list of the product settings page, of every listed product.
     mainForm.config()->SetPriceListColumns(u"110001"_s);
     mainForm.OpenSettingsPosition(SettingsTree::ProductsPosition);
