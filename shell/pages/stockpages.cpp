@@ -141,19 +141,32 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
         return file;
     };
     inventory.stockChanged = [page] { page->CreateKeszletList(); };
-    inventory.printInventory = [preview, reportTexts, stock, &app, &main](int inventoryId,
-                                                                           bool toPreview) {
-        const auto build = [reportTexts, stock, inventoryId] {
+    // A closed inventory's report, valued as the settings ask.
+    const auto inventoryReport = [reportTexts, stock, data, &main](int inventoryId) {
+        return [reportTexts, stock, data, &main, inventoryId] {
             stock->GetLeltarPrintData(inventoryId);
             StockReport report =
                 StockReport::inventory(stock->Qprint_leltar_fej, stock->Qprint_leltar_tetel);
             report.texts = reportTexts();
+            report.translate = [&main](const QString &key) {
+                return main.Provider()->GetValue(key);
+            };
+            report.gross = data->fUnitPriceInBrutto;
+            report.byLastCost = main.config() && main.config()->GetLastInitCostSumOnInventory();
             return report.prepare();
         };
+    };
+    inventory.printInventory = [preview, inventoryReport, &app, &main](int inventoryId,
+                                                                       bool toPreview) {
+        const auto build = inventoryReport(inventoryId);
         if (toPreview)
             preview(build);
         else
             printInventoryStraight(app, main, [build](TReportForm &) { return build(); });
+    };
+    inventory.printClosed = [inventoryReport, &app, &main](int inventoryId) {
+        const auto build = inventoryReport(inventoryId);
+        printInventoryStraight(app, main, [build](TReportForm &) { return build(); }, true);
     };
     wireInventoryPrints(app, main, inventory);
     auto *inventoryPage = new TInventoryFrame(std::move(inventory));

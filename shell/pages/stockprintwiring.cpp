@@ -150,10 +150,11 @@ std::function<void()> priceListPrint(LedgoraApplication &app, TMainForm &main)
 }
 
 void printInventoryStraight(LedgoraApplication &app, TMainForm &main,
-                            const std::function<PreparedReport(TReportForm &form)> &build)
+                            const std::function<PreparedReport(TReportForm &form)> &build,
+                            bool quietWithoutPrinter)
 {
     TReportForm *reports = app.ReportForm();
-    if (!reports)
+    if (!reports || (quietWithoutPrinter && !app.PrinterInstalled))
         return;
     main.CheckPrintersExists();
     if (app.Dialogs().Confirmation(main.Provider()->GetValue(u"PrintLeltarConfirm"_s), false) !=

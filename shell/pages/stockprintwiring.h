@@ -24,7 +24,9 @@ std::function<void()> priceListPrint(LedgoraApplication &app, TMainForm &main);
 std::function<void(const WebshopStockTaking::Document &document, bool preview)>
 webshopStockTakingPrint(LedgoraApplication &app, TMainForm &main);
 
-// Prints an inventory's report straight to the user's printer: refused without a printer,
-// asked first ("PrintLeltarConfirm"), printed in the print language.
+// Prints an inventory's report straight to the user's printer: without a printer refused with
+// a message (quietWithoutPrinter: nothing is done), asked first ("PrintLeltarConfirm"), printed
+// in the print language.
 void printInventoryStraight(LedgoraApplication &app, TMainForm &main,
-                            const std::function<PreparedReport(TReportForm &form)> &build);
+                            const std::function<PreparedReport(TReportForm &form)> &build,
+                            bool quietWithoutPrinter = false);

@@ -483,13 +483,15 @@ void TInventoryFrame::CloseInventory()
     if (!stock.InventoryIsOpen() ||
         !openerOnly(ui.BuCloseInventory, u"InventoryCloseOnlyOpenerWarning"_s))
         return;
+    const int closed = rowInt(stock.LeltarfT, u"ID"_s);
+    bool done = true;
     if (m_services.webshopEnabled && m_services.webshopEnabled()) {
         if (!stock.CloseWithWebshopUpload())
             return;
     } else {
         if (m_services.dialogs.Confirmation(text(u"CloseLeltarConfirm"_s), false) != crYes)
             return;
-        stock.CloseInventory();
+        done = stock.CloseInventory();
     }
     SetEditState(false);
     SetButtonState(3);
@@ -497,6 +499,8 @@ void TInventoryFrame::CloseInventory()
     CreateInventoryList();
     if (m_services.stockChanged)
         m_services.stockChanged();
+    if (done && m_services.printClosed)
+        m_services.printClosed(closed);
 }
 
 void TInventoryFrame::NetRefresh()
@@ -565,10 +569,13 @@ void TInventoryFrame::Storno()
     if (m_services.dialogs.Confirmation(text(u"StornoLeltarConfirm"_s), false) != crYes)
         return;
     const int number = fieldInt(list, u"SORSZAM"_s);
-    m_services.stock.StornoLeltar(fieldInt(list, u"ID"_s), u"%1"_s.arg(number, 6, 10, QChar(u'0')));
+    const int storno = m_services.stock.StornoLeltar(fieldInt(list, u"ID"_s),
+                                                     u"%1"_s.arg(number, 6, 10, QChar(u'0')));
     CreateInventoryList();
     if (m_services.stockChanged)
         m_services.stockChanged();
+    if (storno != 0 && m_services.printClosed)
+        m_services.printClosed(storno);
 }
 
 void TInventoryFrame::Export()

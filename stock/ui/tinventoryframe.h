@@ -37,6 +37,9 @@ struct InventoryPageServices
     std::function<void(TInventoryFrame &page)> printCountSheet;
     std::function<void(int inventoryId, bool preview)> printInventory;
     std::function<void(TInventoryFrame &page)> printInventoryList;
+    // After a close, and after a cancellation with the cancelling copy: the inventory may be
+    // printed (the user is asked when a printer is there).
+    std::function<void(int inventoryId)> printClosed;
     // The stock changed: the stock page's list is built again.
     std::function<void()> stockChanged;
 };

@@ -454,13 +454,15 @@ TEST_F(StockPageTest, ThePrintButtonsOfTheStockPagesPreviewWhatThePagesShow)
     for (const ReportObject *book :
          app.PrintPreviewForm()->Report().pages.first().findAll(u"C_GEPIKESZLET"_s))
         EXPECT_TRUE(book->text.isEmpty()) << book->text.toStdString();
-    app.PrinterInstalled = false;
 
-    // The list of inventories once this one is closed.
+    // Closed, the inventory is offered for print; then the list of inventories.
     app.WebshopEnabled = false;
     m_dialogs.confirmationAnswers.push_back(crYes);
+    m_dialogs.confirmationAnswers.push_back(crNo);
     inventory->ui.BuCloseInventory->click();
     ASSERT_EQ(app.StockDataForm()->LeltarlistaQ.recordCount(), 1);
+    EXPECT_EQ(m_dialogs.shown.last().text, texts.GetValue(u"PrintLeltarConfirm"_s));
+    app.PrinterInstalled = false;
     inventory->ui.BuInventoryList->click();
     std::tie(name, text) = shown();
     EXPECT_EQ(name, u"FRleltarlista"_s);
