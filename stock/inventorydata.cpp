@@ -434,3 +434,14 @@ void TStockDataForm::GetLeltarPrintData(int LeltarId)
         query->open();
     }
 }
+
+void TStockDataForm::OpenInventoryLines(DataSet &lines, int inventoryId)
+{
+    if (lines.isActive())
+        lines.close();
+    lines.setProvider(std::make_shared<QueryProvider>(
+        m_data.DataBase, u"SELECT CikkNev, Cikkszam, ValosKeszlet, GepiKeszlet, Utbeszar, "
+                         "Bruttoar FROM leltart WHERE LeltarAzo="_s +
+                             SqlLiteral::integer(inventoryId) + u" ORDER BY CikkNev"_s));
+    lines.open();
+}

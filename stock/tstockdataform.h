@@ -183,6 +183,9 @@ public:
     NewInventoryResult StartNewInventory();
     // LeltarlistaQ: the closed inventories, on the row it was on, else on the last.
     void CreateInventoryList(const InventoryListOptions &options);
+    // Opens lines on an inventory's lines as its view window shows them: CIKKNEV, CIKKSZAM,
+    // VALOSKESZLET, GEPIKESZLET, UTBESZAR, BRUTTOAR, by name.
+    void OpenInventoryLines(DataSet &lines, int inventoryId);
     // Writes an inventory's lines with their values as a CSV file (";" between values, the
     // column names first); false, with a message, when the file cannot be written.
     bool ExportInventoryCSV(int inventoryId, const QString &fileName);

@@ -180,6 +180,8 @@ void StockReport::beforePrint(ReportObject &object)
         }
     } else if (object.name == u"MDate"_s) {
         object.text = QDate::currentDate().toString(u"yyyy.MM.dd"_s);
+    } else if (object.name == u"MFilter"_s) {
+        object.text = texts.value(u"Filter"_s);
     } else if (object.name == u"MSums"_s) {
         object.text = sumText();
     } else if (object.name.startsWith(u"FH_"_s) && m_header) {

@@ -24,7 +24,8 @@ public:
     // A closed inventory over the print queries that GetLeltarPrintData opened.
     static StockReport inventory(DataSet &header, DataSet &lines);
 
-    // The texts the report takes from the language: its title and the sums' caption; and the
+    // The texts the report takes from the language and the page: its title, the filter line
+    // ("Filter") and the sums' caption; and the
     // language's text of a key, for an inventory's headings and sums (unset: the key).
     QHash<QString, QString> texts;
     std::function<QString(const QString &key)> translate;

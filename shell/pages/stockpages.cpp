@@ -13,6 +13,7 @@
 #include "stock/ui/tstockcorrectionform.h"
 #include "stock/ui/tinventoryframe.h"
 #include "printing/engine/ui/tprintpreviewform.h"
+#include "printing/stock/stocklistprints.h"
 #include "printing/stock/stockreports.h"
 #include "stock/ui/tstockframe.h"
 #include "stock/ui/tstocksettingsframe.h"
@@ -25,6 +26,8 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "webshop/wsdataform.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -105,10 +108,18 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
                                        {u"Date"_s, texts.GetValue(u"DatumCaption"_s)},
                                        {u"Note"_s, texts.GetValue(u"NoteCaption"_s)}};
     };
-    services.printStockList = [preview, reportTexts, stock] {
-        preview([reportTexts, stock] {
+    services.printStockList = [preview, reportTexts, stock, &main](TStockFrame &page) {
+        QHash<QString, QString> texts = reportTexts();
+        texts.insert(u"Filter"_s,
+                     stockListCaption(page.ui.ChB_MinkeszLista->isChecked(),
+                                      page.ui.CoB_KeszletFilter->currentText(),
+                                      page.ui.CoB_KeszletOrderBy->currentText(),
+                                      [&main](const QString &key) {
+                                          return main.Provider()->GetValue(key);
+                                      }));
+        preview([texts, stock] {
             StockReport report = StockReport::stockList(stock->KeszletlistaQ);
-            report.texts = reportTexts();
+            report.texts = texts;
             return report.prepare();
         });
     };

@@ -26,7 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int NewInventoryRight = 20;
+constexpr int NewInventoryRight = TInventoryFrame::NewInventoryRight;
 constexpr int InventoryListRight = 21;
 constexpr int CountColumn = 7;
 
@@ -231,6 +231,7 @@ QWidget *TInventoryFrame::buildListTab()
         member = named(new QPushButton(tab), name);
     };
     button(ui.BuRefresh, u"BuRefresh"_s);
+    button(ui.BuInventoryPreviewlist, u"BuInventoryPreviewlist"_s);
     button(ui.BuInventoryList, u"BuInventoryList"_s);
     button(ui.BuPrintPreview, u"BuPrintPreview"_s);
     button(ui.BuPrint, u"BuPrint"_s);
@@ -250,15 +251,17 @@ QWidget *TInventoryFrame::buildListTab()
     auto *head = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{
              ui.CBdatumhatar, ui.DTP_tol, ui.DTP_ig, ui.ChB_Storno_On_Leltarlist,
-             ui.CoB_Storno_On_Leltarlist, ui.BuRefresh, ui.BuInventoryList, ui.BuPrintPreview,
-             ui.BuPrint, ui.BuStorno, ui.BuExport})
+             ui.CoB_Storno_On_Leltarlist, ui.BuRefresh, ui.BuInventoryPreviewlist,
+             ui.BuInventoryList, ui.BuPrintPreview, ui.BuPrint, ui.BuStorno, ui.BuExport})
         head->addWidget(w);
     auto *layout = new QVBoxLayout(tab);
     layout->addLayout(head);
     layout->addWidget(ui.DbgInventoryList, 1);
+    buildInventoryPopup();
 
     onClick(ui.BuRefresh, &TInventoryFrame::CreateInventoryList);
     onClick(ui.BuStorno, &TInventoryFrame::Storno);
+    onClick(ui.BuInventoryPreviewlist, &TInventoryFrame::ViewInventory);
     onClick(ui.BuExport, &TInventoryFrame::Export);
     const auto print = [this](bool preview) {
         DataSet &list = m_services.stock.LeltarlistaQ;
@@ -270,7 +273,7 @@ QWidget *TInventoryFrame::buildListTab()
     connect(ui.BuPrint, &QPushButton::clicked, this,
             [this, print] { runGuarded(this, [print] { print(false); }); });
     connect(ui.DbgInventoryList, &QAbstractItemView::doubleClicked, this,
-            [this, print] { runGuarded(this, [print] { print(true); }); });
+            [this] { runGuarded(this, [this] { ViewInventory(); }); });
     connect(ui.BuInventoryList, &QPushButton::clicked, this, [this] {
         runGuarded(this, [this] {
             if (!m_services.stock.LeltarlistaQ.isEmpty() && m_services.printInventoryList)
@@ -331,6 +334,7 @@ void TInventoryFrame::ProviderNeedSet()
         ui.CoB_Storno_On_Leltarlist->addItem(text(key));
     ui.CoB_Storno_On_Leltarlist->setCurrentIndex(type);
     ui.BuRefresh->setText(text(u"RefreshCaption"_s));
+    ui.BuInventoryPreviewlist->setText(text(u"ViewCertShortCaption"_s));
     ui.BuInventoryList->setText(text(u"PrintCaption"_s));
     ui.BuPrintPreview->setText(text(u"PrintPreviewShortCaption"_s));
     ui.BuPrint->setText(text(u"PrintShortCaption"_s));
@@ -541,8 +545,9 @@ void TInventoryFrame::CreateInventoryList()
     options.type = ui.CoB_Storno_On_Leltarlist->currentIndex();
     m_services.stock.CreateInventoryList(options);
     const bool rows = !m_services.stock.LeltarlistaQ.isEmpty();
-    for (QWidget *w : std::initializer_list<QWidget *>{ui.BuInventoryList, ui.BuPrintPreview,
-                                                       ui.BuPrint, ui.BuStorno, ui.BuExport})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{ui.BuInventoryPreviewlist, ui.BuInventoryList,
+                                          ui.BuPrintPreview, ui.BuPrint, ui.BuStorno, ui.BuExport})
         w->setEnabled(rows);
     stornoRule();
 }
@@ -554,28 +559,6 @@ void TInventoryFrame::stornoRule()
                         rowInt(list, u"SORSZAM"_s) == m_services.stock.GetNewLeltarSorszam(true) &&
                         rowInt(list, u"LELTARTIP"_s) == 0;
     ui.BuStorno->setEnabled(newest);
-}
-
-void TInventoryFrame::Storno()
-{
-    if (m_services.denied && m_services.denied(NewInventoryRight)) {
-        balloon(ui.BuStorno, text(u"WarningCaption"_s) + u"!"_s,
-                text(u"AccessDeniedInformation"_s));
-        return;
-    }
-    DataSet &list = m_services.stock.LeltarlistaQ;
-    if (!list.isActive() || list.isEmpty())
-        return;
-    if (m_services.dialogs.Confirmation(text(u"StornoLeltarConfirm"_s), false) != crYes)
-        return;
-    const int number = fieldInt(list, u"SORSZAM"_s);
-    const int storno = m_services.stock.StornoLeltar(fieldInt(list, u"ID"_s),
-                                                     u"%1"_s.arg(number, 6, 10, QChar(u'0')));
-    CreateInventoryList();
-    if (m_services.stockChanged)
-        m_services.stockChanged();
-    if (storno != 0 && m_services.printClosed)
-        m_services.printClosed(storno);
 }
 
 void TInventoryFrame::Export()

@@ -12,6 +12,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class TConfig;
@@ -52,6 +53,8 @@ class TInventoryFrame : public TBaseFrame
     Q_OBJECT
 public:
     explicit TInventoryFrame(InventoryPageServices services, QWidget *parent = nullptr);
+    // The right to open and to cancel inventories.
+    static constexpr int NewInventoryRight = 20;
     ~TInventoryFrame() override;
 
     // Lets go of the stock data module's datasets before it goes.
@@ -64,6 +67,8 @@ public:
     void NetRefresh();
     void CreateInventoryList();
     void Storno();
+    // The list's current inventory in its window (tinventorylistactions.cpp).
+    void ViewInventory();
     void Export();
     void searchTyped();
     void searchEntered();
@@ -101,12 +106,14 @@ public:
         QCheckBox *ChB_Storno_On_Leltarlist = nullptr;
         QComboBox *CoB_Storno_On_Leltarlist = nullptr;
         QPushButton *BuRefresh = nullptr;
+        QPushButton *BuInventoryPreviewlist = nullptr;
         QPushButton *BuInventoryList = nullptr;
         QPushButton *BuPrintPreview = nullptr;
         QPushButton *BuPrint = nullptr;
         QPushButton *BuStorno = nullptr;
         QPushButton *BuExport = nullptr;
         TKvDBGridXE *DbgInventoryList = nullptr;
+        QMenu *PmInventory = nullptr;
     } ui;
 
 private:
@@ -123,6 +130,9 @@ private:
     void SetInventoryTitle(const QString &title);
     bool openerOnly(QPushButton *at, const QString &messageKey);
     void stornoRule();
+    void buildInventoryPopup();
+    // The list's current inventory in its window; true when it closed with OK.
+    bool showInventory(bool cancelling, int *stornoId);
     void focusCount();
     void balloon(QWidget *at, const QString &title, const QString &text);
     QString text(const QString &key) const;

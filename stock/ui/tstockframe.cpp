@@ -226,7 +226,7 @@ QWidget *TStockFrame::buildStockListTab()
                 return;
             m_listPrinting = true;
             try {
-                m_services.printStockList();
+                m_services.printStockList(*this);
             } catch (...) {
                 m_listPrinting = false;
                 throw;

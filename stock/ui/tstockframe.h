@@ -59,7 +59,7 @@ struct StockPageServices
     std::function<bool()> correctStock;
     // Prints (previews) the stock list, the movement list, the sold quantities and the excess
     // inventory as the page shows them; unset: nothing is printed (and the button is off).
-    std::function<void()> printStockList;
+    std::function<void(TStockFrame &page)> printStockList;
     std::function<void(TStockFrame &page)> printMovements;
     std::function<void(TStockFrame &page)> printSoldQuantities;
     std::function<void(TStockFrame &page)> printExcessInventory;

@@ -15,6 +15,7 @@
 #include "stock/tstockdataform.h"
 #include "printing/engine/ui/tprintpreviewform.h"
 #include "stock/ui/tinventoryframe.h"
+#include "stock/ui/tinventoryviewform.h"
 #include "stock/ui/tstockframe.h"
 #include "stock/ui/twebshopstocktakingframe.h"
 #include <QTableWidget>
@@ -31,6 +32,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -163,6 +166,10 @@ TEST_F(StockPageTest, TheStockListFiltersSearchesAndOpensTheProductEditor)
     page.ui.BuStockList->click();
     ASSERT_NE(app.PrintPreviewForm(), nullptr);
     EXPECT_TRUE(app.PrintPreviewForm()->Report().pageText(0).contains(u"Csavar"_s));
+    // Under the page's filter and order.
+    EXPECT_TRUE(app.PrintPreviewForm()->Report().pageText(0).contains(
+        mainForm.Provider()->GetValue(u"RendezettsegCaption"_s) + u'=' +
+        page.ui.CoB_KeszletOrderBy->currentText()));
 
     // The stock correction asks first; a no opens nothing.
     m_dialogs.confirmationAnswers.push_back(crNo);
@@ -467,6 +474,33 @@ TEST_F(StockPageTest, ThePrintButtonsOfTheStockPagesPreviewWhatThePagesShow)
     std::tie(name, text) = shown();
     EXPECT_EQ(name, u"FRleltarlista"_s);
     EXPECT_TRUE(text.contains(texts.GetValue(u"LeltarListCaption"_s) + u':')) << text.toStdString();
+
+    // The popup's view item shows the inventory's lines in its window; the Storno button asks
+    // in that window and makes the cancelling copy.
+    const auto inWindow = [](const std::function<void(TInventoryViewForm &)> &work) {
+        QTimer::singleShot(0, [work] {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (auto *view = qobject_cast<TInventoryViewForm *>(window);
+                    view && view->isVisible())
+                    work(*view);
+        });
+    };
+    int viewedLines = -1;
+    inWindow([&viewedLines](TInventoryViewForm &view) {
+        viewedLines = view.ui.DbgLines->model()->rowCount();
+        EXPECT_FALSE(view.ui.BuStorno->isVisible());
+        view.ui.BuOK->click();
+    });
+    inventory->ui.PmInventory->actions().first()->trigger();
+    EXPECT_EQ(viewedLines, 2);
+    ASSERT_TRUE(inventory->ui.BuStorno->isEnabled());
+    m_dialogs.confirmationAnswers.push_back(crYes);
+    inWindow([](TInventoryViewForm &view) { view.ui.BuStorno->click(); });
+    inventory->ui.BuStorno->click();
+    EXPECT_EQ(m_dialogs.shown.last().text, texts.GetValue(u"StornoLeltarConfirm"_s));
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM LELTARF WHERE LELTARTIP=1"_s).toInt(), 1);
+    EXPECT_EQ(app.StockDataForm()->LeltarlistaQ.recordCount(), 2);
+    EXPECT_FALSE(inventory->ui.BuStorno->isEnabled());
 
     // A closed webshop stock-taking: its sheet in the preview; straight to the printer only
     // once a printer is there and the user says yes.
