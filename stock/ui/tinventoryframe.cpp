@@ -40,6 +40,7 @@ TInventoryFrame::TInventoryFrame(InventoryPageServices services, QWidget *parent
     ui.PcInventory = named(new QTabWidget(this), u"PcInventory"_s);
     ui.MTsNewInventory = buildCountTab();
     ui.MTsInventoryList = buildListTab();
+    paintGrids();
     ui.PcInventory->addTab(ui.MTsNewInventory, QString());
     ui.PcInventory->addTab(ui.MTsInventoryList, QString());
     auto *layout = new QVBoxLayout(this);

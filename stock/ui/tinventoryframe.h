@@ -131,6 +131,7 @@ private:
     bool openerOnly(QPushButton *at, const QString &messageKey);
     void stornoRule();
     void buildInventoryPopup();
+    void paintGrids(); // tinventorygridpainting.cpp
     // The list's current inventory in its window; true when it closed with OK.
     bool showInventory(bool cancelling, int *stornoId);
     void focusCount();

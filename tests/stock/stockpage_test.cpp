@@ -32,7 +32,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QImage>
 #include <QMenu>
+#include <QPixmap>
 #include <QTableView>
 #include <QPushButton>
 #include <QTabWidget>
@@ -545,4 +547,34 @@ TEST_F(StockPageTest, ThePrintButtonsOfTheStockPagesPreviewWhatThePagesShow)
     EXPECT_EQ(name, u"FRpricelist"_s);
     EXPECT_TRUE(text.contains(u"Csavar"_s) && text.contains(u"Alátét"_s)) << text.toStdString();
     EXPECT_FALSE(text.contains(u"db"_s)) << text.toStdString(); // the unit's flag is off
+}
+
+TEST_F(StockPageTest, TheCountGridShowsWhichLinesWereCounted)
+{
+    const int screw = addProduct(u"Csavar"_s, 12);
+    addProduct(u"Anyacsavar"_s, 3);
+    LedgoraApplication &app = startedAsAdministrator();
+    TStockFrame &page = openStockPage(*app.MainForm());
+    page.ui.PcStock->setCurrentWidget(page.ui.MTsInventory);
+    auto *inventory = page.findChild<TInventoryFrame *>();
+    ASSERT_NE(inventory, nullptr);
+    inventory->ui.BuNewInventory->click();
+    DataSet &lines = app.StockDataForm()->LeltartT;
+    ASSERT_TRUE(lines.locate(u"CIKKAZO"_s, screw));
+    lines.edit();
+    lines.fieldByName(u"VALOSKESZLET"_s).setAsFloat(11);
+    lines.post();
+    ASSERT_GE(fieldInt(lines, u"USERID"_s), 0);
+
+    // The count cell's colour in the middle of each row's cell: Anyacsavar first, by name.
+    TKvDBGridXE *grid = inventory->ui.DbgNewInventory;
+    grid->resize(1200, 300);
+    grid->clearFocus();
+    const auto countColour = [grid](int row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, 7));
+        const QImage shot = grid->viewport()->grab().toImage();
+        return QColor(shot.pixel(cell.left() + 3, cell.center().y()));
+    };
+    EXPECT_EQ(countColour(1), QColor(0xB9, 0xE2, 0xB8)); // Csavar, counted
+    EXPECT_EQ(countColour(0), QColor(Qt::white));
 }
