@@ -8,10 +8,12 @@
 #include "stock/stockneighbours.h"
 
 #include <QDate>
+#include <QVariantList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 #include <memory>
 #include <vector>
@@ -183,6 +185,10 @@ public:
     NewInventoryResult StartNewInventory();
     // LeltarlistaQ: the closed inventories, on the row it was on, else on the last.
     void CreateInventoryList(const InventoryListOptions &options);
+    // Adds a line for a product (one written after the inventory was opened) to the open
+    // inventory, its book stock as the counted figure; false when there is no open inventory,
+    // no such product or the product is listed already.
+    bool AddInventoryLine(int productId);
     // Opens lines on an inventory's lines as its view window shows them: CIKKNEV, CIKKSZAM,
     // VALOSKESZLET, GEPIKESZLET, UTBESZAR, BRUTTOAR, by name.
     void OpenInventoryLines(DataSet &lines, int inventoryId);
@@ -214,6 +220,9 @@ private:
     void attachGoodsReceiptRules();
     void attachReceiptListRules();
     void defineInventoryDataSets();
+    // The product view's rows an inventory lists, and one such row appended as a line.
+    std::vector<QVariantList> inventoryProducts(const QString &where, const QVariantList &params);
+    void appendInventoryLine(const QVariantList &row, bool zeroCounted);
     void defineStockListDataSet();
     void attachInventoryRules();
     void newReceiptHeader(DataSet &header, bool stored);

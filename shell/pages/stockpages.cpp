@@ -20,6 +20,7 @@
 #include "stock/ui/twebshopstocktakingframe.h"
 #include "webshop/commands/wsstocksender.h"
 
+#include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/users.h"
 #include "foundation/settings/tconfig.h"
@@ -152,6 +153,15 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
         return file;
     };
     inventory.stockChanged = [page] { page->CreateKeszletList(); };
+    // The product editor's new product, as the products page writes it.
+    inventory.newProduct = [&main, ws] {
+        auto *products = qobject_cast<TProductListFrame *>(main.PageOf(u"MTsProducts"_s));
+        if (!products || products->ProductEditForm().execNew() != mrOk)
+            return 0;
+        const int id = fieldInt(ws->ProductT(), u"ID"_s);
+        products->RefreshList();
+        return id;
+    };
     // A closed inventory's report, valued as the settings ask.
     const auto inventoryReport = [reportTexts, stock, data, &main](int inventoryId) {
         return [reportTexts, stock, data, &main, inventoryId] {

@@ -96,6 +96,7 @@ QWidget *TInventoryFrame::buildCountTab()
     button(ui.BuNewInventory, u"BuNewInventory"_s);
     button(ui.BuCancelInventory, u"BuCancelInventory"_s);
     button(ui.BuCloseInventory, u"BuCloseInventory"_s);
+    button(ui.BuNewItem, u"BuNewItem"_s);
     button(ui.BuDeleteItem, u"BuDeleteItem"_s);
     button(ui.BuSaveItem, u"BuSaveItem"_s);
     button(ui.BuPrintInventory, u"BuPrintInventory"_s);
@@ -139,7 +140,7 @@ QWidget *TInventoryFrame::buildCountTab()
         head->addWidget(w);
     auto *tools = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{
-             ui.CobSearchSourceList, ui.EdSearchItem, ui.BuDeleteItem, ui.BuSaveItem,
+             ui.CobSearchSourceList, ui.EdSearchItem, ui.BuNewItem, ui.BuDeleteItem, ui.BuSaveItem,
              ui.ChbServicesInInventory, ui.BuPrintInventory, ui.ChB_PrintGepiKeszlet_On_Leltar,
              ui.ChB_ValosKeszletUres, ui.ChB_NullaValosKeszletUres})
         tools->addWidget(w);
@@ -152,6 +153,7 @@ QWidget *TInventoryFrame::buildCountTab()
     onClick(ui.BuCancelInventory, &TInventoryFrame::CancelInventory);
     onClick(ui.BuCloseInventory, &TInventoryFrame::CloseInventory);
     onClick(ui.BuNetRefresh, &TInventoryFrame::NetRefresh);
+    onClick(ui.BuNewItem, &TInventoryFrame::NewItem);
     connect(ui.BuDeleteItem, &QPushButton::clicked, this, [this] {
         runGuarded(this, [this] {
             DataSet &lines = m_services.stock.LeltartT;
@@ -310,6 +312,7 @@ void TInventoryFrame::ProviderNeedSet()
     ui.BuNewInventory->setText(text(u"NewCaption"_s));
     ui.BuCancelInventory->setText(text(u"ElvetCaption"_s));
     ui.BuCloseInventory->setText(text(u"LezarCaption"_s));
+    ui.BuNewItem->setText(text(u"NewCaption"_s));
     ui.BuDeleteItem->setText(text(u"TorolCaption"_s));
     ui.BuSaveItem->setText(text(u"MentCaption"_s));
     ui.BuPrintInventory->setText(text(u"PrintShortCaption"_s));
@@ -409,6 +412,7 @@ void TInventoryFrame::SetButtonState(int state)
              ui.BuPrintInventory, ui.ChB_PrintGepiKeszlet_On_Leltar, ui.ChB_ValosKeszletUres,
              ui.ChB_NullaValosKeszletUres})
         w->setEnabled(open);
+    ui.BuNewItem->setEnabled(open && bool(m_services.newProduct));
 }
 
 void TInventoryFrame::focusCount()

@@ -41,6 +41,9 @@ struct InventoryPageServices
     // After a close, and after a cancellation with the cancelling copy: the inventory may be
     // printed (the user is asked when a printer is there).
     std::function<void(int inventoryId)> printClosed;
+    // Opens the product editor on a new product: the written product's id, 0 when none was
+    // written. Unset: no line can be added.
+    std::function<int()> newProduct;
     // The stock changed: the stock page's list is built again.
     std::function<void()> stockChanged;
 };
@@ -69,6 +72,8 @@ public:
     void Storno();
     // The list's current inventory in its window (tinventorylistactions.cpp).
     void ViewInventory();
+    // A new product written in the product editor joins the open inventory as a line.
+    void NewItem();
     void Export();
     void searchTyped();
     void searchEntered();
@@ -90,6 +95,7 @@ public:
         QPushButton *BuNewInventory = nullptr;
         QPushButton *BuCancelInventory = nullptr;
         QPushButton *BuCloseInventory = nullptr;
+        QPushButton *BuNewItem = nullptr;
         QPushButton *BuDeleteItem = nullptr;
         QPushButton *BuSaveItem = nullptr;
         QPushButton *BuPrintInventory = nullptr;

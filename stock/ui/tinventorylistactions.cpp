@@ -1,4 +1,5 @@
-// The inventory list's view window, its cancellation through that window, and its popup menu.
+// The inventory list's view window, its cancellation through that window, and its popup menu;
+// a new product's line in the open inventory.
 
 #include "stock/ui/tinventoryframe.h"
 
@@ -75,4 +76,22 @@ void TInventoryFrame::buildInventoryPopup()
             [this](const QPoint &at) {
                 ui.PmInventory->popup(ui.DbgInventoryList->viewport()->mapToGlobal(at));
             });
+}
+
+void TInventoryFrame::NewItem()
+{
+    constexpr int NewProductRight = 48;
+    if (m_services.denied && m_services.denied(NewProductRight)) {
+        balloon(ui.BuNewItem, text(u"WarningCaption"_s) + u"!"_s,
+                text(u"AccessDeniedInformation"_s));
+        return;
+    }
+    TStockDataForm &stock = m_services.stock;
+    if (!m_services.newProduct || !stock.InventoryIsOpen())
+        return;
+    const int product = m_services.newProduct();
+    if (product > 0 && stock.AddInventoryLine(product)) {
+        stock.LeltartT.locate(u"CIKKAZO"_s, product);
+        ui.DbgNewInventory->setFocus();
+    }
 }

@@ -578,3 +578,45 @@ TEST_F(StockPageTest, TheCountGridShowsWhichLinesWereCounted)
     EXPECT_EQ(countColour(1), QColor(0xB9, 0xE2, 0xB8)); // Csavar, counted
     EXPECT_EQ(countColour(0), QColor(Qt::white));
 }
+
+TEST_F(StockPageTest, AProductWrittenFromTheOpenInventoryJoinsItAsALine)
+{
+    addProduct(u"Csavar"_s, 12);
+    LedgoraApplication &app = startedAsAdministrator();
+    TStockFrame &page = openStockPage(*app.MainForm());
+    page.ui.PcStock->setCurrentWidget(page.ui.MTsInventory);
+    auto *inventory = page.findChild<TInventoryFrame *>();
+    ASSERT_NE(inventory, nullptr);
+    EXPECT_FALSE(inventory->ui.BuNewItem->isEnabled());
+    inventory->ui.BuNewInventory->click();
+    ASSERT_TRUE(inventory->ui.BuNewItem->isEnabled());
+    DataSet &lines = app.StockDataForm()->LeltartT;
+    ASSERT_EQ(lines.recordCount(), 1);
+
+    QTimer::singleShot(0, [] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *editor = qobject_cast<TProductEditForm *>(window);
+                editor && editor->isVisible()) {
+                editor->ui.EdName->setText(u"Létra"_s);
+                QTest::keyClicks(editor->ui.EdNetPrice, u"100"_s);
+                QTest::mouseClick(editor->ui.BuOk, Qt::LeftButton);
+            }
+    });
+    m_dialogs.confirmationAnswers.push_back(crYes); // save it
+    inventory->ui.BuNewItem->click();
+    ASSERT_EQ(lines.recordCount(), 2);
+    EXPECT_EQ(fieldText(lines, u"CIKKNEV"_s), u"Létra"_s);
+    const int product =
+        db().scalar(u"SELECT PRODUCTID FROM PRODUCTDESCRIPTION WHERE NAME='Létra'"_s).toInt();
+    EXPECT_EQ(fieldInt(lines, u"CIKKAZO"_s), product);
+
+    // Cancelled in the editor: no line.
+    QTimer::singleShot(0, [] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *editor = qobject_cast<TProductEditForm *>(window);
+                editor && editor->isVisible())
+                QTest::mouseClick(editor->ui.BuCancel, Qt::LeftButton);
+    });
+    inventory->ui.BuNewItem->click();
+    EXPECT_EQ(lines.recordCount(), 2);
+}

@@ -46,6 +46,22 @@ protected:
         }
         return pages;
     }
+    // A new inventory with the product counted at that figure, closed, then cancelled: the
+    // inventory's id and its cancelling copy's.
+    std::pair<int, int> countedClosedAndCancelled(int product, double counted)
+    {
+        stock().StartNewInventory();
+        DataSet &lines = stock().LeltartT;
+        if (!lines.locate(u"CIKKAZO"_s, product))
+            return {};
+        lines.edit();
+        lines.fieldByName(u"VALOSKESZLET"_s).setAsFloat(counted);
+        lines.post();
+        const int inventory = fieldInt(stock().LeltarfT, u"ID"_s);
+        if (!stock().CloseInventory())
+            return {};
+        return {inventory, stock().StornoLeltar(inventory, u"000001"_s)};
+    }
 };
 
 } // namespace
@@ -89,15 +105,8 @@ TEST_F(StockReportsTest, AnInventoryAndItsCancellingCopySayWhatTheyAre)
     row.quantity = 5;
     row.listPrice = 100;
     const int a = addProduct(u"Alma"_s, row);
-    stock().StartNewInventory();
-    DataSet &lines = stock().LeltartT;
-    ASSERT_TRUE(lines.locate(u"CIKKAZO"_s, a));
-    lines.edit();
-    lines.fieldByName(u"VALOSKESZLET"_s).setAsFloat(3);
-    lines.post();
-    const int inventory = fieldInt(stock().LeltarfT, u"ID"_s);
-    ASSERT_TRUE(stock().CloseInventory());
-    const int storno = stock().StornoLeltar(inventory, u"000001"_s);
+    const auto [inventory, storno] = countedClosedAndCancelled(a, 3);
+    ASSERT_NE(storno, 0);
 
     const auto title = [this](int id) {
         stock().GetLeltarPrintData(id);
@@ -124,15 +133,8 @@ TEST_F(StockReportsTest, AnInventoryIsValuedAsTheSettingsAskAndItsCancellingCopy
     row.listPrice = 100;
     row.lastCost = 60;
     const int a = addProduct(u"Alma"_s, row);
-    stock().StartNewInventory();
-    DataSet &lines = stock().LeltartT;
-    ASSERT_TRUE(lines.locate(u"CIKKAZO"_s, a));
-    lines.edit();
-    lines.fieldByName(u"VALOSKESZLET"_s).setAsFloat(3);
-    lines.post();
-    const int inventory = fieldInt(stock().LeltarfT, u"ID"_s);
-    ASSERT_TRUE(stock().CloseInventory());
-    const int storno = stock().StornoLeltar(inventory, u"000001"_s);
+    const auto [inventory, storno] = countedClosedAndCancelled(a, 3);
+    ASSERT_NE(storno, 0);
 
     // The cells of the first line and the sums, the texts given by their keys.
     struct Printed
