@@ -469,3 +469,15 @@ void TStockDataForm::OpenInventoryLines(DataSet &lines, int inventoryId)
                              SqlLiteral::integer(inventoryId) + u" ORDER BY CikkNev"_s));
     lines.open();
 }
+
+QList<TStockDataForm::InventoryOfProduct> TStockDataForm::InventoriesOfProduct(int productId)
+{
+    QList<InventoryOfProduct> found;
+    Cursor rows = m_data.DataBase.openCursor(
+        u"SELECT LELTARF.ID, LELTARF.DATUM, LELTARF.SORSZAM FROM LELTARF, LELTART WHERE "
+        "(LELTART.CIKKAZO=?) AND (LELTART.LELTARAZO=LELTARF.ID) AND (LELTARF.LELTARTIP=0)"_s,
+        {productId});
+    while (rows.next())
+        found.append({int(rows.toInt(0)), rows.toDateTime(1), int(rows.toInt(2))});
+    return found;
+}

@@ -8,6 +8,7 @@
 #include "stock/stockneighbours.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QVariantList>
 #include <QString>
 #include <QStringList>
@@ -185,6 +186,14 @@ public:
     NewInventoryResult StartNewInventory();
     // LeltarlistaQ: the closed inventories, on the row it was on, else on the last.
     void CreateInventoryList(const InventoryListOptions &options);
+    // The normal inventories (open ones too) that list a product, in the database's order.
+    struct InventoryOfProduct
+    {
+        int id = 0;
+        QDateTime date;
+        int number = 0;
+    };
+    QList<InventoryOfProduct> InventoriesOfProduct(int productId);
     // Adds a line for a product (one written after the inventory was opened) to the open
     // inventory, its book stock as the counted figure; false when there is no open inventory,
     // no such product or the product is listed already.

@@ -99,6 +99,8 @@ public:
     void chooseMovementProduct();
     void setMovementProduct(const ChosenStockProduct &product);
     void CreateKeszletMozgas();
+    // The movement list from the date of an inventory that lists the product.
+    void selectMovementInventory();
     void SetStockMovementList();
     StockMovementList &movements() { return *m_movements; }
     // The product choice of the movement list (tests answer it themselves).
@@ -160,6 +162,7 @@ public:
         QDateEdit *DTP_KeszletmozgasDatumIg = nullptr;
         QLineEdit *E_StartKeszlet = nullptr;
         QPushButton *BuCreate_keszletmozgas = nullptr;
+        QPushButton *BuSelectLeltar = nullptr;
         QCheckBox *ChB_NemMozgatoBizonylatok = nullptr;
         TKvDBGridXE *DbgStockMove = nullptr;
         QLabel *PaStartDate = nullptr;

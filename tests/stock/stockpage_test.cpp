@@ -16,6 +16,7 @@
 #include "printing/engine/ui/tprintpreviewform.h"
 #include "stock/ui/tinventoryframe.h"
 #include "stock/ui/tinventoryviewform.h"
+#include "stock/ui/tselectinventoryform.h"
 #include "stock/ui/tstockframe.h"
 #include "stock/ui/twebshopstocktakingframe.h"
 #include <QTableWidget>
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QImage>
@@ -221,6 +223,34 @@ TEST_F(StockPageTest, AProductsMovementsAreListedWithItsRunningStock)
     page.ui.BuRefreshExcessInventory->click();
     EXPECT_EQ(page.ui.DbgExcessInventory->model()->rowCount(), 1);
     page.ui.PcStock->setCurrentWidget(page.ui.MTsStockMovement);
+
+    // From the date of an inventory that lists the product: the receipt before it drops out.
+    const int taken = db().scalar(u"SELECT GEN_ID(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
+    const QDate countDay = QDate::currentDate().addDays(-2);
+    db().execute(u"INSERT INTO LELTARF (ID, SORSZAM, DATUM, LELTARTIP, LEZARVA, ROGZTIME) VALUES "
+                 "(?, 1, ?, 0, 1, ?)"_s,
+                 {taken, QDateTime(countDay, QTime(0, 0)), QDateTime(countDay, QTime(0, 0))});
+    db().execute(u"INSERT INTO LELTART (ID, LELTARAZO, CIKKAZO, GEPIKESZLET, VALOSKESZLET) "
+                 "VALUES (GEN_ID(IDGEN, 1), ?, ?, 7, 7)"_s,
+                 {taken, screw});
+    int offered = -1;
+    QTimer::singleShot(0, [&offered] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *picker = qobject_cast<TSelectInventoryForm *>(window);
+                picker && picker->isVisible()) {
+                offered = picker->ui.DbgLeltar->rowCount();
+                picker->ui.BuOK->click();
+            }
+    });
+    ASSERT_TRUE(page.ui.BuSelectLeltar->isEnabled());
+    page.ui.BuSelectLeltar->click();
+    EXPECT_EQ(offered, 1);
+    EXPECT_TRUE(page.ui.ChB_KeszletmozgasDatum->isChecked());
+    EXPECT_EQ(page.ui.DTP_KeszletmozgasDatumTol->date(), countDay);
+    EXPECT_EQ(grid->model()->rowCount(), 2); // the inventory and the invoice
+    page.ui.ChB_KeszletmozgasDatum->setChecked(false);
+    db().execute(u"DELETE FROM LELTART WHERE LELTARAZO=?"_s, {taken});
+    db().execute(u"DELETE FROM LELTARF WHERE ID=?"_s, {taken});
 
     // An opening stock typed before the query runs from there.
     page.ui.E_StartKeszlet->setText(u"2,5"_s);
