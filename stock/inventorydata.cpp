@@ -150,6 +150,61 @@ void TStockDataForm::NewInventory()
     LeltarfT.post();
 }
 
+std::vector<QVariantList> TStockDataForm::inventoryProducts(const QString &where,
+                                                            const QVariantList &params)
+{
+    const QString sql =
+        u"SELECT ID, WEBID, NAME, UPPER(NAME) UpperCikknev, ARTICLENR, BARCODE, QUANTITY, "
+        "WSQUANTITY, CURRENCYID,TAX, LASTINITIALCOST, LISTPRICE*(TAX/100+1) Bruttoar FROM "_s +
+        m_data.productViewName() + where;
+    std::vector<QVariantList> rows;
+    Cursor cursor = m_data.DataBase.openCursor(sql, params);
+    while (cursor.next()) {
+        QVariantList row;
+        for (int i = 0; i < cursor.columnCount(); ++i)
+            row.append(cursor.value(i));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void TStockDataForm::appendInventoryLine(const QVariantList &row, bool zeroCounted)
+{
+    NewLeltarTeletByUser = true;
+    LeltartT.append();
+    const auto set = [](const QString &field, const QVariant &value) {
+        return std::pair{field, value};
+    };
+    for (const auto &[field, value] :
+         {set(u"CIKKAZO"_s, row[0]), set(u"WSPRODUCTID"_s, row[1]), set(u"CIKKNEV"_s, row[2]),
+          set(u"CIKKSZAM"_s, row[4]), set(u"VONALKOD"_s, row[5]), set(u"GEPIKESZLET"_s, row[6]),
+          set(u"GEPIKESZLET_WS"_s, row[7]), set(u"UTBESZAR"_s, row[10]),
+          set(u"CURRENCYID"_s, row[8]), set(u"TAX"_s, row[9])})
+        LeltartT.fieldByName(field).setValue(value);
+    LeltartT.fieldByName(u"BRUTTOAR"_s)
+        .setValue(KvRoundLongFrac(row[11].toDouble(), m_rounding.BaseRoundData().Sensitivity));
+    LeltartT.fieldByName(u"VALOSKESZLET"_s).setValue(zeroCounted ? QVariant(0.0) : row[6]);
+    LeltartT.fieldByName(u"VALOSKESZLET_WS"_s).setValue(zeroCounted ? QVariant(0.0) : row[7]);
+    LeltartT.post();
+}
+
+bool TStockDataForm::AddInventoryLine(int productId)
+{
+    if (!InventoryIsOpen() || productId <= 0 || LeltartT.locate(u"CIKKAZO"_s, productId))
+        return false;
+    const std::vector<QVariantList> rows = inventoryProducts(u" WHERE ID=?"_s, {productId});
+    if (rows.empty())
+        return false;
+    try {
+        appendInventoryLine(rows.front(), false);
+    } catch (...) {
+        NewLeltarTeletByUser = false;
+        throw;
+    }
+    NewLeltarTeletByUser = false;
+    return true;
+}
+
 void TStockDataForm::LeltarFeltolt(TLeltarFeltolt_Termek Termek, TLeltarFeltolt_Keszlet Keszlet)
 {
     LeltarFeltoltesAlatt = true;
@@ -160,21 +215,7 @@ void TStockDataForm::LeltarFeltolt(TLeltarFeltolt_Termek Termek, TLeltarFeltolt_
     if (!services)
         where += u" AND PRODUCTTYPE<>2"_s;
     where += u" ORDER BY UPPER(NAME);"_s;
-    const QString sql =
-        u"SELECT ID, WEBID, NAME, UPPER(NAME) UpperCikknev, ARTICLENR, BARCODE, QUANTITY, "
-        "WSQUANTITY, CURRENCYID,TAX, LASTINITIALCOST, LISTPRICE*(TAX/100+1) Bruttoar FROM "_s +
-        m_data.productViewName() + where;
-    const double sensitivity = m_rounding.BaseRoundData().Sensitivity;
-    std::vector<QVariantList> rows;
-    {
-        Cursor cursor = m_data.DataBase.openCursor(sql);
-        while (cursor.next()) {
-            QVariantList row;
-            for (int i = 0; i < cursor.columnCount(); ++i)
-                row.append(cursor.value(i));
-            rows.push_back(row);
-        }
-    }
+    const std::vector<QVariantList> rows = inventoryProducts(where, {});
     m_dialogs.InitProgress(int(rows.size()), text(u"WaitingStat"_s));
     LeltartT.disableControls();
     const auto finish = [this] {
@@ -185,24 +226,7 @@ void TStockDataForm::LeltarFeltolt(TLeltarFeltolt_Termek Termek, TLeltarFeltolt_
     };
     try {
         for (const QVariantList &row : rows) {
-            NewLeltarTeletByUser = true;
-            LeltartT.append();
-            const auto set = [](const QString &field, const QVariant &value) {
-                return std::pair{field, value};
-            };
-            for (const auto &[field, value] :
-                 {set(u"CIKKAZO"_s, row[0]), set(u"WSPRODUCTID"_s, row[1]),
-                  set(u"CIKKNEV"_s, row[2]), set(u"CIKKSZAM"_s, row[4]),
-                  set(u"VONALKOD"_s, row[5]), set(u"GEPIKESZLET"_s, row[6]),
-                  set(u"GEPIKESZLET_WS"_s, row[7]), set(u"UTBESZAR"_s, row[10]),
-                  set(u"CURRENCYID"_s, row[8]), set(u"TAX"_s, row[9])})
-                LeltartT.fieldByName(field).setValue(value);
-            LeltartT.fieldByName(u"BRUTTOAR"_s)
-                .setValue(KvRoundLongFrac(row[11].toDouble(), sensitivity));
-            const bool zero = Keszlet == lfkNullaKeszlet;
-            LeltartT.fieldByName(u"VALOSKESZLET"_s).setValue(zero ? QVariant(0.0) : row[6]);
-            LeltartT.fieldByName(u"VALOSKESZLET_WS"_s).setValue(zero ? QVariant(0.0) : row[7]);
-            LeltartT.post();
+            appendInventoryLine(row, Keszlet == lfkNullaKeszlet);
             m_dialogs.StepItProgress();
         }
     } catch (...) {
@@ -433,4 +457,27 @@ void TStockDataForm::GetLeltarPrintData(int LeltarId)
         static_cast<QueryProvider *>(query->provider())->setCommandText(sql);
         query->open();
     }
+}
+
+void TStockDataForm::OpenInventoryLines(DataSet &lines, int inventoryId)
+{
+    if (lines.isActive())
+        lines.close();
+    lines.setProvider(std::make_shared<QueryProvider>(
+        m_data.DataBase, u"SELECT CikkNev, Cikkszam, ValosKeszlet, GepiKeszlet, Utbeszar, "
+                         "Bruttoar FROM leltart WHERE LeltarAzo="_s +
+                             SqlLiteral::integer(inventoryId) + u" ORDER BY CikkNev"_s));
+    lines.open();
+}
+
+QList<TStockDataForm::InventoryOfProduct> TStockDataForm::InventoriesOfProduct(int productId)
+{
+    QList<InventoryOfProduct> found;
+    Cursor rows = m_data.DataBase.openCursor(
+        u"SELECT LELTARF.ID, LELTARF.DATUM, LELTARF.SORSZAM FROM LELTARF, LELTART WHERE "
+        "(LELTART.CIKKAZO=?) AND (LELTART.LELTARAZO=LELTARF.ID) AND (LELTARF.LELTARTIP=0)"_s,
+        {productId});
+    while (rows.next())
+        found.append({int(rows.toInt(0)), rows.toDateTime(1), int(rows.toInt(2))});
+    return found;
 }

@@ -8,10 +8,13 @@
 #include "stock/stockneighbours.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QVariantList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 #include <memory>
 #include <vector>
@@ -183,6 +186,21 @@ public:
     NewInventoryResult StartNewInventory();
     // LeltarlistaQ: the closed inventories, on the row it was on, else on the last.
     void CreateInventoryList(const InventoryListOptions &options);
+    // The normal inventories (open ones too) that list a product, in the database's order.
+    struct InventoryOfProduct
+    {
+        int id = 0;
+        QDateTime date;
+        int number = 0;
+    };
+    QList<InventoryOfProduct> InventoriesOfProduct(int productId);
+    // Adds a line for a product (one written after the inventory was opened) to the open
+    // inventory, its book stock as the counted figure; false when there is no open inventory,
+    // no such product or the product is listed already.
+    bool AddInventoryLine(int productId);
+    // Opens lines on an inventory's lines as its view window shows them: CIKKNEV, CIKKSZAM,
+    // VALOSKESZLET, GEPIKESZLET, UTBESZAR, BRUTTOAR, by name.
+    void OpenInventoryLines(DataSet &lines, int inventoryId);
     // Writes an inventory's lines with their values as a CSV file (";" between values, the
     // column names first); false, with a message, when the file cannot be written.
     bool ExportInventoryCSV(int inventoryId, const QString &fileName);
@@ -211,6 +229,9 @@ private:
     void attachGoodsReceiptRules();
     void attachReceiptListRules();
     void defineInventoryDataSets();
+    // The product view's rows an inventory lists, and one such row appended as a line.
+    std::vector<QVariantList> inventoryProducts(const QString &where, const QVariantList &params);
+    void appendInventoryLine(const QVariantList &row, bool zeroCounted);
     void defineStockListDataSet();
     void attachInventoryRules();
     void newReceiptHeader(DataSet &header, bool stored);

@@ -25,8 +25,7 @@ int WebshopStockTaking::openDocument()
 
 bool WebshopStockTaking::sendingPending()
 {
-    return m_data.DataBase.scalar(u"SELECT COUNT(*) FROM WSINVENTORY WHERE CLOSED=2"_s).toInt() >
-           0;
+    return m_data.DataBase.scalar(u"SELECT COUNT(*) FROM WSINVENTORY WHERE CLOSED=2"_s).toInt() > 0;
 }
 
 int WebshopStockTaking::newDocument()
@@ -36,8 +35,7 @@ int WebshopStockTaking::newDocument()
     Connection &db = m_data.DataBase;
     TransactionScope scope(db);
     const int id = m_data.GetNewID();
-    const int number =
-        db.scalar(u"SELECT COALESCE(MAX(INVNUMBER),0)+1 FROM WSINVENTORY"_s).toInt();
+    const int number = db.scalar(u"SELECT COALESCE(MAX(INVNUMBER),0)+1 FROM WSINVENTORY"_s).toInt();
     const QDateTime now = QDateTime::currentDateTime();
     db.execute(u"INSERT INTO WSINVENTORY (ID, INVNUMBER, INVTYPE, INVDATE, INVTIME, CLOSED, NOTE) "
                "VALUES (?, ?, 0, ?, ?, 0, '')"_s,
@@ -65,16 +63,38 @@ void WebshopStockTaking::cancel()
     scope.commit();
 }
 
-QList<WebshopStockTaking::Line> WebshopStockTaking::lines()
+namespace {
+
+QList<WebshopStockTaking::Line> documentLines(Connection &db, int documentId)
 {
-    QList<Line> result;
-    Cursor rows = m_data.DataBase.openCursor(
+    QList<WebshopStockTaking::Line> result;
+    Cursor rows = db.openCursor(
         u"SELECT PRODUCTID, PRGQUANTITY, ADDED, WSQUANTITY FROM WSINVENTORYPRODUCT WHERE "
         "WSINVENTORYID=? ORDER BY PRODUCTID"_s,
-        {openDocument()});
+        {documentId});
     while (rows.next())
         result.append({int(rows.toInt(0)), rows.toDouble(1), rows.toDouble(2), rows.toDouble(3)});
     return result;
+}
+
+} // namespace
+
+QList<WebshopStockTaking::Line> WebshopStockTaking::lines()
+{
+    return documentLines(m_data.DataBase, openDocument());
+}
+
+WebshopStockTaking::Document WebshopStockTaking::closedDocument(int number)
+{
+    Document document;
+    Cursor header = m_data.DataBase.openCursor(
+        u"SELECT FIRST 1 ID, INVDATE FROM WSINVENTORY WHERE CLOSED=1 AND INVNUMBER=?"_s, {number});
+    if (!header.next())
+        return document;
+    document.number = number;
+    document.date = header.toDate(1);
+    document.lines = documentLines(m_data.DataBase, int(header.toInt(0)));
+    return document;
 }
 
 bool WebshopStockTaking::move(int productId, double quantity)
@@ -103,14 +123,13 @@ bool WebshopStockTaking::move(int productId, double quantity)
 
 void WebshopStockTaking::moveAll(bool toWebshop)
 {
-    const int id = m_data.DataBase
-                       .scalar(u"SELECT FIRST 1 ID FROM WSINVENTORY WHERE CLOSED=0 ORDER BY ID"_s)
-                       .toInt();
+    const int id =
+        m_data.DataBase.scalar(u"SELECT FIRST 1 ID FROM WSINVENTORY WHERE CLOSED=0 ORDER BY ID"_s)
+            .toInt();
     if (toWebshop)
-        m_data.DataBase.execute(
-            u"UPDATE WSINVENTORYPRODUCT SET WSQUANTITY=WSQUANTITY+PRGQUANTITY, "
-            "ADDED=ADDED+PRGQUANTITY, PRGQUANTITY=0 WHERE WSINVENTORYID=?"_s,
-            {id});
+        m_data.DataBase.execute(u"UPDATE WSINVENTORYPRODUCT SET WSQUANTITY=WSQUANTITY+PRGQUANTITY, "
+                                "ADDED=ADDED+PRGQUANTITY, PRGQUANTITY=0 WHERE WSINVENTORYID=?"_s,
+                                {id});
     else
         m_data.DataBase.execute(
             u"UPDATE WSINVENTORYPRODUCT SET PRGQUANTITY=PRGQUANTITY+WSQUANTITY, "
@@ -144,10 +163,11 @@ WebshopStockTaking::close(const std::function<int(const QList<Moved> &)> &send)
         scope.commit();
     });
     QList<Moved> moved;
-    Cursor rows = db.openCursor(u"SELECT L.PRODUCTID, P.WEBID, L.ADDED FROM WSINVENTORYPRODUCT L JOIN "
-                                "PRODUCT P ON (P.ID=L.PRODUCTID) WHERE L.WSINVENTORYID=? "
-                                "ORDER BY L.PRODUCTID"_s,
-                                {id});
+    Cursor rows =
+        db.openCursor(u"SELECT L.PRODUCTID, P.WEBID, L.ADDED FROM WSINVENTORYPRODUCT L JOIN "
+                      "PRODUCT P ON (P.ID=L.PRODUCTID) WHERE L.WSINVENTORYID=? "
+                      "ORDER BY L.PRODUCTID"_s,
+                      {id});
     while (rows.next())
         moved.append({int(rows.toInt(0)), int(rows.toInt(1)), rows.toDouble(2)});
     rows.close();

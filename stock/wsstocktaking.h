@@ -2,6 +2,7 @@
 
 #include "stock/stockcounters.h"
 
+#include <QDate>
 #include <QList>
 
 #include <functional>
@@ -39,6 +40,15 @@ public:
         double webshop = 0; // WSQUANTITY
     };
     QList<Line> lines();
+
+    // A closed document: its number, date and lines; number 0 when there is no such document.
+    struct Document
+    {
+        int number = 0;
+        QDate date;
+        QList<Line> lines;
+    };
+    Document closedDocument(int number);
 
     // Moves q units of the product to the webshop (negative: back); 0 moves one unit. Refused
     // (false) when the side it comes from has less.

@@ -84,11 +84,41 @@ QString StockReport::cellText(const QString &field) const
     return f->displayText();
 }
 
+double StockReport::inventoryPrice() const
+{
+    if (byLastCost)
+        return floatOrZero(m_rows, gross ? u"UTBESZAR_BRUTTO"_s : u"UTBESZAR"_s);
+    return floatOrZero(m_rows, gross ? u"BRUTTOAR"_s : u"NETTOAR"_s);
+}
+
+int StockReport::inventoryType() const
+{
+    return m_header ? rowInt(*m_header, u"LELTARTIP"_s) : 0;
+}
+
 double StockReport::rowValue() const
 {
     if (m_header)
-        return floatOrZero(m_rows, u"VALOSSUM_BRUTTO"_s);
+        return inventoryPrice() * floatOrZero(m_rows, u"VALOSKESZLET"_s);
     return floatOrZero(m_rows, u"QUANTITY"_s) * floatOrZero(m_rows, u"LASTINITIALCOST"_s);
+}
+
+// The headings of an inventory by its kind and valuation; empty: the template's own.
+QString StockReport::inventoryHeading(const QString &name) const
+{
+    const QString mode = u" ("_s + text(gross ? u"BruttoCaption"_s : u"NettoCaption"_s) + u')';
+    const bool storno = inventoryType() == 1;
+    if (name == u"H_GEPIKESZLET"_s)
+        return text(storno ? u"OldStockCaption"_s : u"GepiKeszletCaption"_s);
+    if (name == u"H_VALOSKESZLET"_s)
+        return text(storno ? u"StockCorrectionCaption"_s : u"ValosKeszletCaption"_s);
+    if (name == u"H_BRUTTOAR"_s)
+        return text(byLastCost ? u"UtbeszarCaption"_s : u"EgysegarCaption"_s) + mode;
+    if (name == u"H_GEPISUM_BRUTTO"_s)
+        return text(u"ProgramStockShortCaption"_s);
+    if (name == u"H_VALOSSUM_BRUTTO"_s)
+        return text(u"RealStockShortCaption"_s);
+    return {};
 }
 
 QString StockReport::rowCurrency() const
@@ -104,19 +134,33 @@ void StockReport::beforePrintBand(Band &band)
         return;
     const QString currency = rowCurrency();
     auto it = std::find_if(m_sums.begin(), m_sums.end(),
-                           [&currency](const auto &sum) { return sum.first == currency; });
+                           [&currency](const Sums &sum) { return sum.currency == currency; });
     if (it == m_sums.end()) {
-        m_sums.append({currency, 0});
+        m_sums.append({currency});
         it = m_sums.end() - 1;
     }
-    it->second += rowValue();
+    it->value += rowValue();
+    if (m_header)
+        it->book += inventoryPrice() * floatOrZero(m_rows, u"GEPIKESZLET"_s);
 }
 
 QString StockReport::sumText() const
 {
     QStringList lines;
-    for (const auto &[currency, sum] : m_sums)
-        lines.append(texts.value(u"Sum"_s) + u": "_s + number(sum) + u' ' + currency);
+    for (const Sums &sum : m_sums) {
+        if (!m_header) {
+            lines.append(texts.value(u"Sum"_s) + u": "_s + number(sum.value) + u' ' + sum.currency);
+            continue;
+        }
+        // An inventory: the counted and the book value and their difference, per currency.
+        lines.append(text(byLastCost ? u"StockValueByLastInitCostCaption"_s
+                                     : u"StockValueByListPriceCaption"_s) +
+                     u" ("_s + text(gross ? u"BruttoCaption"_s : u"NettoCaption"_s) + u"), "_s +
+                     sum.currency + u": "_s + text(u"RealStockShortCaption"_s) + u' ' +
+                     number(sum.value) + u"; "_s + text(u"ProgramStockShortCaption"_s) + u' ' +
+                     number(sum.book) + u"; "_s + text(u"KulonbsegCaption"_s) + u' ' +
+                     number(sum.value - sum.book));
+    }
     return lines.join(u'\n');
 }
 
@@ -136,6 +180,8 @@ void StockReport::beforePrint(ReportObject &object)
         }
     } else if (object.name == u"MDate"_s) {
         object.text = QDate::currentDate().toString(u"yyyy.MM.dd"_s);
+    } else if (object.name == u"MFilter"_s) {
+        object.text = texts.value(u"Filter"_s);
     } else if (object.name == u"MSums"_s) {
         object.text = sumText();
     } else if (object.name.startsWith(u"FH_"_s) && m_header) {
@@ -150,9 +196,20 @@ void StockReport::beforePrint(ReportObject &object)
         else if (field == u"MEGJEGYZES"_s && !value.isEmpty())
             value = texts.value(u"Note"_s) + u": "_s + value;
         object.text = value;
+    } else if (object.name.startsWith(u"H_"_s) && m_header) {
+        if (const QString heading = inventoryHeading(object.name); !heading.isEmpty())
+            object.text = heading;
     } else if (object.name.startsWith(u"F_"_s)) {
         const QString field = object.name.mid(2);
-        if (field == u"StockValue"_s)
+        if (m_header && field == u"BRUTTOAR"_s)
+            object.text = number(inventoryPrice());
+        else if (m_header && field == u"GEPISUM_BRUTTO"_s)
+            object.text = number(inventoryPrice() * floatOrZero(m_rows, u"GEPIKESZLET"_s));
+        else if (m_header && field == u"VALOSSUM_BRUTTO"_s)
+            object.text = number(rowValue());
+        else if (m_header && field == u"VALOSKESZLET"_s && inventoryType() == 1)
+            object.text = number(floatOrZero(m_rows, u"CORRECTION"_s)); // what the copy moved
+        else if (field == u"StockValue"_s)
             object.text = number(rowValue());
         else if (field == u"Difference"_s)
             object.text = number(floatOrZero(m_rows, u"VALOSKESZLET"_s) -

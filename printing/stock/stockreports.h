@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
 class DataSet;
 
 // The printed stock list (template FRkeszletlista) and the full inventory (FRLeltarFull): the
@@ -22,8 +24,15 @@ public:
     // A closed inventory over the print queries that GetLeltarPrintData opened.
     static StockReport inventory(DataSet &header, DataSet &lines);
 
-    // The texts the report takes from the language: its title and the sums' caption.
+    // The texts the report takes from the language and the page: its title, the filter line
+    // ("Filter") and the sums' caption; and the
+    // language's text of a key, for an inventory's headings and sums (unset: the key).
     QHash<QString, QString> texts;
+    std::function<QString(const QString &key)> translate;
+    // An inventory's valuation: gross prices, and the last purchase price instead of the list
+    // price.
+    bool gross = false;
+    bool byLastCost = false;
 
     // Throws ReportError when the template cannot be read.
     PreparedReport prepare();
@@ -39,10 +48,21 @@ private:
     QString cellText(const QString &field) const;
     double rowValue() const;
     QString rowCurrency() const;
+    // An inventory line's valuation price, and the inventory's kind (1: a cancelling copy).
+    double inventoryPrice() const;
+    int inventoryType() const;
+    QString text(const QString &key) const { return translate ? translate(key) : key; }
+    QString inventoryHeading(const QString &name) const;
 
     QString m_template;
     QString m_source;
     DataSet &m_rows;
     DataSet *m_header = nullptr;
-    QList<std::pair<QString, double>> m_sums;
+    struct Sums
+    {
+        QString currency;
+        double value = 0; // the stock list's value; an inventory's counted value
+        double book = 0;  // an inventory's book value
+    };
+    QList<Sums> m_sums;
 };

@@ -4,6 +4,7 @@
 #include "shell/pages/taxnumbercheck.h"
 #include "shell/pages/receiptpage.h"
 #include "shell/pages/webshopsettingswiring.h"
+#include "shell/pages/stockprintwiring.h"
 
 #include "shell/ledgoraapplication.h"
 #include "shell/maintenance/maintenancepages.h"
@@ -175,6 +176,7 @@ void wireMasterData(PageWiring &wiring)
             };
             services.mainFormActive = [&main] { return main.fActivated; };
             services.showBalloon = host.showBalloon;
+            services.printPriceList = priceListPrint(app, main);
             return new TProductSettingsFrame(std::move(services), parent);
         });
 }

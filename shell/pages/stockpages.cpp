@@ -1,6 +1,7 @@
 // The stock work area in the main window: the stock page with its inventories.
 #include "shell/pages/pagewiring.h"
 #include "shell/pages/receiptpage.h"
+#include "shell/pages/stockprintwiring.h"
 
 #include "shell/ledgoraapplication.h"
 #include "shell/placeholderpageframe.h"
@@ -12,18 +13,22 @@
 #include "stock/ui/tstockcorrectionform.h"
 #include "stock/ui/tinventoryframe.h"
 #include "printing/engine/ui/tprintpreviewform.h"
+#include "printing/stock/stocklistprints.h"
 #include "printing/stock/stockreports.h"
 #include "stock/ui/tstockframe.h"
 #include "stock/ui/tstocksettingsframe.h"
 #include "stock/ui/twebshopstocktakingframe.h"
 #include "webshop/commands/wsstocksender.h"
 
+#include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/users.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "webshop/wsdataform.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -104,10 +109,18 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
                                        {u"Date"_s, texts.GetValue(u"DatumCaption"_s)},
                                        {u"Note"_s, texts.GetValue(u"NoteCaption"_s)}};
     };
-    services.printStockList = [preview, reportTexts, stock] {
-        preview([reportTexts, stock] {
+    services.printStockList = [preview, reportTexts, stock, &main](TStockFrame &page) {
+        QHash<QString, QString> texts = reportTexts();
+        texts.insert(u"Filter"_s,
+                     stockListCaption(page.ui.ChB_MinkeszLista->isChecked(),
+                                      page.ui.CoB_KeszletFilter->currentText(),
+                                      page.ui.CoB_KeszletOrderBy->currentText(),
+                                      [&main](const QString &key) {
+                                          return main.Provider()->GetValue(key);
+                                      }));
+        preview([texts, stock] {
             StockReport report = StockReport::stockList(stock->KeszletlistaQ);
-            report.texts = reportTexts();
+            report.texts = texts;
             return report.prepare();
         });
     };
@@ -122,6 +135,7 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
     InventoryPageServices inventory{*stock, app.Dialogs()};
     inventory.allowed = services.allowed;
     inventory.denied = services.denied;
+    wireStockListPrints(app, main, services);
     auto *page = new TStockFrame(std::move(services));
 
     inventory.config = [&main] { return main.config(); };
@@ -139,15 +153,43 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
         return file;
     };
     inventory.stockChanged = [page] { page->CreateKeszletList(); };
-    inventory.printInventory = [preview, reportTexts, stock](int inventoryId, bool) {
-        preview([reportTexts, stock, inventoryId] {
+    // The product editor's new product, as the products page writes it.
+    inventory.newProduct = [&main, ws] {
+        auto *products = qobject_cast<TProductListFrame *>(main.PageOf(u"MTsProducts"_s));
+        if (!products || products->ProductEditForm().execNew() != mrOk)
+            return 0;
+        const int id = fieldInt(ws->ProductT(), u"ID"_s);
+        products->RefreshList();
+        return id;
+    };
+    // A closed inventory's report, valued as the settings ask.
+    const auto inventoryReport = [reportTexts, stock, data, &main](int inventoryId) {
+        return [reportTexts, stock, data, &main, inventoryId] {
             stock->GetLeltarPrintData(inventoryId);
             StockReport report =
                 StockReport::inventory(stock->Qprint_leltar_fej, stock->Qprint_leltar_tetel);
             report.texts = reportTexts();
+            report.translate = [&main](const QString &key) {
+                return main.Provider()->GetValue(key);
+            };
+            report.gross = data->fUnitPriceInBrutto;
+            report.byLastCost = main.config() && main.config()->GetLastInitCostSumOnInventory();
             return report.prepare();
-        });
+        };
     };
+    inventory.printInventory = [preview, inventoryReport, &app, &main](int inventoryId,
+                                                                       bool toPreview) {
+        const auto build = inventoryReport(inventoryId);
+        if (toPreview)
+            preview(build);
+        else
+            printInventoryStraight(app, main, [build](TReportForm &) { return build(); });
+    };
+    inventory.printClosed = [inventoryReport, &app, &main](int inventoryId) {
+        const auto build = inventoryReport(inventoryId);
+        printInventoryStraight(app, main, [build](TReportForm &) { return build(); }, true);
+    };
+    wireInventoryPrints(app, main, inventory);
     auto *inventoryPage = new TInventoryFrame(std::move(inventory));
     placeOnSheet(inventoryPage, page->sheet(u"MTsInventory"_s));
     inventoryPage->LoadInventoryState();
@@ -163,7 +205,8 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
                      [&main]() -> TConfig & { return *main.config(); })](
                     const QList<QPair<int, double>> &moved) { return sender->send(moved); },
         .unsentProducts = [ws] { return ws->HasUnsentProduct(); },
-        .closed = [stock] { stock->StockListNeedRefresh = true; }};
+        .closed = [stock] { stock->StockListNeedRefresh = true; },
+        .print = webshopStockTakingPrint(app, main)};
     placeOnSheet(new TWebshopStockTakingFrame(std::move(taking)),
                  page->sheet(u"MTsWebshopInventory"_s));
     return page;

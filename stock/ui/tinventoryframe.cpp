@@ -26,7 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int NewInventoryRight = 20;
+constexpr int NewInventoryRight = TInventoryFrame::NewInventoryRight;
 constexpr int InventoryListRight = 21;
 constexpr int CountColumn = 7;
 
@@ -40,6 +40,7 @@ TInventoryFrame::TInventoryFrame(InventoryPageServices services, QWidget *parent
     ui.PcInventory = named(new QTabWidget(this), u"PcInventory"_s);
     ui.MTsNewInventory = buildCountTab();
     ui.MTsInventoryList = buildListTab();
+    paintGrids();
     ui.PcInventory->addTab(ui.MTsNewInventory, QString());
     ui.PcInventory->addTab(ui.MTsInventoryList, QString());
     auto *layout = new QVBoxLayout(this);
@@ -95,6 +96,7 @@ QWidget *TInventoryFrame::buildCountTab()
     button(ui.BuNewInventory, u"BuNewInventory"_s);
     button(ui.BuCancelInventory, u"BuCancelInventory"_s);
     button(ui.BuCloseInventory, u"BuCloseInventory"_s);
+    button(ui.BuNewItem, u"BuNewItem"_s);
     button(ui.BuDeleteItem, u"BuDeleteItem"_s);
     button(ui.BuSaveItem, u"BuSaveItem"_s);
     button(ui.BuPrintInventory, u"BuPrintInventory"_s);
@@ -138,7 +140,7 @@ QWidget *TInventoryFrame::buildCountTab()
         head->addWidget(w);
     auto *tools = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{
-             ui.CobSearchSourceList, ui.EdSearchItem, ui.BuDeleteItem, ui.BuSaveItem,
+             ui.CobSearchSourceList, ui.EdSearchItem, ui.BuNewItem, ui.BuDeleteItem, ui.BuSaveItem,
              ui.ChbServicesInInventory, ui.BuPrintInventory, ui.ChB_PrintGepiKeszlet_On_Leltar,
              ui.ChB_ValosKeszletUres, ui.ChB_NullaValosKeszletUres})
         tools->addWidget(w);
@@ -151,6 +153,7 @@ QWidget *TInventoryFrame::buildCountTab()
     onClick(ui.BuCancelInventory, &TInventoryFrame::CancelInventory);
     onClick(ui.BuCloseInventory, &TInventoryFrame::CloseInventory);
     onClick(ui.BuNetRefresh, &TInventoryFrame::NetRefresh);
+    onClick(ui.BuNewItem, &TInventoryFrame::NewItem);
     connect(ui.BuDeleteItem, &QPushButton::clicked, this, [this] {
         runGuarded(this, [this] {
             DataSet &lines = m_services.stock.LeltartT;
@@ -169,7 +172,7 @@ QWidget *TInventoryFrame::buildCountTab()
     connect(ui.BuPrintInventory, &QPushButton::clicked, this, [this] {
         runGuarded(this, [this] {
             if (m_services.printCountSheet)
-                m_services.printCountSheet();
+                m_services.printCountSheet(*this);
         });
     });
     connect(ui.ChB_ValosKeszletUres, &QCheckBox::toggled, this, [this](bool on) {
@@ -231,6 +234,7 @@ QWidget *TInventoryFrame::buildListTab()
         member = named(new QPushButton(tab), name);
     };
     button(ui.BuRefresh, u"BuRefresh"_s);
+    button(ui.BuInventoryPreviewlist, u"BuInventoryPreviewlist"_s);
     button(ui.BuInventoryList, u"BuInventoryList"_s);
     button(ui.BuPrintPreview, u"BuPrintPreview"_s);
     button(ui.BuPrint, u"BuPrint"_s);
@@ -250,15 +254,17 @@ QWidget *TInventoryFrame::buildListTab()
     auto *head = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{
              ui.CBdatumhatar, ui.DTP_tol, ui.DTP_ig, ui.ChB_Storno_On_Leltarlist,
-             ui.CoB_Storno_On_Leltarlist, ui.BuRefresh, ui.BuInventoryList, ui.BuPrintPreview,
-             ui.BuPrint, ui.BuStorno, ui.BuExport})
+             ui.CoB_Storno_On_Leltarlist, ui.BuRefresh, ui.BuInventoryPreviewlist,
+             ui.BuInventoryList, ui.BuPrintPreview, ui.BuPrint, ui.BuStorno, ui.BuExport})
         head->addWidget(w);
     auto *layout = new QVBoxLayout(tab);
     layout->addLayout(head);
     layout->addWidget(ui.DbgInventoryList, 1);
+    buildInventoryPopup();
 
     onClick(ui.BuRefresh, &TInventoryFrame::CreateInventoryList);
     onClick(ui.BuStorno, &TInventoryFrame::Storno);
+    onClick(ui.BuInventoryPreviewlist, &TInventoryFrame::ViewInventory);
     onClick(ui.BuExport, &TInventoryFrame::Export);
     const auto print = [this](bool preview) {
         DataSet &list = m_services.stock.LeltarlistaQ;
@@ -270,11 +276,11 @@ QWidget *TInventoryFrame::buildListTab()
     connect(ui.BuPrint, &QPushButton::clicked, this,
             [this, print] { runGuarded(this, [print] { print(false); }); });
     connect(ui.DbgInventoryList, &QAbstractItemView::doubleClicked, this,
-            [this, print] { runGuarded(this, [print] { print(true); }); });
+            [this] { runGuarded(this, [this] { ViewInventory(); }); });
     connect(ui.BuInventoryList, &QPushButton::clicked, this, [this] {
         runGuarded(this, [this] {
             if (!m_services.stock.LeltarlistaQ.isEmpty() && m_services.printInventoryList)
-                m_services.printInventoryList();
+                m_services.printInventoryList(*this);
         });
     });
     connect(ui.CBdatumhatar, &QCheckBox::toggled, this, [this](bool on) {
@@ -306,6 +312,7 @@ void TInventoryFrame::ProviderNeedSet()
     ui.BuNewInventory->setText(text(u"NewCaption"_s));
     ui.BuCancelInventory->setText(text(u"ElvetCaption"_s));
     ui.BuCloseInventory->setText(text(u"LezarCaption"_s));
+    ui.BuNewItem->setText(text(u"NewCaption"_s));
     ui.BuDeleteItem->setText(text(u"TorolCaption"_s));
     ui.BuSaveItem->setText(text(u"MentCaption"_s));
     ui.BuPrintInventory->setText(text(u"PrintShortCaption"_s));
@@ -331,6 +338,7 @@ void TInventoryFrame::ProviderNeedSet()
         ui.CoB_Storno_On_Leltarlist->addItem(text(key));
     ui.CoB_Storno_On_Leltarlist->setCurrentIndex(type);
     ui.BuRefresh->setText(text(u"RefreshCaption"_s));
+    ui.BuInventoryPreviewlist->setText(text(u"ViewCertShortCaption"_s));
     ui.BuInventoryList->setText(text(u"PrintCaption"_s));
     ui.BuPrintPreview->setText(text(u"PrintPreviewShortCaption"_s));
     ui.BuPrint->setText(text(u"PrintShortCaption"_s));
@@ -404,6 +412,7 @@ void TInventoryFrame::SetButtonState(int state)
              ui.BuPrintInventory, ui.ChB_PrintGepiKeszlet_On_Leltar, ui.ChB_ValosKeszletUres,
              ui.ChB_NullaValosKeszletUres})
         w->setEnabled(open);
+    ui.BuNewItem->setEnabled(open && bool(m_services.newProduct));
 }
 
 void TInventoryFrame::focusCount()
@@ -483,13 +492,15 @@ void TInventoryFrame::CloseInventory()
     if (!stock.InventoryIsOpen() ||
         !openerOnly(ui.BuCloseInventory, u"InventoryCloseOnlyOpenerWarning"_s))
         return;
+    const int closed = rowInt(stock.LeltarfT, u"ID"_s);
+    bool done = true;
     if (m_services.webshopEnabled && m_services.webshopEnabled()) {
         if (!stock.CloseWithWebshopUpload())
             return;
     } else {
         if (m_services.dialogs.Confirmation(text(u"CloseLeltarConfirm"_s), false) != crYes)
             return;
-        stock.CloseInventory();
+        done = stock.CloseInventory();
     }
     SetEditState(false);
     SetButtonState(3);
@@ -497,6 +508,8 @@ void TInventoryFrame::CloseInventory()
     CreateInventoryList();
     if (m_services.stockChanged)
         m_services.stockChanged();
+    if (done && m_services.printClosed)
+        m_services.printClosed(closed);
 }
 
 void TInventoryFrame::NetRefresh()
@@ -537,8 +550,9 @@ void TInventoryFrame::CreateInventoryList()
     options.type = ui.CoB_Storno_On_Leltarlist->currentIndex();
     m_services.stock.CreateInventoryList(options);
     const bool rows = !m_services.stock.LeltarlistaQ.isEmpty();
-    for (QWidget *w : std::initializer_list<QWidget *>{ui.BuInventoryList, ui.BuPrintPreview,
-                                                       ui.BuPrint, ui.BuStorno, ui.BuExport})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{ui.BuInventoryPreviewlist, ui.BuInventoryList,
+                                          ui.BuPrintPreview, ui.BuPrint, ui.BuStorno, ui.BuExport})
         w->setEnabled(rows);
     stornoRule();
 }
@@ -550,25 +564,6 @@ void TInventoryFrame::stornoRule()
                         rowInt(list, u"SORSZAM"_s) == m_services.stock.GetNewLeltarSorszam(true) &&
                         rowInt(list, u"LELTARTIP"_s) == 0;
     ui.BuStorno->setEnabled(newest);
-}
-
-void TInventoryFrame::Storno()
-{
-    if (m_services.denied && m_services.denied(NewInventoryRight)) {
-        balloon(ui.BuStorno, text(u"WarningCaption"_s) + u"!"_s,
-                text(u"AccessDeniedInformation"_s));
-        return;
-    }
-    DataSet &list = m_services.stock.LeltarlistaQ;
-    if (!list.isActive() || list.isEmpty())
-        return;
-    if (m_services.dialogs.Confirmation(text(u"StornoLeltarConfirm"_s), false) != crYes)
-        return;
-    const int number = fieldInt(list, u"SORSZAM"_s);
-    m_services.stock.StornoLeltar(fieldInt(list, u"ID"_s), u"%1"_s.arg(number, 6, 10, QChar(u'0')));
-    CreateInventoryList();
-    if (m_services.stockChanged)
-        m_services.stockChanged();
 }
 
 void TInventoryFrame::Export()

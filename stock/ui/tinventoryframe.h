@@ -12,10 +12,12 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class TConfig;
 class TKvDBGridXE;
+class TInventoryFrame;
 class TStockDataForm;
 
 // What the inventory page needs of the main window.
@@ -32,10 +34,16 @@ struct InventoryPageServices
     // The target file of an export; empty: cancelled.
     std::function<QString(const QString &title)> chooseExportFile;
     // Prints: the count sheet of the open inventory, a listed inventory (preview or print), and
-    // the list of inventories. Unset: nothing is printed.
-    std::function<void()> printCountSheet;
+    // the list of inventories, as the page's boxes ask. Unset: nothing is printed.
+    std::function<void(TInventoryFrame &page)> printCountSheet;
     std::function<void(int inventoryId, bool preview)> printInventory;
-    std::function<void()> printInventoryList;
+    std::function<void(TInventoryFrame &page)> printInventoryList;
+    // After a close, and after a cancellation with the cancelling copy: the inventory may be
+    // printed (the user is asked when a printer is there).
+    std::function<void(int inventoryId)> printClosed;
+    // Opens the product editor on a new product: the written product's id, 0 when none was
+    // written. Unset: no line can be added.
+    std::function<int()> newProduct;
     // The stock changed: the stock page's list is built again.
     std::function<void()> stockChanged;
 };
@@ -48,6 +56,8 @@ class TInventoryFrame : public TBaseFrame
     Q_OBJECT
 public:
     explicit TInventoryFrame(InventoryPageServices services, QWidget *parent = nullptr);
+    // The right to open and to cancel inventories.
+    static constexpr int NewInventoryRight = 20;
     ~TInventoryFrame() override;
 
     // Lets go of the stock data module's datasets before it goes.
@@ -60,6 +70,10 @@ public:
     void NetRefresh();
     void CreateInventoryList();
     void Storno();
+    // The list's current inventory in its window (tinventorylistactions.cpp).
+    void ViewInventory();
+    // A new product written in the product editor joins the open inventory as a line.
+    void NewItem();
     void Export();
     void searchTyped();
     void searchEntered();
@@ -81,6 +95,7 @@ public:
         QPushButton *BuNewInventory = nullptr;
         QPushButton *BuCancelInventory = nullptr;
         QPushButton *BuCloseInventory = nullptr;
+        QPushButton *BuNewItem = nullptr;
         QPushButton *BuDeleteItem = nullptr;
         QPushButton *BuSaveItem = nullptr;
         QPushButton *BuPrintInventory = nullptr;
@@ -97,12 +112,14 @@ public:
         QCheckBox *ChB_Storno_On_Leltarlist = nullptr;
         QComboBox *CoB_Storno_On_Leltarlist = nullptr;
         QPushButton *BuRefresh = nullptr;
+        QPushButton *BuInventoryPreviewlist = nullptr;
         QPushButton *BuInventoryList = nullptr;
         QPushButton *BuPrintPreview = nullptr;
         QPushButton *BuPrint = nullptr;
         QPushButton *BuStorno = nullptr;
         QPushButton *BuExport = nullptr;
         TKvDBGridXE *DbgInventoryList = nullptr;
+        QMenu *PmInventory = nullptr;
     } ui;
 
 private:
@@ -119,6 +136,10 @@ private:
     void SetInventoryTitle(const QString &title);
     bool openerOnly(QPushButton *at, const QString &messageKey);
     void stornoRule();
+    void buildInventoryPopup();
+    void paintGrids(); // tinventorygridpainting.cpp
+    // The list's current inventory in its window; true when it closed with OK.
+    bool showInventory(bool cancelling, int *stornoId);
     void focusCount();
     void balloon(QWidget *at, const QString &title, const QString &text);
     QString text(const QString &key) const;

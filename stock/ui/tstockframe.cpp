@@ -226,7 +226,7 @@ QWidget *TStockFrame::buildStockListTab()
                 return;
             m_listPrinting = true;
             try {
-                m_services.printStockList();
+                m_services.printStockList(*this);
             } catch (...) {
                 m_listPrinting = false;
                 throw;
@@ -278,6 +278,7 @@ void TStockFrame::ProviderNeedSet()
     ui.ChB_KeszletmozgasDatum->setToolTip(text(u"DatumHatarCaption"_s));
     ui.E_StartKeszlet->setToolTip(text(u"StartKeszletKorrekcioCaption"_s));
     ui.BuCreate_keszletmozgas->setText(text(u"LekerdezesCaption"_s));
+    ui.BuSelectLeltar->setText(text(u"LeltarCaption"_s));
     ui.ChB_NemMozgatoBizonylatok->setText(text(u"KeszletetNemMozgatoBizonylatCaption"_s));
     ui.BuStockMoveList->setText(text(u"PrintCaption"_s));
     ui.IM_Balloon->setToolTip(text(u"StockValueByCurrencyHint"_s));

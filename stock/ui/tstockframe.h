@@ -26,6 +26,7 @@ class TConfig;
 class TDataForm;
 class TKvDBGridXE;
 class TStockDataForm;
+class TStockFrame;
 class TWSDataForm;
 
 // A product chosen for the movement list.
@@ -56,9 +57,12 @@ struct StockPageServices
     std::function<bool(int productId)> editProduct;
     // Opens the stock correction window; true when it ended with OK.
     std::function<bool()> correctStock;
-    // Prints (previews) the stock list or the movement list; unset: nothing is printed.
-    std::function<void()> printStockList;
-    std::function<void(const StockMovementList &movements)> printMovements;
+    // Prints (previews) the stock list, the movement list, the sold quantities and the excess
+    // inventory as the page shows them; unset: nothing is printed (and the button is off).
+    std::function<void(TStockFrame &page)> printStockList;
+    std::function<void(TStockFrame &page)> printMovements;
+    std::function<void(TStockFrame &page)> printSoldQuantities;
+    std::function<void(TStockFrame &page)> printExcessInventory;
     // The target file of an export (title, proposed name); empty: cancelled.
     std::function<QString(const QString &title, const QString &proposed)> chooseExportFile;
     // The product choice of the movement list; unset: the select window over the product view.
@@ -95,6 +99,8 @@ public:
     void chooseMovementProduct();
     void setMovementProduct(const ChosenStockProduct &product);
     void CreateKeszletMozgas();
+    // The movement list from the date of an inventory that lists the product.
+    void selectMovementInventory();
     void SetStockMovementList();
     StockMovementList &movements() { return *m_movements; }
     // The product choice of the movement list (tests answer it themselves).
@@ -156,6 +162,7 @@ public:
         QDateEdit *DTP_KeszletmozgasDatumIg = nullptr;
         QLineEdit *E_StartKeszlet = nullptr;
         QPushButton *BuCreate_keszletmozgas = nullptr;
+        QPushButton *BuSelectLeltar = nullptr;
         QCheckBox *ChB_NemMozgatoBizonylatok = nullptr;
         TKvDBGridXE *DbgStockMove = nullptr;
         QLabel *PaStartDate = nullptr;
@@ -176,6 +183,7 @@ public:
         QCheckBox *ChbSoldQuantityNullFilter = nullptr;
         QPushButton *BuRefreshSoldQuantity = nullptr;
         QPushButton *BuSoldQuantityExport = nullptr;
+        QPushButton *BuSoldQuantityPrint = nullptr;
         TKvDBGridXE *DbgSoldQuantity = nullptr;
         QComboBox *CobSoldQuantityOrder = nullptr;
         QLineEdit *EdSoldQuantitySearch = nullptr;
@@ -188,6 +196,7 @@ public:
         QCheckBox *ChbExceptNullStock = nullptr;
         QPushButton *BuRefreshExcessInventory = nullptr;
         QPushButton *BuExcessInventoryExport = nullptr;
+        QPushButton *BuExcessInventoryPrint = nullptr;
         TKvDBGridXE *DbgExcessInventory = nullptr;
         QComboBox *CobExcessInventoryOrder = nullptr;
     } ui;
@@ -208,6 +217,7 @@ private:
     QWidget *buildSoldQuantityTab();
     QWidget *buildExcessInventoryTab();
     void salesTexts();
+    void connectListPrint(QPushButton *button, const std::function<void(TStockFrame &)> &print);
     void searchSold();
     void ProviderNeedSet();
     void FillStockFilterItems();

@@ -1,6 +1,7 @@
 // The stock page's movement list of one product.
 
 #include "stock/ui/tstockframe.h"
+#include "stock/ui/tselectinventoryform.h"
 
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
@@ -43,6 +44,8 @@ QWidget *TStockFrame::buildMovementTab()
     ui.DTP_KeszletmozgasDatumIg->setDate(QDate::currentDate());
     ui.E_StartKeszlet = named(new QLineEdit(u"0"_s, tab), u"E_StartKeszlet"_s);
     ui.BuCreate_keszletmozgas = named(new QPushButton(tab), u"BuCreate_keszletmozgas"_s);
+    ui.BuSelectLeltar = named(new QPushButton(tab), u"BuSelectLeltar"_s);
+    ui.BuSelectLeltar->setEnabled(false);
     ui.ChB_NemMozgatoBizonylatok = named(new QCheckBox(tab), u"ChB_NemMozgatoBizonylatok"_s);
     for (QWidget *off :
          std::initializer_list<QWidget *>{ui.E_StartKeszlet, ui.DTP_KeszletmozgasDatumTol,
@@ -84,7 +87,8 @@ QWidget *TStockFrame::buildMovementTab()
     for (QWidget *w : std::initializer_list<QWidget *>{
              ui.BuStockMoveList, ui.E_Termeknev_Keszletmozgas, ui.BuSelectProduct,
              ui.ChB_KeszletmozgasDatum, ui.DTP_KeszletmozgasDatumTol, ui.DTP_KeszletmozgasDatumIg,
-             ui.E_StartKeszlet, ui.BuCreate_keszletmozgas, ui.ChB_NemMozgatoBizonylatok})
+             ui.E_StartKeszlet, ui.BuCreate_keszletmozgas, ui.BuSelectLeltar,
+             ui.ChB_NemMozgatoBizonylatok})
         top->addWidget(w);
     auto *footer = new QGridLayout;
     footer->addWidget(ui.PaStartDate, 0, 0);
@@ -102,6 +106,8 @@ QWidget *TStockFrame::buildMovementTab()
 
     connect(ui.BuSelectProduct, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { chooseMovementProduct(); }); });
+    connect(ui.BuSelectLeltar, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { selectMovementInventory(); }); });
     connect(ui.BuCreate_keszletmozgas, &QPushButton::clicked, this, [this] {
         runGuarded(this, [this] {
             if (KeszletMozgasCikkId == 0) {
@@ -127,7 +133,7 @@ QWidget *TStockFrame::buildMovementTab()
         runGuarded(this, [this] {
             if (m_movements->keszletmozgasMT.isActive() &&
                 !m_movements->keszletmozgasMT.isEmpty() && m_services.printMovements)
-                m_services.printMovements(*m_movements);
+                m_services.printMovements(*this);
         });
     });
     return tab;
@@ -160,6 +166,20 @@ void TStockFrame::chooseMovementProduct()
         setMovementProduct(*chosen);
 }
 
+void TStockFrame::selectMovementInventory()
+{
+    if (KeszletMozgasCikkId == 0)
+        return;
+    TSelectInventoryForm form(m_services.stock, *Provider(), this);
+    form.InitLeltarList(ui.E_Termeknev_Keszletmozgas->text(), KeszletMozgasCikkId);
+    if (form.exec() != mrOk)
+        return;
+    ui.DTP_KeszletmozgasDatumTol->setDate(form.SelectedLeltarDate.date());
+    ui.ChB_KeszletmozgasDatum->setEnabled(true);
+    ui.ChB_KeszletmozgasDatum->setChecked(true);
+    CreateKeszletMozgas();
+}
+
 void TStockFrame::setMovementProduct(const ChosenStockProduct &product)
 {
     KeszletMozgasCikkId = product.id;
@@ -169,6 +189,7 @@ void TStockFrame::setMovementProduct(const ChosenStockProduct &product)
     ui.E_StartKeszlet->setEnabled(true);
     ui.E_StartKeszlet->setText(u"0"_s);
     ui.BuCreate_keszletmozgas->setEnabled(true);
+    ui.BuSelectLeltar->setEnabled(true);
     ui.ChB_NemMozgatoBizonylatok->setEnabled(true);
     if (!m_services.mainFormActive || m_services.mainFormActive())
         ui.ChB_KeszletmozgasDatum->setEnabled(true);

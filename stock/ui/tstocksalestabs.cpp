@@ -37,6 +37,7 @@ QWidget *TStockFrame::buildSoldQuantityTab()
     ui.ChbSoldQuantityNullFilter = named(new QCheckBox(tab), u"ChbSoldQuantityNullFilter"_s);
     ui.BuRefreshSoldQuantity = named(new QPushButton(tab), u"BuRefreshSoldQuantity"_s);
     ui.BuSoldQuantityExport = named(new QPushButton(tab), u"BuSoldQuantityExport"_s);
+    ui.BuSoldQuantityPrint = named(new QPushButton(tab), u"BuSoldQuantityPrint"_s);
     ui.DbgSoldQuantity = named(new TKvDBGridXE(tab), u"DbgSoldQuantity"_s);
     ui.DbgSoldQuantity->setOptions(dgTitles | dgColLines | dgRowLines | dgRowSelect);
     m_sold->SoldQuantityMT.open();
@@ -53,9 +54,10 @@ QWidget *TStockFrame::buildSoldQuantityTab()
 
     auto *top = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{
-             ui.BuSoldQuantityExport, ui.ChbSoldQuantityInterval, ui.DtpSoldQuantityIntervalBegin,
-             ui.DtpSoldQuantityIntervalEnd, ui.CobSoldQuantityType, ui.ChbSoldQuantityActiveFilter,
-             ui.ChbSoldQuantityNullFilter, ui.BuRefreshSoldQuantity})
+             ui.BuSoldQuantityExport, ui.BuSoldQuantityPrint, ui.ChbSoldQuantityInterval,
+             ui.DtpSoldQuantityIntervalBegin, ui.DtpSoldQuantityIntervalEnd, ui.CobSoldQuantityType,
+             ui.ChbSoldQuantityActiveFilter, ui.ChbSoldQuantityNullFilter,
+             ui.BuRefreshSoldQuantity})
         top->addWidget(w);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(ui.CobSoldQuantityOrder);
@@ -90,6 +92,7 @@ QWidget *TStockFrame::buildSoldQuantityTab()
             [this] { runGuarded(this, [this] { searchSold(); }); });
     connect(ui.BuSoldQuantityExport, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { exportSoldQuantity(); }); });
+    connectListPrint(ui.BuSoldQuantityPrint, m_services.printSoldQuantities);
     return tab;
 }
 
@@ -110,6 +113,7 @@ QWidget *TStockFrame::buildExcessInventoryTab()
     ui.ChbExceptNullStock = named(new QCheckBox(tab), u"ChbExceptNullStock"_s);
     ui.BuRefreshExcessInventory = named(new QPushButton(tab), u"BuRefreshExcessInventory"_s);
     ui.BuExcessInventoryExport = named(new QPushButton(tab), u"BuExcessInventoryExport"_s);
+    ui.BuExcessInventoryPrint = named(new QPushButton(tab), u"BuExcessInventoryPrint"_s);
     ui.DbgExcessInventory = named(new TKvDBGridXE(tab), u"DbgExcessInventory"_s);
     ui.DbgExcessInventory->setOptions(dgTitles | dgColLines | dgRowLines | dgRowSelect);
     m_sold->ExcessInventoryMT.open();
@@ -127,7 +131,7 @@ QWidget *TStockFrame::buildExcessInventoryTab()
 
     auto *top = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{
-             ui.BuExcessInventoryExport, ui.ChbExcessInventoryInterval,
+             ui.BuExcessInventoryExport, ui.BuExcessInventoryPrint, ui.ChbExcessInventoryInterval,
              ui.DtpExcessInventoryIntervalBegin, ui.DtpExcessInventoryIntervalEnd,
              ui.EdExcessInventoryLimit, ui.CobExcessInventoryType, ui.ChbExceptNullStock,
              ui.BuRefreshExcessInventory})
@@ -148,7 +152,20 @@ QWidget *TStockFrame::buildExcessInventoryTab()
     });
     connect(ui.BuExcessInventoryExport, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { exportExcessInventory(); }); });
+    connectListPrint(ui.BuExcessInventoryPrint, m_services.printExcessInventory);
     return tab;
+}
+
+void TStockFrame::connectListPrint(QPushButton *button,
+                                   const std::function<void(TStockFrame &)> &print)
+{
+    button->setEnabled(bool(print));
+    connect(button, &QPushButton::clicked, this, [this, &print] {
+        runGuarded(this, [this, &print] {
+            if (print)
+                print(*this);
+        });
+    });
 }
 
 void TStockFrame::salesTexts()
@@ -181,6 +198,8 @@ void TStockFrame::salesTexts()
         refresh->setText(text(u"RefreshCaption"_s));
     for (QPushButton *exporter : {ui.BuSoldQuantityExport, ui.BuExcessInventoryExport})
         exporter->setText(text(u"ExportShortCaption"_s));
+    for (QPushButton *print : {ui.BuSoldQuantityPrint, ui.BuExcessInventoryPrint})
+        print->setText(text(u"PrintCaption"_s));
     ui.EdSoldQuantitySearch->setPlaceholderText(text(u"Kereses"_s));
 }
 

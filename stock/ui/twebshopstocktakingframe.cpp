@@ -26,7 +26,7 @@ TWebshopStockTakingFrame::TWebshopStockTakingFrame(WebshopStockTakingServices se
 {
     setObjectName(u"WebshopInventoryFrame"_s);
     const auto button = [this](QPushButton *&member, const QString &name,
-                                void (TWebshopStockTakingFrame::*work)()) {
+                               void (TWebshopStockTakingFrame::*work)()) {
         member = namedWidget<QPushButton>(this, name);
         connect(member, &QPushButton::clicked, this,
                 [this, work] { runGuarded(this, [this, work] { (this->*work)(); }); });
@@ -66,9 +66,9 @@ TWebshopStockTakingFrame::TWebshopStockTakingFrame(WebshopStockTakingServices se
     ui.DbgLines->horizontalHeader()->setStretchLastSection(false);
     ui.DbgLines->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     auto *buttons = new QHBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{ui.BuNew, ui.BuCancel, ui.BuClose,
-                                                       ui.EdQuantity, ui.BuRemove, ui.BuAdd,
-                                                       ui.BuAddAll, ui.BuRemoveAll})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{ui.BuNew, ui.BuCancel, ui.BuClose, ui.EdQuantity,
+                                          ui.BuRemove, ui.BuAdd, ui.BuAddAll, ui.BuRemoveAll})
         buttons->addWidget(w);
     ui.PcWebshopInventory = namedWidget<QTabWidget>(this, u"PcWebshopInventory"_s);
     auto *document = new QWidget;
@@ -83,7 +83,20 @@ TWebshopStockTakingFrame::TWebshopStockTakingFrame(WebshopStockTakingServices se
     ui.DbgList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui.DbgList->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui.DbgList->horizontalHeader()->setStretchLastSection(true);
-    (new QVBoxLayout(list))->addWidget(ui.DbgList);
+    ui.BuPrintPreview = namedWidget<QPushButton>(list, u"BuPrintPreview"_s);
+    ui.BuPrint = namedWidget<QPushButton>(list, u"BuPrint"_s);
+    auto *printButtons = new QHBoxLayout;
+    for (const auto &[b, preview] :
+         {std::pair{ui.BuPrintPreview, true}, std::pair{ui.BuPrint, false}}) {
+        b->setEnabled(bool(m_services.print));
+        printButtons->addWidget(b);
+        connect(b, &QPushButton::clicked, this,
+                [this, preview] { runGuarded(this, [this, preview] { PrintDocument(preview); }); });
+    }
+    printButtons->addStretch(1);
+    auto *listLayout = new QVBoxLayout(list);
+    listLayout->addLayout(printButtons);
+    listLayout->addWidget(ui.DbgList);
     ui.PcWebshopInventory->addTab(document, QString());
     ui.PcWebshopInventory->addTab(list, QString());
     auto *layout = new QVBoxLayout(this);
@@ -106,10 +119,12 @@ void TWebshopStockTakingFrame::ProviderNeedSet()
     ui.BuClose->setText(text(u"LezarCaption"_s));
     ui.BuAddAll->setText(text(u"WebshopAddAllCaption"_s));
     ui.BuRemoveAll->setText(text(u"WebshopRemoveAllCaption"_s));
-    ui.DbgLines->setHorizontalHeaderLabels(
-        {text(u"DenominationCaption"_s), text(u"StockCaption"_s), text(u"AddingCaption"_s),
-         text(u"WebshopStockCaption"_s), QString()});
+    ui.DbgLines->setHorizontalHeaderLabels({text(u"DenominationCaption"_s), text(u"StockCaption"_s),
+                                            text(u"AddingCaption"_s),
+                                            text(u"WebshopStockCaption"_s), QString()});
     ui.DbgLines->setColumnHidden(4, true);
+    ui.BuPrintPreview->setText(text(u"PrintPreviewShortCaption"_s));
+    ui.BuPrint->setText(text(u"PrintShortCaption"_s));
     ui.PcWebshopInventory->setTabText(0, text(u"NewInventoryCaption"_s));
     ui.PcWebshopInventory->setTabText(1, text(u"LeltarListCaption"_s));
     ui.DbgList->setHorizontalHeaderLabels(
@@ -124,11 +139,25 @@ void TWebshopStockTakingFrame::CreateInventoryList()
     while (rows.next()) {
         const int row = ui.DbgList->rowCount();
         ui.DbgList->insertRow(row);
-        ui.DbgList->setItem(row, 0, new QTableWidgetItem(
-                                        QString::number(rows.toInt(0)).rightJustified(6, u'0')));
+        ui.DbgList->setItem(
+            row, 0, new QTableWidgetItem(QString::number(rows.toInt(0)).rightJustified(6, u'0')));
         ui.DbgList->setItem(row, 1, new QTableWidgetItem(rows.toDate(1).toString(u"yyyy.MM.dd"_s)));
         ui.DbgList->setItem(row, 2, new QTableWidgetItem(rows.toString(2)));
     }
+    // As a list of rows always has a current one: the first.
+    if (ui.DbgList->rowCount() > 0)
+        ui.DbgList->setCurrentCell(0, 0);
+}
+
+void TWebshopStockTakingFrame::PrintDocument(bool preview)
+{
+    const int row = ui.DbgList->currentRow();
+    if (row < 0 || !m_services.print)
+        return;
+    const WebshopStockTaking::Document document =
+        m_document.closedDocument(ui.DbgList->item(row, 0)->text().toInt());
+    if (document.number != 0)
+        m_services.print(document, preview);
 }
 
 void TWebshopStockTakingFrame::ShowDocument()
@@ -142,8 +171,8 @@ void TWebshopStockTakingFrame::ShowDocument()
                                                        ui.BuRemoveAll, ui.EdQuantity})
         w->setEnabled(editable);
     const int row = std::max(0, ui.DbgLines->currentRow());
-    const QList<WebshopStockTaking::Line> lines = open ? m_document.lines()
-                                                       : QList<WebshopStockTaking::Line>();
+    const QList<WebshopStockTaking::Line> lines =
+        open ? m_document.lines() : QList<WebshopStockTaking::Line>();
     ui.DbgLines->setRowCount(int(lines.size()));
     for (int i = 0; i < lines.size(); ++i) {
         const WebshopStockTaking::Line &l = lines[i];
@@ -162,8 +191,8 @@ void TWebshopStockTakingFrame::ShowDocument()
 void TWebshopStockTakingFrame::NewInventory()
 {
     if (m_services.unsentProducts && m_services.unsentProducts()) {
-        m_services.dialogs.Information(text(u"UnsentProductFunctionDisabledInformation"_s),
-                                       false, itWarning);
+        m_services.dialogs.Information(text(u"UnsentProductFunctionDisabledInformation"_s), false,
+                                       itWarning);
         return;
     }
     m_document.newDocument();
@@ -181,8 +210,8 @@ void TWebshopStockTakingFrame::CancelInventory()
 void TWebshopStockTakingFrame::CloseInventory()
 {
     if (m_services.unsentProducts && m_services.unsentProducts()) {
-        m_services.dialogs.Information(text(u"UnsentProductFunctionDisabledInformation"_s),
-                                       false, itWarning);
+        m_services.dialogs.Information(text(u"UnsentProductFunctionDisabledInformation"_s), false,
+                                       itWarning);
         return;
     }
     if (m_services.dialogs.Confirmation(text(u"CloseLeltarConfirm"_s), false) != crYes)

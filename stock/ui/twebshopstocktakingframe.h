@@ -25,6 +25,9 @@ struct WebshopStockTakingServices
     std::function<bool()> unsentProducts;
     // After a close: the stock list is rebuilt and the webshop's quantities read back.
     std::function<void()> closed;
+    // Prints a closed document (preview, or straight to the printer); unset: the buttons are
+    // off.
+    std::function<void(const WebshopStockTaking::Document &document, bool preview)> print;
 };
 
 // The webshop stock-taking page of the stock page: the open document's lines, units moved line
@@ -46,6 +49,8 @@ public:
 
     // The closed documents on the list tab.
     void CreateInventoryList();
+    // Prints the list's current document.
+    void PrintDocument(bool preview);
 
     struct
     {
@@ -60,6 +65,8 @@ public:
         QPushButton *BuRemove = nullptr;
         QPushButton *BuAddAll = nullptr;
         QPushButton *BuRemoveAll = nullptr;
+        QPushButton *BuPrintPreview = nullptr;
+        QPushButton *BuPrint = nullptr;
     } ui;
 
 private:

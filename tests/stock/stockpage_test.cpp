@@ -15,10 +15,14 @@
 #include "stock/tstockdataform.h"
 #include "printing/engine/ui/tprintpreviewform.h"
 #include "stock/ui/tinventoryframe.h"
+#include "stock/ui/tinventoryviewform.h"
+#include "stock/ui/tselectinventoryform.h"
 #include "stock/ui/tstockframe.h"
 #include "stock/ui/twebshopstocktakingframe.h"
 #include <QTableWidget>
 #include "stock/ui/tstocksettingsframe.h"
+#include "masterdata/products/ui/tproductsettingsframe.h"
+#include "shell/settings/settingstree.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "foundation/ui/tsettingcontrollframe.h"
 #include <QRadioButton>
@@ -27,8 +31,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QImage>
+#include <QMenu>
+#include <QPixmap>
+#include <QTableView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -54,6 +63,29 @@ protected:
                      "?)"_s,
                      {id, name});
         return id;
+    }
+
+    // A stored document of one line, number B4/2026.
+    void document(int product, const QString &header, const QString &lines, double quantity,
+                  const QDateTime &time)
+    {
+        const int id = db().scalar(u"SELECT GEN_ID(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
+        db().execute(u"INSERT INTO "_s + header +
+                         u" (ID, VALUTAID, ALAPVALUTAID, ROGZDAT, ROGZTIME, MODKESZLET, "
+                         "SZAMLATIP, SORSZAM, UTOTAG, ELOTAG) VALUES (?, 1, 1, ?, ?, 1, 0, 4, "
+                         "2026, 'B')"_s,
+                     {id, time, time});
+        db().execute(u"INSERT INTO "_s + lines +
+                         u" (ID, SZAMLAAZO, CIKKAZO, MENNYISEG) VALUES (GEN_ID(IDGEN, 1), ?, ?, "
+                         "?)"_s,
+                     {id, product, quantity});
+    }
+    // Ten received three days ago, three invoiced the day after.
+    void receiveAndInvoice(int product)
+    {
+        const QDateTime day(QDate::currentDate().addDays(-3), QTime(9, 0));
+        document(product, u"BEBIZF"_s, u"BEBIZT"_s, 10, day);
+        document(product, u"SZLAKIF"_s, u"SZLAKIT"_s, 3, day.addDays(1));
     }
 
     TStockFrame &openStockPage(TMainForm &mainForm)
@@ -138,6 +170,10 @@ TEST_F(StockPageTest, TheStockListFiltersSearchesAndOpensTheProductEditor)
     page.ui.BuStockList->click();
     ASSERT_NE(app.PrintPreviewForm(), nullptr);
     EXPECT_TRUE(app.PrintPreviewForm()->Report().pageText(0).contains(u"Csavar"_s));
+    // Under the page's filter and order.
+    EXPECT_TRUE(app.PrintPreviewForm()->Report().pageText(0).contains(
+        mainForm.Provider()->GetValue(u"RendezettsegCaption"_s) + u'=' +
+        page.ui.CoB_KeszletOrderBy->currentText()));
 
     // The stock correction asks first; a no opens nothing.
     m_dialogs.confirmationAnswers.push_back(crNo);
@@ -151,22 +187,7 @@ TEST_F(StockPageTest, TheStockListFiltersSearchesAndOpensTheProductEditor)
 TEST_F(StockPageTest, AProductsMovementsAreListedWithItsRunningStock)
 {
     const int screw = addProduct(u"Csavar"_s, 7);
-    const auto document = [this, screw](const QString &header, const QString &lines,
-                                        double quantity, const QDateTime &time) {
-        const int id = db().scalar(u"SELECT GEN_ID(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
-        db().execute(u"INSERT INTO "_s + header +
-                         u" (ID, VALUTAID, ALAPVALUTAID, ROGZDAT, ROGZTIME, MODKESZLET, "
-                         "SZAMLATIP, SORSZAM, UTOTAG, ELOTAG) VALUES (?, 1, 1, ?, ?, 1, 0, 4, "
-                         "2026, 'B')"_s,
-                     {id, time, time});
-        db().execute(u"INSERT INTO "_s + lines +
-                         u" (ID, SZAMLAAZO, CIKKAZO, MENNYISEG) VALUES (GEN_ID(IDGEN, 1), ?, ?, "
-                         "?)"_s,
-                     {id, screw, quantity});
-    };
-    const QDateTime day(QDate::currentDate().addDays(-3), QTime(9, 0));
-    document(u"BEBIZF"_s, u"BEBIZT"_s, 10, day);
-    document(u"SZLAKIF"_s, u"SZLAKIT"_s, 3, day.addDays(1));
+    receiveAndInvoice(screw);
     LedgoraApplication &app = startedAsAdministrator();
     TMainForm &mainForm = *app.MainForm();
     TStockFrame &page = openStockPage(mainForm);
@@ -202,6 +223,34 @@ TEST_F(StockPageTest, AProductsMovementsAreListedWithItsRunningStock)
     page.ui.BuRefreshExcessInventory->click();
     EXPECT_EQ(page.ui.DbgExcessInventory->model()->rowCount(), 1);
     page.ui.PcStock->setCurrentWidget(page.ui.MTsStockMovement);
+
+    // From the date of an inventory that lists the product: the receipt before it drops out.
+    const int taken = db().scalar(u"SELECT GEN_ID(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
+    const QDate countDay = QDate::currentDate().addDays(-2);
+    db().execute(u"INSERT INTO LELTARF (ID, SORSZAM, DATUM, LELTARTIP, LEZARVA, ROGZTIME) VALUES "
+                 "(?, 1, ?, 0, 1, ?)"_s,
+                 {taken, QDateTime(countDay, QTime(0, 0)), QDateTime(countDay, QTime(0, 0))});
+    db().execute(u"INSERT INTO LELTART (ID, LELTARAZO, CIKKAZO, GEPIKESZLET, VALOSKESZLET) "
+                 "VALUES (GEN_ID(IDGEN, 1), ?, ?, 7, 7)"_s,
+                 {taken, screw});
+    int offered = -1;
+    QTimer::singleShot(0, [&offered] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *picker = qobject_cast<TSelectInventoryForm *>(window);
+                picker && picker->isVisible()) {
+                offered = picker->ui.DbgLeltar->rowCount();
+                picker->ui.BuOK->click();
+            }
+    });
+    ASSERT_TRUE(page.ui.BuSelectLeltar->isEnabled());
+    page.ui.BuSelectLeltar->click();
+    EXPECT_EQ(offered, 1);
+    EXPECT_TRUE(page.ui.ChB_KeszletmozgasDatum->isChecked());
+    EXPECT_EQ(page.ui.DTP_KeszletmozgasDatumTol->date(), countDay);
+    EXPECT_EQ(grid->model()->rowCount(), 2); // the inventory and the invoice
+    page.ui.ChB_KeszletmozgasDatum->setChecked(false);
+    db().execute(u"DELETE FROM LELTART WHERE LELTARAZO=?"_s, {taken});
+    db().execute(u"DELETE FROM LELTARF WHERE ID=?"_s, {taken});
 
     // An opening stock typed before the query runs from there.
     page.ui.E_StartKeszlet->setText(u"2,5"_s);
@@ -373,4 +422,231 @@ TEST_F(StockPageTest, AWebshopStockTakingMovesUnitsAndTakesTheStockOnceThoughIts
     EXPECT_DOUBLE_EQ(db().scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {screw}).toDouble(),
                      3);
     EXPECT_EQ(db().scalar(u"SELECT CLOSED FROM WSINVENTORY"_s).toInt(), 2);
+}
+
+TEST_F(StockPageTest, ThePrintButtonsOfTheStockPagesPreviewWhatThePagesShow)
+{
+    const int screw = addProduct(u"Csavar"_s, 7);
+    addProduct(u"Alátét"_s, 5);
+    receiveAndInvoice(screw);
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    TKorvProvider &texts = *mainForm.Provider();
+    TStockFrame &page = openStockPage(mainForm);
+    ASSERT_NE(app.PrintPreviewForm(), nullptr);
+    const auto shown = [&app] {
+        const PreparedReport &report = app.PrintPreviewForm()->Report();
+        QString all;
+        for (int i = 0; i < report.pages.size(); ++i)
+            all += report.pageText(i);
+        return std::pair{report.name, all};
+    };
+
+    // The movements of the chosen product, with its opening and closing stock.
+    page.ui.PcStock->setCurrentWidget(page.ui.MTsStockMovement);
+    page.setProductChooser([screw](const QString &) {
+        return std::optional<ChosenStockProduct>({screw, 0, u"Csavar"_s});
+    });
+    page.ui.BuSelectProduct->click();
+    ASSERT_TRUE(page.ui.BuStockMoveList->isEnabled());
+    page.ui.BuStockMoveList->click();
+    auto [name, text] = shown();
+    EXPECT_EQ(name, u"FRkeszletmozgas"_s);
+    EXPECT_TRUE(text.contains(u"Csavar"_s));
+    EXPECT_TRUE(text.contains(texts.GetValue(u"FinalKeszletCaption"_s) + u": "_s))
+        << text.toStdString();
+
+    // The sold quantities and the excess inventory under their filter lines.
+    page.ui.PcStock->setCurrentWidget(page.ui.MTsSoldQuantity);
+    page.ui.BuRefreshSoldQuantity->click();
+    page.ui.BuSoldQuantityPrint->click();
+    std::tie(name, text) = shown();
+    EXPECT_EQ(name, u"FRsoldquantity"_s);
+    EXPECT_TRUE(text.contains(u"Csavar"_s));
+    EXPECT_TRUE(text.contains(texts.GetValue(u"TypeCaption"_s) + u": "_s +
+                              page.ui.CobSoldQuantityType->currentText()))
+        << text.toStdString();
+    page.ui.PcStock->setCurrentWidget(page.ui.MTsExcessInventory);
+    page.ui.EdExcessInventoryLimit->setText(u"3"_s);
+    page.ui.BuRefreshExcessInventory->click();
+    page.ui.BuExcessInventoryPrint->click();
+    std::tie(name, text) = shown();
+    EXPECT_EQ(name, u"FRexcessinventory"_s);
+    EXPECT_TRUE(text.contains(texts.GetValue(u"LimitCaption"_s) + u": 3"_s)) << text.toStdString();
+
+    // The count sheet of a new inventory: refused without a printer, then printed.
+    page.ui.PcStock->setCurrentWidget(page.ui.MTsInventory);
+    auto *inventory = page.findChild<TInventoryFrame *>();
+    ASSERT_NE(inventory, nullptr);
+    inventory->ui.BuNewInventory->click();
+    app.PrinterInstalled = false;
+    inventory->ui.BuPrintInventory->click();
+    EXPECT_NE(shown().first, u"FRleltar"_s);
+    EXPECT_EQ(m_dialogs.shown.last().text, texts.GetValue(u"PrinterIsNotInstalledInformation"_s));
+    app.PrinterInstalled = true;
+    inventory->ui.ChB_PrintGepiKeszlet_On_Leltar->setChecked(true);
+    inventory->ui.BuPrintInventory->click();
+    std::tie(name, text) = shown();
+    EXPECT_EQ(name, u"FRleltar"_s);
+    EXPECT_TRUE(text.contains(u"Alátét"_s) && text.contains(u"Csavar"_s)) << text.toStdString();
+    // The book quantities are left blank, as the box asks.
+    for (const ReportObject *book :
+         app.PrintPreviewForm()->Report().pages.first().findAll(u"C_GEPIKESZLET"_s))
+        EXPECT_TRUE(book->text.isEmpty()) << book->text.toStdString();
+
+    // Closed, the inventory is offered for print; then the list of inventories.
+    app.WebshopEnabled = false;
+    m_dialogs.confirmationAnswers.push_back(crYes);
+    m_dialogs.confirmationAnswers.push_back(crNo);
+    inventory->ui.BuCloseInventory->click();
+    ASSERT_EQ(app.StockDataForm()->LeltarlistaQ.recordCount(), 1);
+    EXPECT_EQ(m_dialogs.shown.last().text, texts.GetValue(u"PrintLeltarConfirm"_s));
+    app.PrinterInstalled = false;
+    inventory->ui.BuInventoryList->click();
+    std::tie(name, text) = shown();
+    EXPECT_EQ(name, u"FRleltarlista"_s);
+    EXPECT_TRUE(text.contains(texts.GetValue(u"LeltarListCaption"_s) + u':')) << text.toStdString();
+
+    // The popup's view item shows the inventory's lines in its window; the Storno button asks
+    // in that window and makes the cancelling copy.
+    const auto inWindow = [](const std::function<void(TInventoryViewForm &)> &work) {
+        QTimer::singleShot(0, [work] {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (auto *view = qobject_cast<TInventoryViewForm *>(window);
+                    view && view->isVisible())
+                    work(*view);
+        });
+    };
+    int viewedLines = -1;
+    inWindow([&viewedLines](TInventoryViewForm &view) {
+        viewedLines = view.ui.DbgLines->model()->rowCount();
+        EXPECT_FALSE(view.ui.BuStorno->isVisible());
+        view.ui.BuOK->click();
+    });
+    inventory->ui.PmInventory->actions().first()->trigger();
+    EXPECT_EQ(viewedLines, 2);
+    ASSERT_TRUE(inventory->ui.BuStorno->isEnabled());
+    m_dialogs.confirmationAnswers.push_back(crYes);
+    inWindow([](TInventoryViewForm &view) { view.ui.BuStorno->click(); });
+    inventory->ui.BuStorno->click();
+    EXPECT_EQ(m_dialogs.shown.last().text, texts.GetValue(u"StornoLeltarConfirm"_s));
+    EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM LELTARF WHERE LELTARTIP=1"_s).toInt(), 1);
+    EXPECT_EQ(app.StockDataForm()->LeltarlistaQ.recordCount(), 2);
+    EXPECT_FALSE(inventory->ui.BuStorno->isEnabled());
+
+    // A closed webshop stock-taking: its sheet in the preview; straight to the printer only
+    // once a printer is there and the user says yes.
+    const int taken = db().scalar(u"SELECT GEN_ID(IDGEN, 1) FROM RDB$DATABASE"_s).toInt();
+    db().execute(u"INSERT INTO WSINVENTORY (ID, INVNUMBER, INVTYPE, INVDATE, INVTIME, CLOSED, "
+                 "NOTE) VALUES (?, 4, 0, '2026-03-02', '2026-03-02 10:00:00', 1, '')"_s,
+                 {taken});
+    db().execute(u"INSERT INTO WSINVENTORYPRODUCT (WSINVENTORYID, PRODUCTID, PRGQUANTITY, ADDED, "
+                 "WSQUANTITY) VALUES (?, ?, 5.5, 2.25, 3.75)"_s,
+                 {taken, screw});
+    page.ui.PcStock->setCurrentWidget(page.ui.MTsWebshopInventory);
+    auto *taking = page.findChild<TWebshopStockTakingFrame *>();
+    ASSERT_NE(taking, nullptr);
+    taking->CreateInventoryList();
+    ASSERT_EQ(taking->ui.DbgList->rowCount(), 1);
+    taking->ui.BuPrintPreview->click();
+    std::tie(name, text) = shown();
+    EXPECT_EQ(name, u"FRwsleltar"_s);
+    EXPECT_TRUE(text.contains(texts.GetValue(u"OtherSorszamCaption"_s) + u": 4."_s))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Csavar"_s) && text.contains(u"5,5"_s) && text.contains(u"2,25"_s) &&
+                text.contains(u"3,75"_s))
+        << text.toStdString();
+    const qsizetype asked = m_dialogs.shown.size();
+    taking->ui.BuPrint->click();
+    EXPECT_EQ(m_dialogs.shown.last().text, texts.GetValue(u"PrinterIsNotInstalledInformation"_s));
+    app.PrinterInstalled = true;
+    m_dialogs.confirmationAnswers.push_back(crNo);
+    taking->ui.BuPrint->click();
+    EXPECT_EQ(m_dialogs.shown.size(), asked + 2);
+    EXPECT_EQ(m_dialogs.shown.last().text, texts.GetValue(u"PrintLeltarConfirm"_s));
+    app.PrinterInstalled = false;
+
+    // The price list of the product settings page, of every listed product.
+    mainForm.config()->SetPriceListColumns(u"110001"_s);
+    mainForm.OpenSettingsPosition(SettingsTree::ProductsPosition);
+    auto *settings = mainForm.findChild<TProductSettingsFrame *>(u"ProductSettingsFrame"_s);
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(settings->ui.BuPrintPriceList->isEnabled());
+    settings->ui.BuPrintPriceList->click();
+    std::tie(name, text) = shown();
+    EXPECT_EQ(name, u"FRpricelist"_s);
+    EXPECT_TRUE(text.contains(u"Csavar"_s) && text.contains(u"Alátét"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"db"_s)) << text.toStdString(); // the unit's flag is off
+}
+
+TEST_F(StockPageTest, TheCountGridShowsWhichLinesWereCounted)
+{
+    const int screw = addProduct(u"Csavar"_s, 12);
+    addProduct(u"Anyacsavar"_s, 3);
+    LedgoraApplication &app = startedAsAdministrator();
+    TStockFrame &page = openStockPage(*app.MainForm());
+    page.ui.PcStock->setCurrentWidget(page.ui.MTsInventory);
+    auto *inventory = page.findChild<TInventoryFrame *>();
+    ASSERT_NE(inventory, nullptr);
+    inventory->ui.BuNewInventory->click();
+    DataSet &lines = app.StockDataForm()->LeltartT;
+    ASSERT_TRUE(lines.locate(u"CIKKAZO"_s, screw));
+    lines.edit();
+    lines.fieldByName(u"VALOSKESZLET"_s).setAsFloat(11);
+    lines.post();
+    ASSERT_GE(fieldInt(lines, u"USERID"_s), 0);
+
+    // The count cell's colour in the middle of each row's cell: Anyacsavar first, by name.
+    TKvDBGridXE *grid = inventory->ui.DbgNewInventory;
+    grid->resize(1200, 300);
+    grid->clearFocus();
+    const auto countColour = [grid](int row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, 7));
+        const QImage shot = grid->viewport()->grab().toImage();
+        return QColor(shot.pixel(cell.left() + 3, cell.center().y()));
+    };
+    EXPECT_EQ(countColour(1), QColor(0xB9, 0xE2, 0xB8)); // Csavar, counted
+    EXPECT_EQ(countColour(0), QColor(Qt::white));
+}
+
+TEST_F(StockPageTest, AProductWrittenFromTheOpenInventoryJoinsItAsALine)
+{
+    addProduct(u"Csavar"_s, 12);
+    LedgoraApplication &app = startedAsAdministrator();
+    TStockFrame &page = openStockPage(*app.MainForm());
+    page.ui.PcStock->setCurrentWidget(page.ui.MTsInventory);
+    auto *inventory = page.findChild<TInventoryFrame *>();
+    ASSERT_NE(inventory, nullptr);
+    EXPECT_FALSE(inventory->ui.BuNewItem->isEnabled());
+    inventory->ui.BuNewInventory->click();
+    ASSERT_TRUE(inventory->ui.BuNewItem->isEnabled());
+    DataSet &lines = app.StockDataForm()->LeltartT;
+    ASSERT_EQ(lines.recordCount(), 1);
+
+    QTimer::singleShot(0, [] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *editor = qobject_cast<TProductEditForm *>(window);
+                editor && editor->isVisible()) {
+                editor->ui.EdName->setText(u"Létra"_s);
+                QTest::keyClicks(editor->ui.EdNetPrice, u"100"_s);
+                QTest::mouseClick(editor->ui.BuOk, Qt::LeftButton);
+            }
+    });
+    m_dialogs.confirmationAnswers.push_back(crYes); // save it
+    inventory->ui.BuNewItem->click();
+    ASSERT_EQ(lines.recordCount(), 2);
+    EXPECT_EQ(fieldText(lines, u"CIKKNEV"_s), u"Létra"_s);
+    const int product =
+        db().scalar(u"SELECT PRODUCTID FROM PRODUCTDESCRIPTION WHERE NAME='Létra'"_s).toInt();
+    EXPECT_EQ(fieldInt(lines, u"CIKKAZO"_s), product);
+
+    // Cancelled in the editor: no line.
+    QTimer::singleShot(0, [] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *editor = qobject_cast<TProductEditForm *>(window);
+                editor && editor->isVisible())
+                QTest::mouseClick(editor->ui.BuCancel, Qt::LeftButton);
+    });
+    inventory->ui.BuNewItem->click();
+    EXPECT_EQ(lines.recordCount(), 2);
 }

@@ -46,6 +46,22 @@ protected:
         }
         return pages;
     }
+    // A new inventory with the product counted at that figure, closed, then cancelled: the
+    // inventory's id and its cancelling copy's.
+    std::pair<int, int> countedClosedAndCancelled(int product, double counted)
+    {
+        stock().StartNewInventory();
+        DataSet &lines = stock().LeltartT;
+        if (!lines.locate(u"CIKKAZO"_s, product))
+            return {};
+        lines.edit();
+        lines.fieldByName(u"VALOSKESZLET"_s).setAsFloat(counted);
+        lines.post();
+        const int inventory = fieldInt(stock().LeltarfT, u"ID"_s);
+        if (!stock().CloseInventory())
+            return {};
+        return {inventory, stock().StornoLeltar(inventory, u"000001"_s)};
+    }
 };
 
 } // namespace
@@ -89,15 +105,8 @@ TEST_F(StockReportsTest, AnInventoryAndItsCancellingCopySayWhatTheyAre)
     row.quantity = 5;
     row.listPrice = 100;
     const int a = addProduct(u"Alma"_s, row);
-    stock().StartNewInventory();
-    DataSet &lines = stock().LeltartT;
-    ASSERT_TRUE(lines.locate(u"CIKKAZO"_s, a));
-    lines.edit();
-    lines.fieldByName(u"VALOSKESZLET"_s).setAsFloat(3);
-    lines.post();
-    const int inventory = fieldInt(stock().LeltarfT, u"ID"_s);
-    ASSERT_TRUE(stock().CloseInventory());
-    const int storno = stock().StornoLeltar(inventory, u"000001"_s);
+    const auto [inventory, storno] = countedClosedAndCancelled(a, 3);
+    ASSERT_NE(storno, 0);
 
     const auto title = [this](int id) {
         stock().GetLeltarPrintData(id);
@@ -115,4 +124,74 @@ TEST_F(StockReportsTest, AnInventoryAndItsCancellingCopySayWhatTheyAre)
     EXPECT_TRUE(cancelled.contains(u"-2,00"_s)); // counted 3 of 5
     EXPECT_TRUE(cancelled.contains(u"Sorszám: 000001"_s));
     EXPECT_TRUE(title(storno).contains(u"Storno - Leltár"_s));
+}
+
+TEST_F(StockReportsTest, AnInventoryIsValuedAsTheSettingsAskAndItsCancellingCopyPrintsTheMove)
+{
+    ProductRow row;
+    row.quantity = 5;
+    row.listPrice = 100;
+    row.lastCost = 60;
+    const int a = addProduct(u"Alma"_s, row);
+    const auto [inventory, storno] = countedClosedAndCancelled(a, 3);
+    ASSERT_NE(storno, 0);
+
+    // The cells of the first line and the sums, the texts given by their keys.
+    struct Printed
+    {
+        QHash<QString, QString> cells;
+        QString sums;
+    };
+    const auto print = [this](int id, bool gross, bool byLastCost) {
+        stock().GetLeltarPrintData(id);
+        StockReport report =
+            StockReport::inventory(stock().Qprint_leltar_fej, stock().Qprint_leltar_tetel);
+        report.translate = [](const QString &key) { return key; };
+        report.gross = gross;
+        report.byLastCost = byLastCost;
+        const PreparedReport built = report.prepare();
+        Printed printed;
+        for (const ReportObject &object : built.pages.first().objects)
+            if (object.name.startsWith(u"F_"_s) || object.name.startsWith(u"H_"_s))
+                printed.cells.insert(object.name, object.text);
+        printed.sums = report.sumText();
+        return printed;
+    };
+    DataSet &printData = stock().Qprint_leltar_tetel;
+    const auto price = [&printData](const QString &column) {
+        return QLocale(QLocale::Hungarian).toString(fieldFloat(printData, column), 'f', 2);
+    };
+
+    // By list price, net: 3 counted and 5 in the books, a difference of -2 units' worth.
+    Printed net = print(inventory, false, false);
+    const QString netPrice = price(u"NETTOAR"_s);
+    EXPECT_EQ(net.cells.value(u"F_BRUTTOAR"_s), netPrice);
+    EXPECT_EQ(net.cells.value(u"H_BRUTTOAR"_s), u"EgysegarCaption (NettoCaption)"_s);
+    EXPECT_TRUE(net.sums.startsWith(u"StockValueByListPriceCaption (NettoCaption)"_s))
+        << net.sums.toStdString();
+    const double netValue = fieldFloat(printData, u"NETTOAR"_s);
+    const QLocale hu(QLocale::Hungarian);
+    EXPECT_TRUE(net.sums.contains(u"RealStockShortCaption "_s + hu.toString(3 * netValue, 'f', 2)))
+        << net.sums.toStdString();
+    EXPECT_TRUE(net.sums.contains(u"KulonbsegCaption "_s + hu.toString(-2 * netValue, 'f', 2)))
+        << net.sums.toStdString();
+
+    // Gross, and by the last purchase price: each its own price column.
+    const Printed gross = print(inventory, true, false);
+    EXPECT_EQ(gross.cells.value(u"F_BRUTTOAR"_s), price(u"BRUTTOAR"_s));
+    EXPECT_NE(price(u"BRUTTOAR"_s), netPrice);
+    const Printed cost = print(inventory, false, true);
+    EXPECT_EQ(cost.cells.value(u"F_BRUTTOAR"_s), u"60,00"_s);
+    EXPECT_EQ(cost.cells.value(u"F_VALOSSUM_BRUTTO"_s), u"180,00"_s);
+    EXPECT_EQ(cost.cells.value(u"F_GEPISUM_BRUTTO"_s), u"300,00"_s);
+    EXPECT_EQ(cost.cells.value(u"H_BRUTTOAR"_s), u"UtbeszarCaption (NettoCaption)"_s);
+
+    // The cancelling copy: the old stock and the correction it made, under their headings.
+    const Printed copy = print(storno, false, false);
+    EXPECT_EQ(copy.cells.value(u"H_GEPIKESZLET"_s), u"OldStockCaption"_s);
+    EXPECT_EQ(copy.cells.value(u"H_VALOSKESZLET"_s), u"StockCorrectionCaption"_s);
+    EXPECT_EQ(copy.cells.value(u"F_VALOSKESZLET"_s), price(u"CORRECTION"_s));
+    EXPECT_NE(copy.cells.value(u"F_VALOSKESZLET"_s),
+              hu.toString(fieldFloat(printData, u"VALOSKESZLET"_s), 'f', 2));
+    EXPECT_EQ(net.cells.value(u"H_GEPIKESZLET"_s), u"GepiKeszletCaption"_s);
 }
