@@ -342,7 +342,8 @@ TEST_F(LanguageSwitchTest, InEnglishTheSettingsPagesShowNoHungarianCaption)
     EXPECT_TRUE(std::any_of(roundingLabels.begin(), roundingLabels.end(), [](const QLabel *label) {
         return label->text().startsWith(u"Any number of rounding methods"_s);
     }));
-    for (const QString &name : {u"Language"_s, u"Program"_s, u"RoundZone"_s}) {
+    for (const QString &name :
+         {u"Language"_s, u"Program"_s, u"RoundZone"_s, u"Certificate"_s, u"Internet"_s}) {
         SCOPED_TRACE(name.toStdString());
         const QWidget *page = settings.Page(name);
         ASSERT_NE(page, nullptr);
