@@ -342,12 +342,17 @@ TEST_F(LanguageSwitchTest, InEnglishTheSettingsPagesShowNoHungarianCaption)
     EXPECT_TRUE(std::any_of(roundingLabels.begin(), roundingLabels.end(), [](const QLabel *label) {
         return label->text().startsWith(u"Any number of rounding methods"_s);
     }));
-    for (const QString &name :
-         {u"Language"_s, u"Program"_s, u"RoundZone"_s, u"Certificate"_s, u"Internet"_s}) {
+    for (const QString &name : {u"Language"_s, u"Program"_s, u"RoundZone"_s, u"Certificate"_s,
+                                u"Internet"_s, u"Invoice"_s}) {
         SCOPED_TRACE(name.toStdString());
         const QWidget *page = settings.Page(name);
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(languageSwitchHungarianCaptions(*page), QStringList());
+        QStringList found = languageSwitchHungarianCaptions(*page);
+        // An amount in words stays in the Hungarian words the invoices print.
+        found.removeIf([](const QString &caption) {
+            return caption.startsWith(u"LaCheckAAMThreshold_Words:"_s);
+        });
+        EXPECT_EQ(found, QStringList());
     }
 }
 
