@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 TBaseSettingsFrame::TBaseSettingsFrame(QWidget *parent)
     : TBaseFrame(parent)
-    , m_hider(new QLabel(u"A belépett felhasználónak nincs jogosultsága ehhez a funkcióhoz!"_s, this))
+    , m_hider(new QLabel(this))
 {
     m_hider->setObjectName(u"IpFrame_Hider"_s);
     m_hider->setAlignment(Qt::AlignCenter);
@@ -41,6 +41,7 @@ void TBaseSettingsFrame::SetAccessAllowed(bool allowed)
     if (allowed) {
         m_hider->hide();
     } else {
+        SetAccessDeniedText();
         m_hider->setGeometry(rect());
         m_hider->show();
         m_hider->raise();
@@ -49,8 +50,7 @@ void TBaseSettingsFrame::SetAccessAllowed(bool allowed)
 
 void TBaseSettingsFrame::SetAccessDeniedText()
 {
-    const QString text = Provider()->GetValue(u"AccessDeniedInformation"_s);
-    m_hider->setText(text.isEmpty() ? u"Nincs jogosultsága ehhez a funkcióhoz!"_s : text);
+    m_hider->setText(Provider()->GetValue(u"AccessDeniedInformation"_s));
 }
 
 void TBaseSettingsFrame::resizeEvent(QResizeEvent *event)

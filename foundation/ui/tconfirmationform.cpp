@@ -82,15 +82,11 @@ void TConfirmationForm::buildUi()
     ui.PaQUILMO = createPanel(PaMain(), u"PaQUILMO"_s, 0);
     ui.PaQUILMO->setGeometry(461, 11, 28, 28);
     ui.ImQUILMO = createImage(ui.PaQUILMO, u"ImQUILMO"_s, DialogImage::Quilmo, 2, 2, 24);
-    ui.ImQUILMO->setToolTip(
-        u"Tájékoztatás: az adott számla, lezárás után lejelentésre fog kerülni a NAV felé"_s);
     ui.PaQUILMO->hide();
 
     ui.PaOSS = createPanel(PaMain(), u"PaOSS"_s, 0);
     ui.PaOSS->setGeometry(461, 11, 28, 28);
     ui.ImOSS = createImage(ui.PaOSS, u"ImOSS"_s, DialogImage::Oss, 2, 2, 24);
-    ui.ImOSS->setToolTip(u"A számla lezárás után NEM fog lejelentésre kerülni a NAV-hoz, mert "
-                         "azt az Egyablakos Rendszeren (OSS) keresztül kezelik!"_s);
     ui.PaOSS->hide();
 
     ui.PaGombok = createPanel(PaMain(), u"PaGombok"_s, 2);
@@ -404,6 +400,8 @@ void TConfirmationForm::ProviderNeedSet()
     ui.BuNo->setText(Provider()->GetValue(u"NoCaption"_s));
     ui.BuCancel->setText(Provider()->GetValue(u"CancelCaption"_s));
     setPanelCaption(ui.PaLanguage, Provider()->GetValue(u"LanguageCaption"_s) + u':');
+    ui.ImQUILMO->setToolTip(Provider()->GetValue(u"InvoiceReportedAfterCloseHint"_s));
+    ui.ImOSS->setToolTip(Provider()->GetValue(u"InvoiceNotReportedOssHint"_s));
 }
 
 TConfig *TConfirmationForm::config() const

@@ -69,14 +69,13 @@ void TListInformationForm::buildUi()
     ui.AlNAVOffline->setObjectName(u"AlNAVOffline"_s);
     ui.AlNAVOffline->setAutoSize(false);
     ui.AlNAVOffline->setGeometry(11, 212, 170, 20);
-    ui.AlNAVOffline->setCaption(u"További információk"_s);
     ui.AlNAVOffline->setURLEnabled(false);
     ui.AlNAVOffline->OnClick = [this] {
         runGuarded(this, [] { openWebPage(MakerPages::taxServerUnreachableHelp()); });
     };
     ui.AlNAVOffline->hide();
 
-    ui.BuCopyToClipboard = new QPushButton(u"Vágólapra"_s, PaMain());
+    ui.BuCopyToClipboard = new QPushButton(PaMain());
     ui.BuCopyToClipboard->setObjectName(u"BuCopyToClipboard"_s);
     ui.BuCopyToClipboard->setGeometry(190, 208, 100, 24);
     ui.BuCopyToClipboard->setAutoDefault(false);
@@ -191,4 +190,6 @@ void TListInformationForm::keyPressEvent(QKeyEvent *event)
 void TListInformationForm::ProviderNeedSet()
 {
     ui.BuOk->setText(Provider()->GetValue(u"OKCaption"_s));
+    ui.AlNAVOffline->setCaption(Provider()->GetValue(u"MoreInformationCaption"_s));
+    ui.BuCopyToClipboard->setText(Provider()->GetValue(u"CopyToClipboardCaption"_s));
 }

@@ -100,7 +100,6 @@ void TSelectForm::buildUi()
     ui.Epos->setGeometry(170, 331, 151, 22);
     QAction *clear = ui.Epos->addAction(clearIcon(), QLineEdit::TrailingPosition);
     clear->setObjectName(u"EposClear"_s);
-    clear->setToolTip(u"Tartalom törlése"_s);
     connect(clear, &QAction::triggered, this, [this] { ui.Epos->clear(); });
     connect(ui.Epos, &QLineEdit::textChanged, this,
             [this] { runGuarded(this, [this] { EposChange(); }); });
@@ -115,7 +114,7 @@ void TSelectForm::buildUi()
     connect(ui.BuOk, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { BuOkClick(); }); });
 
-    ui.BuCancel = new QPushButton(u"Mégsem"_s, PaMain());
+    ui.BuCancel = new QPushButton(PaMain());
     ui.BuCancel->setObjectName(u"BuCancel"_s);
     ui.BuCancel->setGeometry(326, 369, 100, 24);
     ui.BuCancel->setAutoDefault(false);
@@ -132,6 +131,8 @@ void TSelectForm::ProviderNeedSet()
     SetVisualCaption(Provider()->GetValue(u"SelectItemCaption"_s));
     ui.BuOk->setText(Provider()->GetValue(u"OKCaption"_s));
     ui.BuCancel->setText(Provider()->GetValue(u"CancelCaption"_s));
+    if (QAction *clear = ui.Epos->findChild<QAction *>(u"EposClear"_s))
+        clear->setToolTip(Provider()->GetValue(u"ClearContentHint"_s));
 }
 
 void TSelectForm::BuOkClick()

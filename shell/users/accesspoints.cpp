@@ -6,63 +6,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Box
-{
-    int right;
-    const char16_t *caption;
-};
-
 // The groups as the editor shows them: the group box, then its members.
-const QList<QList<Box>> &groups()
+const QList<QList<int>> &groups()
 {
-    static const QList<QList<Box>> list = {
-        {{0, u"Számla"},
-         {9, u"Számla készítés"},
-         {10, u"Számlalista"},
-         {11, u"Toplista"},
-         {12, u"Statisztika"},
-         {13, u"Összegzés"},
-         {59, u"Pénztárbizonylat"}},
-        {{1, u"Szállítólevél"}, {14, u"Szállítólevél készítés"}, {15, u"Szállítólevél lista"}},
-        {{3, u"Bevételezési bizonylat"},
-         {18, u"Bejövő biz. készítés"},
-         {19, u"Bejövő biz. lista"},
-         {46, u"Bejövő biz. összesítés"}},
-        {{2, u"Ajánlat"}, {16, u"Ajánlat készítés"}, {17, u"Ajánlat lista"}},
-        {{5, u"Készlet"},
-         {22, u"Készlet lista"},
-         {23, u"Készletmozgás"},
-         {4, u"Leltár"},
-         {20, u"Leltár készítése"},
-         {21, u"Leltárlista"},
-         {56, u"Webáruház leltár"},
-         {57, u"Leltár készítése"},
-         {58, u"Leltárlista"}},
-        {{6, u"Beállítás"},
-         {24, u"Alapbeállítások"},
-         {25, u"Internet"},
-         {26, u"Színséma"},
-         {27, u"Nyelv"},
-         {28, u"Kerekítési zónák"},
-         {29, u"Bizonylatok"},
-         {30, u"Számla"},
-         {31, u"Szállítólevél"},
-         {32, u"Ajánlat"},
-         {33, u"Bejövő bizonylat"},
-         {34, u"Készlet"},
-         {35, u"Segédfunkciók"},
-         {37, u"Gyorsbillentyűk"},
-         {36, u"Felhasználók"},
-         {61, u"Termékek"}},
-        {{7, u"Karbantartás"},
-         {42, u"Mennyiségi egység"},
-         {41, u"Áfa"},
-         {45, u"Sablonok"},
-         {44, u"Kategória"},
-         {43, u"Valuta"},
-         {40, u"Fizetési mód"}},
+    static const QList<QList<int>> list = {
+        {0, 9, 10, 11, 12, 13, 59},
+        {1, 14, 15},
+        {3, 18, 19, 46},
+        {2, 16, 17},
+        {5, 22, 23, 4, 20, 21, 56, 57, 58},
+        {6, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 37, 36, 61},
+        {7, 42, 41, 45, 44, 43, 40},
         // Outside the groups.
-        {{39, u"Vevők"}, {48, u"Termékek"}, {47, u"Webáruház"}, {51, u"Rendelések"}},
+        {39, 48, 47, 51},
     };
     return list;
 }
@@ -144,10 +100,8 @@ AccessPoints::AccessPoints()
 QList<int> AccessPoints::boxes()
 {
     QList<int> list;
-    for (const QList<Box> &group : groups()) {
-        for (const Box &box : group)
-            list.append(box.right);
-    }
+    for (const QList<int> &group : groups())
+        list.append(group);
     return list;
 }
 
@@ -156,15 +110,9 @@ QList<int> AccessPoints::groupBoxes()
     return {0, 1, 3, 2, 5, 6, 7};
 }
 
-QString AccessPoints::caption(int box)
+QString AccessPoints::captionKey(int box)
 {
-    for (const QList<Box> &group : groups()) {
-        for (const Box &entry : group) {
-            if (entry.right == box)
-                return QString::fromUtf16(entry.caption);
-        }
-    }
-    return {};
+    return u"AccessPoint%1Caption"_s.arg(box);
 }
 
 QList<int> AccessPoints::membersOf(int groupBox)

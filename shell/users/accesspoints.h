@@ -28,9 +28,9 @@ public:
 
     // Every box, in the order the editor lays them out.
     static QList<int> boxes();
-    // The group boxes and their captions; a box's caption.
+    // The group boxes; the language key of a box's caption.
     static QList<int> groupBoxes();
-    static QString caption(int box);
+    static QString captionKey(int box);
     // The boxes a group box enables and clears (its members on screen).
     static QList<int> membersOf(int groupBox);
 

@@ -127,6 +127,8 @@ protected:
         environment.shell = &desk().shell;
         environment.dialogs = &desk().dialogs;
         environment.openUrl = [](const QUrl &) { return true; };
+        desk().language.setvalue(u"TechnicalUserCopiedFromBaseInformation"_s,
+                                 u"Az adatok átmásolásra kerültek az alapbeállításokból!"_s);
     }
 
     void TearDown() override

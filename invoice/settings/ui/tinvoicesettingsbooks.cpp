@@ -95,9 +95,8 @@ QWidget *TInvoiceSettingsFrame::buildBooksTab()
                &TConfig::GetShowInactiveInvoiceBooks, &TConfig::SetShowInactiveInvoiceBooks,
                [this](bool on) { InvoiceSettings::showInactiveBooks(m_services.data, on); });
     ui.ChbInvoiceSuffixToCertSuffix = option(
-        tab, u"ChbInvoiceSuffixToCertSuffix"_s, QString(),
-        u"A többi bizonylat utótagjának (aktuális év) automatikus igazítása az új számlatömb "
-        "utótagjához"_s,
+        tab, u"ChbInvoiceSuffixToCertSuffix"_s, u"InvoiceSuffixToCertSuffixCaption"_s,
+        u"Align the other documents' suffix (current year) to the new invoice book's suffix"_s,
         &TConfig::GetInvoiceSuffixToCertSuffix, &TConfig::SetInvoiceSuffixToCertSuffix);
     return tab;
 }

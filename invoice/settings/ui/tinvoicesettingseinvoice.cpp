@@ -46,8 +46,8 @@ QWidget *TInvoiceSettingsFrame::buildRemotePrintTab()
     ui.information.append(note);
     tab->layout()->addWidget(note);
     ui.ChbPrintSecondCopyOnRemotePrint = option(
-        tab, u"ChbPrintSecondCopyOnRemotePrint"_s, QString(),
-        u"Másodpéldány automatikus nyomtatása a távszámlázáskor a kijelölt nyomtatóra"_s,
+        tab, u"ChbPrintSecondCopyOnRemotePrint"_s, u"PrintSecondCopyOnRemotePrintCaption"_s,
+        u"Print a second copy automatically on the chosen printer when printing remotely"_s,
         &TConfig::GetPrintSecondCopyOnRemotePrint, &TConfig::SetPrintSecondCopyOnRemotePrint);
     return tab;
 }
@@ -94,7 +94,7 @@ QWidget *TInvoiceSettingsFrame::buildEInvoiceTab()
 
     // The installation's account at the maker's services (e-invoice upload, remote delivery).
     ui.GbServiceAccount = namedWidget<QGroupBox>(tab, u"GbServiceAccount"_s);
-    ui.GbServiceAccount->setTitle(u"Szolgáltatói fiók (e-számla feltöltés, távnyomtatás)"_s);
+    m_texts.caption(ui.GbServiceAccount, u"ServiceAccountCaption"_s);
     auto *account = new QFormLayout(ui.GbServiceAccount);
     ui.EdUploadAccountId = textField(ui.GbServiceAccount, u"EdUploadAccountId"_s);
     ui.EdUploadAccountId->setValidator(
@@ -102,8 +102,8 @@ QWidget *TInvoiceSettingsFrame::buildEInvoiceTab()
     ui.EdUploadAccountCode = textField(ui.GbServiceAccount, u"EdUploadAccountCode"_s);
     ui.EdUploadAccountCode->setEchoMode(QLineEdit::Password);
     ui.EdUploadAccountCode->setMaxLength(64);
-    account->addRow(u"Fiókazonosító:"_s, ui.EdUploadAccountId);
-    account->addRow(u"Fiókkód:"_s, ui.EdUploadAccountCode);
+    m_texts.formRow(account, u"AccountIdCaption"_s, ui.EdUploadAccountId);
+    m_texts.formRow(account, u"AccountCodeCaption"_s, ui.EdUploadAccountCode);
     tab->layout()->addWidget(ui.GbServiceAccount);
     connect(ui.EdUploadAccountId, &QLineEdit::editingFinished, this, [this] {
         runGuarded(this, [this] {

@@ -117,29 +117,31 @@ void TInvoiceSettingsFrame::ProviderNeedSet()
     ui.BuNewInvoiceBook->setText(text(u"NewSzamlatombCaption"_s, u"New invoice book"_s));
     ui.BuModifyInvoiceBook->setText(text(u"ModifyInvoiceBookCaption"_s, u"Modify"_s));
     ui.BuDeleteInvoiceBook->setText(text(u"DeleteInvoiceBookCaption"_s, u"Delete"_s));
-    ui.ChbEInvoiceEnabled->setText(u"Az Elektronikus számla (E-Számla) funkció bekapcsolása"_s);
+    ui.ChbEInvoiceEnabled->setText(text(
+        u"EInvoiceEnabledCaption"_s, u"Switch on the electronic invoice (e-invoice) function"_s));
     ui.GbEInvoice->setTitle(text(u"ElectronicInvoiceCaption"_s, u"Electronic invoice"_s));
     ui.LaEInvoiceDir->setText(text(u"FolderCaption"_s, u"Folder"_s) + u':');
     ui.BuOpenEInvoiceDir->setText(u"…"_s);
-    ui.GbEInvoice->setToolTip(
-        u"Bekapcsolva a számla lezárásakor minden e-mail címmel rendelkező vevőnek felajánlható az "
-        "e-számla. Az e-számlák jelölve vannak és szűrhetők a számlalistában. Az e-számla csak "
-        "elektronikus PDF formájában érvényes; SHA3-512 lenyomata a számla nézetében kérhető le.\n"_s +
-        config().GetEInvoiceStorage());
+    ui.GbEInvoice->setToolTip(text(u"EInvoiceEnabledHint"_s) + u'\n' +
+                              config().GetEInvoiceStorage());
     ui.LaFigyelmeztetoszoveg->setText(text(u"FigyelmeztetoSzoveg"_s, u"Warning text"_s) + u':');
     ui.LaKiseroszoveg->setText(text(u"KiseroSzovegCaption"_s, u"Accompanying text"_s));
-    ui.GbDepositRemainder->setTitle(u"Előleg maradékok"_s);
-    ui.GbDepositRemainder->setToolTip(
-        u"Bekapcsolva az előleg levonásakor a kerekítési határérték (1 egység) alatti maradék "
-        "automatikusan nullázódik."_s);
-    ui.BuDepositRemainderClear->setText(u"Régi maradékok nullázása"_s);
-    ui.GbCheckAAMThreshold->setTitle(u"Alanyi adómentességi (AAM) határ figyelése"_s);
-    ui.GbCheckAAMThreshold->setToolTip(
-        u"A számlázott adómentes összeget a figyelt időszak kezdetétől egy évig figyeli."_s);
-    ui.ChbCheckAAMThreshold->setText(u"Alanyi adómentességi (AAM) határ figyelése"_s);
-    ui.LaCheckAAMThreshold_BeginDate->setText(u"Figyelt időszak kezdete:"_s);
-    ui.LaCheckAAMThreshold_Value->setText(u"Éves számlázható érték:"_s);
-    ui.BuCheckAAMThresholdNow->setText(u"Ellenőrzés most"_s);
+    ui.GbDepositRemainder->setTitle(text(u"DepositRemaindersCaption"_s, u"Deposit remainders"_s));
+    ui.GbDepositRemainder->setToolTip(text(u"DepositRemainderRoundToZeroHint"_s));
+    ui.BuDepositRemainderClear->setText(
+        text(u"ClearOldRemaindersCaption"_s, u"Clear old remainders"_s));
+    ui.GbCheckAAMThreshold->setTitle(
+        text(u"AAMThresholdCheckCaption"_s, u"Watch the subjective tax exemption (AAM) limit"_s));
+    ui.GbCheckAAMThreshold->setToolTip(text(
+        u"AAMThresholdCheckHint"_s,
+        u"Watches the tax-exempt amount invoiced for one year from the start of the watched period."_s));
+    ui.ChbCheckAAMThreshold->setText(
+        text(u"AAMThresholdCheckCaption"_s, u"Watch the subjective tax exemption (AAM) limit"_s));
+    ui.LaCheckAAMThreshold_BeginDate->setText(
+        text(u"WatchedPeriodStartCaption"_s, u"Start of the watched period"_s) + u':');
+    ui.LaCheckAAMThreshold_Value->setText(
+        text(u"YearlyInvoiceableValueCaption"_s, u"Yearly invoiceable value"_s) + u':');
+    ui.BuCheckAAMThresholdNow->setText(text(u"CheckNowCaption"_s, u"Check now"_s));
     ui.LaPayDueDeadlineRelativeFrom->setText(
         text(u"PayDueDeadlineRelativeFromCaption"_s, u"Payment deadline relative to"_s) + u':');
     ui.RbInvoiceDate->setText(text(u"SzlakeltCaption"_s, u"Invoice date"_s));
@@ -150,6 +152,7 @@ void TInvoiceSettingsFrame::ProviderNeedSet()
     ui.GbPriceLimitInCash->setTitle(text(u"PriceLimitInCashCaption"_s, u"Cash limit"_s));
     ui.GbForexInvoiceLegalText->setTitle(
         text(u"ForexInvoiceLegalTextCaption"_s, u"Export invoice legal text"_s));
+    m_texts.apply(*Provider());
     refreshCashLimit();
     SetAccessDeniedText();
 }
@@ -178,9 +181,10 @@ void TInvoiceSettingsFrame::Load()
     ui.EdUploadAccountId->setText(
         settings.GetUploadAccountId() > 0 ? QString::number(settings.GetUploadAccountId()) : QString());
     ui.EdUploadAccountCode->setText(settings.OpenUploadAccountCode().value_or(QString()));
-    ui.EdUploadAccountCode->setPlaceholderText(settings.OpenUploadAccountCode()
-                                                   ? QString()
-                                                   : u"(a tárolt kód nem nyitható meg)"_s);
+    ui.EdUploadAccountCode->setPlaceholderText(
+        settings.OpenUploadAccountCode()
+            ? QString()
+            : text(u"StoredCodeUnreadableCaption"_s, u"(the stored code cannot be opened)"_s));
     ui.Ekiseroszoveg->setText(settings.GetKiseroSzoveg());
     (settings.GetPayDueDateRelativeFrom() == 1 ? ui.RbFulfilmentDate : ui.RbInvoiceDate)
         ->setChecked(true);

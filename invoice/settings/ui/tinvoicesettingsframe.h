@@ -2,6 +2,7 @@
 
 #include "invoice/settings/invoicesettings.h"
 
+#include "foundation/ui/keyedtexts.h"
 #include "foundation/ui/tbasesettingsframe.h"
 
 #include <QList>
@@ -199,4 +200,5 @@ private:
         QCheckBox *ChbExportInvoiceLegalTextAdditionEnabled = nullptr;
         QSpinBox *SeTaxnumberBindingLimit = nullptr;
     } ui;
+    KeyedTexts m_texts;
 };

@@ -48,22 +48,22 @@ QWidget *TInvoiceSettingsFrame::buildMoreTab1()
                                       u"Legal text on invoices"_s, &TConfig::GetEnableLawOnInvoice,
                                       &TConfig::SetEnableLawOnInvoice, {}, true);
     ui.ChbBindingKozadoszam = option(tab, u"ChbBindingKozadoszam"_s, u"ChbDevizaInvoiceWithoutKA"_s,
-                                     u"Közösségi adószám kötelező a devizaszámlákon"_s,
+                                     u"EU VAT number mandatory on foreign currency invoices"_s,
                                      &TConfig::GetBindingKozadoszamOnInvoice,
                                      &TConfig::SetBindingKozadoszamOnInvoice, {}, true);
     ui.ChbEnableVatInHufOnInvoice = option(
-        tab, u"ChbEnableVatInHufOnInvoice"_s, QString(),
-        u"Áfa összeg kiírása Ft-ban, devizában történő számlázás esetén "_s,
-        &TConfig::GetEnableVatInHufOnInvoice, &TConfig::SetEnableVatInHufOnInvoice, {}, true);
+        tab, u"ChbEnableVatInHufOnInvoice"_s, u"VatInHufOnForeignInvoiceCaption"_s,
+        u"VAT amount in HUF on foreign currency invoices"_s, &TConfig::GetEnableVatInHufOnInvoice,
+        &TConfig::SetEnableVatInHufOnInvoice, {}, true);
     option(tab, u"ChBexportszamla_sett"_s, u"DevizaDefaultSettCaption"_s,
            u"Export invoice by default"_s, &TConfig::GetExportSzamlaDef,
            &TConfig::SetExportSzamlaDef);
 
     ui.GbDepositRemainder = namedWidget<QGroupBox>(tab, u"GbDepositRemainder"_s);
     new QVBoxLayout(ui.GbDepositRemainder);
-    option(ui.GbDepositRemainder, u"ChbDepositRemainderRoundToZero"_s, QString(),
-           u"Automatikus kerekítés"_s, &TConfig::GetDepositRemainderRoundToZero,
-           &TConfig::SetDepositRemainderRoundToZero);
+    option(ui.GbDepositRemainder, u"ChbDepositRemainderRoundToZero"_s,
+           u"AutomaticRoundingCaption"_s, u"Automatic rounding"_s,
+           &TConfig::GetDepositRemainderRoundToZero, &TConfig::SetDepositRemainderRoundToZero);
     ui.BuDepositRemainderClear =
         namedWidget<QPushButton>(ui.GbDepositRemainder, u"BuDepositRemainderClear"_s);
     ui.BuDepositRemainderClear->setAutoDefault(false);
@@ -75,12 +75,10 @@ QWidget *TInvoiceSettingsFrame::buildMoreTab1()
     buildAamGroup(tab);
 
     auto *templateGroup = namedWidget<QGroupBox>(tab, u"GbDefaultTemplate"_s);
-    templateGroup->setTitle(u"Alapértelmezett sablon"_s);
+    m_texts.caption(templateGroup, u"DefaultTemplateCaption"_s);
     auto *templateLayout = new QHBoxLayout(templateGroup);
-    auto *templateNote = new QLabel(
-        u"Az alapértelmezett sablont immáron minden számlatömbnél külön lehet beállítani, így még "
-        "jobban paraméterezhető egy-egy számla"_s,
-        templateGroup);
+    auto *templateNote =
+        m_texts.caption(new QLabel(templateGroup), u"DefaultTemplatePerBookInformation"_s);
     templateNote->setWordWrap(true);
     ui.BuDefaultTemplate = namedWidget<QPushButton>(templateGroup, u"BuDefaultTemplate"_s);
     ui.BuDefaultTemplate->setText(u"»"_s);
@@ -126,8 +124,9 @@ QWidget *TInvoiceSettingsFrame::buildMoreTab2()
                     m_services.onePageTwoChestChanged(on);
             });
     ui.ChBonepagetwobiz->setProperty("Tag", 0);
-    add({u"ChbEnvelopePrintOnInvoiceClose", u"", u"Számla lezárásakor boríték nyomtatása",
-         &TConfig::GetEnvelopePrintOnInvoiceClose, &TConfig::SetEnvelopePrintOnInvoiceClose});
+    add({u"ChbEnvelopePrintOnInvoiceClose", u"EnvelopePrintOnInvoiceCloseCaption",
+         u"Print an envelope when an invoice is closed", &TConfig::GetEnvelopePrintOnInvoiceClose,
+         &TConfig::SetEnvelopePrintOnInvoiceClose});
     add({u"ChbInvPrefDateDifference", u"InvPrefDateDifferenceCaption",
          u"Warning of a date difference", &TConfig::GetWarningInvPrefDateDifference,
          &TConfig::SetWarningInvPrefDateDifference});
@@ -161,18 +160,20 @@ QWidget *TInvoiceSettingsFrame::buildMoreTab2()
          &TConfig::GetConfirm_Fizmod, &TConfig::SetConfirm_Fizmod});
     add({u"CBValutaMegj", u"ValutaMegjegyzes", u"Currency remark", &TConfig::GetValutaMegjegyzes,
          &TConfig::SetValutaMegjegyzes});
-    add({u"ChbHUNAddressAddition", u"",
-         u"Bontott cím adatainak automatikus kiegészítése nyomtatásokon (pl: kerület, em., "
-         u"ajtó)     -     külföldi címeknél nem lesz használva",
+    add({u"ChbHUNAddressAddition", u"HUNAddressAdditionCaption",
+         u"Complete separated addresses on prints automatically (e.g. district, floor, door)     - "
+         u"    not used for foreign addresses",
          &TConfig::GetHUNAddressAddition, &TConfig::SetHUNAddressAddition});
-    add({u"ChbWarningIfPaidDateIsLaterThanToday", u"",
-         u"Figyelmeztet, ha a \"fizetve\" dátum nagyobb lenne mint az aktuális dátum",
+    add({u"ChbWarningIfPaidDateIsLaterThanToday", u"PaidDateLaterThanTodayWarningCaption",
+         u"Warn when the \"paid\" date would be later than today",
          &TConfig::GetWarningIfPaidDateIsLaterThanToday,
          &TConfig::SetWarningIfPaidDateIsLaterThanToday});
-    add({u"ChbShowInvoiceRogzTime", u"", u"Számla rögzítési idejének mutatása a listában",
-         &TConfig::GetShowInvoiceRogzTime, &TConfig::SetShowInvoiceRogzTime});
-    add({u"ChbWarningIfPaidDateIsEarlierThanInvDate", u"",
-         u"Figyelmeztet, ha a \"fizetve\" dátum kisebb lenne mint a kiállítás dátuma",
+    add({u"ChbShowInvoiceRogzTime", u"ShowInvoiceRecordTimeCaption",
+         u"Show the invoice's recording time in the list", &TConfig::GetShowInvoiceRogzTime,
+         &TConfig::SetShowInvoiceRogzTime});
+    add({u"ChbWarningIfPaidDateIsEarlierThanInvDate",
+         u"PaidDateEarlierThanInvoiceDateWarningCaption",
+         u"Warn when the \"paid\" date would be earlier than the invoice date",
          &TConfig::GetWarningIfPaidDateIsEarlierThanInvDate,
          &TConfig::SetWarningIfPaidDateIsEarlierThanInvDate});
     return tab;
@@ -208,7 +209,7 @@ QWidget *TInvoiceSettingsFrame::buildMoreTab3()
                });
     ui.SePriceLimitInCash = namedWidget<QSpinBox>(ui.GbPriceLimitInCash, u"SePriceLimitInCash"_s);
     ui.SePriceLimitInCash->setRange(0, 9999);
-    ui.SePriceLimitInCash->setToolTip(u"Készpénzes számla maximális értéke (...ezer forint)"_s);
+    m_texts.hint(ui.SePriceLimitInCash, u"PriceLimitInCashHint"_s);
     ui.LaPriceLimitInCash = namedWidget<QLabel>(ui.GbPriceLimitInCash, u"LaPriceLimitInCash"_s);
     ui.GbPriceLimitInCash->layout()->addWidget(ui.SePriceLimitInCash);
     ui.GbPriceLimitInCash->layout()->addWidget(ui.LaPriceLimitInCash);
@@ -218,47 +219,45 @@ QWidget *TInvoiceSettingsFrame::buildMoreTab3()
         runGuarded(this, [this] { config().SetPriceLimitInCash(ui.SePriceLimitInCash->value()); });
     });
 
-    option(tab, u"ChbPaySpotOnDepositInvoice"_s, QString(), u"Előleg számlán is"_s,
-           &TConfig::GetPaySpotOnDepositInvoice, &TConfig::SetPaySpotOnDepositInvoice);
+    option(tab, u"ChbPaySpotOnDepositInvoice"_s, u"OnDepositInvoiceTooCaption"_s,
+           u"On deposit invoices too"_s, &TConfig::GetPaySpotOnDepositInvoice,
+           &TConfig::SetPaySpotOnDepositInvoice);
     option(tab, u"ChBazaz_megj"_s, u"AzazMegjelenites"_s, u"Amount in words"_s,
            &TConfig::GetAzazMegjelenites, &TConfig::SetAzazMegjelenites);
     option(tab, u"ChbFizetveEnabled"_s, u"PayedSpotOnInvoice"_s, u"Paid mark on invoices"_s,
            &TConfig::GetFizetveEnabled, &TConfig::SetFizetveEnabled);
     option(tab, u"ChbAfaVisszaEnabled"_s, u"AfaVisszaEnabledCaption"_s, u"VAT back"_s,
            &TConfig::GetAfaVisszaEnabled, &TConfig::SetAfaVisszaEnabled);
-    option(tab, u"ChbRetention"_s, QString(),
-           u"Garanciális és jóteljesítési visszatartás kezelése"_s,
-           &TConfig::GetRetentionFunctionEnabled, &TConfig::SetRetentionFunctionEnabled,
-           [this](bool) { displaysChanged(); });
-    option(tab, u"ChbOriginalTextEnabledOnInvoice"_s, QString(),
-           u"\"EREDETI\" felirat engedélyezése"_s, &TConfig::GetOriginalTextEnabledOnInvoice,
+    option(tab, u"ChbRetention"_s, u"RetentionFunctionCaption"_s,
+           u"Warranty and good performance retention"_s, &TConfig::GetRetentionFunctionEnabled,
+           &TConfig::SetRetentionFunctionEnabled, [this](bool) { displaysChanged(); });
+    option(tab, u"ChbOriginalTextEnabledOnInvoice"_s, u"OriginalTextEnabledCaption"_s,
+           u"Allow the \"ORIGINAL\" mark"_s, &TConfig::GetOriginalTextEnabledOnInvoice,
            &TConfig::SetOriginalTextEnabledOnInvoice);
-    option(tab, u"ChbInheritedDepositVatCode"_s, QString(),
-           u"A végszámlán az \"Előleg\" tétel áfakulcsa mindenképpen öröklődik az eredeti "
-           "előlegszámláról"_s,
-           &TConfig::GetInheritedDepositVatCode, &TConfig::SetInheritedDepositVatCode);
-    option(tab, u"ChbInvoiceTitleHUNAddition"_s, QString(),
-           u"Számlával egy tekintet alá eső okiratokon a számla típusára vonatkozó kiegészítés "
-           "megjelenítése"_s,
+    option(
+        tab, u"ChbInheritedDepositVatCode"_s, u"InheritedDepositVatCodeCaption"_s,
+        u"On the final invoice the \"Deposit\" line always inherits the VAT rate of the original deposit invoice"_s,
+        &TConfig::GetInheritedDepositVatCode, &TConfig::SetInheritedDepositVatCode);
+    option(tab, u"ChbInvoiceTitleHUNAddition"_s, u"InvoiceTitleHUNAdditionCaption"_s,
+           u"Show the addition on the invoice type on documents treated as invoices"_s,
            &TConfig::GetInvoiceTitleHUNAddition, &TConfig::SetInvoiceTitleHUNAddition);
-    option(tab, u"ChbNumberOfCopiesEnabledOnInvoice"_s, QString(),
-           u"Példányszám megjelenítése a számlákon"_s, &TConfig::GetNumberOfCopiesEnabledOnInvoice,
+    option(tab, u"ChbNumberOfCopiesEnabledOnInvoice"_s, u"NumberOfCopiesOnInvoiceCaption"_s,
+           u"Show the number of copies on invoices"_s, &TConfig::GetNumberOfCopiesEnabledOnInvoice,
            &TConfig::SetNumberOfCopiesEnabledOnInvoice);
-    option(tab, u"ChbCopyTextEnabledOnInvoice"_s, QString(), u"\"MÁSOLAT\" felirat engedélyezése"_s,
-           &TConfig::GetCopyTextEnabledOnInvoice, &TConfig::SetCopyTextEnabledOnInvoice);
+    option(tab, u"ChbCopyTextEnabledOnInvoice"_s, u"CopyTextEnabledCaption"_s,
+           u"Allow the \"COPY\" mark"_s, &TConfig::GetCopyTextEnabledOnInvoice,
+           &TConfig::SetCopyTextEnabledOnInvoice);
 
     // The legal texts of export invoices now belong to the VAT rates: only a note is shown, the
     // old controls stay loaded but hidden.
     ui.GbForexInvoiceLegalText = namedWidget<QGroupBox>(tab, u"GbForexInvoiceLegalText"_s);
     auto *legal = new QHBoxLayout(ui.GbForexInvoiceLegalText);
-    auto *legalNote = new QLabel(
-        u"A deviza számlához tartozó jogi megjegyzéseket már nem itt, hanem az áfakulcsoknál lehet "
-        "megadni. Így minden kulcshoz külön szöveg tartozhat."_s,
-        ui.GbForexInvoiceLegalText);
+    auto *legalNote = m_texts.caption(new QLabel(ui.GbForexInvoiceLegalText),
+                                      u"ForexLegalTextMovedInformation"_s);
     legalNote->setWordWrap(true);
     ui.BuGotoVatRates = namedWidget<QPushButton>(ui.GbForexInvoiceLegalText, u"BuGotoVatRates"_s);
     ui.BuGotoVatRates->setText(u"»"_s);
-    ui.BuGotoVatRates->setToolTip(u"Ugrás az áfakulcsokhoz"_s);
+    m_texts.hint(ui.BuGotoVatRates, u"GoToVatRatesHint"_s);
     legal->addWidget(legalNote, 1);
     legal->addWidget(ui.BuGotoVatRates);
     connect(ui.BuGotoVatRates, &QPushButton::clicked, this,
@@ -292,13 +291,10 @@ void TInvoiceSettingsFrame::refreshCashLimit()
 void TInvoiceSettingsFrame::BuDepositRemainderClearClick()
 {
     ConfirmationRequest request;
-    request.text = u"A kerekítési határérték alatti esetleges maradékkal rendelkező aktív "
-                   "előlegszámlák nullázva lesznek és \"Inaktív\" státuszba kerülnek!\rBiztosan "
-                   "folytatja?"_s;
+    request.text = text(u"ClearDepositRemaindersWarning"_s) + u'\r' + text(u"ContinueConfirm"_s);
     request.confirmationType = ctWarning;
     if (m_services.dialogs.Confirmation(request) != crYes)
         return;
     InvoiceSettings::clearDepositRemainders(m_services.data.DataBase);
-    m_services.dialogs.Information(
-        u"OK, a funkció lefutott, a látható eredményhez frissítse a számlalistát!"_s);
+    m_services.dialogs.Information(text(u"FunctionDoneRefreshInvoiceListInformation"_s));
 }

@@ -24,11 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString ManualCodeCaption = u"Kézi megadás (!)"_s;
-const QString BankRefreshable = u"MNB-ről frissíthető pénznem"_s;
-const QString BankNotRefreshable =
-    u"A kézzel megadott pénznem nem biztos, hogy frissíthető az MNB oldaláról"_s;
-
 QValidator *rateValidator(QObject *parent)
 {
     return new QRegularExpressionValidator(QRegularExpression(u"[0-9]*[.,]?[0-9]*"_s), parent);
@@ -53,7 +48,7 @@ TCurrencyEditForm::TCurrencyEditForm(Currencies &currencies, DataSet &currencyT,
     ui.EdTitle = new QLineEdit(PaMain());
     ui.EdTitle->setObjectName(u"EdTitle"_s);
     ui.EdTitle->setMaxLength(32);
-    form->addRow(u"Valuta név:"_s, ui.EdTitle);
+    form->addRow(text(u"CurrencyNameCaption"_s) + u':', ui.EdTitle);
     const auto rateLine = [&](QLabel *&lead, QLineEdit *&edit, QLabel *&tail, const QString &name) {
         auto *row = new QHBoxLayout;
         lead = new QLabel(PaMain());
@@ -140,14 +135,14 @@ TCurrencyEditForm::TCurrencyEditForm(Currencies &currencies, DataSet &currencyT,
     for (const CurrencyCodeItem &item : currencyCodeItems()) {
         if (!menus[item.level]) {
             menus[item.level - 1]->addSeparator();
-            menus[item.level] = menus[item.level - 1]->addMenu(u"Továbbiak"_s);
+            menus[item.level] = menus[item.level - 1]->addMenu(text(u"MoreCaption"_s));
         }
         const QString caption = currencyCodeCaption(item);
         connect(menus[item.level]->addAction(caption), &QAction::triggered, this,
                 [this, caption] { chooseCode(caption); });
     }
     menus[2]->addSeparator();
-    QAction *manual = menus[2]->addAction(ManualCodeCaption);
+    QAction *manual = menus[2]->addAction(text(u"ManualEntryItem"_s));
     manual->setObjectName(u"MiManualCode"_s);
     connect(manual, &QAction::triggered, this, [this] { chooseManualCode(); });
     connect(ui.BuCurrencyCodes, &QPushButton::clicked, this,
@@ -230,7 +225,8 @@ void TCurrencyEditForm::chooseBankPicture()
 {
     const bool supported = TDataForm::CurrencyCodeSupportedByMNB(ui.EdCode->text().toUpper()) &&
                            m_currencyT.fieldByName(u"OUTSIDEMNB"_s).asInteger() != 1;
-    ui.ImBank->setText(supported ? BankRefreshable : BankNotRefreshable);
+    ui.ImBank->setText(text(supported ? u"MNBRefreshableCurrencyCaption"_s
+                                      : u"ManualCurrencyNotRefreshableHint"_s));
 }
 
 void TCurrencyEditForm::rateEdited(QLineEdit *typed, QLineEdit *other)
@@ -341,8 +337,7 @@ TChangeCurrencyForm::TChangeCurrencyForm(const QString &title, double rate, TCon
     ui.EdRate->setObjectName(u"EdRate"_s);
     ui.EdRate->setValidator(rateValidator(ui.EdRate));
     body()->addWidget(ui.EdRate);
-    ui.ChbRecalcValues =
-        new QCheckBox(u"Értékek újraszámolása az eredeti ár alapján"_s, PaMain());
+    ui.ChbRecalcValues = new QCheckBox(text(u"RecalculateFromOriginalPriceCaption"_s), PaMain());
     ui.ChbRecalcValues->setObjectName(u"ChbRecalcValues"_s);
     ui.ChbRecalcValues->setToolTip(
         u"A bizonylat értékeinek újraszámolása a termék adatlapján megadott pénznem és ár "

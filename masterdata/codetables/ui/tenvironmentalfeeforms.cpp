@@ -81,7 +81,7 @@ TEnvironmentalFeeEditForm::TEnvironmentalFeeEditForm(DataSet &envFeeCodesT, bool
         auto *radio = new QRadioButton(QString::fromUtf16(layout.caption), codePanel);
         radio->setObjectName(QString::fromUtf16(layout.radioName));
         if (layout.kind == EnvFeeCodeKind::Epr)
-            radio->setToolTip(u"Kiterjesztett gyártói felelősség"_s);
+            radio->setToolTip(text(u"ExtendedProducerResponsibilityCaption"_s));
         row->addWidget(radio);
         m_kindRadios.append(radio);
         QList<QLineEdit *> edits;
@@ -118,7 +118,7 @@ TEnvironmentalFeeEditForm::TEnvironmentalFeeEditForm(DataSet &envFeeCodesT, bool
     }
     ui.LaSampleCode = new QLabel(u"12345678"_s, codePanel);
     ui.LaSampleCode->setObjectName(u"LaSampleCode"_s);
-    ui.LaSampleCode->setToolTip(u"Környezetvédelmi termékdíj azonosító"_s);
+    ui.LaSampleCode->setToolTip(text(u"EnvFeeIdentifierCaption"_s));
     QFont sampleFont = ui.LaSampleCode->font();
     sampleFont.setBold(true);
     sampleFont.setPointSize(sampleFont.pointSize() + 4);
@@ -131,34 +131,32 @@ TEnvironmentalFeeEditForm::TEnvironmentalFeeEditForm(DataSet &envFeeCodesT, bool
     ui.EdName = new QLineEdit(PaMain());
     ui.EdName->setObjectName(u"EdName"_s);
     ui.EdName->setMaxLength(128);
-    form->addRow(u"Megnevezés:"_s, ui.EdName);
+    form->addRow(text(u"DenominationCaption"_s) + u':', ui.EdName);
     ui.CbCodeType = new QComboBox(PaMain());
     ui.CbCodeType->setObjectName(u"CbCodeType"_s);
     ui.CbCodeType->addItem(QString());
     ui.CbCodeType->addItems(envFeeTypes());
     connect(ui.CbCodeType, &QComboBox::activated, this, [this] {
         CodeTableBalloon::showAtControl(ui.CbCodeType, text(u"WarningCaption"_s) + u" !"_s,
-                                        u"Ügyeljen a termékdíj típus helyes megadására!"_s,
+                                        text(u"EnvFeeKindCareWarning"_s),
                                         CodeTableBalloon::Information);
     });
-    form->addRow(u"Termékdíj típus:"_s, ui.CbCodeType);
+    form->addRow(text(u"EnvFeeKindCaption"_s) + u':', ui.CbCodeType);
     ui.MeText = new QPlainTextEdit(PaMain());
     ui.MeText->setObjectName(u"MeText"_s);
     ui.MeText->setToolTip(
         u"Ezeket a változókat a szöveg tetszőleges helyére lehet illeszteni és a program a "
         "nyomtatáson ezek helyére behelyettesíti a megfelelő értéket:\n[KTKODMEGNEVEZES] - a "
         "termékdíj megnevezése\n[DIJTETEL] - a termékdíjhoz tartozó számolt díjtétel"_s);
-    form->addRow(u"Záradékszöveg:"_s, ui.MeText);
-    form->addRow(QString(),
-                 new QLabel(u"A szövegben használható változók: [KTKODMEGNEVEZES], [DIJTETEL]"_s,
-                            PaMain()));
+    form->addRow(text(u"ClauseTextCaption"_s) + u':', ui.MeText);
+    form->addRow(QString(), new QLabel(text(u"ClauseVariablesInformation"_s), PaMain()));
     auto *chargeRow = new QHBoxLayout;
     ui.EdCharges = new QLineEdit(PaMain());
     ui.EdCharges->setObjectName(u"EdCharges"_s);
     chargeRow->addWidget(ui.EdCharges);
     chargeRow->addWidget(new QLabel(u"Ft/kg"_s, PaMain()));
     chargeRow->addStretch(1);
-    form->addRow(u" Díjtétel "_s, chargeRow);
+    form->addRow(QString(u' ') + text(u"ChargeCaption"_s) + u' ', chargeRow);
     setClientSize(620, 480);
 }
 

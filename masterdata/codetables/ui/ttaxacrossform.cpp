@@ -47,8 +47,7 @@ TTaxAcrossForm::TTaxAcrossForm(TaxRates &rates, QWidget *parent)
     grid->addWidget(ui.LaNewTax, 1, 0);
     grid->addWidget(ui.CbNewTax, 1, 1);
     grid->addWidget(ui.PaNewValue, 1, 2);
-    ui.ChbNetPrice =
-        new QCheckBox(u"Nettó egységár átszámolása (a bruttó ár nem változik)"_s, PaMain());
+    ui.ChbNetPrice = new QCheckBox(text(u"RecalculateNetUnitPriceCaption"_s), PaMain());
     ui.ChbNetPrice->setObjectName(u"ChbNetPrice"_s);
     body()->addWidget(ui.ChbNetPrice);
 
@@ -103,7 +102,7 @@ bool TTaxAcrossForm::okClicked()
         return false;
     const TaxTransferEntry &destination = m_entries.at(to);
     if (services.webshopEnabled() && !services.data.IsWSTax(destination.id)) {
-        refuseAt(ui.CbNewTax, u"Csak webáruházas áfakulcs választható!"_s);
+        refuseAt(ui.CbNewTax, text(u"OnlyWebshopVatRateWarning"_s));
         return false;
     }
     QString question = text(u"AtvezetConfirm"_s);
@@ -112,7 +111,7 @@ bool TTaxAcrossForm::okClicked()
     if (dialogs.Confirmation(question, false) == crYes) {
         if (m_rates.transfer(m_entries.at(from), destination, netPrice) ==
             TaxTransferOutcome::Done)
-            dialogs.Information(u"Átvezetés megtörtént!"_s, false, itInformation);
+            dialogs.Information(text(u"VatTransferDoneInformation"_s), false, itInformation);
         else
             dialogs.Information(u"Az adatbázis archiválása nem sikerült, ezért az átvezetés "
                                 "elmaradt!"_s,

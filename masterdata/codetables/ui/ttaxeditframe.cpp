@@ -51,12 +51,11 @@ TTaxEditFrame::TTaxEditFrame(TaxRates &rates, DataSet &taxT, const QString &lega
 
     ui.ChbDefault = new QCheckBox(PaMain());
     ui.ChbDefault->setObjectName(u"ChbDefault"_s);
-    ui.ChbActive = new QCheckBox(u"Aktív"_s, PaMain());
+    ui.ChbActive = new QCheckBox(text(u"ActiveCaption"_s), PaMain());
     ui.ChbActive->setObjectName(u"ChbActive"_s);
     ui.ChbActive->setToolTip(u"A régi, már nem használatos áfakulcsokat inaktívvá lehet tenni, "
                              "hogy ne zavarjanak kiválasztásnál"_s);
-    ui.ChbInForeignSales =
-        new QCheckBox(u"Külföldi értékesítésnél használt (deviza számla)"_s, PaMain());
+    ui.ChbInForeignSales = new QCheckBox(text(u"UsedForForeignSalesCaption"_s), PaMain());
     ui.ChbInForeignSales->setObjectName(u"ChbInForeignSales"_s);
     ui.ChbInForeignSales->setToolTip(
         u"A programban ezentúl meg lehet adni egy áfakulcsnál, hogy használatos-e külföldi "
@@ -68,7 +67,7 @@ TTaxEditFrame::TTaxEditFrame(TaxRates &rates, DataSet &taxT, const QString &lega
     body()->addWidget(ui.ChbDefault);
     body()->addWidget(ui.ChbActive);
     body()->addWidget(ui.ChbInForeignSales);
-    ui.LaAdditionalText = new QLabel(u"Kiegészítő jogi szöveg:"_s, PaMain());
+    ui.LaAdditionalText = new QLabel(text(u"SupplementaryLegalTextCaption"_s) + u':', PaMain());
     body()->addWidget(ui.LaAdditionalText);
     auto *legalRow = new QHBoxLayout;
     ui.EdAdditionalText = new QLineEdit(PaMain());
@@ -77,8 +76,7 @@ TTaxEditFrame::TTaxEditFrame(TaxRates &rates, DataSet &taxT, const QString &lega
     ui.BuCopyLegalText = new QPushButton(u"<<"_s, PaMain());
     ui.BuCopyLegalText->setObjectName(u"BuCopyLegalText"_s);
     ui.BuCopyLegalText->setAutoDefault(false);
-    ui.BuCopyLegalText->setToolTip(
-        u"A beállításoknál megadott, korábban használt szöveg másolása"_s);
+    ui.BuCopyLegalText->setToolTip(text(u"CopyEarlierLegalTextHint"_s));
     legalRow->addWidget(ui.EdAdditionalText, 1);
     legalRow->addWidget(ui.BuCopyLegalText);
     body()->addLayout(legalRow);

@@ -56,7 +56,7 @@ TQuantityUnitEditForm::TQuantityUnitEditForm(QuantityUnits &units, DataSet &meT,
         "Amennyiben az adóhatóság listájában található egységek közül egyhez sem lehet rendelni "
         "a programban lévőt, úgy a \"Saját\" típust kell kiválasztani."_s);
     fillAuthorityCodes(ui.CbNavQu, navUnits, meT.fieldByName(u"NAVQUID"_s).asInteger());
-    form->addRow(u"NAV menny. egység"_s, ui.CbNavQu);
+    form->addRow(text(u"NAVUnitCaption"_s), ui.CbNavQu);
     ui.EdQuantityUnit->setFocus();
     setClientSize(380, 160);
 }
@@ -136,7 +136,7 @@ TPaymodEditForm::TPaymodEditForm(PaymentModes &modes, DataSet &fizmodT, DataSet 
         "programban lévőt, úgy az \"Egyéb\" típust kell kiválasztani."_s);
     fillAuthorityCodes(ui.CbNavPaymentMethod, navMethods,
                        fizmodT.fieldByName(u"NAVPAYMENTMETHODID"_s).asInteger());
-    form->addRow(u"NAV fizetési mód"_s, ui.CbNavPaymentMethod);
+    form->addRow(text(u"NAVPaymentMethodCaption"_s), ui.CbNavPaymentMethod);
     setClientSize(400, 230);
 }
 

@@ -90,11 +90,12 @@ void TCustomerEditForm::buildUi()
     };
 
     // Billing address.
-    bold(caption(p, u" Számlázási cím "_s, 8, 8, 300));
-    caption(p, u"Név:"_s, 8, 34);
+    bold(caption(p, QString(u' ') + Provider()->GetValue(u"InvoiceAddressCaption"_s) + u' ', 8, 8,
+                 300));
+    caption(p, Provider()->GetValue(u"NameCaption"_s) + u':', 8, 34);
     ui.DBEvevo_nev = placed<QLineEdit>(p, u"DBEvevo_nev"_s, 160, 34, 310);
     m_binder.bind(ui.DBEvevo_nev, u"NAME"_s);
-    caption(p, u"Ország / Ir.szám / Helység:"_s, 8, 62);
+    caption(p, Provider()->GetValue(u"CountryZipCityCaption"_s) + u':', 8, 62);
     QStringList countries = CustomerCountries();
     countries.sort(Qt::CaseInsensitive);
     ui.DBCvevo_orszag = editableBox(p, u"DBCvevo_orszag"_s, 160, 62, 130, countries);
@@ -105,19 +106,19 @@ void TCustomerEditForm::buildUi()
     m_binder.bind(ui.DBEvevo_irszam, u"ZIP"_s);
     ui.DBEvevo_varos = placed<QLineEdit>(p, u"DBEvevo_varos"_s, 382, 62, 88);
     m_binder.bind(ui.DBEvevo_varos, u"CITY"_s);
-    caption(p, u"Közterület neve / jellege:"_s, 8, 90);
+    caption(p, Provider()->GetValue(u"PublicAreaNameTypeCaption"_s) + u':', 8, 90);
     ui.DBEvevo_cim = placed<QLineEdit>(p, u"DBEvevo_cim"_s, 160, 90, 200);
     m_binder.bind(ui.DBEvevo_cim, u"ADDRESS"_s);
     ui.DbcAddressType = editableBox(p, u"DbcAddressType"_s, 364, 90, 106, CustomerAddressTypes());
     m_binder.bind(ui.DbcAddressType, u"ADDRESSTYPE"_s);
-    caption(p, u"Házszám / Hrsz. / Kerület:"_s, 8, 118);
+    caption(p, Provider()->GetValue(u"HouseNrLotDistrictCaption"_s) + u':', 8, 118);
     ui.DbeHouseNr = placed<QLineEdit>(p, u"DbeHouseNr"_s, 160, 118, 60);
     m_binder.bind(ui.DbeHouseNr, u"HOUSENR"_s);
     ui.DbeLotNumber = placed<QLineEdit>(p, u"DbeLotNumber"_s, 224, 118, 120);
     m_binder.bind(ui.DbeLotNumber, u"LOTNUMBER"_s);
     ui.DbeDistrict = placed<QLineEdit>(p, u"DbeDistrict"_s, 348, 118, 60);
     m_binder.bind(ui.DbeDistrict, u"DISTRICT"_s);
-    caption(p, u"Épület / Lh. / Emelet / Ajtó:"_s, 8, 146);
+    caption(p, Provider()->GetValue(u"BuildingStairFloorDoorCaption"_s) + u':', 8, 146);
     ui.DbeBuilding = placed<QLineEdit>(p, u"DbeBuilding"_s, 160, 146, 70);
     m_binder.bind(ui.DbeBuilding, u"BUILDING"_s);
     ui.DbeStairway = placed<QLineEdit>(p, u"DbeStairway"_s, 234, 146, 70);
@@ -127,7 +128,7 @@ void TCustomerEditForm::buildUi()
     ui.DbeDoor = placed<QLineEdit>(p, u"DbeDoor"_s, 382, 146, 88);
     m_binder.bind(ui.DbeDoor, u"DOORNR"_s);
     ui.DbcIsForeignAddr = placed<QCheckBox>(p, u"DbcIsForeignAddr"_s, 160, 174, 300);
-    ui.DbcIsForeignAddr->setText(u"Egyszerűsített cím"_s);
+    ui.DbcIsForeignAddr->setText(Provider()->GetValue(u"SimplifiedAddressCaption"_s));
     m_binder.bind(ui.DbcIsForeignAddr, u"ISFOREIGNADDR"_s);
 
     ui.PaSepAddr = placed<QFrame>(p, u"PaSepAddr"_s, 8, 200, 462, 92);
@@ -140,34 +141,35 @@ void TCustomerEditForm::buildUi()
     sepText->setWordWrap(true);
     sepText->setGeometry(6, 4, 450, 52);
     ui.BuSepAddr = placed<QPushButton>(ui.PaSepAddr, u"BuSepAddr"_s, 300, 60, 156, 26);
-    ui.BuSepAddr->setText(u"Cím szétválasztása"_s);
+    ui.BuSepAddr->setText(Provider()->GetValue(u"SeparateAddressCaption"_s));
     ui.PaOldAddress = placed<QFrame>(p, u"PaOldAddress"_s, 8, 296, 462, 30);
-    caption(ui.PaOldAddress, u"Eredeti cím:"_s, 4, 2, 90);
+    caption(ui.PaOldAddress, Provider()->GetValue(u"OriginalAddressCaption"_s) + u':', 4, 2, 90);
     ui.EdOldAddress = placed<QLineEdit>(ui.PaOldAddress, u"EdOldAddress"_s, 96, 2, 330);
     ui.EdOldAddress->setReadOnly(true);
     ui.BuCloseOldAddress = placed<QPushButton>(ui.PaOldAddress, u"BuCloseOldAddress"_s, 430, 2,
                                                26, 24);
     ui.BuCloseOldAddress->setText(u"x"_s);
-    ui.BuCloseOldAddress->setToolTip(u"Segédpanel bezárása"_s);
+    ui.BuCloseOldAddress->setToolTip(Provider()->GetValue(u"CloseHelperPanelHint"_s));
     ui.PaSepAddressInfo = placed<QLabel>(p, u"PaSepAddressInfo"_s, 8, 200, 462, 24);
-    ui.PaSepAddressInfo->setText(u"Megbontott cím"_s);
+    ui.PaSepAddressInfo->setText(Provider()->GetValue(u"SeparatedAddressCaption"_s));
 
     // Postal address.
-    bold(caption(p, u" Levelezési cím "_s, 8, 334, 300));
-    caption(p, u"Név:"_s, 8, 360);
+    bold(caption(p, QString(u' ') + Provider()->GetValue(u"MailingAddressCaption"_s) + u' ', 8, 334,
+                 300));
+    caption(p, Provider()->GetValue(u"NameCaption"_s) + u':', 8, 360);
     ui.DBEvevo_lev_nev = placed<QLineEdit>(p, u"DBEvevo_lev_nev"_s, 160, 360, 280);
     m_binder.bind(ui.DBEvevo_lev_nev, u"POSTNAME"_s);
     ui.BuCopyAddress = placed<QPushButton>(p, u"BuCopyAddress"_s, 444, 360, 26, 24);
     ui.BuCopyAddress->setText(u"⇩"_s);
-    ui.BuCopyAddress->setToolTip(u"Számlázási cím másolása"_s);
-    caption(p, u"Ország / Ir.szám / Helység:"_s, 8, 388);
+    ui.BuCopyAddress->setToolTip(Provider()->GetValue(u"CopyBillingAddressHint"_s));
+    caption(p, Provider()->GetValue(u"CountryZipCityCaption"_s) + u':', 8, 388);
     ui.DBCvevo_lev_orszag = editableBox(p, u"DBCvevo_lev_orszag"_s, 160, 388, 130, countries);
     m_binder.bind(ui.DBCvevo_lev_orszag, u"POSTCOUNTRY"_s);
     ui.DBEvevo_lev_irszam = placed<QLineEdit>(p, u"DBEvevo_lev_irszam"_s, 294, 388, 60);
     m_binder.bind(ui.DBEvevo_lev_irszam, u"POSTZIP"_s);
     ui.DBEvevo_lev_varos = placed<QLineEdit>(p, u"DBEvevo_lev_varos"_s, 358, 388, 112);
     m_binder.bind(ui.DBEvevo_lev_varos, u"POSTCITY"_s);
-    caption(p, u"Cím:"_s, 8, 416);
+    caption(p, Provider()->GetValue(u"AddressCaption"_s) + u':', 8, 416);
     ui.DBEvevo_lev_cim = placed<QLineEdit>(p, u"DBEvevo_lev_cim"_s, 160, 416, 310);
     m_binder.bind(ui.DBEvevo_lev_cim, u"POSTADDRESS"_s);
 
@@ -175,13 +177,15 @@ void TCustomerEditForm::buildUi()
     ui.PaTaxData = placed<QFrame>(p, u"PaTaxData"_s, 8, 448, 462, 150);
     ui.PaTaxData->setFrameShape(QFrame::StyledPanel);
     QWidget *t = ui.PaTaxData;
-    caption(t, u"Adóalanyiság:"_s, 6, 4);
+    caption(t, Provider()->GetValue(u"TaxPayerStatusCaption"_s) + u':', 6, 4);
     ui.CobTaxPayerType = placed<QComboBox>(t, u"CobTaxPayerType"_s, 150, 4, 200);
-    ui.CobTaxPayerType->addItems({u"Magánszemély        [M]"_s, u"Belföldi adóalany   [B]"_s,
-                                  u"Egyéb               [E]"_s});
+    ui.CobTaxPayerType->addItems({Provider()->GetValue(u"TaxPayerPrivatePersonItem"_s),
+                                  Provider()->GetValue(u"TaxPayerDomesticItem"_s),
+                                  Provider()->GetValue(u"TaxPayerOtherItem"_s)});
     ui.CobTaxNumberType = placed<QComboBox>(t, u"CobTaxNumberType"_s, 6, 32, 140);
-    ui.CobTaxNumberType->addItems({u"Adószám"_s, u"Adóazonosító jel"_s});
-    ui.CobTaxNumberType->setToolTip(u"Adószám / Adóazonosító jel / Csoportazonosító szám"_s);
+    ui.CobTaxNumberType->addItems({Provider()->GetValue(u"TaxNumberCaption"_s),
+                                   Provider()->GetValue(u"TaxIdentificationNumberCaption"_s)});
+    ui.CobTaxNumberType->setToolTip(Provider()->GetValue(u"TaxNumberKindsHint"_s));
     ui.DBEvevo_adoszam = placed<QLineEdit>(t, u"DBEvevo_adoszam"_s, 150, 32, 200);
     m_binder.bind(ui.DBEvevo_adoszam, u"TAXNR"_s);
     ui.BuTaxNumberCheck = placed<QPushButton>(t, u"BuTaxNumberCheck"_s, 354, 32, 100, 24);
@@ -190,25 +194,25 @@ void TCustomerEditForm::buildUi()
     ui.BuTaxNumberCheck->setEnabled(bool(m_services.checkTaxNumber));
     ui.BuTaxNumberCheck->setToolTip(TextOr(Provider(), u"OnlineTaxNumberVerificationCaption"_s,
                                            u"Online tax number verification"_s));
-    caption(t, u"Csoportazonosító szám:"_s, 6, 60);
+    caption(t, Provider()->GetValue(u"GroupNumberCaption"_s) + u':', 6, 60);
     ui.DbeTaxGroupIDNumber = placed<QLineEdit>(t, u"DbeTaxGroupIDNumber"_s, 150, 60, 200);
     m_binder.bind(ui.DbeTaxGroupIDNumber, u"TAXGROUPIDNR"_s);
     ui.DBChbEUCommunityMember = placed<QCheckBox>(t, u"DBChbEUCommunityMember"_s, 6, 88, 140);
-    ui.DBChbEUCommunityMember->setText(u"Közösségen belüli"_s);
-    ui.DBChbEUCommunityMember->setToolTip(u"EU-s országon belüli vevőről van-e szó"_s);
+    ui.DBChbEUCommunityMember->setText(Provider()->GetValue(u"EUCommunityMemberCaption"_s));
+    ui.DBChbEUCommunityMember->setToolTip(Provider()->GetValue(u"EUCommunityMemberHint"_s));
     m_binder.bind(ui.DBChbEUCommunityMember, u"EUCOMMUNITYMEMBER"_s);
     ui.DBEvevo_kozadoszam = placed<QLineEdit>(t, u"DBEvevo_kozadoszam"_s, 150, 88, 145);
     m_binder.bind(ui.DBEvevo_kozadoszam, u"EUTAXNR"_s);
     ui.DbeThirdStateTaxID = placed<QLineEdit>(t, u"DbeThirdStateTaxID"_s, 300, 88, 154);
     m_binder.bind(ui.DbeThirdStateTaxID, u"THIRDSTATETAXID"_s);
     ui.DbcConverseVat = placed<QCheckBox>(t, u"DbcConverseVat"_s, 6, 118, 440);
-    ui.DbcConverseVat->setText(u"Fordított áfás eladás engedélyezése"_s);
+    ui.DbcConverseVat->setText(Provider()->GetValue(u"ReverseChargeSaleEnabledCaption"_s));
     m_binder.bind(ui.DbcConverseVat, u"CONVERSEVATPAY"_s);
 
     // Other data.
     const int x = 490;
-    bold(caption(p, u" További adatok "_s, x, 8, 300));
-    caption(p, u"Bankszámla:"_s, x, 34, 120);
+    bold(caption(p, QString(u' ') + Provider()->GetValue(u"MoreDataCaption"_s) + u' ', x, 8, 300));
+    caption(p, Provider()->GetValue(u"BankAccountCaption"_s) + u':', x, 34, 120);
     ui.DBEvevo_bank_elotag = placed<QLineEdit>(p, u"DBEvevo_bank_elotag"_s, x + 124, 34, 50);
     m_binder.bind(ui.DBEvevo_bank_elotag, u"ACCOUNTPREFIX"_s);
     ui.DBEvevo_bank = placed<QLineEdit>(p, u"DBEvevo_bank"_s, x + 178, 34, 300);
@@ -223,58 +227,58 @@ void TCustomerEditForm::buildUi()
     ui.DBEemail->setToolTip(u"Több cím megadása esetén a ',' vagy ';' karaktert kell használni "
                             "az elválasztáshoz"_s);
     m_binder.bind(ui.DBEemail, u"EMAIL"_s);
-    caption(p, u"Kapcsolattartó:"_s, x, 118, 120);
+    caption(p, Provider()->GetValue(u"ContactPersonCaption"_s) + u':', x, 118, 120);
     ui.DBEkapcsolattarto = placed<QLineEdit>(p, u"DBEkapcsolattarto"_s, x + 124, 118, 354);
     m_binder.bind(ui.DBEkapcsolattarto, u"CONTACT"_s);
-    caption(p, u"Kedvezmény (%):"_s, x, 146, 120);
+    caption(p, Provider()->GetValue(u"DiscountPercentCaption"_s) + u':', x, 146, 120);
     QStringList discounts{u"0"_s, u"1"_s};
     for (int step = 5; step <= 95; step += 5)
         discounts.append(QString::number(step));
     ui.DBCvevo_kedvezmeny = editableBox(p, u"DBCvevo_kedvezmeny"_s, x + 124, 146, 80, discounts);
     m_binder.bind(ui.DBCvevo_kedvezmeny, u"DISCOUNT"_s);
-    caption(p, u"Megjegyzés:"_s, x, 174, 120);
+    caption(p, Provider()->GetValue(u"CommentCaption"_s) + u':', x, 174, 120);
     ui.DBEmegjegyzes = placed<QLineEdit>(p, u"DBEmegjegyzes"_s, x + 124, 174, 354);
     m_binder.bind(ui.DBEmegjegyzes, u"COMMENT"_s);
-    caption(p, u"Fizetési határidő (nap):"_s, x, 202, 150);
+    caption(p, Provider()->GetValue(u"PaymentDeadlineDaysCaption"_s) + u':', x, 202, 150);
     ui.DbePaymentDeadline = placed<QLineEdit>(p, u"DbePaymentDeadline"_s, x + 154, 202, 50);
     m_binder.bind(ui.DbePaymentDeadline, u"PAYMENTDEADLINE"_s);
     ui.DbcActive = placed<QCheckBox>(p, u"DbcActive"_s, x, 232, 100);
-    ui.DbcActive->setText(u"Aktív"_s);
+    ui.DbcActive->setText(Provider()->GetValue(u"ActiveCaption"_s));
     m_binder.bind(ui.DbcActive, u"ACTIVEITEM"_s);
     ui.CobPrintPreference = placed<QComboBox>(p, u"CobPrintPreference"_s, x + 124, 230, 240);
-    ui.CobPrintPreference->addItems({u"<Nyomtatási preferencia>"_s, u"Papír alapú számlát kér"_s,
-                                     u"Távnyomtatott számlát kér"_s});
+    ui.CobPrintPreference->addItems({Provider()->GetValue(u"PrintPreferenceItem"_s),
+                                     Provider()->GetValue(u"PaperInvoiceItem"_s),
+                                     Provider()->GetValue(u"RemotePrintedInvoiceItem"_s)});
     ui.DbvEnvFeeEnabled = placed<QCheckBox>(p, u"DbvEnvFeeEnabled"_s, x, 260, 478);
-    ui.DbvEnvFeeEnabled->setText(
-        u"Környezetvédelmi termékdíj megjelenítése az adott vevőnél"_s);
+    ui.DbvEnvFeeEnabled->setText(Provider()->GetValue(u"ShowEnvFeeForCustomerCaption"_s));
     m_binder.bind(ui.DbvEnvFeeEnabled, u"ENVFEE_ENABLED"_s);
     ui.DbcContinuousFulfillment = placed<QCheckBox>(p, u"DbcContinuousFulfillment"_s, x, 286, 478);
     ui.DbcContinuousFulfillment->setText(u"Időszakos elszámolású (folyamatos teljesítéses) "
                                          "számla kiállítása ehhez a vevőhöz"_s);
     m_binder.bind(ui.DbcContinuousFulfillment, u"CONTINUOUSFULFILLMENT"_s);
-    caption(p, u"Vevő csoport:"_s, x, 314, 120);
+    caption(p, Provider()->GetValue(u"CustomerGroupCaption"_s) + u':', x, 314, 120);
     ui.DblcCustomerGroup = placed<QComboBox>(p, u"DblcCustomerGroup"_s, x + 124, 314, 220);
     ui.BuClearGroup = placed<QPushButton>(p, u"BuClearGroup"_s, x + 348, 314, 26, 24);
     ui.BuClearGroup->setText(u"x"_s);
-    ui.BuClearGroup->setToolTip(u"Csoport hozzárendelés törlése"_s);
+    ui.BuClearGroup->setToolTip(Provider()->GetValue(u"ClearGroupAssignmentHint"_s));
 
     ui.TbReliability = placed<QSlider>(p, u"TbReliability"_s, x, 350, 30, 150);
     ui.TbReliability->setOrientation(Qt::Vertical);
     ui.TbReliability->setInvertedAppearance(true);
     ui.TbReliability->setRange(0, 9);
     ui.LaTrusted = placed<QLabel>(p, u"LaTrusted"_s, x + 36, 350, 140, 20);
-    ui.LaTrusted->setText(u"Megbízható "_s);
+    ui.LaTrusted->setText(Provider()->GetValue(u"TrustedCaption"_s) + u' ');
     ui.LaMiddling = placed<QLabel>(p, u"LaMiddling"_s, x + 36, 415, 140, 20);
-    ui.LaMiddling->setText(u"Közepesen "_s);
+    ui.LaMiddling->setText(Provider()->GetValue(u"MiddlingCaption"_s) + u' ');
     ui.LaNotTrusted = placed<QLabel>(p, u"LaNotTrusted"_s, x + 36, 480, 140, 20);
-    ui.LaNotTrusted->setText(u"Nem megbízható "_s);
+    ui.LaNotTrusted->setText(Provider()->GetValue(u"NotReliableCaption"_s) + u' ');
     ui.LaReliabilityCounter = placed<QLabel>(p, u"LaReliabilityCounter"_s, x + 180, 415, 40, 20);
 
     ui.BuOK = placed<QPushButton>(p, u"BuOK"_s, 760, 610, 100, 30);
     ui.BuOK->setText(u"OK"_s);
     ui.BuOK->setDefault(true);
     ui.BuCancel = placed<QPushButton>(p, u"BuCancel"_s, 866, 610, 100, 30);
-    ui.BuCancel->setText(u"Mégsem"_s);
+    ui.BuCancel->setText(Provider()->GetValue(u"CancelCaption"_s));
 
     const auto guarded = [this](auto work) {
         return [this, work] { runGuarded(this, work); };
@@ -492,11 +496,11 @@ void TCustomerEditForm::FormShow()
     focus->setFocus();
     if (!split)
         showBalloon({u"BuSepAddr"_s, TextOr(Provider(), u"WarningCaption"_s, u"Warning"_s),
-                     u"Ide kattintva elvégezhető a vevő címének szétválasztása"_s,
-                     BalloonIcon::Information});
+                     Provider()->GetValue(u"SeparateAddressBalloon"_s), BalloonIcon::Information});
     if (m_editor.TaxPayerTypeWarningBalloon)
         showBalloon({u"CobTaxPayerType"_s, TextOr(Provider(), u"WarningCaption"_s, u"Warning"_s),
-                     u"Az adóalanyiságot itt tudja beállítani"_s, BalloonIcon::Information});
+                     Provider()->GetValue(u"SetTaxPayerStatusBalloon"_s),
+                     BalloonIcon::Information});
 }
 
 void TCustomerEditForm::BuOKClick()

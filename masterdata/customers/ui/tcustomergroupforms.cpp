@@ -50,28 +50,28 @@ TCustomerGroupEditForm::TCustomerGroupEditForm(CustomerGroups &groups, QWidget *
     label(u"Csoport neve:"_s, 10);
     ui.DBENAME = edit(u"DBENAME"_s, 10, 280);
     ui.DBENAME->setMaxLength(32);
-    label(u"Megjegyzés:"_s, 40);
+    label(Provider()->GetValue(u"CommentCaption"_s) + u':', 40);
     ui.DBENOTE = edit(u"DBENOTE"_s, 40, 280);
     ui.DBENOTE->setMaxLength(256);
-    label(u"Jelölőszín:"_s, 70);
+    label(Provider()->GetValue(u"MarkColorCaption"_s) + u':', 70);
     ui.ShColor = new QLabel(p);
     ui.ShColor->setObjectName(u"ShColor"_s);
     ui.ShColor->setGeometry(124, 70, 40, 24);
     ui.ShColor->setAutoFillBackground(true);
-    ui.ShColor->setToolTip(u"Vevő csoport színe"_s);
+    ui.ShColor->setToolTip(Provider()->GetValue(u"CustomerGroupColorCaption"_s));
     ui.BuColor = new QPushButton(u"..."_s, p);
     ui.BuColor->setObjectName(u"BuColor"_s);
     ui.BuColor->setGeometry(170, 70, 30, 24);
-    ui.BuColor->setToolTip(u"Szín kiválasztása"_s);
+    ui.BuColor->setToolTip(Provider()->GetValue(u"SelectColorCaption"_s));
     ui.BuColor->setAutoDefault(false);
-    ui.DbcIsDefault = new QCheckBox(u"Alapértelmezett"_s, p);
+    ui.DbcIsDefault = new QCheckBox(Provider()->GetValue(u"DefaultSimpleCaption"_s), p);
     ui.DbcIsDefault->setObjectName(u"DbcIsDefault"_s);
     ui.DbcIsDefault->setGeometry(124, 100, 200, 24);
     ui.BuOK = new QPushButton(TextOr(Provider(), u"OKCaption"_s, u"OK"_s), p);
     ui.BuOK->setObjectName(u"BuOK"_s);
     ui.BuOK->setGeometry(200, 150, 100, 30);
     ui.BuOK->setDefault(true);
-    ui.BuCancel = new QPushButton(TextOr(Provider(), u"CancelCaption"_s, u"Mégsem"_s), p);
+    ui.BuCancel = new QPushButton(Provider()->GetValue(u"CancelCaption"_s), p);
     ui.BuCancel->setObjectName(u"BuCancel"_s);
     ui.BuCancel->setGeometry(306, 150, 100, 30);
 
@@ -140,7 +140,7 @@ TCustomerGroupServiceFrame::TCustomerGroupServiceFrame(TWSDataForm &ws, TDataFor
         member->setAutoDefault(false);
         return member;
     };
-    ui.BuRefresh = button(u"BuRefresh"_s, u"Frissítés"_s);
+    ui.BuRefresh = button(u"BuRefresh"_s, TextOr(Provider(), u"RefreshCaption"_s, u"Refresh"_s));
     ui.DbgCustomerGroup = new TKvDBGridXE(this);
     ui.DbgCustomerGroup->setObjectName(u"DbgCustomerGroup"_s);
     ui.DbgCustomerGroup->setOptions(dgTitles | dgColLines | dgRowLines | dgRowSelect);
@@ -156,9 +156,9 @@ TCustomerGroupServiceFrame::TCustomerGroupServiceFrame(TWSDataForm &ws, TDataFor
         cell.painter->fillRect(cell.rect.adjusted(2, 2, -2, -2),
                                fromWindowsColor(cell.value(u"COLOR"_s).toLongLong()));
     };
-    ui.BuNew = button(u"BuNew"_s, TextOr(Provider(), u"NewCaption"_s, u"Új"_s));
-    ui.BuModify = button(u"BuModify"_s, TextOr(Provider(), u"ModifyCaption"_s, u"Módosítás"_s));
-    ui.BuDelete = button(u"BuDelete"_s, TextOr(Provider(), u"DeleteCaption"_s, u"Törlés"_s));
+    ui.BuNew = button(u"BuNew"_s, TextOr(Provider(), u"NewCaption"_s, u"New"_s));
+    ui.BuModify = button(u"BuModify"_s, TextOr(Provider(), u"ModifyCaption"_s, u"Modify"_s));
+    ui.BuDelete = button(u"BuDelete"_s, TextOr(Provider(), u"DeleteCaption"_s, u"Delete"_s));
     const auto guarded = [this](auto work) { return [this, work] { runGuarded(this, work); }; };
     connect(ui.BuRefresh, &QPushButton::clicked, this, guarded([this] { BuRefreshClick(); }));
     connect(ui.BuNew, &QPushButton::clicked, this, guarded([this] { BuNewClick(); }));

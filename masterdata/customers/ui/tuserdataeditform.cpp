@@ -60,8 +60,8 @@ QLineEdit *&TUserDataEditForm::edit(const QString &name)
 void TUserDataEditForm::buildUi()
 {
     setObjectName(u"UserDataEditForm"_s);
-    setVisualCaption(TextOr(Provider(), u"ProviderCaption"_s, u"Supplier"_s)
-                     + u" (a számla kiállító adatai)"_s);
+    setVisualCaption(TextOr(Provider(), u"ProviderCaption"_s, u"Supplier"_s) + QString(u' ') +
+                     Provider()->GetValue(u"InvoiceIssuerDataNote"_s));
     setClientSize(760, 620);
     QWidget *p = PaMain();
     int y = 8;
@@ -86,23 +86,22 @@ void TUserDataEditForm::buildUi()
         control->addItems(items);
         return control;
     };
-    row(TextOr(Provider(), u"NameCaption"_s, u"Név"_s) + u':');
+    row(Provider()->GetValue(u"NameCaption"_s) + u':');
     line(u"Eszallito_nev"_s, 180, 560, 100);
     y += 30;
-    row(u"Számlázási cím:"_s);
+    row(Provider()->GetValue(u"InvoiceAddressCaption"_s) + u':');
     ui.CobCountry = box(u"CobCountry"_s, 180, 150, issuerCountries());
-    line(u"EdCountryCode"_s, 334, 36, 2)->setToolTip(
-        u"Kétbetűs országkód az ISO 3166-2 szerint (Magyarország: HU)"_s);
+    line(u"EdCountryCode"_s, 334, 36, 2)->setToolTip(Provider()->GetValue(u"CountryCodeHint"_s));
     line(u"Eszallito_iranyitoszam"_s, 374, 60, 10);
     line(u"Eszallito_varos"_s, 438, 302);
     y += 30;
-    row(u"Közterület neve / jellege:"_s);
+    row(Provider()->GetValue(u"PublicAreaNameTypeCaption"_s) + u':');
     line(u"Eszallito_cim"_s, 180, 300, 100);
     ui.CobSzallito_Kozterjelleg = box(u"CobSzallito_Kozterjelleg"_s, 484, 120, CustomerAddressTypes());
     line(u"EdSzallito_Hazszam"_s, 608, 60);
     line(u"EdProvider_LotNumber"_s, 672, 68);
     y += 30;
-    row(u"Kerület / Épület / Lh. / Em. / Ajtó:"_s);
+    row(Provider()->GetValue(u"DistrictBuildingStairFloorDoorCaption"_s) + u':');
     line(u"EdSzallito_Kerulet"_s, 180, 100);
     line(u"EdSzallito_Epulet"_s, 284, 100);
     line(u"EdSzallito_Lepcsohaz"_s, 388, 100);
@@ -119,35 +118,37 @@ void TUserDataEditForm::buildUi()
     ui.LaSepAddr->setGeometry(6, 4, 548, 50);
     auto *oldAddress = new QLineEdit(ui.PaSepAddr);
     oldAddress->setObjectName(u"EdOldAddress"_s);
-    oldAddress->setToolTip(u"Eredeti cím"_s);
+    oldAddress->setToolTip(Provider()->GetValue(u"OriginalAddressCaption"_s));
     oldAddress->setReadOnly(true);
     oldAddress->setGeometry(6, 58, 380, 24);
     m_edits.insert(u"EdOldAddress"_s, oldAddress);
-    ui.BuSepAddr = new QPushButton(u"Cím szétválasztása"_s, ui.PaSepAddr);
+    ui.BuSepAddr = new QPushButton(Provider()->GetValue(u"SeparateAddressCaption"_s), ui.PaSepAddr);
     ui.BuSepAddr->setObjectName(u"BuSepAddr"_s);
     ui.BuSepAddr->setGeometry(392, 56, 160, 28);
     y += 98;
-    row(u"Postacím:"_s);
+    row(Provider()->GetValue(u"PostalAddressCaption"_s) + u':');
     ui.CobPostCountry = box(u"CobPostCountry"_s, 180, 150, issuerCountries());
     line(u"EdPostalZip"_s, 334, 60, 10);
     line(u"EdPostalCity"_s, 398, 300);
     ui.BuCopyAddress = new QPushButton(u"⇩"_s, p);
     ui.BuCopyAddress->setObjectName(u"BuCopyAddress"_s);
-    ui.BuCopyAddress->setToolTip(u"Számlázási cím másolása"_s);
+    ui.BuCopyAddress->setToolTip(Provider()->GetValue(u"CopyBillingAddressHint"_s));
     ui.BuCopyAddress->setGeometry(704, y, 36, 24);
     y += 30;
-    row(u"Cím:"_s);
+    row(Provider()->GetValue(u"AddressCaption"_s) + u':');
     line(u"EdPostalAddress"_s, 180, 560);
     y += 30;
     row(TextOr(Provider(), u"ProviderTaxNumberCaption"_s, u"Tax Administr. No."_s) + u':');
     line(u"Eszallito_adoszam"_s, 180, 200, 13);
-    row(u"Közösségi adószám:"_s);
+    row(Provider()->GetValue(u"KozAdoszamCaption"_s) + u':');
     line(u"MEkozadoszam"_s, 540, 200);
     y += 30;
     ui.CoBvalligszam = new QComboBox(p);
     ui.CoBvalligszam->setObjectName(u"CoBvalligszam"_s);
     ui.CoBvalligszam->setGeometry(8, y, 168, 24);
-    ui.CoBvalligszam->addItems({u"Vállalkozói ig. szám:"_s, u"Cégjegyzék szám:"_s});
+    ui.CoBvalligszam->addItems(
+        {Provider()->GetValue(u"VallIgSzamCaption"_s) + u':',
+         Provider()->GetValue(u"CompanyRegistrationNumberCaption"_s) + u':'});
     line(u"Evalligszam"_s, 180, 200);
     // Asked for only while it is wanted: a VAT group's number as tax number, or one stored.
     ui.LaGroupMemberTaxNumber = new QLabel(
@@ -166,8 +167,7 @@ void TUserDataEditForm::buildUi()
     // Longer than the column, so that a too long number is refused with a message.
     line(u"Eszallito_bankszamla"_s, 234, 300, 30);
     line(u"EdSwiftCode"_s, 538, 100, 11);
-    ui.BuBankData = new QPushButton(
-        TextOr(Provider(), u"BankDataCaption"_s, u"Bankszámla adatok"_s) + u" >>>"_s, p);
+    ui.BuBankData = new QPushButton(Provider()->GetValue(u"BankDataCaption"_s) + u" >>>"_s, p);
     ui.BuBankData->setObjectName(u"BuBankData"_s);
     ui.BuBankData->setGeometry(8, y + 30, 168, 26);
     y += 60;
@@ -179,21 +179,22 @@ void TUserDataEditForm::buildUi()
     line(u"EdSzallito_email"_s, 180, 270, 100);
     line(u"EdSzallito_web"_s, 454, 286, 100);
     y += 30;
-    ui.ChbSecondaryData = new QCheckBox(u"További adatok a bizonylat fejlécében"_s, p);
+    ui.ChbSecondaryData =
+        new QCheckBox(Provider()->GetValue(u"MoreDataInDocumentHeaderCaption"_s), p);
     ui.ChbSecondaryData->setObjectName(u"ChbSecondaryData"_s);
     ui.ChbSecondaryData->setGeometry(8, y, 300, 24);
     ui.MeSecondData = new QPlainTextEdit(p);
     ui.MeSecondData->setObjectName(u"MeSecondData"_s);
     ui.MeSecondData->setGeometry(310, y, 430, 50);
     y += 60;
-    ui.BuLogo = new QPushButton(u"Logó"_s, p);
+    ui.BuLogo = new QPushButton(Provider()->GetValue(u"LogoCaption"_s), p);
     ui.BuLogo->setObjectName(u"BuLogo"_s);
     ui.BuLogo->setGeometry(8, y, 100, 30);
     ui.BuOK = new QPushButton(TextOr(Provider(), u"OkButton"_s, u"OK"_s), p);
     ui.BuOK->setObjectName(u"BuOK"_s);
     ui.BuOK->setGeometry(534, y, 100, 30);
     ui.BuOK->setDefault(true);
-    ui.BuCancel = new QPushButton(TextOr(Provider(), u"CancelButton"_s, u"Mégsem"_s), p);
+    ui.BuCancel = new QPushButton(Provider()->GetValue(u"CancelButton"_s), p);
     ui.BuCancel->setObjectName(u"BuCancel"_s);
     ui.BuCancel->setGeometry(640, y, 100, 30);
 
@@ -212,7 +213,8 @@ void TUserDataEditForm::buildUi()
                 const QString file = QFileDialog::getOpenFileName(
                     this, TextOr(Provider(), u"ProposedSize"_s, u"Proposed size: 190 x 65 pixel"_s),
                     QString(),
-                    u"Ismert képformátumok (*.bmp *.jpg *.jpeg *.ico *.emf *.wmf)"_s);
+                    Provider()->GetValue(u"KnownPictureFormatsCaption"_s) +
+                        u" (*.bmp *.jpg *.jpeg *.ico *.emf *.wmf)"_s);
                 if (!file.isEmpty())
                     BuLogoClick(file);
             }));
@@ -332,7 +334,8 @@ void TUserDataEditForm::FormShow()
                   "Adatszolgáltatás funkciónak a címadatokat csak részletes bontásban lehet "
                   "átadni.\n2016.01.01-től pedig csak ilyen megbontott címadattal lehet számlát "
                   "kiállítani."_s);
-    ui.BuSepAddr->setText(oneLine ? u"Cím szétválasztása"_s : u"OK, megértettem"_s);
+    ui.BuSepAddr->setText(oneLine ? Provider()->GetValue(u"SeparateAddressCaption"_s)
+                                  : Provider()->GetValue(u"OKUnderstoodCaption"_s));
     m_edits.value(u"EdOldAddress"_s)->setVisible(oneLine);
     m_edits.value(u"EdOldAddress"_s)->setText(stored.address);
     for (const QString &bankField :

@@ -44,7 +44,8 @@ QWidget *TProductEditForm::buildBaseTab()
                          productText(u"ProductTypeCaption"_s, u"Product"_s),
                          productText(u"ServiceTypeCaption"_s, u"Service"_s)});
     ui.CbSubType = named(new QComboBox(page), u"CbSubType"_s);
-    ui.CbSubType->addItems({u"Normál termék"_s, u"Betétdíj / DRS jellegű termék"_s});
+    ui.CbSubType->addItems(
+        {productText(u"NormalProductItem"_s), productText(u"DepositDRSProductItem"_s)});
     ui.ChbActive = named(new QCheckBox(productText(u"ActiveCaption"_s, u"Active"_s), page),
                          u"ChbActive"_s);
     typeRow->addWidget(ui.CbType);
@@ -52,12 +53,12 @@ QWidget *TProductEditForm::buildBaseTab()
     typeRow->addWidget(ui.ChbActive);
     ui.BuDrsKind = named(new QPushButton(page), u"BuDrsKind"_s);
     ui.BuDrsKind->setFlat(true);
-    ui.BuDrsKind->setToolTip(u"Visszaváltási díj típusa - kattintással változtatható"_s);
+    ui.BuDrsKind->setToolTip(productText(u"DRSKindHint"_s));
     auto *drsMenu = new QMenu(ui.BuDrsKind);
     for (const auto &[kind, caption] : std::initializer_list<std::pair<int, QString>>{
-             {1, u"Kötelezően visszaváltási díjas, nem újrahasználható (egyutas)"_s},
-             {2, u"Kötelezően visszaváltási díjas, újrahasználható (többutas)"_s},
-             {3, u"Önkéntesen visszaváltási díjas"_s}}) {
+             {1, productText(u"DRSKindOneWayItem"_s)},
+             {2, productText(u"DRSKindMultiWayItem"_s)},
+             {3, productText(u"DRSKindVoluntaryCaption"_s)}}) {
         QAction *action = drsMenu->addAction(caption);
         action->setCheckable(true);
         action->setData(kind);
@@ -74,10 +75,13 @@ QWidget *TProductEditForm::buildBaseTab()
     ui.EdClassNumber->setMaxLength(10);
     ui.LaClassNumber = named(new QLabel(page), u"LaClassNumber"_s);
     ui.BuClassType = named(new QPushButton(u"..."_s, page), u"BuClassType"_s);
-    ui.BuClassType->setToolTip(u"VTSZ / SZJ / TESZOR / Besorolási szám"_s);
+    ui.BuClassType->setToolTip(productText(u"ClassNumberKindsHint"_s));
     auto *classMenu = new QMenu(ui.BuClassType);
     for (const auto &[type, caption] : std::initializer_list<std::pair<int, QString>>{
-             {1, u"VTSZ"_s}, {2, u"SZJ"_s}, {3, u"TESZOR"_s}, {0, u"Besorolási szám"_s}}) {
+             {1, u"VTSZ"_s},
+             {2, u"SZJ"_s},
+             {3, u"TESZOR"_s},
+             {0, productText(u"ClassificationNumberCaption"_s)}}) {
         QAction *action = classMenu->addAction(caption);
         action->setCheckable(true);
         action->setData(type);
@@ -124,7 +128,7 @@ QWidget *TProductEditForm::buildBaseTab()
     ui.EdDiscount = priceEdit(page, u"EdDiscount"_s);
     ui.DeSpecialExpire = named(new QDateEdit(page), u"DeSpecialExpire"_s);
     ui.DeSpecialExpire->setCalendarPopup(true);
-    ui.DeSpecialExpire->setToolTip(u"Kedvezmény lejárati dátuma"_s);
+    ui.DeSpecialExpire->setToolTip(productText(u"DiscountExpiryDateCaption"_s));
     auto *discountRow = new QHBoxLayout;
     discountRow->addWidget(ui.EdDiscount);
     discountRow->addWidget(ui.DeSpecialExpire);
@@ -150,9 +154,9 @@ QWidget *TProductEditForm::buildBaseTab()
     ui.EdUnitWeight = priceEdit(page, u"EdUnitWeight"_s);
     form->addRow(productText(u"UnitWeightCaption"_s, u"Unit weight (kg / QU)"_s) + u':',
                  ui.EdUnitWeight);
-    ui.ChbReverseCharge = named(
-        new QCheckBox(u"Fordított áfás eladás lehetősége (ha a vevőnél is engedélyezett)"_s, page),
-        u"ChbReverseCharge"_s);
+    ui.ChbReverseCharge =
+        named(new QCheckBox(productText(u"ReverseChargeSalePossibleCaption"_s), page),
+              u"ChbReverseCharge"_s);
     form->addRow(QString(), ui.ChbReverseCharge);
     ui.ChbMediated = named(
         new QCheckBox(productText(u"MediatedServiceCaption"_s, u"Mediated service"_s), page),
@@ -175,10 +179,10 @@ QWidget *TProductEditForm::buildBaseTab()
                             "bizonylatra a fentivel együtt\rA fenti termékhez visszaváltási díj "
                             "(DRS) jellegű termék is itt csatolható"_s);
     ui.BuUnlink = named(new QPushButton(u"X"_s, page), u"BuUnlink"_s);
-    ui.BuUnlink->setToolTip(u"Kapcsolat törlése"_s);
+    ui.BuUnlink->setToolTip(productText(u"RemoveLinkHint"_s));
     linkedRow->addWidget(ui.CbLinked, 1);
     linkedRow->addWidget(ui.BuUnlink);
-    form->addRow(u"Kapcsolt termék:"_s, linkedRow);
+    form->addRow(productText(u"LinkedProductCaption"_s) + u':', linkedRow);
     connect(ui.CbLinked, &QComboBox::currentIndexChanged, this, [this] {
         if (m_loading)
             return;
@@ -285,9 +289,7 @@ void TProductEditForm::typeChanged()
         setField(u"PRODUCTSUBTYPE"_s, 0);
         subTypeChanged();
     }
-    ui.LaStock->setToolTip(service ? productText(u"ServiceStockInformation"_s,
-                                                 u"Szolgáltatásnak csak statisztikai készlete van!"_s)
-                                   : QString());
+    ui.LaStock->setToolTip(service ? productText(u"ServiceStockInformation"_s) : QString());
 }
 
 void TProductEditForm::subTypeChanged()
@@ -342,9 +344,9 @@ void TProductEditForm::setClassType(int type)
 void TProductEditForm::showDrsKind()
 {
     const int kind = rowInt(m_session.ws().ProductT(), u"DRSKIND"_s);
-    static const QStringList texts{QString(), u"Kötelezően visszaváltási díjas, egyutas"_s,
-                                   u"Kötelezően visszaváltási díjas, többutas"_s,
-                                   u"Önkéntesen visszaváltási díjas"_s};
+    const QStringList texts{QString(), productText(u"DRSKindOneWayShortCaption"_s),
+                            productText(u"DRSKindMultiWayShortCaption"_s),
+                            productText(u"DRSKindVoluntaryCaption"_s)};
     ui.BuDrsKind->setText(kind >= 1 && kind <= 3 ? texts[kind] : QString());
     for (QAction *action : ui.BuDrsKind->menu()->actions())
         action->setChecked(action->data().toInt() == kind);
@@ -376,7 +378,7 @@ void TProductEditForm::generateBarcode()
 {
     if (!ui.EdBarcode->text().trimmed().isEmpty()) {
         ConfirmationRequest request;
-        request.text = u"Már létezik vonalkód a termékhez, újat generál?"_s;
+        request.text = productText(u"BarcodeReplaceConfirmation"_s);
         if (m_dialogs.Confirmation(request) != crYes)
             return;
     }

@@ -127,9 +127,7 @@ void TProductEnvFeeEditForm::done(int result)
         const int productId = rowInt(m_fees, u"PRODUCTID"_s);
         if (m_appending && m_data.CheckUsedEnvFeeForProduct(productId, feeId)) {
             ui.CbEnvFee->setFocus();
-            m_dialogs.Information(
-                u"A kiválasztott termékdíj már hozzá van rendelve az adott termékhez!"_s, false,
-                itWarning);
+            m_dialogs.Information(productText(u"EnvFeeAlreadyAssignedWarning"_s), false, itWarning);
             return;
         }
         if (feeId <= 0) {
@@ -153,13 +151,12 @@ TSelectEnvFeeForm::TSelectEnvFeeForm(TDataForm &data, DataSet &line, QWidget *pa
 {
     setObjectName(u"SelectEnvFeeForm"_s);
     auto *layout = new QVBoxLayout(PaMain());
-    layout->addWidget(
-        new QLabel(u"A kiválasztott termékdíjak / EPR díjak kerülnek a bizonylatra:"_s, this));
+    layout->addWidget(new QLabel(productText(u"EnvFeesOnDocumentCaption"_s) + u':', this));
     ui.ClbEnvFee = new QListWidget(this);
     ui.ClbEnvFee->setObjectName(u"ClbEnvFee"_s);
     ui.ClbEnvFee->setSortingEnabled(true);
     layout->addWidget(ui.ClbEnvFee, 1);
-    ui.LaNotice = new QLabel(u"Termékdíj / EPR díj megjelenítés kikapcsolva!"_s, this);
+    ui.LaNotice = new QLabel(productText(u"EnvFeeDisplayOffCaption"_s), this);
     ui.LaNotice->setObjectName(u"LaNotice"_s);
     layout->addWidget(ui.LaNotice);
     layout->addLayout(okCancelRow(this, ui.BuOkSelect, ui.BuCancelSelect, u"BuOkSelect"_s,
@@ -213,7 +210,7 @@ TModifyEnvFeeWeightForm::TModifyEnvFeeWeightForm(TDataForm &data, QWidget *paren
     , m_data(data)
 {
     setObjectName(u"ModifyEnvFeeWeightForm"_s);
-    setVisualCaption(u"Termékdíj súly adat módosítása (csak az adott számlán)"_s);
+    setVisualCaption(productText(u"EnvFeeWeightChangeCaption"_s));
     auto *layout = new QVBoxLayout(PaMain());
     ui.GrFees = new TKvDBGridXE(this);
     ui.GrFees->setObjectName(u"GrFees"_s);

@@ -52,9 +52,9 @@ TCertSettingsFrame::TCertSettingsFrame(const SettingsPageServices &services, QWi
 {
     setObjectName(u"CertSettingsFrame"_s);
     chooseLogo = [this] {
-        return QFileDialog::getOpenFileName(
-            this, QString(), QString(),
-            u"Ismert képformátumok (*.bmp *.jpg *.jpeg *.png *.ico *.gif)"_s);
+        return QFileDialog::getOpenFileName(this, QString(), QString(),
+                                            text(u"KnownPictureFormatsCaption"_s) +
+                                                u" (*.bmp *.jpg *.jpeg *.png *.ico *.gif)"_s);
     };
     chooseFont = [this] {
         return QFileDialog::getOpenFileName(this, QString(), QString(),
@@ -70,11 +70,13 @@ TCertSettingsFrame::TCertSettingsFrame(const SettingsPageServices &services, QWi
 }
 
 QCheckBox *TCertSettingsFrame::option(QWidget *parent, const QString &name,
-                                      const QString &caption, bool (TConfig::*get)() const,
+                                      const QString &captionKey, bool (TConfig::*get)() const,
                                       void (TConfig::*set)(const bool &),
                                       std::function<void(bool)> after)
 {
-    auto *box = new QCheckBox(caption, parent);
+    auto *box = new QCheckBox(parent);
+    if (!captionKey.isEmpty())
+        m_texts.caption(box, captionKey);
     box->setObjectName(name);
     m_options.append({box, get, set, after});
     connect(box, &QCheckBox::toggled, this, [this, box, set, after](bool on) {
@@ -131,14 +133,14 @@ QWidget *TCertSettingsFrame::buildSettingsTab()
     // The guarded options store through their own handlers.
     ui.CeBbrutto_egysegar = new QCheckBox(tab);
     ui.CeBbrutto_egysegar->setObjectName(u"CeBbrutto_egysegar"_s);
-    ui.ChbUseReduction = new QCheckBox(u"Kedvezmény használata és megjelenítése"_s, tab);
+    ui.ChbUseReduction = new QCheckBox(tab);
+    m_texts.caption(ui.ChbUseReduction, u"UseReductionCaption"_s);
     ui.ChbUseReduction->setObjectName(u"ChbUseReduction"_s);
     layout->addWidget(ui.CeBbrutto_egysegar);
     layout->addWidget(ui.ChbUseReduction);
 
     auto *creditOnlyExpired =
-        option(tab, u"ChbCreditDebitCheckOnlyExpired"_s,
-               u"Csak lejárt követelések esetén jelenjen meg"_s,
+        option(tab, u"ChbCreditDebitCheckOnlyExpired"_s, u"CreditDebitCheckOnlyExpiredCaption"_s,
                &TConfig::GetCreditDebitCheckOnlyExpired, &TConfig::SetCreditDebitCheckOnlyExpired);
     layout->addWidget(option(tab, u"ChbCreditDebitCheckOnStartUp"_s, QString(),
                              &TConfig::GetCreditDebitCheckOnStartUp,
@@ -146,38 +148,37 @@ QWidget *TCertSettingsFrame::buildSettingsTab()
                              [creditOnlyExpired](bool on) { creditOnlyExpired->setEnabled(on); }));
     layout->addWidget(creditOnlyExpired);
     layout->addWidget(option(
-        tab, u"ChbUpdateProductPriceOnCertClose"_s,
-        u"Bizonylat lezáráskor a termék egységárának frissítése az adatlapon"_s,
+        tab, u"ChbUpdateProductPriceOnCertClose"_s, u"UpdateProductPriceOnCertCloseCaption"_s,
         &TConfig::GetUpdateProductPriceOnCertClose, &TConfig::SetUpdateProductPriceOnCertClose));
-    layout->addWidget(option(
-        tab, u"ChbSumWeightCalculateEnabled"_s,
-        u"Termékek megadott tömegének összesítése, megjelenítése a bizonylatoknál"_s,
-        &TConfig::GetSumWeightCalculateEnabled, &TConfig::SetSumWeightCalculateEnabled));
-    layout->addWidget(option(
-        tab, u"ChbRecalcAfterMNBrefresh"_s,
-        u"Bizonylatszerkesztés közben az MNB árfolyamfrissítés után az árak átszámolása"_s,
-        &TConfig::GetRecalcAfterMNBrefresh, &TConfig::SetRecalcAfterMNBrefresh));
+    layout->addWidget(option(tab, u"ChbSumWeightCalculateEnabled"_s, u"SumWeightCalculateCaption"_s,
+                             &TConfig::GetSumWeightCalculateEnabled,
+                             &TConfig::SetSumWeightCalculateEnabled));
+    layout->addWidget(option(tab, u"ChbRecalcAfterMNBrefresh"_s, u"RecalcAfterMNBRefreshCaption"_s,
+                             &TConfig::GetRecalcAfterMNBrefresh,
+                             &TConfig::SetRecalcAfterMNBrefresh));
 
-    auto *fee = new QGroupBox(u"Termékdíj / EPR díj kezelése"_s, tab);
+    auto *fee = m_texts.caption(new QGroupBox(tab), u"EnvFeeHandlingCaption"_s);
     ui.ChbEnvFeeEnabled = new QCheckBox(fee);
     ui.ChbEnvFeeEnabled->setObjectName(u"ChbEnvFeeEnabled"_s);
     ui.CobEnvFeeFunction = new QComboBox(fee);
     ui.CobEnvFeeFunction->setObjectName(u"CobEnvFeeFunction"_s);
-    ui.CobEnvFeeFunction->addItems(
-        {u"A termékdíj adatait csak megjeleníti (benne van a termék árában)"_s,
-         u"A termékdíjat külön számolja és hozzáadja a termék egységárához"_s});
-    ui.ChbProductPriceWithoutEnvFeeInNote =
-        option(fee, u"ChbProductPriceWithoutEnvFeeInNote"_s,
-               u"Eredeti egységár megjelenítése a megjegyzésben"_s,
-               &TConfig::GetProductPriceWithoutEnvFeeInNote,
-               &TConfig::SetProductPriceWithoutEnvFeeInNote);
+    ui.CobEnvFeeFunction->addItems({QString(), QString()});
+    m_texts.text(
+        ui.CobEnvFeeFunction, u"EnvFeeShownOnlyCaption"_s,
+        [list = ui.CobEnvFeeFunction](const QString &value) { list->setItemText(0, value); });
+    m_texts.text(
+        ui.CobEnvFeeFunction, u"EnvFeeAddedToPriceCaption"_s,
+        [list = ui.CobEnvFeeFunction](const QString &value) { list->setItemText(1, value); });
+    ui.ChbProductPriceWithoutEnvFeeInNote = option(
+        fee, u"ChbProductPriceWithoutEnvFeeInNote"_s, u"ProductPriceWithoutEnvFeeInNoteCaption"_s,
+        &TConfig::GetProductPriceWithoutEnvFeeInNote, &TConfig::SetProductPriceWithoutEnvFeeInNote);
     auto *feeLayout = new QFormLayout(fee);
     feeLayout->addRow(ui.ChbEnvFeeEnabled);
-    feeLayout->addRow(u"Működés:"_s, ui.CobEnvFeeFunction);
+    m_texts.formRow(feeLayout, u"OperationCaption"_s, ui.CobEnvFeeFunction);
     feeLayout->addRow(ui.ChbProductPriceWithoutEnvFeeInNote);
     layout->addWidget(fee);
 
-    auto *drs = new QGroupBox(u"Visszaváltási (DRS) díj kezelése"_s, tab);
+    auto *drs = m_texts.caption(new QGroupBox(tab), u"DRSHandlingCaption"_s);
     ui.ChbDRSEnabled = option(drs, u"ChbDRSEnabled"_s, QString(), &TConfig::GetDRSEnabled,
                               &TConfig::SetDRSEnabled, [this](bool) { reloadMaintenance(); });
     (new QVBoxLayout(drs))->addWidget(ui.ChbDRSEnabled);
@@ -228,8 +229,8 @@ QWidget *TCertSettingsFrame::buildPrintTab()
     };
     ui.SEFelsoMargo = margin(u"SEFelsoMargo"_s, &TConfig::SetFelsoMargo);
     ui.SEalsoMargo = margin(u"SEalsoMargo"_s, &TConfig::SetAlsoMargo);
-    layout->addRow(u"Felső margó:"_s, ui.SEFelsoMargo);
-    layout->addRow(u"Alsó margó:"_s, ui.SEalsoMargo);
+    m_texts.formRow(layout, u"TopMarginCaption"_s, ui.SEFelsoMargo);
+    m_texts.formRow(layout, u"BottomMarginCaption"_s, ui.SEalsoMargo);
     const auto slider = [tab](const QString &name, int maximum) {
         auto *bar = new QSlider(Qt::Horizontal, tab);
         bar->setObjectName(name);
@@ -239,8 +240,8 @@ QWidget *TCertSettingsFrame::buildPrintTab()
     };
     ui.TbPrintLineThickness = slider(u"TbPrintLineThickness"_s, 2);
     ui.TbPrintLineColor = slider(u"TbPrintLineColor"_s, 4);
-    layout->addRow(u"Vonalvastagság:"_s, ui.TbPrintLineThickness);
-    layout->addRow(u"Vonal szín:"_s, ui.TbPrintLineColor);
+    m_texts.formRow(layout, u"LineThicknessCaption"_s, ui.TbPrintLineThickness);
+    m_texts.formRow(layout, u"LineColorCaption"_s, ui.TbPrintLineColor);
     connect(ui.TbPrintLineThickness, &QSlider::valueChanged, this, [this](int position) {
         runGuarded(this, [&] {
             if (!m_muted && !FrameLoadingProgress())
@@ -270,16 +271,14 @@ QWidget *TCertSettingsFrame::buildMoreTab()
                              &TConfig::SetMegjegyzes_Bold_On_Print));
     layout->addWidget(option(tab, u"ChbSearchCikkszam"_s, QString(),
                              &TConfig::GetEnableCikkszamSearch, &TConfig::SetEnableCikkszamSearch));
-    layout->addWidget(option(tab, u"ChbSearchbarcode"_s,
-                             u"Kiválasztási segédablakban keresés vonalkódra is"_s,
+    layout->addWidget(option(tab, u"ChbSearchbarcode"_s, u"EnableBarcodeSearchCaption"_s,
                              &TConfig::GetEnableBarcodeSearch, &TConfig::SetEnableBarcodeSearch));
     layout->addWidget(option(tab, u"ChbWarnNullPrice"_s, QString(), &TConfig::GetWarnNullPrice,
                              &TConfig::SetWarnNullPrice));
     layout->addWidget(option(tab, u"ChbZeroQuantityCheckOnCertificate"_s, QString(),
                              &TConfig::GetZeroQuantityCheckOnCertificate,
                              &TConfig::SetZeroQuantityCheckOnCertificate));
-    layout->addWidget(option(tab, u"ChbMultipleProductAlert"_s,
-                             u"Termék többszörös felvételekor figyelmeztet"_s,
+    layout->addWidget(option(tab, u"ChbMultipleProductAlert"_s, u"MultipleProductAlertCaption"_s,
                              &TConfig::GetMultipleProductAlert, &TConfig::SetMultipleProductAlert));
 
     auto *search = new QGroupBox(tab);
@@ -288,7 +287,8 @@ QWidget *TCertSettingsFrame::buildMoreTab()
     ui.RabSearchByName->setObjectName(u"RabSearchByName"_s);
     ui.RabSearchByProdNum = new QRadioButton(search);
     ui.RabSearchByProdNum->setObjectName(u"RabSearchByProdNum"_s);
-    ui.RabSearchByBarcode = new QRadioButton(u"Keresés vonalkód alapján"_s, search);
+    ui.RabSearchByBarcode = new QRadioButton(search);
+    m_texts.caption(ui.RabSearchByBarcode, u"SearchByBarcodeCaption"_s);
     ui.RabSearchByBarcode->setObjectName(u"RabSearchByBarcode"_s);
     auto *searchLayout = new QVBoxLayout(search);
     auto *searchBy = new QButtonGroup(search);
@@ -306,11 +306,11 @@ QWidget *TCertSettingsFrame::buildMoreTab()
     layout->addWidget(search);
 
     auto *method = new QWidget(tab);
-    ui.RbNewSearchMethod =
-        new QRadioButton(u"Bármilyen szótöredék egyezése + szűkítés (új módszer)"_s, method);
+    ui.RbNewSearchMethod = new QRadioButton(method);
+    m_texts.caption(ui.RbNewSearchMethod, u"NewSearchMethodCaption"_s);
     ui.RbNewSearchMethod->setObjectName(u"RbNewSearchMethod"_s);
-    ui.RbOldSearchMethod =
-        new QRadioButton(u"Szó eleji egyezés, nincs szűkítés (régi módszer)"_s, method);
+    ui.RbOldSearchMethod = new QRadioButton(method);
+    m_texts.caption(ui.RbOldSearchMethod, u"OldSearchMethodCaption"_s);
     ui.RbOldSearchMethod->setObjectName(u"RbOldSearchMethod"_s);
     auto *methodLayout = new QVBoxLayout(method);
     methodLayout->addWidget(ui.RbNewSearchMethod);
@@ -323,11 +323,11 @@ QWidget *TCertSettingsFrame::buildMoreTab()
     });
     layout->addWidget(method);
 
-    auto *erasing = new QGroupBox(u"Adattörlő kód kezelése"_s, tab);
-    ui.ChbDataErasingCodeUseMask = option(
-        erasing, u"ChbDataErasingCodeUseMask"_s, u"Kód formázása a NAV által elvárt formában"_s,
-        &TConfig::GetDataErasingCodeUseMask, &TConfig::SetDataErasingCodeUseMask,
-        [this](bool) { m_services.data.SetDataErsingCodeMask(); });
+    auto *erasing = m_texts.caption(new QGroupBox(tab), u"DataErasingCodeHandlingCaption"_s);
+    ui.ChbDataErasingCodeUseMask =
+        option(erasing, u"ChbDataErasingCodeUseMask"_s, u"DataErasingCodeUseMaskCaption"_s,
+               &TConfig::GetDataErasingCodeUseMask, &TConfig::SetDataErasingCodeUseMask,
+               [this](bool) { m_services.data.SetDataErsingCodeMask(); });
     ui.ChbDataErasingCodeEnabled = option(
         erasing, u"ChbDataErasingCodeEnabled"_s, QString(), &TConfig::GetDataErasingCodeEnabled,
         &TConfig::SetDataErasingCodeEnabled, [this](bool on) {
@@ -339,21 +339,24 @@ QWidget *TCertSettingsFrame::buildMoreTab()
     erasingLayout->addWidget(ui.ChbDataErasingCodeUseMask);
     layout->addWidget(erasing);
 
-    auto *quilmo = new QGroupBox(u"NAV online számla"_s, tab);
+    auto *quilmo = m_texts.caption(new QGroupBox(tab), u"NAVOnlineInvoiceCaption"_s);
     auto *quilmoLayout = new QFormLayout(quilmo);
-    quilmoLayout->addRow(option(quilmo, u"ChbQUILMOWithGrossValues"_s,
-                                u"Bruttó értékek átadása NAV Online számla lejelentés esetén"_s,
-                                &TConfig::GetQUILMO_WithGrossValues,
-                                &TConfig::SetQUILMO_WithGrossValues));
+    quilmoLayout->addRow(
+        option(quilmo, u"ChbQUILMOWithGrossValues"_s, u"QUILMOWithGrossValuesCaption"_s,
+               &TConfig::GetQUILMO_WithGrossValues, &TConfig::SetQUILMO_WithGrossValues));
     ui.SpeInvoiceCountPerTransactions = new QSpinBox(quilmo);
     ui.SpeInvoiceCountPerTransactions->setObjectName(u"SpeInvoiceCountPerTransactions"_s);
     ui.SpeInvoiceCountPerTransactions->setRange(1, 100);
-    ui.ImICPTUnlock = new QPushButton(u"Szerkesztés"_s, quilmo);
+    ui.ImICPTUnlock = new QPushButton(quilmo);
+    m_texts.caption(ui.ImICPTUnlock, u"EditCaption"_s);
     ui.ImICPTUnlock->setObjectName(u"ImICPTUnlock"_s);
     auto *count = new QHBoxLayout;
     count->addWidget(ui.SpeInvoiceCountPerTransactions);
     count->addWidget(ui.ImICPTUnlock);
-    quilmoLayout->addRow(u"Egy tranzakcióban lejelentett számlák maximális száma:"_s, count);
+    auto *countCaption = new QLabel(quilmo);
+    m_texts.text(countCaption, u"InvoiceCountPerTransactionCaption"_s,
+                 [countCaption](const QString &value) { countCaption->setText(value + u':'); });
+    quilmoLayout->addRow(countCaption, count);
     connect(ui.SpeInvoiceCountPerTransactions, &QSpinBox::valueChanged, this, [this](int value) {
         runGuarded(this, [&] {
             if (!m_muted && !FrameLoadingProgress())
@@ -372,10 +375,8 @@ QWidget *TCertSettingsFrame::buildBarcodeTab()
     auto *tab = new QWidget;
     tab->setObjectName(u"TsBarcodeSettings"_s);
     auto *layout = new QVBoxLayout(tab);
-    layout->addWidget(option(
-        tab, u"ChbBarcodeScannerFlag"_s,
-        u"Vonalkód mezők kezelésénél a vonalkódolvasó működése az irányadó"_s,
-        &TConfig::GetBarcodeScannerFlag, &TConfig::SetBarcodeScannerFlag));
+    layout->addWidget(option(tab, u"ChbBarcodeScannerFlag"_s, u"BarcodeScannerFlagCaption"_s,
+                             &TConfig::GetBarcodeScannerFlag, &TConfig::SetBarcodeScannerFlag));
     auto *group = new QGroupBox(u" EAN-13 (GTIN-13) "_s, tab);
     auto *grid = new QGridLayout(group);
     for (int position = 1; position <= 13; ++position) {
@@ -400,14 +401,17 @@ QWidget *TCertSettingsFrame::buildBarcodeTab()
     ui.LaEAN13_ProductID = new QLabel(group);
     ui.LaEAN13_ProductID->setObjectName(u"LaEAN13_ProductID"_s);
     grid->addWidget(new QLabel(u"GS1 prefix"_s, group), 1, 0, 1, 3);
-    grid->addWidget(new QLabel(u"GS1 cégprefix"_s, group), 1, 3, 1, 4);
+    grid->addWidget(m_texts.caption(new QLabel(group), u"GS1CompanyPrefixCaption"_s), 1, 3, 1, 4);
     grid->addWidget(ui.LaEAN13_ProductID, 2, 3, 1, 9);
-    grid->addWidget(new QLabel(u"Ellenőrző szám"_s, group), 1, 12);
+    grid->addWidget(m_texts.caption(new QLabel(group), u"CheckDigitCaption"_s), 1, 12);
     ui.SeEAN13_GS1PrefixLength = new QSpinBox(group);
     ui.SeEAN13_GS1PrefixLength->setObjectName(u"SeEAN13_GS1PrefixLength"_s);
     ui.SeEAN13_GS1PrefixLength->setRange(Ean13Prefix::MinLength, Ean13Prefix::MaxLength);
     auto *length = new QHBoxLayout;
-    length->addWidget(new QLabel(u"Hossz:"_s, group));
+    auto *lengthCaption = new QLabel(group);
+    m_texts.text(lengthCaption, u"LengthCaption"_s,
+                 [lengthCaption](const QString &value) { lengthCaption->setText(value + u':'); });
+    length->addWidget(lengthCaption);
     length->addWidget(ui.SeEAN13_GS1PrefixLength);
     length->addStretch();
     layout->addWidget(group);
@@ -460,6 +464,7 @@ void TCertSettingsFrame::ProviderNeedSet()
         text(u"MaximumCaption"_s, u"Maximum"_s).toLower() + u": "_s +
         Ean13Prefix::productMaximum(ui.SeEAN13_GS1PrefixLength->value()) + u' ' +
         text(u"PieceShortCaption"_s, u"pcs"_s) + u')');
+    m_texts.apply(*Provider());
     SetAccessDeniedText();
 }
 
@@ -636,8 +641,7 @@ void TCertSettingsFrame::BuManualInstallFontClick()
     if (file.isEmpty())
         return;
     if (!installFont(file)) {
-        m_services.dialogs.Information(u"A kiválasztott állomány nem telepíthető betűtípus!"_s,
-                                       false, itWarning);
+        m_services.dialogs.Information(text(u"NotInstallableFontWarning"_s), false, itWarning);
         return;
     }
     m_services.dialogs.Information(text(u"InstallationDoneInformation"_s, u"Installation done!"_s),
@@ -646,11 +650,9 @@ void TCertSettingsFrame::BuManualInstallFontClick()
 
 void TCertSettingsFrame::ImICPTUnlockClick()
 {
-    if (m_services.dialogs.Confirmation(
-            u"Figyelem, csak akkor állítsa ezt az értéket, ha ez indokolt és tájékozódott ennek "
-            "következményiről! A részletekről olvashat a súgóban, vagy kérjen segítséget emailben "
-            "az ügyfélszolgálatunktól.\nBiztosan módosítja a mező tartalmát?"_s,
-            false, ctConfirmation) != crYes)
+    if (m_services.dialogs.Confirmation(text(u"InvoiceCountPerTransactionWarning"_s) + u'\n' +
+                                            text(u"ModifyFieldConfirm"_s),
+                                        false, ctConfirmation) != crYes)
         return;
     ui.SpeInvoiceCountPerTransactions->setEnabled(true);
     ui.ImICPTUnlock->hide();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ui/keyedtexts.h"
 #include "shell/settings/ui/settingspage.h"
 
 #include <functional>
@@ -52,7 +53,7 @@ private:
     QWidget *buildMoreTab();
     QWidget *buildBarcodeTab();
     void ProviderNeedSet();
-    QCheckBox *option(QWidget *parent, const QString &name, const QString &caption,
+    QCheckBox *option(QWidget *parent, const QString &name, const QString &captionKey,
                       bool (TConfig::*get)() const, void (TConfig::*set)(const bool &),
                       std::function<void(bool)> after = {});
     // Puts the box back to the stored value without running its handler.
@@ -110,4 +111,5 @@ private:
         QList<QLineEdit *> EdEAN; // positions 1 to 13
         QLabel *LaEAN13_ProductID = nullptr;
     } ui;
+    KeyedTexts m_texts;
 };

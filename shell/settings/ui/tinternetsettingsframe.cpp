@@ -102,10 +102,8 @@ void TInternetSettingsFrame::buildUi()
 
     auto *functions = new QWidget;
     functions->setObjectName(u"TsFunctions"_s);
-    auto *note = new QLabel(
-        u"A program minden indításkor automatikusan ellenőrzi, hogy van-e új verzió. A "
-        "jogszabályi követések, fejlesztések és javítások miatt ajánlott a folyamatos frissítés!"_s,
-        functions);
+    auto *note = new QLabel(functions);
+    m_texts.caption(note, u"AutomaticVersionCheckInformation"_s);
     note->setWordWrap(true);
     ui.BuProgramUpgrade = new QPushButton(functions);
     ui.BuProgramUpgrade->setObjectName(u"BuProgramUpgrade"_s);
@@ -183,6 +181,7 @@ void TInternetSettingsFrame::ProviderNeedSet()
         text(u"UpgradeProgramCaption"_s, u"Upgrade program from Internet"_s));
     findChild<QPushButton *>(u"BuOpinion"_s)
         ->setText(text(u"SendOpinionCaption"_s, u"Send opinion"_s));
+    m_texts.apply(*Provider());
     SetAccessDeniedText();
 }
 
@@ -255,7 +254,7 @@ void TInternetSettingsFrame::BuProgramUpgradeClick()
     if (!start || !InternetSettings::startUpgradeProgram(m_services.shell.appDir(), start)) {
         // This program stays: ending it without the upgrade program would leave nothing running.
         m_services.dialogs.Information(
-            u"A frissítő program nem indítható: "_s +
+            text(u"UpgradeProgramNotStartedWarning"_s) + u": "_s +
                 InternetSettings::upgradeProgramPath(m_services.shell.appDir()),
             false, itError);
         return;

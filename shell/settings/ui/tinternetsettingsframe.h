@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ui/keyedtexts.h"
 #include "shell/settings/ui/settingspage.h"
 
 #include <QDialog>
@@ -65,4 +66,5 @@ private:
         QPushButton *BuProxyLogin = nullptr;
         QPushButton *BuGetProxySettings = nullptr;
     } ui;
+    KeyedTexts m_texts;
 };

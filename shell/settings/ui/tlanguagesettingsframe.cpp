@@ -55,10 +55,10 @@ void TLanguageSettingsFrame::ProviderNeedSet()
 {
     ui.PaLanguageHeader->setText(u" "_s + text(u"LanguageCaption"_s, u"Language"_s));
     // In the page's language like the rest of it; the program's own text where a file lacks it.
-    ui.LaTranslationNote->setText(text(
-        u"LanguageTranslationInformation"_s,
-        u"Az így jelzett nyelvi állományok még fordítás alatt vannak, ha észrevételei vannak, "
-        "vagy részt kíván venni a fordításban jelezze szándékát ügyfélszolgálatunk felé."_s));
+    ui.LaTranslationNote->setText(
+        text(u"LanguageTranslationInformation"_s,
+             u"Language files marked so are still being translated. If you have remarks, or would "
+             "like to take part in the translation, please tell our customer service."_s));
     SetAccessDeniedText();
 }
 

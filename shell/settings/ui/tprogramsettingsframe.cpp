@@ -67,7 +67,8 @@ void TProgramSettingsFrame::buildUi()
     auto *defaultsLayout = new QVBoxLayout(defaults);
     defaultsLayout->addWidget(printerGroup);
     defaultsLayout->addStretch();
-    ui.PcProgramSettings->addTab(defaults, u"Alapbeállítások"_s);
+    ui.PcProgramSettings->addTab(defaults, QString());
+    m_texts.tab(ui.PcProgramSettings, defaults, u"BaseSettingsCaption"_s);
 
     auto *other = new QWidget;
     other->setObjectName(u"TsOtherSettings1"_s);
@@ -122,7 +123,8 @@ void TProgramSettingsFrame::buildUi()
     }
     colorGrid->setRowStretch(int(m_colors.size()), 1);
     colorGrid->setColumnStretch(2, 1);
-    ui.PcProgramSettings->addTab(colors, u"Színbeállítások"_s);
+    ui.PcProgramSettings->addTab(colors, QString());
+    m_texts.tab(ui.PcProgramSettings, colors, u"ColorSettingsCaption"_s);
 
     auto *quilmo = new QWidget;
     quilmo->setObjectName(u"TsQUILMO"_s);
@@ -140,23 +142,27 @@ void TProgramSettingsFrame::buildUi()
     ui.Dbe_QUILMO_EXCHANGEKEY = edit(u"Dbe_QUILMO_EXCHANGEKEY"_s);
     ui.Dbe_QUILMO_SIGNATUREKEY->setEchoMode(QLineEdit::Password);
     ui.Dbe_QUILMO_EXCHANGEKEY->setEchoMode(QLineEdit::Password);
-    form->addRow(u"Technikai felhasználó neve:"_s, ui.Dbe_QUILMO_LOGIN);
-    form->addRow(u"Technikai felhasználó jelszava:"_s, ui.Dbe_QUILMO_PASSWORD);
-    form->addRow(u"XML aláírókulcs:"_s, ui.Dbe_QUILMO_SIGNATUREKEY);
-    form->addRow(u"XML cserekulcs:"_s, ui.Dbe_QUILMO_EXCHANGEKEY);
-    ui.ImUnlockQuilmo = new QPushButton(u"Adatok újraszerkesztésének engedélyezése"_s, quilmo);
+    m_texts.formRow(form, u"TechnicalUserNameCaption"_s, ui.Dbe_QUILMO_LOGIN);
+    m_texts.formRow(form, u"TechnicalUserPasswordCaption"_s, ui.Dbe_QUILMO_PASSWORD);
+    m_texts.formRow(form, u"XMLSignatureKeyCaption"_s, ui.Dbe_QUILMO_SIGNATUREKEY);
+    m_texts.formRow(form, u"XMLExchangeKeyCaption"_s, ui.Dbe_QUILMO_EXCHANGEKEY);
+    ui.ImUnlockQuilmo = new QPushButton(quilmo);
+    m_texts.caption(ui.ImUnlockQuilmo, u"UnlockTechnicalUserCaption"_s);
     ui.ImUnlockQuilmo->setObjectName(u"ImUnlockQuilmo"_s);
-    ui.BuTestQuilmoData = new QPushButton(u"Megadott adatok mentése és tesztelése"_s, quilmo);
+    ui.BuTestQuilmoData = new QPushButton(quilmo);
+    m_texts.caption(ui.BuTestQuilmoData, u"SaveAndTestTechnicalUserCaption"_s);
     ui.BuTestQuilmoData->setObjectName(u"BuTestQuilmoData"_s);
-    ui.PaUserManagement_QUILMO_Information = new QPushButton(
-        u"Bekapcsolt felhasználókezelés esetén a technikai adatokat a felhasználók adatlapján "
-        "kell megadni!  >>>"_s,
-        quilmo);
+    ui.PaUserManagement_QUILMO_Information = new QPushButton(quilmo);
+    m_texts.text(ui.PaUserManagement_QUILMO_Information, u"TechnicalUserOnUserPageInformation"_s,
+                 [button = ui.PaUserManagement_QUILMO_Information](const QString &value) {
+                     button->setText(value + u"  >>>"_s);
+                 });
     ui.PaUserManagement_QUILMO_Information->setObjectName(
         u"PaUserManagement_QUILMO_Information"_s);
     ui.PaUserManagement_QUILMO_Information->setFlat(true);
     auto *quilmoLayout = new QVBoxLayout(quilmo);
-    quilmoLayout->addWidget(new QLabel(u"NAV Online számla - beállítások"_s, quilmo));
+    quilmoLayout->addWidget(
+        m_texts.caption(new QLabel(quilmo), u"NAVOnlineInvoiceSettingsCaption"_s));
     quilmoLayout->addLayout(form);
     auto *quilmoButtons = new QHBoxLayout;
     quilmoButtons->addWidget(ui.ImUnlockQuilmo);
@@ -165,7 +171,8 @@ void TProgramSettingsFrame::buildUi()
     quilmoLayout->addLayout(quilmoButtons);
     quilmoLayout->addWidget(ui.PaUserManagement_QUILMO_Information);
     quilmoLayout->addStretch();
-    ui.PcProgramSettings->addTab(quilmo, u"NAV Online számla"_s);
+    ui.PcProgramSettings->addTab(quilmo, QString());
+    m_texts.tab(ui.PcProgramSettings, quilmo, u"NAVOnlineInvoiceCaption"_s);
 
     connect(ui.CoBprinterlist, &QComboBox::currentIndexChanged, this,
             [this] { runGuarded(this, [this] { CoBprinterlistChange(); }); });
@@ -196,6 +203,7 @@ void TProgramSettingsFrame::ProviderNeedSet()
         else
             row.caption->setText(u"  "_s + text(row.captionKey, row.fallback));
     }
+    m_texts.apply(*Provider());
     SetAccessDeniedText();
 }
 
@@ -330,7 +338,8 @@ void TProgramSettingsFrame::loadCredentials()
     ui.Dbe_QUILMO_LOGIN->setText(stored.offered.login);
     ui.Dbe_QUILMO_PASSWORD->clear();
     // The password is never shown: a stored one is only named.
-    ui.Dbe_QUILMO_PASSWORD->setPlaceholderText(stored.passwordStored ? u"(tárolva)"_s : QString());
+    ui.Dbe_QUILMO_PASSWORD->setPlaceholderText(
+        stored.passwordStored ? u'(' + text(u"StoredCaption"_s) + u')' : QString());
     // A key sealed with another workstation's installation key shows empty; left so, it is kept.
     ui.Dbe_QUILMO_SIGNATUREKEY->setText(stored.offered.signatureKey);
     ui.Dbe_QUILMO_SIGNATUREKEY->setPlaceholderText(
@@ -351,9 +360,8 @@ void TProgramSettingsFrame::lockCredentials(bool locked)
 
 void TProgramSettingsFrame::ImUnlockQuilmoClick()
 {
-    if (m_services.dialogs.Confirmation(
-            u"Biztosan újraszerkeszti a technikai felhasználó adatait?"_s, false, ctConfirmation) ==
-        crYes)
+    if (m_services.dialogs.Confirmation(text(u"UnlockTechnicalUserConfirm"_s), false,
+                                        ctConfirmation) == crYes)
         lockCredentials(false);
 }
 
@@ -372,6 +380,6 @@ void TProgramSettingsFrame::BuTestQuilmoDataClick()
     TQuilmoAuthData firm;
     m_services.data.GetQuilmoAuthData(-1, firm);
     TestReportingCredentials(*m_services.reportingCredentials, m_services.dialogs, firm,
-                             u"Hiba! Ellenőrizze az adatokat, vagy a hálózati kapcsolatát! "
-                             "Lehetséges az is, hogy a NAV szerverei nem elérhetőek!"_s);
+                             text(u"TechnicalUserTestFailedWarning"_s) + u' ' +
+                                 text(u"NAVServersUnreachableInformation"_s));
 }

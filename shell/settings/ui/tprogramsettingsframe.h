@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ui/keyedtexts.h"
 #include "shell/settings/programsettings.h"
 #include "shell/settings/ui/settingspage.h"
 
@@ -81,4 +82,5 @@ private:
         QPushButton *BuTestQuilmoData = nullptr;
         QPushButton *PaUserManagement_QUILMO_Information = nullptr;
     } ui;
+    KeyedTexts m_texts;
 };

@@ -2,6 +2,7 @@
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/shared/dialogservice.h"
+#include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
 
 #include <QCheckBox>
@@ -34,15 +35,22 @@ QComboBox *decimalsList(QWidget *parent, const QString &name, int selected)
 
 TRoundingMethodEditForm::TRoundingMethodEditForm(RoundingMethods &methods,
                                                  const SettingsPageServices &services,
-                                                 TRoundingMethodData method, QWidget *parent)
+                                                 TRoundingMethodData method,
+                                                 const TSettingsPage &page, QWidget *parent)
     : QDialog(parent)
     , m_methods(methods)
     , m_services(services)
     , m_method(std::move(method))
+    , m_page(page)
 {
     setObjectName(u"RoundingMethodEditForm"_s);
-    setWindowTitle(u"Kerekítési séma"_s);
+    setWindowTitle(text(u"RoundingMethodCaption"_s));
     buildUi();
+}
+
+QString TRoundingMethodEditForm::text(const QString &key) const
+{
+    return m_page.Provider()->GetValue(key);
 }
 
 void TRoundingMethodEditForm::buildUi()
@@ -51,7 +59,7 @@ void TRoundingMethodEditForm::buildUi()
     ui.DbeName = new QLineEdit(m_method.Name, this);
     ui.DbeName->setObjectName(u"DbeName"_s);
     ui.DbeName->setMaxLength(24);
-    ui.DbcDefault = new QCheckBox(u"Alapértelmezett séma"_s, this);
+    ui.DbcDefault = new QCheckBox(text(u"RoundingMethodDefaultCaption"_s), this);
     ui.DbcDefault->setObjectName(u"DbcDefault"_s);
     ui.DbcDefault->setChecked(m_method.IsDefault);
     ui.CobUnitPriceRounding = decimalsList(this, u"CobUnitPriceRounding"_s, m_method.UnitPriceRound);
@@ -60,25 +68,25 @@ void TRoundingMethodEditForm::buildUi()
     ui.CobPayableRounding = decimalsList(this, u"CobPayableRounding"_s, m_method.PayableRound);
     ui.DbeSensitivity = new QLineEdit(QLocale::c().toString(m_method.Sensitivity, 'g', 10), this);
     ui.DbeSensitivity->setObjectName(u"DbeSensitivity"_s);
-    ui.DchbRoundToFive = new QCheckBox(u"5 Ft-ra kerekítés engedélyezése"_s, this);
+    ui.DchbRoundToFive = new QCheckBox(text(u"RoundToFiveEnabledCaption"_s), this);
     ui.DchbRoundToFive->setObjectName(u"DchbRoundToFive"_s);
     ui.DchbRoundToFive->setChecked(m_method.RoundTo5Enabled);
-    ui.DchbRoundToFive_OnlyCash = new QCheckBox(u"Csak készpénzes számláknál kerekítsen"_s, this);
+    ui.DchbRoundToFive_OnlyCash = new QCheckBox(text(u"RoundToFiveOnlyCashCaption"_s), this);
     ui.DchbRoundToFive_OnlyCash->setObjectName(u"DchbRoundToFive_OnlyCash"_s);
     ui.DchbRoundToFive_OnlyCash->setChecked(m_method.RoundTo5OnlyCash);
     ui.DchbRoundToFive_OnlyCash->setEnabled(m_method.RoundTo5Enabled);
-    form->addRow(u"Kerekítési séma neve:"_s, ui.DbeName);
+    form->addRow(text(u"RoundingMethodNameCaption"_s) + u':', ui.DbeName);
     form->addRow(QString(), ui.DbcDefault);
-    form->addRow(u"Egységárak kerekítése:"_s, ui.CobUnitPriceRounding);
-    form->addRow(u"Részösszegek kerekítése:"_s, ui.CobSubtotalRounding);
-    form->addRow(u"Végösszegek kerekítése:"_s, ui.CobTotalRounding);
-    form->addRow(u"Fizetendő végösszeg kerekítése:"_s, ui.CobPayableRounding);
-    form->addRow(u"Kerekítés érzékenysége:"_s, ui.DbeSensitivity);
+    form->addRow(text(u"UnitPriceRoundingCaption"_s) + u':', ui.CobUnitPriceRounding);
+    form->addRow(text(u"SubtotalRoundingCaption"_s) + u':', ui.CobSubtotalRounding);
+    form->addRow(text(u"TotalRoundingCaption"_s) + u':', ui.CobTotalRounding);
+    form->addRow(text(u"PayableRoundingCaption"_s) + u':', ui.CobPayableRounding);
+    form->addRow(text(u"RoundingSensitivityCaption"_s) + u':', ui.DbeSensitivity);
     form->addRow(QString(), ui.DchbRoundToFive);
     form->addRow(QString(), ui.DchbRoundToFive_OnlyCash);
     ui.BuOk = new QPushButton(u"OK"_s, this);
     ui.BuOk->setObjectName(u"BuOk"_s);
-    ui.BuCancel = new QPushButton(u"Mégse"_s, this);
+    ui.BuCancel = new QPushButton(text(u"CancelCaption"_s), this);
     ui.BuCancel->setObjectName(u"BuCancel"_s);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -99,10 +107,9 @@ void TRoundingMethodEditForm::DchbRoundToFiveClick()
     ui.DchbRoundToFive_OnlyCash->setEnabled(ui.DchbRoundToFive->isChecked());
     const OpenDrafts drafts = m_services.openDrafts ? m_services.openDrafts() : OpenDrafts{};
     if ((drafts.invoice || drafts.depositInvoice) && m_services.showBalloon)
-        m_services.showBalloon(u"Figyelem"_s,
-                               u"A módosítás a szerkesztés alatt lévő számla lezárása vagy "
-                               "elvetése után lép életbe!"_s,
-                               ui.DchbRoundToFive, 1);
+        m_services.showBalloon(text(u"WarningCaption"_s),
+                               text(u"ChangeAfterOpenInvoiceClosedWarning"_s), ui.DchbRoundToFive,
+                               1);
 }
 
 void TRoundingMethodEditForm::BuOkClick()
@@ -123,14 +130,14 @@ void TRoundingMethodEditForm::BuOkClick()
     edited.RoundTo5OnlyCash = ui.DchbRoundToFive_OnlyCash->isChecked();
     const auto warn = [this](const QString &text, QWidget *control) {
         if (m_services.showBalloon)
-            m_services.showBalloon(u"Figyelem!"_s, text, control, 1);
+            m_services.showBalloon(this->text(u"WarningCaption"_s), text, control, 1);
     };
     switch (m_methods.save(edited)) {
     case RoundingMethods::SaveResult::NameMissing:
-        warn(u"Hiányzó adat!"_s, ui.DbeName);
+        warn(text(u"MissingDataInformation"_s), ui.DbeName);
         return;
     case RoundingMethods::SaveResult::DefaultNeeded:
-        warn(u"Egy kerekítési sémának alapértelmezettnek kell lennie!"_s, ui.DbcDefault);
+        warn(text(u"DefaultRoundingMethodNeededWarning"_s), ui.DbcDefault);
         return;
     case RoundingMethods::SaveResult::Saved:
         m_method = edited;
@@ -146,7 +153,7 @@ TRoundZoneSettingsFrame::TRoundZoneSettingsFrame(const SettingsPageServices &ser
 {
     setObjectName(u"RoundZoneSettingsFrame"_s);
     editMethod = [this](TRoundingMethodData &method) {
-        TRoundingMethodEditForm form(m_methods, m_services, method, this);
+        TRoundingMethodEditForm form(m_methods, m_services, method, *this, this);
         if (form.exec() != QDialog::Accepted)
             return false;
         method = form.method();
@@ -160,13 +167,7 @@ TRoundZoneSettingsFrame::TRoundZoneSettingsFrame(const SettingsPageServices &ser
 void TRoundZoneSettingsFrame::buildUi()
 {
     auto *layout = new QVBoxLayout(this);
-    auto *info = new QLabel(
-        u"Tetszőleges számú kerekítési metódus felvehető, majd ezek az egyes bizonylattömbökhöz "
-        "rendelhetőek, így az adott tömbben felvett bizonylatok egységes kerekítési eljárás alá "
-        "esnek. Ezzel a módszerrel visszamenőlegesen is bármikor, külön beállítgatás nélkül "
-        "reprodukálhatóak a nyomtatások. A tömbökhöz nem kapcsolt helyeken az alapértelmezett "
-        "metódust fogja a program használni."_s,
-        this);
+    auto *info = m_texts.caption(new QLabel(this), u"RoundingMethodsInformation"_s);
     info->setWordWrap(true);
     layout->addWidget(info);
     ui.DbgRoundingMethodList = new QTableWidget(this);
@@ -205,6 +206,7 @@ void TRoundZoneSettingsFrame::ProviderNeedSet()
     ui.BuNew->setText(text(u"NewCaption"_s, u"New"_s));
     ui.BuModify->setText(text(u"ModifyCaption"_s, u"Modify"_s));
     ui.BuDelete->setText(text(u"DeleteCaption"_s, u"Delete"_s));
+    m_texts.apply(*Provider());
     SetAccessDeniedText();
     if (!FrameLoadingProgress())
         showList();
@@ -284,10 +286,9 @@ void TRoundZoneSettingsFrame::BuModifyClick()
     const int row = ui.DbgRoundingMethodList->currentRow();
     if (row < 0 || row >= m_list.size())
         return;
-    if (m_services.dialogs.Confirmation(
-            u"Figyelem, a kerekítési séma módosítása az összes hozzárendelt tömbben készülő vagy "
-            "készült bizonylaton használva lesz!\nBiztosan módosítja a sémát?"_s,
-            false, ctConfirmation) != crYes)
+    if (m_services.dialogs.Confirmation(text(u"RoundingMethodModifyWarning"_s) + u'\n' +
+                                            text(u"RoundingMethodModifyConfirm"_s),
+                                        false, ctConfirmation) != crYes)
         return;
     edit(m_list[row]);
 }

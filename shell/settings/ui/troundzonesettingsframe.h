@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/settings/roundingmethods.h"
+#include "foundation/ui/keyedtexts.h"
 #include "shell/settings/ui/settingspage.h"
 
 #include <QDialog>
@@ -19,8 +20,10 @@ class TRoundingMethodEditForm : public QDialog
 {
     Q_OBJECT
 public:
+    // The texts come from the page that opens the editor.
     TRoundingMethodEditForm(RoundingMethods &methods, const SettingsPageServices &services,
-                            TRoundingMethodData method, QWidget *parent = nullptr);
+                            TRoundingMethodData method, const TSettingsPage &page,
+                            QWidget *parent = nullptr);
 
     const TRoundingMethodData &method() const { return m_method; }
     void BuOkClick();
@@ -29,9 +32,12 @@ private:
     void buildUi();
     void DchbRoundToFiveClick();
 
+    QString text(const QString &key) const;
+
     RoundingMethods &m_methods;
     const SettingsPageServices &m_services;
     TRoundingMethodData m_method;
+    const TSettingsPage &m_page;
     struct
     {
         QLineEdit *DbeName = nullptr;
@@ -70,6 +76,8 @@ private:
     void BuDeleteClick();
     void edit(TRoundingMethodData method);
     QString decimalsText(int decimals) const;
+
+    KeyedTexts m_texts;
 
     RoundingMethods m_methods;
     QList<TRoundingMethodData> m_list;

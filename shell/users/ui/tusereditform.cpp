@@ -34,19 +34,11 @@ Q_LOGGING_CATEGORY(lcUserEditor, "ledgora.shell.usereditor", QtWarningMsg)
 // The tax authority's online-invoice registration page.
 const QUrl RegistrationPage(u"https://onlineszamla.nav.gov.hu/"_s);
 
-const QString AdministratorInformation =
-    u"Az elsőként rögzített felhasználó a rendszergazda: minden funkciót elér, és ő állítja be "
-    "a többi felhasználó jogosultságait."_s;
-
-const QString QuilmoInformation =
-    u"2020. július 1-től minden belföldi adóalany részére kiállított számláról adatot kell "
-    "szolgáltatni a NAV részére. Ehhez egyszer regisztrálni kell a NAV Online számla "
-    "oldalán, majd az ott kapott technikai felhasználó adatait itt megadni."_s;
-
-QLineEdit *addEdit(QWidget *page, QLabel *&label, const QString &caption, const QString &name,
-                   int x, int y, int width)
+QLineEdit *addEdit(QWidget *page, QLabel *&label, KeyedTexts &texts, const QString &key,
+                   const QString &name, int x, int y, int width)
 {
-    label = new QLabel(caption, page);
+    label = new QLabel(page);
+    texts.text(label, key, [label](const QString &value) { label->setText(value + u':'); });
     label->setGeometry(x, y + 3, 190, 20);
     auto *edit = new QLineEdit(page);
     edit->setObjectName(name);
@@ -82,10 +74,12 @@ void TUserEditForm::buildUi()
     ui.PcUserData->setGeometry(8, 8, 784, 580);
     ui.TsBaseData = new QWidget;
     ui.TsBaseData->setObjectName(u"TsBaseData"_s);
-    ui.PcUserData->addTab(ui.TsBaseData, u"Alapadatok / jogosultságok"_s);
+    ui.PcUserData->addTab(ui.TsBaseData, QString());
+    m_texts.tab(ui.PcUserData, ui.TsBaseData, u"UserBaseDataAndRightsCaption"_s);
     ui.TsQUILMO = new QWidget;
     ui.TsQUILMO->setObjectName(u"TsQUILMO"_s);
-    ui.PcUserData->addTab(ui.TsQUILMO, u"NAV Online számla"_s);
+    ui.PcUserData->addTab(ui.TsQUILMO, QString());
+    m_texts.tab(ui.PcUserData, ui.TsQUILMO, u"NAVOnlineInvoiceCaption"_s);
     connect(ui.PcUserData, &QTabWidget::currentChanged, this, [this](int index) {
         if (ui.PcUserData->widget(index) == ui.TsQUILMO) {
             QPalette white = ui.ShQuilmo->palette();
@@ -96,14 +90,16 @@ void TUserEditForm::buildUi()
 
     QWidget *page = ui.TsBaseData;
     ui.EdUsername =
-        addEdit(page, ui.LaUsername, u"Felhasználónév:"_s, u"EdUsername"_s, 12, 12, 220);
+        addEdit(page, ui.LaUsername, m_texts, u"UsernameCaption"_s, u"EdUsername"_s, 12, 12, 220);
     ui.EdUsername->setMaxLength(32);
-    ui.EdPassword1 = addEdit(page, ui.LaPassword1, u"Jelszó:"_s, u"EdPassword1"_s, 12, 42, 220);
+    ui.EdPassword1 =
+        addEdit(page, ui.LaPassword1, m_texts, u"PasswordCaption"_s, u"EdPassword1"_s, 12, 42, 220);
     ui.EdPassword1->setEchoMode(QLineEdit::Password);
-    ui.EdPassword2 =
-        addEdit(page, ui.LaPassword2, u"Jelszó ismétlés:"_s, u"EdPassword2"_s, 12, 72, 220);
+    ui.EdPassword2 = addEdit(page, ui.LaPassword2, m_texts, u"PasswordAgainCaption"_s,
+                             u"EdPassword2"_s, 12, 72, 220);
     ui.EdPassword2->setEchoMode(QLineEdit::Password);
-    ui.EdFullname = addEdit(page, ui.LaFullname, u"Teljes név:"_s, u"EdFullname"_s, 12, 102, 220);
+    ui.EdFullname =
+        addEdit(page, ui.LaFullname, m_texts, u"FullNameCaption"_s, u"EdFullname"_s, 12, 102, 220);
     ui.EdFullname->setMaxLength(32);
 
     ui.PaUsername = createCaptionPanel(page, u"PaUsername"_s, 3);
@@ -112,11 +108,13 @@ void TUserEditForm::buildUi()
     bold.setBold(true);
     ui.PaUsername->setFont(bold);
 
-    ui.LaAdministrator = new QLabel(u"Rendszergazda (adminisztrátor)"_s, page);
+    ui.LaAdministrator = new QLabel(page);
+    m_texts.caption(ui.LaAdministrator, u"AdministratorUserCaption"_s);
     ui.LaAdministrator->setObjectName(u"LaAdministrator"_s);
     ui.LaAdministrator->setGeometry(450, 46, 310, 20);
     ui.LaAdministrator->setFont(bold);
-    ui.PaInformation = new QLabel(AdministratorInformation, page);
+    ui.PaInformation = new QLabel(page);
+    m_texts.caption(ui.PaInformation, u"AdministratorUserInformation"_s);
     ui.PaInformation->setObjectName(u"PaInformation"_s);
     ui.PaInformation->setGeometry(450, 70, 310, 60);
     ui.PaInformation->setWordWrap(true);
@@ -124,22 +122,24 @@ void TUserEditForm::buildUi()
 
     ui.PaUserlist = createPanel(page, u"PaUserlist"_s, 3);
     ui.PaUserlist->setGeometry(450, 46, 310, 84);
-    auto *copyCaption = new QLabel(u"Jogosultságok másolása innen:"_s, ui.PaUserlist);
+    auto *copyCaption = m_texts.caption(new QLabel(ui.PaUserlist), u"CopyRightsFromCaption"_s);
     copyCaption->setGeometry(6, 4, 290, 20);
     ui.DBViewCombo1 = new TDBViewCombo(ui.PaUserlist);
     ui.DBViewCombo1->setObjectName(u"DBViewCombo1"_s);
     ui.DBViewCombo1->setGeometry(6, 28, 220, 24);
     ui.DBViewCombo1->setDataField(u"USERNAME"_s);
     ui.DBViewCombo1->setDataSource(&m_editor.copyList());
-    ui.ColorButton1 = new QPushButton(u"Másolás"_s, ui.PaUserlist);
+    ui.ColorButton1 = new QPushButton(ui.PaUserlist);
+    m_texts.caption(ui.ColorButton1, u"CopyCaption"_s);
     ui.ColorButton1->setObjectName(u"ColorButton1"_s);
     ui.ColorButton1->setGeometry(232, 27, 72, 26);
-    ui.ColorButton1->setToolTip(u"Jogosultságok másolása"_s);
+    m_texts.hint(ui.ColorButton1, u"CopyRightsHint"_s);
     ui.ColorButton1->setAutoDefault(false);
     connect(ui.ColorButton1, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { ColorButton1Click(); }); });
 
-    ui.LaAccessPoints = new QLabel(u"Hozzáférési pontok (jogosultságok):"_s, page);
+    ui.LaAccessPoints = new QLabel(page);
+    m_texts.caption(ui.LaAccessPoints, u"AccessPointsCaption"_s);
     ui.LaAccessPoints->setObjectName(u"LaAccessPoints"_s);
     ui.LaAccessPoints->setGeometry(12, 138, 400, 20);
     ui.LaAccessPoints->setFont(bold);
@@ -160,7 +160,8 @@ void TUserEditForm::buildUi()
     ui.BuOk->setAutoDefault(false);
     connect(ui.BuOk, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { BuOkClick(); }); });
-    ui.BuCancel = new QPushButton(u"Mégsem"_s, PaMain());
+    ui.BuCancel = new QPushButton(PaMain());
+    m_texts.caption(ui.BuCancel, u"CancelCaption"_s);
     ui.BuCancel->setObjectName(u"BuCancel"_s);
     ui.BuCancel->setGeometry(690, 600, 100, 28);
     ui.BuCancel->setAutoDefault(false);
@@ -177,7 +178,7 @@ void TUserEditForm::buildRightsBoxes(QWidget *page)
     for (const QList<int> &column : columns) {
         int y = 164;
         for (const int group : column) {
-            auto *main = new QCheckBox(AccessPoints::caption(group), page);
+            auto *main = new QCheckBox(page);
             QFont bold = main->font();
             bold.setBold(true);
             main->setFont(bold);
@@ -189,14 +190,13 @@ void TUserEditForm::buildRightsBoxes(QWidget *page)
                     continue;
                 // "Felhasználók" stands before the settings group's last box, "Termékek".
                 if (group == 6 && member == AccessPoints::ProductsSettingsBox) {
-                    auto *users =
-                        new QCheckBox(AccessPoints::caption(AccessPoints::UsersBox), page);
+                    auto *users = new QCheckBox(page);
                     users->setGeometry(x + 16, y, 164, rowHeight);
                     m_boxes.insert(AccessPoints::UsersBox, users);
                     y += rowHeight;
                 }
                 const bool nested = member == 20 || member == 21 || member == 57 || member == 58;
-                auto *box = new QCheckBox(AccessPoints::caption(member), page);
+                auto *box = new QCheckBox(page);
                 box->setGeometry(x + (nested ? 32 : 16), y, nested ? 148 : 164, rowHeight);
                 m_boxes.insert(member, box);
                 y += rowHeight;
@@ -206,7 +206,7 @@ void TUserEditForm::buildRightsBoxes(QWidget *page)
         if (column == QList<int>{7}) {
             for (const int box : {AccessPoints::CustomersBox, AccessPoints::ProductsBox,
                                   AccessPoints::WebshopBox, AccessPoints::OrdersBox}) {
-                auto *outside = new QCheckBox(AccessPoints::caption(box), page);
+                auto *outside = new QCheckBox(page);
                 outside->setGeometry(x, y, 180, rowHeight);
                 m_boxes.insert(box, outside);
                 y += rowHeight;
@@ -234,63 +234,64 @@ void TUserEditForm::buildQuilmoPage(QWidget *page)
     ui.ShQuilmo->setFrameShape(QFrame::StyledPanel);
     ui.ShQuilmo->setAutoFillBackground(true);
 
-    auto *title = new QLabel(u"NAV Online számla - beállítások"_s, ui.ShQuilmo);
+    auto *title = m_texts.caption(new QLabel(ui.ShQuilmo), u"NAVOnlineInvoiceSettingsCaption"_s);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     title->setGeometry(16, 12, 500, 22);
 
     QLabel *label = nullptr;
-    ui.Ed_QUILMO_LOGIN = addEdit(ui.ShQuilmo, label, u"Technikai felhasználó neve:"_s,
+    ui.Ed_QUILMO_LOGIN = addEdit(ui.ShQuilmo, label, m_texts, u"TechnicalUserNameCaption"_s,
                                  u"Ed_QUILMO_LOGIN"_s, 16, 48, 320);
-    ui.Ed_QUILMO_PASSWORD = addEdit(ui.ShQuilmo, label, u"Technikai felhasználó jelszava:"_s,
+    ui.Ed_QUILMO_PASSWORD = addEdit(ui.ShQuilmo, label, m_texts, u"TechnicalUserPasswordCaption"_s,
                                     u"Ed_QUILMO_PASSWORD"_s, 16, 80, 320);
     ui.Ed_QUILMO_PASSWORD->setEchoMode(QLineEdit::Password);
-    ui.Ed_QUILMO_SIGNATUREKEY = addEdit(ui.ShQuilmo, label, u"XML aláírókulcs:"_s,
+    ui.Ed_QUILMO_SIGNATUREKEY = addEdit(ui.ShQuilmo, label, m_texts, u"XMLSignatureKeyCaption"_s,
                                         u"Ed_QUILMO_SIGNATUREKEY"_s, 16, 112, 320);
-    ui.Ed_QUILMO_EXCHANGEKEY =
-        addEdit(ui.ShQuilmo, label, u"XML cserekulcs:"_s, u"Ed_QUILMO_EXCHANGEKEY"_s, 16, 144, 320);
+    ui.Ed_QUILMO_EXCHANGEKEY = addEdit(ui.ShQuilmo, label, m_texts, u"XMLExchangeKeyCaption"_s,
+                                       u"Ed_QUILMO_EXCHANGEKEY"_s, 16, 144, 320);
     ui.Ed_QUILMO_SIGNATUREKEY->setEchoMode(QLineEdit::Password);
     ui.Ed_QUILMO_EXCHANGEKEY->setEchoMode(QLineEdit::Password);
     for (QLineEdit *edit : {ui.Ed_QUILMO_LOGIN, ui.Ed_QUILMO_PASSWORD, ui.Ed_QUILMO_SIGNATUREKEY,
                             ui.Ed_QUILMO_EXCHANGEKEY})
         edit->setMaxLength(128);
 
-    const auto toolButton = [this](const QString &name, const QString &text, const QString &hint,
-                                   int x, int y) {
+    const auto toolButton = [this](const QString &name, const QString &textKey,
+                                   const QString &hintKey, int x, int y) {
         auto *button = new QToolButton(ui.ShQuilmo);
         button->setObjectName(name);
-        button->setText(text);
-        button->setToolTip(hint);
+        m_texts.caption(button, textKey);
+        m_texts.hint(button, hintKey);
         button->setAutoRaise(true);
         button->setGeometry(x, y, 56, 24);
         return button;
     };
-    ui.ImShowPWD =
-        toolButton(u"ImShowPWD"_s, u"mutat"_s, u"Jelszó mutatása / elrejtése"_s, 540, 80);
-    ui.ImHidePWD =
-        toolButton(u"ImHidePWD"_s, u"elrejt"_s, u"Jelszó mutatása / elrejtése"_s, 540, 80);
+    ui.ImShowPWD = toolButton(u"ImShowPWD"_s, u"ShowCaption"_s, u"ShowHidePasswordHint"_s, 540, 80);
+    ui.ImHidePWD = toolButton(u"ImHidePWD"_s, u"HideCaption"_s, u"ShowHidePasswordHint"_s, 540, 80);
     ui.ImHidePWD->hide();
     connect(ui.ImShowPWD, &QToolButton::clicked, this, [this] { showPassword(true); });
     connect(ui.ImHidePWD, &QToolButton::clicked, this, [this] { showPassword(false); });
-    ui.ImUnlockQuilmo = toolButton(u"ImUnlockQuilmo"_s, u"feloldás"_s,
-                                   u"Adatok újraszerkesztésének engedélyezése"_s, 600, 48);
+    ui.ImUnlockQuilmo = toolButton(u"ImUnlockQuilmo"_s, u"UnLockCaption"_s,
+                                   u"UnlockTechnicalUserCaption"_s, 600, 48);
     ui.ImUnlockQuilmo->setFixedWidth(72);
     connect(ui.ImUnlockQuilmo, &QToolButton::clicked, this,
             [this] { runGuarded(this, [this] { ImUnlockQuilmoClick(); }); });
 
-    ui.LaQuilmoInfo = new QLabel(QuilmoInformation, ui.ShQuilmo);
+    ui.LaQuilmoInfo = new QLabel(ui.ShQuilmo);
+    m_texts.caption(ui.LaQuilmoInfo, u"NAVOnlineInvoiceRegistrationInformation"_s);
     ui.LaQuilmoInfo->setObjectName(u"LaQuilmoInfo"_s);
     ui.LaQuilmoInfo->setGeometry(16, 184, 720, 60);
     ui.LaQuilmoInfo->setWordWrap(true);
 
     ui.LaRegistration = new LinkLabel(ui.ShQuilmo);
     ui.LaRegistration->setObjectName(u"LaRegistration"_s);
-    ui.LaRegistration->setText(u"NAV Online számla - regisztrációs oldal"_s);
+    m_texts.text(ui.LaRegistration, u"NAVOnlineInvoiceRegistrationPageCaption"_s,
+                 [link = ui.LaRegistration](const QString &value) { link->setText(value); });
     ui.LaRegistration->setGeometry(16, 250, 400, 20);
     connect(ui.LaRegistration, &LinkLabel::clicked, this, [] { openWebPage(RegistrationPage); });
 
-    ui.BuTestQuilmoData = new QPushButton(u"Megadott adatok mentése és tesztelése"_s, ui.ShQuilmo);
+    ui.BuTestQuilmoData = new QPushButton(ui.ShQuilmo);
+    m_texts.caption(ui.BuTestQuilmoData, u"SaveAndTestTechnicalUserCaption"_s);
     ui.BuTestQuilmoData->setObjectName(u"BuTestQuilmoData"_s);
     ui.BuTestQuilmoData->setGeometry(16, 290, 300, 28);
     ui.BuTestQuilmoData->setAutoDefault(false);
@@ -298,17 +299,18 @@ void TUserEditForm::buildQuilmoPage(QWidget *page)
     connect(ui.BuTestQuilmoData, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { BuTestQuilmoDataClick(); }); });
 
-    ui.BuCopyNAVdata = new QPushButton(u"Másolás a többi felhasználóhoz"_s, ui.ShQuilmo);
+    ui.BuCopyNAVdata = new QPushButton(ui.ShQuilmo);
+    m_texts.caption(ui.BuCopyNAVdata, u"CopyToOtherUsersCaption"_s);
     ui.BuCopyNAVdata->setObjectName(u"BuCopyNAVdata"_s);
-    ui.BuCopyNAVdata->setToolTip(u"A megadott adatok másolása a többi felhasználóhoz"_s);
+    m_texts.hint(ui.BuCopyNAVdata, u"CopyToOtherUsersHint"_s);
     ui.BuCopyNAVdata->setGeometry(16, 330, 300, 28);
     ui.BuCopyNAVdata->setAutoDefault(false);
     connect(ui.BuCopyNAVdata, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { BuCopyNAVdataClick(); }); });
-    ui.BuFillNAVdata = new QPushButton(u"Másolás az alapbeállításokból"_s, ui.ShQuilmo);
+    ui.BuFillNAVdata = new QPushButton(ui.ShQuilmo);
+    m_texts.caption(ui.BuFillNAVdata, u"CopyFromBaseSettingsCaption"_s);
     ui.BuFillNAVdata->setObjectName(u"BuFillNAVdata"_s);
-    ui.BuFillNAVdata->setToolTip(
-        u"Technikai felhasználó adatainak másolása az alapbeállításokból"_s);
+    m_texts.hint(ui.BuFillNAVdata, u"CopyFromBaseSettingsHint"_s);
     ui.BuFillNAVdata->setGeometry(326, 330, 300, 28);
     ui.BuFillNAVdata->setAutoDefault(false);
     connect(ui.BuFillNAVdata, &QPushButton::clicked, this,
@@ -317,8 +319,11 @@ void TUserEditForm::buildQuilmoPage(QWidget *page)
 
 void TUserEditForm::ProviderNeedSet()
 {
-    SetVisualCaption(u"Felhasználó belépési adatok, hozzáférési pontok"_s);
+    SetVisualCaption(Provider()->GetValue(u"UserEditFormCaption"_s));
     ui.BuHelp->setToolTip(Provider()->GetValue(u"HelpCaption"_s));
+    m_texts.apply(*Provider());
+    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
+        it.value()->setText(Provider()->GetValue(AccessPoints::captionKey(it.key())));
 }
 
 void TUserEditForm::syncBoxes()
@@ -464,7 +469,7 @@ void TUserEditForm::BuTestQuilmoDataClick()
     if (m_editor.formKind() == UserEditor::ModifyUser)
         setQuilmoFields(m_editor.quilmo()); // as stored
     if (TestReportingCredentials(*m_services.reportingCredentials, m_services.dialogs, tested,
-                                 u"Hiba! Ellenőrizze az adatokat, vagy a hálózati kapcsolatát!"_s))
+                                 Provider()->GetValue(u"TechnicalUserTestFailedWarning"_s)))
         applyQuilmoLock();
 }
 
@@ -479,8 +484,8 @@ void TUserEditForm::ColorButton1Click()
 
 void TUserEditForm::ImUnlockQuilmoClick()
 {
-    if (m_services.dialogs.Confirmation(
-            u"Biztosan újraszerkeszti a technikai felhasználó adatait?"_s, false) != crYes)
+    if (m_services.dialogs.Confirmation(Provider()->GetValue(u"UnlockTechnicalUserConfirm"_s),
+                                        false) != crYes)
         return;
     for (QLineEdit *edit : {ui.Ed_QUILMO_LOGIN, ui.Ed_QUILMO_PASSWORD, ui.Ed_QUILMO_SIGNATUREKEY,
                             ui.Ed_QUILMO_EXCHANGEKEY})
@@ -496,9 +501,7 @@ void TUserEditForm::BuCopyNAVdataClick()
         return;
     }
     m_services.dialogs.Information(
-        u"Az adatok átmásolásra kerültek a többi felhasználóhoz, de csak azok a mezők lettek "
-        "kitöltve ahol még nem volt más érték megadva!"_s,
-        false, itOK);
+        Provider()->GetValue(u"TechnicalUserCopiedToOthersInformation"_s), false, itOK);
     // The logged-in user may be one of those filled.
     if (m_services.reportingCredentials)
         m_services.reportingCredentials->credentialsStored();
@@ -515,13 +518,11 @@ void TUserEditForm::BuFillNAVdataClick()
 {
     if (!ui.Ed_QUILMO_LOGIN->text().trimmed().isEmpty() &&
         m_services.dialogs.Confirmation(
-            u"A technikai felhasználóhoz már vannak adatok megadva, biztosan felülírja őket az "
-            "alapbeállításoknál megadottakkal?"_s,
-            false) != crYes)
+            Provider()->GetValue(u"TechnicalUserOverwriteFromBaseConfirm"_s), false) != crYes)
         return;
     setQuilmoFields(m_editor.baseQuilmoData(quilmoFields()));
-    m_services.dialogs.Information(u"Az adatok átmásolásra kerültek az alapbeállításokból!"_s,
-                                   false, itOK);
+    m_services.dialogs.Information(
+        Provider()->GetValue(u"TechnicalUserCopiedFromBaseInformation"_s), false, itOK);
 }
 
 void TUserEditForm::showPassword(bool show)

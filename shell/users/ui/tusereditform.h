@@ -3,6 +3,7 @@
 #include "shell/users/ui/userpageservices.h"
 #include "shell/users/usereditor.h"
 
+#include "foundation/ui/keyedtexts.h"
 #include "foundation/ui/tbaseform.h"
 
 #include <QMap>
@@ -65,6 +66,7 @@ private:
     UserPageServices m_services;
     UserEditor m_editor;
     QMap<int, QCheckBox *> m_boxes;
+    KeyedTexts m_texts;
 
     struct
     {

@@ -89,7 +89,8 @@ protected:
         m_language.setItems({u"SelectItemCaption=Tétel kiválasztása"_s, u"OKCaption=Rendben"_s,
                              u"CancelCaption=Mégsem"_s, u"NameCaption=Név"_s,
                              u"CityCaption=Település"_s, u"TaxNumberCaption=Adószám"_s,
-                             u"CikkszamCaption=Cikkszám"_s, u"VonalkodCaption=Vonalkód"_s});
+                             u"CikkszamCaption=Cikkszám"_s, u"VonalkodCaption=Vonalkód"_s,
+                             u"ClearContentHint=Tartalom törlése"_s});
         uiEnvironment().language = &m_language;
         m_form = std::make_unique<TSelectForm>();
         m_form->setDataSets({&m_customers, &m_products, &m_categories});
@@ -245,6 +246,7 @@ TEST_F(SelectFormTest, LaidOutAsDescribed)
     }
     auto *clear = m_form->Epos()->findChild<QAction *>(u"EposClear"_s);
     ASSERT_NE(clear, nullptr);
+    m_form->show(); // the texts are set at the first showing
     EXPECT_EQ(clear->toolTip(), u"Tartalom törlése"_s);
     m_form->Epos()->setText(u"abc"_s);
     clear->trigger();

@@ -1,6 +1,8 @@
+#include "foundation/translation/tkorvlanguage.h"
 #include "foundation/ui/captionpanel.h"
 #include "foundation/ui/tbasesettingsframe.h"
 #include "foundation/ui/tsettingcontrollframe.h"
+#include "foundation/ui/uienvironment.h"
 #include "uitesting.h"
 
 #include <QCheckBox>
@@ -170,7 +172,11 @@ TEST(BaseSettingsFrame, LoadsOnceAtCreationWithItsOwnChangesMuted)
 
 TEST(BaseSettingsFrame, TheCoverHidesAndDisablesThePageWithoutTheRight)
 {
+    TKorvLanguage language;
+    language.setItems({u"AccessDeniedInformation=Nincs jogosultsága ehhez a funkcióhoz!"_s});
+    uiEnvironment().language = &language;
     CountingPage page;
+    uiEnvironment().language = nullptr;
     page.resize(300, 200);
     page.show();
     page.SetAccessAllowed(false);
@@ -178,8 +184,7 @@ TEST(BaseSettingsFrame, TheCoverHidesAndDisablesThePageWithoutTheRight)
     EXPECT_TRUE(page.IpFrame_Hider()->isVisible());
     EXPECT_EQ(page.IpFrame_Hider()->geometry(), page.rect());
     EXPECT_FALSE(page.box->isEnabled());
-    EXPECT_EQ(page.IpFrame_Hider()->text(),
-              u"A belépett felhasználónak nincs jogosultsága ehhez a funkcióhoz!"_s);
+    EXPECT_EQ(page.IpFrame_Hider()->text(), u"Nincs jogosultsága ehhez a funkcióhoz!"_s);
     page.resize(400, 300);
     EXPECT_EQ(page.IpFrame_Hider()->geometry(), page.rect());
 

@@ -12,6 +12,8 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvlanguage.h"
+#include "foundation/ui/uienvironment.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
 #include <QAction>
@@ -273,6 +275,8 @@ TEST_F(CodeTablePagesTest, TheTransferWindowMovesTheProductsAfterTheQuestions)
     const int from = scalarInt(u"SELECT ID FROM TAX WHERE NAME='27%'"_s);
     const int to = scalarInt(u"SELECT ID FROM TAX WHERE NAME='5%'"_s);
     const int product = insertProduct(from, 27, 100, 0);
+    ASSERT_NE(uiEnvironment().language, nullptr);
+    uiEnvironment().language->setvalue(u"VatTransferDoneInformation"_s, u"Átvezetés megtörtént!"_s);
     TTaxServiceFrame taxes(services());
     // The net-price question, then the transfer question.
     m_dialogs.confirmationAnswers = {crYes, crYes};

@@ -12,6 +12,8 @@
 #include "customertesting.h"
 
 #include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvlanguage.h"
+#include "foundation/ui/uienvironment.h"
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "masterdata/customers/ui/tcustomereditform.h"
@@ -85,6 +87,10 @@ protected:
         CustomerTest::SetUp();
         if (HasFatalFailure() || !m_users)
             return;
+        // The windows speak the Hungarian the program ships.
+        m_language.setFilename(QStringLiteral(LEDGORA_LANGUAGE_DIR "/KVI_hungarian.lng"));
+        m_language.loadlanguage();
+        uiEnvironment().language = &m_language;
         m_frame = std::make_unique<TCustomerServiceFrame>(CustomerPageServices{
             ws(), data(), *m_users, m_dialogs, m_shell, [this] { return m_allowed; },
             [this] { return m_page; }, [this](TPageType page) { m_page = page; }});
@@ -94,6 +100,7 @@ protected:
     {
         ShellBalloon::close();
         m_frame.reset();
+        uiEnvironment().language = nullptr;
         CustomerTest::TearDown();
     }
     // The editor's fields a new customer needs, typed as a user types them.
@@ -111,6 +118,7 @@ protected:
         emit payer->activated(1);
     }
 
+    TKorvLanguage m_language;
     bool m_allowed = true;
     TPageType m_page = pgInvoice;
     std::unique_ptr<TCustomerServiceFrame> m_frame;

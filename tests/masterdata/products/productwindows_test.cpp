@@ -263,7 +263,8 @@ TEST_F(ProductWindowsTest, FeeItemIsRefusedTwiceAndNeedsAQuantity)
     fees.fieldByName(u"QUANTITY"_s).setAsFloat(2);
     QTest::mouseClick(again.ui.BuOkFee, Qt::LeftButton);
     EXPECT_TRUE(again.isVisible());
-    EXPECT_TRUE(m_dialogs.shown.last().text.contains(u"már hozzá van rendelve"_s));
+    // No language file here: the message is named by its key.
+    EXPECT_EQ(m_dialogs.shown.last().text, u"EnvFeeAlreadyAssignedWarning"_s);
     fees.cancel();
     QTest::mouseClick(form->ui.BuCancel, Qt::LeftButton);
     // Written with its dialog's OK: the editor's Cancel keeps it.

@@ -12,7 +12,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QAbstractButton>
+#include <QGroupBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -293,6 +296,64 @@ TEST_F(DamagedLanguageFileTest, AUserFileThatRemovesAKeyBringsBackTheBuiltInText
     EXPECT_EQ(languageHeader(), u" Nyelvek"_s);
     EXPECT_EQ(logged(u"SettingsFrameCaption"_s), 1);
     expectUsable(u"Settings"_s);
+}
+
+namespace {
+
+// The captions a person reads on a window (labels, buttons, group titles, tabs and hints) that
+// carry a letter only Hungarian writes: each as "object name: text".
+QStringList languageSwitchHungarianCaptions(const QWidget &window)
+{
+    static const QRegularExpression hungarianLetter(u"[áéíóöőúüűÁÉÍÓÖŐÚÜŰ]"_s);
+    QStringList found;
+    const auto check = [&found](const QWidget *widget, const QString &text) {
+        if (text.contains(hungarianLetter))
+            found.append(widget->objectName() + u": "_s + text);
+    };
+    for (const QWidget *widget : window.findChildren<QWidget *>()) {
+        if (const auto *label = qobject_cast<const QLabel *>(widget))
+            check(label, label->text());
+        else if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+            check(button, button->text());
+        else if (const auto *group = qobject_cast<const QGroupBox *>(widget))
+            check(group, group->title());
+        else if (const auto *tabs = qobject_cast<const QTabWidget *>(widget)) {
+            for (int index = 0; index < tabs->count(); ++index)
+                check(tabs, tabs->tabText(index));
+        }
+        check(widget, widget->toolTip());
+    }
+    return found;
+}
+
+} // namespace
+
+TEST_F(LanguageSwitchTest, InEnglishTheSettingsPagesShowNoHungarianCaption)
+{
+    startedAsAdministrator();
+    TSettingsFrame &settings = *mainForm().SettingsPage();
+    QWidget probeWindow;
+    (new QLabel(u"Kerekítés"_s, &probeWindow))->setObjectName(u"probe"_s);
+    EXPECT_EQ(languageSwitchHungarianCaptions(probeWindow), QStringList{u"probe: Kerekítés"_s});
+
+    choose(1);
+    // The pages' own texts are there, in English.
+    const QList<QLabel *> roundingLabels = settings.Page(u"RoundZone"_s)->findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(roundingLabels.begin(), roundingLabels.end(), [](const QLabel *label) {
+        return label->text().startsWith(u"Any number of rounding methods"_s);
+    }));
+    for (const QString &name : {u"Language"_s, u"Program"_s, u"RoundZone"_s, u"Certificate"_s,
+                                u"Internet"_s, u"Invoice"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        const QWidget *page = settings.Page(name);
+        ASSERT_NE(page, nullptr);
+        QStringList found = languageSwitchHungarianCaptions(*page);
+        // An amount in words stays in the Hungarian words the invoices print.
+        found.removeIf([](const QString &caption) {
+            return caption.startsWith(u"LaCheckAAMThreshold_Words:"_s);
+        });
+        EXPECT_EQ(found, QStringList());
+    }
 }
 
 TEST_F(LanguageSwitchTest, TheChosenLanguageIsTheOneOfTheNextStart)

@@ -51,6 +51,14 @@ protected:
         ShellTest::TearDown();
     }
 
+    // The Hungarian language file the program ships, so the pages speak in its words.
+    void withShippedHungarian()
+    {
+        ASSERT_TRUE(QDir(folder()).mkpath(u"Language"_s));
+        ASSERT_TRUE(
+            QFile::copy(QDir(QStringLiteral(LEDGORA_LANGUAGE_DIR)).filePath(u"KVI_hungarian.lng"_s),
+                        QDir(folder()).filePath(u"Language/KVI_hungarian.lng"_s)));
+    }
     TMainForm &started()
     {
         startedAsAdministrator();
@@ -297,6 +305,7 @@ TEST_F(SettingsWindowsTest, APortThatIsNoNumberKeepsTheStoredOneAndTheProxyLogin
 
 TEST_F(SettingsWindowsTest, TheUpgradeProgramThatDoesNotStartKeepsTheProgramRunning)
 {
+    withShippedHungarian();
     TMainForm &mainForm = started();
     auto &internet = page<TInternetSettingsFrame>(u"Internet"_s);
     m_dialogs.confirmationAnswers = {crYes};
@@ -436,6 +445,7 @@ TEST_F(SettingsWindowsTest, TheLanguageListOffersTheFolderFilesAndAClickStoresTh
 
 TEST_F(SettingsWindowsTest, AFontFileThatIsNoFontIsRefusedAndFontsGoToTheUsersFontFolder)
 {
+    withShippedHungarian();
     started();
     auto &documents = page<TCertSettingsFrame>(u"Certificate"_s);
     const QString fonts = QDir(folder()).filePath(u"userfonts"_s);

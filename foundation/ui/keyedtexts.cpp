@@ -1,0 +1,62 @@
+#include "foundation/ui/keyedtexts.h"
+
+#include "foundation/translation/tkorvprovider.h"
+
+#include <QAbstractButton>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabWidget>
+
+QLabel *KeyedTexts::caption(QLabel *label, const QString &key)
+{
+    text(label, key, [label](const QString &value) { label->setText(value); });
+    return label;
+}
+
+QAbstractButton *KeyedTexts::caption(QAbstractButton *button, const QString &key)
+{
+    text(button, key, [button](const QString &value) { button->setText(value); });
+    return button;
+}
+
+QGroupBox *KeyedTexts::caption(QGroupBox *box, const QString &key)
+{
+    text(box, key, [box](const QString &value) { box->setTitle(value); });
+    return box;
+}
+
+void KeyedTexts::formRow(QFormLayout *form, const QString &key, QWidget *field)
+{
+    auto *label = new QLabel;
+    text(label, key, [label](const QString &value) { label->setText(value + u':'); });
+    form->addRow(label, field);
+}
+
+void KeyedTexts::tab(QTabWidget *tabs, QWidget *page, const QString &key)
+{
+    text(tabs, key, [tabs, page = QPointer<QWidget>(page)](const QString &value) {
+        const int index = tabs->indexOf(page);
+        if (index >= 0)
+            tabs->setTabText(index, value);
+    });
+}
+
+void KeyedTexts::hint(QWidget *control, const QString &key)
+{
+    text(control, key, [control](const QString &value) { control->setToolTip(value); });
+}
+
+void KeyedTexts::text(QObject *owner, const QString &key,
+                      std::function<void(const QString &)> setter)
+{
+    m_entries.append({owner, key, std::move(setter)});
+}
+
+void KeyedTexts::apply(const TKorvProvider &provider) const
+{
+    for (const Entry &entry : m_entries) {
+        if (entry.owner)
+            entry.set(provider.GetValue(entry.key));
+    }
+}
