@@ -107,21 +107,90 @@ endfunction()
 # its cases; run one case with `<program> --gtest_filter=Suite.Case`.
 option(LEDGORA_TESTS_PER_PROGRAM "Register each test program (or each part of it) with CTest instead of each test case" OFF)
 
-# ledgora_test(<name> SOURCES ... DEPS ... [UI] [SHARDS <n>])
-# UI tests run on the offscreen platform through the shared UI test main.
-# Per program, a program is split into SHARDS parts (googletest's sharding: part i of n runs every
-# n-th case), by default one part per 40 cases; the parts are named <name>-<i>of<n>, a program of
-# one part <name>.
+# Test programs. The tests of one work area (the first folder below tests/) are compiled into one
+# program, a non-UI and a UI one (`<area>_test`, `<area>_uitest`): each compilation reads the Qt
+# and googletest headers once, so a program per folder or per window paid that reading, its link
+# and its moc step again for a few sources. The sources of an area are batched together as a
+# library's are: file-local names (anonymous namespaces, static functions, fixtures) must differ
+# between the test files of one area.
+option(LEDGORA_TEST_GROUPS "Compile the tests of each work area into one program" ON)
+
+# ledgora_test(<name> SOURCES ... DEPS ... [UI] [APART] [EXPORTS] [SHARDS <n>]
+#              [DEFINITIONS ...] [NEEDS <targets>...])
+# Adds the sources to their area's test program. UI tests run on the offscreen platform through
+# the shared UI test main. APART (and SHARDS) makes a program of its own, named <name>, for tests
+# that need a process to themselves. DEFINITIONS are compile definitions of the program, NEEDS
+# targets built before it (programs the tests start), EXPORTS exports the program's symbols.
 function(ledgora_test name)
-    cmake_parse_arguments(ARG "UI" "SHARDS" "SOURCES;DEPS" ${ARGN})
-    ledgora_unity_sources(${name} sources ${ARG_SOURCES})
-    add_executable(${name} ${sources})
-    ledgora_automoc(${name} ${ARG_SOURCES})
+    cmake_parse_arguments(ARG "UI;APART;EXPORTS" "SHARDS" "SOURCES;DEPS;DEFINITIONS;NEEDS" ${ARGN})
+    set(sources)
+    foreach(source IN LISTS ARG_SOURCES)
+        get_filename_component(path "${source}" ABSOLUTE)
+        list(APPEND sources "${path}")
+    endforeach()
+    if(ARG_APART OR ARG_SHARDS OR NOT LEDGORA_TEST_GROUPS)
+        ledgora_test_program(${name} "${ARG_UI}" "${ARG_EXPORTS}" "${ARG_SHARDS}" "${sources}"
+            "${ARG_DEPS}" "${ARG_DEFINITIONS}" "${ARG_NEEDS}")
+        return()
+    endif()
+    file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
+    string(REGEX REPLACE "/.*$" "" area "${relative}")
     if(ARG_UI)
-        target_link_libraries(${name} PRIVATE ${ARG_DEPS} ledgora_testsupport ledgora_uitest_main
+        set(group ${area}_uitest)
+    else()
+        set(group ${area}_test)
+    endif()
+    set_property(GLOBAL APPEND PROPERTY LEDGORA_TEST_GROUP_NAMES ${group})
+    set_property(GLOBAL PROPERTY LEDGORA_TEST_GROUP_${group}_UI "${ARG_UI}")
+    if(ARG_EXPORTS)
+        set_property(GLOBAL PROPERTY LEDGORA_TEST_GROUP_${group}_EXPORTS ON)
+    endif()
+    foreach(kind SOURCES DEPS DEFINITIONS NEEDS)
+        if(kind STREQUAL "SOURCES")
+            set(values ${sources})
+        else()
+            set(values ${ARG_${kind}})
+        endif()
+        set_property(GLOBAL APPEND PROPERTY LEDGORA_TEST_GROUP_${group}_${kind} ${values})
+    endforeach()
+endfunction()
+
+# ledgora_test_programs(): makes the areas' test programs; called once, after every folder of
+# tests/ was read.
+function(ledgora_test_programs)
+    get_property(groups GLOBAL PROPERTY LEDGORA_TEST_GROUP_NAMES)
+    list(REMOVE_DUPLICATES groups)
+    foreach(group IN LISTS groups)
+        foreach(kind SOURCES DEPS DEFINITIONS NEEDS UI EXPORTS)
+            get_property(${kind} GLOBAL PROPERTY LEDGORA_TEST_GROUP_${group}_${kind})
+            if(${kind})
+                list(REMOVE_DUPLICATES ${kind})
+            endif()
+        endforeach()
+        ledgora_test_program(${group} "${UI}" "${EXPORTS}" "" "${SOURCES}" "${DEPS}"
+            "${DEFINITIONS}" "${NEEDS}")
+    endforeach()
+endfunction()
+
+# How CTest sees the tests. Per case (the default): every googletest case is a CTest test of its
+# own, found when CTest starts, so `ctest -R Suite.Case` runs one case; each case then starts the
+# program and the embedded database engine anew. Per program (what CI uses, much cheaper): CTest
+# runs a test program as a whole, or in parts side by side, and the program starts once for all
+# its cases; run one case with `<program> --gtest_filter=Suite.Case`.
+option(LEDGORA_TESTS_PER_PROGRAM "Register each test program (or each part of it) with CTest instead of each test case" OFF)
+
+# One test program. Per program, it is split into parts (googletest's sharding: part i of n runs
+# every n-th case), by default one part per 40 cases, or <shards> parts; the parts are named
+# <name>-<i>of<n>, a program of one part <name>.
+function(ledgora_test_program name ui exports shards sources deps definitions needs)
+    ledgora_unity_sources(${name} unitySources ${sources})
+    add_executable(${name} ${unitySources})
+    ledgora_automoc(${name} ${sources})
+    if(ui)
+        target_link_libraries(${name} PRIVATE ${deps} ledgora_testsupport ledgora_uitest_main
             Qt6::Widgets ledgora_qttest GTest::gtest GTest::gmock)
     else()
-        target_link_libraries(${name} PRIVATE ${ARG_DEPS} ledgora_testsupport
+        target_link_libraries(${name} PRIVATE ${deps} ledgora_testsupport
             GTest::gtest GTest::gmock GTest::gtest_main)
     endif()
     ledgora_target_defaults(${name})
@@ -129,6 +198,15 @@ function(ledgora_test name)
     # takes about a third less compile time and runs as fast, since the code under test (the
     # libraries) keeps the build's optimisation.
     target_compile_options(${name} PRIVATE -O0)
+    if(definitions)
+        target_compile_definitions(${name} PRIVATE ${definitions})
+    endif()
+    if(needs)
+        add_dependencies(${name} ${needs})
+    endif()
+    if(exports)
+        set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
+    endif()
     if(NOT LEDGORA_TESTS_PER_PROGRAM)
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
             PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
@@ -138,27 +216,30 @@ function(ledgora_test name)
     # The cases in the sources give the default number of parts and the order in which CTest
     # starts the tests (largest first) until it has timings of its own.
     set(cases 0)
-    foreach(source IN LISTS ARG_SOURCES)
-        get_filename_component(path "${source}" ABSOLUTE)
+    foreach(path IN LISTS sources)
         if(path MATCHES "\\.cpp$" AND EXISTS "${path}")
             file(STRINGS "${path}" found REGEX "^[ \t]*(TEST|TEST_F|TEST_P)[ \t]*\\(")
             list(LENGTH found count)
             math(EXPR cases "${cases} + ${count}")
         endif()
     endforeach()
-    if(ARG_SHARDS)
-        set(shards ${ARG_SHARDS})
-    else()
+    if(NOT shards)
         math(EXPR shards "(${cases} + 39) / 40")
+        set(byHand OFF)
+    else()
+        set(byHand ON)
     endif()
     if(shards LESS 1)
         set(shards 1)
     endif()
     math(EXPR cost "(${cases} + ${shards} - 1) / ${shards} + 1")
-    if(ARG_SHARDS)
+    if(byHand)
         # Shards given by hand are those of slow programs: they start first.
         math(EXPR cost "${cost} + 1000")
     endif()
+    # Each part runs the program from a folder of its own (a hard link to the program), since the
+    # tests keep files in the program's folder (its settings file, as an installation has it),
+    # and the parts run side by side.
     foreach(index RANGE 1 ${shards})
         set(environment "QT_QPA_PLATFORM=offscreen")
         if(shards EQUAL 1)
@@ -168,7 +249,13 @@ function(ledgora_test name)
             math(EXPR shardIndex "${index} - 1")
             list(APPEND environment GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${shardIndex})
         endif()
-        add_test(NAME ${test} COMMAND ${name})
+        set(partProgram "${CMAKE_CURRENT_BINARY_DIR}/parts/${test}/${name}")
+        add_custom_command(TARGET ${name} POST_BUILD
+            COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/parts/${test}"
+            COMMAND ${CMAKE_COMMAND} -E rm -f "${partProgram}"
+            COMMAND ${CMAKE_COMMAND} -E create_hardlink "$<TARGET_FILE:${name}>" "${partProgram}"
+            VERBATIM)
+        add_test(NAME ${test} COMMAND "${partProgram}")
         set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}" COST ${cost})
     endforeach()
 endfunction()

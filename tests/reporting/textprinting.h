@@ -1,11 +1,7 @@
 #pragma once
 
+#include "tests/support/qstringprinting.h"
+
 #include <QString>
 
 #include <ostream>
-
-// Failures show texts as texts.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}

@@ -1,11 +1,7 @@
 #pragma once
 
+#include "tests/support/qstringprinting.h"
+
 #include <QString>
 
 #include <ostream>
-
-// Texts in the messages of failed expectations.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}

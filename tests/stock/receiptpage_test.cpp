@@ -275,7 +275,7 @@ private:
 };
 
 template <typename T>
-T waitFor(std::future<T> &future)
+T receiptWaitFor(std::future<T> &future)
 {
     QDeadlineTimer deadline(std::chrono::seconds(10));
     while (future.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
@@ -300,7 +300,7 @@ TCashRegisterSettingsFrame &openRegisterSettings(TMainForm &mainForm)
     return *page;
 }
 
-QByteArray fileBytes(const QString &path)
+QByteArray receiptFileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -338,7 +338,7 @@ TEST_F(ReceiptPageTest, TheSettingsPageWritesTheConnectionFileAndSetsTheReceiptB
     page.ui.ChbECRConnect->click();
     EXPECT_TRUE(config.GetECR_Micra_Connected());
     EXPECT_TRUE(page.ui.PaSettings->isVisibleTo(&page));
-    EXPECT_EQ(fileBytes(konfig), "$01\tCOM1:19200:MUX0:1\t5\t\r\n");
+    EXPECT_EQ(receiptFileBytes(konfig), "$01\tCOM1:19200:MUX0:1\t5\t\r\n");
     EXPECT_EQ(page.ui.SePort->value(), 1);
     EXPECT_EQ(page.ui.SeTimeout->value(), 5);
     EXPECT_EQ(page.ui.CobSpeed->currentText(), u"19200"_s);
@@ -349,7 +349,7 @@ TEST_F(ReceiptPageTest, TheSettingsPageWritesTheConnectionFileAndSetsTheReceiptB
     page.ui.CobSpeed->setCurrentIndex(0);
     page.ui.CobName->setCurrentIndex(2);
     page.ui.BuGenerate->click();
-    EXPECT_EQ(fileBytes(konfig), "$07\tCOM3:9600:MUX0:1\t5\tMicra Eco Max\r\n");
+    EXPECT_EQ(receiptFileBytes(konfig), "$07\tCOM3:9600:MUX0:1\t5\tMicra Eco Max\r\n");
 
     // The open-PLU register in REMOTE_ONLY mode sends its sales itself: no register read.
     EXPECT_FALSE(page.ui.CobOperationType->isEnabled());
@@ -398,16 +398,16 @@ TEST_F(ReceiptPageTest, TheOpenPluRegisterIsServedFromTheReceiptsPage)
     EXPECT_EQ(page.ui.BuECREventHandler->text(), mainForm.Provider()->GetValue(u"StopCaption"_s));
 
     auto question = kit.scan("ab5995");
-    EXPECT_TRUE(waitFor(question).found);
+    EXPECT_TRUE(receiptWaitFor(question).found);
     SimulatedSale sold = sale(1, 1, u"AB5995"_s, 2);
     auto sold2 = kit.sell(simulatedSalesAnswer(1, {sold}));
-    waitFor(sold2);
+    receiptWaitFor(sold2);
     EXPECT_DOUBLE_EQ(stock(bread), 8);
     EXPECT_TRUE(page.NeedRefresh());
 
     // The line breaks: listening stops and the error is kept.
     auto broken = kit.fail(5);
-    waitFor(broken);
+    receiptWaitFor(broken);
     waitUntilStopped(kit);
     EXPECT_FALSE(kit.running());
     EXPECT_FALSE(mainForm.PaECRMonitor->lastError().isEmpty());
@@ -475,7 +475,7 @@ TEST_F(ReceiptPageTest, TheMainWindowsMonitorStartsAndStopsTheRegisterAndKeepsIt
     monitor.MiECRStart->trigger();
     ASSERT_TRUE(kit.running());
     auto broken = kit.fail(5);
-    waitFor(broken);
+    receiptWaitFor(broken);
     waitUntilStopped(kit);
     EXPECT_FALSE(kit.running());
     EXPECT_EQ(monitor.status(), CashRegisterSession::Failed);

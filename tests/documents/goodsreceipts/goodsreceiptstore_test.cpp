@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int newId(Connection &db)
+int receiptTestId(Connection &db)
 {
     return db.scalar(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s).toInt();
 }
@@ -28,7 +28,7 @@ int writeDraft(Connection &db, int userId, int bookId,
                const QList<std::tuple<int, double, double>> &lines)
 {
     const int currency = db.scalar(u"SELECT MIN(ID) FROM CURRENCY"_s).toInt();
-    const int draft = newId(db);
+    const int draft = receiptTestId(db);
     db.execute(u"INSERT INTO BEBIZF_TMP (ID, USERID, INCOMINGCERTBOOKID, ELOTAG, SORSZAM, UTOTAG, "
                "LEZARVA, SZALLITONEV, ROGZDAT, ROGZTIME, EUROSZORZO, SZAMLATIP, VALUTAID, "
                "ALAPVALUTAID) VALUES (?, ?, ?, 'X', 1, 1, 0, 'Szállító Kft.', '2024-03-01', "
@@ -37,7 +37,7 @@ int writeDraft(Connection &db, int userId, int bookId,
     for (const auto &[product, quantity, price] : lines)
         db.execute(u"INSERT INTO BEBIZT_TMP (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, ME, MENNYISEG, "
                    "EGYSEGAR, AFA, AFAAZO) VALUES (?, ?, ?, ?, 'db', ?, ?, 27, 1)"_s,
-                   {newId(db), draft, product, u"Termék %1"_s.arg(product), quantity, price});
+                   {receiptTestId(db), draft, product, u"Termék %1"_s.arg(product), quantity, price});
     return draft;
 }
 
@@ -51,7 +51,7 @@ protected:
             return;
         m_book = addBook(u"B"_s, 7);
         for (int i = 0; i < 2; ++i) {
-            const int id = newId(db());
+            const int id = receiptTestId(db());
             db().execute(u"INSERT INTO PRODUCT (ID, QUANTITY, WSQUANTITY, PRODUCTTYPE, STATUS, "
                          "CURRENCYID, LASTINITIALCOST) VALUES (?, 10, 20, 0, 0, 1, 5)"_s,
                          {id});
@@ -60,7 +60,7 @@ protected:
     }
     int addBook(const QString &prefix, int counter)
     {
-        const int id = newId(db());
+        const int id = receiptTestId(db());
         db().execute(u"INSERT INTO INCOMINGCERTBOOKS (ID, NAME, PREFIX, NUMBER, SUFFIX, COPIES, "
                      "ISACTIVE) VALUES (?, 'Bevét', ?, ?, 2024, 1, 1)"_s,
                      {id, prefix, counter});
@@ -238,7 +238,7 @@ TEST_F(GoodsReceiptStoreTest, AClaimedReceiptOrAnInventorySinceKeepsItsStock)
     EXPECT_DOUBLE_EQ(value(u"QUANTITY"_s, m_products[0]), 14);
 
     db().execute(u"DELETE FROM DBCONFIG"_s);
-    db().execute(u"INSERT INTO LELTARF (ID, ROGZTIME) VALUES (?, CURRENT_TIMESTAMP)"_s, {newId(db())});
+    db().execute(u"INSERT INTO LELTARF (ID, ROGZTIME) VALUES (?, CURRENT_TIMESTAMP)"_s, {receiptTestId(db())});
     del.keepStockAfterInventory = true;
     EXPECT_FALSE(store.remove(id, del).stockTakenBack);
     EXPECT_DOUBLE_EQ(value(u"QUANTITY"_s, m_products[0]), 14);

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-using Kind = InvoiceFileImport::Outcome::Kind;
+using ImportKind = InvoiceFileImport::Outcome::Kind;
 
 namespace {
 
@@ -23,7 +23,7 @@ TEST_F(InvoiceImportTest, XmlStagesAllLinesOfInterleavedInvoicesAndNoStateTheFil
 {
     const QString path = handOver(u"two-invoices.xml"_s);
     const auto outcome = import(path);
-    ASSERT_EQ(outcome.kind, Kind::Staged) << outcome.error.toStdString();
+    ASSERT_EQ(outcome.kind, ImportKind::Staged) << outcome.error.toStdString();
     EXPECT_EQ(outcome.stagedRows, 3);
     EXPECT_EQ(outcome.invoices, (QList<qint64>{501, 502}));
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE INVOICEID=501"_s), 2);
@@ -54,11 +54,11 @@ TEST_F(InvoiceImportTest, TheSameFileImportedTwiceIsStagedOnce)
         SCOPED_TRACE(name.toStdString());
         const int before = stagedRows();
         const auto first = import(handOver(name));
-        ASSERT_EQ(first.kind, Kind::Staged) << first.error.toStdString();
+        ASSERT_EQ(first.kind, ImportKind::Staged) << first.error.toStdString();
         const int once = stagedRows();
         EXPECT_GT(once, before);
         const auto second = import(handOver(name));
-        EXPECT_EQ(second.kind, Kind::NothingNew);
+        EXPECT_EQ(second.kind, ImportKind::NothingNew);
         EXPECT_EQ(second.skippedRows, once - before);
         EXPECT_EQ(stagedRows(), once);
     }
@@ -67,7 +67,7 @@ TEST_F(InvoiceImportTest, TheSameFileImportedTwiceIsStagedOnce)
 TEST_F(InvoiceImportTest, CsvValuesKeepTheirSemicolonsAndQuotes)
 {
     const auto outcome = import(handOver(u"invoices.csv"_s));
-    ASSERT_EQ(outcome.kind, Kind::Staged) << outcome.error.toStdString();
+    ASSERT_EQ(outcome.kind, ImportKind::Staged) << outcome.error.toStdString();
     Cursor row = db().openCursor(u"SELECT ARTICLENAME, COMMENT, CUSTOMERNAME, ARTICLEUNITPRICE, "
                                  "ARTICLEVAT, QUANTITY, PERFORMDATE, CHECKOK FROM SZLAIMPORT "
                                  "WHERE INVOICEID=701 ORDER BY ID"_s);
@@ -103,7 +103,7 @@ TEST_F(InvoiceImportTest, ABrokenFileIsRefusedWholeAndStaysWhereItWas)
         SCOPED_TRACE(c.file.toStdString());
         const QString path = handOver(c.file);
         const auto outcome = import(path);
-        EXPECT_EQ(outcome.kind, Kind::Refused);
+        EXPECT_EQ(outcome.kind, ImportKind::Refused);
         EXPECT_FALSE(outcome.error.isEmpty());
         if (c.line > 0) {
             EXPECT_EQ(outcome.errorLine, c.line) << outcome.error.toStdString();
@@ -126,7 +126,7 @@ TEST_F(InvoiceImportTest, ALineOfFiveMegabytesIsRefusedWithItsLineNumber)
     file.write("\"741\";\"" + QByteArray(5 * 1024 * 1024, 'x') + "\"\r\n");
     file.close();
     const auto outcome = import(path);
-    EXPECT_EQ(outcome.kind, Kind::Refused);
+    EXPECT_EQ(outcome.kind, ImportKind::Refused);
     EXPECT_EQ(outcome.errorLine, 2);
     EXPECT_EQ(stagedRows(), 0);
 }
@@ -137,7 +137,7 @@ TEST_F(InvoiceImportTest, AFileOutsideTheImportFolderIsCopiedNotRemoved)
     const QString elsewhere = QDir(folder()).filePath(u"mine.xml"_s);
     ASSERT_TRUE(QFile::copy(fixture(u"two-invoices.xml"_s), elsewhere));
     const auto outcome = import(elsewhere);
-    ASSERT_EQ(outcome.kind, Kind::Staged);
+    ASSERT_EQ(outcome.kind, ImportKind::Staged);
     EXPECT_TRUE(outcome.kept);
     EXPECT_FALSE(outcome.moved);
     EXPECT_TRUE(QFileInfo::exists(elsewhere));
@@ -147,7 +147,7 @@ TEST_F(InvoiceImportTest, AFileOutsideTheImportFolderIsCopiedNotRemoved)
     db().execute(u"DELETE FROM SZLAIMPORT"_s);
     const QString handed = handOver(u"invoices.csv"_s);
     const auto unkept = import(handed, false);
-    ASSERT_EQ(unkept.kind, Kind::Staged);
+    ASSERT_EQ(unkept.kind, ImportKind::Staged);
     EXPECT_FALSE(unkept.kept);
     EXPECT_TRUE(QFileInfo::exists(handed));
 }
@@ -172,7 +172,7 @@ TEST_F(InvoiceImportTest, AFileTheDatabaseRefusesTakesAwayOnlyItsOwnRows)
     file.close();
 
     const auto outcome = import(path);
-    EXPECT_EQ(outcome.kind, Kind::Refused);
+    EXPECT_EQ(outcome.kind, ImportKind::Refused);
     EXPECT_EQ(outcome.errorLine, 2) << outcome.error.toStdString();
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE INVOICEID=701"_s), 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE INVOICEID=900"_s), 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/qstringprinting.h"
+
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/db/dberror.h"
@@ -12,11 +14,6 @@
 
 #include <ostream>
 #include <vector>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace DataSetTesting {
 

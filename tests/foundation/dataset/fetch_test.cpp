@@ -52,7 +52,7 @@ protected:
     }
 };
 
-QList<qint64> idsOf(DataSet &dataSet)
+QList<qint64> fetchedIds(DataSet &dataSet)
 {
     QList<qint64> result;
     for (dataSet.first(); !dataSet.eof(); dataSet.next())
@@ -68,7 +68,7 @@ QList<qint64> range(int from, int to)
     return result;
 }
 
-int currentId(const DataSet &dataSet)
+int fetchedId(const DataSet &dataSet)
 {
     return int(dataSet.fieldByName(u"ID"_s).asInteger());
 }
@@ -83,14 +83,14 @@ TEST_F(FetchTest, OpenReadsTheFirstRowsAndNextReadsOnPastThem)
     EXPECT_TRUE(dataSet->canFetchMore());
 
     dataSet->moveBy(FirstRows - 1);
-    EXPECT_EQ(currentId(*dataSet), FirstRows);
+    EXPECT_EQ(fetchedId(*dataSet), FirstRows);
     EXPECT_EQ(dataSet->fetchedRecordCount(), FirstRows); // on the last row read: nothing more
     dataSet->next();
-    EXPECT_EQ(currentId(*dataSet), FirstRows + 1);
+    EXPECT_EQ(fetchedId(*dataSet), FirstRows + 1);
     EXPECT_FALSE(dataSet->eof());
     EXPECT_EQ(dataSet->fetchedRecordCount(), 2 * FirstRows);
 
-    EXPECT_EQ(idsOf(*dataSet), range(1, RowCount));
+    EXPECT_EQ(fetchedIds(*dataSet), range(1, RowCount));
     EXPECT_TRUE(dataSet->eof());
     EXPECT_FALSE(dataSet->canFetchMore());
     EXPECT_EQ(dataSet->recordCount(), RowCount);
@@ -143,7 +143,7 @@ TEST_F(FetchTest, WhatNeedsEveryRowReadsThemAll)
         ASSERT_EQ(dataSet->fetchedRecordCount(), FirstRows);
         c.run(*dataSet);
         EXPECT_FALSE(dataSet->canFetchMore());
-        EXPECT_EQ(currentId(*dataSet), c.expectedId);
+        EXPECT_EQ(fetchedId(*dataSet), c.expectedId);
     }
 }
 
@@ -152,14 +152,14 @@ TEST_F(FetchTest, RecNoAndMoveByReadAsFarAsTheyGo)
     auto dataSet = items();
     dataSet->open();
     dataSet->setRecNo(130);
-    EXPECT_EQ(currentId(*dataSet), 130);
+    EXPECT_EQ(fetchedId(*dataSet), 130);
     EXPECT_GE(dataSet->fetchedRecordCount(), 130);
     EXPECT_TRUE(dataSet->canFetchMore());
     EXPECT_EQ(dataSet->moveBy(20), 20);
-    EXPECT_EQ(currentId(*dataSet), 150);
+    EXPECT_EQ(fetchedId(*dataSet), 150);
     EXPECT_TRUE(dataSet->canFetchMore());
     dataSet->prior();
-    EXPECT_EQ(currentId(*dataSet), 149);
+    EXPECT_EQ(fetchedId(*dataSet), 149);
 }
 
 TEST_F(FetchTest, AnOrderOrFilterSetBeforeOpenReadsEveryRow)
@@ -169,9 +169,9 @@ TEST_F(FetchTest, AnOrderOrFilterSetBeforeOpenReadsEveryRow)
     sorted->setIndexName(u"QTY_IDX"_s);
     sorted->open();
     EXPECT_EQ(sorted->fetchedRecordCount(), RowCount);
-    EXPECT_EQ(currentId(*sorted), 7); // QTY 0 first: 7, 14, ...
+    EXPECT_EQ(fetchedId(*sorted), 7); // QTY 0 first: 7, 14, ...
     sorted->last();
-    EXPECT_EQ(currentId(*sorted), 244); // the highest ID with QTY 6
+    EXPECT_EQ(fetchedId(*sorted), 244); // the highest ID with QTY 6
 
     auto filtered = items();
     filtered->setFilter(u"QTY=0"_s);
@@ -207,7 +207,7 @@ TEST_F(FetchTest, ListRowsEditedBeforeTheRestIsReadKeepTheirPlaceAndMarks)
     QList<qint64> expected = range(1, RowCount);
     expected.removeOne(10);
     expected.insert(19, 1000);
-    EXPECT_EQ(idsOf(*dataSet), expected);
+    EXPECT_EQ(fetchedIds(*dataSet), expected);
     ASSERT_TRUE(dataSet->locate(u"ID"_s, 5));
     EXPECT_TRUE(dataSet->fieldByName(u"SELECTED"_s).asBoolean());
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM ITEM"_s).toInt(), RowCount);
@@ -232,7 +232,7 @@ TEST_F(FetchTest, AQueryWritingBackReadsEveryRowAndAppliesItsChanges)
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM ITEM"_s).toInt(), RowCount + 1);
     QList<qint64> expected = range(1, RowCount);
     expected.append(1000);
-    EXPECT_EQ(idsOf(*dataSet), expected);
+    EXPECT_EQ(fetchedIds(*dataSet), expected);
 }
 
 TEST_F(FetchTest, WritesAndScopesOnTheConnectionLeaveTheOpenCursorReading)
@@ -251,7 +251,7 @@ TEST_F(FetchTest, WritesAndScopesOnTheConnectionLeaveTheOpenCursorReading)
     db().execute(u"ALTER TABLE OTHER ADD Y INTEGER"_s);
     EXPECT_EQ(db().scalar(u"SELECT COUNT(Y) FROM OTHER"_s).toInt(), 0);
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM ITEM WHERE ID > 200"_s).toInt(), 50);
-    EXPECT_EQ(idsOf(*dataSet), range(1, RowCount));
+    EXPECT_EQ(fetchedIds(*dataSet), range(1, RowCount));
 }
 
 TEST_F(FetchTest, InsideATransactionScopeEveryRowIsRead)
@@ -261,7 +261,7 @@ TEST_F(FetchTest, InsideATransactionScopeEveryRowIsRead)
     dataSet->open();
     EXPECT_EQ(dataSet->fetchedRecordCount(), RowCount);
     scope.commit();
-    EXPECT_EQ(idsOf(*dataSet), range(1, RowCount));
+    EXPECT_EQ(fetchedIds(*dataSet), range(1, RowCount));
 }
 
 TEST_F(FetchTest, RefreshFindsTheCurrentRowBeyondTheFirstRows)
@@ -271,9 +271,9 @@ TEST_F(FetchTest, RefreshFindsTheCurrentRowBeyondTheFirstRows)
     dataSet->setRecNo(180);
     db().execute(u"DELETE FROM ITEM WHERE ID < 11"_s);
     dataSet->refresh();
-    EXPECT_EQ(currentId(*dataSet), 180);
+    EXPECT_EQ(fetchedId(*dataSet), 180);
     EXPECT_EQ(dataSet->recNo(), 170);
-    EXPECT_EQ(idsOf(*dataSet), range(11, RowCount));
+    EXPECT_EQ(fetchedIds(*dataSet), range(11, RowCount));
 }
 
 TEST_F(FetchTest, ALostConnectionFailsTheFetchAndAfterReconnectingTheDataSetReadsAgain)
@@ -285,15 +285,15 @@ TEST_F(FetchTest, ALostConnectionFailsTheFetchAndAfterReconnectingTheDataSetRead
                                     {attachment});
     dataSet->setRecNo(FirstRows);
     EXPECT_THROW(dataSet->next(), DbError);
-    EXPECT_EQ(currentId(*dataSet), FirstRows); // the rows read stay usable
+    EXPECT_EQ(fetchedId(*dataSet), FirstRows); // the rows read stay usable
     EXPECT_EQ(dataSet->fetchedRecordCount(), FirstRows);
 
     reconnect();
     // The cursor went with the old attachment: the rows are not taken as complete.
     EXPECT_THROW(dataSet->last(), DbError);
     dataSet->refresh();
-    EXPECT_EQ(currentId(*dataSet), FirstRows);
-    EXPECT_EQ(idsOf(*dataSet), range(1, RowCount));
+    EXPECT_EQ(fetchedId(*dataSet), FirstRows);
+    EXPECT_EQ(fetchedIds(*dataSet), range(1, RowCount));
 }
 
 TEST_F(FetchTest, ClosingTheConnectionMidFetchIsAnErrorNotTheEndOfTheRows)

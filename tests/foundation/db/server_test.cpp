@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 template <typename Action>
-DbError errorOf(Action &&action)
+DbError serverErrorOf(Action &&action)
 {
     try {
         action();
@@ -74,7 +74,7 @@ TEST_F(ServerTest, WrongPasswordIsRefused)
     ConnectionParams wrong = params();
     wrong.password = u"not-the-password"_s;
     Connection db;
-    const DbError error = errorOf([&] { db.open(wrong); });
+    const DbError error = serverErrorOf([&] { db.open(wrong); });
     EXPECT_EQ(error.gdsCode(), 335544472); // login
     EXPECT_TRUE(error.message().contains(u"user name and password"_s))
         << error.message().toStdString();
@@ -85,7 +85,7 @@ TEST_F(ServerTest, MissingDatabaseThroughTheServer)
 {
     Connection db;
     const DbError error =
-        errorOf([&] { db.open(server().paramsFor(server().databasePath(u"none"_s))); });
+        serverErrorOf([&] { db.open(server().paramsFor(server().databasePath(u"none"_s))); });
     EXPECT_EQ(error.gdsCode(), 335544344); // I/O error
 }
 
@@ -96,7 +96,7 @@ TEST_F(ServerTest, FileHeldByTheServerIsRefusedToTheEmbeddedEngine)
     ConnectionParams local = params();
     local.database = server().databasePath(u"shop"_s);
     Connection embedded;
-    const DbError error = errorOf([&] { embedded.open(local); });
+    const DbError error = serverErrorOf([&] { embedded.open(local); });
     EXPECT_NE(error.gdsCode(), 0);
     EXPECT_FALSE(embedded.isOpen());
     EXPECT_EQ(remote.scalar(u"SELECT 1 FROM RDB$DATABASE"_s), QVariant(1));
@@ -114,7 +114,7 @@ TEST_F(ServerTest, LostServerMakesTheNextCallFailWithoutCrashing)
 
     server().kill();
 
-    const DbError error = errorOf([&] { db.execute(u"INSERT INTO T VALUES (2)"_s); });
+    const DbError error = serverErrorOf([&] { db.execute(u"INSERT INTO T VALUES (2)"_s); });
     EXPECT_NE(error.gdsCode(), 0);
     EXPECT_FALSE(error.message().isEmpty());
     EXPECT_THROW(insert.execute({3}), DbError);

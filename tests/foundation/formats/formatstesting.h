@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/qstringprinting.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QIODevice>
@@ -11,11 +13,6 @@
 
 #include <cstring>
 #include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 inline void PrintTo(const QByteArray &bytes, std::ostream *out)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/qstringprinting.h"
+
 #include "foundation/dataset/dataset.h"
 
 #include <QByteArray>
@@ -9,12 +11,7 @@
 #include <ostream>
 #include <vector>
 
-// Texts and bytes as text in the messages of failed expectations.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
+// Bytes as text in the messages of failed expectations.
 inline void PrintTo(const QByteArray &bytes, std::ostream *out)
 {
     *out << '"' << bytes.toStdString() << '"';

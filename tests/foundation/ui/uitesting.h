@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/qstringprinting.h"
+
 #include "foundation/dataset/dataset.h"
 
 #include <QDir>
@@ -11,11 +13,6 @@
 
 #include <ostream>
 #include <utility>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace UiTesting {
 
