@@ -370,7 +370,8 @@ void DataSet::first()
 void DataSet::last()
 {
     d->scroll([this] {
-        if (!d->readFromEnd())
+        // Rows read backwards: every row after the first one read is read already.
+        if (d->moreRowsAtEnd() && !d->readFromEnd())
             d->fetchAll();
         d->placeCursor(int(d->view.size()) - 1);
         d->eof = true;

@@ -178,11 +178,15 @@ bool DataSetModel::canFetchMore(const QModelIndex &parent) const
            !m_dataSet.rowsWaitBefore();
 }
 
-// Called by the views while they lay out or paint: nothing may unwind through them.
 void DataSetModel::fetchMore(const QModelIndex &parent)
 {
-    if (!canFetchMore(parent))
-        return;
+    if (canFetchMore(parent))
+        readMoreRows();
+}
+
+// Called by the views while they lay out or paint: nothing may unwind through them.
+void DataSetModel::readMoreRows()
+{
     try {
         m_dataSet.fetchMore();
     } catch (const SilentAbort &) {
@@ -210,17 +214,8 @@ void DataSetModel::rowsAppended()
 void DataSetModel::fetchBefore()
 {
     m_fetchBeforeQueued = false;
-    if (m_fetchFailed || !m_dataSet.rowsWaitBefore())
-        return;
-    try {
-        m_dataSet.fetchMore();
-    } catch (const SilentAbort &) {
-        m_fetchFailed = true;
-    } catch (const std::exception &error) {
-        m_fetchFailed = true;
-        if (m_errorHandler)
-            m_errorHandler(error);
-    }
+    if (!m_fetchFailed && m_dataSet.rowsWaitBefore())
+        readMoreRows();
 }
 
 // Rows added before the first: the views keep their place (the rows they showed) and selection.

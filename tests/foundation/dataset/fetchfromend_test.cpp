@@ -85,6 +85,8 @@ TEST_F(FetchFromEndTest, LastReadsOnlyTheLastRowsAndMovingUpReadsTheRowsBefore)
     EXPECT_TRUE(dataSet->canFetchMore());
     EXPECT_TRUE(dataSet->rowsWaitBefore());
 
+    dataSet->last(); // once more: still only the last rows
+    EXPECT_EQ(dataSet->fetchedRecordCount(), FromEndReadRows);
     dataSet->prior();
     EXPECT_EQ(fromEndId(*dataSet), FromEndRowCount - 1);
     EXPECT_FALSE(dataSet->eof());
