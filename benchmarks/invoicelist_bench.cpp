@@ -464,7 +464,7 @@ void BM_RegisterList_PerInvoice_First100(benchmark::State &state)
 {
     registerList(state, PerInvoice, 100);
 }
-BENCHMARK(BM_RegisterList_PerInvoice_First100)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RegisterList_PerInvoice_First100)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RegisterList_Derived_First100(benchmark::State &state)
 {
@@ -519,7 +519,7 @@ void BM_RegisterList_DataSet_First100(benchmark::State &state)
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_RegisterList_DataSet_First100)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RegisterList_DataSet_First100)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The page after a filter change in the orders that show the last row: the list's dataset opens
 // on its first rows and goes to its last, then the 100 rows above it are on screen. With the
