@@ -464,7 +464,7 @@ void BM_RegisterList_PerInvoice_First100(benchmark::State &state)
 {
     registerList(state, PerInvoice, 100);
 }
-BENCHMARK(BM_RegisterList_PerInvoice_First100)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RegisterList_PerInvoice_First100)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RegisterList_Derived_First100(benchmark::State &state)
 {
@@ -519,7 +519,55 @@ void BM_RegisterList_DataSet_First100(benchmark::State &state)
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_RegisterList_DataSet_First100)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RegisterList_DataSet_First100)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The page after a filter change in the orders that show the last row: the list's dataset opens
+// on its first rows and goes to its last, then the 100 rows above it are on screen. With the
+// reversed statement the dataset reads the last rows first (now); without it Last reads every
+// row (before). The direct form: the reversed statement's first 100 rows by a cursor.
+void registerListLast(benchmark::State &state, bool reversed)
+{
+    Connection &db = database();
+    const InvoiceListFilter filter = registerFilter(int(state.range(0)));
+    const QString sql = InvoiceListQuery::listSql(filter, false);
+    const QString backwards = InvoiceListQuery::listSql(filter, false, true);
+    for (auto _ : state) {
+        DataSet list;
+        auto provider = std::make_shared<QueryProvider>(db, sql);
+        if (reversed)
+            provider->setReversedCommandText(backwards);
+        list.setProvider(provider);
+        list.open();
+        list.last();
+        const int moved = list.moveBy(-99);
+        benchmark::DoNotOptimize(moved);
+    }
+}
+
+void BM_RegisterList_Reversed_Cursor_First100(benchmark::State &state)
+{
+    Connection &db = database();
+    const QString sql = InvoiceListQuery::listSql(registerFilter(int(state.range(0))), false, true);
+    size_t rows = 0;
+    for (auto _ : state) {
+        rows = readRows(db, sql, 100).size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_RegisterList_Reversed_Cursor_First100)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RegisterList_DataSet_Last100(benchmark::State &state)
+{
+    registerListLast(state, true);
+}
+BENCHMARK(BM_RegisterList_DataSet_Last100)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RegisterList_DataSet_Last100_ReadWhole(benchmark::State &state)
+{
+    registerListLast(state, false);
+}
+BENCHMARK(BM_RegisterList_DataSet_Last100_ReadWhole)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -7,6 +7,9 @@
 #include "foundation/dataset/provider.h"
 #include "foundation/shared/dialogservice.h"
 
+#include <memory>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -304,15 +307,23 @@ QList<DataSet *> TDataForm::startUpDataSets()
             &DataErasingCodeT};
 }
 
+// Each table opens the first time something reads it, so that the start reads only the tables
+// the login and the first page use. A book table opened so stands on the default book.
 void TDataForm::OpenTables()
 {
     for (DataSet *dataSet : startUpDataSets()) {
-        dataSet->open();
         if (dataSet == &TaxT)
             TaxT.setFiltered(true);
+        dataSet->openWhenUsed();
     }
-    for (DataSet *books : {&InvoiceBooksT, &DeliveryBooksT, &QuotationBooksT, &IncomingCertBooksT})
-        books->locate(u"ISDEFAULT"_s, 1);
+    for (DataSet *books :
+         {&InvoiceBooksT, &DeliveryBooksT, &QuotationBooksT, &IncomingCertBooksT}) {
+        auto first = std::make_shared<bool>(true);
+        books->afterOpen = [first](DataSet &opened) {
+            if (std::exchange(*first, false))
+                opened.locate(u"ISDEFAULT"_s, 1);
+        };
+    }
 }
 
 void TDataForm::CloseTables()
@@ -375,8 +386,8 @@ void TDataForm::RefreshAllDataset(DataModuleComponents *DataForm)
     const QList<DataSet *> all = DataForm->dataSets();
     ProgressScope progress(m_dialogs, int(all.size()), text(u"Refresh"_s) + u"..."_s);
     for (DataSet *dataSet : all) {
-        // Memory tables have nothing to reload.
-        if (dataSet->isActive() && dataSet->provider()) {
+        // Memory tables have nothing to reload; a table not used yet reads its rows when it is.
+        if (!dataSet->opensWhenUsed() && dataSet->isActive() && dataSet->provider()) {
             dataSet->cancelUpdates();
             dataSet->refresh();
         }

@@ -5,6 +5,7 @@
 #include "foundation/dataset/provider.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -46,8 +47,17 @@ void DataSetPrivate::fail(const QString &message) const
     throw DataSetError(name() + u": "_s + message);
 }
 
+void DataSetPrivate::openIfPending() const
+{
+    if (!openPending || state != DataSetState::Inactive || opening)
+        return;
+    openPending = false;
+    q->open();
+}
+
 void DataSetPrivate::checkActive() const
 {
+    openIfPending();
     if (state == DataSetState::Inactive)
         fail(u"the dataset is closed"_s);
 }
@@ -99,7 +109,7 @@ void DataSetPrivate::afterScroll(int oldPosition)
     fire(q->afterScroll);
 }
 
-void DataSetPrivate::loadFromProvider()
+void DataSetPrivate::loadFromProvider(bool fromEnd)
 {
     if (!provider)
         return;
@@ -109,28 +119,36 @@ void DataSetPrivate::loadFromProvider()
         if (!hasMasterRow)
             values = QVariantList(QStringView(detailFields).split(u';', Qt::SkipEmptyParts).size());
     }
+    const int firstRows = mayReadLater() ? FetchRows : 0;
+    store->backward = fromEnd && firstRows > 0 && provider->readsBackward();
     ++loadDepth;
     try {
-        store->fetcher = provider->loadFirst(*q, values, mayReadLater() ? FetchRows : 0);
+        store->fetcher = store->backward ? provider->loadLast(*q, values, firstRows)
+                                         : provider->loadFirst(*q, values, firstRows);
     } catch (...) {
         --loadDepth;
+        if (store->backward)
+            store->placeFetchedFirst(0);
         throw;
     }
     --loadDepth;
+    if (store->backward)
+        store->placeFetchedFirst(0);
 }
 
-// Loads the shared rows again; every cursor over them starts afresh at its old position.
-void DataSetPrivate::reload()
+// Loads the shared rows again (from the last one backwards when fromEnd); every cursor over them
+// starts afresh at its old position, or at the last row when fromEnd.
+void DataSetPrivate::reload(bool fromEnd)
 {
     const std::vector<DataSetPrivate *> cursors = store->cursors;
     std::vector<int> positions;
     for (DataSetPrivate *cursor : cursors) {
-        positions.push_back(cursor->pos);
+        positions.push_back(fromEnd ? std::numeric_limits<int>::max() : cursor->pos);
         cursor->rowsReplaced();
     }
     store->clear();
     try {
-        loadFromProvider();
+        loadFromProvider(fromEnd);
     } catch (...) {
         for (size_t i = 0; i < cursors.size(); ++i)
             cursors[i]->rebuild(nullptr, positions[i]);
@@ -204,11 +222,13 @@ void DataSet::removeField(const QString &name)
 
 int DataSet::fieldCount() const
 {
+    d->openIfPending(); // the provider defines the fields a query lacks at Open
     return int(d->fields.size());
 }
 
 Field &DataSet::field(int index) const
 {
+    d->openIfPending();
     if (index < 0 || index >= int(d->fields.size()))
         d->fail(u"no field at position %1"_s.arg(index));
     return *d->fields[size_t(index)];
@@ -216,6 +236,7 @@ Field &DataSet::field(int index) const
 
 Field &DataSet::fieldByName(const QString &name) const
 {
+    d->openIfPending();
     Field *field = d->findField(name);
     if (!field)
         d->fail(u"no field named %1"_s.arg(name));
@@ -224,11 +245,13 @@ Field &DataSet::fieldByName(const QString &name) const
 
 Field *DataSet::findField(const QString &name) const
 {
+    d->openIfPending();
     return d->findField(name);
 }
 
 QStringList DataSet::fieldNames() const
 {
+    d->openIfPending();
     QStringList names;
     for (const auto &field : d->fields)
         names.append(field->name());
@@ -257,6 +280,7 @@ void DataSet::setAutoApply(bool on)
 
 void DataSet::open()
 {
+    d->openPending = false;
     if (d->state != DataSetState::Inactive)
         return;
     d->fire(beforeOpen);
@@ -291,6 +315,7 @@ void DataSet::open()
 
 void DataSet::close()
 {
+    d->openPending = false;
     if (d->state == DataSetState::Inactive)
         return;
     d->fire(beforeClose);
@@ -308,19 +333,34 @@ void DataSet::close()
     d->fire(afterClose);
 }
 
+void DataSet::openWhenUsed()
+{
+    if (d->state == DataSetState::Inactive)
+        d->openPending = true;
+}
+
+bool DataSet::opensWhenUsed() const
+{
+    return d->openPending && d->state == DataSetState::Inactive;
+}
+
 bool DataSet::isActive() const
 {
+    d->openIfPending();
     return d->state != DataSetState::Inactive;
 }
 
 DataSetState DataSet::state() const
 {
+    d->openIfPending();
     return d->state;
 }
 
 void DataSet::first()
 {
     d->scroll([this] {
+        if (d->moreRowsBefore())
+            d->fetchAll();
         d->placeCursor(0);
         d->bof = true;
         d->eof = d->view.empty();
@@ -330,7 +370,9 @@ void DataSet::first()
 void DataSet::last()
 {
     d->scroll([this] {
-        d->fetchAll();
+        // Rows read backwards: every row after the first one read is read already.
+        if (d->moreRowsAtEnd() && !d->readFromEnd())
+            d->fetchAll();
         d->placeCursor(int(d->view.size()) - 1);
         d->eof = true;
         d->bof = d->view.empty();
@@ -353,6 +395,8 @@ int DataSet::moveBy(int distance)
     d->scroll([&] {
         if (distance > 0 && d->pos + distance >= int(d->view.size()))
             d->fetchUntil(size_t(std::max(d->pos, 0) + distance) + 1);
+        if (distance < 0 && d->pos + distance < 0)
+            d->fetchBefore(-distance);
         const int count = int(d->view.size());
         if (count == 0) {
             d->bof = d->eof = true;
@@ -382,16 +426,19 @@ int DataSet::moveBy(int distance)
 
 bool DataSet::eof() const
 {
+    d->openIfPending();
     return d->state == DataSetState::Inactive || d->eof;
 }
 
 bool DataSet::bof() const
 {
+    d->openIfPending();
     return d->state == DataSetState::Inactive || d->bof;
 }
 
 bool DataSet::isEmpty() const
 {
+    d->openIfPending();
     return d->state == DataSetState::Inactive || d->view.empty();
 }
 
@@ -440,25 +487,40 @@ void DataSet::refresh()
         }
     }
     const int oldPosition = d->pos;
-    d->reload();
-    int found = -1;
-    // Rows are read on until the key turns up (or the old position is reached).
-    for (size_t from = 0; !keyFields.empty() && found < 0;) {
-        for (size_t i = from; i < d->view.size() && found < 0; ++i) {
-            bool same = true;
-            for (size_t k = 0; k < keyFields.size() && same; ++k)
-                same = FieldValue::equal(d->view[i]->values()[size_t(keyFields[k]->index())],
-                                         keyValues[qsizetype(k)]);
-            if (same)
-                found = int(i);
+    const int oldFromEnd = int(d->view.size()) - 1 - oldPosition;
+    d->reload(d->store->backward);
+    const bool fromEnd = d->store->backward; // a filter or an order since reads forwards
+    const auto sameKey = [&](const Row *row) {
+        for (size_t k = 0; k < keyFields.size(); ++k) {
+            if (!FieldValue::equal(row->values()[size_t(keyFields[k]->index())],
+                                   keyValues[qsizetype(k)]))
+                return false;
         }
-        from = d->view.size();
+        return true;
+    };
+    int found = -1;
+    // Rows are read on until the key turns up (or the old position is reached). Rows read
+    // backwards come before the ones searched already.
+    for (size_t searched = 0; !keyFields.empty() && found < 0;) {
+        const size_t fresh = d->view.size() - searched;
+        for (size_t i = 0; i < fresh && found < 0; ++i) {
+            const size_t at = fromEnd ? i : searched + i;
+            if (sameKey(d->view[at]))
+                found = int(at);
+        }
+        searched = d->view.size();
         if (found >= 0 || !d->fetchRows(FetchRows))
             break;
     }
-    if (found < 0)
+    if (found < 0 && fromEnd) {
+        d->fetchBefore(oldFromEnd); // the cursor is on the last row
+        d->placeCursor(int(d->view.size()) - 1 - oldFromEnd);
+    } else if (found < 0) {
         d->fetchUntil(size_t(std::max(oldPosition, 0)) + 1);
-    d->placeCursor(found >= 0 ? found : oldPosition);
+        d->placeCursor(oldPosition);
+    } else {
+        d->placeCursor(found);
+    }
     d->notifyLinks([](DataLink *link) { link->dataSetChanged(); });
     d->notifyDetails();
 }

@@ -171,6 +171,13 @@ public:
     virtual void dataSetChanged() {}
     // Rows read on demand were added at the end of the view; the rest is unchanged.
     virtual void rowsAppended() { dataSetChanged(); }
+    // Rows read on demand, backwards, were added at the start of the view: every row shown so
+    // far moved down by count, the cursor with them.
+    virtual void rowsPrepended(int count)
+    {
+        Q_UNUSED(count)
+        dataSetChanged();
+    }
     // The cursor moved; view positions 0-based.
     virtual void dataSetScrolled(int oldRow, int newRow) { Q_UNUSED(oldRow) Q_UNUSED(newRow) }
     // A value of the current row changed; field is null when the whole row changed.
@@ -212,13 +219,19 @@ public:
     // Open reads a query's first rows and the rest as they are needed: moving past the rows
     // read, Last, RecordCount, a Locate or bookmark not found among them, an index, a filter, a
     // master link or Append. A dataset that writes back, or one set to read whole, reads every
-    // row at Open, as does one opened inside a transaction scope.
+    // row at Open, as does one opened inside a transaction scope. When the provider reads its
+    // rows backwards too, Last drops the rows read and reads the last rows instead; the rows
+    // before them are read as the cursor moves up to them, as First or a count needs them.
     bool readWhole() const;
     void setReadWhole(bool on); // default false
 
     // Cursor.
     void open();
-    void close(); // drops an edit
+    void close(); // drops an edit; and an open waiting for the first use
+    // Opens the first time anything reads the dataset (its state, a row, a value, a count, a
+    // search, a bound control), not now; a filter or an index may be set before. Close cancels.
+    void openWhenUsed();
+    bool opensWhenUsed() const; // the open still waits
     bool isActive() const;
     DataSetState state() const;
     void first();
@@ -231,10 +244,14 @@ public:
     bool isEmpty() const;
     int recordCount() const; // rows in the view (filter and master range applied; an unposted
                              // new row counts)
-    int recNo() const;       // 1-based position in the view; 0 when empty
+    int recNo() const;       // 1-based position in the view; 0 when empty (after Last with rows
+                             // unread before: among the rows read)
     int fetchedRecordCount() const; // rows of the view read so far; reads no more
     bool canFetchMore() const;      // rows wait unread
-    void fetchMore();               // reads the next rows; links learn of them by rowsAppended
+    bool rowsWaitBefore() const;    // the rows unread come before the first row read (after Last)
+    // Reads the next rows (or, after Last, the rows before the first one read); links learn of
+    // them by rowsAppended (rowsPrepended).
+    void fetchMore();
     void setRecNo(int recNo);
 
     // Editing. Moving the cursor, Insert, Refresh and a filter or index change first post a

@@ -42,12 +42,16 @@ bool DataSetPrivate::fetchRows(int count)
         more = store->fetcher->fetch(*q, count);
     } catch (...) {
         --loadDepth;
+        if (store->backward)
+            store->placeFetchedFirst(before);
         rowsFetched(before); // the rows read before the failure stay
         throw;
     }
     --loadDepth;
     if (!more)
         store->fetcher.reset();
+    if (store->backward)
+        store->placeFetchedFirst(before);
     rowsFetched(before);
     return store->natural.size() > before;
 }
@@ -60,24 +64,60 @@ void DataSetPrivate::fetchAll()
 
 void DataSetPrivate::fetchUntil(size_t viewRows)
 {
-    while (view.size() < viewRows && moreRows())
+    while (view.size() < viewRows && moreRowsAtEnd())
         fetchRows(std::max(FetchRows, int(viewRows - view.size())));
 }
 
-// The rows from natural[before] on are new and come last in load order: a cursor showing load
-// order takes them at the end; any other is built again.
+void DataSetPrivate::fetchBefore(int viewRows)
+{
+    while (pos < viewRows && moreRowsBefore())
+        fetchRows(std::max(FetchRows, viewRows - pos));
+}
+
+// Last on rows read from the first, when the provider can read them backwards: the rows read so
+// far go, and reading starts again from the last row, so that the rows between are read only
+// when the cursor, a count or a search needs them. Not while changes wait or a cursor over the
+// rows edits.
+bool DataSetPrivate::readFromEnd()
+{
+    if (!moreRowsAtEnd() || !provider->readsBackward() || !store->pending.empty())
+        return false;
+    for (const DataSetPrivate *cursor : store->cursors) {
+        if (cursor->state != DataSetState::Browse || !cursor->showsLoadOrder())
+            return false;
+    }
+    reload(true);
+    notifyLinks([](DataLink *link) { link->dataSetChanged(); });
+    return true;
+}
+
+// The rows from natural[before] on are new and come last in load order (or, read backwards,
+// the rows before natural[natural.size() - before] are new and come first): a cursor showing
+// load order takes them at its end (or its start); any other is built again.
 void DataSetPrivate::rowsFetched(size_t before)
 {
     const std::vector<Row *> &natural = store->natural;
     if (natural.size() <= before)
         return;
     const std::vector<DataSetPrivate *> cursors = store->cursors;
+    const qsizetype count = qsizetype(natural.size() - before);
     for (DataSetPrivate *cursor : cursors) {
         if (cursor->state == DataSetState::Inactive)
             continue;
+        if (store->backward && cursor->showsLoadOrder()) {
+            cursor->sorted.insert(cursor->sorted.begin(), natural.begin(),
+                                  natural.begin() + count);
+            cursor->view.insert(cursor->view.begin(), natural.begin(), natural.begin() + count);
+            if (cursor->pos < 0)
+                cursor->placeCursor(int(cursor->view.size()) - 1);
+            else
+                cursor->pos += int(count); // the same row; bof and eof as they were
+            cursor->notifyLinks([count](DataLink *link) { link->rowsPrepended(int(count)); });
+            continue;
+        }
         // An unposted new row at the very end stays the last row: that view is built again.
         const bool newRowLast = cursor->newRow && cursor->view.back() == cursor->newRow.get();
-        if (cursor->showsLoadOrder() && !newRowLast) {
+        if (!store->backward && cursor->showsLoadOrder() && !newRowLast) {
             cursor->sorted.insert(cursor->sorted.end(), natural.begin() + qsizetype(before),
                                   natural.end());
             cursor->view.insert(cursor->view.end(), natural.begin() + qsizetype(before),
@@ -100,7 +140,7 @@ bool DataSet::readWhole() const
 void DataSet::setReadWhole(bool on)
 {
     d->readWhole = on;
-    if (on && isActive())
+    if (on && d->active())
         d->fetchAll();
 }
 
@@ -112,7 +152,12 @@ int DataSet::fetchedRecordCount() const
 
 bool DataSet::canFetchMore() const
 {
-    return isActive() && d->moreRows();
+    return d->active() && d->moreRows();
+}
+
+bool DataSet::rowsWaitBefore() const
+{
+    return d->active() && d->moreRowsBefore();
 }
 
 void DataSet::fetchMore()

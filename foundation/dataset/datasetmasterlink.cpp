@@ -63,7 +63,7 @@ void DataSetPrivate::masterChanged(bool force)
     setMasterValues(hasRow, values);
     fire(q->beforeScroll);
     if (provider && provider->fetchesByMaster())
-        reload();
+        reload(false);
     else
         rebuildView();
     placeCursor(0);

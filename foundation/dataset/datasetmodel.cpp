@@ -89,6 +89,12 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     // While the controls are disabled the dataset may already hold fewer rows than announced.
     if (!m_dataSet.isActive() || row >= m_dataSet.fetchedRecordCount())
         return QVariant();
+    // The first row read is shown: the rows before it are read once the view is done painting.
+    if (row == 0 && !m_fetchBeforeQueued && !m_fetchFailed && m_dataSet.rowsWaitBefore()) {
+        auto *self = const_cast<DataSetModel *>(this);
+        self->m_fetchBeforeQueued = true;
+        QMetaObject::invokeMethod(self, &DataSetModel::fetchBefore, Qt::QueuedConnection);
+    }
     // Painting must never throw into Qt; a handler that fails shows an empty cell.
     try {
         // The current row may be under edit: its values live in the fields, not in the rows.
@@ -168,14 +174,19 @@ void DataSetModel::dataSetChanged()
 
 bool DataSetModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && !m_fetchFailed && m_dataSet.canFetchMore();
+    return !parent.isValid() && !m_fetchFailed && m_dataSet.canFetchMore() &&
+           !m_dataSet.rowsWaitBefore();
+}
+
+void DataSetModel::fetchMore(const QModelIndex &parent)
+{
+    if (canFetchMore(parent))
+        readMoreRows();
 }
 
 // Called by the views while they lay out or paint: nothing may unwind through them.
-void DataSetModel::fetchMore(const QModelIndex &parent)
+void DataSetModel::readMoreRows()
 {
-    if (!canFetchMore(parent))
-        return;
     try {
         m_dataSet.fetchMore();
     } catch (const SilentAbort &) {
@@ -198,6 +209,28 @@ void DataSetModel::rowsAppended()
     beginInsertRows(QModelIndex(), m_rowCount, count - 1);
     m_rowCount = count;
     endInsertRows();
+}
+
+void DataSetModel::fetchBefore()
+{
+    m_fetchBeforeQueued = false;
+    if (!m_fetchFailed && m_dataSet.rowsWaitBefore())
+        readMoreRows();
+}
+
+// Rows added before the first: the views keep their place (the rows they showed) and selection.
+void DataSetModel::rowsPrepended(int count)
+{
+    const int rows = m_dataSet.isActive() ? m_dataSet.fetchedRecordCount() : 0;
+    if (count <= 0 || rows != m_rowCount + count) {
+        rebuild();
+        return;
+    }
+    beginInsertRows(QModelIndex(), 0, count - 1);
+    m_rowCount = rows;
+    endInsertRows();
+    // The views' current index moved down with its row; told again, they would scroll to it.
+    m_currentRow = cursorRow();
 }
 
 void DataSetModel::dataSetScrolled(int oldRow, int newRow)

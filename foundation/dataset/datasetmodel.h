@@ -54,9 +54,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    // Rows of the dataset not read yet are read as the view scrolls to them.
+    // Rows of the dataset not read yet are read as the view scrolls to them: at the end, or,
+    // after Last read the last rows first, before the first row once a view shows it.
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
+    void fetchBefore(); // the rows before the first row read, when they wait unread
 
 Q_SIGNALS:
     void currentRowChanged(int row);
@@ -65,10 +67,12 @@ private:
     void activeChanged(bool active) override;
     void dataSetChanged() override;
     void rowsAppended() override;
+    void rowsPrepended(int count) override;
     void dataSetScrolled(int oldRow, int newRow) override;
     void recordChanged(const Field *field) override;
     void editingChanged(DataSetState state) override;
 
+    void readMoreRows(); // the dataset's next rows; a failure goes to the error handler
     bool isCell(const QModelIndex &index) const;
     void rebuild(); // model reset over the dataset's present rows and fields
     bool rowCountChanged() const;
@@ -83,4 +87,5 @@ private:
     int m_rowCount = 0;
     int m_currentRow = -1;
     bool m_fetchFailed = false; // reading on failed: not again until the rows change
+    bool m_fetchBeforeQueued = false;
 };

@@ -191,7 +191,7 @@ QString DataSet::filter() const
 void DataSet::setFilter(const QString &filterText)
 {
     FilterExpression parsed(filterText);
-    const bool active = isActive();
+    const bool active = d->active();
     if (active) {
         parsed.bind(*this, d->filterOptions.testFlag(FilterOption::CaseInsensitive));
         d->checkBrowseMode();
@@ -209,10 +209,10 @@ bool DataSet::filtered() const
 
 void DataSet::setFiltered(bool on)
 {
-    if (isActive())
+    if (d->active())
         d->checkBrowseMode();
     d->filtered = on;
-    if (isActive())
+    if (d->active())
         d->applyFilter();
 }
 
@@ -223,10 +223,10 @@ FilterOptions DataSet::filterOptions() const
 
 void DataSet::setFilterOptions(FilterOptions options)
 {
-    if (isActive())
+    if (d->active())
         d->checkBrowseMode();
     d->filterOptions = options;
-    if (!isActive())
+    if (!d->active())
         return;
     d->bindFilter();
     if (d->filtered)
@@ -235,7 +235,7 @@ void DataSet::setFilterOptions(FilterOptions options)
 
 void DataSet::refilter()
 {
-    if (!isActive() || !d->filtered)
+    if (!d->active() || !d->filtered)
         return;
     d->checkBrowseMode();
     d->applyFilter();
@@ -252,7 +252,7 @@ void DataSet::addIndex(const QString &name, const QString &fields, IndexOptions 
         *found = definition;
     else
         d->indexes.push_back(definition);
-    if (isActive() && d->indexName.compare(name, Qt::CaseInsensitive) == 0)
+    if (d->active() && d->indexName.compare(name, Qt::CaseInsensitive) == 0)
         d->applyOrder(d->indexName, QString());
 }
 
@@ -326,7 +326,7 @@ Bookmark DataSet::bookmark() const
 
 Bookmark DataSet::bookmarkAt(int viewRow) const
 {
-    if (!isActive() || viewRow < 0 || viewRow >= int(d->view.size()))
+    if (!d->active() || viewRow < 0 || viewRow >= int(d->view.size()))
         return Bookmark();
     const Row *row = d->view[size_t(viewRow)];
     if (row == d->newRow.get())
@@ -336,7 +336,7 @@ Bookmark DataSet::bookmarkAt(int viewRow) const
 
 bool DataSet::bookmarkValid(const Bookmark &bookmark) const
 {
-    if (!isActive())
+    if (!d->active())
         return false;
     if (!d->bookmarkRow(bookmark) && d->moreRows())
         d->fetchAll();
@@ -365,7 +365,7 @@ void DataSet::setMasterSource(DataSet *master, const QString &masterFields,
 {
     if (master == this)
         d->fail(u"a dataset cannot be its own master"_s);
-    if (isActive())
+    if (d->active())
         d->checkBrowseMode();
     d->detachMaster();
     d->master = master;
@@ -373,7 +373,7 @@ void DataSet::setMasterSource(DataSet *master, const QString &masterFields,
     d->detailFields = detailFields;
     if (master)
         master->d->details.push_back(this);
-    if (!isActive())
+    if (!d->active())
         return;
     if (master)
         d->fetchAll(); // the master's rows are found among all rows
@@ -442,7 +442,7 @@ void DataSet::cloneCursor(DataSet &source)
 void DataSet::disableControls()
 {
     if (d->disabledCount++ == 0) {
-        d->activeWhenDisabled = isActive();
+        d->activeWhenDisabled = d->active();
     }
 }
 
@@ -451,7 +451,7 @@ void DataSet::enableControls()
 {
     if (d->disabledCount == 0 || --d->disabledCount > 0)
         return;
-    const bool active = isActive();
+    const bool active = d->active();
     if (active != d->activeWhenDisabled)
         d->notifyLinks([active](DataLink *link) { link->activeChanged(active); });
     d->notifyLinks([](DataLink *link) { link->dataSetChanged(); });

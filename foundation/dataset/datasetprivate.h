@@ -92,6 +92,12 @@ public:
     quint64 firstId = 0; // rows with a smaller id came from an earlier load
     // Reads the rows not read yet; null once every row is read. Goes with the rows (clear()).
     std::unique_ptr<RowFetcher> fetcher;
+    // The rows are read from the last one backwards: the rows not read yet come before the
+    // first row read. Rows read so have no load position (bookmarks hold their ids only).
+    bool backward = false;
+    // Backwards: the rows read since natural[before] came last-first at the end; they move
+    // before the others, in their order.
+    void placeFetchedFirst(size_t before);
 
 private:
     struct Block
@@ -110,6 +116,7 @@ private:
     std::vector<Block> m_blocks;
     std::vector<Row *> m_byId;
     int m_nextLoadPosition = 0;
+    quint64 m_firstSeq = 0; // backwards: the seq of the row read last
 };
 
 struct IndexDefinition
@@ -150,7 +157,9 @@ public:
     std::vector<Field *> fieldList(const QString &names) const; // "A;B"; throws when one is absent
     QString name() const;
     [[noreturn]] void fail(const QString &message) const;
-    void checkActive() const;
+    void checkActive() const; // opens one waiting to open when used
+    bool active() const { return state != DataSetState::Inactive; } // opens nothing
+    void openIfPending() const;
     void checkInactive(const QString &what) const;
 
     // Values.
@@ -211,8 +220,8 @@ public:
     // Loading.
     void checkLoadedRow(qsizetype valueCount);
     void addLoadedRow(std::span<QVariant> values); // one per field, moved from
-    void loadFromProvider();
-    void reload();
+    void loadFromProvider(bool fromEnd = false);
+    void reload(bool fromEnd);
 
     // Rows read on demand (datasetfetch.cpp). Only while every cursor over the rows shows them
     // in load order, unfiltered and without a master, may rows wait unread: the rows read so far
@@ -220,10 +229,14 @@ public:
     bool showsLoadOrder() const;
     bool mayReadLater() const;
     bool moreRows() const { return store && store->fetcher; }
+    bool moreRowsAtEnd() const { return moreRows() && !store->backward; }
+    bool moreRowsBefore() const { return moreRows() && store->backward; }
     bool fetchRows(int count); // true when rows were added
     void fetchAll();
     void fetchUntil(size_t viewRows); // until the view holds so many rows, or every row is read
+    void fetchBefore(int viewRows); // backwards: until pos has so many rows before it, or none
     void rowsFetched(size_t before);
+    bool readFromEnd(); // Last without reading the rows between; false when it cannot
 
     // Filter, order, bookmarks.
     void applyFilter();
@@ -257,6 +270,7 @@ public:
     std::shared_ptr<DataSetProvider> provider;
     bool autoApply = true;
     bool readWhole = false;
+    mutable bool openPending = false; // opens the first time it is used
 
     std::shared_ptr<RowStore> store; // null while inactive
     DataSetState state = DataSetState::Inactive;

@@ -3,6 +3,7 @@
 
 #include "foundation/dataset/datasetprivate.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -95,7 +96,26 @@ Row *RowStore::addRow(std::span<QVariant> values, quint64 seq)
 
 Row *RowStore::appendLoadedRow(std::span<QVariant> values)
 {
-    return addRow(values, natural.empty() ? SeqStep : natural.back()->seq + SeqStep);
+    if (!backward)
+        return addRow(values, natural.empty() ? SeqStep : natural.back()->seq + SeqStep);
+    // Each row read goes before the ones read so far; placeFetchedFirst() puts it in its place.
+    if (natural.empty())
+        m_firstSeq = quint64(1) << 62;
+    Row *row = allocate(values.size());
+    std::move(values.begin(), values.end(), row->values().begin());
+    row->id = s_nextRowId++;
+    row->seq = (m_firstSeq -= SeqStep);
+    m_byId.push_back(row);
+    natural.push_back(row);
+    return row;
+}
+
+void RowStore::placeFetchedFirst(size_t before)
+{
+    if (natural.size() > before) {
+        std::reverse(natural.begin() + qsizetype(before), natural.end());
+        std::rotate(natural.begin(), natural.begin() + qsizetype(before), natural.end());
+    }
 }
 
 // The row's place in storage stays taken until the next load; only its values are freed.
@@ -120,6 +140,7 @@ void RowStore::clear()
     m_byId.clear();
     releaseStorage();
     m_nextLoadPosition = 0;
+    backward = false;
     firstId = s_nextRowId;
 }
 

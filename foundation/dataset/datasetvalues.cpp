@@ -32,6 +32,7 @@ std::span<QVariant> DataSetPrivate::valuesOf(Row *row)
 
 QVariant DataSetPrivate::readField(const Field &field)
 {
+    openIfPending();
     const std::span<QVariant> values = currentValues();
     const size_t index = size_t(field.index());
     if (index >= values.size())

@@ -445,6 +445,11 @@ std::unique_ptr<RowFetcher> DataSetProvider::loadFirst(DataSet &dataSet,
     return nullptr;
 }
 
+std::unique_ptr<RowFetcher> DataSetProvider::loadLast(DataSet &, const QVariantList &, int)
+{
+    throw std::logic_error("this provider does not read its rows backwards");
+}
+
 TableProvider::TableProvider(Connection &db, const QString &table, const QString &keyFields)
     : m_db(db)
     , m_table(identifier(table))
@@ -526,6 +531,12 @@ QueryProvider::~QueryProvider() = default;
 void QueryProvider::setCommandText(const QString &sql)
 {
     m_sql = sql;
+    m_reversedSql.clear();
+}
+
+void QueryProvider::setReversedCommandText(const QString &sql)
+{
+    m_reversedSql = sql;
 }
 
 void QueryProvider::setParam(const QString &name, const QVariant &value)
@@ -556,7 +567,22 @@ std::unique_ptr<RowFetcher> QueryProvider::loadFirst(DataSet &dataSet,
                                                      int firstRows)
 {
     Q_UNUSED(masterValues)
-    Cursor cursor = m_db.openCursor(m_sql, m_params);
+    return openRows(m_sql, dataSet, firstRows);
+}
+
+std::unique_ptr<RowFetcher> QueryProvider::loadLast(DataSet &dataSet,
+                                                    const QVariantList &masterValues, int lastRows)
+{
+    Q_UNUSED(masterValues)
+    if (m_reversedSql.isEmpty())
+        return DataSetProvider::loadLast(dataSet, masterValues, lastRows);
+    return openRows(m_reversedSql, dataSet, lastRows);
+}
+
+std::unique_ptr<RowFetcher> QueryProvider::openRows(const QString &sql, DataSet &dataSet,
+                                                    int firstRows)
+{
+    Cursor cursor = m_db.openCursor(sql, m_params);
 
     // Fields defined from an earlier command that this one no longer returns go away, so a
     // rebuilt list query with other columns opens.

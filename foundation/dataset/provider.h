@@ -53,6 +53,12 @@ public:
     // the rest; null when every row was read. This one reads every row.
     virtual std::unique_ptr<RowFetcher> loadFirst(DataSet &dataSet,
                                                   const QVariantList &masterValues, int firstRows);
+    // True when loadLast() can read the rows from the last one backwards.
+    virtual bool readsBackward() const { return false; }
+    // Like loadFirst(), but reads the rows from the last one backwards, the last row first; what
+    // it hands back reads on towards the first row.
+    virtual std::unique_ptr<RowFetcher> loadLast(DataSet &dataSet,
+                                                 const QVariantList &masterValues, int lastRows);
     // Sends one change; throws DbError on failure.
     virtual void apply(DataSet &dataSet, const PendingChange &change) = 0;
     virtual bool isReadOnly() const = 0;
@@ -111,7 +117,10 @@ public:
     ~QueryProvider() override;
 
     const QString &commandText() const { return m_sql; }
-    void setCommandText(const QString &sql); // parameters are kept
+    void setCommandText(const QString &sql); // parameters are kept; the reversed text goes
+    // The same rows in the opposite order (every ORDER BY term reversed), so that Last reads the
+    // last rows first instead of every row. Rows of equal order may come in another order.
+    void setReversedCommandText(const QString &sql);
     void setParam(const QString &name, const QVariant &value);
     void clearParams();
     const QVariantMap &params() const { return m_params; }
@@ -123,13 +132,19 @@ public:
     void load(DataSet &dataSet, const QVariantList &masterValues) override;
     std::unique_ptr<RowFetcher> loadFirst(DataSet &dataSet, const QVariantList &masterValues,
                                           int firstRows) override;
+    bool readsBackward() const override { return !m_reversedSql.isEmpty(); }
+    std::unique_ptr<RowFetcher> loadLast(DataSet &dataSet, const QVariantList &masterValues,
+                                         int lastRows) override;
     void apply(DataSet &dataSet, const PendingChange &change) override;
     bool isReadOnly() const override;
     QStringList keyFieldNames() const override;
 
 private:
+    std::unique_ptr<RowFetcher> openRows(const QString &sql, DataSet &dataSet, int firstRows);
+
     Connection &m_db;
     QString m_sql;
+    QString m_reversedSql;
     QVariantMap m_params;
     std::unique_ptr<TableWriter> m_writer;
     // Fields defined from the columns at an earlier load, per dataset.

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
 
@@ -41,6 +42,7 @@ public:
         : m_grid(grid)
     {}
     void activeChanged(bool) override { m_grid.m_selectedRows.clear(); }
+    void rowsPrepended(int) override {} // rows added only: every mark still holds
     void dataSetChanged() override
     {
         DataSet *dataSet = m_grid.dataSet();
@@ -278,6 +280,19 @@ void TKvDBGridXE::setDataSet(DataSet *dataSet)
         applyColumnWidths();
         stretch();
     });
+    // Rows read before the first one shown go above it: the grid goes on showing the same rows.
+    connect(m_model.get(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) {
+                if (first != 0 || m_model->rowCount() <= last + 1)
+                    return;
+                QScrollBar *bar = verticalScrollBar();
+                const int value = bar->value();
+                const int step = verticalScrollMode() == QAbstractItemView::ScrollPerItem
+                                     ? 1
+                                     : rowHeight(last + 1);
+                updateGeometries();
+                bar->setValue(value + (last + 1) * step);
+            });
     applyColumnWidths();
     stretch();
     followCursor(m_model->currentRow());

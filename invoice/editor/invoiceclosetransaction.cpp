@@ -5,7 +5,6 @@
 #include "data/datamodule/invoicesums.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
-#include "foundation/db/sqlliteral.h"
 #include "foundation/db/tablecolumns.h"
 #include "stock/stockcounters.h"
 
@@ -30,6 +29,15 @@ void expectRows(int touched, qsizetype expected)
     if (touched != expected)
         throw std::runtime_error("The invoice draft has changed or is gone: it may have been "
                                  "closed or deleted at another workstation. Nothing was stored.");
+}
+
+// Times are stored to the second, as the program has always written them.
+QDateTime wholeSeconds(const QDateTime &value)
+{
+    if (!value.isValid())
+        return value;
+    const QTime time = value.time();
+    return QDateTime(value.date(), QTime(time.hour(), time.minute(), time.second()));
 }
 
 } // namespace
@@ -59,15 +67,8 @@ void InvoiceCloseTransaction::step(const QString &name)
 
 int InvoiceCloseTransaction::newId()
 {
-    if (!m_newId)
-        m_newId = std::make_unique<Statement>(
-            m_db.prepare(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s));
-    qint64 id = 0;
-    {
-        Cursor cursor = m_newId->openCursor();
-        if (cursor.next())
-            id = cursor.toInt(0);
-    }
+    // The connection keeps the statement prepared from one close to the next.
+    const qint64 id = m_db.scalar(u"SELECT gen_id(IDGEN,1) FROM RDB$DATABASE"_s).toLongLong();
     if (id <= 0)
         throw DbError(0, 0, u"The id generator IDGEN has run out of numbers (it gave %1)."_s.arg(id));
     return int(id);
@@ -117,19 +118,20 @@ InvoiceCloseTransaction::CopiedDraft InvoiceCloseTransaction::copyDraft(int draf
     copied.lines = int(draftLines.size());
     if (draftLines.isEmpty())
         return copied;
-    Statement copyLine = m_db.prepare(
+    // The same texts at every close: the connection prepares each once and keeps it.
+    const QString copyLine =
         u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, %1) SELECT ?, ?, %2 FROM SZLAKIT_TMP WHERE ID=?"_s.arg(
-            columns.lines.join(u", "_s), lineValues.join(u", "_s)));
-    std::optional<Statement> copyFees;
-    if (!columns.fees.isEmpty())
-        copyFees = m_db.prepare(u"INSERT INTO SZLAKIT_ENVFEE (SZLAKITID, %1) SELECT ?, %1 FROM "
-                                "SZLAKIT_TMP_ENVFEE WHERE SZLAKITID=?"_s.arg(
-                                    columns.fees.join(u", "_s)));
+            columns.lines.join(u", "_s), lineValues.join(u", "_s));
+    const QString copyFees =
+        columns.fees.isEmpty()
+            ? QString()
+            : u"INSERT INTO SZLAKIT_ENVFEE (SZLAKITID, %1) SELECT ?, %1 FROM "
+              "SZLAKIT_TMP_ENVFEE WHERE SZLAKITID=?"_s.arg(columns.fees.join(u", "_s));
     for (const int lineId : std::as_const(draftLines)) {
         const int storedLine = newId();
-        expectRows(copyLine.execute({storedLine, invoiceId, lineId}), 1);
-        if (copyFees)
-            copied.fees += copyFees->execute({storedLine, lineId});
+        expectRows(m_db.execute(copyLine, {storedLine, invoiceId, lineId}), 1);
+        if (!copyFees.isEmpty())
+            copied.fees += m_db.execute(copyFees, {storedLine, lineId});
     }
     return copied;
 }
@@ -159,12 +161,11 @@ InvoiceBookNumber takeInvoiceBookNumber(Connection &db, int bookId)
             throw InvoiceBookBusy();
         throw;
     }
-    const int highest =
-        db.scalar(u"SELECT MAX(SORSZAM) FROM SZLAKIF WHERE ELOTAG=%1 AND UTOTAG=%2 AND "
-                  "INVOICEBOOKID=%3"_s.arg(SqlLiteral::text(taken.number.Elotag),
-                                           SqlLiteral::integer(taken.number.Utotag),
-                                           SqlLiteral::integer(bookId)))
-            .toInt();
+    // Read from the top of the book's number index, not from every invoice of the prefix.
+    const int highest = db.scalar(u"SELECT MAX(SORSZAM) FROM SZLAKIF WHERE INVOICEBOOKID=? AND "
+                                  "ELOTAG=? AND UTOTAG=?"_s,
+                                  {bookId, taken.number.Elotag, taken.number.Utotag})
+                            .toInt();
     taken.number.Sorszam = (highest == 0 && counter != 0) ? counter : highest + 1;
     return taken;
 }
@@ -214,7 +215,8 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
         Cursor head = m_db.openCursor(
             u"SELECT INVOICEBOOKID, COALESCE(FIZETVE,0), COALESCE(ENVFEE_ENABLED,0), VOUCHERDATA, "
             "FIZETVEDATUM, COALESCE(SZAMLATIP,0), COALESCE(REFERENCEID,0) FROM SZLAKIF_TMP "
-            "WHERE ID=%1"_s.arg(SqlLiteral::integer(draftId)));
+            "WHERE ID=?"_s,
+            {draftId});
         if (!head.next())
             throw std::runtime_error("The invoice draft is not stored.");
         stored.bookId = head.toInt(0);
@@ -233,14 +235,11 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
     stored.oneStopShop = book.oneStopShop;
     step(u"number"_s);
 
-    expectRows(m_db.execute(u"UPDATE SZLAKIF_TMP SET ELOTAG=%1, SORSZAM=%2, UTOTAG=%3, LEZARVA=1, "
-                 "ROGZTIME=%4, MODKESZLET=%5, PELDANYSZAM=%6 WHERE ID=%7"_s.arg(
-                     SqlLiteral::text(stored.number.Elotag),
-                     SqlLiteral::integer(stored.number.Sorszam),
-                     SqlLiteral::integer(stored.number.Utotag),
-                     SqlLiteral::dateTime(QDateTime::currentDateTime()),
-                     SqlLiteral::integer(setup.moveStock ? 1 : 0),
-                     SqlLiteral::integer(stored.copies), SqlLiteral::integer(draftId))),
+    expectRows(m_db.execute(u"UPDATE SZLAKIF_TMP SET ELOTAG=?, SORSZAM=?, UTOTAG=?, LEZARVA=1, "
+                            "ROGZTIME=?, MODKESZLET=?, PELDANYSZAM=? WHERE ID=?"_s,
+                            {stored.number.Elotag, stored.number.Sorszam, stored.number.Utotag,
+                             wholeSeconds(QDateTime::currentDateTime()), setup.moveStock ? 1 : 0,
+                             stored.copies, draftId}),
                1);
     if (setup.baseCurrencyId != 0)
         m_db.execute(u"UPDATE SZLAKIF_TMP SET ALAPVALUTAID=?, DEFAULTLEFTSYMBOL=?, "
@@ -250,16 +249,16 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
     if (setup.roundToFive >= 0)
         m_db.execute(u"UPDATE SZLAKIF_TMP SET ROUNDTOFIVE=? WHERE ID=?"_s,
                      {setup.roundToFive, draftId});
-    m_db.execute(u"UPDATE INVOICEBOOKS SET NUMBER=%1 WHERE ID=%2"_s.arg(
-        SqlLiteral::integer(stored.number.Sorszam), SqlLiteral::integer(stored.bookId)));
+    m_db.execute(u"UPDATE INVOICEBOOKS SET NUMBER=? WHERE ID=?"_s,
+                 {stored.number.Sorszam, stored.bookId});
     step(u"book"_s);
 
     const CopiedDraft copied = copyDraft(draftId, addFee);
     stored.invoiceId = copied.invoiceId;
     step(u"copy"_s);
 
-    m_db.execute(u"UPDATE SZLAKIF SET QUILMOINNERSTATUS=%1 WHERE ID=%2"_s.arg(
-        SqlLiteral::integer(stored.oneStopShop ? 27 : 1), SqlLiteral::integer(stored.invoiceId)));
+    m_db.execute(u"UPDATE SZLAKIF SET QUILMOINNERSTATUS=? WHERE ID=?"_s,
+                 {stored.oneStopShop ? 27 : 1, stored.invoiceId});
     step(u"reporting"_s);
 
     if (setup.moveStock)
@@ -272,11 +271,11 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
                        .gross;
     if (paid)
         m_db.execute(u"INSERT INTO INSTALMENT_INVOICE (ID, INVOICEID, PAYDATE, PAYVALUE, "
-                     "VOUCHERDATA) VALUES (%1, %2, %3, %4, %5)"_s.arg(
-                         SqlLiteral::integer(newId()), SqlLiteral::integer(stored.invoiceId),
-                         SqlLiteral::dateTime(paidAt), QString::number(stored.gross, 'f', 2),
-                         voucherData.isEmpty() ? u"NULL"_s
-                                               : SqlLiteral::text(voucherData.left(32))));
+                     "VOUCHERDATA) VALUES (?, ?, ?, ?, ?)"_s,
+                     {newId(), stored.invoiceId, wholeSeconds(paidAt),
+                      // the amount as text: the engine takes its two decimals exactly
+                      QString::number(stored.gross, 'f', 2),
+                      voucherData.isEmpty() ? QVariant() : QVariant(voucherData.left(32))});
     step(u"payment"_s);
 
     if (setup.quotationId > 0) {
@@ -305,24 +304,21 @@ InvoiceCloseStored InvoiceCloseTransaction::closeOnce(int draftId, const Invoice
         const QString logText = setup.logCaption + u" ( "_s +
                                 InvoiceNumbering::numberText(stored.number) + u" )"_s;
         m_db.execute(u"INSERT INTO USERLOG (USERID, USERNAME, LOGDATE, LOGTEXT) VALUES "
-                     "(%1, %2, %3, %4)"_s.arg(SqlLiteral::integer(setup.userId),
-                                              SqlLiteral::text(setup.userName.left(32)),
-                                              SqlLiteral::dateTime(QDateTime::currentDateTime()),
-                                              SqlLiteral::text(logText.left(255))));
+                     "(?, ?, ?, ?)"_s,
+                     {setup.userId, setup.userName.left(32),
+                      wholeSeconds(QDateTime::currentDateTime()), logText.left(255)});
     }
     step(u"log"_s);
 
     // The draft goes as it was copied: a line or fee row added or removed meanwhile fails the
     // close.
     expectRows(m_db.execute(u"DELETE FROM SZLAKIT_TMP_ENVFEE WHERE SZLAKITID IN (SELECT ID FROM "
-                            "SZLAKIT_TMP WHERE SZAMLAAZO=%1)"_s.arg(SqlLiteral::integer(draftId))),
+                            "SZLAKIT_TMP WHERE SZAMLAAZO=?)"_s,
+                            {draftId}),
                copied.fees);
-    expectRows(m_db.execute(u"DELETE FROM SZLAKIT_TMP WHERE SZAMLAAZO=%1"_s.arg(
-                   SqlLiteral::integer(draftId))),
+    expectRows(m_db.execute(u"DELETE FROM SZLAKIT_TMP WHERE SZAMLAAZO=?"_s, {draftId}),
                copied.lines);
-    expectRows(
-        m_db.execute(u"DELETE FROM SZLAKIF_TMP WHERE ID=%1"_s.arg(SqlLiteral::integer(draftId))),
-        1);
+    expectRows(m_db.execute(u"DELETE FROM SZLAKIF_TMP WHERE ID=?"_s, {draftId}), 1);
     step(u"draft"_s);
 
     scope.commit();

@@ -12,7 +12,6 @@
 #include <stdexcept>
 
 class Connection;
-class Statement;
 struct InvoiceCloseStored;
 struct StockRounding;
 enum class StockCounter;
@@ -173,5 +172,4 @@ private:
     std::function<void(const QString &)> m_stepObserver;
     std::chrono::seconds m_lockTimeout = LockTimeout;
     std::optional<CopyColumns> m_columns;
-    std::unique_ptr<Statement> m_newId;
 };

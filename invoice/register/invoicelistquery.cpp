@@ -297,7 +297,7 @@ QString InvoiceListQuery::listWhere(const InvoiceListFilter &filter)
            ossFragment(filter) + printKindFragment(filter) + groupFragment(filter);
 }
 
-QString InvoiceListQuery::listOrder(int order, bool needValutaGroup)
+QString InvoiceListQuery::listOrder(int order, bool needValutaGroup, bool reversed)
 {
     static const char *const columns[] = {" RogzDat,Rogztime,Elotag,Sorszam,Utotag",
                                           " Utotag, Elotag, Sorszam",
@@ -306,8 +306,15 @@ QString InvoiceListQuery::listOrder(int order, bool needValutaGroup)
                                           " FizhatIdo",
                                           " MEGJEGYZES, RogzTime"};
     const int index = order >= 0 && order <= 5 ? order : 0;
-    return u" Order by "_s + (needValutaGroup ? u"ValutaId,"_s : QString()) +
-           QLatin1StringView(columns[index]);
+    const QString terms = (needValutaGroup ? u"ValutaId,"_s : QString()) +
+                          QLatin1StringView(columns[index]);
+    if (!reversed)
+        return u" Order by "_s + terms;
+    // Descending puts nulls last where ascending put them first: the exact reverse.
+    QStringList descending;
+    for (const QString &term : terms.split(u','))
+        descending.append(term.trimmed() + u" DESC"_s);
+    return u" Order by "_s + descending.join(u',');
 }
 
 QString InvoiceListQuery::productListOrder(int order, bool needValutaGroup)
@@ -325,10 +332,11 @@ QString InvoiceListQuery::productListOrder(int order, bool needValutaGroup)
            QLatin1StringView(columns[index]);
 }
 
-QString InvoiceListQuery::listSql(const InvoiceListFilter &filter, bool needValutaGroup)
+QString InvoiceListQuery::listSql(const InvoiceListFilter &filter, bool needValutaGroup,
+                                  bool reversed)
 {
     return listHead() + listSums(filter) + u"SZLAKIF.EINVOICEUPLOADED FROM SZLAKIF "_s +
-           listWhere(filter) + listOrder(filter.order, needValutaGroup) + u";"_s;
+           listWhere(filter) + listOrder(filter.order, needValutaGroup, reversed) + u";"_s;
 }
 
 QString InvoiceListQuery::productListSql(const InvoiceListFilter &filter, bool needValutaGroup)

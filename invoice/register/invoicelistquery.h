@@ -67,7 +67,10 @@ public:
     // The invoice list: one row per closed invoice with lines, with its sums; NeedValutaGroup
     // sorts by currency first. Each invoice's sums are read by its key (sub-selects), so the
     // first rows come without the whole list being summed first.
-    static QString listSql(const InvoiceListFilter &filter, bool needValutaGroup);
+    // reversed: the same rows in the opposite order (each order column descending), which the
+    // list's dataset reads to show the last rows without reading the others first.
+    static QString listSql(const InvoiceListFilter &filter, bool needValutaGroup,
+                           bool reversed = false);
     // The invoiced products of the same invoices, one row per product, invoice and quantity.
     static QString productListSql(const InvoiceListFilter &filter, bool needValutaGroup);
 
@@ -75,7 +78,7 @@ public:
     static QString listHead();
     static QString listSums(const InvoiceListFilter &filter);
     static QString listWhere(const InvoiceListFilter &filter);
-    static QString listOrder(int order, bool needValutaGroup);
+    static QString listOrder(int order, bool needValutaGroup, bool reversed = false);
     static QString productListOrder(int order, bool needValutaGroup);
 
     // The fragments of the filters, each empty when its filter is off or has nothing to select.

@@ -393,8 +393,9 @@ void TInvoiceQueryPage::CreateSzamlalist(bool NeedValutaGroup)
         if (!provider)
             throw std::logic_error("the invoice list has no query");
         provider->setCommandText(InvoiceListQuery::listSql(filter, NeedValutaGroup));
+        provider->setReversedCommandText(InvoiceListQuery::listSql(filter, NeedValutaGroup, true));
         list.open();
-        positionAfterBuild(filter.order);
+        positionAfterBuild(filter);
         showSearchControl(filter.order);
         showDepositColumns();
     } catch (...) {
@@ -431,17 +432,49 @@ void TInvoiceQueryPage::CreateInvProductList(bool NeedValutaGroup)
     products.open();
 }
 
-void TInvoiceQueryPage::positionAfterBuild(int order)
+namespace {
+
+// Moves to the invoice among the rows read so far; reads no more.
+bool locateAmongRead(DataSet &list, int invoiceId)
+{
+    const int id = list.fieldByName(u"ID"_s).index();
+    for (int row = 0; row < list.fetchedRecordCount(); ++row) {
+        if (list.valueAt(row, id).toInt() == invoiceId) {
+            list.setRecNo(row + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// The remembered invoice, else the last row (but the first by customer). The list reads only its
+// first rows at open, and Last only its last rows: the remembered invoice is looked for among
+// those, and the rest is read only when the list holds it elsewhere.
+void TInvoiceQueryPage::positionAfterBuild(const InvoiceListFilter &filter)
 {
     DataSet &list = m_services.data.SzlalistQ;
     if (list.isEmpty())
         return;
-    if (m_tmpSzamlalistaId != 0) {
-        if (!list.locate(u"ID"_s, m_tmpSzamlalistaId))
+    if (m_tmpSzamlalistaId == 0) {
+        if (filter.order != 2)
             list.last();
-    } else if (order != 2) {
-        list.last();
+        return;
     }
+    if (locateAmongRead(list, m_tmpSzamlalistaId))
+        return;
+    if (filter.order != 2) {
+        list.last();
+        if (locateAmongRead(list, m_tmpSzamlalistaId))
+            return;
+    }
+    Cursor holds = m_services.data.DataBase.openCursor(
+        u"SELECT FIRST 1 1 FROM SZLAKIF "_s + InvoiceListQuery::listWhere(filter) +
+            u" AND SZLAKIF.ID = ?"_s,
+        {m_tmpSzamlalistaId});
+    if (!holds.next() || !list.locate(u"ID"_s, m_tmpSzamlalistaId))
+        list.last();
 }
 
 void TInvoiceQueryPage::showDepositColumns()

@@ -183,7 +183,7 @@ private:
     void buildFooter(QWidget *parent);
     void TvQueryChange();
     void applyRounding();
-    void positionAfterBuild(int order);
+    void positionAfterBuild(const InvoiceListFilter &filter);
     void showDepositColumns();
     void refreshGlyph();
     QString text(const QString &key, const QString &fallback) const;

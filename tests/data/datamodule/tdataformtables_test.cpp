@@ -147,6 +147,36 @@ TEST_F(DataModuleTables, DraftLinesAndFeesFollowTheirHeaderAndLine)
     EXPECT_EQ(f.SzlakifT_TMP.fieldByName(u"ID"_s).asInteger(), 1002);
 }
 
+// The start-up tables wait for their first use; a book table then stands on the default book.
+TEST_F(DataModuleTables, StartUpTablesOpenWhenFirstUsedAndABookTableOnItsDefaultBook)
+{
+    TDataForm &f = form();
+    f.CloseTables();
+    db().execute(u"UPDATE INVOICEBOOKS SET ISDEFAULT=0"_s);
+    db().execute(u"INSERT INTO INVOICEBOOKS (ID, NAME, PREFIX, NUMBER, SUFFIX, ISACTIVE, "
+                 "ISDEFAULT, COPIES, CURRENCYID, ROUNDINGMETHODID) SELECT 9831, 'Zárt', 'ZZ', "
+                 "1, SUFFIX, 1, 1, 1, CURRENCYID, ROUNDINGMETHODID FROM INVOICEBOOKS "
+                 "ROWS 1"_s);
+    f.OpenTables();
+    for (DataSet *table : {&f.InvoiceBooksT, &f.FizmodT, &f.TaxT, &f.CurrencyT, &f.EnvFeeCodesT,
+                           &f.DataErasingCodeT}) {
+        SCOPED_TRACE(table->objectName.toStdString());
+        EXPECT_TRUE(table->opensWhenUsed());
+    }
+    EXPECT_TRUE(f.TaxT.filtered());
+
+    EXPECT_EQ(f.InvoiceBooksT.fieldByName(u"ID"_s).asInteger(), 9831);
+    EXPECT_FALSE(f.InvoiceBooksT.opensWhenUsed());
+    EXPECT_TRUE(f.FizmodT.opensWhenUsed()); // one table's use opens no other
+    EXPECT_TRUE(f.CheckRequestTables());
+    EXPECT_FALSE(f.TaxT.opensWhenUsed());
+
+    // Closed again before any use: nothing waits, nothing is read.
+    f.CloseTables();
+    EXPECT_FALSE(f.EnvFeeCodesT.opensWhenUsed());
+    EXPECT_FALSE(f.EnvFeeCodesT.isActive());
+}
+
 TEST_F(DataModuleTables, RefreshAllReloadsOpenTablesButLeavesMemoryTables)
 {
     TDataForm &f = form();

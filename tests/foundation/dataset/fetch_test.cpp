@@ -6,10 +6,12 @@
 #include "foundation/db/dberror.h"
 #include "tests/support/tempdatabase.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -41,6 +43,15 @@ protected:
         auto dataSet = std::make_unique<DataSet>();
         dataSet->objectName = u"ItemQ"_s;
         dataSet->setProvider(std::make_shared<QueryProvider>(db(), sql));
+        return dataSet;
+    }
+
+    // The same, able to read its rows backwards: by ID, or by QTY (ties in any order).
+    std::unique_ptr<DataSet> itemsFromEnd(const QString &order = u"ID"_s)
+    {
+        auto dataSet = items(u"SELECT * FROM ITEM ORDER BY "_s + order);
+        static_cast<QueryProvider *>(dataSet->provider())
+            ->setReversedCommandText(u"SELECT * FROM ITEM ORDER BY "_s + order + u" DESC"_s);
         return dataSet;
     }
 
@@ -341,4 +352,184 @@ TEST_F(FetchTest, AFailedGridFetchGoesToTheErrorHandlerAndIsNotRetried)
     EXPECT_EQ(errors.size(), 1);
     EXPECT_EQ(model.rowCount(), FirstRows);
     EXPECT_FALSE(model.canFetchMore(QModelIndex()));
+}
+
+// Last on a query that can read its rows backwards reads the last rows only; the rows before
+// them are read as the cursor, a count, a search or the grid needs them.
+TEST_F(FetchTest, LastReadsOnlyTheLastRowsAndMovingUpReadsTheRowsBefore)
+{
+    auto dataSet = itemsFromEnd();
+    dataSet->open();
+    dataSet->last();
+    EXPECT_EQ(currentId(*dataSet), RowCount);
+    EXPECT_TRUE(dataSet->eof());
+    EXPECT_EQ(dataSet->fetchedRecordCount(), FirstRows);
+    EXPECT_TRUE(dataSet->canFetchMore());
+    EXPECT_TRUE(dataSet->rowsWaitBefore());
+
+    dataSet->last(); // once more: still only the last rows
+    EXPECT_EQ(dataSet->fetchedRecordCount(), FirstRows);
+    dataSet->prior();
+    EXPECT_EQ(currentId(*dataSet), RowCount - 1);
+    EXPECT_FALSE(dataSet->eof());
+    EXPECT_EQ(dataSet->moveBy(-149), -149);
+    EXPECT_EQ(currentId(*dataSet), 100);
+    EXPECT_EQ(dataSet->fetchedRecordCount(), 2 * FirstRows);
+    dataSet->next();
+    EXPECT_EQ(currentId(*dataSet), 101);
+    EXPECT_EQ(dataSet->moveBy(1000), RowCount - 101); // down to the end: nothing to read
+    EXPECT_TRUE(dataSet->eof());
+    EXPECT_EQ(dataSet->fetchedRecordCount(), 2 * FirstRows);
+
+    EXPECT_EQ(idsOf(*dataSet), range(1, RowCount));
+    EXPECT_FALSE(dataSet->canFetchMore());
+    EXPECT_EQ(dataSet->recordCount(), RowCount);
+}
+
+TEST_F(FetchTest, WhatNeedsTheRowsBeforeReadsThemInTheirOrder)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(DataSet &)> action;
+        int expectedId; // the current row after the action
+    };
+    const Case cases[] = {
+        {"First", [](DataSet &d) { d.first(); }, 1},
+        {"RecordCount", [](DataSet &d) { EXPECT_EQ(d.recordCount(), RowCount); },
+         RowCount},
+        {"Locate before the rows read", [](DataSet &d) { EXPECT_TRUE(d.locate(u"ID"_s, 7)); }, 7},
+        {"Locate of no row", [](DataSet &d) { EXPECT_FALSE(d.locate(u"ID"_s, 999)); },
+         RowCount},
+        {"Filter",
+         [](DataSet &d) {
+             d.setFilter(u"QTY = 3"_s);
+             d.setFiltered(true);
+             d.first();
+         },
+         3},
+        {"Index",
+         [](DataSet &d) {
+             d.setIndexFieldNames(u"NAME"_s);
+             d.first();
+         },
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dataSet = itemsFromEnd();
+        dataSet->open();
+        dataSet->last();
+        ASSERT_EQ(dataSet->fetchedRecordCount(), FirstRows);
+        c.action(*dataSet);
+        EXPECT_EQ(currentId(*dataSet), c.expectedId);
+        EXPECT_FALSE(dataSet->canFetchMore());
+        dataSet->setFiltered(false);
+        dataSet->setIndexFieldNames(QString());
+        EXPECT_EQ(idsOf(*dataSet), range(1, RowCount));
+    }
+}
+
+TEST_F(FetchTest, RowsOfEqualOrderAreEachReadOnceAndStayInOrder)
+{
+    auto dataSet = itemsFromEnd(u"QTY"_s);
+    dataSet->open();
+    dataSet->last();
+    EXPECT_EQ(dataSet->fieldByName(u"QTY"_s).asInteger(), 6);
+    EXPECT_EQ(dataSet->fetchedRecordCount(), FirstRows);
+    QList<qint64> seen;
+    qint64 previousQty = -1;
+    for (dataSet->first(); !dataSet->eof(); dataSet->next()) {
+        const qint64 qty = dataSet->fieldByName(u"QTY"_s).asInteger();
+        EXPECT_LE(previousQty, qty);
+        previousQty = qty;
+        seen.append(currentId(*dataSet));
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, range(1, RowCount));
+}
+
+TEST_F(FetchTest, WithoutAReversedTextLastReadsEveryRowAsBefore)
+{
+    auto dataSet = itemsFromEnd();
+    static_cast<QueryProvider *>(dataSet->provider())
+        ->setCommandText(u"SELECT * FROM ITEM ORDER BY ID"_s); // the reversed text goes with it
+    dataSet->open();
+    dataSet->last();
+    EXPECT_EQ(currentId(*dataSet), RowCount);
+    EXPECT_EQ(dataSet->fetchedRecordCount(), RowCount);
+    EXPECT_FALSE(dataSet->canFetchMore());
+}
+
+TEST_F(FetchTest, RefreshAfterLastStaysOnTheRowAndReadsFromTheEndAgain)
+{
+    auto dataSet = itemsFromEnd();
+    dataSet->open();
+    dataSet->last();
+    dataSet->moveBy(-120); // ID 130, read by a second step backwards
+    ASSERT_EQ(currentId(*dataSet), 130);
+    db().execute(u"INSERT INTO ITEM (ID, NAME, QTY) VALUES (251, 'N251', 0)"_s);
+    db().execute(u"DELETE FROM ITEM WHERE ID = 249"_s);
+    dataSet->refresh();
+    EXPECT_EQ(currentId(*dataSet), 130);
+    EXPECT_TRUE(dataSet->rowsWaitBefore()); // the rows before are still read only as needed
+    dataSet->last();
+    EXPECT_EQ(currentId(*dataSet), 251);
+    QList<qint64> expected = range(1, 251);
+    expected.removeAll(249);
+    EXPECT_EQ(idsOf(*dataSet), expected);
+}
+
+TEST_F(FetchTest, ALostConnectionWhileReadingBackwardsFailsAndRefreshReadsAgain)
+{
+    auto dataSet = itemsFromEnd();
+    dataSet->open();
+    dataSet->last();
+    const ConnectionParams params = db().params();
+    db().close();
+    db().open(params);
+    EXPECT_THROW(dataSet->first(), DbError);
+    EXPECT_EQ(dataSet->fetchedRecordCount(), FirstRows); // the rows read stay usable
+    EXPECT_EQ(currentId(*dataSet), RowCount);
+    dataSet->refresh();
+    EXPECT_EQ(currentId(*dataSet), RowCount);
+    EXPECT_EQ(idsOf(*dataSet), range(1, RowCount));
+}
+
+TEST_F(FetchTest, TheGridModelReadsTheRowsBeforeOnceItShowsTheFirstRowRead)
+{
+    // The views' requests come through the event loop.
+    int argc = 1;
+    char name[] = "datasetfetch_test";
+    char *argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> application;
+    if (!QCoreApplication::instance())
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    auto dataSet = itemsFromEnd();
+    dataSet->open();
+    DataSetModel model(*dataSet);
+    dataSet->last();
+    EXPECT_EQ(model.rowCount(), FirstRows);
+    EXPECT_EQ(model.currentRow(), FirstRows - 1);
+    EXPECT_FALSE(model.canFetchMore(QModelIndex())); // nothing waits below the last row
+
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), u"151"_s);
+    EXPECT_EQ(model.rowCount(), FirstRows); // read once the view is done painting
+    QCoreApplication::processEvents();
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 0);
+    EXPECT_EQ(inserted.at(0).at(2).toInt(), FirstRows - 1);
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(model.rowCount(), 2 * FirstRows);
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), u"51"_s);
+    EXPECT_EQ(model.data(model.index(FirstRows, 0)).toString(), u"151"_s);
+    EXPECT_EQ(model.currentRow(), 2 * FirstRows - 1); // still the last row, ID 250
+    EXPECT_EQ(currentId(*dataSet), RowCount);
+
+    model.data(model.index(0, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.rowCount(), RowCount);
+    EXPECT_FALSE(dataSet->canFetchMore());
 }

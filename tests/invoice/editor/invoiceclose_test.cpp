@@ -375,6 +375,42 @@ TEST_F(InvoiceCloseTest, AOneStopShopBooksInvoiceIsMarkedSoAndNotHandedToReporti
 
 // Two workstations close drafts in the same book through a server at the same time: every
 // number is taken once, none is skipped, and a failed close in between leaves no gap.
+class InvoiceCloseStatements : public SchemaDatabaseTest
+{
+protected:
+    // A text prepared for the first time, and so the number the engine gives the next statement
+    // it prepares on this attachment.
+    qint64 nextStatementNumber(int probe)
+    {
+        return db().scalar(u"SELECT MON$STATEMENT_ID FROM MON$STATEMENTS WHERE "
+                           "MON$ATTACHMENT_ID = CURRENT_CONNECTION AND MON$STATE = 1 AND %1 = %1"_s
+                               .arg(probe))
+            .toLongLong();
+    }
+};
+
+// Each close of a workstation makes its closer anew, as the invoice page does: from the second
+// close of the same shape on, every statement comes prepared from the connection.
+TEST_F(InvoiceCloseStatements, ASecondCloseOfTheSameShapePreparesNoStatement)
+{
+    const int bookId = db().scalar(u"SELECT MIN(ID) FROM INVOICEBOOKS"_s).toInt();
+    db().execute(u"UPDATE INVOICEBOOKS SET PREFIX='P', NUMBER=1"_s);
+    const int drafts[] = {writeCloseDraft(db(), 0, bookId, true),
+                          writeCloseDraft(db(), 0, bookId, true)};
+    InvoiceCloseSetup setup;
+    setup.moveStock = true;
+    setup.userId = 0;
+    setup.userName = u"user"_s;
+    setup.logCaption = u"New invoice"_s;
+    InvoiceCloseTransaction(db()).close(drafts[0], setup);
+    const qint64 before = nextStatementNumber(1);
+    const InvoiceCloseStored second = InvoiceCloseTransaction(db()).close(drafts[1], setup);
+    const qint64 after = nextStatementNumber(2);
+    EXPECT_EQ(second.number.Sorszam, 2);
+    EXPECT_EQ(after - before, 1) << "statements prepared by the second close: "
+                                 << after - before - 1;
+}
+
 class InvoiceCloseRace : public SchemaDatabaseTest
 {};
 

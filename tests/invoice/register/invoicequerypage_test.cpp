@@ -430,4 +430,50 @@ TEST_F(InvoiceQueryPageTest, TheWiredPageOpensTheViewsMarksRowsAndShowsTheReceiv
     EXPECT_FALSE(names.contains(u"Kovács Kft."_s));
 }
 
+// A list of many invoices: after a build the list stands on its last row having read only its
+// last rows, and the invoice current before a rebuild comes back, read only as far as needed.
+TEST_F(InvoiceQueryPageTest, TheListGoesToItsLastRowWithoutReadingTheRowsBefore)
+{
+    const int huf = db().scalar(u"SELECT ID FROM CURRENCY WHERE CODE='HUF'"_s).toInt();
+    for (int id = 6; id <= 400; ++id)
+        invoice(id, u"Vevő %1"_s.arg(id), id % 3 == 0 ? 1 : 0, QDate(2024, 4, 1).addDays(id), 0,
+                1, huf);
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    DataSet &list = app.DataForm()->SzlalistQ;
+    const auto currentId = [&list] { return list.fieldByName(u"ID"_s).asInteger(); };
+    EXPECT_EQ(currentId(), 400);
+    EXPECT_EQ(list.fetchedRecordCount(), 100);
+    EXPECT_EQ(control<QLabel>(page, u"PaRecordCount"_s)->text(), u"# 100+ / 100"_s);
+
+    // Unpaid only: the current invoice (paid) is not listed, so the last row is current.
+    list.moveBy(-40);
+    ASSERT_EQ(currentId(), 360);
+    control<QCheckBox>(page, u"CBfizetett_szlalista"_s)->click();
+    control<QComboBox>(page, u"CoBfizetve_szlalist"_s)->setCurrentIndex(1);
+    page.BuRefreshInvoiceListClick();
+    EXPECT_EQ(currentId(), 400);
+    EXPECT_EQ(list.fetchedRecordCount(), 100);
+
+    // The current invoice among the last rows and among the first rows: found at once.
+    list.moveBy(-30);
+    const qint64 nearEnd = currentId();
+    page.BuRefreshInvoiceListClick();
+    EXPECT_EQ(currentId(), nearEnd);
+    EXPECT_EQ(list.fetchedRecordCount(), 100);
+    list.first();
+    ASSERT_EQ(currentId(), 2);
+    page.BuRefreshInvoiceListClick();
+    EXPECT_EQ(currentId(), 2);
+    EXPECT_EQ(list.fetchedRecordCount(), 100);
+
+    // One between them: the list is read as far as it.
+    list.last();
+    list.moveBy(-130);
+    const qint64 between = currentId();
+    page.BuRefreshInvoiceListClick();
+    EXPECT_EQ(currentId(), between);
+    EXPECT_EQ(list.recordCount(), 2 + 263);
+}
+
 } // namespace
