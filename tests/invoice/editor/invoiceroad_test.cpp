@@ -584,7 +584,9 @@ TEST_F(InvoiceRoadTest, TheUserEditorsTestButtonStoresAndAsksTheAuthority)
         int type;
     };
     const QList<Case> cases{
-        {"the authority refusing", true, u"Hiba! Ellenőrizze az adatokat"_s, itError},
+        // The language's warning, then the authority's words.
+        {"the authority refusing", true,
+         app.MainForm()->Provider()->GetValue(u"TechnicalUserTestFailedWarning"_s), itError},
         {"the right credentials", false, u"Sikeres azonosítás!"_s, itOK},
     };
     for (const Case &c : cases) {
@@ -604,11 +606,14 @@ TEST_F(InvoiceRoadTest, TheUserEditorsTestButtonStoresAndAsksTheAuthority)
 
         EXPECT_EQ(requests(u"tokenExchange"_s), tokensBefore + 1);
         bool told = false;
-        for (const auto &w : m_dialogs.shown)
+        QStringList shownTexts;
+        for (const auto &w : m_dialogs.shown) {
+            shownTexts.append(w.text);
             told = told || (w.kind == u"Information"_s && w.text.startsWith(c.told) &&
                             w.type == c.type &&
                             (!c.refused || w.text.contains(u"Request is not valid"_s)));
-        EXPECT_TRUE(told);
+        }
+        EXPECT_TRUE(told) << shownTexts.join(u" | "_s).toStdString();
         EXPECT_EQ(locked, !c.refused);
         EXPECT_EQ(db().scalar(u"SELECT QUILMO_LOGIN FROM USERLIST WHERE ID=0"_s).toString(),
                   u"techuser01"_s);
