@@ -84,7 +84,7 @@ void TUtilsSettingsFrame::buildUi()
     auto *audit = new QWidget(ui.PcUtils);
     audit->setObjectName(u"TsAEA"_s);
     auto *auditLayout = new QVBoxLayout(audit);
-    auto *aea = new QPushButton(u"NAV XML állomány generálása"_s, audit);
+    auto *aea = new QPushButton(audit);
     aea->setObjectName(u"BuAEAWindow"_s);
     connect(aea, &QPushButton::clicked, this, [this] {
         runGuarded(this, [this] {
@@ -94,13 +94,16 @@ void TUtilsSettingsFrame::buildUi()
     });
     auditLayout->addWidget(aea);
     auditLayout->addStretch();
-    ui.PcUtils->addTab(audit, u"Adóhatósági Ellenőrzési Adatszolgáltatás"_s);
+    ui.PcUtils->addTab(audit, QString());
 }
 
 void TUtilsSettingsFrame::ProviderNeedSet()
 {
     ui.PcUtils->setTabText(0, text(u"ExportImportCaption"_s, u"Export - Import"_s));
     ui.PcUtils->setTabText(1, text(u"IranyitoszamCaption"_s, u"Postal code"_s));
+    ui.PcUtils->setTabText(2, text(u"TaxAuditTabCaption"_s, u"Tax audit data supply"_s));
+    ui.PcUtils->findChild<QPushButton *>(u"BuAEAWindow"_s)
+        ->setText(text(u"TaxAuditXmlCaption"_s, u"Generate the tax audit XML file"_s));
     ui.BuArchive->setText(text(u"ArchiveDatabaseCaption"_s, u"Archive the database"_s));
     ui.ChbBruttoPriceOnProductImport->setText(
         text(u"BruttoPriceOnProductImportCaption"_s, u"Gross price in product import"_s));
