@@ -7,7 +7,7 @@
 #include "reporting/invoicevalidation.h"
 #include "reporting/xsdvalidator.h"
 #include "tests/reporting/schemafolder.h"
-#include "tests/reporting/textprinting.h"
+#include "tests/support/qstringprinting.h"
 #include "tests/support/schemadatabase.h"
 
 #include <QFileInfo>

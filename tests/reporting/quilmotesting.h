@@ -6,7 +6,7 @@
 #include "reporting/quilmotaxpayer.h"
 #include "tests/support/quilmotestauthority.h"
 #include "tests/support/testcertificates.h"
-#include "tests/reporting/textprinting.h"
+#include "tests/support/qstringprinting.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>

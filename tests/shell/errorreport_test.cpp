@@ -1,4 +1,4 @@
-#include "tests/shell/shellprinting.h"
+#include "tests/support/qstringprinting.h"
 #include "shell/core/errorreport.h"
 #include "shell/core/exceptiontrace.h"
 

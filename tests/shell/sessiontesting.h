@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/shell/shellprinting.h"
+#include "tests/support/qstringprinting.h"
 #include "shell/navigation/menunavigation.h"
 
 #include "data/users/userclock.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/shell/shellprinting.h"
+#include "tests/support/qstringprinting.h"
 #include "shell/core/systemeventlog.h"
 #include "shell/ledgoraapplication.h"
 #include "tests/support/schemadatabase.h"

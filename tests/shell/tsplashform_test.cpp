@@ -1,4 +1,4 @@
-#include "tests/shell/shellprinting.h"
+#include "tests/support/qstringprinting.h"
 #include "shell/tsplashform.h"
 
 #include <QLabel>

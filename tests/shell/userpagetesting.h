@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shellprinting.h"
+#include "tests/support/qstringprinting.h"
 
 #include "shell/users/ui/userpageservices.h"
 

@@ -1,7 +1,0 @@
-#pragma once
-
-#include "tests/support/qstringprinting.h"
-
-#include <QString>
-
-#include <ostream>
