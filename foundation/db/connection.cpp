@@ -271,6 +271,11 @@ void Connection::close()
     d->attachment = nullptr;
 }
 
+quint64 Connection::preparedStatements() const
+{
+    return d->statementsPrepared;
+}
+
 bool Connection::isOpen() const
 {
     return d->attachment != nullptr;

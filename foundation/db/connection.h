@@ -141,6 +141,9 @@ public:
     Statement prepare(const QString &sql);
 
     bool inTransaction() const;
+    // How many statements this connection has prepared since it was made: a statement taken
+    // again from the connection's cache is not counted.
+    quint64 preparedStatements() const;
 
 private:
     friend class TransactionScope;

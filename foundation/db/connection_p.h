@@ -113,6 +113,7 @@ public:
     };
     std::unordered_multimap<QString, CachedStatement> statementCache;
     quint64 statementUses = 0;
+    quint64 statementsPrepared = 0;
 };
 
 // Where one column lies in a result row and how to read it, worked out once per statement.

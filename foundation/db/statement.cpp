@@ -249,6 +249,7 @@ StatementPrivate::StatementPrivate(Connection::Private *connection, const QStrin
         statement = connection->attachment->prepare(&status, transaction, unsigned(text.size()),
                                                     text.constData(), Dialect,
                                                     IStatement::PREPARE_PREFETCH_METADATA);
+        ++connection->statementsPrepared;
         // The engine only warns about an ambiguous column and then picks one.
         if ((status.getState() & IStatus::STATE_WARNINGS) && worthLogging(status.getWarnings()))
             qCWarning(lcDb).noquote()

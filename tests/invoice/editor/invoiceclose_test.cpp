@@ -373,21 +373,8 @@ TEST_F(InvoiceCloseTest, AOneStopShopBooksInvoiceIsMarkedSoAndNotHandedToReporti
     EXPECT_TRUE(m_reporting->closed.isEmpty());
 }
 
-// Two workstations close drafts in the same book through a server at the same time: every
-// number is taken once, none is skipped, and a failed close in between leaves no gap.
 class InvoiceCloseStatements : public SchemaDatabaseTest
-{
-protected:
-    // A text prepared for the first time, and so the number the engine gives the next statement
-    // it prepares on this attachment.
-    qint64 nextStatementNumber(int probe)
-    {
-        return db().scalar(u"SELECT MON$STATEMENT_ID FROM MON$STATEMENTS WHERE "
-                           "MON$ATTACHMENT_ID = CURRENT_CONNECTION AND MON$STATE = 1 AND %1 = %1"_s
-                               .arg(probe))
-            .toLongLong();
-    }
-};
+{};
 
 // Each close of a workstation makes its closer anew, as the invoice page does: from the second
 // close of the same shape on, every statement comes prepared from the connection.
@@ -403,14 +390,14 @@ TEST_F(InvoiceCloseStatements, ASecondCloseOfTheSameShapePreparesNoStatement)
     setup.userName = u"user"_s;
     setup.logCaption = u"New invoice"_s;
     InvoiceCloseTransaction(db()).close(drafts[0], setup);
-    const qint64 before = nextStatementNumber(1);
+    const quint64 before = db().preparedStatements();
     const InvoiceCloseStored second = InvoiceCloseTransaction(db()).close(drafts[1], setup);
-    const qint64 after = nextStatementNumber(2);
     EXPECT_EQ(second.number.Sorszam, 2);
-    EXPECT_EQ(after - before, 1) << "statements prepared by the second close: "
-                                 << after - before - 1;
+    EXPECT_EQ(db().preparedStatements() - before, 0u);
 }
 
+// Two workstations close drafts in the same book through a server at the same time: every
+// number is taken once, none is skipped, and a failed close in between leaves no gap.
 class InvoiceCloseRace : public SchemaDatabaseTest
 {};
 
