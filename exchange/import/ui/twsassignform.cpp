@@ -285,8 +285,13 @@ void TWsAssignForm::newItemClick()
 {
     if (m_modify)
         return;
-    if (createLocalFromStaged(m_data, m_kind, m_invoiceId, m_foreignKey, m_itemName) < 0)
+    QString refusal;
+    if (createLocalFromStaged(m_data, m_kind, m_invoiceId, m_foreignKey, m_itemName, &refusal) <
+        0) {
+        if (!refusal.isEmpty())
+            m_dialogs.Information(Provider()->GetValue(refusal), false, itWarning);
         return;
+    }
     m_changed = true;
     accept();
 }
