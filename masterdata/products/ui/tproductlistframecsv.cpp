@@ -3,7 +3,9 @@
 
 #include "data/datamodule/tdataform.h"
 #include "exchange/masterdatacsv/productcsv.h"
+#include "exchange/masterdatacsv/ui/tmasterdataimportviewform.h"
 #include "exchange/masterdatacsv/ui/tproductcategoryexportform.h"
+#include "foundation/db/connection.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 
@@ -41,36 +43,41 @@ void TProductListFrame::ImportProductsCsv()
     if (!config || file.isEmpty())
         return;
     const StagedRead read = ProductCsv::readFile(*config, file);
-    ProductCsv::ImportResult result;
-    if (read.ok) {
-        QString locale = m_data.GetDefaultLanguageLocale();
-        if (locale.isEmpty())
-            locale = u"hu"_s;
-        bool emptyClears = false;
-        if (StagedRows::hasEmptyValues(read.rows)) {
-            ConfirmationRequest request;
-            request.text = textOr(Provider(), u"ImportEmptyValuesConfirmation"_s,
-                                  u"Clear the stored values with the empty ones?"_s);
-            emptyClears = m_dialogs.Confirmation(request) == crYes;
-        }
-        result = ProductCsv::importProducts(m_data, m_ws, *config, read.rows,
-                                            ProductCsv::Match::IdOrName, locale,
-                                            m_host.webshopEnabled(), emptyClears);
-    }
-    if (!read.ok || !result.ok) {
-        const QString key = read.ok ? result.error : read.error;
-        m_dialogs.Information(textOr(Provider(), key, key) + u" ("_s + read.errorValue + u')',
+    if (!read.ok) {
+        m_dialogs.Information(textOr(Provider(), read.error, read.error) + u" ("_s +
+                                  read.errorValue + u')',
                               false, itError);
         return;
     }
-    RefreshList();
-    if (!result.left.isEmpty())
-        m_dialogs.Information(textOr(Provider(), u"SomeItemsNotBeProcessedInformation"_s, {}) +
-                                  u" ("_s + QString::number(result.left.size()) + u')',
-                              false, itWarning);
-    else
-        m_dialogs.Information(textOr(Provider(), u"CorrectImportMessage"_s, u"Import done"_s),
-                              false, itOK);
+    // The rows are shown for correction; the preview's Import writes them.
+    TMasterDataImportViewForm::Languages languages;
+    Cursor rows = m_data.DataBase.openCursor(u"SELECT LOCALE, NAME FROM LANGUAGE ORDER BY NAME"_s);
+    while (rows.next())
+        languages.append({rows.toString(0), rows.toString(1)});
+    rows.close();
+    bool imported = false;
+    TMasterDataImportViewForm preview(
+        TMasterDataImportViewForm::Kind::Products, read, m_dialogs,
+        [this, config, &imported](const QList<StagedRow> &staged, const QString &locale,
+                                  bool byBarcode) {
+            bool emptyClears = false;
+            if (StagedRows::hasEmptyValues(staged)) {
+                ConfirmationRequest request;
+                request.text = textOr(Provider(), u"ImportEmptyValuesConfirmation"_s,
+                                      u"Clear the stored values with the empty ones?"_s);
+                emptyClears = m_dialogs.Confirmation(request) == crYes;
+            }
+            const ProductCsv::ImportResult result = ProductCsv::importProducts(
+                m_data, m_ws, *config, staged,
+                byBarcode ? ProductCsv::Match::Barcode : ProductCsv::Match::IdOrName, locale,
+                m_host.webshopEnabled(), emptyClears);
+            imported = imported || result.ok;
+            return MasterDataImportRun{result.ok, result.error, result.left};
+        },
+        languages, m_data.GetDefaultLanguageLocale(), this);
+    preview.exec();
+    if (imported)
+        RefreshList();
 }
 
 void TProductListFrame::ExportCategoriesCsv()
