@@ -1,5 +1,7 @@
 #include "exchange/masterdatacsv/ui/tmasterdataimportviewform.h"
 
+#include "exchange/masterdatacsv/ui/columncaptions.h"
+
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/namedwidget.h"
@@ -17,32 +19,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The caption key of a column, by the file's column name; a column without one shows its name.
-QString captionKey(TMasterDataImportViewForm::Kind kind, const QString &column)
-{
-    static const QHash<QString, QString> products{
-        {u"SZJ"_s, u"SZJCaption"_s},           {u"NAME"_s, u"DenominationCaption"_s},
-        {u"QU"_s, u"MECaption"_s},             {u"LISTPRICE"_s, u"EgysegarCaption"_s},
-        {u"LASTINITIALCOST"_s, u"UtbeszarCaption"_s}, {u"CURRENCYCODE"_s, u"CurrencyCaption"_s},
-        {u"ARTICLENR"_s, u"CikkszamCaption"_s}, {u"PRODUCTIONNR"_s, u"GyartasiszamCaption"_s},
-        {u"BARCODE"_s, u"VonalkodCaption"_s},  {u"QUANTITY"_s, u"KeszletCaption"_s},
-        {u"MINIMUMSTOCK"_s, u"MinKeszletCaption"_s}, {u"NOTE"_s, u"NoteCaption"_s},
-        {u"DESCRIPTION"_s, u"DescriptionCaption"_s}, {u"MODEL"_s, u"ModelCaption"_s},
-        {u"ACTIVEITEM"_s, u"ActiveCaption"_s}};
-    static const QHash<QString, QString> customers{
-        {u"NAME"_s, u"NameCaption"_s},         {u"ZIP"_s, u"ZipCaption"_s},
-        {u"CITY"_s, u"CityCaption"_s},         {u"ADDRESS"_s, u"AddressNameCaption"_s},
-        {u"EMAIL"_s, u"EmailCaption"_s},       {u"PHONE"_s, u"PhoneCaption"_s},
-        {u"FAX"_s, u"FaxCaption"_s},           {u"DISCOUNT"_s, u"DiscountCaption"_s},
-        {u"TAXNR"_s, u"TaxNumberCaption"_s},   {u"EUTAXNR"_s, u"KozAdoszamCaption"_s},
-        {u"ACCOUNTNR"_s, u"BankAccountCaption"_s}};
-    return (kind == TMasterDataImportViewForm::Kind::Products ? products : customers)
-        .value(column);
-}
-
-} // namespace
 
 TMasterDataImportViewForm::TMasterDataImportViewForm(Kind kind, const StagedRead &read,
                                                      DialogService &dialogs, Import import,
@@ -87,10 +63,8 @@ TMasterDataImportViewForm::TMasterDataImportViewForm(Kind kind, const StagedRead
     DbgPreview = namedWidget<QTableWidget>(PaMain(), u"DbgPreview"_s);
     DbgPreview->setColumnCount(int(m_columns.size()));
     QStringList captions;
-    for (const QString &column : std::as_const(m_columns)) {
-        const QString key = captionKey(kind, column);
-        captions.append(key.isEmpty() ? column : text(key, column));
-    }
+    for (const QString &column : std::as_const(m_columns))
+        captions.append(masterDataColumnCaption(Provider(), products, column));
     DbgPreview->setHorizontalHeaderLabels(captions);
     DbgPreview->setSelectionBehavior(QAbstractItemView::SelectRows);
     DbgPreview->setEditTriggers(QAbstractItemView::DoubleClicked |

@@ -3,6 +3,7 @@
 
 #include "data/datamodule/tdataform.h"
 #include "exchange/masterdatacsv/productcsv.h"
+#include "exchange/masterdatacsv/ui/tmasterdataexportform.h"
 #include "exchange/masterdatacsv/ui/tmasterdataimportviewform.h"
 #include "exchange/masterdatacsv/ui/tproductcategoryexportform.h"
 #include "foundation/db/connection.h"
@@ -17,20 +18,20 @@ using ExportFile::textOr;
 
 void TProductListFrame::ExportProductsCsv()
 {
-    TConfig *config = m_links.config ? m_links.config() : nullptr;
-    const QString file = chooseCsvExportFile
-                             ? chooseCsvExportFile()
-                             : QFileDialog::getSaveFileName(
-                                   this, QString(), u"Ledgora_Adatexport_Termekek.csv"_s,
-                                   u"CSV file (*.csv)"_s);
-    if (!config || file.isEmpty())
+    if (!m_links.config || !m_links.config())
         return;
-    const ExportResult result = ProductCsv::exportProducts(m_data, m_ws, *config, file);
-    if (result.ok)
-        m_dialogs.Information(textOr(Provider(), u"CorrectExportMessage"_s, u"Export done"_s),
-                              false, itOK);
-    else
-        m_dialogs.Information(ExportFile::failureText(Provider(), result), false, itError);
+    TMasterDataExportForm form(
+        TMasterDataExportForm::Kind::Products, ProductCsv::columns(), m_dialogs,
+        [this]() -> TConfig & { return *m_links.config(); },
+        [this](const QString &path, const QStringList &chosen, bool allCategories,
+               bool captionsHeader) {
+            return ProductCsv::exportProducts(m_data, m_ws, *m_links.config(), path, chosen,
+                                              allCategories, captionsHeader);
+        },
+        this);
+    if (chooseCsvExportFile)
+        form.chooseFile = chooseCsvExportFile;
+    form.exec();
 }
 
 void TProductListFrame::ImportProductsCsv()

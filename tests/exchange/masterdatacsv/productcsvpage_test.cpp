@@ -6,7 +6,9 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "exchange/masterdatacsv/ui/tmasterdataexportform.h"
 #include "exchange/masterdatacsv/ui/tmasterdataimportviewform.h"
 #include "exchange/masterdatacsv/ui/tproductcategoryexportform.h"
 #include "masterdata/products/ui/tproductlistframe.h"
@@ -14,6 +16,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QApplication>
 #include <QListWidget>
@@ -86,6 +89,11 @@ TEST_F(ProductCsvPageTest, TheCsvItemsWriteTheMarkedProductsAndReadAFileBack)
     frame->chooseCsvExportFile = [path] { return path; };
     auto *exportItem = frame->findChild<QAction *>(u"MiCsvExport"_s);
     ASSERT_NE(exportItem, nullptr);
+    QTimer::singleShot(0, qApp, [] {
+        auto *form = qobject_cast<TMasterDataExportForm *>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        form->BuExport->click();
+    });
     exportItem->trigger();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -225,4 +233,57 @@ TEST_F(ProductCsvPageTest, TheImportPreviewWritesTheCorrectedRowsAndKeepsTheRest
               1);
     EXPECT_EQ(
         db.scalar(u"SELECT COUNT(*) FROM PRODUCTDESCRIPTION WHERE NAME='Torolt'"_s).toInt(), 0);
+}
+
+// The export window writes the ticked columns with the separator and string marker chosen in it
+// (kept for the next time) and, when asked, the captions as the header.
+TEST_F(ProductCsvPageTest, TheExportWindowWritesTheTickedColumnsWithItsSeparator)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    auto *frame = qobject_cast<TProductListFrame *>(app.MainForm()->PageOf(u"MTsProducts"_s));
+    ASSERT_NE(frame, nullptr);
+    const int id = addProduct(u"Csavar \"M6\""_s, 1000);
+    frame->RefreshList();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"termekek.csv"_s);
+    frame->chooseCsvExportFile = [path] { return path; };
+    bool shown = false;
+    QTimer::singleShot(0, qApp, [&] {
+        auto *form = qobject_cast<TMasterDataExportForm *>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        shown = true;
+        ASSERT_EQ(form->LiFields->count(), 26);
+        for (int row = 0; row < form->LiFields->count(); ++row) {
+            const QString column = form->LiFields->item(row)->data(Qt::UserRole).toString();
+            EXPECT_EQ(form->LiFields->item(row)->checkState(), Qt::Checked);
+            if (column != u"NAME"_s && column != u"LISTPRICE"_s)
+                form->LiFields->item(row)->setCheckState(Qt::Unchecked);
+        }
+        form->CoBseparator->setCurrentText(u","_s);
+        form->CoBdelimiter->setCurrentText(u"'"_s);
+        form->BuExport->click();
+    });
+    frame->findChild<QAction *>(u"MiCsvExport"_s)->trigger();
+    ASSERT_TRUE(shown);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.at(0).trimmed(), "ID,NAME,LISTPRICE");
+    EXPECT_TRUE(lines.at(1).startsWith(QByteArray::number(id) + ",'Csavar \"M6\"',1000"))
+        << lines.at(1).constData();
+    EXPECT_EQ(app.MainForm()->config()->GetCSV_separator(), u","_s);
+    EXPECT_EQ(app.MainForm()->config()->GetCSV_delimiter(), u"'"_s);
+
+    // The captions as the header: the name column under its caption in the language.
+    QTimer::singleShot(0, qApp, [] {
+        auto *form = qobject_cast<TMasterDataExportForm *>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        form->RbLanguagedFieldName->setChecked(true);
+        form->BuExport->click();
+    });
+    frame->findChild<QAction *>(u"MiCsvExport"_s)->trigger();
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readLine().startsWith("ID,PRODUCTTYPE,SZJ,NAME"));
 }
