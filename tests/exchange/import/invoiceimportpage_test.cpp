@@ -101,6 +101,16 @@ protected:
         });
     }
     int count(const QString &sql) { return db().scalar(sql).toInt(); }
+    // The handed-over file with a value the sender wrote otherwise.
+    static void replaceInFile(const QString &path, const QByteArray &from, const QByteArray &to)
+    {
+        QFile text(path);
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+        const QByteArray content = text.readAll().replace(from, to);
+        text.close();
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        text.write(content);
+    }
     // The local customer and products of 501, paired (as an earlier import left them) with the
     // currency and, unless left for the test, the pay mode.
     struct Local
@@ -442,15 +452,8 @@ TEST_F(InvoiceImportPageTest, APayModeAddedInThePairingWindowIsTheConvertedDraft
     LedgoraApplication &app = startedAsAdministrator();
     TInvoiceFrame &page = invoicePage(app);
     const QString file = handOver(app, u"two-invoices.xml"_s);
-    {
-        // The sender's pay mode is one the firm does not have yet.
-        QFile text(file);
-        ASSERT_TRUE(text.open(QIODevice::ReadOnly));
-        QByteArray content = text.readAll().replace("Átutalás", "Csekk");
-        text.close();
-        ASSERT_TRUE(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        text.write(content);
-    }
+    // The sender's pay mode is one the firm does not have yet.
+    replaceInFile(file, "Átutalás", "Csekk");
     pairInvoice501(app, false);
     whenShown<TInvoiceImportForm>([&](TInvoiceImportForm &window) {
         ASSERT_TRUE(window.InvoiceImport(file));
@@ -474,14 +477,7 @@ TEST_F(InvoiceImportPageTest, APayModeAddedInThePairingWindowIsTheDepositDraftsP
     TInvoiceFrame &page = invoicePage(app);
     app.MainForm()->config()->SetChangeCalculatorEnabled(false);
     const QString file = handOver(app, u"two-invoices.xml"_s);
-    {
-        QFile text(file);
-        ASSERT_TRUE(text.open(QIODevice::ReadOnly));
-        QByteArray content = text.readAll().replace("Átutalás", "Csekk");
-        text.close();
-        ASSERT_TRUE(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        text.write(content);
-    }
+    replaceInFile(file, "Átutalás", "Csekk");
     pairInvoice501(app, false);
     // The deposit tab's list was filled before the pay mode is made.
     page.DepositSheet()->BuNewDepositinvoiceClick();
@@ -508,15 +504,8 @@ TEST_F(InvoiceImportPageTest, AProductAddedInThePairingWindowIsTheConvertedDraft
     LedgoraApplication &app = startedAsAdministrator();
     TInvoiceFrame &page = invoicePage(app);
     const QString file = handOver(app, u"two-invoices.xml"_s);
-    {
-        // The sender's screw is one the firm does not have yet.
-        QFile text(file);
-        ASSERT_TRUE(text.open(QIODevice::ReadOnly));
-        QByteArray content = text.readAll().replace("Csavar M6", "Csavar M8");
-        text.close();
-        ASSERT_TRUE(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        text.write(content);
-    }
+    // The sender's screw is one the firm does not have yet.
+    replaceInFile(file, "Csavar M6", "Csavar M8");
     pairInvoice501(app, true);
     ImportData pairings(db());
     for (const ImportData::Pairing &pairing : pairings.pairings(PairingKind::Product))

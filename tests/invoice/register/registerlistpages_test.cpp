@@ -343,6 +343,16 @@ protected:
                          {800 + id, id});
         }
     }
+    // A third delivery (invoice 3), to another customer, in the given state.
+    void otherCustomersDelivery(int state)
+    {
+        db().execute(u"INSERT INTO CUSTOMER (ID, NAME, EMAIL, ACTIVEITEM) VALUES (301, "
+                     "'Másik Bt.', 'masik@example.com', 1)"_s);
+        invoice(3, {}, {}, u"Másik Bt."_s);
+        db().execute(u"UPDATE SZLAKIF SET VEVOAZO=301, NYOMTATVA=2, RP_ID=803, "
+                     "RP_DATE='2024-03-06', RP_STATUS=?, RP_COPIES=1 WHERE ID=3"_s,
+                     {state});
+    }
     RegisterListPanelServices services(LedgoraApplication &app)
     {
         RegisterListPanelServices s{*app.DataForm(), m_dialogs,
@@ -395,11 +405,7 @@ TEST_F(RemoteDeliveryListTest, TheOnlineRefreshWritesTheStatesAndTheExpiryShows)
 
 TEST_F(RemoteDeliveryListTest, TheCustomerFilterListsOneCustomerAndExpiredRowsAreSilver)
 {
-    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, EMAIL, ACTIVEITEM) VALUES (301, "
-                 "'Másik Bt.', 'masik@example.com', 1)"_s);
-    invoice(3, {}, {}, u"Másik Bt."_s);
-    db().execute(u"UPDATE SZLAKIF SET VEVOAZO=301, NYOMTATVA=2, RP_ID=803, RP_DATE='2024-03-06', "
-                 "RP_STATUS=2, RP_COPIES=1 WHERE ID=3"_s);
+    otherCustomersDelivery(2);
     LedgoraApplication &app = startedAsAdministrator();
     RemoteDeliveries::expireDays() = 30; // asked already in this run: no online refresh
     TInvoiceQueryPage &page = openQueries(app);
@@ -452,11 +458,7 @@ TEST_F(RemoteDeliveryListTest, TheCustomerFilterListsOneCustomerAndExpiredRowsAr
 
 TEST_F(RemoteDeliveryListTest, TheQuickSearchNarrowsByCustomerOrEmailAndColoursAMiss)
 {
-    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, EMAIL, ACTIVEITEM) VALUES (301, "
-                 "'Másik Bt.', 'masik@example.com', 1)"_s);
-    invoice(3, {}, {}, u"Másik Bt."_s);
-    db().execute(u"UPDATE SZLAKIF SET VEVOAZO=301, NYOMTATVA=2, RP_ID=803, RP_DATE='2024-03-06', "
-                 "RP_STATUS=0, RP_COPIES=1 WHERE ID=3"_s);
+    otherCustomersDelivery(0);
     LedgoraApplication &app = startedAsAdministrator();
     app.MainForm()->config()->SetNewSearchMethod(true);
     RemoteDeliveries::expireDays() = 30; // asked already in this run: no online refresh
