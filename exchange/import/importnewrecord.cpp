@@ -168,11 +168,6 @@ bool insertProduct(Connection &db, int id, qint64 invoiceId, qint64 foreignKey, 
 
 } // namespace
 
-bool canCreateLocalFromStaged(PairingKind)
-{
-    return true;
-}
-
 int createLocalFromStaged(ImportData &data, PairingKind kind, qint64 invoiceId, qint64 foreignKey,
                           const QString &foreignName, QString *refusal)
 {

@@ -12,6 +12,5 @@
 // (a new one when the list has none of that name), price in the local currency (the invoice's
 // paired currency's factor; refused at factor 0), article number, barcode and discount; a name
 // another product already has is refused ("CikkExistsError").
-bool canCreateLocalFromStaged(PairingKind kind);
 int createLocalFromStaged(ImportData &data, PairingKind kind, qint64 invoiceId, qint64 foreignKey,
                           const QString &foreignName, QString *refusal = nullptr);

@@ -158,8 +158,7 @@ bool TWsAssignForm::InitAssign(bool modify, PairingKind kind, qint64 foreignKey,
         BuConnect->setEnabled(currentLocalId() >= 0);
         // A customer may be made anew beside one of the same name; the other kinds only when
         // none has it.
-        BuNewItem->setVisible(canCreateLocalFromStaged(kind) &&
-                              (kind == PairingKind::Customer || !found));
+        BuNewItem->setVisible(kind == PairingKind::Customer || !found);
     }
     if (modify)
         BuNewItem->setVisible(false);
