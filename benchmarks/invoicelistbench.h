@@ -9,6 +9,7 @@
 
 #include "foundation/db/connection.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -54,6 +56,16 @@ inline QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The program's run: the optional first argument is the number of runs (default 5).
+inline int runInvoiceBench(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc > 1)
+        s_runs = std::max(1, std::atoi(argv[1]));
+    return RUN_ALL_TESTS();
 }
 
 } // namespace InvoiceBench

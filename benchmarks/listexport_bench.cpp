@@ -164,9 +164,5 @@ TEST_F(ListExportBench, TenThousandInvoices)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc > 1)
-        s_runs = std::max(1, std::atoi(argv[1]));
-    return RUN_ALL_TESTS();
+    return runInvoiceBench(argc, argv);
 }

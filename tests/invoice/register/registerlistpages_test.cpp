@@ -353,6 +353,15 @@ protected:
                      "RP_DATE='2024-03-06', RP_STATUS=?, RP_COPIES=1 WHERE ID=3"_s,
                      {state});
     }
+    // The remote delivery node of the running main window's queries, its states asked already
+    // in this run (no online refresh).
+    TRemoteDeliveryListPanel *openRemoteList(LedgoraApplication &app)
+    {
+        RemoteDeliveries::expireDays() = 30;
+        TInvoiceQueryPage &page = openQueries(app);
+        chooseNode(page, TInvoiceQueryPage::RemoteDeliveryNode);
+        return page.findChild<TRemoteDeliveryListPanel *>();
+    }
     RegisterListPanelServices services(LedgoraApplication &app)
     {
         RegisterListPanelServices s{*app.DataForm(), m_dialogs,
@@ -407,10 +416,7 @@ TEST_F(RemoteDeliveryListTest, TheCustomerFilterListsOneCustomerAndExpiredRowsAr
 {
     otherCustomersDelivery(2);
     LedgoraApplication &app = startedAsAdministrator();
-    RemoteDeliveries::expireDays() = 30; // asked already in this run: no online refresh
-    TInvoiceQueryPage &page = openQueries(app);
-    chooseNode(page, TInvoiceQueryPage::RemoteDeliveryNode);
-    auto *panel = page.findChild<TRemoteDeliveryListPanel *>();
+    TRemoteDeliveryListPanel *panel = openRemoteList(app);
     ASSERT_NE(panel, nullptr);
     DataSet &list = app.DataForm()->RemotePrintListQ;
     ASSERT_EQ(list.recordCount(), 3);
@@ -461,10 +467,7 @@ TEST_F(RemoteDeliveryListTest, TheQuickSearchNarrowsByCustomerOrEmailAndColoursA
     otherCustomersDelivery(0);
     LedgoraApplication &app = startedAsAdministrator();
     app.MainForm()->config()->SetNewSearchMethod(true);
-    RemoteDeliveries::expireDays() = 30; // asked already in this run: no online refresh
-    TInvoiceQueryPage &page = openQueries(app);
-    chooseNode(page, TInvoiceQueryPage::RemoteDeliveryNode);
-    auto *panel = page.findChild<TRemoteDeliveryListPanel *>();
+    TRemoteDeliveryListPanel *panel = openRemoteList(app);
     ASSERT_NE(panel, nullptr);
     DataSet &list = app.DataForm()->RemotePrintListQ;
     ASSERT_EQ(list.recordCount(), 3);
