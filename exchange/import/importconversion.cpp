@@ -125,10 +125,18 @@ void appendImportedLines(ImportData &data, InvoiceEditorEnvironment &env, qint64
     const auto reduce = [&form, &rounding](double price, double discount) {
         return form.draftLines().GetEgysegarByKedv(rounding, 1, discount, price);
     };
+    bool reread = false;
     for (const StagedLine &line : data.lines(invoiceId)) {
         lines.append();
         const int product = data.getForeignKey(PairingKind::Product, line.articleId);
-        if (product >= 0 && products && products->locate(u"ID"_s, product))
+        bool found = product >= 0 && products && products->locate(u"ID"_s, product);
+        if (product >= 0 && products && !found && !reread) {
+            // Made since the list was read (in the pairing window or at another workstation).
+            reread = true;
+            products->refresh();
+            found = products->locate(u"ID"_s, product);
+        }
+        if (found)
             form.CikkBeir();
         if (lines.fieldByName(u"CIKKNEV"_s).asString().isEmpty())
             lines.fieldByName(u"CIKKNEV"_s).setAsString(line.articleName);

@@ -158,8 +158,7 @@ bool TWsAssignForm::InitAssign(bool modify, PairingKind kind, qint64 foreignKey,
         BuConnect->setEnabled(currentLocalId() >= 0);
         // A customer may be made anew beside one of the same name; the other kinds only when
         // none has it.
-        BuNewItem->setVisible(canCreateLocalFromStaged(kind) &&
-                              (kind == PairingKind::Customer || !found));
+        BuNewItem->setVisible(kind == PairingKind::Customer || !found);
     }
     if (modify)
         BuNewItem->setVisible(false);
@@ -285,8 +284,13 @@ void TWsAssignForm::newItemClick()
 {
     if (m_modify)
         return;
-    if (createLocalFromStaged(m_data, m_kind, m_invoiceId, m_foreignKey, m_itemName) < 0)
+    QString refusal;
+    if (createLocalFromStaged(m_data, m_kind, m_invoiceId, m_foreignKey, m_itemName, &refusal) <
+        0) {
+        if (!refusal.isEmpty())
+            m_dialogs.Information(Provider()->GetValue(refusal), false, itWarning);
         return;
+    }
     m_changed = true;
     accept();
 }

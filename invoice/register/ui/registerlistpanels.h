@@ -5,6 +5,7 @@
 #include "reporting/quilmotypes.h"
 #include "printing/engine/reportengine.h"
 
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -63,6 +64,10 @@ struct RegisterListPanelServices
 };
 
 // Shared by the panels: the save dialog, the CSV export with its messages.
+// Opens a web page of the lists in the browser: only an https address with a host and without
+// a login part; false when refused or the browser could not be asked.
+bool openListWebLink(const QUrl &address);
+
 class RegisterListPanel : public QWidget
 {
     Q_OBJECT
@@ -138,6 +143,10 @@ public:
     void MiQUILMOGetTransactionIDClick();
     // The solved mark explained in a balloon at its legend picture.
     void IM_QUILMO_SolvedByUserClick();
+    // The web pages of the legend: the help on online invoicing (the status pictures) and the
+    // tax authority's online invoice site (the logo).
+    static QUrl helpAddress();
+    static QUrl authorityAddress();
     // The pop-up's solved item follows the solved button.
     void PmQUILMOListPopup();
     QMenu *PmQUILMOList() const { return m_menu; }
@@ -168,6 +177,7 @@ private:
         QPushButton *BuQUILMOListExport = nullptr;
         QPushButton *BuCheckOldInvoicesWhichPossibleAffectedByQuilmo = nullptr;
         QToolButton *IM_QUILMO_SolvedByUser = nullptr;
+        QToolButton *ImQUILMOlogo = nullptr;
     } ui;
     QMenu *m_menu = nullptr;
 };
@@ -270,6 +280,9 @@ public:
     void ChbCustomerFilter_RPListClick();
     void BuCustomerFilter_RPListClick();
     int customerFilterId() const { return m_customerId; }
+    // The quick search of the customer and e-mail orders: the rows holding the text (with the
+    // new search method) and the first one beginning with it.
+    void EdSearch_RemotePrintListChange();
 
 private:
     // Expired deliveries are written in italic silver (white on the current row).
@@ -284,6 +297,7 @@ private:
         QCheckBox *ChbRemotePrintStatusFilter = nullptr;
         QComboBox *CobRemotePrintStatusFilter = nullptr;
         QComboBox *CobOrder_RemotePrintList = nullptr;
+        QLineEdit *EdSearch_RemotePrintList = nullptr;
         QCheckBox *ChbOnlineRefreshAfterReprint_RPList = nullptr;
         QCheckBox *ChbCustomerFilter_RPList = nullptr;
         QLineEdit *EdCustomerFilter_RPList = nullptr;

@@ -5,12 +5,14 @@
 #include "invoice/einvoice/tremoteprintcommand.h"
 #include "invoice/register/invoicelistprinting.h"
 #include "invoice/register/invoicelistrows.h"
+#include "invoice/register/receivableslist.h"
 #include "invoice/register/remotedeliveries.h"
 #include "invoice/register/ui/invoicelistdelegate.h"
 
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/text/searchfilter.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/colormath.h"
@@ -20,6 +22,7 @@
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -30,6 +33,17 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The column the quick search looks in for an order of the list: the customer's name or the
+// e-mail address; the other orders have no search.
+QString remoteSearchColumn(int order)
+{
+    return order == 0 ? u"VEVONEV"_s : order == 5 ? u"EMAIL"_s : QString();
+}
+
+} // namespace
 
 TRemoteDeliveryListPanel::TRemoteDeliveryListPanel(RegisterListPanelServices services,
                                                    QWidget *parent)
@@ -53,6 +67,10 @@ TRemoteDeliveryListPanel::TRemoteDeliveryListPanel(RegisterListPanelServices ser
                                          {u"Vevő"_s, u"Sorszám"_s, u"Rögzítés dátuma"_s,
                                           u"Nyomtatás dátuma"_s, u"Státusz"_s, u"E-mail cím"_s},
                                          config.GetOrderBy_RPList());
+    ui.EdSearch_RemotePrintList = namedWidget<QLineEdit>(this, u"EdSearch_RemotePrintList"_s);
+    ui.EdSearch_RemotePrintList->setClearButtonEnabled(true);
+    ui.EdSearch_RemotePrintList->setEnabled(
+        !remoteSearchColumn(ui.CobOrder_RemotePrintList->currentIndex()).isEmpty());
     ui.ChbOnlineRefreshAfterReprint_RPList =
         checkBox(u"ChbOnlineRefreshAfterReprint_RPList"_s, u"Online frissítés újranyomtatás után"_s,
                  config.GetOnlineRefreshAfterReprint_RPList());
@@ -69,7 +87,8 @@ TRemoteDeliveryListPanel::TRemoteDeliveryListPanel(RegisterListPanelServices ser
            {ui.ChbRemotePrintListDateFilter, ui.DtpRemotePrintListBegin, ui.DtpRemotePrintListEnd,
             ui.ChbRemotePrintStatusFilter, ui.CobRemotePrintStatusFilter,
             ui.ChbCustomerFilter_RPList, ui.EdCustomerFilter_RPList, ui.BuCustomerFilter_RPList,
-            ui.CobOrder_RemotePrintList, ui.ChbOnlineRefreshAfterReprint_RPList});
+            ui.CobOrder_RemotePrintList, ui.EdSearch_RemotePrintList,
+            ui.ChbOnlineRefreshAfterReprint_RPList});
 
     ui.DbgRemotePrintList = grid(u"DbgRemotePrintList"_s);
     setColumns(ui.DbgRemotePrintList,
@@ -123,10 +142,18 @@ TRemoteDeliveryListPanel::TRemoteDeliveryListPanel(RegisterListPanelServices ser
     });
     connect(ui.CobOrder_RemotePrintList, &QComboBox::currentIndexChanged, this, [this](int i) {
         runGuarded(this, [this, i] {
+            ui.EdSearch_RemotePrintList->clear();
+            ui.EdSearch_RemotePrintList->setEnabled(!remoteSearchColumn(i).isEmpty());
+            if (ui.EdSearch_RemotePrintList->isEnabled())
+                ui.EdSearch_RemotePrintList->setFocus();
             m_services.config().SetOrderBy_RPList(i);
             RefreshRemotePrintList(false);
+            if (m_services.data.RemotePrintListQ.isActive())
+                m_services.data.RemotePrintListQ.last();
         });
     });
+    connect(ui.EdSearch_RemotePrintList, &QLineEdit::textChanged, this,
+            [this] { runGuarded(this, [this] { EdSearch_RemotePrintListChange(); }); });
     connect(ui.ChbCustomerFilter_RPList, &QCheckBox::clicked, this,
             [this] { runGuarded(this, [this] { ChbCustomerFilter_RPListClick(); }); });
     connect(ui.ChbOnlineRefreshAfterReprint_RPList, &QCheckBox::toggled, this, [this](bool on) {
@@ -271,4 +298,27 @@ void TRemoteDeliveryListPanel::DbgRemotePrintListDrawColumnCell(const TKvGridDra
     painter.drawText(QRect(cell.rect.left() + x, cell.rect.top() + 2, cell.rect.width() - x,
                            cell.rect.height() - 2),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, cell.text);
+}
+
+void TRemoteDeliveryListPanel::EdSearch_RemotePrintListChange()
+{
+    DataSet &list = m_services.data.RemotePrintListQ;
+    const QString typed = ui.EdSearch_RemotePrintList->text().trimmed();
+    const QString column = remoteSearchColumn(ui.CobOrder_RemotePrintList->currentIndex());
+    bool found = true;
+    if (list.isActive()) {
+        // An emptied box (also at a change of order) shows every row again.
+        const bool narrows =
+            !column.isEmpty() && !typed.isEmpty() && m_services.config().GetNewSearchMethod();
+        list.setFilter(narrows ? filterTextToSearch(column, typed) : QString());
+        list.setFiltered(narrows);
+        found = column.isEmpty() ||
+                searchRows(list, column, typed) != ReceivablesSearch::NotFound ||
+                (narrows && !list.isEmpty());
+    }
+    QPalette palette = ui.EdSearch_RemotePrintList->palette();
+    palette.setColor(QPalette::Base, found ? QApplication::palette().color(QPalette::Base)
+                                           : toQColor(ReceivablesList::NotFoundSearchColor));
+    ui.EdSearch_RemotePrintList->setPalette(palette);
+    ui.EdSearch_RemotePrintList->setProperty("NotFound", !found);
 }

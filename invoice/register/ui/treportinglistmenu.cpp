@@ -11,7 +11,9 @@
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "reporting/quilmoreporting.h"
+#include "foundation/ui/uienvironment.h"
 #include "reporting/ui/tpossibleaffectedbyquilmoinvoiceslistform.h"
+#include "reporting/ui/tquilmoinformationform.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,7 +40,29 @@ constexpr LegendPicture LegendPictures[] = {
     {u"IM_ksABORTED", u"QuilmoLegendAbortedCaption"},
 };
 
+// The tax authority's online invoice site, opened by the logo.
+constexpr auto AuthorityOnlineInvoiceSite = u"https://onlineszamla.nav.gov.hu/";
+
 } // namespace
+
+bool openListWebLink(const QUrl &address)
+{
+    // Only a whole https address of this program's own is ever handed to the browser.
+    if (!address.isValid() || address.scheme() != u"https"_s || address.host().isEmpty() ||
+        !address.userInfo().isEmpty())
+        return false;
+    return openWebPage(address);
+}
+
+QUrl TReportingListPanel::helpAddress()
+{
+    return QUrl(TQuilmoInformationForm::HelpAddress());
+}
+
+QUrl TReportingListPanel::authorityAddress()
+{
+    return QUrl(QString::fromUtf16(AuthorityOnlineInvoiceSite));
+}
 
 QWidget *TReportingListPanel::buildLegendAndMenu()
 {
@@ -51,9 +75,22 @@ QWidget *TReportingListPanel::buildLegendAndMenu()
     auto *legend = namedWidget<QWidget>(this, u"PaQUILMOLegend"_s);
     auto *row = new QHBoxLayout(legend);
     row->setContentsMargins(0, 0, 0, 0);
+    ui.ImQUILMOlogo = namedWidget<QToolButton>(legend, u"ImQUILMOlogo"_s);
+    ui.ImQUILMOlogo->setText(text(u"QuilmoOnlineInvoiceSiteCaption"_s, u"Online invoice"_s));
+    ui.ImQUILMOlogo->setAutoRaise(true);
+    ui.ImQUILMOlogo->setCursor(Qt::PointingHandCursor);
+    connect(ui.ImQUILMOlogo, &QToolButton::clicked, this,
+            [] { openListWebLink(authorityAddress()); });
+    row->addWidget(ui.ImQUILMOlogo);
+    row->addSpacing(8);
+    // Each status picture opens the help on online invoicing.
     for (const LegendPicture &item : LegendPictures) {
-        auto *picture = new QLabel(legend);
-        picture->setPixmap(InvoiceListDelegate::icon(QString::fromUtf16(item.picture)));
+        const QString name = QString::fromUtf16(item.picture);
+        auto *picture = namedWidget<QToolButton>(legend, name);
+        picture->setIcon(InvoiceListDelegate::icon(name));
+        picture->setAutoRaise(true);
+        picture->setCursor(Qt::PointingHandCursor);
+        connect(picture, &QToolButton::clicked, this, [] { openListWebLink(helpAddress()); });
         auto *caption = new QLabel(key(QString::fromUtf16(item.key)), legend);
         row->addWidget(picture);
         row->addWidget(caption);

@@ -7,6 +7,8 @@
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "exchange/masterdatacsv/customercsv.h"
+#include "exchange/masterdatacsv/ui/tmasterdataexportform.h"
+#include "exchange/masterdatacsv/ui/tmasterdataimportviewform.h"
 #include "masterdata/customers/ui/tcustomereditform.h"
 #include "foundation/shared/dialogservice.h"
 #include "webshop/wsdataform.h"
@@ -412,54 +414,59 @@ void TCustomerServiceFrame::BuMailClick()
 
 void TCustomerServiceFrame::BuExportClick()
 {
-    TConfig *config = m_services.shell.config();
-    const QString file = chooseExportFile ? chooseExportFile() : QString();
-    if (!config || file.isEmpty())
+    if (!m_services.shell.config())
         return;
-    const ExportResult result =
-        CustomerCsv::exportCustomers(m_services.ws.CustomerT(), *config, file);
-    if (result.ok)
-        m_services.dialogs.Information(
-            TextOr(Provider(), u"CorrectExportMessage"_s, u"Export done"_s), false, itOK);
-    else
-        m_services.dialogs.Information(ExportFile::failureText(Provider(), result), false,
-                                       itError);
+    TMasterDataExportForm form(
+        TMasterDataExportForm::Kind::Customers, CustomerCsv::columns(), m_services.dialogs,
+        [this]() -> TConfig & { return *m_services.shell.config(); },
+        [this](const QString &path, const QStringList &chosen, bool, bool captionsHeader) {
+            return CustomerCsv::exportCustomers(m_services.ws.CustomerT(),
+                                                *m_services.shell.config(), path, chosen,
+                                                captionsHeader);
+        },
+        this);
+    if (chooseExportFile)
+        form.chooseFile = chooseExportFile;
+    form.exec();
 }
 
+// The file's rows are shown for correction first; the preview's Import writes them.
 void TCustomerServiceFrame::BuImportClick()
 {
     TConfig *config = m_services.shell.config();
-    const QString file = chooseImportFile ? chooseImportFile() : QString();
+    const QString file = chooseImportFile ? chooseImportFile()
+                                          : QFileDialog::getOpenFileName(
+                                                this, QString(), config ? config->GetDataexport_Path() : QString(),
+                                                u"CSV file (*.csv)"_s);
     if (!config || file.isEmpty())
         return;
     const StagedRead read = CustomerCsv::readFile(*config, file);
-    CustomerCsv::ImportResult result;
-    if (read.ok) {
-        bool emptyClears = false;
-        if (StagedRows::hasEmptyValues(read.rows)) {
-            ConfirmationRequest request;
-            request.text = TextOr(Provider(), u"ImportEmptyValuesConfirmation"_s,
-                                  u"Clear the stored values with the empty ones?"_s);
-            emptyClears = m_services.dialogs.Confirmation(request) == crYes;
-        }
-        result = CustomerCsv::importCustomers(m_services.data, read.rows, emptyClears);
-    }
-    if (!read.ok || !result.ok) {
-        const QString key = read.ok ? result.error : read.error;
-        m_services.dialogs.Information(TextOr(Provider(), key, key) + u" ("_s +
+    if (!read.ok) {
+        m_services.dialogs.Information(TextOr(Provider(), read.error, read.error) + u" ("_s +
                                            read.errorValue + u')',
                                        false, itError);
         return;
     }
-    m_list.refresh();
-    if (!result.left.isEmpty())
-        m_services.dialogs.Information(
-            TextOr(Provider(), u"SomeItemsNotBeProcessedInformation"_s, u""_s) + u" ("_s +
-                QString::number(result.left.size()) + u')',
-            false, itWarning);
-    else
-        m_services.dialogs.Information(
-            TextOr(Provider(), u"CorrectImportMessage"_s, u"Import done"_s), false, itOK);
+    bool imported = false;
+    TMasterDataImportViewForm preview(
+        TMasterDataImportViewForm::Kind::Customers, read, m_services.dialogs,
+        [this, &imported](const QList<StagedRow> &rows, const QString &, bool) {
+            bool emptyClears = false;
+            if (StagedRows::hasEmptyValues(rows)) {
+                ConfirmationRequest request;
+                request.text = TextOr(Provider(), u"ImportEmptyValuesConfirmation"_s,
+                                      u"Clear the stored values with the empty ones?"_s);
+                emptyClears = m_services.dialogs.Confirmation(request) == crYes;
+            }
+            const CustomerCsv::ImportResult result =
+                CustomerCsv::importCustomers(m_services.data, rows, emptyClears);
+            imported = imported || result.ok;
+            return MasterDataImportRun{result.ok, result.error, result.left};
+        },
+        {}, {}, this);
+    preview.exec();
+    if (imported)
+        m_list.refresh();
 }
 
 bool TCustomerServiceFrame::eventFilter(QObject *watched, QEvent *event)

@@ -3,7 +3,10 @@
 
 #include "data/datamodule/tdataform.h"
 #include "exchange/masterdatacsv/productcsv.h"
+#include "exchange/masterdatacsv/ui/tmasterdataexportform.h"
+#include "exchange/masterdatacsv/ui/tmasterdataimportviewform.h"
 #include "exchange/masterdatacsv/ui/tproductcategoryexportform.h"
+#include "foundation/db/connection.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 
@@ -15,20 +18,20 @@ using ExportFile::textOr;
 
 void TProductListFrame::ExportProductsCsv()
 {
-    TConfig *config = m_links.config ? m_links.config() : nullptr;
-    const QString file = chooseCsvExportFile
-                             ? chooseCsvExportFile()
-                             : QFileDialog::getSaveFileName(
-                                   this, QString(), u"Ledgora_Adatexport_Termekek.csv"_s,
-                                   u"CSV file (*.csv)"_s);
-    if (!config || file.isEmpty())
+    if (!m_links.config || !m_links.config())
         return;
-    const ExportResult result = ProductCsv::exportProducts(m_data, m_ws, *config, file);
-    if (result.ok)
-        m_dialogs.Information(textOr(Provider(), u"CorrectExportMessage"_s, u"Export done"_s),
-                              false, itOK);
-    else
-        m_dialogs.Information(ExportFile::failureText(Provider(), result), false, itError);
+    TMasterDataExportForm form(
+        TMasterDataExportForm::Kind::Products, ProductCsv::columns(), m_dialogs,
+        [this]() -> TConfig & { return *m_links.config(); },
+        [this](const QString &path, const QStringList &chosen, bool allCategories,
+               bool captionsHeader) {
+            return ProductCsv::exportProducts(m_data, m_ws, *m_links.config(), path, chosen,
+                                              allCategories, captionsHeader);
+        },
+        this);
+    if (chooseCsvExportFile)
+        form.chooseFile = chooseCsvExportFile;
+    form.exec();
 }
 
 void TProductListFrame::ImportProductsCsv()
@@ -41,36 +44,41 @@ void TProductListFrame::ImportProductsCsv()
     if (!config || file.isEmpty())
         return;
     const StagedRead read = ProductCsv::readFile(*config, file);
-    ProductCsv::ImportResult result;
-    if (read.ok) {
-        QString locale = m_data.GetDefaultLanguageLocale();
-        if (locale.isEmpty())
-            locale = u"hu"_s;
-        bool emptyClears = false;
-        if (StagedRows::hasEmptyValues(read.rows)) {
-            ConfirmationRequest request;
-            request.text = textOr(Provider(), u"ImportEmptyValuesConfirmation"_s,
-                                  u"Clear the stored values with the empty ones?"_s);
-            emptyClears = m_dialogs.Confirmation(request) == crYes;
-        }
-        result = ProductCsv::importProducts(m_data, m_ws, *config, read.rows,
-                                            ProductCsv::Match::IdOrName, locale,
-                                            m_host.webshopEnabled(), emptyClears);
-    }
-    if (!read.ok || !result.ok) {
-        const QString key = read.ok ? result.error : read.error;
-        m_dialogs.Information(textOr(Provider(), key, key) + u" ("_s + read.errorValue + u')',
+    if (!read.ok) {
+        m_dialogs.Information(textOr(Provider(), read.error, read.error) + u" ("_s +
+                                  read.errorValue + u')',
                               false, itError);
         return;
     }
-    RefreshList();
-    if (!result.left.isEmpty())
-        m_dialogs.Information(textOr(Provider(), u"SomeItemsNotBeProcessedInformation"_s, {}) +
-                                  u" ("_s + QString::number(result.left.size()) + u')',
-                              false, itWarning);
-    else
-        m_dialogs.Information(textOr(Provider(), u"CorrectImportMessage"_s, u"Import done"_s),
-                              false, itOK);
+    // The rows are shown for correction; the preview's Import writes them.
+    TMasterDataImportViewForm::Languages languages;
+    Cursor rows = m_data.DataBase.openCursor(u"SELECT LOCALE, NAME FROM LANGUAGE ORDER BY NAME"_s);
+    while (rows.next())
+        languages.append({rows.toString(0), rows.toString(1)});
+    rows.close();
+    bool imported = false;
+    TMasterDataImportViewForm preview(
+        TMasterDataImportViewForm::Kind::Products, read, m_dialogs,
+        [this, config, &imported](const QList<StagedRow> &staged, const QString &locale,
+                                  bool byBarcode) {
+            bool emptyClears = false;
+            if (StagedRows::hasEmptyValues(staged)) {
+                ConfirmationRequest request;
+                request.text = textOr(Provider(), u"ImportEmptyValuesConfirmation"_s,
+                                      u"Clear the stored values with the empty ones?"_s);
+                emptyClears = m_dialogs.Confirmation(request) == crYes;
+            }
+            const ProductCsv::ImportResult result = ProductCsv::importProducts(
+                m_data, m_ws, *config, staged,
+                byBarcode ? ProductCsv::Match::Barcode : ProductCsv::Match::IdOrName, locale,
+                m_host.webshopEnabled(), emptyClears);
+            imported = imported || result.ok;
+            return MasterDataImportRun{result.ok, result.error, result.left};
+        },
+        languages, m_data.GetDefaultLanguageLocale(), this);
+    preview.exec();
+    if (imported)
+        RefreshList();
 }
 
 void TProductListFrame::ExportCategoriesCsv()

@@ -83,8 +83,7 @@ TEST_F(ImportNewRecordTest, PayModeAndCurrencyAreMadeByNameTheCurrencyWithoutAFa
 TEST_F(ImportNewRecordTest, NothingIsWrittenWhenThePairingFailsOrTheInvoiceIsGone)
 {
     const int before = customers();
-    // A product is made through the product editor only.
-    EXPECT_EQ(createLocalFromStaged(data(), PairingKind::Product, 501, 1001, u"Csavar"_s), -1);
+    EXPECT_EQ(createLocalFromStaged(data(), PairingKind::Product, 999, 1001, u"Csavar"_s), -1);
     EXPECT_EQ(createLocalFromStaged(data(), PairingKind::Customer, 999, 71, u"Nincs"_s), -1);
     EXPECT_EQ(customers(), before);
 
@@ -96,6 +95,128 @@ TEST_F(ImportNewRecordTest, NothingIsWrittenWhenThePairingFailsOrTheInvoiceIsGon
         DbError);
     EXPECT_EQ(customers(), before);
     EXPECT_EQ(data().invoice(501).checkBits, 15);
+}
+
+class ImportNewProductTest : public ImportNewRecordTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportNewRecordTest::SetUp();
+        // The line of 1001 as a sender writes it: its VAT key by name, a unit in other letters,
+        // a price in the invoice's currency.
+        db().execute(u"UPDATE SZLAIMPORT SET ARTICLESZJ='7318', ARTICLEVATCODE=' 5% ', "
+                     "ARTICLEVAT=27, ARTICLEUNIT='DB', ARTICLENR='CS-6', ARTICLEPRODNR='P6', "
+                     "ARTICLEBARCODE='5991234567895' WHERE ARTICLEID=1001"_s);
+        db().execute(u"UPDATE SZLAIMPORT SET ARTICLEVAT=12, ARTICLEUNIT='tekercs' "
+                     "WHERE ARTICLEID=1002"_s);
+        m_euro = 90000;
+        db().execute(u"INSERT INTO CURRENCY (ID, TITLE, ISDEFAULT, CVALUE) "
+                     "VALUES (?, 'Euró', 0, 0.0025)"_s,
+                     {m_euro});
+        data().createPairing(PairingKind::Currency, 9, u"Euró"_s, m_euro);
+    }
+    struct Made
+    {
+        QString name, szj, unit, articleNr, productionNr, barcode;
+        int taxId = 0, unitId = 0, active = 0;
+        double tax = 0, price = 0, discount = 0;
+    };
+    Made product(int id)
+    {
+        Made made;
+        Cursor row = db().openCursor(
+            u"SELECT d.NAME, p.SZJ, p.QU, p.ARTICLENR, p.PRODUCTIONNR, p.BARCODE, p.TAXID, "
+            "p.QUID, p.ACTIVEITEM, p.TAX, p.LISTPRICE, p.DISCOUNT FROM PRODUCT p JOIN "
+            "PRODUCTDESCRIPTION d ON d.PRODUCTID=p.ID AND d.LOCALE=(SELECT LOCALE FROM LANGUAGE "
+            "WHERE ISDEFAULT=1) WHERE p.ID=?"_s,
+            {id});
+        EXPECT_TRUE(row.next());
+        made = {row.toString(0), row.toString(1), row.toString(2), row.toString(3),
+                row.toString(4), row.toString(5), int(row.toInt(6)), int(row.toInt(7)),
+                int(row.toInt(8)), row.toDouble(9), row.toDouble(10), row.toDouble(11)};
+        return made;
+    }
+    int products() { return count(u"SELECT COUNT(*) FROM PRODUCT"_s); }
+    int m_euro = 0;
+};
+
+TEST_F(ImportNewProductTest, AProductIsMadeFromItsLineWithTheKeyNamedAndTheLocalPrice)
+{
+    const int units = count(u"SELECT COUNT(*) FROM ME"_s);
+    const int id = createLocalFromStaged(data(), PairingKind::Product, 501, 1001, u"Csavar M6"_s);
+    ASSERT_GT(id, 0);
+    const Made made = product(id);
+    EXPECT_EQ(made.name, u"Csavar M6"_s);
+    EXPECT_EQ(made.szj, u"7318"_s);
+    // The key named by the sender wins over the rate (27) of the same line.
+    EXPECT_EQ(made.taxId, count(u"SELECT ID FROM TAX WHERE NAME='5%'"_s));
+    EXPECT_DOUBLE_EQ(made.tax, 5);
+    // "DB" is the local "db": no new unit.
+    EXPECT_EQ(made.unit.toLower(), u"db"_s);
+    EXPECT_EQ(made.unitId, count(u"SELECT ID FROM ME WHERE UPPER(ME)='DB'"_s));
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM ME"_s), units);
+    // 1000 in the invoice's currency at the factor 0.0025.
+    EXPECT_DOUBLE_EQ(made.price, 400000);
+    EXPECT_DOUBLE_EQ(made.discount, 10);
+    EXPECT_EQ(made.articleNr, u"CS-6"_s);
+    EXPECT_EQ(made.productionNr, u"P6"_s);
+    EXPECT_EQ(made.barcode, u"5991234567895"_s);
+    EXPECT_EQ(made.active, 1);
+    // Paired at once: the invoice's product bit stays only for the other line's key.
+    EXPECT_EQ(data().getForeignKey(PairingKind::Product, 1001), id);
+    EXPECT_EQ(count(u"SELECT BIN_AND(CHECKOK, 2) FROM SZLAIMPORT WHERE ARTICLEID=1001"_s), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SZLAIMPORT WHERE ARTICLEID=1002 AND "
+                    "BIN_AND(CHECKOK, 2)=2"_s),
+              2);
+}
+
+TEST_F(ImportNewProductTest, WithoutAKeyNameTheRateChoosesAndAnUnknownUnitIsAdded)
+{
+    const int id = createLocalFromStaged(data(), PairingKind::Product, 502, 1002, u"Anya M6"_s);
+    ASSERT_GT(id, 0);
+    const Made made = product(id);
+    // No local key of 12 %: the default key stays.
+    EXPECT_EQ(made.taxId, count(u"SELECT ID FROM TAX WHERE ISDEFAULT=1"_s));
+    EXPECT_EQ(made.unit, u"tekercs"_s);
+    EXPECT_EQ(made.unitId, count(u"SELECT ID FROM ME WHERE ME='tekercs'"_s));
+    EXPECT_DOUBLE_EQ(made.price, 20.5 / 0.0025);
+
+    db().execute(u"DELETE FROM PRODUCTDESCRIPTION WHERE PRODUCTID=?"_s, {id});
+    db().execute(u"DELETE FROM PRODUCT WHERE ID=?"_s, {id});
+    data().removePairing(PairingKind::Product,
+                         data().pairings(PairingKind::Product).at(0).id);
+    db().execute(u"UPDATE SZLAIMPORT SET ARTICLEVAT=18 WHERE ARTICLEID=1002"_s);
+    const int again = createLocalFromStaged(data(), PairingKind::Product, 502, 1002, u"Anya M6"_s);
+    ASSERT_GT(again, 0);
+    EXPECT_EQ(product(again).taxId, count(u"SELECT ID FROM TAX WHERE NAME='18%'"_s));
+    EXPECT_DOUBLE_EQ(product(again).tax, 18);
+    // The unit made the first time is found again.
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM ME WHERE ME='tekercs'"_s), 1);
+}
+
+TEST_F(ImportNewProductTest, ATakenNameOrAFactorOfZeroWritesNothing)
+{
+    db().execute(u"INSERT INTO PRODUCT (ID, ACTIVEITEM) VALUES (90001, 1)"_s);
+    db().execute(u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) "
+                 "VALUES (90001, 'en', 'Csavar M6')"_s);
+    const int before = products();
+    const int units = count(u"SELECT COUNT(*) FROM ME"_s);
+    QString refusal;
+    EXPECT_EQ(createLocalFromStaged(data(), PairingKind::Product, 501, 1001, u"Csavar M6"_s,
+                                    &refusal),
+              -1);
+    EXPECT_EQ(refusal, u"CikkExistsError"_s);
+
+    db().execute(u"UPDATE CURRENCY SET CVALUE=0 WHERE ID=?"_s, {m_euro});
+    refusal.clear();
+    EXPECT_EQ(createLocalFromStaged(data(), PairingKind::Product, 502, 1002, u"Anya M6"_s,
+                                    &refusal),
+              -1);
+    EXPECT_EQ(refusal, u"ImportZeroFactorWarning"_s);
+    EXPECT_EQ(products(), before);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM ME"_s), units);
+    EXPECT_EQ(data().getForeignKey(PairingKind::Product, 1002), -1);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -100,6 +101,16 @@ protected:
         });
     }
     int count(const QString &sql) { return db().scalar(sql).toInt(); }
+    // The handed-over file with a value the sender wrote otherwise.
+    static void replaceInFile(const QString &path, const QByteArray &from, const QByteArray &to)
+    {
+        QFile text(path);
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+        const QByteArray content = text.readAll().replace(from, to);
+        text.close();
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        text.write(content);
+    }
     // The local customer and products of 501, paired (as an earlier import left them) with the
     // currency and, unless left for the test, the pay mode.
     struct Local
@@ -441,15 +452,8 @@ TEST_F(InvoiceImportPageTest, APayModeAddedInThePairingWindowIsTheConvertedDraft
     LedgoraApplication &app = startedAsAdministrator();
     TInvoiceFrame &page = invoicePage(app);
     const QString file = handOver(app, u"two-invoices.xml"_s);
-    {
-        // The sender's pay mode is one the firm does not have yet.
-        QFile text(file);
-        ASSERT_TRUE(text.open(QIODevice::ReadOnly));
-        QByteArray content = text.readAll().replace("Átutalás", "Csekk");
-        text.close();
-        ASSERT_TRUE(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        text.write(content);
-    }
+    // The sender's pay mode is one the firm does not have yet.
+    replaceInFile(file, "Átutalás", "Csekk");
     pairInvoice501(app, false);
     whenShown<TInvoiceImportForm>([&](TInvoiceImportForm &window) {
         ASSERT_TRUE(window.InvoiceImport(file));
@@ -465,4 +469,82 @@ TEST_F(InvoiceImportPageTest, APayModeAddedInThePairingWindowIsTheConvertedDraft
     page.findChild<QPushButton *>(u"BuInvoiceImport"_s)->click();
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM FIZMOD WHERE FIZMOD='Csekk'"_s), 1);
     EXPECT_EQ(db().scalar(u"SELECT FIZMOD FROM SZLAKIF_TMP"_s).toString(), u"Csekk"_s);
+}
+
+TEST_F(InvoiceImportPageTest, APayModeAddedInThePairingWindowIsTheDepositDraftsPayMode)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = invoicePage(app);
+    app.MainForm()->config()->SetChangeCalculatorEnabled(false);
+    const QString file = handOver(app, u"two-invoices.xml"_s);
+    replaceInFile(file, "Átutalás", "Csekk");
+    pairInvoice501(app, false);
+    // The deposit tab's list was filled before the pay mode is made.
+    page.DepositSheet()->BuNewDepositinvoiceClick();
+    m_dialogs.confirmationAnswers = {crYes};
+    page.DepositSheet()->BuCancelDepositInvoiceClick();
+    whenShown<TInvoiceImportForm>([&](TInvoiceImportForm &window) {
+        ASSERT_TRUE(window.InvoiceImport(file));
+        window.selectInvoice(501);
+        whenShown<TWsAssignForm>([](TWsAssignForm &assign) { assign.BuNewItem->click(); });
+        window.BuAssignFizmod->click();
+        ASSERT_TRUE(window.BuEloSzla->isEnabled());
+        window.BuEloSzla->click();
+    });
+    page.findChild<QPushButton *>(u"BuInvoiceImport"_s)->click();
+    EXPECT_EQ(db().scalar(u"SELECT FIZMOD FROM SZLAKIF_TMP WHERE INVOICECAST=2"_s).toString(),
+              u"Csekk"_s);
+    auto *modes = page.findChild<QComboBox *>(u"DbcPaymode_DepInv"_s);
+    ASSERT_NE(modes, nullptr);
+    EXPECT_EQ(modes->currentText(), u"Csekk"_s);
+}
+
+TEST_F(InvoiceImportPageTest, AProductAddedInThePairingWindowIsTheConvertedDraftsLine)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceFrame &page = invoicePage(app);
+    const QString file = handOver(app, u"two-invoices.xml"_s);
+    // The sender's screw is one the firm does not have yet.
+    replaceInFile(file, "Csavar M6", "Csavar M8");
+    pairInvoice501(app, true);
+    ImportData pairings(db());
+    for (const ImportData::Pairing &pairing : pairings.pairings(PairingKind::Product))
+        if (pairing.foreignKey == 1001)
+            pairings.removePairing(PairingKind::Product, pairing.id);
+    // The product list was read before the product is made.
+    if (!app.WSDataForm()->ProductT().isActive())
+        app.WSDataForm()->ProductT().open();
+    const int before = count(u"SELECT COUNT(*) FROM PRODUCT"_s);
+    whenShown<TInvoiceImportForm>([&](TInvoiceImportForm &window) {
+        ASSERT_TRUE(window.InvoiceImport(file));
+        window.selectInvoice(501);
+        EXPECT_FALSE(window.BuSzamla->isEnabled());
+        int row = -1;
+        for (int r = 0; r < window.DbgInvoiceDetail->rowCount(); ++r)
+            for (int c = 0; c < window.DbgInvoiceDetail->columnCount(); ++c)
+                if (window.DbgInvoiceDetail->item(r, c) &&
+                    window.DbgInvoiceDetail->item(r, c)->text() == u"Csavar M8"_s)
+                    row = r;
+        ASSERT_GE(row, 0);
+        window.DbgInvoiceDetail->setCurrentCell(row, 0);
+        ASSERT_TRUE(window.BuAssignTermek->isEnabled());
+        whenShown<TWsAssignForm>([](TWsAssignForm &assign) {
+            ASSERT_FALSE(assign.BuNewItem->isHidden());
+            assign.BuNewItem->click();
+        });
+        window.BuAssignTermek->click();
+        ASSERT_TRUE(window.BuSzamla->isEnabled());
+        window.BuSzamla->click();
+    });
+    page.findChild<QPushButton *>(u"BuInvoiceImport"_s)->click();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM PRODUCT"_s), before + 1);
+    const int made = count(u"SELECT PRODUCTID FROM PRODUCTDESCRIPTION WHERE NAME='Csavar M8'"_s);
+    ASSERT_GT(made, 0);
+    EXPECT_EQ(count(u"SELECT CIKKID FROM CIKKSYNC WHERE FOREIGNKEY=1001"_s), made);
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT LISTPRICE FROM PRODUCT WHERE ID=?"_s, {made}).toDouble(),
+                     1000);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM SZLAKIT_TMP WHERE CIKKAZO="_s + QString::number(made)),
+              1);
+    EXPECT_EQ(db().scalar(u"SELECT CIKKNEV FROM SZLAKIT_TMP WHERE CIKKAZO=?"_s, {made}).toString(),
+              u"Csavar M8"_s);
 }

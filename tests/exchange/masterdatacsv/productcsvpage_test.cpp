@@ -6,12 +6,18 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "exchange/masterdatacsv/ui/tmasterdataexportform.h"
+#include "exchange/masterdatacsv/ui/tmasterdataimportviewform.h"
 #include "exchange/masterdatacsv/ui/tproductcategoryexportform.h"
 #include "masterdata/products/ui/tproductlistframe.h"
 #include "shell/tmainform.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
@@ -20,6 +26,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +48,25 @@ protected:
                    "(?, 'hu', ?)"_s,
                    {id, name});
         return id;
+    }
+    // Works on the import preview once it is shown.
+    static void onPreview(std::function<void(TMasterDataImportViewForm &)> work)
+    {
+        QTimer::singleShot(0, qApp, [work = std::move(work)] {
+            auto *preview =
+                qobject_cast<TMasterDataImportViewForm *>(QApplication::activeModalWidget());
+            if (!preview) {
+                ADD_FAILURE() << "the import preview is not shown";
+                if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                    dialog->reject();
+                return;
+            }
+            work(*preview);
+        });
+    }
+    static void importInPreview()
+    {
+        onPreview([](TMasterDataImportViewForm &preview) { preview.BuImport->click(); });
     }
 };
 
@@ -62,6 +89,11 @@ TEST_F(ProductCsvPageTest, TheCsvItemsWriteTheMarkedProductsAndReadAFileBack)
     frame->chooseCsvExportFile = [path] { return path; };
     auto *exportItem = frame->findChild<QAction *>(u"MiCsvExport"_s);
     ASSERT_NE(exportItem, nullptr);
+    QTimer::singleShot(0, qApp, [] {
+        auto *form = qobject_cast<TMasterDataExportForm *>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        form->BuExport->click();
+    });
     exportItem->trigger();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -78,6 +110,7 @@ TEST_F(ProductCsvPageTest, TheCsvItemsWriteTheMarkedProductsAndReadAFileBack)
                ";Els\xf5;27;db;1200;\r\n");
     file.close();
     frame->chooseCsvImportFile = [path] { return path; };
+    importInPreview();
     frame->findChild<QAction *>(u"MiCsvImport"_s)->trigger();
     ASSERT_EQ(m_dialogs.requests.size(), 1);
     EXPECT_EQ(app.DataForm()
@@ -85,6 +118,7 @@ TEST_F(ProductCsvPageTest, TheCsvItemsWriteTheMarkedProductsAndReadAFileBack)
                   .toString(),
               u"régi"_s);
     m_dialogs.confirmationAnswers.push_back(crYes);
+    importInPreview();
     frame->findChild<QAction *>(u"MiCsvImport"_s)->trigger();
     EXPECT_EQ(app.DataForm()
                   ->DataBase.scalar(u"SELECT COALESCE(NOTE, '') FROM PRODUCT WHERE ID=?"_s,
@@ -129,4 +163,127 @@ TEST_F(ProductCsvPageTest, TheCategoryItemWritesTheProductsOfTheTickedCategories
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains(";\"Italok\"\r\n"));
+}
+
+// The file's rows are shown for correction first: an edited name, a row added by hand and a
+// deleted row go in as the grid holds them; a row the chosen identification cannot take stays.
+TEST_F(ProductCsvPageTest, TheImportPreviewWritesTheCorrectedRowsAndKeepsTheRest)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    auto *frame = qobject_cast<TProductListFrame *>(app.MainForm()->PageOf(u"MTsProducts"_s));
+    ASSERT_NE(frame, nullptr);
+    Connection &db = app.DataForm()->DataBase;
+    const int screw = addProduct(u"Csavar"_s, 100);
+    db.execute(u"UPDATE PRODUCT SET BARCODE='5990000000017' WHERE ID=?"_s, {screw});
+    db.execute(u"INSERT INTO LANGUAGE (LOCALE, NAME, ISDEFAULT) VALUES ('en', 'English', 0)"_s);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"termekek.csv"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("NAME;TAX;QU;LISTPRICE;BARCODE\r\n"
+               "Screw;27;db;150;5990000000017\r\n"
+               "Torolt;27;db;1;\r\n"
+               "Nincs kod;27;db;9;\r\n");
+    file.close();
+    frame->chooseCsvImportFile = [path] { return path; };
+    int shownRows = -1;
+    int leftRows = -1;
+    QString language;
+    onPreview([&](TMasterDataImportViewForm &preview) {
+        shownRows = preview.DbgPreview->rowCount();
+        language = preview.DbcLanguage->currentData().toString();
+        // English names, products found by barcode.
+        preview.DbcLanguage->setCurrentIndex(preview.DbcLanguage->findData(u"en"_s));
+        preview.CobIdentifyField->setCurrentIndex(1);
+        preview.DbgPreview->item(0, 3)->setText(u"175"_s); // LISTPRICE corrected
+        preview.DbgPreview->setCurrentCell(1, 0);
+        preview.BuDelete->click();
+        preview.BuNew->click();
+        const int added = preview.DbgPreview->rowCount() - 1;
+        const QStringList values{u"Anya"_s, u"27"_s, u"db"_s, u"20"_s, u"5990000000024"_s};
+        for (int column = 0; column < values.size(); ++column)
+            preview.DbgPreview->item(added, column)->setText(values.at(column));
+        preview.BuImport->click();
+        // The row without a barcode stays for correction; the window stays open.
+        leftRows = preview.DbgPreview->rowCount();
+        EXPECT_TRUE(preview.isVisible());
+        preview.BuClose->click();
+    });
+    frame->findChild<QAction *>(u"MiCsvImport"_s)->trigger();
+    EXPECT_EQ(shownRows, 3);
+    EXPECT_EQ(language, u"hu"_s);
+    EXPECT_EQ(leftRows, 1);
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(m_dialogs.shown.last().type, int(itWarning));
+    // The barcode's product got the corrected price and its English name.
+    EXPECT_DOUBLE_EQ(
+        db.scalar(u"SELECT LISTPRICE FROM PRODUCT WHERE ID=?"_s, {screw}).toDouble(), 175);
+    EXPECT_EQ(db.scalar(u"SELECT NAME FROM PRODUCTDESCRIPTION WHERE PRODUCTID=? AND "
+                        "LOCALE='en'"_s,
+                        {screw})
+                  .toString(),
+              u"Screw"_s);
+    EXPECT_EQ(db.scalar(u"SELECT NAME FROM PRODUCTDESCRIPTION WHERE PRODUCTID=? AND "
+                        "LOCALE='hu'"_s,
+                        {screw})
+                  .toString(),
+              u"Csavar"_s);
+    // The row added by hand is a new product; the deleted one is not.
+    EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM PRODUCT WHERE BARCODE='5990000000024'"_s).toInt(),
+              1);
+    EXPECT_EQ(
+        db.scalar(u"SELECT COUNT(*) FROM PRODUCTDESCRIPTION WHERE NAME='Torolt'"_s).toInt(), 0);
+}
+
+// The export window writes the ticked columns with the separator and string marker chosen in it
+// (kept for the next time) and, when asked, the captions as the header.
+TEST_F(ProductCsvPageTest, TheExportWindowWritesTheTickedColumnsWithItsSeparator)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    auto *frame = qobject_cast<TProductListFrame *>(app.MainForm()->PageOf(u"MTsProducts"_s));
+    ASSERT_NE(frame, nullptr);
+    const int id = addProduct(u"Csavar \"M6\""_s, 1000);
+    frame->RefreshList();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"termekek.csv"_s);
+    frame->chooseCsvExportFile = [path] { return path; };
+    bool shown = false;
+    QTimer::singleShot(0, qApp, [&] {
+        auto *form = qobject_cast<TMasterDataExportForm *>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        shown = true;
+        ASSERT_EQ(form->LiFields->count(), 26);
+        for (int row = 0; row < form->LiFields->count(); ++row) {
+            const QString column = form->LiFields->item(row)->data(Qt::UserRole).toString();
+            EXPECT_EQ(form->LiFields->item(row)->checkState(), Qt::Checked);
+            if (column != u"NAME"_s && column != u"LISTPRICE"_s)
+                form->LiFields->item(row)->setCheckState(Qt::Unchecked);
+        }
+        form->CoBseparator->setCurrentText(u","_s);
+        form->CoBdelimiter->setCurrentText(u"'"_s);
+        form->BuExport->click();
+    });
+    frame->findChild<QAction *>(u"MiCsvExport"_s)->trigger();
+    ASSERT_TRUE(shown);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.at(0).trimmed(), "ID,NAME,LISTPRICE");
+    EXPECT_TRUE(lines.at(1).startsWith(QByteArray::number(id) + ",'Csavar \"M6\"',1000"))
+        << lines.at(1).constData();
+    EXPECT_EQ(app.MainForm()->config()->GetCSV_separator(), u","_s);
+    EXPECT_EQ(app.MainForm()->config()->GetCSV_delimiter(), u"'"_s);
+
+    // The captions as the header: the name column under its caption in the language.
+    QTimer::singleShot(0, qApp, [] {
+        auto *form = qobject_cast<TMasterDataExportForm *>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        form->RbLanguagedFieldName->setChecked(true);
+        form->BuExport->click();
+    });
+    frame->findChild<QAction *>(u"MiCsvExport"_s)->trigger();
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readLine().startsWith("ID,PRODUCTTYPE,SZJ,NAME"));
 }

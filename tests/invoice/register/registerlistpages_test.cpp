@@ -8,6 +8,8 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "foundation/ui/uienvironment.h"
+#include "foundation/settings/tconfig.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/einvoice/tremoteprintcommand.h"
 #include "invoice/register/remotedeliveries.h"
@@ -21,6 +23,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QScopeGuard>
 #include <QDateEdit>
 #include <QFile>
 #include <QFileDialog>
@@ -339,6 +343,25 @@ protected:
                          {800 + id, id});
         }
     }
+    // A third delivery (invoice 3), to another customer, in the given state.
+    void otherCustomersDelivery(int state)
+    {
+        db().execute(u"INSERT INTO CUSTOMER (ID, NAME, EMAIL, ACTIVEITEM) VALUES (301, "
+                     "'Másik Bt.', 'masik@example.com', 1)"_s);
+        invoice(3, {}, {}, u"Másik Bt."_s);
+        db().execute(u"UPDATE SZLAKIF SET VEVOAZO=301, NYOMTATVA=2, RP_ID=803, "
+                     "RP_DATE='2024-03-06', RP_STATUS=?, RP_COPIES=1 WHERE ID=3"_s,
+                     {state});
+    }
+    // The remote delivery node of the running main window's queries, its states asked already
+    // in this run (no online refresh).
+    TRemoteDeliveryListPanel *openRemoteList(LedgoraApplication &app)
+    {
+        RemoteDeliveries::expireDays() = 30;
+        TInvoiceQueryPage &page = openQueries(app);
+        chooseNode(page, TInvoiceQueryPage::RemoteDeliveryNode);
+        return page.findChild<TRemoteDeliveryListPanel *>();
+    }
     RegisterListPanelServices services(LedgoraApplication &app)
     {
         RegisterListPanelServices s{*app.DataForm(), m_dialogs,
@@ -391,16 +414,9 @@ TEST_F(RemoteDeliveryListTest, TheOnlineRefreshWritesTheStatesAndTheExpiryShows)
 
 TEST_F(RemoteDeliveryListTest, TheCustomerFilterListsOneCustomerAndExpiredRowsAreSilver)
 {
-    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, EMAIL, ACTIVEITEM) VALUES (301, "
-                 "'Másik Bt.', 'masik@example.com', 1)"_s);
-    invoice(3, {}, {}, u"Másik Bt."_s);
-    db().execute(u"UPDATE SZLAKIF SET VEVOAZO=301, NYOMTATVA=2, RP_ID=803, RP_DATE='2024-03-06', "
-                 "RP_STATUS=2, RP_COPIES=1 WHERE ID=3"_s);
+    otherCustomersDelivery(2);
     LedgoraApplication &app = startedAsAdministrator();
-    RemoteDeliveries::expireDays() = 30; // asked already in this run: no online refresh
-    TInvoiceQueryPage &page = openQueries(app);
-    chooseNode(page, TInvoiceQueryPage::RemoteDeliveryNode);
-    auto *panel = page.findChild<TRemoteDeliveryListPanel *>();
+    TRemoteDeliveryListPanel *panel = openRemoteList(app);
     ASSERT_NE(panel, nullptr);
     DataSet &list = app.DataForm()->RemotePrintListQ;
     ASSERT_EQ(list.recordCount(), 3);
@@ -444,4 +460,75 @@ TEST_F(RemoteDeliveryListTest, TheCustomerFilterListsOneCustomerAndExpiredRowsAr
     EXPECT_EQ(expiredDark, 0);
     EXPECT_GT(sentDark, 5);
     RemoteDeliveries::expireDays() = 0;
+}
+
+TEST_F(RemoteDeliveryListTest, TheQuickSearchNarrowsByCustomerOrEmailAndColoursAMiss)
+{
+    otherCustomersDelivery(0);
+    LedgoraApplication &app = startedAsAdministrator();
+    app.MainForm()->config()->SetNewSearchMethod(true);
+    TRemoteDeliveryListPanel *panel = openRemoteList(app);
+    ASSERT_NE(panel, nullptr);
+    DataSet &list = app.DataForm()->RemotePrintListQ;
+    ASSERT_EQ(list.recordCount(), 3);
+    auto *order = panel->findChild<QComboBox *>(u"CobOrder_RemotePrintList"_s);
+    auto *search = panel->findChild<QLineEdit *>(u"EdSearch_RemotePrintList"_s);
+    ASSERT_NE(search, nullptr);
+
+    order->setCurrentIndex(1); // by number: no search
+    EXPECT_FALSE(search->isEnabled());
+    order->setCurrentIndex(0); // by customer
+    ASSERT_TRUE(search->isEnabled());
+    search->setText(u"  MÁS"_s);
+    EXPECT_EQ(list.recordCount(), 1);
+    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 3);
+    EXPECT_FALSE(search->property("NotFound").toBool());
+    search->setText(u"Nincs ilyen"_s);
+    EXPECT_TRUE(search->property("NotFound").toBool());
+    search->clear();
+    EXPECT_EQ(list.recordCount(), 3);
+    EXPECT_FALSE(search->property("NotFound").toBool());
+
+    order->setCurrentIndex(5); // by e-mail address
+    ASSERT_TRUE(search->isEnabled());
+    search->setText(u"vevo@"_s);
+    EXPECT_EQ(list.recordCount(), 2);
+    // A change of order empties the box and shows every row again.
+    order->setCurrentIndex(4);
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_FALSE(search->isEnabled());
+    EXPECT_EQ(list.recordCount(), 3);
+}
+
+TEST_F(RegisterListPagesTest, TheLegendOpensOnlyTheProgramsOwnHttpsPages)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    QList<QUrl> opened;
+    uiEnvironment().openUrl = [&opened](const QUrl &url) {
+        opened.append(url);
+        return true;
+    };
+    const auto restore = qScopeGuard([] { uiEnvironment().openUrl = {}; });
+    TInvoiceQueryPage &page = openQueries(app);
+    chooseNode(page, TInvoiceQueryPage::ReportingListNode);
+    auto *panel = page.findChild<TReportingListPanel *>();
+    ASSERT_NE(panel, nullptr);
+    auto *picture = panel->findChild<QToolButton *>(u"IM_ksERROR"_s);
+    auto *logo = panel->findChild<QToolButton *>(u"ImQUILMOlogo"_s);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(logo, nullptr);
+    picture->click();
+    logo->click();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened.at(0), TReportingListPanel::helpAddress());
+    EXPECT_EQ(opened.at(1), TReportingListPanel::authorityAddress());
+    for (const QUrl &url : opened)
+        EXPECT_EQ(url.scheme(), u"https"_s);
+
+    // Nothing but a whole https address goes to the browser.
+    for (const QString &refused :
+         {u"http://onlineszamla.nav.gov.hu/"_s, u"file:///etc/passwd"_s, u"https://"_s,
+          u"https://user:secret@example.com/"_s, u"javascript:alert(1)"_s})
+        EXPECT_FALSE(openListWebLink(QUrl(refused))) << refused.toStdString();
+    EXPECT_EQ(opened.size(), 2);
 }

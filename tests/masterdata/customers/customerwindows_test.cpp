@@ -322,7 +322,9 @@ TEST_F(CustomerWindows, TheListGoesIntoACsvFileAndACsvFileAddsOrUpdatesItsCustom
     // An export, then an import of what it wrote: every customer is there already.
     const QString exported = folder.filePath(u"vevok.csv"_s);
     m_frame->chooseExportFile = [exported] { return exported; };
-    m_frame->findChild<QPushButton *>(u"BuExport"_s)->click();
+    // The export window: every column ticked, the names as the header.
+    duringModal([&] { m_frame->findChild<QPushButton *>(u"BuExport"_s)->click(); },
+                [](QWidget *window) { control<QPushButton>(window, u"BuExport")->click(); });
     ASSERT_TRUE(QFile::exists(exported));
     TCSVParser reader;
     reader.FFileName = exported;
@@ -339,12 +341,17 @@ TEST_F(CustomerWindows, TheListGoesIntoACsvFileAndACsvFileAddsOrUpdatesItsCustom
                   "\"x'); DELETE FROM CUSTOMER; --\";1111;Budapest;;;\r\n");
     }
     m_frame->chooseImportFile = [fresh] { return fresh; };
-    m_frame->findChild<QPushButton *>(u"BuImport"_s)->click();
+    // The rows are shown in the preview first; its Import button writes them.
+    const auto importThroughPreview = [this] {
+        duringModal([&] { m_frame->findChild<QPushButton *>(u"BuImport"_s)->click(); },
+                    [](QWidget *preview) { control<QPushButton>(preview, u"BuImport")->click(); });
+    };
+    importThroughPreview();
     EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s).toInt(), before + 2);
     EXPECT_DOUBLE_EQ(
         db.scalar(u"SELECT DISCOUNT FROM CUSTOMER WHERE NAME='Kiss Kft.'"_s).toDouble(), 5);
     // The same file again matches them by name, postal code and city.
-    m_frame->findChild<QPushButton *>(u"BuImport"_s)->click();
+    importThroughPreview();
     EXPECT_EQ(db.scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s).toInt(), before + 2);
 
     // A file without a required column stores nothing and says so.
