@@ -5,6 +5,7 @@
 #include "foundation/shared/shellservices.h"
 #include "foundation/ui/tbaseform.h"
 #include "shell/login/sessionsettings.h"
+#include "shell/info/taboutform.h"
 #include "shell/reportingcredentialshost.h"
 
 #include <QElapsedTimer>
@@ -323,6 +324,7 @@ public:
     QAction *MiUserInfo = nullptr;
     QAction *MiChangeUser = nullptr;
     QAction *MiAbout = nullptr;
+    QAction *MiSystemCheck = nullptr;
     QAction *MiHelp = nullptr;
     QAction *MiQuickTip = nullptr;
     QAction *MiClose = nullptr;
@@ -337,6 +339,9 @@ public:
     void PaUsernameClick();
     // The about window, modal.
     void BuAboutClick();
+    void MiSystemCheckClick();
+    // The about window's declaration data and its balloons and file choice.
+    TAboutForm::Declaration AboutDeclaration();
     void MiChangeUserClick();
     // "What's this": the help cursor while checked.
     void MiQuickTipClick();

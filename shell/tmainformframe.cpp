@@ -114,6 +114,7 @@ void TMainForm::buildFrame(QHBoxLayout *header)
     QAction *aboutLine = PmMain->addSeparator();
     aboutLine->setObjectName(u"N2"_s);
     MiAbout = item(u"MiAbout"_s, [this] { BuAboutClick(); });
+    MiSystemCheck = item(u"MiSystemCheck"_s, [this] { MiSystemCheckClick(); });
     PmMain->addSeparator()->setObjectName(u"N3"_s);
     MiHelp = item(u"MiHelp"_s, [this] { BuHelpClick(); });
     MiQuickTip = item(u"MiQuickTip"_s, [this] { MiQuickTipClick(); });
@@ -152,6 +153,8 @@ void TMainForm::ProviderNeedSetFrame()
     MiUserInfo->setText(text(u"UserInfoMenuCaption"_s));
     MiChangeUser->setText(text(u"ChangeUserMenuCaption"_s));
     MiAbout->setText(text(u"AboutFormCaption"_s));
+    const QString systemCheck = text(u"SystemCheckCaption"_s);
+    MiSystemCheck->setText(systemCheck.isEmpty() ? u"System check"_s : systemCheck);
     MiHelp->setText(text(u"HelpCaption"_s));
     MiQuickTip->setText(text(u"QuickTipMenuCaption"_s));
     MiClose->setText(text(u"ExitButton"_s));
@@ -177,7 +180,7 @@ void TMainForm::BuAboutClick()
 {
     const TLoginedUserData &user = m_application.LoginedUser;
     TAboutForm about(*Provider(), user.UserName.isEmpty() ? nullptr : &user,
-                     [this] { PaUsernameClick(); }, this);
+                     [this] { PaUsernameClick(); }, AboutDeclaration(), this);
     about.exec();
 }
 
