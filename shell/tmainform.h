@@ -340,6 +340,16 @@ public:
     // The about window, modal.
     void BuAboutClick();
     void MiSystemCheckClick();
+    // The window back at 100,100 in 1024 x 768, not maximized, and stored so.
+    void DefaultWindowPosition();
+    QAction *MiDefaultPosition = nullptr;
+    // The system's sleep: before it the connection and the data modules' tables are closed,
+    // after it they are opened again (three attempts); each step is written to the event log.
+    static constexpr int PowerSuspend = 4;
+    static constexpr int PowerResumeSuspend = 7;
+    void PowerManagerBroadcast(int event);
+    void watchSystemSleep();
+    int reconnectPauseMs = 1000;
     // The about window's declaration data and its balloons and file choice.
     TAboutForm::Declaration AboutDeclaration();
     void MiChangeUserClick();
@@ -392,6 +402,7 @@ public:
     QString fImageDir;
     QString ComputerName;
     bool fActivated = false;
+    bool m_suspended = false;
     bool fShowed = false;
     QElapsedTimer fProgramUptimeStart;
     bool FirstResize = true;

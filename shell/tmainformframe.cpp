@@ -115,6 +115,7 @@ void TMainForm::buildFrame(QHBoxLayout *header)
     aboutLine->setObjectName(u"N2"_s);
     MiAbout = item(u"MiAbout"_s, [this] { BuAboutClick(); });
     MiSystemCheck = item(u"MiSystemCheck"_s, [this] { MiSystemCheckClick(); });
+    MiDefaultPosition = item(u"MiDefaultPosition"_s, [this] { DefaultWindowPosition(); });
     PmMain->addSeparator()->setObjectName(u"N3"_s);
     MiHelp = item(u"MiHelp"_s, [this] { BuHelpClick(); });
     MiQuickTip = item(u"MiQuickTip"_s, [this] { MiQuickTipClick(); });
@@ -145,6 +146,7 @@ void TMainForm::buildFrame(QHBoxLayout *header)
     connect(StyleChangeTimer, &QTimer::timeout, this,
             [this] { runGuarded(this, [this] { StyleChangeTimerTimer(); }); });
     ChangeIcons(IsDarkColor(fromQColor(palette().color(QPalette::Button))));
+    watchSystemSleep();
 }
 
 void TMainForm::ProviderNeedSetFrame()
@@ -155,6 +157,8 @@ void TMainForm::ProviderNeedSetFrame()
     MiAbout->setText(text(u"AboutFormCaption"_s));
     const QString systemCheck = text(u"SystemCheckCaption"_s);
     MiSystemCheck->setText(systemCheck.isEmpty() ? u"System check"_s : systemCheck);
+    const QString position = text(u"DefaultWindowPositionCaption"_s);
+    MiDefaultPosition->setText(position.isEmpty() ? u"Default window position"_s : position);
     MiHelp->setText(text(u"HelpCaption"_s));
     MiQuickTip->setText(text(u"QuickTipMenuCaption"_s));
     MiClose->setText(text(u"ExitButton"_s));

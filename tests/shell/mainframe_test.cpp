@@ -69,7 +69,7 @@ TEST_F(MainFrameTest, ThePopupMenuHoldsItsEntriesAndTheUsersOnlyWithTheUserPanel
     EXPECT_EQ(
         menuEntries(*mainForm.PmMain),
         (QStringList{u"MiTreeMenu"_s, u"-"_s, u"MiUserInfo"_s, u"MiChangeUser"_s, u"-"_s,
-                     u"MiAbout"_s, u"MiSystemCheck"_s, u"-"_s, u"MiHelp"_s, u"MiQuickTip"_s, u"-"_s, u"MiClose"_s}));
+                     u"MiAbout"_s, u"MiSystemCheck"_s, u"MiDefaultPosition"_s, u"-"_s, u"MiHelp"_s, u"MiQuickTip"_s, u"-"_s, u"MiClose"_s}));
     EXPECT_EQ(mainForm.MiTreeMenu->text(), mainForm.Provider()->GetValue(u"MenuFormCaption"_s));
     EXPECT_EQ(mainForm.MiClose->text(), mainForm.Provider()->GetValue(u"ExitButton"_s));
     ASSERT_TRUE(mainForm.PaUsername->isHidden());
