@@ -342,6 +342,8 @@ public:
     void MiSystemCheckClick();
     // The window back at 100,100 in 1024 x 768, not maximized, and stored so.
     void DefaultWindowPosition();
+    // Clicks the page's button of that name when it is there and enabled; false otherwise.
+    static bool clickEnabled(QWidget *page, const QString &buttonName);
     QAction *MiDefaultPosition = nullptr;
     // The system's sleep: before it the connection and the data modules' tables are closed,
     // after it they are opened again (three attempts); each step is written to the event log.

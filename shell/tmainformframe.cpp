@@ -11,6 +11,7 @@
 #include "shell/settings/ui/tsettingsframe.h"
 
 #include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/colormath.h"
 #include "foundation/ui/slotguard.h"
@@ -242,6 +243,9 @@ void TMainForm::StyleChangeTimerTimer()
     StyleChangeTimer->stop();
     if (!fActivated)
         return;
+    const QString caption = text(u"ApplyStyleProgressCaption"_s);
+    StaticProgressScope busy(m_application.Dialogs(),
+                             caption.isEmpty() ? u"Applying the chosen style..."_s : caption);
     ApplyStyle();
     // The colour scheme follows the style now in use.
     if (SettingsHost) {

@@ -128,9 +128,13 @@ TEST_F(MainFrameTest, TheStyleTimerAppliesTheUsersStyle)
     mainForm.Config->SetUseCustomStyle(true);
     mainForm.Config->SetStyleName(u"Windows"_s);
     QApplication::setStyle(u"Fusion"_s);
+    m_dialogs.progressCaptions.clear();
     mainForm.StyleChangeTimerTimer();
     EXPECT_FALSE(mainForm.StyleChangeTimer->isActive());
     EXPECT_EQ(QApplication::style()->name(), u"windows"_s);
+    // Behind its own busy window, closed again.
+    EXPECT_EQ(m_dialogs.progressCaptions.size(), 1);
+    EXPECT_EQ(m_dialogs.progressDepth, 0);
 }
 
 TEST_F(MainFrameTest, ThePageIndexByCaptionIsTheLastTabOfThatCaption)
