@@ -41,15 +41,7 @@ protected:
         // later modal loop return at once; a short run of the application's own loop clears it.
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
-        uiEnvironment().openUrl = [this](const QUrl &url) {
-            m_opened.append(url);
-            return true;
-        };
-    }
-    void TearDown() override
-    {
-        uiEnvironment().openUrl = {};
-        ShellTest::TearDown();
+        recordOpenedUrls();
     }
 
     // Runs work on the modal window of that name once the trigger opens it, then closes it.
@@ -93,7 +85,6 @@ protected:
         EXPECT_TRUE(done);
     }
 
-    QList<QUrl> m_opened;
 };
 
 // The text the program shows for a key: the language's, or the window's own without a language
@@ -136,7 +127,7 @@ TEST_F(InfoWindowsTest, TheSystemCheckFromTheMainMenuRatesTheWorkstationAndSends
     EXPECT_TRUE(copied.at(5).startsWith(
         infoWindowsText(mainForm, u"SystemCheckFolderCaption"_s, u"Program folder"_s) + u": "_s));
     QList<QUrl> mails;
-    for (const QUrl &url : std::as_const(m_opened)) {
+    for (const QUrl &url : std::as_const(m_openedUrls)) {
         if (url.scheme() == u"mailto"_s)
             mails.append(url);
     }
