@@ -5,6 +5,7 @@
 #include "foundation/shared/shellservices.h"
 #include "foundation/ui/tbaseform.h"
 #include "shell/login/sessionsettings.h"
+#include "shell/info/taboutform.h"
 #include "shell/reportingcredentialshost.h"
 
 #include <QElapsedTimer>
@@ -323,6 +324,7 @@ public:
     QAction *MiUserInfo = nullptr;
     QAction *MiChangeUser = nullptr;
     QAction *MiAbout = nullptr;
+    QAction *MiSystemCheck = nullptr;
     QAction *MiHelp = nullptr;
     QAction *MiQuickTip = nullptr;
     QAction *MiClose = nullptr;
@@ -337,6 +339,21 @@ public:
     void PaUsernameClick();
     // The about window, modal.
     void BuAboutClick();
+    void MiSystemCheckClick();
+    // The window back at 100,100 in 1024 x 768, not maximized, and stored so.
+    void DefaultWindowPosition();
+    // Clicks the page's button of that name when it is there and enabled; false otherwise.
+    static bool clickEnabled(QWidget *page, const QString &buttonName);
+    QAction *MiDefaultPosition = nullptr;
+    // The system's sleep: before it the connection and the data modules' tables are closed,
+    // after it they are opened again (three attempts); each step is written to the event log.
+    static constexpr int PowerSuspend = 4;
+    static constexpr int PowerResumeSuspend = 7;
+    void PowerManagerBroadcast(int event);
+    void watchSystemSleep();
+    int reconnectPauseMs = 1000;
+    // The about window's declaration data and its balloons and file choice.
+    TAboutForm::Declaration AboutDeclaration();
     void MiChangeUserClick();
     // "What's this": the help cursor while checked.
     void MiQuickTipClick();
@@ -387,6 +404,7 @@ public:
     QString fImageDir;
     QString ComputerName;
     bool fActivated = false;
+    bool m_suspended = false;
     bool fShowed = false;
     QElapsedTimer fProgramUptimeStart;
     bool FirstResize = true;

@@ -11,6 +11,7 @@
 #include "shell/settings/ui/tsettingsframe.h"
 
 #include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/colormath.h"
 #include "foundation/ui/slotguard.h"
@@ -114,6 +115,8 @@ void TMainForm::buildFrame(QHBoxLayout *header)
     QAction *aboutLine = PmMain->addSeparator();
     aboutLine->setObjectName(u"N2"_s);
     MiAbout = item(u"MiAbout"_s, [this] { BuAboutClick(); });
+    MiSystemCheck = item(u"MiSystemCheck"_s, [this] { MiSystemCheckClick(); });
+    MiDefaultPosition = item(u"MiDefaultPosition"_s, [this] { DefaultWindowPosition(); });
     PmMain->addSeparator()->setObjectName(u"N3"_s);
     MiHelp = item(u"MiHelp"_s, [this] { BuHelpClick(); });
     MiQuickTip = item(u"MiQuickTip"_s, [this] { MiQuickTipClick(); });
@@ -144,6 +147,7 @@ void TMainForm::buildFrame(QHBoxLayout *header)
     connect(StyleChangeTimer, &QTimer::timeout, this,
             [this] { runGuarded(this, [this] { StyleChangeTimerTimer(); }); });
     ChangeIcons(IsDarkColor(fromQColor(palette().color(QPalette::Button))));
+    watchSystemSleep();
 }
 
 void TMainForm::ProviderNeedSetFrame()
@@ -152,6 +156,10 @@ void TMainForm::ProviderNeedSetFrame()
     MiUserInfo->setText(text(u"UserInfoMenuCaption"_s));
     MiChangeUser->setText(text(u"ChangeUserMenuCaption"_s));
     MiAbout->setText(text(u"AboutFormCaption"_s));
+    const QString systemCheck = text(u"SystemCheckCaption"_s);
+    MiSystemCheck->setText(systemCheck.isEmpty() ? u"System check"_s : systemCheck);
+    const QString position = text(u"DefaultWindowPositionCaption"_s);
+    MiDefaultPosition->setText(position.isEmpty() ? u"Default window position"_s : position);
     MiHelp->setText(text(u"HelpCaption"_s));
     MiQuickTip->setText(text(u"QuickTipMenuCaption"_s));
     MiClose->setText(text(u"ExitButton"_s));
@@ -177,7 +185,7 @@ void TMainForm::BuAboutClick()
 {
     const TLoginedUserData &user = m_application.LoginedUser;
     TAboutForm about(*Provider(), user.UserName.isEmpty() ? nullptr : &user,
-                     [this] { PaUsernameClick(); }, this);
+                     [this] { PaUsernameClick(); }, AboutDeclaration(), this);
     about.exec();
 }
 
@@ -235,6 +243,9 @@ void TMainForm::StyleChangeTimerTimer()
     StyleChangeTimer->stop();
     if (!fActivated)
         return;
+    const QString caption = text(u"ApplyStyleProgressCaption"_s);
+    StaticProgressScope busy(m_application.Dialogs(),
+                             caption.isEmpty() ? u"Applying the chosen style..."_s : caption);
     ApplyStyle();
     // The colour scheme follows the style now in use.
     if (SettingsHost) {

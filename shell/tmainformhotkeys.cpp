@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -168,14 +169,19 @@ void TMainForm::StartFunctionsByHotkey(int id)
             page->CloseOpenDraft();
         return;
     }
-    // TODO: the new-line and close commands of the goods-receipt and stock-taking pages join
-    // these keys as their pages are built; until then the key opens the page.
+    // The goods-receipt and stock-taking pages: their own buttons, as far as they are enabled.
     case Hotkeys::NewIncomingCert:
+        open(u"MTsNewIncomingCert"_s);
+        if (!clickEnabled(PageOf(u"MTsIncomingCert"_s), u"BuNewTetel"_s))
+            clickEnabled(PageOf(u"MTsIncomingCert"_s), u"BuNewIncomingCert"_s);
+        return;
     case Hotkeys::CloseIncomingCert:
         open(u"MTsNewIncomingCert"_s);
+        clickEnabled(PageOf(u"MTsIncomingCert"_s), u"BuCloseIncomingCert"_s);
         return;
     case Hotkeys::NewInventory:
         open(u"MTsNewInventory"_s);
+        clickEnabled(PageOf(u"MTsStock"_s), u"BuNewInventory"_s);
         return;
     case Hotkeys::Stock:
         open(u"MTsStockList"_s);
@@ -222,6 +228,15 @@ void TMainForm::StartFunctionsByHotkey(int id)
     default:
         return;
     }
+}
+
+bool TMainForm::clickEnabled(QWidget *page, const QString &buttonName)
+{
+    auto *button = page ? page->findChild<QPushButton *>(buttonName) : nullptr;
+    if (!button || !button->isEnabled() || !button->isVisibleTo(page))
+        return false;
+    button->click();
+    return true;
 }
 
 void TMainForm::SaveDatabaseByHotkey()

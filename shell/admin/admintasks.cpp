@@ -129,6 +129,11 @@ bool AdminTasks::settingsTableExists()
 
 bool AdminTasks::copyOldSettings(const QString &iniFile)
 {
+    return copyOldSettings(m_data, m_config, iniFile);
+}
+
+bool AdminTasks::copyOldSettings(TDataForm &data, TConfig &config, const QString &iniFile)
+{
     QFile file(iniFile);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -148,15 +153,15 @@ bool AdminTasks::copyOldSettings(const QString &iniFile)
         // Each statement stands alone: one the database refuses leaves the others.
         try {
             const bool exists =
-                m_data.DataBase.scalar(u"SELECT ID FROM CONFIGKEY WHERE KEYNAME=?"_s, {name})
+                data.DataBase.scalar(u"SELECT ID FROM CONFIGKEY WHERE KEYNAME=?"_s, {name})
                     .isValid();
             if (exists) {
-                m_data.DataBase.execute(u"UPDATE CONFIGKEY SET KEYVALUE=? WHERE KEYNAME=?"_s,
+                data.DataBase.execute(u"UPDATE CONFIGKEY SET KEYVALUE=? WHERE KEYNAME=?"_s,
                                         {value, name});
             } else {
                 // Created as the settings store creates its keys, with the store's key ids, so
                 // that the keys it makes itself never meet these.
-                m_config.Config().SetString(name, value, true);
+                config.Config().SetString(name, value, true);
             }
         } catch (const DbError &e) {
             qCWarning(lcAdminTasks) << "A setting of the old settings file was not taken:"
@@ -166,6 +171,6 @@ bool AdminTasks::copyOldSettings(const QString &iniFile)
                                     << name << e.what();
         }
     }
-    SetDBConfigIsGlobal(m_config);
+    SetDBConfigIsGlobal(config);
     return true;
 }

@@ -47,6 +47,7 @@ public:
     // "DBVersion") into the global settings keys, then makes the keys that belong to a user per
     // user again. False when the file cannot be read.
     bool copyOldSettings(const QString &iniFile);
+    static bool copyOldSettings(TDataForm &data, TConfig &config, const QString &iniFile);
     bool settingsTableExists();
 
 private:

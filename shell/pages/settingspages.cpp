@@ -1,9 +1,11 @@
 // The shell's own pages in the main window: the settings tree, with the pages the work areas add
 // to it, and the supervisor's page.
 #include "shell/pages/pagewiring.h"
+#include "shell/pages/utilswiring.h"
 
 #include "shell/admin/ui/tadminframe.h"
 #include "shell/admin/ui/tnetworkadminpanel.h"
+#include "shell/admin/admintasks.h"
 #include "shell/admin/opinioncommand.h"
 #include "shell/admin/ui/topinionform.h"
 #include "shell/ledgoraapplication.h"
@@ -94,6 +96,7 @@ SettingsPageServices settingsServices(TMainForm &main, LedgoraApplication &app)
         form.exec();
     };
     services.fillCityByZipChanged = [&app](bool fill) { app.FillCityByZipActive = fill; };
+    wireUtilsExchange(services, main);
     services.openIssuerData = [&main, &app, dataForm = &data] {
         TUserDataEditForm issuer(*dataForm, main, app.Dialogs(), &main);
         issuer.exec();
@@ -130,9 +133,14 @@ TBaseFrame *makeAdminPage(PageWiring &wiring)
     LedgoraApplication &app = wiring.application();
     auto *frame =
         new TAdminFrame([&main] { main.OpenSettingsPosition(SettingsTree::UsersPosition); });
-    if (TDataForm *data = app.DataForm())
-        frame->addPanel(new TNetworkAdminPanel(data->DataBase, app.Dialogs(), *main.config(),
-                                               *main.Provider()));
+    if (TDataForm *data = app.DataForm()) {
+        auto *panel = new TNetworkAdminPanel(data->DataBase, app.Dialogs(), *main.config(),
+                                             *main.Provider());
+        panel->readOldSettings = [&main, data](const QString &file) {
+            return AdminTasks::copyOldSettings(*data, *main.config(), file);
+        };
+        frame->addPanel(panel);
+    }
     return frame;
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/balloonwidget.h"
 #include "foundation/ui/uienvironment.h"
+#include "stock/tstockdataform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -231,4 +232,30 @@ TEST_F(HotkeyTest, TheArchiveKeyArchivesTheDatabaseIntoTheArchiveFolder)
     press(mainForm, Qt::Key_F7);
     EXPECT_EQ(QDir(archives).entryList({u"DISAVE*.vrx"_s}, QDir::Files).size(), 1);
     EXPECT_TRUE(m_application->DataForm()->DataBase.isOpen());
+}
+
+TEST_F(HotkeyTest, TheGoodsReceiptKeysStartAVoucherThenANewLine)
+{
+    TMainForm &mainForm = *startedAsAdministrator().MainForm();
+    TStockDataForm &stock = *m_application->StockDataForm();
+    TConfig &config = *mainForm.Config;
+    Hotkeys::store(config, 7, Hotkeys::CloseIncomingCert);
+    Hotkeys::store(config, 8, Hotkeys::NewIncomingCert);
+
+    mainForm.HotkeyTimerTimer();
+    press(mainForm, Qt::Key_F7); // nothing open: only the page
+    EXPECT_EQ(mainForm.PcMain->currentWidget()->objectName(), u"MTsIncomingCert"_s);
+    EXPECT_FALSE(stock.BebizfT_TMP.isActive() && stock.BebizfT_TMP.recordCount() > 0);
+
+    mainForm.HotkeyTimerTimer();
+    press(mainForm, Qt::Key_F8);
+    ASSERT_TRUE(stock.BebizfT_TMP.isActive());
+    EXPECT_EQ(stock.BebizfT_TMP.recordCount(), 1);
+    EXPECT_NE(stock.BebiztT_TMP.state(), DataSetState::Insert);
+
+    mainForm.HotkeyTimerTimer();
+    press(mainForm, Qt::Key_F8);
+    EXPECT_EQ(stock.BebizfT_TMP.recordCount(), 1);
+    EXPECT_EQ(stock.BebiztT_TMP.state(), DataSetState::Insert);
+    stock.BebiztT_TMP.cancel();
 }

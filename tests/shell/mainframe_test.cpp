@@ -69,7 +69,7 @@ TEST_F(MainFrameTest, ThePopupMenuHoldsItsEntriesAndTheUsersOnlyWithTheUserPanel
     EXPECT_EQ(
         menuEntries(*mainForm.PmMain),
         (QStringList{u"MiTreeMenu"_s, u"-"_s, u"MiUserInfo"_s, u"MiChangeUser"_s, u"-"_s,
-                     u"MiAbout"_s, u"-"_s, u"MiHelp"_s, u"MiQuickTip"_s, u"-"_s, u"MiClose"_s}));
+                     u"MiAbout"_s, u"MiSystemCheck"_s, u"MiDefaultPosition"_s, u"-"_s, u"MiHelp"_s, u"MiQuickTip"_s, u"-"_s, u"MiClose"_s}));
     EXPECT_EQ(mainForm.MiTreeMenu->text(), mainForm.Provider()->GetValue(u"MenuFormCaption"_s));
     EXPECT_EQ(mainForm.MiClose->text(), mainForm.Provider()->GetValue(u"ExitButton"_s));
     ASSERT_TRUE(mainForm.PaUsername->isHidden());
@@ -128,9 +128,13 @@ TEST_F(MainFrameTest, TheStyleTimerAppliesTheUsersStyle)
     mainForm.Config->SetUseCustomStyle(true);
     mainForm.Config->SetStyleName(u"Windows"_s);
     QApplication::setStyle(u"Fusion"_s);
+    m_dialogs.progressCaptions.clear();
     mainForm.StyleChangeTimerTimer();
     EXPECT_FALSE(mainForm.StyleChangeTimer->isActive());
     EXPECT_EQ(QApplication::style()->name(), u"windows"_s);
+    // Behind its own busy window, closed again.
+    EXPECT_EQ(m_dialogs.progressCaptions.size(), 1);
+    EXPECT_EQ(m_dialogs.progressDepth, 0);
 }
 
 TEST_F(MainFrameTest, ThePageIndexByCaptionIsTheLastTabOfThatCaption)

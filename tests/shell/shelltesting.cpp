@@ -3,6 +3,7 @@
 #include "data/users/users.h"
 #include "foundation/db/connection.h"
 #include "shell/tmainform.h"
+#include "foundation/ui/uienvironment.h"
 #include "data/connection/connectionfile.h"
 
 #include <QDateTime>
@@ -21,9 +22,18 @@ void ShellTest::SetUp()
 
 void ShellTest::TearDown()
 {
+    uiEnvironment().openUrl = {};
     m_application.reset();
     setSystemLogSink({});
     SchemaDatabaseTest::TearDown();
+}
+
+void ShellTest::recordOpenedUrls()
+{
+    uiEnvironment().openUrl = [this](const QUrl &url) {
+        m_openedUrls.append(url);
+        return true;
+    };
 }
 
 QString ShellTest::databaseFileName() const

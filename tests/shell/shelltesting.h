@@ -7,6 +7,7 @@
 #include "tests/support/scripteddialogs.h"
 
 #include <QList>
+#include <QUrl>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,11 @@ protected:
     QString loginTo(int userId);
     int lockCount(const QString &owner);
     void addLock(const QString &table, const QString &owner);
+
+    // The web pages and mail links the program opens go into m_openedUrls instead of the
+    // desktop's opener (until the test ends).
+    void recordOpenedUrls();
+    QList<QUrl> m_openedUrls;
 
     // Changes the options of the application that application() makes.
     std::function<void(LedgoraApplication::Options &options)> m_adjustOptions;

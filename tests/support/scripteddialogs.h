@@ -25,6 +25,7 @@ public:
     QList<Shown> shown;
     QList<ConfirmationRequest> requests; // every confirmation asked, in order
     int progressDepth = 0;
+    QStringList progressCaptions; // of the progress windows without steps, as started
 
     void Information(const QString &text, bool, TInformationType type, TOtherButtonType) override
     {
@@ -76,7 +77,11 @@ public:
     void InitProgress(int, const QString &) override { ++progressDepth; }
     void StepItProgress(const QString &) override {}
     void StopProgress() override { --progressDepth; }
-    void StartStaticProgress(const QString &, bool, bool) override { ++progressDepth; }
+    void StartStaticProgress(const QString &caption, bool, bool) override
+    {
+        ++progressDepth;
+        progressCaptions.append(caption);
+    }
     void StopStaticprogress() override { --progressDepth; }
     using DialogService::StartStaticProgress;
 

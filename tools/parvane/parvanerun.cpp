@@ -68,14 +68,18 @@ bool ParvaneRun::connect()
 bool ParvaneRun::admit(const QString &name, const QString &password)
 {
     m_admitted = false;
+    m_refusal = Refusal::Other;
+    m_loggedInUsers.clear();
     if (!m_db && !connect())
         return false;
     try {
         switch (ParvaneUpgrade::checkAdministrator(*m_db, name, password)) {
         case ParvaneUpgrade::AdminCheck::UnknownName:
+            m_refusal = Refusal::Name;
             m_problem = u"Hibás rendszergazda név!"_s;
             return false;
         case ParvaneUpgrade::AdminCheck::WrongPassword:
+            m_refusal = Refusal::Password;
             m_problem = u"Hibás jelszó!"_s;
             return false;
         case ParvaneUpgrade::AdminCheck::NotSupervisor:
@@ -86,6 +90,8 @@ bool ParvaneRun::admit(const QString &name, const QString &password)
         }
         const QStringList users = ParvaneUpgrade::loggedInUsers(*m_db);
         if (!users.isEmpty()) {
+            m_refusal = Refusal::LoggedInUsers;
+            m_loggedInUsers = users;
             m_problem = u"A frissítés nem futtatható, amíg más felhasználók be vannak "
                         "jelentkezve:\n"_s +
                         users.join(u'\n');
@@ -95,6 +101,7 @@ bool ParvaneRun::admit(const QString &name, const QString &password)
         m_problem = QString::fromLocal8Bit(error.what());
         return false;
     }
+    m_refusal = Refusal::None;
     m_admitted = true;
     return true;
 }

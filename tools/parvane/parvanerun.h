@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -15,6 +16,8 @@ class ParvaneRun
 {
 public:
     enum class VersionCheck { Failed, NoNewerVersion, NewerVersion };
+    // Why the last admit refused: the field at fault, or the users logged in.
+    enum class Refusal { None, Name, Password, LoggedInUsers, Other };
     // Bytes received so far of the announced size, for a gauge.
     using Progress = std::function<void(qint64 received, qint64 total)>;
 
@@ -41,6 +44,9 @@ public:
     bool restartProgram();
 
     QString problem() const { return m_problem; }
+    Refusal refusal() const { return m_refusal; }
+    // The users logged in when admit refused for them, "name (computer)" each.
+    QStringList loggedInUsers() const { return m_loggedInUsers; }
     QString mainProgram() const;
     // The version of the main program of the folder; empty when the folder has none.
     QString currentVersion() const;
@@ -56,6 +62,8 @@ private:
     QString m_problem;
     std::unique_ptr<Connection> m_db;
     bool m_admitted = false;
+    Refusal m_refusal = Refusal::None;
+    QStringList m_loggedInUsers;
     QString m_newVersion;
     qint64 m_newVersionSize = 0;
 };

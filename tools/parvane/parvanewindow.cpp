@@ -1,10 +1,15 @@
 #include "tools/parvane/parvanewindow.h"
 
+#include "foundation/ui/shellballoon.h"
+#include "foundation/ui/tballooninfo.h"
+
 #include "tools/parvane/parvanerun.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QStyle>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -54,6 +59,36 @@ ParvaneWindow::ParvaneWindow(ParvaneRun &run, QWidget *parent)
     LaCurrentVersion = parvaneLabel(u"LaCurrentVersion"_s, group);
     BuCheckUpgrade =
         parvaneButton(u"BuCheckUpgrade"_s, u"Új verzió keresése az interneten"_s, group);
+    // One state picture at a time beside the check button, and the upgrade's explanation.
+    auto *checkRow = new QHBoxLayout;
+    checkRow->addWidget(BuCheckUpgrade);
+    const auto picture = [group](const QString &name, QStyle::StandardPixmap kind) {
+        auto *image = new QLabel(group);
+        image->setObjectName(name);
+        image->setPixmap(group->style()->standardIcon(kind).pixmap(24, 24));
+        return image;
+    };
+    ImRefresh_INFO = picture(u"ImRefresh_INFO"_s, QStyle::SP_MessageBoxInformation);
+    ImRefresh_DOWNLOAD = picture(u"ImRefresh_DOWNLOAD"_s, QStyle::SP_ArrowDown);
+    ImRefresh_OK = picture(u"ImRefresh_OK"_s, QStyle::SP_DialogApplyButton);
+    for (QLabel *image : {ImRefresh_INFO, ImRefresh_DOWNLOAD, ImRefresh_OK})
+        checkRow->addWidget(image);
+    auto *BiUpgrade = new TBalloonInfo(group);
+    BiUpgrade->setObjectName(u"BiUpgrade"_s);
+    BiUpgrade->setTitleText(u"Program frissítés"_s);
+    BiUpgrade->setMessageText(
+        u"A frissítést csak a rendszergazda futtathatja, miután azonosította magát.\n\n"
+        "Indításakor egyetlen felhasználó sem lehet bejelentkezve az adatbázisba, és amíg fut, "
+        "a program senkit sem enged belépni.\n\n"
+        "A legújabb verzió és a többi frissített állomány letöltése néhány percig is "
+        "eltarthat.\n\n"
+        "Utána a számlázóprogramot rendszergazda módban kell elindítani, hogy az esetleges "
+        "adatbázis-frissítés is lefusson."_s);
+    BiUpgrade->setIconType(1);
+    BiUpgrade->setActive(true);
+    checkRow->addWidget(BiUpgrade);
+    checkRow->addStretch();
+    showState(State::Info);
     LaDisplay = parvaneLabel(u"LaDisplay"_s, group);
     LaDisplay->setText(u"Új verzió kereséséhez nyomja meg a fenti gombot"_s);
     // Hidden until a newer version is found.
@@ -74,9 +109,10 @@ ParvaneWindow::ParvaneWindow(ParvaneRun &run, QWidget *parent)
     PaNewVersion->setVisible(false);
     LaUpgradeOk = parvaneLabel(u"LaUpgradeOk"_s, group);
     LaUpgradeOk->setVisible(false);
-    for (QWidget *widget : {static_cast<QWidget *>(LaCurrentVersion),
-                            static_cast<QWidget *>(BuCheckUpgrade), PaNewVersion,
-                            static_cast<QWidget *>(LaDisplay), static_cast<QWidget *>(LaUpgradeOk)})
+    groupLayout->addWidget(LaCurrentVersion);
+    groupLayout->addLayout(checkRow);
+    for (QWidget *widget : {PaNewVersion, static_cast<QWidget *>(LaDisplay),
+                            static_cast<QWidget *>(LaUpgradeOk)})
         groupLayout->addWidget(widget);
     layout->addWidget(group);
 
@@ -111,13 +147,53 @@ void ParvaneWindow::showProblem(const QString &text)
     LaDisplay->setVisible(true);
 }
 
+void ParvaneWindow::showState(State state)
+{
+    ImRefresh_INFO->setVisible(state == State::Info);
+    ImRefresh_DOWNLOAD->setVisible(state == State::Download);
+    ImRefresh_OK->setVisible(state == State::Ok);
+}
+
+QString ParvaneWindow::statePicture() const
+{
+    for (const QLabel *image : {ImRefresh_INFO, ImRefresh_DOWNLOAD, ImRefresh_OK}) {
+        if (!image->isHidden())
+            return image->objectName();
+    }
+    return QString();
+}
+
+void ParvaneWindow::showRefusal()
+{
+    const QString warning = u"Figyelem!"_s;
+    switch (m_run.refusal()) {
+    case ParvaneRun::Refusal::Name:
+        ShellBalloon::showAtControl(EdAdminName, {{}, warning, m_run.problem()});
+        return;
+    case ParvaneRun::Refusal::Password:
+        ShellBalloon::showAtControl(EdAdminPassword, {{}, warning, m_run.problem()});
+        return;
+    case ParvaneRun::Refusal::LoggedInUsers:
+        ShellBalloon::showAtControl(
+            BuCheckUpgrade, {{},
+                             u"Figyelem! A frissítés nem futtatható, amíg más felhasználók be "
+                             "vannak jelentkezve:"_s,
+                             m_run.loggedInUsers().join(u'\n')});
+        return;
+    case ParvaneRun::Refusal::None:
+    case ParvaneRun::Refusal::Other:
+        break;
+    }
+    showProblem(m_run.problem());
+}
+
 void ParvaneWindow::BuCheckUpgradeClick()
 {
     GaProgress->setVisible(false);
     const bool admitted = m_run.admit(EdAdminName->text(), EdAdminPassword->text());
     EdAdminPassword->clear();
     if (!admitted) {
-        showProblem(m_run.problem());
+        showRefusal();
         return;
     }
     switch (m_run.checkNewVersion()) {
@@ -127,6 +203,7 @@ void ParvaneWindow::BuCheckUpgradeClick()
     case ParvaneRun::VersionCheck::NoNewerVersion:
         LaDisplay->setStyleSheet(QString());
         LaDisplay->setText(m_run.problem());
+        showState(State::Ok);
         return;
     case ParvaneRun::VersionCheck::NewerVersion:
         break;
@@ -136,6 +213,7 @@ void ParvaneWindow::BuCheckUpgradeClick()
     LaFileSize->setText(u"Fájlméret: ~%1 MB"_s.arg(m_run.newVersionSize() / 1048576));
     PaNewVersion->setVisible(true);
     BuCheckUpgrade->setEnabled(false);
+    showState(State::Download);
 }
 
 void ParvaneWindow::BuUpgradeClick()
@@ -156,6 +234,7 @@ void ParvaneWindow::BuUpgradeClick()
     PaNewVersion->setVisible(false);
     LaUpgradeOk->setText(u"Frissítés megtörtént a legújabb (%1) verzióra!"_s.arg(m_run.newVersion()));
     LaUpgradeOk->setVisible(true);
+    showState(State::Ok);
 }
 
 void ParvaneWindow::BuRestartClick()

@@ -20,13 +20,20 @@ public:
     void BuCheckUpgradeClick();
     void BuUpgradeClick();
     void BuRestartClick();
+    // The state picture shown: "ImRefresh_INFO", "ImRefresh_DOWNLOAD" or "ImRefresh_OK".
+    QString statePicture() const;
 
 signals:
     // The main program was started: the upgrade program ends.
     void restarted();
 
 private:
+    enum class State { Info, Download, Ok };
     void showProblem(const QString &text);
+    void showState(State state);
+    // Tells why the administrator was refused: a balloon at the field at fault or at the check
+    // button for the users logged in; other refusals in the display line.
+    void showRefusal();
 
     ParvaneRun &m_run;
     QLineEdit *EdAdminName = nullptr;
@@ -42,4 +49,7 @@ private:
     QLabel *LaUpgradeOk = nullptr;
     QPushButton *BuRestart = nullptr;
     QPushButton *BuExit = nullptr;
+    QLabel *ImRefresh_INFO = nullptr;
+    QLabel *ImRefresh_DOWNLOAD = nullptr;
+    QLabel *ImRefresh_OK = nullptr;
 };

@@ -190,6 +190,7 @@ QWidget *TNetworkAdminPanel::buildSettings()
             [this] { runGuarded(this, [this] { BuSaveEInvoiceStorageClick(); }); });
     form->addRow(text(u"AdminStorageCaption"_s, u"E-invoice storage"_s), m_storage);
     form->addRow(QString(), save);
+    addConnectionFileRows(page, form);
     return page;
 }
 

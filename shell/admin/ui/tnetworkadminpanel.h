@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class Connection;
 class DialogService;
 class QCheckBox;
@@ -28,6 +30,17 @@ public:
                        const TKorvProvider &texts, QWidget *parent = nullptr);
 
     void Refresh();
+
+    // The connection file of this connection written into a chosen folder; the settings of an
+    // old program generation's settings file taken into the database.
+    void BuNewConnectionFileClick();
+    void BuReadOldSettingsClick();
+    // The folder of a new connection file (title); empty: cancelled. Null: the folder dialog.
+    std::function<QString(const QString &title)> chooseFolder;
+    // The old settings file; empty: cancelled. Null: the file dialog.
+    std::function<QString()> chooseOldSettingsFile;
+    // Takes the old settings file's settings into the database; false when it cannot be read.
+    std::function<bool(const QString &iniFile)> readOldSettings;
     int secondsToRefresh() const { return m_refreshCounter; }
 
 protected:
@@ -41,6 +54,7 @@ private:
     QWidget *buildLocks();
     QWidget *buildEventLog();
     QWidget *buildSettings();
+    void addConnectionFileRows(QWidget *page, class QFormLayout *form);
     void refreshEventLog();
     void tick();
     void BuLogOutClick();

@@ -66,6 +66,11 @@ struct SettingsPageServices
     std::function<void()> openOpinion;
     // Makes a database archive in the archive folder (reporting its own errors); true when made.
     std::function<bool()> archiveDatabase;
+    // The deposit-return fee was switched on or off: the product list shows or hides its parts.
+    std::function<void(bool on)> drsChanged;
+    // The utilities page's exports and imports, run by the pages that own the data.
+    enum class Exchange { ProductExport, CustomerExport, InvoiceExport, ProductImport, CustomerImport };
+    std::function<void(Exchange what)> exchange;
     // Leaving a postal-code field fills in the city from the postal-code table, or no longer.
     std::function<void(bool fill)> fillCityByZipChanged;
     TConfig &config() const;

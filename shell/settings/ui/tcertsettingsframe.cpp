@@ -180,7 +180,11 @@ QWidget *TCertSettingsFrame::buildSettingsTab()
 
     auto *drs = m_texts.caption(new QGroupBox(tab), u"DRSHandlingCaption"_s);
     ui.ChbDRSEnabled = option(drs, u"ChbDRSEnabled"_s, QString(), &TConfig::GetDRSEnabled,
-                              &TConfig::SetDRSEnabled, [this](bool) { reloadMaintenance(); });
+                              &TConfig::SetDRSEnabled, [this](bool on) {
+                                  reloadMaintenance();
+                                  if (m_services.drsChanged)
+                                      m_services.drsChanged(on);
+                              });
     (new QVBoxLayout(drs))->addWidget(ui.ChbDRSEnabled);
     layout->addWidget(drs);
     layout->addStretch();
@@ -259,6 +263,7 @@ QWidget *TCertSettingsFrame::buildPrintTab()
     layout->addRow(ui.BuManualInstallFont);
     connect(ui.BuManualInstallFont, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { BuManualInstallFontClick(); }); });
+    addPrintExtras(tab, layout);
     return tab;
 }
 
@@ -439,6 +444,7 @@ void TCertSettingsFrame::ProviderNeedSet()
     ui.BuDeleteLogo->setText(text(u"DeleteLogoCaption"_s, u"Delete logo"_s));
     ui.CeBbrutto_egysegar->setText(text(u"EgysegarInBruttoCaption"_s, u"Unit price in gross"_s));
     ui.BuManualInstallFont->setText(text(u"InstallEcofontCaption"_s, u"Install Ecofont"_s));
+    printExtrasNeedSet();
     ui.RabSearchByName->setText(text(u"SearchByProductNameCaption"_s, u"Search by name"_s));
     ui.RabSearchByProdNum->setText(
         text(u"SearchByProductNumberCaption"_s, u"Search by product number"_s));

@@ -3,6 +3,9 @@
 #include "foundation/ui/keyedtexts.h"
 #include "shell/settings/ui/settingspage.h"
 
+#include <QColor>
+#include <QUrl>
+
 #include <functional>
 
 class QCheckBox;
@@ -38,6 +41,19 @@ public:
     // file is no font.
     bool installFont(const QString &fontFile);
 
+    // The print tab's highlight colour, the font maker's page and the font's download.
+    void BuPrintColorClick();
+    void BuEcofontInWebClick();
+    void BuAutoInstallFontClick();
+    // The colour dialog preset with the colour; invalid when cancelled. Replaced by tests.
+    std::function<QColor(const QColor &)> chooseColor;
+    // Set on the font's download before it starts (tests trust their server's CA).
+    std::function<void(class THTTPS &)> configureDownload;
+    // Where the font is downloaded from.
+    QString ecofontUrl = QStringLiteral(
+        "https://www.ecofont.com/assets/files/ecofont_vera_sans_regular.ttf");
+    static QUrl ecofontPage();
+
 private:
     struct BoolOption
     {
@@ -48,6 +64,9 @@ private:
     };
 
     void buildUi();
+    void addPrintExtras(QWidget *tab, class QFormLayout *layout);
+    void printExtrasNeedSet();
+    void showPrintColor();
     QWidget *buildSettingsTab();
     QWidget *buildPrintTab();
     QWidget *buildMoreTab();
@@ -97,6 +116,10 @@ private:
         QSlider *TbPrintLineThickness = nullptr;
         QSlider *TbPrintLineColor = nullptr;
         QPushButton *BuManualInstallFont = nullptr;
+        QPushButton *BuPrintColor = nullptr;
+        QLabel *PaPrintColor = nullptr;
+        QPushButton *BuEcofontInWeb = nullptr;
+        QPushButton *BuAutoInstallFont = nullptr;
         QCheckBox *ChbDataErasingCodeEnabled = nullptr;
         QCheckBox *ChbDataErasingCodeUseMask = nullptr;
         QRadioButton *RabSearchByName = nullptr;

@@ -47,6 +47,25 @@ void TUtilsSettingsFrame::buildUi()
     connect(ui.BuArchive, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { BuArchiveClick(); }); });
     exportLayout->addWidget(ui.BuArchive);
+    using Exchange = SettingsPageServices::Exchange;
+    const struct
+    {
+        const char16_t *name;
+        Exchange what;
+    } exchanges[] = {{u"BuProductExport", Exchange::ProductExport},
+                     {u"BuCustomerExport", Exchange::CustomerExport},
+                     {u"BuInvoiceExport", Exchange::InvoiceExport},
+                     {u"BuProductImport", Exchange::ProductImport},
+                     {u"BuCustomerImport", Exchange::CustomerImport}};
+    for (const auto &exchange : exchanges) {
+        auto *button = new QPushButton(exportImport);
+        button->setObjectName(QString::fromUtf16(exchange.name));
+        button->setEnabled(bool(m_services.exchange));
+        connect(button, &QPushButton::clicked, this, [this, what = exchange.what] {
+            runGuarded(this, [this, what] { m_services.exchange(what); });
+        });
+        exportLayout->addWidget(button);
+    }
     ui.ChbBruttoPriceOnProductImport = new QCheckBox(exportImport);
     ui.ChbBruttoPriceOnProductImport->setObjectName(u"ChbBruttoPriceOnProductImport"_s);
     connect(ui.ChbBruttoPriceOnProductImport, &QCheckBox::clicked, this,
@@ -105,6 +124,21 @@ void TUtilsSettingsFrame::ProviderNeedSet()
     ui.PcUtils->findChild<QPushButton *>(u"BuAEAWindow"_s)
         ->setText(text(u"TaxAuditXmlCaption"_s, u"Generate the tax audit XML file"_s));
     ui.BuArchive->setText(text(u"ArchiveDatabaseCaption"_s, u"Archive the database"_s));
+    const struct
+    {
+        const char16_t *name;
+        const char16_t *key;
+        const char16_t *fallback;
+    } captions[] = {{u"BuProductExport", u"ProductExportCaption", u"Product export"},
+                    {u"BuCustomerExport", u"CustomerExportCaption", u"Customer export"},
+                    {u"BuInvoiceExport", u"InvoiceExportCaption", u"Invoice export"},
+                    {u"BuProductImport", u"ProductImportCaption", u"Product import"},
+                    {u"BuCustomerImport", u"CustomerImportCaption", u"Customer import"}};
+    for (const auto &caption : captions) {
+        if (auto *button = ui.PcUtils->findChild<QPushButton *>(QString::fromUtf16(caption.name)))
+            button->setText(
+                text(QString::fromUtf16(caption.key), QString::fromUtf16(caption.fallback)));
+    }
     ui.ChbBruttoPriceOnProductImport->setText(
         text(u"BruttoPriceOnProductImportCaption"_s, u"Gross price in product import"_s));
     ui.PcUtils->findChild<QGroupBox *>(u"GbZipCodeUpgrade"_s)

@@ -1,12 +1,17 @@
 #include "tests/shell/shelltesting.h"
 
+#include "data/connection/connectionfile.h"
 #include "data/datamodule/tdataform.h"
+#include "foundation/formats/tsymencoder.h"
+#include "foundation/db/connection.h"
 #include "data/users/users.h"
 #include "foundation/ui/tbaseframe.h"
 #include "shell/admin/networkadmin.h"
 #include "shell/admin/ui/tnetworkadminpanel.h"
 #include "shell/tmainform.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -115,4 +120,59 @@ TEST_F(NetworkAdminTest, TheSupervisorsPageLogsAUserOutAndNeverShowsThePassword)
     const QString password = m_application->DataForm()->DataBase.params().password;
     for (QLineEdit *edit : panel->findChildren<QLineEdit *>())
         EXPECT_TRUE(password.isEmpty() || !edit->text().contains(password));
+}
+
+TEST_F(NetworkAdminTest, TheSettingsTabWritesTheConnectionFileOfTheOpenConnection)
+{
+    TMainForm &mainForm = *startedAsAdministrator().MainForm();
+    auto *panel = mainForm.PageOf(u"MTsAdmin"_s)->findChild<TNetworkAdminPanel *>();
+    ASSERT_NE(panel, nullptr);
+    const QString target = QDir(folder()).filePath(u"masik"_s);
+    ASSERT_TRUE(QDir().mkpath(target));
+    panel->chooseFolder = [&](const QString &) { return target; };
+
+    panel->findChild<QPushButton *>(u"BuNewConnectionFile"_s)->click();
+
+    TSymEncoder encoder;
+    const auto written = ConnectionFile::read(QDir(target).filePath(u"Halvrid.ini"_s), encoder);
+    ASSERT_TRUE(written.has_value());
+    const ConnectionParams &params = m_application->DataForm()->DataBase.params();
+    EXPECT_EQ(written->database, params.database);
+    EXPECT_EQ(written->userName, params.user);
+    EXPECT_EQ(written->password, params.password);
+    // Readable by its owner only: the scrambled password can be unscrambled.
+    EXPECT_EQ(QFile::permissions(QDir(target).filePath(u"Halvrid.ini"_s)) &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+}
+
+TEST_F(NetworkAdminTest, TheSettingsOfAnOldIniFileReachTheDatabaseOnlyAfterTheQuestion)
+{
+    TMainForm &mainForm = *startedAsAdministrator().MainForm();
+    auto *panel = mainForm.PageOf(u"MTsAdmin"_s)->findChild<TNetworkAdminPanel *>();
+    ASSERT_NE(panel, nullptr);
+    const QString ini = QDir(folder()).filePath(u"Regi.ini"_s);
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Vendrix]\r\nDBVersion=40\r\nRegiKulcs=o'reilly\r\n");
+    file.close();
+    int asked = 0;
+    panel->chooseOldSettingsFile = [&] {
+        ++asked;
+        return ini;
+    };
+    const auto stored = [&] {
+        return db().scalar(u"SELECT KEYVALUE FROM CONFIGKEY WHERE KEYNAME='RegiKulcs'"_s);
+    };
+
+    m_dialogs.confirmationAnswers = {crNo};
+    panel->findChild<QPushButton *>(u"BuReadOldSettings"_s)->click();
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(stored().isValid());
+
+    m_dialogs.confirmationAnswers = {crYes};
+    panel->findChild<QPushButton *>(u"BuReadOldSettings"_s)->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(stored().toString(), u"o'reilly"_s);
+    EXPECT_FALSE(db().scalar(u"SELECT ID FROM CONFIGKEY WHERE KEYNAME='DBVersion'"_s).isValid());
 }

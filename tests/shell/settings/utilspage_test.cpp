@@ -4,18 +4,22 @@
 #include "foundation/formats/tbz2kta.h"
 #include "foundation/net/tupgradecommand.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvprovider.h"
 #include "tests/support/httpstestserver.h"
 #include "tests/support/servicetestprotocol.h"
 #include "tests/support/testcertificates.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "shell/settings/ui/tutilssettingsframe.h"
 #include "shell/tmainform.h"
+#include "masterdata/customers/ui/tcustomerserviceframe.h"
+#include "masterdata/products/ui/tproductlistframe.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QUrl>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -260,4 +264,55 @@ TEST_F(ZipRefreshTest, ThePackageFromTheServiceIsImportedOnlyWithItsAnnouncedDig
     EXPECT_TRUE(asked.first().contains(u"PROGRAMID 20"_s));
     EXPECT_FALSE(QFile::exists(QDir(m_application->MainForm()->appDir())
                                    .filePath(u"Ledgora_ZipCodes.ktf"_s)));
+}
+
+TEST_F(UtilsPageTest, TheExportButtonsWriteThroughThePagesThatOwnTheData)
+{
+    TUtilsSettingsFrame &page = utils();
+    TMainForm &main = *m_application->MainForm();
+    auto *customers = qobject_cast<TCustomerServiceFrame *>(main.PageOf(u"MTsCustomer"_s));
+    auto *products = qobject_cast<TProductListFrame *>(main.PageOf(u"MTsProducts"_s));
+    ASSERT_NE(customers, nullptr);
+    ASSERT_NE(products, nullptr);
+    const QString customerFile = QDir(folder()).filePath(u"vevok.csv"_s);
+    const QString productFile = QDir(folder()).filePath(u"termekek.csv"_s);
+    customers->chooseExportFile = [&] { return customerFile; };
+    products->chooseCsvExportFile = [&] { return productFile; };
+
+    for (const QString &button : {u"BuCustomerExport"_s, u"BuProductExport"_s}) {
+        auto *export_ = page.findChild<QPushButton *>(button);
+        ASSERT_NE(export_, nullptr);
+        EXPECT_TRUE(export_->isEnabled());
+        export_->click();
+    }
+
+    EXPECT_TRUE(errorsShown().isEmpty()) << errorsShown().join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo(customerFile).size() > 0);
+    EXPECT_TRUE(QFileInfo(productFile).size() > 0);
+    EXPECT_EQ(page.findChild<QPushButton *>(u"BuCustomerImport"_s)->text(),
+              main.Provider()->GetValue(u"CustomerImportCaption"_s));
+}
+
+TEST_F(UtilsPageTest, TheImportButtonsReadThroughThePagesThatOwnTheData)
+{
+    TUtilsSettingsFrame &page = utils();
+    TMainForm &main = *m_application->MainForm();
+    auto *customers = qobject_cast<TCustomerServiceFrame *>(main.PageOf(u"MTsCustomer"_s));
+    ASSERT_NE(customers, nullptr);
+    // A file that is not a customer list: the page's import refuses it with its error.
+    const QString file = QDir(folder()).filePath(u"rossz.csv"_s);
+    QFile bad(file);
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("nem;vevo\n1;2\n");
+    bad.close();
+    bool asked = false;
+    customers->chooseImportFile = [&] {
+        asked = true;
+        return file;
+    };
+
+    page.findChild<QPushButton *>(u"BuCustomerImport"_s)->click();
+
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(errorsShown().size(), 1);
 }

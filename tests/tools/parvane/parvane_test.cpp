@@ -1,3 +1,6 @@
+#include "foundation/ui/balloonwidget.h"
+#include "foundation/ui/shellballoon.h"
+#include "foundation/ui/tballooninfo.h"
 #include "tests/support/schemadatabase.h"
 #include "tools/parvane/parvanerun.h"
 #include "tools/parvane/parvaneupgrade.h"
@@ -499,4 +502,47 @@ TEST_F(ParvaneWindowTest, AClerkIsRefusedBeforeTheServiceIsAsked)
     EXPECT_TRUE(asked().isEmpty());
     EXPECT_FALSE(shown(u"BuUpgrade"_s));
     EXPECT_TRUE(control<QLineEdit>(u"EdAdminPassword"_s)->text().isEmpty());
+}
+
+TEST_F(ParvaneWindowTest, TheStatePictureFollowsTheCheckAndTheUpgrade)
+{
+    EXPECT_EQ(m_window->statePicture(), u"ImRefresh_INFO"_s);
+    EXPECT_TRUE(control<TBalloonInfo>(u"BiUpgrade"_s)->Active());
+    checkAsAdministrator();
+    EXPECT_EQ(m_window->statePicture(), u"ImRefresh_DOWNLOAD"_s);
+    control<QPushButton>(u"BuUpgrade"_s)->click();
+    EXPECT_EQ(m_window->statePicture(), u"ImRefresh_OK"_s);
+}
+
+TEST_F(ParvaneWindowTest, AWrongNameOrPasswordIsToldInABalloonAtItsField)
+{
+    const struct
+    {
+        QString name;
+        QString password;
+        QString field;
+        QString text;
+    } cases[] = {
+        {u"nobody"_s, u"admin"_s, u"EdAdminName"_s, u"Hibás rendszergazda név!"_s},
+        {u"admin"_s, u"wrong"_s, u"EdAdminPassword"_s, u"Hibás jelszó!"_s},
+    };
+    const QString display = label(u"LaDisplay"_s);
+    for (const auto &c : cases) {
+        ShellBalloon::close();
+        control<QLineEdit>(u"EdAdminName"_s)->setText(c.name);
+        control<QLineEdit>(u"EdAdminPassword"_s)->setText(c.password);
+        control<QPushButton>(u"BuCheckUpgrade"_s)->click();
+
+        BalloonWidget *balloon = ShellBalloon::showing();
+        ASSERT_NE(balloon, nullptr) << c.field.toStdString();
+        EXPECT_EQ(balloon->title(), u"Figyelem!"_s);
+        EXPECT_EQ(balloon->message(), c.text);
+        // The tail points at the field.
+        auto *field = control<QLineEdit>(c.field);
+        const QRect area(field->mapToGlobal(QPoint(0, 0)), field->size());
+        EXPECT_TRUE(area.adjusted(-2, -2, 2, 2).intersects(balloon->geometry().adjusted(-30, -30, 30, 30)));
+        EXPECT_EQ(label(u"LaDisplay"_s), display);
+        EXPECT_EQ(m_window->statePicture(), u"ImRefresh_INFO"_s);
+        EXPECT_TRUE(asked().isEmpty());
+    }
 }
