@@ -144,6 +144,7 @@ void StockBench::stockListFirstRows()
             }));
         }
         ASSERT_FALSE(stock().KeszletlistaQ.isEmpty());
+        std::printf("(rows read at open: %d)\n", stock().KeszletlistaQ.fetchedRecordCount());
         pair.print(order == 1 ? "stock list, 100k products, by name (vs 100)"
                               : "stock list, 100k products, by stock (vs 100)");
     }
