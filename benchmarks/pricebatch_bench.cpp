@@ -64,6 +64,18 @@ TEST_F(PriceBatchBench, TenPercentOnOneHundredThousandProducts)
         }));
     }
     pair.print("batch price change, 100k products");
+    if (qEnvironmentVariableIsSet("LEDGORA_PRICEBATCH_PER_ID")) {
+        std::vector<BenchPairs::Sample> perId;
+        Statement update = db.prepare(u"UPDATE PRODUCT SET LISTPRICE=LISTPRICE*? WHERE ID=?"_s);
+        for (int run = 0; run < s_runs; ++run)
+            perId.push_back(BenchPairs::timed([&] {
+                TransactionScope scope(db);
+                for (const int id : std::as_const(m_ids))
+                    update.execute({run % 2 == 0 ? 1.1 : 0.9, id});
+                scope.commit();
+            }));
+        BenchPairs::printSingle("one prepared update per id", perId);
+    }
 }
 
 } // namespace
