@@ -80,3 +80,51 @@ inline void printSingle(const char *what, const std::vector<Sample> &samples)
 }
 
 } // namespace BenchPairs
+
+// What the benchmark programs share besides the timing.
+#include "foundation/db/connection.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace BenchPairs {
+
+// The first value of a prepared query's first row.
+inline QVariant firstValue(Statement &statement, const QVariantList &params = {})
+{
+    Cursor cursor = statement.openCursor(params);
+    cursor.next();
+    return cursor.value(0);
+}
+
+// The index statistics of the tables recomputed, as the upgrade and a restore leave them.
+inline void recomputeIndexStatistics(Connection &db, const QStringList &tables)
+{
+    QStringList quoted;
+    for (const QString &table : tables)
+        quoted.append(u'\'' + table + u'\'');
+    Cursor indexes = db.openCursor(
+        QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$RELATION_NAME "
+                       "IN (%1)")
+            .arg(quoted.join(u',')));
+    QStringList names;
+    while (indexes.next())
+        names.append(indexes.toString(0));
+    indexes.close();
+    for (const QString &name : std::as_const(names))
+        db.execute(QStringLiteral("SET STATISTICS INDEX ") + name);
+}
+
+// The main of a benchmark program: its tests with the number of runs from the first argument.
+inline int runBenchmarks(int argc, char **argv, int &runs)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc > 1)
+        runs = std::max(1, std::atoi(argv[1]));
+    return RUN_ALL_TESTS();
+}
+
+} // namespace BenchPairs

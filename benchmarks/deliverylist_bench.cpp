@@ -65,15 +65,7 @@ protected:
                               1 + l, 100.0 + (n % 17)});
         }
         scope.commit();
-        // The index statistics, as the upgrade and a restore leave them.
-        Cursor indexes = data.openCursor(u"SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE "
-                                         "RDB$RELATION_NAME IN ('SZLEVF','SZLEVT')"_s);
-        QStringList names;
-        while (indexes.next())
-            names.append(indexes.toString(0));
-        indexes.close();
-        for (const QString &name : std::as_const(names))
-            data.execute(u"SET STATISTICS INDEX "_s + name);
+        BenchPairs::recomputeIndexStatistics(data, {u"SZLEVF"_s, u"SZLEVT"_s});
     }
 };
 
@@ -112,9 +104,5 @@ TEST_F(DeliveryListBench, FirstRowsOfOneHundredThousandNotes)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc > 1)
-        s_runs = std::max(1, std::atoi(argv[1]));
-    return RUN_ALL_TESTS();
+    return BenchPairs::runBenchmarks(argc, argv, s_runs);
 }

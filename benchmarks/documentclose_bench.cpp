@@ -130,17 +130,10 @@ protected:
                       kind.draftLineTable)))
         {}
 
-        static QVariant single(Statement &statement, const QVariantList &params)
-        {
-            Cursor cursor = statement.openCursor(params);
-            cursor.next();
-            return cursor.value(0);
-        }
-
         void run(Connection &db, int draft, bool moveStock, bool issueDate)
         {
             TransactionScope scope(db);
-            const int book = single(readDraft, {draft}).toInt();
+            const int book = BenchPairs::firstValue(readDraft, {draft}).toInt();
             QString prefix;
             int bookCounter = 0, year = 0, copies = 0;
             {
@@ -151,9 +144,9 @@ protected:
                 year = int(row.toInt(2));
                 copies = int(row.toInt(3));
             }
-            const int top = single(highest, {prefix, year, book}).toInt();
+            const int top = BenchPairs::firstValue(highest, {prefix, year, book}).toInt();
             const int serial = (top == 0 && bookCounter != 0) ? bookCounter : top + 1;
-            const int document = single(id, {}).toInt();
+            const int document = BenchPairs::firstValue(id, {}).toInt();
             number.execute({prefix, serial, year, moveStock ? 1 : 0, copies, book, draft});
             stamp.execute({QDateTime::currentDateTime(), draft});
             if (issueDate)
@@ -167,7 +160,7 @@ protected:
                     lines.push_back(int(row.toInt(0)));
             }
             for (const int line : lines)
-                copyLine.execute({single(id, {}).toInt(), document, line});
+                copyLine.execute({BenchPairs::firstValue(id, {}).toInt(), document, line});
             if (kind.storesStockCounter) {
                 std::vector<std::pair<int, double>> bought;
                 {
@@ -189,7 +182,7 @@ protected:
                 if (kind.storesStockCounter)
                     stockId.execute({document});
                 for (const auto &[product, delta] : change) {
-                    const double now = single(lockStock, {product}).toDouble();
+                    const double now = BenchPairs::firstValue(lockStock, {product}).toDouble();
                     writeStock.execute({now + delta, product});
                 }
             }
@@ -265,9 +258,5 @@ TEST_F(DocumentCloseBench, QuotationOfTwentyLines)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc > 1)
-        s_runs = std::max(1, std::atoi(argv[1]));
-    return RUN_ALL_TESTS();
+    return BenchPairs::runBenchmarks(argc, argv, s_runs);
 }

@@ -263,9 +263,5 @@ TEST_F(DocumentConversionBench, AQuotationAndFiftyNotesToAnInvoiceDraft)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc > 1)
-        s_runs = std::max(1, std::atoi(argv[1]));
-    return RUN_ALL_TESTS();
+    return BenchPairs::runBenchmarks(argc, argv, s_runs);
 }

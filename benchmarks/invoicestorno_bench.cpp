@@ -191,13 +191,6 @@ protected:
                                             fees.join(u", "_s), feeValues.join(u", "_s))));
         }
 
-        static QVariant single(Statement &statement, const QVariantList &params)
-        {
-            Cursor cursor = statement.openCursor(params);
-            cursor.next();
-            return cursor.value(0);
-        }
-
         void run(Connection &db, int source)
         {
             TransactionScope scope(db);
@@ -221,10 +214,10 @@ protected:
                 year = int(row.toInt(2));
                 copies = int(row.toInt(3));
             }
-            const int top = single(highest, {book, prefix, year}).toInt();
+            const int top = BenchPairs::firstValue(highest, {book, prefix, year}).toInt();
             const int serial = (top == 0 && counter != 0) ? counter : top + 1;
             bookNumber.execute({serial, book});
-            const int copy = single(id, {}).toInt();
+            const int copy = BenchPairs::firstValue(id, {}).toInt();
             copyHead.execute({copy, source});
             const QDateTime now = QDateTime::currentDateTime();
             const QString sourceNumber =
@@ -239,7 +232,7 @@ protected:
                     lines.push_back(int(row.toInt(0)));
             }
             for (const int line : lines) {
-                const int copied = single(id, {}).toInt();
+                const int copied = BenchPairs::firstValue(id, {}).toInt();
                 copyLine->execute({copied, copy, line, source});
                 copyFees->execute({copied, line});
             }
@@ -250,14 +243,14 @@ protected:
                     moves.emplace_back(int(row.toInt(0)), row.toDouble(1));
             }
             for (const auto &[product, quantity] : moves) {
-                const double stock = single(lockStock, {product}).toDouble();
+                const double stock = BenchPairs::firstValue(lockStock, {product}).toDouble();
                 writeStock.execute({stock - quantity, product});
             }
             moved.execute({copy});
-            const double paid = -single(paidSum, {source}).toDouble();
-            const QString voucherText = single(voucher, {source}).toString();
-            payment.execute({single(id, {}).toInt(), copy, now, paid, voucherText, copy});
-            single(deposits, {source});
+            const double paid = -BenchPairs::firstValue(paidSum, {source}).toDouble();
+            const QString voucherText = BenchPairs::firstValue(voucher, {source}).toString();
+            payment.execute({BenchPairs::firstValue(id, {}).toInt(), copy, now, paid, voucherText, copy});
+            BenchPairs::firstValue(deposits, {source});
             cancelled.execute({source});
             log.execute({0, u"admin"_s, now,
                          u"Sztornó ( %1  |  Új: %2 )"_s.arg(sourceNumber).arg(serial)});
@@ -396,9 +389,5 @@ TEST_F(InvoiceStornoBench, FeeListOfTenThousandInvoices)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc > 1)
-        s_runs = std::max(1, std::atoi(argv[1]));
-    return RUN_ALL_TESTS();
+    return BenchPairs::runBenchmarks(argc, argv, s_runs);
 }

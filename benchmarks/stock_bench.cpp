@@ -83,15 +83,8 @@ protected:
                               m_products[size_t((i * 7 + l * 10007) % Products)], 1 + l % 3});
         }
         scope.commit();
-        Cursor indexes = db.openCursor(
-            u"SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$RELATION_NAME IN "
-            "('PRODUCT','PRODUCTDESCRIPTION','SZLAKIF','SZLAKIT')"_s);
-        QStringList names;
-        while (indexes.next())
-            names.append(indexes.toString(0));
-        indexes.close();
-        for (const QString &index : std::as_const(names))
-            db.execute(u"SET STATISTICS INDEX "_s + index);
+        BenchPairs::recomputeIndexStatistics(
+            db, {u"PRODUCT"_s, u"PRODUCTDESCRIPTION"_s, u"SZLAKIF"_s, u"SZLAKIT"_s});
     }
 
     // An open inventory counting the first products; its id.
@@ -275,9 +268,5 @@ TEST_F(StockBench, StockListMovementsAndInventoryClose)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc > 1)
-        s_runs = std::max(1, std::atoi(argv[1]));
-    return RUN_ALL_TESTS();
+    return BenchPairs::runBenchmarks(argc, argv, s_runs);
 }
