@@ -152,11 +152,13 @@ DocumentWithdrawalStored DocumentWithdrawal::stornoOnce(int documentId,
         while (rows.next())
             lines.append(int(rows.toInt(0)));
     }
+    // The line is found through the document's lines: the stored line tables have no index on
+    // ID, so a look-up by ID alone reads every stored line.
     Statement copyLine = m_db.prepare(
         u"INSERT INTO %1 (ID, SZAMLAAZO, MENNYISEG, %2) SELECT ?, ?, -MENNYISEG, %2 FROM %1 "
-        "WHERE ID=?"_s.arg(m_kind.lineTable, line.join(u", "_s)));
+        "WHERE ID=? AND SZAMLAAZO=?"_s.arg(m_kind.lineTable, line.join(u", "_s)));
     for (const int id : std::as_const(lines))
-        copyLine.execute({newId(), stored.copyId, id});
+        copyLine.execute({newId(), stored.copyId, id, documentId});
     step(u"copy"_s);
 
     m_db.execute(u"UPDATE %1 SET NUMBER=? WHERE ID=?"_s.arg(m_kind.bookTable),

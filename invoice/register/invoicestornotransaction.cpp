@@ -226,16 +226,18 @@ InvoiceStornoStored InvoiceStornoTransaction::cancelOnce(int sourceId,
             sourceLines.append(int(lines.toInt(0)));
     }
     if (!sourceLines.isEmpty()) {
+        // The line is found through the invoice's lines: SZLAKIT has no index on ID, so a
+        // look-up by ID alone reads every stored line.
         Statement copyLine = m_db.prepare(
-            u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, %1) SELECT ?, ?, %2 FROM SZLAKIT WHERE ID=?"_s
-                .arg(lineColumns.join(u", "_s), lineValues.join(u", "_s)));
+            u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, %1) SELECT ?, ?, %2 FROM SZLAKIT WHERE ID=? "
+            "AND SZAMLAAZO=?"_s.arg(lineColumns.join(u", "_s), lineValues.join(u", "_s)));
         Statement copyFees =
             m_db.prepare(u"INSERT INTO SZLAKIT_ENVFEE (SZLAKITID, %1) SELECT ?, %2 FROM "
                          "SZLAKIT_ENVFEE WHERE SZLAKITID=?"_s.arg(feeColumns.join(u", "_s),
                                                                   feeValues.join(u", "_s)));
         for (const int line : std::as_const(sourceLines)) {
             const int copied = newId();
-            expectStornoRows(copyLine.execute({copied, stored.copyId, line}), 1);
+            expectStornoRows(copyLine.execute({copied, stored.copyId, line, sourceId}), 1);
             copyFees.execute({copied, line});
         }
     }

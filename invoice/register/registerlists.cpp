@@ -30,13 +30,6 @@ int intOrZero(const QVariant &value)
     return value.isNull() || !value.isValid() ? 0 : value.toInt();
 }
 
-// The fee rows of the lines of the issued invoices that the condition selects.
-QString invoiceLines(const QString &condition)
-{
-    return u"AND (SZ.SZLAKITID IN (SELECT ID FROM SZLAKIT WHERE SZAMLAAZO IN (SELECT ID FROM "
-           "SZLAKIF WHERE %1))) "_s.arg(condition);
-}
-
 } // namespace
 
 QString reportingListSql(const ReportingListFilter &filter)
@@ -102,32 +95,33 @@ ReportingRowFont reportingRowFont(int guiStatus, bool solved)
 
 QString feeListSql(const FeeListFilter &filter)
 {
-    QString conditions;
+    // The fee rows are reached from the invoices through their lines (each step by an index):
+    // SZLAKIT has no index on ID, so finding a fee row's line by its ID would read every stored
+    // line once per fee row.
+    QString conditions = u"WHERE (F.VALUTAID=%1) AND (F.SZAMLATIP IN (0,4)) "_s.arg(
+        SqlLiteral::integer(filter.currencyId));
     if (filter.dateOn)
-        conditions += invoiceLines(between(u"TELJDAT"_s, filter.from, filter.to));
+        conditions += dayRange(u"F.TELJDAT"_s, filter.from, filter.to);
     if (filter.productOn)
-        conditions += u"AND (SZ.SZLAKITID IN (SELECT ID FROM SZLAKIT WHERE CIKKAZO=%1)) "_s.arg(
-            SqlLiteral::integer(filter.productId));
+        conditions += u"AND (T.CIKKAZO=%1) "_s.arg(SqlLiteral::integer(filter.productId));
     if (filter.customerOn)
-        conditions += invoiceLines(u"VEVOAZO=%1"_s.arg(SqlLiteral::integer(filter.customerId)));
-    conditions += invoiceLines(u"VALUTAID=%1"_s.arg(SqlLiteral::integer(filter.currencyId)));
-    conditions += invoiceLines(u"SZAMLATIP IN (0,4)"_s);
+        conditions += u"AND (F.VEVOAZO=%1) "_s.arg(SqlLiteral::integer(filter.customerId));
     if (filter.kind == 1)
-        conditions += u"AND (CODEKIND <> 3) "_s;
+        conditions += u"AND (C.CODEKIND <> 3) "_s;
     else if (filter.kind == 2)
-        conditions += u"AND (CODEKIND = 3) "_s;
-    const QString pieces = u"(SELECT MENNYISEG FROM SZLAKIT WHERE ID=SZ.SZLAKITID)"_s;
+        conditions += u"AND (C.CODEKIND = 3) "_s;
     static const char16_t *const orders[] = {
         u" ORDER BY SZ.ENVFEECODE", u" ORDER BY SZ.NAME",
-        u" ORDER BY SUM(SZ.QUANTITY*(SELECT MENNYISEG FROM SZLAKIT WHERE ID=SZ.SZLAKITID))",
-        u" ORDER BY SUM(SZ.QUANTITY*(SELECT MENNYISEG FROM SZLAKIT WHERE "
-        u"ID=SZ.SZLAKITID)*CHARGES*((TAX/100)+1))"};
+        u" ORDER BY SUM(SZ.QUANTITY*T.MENNYISEG)",
+        u" ORDER BY SUM(SZ.QUANTITY*T.MENNYISEG*SZ.CHARGES*((SZ.TAX/100)+1))"};
     const int order = filter.order >= 0 && filter.order < 4 ? filter.order : 0;
-    return u"SELECT SZ.ENVFEEID, SZ.ENVFEECODE, SZ.NAME, C.CODEKIND, C.CODETYPE, SUM(%1) "
-           "SUMPIECES, SUM(SZ.QUANTITY*%1) SUMQUANTITY, SUM(SZ.QUANTITY*%1*SZ.CHARGES) "
-           "SUMCHARGES, SUM(SZ.QUANTITY*%1*SZ.CHARGES*((TAX/100))) SUMCHARGESTAX, "
-           "SUM(SZ.QUANTITY*%1*SZ.CHARGES*((TAX/100)+1)) SUMBRUTTOCHARGES FROM SZLAKIT_ENVFEE "
-           "SZ, ENVFEECODES C WHERE SZ.ENVFEEID = C.ID "_s.arg(pieces) +
+    return u"SELECT SZ.ENVFEEID, SZ.ENVFEECODE, SZ.NAME, C.CODEKIND, C.CODETYPE, "
+           "SUM(T.MENNYISEG) SUMPIECES, SUM(SZ.QUANTITY*T.MENNYISEG) SUMQUANTITY, "
+           "SUM(SZ.QUANTITY*T.MENNYISEG*SZ.CHARGES) SUMCHARGES, "
+           "SUM(SZ.QUANTITY*T.MENNYISEG*SZ.CHARGES*((SZ.TAX/100))) SUMCHARGESTAX, "
+           "SUM(SZ.QUANTITY*T.MENNYISEG*SZ.CHARGES*((SZ.TAX/100)+1)) SUMBRUTTOCHARGES "
+           "FROM SZLAKIF F JOIN SZLAKIT T ON T.SZAMLAAZO=F.ID JOIN SZLAKIT_ENVFEE SZ ON "
+           "SZ.SZLAKITID=T.ID JOIN ENVFEECODES C ON C.ID=SZ.ENVFEEID "_s +
            conditions + u"GROUP BY SZ.ENVFEEID, SZ.ENVFEECODE, SZ.NAME, C.CODEKIND, C.CODETYPE"_s +
            QString::fromUtf16(orders[order]);
 }

@@ -71,6 +71,10 @@ bool SalesImport::importRecords(const QStringList &answer)
     bool whole = false;
     retryStockWrite([&] {
         TransactionScope scope(db);
+        m_barcodes.reset();
+        m_names.clear();
+        m_taxes.clear();
+        m_receipts.clear();
         QSet<int> completed;
         int refused = 0;
         whole = parseSales(answer, [&](const SaleRecord &sale) {
@@ -97,7 +101,10 @@ bool SalesImport::importRecords(const QStringList &answer)
 bool SalesImport::importRecord(const SaleRecord &sale, QSet<int> &completed)
 {
     Connection &db = m_data.DataBase;
-    int receipt = receiptId(sale.deviceId, sale.report, sale.receipt);
+    const QString receiptKey = u"%1/%2/%3"_s.arg(sale.deviceId).arg(sale.report).arg(sale.receipt);
+    int receipt = m_receipts.value(receiptKey);
+    if (receipt == 0)
+        receipt = receiptId(sale.deviceId, sale.report, sale.receipt);
     if (receipt == 0) {
         receipt = m_data.GetNewID();
         db.execute(u"INSERT INTO RECEIPT (ID, REPORTNUMBER, RECEIPTNUMBER, DATETIME, CLERKID, "
@@ -107,9 +114,9 @@ bool SalesImport::importRecord(const SaleRecord &sale, QSet<int> &completed)
                     sale.receiptDate.isValid() ? QVariant(sale.receiptDate) : QVariant(),
                     sale.clerk, sale.deviceId});
     }
-    TTaxData tax;
-    m_data.GetTaxDataByECRID(sale.taxId, tax);
-    if (tax.ID == 0 || sale.taxId <= 0) {
+    m_receipts.insert(receiptKey, receipt);
+    const auto [taxId, rate] = taxOf(sale.taxId);
+    if (taxId == 0 || sale.taxId <= 0) {
         db.execute(u"UPDATE RECEIPT SET RECEIPTOK=0 WHERE ID=? AND RECEIPTOK=1"_s, {receipt});
         return false;
     }
@@ -123,16 +130,17 @@ bool SalesImport::importRecord(const SaleRecord &sale, QSet<int> &completed)
     int product = 0;
     QString name;
     if (!barcode.isEmpty()) {
-        product = db.scalar(u"SELECT FIRST 1 ID FROM PRODUCT WHERE "
-                            "UPPER(TRIM(LEADING '0' FROM BARCODE))=? ORDER BY ID"_s,
-                            {barcode.toUpper()})
-                      .toInt();
-        if (product > 0)
-            name = m_webshop.GetProductNameByID(product, m_locale).left(160);
+        product = productByBarcode(barcode);
+        if (product > 0) {
+            auto known = m_names.constFind(product);
+            if (known == m_names.cend())
+                known = m_names.insert(product,
+                                       m_webshop.GetProductNameByID(product, m_locale).left(160));
+            name = *known;
+        }
     }
     // The register reports gross line totals; a line without a quantity keeps its total as
     // the unit price rather than dividing by nothing.
-    const double rate = tax.Value;
     const double perUnit = sale.quantity != 0 ? sale.quantity : 1;
     const double net = sale.price * 100 / (rate + 100) / perUnit;
     const double originalNet = sale.originalPrice * 100 / (rate + 100) / perUnit;
@@ -140,10 +148,47 @@ bool SalesImport::importRecord(const SaleRecord &sale, QSet<int> &completed)
                "PRODUCTNAME, BARCODE, QUANTITY, NETPRICE, ORIGINALNETPRICE, TAXID, TAXRATE) "
                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
                {m_data.GetNewID(), receipt, sale.itemNumber, sale.plu, product, name, barcode,
-                sale.quantity, net, originalNet, tax.ID, rate});
+                sale.quantity, net, originalNet, taxId, rate});
     if (product > 0 && sale.quantity != 0)
         m_counters().add(product, StockCounter::Program, -sale.quantity);
     return true;
+}
+
+std::pair<int, double> SalesImport::taxOf(int registerTaxId)
+{
+    auto known = m_taxes.constFind(registerTaxId);
+    if (known == m_taxes.cend()) {
+        TTaxData tax;
+        m_data.GetTaxDataByECRID(registerTaxId, tax);
+        known = m_taxes.insert(registerTaxId, {tax.ID, tax.Value});
+    }
+    return *known;
+}
+
+namespace {
+
+QString withoutTrailingBlanks(QString text)
+{
+    while (text.endsWith(u' '))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+int SalesImport::productByBarcode(const QString &barcode)
+{
+    if (!m_barcodes) {
+        m_barcodes.emplace();
+        // Highest id first, so that the lowest id of a shared barcode is the one kept.
+        Cursor rows = m_data.DataBase.openCursor(
+            u"SELECT ID, UPPER(TRIM(LEADING '0' FROM BARCODE)) FROM PRODUCT WHERE BARCODE IS "
+            "NOT NULL ORDER BY ID DESC"_s);
+        while (rows.next())
+            m_barcodes->insert(withoutTrailingBlanks(rows.toString(1)), int(rows.toInt(0)));
+    }
+    // The engine compared the texts as equal when they differed only in trailing blanks.
+    return m_barcodes->value(withoutTrailingBlanks(barcode.toUpper()));
 }
 
 void SalesImport::keepAsBufferFile(const QByteArray &contents)

@@ -4,11 +4,13 @@
 #include "stock/registers/registerformats.h"
 #include "stock/stockcounters.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class TDataForm;
 class TWSDataForm;
@@ -69,6 +71,10 @@ private:
     bool importRecords(const QStringList &answer);
     bool importRecord(const SaleRecord &sale, QSet<int> &completed);
     void keepAsBufferFile(const QByteArray &contents);
+    // The product of a barcode (leading zeros gone, any case), the lowest id when several
+    // share it; 0 when none. The barcodes are read once per answer (a look-up per item read
+    // every product, as no index serves the trimmed barcode).
+    int productByBarcode(const QString &barcode);
 
     TDataForm &m_data;
     TWSDataForm &m_webshop;
@@ -77,4 +83,13 @@ private:
     QString m_folder;
     QString m_locale;
     std::function<void(const SaleRecord &)> m_observer;
+    // Of the answer being imported: the products by barcode (read on first use) and the names
+    // found so far.
+    std::optional<QHash<QString, int>> m_barcodes;
+    QHash<int, QString> m_names;
+    // The VAT key (id, rate) of each register tax id met, and the receipts of the answer found
+    // or written, by device, report and receipt number.
+    QHash<int, std::pair<int, double>> m_taxes;
+    QHash<QString, int> m_receipts;
+    std::pair<int, double> taxOf(int registerTaxId);
 };

@@ -245,3 +245,24 @@ TEST_F(SalesImportTest, ArticleQuestionsFindAnyCaseAndConvertForeignPrices)
     EXPECT_FALSE(m_import->articleByBarcode(u"nope"_s, untouched));
     EXPECT_EQ(untouched.price, 9u);
 }
+
+// The barcodes, names and VAT keys are read once per answer: the next answer finds what was
+// added or changed meanwhile, and of two products sharing a barcode the lower id is taken.
+TEST_F(SalesImportTest, EachAnswerFindsTheProductsAndVatKeysAsTheyAreThen)
+{
+    const int bread = productWithBarcode(u"Kenyér"_s, u"5995"_s, 10);
+    productWithBarcode(u"Kenyér másik"_s, u"005995"_s, 10);
+    EXPECT_TRUE(m_import->importAnswer(
+        simulatedSalesAnswer(1, {sale(1, 1, u"5995"_s, 1, 127), sale(1, 2, u"7777"_s, 1, 127)})));
+    const int milk = productWithBarcode(u"Tej"_s, u"7777"_s, 10);
+    database().execute(u"UPDATE PRODUCTDESCRIPTION SET NAME='Rozskenyér' WHERE PRODUCTID=?"_s,
+                       {bread});
+    EXPECT_TRUE(m_import->importAnswer(
+        simulatedSalesAnswer(1, {sale(2, 1, u"5995"_s, 1, 127), sale(2, 2, u"7777 "_s, 1, 127)})));
+    EXPECT_EQ(value(u"SELECT LIST(PRODUCTID || ':' || COALESCE(PRODUCTNAME, ''), ' ') FROM "
+                    "(SELECT * FROM RECEIPTITEM ORDER BY ID)"_s)
+                  .toString(),
+              u"%1:Kenyér 0: %1:Rozskenyér %2:Tej"_s.arg(bread).arg(milk));
+    EXPECT_DOUBLE_EQ(quantity(bread), 8);
+    EXPECT_DOUBLE_EQ(quantity(milk), 9);
+}

@@ -233,3 +233,12 @@ TEST_F(ProductPriceBatchTest, RefusedChangesLeaveEveryPriceAsItWas)
 }
 
 } // namespace
+
+TEST_F(ProductPriceBatchTest, AProductChosenTwiceIsChangedOnceAndAnUnknownIdIsSkipped)
+{
+    const int product = addProduct(u"Egy"_s, 1000);
+    PriceBatchChange percent;
+    percent.percent = 10;
+    EXPECT_EQ(ProductPriceBatch::apply(data().DataBase, {product, 999999, product}, percent), 1);
+    EXPECT_DOUBLE_EQ(price(product), 1100);
+}

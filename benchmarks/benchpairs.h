@@ -1,0 +1,130 @@
+#pragma once
+
+// Timing for the benchmarks that set the program's work beside its direct form in one run:
+// each form's wall time and the process's CPU time (the embedded engine runs in the process),
+// their medians over interleaved runs, and one printed line per pair.
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace BenchPairs {
+
+struct Sample
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+inline double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+template <class Work>
+Sample timed(Work work)
+{
+    const double cpu = processCpuMs();
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return {double(timer.nsecsElapsed()) / 1e6, processCpuMs() - cpu};
+}
+
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The program's and the direct form's samples of one pair.
+struct Pair
+{
+    std::vector<Sample> program, direct;
+
+    static double medianOf(const std::vector<Sample> &samples, double Sample::*field)
+    {
+        std::vector<double> values;
+        for (const Sample &sample : samples)
+            values.push_back(sample.*field);
+        return median(values);
+    }
+    void print(const char *what) const
+    {
+        const double pw = medianOf(program, &Sample::wallMs);
+        const double dw = medianOf(direct, &Sample::wallMs);
+        const double pc = medianOf(program, &Sample::cpuMs);
+        const double dc = medianOf(direct, &Sample::cpuMs);
+        std::printf("%-46s program %9.2f ms (CPU %9.2f)   direct %9.2f ms (CPU %9.2f)   "
+                    "ratio %.2fx (CPU %.2fx)   %zu runs\n",
+                    what, pw, pc, dw, dc, dw > 0 ? pw / dw : 0.0, dc > 0 ? pc / dc : 0.0,
+                    program.size());
+        std::fflush(stdout);
+    }
+};
+
+// One form alone (a first-rows time against a fixed target).
+inline void printSingle(const char *what, const std::vector<Sample> &samples)
+{
+    std::printf("%-46s %9.2f ms (CPU %9.2f)   median of %zu runs\n", what,
+                Pair::medianOf(samples, &Sample::wallMs), Pair::medianOf(samples, &Sample::cpuMs),
+                samples.size());
+    std::fflush(stdout);
+}
+
+} // namespace BenchPairs
+
+// What the benchmark programs share besides the timing.
+#include "foundation/db/connection.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace BenchPairs {
+
+// The first value of a prepared query's first row.
+inline QVariant firstValue(Statement &statement, const QVariantList &params = {})
+{
+    Cursor cursor = statement.openCursor(params);
+    cursor.next();
+    return cursor.value(0);
+}
+
+// The index statistics of the tables recomputed, as the upgrade and a restore leave them.
+inline void recomputeIndexStatistics(Connection &db, const QStringList &tables)
+{
+    QStringList quoted;
+    for (const QString &table : tables)
+        quoted.append(u'\'' + table + u'\'');
+    Cursor indexes = db.openCursor(
+        QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$RELATION_NAME "
+                       "IN (%1)")
+            .arg(quoted.join(u',')));
+    QStringList names;
+    while (indexes.next())
+        names.append(indexes.toString(0));
+    indexes.close();
+    for (const QString &name : std::as_const(names))
+        db.execute(QStringLiteral("SET STATISTICS INDEX ") + name);
+}
+
+// The main of a benchmark program: its tests with the number of runs from the first argument.
+inline int runBenchmarks(int argc, char **argv, int &runs)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc > 1)
+        runs = std::max(1, std::atoi(argv[1]));
+    return RUN_ALL_TESTS();
+}
+
+} // namespace BenchPairs
