@@ -35,6 +35,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -308,9 +309,10 @@ void TGoodsReceiptFrame::addListButton(QPushButton *button)
     m_listButtons->insertWidget(m_listButtons->count() - 1, button);
 }
 
-void TGoodsReceiptFrame::addSheet(QWidget *sheet, const QString &caption)
+void TGoodsReceiptFrame::addSheet(QWidget *sheet, const QString &caption, int right)
 {
     m_pages->addTab(sheet, caption);
+    m_extraSheets.append({sheet, right});
 }
 
 int TGoodsReceiptFrame::currentReceipt() const
@@ -339,6 +341,9 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
     m_filterBar = new DocumentListFilterBar(goodsReceiptListKind(), u"IncomingCertList"_s, sheet);
     m_filterBar->setList(&m_services.stock.BebizlistQ);
     m_filterBar->setRebuild([this] { RefreshIncomingCertList(); });
+    if (m_services.webshop)
+        m_filterBar->setChoicePicker(
+            DocumentListFilterBar::selectFormPicker(this, *m_services.webshop));
     m_currencyGroup = named<QCheckBox>(m_filterBar, u"ChbValutaGroup"_s);
     m_filterBar->layout()->addWidget(m_currencyGroup);
     connect(m_currencyGroup, &QCheckBox::toggled, this, [this](bool on) {
@@ -351,13 +356,10 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
     });
     layout->addWidget(m_filterBar);
     m_list = named<TKvDBGridXE>(sheet, u"DBGIncomingCertList"_s);
-    m_list->setColumns({{u"Fullsorszam"_s},
-                        {u"SZALLITONEV"_s},
-                        {u"ROGZDAT"_s},
-                        {u"FIZHATIDO"_s},
-                        {u"FIZETVE"_s},
-                        {u"SZAMLATIP"_s}});
     layout->addWidget(m_list, 1);
+    auto *counter = new QLabel(sheet);
+    layout->addWidget(counter, 0, Qt::AlignRight);
+    setUpListLook(counter);
 
     // The paid row's payment date, changed by leaving the picker.
     auto *paidDate = new QHBoxLayout;
@@ -388,6 +390,9 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
     layout->addLayout(debits);
     m_debits = named<TKvDBGridXE>(sheet, u"DbgDebits"_s);
     setDueListColumns(*m_debits);
+    m_debits->OnDrawColumnCell = [this](const TKvGridDrawCell &cell) {
+        drawDueListCell(cell, dueListColours(m_services.config()));
+    };
     layout->addWidget(m_debits, 1);
     connect(m_refreshDebits, &QPushButton::clicked, this,
             [this] { guarded([this] { CreateDebitList(); }); });
@@ -588,10 +593,14 @@ void TGoodsReceiptFrame::UserTiltHandler()
     const bool list = all || !TiltFunctionThisUser(AccessRight::IncomingList, user);
     m_pages->setTabVisible(m_pages->indexOf(m_listSheet), list);
     m_pages->setTabVisible(m_pages->indexOf(m_summary), list);
+    for (const auto &[sheet, right] : m_extraSheets)
+        m_pages->setTabVisible(m_pages->indexOf(sheet),
+                               list && (all || right < 0 || !TiltFunctionThisUser(right, user)));
 }
 
 void TGoodsReceiptFrame::RefreshIncomingCertList()
 {
+    const auto counted = qScopeGuard([this] { showRowCounter(); });
     DataSet &list = m_services.stock.BebizlistQ;
     const int current = currentReceipt();
     m_filterBar->clearSearch();

@@ -85,7 +85,8 @@ public:
     // Another action under the list (the cash-out voucher of the receipt).
     void addListButton(QPushButton *button);
     // Another sheet beside the editor and the list (the cash-out vouchers).
-    void addSheet(QWidget *sheet, const QString &caption);
+    // A further list sheet, shown to a user allowed the list and the right (-1: the list's only).
+    void addSheet(QWidget *sheet, const QString &caption, int right = -1);
 
 private:
     // GoodsReceiptPageView
@@ -100,6 +101,10 @@ private:
 
     void buildEditor(QWidget *sheet);
     void buildList(QWidget *sheet);
+    // The list's columns, painting, cell balloons and row counter (tgoodsreceiptframelist.cpp).
+    void setUpListLook(QLabel *counter);
+    void showRowCounter();
+    void listCellClicked(int column);
     QLineEdit *boundEdit(const QString &name, const QString &field);
     QLabel *caption(const QString &key);
     void guarded(const std::function<void()> &work);
@@ -127,9 +132,11 @@ private:
     TKvDBGridXE *m_debits = nullptr;
     QDateTimeEdit *m_issueDate = nullptr, *m_fulfilmentDate = nullptr, *m_dueDate = nullptr;
     TKvDBGridXE *m_lines = nullptr, *m_list = nullptr;
+    QLabel *m_rowCounter = nullptr;
     QList<std::pair<QLabel *, QString>> m_captions;
     DocumentListFilterBar *m_filterBar = nullptr;
     TGoodsReceiptSummaryPanel *m_summary = nullptr;
+    QList<std::pair<QWidget *, int>> m_extraSheets;
     QPushButton *m_taxCheck = nullptr;
     QPushButton *m_bookButton = nullptr;
     QCheckBox *m_currencyGroup = nullptr;
