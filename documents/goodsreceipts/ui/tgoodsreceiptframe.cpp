@@ -92,6 +92,8 @@ TGoodsReceiptFrame::TGoodsReceiptFrame(GoodsReceiptFrameServices services, QWidg
     m_summary = new TGoodsReceiptSummaryPanel(m_services.data, m_services.config, *Provider(),
                                               m_pages);
     m_summary->setPrint(m_services.printSummary);
+    if (m_services.webshop)
+        m_summary->setPicker(DocumentListFilterBar::selectFormPicker(this, *m_services.webshop));
     m_pages->addTab(m_summary, QString());
     connect(m_pages, &QTabWidget::currentChanged, this, [this] {
         guarded([this] {

@@ -10,13 +10,10 @@
 #include "foundation/settings/tconfig.h"
 #include "shell/tmainform.h"
 
-#include "foundation/ui/tselectform.h"
 #include "webshop/wsdataform.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
-#include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,21 +31,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using DeliveryListTest = DeliveryPageTest;
-
-// Answers the selection window when it opens: the row of the id, or cancelled (0).
-void deliveryListAnswerSelectWindow(int id, int &opened)
-{
-    QTimer::singleShot(0, [id, &opened] {
-        auto *form = qobject_cast<TSelectForm *>(QApplication::activeModalWidget());
-        if (!form)
-            return;
-        ++opened;
-        if (id > 0 && form->DbgSelect()->dataSet()->locate(u"ID"_s, id))
-            form->BuOkClick();
-        else
-            form->reject();
-    });
-}
 
 TEST_F(DeliveryListTest, TheProductCategoryAndCustomerFiltersListOnlyTheChosenNotes)
 {
@@ -94,11 +76,11 @@ TEST_F(DeliveryListTest, TheProductCategoryAndCustomerFiltersListOnlyTheChosenNo
 
     // The product box asks for the product; a cancel unticks it and filters nothing.
     auto *product = control<QCheckBox>(page, u"ChbProductFilter_DeliveryList"_s);
-    deliveryListAnswerSelectWindow(0, opened);
+    DocumentPageTesting::answerSelectWindow(0, opened);
     product->click();
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(product->isChecked());
-    deliveryListAnswerSelectWindow(screw, opened);
+    DocumentPageTesting::answerSelectWindow(screw, opened);
     product->click();
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(control<QLineEdit>(page, u"EdProductFilter_DeliveryList"_s)->text(), u"Csavar M6"_s);
@@ -113,7 +95,7 @@ TEST_F(DeliveryListTest, TheProductCategoryAndCustomerFiltersListOnlyTheChosenNo
 
     // The customer on top of it: Béta's screw only.
     auto *customer = control<QCheckBox>(page, u"ChbCustomerFilter_DeliveryList"_s);
-    deliveryListAnswerSelectWindow(302, opened);
+    DocumentPageTesting::answerSelectWindow(302, opened);
     customer->click();
     EXPECT_EQ(listed(), (QList<int>{third}));
     product->click();
@@ -121,11 +103,11 @@ TEST_F(DeliveryListTest, TheProductCategoryAndCustomerFiltersListOnlyTheChosenNo
 
     // A cancelled category choice keeps the box ticked: nothing is listed until one is chosen.
     auto *category = control<QCheckBox>(page, u"ChbCategoryFilter_DeliveryList"_s);
-    deliveryListAnswerSelectWindow(0, opened);
+    DocumentPageTesting::answerSelectWindow(0, opened);
     category->click();
     EXPECT_TRUE(category->isChecked());
     EXPECT_EQ(listed(), QList<int>{});
-    deliveryListAnswerSelectWindow(9401, opened);
+    DocumentPageTesting::answerSelectWindow(9401, opened);
     control<QPushButton>(page, u"BuCategoryFilter_DeliveryList"_s)->click();
     EXPECT_EQ(listed(), (QList<int>{second}));
 }

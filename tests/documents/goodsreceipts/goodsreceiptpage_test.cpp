@@ -5,6 +5,7 @@
 // user modifies is neither claimed nor deleted.
 
 #include "tests/shell/shelltesting.h"
+#include "tests/documents/editor/documentpagetesting.h"
 
 #include "data/datamodule/tdataform.h"
 #include "documents/goodsreceipts/ui/tgoodsreceiptexportdialog.h"
@@ -16,6 +17,7 @@
 #include "shell/pages/duelistwiring.h"
 #include "documents/goodsreceipts/ui/tduelistwindow.h"
 #include "documents/goodsreceipts/ui/goodsreceiptlistpaint.h"
+#include "documents/goodsreceipts/ui/tgoodsreceiptsummarypanel.h"
 #include "foundation/ui/colormath.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "shell/settings/hotkeys.h"
@@ -611,6 +613,53 @@ TEST_F(GoodsReceiptPageTest, TheDueListKeyShowsTheWindowWhosePrintButtonsPreview
     const QString payables = app.PrintPreviewForm()->Report().pageText(0);
     EXPECT_TRUE(payables.contains(u"Nagyker Zrt."_s)) << payables.toStdString();
     window->close();
+}
+
+TEST_F(GoodsReceiptPageTest, TheSummaryPicksAProductAndASupplierInTheSelectionWindow)
+{
+    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ACTIVEITEM) VALUES (301, 'Nagyker Zrt.', 1)"_s);
+    LedgoraApplication &app = startedAsAdministrator();
+    TGoodsReceiptFrame &page = receiptPage(app);
+    const int bolt = addProduct(app, u"Csavar M6"_s);
+    if (app.WSDataForm()->ProductViewT().isActive())
+        app.WSDataForm()->ProductViewT().refresh();
+    const int book = scalar(u"SELECT ID FROM INCOMINGCERTBOOKS WHERE ISDEFAULT=1"_s);
+    storedReceipt(7100, u"Nagyker Zrt."_s, book, 0, QVariant(), 100);
+    storedReceipt(7200, u"Kisker Kft."_s, book, 0, QVariant(), 5);
+    db().execute(u"UPDATE BEBIZF SET VEVOAZO=301 WHERE ID=7100"_s);
+    db().execute(u"UPDATE BEBIZT SET CIKKAZO=? WHERE SZAMLAAZO=7200"_s, {bolt});
+    auto *summary = page.findChild<TGoodsReceiptSummaryPanel *>(u"TREEPaIncomingCertSum"_s);
+    ASSERT_NE(summary, nullptr);
+    control<QTabWidget>(page, u"PcIncomingCert"_s)->setCurrentWidget(summary);
+    int opened = 0;
+
+    // The supplier box asks for the supplier: the summary holds its receipt only.
+    DocumentPageTesting::answerSelectWindow(301, opened);
+    control<QCheckBox>(page, u"CBossz_vevo"_s)->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(control<QLineEdit>(page, u"Eossz_vevo"_s)->text(), u"Nagyker Zrt."_s);
+    EXPECT_EQ(summary->filter().supplierId, 301);
+    ASSERT_TRUE(summary->CreateSummary());
+    ASSERT_EQ(summary->rows().recordCount(), 1);
+    EXPECT_EQ(summary->rows().fieldByName(u"ID"_s).asInteger(), 7100);
+
+    // A cancelled product choice leaves nothing chosen: the summary cannot be made.
+    auto *product = control<QCheckBox>(page, u"CBossz_cikk"_s);
+    DocumentPageTesting::answerSelectWindow(0, opened);
+    product->click();
+    EXPECT_EQ(opened, 2);
+    EXPECT_FALSE(control<QPushButton>(page, u"BuCreateOsszesites"_s)->isEnabled());
+    EXPECT_FALSE(summary->CreateSummary());
+    DocumentPageTesting::answerSelectWindow(bolt, opened);
+    control<QPushButton>(page, u"BBossz_selectcikk"_s)->click();
+    EXPECT_EQ(control<QLabel>(page, u"LaOssz_me"_s)->text(), u"(db)"_s);
+    EXPECT_EQ(summary->filter().productId, bolt);
+    // Product and supplier together: no receipt holds both.
+    EXPECT_FALSE(summary->CreateSummary());
+    control<QCheckBox>(page, u"CBossz_vevo"_s)->click();
+    ASSERT_TRUE(summary->CreateSummary());
+    ASSERT_EQ(summary->rows().recordCount(), 1);
+    EXPECT_EQ(summary->rows().fieldByName(u"ID"_s).asInteger(), 7200);
 }
 
 } // namespace
