@@ -578,6 +578,7 @@ void TGoodsReceiptFrame::Init()
         config.GetIncomingCertBookFilter(),
         [this](int bookId) { m_services.config().SetIncomingCertBookFilter(bookId); });
     m_summary->Init();
+    SetGridByPrice(config.GetBebizAr());
     showEditing(false);
 }
 

@@ -71,6 +71,8 @@ public:
     void FindOpenIncomingCert();
     // The rights 18 and 19 show or hide the editor and list tabs.
     void UserTiltHandler();
+    // The line grid's price columns (unit price, VAT, discount, value) shown or hidden.
+    void SetGridByPrice(bool showPrice);
     void RefreshIncomingCertList();
     // The payables: the unpaid receipts rebuilt, shown by the filter box (0 not yet due, 1
     // expired, 2 all).

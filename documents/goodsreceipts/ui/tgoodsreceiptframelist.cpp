@@ -80,3 +80,9 @@ void TGoodsReceiptFrame::listCellClicked(int column)
     }
     m_services.balloon(Provider()->GetValue(hint->titleKey), text, m_list, itNone);
 }
+
+void TGoodsReceiptFrame::SetGridByPrice(bool showPrice)
+{
+    for (int column = 4; column <= 7; ++column)
+        m_lines->setColumnHidden(column, !showPrice);
+}
