@@ -36,6 +36,28 @@ GoodsReceiptListCellPaint goodsReceiptListCellPaint(const QString &field, int ty
     return paint;
 }
 
+void fillListCell(const TKvGridDrawCell &cell)
+{
+    const QPalette palette = QApplication::palette();
+    cell.painter->fillRect(cell.rect,
+                           cell.current || cell.selected ? palette.highlight() : palette.base());
+}
+
+void drawListCellText(const TKvGridDrawCell &cell, const ListCellText &text)
+{
+    QPainter &painter = *cell.painter;
+    const QPalette palette = QApplication::palette();
+    QFont font = painter.font();
+    font.setBold(text.bold);
+    font.setStrikeOut(text.strikeOut);
+    painter.setFont(font);
+    painter.setPen(text.pen.isValid()                  ? text.pen
+                   : cell.current || cell.selected ? palette.color(QPalette::HighlightedText)
+                                                   : palette.color(QPalette::Text));
+    painter.drawText(cell.rect.adjusted(2, 2, -2, 0),
+                     text.alignment | Qt::AlignTop | Qt::TextSingleLine, cell.text);
+}
+
 void drawGoodsReceiptListCell(const TKvGridDrawCell &cell, const QColor &unpaid)
 {
     if (!cell.painter || !cell.field)
@@ -44,27 +66,16 @@ void drawGoodsReceiptListCell(const TKvGridDrawCell &cell, const QColor &unpaid)
     const GoodsReceiptListCellPaint paint = goodsReceiptListCellPaint(
         field, cell.value(u"SZAMLATIP"_s).toInt(), cell.value(u"FIZETVE"_s).toInt(),
         cell.value(u"MODKESZLET"_s).toInt(), cell.value(u"EXPORTSZAMLA"_s).toInt(), unpaid);
-    QPainter &painter = *cell.painter;
-    const QPalette palette = QApplication::palette();
-    const bool highlighted = cell.current || cell.selected;
-    painter.fillRect(cell.rect, highlighted ? palette.highlight() : palette.base());
+    fillListCell(cell);
     if (!paint.mark.isEmpty()) {
-        painter.setPen(paint.markPen);
-        painter.drawText(cell.rect, Qt::AlignCenter, paint.mark);
+        cell.painter->setPen(paint.markPen);
+        cell.painter->drawText(cell.rect, Qt::AlignCenter, paint.mark);
     }
-    if (!paint.textShown)
-        return;
-    QFont font = painter.font();
-    font.setBold(paint.bold);
-    font.setStrikeOut(paint.strikeOut);
-    painter.setFont(font);
-    painter.setPen(paint.pen.isValid() ? paint.pen
-                   : highlighted      ? palette.color(QPalette::HighlightedText)
-                                      : palette.color(QPalette::Text));
-    const Qt::Alignment alignment =
-        field.compare(u"SUMBRUTTO"_s, Qt::CaseInsensitive) == 0 ? Qt::AlignRight : Qt::AlignLeft;
-    painter.drawText(cell.rect.adjusted(2, 2, -2, 0), alignment | Qt::AlignTop | Qt::TextSingleLine,
-                     cell.text);
+    if (paint.textShown)
+        drawListCellText(cell, {paint.pen, paint.bold, paint.strikeOut,
+                                field.compare(u"SUMBRUTTO"_s, Qt::CaseInsensitive) == 0
+                                    ? Qt::AlignRight
+                                    : Qt::AlignLeft});
 }
 
 std::optional<GoodsReceiptCellHint> goodsReceiptCellHint(const QString &field, int type,

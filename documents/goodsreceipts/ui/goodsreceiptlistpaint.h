@@ -25,6 +25,18 @@ GoodsReceiptListCellPaint goodsReceiptListCellPaint(const QString &field, int ty
                                                     int stockMove, int foreign,
                                                     const QColor &unpaid);
 
+// The text of a list cell on the row's background: 2 pixels in from the edge it is aligned to,
+// 2 below the top, in the pen given (invalid: the grid's own colour).
+struct ListCellText
+{
+    QColor pen;
+    bool bold = false;
+    bool strikeOut = false;
+    Qt::Alignment alignment = Qt::AlignLeft;
+};
+void fillListCell(const TKvGridDrawCell &cell);
+void drawListCellText(const TKvGridDrawCell &cell, const ListCellText &text);
+
 // Draws a cell of the goods-receipt list grid by goodsReceiptListCellPaint.
 void drawGoodsReceiptListCell(const TKvGridDrawCell &cell, const QColor &unpaid);
 

@@ -1,5 +1,7 @@
 #include "tduelistwindow.h"
 
+#include "goodsreceiptlistpaint.h"
+
 #include "data/datamodule/tdataform.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
@@ -8,9 +10,7 @@
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QPainter>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -57,28 +57,17 @@ void drawDueListCell(const TKvGridDrawCell &cell, const DueListColours &colours)
 {
     if (!cell.painter || !cell.field)
         return;
-    QPainter &painter = *cell.painter;
-    const QPalette palette = QApplication::palette();
-    const bool highlighted = cell.current || cell.selected;
-    painter.fillRect(cell.rect, highlighted ? palette.highlight() : palette.base());
+    fillListCell(cell);
     const bool expired = cell.value(u"EXPIRED"_s).toBool();
-    const QColor colour =
-        dueListRowColour(expired, cell.value(u"CERTTYPE"_s).toInt(),
-                         cell.value(u"INSTALMENT"_s).toBool(), cell.value(u"RETENTION"_s).toBool(),
-                         colours);
-    QFont font = painter.font();
-    font.setBold(expired);
-    painter.setFont(font);
-    painter.setPen(colour.isValid() ? colour
-                   : highlighted   ? palette.color(QPalette::HighlightedText)
-                                   : palette.color(QPalette::Text));
     const QString field = cell.field->name().toUpper();
-    const Qt::Alignment alignment = field == u"SUMBRUTTO"_s || field == u"DAY"_s
-                                        ? Qt::AlignRight
-                                    : field == u"SYMBOLDISPLAY"_s ? Qt::AlignHCenter
-                                                                  : Qt::AlignLeft;
-    painter.drawText(cell.rect.adjusted(2, 2, -2, 0), alignment | Qt::AlignTop | Qt::TextSingleLine,
-                     cell.text);
+    drawListCellText(
+        cell, {dueListRowColour(expired, cell.value(u"CERTTYPE"_s).toInt(),
+                                cell.value(u"INSTALMENT"_s).toBool(),
+                                cell.value(u"RETENTION"_s).toBool(), colours),
+               expired, false,
+               field == u"SUMBRUTTO"_s || field == u"DAY"_s ? Qt::AlignRight
+               : field == u"SYMBOLDISPLAY"_s                ? Qt::AlignHCenter
+                                                            : Qt::AlignLeft});
 }
 
 bool dueListWanted(const TCreditDebitResult &counts, bool onlyExpired)
