@@ -40,18 +40,25 @@ void showDueList(TMainForm &main)
     filter.CreditType = config.GetCreditListFilter_CreditType();
     auto *window = new TDueListWindow(*data, *lists, config, *main.Provider(), &main);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    // The printed lists read the shared tables as the window filters them.
-    if (app.ReportForm() && app.PrintPreviewForm())
-        window->setPrint([&app, data](bool receivables) {
-            ShowListReportPreview(*app.PrintPreviewForm(), *app.ReportForm(),
-                                  [data, receivables](TReportForm &form) {
-                                      return receivables
-                                                 ? printReceivables(form, data->IncomingListT,
-                                                                    data->IncomingSumByCurrencyT)
-                                                 : printPayables(form, data->OutgoingListT,
-                                                                 data->OutgoingSumQ);
-                                  });
-        });
+    window->setPrint(dueListPrint(app));
     if (!window->CheckUnpayedCert(1, true, filter))
         delete window;
+}
+
+std::function<void(bool receivables)> dueListPrint(LedgoraApplication &app)
+{
+    TDataForm *data = app.DataForm();
+    if (!data || !app.ReportForm() || !app.PrintPreviewForm())
+        return {};
+    // The printed lists read the shared tables as they are filtered.
+    return [&app, data](bool receivables) {
+        ShowListReportPreview(*app.PrintPreviewForm(), *app.ReportForm(),
+                              [data, receivables](TReportForm &form) {
+                                  return receivables
+                                             ? printReceivables(form, data->IncomingListT,
+                                                                data->IncomingSumByCurrencyT)
+                                             : printPayables(form, data->OutgoingListT,
+                                                             data->OutgoingSumQ);
+                              });
+    };
 }

@@ -386,8 +386,17 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
     m_debitFilter->addItems({QString(), QString(), QString()});
     m_debitFilter->setCurrentIndex(2);
     m_refreshDebits = named<QPushButton>(sheet, u"BuRefreshDebitList"_s);
+    m_printDebits = named<QPushButton>(sheet, u"ColorButton6"_s);
+    m_printDebits->setEnabled(bool(m_services.printDebits));
+    connect(m_printDebits, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (m_services.printDebits)
+                m_services.printDebits();
+        });
+    });
     debits->addWidget(m_debitFilter);
     debits->addWidget(m_refreshDebits);
+    debits->addWidget(m_printDebits);
     debits->addStretch();
     layout->addLayout(debits);
     m_debits = named<TKvDBGridXE>(sheet, u"DbgDebits"_s);
@@ -545,6 +554,7 @@ void TGoodsReceiptFrame::translate()
             m_debitFilter->setItemText(i, texts.GetValue(filters[i]));
     }
     m_refreshDebits->setText(texts.GetValue(u"RefreshListCaption"_s));
+    m_printDebits->setText(texts.GetValue(u"PrintCaption"_s));
     m_filterBar->translate(texts);
     m_currencyGroup->setText(texts.GetValue(u"ValutaGroupHint"_s));
     m_paidDateCaption->setText(texts.GetValue(u"FizetveCaption"_s) + u':');

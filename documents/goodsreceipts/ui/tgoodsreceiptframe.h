@@ -51,6 +51,9 @@ struct GoodsReceiptFrameServices
     std::function<void(const QString &filterCaption)> printList;
     // The preview of the printed summary (unset: the summary button stays disabled).
     TGoodsReceiptSummaryPanel::Print printSummary;
+    // The preview of the printed payables list as the page filters it (unset: its button stays
+    // disabled).
+    std::function<void()> printDebits;
     // The supplier's tax number checked at the tax authority (unset: the check button stays
     // disabled).
     std::function<CustomerTaxCheckMessage(const QString &taxNumber)> checkTaxNumber;
@@ -130,7 +133,7 @@ private:
     QLineEdit *m_input = nullptr;
     QHBoxLayout *m_listButtons = nullptr;
     QComboBox *m_payMode = nullptr, *m_debitFilter = nullptr;
-    QPushButton *m_refreshDebits = nullptr;
+    QPushButton *m_refreshDebits = nullptr, *m_printDebits = nullptr;
     TKvDBGridXE *m_debits = nullptr;
     QDateTimeEdit *m_issueDate = nullptr, *m_fulfilmentDate = nullptr, *m_dueDate = nullptr;
     TKvDBGridXE *m_lines = nullptr, *m_list = nullptr;

@@ -613,6 +613,15 @@ TEST_F(GoodsReceiptPageTest, TheDueListKeyShowsTheWindowWhosePrintButtonsPreview
     const QString payables = app.PrintPreviewForm()->Report().pageText(0);
     EXPECT_TRUE(payables.contains(u"Nagyker Zrt."_s)) << payables.toStdString();
     window->close();
+
+    // The goods-receipt page's payables list prints the same report.
+    TGoodsReceiptFrame &page = receiptPage(app);
+    page.CreateDebitList();
+    auto *pagePrint = control<QPushButton>(page, u"ColorButton6"_s);
+    ASSERT_TRUE(pagePrint->isEnabled());
+    app.PrintPreviewForm()->close();
+    pagePrint->click();
+    EXPECT_TRUE(app.PrintPreviewForm()->Report().pageText(0).contains(u"Nagyker Zrt."_s));
 }
 
 TEST_F(GoodsReceiptPageTest, TheSummaryPicksAProductAndASupplierInTheSelectionWindow)
