@@ -5,6 +5,7 @@
 #include "shell/tmainform.h"
 
 #include "shell/ledgoraapplication.h"
+#include "shell/pages/duelistwiring.h"
 #include "shell/settings/hotkeys.h"
 
 #include "data/archive/databasearchive.h"
@@ -209,8 +210,7 @@ void TMainForm::StartFunctionsByHotkey(int id)
         open(u"MTsProductOrder"_s);
         return;
     case Hotkeys::CreditsDebits:
-        // TODO: the due receivables and payables list opens here once it has its window.
-        open(u"MTsInvoiceQuery"_s);
+        showDueList(*this);
         return;
     case Hotkeys::Help:
         BuHelpClick();

@@ -1,5 +1,6 @@
 #include "foundation/ui/tselectform.h"
 
+#include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/shellservices.h"
 #include "foundation/translation/tkorvprovider.h"
@@ -138,6 +139,30 @@ void TSelectForm::ProviderNeedSet()
 void TSelectForm::BuOkClick()
 {
     done(mrOk);
+}
+
+std::optional<TSelectForm::Picked> TSelectForm::pick(QWidget *parent, DataSet &rows,
+                                                     const QStringList &columns,
+                                                     const QString &search,
+                                                     const SelectDataSets &dataSets,
+                                                     const QString &restoreIndex)
+{
+    if (!rows.isActive())
+        rows.open();
+    std::optional<Picked> chosen;
+    TSelectForm form(parent);
+    form.setDataSets(dataSets);
+    form.DbgSelect()->setDataSet(&rows);
+    for (int i = 0; i < columns.size(); ++i)
+        form.DbgSelect()->setColumnFieldName(i, columns.at(i));
+    form.Epos()->setText(search);
+    if (form.exec() == mrOk && !rows.isEmpty())
+        chosen = Picked{int(rows.fieldByName(u"ID"_s).asInteger()),
+                        rows.fieldByName(u"NAME"_s).asString()};
+    form.DbgSelect()->setDataSet(nullptr);
+    if (!restoreIndex.isEmpty())
+        rows.setIndexName(restoreIndex);
+    return chosen;
 }
 
 // The search works on whatever the grid shows at the moment it runs.

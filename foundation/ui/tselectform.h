@@ -3,6 +3,11 @@
 #include "foundation/ui/selectsearch.h"
 #include "foundation/ui/tbaseform.h"
 
+#include <QStringList>
+
+#include <optional>
+
+class DataSet;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -31,6 +36,19 @@ public:
     const SelectSearch &search() const { return m_search; }
 
     void BuOkClick();
+
+    // A row the user picked: its "ID" and "NAME".
+    struct Picked
+    {
+        int id = 0;
+        QString name;
+    };
+    // Shows the dialog over rows (opened when closed) with the fields of its three columns and
+    // the search text typed so far; the picked row, or nothing when cancelled or empty.
+    // restoreIndex (when not empty) is the index the rows get back afterwards.
+    static std::optional<Picked> pick(QWidget *parent, DataSet &rows, const QStringList &columns,
+                                      const QString &search, const SelectDataSets &dataSets,
+                                      const QString &restoreIndex);
 
 protected:
     void FormActivate() override;

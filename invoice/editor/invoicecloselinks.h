@@ -28,6 +28,8 @@ struct InvoiceCloseLinks
     std::function<QString()> selectedQuotationIds;
     std::function<void()> clearSelectedDeliveries;
     std::function<void()> clearSelectedQuotations;
+    // The delivery notes just marked invoiced: their list is out of date.
+    std::function<void()> deliveryNotesInvoiced;
     // Sends the stock change of a stored invoice to the webshop; true when it was sent.
     std::function<bool(int invoiceId, bool decrease)> uploadWebshopStock;
     // Tells the webshop that its order was invoiced (its invoiced status, with that status's

@@ -272,6 +272,8 @@ void InvoiceCloseSteps::tiesStored(const InvoiceCloseTies &ties, int invoiceId,
             links.clearSelectedDeliveries();
         if (links.clearSelectedQuotations)
             links.clearSelectedQuotations();
+        if (!ties.deliveryIds.isEmpty() && links.deliveryNotesInvoiced)
+            links.deliveryNotesInvoiced();
         if (ties.sourcesDraftId > 0)
             InvoiceDraftSources::clear(m_env.config(), ties.sourcesDraftId);
         if (ties.receiptId > 0) {

@@ -18,6 +18,8 @@
 #include "shell/settings/ui/tsettingsframe.h"
 
 #include "data/datamodule/tdataform.h"
+#include "data/users/accessrights.h"
+#include "data/users/users.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/settings/tconfig.h"
@@ -152,7 +154,19 @@ void addCashOutVouchers(TGoodsReceiptFrame &frame, PageWiring &wiring)
     services.preview = [&host](int id) { host.preview(false, id); };
     services.listPrint = cashVoucherListPrint(wiring, data.KipenztarbizlistaQ, false);
     auto *panel = new TCashVoucherListPanel(std::move(services), cashOutKind());
-    frame.addSheet(panel, main.Provider()->GetValue(u"ExpenseVoucherCaption"_s));
+    frame.addSheet(panel, main.Provider()->GetValue(u"ExpenseVoucherCaption"_s),
+                   AccessRight::CashVouchers);
+}
+
+void applyCashVoucherListRights(TMainForm &main)
+{
+    const TLoginedUserData &user = main.LoginedUser();
+    if (user.UserId < 0)
+        return;
+    const bool allowed = AllowedFunctionThisUser(AccessRight::CashVouchers, user);
+    if (auto *invoice = qobject_cast<TInvoiceFrame *>(main.InvoiceFrame))
+        if (TInvoiceQueryPage *page = invoice->QueryPage())
+            page->setNodeVisible(CashInListNode, allowed);
 }
 
 void showOnePageTwoChest(TMainForm &main, bool on)

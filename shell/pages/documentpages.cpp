@@ -8,6 +8,7 @@
 #include "shell/ledgoraapplication.h"
 #include "shell/pages/cashvoucherwiring.h"
 #include "shell/pages/documentsettingspages.h"
+#include "shell/pages/duelistwiring.h"
 #include "shell/pages/listprintwiring.h"
 #include "shell/pages/taxnumbercheck.h"
 #include "shell/placeholderpageframe.h"
@@ -209,6 +210,8 @@ TBaseFrame *makeGoodsReceiptPage(PageWiring &wiring)
             };
     services.printList = listPrintPreview(app, stock->BebizlistQ, printGoodsReceiptList);
     services.printSummary = goodsReceiptSummaryPreview(app);
+    if (std::function<void(bool)> print = dueListPrint(app))
+        services.printDebits = [print] { print(false); };
     services.checkTaxNumber = [&main](const QString &number) { return checkTaxNumber(main, number); };
     auto *frame = new TGoodsReceiptFrame(std::move(services));
     if (TReportForm *reports = app.ReportForm())

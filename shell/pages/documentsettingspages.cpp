@@ -4,7 +4,10 @@
 #include "shell/settings/ui/settingspageservices.h"
 #include "shell/settings/ui/tsettingsframe.h"
 
+#include "documents/goodsreceipts/ui/tgoodsreceiptframe.h"
 #include "documents/settings/ui/tdocumentsettingsframe.h"
+#include "foundation/settings/tconfig.h"
+#include "shell/tmainform.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,14 +18,21 @@ void wireDocumentSettings(PageWiring &wiring)
                                               {u"Quotation"_s, Page::Quotation},
                                               {u"IncomingCert"_s, Page::IncomingCert},
                                               {u"ChestCert"_s, Page::ChestCert}};
+    TMainForm &main = wiring.mainForm();
     for (const auto &[name, page] : pages) {
         wiring.addSettingsPage(
             name,
-            [page](const SettingsPageServices &host, QWidget *parent) -> TBaseSettingsFrame * {
+            [page, &main](const SettingsPageServices &host,
+                          QWidget *parent) -> TBaseSettingsFrame * {
                 DocumentSettingsServices services{host.data, host.dialogs, host.loginedUser,
                                                   [&host]() -> TConfig & { return host.config(); }};
                 services.otherLoggedInUsers = host.otherLoggedInUsers;
                 services.showBalloon = host.showBalloon;
+                // The goods-receipt editor shows or hides its price columns at once.
+                services.incomingPriceChanged = [&main] {
+                    if (auto *receipts = qobject_cast<TGoodsReceiptFrame *>(main.IncomingCertFrame))
+                        receipts->SetGridByPrice(main.config()->GetBebizAr());
+                };
                 return new TDocumentSettingsFrame(page, std::move(services), parent);
             });
     }

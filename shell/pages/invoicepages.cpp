@@ -4,6 +4,7 @@
 #include "shell/pages/pagewiring.h"
 #include "shell/pages/accountingexporthook.h"
 #include "shell/pages/receiptpage.h"
+#include "documents/delivery/ui/tdeliveryframe.h"
 
 #include "shell/cashvoucherhost.h"
 #include "shell/pages/cashvoucherwiring.h"
@@ -130,6 +131,11 @@ void setCloseLinks(InvoiceCloseLinks &links, TMainForm &main)
     links.selectedQuotationIds = [&main] { return main.SelectedQuotationIDs; };
     links.clearSelectedDeliveries = [&main] { main.SelectedDeliveryIDs.clear(); };
     links.clearSelectedQuotations = [&main] { main.SelectedQuotationIDs.clear(); };
+    links.deliveryNotesInvoiced = [&main] {
+        // A page not made yet builds its list when it is first shown.
+        if (auto *delivery = qobject_cast<TDeliveryFrame *>(main.DeliveryFrame))
+            delivery->MarkDeliveryListStale();
+    };
     links.orderInvoiced = [&main](int orderId) {
         if (WebshopRefreshDriver *driver = webshopRefreshDriver(main))
             driver->SetInvoicedStatus(orderId);
@@ -329,6 +335,7 @@ void applyInvoiceRights(TMainForm &main)
 {
     if (auto *invoice = qobject_cast<TInvoiceFrame *>(main.InvoiceFrame))
         invoice->UserTiltHandler();
+    applyCashVoucherListRights(main);
 }
 
 } // namespace

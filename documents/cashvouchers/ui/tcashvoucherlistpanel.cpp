@@ -7,12 +7,15 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"
+#include "foundation/db/connection.h"
+#include "foundation/shared/datetimevalue.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QSignalBlocker>
@@ -23,10 +26,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -121,14 +126,29 @@ void TCashVoucherListPanel::buildUi()
     ui.BuRefreshChestList = named(new QPushButton(this), u"BuRefreshChestList"_s);
     // The vouchers of the invoices of the customer group the register lists filter by.
     ui.ChbGroupFilter_ChestList = named(new QCheckBox(this), u"ChbGroupFilter_ChestList"_s);
-    ui.ChbGroupFilter_ChestList->setVisible(m_kind.incoming);
+    ui.LaGroupFilter_ChestList = named(new QLabel(this), u"LaGroupFilter_ChestList"_s);
+    ui.ImGroupFilterPopUp_ChestList =
+        named(new QToolButton(this), u"ImGroupFilterPopUp_ChestList"_s);
+    ui.ImGroupFilterPopUp_ChestList->setText(u"\u25be"_s);
+    ui.ImGroupFilterPopUp_ChestList->setPopupMode(QToolButton::InstantPopup);
+    ui.ImGroupFilterPopUp_ChestList->setMenu(new QMenu(ui.ImGroupFilterPopUp_ChestList));
+    for (QWidget *group : std::initializer_list<QWidget *>{ui.ChbGroupFilter_ChestList,
+                                                           ui.LaGroupFilter_ChestList,
+                                                           ui.ImGroupFilterPopUp_ChestList})
+        group->setVisible(m_kind.incoming);
     ui.CobChestOrder = named(new QComboBox(this), u"CobChestOrder"_s);
     ui.EdSearch_ChestList = named(new QLineEdit(this), u"EdSearch_ChestList"_s);
     ui.EdSearch_ChestList->setClearButtonEnabled(true);
+    ui.DtpSearch_ChestList =
+        named(new QDateEdit(QDate::currentDate(), this), u"DtpSearch_ChestList"_s);
+    ui.DtpSearch_ChestList->setCalendarPopup(true);
     for (QWidget *w : std::initializer_list<QWidget *>{ui.ChBdatumhatar, ui.DTPtol, ui.DTPig,
                                                        ui.ChbGroupFilter_ChestList,
+                                                       ui.LaGroupFilter_ChestList,
+                                                       ui.ImGroupFilterPopUp_ChestList,
                                                        ui.BuRefreshChestList, ui.CobChestOrder,
-                                                       ui.EdSearch_ChestList})
+                                                       ui.EdSearch_ChestList,
+                                                       ui.DtpSearch_ChestList})
         filters->addWidget(w);
     filters->addStretch();
     layout->addLayout(filters);
@@ -223,6 +243,12 @@ void TCashVoucherListPanel::buildUi()
     });
     connect(ui.EdSearch_ChestList, &QLineEdit::textChanged, this,
             [this] { runGuarded(this, [this] { EdSearch_ChestListChange(); }); });
+    connect(ui.DtpSearch_ChestList, &QDateEdit::dateChanged, this,
+            [this] { runGuarded(this, [this] { DtpSearch_ChestListChange(); }); });
+    connect(ui.ImGroupFilterPopUp_ChestList->menu(), &QMenu::aboutToShow, this,
+            [this] { runGuarded(this, [this] { FillGroupMenu(); }); });
+    showSearchByOrder();
+    showGroupName();
     connect(ui.DbgChest, &QAbstractItemView::doubleClicked, this,
             [this] { runGuarded(this, [this] { BuPenztarbizviewClick(); }); });
     connect(ui.DbgChest, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
@@ -303,8 +329,7 @@ void TCashVoucherListPanel::CreateChestList()
     list.open();
     if (remembered > 0)
         list.locate(u"ID"_s, remembered);
-    // The search goes by the payer or recipient, or by the serial, in those orders.
-    ui.EdSearch_ChestList->setEnabled(filter.order != CashVoucherList::ByDate);
+    showSearchByOrder();
     SetChestListNeedRefresh(false);
     RowChanged();
 }
@@ -441,4 +466,68 @@ void TCashVoucherListPanel::SetOnePageTwoChest(bool on)
 {
     const QSignalBlocker quiet(ui.ChBonepagetwobiz);
     ui.ChBonepagetwobiz->setChecked(on);
+}
+
+void TCashVoucherListPanel::showSearchByOrder()
+{
+    // The search goes by the payer or recipient, or by the serial, in those orders; by the day
+    // in the date order.
+    const bool byDate = ui.CobChestOrder->currentIndex() == CashVoucherList::ByDate;
+    ui.EdSearch_ChestList->setVisible(!byDate);
+    ui.EdSearch_ChestList->setEnabled(!byDate);
+    ui.DtpSearch_ChestList->setVisible(byDate);
+}
+
+void TCashVoucherListPanel::DtpSearch_ChestListChange()
+{
+    DataSet &list = m_services.list;
+    if (!list.isActive() || ui.CobChestOrder->currentIndex() != CashVoucherList::ByDate)
+        return;
+    const QDate day = ui.DtpSearch_ChestList->date();
+    const int id = m_services.data.GetFirstIDBetweenDate(
+        m_kind.table, m_kind.dateColumn, DateTimeValue::fromDateTime(day, QTime(0, 0, 0)),
+        DateTimeValue::fromDateTime(day, QTime(23, 59, 59)));
+    if (id > 0 && list.locate(u"ID"_s, id))
+        RowChanged();
+}
+
+void TCashVoucherListPanel::showGroupName()
+{
+    if (!m_kind.incoming)
+        return;
+    const int group = m_services.config().GetCustomerGroupFilterID();
+    ui.LaGroupFilter_ChestList->setText(
+        group > 0 ? m_services.data.DataBase
+                        .scalar(u"SELECT NAME FROM CUSTOMERGROUP WHERE ID=?"_s, {group})
+                        .toString()
+                  : QString());
+}
+
+void TCashVoucherListPanel::FillGroupMenu()
+{
+    if (!ui.ChbGroupFilter_ChestList->isChecked())
+        ui.ChbGroupFilter_ChestList->setChecked(true); // marks the list
+    QMenu *menu = ui.ImGroupFilterPopUp_ChestList->menu();
+    menu->clear();
+    qDeleteAll(menu->findChildren<QActionGroup *>(Qt::FindDirectChildrenOnly));
+    const int stored = m_services.config().GetCustomerGroupFilterID();
+    auto *choices = new QActionGroup(menu);
+    Cursor groups =
+        m_services.data.DataBase.openCursor(u"SELECT ID, NAME FROM CUSTOMERGROUP ORDER BY NAME"_s);
+    while (groups.next()) {
+        const int id = int(groups.toInt(0));
+        QAction *item = menu->addAction(groups.toString(1));
+        item->setObjectName(u"MiChestListGroup_"_s + QString::number(id));
+        item->setCheckable(true);
+        item->setChecked(id == stored);
+        choices->addAction(item);
+        connect(item, &QAction::triggered, this, [this, id] {
+            runGuarded(this, [&] {
+                m_services.config().SetCustomerGroupFilterID(id);
+                showGroupName();
+                SetChestListNeedRefresh(true);
+            });
+        });
+    }
+    SetChestListNeedRefresh(true);
 }

@@ -17,6 +17,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class TConfig;
 class TDataForm;
 class TKorvProvider;
@@ -69,6 +70,11 @@ public:
     void BuStornoChestClick();
     void BuPrintpenztarbizClick();
     void EdSearch_ChestListChange();
+    // In date order: the first voucher paid on the picked day (none on a day without one).
+    void DtpSearch_ChestListChange();
+    // The customer-group menu: the group box ticked, the stored group checked; a choice stores
+    // the group the register lists filter by. Each marks the list.
+    void FillGroupMenu();
     void ReleaseDataModule();
     // Shows the "two documents on one page" setting changed elsewhere, without telling it back.
     void SetOnePageTwoChest(bool on);
@@ -80,8 +86,11 @@ public:
         QDateEdit *DTPig = nullptr;
         QPushButton *BuRefreshChestList = nullptr;
         QCheckBox *ChbGroupFilter_ChestList = nullptr; // cash-in: the customer group's invoices
+        QLabel *LaGroupFilter_ChestList = nullptr;
+        QToolButton *ImGroupFilterPopUp_ChestList = nullptr;
         QComboBox *CobChestOrder = nullptr;
         QLineEdit *EdSearch_ChestList = nullptr;
+        QDateEdit *DtpSearch_ChestList = nullptr;
         TKvDBGridXE *DbgChest = nullptr;
         QLabel *PaAmount = nullptr;
         QCheckBox *ChBonepagetwobiz = nullptr;
@@ -106,6 +115,9 @@ private:
     bool currentStrict() const;
     void refused(const QString &key);
     bool confirmed(const QString &key);
+    void showGroupName();
+    // The search box in the payer and number orders, the day picker in the date order.
+    void showSearchByOrder();
 
     CashVoucherListServices m_services;
     const CashVoucherKind &m_kind;

@@ -224,6 +224,9 @@ void TDeliveryFrame::buildList(QWidget *sheet)
     m_filterBar = new DocumentListFilterBar(deliveryNoteListKind(), u"DeliveryList"_s, sheet);
     m_filterBar->setList(&m_services.data.SzlevlistaQ);
     m_filterBar->setRebuild([this] { RefreshDeliveryList(); });
+    if (m_services.webshop)
+        m_filterBar->setChoicePicker(
+            DocumentListFilterBar::selectFormPicker(this, *m_services.webshop));
     layout->addWidget(m_filterBar);
     m_list = named<TKvDBGridXE>(sheet, u"DbgDeliveryList"_s);
     m_list->installEventFilter(this);

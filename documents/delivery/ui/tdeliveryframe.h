@@ -73,6 +73,9 @@ public:
     void Init();
     void FindOpenDelivery();
     void RefreshDeliveryList();
+    // The list is out of date (a note was invoiced elsewhere): it is built again when its tab
+    // is shown, or at once when it is showing (tdeliveryframelist.cpp).
+    void MarkDeliveryListStale();
     // The ids of the marked list rows in list order, joined by ","; empty when none is marked.
     QString GetSelectedDeliveryIDs();
     // The view window of the current list row (none on an empty list); the View button shows it.
@@ -84,6 +87,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Entering the page with its list tab showing builds an out-of-date list.
+    void showEvent(QShowEvent *event) override;
     // The list's marking keys: Insert, and "+", "-", "*" of the numeric pad.
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -93,6 +93,7 @@ DocumentListFilter DocumentListFilterBar::filter() const
     f.typeOn = m_typeOn->isChecked();
     f.typeIndex = m_type->currentIndex();
     f.order = m_order->currentIndex();
+    applyChoices(f);
     if (m_bookId > 0)
         f.bookIds = {m_bookId};
     return f;
@@ -168,6 +169,7 @@ void DocumentListFilterBar::translate(const TKorvProvider &texts)
                                    : m_kind.orderKeys;
     for (int i = 0; i < orders.size(); ++i)
         m_order->setItemText(i, texts.GetValue(orders[i]));
+    translateChoices(texts);
 }
 
 void DocumentListFilterBar::setBookChoices(

@@ -3,9 +3,13 @@
 #include "documents/editor/documentlist.h"
 #include "documents/editor/documentlistcaption.h"
 
+#include "foundation/ui/tselectform.h"
+
 #include <QFrame>
 
+#include <array>
 #include <functional>
+#include <optional>
 
 class DataSet;
 class QCheckBox;
@@ -15,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TKorvProvider;
+class TWSDataForm;
 
 // The filter bar of a document list (any kind): the date limits, the deleted documents, the
 // type entries of the kind, the ordering, the refresh button and the search box that narrows
@@ -42,12 +47,38 @@ public:
     // Shows the book filter (a button with its menu and the chosen book's name): choices gives
     // the menu's entries with the chosen book checked (id 0: every book); a choice marks the list
     // and is handed to chosenChanged.
+    // The product, category and partner filters (shown only once a picker is set): a box
+    // ticked with nothing chosen yet asks the picker first; a cancelled product or partner
+    // choice unticks its box, a cancelled category choice leaves it ticked (it lists nothing
+    // until one is chosen). A choice marks the list; unticking keeps the chosen row.
+    enum class Choice { Product = 0, Category = 1, Partner = 2 };
+    using ChoicePicker =
+        std::function<std::optional<TSelectForm::Picked>(Choice kind, const QString &search)>;
+    void setChoicePicker(ChoicePicker picker);
+    // The program's picker: the selection window over the webshop data's product view,
+    // categories or customers.
+    static ChoicePicker selectFormPicker(QWidget *parent, TWSDataForm &webshop);
     void setBookChoices(std::function<QList<DraftDocumentEditor::BookChoice>(int chosen)> choices,
                         int chosen, std::function<void(int bookId)> chosenChanged);
 
 private:
     void mark();
     void search();
+    void buildChoices(); // documentlistchoices.cpp
+    void choiceTicked(Choice kind);
+    void pickChoice(Choice kind);
+    void translateChoices(const TKorvProvider &texts);
+    void applyChoices(DocumentListFilter &filter) const;
+
+    struct ChoiceControls
+    {
+        QCheckBox *box = nullptr;
+        QLineEdit *name = nullptr;
+        QPushButton *button = nullptr;
+        int id = -1;
+    };
+    std::array<ChoiceControls, 3> m_choices;
+    ChoicePicker m_picker;
 
     const DocumentListKind &m_kind;
     std::function<void()> m_rebuild;

@@ -1,8 +1,11 @@
 #include "tduelistwindow.h"
 
+#include "goodsreceiptlistpaint.h"
+
 #include "data/datamodule/tdataform.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/colormath.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
@@ -28,6 +31,43 @@ void setDueListColumns(TKvDBGridXE &grid)
                      {u"DAY"_s},
                      {u"SUMBRUTTO"_s},
                      {u"SymbolDisplay"_s}});
+}
+
+DueListColours dueListColours(const TConfig &config)
+{
+    return {toQColor(config.GetUnpayableInvoiceColor()), toQColor(config.GetInstalmentInvoiceColor()),
+            toQColor(config.GetRetentionInvoiceColor()),
+            toQColor(config.GetUnpayedIncomingCertColor())};
+}
+
+QColor dueListRowColour(bool expired, int certType, bool instalment, bool retention,
+                        const DueListColours &colours)
+{
+    if (!expired)
+        return {};
+    if (certType == 1)
+        return instalment ? (retention ? colours.retention : colours.instalment)
+                          : colours.unpaidInvoice;
+    if (certType == 4)
+        return colours.unpaidReceipt;
+    return {};
+}
+
+void drawDueListCell(const TKvGridDrawCell &cell, const DueListColours &colours)
+{
+    if (!cell.painter || !cell.field)
+        return;
+    fillListCell(cell);
+    const bool expired = cell.value(u"EXPIRED"_s).toBool();
+    const QString field = cell.field->name().toUpper();
+    drawListCellText(
+        cell, {dueListRowColour(expired, cell.value(u"CERTTYPE"_s).toInt(),
+                                cell.value(u"INSTALMENT"_s).toBool(),
+                                cell.value(u"RETENTION"_s).toBool(), colours),
+               expired, false,
+               field == u"SUMBRUTTO"_s || field == u"DAY"_s ? Qt::AlignRight
+               : field == u"SYMBOLDISPLAY"_s                ? Qt::AlignHCenter
+                                                            : Qt::AlignLeft});
 }
 
 bool dueListWanted(const TCreditDebitResult &counts, bool onlyExpired)
@@ -89,11 +129,24 @@ TDueListWindow::Side TDueListWindow::buildSide(const QString &name, bool receiva
                                                                  : u"DbgOutgoingPrice"_s);
     setDueListColumns(*side.list);
     side.list->setDataSet(receivables ? &m_data.IncomingListT : &m_data.OutgoingListT);
+    side.list->OnDrawColumnCell = [this](const TKvGridDrawCell &cell) {
+        drawDueListCell(cell, m_colours);
+    };
     layout->addWidget(side.list, 1);
     side.totals = namedWidget<TKvDBGridXE>(side.sheet, u"Dbg"_s + name + u"Sums"_s);
     side.totals->setColumns({{u"SumDisplay"_s}});
     side.totals->setDataSet(receivables ? &m_data.IncomingSumByCurrencyT : &m_data.OutgoingSumQ);
     layout->addWidget(side.totals);
+    side.print = namedWidget<QPushButton>(side.sheet, receivables ? u"BuPrintIncoming"_s
+                                                                  : u"BuPrintOutgoing"_s);
+    side.print->setEnabled(false);
+    layout->addWidget(side.print, 0, Qt::AlignLeft);
+    connect(side.print, &QPushButton::clicked, this, [this, receivables] {
+        runGuarded(this, [&] {
+            if (m_print)
+                m_print(receivables);
+        });
+    });
     connect(side.filter, &QComboBox::currentIndexChanged, this, [this, receivables](int index) {
         if (m_loading || index < 0)
             return;
@@ -114,6 +167,7 @@ TDueListWindow::Side TDueListWindow::buildSide(const QString &name, bool receiva
 bool TDueListWindow::CheckUnpayedCert(int direction, bool showInWindow,
                                       const TCreditListFilter &filter)
 {
+    m_colours = dueListColours(m_config);
     TCreditDebitResult counts;
     m_lists.SetCreditDebitList(0, 0, 2, filter, counts, false);
     for (DataSet *table : {&m_data.IncomingListT, &m_data.OutgoingListT})
@@ -147,6 +201,13 @@ bool TDueListWindow::CheckUnpayedCert(int direction, bool showInWindow,
     return true;
 }
 
+void TDueListWindow::setPrint(std::function<void(bool receivables)> print)
+{
+    m_print = std::move(print);
+    for (const Side *side : {&m_credits, &m_debits})
+        side->print->setEnabled(bool(m_print));
+}
+
 void TDueListWindow::translate()
 {
     QScopedValueRollback<bool> loading(m_loading, true);
@@ -166,4 +227,6 @@ void TDueListWindow::translate()
     sideTexts(m_debits, u"Debits"_s);
     m_atStartUp->setText(m_texts.GetValue(u"CreditDebitCheckOnStartUpCaption"_s));
     m_ok->setText(m_texts.GetValue(u"OKCaption"_s));
+    for (const Side *side : {&m_credits, &m_debits})
+        side->print->setText(m_texts.GetValue(u"PrintCaption"_s));
 }

@@ -2,7 +2,10 @@
 
 #include "data/lists/listdatasets.h"
 
+#include <QColor>
 #include <QDialog>
+
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -13,9 +16,24 @@ class TConfig;
 class TDataForm;
 class TKorvProvider;
 class TKvDBGridXE;
+struct TKvGridDrawCell;
 
 // The columns of a receivables or payables grid.
 void setDueListColumns(TKvDBGridXE &grid);
+
+// The colours of expired rows: unpaid invoices, invoices paid in part (with a retention or
+// not) and unpaid goods receipts, as the settings hold them.
+struct DueListColours
+{
+    QColor unpaidInvoice, instalment, retention, unpaidReceipt;
+};
+DueListColours dueListColours(const TConfig &config);
+// The colour of a row's text: an expired row's colour by its kind (invalid: the grid's own);
+// rows not expired keep the grid's colour.
+QColor dueListRowColour(bool expired, int certType, bool instalment, bool retention,
+                        const DueListColours &colours);
+// Draws a cell of a receivables or payables grid: an expired row bold in its colour.
+void drawDueListCell(const TKvGridDrawCell &cell, const DueListColours &colours);
 
 // Whether the due list is shown once built: not when nothing is expired on either side and
 // only expired items are asked for.
@@ -35,6 +53,9 @@ public:
     // direction (1 receivables, 2 payables) forward; shows the window (window-modal) when
     // showInWindow and dueListWanted say so. True when shown.
     bool CheckUnpayedCert(int direction, bool showInWindow, const TCreditListFilter &filter);
+    // The preview of the printed receivables (true) or payables list as the window filters
+    // them; unset: the print buttons stay disabled.
+    void setPrint(std::function<void(bool receivables)> print);
 
 private:
     struct Side
@@ -44,6 +65,7 @@ private:
         QLabel *expiredCaption = nullptr, *notExpiredCaption = nullptr, *allCaption = nullptr;
         QComboBox *filter = nullptr;
         TKvDBGridXE *list = nullptr, *totals = nullptr;
+        QPushButton *print = nullptr;
     };
     Side buildSide(const QString &name, bool receivables);
     void translate();
@@ -57,4 +79,6 @@ private:
     QCheckBox *m_atStartUp = nullptr;
     QPushButton *m_ok = nullptr;
     bool m_loading = false;
+    DueListColours m_colours;
+    std::function<void(bool receivables)> m_print;
 };

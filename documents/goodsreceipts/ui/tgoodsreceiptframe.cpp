@@ -35,6 +35,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -91,6 +92,8 @@ TGoodsReceiptFrame::TGoodsReceiptFrame(GoodsReceiptFrameServices services, QWidg
     m_summary = new TGoodsReceiptSummaryPanel(m_services.data, m_services.config, *Provider(),
                                               m_pages);
     m_summary->setPrint(m_services.printSummary);
+    if (m_services.webshop)
+        m_summary->setPicker(DocumentListFilterBar::selectFormPicker(this, *m_services.webshop));
     m_pages->addTab(m_summary, QString());
     connect(m_pages, &QTabWidget::currentChanged, this, [this] {
         guarded([this] {
@@ -308,9 +311,10 @@ void TGoodsReceiptFrame::addListButton(QPushButton *button)
     m_listButtons->insertWidget(m_listButtons->count() - 1, button);
 }
 
-void TGoodsReceiptFrame::addSheet(QWidget *sheet, const QString &caption)
+void TGoodsReceiptFrame::addSheet(QWidget *sheet, const QString &caption, int right)
 {
     m_pages->addTab(sheet, caption);
+    m_extraSheets.append({sheet, right});
 }
 
 int TGoodsReceiptFrame::currentReceipt() const
@@ -339,6 +343,9 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
     m_filterBar = new DocumentListFilterBar(goodsReceiptListKind(), u"IncomingCertList"_s, sheet);
     m_filterBar->setList(&m_services.stock.BebizlistQ);
     m_filterBar->setRebuild([this] { RefreshIncomingCertList(); });
+    if (m_services.webshop)
+        m_filterBar->setChoicePicker(
+            DocumentListFilterBar::selectFormPicker(this, *m_services.webshop));
     m_currencyGroup = named<QCheckBox>(m_filterBar, u"ChbValutaGroup"_s);
     m_filterBar->layout()->addWidget(m_currencyGroup);
     connect(m_currencyGroup, &QCheckBox::toggled, this, [this](bool on) {
@@ -351,13 +358,10 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
     });
     layout->addWidget(m_filterBar);
     m_list = named<TKvDBGridXE>(sheet, u"DBGIncomingCertList"_s);
-    m_list->setColumns({{u"Fullsorszam"_s},
-                        {u"SZALLITONEV"_s},
-                        {u"ROGZDAT"_s},
-                        {u"FIZHATIDO"_s},
-                        {u"FIZETVE"_s},
-                        {u"SZAMLATIP"_s}});
     layout->addWidget(m_list, 1);
+    auto *counter = new QLabel(sheet);
+    layout->addWidget(counter, 0, Qt::AlignRight);
+    setUpListLook(counter);
 
     // The paid row's payment date, changed by leaving the picker.
     auto *paidDate = new QHBoxLayout;
@@ -382,12 +386,24 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
     m_debitFilter->addItems({QString(), QString(), QString()});
     m_debitFilter->setCurrentIndex(2);
     m_refreshDebits = named<QPushButton>(sheet, u"BuRefreshDebitList"_s);
+    m_printDebits = named<QPushButton>(sheet, u"ColorButton6"_s);
+    m_printDebits->setEnabled(bool(m_services.printDebits));
+    connect(m_printDebits, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (m_services.printDebits)
+                m_services.printDebits();
+        });
+    });
     debits->addWidget(m_debitFilter);
     debits->addWidget(m_refreshDebits);
+    debits->addWidget(m_printDebits);
     debits->addStretch();
     layout->addLayout(debits);
     m_debits = named<TKvDBGridXE>(sheet, u"DbgDebits"_s);
     setDueListColumns(*m_debits);
+    m_debits->OnDrawColumnCell = [this](const TKvGridDrawCell &cell) {
+        drawDueListCell(cell, dueListColours(m_services.config()));
+    };
     layout->addWidget(m_debits, 1);
     connect(m_refreshDebits, &QPushButton::clicked, this,
             [this] { guarded([this] { CreateDebitList(); }); });
@@ -538,6 +554,7 @@ void TGoodsReceiptFrame::translate()
             m_debitFilter->setItemText(i, texts.GetValue(filters[i]));
     }
     m_refreshDebits->setText(texts.GetValue(u"RefreshListCaption"_s));
+    m_printDebits->setText(texts.GetValue(u"PrintCaption"_s));
     m_filterBar->translate(texts);
     m_currencyGroup->setText(texts.GetValue(u"ValutaGroupHint"_s));
     m_paidDateCaption->setText(texts.GetValue(u"FizetveCaption"_s) + u':');
@@ -571,6 +588,7 @@ void TGoodsReceiptFrame::Init()
         config.GetIncomingCertBookFilter(),
         [this](int bookId) { m_services.config().SetIncomingCertBookFilter(bookId); });
     m_summary->Init();
+    SetGridByPrice(config.GetBebizAr());
     showEditing(false);
 }
 
@@ -588,10 +606,14 @@ void TGoodsReceiptFrame::UserTiltHandler()
     const bool list = all || !TiltFunctionThisUser(AccessRight::IncomingList, user);
     m_pages->setTabVisible(m_pages->indexOf(m_listSheet), list);
     m_pages->setTabVisible(m_pages->indexOf(m_summary), list);
+    for (const auto &[sheet, right] : m_extraSheets)
+        m_pages->setTabVisible(m_pages->indexOf(sheet),
+                               list && (all || right < 0 || !TiltFunctionThisUser(right, user)));
 }
 
 void TGoodsReceiptFrame::RefreshIncomingCertList()
 {
+    const auto counted = qScopeGuard([this] { showRowCounter(); });
     DataSet &list = m_services.stock.BebizlistQ;
     const int current = currentReceipt();
     m_filterBar->clearSearch();

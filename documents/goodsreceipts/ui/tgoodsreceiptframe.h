@@ -51,6 +51,9 @@ struct GoodsReceiptFrameServices
     std::function<void(const QString &filterCaption)> printList;
     // The preview of the printed summary (unset: the summary button stays disabled).
     TGoodsReceiptSummaryPanel::Print printSummary;
+    // The preview of the printed payables list as the page filters it (unset: its button stays
+    // disabled).
+    std::function<void()> printDebits;
     // The supplier's tax number checked at the tax authority (unset: the check button stays
     // disabled).
     std::function<CustomerTaxCheckMessage(const QString &taxNumber)> checkTaxNumber;
@@ -71,6 +74,8 @@ public:
     void FindOpenIncomingCert();
     // The rights 18 and 19 show or hide the editor and list tabs.
     void UserTiltHandler();
+    // The line grid's price columns (unit price, VAT, discount, value) shown or hidden.
+    void SetGridByPrice(bool showPrice);
     void RefreshIncomingCertList();
     // The payables: the unpaid receipts rebuilt, shown by the filter box (0 not yet due, 1
     // expired, 2 all).
@@ -85,7 +90,8 @@ public:
     // Another action under the list (the cash-out voucher of the receipt).
     void addListButton(QPushButton *button);
     // Another sheet beside the editor and the list (the cash-out vouchers).
-    void addSheet(QWidget *sheet, const QString &caption);
+    // A further list sheet, shown to a user allowed the list and the right (-1: the list's only).
+    void addSheet(QWidget *sheet, const QString &caption, int right = -1);
 
 private:
     // GoodsReceiptPageView
@@ -100,6 +106,10 @@ private:
 
     void buildEditor(QWidget *sheet);
     void buildList(QWidget *sheet);
+    // The list's columns, painting, cell balloons and row counter (tgoodsreceiptframelist.cpp).
+    void setUpListLook(QLabel *counter);
+    void showRowCounter();
+    void listCellClicked(int column);
     QLineEdit *boundEdit(const QString &name, const QString &field);
     QLabel *caption(const QString &key);
     void guarded(const std::function<void()> &work);
@@ -123,13 +133,15 @@ private:
     QLineEdit *m_input = nullptr;
     QHBoxLayout *m_listButtons = nullptr;
     QComboBox *m_payMode = nullptr, *m_debitFilter = nullptr;
-    QPushButton *m_refreshDebits = nullptr;
+    QPushButton *m_refreshDebits = nullptr, *m_printDebits = nullptr;
     TKvDBGridXE *m_debits = nullptr;
     QDateTimeEdit *m_issueDate = nullptr, *m_fulfilmentDate = nullptr, *m_dueDate = nullptr;
     TKvDBGridXE *m_lines = nullptr, *m_list = nullptr;
+    QLabel *m_rowCounter = nullptr;
     QList<std::pair<QLabel *, QString>> m_captions;
     DocumentListFilterBar *m_filterBar = nullptr;
     TGoodsReceiptSummaryPanel *m_summary = nullptr;
+    QList<std::pair<QWidget *, int>> m_extraSheets;
     QPushButton *m_taxCheck = nullptr;
     QPushButton *m_bookButton = nullptr;
     QCheckBox *m_currencyGroup = nullptr;

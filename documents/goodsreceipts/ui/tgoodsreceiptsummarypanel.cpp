@@ -42,7 +42,7 @@ TGoodsReceiptSummaryPanel::TGoodsReceiptSummaryPanel(TDataForm &data,
 void TGoodsReceiptSummaryPanel::setPrint(Print print)
 {
     m_print = std::move(print);
-    m_create->setEnabled(bool(m_print));
+    m_create->setEnabled(bool(m_print) && canCreate());
 }
 
 void TGoodsReceiptSummaryPanel::build()
@@ -79,6 +79,8 @@ void TGoodsReceiptSummaryPanel::build()
     m_maxAmount = namedWidget<QLineEdit>(this, u"Eossz_osszeg_ig"_s);
     m_gross = namedWidget<QCheckBox>(this, u"CBossz_brutto"_s);
     line({m_amountOn, m_minAmount, m_maxAmount, m_gross});
+
+    buildChoices([&line](std::initializer_list<QWidget *> widgets) { line(widgets); });
 
     m_currencyOn = namedWidget<QCheckBox>(this, u"ChBossz_valuta"_s);
     m_currency = namedWidget<QComboBox>(this, u"CoBossz_valuta"_s);
@@ -192,6 +194,7 @@ void TGoodsReceiptSummaryPanel::Init()
     showLimit(m_minAmount, c.GetOsszegTol_On_Bebiz_Ossz());
     showLimit(m_maxAmount, c.GetOsszegIg_On_Bebiz_Ossz());
     m_order->setCurrentIndex(std::clamp(c.GetOrderBy_On_Bebiz_Ossz(), 0, 3));
+    loadChoices();
     enableControls();
 }
 
@@ -208,6 +211,7 @@ void TGoodsReceiptSummaryPanel::enableControls()
     for (QWidget *w : std::initializer_list<QWidget *>{m_minAmount, m_maxAmount, m_gross})
         w->setEnabled(m_amountOn->isChecked());
     m_currency->setEnabled(m_currencyOn->isChecked());
+    enableChoices();
 }
 
 void TGoodsReceiptSummaryPanel::showLimit(QLineEdit *edit, double value)
@@ -255,6 +259,7 @@ GoodsReceiptSummaryFilter TGoodsReceiptSummaryPanel::filter() const
     if (m_currencyOn->isChecked() && m_currency->currentIndex() >= 0)
         f.currencyId = m_data.GetValutaIdByName(m_currency->currentText());
     f.order = m_order->currentIndex();
+    applyChoices(f);
     return f;
 }
 
@@ -277,6 +282,8 @@ QString TGoodsReceiptSummaryPanel::filterCaption() const
 
 bool TGoodsReceiptSummaryPanel::CreateSummary()
 {
+    if (!canCreate())
+        return false;
     const GoodsReceiptSummaryFilter f = filter();
     const SummaryQuery q = goodsReceiptSummaryRows(f);
     openDocumentList(m_rows, {q.sql, q.params}, 0);
@@ -313,4 +320,5 @@ void TGoodsReceiptSummaryPanel::translate()
     for (int i = 0; i < orders.size(); ++i)
         m_order->setItemText(i, texts.GetValue(orders[i]));
     m_create->setText(texts.GetValue(u"OsszegzesCaption"_s));
+    translateChoices();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/goodsreceipts/goodsreceiptsummary.h"
+#include "documents/editor/ui/documentlistfilterbar.h"
 
 #include "foundation/dataset/dataset.h"
 
@@ -38,6 +39,8 @@ public:
                               const TKorvProvider &texts, QWidget *parent = nullptr);
 
     void setPrint(Print print);
+    // The product and supplier choices (the selection window); unset: nothing is chosen.
+    void setPicker(DocumentListFilterBar::ChoicePicker picker) { m_picker = std::move(picker); }
     // The controls take their remembered settings and the lists their entries.
     void Init();
     GoodsReceiptSummaryFilter filter() const;
@@ -56,6 +59,16 @@ private:
     void limitLeft(QLineEdit *edit, double (TConfig::*get)() const, void (TConfig::*set)(const double &));
     void showLimit(QLineEdit *edit, double value);
     QString filterCaption() const;
+    // The product, quantity and supplier rows (tgoodsreceiptsummarychoices.cpp).
+    void buildChoices(const std::function<void(std::initializer_list<QWidget *>)> &line);
+    void loadChoices();
+    void enableChoices();
+    void choiceTicked(bool product);
+    void pickChoice(bool product);
+    void applyChoices(GoodsReceiptSummaryFilter &f) const;
+    void translateChoices();
+    // The summary can be made: a ticked product or supplier box has its name.
+    bool canCreate() const;
 
     TDataForm &m_data;
     const TKorvProvider &m_texts;
@@ -72,4 +85,11 @@ private:
     QLineEdit *m_minAmount = nullptr, *m_maxAmount = nullptr;
     QLabel *m_orderCaption = nullptr;
     QPushButton *m_create = nullptr;
+    DocumentListFilterBar::ChoicePicker m_picker;
+    QCheckBox *m_productOn = nullptr, *m_quantityOn = nullptr, *m_supplierOn = nullptr;
+    QLineEdit *m_productName = nullptr, *m_supplierName = nullptr, *m_minQuantity = nullptr,
+              *m_maxQuantity = nullptr;
+    QPushButton *m_productButton = nullptr, *m_supplierButton = nullptr;
+    QLabel *m_unit = nullptr;
+    int m_productId = -1, m_supplierId = -1;
 };

@@ -163,6 +163,16 @@ void TInvoiceQueryPage::TvQueryChange()
         chosen();
 }
 
+void TInvoiceQueryPage::setNodeVisible(int node, bool visible)
+{
+    QTreeWidgetItem *item = ui.TvQuery->topLevelItem(node);
+    if (!item || node <= 0)
+        return;
+    item->setHidden(!visible);
+    if (!visible && ui.TvQuery->currentItem() == item)
+        ui.TvQuery->setCurrentItem(ui.TvQuery->topLevelItem(0));
+}
+
 void TInvoiceQueryPage::setNodePanel(int node, QWidget *panel, std::function<void()> chosen,
                                      std::function<void()> release)
 {

@@ -115,6 +115,8 @@ public:
     static constexpr int FeeListNode = 8;
     static constexpr int ReverseChargeNode = 9;
     // release lets go of the data module's datasets with the page.
+    // Shows or hides a node of the tree (a hidden current node leaves the list node chosen).
+    void setNodeVisible(int node, bool visible);
     void setNodePanel(int node, QWidget *panel, std::function<void()> chosen = {},
                       std::function<void()> release = {});
     // Texts of the page in the current language.

@@ -459,21 +459,12 @@ std::optional<SelectedRecord> TInvoiceQueryPage::pickRecord(int kind, const QStr
         if (m_services.selectRecord) {
             chosen = m_services.selectRecord(rows, columns, search);
         } else if (rows) {
-            if (!rows->isActive())
-                rows->open();
-            TSelectForm form(this);
-            form.setDataSets({&m_services.webshop->CustomerT(), &m_services.webshop->ProductViewT(),
-                              &m_services.webshop->CategoryT});
-            form.DbgSelect()->setDataSet(rows);
-            for (int i = 0; i < columns.size(); ++i)
-                form.DbgSelect()->setColumnFieldName(i, columns.at(i));
-            form.Epos()->setText(search);
-            if (form.exec() == mrOk && !rows->isEmpty())
-                chosen = SelectedRecord{int(rows->fieldByName(u"ID"_s).asInteger()),
-                                        rows->fieldByName(u"NAME"_s).asString()};
-            form.DbgSelect()->setDataSet(nullptr);
-            if (kind != SelectCategory)
-                rows->setIndexName(u"NAME_IDX"_s);
+            TWSDataForm &ws = *m_services.webshop;
+            if (const std::optional<TSelectForm::Picked> picked = TSelectForm::pick(
+                    this, *rows, columns, search,
+                    {&ws.CustomerT(), &ws.ProductViewT(), &ws.CategoryT},
+                    kind != SelectCategory ? u"NAME_IDX"_s : QString()))
+                chosen = SelectedRecord{picked->id, picked->name};
         }
     }
     return chosen;

@@ -15,10 +15,16 @@
 #include "printing/engine/ui/tprintpreviewform.h"
 #include "shell/tmainform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDate>
 #include <QComboBox>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -251,6 +257,94 @@ TEST_F(CashVoucherListPageTest, TheQuickSearchFollowsTheOrder)
     EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 61);
     panel->ui.CobChestOrder->setCurrentIndex(2);
     EXPECT_FALSE(panel->ui.EdSearch_ChestList->isEnabled());
+}
+
+TEST_F(CashVoucherListPageTest, TheDayPickerFindsTheDaysFirstVoucherAndTheListsFollowTheRight)
+{
+    db().execute(u"UPDATE CHESTOUTBOOKS SET ISDEFAULT=0"_s);
+    book(u"CHESTOUTBOOKS"_s, 701, u"KK"_s, 0, 1);
+    const QDate today = QDate::currentDate();
+    const QString insert = u"INSERT INTO KIPENZTARBIZ (ID, CHESTOUTBOOKID, ELOTAG, SORSZAM, UTOTAG, "
+                           "OSSZEG, CERTTYPE, DATUM, ATVEVO) VALUES (?, 701, 'KK', ?, ?, 10, 0, "
+                           "?, 'Zala Bt.')"_s;
+    for (int i = 1; i <= 3; ++i)
+        db().execute(insert, {60 + i, i, year(), today.addDays(i - 4)});
+    LedgoraApplication &app = startedAsAdministrator();
+    app.MainForm()->tabSheetHandler(true, u"MTsIncomingCert"_s, true);
+    auto *panel = app.MainForm()->findChild<TCashVoucherListPanel *>(u"PaOutgoingChestList"_s);
+    ASSERT_NE(panel, nullptr);
+    DataSet &list = app.DataForm()->KipenztarbizlistaQ;
+    panel->ui.CobChestOrder->setCurrentIndex(2);
+    panel->ui.BuRefreshChestList->click();
+    ASSERT_EQ(list.recordCount(), 3);
+    // In date order the day picker stands in for the search box.
+    EXPECT_TRUE(panel->ui.EdSearch_ChestList->isHidden());
+    EXPECT_FALSE(panel->ui.DtpSearch_ChestList->isHidden());
+    list.last();
+    panel->ui.DtpSearch_ChestList->setDate(today.addDays(-2));
+    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 62);
+    // A day without a voucher moves nothing.
+    panel->ui.DtpSearch_ChestList->setDate(today.addDays(-10));
+    EXPECT_EQ(list.fieldByName(u"ID"_s).asInteger(), 62);
+    panel->ui.CobChestOrder->setCurrentIndex(0);
+    EXPECT_FALSE(panel->ui.EdSearch_ChestList->isHidden());
+    EXPECT_TRUE(panel->ui.DtpSearch_ChestList->isHidden());
+
+    // A user without the cash-voucher right sees neither the cash-out sheet nor the cash-in node.
+    app.MainForm()->PageOf(u"MTsInvoice"_s);
+    auto *invoice = qobject_cast<TInvoiceFrame *>(app.MainForm()->InvoiceFrame);
+    ASSERT_NE(invoice, nullptr);
+    QTreeWidgetItem *cashInNode =
+        invoice->QueryPage()->findChild<QTreeWidget *>(u"TvQuery"_s)->topLevelItem(4);
+    QTabWidget *tabs = nullptr;
+    for (QWidget *up = panel->parentWidget(); up && !tabs; up = up->parentWidget())
+        tabs = qobject_cast<QTabWidget *>(up);
+    ASSERT_NE(tabs, nullptr);
+    TLoginedUserData &user = app.MainForm()->LoginedUser();
+    user.UserId = 5;
+    user.Supervisor = false;
+    user.Access = QString(64, u'1');
+    user.Access[59] = u'0';
+    app.MainForm()->UserTiltFunctionHandler();
+    EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(panel)));
+    EXPECT_TRUE(cashInNode->isHidden());
+    user.Access[59] = u'1';
+    app.MainForm()->UserTiltFunctionHandler();
+    EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(panel)));
+    EXPECT_FALSE(cashInNode->isHidden());
+    // Nor without the goods-receipt list right, with the cash-voucher right.
+    user.Access[19] = u'0';
+    app.MainForm()->UserTiltFunctionHandler();
+    EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(panel)));
+}
+
+TEST_F(CashVoucherListPageTest, TheGroupMenuTicksTheGroupFilterAndStoresTheChosenGroup)
+{
+    db().execute(u"INSERT INTO CUSTOMERGROUP (ID, NAME) VALUES (5, 'Nagyker')"_s);
+    db().execute(u"INSERT INTO CUSTOMERGROUP (ID, NAME) VALUES (6, 'Kisker')"_s);
+    LedgoraApplication &app = startedAsAdministrator();
+    app.MainForm()->PageOf(u"MTsInvoice"_s);
+    auto *panel = app.MainForm()->findChild<TCashVoucherListPanel *>(u"TREEPaChestList"_s);
+    ASSERT_NE(panel, nullptr);
+    panel->CreateChestList();
+    ASSERT_FALSE(panel->NeedRefresh());
+    ASSERT_FALSE(panel->ui.ChbGroupFilter_ChestList->isChecked());
+    QMenu *menu = panel->ui.ImGroupFilterPopUp_ChestList->menu();
+    ASSERT_NE(menu, nullptr);
+    Q_EMIT menu->aboutToShow();
+    EXPECT_TRUE(panel->ui.ChbGroupFilter_ChestList->isChecked());
+    EXPECT_TRUE(panel->NeedRefresh());
+    auto *wholesale = menu->findChild<QAction *>(u"MiChestListGroup_5"_s);
+    ASSERT_NE(wholesale, nullptr);
+    EXPECT_EQ(menu->actions().size(), 2);
+    EXPECT_FALSE(wholesale->isChecked());
+    panel->CreateChestList();
+    wholesale->trigger();
+    EXPECT_EQ(app.MainForm()->config()->GetCustomerGroupFilterID(), 5);
+    EXPECT_EQ(panel->ui.LaGroupFilter_ChestList->text(), u"Nagyker"_s);
+    EXPECT_TRUE(panel->NeedRefresh());
+    Q_EMIT menu->aboutToShow();
+    EXPECT_TRUE(menu->findChild<QAction *>(u"MiChestListGroup_5"_s)->isChecked());
 }
 
 } // namespace

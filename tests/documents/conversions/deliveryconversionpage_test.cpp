@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,10 @@ TEST_F(DeliveryConversionPageTest, ANoteBecomesAnInvoiceWhoseCloseMarksTheNote)
     db().execute(u"UPDATE CUSTOMER SET SEPADDR=1, ADDRESSTYPE='utca', HOUSENR='2', "
                  "ADDRESS='Tisza' WHERE ID=(SELECT VEVOAZO FROM SZLEVF WHERE ID=?)"_s,
                  {note});
+    // The list tab stays in front of the delivery page while the invoice is made.
+    page.findChild<QTabWidget *>(u"PcDelivery"_s)
+        ->setCurrentWidget(page.findChild<QWidget *>(u"MTsDeliveryQuery"_s));
+    ASSERT_TRUE(app.DataForm()->SzlevlistaQ.locate(u"ID"_s, note));
     auto *toInvoice = control<QPushButton>(page, u"BuSzleToSzamla"_s);
     ASSERT_TRUE(toInvoice->isEnabled());
     ASSERT_TRUE(page.findChild<QAction *>(u"MiDeliveryToInvoice"_s)->isEnabled());
@@ -105,6 +110,11 @@ TEST_F(DeliveryConversionPageTest, ANoteBecomesAnInvoiceWhoseCloseMarksTheNote)
                             [&](const auto &shown) { return shown.text == moved; }));
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), 0);
     EXPECT_EQ(scalar(u"SELECT INVOICEFROMTHIS FROM SZLEVF WHERE ID=?"_s, {note}), 1);
+    // Back on the delivery page the list shows the note invoiced without a refresh.
+    deliveryPage(app);
+    DataSet &list = app.DataForm()->SzlevlistaQ;
+    ASSERT_TRUE(list.locate(u"ID"_s, note));
+    EXPECT_EQ(list.fieldByName(u"INVOICEFROMTHIS"_s).asInteger(), 1);
 }
 
 TEST_F(DeliveryConversionPageTest, ANoteIsCopiedIntoANewNoteAndACancelledOneIsNotInvoiced)

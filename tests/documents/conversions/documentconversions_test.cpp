@@ -48,6 +48,7 @@ protected:
             u"ItemsNotSelectedInformation=Nincs kijelölt tétel!"_s,
             u"WarningCaption=Figyelem"_s,
             u"SzamlaCaption=Számla"_s,
+            u"Warn_OpenLeltar=A leltár nincs lezárva!"_s,
         });
         m_ws = std::make_unique<TWSDataForm>(form(), m_shell, m_dialogs, m_provider);
         m_ws->setNeighbours(&m_wsNeighbours);
@@ -288,6 +289,32 @@ TEST_F(DocumentConversionsTest, AGroupIsRefusedForTwoCustomersTwoCurrenciesADele
         EXPECT_EQ(lastMessage(), c.message);
         EXPECT_EQ(draftCount(), 0);
     }
+}
+
+TEST_F(DocumentConversionsTest, AGroupMadeWhileAnInventoryIsOpenSaysSoAfterTheDraft)
+{
+    const int customer = addCustomer(u"Vevő Kft."_s);
+    const int a = addDocument(u"SZLEVF"_s, customer, 1);
+    const int b = addDocument(u"SZLEVF"_s, customer, 2);
+    addLine(u"SZLEVT"_s, a, 501, u"Csavar"_s, 2, 100);
+    addLine(u"SZLEVT"_s, b, 501, u"Csavar"_s, 3, 100);
+    config().SetSzamla_ModifyKeszlet(true);
+    db().execute(u"INSERT INTO LELTARF (ID, SORSZAM, LEZARVA) VALUES (9100, 1, 0)"_s);
+    m_dialogs.confirmationAnswers = {crYes};
+    ASSERT_TRUE(m_conversions->groupToInvoice(ConversionSource::DeliveryNote, b,
+                                              u"%1,%2"_s.arg(a).arg(b)));
+    // The count is the close's to guard; the conversion tells the user, as the invoice page does.
+    EXPECT_EQ(draftCount(), 1);
+    EXPECT_EQ(lastMessage(), u"A leltár nincs lezárva!"_s);
+    editor().lifecycle().getCancelSzamla();
+
+    // Without an open inventory nothing is said.
+    db().execute(u"UPDATE LELTARF SET LEZARVA=1"_s);
+    m_dialogs.shown.clear();
+    m_dialogs.confirmationAnswers = {crYes};
+    ASSERT_TRUE(m_conversions->groupToInvoice(ConversionSource::DeliveryNote, b,
+                                              u"%1,%2"_s.arg(a).arg(b)));
+    EXPECT_NE(lastMessage(), u"A leltár nincs lezárva!"_s);
 }
 
 TEST_F(DocumentConversionsTest, TheGroupConversionChecksTheRightToMakeInvoices)

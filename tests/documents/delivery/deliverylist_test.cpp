@@ -10,6 +10,8 @@
 #include "foundation/settings/tconfig.h"
 #include "shell/tmainform.h"
 
+#include "webshop/wsdataform.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,11 +23,94 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 using DeliveryListTest = DeliveryPageTest;
+
+TEST_F(DeliveryListTest, TheProductCategoryAndCustomerFiltersListOnlyTheChosenNotes)
+{
+    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ACTIVEITEM) VALUES (301, 'Alfa Kft.', 1)"_s);
+    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ACTIVEITEM) VALUES (302, 'Béta Bt.', 1)"_s);
+    db().execute(u"INSERT INTO CATEGORY (ID, NAME) VALUES (9401, 'Kötőelemek')"_s);
+    LedgoraApplication &app = startedAsAdministrator();
+    const int screw = addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    const int nut = addProduct(app, u"Anyacsavar"_s, 50, u"5990002"_s);
+    db().execute(u"INSERT INTO PRODUCT_CATEGORY (PRODUCTID, CATEGORYID) VALUES (?, 9401)"_s, {nut});
+    if (app.WSDataForm()->ProductViewT().isActive())
+        app.WSDataForm()->ProductViewT().refresh();
+    TDeliveryFrame &page = deliveryPage(app);
+    typedDraft(app, page);
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuCloseDelivery"_s)->click();
+    const int first = scalar(u"SELECT ID FROM SZLEVF"_s);
+    // Two more notes: the nut for Alfa, the screw for Béta.
+    const int second = first + 1000, third = first + 2000;
+    for (const auto &[id, customer, product] :
+         {std::tuple{second, 301, nut}, std::tuple{third, 302, screw}}) {
+        db().execute(u"INSERT INTO SZLEVF (ID, LEZARVA, SZAMLATIP, VEVOAZO, VEVONEV, ROGZDAT, "
+                     "DELIVERYBOOKID, ELOTAG, SORSZAM, UTOTAG, VALUTAID, ALAPVALUTAID) SELECT ?, 1, 0, ?, "
+                     "'x', ROGZDAT, DELIVERYBOOKID, ELOTAG, SORSZAM + ?, UTOTAG, VALUTAID, "
+                     "ALAPVALUTAID FROM SZLEVF WHERE ID=?"_s,
+                     {id, customer, id - first, first});
+        db().execute(u"INSERT INTO SZLEVT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, "
+                     "AFA) VALUES (?, ?, ?, 'x', 1, 10, 27)"_s,
+                     {id, id, product});
+    }
+    auto *refresh = control<QPushButton>(page, u"BuRefresh_DeliveryList"_s);
+    DataSet &list = app.DataForm()->SzlevlistaQ;
+    const auto listed = [&] {
+        refresh->click();
+        QList<int> ids;
+        for (list.first(); !list.eof(); list.next())
+            ids.append(int(list.fieldByName(u"ID"_s).asInteger()));
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    ASSERT_EQ(listed(), (QList<int>{first, second, third}));
+    int opened = 0;
+
+    // The product box asks for the product; a cancel unticks it and filters nothing.
+    auto *product = control<QCheckBox>(page, u"ChbProductFilter_DeliveryList"_s);
+    DocumentPageTesting::answerSelectWindow(0, opened);
+    product->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(product->isChecked());
+    DocumentPageTesting::answerSelectWindow(screw, opened);
+    product->click();
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(control<QLineEdit>(page, u"EdProductFilter_DeliveryList"_s)->text(), u"Csavar M6"_s);
+    EXPECT_TRUE(refresh->property("needsRefresh").toBool());
+    EXPECT_EQ(listed(), (QList<int>{first, third}));
+    // Unticked: no filter; ticked again: the product chosen last, without asking.
+    product->click();
+    EXPECT_EQ(listed(), (QList<int>{first, second, third}));
+    product->click();
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(listed(), (QList<int>{first, third}));
+
+    // The customer on top of it: Béta's screw only.
+    auto *customer = control<QCheckBox>(page, u"ChbCustomerFilter_DeliveryList"_s);
+    DocumentPageTesting::answerSelectWindow(302, opened);
+    customer->click();
+    EXPECT_EQ(listed(), (QList<int>{third}));
+    product->click();
+    customer->click();
+
+    // A cancelled category choice keeps the box ticked: nothing is listed until one is chosen.
+    auto *category = control<QCheckBox>(page, u"ChbCategoryFilter_DeliveryList"_s);
+    DocumentPageTesting::answerSelectWindow(0, opened);
+    category->click();
+    EXPECT_TRUE(category->isChecked());
+    EXPECT_EQ(listed(), QList<int>{});
+    DocumentPageTesting::answerSelectWindow(9401, opened);
+    control<QPushButton>(page, u"BuCategoryFilter_DeliveryList"_s)->click();
+    EXPECT_EQ(listed(), (QList<int>{second}));
+}
 
 TEST_F(DeliveryListTest, AStrictBooksNoteIsCancelledFromTheListAndAnotherBooksNoteDeleted)
 {

@@ -5,7 +5,12 @@
 #include "shell/ledgoraapplication.h"
 #include "webshop/wsdataform.h"
 
+#include "foundation/ui/tkvdbgridxe.h"
+#include "foundation/ui/tselectform.h"
+
+#include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -56,6 +61,22 @@ inline void typeParties(QWidget &page)
     type(page, QStringLiteral("DBEVevoIrsz"), QStringLiteral("6720"));
     type(page, QStringLiteral("DBEVevoVaros"), QStringLiteral("Szeged"));
     type(page, QStringLiteral("DBEVevoCim"), QStringLiteral("Tisza utca 2."));
+}
+
+// Answers the selection window when it opens: the row of the id, or cancelled (0); counts the
+// windows that opened.
+inline void answerSelectWindow(int id, int &opened)
+{
+    QTimer::singleShot(0, [id, &opened] {
+        auto *form = qobject_cast<TSelectForm *>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        ++opened;
+        if (id > 0 && form->DbgSelect()->dataSet()->locate(QStringLiteral("ID"), id))
+            form->BuOkClick();
+        else
+            form->reject();
+    });
 }
 
 } // namespace DocumentPageTesting

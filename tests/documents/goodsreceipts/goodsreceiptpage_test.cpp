@@ -5,6 +5,7 @@
 // user modifies is neither claimed nor deleted.
 
 #include "tests/shell/shelltesting.h"
+#include "tests/documents/editor/documentpagetesting.h"
 
 #include "data/datamodule/tdataform.h"
 #include "documents/goodsreceipts/ui/tgoodsreceiptexportdialog.h"
@@ -15,6 +16,11 @@
 #include "shell/tmainform.h"
 #include "shell/pages/duelistwiring.h"
 #include "documents/goodsreceipts/ui/tduelistwindow.h"
+#include "documents/goodsreceipts/ui/goodsreceiptlistpaint.h"
+#include "documents/goodsreceipts/ui/tgoodsreceiptsummarypanel.h"
+#include "foundation/ui/colormath.h"
+#include "foundation/ui/tkvdbgridxe.h"
+#include "shell/settings/hotkeys.h"
 #include "printing/engine/ui/tprintpreviewform.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/balloonwidget.h"
@@ -514,6 +520,155 @@ TEST_F(GoodsReceiptPageTest, TheDueListAtStartUpShowsOnlyWhenSomethingIsExpiredW
     window->findChild<QCheckBox *>(u"ChbCreditDebitCheckOnStartUp"_s)->setChecked(false);
     EXPECT_FALSE(config.GetCreditDebitCheckOnStartUp());
     window->close();
+}
+
+TEST(GoodsReceiptListLook, UnpaidIsBoldDeletedWinsAndTheStockAndCurrencyColumnsShowMarks)
+{
+    const QColor unpaid(216, 79, 20);
+    const GoodsReceiptListCellPaint open = goodsReceiptListCellPaint(u"SZALLITONEV"_s, 0, 0, 1, 0, unpaid);
+    EXPECT_EQ(open.pen, unpaid);
+    EXPECT_TRUE(open.bold);
+    const GoodsReceiptListCellPaint paid = goodsReceiptListCellPaint(u"SZALLITONEV"_s, 0, 1, 1, 0, unpaid);
+    EXPECT_FALSE(paid.pen.isValid());
+    EXPECT_FALSE(paid.bold);
+    const GoodsReceiptListCellPaint deleted =
+        goodsReceiptListCellPaint(u"SZALLITONEV"_s, 3, 0, 2, 0, unpaid);
+    EXPECT_EQ(deleted.pen, toQColor(Colors::clSilver));
+    EXPECT_TRUE(deleted.strikeOut);
+    EXPECT_FALSE(deleted.bold);
+    for (const auto &[move, marked] : {std::pair{0, false}, std::pair{1, true}, std::pair{2, true}}) {
+        const GoodsReceiptListCellPaint stock =
+            goodsReceiptListCellPaint(u"MODKESZLET"_s, 0, 1, move, 0, unpaid);
+        EXPECT_FALSE(stock.textShown);
+        EXPECT_EQ(!stock.mark.isEmpty(), marked) << move;
+    }
+    EXPECT_NE(goodsReceiptListCellPaint(u"MODKESZLET"_s, 0, 1, 1, 0, unpaid).mark,
+              goodsReceiptListCellPaint(u"MODKESZLET"_s, 0, 1, 2, 0, unpaid).mark);
+    EXPECT_TRUE(goodsReceiptListCellPaint(u"EXPORTSZAMLA"_s, 0, 1, 0, 0, unpaid).mark.isEmpty());
+    EXPECT_FALSE(goodsReceiptListCellPaint(u"EXPORTSZAMLA"_s, 0, 1, 0, 1, unpaid).mark.isEmpty());
+
+    // The balloons: the stock moved up, given back, given back by a deletion; nothing else.
+    EXPECT_EQ(goodsReceiptCellHint(u"MODKESZLET"_s, 0, 1, 0)->textKey, u"IncomingCertStockUpHint"_s);
+    EXPECT_EQ(goodsReceiptCellHint(u"MODKESZLET"_s, 0, 2, 0)->textKey, u"IncomingCertStockBackHint"_s);
+    EXPECT_EQ(goodsReceiptCellHint(u"MODKESZLET"_s, 3, 2, 0)->textKey,
+              u"IncomingCertDeletedStockBackHint"_s);
+    EXPECT_FALSE(goodsReceiptCellHint(u"MODKESZLET"_s, 0, 0, 0));
+    EXPECT_EQ(goodsReceiptCellHint(u"EXPORTSZAMLA"_s, 0, 0, 1)->titleKey,
+              u"ForeignExchangeCertificateCaption"_s);
+    EXPECT_FALSE(goodsReceiptCellHint(u"EXPORTSZAMLA"_s, 0, 0, 0));
+    EXPECT_FALSE(goodsReceiptCellHint(u"SZALLITONEV"_s, 0, 1, 1));
+}
+
+TEST(GoodsReceiptListLook, AnExpiredDueRowTakesTheColourOfItsKind)
+{
+    const DueListColours colours{Qt::red, Qt::blue, Qt::green, Qt::magenta};
+    EXPECT_FALSE(dueListRowColour(false, 1, false, false, colours).isValid());
+    EXPECT_EQ(dueListRowColour(true, 1, false, false, colours), QColor(Qt::red));
+    EXPECT_EQ(dueListRowColour(true, 1, true, false, colours), QColor(Qt::blue));
+    EXPECT_EQ(dueListRowColour(true, 1, true, true, colours), QColor(Qt::green));
+    EXPECT_EQ(dueListRowColour(true, 4, false, false, colours), QColor(Qt::magenta));
+    EXPECT_FALSE(dueListRowColour(true, 7, false, false, colours).isValid());
+}
+
+TEST_F(GoodsReceiptPageTest, TheListCountsItsRowsAndTellsWhatAStockMarkMeans)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TGoodsReceiptFrame &page = receiptPage(app);
+    const int book = scalar(u"SELECT ID FROM INCOMINGCERTBOOKS WHERE ISDEFAULT=1"_s);
+    storedReceipt(7100, u"Nagyker Zrt."_s, book, 1, u"2024-03-05"_s, 100);
+    storedReceipt(7200, u"Kisker Kft."_s, book, 0, QVariant(), 5);
+    storedReceipt(7300, u"Harmadik Bt."_s, book, 0, QVariant(), 7);
+    control<QTabWidget>(page, u"PcIncomingCert"_s)->setCurrentIndex(1);
+    DataSet &list = app.StockDataForm()->BebizlistQ;
+    ASSERT_EQ(list.recordCount(), 3);
+    auto *counter = control<QLabel>(page, u"PaRecordCount"_s);
+    EXPECT_EQ(counter->text(), u"# 3 / 3"_s); // built on its last row
+    auto *grid = control<TKvDBGridXE>(page, u"DBGIncomingCertList"_s);
+    list.first();
+    Q_EMIT grid->clicked(grid->model()->index(0, 10));
+    EXPECT_EQ(counter->text(), u"# 3 / 1"_s);
+    // The stock column of a receipt that raised the stock says so in a balloon.
+    const QString said = page.Provider()->GetValue(u"IncomingCertStockUpHint"_s);
+    BalloonWidget *balloon = app.MainForm()->InformationBalloon();
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_EQ(balloon->message(), said);
+}
+
+TEST_F(GoodsReceiptPageTest, TheDueListKeyShowsTheWindowWhosePrintButtonsPreviewTheLists)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &main = *app.MainForm();
+    main.config()->SetCreditDebitCheckOnlyExpired(false);
+    const int book = scalar(u"SELECT ID FROM INCOMINGCERTBOOKS WHERE ISDEFAULT=1"_s);
+    storedReceipt(7100, u"Nagyker Zrt."_s, book, 0, QVariant(), 100);
+    main.StartFunctionsByHotkey(Hotkeys::CreditsDebits);
+    auto *window = main.findChild<TDueListWindow *>(u"UnpayableCertListForm"_s);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    auto *print = window->findChild<QPushButton *>(u"BuPrintOutgoing"_s);
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(print->isEnabled());
+    print->click();
+    ASSERT_NE(app.PrintPreviewForm(), nullptr);
+    const QString payables = app.PrintPreviewForm()->Report().pageText(0);
+    EXPECT_TRUE(payables.contains(u"Nagyker Zrt."_s)) << payables.toStdString();
+    window->close();
+
+    // The goods-receipt page's payables list prints the same report.
+    TGoodsReceiptFrame &page = receiptPage(app);
+    page.CreateDebitList();
+    auto *pagePrint = control<QPushButton>(page, u"ColorButton6"_s);
+    ASSERT_TRUE(pagePrint->isEnabled());
+    app.PrintPreviewForm()->close();
+    pagePrint->click();
+    EXPECT_TRUE(app.PrintPreviewForm()->Report().pageText(0).contains(u"Nagyker Zrt."_s));
+}
+
+TEST_F(GoodsReceiptPageTest, TheSummaryPicksAProductAndASupplierInTheSelectionWindow)
+{
+    db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ACTIVEITEM) VALUES (301, 'Nagyker Zrt.', 1)"_s);
+    LedgoraApplication &app = startedAsAdministrator();
+    TGoodsReceiptFrame &page = receiptPage(app);
+    const int bolt = addProduct(app, u"Csavar M6"_s);
+    if (app.WSDataForm()->ProductViewT().isActive())
+        app.WSDataForm()->ProductViewT().refresh();
+    const int book = scalar(u"SELECT ID FROM INCOMINGCERTBOOKS WHERE ISDEFAULT=1"_s);
+    storedReceipt(7100, u"Nagyker Zrt."_s, book, 0, QVariant(), 100);
+    storedReceipt(7200, u"Kisker Kft."_s, book, 0, QVariant(), 5);
+    db().execute(u"UPDATE BEBIZF SET VEVOAZO=301 WHERE ID=7100"_s);
+    db().execute(u"UPDATE BEBIZT SET CIKKAZO=? WHERE SZAMLAAZO=7200"_s, {bolt});
+    auto *summary = page.findChild<TGoodsReceiptSummaryPanel *>(u"TREEPaIncomingCertSum"_s);
+    ASSERT_NE(summary, nullptr);
+    control<QTabWidget>(page, u"PcIncomingCert"_s)->setCurrentWidget(summary);
+    int opened = 0;
+
+    // The supplier box asks for the supplier: the summary holds its receipt only.
+    DocumentPageTesting::answerSelectWindow(301, opened);
+    control<QCheckBox>(page, u"CBossz_vevo"_s)->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(control<QLineEdit>(page, u"Eossz_vevo"_s)->text(), u"Nagyker Zrt."_s);
+    EXPECT_EQ(summary->filter().supplierId, 301);
+    ASSERT_TRUE(summary->CreateSummary());
+    ASSERT_EQ(summary->rows().recordCount(), 1);
+    EXPECT_EQ(summary->rows().fieldByName(u"ID"_s).asInteger(), 7100);
+
+    // A cancelled product choice leaves nothing chosen: the summary cannot be made.
+    auto *product = control<QCheckBox>(page, u"CBossz_cikk"_s);
+    DocumentPageTesting::answerSelectWindow(0, opened);
+    product->click();
+    EXPECT_EQ(opened, 2);
+    EXPECT_FALSE(control<QPushButton>(page, u"BuCreateOsszesites"_s)->isEnabled());
+    EXPECT_FALSE(summary->CreateSummary());
+    DocumentPageTesting::answerSelectWindow(bolt, opened);
+    control<QPushButton>(page, u"BBossz_selectcikk"_s)->click();
+    EXPECT_EQ(control<QLabel>(page, u"LaOssz_me"_s)->text(), u"(db)"_s);
+    EXPECT_EQ(summary->filter().productId, bolt);
+    // Product and supplier together: no receipt holds both.
+    EXPECT_FALSE(summary->CreateSummary());
+    control<QCheckBox>(page, u"CBossz_vevo"_s)->click();
+    ASSERT_TRUE(summary->CreateSummary());
+    ASSERT_EQ(summary->rows().recordCount(), 1);
+    EXPECT_EQ(summary->rows().fieldByName(u"ID"_s).asInteger(), 7200);
 }
 
 } // namespace

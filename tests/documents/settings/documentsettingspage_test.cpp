@@ -5,12 +5,14 @@
 
 #include "data/datamodule/tdataform.h"
 #include "data/users/users.h"
+#include "documents/goodsreceipts/ui/tgoodsreceiptframe.h"
 #include "documents/settings/ui/tdocumentbookeditform.h"
 #include "documents/settings/ui/tdocumentsettingsframe.h"
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/balloonwidget.h"
+#include "foundation/ui/tkvdbgridxe.h"
 #include "foundation/ui/tsettingcontrollframe.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
@@ -166,7 +168,7 @@ TEST_F(DocumentSettingsPageTest, ABookIsDeletedOnlyWhenActiveUnusedAndNotTheLast
 
 TEST_F(DocumentSettingsPageTest, OptionsAreStoredAsChangedAndThePriceOptionWaitsForTheDraft)
 {
-    started();
+    TMainForm &mainForm = started();
     TDocumentSettingsFrame &delivery = page(Delivery);
     auto *barcode = qobject_cast<QCheckBox *>(delivery.option(u"Vonalkod_To_Delivery"_s));
     ASSERT_NE(barcode, nullptr);
@@ -207,8 +209,20 @@ TEST_F(DocumentSettingsPageTest, OptionsAreStoredAsChangedAndThePriceOptionWaits
     EXPECT_TRUE(config().GetBebizAr());
     ASSERT_FALSE(m_dialogs.shown.isEmpty());
     db().execute(u"DELETE FROM BEBIZF_TMP"_s);
+    // The goods-receipt editor's price columns follow the option at once.
+    auto *receipts = qobject_cast<TGoodsReceiptFrame *>(mainForm.PageOf(u"MTsIncomingCert"_s));
+    ASSERT_NE(receipts, nullptr);
+    auto *lines = receipts->findChild<TKvDBGridXE *>(u"DbgIncomingCertItem"_s);
+    ASSERT_NE(lines, nullptr);
+    EXPECT_FALSE(lines->isColumnHidden(4));
     price->click();
     EXPECT_FALSE(config().GetBebizAr());
+    for (int column = 4; column <= 7; ++column)
+        EXPECT_TRUE(lines->isColumnHidden(column)) << column;
+    EXPECT_FALSE(lines->isColumnHidden(3));
+    price->click();
+    EXPECT_TRUE(config().GetBebizAr());
+    EXPECT_FALSE(lines->isColumnHidden(7));
 }
 
 TEST_F(DocumentSettingsPageTest, OnlyAUserWithThePagesRightUsesIt)
