@@ -52,6 +52,7 @@ protected:
                 u"WSCustomerDiscountInformation=Hűségkedvezmény: %s%."_s,
                 u"PostaldataCaption=Postázási adatok"_s,
                 u"OrderToDocumentFailedWarning=A rendelésből nem készült bizonylat."_s,
+                u"ProcessingInProgressCaption=Feldolgozás..."_s,
                 u"OrderTakenByOtherUserWarning=Ebből a rendelésből %s már bizonylatot készít!"_s,
             });
         m_deposit = std::make_unique<InvoiceDeposit>(editor().environment(), editor().header(),
@@ -159,10 +160,16 @@ TEST_F(OrderToDocumentTest, AnOrderBecomesAnInvoiceDraftOfANewCustomer)
     // A product the program does not know is left out.
     db().execute(u"INSERT INTO ORDERPRODUCT (ID, ORDERID, PRODUCTID, QUANTITY, PRICE, FINALPRICE, "
                  "TAXRATE, PRODUCTNAME) VALUES (9012, 901, 999, 1, 50, 50, 27, 'Ismeretlen')"_s);
+    m_dialogs.progressCaptions.clear();
+    m_dialogs.progressMaxima.clear();
 
     ASSERT_TRUE(conversion().convert(SampleOrder, OrderDocumentKind::Invoice));
 
     EXPECT_EQ(m_buyerShown, u"O'Brien Anna / 7621 Pécs Fő u. 2."_s);
+    // The lines were filled under a progress window counting the order's two lines.
+    EXPECT_TRUE(m_dialogs.progressCaptions.contains(u"Feldolgozás..."_s));
+    EXPECT_EQ(m_dialogs.progressMaxima, QList<int>{2});
+    EXPECT_EQ(m_dialogs.progressDepth, 0);
     ASSERT_EQ(customersNamed(u"O'Brien Anna"_s), 1);
     const int customer =
         db().scalar(u"SELECT ID FROM CUSTOMER WHERE NAME=?"_s, {u"O'Brien Anna"_s}).toInt();
