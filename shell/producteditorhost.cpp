@@ -4,6 +4,7 @@
 #include "foundation/settings/tconfig.h"
 #include "shell/ledgoraapplication.h"
 #include "shell/tmainform.h"
+#include "stock/tstockdataform.h"
 
 using namespace Qt::StringLiterals;
 
@@ -54,4 +55,22 @@ ProductEditorSettings MainFormProductHost::settings() const
         settings.barcodeScanner = config->GetBarcodeScannerFlag();
     }
     return settings;
+}
+
+DataSet *MainFormProductHost::editedInventoryLine()
+{
+    TStockDataForm *stock = m_application.StockDataForm();
+    if (m_mainForm.ActualPage != pgLeltar || !stock)
+        return nullptr;
+    DataSet &line = stock->LeltartT;
+    const bool editing =
+        line.isActive() &&
+        (line.state() == DataSetState::Edit || line.state() == DataSetState::Insert);
+    return editing ? &line : nullptr;
+}
+
+void MainFormProductHost::inventoryLineTaken()
+{
+    if (TStockDataForm *stock = m_application.StockDataForm())
+        stock->NewLeltarTeletByUser = false;
 }

@@ -17,6 +17,9 @@ public:
     bool webshopEnabled() const override;
     bool lockProductTables() override;
     void unlockProductTables() override;
+    // The inventory page's line waiting in edit while the editor was opened from it.
+    DataSet *editedInventoryLine() override;
+    void inventoryLineTaken() override;
 
     ProductEditorSettings settings() const;
 

@@ -5,6 +5,7 @@
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
+#include "foundation/shared/dialogservice.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +32,7 @@ QStringList ProductListActions::assignToWebshop(const QList<int> &productIds)
     QStringList refused;
     Connection &db = m_data.DataBase;
     for (int productId : productIds) {
+        m_dialogs.StepItProgress(QString()); // one step per product of the page's progress
         if (db.scalar(u"SELECT WSPRODUCT FROM PRODUCT WHERE ID=?"_s, {productId}).toInt() != 0)
             continue;
         const QString reasons = webshopReadiness(productId);
@@ -48,10 +50,12 @@ QStringList ProductListActions::assignToWebshop(const QList<int> &productIds)
 int ProductListActions::removeFromWebshop(const QList<int> &productIds)
 {
     int marked = 0;
-    for (int productId : productIds)
+    for (int productId : productIds) {
+        m_dialogs.StepItProgress(QString());
         marked += m_data.DataBase.execute(
             u"UPDATE PRODUCT SET STATUS=?, IMAGESTATUS=?, BIGIMAGESTATUS=?, ISDELETE=0 "
             "WHERE ID=? AND WSPRODUCT>0"_s,
             {int(StatusRemove), int(StatusRemove), int(StatusRemove), productId});
+    }
     return marked;
 }

@@ -3,7 +3,9 @@
 #include "data/datamodule/datasetrules.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/numbers/rounding.h"
+#include "foundation/settings/tconfig.h"
 #include "printing/engine/datasetsource.h"
+#include "printing/invoice/invoicefillhelpers.h"
 #include "printing/invoice/reportenvironment.h"
 #include "printing/invoice/treportform.h"
 #include "printing/lists/listcells.h"
@@ -91,6 +93,58 @@ public:
 private:
     const DataSet &m_soldRows;
 };
+
+// The price list's frame: a box round the title (without a header picture), and a vertical
+// line at the left of each printed column and at the right end, through the headings and rows.
+void addPriceListFrame(ReportTemplate &report, double thickness, const QColor &color,
+                       bool titleBox)
+{
+    const auto line = [thickness, color](const QString &name, const QRectF &rect) {
+        ReportObject object;
+        object.name = name;
+        object.kind = ObjectKind::Line;
+        object.rect = rect;
+        object.frame = true;
+        object.frameWidth = thickness;
+        object.frameColor = color;
+        return object;
+    };
+    Band *title = report.findBand(u"ReportTitle"_s);
+    Band *header = report.findBand(u"PageHeader"_s);
+    Band *data = report.findBand(u"MasterData"_s);
+    if (!title || !header || !data)
+        return;
+    if (titleBox) {
+        const ReportObject *text = title->findObject(u"Mtitle"_s);
+        ReportObject box = line(u"MeHeaderBorder"_s, text ? text->rect : QRectF());
+        box.kind = ObjectKind::Shape;
+        title->objects.append(box);
+    }
+    // The headings of the first page (in the title) and of the later pages, then the rows.
+    for (Band *band : {title, header, data}) {
+        const QString prefix = band == data ? u"C_"_s : band == title ? u"H_"_s : u"H1_"_s;
+        QList<ReportObject> lines;
+        double right = 0;
+        for (const ReportObject &cell : std::as_const(band->objects)) {
+            if (!cell.name.startsWith(prefix))
+                continue;
+            const QString field = cell.name.mid(prefix.size());
+            lines.append(line(u"LiCol_"_s + field + u'_' + prefix.chopped(1),
+                              QRectF(cell.rect.left(), cell.rect.top(), 0, cell.rect.height())));
+            right = qMax(right, cell.rect.right());
+            if (band == data)
+                lines.append(line(u"LiRow_"_s + field,
+                                  QRectF(cell.rect.left(), cell.rect.bottom(), cell.rect.width(),
+                                         0)));
+        }
+        if (!lines.isEmpty()) {
+            QRectF end = lines.first().rect;
+            end.moveLeft(right);
+            lines.append(line(u"LiCol_End_"_s + prefix.chopped(1), end));
+        }
+        band->objects.append(lines);
+    }
+}
 
 } // namespace
 
@@ -357,6 +411,11 @@ PreparedReport printPriceList(TReportForm &form, DataSet &rows, const PriceListP
         title->objects.prepend(picture);
         title->height += PictureHeight + 1;
     }
+    // Frame lines as the border setting asks: a box round the title and a line at each
+    // column's edges (only the columns printed have them), none under a header picture.
+    if (!base.env.config().GetGrid_Disabled_On_Print())
+        addPriceListFrame(report, form.fPrintLineThickness, delphiColor(form.fPrintLineColor),
+                          print.headerImage.isEmpty());
     QuietListWalk quiet(rows);
     ReportEngine engine(report, handler);
     DataSetSource source(rows);

@@ -14,6 +14,7 @@ using namespace Qt::StringLiterals;
 
 const QString StockReport::FRkeszletlista = u"FRkeszletlista"_s;
 const QString StockReport::FRLeltarFull = u"FRLeltarFull"_s;
+const QString StockReport::FRLeltarFull_WS = u"FRLeltarFull_WS"_s;
 
 namespace {
 
@@ -68,7 +69,10 @@ PreparedReport StockReport::prepare()
     Q_INIT_RESOURCE(stockreports);
     m_sums.clear();
     KeptRow kept(m_rows);
-    ReportEngine engine(loadTemplate(u":/stockreports/%1.json"_s.arg(m_template)), *this);
+    ReportTemplate report = loadTemplate(u":/stockreports/%1.json"_s.arg(m_template));
+    if (webshop)
+        addWebshopColumns(report);
+    ReportEngine engine(std::move(report), *this);
     DataSetSource rows(m_rows);
     engine.addDataSource(m_source, &rows);
     return engine.prepare();
@@ -96,10 +100,102 @@ int StockReport::inventoryType() const
     return m_header ? rowInt(*m_header, u"LELTARTIP"_s) : 0;
 }
 
+double StockReport::bookQuantity() const
+{
+    return floatOrZero(m_rows, u"GEPIKESZLET"_s) +
+           (webshop ? floatOrZero(m_rows, u"GEPIKESZLET_WS"_s) : 0.0);
+}
+
+double StockReport::countedQuantity() const
+{
+    return floatOrZero(m_rows, u"VALOSKESZLET"_s) +
+           (webshop ? floatOrZero(m_rows, u"VALOSKESZLET_WS"_s) : 0.0);
+}
+
+namespace {
+
+ReportObject copyAs(const ReportObject &model, const QString &name, double x, double width,
+                    const QString &text)
+{
+    ReportObject object = model;
+    object.name = name;
+    object.rect = QRectF(x, model.rect.y(), width, model.rect.height());
+    object.text = text;
+    return object;
+}
+
+} // namespace
+
+void StockReport::addWebshopColumns(ReportTemplate &report) const
+{
+    Band *heads = report.findBand(u"PageHeader"_s);
+    Band *cells = report.findBand(u"MasterData"_s);
+    if (!heads || !cells)
+        return;
+    if (!m_header) {
+        // The stock list: the webshop stock beside the program's, the name narrower.
+        constexpr double Width = 22;
+        for (Band *band : {heads, cells}) {
+            const QString prefix = band == heads ? u"H_"_s : u"F_"_s;
+            ReportObject *name = band->findObject(prefix + u"NAME"_s);
+            ReportObject *quantity = band->findObject(prefix + u"QUANTITY"_s);
+            if (!name || !quantity)
+                return;
+            name->rect.setWidth(name->rect.width() - Width);
+            quantity->rect.translate(-Width, 0);
+            band->objects.append(copyAs(*quantity, prefix + u"WSQUANTITY"_s,
+                                        quantity->rect.right(), Width,
+                                        band == heads ? u"WS-"_s + text(u"KeszletCaption"_s)
+                                                      : QString()));
+        }
+        return;
+    }
+    // An inventory: the book and the counted quantities each as program, webshop and their sum,
+    // under a heading line of the two; the difference column gives its place.
+    constexpr double NameWidth = 54;
+    constexpr double Width = 16;
+    constexpr double Left = 25 + NameWidth;
+    report.name = FRLeltarFull_WS;
+    heads->height += 5;
+    for (ReportObject &object : heads->objects)
+        object.rect.translate(0, 5);
+    for (Band *band : {heads, cells}) {
+        const QString prefix = band == heads ? u"H_"_s : u"F_"_s;
+        if (ReportObject *name = band->findObject(prefix + u"CIKKNEV"_s))
+            name->rect.setWidth(NameWidth);
+        const ReportObject model = *band->findObject(prefix + u"GEPIKESZLET"_s);
+        band->objects.removeIf([&prefix](const ReportObject &object) {
+            return object.name == prefix + u"GEPIKESZLET"_s ||
+                   object.name == prefix + u"VALOSKESZLET"_s ||
+                   object.name == prefix + u"Difference"_s;
+        });
+        const QStringList fields{u"GEPIKESZLET"_s,  u"GEPIKESZLET_WS"_s,  u"BookSum"_s,
+                                 u"VALOSKESZLET"_s, u"VALOSKESZLET_WS"_s, u"CountedSum"_s};
+        const QStringList headings{text(u"InLocaleStockCaption"_s), text(u"InWebStockCaption"_s),
+                                   u"\u03a3"_s};
+        for (int i = 0; i < fields.size(); ++i) {
+            ReportObject column = copyAs(model, prefix + fields.at(i), Left + i * Width, Width,
+                                         band == heads ? headings.at(i % 3) : QString());
+            band->objects.append(column);
+        }
+        if (band == heads) {
+            ReportObject book = copyAs(model, u"H_Book"_s, Left, 3 * Width,
+                                       text(u"GepiKeszletCaption"_s));
+            book.rect.moveTop(0.5);
+            book.alignment = Qt::AlignHCenter | Qt::AlignTop;
+            ReportObject counted = book;
+            counted.name = u"H_Counted"_s;
+            counted.rect.moveLeft(Left + 3 * Width);
+            counted.text = text(u"ValosKeszletCaption"_s);
+            band->objects.append({book, counted});
+        }
+    }
+}
+
 double StockReport::rowValue() const
 {
     if (m_header)
-        return inventoryPrice() * floatOrZero(m_rows, u"VALOSKESZLET"_s);
+        return inventoryPrice() * countedQuantity();
     return floatOrZero(m_rows, u"QUANTITY"_s) * floatOrZero(m_rows, u"LASTINITIALCOST"_s);
 }
 
@@ -141,7 +237,7 @@ void StockReport::beforePrintBand(Band &band)
     }
     it->value += rowValue();
     if (m_header)
-        it->book += inventoryPrice() * floatOrZero(m_rows, u"GEPIKESZLET"_s);
+        it->book += inventoryPrice() * bookQuantity();
 }
 
 QString StockReport::sumText() const
@@ -204,10 +300,14 @@ void StockReport::beforePrint(ReportObject &object)
         if (m_header && field == u"BRUTTOAR"_s)
             object.text = number(inventoryPrice());
         else if (m_header && field == u"GEPISUM_BRUTTO"_s)
-            object.text = number(inventoryPrice() * floatOrZero(m_rows, u"GEPIKESZLET"_s));
+            object.text = number(inventoryPrice() * bookQuantity());
         else if (m_header && field == u"VALOSSUM_BRUTTO"_s)
             object.text = number(rowValue());
-        else if (m_header && field == u"VALOSKESZLET"_s && inventoryType() == 1)
+        else if (m_header && field == u"BookSum"_s)
+            object.text = number(bookQuantity());
+        else if (m_header && field == u"CountedSum"_s)
+            object.text = number(countedQuantity());
+        else if (m_header && !webshop && field == u"VALOSKESZLET"_s && inventoryType() == 1)
             object.text = number(floatOrZero(m_rows, u"CORRECTION"_s)); // what the copy moved
         else if (field == u"StockValue"_s)
             object.text = number(rowValue());

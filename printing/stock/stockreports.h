@@ -18,6 +18,7 @@ class StockReport : public ReportHandlers
 public:
     static const QString FRkeszletlista;
     static const QString FRLeltarFull;
+    static const QString FRLeltarFull_WS;
 
     // The stock list over KeszletlistaQ.
     static StockReport stockList(DataSet &list);
@@ -33,6 +34,10 @@ public:
     // price.
     bool gross = false;
     bool byLastCost = false;
+    // With the webshop: the stock list adds the webshop stock column; an inventory prints the
+    // program's and the webshop's quantities side by side with their sums (FRLeltarFull_WS) and
+    // values both together.
+    bool webshop = false;
 
     // Throws ReportError when the template cannot be read.
     PreparedReport prepare();
@@ -47,6 +52,11 @@ private:
     StockReport(QString templateName, QString sourceName, DataSet &rows, DataSet *header);
     QString cellText(const QString &field) const;
     double rowValue() const;
+    // An inventory line's book and counted quantity (the webshop's added in its form).
+    double bookQuantity() const;
+    double countedQuantity() const;
+    // The webshop stock column of the stock list, the side-by-side quantities of an inventory.
+    void addWebshopColumns(ReportTemplate &report) const;
     QString rowCurrency() const;
     // An inventory line's valuation price, and the inventory's kind (1: a cancelling copy).
     double inventoryPrice() const;

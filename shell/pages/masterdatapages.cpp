@@ -5,6 +5,7 @@
 #include "shell/pages/receiptpage.h"
 #include "shell/pages/webshopsettingswiring.h"
 #include "shell/pages/stockprintwiring.h"
+#include "shell/pages/pricelistwiring.h"
 
 #include "shell/ledgoraapplication.h"
 #include "shell/maintenance/maintenancepages.h"
@@ -63,6 +64,7 @@ TBaseFrame *makeProductsPage(PageWiring &wiring)
                         return driver ? driver->ProductRefresh(true, allData, false, images) : -1;
                     }});
     installProductRegisterActions(wiring, *page);
+    installPriceListMenu(app, main, *page);
     return page;
 }
 
@@ -176,7 +178,8 @@ void wireMasterData(PageWiring &wiring)
             };
             services.mainFormActive = [&main] { return main.fActivated; };
             services.showBalloon = host.showBalloon;
-            services.printPriceList = priceListPrint(app, main);
+            if (auto print = priceListPrint(app, main))
+                services.printPriceList = [print] { print(true); };
             return new TProductSettingsFrame(std::move(services), parent);
         });
 }

@@ -80,6 +80,7 @@ std::function<void(const OrderSheetData &sheet)> orderSheetPrintHook(TMainForm &
         TPrintPreviewForm *preview = app.PrintPreviewForm();
         if (!preview || !main.config())
             return;
+        main.CheckPrintersExists();
         const auto build = [&main, &app, sheet] {
             OrderSheet report(
                 sheet, [&main](const QString &key) { return main.Provider()->GetValue(key); },

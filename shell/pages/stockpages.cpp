@@ -30,6 +30,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -109,7 +110,7 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
                                        {u"Date"_s, texts.GetValue(u"DatumCaption"_s)},
                                        {u"Note"_s, texts.GetValue(u"NoteCaption"_s)}};
     };
-    services.printStockList = [preview, reportTexts, stock, &main](TStockFrame &page) {
+    services.printStockList = [preview, reportTexts, stock, &main, &app](TStockFrame &page) {
         QHash<QString, QString> texts = reportTexts();
         texts.insert(u"Filter"_s,
                      stockListCaption(page.ui.ChB_MinkeszLista->isChecked(),
@@ -118,9 +119,13 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
                                       [&main](const QString &key) {
                                           return main.Provider()->GetValue(key);
                                       }));
-        preview([texts, stock] {
+        preview([texts, stock, &main, webshop = app.WebshopEnabled] {
             StockReport report = StockReport::stockList(stock->KeszletlistaQ);
             report.texts = texts;
+            report.translate = [&main](const QString &key) {
+                return main.Provider()->GetValue(key);
+            };
+            report.webshop = webshop;
             return report.prepare();
         });
     };
@@ -135,6 +140,14 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
     InventoryPageServices inventory{*stock, app.Dialogs()};
     inventory.allowed = services.allowed;
     inventory.denied = services.denied;
+    // From the count grid the editor serves the inventory page: the line it waits in takes the
+    // written product.
+    inventory.editProduct = [&main, edit = services.editProduct](int productId) {
+        const TPageType page = main.ActualPage;
+        main.ActualPage = pgLeltar;
+        const auto back = qScopeGuard([&main, page] { main.ActualPage = page; });
+        return edit(productId);
+    };
     wireStockListPrints(app, main, services);
     auto *page = new TStockFrame(std::move(services));
 
@@ -163,8 +176,8 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
         return id;
     };
     // A closed inventory's report, valued as the settings ask.
-    const auto inventoryReport = [reportTexts, stock, data, &main](int inventoryId) {
-        return [reportTexts, stock, data, &main, inventoryId] {
+    const auto inventoryReport = [reportTexts, stock, data, &main, &app](int inventoryId) {
+        return [reportTexts, stock, data, &main, &app, inventoryId] {
             stock->GetLeltarPrintData(inventoryId);
             StockReport report =
                 StockReport::inventory(stock->Qprint_leltar_fej, stock->Qprint_leltar_tetel);
@@ -173,6 +186,7 @@ TBaseFrame *makeStockPage(PageWiring &wiring)
                 return main.Provider()->GetValue(key);
             };
             report.gross = data->fUnitPriceInBrutto;
+            report.webshop = app.WebshopEnabled;
             report.byLastCost = main.config() && main.config()->GetLastInitCostSumOnInventory();
             return report.prepare();
         };

@@ -30,12 +30,27 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Opens the preview of what build prepares over the report window.
-std::function<void(std::function<PreparedReport(TReportForm &)>)> previewOf(LedgoraApplication &app)
+// How a printed list opens in the preview: its print source, and at 100 % (the sheets and the
+// short lists) or as a whole page (the wide lists).
+struct PreviewMode
 {
-    return [&app](std::function<PreparedReport(TReportForm &)> build) {
+    int source = 0;
+    bool actualSize = false;
+};
+constexpr PreviewMode WholePage{0, false};
+constexpr PreviewMode ActualSize{0, true};
+constexpr PreviewMode StockListWholePage{6, false};
+constexpr PreviewMode SheetActualSize{5, true};
+
+using PreviewBuild = std::function<PreparedReport(TReportForm &)>;
+
+// Opens the preview of what build prepares over the report window.
+std::function<void(PreviewBuild)> previewOf(LedgoraApplication &app, PreviewMode mode = WholePage)
+{
+    return [&app, mode](PreviewBuild build) {
         if (app.ReportForm() && app.PrintPreviewForm())
-            ShowListReportPreview(*app.PrintPreviewForm(), *app.ReportForm(), std::move(build));
+            ShowListReportPreview(*app.PrintPreviewForm(), *app.ReportForm(), std::move(build),
+                                  mode.source, mode.actualSize);
     };
 }
 
@@ -54,7 +69,8 @@ void wireStockListPrints(LedgoraApplication &app, TMainForm &main, StockPageServ
 {
     if (!app.ReportForm() || !app.PrintPreviewForm())
         return;
-    const auto preview = previewOf(app);
+    const auto preview = previewOf(app, StockListWholePage);
+    const auto actualSize = previewOf(app, ActualSize);
     const auto text = textsOf(main);
 
     stock.printMovements = [preview, text, &main](TStockFrame &page) {
@@ -72,7 +88,7 @@ void wireStockListPrints(LedgoraApplication &app, TMainForm &main, StockPageServ
         preview(
             [&rows, print](TReportForm &form) { return printStockMovements(form, rows, print); });
     };
-    stock.printSoldQuantities = [preview, text](TStockFrame &page) {
+    stock.printSoldQuantities = [preview = actualSize, text](TStockFrame &page) {
         const QString filter =
             soldQuantityCaption(page.ui.ChbSoldQuantityInterval->isChecked(),
                                 page.ui.DtpSoldQuantityIntervalBegin->text(),
@@ -82,7 +98,7 @@ void wireStockListPrints(LedgoraApplication &app, TMainForm &main, StockPageServ
         preview(
             [&rows, filter](TReportForm &form) { return printSoldQuantities(form, rows, filter); });
     };
-    stock.printExcessInventory = [preview, text](TStockFrame &page) {
+    stock.printExcessInventory = [preview = actualSize, text](TStockFrame &page) {
         const QString filter =
             excessInventoryCaption(page.ui.ChbExcessInventoryInterval->isChecked(),
                                    page.ui.DtpExcessInventoryIntervalBegin->text(),
@@ -102,7 +118,8 @@ void wireInventoryPrints(LedgoraApplication &app, TMainForm &main, InventoryPage
     const auto preview = previewOf(app);
     const auto text = textsOf(main);
     TStockDataForm &data = inventory.stock;
-    inventory.printCountSheet = [preview, &main, &data](TInventoryFrame &page) {
+    inventory.printCountSheet = [preview = previewOf(app, SheetActualSize), &main,
+                                 &data](TInventoryFrame &page) {
         main.CheckPrintersExists();
         if (!data.LeltarfT.isActive() || data.LeltarfT.isEmpty())
             return;
@@ -125,11 +142,11 @@ void wireInventoryPrints(LedgoraApplication &app, TMainForm &main, InventoryPage
     };
 }
 
-std::function<void()> priceListPrint(LedgoraApplication &app, TMainForm &main)
+std::function<void(bool allProducts)> priceListPrint(LedgoraApplication &app, TMainForm &main)
 {
     if (!app.ReportForm() || !app.PrintPreviewForm() || !app.WSDataForm())
         return {};
-    return [&app, &main, preview = previewOf(app)] {
+    return [&app, &main, preview = previewOf(app, ActualSize)](bool allProducts) {
         TWSDataForm &ws = *app.WSDataForm();
         TConfig *config = main.config();
         if (!config)
@@ -138,7 +155,7 @@ std::function<void()> priceListPrint(LedgoraApplication &app, TMainForm &main)
         main.PageOf(u"MTsProducts"_s);
         if (!ws.FilteredProductQ().isActive())
             return;
-        ws.CreatePriceList(true);
+        ws.CreatePriceList(allProducts);
         PriceListPrint print;
         print.columns = config->GetPriceListColumns();
         print.validity = config->GetPriceListValidityText();
@@ -176,7 +193,8 @@ webshopStockTakingPrint(LedgoraApplication &app, TMainForm &main)
 {
     if (!app.ReportForm() || !app.PrintPreviewForm() || !app.DataForm() || !app.WSDataForm())
         return {};
-    return [&app, &main, preview = previewOf(app)](const WebshopStockTaking::Document &document,
+    return [&app, &main, preview = previewOf(app, SheetActualSize)](
+               const WebshopStockTaking::Document &document,
                                                    bool toPreview) {
         TDataForm &data = *app.DataForm();
         TWSDataForm &ws = *app.WSDataForm();

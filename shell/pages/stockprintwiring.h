@@ -17,8 +17,9 @@ void wireStockListPrints(LedgoraApplication &app, TMainForm &main, StockPageServ
 void wireInventoryPrints(LedgoraApplication &app, TMainForm &main,
                          InventoryPageServices &inventory);
 
-// The price list of every product the products page lists; empty without the report window.
-std::function<void()> priceListPrint(LedgoraApplication &app, TMainForm &main);
+// The price list of every product the products page lists, or of its selected rows; empty
+// without the report window.
+std::function<void(bool allProducts)> priceListPrint(LedgoraApplication &app, TMainForm &main);
 
 // A closed webshop stock-taking, in the preview or straight to the printer.
 std::function<void(const WebshopStockTaking::Document &document, bool preview)>

@@ -261,6 +261,7 @@ QWidget *TInventoryFrame::buildListTab()
     layout->addLayout(head);
     layout->addWidget(ui.DbgInventoryList, 1);
     buildInventoryPopup();
+    buildCellButton();
 
     onClick(ui.BuRefresh, &TInventoryFrame::CreateInventoryList);
     onClick(ui.BuStorno, &TInventoryFrame::Storno);
@@ -413,6 +414,8 @@ void TInventoryFrame::SetButtonState(int state)
              ui.ChB_NullaValosKeszletUres})
         w->setEnabled(open);
     ui.BuNewItem->setEnabled(open && bool(m_services.newProduct));
+    if (ui.BuGridCellButton)
+        placeCellButton();
 }
 
 void TInventoryFrame::focusCount()

@@ -44,6 +44,9 @@ struct InventoryPageServices
     // Opens the product editor on a new product: the written product's id, 0 when none was
     // written. Unset: no line can be added.
     std::function<int()> newProduct;
+    // Opens the product editor on an existing product; true when it was written. Unset: the
+    // count grid offers no editor button.
+    std::function<bool(int productId)> editProduct;
     // The stock changed: the stock page's list is built again.
     std::function<void()> stockChanged;
 };
@@ -74,6 +77,9 @@ public:
     void ViewInventory();
     // A new product written in the product editor joins the open inventory as a line.
     void NewItem();
+    // The editor button of the count grid's name cell: the line's product in the product
+    // editor, the line taking what was written.
+    void EditItemProduct();
     void Export();
     void searchTyped();
     void searchEntered();
@@ -120,6 +126,7 @@ public:
         QPushButton *BuExport = nullptr;
         TKvDBGridXE *DbgInventoryList = nullptr;
         QMenu *PmInventory = nullptr;
+        QPushButton *BuGridCellButton = nullptr;
     } ui;
 
 private:
@@ -137,6 +144,9 @@ private:
     bool openerOnly(QPushButton *at, const QString &messageKey);
     void stornoRule();
     void buildInventoryPopup();
+    // The count grid's cell button, shown on the current name cell of an open inventory.
+    void buildCellButton();
+    void placeCellButton();
     void paintGrids(); // tinventorygridpainting.cpp
     // The list's current inventory in its window; true when it closed with OK.
     bool showInventory(bool cancelling, int *stornoId);

@@ -1,15 +1,17 @@
 // The inventory list's view window, its cancellation through that window, and its popup menu;
-// a new product's line in the open inventory.
+// a new product's line in the open inventory, and the count grid's editor button.
 
 #include "stock/ui/tinventoryframe.h"
 
 #include "data/datamodule/fieldreaders.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/dataset/datasetmodel.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "stock/tstockdataform.h"
 #include "stock/ui/tinventoryviewform.h"
 
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QPushButton>
 
@@ -94,4 +96,60 @@ void TInventoryFrame::NewItem()
         stock.LeltartT.locate(u"CIKKAZO"_s, product);
         ui.DbgNewInventory->setFocus();
     }
+}
+
+namespace {
+
+// The count grid's column whose cells offer the product editor.
+const QString EditedColumn = u"CIKKNEV"_s;
+
+} // namespace
+
+void TInventoryFrame::buildCellButton()
+{
+    TKvDBGridXE *grid = ui.DbgNewInventory;
+    ui.BuGridCellButton = named(new QPushButton(u"…"_s, grid->viewport()), u"BuGridCellButton"_s);
+    ui.BuGridCellButton->setFocusPolicy(Qt::NoFocus);
+    ui.BuGridCellButton->hide();
+    connect(ui.BuGridCellButton, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { EditItemProduct(); }); });
+    if (QItemSelectionModel *selection = grid->selectionModel())
+        connect(selection, &QItemSelectionModel::currentChanged, this,
+                [this] { placeCellButton(); });
+}
+
+void TInventoryFrame::placeCellButton()
+{
+    TKvDBGridXE *grid = ui.DbgNewInventory;
+    const QModelIndex current = grid->currentIndex();
+    const DataSetModel *model = grid->dataModel();
+    const Field *field = model && current.isValid() ? model->fieldAt(current.column()) : nullptr;
+    if (!m_services.editProduct || !m_services.stock.InventoryIsOpen() || !field ||
+        field->name().compare(EditedColumn, Qt::CaseInsensitive) != 0) {
+        ui.BuGridCellButton->hide();
+        return;
+    }
+    const QRect cell = grid->visualRect(current);
+    const int side = std::max(12, cell.height());
+    ui.BuGridCellButton->setGeometry(cell.right() - side + 1, cell.top(), side, cell.height());
+    ui.BuGridCellButton->show();
+    ui.BuGridCellButton->raise();
+}
+
+void TInventoryFrame::EditItemProduct()
+{
+    DataSet &lines = m_services.stock.LeltartT;
+    if (!m_services.editProduct || !m_services.stock.InventoryIsOpen() || !lines.isActive() ||
+        lines.isEmpty())
+        return;
+    const int product = fieldInt(lines, u"CIKKAZO"_s);
+    if (product <= 0)
+        return;
+    // The line waits in edit: the editor writes the product's data into it, or gives it back.
+    if (lines.state() == DataSetState::Browse)
+        lines.edit();
+    m_services.editProduct(product);
+    if (lines.state() == DataSetState::Edit)
+        lines.cancel();
+    ui.DbgNewInventory->setFocus();
 }

@@ -17,6 +17,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "foundation/settings/tconfig.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -275,4 +277,48 @@ TEST_F(StockListPrintsTest, TheInventoryListPrintsEachInventoryUnderItsFilterLin
     EXPECT_TRUE(text.contains(u"2026.03.01. » 2026.03.31."_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"2026.03.12."_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(fieldText(list, u"LeltarTipNev"_s))) << text.toStdString();
+}
+
+TEST_F(StockListPrintsTest, ThePriceListsFrameLinesFollowTheBorderSettingAndThePrintedColumns)
+{
+    DataSet &list = ws().PriceListT;
+    list.open();
+    for (const QString &name : {u"Alma"_s, u"Körte"_s}) {
+        list.append();
+        list.fieldByName(u"PRODUCTNAME"_s).setValue(name);
+        list.fieldByName(u"PRICE"_s).setAsFloat(100);
+        list.fieldByName(u"BRUTTO_PRICE"_s).setAsFloat(127);
+        list.fieldByName(u"QU"_s).setValue(u"kg"_s);
+        list.post();
+    }
+    PriceListPrint print;
+    print.total = {u"#,##0.00"_s, 2};
+    m_reports->fPrintLineThickness = 2;
+
+    // Both prices and the unit: a line at each printed column's left and one at the right end,
+    // per row; a box round the title.
+    print.columns = u"111110"_s;
+    const PreparedReport framed = printPriceList(*m_reports, list, print);
+    const QList<ReportObject> grossEdge = objects(framed, u"LiCol_BRUTTO_PRICE_C"_s);
+    ASSERT_EQ(grossEdge.size(), 2);
+    EXPECT_EQ(grossEdge.first().kind, ObjectKind::Line);
+    EXPECT_EQ(grossEdge.first().frameWidth, 2);
+    EXPECT_EQ(objects(framed, u"LiCol_QU_C"_s).size(), 2);
+    EXPECT_EQ(objects(framed, u"LiCol_End_C"_s).size(), 2);
+    EXPECT_EQ(objects(framed, u"LiCol_PRICE_H"_s).size(), 1);
+    EXPECT_EQ(objects(framed, u"MeHeaderBorder"_s).size(), 1);
+    EXPECT_TRUE(objects(framed, u"LiCol_ARTICLENR_C"_s).isEmpty()); // not printed: no line
+
+    // Net price only: no separator between the prices, none at the unit when it is off.
+    print.columns = u"110000"_s;
+    const PreparedReport netOnly = printPriceList(*m_reports, list, print);
+    EXPECT_TRUE(objects(netOnly, u"LiCol_BRUTTO_PRICE_C"_s).isEmpty());
+    EXPECT_TRUE(objects(netOnly, u"LiCol_QU_C"_s).isEmpty());
+    EXPECT_EQ(objects(netOnly, u"LiCol_PRICE_C"_s).size(), 2);
+
+    // The border switched off on print: no frame at all.
+    m_shell.config()->SetGrid_Disabled_On_Print(true);
+    const PreparedReport plain = printPriceList(*m_reports, list, print);
+    EXPECT_TRUE(objects(plain, u"LiCol_PRICE_C"_s).isEmpty());
+    EXPECT_TRUE(objects(plain, u"MeHeaderBorder"_s).isEmpty());
 }

@@ -27,6 +27,8 @@
 #include "foundation/ui/tsettingcontrollframe.h"
 #include <QRadioButton>
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "masterdata/products/ui/tproductlistframe.h"
+#include <QAction>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -455,6 +457,9 @@ TEST_F(StockPageTest, ThePrintButtonsOfTheStockPagesPreviewWhatThePagesShow)
     EXPECT_TRUE(text.contains(u"Csavar"_s));
     EXPECT_TRUE(text.contains(texts.GetValue(u"FinalKeszletCaption"_s) + u": "_s))
         << text.toStdString();
+    // The wide lists open as a whole page under the stock lists' source, the short ones at 100 %.
+    EXPECT_EQ(app.PrintPreviewForm()->InitialSource(), 6);
+    EXPECT_NE(app.PrintPreviewForm()->ZoomRate(), 1.0);
 
     // The sold quantities and the excess inventory under their filter lines.
     page.ui.PcStock->setCurrentWidget(page.ui.MTsSoldQuantity);
@@ -462,6 +467,8 @@ TEST_F(StockPageTest, ThePrintButtonsOfTheStockPagesPreviewWhatThePagesShow)
     page.ui.BuSoldQuantityPrint->click();
     std::tie(name, text) = shown();
     EXPECT_EQ(name, u"FRsoldquantity"_s);
+    EXPECT_EQ(app.PrintPreviewForm()->InitialSource(), 0);
+    EXPECT_EQ(app.PrintPreviewForm()->ZoomRate(), 1.0);
     EXPECT_TRUE(text.contains(u"Csavar"_s));
     EXPECT_TRUE(text.contains(texts.GetValue(u"TypeCaption"_s) + u": "_s +
                               page.ui.CobSoldQuantityType->currentText()))
@@ -577,6 +584,27 @@ TEST_F(StockPageTest, ThePrintButtonsOfTheStockPagesPreviewWhatThePagesShow)
     EXPECT_EQ(name, u"FRpricelist"_s);
     EXPECT_TRUE(text.contains(u"Csavar"_s) && text.contains(u"Alátét"_s)) << text.toStdString();
     EXPECT_FALSE(text.contains(u"db"_s)) << text.toStdString(); // the unit's flag is off
+    EXPECT_EQ(app.PrintPreviewForm()->ZoomRate(), 1.0);
+
+    // The products page's menu: the price list of the selected rows only.
+    auto *products = qobject_cast<TProductListFrame *>(mainForm.PageOf(u"MTsProducts"_s));
+    ASSERT_NE(products, nullptr);
+    products->RefreshList();
+    DataSet &rows = *products->ui.DbgProductList->dataSet();
+    ASSERT_TRUE(rows.locate(u"ID"_s, screw));
+    products->ui.DbgProductList->setCurrentRowSelected(true);
+    auto *selected = products->ui.PmProduct->findChild<QAction *>(u"MiPriceListSelected"_s);
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->shortcut(), QKeySequence(u"Alt+L"_s));
+    selected->trigger();
+    std::tie(name, text) = shown();
+    EXPECT_EQ(name, u"FRpricelist"_s);
+    EXPECT_TRUE(text.contains(u"Csavar"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"Alátét"_s)) << text.toStdString();
+    auto *every = products->ui.PmProduct->findChild<QAction *>(u"MiPriceListAll"_s);
+    ASSERT_NE(every, nullptr);
+    every->trigger();
+    EXPECT_TRUE(shown().second.contains(u"Alátét"_s));
 }
 
 TEST_F(StockPageTest, TheCountGridShowsWhichLinesWereCounted)
@@ -649,4 +677,59 @@ TEST_F(StockPageTest, AProductWrittenFromTheOpenInventoryJoinsItAsALine)
     });
     inventory->ui.BuNewItem->click();
     EXPECT_EQ(lines.recordCount(), 2);
+}
+
+TEST_F(StockPageTest, TheNameCellsEditorButtonOpensTheLinesProductAndTheLineTakesTheNewName)
+{
+    const int screw = addProduct(u"Csavar"_s, 12);
+    LedgoraApplication &app = startedAsAdministrator();
+    TStockFrame &page = openStockPage(*app.MainForm());
+    page.ui.PcStock->setCurrentWidget(page.ui.MTsInventory);
+    auto *inventory = page.findChild<TInventoryFrame *>();
+    ASSERT_NE(inventory, nullptr);
+    TKvDBGridXE *grid = inventory->ui.DbgNewInventory;
+    QPushButton *button = inventory->ui.BuGridCellButton;
+    ASSERT_NE(button, nullptr);
+    inventory->ui.BuNewInventory->click();
+    DataSet &lines = app.StockDataForm()->LeltartT;
+    ASSERT_TRUE(lines.locate(u"CIKKAZO"_s, screw));
+
+    // Offered on the name cell only.
+    const int row = grid->dataModel()->currentRow();
+    grid->setCurrentIndex(grid->model()->index(row, 0));
+    EXPECT_TRUE(button->isHidden());
+    grid->setCurrentIndex(grid->model()->index(row, 1));
+    EXPECT_FALSE(button->isHidden());
+
+    // Renamed in the editor: the line shows the new name and stays counted as it was.
+    QTimer::singleShot(0, [] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *editor = qobject_cast<TProductEditForm *>(window);
+                editor && editor->isVisible()) {
+                editor->ui.EdName->setText(u"Facsavar"_s);
+                QTest::mouseClick(editor->ui.BuOk, Qt::LeftButton);
+            }
+    });
+    m_dialogs.confirmationAnswers.push_back(crYes);
+    button->click();
+    EXPECT_EQ(lines.state(), DataSetState::Browse);
+    EXPECT_EQ(fieldInt(lines, u"CIKKAZO"_s), screw);
+    EXPECT_EQ(fieldText(lines, u"CIKKNEV"_s), u"Facsavar"_s);
+
+    // Cancelled: the line is given back unchanged.
+    QTimer::singleShot(0, [] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *editor = qobject_cast<TProductEditForm *>(window);
+                editor && editor->isVisible())
+                QTest::mouseClick(editor->ui.BuCancel, Qt::LeftButton);
+    });
+    button->click();
+    EXPECT_EQ(lines.state(), DataSetState::Browse);
+    EXPECT_EQ(fieldText(lines, u"CIKKNEV"_s), u"Facsavar"_s);
+
+    // Closed inventory: no button.
+    m_dialogs.confirmationAnswers.push_back(crYes);
+    m_dialogs.confirmationAnswers.push_back(crNo);
+    inventory->ui.BuCloseInventory->click();
+    EXPECT_TRUE(button->isHidden());
 }

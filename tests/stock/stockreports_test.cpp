@@ -195,3 +195,74 @@ TEST_F(StockReportsTest, AnInventoryIsValuedAsTheSettingsAskAndItsCancellingCopy
               hu.toString(fieldFloat(printData, u"VALOSKESZLET"_s), 'f', 2));
     EXPECT_EQ(net.cells.value(u"H_GEPIKESZLET"_s), u"GepiKeszletCaption"_s);
 }
+
+namespace {
+
+// The cells of a report's first page by object name.
+QHash<QString, QString> stockReportCells(const PreparedReport &built)
+{
+    QHash<QString, QString> cells;
+    for (const ReportObject &object : built.pages.first().objects)
+        cells.insert(object.name, object.text);
+    return cells;
+}
+
+} // namespace
+
+TEST_F(StockReportsTest, WithTheWebshopTheStockListPrintsTheWebshopStockBesideTheProgramsOwn)
+{
+    ProductRow row;
+    row.quantity = 4;
+    row.wsQuantity = 9;
+    addProduct(u"Alma"_s, row);
+    stock().CreateKeszletList(StockListOptions{});
+    for (const bool webshop : {false, true}) {
+        StockReport report = StockReport::stockList(stock().KeszletlistaQ);
+        report.translate = [](const QString &key) { return key; };
+        report.webshop = webshop;
+        const QHash<QString, QString> cells = stockReportCells(report.prepare());
+        EXPECT_EQ(cells.value(u"F_QUANTITY"_s), u"4"_s);
+        EXPECT_EQ(cells.contains(u"F_WSQUANTITY"_s), webshop);
+        if (webshop) {
+            EXPECT_EQ(cells.value(u"F_WSQUANTITY"_s), u"9"_s);
+            EXPECT_EQ(cells.value(u"H_WSQUANTITY"_s), u"WS-KeszletCaption"_s);
+        }
+    }
+}
+
+TEST_F(StockReportsTest, WithTheWebshopAnInventoryPrintsBothStocksSideBySideAndValuesTheirSum)
+{
+    m_stockNeighbours.webshop = true;
+    const int a = addProduct(u"Alma"_s, 5);
+    const int header = data().GetNewID();
+    database().execute(u"INSERT INTO LELTARF (ID, SORSZAM, DATUM, LELTARTIP, LEZARVA, "
+                       "ROGZTIME) VALUES (?, 1, ?, 0, 1, ?)"_s,
+                       {header, at(2), at(2)});
+    // Book 5 + 2 in the webshop, counted 3 + 1; gross 127 at 27 %: net 100.
+    database().execute(u"INSERT INTO LELTART (ID, LELTARAZO, CIKKAZO, CIKKNEV, BRUTTOAR, TAX, "
+                       "UTBESZAR, GEPIKESZLET, VALOSKESZLET, GEPIKESZLET_WS, VALOSKESZLET_WS) "
+                       "VALUES (?, ?, ?, 'Alma', 127, 27, 60, 5, 3, 2, 1)"_s,
+                       {data().GetNewID(), header, a});
+    stock().GetLeltarPrintData(header);
+    StockReport report =
+        StockReport::inventory(stock().Qprint_leltar_fej, stock().Qprint_leltar_tetel);
+    report.translate = [](const QString &key) { return key; };
+    report.webshop = true;
+    const PreparedReport built = report.prepare();
+    EXPECT_EQ(built.name, StockReport::FRLeltarFull_WS);
+    const QHash<QString, QString> cells = stockReportCells(built);
+    EXPECT_EQ(cells.value(u"F_GEPIKESZLET"_s), u"5,00"_s);
+    EXPECT_EQ(cells.value(u"F_GEPIKESZLET_WS"_s), u"2,00"_s);
+    EXPECT_EQ(cells.value(u"F_BookSum"_s), u"7,00"_s);
+    EXPECT_EQ(cells.value(u"F_VALOSKESZLET"_s), u"3,00"_s);
+    EXPECT_EQ(cells.value(u"F_VALOSKESZLET_WS"_s), u"1,00"_s);
+    EXPECT_EQ(cells.value(u"F_CountedSum"_s), u"4,00"_s);
+    EXPECT_EQ(cells.value(u"H_GEPIKESZLET_WS"_s), u"InWebStockCaption"_s);
+    EXPECT_EQ(cells.value(u"H_Book"_s), u"GepiKeszletCaption"_s);
+    EXPECT_FALSE(cells.contains(u"F_Difference"_s));
+    // Valued on both stocks: 4 × 100 counted, 7 × 100 in the books.
+    EXPECT_EQ(cells.value(u"F_VALOSSUM_BRUTTO"_s), u"400,00"_s);
+    EXPECT_EQ(cells.value(u"F_GEPISUM_BRUTTO"_s), u"700,00"_s);
+    EXPECT_TRUE(report.sumText().contains(u"KulonbsegCaption -300,00"_s))
+        << report.sumText().toStdString();
+}

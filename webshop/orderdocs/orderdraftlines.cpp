@@ -13,6 +13,8 @@
 
 #include <stdexcept>
 
+#include <QScopeGuard>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -85,7 +87,11 @@ void OrderToDocument::fillProductLines(const Order &order, OrderDocumentKind kin
     DataSet &draft = opened(lines(kind));
     DataSet &products = opened(m_webshop.ProductT());
     const bool grossPrices = config.GetEgysegar_In_Brutto();
+    // A progress window counts the order's lines.
+    env.dialogs.InitProgress(int(order.lines.size()), text(u"ProcessingInProgressCaption"_s));
+    const auto stop = qScopeGuard([&env] { env.dialogs.StopProgress(); });
     for (const Order::Line &line : order.lines) {
+        env.dialogs.StepItProgress(QString());
         // Products the program does not know are left out; the user sees the draft.
         const int productId = m_webshop.GetProductIDByWEBID(line.productWebId);
         if (productId < 1 || !products.locate(u"ID"_s, productId))

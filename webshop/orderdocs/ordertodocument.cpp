@@ -1,5 +1,6 @@
 #include "ordertodocument.h"
 
+#include "orderclaim.h"
 #include "orderdocumentorder.h"
 
 #include "documents/quotations/quotationeditor.h"
@@ -113,6 +114,11 @@ bool OrderToDocument::quotationDraftOpen() const
                    .toInt() > 0;
 }
 
+QString OrderToDocument::takenText(const QString &user) const
+{
+    return text(u"OrderTakenByOtherUserWarning"_s).replace(u"%s"_s, user);
+}
+
 bool OrderToDocument::refused(int orderId, OrderDocumentKind kind)
 {
     InvoiceEditorEnvironment &env = m_pages.invoice.environment();
@@ -149,6 +155,12 @@ bool OrderToDocument::refused(int orderId, OrderDocumentKind kind)
         return tell(u"ValidInvoiceBookNotExistsWarning"_s);
     if (kind == OrderDocumentKind::Invoice)
         data.CheckCurrencySymbols();
+    // Another user making a document of this order now: refused, naming that user.
+    if (const QString user = orderclaim::otherUsersDraft(data.DataBase, orderId, env.user.UserId);
+        !user.isEmpty()) {
+        env.dialogs.Information(takenText(user), false, itWarning);
+        return true;
+    }
     // An invoice made (or being made) from this order already: only on the user's word.
     const bool invoiced =
         m_webshop.IsInvoicedOrder(orderId) || m_webshop.InvoiceExistsFromThisOrder(orderId) ||
@@ -189,6 +201,16 @@ bool OrderToDocument::convert(int orderId, OrderDocumentKind kind)
     });
     try {
         fill(order, kind, *choice);
+    } catch (const orderclaim::OrderTaken &taken) {
+        // Another workstation converted the order meanwhile: its draft names the user.
+        dropDraft(kind);
+        if (m_pages.showOrders)
+            m_pages.showOrders();
+        QString user = taken.user();
+        if (user.isEmpty())
+            user = orderclaim::otherUsersDraft(env.data.DataBase, orderId, env.user.UserId);
+        env.dialogs.Information(takenText(user), false, itWarning);
+        return false;
     } catch (const std::exception &error) {
         dropDraft(kind);
         if (m_pages.showOrders)
@@ -226,6 +248,7 @@ void OrderToDocument::fill(const Order &order, OrderDocumentKind kind,
     TDataForm &data = env.data;
     OrderCustomer buyer(data.DataBase, order.id);
     TransactionScope transaction(data.DataBase);
+    orderclaim::claim(data.DataBase, order.id, env.user.UserId);
     int customerId = choice.customerId;
     if (customerId < 1) {
         customerId = data.GetNewID();

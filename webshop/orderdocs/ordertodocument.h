@@ -66,6 +66,8 @@ private:
     struct Order;
     QString text(const QString &key) const;
     bool refused(int orderId, OrderDocumentKind kind);
+    // "Another user (name) makes a document of this order".
+    QString takenText(const QString &user) const;
     bool invoiceDraftOpen() const;
     bool depositDraftOpen() const;
     bool quotationDraftOpen() const;

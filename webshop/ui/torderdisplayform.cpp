@@ -2,6 +2,7 @@
 
 #include "foundation/db/connection.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/slotguard.h"
 
 #include <QDateTime>
 #include <QFormLayout>
@@ -108,9 +109,12 @@ TOrderDisplayForm::TOrderDisplayForm(TWSDataForm &webshop, Connection &db, int o
     BuOK = new QPushButton(u"OK"_s, PaMain());
     BuOK->setObjectName(u"BuOK"_s);
     buttons->addWidget(BuOK);
+    // The print stops quietly when no printer is installed (after its message).
     connect(BuPrint, &QPushButton::clicked, this, [this] {
-        if (m_print)
-            m_print(m_sheet);
+        runGuarded(this, [this] {
+            if (m_print)
+                m_print(m_sheet);
+        });
     });
     layout->addLayout(buttons);
     connect(BuOK, &QPushButton::clicked, this, [this] { done(mrOk); });

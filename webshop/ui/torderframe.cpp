@@ -3,6 +3,8 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/colormath.h"
+#include "foundation/ui/kvgridpainting.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "webshop/refresh/wsorders.h"
 #include "webshop/refresh/wsrefreshdriver.h"
@@ -17,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -142,6 +145,8 @@ TOrderFrame::TOrderFrame(OrderPageServices services, QWidget *parent)
         addAction(command);
         connect(command, &QAction::triggered, this, work[i]);
     }
+
+    paintOrders();
 
     DataSet &orders = m_services.ws.OrderT;
     if (!orders.isActive())
@@ -367,4 +372,33 @@ void TOrderFrame::setNewMark(bool isNew)
     m_services.data.DataBase.execute(u"UPDATE ORDERS SET ISNEW=? WHERE ID=?"_s,
                                      {isNew ? 1 : 0, order});
     afterListChange(order);
+}
+
+void TOrderFrame::paintOrders()
+{
+    // New (unseen) orders in bold; every row's text black, in the column's alignment.
+    TKvDBGridXE *grid = ui.DbgOrders;
+    grid->OnDrawColumnCell = [this, grid](const TKvGridDrawCell &cell) {
+        QColor background;
+        if (const ColorScheme *scheme = grid->ColorDesigner()) {
+            KvGridCellState state;
+            state.recNo = cell.recNo;
+            state.selected = cell.current;
+            state.focused = cell.current && grid->hasFocus();
+            state.marked = cell.selected;
+            background = toQColor(kvGridCellColors(*scheme, state).background);
+        } else {
+            background = cell.current ? palette().color(QPalette::Highlight)
+                                      : palette().color(QPalette::Base);
+        }
+        QPainter &painter = *cell.painter;
+        painter.fillRect(cell.rect, background);
+        QFont font = painter.font();
+        font.setBold(cell.value(u"ISNEW"_s).toInt() == 1);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        const Qt::Alignment align = cell.field ? cell.field->alignment() : Qt::AlignLeft;
+        painter.drawText(cell.rect.adjusted(2, 0, -2, 0),
+                         int((align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter), cell.text);
+    };
 }

@@ -97,6 +97,7 @@ private:
     void afterListChange(int orderId);
 
     void showNewMark();
+    void paintOrders();
 
     OrderPageServices m_services;
     bool m_released = false;

@@ -168,6 +168,9 @@ private:
     void filterChanged(const std::function<void(TConfig &)> &store);
     void orderChanged(int item);
     void afterEditor(int result);
+    // After the editor's OK: with the webshop and the automatic upload on, the marked products
+    // go up at once, without the success message (tproductlistframeautoupload.cpp).
+    void autoUploadAfterEditor(int result);
     void afterBatch();
     void paintCell(const TKvGridDrawCell &cell) const;
     TConfig *config() const;

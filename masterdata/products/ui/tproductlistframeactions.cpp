@@ -103,6 +103,7 @@ int TProductListFrame::NewProduct()
 {
     const int result = m_editor->execNew();
     RefreshList();
+    autoUploadAfterEditor(result);
     return result;
 }
 
@@ -111,6 +112,7 @@ int TProductListFrame::NewProductBySelected()
     const int id = currentProductId();
     const int result = m_editor->execNew(id > 0 ? id : -1);
     RefreshList();
+    autoUploadAfterEditor(result);
     return result;
 }
 
@@ -127,6 +129,7 @@ int TProductListFrame::ModifyProduct()
     }
     const int result = m_editor->execExisting(id);
     RefreshList();
+    autoUploadAfterEditor(result);
     return result;
 }
 

@@ -41,11 +41,12 @@ void ShowInvoiceListPreview(TPrintPreviewForm &preview, TReportForm &form, DataS
 }
 
 void ShowListReportPreview(TPrintPreviewForm &preview, TReportForm &form,
-                           std::function<PreparedReport(TReportForm &)> build)
+                           std::function<PreparedReport(TReportForm &)> build, int source,
+                           bool actualSize)
 {
     const auto generate = [&form, build](bool, int) { return build(form); };
-    // Landscape opens as a whole page.
-    preview.InitialPreview(0, true, false, generate, false);
+    // The preview opens at 100 % as a portrait page does, else as a whole page.
+    preview.InitialPreview(source, true, actualSize, generate, false);
     preview.text = [&form](const QString &key) { return form.environment().text(key); };
     preview.ShowReport(preview.Generate(false, 0));
 }

@@ -23,7 +23,8 @@ void ShowInvoiceListPreview(TPrintPreviewForm &preview, TReportForm &form, DataS
 
 struct PreparedReport;
 
-// Opens the preview of a printed list that build prepares, in the whole-page view; it may be
-// printed and exported like any list.
+// Opens the preview of a printed list that build prepares, in the whole-page view (or at 100 %
+// when actualSize is set), under its print source; it may be printed and exported like any list.
 void ShowListReportPreview(TPrintPreviewForm &preview, TReportForm &form,
-                           std::function<PreparedReport(TReportForm &)> build);
+                           std::function<PreparedReport(TReportForm &)> build, int source = 0,
+                           bool actualSize = false);

@@ -20,12 +20,18 @@ class ProgressRecordingDialogs : public ScriptedDialogs
 public:
     QStringList progressCaptions; // InitProgress and StartStaticProgress, in order
     QList<int> progressMaxima;
+    int progressSteps = 0; // StepItProgress calls
 
     void InitProgress(int maxValue, const QString &caption) override
     {
         progressCaptions.append(caption);
         progressMaxima.append(maxValue);
         ScriptedDialogs::InitProgress(maxValue, caption);
+    }
+    void StepItProgress(const QString &text) override
+    {
+        ++progressSteps;
+        ScriptedDialogs::StepItProgress(text);
     }
     void StartStaticProgress(const QString &caption, bool inWindow, bool showAsModal) override
     {

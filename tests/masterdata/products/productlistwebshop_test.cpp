@@ -67,8 +67,10 @@ TEST_F(ProductWebshopMarksTest, OnlyReadyProductsGoToTheWebshopTheOthersAreListe
     // Already a webshop product (changed, waiting for upload): left as it is.
     const int already = product(u"Fűrész"_s, m_localTax, m_localCurrency, false, 1, 1);
 
+    m_dialogs.progressSteps = 0;
     const QStringList refused =
         actions().assignToWebshop({ready, bare, noCategory, wrongCurrency, already});
+    EXPECT_EQ(m_dialogs.progressSteps, 5); // the page's progress moves on every product
 
     EXPECT_EQ(refused,
               (QStringList{u"[Fogó]  ->  MissingCategoryInformation ... NotWebshopTaxInformation"
@@ -88,7 +90,9 @@ TEST_F(ProductWebshopMarksTest, RemovalMarksOnlyWebshopProductsAndKeepsThemLocal
     db().execute(u"UPDATE PRODUCT SET ISDELETE=1 WHERE ID=?"_s, {inShop});
     const int local = product(u"Fogó"_s, m_webTax, m_webCurrency, true);
 
+    m_dialogs.progressSteps = 0;
     EXPECT_EQ(actions().removeFromWebshop({inShop, local}), 1);
+    EXPECT_EQ(m_dialogs.progressSteps, 2);
 
     EXPECT_EQ(marks(inShop), (QList<int>{4, 4, 4, 77, 1, 0}));
     EXPECT_EQ(marks(local), (QList<int>{0, 0, 0, 77, 0, 0}));

@@ -19,6 +19,10 @@
 
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -48,6 +52,8 @@ protected:
                 u"WSCustomerDiscountInformation=Hűségkedvezmény: %s%."_s,
                 u"PostaldataCaption=Postázási adatok"_s,
                 u"OrderToDocumentFailedWarning=A rendelésből nem készült bizonylat."_s,
+                u"ProcessingInProgressCaption=Feldolgozás..."_s,
+                u"OrderTakenByOtherUserWarning=Ebből a rendelésből %s már bizonylatot készít!"_s,
             });
         m_deposit = std::make_unique<InvoiceDeposit>(editor().environment(), editor().header(),
                                                      editor().totals(), editor().lifecycle());
@@ -154,10 +160,16 @@ TEST_F(OrderToDocumentTest, AnOrderBecomesAnInvoiceDraftOfANewCustomer)
     // A product the program does not know is left out.
     db().execute(u"INSERT INTO ORDERPRODUCT (ID, ORDERID, PRODUCTID, QUANTITY, PRICE, FINALPRICE, "
                  "TAXRATE, PRODUCTNAME) VALUES (9012, 901, 999, 1, 50, 50, 27, 'Ismeretlen')"_s);
+    m_dialogs.progressCaptions.clear();
+    m_dialogs.progressMaxima.clear();
 
     ASSERT_TRUE(conversion().convert(SampleOrder, OrderDocumentKind::Invoice));
 
     EXPECT_EQ(m_buyerShown, u"O'Brien Anna / 7621 Pécs Fő u. 2."_s);
+    // The lines were filled under a progress window counting the order's two lines.
+    EXPECT_TRUE(m_dialogs.progressCaptions.contains(u"Feldolgozás..."_s));
+    EXPECT_EQ(m_dialogs.progressMaxima, QList<int>{2});
+    EXPECT_EQ(m_dialogs.progressDepth, 0);
     ASSERT_EQ(customersNamed(u"O'Brien Anna"_s), 1);
     const int customer =
         db().scalar(u"SELECT ID FROM CUSTOMER WHERE NAME=?"_s, {u"O'Brien Anna"_s}).toInt();
@@ -298,3 +310,73 @@ TEST_F(OrderToDocumentTest, OpenDraftsAndAnInvoicedOrderStopTheConversion)
 }
 
 } // namespace
+
+namespace {
+
+// Another workstation's user, Béla, with an invoice draft of the order written through its own
+// connection (the caller's scope decides when it is committed).
+void orderTestOtherUsersDraft(Connection &other, int orderId)
+{
+    other.execute(u"UPDATE OR INSERT INTO USERLIST (ID, USERNAME) VALUES (55, 'Béla') "
+                  "MATCHING (ID)"_s);
+    other.execute(u"INSERT INTO SZLAKIF_TMP (ID, USERID, ORDERID, RENDELESSZAM, VALUTAID, "
+                  "ALAPVALUTAID) VALUES (GEN_ID(IDGEN, 1), 55, ?, ?, 1, 1)"_s,
+                  {orderId, QString::number(orderId)});
+}
+
+} // namespace
+
+TEST_F(OrderToDocumentTest, AnOrderAnotherUserIsMakingADocumentOfIsRefusedNamingThatUser)
+{
+    Connection other;
+    other.open(params());
+    orderTestOtherUsersDraft(other, SampleOrder);
+
+    EXPECT_FALSE(conversion().convert(SampleOrder, OrderDocumentKind::Invoice));
+    EXPECT_EQ(m_customerWindows, 0); // refused before anything is asked
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(m_dialogs.shown.last().text,
+              u"Ebből a rendelésből Béla már bizonylatot készít!"_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), 1);
+    EXPECT_FALSE(conversion().convert(SampleOrder, OrderDocumentKind::Proforma));
+
+    // Once that draft is gone the order converts.
+    other.execute(u"DELETE FROM SZLAKIF_TMP"_s);
+    EXPECT_TRUE(conversion().convert(SampleOrder, OrderDocumentKind::Invoice));
+}
+
+TEST_F(OrderToDocumentTest, TwoWorkstationsConvertingOneOrderAtOnceLeaveOneDraft)
+{
+    // The other workstation holds the order while it writes its draft, and commits while this
+    // one waits for the row.
+    std::promise<void> holding;
+    std::future<void> held = holding.get_future();
+    std::thread otherWorkstation([this, &holding] {
+        Connection other;
+        other.open(params());
+        TransactionScope scope(other);
+        Cursor order =
+            other.openCursor(u"SELECT ID FROM ORDERS WHERE ID=? WITH LOCK"_s, {SampleOrder});
+        order.next();
+        order.close();
+        orderTestOtherUsersDraft(other, SampleOrder);
+        holding.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        scope.commit();
+    });
+    held.wait();
+    // Its draft is not committed yet: this one gets as far as the customer window.
+    const bool converted = conversion().convert(SampleOrder, OrderDocumentKind::Invoice);
+    otherWorkstation.join();
+
+    EXPECT_FALSE(converted);
+    EXPECT_EQ(m_customerWindows, 1);
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(m_dialogs.shown.last().text,
+              u"Ebből a rendelésből Béla már bizonylatot készít!"_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLAKIF_TMP WHERE USERID=55"_s), 1);
+    EXPECT_EQ(customersNamed(u"Kiss Anna"_s), 0);
+    EXPECT_FALSE(editor().header().draftOpen(0));
+    EXPECT_EQ(m_backToOrders, 1);
+}

@@ -353,3 +353,34 @@ TEST_F(WebshopPagesTest, ARegistrationAnsweredYesDownloadsEverythingAndShowsTheF
 }
 
 } // namespace
+
+TEST_F(WebshopPagesTest, APageWhoseRightTheUserLacksIsCoveredByTheNoRightPanel)
+{
+    TMainForm &main = started();
+    // A user with the webshop right (47) but without the manufacturers' (49).
+    TLoginedUserData &user = m_application->LoginedUser;
+    user.Supervisor = false;
+    user.Access = QString(64, u'1');
+    user.Access[49] = u'0';
+    auto *manufacturers = maintenancePage<TManufacturerSettingsFrame>(main, 1);
+    ASSERT_NE(manufacturers, nullptr);
+    main.MaintenanceHost()->UserTiltHandler();
+    auto *cover = manufacturers->findChild<QLabel *>(u"IpFrame_Hider"_s);
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(cover->isVisibleTo(manufacturers));
+    EXPECT_EQ(cover->text(), main.Provider()->GetValue(u"AccessDeniedInformation"_s));
+    EXPECT_FALSE(manufacturers->RefreshButton()->isEnabled());
+
+    auto *shipping = maintenancePage<TShippingServiceFrame>(main, 2);
+    ASSERT_NE(shipping, nullptr);
+    auto *open = shipping->findChild<QLabel *>(u"IpFrame_Hider"_s);
+    ASSERT_NE(open, nullptr);
+    EXPECT_FALSE(open->isVisibleTo(shipping));
+    EXPECT_TRUE(shipping->RefreshButton()->isEnabled());
+
+    // The right given back: the cover goes.
+    user.Access[49] = u'1';
+    main.MaintenanceHost()->UserTiltHandler();
+    EXPECT_FALSE(cover->isVisibleTo(manufacturers));
+    EXPECT_TRUE(manufacturers->RefreshButton()->isEnabled());
+}

@@ -8,6 +8,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/tkvdbgridxe.h"
 #include "shell/ledgoraapplication.h"
 #include "shell/pages/pagewiring.h"
 #include "shell/tmainform.h"
@@ -33,6 +34,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -313,7 +315,7 @@ TEST_F(OrdersPageTest, OrdersAreSortedSearchedShownAndDeleted)
     orders.locate(u"ID"_s, 901);
     bool shown = false;
     QString totalText;
-    page.onDetailsWindow = [&shown, &totalText](TOrderDisplayForm &form) {
+    page.onDetailsWindow = [this, &app, &shown, &totalText](TOrderDisplayForm &form) {
         shown = true;
         totalText = form.LaOrderTotal->text();
         EXPECT_TRUE(form.windowTitle().contains(u"#901"_s) ||
@@ -325,8 +327,15 @@ TEST_F(OrdersPageTest, OrdersAreSortedSearchedShownAndDeleted)
         ASSERT_EQ(form.DbgLines->rowCount(), 1);
         EXPECT_EQ(form.DbgLines->item(0, 5)->text(), u"Szín: Fekete"_s);
         EXPECT_EQ(form.DbgHistory->rowCount(), 1);
-        // The printed sheet in the preview window.
+        // The printed sheet in the preview window; without a printer only the message.
         ASSERT_TRUE(form.BuPrint->isVisibleTo(&form));
+        app.PrinterInstalled = false;
+        form.BuPrint->click();
+        EXPECT_TRUE(app.PrintPreviewForm()->Report().pages.isEmpty());
+        ASSERT_FALSE(m_dialogs.shown.isEmpty());
+        EXPECT_EQ(m_dialogs.shown.last().text, app.MainForm()->Provider()->GetValue(
+                                                   u"PrinterIsNotInstalledInformation"_s));
+        app.PrinterInstalled = true;
         form.BuPrint->click();
     };
     db().execute(u"UPDATE CURRENCY SET WEBID=21 WHERE CODE='HUF'"_s);
@@ -430,3 +439,49 @@ TEST_F(OrdersPageTest, TheCustomerWindowHoldsBackANewCustomerOnlyBesideANamesake
 }
 
 } // namespace
+
+namespace {
+
+// The dark pixels of a grid cell as drawn: bold text leaves more of them.
+int ordersPageInkOf(const QImage &grid, const QRect &cell)
+{
+    int ink = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (qGray(grid.pixel(x, y)) < 100)
+                ++ink;
+    return ink;
+}
+
+} // namespace
+
+TEST_F(OrdersPageTest, NewOrdersAreDrawnInBold)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TOrderFrame &page = openOrdersPage(app);
+    db().execute(u"INSERT INTO ORDERS (ID, INVOICENAME, ORDERDATE, STATUS, CURRENCYID, ISNEW, "
+                 "STOCKHANDLED) VALUES (902, 'Bárány Béla', '2026-11-02', 2, 21, 1, 0)"_s);
+    db().execute(u"INSERT INTO ORDERS (ID, INVOICENAME, ORDERDATE, STATUS, CURRENCYID, ISNEW, "
+                 "STOCKHANDLED) VALUES (903, 'Bárány Béla', '2026-11-01', 2, 21, 0, 0)"_s);
+    db().execute(u"INSERT INTO ORDERS (ID, INVOICENAME, ORDERDATE, STATUS, CURRENCYID, ISNEW, "
+                 "STOCKHANDLED) VALUES (904, 'Cirmos Cili', '2026-10-01', 2, 21, 0, 0)"_s);
+    DataSet &orders = app.WSDataForm()->OrderT;
+    orders.refresh();
+    ASSERT_EQ(page.listedOrders(), 3);
+    page.ui.CbSort->setCurrentIndex(1); // newest first: 902, 903, 904
+    ASSERT_TRUE(orders.locate(u"ID"_s, 904)); // the two compared rows are not the current one
+    TKvDBGridXE *grid = page.ui.DbgOrders;
+    grid->resize(900, 300);
+    page.show();
+    QApplication::processEvents();
+    const QImage drawn = grid->viewport()->grab().toImage();
+    constexpr int NameColumn = 2;
+    const QRect fresh = grid->visualRect(grid->model()->index(0, NameColumn));
+    const QRect seen = grid->visualRect(grid->model()->index(1, NameColumn));
+    ASSERT_EQ(grid->model()->index(0, NameColumn).data().toString(), u"Bárány Béla"_s);
+    ASSERT_EQ(grid->model()->index(1, NameColumn).data().toString(), u"Bárány Béla"_s);
+    const int bold = ordersPageInkOf(drawn, fresh);
+    const int regular = ordersPageInkOf(drawn, seen);
+    EXPECT_GT(regular, 0);
+    EXPECT_GT(bold, regular + regular / 10) << bold << " / " << regular;
+}
