@@ -102,6 +102,7 @@ bool DraftDocumentEditor::changeCurrency(const QString &title, bool convertLines
         }
         lines.first();
     }
+    refreshPrice();
     recomputeTotals();
     m_env.view.showDraft();
     return true;
@@ -160,6 +161,7 @@ bool DraftDocumentEditor::applyFactor(double factor)
     TCurrencyData currency;
     data.GetCurrencyDataByID(currencyId, currency);
     setCurrencyNote(currency.Title, factor);
+    refreshPrice();
     recomputeTotals();
     m_env.view.showDraft();
     return true;

@@ -193,6 +193,7 @@ void DraftDocumentEditor::afterDraftOpened()
 {
     m_env.view.showEditing(true);
     m_env.view.showNumber(numberText());
+    refreshPrice();
     m_env.view.showDraft();
     recomputeTotals();
 }
