@@ -232,3 +232,34 @@ void DraftDocumentEditor::applyBookCurrency()
             changeCurrency(chosen.Title);
     }
 }
+
+void DraftDocumentEditor::useProviderBank(int bankId)
+{
+    if (!draftOpen() || bankId <= 0)
+        return;
+    TDataForm &data = m_env.data;
+    TBankData bank;
+    data.GetBankDataByID(bankId, bank);
+    DataSet &h = header();
+    if (h.state() == DataSetState::Browse)
+        h.edit();
+    const auto set = [&h](const QString &field, const QString &value) {
+        Field &column = h.fieldByName(field);
+        column.setAsString(column.size() > 0 ? value.left(column.size()) : value);
+    };
+    set(u"BANKNEV"_s, bank.BankName);
+    set(u"SZALLITOBANKELOTAG"_s, bank.IBAN);
+    set(u"SZALLITOBANK"_s, bank.AccountNumber);
+    set(u"SZALLITOSWIFTCODE"_s, bank.SwiftCode);
+    h.post();
+    // The document takes the account's currency (a currency that is gone leaves it).
+    const int currency =
+        data.DataBase.scalar(u"SELECT CURRENCYID FROM PROVIDERBANKDATA WHERE ID=?"_s, {bankId})
+            .toInt();
+    TCurrencyData chosen;
+    if (currency > 0)
+        data.GetCurrencyDataByID(currency, chosen);
+    if (!chosen.Title.isEmpty() && currency != h.fieldByName(u"VALUTAID"_s).asInteger())
+        changeCurrency(chosen.Title);
+    m_env.view.showDraft();
+}

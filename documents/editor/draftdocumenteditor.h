@@ -141,6 +141,9 @@ public:
     // failed (the data module said why).
     bool refreshExchangeRates(const QString &title);
     bool applyFactor(double factor);
+    // The issuer's bank account chosen for the document: its bank data on the header, and the
+    // account's currency as the document's.
+    void useProviderBank(int bankId);
     QString rateCaption() const;
     QString rateText() const;
 

@@ -3,7 +3,16 @@
 #include "documents/delivery/ui/tdeliveryframe.h"
 #include "documents/quotations/ui/tquotationframe.h"
 #include "masterdata/customers/ui/tcustomerserviceframe.h"
+#include "masterdata/customers/customereditor.h"
+#include "masterdata/customers/ui/tcustomereditform.h"
+#include "masterdata/customers/ui/tproviderbankforms.h"
+#include "masterdata/customers/ui/tuserdataeditform.h"
+#include "shell/ledgoraapplication.h"
 #include "shell/tmainform.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/dataset/dataset.h"
+#include "webshop/wsdataform.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,4 +33,63 @@ void installCustomerDocumentActions(TMainForm &main, TCustomerServiceFrame &page
             }
         }
     });
+}
+
+void installDocumentPartyEditors(TMainForm &main, LedgoraApplication &app, TDraftPageFrame &page,
+                                 TDestType dest)
+{
+    TDataForm *data = app.DataForm();
+    if (!data)
+        return;
+    TDraftPageFrame::PartyEditors editors;
+    editors.editCustomer = [&main, &app, data, dest](int customerId) {
+        auto *customers = qobject_cast<TCustomerServiceFrame *>(main.PageOf(u"MTsCustomer"_s));
+        TWSDataForm *ws = app.WSDataForm();
+        DataSet *header = DraftHeaderFor(*data, dest);
+        if (!customers || !ws || !header)
+            return false;
+        DataSet &rows = ws->CustomerT();
+        if (!rows.isActive())
+            rows.open();
+        if (customerId > 0) {
+            if (!rows.locate(u"ID"_s, customerId)) {
+                rows.refresh();
+                if (!rows.locate(u"ID"_s, customerId))
+                    return false;
+            }
+            rows.edit();
+        } else {
+            // A customer typed on the document: the new customer starts from its fields.
+            rows.append();
+            for (const auto &[column, field] :
+                 {std::pair{u"NAME"_s, u"VEVONEV"_s}, std::pair{u"ZIP"_s, u"VEVOIRSZ"_s},
+                  std::pair{u"CITY"_s, u"VEVOVAROS"_s}, std::pair{u"ADDRESS"_s, u"VEVOCIM"_s},
+                  std::pair{u"ACCOUNTPREFIX"_s, u"VEVOBANKELOTAG"_s},
+                  std::pair{u"ACCOUNTNR"_s, u"VEVOBANK"_s},
+                  std::pair{u"TAXNR"_s, u"VEVOADOSZAM"_s}}) {
+                Field &target = rows.fieldByName(column);
+                const QString value = header->fieldByName(field).asString();
+                target.setAsString(target.size() > 0 ? value.left(target.size()) : value);
+            }
+        }
+        // Saving writes the customer into the header of the page's draft.
+        CustomerEditor &customerEditor = customers->editForm().editor();
+        customerEditor.DestType = dest;
+        customerEditor.NeedVevoBeir = true;
+        const bool saved = customers->editForm().showEditor() == mrOk;
+        customerEditor.NeedVevoBeir = false;
+        return saved;
+    };
+    editors.editIssuer = [&main, &app, data, dest] {
+        TUserDataEditForm issuer(*data, main, app.Dialogs(), &main);
+        issuer.DestType = dest;
+        return issuer.exec() == mrOk;
+    };
+    editors.selectBank = [&main, data] {
+        TProviderBankServiceForm banks(*data, main, &main);
+        if (!banks.SelectBankData(true))
+            return 0;
+        return int(banks.banks().accounts().fieldByName(u"ID"_s).asInteger());
+    };
+    page.setPartyEditors(std::move(editors));
 }

@@ -140,6 +140,7 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
             [this] { guarded([this] { customerZipLeft(); }); });
     parties->addWidget(m_customerBlock);
     parties->addWidget(m_supplierBlock, 1);
+    buildPartyButtons(m_customerBlock, m_supplierBlock, parties);
     area->addLayout(parties);
 
     // Dates, currency, rate and factor.

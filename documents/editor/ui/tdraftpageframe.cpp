@@ -161,6 +161,7 @@ void TDraftPageFrame::buildTotals(QVBoxLayout *layout, const QStringList &names)
 void TDraftPageFrame::showDraftPanels()
 {
     showLineNote();
+    showPartyButtons();
     showTemplatesButton();
     if (m_lineEntry)
         showProductFilters(*m_lineEntry);

@@ -48,6 +48,20 @@ public:
     // editor tab to the front.
     void NewDocumentOrLine();
     void CloseOpenDraft();
+    // The editors the party buttons open (the main window's; unset: the button stays hidden):
+    // the customer editor over the draft's customer (0: a new one from the header), saving
+    // enters it into the draft; the issuer's data editor (supervisors); the issuer's bank
+    // accounts, answering the chosen one's id (0: none).
+    struct PartyEditors
+    {
+        std::function<bool(int customerId)> editCustomer;
+        std::function<bool()> editIssuer;
+        std::function<int()> selectBank;
+    };
+    void setPartyEditors(PartyEditors editors);
+    bool BuSelectVevoClick();
+    bool BuSelectszallitoClick();
+    bool BuSelectProviderBankClick();
     // The page's editor tab in front (a new document started from another page).
     void ShowEditor() { showEditorTab(); }
 
@@ -98,6 +112,10 @@ protected:
     void buildProductFilters(QVBoxLayout *area, DraftLineEntry &lines);
     void showProductFilters(DraftLineEntry &lines);
     void showProductDetails();
+    // The party buttons (tdraftpageframeparties.cpp): BuSelectVevo in the customer's block,
+    // BuSelectszallito in the issuer's, BuSelectProviderBank at the end of the party row.
+    void buildPartyButtons(QWidget *customerBlock, QWidget *supplierBlock, QHBoxLayout *partyRow);
+    void showPartyButtons();
     // The panels after the draft was shown or dropped.
     void showDraftPanels();
 
@@ -137,6 +155,8 @@ private:
     QComboBox *m_category = nullptr;
     QToolButton *m_detailSwitch = nullptr;
     QLabel *m_productDetails = nullptr;
+    PartyEditors m_partyEditors;
+    QPushButton *m_selectCustomer = nullptr, *m_selectIssuer = nullptr, *m_selectBank = nullptr;
     QPushButton *m_newLine = nullptr;
     Balloon m_balloon;
     std::function<void(const QString &)> m_showMainTab;

@@ -109,11 +109,8 @@ void TDraftPageFrame::showBarcodeInput(bool shown)
         return;
     if (shown && m_draftEditor) {
         TConfig &config = m_draftEditor->environment().config();
-        const int left = std::clamp(config.GetBarcodeInputLeft(), 0,
-                                    std::max(0, width() - m_barcodePanel->width()));
-        const int top = std::clamp(config.GetBarcodeInputTop(), 0,
-                                   std::max(0, height() - m_barcodePanel->height()));
-        m_barcodePanel->move(left, top);
+        m_barcodePanel->move(std::max(0, config.GetBarcodeInputLeft()),
+                             std::max(0, config.GetBarcodeInputTop()));
         m_barcodePanel->show();
         m_barcodePanel->raise();
         m_barcode->setStyleSheet(u"background-color: %1"_s.arg(QLatin1String(BarcodeEditColour)));

@@ -186,6 +186,7 @@ void TQuotationFrame::buildHead(QWidget *areaWidget)
     m_supplierBlock = blocks.supplier;
     parties->addWidget(blocks.customer, 1);
     parties->addWidget(m_supplierBlock, 1);
+    buildPartyButtons(blocks.customer, m_supplierBlock, parties);
     area->addLayout(parties);
 
     // Dates, payment mode and due date, the VAT flags, the order number.
