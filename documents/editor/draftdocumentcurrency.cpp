@@ -2,6 +2,8 @@
 // rate line of the document, and a factor typed for one document.
 #include "draftdocumenteditor.h"
 
+#include "documentpageparts.h"
+
 #include "data/datamodule/currencydata.h"
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/tdataform.h"
@@ -244,8 +246,7 @@ void DraftDocumentEditor::useProviderBank(int bankId)
     if (h.state() == DataSetState::Browse)
         h.edit();
     const auto set = [&h](const QString &field, const QString &value) {
-        Field &column = h.fieldByName(field);
-        column.setAsString(column.size() > 0 ? value.left(column.size()) : value);
+        setFittedText(h.fieldByName(field), value);
     };
     set(u"BANKNEV"_s, bank.BankName);
     set(u"SZALLITOBANKELOTAG"_s, bank.IBAN);

@@ -2,6 +2,8 @@
 // the foreign-currency and reverse-charge flags.
 #include "quotationeditor.h"
 
+#include "documents/editor/documentpageparts.h"
+
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
@@ -87,8 +89,7 @@ void QuotationEditor::paymentModeChanged(const QString &name)
     if (!draftOpen())
         return;
     editHeader();
-    Field &mode = header().fieldByName(u"FIZMOD"_s);
-    mode.setAsString(mode.size() > 0 ? name.left(mode.size()) : name);
+    setFittedText(header().fieldByName(u"FIZMOD"_s), name);
     setParamByFizmod(0);
 }
 
@@ -163,8 +164,7 @@ void QuotationEditor::setCustomerPaymode(int paymentId, int deadlineDays)
         m_env.data.DataBase.scalar(u"SELECT FIZMOD FROM FIZMOD WHERE ID=?"_s, {paymentId})
             .toString();
     if (!name.isEmpty()) {
-        Field &mode = header().fieldByName(u"FIZMOD"_s);
-        mode.setAsString(mode.size() > 0 ? name.left(mode.size()) : name);
+        setFittedText(header().fieldByName(u"FIZMOD"_s), name);
     }
     setParamByFizmod(deadlineDays);
 }

@@ -1,6 +1,7 @@
 #include "shell/pages/customerdocumentwiring.h"
 
 #include "documents/delivery/ui/tdeliveryframe.h"
+#include "documents/editor/documentpageparts.h"
 #include "documents/quotations/ui/tquotationframe.h"
 #include "masterdata/customers/ui/tcustomerserviceframe.h"
 #include "masterdata/customers/customereditor.h"
@@ -35,6 +36,38 @@ void installCustomerDocumentActions(TMainForm &main, TCustomerServiceFrame &page
     });
 }
 
+bool editCustomerIntoDraft(TMainForm &main, LedgoraApplication &app, TDestType dest,
+                           int customerId, const std::function<void(DataSet &row)> &fillNew)
+{
+    auto *customers = qobject_cast<TCustomerServiceFrame *>(main.PageOf(u"MTsCustomer"_s));
+    TWSDataForm *ws = app.WSDataForm();
+    if (!customers || !ws)
+        return false;
+    DataSet &rows = ws->CustomerT();
+    if (!rows.isActive())
+        rows.open();
+    if (customerId > 0) {
+        // A customer written since the list was read (another workstation, an import).
+        if (!rows.locate(u"ID"_s, customerId)) {
+            rows.refresh();
+            if (!rows.locate(u"ID"_s, customerId))
+                return false;
+        }
+        rows.edit();
+    } else {
+        rows.append();
+        if (fillNew)
+            fillNew(rows);
+    }
+    // Saving writes the customer into the header of the draft.
+    CustomerEditor &customerEditor = customers->editForm().editor();
+    customerEditor.DestType = dest;
+    customerEditor.NeedVevoBeir = true;
+    const bool saved = customers->editForm().showEditor() == mrOk;
+    customerEditor.NeedVevoBeir = false;
+    return saved;
+}
+
 void installDocumentPartyEditors(TMainForm &main, LedgoraApplication &app, TDraftPageFrame &page,
                                  TDestType dest)
 {
@@ -43,42 +76,20 @@ void installDocumentPartyEditors(TMainForm &main, LedgoraApplication &app, TDraf
         return;
     TDraftPageFrame::PartyEditors editors;
     editors.editCustomer = [&main, &app, data, dest](int customerId) {
-        auto *customers = qobject_cast<TCustomerServiceFrame *>(main.PageOf(u"MTsCustomer"_s));
-        TWSDataForm *ws = app.WSDataForm();
         DataSet *header = DraftHeaderFor(*data, dest);
-        if (!customers || !ws || !header)
+        if (!header)
             return false;
-        DataSet &rows = ws->CustomerT();
-        if (!rows.isActive())
-            rows.open();
-        if (customerId > 0) {
-            if (!rows.locate(u"ID"_s, customerId)) {
-                rows.refresh();
-                if (!rows.locate(u"ID"_s, customerId))
-                    return false;
-            }
-            rows.edit();
-        } else {
-            // A customer typed on the document: the new customer starts from its fields.
-            rows.append();
+        // A customer typed on the document: the new customer starts from its fields.
+        return editCustomerIntoDraft(main, app, dest, customerId, [header](DataSet &rows) {
             for (const auto &[column, field] :
                  {std::pair{u"NAME"_s, u"VEVONEV"_s}, std::pair{u"ZIP"_s, u"VEVOIRSZ"_s},
                   std::pair{u"CITY"_s, u"VEVOVAROS"_s}, std::pair{u"ADDRESS"_s, u"VEVOCIM"_s},
                   std::pair{u"ACCOUNTPREFIX"_s, u"VEVOBANKELOTAG"_s},
                   std::pair{u"ACCOUNTNR"_s, u"VEVOBANK"_s},
                   std::pair{u"TAXNR"_s, u"VEVOADOSZAM"_s}}) {
-                Field &target = rows.fieldByName(column);
-                const QString value = header->fieldByName(field).asString();
-                target.setAsString(target.size() > 0 ? value.left(target.size()) : value);
+                setFittedText(rows.fieldByName(column), header->fieldByName(field).asString());
             }
-        }
-        // Saving writes the customer into the header of the page's draft.
-        CustomerEditor &customerEditor = customers->editForm().editor();
-        customerEditor.DestType = dest;
-        customerEditor.NeedVevoBeir = true;
-        const bool saved = customers->editForm().showEditor() == mrOk;
-        customerEditor.NeedVevoBeir = false;
-        return saved;
+        });
     };
     editors.editIssuer = [&main, &app, data, dest] {
         TUserDataEditForm issuer(*data, main, app.Dialogs(), &main);

@@ -2,6 +2,9 @@
 
 #include "foundation/shared/mainparams.h"
 
+#include <functional>
+
+class DataSet;
 class LedgoraApplication;
 class TCustomerServiceFrame;
 class TDraftPageFrame;
@@ -16,3 +19,8 @@ void installCustomerDocumentActions(TMainForm &main, TCustomerServiceFrame &page
 // issuer's data editor, and the issuer's bank accounts with their select button.
 void installDocumentPartyEditors(TMainForm &main, LedgoraApplication &app, TDraftPageFrame &page,
                                  TDestType dest);
+
+// The customer page's editor over a customer (customerId 0: a new one, first filled by fillNew);
+// saving enters the customer into the draft header of dest. True when saved.
+bool editCustomerIntoDraft(TMainForm &main, LedgoraApplication &app, TDestType dest,
+                           int customerId, const std::function<void(DataSet &row)> &fillNew = {});

@@ -1,5 +1,6 @@
 #include "tdraftpageframe.h"
 
+#include "documents/editor/documentpageparts.h"
 #include "documents/editor/draftdocumenteditor.h"
 #include "documents/editor/draftlineentry.h"
 #include "documents/editor/ui/draftpagewidgets.h"
@@ -111,9 +112,7 @@ void TDraftPageFrame::buildLineRows(QVBoxLayout *area, DraftDocumentEditor &edit
             DataSet &h = editor.header();
             if (h.state() == DataSetState::Browse)
                 h.edit();
-            Field &note = h.fieldByName(u"MEGJEGYZES"_s);
-            note.setAsString(note.size() > 0 ? m_note->toPlainText().left(note.size())
-                                             : m_note->toPlainText());
+            setFittedText(h.fieldByName(u"MEGJEGYZES"_s), m_note->toPlainText());
         });
     });
 }

@@ -4,6 +4,7 @@
 #include "tdraftpageframe.h"
 
 #include "documents/editor/draftdocumenteditor.h"
+#include "documents/editor/documentpageparts.h"
 #include "documents/editor/draftlineentry.h"
 
 #include "data/datamodule/tdataform.h"
@@ -186,9 +187,7 @@ void TDraftPageFrame::buildLineNote(QVBoxLayout *area, DraftDocumentEditor &edit
                 return;
             if (lines.state() == DataSetState::Browse)
                 lines.edit();
-            Field &note = lines.fieldByName(u"MEGJEGYZES"_s);
-            const QString text = m_lineNote->toPlainText();
-            note.setAsString(note.size() > 0 ? text.left(note.size()) : text);
+            setFittedText(lines.fieldByName(u"MEGJEGYZES"_s), m_lineNote->toPlainText());
             if (editor.environment().data.TetelKitoltve(lines))
                 lines.post();
         });
