@@ -568,6 +568,8 @@ void TDeliveryFrame::showDraft()
     QScopedValueRollback<bool> loading(m_loading, true);
     const bool open = m_editor->draftOpen();
     showDraftPanels();
+    // The settings page's weight option shows with the next note.
+    m_weightPanel->setVisible(m_services.config().GetSumWeightCalculateEnabled());
     if (!open) {
         m_customerName->setStyleSheet(QString());
         m_rateCaption->setText(m_editor->rateCaption());

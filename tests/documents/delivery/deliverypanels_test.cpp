@@ -114,7 +114,7 @@ TEST_F(DeliveryPanelsTest, TheLineNoteTheTemplatesButtonAndTheWeightFollowTheDra
     LedgoraApplication &app = startedAsAdministrator();
     addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
     TDeliveryFrame &page = deliveryPage(app);
-    page.SetSumWeightDisplay(true);
+    app.MainForm()->config()->SetSumWeightCalculateEnabled(true);
     typedDraft(app, page);
     DataSet &lines = app.DataForm()->SzlevtT_TMP;
 
