@@ -115,6 +115,40 @@ bool DeliveryNoteEditor::New()
     return true;
 }
 
+void DeliveryNoteEditor::setForeignCurrency(bool foreign)
+{
+    if (!draftOpen())
+        return;
+    DataSet &h = header();
+    if (h.state() == DataSetState::Browse)
+        h.edit();
+    h.fieldByName(u"EXPORTSZAMLA"_s).setAsInteger(foreign ? 1 : 0);
+    h.post();
+    rewriteLineVat(foreign ? std::optional<int>(0) : std::nullopt);
+    m_env.view.showDraft();
+}
+
+bool DeliveryNoteEditor::foreignCurrency() const
+{
+    return draftOpen() && header().fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1;
+}
+
+void DeliveryNoteEditor::linesChanged()
+{
+    const bool foreign = foreignCurrency();
+    if (foreign)
+        settleEditedLine();
+    if (foreign &&
+        m_env.data.DataBase
+                .scalar(u"SELECT COUNT(*) FROM SZLEVT_TMP WHERE SZAMLAAZO=? AND (AFA<>0 OR "
+                        "AFAAZO<>0)"_s,
+                        {draftId()})
+                .toInt() > 0)
+        rewriteLineVat(0);
+    else
+        recomputeTotals();
+}
+
 void DeliveryNoteEditor::newDraft()
 {
     openNewDraft(m_env.config().GetDefaultTemplate_Delivery());

@@ -71,6 +71,13 @@ public:
     // claim of a modification withdrawn; no: New blocked). Called after start-up and login.
     Leftover FindOpenDelivery() { return findOpenDraft(); }
     bool LoadOpenDelivery(int id) { return loadDraft(id); }
+    // A new note for a customer chosen on the customer page; refused without the right or while
+    // a note draft is open.
+    bool NewForCustomer(int customerId)
+    {
+        return newForCustomer(customerId, QStringLiteral("BuNewDelivery"),
+                              QStringLiteral("OpenDeliveryWarning"), [this] { return New(); });
+    }
     // Cancel, after the question when ask is set.
     bool Cancel(bool ask = true);
     // Modification of a stored note: refused for a deleted note, an open draft or a note
@@ -85,6 +92,13 @@ public:
 
     // The first missing required field's control name; empty when complete.
     QString missingRequiredData();
+
+    // The foreign-currency flag (EXPORTSZAMLA): set, every line loses its VAT; cleared, each
+    // line takes its product's VAT again (a line without a stored product keeps its own).
+    void setForeignCurrency(bool foreign);
+    bool foreignCurrency() const;
+    // After lines were added or changed: on a foreign-currency note they carry no VAT either.
+    void linesChanged();
 
 
 protected:

@@ -65,3 +65,8 @@ int otherModificationClaim(Connection &db, const QString &claimKey, int document
                      {claimKey, QString::number(documentId), userId})
         .toInt();
 }
+
+void setFittedText(Field &field, const QString &text)
+{
+    field.setAsString(field.size() > 0 ? text.left(field.size()) : text);
+}

@@ -5,6 +5,7 @@
 class Connection;
 class DataSet;
 class DocumentRounding;
+class Field;
 class TDataForm;
 class Users;
 struct DocumentPageKind;
@@ -41,3 +42,6 @@ private:
 
 // Another user (1 or above) whose claim under the key names the document; 0 when none.
 int otherModificationClaim(Connection &db, const QString &claimKey, int documentId, int userId);
+
+// The text into a text field, cut to the field's size.
+void setFittedText(Field &field, const QString &text);

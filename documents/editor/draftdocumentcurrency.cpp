@@ -2,6 +2,8 @@
 // rate line of the document, and a factor typed for one document.
 #include "draftdocumenteditor.h"
 
+#include "documentpageparts.h"
+
 #include "data/datamodule/currencydata.h"
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/tdataform.h"
@@ -102,6 +104,7 @@ bool DraftDocumentEditor::changeCurrency(const QString &title, bool convertLines
         }
         lines.first();
     }
+    refreshPrice();
     recomputeTotals();
     m_env.view.showDraft();
     return true;
@@ -160,6 +163,7 @@ bool DraftDocumentEditor::applyFactor(double factor)
     TCurrencyData currency;
     data.GetCurrencyDataByID(currencyId, currency);
     setCurrencyNote(currency.Title, factor);
+    refreshPrice();
     recomputeTotals();
     m_env.view.showDraft();
     return true;
@@ -229,4 +233,34 @@ void DraftDocumentEditor::applyBookCurrency()
         if (!chosen.Title.isEmpty())
             changeCurrency(chosen.Title);
     }
+}
+
+void DraftDocumentEditor::useProviderBank(int bankId)
+{
+    if (!draftOpen() || bankId <= 0)
+        return;
+    TDataForm &data = m_env.data;
+    TBankData bank;
+    data.GetBankDataByID(bankId, bank);
+    DataSet &h = header();
+    if (h.state() == DataSetState::Browse)
+        h.edit();
+    const auto set = [&h](const QString &field, const QString &value) {
+        setFittedText(h.fieldByName(field), value);
+    };
+    set(u"BANKNEV"_s, bank.BankName);
+    set(u"SZALLITOBANKELOTAG"_s, bank.IBAN);
+    set(u"SZALLITOBANK"_s, bank.AccountNumber);
+    set(u"SZALLITOSWIFTCODE"_s, bank.SwiftCode);
+    h.post();
+    // The document takes the account's currency (a currency that is gone leaves it).
+    const int currency =
+        data.DataBase.scalar(u"SELECT CURRENCYID FROM PROVIDERBANKDATA WHERE ID=?"_s, {bankId})
+            .toInt();
+    TCurrencyData chosen;
+    if (currency > 0)
+        data.GetCurrencyDataByID(currency, chosen);
+    if (!chosen.Title.isEmpty() && currency != h.fieldByName(u"VALUTAID"_s).asInteger())
+        changeCurrency(chosen.Title);
+    m_env.view.showDraft();
 }

@@ -193,6 +193,7 @@ void DraftDocumentEditor::afterDraftOpened()
 {
     m_env.view.showEditing(true);
     m_env.view.showNumber(numberText());
+    refreshPrice();
     m_env.view.showDraft();
     recomputeTotals();
 }
@@ -415,8 +416,7 @@ void DraftDocumentEditor::refreshProviderData(const TCertificateBookData &book)
 {
     TConfig &config = m_env.config();
     const auto set = [this](const QString &field, const QString &value) {
-        Field &column = m_header.fieldByName(field);
-        column.setAsString(column.size() > 0 ? value.left(column.size()) : value);
+        setFittedText(m_header.fieldByName(field), value);
     };
     set(u"SZALLITONEV"_s, config.GetSzallito_nev());
     set(u"SZALLITOIRSZ"_s, config.GetSzallito_irszam());

@@ -89,6 +89,16 @@ public:
     bool beginModification(int documentId, const QString &button, const QString &openDraftKey,
                            const QString &questionKey);
 
+    // A new document for a customer chosen elsewhere (draftdocumentcustomer.cpp): refused
+    // without the right (balloon at the button) or while a draft of the kind is open (the
+    // balloon openDraftKey at the supplier block); start runs the kind's New, and a draft it
+    // started takes the customer. False when no new draft holds the customer.
+    bool newForCustomer(int customerId, const QString &button, const QString &openDraftKey,
+                        const std::function<bool()> &start);
+    // The customer's data into the open draft's header (the data module's entry); false for a
+    // customer that is gone.
+    bool enterCustomer(int customerId);
+
     // The first missing required field's control name; empty when complete. lineGrid names the
     // control of a draft without lines.
     QString missingRequiredData(const QString &lineGrid);
@@ -111,6 +121,16 @@ public:
 
     void recomputeTotals();
 
+    // The price each line shows (draftdocumentprices.cpp): gross when unit prices are shown
+    // gross, else net, rounded by the kind's rounding sensitivity, with the price before the
+    // discount when discounts are used. The stored net price stays as it is; a gross price typed
+    // into the line is turned back into net by the line's own rules.
+    void refreshPrice();
+    // The VAT of every line of the draft: with a key, VAT 0 under that key (a foreign-currency or
+    // reverse-charge document); without one, each line its product's VAT again (a line whose
+    // product is gone keeps its own). The shown prices and totals follow.
+    void rewriteLineVat(std::optional<int> noVatKey);
+
     // Currency (draftdocumentcurrency.cpp): the currency chosen by title converts the lines and
     // keeps the document's rate line; a factor typed for this document (above 0, else refused
     // with the balloon) reprices the lines from their products, leaving the currency table
@@ -121,6 +141,9 @@ public:
     // failed (the data module said why).
     bool refreshExchangeRates(const QString &title);
     bool applyFactor(double factor);
+    // The issuer's bank account chosen for the document: its bank data on the header, and the
+    // account's currency as the document's.
+    void useProviderBank(int bankId);
     QString rateCaption() const;
     QString rateText() const;
 
@@ -145,6 +168,8 @@ protected:
     virtual void afterDraftOpened();
     // After the draft went (cancel, close).
     virtual void afterDraftDropped();
+    // After a customer went into the header (enterCustomer).
+    virtual void afterCustomerEntered(int customerId);
     // The book's currency for the draft: its bank account's, else the issuer account's, else
     // the book's own.
     void applyBookCurrency();
@@ -157,6 +182,8 @@ protected:
     // The own firm's block and the bank account of the book (else the firm's default one).
     void refreshProviderData(const TCertificateBookData &book);
     void applyBookRounding();
+    // The line being edited is posted when complete, else dropped.
+    void settleEditedLine();
     int bookId() const;
     void emptyDrafts();
     void resetEditor();

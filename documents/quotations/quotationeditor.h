@@ -82,6 +82,9 @@ public:
     void dueDateChanged(const QDate &date);
     // The fulfilment date; it moves the due date when the due date counts from it.
     void fulfilmentDateChanged(const QDate &date);
+    // A new quotation for a customer chosen on the customer page, with the customer's payment
+    // mode and deadline; refused without the right or while a quotation draft is open.
+    bool NewForCustomer(int customerId);
     // The customer's default payment mode and deadline (nothing when both are 0 or less).
     void setCustomerPaymode(int paymentId, int deadlineDays);
     // The foreign-currency and reverse-charge flags: stored on the header, the lines' VAT
@@ -94,6 +97,7 @@ protected:
     void setClaim(int id) override;
     int draftNumber() const override { return 2; }
     void afterDraftDropped() override;
+    void afterCustomerEntered(int customerId) override;
 
 private:
     void choosePaymentMode();

@@ -2,6 +2,8 @@
 // the foreign-currency and reverse-charge flags.
 #include "quotationeditor.h"
 
+#include "documents/editor/documentpageparts.h"
+
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
@@ -87,8 +89,7 @@ void QuotationEditor::paymentModeChanged(const QString &name)
     if (!draftOpen())
         return;
     editHeader();
-    Field &mode = header().fieldByName(u"FIZMOD"_s);
-    mode.setAsString(mode.size() > 0 ? name.left(mode.size()) : name);
+    setFittedText(header().fieldByName(u"FIZMOD"_s), name);
     setParamByFizmod(0);
 }
 
@@ -139,6 +140,21 @@ void QuotationEditor::fulfilmentDateChanged(const QDate &date)
     m_env.view.showDraft();
 }
 
+bool QuotationEditor::NewForCustomer(int customerId)
+{
+    return newForCustomer(customerId, u"BuNewQuotation"_s, u"OpenQuotationWarning"_s,
+                          [this] { return New(); });
+}
+
+void QuotationEditor::afterCustomerEntered(int customerId)
+{
+    TCustomerPaymentData payment;
+    m_env.data.GetCustomerPaymentDataByID(customerId, payment);
+    setCustomerPaymode(payment.PaymentID, payment.PaymentDeadline);
+    if (header().state() != DataSetState::Browse)
+        header().post();
+}
+
 void QuotationEditor::setCustomerPaymode(int paymentId, int deadlineDays)
 {
     if (!draftOpen() || paymentId + deadlineDays <= 0)
@@ -148,8 +164,7 @@ void QuotationEditor::setCustomerPaymode(int paymentId, int deadlineDays)
         m_env.data.DataBase.scalar(u"SELECT FIZMOD FROM FIZMOD WHERE ID=?"_s, {paymentId})
             .toString();
     if (!name.isEmpty()) {
-        Field &mode = header().fieldByName(u"FIZMOD"_s);
-        mode.setAsString(mode.size() > 0 ? name.left(mode.size()) : name);
+        setFittedText(header().fieldByName(u"FIZMOD"_s), name);
     }
     setParamByFizmod(deadlineDays);
 }
@@ -168,31 +183,11 @@ void QuotationEditor::setVatFlags(bool foreignCurrency, bool reverseCharge)
 
 void QuotationEditor::RefreshItemVat(bool foreignCurrency, bool reverseCharge)
 {
-    if (!draftOpen())
-        return;
-    DataSet &lines = lineSet();
-    if (lines.isActive() && lines.state() != DataSetState::Browse) {
-        if (m_env.data.TetelKitoltve(lines))
-            lines.post();
-        else
-            lines.cancel();
-    }
-    Connection &db = m_env.data.DataBase;
-    const int draft = draftId();
-    if (foreignCurrency)
-        db.execute(u"UPDATE AJANLT_TMP SET AFA=0, AFAAZO=0 WHERE SZAMLAAZO=?"_s, {draft});
-    // Both flags: the reverse-charge key wins, as it runs last.
+    // Both flags: the reverse-charge key wins.
     if (reverseCharge)
-        db.execute(u"UPDATE AJANLT_TMP SET AFA=0, AFAAZO=? WHERE SZAMLAAZO=?"_s,
-                   {ReverseChargeVatKey, draft});
-    if (!foreignCurrency && !reverseCharge)
-        // Each line takes its product's VAT again; a line whose product is gone keeps its own.
-        db.execute(u"UPDATE AJANLT_TMP T SET T.AFA=(SELECT P.TAX FROM PRODUCT P WHERE "
-                   "P.ID=T.CIKKAZO), T.AFAAZO=(SELECT P.TAXID FROM PRODUCT P WHERE "
-                   "P.ID=T.CIKKAZO) WHERE T.SZAMLAAZO=? AND EXISTS (SELECT 1 FROM PRODUCT P "
-                   "WHERE P.ID=T.CIKKAZO)"_s,
-                   {draft});
-    if (lines.isActive())
-        lines.refresh();
-    recomputeTotals();
+        rewriteLineVat(ReverseChargeVatKey);
+    else if (foreignCurrency)
+        rewriteLineVat(0);
+    else
+        rewriteLineVat(std::nullopt);
 }

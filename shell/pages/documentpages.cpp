@@ -4,6 +4,7 @@
 #include "shell/pages/pagewiring.h"
 #include "shell/pages/receiptpage.h"
 #include "shell/pages/conversionwiring.h"
+#include "shell/pages/customerdocumentwiring.h"
 
 #include "shell/ledgoraapplication.h"
 #include "shell/pages/cashvoucherwiring.h"
@@ -138,6 +139,7 @@ TBaseFrame *makeDeliveryPage(PageWiring &wiring)
     if (TReportForm *reports = app.ReportForm())
         frame->Editor().setPrinting(
             &wiring.keep(std::make_unique<DeliveryReportPrinting>(main, *reports)));
+    installDocumentPartyEditors(main, app, *frame, dtSzallitolevel);
     frame->Init();
     frame->UserTiltHandler();
     frame->FindOpenDelivery();
@@ -333,6 +335,7 @@ TBaseFrame *makeQuotationPage(PageWiring &wiring)
     if (TReportForm *reports = app.ReportForm())
         frame->Editor().setPrinting(&wiring.keep(
             std::make_unique<QuotationReportPrinting>(main, *reports, app.Dialogs())));
+    installDocumentPartyEditors(main, app, *frame, dtAjanlat);
     frame->Init();
     frame->UserTiltHandler();
     frame->FindOpenQuotation();

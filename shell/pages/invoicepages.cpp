@@ -3,6 +3,7 @@
 // and outputs) and the invoice page of the settings tree.
 #include "shell/pages/pagewiring.h"
 #include "shell/pages/accountingexporthook.h"
+#include "shell/pages/customerdocumentwiring.h"
 #include "shell/pages/receiptpage.h"
 #include "documents/delivery/ui/tdeliveryframe.h"
 
@@ -87,29 +88,8 @@ void setEditors(InvoiceFrameServices &services, TMainForm &main, LedgoraApplicat
         return result == mrOk;
     };
     services.editCustomer = [&main, &app](int editor, int customerId) {
-        auto *customers = qobject_cast<TCustomerServiceFrame *>(main.PageOf(u"MTsCustomer"_s));
-        TWSDataForm *ws = app.WSDataForm();
-        if (!customers || !ws)
-            return false;
-        DataSet &rows = ws->CustomerT();
-        if (!rows.isActive())
-            rows.open();
-        if (customerId > 0) {
-            // A customer written since the list was read (another workstation, an import).
-            if (!rows.locate(u"ID"_s, customerId)) {
-                rows.refresh();
-                if (!rows.locate(u"ID"_s, customerId))
-                    return false;
-            }
-            rows.edit();
-        } else {
-            rows.append();
-        }
-        // Saving writes the customer into the header of the editor's open draft.
-        CustomerEditor &customerEditor = customers->editForm().editor();
-        customerEditor.DestType = editor == 1 ? dtElolegSzamla : dtSzamla;
-        customerEditor.NeedVevoBeir = true;
-        return customers->editForm().showEditor() == mrOk;
+        return editCustomerIntoDraft(main, app, editor == 1 ? dtElolegSzamla : dtSzamla,
+                                     customerId);
     };
     services.editIssuer = [&main, &app, data](int editor) {
         TUserDataEditForm issuer(*data, main, app.Dialogs(), &main);

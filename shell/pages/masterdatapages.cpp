@@ -6,6 +6,7 @@
 #include "shell/pages/webshopsettingswiring.h"
 #include "shell/pages/stockprintwiring.h"
 #include "shell/pages/pricelistwiring.h"
+#include "shell/pages/customerdocumentwiring.h"
 
 #include "shell/ledgoraapplication.h"
 #include "shell/maintenance/maintenancepages.h"
@@ -76,7 +77,7 @@ TBaseFrame *makeCustomersPage(PageWiring &wiring)
     TWSDataForm *ws = app.WSDataForm();
     if (!ws || !app.DataForm() || !app.UserServices())
         return placeholderPage(u"CustomerFrame"_s);
-    return new TCustomerServiceFrame(CustomerPageServices{
+    auto *page = new TCustomerServiceFrame(CustomerPageServices{
         *ws,
         *app.DataForm(),
         *app.UserServices(),
@@ -95,6 +96,8 @@ TBaseFrame *makeCustomersPage(PageWiring &wiring)
                                   customerIds, labels);
         },
     });
+    installCustomerDocumentActions(main, *page);
+    return page;
 }
 
 // The master-data page over the data module, with its pages made and its tree built.

@@ -10,6 +10,7 @@
 #include "documents/editor/ui/documentlistfilterbar.h"
 #include "documents/editor/ui/draftpagewidgets.h"
 #include "documents/editor/ui/reliabilitystyle.h"
+#include "invoice/editor/ui/tsablonforms.h"
 #include "invoice/register/invoicelistmarks.h"
 #include "masterdata/customers/ui/fieldbinder.h"
 
@@ -26,6 +27,7 @@
 #include "foundation/ui/tkvdbgridxe.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFormLayout>
@@ -45,6 +47,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The other-text window's code of a delivery note.
+constexpr int DeliveryTemplatesCode = 3;
 
 template <class W>
 W *named(QWidget *parent, const QString &name)
@@ -135,6 +140,7 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
             [this] { guarded([this] { customerZipLeft(); }); });
     parties->addWidget(m_customerBlock);
     parties->addWidget(m_supplierBlock, 1);
+    buildPartyButtons(m_customerBlock, m_supplierBlock, parties);
     area->addLayout(parties);
 
     // Dates, currency, rate and factor.
@@ -148,6 +154,7 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
     m_factor = named<QLineEdit>(m_editArea, u"DBSzorzo"_s);
     m_factorButton = named<QPushButton>(m_editArea, u"BuChangeSzorzo"_s);
     m_factorButton->setText(u"..."_s);
+    m_foreign = named<QCheckBox>(m_editArea, u"DBChBexportszamla"_s);
     auto *refreshRates = named<QPushButton>(m_editArea, u"BuRefreshExchangeRate"_s);
     refreshRates->setText(u"\u21bb"_s);
     connect(refreshRates, &QPushButton::clicked, this, [this] {
@@ -157,8 +164,10 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
          {static_cast<QWidget *>(m_issueDate), static_cast<QWidget *>(m_fulfilmentDate),
           static_cast<QWidget *>(m_currency), static_cast<QWidget *>(m_rateCaption),
           static_cast<QWidget *>(m_rate), static_cast<QWidget *>(m_factor),
-          static_cast<QWidget *>(m_factorButton), static_cast<QWidget *>(refreshRates)})
+          static_cast<QWidget *>(m_factorButton), static_cast<QWidget *>(refreshRates),
+          static_cast<QWidget *>(m_foreign)})
         head->addWidget(w);
+    buildTemplatesButton(head, DeliveryTemplatesCode);
     area->addLayout(head);
     const auto dateInto = [this](QDateTimeEdit *picker, const QString &field) {
         connect(picker, &QDateTimeEdit::dateChanged, this, [this, picker, field] {
@@ -172,6 +181,11 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
             });
         });
     };
+    // Only the user's click rewrites the lines' VAT, not the showing of a loaded note.
+    connect(m_foreign, &QCheckBox::clicked, this, [this](bool foreign) {
+        if (!m_loading)
+            guarded([&] { m_editor->setForeignCurrency(foreign); });
+    });
     dateInto(m_issueDate, u"ROGZDAT"_s);
     dateInto(m_fulfilmentDate, u"TELJDAT"_s);
     connect(m_currency, &QComboBox::currentTextChanged, this, [this](const QString &title) {
@@ -189,8 +203,30 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
 
     // Line entry: the product search box and the barcode box, the lines, the note, the totals.
     buildLineRows(area, *m_editor, m_editor->lines(), u"DbgDeliveryItem"_s,
-                  [this] { m_editor->recomputeTotals(); });
+                  [this] { m_editor->linesChanged(); });
     buildTotals(layout, {u"LaNetto"_s, u"LaAfa"_s, u"LaBrutto"_s});
+    // The weight panel: the lines' total weight, refreshed after the edited line is stored.
+    m_weightPanel = named<QWidget>(sheet, u"PaSumWeightDisplay"_s);
+    auto *weightRow = new QHBoxLayout(m_weightPanel);
+    weightRow->setContentsMargins(0, 0, 0, 0);
+    weightRow->addStretch();
+    weightRow->addWidget(caption(u"TotalWeightCaption"_s));
+    m_weight = named<QLabel>(m_weightPanel, u"LaSumWeight"_s);
+    weightRow->addWidget(m_weight);
+    auto *weightRefresh = named<QPushButton>(m_weightPanel, u"BuSumWeightDisplayRefresh"_s);
+    weightRefresh->setText(u"\u21bb"_s);
+    weightRow->addWidget(weightRefresh);
+    layout->addWidget(m_weightPanel);
+    m_weightPanel->hide();
+    connect(weightRefresh, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            DataSet &lines = m_services.data.SzlevtT_TMP;
+            if (lines.isActive() && lines.state() != DataSetState::Browse &&
+                m_services.data.TetelKitoltve(lines))
+                lines.post();
+            m_editor->recomputeTotals();
+        });
+    });
 
     connect(m_new, &QPushButton::clicked, this, [this] { guarded([this] { m_editor->New(); }); });
     connect(m_cancel, &QPushButton::clicked, this,
@@ -365,7 +401,7 @@ bool TDeliveryFrame::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return TBaseFrame::eventFilter(watched, event);
+    return TDraftPageFrame::eventFilter(watched, event);
 }
 
 void TDeliveryFrame::updateListButtons()
@@ -403,6 +439,7 @@ void TDeliveryFrame::translate()
     m_markAdd->setText(texts.GetValue(u"DeliveryInvoiceMarkAddCaption"_s));
     m_markRemove->setText(texts.GetValue(u"DeliveryInvoiceMarkRemoveCaption"_s));
     m_bookButton->setText(texts.GetValue(u"CertificateBookSettingsCaption"_s));
+    m_foreign->setText(texts.GetValue(u"ForeignExchangeCertificateCaption"_s));
     translateConversions();
     m_filterBar->translate(texts);
     translateCaptions(texts);
@@ -421,6 +458,7 @@ void TDeliveryFrame::Init()
     m_fulfilmentDate->setDate(QDate::currentDate());
     showEditing(false);
     showNumber(m_editor->numberText(u"-"_s));
+    SetSumWeightDisplay(m_services.config().GetSumWeightCalculateEnabled());
 }
 
 void TDeliveryFrame::FindOpenDelivery()
@@ -481,6 +519,31 @@ void TDeliveryFrame::resizeEvent(QResizeEvent *event)
     ArrangeHeaderBlocks(window()->width());
 }
 
+void TDeliveryFrame::SetSumWeightDisplay(bool visible)
+{
+    m_weightPanel->setVisible(visible);
+    if (visible)
+        m_editor->recomputeTotals();
+}
+
+void TDeliveryFrame::showTotals(const QString &net, const QString &vat, const QString &gross)
+{
+    TDraftPageFrame::showTotals(net, vat, gross);
+    if (m_weightPanel->isHidden())
+        return;
+    const double weight =
+        m_editor->draftOpen()
+            ? m_services.data.GetSumWeight(ctDelivery, m_editor->draftId(), true)
+            : 0;
+    m_weight->setText(KvFormatFloat(u"0.0"_s, 1, weight, NumberFormat()) + u" kg"_s);
+}
+
+void TDeliveryFrame::openTemplates(int documentCode)
+{
+    TSablonEditForm form(m_services.data, m_services.dialogs, this);
+    form.InitialPage(documentCode, szrtKivalasztas);
+}
+
 void TDeliveryFrame::ArrangeHeaderBlocks(int mainWindowWidth)
 {
     m_customerBlock->setFixedWidth(std::max(0, (mainWindowWidth - 50) / 2));
@@ -507,6 +570,9 @@ void TDeliveryFrame::showDraft()
 {
     QScopedValueRollback<bool> loading(m_loading, true);
     const bool open = m_editor->draftOpen();
+    showDraftPanels();
+    // The settings page's weight option shows with the next note.
+    m_weightPanel->setVisible(m_services.config().GetSumWeightCalculateEnabled());
     if (!open) {
         m_customerName->setStyleSheet(QString());
         m_rateCaption->setText(m_editor->rateCaption());
@@ -526,6 +592,9 @@ void TDeliveryFrame::showDraft()
     m_rate->setText(m_editor->rateText());
     m_factor->setText(QString::number(h.fieldByName(u"EUROSZORZO"_s).asFloat()));
     m_note->setPlainText(h.fieldByName(u"MEGJEGYZES"_s).asString());
+    const bool foreign = h.fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1;
+    m_foreign->setChecked(foreign);
+    arrangeLineColumns(!foreign);
     const int customer = int(h.fieldByName(u"VEVOAZO"_s).asInteger());
     m_customerName->setStyleSheet(
         reliabilityStyle(customer > 0 ? m_services.data.GetCustomerReliability(customer) : 10));

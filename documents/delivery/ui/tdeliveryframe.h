@@ -13,6 +13,7 @@
 class FieldBinder;
 class QAction;
 class QBoxLayout;
+class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
 class QLabel;
@@ -84,6 +85,8 @@ public:
     // The party blocks for a main window of this width: the customer's is half of it less 25
     // pixels, the supplier's takes the rest of the row.
     void ArrangeHeaderBlocks(int mainWindowWidth);
+    // The weight panel under the totals (the settings' "SumWeightCalculateEnabled").
+    void SetSumWeightDisplay(bool visible);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -96,6 +99,9 @@ private:
     // The page view's own part
     void showEditing(bool editing) override;
     void showDraft() override;
+    void openTemplates(int documentCode) override;
+    // The totals, and the draft's weight when its panel shows.
+    void showTotals(const QString &net, const QString &vat, const QString &gross) override;
 
     void buildEditor(QWidget *sheet);
     void buildList(QWidget *sheet);
@@ -127,8 +133,11 @@ private:
     QLineEdit *m_rate = nullptr, *m_factor = nullptr;
     QLineEdit *m_customerName = nullptr;
     QComboBox *m_currency = nullptr;
+    QCheckBox *m_foreign = nullptr;
     QDateTimeEdit *m_issueDate = nullptr, *m_fulfilmentDate = nullptr;
     TKvDBGridXE *m_list = nullptr;
     QWidget *m_customerBlock = nullptr;
     QWidget *m_supplierBlock = nullptr;
+    QWidget *m_weightPanel = nullptr;
+    QLabel *m_weight = nullptr;
 };

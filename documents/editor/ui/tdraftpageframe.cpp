@@ -1,11 +1,14 @@
 #include "tdraftpageframe.h"
 
+#include "documents/editor/documentpageparts.h"
 #include "documents/editor/draftdocumenteditor.h"
 #include "documents/editor/draftlineentry.h"
 #include "documents/editor/ui/draftpagewidgets.h"
 
 #include "data/users/users.h"
 #include "foundation/dataset/dataset.h"
+#include "foundation/dataset/datasetmodel.h"
+#include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/namedwidget.h"
 #include "foundation/ui/slotguard.h"
@@ -48,21 +51,19 @@ void TDraftPageFrame::buildLineRows(QVBoxLayout *area, DraftDocumentEditor &edit
     using namespace Qt::StringLiterals;
     auto *entry = new QHBoxLayout;
     m_input = namedWidget<QLineEdit>(m_editArea, u"EInputValue"_s);
-    m_barcode = DraftPageWidgets::barcodeBox(m_editArea, lines, linesChanged, [this] {
-        balloon(u"EdBarcodeInput"_s, Provider()->GetValue(u"WarningCaption"_s),
-                Provider()->GetValue(u"NotItemThisBarcodeInformation"_s), itWarning);
-    });
     auto *newLine = namedWidget<QPushButton>(m_editArea, u"BuNewTetel"_s);
     m_draftEditor = &editor;
+    m_lineEntry = &lines;
     m_newLine = newLine;
     auto *deleteLine = namedWidget<QPushButton>(m_editArea, u"BuDelTetel"_s);
     newLine->setText(u"+"_s);
     deleteLine->setText(u"-"_s);
     entry->addWidget(m_input, 2);
-    entry->addWidget(m_barcode, 1);
     entry->addWidget(newLine);
     entry->addWidget(deleteLine);
+    buildBarcodePanel(entry, lines, linesChanged);
     area->addLayout(entry);
+    buildProductFilters(area, lines);
     connect(newLine, &QPushButton::clicked, this, [this, &lines] {
         guarded([&] {
             if (lines.newLine())
@@ -91,15 +92,15 @@ void TDraftPageFrame::buildLineRows(QVBoxLayout *area, DraftDocumentEditor &edit
     });
 
     m_lines = namedWidget<TKvDBGridXE>(m_editArea, gridName);
-    m_lines->setColumns({{u"CIKKNEV"_s},
-                         {u"MENNYISEG"_s},
-                         {u"ME"_s},
-                         {u"EGYSEGAR"_s},
-                         {u"KEDVEZMENY"_s},
-                         {u"AFA"_s}});
+    arrangeLineColumns(true);
     area->addWidget(m_lines, 1);
-    connect(m_lines, &TKvDBGridXE::clicked, this,
-            [this, &editor] { guarded([&] { editor.recomputeTotals(); }); });
+    connect(m_lines, &TKvDBGridXE::clicked, this, [this, &editor] {
+        guarded([&] {
+            editor.recomputeTotals();
+            showLineNote();
+        });
+    });
+    buildLineNote(area, editor);
 
     m_note = namedWidget<QPlainTextEdit>(m_editArea, u"DBMMegjegyzes"_s);
     m_note->setMaximumHeight(60);
@@ -111,11 +112,37 @@ void TDraftPageFrame::buildLineRows(QVBoxLayout *area, DraftDocumentEditor &edit
             DataSet &h = editor.header();
             if (h.state() == DataSetState::Browse)
                 h.edit();
-            Field &note = h.fieldByName(u"MEGJEGYZES"_s);
-            note.setAsString(note.size() > 0 ? m_note->toPlainText().left(note.size())
-                                             : m_note->toPlainText());
+            setFittedText(h.fieldByName(u"MEGJEGYZES"_s), m_note->toPlainText());
         });
     });
+}
+
+void TDraftPageFrame::arrangeLineColumns(bool vatShown)
+{
+    // The price before the discount and the discount only when discounts are used; the shown
+    // unit price (gross when unit prices are shown gross) is the one typed into.
+    const bool reduction =
+        m_draftEditor ? m_draftEditor->environment().config().GetUseReduction() : true;
+    const auto column = [](const QString &field, bool visible = true) {
+        GridColumn c;
+        c.fieldName = field;
+        c.visible = visible;
+        return c;
+    };
+    const QList<GridColumn> wanted{column(u"CIKKNEV"_s),
+                                   column(u"MENNYISEG"_s),
+                                   column(u"ME"_s),
+                                   column(u"Egysegar_Origin"_s, reduction),
+                                   column(u"KEDVEZMENY"_s, reduction),
+                                   column(u"Egysegar_Calc"_s),
+                                   column(u"AFA"_s, vatShown),
+                                   column(u"Ertek"_s)};
+    const QList<GridColumn> now = m_lines->columns();
+    bool same = now.size() == wanted.size();
+    for (qsizetype i = 0; same && i < now.size(); ++i)
+        same = now[i].fieldName == wanted[i].fieldName && now[i].visible == wanted[i].visible;
+    if (!same)
+        m_lines->setColumns(wanted);
 }
 
 void TDraftPageFrame::buildTotals(QVBoxLayout *layout, const QStringList &names)
@@ -128,6 +155,20 @@ void TDraftPageFrame::buildTotals(QVBoxLayout *layout, const QStringList &names)
     for (QLabel *l : {m_net, m_vat, m_gross})
         totals->addWidget(l);
     layout->addLayout(totals);
+}
+
+void TDraftPageFrame::showDraftPanels()
+{
+    showLineNote();
+    showPartyButtons();
+    showTemplatesButton();
+    if (m_lineEntry)
+        showProductFilters(*m_lineEntry);
+    m_barcodeTitle->setText(u"         "_s + Provider()->GetValue(u"VonalkodCaption"_s));
+    m_barcodeToggle->setText(Provider()->GetValue(u"VonalkodCaption"_s));
+    m_barcodeToggle->setToolTip(Provider()->GetValue(u"BarcodeInputHintCaption"_s));
+    if (m_draftEditor && !m_draftEditor->draftOpen())
+        showBarcodeInput(false);
 }
 
 void TDraftPageFrame::UserTiltHandler()

@@ -6,13 +6,21 @@
 #include "foundation/ui/tbaseframe.h"
 
 #include <QList>
+#include <QPoint>
 #include <QString>
 
 #include <functional>
 
 class DraftDocumentEditor;
 class DraftLineEntry;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QHBoxLayout;
 class QLabel;
+class QSpinBox;
+class QTimer;
+class QToolButton;
 class QLineEdit;
 class QPlainTextEdit;
 class QVBoxLayout;
@@ -40,6 +48,22 @@ public:
     // editor tab to the front.
     void NewDocumentOrLine();
     void CloseOpenDraft();
+    // The editors the party buttons open (the main window's; unset: the button stays hidden):
+    // the customer editor over the draft's customer (0: a new one from the header), saving
+    // enters it into the draft; the issuer's data editor (supervisors); the issuer's bank
+    // accounts, answering the chosen one's id (0: none).
+    struct PartyEditors
+    {
+        std::function<bool(int customerId)> editCustomer;
+        std::function<bool()> editIssuer;
+        std::function<int()> selectBank;
+    };
+    void setPartyEditors(PartyEditors editors);
+    bool BuSelectVevoClick();
+    bool BuSelectszallitoClick();
+    bool BuSelectProviderBankClick();
+    // The page's editor tab in front (a new document started from another page).
+    void ShowEditor() { showEditorTab(); }
 
 protected:
     // pagesName names the tab widget (e.g. "PcDelivery"), mainSheet the main window's tab.
@@ -62,6 +86,38 @@ protected:
     void buildLineRows(QVBoxLayout *area, DraftDocumentEditor &editor, DraftLineEntry &lines,
                        const QString &gridName, std::function<void()> linesChanged);
     void buildTotals(QVBoxLayout *layout, const QStringList &names);
+    // The line grid's columns: the price before the discount and the discount only when
+    // discounts are used, the VAT column only when vatShown (not on a document without VAT).
+    void arrangeLineColumns(bool vatShown);
+
+    // The panels beside the line grid (tdraftpageframepanels.cpp). The floating barcode panel
+    // (PaBarcodeInput, its toggle BuBarcodeInit in the entry row): a scanned code adds the
+    // quantity of the spin to the lines, the box turning green (found) or red (unknown, with
+    // the warning) until the spin returns to 1; the panel is dragged by its body and keeps its
+    // place (BarcodeInputLeft/Top).
+    void buildBarcodePanel(QHBoxLayout *entry, DraftLineEntry &lines,
+                           std::function<void()> linesChanged);
+    void showBarcodeInput(bool shown);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The current line's note (DBMTetelMegjegyzes).
+    void buildLineNote(QVBoxLayout *area, DraftDocumentEditor &editor);
+    void showLineNote();
+    // The templates button (SBmorefunctions): the other-text window of the document code, the
+    // button showing whether a text is attached.
+    void buildTemplatesButton(QHBoxLayout *row, int documentCode);
+    void showTemplatesButton();
+    virtual void openTemplates(int documentCode) { (void)documentCode; }
+    // The product search's category and in-stock filters (kept in the settings) and the chosen
+    // product's details (stock, VAT, net and gross list price) behind the detail switch.
+    void buildProductFilters(QVBoxLayout *area, DraftLineEntry &lines);
+    void showProductFilters(DraftLineEntry &lines);
+    void showProductDetails();
+    // The party buttons (tdraftpageframeparties.cpp): BuSelectVevo in the customer's block,
+    // BuSelectszallito in the issuer's, BuSelectProviderBank at the end of the party row.
+    void buildPartyButtons(QWidget *customerBlock, QWidget *supplierBlock, QHBoxLayout *partyRow);
+    void showPartyButtons();
+    // The panels after the draft was shown or dropped.
+    void showDraftPanels();
 
     // A label of the editor whose text follows the language (translateCaptions).
     QLabel *caption(const QString &key);
@@ -80,8 +136,27 @@ protected:
     bool m_loading = false; // the draft is being shown: the fields' handlers stay quiet
 
 private:
+    bool barcodePanelEvent(QObject *watched, QEvent *event);
+
     const DocumentPageKind &m_kind;
     DraftDocumentEditor *m_draftEditor = nullptr;
+    DraftLineEntry *m_lineEntry = nullptr;
+    QPushButton *m_barcodeToggle = nullptr;
+    QFrame *m_barcodePanel = nullptr;
+    QLabel *m_barcodeTitle = nullptr;
+    QSpinBox *m_barcodeQuantity = nullptr;
+    QTimer *m_barcodeTimer = nullptr;
+    QPoint m_barcodeGrab;
+    bool m_barcodeDragging = false;
+    QPlainTextEdit *m_lineNote = nullptr;
+    int m_lineNoteId = 0;
+    QToolButton *m_templates = nullptr;
+    QCheckBox *m_categoryFilter = nullptr, *m_inStockFilter = nullptr;
+    QComboBox *m_category = nullptr;
+    QToolButton *m_detailSwitch = nullptr;
+    QLabel *m_productDetails = nullptr;
+    PartyEditors m_partyEditors;
+    QPushButton *m_selectCustomer = nullptr, *m_selectIssuer = nullptr, *m_selectBank = nullptr;
     QPushButton *m_newLine = nullptr;
     Balloon m_balloon;
     std::function<void(const QString &)> m_showMainTab;

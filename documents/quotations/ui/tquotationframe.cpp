@@ -4,6 +4,7 @@
 #include "documents/editor/ui/draftpagewidgets.h"
 #include "documents/editor/ui/reliabilitystyle.h"
 #include "documents/quotations/ui/tquotationcreditspanel.h"
+#include "invoice/editor/ui/tsablonforms.h"
 #include "masterdata/customers/ui/fieldbinder.h"
 
 #include "data/datamodule/tdataform.h"
@@ -33,6 +34,19 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The other-text window's code of a quotation.
+constexpr int QuotationTemplatesCode = 2;
+
+} // namespace
+
+void TQuotationFrame::openTemplates(int documentCode)
+{
+    TSablonEditForm form(m_services.data, m_services.dialogs, this);
+    form.InitialPage(documentCode, szrtKivalasztas);
+}
 
 TQuotationFrame::TQuotationFrame(QuotationFrameServices services, QWidget *parent)
     : TDraftPageFrame(quotationKind(), services.user, services.balloon, services.showMainTab,
@@ -172,6 +186,7 @@ void TQuotationFrame::buildHead(QWidget *areaWidget)
     m_supplierBlock = blocks.supplier;
     parties->addWidget(blocks.customer, 1);
     parties->addWidget(m_supplierBlock, 1);
+    buildPartyButtons(blocks.customer, m_supplierBlock, parties);
     area->addLayout(parties);
 
     // Dates, payment mode and due date, the VAT flags, the order number.
@@ -240,6 +255,7 @@ void TQuotationFrame::buildCurrency(QVBoxLayout *area)
     for (QWidget *w : std::initializer_list<QWidget *>{m_currency, m_rateCaption, m_rate, m_factor,
                                                        factorButton, refreshRates})
         row->addWidget(w);
+    buildTemplatesButton(row, QuotationTemplatesCode);
     row->addStretch();
     area->addLayout(row);
     connect(m_currency, &QComboBox::currentTextChanged, this, [this](const QString &title) {
@@ -361,6 +377,7 @@ void TQuotationFrame::showDraft()
 {
     QScopedValueRollback<bool> loading(m_loading, true);
     m_rateCaption->setText(m_editor->rateCaption());
+    showDraftPanels();
     if (!m_editor->draftOpen()) {
         m_customerName->setStyleSheet(QString());
         m_note->clear();
@@ -386,6 +403,7 @@ void TQuotationFrame::showDraft()
     m_factor->setText(QString::number(h.fieldByName(u"EUROSZORZO"_s).asFloat()));
     m_foreign->setChecked(h.fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1);
     m_reverse->setChecked(h.fieldByName(u"CONVERSEVATPAY"_s).asInteger() == 1);
+    arrangeLineColumns(!m_foreign->isChecked() && !m_reverse->isChecked());
     m_note->setPlainText(h.fieldByName(u"MEGJEGYZES"_s).asString());
     const int customer = int(h.fieldByName(u"VEVOAZO"_s).asInteger());
     m_customerName->setStyleSheet(

@@ -87,6 +87,7 @@ private:
     // DocumentPageView
     void showEditing(bool editing) override;
     void showDraft() override;
+    void openTemplates(int documentCode) override;
 
     void buildEditor(QWidget *sheet);
     void buildHead(QWidget *area);

@@ -252,5 +252,5 @@ bool TQuotationFrame::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return TBaseFrame::eventFilter(watched, event);
+    return TDraftPageFrame::eventFilter(watched, event);
 }

@@ -43,6 +43,9 @@ public:
     // The files the user picks; empty: cancelled. File dialogs by default.
     std::function<QString()> chooseExportFile;
     std::function<QString()> chooseImportFile;
+    // The "new document for the customer" button's items (delivery note, quotation / pro forma):
+    // each hands the kind and the current customer to newDocument.
+    void setNewDocument(std::function<void(TDestType kind, int customerId)> newDocument);
     // The customer grid's cell as this page paints it over the grid's own drawing.
     static void paintCell(const TKvGridDrawCell &cell);
 
@@ -64,6 +67,7 @@ private:
     CustomerList m_list;
     TCustomerEditForm *m_editForm = nullptr;
     int m_filterGroupId = 0;
+    QToolButton *m_newDocument = nullptr;
 
     struct {
         QCheckBox *ChbShowInactive = nullptr;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "foundation/shared/mainparams.h"
+
+#include <functional>
+
+class DataSet;
+class LedgoraApplication;
+class TCustomerServiceFrame;
+class TDraftPageFrame;
+class TMainForm;
+
+// The customer page's "new document" items: the delivery-note or quotation page comes to the
+// front and starts a new draft for the customer under the cursor.
+void installCustomerDocumentActions(TMainForm &main, TCustomerServiceFrame &page);
+
+// The party buttons of a document page (dest: dtSzallitolevel or dtAjanlat): the customer page's
+// editor over the draft's customer (a new customer starts from the header's fields), the
+// issuer's data editor, and the issuer's bank accounts with their select button.
+void installDocumentPartyEditors(TMainForm &main, LedgoraApplication &app, TDraftPageFrame &page,
+                                 TDestType dest);
+
+// The customer page's editor over a customer (customerId 0: a new one, first filled by fillNew);
+// saving enters the customer into the draft header of dest. True when saved.
+bool editCustomerIntoDraft(TMainForm &main, LedgoraApplication &app, TDestType dest,
+                           int customerId, const std::function<void(DataSet &row)> &fillNew = {});
