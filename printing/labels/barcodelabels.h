@@ -19,6 +19,7 @@ struct TBarcodeTemplate
     bool BarcodeCenter = true;
     bool PrintBarcodeText = true;
     int Zoom = 1; // 1..5: the bars' width
+    bool RotateBarcode = false; // the barcode turned by 90 degrees
     bool TicketBorder = false;
     bool PrintProductName = false, PrintProductPrice = false;
     int ProductNameAlign = 1; // 0 left, 1 centre, 2 right

@@ -5,6 +5,7 @@
 #include "shell/pages/receiptpage.h"
 #include "shell/pages/webshopsettingswiring.h"
 #include "shell/pages/stockprintwiring.h"
+#include "shell/pages/productlabelwiring.h"
 
 #include "shell/ledgoraapplication.h"
 #include "shell/maintenance/maintenancepages.h"
@@ -63,6 +64,7 @@ TBaseFrame *makeProductsPage(PageWiring &wiring)
                         return driver ? driver->ProductRefresh(true, allData, false, images) : -1;
                     }});
     installProductRegisterActions(wiring, *page);
+    installProductLabelLinks(app, main, *page);
     return page;
 }
 
