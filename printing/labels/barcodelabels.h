@@ -7,7 +7,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TReportForm;
+
+// Shows a report the label windows build in the preview window (the shell sets it).
+using LabelPreview = std::function<void(const std::function<PreparedReport()> &build)>;
 
 // A sheet or roll of product barcode labels (millimetres). The frame, the name, price and
 // alignment choices are not part of a stored template.

@@ -6,6 +6,7 @@
 #include "shell/pages/webshopsettingswiring.h"
 #include "shell/pages/stockprintwiring.h"
 #include "shell/pages/productlabelwiring.h"
+#include "shell/pages/customerdocumentwiring.h"
 
 #include "shell/ledgoraapplication.h"
 #include "shell/maintenance/maintenancepages.h"
@@ -76,7 +77,7 @@ TBaseFrame *makeCustomersPage(PageWiring &wiring)
     TWSDataForm *ws = app.WSDataForm();
     if (!ws || !app.DataForm() || !app.UserServices())
         return placeholderPage(u"CustomerFrame"_s);
-    return new TCustomerServiceFrame(CustomerPageServices{
+    auto *page = new TCustomerServiceFrame(CustomerPageServices{
         *ws,
         *app.DataForm(),
         *app.UserServices(),
@@ -92,9 +93,12 @@ TBaseFrame *makeCustomersPage(PageWiring &wiring)
                 ShowEnvelopePrint(*form, app.Dialogs(),
                                   customerIds.size() > 1 ? AddressSource::CustomerList
                                                          : AddressSource::OneCustomer,
-                                  customerIds, labels);
+                                  customerIds, labels, nullptr, labelPreview(app));
         },
+        customerDocumentHook(main),
     });
+    page->WebshopGUIHandler(app.WebshopEnabled);
+    return page;
 }
 
 // The master-data page over the data module, with its pages made and its tree built.
@@ -193,6 +197,8 @@ void applyMasterDataRights(TMainForm &main)
 
 void switchMasterDataWebshop(TMainForm &main, bool enabled)
 {
+    if (auto *customers = qobject_cast<TCustomerServiceFrame *>(main.CustomerFrame))
+        customers->WebshopGUIHandler(enabled);
     if (TMaintenanceFrame *host = main.MaintenanceHost())
         host->WebshopGUIHandler(enabled);
 }

@@ -13,6 +13,16 @@
 
 using namespace Qt::StringLiterals;
 
+LabelPreview labelPreview(LedgoraApplication &app)
+{
+    if (!app.PrintPreviewForm() || !app.ReportForm())
+        return {};
+    return [&app](const std::function<PreparedReport()> &build) {
+        ShowListReportPreview(*app.PrintPreviewForm(), *app.ReportForm(),
+                              [build](TReportForm &) { return build(); });
+    };
+}
+
 void installProductLabelLinks(LedgoraApplication &app, TMainForm &main, TProductListFrame &page)
 {
     TDataForm *data = app.DataForm();
@@ -45,13 +55,7 @@ void installProductLabelLinks(LedgoraApplication &app, TMainForm &main, TProduct
         QList<BarcodeLabel> labels;
         for (const ProductLabelData &product : products)
             labels.append({product.barcode, product.name, product.price});
-        TBarcodePrintForm::Preview preview;
-        if (app.PrintPreviewForm())
-            preview = [&app](const std::function<PreparedReport()> &build) {
-                ShowListReportPreview(*app.PrintPreviewForm(), *app.ReportForm(),
-                                      [build](TReportForm &) { return build(); });
-            };
-        ShowBarcodePrint(*form, app.Dialogs(), labels, selection, preview, &main);
+        ShowBarcodePrint(*form, app.Dialogs(), labels, selection, labelPreview(app), &main);
     };
     page.setLabelLinks(std::move(links));
 }

@@ -65,6 +65,10 @@ struct CustomerPageServices
     // The envelope (labels false) or address-label window for the customers; unset: the
     // envelope button says it comes later.
     std::function<void(const QList<int> &customerIds, bool labels)> envelopes = {};
+    // Opens the page of the kind on a new draft for the customer (the current row of the
+    // customer list), after the user's right and the open drafts are checked; unset: the new
+    // document items say they come later.
+    std::function<void(TDestType kind, int customerId)> newDocument = {};
 };
 
 // The open draft header of a document kind; null when the kind has no draft here.

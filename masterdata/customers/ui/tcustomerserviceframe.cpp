@@ -154,6 +154,7 @@ void TCustomerServiceFrame::buildUi()
         ui.BuEnvelope->setEnabled(false);
         ui.BuEnvelope->setToolTip(TextOr(Provider(), u"LaterReleaseInformation"_s, u""_s));
     }
+    buildExtras();
     ui.BuMail = button(u"BuMail"_s, u"@"_s);
     ui.BuMail->setToolTip(TextOr(Provider(), u"EmailCaption"_s, u"E-mail"_s));
     ui.BuExport = button(u"BuExport"_s, TextOr(Provider(), u"ExportShortCaption"_s, u"Export"_s));
@@ -237,6 +238,7 @@ void TCustomerServiceFrame::resizeEvent(QResizeEvent *event)
     ui.BuExport->setGeometry(892, y, 70, 30);
     ui.BuImport->setGeometry(966, y, 70, 30);
     ui.BuEnvelope->setGeometry(1040, y, 110, 30);
+    ui.BuNewDocument->setGeometry(w - 216, 4, 100, 28);
     ui.LaNotSplit->setGeometry(std::max(1154, w - 230), y + 5, 222, 20);
     ui.PaAccessDenied->setGeometry(0, 0, w, h);
 }

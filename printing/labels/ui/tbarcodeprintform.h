@@ -23,8 +23,7 @@ class TBarcodePrintForm : public QDialog
 public:
     // askName(caption, proposed): the name typed, empty when cancelled.
     using AskName = std::function<QString(const QString &caption, const QString &proposed)>;
-    // Shows the built report in the preview window.
-    using Preview = std::function<void(const std::function<PreparedReport()> &build)>;
+    using Preview = LabelPreview;
 
     // selection: the products marked in the list, else one product (copies of its label).
     TBarcodePrintForm(TReportForm &form, DialogService &dialogs,

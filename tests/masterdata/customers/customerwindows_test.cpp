@@ -385,8 +385,10 @@ TEST_F(CustomerWindows, TheEnvelopeItemsHandOverTheMarkedCustomersOrTheCurrentOn
     TCustomerServiceFrame frame(services);
     auto *button = control<QToolButton>(&frame, u"BuEnvelope");
     ASSERT_TRUE(button->isEnabled());
-    const QList<QAction *> items = button->menu()->actions();
-    ASSERT_EQ(items.size(), 2);
+    QList<QAction *> items = button->menu()->actions();
+    items.removeIf([](const QAction *item) { return item->isSeparator(); });
+    // Print and templates, for envelopes and for labels.
+    ASSERT_EQ(items.size(), 4);
 
     ASSERT_TRUE(ws().CustomerT().locate(u"ID"_s, second));
     items[0]->trigger();
@@ -398,6 +400,11 @@ TEST_F(CustomerWindows, TheEnvelopeItemsHandOverTheMarkedCustomersOrTheCurrentOn
         frame.list().toggleCurrentMark();
     }
     items[1]->trigger();
+    EXPECT_EQ(QSet<int>(handed.cbegin(), handed.cend()), (QSet<int>{first, second}));
+    EXPECT_TRUE(labels);
+    // The label templates: the same window on its label tab.
+    handed.clear();
+    items[3]->trigger();
     EXPECT_EQ(QSet<int>(handed.cbegin(), handed.cend()), (QSet<int>{first, second}));
     EXPECT_TRUE(labels);
 }
