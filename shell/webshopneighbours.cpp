@@ -47,6 +47,12 @@ bool MainFormWebshopNeighbours::ProductCategoryFilterOn() const
     return products && products->categoryFilterOn();
 }
 
+void MainFormWebshopNeighbours::ShowCurrentProductImage()
+{
+    if (auto *products = const_cast<TProductListFrame *>(productsPage(m_mainForm)))
+        products->RefreshProductImage();
+}
+
 bool MainFormWebshopNeighbours::ProductRowSelected(const DataSet &list) const
 {
     const TProductListFrame *products = productsPage(m_mainForm);

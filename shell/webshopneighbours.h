@@ -18,6 +18,7 @@ public:
     bool NeedCikkBeir() const override;
     bool WebShopEnabled() const override;
     bool ProductCategoryFilterOn() const override;
+    void ShowCurrentProductImage() override;
     bool ProductRowSelected(const DataSet &list) const override;
     bool AnyProductRowSelected() const override;
     TRoundDataStorage BaseRoundData() const override;

@@ -4,7 +4,6 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
 #include "foundation/shared/dialogservice.h"
-#include "masterdata/products/ean13.h"
 #include "webshop/wsdataform.h"
 
 #include <QDateTime>
@@ -124,58 +123,63 @@ ProductListActions::DeleteResult ProductListActions::deleteProduct(int productId
     return DeleteResult::Deleted;
 }
 
-QString ProductListActions::freshBarcode()
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString code = Ean13::generate();
-        if (!m_data.DataBase.scalar(u"SELECT FIRST 1 1 FROM PRODUCT WHERE BARCODE=?"_s, {code})
-                 .isValid())
-            return code;
-    }
-    return {};
-}
-
 bool ProductListActions::generateBarcode(int productId)
 {
     const QVariant current =
         m_data.DataBase.scalar(u"SELECT BARCODE FROM PRODUCT WHERE ID=?"_s, {productId});
-    if (!current.isValid())
+    if (!current.isValid() || !barcodeSourceSet())
         return false;
     if (!current.toString().trimmed().isEmpty() &&
         m_dialogs.Confirmation(text(u"BarcodeReplaceConfirmation"_s), false) != crYes)
         return false;
-    const QString code = freshBarcode();
-    if (code.isEmpty())
+    const QStringList codes = m_barcodes.freshCodes(1);
+    if (codes.isEmpty()) {
+        tellCodeShortage();
         return false;
-    m_data.DataBase.execute(u"UPDATE PRODUCT SET BARCODE=? WHERE ID=?"_s, {code, productId});
+    }
+    m_data.DataBase.execute(u"UPDATE PRODUCT SET BARCODE=? WHERE ID=?"_s,
+                            {codes.first(), productId});
     return true;
 }
 
 int ProductListActions::generateMissingBarcodes(const QList<int> &productIds)
 {
-    int written = 0;
+    if (!barcodeSourceSet())
+        return 0;
     Connection &db = m_data.DataBase;
     TransactionScope scope(db);
+    QList<int> missing;
     for (int id : productIds) {
-        const QString code = freshBarcode();
-        if (code.isEmpty())
-            continue;
-        written += db.execute(u"UPDATE PRODUCT SET BARCODE=? WHERE ID=? AND "
-                              "(BARCODE='' OR BARCODE IS NULL)"_s,
-                              {code, id});
+        if (db.scalar(u"SELECT ID FROM PRODUCT WHERE ID=? AND (BARCODE='' OR BARCODE IS NULL)"_s,
+                      {id})
+                .isValid())
+            missing.append(id);
     }
+    const QStringList codes = m_barcodes.freshCodes(int(missing.size()));
+    int written = 0;
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        written += db.execute(u"UPDATE PRODUCT SET BARCODE=? WHERE ID=?"_s, {codes[i], missing[i]});
     scope.commit();
+    if (codes.size() < missing.size())
+        tellCodeShortage();
     return written;
+}
+
+void ProductListActions::tellCodeShortage()
+{
+    m_dialogs.Information(m_barcodes.shortageMessage ? m_barcodes.shortageMessage()
+                                                     : text(u"Ean13RanOutWarning"_s),
+                          false, itWarning);
 }
 
 int ProductListActions::generateBarcodesForAll()
 {
-    QList<int> ids;
-    Cursor rows = m_data.DataBase.openCursor(
-        u"SELECT ID FROM PRODUCT WHERE ID>0 AND (BARCODE='' OR BARCODE IS NULL)"_s);
-    while (rows.next())
-        ids.append(int(rows.toInt(0)));
-    return generateMissingBarcodes(ids);
+    if (!m_barcodes.codesForAll)
+        return 0;
+    const auto [written, message] = m_barcodes.codesForAll();
+    if (!message.isEmpty())
+        m_dialogs.Information(message, false, itWarning);
+    return written;
 }
 
 void ProductListActions::clearBarcodes(const QList<int> &productIds)

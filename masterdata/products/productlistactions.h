@@ -3,12 +3,28 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <utility>
 
 class DialogService;
 class TDataForm;
 class TWSDataForm;
+
+// Where the products page's new barcodes come from: the business's EAN-13 codes of its GS1
+// prefix, which the printing work area makes (the shell sets it).
+struct ProductBarcodeSource
+{
+    // Up to count different codes no product has yet; fewer when the free codes run out.
+    std::function<QStringList(int count)> freshCodes;
+    // What the user is told when fewer codes came than asked (the prefix makes none, or its
+    // free codes ran out).
+    std::function<QString()> shortageMessage;
+    // Gives every product without a code one, in one transaction: the number written and what
+    // the user is told (empty when every product got one).
+    std::function<std::pair<int, QString>()> codesForAll;
+};
 
 // The products page's actions on the database: deleting a product (or deactivating one that a
 // document names), barcodes, the sold quantity of a period, the webshop marks
@@ -38,16 +54,18 @@ public:
     // in one transaction.
     void removeProduct(int productId);
 
+    void setBarcodeSource(ProductBarcodeSource source) { m_barcodes = std::move(source); }
+    bool barcodeSourceSet() const { return bool(m_barcodes.freshCodes); }
     // A new barcode for the product; one it has already is replaced only when the user says so.
-    // True when a code was written.
+    // True when a code was written; when no free code is left the user is told.
     bool generateBarcode(int productId);
-    // New codes for those of the products that have none; the number written.
+    // New codes for those of the products that have none, in one transaction; the number
+    // written. When the free codes run out, the rest keep none and the user is told.
     int generateMissingBarcodes(const QList<int> &productIds);
-    // Every product without a barcode gets one; the number written.
+    // Every product without a barcode gets one; the number written (the user is told when the
+    // codes ran out).
     int generateBarcodesForAll();
     void clearBarcodes(const QList<int> &productIds);
-    // A code no product has yet.
-    QString freshBarcode();
 
     // The quantity sold on invoices recorded in the period (both days whole).
     double soldQuantity(int productId, const QDate &from, const QDate &to);
@@ -68,10 +86,12 @@ public:
 
 private:
     QString text(const QString &key) const;
+    void tellCodeShortage();
 
     TDataForm &m_data;
     TWSDataForm &m_ws;
     DialogService &m_dialogs;
     std::function<bool()> m_webshopEnabled;
     std::function<QString(const QString &key)> m_text;
+    ProductBarcodeSource m_barcodes;
 };

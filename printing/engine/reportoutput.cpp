@@ -115,7 +115,15 @@ void paintReportPage(QPainter &painter, const PreparedReport &report, int page, 
     for (const ReportObject &object : report.pages.at(page).objects) {
         if (!object.visible)
             continue;
-        const QRectF rect = scaled(object.rect, k);
+        QRectF rect = scaled(object.rect, k);
+        const bool turned = object.rotation % 360 != 0;
+        if (turned) {
+            painter.save();
+            painter.translate(rect.center());
+            painter.rotate(-object.rotation);
+            const QSizeF size = object.rotation % 180 != 0 ? rect.size().transposed() : rect.size();
+            rect = QRectF(QPointF(-size.width() / 2, -size.height() / 2), size);
+        }
         switch (object.kind) {
         case ObjectKind::Line:
             painter.setPen(framePen(object, k));
@@ -151,6 +159,8 @@ void paintReportPage(QPainter &painter, const PreparedReport &report, int page, 
             }
             break;
         }
+        if (turned)
+            painter.restore();
     }
     if (report.pageFrame) {
         ReportObject frame;

@@ -46,6 +46,9 @@ struct ReportObject
     bool expressions = true; // false: square brackets print as they stand
     bool canGrow = false;    // the object and its band grow to the text's height
     bool visible = true;
+    // Degrees counter-clockwise, in steps of 90: the object is drawn turned inside its box
+    // (a quarter turn swaps its width and height).
+    int rotation = 0;
     QString displayFormat; // number pattern for a value that a whole-text expression gives
 };
 

@@ -10,8 +10,24 @@ using namespace Qt::StringLiterals;
 namespace {
 QString table(AddressTemplates::Kind kind)
 {
-    return kind == AddressTemplates::Kind::Envelope ? u"ENVELOPETEMPLATES"_s
-                                                    : u"ETIQUETTETEMPLATES"_s;
+    switch (kind) {
+    case AddressTemplates::Kind::Envelope:
+        return u"ENVELOPETEMPLATES"_s;
+    case AddressTemplates::Kind::Etiquette:
+        return u"ETIQUETTETEMPLATES"_s;
+    case AddressTemplates::Kind::Barcode:
+        break;
+    }
+    return u"BARCODESABLON"_s;
+}
+// The name column and its width.
+QString nameColumn(AddressTemplates::Kind kind)
+{
+    return kind == AddressTemplates::Kind::Barcode ? u"SABLONNAME"_s : u"TEMPLATENAME"_s;
+}
+int nameWidth(AddressTemplates::Kind kind)
+{
+    return kind == AddressTemplates::Kind::Barcode ? 16 : 32;
 }
 int flag(bool on)
 {
@@ -27,7 +43,7 @@ QList<AddressTemplates::Entry> AddressTemplates::list(Kind kind) const
 {
     QList<Entry> entries;
     Cursor rows = m_data.DataBase.openCursor(
-        u"SELECT ID, TEMPLATENAME FROM %1 ORDER BY TEMPLATENAME, ID"_s.arg(table(kind)));
+        u"SELECT ID, %2 FROM %1 ORDER BY %2, ID"_s.arg(table(kind), nameColumn(kind)));
     while (rows.next())
         entries.append({int(rows.toInt(0)), rows.toString(1)});
     return entries;
@@ -136,13 +152,14 @@ int AddressTemplates::saveEtiquette(int currentId, const QString &name,
 int AddressTemplates::save(Kind kind, int currentId, const QString &name,
                            const QVariantMap &values, const AskOverwrite &ask)
 {
-    const QString trimmed = name.trimmed().left(32); // the width of TEMPLATENAME
+    const QString trimmed = name.trimmed().left(nameWidth(kind));
     if (trimmed.isEmpty())
         return 0;
     const QString tableName = table(kind);
+    const QString nameField = nameColumn(kind);
     Connection &db = m_data.DataBase;
     const QString currentName =
-        db.scalar(u"SELECT TEMPLATENAME FROM %1 WHERE ID=?"_s.arg(tableName), {currentId})
+        db.scalar(u"SELECT %2 FROM %1 WHERE ID=?"_s.arg(tableName, nameField), {currentId})
             .toString();
     int target = 0;
     if (currentId > 0 && !currentName.isNull() &&
@@ -150,8 +167,8 @@ int AddressTemplates::save(Kind kind, int currentId, const QString &name,
         target = currentId;
     } else {
         const QVariant other = db.scalar(
-            u"SELECT FIRST 1 ID FROM %1 WHERE UPPER(TRIM(TEMPLATENAME))=? ORDER BY ID"_s.arg(
-                tableName),
+            u"SELECT FIRST 1 ID FROM %1 WHERE UPPER(TRIM(%2))=? ORDER BY ID"_s.arg(tableName,
+                                                                                  nameField),
             {trimmed.toUpper()});
         if (other.isValid()) {
             if (!ask || !ask(trimmed))
@@ -161,7 +178,7 @@ int AddressTemplates::save(Kind kind, int currentId, const QString &name,
     }
     QStringList columns = values.keys();
     QVariantList params = values.values();
-    columns.append(u"TEMPLATENAME"_s);
+    columns.append(nameField);
     params.append(trimmed);
     if (target > 0) {
         QStringList sets;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/documents/envelopeprint.h"
+#include "printing/labels/barcodelabels.h"
 #include "printing/labels/labelsheet.h"
 
 #include <QList>
@@ -38,13 +39,13 @@ struct TEtiquetteTemplate
     }
 };
 
-// The named envelope and label templates: listed by name, loaded (the first by name when the id
-// is gone), saved under a name and deleted. Saving under the name of another template asks
-// before that template is overwritten.
+// The named envelope, address label and barcode label templates: listed by name, loaded (the
+// first by name when the id is gone), saved under a name and deleted. Saving under the name of
+// another template asks before that template is overwritten.
 class AddressTemplates
 {
 public:
-    enum class Kind { Envelope, Etiquette };
+    enum class Kind { Envelope, Etiquette, Barcode };
     struct Entry
     {
         int id = 0;
@@ -60,6 +61,9 @@ public:
     // 0 when there is none.
     int resolve(Kind kind, int id) const;
     TEtiquetteTemplate loadEtiquette(int id) const;
+    // The page, label and barcode layout (barcodetemplates.cpp); the choices that are not part
+    // of a template keep the values of into.
+    TBarcodeTemplate loadBarcode(int id, TBarcodeTemplate into = {}) const;
 
     // Saves the layout under the name; currentId is the template last loaded (0: none). The
     // current template is written again when the name is its own (in any case); another
@@ -69,6 +73,8 @@ public:
                      const AskOverwrite &ask);
     int saveEtiquette(int currentId, const QString &name, const TEtiquetteTemplate &layout,
                       const AskOverwrite &ask);
+    int saveBarcode(int currentId, const QString &name, const TBarcodeTemplate &layout,
+                    const AskOverwrite &ask);
     void remove(Kind kind, int id);
 
 private:

@@ -58,8 +58,11 @@ QString BarcodeLabels::layoutProblem(const Rows &rows, const TBarcodeTemplate &l
     const LabelPlacement placement = placeLabels(l.Sheet, int(rows.labels.size()));
     const double right = l.BarcodeCenter ? barcodeWidth(l) : l.LeftCorrection + barcodeWidth(l);
     const double bottom = l.BarcodeCenter ? l.BarcodeHeight : l.TopCorrection + l.BarcodeHeight;
-    if (placement.rowsPerPage < 1 || placement.columnWidth < right ||
-        l.Sheet.TicketHeight < bottom)
+    // Turned, the symbol's width runs down the label and its height across.
+    const double across = l.RotateBarcode ? bottom : right;
+    const double down = l.RotateBarcode ? right : bottom;
+    if (placement.rowsPerPage < 1 || placement.columnWidth < across ||
+        l.Sheet.TicketHeight < down)
         return text(u"EtiquetteTooLargeWarning"_s,
                     u"The label does not fit the page! Check the sizes of the label and the "
                     "page."_s);
@@ -85,6 +88,9 @@ PreparedReport BarcodeLabels::build(const QList<BarcodeLabel> &labels,
             report.pages.append(PreparedPage());
         const BarcodeLabel &label = labels[i];
         const ReportObject border = labelBorder(cell, l.TicketBorder);
+        // The label's contents are laid out upright in frame; turned, frame is the label on
+        // its side and the contents are turned back onto the label.
+        const QSizeF frame = l.RotateBarcode ? cell.size().transposed() : cell.size();
 
         ReportObject barcode;
         barcode.name = u"BarCode"_s;
@@ -92,10 +98,10 @@ PreparedReport BarcodeLabels::build(const QList<BarcodeLabel> &labels,
         barcode.text = label.Barcode;
         const QPointF at =
             l.BarcodeCenter
-                ? QPointF((cell.width() - width) / 2,
-                          (cell.height() - l.BarcodeHeight) / 2 + (memo ? memoHeight / 2 : 0))
+                ? QPointF((frame.width() - width) / 2,
+                          (frame.height() - l.BarcodeHeight) / 2 + (memo ? memoHeight / 2 : 0))
                 : QPointF(l.LeftCorrection, l.TopCorrection);
-        barcode.rect = QRectF(cell.topLeft() + at, QSizeF(width, l.BarcodeHeight));
+        barcode.rect = QRectF(at, QSizeF(width, l.BarcodeHeight));
         // The digits under the bars.
         ReportObject digits;
         digits.name = u"BarCodeText"_s;
@@ -126,8 +132,18 @@ PreparedReport BarcodeLabels::build(const QList<BarcodeLabel> &labels,
                              : l.ProductNameAlign == 2 ? 0x0002
                                                        : 0x0004) |
                             0x0020;
-        product.rect = QRectF(cell.left() + 0.5, barcode.rect.top() - memoHeight * lines.size(),
-                              cell.width() - 1, memoHeight * lines.size());
+        product.rect = QRectF(0.5, barcode.rect.top() - memoHeight * lines.size(),
+                              frame.width() - 1, memoHeight * lines.size());
+        for (ReportObject *object : {&product, &barcode, &digits}) {
+            const QRectF r = object->rect;
+            if (l.RotateBarcode) {
+                object->rotation = 90;
+                object->rect = QRectF(cell.left() + r.y(), cell.top() + frame.width() - r.right(),
+                                      r.height(), r.width());
+            } else {
+                object->rect = r.translated(cell.topLeft());
+            }
+        }
         report.pages.last().objects.append({border, product, barcode, digits});
     }
     return report;

@@ -7,7 +7,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TReportForm;
+
+// Shows a report the label windows build in the preview window (the shell sets it).
+using LabelPreview = std::function<void(const std::function<PreparedReport()> &build)>;
 
 // A sheet or roll of product barcode labels (millimetres). The frame, the name, price and
 // alignment choices are not part of a stored template.
@@ -19,6 +24,7 @@ struct TBarcodeTemplate
     bool BarcodeCenter = true;
     bool PrintBarcodeText = true;
     int Zoom = 1; // 1..5: the bars' width
+    bool RotateBarcode = false; // the barcode turned by 90 degrees
     bool TicketBorder = false;
     bool PrintProductName = false, PrintProductPrice = false;
     int ProductNameAlign = 1; // 0 left, 1 centre, 2 right

@@ -127,6 +127,15 @@ QString Ean13Generator::randomFreeCode()
     return takeFree(free);
 }
 
+QStringList Ean13Generator::freeCodes(int count)
+{
+    QStringList codes;
+    std::vector<int> free = freeItems();
+    while (codes.size() < count && !free.empty())
+        codes.append(takeFree(free));
+    return codes;
+}
+
 Ean13Generator::BulkResult Ean13Generator::generateForAllProducts(const std::function<void()> &step)
 {
     BulkResult result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -54,6 +55,9 @@ public:
     // A code of the prefix no product has yet, drawn among the free item numbers; empty when
     // every item number is taken or the prefix length is not usable.
     QString randomFreeCode();
+    // Up to count different codes no product has yet, read in one pass; fewer when the free
+    // item numbers run out (none when the prefix length is not usable).
+    QStringList freeCodes(int count);
 
     struct BulkResult
     {

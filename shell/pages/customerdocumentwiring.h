@@ -6,13 +6,13 @@
 
 class DataSet;
 class LedgoraApplication;
-class TCustomerServiceFrame;
 class TDraftPageFrame;
 class TMainForm;
 
-// The customer page's "new document" items: the delivery-note or quotation page comes to the
-// front and starts a new draft for the customer under the cursor.
-void installCustomerDocumentActions(TMainForm &main, TCustomerServiceFrame &page);
+// The customer page's new document items over the document pages: the user's right, the open
+// drafts of the kind, the page's new document and the customer written into the draft (a
+// delivery note or a quotation takes the customer's pay mode and deadline as well).
+std::function<void(TDestType kind, int customerId)> customerDocumentHook(TMainForm &main);
 
 // The party buttons of a document page (dest: dtSzallitolevel or dtAjanlat): the customer page's
 // editor over the draft's customer (a new customer starts from the header's fields), the

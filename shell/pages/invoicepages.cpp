@@ -2,6 +2,7 @@
 // (pickers, editors of other areas, the close's links, cash vouchers, online reporting, printing
 // and outputs) and the invoice page of the settings tree.
 #include "shell/pages/pagewiring.h"
+#include "shell/pages/productlabelwiring.h"
 #include "shell/pages/accountingexporthook.h"
 #include "shell/pages/customerdocumentwiring.h"
 #include "shell/pages/receiptpage.h"
@@ -236,11 +237,11 @@ TBaseFrame *makeInvoicePage(PageWiring &wiring)
     if (app.ReportForm()) {
         services.receivablesEnvelopes = [&app](const QList<int> &customerIds) {
             ShowEnvelopePrint(*app.ReportForm(), app.Dialogs(), AddressSource::CreditsList,
-                              customerIds, false);
+                              customerIds, false, nullptr, labelPreview(app));
         };
         services.invoiceListEnvelopes = [&app](const QList<int> &customerIds) {
             ShowEnvelopePrint(*app.ReportForm(), app.Dialogs(), AddressSource::InvoiceList,
-                              customerIds, false);
+                              customerIds, false, nullptr, labelPreview(app));
         };
     }
     auto *frame = new TInvoiceFrame(std::move(services));

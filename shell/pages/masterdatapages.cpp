@@ -6,6 +6,7 @@
 #include "shell/pages/webshopsettingswiring.h"
 #include "shell/pages/stockprintwiring.h"
 #include "shell/pages/pricelistwiring.h"
+#include "shell/pages/productlabelwiring.h"
 #include "shell/pages/customerdocumentwiring.h"
 
 #include "shell/ledgoraapplication.h"
@@ -35,6 +36,7 @@
 #include "data/users/accessrights.h"
 #include "data/users/users.h"
 #include "foundation/dataset/dataset.h"
+#include "foundation/settings/tconfig.h"
 #include "webshop/refresh/wsrefreshdriver.h"
 #include "webshop/wsdataform.h"
 
@@ -66,6 +68,7 @@ TBaseFrame *makeProductsPage(PageWiring &wiring)
                     }});
     installProductRegisterActions(wiring, *page);
     installPriceListMenu(app, main, *page);
+    installProductLabelLinks(app, main, *page);
     return page;
 }
 
@@ -93,10 +96,14 @@ TBaseFrame *makeCustomersPage(PageWiring &wiring)
                 ShowEnvelopePrint(*form, app.Dialogs(),
                                   customerIds.size() > 1 ? AddressSource::CustomerList
                                                          : AddressSource::OneCustomer,
-                                  customerIds, labels);
+                                  customerIds, labels, nullptr, labelPreview(app));
+        },
+        customerDocumentHook(main),
+        [&main](const QString &number, CustomerAddressDownload &fields) {
+            return downloadCustomerAddress(main, number, fields);
         },
     });
-    installCustomerDocumentActions(main, *page);
+    page->WebshopGUIHandler(app.WebshopEnabled);
     return page;
 }
 
@@ -197,6 +204,8 @@ void applyMasterDataRights(TMainForm &main)
 
 void switchMasterDataWebshop(TMainForm &main, bool enabled)
 {
+    if (auto *customers = qobject_cast<TCustomerServiceFrame *>(main.CustomerFrame))
+        customers->WebshopGUIHandler(enabled);
     if (TMaintenanceFrame *host = main.MaintenanceHost())
         host->WebshopGUIHandler(enabled);
 }
@@ -205,11 +214,13 @@ void switchMasterDataWebshop(TMainForm &main, bool enabled)
 
 // The customer and supplier blocks' tax-number check at the tax authority, through the program's reporting
 // connection.
-CustomerTaxCheckMessage checkTaxNumber(TMainForm &main, const QString &number)
+namespace {
+
+TaxNumberLookup taxNumberLookup(TMainForm &main)
 {
     InvoiceQuilmoReporting *reporting = main.QuilmoReporting();
     TKorvProvider *provider = main.Provider();
-    const TaxNumberLookup lookup(
+    return TaxNumberLookup(
         [reporting](const QString &taxNumber) {
             if (!reporting) {
                 TTaxPayerData none;
@@ -219,7 +230,10 @@ CustomerTaxCheckMessage checkTaxNumber(TMainForm &main, const QString &number)
             return reporting->handler().GetTaxPayerData(taxNumber);
         },
         [provider](const QString &key) { return provider ? provider->GetValue(key) : QString(); });
-    const TaxNumberMessage message = lookup.VerifyTaxNumberOnline(number, false, true);
+}
+
+CustomerTaxCheckMessage shownTaxMessage(const TaxNumberMessage &message)
+{
     CustomerTaxCheckMessage shown;
     shown.title = message.title;
     shown.text = message.text;
@@ -238,6 +252,37 @@ CustomerTaxCheckMessage checkTaxNumber(TMainForm &main, const QString &number)
         break;
     }
     return shown;
+}
+
+} // namespace
+
+CustomerTaxCheckMessage checkTaxNumber(TMainForm &main, const QString &number)
+{
+    return shownTaxMessage(taxNumberLookup(main).VerifyTaxNumberOnline(number, false, true));
+}
+
+CustomerAddressDownloadResult downloadCustomerAddress(TMainForm &main, const QString &number,
+                                                      CustomerAddressDownload &fields)
+{
+    AddressDownloadSettings settings;
+    if (TConfig *config = main.config()) {
+        settings.OverwriteAllData = config->GetQUILMO_CustomerAddressDownload_OverwriteAllData();
+        settings.UppercaseAllData = config->GetQUILMO_CustomerAddressDownload_UppercaseAllData();
+        settings.AllWordsFirstUppercase =
+            config->GetQUILMO_CustomerAddressDownload_AllWordsFirstUppercase();
+        settings.FillName = config->GetQUILMO_CustomerAddressDownload_FillName();
+    }
+    CustomerAddressFields shaped{fields.Name,     fields.CountryCode, fields.Zip,
+                                 fields.City,     fields.Address,     fields.AddressType,
+                                 fields.HouseNr,  fields.Building,    fields.StairwayNr,
+                                 fields.Floor,    fields.DoorNr};
+    const TaxNumberLookup::DownloadResult result =
+        taxNumberLookup(main).DownloadTaxPayerAddress(number, settings, shaped);
+    if (result.filled)
+        fields = {shaped.Name,    shaped.CountryCode, shaped.Zip,        shaped.City,
+                  shaped.Address, shaped.AddressType, shaped.HouseNr,    shaped.Building,
+                  shaped.StairwayNr, shaped.Floor,    shaped.DoorNr};
+    return {result.filled, shownTaxMessage(result.message)};
 }
 
 WorkArea masterDataArea()

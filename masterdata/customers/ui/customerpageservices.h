@@ -44,6 +44,19 @@ inline void showTaxCheckMessage(const CustomerTaxCheckMessage &answer, DialogSer
     }
 }
 
+// The customer fields an address download fills (CUSTOMER's NAME, COUNTRYCODE, ZIP, CITY,
+// ADDRESS, ADDRESSTYPE, HOUSENR, BUILDING, STAIRWAYNR, FLOOR, DOORNR), and what it did.
+struct CustomerAddressDownload
+{
+    QString Name, CountryCode, Zip, City, Address, AddressType, HouseNr, Building, StairwayNr,
+        Floor, DoorNr;
+};
+struct CustomerAddressDownloadResult
+{
+    bool filled = false; // the fields were written
+    CustomerTaxCheckMessage message;
+};
+
 // What the customer windows are made with: the data modules, the lock service, the dialogs and
 // the main window's answers.
 struct CustomerPageServices
@@ -65,6 +78,15 @@ struct CustomerPageServices
     // The envelope (labels false) or address-label window for the customers; unset: the
     // envelope button says it comes later.
     std::function<void(const QList<int> &customerIds, bool labels)> envelopes = {};
+    // Opens the page of the kind on a new draft for the customer (the current row of the
+    // customer list), after the user's right and the open drafts are checked; unset: the new
+    // document items say they come later.
+    std::function<void(TDestType kind, int customerId)> newDocument = {};
+    // Downloads the taxpayer's registered name and address into the fields by the user's
+    // download settings; unset: the download button stays disabled.
+    std::function<CustomerAddressDownloadResult(const QString &taxNumber,
+                                                CustomerAddressDownload &fields)>
+        downloadAddress = {};
 };
 
 // The open draft header of a document kind; null when the kind has no draft here.

@@ -194,6 +194,7 @@ void TCustomerEditForm::buildUi()
     ui.BuTaxNumberCheck->setEnabled(bool(m_services.checkTaxNumber));
     ui.BuTaxNumberCheck->setToolTip(TextOr(Provider(), u"OnlineTaxNumberVerificationCaption"_s,
                                            u"Online tax number verification"_s));
+    buildAddressDownload(t);
     caption(t, Provider()->GetValue(u"GroupNumberCaption"_s) + u':', 6, 60);
     ui.DbeTaxGroupIDNumber = placed<QLineEdit>(t, u"DbeTaxGroupIDNumber"_s, 150, 60, 200);
     m_binder.bind(ui.DbeTaxGroupIDNumber, u"TAXGROUPIDNR"_s);

@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
+class QToolButton;
 
 // The customer editor: the current row of the webshop data module's customer dataset in edit
 // controls; the checks, the split and the save steps are CustomerEditor's.
@@ -30,6 +31,9 @@ public:
     int showEditor();
     // Checks the typed tax number at the tax authority and shows the answer.
     void BuTaxNumberCheckClick();
+    // Downloads the taxpayer's name and address of the typed tax number into the row
+    // (tcustomereditformaddress.cpp).
+    void BuAddressDownloadClick();
     // The balloon shown last (tests read it).
     BalloonMessage lastBalloon;
 
@@ -39,6 +43,9 @@ protected:
 
 private:
     void buildUi();
+    // The download button and its settings menu beside the tax number check.
+    void buildAddressDownload(QWidget *taxPanel);
+    void fillAddressDownloadMenu();
     void refreshFromRow();
     void showBalloon(const BalloonMessage &balloon);
     void showReliability(int position);
@@ -82,6 +89,8 @@ private:
         QComboBox *CobTaxNumberType = nullptr;
         QLineEdit *DBEvevo_adoszam = nullptr;
         QPushButton *BuTaxNumberCheck = nullptr;
+        QPushButton *BuAddressDownload = nullptr;
+        QToolButton *ImAddressDownloadSettings = nullptr;
         QLineEdit *DbeTaxGroupIDNumber = nullptr;
         QCheckBox *DBChbEUCommunityMember = nullptr;
         QLineEdit *DBEvevo_kozadoszam = nullptr;

@@ -157,6 +157,7 @@ void TCustomerServiceFrame::buildUi()
         ui.BuEnvelope->setEnabled(false);
         ui.BuEnvelope->setToolTip(TextOr(Provider(), u"LaterReleaseInformation"_s, u""_s));
     }
+    buildExtras();
     ui.BuMail = button(u"BuMail"_s, u"@"_s);
     ui.BuMail->setToolTip(TextOr(Provider(), u"EmailCaption"_s, u"E-mail"_s));
     ui.BuExport = button(u"BuExport"_s, TextOr(Provider(), u"ExportShortCaption"_s, u"Export"_s));
@@ -240,43 +241,9 @@ void TCustomerServiceFrame::resizeEvent(QResizeEvent *event)
     ui.BuExport->setGeometry(892, y, 70, 30);
     ui.BuImport->setGeometry(966, y, 70, 30);
     ui.BuEnvelope->setGeometry(1040, y, 110, 30);
-    if (m_newDocument)
-        m_newDocument->setGeometry(1154, y, 110, 30);
-    ui.LaNotSplit->setGeometry(std::max(m_newDocument ? 1268 : 1154, w - 230), y + 5, 222, 20);
+    ui.BuNewDocument->setGeometry(w - 216, 4, 100, 28);
+    ui.LaNotSplit->setGeometry(std::max(1154, w - 230), y + 5, 222, 20);
     ui.PaAccessDenied->setGeometry(0, 0, w, h);
-}
-
-void TCustomerServiceFrame::setNewDocument(
-    std::function<void(TDestType kind, int customerId)> newDocument)
-{
-    if (!m_newDocument) {
-        m_newDocument = new QToolButton(this);
-        m_newDocument->setObjectName(u"BuNewDocument"_s);
-        m_newDocument->setPopupMode(QToolButton::InstantPopup);
-        m_newDocument->setMenu(new QMenu(m_newDocument));
-        m_newDocument->show();
-    }
-    const TKorvProvider &texts = *Provider();
-    m_newDocument->setText(texts.GetValue(u"NewVoucherCaption"_s));
-    QMenu *menu = m_newDocument->menu();
-    menu->clear();
-    const auto item = [&](const QString &name, const QString &caption, TDestType kind) {
-        QAction *action = menu->addAction(caption, this, [this, newDocument, kind] {
-            runGuarded(this, [&] {
-                const DataSet &rows = m_services.ws.CustomerT();
-                if (rows.isActive() && !rows.isEmpty())
-                    newDocument(kind, int(rows.fieldByName(u"ID"_s).asInteger()));
-            });
-        });
-        action->setObjectName(name);
-    };
-    item(u"MiNewDelivery"_s, texts.GetValue(u"DeliveryCaption"_s), dtSzallitolevel);
-    item(u"MiNewQuotation"_s,
-         texts.GetValue(u"QuotationCaption"_s) + u" / "_s +
-             texts.GetValue(u"ProformaShortCaption"_s),
-         dtAjanlat);
-    m_newDocument->setEnabled(bool(newDocument));
-    m_newDocument->setGeometry(1154, height() - 38, 110, 30);
 }
 
 void TCustomerServiceFrame::showEvent(QShowEvent *event)

@@ -43,9 +43,11 @@ public:
     // The files the user picks; empty: cancelled. File dialogs by default.
     std::function<QString()> chooseExportFile;
     std::function<QString()> chooseImportFile;
-    // The "new document for the customer" button's items (delivery note, quotation / pro forma):
-    // each hands the kind and the current customer to newDocument.
-    void setNewDocument(std::function<void(TDestType kind, int customerId)> newDocument);
+    // Shows the webshop's WEBID column exactly when the webshop is on
+    // (tcustomerserviceframeextras.cpp).
+    void WebshopGUIHandler(bool enableWebshop);
+    // A new document of the kind for the current customer, through the page's service.
+    void NewDocumentForCustomer(TDestType kind);
     // The customer grid's cell as this page paints it over the grid's own drawing.
     static void paintCell(const TKvGridDrawCell &cell);
 
@@ -62,12 +64,14 @@ private:
     void search();
     void fillBulkMenu();
     void fillGroupMenu();
+    // The new document button and menu, the template items of the envelope menu, the grid's
+    // context menu and the WEBID column (tcustomerserviceframeextras.cpp).
+    void buildExtras();
 
     CustomerPageServices m_services;
     CustomerList m_list;
     TCustomerEditForm *m_editForm = nullptr;
     int m_filterGroupId = 0;
-    QToolButton *m_newDocument = nullptr;
 
     struct {
         QCheckBox *ChbShowInactive = nullptr;
@@ -85,6 +89,7 @@ private:
         QToolButton *BuGroupBulk = nullptr;
         QToolButton *BuMark = nullptr;
         QToolButton *BuEnvelope = nullptr;
+        QToolButton *BuNewDocument = nullptr;
         QPushButton *BuMail = nullptr;
         QPushButton *BuExport = nullptr;
         QPushButton *BuImport = nullptr;

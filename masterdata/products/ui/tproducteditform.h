@@ -64,6 +64,9 @@ public:
     void deleteImage(ProductImages::Kind kind);
     // Chooses the picture file; a file dialog unless a test sets it.
     std::function<QString(ProductImages::Kind)> chooseImageFile;
+    // The business's codes for the "EAN-13" button (up to count free ones); unset: in-store
+    // codes.
+    std::function<QStringList(int count)> freshBarcodes;
 
     const ProductPriceModel &prices() const { return *m_prices; }
 

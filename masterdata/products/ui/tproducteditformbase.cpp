@@ -382,7 +382,17 @@ void TProductEditForm::generateBarcode()
         if (m_dialogs.Confirmation(request) != crYes)
             return;
     }
-    const QString code = Ean13::generate();
+    QString code;
+    if (freshBarcodes) {
+        const QStringList codes = freshBarcodes(1);
+        if (codes.isEmpty()) {
+            m_dialogs.Information(productText(u"Ean13RanOutWarning"_s), false, itWarning);
+            return;
+        }
+        code = codes.first();
+    } else {
+        code = Ean13::generate();
+    }
     setField(u"BARCODE"_s, code);
     ui.EdBarcode->setText(code);
 }

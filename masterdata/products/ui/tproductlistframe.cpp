@@ -53,6 +53,7 @@ TProductListFrame::TProductListFrame(TDataForm &data, TWSDataForm &ws, DialogSer
                 [](const QString &key) { return productText(key, key); })
 {
     setObjectName(u"ProductsFrame"_s);
+    m_settings = settings;
     m_editor = std::make_unique<TProductEditForm>(*m_session, dialogs, std::move(settings),
                                                   window());
     m_searchTimer.setSingleShot(true);
@@ -106,7 +107,9 @@ void TProductListFrame::buildUi()
         member->addItems(items);
         return member;
     };
-    auto *layout = new QVBoxLayout(this);
+    auto *root = new QHBoxLayout(this);
+    auto *layout = new QVBoxLayout;
+    root->addLayout(layout, 1);
 
     auto *searchBar = new QHBoxLayout;
     ui.EdSearch_ProductList = new QLineEdit(this);
@@ -123,6 +126,8 @@ void TProductListFrame::buildUi()
     searchBar->addWidget(ui.EdSearch_ProductList, 1);
     searchBar->addWidget(ui.CobOrder_ProductList);
     searchBar->addWidget(ui.BuOtherFunctions);
+    ui.BuPrintBarcode = button(u"BuPrintBarcode"_s, text(u"VonalkodCaption"_s, u"Barcode"_s));
+    searchBar->addWidget(ui.BuPrintBarcode);
     layout->addLayout(searchBar);
 
     auto *filterBar = new QHBoxLayout;
@@ -219,12 +224,15 @@ void TProductListFrame::buildUi()
     footer->addWidget(ui.BuWebshopPopup);
     footer->addWidget(ui.BuUpload);
     layout->addLayout(footer);
+    root->insertWidget(0, buildSidePanel());
 
     const auto guarded = [this](auto work) { return [this, work] { runGuarded(this, work); }; };
     connect(ui.BuNew, &QPushButton::clicked, this, guarded([this] { NewProduct(); }));
     connect(ui.BuNewBySelected, &QPushButton::clicked, this,
             guarded([this] { NewProductBySelected(); }));
     connect(ui.BuEdit, &QPushButton::clicked, this, guarded([this] { ModifyProduct(); }));
+    connect(ui.DbgProductList, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex &cell) { runGuarded(this, [&] { showCellBalloon(cell); }); });
     connect(ui.DbgProductList, &QAbstractItemView::doubleClicked, this,
             guarded([this] { ModifyProduct(); }));
     connect(ui.BuDelete, &QPushButton::clicked, this, guarded([this] { DeleteProducts(); }));
@@ -366,7 +374,7 @@ bool TProductListFrame::anyProductRowSelected() const
 
 bool TProductListFrame::categoryFilterOn() const
 {
-    return false;
+    return ui.ChbFilter && ui.ChbFilter->isChecked();
 }
 
 QList<int> TProductListFrame::selectedProductIds() const
@@ -452,6 +460,8 @@ void TProductListFrame::showEvent(QShowEvent *event)
 
 bool TProductListFrame::eventFilter(QObject *watched, QEvent *event)
 {
+    if (categoryKey(watched, event))
+        return true;
     if (watched != ui.DbgProductList || event->type() != QEvent::KeyPress)
         return TBaseFrame::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);

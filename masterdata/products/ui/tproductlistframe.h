@@ -4,6 +4,7 @@
 #include "masterdata/products/productlistactions.h"
 #include "masterdata/products/ui/tproducteditform.h"
 
+#include <QPixmap>
 #include <QTimer>
 
 #include <functional>
@@ -21,7 +22,9 @@ class QMenu;
 class QPushButton;
 class TConfig;
 class TDataForm;
+class TDTClientTree;
 class TKvDBGridXE;
+class QModelIndex;
 class TWSDataForm;
 struct TKvGridDrawCell;
 
@@ -37,6 +40,22 @@ struct ProductListLinks
     std::function<int(bool showMessage, bool automatic)> uploadProducts;
     // The product download: changed data only, or everything (images when asked).
     std::function<int(bool allData, bool images)> downloadProducts;
+};
+
+// One product's barcode label: its code, name and price text with its currency's symbols.
+struct ProductLabelData
+{
+    int productId = 0;
+    QString name, barcode, price;
+};
+
+// The products page's barcodes as the printing work area gives them (the shell sets them): the
+// business's EAN-13 codes and the barcode label window.
+struct ProductLabelLinks
+{
+    ProductBarcodeSource codes;
+    // The label window on one product (its copies) or on the marked products (selection).
+    std::function<void(const QList<ProductLabelData> &products, bool selection)> printLabels;
 };
 
 // The cash register's actions on the products, which the register link provides: each takes
@@ -66,6 +85,8 @@ public:
     void setLinks(ProductListLinks links);
     // The cash-register menu's commands (tproductlistframeregister.cpp).
     void setRegisterActions(ProductRegisterActions actions);
+    // The barcode codes and labels (tproductlistframelabels.cpp).
+    void setLabelLinks(ProductLabelLinks links);
     ProductEditSession &editSession() { return *m_session; }
     TProductEditForm &ProductEditForm() { return *m_editor; }
     ProductListActions &actions() { return m_actions; }
@@ -88,6 +109,11 @@ public:
     void GenerateBarcodesForAll();
     void DeleteBarcodeOfCurrent();
     void DeleteBarcodesOfSelected();
+    // The barcode label window on the current product (only with a code), or on the marked ones.
+    void PrintBarcodeOfCurrent();
+    void PrintBarcodesOfSelected();
+    // The label data of the products of the list (their price as the list shows it).
+    QList<ProductLabelData> labelData(const QList<int> &productIds) const;
     // The quantity of the current product sold in the period of the two date boxes.
     void ShowSoldQuantity();
     // The product list into a CSV file, and the products of a CSV file into the master data.
@@ -114,6 +140,21 @@ public:
     bool isProductRowSelected(const DataSet &list) const;
     bool anyProductRowSelected() const;
     bool categoryFilterOn() const;
+    // The category tree (tproductlistframecategories.cpp): rereads it keeping its current node.
+    void RefreshCategoryTree();
+    // Shows the current product's small or big picture (a question mark when it has none).
+    void RefreshProductImage();
+    // Takes a picture file for the current product (small or big by the box).
+    void SelectProductImage();
+    // The picture file to take; unset: the file dialog (tests set it).
+    std::function<QString()> chooseImageFile;
+    // The balloon of a cell click: the fee items, the deposit data or the linked product; empty
+    // when the cell has none (tproductlistframeballoons.cpp).
+    struct CellBalloon
+    {
+        QString title, text;
+    };
+    CellBalloon cellBalloon(const QString &column) const;
 
     // Shows the gross or the net price column.
     void ChangePriceColumn(bool showBruttoPrice);
@@ -129,6 +170,14 @@ public:
         QLineEdit *EdSearch_ProductList = nullptr;
         QComboBox *CobOrder_ProductList = nullptr;
         QPushButton *BuOtherFunctions = nullptr;
+        QCheckBox *ChbFilter = nullptr;
+        QLineEdit *EdCategorySearch = nullptr;
+        TDTClientTree *DbtvCategory = nullptr;
+        QLabel *ImProductImage = nullptr;
+        QCheckBox *ChbBigImage = nullptr;
+        QCheckBox *ChbStetchImage = nullptr;
+        QPushButton *BuChangeImage = nullptr;
+        QPushButton *BuPrintBarcode = nullptr;
         QCheckBox *ChbActiveFilter = nullptr;
         QComboBox *CobDiscountFilter = nullptr;
         QComboBox *CobProductTypeFilter = nullptr;
@@ -157,9 +206,17 @@ protected:
 
 private:
     void buildUi();
+    // The category tree and the picture under it (tproductlistframecategories.cpp).
+    QWidget *buildSidePanel();
+    void categoryFilterSwitched(bool on);
+    // A letter typed on the tree goes to the search box; the arrows of the box to the tree.
+    bool categoryKey(QObject *watched, QEvent *event);
+    void showCellBalloon(const QModelIndex &cell);
     void buildMenu();
     // The webshop submenu and the footer's webshop button (tproductlistframewebshop.cpp).
     void buildWebshopMenu();
+    // The barcode label submenu (tproductlistframelabels.cpp).
+    void buildLabelMenu(QMenu *menu);
     // Marks the selected products by mark under a progress window, then clears the selection
     // and rereads the list; mark's refusals.
     QStringList markSelectedForWebshop(const QString &progressKey,
@@ -182,6 +239,9 @@ private:
     DialogService &m_dialogs;
     ProductEditorHost &m_host;
     ProductListLinks m_links;
+    ProductLabelLinks m_labelLinks;
+    std::function<ProductEditorSettings()> m_settings;
+    QPixmap m_picture;
     std::unique_ptr<ProductEditSession> m_session;
     std::unique_ptr<TProductEditForm> m_editor;
     ProductListActions m_actions;

@@ -69,6 +69,7 @@ void TProductListFrame::buildMenu()
          [this] { DeleteBarcodeOfCurrent(); });
     item(remove, u"MiBarcodeDeleteSelected"_s, text(u"BarcodeFromSelectedProductsCaption"_s), {},
          [this] { DeleteBarcodesOfSelected(); });
+    buildLabelMenu(menu);
     item(menu, u"MiBatchPriceChange"_s, text(u"BatchPriceChangeCaption"_s),
          QKeySequence(u"Ctrl+O"_s), [this] { BatchPriceChange(); });
     item(menu, u"MiSoldQuantity"_s, text(u"SoldQuantityCaption"_s), QKeySequence(u"Ctrl+K"_s),

@@ -151,6 +151,10 @@ QWidget *TEnvelopePrintForm::buildEnvelopeTab()
                                         m_form.environment().config().GetEnvelopePrinter());
     ui.BuPrintEnvelope = new QPushButton(text(u"PrintCaption"_s, u"Print"_s), tab);
     ui.BuPrintEnvelope->setObjectName(u"BuPrintEnvelope"_s);
+    ui.BuPreviewEnvelope =
+        new QPushButton(text(u"PrintPreviewSzamla"_s, u"Print preview"_s), tab);
+    ui.BuPreviewEnvelope->setObjectName(u"BuPreviewEnvelope"_s);
+    ui.BuPreviewEnvelope->setEnabled(false);
     form->addRow(text(u"SenderCaption"_s, u"Sender"_s), ui.SpeSenderLeft_Envelope);
     form->addRow(QString(), ui.SpeSenderTop_Envelope);
     form->addRow(text(u"SenderWidthCaption"_s, u"Sender width"_s), ui.SpeSenderWidth_Envelope);
@@ -166,7 +170,7 @@ QWidget *TEnvelopePrintForm::buildEnvelopeTab()
         form->addRow(QString(), box);
     form->addRow(text(u"PrintCountCaption"_s, u"Copies"_s), ui.SpeEnvelopeCounter);
     form->addRow(text(u"PrinterListCaption"_s, u"Printer"_s) + u":"_s, ui.CobPrinterEnvelope);
-    form->addRow(QString(), ui.BuPrintEnvelope);
+    form->addRow(ui.BuPreviewEnvelope, ui.BuPrintEnvelope);
 
     connect(ui.CobEnvelopeTemplates, &QComboBox::activated, this,
             [this] { loadEnvelope(ui.CobEnvelopeTemplates->currentData().toInt()); });
@@ -178,6 +182,7 @@ QWidget *TEnvelopePrintForm::buildEnvelopeTab()
         m_form.environment().config().SetEnvelopePrinter(p);
     });
     connect(ui.BuPrintEnvelope, &QPushButton::clicked, this, [this] { printEnvelopes(); });
+    connect(ui.BuPreviewEnvelope, &QPushButton::clicked, this, [this] { previewEnvelopes(); });
     return tab;
 }
 
@@ -252,9 +257,13 @@ QWidget *TEnvelopePrintForm::buildEtiquetteTab()
                                          m_form.environment().config().GetEtiquettePrinter());
     ui.BuPrintEtiquette = new QPushButton(text(u"PrintCaption"_s, u"Print"_s), tab);
     ui.BuPrintEtiquette->setObjectName(u"BuPrintEtiquette"_s);
+    ui.BuPreviewEtiquette =
+        new QPushButton(text(u"PrintPreviewSzamla"_s, u"Print preview"_s), tab);
+    ui.BuPreviewEtiquette->setObjectName(u"BuPreviewEtiquette"_s);
+    ui.BuPreviewEtiquette->setEnabled(false);
     form->addRow(text(u"PrintCountCaption"_s, u"Copies"_s), ui.SpeEtiquetteCounter);
     form->addRow(text(u"PrinterListCaption"_s, u"Printer"_s) + u":"_s, ui.CobPrinterEtiquette);
-    form->addRow(QString(), ui.BuPrintEtiquette);
+    form->addRow(ui.BuPreviewEtiquette, ui.BuPrintEtiquette);
 
     connect(ui.CobEtiquetteTemplates, &QComboBox::activated, this,
             [this] { loadEtiquette(ui.CobEtiquetteTemplates->currentData().toInt()); });
@@ -265,6 +274,7 @@ QWidget *TEnvelopePrintForm::buildEtiquetteTab()
     connect(ui.CobPrinterEtiquette, &QComboBox::currentTextChanged, this,
             [this](const QString &p) { m_form.environment().config().SetEtiquettePrinter(p); });
     connect(ui.BuPrintEtiquette, &QPushButton::clicked, this, [this] { printEtiquettes(); });
+    connect(ui.BuPreviewEtiquette, &QPushButton::clicked, this, [this] { previewEtiquettes(); });
     return tab;
 }
 
@@ -443,18 +453,17 @@ bool TEnvelopePrintForm::runPrint(const QStringList &problems, const QString &pr
     return false;
 }
 
-bool TEnvelopePrintForm::printEnvelopes()
+TEnvelopePrintForm::Run TEnvelopePrintForm::envelopeRun() const
 {
     const TEnvelopeTemplate layout = envelopeLayout();
     const AddressPrint print(m_form);
     const QList<TEnvelopeData> addresses = print.addresses(
         m_source, m_customerIds, layout.Quantity, layout.PrintInvoiceAddress);
-    return runPrint(print.envelopeProblems(addresses, layout),
-                    m_form.environment().config().GetEnvelopePrinter(),
-                    [&] { return AddressPrint::envelopes(addresses, layout); });
+    return {print.envelopeProblems(addresses, layout),
+            [addresses, layout] { return AddressPrint::envelopes(addresses, layout); }};
 }
 
-bool TEnvelopePrintForm::printEtiquettes()
+TEnvelopePrintForm::Run TEnvelopePrintForm::etiquetteRun() const
 {
     const TEtiquetteTemplate layout = etiquetteLayout();
     const AddressPrint print(m_form);
@@ -462,15 +471,60 @@ bool TEnvelopePrintForm::printEtiquettes()
     for (const TEnvelopeData &d : print.addresses(m_source, m_customerIds, layout.Quantity,
                                                   layout.PrintInvoiceAddress))
         labels.append(AddressPrint::label(d));
-    return runPrint(print.labelProblems(labels, layout),
-                    m_form.environment().config().GetEtiquettePrinter(),
-                    [&] { return AddressPrint::labels(labels, layout); });
+    return {print.labelProblems(labels, layout),
+            [labels, layout] { return AddressPrint::labels(labels, layout); }};
+}
+
+bool TEnvelopePrintForm::printEnvelopes()
+{
+    const Run run = envelopeRun();
+    return runPrint(run.problems, m_form.environment().config().GetEnvelopePrinter(), run.build);
+}
+
+bool TEnvelopePrintForm::printEtiquettes()
+{
+    const Run run = etiquetteRun();
+    return runPrint(run.problems, m_form.environment().config().GetEtiquettePrinter(), run.build);
+}
+
+bool TEnvelopePrintForm::previewEnvelopes()
+{
+    const Run run = envelopeRun();
+    return runPreview(run.problems, run.build);
+}
+
+bool TEnvelopePrintForm::previewEtiquettes()
+{
+    const Run run = etiquetteRun();
+    return runPreview(run.problems, run.build);
+}
+
+void TEnvelopePrintForm::setPreview(LabelPreview preview)
+{
+    m_preview = std::move(preview);
+    ui.BuPreviewEnvelope->setEnabled(bool(m_preview));
+    ui.BuPreviewEtiquette->setEnabled(bool(m_preview));
+}
+
+bool TEnvelopePrintForm::runPreview(const QStringList &problems,
+                                    const std::function<PreparedReport()> &build)
+{
+    if (!m_preview)
+        return false;
+    if (!problems.isEmpty()) {
+        m_dialogs.Information(problems.join(u'\r'), false, itWarning);
+        return false;
+    }
+    m_preview(build);
+    return true;
 }
 
 void ShowEnvelopePrint(TReportForm &form, DialogService &dialogs, AddressSource source,
-                       const QList<int> &customerIds, bool labels, QWidget *parent)
+                       const QList<int> &customerIds, bool labels, QWidget *parent,
+                       const LabelPreview &preview)
 {
     TEnvelopePrintForm window(form, dialogs, source, customerIds, parent);
+    window.setPreview(preview);
     window.showLabels(labels);
     window.exec();
 }

@@ -28,12 +28,17 @@ public:
 
     void showLabels(bool labels);
     void setAskName(AskName askName) { m_askName = std::move(askName); }
+    // The preview buttons show the run in the preview window; unset: they stay disabled.
+    void setPreview(LabelPreview preview);
 
     TEnvelopeTemplate envelopeLayout() const;
     TEtiquetteTemplate etiquetteLayout() const;
     // Both print on the tab's printer after the run's checks; false when nothing was printed.
     bool printEnvelopes();
     bool printEtiquettes();
+    // The same runs in the preview window, after the same checks.
+    bool previewEnvelopes();
+    bool previewEtiquettes();
 
 private:
     void buildUi();
@@ -46,6 +51,15 @@ private:
     void deleteTemplate(AddressTemplates::Kind kind);
     bool runPrint(const QStringList &problems, const QString &printer,
                   const std::function<PreparedReport()> &build);
+    bool runPreview(const QStringList &problems, const std::function<PreparedReport()> &build);
+    // A run's problems (nothing is printed while there are any) and its report.
+    struct Run
+    {
+        QStringList problems;
+        std::function<PreparedReport()> build;
+    };
+    Run envelopeRun() const;
+    Run etiquetteRun() const;
     QString text(const QString &key, const QString &fallback) const;
     QSpinBox *spin(const QString &name, int minimum, int value);
     QCheckBox *check(const QString &name, const QString &key, const QString &fallback);
@@ -56,6 +70,7 @@ private:
     QList<int> m_customerIds;
     AddressTemplates m_templates;
     AskName m_askName;
+    LabelPreview m_preview;
     int m_envelopeId = 0;
     int m_etiquetteId = 0;
     int m_paperSize = 27;
@@ -70,6 +85,7 @@ public:
         QPushButton *BuSaveEnvelope = nullptr, *BuDeleteEnvelope = nullptr,
                     *BuSaveEtiquette = nullptr, *BuDeleteEtiquette = nullptr;
         QPushButton *BuPrintEnvelope = nullptr, *BuPrintEtiquette = nullptr;
+        QPushButton *BuPreviewEnvelope = nullptr, *BuPreviewEtiquette = nullptr;
         QComboBox *CobPrinterEnvelope = nullptr, *CobPrinterEtiquette = nullptr;
         QSpinBox *SpeSenderLeft_Envelope = nullptr, *SpeSenderTop_Envelope = nullptr,
                  *SpeSenderWidth_Envelope = nullptr, *SpeRecipientLeft_Envelope = nullptr,
@@ -95,4 +111,5 @@ public:
 // Opens the window modally for the customers of a list (or one customer with copies), on the
 // label tab when labels is set.
 void ShowEnvelopePrint(TReportForm &form, DialogService &dialogs, AddressSource source,
-                       const QList<int> &customerIds, bool labels, QWidget *parent = nullptr);
+                       const QList<int> &customerIds, bool labels, QWidget *parent = nullptr,
+                       const LabelPreview &preview = {});

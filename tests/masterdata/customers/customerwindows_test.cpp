@@ -272,7 +272,12 @@ TEST_F(CustomerWindows, TheTaxNumberCheckAsksTheAuthorityAndShowsItsAnswer)
     authority.setTaxpayer(
         u"12345676"_s,
         "<taxpayerValidity>true</taxpayerValidity><taxpayerData><taxpayerName>MINTA KFT"
-        "</taxpayerName></taxpayerData>");
+        "</taxpayerName><taxpayerAddressList><taxpayerAddressItem><taxpayerAddressType>HQ"
+        "</taxpayerAddressType><taxpayerAddress><base:countryCode>HU</base:countryCode>"
+        "<base:postalCode>1055</base:postalCode><base:city>BUDAPEST</base:city>"
+        "<base:streetName>KOSSUTH LAJOS</base:streetName><base:publicPlaceCategory>TÉR"
+        "</base:publicPlaceCategory><base:number>1</base:number></taxpayerAddress>"
+        "</taxpayerAddressItem></taxpayerAddressList></taxpayerData>");
     TestSoftware software;
     QuilmoConnection connection;
     connection.AuthData = {user.login, QuilmoSecrets::passwordHash(user.password),
@@ -298,10 +303,40 @@ TEST_F(CustomerWindows, TheTaxNumberCheckAsksTheAuthorityAndShowsItsAnswer)
         shown.warning = m.icon != 0;
         return shown;
     };
+    // The address download with the settings of its menu.
+    services.downloadAddress = [&lookup, this](const QString &number,
+                                               CustomerAddressDownload &fields) {
+        AddressDownloadSettings settings;
+        settings.OverwriteAllData =
+            m_shell.config()->GetQUILMO_CustomerAddressDownload_OverwriteAllData();
+        CustomerAddressFields shaped{fields.Name, fields.CountryCode, fields.Zip, fields.City,
+                                     fields.Address, fields.AddressType, fields.HouseNr,
+                                     fields.Building, fields.StairwayNr, fields.Floor,
+                                     fields.DoorNr};
+        const TaxNumberLookup::DownloadResult result =
+            lookup.DownloadTaxPayerAddress(number, settings, shaped);
+        fields.Name = shaped.Name;
+        fields.Zip = shaped.Zip;
+        fields.City = shaped.City;
+        fields.Address = shaped.Address;
+        return CustomerAddressDownloadResult{result.filled, {}};
+    };
     TCustomerServiceFrame frame(services);
     ws().CustomerT().append();
     duringModal([&] { frame.editForm().showEditor(); },
                 [&](QWidget *editor) {
+                    // Only the empty fields: the typed city stays.
+                    editor->findChild<QAction *>(u"MiOnlyEmpty"_s)->trigger();
+                    EXPECT_FALSE(
+                        m_shell.config()->GetQUILMO_CustomerAddressDownload_OverwriteAllData());
+                    typeInto(editor, u"DBEvevo_varos", u"Pest"_s);
+                    typeInto(editor, u"DBEvevo_adoszam", u"12345676-2-41"_s);
+                    control<QPushButton>(editor, u"BuAddressDownload")->click();
+                    EXPECT_EQ(ws().CustomerT().fieldByName(u"ZIP"_s).asString(), u"1055"_s);
+                    EXPECT_EQ(ws().CustomerT().fieldByName(u"CITY"_s).asString(), u"Pest"_s);
+                    EXPECT_EQ(ws().CustomerT().fieldByName(u"NAME"_s).asString(),
+                              u"Minta Kft"_s);
+                    EXPECT_EQ(control<QLineEdit>(editor, u"DBEvevo_irszam")->text(), u"1055"_s);
                     auto *check = control<QPushButton>(editor, u"BuTaxNumberCheck");
                     EXPECT_TRUE(check->isEnabled());
                     typeInto(editor, u"DBEvevo_adoszam", u"12345676-2-41"_s);
@@ -392,8 +427,10 @@ TEST_F(CustomerWindows, TheEnvelopeItemsHandOverTheMarkedCustomersOrTheCurrentOn
     TCustomerServiceFrame frame(services);
     auto *button = control<QToolButton>(&frame, u"BuEnvelope");
     ASSERT_TRUE(button->isEnabled());
-    const QList<QAction *> items = button->menu()->actions();
-    ASSERT_EQ(items.size(), 2);
+    QList<QAction *> items = button->menu()->actions();
+    items.removeIf([](const QAction *item) { return item->isSeparator(); });
+    // Print and templates, for envelopes and for labels.
+    ASSERT_EQ(items.size(), 4);
 
     ASSERT_TRUE(ws().CustomerT().locate(u"ID"_s, second));
     items[0]->trigger();
@@ -405,6 +442,11 @@ TEST_F(CustomerWindows, TheEnvelopeItemsHandOverTheMarkedCustomersOrTheCurrentOn
         frame.list().toggleCurrentMark();
     }
     items[1]->trigger();
+    EXPECT_EQ(QSet<int>(handed.cbegin(), handed.cend()), (QSet<int>{first, second}));
+    EXPECT_TRUE(labels);
+    // The label templates: the same window on its label tab.
+    handed.clear();
+    items[3]->trigger();
     EXPECT_EQ(QSet<int>(handed.cbegin(), handed.cend()), (QSet<int>{first, second}));
     EXPECT_TRUE(labels);
 }

@@ -4,6 +4,7 @@
 
 #include "masterdata/products/productlistactions.h"
 #include "masterdata/products/productpricebatch.h"
+#include "printing/labels/ean13codes.h"
 #include "foundation/db/connection.h"
 
 #include <QDateTime>
@@ -17,8 +18,21 @@ class ProductListActionsTest : public WebshopTest
 protected:
     ProductListActions actions(bool webshop = false)
     {
-        return ProductListActions(data(), ws(), m_dialogs, [webshop] { return webshop; },
-                                  [](const QString &key) { return key; });
+        ProductListActions made(data(), ws(), m_dialogs, [webshop] { return webshop; },
+                                [](const QString &key) { return key; });
+        // The codes of the business's prefix 599 1234567, as the main window gives them.
+        made.setBarcodeSource({[this](int count) {
+                                   return Ean13Generator(data().DataBase, {10, 599, 1234567, 0})
+                                       .freeCodes(count);
+                               },
+                               {},
+                               [this] {
+                                   const auto result =
+                                       Ean13Generator(data().DataBase, {10, 599, 1234567, 0})
+                                           .generateForAllProducts();
+                                   return std::pair<int, QString>{result.written, QString()};
+                               }});
+        return made;
     }
     int rows(const QString &sql, const QVariantList &params = {})
     {
@@ -106,6 +120,7 @@ TEST_F(ProductListActionsTest, GeneratingABarcodeReplacesTheOldOneOnlyWhenTheUse
     EXPECT_TRUE(actions().generateBarcode(id));
     const QString code = value(u"SELECT BARCODE FROM PRODUCT WHERE ID=?"_s, {id}).toString();
     EXPECT_NE(code, u"5990000000001"_s);
+    EXPECT_TRUE(code.startsWith(u"5991234567"_s)) << code.toStdString();
     EXPECT_EQ(code.size(), 13);
 }
 
@@ -119,6 +134,8 @@ TEST_F(ProductListActionsTest, SelectedAndAllProductsGetCodesOnlyWhereTheyHaveNo
     EXPECT_EQ(value(u"SELECT BARCODE FROM PRODUCT WHERE ID=?"_s, {with}).toString(),
               u"5990000000001"_s);
     EXPECT_EQ(value(u"SELECT BARCODE FROM PRODUCT WHERE ID=?"_s, {without}).toString().size(), 13);
+    // The run over all products serves products (type 1), not services.
+    data().DataBase.execute(u"UPDATE PRODUCT SET PRODUCTTYPE=1 WHERE ID=?"_s, {third});
     EXPECT_EQ(actions().generateBarcodesForAll(), 1);
     EXPECT_EQ(value(u"SELECT BARCODE FROM PRODUCT WHERE ID=?"_s, {third}).toString().size(), 13);
     actions().clearBarcodes({with, third});

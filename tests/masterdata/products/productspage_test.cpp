@@ -25,6 +25,12 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include "foundation/ui/tdtdbtreeview.h"
+#include "masterdata/products/productimages.h"
 
 #include <gtest/gtest.h>
 
@@ -287,4 +293,92 @@ TEST_F(ProductsPageTest, TheProductSettingsAndTheCodePagesAreInTheirTrees)
     ASSERT_NE(host, nullptr);
     host->ReloadSettings();
     EXPECT_NE(host->Page(u"DataErasingCode"_s), nullptr);
+}
+
+TEST_F(ProductsPageTest, TheCategoryFilterListsTheProductsOfTheChosenNodeOnly)
+{
+    TProductListFrame &frame = page();
+    db().execute(u"INSERT INTO CATEGORY (ID, NAME, PARENTID, STATUS, HASCHILD, CORDER) VALUES "
+                 "(9001, 'Szerszámok', 0, 0, 1, 1)"_s);
+    db().execute(u"INSERT INTO CATEGORY (ID, NAME, PARENTID, STATUS, HASCHILD, CORDER) VALUES "
+                 "(9002, 'Kéziszerszám', 9001, 0, 0, 1)"_s);
+    const int hammer = addProduct(u"Kalapács"_s, 1500);
+    const int pliers = addProduct(u"Fogó"_s, 900);
+    addProduct(u"Szerelés"_s, 8000, 2);
+    db().execute(u"INSERT INTO PRODUCT_CATEGORY (PRODUCTID, CATEGORYID, STATUS) VALUES (?, 9001, 0)"_s,
+                 {hammer});
+    db().execute(u"INSERT INTO PRODUCT_CATEGORY (PRODUCTID, CATEGORYID, STATUS) VALUES (?, 9002, 0)"_s,
+                 {pliers});
+    frame.RefreshCategoryTree();
+    frame.RefreshList();
+    EXPECT_EQ(names(frame).size(), 3);
+    EXPECT_FALSE(frame.ui.DbtvCategory->isEnabled());
+
+    frame.ui.ChbFilter->setChecked(true);
+    EXPECT_TRUE(frame.ui.DbtvCategory->isEnabled());
+    // The node itself, not its sub-categories.
+    TDTClientTree &tree = *frame.ui.DbtvCategory;
+    ASSERT_NE(tree.nodeByKey(u"9001"_s), nullptr);
+    tree.setCurrentItem(tree.nodeByKey(u"9001"_s));
+    EXPECT_EQ(names(frame), QStringList{u"Kalapács"_s});
+    // Typing in the category search moves to the first category of that beginning.
+    frame.ui.EdCategorySearch->setText(u"kézi"_s);
+    EXPECT_EQ(frame.ui.DbtvCategory->DataSource()->fieldByName(u"ID"_s).asInteger(), 9002);
+    EXPECT_EQ(names(frame), QStringList{u"Fogó"_s});
+
+    frame.ui.ChbFilter->setChecked(false);
+    EXPECT_EQ(names(frame).size(), 3);
+}
+
+TEST_F(ProductsPageTest, ThePictureShowsTheCurrentProductsImageAndTakesANewOne)
+{
+    TProductListFrame &frame = page();
+    const QString pictures = ProductImages::folder(m_application->MainForm()->appDir());
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(pictures + u"/kalapacs.png"_s));
+    const int shown = addProduct(u"Kalapács"_s, 1500);
+    const int bare = addProduct(u"Fogó"_s, 900);
+    db().execute(u"UPDATE PRODUCT SET IMAGE='kalapacs.png' WHERE ID=?"_s, {shown});
+    frame.RefreshList();
+    DataSet &rows = *frame.ui.DbgProductList->dataSet();
+    ASSERT_TRUE(rows.locate(u"ID"_s, shown));
+    frame.RefreshProductImage();
+    EXPECT_FALSE(frame.ui.ImProductImage->pixmap().isNull());
+    ASSERT_TRUE(rows.locate(u"ID"_s, bare));
+    frame.RefreshProductImage();
+    EXPECT_TRUE(frame.ui.ImProductImage->pixmap().isNull());
+    EXPECT_EQ(frame.ui.ImProductImage->text(), u"?"_s);
+
+    // A new small picture for the product without one: copied in, its name and mark stored.
+    QTemporaryDir source;
+    ASSERT_TRUE(image.save(source.filePath(u"fogo.png"_s)));
+    frame.chooseImageFile = [&] { return source.filePath(u"fogo.png"_s); };
+    ASSERT_TRUE(rows.locate(u"ID"_s, bare));
+    frame.ui.BuChangeImage->click();
+    EXPECT_EQ(db().scalar(u"SELECT IMAGE FROM PRODUCT WHERE ID=?"_s, {bare}).toString(),
+              u"fogo.png"_s);
+    EXPECT_EQ(db().scalar(u"SELECT IMAGESTATUS FROM PRODUCT WHERE ID=?"_s, {bare}).toInt(), 1);
+    EXPECT_TRUE(QFile::exists(pictures + u"/fogo.png"_s));
+    EXPECT_FALSE(frame.ui.ImProductImage->pixmap().isNull());
+}
+
+TEST_F(ProductsPageTest, CellBalloonsTellTheLinkedProductAndTheDepositData)
+{
+    TProductListFrame &frame = page();
+    const int deposit = addProduct(u"Üveg betét"_s, 50);
+    const int beer = addProduct(u"Sör"_s, 400);
+    db().execute(u"UPDATE PRODUCT SET PRODUCTSUBTYPE=1 WHERE ID=?"_s, {deposit});
+    db().execute(u"UPDATE PRODUCT SET LINKEDPRODUCTID=? WHERE ID=?"_s, {deposit, beer});
+    frame.RefreshList();
+    DataSet &rows = *frame.ui.DbgProductList->dataSet();
+    ASSERT_TRUE(rows.locate(u"ID"_s, beer));
+    const TProductListFrame::CellBalloon linked = frame.cellBalloon(u"LINKEDPRODUCTID"_s);
+    EXPECT_EQ(linked.text, u"Üveg betét"_s);
+    EXPECT_TRUE(frame.cellBalloon(u"PRODUCTSUBTYPE"_s).text.isEmpty());
+    EXPECT_TRUE(frame.cellBalloon(u"ENVFEEADDED"_s).text.isEmpty());
+    ASSERT_TRUE(rows.locate(u"ID"_s, deposit));
+    EXPECT_TRUE(frame.cellBalloon(u"LINKEDPRODUCTID"_s).text.isEmpty());
+    EXPECT_TRUE(frame.cellBalloon(u"PRODUCTSUBTYPE"_s).text.contains(productText(u"DepositFeeCaption"_s)));
 }

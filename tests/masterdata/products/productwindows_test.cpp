@@ -374,7 +374,7 @@ TEST_F(ProductWindowsTest, ProductsPageListsAndOpensTheEditor)
     ASSERT_TRUE(rows.locate(u"ID"_s, id));
     EXPECT_EQ(rows.fieldByName(u"NAME"_s).asString(), u"Kalapács"_s);
     // The name is the widest column, the unit a narrow one.
-    page.resize(900, 400);
+    page.resize(1200, 400); // the category tree and the picture take the left side
     QCoreApplication::processEvents();
     const int name = 4, unit = 8;
     EXPECT_GT(list->columnWidth(name), list->columnWidth(unit));

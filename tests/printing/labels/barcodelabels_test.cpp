@@ -9,6 +9,8 @@
 #include "printing/engine/reportoutput.h"
 #include "printing/labels/barcodelabels.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -102,4 +104,48 @@ TEST_F(BarcodeLabelsTest, LabelsGoToTheChosenPrinterOnly)
     const BarcodeLabels::Rows rows = labels().rows(products, 1, true);
     EXPECT_THROW(labels().print(rows.labels, {}, true, u"Nincs ilyen nyomtató"_s),
                  PrinterNotAvailable);
+}
+
+TEST_F(BarcodeLabelsTest, ATurnedBarcodeRunsItsBarsAcrossTheLabel)
+{
+    const BarcodeLabels::Rows rows = labels().rows(products.mid(0, 1), 1, true);
+    TBarcodeTemplate layout;
+    layout.Sheet = {50, 60, 1, 1, 1, 1, true, 40, 1};
+    layout.BarcodeHeight = 20;
+    layout.PrintBarcodeText = false;
+    layout.RotateBarcode = true;
+    EXPECT_TRUE(labels().layoutProblem(rows, layout).isEmpty());
+    const PreparedReport sheet = labels().build(rows.labels, layout, false);
+    const ReportObject *bars = sheet.pages[0].find(u"BarCode"_s);
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->rotation, 90);
+    // Turned: 20 mm across the label, the symbol's 27.25 mm down it, inside the 48 x 40 label.
+    EXPECT_NEAR(bars->rect.width(), 20, 0.001);
+    EXPECT_NEAR(bars->rect.height(), 103 / 3.7796, 0.001);
+    EXPECT_GE(bars->rect.left(), 1);
+    EXPECT_LE(bars->rect.right(), 49);
+
+    // Drawn: along a line down the middle the bars alternate, across it they do not.
+    constexpr double perMm = 10;
+    QImage page(int(50 * perMm), int(sheet.pageSize.height() * perMm), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        paintReportPage(painter, sheet, 0, perMm);
+    }
+    const QPointF centre = bars->rect.center() * perMm;
+    const auto changes = [&page](QPointF from, QPointF step, int count) {
+        int found = 0;
+        QRgb last = page.pixel(from.toPoint());
+        for (int i = 1; i < count; ++i) {
+            const QRgb here = page.pixel((from + step * i).toPoint());
+            found += here != last ? 1 : 0;
+            last = here;
+        }
+        return found;
+    };
+    const double half = bars->rect.height() * perMm / 2 - 5;
+    EXPECT_GT(changes(centre - QPointF(0, half), QPointF(0, 1), int(2 * half)), 20);
+    const double across = bars->rect.width() * perMm / 2 - 5;
+    EXPECT_LE(changes(centre - QPointF(across, 0), QPointF(1, 0), int(2 * across)), 2);
 }

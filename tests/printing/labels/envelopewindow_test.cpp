@@ -96,3 +96,29 @@ TEST_F(EnvelopeWindowTest, ARunThatCannotPrintIsToldAndTheChosenPrinterIsUsed)
     ASSERT_EQ(m_dialogs.shown.size(), 1);
     EXPECT_TRUE(m_dialogs.shown[0].text.contains(u"Címke nyomtató"_s));
 }
+
+TEST_F(EnvelopeWindowTest, ThePreviewShowsTheRunAfterTheSameChecks)
+{
+    TEnvelopePrintForm window(*m_report, m_dialogs, AddressSource::CustomerList, {41});
+    EXPECT_FALSE(window.ui.BuPreviewEtiquette->isEnabled());
+    int previews = 0;
+    int pages = 0;
+    window.setPreview([&](const std::function<PreparedReport()> &build) {
+        ++previews;
+        pages = int(build().pages.size());
+    });
+    ASSERT_TRUE(window.ui.BuPreviewEtiquette->isEnabled());
+    window.ui.BuPreviewEtiquette->click();
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(pages, 1);
+    window.ui.BuPreviewEnvelope->click();
+    EXPECT_EQ(previews, 2);
+
+    // A customer without an address: told, nothing shown.
+    TEnvelopePrintForm bare(*m_report, m_dialogs, AddressSource::OneCustomer, {43});
+    bare.setPreview([&](const std::function<PreparedReport()> &) { ++previews; });
+    const qsizetype told = m_dialogs.shown.size();
+    bare.ui.BuPreviewEnvelope->click();
+    EXPECT_EQ(previews, 2);
+    EXPECT_EQ(m_dialogs.shown.size(), told + 1);
+}

@@ -1,0 +1,117 @@
+// The customer page of the real main window, offscreen: the new document items open a draft of
+// the kind for the current customer (one at a time), and the webshop's column follows the
+// webshop switch.
+
+#include "tests/shell/shelltesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/dataset/dataset.h"
+#include "foundation/db/connection.h"
+#include "foundation/ui/tkvdbgridxe.h"
+#include "masterdata/customers/ui/tcustomerserviceframe.h"
+#include "shell/tmainform.h"
+#include "webshop/wsdataform.h"
+
+#include <QAction>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class CustomerPageTest : public ShellTest
+{
+protected:
+    TCustomerServiceFrame &page()
+    {
+        LedgoraApplication &app = startedAsAdministrator();
+        auto *frame =
+            qobject_cast<TCustomerServiceFrame *>(app.MainForm()->PageOf(u"MTsCustomer"_s));
+        EXPECT_NE(frame, nullptr);
+        return *frame;
+    }
+    int addCustomer(const QString &name)
+    {
+        TDataForm &data = *m_application->DataForm();
+        const int id = data.GetNewID();
+        data.DataBase.execute(u"INSERT INTO CUSTOMER (ID, NAME, ZIP, CITY, ADDRESS, ACTIVEITEM) "
+                              "VALUES (?, ?, '6720', 'Szeged', 'Kárász utca 1', 1)"_s,
+                              {id, name});
+        m_application->WSDataForm()->CustomerT().refresh();
+        return id;
+    }
+    void newDocument(TCustomerServiceFrame &frame, const QString &item)
+    {
+        auto *action = frame.findChild<QAction *>(item);
+        ASSERT_NE(action, nullptr) << item.toStdString();
+        action->trigger();
+    }
+    QVariant draftCustomer(const QString &table)
+    {
+        return m_application->DataForm()->DataBase.scalar(
+            u"SELECT FIRST 1 VEVOAZO FROM %1"_s.arg(table));
+    }
+    int drafts(const QString &table)
+    {
+        return m_application->DataForm()
+            ->DataBase.scalar(u"SELECT COUNT(*) FROM %1"_s.arg(table))
+            .toInt();
+    }
+};
+
+} // namespace
+
+TEST_F(CustomerPageTest, TheNewDocumentItemsOpenADraftForTheCurrentCustomer)
+{
+    TCustomerServiceFrame &frame = page();
+    ASSERT_TRUE(frame.findChild<QToolButton *>(u"BuNewDocument"_s)->isEnabled());
+    addCustomer(u"Első Kft."_s);
+    const int chosen = addCustomer(u"Második Bt."_s);
+    DataSet &customers = m_application->WSDataForm()->CustomerT();
+
+    const struct
+    {
+        QString item, table;
+    } kinds[] = {{u"MiNewDelivery"_s, u"SZLEVF_TMP"_s},
+                 {u"MiNewQuotation"_s, u"AJANLF_TMP"_s},
+                 {u"MiNewInvoice"_s, u"SZLAKIF_TMP"_s}};
+    for (const auto &kind : kinds) {
+        ASSERT_TRUE(customers.locate(u"ID"_s, chosen));
+        newDocument(frame, kind.item);
+        EXPECT_EQ(drafts(kind.table), 1) << kind.item.toStdString();
+        EXPECT_EQ(draftCustomer(kind.table).toInt(), chosen) << kind.item.toStdString();
+        // A second one while the draft is open: told, nothing made.
+        m_application->MainForm()->tabSheetHandler(true, u"MTsCustomer"_s, true);
+        const qsizetype before = m_dialogs.shown.size();
+        ASSERT_TRUE(customers.locate(u"ID"_s, chosen));
+        newDocument(frame, kind.item);
+        EXPECT_EQ(m_dialogs.shown.size(), before + 1) << kind.item.toStdString();
+        EXPECT_EQ(drafts(kind.table), 1) << kind.item.toStdString();
+    }
+    // A deposit invoice is not made beside an open invoice.
+    const qsizetype before = m_dialogs.shown.size();
+    newDocument(frame, u"MiNewDepositInvoice"_s);
+    EXPECT_EQ(m_dialogs.shown.size(), before + 1);
+}
+
+TEST_F(CustomerPageTest, TheWebshopColumnFollowsTheWebshopSwitch)
+{
+    TCustomerServiceFrame &frame = page();
+    auto *grid = frame.findChild<TKvDBGridXE *>(u"DbgCustomerList"_s);
+    ASSERT_NE(grid, nullptr);
+    int column = -1;
+    const QList<GridColumn> columns = grid->columns();
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].fieldName == u"WEBID"_s)
+            column = i;
+    }
+    ASSERT_GE(column, 0);
+    frame.WebshopGUIHandler(true);
+    EXPECT_FALSE(grid->isColumnHidden(column));
+    frame.WebshopGUIHandler(false);
+    EXPECT_TRUE(grid->isColumnHidden(column));
+    // The name column stays the stretched one.
+    EXPECT_EQ(columns[grid->StrechedColumnIndex()].fieldName, u"NAME"_s);
+}
