@@ -1,7 +1,17 @@
 #include "tests/shell/settings/languagescan.h"
 #include "tests/shell/shelltesting.h"
 
+#include "data/datamodule/tdataform.h"
+#include "exchange/listexport/ui/tformfillerexportform.h"
+#include "exchange/listexport/ui/tinvoiceexportform.h"
+#include "exchange/listexport/ui/ttaxauditexportform.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/ui/uienvironment.h"
+#include "printing/engine/ui/tprintpreviewform.h"
+#include "reporting/quilmohandler.h"
+#include "reporting/ui/tpossibleaffectedbyquilmoinvoiceslistform.h"
+#include "reporting/ui/tquilmoinformationform.h"
+#include "reporting/ui/tquilmostatusdisplayform.h"
 #include "shell/settings/ui/tlanguagesettingsframe.h"
 #include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
@@ -28,14 +38,10 @@ protected:
         ShellTest::SetUp();
         if (HasFatalFailure())
             return;
-        const QDir shipped(QStringLiteral(LEDGORA_LANGUAGE_DIR));
-        ASSERT_TRUE(QDir(folder()).mkpath(u"Language"_s));
-        const QDir language(QDir(folder()).filePath(u"Language"_s));
-        for (const QString &name : {u"KVI_english.lng"_s, u"KVI_english.flg"_s,
-                                    u"KVI_hungarian.lng"_s, u"KVI_hungarian.flg"_s}) {
-            ASSERT_TRUE(QFile::copy(shipped.filePath(name), language.filePath(name)))
-                << name.toStdString();
-        }
+        ASSERT_EQ(copyShippedLanguageFiles(folder(), {u"KVI_english.lng"_s, u"KVI_english.flg"_s,
+                                                      u"KVI_hungarian.lng"_s,
+                                                      u"KVI_hungarian.flg"_s}),
+                  QStringList());
         startedAsAdministrator();
     }
 
@@ -74,6 +80,22 @@ TEST_F(EnglishScanTest, TheCustomerPageSpeaksTheChosenLanguage)
 
     EXPECT_EQ(textOf<QCheckBox>(*page, u"ChbShowInactive"_s), u"Inactive items are shown too"_s);
     EXPECT_EQ(hungarianTexts(*page), QStringList());
+    // The customer editor the page made before the change speaks the new language when it is
+    // shown; the countries and the kinds of public place are data, stored as written.
+    QWidget *editor = page->findChild<QWidget *>(u"CustomerEditForm"_s);
+    ASSERT_NE(editor, nullptr);
+    editor->show();
+    QStringList found = hungarianTexts(*editor);
+    editor->hide();
+    found.removeIf([](const QString &text) {
+        for (const QString &list :
+             {u"DBCvevo_orszag:"_s, u"DBCvevo_lev_orszag:"_s, u"DbcAddressType:"_s}) {
+            if (text.startsWith(list))
+                return true;
+        }
+        return false;
+    });
+    EXPECT_EQ(found, QStringList());
 }
 
 TEST_F(EnglishScanTest, TheInvoiceAndDepositTabsSpeakTheChosenLanguage)
@@ -104,4 +126,49 @@ TEST_F(EnglishScanTest, TheInvoiceAndDepositTabsSpeakTheChosenLanguage)
         });
         EXPECT_EQ(found, QStringList());
     }
+}
+
+// The windows opened for a task: each built in English shows no Hungarian text of its own.
+TEST_F(EnglishScanTest, TheExportReportingAndPreviewWindowsSpeakTheChosenLanguage)
+{
+    chooseEnglish();
+    TDataForm &data = *m_application->DataForm();
+    const auto config = [this]() -> TConfig & { return *mainForm().config(); };
+    // The names of the accounting program and of the authority's form filler are names.
+    const auto expectEnglish = [](const QWidget &window) {
+        SCOPED_TRACE(window.objectName().toStdString());
+        QStringList found = hungarianTexts(window);
+        found.removeIf([](QString text) {
+            for (const QString &name : {u"Kontír"_s, u"ÁNYK"_s})
+                text.remove(name);
+            return hungarianTexts(text).isEmpty();
+        });
+        EXPECT_EQ(found, QStringList());
+    };
+
+    TTaxAuditExportForm audit(TaxAuditExportServices{data, m_dialogs});
+    expectEnglish(audit);
+    TFormFillerExportForm formFiller(FormFillerExportServices{data, config, m_dialogs});
+    expectEnglish(formFiller);
+    TInvoiceExportForm invoiceExport(InvoiceExportServices{data, config, m_dialogs});
+    expectEnglish(invoiceExport);
+
+    TQuilmoHandler handler(db(), folder());
+    TQuilmoStatusDisplayForm status(handler);
+    status.Prepare(u"A000001/2026"_s, u"message"_s, 7, 0);
+    expectEnglish(status);
+    EXPECT_EQ(status.LaSolution->text().section(u'\r', 0, 0),
+              u"We suggest correcting or cancelling the invoice in the program, mending the errors "
+              "shown above."_s);
+    TQuilmoInformationForm information;
+    expectEnglish(information);
+    TPossibleAffectedByQuilmoInvoicesListForm older;
+    expectEnglish(older);
+
+    TPrintPreviewForm preview;
+    preview.text = [](const QString &key) { return mainText(key); };
+    preview.InitialPreview(0, true, true, [](bool, int) { return PreparedReport(); }, false, {},
+                           0, 0);
+    expectEnglish(preview);
+    preview.close();
 }

@@ -5,6 +5,8 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,4 +97,25 @@ QStringList hungarianTexts(const QWidget &window)
     scan.captions(window);
     scan.otherTexts(window);
     return scan.found;
+}
+
+QStringList hungarianTexts(const QString &text)
+{
+    HungarianScan scan;
+    QObject unnamed;
+    scan.check(&unnamed, text);
+    return scan.found;
+}
+
+QStringList copyShippedLanguageFiles(const QString &programFolder, const QStringList &names)
+{
+    const QDir shipped(QStringLiteral(LEDGORA_LANGUAGE_DIR));
+    QDir(programFolder).mkpath(u"Language"_s);
+    const QDir language(QDir(programFolder).filePath(u"Language"_s));
+    QStringList failed;
+    for (const QString &name : names) {
+        if (!QFile::copy(shipped.filePath(name), language.filePath(name)))
+            failed.append(name);
+    }
+    return failed;
 }

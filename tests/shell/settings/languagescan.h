@@ -13,3 +13,9 @@ QStringList hungarianCaptions(const QWidget &window);
 // Those, and the window's title, the items of lists and menus, the grey hints of edit fields and
 // the column titles of grids.
 QStringList hungarianTexts(const QWidget &window);
+// The text itself when it carries such a letter.
+QStringList hungarianTexts(const QString &text);
+
+// Copies the named files of the program's Language folder into the Language folder of the
+// program folder; the names of those that could not be copied.
+QStringList copyShippedLanguageFiles(const QString &programFolder, const QStringList &names);

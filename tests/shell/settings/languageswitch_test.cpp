@@ -37,14 +37,10 @@ protected:
         ShellTest::SetUp();
         if (HasFatalFailure())
             return;
-        const QDir shipped(QStringLiteral(LEDGORA_LANGUAGE_DIR));
-        ASSERT_TRUE(QDir(folder()).mkpath(u"Language"_s));
+        ASSERT_EQ(copyShippedLanguageFiles(folder(), {u"KVI_english.lng"_s, u"KVI_english.flg"_s,
+                                                      u"KVI_hungarian.flg"_s}),
+                  QStringList());
         const QDir language(QDir(folder()).filePath(u"Language"_s));
-        for (const QString &name : {u"KVI_english.lng"_s, u"KVI_english.flg"_s,
-                                    u"KVI_hungarian.flg"_s}) {
-            ASSERT_TRUE(QFile::copy(shipped.filePath(name), language.filePath(name)))
-                << name.toStdString();
-        }
         QFile hungarian(language.filePath(u"KVI_hungarian.lng"_s));
         ASSERT_TRUE(hungarian.open(QIODevice::WriteOnly));
         hungarian.write(u"\uFEFFVersion=1\r\nLanguage=Magyar\r\n"
