@@ -3,9 +3,12 @@
 #include "foundation/translation/tkorvprovider.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 
 QLabel *KeyedTexts::caption(QLabel *label, const QString &key)
@@ -45,6 +48,29 @@ void KeyedTexts::tab(QTabWidget *tabs, QWidget *page, const QString &key)
 void KeyedTexts::hint(QWidget *control, const QString &key)
 {
     text(control, key, [control](const QString &value) { control->setToolTip(value); });
+}
+
+void KeyedTexts::placeholder(QLineEdit *edit, const QString &key)
+{
+    text(edit, key, [edit](const QString &value) { edit->setPlaceholderText(value); });
+}
+
+void KeyedTexts::listItem(QComboBox *list, int index, const QString &key)
+{
+    text(list, key, [list, index](const QString &value) {
+        if (index < list->count())
+            list->setItemText(index, value);
+    });
+}
+
+void KeyedTexts::action(QAction *item, const QString &key)
+{
+    text(item, key, [item](const QString &value) { item->setText(value); });
+}
+
+void KeyedTexts::windowTitle(QWidget *window, const QString &key)
+{
+    text(window, key, [window](const QString &value) { window->setWindowTitle(value); });
 }
 
 void KeyedTexts::text(QObject *owner, const QString &key,

@@ -7,6 +7,9 @@
 #include <functional>
 
 class QAbstractButton;
+class QAction;
+class QComboBox;
+class QLineEdit;
 class QFormLayout;
 class QGroupBox;
 class QLabel;
@@ -30,6 +33,14 @@ public:
     void tab(QTabWidget *tabs, QWidget *page, const QString &key);
     // The control's hint (tool tip).
     void hint(QWidget *control, const QString &key);
+    // The grey hint an empty edit field shows.
+    void placeholder(QLineEdit *edit, const QString &key);
+    // The text of a list's item at that position.
+    void listItem(QComboBox *list, int index, const QString &key);
+    // The text of a menu item.
+    void action(QAction *item, const QString &key);
+    // The window's title.
+    void windowTitle(QWidget *window, const QString &key);
     // Any other text: handed to the setter.
     void text(QObject *owner, const QString &key, std::function<void(const QString &)> setter);
 

@@ -574,7 +574,9 @@ bool InvoiceClose::BuCloseszamlaClick()
              "értékeket a számlán lezárás előtt!"_s);
         m_env.view.balloon(u"CbCurrencyList_NewInvoice"_s,
                            textOr(u"WarningCaption"_s, u"Warning"_s) + u'!',
-                           u"Ellenőrizze a megadott pénznemet és a számla adatait!"_s, itWarning);
+                           textOr(u"CheckCurrencyAndInvoiceDataWarning"_s,
+                                  u"Ellenőrizze a megadott pénznemet és a számla adatait!"_s),
+                           itWarning);
         return false;
     }
     // Community VAT numbers of an export invoice within the community.
@@ -618,7 +620,8 @@ bool InvoiceClose::BuCloseszamlaClick()
         return false;
     if (draft.houseNumber.isEmpty() && draft.foreign != 1 &&
         draft.addressType != u"helyrajzi szám"_s)
-        warn(u"Nincs kitöltve a házszám mező a vevőnél!"_s);
+        warn(textOr(u"CustomerHouseNumberMissingWarning"_s,
+                    u"Nincs kitöltve a házszám mező a vevőnél!"_s));
     if (m_closeChecks && config.GetWarningPriceIsTooSmall() &&
         m_closeChecks->CheckPriceBelowPurchasePrice(NumberFormat{}))
         return false;
@@ -637,8 +640,9 @@ bool InvoiceClose::BuCloseszamlaClick()
         warn(textOr(u"PaymentDateLessThanInvoiceDateCaption"_s,
                     u"Payment due date less than invoice date!"_s));
     if (draft.exportInvoice == 1 && hasItemsWithoutVat(draftId)) {
-        warn(u"Ellenőrizze az áfakulcsokat! Lehet, hogy nincs minden tételnél megadva a külföldi "
-             "értékesítéshez használatos megfelelő áfakulcs!"_s);
+        warn(textOr(u"CheckExportLineVatKeysWarning"_s,
+                    u"Ellenőrizze az áfakulcsokat! Lehet, hogy nincs minden tételnél megadva a "
+                    "külföldi értékesítéshez használatos megfelelő áfakulcs!"_s));
         return false;
     }
     if (!checkDraftHeaderStored(draftId, 0))

@@ -202,9 +202,10 @@ bool InvoiceDepositDeduction::selectDeposit(const QString &customerNameShown, in
         data.DataBase.scalar(u"SELECT NAME FROM CUSTOMER WHERE ID=?"_s, {customerId}).toString();
     if (customerId <= 0 || !data.GetCustomerDeposit(customerId) || storedName.isEmpty() ||
         storedName != customerNameShown) {
-        m_env.dialogs.Information(
+        m_env.dialogs.Information(textOr(
+            u"CustomerHasNoDepositInformation"_s,
             u"Az adott vevőhöz nem tartozik előleg, vagy a kivalasztott vevő neve módosítva "
-            "lett! Valassza ki újra a kivánt vevőt!"_s);
+            "lett! Valassza ki újra a kivánt vevőt!"_s));
         if (hideButton)
             hideButton();
         return false;
@@ -274,7 +275,9 @@ bool InvoiceDepositDeduction::addDeductionLine(const Choice &choice, int exportV
     if (data.SzlakitT_TMP.isActive())
         data.SzlakitT_TMP.refresh();
     if (line.aamInformation)
-        m_env.dialogs.Information(u"Figyelem!"_s, AamInformation, false, itInformation, iobtDisabled);
+        m_env.dialogs.Information(textOr(u"AttentionCaption"_s, u"Figyelem!"_s),
+                                  textOr(u"DepositAamCodeInformation"_s, AamInformation), false,
+                                  itInformation, iobtDisabled);
     m_totals.recompute(0, -1);
     return true;
 }

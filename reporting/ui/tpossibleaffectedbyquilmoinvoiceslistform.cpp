@@ -2,6 +2,8 @@
 
 #include "reporting/quilmohandler.h"
 
+#include "foundation/ui/uienvironment.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -19,18 +21,17 @@ TPossibleAffectedByQuilmoInvoicesListForm::TPossibleAffectedByQuilmoInvoicesList
     : QDialog(parent)
 {
     setObjectName(u"PossibleAffectedByQuilmoInvoicesListForm"_s);
-    setWindowTitle(u"NAV Online számla szempontjából releváns de programból nem lejelentett "
-                   "számlák"_s);
+    setWindowTitle(mainText(u"QuilmoUnreportedRelevantInvoicesCaption"_s));
     ClbInvoices = new QListWidget(this);
     ClbInvoices->setObjectName(u"ClbInvoices"_s);
-    BuMark = new QPushButton(u"Lejelentése"_s, this);
+    BuMark = new QPushButton(mainText(u"QuilmoReportThemCaption"_s), this);
     BuMark->setObjectName(u"BuMark"_s);
-    BuMark->setToolTip(u"A listában kijelölt számlák lejelentésre jelölése"_s);
-    BuSolved = new QPushButton(u"Beállítása \"Megoldott\"-ra"_s, this);
+    BuMark->setToolTip(mainText(u"QuilmoMarkTickedForReportingHint"_s));
+    BuSolved = new QPushButton(mainText(u"QuilmoSetSolvedCaption"_s), this);
     BuSolved->setObjectName(u"BuSolved"_s);
-    BuCopy = new QPushButton(u"Lista másolása vágólapra"_s, this);
+    BuCopy = new QPushButton(mainText(u"CopyListToClipboardCaption"_s), this);
     BuCopy->setObjectName(u"BuCopy"_s);
-    BuClose = new QPushButton(u"Bezár"_s, this);
+    BuClose = new QPushButton(mainText(u"CloseWindowShortCaption"_s), this);
     BuClose->setObjectName(u"BuClose"_s);
     connect(BuMark, &QPushButton::clicked, this, [this] { MarkForReporting(); });
     connect(BuSolved, &QPushButton::clicked, this, [this] { MarkSolved(); });
@@ -94,8 +95,8 @@ QList<int> TPossibleAffectedByQuilmoInvoicesListForm::tickedIDs() const
 
 void TPossibleAffectedByQuilmoInvoicesListForm::MarkForReporting()
 {
-    if (!fQuilmoHandler || (confirm && !confirm(u"A kijelölt számlák lejelentésre lesznek "
-                                                "jelölve, biztosan folytatja?"_s)))
+    if (!fQuilmoHandler ||
+        (confirm && !confirm(mainText(u"QuilmoMarkTickedForReportingConfirm"_s))))
         return;
     m_marked = true;
     for (int id : tickedIDs()) {
@@ -109,8 +110,7 @@ void TPossibleAffectedByQuilmoInvoicesListForm::MarkForReporting()
 
 void TPossibleAffectedByQuilmoInvoicesListForm::MarkSolved()
 {
-    if (!fQuilmoHandler || (confirm && !confirm(u"A kijelölt számlák státusza megoldottra lesz "
-                                                "állítva, biztosan folytatja?"_s)))
+    if (!fQuilmoHandler || (confirm && !confirm(mainText(u"QuilmoSetTickedSolvedConfirm"_s))))
         return;
     for (int id : tickedIDs())
         fQuilmoHandler->SetSolvedByUser(id, true);
@@ -137,7 +137,7 @@ void TPossibleAffectedByQuilmoInvoicesListForm::CopyList()
         else if (QClipboard *clipboard = QGuiApplication::clipboard())
             clipboard->setText(lines.join(u'\n'));
         if (showMessage)
-            showMessage(u"A lista kimásolva a vágólapra!"_s);
+            showMessage(mainText(u"ListCopiedToClipboardInformation"_s));
     } catch (const std::exception &) {
     }
 }

@@ -1,5 +1,7 @@
 #include "reporting/ui/tquilmoinformationform.h"
 
+#include "foundation/ui/uienvironment.h"
+
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +16,7 @@ TQuilmoInformationForm::TQuilmoInformationForm(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(u"QuilmoInformationForm"_s);
-    setWindowTitle(u"NAV Online számla tájékoztatás"_s);
+    setWindowTitle(mainText(u"QuilmoInformationWindowCaption"_s));
     LaTitle = new QLabel(this);
     LaTitle->setObjectName(u"LaTitle"_s);
     LaTitle->setWordWrap(true);
@@ -24,7 +26,8 @@ TQuilmoInformationForm::TQuilmoInformationForm(QWidget *parent)
     LaInformation = new QLabel(this);
     LaInformation->setObjectName(u"LaInformation"_s);
     LaInformation->setWordWrap(true);
-    LaHelp = new QLabel(u"<a href=\"help\">További információk, segítség</a>"_s, this);
+    LaHelp = new QLabel(
+        u"<a href=\"help\">"_s + mainText(u"MoreInformationHelpLinkCaption"_s) + u"</a>"_s, this);
     LaHelp->setObjectName(u"LaHelp"_s);
     connect(LaHelp, &QLabel::linkActivated, this,
             [] { QDesktopServices::openUrl(QUrl(HelpAddress())); });

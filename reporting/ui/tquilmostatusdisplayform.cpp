@@ -2,6 +2,8 @@
 
 #include "reporting/quilmohandler.h"
 
+#include "foundation/ui/uienvironment.h"
+
 #include <QDesktopServices>
 #include <QFrame>
 #include <QGuiApplication>
@@ -22,7 +24,7 @@ TQuilmoStatusDisplayForm::TQuilmoStatusDisplayForm(TQuilmoHandler &handler, QWid
     , m_handler(handler)
 {
     setObjectName(u"QuilmoStatusDisplayForm"_s);
-    setWindowTitle(u"NAV Online számla részletek"_s);
+    setWindowTitle(mainText(u"QuilmoDetailsWindowCaption"_s));
     ImHead = new QLabel(this);
     ImHead->setObjectName(u"ImHead"_s);
     LaStatus = new QLabel(this);
@@ -46,11 +48,13 @@ TQuilmoStatusDisplayForm::TQuilmoStatusDisplayForm(TQuilmoHandler &handler, QWid
     solution->addWidget(LaSolution, 1);
     BuTransactionID = new QPushButton(u"..."_s, PaSolution);
     BuTransactionID->setObjectName(u"BuTransactionID"_s);
-    BuTransactionID->setToolTip(u"Tranzakció azonosító lekérése az adott számlához"_s);
+    BuTransactionID->setToolTip(mainText(u"QuilmoTransactionIdHint"_s));
     solution->addWidget(BuTransactionID);
-    BuCopy = new QPushButton(u"Vágólapra másol"_s, this);
+    BuCopy = new QPushButton(mainText(u"CopyDetailsToClipboardCaption"_s), this);
     BuCopy->setObjectName(u"BuCopy"_s);
-    LaHelp = new QLabel(u"<a href=\"help\">Státuszok, figyelmeztetések, hibák, teendők</a>"_s, this);
+    LaHelp = new QLabel(u"<a href=\"help\">"_s + mainText(u"QuilmoStatusHelpLinkCaption"_s) +
+                            u"</a>"_s,
+                        this);
     LaHelp->setObjectName(u"LaHelp"_s);
     BuOK = new QPushButton(u"OK"_s, this);
     BuOK->setObjectName(u"BuOK"_s);
@@ -71,9 +75,8 @@ TQuilmoStatusDisplayForm::TQuilmoStatusDisplayForm(TQuilmoHandler &handler, QWid
             else if (QClipboard *clipboard = QGuiApplication::clipboard())
                 clipboard->setText(text);
             if (showMessage)
-                showMessage(u"Az információk kimásolva a vágólapra!\rAmennyiben megkereséssel él "
-                            "felénk a NAV-os hibákkal kapcsolatban, kérjük a kimásolt adatokat is "
-                            "illessze be a levélbe!"_s);
+                showMessage(mainText(u"QuilmoDetailsCopiedInformation"_s) + u'\r' +
+                            mainText(u"QuilmoDetailsPasteIntoMailInformation"_s));
         } catch (const std::exception &) {
         }
         BuOK->setFocus();
@@ -101,21 +104,16 @@ QString TQuilmoStatusDisplayForm::SolutionText(int guiStatus)
     case 3:
     case 4:
     case 5:
-        return u"Az adott számla feldolgozás alatt van, kövesse figyelemmel míg meg nem kapja a "
-               "végső státuszát."_s;
+        return mainText(u"QuilmoSolutionInProgressText"_s);
     case 6:
-        return u"Az adott számlát a NAV sikeresen lejelentettnek tekinti, további teendője ezzel "
-               "nincs."_s;
+        return mainText(u"QuilmoSolutionDoneText"_s);
     case 7:
-        return u"Javasoljuk, hogy helyesbítse vagy érvénytelenítse a programban a számlát a fent "
-               "jelzett hibák javításával.\rLehetőség szerint ne használja a NAV Online számla "
-               "oldalon a technikai érvénytelenítés funkciót!"_s;
+        return mainText(u"QuilmoSolutionAbortedText"_s) + u'\r' +
+               mainText(u"QuilmoSolutionNoTechnicalCancelText"_s);
     case 8:
-        return u"Figyelmeztetés esetén nincs egyértelmű irányelv, javasoljuk, hogy, érdeklődjön a "
-               "NAV-nál az érintett számla kezelését illetően!  A hivatkozáshoz szükséges "
-               "tranzakció azonosítót a szöveg melletti gomb segítségével kérheti le."_s;
+        return mainText(u"QuilmoSolutionWarningText"_s);
     default:
-        return u"További információt talál az oldal bal alsó részén található linkre kattintva."_s;
+        return mainText(u"QuilmoSolutionMoreInformationText"_s);
     }
 }
 

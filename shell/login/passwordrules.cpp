@@ -34,9 +34,7 @@ std::optional<BalloonMessage> ValidateNewPassword(const QString &password,
     }
     if (!isStorable(password)) {
         return warning(passwordControl,
-                       u"A jelszóban olyan karakter van, amelyet a program nem tud tárolni: csak "
-                       "a közép-európai (Windows-1250) kódlap betűi, számjegyei és jelei "
-                       "használhatók!"_s,
+                       texts.GetValue(u"PasswordCharacterNotStorableInformation"_s),
                        texts);
     }
     if (repetition.trimmed().isEmpty())
@@ -48,7 +46,7 @@ std::optional<BalloonMessage> ValidateNewPassword(const QString &password,
 
 BalloonMessage samePasswordRefusal(const QString &control, const TKorvProvider &texts)
 {
-    return warning(control, u"Az új jelszó nem egyezhet meg a régivel!"_s, texts);
+    return warning(control, texts.GetValue(u"NewPasswordSameAsOldInformation"_s), texts);
 }
 
 } // namespace PasswordRules

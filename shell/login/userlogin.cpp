@@ -42,13 +42,13 @@ BalloonMessage UserLogin::wrongUserOrPassword() const
 BalloonMessage UserLogin::loggedInElsewhere(const QString &loginTo) const
 {
     return warning(u"EdUsername"_s,
-                   u"A felhasználó már be van jelentkezve másik gépen: "_s + loginTo);
+                   m_texts.GetValue(u"UserLoggedInElsewhereInformation"_s) + u' ' + loginTo);
 }
 
 BalloonMessage UserLogin::mustChangePassword() const
 {
     return warning(u"EdPassword"_s,
-                   u"Ezt a jelszót biztonsági okokból kötelező megváltoztatni belépés előtt!"_s);
+                   m_texts.GetValue(u"PasswordChangeRequiredInformation"_s));
 }
 
 int UserLogin::checkLogin(const QString &userName, const QString &password,

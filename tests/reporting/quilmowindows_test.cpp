@@ -12,6 +12,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "foundation/translation/tkorvprovider.h"
+#include "foundation/ui/uienvironment.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -48,7 +51,28 @@ TEST(QuilmoInformationForm, FunctionButtonAnswersYes)
 }
 
 class QuilmoWindowsTest : public SchemaDatabaseTest
-{};
+{
+protected:
+    // The windows read their texts from the main window's language: here one that answers the
+    // key of the suggestion after an aborted report.
+    void SetUp() override
+    {
+        SchemaDatabaseTest::SetUp();
+        m_texts.setKorvLanguage(&m_language);
+        m_language.setvalue(u"QuilmoSolutionAbortedText"_s,
+                            u"Javasoljuk, hogy helyesbítse vagy érvénytelenítse a programban a "
+                            "számlát a fent jelzett hibák javításával."_s);
+        uiEnvironment().mainProvider = &m_texts;
+    }
+    void TearDown() override
+    {
+        uiEnvironment().mainProvider = nullptr;
+        SchemaDatabaseTest::TearDown();
+    }
+
+    TKorvLanguage m_language;
+    TKorvProvider m_texts;
+};
 
 TEST_F(QuilmoWindowsTest, StatusDetailsFollowTheStatusAndTheMessage)
 {

@@ -2,6 +2,7 @@
 // the administrator's one-time password, a change of user, the exit; three wrong passwords; the
 // reset of the administrator's forgotten password.
 
+#include "sessiontesting.h"
 #include "shelltesting.h"
 
 #include "data/users/users.h"
@@ -193,6 +194,14 @@ protected:
         LedgoraApplication::Options options;
         options.programFolder = folder();
         options.dialogs = &m_dialogs;
+        // The program's language: the built-in texts and, for the keys without one, the
+        // Hungarian file's texts.
+        QDir(folder()).mkpath(u"Language"_s);
+        QFile language(QDir(folder()).filePath(u"Language/KVI_hungarian.lng"_s));
+        if (language.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            language.write((u"\uFEFFVersion=1\r\nLanguage=Magyar\r\n"_s +
+                            shippedTextsWithoutBuiltIns().join(u"\r\n"_s) + u"\r\n"_s)
+                               .toUtf8());
         // The reminder about a missing reporting login is not what these tests are about.
         options.reportingInformation = [](const QString &, const QString &, int, const QString &) {
             return false;

@@ -5,8 +5,32 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
+
+QStringList shippedTextsWithoutBuiltIns()
+{
+    TKorvLanguage builtIn;
+    TKorvProvider texts;
+    texts.setKorvLanguage(&builtIn);
+    UStringConst::SetStringDefaults(texts);
+    UStringConst2::SetStringDefaults(texts);
+    UStringConst3::SetStringDefaults(texts);
+    QSet<QString> builtInKeys;
+    for (const QString &line : builtIn.Items())
+        builtInKeys.insert(line.section(u'=', 0, 0).toUpper());
+    TKorvLanguage shipped;
+    shipped.setFilename(QStringLiteral(LEDGORA_LANGUAGE_DIR "/KVI_hungarian.lng"));
+    shipped.loadlanguage();
+    QStringList lines;
+    for (const QString &line : shipped.Items()) {
+        const QString key = line.section(u'=', 0, 0);
+        if (!builtInKeys.contains(key.toUpper()) && key != u"Version"_s && key != u"Language"_s)
+            lines.append(line);
+    }
+    return lines;
+}
 
 void SessionTest::SetUp()
 {
@@ -18,6 +42,9 @@ void SessionTest::SetUp()
     m_texts.setKorvLanguage(&m_language);
     UStringConst::SetStringDefaults(m_texts);
     UStringConst2::SetStringDefaults(m_texts);
+    // The keys without a built-in text read as the Hungarian file the program ships has them.
+    for (const QString &line : shippedTextsWithoutBuiltIns())
+        m_language.setvalue(line.section(u'=', 0, 0), line.section(u'=', 1, -1));
 
     const QString insert = u"INSERT INTO USERLIST (ID, USERNAME, FULLNAME, USERPASSWORD, ACCESS,"
                            " SUPERVISOR, LOGINTO) VALUES (?, ?, ?, ?, ?, ?, '')"_s;

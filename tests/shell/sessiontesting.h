@@ -64,6 +64,10 @@ public:
     }
 };
 
+// The lines ("key=text") of the Hungarian language file the program ships whose keys have no
+// built-in text.
+QStringList shippedTextsWithoutBuiltIns();
+
 // The database of a new installation with two more accounts, the user services over it, the
 // built-in English texts, the global settings facade and the tree menu's logic, all as one
 // workstation ("DESK_01") sees them. Nobody is logged in at first.

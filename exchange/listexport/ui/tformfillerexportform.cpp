@@ -79,7 +79,7 @@ TFormFillerExportForm::TFormFillerExportForm(FormFillerExportServices services, 
 {
     setObjectName(u"FormFillerExportForm"_s);
     build();
-    SetVisualCaption(u"NAV (ÁNYK / PTGSZLAH) adatszolgáltatás"_s);
+    SetVisualCaption(Provider()->GetValue(u"FormFillerDataSupplyCaption"_s));
 }
 
 TFormFillerExportForm::~TFormFillerExportForm() = default;
@@ -93,15 +93,17 @@ void TFormFillerExportForm::build()
 {
     setClientSize(640, 560);
     auto *layout = new QVBoxLayout(PaMain());
-    auto *note = new QLabel(u"A pénzátvételi helynél megadott adatoknak egyeznie kell a PTGSZLAB "
-                            "nyomtatványon megadott adatokkal!\nA NAV Online Számla rendszerbe "
-                            "lejelentett számlák kihagyásra kerülnek"_s,
+    auto *note = new QLabel(Provider()->GetValue(u"FormFillerPaymentPlaceNote"_s) + u'\n' +
+                                Provider()->GetValue(u"FormFillerReportedInvoicesSkippedNote"_s),
                             PaMain());
     note->setWordWrap(true);
     layout->addWidget(note);
     auto *grid = new QGridLayout;
-    const QStringList groups{u"Bevalló adatai"_s, u"Székhely adatai"_s,
-                             u"Levelezési cím adatai"_s, u"Pénzátvételi hely adatai"_s};
+    QStringList groups;
+    for (const QString &key : {u"FormFillerDeclarantCaption"_s, u"FormFillerSeatCaption"_s,
+                               u"FormFillerMailingAddressCaption"_s,
+                               u"FormFillerPaymentPlaceCaption"_s})
+        groups.append(Provider()->GetValue(key));
     const int starts[] = {0, SeatFirst, MailFirst, PlaceFirst - 1};
     const int ends[] = {SeatFirst, MailFirst, PlaceFirst - 1, int(std::size(StoredEdits))};
     for (int group = 0; group < groups.size(); ++group) {
@@ -116,7 +118,7 @@ void TFormFillerExportForm::build()
         if (group == 1 || group == 2) {
             auto *abroad = namedWidget<QCheckBox>(
                 box, group == 1 ? u"Chb_SzekhelyKulfoldi"_s : u"Chb_LevelezesiKulfoldi"_s);
-            abroad->setText(u"Külföldi"_s);
+            abroad->setText(Provider()->GetValue(u"AbroadCaption"_s));
             auto *country = namedWidget<QComboBox>(
                 box, group == 1 ? u"Cob_SzekhelyOrszag"_s : u"Cob_LevelezesiOrszag"_s);
             country->setEditable(true);
@@ -136,18 +138,17 @@ void TFormFillerExportForm::build()
     SpeRowPerPage = namedWidget<QSpinBox>(PaMain(), u"SpeRowPerPage"_s);
     SpeRowPerPage->setRange(1, 99);
     SpeRowPerPage->setValue(30);
-    SpeRowPerPage->setToolTip(u"A PTGSZLAH-01 oldalon lévő sorok száma.\nCsak abban az esetben "
-                              "kell változtatni, ha a NAV is változtat a nyomtatványon!"_s);
+    SpeRowPerPage->setToolTip(Provider()->GetValue(u"FormFillerRowsPerPageHint"_s) + u'\n' +
+                              Provider()->GetValue(u"FormFillerRowsPerPageChangeHint"_s));
     period->addWidget(DtpStartDate);
     period->addWidget(DtpEndDate);
     period->addWidget(SpeRowPerPage);
-    period->addWidget(new QLabel(u"sor / oldal"_s, PaMain()));
+    period->addWidget(new QLabel(Provider()->GetValue(u"RowsPerPageCaption"_s), PaMain()));
     layout->addLayout(period);
     auto *buttons = new QHBoxLayout;
     BuExportPTGSZLAH = namedWidget<QPushButton>(PaMain(), u"BuExportPTGSZLAH"_s);
     BuExportPTGSZLAH->setText(u"PTGSZLAH export"_s);
-    BuExportPTGSZLAH->setToolTip(u"A PTGSZLAH adatlapot a 2014. december 31-ét követően "
-                                 "kibocsátott számlák adatairól kell benyújtani!"_s);
+    BuExportPTGSZLAH->setToolTip(Provider()->GetValue(u"FormFillerSheetPeriodHint"_s));
     BuClose = namedWidget<QPushButton>(PaMain(), u"BuClose"_s);
     BuClose->setText(ExportFile::textOr(Provider(), u"CloseCaption"_s, u"Close"_s));
     buttons->addStretch(1);

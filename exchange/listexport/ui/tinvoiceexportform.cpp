@@ -109,9 +109,10 @@ void TInvoiceExportForm::build()
     CobKontir2000CompanyFilter->addItems({u"Korvana"_s, u"Mirelta"_s});
     EdKontir2000BankCondition = namedWidget<QLineEdit>(PaExp1, u"EdKontir2000BankCondition"_s);
     EdKontir2000BankCondition->setToolTip(
-        u"Banki bizonylat szám a Kontír 2000 Banki exportjának feltételéhez\n"
-        "Ha meg van adva és az adott számlához tartozik ilyen akkor a tartozik főkönyvi szám: 384\n"
-        "Ha nincs megadva vagy nincs ilyen a számlához, akkor a tartozik főkönyvi szám: 3841"_s);
+        QStringList{Provider()->GetValue(u"KontirBankConditionHint"_s),
+                    Provider()->GetValue(u"KontirBankConditionGivenHint"_s),
+                    Provider()->GetValue(u"KontirBankConditionMissingHint"_s)}
+            .join(u'\n'));
     kontir->addWidget(BuExportToKontir2000_F);
     kontir->addWidget(BuExportToKontir2000_B);
     kontir->addWidget(CobKontir2000CompanyFilter);
@@ -169,8 +170,7 @@ void TInvoiceExportForm::ProviderNeedSet()
     RbLanguagedFieldName->setText(text(u"LanguagedFieldNamesCaption"_s, u"Captions"_s));
     RbInvoiceList->setText(text(u"SzamlalistaCaption"_s, u"Invoice list"_s));
     RbFullInvoiceList->setText(text(u"InvProductExportCaption"_s, u"Invoiced products"_s));
-    LaInformation->setText(
-        u"Az export állomány a listában megjelent elemeket fogja tartalmazni. "_s);
+    LaInformation->setText(Provider()->GetValue(u"ExportHoldsListedItemsInformation"_s));
 }
 
 void TInvoiceExportForm::ArrangeSpecialExports()

@@ -29,7 +29,7 @@ TTaxAuditExportForm::TTaxAuditExportForm(TaxAuditExportServices services, QWidge
 {
     setObjectName(u"TaxAuditExportForm"_s);
     build();
-    SetVisualCaption(u"Adóhatósági Ellenőrzési Adatszolgáltatás"_s);
+    SetVisualCaption(Provider()->GetValue(u"TaxAuditDataSupplyCaption"_s));
 }
 
 TTaxAuditExportForm::~TTaxAuditExportForm() = default;
@@ -42,7 +42,9 @@ void TTaxAuditExportForm::build()
     ChbAEADateFilter = namedWidget<QCheckBox>(PaMain(), u"ChbAEADateFilter"_s);
     ChbAEADateFilter->setChecked(true);
     CobAEADateType = namedWidget<QComboBox>(PaMain(), u"CobAEADateType"_s);
-    CobAEADateType->addItems({u"Számla kelte"_s, u"Teljesítés ideje"_s, u"Fizetve"_s});
+    for (const QString &key : {u"SzlakeltCaption"_s, u"FulfilmentDateItem"_s,
+                               u"FizetveCaption"_s})
+        CobAEADateType->addItem(Provider()->GetValue(key));
     auto *dates = new QHBoxLayout;
     DtpAEADateFrom = namedWidget<QDateEdit>(PaMain(), u"DtpAEADateFrom"_s);
     DtpAEADateTo = namedWidget<QDateEdit>(PaMain(), u"DtpAEADateTo"_s);
@@ -66,18 +68,19 @@ void TTaxAuditExportForm::build()
     numbers->addWidget(EdAEANumberTo);
     layout->addLayout(numbers);
     ChbCashAccountingAEA = namedWidget<QCheckBox>(PaMain(), u"ChbCashAccountingAEA"_s);
-    ChbCashAccountingAEA->setText(u"Pénzforgalmi elszámolás"_s);
+    ChbCashAccountingAEA->setText(Provider()->GetValue(u"AccExpCashAccounting"_s));
     form->addRow(ChbCashAccountingAEA);
     CobRoundingAEA_SPEC = namedWidget<QComboBox>(PaMain(), u"CobRoundingAEA_SPEC"_s);
-    CobRoundingAEA_SPEC->addItems({u"Egészre"_s, u"1 tizedesre"_s, u"2 tizedesre"_s,
-                                   u"3 tizedesre"_s, u"4 tizedesre"_s});
+    for (int decimals = 0; decimals <= 4; ++decimals)
+        CobRoundingAEA_SPEC->addItem(
+            Provider()->GetValue(u"AccExpRound"_s + QString::number(decimals)));
     form->addRow(CobRoundingAEA_SPEC);
     layout->addLayout(form);
     auto *buttons = new QHBoxLayout;
     BuAEAExport = namedWidget<QPushButton>(PaMain(), u"BuAEAExport"_s);
-    BuAEAExport->setText(u"NAV XML állomány generálása"_s);
+    BuAEAExport->setText(Provider()->GetValue(u"TaxAuditXmlFileCaption"_s));
     BuAEAExportSpecial = namedWidget<QPushButton>(PaMain(), u"BuAEAExportSpecial"_s);
-    BuAEAExportSpecial->setText(u"Exportálás könyvelés felé"_s);
+    BuAEAExportSpecial->setText(Provider()->GetValue(u"ExportForAccountingCaption"_s));
     buttons->addWidget(BuAEAExport);
     buttons->addWidget(BuAEAExportSpecial);
     layout->addStretch(1);
@@ -122,8 +125,7 @@ bool TTaxAuditExportForm::CheckAEAExportFilter()
     bool ok = true;
     if (check.dateKindQuestion) {
         ConfirmationRequest request;
-        request.text = u"A NAV XML exportban a számla kelte szerint kell szűrni az adatokat, most "
-                       "nem ez van beállítva! Biztosan folytatja?"_s;
+        request.text = Provider()->GetValue(u"TaxAuditIssueDateFilterConfirm"_s);
         ok = m_services.dialogs.Confirmation(request) == crYes;
     }
     const QString title =
@@ -139,12 +141,13 @@ bool TTaxAuditExportForm::CheckAEAExportFilter()
 bool TTaxAuditExportForm::GenerateAEAExport(bool accounting)
 {
     const TaxAuditXml::Filter filter = filterOf(*this, m_services.invoiceBookId, accounting);
-    const QString title = accounting ? u"Speciális NAV-AEA export könyvelés felé"_s
-                                     : u"Adóhatósági Ellenőrzési Adatszolgáltatás"_s;
+    const QString title =
+        Provider()->GetValue(accounting ? u"TaxAuditAccountingExportCaption"_s
+                                        : u"TaxAuditDataSupplyCaption"_s);
     const QString name = accounting ? u"NAV_AEA_SPECIAL.xml"_s : u"NAV_AEA.xml"_s;
-    const QString filterText = accounting
-                                   ? u" XML dokumentum [*.xml] (*.xml)"_s
-                                   : u"Adóhatósági Ellenőrzési Adatszolgáltatás XML [*.xml] (*.xml)"_s;
+    const QString filterText =
+        accounting ? u' ' + Provider()->GetValue(u"XmlFileFilterCaption"_s) + u" [*.xml] (*.xml)"_s
+                   : Provider()->GetValue(u"TaxAuditDataSupplyCaption"_s) + u" XML [*.xml] (*.xml)"_s;
     const QString path =
         m_services.chooseFile
             ? m_services.chooseFile(title, name, filterText)
@@ -160,15 +163,13 @@ bool TTaxAuditExportForm::GenerateAEAExport(bool accounting)
     }
     if (result.problems.isEmpty())
         m_services.dialogs.Information(
-            u"Az xml állomány, benne %1 db számlával elkészült az alábbi helyre:\r%2"_s
-                .arg(result.invoices)
-                .arg(QDir::toNativeSeparators(path)),
+            Provider()->GetValue(u"TaxAuditXmlWrittenInformation"_s)
+                    .replace(u"%d"_s, QString::number(result.invoices)) +
+                u'\r' + QDir::toNativeSeparators(path),
             false, itOK);
     else
         m_services.dialogs.ListInformation(
-            u"Az xml állomány elkészült, de a felsorolt számláknál olyan termékdíj adatok "
-            "voltak, melyeket nem lehet a jelenleg meghatározott struktúrában teljes mértékben "
-            "átadni!"_s,
+            Provider()->GetValue(u"TaxAuditXmlFeeDataNotFullyWrittenWarning"_s),
             result.problems, litWarning, true);
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include "documents/editor/ui/reliabilitystyle.h"
 
+#include "foundation/ui/uienvironment.h"
+
 #include <QLabel>
 #include <QLineEdit>
 
@@ -11,27 +13,27 @@ void displayCustomerMarks(const CustomerMarkControls &controls,
                           const InvoicePageView::CustomerMarks &marks)
 {
     static const char16_t *const taxPayer[] = {u"[M]", u"[B]", u"[E]"};
-    static const char16_t *const taxPayerHint[] = {u"Magánszemély", u"Belföldi adóalany",
-                                                    u"Egyéb, vagy nem adóalany"};
+    static const char16_t *const taxPayerHint[] = {
+        u"TaxPayerPrivatePersonHint", u"TaxPayerDomesticHint", u"TaxPayerOtherOrNoneHint"};
     const bool typeKnown = marks.taxPayerType >= 0 && marks.taxPayerType <= 2;
     controls.taxPayerType->setVisible(typeKnown);
     controls.taxPayerType->setText(typeKnown ? QString::fromUtf16(taxPayer[marks.taxPayerType])
                                              : QString());
     controls.taxPayerType->setToolTip(
-        typeKnown ? QString::fromUtf16(taxPayerHint[marks.taxPayerType]) : QString());
+        typeKnown ? mainText(QString::fromUtf16(taxPayerHint[marks.taxPayerType])) : QString());
 
     QLabel *preference = controls.printPreference;
     switch (marks.printPreference) {
     case 1:
-        preference->setText(u"Papír"_s);
-        preference->setToolTip(u"Papír alapú számlát kér"_s);
+        preference->setText(mainText(u"PaperMarkCaption"_s));
+        preference->setToolTip(mainText(u"PaperInvoiceItem"_s));
         preference->show();
         break;
     case 2:
         preference->setText(u"E-mail"_s);
-        preference->setToolTip(marks.email.isEmpty()
-                                   ? u"Távnyomtatott számlát kér\r- nincs megadva e-mail cím -"_s
-                                   : u"Távnyomtatott számlát kér\r"_s + marks.email);
+        preference->setToolTip(mainText(u"RemotePrintedInvoiceItem"_s) + u'\r' +
+                               (marks.email.isEmpty() ? mainText(u"NoEmailAddressGivenNote"_s)
+                                                      : marks.email));
         preference->show();
         break;
     default:

@@ -6,6 +6,7 @@
 #include "invoice/editor/invoiceeditor.h"
 
 #include "foundation/dataset/dataset.h"
+#include "foundation/ui/keyedtexts.h"
 #include "masterdata/customers/customereditor.h"
 
 #include <QComboBox>
@@ -18,17 +19,21 @@
 
 using namespace Qt::StringLiterals;
 
-TDepositCustomerPanel::TDepositCustomerPanel(InvoiceEditor &editor, QWidget *parent)
+TDepositCustomerPanel::TDepositCustomerPanel(InvoiceEditor &editor, KeyedTexts &texts,
+                                             QWidget *parent)
     : QWidget(parent)
     , m_editor(editor)
 {
     setObjectName(u"PaCustomer_DepInv"_s);
     auto *grid = new QGridLayout(this);
     ui.BuSelectCustomer_DepInv = namedWidget<QPushButton>(this, u"BuSelectCustomer_DepInv"_s);
-    ui.BuSelectCustomer_DepInv->setText(u"Vevő:"_s);
+    texts.text(ui.BuSelectCustomer_DepInv, u"VevoCaption"_s,
+               [button = ui.BuSelectCustomer_DepInv](const QString &text) {
+                   button->setText(text + u':');
+               });
     grid->addWidget(ui.BuSelectCustomer_DepInv, 0, 0);
 
-    // Object name, header field, placeholder, row, column, columns spanned.
+    // Object name, header field, the key of its placeholder, row, column, columns spanned.
     const struct
     {
         QLineEdit **edit;
@@ -36,30 +41,33 @@ TDepositCustomerPanel::TDepositCustomerPanel(InvoiceEditor &editor, QWidget *par
         int row, column, span;
     } fields[] = {
         {&ui.DbeCustomerName_DepInv, u"DbeCustomerName_DepInv", u"VEVONEV", u"", 0, 1, 6},
-        {&ui.DbeCustomerCountry_DepInv, u"DbeCustomerCountry_DepInv", u"VEVOORSZAG", u"Ország",
+        {&ui.DbeCustomerCountry_DepInv, u"DbeCustomerCountry_DepInv", u"VEVOORSZAG", u"CountryCaption",
          2, 1, 1},
-        {&ui.DbeCustomerZip_DepInv, u"DbeCustomerZip_DepInv", u"VEVOIRSZ", u"Irsz.", 2, 2, 1},
-        {&ui.DbeCustomerCity_DepInv, u"DbeCustomerCity_DepInv", u"VEVOVAROS", u"Város", 2, 3, 2},
+        {&ui.DbeCustomerZip_DepInv, u"DbeCustomerZip_DepInv", u"VEVOIRSZ", u"ZipShortPlaceholder", 2, 2, 1},
+        {&ui.DbeCustomerCity_DepInv, u"DbeCustomerCity_DepInv", u"VEVOVAROS", u"CityPlaceholder", 2, 3, 2},
         {&ui.DbeCustomerAddress_DepInv, u"DbeCustomerAddress_DepInv", u"VEVOCIM",
-         u"Közterület neve", 2, 5, 2},
-        {nullptr, u"DbeCustomerHouseNr_DepInv", u"CUSTOMER_HOUSENR", u"Házszám", 3, 2, 1},
-        {nullptr, u"DbeCustomerLotNumber_DepInv", u"CUSTOMER_LOTNUMBER", u"Hrsz.", 3, 3, 1},
-        {nullptr, u"DbeCustomerDistrict_DepInv", u"CUSTOMER_DISTRICT", u"Kerület", 3, 4, 1},
-        {nullptr, u"DbeCustomerBuilding_DepInv", u"CUSTOMER_BUILDING", u"Épület", 3, 5, 1},
-        {nullptr, u"DbeCustomerStairwayNr_DepInv", u"CUSTOMER_STAIRWAYNR", u"Lépcsőház", 3, 6,
+         u"AddressNameCaption", 2, 5, 2},
+        {nullptr, u"DbeCustomerHouseNr_DepInv", u"CUSTOMER_HOUSENR", u"HouseNumberCaption", 3, 2, 1},
+        {nullptr, u"DbeCustomerLotNumber_DepInv", u"CUSTOMER_LOTNUMBER", u"LotNumberShortPlaceholder", 3, 3, 1},
+        {nullptr, u"DbeCustomerDistrict_DepInv", u"CUSTOMER_DISTRICT", u"DistrictCaption", 3, 4, 1},
+        {nullptr, u"DbeCustomerBuilding_DepInv", u"CUSTOMER_BUILDING", u"BuildingCaption", 3, 5, 1},
+        {nullptr, u"DbeCustomerStairwayNr_DepInv", u"CUSTOMER_STAIRWAYNR", u"StairwayNumberCaption", 3, 6,
          1},
-        {nullptr, u"DbeCustomerFloor_DepInv", u"CUSTOMER_FLOOR", u"Emelet", 4, 1, 1},
-        {nullptr, u"DbeCustomerDoorNr_DepInv", u"CUSTOMER_DOORNR", u"Ajtó", 4, 2, 1},
+        {nullptr, u"DbeCustomerFloor_DepInv", u"CUSTOMER_FLOOR", u"FloorCaption", 4, 1, 1},
+        {nullptr, u"DbeCustomerDoorNr_DepInv", u"CUSTOMER_DOORNR", u"DoorNumberCaption", 4, 2, 1},
         {&ui.DbeCustomerIban_DepInv, u"DbeCustomerIban_DepInv", u"VEVOBANKELOTAG", u"IBAN", 4, 3,
          1},
         {&ui.DbeCustomerBankAccNumb_DepInv, u"DbeCustomerBankAccNumb_DepInv", u"VEVOBANK",
-         u"Bankszámla", 4, 4, 2},
-        {&ui.DbeCustomerTaxNr_DepInv, u"DbeCustomerTaxNr_DepInv", u"VEVOADOSZAM", u"Adószám", 4,
+         u"BankAccountShortPlaceholder", 4, 4, 2},
+        {&ui.DbeCustomerTaxNr_DepInv, u"DbeCustomerTaxNr_DepInv", u"VEVOADOSZAM", u"TaxNumberCaption", 4,
          6, 1},
     };
     for (const auto &f : fields) {
         auto *edit = namedWidget<QLineEdit>(this, QString::fromUtf16(f.name));
-        edit->setPlaceholderText(QString::fromUtf16(f.placeholder));
+        if (QStringView(f.placeholder) == u"IBAN")
+            edit->setPlaceholderText(u"IBAN"_s);
+        else if (*f.placeholder)
+            texts.placeholder(edit, QString::fromUtf16(f.placeholder));
         grid->addWidget(edit, f.row, f.column, 1, f.span);
         if (f.edit)
             *f.edit = edit;
@@ -100,10 +108,11 @@ TDepositCustomerPanel::TDepositCustomerPanel(InvoiceEditor &editor, QWidget *par
     mark(ui.PaCustomerGroupDisplay_CreateDepositInvoice,
          u"PaCustomerGroupDisplay_CreateDepositInvoice"_s);
     mark(ui.PaCustomerImperative2, u"PaCustomerImperative2"_s);
-    ui.LaCotinuousFulfillment_CreateDepositInvoice->setText(u"Időszakos elszámolás!"_s);
-    ui.LaCotinuousFulfillment_CreateDepositInvoice->setToolTip(
-        u"Ellenőrizze a teljesítés idejének helyes megadását!"_s);
-    ui.PaCustomerImperative2->setText(u"Felszólítólevelek"_s);
+    texts.caption(ui.LaCotinuousFulfillment_CreateDepositInvoice,
+                  u"ContinuousFulfilmentMarkCaption"_s);
+    texts.hint(ui.LaCotinuousFulfillment_CreateDepositInvoice,
+               u"CheckFulfilmentDateHint"_s);
+    texts.caption(ui.PaCustomerImperative2, u"ReminderLettersMarkCaption"_s);
     marks->addStretch();
     grid->addLayout(marks, 1, 1, 1, 6);
 

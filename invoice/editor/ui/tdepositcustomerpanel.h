@@ -10,6 +10,7 @@
 #include <utility>
 
 class InvoiceEditor;
+class KeyedTexts;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -22,7 +23,8 @@ class QPushButton;
 class TDepositCustomerPanel : public QWidget
 {
 public:
-    TDepositCustomerPanel(InvoiceEditor &editor, QWidget *parent);
+    // Its captions are named in the tab's texts, which set them at each change of language.
+    TDepositCustomerPanel(InvoiceEditor &editor, KeyedTexts &texts, QWidget *parent);
 
     QLineEdit *NameEdit() const { return ui.DbeCustomerName_DepInv; }
     // The deposit draft's customer data; empty without a draft.

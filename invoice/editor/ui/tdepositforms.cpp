@@ -2,6 +2,7 @@
 #include "invoice/editor/ui/namedwidget.h"
 
 #include "foundation/dataset/dataset.h"
+#include "foundation/ui/uienvironment.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -23,6 +24,12 @@ namespace {
 QString amountText(double value)
 {
     return QString::number(value, 'f', 2);
+}
+
+// A label of these windows: the key's text with a colon after it.
+QLabel *rowLabel(const QString &key, QWidget *parent, const QString &indent = {})
+{
+    return new QLabel(indent + mainText(key) + u':', parent);
 }
 
 // Lets through only the keys an amount field takes; tells of each key it took.
@@ -75,8 +82,9 @@ TSelectCustomerDepositForm::TSelectCustomerDepositForm(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     DepositQ = namedWidget<QTableWidget>(this, u"DepositQ"_s);
     DepositQ->setColumnCount(4);
-    DepositQ->setHorizontalHeaderLabels({u"Sorszám"_s, u"Felhasználható előleg (Ne)"_s,
-                                          u"Felhasználható előleg (Br)"_s, u"Kelt"_s});
+    DepositQ->setHorizontalHeaderLabels(
+        {mainText(u"SorszamCaption"_s), mainText(u"UsableDepositNetCaption"_s),
+         mainText(u"UsableDepositGrossCaption"_s), mainText(u"DepositIssuedColumnCaption"_s)});
     DepositQ->setSelectionBehavior(QAbstractItemView::SelectRows);
     DepositQ->setSelectionMode(QAbstractItemView::SingleSelection);
     DepositQ->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -86,18 +94,18 @@ TSelectCustomerDepositForm::TSelectCustomerDepositForm(QWidget *parent)
     PaMaxDeposit = namedWidget<QLabel>(this, u"PaMaxDeposit"_s);
     PaUseableDeposit = namedWidget<QLabel>(this, u"PaUseableDeposit"_s);
     EdDeposit = namedWidget<QLineEdit>(this, u"EdDeposit"_s);
-    grid->addWidget(new QLabel(u"  Számlán beszámítható maximum (Br):"_s, this), 0, 0);
+    grid->addWidget(rowLabel(u"DeductibleMaximumGrossCaption"_s, this, u"  "_s), 0, 0);
     grid->addWidget(PaMaxDeposit, 0, 1);
-    grid->addWidget(new QLabel(u"  Felhasználható előleg (Br):"_s, this), 1, 0);
+    grid->addWidget(rowLabel(u"UsableDepositGrossCaption"_s, this, u"  "_s), 1, 0);
     grid->addWidget(PaUseableDeposit, 1, 1);
-    grid->addWidget(new QLabel(u"  Felhasznált előleg (Br):"_s, this), 2, 0);
+    grid->addWidget(rowLabel(u"UsedDepositGrossCaption"_s, this, u"  "_s), 2, 0);
     grid->addWidget(EdDeposit, 2, 1);
     layout->addLayout(grid);
     auto *buttons = new QHBoxLayout();
     BuOK = namedWidget<QPushButton>(this, u"BuOK"_s);
     BuOK->setText(u"OK"_s);
     BuCancel = namedWidget<QPushButton>(this, u"BuCancel"_s);
-    BuCancel->setText(u"Mégsem"_s);
+    BuCancel->setText(mainText(u"CancelCaption"_s));
     buttons->addStretch();
     buttons->addWidget(BuOK);
     buttons->addWidget(BuCancel);
@@ -118,8 +126,8 @@ void TSelectCustomerDepositForm::Prepare(const InvoiceDepositDeduction::ChoiceRe
 {
     m_request = request;
     m_deposits = deposits;
-    setWindowTitle(u"Felhasználható előleg(ek) az adott vevőhöz ( "_s + request.customerName +
-                   u" )"_s);
+    setWindowTitle(mainText(u"UsableDepositsOfCustomerCaption"_s) + u" ( "_s +
+                   request.customerName + u" )"_s);
     PaMaxDeposit->setText(amountText(request.maxGross) + u' ');
     DepositQ->setRowCount(int(deposits.size()));
     for (int row = 0; row < deposits.size(); ++row) {
@@ -200,11 +208,11 @@ TDepositInputForm::TDepositInputForm(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(u"DepositInputForm"_s);
-    setWindowTitle(u"Előlegszámlára kerülő előleg értéke"_s);
+    setWindowTitle(mainText(u"DepositOnDepositInvoiceCaption"_s));
     auto *layout = new QVBoxLayout(this);
     LaFullPrice = namedWidget<QLabel>(this, u"LaFullPrice"_s);
     ChbFullPrice = namedWidget<QCheckBox>(this, u"ChbFullPrice"_s);
-    ChbFullPrice->setText(u"Teljes összeggel fizetve"_s);
+    ChbFullPrice->setText(mainText(u"PaidInFullCaption"_s));
     EdDeposit = namedWidget<QLineEdit>(this, u"EdDeposit"_s);
     layout->addWidget(LaFullPrice);
     layout->addWidget(ChbFullPrice);
@@ -214,7 +222,7 @@ TDepositInputForm::TDepositInputForm(QWidget *parent)
     BuOK->setText(u"OK"_s);
     BuOK->setDefault(true);
     BuCancel = namedWidget<QPushButton>(this, u"BuCancel"_s);
-    BuCancel->setText(u"Mégsem"_s);
+    BuCancel->setText(mainText(u"CancelCaption"_s));
     buttons->addStretch();
     buttons->addWidget(BuOK);
     buttons->addWidget(BuCancel);
@@ -262,7 +270,7 @@ TRetentionEditForm::TRetentionEditForm(DataSet &header, QWidget *parent)
     , m_header(header)
 {
     setObjectName(u"RetentionEditForm"_s);
-    setWindowTitle(u"Garanciális és jóteljesítési visszatartás"_s);
+    setWindowTitle(mainText(u"RetentionWindowCaption"_s));
     auto *layout = new QGridLayout(this);
     LaTotal = namedWidget<QLabel>(this, u"LaTotal"_s);
     EdPerformance = namedWidget<QLineEdit>(this, u"EdPerformance"_s);
@@ -274,28 +282,26 @@ TRetentionEditForm::TRetentionEditForm(DataSet &header, QWidget *parent)
     DtpRetentionDate->setDisplayFormat(u"yyyy.MM.dd"_s);
     auto *info = namedWidget<QLabel>(this, u"LaRetentionInformation"_s);
     info->setText(u"(i)"_s);
-    info->setToolTip(
-        u"Visszatartott összegek\n* Jóteljesítési garancia\nA garanciális összeget először "
-        "negatív előjellel kell felvenni így az csökkenti a fizetendő végöszeget. A "
-        "jóváíráskor pedig ugyanazon összeget előjel nélkül vegyük fel.\n* Garanciális "
-        "visszatartás\nA visszatartott összeget negatív előjellel vegyük fel. A számlát ezután a "
-        "csökkentett végösszeggel kiegyenlítetté lehet tenni. A megadott garanciális határidő "
-        "lejárta után a számla ismét fizetetlen státuszba kerül és ezután kiegyenlíthető a "
-        "fennmaradó garanciális összeg is."_s);
+    info->setToolTip(QStringList{mainText(u"RetainedAmountsCaption"_s),
+                                 u"* "_s + mainText(u"PerformanceGuaranteeCaption"_s),
+                                 mainText(u"PerformanceGuaranteeHint"_s),
+                                 u"* "_s + mainText(u"RetentionWarrantyCaption"_s),
+                                 mainText(u"RetentionWarrantyHint"_s)}
+                         .join(u'\n'));
     layout->addWidget(LaTotal, 0, 0, 1, 2);
     layout->addWidget(info, 0, 2);
-    layout->addWidget(new QLabel(u"Jóteljesítési garancia:"_s, this), 1, 0);
+    layout->addWidget(rowLabel(u"PerformanceGuaranteeCaption"_s, this), 1, 0);
     layout->addWidget(EdPerformance, 1, 1);
     layout->addWidget(LaPerformanceCurrency, 1, 2);
-    layout->addWidget(new QLabel(u"Garanciális visszatartás:"_s, this), 2, 0);
+    layout->addWidget(rowLabel(u"RetentionWarrantyCaption"_s, this), 2, 0);
     layout->addWidget(EdWarranty, 2, 1);
     layout->addWidget(LaWarrantyCurrency, 2, 2);
-    layout->addWidget(new QLabel(u"Garanciális határidő:"_s, this), 3, 0);
+    layout->addWidget(rowLabel(u"RetentionDeadlineCaption"_s, this), 3, 0);
     layout->addWidget(DtpRetentionDate, 3, 1);
     BuOK = namedWidget<QPushButton>(this, u"OkButton"_s);
     BuOK->setText(u"OK"_s);
     BuCancel = namedWidget<QPushButton>(this, u"CancelButton"_s);
-    BuCancel->setText(u"Mégsem"_s);
+    BuCancel->setText(mainText(u"CancelCaption"_s));
     layout->addWidget(BuOK, 4, 1);
     layout->addWidget(BuCancel, 4, 2);
     connect(BuOK, &QPushButton::clicked, this, [this] { OkClick(); });
@@ -306,7 +312,7 @@ void TRetentionEditForm::Prepare(const QString &leftSymbol, const QString &right
                                  const QDate &retentionDate, double sumAmount)
 {
     m_sumAmount = sumAmount;
-    LaTotal->setText((u"Bruttó végösszeg: "_s + leftSymbol + u' ' + amountText(sumAmount) + u' ' +
+    LaTotal->setText((mainText(u"GrossGrandTotalCaption"_s) + u": "_s + leftSymbol + u' ' + amountText(sumAmount) + u' ' +
                       rightSymbol)
                          .trimmed());
     LaPerformanceCurrency->setText(leftSymbol + rightSymbol);
@@ -340,10 +346,11 @@ void TRetentionEditForm::OkClick()
 {
     switch (DepositRules::checkRetention(EdPerformance->text(), EdWarranty->text(), m_sumAmount)) {
     case DepositRules::RetentionCheck::Unreadable:
-        tell(this, u"Információ"_s, u"A beírt összeg nem értelmezhető!"_s);
+        tell(this, mainText(u"InformationCaption"_s), mainText(u"TypedAmountUnreadableWarning"_s));
         return;
     case DepositRules::RetentionCheck::ExceedsTotal:
-        tell(LaTotal, u"Információ"_s, u"A visszatartott összeg meghaladja a bruttó végösszeget!"_s);
+        tell(LaTotal, mainText(u"InformationCaption"_s),
+             mainText(u"RetainedAmountOverGrossTotalWarning"_s));
         return;
     case DepositRules::RetentionCheck::Ok:
         break;

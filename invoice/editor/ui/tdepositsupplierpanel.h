@@ -8,6 +8,7 @@
 #include <utility>
 
 class InvoiceEditor;
+class KeyedTexts;
 class QLineEdit;
 class QPushButton;
 
@@ -17,7 +18,8 @@ class QPushButton;
 class TDepositSupplierPanel : public QWidget
 {
 public:
-    TDepositSupplierPanel(InvoiceEditor &editor, QWidget *parent);
+    // Its captions are named in the tab's texts, which set them at each change of language.
+    TDepositSupplierPanel(InvoiceEditor &editor, KeyedTexts &texts, QWidget *parent);
 
     // The deposit draft's supplier data; empty without a draft.
     void ShowFields();

@@ -321,7 +321,7 @@ void TInvoiceFrame::ProviderNeedSet()
     ui.BuCloseszamla->setToolTip(texts.GetValue(u"CloseSzamlaCaption"_s));
     ui.LaCertCaption->setText(u"< "_s + texts.GetValue(u"SzamlaCaption"_s) + u" >"_s);
     ui.BuChangeInvoiceBook->setText(texts.GetValue(u"InvoiceBookCaption"_s));
-    ui.BuSablon->setText(u"Sablonok"_s);
+    ui.BuSablon->setText(texts.GetValue(u"SablonsCaption"_s));
     ui.BuSablon->setToolTip(texts.GetValue(u"SzolgReszletesesCaption"_s));
     ui.BuSelectszallito->setText(caption(u"SzallitoCaption"_s, u"Szállító"_s) + u':');
     if (auto *customer = findChild<QLabel *>(u"LaVevonev"_s))
@@ -330,13 +330,19 @@ void TInvoiceFrame::ProviderNeedSet()
     ui.DBChBexportszamla->setText(texts.GetValue(u"ExportSzamlaCaption"_s));
     ui.DbchbConverseVatPay->setText(texts.GetValue(u"ConverseVatPayCaption"_s));
     ui.ChbEnvFeePresence->setText(texts.GetValue(u"EnvFeeShortCaption"_s));
-    ui.BuSelectExportVatKey->setText(u"ÁFA"_s);
+    ui.BuSelectExportVatKey->setText(texts.GetValue(u"VatShortCaption"_s));
     ui.PaInvoiceHider->setText(texts.GetValue(u"NewSzamlaCaption"_s));
-    ui.LaCotinuousFulfillment_CreateInvoice->setText(u"Időszakos elszámolás!"_s);
+    ui.LaCotinuousFulfillment_CreateInvoice->setText(
+        texts.GetValue(u"ContinuousFulfilmentMarkCaption"_s));
     ui.LaCotinuousFulfillment_CreateInvoice->setToolTip(
-        u"Ellenőrizze a teljesítés idejének helyes megadását!"_s);
-    ui.PaCustomerImperative1->setText(u"Felszólítólevelek"_s);
+        texts.GetValue(u"CheckFulfilmentDateHint"_s));
+    ui.PaCustomerImperative1->setText(texts.GetValue(u"ReminderLettersMarkCaption"_s));
     setFieldLabelTexts(texts);
+    setupLineGridColumns(); // the column titles
+    showNote();             // the order number's label
+    m_texts.apply(texts);
+    if (m_depositSheet)
+        m_depositSheet->applyTexts(texts);
 }
 
 void TInvoiceFrame::fillPayModes()

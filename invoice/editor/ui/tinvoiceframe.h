@@ -6,6 +6,7 @@
 #include "invoice/editor/invoicepageview.h"
 
 #include "foundation/shared/mainparams.h"
+#include "foundation/ui/keyedtexts.h"
 #include "foundation/ui/tbaseframe.h"
 
 #include <QPoint>
@@ -363,6 +364,8 @@ private:
     InvoiceFrameServices m_services;
     std::unique_ptr<InvoiceEditor> m_editor;
     TInvoiceDepositSheet *m_depositSheet = nullptr;
+    // The captions, hints and items of the page's parts that come from the language.
+    KeyedTexts m_texts;
     TInvoiceQueryPage *m_queryPage = nullptr;
     std::unique_ptr<InvoiceListPrinting> m_listPrinting;
     TReceivablesPanel *m_receivablesPanel = nullptr;

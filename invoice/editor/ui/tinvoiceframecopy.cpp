@@ -20,12 +20,14 @@ using namespace Qt::StringLiterals;
 
 void TInvoiceFrame::buildCopyButtons(QWidget *page, QBoxLayout *buttons)
 {
-    ui.BuInvoice2Invoice = new QPushButton(u"-> Számla"_s, page);
+    ui.BuInvoice2Invoice = new QPushButton(page);
     ui.BuInvoice2Invoice->setObjectName(u"BuInvoice2Invoice"_s);
-    ui.BuInvoice2Invoice->setToolTip(u"Új számla egy kiállított számla adataival"_s);
-    ui.BuHelyesbitoszamla = new QPushButton(u"Helyesbítés"_s, page);
+    m_texts.caption(ui.BuInvoice2Invoice, u"ListMenuToInvoiceCaption"_s);
+    m_texts.hint(ui.BuInvoice2Invoice, u"InvoiceFromIssuedInvoiceHint"_s);
+    ui.BuHelyesbitoszamla = new QPushButton(page);
     ui.BuHelyesbitoszamla->setObjectName(u"BuHelyesbitoszamla"_s);
-    ui.BuHelyesbitoszamla->setToolTip(u"Helyesbítő számla egy kiállított számláról"_s);
+    m_texts.caption(ui.BuHelyesbitoszamla, u"InvoiceCorrectionShortCaption"_s);
+    m_texts.hint(ui.BuHelyesbitoszamla, u"CorrectionOfIssuedInvoiceHint"_s);
     buttons->addWidget(ui.BuInvoice2Invoice);
     buttons->addWidget(ui.BuHelyesbitoszamla);
     connect(ui.BuInvoice2Invoice, &QPushButton::clicked, this,

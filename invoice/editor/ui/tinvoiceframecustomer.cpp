@@ -169,7 +169,7 @@ void TInvoiceFrame::CloseCustomerPanel(bool take)
     }
     if (editorNeeded)
         balloon(name->objectName(), Provider()->GetValue(u"WarningCaption"_s) + u'!',
-                u"A vevő címe nincs részekre bontva: adja meg a vevő adatai között!"_s,
+                Provider()->GetValue(u"CustomerAddressNotSplitWarning"_s),
                 itWarning);
 }
 

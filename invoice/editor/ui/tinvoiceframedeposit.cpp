@@ -15,6 +15,7 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/slotguard.h"
+#include "foundation/ui/keyedtexts.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
 #include <QActionGroup>
@@ -104,21 +105,21 @@ void TInvoiceDepositSheet::buildUi()
 
     auto *buttons = new QHBoxLayout();
     ui.BuNewDepositinvoice = namedWidget<QPushButton>(this, u"BuNewDepositinvoice"_s);
-    ui.BuNewDepositinvoice->setText(u"Új"_s);
+    m_texts.caption(ui.BuNewDepositinvoice, u"NewCaption"_s);
     ui.BuCancelDepositInvoice = namedWidget<QPushButton>(this, u"BuCancelDepositInvoice"_s);
-    ui.BuCancelDepositInvoice->setText(u"Elvet"_s);
+    m_texts.caption(ui.BuCancelDepositInvoice, u"DiscardDraftShortCaption"_s);
     ui.BuCloseDepositInvoice = namedWidget<QPushButton>(this, u"BuCloseDepositInvoice"_s);
-    ui.BuCloseDepositInvoice->setText(u"Lezár"_s);
+    m_texts.caption(ui.BuCloseDepositInvoice, u"CloseDraftShortCaption"_s);
     ui.BuPrintPreviewDepositInvoice =
         namedWidget<QPushButton>(this, u"BuPrintPreviewDepositInvoice"_s);
-    ui.BuPrintPreviewDepositInvoice->setText(u"Ny.kép"_s);
+    m_texts.caption(ui.BuPrintPreviewDepositInvoice, u"PreviewButtonShortCaption"_s);
     ui.LaDepositNumber = namedWidget<QLabel>(this, u"LaDepositNumber"_s);
     ui.BuSablons_DepInv = namedWidget<QPushButton>(this, u"BuSablons_DepInv"_s);
-    ui.BuSablons_DepInv->setText(u"Sablonok"_s);
+    m_texts.caption(ui.BuSablons_DepInv, u"SablonsCaption"_s);
     // The invoice books' menu: the draft moves to the book chosen.
     ui.BuChangeInvoiceBook_DepositInvoice =
         namedWidget<QPushButton>(this, u"BuChangeInvoiceBook_DepositInvoice"_s);
-    ui.BuChangeInvoiceBook_DepositInvoice->setText(u"Számlatömb"_s);
+    m_texts.caption(ui.BuChangeInvoiceBook_DepositInvoice, u"InvoiceBookCaption"_s);
     ui.PmInvoiceBooks = new QMenu(ui.BuChangeInvoiceBook_DepositInvoice);
     ui.PmInvoiceBooks->setObjectName(u"PmInvoiceBooks"_s);
     ui.BuChangeInvoiceBook_DepositInvoice->setMenu(ui.PmInvoiceBooks);
@@ -132,17 +133,17 @@ void TInvoiceDepositSheet::buildUi()
 
     ui.PaDepositHider = namedWidget<QLabel>(this, u"PaDepositHider"_s);
     ui.PaDepositHider->setAlignment(Qt::AlignCenter);
-    ui.PaDepositHider->setText(u"Előleg számla"_s);
+    m_texts.caption(ui.PaDepositHider, u"DepositInvoiceCoverCaption"_s);
     layout->addWidget(ui.PaDepositHider);
 
     ui.PaDepositEditor = namedWidget<QWidget>(this, u"PaDepositEditor"_s);
     auto *grid = new QGridLayout(ui.PaDepositEditor);
     int row = 0;
 
-    ui.PaSupplier_DepInv = new TDepositSupplierPanel(m_editor, ui.PaDepositEditor);
+    ui.PaSupplier_DepInv = new TDepositSupplierPanel(m_editor, m_texts, ui.PaDepositEditor);
     ui.PaSupplier_DepInv->draftChanged = [this] { ShowDraft(); };
     grid->addWidget(ui.PaSupplier_DepInv, row++, 0, 1, 4);
-    ui.PaCustomer_DepInv = new TDepositCustomerPanel(m_editor, ui.PaDepositEditor);
+    ui.PaCustomer_DepInv = new TDepositCustomerPanel(m_editor, m_texts, ui.PaDepositEditor);
     ui.PaCustomer_DepInv->draftChanged = [this] { ShowDraft(); };
     ui.PaCustomer_DepInv->focusLines = [this] { FocusLines(); };
     grid->addWidget(ui.PaCustomer_DepInv, row++, 0, 1, 4);
@@ -158,7 +159,7 @@ void TInvoiceDepositSheet::buildUi()
         namedWidget<QPushButton>(ui.PaDepositEditor, u"BuChangeCurrFactor_DepInv"_s);
     ui.BuChangeCurrFactor_DepInv->setText(u"..."_s);
     ui.LaFactor_DepInv = namedWidget<QLabel>(ui.PaDepositEditor, u"LaFactor_DepInv"_s);
-    ui.LaFactor_DepInv->setText(u"Szorzó"_s);
+    m_texts.caption(ui.LaFactor_DepInv, u"ValutaSzorzocaption"_s);
     ui.DbeFactor_DepInv = namedWidget<QLineEdit>(ui.PaDepositEditor, u"DbeFactor_DepInv"_s);
     ui.DbeFactor_DepInv->setReadOnly(true);
     ui.BuChangeFactor_DepInv =
@@ -166,7 +167,7 @@ void TInvoiceDepositSheet::buildUi()
     ui.BuChangeFactor_DepInv->setText(u"..."_s);
     ui.BuRefreshExchangeRate_Depinv =
         namedWidget<QPushButton>(ui.PaDepositEditor, u"BuRefreshExchangeRate_Depinv"_s);
-    ui.BuRefreshExchangeRate_Depinv->setText(u"Árfolyam"_s);
+    m_texts.caption(ui.BuRefreshExchangeRate_Depinv, u"ExchangeRateCaption"_s);
     auto *money = new QHBoxLayout();
     for (QWidget *widget : std::initializer_list<QWidget *>{
              ui.DbeOrderNr_DepInv, ui.DbcPaymode_DepInv, ui.CbCurrencyList_NewDepositInvoice,
@@ -180,11 +181,11 @@ void TInvoiceDepositSheet::buildUi()
     ui.DtpFulfilmentDate = namedDatePicker(ui.PaDepositEditor, u"DtpFulfilmentDate"_s);
     ui.DtpPayDueDate_DepInv = namedDatePicker(ui.PaDepositEditor, u"DtpPayDueDate_DepInv"_s);
     ui.DBCBfizetve_elo = namedWidget<QCheckBox>(ui.PaDepositEditor, u"DBCBfizetve_elo"_s);
-    ui.DBCBfizetve_elo->setText(u"Fizetve"_s);
+    m_texts.caption(ui.DBCBfizetve_elo, u"FizetveCaption"_s);
     ui.DtpPaid_DepInv = namedDatePicker(ui.PaDepositEditor, u"DtpPaid_DepInv"_s);
     ui.BuVoucherData_DepositInvoice =
         namedWidget<QPushButton>(ui.PaDepositEditor, u"BuVoucherData_DepositInvoice"_s);
-    ui.BuVoucherData_DepositInvoice->setText(u"Bizonylat"_s);
+    m_texts.caption(ui.BuVoucherData_DepositInvoice, u"VoucherCaption"_s);
     ui.BuVoucherData_DepositInvoice->setCheckable(true);
     ui.PaVoucherData_DepositInvoice =
         namedWidget<QWidget>(ui.PaDepositEditor, u"PaVoucherData_DepositInvoice"_s);
@@ -197,10 +198,10 @@ void TInvoiceDepositSheet::buildUi()
     ui.PaVoucherData_DepositInvoice->hide();
     ui.DbchbExpInv_DepInv =
         namedWidget<QCheckBox>(ui.PaDepositEditor, u"DbchbExpInv_DepInv"_s);
-    ui.DbchbExpInv_DepInv->setText(u"Export számla"_s);
+    m_texts.caption(ui.DbchbExpInv_DepInv, u"ExportInvoiceTickCaption"_s);
     ui.DbchbConverseVatPay_DepInv =
         namedWidget<QCheckBox>(ui.PaDepositEditor, u"DbchbConverseVatPay_DepInv"_s);
-    ui.DbchbConverseVatPay_DepInv->setText(u"Fordított ÁFA fizetés (adószám kötelező)"_s);
+    m_texts.caption(ui.DbchbConverseVatPay_DepInv, u"ReverseChargeVatPayCaption"_s);
     auto *dates = new QHBoxLayout();
     for (QWidget *widget : std::initializer_list<QWidget *>{
              ui.DtpInvDate_DepInv, ui.DtpFulfilmentDate, ui.DtpPayDueDate_DepInv,
@@ -234,13 +235,14 @@ void TInvoiceDepositSheet::buildUi()
     {
         const char16_t *name, *caption;
         QPushButton *button;
-    } items[] = {{u"MiNewDepositInvoice", u"Új számla", ui.BuNewDepositinvoice},
-                 {u"MiCancelDepositInvoice", u"Számla elvetése", ui.BuCancelDepositInvoice},
-                 {u"MiCloseDepositInvoice", u"Számla lezárása", ui.BuCloseDepositInvoice},
-                 {u"MiDepositInvoicePreview", u"Nyomtatási kép",
+    } items[] = {{u"MiNewDepositInvoice", u"NewSzamlaCaption", ui.BuNewDepositinvoice},
+                 {u"MiCancelDepositInvoice", u"CancelSzamlaCaption", ui.BuCancelDepositInvoice},
+                 {u"MiCloseDepositInvoice", u"CloseSzamlaCaption", ui.BuCloseDepositInvoice},
+                 {u"MiDepositInvoicePreview", u"PrintPreviewSzamla",
                   ui.BuPrintPreviewDepositInvoice}};
     for (const auto &item : items) {
-        QAction *action = ui.PmDepositInvoice->addAction(QString::fromUtf16(item.caption));
+        QAction *action = ui.PmDepositInvoice->addAction(QString());
+        m_texts.action(action, QString::fromUtf16(item.caption));
         action->setObjectName(QString::fromUtf16(item.name));
         QPushButton *button = item.button;
         connect(action, &QAction::triggered, button, &QPushButton::click);

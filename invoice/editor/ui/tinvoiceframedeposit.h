@@ -3,6 +3,7 @@
 #include "invoice/editor/invoicedeposit.h"
 #include "invoice/editor/invoicedepositdeduction.h"
 #include "invoice/editor/invoicepageview.h"
+#include "foundation/ui/keyedtexts.h"
 
 #include <QWidget>
 
@@ -40,6 +41,9 @@ public:
     ~TInvoiceDepositSheet() override;
 
     InvoiceDeposit &Deposit() { return *m_deposit; }
+    // The tab's captions, hints and list items from the language (the page calls it whenever
+    // its texts are set).
+    void applyTexts(const TKorvProvider &texts) const { m_texts.apply(texts); }
     InvoiceDepositDeduction &Deduction() { return *m_deduction; }
     // Lets go of the data module's datasets.
     void ReleaseDataModule();
@@ -121,6 +125,7 @@ private:
     std::unique_ptr<InvoiceDepositDeduction> m_deduction;
     bool m_showing = false;
     bool m_totalsBusy = false; // the totals are being recomputed after a change of the line
+    KeyedTexts m_texts;
 
     struct
     {

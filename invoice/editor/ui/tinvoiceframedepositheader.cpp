@@ -51,22 +51,14 @@ void TInvoiceDepositSheet::vatTickClicked(QCheckBox *box, const QString &field)
     const QString title = env.text(u"WarningCaption"_s) + u'!';
     if (box == ui.DbchbExpInv_DepInv) {
         env.view.balloon(u"DbgDepositInvoiceItem"_s, title,
-                         u"Ne felejtse el helyesen megadni a külföldi értékesítéshez használt "
-                         "megfelelő áfakulcsot! A helyes kulcs kiválasztásában kérje könyvelője "
-                         "segítségét. Hiányzó kulcs felvételére a Karbantartás/Áfa lapon van "
-                         "lehetőség."_s,
+                         env.text(u"ForeignSaleVatKeyReminderWarning"_s),
                          itWarning);
     } else if (header.fieldByName(u"CUSTOMER_COUNTRYCODE"_s).asString().toUpper() != u"HU"_s) {
         env.view.balloon(
             u"DbchbConverseVatPay_DepInv"_s, title,
-            u"A fordított adózás opció, a NAV Online számla 2021-es változásai miatt, külföldre "
-            "történő értékesítés esetén már nem használható!\r\rEzt a beállítást tehát, a "
-            "továbbiakban csak belföldi számlázásra lehet alkalmazni. Külföldi fordított áfás "
-            "értékesítés esetén manuális áfakulcs kiválasztást javaslunk!\r\rA kívánt kulcs "
-            "felvehető a Karbantartás / Áfa fülön. Fontos, hogy ilyenkor az esetleges kiegészítő "
-            "szöveget is kézzel kell felvenni megjegyzésként, annak számlán történő "
-            "megjelenítéséhez. Ezen jogi szövegek szükségességéről és tartalmáról kérdéses "
-            "esetben érdeklődjön könyvelőjétől."_s,
+            env.text(u"ReverseChargeAbroadNotUsableWarning"_s) + u"\r\r"_s +
+                env.text(u"ReverseChargeDomesticOnlyWarning"_s) + u"\r\r"_s +
+                env.text(u"ReverseChargeVatKeyByHandWarning"_s),
             itWarning);
     }
 }

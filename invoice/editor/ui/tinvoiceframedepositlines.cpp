@@ -30,7 +30,8 @@ void TInvoiceDepositSheet::buildLines(QWidget *editor, QGridLayout *grid, int &r
          GridColumn{u"Ertek"_s, {}, 12}});
     ui.DbgDepositInvoiceItem->setDataSet(&m_editor.environment().data.Elo_SzlakitT_TMP);
     grid->addWidget(ui.DbgDepositInvoiceItem, row++, 0, 1, 4);
-    grid->addWidget(new QLabel(u"Előleg ügylet leírása (tétel megj.)"_s, editor), row++, 0, 1, 4);
+    grid->addWidget(m_texts.caption(new QLabel(editor), u"DepositLineNoteCaption"_s), row++, 0, 1,
+                    4);
     ui.DbmItemNote = namedWidget<QPlainTextEdit>(editor, u"DbmItemNote"_s);
     ui.DbmItemNote->setMaximumHeight(64);
     grid->addWidget(ui.DbmItemNote, row++, 0, 1, 4);

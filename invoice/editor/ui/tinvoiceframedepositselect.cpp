@@ -18,7 +18,7 @@ QPushButton *TInvoiceDepositSheet::SelectDepositButton(QWidget *parent)
 {
     if (!ui.BuSelectDeposit) {
         ui.BuSelectDeposit = namedWidget<QPushButton>(parent, u"BuSelectDeposit"_s);
-        ui.BuSelectDeposit->setText(u"Előleg"_s);
+        m_texts.caption(ui.BuSelectDeposit, u"DepositCaption"_s);
         ui.BuSelectDeposit->hide();
         connect(ui.BuSelectDeposit, &QPushButton::clicked, this,
                 [this] { runGuarded(this, [this] { BuSelectDepositClick(); }); });

@@ -39,8 +39,8 @@ void TInvoiceFrame::buildDisplays()
         });
     });
     buttons->insertWidget(buttons->indexOf(ui.BuCancelszamla), ui.BuInvoiceImport);
-    ui.ChBonepagetwobiz =
-        new QCheckBox(u"Egy lapra a két bizonylatot"_s, ui.BuSablon->parentWidget());
+    ui.ChBonepagetwobiz = new QCheckBox(ui.BuSablon->parentWidget());
+    m_texts.caption(ui.ChBonepagetwobiz, u"OnePageTwoChestCaption"_s);
     ui.ChBonepagetwobiz->setObjectName(u"ChBonepagetwobiz"_s);
     ui.ChBonepagetwobiz->setProperty("Tag", 0);
     buttons->insertWidget(buttons->indexOf(ui.BuSablon) + 1, ui.ChBonepagetwobiz);
@@ -53,16 +53,16 @@ void TInvoiceFrame::buildDisplays()
     ui.Panel37 = new QFrame(sumsParent);
     ui.Panel37->setObjectName(u"Panel37"_s);
     ui.Panel37->setFrameShape(QFrame::VLine);
-    ui.PaRetentionDisplay = new QLabel(u"Visszatartás"_s, sumsParent);
+    ui.PaRetentionDisplay = m_texts.caption(new QLabel(sumsParent), u"RetentionCaption"_s);
     ui.PaRetentionDisplay->setObjectName(u"PaRetentionDisplay"_s);
-    ui.PaRetentionDisplay->setToolTip(u"Garanciális, jóteljesítési"_s);
+    m_texts.hint(ui.PaRetentionDisplay, u"RetentionKindsHint"_s);
     ui.ImRetention = new QLabel(u"◆"_s, sumsParent);
     ui.ImRetention->setObjectName(u"ImRetention"_s);
-    ui.ImRetention->setToolTip(u"Visszatartott összeg a számlán"_s);
+    m_texts.hint(ui.ImRetention, u"RetainedAmountOnInvoiceHint"_s);
     ui.ImRetention->hide();
     ui.BuRetentionForm = new QPushButton(u"..."_s, sumsParent);
     ui.BuRetentionForm->setObjectName(u"BuRetentionForm"_s);
-    ui.BuRetentionForm->setToolTip(u"Visszatartás"_s);
+    m_texts.hint(ui.BuRetentionForm, u"RetentionCaption"_s);
     ui.BuRetentionForm->setAutoDefault(false);
     ui.BuRetentionForm->setEnabled(false);
     connect(ui.BuRetentionForm, &QPushButton::clicked, this,
@@ -76,10 +76,11 @@ void TInvoiceFrame::buildDisplays()
     // The payment voucher data of the draft: a speed button and its panel.
     QBoxLayout *dates = rowOf(ui.DTPfizetvedatum);
     QWidget *datesParent = ui.DTPfizetvedatum->parentWidget();
-    ui.BuVoucherData_Invoice = new QPushButton(u"Bizonylat"_s, datesParent);
+    ui.BuVoucherData_Invoice = new QPushButton(datesParent);
+    m_texts.caption(ui.BuVoucherData_Invoice, u"VoucherCaption"_s);
     ui.BuVoucherData_Invoice->setObjectName(u"BuVoucherData_Invoice"_s);
     ui.BuVoucherData_Invoice->setCheckable(true);
-    ui.BuVoucherData_Invoice->setToolTip(u"Fizetési bizonylat adatai"_s);
+    m_texts.hint(ui.BuVoucherData_Invoice, u"PaymentVoucherDataHint"_s);
     ui.PaVoucherData_Invoice = new QFrame(datesParent);
     ui.PaVoucherData_Invoice->setObjectName(u"PaVoucherData_Invoice"_s);
     auto *voucherLayout = new QHBoxLayout(ui.PaVoucherData_Invoice);

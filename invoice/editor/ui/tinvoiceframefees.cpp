@@ -34,7 +34,6 @@ QLabel *feeLabel(QWidget *parent, const QString &name, const QString &text)
     return label;
 }
 
-const QString WeightOffText = u"A termékdíj kezelés ki van kapcsolva ezen a számlán!"_s;
 
 } // namespace
 
@@ -43,7 +42,9 @@ void TInvoiceFrame::buildFeeControls()
     // The fee shares of the totals, before the totals.
     QWidget *sumsParent = ui.PaSumNetto->parentWidget();
     if (QBoxLayout *sums = boxLayoutHolding(sumsParent->layout(), ui.PaSumNetto)) {
-        fee.ImEnvFeeSum = feeLabel(sumsParent, u"ImEnvFeeSum"_s, u"Termékdíj:"_s);
+        fee.ImEnvFeeSum = feeLabel(sumsParent, u"ImEnvFeeSum"_s, QString());
+        m_texts.text(fee.ImEnvFeeSum, u"EnvFeeShortCaption"_s,
+                     [label = fee.ImEnvFeeSum](const QString &text) { label->setText(text + u':'); });
         fee.PaSumNetto_EnvFee = feeLabel(sumsParent, u"PaSumNetto_EnvFee"_s, u"0 Ft "_s);
         fee.PaSumAfa_EnvFee = feeLabel(sumsParent, u"PaSumAfa_EnvFee"_s, u"0 Ft "_s);
         fee.PaSumBrutto_EnvFee = feeLabel(sumsParent, u"PaSumBrutto_EnvFee"_s, u"0 Ft "_s);
@@ -61,9 +62,10 @@ void TInvoiceFrame::buildFeeControls()
     // The product fee button before the line's fee panel; the weight in the panel.
     QWidget *lineParent = ui.PaEnvFeeForItem->parentWidget();
     if (QBoxLayout *feeRow = boxLayoutHolding(lineParent->layout(), ui.PaEnvFeeForItem)) {
-        fee.BuProductEnvFee = new QPushButton(u"Term.díj"_s, lineParent);
+        fee.BuProductEnvFee = new QPushButton(lineParent);
         fee.BuProductEnvFee->setObjectName(u"BuProductEnvFee"_s);
-        fee.BuProductEnvFee->setToolTip(u"Termékdíjak az adott tételhez"_s);
+        m_texts.caption(fee.BuProductEnvFee, u"EnvFeeAbbreviatedCaption"_s);
+        m_texts.hint(fee.BuProductEnvFee, u"LineEnvFeesHint"_s);
         feeRow->insertWidget(feeRow->indexOf(ui.PaEnvFeeForItem), fee.BuProductEnvFee);
         connect(fee.BuProductEnvFee, &QPushButton::clicked, this,
                 [this] { runGuarded(this, [this] { BuProductEnvFeeClick(); }); });
@@ -148,7 +150,8 @@ void TInvoiceFrame::EditEnvFeeWeight()
     if (!m_editor->header().draftOpen(0))
         return;
     if (!m_editor->fees().feeShownOnDraft()) {
-        balloon(u"ChbEnvFeePresence"_s, Provider()->GetValue(u"WarningCaption"_s), WeightOffText,
+        balloon(u"ChbEnvFeePresence"_s, Provider()->GetValue(u"WarningCaption"_s),
+                Provider()->GetValue(u"EnvFeeOffOnInvoiceWarning"_s),
                 itWarning);
         return;
     }

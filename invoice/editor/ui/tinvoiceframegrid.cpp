@@ -47,13 +47,28 @@ T *gridControl(QWidget *parent, const QString &name)
     return widget;
 }
 
-const char16_t *const LineGridTitles[] = {
-    u"#",        u"SZJ",      u"Megnevezés", u"A",        u"T",      u"D",
-    u"ME",       u"Menny.",   u"Egységár",   u"Kedv. %",  u"Kedv. ár", u"Díj",
-    u"Ár+díj",   u"ÁFA",      u"Nettó",      u"Bruttó",
+// The keys of the line grid's column titles; a title without a key is the same in every language.
+const struct
+{
+    const char16_t *key, *title;
+} LineGridTitles[] = {
+    {nullptr, u"#"},
+    {nullptr, u"SZJ"},
+    {u"DenominationCaption", nullptr},
+    {nullptr, u"A"},
+    {nullptr, u"T"},
+    {nullptr, u"D"},
+    {u"UnitShortColumnCaption", nullptr},
+    {u"MennyisegShortCaption", nullptr},
+    {u"EgysegarCaption", nullptr},
+    {u"DiscountPercentColumnCaption", nullptr},
+    {u"DiscountPriceColumnCaption", nullptr},
+    {u"FeeColumnCaption", nullptr},
+    {u"PriceAndFeeColumnCaption", nullptr},
+    {u"VatShortCaption", nullptr},
+    {u"NettoCaption", nullptr},
+    {u"BruttoCaption", nullptr},
 };
-
-const QString FeeOffText = u"A termékdíj kezelés ki van kapcsolva ezen a számlán!"_s;
 
 // The column of the grid's model that shows the field, -1 when none.
 int modelColumnOf(const TKvDBGridXE &grid, const QString &field)
@@ -121,10 +136,14 @@ void TInvoiceFrame::buildLineGrid(QWidget *editor, QGridLayout *grid, int &row)
 
     ui.PmRowNr = new QMenu(this);
     ui.PmRowNr->setObjectName(u"PmRowNr"_s);
-    ui.PmRowNr->addAction(u"Tételsorrend"_s)->setEnabled(false);
-    ui.MiRowUp = ui.PmRowNr->addAction(u"Feljebb (ctrl+↑)"_s);
+    QAction *order = ui.PmRowNr->addAction(QString());
+    order->setEnabled(false);
+    m_texts.action(order, u"LineOrderMenuCaption"_s);
+    ui.MiRowUp = ui.PmRowNr->addAction(QString());
+    m_texts.action(ui.MiRowUp, u"LineUpMenuCaption"_s);
     ui.MiRowUp->setObjectName(u"MiRowUp"_s);
-    ui.MiRowDown = ui.PmRowNr->addAction(u"Lejjebb (ctrl+↓)"_s);
+    ui.MiRowDown = ui.PmRowNr->addAction(QString());
+    m_texts.action(ui.MiRowDown, u"LineDownMenuCaption"_s);
     ui.MiRowDown->setObjectName(u"MiRowDown"_s);
     connect(ui.PmRowNr, &QMenu::aboutToShow, this, [this] {
         ui.MiRowUp->setEnabled(m_editor->grid().canMoveUp());
@@ -202,7 +221,7 @@ void TInvoiceFrame::buildLineGrid(QWidget *editor, QGridLayout *grid, int &row)
         gridControl<QLabel>(ui.PaEnvFeeForItem, u"LaEnvFeeCounterForItem"_s);
     ui.LaEnvFeeCounterForItem->setText(u"#0"_s);
     feePanel->addWidget(ui.LaEnvFeeCounterForItem);
-    ui.PaEnvFeeForItem->setToolTip(u"Termékdíjak az adott tételhez"_s);
+    m_texts.hint(ui.PaEnvFeeForItem, u"LineEnvFeesHint"_s);
     ui.PaEnvFeeForItem->hide();
     new PageEventFilter(ui.PaEnvFeeForItem, [this](QEvent &event) {
         if (event.type() != QEvent::MouseButtonRelease)
@@ -215,14 +234,15 @@ void TInvoiceFrame::buildLineGrid(QWidget *editor, QGridLayout *grid, int &row)
     ui.PaSumWeightDisplay = gridControl<QFrame>(editor, u"PaSumWeightDisplay"_s);
     auto *weight = new QHBoxLayout(ui.PaSumWeightDisplay);
     weight->setContentsMargins(4, 0, 4, 0);
-    weight->addWidget(new QLabel(u"Össztömeg"_s, ui.PaSumWeightDisplay));
+    weight->addWidget(
+        m_texts.caption(new QLabel(ui.PaSumWeightDisplay), u"TotalWeightCaption"_s));
     ui.LaSumWeight = gridControl<QLabel>(ui.PaSumWeightDisplay, u"LaSumWeight"_s);
     ui.LaSumWeight->setText(u"0 kg"_s);
     weight->addWidget(ui.LaSumWeight);
     ui.BuSumWeightDisplayRefresh =
         gridControl<QPushButton>(ui.PaSumWeightDisplay, u"BuSumWeightDisplayRefresh"_s);
     ui.BuSumWeightDisplayRefresh->setText(u"?"_s);
-    ui.BuSumWeightDisplayRefresh->setToolTip(u"Összesített tömeg számolás"_s);
+    m_texts.hint(ui.BuSumWeightDisplayRefresh, u"TotalWeightCalculationHint"_s);
     weight->addWidget(ui.BuSumWeightDisplayRefresh);
     connect(ui.BuSumWeightDisplayRefresh, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { RefreshSumWeight(); }); });
@@ -252,8 +272,8 @@ void TInvoiceFrame::buildLineGrid(QWidget *editor, QGridLayout *grid, int &row)
             [this] { runGuarded(this, [this] { ProductFilterChange(); }); });
     connect(ui.DbcCategoryFilter_Invoice, &QComboBox::activated, this,
             [this] { runGuarded(this, [this] { ProductFilterChange(); }); });
-    ui.ChbCategoryFilter_NewInvoice->setText(u"Kategória"_s);
-    ui.ChbOnlyInStockFilter_NewInvoice->setText(u"Csak készleten lévő"_s);
+    m_texts.caption(ui.ChbCategoryFilter_NewInvoice, u"CategoryCaption"_s);
+    m_texts.caption(ui.ChbOnlyInStockFilter_NewInvoice, u"OnlyInStockFilterCaption"_s);
     ui.BuEditProduct->setText(u"…"_s);
     ui.DbcCategoryFilter_Invoice->setEnabled(false);
 
@@ -275,7 +295,9 @@ void TInvoiceFrame::setupLineGridColumns()
         const InvoiceGrid::ColumnSpec &spec = specs[i];
         GridColumn column;
         column.fieldName = spec.field;
-        column.title = QString::fromUtf16(LineGridTitles[i]);
+        column.title = LineGridTitles[i].key
+                           ? Provider()->GetValue(QString::fromUtf16(LineGridTitles[i].key))
+                           : QString::fromUtf16(LineGridTitles[i].title);
         column.alignment = spec.alignment;
         column.visible = spec.visible;
         column.readOnly = spec.readOnly;
@@ -488,7 +510,8 @@ void TInvoiceFrame::InvoiceItemCellButtonClick()
         break;
     }
     case InvoiceGrid::CellButton::EnvFeeOff:
-        balloon(u"ChbEnvFeePresence"_s, Provider()->GetValue(u"WarningCaption"_s), FeeOffText,
+        balloon(u"ChbEnvFeePresence"_s, Provider()->GetValue(u"WarningCaption"_s),
+                Provider()->GetValue(u"EnvFeeOffOnInvoiceWarning"_s),
                 itWarning);
         break;
     case InvoiceGrid::CellButton::DrsInfo: {

@@ -61,7 +61,8 @@ void TInvoiceFrame::buildCurrencyControls(QWidget *editor, QGridLayout *grid, in
 {
     auto *factors = new QHBoxLayout();
     hdr.LaSzorzo = headerControl<QLabel>(editor, u"LaSzorzo"_s);
-    hdr.LaSzorzo->setText(u"Szorzó:"_s);
+    m_texts.text(hdr.LaSzorzo, u"ValutaSzorzocaption"_s,
+                 [label = hdr.LaSzorzo](const QString &text) { label->setText(text + u':'); });
     hdr.DBSzorzo = headerControl<QLineEdit>(editor, u"DBSzorzo"_s);
     hdr.DBSzorzo->setReadOnly(true);
     hdr.BuChangeSzorzo = headerControl<QPushButton>(editor, u"BuChangeSzorzo"_s);

@@ -83,7 +83,7 @@ void TInvoiceFrame::buildLineEntry(QWidget *editor, QGridLayout *grid, int &row)
     auto *choice = new QHBoxLayout();
     ui.ImCustomerWarning = namedWidget<QLabel>(ui.PaInputValue, u"ImCustomerWarning"_s);
     ui.ImCustomerWarning->setText(u"!"_s);
-    ui.ImCustomerWarning->setToolTip(u"Felszólítólevelek"_s);
+    m_texts.hint(ui.ImCustomerWarning, u"ReminderLettersMarkCaption"_s);
     ui.ImCustomerWarning->hide();
     ui.BuEditProduct = namedWidget<QPushButton>(ui.PaInputValue, u"BuEditProduct"_s);
     ui.BuEditProduct->setFocusPolicy(Qt::NoFocus);

@@ -19,9 +19,10 @@ using namespace Qt::StringLiterals;
 
 void TInvoiceFrame::buildPreviewButton(QWidget *page, QBoxLayout *buttons)
 {
-    ui.BuPreview = new QPushButton(u"Ny.kép"_s, page);
+    ui.BuPreview = new QPushButton(page);
     ui.BuPreview->setObjectName(u"BuPreview"_s);
-    ui.BuPreview->setToolTip(u"Nyomtatási kép"_s);
+    m_texts.caption(ui.BuPreview, u"PreviewButtonShortCaption"_s);
+    m_texts.hint(ui.BuPreview, u"PrintPreviewSzamla"_s);
     ui.BuPreview->setEnabled(false);
     buttons->addWidget(ui.BuPreview);
     connect(ui.BuPreview, &QPushButton::clicked, this,

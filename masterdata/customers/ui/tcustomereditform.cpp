@@ -1,5 +1,7 @@
 #include "masterdata/customers/ui/tcustomereditform.h"
 
+#include "foundation/ui/keyedtexts.h"
+
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
@@ -54,6 +56,22 @@ QLabel *caption(QWidget *parent, const QString &text, int x, int y, int width = 
     return label;
 }
 
+// A label whose text is the key's text between the two; set again at each change of language.
+QLabel *keyedCaption(KeyedTexts &texts, QLabel *label, const QString &key, const QString &before,
+                     const QString &after)
+{
+    texts.text(label, key, [label, before, after](const QString &text) {
+        label->setText(before + text + after);
+    });
+    return label;
+}
+
+QLabel *keyedCaption(KeyedTexts &texts, QWidget *parent, const QString &key,
+                     const QString &before, const QString &after, int x, int y, int width = 150)
+{
+    return keyedCaption(texts, caption(parent, QString(), x, y, width), key, before, after);
+}
+
 QComboBox *editableBox(QWidget *parent, const QString &name, int x, int y, int width,
                        const QStringList &items)
 {
@@ -74,12 +92,15 @@ TCustomerEditForm::TCustomerEditForm(const CustomerPageServices &services, QWidg
     , m_binder([this]() -> DataSet & { return m_editor.customers(); })
 {
     buildUi();
+    // The captions follow the language: a change of it sets them again.
+    Provider()->setOnNeedSet([this](QObject *) { m_texts.apply(*Provider()); });
+    m_texts.apply(*Provider());
 }
 
 void TCustomerEditForm::buildUi()
 {
     setObjectName(u"CustomerEditForm"_s);
-    setVisualCaption(TextOr(Provider(), u"VevoCaption"_s, u"Customer"_s));
+    m_texts.text(this, u"VevoCaption"_s, [this](const QString &text) { setVisualCaption(text); });
     setClientSize(980, 650);
     QWidget *p = PaMain();
     auto bold = [](QLabel *label) {
@@ -90,12 +111,12 @@ void TCustomerEditForm::buildUi()
     };
 
     // Billing address.
-    bold(caption(p, QString(u' ') + Provider()->GetValue(u"InvoiceAddressCaption"_s) + u' ', 8, 8,
+    bold(keyedCaption(m_texts, p, u"InvoiceAddressCaption"_s, u" "_s, u" "_s, 8, 8,
                  300));
-    caption(p, Provider()->GetValue(u"NameCaption"_s) + u':', 8, 34);
+    keyedCaption(m_texts, p, u"NameCaption"_s, {}, u":"_s, 8, 34);
     ui.DBEvevo_nev = placed<QLineEdit>(p, u"DBEvevo_nev"_s, 160, 34, 310);
     m_binder.bind(ui.DBEvevo_nev, u"NAME"_s);
-    caption(p, Provider()->GetValue(u"CountryZipCityCaption"_s) + u':', 8, 62);
+    keyedCaption(m_texts, p, u"CountryZipCityCaption"_s, {}, u":"_s, 8, 62);
     QStringList countries = CustomerCountries();
     countries.sort(Qt::CaseInsensitive);
     ui.DBCvevo_orszag = editableBox(p, u"DBCvevo_orszag"_s, 160, 62, 130, countries);
@@ -106,19 +127,19 @@ void TCustomerEditForm::buildUi()
     m_binder.bind(ui.DBEvevo_irszam, u"ZIP"_s);
     ui.DBEvevo_varos = placed<QLineEdit>(p, u"DBEvevo_varos"_s, 382, 62, 88);
     m_binder.bind(ui.DBEvevo_varos, u"CITY"_s);
-    caption(p, Provider()->GetValue(u"PublicAreaNameTypeCaption"_s) + u':', 8, 90);
+    keyedCaption(m_texts, p, u"PublicAreaNameTypeCaption"_s, {}, u":"_s, 8, 90);
     ui.DBEvevo_cim = placed<QLineEdit>(p, u"DBEvevo_cim"_s, 160, 90, 200);
     m_binder.bind(ui.DBEvevo_cim, u"ADDRESS"_s);
     ui.DbcAddressType = editableBox(p, u"DbcAddressType"_s, 364, 90, 106, CustomerAddressTypes());
     m_binder.bind(ui.DbcAddressType, u"ADDRESSTYPE"_s);
-    caption(p, Provider()->GetValue(u"HouseNrLotDistrictCaption"_s) + u':', 8, 118);
+    keyedCaption(m_texts, p, u"HouseNrLotDistrictCaption"_s, {}, u":"_s, 8, 118);
     ui.DbeHouseNr = placed<QLineEdit>(p, u"DbeHouseNr"_s, 160, 118, 60);
     m_binder.bind(ui.DbeHouseNr, u"HOUSENR"_s);
     ui.DbeLotNumber = placed<QLineEdit>(p, u"DbeLotNumber"_s, 224, 118, 120);
     m_binder.bind(ui.DbeLotNumber, u"LOTNUMBER"_s);
     ui.DbeDistrict = placed<QLineEdit>(p, u"DbeDistrict"_s, 348, 118, 60);
     m_binder.bind(ui.DbeDistrict, u"DISTRICT"_s);
-    caption(p, Provider()->GetValue(u"BuildingStairFloorDoorCaption"_s) + u':', 8, 146);
+    keyedCaption(m_texts, p, u"BuildingStairFloorDoorCaption"_s, {}, u":"_s, 8, 146);
     ui.DbeBuilding = placed<QLineEdit>(p, u"DbeBuilding"_s, 160, 146, 70);
     m_binder.bind(ui.DbeBuilding, u"BUILDING"_s);
     ui.DbeStairway = placed<QLineEdit>(p, u"DbeStairway"_s, 234, 146, 70);
@@ -128,48 +149,44 @@ void TCustomerEditForm::buildUi()
     ui.DbeDoor = placed<QLineEdit>(p, u"DbeDoor"_s, 382, 146, 88);
     m_binder.bind(ui.DbeDoor, u"DOORNR"_s);
     ui.DbcIsForeignAddr = placed<QCheckBox>(p, u"DbcIsForeignAddr"_s, 160, 174, 300);
-    ui.DbcIsForeignAddr->setText(Provider()->GetValue(u"SimplifiedAddressCaption"_s));
+    m_texts.caption(ui.DbcIsForeignAddr, u"SimplifiedAddressCaption"_s);
     m_binder.bind(ui.DbcIsForeignAddr, u"ISFOREIGNADDR"_s);
 
     ui.PaSepAddr = placed<QFrame>(p, u"PaSepAddr"_s, 8, 200, 462, 92);
     ui.PaSepAddr->setFrameShape(QFrame::StyledPanel);
-    auto *sepText = new QLabel(
-        u"23/2014. (VI. 30.) NGM rendelet 11/A. §-a alapján az Adóhatósági Ellenőrzési "
-        "Adatszolgáltatás -hoz a címadatokat csak részletes bontásban lehet átadni. Kérem "
-        "végezze el a szétválasztást és ellenőrizze az adatok helyességét."_s,
-        ui.PaSepAddr);
+    auto *sepText = m_texts.caption(new QLabel(ui.PaSepAddr), u"AddressSplitForTaxAuditNote"_s);
     sepText->setWordWrap(true);
     sepText->setGeometry(6, 4, 450, 52);
     ui.BuSepAddr = placed<QPushButton>(ui.PaSepAddr, u"BuSepAddr"_s, 300, 60, 156, 26);
-    ui.BuSepAddr->setText(Provider()->GetValue(u"SeparateAddressCaption"_s));
+    m_texts.caption(ui.BuSepAddr, u"SeparateAddressCaption"_s);
     ui.PaOldAddress = placed<QFrame>(p, u"PaOldAddress"_s, 8, 296, 462, 30);
-    caption(ui.PaOldAddress, Provider()->GetValue(u"OriginalAddressCaption"_s) + u':', 4, 2, 90);
+    keyedCaption(m_texts, ui.PaOldAddress, u"OriginalAddressCaption"_s, {}, u":"_s, 4, 2, 90);
     ui.EdOldAddress = placed<QLineEdit>(ui.PaOldAddress, u"EdOldAddress"_s, 96, 2, 330);
     ui.EdOldAddress->setReadOnly(true);
     ui.BuCloseOldAddress = placed<QPushButton>(ui.PaOldAddress, u"BuCloseOldAddress"_s, 430, 2,
                                                26, 24);
     ui.BuCloseOldAddress->setText(u"x"_s);
-    ui.BuCloseOldAddress->setToolTip(Provider()->GetValue(u"CloseHelperPanelHint"_s));
+    m_texts.hint(ui.BuCloseOldAddress, u"CloseHelperPanelHint"_s);
     ui.PaSepAddressInfo = placed<QLabel>(p, u"PaSepAddressInfo"_s, 8, 200, 462, 24);
-    ui.PaSepAddressInfo->setText(Provider()->GetValue(u"SeparatedAddressCaption"_s));
+    m_texts.caption(ui.PaSepAddressInfo, u"SeparatedAddressCaption"_s);
 
     // Postal address.
-    bold(caption(p, QString(u' ') + Provider()->GetValue(u"MailingAddressCaption"_s) + u' ', 8, 334,
+    bold(keyedCaption(m_texts, p, u"MailingAddressCaption"_s, u" "_s, u" "_s, 8, 334,
                  300));
-    caption(p, Provider()->GetValue(u"NameCaption"_s) + u':', 8, 360);
+    keyedCaption(m_texts, p, u"NameCaption"_s, {}, u":"_s, 8, 360);
     ui.DBEvevo_lev_nev = placed<QLineEdit>(p, u"DBEvevo_lev_nev"_s, 160, 360, 280);
     m_binder.bind(ui.DBEvevo_lev_nev, u"POSTNAME"_s);
     ui.BuCopyAddress = placed<QPushButton>(p, u"BuCopyAddress"_s, 444, 360, 26, 24);
     ui.BuCopyAddress->setText(u"⇩"_s);
-    ui.BuCopyAddress->setToolTip(Provider()->GetValue(u"CopyBillingAddressHint"_s));
-    caption(p, Provider()->GetValue(u"CountryZipCityCaption"_s) + u':', 8, 388);
+    m_texts.hint(ui.BuCopyAddress, u"CopyBillingAddressHint"_s);
+    keyedCaption(m_texts, p, u"CountryZipCityCaption"_s, {}, u":"_s, 8, 388);
     ui.DBCvevo_lev_orszag = editableBox(p, u"DBCvevo_lev_orszag"_s, 160, 388, 130, countries);
     m_binder.bind(ui.DBCvevo_lev_orszag, u"POSTCOUNTRY"_s);
     ui.DBEvevo_lev_irszam = placed<QLineEdit>(p, u"DBEvevo_lev_irszam"_s, 294, 388, 60);
     m_binder.bind(ui.DBEvevo_lev_irszam, u"POSTZIP"_s);
     ui.DBEvevo_lev_varos = placed<QLineEdit>(p, u"DBEvevo_lev_varos"_s, 358, 388, 112);
     m_binder.bind(ui.DBEvevo_lev_varos, u"POSTCITY"_s);
-    caption(p, Provider()->GetValue(u"AddressCaption"_s) + u':', 8, 416);
+    keyedCaption(m_texts, p, u"AddressCaption"_s, {}, u":"_s, 8, 416);
     ui.DBEvevo_lev_cim = placed<QLineEdit>(p, u"DBEvevo_lev_cim"_s, 160, 416, 310);
     m_binder.bind(ui.DBEvevo_lev_cim, u"POSTADDRESS"_s);
 
@@ -177,43 +194,43 @@ void TCustomerEditForm::buildUi()
     ui.PaTaxData = placed<QFrame>(p, u"PaTaxData"_s, 8, 448, 462, 150);
     ui.PaTaxData->setFrameShape(QFrame::StyledPanel);
     QWidget *t = ui.PaTaxData;
-    caption(t, Provider()->GetValue(u"TaxPayerStatusCaption"_s) + u':', 6, 4);
+    keyedCaption(m_texts, t, u"TaxPayerStatusCaption"_s, {}, u":"_s, 6, 4);
     ui.CobTaxPayerType = placed<QComboBox>(t, u"CobTaxPayerType"_s, 150, 4, 200);
-    ui.CobTaxPayerType->addItems({Provider()->GetValue(u"TaxPayerPrivatePersonItem"_s),
-                                  Provider()->GetValue(u"TaxPayerDomesticItem"_s),
-                                  Provider()->GetValue(u"TaxPayerOtherItem"_s)});
+    ui.CobTaxPayerType->addItems(QStringList(3, QString()));
+    m_texts.listItem(ui.CobTaxPayerType, 0, u"TaxPayerPrivatePersonItem"_s);
+    m_texts.listItem(ui.CobTaxPayerType, 1, u"TaxPayerDomesticItem"_s);
+    m_texts.listItem(ui.CobTaxPayerType, 2, u"TaxPayerOtherItem"_s);
     ui.CobTaxNumberType = placed<QComboBox>(t, u"CobTaxNumberType"_s, 6, 32, 140);
-    ui.CobTaxNumberType->addItems({Provider()->GetValue(u"TaxNumberCaption"_s),
-                                   Provider()->GetValue(u"TaxIdentificationNumberCaption"_s)});
-    ui.CobTaxNumberType->setToolTip(Provider()->GetValue(u"TaxNumberKindsHint"_s));
+    ui.CobTaxNumberType->addItems(QStringList(2, QString()));
+    m_texts.listItem(ui.CobTaxNumberType, 0, u"TaxNumberCaption"_s);
+    m_texts.listItem(ui.CobTaxNumberType, 1, u"TaxIdentificationNumberCaption"_s);
+    m_texts.hint(ui.CobTaxNumberType, u"TaxNumberKindsHint"_s);
     ui.DBEvevo_adoszam = placed<QLineEdit>(t, u"DBEvevo_adoszam"_s, 150, 32, 200);
     m_binder.bind(ui.DBEvevo_adoszam, u"TAXNR"_s);
     ui.BuTaxNumberCheck = placed<QPushButton>(t, u"BuTaxNumberCheck"_s, 354, 32, 100, 24);
-    ui.BuTaxNumberCheck->setText(TextOr(Provider(), u"TaxNumberCheckButtonCaption"_s,
-                                        u"Tax number check"_s));
+    m_texts.caption(ui.BuTaxNumberCheck, u"TaxNumberCheckButtonCaption"_s);
     ui.BuTaxNumberCheck->setEnabled(bool(m_services.checkTaxNumber));
-    ui.BuTaxNumberCheck->setToolTip(TextOr(Provider(), u"OnlineTaxNumberVerificationCaption"_s,
-                                           u"Online tax number verification"_s));
+    m_texts.hint(ui.BuTaxNumberCheck, u"OnlineTaxNumberVerificationCaption"_s);
     buildAddressDownload(t);
-    caption(t, Provider()->GetValue(u"GroupNumberCaption"_s) + u':', 6, 60);
+    keyedCaption(m_texts, t, u"GroupNumberCaption"_s, {}, u":"_s, 6, 60);
     ui.DbeTaxGroupIDNumber = placed<QLineEdit>(t, u"DbeTaxGroupIDNumber"_s, 150, 60, 200);
     m_binder.bind(ui.DbeTaxGroupIDNumber, u"TAXGROUPIDNR"_s);
     ui.DBChbEUCommunityMember = placed<QCheckBox>(t, u"DBChbEUCommunityMember"_s, 6, 88, 140);
-    ui.DBChbEUCommunityMember->setText(Provider()->GetValue(u"EUCommunityMemberCaption"_s));
-    ui.DBChbEUCommunityMember->setToolTip(Provider()->GetValue(u"EUCommunityMemberHint"_s));
+    m_texts.caption(ui.DBChbEUCommunityMember, u"EUCommunityMemberCaption"_s);
+    m_texts.hint(ui.DBChbEUCommunityMember, u"EUCommunityMemberHint"_s);
     m_binder.bind(ui.DBChbEUCommunityMember, u"EUCOMMUNITYMEMBER"_s);
     ui.DBEvevo_kozadoszam = placed<QLineEdit>(t, u"DBEvevo_kozadoszam"_s, 150, 88, 145);
     m_binder.bind(ui.DBEvevo_kozadoszam, u"EUTAXNR"_s);
     ui.DbeThirdStateTaxID = placed<QLineEdit>(t, u"DbeThirdStateTaxID"_s, 300, 88, 154);
     m_binder.bind(ui.DbeThirdStateTaxID, u"THIRDSTATETAXID"_s);
     ui.DbcConverseVat = placed<QCheckBox>(t, u"DbcConverseVat"_s, 6, 118, 440);
-    ui.DbcConverseVat->setText(Provider()->GetValue(u"ReverseChargeSaleEnabledCaption"_s));
+    m_texts.caption(ui.DbcConverseVat, u"ReverseChargeSaleEnabledCaption"_s);
     m_binder.bind(ui.DbcConverseVat, u"CONVERSEVATPAY"_s);
 
     // Other data.
     const int x = 490;
-    bold(caption(p, QString(u' ') + Provider()->GetValue(u"MoreDataCaption"_s) + u' ', x, 8, 300));
-    caption(p, Provider()->GetValue(u"BankAccountCaption"_s) + u':', x, 34, 120);
+    bold(keyedCaption(m_texts, p, u"MoreDataCaption"_s, u" "_s, u" "_s, x, 8, 300));
+    keyedCaption(m_texts, p, u"BankAccountCaption"_s, {}, u":"_s, x, 34, 120);
     ui.DBEvevo_bank_elotag = placed<QLineEdit>(p, u"DBEvevo_bank_elotag"_s, x + 124, 34, 50);
     m_binder.bind(ui.DBEvevo_bank_elotag, u"ACCOUNTPREFIX"_s);
     ui.DBEvevo_bank = placed<QLineEdit>(p, u"DBEvevo_bank"_s, x + 178, 34, 300);
@@ -225,61 +242,60 @@ void TCustomerEditForm::buildUi()
     m_binder.bind(ui.DBEfax, u"FAX"_s);
     caption(p, u"E-mail:"_s, x, 90, 120);
     ui.DBEemail = placed<QLineEdit>(p, u"DBEemail"_s, x + 124, 90, 354);
-    ui.DBEemail->setToolTip(u"Több cím megadása esetén a ',' vagy ';' karaktert kell használni "
-                            "az elválasztáshoz"_s);
+    m_texts.hint(ui.DBEemail, u"SeveralEmailAddressesHint"_s);
     m_binder.bind(ui.DBEemail, u"EMAIL"_s);
-    caption(p, Provider()->GetValue(u"ContactPersonCaption"_s) + u':', x, 118, 120);
+    keyedCaption(m_texts, p, u"ContactPersonCaption"_s, {}, u":"_s, x, 118, 120);
     ui.DBEkapcsolattarto = placed<QLineEdit>(p, u"DBEkapcsolattarto"_s, x + 124, 118, 354);
     m_binder.bind(ui.DBEkapcsolattarto, u"CONTACT"_s);
-    caption(p, Provider()->GetValue(u"DiscountPercentCaption"_s) + u':', x, 146, 120);
+    keyedCaption(m_texts, p, u"DiscountPercentCaption"_s, {}, u":"_s, x, 146, 120);
     QStringList discounts{u"0"_s, u"1"_s};
     for (int step = 5; step <= 95; step += 5)
         discounts.append(QString::number(step));
     ui.DBCvevo_kedvezmeny = editableBox(p, u"DBCvevo_kedvezmeny"_s, x + 124, 146, 80, discounts);
     m_binder.bind(ui.DBCvevo_kedvezmeny, u"DISCOUNT"_s);
-    caption(p, Provider()->GetValue(u"CommentCaption"_s) + u':', x, 174, 120);
+    keyedCaption(m_texts, p, u"CommentCaption"_s, {}, u":"_s, x, 174, 120);
     ui.DBEmegjegyzes = placed<QLineEdit>(p, u"DBEmegjegyzes"_s, x + 124, 174, 354);
     m_binder.bind(ui.DBEmegjegyzes, u"COMMENT"_s);
-    caption(p, Provider()->GetValue(u"PaymentDeadlineDaysCaption"_s) + u':', x, 202, 150);
+    keyedCaption(m_texts, p, u"PaymentDeadlineDaysCaption"_s, {}, u":"_s, x, 202, 150);
     ui.DbePaymentDeadline = placed<QLineEdit>(p, u"DbePaymentDeadline"_s, x + 154, 202, 50);
     m_binder.bind(ui.DbePaymentDeadline, u"PAYMENTDEADLINE"_s);
     ui.DbcActive = placed<QCheckBox>(p, u"DbcActive"_s, x, 232, 100);
-    ui.DbcActive->setText(Provider()->GetValue(u"ActiveCaption"_s));
+    m_texts.caption(ui.DbcActive, u"ActiveCaption"_s);
     m_binder.bind(ui.DbcActive, u"ACTIVEITEM"_s);
     ui.CobPrintPreference = placed<QComboBox>(p, u"CobPrintPreference"_s, x + 124, 230, 240);
-    ui.CobPrintPreference->addItems({Provider()->GetValue(u"PrintPreferenceItem"_s),
-                                     Provider()->GetValue(u"PaperInvoiceItem"_s),
-                                     Provider()->GetValue(u"RemotePrintedInvoiceItem"_s)});
+    ui.CobPrintPreference->addItems(QStringList(3, QString()));
+    m_texts.listItem(ui.CobPrintPreference, 0, u"PrintPreferenceItem"_s);
+    m_texts.listItem(ui.CobPrintPreference, 1, u"PaperInvoiceItem"_s);
+    m_texts.listItem(ui.CobPrintPreference, 2, u"RemotePrintedInvoiceItem"_s);
     ui.DbvEnvFeeEnabled = placed<QCheckBox>(p, u"DbvEnvFeeEnabled"_s, x, 260, 478);
-    ui.DbvEnvFeeEnabled->setText(Provider()->GetValue(u"ShowEnvFeeForCustomerCaption"_s));
+    m_texts.caption(ui.DbvEnvFeeEnabled, u"ShowEnvFeeForCustomerCaption"_s);
     m_binder.bind(ui.DbvEnvFeeEnabled, u"ENVFEE_ENABLED"_s);
     ui.DbcContinuousFulfillment = placed<QCheckBox>(p, u"DbcContinuousFulfillment"_s, x, 286, 478);
-    ui.DbcContinuousFulfillment->setText(u"Időszakos elszámolású (folyamatos teljesítéses) "
-                                         "számla kiállítása ehhez a vevőhöz"_s);
+    m_texts.caption(ui.DbcContinuousFulfillment, u"ContinuousFulfilmentCustomerCaption"_s);
     m_binder.bind(ui.DbcContinuousFulfillment, u"CONTINUOUSFULFILLMENT"_s);
-    caption(p, Provider()->GetValue(u"CustomerGroupCaption"_s) + u':', x, 314, 120);
+    keyedCaption(m_texts, p, u"CustomerGroupCaption"_s, {}, u":"_s, x, 314, 120);
     ui.DblcCustomerGroup = placed<QComboBox>(p, u"DblcCustomerGroup"_s, x + 124, 314, 220);
     ui.BuClearGroup = placed<QPushButton>(p, u"BuClearGroup"_s, x + 348, 314, 26, 24);
     ui.BuClearGroup->setText(u"x"_s);
-    ui.BuClearGroup->setToolTip(Provider()->GetValue(u"ClearGroupAssignmentHint"_s));
+    m_texts.hint(ui.BuClearGroup, u"ClearGroupAssignmentHint"_s);
 
     ui.TbReliability = placed<QSlider>(p, u"TbReliability"_s, x, 350, 30, 150);
     ui.TbReliability->setOrientation(Qt::Vertical);
     ui.TbReliability->setInvertedAppearance(true);
     ui.TbReliability->setRange(0, 9);
     ui.LaTrusted = placed<QLabel>(p, u"LaTrusted"_s, x + 36, 350, 140, 20);
-    ui.LaTrusted->setText(Provider()->GetValue(u"TrustedCaption"_s) + u' ');
+    keyedCaption(m_texts, ui.LaTrusted, u"TrustedCaption"_s, {}, u" "_s);
     ui.LaMiddling = placed<QLabel>(p, u"LaMiddling"_s, x + 36, 415, 140, 20);
-    ui.LaMiddling->setText(Provider()->GetValue(u"MiddlingCaption"_s) + u' ');
+    keyedCaption(m_texts, ui.LaMiddling, u"MiddlingCaption"_s, {}, u" "_s);
     ui.LaNotTrusted = placed<QLabel>(p, u"LaNotTrusted"_s, x + 36, 480, 140, 20);
-    ui.LaNotTrusted->setText(Provider()->GetValue(u"NotReliableCaption"_s) + u' ');
+    keyedCaption(m_texts, ui.LaNotTrusted, u"NotReliableCaption"_s, {}, u" "_s);
     ui.LaReliabilityCounter = placed<QLabel>(p, u"LaReliabilityCounter"_s, x + 180, 415, 40, 20);
 
     ui.BuOK = placed<QPushButton>(p, u"BuOK"_s, 760, 610, 100, 30);
     ui.BuOK->setText(u"OK"_s);
     ui.BuOK->setDefault(true);
     ui.BuCancel = placed<QPushButton>(p, u"BuCancel"_s, 866, 610, 100, 30);
-    ui.BuCancel->setText(Provider()->GetValue(u"CancelCaption"_s));
+    m_texts.caption(ui.BuCancel, u"CancelCaption"_s);
 
     const auto guarded = [this](auto work) {
         return [this, work] { runGuarded(this, work); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/shared/balloonmessage.h"
+#include "foundation/ui/keyedtexts.h"
 #include "foundation/ui/tbaseform.h"
 #include "masterdata/customers/customereditor.h"
 #include "masterdata/customers/ui/customerpageservices.h"
@@ -54,6 +55,7 @@ private:
     const CustomerPageServices &m_services;
     CustomerEditor m_editor;
     FieldBinder m_binder;
+    KeyedTexts m_texts;
     bool m_closingWithOk = false;
 
     struct {

@@ -7,6 +7,7 @@
 #include "foundation/ui/slotguard.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "foundation/translation/tkorvprovider.h"
 #include "exchange/masterdatacsv/customercsv.h"
 #include "exchange/masterdatacsv/ui/tmasterdataexportform.h"
 #include "exchange/masterdatacsv/ui/tmasterdataimportviewform.h"
@@ -44,6 +45,12 @@ TCustomerServiceFrame::TCustomerServiceFrame(CustomerPageServices services,
     , m_editForm(new TCustomerEditForm(m_services, this))
 {
     buildUi();
+    // The page's captions follow the language: the main window binds it when it registers the
+    // page, after the page was built.
+    Provider()->setOnNeedSet([this](QObject *) {
+        m_texts.apply(*Provider());
+        showGroupFilter();
+    });
     if (TConfig *config = m_services.shell.config())
         ui.ChbShowInactive->setChecked(config->GetShowInactiveCustomers());
     runGuarded(this, [this] { applyFilter(); });
@@ -57,28 +64,29 @@ TCustomerServiceFrame::~TCustomerServiceFrame()
 void TCustomerServiceFrame::buildUi()
 {
     setObjectName(u"CustomerFrame"_s);
-    const auto button = [this](const QString &name, const QString &text) {
-        auto *member = new QPushButton(text, this);
+    const auto button = [this](const QString &name, const QString &key) {
+        auto *member = new QPushButton(this);
+        m_texts.caption(member, key);
         member->setObjectName(name);
         member->setAutoDefault(false);
         return member;
     };
-    ui.ChbShowInactive = new QCheckBox(u"Inaktív elemek is látszanak"_s, this);
+    ui.ChbShowInactive = new QCheckBox(this);
+    m_texts.caption(ui.ChbShowInactive, u"ShowInactiveElementsCaption"_s);
     ui.ChbShowInactive->setObjectName(u"ChbShowInactive"_s);
-    ui.BuRefresh = button(u"BuRefresh"_s, u"Frissítés"_s);
+    ui.BuRefresh = button(u"BuRefresh"_s, u"RefreshCaption"_s);
     ui.ShGroupColor = new QLabel(this);
     ui.ShGroupColor->setObjectName(u"ShGroupColor"_s);
-    ui.ShGroupColor->setToolTip(u"Vevő csoport színe"_s);
+    m_texts.hint(ui.ShGroupColor, u"CustomerGroupColorHint"_s);
     ui.ShGroupColor->setAutoFillBackground(true);
     ui.ImgSelectGroup = new QToolButton(this);
     ui.ImgSelectGroup->setObjectName(u"ImgSelectGroup"_s);
     ui.ImgSelectGroup->setText(u"▾"_s);
-    ui.ImgSelectGroup->setToolTip(u"Vevő csoport kiválasztása"_s);
     ui.ImgSelectGroup->setPopupMode(QToolButton::InstantPopup);
     ui.ImgSelectGroup->setMenu(new QMenu(ui.ImgSelectGroup));
     ui.ChbGroupFilter = new QCheckBox(this);
     ui.ChbGroupFilter->setObjectName(u"ChbGroupFilter"_s);
-    ui.ChbGroupFilter->setToolTip(u"Vevő csoport ki / be"_s);
+    m_texts.hint(ui.ChbGroupFilter, u"CustomerGroupOnOffCaption"_s);
 
     ui.DbgCustomerList = new TKvDBGridXE(this);
     ui.DbgCustomerList->setObjectName(u"DbgCustomerList"_s);
@@ -87,51 +95,67 @@ void TCustomerServiceFrame::buildUi()
         GridColumn{u"ACTIVEITEM"_s, u"..."_s, 3},
         GridColumn{u"RELIABILITY"_s, u"[!]"_s, 3},
         GridColumn{u"NAME"_s, {}, 30},
-        GridColumn{u"TAXPAYERTYPE"_s, u"Adó.a"_s, 5},
-        GridColumn{u"TAXNR"_s, u"Adószám / Azon."_s, 15},
+        GridColumn{u"TAXPAYERTYPE"_s, {}, 5},
+        GridColumn{u"TAXNR"_s, {}, 15},
         GridColumn{u"COUNTRY"_s, {}, 12},
-        GridColumn{u"COUNTRYCODE"_s, u"Kód"_s, 4},
+        GridColumn{u"COUNTRYCODE"_s, {}, 4},
         GridColumn{u"FullAddress"_s, {}, 40},
         GridColumn{u"PHONE"_s, {}, 14},
         GridColumn{u"EMAIL"_s, {}, 20},
         GridColumn{u"CUSTOMERGROUPID"_s, u"( )"_s, 3},
     });
+    // The titles of the columns the page names itself.
+    for (const auto &[column, key] : {std::pair{3, u"TaxPayerShortCaption"_s},
+                                      std::pair{4, u"TaxNumberOrIdShortCaption"_s},
+                                      std::pair{6, u"CodeCaption"_s}}) {
+        m_texts.text(ui.DbgCustomerList, key, [grid = ui.DbgCustomerList, column](const QString &title) {
+            QList<GridColumn> columns = grid->columns();
+            columns[column].title = title;
+            grid->setColumns(columns);
+        });
+    }
     ui.DbgCustomerList->setStrechedColumnIndex(2);
     ui.DbgCustomerList->setDataSet(&m_services.ws.CustomerT());
     ui.DbgCustomerList->OnDrawColumnCell = [](const TKvGridDrawCell &cell) { paintCell(cell); };
     ui.DbgCustomerList->installEventFilter(this);
 
-    ui.BuNew = button(u"BuNew"_s, u"Új"_s);
-    ui.BuModify = button(u"BuModify"_s, u"Módosítás"_s);
-    ui.BuDelete = button(u"BuDelete"_s, u"Törlés"_s);
+    ui.BuNew = button(u"BuNew"_s, u"NewCaption"_s);
+    ui.BuModify = button(u"BuModify"_s, u"ModifyCaption"_s);
+    ui.BuDelete = button(u"BuDelete"_s, u"DeleteCaption"_s);
     ui.CobOrder_CustomerList = new QComboBox(this);
     ui.CobOrder_CustomerList->setObjectName(u"CobOrder_CustomerList"_s);
-    ui.CobOrder_CustomerList->addItems(
-        {u"Név"_s, u"Helység"_s, u"Adószám"_s, u"E-mail"_s, u"Ország"_s});
+    const QString orderKeys[] = {u"NameCaption"_s, u"CustomerOrderCityItem"_s,
+                                 u"TaxNumberCaption"_s, u"EmailCaption"_s, u"CountryCaption"_s};
+    for (const QString &key : orderKeys) {
+        m_texts.listItem(ui.CobOrder_CustomerList, ui.CobOrder_CustomerList->count(), key);
+        ui.CobOrder_CustomerList->addItem(QString());
+    }
     ui.EdSearch_CustomerList = new QLineEdit(this);
     ui.EdSearch_CustomerList->setObjectName(u"EdSearch_CustomerList"_s);
-    ui.EdSearch_CustomerList->setPlaceholderText(u"Keresés"_s);
-    ui.BuClearSearch = button(u"BuClearSearch"_s, u"x"_s);
-    ui.BuClearSearch->setToolTip(u"Tartalom törlése"_s);
+    m_texts.placeholder(ui.EdSearch_CustomerList, u"SearchCaption"_s);
+    ui.BuClearSearch = new QPushButton(u"x"_s, this);
+    ui.BuClearSearch->setObjectName(u"BuClearSearch"_s);
+    ui.BuClearSearch->setAutoDefault(false);
+    m_texts.hint(ui.BuClearSearch, u"ClearContentHint"_s);
     ui.BuGroupBulk = new QToolButton(this);
     ui.BuGroupBulk->setObjectName(u"BuGroupBulk"_s);
-    ui.BuGroupBulk->setText(u"Csoportok"_s);
-    ui.BuGroupBulk->setToolTip(u"Vevő csoportok tömeges kezelése"_s);
+    m_texts.caption(ui.BuGroupBulk, u"CustomerGroupsShortCaption"_s);
+    m_texts.hint(ui.BuGroupBulk, u"CustomerGroupsBulkCaption"_s);
     ui.BuGroupBulk->setPopupMode(QToolButton::InstantPopup);
     ui.BuGroupBulk->setMenu(new QMenu(ui.BuGroupBulk));
     ui.BuMark = new QToolButton(this);
     ui.BuMark->setObjectName(u"BuMark"_s);
-    ui.BuMark->setText(u"Kijelölés"_s);
+    m_texts.caption(ui.BuMark, u"SelectByInsCaption"_s);
     ui.BuMark->setPopupMode(QToolButton::InstantPopup);
     auto *marks = new QMenu(ui.BuMark);
-    marks->addAction(u"Elem kijelölése (Ins)"_s, this,
-                     [this] { runGuarded(this, [this] { m_list.toggleCurrentMark(); }); });
-    marks->addAction(u"Összes kijelölése (+)"_s, this,
-                     [this] { runGuarded(this, [this] { m_list.markAll(true); }); });
-    marks->addAction(u"Kijelölés megfordítása (*)"_s, this,
-                     [this] { runGuarded(this, [this] { m_list.invertMarks(); }); });
-    marks->addAction(u"Kijelölés megszüntetése (-)"_s, this,
-                     [this] { runGuarded(this, [this] { m_list.markAll(false); }); });
+    const auto markItem = [this, marks](const QString &key, std::function<void()> work) {
+        m_texts.action(marks->addAction(QString(), this, [this, work] { runGuarded(this, work); }),
+                       key);
+    };
+    markItem(u"SelectItemInsCaption"_s, [this] { m_list.toggleCurrentMark(); });
+    markItem(u"SelectAllCaption"_s, [this] { m_list.markAll(true); });
+    markItem(u"InvertSelectionCaption"_s, [this] { m_list.invertMarks(); });
+    markItem(u"UnselectAllCaption"_s, [this] { m_list.markAll(false); });
     ui.BuMark->setMenu(marks);
     ui.BuEnvelope = new QToolButton(this);
     ui.BuEnvelope->setObjectName(u"BuEnvelope"_s);
@@ -153,31 +177,35 @@ void TCustomerServiceFrame::buildUi()
                          [printAddresses] { printAddresses(true); })
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     ui.BuEnvelope->setMenu(envelopes);
+    m_texts.caption(ui.BuEnvelope, u"EnvelopeAndEtiquetteCaption"_s);
+    for (const auto &[item, key] : {std::pair{envelopes->actions().value(0), u"EnvelopePrintCaption"_s},
+                                    std::pair{envelopes->actions().value(1), u"EtiquettePrintCaption"_s}}) {
+        if (item)
+            m_texts.action(item, key);
+    }
     if (!m_services.envelopes) {
         ui.BuEnvelope->setEnabled(false);
         ui.BuEnvelope->setToolTip(TextOr(Provider(), u"LaterReleaseInformation"_s, u""_s));
     }
     buildExtras();
-    ui.BuMail = button(u"BuMail"_s, u"@"_s);
-    ui.BuMail->setToolTip(TextOr(Provider(), u"EmailCaption"_s, u"E-mail"_s));
-    ui.BuExport = button(u"BuExport"_s, TextOr(Provider(), u"ExportShortCaption"_s, u"Export"_s));
-    ui.BuExport->setToolTip(
-        TextOr(Provider(), u"DataExportShortCaption"_s, u"List export (CSV)"_s));
-    ui.BuImport = button(u"BuImport"_s, TextOr(Provider(), u"ImportShortCaption"_s, u"Import"_s));
-    ui.BuImport->setToolTip(
-        TextOr(Provider(), u"DataImportShortCaption"_s, u"List import (CSV)"_s));
+    ui.BuMail = new QPushButton(u"@"_s, this);
+    ui.BuMail->setObjectName(u"BuMail"_s);
+    ui.BuMail->setAutoDefault(false);
+    m_texts.hint(ui.BuMail, u"EmailCaption"_s);
+    ui.BuExport = button(u"BuExport"_s, u"ExportShortCaption"_s);
+    m_texts.hint(ui.BuExport, u"DataExportShortCaption"_s);
+    ui.BuImport = button(u"BuImport"_s, u"ImportShortCaption"_s);
+    m_texts.hint(ui.BuImport, u"DataImportShortCaption"_s);
     chooseExportFile = [this] {
         return QFileDialog::getSaveFileName(this, QString(), QString(), u"CSV (*.csv)"_s);
     };
     chooseImportFile = [this] {
         return QFileDialog::getOpenFileName(this, QString(), QString(), u"CSV (*.csv)"_s);
     };
-    ui.LaNotSplit = new QLabel(u"* A cím még nincs szétválasztva"_s, this);
+    ui.LaNotSplit = m_texts.caption(new QLabel(this), u"AddressNotSeparatedNote"_s);
     ui.LaNotSplit->setObjectName(u"LaNotSplit"_s);
-    ui.PaAccessDenied = new QLabel(
-        TextOr(Provider(), u"AccessDeniedInformation"_s,
-               u"A belépett felhasználónak nincs jogosultsága ehhez a funkcióhoz!"_s),
-        this);
+    ui.PaAccessDenied =
+        m_texts.caption(new QLabel(this), u"LoggedUserAccessDeniedInformation"_s);
     ui.PaAccessDenied->setObjectName(u"PaAccessDenied"_s);
     ui.PaAccessDenied->setAlignment(Qt::AlignCenter);
     ui.PaAccessDenied->setAutoFillBackground(true);
@@ -287,7 +315,7 @@ void TCustomerServiceFrame::showGroupFilter()
         ui.ShGroupColor->setToolTip(group.Name);
     } else {
         palette.setColor(QPalette::Window, Qt::transparent);
-        ui.ShGroupColor->setToolTip(u"Vevő csoport kiválasztása"_s);
+        ui.ShGroupColor->setToolTip(Provider()->GetValue(u"SelectCustomerGroupHint"_s));
     }
     ui.ShGroupColor->setPalette(palette);
     ui.ImgSelectGroup->setToolTip(ui.ShGroupColor->toolTip());
@@ -334,10 +362,11 @@ void TCustomerServiceFrame::fillBulkMenu()
     DataSet &groups = m_services.ws.CustomerGroupT;
     if (!groups.isActive())
         return;
-    QMenu *toMarked = menu->addMenu(u"Az összes kijelölt vevő legyen..."_s);
-    QMenu *toUngrouped = menu->addMenu(u"Az összes csoport nélküli vevő legyen..."_s);
+    const TKorvProvider &texts = *Provider();
+    QMenu *toMarked = menu->addMenu(texts.GetValue(u"AllSelectedCustomersToCaption"_s));
+    QMenu *toUngrouped = menu->addMenu(texts.GetValue(u"AllUngroupedCustomersToCaption"_s));
     menu->addSeparator();
-    QMenu *emptyOne = menu->addMenu(u"Adott csoport ürítése"_s);
+    QMenu *emptyOne = menu->addMenu(texts.GetValue(u"EmptyGroupCaption"_s));
     for (groups.first(); !groups.eof(); groups.next()) {
         const int id = int(groups.fieldByName(u"ID"_s).asInteger());
         const QString name = groups.fieldByName(u"NAME"_s).asString();
@@ -350,7 +379,7 @@ void TCustomerServiceFrame::fillBulkMenu()
         emptyOne->addAction(name, this,
                             [this, id] { runGuarded(this, [&] { m_list.emptyGroup(id); }); });
     }
-    menu->addAction(u"Összes csoport ürítése (!)"_s, this,
+    menu->addAction(texts.GetValue(u"EmptyAllGroupsCaption"_s), this,
                     [this] { runGuarded(this, [this] { m_list.emptyAllGroups(); }); });
 }
 

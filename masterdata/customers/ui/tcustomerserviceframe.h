@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ui/keyedtexts.h"
 #include "foundation/ui/tbaseframe.h"
 #include "masterdata/customers/customerlist.h"
 #include "masterdata/customers/ui/customerpageservices.h"
@@ -72,6 +73,7 @@ private:
     CustomerList m_list;
     TCustomerEditForm *m_editForm = nullptr;
     int m_filterGroupId = 0;
+    KeyedTexts m_texts;
 
     struct {
         QCheckBox *ChbShowInactive = nullptr;

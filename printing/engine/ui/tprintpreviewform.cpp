@@ -41,24 +41,31 @@ QString TPrintPreviewForm::caption(const QString &key, const QString &fallback) 
 
 void TPrintPreviewForm::buildUi()
 {
-    auto button = [this](QPushButton *&target, const QString &name, const QString &label) {
+    // A button whose caption has a key is named again each time the window is prepared.
+    auto button = [this](QPushButton *&target, const QString &name, const QString &label,
+                         const char16_t *key = nullptr) {
         target = new QPushButton(label, this);
         target->setObjectName(name);
+        if (key)
+            m_captions.append({target, QString::fromUtf16(key), label});
         return target;
     };
     auto *bar = new QHBoxLayout;
-    for (auto [target, name, label] :
-         {std::tuple{&ui.BuFirst, u"BuFirst"_s, u"|<"_s},
-          std::tuple{&ui.BuPrevious, u"BuPrevious"_s, u"<"_s},
-          std::tuple{&ui.BuNext, u"BuNext"_s, u">"_s}, std::tuple{&ui.BuLast, u"BuLast"_s, u">|"_s},
-          std::tuple{&ui.BuSinglePage, u"BuSinglePage"_s, u"Egész lap"_s},
-          std::tuple{&ui.BuDoublePage, u"BuDoublePage"_s, u"Két lap"_s},
-          std::tuple{&ui.BuOriginalSize, u"BuOriginalSize"_s, u"Eredeti méret"_s},
-          std::tuple{&ui.BuPageWidth, u"BuPageWidth"_s, u"Oldalszélesség"_s},
-          std::tuple{&ui.BuPrint, u"BuPrint"_s, u"Nyomtatás"_s},
-          std::tuple{&ui.BuPDFExport, u"BuPDFExport"_s, u"PDF"_s},
-          std::tuple{&ui.BuExport, u"BuExport"_s, u"Kép (PNG)"_s}})
-        bar->addWidget(button(*target, name, label));
+    const char16_t *const none = nullptr;
+    for (auto [target, name, label, key] :
+         {std::tuple{&ui.BuFirst, u"BuFirst"_s, u"|<"_s, none},
+          std::tuple{&ui.BuPrevious, u"BuPrevious"_s, u"<"_s, none},
+          std::tuple{&ui.BuNext, u"BuNext"_s, u">"_s, none},
+          std::tuple{&ui.BuLast, u"BuLast"_s, u">|"_s, none},
+          std::tuple{&ui.BuSinglePage, u"BuSinglePage"_s, u"Whole page"_s, u"PreviewWholePageCaption"},
+          std::tuple{&ui.BuDoublePage, u"BuDoublePage"_s, u"Two pages"_s, u"PreviewTwoPagesCaption"},
+          std::tuple{&ui.BuOriginalSize, u"BuOriginalSize"_s, u"Original size"_s,
+                     u"PreviewOriginalSizeCaption"},
+          std::tuple{&ui.BuPageWidth, u"BuPageWidth"_s, u"Page width"_s, u"PageWidthCaption"},
+          std::tuple{&ui.BuPrint, u"BuPrint"_s, u"Print"_s, u"PrintCaption"},
+          std::tuple{&ui.BuPDFExport, u"BuPDFExport"_s, u"PDF"_s, none},
+          std::tuple{&ui.BuExport, u"BuExport"_s, u"Image (PNG)"_s, u"PreviewPngImageCaption"}})
+        bar->addWidget(button(*target, name, label, key));
     ui.TbZoom = new QSlider(Qt::Horizontal, this);
     ui.TbZoom->setObjectName(u"TbZoom"_s);
     ui.TbZoom->setRange(1, 100);
@@ -76,8 +83,9 @@ void TPrintPreviewForm::buildUi()
     bar->addWidget(ui.CobLanguage);
     bar->addWidget(ui.ChbSecondLanguage);
     bar->addWidget(ui.CobSecondLanguage);
-    bar->addWidget(button(ui.BuRefreshLanguage, u"BuRefreshLanguage"_s, u"Frissítés"_s));
-    bar->addWidget(button(ui.BuClose1, u"BuClose1"_s, u"Bezár"_s));
+    bar->addWidget(
+        button(ui.BuRefreshLanguage, u"BuRefreshLanguage"_s, u"Refresh"_s, u"RefreshCaption"));
+    bar->addWidget(button(ui.BuClose1, u"BuClose1"_s, u"Close"_s, u"CloseWindowShortCaption"));
 
     ui.Preview = new QScrollArea(this);
     ui.Preview->setObjectName(u"Preview"_s);
@@ -126,6 +134,8 @@ void TPrintPreviewForm::InitialPreview(int InitialSource, bool Enableprint, bool
     m_generator = std::move(generator);
     m_bilingualAvailable = bilingualAvailable;
     m_portrait = Portrait;
+    for (const KeyedCaption &keyed : std::as_const(m_captions))
+        keyed.button->setText(caption(keyed.key, keyed.fallback));
     for (QPushButton *b : {ui.BuPrint, ui.BuPDFExport, ui.BuExport})
         b->setVisible(Enableprint);
     ui.CobLanguage->clear();

@@ -3,6 +3,8 @@
 #include "printing/engine/previewrules.h"
 #include "printing/engine/reportengine.h"
 
+#include <QList>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -120,6 +122,14 @@ private:
     PreparedReport m_report;
     bool m_bilingualAvailable = false;
     bool m_portrait = true;
+    // The buttons named by language keys, with their text while no language answers.
+    struct KeyedCaption
+    {
+        QPushButton *button;
+        QString key;
+        QString fallback;
+    };
+    QList<KeyedCaption> m_captions;
     bool m_sliderByMode = false;
     int m_source = 0;
     int m_page = 0;

@@ -102,21 +102,25 @@ void TLostSupervisorPaswortForm::ProviderNeedSet()
     ui.BuOk->setText(Provider()->GetValue(u"OKCaption"_s));
     ui.BuCancel->setText(Provider()->GetValue(u"CancelCaption"_s));
     ui.BuHelp->setToolTip(Provider()->GetValue(u"HelpCaption"_s));
-    ui.LaSecureCodeInformation->setText(
-        u"A biztonsági kódot a program mappájában lévő "_s +
-        QString::fromUtf16(SupervisorResetCode::FileName) +
-        u" fájl tartalmazza, amelyet csak a telepítés tulajdonosa (a gép rendszergazdája) "
-        "olvashat. A kód "_s +
-        QString::number(SupervisorResetCode::ValidMinutes) + u" percig és "_s +
-        QString::number(SupervisorResetCode::MaxAttempts) + u" próbálkozásig érvényes."_s);
+    // The file's name, the minutes and the attempts in the places of the text's "%s" marks.
+    QString information = Provider()->GetValue(u"SecurityCodeFileInformation"_s);
+    for (const QString &value : {QString::fromUtf16(SupervisorResetCode::FileName),
+                                 QString::number(SupervisorResetCode::ValidMinutes),
+                                 QString::number(SupervisorResetCode::MaxAttempts)}) {
+        const qsizetype at = information.indexOf(u"%s"_s);
+        if (at >= 0)
+            information.replace(at, 2, value);
+    }
+    ui.LaSecureCodeInformation->setText(information);
 }
 
 bool TLostSupervisorPaswortForm::IssueSecurityCode()
 {
     if (m_code.issue())
         return true;
-    m_dialogs.Information(u"A biztonsági kód nem írható ki ide: "_s + m_code.filePath(), false,
-                          itError);
+    m_dialogs.Information(Provider()->GetValue(u"SecurityCodeNotWrittenError"_s) + u' ' +
+                              m_code.filePath(),
+                          false, itError);
     return false;
 }
 
@@ -163,12 +167,13 @@ void TLostSupervisorPaswortForm::BuOkClick()
                               GetMD5HashString(password), userId, loginTo, false) == 0 &&
             userId == BuiltInAdministrator::UserId;
         if (!stored) {
-            m_dialogs.Information(u"A rendszergazda jelszavát nem sikerült megváltoztatni!"_s,
+            m_dialogs.Information(Provider()->GetValue(u"SupervisorPasswordNotChangedError"_s),
                                   false, itError);
             done(mrCancel);
             return;
         }
-        m_dialogs.Information(u"A rendszergazda jelszava megváltozott."_s, false, itInformation);
+        m_dialogs.Information(Provider()->GetValue(u"SupervisorPasswordChangedInformation"_s),
+                              false, itInformation);
         done(mrOk);
         return;
     }
@@ -180,10 +185,8 @@ void TLostSupervisorPaswortForm::BuOkClick()
                                      *Provider()));
         return;
     case SupervisorResetCode::Check::Void:
-        m_dialogs.Information(u"A biztonsági kód érvényét vesztette (lejárt, vagy túl sok volt a "
-                              "hibás próbálkozás). Új kódot az „Elfelejtett jelszó” hivatkozás "
-                              "készít."_s,
-                              false, itWarning);
+        m_dialogs.Information(Provider()->GetValue(u"SecurityCodeVoidWarning"_s), false,
+                              itWarning);
         done(mrCancel);
         return;
     }

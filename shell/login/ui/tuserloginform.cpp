@@ -20,19 +20,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The help balloon's text: user name, password, forgotten password, password change, login and
-// exit.
-const QString LoginHelpText =
-    u"Felhasználónév: a rendszergazdától kapott belépési név. Ékezetek nélkül, a kis- és "
-    "nagybetűk különböznek.\n\n"
-    "Jelszó: a felhasználónévhez tartozó jelszó. Ékezetek nélkül, a kis- és nagybetűk "
-    "különböznek.\n\n"
-    "Elfelejtett jelszó: a felhasználók új jelszót a rendszergazdától kapnak; a rendszergazda a "
-    "súgóban leírtak szerint kérhet újat.\n\n"
-    "Jelszó módosítása: írja be a felhasználónevét és a jelenlegi jelszavát, majd kattintson a "
-    "jelszó módosítása hivatkozásra.\n\n"
-    "Belépés: a megadott adatokkal belép a programba.\n\n"
-    "Kilépés: kilép a programból."_s;
+// The keys of the help balloon's paragraphs: user name, password, forgotten password, password
+// change, login and exit.
+const char16_t *const LoginHelpKeys[] = {
+    u"LoginHelpUserNameText",     u"LoginHelpPasswordText", u"LoginHelpForgottenPasswordText",
+    u"LoginHelpPasswordChangeText", u"LoginHelpLoginText",  u"LoginHelpExitText",
+};
 
 } // namespace
 
@@ -130,7 +123,10 @@ void TUserLoginForm::ProviderNeedSet()
     ui.LaAppName->setText(texts.GetValue(u"MainFormCaption"_s) + u' ' +
                           QStringLiteral(LEDGORA_VERSION));
     ui.BiLogin->setTitleText(texts.GetValue(u"UserIdentificationCaption"_s));
-    ui.BiLogin->setMessageText(LoginHelpText);
+    QStringList help;
+    for (const char16_t *key : LoginHelpKeys)
+        help.append(texts.GetValue(QString::fromUtf16(key)));
+    ui.BiLogin->setMessageText(help.join(u"\n\n"_s));
 }
 
 void TUserLoginForm::FormActivate()

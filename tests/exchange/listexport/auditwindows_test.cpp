@@ -1,6 +1,8 @@
 #include "exchange/listexport/ui/tformfillerexportform.h"
 #include "exchange/listexport/ui/ttaxauditexportform.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvlanguage.h"
+#include "foundation/ui/uienvironment.h"
 #include "invoicefixture.h"
 
 #include <QCheckBox>
@@ -15,6 +17,22 @@ using namespace Qt::StringLiterals;
 
 class AuditWindowsTest : public InvoiceFixtureTest
 {
+protected:
+    // The windows' language: the message of a written file as the Hungarian file words it.
+    void SetUp() override
+    {
+        InvoiceFixtureTest::SetUp();
+        m_language.setvalue(u"TaxAuditXmlWrittenInformation"_s,
+                            u"Az xml állomány, benne %d db számlával elkészült az alábbi helyre:"_s);
+        uiEnvironment().language = &m_language;
+    }
+    void TearDown() override
+    {
+        uiEnvironment().language = nullptr;
+        InvoiceFixtureTest::TearDown();
+    }
+
+    TKorvLanguage m_language;
 };
 
 // The authority's file needs a filter: with none the button does nothing; with the period's

@@ -6,6 +6,7 @@
 #include "invoice/editor/ui/tdepositforms.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
+#include "foundation/ui/uienvironment.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -23,6 +24,21 @@ namespace {
 class DepositWindowsTest : public InvoiceEditorTest
 {
 protected:
+    void SetUp() override
+    {
+        InvoiceEditorTest::SetUp();
+        // The windows take their texts from the main window's language.
+        m_language.setvalue(u"RetainedAmountOverGrossTotalWarning"_s,
+                            u"A visszatartott összeg meghaladja a bruttó végösszeget!"_s);
+        m_language.setvalue(u"TypedAmountUnreadableWarning"_s,
+                            u"A beírt összeg nem értelmezhető!"_s);
+        uiEnvironment().mainProvider = &m_provider;
+    }
+    void TearDown() override
+    {
+        uiEnvironment().mainProvider = nullptr;
+        InvoiceEditorTest::TearDown();
+    }
     template <typename T>
     T *in(QWidget &window, const QString &name)
     {

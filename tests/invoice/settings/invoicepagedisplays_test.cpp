@@ -6,6 +6,8 @@
 #include "data/datamodule/tdataform.h"
 #include "data/users/users.h"
 #include "foundation/settings/tconfig.h"
+#include "foundation/translation/tkorvlanguage.h"
+#include "foundation/ui/uienvironment.h"
 #include "invoice/editor/ui/tdepositforms.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/settings/ui/tinvoicesettingsframe.h"
@@ -223,6 +225,12 @@ TEST_F(InvoicePageDisplaysTest, TheRetentionButtonEditsTheDraftsRetentionAndTheM
             });
         });
     };
+    // The refusals as the Hungarian language file words them.
+    ASSERT_NE(uiEnvironment().language, nullptr);
+    uiEnvironment().language->setvalue(u"RetainedAmountOverGrossTotalWarning"_s,
+                                       u"A visszatartott összeg meghaladja a bruttó végösszeget!"_s);
+    uiEnvironment().language->setvalue(u"TypedAmountUnreadableWarning"_s,
+                                       u"A beírt összeg nem értelmezhető!"_s);
     answer(u"3000"_s, u"0"_s, true);
     button->click();
     ASSERT_EQ(refusals.size(), 1);

@@ -94,6 +94,9 @@ protected:
         m_frame = std::make_unique<TCustomerServiceFrame>(CustomerPageServices{
             ws(), data(), *m_users, m_dialogs, m_shell, [this] { return m_allowed; },
             [this] { return m_page; }, [this](TPageType page) { m_page = page; }});
+        // Bound to the language as the main window binds its pages.
+        m_frame->RegisterFrame();
+        m_frame->SetLanguage();
         m_frame->resize(1000, 600);
     }
     void TearDown() override

@@ -1,4 +1,5 @@
 #include "tests/shell/shelltesting.h"
+#include "tests/shell/settings/languagescan.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/datasetmodel.h"
@@ -36,14 +37,10 @@ protected:
         ShellTest::SetUp();
         if (HasFatalFailure())
             return;
-        const QDir shipped(QStringLiteral(LEDGORA_LANGUAGE_DIR));
-        ASSERT_TRUE(QDir(folder()).mkpath(u"Language"_s));
+        ASSERT_EQ(copyShippedLanguageFiles(folder(), {u"KVI_english.lng"_s, u"KVI_english.flg"_s,
+                                                      u"KVI_hungarian.flg"_s}),
+                  QStringList());
         const QDir language(QDir(folder()).filePath(u"Language"_s));
-        for (const QString &name : {u"KVI_english.lng"_s, u"KVI_english.flg"_s,
-                                    u"KVI_hungarian.flg"_s}) {
-            ASSERT_TRUE(QFile::copy(shipped.filePath(name), language.filePath(name)))
-                << name.toStdString();
-        }
         QFile hungarian(language.filePath(u"KVI_hungarian.lng"_s));
         ASSERT_TRUE(hungarian.open(QIODevice::WriteOnly));
         hungarian.write(u"\uFEFFVersion=1\r\nLanguage=Magyar\r\n"
@@ -298,43 +295,13 @@ TEST_F(DamagedLanguageFileTest, AUserFileThatRemovesAKeyBringsBackTheBuiltInText
     expectUsable(u"Settings"_s);
 }
 
-namespace {
-
-// The captions a person reads on a window (labels, buttons, group titles, tabs and hints) that
-// carry a letter only Hungarian writes: each as "object name: text".
-QStringList languageSwitchHungarianCaptions(const QWidget &window)
-{
-    static const QRegularExpression hungarianLetter(u"[áéíóöőúüűÁÉÍÓÖŐÚÜŰ]"_s);
-    QStringList found;
-    const auto check = [&found](const QWidget *widget, const QString &text) {
-        if (text.contains(hungarianLetter))
-            found.append(widget->objectName() + u": "_s + text);
-    };
-    for (const QWidget *widget : window.findChildren<QWidget *>()) {
-        if (const auto *label = qobject_cast<const QLabel *>(widget))
-            check(label, label->text());
-        else if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
-            check(button, button->text());
-        else if (const auto *group = qobject_cast<const QGroupBox *>(widget))
-            check(group, group->title());
-        else if (const auto *tabs = qobject_cast<const QTabWidget *>(widget)) {
-            for (int index = 0; index < tabs->count(); ++index)
-                check(tabs, tabs->tabText(index));
-        }
-        check(widget, widget->toolTip());
-    }
-    return found;
-}
-
-} // namespace
-
 TEST_F(LanguageSwitchTest, InEnglishTheSettingsPagesShowNoHungarianCaption)
 {
     startedAsAdministrator();
     TSettingsFrame &settings = *mainForm().SettingsPage();
     QWidget probeWindow;
     (new QLabel(u"Kerekítés"_s, &probeWindow))->setObjectName(u"probe"_s);
-    EXPECT_EQ(languageSwitchHungarianCaptions(probeWindow), QStringList{u"probe: Kerekítés"_s});
+    EXPECT_EQ(hungarianCaptions(probeWindow), QStringList{u"probe: Kerekítés"_s});
 
     choose(1);
     // The pages' own texts are there, in English.
@@ -347,7 +314,7 @@ TEST_F(LanguageSwitchTest, InEnglishTheSettingsPagesShowNoHungarianCaption)
         SCOPED_TRACE(name.toStdString());
         const QWidget *page = settings.Page(name);
         ASSERT_NE(page, nullptr);
-        QStringList found = languageSwitchHungarianCaptions(*page);
+        QStringList found = hungarianCaptions(*page);
         // An amount in words stays in the Hungarian words the invoices print.
         found.removeIf([](const QString &caption) {
             return caption.startsWith(u"LaCheckAAMThreshold_Words:"_s);

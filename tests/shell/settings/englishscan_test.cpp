@@ -1,0 +1,174 @@
+#include "tests/shell/settings/languagescan.h"
+#include "tests/shell/shelltesting.h"
+
+#include "data/datamodule/tdataform.h"
+#include "exchange/listexport/ui/tformfillerexportform.h"
+#include "exchange/listexport/ui/tinvoiceexportform.h"
+#include "exchange/listexport/ui/ttaxauditexportform.h"
+#include "foundation/settings/tconfig.h"
+#include "foundation/ui/uienvironment.h"
+#include "printing/engine/ui/tprintpreviewform.h"
+#include "reporting/quilmohandler.h"
+#include "reporting/ui/tpossibleaffectedbyquilmoinvoiceslistform.h"
+#include "reporting/ui/tquilmoinformationform.h"
+#include "reporting/ui/tquilmostatusdisplayform.h"
+#include "shell/settings/ui/tlanguagesettingsframe.h"
+#include "shell/settings/ui/tsettingsframe.h"
+#include "shell/tmainform.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The program folder with the language files the program ships; the program starts in Hungarian
+// and English is chosen on the language page as a user chooses it.
+class EnglishScanTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(copyShippedLanguageFiles(folder(), {u"KVI_english.lng"_s, u"KVI_english.flg"_s,
+                                                      u"KVI_hungarian.lng"_s,
+                                                      u"KVI_hungarian.flg"_s}),
+                  QStringList());
+        startedAsAdministrator();
+    }
+
+    TMainForm &mainForm() { return *m_application->MainForm(); }
+    void chooseEnglish()
+    {
+        auto *page = mainForm().SettingsPage()->Page(u"Language"_s);
+        auto *list = page->findChild<QListWidget *>(u"LiLanguage"_s);
+        const QList<QListWidgetItem *> english = list->findItems(u"English"_s, Qt::MatchExactly);
+        ASSERT_EQ(english.size(), 1);
+        list->setCurrentItem(english[0]);
+        emit list->itemClicked(english[0]);
+        ASSERT_EQ(mainForm().config()->GetLanguage(), u"KVI_english.lng"_s);
+    }
+    template <typename T>
+    QString textOf(const QWidget &window, const QString &name)
+    {
+        const T *control = window.findChild<T *>(name);
+        return control ? control->text() : u"no "_s + name;
+    }
+};
+
+} // namespace
+
+TEST_F(EnglishScanTest, TheCustomerPageSpeaksTheChosenLanguage)
+{
+    QWidget *page = mainForm().PageOf(u"MTsCustomer"_s);
+    ASSERT_NE(page, nullptr);
+    // Built before the language was bound to it, the page still reads the shipped Hungarian.
+    EXPECT_EQ(textOf<QCheckBox>(*page, u"ChbShowInactive"_s), u"Inaktív elemek is látszanak"_s);
+    EXPECT_EQ(textOf<QLabel>(*page, u"PaAccessDenied"_s),
+              u"A belépett felhasználónak nincs jogosultsága ehhez a funkcióhoz!"_s);
+    EXPECT_FALSE(hungarianTexts(*page).isEmpty());
+
+    chooseEnglish();
+
+    EXPECT_EQ(textOf<QCheckBox>(*page, u"ChbShowInactive"_s), u"Inactive items are shown too"_s);
+    EXPECT_EQ(hungarianTexts(*page), QStringList());
+    // The customer editor the page made before the change speaks the new language when it is
+    // shown; the countries and the kinds of public place are data, stored as written.
+    QWidget *editor = page->findChild<QWidget *>(u"CustomerEditForm"_s);
+    ASSERT_NE(editor, nullptr);
+    editor->show();
+    QStringList found = hungarianTexts(*editor);
+    editor->hide();
+    found.removeIf([](const QString &text) {
+        for (const QString &list :
+             {u"DBCvevo_orszag:"_s, u"DBCvevo_lev_orszag:"_s, u"DbcAddressType:"_s}) {
+            if (text.startsWith(list))
+                return true;
+        }
+        return false;
+    });
+    EXPECT_EQ(found, QStringList());
+}
+
+TEST_F(EnglishScanTest, TheInvoiceAndDepositTabsSpeakTheChosenLanguage)
+{
+    QWidget *page = mainForm().PageOf(u"MTsInvoice"_s);
+    ASSERT_NE(page, nullptr);
+    QWidget *invoice = page->findChild<QWidget *>(u"MTsNewInvoice"_s);
+    QWidget *deposit = page->findChild<QWidget *>(u"MTsNewDepositInvoice"_s);
+    ASSERT_NE(invoice, nullptr);
+    ASSERT_NE(deposit, nullptr);
+    EXPECT_EQ(textOf<QLabel>(*deposit, u"PaDepositHider"_s), u"Előleg számla"_s);
+
+    chooseEnglish();
+
+    EXPECT_EQ(textOf<QLabel>(*deposit, u"PaDepositHider"_s), u"Deposit invoice"_s);
+    for (QWidget *tab : {invoice, deposit}) {
+        SCOPED_TRACE(tab->objectName().toStdString());
+        QStringList found = hungarianTexts(*tab);
+        // Data, not captions: the kinds of public place are the address's own words, stored
+        // and reported so; the payment methods are the user's own code table.
+        found.removeIf([](const QString &text) {
+            for (const QString &list : {u"DbcCustomerAddressType_DepInv:"_s, u"DbcAddressType:"_s,
+                                        u"DBCfizmod:"_s, u"DbcPaymode_DepInv:"_s}) {
+                if (text.startsWith(list))
+                    return true;
+            }
+            return false;
+        });
+        EXPECT_EQ(found, QStringList());
+    }
+}
+
+// The windows opened for a task: each built in English shows no Hungarian text of its own.
+TEST_F(EnglishScanTest, TheExportReportingAndPreviewWindowsSpeakTheChosenLanguage)
+{
+    chooseEnglish();
+    TDataForm &data = *m_application->DataForm();
+    const auto config = [this]() -> TConfig & { return *mainForm().config(); };
+    // The names of the accounting program and of the authority's form filler are names.
+    const auto expectEnglish = [](const QWidget &window) {
+        SCOPED_TRACE(window.objectName().toStdString());
+        QStringList found = hungarianTexts(window);
+        found.removeIf([](QString text) {
+            for (const QString &name : {u"Kontír"_s, u"ÁNYK"_s})
+                text.remove(name);
+            return hungarianTexts(text).isEmpty();
+        });
+        EXPECT_EQ(found, QStringList());
+    };
+
+    TTaxAuditExportForm audit(TaxAuditExportServices{data, m_dialogs});
+    expectEnglish(audit);
+    TFormFillerExportForm formFiller(FormFillerExportServices{data, config, m_dialogs});
+    expectEnglish(formFiller);
+    TInvoiceExportForm invoiceExport(InvoiceExportServices{data, config, m_dialogs});
+    expectEnglish(invoiceExport);
+
+    TQuilmoHandler handler(db(), folder());
+    TQuilmoStatusDisplayForm status(handler);
+    status.Prepare(u"A000001/2026"_s, u"message"_s, 7, 0);
+    expectEnglish(status);
+    EXPECT_EQ(status.LaSolution->text().section(u'\r', 0, 0),
+              u"We suggest correcting or cancelling the invoice in the program, mending the errors "
+              "shown above."_s);
+    TQuilmoInformationForm information;
+    expectEnglish(information);
+    TPossibleAffectedByQuilmoInvoicesListForm older;
+    expectEnglish(older);
+
+    TPrintPreviewForm preview;
+    preview.text = [](const QString &key) { return mainText(key); };
+    preview.InitialPreview(0, true, true, [](bool, int) { return PreparedReport(); }, false, {},
+                           0, 0);
+    expectEnglish(preview);
+    preview.close();
+}

@@ -1,0 +1,121 @@
+#include "tests/shell/settings/languagescan.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTabWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class HungarianScan
+{
+public:
+    void check(const QObject *owner, const QString &text)
+    {
+        static const QRegularExpression hungarianLetter(u"[áéíóöőúüűÁÉÍÓÖŐÚÜŰ]"_s);
+        if (text.contains(hungarianLetter))
+            found.append(owner->objectName() + u": "_s + text);
+    }
+    // The window's own controls: not those of the windows it holds (each its own window).
+    static QList<const QWidget *> controlsOf(const QWidget &window)
+    {
+        QList<const QWidget *> controls;
+        for (const QWidget *widget : window.findChildren<QWidget *>()) {
+            // A menu is a window of its own, shown for the control that holds it.
+            const QWidget *holder =
+                qobject_cast<const QMenu *>(widget) ? widget->parentWidget() : widget;
+            if (holder && holder->window() == window.window())
+                controls.append(widget);
+        }
+        return controls;
+    }
+    void captions(const QWidget &window)
+    {
+        for (const QWidget *widget : controlsOf(window)) {
+            if (const auto *label = qobject_cast<const QLabel *>(widget))
+                check(label, label->text());
+            else if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+                check(button, button->text());
+            else if (const auto *group = qobject_cast<const QGroupBox *>(widget))
+                check(group, group->title());
+            else if (const auto *tabs = qobject_cast<const QTabWidget *>(widget)) {
+                for (int index = 0; index < tabs->count(); ++index)
+                    check(tabs, tabs->tabText(index));
+            }
+            check(widget, widget->toolTip());
+        }
+    }
+    void otherTexts(const QWidget &window)
+    {
+        check(&window, window.windowTitle());
+        for (const QWidget *widget : controlsOf(window)) {
+            if (const auto *list = qobject_cast<const QComboBox *>(widget)) {
+                for (int item = 0; item < list->count(); ++item)
+                    check(list, list->itemText(item));
+            } else if (const auto *edit = qobject_cast<const QLineEdit *>(widget)) {
+                check(edit, edit->placeholderText());
+            } else if (const auto *view = qobject_cast<const QAbstractItemView *>(widget)) {
+                if (const QAbstractItemModel *model = view->model()) {
+                    for (int column = 0; column < model->columnCount(); ++column)
+                        check(view, model->headerData(column, Qt::Horizontal).toString());
+                }
+            }
+            for (const QAction *action : widget->actions()) {
+                check(widget, action->text());
+                check(widget, action->toolTip() == action->text() ? QString()
+                                                                  : action->toolTip());
+            }
+        }
+    }
+
+    QStringList found;
+};
+
+} // namespace
+
+QStringList hungarianCaptions(const QWidget &window)
+{
+    HungarianScan scan;
+    scan.captions(window);
+    return scan.found;
+}
+
+QStringList hungarianTexts(const QWidget &window)
+{
+    HungarianScan scan;
+    scan.captions(window);
+    scan.otherTexts(window);
+    return scan.found;
+}
+
+QStringList hungarianTexts(const QString &text)
+{
+    HungarianScan scan;
+    QObject unnamed;
+    scan.check(&unnamed, text);
+    return scan.found;
+}
+
+QStringList copyShippedLanguageFiles(const QString &programFolder, const QStringList &names)
+{
+    const QDir shipped(QStringLiteral(LEDGORA_LANGUAGE_DIR));
+    QDir(programFolder).mkpath(u"Language"_s);
+    const QDir language(QDir(programFolder).filePath(u"Language"_s));
+    QStringList failed;
+    for (const QString &name : names) {
+        if (!QFile::copy(shipped.filePath(name), language.filePath(name)))
+            failed.append(name);
+    }
+    return failed;
+}

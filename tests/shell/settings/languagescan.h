@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// What a person reads on a window that carries a letter only Hungarian writes, each as
+// "object name: text". The windows a window holds (its dialogs) are not part of it.
+
+// Labels, buttons and check boxes, group titles, tab captions and hints.
+QStringList hungarianCaptions(const QWidget &window);
+// Those, and the window's title, the items of lists and menus, the grey hints of edit fields and
+// the column titles of grids.
+QStringList hungarianTexts(const QWidget &window);
+// The text itself when it carries such a letter.
+QStringList hungarianTexts(const QString &text);
+
+// Copies the named files of the program's Language folder into the Language folder of the
+// program folder; the names of those that could not be copied.
+QStringList copyShippedLanguageFiles(const QString &programFolder, const QStringList &names);
