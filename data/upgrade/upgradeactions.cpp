@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct DocumentKind
+struct OpenDocumentKind
 {
     QString header;
     QString lines;
@@ -52,13 +52,13 @@ QStringList commonColumns(Connection &db, const QString &from, const QString &to
 // which is reported and left alone.
 void UpgradeRun::moveOpenDocumentsToDrafts()
 {
-    const DocumentKind kinds[] = {
+    const OpenDocumentKind kinds[] = {
         {u"SZLAKIF"_s, u"SZLAKIT"_s, u"InvoiceFrameCaption"_s},
         {u"SZLEVF"_s, u"SZLEVT"_s, u"DeliveryCaption"_s},
         {u"AJANLF"_s, u"AJANLT"_s, u"QuotationCaption"_s},
         {u"BEBIZF"_s, u"BEBIZT"_s, u"IncomingCertificateCaption"_s},
     };
-    for (const DocumentKind &kind : kinds) {
+    for (const OpenDocumentKind &kind : kinds) {
         QList<int> open;
         {
             Cursor cursor =

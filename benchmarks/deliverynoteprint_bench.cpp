@@ -1,0 +1,181 @@
+// The delivery note's print, each beside its direct form, in one run, interleaved:
+//   to PDF:  a stored 100-line delivery note written to PDF by DeliveryNotePrint::writePdf (the
+//            page's PDF export: the print data loaded, FRszlev built by the report engine, the
+//            print run written), beside QPdfWriter drawing the same strings at the same places;
+//   preview: a stored 1,000-line note shown in the preview window (TPrintPreviewForm, as the
+//            page opens it: the report built through the window's progress, its first page
+//            drawn), beside the first page's strings drawn by QPainter into a pixmap of the
+//            preview's page size.
+// Prints the median of each and the ratio. docs/PERFORMANCE.md has the figures.
+//   deliverynoteprint_bench [runs]   (default 5)
+
+#include "tests/printing/invoice/invoicetesting.h"
+
+#include "printing/documents/documentprint.h"
+#include "printing/engine/reportoutput.h"
+#include "printing/engine/textmeasure.h"
+#include "printing/engine/ui/tprintpreviewform.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int s_runs = 5;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void report(const char *what, const std::vector<double> &program, const std::vector<double> &direct)
+{
+    const double p = median(program);
+    const double d = median(direct);
+    std::printf("%-34s program %8.1f ms   direct %8.1f ms   ratio %.2fx   (%zu runs)\n", what, p, d,
+                p / d, program.size());
+    std::fflush(stdout);
+}
+
+// The text objects of the pages drawn by QPainter at the resolution given (dots per mm).
+void drawStrings(QPainter &painter, const PreparedPage &page, double k)
+{
+    for (const ReportObject &object : page.objects) {
+        if (object.kind != ObjectKind::Text || object.text.isEmpty())
+            continue;
+        QFont font(object.fontFamily);
+        font.setPixelSize(qMax(1, qRound(object.fontSize * 25.4 / 72 * k)));
+        painter.setFont(font);
+        const QRectF r(object.rect.x() * k, object.rect.y() * k, object.rect.width() * k,
+                       object.rect.height() * k);
+        painter.drawText(r, object.alignment | Qt::TextWordWrap, plainReportText(object.text));
+    }
+}
+
+class DeliveryNotePrintBench : public InvoicePrintTest
+{
+protected:
+    void SetUp() override
+    {
+        InvoicePrintTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        insertBook(u"DELIVERYBOOKS"_s, 601, u"Szállítólevelek"_s, u"SL"_s, 1, 2024);
+    }
+    void insertNote(int id, int serial, int lines)
+    {
+        insertDocument(u"SZLEVF"_s, u"DELIVERYBOOKID"_s, id, 601, u"SL"_s, serial, 2024,
+                       {{u"SZALLITONEV"_s, u"Stored Supplier Kft."_s},
+                        {u"VEVONEV"_s, u"Vevő Bt."_s},
+                        {u"VEVOIRSZ"_s, u"6720"_s},
+                        {u"VEVOVAROS"_s, u"Szeged"_s},
+                        {u"VEVOCIM"_s, u"Kárász utca 2."_s},
+                        {u"ROGZDAT"_s, QDate(2024, 3, 5)},
+                        {u"TELJDAT"_s, QDate(2024, 3, 4)},
+                        {u"NYOMTATVA"_s, 0},
+                        {u"PELDANYSZAM"_s, 1},
+                        {u"RIGHTSYMBOL"_s, u"Ft"_s},
+                        {u"EUROSZORZO"_s, 1}});
+        TransactionScope scope(db());
+        Statement line = db().prepare(
+            u"INSERT INTO SZLEVT (ID, SZAMLAAZO, CIKKNEV, MENNYISEG, EGYSEGAR, AFA, AFAAZO, ME) "
+            "VALUES (?, ?, ?, ?, ?, 27, 901, 'db')"_s);
+        for (int i = 0; i < lines; ++i)
+            line.execute({id * 10000 + i, id, u"Termék %1, hosszabb megnevezéssel"_s.arg(i + 1),
+                          1 + i % 7, 100.0 + i % 900});
+        scope.commit();
+    }
+};
+
+TEST_F(DeliveryNotePrintBench, HundredLinesToPdfAndThousandLinesPreview)
+{
+    insertNote(10, 1, 100);
+    insertNote(11, 2, 1000);
+    QTemporaryDir dir;
+    const double k = 300 / 25.4;
+    std::vector<double> pdf, pdfDirect, preview, previewDirect;
+    int pdfPages = 0, previewPages = 0;
+    DeliveryNotePrint(*m_report).writePdf(10, false, dir.filePath(u"warm.pdf"_s));
+    for (int run = 0; run < s_runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        DeliveryNotePrint(*m_report).writePdf(10, false, dir.filePath(u"note.pdf"_s));
+        pdf.push_back(timer.nsecsElapsed() / 1e6);
+
+        const PreparedReport built = DeliveryNotePrint(*m_report).preview(10, false, false);
+        pdfPages = int(built.pages.size());
+        timer.restart();
+        {
+            QPdfWriter writer(dir.filePath(u"direct.pdf"_s));
+            writer.setResolution(300);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            QPainter painter(&writer);
+            for (int page = 0; page < built.pages.size(); ++page) {
+                if (page > 0)
+                    writer.newPage();
+                drawStrings(painter, built.pages[page], k);
+            }
+        }
+        pdfDirect.push_back(timer.nsecsElapsed() / 1e6);
+
+        QSize pageSize;
+        timer.restart();
+        {
+            TPrintPreviewForm window;
+            window.InitialPreview(0, true, true,
+                                  [this](bool bilingual, int) {
+                                      return DeliveryNotePrint(*m_report).preview(11, false,
+                                                                                  bilingual);
+                                  },
+                                  false);
+            window.ShowReport(window.Generate(false, 0));
+            QApplication::processEvents();
+            preview.push_back(timer.nsecsElapsed() / 1e6);
+            previewPages = window.MaxPageCount();
+            const QLabel *image = window.findChild<QLabel *>(u"PageImage"_s);
+            ASSERT_NE(image, nullptr);
+            ASSERT_FALSE(image->pixmap().isNull());
+            pageSize = image->pixmap().size();
+        }
+
+        const PreparedReport long_ = DeliveryNotePrint(*m_report).preview(11, false, false);
+        timer.restart();
+        {
+            QPixmap pixmap(pageSize);
+            pixmap.fill(Qt::white);
+            QPainter painter(&pixmap);
+            drawStrings(painter, long_.pages.first(), pageSize.width() / 210.0);
+        }
+        previewDirect.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("100-line note: %d pages; 1,000-line note: %d pages\n", pdfPages, previewPages);
+    report("100-line delivery note to PDF", pdf, pdfDirect);
+    report("1,000-line note, preview page 1", preview, previewDirect);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc > 1)
+        s_runs = std::max(1, std::atoi(argv[1]));
+    return RUN_ALL_TESTS();
+}

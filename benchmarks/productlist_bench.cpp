@@ -1,0 +1,158 @@
+// The products page over 100,000 products (each with its default-language name), beside the direct
+// form of the same work, in one run, interleaved:
+//   filter change: the page's refresh after a filter changes (TWSDataForm::RefreshProductListQuery,
+//                  which TProductListFrame::RefreshList calls: the statement rebuilt from the
+//                  settings, the list reopened, ordered and positioned) until its first row is
+//                  current, beside the same statement text run through a bare cursor reading its
+//                  first 40 rows (a grid's first screen) and reading all of them;
+//   batch price:   ProductPriceBatch::apply (the batch price window's work) raising every product's
+//                  list price by 10 %, beside one UPDATE PRODUCT SET LISTPRICE=LISTPRICE*1.1 over
+//                  the same rows in one transaction.
+// The filter alternates between all products and the goods only (PRODUCTTYPE=1, half of them).
+// Prints the median of each and the ratio. docs/PERFORMANCE.md has the figures.
+//   productlist_bench [runs]   (default 5)
+
+#include "tests/webshop/webshoptesting.h"
+
+#include "foundation/db/connection.h"
+#include "foundation/dataset/provider.h"
+#include "foundation/settings/installationkey.h"
+#include "foundation/settings/tconfig.h"
+#include "masterdata/products/productpricebatch.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Products = 100000;
+int s_runs = 5;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void report(const char *what, const char *directName, const std::vector<double> &program,
+            const std::vector<double> &direct)
+{
+    const double p = median(program);
+    const double d = median(direct);
+    std::printf("%-36s program %8.1f ms   %-14s %8.1f ms   ratio %.2fx   (%zu runs)\n", what, p,
+                directName, d, p / d, program.size());
+    std::fflush(stdout);
+}
+
+class ProductListBench : public WebshopTest
+{
+protected:
+    void SetUp() override
+    {
+        WebshopTest::SetUp();
+        if (HasFailure())
+            return;
+        m_key = InstallationKey::openOrCreate(folder() + u"/installation.key"_s);
+        m_config = std::make_unique<TConfig>(data().DataBase, 0, *m_key);
+        m_shell.currentConfig = m_config.get();
+        Connection &db = data().DataBase;
+        TransactionScope scope(db);
+        Statement product = db.prepare(
+            u"INSERT INTO PRODUCT (ID, LISTPRICE, PRODUCTTYPE, ACTIVEITEM, CURRENCYID, DISCOUNT, "
+            "STATUS, WSPRODUCT, ARTICLENR) VALUES (?, ?, ?, 1, 0, 0, 0, 0, ?)"_s);
+        Statement name = db.prepare(
+            u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', ?)"_s);
+        for (int i = 1; i <= Products; ++i) {
+            const int id = 1000000 + i;
+            product.execute({id, 100.0 + i % 5000, 1 + i % 2, u"C-%1"_s.arg(i)});
+            name.execute({id, u"Termék %1 %2"_s.arg((i * 7919) % Products).arg(i)});
+            m_ids.append(id);
+        }
+        scope.commit();
+    }
+
+    std::optional<InstallationKey> m_key;
+    std::unique_ptr<TConfig> m_config;
+    QList<int> m_ids;
+};
+
+TEST_F(ProductListBench, FilterChangeAndBatchPrice)
+{
+    Connection &db = data().DataBase;
+    TWSDataForm &w = ws();
+    DataSet &list = w.FilteredProductQ();
+    w.RefreshProductListQuery(true); // first open: statement prepared, caches warm
+    std::vector<double> page, first, all, batch, update;
+    for (int run = 0; run < s_runs; ++run) {
+        for (int filter : {1, 0}) {
+            m_config->SetProductListTypeFilter(filter);
+            QElapsedTimer timer;
+            timer.start();
+            w.RefreshProductListQuery(true);
+            const int shown = list.fieldByName(u"ID"_s).asInteger();
+            page.push_back(timer.nsecsElapsed() / 1e6);
+            ASSERT_NE(shown, 0);
+
+            const auto *query = dynamic_cast<const QueryProvider *>(list.provider());
+            ASSERT_NE(query, nullptr);
+            const QString sql = query->commandText();
+            const QVariantMap params = query->params();
+            timer.restart();
+            {
+                Cursor cursor = db.openCursor(sql, params);
+                for (int row = 0; row < 40 && cursor.next(); ++row) {
+                }
+            }
+            first.push_back(timer.nsecsElapsed() / 1e6);
+            timer.restart();
+            int rows = 0;
+            {
+                Cursor cursor = db.openCursor(sql, params);
+                while (cursor.next())
+                    ++rows;
+            }
+            all.push_back(timer.nsecsElapsed() / 1e6);
+            ASSERT_GE(rows, filter == 1 ? Products / 2 : Products);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        PriceBatchChange change;
+        change.percent = 10;
+        const int changed = ProductPriceBatch::apply(db, m_ids, change);
+        batch.push_back(timer.nsecsElapsed() / 1e6);
+        ASSERT_EQ(changed, Products);
+        timer.restart();
+        {
+            TransactionScope scope(db);
+            const int direct = db.execute(
+                u"UPDATE PRODUCT SET LISTPRICE=LISTPRICE*? WHERE ID>1000000"_s, {1.1});
+            scope.commit();
+            ASSERT_EQ(direct, Products);
+        }
+        update.push_back(timer.nsecsElapsed() / 1e6);
+        db.execute(u"UPDATE PRODUCT SET LISTPRICE=100+MOD(ID,5000) WHERE ID>1000000"_s);
+    }
+    report("filter change, first row current", "first 40 rows", page, first);
+    report("filter change, first row current", "all rows", page, all);
+    report("batch price +10% of 100,000", "one UPDATE", batch, update);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc > 1)
+        s_runs = std::max(1, std::atoi(argv[1]));
+    return RUN_ALL_TESTS();
+}
