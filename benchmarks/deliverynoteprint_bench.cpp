@@ -108,7 +108,7 @@ TEST_F(DeliveryNotePrintBench, HundredLinesToPdfAndThousandLinesPreview)
     insertNote(11, 2, 1000);
     QTemporaryDir dir;
     const double k = 300 / 25.4;
-    std::vector<double> pdf, pdfDirect, preview, previewDirect;
+    std::vector<double> pdf, pdfDirect, preview, previewDirect, buildOnly;
     int pdfPages = 0, previewPages = 0;
     DeliveryNotePrint(*m_report).writePdf(10, false, dir.filePath(u"warm.pdf"_s));
     for (int run = 0; run < s_runs; ++run) {
@@ -153,7 +153,10 @@ TEST_F(DeliveryNotePrintBench, HundredLinesToPdfAndThousandLinesPreview)
             pageSize = image->pixmap().size();
         }
 
+        // Where the preview's time goes: the same note loaded and built without the window.
+        timer.restart();
         const PreparedReport long_ = DeliveryNotePrint(*m_report).preview(11, false, false);
+        buildOnly.push_back(timer.nsecsElapsed() / 1e6);
         timer.restart();
         {
             QPixmap pixmap(pageSize);
@@ -166,6 +169,8 @@ TEST_F(DeliveryNotePrintBench, HundredLinesToPdfAndThousandLinesPreview)
     std::printf("100-line note: %d pages; 1,000-line note: %d pages\n", pdfPages, previewPages);
     report("100-line delivery note to PDF", pdf, pdfDirect);
     report("1,000-line note, preview page 1", preview, previewDirect);
+    std::printf("1,000-line note loaded and built without the window: %.1f ms (median)\n",
+                median(buildOnly));
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 //           refresh);
 //   direct: the same commands (TUserCommand, TCategoryCommand, the code-table commands,
 //           TProductCommand, TOrderCommand) made and run back to back with the same account,
-//           without the driver: no log, no stamps, no follow-up statements or list refreshes.
+//           without the driver: no log, no stamps, no follow-up statements or list refreshes;
+//           like the driver, the orders are followed by the incremental product download.
 // Both store what they download. The orders are removed before each run, so each run takes them
 // as new. Prints the median of each and the ratio. docs/PERFORMANCE.md has the figures.
 //   webshoprefresh_bench [runs]   (default 5)
@@ -151,6 +152,11 @@ protected:
         auto order = made<TOrderCommand>();
         ok(order->GetOrder(shop, 0), "order");
         ok(order->GetOrderStatus(shop), "status");
+        // The incremental product download that follows the orders (the stand-in answers it with
+        // the whole catalogue, as it ignores the date).
+        auto changed = made<TProductCommand>();
+        ok(changed->GetProduct(shop, u"2026.12.01 00:00:00"_s, false), "changed products");
+        ok(changed->GetDeliveryDeadline(shop), "deadline");
     }
 };
 
