@@ -10,7 +10,7 @@
 //                  the same rows in one transaction.
 // The filter alternates between all products and the goods only (PRODUCTTYPE=1, half of them).
 // Prints the median of each and the ratio. docs/PERFORMANCE.md has the figures.
-//   productlist_bench [runs]   (default 5)
+//   productlist_bench [runs] [batch]   (default 5; "batch": the price change only)
 
 #include "tests/webshop/webshoptesting.h"
 
@@ -36,6 +36,7 @@ namespace {
 
 constexpr int Products = 100000;
 int s_runs = 5;
+bool s_batchOnly = false;
 
 double median(std::vector<double> values)
 {
@@ -92,8 +93,11 @@ TEST_F(ProductListBench, FilterChangeAndBatchPrice)
     DataSet &list = w.FilteredProductQ();
     w.RefreshProductListQuery(true); // first open: statement prepared, caches warm
     std::vector<double> page, first, all, batch, update;
+    std::vector<double> chunked, prepared;
     for (int run = 0; run < s_runs; ++run) {
         for (int filter : {1, 0}) {
+            if (s_batchOnly)
+                break;
             m_config->SetProductListTypeFilter(filter);
             QElapsedTimer timer;
             timer.start();
@@ -140,10 +144,49 @@ TEST_F(ProductListBench, FilterChangeAndBatchPrice)
         }
         update.push_back(timer.nsecsElapsed() / 1e6);
         db.execute(u"UPDATE PRODUCT SET LISTPRICE=100+MOD(ID,5000) WHERE ID>1000000"_s);
+
+        // Where the batch's time goes: the same chunks of 500 ids as literal IN lists, the
+        // UPDATE alone (a statement made per chunk, as the batch does), and the same through one
+        // statement of 500 parameters prepared once.
+        timer.restart();
+        {
+            TransactionScope scope(db);
+            for (qsizetype from = 0; from < m_ids.size(); from += 500) {
+                QStringList ids;
+                for (qsizetype i = from; i < from + 500 && i < m_ids.size(); ++i)
+                    ids.append(QString::number(m_ids.at(i)));
+                db.execute(u"UPDATE PRODUCT SET LISTPRICE=LISTPRICE*? WHERE ID IN ("_s +
+                               ids.join(u',') + u')',
+                           {1.1});
+            }
+            scope.commit();
+        }
+        chunked.push_back(timer.nsecsElapsed() / 1e6);
+        db.execute(u"UPDATE PRODUCT SET LISTPRICE=100+MOD(ID,5000) WHERE ID>1000000"_s);
+        timer.restart();
+        {
+            TransactionScope scope(db);
+            QStringList marks(500, u"?"_s);
+            Statement update = db.prepare(u"UPDATE PRODUCT SET LISTPRICE=LISTPRICE*1.1 WHERE ID "
+                                          "IN ("_s + marks.join(u',') + u')');
+            for (qsizetype from = 0; from < m_ids.size(); from += 500) {
+                QVariantList ids;
+                for (qsizetype i = from; i < from + 500; ++i)
+                    ids.append(m_ids.value(i, 0));
+                update.execute(ids);
+            }
+            scope.commit();
+        }
+        prepared.push_back(timer.nsecsElapsed() / 1e6);
+        db.execute(u"UPDATE PRODUCT SET LISTPRICE=100+MOD(ID,5000) WHERE ID>1000000"_s);
     }
-    report("filter change, first row current", "first 40 rows", page, first);
-    report("filter change, first row current", "all rows", page, all);
+    if (!s_batchOnly) {
+        report("filter change, first row current", "first 40 rows", page, first);
+        report("filter change, first row current", "all rows", page, all);
+    }
     report("batch price +10% of 100,000", "one UPDATE", batch, update);
+    report("chunked UPDATEs alone", "one UPDATE", chunked, update);
+    report("chunks prepared once (500 ?)", "one UPDATE", prepared, update);
 }
 
 } // namespace
@@ -154,5 +197,6 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     if (argc > 1)
         s_runs = std::max(1, std::atoi(argv[1]));
+    s_batchOnly = argc > 2 && QByteArray(argv[2]) == "batch";
     return RUN_ALL_TESTS();
 }
