@@ -9,6 +9,8 @@
 // Prints the median of each and the ratio. docs/PERFORMANCE.md has the figures.
 //   deliverynoteprint_bench [runs]   (default 5)
 
+#include "benchmarks/benchratio.h"
+#include "benchmarks/reportstrings.h"
 #include "tests/printing/invoice/invoicetesting.h"
 
 #include "printing/documents/documentprint.h"
@@ -35,37 +37,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using BenchRatio::median;
+using BenchRatio::report;
+
 int s_runs = 5;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-void report(const char *what, const std::vector<double> &program, const std::vector<double> &direct)
-{
-    const double p = median(program);
-    const double d = median(direct);
-    std::printf("%-34s program %8.1f ms   direct %8.1f ms   ratio %.2fx   (%zu runs)\n", what, p, d,
-                p / d, program.size());
-    std::fflush(stdout);
-}
-
-// The text objects of the pages drawn by QPainter at the resolution given (dots per mm).
-void drawStrings(QPainter &painter, const PreparedPage &page, double k)
-{
-    for (const ReportObject &object : page.objects) {
-        if (object.kind != ObjectKind::Text || object.text.isEmpty())
-            continue;
-        QFont font(object.fontFamily);
-        font.setPixelSize(qMax(1, qRound(object.fontSize * 25.4 / 72 * k)));
-        painter.setFont(font);
-        const QRectF r(object.rect.x() * k, object.rect.y() * k, object.rect.width() * k,
-                       object.rect.height() * k);
-        painter.drawText(r, object.alignment | Qt::TextWordWrap, plainReportText(object.text));
-    }
-}
 
 class DeliveryNotePrintBench : public InvoicePrintTest
 {
@@ -128,7 +103,7 @@ TEST_F(DeliveryNotePrintBench, HundredLinesToPdfAndThousandLinesPreview)
             for (int page = 0; page < built.pages.size(); ++page) {
                 if (page > 0)
                     writer.newPage();
-                drawStrings(painter, built.pages[page], k);
+                drawReportStrings(painter, built.pages[page], k);
             }
         }
         pdfDirect.push_back(timer.nsecsElapsed() / 1e6);
@@ -162,7 +137,7 @@ TEST_F(DeliveryNotePrintBench, HundredLinesToPdfAndThousandLinesPreview)
             QPixmap pixmap(pageSize);
             pixmap.fill(Qt::white);
             QPainter painter(&pixmap);
-            drawStrings(painter, long_.pages.first(), pageSize.width() / 210.0);
+            drawReportStrings(painter, long_.pages.first(), pageSize.width() / 210.0);
         }
         previewDirect.push_back(timer.nsecsElapsed() / 1e6);
     }
@@ -180,7 +155,6 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    if (argc > 1)
-        s_runs = std::max(1, std::atoi(argv[1]));
+    s_runs = BenchRatio::runsFromArguments(argc, argv, s_runs);
     return RUN_ALL_TESTS();
 }

@@ -12,6 +12,7 @@
 // Prints the median of each and the ratio. docs/PERFORMANCE.md has the figures.
 //   productlist_bench [runs] [batch]   (default 5; "batch": the price change only)
 
+#include "benchmarks/benchratio.h"
 #include "tests/webshop/webshoptesting.h"
 
 #include "foundation/db/connection.h"
@@ -34,25 +35,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using BenchRatio::median;
+using BenchRatio::report;
+
 constexpr int Products = 100000;
 int s_runs = 5;
 bool s_batchOnly = false;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-void report(const char *what, const char *directName, const std::vector<double> &program,
-            const std::vector<double> &direct)
-{
-    const double p = median(program);
-    const double d = median(direct);
-    std::printf("%-36s program %8.1f ms   %-14s %8.1f ms   ratio %.2fx   (%zu runs)\n", what, p,
-                directName, d, p / d, program.size());
-    std::fflush(stdout);
-}
 
 class ProductListBench : public WebshopTest
 {
@@ -181,12 +169,12 @@ TEST_F(ProductListBench, FilterChangeAndBatchPrice)
         db.execute(u"UPDATE PRODUCT SET LISTPRICE=100+MOD(ID,5000) WHERE ID>1000000"_s);
     }
     if (!s_batchOnly) {
-        report("filter change, first row current", "first 40 rows", page, first);
-        report("filter change, first row current", "all rows", page, all);
+        report("filter change, first row current", page, first, "first 40 rows");
+        report("filter change, first row current", page, all, "all rows");
     }
-    report("batch price +10% of 100,000", "one UPDATE", batch, update);
-    report("chunked UPDATEs alone", "one UPDATE", chunked, update);
-    report("chunks prepared once (500 ?)", "one UPDATE", prepared, update);
+    report("batch price +10% of 100,000", batch, update, "one UPDATE");
+    report("chunked UPDATEs alone", chunked, update, "one UPDATE");
+    report("chunks prepared once (500 ?)", prepared, update, "one UPDATE");
 }
 
 } // namespace
@@ -195,8 +183,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    if (argc > 1)
-        s_runs = std::max(1, std::atoi(argv[1]));
+    s_runs = BenchRatio::runsFromArguments(argc, argv, s_runs);
     s_batchOnly = argc > 2 && QByteArray(argv[2]) == "batch";
     return RUN_ALL_TESTS();
 }

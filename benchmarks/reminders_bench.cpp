@@ -9,6 +9,7 @@
 // Prints the median time per message of each and the ratio. docs/PERFORMANCE.md has the figures.
 //   reminders_bench [runs]   (default 5)
 
+#include "benchmarks/benchratio.h"
 #include "invoice/register/paymentreminders.h"
 
 #include "data/datamodule/tdataform.h"
@@ -32,15 +33,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using BenchRatio::median;
+using BenchRatio::report;
+
 constexpr int Customers = 100;
 constexpr int PerCustomer = 5;
 int s_runs = 5;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 const LetterEmailTexts Texts{u"Nincs e-mail-cím: %s"_s, u"Hibás e-mail-cím: %s (%s)"_s,
                              u"Ismeretlen helyettesítő: %s"_s, u"Elküldve, de nincs rögzítve: %s"_s};
@@ -178,11 +176,7 @@ TEST_F(RemindersBench, GroupedRunOverFiveHundredInvoices)
                              .toInt();
     std::printf("reminders recorded: %d (%d runs of %d)\n", recorded, s_runs,
                 Customers * PerCustomer);
-    const double p = median(program);
-    const double d = median(direct);
-    std::printf("grouped reminder, per message      program %8.2f ms   direct %8.2f ms   ratio "
-                "%.2fx   (%zu runs of %d messages)\n",
-                p, d, p / d, program.size(), Customers);
+    report("grouped reminder, per message", program, direct);
 }
 
 } // namespace
@@ -191,7 +185,6 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    if (argc > 1)
-        s_runs = std::max(1, std::atoi(argv[1]));
+    s_runs = BenchRatio::runsFromArguments(argc, argv, s_runs);
     return RUN_ALL_TESTS();
 }

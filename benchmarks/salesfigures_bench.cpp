@@ -9,6 +9,8 @@
 // Prints the median of each and the ratio. docs/PERFORMANCE.md has the figures.
 //   salesfigures_bench [runs]   (default 5)
 
+#include "benchmarks/benchratio.h"
+#include "benchmarks/reportstrings.h"
 #include "invoice/register/statistics/statistics.h"
 #include "printing/engine/reportoutput.h"
 #include "printing/engine/textmeasure.h"
@@ -36,24 +38,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using BenchRatio::median;
+using BenchRatio::report;
+
 constexpr int Invoices = 100000;
 constexpr int ListRows = 10000;
 int s_runs = 5;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-void report(const char *what, const std::vector<double> &program, const std::vector<double> &direct)
-{
-    const double p = median(program);
-    const double d = median(direct);
-    std::printf("%-34s program %8.1f ms   direct %8.1f ms   ratio %.2fx   (%zu runs)\n", what, p, d,
-                p / d, program.size());
-    std::fflush(stdout);
-}
 
 class SalesFiguresBench : public SalesDatabaseTest
 {
@@ -210,17 +200,7 @@ TEST(SalesListPrintBench, TenThousandRowsToPdf)
             for (int page = 0; page < prepared.pages.size(); ++page) {
                 if (page > 0)
                     writer.newPage();
-                for (const ReportObject &object : prepared.pages[page].objects) {
-                    if (object.kind != ObjectKind::Text || object.text.isEmpty())
-                        continue;
-                    QFont font(object.fontFamily);
-                    font.setPixelSize(qMax(1, qRound(object.fontSize * 25.4 / 72 * k)));
-                    painter.setFont(font);
-                    const QRectF r(object.rect.x() * k, object.rect.y() * k,
-                                   object.rect.width() * k, object.rect.height() * k);
-                    painter.drawText(r, object.alignment | Qt::TextWordWrap,
-                                     plainReportText(object.text));
-                }
+                drawReportStrings(painter, prepared.pages[page], k);
             }
         }
         direct.push_back(timer.nsecsElapsed() / 1e6);
@@ -236,7 +216,6 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    if (argc > 1)
-        s_runs = std::max(1, std::atoi(argv[1]));
+    s_runs = BenchRatio::runsFromArguments(argc, argv, s_runs);
     return RUN_ALL_TESTS();
 }

@@ -13,6 +13,7 @@
 // as new. Prints the median of each and the ratio. docs/PERFORMANCE.md has the figures.
 //   webshoprefresh_bench [runs]   (default 5)
 
+#include "benchmarks/benchratio.h"
 #include "tests/webshop/refresh/refreshtesting.h"
 
 #include "foundation/db/connection.h"
@@ -37,15 +38,12 @@ using Table = WebshopTestService::Table;
 
 namespace {
 
+using BenchRatio::median;
+using BenchRatio::report;
+
 constexpr int Products = 10000;
 constexpr int Orders = 1000;
 int s_runs = 5;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 class WebshopRefreshBench : public RefreshTest
 {
@@ -184,11 +182,7 @@ TEST_F(WebshopRefreshBench, FullRefreshAndOrders)
     }
     std::printf("products stored: %d, orders stored: %d\n",
                 count(u"SELECT COUNT(*) FROM PRODUCT WHERE WEBID>0"_s), ordersStored);
-    const double p = median(program);
-    const double d = median(bare);
-    std::printf("full refresh + orders             driver %8.1f ms   direct %8.1f ms   ratio "
-                "%.2fx   (%zu runs)\n",
-                p, d, p / d, program.size());
+    report("full refresh + 1,000 orders", program, bare);
 }
 
 } // namespace
@@ -197,7 +191,6 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    if (argc > 1)
-        s_runs = std::max(1, std::atoi(argv[1]));
+    s_runs = BenchRatio::runsFromArguments(argc, argv, s_runs);
     return RUN_ALL_TESTS();
 }
