@@ -2,6 +2,7 @@
 // writing the PDF, against QPdfWriter drawing the same strings at the same places directly.
 // docs/PERFORMANCE.md has the figures.
 
+#include "benchmarks/reportstrings.h"
 #include "printing/engine/reportoutput.h"
 #include "printing/engine/textmeasure.h"
 #include "printing/invoice/treportform.h"
@@ -102,17 +103,7 @@ void BM_DirectToPdf(benchmark::State &state)
         for (int page = 0; page < report.pages.size(); ++page) {
             if (page > 0)
                 writer.newPage();
-            for (const ReportObject &object : report.pages[page].objects) {
-                if (object.kind != ObjectKind::Text || object.text.isEmpty())
-                    continue;
-                QFont font(object.fontFamily);
-                font.setPixelSize(qMax(1, qRound(object.fontSize * 25.4 / 72 * k)));
-                painter.setFont(font);
-                const QRectF r(object.rect.x() * k, object.rect.y() * k, object.rect.width() * k,
-                               object.rect.height() * k);
-                painter.drawText(r, object.alignment | Qt::TextWordWrap,
-                                 plainReportText(object.text));
-            }
+            drawReportStrings(painter, report.pages[page], k);
         }
     }
 }
