@@ -1,7 +1,10 @@
 #pragma once
 
 // What the benchmarks that time the program beside a direct form share: the median of the runs,
-// the line that prints both and their ratio, and the run count from the command line.
+// the line that prints both and their ratio, and their main (a google-test program whose first
+// argument is the number of runs).
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,10 +31,16 @@ inline void report(const char *what, const std::vector<double> &program,
     std::fflush(stdout);
 }
 
-// The first argument, when given: the number of runs (at least one).
-inline int runsFromArguments(int argc, char **argv, int fallback)
+// Makes the application (QCoreApplication, QGuiApplication or QApplication), takes the number
+// of runs from the first argument when given (at least one) and runs the program's tests.
+template <class Application>
+int run(int argc, char **argv, int &runs)
 {
-    return argc > 1 ? std::max(1, std::atoi(argv[1])) : fallback;
+    Application application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc > 1)
+        runs = std::max(1, std::atoi(argv[1]));
+    return RUN_ALL_TESTS();
 }
 
 } // namespace BenchRatio

@@ -153,8 +153,5 @@ TEST_F(DeliveryNotePrintBench, HundredLinesToPdfAndThousandLinesPreview)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    s_runs = BenchRatio::runsFromArguments(argc, argv, s_runs);
-    return RUN_ALL_TESTS();
+    return BenchRatio::run<QApplication>(argc, argv, s_runs);
 }

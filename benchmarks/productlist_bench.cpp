@@ -181,9 +181,6 @@ TEST_F(ProductListBench, FilterChangeAndBatchPrice)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    s_runs = BenchRatio::runsFromArguments(argc, argv, s_runs);
     s_batchOnly = argc > 2 && QByteArray(argv[2]) == "batch";
-    return RUN_ALL_TESTS();
+    return BenchRatio::run<QCoreApplication>(argc, argv, s_runs);
 }

@@ -214,8 +214,5 @@ TEST(SalesListPrintBench, TenThousandRowsToPdf)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    s_runs = BenchRatio::runsFromArguments(argc, argv, s_runs);
-    return RUN_ALL_TESTS();
+    return BenchRatio::run<QGuiApplication>(argc, argv, s_runs);
 }

@@ -170,8 +170,5 @@ TEST_F(WebshopRefreshBench, FullRefreshAndOrders)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    s_runs = BenchRatio::runsFromArguments(argc, argv, s_runs);
-    return RUN_ALL_TESTS();
+    return BenchRatio::run<QCoreApplication>(argc, argv, s_runs);
 }
