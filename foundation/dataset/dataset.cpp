@@ -167,6 +167,10 @@ DataSet::DataSet()
 
 DataSet::~DataSet()
 {
+    const std::vector<DataLink *> links = d->links;
+    d->links.clear();
+    for (DataLink *link : links)
+        link->dataSetDestroyed();
     if (d->store) {
         auto &cursors = d->store->cursors;
         cursors.erase(std::remove(cursors.begin(), cursors.end(), d.get()), cursors.end());

@@ -185,6 +185,9 @@ public:
     virtual void editingChanged(DataSetState state) { Q_UNUSED(state) }
     // Before a post: controls write back what the user typed.
     virtual void updateData() {}
+    // The dataset is being destroyed: the link must not reach it any more (a window that
+    // outlives its dataset, as at the end of the program, lets go of it here).
+    virtual void dataSetDestroyed() {}
 };
 
 // An in-memory table with a cursor: the stand-in for the client datasets and memory tables.

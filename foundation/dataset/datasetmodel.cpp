@@ -14,7 +14,17 @@ DataSetModel::DataSetModel(DataSet &dataSet, QObject *parent)
 
 DataSetModel::~DataSetModel()
 {
-    m_dataSet.removeLink(this);
+    if (!m_dataSetGone)
+        m_dataSet.removeLink(this);
+}
+
+void DataSetModel::dataSetDestroyed()
+{
+    beginResetModel();
+    m_dataSetGone = true;
+    m_effectiveColumns.clear();
+    m_rowCount = 0;
+    endResetModel();
 }
 
 void DataSetModel::setColumns(const QList<GridColumn> &columns)
@@ -45,7 +55,7 @@ int DataSetModel::currentRow() const
 
 void DataSetModel::setCurrentRow(int row)
 {
-    if (!m_dataSet.isActive() || row < 0 || row >= m_rowCount || row == cursorRow())
+    if (m_dataSetGone || !m_dataSet.isActive() || row < 0 || row >= m_rowCount || row == cursorRow())
         return;
     m_dataSet.setRecNo(row + 1);
 }
@@ -110,7 +120,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
 
 bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::EditRole || !m_dataSet.isActive() || !isCell(index) ||
+    if (role != Qt::EditRole || m_dataSetGone || !m_dataSet.isActive() || !isCell(index) ||
         !(flags(index) & Qt::ItemIsEditable))
         return false;
     Field *field = fieldAt(index.column());
@@ -174,7 +184,7 @@ void DataSetModel::dataSetChanged()
 
 bool DataSetModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && !m_fetchFailed && m_dataSet.canFetchMore() &&
+    return !parent.isValid() && !m_dataSetGone && !m_fetchFailed && m_dataSet.canFetchMore() &&
            !m_dataSet.rowsWaitBefore();
 }
 
@@ -270,6 +280,8 @@ void DataSetModel::editingChanged(DataSetState state)
 
 void DataSetModel::rebuild()
 {
+    if (m_dataSetGone)
+        return;
     beginResetModel();
     m_effectiveColumns.clear();
     if (!m_columns.isEmpty()) {

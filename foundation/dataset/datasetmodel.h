@@ -32,6 +32,8 @@ public:
     ~DataSetModel() override;
 
     DataSet &dataSet() const { return m_dataSet; }
+    // False once the dataset was destroyed: the model is empty then and reads nothing.
+    bool hasDataSet() const { return !m_dataSetGone; }
 
     // Empty: every visible field in order.
     void setColumns(const QList<GridColumn> &columns);
@@ -65,6 +67,7 @@ Q_SIGNALS:
 
 private:
     void activeChanged(bool active) override;
+    void dataSetDestroyed() override;
     void dataSetChanged() override;
     void rowsAppended() override;
     void rowsPrepended(int count) override;
@@ -80,6 +83,7 @@ private:
     void rowChanged(int row);
 
     DataSet &m_dataSet;
+    bool m_dataSetGone = false;
     QList<GridColumn> m_columns;
     QList<GridColumn> m_effectiveColumns;
     std::vector<int> m_fieldIndexes; // per effective column; -1 when the dataset lacks the field

@@ -251,7 +251,8 @@ void TKvDBGridXE::setDataSet(DataSet *dataSet)
     if (dataSet == this->dataSet())
         return;
     if (m_model) {
-        m_model->dataSet().removeLink(m_link.get());
+        if (m_model->hasDataSet())
+            m_model->dataSet().removeLink(m_link.get());
         QTableView::setModel(nullptr);
         m_model.reset();
     }
@@ -300,7 +301,7 @@ void TKvDBGridXE::setDataSet(DataSet *dataSet)
 
 DataSet *TKvDBGridXE::dataSet() const
 {
-    return m_model ? &m_model->dataSet() : nullptr;
+    return m_model && m_model->hasDataSet() ? &m_model->dataSet() : nullptr;
 }
 
 void TKvDBGridXE::setColumns(const QList<GridColumn> &columns)

@@ -93,7 +93,10 @@ TCustomerEditForm::TCustomerEditForm(const CustomerPageServices &services, QWidg
 {
     buildUi();
     // The captions follow the language: a change of it sets them again.
-    Provider()->setOnNeedSet([this](QObject *) { m_texts.apply(*Provider()); });
+    Provider()->setOnNeedSet([this](QObject *) {
+        m_texts.apply(*Provider());
+        fillAddressDownloadMenu();
+    });
     m_texts.apply(*Provider());
 }
 

@@ -34,8 +34,8 @@ QList<QString *> downloadFields(CustomerAddressDownload &f)
 
 void TCustomerEditForm::buildAddressDownload(QWidget *taxPanel)
 {
-    ui.BuAddressDownload = new QPushButton(
-        TextOr(Provider(), u"AddressDownloadShortCaption"_s, u"Address"_s), taxPanel);
+    ui.BuAddressDownload = new QPushButton(taxPanel);
+    m_texts.caption(ui.BuAddressDownload, u"AddressDownloadShortCaption"_s);
     ui.BuAddressDownload->setObjectName(u"BuAddressDownload"_s);
     ui.BuAddressDownload->setGeometry(458, 32, 56, 24);
     ui.BuAddressDownload->setAutoDefault(false);

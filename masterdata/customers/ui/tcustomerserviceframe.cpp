@@ -105,14 +105,19 @@ void TCustomerServiceFrame::buildUi()
         GridColumn{u"CUSTOMERGROUPID"_s, u"( )"_s, 3},
     });
     // The titles of the columns the page names itself.
-    for (const auto &[column, key] : {std::pair{3, u"TaxPayerShortCaption"_s},
-                                      std::pair{4, u"TaxNumberOrIdShortCaption"_s},
-                                      std::pair{6, u"CodeCaption"_s}}) {
-        m_texts.text(ui.DbgCustomerList, key, [grid = ui.DbgCustomerList, column](const QString &title) {
-            QList<GridColumn> columns = grid->columns();
-            columns[column].title = title;
-            grid->setColumns(columns);
-        });
+    // Found by their fields: the webshop's column may stand before them.
+    for (const auto &[fieldName, key] : {std::pair{u"TAXPAYERTYPE"_s, u"TaxPayerShortCaption"_s},
+                                         std::pair{u"TAXNR"_s, u"TaxNumberOrIdShortCaption"_s},
+                                         std::pair{u"COUNTRYCODE"_s, u"CodeCaption"_s}}) {
+        m_texts.text(ui.DbgCustomerList, key,
+                     [grid = ui.DbgCustomerList, fieldName](const QString &title) {
+                         QList<GridColumn> columns = grid->columns();
+                         for (GridColumn &column : columns) {
+                             if (column.fieldName == fieldName)
+                                 column.title = title;
+                         }
+                         grid->setColumns(columns);
+                     });
     }
     ui.DbgCustomerList->setStrechedColumnIndex(2);
     ui.DbgCustomerList->setDataSet(&m_services.ws.CustomerT());

@@ -17,6 +17,9 @@
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QUrl>
+#include <QTimer>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -283,6 +286,18 @@ TEST_F(UtilsPageTest, TheExportButtonsWriteThroughThePagesThatOwnTheData)
         auto *export_ = page.findChild<QPushButton *>(button);
         ASSERT_NE(export_, nullptr);
         EXPECT_TRUE(export_->isEnabled());
+        // The customer list's export opens its export window first: its own export button.
+        QTimer exportWindow;
+        exportWindow.setSingleShot(true);
+        QObject::connect(&exportWindow, &QTimer::timeout, [] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                if (auto *write = modal->findChild<QPushButton *>(u"BuExport"_s))
+                    write->click();
+                if (QApplication::activeModalWidget() == modal)
+                    static_cast<QDialog *>(modal)->reject();
+            }
+        });
+        exportWindow.start(0);
         export_->click();
     }
 
