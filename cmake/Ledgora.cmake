@@ -78,11 +78,47 @@ function(ledgora_automoc name)
     set_target_properties(${name} PROPERTIES AUTOMOC OFF)
 endfunction()
 
+# Library groups. The libraries of one work area (the first folder below the checkout) are
+# compiled together, those with windows (a "ui" folder or a name ending in _ui) apart from the
+# others: each library stays a target of its own, with its dependencies, resources and moc step,
+# but its sources are compiled in the batches of its group's library, which every member links.
+# Most libraries have fewer sources than a batch, and each batch reads the Qt headers once: a
+# library per batch paid that reading for a few sources. The group links what its members link,
+# so a program that links one member gets what the group's batches need. Off: each library
+# compiles its own sources (in batches of its own when LEDGORA_UNITY_BUILD is on).
+option(LEDGORA_LIBRARY_GROUPS "Compile the libraries of each work area together" ON)
+
 # ledgora_library(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
 function(ledgora_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
-    ledgora_unity_sources(${name} sources ${ARG_SOURCES})
-    add_library(${name} STATIC ${sources})
+    if(LEDGORA_LIBRARY_GROUPS AND LEDGORA_UNITY_BUILD)
+        file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+        string(REGEX REPLACE "/.*$" "" area "${relative}")
+        if(relative MATCHES "(^|/)ui(/|$)" OR name MATCHES "_ui$")
+            set(group ${area}_ui_group)
+        else()
+            set(group ${area}_group)
+        endif()
+        set(kept)
+        set(compiled)
+        foreach(source IN LISTS ARG_SOURCES)
+            get_filename_component(path "${source}" ABSOLUTE)
+            list(APPEND kept "${source}")
+            if(path MATCHES "\\.cpp$")
+                set_source_files_properties("${source}" PROPERTIES HEADER_FILE_ONLY ON)
+                list(APPEND compiled "${path}")
+            endif()
+        endforeach()
+        add_library(${name} STATIC ${kept})
+        set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
+        set_property(GLOBAL APPEND PROPERTY LEDGORA_LIBRARY_GROUP_NAMES ${group})
+        set_property(GLOBAL APPEND PROPERTY LEDGORA_LIBRARY_GROUP_${group}_MEMBERS ${name})
+        set_property(GLOBAL APPEND PROPERTY LEDGORA_LIBRARY_GROUP_${group}_SOURCES ${compiled})
+        target_link_libraries(${name} PUBLIC ${group})
+    else()
+        ledgora_unity_sources(${name} sources ${ARG_SOURCES})
+        add_library(${name} STATIC ${sources})
+    endif()
     ledgora_automoc(${name} ${ARG_SOURCES})
     # The tests' own support libraries (fixtures, stand-in servers) compile like the test
     # programs, without optimisation.
@@ -92,6 +128,33 @@ function(ledgora_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     ledgora_target_defaults(${name})
+endfunction()
+
+# ledgora_library_groups(): makes the groups' libraries; called once, after every folder was read.
+# A group's batches compile with what each member's own sources would compile with (read through
+# generator expressions, so that what was added to a member after its ledgora_library call and the
+# imported targets of the member's folder count), and the group links its members, so that a
+# program linking one member gets everything the group's batches use.
+function(ledgora_library_groups)
+    get_property(groups GLOBAL PROPERTY LEDGORA_LIBRARY_GROUP_NAMES)
+    list(REMOVE_DUPLICATES groups)
+    foreach(group IN LISTS groups)
+        get_property(members GLOBAL PROPERTY LEDGORA_LIBRARY_GROUP_${group}_MEMBERS)
+        get_property(sources GLOBAL PROPERTY LEDGORA_LIBRARY_GROUP_${group}_SOURCES)
+        ledgora_unity_sources(${group} batches ${sources})
+        add_library(${group} STATIC ${batches})
+        # The members run moc over their sources.
+        set_target_properties(${group} PROPERTIES AUTOMOC OFF)
+        foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+            set(values)
+            foreach(member IN LISTS members)
+                list(APPEND values "$<TARGET_PROPERTY:${member},${property}>")
+            endforeach()
+            list(JOIN values ";" joined)
+            set_property(TARGET ${group} PROPERTY ${property} "$<REMOVE_DUPLICATES:${joined}>")
+        endforeach()
+        target_link_libraries(${group} PRIVATE ${members})
+    endforeach()
 endfunction()
 
 function(ledgora_target_defaults name)

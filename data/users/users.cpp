@@ -1,4 +1,5 @@
 #include "data/users/users.h"
+#include "data/users/userlog.h"
 
 #include "data/users/builtinadministrator.h"
 #include "data/users/userclock.h"
@@ -19,8 +20,6 @@ namespace {
 const QString EventSource = u"Korvana Invoice 12.2.00"_s;
 
 // USERLOG columns.
-constexpr int LogUserNameLength = 32;
-constexpr int LogTextLength = 255;
 
 bool isBlank(QChar ch)
 {
@@ -292,14 +291,13 @@ void Users::AddUserLogRecord(int userId, const QString &userName, const QString 
     // The columns reject an over-long value instead of cutting it, and the row would be lost.
     executeQuietly(
         u"INSERT INTO USERLOG (USERID, USERNAME, LOGDATE, LOGTEXT) VALUES (?, ?, ?, ?)"_s,
-        {userId, cleanUserName(userName).left(LogUserNameLength), nowToTheSecond(),
-         logText.left(LogTextLength)});
+        {userId, cleanUserName(userName).left(UserLogColumns::UserNameLength), nowToTheSecond(),
+         logText.left(UserLogColumns::TextLength)});
 }
 
 bool IsCurrentPassword(Connection &db, int userId, const QString &password)
 {
-    const QVariant stored =
-        db.scalar(u"SELECT USERPASSWORD FROM USERLIST WHERE ID=?"_s, {userId});
+    const QVariant stored = db.scalar(u"SELECT USERPASSWORD FROM USERLIST WHERE ID=?"_s, {userId});
     return stored.isValid() && stored.toString().trimmed() == GetMD5HashString(password);
 }
 

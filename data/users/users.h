@@ -90,8 +90,13 @@ public:
     void LoginUser(int userId);
     void LogoutUser(int userId);
 
-    // 0 accepted, 1 no such user name, 2 wrong password, 3 the account is marked as logged in
-    // somewhere (normal mode, non-administrators only). password is the digest.
+    // The answers of CheckUser and CheckLogin.
+    static constexpr int Accepted = 0;
+    static constexpr int NoSuchUser = 1;
+    static constexpr int WrongPassword = 2;
+    static constexpr int LoggedInElsewhere = 3; // normal mode, non-administrators only
+
+    // One of the answers above; password is the digest.
     int CheckUser(const QString &userName, const QString &password, int &userId, QString &loginTo,
                   bool oldMode);
     // The login's check: the answers of CheckUser in its normal mode, and on 0 the account as

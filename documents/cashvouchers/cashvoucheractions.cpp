@@ -2,6 +2,7 @@
 #include "cashvoucherrules.h"
 #include "cashvoucherseries.h"
 
+#include "data/users/userlog.h"
 #include "data/users/users.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/sqlliteral.h"
@@ -13,21 +14,11 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// USERLOG's columns reject over-long values instead of cutting them.
-constexpr int LogUserNameLength = 32;
-constexpr int LogTextLength = 255;
-
-} // namespace
-
 void writeCashVoucherLog(Connection &db, const TLoginedUserData &user, const QString &text)
 {
     if (user.UserId == -1)
         return;
-    db.execute(u"INSERT INTO USERLOG (USERID, USERNAME, LOGDATE, LOGTEXT) VALUES (?, ?, ?, ?)"_s,
-               {user.UserId, user.UserName.left(LogUserNameLength), QDateTime::currentDateTime(),
-                text.left(LogTextLength)});
+    writeUserLog(db, user.UserId, user.UserName, text);
 }
 
 CashVoucherActions::CashVoucherActions(Connection &db, const CashVoucherKind &kind,

@@ -3,6 +3,7 @@
 #include "documentnumbering.h"
 #include "documenttransactionparts.h"
 
+#include "data/users/userlog.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
 #include "foundation/db/tablecolumns.h"
@@ -12,9 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int LogUserNameLength = 32;
-constexpr int LogTextLength = 255;
 
 // A statement that did not touch exactly the rows it must: the draft or the stored document
 // changed under the close, so nothing is stored.
@@ -248,10 +246,7 @@ DocumentCloseStored DocumentCloseTransaction::closeOnce(int draftId,
             setup.logCaption + u" ( "_s +
             DocumentNumbering::numberText({}, stored.number.Sorszam, stored.number.Utotag) +
             u" )"_s;
-        m_db.execute(
-            u"INSERT INTO USERLOG (USERID, USERNAME, LOGDATE, LOGTEXT) VALUES (?, ?, ?, ?)"_s,
-            {setup.userId, setup.userName.left(LogUserNameLength), QDateTime::currentDateTime(),
-             logText.left(LogTextLength)});
+        writeUserLog(m_db, setup.userId, setup.userName, logText);
     }
     step(u"log"_s);
 

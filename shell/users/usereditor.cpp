@@ -15,9 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Users::CheckUser's answer when no user bears the name.
-constexpr int NoSuchUser = 1;
-
 const QString SignatureKeyColumn = u"USERLIST.QUILMO_SIGNATUREKEY"_s;
 const QString ExchangeKeyColumn = u"USERLIST.QUILMO_EXCHANGEKEY"_s;
 
@@ -108,7 +105,7 @@ std::optional<BalloonMessage> UserEditor::ValidateNewUser(const QString &userNam
     int userId = 0;
     QString loginTo;
     if (m_users.CheckUser(userName, GetMD5HashString(password), userId, loginTo, false) !=
-        NoSuchUser) {
+        Users::NoSuchUser) {
         return PasswordRules::warning(u"EdUsername"_s, u"A beírt felhasználónév már létezik!"_s,
                                       m_texts);
     }
