@@ -7,6 +7,7 @@
 
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/tdataform.h"
+#include "data/users/users.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
 #include "foundation/settings/tconfig.h"

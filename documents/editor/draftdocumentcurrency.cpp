@@ -2,6 +2,7 @@
 // rate line of the document, and a factor typed for one document.
 #include "draftdocumenteditor.h"
 
+#include "data/datamodule/fieldreaders.h"
 #include "documentpageparts.h"
 
 #include "data/datamodule/currencydata.h"
@@ -15,15 +16,6 @@
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-double floatOf(const DataSet &set, const QString &field)
-{
-    return set.fieldByName(field).asFloat();
-}
-
-} // namespace
 
 QString DraftDocumentEditor::rateCaption() const
 {
@@ -42,7 +34,7 @@ QString DraftDocumentEditor::rateText() const
 {
     if (!draftOpen())
         return {};
-    const double factor = floatOf(header(), u"EUROSZORZO"_s);
+    const double factor = fieldFloat(header(), u"EUROSZORZO"_s);
     return factor > 0 ? KvFormatFloat(u"0.####"_s, 4, 1 / factor, NumberFormat()) : QString();
 }
 
@@ -79,7 +71,7 @@ bool DraftDocumentEditor::changeCurrency(const QString &title, bool convertLines
     if (!(factor > 0))
         return false;
     DataSet &h = header();
-    double old = floatOf(h, u"EUROSZORZO"_s);
+    double old = fieldFloat(h, u"EUROSZORZO"_s);
     if (old == 0)
         old = 1;
     h.edit();

@@ -3,6 +3,7 @@
 // when the document's VAT flags change.
 #include "draftdocumenteditor.h"
 
+#include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/draftlines.h"
 #include "data/datamodule/tdataform.h"
@@ -14,15 +15,6 @@
 #include <QScopedValueRollback>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-double floatOf(const DataSet &set, const QString &field)
-{
-    return set.fieldByName(field).asFloat();
-}
-
-} // namespace
 
 void DraftDocumentEditor::settleEditedLine()
 {
@@ -51,9 +43,9 @@ void DraftDocumentEditor::refreshPrice()
     try {
         for (lines.first(); !lines.eof(); lines.next()) {
             lines.edit();
-            const double net = floatOf(lines, u"EGYSEGAR"_s);
+            const double net = fieldFloat(lines, u"EGYSEGAR"_s);
             const double shown = KvRoundLongFrac(
-                gross ? net * (1 + floatOf(lines, u"AFA"_s) / 100) : net, round.Sensitivity);
+                gross ? net * (1 + fieldFloat(lines, u"AFA"_s) / 100) : net, round.Sensitivity);
             lines.fieldByName(u"Egysegar_Calc"_s).setAsFloat(shown);
             // The shown price's own rule turns it back into net: the rounded gross would move
             // the stored price (100 / 1.27 is not 78.74).
@@ -62,7 +54,7 @@ void DraftDocumentEditor::refreshPrice()
                 lines.fieldByName(u"Egysegar_Origin"_s)
                     .setAsFloat(KvRoundLongFrac(
                         data.draftLines().GetEgysegarOriginByKedv(
-                            round, shown, floatOf(lines, u"KEDVEZMENY"_s)),
+                            round, shown, fieldFloat(lines, u"KEDVEZMENY"_s)),
                         round.Sensitivity));
             lines.post();
         }

@@ -26,6 +26,7 @@
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
+#include "foundation/ui/namedwidget.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,14 +51,6 @@ namespace {
 
 // The other-text window's code of a delivery note.
 constexpr int DeliveryTemplatesCode = 3;
-
-template <class W>
-W *named(QWidget *parent, const QString &name)
-{
-    auto *widget = new W(parent);
-    widget->setObjectName(name);
-    return widget;
-}
 
 } // namespace
 
@@ -109,11 +102,11 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
 {
     auto *layout = new QVBoxLayout(sheet);
     auto *buttons = new QHBoxLayout;
-    m_new = named<QPushButton>(sheet, u"BuNewDelivery"_s);
-    m_cancel = named<QPushButton>(sheet, u"BuCancelDelivery"_s);
-    m_close = named<QPushButton>(sheet, u"BuCloseDelivery"_s);
-    m_number = named<QLabel>(sheet, u"LaDeliveryNumber"_s);
-    m_bookButton = named<QPushButton>(sheet, u"BuChangeDeliveryBook"_s);
+    m_new = namedWidget<QPushButton>(sheet, u"BuNewDelivery"_s);
+    m_cancel = namedWidget<QPushButton>(sheet, u"BuCancelDelivery"_s);
+    m_close = namedWidget<QPushButton>(sheet, u"BuCloseDelivery"_s);
+    m_number = namedWidget<QLabel>(sheet, u"LaDeliveryNumber"_s);
+    m_bookButton = namedWidget<QPushButton>(sheet, u"BuChangeDeliveryBook"_s);
     DraftPageWidgets::bookMenu(
         m_bookButton, u"PmDeliveryBooks"_s, [this] { return m_editor->bookChoices(); },
         [this](int id) { m_editor->chooseBook(id); });
@@ -124,7 +117,7 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    m_editArea = named<QWidget>(sheet, u"PaDeliveryEditor"_s);
+    m_editArea = namedWidget<QWidget>(sheet, u"PaDeliveryEditor"_s);
     layout->addWidget(m_editArea, 1);
     auto *area = new QVBoxLayout(m_editArea);
 
@@ -145,17 +138,17 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
 
     // Dates, currency, rate and factor.
     auto *head = new QHBoxLayout;
-    m_issueDate = named<QDateTimeEdit>(m_editArea, u"DTPszlevdatum"_s);
-    m_fulfilmentDate = named<QDateTimeEdit>(m_editArea, u"DtpTeljDat"_s);
-    m_currency = named<QComboBox>(m_editArea, u"CbCurrencyList_NewDelivery"_s);
-    m_rateCaption = named<QLabel>(m_editArea, u"LSzleSzorzo1"_s);
-    m_rate = named<QLineEdit>(m_editArea, u"ESzleSzorzo"_s);
+    m_issueDate = namedWidget<QDateTimeEdit>(m_editArea, u"DTPszlevdatum"_s);
+    m_fulfilmentDate = namedWidget<QDateTimeEdit>(m_editArea, u"DtpTeljDat"_s);
+    m_currency = namedWidget<QComboBox>(m_editArea, u"CbCurrencyList_NewDelivery"_s);
+    m_rateCaption = namedWidget<QLabel>(m_editArea, u"LSzleSzorzo1"_s);
+    m_rate = namedWidget<QLineEdit>(m_editArea, u"ESzleSzorzo"_s);
     m_rate->setReadOnly(true);
-    m_factor = named<QLineEdit>(m_editArea, u"DBSzorzo"_s);
-    m_factorButton = named<QPushButton>(m_editArea, u"BuChangeSzorzo"_s);
+    m_factor = namedWidget<QLineEdit>(m_editArea, u"DBSzorzo"_s);
+    m_factorButton = namedWidget<QPushButton>(m_editArea, u"BuChangeSzorzo"_s);
     m_factorButton->setText(u"..."_s);
-    m_foreign = named<QCheckBox>(m_editArea, u"DBChBexportszamla"_s);
-    auto *refreshRates = named<QPushButton>(m_editArea, u"BuRefreshExchangeRate"_s);
+    m_foreign = namedWidget<QCheckBox>(m_editArea, u"DBChBexportszamla"_s);
+    auto *refreshRates = namedWidget<QPushButton>(m_editArea, u"BuRefreshExchangeRate"_s);
     refreshRates->setText(u"\u21bb"_s);
     connect(refreshRates, &QPushButton::clicked, this, [this] {
         guarded([this] { m_editor->refreshExchangeRates(m_currency->currentText()); });
@@ -206,14 +199,14 @@ void TDeliveryFrame::buildEditor(QWidget *sheet)
                   [this] { m_editor->linesChanged(); });
     buildTotals(layout, {u"LaNetto"_s, u"LaAfa"_s, u"LaBrutto"_s});
     // The weight panel: the lines' total weight, refreshed after the edited line is stored.
-    m_weightPanel = named<QWidget>(sheet, u"PaSumWeightDisplay"_s);
+    m_weightPanel = namedWidget<QWidget>(sheet, u"PaSumWeightDisplay"_s);
     auto *weightRow = new QHBoxLayout(m_weightPanel);
     weightRow->setContentsMargins(0, 0, 0, 0);
     weightRow->addStretch();
     weightRow->addWidget(caption(u"TotalWeightCaption"_s));
-    m_weight = named<QLabel>(m_weightPanel, u"LaSumWeight"_s);
+    m_weight = namedWidget<QLabel>(m_weightPanel, u"LaSumWeight"_s);
     weightRow->addWidget(m_weight);
-    auto *weightRefresh = named<QPushButton>(m_weightPanel, u"BuSumWeightDisplayRefresh"_s);
+    auto *weightRefresh = namedWidget<QPushButton>(m_weightPanel, u"BuSumWeightDisplayRefresh"_s);
     weightRefresh->setText(u"\u21bb"_s);
     weightRow->addWidget(weightRefresh);
     layout->addWidget(m_weightPanel);
@@ -244,13 +237,13 @@ void TDeliveryFrame::buildList(QWidget *sheet)
 {
     auto *layout = new QVBoxLayout(sheet);
     auto *buttons = new QHBoxLayout;
-    m_edit = named<QPushButton>(sheet, u"BuEditDelivery"_s);
-    m_delete = named<QPushButton>(sheet, u"BuDelete"_s);
-    m_storno = named<QPushButton>(sheet, u"BuStorno"_s);
-    m_print = named<QPushButton>(sheet, u"BuPrint"_s);
-    m_preview = named<QPushButton>(sheet, u"BuPrintPreview"_s);
-    m_view = named<QPushButton>(sheet, u"BuSzlePreviewlist"_s);
-    m_listPrint = named<QPushButton>(sheet, u"BuDeliveryList"_s);
+    m_edit = namedWidget<QPushButton>(sheet, u"BuEditDelivery"_s);
+    m_delete = namedWidget<QPushButton>(sheet, u"BuDelete"_s);
+    m_storno = namedWidget<QPushButton>(sheet, u"BuStorno"_s);
+    m_print = namedWidget<QPushButton>(sheet, u"BuPrint"_s);
+    m_preview = namedWidget<QPushButton>(sheet, u"BuPrintPreview"_s);
+    m_view = namedWidget<QPushButton>(sheet, u"BuSzlePreviewlist"_s);
+    m_listPrint = namedWidget<QPushButton>(sheet, u"BuDeliveryList"_s);
     for (QPushButton *button :
          {m_view, m_edit, m_delete, m_storno, m_preview, m_print, m_listPrint})
         buttons->addWidget(button);
@@ -264,7 +257,7 @@ void TDeliveryFrame::buildList(QWidget *sheet)
         m_filterBar->setChoicePicker(
             DocumentListFilterBar::selectFormPicker(this, *m_services.webshop));
     layout->addWidget(m_filterBar);
-    m_list = named<TKvDBGridXE>(sheet, u"DbgDeliveryList"_s);
+    m_list = namedWidget<TKvDBGridXE>(sheet, u"DbgDeliveryList"_s);
     m_list->installEventFilter(this);
     m_list->setColumns({{u"Fullsorszam"_s},
                         {u"ROGZDAT"_s},

@@ -44,18 +44,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-template <class W>
-W *named(QWidget *parent, const QString &name)
-{
-    auto *widget = new W(parent);
-    widget->setObjectName(name);
-    return widget;
-}
-
-} // namespace
-
 TGoodsReceiptFrame::TGoodsReceiptFrame(GoodsReceiptFrameServices services, QWidget *parent)
     : TBaseFrame(parent)
     , m_services(std::move(services))
@@ -81,10 +69,10 @@ TGoodsReceiptFrame::TGoodsReceiptFrame(GoodsReceiptFrameServices services, QWidg
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_pages = named<QTabWidget>(this, u"PcIncomingCert"_s);
+    m_pages = namedWidget<QTabWidget>(this, u"PcIncomingCert"_s);
     layout->addWidget(m_pages);
-    m_editorSheet = named<QWidget>(m_pages, u"MTsNewIncomingCert"_s);
-    m_listSheet = named<QWidget>(m_pages, u"MTsIncomingCertQuery"_s);
+    m_editorSheet = namedWidget<QWidget>(m_pages, u"MTsNewIncomingCert"_s);
+    m_listSheet = namedWidget<QWidget>(m_pages, u"MTsIncomingCertQuery"_s);
     m_pages->addTab(m_editorSheet, QString());
     m_pages->addTab(m_listSheet, QString());
     buildEditor(m_editorSheet);
@@ -114,7 +102,7 @@ void TGoodsReceiptFrame::guarded(const std::function<void()> &work)
 
 QLineEdit *TGoodsReceiptFrame::boundEdit(const QString &name, const QString &field)
 {
-    auto *edit = named<QLineEdit>(m_editArea, name);
+    auto *edit = namedWidget<QLineEdit>(m_editArea, name);
     m_binder->bind(edit, field);
     connect(edit, &QLineEdit::editingFinished, this, [this] {
         guarded([this] {
@@ -137,11 +125,11 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
 {
     auto *layout = new QVBoxLayout(sheet);
     auto *buttons = new QHBoxLayout;
-    m_new = named<QPushButton>(sheet, u"BuNewIncomingCert"_s);
-    m_cancel = named<QPushButton>(sheet, u"BuCancelIncomingCert"_s);
-    m_close = named<QPushButton>(sheet, u"BuCloseIncomingCert"_s);
-    m_number = named<QLabel>(sheet, u"LaIncomingCertNumber"_s);
-    m_bookButton = named<QPushButton>(sheet, u"BuChangeIncomingCertBook"_s);
+    m_new = namedWidget<QPushButton>(sheet, u"BuNewIncomingCert"_s);
+    m_cancel = namedWidget<QPushButton>(sheet, u"BuCancelIncomingCert"_s);
+    m_close = namedWidget<QPushButton>(sheet, u"BuCloseIncomingCert"_s);
+    m_number = namedWidget<QLabel>(sheet, u"LaIncomingCertNumber"_s);
+    m_bookButton = namedWidget<QPushButton>(sheet, u"BuChangeIncomingCertBook"_s);
     DraftPageWidgets::bookMenu(
         m_bookButton, u"PmIncomingCertBooks"_s, [this] { return m_editor->bookChoices(); },
         [this](int id) { m_editor->chooseBook(id); });
@@ -152,13 +140,13 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    m_editArea = named<QWidget>(sheet, u"PaIncomingCertEditor"_s);
+    m_editArea = namedWidget<QWidget>(sheet, u"PaIncomingCertEditor"_s);
     layout->addWidget(m_editArea, 1);
     auto *area = new QVBoxLayout(m_editArea);
 
     // The supplier's block and the own firm's.
     auto *parties = new QHBoxLayout;
-    auto *supplierBlock = named<QWidget>(m_editArea, u"PaSupplier"_s);
+    auto *supplierBlock = namedWidget<QWidget>(m_editArea, u"PaSupplier"_s);
     auto *supplier = new QFormLayout(supplierBlock);
     supplier->addRow(caption(u"SzallitoCaption"_s));
     supplier->addRow(caption(u"NameCaption"_s), boundEdit(u"DBESzallitoNev"_s, u"SZALLITONEV"_s));
@@ -169,7 +157,7 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
                      boundEdit(u"DBESzallitoCim"_s, u"SZALLITOCIM"_s));
     auto *taxNumber = new QHBoxLayout;
     QLineEdit *supplierTaxNumber = boundEdit(u"DBESzallitoAdoszam"_s, u"SZALLITOADOSZAM"_s);
-    auto *checkTaxNumber = named<QPushButton>(m_editArea, u"BuSupplierTaxNumberCheck"_s);
+    auto *checkTaxNumber = namedWidget<QPushButton>(m_editArea, u"BuSupplierTaxNumberCheck"_s);
     checkTaxNumber->setEnabled(bool(m_services.checkTaxNumber));
     m_taxCheck = checkTaxNumber;
     taxNumber->addWidget(supplierTaxNumber, 1);
@@ -190,7 +178,7 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     });
     supplier->addRow(caption(u"BankAccountCaption"_s),
                      boundEdit(u"DBESzallitoBank"_s, u"SZALLITOBANK"_s));
-    auto *ownBlock = named<QWidget>(m_editArea, u"PaOwnFirm"_s);
+    auto *ownBlock = namedWidget<QWidget>(m_editArea, u"PaOwnFirm"_s);
     auto *own = new QFormLayout(ownBlock);
     own->addRow(caption(u"VevoCaption"_s));
     own->addRow(caption(u"NameCaption"_s), boundEdit(u"DBEVevoNev"_s, u"VEVONEV"_s));
@@ -204,10 +192,10 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
 
     // Dates, payment mode, order number.
     auto *head = new QHBoxLayout;
-    m_issueDate = named<QDateTimeEdit>(m_editArea, u"DTBbebiz_szlakelt"_s);
-    m_fulfilmentDate = named<QDateTimeEdit>(m_editArea, u"DTPteljdate"_s);
-    m_dueDate = named<QDateTimeEdit>(m_editArea, u"DTPfizhat"_s);
-    m_payMode = named<QComboBox>(m_editArea, u"DBCfizmod"_s);
+    m_issueDate = namedWidget<QDateTimeEdit>(m_editArea, u"DTBbebiz_szlakelt"_s);
+    m_fulfilmentDate = namedWidget<QDateTimeEdit>(m_editArea, u"DTPteljdate"_s);
+    m_dueDate = namedWidget<QDateTimeEdit>(m_editArea, u"DTPfizhat"_s);
+    m_payMode = namedWidget<QComboBox>(m_editArea, u"DBCfizmod"_s);
     head->addWidget(m_issueDate);
     head->addWidget(m_fulfilmentDate);
     head->addWidget(m_dueDate);
@@ -242,9 +230,9 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
 
     // Line entry.
     auto *entry = new QHBoxLayout;
-    m_input = named<QLineEdit>(m_editArea, u"EInputValue"_s);
-    auto *newLine = named<QPushButton>(m_editArea, u"BuNewTetel"_s);
-    auto *deleteLine = named<QPushButton>(m_editArea, u"BuDelTetel"_s);
+    m_input = namedWidget<QLineEdit>(m_editArea, u"EInputValue"_s);
+    auto *newLine = namedWidget<QPushButton>(m_editArea, u"BuNewTetel"_s);
+    auto *deleteLine = namedWidget<QPushButton>(m_editArea, u"BuDelTetel"_s);
     newLine->setText(u"+"_s);
     deleteLine->setText(u"-"_s);
     QLineEdit *barcode = DraftPageWidgets::barcodeBox(
@@ -275,7 +263,7 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     connect(m_input, &QLineEdit::returnPressed, this,
             [this] { guarded([this] { inputEntered(); }); });
 
-    m_lines = named<TKvDBGridXE>(m_editArea, u"DbgIncomingCertItem"_s);
+    m_lines = namedWidget<TKvDBGridXE>(m_editArea, u"DbgIncomingCertItem"_s);
     m_lines->setColumns({{u"SZJ"_s},
                          {u"CIKKNEV"_s},
                          {u"ME"_s},
@@ -289,9 +277,9 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
             [this] { guarded([this] { m_editor->recomputeTotals(); }); });
 
     auto *totals = new QHBoxLayout;
-    m_net = named<QLabel>(sheet, u"LaNetto"_s);
-    m_vat = named<QLabel>(sheet, u"LaAfa"_s);
-    m_gross = named<QLabel>(sheet, u"LaBrutto"_s);
+    m_net = namedWidget<QLabel>(sheet, u"LaNetto"_s);
+    m_vat = namedWidget<QLabel>(sheet, u"LaAfa"_s);
+    m_gross = namedWidget<QLabel>(sheet, u"LaBrutto"_s);
     totals->addStretch();
     for (QLabel *l : {m_net, m_vat, m_gross})
         totals->addWidget(l);
@@ -327,13 +315,13 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
 {
     auto *layout = new QVBoxLayout(sheet);
     auto *buttons = new QHBoxLayout;
-    m_edit = named<QPushButton>(sheet, u"BuEditBebiz"_s);
-    m_copy = named<QPushButton>(sheet, u"BuBebizToBebiz"_s);
-    m_paid = named<QPushButton>(sheet, u"BuFizetve"_s);
-    m_delete = named<QPushButton>(sheet, u"BuDelete"_s);
-    m_print = named<QPushButton>(sheet, u"BuPrint"_s);
-    m_export = named<QPushButton>(sheet, u"BuExport"_s);
-    m_listPrint = named<QPushButton>(sheet, u"BuInvoiceList"_s);
+    m_edit = namedWidget<QPushButton>(sheet, u"BuEditBebiz"_s);
+    m_copy = namedWidget<QPushButton>(sheet, u"BuBebizToBebiz"_s);
+    m_paid = namedWidget<QPushButton>(sheet, u"BuFizetve"_s);
+    m_delete = namedWidget<QPushButton>(sheet, u"BuDelete"_s);
+    m_print = namedWidget<QPushButton>(sheet, u"BuPrint"_s);
+    m_export = namedWidget<QPushButton>(sheet, u"BuExport"_s);
+    m_listPrint = namedWidget<QPushButton>(sheet, u"BuInvoiceList"_s);
     m_listPrint->setEnabled(bool(m_services.printList));
     for (QPushButton *b : {m_edit, m_copy, m_paid, m_delete, m_print, m_export, m_listPrint})
         buttons->addWidget(b);
@@ -346,7 +334,7 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
     if (m_services.webshop)
         m_filterBar->setChoicePicker(
             DocumentListFilterBar::selectFormPicker(this, *m_services.webshop));
-    m_currencyGroup = named<QCheckBox>(m_filterBar, u"ChbValutaGroup"_s);
+    m_currencyGroup = namedWidget<QCheckBox>(m_filterBar, u"ChbValutaGroup"_s);
     m_filterBar->layout()->addWidget(m_currencyGroup);
     connect(m_currencyGroup, &QCheckBox::toggled, this, [this](bool on) {
         if (m_loading)
@@ -357,7 +345,7 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
         });
     });
     layout->addWidget(m_filterBar);
-    m_list = named<TKvDBGridXE>(sheet, u"DBGIncomingCertList"_s);
+    m_list = namedWidget<TKvDBGridXE>(sheet, u"DBGIncomingCertList"_s);
     layout->addWidget(m_list, 1);
     auto *counter = new QLabel(sheet);
     layout->addWidget(counter, 0, Qt::AlignRight);
@@ -365,9 +353,9 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
 
     // The paid row's payment date, changed by leaving the picker.
     auto *paidDate = new QHBoxLayout;
-    m_paidDateCaption = named<QLabel>(sheet, u"LaFizetveDatum"_s);
+    m_paidDateCaption = namedWidget<QLabel>(sheet, u"LaFizetveDatum"_s);
     m_paidDate = namedDatePicker(sheet, u"DTPfizetvedatum2"_s);
-    m_refreshPaidDate = named<QPushButton>(sheet, u"BuRefreshFizetveDate"_s);
+    m_refreshPaidDate = namedWidget<QPushButton>(sheet, u"BuRefreshFizetveDate"_s);
     for (QWidget *w : {static_cast<QWidget *>(m_paidDateCaption),
                        static_cast<QWidget *>(m_paidDate),
                        static_cast<QWidget *>(m_refreshPaidDate)})
@@ -382,11 +370,11 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
 
     // The payables: unpaid receipts by due date.
     auto *debits = new QHBoxLayout;
-    m_debitFilter = named<QComboBox>(sheet, u"CobDebitFilter"_s);
+    m_debitFilter = namedWidget<QComboBox>(sheet, u"CobDebitFilter"_s);
     m_debitFilter->addItems({QString(), QString(), QString()});
     m_debitFilter->setCurrentIndex(2);
-    m_refreshDebits = named<QPushButton>(sheet, u"BuRefreshDebitList"_s);
-    m_printDebits = named<QPushButton>(sheet, u"ColorButton6"_s);
+    m_refreshDebits = namedWidget<QPushButton>(sheet, u"BuRefreshDebitList"_s);
+    m_printDebits = namedWidget<QPushButton>(sheet, u"ColorButton6"_s);
     m_printDebits->setEnabled(bool(m_services.printDebits));
     connect(m_printDebits, &QPushButton::clicked, this, [this] {
         guarded([this] {
@@ -399,7 +387,7 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
     debits->addWidget(m_printDebits);
     debits->addStretch();
     layout->addLayout(debits);
-    m_debits = named<TKvDBGridXE>(sheet, u"DbgDebits"_s);
+    m_debits = namedWidget<TKvDBGridXE>(sheet, u"DbgDebits"_s);
     setDueListColumns(*m_debits);
     m_debits->OnDrawColumnCell = [this](const TKvGridDrawCell &cell) {
         drawDueListCell(cell, dueListColours(m_services.config()));

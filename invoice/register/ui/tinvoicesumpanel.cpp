@@ -9,6 +9,7 @@
 #include "foundation/dataset/dataset.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/namedwidget.h"
+#include "foundation/ui/slotguard.h"
 #include "printing/lists/registerreports.h"
 
 #include <QCheckBox>

@@ -4,7 +4,9 @@
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/settings/tconfig.h"
+#include "data/users/users.h"
 #include "foundation/shared/dialogservice.h"
+#include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
 
 #include <QButtonGroup>

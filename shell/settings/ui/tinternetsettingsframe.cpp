@@ -6,6 +6,7 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
 #include "foundation/shared/shellservices.h"
+#include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/uienvironment.h"
 
