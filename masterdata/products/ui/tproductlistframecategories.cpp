@@ -15,6 +15,7 @@
 #include "webshop/wsdataform.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
