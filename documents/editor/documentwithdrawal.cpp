@@ -3,6 +3,7 @@
 #include "documentnumbering.h"
 #include "documenttransactionparts.h"
 
+#include "data/users/userlog.h"
 #include "foundation/db/connection.h"
 #include "foundation/db/dberror.h"
 #include "foundation/db/tablecolumns.h"
@@ -12,9 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int LogNameChars = 32;
-constexpr int LogTextChars = 255;
 
 int columnOrZero(const Cursor &cursor, int column)
 {
@@ -93,9 +91,7 @@ void DocumentWithdrawal::log(const DocumentWithdrawalSetup &setup)
 {
     if (setup.userId == -1)
         return;
-    m_db.execute(u"INSERT INTO USERLOG (USERID, USERNAME, LOGDATE, LOGTEXT) VALUES (?, ?, ?, ?)"_s,
-                 {setup.userId, setup.userName.left(LogNameChars),
-                  QDateTime::currentDateTime(), setup.logText.left(LogTextChars)});
+    writeUserLog(m_db, setup.userId, setup.userName, setup.logText);
 }
 
 DocumentWithdrawalStored DocumentWithdrawal::stornoOnce(int documentId,

@@ -1,5 +1,6 @@
 #include "goodsreceiptstore.h"
 
+#include "data/users/userlog.h"
 #include "documents/editor/documentnumbering.h"
 #include "documents/editor/documentpagekind.h"
 
@@ -135,10 +136,8 @@ GoodsReceiptStore::Deleted GoodsReceiptStore::remove(int receiptId, const Delete
     }
     m_db.execute(u"UPDATE BEBIZF SET SZAMLATIP=3 WHERE ID=?"_s, {receiptId});
     if (setup.userId != -1)
-        m_db.execute(
-            u"INSERT INTO USERLOG (USERID, USERNAME, LOGDATE, LOGTEXT) VALUES (?, ?, ?, ?)"_s,
-            {setup.userId, setup.userName.left(32), QDateTime::currentDateTime(),
-             (setup.logCaption + u" ( "_s + deleted.number + u" )"_s).left(255)});
+        writeUserLog(m_db, setup.userId, setup.userName,
+                     setup.logCaption + u" ( "_s + deleted.number + u" )"_s);
     scope.commit();
     return deleted;
 }
