@@ -91,6 +91,17 @@ PreparedReport offeredList(TReportForm &form, DataSet &rows, const QString &filt
     layout.sumText = [number](double value, const DataSet &r) {
         return withSymbols(r, number(value));
     };
+    // The group's net and VAT above its gross, each row's value rounded as the gross takes it,
+    // so that the two add up to the gross printed under them.
+    const auto rounded = [total](const QString &name) {
+        return [total, name](const DataSet &r) {
+            return GetBruttoByNettoAfa(total.FormatString, amount(r, name), 0);
+        };
+    };
+    layout.sumLines = {
+        {u"Mgroupnetto"_s, text(u"TotalNettoCaption"_s) + u':', rounded(u"SUMNETTO"_s)},
+        {u"Mgroupafa"_s, text(u"TotalAfaCaption"_s) + u':', rounded(u"SUMAFA"_s)},
+    };
     return ColumnListReport(rows, std::move(layout)).prepare();
 }
 

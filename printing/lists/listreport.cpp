@@ -126,21 +126,38 @@ ReportTemplate ColumnListReport::buildTemplate(const ListLayout &layout)
         footer.name = u"GroupFooter"_s;
         footer.kind = BandKind::GroupFooter;
         footer.dataSource = Rows;
+        // The sum lines first, then the summed columns' line.
+        const double top = 1 + layout.sumLines.size() * LineHeight;
         x = 0;
         double captionWidth = 0;
+        QRectF firstSum;
         for (const ListColumn &column : layout.columns) {
-            if (column.sum)
+            if (column.sum) {
+                if (firstSum.isNull())
+                    firstSum = QRectF(x, 1, column.width, LineHeight);
                 footer.objects.append(textObject(u"S_"_s + column.field,
-                                                 {x, 1, column.width, LineHeight}, 8, true,
+                                                 {x, top, column.width, LineHeight}, 8, true,
                                                  column.align));
-            else if (footer.objects.isEmpty())
+            } else if (footer.objects.isEmpty()) {
                 captionWidth = x + column.width;
+            }
             x += column.width;
         }
         footer.objects.prepend(
-            textObject(u"Msumcaption"_s, {0, 1, captionWidth, LineHeight}, 8, true));
+            textObject(u"Msumcaption"_s, {0, top, captionWidth, LineHeight}, 8, true));
         footer.objects.first().text = layout.sumCaption;
-        footer.height = LineHeight + 3;
+        QList<ReportObject> lines; // read before the columns' line, as they print
+        for (int i = 0; i < layout.sumLines.size(); ++i) {
+            const ListSumLine &line = layout.sumLines.at(i);
+            const double y = 1 + i * LineHeight;
+            lines.append(textObject(u"SC_"_s + line.name, {0, y, captionWidth, LineHeight}, 8,
+                                    true));
+            lines.last().text = line.caption;
+            lines.append(textObject(u"S_"_s + line.name, firstSum.translated(0, y - 1), 8, true,
+                                    Qt::AlignRight));
+        }
+        footer.objects = lines + footer.objects;
+        footer.height = top + LineHeight + 2;
         t.bands.append(footer);
     }
 
@@ -186,13 +203,23 @@ void ColumnListReport::beforePrintBand(Band &band)
     switch (band.kind) {
     case BandKind::GroupHeader:
         m_sums.fill(0, m_layout.columns.size());
+        m_lineSums.fill(0, m_layout.sumLines.size());
         break;
     case BandKind::MasterData: {
         if (m_sums.size() != m_layout.columns.size())
             m_sums.fill(0, m_layout.columns.size());
+        if (m_lineSums.size() != m_layout.sumLines.size())
+            m_lineSums.fill(0, m_layout.sumLines.size());
         for (int i = 0; i < m_layout.columns.size(); ++i)
             if (m_layout.columns.at(i).sum)
                 m_sums[i] += m_layout.columns.at(i).sum(m_rows);
+        m_lineSumTexts.clear();
+        for (int i = 0; i < m_layout.sumLines.size(); ++i) {
+            m_lineSums[i] += m_layout.sumLines.at(i).value(m_rows);
+            m_lineSumTexts.append(m_layout.sumText
+                                      ? m_layout.sumText(double(m_lineSums.at(i)), m_rows)
+                                      : QString());
+        }
         m_struck = false;
         for (const ListColumn &column : std::as_const(m_layout.columns))
             if (column.struck && column.struck(m_rows))
@@ -206,11 +233,15 @@ void ColumnListReport::beforePrintBand(Band &band)
         break;
     }
     case BandKind::GroupFooter: {
-        QStringList line;
+        QStringList sums;
         for (const QString &sum : std::as_const(m_groupSumTexts))
             if (!sum.isEmpty())
-                line.append(sum);
-        m_groupSums.append(m_layout.sumCaption + u' ' + line.join(u"  "_s));
+                sums.append(sum);
+        QStringList line;
+        for (int i = 0; i < m_layout.sumLines.size(); ++i)
+            line.append(m_layout.sumLines.at(i).caption + u' ' + m_lineSumTexts.value(i));
+        line.append(m_layout.sumCaption + u' ' + sums.join(u"  "_s));
+        m_groupSums.append(line.join(u"  "_s));
         break;
     }
     default:
@@ -237,6 +268,9 @@ void ColumnListReport::beforePrint(ReportObject &object)
         for (int i = 0; i < m_layout.columns.size(); ++i)
             if (m_layout.columns.at(i).field == field)
                 object.text = m_groupSumTexts.value(i);
+        for (int i = 0; i < m_layout.sumLines.size(); ++i)
+            if (m_layout.sumLines.at(i).name == field)
+                object.text = m_lineSumTexts.value(i);
     } else if (name == u"Mgrouptitle"_s) {
         object.text = m_layout.groupTitle ? m_layout.groupTitle(m_rows) : QString();
     } else if (name == u"MClosing"_s) {

@@ -28,6 +28,15 @@ struct ListColumn
     std::function<bool(const DataSet &row)> struck = {};
 };
 
+// A sum of the group footer on a line of its own, above the summed columns' line, for a value
+// the rows do not print (the net and VAT of a list that shows only the gross).
+struct ListSumLine
+{
+    QString name; // names the caption "SC_<name>" and the sum "S_<name>"
+    QString caption;
+    std::function<double(const DataSet &row)> value;
+};
+
 struct ListLayout
 {
     QString name;  // of the report
@@ -46,6 +55,9 @@ struct ListLayout
     // row for its currency symbols).
     QString sumCaption;
     std::function<QString(double value, const DataSet &row)> sumText = {};
+    // Further sums of a group, each on its own line before the columns' sums, under the first
+    // summed column.
+    QList<ListSumLine> sumLines;
     // Lines after the last row (totals per currency).
     std::function<QStringList()> closingLines = {};
     QString pageCaption; // before the page number; empty: the number alone
@@ -72,6 +84,8 @@ private:
     DataSet &m_rows;
     ListLayout m_layout;
     QList<long double> m_sums;
+    QList<long double> m_lineSums;
+    QStringList m_lineSumTexts;
     QStringList m_groupSums;
     QStringList m_groupSumTexts;
     bool m_struck = false;

@@ -31,6 +31,8 @@ void addRegisterExportButtons(TInvoiceQueryPage &page, TDataForm &data, DialogSe
     strip->insertWidget(at + 1, formFiller);
     QObject::connect(listExport, &QPushButton::clicked, &page, [&page, &data, &dialogs, config] {
         runGuarded(&page, [&] {
+            if (!page.ConfirmListExport(dialogs))
+                return;
             InvoiceExportServices services{data, config, dialogs};
             const auto grouped = [config] { return config().GetValutaGroup_On_Szlalist(); };
             services.rebuildList = [&page, grouped] { page.CreateSzamlalist(grouped()); };

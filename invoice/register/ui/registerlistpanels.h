@@ -5,6 +5,7 @@
 #include "reporting/quilmotypes.h"
 #include "printing/engine/reportengine.h"
 
+#include <QDateTime>
 #include <QUrl>
 #include <QWidget>
 
@@ -129,6 +130,8 @@ public:
     // The node is chosen: the list is built again; when the last reporting operation is older
     // than the handler's limit, the waiting invoices are sent and the open states asked.
     void nodeChosen();
+    // The clock nodeChosen measures the limit by (unset: the system's).
+    void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
     RegisterLists::ReportingListFilter filter() const;
     void BuQUILMOUploadClick();
     void BuQUILMOUploadAllClick();
@@ -155,6 +158,7 @@ private:
     // The pop-up menu, the search button and the legend (treportinglistmenu.cpp).
     QWidget *buildLegendAndMenu();
     QString describeInvoice(int invoiceId) const;
+    std::function<QDateTime()> m_now;
     bool refuseEmpty();
     int currentId() const;
     QString currentNumber() const;

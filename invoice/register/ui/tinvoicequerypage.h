@@ -12,6 +12,7 @@
 #include <optional>
 
 class DataSet;
+class DialogService;
 class DocumentRounding;
 class PaidDateField;
 class QCheckBox;
@@ -162,6 +163,9 @@ public:
     // The optional columns of the list: the net and the VAT of each invoice, kept in the settings.
     void MiAdditionalColumn_INVOICELIST_NETSUMVALUEClick();
     void MiAdditionalColumn_INVOICELIST_TAXSUMVALUEClick();
+    // Before the list export: when the filters changed since the list was built, asks whether
+    // to go on (the export takes the filters as they are now); true to go on.
+    bool ConfirmListExport(DialogService &dialogs) const;
     // The printed list's filter line, from the filter boxes as they are now.
     QString listFilterCaption() const;
     // The list menu's envelope item: the customers of the marked invoices when the marks are at

@@ -6,15 +6,18 @@
 #include "invoice/register/ui/querypagecontrols.h"
 
 #include "data/datamodule/tdataform.h"
+#include "foundation/shared/dialogservice.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
+#include <QToolButton>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -71,10 +74,12 @@ constexpr MenuItem ListMenuItems[] = {
     {u"MiStorno", u"ListMenuStornoCaption", u"Sztornózás", u"BuStorno"},
     {u"MiCorrection", u"ListMenuCorrectionCaption", u"Helyesbítés", u"BuHelyesbitoszamla"},
     {nullptr, nullptr, nullptr, nullptr},
-    // Actions of other windows, enabled by the parts that bring them.
+    // Actions of other windows, enabled by the parts that bring them; the export items follow
+    // the buttons those parts put beside the list (the accounting one carries its menu).
     {u"MiPrintEnvelope", u"ListMenuEnvelopeCaption", u"Boríték / Etikett", nullptr},
-    {u"MiDataExport", u"ListMenuDataExportCaption", u"Lista export csv-be", nullptr},
-    {u"MiAccountingExport", u"ListMenuAccountingExportCaption", u"Feladás könyvelésbe", nullptr},
+    {u"MiDataExport", u"ListMenuDataExportCaption", u"Lista export csv-be", u"BuInvoiceListExport"},
+    {u"MiAccountingExport", u"ListMenuAccountingExportCaption", u"Feladás könyvelésbe",
+     u"BuAccountingExport"},
     {nullptr, nullptr, nullptr, nullptr},
     {u"MiSelect", u"ListMenuSelectCaption", u"Kijelölés", nullptr},
     {u"MiCredits", u"ListMenuCreditsCaption", u"Követelések", nullptr},
@@ -98,7 +103,7 @@ void TInvoiceQueryPage::buildListMenu()
             const QString button = QString::fromUtf16(item.button);
             connect(action, &QAction::triggered, this, [this, button] {
                 runGuarded(this, [&] {
-                    if (auto *b = findChild<QPushButton *>(button); b && b->isEnabled())
+                    if (auto *b = findChild<QAbstractButton *>(button); b && b->isEnabled())
                         b->click();
                 });
             });
@@ -164,10 +169,25 @@ void TInvoiceQueryPage::InvoiceListPopup()
         if (!item.name || !item.button)
             continue;
         auto *action = m_listMenu->findChild<QAction *>(QString::fromUtf16(item.name));
-        auto *button = findChild<QPushButton *>(QString::fromUtf16(item.button));
-        if (action && button) {
-            action->setEnabled(button->isEnabled());
-            action->setToolTip(button->isEnabled() ? QString() : button->toolTip());
+        auto *button = findChild<QAbstractButton *>(QString::fromUtf16(item.button));
+        if (!action)
+            continue;
+        if (!button) {
+            // The part that brings the button is not in this program.
+            action->setEnabled(false);
+            action->setToolTip(laterReleaseText());
+            continue;
+        }
+        action->setEnabled(button->isEnabled());
+        action->setToolTip(button->isEnabled() ? QString() : button->toolTip());
+        // A button with a menu (the accounting exports): the item offers the same entries.
+        if (auto *tool = qobject_cast<QToolButton *>(button); tool && tool->menu()) {
+            action->setVisible(!tool->isHidden());
+            if (!action->menu<QMenu *>())
+                action->setMenu(new QMenu(m_listMenu));
+            QMenu *entries = action->menu<QMenu *>();
+            entries->clear();
+            entries->addActions(tool->menu()->actions());
         }
     }
     // The e-invoice item shows only when its button does.
@@ -207,6 +227,16 @@ void TInvoiceQueryPage::MiAdditionalColumn_INVOICELIST_TAXSUMVALUEClick()
     m_services.config().SetAC_INVOICELIST_TAXSUMVALUE(shown);
     m_listMenu->findChild<QAction *>(u"MiAdditionalColumn_INVOICELIST_TAXSUMVALUE"_s)
         ->setChecked(shown);
+}
+
+bool TInvoiceQueryPage::ConfirmListExport(DialogService &dialogs) const
+{
+    if (!m_needRefresh)
+        return true;
+    return dialogs.Confirmation(
+               text(u"NeedRefreshBeforeDataExportConfirmation"_s,
+                    u"NeedRefreshBeforeDataExportConfirmation"_s),
+               false) == crYes;
 }
 
 QString TInvoiceQueryPage::listFilterCaption() const

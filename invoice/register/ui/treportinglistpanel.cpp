@@ -353,7 +353,8 @@ void TReportingListPanel::nodeChosen()
 {
     refresh();
     QuilmoReporting *reporting = m_services.reporting ? m_services.reporting() : nullptr;
-    if (!reporting || !reporting->handler().LastOperationOlderThanLimit())
+    const QDateTime now = m_now ? m_now() : QDateTime::currentDateTime();
+    if (!reporting || !reporting->handler().LastOperationOlderThanLimit(now))
         return;
     if (reporting->handler().GetMustSendInvoicesCount() > 0)
         BuQUILMOUploadAllClick();

@@ -6,6 +6,8 @@
 #include "foundation/ui/slotguard.h"
 
 #include <QAreaSeries>
+#include <QCloseEvent>
+#include <QFrame>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -25,6 +27,8 @@
 #include <QPieSeries>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -47,6 +51,45 @@ constexpr Kind Kinds[] = {
     {u"LineSeriesCaption", u"Line"},
     {u"AreaSeriesCaption", u"Area"},
 };
+
+// The colour and outline a bar set or slice had before the options touched it (kept on the item,
+// so that switching the options back and forth starts from the chart's own colours).
+QColor diagramBaseColour(QObject *item, const QBrush &brush)
+{
+    const QVariant kept = item->property("diagramColour");
+    if (kept.isValid())
+        return kept.value<QColor>();
+    item->setProperty("diagramColour", brush.color());
+    return brush.color();
+}
+
+QPen diagramBasePen(QObject *item, const QPen &pen)
+{
+    const QVariant kept = item->property("diagramPen");
+    if (kept.isValid())
+        return kept.value<QPen>();
+    item->setProperty("diagramPen", pen);
+    return pen;
+}
+
+// The fill of a bar, slice or area: hatched, shaded for the depth look, or plain.
+QBrush diagramFill(const QColor &colour, bool pattern, bool depth)
+{
+    if (pattern)
+        return QBrush(colour, Qt::FDiagPattern);
+    if (!depth)
+        return QBrush(colour);
+    QLinearGradient shade(0, 0, 1, 1);
+    shade.setCoordinateMode(QGradient::ObjectBoundingMode);
+    shade.setColorAt(0, colour.lighter(150));
+    shade.setColorAt(1, colour.darker(150));
+    return QBrush(shade);
+}
+
+QPen diagramOutline(const QColor &colour, const QPen &base, bool depth)
+{
+    return depth ? QPen(colour.darker(200), 1.5) : base;
+}
 
 } // namespace
 
@@ -87,6 +130,8 @@ void TDiagramForm::buildControls()
         });
         return check;
     };
+    ui.CB3d = box(u"CB3d"_s, u"D3Caption"_s, u"3D"_s, config.GetView3D_On_Toplist(),
+                  [this](bool on) { m_services.config().SetView3D_On_Toplist(on); });
     ui.CBseged = box(u"CBseged"_s, u"LegendCaption"_s, u"Legend"_s, config.GetHistory_On_TopList(),
                      [this](bool on) { m_services.config().SetHistory_On_TopList(on); });
     ui.CBbarname = box(u"CBbarname"_s, u"DenominationCaption"_s, u"Marks"_s,
@@ -127,6 +172,20 @@ void TDiagramForm::buildControls()
     ui.BuZoomOut->setToolTip(text(u"ZoomOutCaption"_s, u"Zoom out"_s));
     ui.BuReset = button(u"BuReset"_s, u"1:1"_s, [this] { BuResetClick(); });
     ui.BuReset->setToolTip(text(u"ResetCaption"_s, u"Reset"_s));
+    ui.BuRotateLeft = button(u"BuRotateLeft"_s, u"\u21ba"_s, [this] { BuRotateLeftClick(); });
+    ui.BuRotateRight = button(u"BuRotateRight"_s, u"\u21bb"_s, [this] { BuRotateRightClick(); });
+    ui.BuRotateStop = button(u"BuRotateStop"_s, u"\u25a0"_s, [this] { BuRotateStopClick(); });
+    for (QPushButton *rotate : {ui.BuRotateLeft, ui.BuRotateRight})
+        rotate->setToolTip(text(u"RotateCaption"_s, u"Rotate"_s));
+    const auto timer = [this](const QString &name, void (TDiagramForm::*tick)()) {
+        auto *t = new QTimer(this);
+        t->setObjectName(name);
+        t->setInterval(RotateIntervalMs);
+        connect(t, &QTimer::timeout, this, [this, tick] { runGuarded(this, [&] { (this->*tick)(); }); });
+        return t;
+    };
+    ui.Timer_rotate_L = timer(u"Timer_rotate_L"_s, &TDiagramForm::Timer_rotate_LTimer);
+    ui.Timer_rotate_R = timer(u"Timer_rotate_R"_s, &TDiagramForm::Timer_rotate_RTimer);
     ui.BuPrint = button(u"BuPrint"_s, text(u"PrintCaption"_s, u"Print"_s), [this] { BuPrintClick(); });
     ui.BuExportPng = button(u"BuExportPng"_s, u"PNG"_s, [this] { BuExportClick(u"png"_s); });
     ui.BuExportBmp = button(u"BuExportBmp"_s, u"BMP"_s, [this] { BuExportClick(u"bmp"_s); });
@@ -137,8 +196,40 @@ void TDiagramForm::buildControls()
     ui.DBCdiagram->setRenderHint(QPainter::Antialiasing);
     ui.DBCdiagram->setMinimumSize(640, 400);
     layout->addWidget(ui.DBCdiagram, 1);
+    buildNavigation(this);
+    layout->addWidget(ui.PaNavButtons);
+    auto *status = new QHBoxLayout();
+    layout->addLayout(status);
     ui.Lselectedseries = namedWidget<QLabel>(this, u"Lselectedseries"_s);
-    layout->addWidget(ui.Lselectedseries);
+    status->addWidget(ui.Lselectedseries, 1);
+    ui.SpePointsPerPage = namedWidget<QSpinBox>(this, u"SpePointsPerPage"_s);
+    ui.SpePointsPerPage->setRange(0, 99);
+    status->addWidget(ui.SpePointsPerPage);
+    connect(ui.SpePointsPerPage, &QSpinBox::valueChanged, this,
+            [this](int perPage) { runGuarded(this, [&] { SpePointsPerPageChange(perPage); }); });
+}
+
+void TDiagramForm::buildNavigation(QWidget *parent)
+{
+    ui.PaNavButtons = namedWidget<QFrame>(parent, u"PaNavButtons"_s);
+    auto *row = new QHBoxLayout(ui.PaNavButtons);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    const auto button = [this, row](const QString &name, const QString &caption,
+                                    void (TDiagramForm::*click)()) {
+        auto *b = namedWidget<QPushButton>(ui.PaNavButtons, name);
+        b->setText(caption);
+        row->addWidget(b);
+        connect(b, &QPushButton::clicked, this,
+                [this, click] { runGuarded(this, [&] { (this->*click)(); }); });
+        return b;
+    };
+    ui.BuFirst = button(u"BuFirst"_s, u"|<"_s, &TDiagramForm::BuFirstClick);
+    ui.BuPrevious = button(u"BuPrevious"_s, u"<"_s, &TDiagramForm::BuPreviousClick);
+    ui.BuNext = button(u"BuNext"_s, u">"_s, &TDiagramForm::BuNextClick);
+    ui.BuLast = button(u"BuLast"_s, u">|"_s, &TDiagramForm::BuLastClick);
+    row->addStretch(1);
+    ui.PaNavButtons->setVisible(false);
 }
 
 void TDiagramForm::setSeries(ChartSource source, const QStringList &titleLines,
@@ -151,6 +242,7 @@ void TDiagramForm::setSeries(ChartSource source, const QStringList &titleLines,
     m_byVolumen = byVolumen;
     m_unit = unit;
     m_decimals = byVolumen ? 2 : decimals;
+    m_page = 1;
     TConfig &config = m_services.config();
     const int stored = source == ChartSource::Statistics ? config.GetChartType_On_Statistics()
                                                          : config.GetChartType_On_Toplist();
@@ -161,6 +253,7 @@ void TDiagramForm::setSeries(ChartSource source, const QStringList &titleLines,
 
 void TDiagramForm::CoBdiagramtypeChange(int index)
 {
+    stopRotation();
     TDiagramType type = TDiagramType(qBound(0, index, int(dtArea)));
     if ((type == dtLine || type == dtArea) && m_points.size() < 2) {
         type = dtVertBar;
@@ -195,19 +288,22 @@ void TDiagramForm::showKind(TDiagramType type)
     for (const QString &line : std::as_const(m_title))
         titles.append(line.toHtmlEscaped());
     chart->setTitle(titles.join(u"<br>"_s));
+    // The pie shows every point; the others the current page's.
+    const QList<ChartPoint> points = type == dtPie ? m_points : pagePoints();
     QStringList labels;
-    for (const ChartPoint &point : std::as_const(m_points))
+    for (const ChartPoint &point : points)
         labels.append(point.label);
 
     if (type == dtPie) {
         auto *pie = new QPieSeries(chart);
-        for (const ChartPoint &point : std::as_const(m_points))
+        for (const ChartPoint &point : points)
             pie->append(point.label + u": "_s + valueText(point.value), point.value);
-        pie->setPieStartAngle(210);
+        pie->setPieStartAngle(m_pieAngle);
+        pie->setPieEndAngle(m_pieAngle + 360);
         chart->addSeries(pie);
     } else if (type == dtVertBar || type == dtHorizBar) {
         auto *set = new QBarSet(text(u"SummaCaption"_s, u"Summa"_s));
-        for (const ChartPoint &point : std::as_const(m_points))
+        for (const ChartPoint &point : points)
             set->append(point.value);
         QAbstractBarSeries *bars = type == dtVertBar
                                        ? static_cast<QAbstractBarSeries *>(new QBarSeries(chart))
@@ -223,8 +319,8 @@ void TDiagramForm::showKind(TDiagramType type)
         bars->attachAxis(values);
     } else {
         auto *line = new QLineSeries(chart);
-        for (int i = 0; i < m_points.size(); ++i)
-            line->append(i, m_points.at(i).value);
+        for (int i = 0; i < points.size(); ++i)
+            line->append(i, points.at(i).value);
         QAbstractSeries *shown = line;
         if (type == dtArea) {
             auto *area = new QAreaSeries(line);
@@ -240,7 +336,7 @@ void TDiagramForm::showKind(TDiagramType type)
         shown->attachAxis(values);
         // The points lie at 0, 1, 2 …; the categories name them.
         auto *positions = new QValueAxis(chart);
-        positions->setRange(0, qMax(1, int(m_points.size()) - 1));
+        positions->setRange(0, qMax(1, int(points.size()) - 1));
         positions->setVisible(false);
         chart->addAxis(positions, Qt::AlignBottom);
         shown->attachAxis(positions);
@@ -248,6 +344,8 @@ void TDiagramForm::showKind(TDiagramType type)
     QChart *old = ui.DBCdiagram->chart();
     ui.DBCdiagram->setChart(chart);
     delete old;
+    ShowKindControls();
+    RefreshNavButtons();
     applyOptions();
 }
 
@@ -267,32 +365,40 @@ void TDiagramForm::applyOptions()
     }
     chart->setAnimationOptions(ui.CBanimbegin->isChecked() ? QChart::SeriesAnimations
                                                            : QChart::NoAnimation);
+    const bool depth = ui.CB3d->isChecked();
+    chart->setDropShadowEnabled(depth);
     const bool marks = ui.CBbarname->isChecked();
-    const Qt::BrushStyle fill = ui.CBpattern->isChecked() ? Qt::FDiagPattern : Qt::SolidPattern;
+    const bool pattern = ui.CBpattern->isChecked();
+    const auto paint = [pattern, depth](auto *item) {
+        const QColor colour = diagramBaseColour(item, item->brush());
+        const QPen pen = diagramBasePen(item, item->pen());
+        item->setBrush(diagramFill(colour, pattern, depth));
+        item->setPen(diagramOutline(colour, pen, depth));
+    };
     for (QAbstractSeries *series : chart->series()) {
         if (auto *bars = qobject_cast<QAbstractBarSeries *>(series)) {
             bars->setLabelsVisible(marks);
             bars->setLabelsFormat(u"@value"_s);
-            for (QBarSet *set : bars->barSets()) {
-                QBrush brush = set->brush();
-                brush.setStyle(fill);
-                set->setBrush(brush);
-            }
+            for (QBarSet *set : bars->barSets())
+                paint(set);
         } else if (auto *pie = qobject_cast<QPieSeries *>(series)) {
             pie->setLabelsVisible(marks);
-            for (QPieSlice *slice : pie->slices()) {
-                QBrush brush = slice->brush();
-                brush.setStyle(fill);
-                slice->setBrush(brush);
-            }
+            for (QPieSlice *slice : pie->slices())
+                paint(slice);
         } else if (auto *area = qobject_cast<QAreaSeries *>(series)) {
             area->setPointLabelsVisible(marks);
-            area->setBrush(ui.CBpattern->isChecked() ? QBrush(AreaColor, fill)
-                                                     : QBrush(AreaColor));
+            area->setBrush(diagramFill(AreaColor, pattern, depth));
+            area->setPen(diagramOutline(AreaColor, area->pen(), depth));
         } else if (auto *line = qobject_cast<QLineSeries *>(series)) {
             line->setPointLabelsVisible(marks);
         }
     }
+}
+
+bool TDiagramForm::depthShown() const
+{
+    QChart *chart = ui.DBCdiagram->chart();
+    return chart && chart->isDropShadowEnabled();
 }
 
 QAbstractSeries *TDiagramForm::activeSeries() const
@@ -420,5 +526,132 @@ void TDiagramForm::BuZoomOutClick()
 
 void TDiagramForm::BuResetClick()
 {
+    m_page = 1;
     showKind(m_type);
+}
+
+void TDiagramForm::ShowKindControls()
+{
+    const bool pie = m_type == dtPie;
+    ui.CBbarcolor->setEnabled(!pie);
+    for (QPushButton *zoom : {ui.BuZoomIn, ui.BuZoomOut, ui.BuReset})
+        zoom->setVisible(!pie);
+    for (QPushButton *rotate : {ui.BuRotateLeft, ui.BuRotateRight, ui.BuRotateStop})
+        rotate->setVisible(pie);
+}
+
+void TDiagramForm::stopRotation()
+{
+    ui.Timer_rotate_L->stop();
+    ui.Timer_rotate_R->stop();
+}
+
+bool TDiagramForm::rotating() const
+{
+    return ui.Timer_rotate_L->isActive() || ui.Timer_rotate_R->isActive();
+}
+
+void TDiagramForm::BuRotateLeftClick()
+{
+    stopRotation();
+    ui.Timer_rotate_L->start();
+}
+
+void TDiagramForm::BuRotateRightClick()
+{
+    stopRotation();
+    ui.Timer_rotate_R->start();
+}
+
+void TDiagramForm::BuRotateStopClick()
+{
+    stopRotation();
+}
+
+void TDiagramForm::Timer_rotate_LTimer()
+{
+    rotateBy(RotateStepDegrees);
+}
+
+void TDiagramForm::Timer_rotate_RTimer()
+{
+    rotateBy(360 - RotateStepDegrees);
+}
+
+void TDiagramForm::rotateBy(int degrees)
+{
+    m_pieAngle = (m_pieAngle + degrees) % 360;
+    if (auto *pie = qobject_cast<QPieSeries *>(activeSeries())) {
+        pie->setPieStartAngle(m_pieAngle);
+        pie->setPieEndAngle(m_pieAngle + 360);
+    }
+}
+
+void TDiagramForm::closeEvent(QCloseEvent *event)
+{
+    stopRotation();
+    QDialog::closeEvent(event);
+}
+
+void TDiagramForm::done(int result)
+{
+    stopRotation();
+    QDialog::done(result);
+}
+
+int TDiagramForm::pageCount() const
+{
+    if (m_perPage <= 0 || m_points.isEmpty())
+        return 1;
+    return int((m_points.size() + m_perPage - 1) / m_perPage);
+}
+
+QList<ChartPoint> TDiagramForm::pagePoints() const
+{
+    if (m_perPage <= 0)
+        return m_points;
+    return m_points.mid(qsizetype(m_page - 1) * m_perPage, m_perPage);
+}
+
+void TDiagramForm::SpePointsPerPageChange(int perPage)
+{
+    m_perPage = qBound(0, perPage, 99);
+    if (ui.SpePointsPerPage->value() != m_perPage)
+        ui.SpePointsPerPage->setValue(m_perPage);
+    goToPage(1);
+}
+
+void TDiagramForm::goToPage(int page)
+{
+    m_page = qBound(1, page, pageCount());
+    showKind(m_type);
+}
+
+void TDiagramForm::RefreshNavButtons()
+{
+    ui.PaNavButtons->setVisible(m_perPage > 0 && m_type != dtPie);
+    ui.BuFirst->setEnabled(m_page > 1);
+    ui.BuPrevious->setEnabled(m_page > 1);
+    ui.BuNext->setEnabled(m_page < pageCount());
+    ui.BuLast->setEnabled(m_page < pageCount());
+}
+
+void TDiagramForm::BuFirstClick()
+{
+    goToPage(1);
+}
+
+void TDiagramForm::BuPreviousClick()
+{
+    goToPage(m_page - 1);
+}
+
+void TDiagramForm::BuNextClick()
+{
+    goToPage(m_page + 1);
+}
+
+void TDiagramForm::BuLastClick()
+{
+    goToPage(pageCount());
 }

@@ -12,9 +12,12 @@ class QChart;
 class QChartView;
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QPrinter;
 class QPushButton;
+class QSpinBox;
+class QTimer;
 class TConfig;
 class TKorvProvider;
 
@@ -52,9 +55,10 @@ struct DiagramServices
 };
 
 // The chart window of the statistics and the top lists: vertical or horizontal bars, a pie, a
-// line or an area over the points it is given, with its legend, value marks, colouring and
-// pattern options (kept in the settings), zoom, print and export to an image file. The kind is
-// kept per source; a line or an area needs two points, with fewer the bars stand in.
+// line or an area over the points it is given, with its depth look, legend, value marks,
+// colouring and pattern options (kept in the settings), zoom, pie rotation, paging of long
+// series, print and export to an image file. The kind is kept per source; a line or an area
+// needs two points, with fewer the bars stand in.
 class TDiagramForm : public QDialog
 {
     Q_OBJECT
@@ -92,10 +96,51 @@ public:
 
     void BuZoomInClick();
     void BuZoomOutClick();
+    // Undoes the zoom and goes back to the first page.
     void BuResetClick();
+
+    // The depth look: a shadow under the plot, each bar, slice and area shaded from a light
+    // edge to a dark one and outlined darker. Kept in the settings.
+    bool depthShown() const;
+
+    // Pie rotation: every tick turns the pie by 5 degrees (left) or back (right); a kind change,
+    // the stop button and closing the window stop it.
+    static constexpr int RotateIntervalMs = 100;
+    static constexpr int RotateStepDegrees = 5;
+    void BuRotateLeftClick();
+    void BuRotateRightClick();
+    void BuRotateStopClick();
+    void Timer_rotate_LTimer();
+    void Timer_rotate_RTimer();
+    bool rotating() const;
+    // The pie's start angle (degrees, 0–359).
+    int pieStartAngle() const { return m_pieAngle; }
+
+    // Paging of the bars, line and area: at most this many points a page (0: all on one page);
+    // the pie always shows every point.
+    void SpePointsPerPageChange(int perPage);
+    int pageCount() const;
+    int currentPage() const { return m_page; }
+    void BuFirstClick();
+    void BuPreviousClick();
+    void BuNextClick();
+    void BuLastClick();
+
+    // Closing stops the rotation.
+    void done(int result) override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildControls();
+    void buildNavigation(QWidget *parent);
+    void goToPage(int page);
+    void RefreshNavButtons();
+    void ShowKindControls();
+    void stopRotation();
+    void rotateBy(int degrees);
+    QList<ChartPoint> pagePoints() const;
     void applyOptions();
     void showKind(TDiagramType type);
     QString text(const QString &key, const QString &fallback) const;
@@ -109,11 +154,15 @@ private:
     QString m_unit;
     int m_decimals = 0;
     bool m_filling = false;
+    int m_pieAngle = 210;
+    int m_perPage = 0;
+    int m_page = 1;
 
     struct
     {
         QChartView *DBCdiagram = nullptr;
         QComboBox *CoBdiagramtype = nullptr;
+        QCheckBox *CB3d = nullptr;
         QCheckBox *CBseged = nullptr;
         QCheckBox *CBbarname = nullptr;
         QCheckBox *CBbarcolor = nullptr;
@@ -123,6 +172,17 @@ private:
         QPushButton *BuZoomIn = nullptr;
         QPushButton *BuZoomOut = nullptr;
         QPushButton *BuReset = nullptr;
+        QPushButton *BuRotateLeft = nullptr;
+        QPushButton *BuRotateRight = nullptr;
+        QPushButton *BuRotateStop = nullptr;
+        QTimer *Timer_rotate_L = nullptr;
+        QTimer *Timer_rotate_R = nullptr;
+        QSpinBox *SpePointsPerPage = nullptr;
+        QFrame *PaNavButtons = nullptr;
+        QPushButton *BuFirst = nullptr;
+        QPushButton *BuPrevious = nullptr;
+        QPushButton *BuNext = nullptr;
+        QPushButton *BuLast = nullptr;
         QPushButton *BuPrint = nullptr;
         QPushButton *BuExportPng = nullptr;
         QPushButton *BuExportBmp = nullptr;

@@ -14,6 +14,9 @@
 #include "foundation/settings/tconfig.h"
 #include "invoice/editor/invoicequilmoreporting.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/register/ui/registerlistpanels.h"
+#include "invoice/register/ui/tinvoicequerypage.h"
+#include "reporting/quilmohandler.h"
 #include "printing/invoice/invoiceprint.h"
 #include "printing/invoice/treportform.h"
 #include "reporting/ui/tquilmostatusdisplayform.h"
@@ -43,6 +46,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -719,6 +723,77 @@ TEST_F(InvoiceRoadTest, TheReportingChecksStopTheCloseBeforeAnythingIsNumbered)
             EXPECT_EQ(requests(u"manageInvoice"_s), 0);
         }
     }
+}
+
+// The reporting node of the Queries tab sends what waits and asks the open states by itself,
+// but only once the last exchange with the authority is ten minutes old (the clock driven here).
+TEST_F(InvoiceRoadTest, TheReportingNodeSendsWhatWaitsOnlyTenMinutesAfterTheLastExchange)
+{
+    LedgoraApplication &app = started(true);
+    const int customer = addCustomer(app);
+    addProduct(app, u"Csavar M6"_s, 120);
+    addProduct(app, u"Ragasztoszalag"_s, 300);
+    // The first invoice is reported at its close: the last exchange.
+    ASSERT_NE(typedInvoice(app, customer), 0);
+    closeWithButton(app);
+    ASSERT_EQ(requests(u"manageInvoice"_s), 1);
+    const int first = invoiceId();
+    TQuilmoHandler &handler = reporting(*app.MainForm())->handler();
+    const QDateTime lastExchange = handler.LastOperation();
+    ASSERT_TRUE(lastExchange.isValid());
+    // The second waits: the authority was down at its close.
+    ASSERT_NE(typedInvoice(app, customer), 0);
+    m_authority.reset();
+    closeWithButton(app);
+    const int invoice = invoiceId();
+    ASSERT_EQ(innerStatus(invoice), 2);
+    ASSERT_EQ(handler.LastOperation(), lastExchange);
+
+    // Up again, on a new port the page's reporting is pointed at.
+    startAuthority();
+    m_authority->setProcessingResults(roadResults("DONE"));
+    handler.SetServiceHost(m_host);
+
+    TInvoiceQueryPage &page = *invoicePage(*app.MainForm())->QueryPage();
+    app.MainForm()->tabSheetHandler(true, u"MTsInvoice"_s, true);
+    invoicePage(*app.MainForm())
+        ->findChild<QTabWidget *>(u"PcInvoice"_s)
+        ->setCurrentWidget(invoicePage(*app.MainForm())->findChild<QWidget *>(u"MTsInvoiceQuery"_s));
+    auto *panel = page.findChild<TReportingListPanel *>();
+    ASSERT_NE(panel, nullptr);
+    QDateTime now = lastExchange.addSecs(599);
+    panel->setClock([&now] { return now; });
+    auto *tree = page.findChild<QTreeWidget *>(u"TvQuery"_s);
+    const auto choose = [tree] {
+        tree->setCurrentItem(tree->topLevelItem(0));
+        tree->setCurrentItem(tree->topLevelItem(TInvoiceQueryPage::ReportingListNode));
+    };
+
+    // Within the limit: the list is built again, nothing is sent.
+    choose();
+    DataSet &list = app.DataForm()->QUILMOListQ;
+    ASSERT_TRUE(list.isActive());
+    EXPECT_TRUE(list.locate(u"ID"_s, invoice));
+    EXPECT_TRUE(m_authority->received().isEmpty());
+    EXPECT_EQ(innerStatus(invoice), 2);
+
+    // Ten minutes after the last exchange: the waiting one sent, and the open states asked (the
+    // first invoice's answer is in).
+    now = lastExchange.addSecs(600);
+    choose();
+    EXPECT_EQ(requests(u"manageInvoice"_s), 1);
+    EXPECT_GE(requests(u"queryTransactionStatus"_s), 1);
+    for (const auto &r : m_authority->received())
+        EXPECT_TRUE(r.problems.isEmpty()) << r.operation.toStdString() << ": "
+                                          << r.problems.join(u"; "_s).toStdString();
+    EXPECT_EQ(innerStatus(invoice), 3); // sent
+    EXPECT_EQ(db().scalar(u"SELECT QUILMOSTATUS FROM SZLAKIF WHERE ID=?"_s, {first}).toInt(), 3);
+
+    // Chosen again at the same moment: that exchange was just now, so nothing more goes out.
+    const int exchanges = int(m_authority->received().size());
+    choose();
+    EXPECT_EQ(int(m_authority->received().size()), exchanges);
+    page.ReleaseDataModule();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "printing/engine/ui/tprintpreviewform.h"
 #include "printing/lists/ui/tdiagramform.h"
 #include "shell/tmainform.h"
+#include "foundation/translation/tkorvprovider.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +29,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -321,5 +323,73 @@ TEST_F(SalesFigurePagesTest, ThePrintedListNamesItsOwnFiltersEvenAfterASummary)
     ASSERT_NE(filter, nullptr);
     EXPECT_EQ(filter->text, page.listFilterCaption());
     EXPECT_FALSE(filter->text.contains(u"FizetveCaption"_s));
+    page.ReleaseDataModule();
+}
+
+TEST_F(SalesFigurePagesTest, TheListMenuStartsTheListAndAccountingExportsOfTheRunningProgram)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openQueries(app);
+    // Every node of the tree has its own panel in the running program.
+    auto *panels = control<QStackedWidget>(page, u"PaTreePanels"_s);
+    for (int index = 0; index < panels->count(); ++index)
+        EXPECT_FALSE(panels->widget(index)->objectName().startsWith(u"LaLaterNode"_s))
+            << panels->widget(index)->objectName().toStdString();
+
+    page.BuRefreshInvoiceListClick();
+    page.InvoiceListPopup();
+    QMenu *menu = page.InvoiceListMenu();
+    QAction *listExport = menu->findChild<QAction *>(u"MiDataExport"_s);
+    QAction *accounting = menu->findChild<QAction *>(u"MiAccountingExport"_s);
+    ASSERT_NE(listExport, nullptr);
+    ASSERT_NE(accounting, nullptr);
+    EXPECT_TRUE(listExport->isEnabled());
+    EXPECT_TRUE(accounting->isEnabled());
+    EXPECT_TRUE(accounting->isVisible());
+    // The accounting item carries the accounting button's programs; one of them opens its
+    // window over the list.
+    auto *button = control<QToolButton>(page, u"BuAccountingExport"_s);
+    ASSERT_NE(accounting->menu<QMenu *>(), nullptr);
+    EXPECT_EQ(accounting->menu<QMenu *>()->actions(), button->menu()->actions());
+    // Shown twice, the item still offers each program once.
+    page.InvoiceListPopup();
+    EXPECT_EQ(accounting->menu<QMenu *>()->actions().size(), 4);
+
+    // The modal window a trigger opens (its class name), closed again.
+    const auto opened = [](QAction *action) {
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (QWidget *window = QApplication::activeModalWidget()) {
+                shown = QString::fromLatin1(window->metaObject()->className());
+                window->close();
+            }
+        });
+        action->trigger();
+        QApplication::processEvents();
+        return shown;
+    };
+    QAction *ntax = nullptr;
+    for (QAction *entry : accounting->menu<QMenu *>()->actions())
+        if (entry->objectName() == u"MiAccExpNtaxCaption"_s)
+            ntax = entry;
+    ASSERT_NE(ntax, nullptr);
+    EXPECT_EQ(opened(ntax), u"TAccountingExportForm"_s);
+
+    // The list export: straight away on a fresh list; after a filter change only when the user
+    // goes on.
+    m_dialogs.requests.clear();
+    EXPECT_EQ(opened(listExport), u"TInvoiceExportForm"_s);
+    EXPECT_TRUE(m_dialogs.requests.isEmpty());
+    control<QCheckBox>(page, u"CBdatumhatar_szlalista"_s)->click();
+    ASSERT_TRUE(page.InvoiceListNeedRefresh());
+    m_dialogs.confirmationAnswers = {crNo};
+    EXPECT_EQ(opened(listExport), QString());
+    ASSERT_EQ(m_dialogs.requests.size(), 1);
+    EXPECT_EQ(m_dialogs.requests[0].text,
+              app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s)
+                  ->Provider()
+                  ->GetValue(u"NeedRefreshBeforeDataExportConfirmation"_s));
+    m_dialogs.confirmationAnswers = {crYes};
+    EXPECT_EQ(opened(listExport), u"TInvoiceExportForm"_s);
     page.ReleaseDataModule();
 }

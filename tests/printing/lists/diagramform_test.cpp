@@ -6,7 +6,9 @@
 #include "foundation/settings/tconfig.h"
 #include "printing/lists/ui/tdiagramform.h"
 
+#include <QAbstractBarSeries>
 #include <QAreaSeries>
+#include <QBarSet>
 #include <QBarSeries>
 #include <QChart>
 #include <QCheckBox>
@@ -14,7 +16,10 @@
 #include <QHorizontalBarSeries>
 #include <QImage>
 #include <QPieSeries>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -147,4 +152,148 @@ TEST_F(DiagramFormTest, ExportWritesAnImageWithTheFormatsExtension)
     form.BuExportClick(u"png"_s);
     EXPECT_EQ(proposedNames.last(), u"Toplista.png"_s);
     EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(DiagramFormTest, TheDepthLookShadesBarsAndSlicesAndIsKept)
+{
+    config().SetView3D_On_Toplist(true);
+    {
+        TDiagramForm form(services());
+        form.setSeries(ChartSource::TopList, {u"Toplista"_s}, months);
+        ASSERT_TRUE(form.findChild<QCheckBox *>(u"CB3d"_s)->isChecked());
+        EXPECT_TRUE(form.depthShown());
+        auto *bars = qobject_cast<QAbstractBarSeries *>(form.activeSeries());
+        ASSERT_NE(bars, nullptr);
+        QBarSet *set = bars->barSets().first();
+        ASSERT_NE(set->brush().gradient(), nullptr);
+        const QColor own = set->property("diagramColour").value<QColor>();
+        EXPECT_EQ(set->pen().color(), own.darker(200));
+        // The pie's slices are shaded too.
+        form.CoBdiagramtypeChange(dtPie);
+        auto *pie = qobject_cast<QPieSeries *>(form.activeSeries());
+        ASSERT_NE(pie, nullptr);
+        for (QPieSlice *slice : pie->slices())
+            EXPECT_NE(slice->brush().gradient(), nullptr);
+        // Off: flat fills in the chart's own colours, no shadow, and the setting follows.
+        form.findChild<QCheckBox *>(u"CB3d"_s)->setChecked(false);
+        EXPECT_FALSE(form.depthShown());
+        for (QPieSlice *slice : pie->slices()) {
+            EXPECT_EQ(slice->brush().gradient(), nullptr);
+            EXPECT_EQ(slice->brush().color(), slice->property("diagramColour").value<QColor>());
+        }
+        // Hatching wins over the shading.
+        form.findChild<QCheckBox *>(u"CB3d"_s)->setChecked(true);
+        form.findChild<QCheckBox *>(u"CBpattern"_s)->setChecked(true);
+        EXPECT_EQ(pie->slices().first()->brush().style(), Qt::FDiagPattern);
+        form.findChild<QCheckBox *>(u"CB3d"_s)->setChecked(false);
+    }
+    EXPECT_FALSE(config().GetView3D_On_Toplist());
+    TDiagramForm next(services());
+    next.setSeries(ChartSource::Statistics, {u"Statisztika"_s}, months);
+    EXPECT_FALSE(next.findChild<QCheckBox *>(u"CB3d"_s)->isChecked());
+    EXPECT_FALSE(next.depthShown());
+}
+
+TEST_F(DiagramFormTest, LongSeriesArePagedExceptOnThePie)
+{
+    QList<ChartPoint> days;
+    for (int day = 1; day <= 25; ++day)
+        days.append({u"%1."_s.arg(day), double(day * 10)});
+    TDiagramForm form(services());
+    form.setSeries(ChartSource::Statistics, {u"Napi statisztika"_s}, days);
+    auto *nav = form.findChild<QWidget *>(u"PaNavButtons"_s);
+    const auto button = [&form](const QString &name) {
+        return form.findChild<QPushButton *>(name);
+    };
+    // No paging: one page of every point, no navigation.
+    EXPECT_FALSE(nav->isVisibleTo(&form));
+    EXPECT_EQ(form.shownPoints(), days);
+
+    form.findChild<QSpinBox *>(u"SpePointsPerPage"_s)->setValue(10);
+    EXPECT_TRUE(nav->isVisibleTo(&form));
+    EXPECT_EQ(form.pageCount(), 3);
+    EXPECT_EQ(form.shownPoints(), days.mid(0, 10));
+    EXPECT_FALSE(button(u"BuFirst"_s)->isEnabled());
+    EXPECT_FALSE(button(u"BuPrevious"_s)->isEnabled());
+    EXPECT_TRUE(button(u"BuNext"_s)->isEnabled());
+    button(u"BuLast"_s)->click();
+    EXPECT_EQ(form.currentPage(), 3);
+    EXPECT_EQ(form.shownPoints(), days.mid(20)); // the last page holds the five left
+    EXPECT_FALSE(button(u"BuNext"_s)->isEnabled());
+    EXPECT_FALSE(button(u"BuLast"_s)->isEnabled());
+    EXPECT_TRUE(button(u"BuPrevious"_s)->isEnabled());
+    button(u"BuPrevious"_s)->click();
+    EXPECT_EQ(form.shownPoints(), days.mid(10, 10));
+    // The line pages the same way, on the page it was at.
+    form.CoBdiagramtypeChange(dtLine);
+    EXPECT_EQ(form.shownPoints(), days.mid(10, 10));
+    // The pie shows every point, without the navigation.
+    form.CoBdiagramtypeChange(dtPie);
+    EXPECT_FALSE(nav->isVisibleTo(&form));
+    EXPECT_EQ(form.shownPoints(), days);
+    // Reset goes back to the first page.
+    form.CoBdiagramtypeChange(dtVertBar);
+    form.BuResetClick();
+    EXPECT_EQ(form.shownPoints(), days.mid(0, 10));
+    // Fewer points than a page: one page, nothing to step to.
+    form.setSeries(ChartSource::Statistics, {u"Statisztika"_s}, months);
+    EXPECT_EQ(form.pageCount(), 1);
+    EXPECT_EQ(form.shownPoints(), months);
+    EXPECT_FALSE(button(u"BuNext"_s)->isEnabled());
+    form.findChild<QSpinBox *>(u"SpePointsPerPage"_s)->setValue(0);
+    EXPECT_FALSE(nav->isVisibleTo(&form));
+}
+
+TEST_F(DiagramFormTest, ThePieTurnsEachTickUntilStopped)
+{
+    TDiagramForm form(services());
+    form.setSeries(ChartSource::TopList, {u"Toplista"_s}, months);
+    const auto button = [&form](const QString &name) {
+        return form.findChild<QPushButton *>(name);
+    };
+    auto *left = form.findChild<QTimer *>(u"Timer_rotate_L"_s);
+    auto *right = form.findChild<QTimer *>(u"Timer_rotate_R"_s);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    // Bars: zoom, no rotation.
+    EXPECT_TRUE(button(u"BuZoomIn"_s)->isVisibleTo(&form));
+    EXPECT_FALSE(button(u"BuRotateLeft"_s)->isVisibleTo(&form));
+
+    form.CoBdiagramtypeChange(dtPie);
+    EXPECT_FALSE(button(u"BuZoomIn"_s)->isVisibleTo(&form));
+    EXPECT_TRUE(button(u"BuRotateLeft"_s)->isVisibleTo(&form));
+    auto *pie = qobject_cast<QPieSeries *>(form.activeSeries());
+    ASSERT_NE(pie, nullptr);
+    EXPECT_EQ(pie->pieStartAngle(), 210);
+    EXPECT_EQ(pie->pieEndAngle() - pie->pieStartAngle(), 360); // a whole pie
+    button(u"BuRotateLeft"_s)->click();
+    EXPECT_TRUE(left->isActive());
+    EXPECT_EQ(left->interval(), TDiagramForm::RotateIntervalMs);
+    EXPECT_FALSE(right->isActive());
+    // The timer's ticks, driven here: 5 degrees each.
+    for (int tick = 0; tick < 3; ++tick)
+        form.Timer_rotate_LTimer();
+    EXPECT_EQ(pie->pieStartAngle(), 225);
+    EXPECT_EQ(pie->pieEndAngle(), 225 + 360);
+    button(u"BuRotateRight"_s)->click();
+    EXPECT_FALSE(left->isActive());
+    EXPECT_TRUE(right->isActive());
+    form.Timer_rotate_RTimer();
+    EXPECT_EQ(form.pieStartAngle(), 220);
+    // Round the circle: the angle stays within a turn.
+    for (int tick = 0; tick < 72; ++tick)
+        form.Timer_rotate_LTimer();
+    EXPECT_EQ(form.pieStartAngle(), 220);
+    EXPECT_EQ(form.shownPoints(), months);
+    button(u"BuRotateStop"_s)->click();
+    EXPECT_FALSE(form.rotating());
+    // A kind change and closing stop it too.
+    button(u"BuRotateLeft"_s)->click();
+    form.CoBdiagramtypeChange(dtVertBar);
+    EXPECT_FALSE(form.rotating());
+    form.CoBdiagramtypeChange(dtPie);
+    EXPECT_EQ(qobject_cast<QPieSeries *>(form.activeSeries())->pieStartAngle(), 220);
+    button(u"BuRotateRight"_s)->click();
+    form.accept();
+    EXPECT_FALSE(form.rotating());
 }

@@ -135,6 +135,60 @@ TEST_F(DocumentListReportsTest, AnEmptyQuotationListPrintsItsTitleAndHeadings)
     EXPECT_TRUE(pages[0].contains(text(u"NoteCaption"_s)));
 }
 
+TEST_F(DocumentListReportsTest, QuotationAndDeliveryListsSumNetAndVatAboveTheGross)
+{
+    insertRow(u"CURRENCY"_s, {{u"ID"_s, 9100}, {u"TITLE"_s, u"Euró"_s}, {u"CODE"_s, u"EUR"_s}});
+    using Printer = PreparedReport (*)(TReportForm &, DataSet &, const QString &);
+    for (const Printer print : {Printer(&printQuotationList), Printer(&printDeliveryNoteList)}) {
+        DataSet rows;
+        define(rows, {u"FULLSORSZAM"_s, u"VEVONEV"_s, u"RIGHTSYMBOL"_s},
+               {u"SUMNETTO"_s, u"SUMAFA"_s, u"SZAMLATIP"_s, u"VALUTAID"_s});
+        const auto row = [&](const QString &number, int currency, double net, double vat,
+                             const QString &right) {
+            addRow(rows, {{u"FULLSORSZAM"_s, number}, {u"VEVONEV"_s, u"Vevő "_s + number},
+                          {u"RIGHTSYMBOL"_s, right}, {u"SUMNETTO"_s, net}, {u"SUMAFA"_s, vat},
+                          {u"SZAMLATIP"_s, 0}, {u"VALUTAID"_s, currency}});
+        };
+        // Each row's 1000.4 + 270.4 prints 1 270: the forint group's net and VAT are 2 000
+        // and 540 (not 2 001 and 541), adding up to its gross 2 540.
+        row(u"A1"_s, 0, 1000.4, 270.4, u"Ft"_s);
+        row(u"A2"_s, 0, 1000.4, 270.4, u"Ft"_s);
+        row(u"A3"_s, 9100, 250.2, 67.6, u"EUR"_s);
+        const PreparedReport report = print(*m_report, rows, u"Szűrő"_s);
+        const QStringList pages = pdfOf(report);
+        ASSERT_EQ(pages.size(), 2);
+        const QString forint = pages[0];
+        const QString net = text(u"TotalNettoCaption"_s) + u':';
+        const QString vat = text(u"TotalAfaCaption"_s) + u':';
+        const QString gross = text(u"TotalBruttoCaption"_s) + u':';
+        for (const QString &caption : {net, vat, gross})
+            EXPECT_TRUE(forint.contains(caption)) << caption.toStdString();
+        EXPECT_TRUE(forint.contains(withBlanks(u"2_000 Ft"_s))) << forint.toStdString();
+        EXPECT_TRUE(forint.contains(u"540 Ft"_s)) << forint.toStdString();
+        EXPECT_TRUE(forint.contains(withBlanks(u"2_540 Ft"_s))) << forint.toStdString();
+        EXPECT_FALSE(forint.contains(withBlanks(u"2_001"_s))) << forint.toStdString();
+        EXPECT_FALSE(forint.contains(u"541"_s)) << forint.toStdString();
+        // Net, VAT and gross lines in that order, below the rows, the sums in one column.
+        EXPECT_LT(forint.indexOf(u"Vevő A2"_s), forint.indexOf(net));
+        const auto placed = [&report](const QString &name) {
+            const ReportObject *object = report.pages[0].find(name);
+            return object ? object->rect : QRectF();
+        };
+        const QRectF netSum = placed(u"S_Mgroupnetto"_s);
+        const QRectF vatSum = placed(u"S_Mgroupafa"_s);
+        const QRectF grossSum = placed(u"S_Mbruttoertek"_s);
+        ASSERT_FALSE(netSum.isNull());
+        EXPECT_LT(netSum.top(), vatSum.top());
+        EXPECT_LT(vatSum.top(), grossSum.top());
+        EXPECT_EQ(netSum.left(), grossSum.left());
+        EXPECT_EQ(netSum.right(), grossSum.right());
+        // The euro group sums only its own row.
+        EXPECT_TRUE(pages[1].contains(u"250 EUR"_s)) << pages[1].toStdString();
+        EXPECT_TRUE(pages[1].contains(u"68 EUR"_s)) << pages[1].toStdString();
+        EXPECT_TRUE(pages[1].contains(u"318 EUR"_s)) << pages[1].toStdString();
+    }
+}
+
 TEST_F(DocumentListReportsTest, GoodsReceiptsSumNetVatAndTheGrossOfTheirRows)
 {
     DataSet rows;
