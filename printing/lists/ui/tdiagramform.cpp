@@ -140,6 +140,9 @@ void TDiagramForm::buildControls()
     ui.CBbarcolor = box(u"CBbarcolor"_s, u"MultiColorCaption"_s, u"Multicolour"_s,
                         config.GetMultiColor_On_Toplist(),
                         [this](bool on) { m_services.config().SetMultiColor_On_Toplist(on); });
+    ui.CBanimzoom = box(u"CBanimzoom"_s, u"AnimateZoomCaption"_s, u"Animated zoom"_s,
+                        config.GetAnimZoom_On_Toplist(),
+                        [this](bool on) { m_services.config().SetAnimZoom_On_Toplist(on); });
     ui.CBgradient = box(u"CBgradient"_s, u"ColoredBackgroundCaption"_s, u"Background"_s,
                         config.GetColorBackGround_On_Toplist(),
                         [this](bool on) { m_services.config().SetColorBackGround_On_Toplist(on); });
@@ -363,8 +366,12 @@ void TDiagramForm::applyOptions()
         gradient.setColorAt(1, QColor(0xE8, 0xEE, 0xF4));
         chart->setBackgroundBrush(gradient);
     }
-    chart->setAnimationOptions(ui.CBanimbegin->isChecked() ? QChart::SeriesAnimations
-                                                           : QChart::NoAnimation);
+    QChart::AnimationOptions animations = QChart::NoAnimation;
+    if (ui.CBanimbegin->isChecked())
+        animations |= QChart::SeriesAnimations;
+    if (ui.CBanimzoom->isChecked() && m_type != dtPie)
+        animations |= QChart::GridAxisAnimations; // the axes glide when zoomed
+    chart->setAnimationOptions(animations);
     const bool depth = ui.CB3d->isChecked();
     chart->setDropShadowEnabled(depth);
     const bool marks = ui.CBbarname->isChecked();
@@ -534,6 +541,7 @@ void TDiagramForm::ShowKindControls()
 {
     const bool pie = m_type == dtPie;
     ui.CBbarcolor->setEnabled(!pie);
+    ui.CBanimzoom->setEnabled(!pie);
     for (QPushButton *zoom : {ui.BuZoomIn, ui.BuZoomOut, ui.BuReset})
         zoom->setVisible(!pie);
     for (QPushButton *rotate : {ui.BuRotateLeft, ui.BuRotateRight, ui.BuRotateStop})

@@ -166,6 +166,7 @@ private:
         QCheckBox *CBseged = nullptr;
         QCheckBox *CBbarname = nullptr;
         QCheckBox *CBbarcolor = nullptr;
+        QCheckBox *CBanimzoom = nullptr;
         QCheckBox *CBgradient = nullptr;
         QCheckBox *CBanimbegin = nullptr;
         QCheckBox *CBpattern = nullptr;

@@ -297,3 +297,22 @@ TEST_F(DiagramFormTest, ThePieTurnsEachTickUntilStopped)
     form.accept();
     EXPECT_FALSE(form.rotating());
 }
+
+TEST_F(DiagramFormTest, AnimatedZoomFollowsItsBoxAndIsOffForThePie)
+{
+    config().SetAnimZoom_On_Toplist(true);
+    config().SetAnimBegin_On_Toplist(false);
+    TDiagramForm form(services());
+    form.setSeries(ChartSource::TopList, {u"Toplista"_s}, months);
+    auto *box = form.findChild<QCheckBox *>(u"CBanimzoom"_s);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(form.chart()->animationOptions(), QChart::GridAxisAnimations);
+    box->setChecked(false);
+    EXPECT_EQ(form.chart()->animationOptions(), QChart::NoAnimation);
+    EXPECT_FALSE(config().GetAnimZoom_On_Toplist());
+    box->setChecked(true);
+    form.CoBdiagramtypeChange(dtPie); // the pie does not zoom
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_EQ(form.chart()->animationOptions(), QChart::NoAnimation);
+}
