@@ -425,11 +425,12 @@ bool QuilmoReporting::QUILMO_RefreshSingleInvoice(int invoiceID)
                                             m_handler.GetInvoiceStatus(invoiceID))));
                 return true;
             }
+            // The record keeps the Hungarian text; the window speaks the chosen language.
+            const QString failed = u"Hiba történt a lekérdezés során"_s;
             const QString failure = u" (QueryInvoiceStatus) ... "_s + errorText;
-            m_handler.AddQuilmoErrorRecord(invoiceID, u"Hiba történt a lekérdezés során"_s + failure);
+            m_handler.AddQuilmoErrorRecord(invoiceID, failed + failure);
             m_ui.HideBusy();
-            m_ui.Error(text(u"RepQueryFailedError"_s, u"Hiba történt a lekérdezés során"_s) +
-                       failure);
+            m_ui.Error(text(u"RepQueryFailedError"_s, failed) + failure);
             return false;
         }
         if (m_unchecked.contains(invoiceID)) {
