@@ -33,13 +33,16 @@ constexpr std::array<GateRateBand, 17> GateRateBands{{
     {u"HRK", 30, 90},
 }};
 
-// The question whether to link the program's items with the authority's now: a heading, what
-// is not linked, then the question.
-QString mappingQuestion(QuilmoReporting &reporting, const QString &what)
+// What is not linked with the authority's items yet, under a heading, and whether to link it now
+// on the maintenance page at that entry.
+void offerLinking(IQuilmoCloseGateUI &ui, QuilmoReporting &reporting, const QString &key,
+                  const QString &hungarian, int settingsIndex)
 {
-    return reporting.text(u"RepNavOnlineWarningCaption"_s, u"NAV Online számla figyelmeztetés!"_s) +
-           u"\r"_s + what + u"\r  "_s +
-           reporting.text(u"RepLinkNowConfirm"_s, u"Elvégzi az összerendelést most?"_s);
+    if (ui.Confirm(reporting.text(u"RepNavOnlineWarningCaption"_s,
+                                  u"NAV Online számla figyelmeztetés!"_s) +
+                   u"\r"_s + reporting.text(key, hungarian) + u"\r  "_s +
+                   reporting.text(u"RepLinkNowConfirm"_s, u"Elvégzi az összerendelést most?"_s)))
+        ui.OpenMaintenancePage(settingsIndex);
 }
 
 // The title of a failed check of the invoice's data against the authority's schema.
@@ -296,23 +299,18 @@ bool QuilmoCloseGate::Run(const QuilmoCloseDraft &draft, bool checkTaxNumberOnli
             return false;
         }
         if (QUILMO_CheckNAVQUBeforeClose(id)) {
-            if (m_ui.Confirm(mappingQuestion(
-                    m_reporting,
-                    m_reporting.text(u"RepQuantityUnitsNotMappedText"_s,
-                                     u"Egy, vagy több használt mennyiségi egység még nincs "
-                                     "összekötve NAV-os mennyiségi egységekkel, így nem állíthat "
-                                     "ki lejelentés-köteles számlát!"_s))))
-                m_ui.OpenMaintenancePage(2);
+            offerLinking(m_ui, m_reporting, u"RepQuantityUnitsNotMappedText"_s,
+                         u"Egy, vagy több használt mennyiségi egység még nincs összekötve NAV-os "
+                         "mennyiségi egységekkel, így nem állíthat ki lejelentés-köteles "
+                         "számlát!"_s,
+                         2);
             return false;
         }
         if (QUILMO_CheckNAVPaymentMethodBeforeClose(draft.PayModeID)) {
-            if (m_ui.Confirm(mappingQuestion(
-                    m_reporting,
-                    m_reporting.text(u"RepPayModeNotMappedText"_s,
-                                     u"A használt fizetési mód még nincs összekötve NAV-os "
-                                     "fizetési móddal, így nem állíthat ki lejelentés-köteles "
-                                     "számlát!"_s))))
-                m_ui.OpenMaintenancePage(0);
+            offerLinking(m_ui, m_reporting, u"RepPayModeNotMappedText"_s,
+                         u"A használt fizetési mód még nincs összekötve NAV-os fizetési móddal, "
+                         "így nem állíthat ki lejelentés-köteles számlát!"_s,
+                         0);
             return false;
         }
         if (draft.CustomerTaxPayerType == -1) {

@@ -10,37 +10,21 @@ namespace {
 // Hungarian text stands in when the language has no line for it. The error records keep their
 // Hungarian texts: they are stored and read back as written.
 
-QString serverDownTitle(QuilmoReporting &r, const QString &paragraph)
+// The banner of the windows that say the authority's server cannot be reached, and what follows
+// for the invoices.
+QString serverDownTitle(QuilmoReporting &r, const QString &key, const QString &hungarian)
 {
     return r.text(u"RepServerDownBanner"_s,
                   u"- - -   Hiba történt, a NAV szerver nem elérhető!   - - -"_s) +
-           u"\r"_s + paragraph;
-}
-
-QString serverDownTitleAfterClose(QuilmoReporting &r)
-{
-    return serverDownTitle(
-        r, r.text(u"RepClosedInvoiceWaitsText"_s,
-                  u"A számla le lett zárva, de lejelentésre várakozik, amivel a program "
-                  "automatikusan próbálkozni fog, de Ön is kezdeményezheti, ellenőrizheti a NAV "
-                  "Online számla listánál!"_s));
-}
-
-QString serverDownTitleSingle(QuilmoReporting &r)
-{
-    return serverDownTitle(
-        r, r.text(u"RepInvoiceStillWaitsText"_s,
-                  u"A számla továbbra is lejelentésre várakozik, amivel a program automatikusanan "
-                  "próbálkozni fog, de Ön is kezdeményezheti, ellenőrizheti bármikor!"_s));
+           u"\r"_s + r.text(key, hungarian);
 }
 
 QString serverDownTitleBatch(QuilmoReporting &r)
 {
-    return serverDownTitle(
-        r, r.text(u"RepInvoicesStillWaitText"_s,
-                  u"Egy vagy több számla továbbra is lejelentésre várakozik, amivel a program "
-                  "automatikusanan próbálkozni fog, de Ön is kezdeményezheti, ellenőrizheti "
-                  "bármikor!"_s));
+    return serverDownTitle(r, u"RepInvoicesStillWaitText"_s,
+                           u"Egy vagy több számla továbbra is lejelentésre várakozik, amivel a "
+                           "program automatikusanan próbálkozni fog, de Ön is kezdeményezheti, "
+                           "ellenőrizheti bármikor!"_s);
 }
 
 QString sentText(QuilmoReporting &r)
@@ -164,7 +148,15 @@ void QuilmoReporting::reportOne(int invoiceID, Kind kind)
                                ? u"Hiba történt a NAV lejelentés folyamán"_s
                                : u"Hiba történt a számla lezárásakor a NAV lejelentés folyamán"_s;
     const QString title =
-        kind == Kind::Single ? serverDownTitleSingle(*this) : serverDownTitleAfterClose(*this);
+        kind == Kind::Single
+            ? serverDownTitle(*this, u"RepInvoiceStillWaitsText"_s,
+                              u"A számla továbbra is lejelentésre várakozik, amivel a program "
+                              "automatikusanan próbálkozni fog, de Ön is kezdeményezheti, "
+                              "ellenőrizheti bármikor!"_s)
+            : serverDownTitle(*this, u"RepClosedInvoiceWaitsText"_s,
+                              u"A számla le lett zárva, de lejelentésre várakozik, amivel a "
+                              "program automatikusan próbálkozni fog, de Ön is kezdeményezheti, "
+                              "ellenőrizheti a NAV Online számla listánál!"_s);
     // The submission has put the state of what it claimed right; a failed token request marks
     // the invoice only while it is still waiting.
     const auto failed = [&](const QString &request, const QString &errorText) {
