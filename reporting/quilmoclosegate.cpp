@@ -33,6 +33,25 @@ constexpr std::array<GateRateBand, 17> GateRateBands{{
     {u"HRK", 30, 90},
 }};
 
+// What is not linked with the authority's items yet, under a heading, and whether to link it now
+// on the maintenance page at that entry.
+void offerLinking(IQuilmoCloseGateUI &ui, QuilmoReporting &reporting, const QString &key,
+                  const QString &hungarian, int settingsIndex)
+{
+    if (ui.Confirm(reporting.text(u"RepNavOnlineWarningCaption"_s,
+                                  u"NAV Online számla figyelmeztetés!"_s) +
+                   u"\r"_s + reporting.text(key, hungarian) + u"\r  "_s +
+                   reporting.text(u"RepLinkNowConfirm"_s, u"Elvégzi az összerendelést most?"_s)))
+        ui.OpenMaintenancePage(settingsIndex);
+}
+
+// The title of a failed check of the invoice's data against the authority's schema.
+QString schemaErrorTitle(QuilmoReporting &reporting, const QString &what)
+{
+    return reporting.text(u"RepNavOnlineErrorCaption"_s, u"NAV Online számla hiba!"_s) + u"\r"_s +
+           what;
+}
+
 } // namespace
 
 QuilmoCloseGate::QuilmoCloseGate(Connection &connection, TQuilmoHandler &handler,
@@ -114,28 +133,34 @@ bool QuilmoCloseGate::QUILMO_CheckVatCodesBeforeClose(int invoiceID, int invoice
         }
     }
     if (forbidden) {
-        m_ui.Message(u"Olyan adómentességi kódot állított be ami nem felel meg a hatályos "
-                     "jogszabályoknak! A lejelentés során a NAV nem fogadja be az ezzel készült "
-                     "számlákat! Mentesség esetén használja a számlázásának megfelelő AAM, TAM "
-                     "vagy egyéb engedélyezett kódokat!"_s,
+        m_ui.Message(m_reporting.text(u"RepForbiddenExemptionCodeError"_s,
+                                      u"Olyan adómentességi kódot állított be ami nem felel meg a "
+                                      "hatályos jogszabályoknak! A lejelentés során a NAV nem "
+                                      "fogadja be az ezzel készült számlákat! Mentesség esetén "
+                                      "használja a számlázásának megfelelő AAM, TAM vagy egyéb "
+                                      "engedélyezett kódokat!"_s),
                      true);
         stop = true;
     } else if (doubtful) {
-        m_ui.Message(u"A számlán olyan áfaszázalék vagy adótípus szerepel ami lehetséges, hogy nem "
-                     "felel meg az aktuális jogszabálynak! Lehetséges, hogy a lejelentés során a "
-                     "NAV nem fogadja be az ezzel készült számlákat! Továbblépés csak saját "
-                     "felelősségre!"_s,
+        m_ui.Message(m_reporting.text(u"RepDoubtfulVatRateWarning"_s,
+                                      u"A számlán olyan áfaszázalék vagy adótípus szerepel ami "
+                                      "lehetséges, hogy nem felel meg az aktuális jogszabálynak! "
+                                      "Lehetséges, hogy a lejelentés során a NAV nem fogadja be az "
+                                      "ezzel készült számlákat! Továbblépés csak saját "
+                                      "felelősségre!"_s),
                      false);
     } else if (margin) {
         const QString moreInfo =
             m_connection.scalar(u"SELECT MOREINFO FROM INVOICEBOOKS WHERE ID = ?"_s, {invoiceBookID})
                 .toString();
         if (!moreInfo.contains(u"Különbözet szerinti szabályozás"_s, Qt::CaseInsensitive)) {
-            m_ui.Message(u"A számlán különbözet szerinti szabályozásra utaló áfakód van, de a "
-                         "számlatömbnél ez nincs jelölve! A tömb beállításainál az egyéb jogi "
-                         "szöveg előtti paragrafusra kattintva beállítható a szükséges "
-                         "kiegészítés. Ha a mező zárolva lenne, akkor a jobb alsó lakat ikonnal "
-                         "lehet feloldani."_s,
+            m_ui.Message(m_reporting.text(u"RepMarginSchemeBookWarning"_s,
+                                          u"A számlán különbözet szerinti szabályozásra utaló "
+                                          "áfakód van, de a számlatömbnél ez nincs jelölve! A tömb "
+                                          "beállításainál az egyéb jogi szöveg előtti "
+                                          "paragrafusra kattintva beállítható a szükséges "
+                                          "kiegészítés. Ha a mező zárolva lenne, akkor a jobb alsó "
+                                          "lakat ikonnal lehet feloldani."_s),
                          false);
             stop = true;
         }
@@ -158,26 +183,36 @@ bool QuilmoCloseGate::QUILMO_CheckCustomerTaxPayerTypeByVatCodes(int invoiceID, 
         countOf(u"SELECT COUNT(ID) IDCOUNT FROM SZLAKIT_TMP WHERE (SZAMLAAZO = ?) AND "
                 "(AFAAZO IN (?, ?))"_s,
                 {invoiceID, eufad37, eufade}) > 0) {
-        m_ui.Message(u"A számlán EUFAD37 vagy EUFADE áfakulcs van használva, ilyen esetben a vevő "
-                     "adóalanyisága csak \"EGYÉB\" lehet! "_s,
+        m_ui.Message(m_reporting.text(u"RepEufadCustomerTypeWarning"_s,
+                                      u"A számlán EUFAD37 vagy EUFADE áfakulcs van használva, "
+                                      "ilyen esetben a vevő adóalanyisága csak \"EGYÉB\" lehet!"_s) +
+                         u" "_s,
                      false);
         return false;
     }
     if (kbaet > 0 && type != 2 && linesWith(kbaet) > 0) {
-        m_ui.Message(u"A számlán KBAET áfakulcs van használva, ilyen esetben a vevő adóalanyisága "
-                     "csak \"EGYÉB\" lehet! "_s,
+        m_ui.Message(m_reporting.text(u"RepKbaetCustomerTypeWarning"_s,
+                                      u"A számlán KBAET áfakulcs van használva, ilyen esetben a "
+                                      "vevő adóalanyisága csak \"EGYÉB\" lehet!"_s) +
+                         u" "_s,
                      false);
         return false;
     }
     if (kbauk > 0 && type != 0 && type != 2 && linesWith(kbauk) > 0) {
-        m_ui.Message(u"A számlán KBAUK áfakulcs van használva, ilyen esetben a vevő adóalanyisága "
-                     "csak \"MAGÁNSZEMÉLY\" vagy \"EGYÉB\" lehet! "_s,
+        m_ui.Message(m_reporting.text(u"RepKbaukCustomerTypeWarning"_s,
+                                      u"A számlán KBAUK áfakulcs van használva, ilyen esetben a "
+                                      "vevő adóalanyisága csak \"MAGÁNSZEMÉLY\" vagy \"EGYÉB\" "
+                                      "lehet!"_s) +
+                         u" "_s,
                      false);
         return false;
     }
     if (type != 1 && linesWith(-100) > 0) {
-        m_ui.Message(u"A számlán belföldi fordított adózás van használva, ilyen esetben a vevő "
-                     "adóalanyisága csak \"BELFÖLDI ADÓALANY\" lehet! "_s,
+        m_ui.Message(m_reporting.text(u"RepReverseChargeCustomerTypeWarning"_s,
+                                      u"A számlán belföldi fordított adózás van használva, ilyen "
+                                      "esetben a vevő adóalanyisága csak \"BELFÖLDI ADÓALANY\" "
+                                      "lehet!"_s) +
+                         u" "_s,
                      false);
         return false;
     }
@@ -198,9 +233,11 @@ bool QuilmoCloseGate::QUILMO_CheckCurrencyExchangeRateLimit(const QString &curre
 {
     if (CurrencyExchangeRateInBand(currencyCode, exchangeRate))
         return true;
-    m_ui.Message(u"A használt pénznem árfolyama kívülesik a NAV által meghatározott határokon! "
-                 "Lehetséges, hogy emiatt a lejelentést nem fogadja be a NAV, vagy figyelmeztetést "
-                 "ad hozzá! További részletek a súgóban."_s,
+    m_ui.Message(m_reporting.text(u"RepExchangeRateOutOfBandWarning"_s,
+                                  u"A használt pénznem árfolyama kívülesik a NAV által "
+                                  "meghatározott határokon! Lehetséges, hogy emiatt a lejelentést "
+                                  "nem fogadja be a NAV, vagy figyelmeztetést ad hozzá! További "
+                                  "részletek a súgóban."_s),
                  false);
     return false;
 }
@@ -209,9 +246,11 @@ bool QuilmoCloseGate::QUILMO_CheckCustomerGroupmemberTaxNumber(const QString &nu
 {
     if (number.left(3) == u"177"_s)
         return true;
-    m_ui.Message(u"Ellenőrizze a csoporttagi adószámot, hogy az valójában nem-e "
-                 "csoportazonosító! Lehetséges, hogy emiatt a lejelentést nem fogadja be a NAV, "
-                 "vagy figyelmeztetést ad hozzá! További részletek a súgóban."_s,
+    m_ui.Message(m_reporting.text(u"RepGroupMemberTaxNumberWarning"_s,
+                                  u"Ellenőrizze a csoporttagi adószámot, hogy az valójában nem-e "
+                                  "csoportazonosító! Lehetséges, hogy emiatt a lejelentést nem "
+                                  "fogadja be a NAV, vagy figyelmeztetést ad hozzá! További "
+                                  "részletek a súgóban."_s),
                  false);
     return false;
 }
@@ -219,10 +258,12 @@ bool QuilmoCloseGate::QUILMO_CheckCustomerGroupmemberTaxNumber(const QString &nu
 void QuilmoCloseGate::QUILMO_CheckNegativeSumPrice(const QString &grossTotalText)
 {
     if (grossTotalText.contains(u'-'))
-        m_ui.Message(u"Negatív végösszeg! Mivel nem érvénytelenítő és nem helyesbítő számláról van "
-                     "szó, lehetséges, hogy a NAV figyelmeztetést ad majd rá a lejelentésnél. A "
-                     "program nem tiltja a lezárást, de a továbblépést csak a fentiek megértése "
-                     "és tudomásulvétele mellett ajánljuk!"_s,
+        m_ui.Message(m_reporting.text(u"RepNegativeTotalWarning"_s,
+                                      u"Negatív végösszeg! Mivel nem érvénytelenítő és nem "
+                                      "helyesbítő számláról van szó, lehetséges, hogy a NAV "
+                                      "figyelmeztetést ad majd rá a lejelentésnél. A program nem "
+                                      "tiltja a lezárást, de a továbblépést csak a fentiek "
+                                      "megértése és tudomásulvétele mellett ajánljuk!"_s),
                      false);
 }
 
@@ -242,36 +283,41 @@ bool QuilmoCloseGate::Run(const QuilmoCloseDraft &draft, bool checkTaxNumberOnli
     if (m_handler.VatThresholdOverrun(id, true)) {
         // 1 to 9: the data the report needs.
         if (!QUILMO_CheckProviderDataBeforeClose(id, false)) {
-            m_ui.Message(u"A szállító címénél nincs megadva a közterület jellege, így nem "
-                         "állíthat ki lejelentés-köteles számlát! Pótolja a hiányzó adatot "
-                         "lezárás előtt!"_s,
+            m_ui.Message(m_reporting.text(u"RepSupplierAddressTypeMissingError"_s,
+                                          u"A szállító címénél nincs megadva a közterület jellege, "
+                                          "így nem állíthat ki lejelentés-köteles számlát! Pótolja "
+                                          "a hiányzó adatot lezárás előtt!"_s),
                          false);
             return false;
         }
         if (QUILMO_CheckQUBeforeClose(id)) {
-            m_ui.Message(u"Egy, vagy több használt mennyiségi egység nem azonosítható! Válassza "
-                         "ki a mennyiségi egységet vagy a terméket ismét!"_s,
+            m_ui.Message(m_reporting.text(u"RepUnknownQuantityUnitError"_s,
+                                          u"Egy, vagy több használt mennyiségi egység nem "
+                                          "azonosítható! Válassza ki a mennyiségi egységet vagy a "
+                                          "terméket ismét!"_s),
                          false);
             return false;
         }
         if (QUILMO_CheckNAVQUBeforeClose(id)) {
-            if (m_ui.Confirm(u"NAV Online számla figyelmeztetés!\rEgy, vagy több használt "
-                             "mennyiségi egység még nincs összekötve NAV-os mennyiségi "
-                             "egységekkel, így nem állíthat ki lejelentés-köteles számlát!\r  "
-                             "Elvégzi az összerendelést most?"_s))
-                m_ui.OpenMaintenancePage(2);
+            offerLinking(m_ui, m_reporting, u"RepQuantityUnitsNotMappedText"_s,
+                         u"Egy, vagy több használt mennyiségi egység még nincs összekötve NAV-os "
+                         "mennyiségi egységekkel, így nem állíthat ki lejelentés-köteles "
+                         "számlát!"_s,
+                         2);
             return false;
         }
         if (QUILMO_CheckNAVPaymentMethodBeforeClose(draft.PayModeID)) {
-            if (m_ui.Confirm(u"NAV Online számla figyelmeztetés!\rA használt fizetési mód még "
-                             "nincs összekötve NAV-os fizetési móddal, így nem állíthat ki "
-                             "lejelentés-köteles számlát!\r  Elvégzi az összerendelést most?"_s))
-                m_ui.OpenMaintenancePage(0);
+            offerLinking(m_ui, m_reporting, u"RepPayModeNotMappedText"_s,
+                         u"A használt fizetési mód még nincs összekötve NAV-os fizetési móddal, "
+                         "így nem állíthat ki lejelentés-köteles számlát!"_s,
+                         0);
             return false;
         }
         if (draft.CustomerTaxPayerType == -1) {
-            m_ui.Message(u"A számla lejelentés-köteles, de nincs megadva a vevő adóalanyisága! "
-                         "Állítsa be a vevő adatlapon az adóalanyiság típusát!"_s,
+            m_ui.Message(m_reporting.text(u"RepCustomerTaxPayerTypeMissingError"_s,
+                                          u"A számla lejelentés-köteles, de nincs megadva a vevő "
+                                          "adóalanyisága! Állítsa be a vevő adatlapon az "
+                                          "adóalanyiság típusát!"_s),
                          false);
             m_ui.OpenCustomerSelection();
             return false;
@@ -303,9 +349,10 @@ bool QuilmoCloseGate::Run(const QuilmoCloseDraft &draft, bool checkTaxNumberOnli
         return false;
     }
     if (draft.CurrencyCode.trimmed().isEmpty()) {
-        m_ui.Message(u"A számla lejelentés-köteles, de nincs megadva a használt pénznem "
-                     "hárombetűs nemzetközi kódja! Állítsa be a megfelelő kódot a pénznem "
-                     "adatlapján!"_s,
+        m_ui.Message(m_reporting.text(u"RepCurrencyCodeMissingError"_s,
+                                      u"A számla lejelentés-köteles, de nincs megadva a használt "
+                                      "pénznem hárombetűs nemzetközi kódja! Állítsa be a megfelelő "
+                                      "kódot a pénznem adatlapján!"_s),
                      false);
         return false;
     }
@@ -314,19 +361,28 @@ bool QuilmoCloseGate::Run(const QuilmoCloseDraft &draft, bool checkTaxNumberOnli
     case TXMLValidationResult::OK:
         return true;
     case TXMLValidationResult::ValidationError:
-        m_ui.ErrorList(u"NAV Online számla hiba!\rA számla lejelentés-köteles, de hibás vagy "
-                       "hiányos adatok szerepelnek rajta, javítsa ezeket lezárás előtt!"_s,
+        m_ui.ErrorList(schemaErrorTitle(m_reporting,
+                                        m_reporting.text(u"RepInvalidInvoiceDataText"_s,
+                                                         u"A számla lejelentés-köteles, de hibás "
+                                                         "vagy hiányos adatok szerepelnek rajta, "
+                                                         "javítsa ezeket lezárás előtt!"_s)),
                        errorText);
         return false;
     case TXMLValidationResult::MissingInvoiceApiXSD:
     case TXMLValidationResult::MissingInvoiceDataXSD:
-        m_ui.ErrorList(u"NAV Online számla hiba!\rA számla lejelentés-köteles, de hiányzik az "
-                       "adatok ellenőrzéséhez szükséges fájl!"_s,
+        m_ui.ErrorList(schemaErrorTitle(m_reporting,
+                                        m_reporting.text(u"RepMissingSchemaFileText"_s,
+                                                         u"A számla lejelentés-köteles, de "
+                                                         "hiányzik az adatok ellenőrzéséhez "
+                                                         "szükséges fájl!"_s)),
                        errorText);
         return false;
     case TXMLValidationResult::MissingAllXSD:
-        m_ui.ErrorList(u"NAV Online számla hiba!\rA számla lejelentés-köteles, de hiányoznak az "
-                       "adatok ellenőrzéséhez szükséges fájlok!"_s,
+        m_ui.ErrorList(schemaErrorTitle(m_reporting,
+                                        m_reporting.text(u"RepMissingSchemaFilesText"_s,
+                                                         u"A számla lejelentés-köteles, de "
+                                                         "hiányoznak az adatok ellenőrzéséhez "
+                                                         "szükséges fájlok!"_s)),
                        errorText);
         return false;
     }

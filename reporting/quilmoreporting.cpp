@@ -6,38 +6,89 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString ServerDownTitleAfterClose =
-    u"- - -   Hiba történt, a NAV szerver nem elérhető!   - - -\rA számla le lett zárva, de "
-    "lejelentésre várakozik, amivel a program automatikusan próbálkozni fog, de Ön is "
-    "kezdeményezheti, ellenőrizheti a NAV Online számla listánál!"_s;
-const QString ServerDownTitleSingle =
-    u"- - -   Hiba történt, a NAV szerver nem elérhető!   - - -\rA számla továbbra is "
-    "lejelentésre várakozik, amivel a program automatikusanan próbálkozni fog, de Ön is "
-    "kezdeményezheti, ellenőrizheti bármikor!"_s;
-const QString ServerDownTitleBatch =
-    u"- - -   Hiba történt, a NAV szerver nem elérhető!   - - -\rEgy vagy több számla továbbra "
-    "is lejelentésre várakozik, amivel a program automatikusanan próbálkozni fog, de Ön is "
-    "kezdeményezheti, ellenőrizheti bármikor!"_s;
-const QString SentText = u"A számla továbbításra került a NAV felé, a státuszát ellenőrizheti a "
-                         "lekérdezések NAV Online számla listánál"_s;
-const QString InformationTitle = u"Tájékoztatás"_s;
-const QString ServerDownShort =
-    u"Hiba történt, a NAV szerver nem elérhető!   Ellenőrizze a kapcsolatát is! "_s;
+// Every text here is shown to the user and comes from the language through its key; the
+// Hungarian text stands in when the language has no line for it. The error records keep their
+// Hungarian texts: they are stored and read back as written.
 
-// Invoices a check could not ask about are not uploaded.
-QString leftOutText(int count)
+// The banner of the windows that say the authority's server cannot be reached, and what follows
+// for the invoices.
+QString serverDownTitle(QuilmoReporting &r, const QString &key, const QString &hungarian)
 {
-    const QString text =
-        u"%1 számla nem került feltöltésre, mert nem sikerült ellenőrizni, hogy a NAV-nál "
-        "megvan-e már. Az ellenőrzést a program a következő feltöltés előtt megismétli."_s;
-    return text.arg(count);
+    return r.text(u"RepServerDownBanner"_s,
+                  u"- - -   Hiba történt, a NAV szerver nem elérhető!   - - -"_s) +
+           u"\r"_s + r.text(key, hungarian);
 }
 
-QString failedRequestText(const QString &request, const QString &errorText)
+QString serverDownTitleBatch(QuilmoReporting &r)
 {
-    return u"Ellenőrizze a NAV szerver elérhetőségét és az internetkapcsolatát is!\r\rHibára futott "
-           "kérés: "_s +
+    return serverDownTitle(r, u"RepInvoicesStillWaitText"_s,
+                           u"Egy vagy több számla továbbra is lejelentésre várakozik, amivel a "
+                           "program automatikusanan próbálkozni fog, de Ön is kezdeményezheti, "
+                           "ellenőrizheti bármikor!"_s);
+}
+
+QString sentText(QuilmoReporting &r)
+{
+    return r.text(u"RepInvoiceSentInformation"_s,
+                  u"A számla továbbításra került a NAV felé, a státuszát ellenőrizheti a "
+                  "lekérdezések NAV Online számla listánál"_s);
+}
+
+QString informationTitle(QuilmoReporting &r)
+{
+    return r.text(u"RepInformationTitle"_s, u"Tájékoztatás"_s);
+}
+
+// Followed by the failed request's name and its error.
+QString serverDownShort(QuilmoReporting &r)
+{
+    return r.text(u"RepServerDownCheckConnectionError"_s,
+                  u"Hiba történt, a NAV szerver nem elérhető!   Ellenőrizze a kapcsolatát is!"_s) +
+           u" "_s;
+}
+
+QString preparingText(QuilmoReporting &r)
+{
+    return r.text(u"RepPreparingCommunicationBusy"_s, u"Kommunikáció előkészítése..."_s);
+}
+
+QString reportingText(QuilmoReporting &r)
+{
+    return r.text(u"RepReportingBusy"_s, u"Lejelentés folyamatban..."_s);
+}
+
+QString queryingStatusText(QuilmoReporting &r)
+{
+    return r.text(u"RepQueryingStatusBusy"_s, u"Státusz lekérdezése..."_s);
+}
+
+QString loggingErrorText(QuilmoReporting &r)
+{
+    return r.text(u"RepLoggingErrorBusy"_s, u"Hiba naplózása..."_s);
+}
+
+// Invoices a check could not ask about are not uploaded.
+QString leftOutText(QuilmoReporting &r, int count)
+{
+    return r.text(u"RepUncheckedNotUploadedWarning"_s,
+                  u"%1 számla nem került feltöltésre, mert nem sikerült ellenőrizni, hogy a "
+                  "NAV-nál megvan-e már. Az ellenőrzést a program a következő feltöltés előtt "
+                  "megismétli."_s)
+        .arg(count);
+}
+
+QString failedRequestText(QuilmoReporting &r, const QString &request, const QString &errorText)
+{
+    return r.text(u"RepCheckServerAndInternetText"_s,
+                  u"Ellenőrizze a NAV szerver elérhetőségét és az internetkapcsolatát is!"_s) +
+           u"\r\r"_s + r.text(u"RepFailedRequestCaption"_s, u"Hibára futott kérés:"_s) + u" "_s +
            request + u"\r"_s + errorText;
+}
+
+// A status between dashes under the sentence that introduces it.
+QString withStatus(const QString &sentence, const QString &status)
+{
+    return sentence + u"\r- "_s + status + u" -"_s;
 }
 
 } // namespace
@@ -60,10 +111,11 @@ void QuilmoReporting::QUILMO_CloseNewInvoice(int invoiceID)
     // The close has committed the invoice: from here it is waiting until a report succeeds.
     m_handler.SetInnerStatusIfNull(invoiceID, int(TQuilmoInnerStatus::ToBeReported));
     if (!m_ui.FirstInformationDone()) {
-        m_ui.Information(u"2021. január 1-től minden adóalany és magánszemély részére kiállított "
-                         "számláról kötelező adatot szolgáltatni a NAV felé, így ez, és a további "
-                         "hasonló számlák is lejelentésre kerülnek.  A művelet kis időt vehet "
-                         "igénybe..."_s);
+        m_ui.Information(text(u"RepFirstReportInformation"_s,
+                              u"2021. január 1-től minden adóalany és magánszemély részére "
+                              "kiállított számláról kötelező adatot szolgáltatni a NAV felé, így "
+                              "ez, és a további hasonló számlák is lejelentésre kerülnek.  A "
+                              "művelet kis időt vehet igénybe..."_s));
         m_ui.SetFirstInformationDone();
     }
     reportOne(invoiceID, Kind::New);
@@ -73,8 +125,9 @@ void QuilmoReporting::QUILMO_CloseModifyInvoice(int invoiceID, int)
 {
     m_handler.MarkToBeReported(invoiceID);
     if (!m_ui.FirstInformationDone()) {
-        m_ui.Information(u"A számla az eredetije, vagy az előzménye miatt lejelentésre kerül a "
-                         "NAV-hoz. A művelet kis időt vehet igénybe..."_s);
+        m_ui.Information(text(u"RepModifiedInvoiceReportedInformation"_s,
+                              u"A számla az eredetije, vagy az előzménye miatt lejelentésre kerül "
+                              "a NAV-hoz. A művelet kis időt vehet igénybe..."_s));
         m_ui.SetFirstInformationDone();
     }
     reportOne(invoiceID, Kind::Modify);
@@ -94,7 +147,16 @@ void QuilmoReporting::reportOne(int invoiceID, Kind kind)
     const QString prefix = kind == Kind::Single
                                ? u"Hiba történt a NAV lejelentés folyamán"_s
                                : u"Hiba történt a számla lezárásakor a NAV lejelentés folyamán"_s;
-    const QString title = kind == Kind::Single ? ServerDownTitleSingle : ServerDownTitleAfterClose;
+    const QString title =
+        kind == Kind::Single
+            ? serverDownTitle(*this, u"RepInvoiceStillWaitsText"_s,
+                              u"A számla továbbra is lejelentésre várakozik, amivel a program "
+                              "automatikusanan próbálkozni fog, de Ön is kezdeményezheti, "
+                              "ellenőrizheti bármikor!"_s)
+            : serverDownTitle(*this, u"RepClosedInvoiceWaitsText"_s,
+                              u"A számla le lett zárva, de lejelentésre várakozik, amivel a "
+                              "program automatikusan próbálkozni fog, de Ön is kezdeményezheti, "
+                              "ellenőrizheti a NAV Online számla listánál!"_s);
     // The submission has put the state of what it claimed right; a failed token request marks
     // the invoice only while it is still waiting.
     const auto failed = [&](const QString &request, const QString &errorText) {
@@ -103,17 +165,18 @@ void QuilmoReporting::reportOne(int invoiceID, Kind kind)
         if (request == u"GetToken"_s)
             m_handler.MarkReportingFailed(m_handler.GetQuilmoInvoicesByID(invoiceID));
         m_ui.HideBusy();
-        m_ui.ErrorList(title, failedRequestText(request, errorText));
+        m_ui.ErrorList(title, failedRequestText(*this, request, errorText));
     };
     try {
-        m_ui.Busy(u"Kommunikáció előkészítése..."_s);
+        m_ui.Busy(preparingText(*this));
         QString errorText;
         if (!m_handler.GetNewToken(errorText)) {
             failed(u"GetToken"_s, errorText);
             return;
         }
-        m_ui.Busy(kind == Kind::Single ? u"Lejelentés folyamatban..."_s
-                                       : u"NAV lejelentés folyamatban..."_s);
+        m_ui.Busy(kind == Kind::Single
+                      ? reportingText(*this)
+                      : text(u"RepNavReportingBusy"_s, u"NAV lejelentés folyamatban..."_s));
         TQuilmoInvoices claimed;
         QString transactionID;
         if (!m_handler.SubmitInvoices(m_handler.GetQuilmoInvoicesByID(invoiceID), claimed,
@@ -125,10 +188,10 @@ void QuilmoReporting::reportOne(int invoiceID, Kind kind)
         if (claimed.isEmpty())
             return; // another workstation reported it meanwhile
         if (m_ui.SimplifiedFeedback())
-            m_ui.Balloon(IQuilmoReportingUI::BalloonAt::MainPanel, InformationTitle, SentText,
-                         false);
+            m_ui.Balloon(IQuilmoReportingUI::BalloonAt::MainPanel, informationTitle(*this),
+                         sentText(*this), false);
         else
-            m_ui.Information(SentText);
+            m_ui.Information(sentText(*this));
     } catch (const std::exception &e) {
         // A database failure: the invoice stays waiting for the next run.
         m_ui.HideBusy();
@@ -153,7 +216,7 @@ bool QuilmoReporting::QUILMO_UploadAllPendingInvoice(bool silentMode, TQuilmoOpe
                     batch.append(invoice);
             leftOut += int(listed.size() - batch.size());
             QString errorText;
-            m_ui.Busy(u"Kommunikáció előkészítése..."_s);
+            m_ui.Busy(preparingText(*this));
             if (!m_handler.GetNewToken(errorText)) {
                 // Only what is still waiting and held by nobody else is marked.
                 m_handler.AddQuilmoErrorRecord(
@@ -161,21 +224,22 @@ bool QuilmoReporting::QUILMO_UploadAllPendingInvoice(bool silentMode, TQuilmoOpe
                     u"Hiba történt a NAV lejelentés folyamán (GetToken) ... "_s + errorText);
                 m_ui.HideBusy();
                 if (!silentMode)
-                    m_ui.ErrorList(ServerDownTitleBatch,
-                                   failedRequestText(u"GetToken"_s, errorText));
+                    m_ui.ErrorList(serverDownTitleBatch(*this),
+                                   failedRequestText(*this, u"GetToken"_s, errorText));
                 return false;
             }
             if (listed.isEmpty() && leftOut == 0) {
                 m_ui.HideBusy();
                 if (!silentMode)
-                    m_ui.Information(
+                    m_ui.Information(text(
+                        u"RepAllUploadedInformation"_s,
                         u"Minden érintett számla fel van töltve a NAV-hoz! A feltöltött számlák "
-                        "státuszainak frissítéséhez használja a [Státuszok lekérdezése] gombot!"_s);
+                        "státuszainak frissítéséhez használja a [Státuszok lekérdezése] gombot!"_s));
                 return true;
             }
             if (!listed.isEmpty())
                 afterID = listed.last().InvoiceIdentifier;
-            m_ui.Busy(u"Lejelentés folyamatban..."_s);
+            m_ui.Busy(reportingText(*this));
             TQuilmoInvoices claimed;
             QString transactionID;
             // The submission puts the state of what it claimed right itself.
@@ -185,39 +249,42 @@ bool QuilmoReporting::QUILMO_UploadAllPendingInvoice(bool silentMode, TQuilmoOpe
                     u"Hiba történt a NAV lejelentés folyamán (ManageInvoices) ... "_s + errorText);
                 m_ui.HideBusy();
                 if (!silentMode)
-                    m_ui.ErrorList(ServerDownTitleBatch,
-                                   failedRequestText(u"ManageInvoices"_s, errorText));
+                    m_ui.ErrorList(serverDownTitleBatch(*this),
+                                   failedRequestText(*this, u"ManageInvoices"_s, errorText));
                 return false;
             }
             ++batchNumber;
             if (!claimed.isEmpty()) {
-                m_ui.Busy(u"Státusz lekérdezése..."_s);
+                m_ui.Busy(queryingStatusText(*this));
                 if (!m_handler.GetQueryInvoiceStatus(transactionID, errorText, info)) {
                     m_handler.AddQuilmoErrorRecord(
                         claimed, u"Hiba történt a NAV lejelentés folyamán (QueryInvoiceStatus) ... "_s +
                                      errorText);
                     m_ui.HideBusy();
                     if (!silentMode)
-                        m_ui.ErrorList(ServerDownTitleBatch,
-                                       failedRequestText(u"QueryInvoiceStatus"_s, errorText));
+                        m_ui.ErrorList(serverDownTitleBatch(*this),
+                                       failedRequestText(*this, u"QueryInvoiceStatus"_s, errorText));
                     return false;
                 }
             }
             m_ui.HideBusy();
             if (!overflow) {
                 if (!silentMode && leftOut > 0)
-                    m_ui.Warning(leftOutText(leftOut));
+                    m_ui.Warning(leftOutText(*this, leftOut));
                 else if (!silentMode)
-                    m_ui.Information(
-                        u"A fel nem töltött számlák továbbításra kerültek a NAV felé! A "
-                        "státuszok ellenőrzéséhez használja a frissítés funkciót!"_s);
+                    m_ui.Information(text(u"RepPendingSentInformation"_s,
+                                          u"A fel nem töltött számlák továbbításra kerültek a NAV "
+                                          "felé! A státuszok ellenőrzéséhez használja a frissítés "
+                                          "funkciót!"_s));
                 result = leftOut == 0;
                 break;
             }
             if (!silentMode)
-                m_ui.Information(u"A fel nem töltött számlák közül a(z) %1. csomag továbbításra "
-                                 "került a NAV felé, a program az [OK] után folytatja a "
-                                 "feltöltést..."_s.arg(batchNumber));
+                m_ui.Information(text(u"RepBatchSentInformation"_s,
+                                      u"A fel nem töltött számlák közül a(z) %1. csomag "
+                                      "továbbításra került a NAV felé, a program az [OK] után "
+                                      "folytatja a feltöltést..."_s)
+                                     .arg(batchNumber));
         }
     } catch (const std::exception &e) {
         m_ui.HideBusy();
@@ -230,7 +297,7 @@ bool QuilmoReporting::QUILMO_UploadAllPendingInvoice(bool silentMode, TQuilmoOpe
 
 bool QuilmoReporting::checkAll(bool interrupted)
 {
-    m_ui.Busy(u"Számlák ellenőrzése..."_s);
+    m_ui.Busy(text(u"RepCheckingInvoicesBusy"_s, u"Számlák ellenőrzése..."_s));
     // A waiting invoice is cleared for upload only by a check that asked about it.
     if (!interrupted)
         m_unchecked.clear();
@@ -249,7 +316,7 @@ bool QuilmoReporting::checkAll(bool interrupted)
             QString errorText;
             TQuilmoInvoices unchecked;
             if (!m_handler.CheckInvoices(batch, errorText, unchecked)) {
-                m_ui.Busy(u"Hiba naplózása..."_s);
+                m_ui.Busy(loggingErrorText(*this));
                 m_handler.AddQuilmoErrorRecord(
                     unchecked,
                     (interrupted ? u"Hiba történt a megszakadt állapotú számlák ellenőrzésekor "
@@ -283,7 +350,7 @@ bool QuilmoReporting::QUILMO_CheckAllInterruptedInvoice(bool)
 
 bool QuilmoReporting::QUILMO_RefreshAllPendingInvoice(bool silentMode, TQuilmoOperationInfo &info)
 {
-    m_ui.Busy(u"Státuszfrissítés..."_s);
+    m_ui.Busy(text(u"RepRefreshingStatusesBusy"_s, u"Státuszfrissítés..."_s));
     try {
         const TQuilmoTransactions open = m_handler.GetOpenTransactions();
         QString errorText;
@@ -292,29 +359,36 @@ bool QuilmoReporting::QUILMO_RefreshAllPendingInvoice(bool silentMode, TQuilmoOp
         if (ok) {
             if (!silentMode) {
                 if (info.WarningInResponse)
-                    m_ui.Warning(u"A frissítés sikeres volt, de egy vagy több számla további "
-                                 "beavatkozást igényelhet, ellenőrizze a kérdéses számlákat a "
-                                 "[Státusz részletek] funkcióval!"_s);
+                    m_ui.Warning(text(u"RepRefreshNeedsAttentionWarning"_s,
+                                      u"A frissítés sikeres volt, de egy vagy több számla további "
+                                      "beavatkozást igényelhet, ellenőrizze a kérdéses számlákat "
+                                      "a [Státusz részletek] funkcióval!"_s));
                 else if (m_ui.SimplifiedFeedback())
-                    m_ui.Balloon(IQuilmoReportingUI::BalloonAt::ReportingList, InformationTitle,
-                                 u"A státuszlekérdezés megtörtént."_s, false);
+                    m_ui.Balloon(IQuilmoReportingUI::BalloonAt::ReportingList,
+                                 informationTitle(*this),
+                                 text(u"RepStatusQueryDoneInformation"_s,
+                                      u"A státuszlekérdezés megtörtént."_s),
+                                 false);
                 else
-                    m_ui.Success(u"A státuszlekérdezés megtörtént."_s);
+                    m_ui.Success(text(u"RepStatusQueryDoneInformation"_s,
+                                      u"A státuszlekérdezés megtörtént."_s));
                 if (m_handler.GetMustSendInvoicesCount() > 0)
                     m_ui.Balloon(IQuilmoReportingUI::BalloonAt::UploadAllButton,
                                  m_ui.Text(u"WarningCaption"_s, u"Warning"_s) + u"!"_s,
-                                 u"A listában egy vagy több olyan számla is van ami még nem volt "
-                                 "lejelentve a NAV felé! Ezeknél előbb használja a lejelentés "
-                                 "funkciót!"_s,
+                                 text(u"RepUnreportedInListWarning"_s,
+                                      u"A listában egy vagy több olyan számla is van ami még nem "
+                                      "volt lejelentve a NAV felé! Ezeknél előbb használja a "
+                                      "lejelentés funkciót!"_s),
                                  true);
             }
             return true;
         }
         if (!silentMode)
-            m_ui.ErrorList(u"Hiba történt, a NAV szerver nem elérhető!  Ellenőrizze a hálózati "
-                           "kapcsolatát is!"_s,
+            m_ui.ErrorList(text(u"RepServerDownCheckNetworkError"_s,
+                                u"Hiba történt, a NAV szerver nem elérhető!  Ellenőrizze a "
+                                "hálózati kapcsolatát is!"_s),
                            errorText);
-        m_ui.Busy(u"Hiba naplózása..."_s);
+        m_ui.Busy(loggingErrorText(*this));
         m_handler.AddQuilmoErrorRecord(m_handler.GetQuilmoInvoicesFromOpenTransactions(open),
                                        u"Hiba történt a frissítéskor (QueryInvoiceStatus) ... "_s +
                                            errorText);
@@ -334,36 +408,37 @@ bool QuilmoReporting::QUILMO_RefreshSingleInvoice(int invoiceID)
         TQuilmoOperationInfo info;
         QString errorText;
         if (!transactionID.isEmpty()) {
-            m_ui.Busy(u"Státusz lekérdezése..."_s);
+            m_ui.Busy(queryingStatusText(*this));
             if (m_handler.GetQueryInvoiceStatus(transactionID, errorText, info)) {
                 m_ui.HideBusy();
-                m_ui.Success(u"A frissítés sikerült, a számla státusza a NAV-nál:\r- "_s +
-                             m_handler.GetInvoiceStatusByLanguage(
-                                 m_handler.GetInvoiceStatus(invoiceID)) +
-                             u" -"_s);
+                m_ui.Success(withStatus(text(u"RepRefreshedStatusSuccess"_s,
+                                             u"A frissítés sikerült, a számla státusza a NAV-nál:"_s),
+                                        m_handler.GetInvoiceStatusByLanguage(
+                                            m_handler.GetInvoiceStatus(invoiceID))));
                 return true;
             }
-            const QString text =
-                u"Hiba történt a lekérdezés során (QueryInvoiceStatus) ... "_s + errorText;
-            m_handler.AddQuilmoErrorRecord(invoiceID, text);
+            // The record keeps the Hungarian text; the window speaks the chosen language.
+            const QString failed = u"Hiba történt a lekérdezés során"_s;
+            const QString failure = u" (QueryInvoiceStatus) ... "_s + errorText;
+            m_handler.AddQuilmoErrorRecord(invoiceID, failed + failure);
             m_ui.HideBusy();
-            m_ui.Error(text);
+            m_ui.Error(text(u"RepQueryFailedError"_s, failed) + failure);
             return false;
         }
         if (m_unchecked.contains(invoiceID)) {
-            m_ui.Warning(leftOutText(1));
+            m_ui.Warning(leftOutText(*this, 1));
             return false;
         }
-        m_ui.Busy(u"Kommunikáció előkészítése..."_s);
+        m_ui.Busy(preparingText(*this));
         if (!m_handler.GetNewToken(errorText)) {
             m_handler.AddQuilmoErrorRecord(
                 invoiceID, u"Hiba történt a NAV lejelentés folyamán (GetToken) ... "_s + errorText);
             m_handler.MarkReportingFailed(m_handler.GetQuilmoInvoicesByID(invoiceID));
             m_ui.HideBusy();
-            m_ui.Error(ServerDownShort + u"(GetToken) ... "_s + errorText);
+            m_ui.Error(serverDownShort(*this) + u"(GetToken) ... "_s + errorText);
             return false;
         }
-        m_ui.Busy(u"Számla lejelentése..."_s);
+        m_ui.Busy(text(u"RepReportingInvoiceBusy"_s, u"Számla lejelentése..."_s));
         TQuilmoInvoices claimed;
         QString newTransactionID;
         if (!m_handler.SubmitInvoices(m_handler.GetQuilmoInvoicesByID(invoiceID), claimed,
@@ -372,33 +447,32 @@ bool QuilmoReporting::QUILMO_RefreshSingleInvoice(int invoiceID)
                 invoiceID,
                 u"Hiba történt a NAV lejelentés folyamán (ManageInvoices) ... "_s + errorText);
             m_ui.HideBusy();
-            m_ui.Error(ServerDownShort + u"(ManageInvoices) ... "_s + errorText);
+            m_ui.Error(serverDownShort(*this) + u"(ManageInvoices) ... "_s + errorText);
             return false;
         }
         if (claimed.isEmpty()) {
             m_ui.HideBusy();
             return false;
         }
-        m_ui.Busy(u"Státusz lekérdezése..."_s);
+        m_ui.Busy(queryingStatusText(*this));
         if (m_handler.GetQueryInvoiceStatus(newTransactionID, errorText, info)) {
             result = true;
             m_ui.HideBusy();
-            const QString text = u"A számla továbbításra került a NAV felé az alábbi "
-                                 "státusszal:\r- "_s +
-                                 m_handler.GetInvoiceStatusByLanguage(
-                                     m_handler.GetInvoiceStatus(invoiceID)) +
-                                 u" -"_s;
+            const QString sent = withStatus(
+                text(u"RepSentWithStatusInformation"_s,
+                     u"A számla továbbításra került a NAV felé az alábbi státusszal:"_s),
+                m_handler.GetInvoiceStatusByLanguage(m_handler.GetInvoiceStatus(invoiceID)));
             if (m_ui.SimplifiedFeedback())
-                m_ui.Balloon(IQuilmoReportingUI::BalloonAt::MainPanel, InformationTitle, text,
-                             false);
+                m_ui.Balloon(IQuilmoReportingUI::BalloonAt::MainPanel, informationTitle(*this),
+                             sent, false);
             else
-                m_ui.Success(text);
+                m_ui.Success(sent);
         } else {
             m_handler.AddQuilmoErrorRecord(
                 invoiceID,
                 u"Hiba történt a NAV lejelentés folyamán (QueryInvoiceStatus) ... "_s + errorText);
             m_ui.HideBusy();
-            m_ui.Error(ServerDownShort + u"(QueryInvoiceStatus) ... "_s + errorText);
+            m_ui.Error(serverDownShort(*this) + u"(QueryInvoiceStatus) ... "_s + errorText);
         }
     } catch (const std::exception &e) {
         m_ui.HideBusy();
@@ -409,7 +483,7 @@ bool QuilmoReporting::QUILMO_RefreshSingleInvoice(int invoiceID)
 
 bool QuilmoReporting::QUILMO_DisplayQuilmoStatus(int invoiceID)
 {
-    m_ui.Busy(u"Státusz lekérdezése..."_s);
+    m_ui.Busy(queryingStatusText(*this));
     try {
         const QString transactionID = m_handler.GetTransactionID(invoiceID);
         const int index = m_handler.GetInvoiceIndexFromTransaction(invoiceID);
@@ -424,7 +498,7 @@ bool QuilmoReporting::QUILMO_DisplayQuilmoStatus(int invoiceID)
                 invoiceID,
                 u"Hiba történt a státusz lekérdezése során (QueryInvoiceStatus) ... "_s + errorText);
             m_ui.HideBusy();
-            m_ui.Error(ServerDownShort + u"(QueryInvoiceStatus) ... "_s + errorText);
+            m_ui.Error(serverDownShort(*this) + u"(QueryInvoiceStatus) ... "_s + errorText);
             return false;
         }
         QString technical;
@@ -437,11 +511,13 @@ bool QuilmoReporting::QUILMO_DisplayQuilmoStatus(int invoiceID)
                 m_handler.LastBusinessValidationMessages().at(index - 1));
         QString messages;
         if (!technical.isEmpty())
-            messages = u"Technikai hibák:\r"_s + technical;
+            messages = text(u"RepTechnicalErrorsCaption"_s, u"Technikai hibák:"_s) + u"\r"_s +
+                       technical;
         if (!business.isEmpty()) {
             if (!messages.isEmpty())
                 messages += u"\r"_s;
-            messages += u"Üzleti figyelmeztetések/hibák:\r"_s + business;
+            messages += text(u"RepBusinessMessagesCaption"_s, u"Üzleti figyelmeztetések/hibák:"_s) +
+                        u"\r"_s + business;
         }
         const int status = m_handler.GetGUIStatus(invoiceID);
         m_ui.HideBusy();
@@ -458,12 +534,15 @@ bool QuilmoReporting::QUILMO_DisplayQuilmoStatus(int invoiceID)
 
 void QuilmoReporting::QUILMO_ShowTransactionID(int invoiceID)
 {
-    const QString text = m_ui.Text(u"SzamlaCaption"_s, u"Invoice"_s) + u": "_s +
-                         m_handler.GetInvoiceNumberByID(invoiceID) +
-                         u"\rNAV Online számla - tranzakció azonosító: "_s +
-                         m_handler.GetTransactionID(invoiceID);
-    m_ui.CopyToClipboard(text);
-    m_ui.Information(text + u"\r(Az adatok kimásolásra kerültek a vágólapra is)"_s);
+    const QString shown = m_ui.Text(u"SzamlaCaption"_s, u"Invoice"_s) + u": "_s +
+                          m_handler.GetInvoiceNumberByID(invoiceID) + u"\r"_s +
+                          text(u"RepTransactionIdCaption"_s,
+                               u"NAV Online számla - tranzakció azonosító:"_s) +
+                          u" "_s + m_handler.GetTransactionID(invoiceID);
+    m_ui.CopyToClipboard(shown);
+    m_ui.Information(shown + u"\r"_s +
+                     text(u"RepCopiedToClipboardTooText"_s,
+                          u"(Az adatok kimásolásra kerültek a vágólapra is)"_s));
 }
 
 bool QuilmoReporting::CheckTaxNumberOnline(const QString &taxNumber)
@@ -473,10 +552,13 @@ bool QuilmoReporting::CheckTaxNumberOnline(const QString &taxNumber)
               u"..."_s);
     const TTaxPayerData data = m_handler.GetTaxPayerData(taxNumber);
     m_ui.HideBusy();
-    const QString goOn = u"\rEnnek ellenére folytatható a lezárás?"_s;
+    const QString goOn =
+        u"\r"_s + text(u"RepCloseAnywayConfirm"_s, u"Ennek ellenére folytatható a lezárás?"_s);
     if (!data.Success && data.CommunicationError)
-        return m_ui.ConfirmList(u"Hiba történt az adószám ellenőrzésekor,  a NAV szerver nem "
-                                "elérhető!\rEnnek ellenére folytatható a lezárás?"_s,
+        return m_ui.ConfirmList(text(u"RepTaxNumberServerDownError"_s,
+                                     u"Hiba történt az adószám ellenőrzésekor,  a NAV szerver nem "
+                                     "elérhető!"_s) +
+                                    goOn,
                                 data.ErrorText);
     if (!data.Success)
         return m_ui.ConfirmList(
@@ -504,9 +586,10 @@ bool QuilmoReporting::StartupRun()
         // Without credentials nothing is sent; the invoices wait for a run that has them.
         if (!m_handler.CheckAuthDataExists())
             return false;
-        m_ui.Information(u"Egy vagy több számla még nem lett elküldve a NAV-hoz, vagy nincs "
-                         "végleges státusza, ezért a program most megkísérli elvégezni a "
-                         "szükséges kommunikáció(ka)t!"_s);
+        m_ui.Information(text(u"RepStartupCommunicationInformation"_s,
+                              u"Egy vagy több számla még nem lett elküldve a NAV-hoz, vagy nincs "
+                              "végleges státusza, ezért a program most megkísérli elvégezni a "
+                              "szükséges kommunikáció(ka)t!"_s));
         bool ok = true;
         TQuilmoOperationInfo info;
         if (send > 0) {
@@ -519,8 +602,9 @@ bool QuilmoReporting::StartupRun()
         }
         if (ok && m_handler.GetAllPendingInvoicesCount() < 1)
             return true;
-        m_ui.Information(u"Nem mindegyik számla lejelentése vagy visszaigazolása volt sikeres. "
-                         "Ellenőrizze a NAV Online számla listát!"_s);
+        m_ui.Information(text(u"RepNotAllReportedInformation"_s,
+                              u"Nem mindegyik számla lejelentése vagy visszaigazolása volt "
+                              "sikeres. Ellenőrizze a NAV Online számla listát!"_s));
     } catch (const std::exception &e) {
         m_ui.HideBusy();
         m_handler.AddQuilmoErrorRecord(0, QString::fromUtf8(e.what()));
@@ -551,9 +635,11 @@ bool QuilmoReporting::ExitRun()
         }
         if (ok && !warning && m_handler.GetAllPendingInvoicesCount() < 1)
             return true;
-        return m_ui.Confirm(u"Nem mindegyik számla lejelentése, lekérdezése volt sikeres, vagy "
-                            "legalább egy beavatkozást igénylő státuszba került. Javasoljuk "
-                            "ez(ek) mihamarabbi ellenőrzését! Biztosan kilép a programból?"_s);
+        return m_ui.Confirm(text(u"RepExitWithPendingConfirm"_s,
+                                 u"Nem mindegyik számla lejelentése, lekérdezése volt sikeres, "
+                                 "vagy legalább egy beavatkozást igénylő státuszba került. "
+                                 "Javasoljuk ez(ek) mihamarabbi ellenőrzését! Biztosan kilép a "
+                                 "programból?"_s));
     } catch (const std::exception &) {
         m_ui.HideBusy();
         return true; // errors here never keep the program open

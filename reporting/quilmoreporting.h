@@ -49,6 +49,9 @@ public:
     QuilmoReporting(TQuilmoHandler &handler, IQuilmoReportingUI &ui);
 
     TQuilmoHandler &handler() { return m_handler; }
+    // A text shown to the user, in the user's language; the Hungarian text when the language
+    // has no line for the key.
+    QString text(const QString &key, const QString &hungarian) { return m_ui.Text(key, hungarian); }
 
     void QUILMO_CloseNewInvoice(int invoiceID);
     void QUILMO_CloseModifyInvoice(int invoiceID, int referenceID);

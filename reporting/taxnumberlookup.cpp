@@ -95,9 +95,13 @@ TaxNumberMessage TaxNumberLookup::MissingTechnicalUser(const QString &helpAddres
     message.kind = TaxNumberMessage::Kind::Balloon;
     message.target = TaxNumberMessage::Target::Button;
     message.icon = 1;
-    message.title = u"Figyelem, nincs beállítva technikai felhasználó!"_s;
-    message.text = u" A funkcióhoz a NAV Online számla lejelentéshez is használatos technikai "
-                   "felhasználó regisztrálása és beállítása szükséges! \rTovábbi információk: "_s +
+    message.title = text("RepNoTechnicalUserCaption",
+                         "Figyelem, nincs beállítva technikai felhasználó!");
+    message.text = u" "_s +
+                   text("RepTechnicalUserNeededText",
+                        "A funkcióhoz a NAV Online számla lejelentéshez is használatos technikai "
+                        "felhasználó regisztrálása és beállítása szükséges!") +
+                   u" \r"_s + text("RepMoreInformationCaption", "További információk:") + u" "_s +
                    helpAddress;
     return message;
 }
@@ -175,9 +179,10 @@ TaxNumberLookup::DownloadResult TaxNumberLookup::DownloadTaxPayerAddress(
     TaxNumberMessage &message = result.message;
     const QString number = taxNumber.trimmed();
     if (number.isEmpty()) {
-        message = {Kind::Balloon, Target::Field, 1, u"Figyelem!"_s,
-                   u"Lekérdezés előtt töltse ki a vevő adószámát, mert az alapján tudja a program "
-                   "lekérni a címadatokat a NAV rendszeréből!"_s};
+        message = {Kind::Balloon, Target::Field, 1, text("AttentionCaption", "Figyelem!"),
+                   text("RepFillTaxNumberBeforeDownloadInformation",
+                        "Lekérdezés előtt töltse ki a vevő adószámát, mert az alapján tudja a "
+                        "program lekérni a címadatokat a NAV rendszeréből!")};
         return result;
     }
     const TTaxPayerData data = m_query(number);

@@ -64,7 +64,8 @@ def read_builtins(translation_dir):
 
 
 def read_source(path):
-    """The "Key=Text" lines of one translation source as [(line number, key, text)].
+    """The "Key=Text" lines of one translation source as [(line number, key, text)]; lines
+    beginning with "#" are comments.
 
     Raises LanguageError for a file that is not UTF-8 or a line without a key."""
     with open(path, "rb") as source:
@@ -77,7 +78,7 @@ def read_source(path):
         raise LanguageError("%s: not UTF-8 (%s)" % (path, error))
     entries = []
     for number, line in enumerate(text.splitlines(), 1):
-        if not line.strip():
+        if not line.strip() or line.startswith("#"):  # blank, or a comment naming a block
             continue
         key, equals, value = line.partition("=")
         if not equals or not key.strip():

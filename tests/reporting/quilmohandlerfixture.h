@@ -144,7 +144,12 @@ public:
                      QString::number(guiStatus) + u" | "_s + QString::number(invoiceIndex);
     }
     void CopyToClipboard(const QString &text) override { clipboard = text; }
-    QString Text(const QString &, const QString &fallback) override { return fallback; }
+    // The language's text when one is set and has the key, else the caller's own text.
+    QString Text(const QString &key, const QString &fallback) override
+    {
+        const QString text = language ? language(key) : QString();
+        return text.isEmpty() ? fallback : text;
+    }
     bool FirstInformationDone() override { return firstDone; }
     void SetFirstInformationDone() override { firstDone = true; }
     bool SimplifiedFeedback() override { return false; }
@@ -153,6 +158,7 @@ public:
     QString clipboard;
     bool answer = true;
     bool firstDone = true;
+    std::function<QString(const QString &key)> language;
 };
 
 inline QByteArray results(const QList<QPair<int, QByteArray>> &statuses,

@@ -79,9 +79,10 @@ class LanguageFolder(unittest.TestCase):
     def test_extra_key_stands_before_the_keys_that_begin_with_it(self):
         extra = os.path.join(self.sources, "hungarian", "extra.txt")
         with open(extra, "w", encoding="utf-8") as out:
-            out.write("UserLogRecord_Log=Napló\nBefizetoCaption=Befizető\n")
+            out.write("# a block of one area\nUserLogRecord_Log=Napló\nBefizetoCaption=Befizető\n")
         self.assertEqual(self.make()[0], 0)
         lines = self.lng().decode("utf-8-sig").split("\r\n")
+        self.assertFalse([line for line in lines if line.startswith("#")])  # comments stay out
         self.assertLess(lines.index("UserLogRecord_Log=Napló"),
                         lines.index("UserLogRecord_Login=User login [hu]"))
         self.assertEqual(lines[-2], "BefizetoCaption=Befizető")

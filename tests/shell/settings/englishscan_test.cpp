@@ -7,6 +7,7 @@
 #include "exchange/listexport/ui/ttaxauditexportform.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/uienvironment.h"
+#include "invoice/editor/invoicequilmoreporting.h"
 #include "printing/engine/ui/tprintpreviewform.h"
 #include "reporting/quilmohandler.h"
 #include "reporting/ui/tpossibleaffectedbyquilmoinvoiceslistform.h"
@@ -171,4 +172,35 @@ TEST_F(EnglishScanTest, TheExportReportingAndPreviewWindowsSpeakTheChosenLanguag
                            0, 0);
     expectEnglish(preview);
     preview.close();
+}
+
+// The online reporting's messages through the invoice page: an upload and a refresh that find
+// nobody listening where the authority should be, on 127.0.0.1.
+TEST_F(EnglishScanTest, TheReportingMessagesSpeakTheChosenLanguage)
+{
+    chooseEnglish();
+    InvoiceQuilmoReporting *reporting = mainForm().QuilmoReporting();
+    ASSERT_NE(reporting, nullptr);
+    reporting->handler().SetAuthData(TQuilmoAuthData{u"techuser01"_s, u"digest"_s, u"signature"_s,
+                                                     u"ExKey0123456789A"_s, u"12345676"_s});
+    reporting->handler().SetServiceHost(u"https://127.0.0.1:9"_s);
+    const qsizetype before = m_dialogs.shown.size();
+
+    TQuilmoOperationInfo info;
+    EXPECT_FALSE(reporting->operations().QUILMO_UploadAllPendingInvoice(false, info));
+    reporting->operations().QUILMO_RefreshAllPendingInvoice(false, info);
+
+    QStringList shown;
+    for (qsizetype i = before; i < m_dialogs.shown.size(); ++i)
+        shown << m_dialogs.shown.at(i).text;
+    ASSERT_EQ(shown.size(), 2) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.first().startsWith(
+        u"- - -   An error occurred: the tax authority's (NAV) server cannot be reached!   - - -\r"
+        "One or more invoices are still waiting to be reported."_s))
+        << shown.first().toStdString();
+    EXPECT_TRUE(shown.first().contains(u"Failed request: GetToken"_s));
+    QStringList hungarian;
+    for (const QString &text : shown)
+        hungarian << hungarianTexts(text);
+    EXPECT_EQ(hungarian, QStringList());
 }
