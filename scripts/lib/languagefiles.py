@@ -66,6 +66,7 @@ def read_builtins(translation_dir):
 def read_source(path):
     """The "Key=Text" lines of one translation source as [(line number, key, text)].
 
+    Blank lines and lines beginning with "#" (comments grouping the keys) are passed over.
     Raises LanguageError for a file that is not UTF-8 or a line without a key."""
     with open(path, "rb") as source:
         data = source.read()
@@ -77,7 +78,7 @@ def read_source(path):
         raise LanguageError("%s: not UTF-8 (%s)" % (path, error))
     entries = []
     for number, line in enumerate(text.splitlines(), 1):
-        if not line.strip():
+        if not line.strip() or line.startswith("#"):
             continue
         key, equals, value = line.partition("=")
         if not equals or not key.strip():
