@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -55,6 +56,29 @@ const QString SupplierAddressCompleteItText =
 const QString CustomerAddressNotSplitText =
     u"23/2014. (VI. 30.) NGM rendelet 11/A. §-a alapján az a címadatokat részletes bontásban "
     "kell kezelni, ami a kiválasztott vevőnél még nincs megoldva!"_s;
+
+// The keys of the address parts MissingAddressParts names.
+const std::pair<QString, QString> AddressPartKeys[] = {
+    {u"irányítószám"_s, u"InvEdAddressPartZip"_s},
+    {u"város"_s, u"InvEdAddressPartCity"_s},
+    {u"közterület neve"_s, u"InvEdAddressPartStreetName"_s},
+    {u"közterület jellege"_s, u"InvEdAddressPartStreetKind"_s},
+    {u"helyrajzi szám"_s, u"InvEdAddressPartLotNumber"_s},
+    {u"házszám"_s, u"InvEdAddressPartHouseNumber"_s},
+};
+
+// The missing parts of the issuer's address in the user's language.
+QString issuerMissingParts(const InvoiceEditorEnvironment &env, const TConfig &config)
+{
+    QStringList parts = IssuerAddressMissingParts(config);
+    for (QString &part : parts) {
+        for (const auto &[name, key] : AddressPartKeys) {
+            if (part == name)
+                part = env.textOr(key, name);
+        }
+    }
+    return parts.join(u", "_s);
+}
 
 } // namespace
 
@@ -508,7 +532,7 @@ bool InvoiceClose::BuCloseszamlaClick()
         if (!IssuerAddressSplit(config)) {
             m_env.dialogs.Information(
                 textOr(u"InvEdSupplierAddressIncompleteWarning"_s, SupplierAddressIncompleteText)
-                        .arg(IssuerAddressMissingParts(config).join(u", "_s)) +
+                        .arg(issuerMissingParts(m_env, config)) +
                     u'\r' + textOr(u"InvEdSupplierAddressCompleteItNote"_s, SupplierAddressCompleteItText),
                 false, itWarning);
             return false;

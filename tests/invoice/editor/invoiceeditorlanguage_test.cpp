@@ -84,7 +84,18 @@ TEST_F(InvoiceEditorLanguageTest, EachMessageSpeaksTheChosenLanguageAndHungarian
              }
              m_dialogs.shown.clear();
              EXPECT_FALSE(editor().close().BuCloseszamlaClick());
-             EXPECT_TRUE(lastInformation().startsWith(u"23/2014. (VI. 30.) NGM"_s));
+             EXPECT_TRUE(lastInformation().contains(u"23/2014. (VI. 30.) NGM"_s))
+                 << lastInformation().toStdString();
+             return lastInformation();
+         }},
+        {"the issuer's data saved with the address still incomplete",
+         [&] {
+             config().SetProviderSepAddr(false);
+             config().SetSzallito_cim(QString());
+             editor().close().openSupplierSelection = [] { return true; };
+             m_dialogs.shown.clear();
+             EXPECT_FALSE(editor().close().BuCloseszamlaClick());
+             editor().close().openSupplierSelection = {};
              return lastInformation();
          }},
         {"the customer's address not split", [&] { return addressNotSplitText(env, false); }},
