@@ -56,17 +56,25 @@ TNewInvoiceBookForm::TNewInvoiceBookForm(TDataForm &data, TConfig &config, Dialo
     ui.DbcDefault = widget<QCheckBox>(this, u"DbcDefault"_s);
     ui.DbcOSS = widget<QCheckBox>(this, u"DbcOSS"_s);
     ui.DbmMoreInfo = widget<QPlainTextEdit>(this, u"DbmMoreInfo"_s);
-    m_texts.formRow(form, u"NameCaption"_s, ui.DbeName);
-    m_texts.formRow(form, u"ElotagCaption"_s, ui.EdPrefix);
-    m_texts.formRow(form, u"InvEdStartNumberCaption"_s, ui.SeNumber);
-    m_texts.formRow(form, u"EvCaption"_s, ui.SeSuffix);
+    // A row's label: the key's text, the built-in one while the language has none.
+    const auto row = [this, form](const QString &key, const QString &builtIn, QWidget *field) {
+        auto *label = new QLabel(builtIn + u':');
+        m_texts.text(label, key, [label, builtIn](const QString &text) {
+            label->setText((text.isEmpty() ? builtIn : text) + u':');
+        });
+        form->addRow(label, field);
+    };
+    row(u"NameCaption"_s, u"Név"_s, ui.DbeName);
+    row(u"ElotagCaption"_s, u"Előtag"_s, ui.EdPrefix);
+    row(u"InvEdStartNumberCaption"_s, u"Kezdő sorszám"_s, ui.SeNumber);
+    row(u"EvCaption"_s, u"Év"_s, ui.SeSuffix);
     form->addRow(QString(), ui.LaNumberSample);
-    m_texts.formRow(form, u"PeldanyszamCaption"_s, ui.DbeCopies);
-    m_texts.formRow(form, u"CurrencyCaption"_s, ui.DbcCurrency);
+    row(u"PeldanyszamCaption"_s, u"Példányszám"_s, ui.DbeCopies);
+    row(u"CurrencyCaption"_s, u"Pénznem"_s, ui.DbcCurrency);
     form->addRow(QString(), ui.DbcActive);
     form->addRow(QString(), ui.DbcDefault);
     form->addRow(QString(), ui.DbcOSS);
-    m_texts.formRow(form, u"EgyebAdatCaption"_s, ui.DbmMoreInfo);
+    row(u"EgyebAdatCaption"_s, u"Egyéb adatok"_s, ui.DbmMoreInfo);
     layout->addLayout(form);
     auto *buttons = new QHBoxLayout();
     ui.BuOK = widget<QPushButton>(this, u"BuOK"_s);
