@@ -1,6 +1,7 @@
 #include "shell/listdataneighbours.h"
 
 #include "foundation/db/connection.h"
+#include "foundation/ui/uienvironment.h"
 #include "invoice/editor/invoicequilmoreporting.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/register/remotedeliveries.h"
@@ -66,7 +67,7 @@ int MainFormListNeighbours::GetSentImperativeCount(int BaseType, int ID) const
 
 QString MainFormListNeighbours::QuilmoStatusText(int Status, int InnerStatus) const
 {
-    return InvoiceQuilmoReporting::ListStatusText(Status, InnerStatus);
+    return InvoiceQuilmoReporting::ListStatusText(Status, InnerStatus, &mainText);
 }
 
 void MainFormListNeighbours::InvoiceListScrolled(DataSet &List)

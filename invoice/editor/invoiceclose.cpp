@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -46,17 +47,56 @@ namespace {
 
 const QString SupplierAddressNotSplitText =
     u"23/2014. (VI. 30.) NGM rendelet 11/A. §-a alapján az a címadatokat részletes bontásban "
-    "kell kezelni, ami a szállítónál még nincs megoldva!\rA következő ablakban elvégezhető a "
-    "címadatok szétválasztása."_s;
-const QString SupplierAddressIncompleteText =
-    u"A szállító címe még nem teljes, hiányzik: %1.\rPótolja a szállító adatainál, majd zárja le "
-    "újra a számlát."_s;
+    "kell kezelni, ami a szállítónál még nincs megoldva!"_s;
+const QString AddressSplitNextWindowText =
+    u"A következő ablakban elvégezhető a címadatok szétválasztása."_s;
+const QString SupplierAddressIncompleteText = u"A szállító címe még nem teljes, hiányzik: %1."_s;
+const QString SupplierAddressCompleteItText =
+    u"Pótolja a szállító adatainál, majd zárja le újra a számlát."_s;
 const QString CustomerAddressNotSplitText =
     u"23/2014. (VI. 30.) NGM rendelet 11/A. §-a alapján az a címadatokat részletes bontásban "
-    "kell kezelni, ami a kiválasztott vevőnél még nincs megoldva!\rA következő ablakban "
-    "elvégezhető a címadatok szétválasztása."_s;
+    "kell kezelni, ami a kiválasztott vevőnél még nincs megoldva!"_s;
+
+// The keys of the address parts MissingAddressParts names.
+const std::pair<QString, QString> AddressPartKeys[] = {
+    {u"irányítószám"_s, u"InvEdAddressPartZip"_s},
+    {u"város"_s, u"InvEdAddressPartCity"_s},
+    {u"közterület neve"_s, u"InvEdAddressPartStreetName"_s},
+    {u"közterület jellege"_s, u"InvEdAddressPartStreetKind"_s},
+    {u"helyrajzi szám"_s, u"InvEdAddressPartLotNumber"_s},
+    {u"házszám"_s, u"InvEdAddressPartHouseNumber"_s},
+};
+
+// The missing parts of the issuer's address in the user's language.
+QString issuerMissingParts(const InvoiceEditorEnvironment &env, const TConfig &config)
+{
+    QStringList parts = IssuerAddressMissingParts(config);
+    for (QString &part : parts) {
+        for (const auto &[name, key] : AddressPartKeys) {
+            if (part == name)
+                part = env.textOr(key, name);
+        }
+    }
+    return parts.join(u", "_s);
+}
 
 } // namespace
+
+QString addressNotSplitText(const InvoiceEditorEnvironment &env, bool supplier)
+{
+    return (supplier ? env.textOr(u"InvEdSupplierAddressNotSplitWarning"_s,
+                                  SupplierAddressNotSplitText)
+                     : env.textOr(u"InvEdCustomerAddressNotSplitWarning"_s,
+                                  CustomerAddressNotSplitText)) +
+           u'\r' + env.textOr(u"InvEdAddressSplitNextWindowNote"_s, AddressSplitNextWindowText);
+}
+
+QString onlineInvoiceTitle(const InvoiceEditorEnvironment &env, bool error)
+{
+    return error ? env.textOr(u"InvEdOnlineInvoiceErrorTitle"_s, u"NAV Online számla hiba!"_s)
+                 : env.textOr(u"InvEdOnlineInvoiceWarningTitle"_s,
+                              u"NAV Online számla figyelmeztetés!"_s);
+}
 
 void takeCloseCurrencies(InvoiceEditorEnvironment &env, int draftId, InvoiceCloseSetup &setup)
 {
@@ -133,9 +173,13 @@ bool InvoiceClose::checkDraftHeaderStored(int headerId, int diagNumber)
     if (count > 0)
         return true;
     m_env.dialogs.Information(
-        u"Ismeretlen hiba történt, sajnos nem sikerült a fejléc adatok mentése!\rJavasoljuk, hogy "
-        "vesse el a számlát, indítsa újra a programot, majd készítse el újból.  (Diagnum: "_s +
-            QString::number(diagNumber) + u')',
+        textOr(u"InvEdHeaderNotSavedError"_s,
+               u"Ismeretlen hiba történt, sajnos nem sikerült a fejléc adatok mentése!"_s) +
+            u'\r' +
+            textOr(u"InvEdHeaderNotSavedAdvice"_s,
+                   u"Javasoljuk, hogy vesse el a számlát, indítsa újra a programot, majd "
+                   "készítse el újból."_s) +
+            u"  (Diagnum: "_s + QString::number(diagNumber) + u')',
         false, itError);
     return false;
 }
@@ -478,7 +522,7 @@ bool InvoiceClose::BuCloseszamlaClick()
     // The addresses are kept split into their parts (postal code, city, street, number...).
     // The issuer's are given in the issuer editor: saved there, the close goes on.
     if (!IssuerAddressSplit(config)) {
-        m_env.dialogs.Information(SupplierAddressNotSplitText, false, itInformation);
+        m_env.dialogs.Information(addressNotSplitText(m_env, true), false, itInformation);
         if (!openSupplierSelection) {
             InvoiceHeader(m_env).supplierFieldClicked();
             return false;
@@ -487,7 +531,9 @@ bool InvoiceClose::BuCloseszamlaClick()
             return false;
         if (!IssuerAddressSplit(config)) {
             m_env.dialogs.Information(
-                SupplierAddressIncompleteText.arg(IssuerAddressMissingParts(config).join(u", "_s)),
+                textOr(u"InvEdSupplierAddressIncompleteWarning"_s, SupplierAddressIncompleteText)
+                        .arg(issuerMissingParts(m_env, config)) +
+                    u'\r' + textOr(u"InvEdSupplierAddressCompleteItNote"_s, SupplierAddressCompleteItText),
                 false, itWarning);
             return false;
         }
@@ -495,7 +541,7 @@ bool InvoiceClose::BuCloseszamlaClick()
     }
     if (draft.customerId >= 1 && m_env.webshop &&
         !m_env.webshop->CheckCustomerSepAddr(draft.customerId)) {
-        m_env.dialogs.Information(CustomerAddressNotSplitText, false, itInformation);
+        m_env.dialogs.Information(addressNotSplitText(m_env, false), false, itInformation);
         if (openCustomerSelection)
             openCustomerSelection();
         return false;
@@ -562,16 +608,22 @@ bool InvoiceClose::BuCloseszamlaClick()
     if (!issueDateAllowed(draft.issued, draft.bookId))
         return false;
     if (!m_env.data.CheckDefaultCurrency()) {
-        warn(u"Ellenőrizze az alapértelmezett pénznemet a karbantartásoknál!\r(Lehetséges, hogy "
-             "többszörösen, esetleg egyáltalán nincs beállítva, vagy a beállított elem saját "
-             "magához viszonyított szorzója nem 1)"_s);
+        warn(textOr(u"InvEdCheckDefaultCurrencyWarning"_s,
+                    u"Ellenőrizze az alapértelmezett pénznemet a karbantartásoknál!"_s) +
+             u'\r' +
+             textOr(u"InvEdDefaultCurrencyCauseNote"_s,
+                    u"(Lehetséges, hogy többszörösen, esetleg egyáltalán nincs beállítva, vagy a "
+                    "beállított elem saját magához viszonyított szorzója nem 1)"_s));
         return false;
     }
     if (currencyFactorContradicts && currencyFactorContradicts()) {
-        warn(u"Ellentmondást találtunk a használt pénznem és a megadott szorzó között!\rAmennyiben "
-             "az alapértelmezett pénznemet használja, a szorzónak 1-nek kellene lennie! Javításhoz "
-             "válassza ki újra a kívánt pénznemet, majd ellenőrizze, ha szükséges korrigálja az "
-             "értékeket a számlán lezárás előtt!"_s);
+        warn(textOr(u"InvEdCurrencyFactorContradictionWarning"_s,
+                    u"Ellentmondást találtunk a használt pénznem és a megadott szorzó között!"_s) +
+             u'\r' +
+             textOr(u"InvEdCurrencyFactorContradictionAdvice"_s,
+                    u"Amennyiben az alapértelmezett pénznemet használja, a szorzónak 1-nek kellene "
+                    "lennie! Javításhoz válassza ki újra a kívánt pénznemet, majd ellenőrizze, ha "
+                    "szükséges korrigálja az értékeket a számlán lezárás előtt!"_s));
         m_env.view.balloon(u"CbCurrencyList_NewInvoice"_s,
                            textOr(u"WarningCaption"_s, u"Warning"_s) + u'!',
                            textOr(u"CheckCurrencyAndInvoiceDataWarning"_s,

@@ -30,6 +30,11 @@ void takeCloseCurrencies(InvoiceEditorEnvironment &env, int draftId, InvoiceClos
 // Whether the payable of the draft is rounded to 0 or 5, by its currency and pay mode as stored
 // (1 or 0); -1 when the draft is not stored.
 int draftRoundToFive(InvoiceEditorEnvironment &env, int draftId);
+// The notice that the issuer's (or the chosen customer's) address is not yet split into its
+// parts, and that the next window splits it.
+QString addressNotSplitText(const InvoiceEditorEnvironment &env, bool supplier);
+// The first line of a message about online reporting: its warning or error title.
+QString onlineInvoiceTitle(const InvoiceEditorEnvironment &env, bool error);
 
 // What the user chose before the close: whether the stock goes down and whether the invoice is
 // printed once it is stored.

@@ -72,9 +72,11 @@ bool InvoiceCopy::listedKindAllowed(int invoiceId, bool correcting)
         return false;
     QString refusal;
     if (stored.toInt(1) != 1)
-        refusal = u"Előlegszámláról nem készíthető új számla vagy helyesbítő számla."_s;
+        refusal = env.textOr(u"InvEdNoCopyOfDepositInvoiceInformation"_s,
+                             u"Előlegszámláról nem készíthető új számla vagy helyesbítő számla."_s);
     else if (correcting && stored.toInt(0) != 0)
-        refusal = u"Helyesbítő számla csak normál számláról készíthető."_s;
+        refusal = env.textOr(u"InvEdCorrectionOfNormalInvoiceOnlyInformation"_s,
+                             u"Helyesbítő számla csak normál számláról készíthető."_s);
     if (refusal.isEmpty())
         return true;
     env.dialogs.Information(refusal, false, itInformation);
@@ -383,7 +385,7 @@ void InvoiceCopy::CopyInvoiceToDraft(int invoiceId, const QString &originalNumbe
     if (sourceFees && !productsRefreshed && !config.GetEnvFeeDataRefreshAfterCertCopy() &&
         data.GetItemEnvFeeSum(1, draftId, true).SumNetto != 0)
         env.view.balloon(u"DbgInvoiceItem"_s, env.text(u"InformationCaption"_s) + u'!',
-                         feeHintText(), itInformation);
+                         env.textOr(u"InvEdCopiedFeeDataHint"_s, feeHintText()), itInformation);
 }
 
 bool InvoiceCopy::toDeliveryNote(int invoiceId)

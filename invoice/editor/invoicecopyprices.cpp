@@ -74,12 +74,18 @@ QString InvoiceCopyPrices::question(const QList<Change> &changes) const
         return InvoiceTotals::sumText(left, KvFormatFloat(unitPrice, value, NumberFormat()), right)
             .trimmed();
     };
-    QString text = u"A termékek mostani nettó egységára eltér a számlán szereplőtől:\n"_s;
+    QString text = m_env.textOr(u"InvEdCopyPricesChangedQuestion"_s,
+                                u"A termékek mostani nettó egységára eltér a számlán "
+                                "szereplőtől:"_s) +
+                   u'\n';
+    const QString row =
+        m_env.textOr(u"InvEdCopyPricesChangedRow"_s, u"%1. %2: a számlán %3, most %4"_s);
     for (const Change &change : changes)
-        text += u"\n%1. %2: a számlán %3, most %4"_s.arg(change.rowNr)
-                    .arg(change.name, price(change.invoiced), price(change.current));
-    text += u"\n\nÁtveszi a mostani árakat? Nem: a tételek a számlán szereplő árukkal kerülnek "
-            "a másolatba."_s;
+        text += u'\n' +
+                row.arg(change.rowNr).arg(change.name, price(change.invoiced), price(change.current));
+    text += u"\n\n"_s + m_env.textOr(u"InvEdCopyPricesTakeCurrentConfirm"_s,
+                                      u"Átveszi a mostani árakat? Nem: a tételek a számlán "
+                                      "szereplő árukkal kerülnek a másolatba."_s);
     return text;
 }
 

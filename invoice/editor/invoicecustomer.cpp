@@ -109,19 +109,31 @@ InvoiceCustomer::ThresholdInfo InvoiceCustomer::thresholdInfo(const QDate &begin
     const double left = threshold - invoiced;
     ThresholdInfo info;
     info.overrun = left < 0;
-    info.title = u"Információ az éves adómentes (AAM) számlázásról"_s;
+    info.title = m_env.textOr(u"InvEdAamThresholdTitle"_s,
+                              u"Információ az éves adómentes (AAM) számlázásról"_s);
+    const auto label = [this](const QString &key, const QString &fallback) {
+        return m_env.textOr(key, fallback) + u' ';
+    };
     QStringList lines{
-        u"Időszak: "_s + locale.toString(begin, QLocale::ShortFormat) + u" > "_s +
+        label(u"InvEdAamThresholdPeriodCaption"_s, u"Időszak:"_s) +
+            locale.toString(begin, QLocale::ShortFormat) + u" > "_s +
             locale.toString(end, QLocale::ShortFormat),
-        u"Maximum számlázható: "_s + amount(threshold) + u" Ft"_s,
-        u"Eddig számlázott összeg: "_s + amount(invoiced) + u" Ft"_s,
+        label(u"InvEdAamThresholdMaximumCaption"_s, u"Maximum számlázható:"_s) +
+            amount(threshold) + u" Ft"_s,
+        label(u"InvEdAamThresholdInvoicedCaption"_s, u"Eddig számlázott összeg:"_s) +
+            amount(invoiced) + u" Ft"_s,
         QString(),
     };
     if (info.overrun)
-        lines << u"Túlszámlázás: "_s + amount(left) + u" Ft"_s << QString()
-              << u"FIGYELEM! A számlázott érték meghaladta az adott időszakra beállított maximumot!"_s;
+        lines << label(u"InvEdAamThresholdOverrunCaption"_s, u"Túlszámlázás:"_s) + amount(left) +
+                     u" Ft"_s
+              << QString()
+              << m_env.textOr(u"InvEdAamThresholdOverrunWarning"_s,
+                              u"FIGYELEM! A számlázott érték meghaladta az adott időszakra "
+                              "beállított maximumot!"_s);
     else
-        lines << u"Fennmaradó összeg: "_s + amount(left) + u" Ft"_s;
+        lines << label(u"InvEdAamThresholdLeftCaption"_s, u"Fennmaradó összeg:"_s) + amount(left) +
+                     u" Ft"_s;
     info.text = lines.join(u'\n');
     return info;
 }
@@ -158,9 +170,11 @@ bool InvoiceCustomer::setContinuousFulfilmentData(int editor, int customerId)
     m_env.view.balloon(
         editor == 0 ? u"DTPteljdate"_s : u"DtpFulfilmentDate"_s,
         m_env.text(u"WarningCaption"_s) + u'!',
-        u"Időszakos teljesítés van beállítva a kiválasztott vevőhöz. A program automatikusan "
-        "beállította teljesítésnek a számla keltét, de a számlázás és a fizetési határidő "
-        "függvényében ez változhat! Mindenképpen ellenőrizze a teljesítés helyes megadását!"_s,
+        m_env.textOr(u"InvEdContinuousFulfilmentDateHint"_s,
+                     u"Időszakos teljesítés van beállítva a kiválasztott vevőhöz. A program "
+                     "automatikusan beállította teljesítésnek a számla keltét, de a számlázás és "
+                     "a fizetési határidő függvényében ez változhat! Mindenképpen ellenőrizze a "
+                     "teljesítés helyes megadását!"_s),
         itInformation);
     return true;
 }
@@ -171,7 +185,9 @@ bool InvoiceCustomer::checkPaidDateEarlier(const QString &controlName, const QDa
     if (!(paidDate < issueDate))
         return false;
     m_env.view.balloon(controlName, m_env.text(u"WarningCaption"_s) + u'!',
-                       u"A fizetve-dátum kisebb a számla kelténél!"_s, itWarning);
+                       m_env.textOr(u"PaidDateEarlierThanInvoiceWarning"_s,
+                                    u"A fizetve-dátum kisebb a számla kelténél!"_s),
+                       itWarning);
     return true;
 }
 
@@ -180,7 +196,9 @@ bool InvoiceCustomer::checkPaidDateLater(const QString &controlName, const QDate
     if (!(paidDate > QDate::currentDate()))
         return false;
     m_env.view.balloon(controlName, m_env.text(u"WarningCaption"_s) + u'!',
-                       u"A fizetve-dátum nagyobb a mai napnál!"_s, itWarning);
+                       m_env.textOr(u"PaidDateLaterThanTodayWarning"_s,
+                                    u"A fizetve-dátum nagyobb a mai napnál!"_s),
+                       itWarning);
     return true;
 }
 

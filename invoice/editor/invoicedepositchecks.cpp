@@ -19,13 +19,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-const QString QuilmoWarningTitle = u"NAV Online számla figyelmeztetés!\r"_s;
-const QString QuilmoErrorTitle = u"NAV Online számla hiba!\r"_s;
-
-} // namespace
-
 DepositReportingGate *InvoiceDeposit::gate()
 {
     if (m_gate)
@@ -128,20 +121,16 @@ std::optional<TConfirmationType> InvoiceDeposit::closeChecks(int id)
         }
     }
 
-    const QString addressText =
-        u"23/2014. (VI. 30.) NGM rendelet 11/A. §-a alapján az a címadatokat részletes bontásban "
-        "kell kezelni, ami a %1 még nincs megoldva!\rA következő ablakban elvégezhető a címadatok "
-        "szétválasztása."_s;
     // 2, 3. The addresses are held split into their parts.
     if (!IssuerAddressSplit(config)) {
-        warn(addressText.arg(u"szállítónál"_s));
+        warn(addressNotSplitText(m_env, true));
         if (m_view)
             m_view->openSupplierWindow();
         return std::nullopt;
     }
     if (draft.customerId > 0 && m_env.webshop &&
         !m_env.webshop->CheckCustomerSepAddr(draft.customerId)) {
-        warn(addressText.arg(u"kiválasztott vevőnél"_s));
+        warn(addressNotSplitText(m_env, false));
         if (m_view)
             m_view->openCustomerWindow();
         return std::nullopt;
@@ -226,8 +215,9 @@ std::optional<TConfirmationType> InvoiceDeposit::closeChecks(int id)
     }
     // 15. Export lines need a VAT key.
     if (draft.exportInvoice == 1 && close.hasItemsWithoutVat(id)) {
-        warn(u"Ellenőrizze az áfakulcsot! Lehet, hogy nincs megadva a külföldi értékesítéshez "
-             "használatos megfelelő áfakulcs!"_s);
+        warn(textOr(u"InvEdCheckExportVatKeyWarning"_s,
+                    u"Ellenőrizze az áfakulcsot! Lehet, hogy nincs megadva a külföldi "
+                    "értékesítéshez használatos megfelelő áfakulcs!"_s));
         return std::nullopt;
     }
     // 16. An inactive customer needs a yes.
@@ -236,22 +226,28 @@ std::optional<TConfirmationType> InvoiceDeposit::closeChecks(int id)
     // 17. The reporting gate.
     TConfirmationType confirmation = ctConfirmation;
     if (DepositReportingGate *reporting = gate()) {
+        const QString reportingWarning = onlineInvoiceTitle(m_env, false) + u'\r';
+        const QString reportingError = onlineInvoiceTitle(m_env, true) + u'\r';
         if (reporting->vatThresholdOverrun(id)) {
             if (!reporting->providerDataComplete(id)) {
-                warn(QuilmoWarningTitle +
-                     u"A szállító címénél nincs megadva a közterület jellege, így nem állíthat ki "
-                     "lejelentés-köteles számlát! Pótolja a hiányzó adatot lezárás előtt!"_s);
+                warn(reportingWarning +
+                     textOr(u"InvEdSupplierPublicPlaceKindMissingWarning"_s,
+                            u"A szállító címénél nincs megadva a közterület jellege, így nem "
+                            "állíthat ki lejelentés-köteles számlát! Pótolja a hiányzó adatot "
+                            "lezárás előtt!"_s));
                 return std::nullopt;
             }
             if (data.GetCustomerTaxPayerType(draft.customerId) == -1) {
-                warn(QuilmoWarningTitle +
+                warn(reportingWarning +
                      (today >= QDate(2020, 7, 1)
-                          ? u"A számla lejelentés-köteles lehet, de nincs megadva ennek "
-                            "megállapításához a vevő adóalanyisága! Állítsa be a vevő adatlapon "
-                            "az adóalanyiság típusát!"_s
-                          : u"A számla az áfaértéke miatt lejelentés-köteles, de nincs megadva a "
-                            "vevő adóalanyisága! Állítsa be a vevő adatlapon az adóalanyiság "
-                            "típusát!"_s));
+                          ? textOr(u"InvEdCustomerTaxPayerTypeMissingWarning"_s,
+                                   u"A számla lejelentés-köteles lehet, de nincs megadva ennek "
+                                   "megállapításához a vevő adóalanyisága! Állítsa be a vevő "
+                                   "adatlapon az adóalanyiság típusát!"_s)
+                          : textOr(u"InvEdCustomerTaxPayerTypeMissingForVatWarning"_s,
+                                   u"A számla az áfaértéke miatt lejelentés-köteles, de nincs "
+                                   "megadva a vevő adóalanyisága! Állítsa be a vevő adatlapon az "
+                                   "adóalanyiság típusát!"_s)));
                 // Where it is set: a typed-in customer becomes one with its own data sheet.
                 if (m_view)
                     m_view->openCustomerWindow();
@@ -268,10 +264,11 @@ std::optional<TConfirmationType> InvoiceDeposit::closeChecks(int id)
             TCurrencyData currency;
             data.GetCurrencyDataByID(draft.currencyId, currency);
             if (currency.Code.trimmed().isEmpty()) {
-                warn(QuilmoWarningTitle +
-                     u"A számla lejelentés-köteles, de nincs megadva a használt pénznem "
-                     "hárombetűs nemzetközi kódja! Állítsa be a megfelelő kódot a pénznem "
-                     "adatlapján!"_s);
+                warn(reportingWarning +
+                     textOr(u"InvEdCurrencyCodeMissingForReportingWarning"_s,
+                            u"A számla lejelentés-köteles, de nincs megadva a használt pénznem "
+                            "hárombetűs nemzetközi kódja! Állítsa be a megfelelő kódot a pénznem "
+                            "adatlapján!"_s));
                 return std::nullopt;
             }
             QString errorText;
@@ -281,21 +278,27 @@ std::optional<TConfirmationType> InvoiceDeposit::closeChecks(int id)
                 break;
             case TXMLValidationResult::ValidationError:
                 m_env.dialogs.ListInformation(
-                    QuilmoErrorTitle + u"A számla lejelentés-köteles, de hibás vagy hiányos "
-                                       "adatok szerepelnek rajta, javítsa ezeket lezárás előtt!"_s,
+                    reportingError +
+                        textOr(u"InvEdReportingDataInvalidError"_s,
+                               u"A számla lejelentés-köteles, de hibás vagy hiányos adatok "
+                               "szerepelnek rajta, javítsa ezeket lezárás előtt!"_s),
                     errorText, litNAVError, true);
                 return std::nullopt;
             case TXMLValidationResult::MissingInvoiceApiXSD:
             case TXMLValidationResult::MissingInvoiceDataXSD:
                 m_env.dialogs.ListInformation(
-                    QuilmoErrorTitle + u"A számla lejelentés-köteles, de hiányzik az adatok "
-                                       "ellenőrzéséhez szükséges fájl!"_s,
+                    reportingError +
+                        textOr(u"InvEdReportingSchemaFileMissingError"_s,
+                               u"A számla lejelentés-köteles, de hiányzik az adatok "
+                               "ellenőrzéséhez szükséges fájl!"_s),
                     errorText, litNAVError, true);
                 return std::nullopt;
             case TXMLValidationResult::MissingAllXSD:
                 m_env.dialogs.ListInformation(
-                    QuilmoErrorTitle + u"A számla lejelentés-köteles, de hiányoznak az adatok "
-                                       "ellenőrzéséhez szükséges fájlok!"_s,
+                    reportingError +
+                        textOr(u"InvEdReportingSchemaFilesMissingError"_s,
+                               u"A számla lejelentés-köteles, de hiányoznak az adatok "
+                               "ellenőrzéséhez szükséges fájlok!"_s),
                     errorText, litNAVError, true);
                 return std::nullopt;
             }

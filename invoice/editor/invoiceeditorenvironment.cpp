@@ -10,3 +10,9 @@ QString InvoiceEditorEnvironment::text(const QString &key) const
 {
     return texts.GetValue(key);
 }
+
+QString InvoiceEditorEnvironment::textOr(const QString &key, const QString &fallback) const
+{
+    const QString answer = text(key);
+    return answer.isEmpty() ? fallback : answer;
+}

@@ -46,4 +46,6 @@ struct InvoiceEditorEnvironment
     std::function<void(int settingsIndex)> openMaintenanceEntry = {};
 
     QString text(const QString &key) const;
+    // The key's text; the fallback while the language does not answer it.
+    QString textOr(const QString &key, const QString &fallback) const;
 };

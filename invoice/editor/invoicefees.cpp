@@ -247,7 +247,8 @@ InvoiceFees::Details InvoiceFees::details(bool presenceTicked) const
     shown.title = m_env.text(u"EnvironmentalFeeCaption"_s) + u" ("_s +
                   (line ? lines.fieldByName(u"CIKKNEV"_s).asString() : QString()) + u")"_s;
     if (!line || lines.fieldByName(u"ENVFEEADDED"_s).asInteger() <= 0) {
-        shown.text = u"Nincs termékdíj az aktuális rekordhoz!"_s;
+        shown.text = m_env.textOr(u"InvEdNoFeeForLineInformation"_s,
+                                  u"Nincs termékdíj az aktuális rekordhoz!"_s);
         return shown;
     }
     int width = 0;
@@ -255,7 +256,8 @@ InvoiceFees::Details InvoiceFees::details(bool presenceTicked) const
                                                lines.fieldByName(u"MENNYISEG"_s).asFloat(), width)
                      .trimmed();
     if (!presenceTicked)
-        shown.text += u"\n\n(A termékdíj megjelenítés ki van kapcsolva!)"_s;
+        shown.text += u"\n\n"_s + m_env.textOr(u"InvEdFeeDisplayOffNote"_s,
+                                                u"(A termékdíj megjelenítés ki van kapcsolva!)"_s);
     return shown;
 }
 

@@ -279,9 +279,10 @@ InvoiceGrid::Info InvoiceGrid::drsInfo() const
         return {};
     TDRSData drs;
     data.GetDRSDataFromProduct(int(lines.fieldByName(u"CIKKAZO"_s).asInteger()), drs);
-    return {u"Betétdíj jellegű termék"_s,
+    return {m_env.textOr(u"DepositProductCaption"_s, u"Betétdíj jellegű termék"_s),
             drs.Name + u"\n"_s + data.GetDRSKindTextByID(drs.Kind, false) + u"\n"_s +
-                u"Visszaváltási díj: "_s + QString::number(drs.Fee, 'g', 15)};
+                m_env.textOr(u"DepositFeeCaption"_s, u"Visszaváltási díj:"_s) + u' ' +
+                QString::number(drs.Fee, 'g', 15)};
 }
 
 bool InvoiceGrid::productEditAllowed()

@@ -343,10 +343,14 @@ void InvoiceHeader::checkPaidDate(int editor, const QDate &paidDate)
     const QDate issue = header(editor).fieldByName(u"ROGZDAT"_s).asDateTime().date();
     if (config.GetWarningIfPaidDateIsEarlierThanInvDate() && issue.isValid() && paidDate < issue)
         m_env.view.balloon(picker, m_env.text(u"WarningCaption"_s) + u'!',
-                           u"A fizetve-dátum kisebb a számla kelténél!"_s, itWarning);
+                           m_env.textOr(u"PaidDateEarlierThanInvoiceWarning"_s,
+                                        u"A fizetve-dátum kisebb a számla kelténél!"_s),
+                           itWarning);
     if (config.GetWarningIfPaidDateIsLaterThanToday() && paidDate > QDate::currentDate())
         m_env.view.balloon(picker, m_env.text(u"WarningCaption"_s) + u'!',
-                           u"A fizetve-dátum nagyobb a mai napnál!"_s, itWarning);
+                           m_env.textOr(u"PaidDateLaterThanTodayWarning"_s,
+                                        u"A fizetve-dátum nagyobb a mai napnál!"_s),
+                           itWarning);
 }
 
 QDate InvoiceHeader::paidBoxClicked(int editor, bool ticked, const QDate &pickerDate)

@@ -117,7 +117,7 @@ InvoiceOutputChoice InvoiceOutputs::ask(const InvoiceOutputOptions &options) con
     print.secondLanguageCheckboxText = textOr(u"SecondLanguageCaption"_s, u"Second language"_s);
     // Without a printer the invoice can still be seen and kept on file.
     print.previewEntry = textOr(u"PrintPreviewSzamla"_s, u"Print preview"_s);
-    print.pdfEntry = u"Mentés PDF fájlba"_s;
+    print.pdfEntry = textOr(u"InvEdSaveToPdfCaption"_s, u"Mentés PDF fájlba"_s);
     ConfirmationRequest eInvoice;
     eInvoice.text = textOr(u"CreateEInvoiceConfirmation"_s, u"Create E-Invoice?"_s);
 
@@ -185,8 +185,11 @@ bool InvoiceOutputs::requirementsMet(const InvoiceOutputChoice &choice, int cust
     if (choice.eInvoice) {
         const QString folder = eInvoiceDirectory();
         if (!DirectoryIsWritable(folder)) {
-            m_env.dialogs.Information(u"Az e-számla könyvtár (%1) nem írható!"_s.arg(folder), false,
-                                      itError);
+            m_env.dialogs.Information(
+                textOr(u"InvEdEInvoiceFolderNotWritableError"_s,
+                       u"Az e-számla könyvtár (%1) nem írható!"_s)
+                    .arg(folder),
+                false, itError);
             return false;
         }
         if (m_env.data.GetCustomerEmail(customerId, false).isEmpty()) {
@@ -209,8 +212,9 @@ bool InvoiceOutputs::requirementsMet(const InvoiceOutputChoice &choice, int cust
     if (choice.remote) {
         if (!IsValidEmail(issuerEmail.trimmed())) {
             m_env.dialogs.Information(
-                u"A kiállító e-mail címe hiányzik vagy hibás, így a számla nem küldhető "
-                "távnyomtatással! Javítsa a kiállító adatainál."_s,
+                textOr(u"InvEdIssuerEmailInvalidForRemotePrintWarning"_s,
+                       u"A kiállító e-mail címe hiányzik vagy hibás, így a számla nem küldhető "
+                       "távnyomtatással! Javítsa a kiállító adatainál."_s),
                 false, itWarning);
             return false;
         }
@@ -246,8 +250,9 @@ QString InvoiceOutputs::deliver(int invoiceId, const InvoiceOutputChoice &choice
     try {
         return deliverStored(invoiceId, choice);
     } catch (const std::exception &e) {
-        m_env.dialogs.Information(u"A számla lezárása sikerült, a kiküldése nem:\r"_s +
-                                      QString::fromUtf8(e.what()),
+        m_env.dialogs.Information(textOr(u"InvEdClosedButNotDeliveredError"_s,
+                                         u"A számla lezárása sikerült, a kiküldése nem:"_s) +
+                                      u'\r' + QString::fromUtf8(e.what()),
                                   false, itError);
     }
     return u"output to redo"_s;
@@ -269,9 +274,11 @@ QString InvoiceOutputs::deliverStored(int invoiceId, const InvoiceOutputChoice &
     }
     if (m_env.data.GetCustomerEmail(customerId, false).isEmpty()) {
         m_env.dialogs.Information(
-            u"A lezáráskor létrejött vevőnél nincs kitöltve az e-mail mező, így a számla normál "
-            "számlaként lesz lezárva. Töltse ki a hiányzó mezőt és azután a számlalistából "
-            "kezdeményezheti az elektronikus számlakészítést az adott számlából."_s,
+            textOr(u"InvEdNewCustomerHasNoEmailWarning"_s,
+                   u"A lezáráskor létrejött vevőnél nincs kitöltve az e-mail mező, így a számla "
+                   "normál számlaként lesz lezárva. Töltse ki a hiányzó mezőt és azután a "
+                   "számlalistából kezdeményezheti az elektronikus számlakészítést az adott "
+                   "számlából."_s),
             false, itWarning);
         return u"e-invoice not made"_s;
     }

@@ -16,7 +16,28 @@ Q_LOGGING_CATEGORY(lcInvoiceReporting, "ledgora.invoice.reporting")
 
 namespace {
 
-const QString WarningTitle = u"NAV Online számla figyelmeztetés!"_s;
+QString keyed(const InvoiceQuilmoReporting::TextLookup &text, const QString &key,
+              const QString &fallback)
+{
+    const QString answer = text ? text(key) : QString();
+    return answer.isEmpty() ? fallback : answer;
+}
+
+QString unknownStatusText(const InvoiceQuilmoReporting::TextLookup &text)
+{
+    return keyed(text, u"InvEdQuilmoUnknownStatusCaption"_s, u"Ismeretlen státusz"_s);
+}
+
+QString reportErrorText(const InvoiceQuilmoReporting::TextLookup &text)
+{
+    return keyed(text, u"InvEdQuilmoReportErrorCaption"_s, u"Hiba a lejelentés közben"_s);
+}
+
+QString ossStatusText(const InvoiceQuilmoReporting::TextLookup &text)
+{
+    return keyed(text, u"InvEdQuilmoOssStatusCaption"_s,
+                 u"Egyablakos Rendszerben (OSS) kezelve"_s);
+}
 
 } // namespace
 
@@ -48,6 +69,11 @@ void InvoiceQuilmoReporting::RefreshQuilmoProxy(IQuilmoRequestProxyConfigProvide
     } catch (const std::exception &) {
     }
     m_handler.SetProxyProvider(enabled ? proxy : nullptr);
+}
+
+InvoiceQuilmoReporting::TextLookup InvoiceQuilmoReporting::lookup() const
+{
+    return [this](const QString &key) { return m_texts.GetValue(key); };
 }
 
 QString InvoiceQuilmoReporting::InvoiceStatusText(int InvoiceID) const
@@ -90,7 +116,7 @@ void InvoiceQuilmoReporting::InvoiceClosed(int InvoiceID, int ReferenceID, bool 
     }
 }
 
-QString InvoiceQuilmoReporting::StatusPictureHint(int guiStatus)
+QString InvoiceQuilmoReporting::StatusPictureHint(int guiStatus, const TextLookup &text)
 {
     switch (guiStatus) {
     case 1:
@@ -98,17 +124,25 @@ QString InvoiceQuilmoReporting::StatusPictureHint(int guiStatus)
     case 3:
     case 4:
     case 5:
-        return u"NAV felé elküldve, de végleges státusz nélkül - további frissítés szükséges!"_s;
+        return keyed(text, u"InvEdQuilmoSentHint"_s,
+                     u"NAV felé elküldve, de végleges státusz nélkül - további frissítés "
+                     "szükséges!"_s);
     case 6:
-        return u"Sikeresen lejelentve a NAV felé - további beavatkozást nem igényel!"_s;
+        return keyed(text, u"InvEdQuilmoDoneHint"_s,
+                     u"Sikeresen lejelentve a NAV felé - további beavatkozást nem igényel!"_s);
     case 7:
-        return u"Megszakítva a NAV által - a legtöbb esetben további beavatkozást igényel!"_s;
+        return keyed(text, u"InvEdQuilmoAbortedHint"_s,
+                     u"Megszakítva a NAV által - a legtöbb esetben további beavatkozást "
+                     "igényel!"_s);
     case 8:
-        return u"A NAV lejelentett státuszba vette  de  figyelmeztetést adott hozzá, ellenőrizze "
-               "a [Státusz részletek] funkcióval - bizonyos esetekben beavatkozás szükséges!"_s;
+        return keyed(text, u"InvEdQuilmoDoneWithWarningHint"_s,
+                     u"A NAV lejelentett státuszba vette  de  figyelmeztetést adott hozzá, "
+                     "ellenőrizze a [Státusz részletek] funkcióval - bizonyos esetekben "
+                     "beavatkozás szükséges!"_s);
     case 27:
-        return u"Az adott számla az Egyablakos Rendszerben (OSS) van kezelve, így az NINCS "
-               "LEJELENTVE a NAV felé"_s;
+        return keyed(text, u"InvEdQuilmoOssHint"_s,
+                     u"Az adott számla az Egyablakos Rendszerben (OSS) van kezelve, így az NINCS "
+                     "LEJELENTVE a NAV felé"_s);
     default:
         return {};
     }
@@ -116,60 +150,78 @@ QString InvoiceQuilmoReporting::StatusPictureHint(int guiStatus)
 
 void InvoiceQuilmoReporting::GetQuilmoInnerStatusBylanguage(int status, QString &text)
 {
+    const TextLookup texts = lookup();
     switch (status) {
-    case 0: text = u"Ismeretlen státusz"_s; break;
-    case 1: text = u"Lejelentés szükséges"_s; break;
-    case 2: text = u"Hiba a lejelentés közben"_s; break;
-    case 3: text = u"NAV által befogadva"_s; break;
-    case 27: text = u"Egyablakos Rendszerben (OSS) kezelve"_s; break;
+    case 0: text = unknownStatusText(texts); break;
+    case 1:
+        text = keyed(texts, u"InvEdQuilmoToBeReportedCaption"_s, u"Lejelentés szükséges"_s);
+        break;
+    case 2: text = reportErrorText(texts); break;
+    case 3:
+        text = keyed(texts, u"InvEdQuilmoAcceptedByAuthorityCaption"_s, u"NAV által befogadva"_s);
+        break;
+    case 27: text = ossStatusText(texts); break;
     default: break;
     }
 }
 
 void InvoiceQuilmoReporting::GetQuilmoInvoiceStatusByLanguage(int status, QString &text)
 {
+    const TextLookup texts = lookup();
     switch (status) {
-    case 1: text = u"Befogadva"_s; break;
+    case 1: text = keyed(texts, u"InvEdQuilmoReceivedCaption"_s, u"Befogadva"_s); break;
     case 2:
-    case 5: text = u"Feldolgozás alatt"_s; break;
-    case 3: text = u"Sikeresen lejelentve"_s; break;
-    case 4: text = u"Megszakítva"_s; break;
+    case 5:
+        text = keyed(texts, u"InvEdQuilmoProcessingCaption"_s, u"Feldolgozás alatt"_s);
+        break;
+    case 3:
+        text = keyed(texts, u"InvEdQuilmoReportedCaption"_s, u"Sikeresen lejelentve"_s);
+        break;
+    case 4: text = keyed(texts, u"QuilmoLegendAbortedCaption"_s, u"Megszakítva"_s); break;
     default: break;
     }
 }
 
 void InvoiceQuilmoReporting::GetQuilmoGUIStatusByLanguage(int status, QString &text)
 {
-    const QString known = GUIStatusText(status);
+    const QString known = GUIStatusText(status, lookup());
     if (!known.isEmpty())
         text = known;
 }
 
-QString InvoiceQuilmoReporting::ListStatusText(int status, int innerStatus)
+QString InvoiceQuilmoReporting::ListStatusText(int status, int innerStatus, const TextLookup &text)
 {
     const int guiStatus =
         TQuilmoHandler::GetGUIStatus(innerStatus, status > 0 ? QVariant(status) : QVariant());
     if (guiStatus == int(TQuilmoGUIStatus::OneStopShop))
-        return u"Egyablakos Rendszerben (OSS) kezelve"_s;
-    return GUIStatusText(guiStatus);
+        return ossStatusText(text);
+    return GUIStatusText(guiStatus, text);
 }
 
-QString InvoiceQuilmoReporting::GUIStatusText(int status)
+QString InvoiceQuilmoReporting::GUIStatusText(int status, const TextLookup &text)
 {
-    QString text;
     switch (status) {
-    case 0: text = u"Ismeretlen státusz"_s; break;
-    case 1: text = u"Lejelentésre jelölve"_s; break;
-    case 2: text = u"Hiba a lejelentés közben"_s; break;
-    case 3: text = u"Elküldve, frissítés szükséges..."_s; break;
-    case 4: text = u"Befogadva a NAV által"_s; break;
-    case 5: text = u"Feldolgozás alatt a NAV-nál"_s; break;
-    case 6: text = u"Sikeresen lejelentve a NAV felé"_s; break;
-    case 7: text = u"Megszakítva a NAV által"_s; break;
-    case 8: text = u"Figyelmeztetéssel lejelentve"_s; break;
-    default: break;
+    case 0: return unknownStatusText(text);
+    case 1: return keyed(text, u"InvEdQuilmoMarkedCaption"_s, u"Lejelentésre jelölve"_s);
+    case 2: return reportErrorText(text);
+    case 3:
+        return keyed(text, u"InvEdQuilmoSentCaption"_s, u"Elküldve, frissítés szükséges..."_s);
+    case 4:
+        return keyed(text, u"InvEdQuilmoReceivedByAuthorityCaption"_s, u"Befogadva a NAV által"_s);
+    case 5:
+        return keyed(text, u"InvEdQuilmoProcessingAtAuthorityCaption"_s,
+                     u"Feldolgozás alatt a NAV-nál"_s);
+    case 6:
+        return keyed(text, u"InvEdQuilmoReportedToAuthorityCaption"_s,
+                     u"Sikeresen lejelentve a NAV felé"_s);
+    case 7:
+        return keyed(text, u"InvEdQuilmoAbortedByAuthorityCaption"_s,
+                     u"Megszakítva a NAV által"_s);
+    case 8:
+        return keyed(text, u"QuilmoLegendDoneWithWarningCaption"_s,
+                     u"Figyelmeztetéssel lejelentve"_s);
+    default: return {};
     }
-    return text;
 }
 
 void InvoiceQuilmoReporting::GetQuilmoBusinessValidationMessageByLanguage(int code, QString &text)
@@ -183,31 +235,39 @@ void InvoiceQuilmoReporting::GetQuilmoTechnicalValidationResultByLanguage(
 {
     switch (result) {
     case TQuilmoTechnicalValidationResult::Default: text.clear(); break;
-    case TQuilmoTechnicalValidationResult::Critical: text = u"Kritikus"_s; break;
-    case TQuilmoTechnicalValidationResult::Error: text = u"Hiba"_s; break;
+    case TQuilmoTechnicalValidationResult::Critical:
+        text = Text(u"InvEdQuilmoCriticalCaption"_s, u"Kritikus"_s);
+        break;
+    case TQuilmoTechnicalValidationResult::Error:
+        text = Text(u"QuilmoLegendErrorCaption"_s, u"Hiba"_s);
+        break;
     }
 }
 
 QString InvoiceQuilmoReporting::GetQuilmoTechnicalValidationMessageByLanguage(
     TInvoiceStatusTechnicalValidationCode code, const QString &message)
 {
-    return TechnicalMessageText(code, message);
+    return TechnicalMessageText(code, message, lookup());
 }
 
 QString InvoiceQuilmoReporting::TechnicalMessageText(TInvoiceStatusTechnicalValidationCode code,
-                                                     const QString &message)
+                                                     const QString &message,
+                                                     const TextLookup &text)
 {
     if (code != TInvoiceStatusTechnicalValidationCode::SCHEMA_VIOLATION)
         return message;
     QString hint;
     if (message.contains(u"[publicPlaceCategory]"_s))
-        hint = u"Ellenőrizze a [közterület jellege] mező kitöltöttségét a szállító vagy a vevő "
-               "címénél!"_s;
+        hint = keyed(text, u"InvEdQuilmoCheckPublicPlaceKindHint"_s,
+                     u"Ellenőrizze a [közterület jellege] mező kitöltöttségét a szállító vagy a "
+                     "vevő címénél!"_s);
     if (message.contains(u"[postalCode]"_s))
-        hint = u"Ellenőrizze az [irányítószám] mező helyes kitöltöttségét a szállító vagy a vevő "
-               "címében!"_s;
+        hint = keyed(text, u"InvEdQuilmoCheckPostalCodeFieldHint"_s,
+                     u"Ellenőrizze az [irányítószám] mező helyes kitöltöttségét a szállító vagy a "
+                     "vevő címében!"_s);
     if (message.contains(u"[vatCode]"_s))
-        hint = u"Ellenőrizze az áfakód(ok) helyes kitöltöttségét a termék(ek)nél!"_s;
+        hint = keyed(text, u"InvEdQuilmoCheckProductVatCodesHint"_s,
+                     u"Ellenőrizze az áfakód(ok) helyes kitöltöttségét a termék(ek)nél!"_s);
     return hint.isEmpty() ? message : hint;
 }
 
@@ -216,47 +276,83 @@ void InvoiceQuilmoReporting::GetQuilmoBusinessValidationResultByLanguage(
 {
     switch (result) {
     case TQuilmoBusinessValidationResult::Default: text.clear(); break;
-    case TQuilmoBusinessValidationResult::Warning: text = u"Figyelmeztetés"_s; break;
-    case TQuilmoBusinessValidationResult::Error: text = u"Hiba"_s; break;
-    case TQuilmoBusinessValidationResult::Info: text = u"Információ"_s; break;
+    case TQuilmoBusinessValidationResult::Warning:
+        text = Text(u"WarningCaption"_s, u"Figyelmeztetés"_s);
+        break;
+    case TQuilmoBusinessValidationResult::Error:
+        text = Text(u"QuilmoLegendErrorCaption"_s, u"Hiba"_s);
+        break;
+    case TQuilmoBusinessValidationResult::Info:
+        text = Text(u"InformationCaption"_s, u"Információ"_s);
+        break;
     }
 }
 
 QString InvoiceQuilmoReporting::GetQuilmoXSDValidationErrorByLanguage(int hint)
 {
+    // The check asked for, then after an empty line its tip.
+    const auto advice = [this](const QString &checkKey, const QString &check,
+                               const QString &tipKey, const QString &tip) {
+        return Text(checkKey, check) + u"\r\r"_s + Text(u"InvEdQuilmoTipCaption"_s, u"[Tipp]"_s) +
+               u"  >  "_s + Text(tipKey, tip);
+    };
     switch (hint) {
     case 1:
-        return u"Töltse ki az országkódot a szállítónál és a vevőnél!\r\r[Tipp]  >  Az adatlapon az "
-               "országnév utáni rövid mező (pl: Magyarország kódja: HU)"_s;
+        return advice(u"InvEdQuilmoFillCountryCodeWarning"_s,
+                      u"Töltse ki az országkódot a szállítónál és a vevőnél!"_s,
+                      u"InvEdQuilmoFillCountryCodeTip"_s,
+                      u"Az adatlapon az országnév utáni rövid mező (pl: Magyarország kódja: HU)"_s);
     case 2:
-        return u"Ellenőrizze az adószámokat a szállítónál és a vevőnél, vagy a csoportazonosító "
-               "számot a vevőnél!\r\r[Tipp]  >  Az adószám és a csoportazonosító szám is csak 11 "
-               "számjegy hosszúságú, magyar adószám formátum lehet, ahol az első nyolc szám "
-               "(törzsszám) és a kilencedik szám után kötőjeles tagolás is megengedett\r(pl: "
-               "12345678201 vagy 12345678-2-01)"_s;
+        return advice(u"InvEdQuilmoCheckTaxNumbersWarning"_s,
+                      u"Ellenőrizze az adószámokat a szállítónál és a vevőnél, vagy a "
+                      "csoportazonosító számot a vevőnél!"_s,
+                      u"InvEdQuilmoCheckTaxNumbersTip"_s,
+                      u"Az adószám és a csoportazonosító szám is csak 11 számjegy hosszúságú, "
+                      "magyar adószám formátum lehet, ahol az első nyolc szám (törzsszám) és a "
+                      "kilencedik szám után kötőjeles tagolás is megengedett"_s) +
+               u'\r' +
+               Text(u"InvEdQuilmoCheckTaxNumbersExample"_s,
+                    u"(pl: 12345678201 vagy 12345678-2-01)"_s);
     case 3:
-        return u"Ellenőrizze a bankszámlaszámokat a szállítónál és vevőnél!\r\r[Tipp]  >  Ha nincs "
-               "kitöltve az IBAN mező akkor 2x8 vagy 3x8 számjegy kötőjellel elválasztva (pl: "
-               "12345678-12345678)\r> Ha ki van töltve az IBAN mező, akkor szóközzel vagy "
-               "kötőjellel formázva, vagy akár formázás nélkül minimum 11 maximum 30 betű vagy "
-               "szám (pl: 1234 5678 1234 5678)"_s;
+        return advice(u"InvEdQuilmoCheckBankAccountsWarning"_s,
+                      u"Ellenőrizze a bankszámlaszámokat a szállítónál és vevőnél!"_s,
+                      u"InvEdQuilmoBankAccountWithoutIbanTip"_s,
+                      u"Ha nincs kitöltve az IBAN mező akkor 2x8 vagy 3x8 számjegy kötőjellel "
+                      "elválasztva (pl: 12345678-12345678)"_s) +
+               u"\r> "_s +
+               Text(u"InvEdQuilmoBankAccountWithIbanTip"_s,
+                    u"Ha ki van töltve az IBAN mező, akkor szóközzel vagy kötőjellel formázva, "
+                    "vagy akár formázás nélkül minimum 11 maximum 30 betű vagy szám (pl: 1234 "
+                    "5678 1234 5678)"_s);
     case 4:
-        return u"Ellenőrizze a pénznemek karbantartásánál, hogy mindenhol ki van-e töltve a "
-               "hárombetűs kódmező!\r\r[Tipp]  >  A devizakód csak az ISO 4217 szabványban "
-               "definiált háromjegyű kód lehet, Ft-nál pl: HUF"_s;
+        return advice(u"InvEdQuilmoCheckCurrencyCodesWarning"_s,
+                      u"Ellenőrizze a pénznemek karbantartásánál, hogy mindenhol ki van-e töltve "
+                      "a hárombetűs kódmező!"_s,
+                      u"InvEdQuilmoCheckCurrencyCodesTip"_s,
+                      u"A devizakód csak az ISO 4217 szabványban definiált háromjegyű kód lehet, "
+                      "Ft-nál pl: HUF"_s);
     case 5:
-        return u"Ellenőrizze a közösségi adószám(ok) helyes kitöltöttségét!\r\r[Tipp]  >  Az első "
-               "két karakter mindenképpen betű, amit (szóközök nélkül) minimum 2, maximum 13 betű "
-               "és/vagy számjegy követ (pl: HU12345678,  ATU12345678,  RO99)"_s;
+        return advice(u"InvEdQuilmoCheckCommunityTaxNumbersWarning"_s,
+                      u"Ellenőrizze a közösségi adószám(ok) helyes kitöltöttségét!"_s,
+                      u"InvEdQuilmoCheckCommunityTaxNumbersTip"_s,
+                      u"Az első két karakter mindenképpen betű, amit (szóközök nélkül) minimum 2, "
+                      "maximum 13 betű és/vagy számjegy követ (pl: HU12345678,  ATU12345678,  "
+                      "RO99)"_s);
     case 6:
-        return u"Ellenőrizze az irányítószám(ok) helyes kitöltöttségét!\r\r[Tipp]  >  Az "
-               "irányítószám csak az angol ABC nagybetűit valamint számokat tartalmazhat és "
-               "minimum 4 maximum 10 hosszú lehet"_s;
+        return advice(u"InvEdQuilmoCheckPostalCodesWarning"_s,
+                      u"Ellenőrizze az irányítószám(ok) helyes kitöltöttségét!"_s,
+                      u"InvEdQuilmoCheckPostalCodesTip"_s,
+                      u"Az irányítószám csak az angol ABC nagybetűit valamint számokat "
+                      "tartalmazhat és minimum 4 maximum 10 hosszú lehet"_s);
     case 7:
-        return u"A számla előleg jellegű tételt tartalmaz, de az eredeti előlegszámlánál nincs "
-               "megadva a befizetés dátuma!\rA lejelentéshez szükséges ez az információ, kérem "
-               "töltse ki a fizetés dátumát annál az eredeti számlánál amiről most az előleget "
-               "le kívánja vonni!"_s;
+        return Text(u"InvEdQuilmoDepositPaidDateMissingWarning"_s,
+                    u"A számla előleg jellegű tételt tartalmaz, de az eredeti előlegszámlánál "
+                    "nincs megadva a befizetés dátuma!"_s) +
+               u'\r' +
+               Text(u"InvEdQuilmoDepositPaidDateMissingAdvice"_s,
+                    u"A lejelentéshez szükséges ez az információ, kérem töltse ki a fizetés "
+                    "dátumát annál az eredeti számlánál amiről most az előleget le kívánja "
+                    "vonni!"_s);
     default:
         return {};
     }
@@ -289,8 +385,10 @@ void InvoiceQuilmoReporting::AddQuilmoErrorToSystemLog(const QString &text)
 
 void InvoiceQuilmoReporting::HandleAuthDataNotExists()
 {
-    if (!Confirm(u"QUILMO figyelmeztetés!\rA számla lejelentés-köteles, de nincsenek, vagy "
-                 "hiányosan vannak beállítva az azonosítási adatok! Megadja az adatokat most?"_s))
+    if (!Confirm(Text(u"InvEdQuilmoWarningTitle"_s, u"QUILMO figyelmeztetés!"_s) + u'\r' +
+                 Text(u"InvEdQuilmoCredentialsMissingConfirm"_s,
+                      u"A számla lejelentés-köteles, de nincsenek, vagy hiányosan vannak "
+                      "beállítva az azonosítási adatok! Megadja az adatokat most?"_s)))
         return;
     try {
         if (openCredentialsPage)
@@ -339,7 +437,9 @@ void InvoiceQuilmoReporting::Success(const QString &text)
 
 void InvoiceQuilmoReporting::Warning(const QString &text)
 {
-    m_dialogs.Information(WarningTitle, text, false, itWarning, iobtDisabled);
+    m_dialogs.Information(
+        Text(u"InvEdOnlineInvoiceWarningTitle"_s, u"NAV Online számla figyelmeztetés!"_s), text,
+        false, itWarning, iobtDisabled);
 }
 
 void InvoiceQuilmoReporting::Error(const QString &text)

@@ -47,16 +47,19 @@ public:
     // sent: the invoice stays waiting and the user is asked to enter them; a later run reports it.
     void InvoiceClosed(int InvoiceID, int ReferenceID, bool Correcting) override;
 
+    // A key's text in the user's language (empty when it has none); without one the texts below
+    // are the built-in Hungarian ones.
+    using TextLookup = std::function<QString(const QString &key)>;
     // The hint of a display status's picture; empty for a status without one.
-    static QString StatusPictureHint(int guiStatus);
+    static QString StatusPictureHint(int guiStatus, const TextLookup &text = {});
     // The text of a display status; empty for an unlisted one.
-    static QString GUIStatusText(int guiStatus);
+    static QString GUIStatusText(int guiStatus, const TextLookup &text = {});
     // The status text of a row of the reporting list (ListNeighbours::QuilmoStatusText): the
     // stored QUILMOSTATUS (0 for none) and QUILMOINNERSTATUS.
-    static QString ListStatusText(int status, int innerStatus);
+    static QString ListStatusText(int status, int innerStatus, const TextLookup &text = {});
     // A schema violation's hint in place of the authority's message (the message otherwise).
     static QString TechnicalMessageText(TInvoiceStatusTechnicalValidationCode code,
-                                        const QString &message);
+                                        const QString &message, const TextLookup &text = {});
 
     // IManageQuilmoHandlerGUI
     void GetQuilmoInnerStatusBylanguage(int status, QString &text) override;
@@ -109,6 +112,8 @@ public:
     std::function<void(const QString &text)> systemLog;
 
 private:
+    TextLookup lookup() const;
+
     TDataForm &m_data;
     DialogService &m_dialogs;
     const TKorvProvider &m_texts;

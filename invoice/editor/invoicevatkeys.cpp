@@ -15,15 +15,27 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString ForeignReverseChargeWarning =
-    u"A fordított adózás opció, a NAV Online számla 2021-es változásai miatt, külföldre történő "
-    "értékesítés esetén már nem használható!\r\rEzt a beállítást tehát, a továbbiakban csak "
-    "belföldi számlázásra lehet alkalmazni. Külföldi fordított áfás értékesítés esetén manuális "
-    "áfakulcs kiválasztást javaslunk!\r\r"_s;
-const QString NoForeignSalesKeyWarning =
-    u"Vegye fel, vagy állítsa be a külföldi értékesítésnél használatos áfakulcsokat! Az erre "
-    "vonatkozó opciót az adatlapon találja. Az így beállított kulcsok közül lehet majd választani "
-    "deviza számla készítésénél."_s;
+QString foreignReverseChargeWarning(const InvoiceEditorEnvironment &env)
+{
+    return env.textOr(u"ReverseChargeAbroadNotUsableWarning"_s,
+                      u"A fordított adózás opció, a NAV Online számla 2021-es változásai miatt, "
+                      "külföldre történő értékesítés esetén már nem használható!"_s) +
+           u"\r\r"_s +
+           env.textOr(u"ReverseChargeDomesticOnlyWarning"_s,
+                      u"Ezt a beállítást tehát, a továbbiakban csak belföldi számlázásra lehet "
+                      "alkalmazni. Külföldi fordított áfás értékesítés esetén manuális áfakulcs "
+                      "kiválasztást javaslunk!"_s) +
+           u"\r\r"_s;
+}
+
+QString noForeignSalesKeyWarning(const InvoiceEditorEnvironment &env)
+{
+    return env.textOr(u"InvEdNoForeignSalesVatKeyWarning"_s,
+                      u"Vegye fel, vagy állítsa be a külföldi értékesítésnél használatos "
+                      "áfakulcsokat! Az erre vonatkozó opciót az adatlapon találja. Az így "
+                      "beállított kulcsok közül lehet majd választani deviza számla "
+                      "készítésénél."_s);
+}
 
 } // namespace
 
@@ -59,7 +71,7 @@ bool InvoiceVatKeys::prepareKeyMenu()
     if (m_env.showMainTab)
         m_env.showMainTab(u"MTsMaintenance"_s);
     m_env.view.balloon(u"BuSelectExportVatKey"_s, m_env.text(u"WarningCaption"_s) + u'!',
-                       NoForeignSalesKeyWarning, itWarning);
+                       noForeignSalesKeyWarning(m_env), itWarning);
     return false;
 }
 
@@ -110,7 +122,7 @@ void InvoiceVatKeys::reverseChargeClicked(bool ticked, bool exportTicked, int ex
         m_header.header(0).fieldByName(u"CUSTOMER_COUNTRYCODE"_s).asString().trimmed().toUpper();
     if (warnForeign && ticked && country != u"HU"_s)
         m_env.view.balloon(u"DbchbConverseVatPay"_s, m_env.text(u"WarningCaption"_s),
-                           ForeignReverseChargeWarning, itWarning);
+                           foreignReverseChargeWarning(m_env), itWarning);
 }
 
 void InvoiceVatKeys::exportClicked(bool ticked, bool reverseChargeTicked, int exportKeyId)
@@ -121,7 +133,7 @@ void InvoiceVatKeys::exportClicked(bool ticked, bool reverseChargeTicked, int ex
     rewriteLines(ticked, reverseChargeTicked, exportKeyId);
     if (ticked && exportKeyId < 1)
         m_env.view.balloon(u"BuSelectExportVatKey"_s, m_env.text(u"WarningCaption"_s) + u'!',
-                           NoForeignSalesKeyWarning, itWarning);
+                           noForeignSalesKeyWarning(m_env), itWarning);
 }
 
 InvoiceVatKeys::Shown InvoiceVatKeys::chooseExportKey(int keyId, bool exportTicked,

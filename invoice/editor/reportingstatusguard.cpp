@@ -16,10 +16,18 @@ bool ReportingStatusAllows(InvoiceEditorEnvironment &env, int invoiceId, bool co
     if (!state.next() || state.toInt(0) > 0 || (state.toInt(1) != 1 && state.toInt(1) != 3))
         return true;
     ConfirmationRequest request;
-    request.text = u"Az adott számlának még nincs végleges státusza a NAV lejelentésben, így "
-                   "előfordulhat, hogy esetleg hibára fut a lejelentés! Javasoljuk a státuszok és "
-                   "listák frissítését mielőtt %1! Ennek ellenére folytatja?"_s.arg(
-                       correcting ? u"helyesbítene"_s : u"érvénytelenítene"_s);
+    request.text =
+        correcting
+            ? env.textOr(u"InvEdNoFinalReportingStatusBeforeCorrectionConfirm"_s,
+                         u"Az adott számlának még nincs végleges státusza a NAV lejelentésben, "
+                         "így előfordulhat, hogy esetleg hibára fut a lejelentés! Javasoljuk a "
+                         "státuszok és listák frissítését mielőtt helyesbítene! Ennek ellenére "
+                         "folytatja?"_s)
+            : env.textOr(u"InvEdNoFinalReportingStatusBeforeCancellationConfirm"_s,
+                         u"Az adott számlának még nincs végleges státusza a NAV lejelentésben, "
+                         "így előfordulhat, hogy esetleg hibára fut a lejelentés! Javasoljuk a "
+                         "státuszok és listák frissítését mielőtt érvénytelenítene! Ennek "
+                         "ellenére folytatja?"_s);
     request.confirmationType = ctWarning;
     return env.dialogs.Confirmation(request) == crYes;
 }

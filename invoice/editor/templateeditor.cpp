@@ -74,10 +74,16 @@ QString TemplateEditor::currentName() const
     return templates.isEmpty() ? QString() : templates.fieldByName(u"SABLONNAME"_s).asString();
 }
 
+QString TemplateEditor::ownText() const
+{
+    const QString text = m_texts.GetValue(u"InvEdOwnTextItem"_s);
+    return text.isEmpty() ? QString::fromUtf16(OwnText) : text;
+}
+
 QStringList TemplateEditor::templateList() const
 {
     DataSet &templates = openTemplates(m_data);
-    QStringList names{QString::fromUtf16(OwnText)};
+    QStringList names{ownText()};
     const Bookmark place = templates.bookmark();
     templates.first();
     while (!templates.eof()) {
@@ -91,7 +97,7 @@ QStringList TemplateEditor::templateList() const
 
 QString TemplateEditor::chooseTemplate(const QString &name)
 {
-    if (name == QString::fromUtf16(OwnText))
+    if (name == ownText())
         return {};
     DataSet &templates = openTemplates(m_data);
     if (!templates.locate(u"SABLONNAME"_s, name))

@@ -20,6 +20,8 @@ public:
     TemplateEditor(TDataForm &data, DialogService &dialogs, const TKorvProvider &texts);
 
     static constexpr const char16_t *OwnText = u"<Egyedi szöveg>";
+    // The list's first item, the draft's own text, in the user's language.
+    QString ownText() const;
 
     // The draft header whose EGYEBSZOVEG a document code edits: 1 invoice, 2 quotation, 3
     // delivery note, 5 deposit invoice; null for any other code.

@@ -14,3 +14,11 @@ inline QString TextOr(const TKorvProvider *texts, const QString &key, const QStr
     const QString value = texts ? texts->GetValue(key) : QString();
     return value.isEmpty() ? fallback : value;
 }
+
+// A bank account number longer than the column holds.
+inline QString AccountNumberTooLongText(const TKorvProvider *texts, int columnSize)
+{
+    return TextOr(texts, QStringLiteral("IssuerEdBankAccountTooLongWarning"),
+                  QStringLiteral("A bankszámlaszám legfeljebb %1 karakter lehet!"))
+        .arg(columnSize);
+}

@@ -129,15 +129,19 @@ IssuerData::SaveOutcome IssuerData::save(const IssuerFields &f, bool splitDone,
     if (firstAccount && f.accountNumber.trimmed().size() > AccountNumberColumnSize)
         return {false, BalloonMessage{u"Eszallito_bankszamla"_s,
                                       TextOr(m_texts, u"WarningCaption"_s, u"Warning"_s) + u'!',
-                                      u"A bankszámlaszám legfeljebb %1 karakter lehet!"_s.arg(
-                                          AccountNumberColumnSize),
+                                      AccountNumberTooLongText(m_texts, AccountNumberColumnSize),
                                       BalloonIcon::Warning}};
     if (!complete(f)) {
         ConfirmationRequest question;
         question.text =
-            u"A szükséges mezők közül egy vagy több nincs kitöltve!\rBizonyos adatok hiánya "
-            "esetén nem tud NAV Online lejelentésköteles számlát kiállítani! A cím helyes "
-            "megadása különösen fontos!\rBiztosan menti így az adatokat?"_s;
+            TextOr(m_texts, u"IssuerEdRequiredFieldsMissingWarning"_s,
+                   u"A szükséges mezők közül egy vagy több nincs kitöltve!"_s) +
+            u'\r' +
+            TextOr(m_texts, u"IssuerEdMissingDataBlocksReportingNote"_s,
+                   u"Bizonyos adatok hiánya esetén nem tud NAV Online lejelentésköteles számlát "
+                   "kiállítani! A cím helyes megadása különösen fontos!"_s) +
+            u'\r' +
+            TextOr(m_texts, u"IssuerEdSaveAnywayConfirm"_s, u"Biztosan menti így az adatokat?"_s);
         if (m_dialogs.Confirmation(question) != crYes)
             return {false, std::nullopt};
     }

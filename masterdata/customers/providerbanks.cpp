@@ -94,7 +94,7 @@ std::optional<BalloonMessage> ProviderBanks::confirm()
     if (number.size() > AccountNumberColumnSize)
         return BalloonMessage{
             u"DBEAccountNumber"_s, title,
-            u"A bankszámlaszám legfeljebb %1 karakter lehet!"_s.arg(AccountNumberColumnSize),
+            AccountNumberTooLongText(m_texts, AccountNumberColumnSize),
             BalloonIcon::Warning};
     const DataSetState state = rows.state();
     if (state != DataSetState::Edit && state != DataSetState::Insert)

@@ -88,6 +88,17 @@ class LanguageFolder(unittest.TestCase):
         self.assertEqual(lines[-2], "BefizetoCaption=Befizető")
         self.assertEqual(self.check()[0], 0)
 
+    def test_comment_lines_group_the_extra_keys_and_stay_out_of_the_file(self):
+        extra = os.path.join(self.sources, "hungarian", "extra.txt")
+        with open(extra, "w", encoding="utf-8") as out:
+            out.write("# first area\nFirstAreaCaption=Első\n\n# second area\n"
+                      "SecondAreaCaption=Második\n")
+        self.assertEqual(self.make()[0], 0)
+        lines = self.lng().decode("utf-8-sig").split("\r\n")
+        self.assertEqual(lines[-3:-1], ["FirstAreaCaption=Első", "SecondAreaCaption=Második"])
+        self.assertFalse([line for line in lines if line.startswith("#")])
+        self.assertEqual(self.check()[0], 0)
+
     def test_faults_are_found(self):
         cases = [
             ("a missing key", {"WarningCaption": None}, "WarningCaption: missing"),

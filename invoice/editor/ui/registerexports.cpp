@@ -13,7 +13,7 @@
 using namespace Qt::StringLiterals;
 
 void addRegisterExportButtons(TInvoiceQueryPage &page, TDataForm &data, DialogService &dialogs,
-                              std::function<TConfig &()> config)
+                              std::function<TConfig &()> config, KeyedTexts &texts)
 {
     auto *print = page.findChild<QPushButton *>(u"BuInvoiceList"_s);
     auto *strip = print && print->parentWidget()
@@ -27,6 +27,8 @@ void addRegisterExportButtons(TInvoiceQueryPage &page, TDataForm &data, DialogSe
     auto *formFiller = new QPushButton(u"ÁNYK"_s, print->parentWidget());
     formFiller->setObjectName(u"BuAnykExport"_s);
     formFiller->setToolTip(u"Export PTGSZLAA nyomtatványhoz"_s);
+    texts.caption(listExport, u"ListMenuDataExportCaption"_s);
+    texts.hint(formFiller, u"InvEdFormFillerExportHint"_s);
     strip->insertWidget(at, listExport);
     strip->insertWidget(at + 1, formFiller);
     QObject::connect(listExport, &QPushButton::clicked, &page, [&page, &data, &dialogs, config] {

@@ -56,7 +56,8 @@ void TInvoiceFrame::buildQueryPage()
     ui.MTsInvoiceQuery->layout()->addWidget(m_queryPage);
     buildReceivablesPanel();
     buildRegisterListPanels();
-    addRegisterExportButtons(*m_queryPage, m_services.data, m_services.dialogs, m_services.config);
+    addRegisterExportButtons(*m_queryPage, m_services.data, m_services.dialogs, m_services.config,
+                             m_texts);
 }
 
 void TInvoiceFrame::buildReceivablesPanel()

@@ -56,17 +56,25 @@ TNewInvoiceBookForm::TNewInvoiceBookForm(TDataForm &data, TConfig &config, Dialo
     ui.DbcDefault = widget<QCheckBox>(this, u"DbcDefault"_s);
     ui.DbcOSS = widget<QCheckBox>(this, u"DbcOSS"_s);
     ui.DbmMoreInfo = widget<QPlainTextEdit>(this, u"DbmMoreInfo"_s);
-    form->addRow(u"Név:"_s, ui.DbeName);
-    form->addRow(u"Előtag:"_s, ui.EdPrefix);
-    form->addRow(u"Kezdő sorszám:"_s, ui.SeNumber);
-    form->addRow(u"Év:"_s, ui.SeSuffix);
+    // A row's label: the key's text, the built-in one while the language has none.
+    const auto row = [this, form](const QString &key, const QString &builtIn, QWidget *field) {
+        auto *label = new QLabel(builtIn + u':');
+        m_texts.text(label, key, [label, builtIn](const QString &text) {
+            label->setText((text.isEmpty() ? builtIn : text) + u':');
+        });
+        form->addRow(label, field);
+    };
+    row(u"NameCaption"_s, u"Név"_s, ui.DbeName);
+    row(u"ElotagCaption"_s, u"Előtag"_s, ui.EdPrefix);
+    row(u"InvEdStartNumberCaption"_s, u"Kezdő sorszám"_s, ui.SeNumber);
+    row(u"EvCaption"_s, u"Év"_s, ui.SeSuffix);
     form->addRow(QString(), ui.LaNumberSample);
-    form->addRow(u"Példányszám:"_s, ui.DbeCopies);
-    form->addRow(u"Pénznem:"_s, ui.DbcCurrency);
+    row(u"PeldanyszamCaption"_s, u"Példányszám"_s, ui.DbeCopies);
+    row(u"CurrencyCaption"_s, u"Pénznem"_s, ui.DbcCurrency);
     form->addRow(QString(), ui.DbcActive);
     form->addRow(QString(), ui.DbcDefault);
     form->addRow(QString(), ui.DbcOSS);
-    form->addRow(u"Egyéb adatok:"_s, ui.DbmMoreInfo);
+    row(u"EgyebAdatCaption"_s, u"Egyéb adatok"_s, ui.DbmMoreInfo);
     layout->addLayout(form);
     auto *buttons = new QHBoxLayout();
     ui.BuOK = widget<QPushButton>(this, u"BuOK"_s);
@@ -112,6 +120,7 @@ void TNewInvoiceBookForm::ProviderNeedSet()
     ui.DbcActive->setText(texts.GetValue(u"ActiveCaption"_s));
     ui.DbcDefault->setText(texts.GetValue(u"DefaultCaption"_s));
     ui.DbcOSS->setText(u"OSS"_s);
+    m_texts.apply(texts);
 }
 
 void TNewInvoiceBookForm::PrepareNew()
@@ -190,9 +199,11 @@ bool TNewInvoiceBookForm::BuOkClick()
 {
     if (ui.DbcOSS->isChecked() && ui.DbcOSS->isEnabled()) {
         ConfirmationRequest request;
-        request.text = u"Ön bekapcsolta az OSS (Egyablakos Rendszer) opciót, ez azt jelenti, hogy az "
-                       "ebben a számlatömbben létrejövő számlák NEM lesznek lejelenve a NAV Online "
-                       "számla rendszerébe. Biztosan folytatja?"_s;
+        request.text = Provider()->GetValue(u"InvEdOssBookConfirm"_s);
+        if (request.text.isEmpty())
+            request.text = u"Ön bekapcsolta az OSS (Egyablakos Rendszer) opciót, ez azt jelenti, "
+                           "hogy az ebben a számlatömbben létrejövő számlák NEM lesznek lejelenve "
+                           "a NAV Online számla rendszerébe. Biztosan folytatja?"_s;
         request.confirmationType = ctWarning;
         if (m_dialogs.Confirmation(request) != crYes)
             return false;

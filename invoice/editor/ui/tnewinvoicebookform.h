@@ -2,6 +2,7 @@
 
 #include "invoice/editor/invoicebookeditor.h"
 
+#include "foundation/ui/keyedtexts.h"
 #include "foundation/ui/tbaseform.h"
 
 #include <functional>
@@ -50,6 +51,7 @@ private:
     DialogService &m_dialogs;
     InvoiceBookEditor m_editor;
     QString m_lastBalloon;
+    KeyedTexts m_texts;
 
     struct
     {

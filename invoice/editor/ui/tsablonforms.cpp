@@ -115,7 +115,8 @@ void TSablonEditForm::ProviderNeedSet()
     ui.BuSavesablon->setText(texts.GetValue(u"SablonSaveCaption"_s));
     ui.BuOK->setText(texts.GetValue(u"OkButton"_s));
     ui.BuCancel->setText(texts.GetValue(u"CancelButton"_s));
-    ui.LaClearText->setText(u"Szöveg törlése"_s);
+    const QString clear = texts.GetValue(u"InvEdClearTextCaption"_s);
+    ui.LaClearText->setText(clear.isEmpty() ? u"Szöveg törlése"_s : clear);
 }
 
 void TSablonEditForm::Prepare(int DocumentCode, TSzolgReszletType Mode)

@@ -5,6 +5,7 @@
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
+#include "masterdata/customers/editorballoon.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -85,8 +86,8 @@ void TBankDataEditForm::BuOKClick()
     if (number.size() > ProviderBanks::AccountNumberColumnSize) {
         ShellBalloon::show(this, {u"DBEAccountNumber"_s,
                                   TextOr(Provider(), u"WarningCaption"_s, u"Warning"_s) + u'!',
-                                  u"A bankszámlaszám legfeljebb %1 karakter lehet!"_s.arg(
-                                      ProviderBanks::AccountNumberColumnSize),
+                                  AccountNumberTooLongText(Provider(),
+                                                           ProviderBanks::AccountNumberColumnSize),
                                   BalloonIcon::Warning});
         return;
     }

@@ -7,6 +7,7 @@
 #include "foundation/text/addressjoin.h"
 #include "foundation/ui/shellballoon.h"
 #include "foundation/ui/slotguard.h"
+#include "masterdata/customers/editorballoon.h"
 #include "masterdata/customers/ui/countrylist.h"
 #include "masterdata/customers/ui/customerpageservices.h"
 #include "masterdata/customers/ui/tproviderbankforms.h"
@@ -325,15 +326,20 @@ void TUserDataEditForm::FormShow()
     ui.PaSepAddr->setVisible(!m_issuer.addressSplit());
     // With an address on one line the split is offered; without one, only the rule is told.
     const bool oneLine = !stored.address.trimmed().isEmpty();
+    const QString rule =
+        TextOr(Provider(), u"IssuerEdAddressSplitRuleNote"_s,
+               u"23/2014. (VI. 30.) NGM rendelet 11/A. §-a alapján az Adóhatósági Ellenőrzési "
+               "Adatszolgáltatás funkciónak a címadatokat csak részletes bontásban lehet "
+               "átadni."_s);
     ui.LaSepAddr->setText(
-        oneLine ? u"23/2014. (VI. 30.) NGM rendelet 11/A. §-a alapján az Adóhatósági Ellenőrzési "
-                  "Adatszolgáltatás funkciónak a címadatokat csak részletes bontásban lehet "
-                  "átadni. Kérem végezze el a szétválasztást és ellenőrizze az adatok "
-                  "helyességét."_s
-                : u"23/2014. (VI. 30.) NGM rendelet 11/A. §-a alapján az Adóhatósági Ellenőrzési "
-                  "Adatszolgáltatás funkciónak a címadatokat csak részletes bontásban lehet "
-                  "átadni.\n2016.01.01-től pedig csak ilyen megbontott címadattal lehet számlát "
-                  "kiállítani."_s);
+        oneLine ? rule + u' ' +
+                      TextOr(Provider(), u"IssuerEdAddressSplitRequest"_s,
+                             u"Kérem végezze el a szétválasztást és ellenőrizze az adatok "
+                             "helyességét."_s)
+                : rule + u'\n' +
+                      TextOr(Provider(), u"IssuerEdSplitAddressRequiredNote"_s,
+                             u"2016.01.01-től pedig csak ilyen megbontott címadattal lehet "
+                             "számlát kiállítani."_s));
     ui.BuSepAddr->setText(oneLine ? Provider()->GetValue(u"SeparateAddressCaption"_s)
                                   : Provider()->GetValue(u"OKUnderstoodCaption"_s));
     m_edits.value(u"EdOldAddress"_s)->setVisible(oneLine);

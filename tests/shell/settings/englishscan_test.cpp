@@ -8,6 +8,8 @@
 #include "foundation/settings/tconfig.h"
 #include "foundation/ui/uienvironment.h"
 #include "invoice/editor/invoicequilmoreporting.h"
+#include "invoice/editor/ui/tnewinvoicebookform.h"
+#include "invoice/editor/ui/tsablonforms.h"
 #include "printing/engine/ui/tprintpreviewform.h"
 #include "reporting/quilmohandler.h"
 #include "reporting/ui/tpossibleaffectedbyquilmoinvoiceslistform.h"
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -203,4 +206,28 @@ TEST_F(EnglishScanTest, TheReportingMessagesSpeakTheChosenLanguage)
     for (const QString &text : shown)
         hungarian << hungarianTexts(text);
     EXPECT_EQ(hungarian, QStringList());
+// The invoice page's own windows and buttons: the new-book window, the template window and the
+// list's export buttons.
+TEST_F(EnglishScanTest, TheInvoiceBookTemplateAndExportWindowsSpeakTheChosenLanguage)
+{
+    QWidget *page = mainForm().PageOf(u"MTsInvoice"_s);
+    ASSERT_NE(page, nullptr);
+    auto *formFiller = page->findChild<QPushButton *>(u"BuAnykExport"_s);
+    auto *listExport = page->findChild<QPushButton *>(u"BuInvoiceListExport"_s);
+    ASSERT_NE(formFiller, nullptr);
+    ASSERT_NE(listExport, nullptr);
+    EXPECT_EQ(formFiller->toolTip(), u"Export PTGSZLAA nyomtatványhoz"_s);
+
+    chooseEnglish();
+
+    EXPECT_EQ(formFiller->toolTip(), u"Export for the PTGSZLAA form"_s);
+    EXPECT_EQ(listExport->text(), u"Export the list to CSV"_s);
+    TDataForm &data = *m_application->DataForm();
+    TNewInvoiceBookForm book(data, *mainForm().config(), m_dialogs);
+    book.PrepareNew();
+    EXPECT_EQ(hungarianTexts(book), QStringList());
+    TSablonEditForm templates(data, m_dialogs);
+    templates.Prepare(1, szrtKivalasztas);
+    EXPECT_EQ(textOf<QPushButton>(templates, u"LaClearText"_s), u"Clear the text"_s);
+    EXPECT_EQ(hungarianTexts(templates), QStringList());
 }
