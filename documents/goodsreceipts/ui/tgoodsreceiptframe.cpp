@@ -1,6 +1,7 @@
 #include "tgoodsreceiptframe.h"
 
 #include "documents/editor/documentlistcaption.h"
+#include "documents/editor/ui/currencycontrols.h"
 #include "documents/editor/ui/documentlistfilterbar.h"
 #include "documents/editor/ui/draftpagewidgets.h"
 
@@ -201,6 +202,7 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     head->addWidget(m_dueDate);
     head->addWidget(m_payMode);
     head->addWidget(boundEdit(u"DBEmegrszam"_s, u"RENDELESSZAM"_s));
+    buildCurrency(head);
     area->addLayout(head);
     const auto dateInto = [this](QDateTimeEdit *picker, const QString &field) {
         connect(picker, &QDateTimeEdit::dateChanged, this, [this, picker, field] {
@@ -331,6 +333,7 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
     m_filterBar = new DocumentListFilterBar(goodsReceiptListKind(), u"IncomingCertList"_s, sheet);
     m_filterBar->setList(&m_services.stock.BebizlistQ);
     m_filterBar->setRebuild([this] { RefreshIncomingCertList(); });
+    m_filterBar->setCurrencyFilter(u"ChbValutaFilter"_s, u"CobValutaFilter"_s);
     if (m_services.webshop)
         m_filterBar->setChoicePicker(
             DocumentListFilterBar::selectFormPicker(this, *m_services.webshop));
@@ -563,6 +566,7 @@ void TGoodsReceiptFrame::Init()
         QStringList modes;
         m_services.data.CreateFizModList(modes);
         m_payMode->addItems(modes);
+        fillCurrencies();
         for (QDateTimeEdit *picker : {m_issueDate, m_fulfilmentDate, m_dueDate})
             picker->setDate(QDate::currentDate());
         m_currencyGroup->setChecked(m_services.config().GetValutaGroup_On_Bebiz());
@@ -690,6 +694,7 @@ void TGoodsReceiptFrame::showTotals(const QString &net, const QString &vat, cons
 void TGoodsReceiptFrame::showDraft()
 {
     QScopedValueRollback<bool> loading(m_loading, true);
+    showCurrency();
     if (!m_editor->draftOpen())
         return;
     m_binder->load();

@@ -12,6 +12,8 @@
 #include <memory>
 
 class FieldBinder;
+class QBoxLayout;
+struct CurrencyControls;
 class QHBoxLayout;
 class ListDataSets;
 class DocumentListFilterBar;
@@ -105,6 +107,10 @@ private:
     void storedChanged() override;
 
     void buildEditor(QWidget *sheet);
+    // The receipt's currency, rate and factor (tgoodsreceiptframecurrency.cpp).
+    void buildCurrency(QBoxLayout *row);
+    void showCurrency();
+    void fillCurrencies();
     void buildList(QWidget *sheet);
     // The list's columns, painting, cell balloons and row counter (tgoodsreceiptframelist.cpp).
     void setUpListLook(QLabel *counter);
@@ -148,5 +154,6 @@ private:
     QLabel *m_paidDateCaption = nullptr;
     QDateEdit *m_paidDate = nullptr;
     QPushButton *m_refreshPaidDate = nullptr;
+    std::unique_ptr<CurrencyControls> m_currency;
     bool m_loading = false;
 };

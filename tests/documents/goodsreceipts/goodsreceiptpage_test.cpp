@@ -2,7 +2,8 @@
 // closed with the stock raised and the last purchase price, modified from the list under the
 // same number with the stock following, copied into a new draft, marked paid, and deleted with
 // the stock given back once; a close refused without the supplier's data; a receipt another
-// user modifies is neither claimed nor deleted.
+// user modifies is neither claimed nor deleted; the currency chosen converts the lines, and a
+// factor typed for the receipt reprices them from the products' last purchase prices.
 
 #include "tests/shell/shelltesting.h"
 #include "tests/documents/editor/documentpagetesting.h"
@@ -669,6 +670,70 @@ TEST_F(GoodsReceiptPageTest, TheSummaryPicksAProductAndASupplierInTheSelectionWi
     ASSERT_TRUE(summary->CreateSummary());
     ASSERT_EQ(summary->rows().recordCount(), 1);
     EXPECT_EQ(summary->rows().fieldByName(u"ID"_s).asInteger(), 7200);
+}
+
+TEST_F(GoodsReceiptPageTest, TheChosenCurrencyConvertsTheLinesAndATypedFactorRepricesFromCosts)
+{
+    db().execute(u"INSERT INTO CURRENCY (ID, TITLE, CODE, CVALUE, LEFTSYMBOL, RIGHTSYMBOL, "
+                 "ISDEFAULT, STATUS) VALUES (9801, 'Euró', 'EUR', 0.0025, '€', '', 0, 0)"_s);
+    LedgoraApplication &app = startedAsAdministrator();
+    TConfig &config = *app.MainForm()->config();
+    config.SetBebizAr(true);
+    config.SetValutaMegjegyzes(true);
+    config.SetRecalcValuesByOriginalPrice_AfterChangeFactor(true);
+    const int bolt = addProduct(app, u"Csavar M6"_s);
+    db().execute(u"UPDATE PRODUCT SET LASTINITIALCOST=2000 WHERE ID=?"_s, {bolt});
+    const QString forint =
+        db().scalar(u"SELECT TITLE FROM CURRENCY WHERE ISDEFAULT=1"_s).toString();
+    TGoodsReceiptFrame &page = receiptPage(app);
+    control<QPushButton>(page, u"BuNewIncomingCert"_s)->click();
+    typeLine(app, page, u"csav"_s, u"2"_s, u"4000"_s);
+    typeLine(app, page, u"Fuvar"_s, u"1"_s, u"1000"_s);
+    const auto price = [this](const QString &name) {
+        return db()
+            .scalar(u"SELECT EGYSEGAR FROM BEBIZT_TMP WHERE CIKKNEV=?"_s, {name})
+            .toDouble();
+    };
+    ASSERT_DOUBLE_EQ(price(u"Fuvar"_s), 1000);
+    auto *currency = control<QComboBox>(page, u"CbCurrencyList_NewIncomingCert"_s);
+    auto *factorButton = control<QPushButton>(page, u"BuChangeSzorzo"_s);
+
+    // The default currency's factor is not typed over.
+    control<QLineEdit>(page, u"DBSzorzo"_s)->setText(u"0.5"_s);
+    factorButton->click();
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT EUROSZORZO FROM BEBIZF_TMP"_s).toDouble(), 1);
+    EXPECT_DOUBLE_EQ(price(u"Fuvar"_s), 1000);
+
+    // Into euros and back: every line converted, the rate shown and kept in the note.
+    currency->setCurrentText(u"Euró"_s);
+    EXPECT_EQ(scalar(u"SELECT VALUTAID FROM BEBIZF_TMP"_s), 9801);
+    EXPECT_DOUBLE_EQ(price(u"Csavar M6"_s), 10);
+    EXPECT_DOUBLE_EQ(price(u"Fuvar"_s), 2.5);
+    EXPECT_EQ(control<QLineEdit>(page, u"Ebebiz_szorzo"_s)->text(), u"400"_s);
+    EXPECT_EQ(control<QLabel>(page, u"Lbebiz_Szorzo1"_s)->text(), u"1 Euró = x "_s + forint);
+    EXPECT_EQ(db().scalar(u"SELECT MEGJEGYZES FROM BEBIZF_TMP"_s).toString(),
+              u"1 Euró = 400 "_s + forint);
+    currency->setCurrentText(forint);
+    EXPECT_DOUBLE_EQ(price(u"Csavar M6"_s), 4000);
+    EXPECT_DOUBLE_EQ(price(u"Fuvar"_s), 1000);
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT EUROSZORZO FROM BEBIZF_TMP"_s).toDouble(), 1);
+
+    // A factor typed for this receipt: the product's line from its last purchase price, the
+    // free-text line as it was; the currency table keeps its factor.
+    currency->setCurrentText(u"Euró"_s);
+    control<QLineEdit>(page, u"DBSzorzo"_s)->setText(u"0.004"_s);
+    factorButton->click();
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT EUROSZORZO FROM BEBIZF_TMP"_s).toDouble(), 0.004);
+    EXPECT_DOUBLE_EQ(price(u"Csavar M6"_s), 8);
+    EXPECT_DOUBLE_EQ(price(u"Fuvar"_s), 2.5);
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT CVALUE FROM CURRENCY WHERE ID=9801"_s).toDouble(),
+                     0.0025);
+    EXPECT_EQ(control<QLineEdit>(page, u"Ebebiz_szorzo"_s)->text(), u"250"_s);
+    // A factor of 0 is refused with every line as it was.
+    control<QLineEdit>(page, u"DBSzorzo"_s)->setText(u"0"_s);
+    factorButton->click();
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT EUROSZORZO FROM BEBIZF_TMP"_s).toDouble(), 0.004);
+    EXPECT_DOUBLE_EQ(price(u"Csavar M6"_s), 8);
 }
 
 } // namespace
