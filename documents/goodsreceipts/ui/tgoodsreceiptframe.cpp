@@ -150,7 +150,7 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     auto *supplierBlock = namedWidget<QWidget>(m_editArea, u"PaSupplier"_s);
     auto *supplier = new QFormLayout(supplierBlock);
     supplier->addRow(caption(u"SzallitoCaption"_s));
-    supplier->addRow(caption(u"NameCaption"_s), boundEdit(u"DBESzallitoNev"_s, u"SZALLITONEV"_s));
+    supplier->addRow(caption(u"NameCaption"_s), supplierNameRow());
     supplier->addRow(caption(u"ZipCaption"_s), boundEdit(u"DBESzallitoIrsz"_s, u"SZALLITOIRSZ"_s));
     supplier->addRow(caption(u"CityCaption"_s),
                      boundEdit(u"DBESzallitoVaros"_s, u"SZALLITOVAROS"_s));

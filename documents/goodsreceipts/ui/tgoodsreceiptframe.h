@@ -59,6 +59,10 @@ struct GoodsReceiptFrameServices
     // The supplier's tax number checked at the tax authority (unset: the check button stays
     // disabled).
     std::function<CustomerTaxCheckMessage(const QString &taxNumber)> checkTaxNumber;
+    // The customer editor over the receipt's supplier (0: a new customer from the receipt's
+    // supplier fields); saved, the supplier goes into the receipt. True when saved. Unset: the
+    // supplier button stays disabled.
+    std::function<bool(int supplierId)> editSupplier;
 };
 
 // The goods-receipt page: the editor tab (supplier and own-firm blocks, dates, payment mode, the
@@ -126,6 +130,9 @@ private:
     void showPaidDate();
     void storePaidDate();
     void translate();
+    // The supplier's name with its button (tgoodsreceiptframeparties.cpp).
+    QWidget *supplierNameRow();
+    bool BuSelectVevoClick();
 
     GoodsReceiptFrameServices m_services;
     std::unique_ptr<GoodsReceiptEditor> m_editor;
@@ -149,6 +156,7 @@ private:
     TGoodsReceiptSummaryPanel *m_summary = nullptr;
     QList<std::pair<QWidget *, int>> m_extraSheets;
     QPushButton *m_taxCheck = nullptr;
+    QPushButton *m_selectSupplier = nullptr;
     QPushButton *m_bookButton = nullptr;
     QCheckBox *m_currencyGroup = nullptr;
     QLabel *m_paidDateCaption = nullptr;

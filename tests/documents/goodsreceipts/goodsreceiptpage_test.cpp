@@ -3,7 +3,8 @@
 // same number with the stock following, copied into a new draft, marked paid, and deleted with
 // the stock given back once; a close refused without the supplier's data; a receipt another
 // user modifies is neither claimed nor deleted; the currency chosen converts the lines, and a
-// factor typed for the receipt reprices them from the products' last purchase prices.
+// factor typed for the receipt reprices them from the products' last purchase prices; the
+// supplier button edits the supplier as a customer.
 
 #include "tests/shell/shelltesting.h"
 #include "tests/documents/editor/documentpagetesting.h"
@@ -28,6 +29,7 @@
 #include "stock/tstockdataform.h"
 #include "webshop/wsdataform.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -41,6 +43,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -734,6 +737,42 @@ TEST_F(GoodsReceiptPageTest, TheChosenCurrencyConvertsTheLinesAndATypedFactorRep
     factorButton->click();
     EXPECT_DOUBLE_EQ(db().scalar(u"SELECT EUROSZORZO FROM BEBIZF_TMP"_s).toDouble(), 0.004);
     EXPECT_DOUBLE_EQ(price(u"Csavar M6"_s), 8);
+}
+
+TEST_F(GoodsReceiptPageTest, TheSupplierButtonMakesTheTypedSupplierACustomerAndEditsItAfter)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TGoodsReceiptFrame &page = receiptPage(app);
+    control<QPushButton>(page, u"BuNewIncomingCert"_s)->click();
+    typeSupplier(page);
+    const int customersBefore = scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s);
+    const auto answerEditor = [](QString &shownName, const QString &city) {
+        QTimer::singleShot(0, [&shownName, city] {
+            QWidget *editor = QApplication::activeModalWidget();
+            ASSERT_NE(editor, nullptr);
+            shownName = editor->findChild<QLineEdit *>(u"DBEvevo_nev"_s)->text();
+            if (!city.isEmpty()) {
+                auto *edit = editor->findChild<QLineEdit *>(u"DBEvevo_varos"_s);
+                edit->setText(city);
+                Q_EMIT edit->textEdited(city);
+            }
+            editor->findChild<QPushButton *>(u"BuOK"_s)->click();
+        });
+    };
+    QString shown;
+    answerEditor(shown, {});
+    control<QPushButton>(page, u"BuSelectVevo"_s)->click();
+    EXPECT_EQ(shown, u"Nagyker Zrt."_s);
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s), customersBefore + 1);
+    const int supplier = scalar(u"SELECT MAX(ID) FROM CUSTOMER WHERE NAME='Nagyker Zrt.'"_s);
+    EXPECT_EQ(scalar(u"SELECT VEVOAZO FROM BEBIZF_TMP"_s), supplier);
+    // Again: the editor over that customer; its new city goes into the receipt.
+    answerEditor(shown, u"Debrecen"_s);
+    control<QPushButton>(page, u"BuSelectVevo"_s)->click();
+    EXPECT_EQ(shown, u"Nagyker Zrt."_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s), customersBefore + 1);
+    EXPECT_EQ(db().scalar(u"SELECT SZALLITOVAROS FROM BEBIZF_TMP"_s).toString(), u"Debrecen"_s);
+    EXPECT_EQ(control<QLineEdit>(page, u"DBESzallitoVaros"_s)->text(), u"Debrecen"_s);
 }
 
 } // namespace
