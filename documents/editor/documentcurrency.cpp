@@ -17,6 +17,17 @@ bool headerOpen(const DataSet &header)
     return header.isActive() && !header.isEmpty();
 }
 
+// The line being edited is posted when complete, else dropped.
+void settleLine(TDataForm &data, DataSet &lines)
+{
+    if (lines.state() == DataSetState::Browse)
+        return;
+    if (data.TetelKitoltve(lines))
+        lines.post();
+    else
+        lines.cancel();
+}
+
 } // namespace
 
 namespace DocumentCurrency {
@@ -54,10 +65,7 @@ bool switchTo(TDataForm &data, DataSet &header, DataSet &lines, const QString &t
     header.post();
 
     if (convertLines && lines.isActive() && !lines.isEmpty()) {
-        if (lines.state() != DataSetState::Browse && data.TetelKitoltve(lines))
-            lines.post();
-        else if (lines.state() != DataSetState::Browse)
-            lines.cancel();
+        settleLine(data, lines);
         for (lines.first(); !lines.eof(); lines.next()) {
             lines.edit();
             Field &price = lines.fieldByName(u"EGYSEGAR"_s);
@@ -67,6 +75,36 @@ bool switchTo(TDataForm &data, DataSet &header, DataSet &lines, const QString &t
         lines.first();
     }
     return true;
+}
+
+FactorResult applyFactor(TDataForm &data, DataSet &header, DataSet &lines, double factor,
+                         const FactorPrice &price)
+{
+    if (!(factor > 0))
+        return FactorResult::NotPositive;
+    TCurrencyData base;
+    data.GetDefaultCurrencyData(base);
+    if (header.fieldByName(u"VALUTAID"_s).asInteger() == base.ID)
+        return FactorResult::DefaultCurrency;
+    header.edit();
+    header.fieldByName(u"EUROSZORZO"_s).setAsFloat(factor);
+    header.post();
+    if (!price || !lines.isActive() || lines.isEmpty())
+        return FactorResult::Applied;
+    settleLine(data, lines);
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const int productId = int(lines.fieldByName(u"CIKKAZO"_s).asInteger());
+        if (productId < 1)
+            continue;
+        const std::optional<double> value = price(productId, base.ID, factor);
+        if (!value)
+            continue;
+        lines.edit();
+        lines.fieldByName(u"EGYSEGAR"_s).setAsFloat(*value);
+        lines.post();
+    }
+    lines.first();
+    return FactorResult::Applied;
 }
 
 void setNote(TDataForm &data, TConfig &config, DataSet &header, const QString &title,

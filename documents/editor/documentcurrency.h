@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class DataSet;
 class TConfig;
 class TDataForm;
@@ -18,6 +21,17 @@ namespace DocumentCurrency {
 // False, with nothing changed, for an unknown title or a currency whose factor is not above 0.
 bool switchTo(TDataForm &data, DataSet &header, DataSet &lines, const QString &title,
               bool convertLines);
+
+// A factor typed for this document: refused when not above 0 or while the document is in the
+// default currency; else the header takes it (the currency table keeps its own) and, with a
+// price rule, every line with a product takes the rule's price for its product at the factor
+// (none: the line keeps its price). A line being edited is posted first when complete, else
+// dropped.
+enum class FactorResult { Applied, NotPositive, DefaultCurrency };
+using FactorPrice =
+    std::function<std::optional<double>(int productId, int defaultCurrencyId, double factor)>;
+FactorResult applyFactor(TDataForm &data, DataSet &header, DataSet &lines, double factor,
+                         const FactorPrice &price);
 
 // The exchange-rate line of the header's note for its currency (title) at factor, while
 // "ValutaMegjegyzes" is on: "1 EUR = 400 Ft" for a factor up to 1, "1 Ft = 2.5 XYZ" above;

@@ -53,54 +53,42 @@ bool DraftDocumentEditor::applyFactor(double factor)
 {
     if (!draftOpen())
         return false;
-    // A factor of 0 or below is refused: the note and its lines stay as they were.
-    if (!(factor > 0)) {
-        m_env.view.balloon(u"DBSzorzo"_s, m_env.text(u"WarningCaption"_s) + u"!"_s,
-                           m_env.text(u"WarnWrongValutaSzorzo"_s), itWarning);
-        return false;
-    }
     TDataForm &data = m_env.data;
     DataSet &h = header();
-    TCurrencyData base;
-    data.GetDefaultCurrencyData(base);
-    const int currencyId = int(h.fieldByName(u"VALUTAID"_s).asInteger());
-    if (currencyId == base.ID) {
-        m_env.view.balloon(m_kind.currencyControl, m_env.text(u"InformationCaption"_s),
-                           m_env.text(u"DefaultCurrencyNotChangeInformation"_s), itInformation);
-        return false;
-    }
-    // The factor is this document's: the currency table keeps its own.
-    h.edit();
-    h.fieldByName(u"EUROSZORZO"_s).setAsFloat(factor);
-    h.post();
-
-    DataSet &lines = lineSet();
-    if (m_env.config().GetRecalcValuesByOriginalPrice_AfterChangeFactor() && m_env.webshop &&
-        lines.isActive() && !lines.isEmpty()) {
-        if (lines.state() != DataSetState::Browse)
-            lines.post();
+    // The lines from their products' list prices, less the larger of the product's and the
+    // customer's discount; a line without a stored product keeps its price.
+    DocumentCurrency::FactorPrice price;
+    if (m_env.config().GetRecalcValuesByOriginalPrice_AfterChangeFactor() && m_env.webshop) {
         TWSDataForm &ws = *m_env.webshop;
         const double customerDiscount =
             ws.GetCustomerDiscount(int(h.fieldByName(u"VEVOAZO"_s).asInteger()));
-        for (lines.first(); !lines.eof(); lines.next()) {
-            const int productId = int(lines.fieldByName(u"CIKKAZO"_s).asInteger());
-            // A line without a stored product keeps its price.
-            if (productId < 1 ||
-                data.DataBase.scalar(u"SELECT COUNT(*) FROM PRODUCT WHERE ID=?"_s, {productId})
-                        .toInt() == 0)
-                continue;
-            double price = ws.GetListpriceByCurrency(productId, base.ID) * factor;
+        price = [&data, &ws, customerDiscount](int productId, int baseId,
+                                               double factor) -> std::optional<double> {
+            if (data.DataBase.scalar(u"SELECT COUNT(*) FROM PRODUCT WHERE ID=?"_s, {productId})
+                    .toInt() == 0)
+                return std::nullopt;
+            double value = ws.GetListpriceByCurrency(productId, baseId) * factor;
             const double discount = std::max(ws.GetProductDiscount(productId), customerDiscount);
             if (discount != 0)
-                price -= price * discount / 100;
-            lines.edit();
-            lines.fieldByName(u"EGYSEGAR"_s).setAsFloat(price);
-            lines.post();
-        }
-        lines.first();
+                value -= value * discount / 100;
+            return value;
+        };
+    }
+    switch (DocumentCurrency::applyFactor(data, h, lineSet(), factor, price)) {
+    case DocumentCurrency::FactorResult::NotPositive:
+        // A factor of 0 or below is refused: the note and its lines stay as they were.
+        m_env.view.balloon(u"DBSzorzo"_s, m_env.text(u"WarningCaption"_s) + u"!"_s,
+                           m_env.text(u"WarnWrongValutaSzorzo"_s), itWarning);
+        return false;
+    case DocumentCurrency::FactorResult::DefaultCurrency:
+        m_env.view.balloon(m_kind.currencyControl, m_env.text(u"InformationCaption"_s),
+                           m_env.text(u"DefaultCurrencyNotChangeInformation"_s), itInformation);
+        return false;
+    case DocumentCurrency::FactorResult::Applied:
+        break;
     }
     TCurrencyData currency;
-    data.GetCurrencyDataByID(currencyId, currency);
+    data.GetCurrencyDataByID(int(h.fieldByName(u"VALUTAID"_s).asInteger()), currency);
     setCurrencyNote(currency.Title, factor);
     refreshPrice();
     recomputeTotals();

@@ -53,49 +53,30 @@ bool GoodsReceiptEditor::applyFactor(double factor)
         return false;
     TDataForm &data = m_env.data;
     DataSet &h = header();
-    TCurrencyData base;
-    data.GetDefaultCurrencyData(base);
-    const int currencyId = int(h.fieldByName(u"VALUTAID"_s).asInteger());
-    if (currencyId == base.ID) {
-        m_env.view.balloon(GoodsReceiptCurrencyControl, m_env.text(u"InformationCaption"_s),
-                           m_env.text(u"DefaultCurrencyNotChangeInformation"_s), itInformation);
-        return false;
-    }
-    // A factor of 0 or below is refused: the receipt and its lines stay as they were.
-    if (!(factor > 0)) {
+    // The lines from their products' last purchase prices; a line without a stored product, or
+    // whose product has no purchase price yet, keeps its price.
+    DocumentCurrency::FactorPrice price;
+    if (m_env.config().GetRecalcValuesByOriginalPrice_AfterChangeFactor() && m_env.webshop)
+        price = [ws = m_env.webshop](int productId, int baseId,
+                                     double factor) -> std::optional<double> {
+            const double cost = ws->GetLastInitPriceByCurrency(productId, baseId);
+            return cost > 0 ? std::optional<double>(cost * factor) : std::nullopt;
+        };
+    switch (DocumentCurrency::applyFactor(data, h, lineSet(), factor, price)) {
+    case DocumentCurrency::FactorResult::NotPositive:
+        // A factor of 0 or below is refused: the receipt and its lines stay as they were.
         m_env.view.balloon(GoodsReceiptFactorControl, m_env.text(u"WarningCaption"_s) + u"!"_s,
                            m_env.text(u"WarnWrongValutaSzorzo"_s), itWarning);
         return false;
-    }
-    // The factor is this receipt's: the currency table keeps its own.
-    h.edit();
-    h.fieldByName(u"EUROSZORZO"_s).setAsFloat(factor);
-    h.post();
-
-    // The lines from their products' last purchase prices at the new factor; a line without a
-    // stored product, or whose product has no purchase price yet, keeps its price.
-    DataSet &lines = lineSet();
-    if (m_env.config().GetRecalcValuesByOriginalPrice_AfterChangeFactor() && m_env.webshop &&
-        lines.isActive() && !lines.isEmpty()) {
-        if (lines.state() != DataSetState::Browse && data.TetelKitoltve(lines))
-            lines.post();
-        else if (lines.state() != DataSetState::Browse)
-            lines.cancel();
-        for (lines.first(); !lines.eof(); lines.next()) {
-            const int productId = int(lines.fieldByName(u"CIKKAZO"_s).asInteger());
-            if (productId < 1)
-                continue;
-            const double cost = m_env.webshop->GetLastInitPriceByCurrency(productId, base.ID);
-            if (!(cost > 0))
-                continue;
-            lines.edit();
-            lines.fieldByName(u"EGYSEGAR"_s).setAsFloat(cost * factor);
-            lines.post();
-        }
-        lines.first();
+    case DocumentCurrency::FactorResult::DefaultCurrency:
+        m_env.view.balloon(GoodsReceiptCurrencyControl, m_env.text(u"InformationCaption"_s),
+                           m_env.text(u"DefaultCurrencyNotChangeInformation"_s), itInformation);
+        return false;
+    case DocumentCurrency::FactorResult::Applied:
+        break;
     }
     TCurrencyData currency;
-    data.GetCurrencyDataByID(currencyId, currency);
+    data.GetCurrencyDataByID(int(h.fieldByName(u"VALUTAID"_s).asInteger()), currency);
     DocumentCurrency::setNote(data, m_env.config(), h, currency.Title, factor);
     recomputeTotals();
     m_env.view.showDraft();
