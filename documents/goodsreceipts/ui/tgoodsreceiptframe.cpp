@@ -77,13 +77,14 @@ TGoodsReceiptFrame::TGoodsReceiptFrame(GoodsReceiptFrameServices services, QWidg
     m_pages->addTab(m_editorSheet, QString());
     m_pages->addTab(m_listSheet, QString());
     buildEditor(m_editorSheet);
-    buildList(m_listSheet);
+    m_listPanel = namedWidget<QWidget>(m_listSheet, u"TREEPaIncomingCertList"_s);
+    buildList(m_listPanel);
     m_summary = new TGoodsReceiptSummaryPanel(m_services.data, m_services.config, *Provider(),
-                                              m_pages);
+                                              m_listSheet);
     m_summary->setPrint(m_services.printSummary);
     if (m_services.webshop)
         m_summary->setPicker(DocumentListFilterBar::selectFormPicker(this, *m_services.webshop));
-    m_pages->addTab(m_summary, QString());
+    buildQueryTree(m_listSheet);
     connect(m_pages, &QTabWidget::currentChanged, this, [this] {
         guarded([this] {
             if (m_pages->currentWidget() == m_listSheet)
@@ -303,7 +304,7 @@ void TGoodsReceiptFrame::addListButton(QPushButton *button)
 
 void TGoodsReceiptFrame::addSheet(QWidget *sheet, const QString &caption, int right)
 {
-    m_pages->addTab(sheet, caption);
+    addQueryNode(sheet, caption);
     m_extraSheets.append({sheet, right});
 }
 
@@ -371,7 +372,9 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
             [this] { guarded([this] { storePaidDate(); }); });
     connect(m_list, &TKvDBGridXE::clicked, this, [this] { guarded([this] { showPaidDate(); }); });
 
-    // The payables: unpaid receipts by due date.
+    // The payables: unpaid receipts by due date, a node of the query tree.
+    m_debitsPanel = namedWidget<QWidget>(sheet, u"TREEPaDebits"_s);
+    auto *debitsLayout = new QVBoxLayout(m_debitsPanel);
     auto *debits = new QHBoxLayout;
     m_debitFilter = namedWidget<QComboBox>(sheet, u"CobDebitFilter"_s);
     m_debitFilter->addItems({QString(), QString(), QString()});
@@ -389,13 +392,13 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
     debits->addWidget(m_refreshDebits);
     debits->addWidget(m_printDebits);
     debits->addStretch();
-    layout->addLayout(debits);
+    debitsLayout->addLayout(debits);
     m_debits = namedWidget<TKvDBGridXE>(sheet, u"DbgDebits"_s);
     setDueListColumns(*m_debits);
     m_debits->OnDrawColumnCell = [this](const TKvGridDrawCell &cell) {
         drawDueListCell(cell, dueListColours(m_services.config()));
     };
-    layout->addWidget(m_debits, 1);
+    debitsLayout->addWidget(m_debits, 1);
     connect(m_refreshDebits, &QPushButton::clicked, this,
             [this] { guarded([this] { CreateDebitList(); }); });
     connect(m_debitFilter, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -524,7 +527,7 @@ void TGoodsReceiptFrame::translate()
     TKorvProvider &texts = *Provider();
     m_pages->setTabText(0, texts.GetValue(u"NewIncomingCertCaption"_s));
     m_pages->setTabText(1, texts.GetValue(u"QueryCaption"_s));
-    m_pages->setTabText(m_pages->indexOf(m_summary), texts.GetValue(u"SummaCaption"_s));
+    translateQueryTree(texts);
     m_summary->translate();
     m_new->setText(texts.GetValue(u"NewCaption"_s));
     m_cancel->setText(texts.GetValue(u"CancelCaption"_s));
@@ -597,10 +600,8 @@ void TGoodsReceiptFrame::UserTiltHandler()
                            all || !TiltFunctionThisUser(AccessRight::NewIncoming, user));
     const bool list = all || !TiltFunctionThisUser(AccessRight::IncomingList, user);
     m_pages->setTabVisible(m_pages->indexOf(m_listSheet), list);
-    m_pages->setTabVisible(m_pages->indexOf(m_summary), list);
     for (const auto &[sheet, right] : m_extraSheets)
-        m_pages->setTabVisible(m_pages->indexOf(sheet),
-                               list && (all || right < 0 || !TiltFunctionThisUser(right, user)));
+        setQueryNodeVisible(sheet, all || right < 0 || !TiltFunctionThisUser(right, user));
 }
 
 void TGoodsReceiptFrame::RefreshIncomingCertList()

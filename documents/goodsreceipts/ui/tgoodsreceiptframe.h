@@ -12,6 +12,10 @@
 #include <memory>
 
 class FieldBinder;
+class QSplitter;
+class QStackedWidget;
+class QTreeWidget;
+class TKorvProvider;
 class QBoxLayout;
 struct CurrencyControls;
 class QHBoxLayout;
@@ -95,9 +99,12 @@ public:
     int CurrentReceipt() const { return currentReceipt(); }
     // Another action under the list (the cash-out voucher of the receipt).
     void addListButton(QPushButton *button);
-    // Another sheet beside the editor and the list (the cash-out vouchers).
-    // A further list sheet, shown to a user allowed the list and the right (-1: the list's only).
+    // A further panel of the list tab's query tree, before the payables (the cash-out vouchers),
+    // its node shown to a user allowed the right (-1: the list's only).
     void addSheet(QWidget *sheet, const QString &caption, int right = -1);
+    // The query tree's nodes: the list, the summary, the added panels, the payables.
+    enum QueryNode { ListNode = 0, SummaryNode = 1 };
+    void chooseQueryNode(int node);
 
 private:
     // GoodsReceiptPageView
@@ -111,6 +118,12 @@ private:
     void storedChanged() override;
 
     void buildEditor(QWidget *sheet);
+    // The list tab's query tree and its panels (tgoodsreceiptframetree.cpp).
+    void buildQueryTree(QWidget *sheet);
+    void addQueryNode(QWidget *panel, const QString &caption);
+    void setQueryNodeVisible(QWidget *panel, bool visible);
+    void translateQueryTree(const TKorvProvider &texts);
+    void queryNodeChosen();
     // The receipt's currency, rate and factor (tgoodsreceiptframecurrency.cpp).
     void buildCurrency(QBoxLayout *row);
     void showCurrency();
@@ -163,5 +176,9 @@ private:
     QDateEdit *m_paidDate = nullptr;
     QPushButton *m_refreshPaidDate = nullptr;
     std::unique_ptr<CurrencyControls> m_currency;
+    QWidget *m_listPanel = nullptr, *m_debitsPanel = nullptr;
+    QTreeWidget *m_queryTree = nullptr;
+    QStackedWidget *m_queryPanels = nullptr;
+    QSplitter *m_querySplitter = nullptr;
     bool m_loading = false;
 };

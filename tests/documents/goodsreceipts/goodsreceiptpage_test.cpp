@@ -455,7 +455,8 @@ TEST_F(GoodsReceiptPageTest, TheSummaryKeepsItsDecimalLimitAndPreviewsTheReceipt
     storedReceipt(7100, u"Nagyker Zrt."_s, book, 0, QVariant(), 100); // net 200
     storedReceipt(7200, u"Kisker Kft."_s, book, 0, QVariant(), 5);    // net 10
     auto *summary = control<QWidget>(page, u"TREEPaIncomingCertSum"_s);
-    control<QTabWidget>(page, u"PcIncomingCert"_s)->setCurrentWidget(summary);
+    control<QTabWidget>(page, u"PcIncomingCert"_s)->setCurrentIndex(1);
+    page.chooseQueryNode(TGoodsReceiptFrame::SummaryNode);
 
     // Net amounts from 12.5: the fraction is kept; a limit that is no number takes the
     // remembered one back.
@@ -643,7 +644,8 @@ TEST_F(GoodsReceiptPageTest, TheSummaryPicksAProductAndASupplierInTheSelectionWi
     db().execute(u"UPDATE BEBIZT SET CIKKAZO=? WHERE SZAMLAAZO=7200"_s, {bolt});
     auto *summary = page.findChild<TGoodsReceiptSummaryPanel *>(u"TREEPaIncomingCertSum"_s);
     ASSERT_NE(summary, nullptr);
-    control<QTabWidget>(page, u"PcIncomingCert"_s)->setCurrentWidget(summary);
+    control<QTabWidget>(page, u"PcIncomingCert"_s)->setCurrentIndex(1);
+    page.chooseQueryNode(TGoodsReceiptFrame::SummaryNode);
     int opened = 0;
 
     // The supplier box asks for the supplier: the summary holds its receipt only.
