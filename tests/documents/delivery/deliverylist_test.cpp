@@ -32,6 +32,17 @@ namespace {
 
 using DeliveryListTest = DeliveryPageTest;
 
+// The list built again by its refresh button: the ids of its notes, in order.
+QList<int> deliveryListIds(QPushButton &refresh, DataSet &list)
+{
+    refresh.click();
+    QList<int> ids;
+    for (list.first(); !list.eof(); list.next())
+        ids.append(int(list.fieldByName(u"ID"_s).asInteger()));
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 TEST_F(DeliveryListTest, TheProductCategoryAndCustomerFiltersListOnlyTheChosenNotes)
 {
     db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ACTIVEITEM) VALUES (301, 'Alfa Kft.', 1)"_s);
@@ -63,14 +74,7 @@ TEST_F(DeliveryListTest, TheProductCategoryAndCustomerFiltersListOnlyTheChosenNo
     }
     auto *refresh = control<QPushButton>(page, u"BuRefresh_DeliveryList"_s);
     DataSet &list = app.DataForm()->SzlevlistaQ;
-    const auto listed = [&] {
-        refresh->click();
-        QList<int> ids;
-        for (list.first(); !list.eof(); list.next())
-            ids.append(int(list.fieldByName(u"ID"_s).asInteger()));
-        std::sort(ids.begin(), ids.end());
-        return ids;
-    };
+    const auto listed = [&] { return deliveryListIds(*refresh, list); };
     ASSERT_EQ(listed(), (QList<int>{first, second, third}));
     int opened = 0;
 
@@ -137,14 +141,7 @@ TEST_F(DeliveryListTest, TheCurrencyFilterListsOnlyTheNotesOfTheChosenCurrency)
                  {euro, euro});
     auto *refresh = control<QPushButton>(page, u"BuRefresh_DeliveryList"_s);
     DataSet &list = app.DataForm()->SzlevlistaQ;
-    const auto listed = [&] {
-        refresh->click();
-        QList<int> ids;
-        for (list.first(); !list.eof(); list.next())
-            ids.append(int(list.fieldByName(u"ID"_s).asInteger()));
-        std::sort(ids.begin(), ids.end());
-        return ids;
-    };
+    const auto listed = [&] { return deliveryListIds(*refresh, list); };
     ASSERT_EQ(listed(), (QList<int>{first, euro}));
 
     auto *box = control<QCheckBox>(page, u"CBSzlevValuta"_s);
