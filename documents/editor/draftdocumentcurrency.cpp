@@ -3,13 +3,13 @@
 #include "draftdocumenteditor.h"
 
 #include "data/datamodule/fieldreaders.h"
+#include "documentcurrency.h"
 #include "documentpageparts.h"
 
 #include "data/datamodule/currencydata.h"
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
-#include "foundation/numbers/rounding.h"
 #include "foundation/settings/tconfig.h"
 #include "webshop/wsdataform.h"
 
@@ -19,23 +19,12 @@ using namespace Qt::StringLiterals;
 
 QString DraftDocumentEditor::rateCaption() const
 {
-    TCurrencyData currency;
-    TCurrencyData base;
-    m_env.data.GetDefaultCurrencyData(base);
-    if (draftOpen())
-        m_env.data.GetCurrencyDataByID(int(header().fieldByName(u"VALUTAID"_s).asInteger()),
-                                       currency);
-    else
-        currency = base;
-    return u"1 "_s + currency.Title + u" = x "_s + base.Title;
+    return DocumentCurrency::rateCaption(m_env.data, header());
 }
 
 QString DraftDocumentEditor::rateText() const
 {
-    if (!draftOpen())
-        return {};
-    const double factor = fieldFloat(header(), u"EUROSZORZO"_s);
-    return factor > 0 ? KvFormatFloat(u"0.####"_s, 4, 1 / factor, NumberFormat()) : QString();
+    return DocumentCurrency::rateText(header());
 }
 
 bool DraftDocumentEditor::refreshExchangeRates(const QString &title)
@@ -50,52 +39,10 @@ bool DraftDocumentEditor::refreshExchangeRates(const QString &title)
 
 bool DraftDocumentEditor::changeCurrency(const QString &title, bool convertLines)
 {
-    if (!draftOpen())
+    if (!draftOpen() ||
+        !DocumentCurrency::switchTo(m_env.data, header(), lineSet(), title, convertLines))
         return false;
-    TDataForm &data = m_env.data;
-    int currencyId = 0;
-    double factor = 0;
-    QString left, right;
-    {
-        Cursor row = data.DataBase.openCursor(
-            u"SELECT ID, CVALUE, LEFTSYMBOL, RIGHTSYMBOL, TITLE FROM CURRENCY WHERE "
-            "UPPER(TITLE)=UPPER(?)"_s,
-            {title});
-        if (!row.next())
-            return false;
-        currencyId = int(row.toInt(0));
-        factor = row.toDouble(1);
-        left = row.toString(2);
-        right = row.toString(3);
-    }
-    if (!(factor > 0))
-        return false;
-    DataSet &h = header();
-    double old = fieldFloat(h, u"EUROSZORZO"_s);
-    if (old == 0)
-        old = 1;
-    h.edit();
-    h.fieldByName(u"VALUTAID"_s).setAsInteger(currencyId);
-    h.fieldByName(u"EUROSZORZO"_s).setAsFloat(factor);
-    h.fieldByName(u"LEFTSYMBOL"_s).setAsString(left);
-    h.fieldByName(u"RIGHTSYMBOL"_s).setAsString(right);
-    h.post();
-    setCurrencyNote(title, factor);
-
-    DataSet &lines = lineSet();
-    if (convertLines && lines.isActive() && !lines.isEmpty()) {
-        if (lines.state() != DataSetState::Browse && data.TetelKitoltve(lines))
-            lines.post();
-        else if (lines.state() != DataSetState::Browse)
-            lines.cancel();
-        for (lines.first(); !lines.eof(); lines.next()) {
-            lines.edit();
-            Field &price = lines.fieldByName(u"EGYSEGAR"_s);
-            price.setAsFloat(factor * (price.asFloat() / old));
-            lines.post();
-        }
-        lines.first();
-    }
+    setCurrencyNote(title, fieldFloat(header(), u"EUROSZORZO"_s));
     refreshPrice();
     recomputeTotals();
     m_env.view.showDraft();
@@ -106,54 +53,42 @@ bool DraftDocumentEditor::applyFactor(double factor)
 {
     if (!draftOpen())
         return false;
-    // A factor of 0 or below is refused: the note and its lines stay as they were.
-    if (!(factor > 0)) {
-        m_env.view.balloon(u"DBSzorzo"_s, m_env.text(u"WarningCaption"_s) + u"!"_s,
-                           m_env.text(u"WarnWrongValutaSzorzo"_s), itWarning);
-        return false;
-    }
     TDataForm &data = m_env.data;
     DataSet &h = header();
-    TCurrencyData base;
-    data.GetDefaultCurrencyData(base);
-    const int currencyId = int(h.fieldByName(u"VALUTAID"_s).asInteger());
-    if (currencyId == base.ID) {
-        m_env.view.balloon(m_kind.currencyControl, m_env.text(u"InformationCaption"_s),
-                           m_env.text(u"DefaultCurrencyNotChangeInformation"_s), itInformation);
-        return false;
-    }
-    // The factor is this document's: the currency table keeps its own.
-    h.edit();
-    h.fieldByName(u"EUROSZORZO"_s).setAsFloat(factor);
-    h.post();
-
-    DataSet &lines = lineSet();
-    if (m_env.config().GetRecalcValuesByOriginalPrice_AfterChangeFactor() && m_env.webshop &&
-        lines.isActive() && !lines.isEmpty()) {
-        if (lines.state() != DataSetState::Browse)
-            lines.post();
+    // The lines from their products' list prices, less the larger of the product's and the
+    // customer's discount; a line without a stored product keeps its price.
+    DocumentCurrency::FactorPrice price;
+    if (m_env.config().GetRecalcValuesByOriginalPrice_AfterChangeFactor() && m_env.webshop) {
         TWSDataForm &ws = *m_env.webshop;
         const double customerDiscount =
             ws.GetCustomerDiscount(int(h.fieldByName(u"VEVOAZO"_s).asInteger()));
-        for (lines.first(); !lines.eof(); lines.next()) {
-            const int productId = int(lines.fieldByName(u"CIKKAZO"_s).asInteger());
-            // A line without a stored product keeps its price.
-            if (productId < 1 ||
-                data.DataBase.scalar(u"SELECT COUNT(*) FROM PRODUCT WHERE ID=?"_s, {productId})
-                        .toInt() == 0)
-                continue;
-            double price = ws.GetListpriceByCurrency(productId, base.ID) * factor;
+        price = [&data, &ws, customerDiscount](int productId, int baseId,
+                                               double factor) -> std::optional<double> {
+            if (data.DataBase.scalar(u"SELECT COUNT(*) FROM PRODUCT WHERE ID=?"_s, {productId})
+                    .toInt() == 0)
+                return std::nullopt;
+            double value = ws.GetListpriceByCurrency(productId, baseId) * factor;
             const double discount = std::max(ws.GetProductDiscount(productId), customerDiscount);
             if (discount != 0)
-                price -= price * discount / 100;
-            lines.edit();
-            lines.fieldByName(u"EGYSEGAR"_s).setAsFloat(price);
-            lines.post();
-        }
-        lines.first();
+                value -= value * discount / 100;
+            return value;
+        };
+    }
+    switch (DocumentCurrency::applyFactor(data, h, lineSet(), factor, price)) {
+    case DocumentCurrency::FactorResult::NotPositive:
+        // A factor of 0 or below is refused: the note and its lines stay as they were.
+        m_env.view.balloon(u"DBSzorzo"_s, m_env.text(u"WarningCaption"_s) + u"!"_s,
+                           m_env.text(u"WarnWrongValutaSzorzo"_s), itWarning);
+        return false;
+    case DocumentCurrency::FactorResult::DefaultCurrency:
+        m_env.view.balloon(m_kind.currencyControl, m_env.text(u"InformationCaption"_s),
+                           m_env.text(u"DefaultCurrencyNotChangeInformation"_s), itInformation);
+        return false;
+    case DocumentCurrency::FactorResult::Applied:
+        break;
     }
     TCurrencyData currency;
-    data.GetCurrencyDataByID(currencyId, currency);
+    data.GetCurrencyDataByID(int(h.fieldByName(u"VALUTAID"_s).asInteger()), currency);
     setCurrencyNote(currency.Title, factor);
     refreshPrice();
     recomputeTotals();
@@ -163,40 +98,7 @@ bool DraftDocumentEditor::applyFactor(double factor)
 
 void DraftDocumentEditor::setCurrencyNote(const QString &title, double factor)
 {
-    if (!m_env.config().GetValutaMegjegyzes())
-        return;
-    TCurrencyData base;
-    m_env.data.GetDefaultCurrencyData(base);
-    TCurrencyData currency;
-    m_env.data.GetCurrencyDataByID(int(header().fieldByName(u"VALUTAID"_s).asInteger()), currency);
-    const QString key = factor <= 1 ? u"1 "_s + title + u" = "_s : u"1 "_s + base.Title + u" = "_s;
-    const QString line =
-        factor <= 1 ? key + QString::number(TDataForm::RoundCurrency(currency.Code, 1 / factor)) +
-                          u" "_s + base.Title
-                    : key + QString::number(factor) + u" "_s + title;
-    DataSet &h = header();
-    QString note = h.fieldByName(u"MEGJEGYZES"_s).asString();
-    const bool foreign = title.compare(base.Title, Qt::CaseInsensitive) != 0;
-    const qsizetype at = note.indexOf(key);
-    if (at < 0) {
-        if (!foreign)
-            return;
-        note = note.isEmpty() ? line : note + u"\r\n"_s + line;
-    } else {
-        qsizetype end = note.indexOf(u'\r', at);
-        if (end < 0)
-            end = note.indexOf(u'\n', at);
-        if (end < 0)
-            end = note.size();
-        note.remove(at, end - at);
-        if (foreign)
-            note.insert(at, line);
-        while (note.endsWith(u'\r') || note.endsWith(u'\n'))
-            note.chop(1);
-    }
-    h.edit();
-    h.fieldByName(u"MEGJEGYZES"_s).setAsString(note.left(254));
-    h.post();
+    DocumentCurrency::setNote(m_env.data, m_env.config(), header(), title, factor);
 }
 
 void DraftDocumentEditor::applyBookCurrency()

@@ -28,7 +28,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool editing(const DataSet &set)
+bool receiptEditing(const DataSet &set)
 {
     return set.state() == DataSetState::Edit || set.state() == DataSetState::Insert;
 }
@@ -146,6 +146,7 @@ bool GoodsReceiptEditor::New()
     if (!lineSet().isActive())
         lineSet().open();
     m_env.config().SetModBebiz_ID(-1);
+    applyBookCurrency();
     afterDraftOpened();
     return true;
 }
@@ -326,9 +327,9 @@ bool GoodsReceiptEditor::Copy(int receiptId)
 QString GoodsReceiptEditor::missingRequiredData()
 {
     DataSet &h = header();
-    if (editing(lineSet()) && m_env.data.TetelKitoltve(lineSet()))
+    if (receiptEditing(lineSet()) && m_env.data.TetelKitoltve(lineSet()))
         lineSet().post();
-    if (editing(h))
+    if (receiptEditing(h))
         h.post();
     for (const auto &[field, control] :
          {std::pair{u"SZALLITONEV"_s, u"DBESzallitoNev"_s},
@@ -364,9 +365,9 @@ bool GoodsReceiptEditor::CloseCommand()
         return false;
     if (!mayWrite(u"BuCloseIncomingCert"_s))
         return false;
-    if (editing(header()))
+    if (receiptEditing(header()))
         header().post();
-    if (editing(lineSet())) {
+    if (receiptEditing(lineSet())) {
         if (m_env.data.TetelKitoltve(lineSet()))
             lineSet().post();
         else
@@ -606,6 +607,7 @@ bool GoodsReceiptEditor::chooseBook(int bookId)
     h.fieldByName(u"UTOTAG"_s).setAsInteger(book.Suffix);
     h.fieldByName(u"PELDANYSZAM"_s).setAsInteger(book.Copies);
     h.post();
+    applyBookCurrency();
     m_env.view.showNumber(numberText());
     return true;
 }

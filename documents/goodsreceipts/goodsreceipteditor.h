@@ -104,6 +104,18 @@ public:
     void recomputeTotals();
     QString numberText() const;
 
+    // Currency (goodsreceiptcurrency.cpp): the currency chosen by title converts the lines and
+    // keeps the receipt's rate line in its note; the national bank's rates downloaded (the lines
+    // follow when "RecalcAfterMNBrefresh" is on); a factor typed for this receipt (above 0, else
+    // refused with the balloon; not for the default currency) reprices the lines from their
+    // products' last purchase prices when "RecalcValuesByOriginalPrice_AfterChangeFactor" is on,
+    // leaving the currency table alone.
+    bool changeCurrency(const QString &title, bool convertLines = true);
+    bool refreshExchangeRates(const QString &title);
+    bool applyFactor(double factor);
+    QString rateCaption() const;
+    QString rateText() const;
+
 private:
     bool mayWrite(const QString &button);
     DataSet &header() const;
@@ -113,6 +125,8 @@ private:
     void resetEditor();
     void emptyDrafts();
     bool refusedLines(const QStringList &names, const QString &key);
+    // The draft takes its book's own currency when the book has one.
+    void applyBookCurrency();
     StockCounter chosenCounter();
 
     GoodsReceiptEnvironment m_env;

@@ -154,7 +154,7 @@ void addCashOutVouchers(TGoodsReceiptFrame &frame, PageWiring &wiring)
     services.preview = [&host](int id) { host.preview(false, id); };
     services.listPrint = cashVoucherListPrint(wiring, data.KipenztarbizlistaQ, false);
     auto *panel = new TCashVoucherListPanel(std::move(services), cashOutKind());
-    frame.addSheet(panel, main.Provider()->GetValue(u"ExpenseVoucherCaption"_s),
+    frame.addSheet(panel, main.Provider()->GetValue(u"ExpenseVoucherShortCaption"_s),
                    AccessRight::CashVouchers);
 }
 

@@ -117,6 +117,16 @@ std::function<void(TDestType kind, int customerId)> customerDocumentHook(TMainFo
     };
 }
 
+void fillCustomerFromDraft(DataSet &rows, const DataSet &header, const QString &party)
+{
+    for (const auto &[column, field] :
+         {std::pair{u"NAME"_s, u"NEV"_s}, std::pair{u"ZIP"_s, u"IRSZ"_s},
+          std::pair{u"CITY"_s, u"VAROS"_s}, std::pair{u"ADDRESS"_s, u"CIM"_s},
+          std::pair{u"ACCOUNTPREFIX"_s, u"BANKELOTAG"_s}, std::pair{u"ACCOUNTNR"_s, u"BANK"_s},
+          std::pair{u"TAXNR"_s, u"ADOSZAM"_s}})
+        setFittedText(rows.fieldByName(column), header.fieldByName(party + field).asString());
+}
+
 bool editCustomerIntoDraft(TMainForm &main, LedgoraApplication &app, TDestType dest,
                            int customerId, const std::function<void(DataSet &row)> &fillNew)
 {
@@ -162,14 +172,7 @@ void installDocumentPartyEditors(TMainForm &main, LedgoraApplication &app, TDraf
             return false;
         // A customer typed on the document: the new customer starts from its fields.
         return editCustomerIntoDraft(main, app, dest, customerId, [header](DataSet &rows) {
-            for (const auto &[column, field] :
-                 {std::pair{u"NAME"_s, u"VEVONEV"_s}, std::pair{u"ZIP"_s, u"VEVOIRSZ"_s},
-                  std::pair{u"CITY"_s, u"VEVOVAROS"_s}, std::pair{u"ADDRESS"_s, u"VEVOCIM"_s},
-                  std::pair{u"ACCOUNTPREFIX"_s, u"VEVOBANKELOTAG"_s},
-                  std::pair{u"ACCOUNTNR"_s, u"VEVOBANK"_s},
-                  std::pair{u"TAXNR"_s, u"VEVOADOSZAM"_s}}) {
-                setFittedText(rows.fieldByName(column), header->fieldByName(field).asString());
-            }
+            fillCustomerFromDraft(rows, *header, u"VEVO"_s);
         });
     };
     editors.editIssuer = [&main, &app, data, dest] {

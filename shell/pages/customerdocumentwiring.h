@@ -2,6 +2,8 @@
 
 #include "foundation/shared/mainparams.h"
 
+#include <QString>
+
 #include <functional>
 
 class DataSet;
@@ -19,6 +21,10 @@ std::function<void(TDestType kind, int customerId)> customerDocumentHook(TMainFo
 // issuer's data editor, and the issuer's bank accounts with their select button.
 void installDocumentPartyEditors(TMainForm &main, LedgoraApplication &app, TDraftPageFrame &page,
                                  TDestType dest);
+
+// A new customer's fields from a draft header's party (party "VEVO" or "SZALLITO": name, zip,
+// city, address, bank prefix and account, tax number).
+void fillCustomerFromDraft(DataSet &rows, const DataSet &header, const QString &party);
 
 // The customer page's editor over a customer (customerId 0: a new one, first filled by fillNew);
 // saving enters the customer into the draft header of dest. True when saved.

@@ -4,6 +4,7 @@
 #include "shell/pages/pagewiring.h"
 #include "shell/pages/receiptpage.h"
 #include "shell/pages/conversionwiring.h"
+#include "shell/pages/goodsreceiptwiring.h"
 #include "shell/pages/customerdocumentwiring.h"
 
 #include "shell/ledgoraapplication.h"
@@ -215,6 +216,7 @@ TBaseFrame *makeGoodsReceiptPage(PageWiring &wiring)
     if (std::function<void(bool)> print = dueListPrint(app))
         services.printDebits = [print] { print(false); };
     services.checkTaxNumber = [&main](const QString &number) { return checkTaxNumber(main, number); };
+    services.editSupplier = goodsReceiptSupplierEditor(main, app);
     auto *frame = new TGoodsReceiptFrame(std::move(services));
     if (TReportForm *reports = app.ReportForm())
         frame->Editor().setPrinting(&wiring.keep(

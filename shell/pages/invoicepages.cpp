@@ -10,6 +10,7 @@
 
 #include "shell/cashvoucherhost.h"
 #include "shell/pages/cashvoucherwiring.h"
+#include "shell/pages/invoicedeliverywiring.h"
 #include "shell/core/programidentity.h"
 #include "shell/core/systemeventlog.h"
 #include "shell/invoiceprintinghost.h"
@@ -231,8 +232,9 @@ TBaseFrame *makeInvoicePage(PageWiring &wiring)
     services.newCashInVoucher = [&vouchers](int kind, int invoiceId, double amount) {
         vouchers.ChestCertificateEditForm().NewBePenztarBiz(kind, invoiceId, amount);
     };
-    services.queryActions = [&wiring, &vouchers](InvoiceQueryPageServices &query) {
+    services.queryActions = [&wiring, &vouchers, &main](InvoiceQueryPageServices &query) {
         addCashInVoucherAction(query, wiring, vouchers);
+        addInvoiceToDeliveryAction(query, main);
     };
     if (app.ReportForm()) {
         services.receivablesEnvelopes = [&app](const QList<int> &customerIds) {

@@ -253,6 +253,7 @@ void TDeliveryFrame::buildList(QWidget *sheet)
     m_filterBar = new DocumentListFilterBar(deliveryNoteListKind(), u"DeliveryList"_s, sheet);
     m_filterBar->setList(&m_services.data.SzlevlistaQ);
     m_filterBar->setRebuild([this] { RefreshDeliveryList(); });
+    m_filterBar->setCurrencyFilter(u"CBSzlevValuta"_s, u"CbCurrencyList_DeliveryList"_s);
     if (m_services.webshop)
         m_filterBar->setChoicePicker(
             DocumentListFilterBar::selectFormPicker(this, *m_services.webshop));
@@ -468,6 +469,7 @@ void TDeliveryFrame::fillCurrencies()
     while (rows.next())
         m_currency->addItem(rows.toString(0));
     m_currency->setCurrentText(current);
+    m_filterBar->fillCurrencies(m_services.data.DataBase);
 }
 
 void TDeliveryFrame::RefreshDeliveryList()
@@ -564,7 +566,7 @@ void TDeliveryFrame::showDraft()
     QScopedValueRollback<bool> loading(m_loading, true);
     const bool open = m_editor->draftOpen();
     showDraftPanels();
-    // The settings page's weight option shows with the next note.
+    // The weight panel as the settings page's option asks.
     m_weightPanel->setVisible(m_services.config().GetSumWeightCalculateEnabled());
     if (!open) {
         m_customerName->setStyleSheet(QString());

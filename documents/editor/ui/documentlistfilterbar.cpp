@@ -94,6 +94,7 @@ DocumentListFilter DocumentListFilterBar::filter() const
     f.typeIndex = m_type->currentIndex();
     f.order = m_order->currentIndex();
     applyChoices(f);
+    applyCurrency(f);
     if (m_bookId > 0)
         f.bookIds = {m_bookId};
     return f;
@@ -106,6 +107,10 @@ DocumentListCaptionTexts DocumentListFilterBar::captionTexts() const
     texts.from = QLocale().toString(m_from->date(), QLocale::ShortFormat);
     texts.to = QLocale().toString(m_to->date(), QLocale::ShortFormat);
     texts.order = m_order->currentText();
+    if (m_currencyOn) {
+        texts.currencyOn = m_currencyOn->isChecked();
+        texts.currency = m_currency->currentText();
+    }
     return texts;
 }
 
@@ -170,6 +175,7 @@ void DocumentListFilterBar::translate(const TKorvProvider &texts)
     for (int i = 0; i < orders.size(); ++i)
         m_order->setItemText(i, texts.GetValue(orders[i]));
     translateChoices(texts);
+    translateCurrency(texts);
 }
 
 void DocumentListFilterBar::setBookChoices(

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class Connection;
 class DataSet;
 class QCheckBox;
 class QComboBox;
@@ -58,6 +59,12 @@ public:
     // The program's picker: the selection window over the webshop data's product view,
     // categories or customers.
     static ChoicePicker selectFormPicker(QWidget *parent, TWSDataForm &webshop);
+    // The currency filter (shown once set, documentlistcurrency.cpp): the box boxName enables
+    // the list of currencies listName; ticked with no currency chosen it takes the first. A
+    // change marks the list.
+    void setCurrencyFilter(const QString &boxName, const QString &listName);
+    // The currency titles refilled from the currency table, keeping the chosen entry.
+    void fillCurrencies(Connection &db);
     void setBookChoices(std::function<QList<DraftDocumentEditor::BookChoice>(int chosen)> choices,
                         int chosen, std::function<void(int bookId)> chosenChanged);
 
@@ -69,6 +76,8 @@ private:
     void pickChoice(Choice kind);
     void translateChoices(const TKorvProvider &texts);
     void applyChoices(DocumentListFilter &filter) const;
+    void applyCurrency(DocumentListFilter &filter) const;
+    void translateCurrency(const TKorvProvider &texts);
 
     struct ChoiceControls
     {
@@ -88,6 +97,8 @@ private:
     QDateEdit *m_from = nullptr, *m_to = nullptr;
     QComboBox *m_type = nullptr, *m_order = nullptr;
     QLineEdit *m_search = nullptr;
+    QCheckBox *m_currencyOn = nullptr;
+    QComboBox *m_currency = nullptr;
     QPushButton *m_refresh = nullptr;
     QPushButton *m_bookButton = nullptr;
     QLabel *m_bookLabel = nullptr;

@@ -1,6 +1,7 @@
 #include "tgoodsreceiptframe.h"
 
 #include "documents/editor/documentlistcaption.h"
+#include "documents/editor/ui/currencycontrols.h"
 #include "documents/editor/ui/documentlistfilterbar.h"
 #include "documents/editor/ui/draftpagewidgets.h"
 
@@ -76,13 +77,14 @@ TGoodsReceiptFrame::TGoodsReceiptFrame(GoodsReceiptFrameServices services, QWidg
     m_pages->addTab(m_editorSheet, QString());
     m_pages->addTab(m_listSheet, QString());
     buildEditor(m_editorSheet);
-    buildList(m_listSheet);
+    m_listPanel = namedWidget<QWidget>(m_listSheet, u"TREEPaIncomingCertList"_s);
+    buildList(m_listPanel);
     m_summary = new TGoodsReceiptSummaryPanel(m_services.data, m_services.config, *Provider(),
-                                              m_pages);
+                                              m_listSheet);
     m_summary->setPrint(m_services.printSummary);
     if (m_services.webshop)
         m_summary->setPicker(DocumentListFilterBar::selectFormPicker(this, *m_services.webshop));
-    m_pages->addTab(m_summary, QString());
+    buildQueryTree(m_listSheet);
     connect(m_pages, &QTabWidget::currentChanged, this, [this] {
         guarded([this] {
             if (m_pages->currentWidget() == m_listSheet)
@@ -149,7 +151,7 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     auto *supplierBlock = namedWidget<QWidget>(m_editArea, u"PaSupplier"_s);
     auto *supplier = new QFormLayout(supplierBlock);
     supplier->addRow(caption(u"SzallitoCaption"_s));
-    supplier->addRow(caption(u"NameCaption"_s), boundEdit(u"DBESzallitoNev"_s, u"SZALLITONEV"_s));
+    supplier->addRow(caption(u"NameCaption"_s), supplierNameRow());
     supplier->addRow(caption(u"ZipCaption"_s), boundEdit(u"DBESzallitoIrsz"_s, u"SZALLITOIRSZ"_s));
     supplier->addRow(caption(u"CityCaption"_s),
                      boundEdit(u"DBESzallitoVaros"_s, u"SZALLITOVAROS"_s));
@@ -201,6 +203,7 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     head->addWidget(m_dueDate);
     head->addWidget(m_payMode);
     head->addWidget(boundEdit(u"DBEmegrszam"_s, u"RENDELESSZAM"_s));
+    buildCurrency(head);
     area->addLayout(head);
     const auto dateInto = [this](QDateTimeEdit *picker, const QString &field) {
         connect(picker, &QDateTimeEdit::dateChanged, this, [this, picker, field] {
@@ -301,7 +304,7 @@ void TGoodsReceiptFrame::addListButton(QPushButton *button)
 
 void TGoodsReceiptFrame::addSheet(QWidget *sheet, const QString &caption, int right)
 {
-    m_pages->addTab(sheet, caption);
+    addQueryNode(sheet, caption);
     m_extraSheets.append({sheet, right});
 }
 
@@ -331,6 +334,7 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
     m_filterBar = new DocumentListFilterBar(goodsReceiptListKind(), u"IncomingCertList"_s, sheet);
     m_filterBar->setList(&m_services.stock.BebizlistQ);
     m_filterBar->setRebuild([this] { RefreshIncomingCertList(); });
+    m_filterBar->setCurrencyFilter(u"ChbValutaFilter"_s, u"CobValutaFilter"_s);
     if (m_services.webshop)
         m_filterBar->setChoicePicker(
             DocumentListFilterBar::selectFormPicker(this, *m_services.webshop));
@@ -368,7 +372,9 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
             [this] { guarded([this] { storePaidDate(); }); });
     connect(m_list, &TKvDBGridXE::clicked, this, [this] { guarded([this] { showPaidDate(); }); });
 
-    // The payables: unpaid receipts by due date.
+    // The payables: unpaid receipts by due date, a node of the query tree.
+    m_debitsPanel = namedWidget<QWidget>(sheet, u"TREEPaDebits"_s);
+    auto *debitsLayout = new QVBoxLayout(m_debitsPanel);
     auto *debits = new QHBoxLayout;
     m_debitFilter = namedWidget<QComboBox>(sheet, u"CobDebitFilter"_s);
     m_debitFilter->addItems({QString(), QString(), QString()});
@@ -386,13 +392,13 @@ void TGoodsReceiptFrame::buildList(QWidget *sheet)
     debits->addWidget(m_refreshDebits);
     debits->addWidget(m_printDebits);
     debits->addStretch();
-    layout->addLayout(debits);
+    debitsLayout->addLayout(debits);
     m_debits = namedWidget<TKvDBGridXE>(sheet, u"DbgDebits"_s);
     setDueListColumns(*m_debits);
     m_debits->OnDrawColumnCell = [this](const TKvGridDrawCell &cell) {
         drawDueListCell(cell, dueListColours(m_services.config()));
     };
-    layout->addWidget(m_debits, 1);
+    debitsLayout->addWidget(m_debits, 1);
     connect(m_refreshDebits, &QPushButton::clicked, this,
             [this] { guarded([this] { CreateDebitList(); }); });
     connect(m_debitFilter, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -521,7 +527,7 @@ void TGoodsReceiptFrame::translate()
     TKorvProvider &texts = *Provider();
     m_pages->setTabText(0, texts.GetValue(u"NewIncomingCertCaption"_s));
     m_pages->setTabText(1, texts.GetValue(u"QueryCaption"_s));
-    m_pages->setTabText(m_pages->indexOf(m_summary), texts.GetValue(u"SummaCaption"_s));
+    translateQueryTree(texts);
     m_summary->translate();
     m_new->setText(texts.GetValue(u"NewCaption"_s));
     m_cancel->setText(texts.GetValue(u"CancelCaption"_s));
@@ -563,6 +569,7 @@ void TGoodsReceiptFrame::Init()
         QStringList modes;
         m_services.data.CreateFizModList(modes);
         m_payMode->addItems(modes);
+        fillCurrencies();
         for (QDateTimeEdit *picker : {m_issueDate, m_fulfilmentDate, m_dueDate})
             picker->setDate(QDate::currentDate());
         m_currencyGroup->setChecked(m_services.config().GetValutaGroup_On_Bebiz());
@@ -593,10 +600,8 @@ void TGoodsReceiptFrame::UserTiltHandler()
                            all || !TiltFunctionThisUser(AccessRight::NewIncoming, user));
     const bool list = all || !TiltFunctionThisUser(AccessRight::IncomingList, user);
     m_pages->setTabVisible(m_pages->indexOf(m_listSheet), list);
-    m_pages->setTabVisible(m_pages->indexOf(m_summary), list);
     for (const auto &[sheet, right] : m_extraSheets)
-        m_pages->setTabVisible(m_pages->indexOf(sheet),
-                               list && (all || right < 0 || !TiltFunctionThisUser(right, user)));
+        setQueryNodeVisible(sheet, all || right < 0 || !TiltFunctionThisUser(right, user));
 }
 
 void TGoodsReceiptFrame::RefreshIncomingCertList()
@@ -690,6 +695,7 @@ void TGoodsReceiptFrame::showTotals(const QString &net, const QString &vat, cons
 void TGoodsReceiptFrame::showDraft()
 {
     QScopedValueRollback<bool> loading(m_loading, true);
+    showCurrency();
     if (!m_editor->draftOpen())
         return;
     m_binder->load();

@@ -12,6 +12,12 @@
 #include <memory>
 
 class FieldBinder;
+class QSplitter;
+class QStackedWidget;
+class QTreeWidget;
+class TKorvProvider;
+class QBoxLayout;
+struct CurrencyControls;
 class QHBoxLayout;
 class ListDataSets;
 class DocumentListFilterBar;
@@ -57,6 +63,10 @@ struct GoodsReceiptFrameServices
     // The supplier's tax number checked at the tax authority (unset: the check button stays
     // disabled).
     std::function<CustomerTaxCheckMessage(const QString &taxNumber)> checkTaxNumber;
+    // The customer editor over the receipt's supplier (0: a new customer from the receipt's
+    // supplier fields); saved, the supplier goes into the receipt. True when saved. Unset: the
+    // supplier button stays disabled.
+    std::function<bool(int supplierId)> editSupplier;
 };
 
 // The goods-receipt page: the editor tab (supplier and own-firm blocks, dates, payment mode, the
@@ -89,9 +99,12 @@ public:
     int CurrentReceipt() const { return currentReceipt(); }
     // Another action under the list (the cash-out voucher of the receipt).
     void addListButton(QPushButton *button);
-    // Another sheet beside the editor and the list (the cash-out vouchers).
-    // A further list sheet, shown to a user allowed the list and the right (-1: the list's only).
+    // A further panel of the list tab's query tree, before the payables (the cash-out vouchers),
+    // its node shown to a user allowed the right (-1: the list's only).
     void addSheet(QWidget *sheet, const QString &caption, int right = -1);
+    // The query tree's nodes: the list, the summary, the added panels, the payables.
+    enum QueryNode { ListNode = 0, SummaryNode = 1 };
+    void chooseQueryNode(int node);
 
 private:
     // GoodsReceiptPageView
@@ -105,6 +118,16 @@ private:
     void storedChanged() override;
 
     void buildEditor(QWidget *sheet);
+    // The list tab's query tree and its panels (tgoodsreceiptframetree.cpp).
+    void buildQueryTree(QWidget *sheet);
+    void addQueryNode(QWidget *panel, const QString &caption);
+    void setQueryNodeVisible(QWidget *panel, bool visible);
+    void translateQueryTree(const TKorvProvider &texts);
+    void queryNodeChosen();
+    // The receipt's currency, rate and factor (tgoodsreceiptframecurrency.cpp).
+    void buildCurrency(QBoxLayout *row);
+    void showCurrency();
+    void fillCurrencies();
     void buildList(QWidget *sheet);
     // The list's columns, painting, cell balloons and row counter (tgoodsreceiptframelist.cpp).
     void setUpListLook(QLabel *counter);
@@ -120,6 +143,9 @@ private:
     void showPaidDate();
     void storePaidDate();
     void translate();
+    // The supplier's name with its button (tgoodsreceiptframeparties.cpp).
+    QWidget *supplierNameRow();
+    bool BuSelectVevoClick();
 
     GoodsReceiptFrameServices m_services;
     std::unique_ptr<GoodsReceiptEditor> m_editor;
@@ -143,10 +169,16 @@ private:
     TGoodsReceiptSummaryPanel *m_summary = nullptr;
     QList<std::pair<QWidget *, int>> m_extraSheets;
     QPushButton *m_taxCheck = nullptr;
+    QPushButton *m_selectSupplier = nullptr;
     QPushButton *m_bookButton = nullptr;
     QCheckBox *m_currencyGroup = nullptr;
     QLabel *m_paidDateCaption = nullptr;
     QDateEdit *m_paidDate = nullptr;
     QPushButton *m_refreshPaidDate = nullptr;
+    std::unique_ptr<CurrencyControls> m_currency;
+    QWidget *m_listPanel = nullptr, *m_debitsPanel = nullptr;
+    QTreeWidget *m_queryTree = nullptr;
+    QStackedWidget *m_queryPanels = nullptr;
+    QSplitter *m_querySplitter = nullptr;
     bool m_loading = false;
 };

@@ -77,6 +77,8 @@ struct InvoiceQueryPageServices
     std::function<void()> storno = {};
     std::function<void()> settle = {};
     std::function<void()> cashVoucher = {};
+    // A delivery-note draft made from the current invoice.
+    std::function<void()> toDelivery = {};
     // Previews a list report the report window builds (the invoice summary); unset: the
     // summary is listed on its panel only.
     std::function<void(std::function<PreparedReport(TReportForm &)> build)> previewReport = {};

@@ -66,6 +66,7 @@ QFrame *TInvoiceQueryPage::buildActionButtons(QWidget *parent)
     hook(ui.BuStorno, &InvoiceQueryPageServices::storno);
     hook(ui.BuFizetve, &InvoiceQueryPageServices::settle);
     hook(ui.BuIncomingChestCert, &InvoiceQueryPageServices::cashVoucher);
+    hook(ui.BuInvoiceToDelivery, &InvoiceQueryPageServices::toDelivery);
     for (const auto &[button, correcting] :
          {std::pair{ui.BuInvoice2Invoice, false}, {ui.BuHelyesbitoszamla, true}}) {
         connect(button, &QPushButton::clicked, this, [this, correcting] {
@@ -84,8 +85,7 @@ QFrame *TInvoiceQueryPage::buildActionButtons(QWidget *parent)
     return strip;
 }
 
-// The buttons by the current row's state, each only while its action is wired; the actions of
-// a later release stay off with the reason.
+// The buttons by the current row's state, each only while its action is wired.
 void TInvoiceQueryPage::SetListActionStates()
 {
     const DataSet &list = m_services.data.SzlalistQ;
@@ -111,10 +111,7 @@ void TInvoiceQueryPage::SetListActionStates()
     state(ui.BuStorno, states.storno, bool(m_services.storno));
     state(ui.BuFizetve, states.settle, bool(m_services.settle));
     state(ui.BuIncomingChestCert, rows, bool(m_services.cashVoucher));
-    for (QPushButton *later : {ui.BuInvoiceToDelivery}) {
-        later->setEnabled(false);
-        later->setToolTip(laterReleaseText());
-    }
+    state(ui.BuInvoiceToDelivery, states.toDelivery, bool(m_services.toDelivery));
 }
 
 bool TInvoiceQueryPage::eventFilter(QObject *watched, QEvent *event)

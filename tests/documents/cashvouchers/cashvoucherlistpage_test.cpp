@@ -13,6 +13,7 @@
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "printing/engine/ui/tprintpreviewform.h"
+#include "foundation/translation/tkorvprovider.h"
 #include "shell/tmainform.h"
 
 #include <QAction>
@@ -296,26 +297,32 @@ TEST_F(CashVoucherListPageTest, TheDayPickerFindsTheDaysFirstVoucherAndTheListsF
     ASSERT_NE(invoice, nullptr);
     QTreeWidgetItem *cashInNode =
         invoice->QueryPage()->findChild<QTreeWidget *>(u"TvQuery"_s)->topLevelItem(4);
-    QTabWidget *tabs = nullptr;
-    for (QWidget *up = panel->parentWidget(); up && !tabs; up = up->parentWidget())
-        tabs = qobject_cast<QTabWidget *>(up);
-    ASSERT_NE(tabs, nullptr);
+    // The cash-out vouchers are the third node of the goods-receipt list tab's query tree.
+    auto *receipts = qobject_cast<TGoodsReceiptFrame *>(app.MainForm()->IncomingCertFrame);
+    ASSERT_NE(receipts, nullptr);
+    QTreeWidgetItem *cashOutNode =
+        receipts->findChild<QTreeWidget *>(u"TvQuery"_s)->topLevelItem(2);
+    ASSERT_EQ(cashOutNode->text(0), receipts->Provider()->GetValue(u"ExpenseVoucherShortCaption"_s));
+    auto *tabs = receipts->findChild<QTabWidget *>(u"PcIncomingCert"_s);
+    QWidget *listTab = receipts->findChild<QWidget *>(u"MTsIncomingCertQuery"_s);
+    ASSERT_TRUE(listTab->isAncestorOf(panel));
     TLoginedUserData &user = app.MainForm()->LoginedUser();
     user.UserId = 5;
     user.Supervisor = false;
     user.Access = QString(64, u'1');
     user.Access[59] = u'0';
     app.MainForm()->UserTiltFunctionHandler();
-    EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(panel)));
+    EXPECT_TRUE(cashOutNode->isHidden());
     EXPECT_TRUE(cashInNode->isHidden());
     user.Access[59] = u'1';
     app.MainForm()->UserTiltFunctionHandler();
-    EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(panel)));
+    EXPECT_FALSE(cashOutNode->isHidden());
+    EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(listTab)));
     EXPECT_FALSE(cashInNode->isHidden());
     // Nor without the goods-receipt list right, with the cash-voucher right.
     user.Access[19] = u'0';
     app.MainForm()->UserTiltFunctionHandler();
-    EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(panel)));
+    EXPECT_FALSE(tabs->isTabVisible(tabs->indexOf(listTab)));
 }
 
 TEST_F(CashVoucherListPageTest, TheGroupMenuTicksTheGroupFilterAndStoresTheChosenGroup)

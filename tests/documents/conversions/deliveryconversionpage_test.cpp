@@ -1,6 +1,7 @@
 // The delivery-note list's conversions in the real main window, offscreen: a closed note becomes
 // an invoice draft on the invoice page, whose close marks the note invoiced; the note is copied
-// into a new note draft; the conversion buttons follow the row's state.
+// into a new note draft; the conversion buttons follow the row's state. The invoice list's
+// delivery-note command opens the note made from an invoice in the delivery-note editor.
 
 #include "tests/documents/delivery/deliverypagetesting.h"
 
@@ -10,12 +11,14 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "invoice/editor/invoiceclose.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
+#include "invoice/register/ui/tinvoicequerypage.h"
 #include "shell/tmainform.h"
 #include "tests/invoice/editor/passingreportinggate.h"
 #include "documents/conversions/ui/quotationdepositinput.h"
 #include "shell/pages/conversionwiring.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -147,6 +150,99 @@ TEST_F(DeliveryConversionPageTest, ANoteIsCopiedIntoANewNoteAndACancelledOneIsNo
     ASSERT_TRUE(app.DataForm()->SzlevlistaQ.locate(
         u"ID"_s, scalar(u"SELECT ID FROM SZLEVF WHERE SZAMLATIP=1"_s)));
     EXPECT_FALSE(control<QPushButton>(page, u"BuDeliveryToDelivery"_s)->isEnabled());
+}
+
+TEST_F(DeliveryConversionPageTest, TheInvoiceListMakesADeliveryNoteThatOpensInItsEditorAndCloses)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TConfig &config = *app.MainForm()->config();
+    config.SetSzlev_ModifyKeszlet(true);
+    config.SetConfirm_ModifyKeszlet(true);
+    config.SetStockMovementCheckAfterCertToCert(true);
+    const int product = addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    const int year = QDate::currentDate().year();
+    // An issued invoice that moved the stock: 2 screws at 150 each, and a deposit invoice.
+    for (const auto &[id, cast] : {std::pair{900, 1}, {910, 2}})
+        db().execute(u"INSERT INTO SZLAKIF (ID, SORSZAM, ELOTAG, UTOTAG, VEVOAZO, VEVONEV, "
+                     "VALUTAID, ALAPVALUTAID, SZAMLATIP, INVOICECAST, EUROSZORZO, ROGZDAT, "
+                     "TELJDAT, FIZHATIDO, FIZMOD, INVOICEBOOKID, FIZETVE, LEZARVA, LEFTSYMBOL, "
+                     "RIGHTSYMBOL, ENVFEEINPRODUCTPRICE, MODKESZLET) VALUES (?, ?, 'SZ', ?, 0, "
+                     "'Szabó Anna', (SELECT MIN(ID) FROM CURRENCY WHERE ISDEFAULT=1), (SELECT "
+                     "MIN(ID) FROM CURRENCY WHERE ISDEFAULT=1), 0, ?, 1, 'TODAY', 'TODAY', "
+                     "'TODAY', 'Átutalás', 1, 0, 1, '', 'Ft', 1, 1)"_s,
+                     {id, id / 10, year, cast});
+    db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, "
+                 "AFA, ME) VALUES (901, 900, ?, 'Csavar M6', 2, 150, 27, 'db')"_s,
+                 {product});
+    db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, "
+                 "AFA, ME) VALUES (911, 910, 0, 'Előleg', 1, 1000, 27, 'db')"_s);
+
+    auto *invoicePage = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
+    ASSERT_NE(invoicePage, nullptr);
+    app.MainForm()->tabSheetHandler(true, u"MTsInvoice"_s, true);
+    invoicePage->findChild<QTabWidget *>(u"PcInvoice"_s)
+        ->setCurrentWidget(invoicePage->findChild<QWidget *>(u"MTsInvoiceQuery"_s));
+    TInvoiceQueryPage &list = *invoicePage->QueryPage();
+    list.BuRefreshInvoiceListClick();
+    DataSet &invoices = app.DataForm()->SzlalistQ;
+    auto *toDelivery = list.findChild<QPushButton *>(u"BuInvoiceToDelivery"_s);
+    ASSERT_NE(toDelivery, nullptr);
+    // A deposit invoice gives no delivery note.
+    ASSERT_TRUE(invoices.locate(u"ID"_s, 910));
+    EXPECT_FALSE(toDelivery->isEnabled());
+    ASSERT_TRUE(invoices.locate(u"ID"_s, 900));
+    ASSERT_TRUE(toDelivery->isEnabled());
+    list.InvoiceListPopup();
+    auto *item = list.findChild<QAction *>(u"MiInvoiceToDelivery"_s);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+
+    // Declined: nothing is made.
+    m_dialogs.confirmationAnswers = {crNo};
+    item->trigger();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 0);
+
+    m_dialogs.confirmationAnswers = {crYes};
+    item->trigger();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVT_TMP WHERE CIKKAZO=? AND MENNYISEG=2 AND "
+                     "EGYSEGAR=150"_s,
+                     {product}),
+              1);
+    // The draft is open in the delivery-note editor, which is in front.
+    auto *page = app.MainForm()->findChild<TDeliveryFrame *>(u"DeliveryFrame"_s);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    auto *close = control<QPushButton>(*page, u"BuCloseDelivery"_s);
+    ASSERT_TRUE(close->isEnabled());
+    EXPECT_EQ(page->Editor().draftId(), scalar(u"SELECT ID FROM SZLEVF_TMP"_s));
+
+    // A second note while this draft is open is refused.
+    m_dialogs.shown.clear();
+    m_dialogs.confirmationAnswers = {crYes};
+    app.MainForm()->tabSheetHandler(true, u"MTsInvoice"_s, true);
+    toDelivery->click();
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 1);
+    ASSERT_FALSE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(m_dialogs.shown.last().text, page->Provider()->GetValue(u"WarOpenSzle"_s));
+
+    // Closed: the note is stored with the invoice's line, and the close says that the invoice
+    // already moved the stock.
+    deliveryPage(app);
+    typeParties(*page);
+    m_dialogs.shown.clear();
+    m_dialogs.confirmationAnswers = {crYes, crNo, crNo}; // close; no stock; no print
+    close->click();
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF"_s), 1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVT WHERE CIKKAZO=? AND MENNYISEG=2 AND "
+                     "EGYSEGAR=150"_s,
+                     {product}),
+              1);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 0);
+    const QString moved =
+        page->Provider()->GetValue(u"InvoiceToDeliveryStockAlreadyMovedWarning"_s);
+    EXPECT_TRUE(std::any_of(m_dialogs.shown.cbegin(), m_dialogs.shown.cend(),
+                            [&](const auto &shown) { return shown.text == moved; }));
 }
 
 TEST_F(DeliveryConversionPageTest, AQuotationsDepositIsAskedInTheDepositDialog)

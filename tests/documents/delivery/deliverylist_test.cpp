@@ -1,6 +1,6 @@
 // The delivery-note list of the real main window, offscreen: the row commands follow the row (a
 // strict-reckoning book's note is cancelled, another book's note deleted), the storno and the
-// deletion from the list with the stock given back once.
+// deletion from the list with the stock given back once; the list's filters.
 
 #include "deliverypagetesting.h"
 
@@ -31,6 +31,17 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using DeliveryListTest = DeliveryPageTest;
+
+// The list built again by its refresh button: the ids of its notes, in order.
+QList<int> deliveryListIds(QPushButton &refresh, DataSet &list)
+{
+    refresh.click();
+    QList<int> ids;
+    for (list.first(); !list.eof(); list.next())
+        ids.append(int(list.fieldByName(u"ID"_s).asInteger()));
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
 
 TEST_F(DeliveryListTest, TheProductCategoryAndCustomerFiltersListOnlyTheChosenNotes)
 {
@@ -63,14 +74,7 @@ TEST_F(DeliveryListTest, TheProductCategoryAndCustomerFiltersListOnlyTheChosenNo
     }
     auto *refresh = control<QPushButton>(page, u"BuRefresh_DeliveryList"_s);
     DataSet &list = app.DataForm()->SzlevlistaQ;
-    const auto listed = [&] {
-        refresh->click();
-        QList<int> ids;
-        for (list.first(); !list.eof(); list.next())
-            ids.append(int(list.fieldByName(u"ID"_s).asInteger()));
-        std::sort(ids.begin(), ids.end());
-        return ids;
-    };
+    const auto listed = [&] { return deliveryListIds(*refresh, list); };
     ASSERT_EQ(listed(), (QList<int>{first, second, third}));
     int opened = 0;
 
@@ -110,6 +114,54 @@ TEST_F(DeliveryListTest, TheProductCategoryAndCustomerFiltersListOnlyTheChosenNo
     DocumentPageTesting::answerSelectWindow(9401, opened);
     control<QPushButton>(page, u"BuCategoryFilter_DeliveryList"_s)->click();
     EXPECT_EQ(listed(), (QList<int>{second}));
+}
+
+TEST_F(DeliveryListTest, TheCurrencyFilterListsOnlyTheNotesOfTheChosenCurrency)
+{
+    db().execute(u"INSERT INTO CURRENCY (ID, TITLE, CODE, CVALUE, LEFTSYMBOL, RIGHTSYMBOL, "
+                 "ISDEFAULT, STATUS) VALUES (9801, 'Euró', 'EUR', 0.0025, '€', '', 0, 0)"_s);
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    TDeliveryFrame &page = deliveryPage(app);
+    typedDraft(app, page);
+    m_dialogs.confirmationAnswers = {crYes};
+    control<QPushButton>(page, u"BuCloseDelivery"_s)->click();
+    const int first = scalar(u"SELECT ID FROM SZLEVF"_s);
+    const int forint = scalar(u"SELECT VALUTAID FROM SZLEVF"_s);
+    ASSERT_NE(forint, 9801);
+    // A euro note beside the forint one.
+    const int euro = first + 1000;
+    db().execute(u"INSERT INTO SZLEVF (ID, LEZARVA, SZAMLATIP, VEVOAZO, VEVONEV, ROGZDAT, "
+                 "DELIVERYBOOKID, ELOTAG, SORSZAM, UTOTAG, VALUTAID, ALAPVALUTAID) SELECT ?, 1, "
+                 "0, 0, 'x', ROGZDAT, DELIVERYBOOKID, ELOTAG, SORSZAM + 1, UTOTAG, 9801, "
+                 "ALAPVALUTAID FROM SZLEVF WHERE ID=?"_s,
+                 {euro, first});
+    db().execute(u"INSERT INTO SZLEVT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, EGYSEGAR, AFA) "
+                 "VALUES (?, ?, 0, 'x', 1, 10, 0)"_s,
+                 {euro, euro});
+    auto *refresh = control<QPushButton>(page, u"BuRefresh_DeliveryList"_s);
+    DataSet &list = app.DataForm()->SzlevlistaQ;
+    const auto listed = [&] { return deliveryListIds(*refresh, list); };
+    ASSERT_EQ(listed(), (QList<int>{first, euro}));
+
+    auto *box = control<QCheckBox>(page, u"CBSzlevValuta"_s);
+    auto *currencies = control<QComboBox>(page, u"CbCurrencyList_DeliveryList"_s);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(currencies->isEnabled());
+    ASSERT_GE(currencies->findText(u"Euró"_s), 0);
+    currencies->setCurrentText(u"Euró"_s);
+    // Not ticked: the list chosen filters nothing and marks nothing.
+    EXPECT_FALSE(refresh->property("needsRefresh").toBool());
+    EXPECT_EQ(listed(), (QList<int>{first, euro}));
+    box->click();
+    EXPECT_TRUE(currencies->isEnabled());
+    EXPECT_TRUE(refresh->property("needsRefresh").toBool());
+    EXPECT_EQ(listed(), (QList<int>{euro}));
+    currencies->setCurrentIndex(currencies->findData(forint));
+    EXPECT_TRUE(refresh->property("needsRefresh").toBool());
+    EXPECT_EQ(listed(), (QList<int>{first}));
+    box->click();
+    EXPECT_EQ(listed(), (QList<int>{first, euro}));
 }
 
 TEST_F(DeliveryListTest, AStrictBooksNoteIsCancelledFromTheListAndAnotherBooksNoteDeleted)

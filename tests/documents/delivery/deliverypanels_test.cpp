@@ -11,6 +11,8 @@
 #include "foundation/ui/tkvdbgridxe.h"
 #include "masterdata/customers/providerbanks.h"
 #include "masterdata/customers/ui/tproviderbankforms.h"
+#include "shell/settings/ui/tcertsettingsframe.h"
+#include "shell/settings/ui/tsettingsframe.h"
 #include "shell/tmainform.h"
 
 #include <QApplication>
@@ -148,6 +150,44 @@ TEST_F(DeliveryPanelsTest, TheLineNoteTheTemplatesButtonAndTheWeightFollowTheDra
               u"Szállítás: futár"_s);
     EXPECT_TRUE(templates->property("SablonAttached").toBool());
     EXPECT_TRUE(templates->toolTip().contains(u"Szállítás: futár"_s));
+}
+
+TEST_F(DeliveryPanelsTest, TheWeightPanelFollowsTheSettingsPageWithoutANewNote)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    addProduct(app, u"Csavar M6"_s, 120, u"5990001"_s);
+    app.MainForm()->config()->SetSumWeightCalculateEnabled(false);
+    app.MainForm()->show();
+    TDeliveryFrame &page = deliveryPage(app);
+    typedDraft(app, page);
+    db().execute(u"UPDATE SZLEVT_TMP SET UNITWEIGHT=1.25, MENNYISEG=2"_s);
+    app.DataForm()->SzlevtT_TMP.refresh();
+    auto *panel = control<QWidget>(page, u"PaSumWeightDisplay"_s);
+    ASSERT_FALSE(panel->isVisible());
+
+    // Ticked on the settings page: back on the open note the panel shows the lines' weight.
+    auto *settings = qobject_cast<TCertSettingsFrame *>(
+        app.MainForm()->SettingsPage()->Page(u"Certificate"_s));
+    ASSERT_NE(settings, nullptr);
+    auto *option = settings->findChild<QCheckBox *>(u"ChbSumWeightCalculateEnabled"_s);
+    ASSERT_NE(option, nullptr);
+    ASSERT_FALSE(option->isChecked());
+    app.MainForm()->tabSheetHandler(true, u"MTsSettings"_s, true);
+    option->click();
+    ASSERT_TRUE(app.MainForm()->config()->GetSumWeightCalculateEnabled());
+    deliveryPage(app);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(QRegularExpression(u"^2[.,]5 kg$"_s)
+                    .match(control<QLabel>(page, u"LaSumWeight"_s)->text())
+                    .hasMatch())
+        << control<QLabel>(page, u"LaSumWeight"_s)->text().toStdString();
+
+    // Unticked: hidden as the page comes back, the note still open.
+    app.MainForm()->tabSheetHandler(true, u"MTsSettings"_s, true);
+    option->click();
+    deliveryPage(app);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM SZLEVF_TMP"_s), 1);
 }
 
 TEST_F(DeliveryPanelsTest, TheCategoryAndStockFiltersNarrowTheSearchAndAreKept)

@@ -2,7 +2,9 @@
 // closed with the stock raised and the last purchase price, modified from the list under the
 // same number with the stock following, copied into a new draft, marked paid, and deleted with
 // the stock given back once; a close refused without the supplier's data; a receipt another
-// user modifies is neither claimed nor deleted.
+// user modifies is neither claimed nor deleted; the currency chosen converts the lines, and a
+// factor typed for the receipt reprices them from the products' last purchase prices; the
+// supplier button edits the supplier as a customer.
 
 #include "tests/shell/shelltesting.h"
 #include "tests/documents/editor/documentpagetesting.h"
@@ -27,6 +29,7 @@
 #include "stock/tstockdataform.h"
 #include "webshop/wsdataform.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -40,6 +43,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -451,7 +455,8 @@ TEST_F(GoodsReceiptPageTest, TheSummaryKeepsItsDecimalLimitAndPreviewsTheReceipt
     storedReceipt(7100, u"Nagyker Zrt."_s, book, 0, QVariant(), 100); // net 200
     storedReceipt(7200, u"Kisker Kft."_s, book, 0, QVariant(), 5);    // net 10
     auto *summary = control<QWidget>(page, u"TREEPaIncomingCertSum"_s);
-    control<QTabWidget>(page, u"PcIncomingCert"_s)->setCurrentWidget(summary);
+    control<QTabWidget>(page, u"PcIncomingCert"_s)->setCurrentIndex(1);
+    page.chooseQueryNode(TGoodsReceiptFrame::SummaryNode);
 
     // Net amounts from 12.5: the fraction is kept; a limit that is no number takes the
     // remembered one back.
@@ -639,7 +644,8 @@ TEST_F(GoodsReceiptPageTest, TheSummaryPicksAProductAndASupplierInTheSelectionWi
     db().execute(u"UPDATE BEBIZT SET CIKKAZO=? WHERE SZAMLAAZO=7200"_s, {bolt});
     auto *summary = page.findChild<TGoodsReceiptSummaryPanel *>(u"TREEPaIncomingCertSum"_s);
     ASSERT_NE(summary, nullptr);
-    control<QTabWidget>(page, u"PcIncomingCert"_s)->setCurrentWidget(summary);
+    control<QTabWidget>(page, u"PcIncomingCert"_s)->setCurrentIndex(1);
+    page.chooseQueryNode(TGoodsReceiptFrame::SummaryNode);
     int opened = 0;
 
     // The supplier box asks for the supplier: the summary holds its receipt only.
@@ -669,6 +675,106 @@ TEST_F(GoodsReceiptPageTest, TheSummaryPicksAProductAndASupplierInTheSelectionWi
     ASSERT_TRUE(summary->CreateSummary());
     ASSERT_EQ(summary->rows().recordCount(), 1);
     EXPECT_EQ(summary->rows().fieldByName(u"ID"_s).asInteger(), 7200);
+}
+
+TEST_F(GoodsReceiptPageTest, TheChosenCurrencyConvertsTheLinesAndATypedFactorRepricesFromCosts)
+{
+    db().execute(u"INSERT INTO CURRENCY (ID, TITLE, CODE, CVALUE, LEFTSYMBOL, RIGHTSYMBOL, "
+                 "ISDEFAULT, STATUS) VALUES (9801, 'Euró', 'EUR', 0.0025, '€', '', 0, 0)"_s);
+    LedgoraApplication &app = startedAsAdministrator();
+    TConfig &config = *app.MainForm()->config();
+    config.SetBebizAr(true);
+    config.SetValutaMegjegyzes(true);
+    config.SetRecalcValuesByOriginalPrice_AfterChangeFactor(true);
+    const int bolt = addProduct(app, u"Csavar M6"_s);
+    db().execute(u"UPDATE PRODUCT SET LASTINITIALCOST=2000 WHERE ID=?"_s, {bolt});
+    const QString forint =
+        db().scalar(u"SELECT TITLE FROM CURRENCY WHERE ISDEFAULT=1"_s).toString();
+    TGoodsReceiptFrame &page = receiptPage(app);
+    control<QPushButton>(page, u"BuNewIncomingCert"_s)->click();
+    typeLine(app, page, u"csav"_s, u"2"_s, u"4000"_s);
+    typeLine(app, page, u"Fuvar"_s, u"1"_s, u"1000"_s);
+    const auto price = [this](const QString &name) {
+        return db()
+            .scalar(u"SELECT EGYSEGAR FROM BEBIZT_TMP WHERE CIKKNEV=?"_s, {name})
+            .toDouble();
+    };
+    ASSERT_DOUBLE_EQ(price(u"Fuvar"_s), 1000);
+    auto *currency = control<QComboBox>(page, u"CbCurrencyList_NewIncomingCert"_s);
+    auto *factorButton = control<QPushButton>(page, u"BuChangeSzorzo"_s);
+
+    // The default currency's factor is not typed over.
+    control<QLineEdit>(page, u"DBSzorzo"_s)->setText(u"0.5"_s);
+    factorButton->click();
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT EUROSZORZO FROM BEBIZF_TMP"_s).toDouble(), 1);
+    EXPECT_DOUBLE_EQ(price(u"Fuvar"_s), 1000);
+
+    // Into euros and back: every line converted, the rate shown and kept in the note.
+    currency->setCurrentText(u"Euró"_s);
+    EXPECT_EQ(scalar(u"SELECT VALUTAID FROM BEBIZF_TMP"_s), 9801);
+    EXPECT_DOUBLE_EQ(price(u"Csavar M6"_s), 10);
+    EXPECT_DOUBLE_EQ(price(u"Fuvar"_s), 2.5);
+    EXPECT_EQ(control<QLineEdit>(page, u"Ebebiz_szorzo"_s)->text(), u"400"_s);
+    EXPECT_EQ(control<QLabel>(page, u"Lbebiz_Szorzo1"_s)->text(), u"1 Euró = x "_s + forint);
+    EXPECT_EQ(db().scalar(u"SELECT MEGJEGYZES FROM BEBIZF_TMP"_s).toString(),
+              u"1 Euró = 400 "_s + forint);
+    currency->setCurrentText(forint);
+    EXPECT_DOUBLE_EQ(price(u"Csavar M6"_s), 4000);
+    EXPECT_DOUBLE_EQ(price(u"Fuvar"_s), 1000);
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT EUROSZORZO FROM BEBIZF_TMP"_s).toDouble(), 1);
+
+    // A factor typed for this receipt: the product's line from its last purchase price, the
+    // free-text line as it was; the currency table keeps its factor.
+    currency->setCurrentText(u"Euró"_s);
+    control<QLineEdit>(page, u"DBSzorzo"_s)->setText(u"0.004"_s);
+    factorButton->click();
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT EUROSZORZO FROM BEBIZF_TMP"_s).toDouble(), 0.004);
+    EXPECT_DOUBLE_EQ(price(u"Csavar M6"_s), 8);
+    EXPECT_DOUBLE_EQ(price(u"Fuvar"_s), 2.5);
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT CVALUE FROM CURRENCY WHERE ID=9801"_s).toDouble(),
+                     0.0025);
+    EXPECT_EQ(control<QLineEdit>(page, u"Ebebiz_szorzo"_s)->text(), u"250"_s);
+    // A factor of 0 is refused with every line as it was.
+    control<QLineEdit>(page, u"DBSzorzo"_s)->setText(u"0"_s);
+    factorButton->click();
+    EXPECT_DOUBLE_EQ(db().scalar(u"SELECT EUROSZORZO FROM BEBIZF_TMP"_s).toDouble(), 0.004);
+    EXPECT_DOUBLE_EQ(price(u"Csavar M6"_s), 8);
+}
+
+TEST_F(GoodsReceiptPageTest, TheSupplierButtonMakesTheTypedSupplierACustomerAndEditsItAfter)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TGoodsReceiptFrame &page = receiptPage(app);
+    control<QPushButton>(page, u"BuNewIncomingCert"_s)->click();
+    typeSupplier(page);
+    const int customersBefore = scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s);
+    const auto answerEditor = [](QString &shownName, const QString &city) {
+        QTimer::singleShot(0, [&shownName, city] {
+            QWidget *editor = QApplication::activeModalWidget();
+            ASSERT_NE(editor, nullptr);
+            shownName = editor->findChild<QLineEdit *>(u"DBEvevo_nev"_s)->text();
+            if (!city.isEmpty()) {
+                auto *edit = editor->findChild<QLineEdit *>(u"DBEvevo_varos"_s);
+                edit->setText(city);
+                Q_EMIT edit->textEdited(city);
+            }
+            editor->findChild<QPushButton *>(u"BuOK"_s)->click();
+        });
+    };
+    QString shown;
+    answerEditor(shown, {});
+    control<QPushButton>(page, u"BuSelectVevo"_s)->click();
+    EXPECT_EQ(shown, u"Nagyker Zrt."_s);
+    ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s), customersBefore + 1);
+    const int supplier = scalar(u"SELECT MAX(ID) FROM CUSTOMER WHERE NAME='Nagyker Zrt.'"_s);
+    EXPECT_EQ(scalar(u"SELECT VEVOAZO FROM BEBIZF_TMP"_s), supplier);
+    // Again: the editor over that customer; its new city goes into the receipt.
+    answerEditor(shown, u"Debrecen"_s);
+    control<QPushButton>(page, u"BuSelectVevo"_s)->click();
+    EXPECT_EQ(shown, u"Nagyker Zrt."_s);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s), customersBefore + 1);
+    EXPECT_EQ(db().scalar(u"SELECT SZALLITOVAROS FROM BEBIZF_TMP"_s).toString(), u"Debrecen"_s);
+    EXPECT_EQ(control<QLineEdit>(page, u"DBESzallitoVaros"_s)->text(), u"Debrecen"_s);
 }
 
 } // namespace

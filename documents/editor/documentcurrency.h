@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class DataSet;
+class TConfig;
+class TDataForm;
+
+// The currency of a document draft, the same on every document page over the page's draft header
+// (VALUTAID, EUROSZORZO, LEFTSYMBOL, RIGHTSYMBOL, MEGJEGYZES) and its lines (EGYSEGAR in the
+// document's currency). The factor of a currency is the number of its units worth one unit of
+// the default currency; the rate shown is its inverse.
+namespace DocumentCurrency {
+
+// The header takes the currency of the title (any letter case) with that currency's factor and
+// symbols; with convertLines every line's unit price goes from the old factor (0 counts as 1) to
+// the new one, unrounded. A line being edited is posted first when complete, else dropped.
+// False, with nothing changed, for an unknown title or a currency whose factor is not above 0.
+bool switchTo(TDataForm &data, DataSet &header, DataSet &lines, const QString &title,
+              bool convertLines);
+
+// A factor typed for this document: refused when not above 0 or while the document is in the
+// default currency; else the header takes it (the currency table keeps its own) and, with a
+// price rule, every line with a product takes the rule's price for its product at the factor
+// (none: the line keeps its price). A line being edited is posted first when complete, else
+// dropped.
+enum class FactorResult { Applied, NotPositive, DefaultCurrency };
+using FactorPrice =
+    std::function<std::optional<double>(int productId, int defaultCurrencyId, double factor)>;
+FactorResult applyFactor(TDataForm &data, DataSet &header, DataSet &lines, double factor,
+                         const FactorPrice &price);
+
+// The exchange-rate line of the header's note for its currency (title) at factor, while
+// "ValutaMegjegyzes" is on: "1 EUR = 400 Ft" for a factor up to 1, "1 Ft = 2.5 XYZ" above;
+// the line of the same key is replaced, the default currency removes it.
+void setNote(TDataForm &data, TConfig &config, DataSet &header, const QString &title,
+             double factor);
+
+// "1 EUR = x Ft": the header's currency (the default one without an open header) against the
+// default currency.
+QString rateCaption(TDataForm &data, const DataSet &header);
+// The header's rate (1 / factor, up to four decimals); empty without an open header or factor.
+QString rateText(const DataSet &header);
+
+} // namespace DocumentCurrency

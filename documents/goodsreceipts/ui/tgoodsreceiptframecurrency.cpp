@@ -1,0 +1,48 @@
+// The goods-receipt editor's currency controls: the receipt's currency, its rate and factor.
+#include "documents/goodsreceipts/ui/tgoodsreceiptframe.h"
+
+#include "documents/editor/ui/currencycontrols.h"
+#include "documents/editor/ui/documentlistfilterbar.h"
+
+#include "data/datamodule/tdataform.h"
+#include "foundation/dataset/dataset.h"
+#include "stock/tstockdataform.h"
+
+#include <QBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+void TGoodsReceiptFrame::buildCurrency(QBoxLayout *row)
+{
+    CurrencyActions actions;
+    actions.chosen = [this](const QString &title) {
+        if (!m_loading && m_editor->draftOpen())
+            m_editor->changeCurrency(title);
+    };
+    actions.factorTyped = [this](double factor) { m_editor->applyFactor(factor); };
+    actions.refresh = [this](const QString &title) { m_editor->refreshExchangeRates(title); };
+    m_currency = std::make_unique<CurrencyControls>(makeCurrencyControls(
+        m_editArea, u"CbCurrencyList_NewIncomingCert"_s, u"Lbebiz_Szorzo1"_s,
+        u"Ebebiz_szorzo"_s, std::move(actions)));
+    for (QWidget *w : m_currency->widgets())
+        row->addWidget(w);
+}
+
+void TGoodsReceiptFrame::showCurrency()
+{
+    if (!m_currency)
+        return;
+    const DataSet &h = m_services.stock.BebizfT_TMP;
+    const bool open = m_editor->draftOpen();
+    m_currency->show(m_services.data.DataBase,
+                     open ? int(h.fieldByName(u"VALUTAID"_s).asInteger()) : 0,
+                     m_editor->rateCaption(), m_editor->rateText(),
+                     open ? h.fieldByName(u"EUROSZORZO"_s).asFloat() : 0);
+}
+
+void TGoodsReceiptFrame::fillCurrencies()
+{
+    if (m_currency)
+        m_currency->fillCurrencies(m_services.data.DataBase);
+    m_filterBar->fillCurrencies(m_services.data.DataBase);
+}
