@@ -206,6 +206,8 @@ TEST_F(EnglishScanTest, TheReportingMessagesSpeakTheChosenLanguage)
     for (const QString &text : shown)
         hungarian << hungarianTexts(text);
     EXPECT_EQ(hungarian, QStringList());
+}
+
 // The invoice page's own windows and buttons: the new-book window, the template window and the
 // list's export buttons.
 TEST_F(EnglishScanTest, TheInvoiceBookTemplateAndExportWindowsSpeakTheChosenLanguage)
