@@ -10,6 +10,7 @@
 
 #include "shell/cashvoucherhost.h"
 #include "shell/pages/cashvoucherwiring.h"
+#include "shell/pages/chequewiring.h"
 #include "shell/core/programidentity.h"
 #include "shell/core/systemeventlog.h"
 #include "shell/invoiceprintinghost.h"
@@ -233,6 +234,7 @@ TBaseFrame *makeInvoicePage(PageWiring &wiring)
     };
     services.queryActions = [&wiring, &vouchers](InvoiceQueryPageServices &query) {
         addCashInVoucherAction(query, wiring, vouchers);
+        addChequeActions(query, wiring);
     };
     if (app.ReportForm()) {
         services.receivablesEnvelopes = [&app](const QList<int> &customerIds) {

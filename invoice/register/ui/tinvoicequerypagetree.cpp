@@ -73,6 +73,7 @@ constexpr MenuItem ListMenuItems[] = {
     {nullptr, nullptr, nullptr, nullptr},
     // Actions of other windows, enabled by the parts that bring them.
     {u"MiPrintEnvelope", u"ListMenuEnvelopeCaption", u"Boríték / Etikett", nullptr},
+    {u"MiCheque", u"ChequeCaption", u"Csekk", nullptr},
     {u"MiDataExport", u"ListMenuDataExportCaption", u"Lista export csv-be", nullptr},
     {u"MiAccountingExport", u"ListMenuAccountingExportCaption", u"Feladás könyvelésbe", nullptr},
     {nullptr, nullptr, nullptr, nullptr},
@@ -120,6 +121,7 @@ void TInvoiceQueryPage::buildListMenu()
         });
     });
     m_listMenu->setToolTipsVisible(true);
+    addChequeItems();
     if (m_services.envelopes) {
         QAction *envelope = m_listMenu->findChild<QAction *>(u"MiPrintEnvelope"_s);
         envelope->setEnabled(true);

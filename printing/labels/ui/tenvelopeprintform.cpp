@@ -1,4 +1,5 @@
 #include "printing/labels/ui/tenvelopeprintform.h"
+#include "printing/labels/ui/labelprintrun.h"
 
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
@@ -440,17 +441,9 @@ bool TEnvelopePrintForm::runPrint(const QStringList &problems, const QString &pr
         m_dialogs.Information(problems.join(u'\r'), false, itWarning);
         return false;
     }
-    try {
+    return runLabelPrint(m_dialogs, m_form.environment(), [&] {
         printDocumentRun(printer, [&] { return QList<PreparedReport>{build()}; });
-        return true;
-    } catch (const PrinterNotAvailable &e) {
-        m_dialogs.Information(text(u"PrinterNotAvailableWarning"_s, u"Printer is not available!"_s) +
-                                  u'\r' + e.printerName(),
-                              false, itWarning);
-    } catch (const ReportError &e) {
-        m_dialogs.Information(QString::fromUtf8(e.what()), false, itError);
-    }
-    return false;
+    });
 }
 
 TEnvelopePrintForm::Run TEnvelopePrintForm::envelopeRun() const
