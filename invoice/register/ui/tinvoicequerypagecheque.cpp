@@ -29,9 +29,9 @@ void TInvoiceQueryPage::addChequeItems()
         return;
     auto *menu = new QMenu(m_listMenu);
     menu->setObjectName(u"PmCheque"_s);
-    QAction *print = menu->addAction(text(u"ChequePrintCaption"_s, u"Csekknyomtatás"_s));
+    QAction *print = menu->addAction(text(u"ChequePrintCaption"_s, u"Cheque print"_s));
     print->setObjectName(u"MiPrintCheque"_s);
-    QAction *setUp = menu->addAction(text(u"ChequeTemplateCaption"_s, u"Csekksablon"_s));
+    QAction *setUp = menu->addAction(text(u"ChequeTemplateCaption"_s, u"Cheque template"_s));
     setUp->setObjectName(u"MiChequeTemplate"_s);
     connect(print, &QAction::triggered, this,
             [this] { runGuarded(this, [this] { MiPrintChequeClick(); }); });

@@ -30,7 +30,7 @@ void TEnvelopePrintForm::addEnvelopeSizeRows(QFormLayout *form, QWidget *tab)
 {
     ui.BuEnvelopeSize = new QPushButton(u"..."_s, tab);
     ui.BuEnvelopeSize->setObjectName(u"BuEnvelopeSize"_s);
-    ui.BuEnvelopeSize->setToolTip(u"Boríték méretek"_s);
+    ui.BuEnvelopeSize->setToolTip(text(u"EnvelopeSizesHint"_s, u"Envelope sizes"_s));
     ui.LaEnvelopeSize = new QLabel(envelopeSizeCaption(m_paperSize), tab);
     ui.LaEnvelopeSize->setObjectName(u"LaEnvelopeSize"_s);
     ui.PmEnvelopeSize = new QMenu(tab);
