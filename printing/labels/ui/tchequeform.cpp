@@ -21,12 +21,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 const QString InvoiceMarker = u"#szla#"_s;
+constexpr int TemplateTextLength = 255;
 } // namespace
 
 TChequeForm::TChequeForm(TReportForm &form, DialogService &dialogs, QWidget *parent)
@@ -149,10 +151,20 @@ void TChequeForm::buildUi()
     switchTo(ui.ChbNeedDue, u"NEEDDUE"_s);
     switchTo(ui.ChbNeedInformation, u"NEEDINFORMATION"_s);
     switchTo(ui.ChbNeedBankData, u"NEEDBANKDATA"_s);
-    connect(ui.MeDue, &QPlainTextEdit::textChanged, this,
-            [this] { writeTemplate(u"DUE"_s, ui.MeDue->toPlainText()); });
-    connect(ui.MeInformation, &QPlainTextEdit::textChanged, this,
-            [this] { writeTemplate(u"INFORMATION"_s, ui.MeInformation->toPlainText()); });
+    // The two texts keep to their columns' 255 characters.
+    const auto boundText = [this](QPlainTextEdit *edit, const QString &field) {
+        connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, field] {
+            const QString typed = edit->toPlainText();
+            if (typed.size() > TemplateTextLength) {
+                edit->setPlainText(typed.left(TemplateTextLength));
+                edit->moveCursor(QTextCursor::End);
+                return;
+            }
+            writeTemplate(field, typed);
+        });
+    };
+    boundText(ui.MeDue, u"DUE"_s);
+    boundText(ui.MeInformation, u"INFORMATION"_s);
     connect(ui.EdBankAccountNumber, &QLineEdit::textChanged, this,
             [this](const QString &t) { writeTemplate(u"BANKACCOUNTNUMBER"_s, t); });
     connect(ui.EdBankName, &QLineEdit::textChanged, this,

@@ -86,6 +86,9 @@ TEST_F(ChequeWindowTest, TheTemplateIsWrittenAsTypedAndStoredWhenTheWindowCloses
         cursor.setPosition(7);
         window.ui.MeDue->setTextCursor(cursor);
         window.ui.BuDueInvoiceNumber->click();
+        // The notice keeps to its column.
+        window.ui.MeInformation->setPlainText(QString(300, u'x'));
+        EXPECT_EQ(window.ui.MeInformation->toPlainText().size(), 255);
         window.ui.ChbNeedBankData->setChecked(true);
         window.ui.EdBankAccountNumber->setText(u"11111111-22222222"_s);
         window.ui.SpeTopCorrection->setValue(5);
@@ -100,6 +103,7 @@ TEST_F(ChequeWindowTest, TheTemplateIsWrittenAsTypedAndStoredWhenTheWindowCloses
     EXPECT_EQ(stored(u"NEEDBANKDATA"_s).toInt(), 1);
     EXPECT_EQ(stored(u"BANKACCOUNTNUMBER"_s).toString(), u"11111111-22222222"_s);
     EXPECT_EQ(stored(u"TOPCORRECTION"_s).toInt(), 5);
+    EXPECT_EQ(stored(u"INFORMATION"_s).toString(), QString(255, u'x'));
 
     // The next window starts from what was stored.
     TChequeForm again(*m_report, m_dialogs);
