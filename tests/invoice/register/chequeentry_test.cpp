@@ -2,12 +2,12 @@
 // items reach the cheque window, whose preview shows the current invoice's cheque, and the
 // direct print stops at the printer test when no printer is installed.
 
+#include "tests/invoice/register/querypagetesting.h"
 #include "tests/shell/shelltesting.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
 #include "foundation/ui/uienvironment.h"
-#include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "printing/engine/ui/tprintpreviewform.h"
 #include "printing/labels/ui/tchequeform.h"
@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -50,17 +49,6 @@ protected:
         db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, "
                      u"EGYSEGAR, AFA) VALUES (107, 7, 0, 'Termék', 1, 1000, 27)"_s);
     }
-
-    TInvoiceQueryPage &openQueries(LedgoraApplication &app)
-    {
-        auto *frame = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
-        app.MainForm()->show();
-        app.MainForm()->tabSheetHandler(true, u"MTsInvoice"_s, true);
-        auto *tabs = frame->findChild<QTabWidget *>(u"PcInvoice"_s);
-        tabs->setCurrentWidget(frame->findChild<QWidget *>(u"MTsInvoiceQuery"_s));
-        QApplication::processEvents();
-        return *frame->QueryPage();
-    }
 };
 
 } // namespace
@@ -70,7 +58,7 @@ TEST_F(ChequeEntryTest, TheListMenusChequeItemsReachTheChequeWindowAndItsPreview
     // No printer installed.
     uiEnvironment().printerNames = [] { return QStringList(); };
     LedgoraApplication &app = startedAsAdministrator();
-    TInvoiceQueryPage &page = openQueries(app);
+    TInvoiceQueryPage &page = openInvoiceQueries(app);
     page.BuRefreshInvoiceListClick();
     ASSERT_TRUE(app.DataForm()->SzlalistQ.locate(u"ID"_s, 7));
     page.InvoiceListPopup();
