@@ -1,12 +1,13 @@
 // The invoice list's postal cheque in the real main window, offscreen: the list menu's cheque
-// items reach the cheque window, whose preview shows the current invoice's cheque, and the
-// direct print stops at the printer test when no printer is installed.
+// items reach the cheque window, whose preview shows the current invoice's cheque; the direct
+// print stops at the printer test when no printer is installed, and asks first when one is.
 
 #include "tests/invoice/register/querypagetesting.h"
 #include "tests/shell/shelltesting.h"
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/db/connection.h"
+#include "foundation/settings/tconfig.h"
 #include "foundation/ui/uienvironment.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "printing/engine/ui/tprintpreviewform.h"
@@ -48,6 +49,11 @@ protected:
         db().execute(u"INSERT INTO CUSTOMER (ID, NAME) VALUES (9007, 'Csekkes Kft.')"_s);
         db().execute(u"INSERT INTO SZLAKIT (ID, SZAMLAAZO, CIKKAZO, CIKKNEV, MENNYISEG, "
                      u"EGYSEGAR, AFA) VALUES (107, 7, 0, 'Termék', 1, 1000, 27)"_s);
+    }
+    void TearDown() override
+    {
+        uiEnvironment().printerNames = {}; // the system's printers again
+        ShellTest::TearDown();
     }
 };
 
@@ -107,5 +113,45 @@ TEST_F(ChequeEntryTest, TheListMenusChequeItemsReachTheChequeWindowAndItsPreview
     ASSERT_EQ(m_dialogs.shown.size(), 1);
     EXPECT_EQ(m_dialogs.shown[0].type, itWarning);
     page.ReleaseDataModule();
-    uiEnvironment().printerNames = {};
+}
+
+// With a printer: the cheque question with the cheque printer comes first; a no prints nothing,
+// a yes sends the cheque to the printer chosen in it (which cannot take it here: told by name).
+TEST_F(ChequeEntryTest, TheDirectPrintAsksWithTheChequePrinterFirst)
+{
+    uiEnvironment().printerNames = [] { return QStringList{u"Csekk nyomtató"_s}; };
+    LedgoraApplication &app = startedAsAdministrator();
+    TInvoiceQueryPage &page = openInvoiceQueries(app);
+    page.BuRefreshInvoiceListClick();
+    ASSERT_TRUE(app.DataForm()->SzlalistQ.locate(u"ID"_s, 7));
+    page.InvoiceListPopup();
+    QAction *print = page.InvoiceListMenu()->findChild<QAction *>(u"MiPrintCheque"_s);
+    ASSERT_NE(print, nullptr);
+    m_dialogs.shown.clear();
+    QString asked;
+    QTimer::singleShot(0, [&asked] {
+        if (QWidget *window = QApplication::activeModalWidget()) {
+            asked = window->objectName();
+            window->findChild<QPushButton *>(u"BuNo"_s)->click();
+        }
+    });
+    print->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(asked, u"TemplateConfirmationForm"_s);
+    EXPECT_TRUE(m_dialogs.shown.isEmpty());
+    EXPECT_EQ(app.MainForm()->config()->GetChequePrinter(), u"Csekk nyomtató"_s);
+
+    asked.clear();
+    QTimer::singleShot(0, [&asked] {
+        if (QWidget *window = QApplication::activeModalWidget()) {
+            asked = window->objectName();
+            window->findChild<QPushButton *>(u"BuYes"_s)->click();
+        }
+    });
+    print->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(asked, u"TemplateConfirmationForm"_s);
+    ASSERT_EQ(m_dialogs.shown.size(), 1);
+    EXPECT_TRUE(m_dialogs.shown[0].text.contains(u"Csekk nyomtató"_s));
+    page.ReleaseDataModule();
 }
