@@ -11,6 +11,7 @@
 #include "printing/invoice/reportenvironment.h"
 #include "printing/invoice/treportform.h"
 
+#include <QImageReader>
 #include <QPageSize>
 
 #include <memory>
@@ -80,6 +81,8 @@ TEnvelopeTemplate EnvelopePrint::LoadEnvelopeTemplate(int templateId) const
     layout.RecipientInBorder = rowInt(row, u"RECIPIENTINBORDER"_s) == 1;
     layout.LongEdgeFeed = number(u"ORIENTATION"_s, 1) == 0;
     layout.Quantity = qMax(1, number(u"QUANTITY"_s, 1));
+    layout.SenderLogo = rowInt(row, u"SENDERLOGO"_s) == 1;
+    layout.SenderLogoPath = rowText(row, u"SENDERLOGOPATH"_s);
     return layout;
 }
 
@@ -155,7 +158,20 @@ PreparedReport EnvelopePrint::build(const TEnvelopeData &d, const TEnvelopeTempl
                    QRectF(layout.SenderLeft, layout.SenderTop, layout.SenderWidth,
                           sender.size() * layout.FontSizeSender * 0.5),
                    sender.join(u'\r'), layout.FontName, layout.FontSizeSender, false);
-    page.objects.append(senderText);
+    if (!layout.SenderLogo)
+        page.objects.append(senderText);
+    else if (const QSize picture = QImageReader(layout.SenderLogoPath).size();
+             !layout.SenderLogoPath.isEmpty() && picture.isValid()) {
+        // The picture in its own size (screen pixels at 96 dpi), not stretched.
+        ReportObject logo;
+        logo.name = u"PicSender"_s;
+        logo.kind = ObjectKind::Picture;
+        logo.text = layout.SenderLogoPath;
+        logo.expressions = false;
+        logo.rect = QRectF(layout.SenderLeft, layout.SenderTop, picture.width() / 3.7796,
+                           picture.height() / 3.7796);
+        page.objects.append(logo);
+    }
     const bool contact = layout.ContactPerson && !d.ContactName.isEmpty() &&
                          !layout.RecipientInBorder;
     QList<std::pair<QString, QString>> recipient{

@@ -26,6 +26,10 @@ struct TEnvelopeTemplate
     bool RecipientInBorder = false;
     bool LongEdgeFeed = true; // ORIENTATION index 0: portrait, width and height exchanged
     int Quantity = 1;
+    // The picture file printed at the sender's place instead of the sender text; with the
+    // switch on and no readable file the sender's place stays empty.
+    bool SenderLogo = false;
+    QString SenderLogoPath;
 };
 
 // The envelope of one customer, as the invoice close prints it: the last used envelope

@@ -118,7 +118,9 @@ int AddressTemplates::saveEnvelope(int currentId, const QString &name,
                  {u"FONTSIZE_RECIPIENT"_s, l.FontSizeRecipient},
                  {u"QUANTITY"_s, l.Quantity},
                  {u"PRINTINVOICEADDRESS"_s, flag(l.PrintInvoiceAddress)},
-                 {u"PRINTCOUNTRY"_s, flag(l.PrintCountry)}},
+                 {u"PRINTCOUNTRY"_s, flag(l.PrintCountry)},
+                 {u"SENDERLOGO"_s, flag(l.SenderLogo)},
+                 {u"SENDERLOGOPATH"_s, l.SenderLogoPath}},
                 ask);
 }
 

@@ -11,6 +11,7 @@
 #include "shell/cashvoucherhost.h"
 #include "shell/pages/cashvoucherwiring.h"
 #include "shell/pages/invoicedeliverywiring.h"
+#include "shell/pages/chequewiring.h"
 #include "shell/core/programidentity.h"
 #include "shell/core/systemeventlog.h"
 #include "shell/invoiceprintinghost.h"
@@ -235,6 +236,7 @@ TBaseFrame *makeInvoicePage(PageWiring &wiring)
     services.queryActions = [&wiring, &vouchers, &main](InvoiceQueryPageServices &query) {
         addCashInVoucherAction(query, wiring, vouchers);
         addInvoiceToDeliveryAction(query, main);
+        addChequeActions(query, wiring);
     };
     if (app.ReportForm()) {
         services.receivablesEnvelopes = [&app](const QList<int> &customerIds) {

@@ -85,6 +85,9 @@ struct InvoiceQueryPageServices
     // The envelope and address-label window for these customers; unset: the list menu's
     // envelope item says it comes later.
     std::function<void(const QList<int> &customerIds)> envelopes = {};
+    // The postal cheque of an invoice: printed after the question, or with setUp the cheque
+    // window with its template; unset: the list menu's cheque item says it comes later.
+    std::function<void(int invoiceId, bool setUp)> cheque = {};
 };
 
 // The "Queries" tab of the invoice page: the query tree on the left, and on the right the panel
@@ -173,6 +176,9 @@ public:
     // The list menu's envelope item: the customers of the marked invoices when the marks are at
     // the current row (the marks are cleared then), else the current invoice's customer.
     void MiPrintEnvelopeClick();
+    // The list menu's cheque items: the current invoice's cheque printed, or the cheque window.
+    void MiPrintChequeClick();
+    void MiChequeTemplateClick();
 
     // Set by a build: how long it took (ms), for the slow-list hint and the tests.
     qint64 lastBuildMs() const { return m_lastBuildMs; }
@@ -200,6 +206,8 @@ private:
     void buildFigurePanels();
     // tinvoicequerypagetree.cpp: the tree's width, the list's popup menu and optional columns.
     void buildListMenu();
+    // tinvoicequerypagecheque.cpp: the cheque item's submenu.
+    void addChequeItems();
 
     // tinvoicequerypagefilters.cpp: the filter panel and its handlers.
     QFrame *buildFilterPanel(QWidget *parent);

@@ -77,6 +77,7 @@ constexpr MenuItem ListMenuItems[] = {
     // Actions of other windows, enabled by the parts that bring them; the export items follow
     // the buttons those parts put beside the list (the accounting one carries its menu).
     {u"MiPrintEnvelope", u"ListMenuEnvelopeCaption", u"Boríték / Etikett", nullptr},
+    {u"MiCheque", u"ChequeCaption", u"Csekk", nullptr},
     {u"MiDataExport", u"ListMenuDataExportCaption", u"Lista export csv-be", u"BuInvoiceListExport"},
     {u"MiAccountingExport", u"ListMenuAccountingExportCaption", u"Feladás könyvelésbe",
      u"BuAccountingExport"},
@@ -125,6 +126,7 @@ void TInvoiceQueryPage::buildListMenu()
         });
     });
     m_listMenu->setToolTipsVisible(true);
+    addChequeItems();
     if (m_services.envelopes) {
         QAction *envelope = m_listMenu->findChild<QAction *>(u"MiPrintEnvelope"_s);
         envelope->setEnabled(true);

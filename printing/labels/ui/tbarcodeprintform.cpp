@@ -1,4 +1,5 @@
 #include "printing/labels/ui/tbarcodeprintform.h"
+#include "printing/labels/ui/labelprintrun.h"
 
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
@@ -374,19 +375,11 @@ bool TBarcodePrintForm::printLabels()
     BarcodeLabels::Rows rows;
     if (!runChecks(rows))
         return false;
-    try {
+    return runLabelPrint(m_dialogs, m_form.environment(), [&] {
         BarcodeLabels(m_form).print(rows.labels, layout(),
                                     m_form.environment().config().GetEgysegar_In_Brutto(),
                                     ui.CobPrinter->currentText());
-        return true;
-    } catch (const PrinterNotAvailable &e) {
-        m_dialogs.Information(text(u"PrinterNotAvailableWarning"_s, u"Printer is not available!"_s) +
-                                  u'\r' + e.printerName(),
-                              false, itWarning);
-    } catch (const ReportError &e) {
-        m_dialogs.Information(QString::fromUtf8(e.what()), false, itError);
-    }
-    return false;
+    });
 }
 
 bool TBarcodePrintForm::previewLabels()

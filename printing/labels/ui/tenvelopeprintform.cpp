@@ -1,4 +1,5 @@
 #include "printing/labels/ui/tenvelopeprintform.h"
+#include "printing/labels/ui/labelprintrun.h"
 
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
@@ -6,12 +7,15 @@
 #include "printing/engine/printers.h"
 #include "printing/invoice/reportenvironment.h"
 #include "printing/invoice/treportform.h"
+#include "printing/labels/envelopesizes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QSpinBox>
@@ -122,6 +126,7 @@ QWidget *TEnvelopePrintForm::buildEnvelopeTab()
     ui.BuDeleteEnvelope->setObjectName(u"BuDeleteEnvelope"_s);
     form->addRow(text(u"EnvelopeTemplateCaption"_s, u"Templates"_s),
                  templateRow(ui.CobEnvelopeTemplates, ui.BuSaveEnvelope, ui.BuDeleteEnvelope));
+    addEnvelopeSizeRows(form, tab);
     ui.SpeSenderLeft_Envelope = spin(u"SpeSenderLeft_Envelope"_s, 0, 1);
     ui.SpeSenderTop_Envelope = spin(u"SpeSenderTop_Envelope"_s, 0, 1);
     ui.SpeSenderWidth_Envelope = spin(u"SpeSenderWidth_Envelope"_s, 1, 50);
@@ -165,6 +170,7 @@ QWidget *TEnvelopePrintForm::buildEnvelopeTab()
     form->addRow(text(u"FontSizeTypeCaption"_s, u"Font size"_s), ui.SpeFontSize_Envelope_Sender);
     form->addRow(QString(), ui.SpeFontSize_Envelope_Recipient);
     form->addRow(QString(), ui.CobOrientation_Envelope);
+    addSenderPictureRows(form, tab);
     for (QCheckBox *box : {ui.ChbContactPerson, ui.ChbRecipientInBorder_Envelope,
                            ui.ChbPrintInvoiceAddress_Envelope, ui.ChbPrintCountry_Envelope})
         form->addRow(QString(), box);
@@ -180,6 +186,7 @@ QWidget *TEnvelopePrintForm::buildEnvelopeTab()
             [this] { deleteTemplate(AddressTemplates::Kind::Envelope); });
     connect(ui.CobPrinterEnvelope, &QComboBox::currentTextChanged, this, [this](const QString &p) {
         m_form.environment().config().SetEnvelopePrinter(p);
+        envelopePrinterChanged();
     });
     connect(ui.BuPrintEnvelope, &QPushButton::clicked, this, [this] { printEnvelopes(); });
     connect(ui.BuPreviewEnvelope, &QPushButton::clicked, this, [this] { previewEnvelopes(); });
@@ -300,6 +307,9 @@ void TEnvelopePrintForm::loadEnvelope(int id)
     const TEnvelopeTemplate t = EnvelopePrint(m_form).LoadEnvelopeTemplate(id);
     m_envelopeId = id;
     m_paperSize = t.PaperSize;
+    ui.LaEnvelopeSize->setText(envelopeSizeCaption(m_paperSize));
+    ui.ChbSenderLogo->setChecked(t.SenderLogo);
+    ui.EdLogoPath->setText(t.SenderLogoPath);
     m_fontName = t.FontName;
     ui.SpeSenderLeft_Envelope->setValue(t.SenderLeft);
     ui.SpeSenderTop_Envelope->setValue(t.SenderTop);
@@ -364,6 +374,8 @@ TEnvelopeTemplate TEnvelopePrintForm::envelopeLayout() const
     t.PrintInvoiceAddress = ui.ChbPrintInvoiceAddress_Envelope->isChecked();
     t.PrintCountry = ui.ChbPrintCountry_Envelope->isChecked();
     t.Quantity = ui.SpeEnvelopeCounter->value();
+    t.SenderLogo = ui.ChbSenderLogo->isChecked();
+    t.SenderLogoPath = ui.EdLogoPath->text();
     return t;
 }
 
@@ -440,17 +452,9 @@ bool TEnvelopePrintForm::runPrint(const QStringList &problems, const QString &pr
         m_dialogs.Information(problems.join(u'\r'), false, itWarning);
         return false;
     }
-    try {
+    return runLabelPrint(m_dialogs, m_form.environment(), [&] {
         printDocumentRun(printer, [&] { return QList<PreparedReport>{build()}; });
-        return true;
-    } catch (const PrinterNotAvailable &e) {
-        m_dialogs.Information(text(u"PrinterNotAvailableWarning"_s, u"Printer is not available!"_s) +
-                                  u'\r' + e.printerName(),
-                              false, itWarning);
-    } catch (const ReportError &e) {
-        m_dialogs.Information(QString::fromUtf8(e.what()), false, itError);
-    }
-    return false;
+    });
 }
 
 TEnvelopePrintForm::Run TEnvelopePrintForm::envelopeRun() const
@@ -526,5 +530,6 @@ void ShowEnvelopePrint(TReportForm &form, DialogService &dialogs, AddressSource 
     TEnvelopePrintForm window(form, dialogs, source, customerIds, parent);
     window.setPreview(preview);
     window.showLabels(labels);
+    window.UpdateEnvelopeSizeMenu();
     window.exec();
 }

@@ -5,10 +5,15 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class DialogService;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QMenu;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
@@ -40,6 +45,19 @@ public:
     bool previewEnvelopes();
     bool previewEtiquettes();
 
+    // The paper codes a printer offers (false when it cannot be asked); the printer driver's
+    // list unless a stand-in is set.
+    using PaperList = std::function<bool(QList<quint16> &papers, const QString &printer)>;
+    void setPaperList(PaperList papers) { m_papers = std::move(papers); }
+    // The size menu shows the always offered sizes and those the envelope printer offers; a
+    // printer that cannot be asked is told and the menu left as it is.
+    void UpdateEnvelopeSizeMenu();
+    // Whether the envelope printer takes the chosen envelope size; a printer that cannot be
+    // asked is told and answers false.
+    bool envelopeSizeSupported();
+    void chooseEnvelopeSize(int code);
+    int envelopePaperSize() const { return m_paperSize; }
+
 private:
     void buildUi();
     QWidget *buildEnvelopeTab();
@@ -59,6 +77,14 @@ private:
         std::function<PreparedReport()> build;
     };
     Run envelopeRun() const;
+    // tenvelopesizemenu.cpp: the size button and menu, the printer's paper check and the
+    // sender picture rows of the envelope tab.
+    void addEnvelopeSizeRows(QFormLayout *form, QWidget *tab);
+    void addSenderPictureRows(QFormLayout *form, QWidget *tab);
+    std::optional<QList<quint16>> envelopePapers();
+    void showSizes(const QList<quint16> &papers);
+    void envelopePrinterChanged();
+    void warnAtSizeButton(const QString &key, const QString &fallback);
     Run etiquetteRun() const;
     QString text(const QString &key, const QString &fallback) const;
     QSpinBox *spin(const QString &name, int minimum, int value);
@@ -71,6 +97,7 @@ private:
     AddressTemplates m_templates;
     AskName m_askName;
     LabelPreview m_preview;
+    PaperList m_papers;
     int m_envelopeId = 0;
     int m_etiquetteId = 0;
     int m_paperSize = 27;
@@ -93,6 +120,12 @@ public:
                  *SpeFontSize_Envelope_Sender = nullptr, *SpeFontSize_Envelope_Recipient = nullptr,
                  *SpeEnvelopeCounter = nullptr;
         QComboBox *CobOrientation_Envelope = nullptr;
+        QPushButton *BuEnvelopeSize = nullptr;
+        QLabel *LaEnvelopeSize = nullptr;
+        QMenu *PmEnvelopeSize = nullptr;
+        QCheckBox *ChbSenderLogo = nullptr;
+        QLineEdit *EdLogoPath = nullptr;
+        QPushButton *BuLogoPath = nullptr;
         QCheckBox *ChbContactPerson = nullptr, *ChbRecipientInBorder_Envelope = nullptr,
                   *ChbPrintInvoiceAddress_Envelope = nullptr, *ChbPrintCountry_Envelope = nullptr;
         QSpinBox *SpePageWidth_Etiquette = nullptr, *SpePageHeight_Etiqutte = nullptr,

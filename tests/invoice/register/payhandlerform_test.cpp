@@ -1,6 +1,7 @@
 // Settling invoices from the invoice page's list and receivables in the real main window,
 // offscreen, on a new installation's database, with the built-in administrator logged in.
 
+#include "tests/invoice/register/querypagetesting.h"
 #include "tests/shell/shelltesting.h"
 
 #include "data/datamodule/tdataform.h"
@@ -81,16 +82,7 @@ protected:
         panel->CreateCreditList();
         return *panel;
     }
-    TInvoiceQueryPage &openQueries(LedgoraApplication &app)
-    {
-        auto *frame = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
-        app.MainForm()->show();
-        app.MainForm()->tabSheetHandler(true, u"MTsInvoice"_s, true);
-        auto *tabs = frame->findChild<QTabWidget *>(u"PcInvoice"_s);
-        tabs->setCurrentWidget(frame->findChild<QWidget *>(u"MTsInvoiceQuery"_s));
-        QApplication::processEvents();
-        return *frame->QueryPage();
-    }
+    TInvoiceQueryPage &openQueries(LedgoraApplication &app) { return openInvoiceQueries(app); }
     template <typename T>
     static T *control(QWidget &parent, const QString &name)
     {

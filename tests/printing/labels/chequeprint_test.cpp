@@ -83,6 +83,12 @@ TEST_F(ChequePrintTest, TheAmountInStarsAndInWords)
         {0, 27, u"*NULLA*"_s},
         {1250, 41, u"*EGYEZERKETTŐSZÁZÖTVEN*"_s},
         {1250, 27, u"*EGYEZERKETTŐSZÁZÖTVEN*"_s},
+        // Words of exactly the width stay on one line; one letter more breaks before the word
+        // that crosses the width.
+        {1139, 27, u"*EGYEZEREGYSZÁZHARMINCKILENC*"_s},
+        {1189, 27, u"*EGYEZEREGYSZÁZNYOLCVAN-\rKILENC*"_s},
+        {19999, 41, u"*TIZENKILENCEZER-KILENCSZÁZKILENCVENKILENC*"_s},
+        {29999, 41, u"*HUSZONKILENCEZER-KILENCSZÁZKILENCVEN-\rKILENC*"_s},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ChequePrint::amountWords(c.value, c.width), c.words) << c.value;

@@ -1,16 +1,30 @@
 // The envelope and address label window, offscreen: a template saved under another one's name
-// asks first, the printer chosen is the one printed on, and a run that cannot print is told.
+// asks first, the printer chosen is the one printed on, and a run that cannot print is told;
+// the envelope sizes and the sender picture.
 
 #include "tests/printing/invoice/invoicetesting.h"
 
 #include "foundation/settings/tconfig.h"
+#include "printing/engine/reportoutput.h"
+#include "printing/labels/envelopesizes.h"
 #include "printing/labels/ui/tenvelopeprintform.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolTip>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <gtest/gtest.h>
 
@@ -121,4 +135,159 @@ TEST_F(EnvelopeWindowTest, ThePreviewShowsTheRunAfterTheSameChecks)
     bare.ui.BuPreviewEnvelope->click();
     EXPECT_EQ(previews, 2);
     EXPECT_EQ(m_dialogs.shown.size(), told + 1);
+}
+
+// The envelope window's sizes and sender picture: the size menu follows the envelope printer's
+// papers (a stand-in for the printer driver, as no printer is installed here), a size the
+// printer does not take is told, a printer that cannot be asked is told; the sender picture
+// stands for the sender text, is kept with the template and is in the PDF read back.
+
+namespace {
+// The envelope sizes and the sender picture: a DL template chosen last, on the envelope printer
+// the stand-in driver knows.
+class EnvelopeSizesTest : public EnvelopeWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        EnvelopeWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        insertRow(u"ENVELOPETEMPLATES"_s, {{u"ID"_s, 7001},
+                                           {u"TEMPLATENAME"_s, u"AAA DL"_s},
+                                           {u"PAPERSIZE"_s, 27},
+                                           {u"SENDERLEFT"_s, 10},
+                                           {u"SENDERTOP"_s, 10},
+                                           {u"SENDERWIDTH"_s, 80},
+                                           {u"RECIPIENTLEFT"_s, 110},
+                                           {u"RECIPIENTTOP"_s, 60},
+                                           {u"RECIPIENTWIDTH"_s, 90},
+                                           {u"ORIENTATION"_s, 1}});
+        config().SetLastEnvelopeTemplateId(7001);
+        config().SetEnvelopePrinter(u"Boríték"_s);
+    }
+    // The stand-in driver: the papers each printer offers; "Néma" cannot be asked.
+    static bool papers(QList<quint16> &codes, const QString &printer)
+    {
+        if (printer == u"Boríték"_s)
+            codes = {9, 27, 28};
+        else if (printer == u"Csak A4"_s)
+            codes = {9};
+        else
+            return false;
+        return true;
+    }
+    static bool shown(const TEnvelopePrintForm &window, const QString &entry)
+    {
+        const QAction *action = window.ui.PmEnvelopeSize->findChild<QAction *>(entry);
+        return action && action->isVisible();
+    }
+};
+
+// The number of pictures on each page of a PDF file.
+QList<int> pdfImagesPerPage(const QString &file)
+{
+    QPDF pdf;
+    pdf.processFile(file.toLocal8Bit().constData());
+    QList<int> counts;
+    for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages())
+        counts.append(int(page.getImages().size()));
+    return counts;
+}
+} // namespace
+
+TEST_F(EnvelopeSizesTest, TheSizeMenuFollowsThePrintersPapersAndAMissingSizeIsTold)
+{
+    EXPECT_EQ(envelopeSizeCaption(5), u"(???)"_s);
+    TEnvelopePrintForm window(*m_report, m_dialogs, AddressSource::OneCustomer, {41});
+    window.setPaperList(papers);
+    window.UpdateEnvelopeSizeMenu();
+    EXPECT_EQ(window.envelopePaperSize(), 27);
+    EXPECT_EQ(window.ui.LaEnvelopeSize->text(), u"DL  (110 x 220 mm)"_s);
+    EXPECT_TRUE(shown(window, u"MI_C5"_s));
+    EXPECT_FALSE(shown(window, u"MI_C6"_s));
+    EXPECT_TRUE(shown(window, u"MI_Monarch"_s)); // always offered
+    EXPECT_TRUE(window.envelopeSizeSupported());
+    EXPECT_TRUE(m_dialogs.shown.isEmpty());
+
+    // A printer without DL paper: the size menu shrinks and the size is told at the button.
+    window.ui.CobPrinterEnvelope->setEditable(true);
+    window.ui.CobPrinterEnvelope->setCurrentText(u"Csak A4"_s);
+    EXPECT_EQ(config().GetEnvelopePrinter(), u"Csak A4"_s);
+    EXPECT_FALSE(shown(window, u"MI_C5"_s));
+    EXPECT_TRUE(shown(window, u"MI_DL"_s));
+    EXPECT_FALSE(window.envelopeSizeSupported());
+    EXPECT_EQ(QToolTip::text(), m_environment->text(u"UnsupportedEnvelopeSizeWarning"_s));
+
+    // A size it takes: chosen, shown beside the button, the reminder given.
+    window.ui.PmEnvelopeSize->findChild<QAction *>(u"MI_A4"_s)->trigger();
+    EXPECT_EQ(window.envelopePaperSize(), 9);
+    EXPECT_EQ(window.ui.LaEnvelopeSize->text(), u"A4 (210 x 297 mm)"_s);
+    EXPECT_EQ(QToolTip::text(), m_environment->text(u"EnvelopeTemplateSelectInformation"_s));
+    EXPECT_TRUE(window.envelopeSizeSupported());
+    EXPECT_EQ(window.envelopeLayout().PaperSize, 9);
+
+    // A printer that cannot be asked: told as an error, the menu left as it was.
+    window.ui.CobPrinterEnvelope->setCurrentText(u"Néma"_s);
+    ASSERT_EQ(m_dialogs.shown.size(), 1);
+    EXPECT_EQ(m_dialogs.shown[0].type, itError);
+    EXPECT_EQ(m_dialogs.shown[0].text, m_environment->text(u"GetPrinterError"_s));
+    EXPECT_TRUE(shown(window, u"MI_DL"_s));
+    EXPECT_FALSE(shown(window, u"MI_C5"_s));
+}
+
+TEST_F(EnvelopeSizesTest, TheSenderPictureStandsForTheSenderTextAndIsKeptWithTheTemplate)
+{
+    QTemporaryDir dir;
+    const QString logo = dir.filePath(u"logo.png"_s);
+    QImage picture(186, 71, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    ASSERT_TRUE(picture.save(logo));
+
+    TEnvelopePrintForm window(*m_report, m_dialogs, AddressSource::OneCustomer, {41});
+    EXPECT_FALSE(window.ui.EdLogoPath->isEnabled());
+    window.ui.ChbSenderLogo->setChecked(true);
+    ASSERT_TRUE(window.ui.EdLogoPath->isEnabled());
+    window.ui.EdLogoPath->setText(logo);
+    const TEnvelopeData address = EnvelopePrint(*m_report).GetEnvelopeDataByCustomer(41, false);
+    const auto pageOf = [&](const TEnvelopeTemplate &layout) {
+        return AddressPrint::envelopes({address}, layout).pages.value(0);
+    };
+    const PreparedPage withPicture = pageOf(window.envelopeLayout());
+    EXPECT_EQ(withPicture.find(u"RiSender"_s), nullptr);
+    const ReportObject *pic = withPicture.find(u"PicSender"_s);
+    ASSERT_NE(pic, nullptr);
+    // In its own size, not stretched: 186 x 71 screen pixels at the sender's place.
+    EXPECT_NEAR(pic->rect.width(), 186 / 3.7796, 0.01);
+    EXPECT_NEAR(pic->rect.height(), 71 / 3.7796, 0.01);
+    EXPECT_EQ(pic->rect.topLeft(), QPointF(10, 10));
+
+    // A file that is not there: the sender's place stays empty.
+    TEnvelopeTemplate missing = window.envelopeLayout();
+    missing.SenderLogoPath = dir.filePath(u"nincs.png"_s);
+    const PreparedPage empty = pageOf(missing);
+    EXPECT_EQ(empty.find(u"PicSender"_s), nullptr);
+    EXPECT_EQ(empty.find(u"RiSender"_s), nullptr);
+
+    // The picture goes into the PDF; the text does not.
+    const QString file = dir.filePath(u"boritek.pdf"_s);
+    PreparedReport report = AddressPrint::envelopes({address}, window.envelopeLayout());
+    writeReportPdf(report, file, report.name, u"Ledgora"_s);
+    EXPECT_EQ(pdfImagesPerPage(file), QList<int>{1});
+
+    // Kept with the template and loaded again.
+    window.setAskName([](const QString &, const QString &proposed) { return proposed; });
+    window.ui.BuSaveEnvelope->click();
+    EXPECT_EQ(db().scalar(u"SELECT SENDERLOGO FROM ENVELOPETEMPLATES WHERE ID=7001"_s).toInt(), 1);
+    EXPECT_EQ(
+        db().scalar(u"SELECT SENDERLOGOPATH FROM ENVELOPETEMPLATES WHERE ID=7001"_s).toString(),
+        logo);
+    TEnvelopePrintForm again(*m_report, m_dialogs, AddressSource::OneCustomer, {41});
+    EXPECT_TRUE(again.ui.ChbSenderLogo->isChecked());
+    EXPECT_EQ(again.ui.EdLogoPath->text(), logo);
+
+    // Switched off: the path is emptied and the sender text is back.
+    again.ui.ChbSenderLogo->setChecked(false);
+    EXPECT_TRUE(again.ui.EdLogoPath->text().isEmpty());
+    EXPECT_NE(pageOf(again.envelopeLayout()).find(u"RiSender"_s), nullptr);
 }
