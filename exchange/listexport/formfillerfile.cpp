@@ -108,7 +108,7 @@ QList<Invoice> invoices(TDataForm &data, const QDate &from, const QDate &to)
         "AND ((SZLAKIF.QUILMOSTATUS + SZLAKIF.QUILMOINNERSTATUS = 0) OR "
         "(SZLAKIF.QUILMOSTATUS IS NULL AND SZLAKIF.QUILMOINNERSTATUS IS NULL)) "
         "AND (SZLAKIF.FIZMOD IN (SELECT FIZMOD FROM FIZMOD WHERE INSPECIE=1)) "
-        "ORDER BY ROGZTIME"_s,
+        "ORDER BY ROGZTIME, SZLAKIF.ID"_s,
         {QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(23, 59, 59))});
     QList<Invoice> list;
     const auto text = [&row](const QString &name) {
