@@ -23,7 +23,7 @@
 #include "exchange/listexport/taxauditxml.h"
 #include "data/datamodule/invoicesums.h"
 #include "data/lists/listdatasets.h"
-#include "data/lists/listneighbours.h"
+#include "tests/exchange/listexport/fixturelistneighbours.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/displayformat.h"
 #include "foundation/shared/datetimevalue.h"
@@ -394,31 +394,6 @@ void ab4Direct(Connection &db, TConfig &config, const QString &customersPath,
     writeWhole(itemsPath, CodePage::toWin1250(items));
 }
 
-// Two decimals, dates as the program shows them: what the invoice list's own columns ask.
-class ListExportBenchNeighbours : public ListNeighbours
-{
-public:
-    TRoundDataStorage rounding() const
-    {
-        TRoundDataStorage data;
-        data.TotalData = {u"#,##0.00"_s, 2};
-        return data;
-    }
-    TRoundDataStorage BaseRoundData() const override { return rounding(); }
-    TRoundDataStorage InvoiceRoundData() const override { return rounding(); }
-    TRoundDataStorage DeliveryRoundData() const override { return rounding(); }
-    TRoundDataStorage QuotationRoundData() const override { return rounding(); }
-    TRoundDataStorage IncomingCertRoundData() const override { return rounding(); }
-    TRoundDataStorage ChestInRoundData() const override { return rounding(); }
-    TRoundDataStorage ChestOutRoundData() const override { return rounding(); }
-    NumberFormat ProgramNumberFormat() const override { return {u","_s, {}}; }
-    QString ShortDateText(const QDate &date) const override
-    {
-        return date.toString(u"yyyy.MM.dd."_s);
-    }
-    int GetSentImperativeCount(int, int) const override { return 0; }
-};
-
 // The invoice list with the columns the program's list datasets add (number, kind, pay state).
 class ListExportBench : public TenThousandInvoicesBench
 {
@@ -435,7 +410,7 @@ protected:
         m_lists.reset();
         TenThousandInvoicesBench::TearDown();
     }
-    ListExportBenchNeighbours m_neighbours;
+    FixtureListNeighbours m_neighbours;
     std::unique_ptr<ListDataSets> m_lists;
 };
 
