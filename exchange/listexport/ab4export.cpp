@@ -1,6 +1,7 @@
 #include "exchange/listexport/ab4export.h"
 
 #include "data/datamodule/tdataform.h"
+#include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/formats/tcsvparser.h"
 #include "foundation/settings/tconfig.h"
@@ -106,15 +107,19 @@ ExportResult Ab4Export::writeItems(TDataForm &data, TConfig &config,
                                                groups.toDouble(3), groups.toDouble(4),
                                                groups.toString(5)});
     groups.close();
+    // The row's fields found once, by name.
+    QHash<QString, Field *> fields;
+    for (const QString &column : columns)
+        fields.insert(column, &rows.fieldByName(column));
+    const auto set = [&fields](const QString &field, const QString &value) {
+        fields.value(field)->setValue(value);
+    };
     Cursor invoice = data.DataBase.openCursor(invoicesSql(filter, currencyFirst));
     while (invoice.next()) {
         for (const Group &group : groupsOf.value(int(invoice.toInt(0)))) {
             rows.append();
-            for (const QString &column : columns)
-                rows.fieldByName(column).setValue(QString());
-            const auto set = [&](const QString &field, const QString &value) {
-                rows.fieldByName(field).setValue(value);
-            };
+            for (Field *field : std::as_const(fields))
+                field->setValue(QString());
             set(u"BTIP"_s, u"3"_s);
             set(u"KDATE"_s, shortDate(invoice.value(8)));
             set(u"SDATE"_s, shortDate(invoice.value(8)));
