@@ -186,11 +186,7 @@ void kontirDirect(Connection &db, DataSet &list, bool bank, const QString &path)
         if (!firstRate.contains(int(rates.toInt(0))))
             firstRate.insert(int(rates.toInt(0)), rates.toDouble(1));
     rates.close();
-    QHash<int, QString> codes;
-    Cursor currencies = db.openCursor(u"SELECT ID, CODE FROM CURRENCY"_s);
-    while (currencies.next())
-        codes.insert(int(currencies.toInt(0)), currencies.toString(1).trimmed());
-    currencies.close();
+    const QHash<int, QString> codes = currencyCodesDirect(db);
     QHash<int, QString> vouchers;
     Cursor paid = db.openCursor(
         u"SELECT INVOICEID, VOUCHERDATA FROM INSTALMENT_INVOICE ORDER BY INVOICEID, PAYDATE"_s);

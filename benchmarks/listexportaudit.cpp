@@ -19,6 +19,16 @@
 
 using namespace Qt::StringLiterals;
 
+QHash<int, QString> currencyCodesDirect(Connection &db)
+{
+    QHash<int, QString> codes;
+    Cursor currencies = db.openCursor(u"SELECT ID, CODE FROM CURRENCY"_s);
+    while (currencies.next())
+        codes.insert(int(currencies.toInt(0)), currencies.toString(1).trimmed());
+    currencies.close();
+    return codes;
+}
+
 // The form-filler file of a period: the cash invoices never reported online, a page per day of
 // at most rowsPerPage rows, the SHA-1 of the text in its head. The invoices, their line sums,
 // the currency codes and the books' rounding read with one query each.
@@ -46,11 +56,7 @@ QByteArray formFillerDirect(TDataForm &data, const FormFillerFile::Declarant &wh
     while (fee.next())
         fees.insert(int(fee.toInt(0)), {fee.toDouble(1), fee.toDouble(2)});
     fee.close();
-    QHash<int, QString> codes;
-    Cursor currencies = db.openCursor(u"SELECT ID, CODE FROM CURRENCY"_s);
-    while (currencies.next())
-        codes.insert(int(currencies.toInt(0)), currencies.toString(1).trimmed());
-    currencies.close();
+    const QHash<int, QString> codes = currencyCodesDirect(db);
     QHash<int, quint8> totalRound; // by invoice book
     const NumberFormat point{u"."_s, QString()};
 
@@ -244,11 +250,7 @@ QByteArray taxAuditDirect(Connection &db, const QDate &from, const QDate &to, co
         groups[int(group.toInt(0))].append(
             {group.toDouble(1), group.toDouble(2), group.toDouble(3), group.toDouble(4)});
     group.close();
-    QHash<int, QString> codes;
-    Cursor currencies = db.openCursor(u"SELECT ID, CODE FROM CURRENCY"_s);
-    while (currencies.next())
-        codes.insert(int(currencies.toInt(0)), currencies.toString(1).trimmed());
-    currencies.close();
+    const QHash<int, QString> codes = currencyCodesDirect(db);
 
     Cursor invoice = db.openCursor(
         u"SELECT ID, ROGZDAT, TELJDAT, ELOTAG, SORSZAM, UTOTAG, VALUTAID, EUROSZORZO, "

@@ -4,9 +4,14 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QHash>
+#include <QString>
 
 class Connection;
 class TDataForm;
+
+// The currencies' codes by id, trimmed.
+QHash<int, QString> currencyCodesDirect(Connection &db);
 
 // The form-filler file of a period as FormFillerFile::build writes it.
 QByteArray formFillerDirect(TDataForm &data, const FormFillerFile::Declarant &who,
