@@ -183,13 +183,14 @@ protected:
             EXPECT_GT(a.size(), 0) << file.toStdString();
             const QByteArray b = readAll(out(u"d/"_s + file));
             EXPECT_TRUE(a == b) << file.toStdString();
-            if (a != b) { // the first line that differs, to find the cause
+            if (a != b) { // the first lines that differ, to find the cause
                 const QList<QByteArray> x = a.split('\n'), y = b.split('\n');
-                for (qsizetype i = 0; i < std::min(x.size(), y.size()); ++i)
+                int shown = 0;
+                for (qsizetype i = 0; i < std::min(x.size(), y.size()) && shown < 3; ++i)
                     if (x[i] != y[i]) {
                         std::printf("line %lld\n  export: %s\n  direct: %s\n", qint64(i + 1),
                                     x[i].constData(), y[i].constData());
-                        break;
+                        ++shown;
                     }
             }
         }

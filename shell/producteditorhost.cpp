@@ -1,10 +1,14 @@
 #include "shell/producteditorhost.h"
 
+#include "data/datamodule/tdataform.h"
 #include "data/users/users.h"
+#include "foundation/shared/dialogservice.h"
+#include "foundation/translation/tkorvprovider.h"
 #include "foundation/settings/tconfig.h"
 #include "shell/ledgoraapplication.h"
 #include "shell/tmainform.h"
 #include "stock/tstockdataform.h"
+#include "stock/wsstocktaking.h"
 
 using namespace Qt::StringLiterals;
 
@@ -73,4 +77,14 @@ void MainFormProductHost::inventoryLineTaken()
 {
     if (TStockDataForm *stock = m_application.StockDataForm())
         stock->NewLeltarTeletByUser = false;
+}
+
+bool MainFormProductHost::productsChangeable()
+{
+    TDataForm *data = m_application.DataForm();
+    if (!webshopEnabled() || !data || WebshopStockTaking(*data, {}).openDocument() == 0)
+        return true;
+    m_application.Dialogs().Information(
+        m_mainForm.Provider()->GetValue(u"WSInventoryUnderEditWarning"_s), false, itWarning);
+    return false;
 }

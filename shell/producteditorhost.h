@@ -20,6 +20,8 @@ public:
     // The inventory page's line waiting in edit while the editor was opened from it.
     DataSet *editedInventoryLine() override;
     void inventoryLineTaken() override;
+    // Refused (with the warning) while a webshop stock-taking is open and the webshop is on.
+    bool productsChangeable() override;
 
     ProductEditorSettings settings() const;
 

@@ -187,8 +187,9 @@ void TMainForm::StartFunctionsByHotkey(int id)
     case Hotkeys::Stock:
         open(u"MTsStockList"_s);
         return;
-    case Hotkeys::StockMovement:
+    case Hotkeys::StockMovement: // the movement list's product choice opens at once
         open(u"MTsStockMovement"_s);
+        clickEnabled(PageOf(u"MTsStock"_s), u"BuSelectProduct"_s);
         return;
     case Hotkeys::Settings:
         open(u"MTsSettings"_s);

@@ -165,8 +165,9 @@ QString TDataForm::GetVoucherDataForInvoice(int InvoiceID)
 QString TDataForm::GetNewestPayVoucherDataByInvoiceID(int InvoiceID)
 {
     return DataBase
-        .scalar(u"SELECT VOUCHERDATA, PAYDATE FROM INSTALMENT_INVOICE WHERE INVOICEID=%1 ORDER BY "
-                "PAYDATE DESC;"_s.arg(SqlLiteral::integer(InvoiceID)))
+        .scalar(u"SELECT VOUCHERDATA, PAYDATE FROM INSTALMENT_INVOICE WHERE INVOICEID=? ORDER BY "
+                "PAYDATE DESC;"_s,
+                {InvoiceID})
         .toString();
 }
 

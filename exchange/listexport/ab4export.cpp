@@ -1,10 +1,13 @@
 #include "exchange/listexport/ab4export.h"
 
 #include "data/datamodule/tdataform.h"
+#include "foundation/dataset/dataset.h"
 #include "foundation/db/connection.h"
 #include "foundation/formats/tcsvparser.h"
 #include "foundation/settings/tconfig.h"
 #include "invoice/register/invoicelistquery.h"
+
+#include <QHash>
 
 using namespace Qt::StringLiterals;
 
@@ -85,36 +88,54 @@ ExportResult Ab4Export::writeItems(TDataForm &data, TConfig &config,
     DataSet rows;
     table(rows, columns, {});
     const auto amount = [&numbers](double value) { return generalFloatText(value, numbers); };
+    // The line groups of every chosen invoice at once, by invoice in the groups' order.
+    struct Group
+    {
+        double rate = 0, net = 0, vat = 0, gross = 0;
+        QString note;
+    };
+    QHash<int, QList<Group>> groupsOf;
+    Cursor groups = data.DataBase.openCursor(
+        u"SELECT K.SZAMLAAZO, K.AFA, SUM(K.MENNYISEG*K.EGYSEGAR), "
+        "SUM(K.MENNYISEG*K.EGYSEGAR*K.AFA/100), SUM(K.MENNYISEG*K.EGYSEGAR*(K.AFA/100+1)), "
+        "K.MEGJEGYZES FROM SZLAKIT K JOIN (SELECT ID FROM SZLAKIF "_s +
+        InvoiceListQuery::listWhere(filter) +
+        u") F ON F.ID=K.SZAMLAAZO GROUP BY K.SZAMLAAZO, K.CIKKAZO, K.AFA, K.SZJ, K.MEGJEGYZES "
+        "ORDER BY K.SZAMLAAZO, K.CIKKAZO, K.AFA, K.SZJ, K.MEGJEGYZES"_s);
+    while (groups.next())
+        groupsOf[int(groups.toInt(0))].append({groups.toDouble(1), groups.toDouble(2),
+                                               groups.toDouble(3), groups.toDouble(4),
+                                               groups.toString(5)});
+    groups.close();
+    // The row's fields found once, by name.
+    QHash<QString, Field *> fields;
+    for (const QString &column : columns)
+        fields.insert(column, &rows.fieldByName(column));
+    const auto set = [&fields](const QString &field, const QString &value) {
+        fields.value(field)->setValue(value);
+    };
     Cursor invoice = data.DataBase.openCursor(invoicesSql(filter, currencyFirst));
     while (invoice.next()) {
-        Cursor groups = data.DataBase.openCursor(
-            u"SELECT AFA, SUM(MENNYISEG*EGYSEGAR), SUM(MENNYISEG*EGYSEGAR*AFA/100), "
-            "SUM(MENNYISEG*EGYSEGAR*(AFA/100+1)), MEGJEGYZES FROM SZLAKIT WHERE SZAMLAAZO=? "
-            "GROUP BY CIKKAZO, AFA, SZJ, MEGJEGYZES"_s,
-            {invoice.toInt(0)});
-        while (groups.next()) {
+        for (const Group &group : groupsOf.value(int(invoice.toInt(0)))) {
             rows.append();
-            for (const QString &column : columns)
-                rows.fieldByName(column).setValue(QString());
-            const auto set = [&](const QString &field, const QString &value) {
-                rows.fieldByName(field).setValue(value);
-            };
+            for (Field *field : std::as_const(fields))
+                field->setValue(QString());
             set(u"BTIP"_s, u"3"_s);
             set(u"KDATE"_s, shortDate(invoice.value(8)));
             set(u"SDATE"_s, shortDate(invoice.value(8)));
             set(u"TDATE"_s, shortDate(invoice.value(9)));
             set(u"EDATE"_s, shortDate(invoice.value(10)));
-            set(u"ADOALAP"_s, amount(groups.toDouble(1)));
-            set(u"ADO"_s, amount(groups.toDouble(2)));
-            set(u"AFAKLCS"_s, amount(groups.toDouble(0)));
+            set(u"ADOALAP"_s, amount(group.net));
+            set(u"ADO"_s, amount(group.vat));
+            set(u"AFAKLCS"_s, amount(group.rate));
             set(u"AFAMOD"_s, u"4671"_s);
             set(u"SZKAT"_s, u"VEVO"_s);
             set(u"UGYFEL"_s, QString::number(invoice.toInt(7)));
             set(u"DNEM"_s, invoice.toString(11) + invoice.toString(12));
             set(u"DARF"_s, amount(invoice.toDouble(13)));
             set(u"DEGYS"_s, u"1"_s);
-            set(u"DOSSZEG"_s, amount(groups.toDouble(3)));
-            set(u"MEGJEGY"_s, groups.toString(4));
+            set(u"DOSSZEG"_s, amount(group.gross));
+            set(u"MEGJEGY"_s, group.note);
             rows.post();
         }
     }

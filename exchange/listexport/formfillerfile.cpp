@@ -11,6 +11,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QHash>
 #include <QXmlStreamWriter>
 
 using namespace Qt::StringLiterals;
@@ -63,14 +64,19 @@ struct Invoice
 
 // The gross of one invoice as the form wants it: whole forints for a forint invoice, two
 // decimals for any other currency (also when its VAT is 0).
-QString grossText(TDataForm &data, const Cursor &row, const QString &currency)
+// totalRound: the decimals of the totals by invoice book, filled as books are met.
+QString grossText(TDataForm &data, const Cursor &row, const QString &currency,
+                  QHash<int, quint8> &totalRound)
 {
     const auto col = [&row](const QString &name) { return row.value(row.indexOf(name)); };
-    TRoundingMethodData method;
-    data.GetRoundingMethodDataByID(
-        data.GetRoundingMethodIDByBookID(col(u"INVOICEBOOKID"_s).toInt(), ctInvoice), method);
-    const auto round = [&method](double value) {
-        return KvRoundToCurrency(Currency::fromValue(value), quint8(method.TotalRound));
+    const int book = col(u"INVOICEBOOKID"_s).toInt();
+    if (!totalRound.contains(book)) {
+        TRoundingMethodData method;
+        data.GetRoundingMethodDataByID(data.GetRoundingMethodIDByBookID(book, ctInvoice), method);
+        totalRound.insert(book, quint8(method.TotalRound));
+    }
+    const auto round = [digits = totalRound.value(book)](double value) {
+        return KvRoundToCurrency(Currency::fromValue(value), digits);
     };
     double vat = round(col(u"SUMTAX"_s).toDouble());
     double net = round(col(u"SUMNETTO"_s).toDouble());
@@ -108,9 +114,11 @@ QList<Invoice> invoices(TDataForm &data, const QDate &from, const QDate &to)
         "AND ((SZLAKIF.QUILMOSTATUS + SZLAKIF.QUILMOINNERSTATUS = 0) OR "
         "(SZLAKIF.QUILMOSTATUS IS NULL AND SZLAKIF.QUILMOINNERSTATUS IS NULL)) "
         "AND (SZLAKIF.FIZMOD IN (SELECT FIZMOD FROM FIZMOD WHERE INSPECIE=1)) "
-        "ORDER BY ROGZTIME"_s,
+        "ORDER BY ROGZTIME, SZLAKIF.ID"_s,
         {QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(23, 59, 59))});
     QList<Invoice> list;
+    QHash<int, quint8> totalRound;
+    QHash<int, QString> codes; // by currency id
     const auto text = [&row](const QString &name) {
         return row.toString(row.indexOf(name));
     };
@@ -132,14 +140,16 @@ QList<Invoice> invoices(TDataForm &data, const QDate &from, const QDate &to)
                            text(u"CUSTOMER_DISTRICT"_s), text(u"CUSTOMER_BUILDING"_s),
                            text(u"CUSTOMER_STAIRWAYNR"_s), text(u"CUSTOMER_FLOOR"_s),
                            text(u"CUSTOMER_DOORNR"_s), true);
-        invoice.currency = data.DataBase
-                               .scalar(u"SELECT CODE FROM CURRENCY WHERE ID=?"_s,
-                                       {row.toInt(row.indexOf(u"VALUTAID"_s))})
-                               .toString()
-                               .trimmed();
+        const int currencyId = int(row.toInt(row.indexOf(u"VALUTAID"_s)));
+        if (!codes.contains(currencyId))
+            codes.insert(currencyId,
+                         data.DataBase.scalar(u"SELECT CODE FROM CURRENCY WHERE ID=?"_s, {currencyId})
+                             .toString()
+                             .trimmed());
+        invoice.currency = codes.value(currencyId);
         if (invoice.currency.isEmpty())
             invoice.currency = u"HUF"_s;
-        invoice.gross = grossText(data, row, invoice.currency);
+        invoice.gross = grossText(data, row, invoice.currency, totalRound);
         list.append(invoice);
     }
     return list;

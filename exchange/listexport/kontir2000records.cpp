@@ -2,6 +2,7 @@
 
 #include "data/datamodule/invoicesums.h"
 #include "data/datamodule/tdataform.h"
+#include "foundation/db/connection.h"
 #include "foundation/numbers/numberformat.h"
 #include "foundation/text/codepage.h"
 
@@ -23,17 +24,21 @@ QString day(const QDate &date)
     return date.isValid() ? date.toString(u"yyyyMMdd"_s) : QString();
 }
 
-QString currencyCode(TDataForm &data, int currencyId)
-{
-    return data.DataBase.scalar(u"SELECT CODE FROM CURRENCY WHERE ID=?"_s, {currencyId})
-        .toString()
-        .trimmed();
-}
-
 } // namespace
 
+QHash<int, QString> Kontir2000Records::currencyCodes(TDataForm &data)
+{
+    QHash<int, QString> codes;
+    Cursor currencies = data.DataBase.openCursor(u"SELECT ID, CODE FROM CURRENCY"_s);
+    while (currencies.next())
+        codes.insert(int(currencies.toInt(0)),
+                     currencies.isNull(1) ? QString() : currencies.toString(1).trimmed());
+    return codes;
+}
+
 bool Kontir2000Records::record(TDataForm &data, const DataSet &list, Kind kind,
-                               const Options &options, QByteArray &out, ExportResult &failure)
+                               const Options &options, const QHash<int, QString> &currencyCodes,
+                               QByteArray &out, ExportResult &failure)
 {
     using namespace ExportFile;
     const int invoiceId = integer(list, u"ID"_s);
@@ -102,7 +107,7 @@ bool Kontir2000Records::record(TDataForm &data, const DataSet &list, Kind kind,
                field(number, 14) + field({}, 25) + field(text(list, u"VEVONEV"_s), 25) +
                field(gross, 14) + field({}, 5 + 14 + 14) + field({}, 18);
     }
-    line += field(currencyCode(data, integer(list, u"VALUTAID"_s)), 3) + field({}, 24);
+    line += field(currencyCodes.value(integer(list, u"VALUTAID"_s)), 3) + field({}, 24);
     out = CodePage::toWin1250(line);
     return true;
 }
@@ -112,11 +117,12 @@ ExportResult Kontir2000Records::write(TDataForm &data, DataSet &list, Kind kind,
 {
     QByteArray bytes;
     ExportResult result;
+    const QHash<int, QString> codes = currencyCodes(data);
     {
         ExportFile::ListWalk walk(list);
         for (list.first(); !list.eof(); list.next()) {
             QByteArray line;
-            if (!record(data, list, kind, options, line, result))
+            if (!record(data, list, kind, options, codes, line, result))
                 return result;
             bytes += line + "\r\n";
             ++result.rows;

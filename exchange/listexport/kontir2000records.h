@@ -3,6 +3,8 @@
 #include "exchange/exportfiles/exportfile.h"
 #include "foundation/numbers/numberformat.h"
 
+#include <QHash>
+
 class DataSet;
 class TDataForm;
 
@@ -23,10 +25,13 @@ struct Options
 
 constexpr int RecordLength = 229;
 
+// The codes of the currencies by id, trimmed (read once for an export).
+QHash<int, QString> currencyCodes(TDataForm &data);
+
 // The record of the list's current row. False with the reason when a value does not fit its
 // field where cutting it would post to another account or another amount.
 bool record(TDataForm &data, const DataSet &list, Kind kind, const Options &options,
-            QByteArray &out, ExportResult &failure);
+            const QHash<int, QString> &currencyCodes, QByteArray &out, ExportResult &failure);
 
 // Writes the records of every row of the list; the list ends on the row it was on. A failure
 // writes no file.

@@ -361,7 +361,7 @@ bool TaxAuditXml::build(TDataForm &data, const Filter &filter, const QDate &toda
         sql += u" AND (SORSZAM BETWEEN ? AND ?)"_s;
         params.append({from, to});
     }
-    sql += u" ORDER BY ROGZTIME"_s;
+    sql += u" ORDER BY ROGZTIME, SZLAKIF.ID"_s;
 
     // The invoices are read before the head is written, so that the head's counts and ranges
     // are values, not placeholders replaced in the finished text.

@@ -32,6 +32,9 @@ public:
     virtual DataSet *editedInventoryLine() { return nullptr; }
     // The stock module's flag that the user added a new inventory line is cleared.
     virtual void inventoryLineTaken() {}
+    // False, after telling the user, while the products may not change from outside the
+    // editor (a webshop stock-taking is open with the webshop functions on).
+    virtual bool productsChangeable() { return true; }
 };
 
 // The questions and messages of the editor's close, answered by the window (or a test).

@@ -15,6 +15,7 @@
 #include "foundation/ui/balloonwidget.h"
 #include "foundation/ui/uienvironment.h"
 #include "stock/tstockdataform.h"
+#include "stock/ui/tstockframe.h"
 
 #include <QApplication>
 #include <QDir>
@@ -258,4 +259,34 @@ TEST_F(HotkeyTest, TheGoodsReceiptKeysStartAVoucherThenANewLine)
     EXPECT_EQ(stock.BebizfT_TMP.recordCount(), 1);
     EXPECT_EQ(stock.BebiztT_TMP.state(), DataSetState::Insert);
     stock.BebiztT_TMP.cancel();
+}
+
+// The stock-movement key shows the movement tab and opens its product choice at once; the chosen
+// product's movements are listed.
+TEST_F(HotkeyTest, TheStockMovementKeyOpensTheProductChoice)
+{
+    TMainForm &mainForm = *startedAsAdministrator().MainForm();
+    Hotkeys::store(*mainForm.Config, 9, Hotkeys::StockMovement);
+    mainForm.tabSheetHandler(true, u"MTsStock"_s, true);
+    QApplication::processEvents();
+    auto *stock = qobject_cast<TStockFrame *>(mainForm.StockFrame);
+    ASSERT_NE(stock, nullptr);
+    int asked = 0;
+    stock->setProductChooser([&asked](const QString &) {
+        ++asked;
+        return std::optional<ChosenStockProduct>(ChosenStockProduct{0, 0, u"Csavar"_s});
+    });
+    mainForm.tabSheetHandler(true, u"MTsInvoice"_s, true);
+    QApplication::processEvents();
+    ASSERT_EQ(asked, 0);
+
+    mainForm.HotkeyTimerTimer();
+    press(mainForm, Qt::Key_F9);
+    EXPECT_EQ(mainForm.PcMain->currentWidget()->objectName(), u"MTsStock"_s);
+    EXPECT_EQ(stock->ui.PcStock->currentWidget(), stock->ui.MTsStockMovement);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(stock->ui.E_Termeknev_Keszletmozgas->text(), u"Csavar"_s);
+
+    press(mainForm, Qt::Key_F9); // within the guard: nothing more
+    EXPECT_EQ(asked, 1);
 }

@@ -37,11 +37,13 @@ void TProductListFrame::ExportProductsCsv()
 void TProductListFrame::ImportProductsCsv()
 {
     TConfig *config = m_links.config ? m_links.config() : nullptr;
+    if (!config || !m_host.productsChangeable())
+        return;
     const QString file = chooseCsvImportFile ? chooseCsvImportFile()
                                              : QFileDialog::getOpenFileName(
                                                    this, QString(), QString(),
                                                    u"CSV file (*.csv)"_s);
-    if (!config || file.isEmpty())
+    if (file.isEmpty())
         return;
     const StagedRead read = ProductCsv::readFile(*config, file);
     if (!read.ok) {

@@ -13,6 +13,8 @@
 #include "exchange/masterdatacsv/ui/tproductcategoryexportform.h"
 #include "masterdata/products/ui/tproductlistframe.h"
 #include "shell/tmainform.h"
+#include "stock/wsstocktaking.h"
+#include "foundation/translation/tkorvprovider.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -286,4 +288,56 @@ TEST_F(ProductCsvPageTest, TheExportWindowWritesTheTickedColumnsWithItsSeparator
     file.close();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readLine().startsWith("ID,PRODUCTTYPE,SZJ,NAME"));
+}
+
+// While a webshop stock-taking is open (webshop functions on) the product import refuses with a
+// warning before any file is chosen; without the webshop, or once the stock-taking is gone, the
+// import goes on to its file and preview.
+TEST_F(ProductCsvPageTest, AnOpenWebshopStockTakingRefusesTheProductImport)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    auto *frame = qobject_cast<TProductListFrame *>(mainForm.PageOf(u"MTsProducts"_s));
+    ASSERT_NE(frame, nullptr);
+    addProduct(u"Csavar"_s, 100);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"termekek.csv"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("NAME;TAX;QU;LISTPRICE\r\nAnya;27;db;20\r\n");
+    file.close();
+    int chosen = 0;
+    frame->chooseCsvImportFile = [&chosen, path] {
+        ++chosen;
+        return path;
+    };
+    const QString warning = u"A webáruház leltár szerkesztés alatt van"_s;
+    mainForm.Provider()->SetValue(u"WSInventoryUnderEditWarning"_s, warning);
+    WebshopStockTaking taking(*app.DataForm(), {});
+    taking.newDocument();
+    ASSERT_NE(taking.openDocument(), 0);
+
+    const struct
+    {
+        bool webshop, open, refused;
+    } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+    for (const auto &row : cases) {
+        if (!row.open && taking.openDocument() != 0)
+            taking.cancel();
+        app.WebshopEnabled = row.webshop;
+        const int before = chosen;
+        const qsizetype messages = m_dialogs.shown.size();
+        if (!row.refused)
+            onPreview([](TMasterDataImportViewForm &preview) { preview.BuClose->click(); });
+        frame->findChild<QAction *>(u"MiCsvImport"_s)->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(chosen - before, row.refused ? 0 : 1) << row.webshop << row.open;
+        const bool warned = m_dialogs.shown.size() > messages &&
+                            m_dialogs.shown.last().text == warning &&
+                            m_dialogs.shown.last().type == int(itWarning);
+        EXPECT_EQ(warned, row.refused) << row.webshop << row.open;
+    }
+    EXPECT_EQ(app.DataForm()->DataBase.scalar(
+                  u"SELECT COUNT(*) FROM PRODUCTDESCRIPTION WHERE NAME='Anya'"_s).toInt(),
+              0);
 }
