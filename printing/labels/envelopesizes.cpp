@@ -50,7 +50,7 @@ QString envelopeSizeCaption(int code)
     for (const EnvelopeSize &size : envelopeSizes())
         if (size.code == code)
             return size.caption;
-    return u"(???)"_s;
+    return u"(?\?\?)"_s;
 }
 
 bool paperSizeSupported(int code, const QList<quint16> &codes)

@@ -6,6 +6,7 @@
 #include "shell/tmainform.h"
 
 #include "foundation/settings/tconfig.h"
+#include "foundation/shared/dialogservice.h"
 #include "invoice/editor/ui/tconfirmationforms.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
 #include "printing/invoice/treportform.h"
