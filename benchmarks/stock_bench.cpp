@@ -122,7 +122,8 @@ void StockBench::stockListFirstRows()
     for (const int order : {1, 4}) {
         StockListOptions options;
         options.order = order;
-        const QString sql = stockListStatement(options, data().productViewName());
+        const QString sql = stockListStatement(options, data().productViewName(),
+                                               data().productsByNameSource());
         BenchPairs::Pair pair;
         for (int run = 0; run < s_runs; ++run) {
             pair.program.push_back(BenchPairs::timed([&] {
