@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -79,13 +81,14 @@ TEST_F(DeliveryListBench, FirstRowsOfOneHundredThousandNotes)
         const DocumentListStatement statement =
             documentListStatement(deliveryNoteListKind(), filter);
         BenchPairs::Pair pair;
-        int rows = 0;
+        int rows = 0, read = 0;
         for (int run = 0; run < s_runs; ++run) {
             pair.program.push_back(BenchPairs::timed([&] {
                 DataSet list;
                 list.setProvider(std::make_shared<QueryProvider>(db(), QString()));
                 openDocumentList(list, statement, 0);
-                rows = list.recordCount() > 0 ? 1 : 0;
+                rows = list.isEmpty() ? 0 : 1; // a count would read every row
+                read = list.fetchedRecordCount();
             }));
             pair.direct.push_back(BenchPairs::timed([&] {
                 // No filter is on: the statements have no parameters.
@@ -98,6 +101,7 @@ TEST_F(DeliveryListBench, FirstRowsOfOneHundredThousandNotes)
             }));
         }
         ASSERT_EQ(rows, 1);
+        std::printf("(rows read: %d)\n", read);
         pair.print(qPrintable(u"delivery list, 100k notes, %1 (vs 2 x 100 rows)"_s.arg(
             QString::fromLatin1(names[order]))));
     }
