@@ -1,8 +1,9 @@
 // The delivery-note list over 100,000 closed notes (two lines each) on a new installation's
 // database: the page's list dataset built by openDocumentList over documentListStatement (what
 // the delivery page's refresh runs: the dataset opens and goes to the last row), until its rows
-// can be shown, in each ordering of the list; beside it the same statement's first 100 rows read
-// by a cursor. Interleaved runs, medians. docs/PERFORMANCE.md has the figures.
+// can be shown, in each ordering of the list; beside it the same statement's first 100 rows and
+// the reversed statement's first 100 rows (the list's last rows) read by a cursor. Interleaved
+// runs, medians. docs/PERFORMANCE.md has the figures.
 //   deliverylist_bench [runs]   (default 5)
 
 #include "documents/editor/documentlist.h"
@@ -15,6 +16,8 @@
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -78,24 +81,28 @@ TEST_F(DeliveryListBench, FirstRowsOfOneHundredThousandNotes)
         const DocumentListStatement statement =
             documentListStatement(deliveryNoteListKind(), filter);
         BenchPairs::Pair pair;
-        int rows = 0;
+        int rows = 0, read = 0;
         for (int run = 0; run < s_runs; ++run) {
             pair.program.push_back(BenchPairs::timed([&] {
                 DataSet list;
                 list.setProvider(std::make_shared<QueryProvider>(db(), QString()));
                 openDocumentList(list, statement, 0);
-                rows = list.recordCount() > 0 ? 1 : 0;
+                rows = list.isEmpty() ? 0 : 1; // a count would read every row
+                read = list.fetchedRecordCount();
             }));
             pair.direct.push_back(BenchPairs::timed([&] {
-                // No filter is on: the statement has no parameters.
-                Cursor cursor = db().openCursor(statement.sql);
-                for (int r = 0; r < 100 && cursor.next(); ++r)
-                    for (int c = 0; c < cursor.columnCount(); ++c)
-                        (void)cursor.value(c);
+                // No filter is on: the statements have no parameters.
+                for (const QString &sql : {statement.sql, statement.reversedSql}) {
+                    Cursor cursor = db().openCursor(sql);
+                    for (int r = 0; r < 100 && cursor.next(); ++r)
+                        for (int c = 0; c < cursor.columnCount(); ++c)
+                            (void)cursor.value(c);
+                }
             }));
         }
         ASSERT_EQ(rows, 1);
-        pair.print(qPrintable(u"delivery list, 100k notes, %1 (vs 100 rows)"_s.arg(
+        std::printf("(rows read: %d)\n", read);
+        pair.print(qPrintable(u"delivery list, 100k notes, %1 (vs 2 x 100 rows)"_s.arg(
             QString::fromLatin1(names[order]))));
     }
 }

@@ -10,7 +10,8 @@
 //                  the same rows in one transaction.
 // The filter alternates between all products and the goods only (PRODUCTTYPE=1, half of them).
 // Prints the median of each and the ratio. docs/PERFORMANCE.md has the figures.
-//   productlist_bench [runs] [batch]   (default 5; "batch": the price change only)
+//   productlist_bench [runs] [batch|list]   (default 5; "batch": the price change only, "list":
+//   the filter change only)
 
 #include "benchmarks/benchratio.h"
 #include "tests/webshop/webshoptesting.h"
@@ -41,6 +42,7 @@ using BenchRatio::report;
 constexpr int Products = 100000;
 int s_runs = 5;
 bool s_batchOnly = false;
+bool s_listOnly = false;
 
 class ProductListBench : public WebshopTest
 {
@@ -115,6 +117,8 @@ TEST_F(ProductListBench, FilterChangeAndBatchPrice)
             all.push_back(timer.nsecsElapsed() / 1e6);
             ASSERT_GE(rows, filter == 1 ? Products / 2 : Products);
         }
+        if (s_listOnly)
+            continue;
         QElapsedTimer timer;
         timer.start();
         PriceBatchChange change;
@@ -172,6 +176,8 @@ TEST_F(ProductListBench, FilterChangeAndBatchPrice)
         report("filter change, first row current", page, first, "first 40 rows");
         report("filter change, first row current", page, all, "all rows");
     }
+    if (s_listOnly)
+        return;
     report("batch price +10% of 100,000", batch, update, "one UPDATE");
     report("chunked UPDATEs alone", chunked, update, "one UPDATE");
     report("chunks prepared once (500 ?)", prepared, update, "one UPDATE");
@@ -182,5 +188,6 @@ TEST_F(ProductListBench, FilterChangeAndBatchPrice)
 int main(int argc, char **argv)
 {
     s_batchOnly = argc > 2 && QByteArray(argv[2]) == "batch";
+    s_listOnly = argc > 2 && QByteArray(argv[2]) == "list";
     return BenchRatio::run<QCoreApplication>(argc, argv, s_runs);
 }

@@ -122,7 +122,8 @@ void StockBench::stockListFirstRows()
     for (const int order : {1, 4}) {
         StockListOptions options;
         options.order = order;
-        const QString sql = stockListStatement(options, data().productViewName());
+        const QString sql = stockListStatement(options, data().productViewName(),
+                                               data().productsByNameSource());
         BenchPairs::Pair pair;
         for (int run = 0; run < s_runs; ++run) {
             pair.program.push_back(BenchPairs::timed([&] {
@@ -151,15 +152,15 @@ void StockBench::oneProductsMovements()
         u"SELECT F.ROGZDAT, F.ROGZTIME, F.ELOTAG, F.SORSZAM, F.UTOTAG, F.SZAMLATIP, T.CIKKNEV, "
         "T.MENNYISEG, F.MODKESZLET, F.STOCKID, F.VALUTAID, F.LEFTSYMBOL, F.RIGHTSYMBOL, "
         "(T.MENNYISEG*T.EGYSEGAR)*((T.AFA/100)+1) FROM SZLAKIT T, SZLAKIF F WHERE (T.CIKKAZO=?) "
-        "AND (T.SZAMLAAZO=F.ID) AND (F.MODKESZLET=1) ORDER BY F.ID"_s,
+        "AND (T.SZAMLAAZO=F.ID) AND (F.MODKESZLET=1) ORDER BY F.ID+0"_s,
         u"SELECT F.ROGZDAT, F.ROGZTIME, F.ELOTAG, F.SORSZAM, F.UTOTAG, F.SZAMLATIP, T.CIKKNEV, "
         "T.MENNYISEG, F.MODKESZLET, 0, 0, '', '', 0 FROM SZLEVT T, SZLEVF F WHERE (T.CIKKAZO=?) "
         "AND (T.SZAMLAAZO=F.ID) AND ((F.SZAMLATIP<>3) OR (F.SZAMLATIP IS NULL)) AND "
-        "(F.MODKESZLET=1) ORDER BY F.ID"_s,
+        "(F.MODKESZLET=1) ORDER BY F.ID+0"_s,
         u"SELECT F.ROGZDAT, F.ROGZTIME, F.ELOTAG, F.SORSZAM, F.UTOTAG, F.SZAMLATIP, T.CIKKNEV, "
         "T.MENNYISEG, F.MODKESZLET, F.STOCKID, 0, '', '', 0 FROM BEBIZT T, BEBIZF F WHERE "
         "(T.CIKKAZO=?) AND (T.SZAMLAAZO=F.ID) AND ((F.SZAMLATIP<>3) OR (F.SZAMLATIP IS NULL)) "
-        "AND (F.MODKESZLET=1) ORDER BY F.ID"_s,
+        "AND (F.MODKESZLET=1) ORDER BY F.ID+0"_s,
         u"SELECT F.DATUM, F.ROGZTIME, F.SORSZAM, T.CIKKNEV, T.VALOSKESZLET, T.GEPIKESZLET, "
         "T.VALOSKESZLET_WS FROM LELTART T, LELTARF F WHERE (T.CIKKAZO=?) AND "
         "(T.LELTARAZO=F.ID) AND (F.LELTARTIP=0) AND (F.LEZARVA=1) ORDER BY F.ID DESC"_s,

@@ -25,8 +25,11 @@ QString stockListSearchField(int order)
     return order >= 0 && order < fields.size() ? fields.at(order) : QString();
 }
 
-QString stockListStatement(const StockListOptions &options, const QString &productView)
+QString stockListStatement(const StockListOptions &options, const QString &productView,
+                           const QString &productsByName)
 {
+    const bool byName = options.order == 1 && !options.groupByCurrency;
+    const QString source = byName && !productsByName.isEmpty() ? productsByName : productView;
     QString listPrice = u"LISTPRICE"_s;
     QString lastCost = u"LASTINITIALCOST"_s;
     const QString active = options.showInactive ? QString() : u"AND (ACTIVEITEM=1) "_s;
@@ -51,6 +54,6 @@ QString stockListStatement(const StockListOptions &options, const QString &produ
     return u"SELECT ID, ACTIVEITEM, PRODUCTTYPE, TAX ,SZJ, ARTICLENR, NAME, UPPER(NAME) AS "
            "UpperCikknev, PRODUCTIONNR, QUANTITY, WSQUANTITY, MINIMUMSTOCK, "
            "(QUANTITY-MINIMUMSTOCK) Kulonbseg, QU, CURRENCYID, "_s +
-           listPrice + u", "_s + lastCost + u", BARCODE, DISCOUNT FROM "_s + productView +
+           listPrice + u", "_s + lastCost + u", BARCODE, DISCOUNT FROM "_s + source +
            u" WHERE (ID>0) "_s + stock + active + types + groupClause + order;
 }

@@ -18,7 +18,10 @@ struct StockListOptions
 // The condition a stock filter adds to the list's statement; empty for an unknown index.
 QString stockFilterCondition(int filter);
 // The statement of the stock list over the workstation's product view: products and goods
-// without a type, never services.
-QString stockListStatement(const StockListOptions &options, const QString &productView);
+// without a type, never services. In name order (not grouped by currency) it reads the same
+// rows from productsByName (TDataForm::productsByNameSource) when given, whose first rows come
+// from the name index.
+QString stockListStatement(const StockListOptions &options, const QString &productView,
+                           const QString &productsByName = QString());
 // The field the search box of the stock list searches for an order.
 QString stockListSearchField(int order);

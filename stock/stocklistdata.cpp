@@ -82,7 +82,8 @@ void TStockDataForm::CreateKeszletList(const StockListOptions &options)
     if (KeszletlistaQ.isActive())
         KeszletlistaQ.close();
     auto *provider = static_cast<QueryProvider *>(KeszletlistaQ.provider());
-    provider->setCommandText(stockListStatement(options, m_data.productViewName()));
+    provider->setCommandText(stockListStatement(options, m_data.productViewName(),
+                                                m_data.productsByNameSource()));
     KeszletlistaQ.open();
     StockListNeedRefresh = false;
     if (current != 0)

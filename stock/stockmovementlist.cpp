@@ -148,7 +148,9 @@ void StockMovementList::gather(const StockMovementQuery &query, std::vector<Row>
             sql += u" AND ((F.SZAMLATIP<>3) OR (F.SZAMLATIP IS NULL))"_s;
         if (moved)
             sql += u" AND (F.MODKESZLET=1) "_s;
-        sql += range(u"F.ROGZTIME"_s, values) + u" ORDER BY F.ID"_s;
+        // The product's few lines are sorted; ordered by the bare column the engine would walk
+        // the headers' ID index through every document instead of reading the product's lines.
+        sql += range(u"F.ROGZTIME"_s, values) + u" ORDER BY F.ID+0"_s;
         read(sql, values, [&](Cursor &c) {
             Row row;
             row.kind = source.kind;

@@ -197,8 +197,11 @@ void TWSDataForm::buildFilteredProductQuery()
     if (!orderColumns.contains(ProductListOrderField, Qt::CaseInsensitive))
         ProductListOrderField = u"PRODUCTDESCRIPTION.NAME"_s;
 
+    // One row per product: the categories only choose (EXISTS), so nothing needs DISTINCT. The
+    // names come first, read from the default language's name index, each joined to its product
+    // (a left join keeps that order; the product conditions drop a name without a product).
     const QString select =
-        u"SELECT DISTINCT PRODUCT.ID AS ID, PRODUCT.WEBID AS WEBID, PRODUCTDESCRIPTION.NAME AS "
+        u"SELECT PRODUCT.ID AS ID, PRODUCT.WEBID AS WEBID, PRODUCTDESCRIPTION.NAME AS "
         "NAME, PRODUCT.ACTIVEITEM AS ACTIVEITEM, PRODUCT.QUANTITY AS QUANTITY, PRODUCT.WSQUANTITY "
         "AS WSQUANTITY, PRODUCT.MODEL AS MODEL, PRODUCT.PRODUCTTYPE AS PRODUCTTYPE, "
         "PRODUCT.PRODUCTSUBTYPE AS PRODUCTSUBTYPE, PRODUCT.LISTPRICE AS LISTPRICE, "
@@ -211,34 +214,34 @@ void TWSDataForm::buildFilteredProductQuery()
         "PRODUCT.PRODUCTIONNR, PRODUCT.LINKEDPRODUCTID, PRODUCT.MINIMUMSTOCK, PRODUCT.NOTE, "
         "PRODUCT.WEIGHT, PRODUCT.UNITWEIGHT, PRODUCT.PLUID, PRODUCT.PLUSTATUS, "
         "PRODUCT.ENVFEEADDED, "_s;
-    const QString categoryCondition =
-        u" AND PRODUCTDESCRIPTION.LOCALE=:Locale AND (PRODUCT_CATEGORY.CATEGORYID=:CategoryID OR "
-        "0=:CategoryID2) "_s;
+    const QString products =
+        u"FROM PRODUCTDESCRIPTION LEFT JOIN PRODUCT ON (PRODUCT.ID=PRODUCTDESCRIPTION.PRODUCTID) "_s;
+    const QString names = u"PRODUCT.ID<>-1 AND PRODUCTDESCRIPTION.LOCALE=:Locale"_s;
+    const QString inCategory = u" AND (0=:CategoryID2 OR EXISTS (SELECT 1 FROM PRODUCT_CATEGORY "
+                               "WHERE PRODUCT_CATEGORY.PRODUCTID=PRODUCT.ID AND "
+                               "PRODUCT_CATEGORY.CATEGORYID=:CategoryID))"_s;
     const int variant = neighbours().WebShopEnabled() ? config().GetProductTypeInProductList() : 0;
     const bool categoryOn = neighbours().ProductCategoryFilterOn();
     QString base;
     if (variant == 0) {
-        base = select + u"PRODUCTDESCRIPTION.NAME AS MANUFACTURERNAME, PRODUCT.CONVERSEVATPAY FROM "
-                        "PRODUCT LEFT OUTER JOIN PRODUCT_CATEGORY ON "
-                        "(PRODUCT.ID=PRODUCT_CATEGORY.PRODUCTID), PRODUCTDESCRIPTION WHERE "
-                        "PRODUCT.ID=PRODUCTDESCRIPTION.PRODUCTID AND PRODUCT.ID<>-1"_s +
-               categoryCondition;
+        base = select + u"PRODUCTDESCRIPTION.NAME AS MANUFACTURERNAME, PRODUCT.CONVERSEVATPAY "_s +
+               products + u"WHERE "_s + names + inCategory;
     } else if (variant == 1 || variant == 2) {
         // Products without a manufacturer (MANUFACTURERID 0 or null) stay in the list.
         const QString webshop =
             variant == 1 ? u"PRODUCT.WSPRODUCT<>0"_s : u"PRODUCT.WSPRODUCT<=0"_s;
-        const QString from =
-            u"MANUFACTURER.NAME AS MANUFACTURERNAME, PRODUCT.CONVERSEVATPAY FROM PRODUCT "
-            "JOIN PRODUCTDESCRIPTION ON (PRODUCT.ID=PRODUCTDESCRIPTION.PRODUCTID) "
-            "LEFT OUTER JOIN MANUFACTURER ON (PRODUCT.MANUFACTURERID=MANUFACTURER.ID) "_s;
+        const QString from = u"MANUFACTURER.NAME AS MANUFACTURERNAME, PRODUCT.CONVERSEVATPAY "_s +
+                             products +
+                             u"LEFT OUTER JOIN MANUFACTURER ON "
+                             "(PRODUCT.MANUFACTURERID=MANUFACTURER.ID) WHERE "_s +
+                             webshop + u" AND "_s + names;
         if (variant == 2 && !categoryOn)
-            base = select + from + u"WHERE "_s + webshop +
-                   u" AND PRODUCT.ID<>-1 AND PRODUCTDESCRIPTION.LOCALE=:Locale AND "
-                   "(0=:CategoryID OR 0=:CategoryID2) "_s;
-        else
+            base = select + from + u" AND (0=:CategoryID OR 0=:CategoryID2)"_s;
+        else // only products in a category: in the chosen one, or in any
             base = select + from +
-                   u"JOIN PRODUCT_CATEGORY ON (PRODUCT.ID=PRODUCT_CATEGORY.PRODUCTID) WHERE "_s +
-                   webshop + u" AND PRODUCT.ID<>-1"_s + categoryCondition;
+                   u" AND EXISTS (SELECT 1 FROM PRODUCT_CATEGORY WHERE "
+                   "PRODUCT_CATEGORY.PRODUCTID=PRODUCT.ID AND "
+                   "(PRODUCT_CATEGORY.CATEGORYID=:CategoryID OR 0=:CategoryID2))"_s;
     } else {
         return; // the previous statement stays
     }

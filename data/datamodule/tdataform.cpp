@@ -228,6 +228,13 @@ void TDataForm::createProductView()
     const QString select = u"SELECT PRODUCT.*, PRODUCTDESCRIPTION.NAME "_s +
                            u"FROM PRODUCT JOIN PRODUCTDESCRIPTION ON (ID=PRODUCTID) AND "_s +
                            u"PRODUCTDESCRIPTION.LOCALE=%1"_s.arg(SqlLiteral::text(locale));
+    // A left join keeps the names as the outer stream, which the engine reads in the order of
+    // the name index; the condition on the product drops a name without a product, as the view's
+    // inner join does.
+    ProductsByNameSource =
+        u"(SELECT PRODUCT.*, PRODUCTDESCRIPTION.NAME FROM PRODUCTDESCRIPTION LEFT JOIN PRODUCT "
+        "ON (PRODUCT.ID=PRODUCTDESCRIPTION.PRODUCTID) WHERE PRODUCTDESCRIPTION.LOCALE=%1 AND "
+        "PRODUCT.ID IS NOT NULL) PW"_s.arg(SqlLiteral::text(locale));
     try {
         if (productViewIsCurrent(select))
             return;

@@ -89,6 +89,10 @@ public:
     // cut to the engine's 31 characters.
     static QString productViewNameFor(const QString &computerName, const QString &userName);
     const QString &productViewName() const { return ProductViewName; }
+    // The view's rows as a derived table (alias PW) that reads the default language's names
+    // first, so that in NAME order its first rows come from the name index without a sort of
+    // every product.
+    const QString &productsByNameSource() const { return ProductsByNameSource; }
 
     // Core database services.
 
@@ -729,6 +733,7 @@ private:
     std::unique_ptr<TSymEncoder> Encoder;
     std::unique_ptr<TConfig> m_userZeroConfig;
     QString ProductViewName;
+    QString ProductsByNameSource;
     ConnectionParams m_connectionParams;
     bool m_haltRequested = false;
     QList<DataSet *> m_dataSets; // client datasets and memory tables, for walks over all

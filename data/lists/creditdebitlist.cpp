@@ -484,6 +484,18 @@ int ListDataSets::CountMarkedRows(const DataSet &List, const QString &MarkField,
     return count;
 }
 
+bool ListDataSets::LocateAmongReadRows(DataSet &List, const QString &KeyField, int Key)
+{
+    const int key = List.fieldByName(KeyField).index();
+    for (int row = 0, rows = List.fetchedRecordCount(); row < rows; ++row) {
+        if (List.valueAt(row, key).toInt() == Key) {
+            List.setRecNo(row + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
 void ListDataSets::GoFirstSelected(DataSet &DataSet, const QString &SelectFieldname)
 {
     DataSet.disableControls();

@@ -61,6 +61,8 @@ public:
     // cursor does not move.
     static int CountMarkedRows(const DataSet &List, const QString &MarkField, bool NeedAllCount);
     static void GoFirstSelected(DataSet &DataSet, const QString &SelectFieldname);
+    // Moves to the row whose KeyField is Key among the rows read so far; reads no more.
+    static bool LocateAmongReadRows(DataSet &List, const QString &KeyField, int Key);
 
     // "SZ000042/2024": the serial with at least six digits, the suffix padded when asked.
     static QString FullNumber(const QString &Prefix, qint64 Serial, const QString &Suffix,

@@ -1,8 +1,10 @@
 #include "documentlist.h"
 
 #include "invoice/register/invoicelistmarks.h"
+#include "invoice/register/invoicelistquery.h"
 
 #include "data/datamodule/fieldreaders.h"
+#include "data/lists/listdatasets.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/dataset/provider.h"
 #include "foundation/db/connection.h"
@@ -49,8 +51,7 @@ DocumentListStatement documentListStatement(const DocumentListKind &kind,
     const auto sum = [&](const QString &expression) {
         return lines.arg(page.lineTable, u"SUM("_s + expression + u')');
     };
-    QString &sql = s.sql;
-    sql = u"SELECT "_s + kind.columns + u", "_s +
+    QString sql = u"SELECT "_s + kind.columns + u", "_s +
           (kind.computedColumns
                ? QString()
                : u"H.%1IRSZ || ' ' || H.%1VAROS || ', ' || H.%1CIM AS %1FULLADDRESS, "
@@ -119,8 +120,13 @@ DocumentListStatement documentListStatement(const DocumentListKind &kind,
                     : columns[filter.order];
     if (filter.currencyFirst)
         order = order.isEmpty() ? u"H.VALUTAID"_s : u"H.VALUTAID, "_s + order;
-    if (!order.isEmpty())
-        sql += u" ORDER BY "_s + order;
+    s.holdsSql = u"SELECT FIRST 1 H.ID"_s + sql.mid(sql.indexOf(u" FROM "_s + page.headTable + u" H "_s)) +
+                 u" AND (H.ID=:LISTROWID)"_s;
+    s.sql = sql;
+    if (!order.isEmpty()) {
+        s.sql += u" ORDER BY "_s + order;
+        s.reversedSql = sql + u" ORDER BY "_s + InvoiceListQuery::reversedOrderTerms(order);
+    }
     return s;
 }
 
@@ -171,6 +177,29 @@ QString selectedDocumentIds(DataSet &list)
     return ids.join(u',');
 }
 
+namespace {
+
+// The document's row: among the first rows read, else among the last ones; the rest of the
+// list is read only when the list holds the document elsewhere (one look-up by its key tells).
+bool locateListRow(DataSet &list, const DocumentListStatement &statement, int documentId)
+{
+    if (statement.reversedSql.isEmpty() || statement.holdsSql.isEmpty())
+        return list.locate(u"ID"_s, documentId, {});
+    if (ListDataSets::LocateAmongReadRows(list, u"ID"_s, documentId))
+        return true;
+    list.last();
+    if (ListDataSets::LocateAmongReadRows(list, u"ID"_s, documentId))
+        return true;
+    QVariantMap params = statement.params;
+    params[u"LISTROWID"_s] = documentId;
+    Cursor holds = dynamic_cast<QueryProvider &>(*list.provider())
+                       .connection()
+                       .openCursor(statement.holdsSql, params);
+    return holds.next() && list.locate(u"ID"_s, documentId, {});
+}
+
+} // namespace
+
 void openDocumentList(DataSet &list, const DocumentListStatement &statement, int returnToId)
 {
     auto *provider = dynamic_cast<QueryProvider *>(list.provider());
@@ -182,8 +211,9 @@ void openDocumentList(DataSet &list, const DocumentListStatement &statement, int
     provider->clearParams();
     for (auto it = statement.params.cbegin(); it != statement.params.cend(); ++it)
         provider->setParam(it.key(), it.value());
+    provider->setReversedCommandText(statement.reversedSql);
     list.open();
-    if (returnToId == 0 || !list.locate(u"ID"_s, returnToId, {}))
+    if (returnToId == 0 || !locateListRow(list, statement, returnToId))
         list.last();
 }
 

@@ -74,6 +74,12 @@ struct DocumentListStatement
 {
     QString sql;
     QVariantMap params;
+    // The same rows in the opposite order, so that the list shows its last rows without reading
+    // the others (empty: the list has no order to reverse).
+    QString reversedSql;
+    // The first row of the list's rows whose ID is :LISTROWID (empty: not built), telling
+    // whether the list holds a document without reading the list.
+    QString holdsSql;
 };
 
 // The list: the closed documents with at least one line, one row per document with its net,
@@ -101,7 +107,9 @@ DocumentRowActions documentRowActions(const DataSet &list);
 QString selectedDocumentIds(DataSet &list);
 
 // Builds the list: the dataset (a query dataset) takes the statement and opens, on the row of
-// returnToId when the list still holds it, else on its last row. The marks start empty.
+// returnToId when the list still holds it, else on its last row. The marks start empty. With a
+// reversed statement only the first and the last rows are read, unless returnToId is elsewhere
+// in the list.
 void openDocumentList(DataSet &list, const DocumentListStatement &statement, int returnToId);
 
 // The lines of one stored document for its view window, in line order: SZJ, CIKKNEV,

@@ -117,6 +117,7 @@ public:
     ~QueryProvider() override;
 
     const QString &commandText() const { return m_sql; }
+    Connection &connection() const { return m_db; }
     void setCommandText(const QString &sql); // parameters are kept; the reversed text goes
     // The same rows in the opposite order (every ORDER BY term reversed), so that Last reads the
     // last rows first instead of every row. Rows of equal order may come in another order.

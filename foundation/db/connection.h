@@ -97,6 +97,9 @@ public:
     int execute(const QVariantList &params = {}); // rows affected
     Cursor openCursor(const QVariantList &params = {});
     const QList<ColumnInfo> &columns() const;
+    // The engine's plan of the statement ("PLAN JOIN (H ORDER SZLEVF_DATEORDER, ...)"): which
+    // indexes it reads and whether it sorts.
+    QString plan() const;
 
 private:
     friend class Connection;

@@ -535,6 +535,19 @@ const QList<ColumnInfo> &Statement::columns() const
     return d->output->columns;
 }
 
+QString Statement::plan() const
+{
+    if (!d->connection || !d->statement)
+        throw notOpenError();
+    FbStatus status;
+    try {
+        const char *text = d->statement->getPlan(&status, false);
+        return text ? QString::fromLatin1(text).trimmed() : QString();
+    } catch (const FbException &e) {
+        throw toDbError(e.getStatus());
+    }
+}
+
 int Connection::execute(const QString &sql, const QVariantList &params)
 {
     const std::shared_ptr<StatementPrivate> statement = d->cachedStatement(sql);

@@ -308,13 +308,20 @@ QString InvoiceListQuery::listOrder(int order, bool needValutaGroup, bool revers
     const int index = order >= 0 && order <= 5 ? order : 0;
     const QString terms = (needValutaGroup ? u"ValutaId,"_s : QString()) +
                           QLatin1StringView(columns[index]);
-    if (!reversed)
-        return u" Order by "_s + terms;
+    return u" Order by "_s + (reversed ? reversedOrderTerms(terms) : terms);
+}
+
+QString InvoiceListQuery::reversedOrderTerms(const QString &terms)
+{
     // Descending puts nulls last where ascending put them first: the exact reverse.
-    QStringList descending;
-    for (const QString &term : terms.split(u','))
-        descending.append(term.trimmed() + u" DESC"_s);
-    return u" Order by "_s + descending.join(u',');
+    QStringList reversed;
+    for (const QString &term : terms.split(u',')) {
+        const QString column = term.trimmed();
+        reversed.append(column.endsWith(u" DESC"_s, Qt::CaseInsensitive)
+                            ? column.chopped(5).trimmed()
+                            : column + u" DESC"_s);
+    }
+    return reversed.join(u',');
 }
 
 QString InvoiceListQuery::productListOrder(int order, bool needValutaGroup)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -129,4 +131,43 @@ TEST_F(StockListTest, ABuildKeepsTheProductWhileItIsStillListed)
     stock().CreateKeszletList(options);
     EXPECT_EQ(list.recNo(), 1);
     EXPECT_EQ(fieldText(list, u"NAME"_s), u"A at its minimum"_s);
+}
+
+// In name and in stock order the engine walks an index (the names' of the default language, the
+// products' stock) instead of sorting every product, and the list holds the rows of the product
+// view in the same order: a name of another language only, or a name without a product, is not
+// listed.
+TEST_F(StockListTest, NameAndStockOrdersWalkAnIndexAndListTheViewsRows)
+{
+    const QString locale = data().GetDefaultLanguageLocale();
+    const int english = addProduct(u"I English"_s, 7);
+    database().execute(u"UPDATE PRODUCTDESCRIPTION SET LOCALE='en' WHERE PRODUCTID=?"_s, {english});
+    database().execute(u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES "
+                       "(987654, ?, 'A without a product')"_s,
+                       {locale});
+    for (const auto &[order, index] : {std::pair{1, u"ORDER PD_LOCALE_NAME"_s},
+                                       std::pair{4, u"ORDER PRODUCT_QUANTITY_DESC"_s}}) {
+        SCOPED_TRACE(order);
+        StockListOptions options;
+        options.order = order;
+        const QString sql = stockListStatement(options, data().productViewName(),
+                                               data().productsByNameSource());
+        const QString plan = database().prepare(sql).plan();
+        EXPECT_TRUE(plan.contains(index)) << qPrintable(plan);
+        EXPECT_FALSE(plan.contains(u"SORT"_s)) << qPrintable(plan);
+
+        QStringList overView;
+        Cursor rows = database().openCursor(stockListStatement(options, data().productViewName()));
+        while (rows.next())
+            overView.append(rows.toString(rows.indexOf(u"NAME"_s)).left(1));
+        EXPECT_EQ(names(options), overView);
+        EXPECT_EQ(overView.size(), 6);
+    }
+    StockListOptions byName;
+    stock().CreateKeszletList(byName);
+    DataSet &list = stock().KeszletlistaQ;
+    list.first();
+    EXPECT_EQ(fieldText(list, u"NAME"_s), u"A at its minimum"_s);
+    list.last();
+    EXPECT_EQ(fieldText(list, u"NAME"_s), u"H no type, webshop short"_s);
 }

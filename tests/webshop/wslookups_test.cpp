@@ -10,6 +10,7 @@
 #include <QEventLoop>
 
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -127,6 +128,45 @@ TEST_F(WebshopTest, ProductPageListWithAndWithoutCategory)
                             {linked});
     ws().RefreshProductListQuery(false);
     EXPECT_EQ(ids(), QList<int>{linked});
+}
+
+// A product in two categories is one row of the products page, with or without the category
+// filter and in the webshop list (which lists products in a category only); a name of another
+// language only, or a name without a product, is no row; the rows keep the name order.
+TEST_F(WebshopTest, ProductPageListHoldsEachProductOnceInNameOrder)
+{
+    const int fruit = addCategory(u"Gyümölcs"_s, 0);
+    const int local = addCategory(u"Hazai"_s, 0);
+    const int apple = addProduct(u"Alma"_s, 0, 0, 0, 1);
+    const int pear = addProduct(u"Körte"_s, 0, 0, 0, 1);
+    const int plum = addProduct(u"Barack"_s);
+    const int english = addProduct(u"Cherry"_s);
+    data().DataBase.execute(u"UPDATE PRODUCTDESCRIPTION SET LOCALE='en' WHERE PRODUCTID=?"_s,
+                            {english});
+    data().DataBase.execute(u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) "
+                            "VALUES (987654, 'hu', 'Árva név')"_s);
+    for (const auto &[product, category] :
+         {std::pair{apple, fruit}, std::pair{apple, local}, std::pair{pear, local}})
+        data().DataBase.execute(u"INSERT INTO PRODUCT_CATEGORY (ID, PRODUCTID, CATEGORYID) "
+                                "VALUES (?, ?, ?)"_s,
+                                {data().GetNewID(), product, category});
+    const auto ids = [this] {
+        ws().RefreshProductListQuery(false);
+        QList<int> out;
+        DataSet &list = ws().FilteredProductQ();
+        for (list.first(); !list.eof(); list.next())
+            out << int(list.fieldByName(u"ID"_s).asInteger());
+        return out;
+    };
+    EXPECT_EQ(ids(), (QList<int>{apple, plum, pear}));
+    ws().ProductFilterCategoryT.refresh();
+    ASSERT_TRUE(ws().ProductFilterCategoryT.locate(u"ID"_s, local));
+    m_wsNeighbours.categoryFilterOn = true;
+    EXPECT_EQ(ids(), (QList<int>{apple, pear}));
+    m_wsNeighbours.categoryFilterOn = false;
+    m_wsNeighbours.webShopEnabled = true;
+    m_shell.config()->SetProductTypeInProductList(1);
+    EXPECT_EQ(ids(), (QList<int>{apple, pear}));
 }
 
 TEST_F(WebshopTest, ProductLookUpsTakeQuotesAsText)

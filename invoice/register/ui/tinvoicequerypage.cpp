@@ -442,23 +442,6 @@ void TInvoiceQueryPage::CreateInvProductList(bool NeedValutaGroup)
     products.open();
 }
 
-namespace {
-
-// Moves to the invoice among the rows read so far; reads no more.
-bool locateAmongRead(DataSet &list, int invoiceId)
-{
-    const int id = list.fieldByName(u"ID"_s).index();
-    for (int row = 0; row < list.fetchedRecordCount(); ++row) {
-        if (list.valueAt(row, id).toInt() == invoiceId) {
-            list.setRecNo(row + 1);
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
 // The remembered invoice, else the last row (but the first by customer). The list reads only its
 // first rows at open, and Last only its last rows: the remembered invoice is looked for among
 // those, and the rest is read only when the list holds it elsewhere.
@@ -472,11 +455,11 @@ void TInvoiceQueryPage::positionAfterBuild(const InvoiceListFilter &filter)
             list.last();
         return;
     }
-    if (locateAmongRead(list, m_tmpSzamlalistaId))
+    if (ListDataSets::LocateAmongReadRows(list, u"ID"_s, m_tmpSzamlalistaId))
         return;
     if (filter.order != 2) {
         list.last();
-        if (locateAmongRead(list, m_tmpSzamlalistaId))
+        if (ListDataSets::LocateAmongReadRows(list, u"ID"_s, m_tmpSzamlalistaId))
             return;
     }
     Cursor holds = m_services.data.DataBase.openCursor(

@@ -34,17 +34,23 @@ protected:
         EXPECT_EQ(documentKeyIndexes(old.db()), documentKeyIndexes(db()));
     }
 
-    // The indexes by which stored documents and the drafts' fee rows are read, with their
-    // columns and uniqueness.
+    // The indexes by which stored documents, the drafts' fee rows, a product's stock movements
+    // and the delivery-note and stock lists' orders are read, with their columns, uniqueness
+    // and direction.
     static QString documentKeyIndexes(Connection &database)
     {
         Cursor cursor = database.openCursor(
             u"SELECT TRIM(I.RDB$RELATION_NAME) || '.' || TRIM(I.RDB$INDEX_NAME) || '(' || "
-            "TRIM(S.RDB$FIELD_NAME) || ')' || COALESCE(I.RDB$UNIQUE_FLAG, 0) "
+            "TRIM(S.RDB$FIELD_NAME) || ')' || COALESCE(I.RDB$UNIQUE_FLAG, 0) || "
+            "COALESCE(I.RDB$INDEX_TYPE, 0) "
             "FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
             "WHERE I.RDB$INDEX_NAME IN ('SZLAKIF_ID', 'SZLAKIT_SZAMLAAZO', 'SZLEVF_ID', "
             "'SZLEVT_SZAMLAAZO', 'AJANLF_ID', 'AJANLT_SZAMLAAZO', 'BEBIZF_ID', 'BEBIZT_SZAMLAAZO', "
-            "'TMP_ENVFEECODE_IDX', 'TMP_SZLAKITID_IDX') ORDER BY 1"_s);
+            "'TMP_ENVFEECODE_IDX', 'TMP_SZLAKITID_IDX', 'SZLAKIT_CIKKAZO', 'SZLEVT_CIKKAZO', "
+            "'BEBIZT_CIKKAZO', 'LELTART_CIKKAZO', 'SZLEVF_DATEORDER', 'SZLEVF_DATEORDER_DESC', "
+            "'SZLEVF_NUMBERORDER', 'SZLEVF_NUMBERORDER_DESC', 'SZLEVF_VEVO_DESC', "
+            "'SZLEVF_NOTEORDER', 'SZLEVF_NOTEORDER_DESC', 'PRODUCT_QUANTITY_DESC') "
+            "ORDER BY 1"_s);
         QStringList indexes;
         while (cursor.next())
             indexes.append(cursor.toString(0));
@@ -285,6 +291,28 @@ TEST_F(DatabaseUpgradeTest, HeadersHeldTwiceStillUpgradeAndStatisticsAreRecomput
                           "WHERE RDB$INDEX_NAME='SZLAKIT_SZAMLAAZO'"_s)
                   .toDouble(),
               0.0);
+}
+
+// A product's stock movements are read by the product from each line table, and the
+// delivery-note and stock lists walk an index of their order from either end.
+TEST_F(DatabaseUpgradeTest, TheProductLookUpsAndTheListOrdersGetTheirIndexes)
+{
+    OldDatabase old(u"84"_s);
+    ASSERT_TRUE(old.run()) << qPrintable(old.upgrade().failure());
+    for (const QString &table : {u"SZLAKIT"_s, u"SZLEVT"_s, u"BEBIZT"_s, u"LELTART"_s}) {
+        const QString plan =
+            old.db().prepare(u"SELECT T.ID FROM %1 T WHERE T.CIKKAZO=?"_s.arg(table)).plan();
+        EXPECT_EQ(plan, u"PLAN (T INDEX (%1_CIKKAZO))"_s.arg(table));
+    }
+    EXPECT_EQ(old.count(u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_TYPE=1 AND "
+                        "RDB$INDEX_NAME IN ('SZLEVF_DATEORDER_DESC', 'SZLEVF_NUMBERORDER_DESC', "
+                        "'SZLEVF_VEVO_DESC', 'SZLEVF_NOTEORDER_DESC', 'PRODUCT_QUANTITY_DESC')"_s),
+              5);
+    EXPECT_EQ(old.count(u"SELECT COUNT(*) FROM RDB$INDICES WHERE COALESCE(RDB$INDEX_TYPE,0)=0 "
+                        "AND RDB$INDEX_NAME IN ('SZLEVF_DATEORDER', 'SZLEVF_NUMBERORDER', "
+                        "'SZLEVF_NOTEORDER')"_s),
+              3);
+    EXPECT_EQ(documentKeyIndexes(old.db()), documentKeyIndexes(db()));
 }
 
 TEST_F(DatabaseUpgradeTest, VersionsOutsideTheChainRunNothing)

@@ -1,0 +1,137 @@
+// The delivery-note list on a database upgraded from the version before the list's indexes: the
+// engine walks an index in each order instead of sorting every note, the list shows its last
+// rows having read only the first and the last ones, and its rows stay in the same order.
+
+#include "documents/editor/documentlist.h"
+
+#include "foundation/dataset/dataset.h"
+#include "foundation/dataset/provider.h"
+#include "foundation/db/connection.h"
+#include "tests/data/upgrade/upgradetesting.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// More notes than the list reads at once, each order giving them another sequence.
+constexpr int OrderTestNotes = 250;
+
+struct OrderTestNote
+{
+    int id;
+    QString keys[4]; // date, number, customer, note: each sorts as its order does
+};
+
+class DeliveryListOrderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_old.run()) << qPrintable(m_old.upgrade().failure());
+        Connection &db = m_old.db();
+        db.execute(u"DELETE FROM SZLEVT"_s);
+        db.execute(u"DELETE FROM SZLEVF"_s);
+        const QDate start(2024, 1, 1);
+        for (int i = 0; i < OrderTestNotes; ++i) {
+            const int id = 1000 + i;
+            const int day = i * 7 % OrderTestNotes, serial = i * 11 % OrderTestNotes + 1;
+            const int customer = i * 13 % OrderTestNotes, note = i * 17 % OrderTestNotes;
+            const QDateTime date(start.addDays(day), QTime(0, 0));
+            db.execute(u"INSERT INTO SZLEVF (ID, DELIVERYBOOKID, ELOTAG, SORSZAM, UTOTAG, LEZARVA, "
+                       "SZAMLATIP, VEVOAZO, VEVONEV, ROGZDAT, ROGZTIME, VALUTAID, ALAPVALUTAID, "
+                       "MEGJEGYZES) VALUES (?, 1, 'SZ', ?, '2024', 1, 0, 7, ?, ?, ?, 1, 1, ?)"_s,
+                       {id, serial, u"Vevo %1"_s.arg(customer, 3, 10, QChar(u'0')), date,
+                        date.addSecs(60), u"Megj %1"_s.arg(note, 3, 10, QChar(u'0'))});
+            db.execute(u"INSERT INTO SZLEVT (ID, SZAMLAAZO, CIKKAZO, MENNYISEG, EGYSEGAR, AFA) "
+                       "VALUES (?, ?, 5, 1, 100, 27)"_s,
+                       {100000 + i, id});
+            m_notes.push_back({id,
+                               {QString::number(day).rightJustified(3, u'0'),
+                                QString::number(serial).rightJustified(3, u'0'),
+                                QString::number(customer).rightJustified(3, u'0'),
+                                QString::number(note).rightJustified(3, u'0')}});
+        }
+    }
+
+    // The ids in the list's order.
+    QList<int> expectedOrder(int order) const
+    {
+        std::vector<OrderTestNote> sorted = m_notes;
+        std::sort(sorted.begin(), sorted.end(), [order](const auto &a, const auto &b) {
+            return a.keys[order] < b.keys[order];
+        });
+        QList<int> ids;
+        for (const OrderTestNote &n : sorted)
+            ids.append(n.id);
+        return ids;
+    }
+
+    static int currentId(DataSet &list) { return int(list.fieldByName(u"ID"_s).asInteger()); }
+
+    OldDatabase m_old{u"84"_s};
+    std::vector<OrderTestNote> m_notes;
+};
+
+} // namespace
+
+TEST_F(DeliveryListOrderTest, EachOrderWalksItsIndexAndTheListReadsOnlyItsEndsToShowTheLastRow)
+{
+    const char *indexes[] = {"SZLEVF_DATEORDER", "SZLEVF_NUMBERORDER", "SZLEVF_VEVO",
+                             "SZLEVF_NOTEORDER"};
+    for (int order = 0; order < 4; ++order) {
+        SCOPED_TRACE(order);
+        DocumentListFilter filter;
+        filter.order = order;
+        const DocumentListStatement statement =
+            documentListStatement(deliveryNoteListKind(), filter);
+        const QString forward = m_old.db().prepare(statement.sql).plan();
+        const QString backward = m_old.db().prepare(statement.reversedSql).plan();
+        EXPECT_TRUE(forward.contains(u"H ORDER %1,"_s.arg(QLatin1StringView(indexes[order]))))
+            << qPrintable(forward);
+        EXPECT_TRUE(backward.contains(u"H ORDER %1_DESC,"_s.arg(QLatin1StringView(indexes[order]))))
+            << qPrintable(backward);
+        EXPECT_FALSE(forward.contains(u"SORT"_s));
+        EXPECT_FALSE(backward.contains(u"SORT"_s));
+
+        const QList<int> expected = expectedOrder(order);
+        DataSet list;
+        list.setProvider(std::make_shared<QueryProvider>(m_old.db(), QString()));
+        openDocumentList(list, statement, 0);
+        EXPECT_EQ(currentId(list), expected.last());
+        EXPECT_LT(list.fetchedRecordCount(), OrderTestNotes);
+        list.first();
+        EXPECT_EQ(currentId(list), expected.first());
+        QList<int> listed;
+        for (; !list.eof(); list.next())
+            listed.append(currentId(list));
+        EXPECT_EQ(listed, expected);
+    }
+}
+
+TEST_F(DeliveryListOrderTest, ABuildReturnsToItsNoteWhereverItIsAndToTheLastRowWithoutIt)
+{
+    const QList<int> expected = expectedOrder(0);
+    const DocumentListStatement statement =
+        documentListStatement(deliveryNoteListKind(), DocumentListFilter{});
+    DataSet list;
+    list.setProvider(std::make_shared<QueryProvider>(m_old.db(), QString()));
+    for (const int row : {3, OrderTestNotes / 2, OrderTestNotes - 4}) {
+        openDocumentList(list, statement, expected[row]);
+        EXPECT_EQ(currentId(list), expected[row]) << row;
+    }
+    // Among the last rows: the rows before them are not read.
+    EXPECT_LT(list.fetchedRecordCount(), OrderTestNotes);
+
+    // A deleted note is not listed: the list shows its last row, reading no more than its ends.
+    m_old.db().execute(u"UPDATE SZLEVF SET SZAMLATIP=3 WHERE ID=?"_s, {expected[120]});
+    openDocumentList(list, statement, expected[120]);
+    EXPECT_EQ(currentId(list), expected.last());
+    EXPECT_LT(list.fetchedRecordCount(), OrderTestNotes - 1);
+}
