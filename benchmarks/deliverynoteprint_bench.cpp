@@ -83,7 +83,7 @@ TEST_F(DeliveryNotePrintBench, HundredLinesToPdfAndThousandLinesPreview)
     insertNote(11, 2, 1000);
     QTemporaryDir dir;
     const double k = 300 / 25.4;
-    std::vector<double> pdf, pdfDirect, preview, previewDirect, buildOnly, whole;
+    std::vector<double> pdf, pdfDirect, preview, previewDirect, buildOnly, whole, loadOnly;
     int pdfPages = 0, previewPages = 0;
     DeliveryNotePrint(*m_report).writePdf(10, false, dir.filePath(u"warm.pdf"_s));
     for (int run = 0; run < s_runs; ++run) {
@@ -134,7 +134,11 @@ TEST_F(DeliveryNotePrintBench, HundredLinesToPdfAndThousandLinesPreview)
             pageSize = image->pixmap().size();
         }
 
-        // Where the preview's time goes: the same note loaded and built without the window.
+        // Where the preview's time goes: the note's print data loaded alone, then the same note
+        // loaded and built without the window.
+        timer.restart();
+        m_report->data().GetSzlePrintData(11, false);
+        loadOnly.push_back(timer.nsecsElapsed() / 1e6);
         timer.restart();
         const PreparedReport long_ = DeliveryNotePrint(*m_report).preview(11, false, false);
         buildOnly.push_back(timer.nsecsElapsed() / 1e6);
@@ -154,6 +158,8 @@ TEST_F(DeliveryNotePrintBench, HundredLinesToPdfAndThousandLinesPreview)
                 median(whole));
     std::printf("1,000-line note loaded and built without the window: %.1f ms (median)\n",
                 median(buildOnly));
+    std::printf("1,000-line note's print data loaded alone: %.1f ms (median)\n",
+                median(loadOnly));
 }
 
 } // namespace
