@@ -187,7 +187,7 @@ private:
 };
 
 // Ten rows of 50 mm a page or so: 100 rows make about twenty pages.
-PreparedReport tallReport(ReportDataSource &rows)
+ReportTemplate tallTemplate()
 {
     ReportTemplate report;
     report.name = u"tall"_s;
@@ -202,8 +202,13 @@ PreparedReport tallReport(ReportDataSource &rows)
     text.text = u"[rows.\"N\"]"_s;
     band.objects.append(text);
     report.bands.append(band);
+    return report;
+}
+
+PreparedReport tallReport(ReportDataSource &rows)
+{
     ReportHandlers handlers;
-    ReportEngine engine(report, handlers);
+    ReportEngine engine(tallTemplate(), handlers);
     engine.addDataSource(u"rows"_s, &rows);
     return engine.prepare();
 }
@@ -302,8 +307,7 @@ namespace {
 // A long report whose page footer counts "page of pages" while the build records its end.
 PreparedReport countedReport(ReportDataSource &rows, bool &built)
 {
-    ReportTemplate report;
-    report.name = u"counted"_s;
+    ReportTemplate report = tallTemplate();
     Band footer;
     footer.name = u"Footer"_s;
     footer.kind = BandKind::PageFooter;
@@ -314,17 +318,6 @@ PreparedReport countedReport(ReportDataSource &rows, bool &built)
     counter.text = u"[Page#] / [TotalPages#]"_s;
     footer.objects.append(counter);
     report.bands.append(footer);
-    Band band;
-    band.name = u"Rows"_s;
-    band.kind = BandKind::MasterData;
-    band.dataSource = u"rows"_s;
-    band.height = 50;
-    ReportObject text;
-    text.name = u"MRow"_s;
-    text.rect = QRectF(0, 0, 100, 5);
-    text.text = u"[rows.\"N\"]"_s;
-    band.objects.append(text);
-    report.bands.append(band);
     ReportHandlers handlers;
     ReportEngine engine(report, handlers);
     engine.addDataSource(u"rows"_s, &rows);
