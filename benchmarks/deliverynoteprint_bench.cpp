@@ -3,9 +3,9 @@
 //            page's PDF export: the print data loaded, FRszlev built by the report engine, the
 //            print run written), beside QPdfWriter drawing the same strings at the same places;
 //   preview: a stored 1,000-line note shown in the preview window (TPrintPreviewForm, as the
-//            page opens it: the report built through the window's progress, its first page
-//            drawn), beside the first page's strings drawn by QPainter into a pixmap of the
-//            preview's page size.
+//            page opens it: the report built through the window's progress), timed until its
+//            first page is drawn (while the rest are built), beside the first page's strings
+//            drawn by QPainter into a pixmap of the preview's page size.
 // Prints the median of each and the ratio. docs/PERFORMANCE.md has the figures.
 //   deliverynoteprint_bench [runs]   (default 5)
 
@@ -83,7 +83,7 @@ TEST_F(DeliveryNotePrintBench, HundredLinesToPdfAndThousandLinesPreview)
     insertNote(11, 2, 1000);
     QTemporaryDir dir;
     const double k = 300 / 25.4;
-    std::vector<double> pdf, pdfDirect, preview, previewDirect, buildOnly;
+    std::vector<double> pdf, pdfDirect, preview, previewDirect, buildOnly, whole, loadOnly;
     int pdfPages = 0, previewPages = 0;
     DeliveryNotePrint(*m_report).writePdf(10, false, dir.filePath(u"warm.pdf"_s));
     for (int run = 0; run < s_runs; ++run) {
@@ -112,6 +112,11 @@ TEST_F(DeliveryNotePrintBench, HundredLinesToPdfAndThousandLinesPreview)
         timer.restart();
         {
             TPrintPreviewForm window;
+            double firstDrawn = -1;
+            QObject::connect(&window, &TPrintPreviewForm::pageDrawn, &window, [&] {
+                if (firstDrawn < 0)
+                    firstDrawn = timer.nsecsElapsed() / 1e6;
+            });
             window.InitialPreview(0, true, true,
                                   [this](bool bilingual, int) {
                                       return DeliveryNotePrint(*m_report).preview(11, false,
@@ -120,7 +125,8 @@ TEST_F(DeliveryNotePrintBench, HundredLinesToPdfAndThousandLinesPreview)
                                   false);
             window.ShowReport(window.Generate(false, 0));
             QApplication::processEvents();
-            preview.push_back(timer.nsecsElapsed() / 1e6);
+            preview.push_back(firstDrawn);
+            whole.push_back(timer.nsecsElapsed() / 1e6);
             previewPages = window.MaxPageCount();
             const QLabel *image = window.findChild<QLabel *>(u"PageImage"_s);
             ASSERT_NE(image, nullptr);
@@ -128,7 +134,11 @@ TEST_F(DeliveryNotePrintBench, HundredLinesToPdfAndThousandLinesPreview)
             pageSize = image->pixmap().size();
         }
 
-        // Where the preview's time goes: the same note loaded and built without the window.
+        // Where the preview's time goes: the note's print data loaded alone, then the same note
+        // loaded and built without the window.
+        timer.restart();
+        m_report->data().GetSzlePrintData(11, false);
+        loadOnly.push_back(timer.nsecsElapsed() / 1e6);
         timer.restart();
         const PreparedReport long_ = DeliveryNotePrint(*m_report).preview(11, false, false);
         buildOnly.push_back(timer.nsecsElapsed() / 1e6);
@@ -144,8 +154,12 @@ TEST_F(DeliveryNotePrintBench, HundredLinesToPdfAndThousandLinesPreview)
     std::printf("100-line note: %d pages; 1,000-line note: %d pages\n", pdfPages, previewPages);
     report("100-line delivery note to PDF", pdf, pdfDirect);
     report("1,000-line note, preview page 1", preview, previewDirect);
+    std::printf("1,000-line note, preview with every page built: %.1f ms (median)\n",
+                median(whole));
     std::printf("1,000-line note loaded and built without the window: %.1f ms (median)\n",
                 median(buildOnly));
+    std::printf("1,000-line note's print data loaded alone: %.1f ms (median)\n",
+                median(loadOnly));
 }
 
 } // namespace

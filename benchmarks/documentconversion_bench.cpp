@@ -206,12 +206,18 @@ TEST_F(DocumentConversionBench, AQuotationAndFiftyNotesToAnInvoiceDraft)
 {
     prepareDirect();
     const int quotation = addDocument(u"AJANLF"_s, u"AJANLT"_s, 1);
+    // Quotations of the same shape, converted in turn: each conversion's own ids.
+    const int quotations[] = {quotation, addDocument(u"AJANLF"_s, u"AJANLT"_s, 2)};
     BenchPairs::Pair single;
+    quint64 prepared = 0;
     for (int run = -1; run < s_runs; ++run) {
         m_dialogs.confirmationAnswers = {crYes};
+        const quint64 before = db().preparedStatements();
         const BenchPairs::Sample program = BenchPairs::timed([&] {
-            ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation, quotation));
+            ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation,
+                                                 quotations[(run + 1) % 2]));
         });
+        prepared = db().preparedStatements() - before;
         ASSERT_EQ(draftLines(), Lines);
         dropDraft();
         const BenchPairs::Sample plain = BenchPairs::timed([&] {
@@ -226,6 +232,8 @@ TEST_F(DocumentConversionBench, AQuotationAndFiftyNotesToAnInvoiceDraft)
         }
     }
     single.print("quotation of 20 lines to an invoice draft");
+    std::printf("(statements the last conversion prepared: %llu)\n",
+                static_cast<unsigned long long>(prepared));
 
     QList<int> notes;
     QStringList ids;

@@ -1,7 +1,7 @@
 // The products page's batch change of the list prices of 100,000 products (every product
-// chosen, +10 %) by ProductPriceBatch::apply (what the page's batch window runs: the ids in
-// chunks of 500, each chunk's update and its range check) on a new installation's database,
-// beside one UPDATE of the same products. Interleaved runs (up and down again in turn, so the
+// chosen, +10 %) by ProductPriceBatch::apply (what the page's batch window runs: the products
+// there are read in id order, each run of chosen neighbours changed by one update with its range
+// check) on a new installation's database, beside one UPDATE of the same products. Interleaved runs (up and down again in turn, so the
 // prices stay near their start), medians. docs/PERFORMANCE.md has the figures.
 //   pricebatch_bench [runs]   (default 5)
 

@@ -105,10 +105,9 @@ int majorNumber(Connection &db, const BookKind &kind, int ownId, const QString &
                 int bookId, int bookNumber)
 {
     const int highest =
-        db.scalar(u"SELECT MAX(SORSZAM) MAXSORSZAM FROM %1 WHERE ID<>%2 AND ELOTAG=%3 AND "
-                  "UTOTAG=%4 AND %5=%6;"_s.arg(kind.documentTable, SqlLiteral::integer(ownId),
-                                               SqlLiteral::text(prefix), SqlLiteral::integer(suffix),
-                                               kind.bookColumn, SqlLiteral::integer(bookId)))
+        db.scalar(u"SELECT MAX(SORSZAM) MAXSORSZAM FROM %1 WHERE ID<>? AND ELOTAG=? AND "
+                  "UTOTAG=? AND %2=?;"_s.arg(kind.documentTable, kind.bookColumn),
+                  {ownId, prefix, suffix, bookId})
             .toInt();
     if (highest == 0 && bookNumber != 0)
         return bookNumber - 1;
@@ -243,7 +242,7 @@ int TDataForm::GetTemplateIDByBook(TMainCertificateType CertificateType, int Cer
 bool TDataForm::IsOSSInvoiceBook(int InvoiceBookID)
 {
     return DataBase
-               .scalar(u"SELECT OSS FROM INVOICEBOOKS WHERE ID=%1;"_s.arg(SqlLiteral::integer(InvoiceBookID)))
+               .scalar(u"SELECT OSS FROM INVOICEBOOKS WHERE ID=?;"_s, {InvoiceBookID})
                .toInt() == 1;
 }
 
@@ -393,9 +392,9 @@ int TDataForm::GetInvoiceBookIDByCurrency(int CurrencyID, bool IncludingOSS)
 {
     const QString ossCondition = IncludingOSS ? u"(OSS=1)"_s : u"((OSS=0) OR (OSS IS NULL))"_s;
     Cursor cursor = DataBase.openCursor(
-        u"SELECT ID, ISDEFAULT FROM INVOICEBOOKS WHERE (CURRENCYID=%1) and (SUFFIX=%2) AND "
-        "(ISACTIVE=1) AND %3 ORDER BY NUMBER DESC;"_s.arg(SqlLiteral::integer(CurrencyID), SqlLiteral::integer(currentYear()),
-                                                          ossCondition));
+        u"SELECT ID, ISDEFAULT FROM INVOICEBOOKS WHERE (CURRENCYID=?) and (SUFFIX=?) AND "
+        "(ISACTIVE=1) AND %1 ORDER BY NUMBER DESC;"_s.arg(ossCondition),
+        {CurrencyID, currentYear()});
     // The default book of the currency, else the one with the highest counter.
     int chosen = 0;
     bool first = true;

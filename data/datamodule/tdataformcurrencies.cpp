@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +27,17 @@ CurrencyListPages::~CurrencyListPages() = default;
 namespace {
 
 const QString DefaultCode = u"HUF"_s;
+
+// A stored text equal to one of the upper-case texts as the engine compares UPPER(text)=...:
+// case aside, trailing blanks ignored.
+bool currencyTextIs(const QString &stored, std::initializer_list<QString> upperTexts)
+{
+    QString text = stored;
+    while (text.endsWith(u' '))
+        text.chop(1);
+    text = text.toUpper();
+    return std::find(upperTexts.begin(), upperTexts.end(), text) != upperTexts.end();
+}
 const QString MaintenancePage = u"MTsMaintenance"_s;
 constexpr int CurrencySettingsEntry = 3;
 constexpr int NewCurrencyStatus = 2; // waits to be sent to the webshop
@@ -175,21 +187,28 @@ double TDataForm::GetFactorByCurrencyID(int CurrencyID)
 
 double TDataForm::GetHUFFactor(QString &CurrencyName)
 {
-    Cursor cursor = DataBase.openCursor(
-        u"SELECT CVALUE, TITLE FROM CURRENCY WHERE UPPER(CODE)='HUF' OR UPPER(TITLE)='HUF' OR "
-        "UPPER(TITLE)='FT' OR UPPER(TITLE)='FORINT';"_s);
-    if (!cursor.next()) {
-        CurrencyName.clear();
-        return 1.0;
+    // The few currencies are compared here: UPPER in a statement costs the engine a search for
+    // its Unicode library on every run.
+    Cursor cursor = DataBase.openCursor(u"SELECT CVALUE, TITLE, CODE FROM CURRENCY"_s);
+    while (cursor.next()) {
+        const QString title = cursor.toString(1);
+        if (currencyTextIs(cursor.toString(2), {u"HUF"_s}) ||
+            currencyTextIs(title, {u"HUF"_s, u"FT"_s, u"FORINT"_s})) {
+            CurrencyName = title;
+            return cursor.toDouble(0);
+        }
     }
-    CurrencyName = cursor.toString(1);
-    return cursor.toDouble(0);
+    CurrencyName.clear();
+    return 1.0;
 }
 
 double TDataForm::GetHUFFactor()
 {
-    Cursor cursor = DataBase.openCursor(u"SELECT CVALUE FROM CURRENCY WHERE UPPER(CODE)='HUF';"_s);
-    return cursor.next() ? cursor.toDouble(0) : 1.0;
+    Cursor cursor = DataBase.openCursor(u"SELECT CVALUE, CODE FROM CURRENCY"_s);
+    while (cursor.next())
+        if (currencyTextIs(cursor.toString(1), {u"HUF"_s}))
+            return cursor.toDouble(0);
+    return 1.0;
 }
 
 QString TDataForm::GetHUFName()

@@ -249,9 +249,9 @@ bool TDataForm::IsConverseVatPaidCertificate(TMainCertificateType CertificateTyp
     const auto &[head, lines] = *tables;
     // -100 is the built-in reverse-charge VAT key.
     Cursor cursor = DataBase.openCursor(
-        u"SELECT DISTINCT %1.ID FROM %1 JOIN %2 ON (%1.ID = %2.SZAMLAAZO) WHERE %1.ID = %3 AND "
-        "%2.AFAAZO = %4;"_s.arg(head, lines, SqlLiteral::integer(CertificateID),
-                                SqlLiteral::integer(-100)));
+        u"SELECT DISTINCT %1.ID FROM %1 JOIN %2 ON (%1.ID = %2.SZAMLAAZO) WHERE %1.ID = ? AND "
+        "%2.AFAAZO = -100;"_s.arg(head, lines),
+        {CertificateID});
     return cursor.next();
 }
 

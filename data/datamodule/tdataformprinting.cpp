@@ -118,11 +118,12 @@ QString documentSums(const QString &lines, int id)
 // The three values of a line and the gross sum of the document's lines.
 QString lineValues(const QString &lines, int id)
 {
+    // The document's sum is read once, not again for each line (which made a long document's
+    // lines cost the square of their number).
     return u"mennyiseg*egysegar nettoertek, mennyiseg*egysegar*afa/100 afaertek, "
-           "mennyiseg*egysegar*(afa/100+1) bruttoertek, (select "
-           "sum(mennyiseg*egysegar*(afa/100+1)) "
-           "from %1 where SzamlaAzo=%2) Sumertek from %1 where SzamlaAzo=%2 ORDER BY ID;"_s.arg(
-               lines, sqlId(id));
+           "mennyiseg*egysegar*(afa/100+1) bruttoertek, DOCUMENTSUM.Sumertek from %1 CROSS JOIN "
+           "(select sum(mennyiseg*egysegar*(afa/100+1)) Sumertek from %1 where SzamlaAzo=%2) "
+           "DOCUMENTSUM where SzamlaAzo=%2 ORDER BY ID;"_s.arg(lines, sqlId(id));
 }
 
 } // namespace

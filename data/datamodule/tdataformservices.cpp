@@ -73,8 +73,8 @@ int TDataForm::GetNewRowNr(TMainCertificateType CertificateType, int Certificate
         throw std::invalid_argument("Only invoice lines have line numbers");
     const QString table = FromTmp ? u"SZLAKIT_TMP"_s : u"SZLAKIT"_s;
     const QVariant highest =
-        DataBase.scalar(u"SELECT MAX(ROWNR) MAXROWNR FROM %1 WHERE SZAMLAAZO = %2;"_s.arg(
-            table, SqlLiteral::integer(CertificateID)));
+        DataBase.scalar(u"SELECT MAX(ROWNR) MAXROWNR FROM %1 WHERE SZAMLAAZO = ?;"_s.arg(table),
+                        {CertificateID});
     return highest.toInt() + 1;
 }
 

@@ -125,13 +125,14 @@ void openConversionSource(Connection &db, ConversionSource source, int id, DataS
                           DataSet &lines, const QString &linesStatement)
 {
     const ConversionSourceTables tables = conversionTables(source);
-    openCopySource(head, db,
-                   u"SELECT * FROM %1 WHERE ID=%2"_s.arg(tables.head, SqlLiteral::integer(id)));
+    openCopySource(head, db, u"SELECT * FROM %1 WHERE ID=:ID"_s.arg(tables.head),
+                   {{u"ID"_s, id}});
     if (head.isEmpty())
         throw std::runtime_error("The document to convert is not stored.");
-    openCopySource(lines, db,
-                   !linesStatement.isEmpty()
-                       ? linesStatement
-                       : u"SELECT * FROM %1 WHERE SZAMLAAZO=%2 ORDER BY ID"_s.arg(
-                             tables.lines, SqlLiteral::integer(id)));
+    if (!linesStatement.isEmpty())
+        openCopySource(lines, db, linesStatement);
+    else
+        openCopySource(lines, db,
+                       u"SELECT * FROM %1 WHERE SZAMLAAZO=:ID ORDER BY ID"_s.arg(tables.lines),
+                       {{u"ID"_s, id}});
 }

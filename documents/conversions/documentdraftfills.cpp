@@ -239,8 +239,8 @@ int DocumentConversions::fillDepositDraft(int quotationId, double amount, bool f
     openCopySource(source, data.DataBase,
                    u"SELECT VEVOAZO, VEVONEV, VEVOORSZAG, VEVOIRSZ, VEVOVAROS, VEVOCIM, "
                    "VEVOBANKELOTAG, VEVOBANK, VEVOADOSZAM, MEGJEGYZES, EGYEBSZOVEG, EXPORTSZAMLA, "
-                   "CONVERSEVATPAY, FIZMOD, VALUTAID, EUROSZORZO FROM AJANLF WHERE ID=%1"_s.arg(
-                       SqlLiteral::integer(quotationId)));
+                   "CONVERSEVATPAY, FIZMOD, VALUTAID, EUROSZORZO FROM AJANLF WHERE ID=:ID"_s,
+                   {{u"ID"_s, quotationId}});
     if (source.isEmpty())
         throw std::runtime_error("The quotation to convert is not stored.");
     const int currencyId = int(source.fieldByName(u"VALUTAID"_s).asInteger());

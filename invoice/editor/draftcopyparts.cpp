@@ -19,9 +19,12 @@ QDateTime copyDayStart(const QDate &date)
     return QDateTime(date, QTime(0, 0));
 }
 
-void openCopySource(DataSet &query, Connection &db, const QString &sql)
+void openCopySource(DataSet &query, Connection &db, const QString &sql, const QVariantMap &params)
 {
-    query.setProvider(std::make_shared<QueryProvider>(db, sql));
+    auto provider = std::make_shared<QueryProvider>(db, sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        provider->setParam(it.key(), it.value());
+    query.setProvider(std::move(provider));
     query.open();
 }
 

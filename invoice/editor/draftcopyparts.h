@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariantMap>
 
 class Connection;
 class DataSet;
@@ -12,8 +13,10 @@ class TDataForm;
 
 // A date as the drafts store it: the day's start.
 QDateTime copyDayStart(const QDate &date);
-// A stored document (or its lines) read into a query dataset.
-void openCopySource(DataSet &query, Connection &db, const QString &sql);
+// A stored document (or its lines) read into a query dataset; the ids bound as :ID parameters,
+// so that the next document's statement is the one prepared already.
+void openCopySource(DataSet &query, Connection &db, const QString &sql,
+                    const QVariantMap &params = {});
 // The draft header in edit, unless it is being edited or inserted already.
 void editCopyHeader(DataSet &header);
 // A stored document (head and lines, unit prices as they are) appended to the user's invoice

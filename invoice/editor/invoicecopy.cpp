@@ -217,16 +217,16 @@ void InvoiceCopy::CopyInvoiceToDraft(int invoiceId, const QString &originalNumbe
 
     DataSet source;
     DataSet sourceLines;
-    openCopySource(source, data.DataBase,
-                   u"SELECT * FROM SZLAKIF WHERE ID=%1"_s.arg(SqlLiteral::integer(invoiceId)));
+    openCopySource(source, data.DataBase, u"SELECT * FROM SZLAKIF WHERE ID=:ID"_s,
+                   {{u"ID"_s, invoiceId}});
     if (source.isEmpty())
         throw std::runtime_error("The invoice to copy is not stored.");
     // A plain copy leaves the deposit settlements behind; a correction takes every line.
     openCopySource(sourceLines, data.DataBase,
-                   (correcting ? u"SELECT * FROM SZLAKIT WHERE SZAMLAAZO=%1 ORDER BY ID"_s
-                               : u"SELECT * FROM SZLAKIT WHERE (SZAMLAAZO=%1) AND "
-                                 "(COALESCE(DEPOSITID,0)=0) ORDER BY ID"_s)
-                       .arg(SqlLiteral::integer(invoiceId)));
+                   correcting ? u"SELECT * FROM SZLAKIT WHERE SZAMLAAZO=:ID ORDER BY ID"_s
+                              : u"SELECT * FROM SZLAKIT WHERE (SZAMLAAZO=:ID) AND "
+                                "(COALESCE(DEPOSITID,0)=0) ORDER BY ID"_s,
+                   {{u"ID"_s, invoiceId}});
     const auto sourceInt = [&source](const QString &name) {
         return int(source.fieldByName(name).asInteger());
     };
@@ -438,13 +438,13 @@ void InvoiceCopy::InvoiceToDeliveryNote(int invoiceId)
 
     DataSet source;
     DataSet sourceLines;
-    openCopySource(source, data.DataBase,
-                   u"SELECT * FROM SZLAKIF WHERE ID=%1"_s.arg(SqlLiteral::integer(invoiceId)));
+    openCopySource(source, data.DataBase, u"SELECT * FROM SZLAKIF WHERE ID=:ID"_s,
+                   {{u"ID"_s, invoiceId}});
     if (source.isEmpty())
         throw std::runtime_error("The invoice to convert is not stored.");
     openCopySource(sourceLines, data.DataBase,
-                   u"SELECT * FROM SZLAKIT WHERE SZAMLAAZO=%1 ORDER BY ID"_s.arg(
-                       SqlLiteral::integer(invoiceId)));
+                   u"SELECT * FROM SZLAKIT WHERE SZAMLAAZO=:ID ORDER BY ID"_s,
+                   {{u"ID"_s, invoiceId}});
     // The stored unit prices are what the invoice charged, a line's product fee included.
     QList<double> chargedPrices;
     for (sourceLines.first(); !sourceLines.eof(); sourceLines.next())

@@ -202,6 +202,7 @@ struct ReportEngine::Impl
             }
         }
         pageOpen = false;
+        ReportProgressScope::pageMade(result);
     }
 
     void ensurePage()
@@ -334,11 +335,16 @@ struct ReportEngine::Impl
         closePage();
         const QString total = QString::number(result.pages.size());
         for (PreparedPage &page : result.pages)
-            for (ReportObject &object : page.objects)
-                if (object.expressions)
-                    object.text.replace(TotalPagesMarker, total, Qt::CaseInsensitive);
+            fillTotalPages(page, total);
     }
 };
+
+void fillTotalPages(PreparedPage &page, const QString &total)
+{
+    for (ReportObject &object : page.objects)
+        if (object.expressions)
+            object.text.replace(TotalPagesMarker, total, Qt::CaseInsensitive);
+}
 
 ReportEngine::ReportEngine(ReportTemplate report, ReportHandlers &handlers)
     : m_template(std::move(report))
@@ -354,8 +360,10 @@ namespace {
 thread_local ReportProgressScope *currentProgress = nullptr;
 } // namespace
 
-ReportProgressScope::ReportProgressScope(std::function<bool(int)> onPage)
+ReportProgressScope::ReportProgressScope(std::function<bool(int)> onPage,
+                                         std::function<void(const PreparedReport &)> onPageMade)
     : m_onPage(std::move(onPage))
+    , m_onPageMade(std::move(onPageMade))
     , m_previous(currentProgress)
 {
     currentProgress = this;
@@ -369,6 +377,12 @@ ReportProgressScope::~ReportProgressScope()
 bool ReportProgressScope::pageStarts(int page)
 {
     return !currentProgress || !currentProgress->m_onPage || currentProgress->m_onPage(page);
+}
+
+void ReportProgressScope::pageMade(const PreparedReport &made)
+{
+    if (currentProgress && currentProgress->m_onPageMade)
+        currentProgress->m_onPageMade(made);
 }
 
 PreparedReport ReportEngine::prepare()

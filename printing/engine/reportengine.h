@@ -99,22 +99,31 @@ private:
 
 // While one lives, every report built on this thread tells the listener the number of each
 // page it starts; a listener that answers false stops the build there (ReportError), as the
-// preview's abort button does. Scopes nest; the innermost listens.
+// preview's abort button does. The second listener, when given, is handed the pages made so far
+// each time a page is finished, so that they can be shown while the rest are built; on those
+// pages [TotalPages#] is not put in yet (fillTotalPages). Scopes nest; the innermost listens.
 class ReportProgressScope
 {
 public:
-    explicit ReportProgressScope(std::function<bool(int page)> onPage);
+    explicit ReportProgressScope(std::function<bool(int page)> onPage,
+                                 std::function<void(const PreparedReport &made)> onPageMade = {});
     ~ReportProgressScope();
     ReportProgressScope(const ReportProgressScope &) = delete;
     ReportProgressScope &operator=(const ReportProgressScope &) = delete;
 
     // Whether the build may start the page (true without a listener).
     static bool pageStarts(int page);
+    // A page of the report was finished: the listener sees the pages made so far.
+    static void pageMade(const PreparedReport &made);
 
 private:
     std::function<bool(int)> m_onPage;
+    std::function<void(const PreparedReport &)> m_onPageMade;
     ReportProgressScope *m_previous;
 };
+
+// Puts the total page count into the page's [TotalPages#] expressions.
+void fillTotalPages(PreparedPage &page, const QString &total);
 
 // The text of an expression-enabled text with the square-bracket expressions put in;
 // exposed for the handlers that build texts with expressions of their own.

@@ -18,6 +18,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 TPrintPreviewForm::TPrintPreviewForm(QWidget *parent)
@@ -159,7 +161,7 @@ void TPrintPreviewForm::InitialPreview(int InitialSource, bool Enableprint, bool
 void TPrintPreviewForm::ShowReport(const PreparedReport &report)
 {
     m_report = report;
-    showPage(0);
+    showPage(std::exchange(m_livePages, false) ? m_page : 0);
 }
 
 void TPrintPreviewForm::showPage(int page)
@@ -177,6 +179,7 @@ void TPrintPreviewForm::showPage(int page)
     ui.PaPageCounter->setText(caption(u"OldalCaption"_s, u"page"_s) + u": "_s +
                               QString::number(m_page + 1) + u"/"_s +
                               QString::number(m_report.pages.size()));
+    emit pageDrawn(m_page);
 }
 
 void TPrintPreviewForm::TbZoomChange(int position)

@@ -61,12 +61,21 @@ public:
     std::function<QString(const QString &key)> text;
 
     // Builds the report with the generator while the progress panel counts its pages; the
-    // abort button stops it (ReportError) and closes the window.
+    // abort button stops it (ReportError) and closes the window. Each page is shown as soon as
+    // it is made: the first one at once, the others can be paged to while the rest are built
+    // (their total page count shows as "…" until the build ends and ShowReport shows the
+    // finished report on the page the user is on).
     PreparedReport Generate(bool bilingual, int languageIndex);
     // The page count of the last finished build; 0 before the first of a document.
     int MaxPageCount() const { return m_maxPageCount; }
     void BuAbortClick();
     bool AbortRequested() const { return m_abort; }
+
+signals:
+    // A page was drawn in the window (the page's index).
+    void pageDrawn(int page);
+
+public:
 
     // The exports of the export menu: text and CSV as they are, the images around the
     // ink-saving font like the PDF.
@@ -90,6 +99,7 @@ private:
     void buildProgressUi();
     void progressStart();
     bool progressPage(int page);
+    void pageMade(const PreparedReport &made);
     void progressStop();
     void exportAround(const std::function<void()> &exportPages);
     void TbZoomChange(int position);
@@ -136,4 +146,6 @@ private:
     double m_zoomRate = 1;
     int m_maxPageCount = 0;
     bool m_abort = false;
+    // The pages of the build under way are shown: the finished report keeps the page shown.
+    bool m_livePages = false;
 };

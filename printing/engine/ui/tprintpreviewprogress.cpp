@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -128,17 +130,44 @@ void TPrintPreviewForm::progressStop()
         b->setEnabled(true);
 }
 
+void TPrintPreviewForm::pageMade(const PreparedReport &made)
+{
+    // Another report of the same build starts again from its first page.
+    const bool restart = !m_livePages || made.pages.size() < m_report.pages.size();
+    if (restart) {
+        m_report = made;
+        m_report.pages.clear();
+    }
+    // Only the total is still missing from a made page.
+    for (qsizetype page = m_report.pages.size(); page < made.pages.size(); ++page) {
+        m_report.pages.append(made.pages.at(page));
+        fillTotalPages(m_report.pages.last(), u"…"_s);
+    }
+    if (restart) {
+        m_livePages = true;
+        showPage(0);
+    }
+}
+
 PreparedReport TPrintPreviewForm::Generate(bool bilingual, int languageIndex)
 {
     progressStart();
+    const PreparedReport shown = m_report;
+    m_livePages = false;
     try {
-        ReportProgressScope progress([this](int page) { return progressPage(page); });
+        ReportProgressScope progress([this](int page) { return progressPage(page); },
+                                     [this](const PreparedReport &made) { pageMade(made); });
         PreparedReport report = m_generator(bilingual, languageIndex);
         m_maxPageCount = int(report.pages.size());
         progressStop();
         return report;
     } catch (...) {
         progressStop();
+        // The pages of the failed build go; the report shown before comes back.
+        if (std::exchange(m_livePages, false)) {
+            m_report = shown;
+            showPage(0);
+        }
         throw;
     }
 }

@@ -233,3 +233,22 @@ TEST_F(Currencies, RatesAreWrittenOnlyToTheNamedCurrency)
 }
 
 } // namespace
+
+// The forint is found by its code or title whatever their case and trailing blanks; another
+// currency whose title only starts alike is not taken.
+TEST_F(Currencies, TheForintFactorIsFoundByCodeOrTitleAsTheEngineWouldCompareThem)
+{
+    const int forint = forintId();
+    insertCurrency(604, u"Forintos"_s, u"HUX"_s, 7, QString(), QString());
+    db().execute(u"UPDATE CURRENCY SET CODE='huf  ', TITLE='Magyar', CVALUE=2 WHERE ID=?"_s,
+                 {forint});
+    QString name;
+    EXPECT_EQ(form().GetHUFFactor(), 2);
+    EXPECT_EQ(form().GetHUFFactor(name), 2);
+    EXPECT_EQ(name, u"Magyar"_s);
+
+    db().execute(u"UPDATE CURRENCY SET CODE='XXX', TITLE='ft ' WHERE ID=?"_s, {forint});
+    EXPECT_EQ(form().GetHUFFactor(), 1); // by its code only
+    EXPECT_EQ(form().GetHUFFactor(name), 2);
+    EXPECT_EQ(name, u"ft "_s);
+}

@@ -698,3 +698,33 @@ TEST_F(DocumentConversionsTest, SeveralQuotationsBecomeOneInvoiceWhoseCloseMarks
 }
 
 } // namespace
+
+namespace {
+
+// The list's conversion button on the next quotation of the same shape, after the first one's
+// draft was discarded: every statement comes prepared from the connection.
+TEST_F(DocumentConversionsTest, ASecondConversionOfTheSameShapePreparesNoStatement)
+{
+    const int customer = addCustomer(u"Vevő Kft."_s);
+    const int quotations[] = {addDocument(u"AJANLF"_s, customer, 1),
+                              addDocument(u"AJANLF"_s, customer, 2)};
+    for (const int quotation : quotations) {
+        addLine(u"AJANLT"_s, quotation, 0, u"Tervezés"_s, 1, 1000);
+        addLine(u"AJANLT"_s, quotation, 0, u"Kivitelezés"_s, 2, 2000, 5);
+    }
+    m_dialogs.confirmationAnswers = {crYes};
+    ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation, quotations[0]));
+    releaseDrafts();
+    editor().lifecycle().getCancelSzamla();
+    ASSERT_EQ(draftCount(), 0);
+
+    const quint64 before = db().preparedStatements();
+    m_dialogs.confirmationAnswers = {crYes};
+    ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation, quotations[1]));
+    EXPECT_EQ(db().preparedStatements() - before, 0u);
+    EXPECT_EQ(draftLines(), (QStringList{u"Tervezés|1|1000|27"_s, u"Kivitelezés|2|2000|5"_s}));
+    EXPECT_TRUE(draftValue(u"MEGJEGYZES"_s).toString().endsWith(
+        u"AJ000002/%1"_s.arg(thisYear())));
+}
+
+} // namespace

@@ -259,3 +259,20 @@ TEST_F(ProductPriceBatchTest, AProductChosenTwiceIsChangedOnceAndAnUnknownIdIsSk
     EXPECT_EQ(ProductPriceBatch::apply(data().DataBase, {product, 999999, product}, percent), 1);
     EXPECT_DOUBLE_EQ(price(product), 1100);
 }
+
+// Chosen products are changed a run of neighbours at a time: the products between the chosen
+// ones that were not chosen, and those before and after them, keep their prices.
+TEST_F(ProductPriceBatchTest, ProductsBetweenTheChosenOnesKeepTheirPrices)
+{
+    QList<int> products;
+    for (int p = 0; p < 7; ++p)
+        products.append(addProduct(u"Termék %1"_s.arg(p), 100 * (p + 1)));
+    PriceBatchChange percent;
+    percent.percent = 50;
+    const QList<int> chosen{products[5], products[1], products[2], products[4], 999999,
+                            products[1]};
+    EXPECT_EQ(ProductPriceBatch::apply(data().DataBase, chosen, percent), 4);
+    const QList<double> expected{100, 300, 450, 400, 750, 900, 700};
+    for (int p = 0; p < 7; ++p)
+        EXPECT_DOUBLE_EQ(price(products[p]), expected[p]) << "product " << p;
+}

@@ -187,7 +187,7 @@ private:
 };
 
 // Ten rows of 50 mm a page or so: 100 rows make about twenty pages.
-PreparedReport tallReport(ReportDataSource &rows)
+ReportTemplate tallTemplate()
 {
     ReportTemplate report;
     report.name = u"tall"_s;
@@ -202,8 +202,13 @@ PreparedReport tallReport(ReportDataSource &rows)
     text.text = u"[rows.\"N\"]"_s;
     band.objects.append(text);
     report.bands.append(band);
+    return report;
+}
+
+PreparedReport tallReport(ReportDataSource &rows)
+{
     ReportHandlers handlers;
-    ReportEngine engine(report, handlers);
+    ReportEngine engine(tallTemplate(), handlers);
     engine.addDataSource(u"rows"_s, &rows);
     return engine.prepare();
 }
@@ -296,4 +301,89 @@ TEST_F(PreviewWindow, TextCsvAndImageExports)
     EXPECT_EQ(ecofont, (QStringList{u"off"_s, u"on"_s}));
     EXPECT_EQ(QImage(dir.filePath(u"page_1.bmp"_s)).isNull(), false);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u"; "_s).toStdString();
+}
+
+namespace {
+// A long report whose page footer counts "page of pages" while the build records its end.
+PreparedReport countedReport(ReportDataSource &rows, bool &built)
+{
+    ReportTemplate report = tallTemplate();
+    Band footer;
+    footer.name = u"Footer"_s;
+    footer.kind = BandKind::PageFooter;
+    footer.height = 10;
+    ReportObject counter;
+    counter.name = u"MPages"_s;
+    counter.rect = QRectF(0, 0, 100, 5);
+    counter.text = u"[Page#] / [TotalPages#]"_s;
+    footer.objects.append(counter);
+    report.bands.append(footer);
+    ReportHandlers handlers;
+    ReportEngine engine(report, handlers);
+    engine.addDataSource(u"rows"_s, &rows);
+    PreparedReport result = engine.prepare();
+    built = true;
+    return result;
+}
+} // namespace
+
+// The preview draws the first page while the engine is still building the others; the user can
+// page to the pages made so far; at the end the finished report stays on the page shown, with
+// its page count and totals right. A failed build brings back the report shown before.
+TEST_F(PreviewWindow, TheFirstPageIsShownWhileTheRestAreBuilt)
+{
+    bool built = false;
+    int failAtRow = -1;
+    struct Drawn
+    {
+        int page;
+        bool built;
+        qsizetype pagesMade;
+        QString footer;
+    };
+    QList<Drawn> drawn;
+    QObject::connect(&form, &TPrintPreviewForm::pageDrawn, &form, [&](int page) {
+        const PreparedPage &shown = form.Report().pages.at(page);
+        drawn.append({page, built, form.Report().pages.size(),
+                      shown.find(u"MPages"_s) ? shown.find(u"MPages"_s)->text : QString()});
+    });
+    form.InitialPreview(
+        0, true, true,
+        [&](bool, int) {
+            built = false;
+            WatchedRows rows(100, [&](int row) {
+                // The user pages on while page 5 is being made.
+                if (row == 45)
+                    child<QPushButton>(u"BuNext"_s)->click();
+                if (row == failAtRow)
+                    throw ReportError(u"broken row"_s);
+            });
+            return countedReport(rows, built);
+        },
+        false);
+    drawn.clear();
+    form.ShowReport(form.Generate(false, 0));
+
+    const int pages = int(form.Report().pages.size());
+    ASSERT_GE(pages, 10);
+    ASSERT_GE(drawn.size(), 3);
+    EXPECT_EQ(drawn[0].page, 0);
+    EXPECT_FALSE(drawn[0].built);
+    EXPECT_EQ(drawn[0].pagesMade, 1);
+    EXPECT_EQ(drawn[0].footer, u"1 / …"_s);
+    EXPECT_EQ(drawn[1].page, 1);
+    EXPECT_FALSE(drawn[1].built);
+    EXPECT_LT(drawn[1].pagesMade, pages);
+    // The finished report on the page the user went to.
+    EXPECT_TRUE(drawn.last().built);
+    EXPECT_EQ(drawn.last().page, 1);
+    EXPECT_EQ(drawn.last().footer, u"2 / %1"_s.arg(pages));
+    EXPECT_EQ(form.CurrentPage(), 1);
+    EXPECT_EQ(form.MaxPageCount(), pages);
+    EXPECT_EQ(child<QLabel>(u"PaPageCounter"_s)->text(), u"page: 2/%1"_s.arg(pages));
+
+    failAtRow = 70;
+    EXPECT_THROW(form.Generate(false, 0), ReportError);
+    EXPECT_EQ(form.Report().pages.size(), pages);
+    EXPECT_EQ(form.Report().pages.at(0).find(u"MPages"_s)->text, u"1 / %1"_s.arg(pages));
 }
