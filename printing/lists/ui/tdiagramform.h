@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/lists/ui/diagrampointcolours.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -50,6 +52,9 @@ struct DiagramServices
     std::function<void(const QString &text)> error = {};
     // The printer check: false when there is none (the check has told the user). Unset: fine.
     std::function<bool()> printersExist = {};
+    // The colour dialog preset with a point's colour; an invalid colour when cancelled. Unset:
+    // the platform's colour dialog.
+    std::function<QColor(const QColor &initial)> chooseColour = {};
     // The line under a printed chart: the program that made it.
     QString footer;
 };
@@ -126,11 +131,21 @@ public:
     void BuNextClick();
     void BuLastClick();
 
+    // A click on a point (its place among the points shown): a plain left click opens the
+    // colour dialog preset with the point's colour and gives the point the colour chosen; the
+    // colour stays on the point across pages and kinds.
+    void DBCdiagramClickSeries(int index, Qt::MouseButton button = Qt::LeftButton,
+                               Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The colour a point (its index among all points) shows.
+    QColor pointColour(qsizetype index) const;
+
     // Closing stops the rotation.
     void done(int result) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Notes the button and keys of a press on the chart for the click on a point.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
@@ -142,6 +157,9 @@ private:
     void rotateBy(int degrees);
     QList<ChartPoint> pagePoints() const;
     void applyOptions();
+    void applyPointColours(QAbstractSeries *series, bool pattern, bool depth);
+    void connectPointClicks(QAbstractSeries *series);
+    qsizetype pageOffset() const;
     void showKind(TDiagramType type);
     QString text(const QString &key, const QString &fallback) const;
 
@@ -157,6 +175,9 @@ private:
     int m_pieAngle = 210;
     int m_perPage = 0;
     int m_page = 1;
+    DiagramPointColours m_colours;
+    Qt::MouseButton m_pressButton = Qt::LeftButton;
+    Qt::KeyboardModifiers m_pressModifiers;
 
     struct
     {
