@@ -174,15 +174,14 @@ void TDiagramForm::buildControls()
     ui.BuRotateStop = button(u"BuRotateStop"_s, u"\u25a0"_s, [this] { BuRotateStopClick(); });
     for (QPushButton *rotate : {ui.BuRotateLeft, ui.BuRotateRight})
         rotate->setToolTip(text(u"RotateCaption"_s, u"Rotate"_s));
-    const auto timer = [this](const QString &name, void (TDiagramForm::*tick)()) {
-        auto *t = new QTimer(this);
-        t->setObjectName(name);
-        t->setInterval(RotateIntervalMs);
-        connect(t, &QTimer::timeout, this, [this, tick] { runGuarded(this, [&] { (this->*tick)(); }); });
-        return t;
-    };
-    ui.Timer_rotate_L = timer(u"Timer_rotate_L"_s, &TDiagramForm::Timer_rotate_LTimer);
-    ui.Timer_rotate_R = timer(u"Timer_rotate_R"_s, &TDiagramForm::Timer_rotate_RTimer);
+    ui.Timer_rotate_L =
+        tickTimer(u"Timer_rotate_L"_s, RotateIntervalMs, &TDiagramForm::Timer_rotate_LTimer);
+    ui.Timer_rotate_R =
+        tickTimer(u"Timer_rotate_R"_s, RotateIntervalMs, &TDiagramForm::Timer_rotate_RTimer);
+    ui.Timer_animbegin_bar = tickTimer(u"Timer_animbegin_bar"_s, AnimBeginIntervalMs,
+                                       &TDiagramForm::Timer_animbegin_barTimer);
+    ui.Timer_animbegin_pie = tickTimer(u"Timer_animbegin_pie"_s, AnimBeginIntervalMs,
+                                       &TDiagramForm::Timer_animbegin_pieTimer);
     ui.BuPrint = button(u"BuPrint"_s, text(u"PrintCaption"_s, u"Print"_s), [this] { BuPrintClick(); });
     ui.BuExportPng = button(u"BuExportPng"_s, u"PNG"_s, [this] { BuExportClick(u"png"_s); });
     ui.BuExportBmp = button(u"BuExportBmp"_s, u"BMP"_s, [this] { BuExportClick(u"bmp"_s); });
@@ -205,6 +204,16 @@ void TDiagramForm::buildControls()
     status->addWidget(ui.SpePointsPerPage);
     connect(ui.SpePointsPerPage, &QSpinBox::valueChanged, this,
             [this](int perPage) { runGuarded(this, [&] { SpePointsPerPageChange(perPage); }); });
+}
+
+QTimer *TDiagramForm::tickTimer(const QString &name, int intervalMs, void (TDiagramForm::*tick)())
+{
+    auto *timer = new QTimer(this);
+    timer->setObjectName(name);
+    timer->setInterval(intervalMs);
+    connect(timer, &QTimer::timeout, this,
+            [this, tick] { runGuarded(this, [&] { (this->*tick)(); }); });
+    return timer;
 }
 
 void TDiagramForm::buildNavigation(QWidget *parent)
@@ -269,6 +278,12 @@ void TDiagramForm::CoBdiagramtypeChange(int index)
     else
         config.SetChartType_On_Toplist(int(type));
     showKind(type);
+    if (ui.CBanimbegin->isChecked()) {
+        if (type == dtPie)
+            StartPieAnimation();
+        else
+            StartBarAnimation();
+    }
 }
 
 QString TDiagramForm::valueText(double value) const
@@ -338,6 +353,8 @@ void TDiagramForm::showKind(TDiagramType type)
     QChart *old = ui.DBCdiagram->chart();
     ui.DBCdiagram->setChart(chart);
     delete old;
+    if (m_rightMargin >= 0)
+        setRightMargin(m_rightMargin);
     ShowKindControls();
     RefreshNavButtons();
     applyOptions();
@@ -674,12 +691,14 @@ void TDiagramForm::rotateBy(int degrees)
 void TDiagramForm::closeEvent(QCloseEvent *event)
 {
     stopRotation();
+    stopAnimation();
     QDialog::closeEvent(event);
 }
 
 void TDiagramForm::done(int result)
 {
     stopRotation();
+    stopAnimation();
     QDialog::done(result);
 }
 

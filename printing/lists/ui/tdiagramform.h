@@ -131,6 +131,19 @@ public:
     void BuNextClick();
     void BuLastClick();
 
+    // The opening animation, played on every choice of a kind while its box is ticked: every
+    // 5 ms tick the plot's right margin shrinks by 5 percent of the chart's width, from 90 (the
+    // pie: 70) down to 5, so the plot grows from the left; then a closing phase of 8 ticks (the
+    // pie: 5) and the timer stops itself. Closing the window stops it.
+    static constexpr int AnimBeginIntervalMs = 5;
+    void StartBarAnimation();
+    void StartPieAnimation();
+    void Timer_animbegin_barTimer();
+    void Timer_animbegin_pieTimer();
+    bool animating() const;
+    // The plot's right margin in percent of the chart's width; -1 while the chart's own.
+    int rightMarginPercent() const { return m_rightMargin; }
+
     // A click on a point (its place among the points shown): a plain left click opens the
     // colour dialog preset with the point's colour and gives the point the colour chosen; the
     // colour stays on the point across pages and kinds.
@@ -154,6 +167,12 @@ private:
     void RefreshNavButtons();
     void ShowKindControls();
     void stopRotation();
+    // A timer of the window that runs the tick on its timeout.
+    QTimer *tickTimer(const QString &name, int intervalMs, void (TDiagramForm::*tick)());
+    void startAnimation(QTimer *timer, int margin);
+    void animationTick(QTimer *timer, int closingLimit);
+    void stopAnimation();
+    void setRightMargin(int percent);
     void rotateBy(int degrees);
     QList<ChartPoint> pagePoints() const;
     void applyOptions();
@@ -176,6 +195,9 @@ private:
     int m_perPage = 0;
     int m_page = 1;
     DiagramPointColours m_colours;
+    int m_margin = 0;
+    int m_d3Width = 0;
+    int m_rightMargin = -1;
     Qt::MouseButton m_pressButton = Qt::LeftButton;
     Qt::KeyboardModifiers m_pressModifiers;
 
@@ -199,6 +221,8 @@ private:
         QPushButton *BuRotateStop = nullptr;
         QTimer *Timer_rotate_L = nullptr;
         QTimer *Timer_rotate_R = nullptr;
+        QTimer *Timer_animbegin_bar = nullptr;
+        QTimer *Timer_animbegin_pie = nullptr;
         QSpinBox *SpePointsPerPage = nullptr;
         QFrame *PaNavButtons = nullptr;
         QPushButton *BuFirst = nullptr;

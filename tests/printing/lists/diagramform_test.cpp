@@ -513,3 +513,60 @@ TEST_F(DiagramFormTest, AMouseClickOnABarOpensTheColourChoice)
     EXPECT_EQ(form.pointColour(2), QColor(Qt::black));
     EXPECT_NE(form.pointColour(0), QColor(Qt::black));
 }
+
+TEST_F(DiagramFormTest, TheOpeningAnimationGrowsThePlotFromTheLeftThenStops)
+{
+    config().SetAnimBegin_On_Toplist(true);
+    TDiagramForm form(services());
+    form.resize(1000, 600);
+    form.setSeries(ChartSource::Statistics, {u"Statisztika"_s}, months);
+    auto *barTimer = form.findChild<QTimer *>(u"Timer_animbegin_bar"_s);
+    auto *pieTimer = form.findChild<QTimer *>(u"Timer_animbegin_pie"_s);
+    ASSERT_NE(barTimer, nullptr);
+    ASSERT_NE(pieTimer, nullptr);
+    EXPECT_TRUE(barTimer->isActive());
+    EXPECT_EQ(barTimer->interval(), TDiagramForm::AnimBeginIntervalMs);
+    EXPECT_EQ(form.rightMarginPercent(), 2);
+
+    // The timer's ticks, driven here: the margin steps down by 5, then the closing phase.
+    const auto play = [&form](QTimer *timer, void (TDiagramForm::*tick)(), int marginTicks) {
+        QList<int> margins;
+        for (int i = 0; i < marginTicks; ++i) {
+            (form.*tick)();
+            margins.append(form.rightMarginPercent());
+        }
+        int closing = 0;
+        while (timer->isActive() && closing < 50) {
+            (form.*tick)();
+            ++closing;
+            EXPECT_EQ(form.rightMarginPercent(), 5);
+        }
+        return std::pair{margins, closing};
+    };
+    QList<int> expected;
+    for (int margin = 90; margin >= 5; margin -= 5)
+        expected.append(margin);
+    const auto [barMargins, barClosing] = play(barTimer, &TDiagramForm::Timer_animbegin_barTimer, 18);
+    EXPECT_EQ(barMargins, expected);
+    EXPECT_EQ(barClosing, 9); // stops itself on the ninth tick after the margins
+    auto *view = form.findChild<QChartView *>(u"DBCdiagram"_s);
+    EXPECT_EQ(form.chart()->margins().right(), qRound(view->width() * 0.05));
+
+    form.CoBdiagramtypeChange(dtPie);
+    EXPECT_TRUE(pieTimer->isActive());
+    EXPECT_FALSE(barTimer->isActive());
+    const auto [pieMargins, pieClosing] = play(pieTimer, &TDiagramForm::Timer_animbegin_pieTimer, 14);
+    EXPECT_EQ(pieMargins, expected.mid(4)); // from 70
+    EXPECT_EQ(pieClosing, 6);
+    EXPECT_EQ(form.shownPoints(), months);
+
+    // Closing the window stops it; with the box off a kind choice plays nothing.
+    form.CoBdiagramtypeChange(dtLine);
+    EXPECT_TRUE(barTimer->isActive());
+    form.reject();
+    EXPECT_FALSE(form.animating());
+    form.findChild<QCheckBox *>(u"CBanimbegin"_s)->setChecked(false);
+    EXPECT_FALSE(config().GetAnimBegin_On_Toplist());
+    form.CoBdiagramtypeChange(dtVertBar);
+    EXPECT_FALSE(form.animating());
+}
