@@ -9,20 +9,21 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QBarCategoryAxis>
-#include <QBarSeries>
+#include <QAbstractBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPrinter>
@@ -31,6 +32,8 @@
 #include <QTimer>
 #include <QValueAxis>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -52,17 +55,8 @@ constexpr Kind Kinds[] = {
     {u"AreaSeriesCaption", u"Area"},
 };
 
-// The colour and outline a bar set or slice had before the options touched it (kept on the item,
-// so that switching the options back and forth starts from the chart's own colours).
-QColor diagramBaseColour(QObject *item, const QBrush &brush)
-{
-    const QVariant kept = item->property("diagramColour");
-    if (kept.isValid())
-        return kept.value<QColor>();
-    item->setProperty("diagramColour", brush.color());
-    return brush.color();
-}
-
+// The outline a bar set or slice had before the options touched it (kept on the item, so that
+// switching the options back and forth starts from the chart's own outline).
 QPen diagramBasePen(QObject *item, const QPen &pen)
 {
     const QVariant kept = item->property("diagramPen");
@@ -180,15 +174,14 @@ void TDiagramForm::buildControls()
     ui.BuRotateStop = button(u"BuRotateStop"_s, u"\u25a0"_s, [this] { BuRotateStopClick(); });
     for (QPushButton *rotate : {ui.BuRotateLeft, ui.BuRotateRight})
         rotate->setToolTip(text(u"RotateCaption"_s, u"Rotate"_s));
-    const auto timer = [this](const QString &name, void (TDiagramForm::*tick)()) {
-        auto *t = new QTimer(this);
-        t->setObjectName(name);
-        t->setInterval(RotateIntervalMs);
-        connect(t, &QTimer::timeout, this, [this, tick] { runGuarded(this, [&] { (this->*tick)(); }); });
-        return t;
-    };
-    ui.Timer_rotate_L = timer(u"Timer_rotate_L"_s, &TDiagramForm::Timer_rotate_LTimer);
-    ui.Timer_rotate_R = timer(u"Timer_rotate_R"_s, &TDiagramForm::Timer_rotate_RTimer);
+    ui.Timer_rotate_L =
+        tickTimer(u"Timer_rotate_L"_s, RotateIntervalMs, &TDiagramForm::Timer_rotate_LTimer);
+    ui.Timer_rotate_R =
+        tickTimer(u"Timer_rotate_R"_s, RotateIntervalMs, &TDiagramForm::Timer_rotate_RTimer);
+    ui.Timer_animbegin_bar = tickTimer(u"Timer_animbegin_bar"_s, AnimBeginIntervalMs,
+                                       &TDiagramForm::Timer_animbegin_barTimer);
+    ui.Timer_animbegin_pie = tickTimer(u"Timer_animbegin_pie"_s, AnimBeginIntervalMs,
+                                       &TDiagramForm::Timer_animbegin_pieTimer);
     ui.BuPrint = button(u"BuPrint"_s, text(u"PrintCaption"_s, u"Print"_s), [this] { BuPrintClick(); });
     ui.BuExportPng = button(u"BuExportPng"_s, u"PNG"_s, [this] { BuExportClick(u"png"_s); });
     ui.BuExportBmp = button(u"BuExportBmp"_s, u"BMP"_s, [this] { BuExportClick(u"bmp"_s); });
@@ -198,6 +191,7 @@ void TDiagramForm::buildControls()
     ui.DBCdiagram = namedWidget<QChartView>(this, u"DBCdiagram"_s);
     ui.DBCdiagram->setRenderHint(QPainter::Antialiasing);
     ui.DBCdiagram->setMinimumSize(640, 400);
+    ui.DBCdiagram->viewport()->installEventFilter(this);
     layout->addWidget(ui.DBCdiagram, 1);
     buildNavigation(this);
     layout->addWidget(ui.PaNavButtons);
@@ -210,6 +204,16 @@ void TDiagramForm::buildControls()
     status->addWidget(ui.SpePointsPerPage);
     connect(ui.SpePointsPerPage, &QSpinBox::valueChanged, this,
             [this](int perPage) { runGuarded(this, [&] { SpePointsPerPageChange(perPage); }); });
+}
+
+QTimer *TDiagramForm::tickTimer(const QString &name, int intervalMs, void (TDiagramForm::*tick)())
+{
+    auto *timer = new QTimer(this);
+    timer->setObjectName(name);
+    timer->setInterval(intervalMs);
+    connect(timer, &QTimer::timeout, this,
+            [this, tick] { runGuarded(this, [&] { (this->*tick)(); }); });
+    return timer;
 }
 
 void TDiagramForm::buildNavigation(QWidget *parent)
@@ -246,6 +250,7 @@ void TDiagramForm::setSeries(ChartSource source, const QStringList &titleLines,
     m_unit = unit;
     m_decimals = byVolumen ? 2 : decimals;
     m_page = 1;
+    m_colours.clear();
     TConfig &config = m_services.config();
     const int stored = source == ChartSource::Statistics ? config.GetChartType_On_Statistics()
                                                          : config.GetChartType_On_Toplist();
@@ -273,6 +278,12 @@ void TDiagramForm::CoBdiagramtypeChange(int index)
     else
         config.SetChartType_On_Toplist(int(type));
     showKind(type);
+    if (ui.CBanimbegin->isChecked()) {
+        if (type == dtPie)
+            StartPieAnimation();
+        else
+            StartBarAnimation();
+    }
 }
 
 QString TDiagramForm::valueText(double value) const
@@ -305,13 +316,7 @@ void TDiagramForm::showKind(TDiagramType type)
         pie->setPieEndAngle(m_pieAngle + 360);
         chart->addSeries(pie);
     } else if (type == dtVertBar || type == dtHorizBar) {
-        auto *set = new QBarSet(text(u"SummaCaption"_s, u"Summa"_s));
-        for (const ChartPoint &point : points)
-            set->append(point.value);
-        QAbstractBarSeries *bars = type == dtVertBar
-                                       ? static_cast<QAbstractBarSeries *>(new QBarSeries(chart))
-                                       : new QHorizontalBarSeries(chart);
-        bars->append(set);
+        QAbstractBarSeries *bars = diagramBarSeries(type == dtVertBar, points, chart);
         chart->addSeries(bars);
         auto *categories = new QBarCategoryAxis(chart);
         categories->append(labels);
@@ -344,9 +349,12 @@ void TDiagramForm::showKind(TDiagramType type)
         chart->addAxis(positions, Qt::AlignBottom);
         shown->attachAxis(positions);
     }
+    connectPointClicks(chart->series().constFirst());
     QChart *old = ui.DBCdiagram->chart();
     ui.DBCdiagram->setChart(chart);
     delete old;
+    if (m_rightMargin >= 0)
+        setRightMargin(m_rightMargin);
     ShowKindControls();
     RefreshNavButtons();
     applyOptions();
@@ -376,30 +384,117 @@ void TDiagramForm::applyOptions()
     chart->setDropShadowEnabled(depth);
     const bool marks = ui.CBbarname->isChecked();
     const bool pattern = ui.CBpattern->isChecked();
-    const auto paint = [pattern, depth](auto *item) {
-        const QColor colour = diagramBaseColour(item, item->brush());
-        const QPen pen = diagramBasePen(item, item->pen());
-        item->setBrush(diagramFill(colour, pattern, depth));
-        item->setPen(diagramOutline(colour, pen, depth));
-    };
     for (QAbstractSeries *series : chart->series()) {
         if (auto *bars = qobject_cast<QAbstractBarSeries *>(series)) {
             bars->setLabelsVisible(marks);
             bars->setLabelsFormat(u"@value"_s);
-            for (QBarSet *set : bars->barSets())
-                paint(set);
         } else if (auto *pie = qobject_cast<QPieSeries *>(series)) {
             pie->setLabelsVisible(marks);
-            for (QPieSlice *slice : pie->slices())
-                paint(slice);
         } else if (auto *area = qobject_cast<QAreaSeries *>(series)) {
             area->setPointLabelsVisible(marks);
-            area->setBrush(diagramFill(AreaColor, pattern, depth));
-            area->setPen(diagramOutline(AreaColor, area->pen(), depth));
         } else if (auto *line = qobject_cast<QLineSeries *>(series)) {
             line->setPointLabelsVisible(marks);
         }
+        applyPointColours(series, pattern, depth);
     }
+}
+
+qsizetype TDiagramForm::pageOffset() const
+{
+    return m_type == dtPie || m_perPage <= 0 ? 0 : qsizetype(m_page - 1) * m_perPage;
+}
+
+QColor TDiagramForm::pointColour(qsizetype index) const
+{
+    if (m_type == dtPie)
+        return m_colours.colour(index, true);
+    const bool multi = ui.CBbarcolor->isChecked();
+    return m_type == dtArea ? m_colours.colour(index, multi, AreaColor)
+                            : m_colours.colour(index, multi);
+}
+
+void TDiagramForm::applyPointColours(QAbstractSeries *series, bool pattern, bool depth)
+{
+    const qsizetype offset = pageOffset();
+    const auto paint = [pattern, depth](auto *item, const QColor &colour) {
+        item->setProperty("diagramColour", colour);
+        const QPen pen = diagramBasePen(item, item->pen());
+        item->setBrush(diagramFill(colour, pattern, depth));
+        item->setPen(diagramOutline(colour, pen, depth));
+    };
+    if (auto *bars = qobject_cast<QAbstractBarSeries *>(series)) {
+        const QList<QBarSet *> sets = bars->barSets();
+        for (qsizetype i = 0; i < sets.size(); ++i)
+            paint(sets.at(i), pointColour(offset + i));
+    } else if (auto *pie = qobject_cast<QPieSeries *>(series)) {
+        const QList<QPieSlice *> slices = pie->slices();
+        for (qsizetype i = 0; i < slices.size(); ++i)
+            paint(slices.at(i), pointColour(i));
+    } else if (auto *area = qobject_cast<QAreaSeries *>(series)) {
+        QList<QColor> colours;
+        for (qsizetype i = 0; i < area->upperSeries()->count(); ++i)
+            colours.append(pointColour(offset + i));
+        const bool single = std::all_of(colours.cbegin(), colours.cend(),
+                                        [](const QColor &colour) { return colour == AreaColor; });
+        area->setBrush(pattern || single ? diagramFill(AreaColor, pattern, depth)
+                                         : diagramAreaFill(colours));
+        area->setPen(diagramOutline(AreaColor, area->pen(), depth));
+    } else if (auto *line = qobject_cast<QLineSeries *>(series)) {
+        line->setColor(DiagramPointColours::seriesColour());
+        bool own = false;
+        for (int i = 0; i < line->count(); ++i) {
+            const QColor colour = pointColour(offset + i);
+            own = own || colour != DiagramPointColours::seriesColour();
+            line->setPointConfiguration(i, QXYSeries::PointConfiguration::Color, colour);
+        }
+        line->setPointsVisible(own);
+    }
+}
+
+void TDiagramForm::connectPointClicks(QAbstractSeries *series)
+{
+    const auto click = [this](int index) {
+        runGuarded(this, [&] { DBCdiagramClickSeries(index, m_pressButton, m_pressModifiers); });
+    };
+    if (auto *bars = qobject_cast<QAbstractBarSeries *>(series))
+        connect(bars, &QAbstractBarSeries::clicked, this, [click](int index, QBarSet *) { click(index); });
+    else if (auto *pie = qobject_cast<QPieSeries *>(series))
+        connect(pie, &QPieSeries::clicked, this, [click, pie](QPieSlice *slice) {
+            click(int(pie->slices().indexOf(slice)));
+        });
+    else if (auto *area = qobject_cast<QAreaSeries *>(series))
+        connect(area, &QAreaSeries::clicked, this,
+                [click](const QPointF &point) { click(qRound(point.x())); });
+    else if (auto *line = qobject_cast<QLineSeries *>(series))
+        connect(line, &QXYSeries::clicked, this,
+                [click](const QPointF &point) { click(qRound(point.x())); });
+}
+
+void TDiagramForm::DBCdiagramClickSeries(int index, Qt::MouseButton button,
+                                         Qt::KeyboardModifiers modifiers)
+{
+    if (button != Qt::LeftButton || modifiers != Qt::NoModifier || index < 0)
+        return;
+    const qsizetype point = pageOffset() + index;
+    if (point >= m_points.size())
+        return;
+    const QColor initial = pointColour(point);
+    const QColor chosen = m_services.chooseColour ? m_services.chooseColour(initial)
+                                                  : QColorDialog::getColor(initial, this);
+    if (!chosen.isValid())
+        return;
+    m_colours.choose(point, chosen);
+    applyOptions();
+}
+
+bool TDiagramForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui.DBCdiagram->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        m_pressButton = mouse->button();
+        m_pressModifiers = mouse->modifiers();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 bool TDiagramForm::depthShown() const
@@ -424,11 +519,8 @@ QList<ChartPoint> TDiagramForm::shownPoints() const
             if (auto *categories = qobject_cast<QBarCategoryAxis *>(axis))
                 labels = categories->categories();
     if (auto *bars = qobject_cast<QAbstractBarSeries *>(series)) {
-        if (!bars->barSets().isEmpty()) {
-            QBarSet *set = bars->barSets().first();
-            for (int i = 0; i < set->count(); ++i)
-                points.append({labels.value(i), set->at(i)});
-        }
+        for (int i = 0; i < bars->barSets().size(); ++i)
+            points.append({labels.value(i), diagramBarValue(*bars, i)});
     } else if (auto *pie = qobject_cast<QPieSeries *>(series)) {
         for (QPieSlice *slice : pie->slices())
             points.append({slice->label().section(u": "_s, 0, 0), slice->value()});
@@ -534,6 +626,7 @@ void TDiagramForm::BuZoomOutClick()
 void TDiagramForm::BuResetClick()
 {
     m_page = 1;
+    m_colours.clear();
     showKind(m_type);
 }
 
@@ -598,12 +691,14 @@ void TDiagramForm::rotateBy(int degrees)
 void TDiagramForm::closeEvent(QCloseEvent *event)
 {
     stopRotation();
+    stopAnimation();
     QDialog::closeEvent(event);
 }
 
 void TDiagramForm::done(int result)
 {
     stopRotation();
+    stopAnimation();
     QDialog::done(result);
 }
 

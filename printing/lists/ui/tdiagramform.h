@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/lists/ui/diagrampointcolours.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -50,6 +52,9 @@ struct DiagramServices
     std::function<void(const QString &text)> error = {};
     // The printer check: false when there is none (the check has told the user). Unset: fine.
     std::function<bool()> printersExist = {};
+    // The colour dialog preset with a point's colour; an invalid colour when cancelled. Unset:
+    // the platform's colour dialog.
+    std::function<QColor(const QColor &initial)> chooseColour = {};
     // The line under a printed chart: the program that made it.
     QString footer;
 };
@@ -126,11 +131,34 @@ public:
     void BuNextClick();
     void BuLastClick();
 
+    // The opening animation, played on every choice of a kind while its box is ticked: every
+    // 5 ms tick the plot's right margin shrinks by 5 percent of the chart's width, from 90 (the
+    // pie: 70) down to 5, so the plot grows from the left; then a closing phase of 8 ticks (the
+    // pie: 5) and the timer stops itself. Closing the window stops it.
+    static constexpr int AnimBeginIntervalMs = 5;
+    void StartBarAnimation();
+    void StartPieAnimation();
+    void Timer_animbegin_barTimer();
+    void Timer_animbegin_pieTimer();
+    bool animating() const;
+    // The plot's right margin in percent of the chart's width; -1 while the chart's own.
+    int rightMarginPercent() const { return m_rightMargin; }
+
+    // A click on a point (its place among the points shown): a plain left click opens the
+    // colour dialog preset with the point's colour and gives the point the colour chosen; the
+    // colour stays on the point across pages and kinds.
+    void DBCdiagramClickSeries(int index, Qt::MouseButton button = Qt::LeftButton,
+                               Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The colour a point (its index among all points) shows.
+    QColor pointColour(qsizetype index) const;
+
     // Closing stops the rotation.
     void done(int result) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Notes the button and keys of a press on the chart for the click on a point.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
@@ -139,9 +167,18 @@ private:
     void RefreshNavButtons();
     void ShowKindControls();
     void stopRotation();
+    // A timer of the window that runs the tick on its timeout.
+    QTimer *tickTimer(const QString &name, int intervalMs, void (TDiagramForm::*tick)());
+    void startAnimation(QTimer *timer, int margin);
+    void animationTick(QTimer *timer, int closingLimit);
+    void stopAnimation();
+    void setRightMargin(int percent);
     void rotateBy(int degrees);
     QList<ChartPoint> pagePoints() const;
     void applyOptions();
+    void applyPointColours(QAbstractSeries *series, bool pattern, bool depth);
+    void connectPointClicks(QAbstractSeries *series);
+    qsizetype pageOffset() const;
     void showKind(TDiagramType type);
     QString text(const QString &key, const QString &fallback) const;
 
@@ -157,6 +194,12 @@ private:
     int m_pieAngle = 210;
     int m_perPage = 0;
     int m_page = 1;
+    DiagramPointColours m_colours;
+    int m_margin = 0;
+    int m_d3Width = 0;
+    int m_rightMargin = -1;
+    Qt::MouseButton m_pressButton = Qt::LeftButton;
+    Qt::KeyboardModifiers m_pressModifiers;
 
     struct
     {
@@ -178,6 +221,8 @@ private:
         QPushButton *BuRotateStop = nullptr;
         QTimer *Timer_rotate_L = nullptr;
         QTimer *Timer_rotate_R = nullptr;
+        QTimer *Timer_animbegin_bar = nullptr;
+        QTimer *Timer_animbegin_pie = nullptr;
         QSpinBox *SpePointsPerPage = nullptr;
         QFrame *PaNavButtons = nullptr;
         QPushButton *BuFirst = nullptr;

@@ -10,10 +10,14 @@
 #include <QAreaSeries>
 #include <QBarSet>
 #include <QBarSeries>
+#include <QChartView>
+#include <QLineSeries>
+#include <QStackedBarSeries>
+#include <QTest>
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHorizontalBarSeries>
+#include <QHorizontalStackedBarSeries>
 #include <QImage>
 #include <QPieSeries>
 #include <QPushButton>
@@ -73,7 +77,7 @@ TEST_F(DiagramFormTest, EveryKindShowsThePointsItWasGiven)
         EXPECT_EQ(form.shownPoints(), months) << kind;
     }
     form.CoBdiagramtypeChange(dtHorizBar);
-    EXPECT_NE(qobject_cast<QHorizontalBarSeries *>(form.activeSeries()), nullptr);
+    EXPECT_NE(qobject_cast<QHorizontalStackedBarSeries *>(form.activeSeries()), nullptr);
     form.CoBdiagramtypeChange(dtPie);
     EXPECT_NE(qobject_cast<QPieSeries *>(form.activeSeries()), nullptr);
     form.CoBdiagramtypeChange(dtArea);
@@ -104,7 +108,7 @@ TEST_F(DiagramFormTest, TheKindIsKeptPerSourceAndOnePointNeverMakesALine)
     form.findChild<QComboBox *>(u"CoBdiagramtype"_s)->setCurrentIndex(dtLine);
     form.CoBdiagramtypeChange(dtLine);
     EXPECT_EQ(form.DiagramType(), dtVertBar);
-    EXPECT_NE(qobject_cast<QBarSeries *>(form.activeSeries()), nullptr);
+    EXPECT_NE(qobject_cast<QStackedBarSeries *>(form.activeSeries()), nullptr);
     EXPECT_EQ(config().GetChartType_On_Statistics(), int(dtVertBar));
     EXPECT_EQ(form.findChild<QComboBox *>(u"CoBdiagramtype"_s)->currentIndex(), int(dtLine));
     ASSERT_EQ(balloons.size(), 1);
@@ -315,4 +319,254 @@ TEST_F(DiagramFormTest, AnimatedZoomFollowsItsBoxAndIsOffForThePie)
     form.CoBdiagramtypeChange(dtPie); // the pie does not zoom
     EXPECT_FALSE(box->isEnabled());
     EXPECT_EQ(form.chart()->animationOptions(), QChart::NoAnimation);
+}
+
+namespace {
+
+// The fill colours of the shown bars, one a point.
+QList<QColor> diagramColoursBarColours(const TDiagramForm &form)
+{
+    QList<QColor> colours;
+    if (auto *bars = qobject_cast<QAbstractBarSeries *>(form.activeSeries()))
+        for (QBarSet *set : bars->barSets())
+            colours.append(set->brush().color());
+    return colours;
+}
+
+bool diagramColoursAllDiffer(const QList<QColor> &colours)
+{
+    for (qsizetype i = 0; i < colours.size(); ++i)
+        for (qsizetype j = i + 1; j < colours.size(); ++j)
+            if (colours.at(i) == colours.at(j))
+                return false;
+    return true;
+}
+
+} // namespace
+
+TEST_F(DiagramFormTest, MulticolourGivesEveryPointItsOwnColourAndKeepsTheValues)
+{
+    config().SetView3D_On_Toplist(false);
+    config().SetUsePatterns_On_Toplist(false);
+    config().SetAnimBegin_On_Toplist(false);
+    config().SetMultiColor_On_Toplist(true);
+    TDiagramForm form(services());
+    form.setSeries(ChartSource::TopList, {u"Toplista"_s}, months);
+    auto *multi = form.findChild<QCheckBox *>(u"CBbarcolor"_s);
+    ASSERT_TRUE(multi->isChecked());
+    for (TDiagramType kind : {dtVertBar, dtHorizBar}) {
+        form.CoBdiagramtypeChange(kind);
+        multi->setChecked(true);
+        const QList<QColor> colours = diagramColoursBarColours(form);
+        ASSERT_EQ(colours.size(), months.size()) << kind;
+        EXPECT_TRUE(diagramColoursAllDiffer(colours)) << kind;
+        EXPECT_EQ(form.shownPoints(), months) << kind;
+        // Every bar's value stands once, at its own place.
+        auto *bars = qobject_cast<QAbstractBarSeries *>(form.activeSeries());
+        for (qsizetype i = 0; i < months.size(); ++i) {
+            double sum = 0;
+            for (int place = 0; place < bars->barSets().at(i)->count(); ++place)
+                sum += bars->barSets().at(i)->at(place);
+            EXPECT_EQ(sum, months.at(i).value) << kind << ' ' << i;
+        }
+        multi->setChecked(false);
+        const QList<QColor> single = diagramColoursBarColours(form);
+        ASSERT_EQ(single.size(), months.size());
+        EXPECT_EQ(single.count(single.first()), single.size()) << kind;
+        EXPECT_EQ(form.shownPoints(), months) << kind;
+    }
+    EXPECT_FALSE(config().GetMultiColor_On_Toplist());
+
+    // The line marks its points in their own colours.
+    form.CoBdiagramtypeChange(dtLine);
+    auto *line = qobject_cast<QLineSeries *>(form.activeSeries());
+    ASSERT_NE(line, nullptr);
+    const auto lineColours = [&line] {
+        QList<QColor> colours;
+        for (int i = 0; i < line->count(); ++i)
+            colours.append(line->pointConfiguration(i)
+                               .value(QXYSeries::PointConfiguration::Color)
+                               .value<QColor>());
+        return colours;
+    };
+    EXPECT_EQ(lineColours().count(lineColours().first()), months.size());
+    multi->setChecked(true);
+    EXPECT_TRUE(diagramColoursAllDiffer(lineColours()));
+    EXPECT_TRUE(line->pointsVisible());
+    EXPECT_EQ(form.shownPoints(), months);
+
+    // The area runs through its points' colours; one colour, a plain fill.
+    form.CoBdiagramtypeChange(dtArea);
+    auto *area = qobject_cast<QAreaSeries *>(form.activeSeries());
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(area->brush().gradient(), nullptr);
+    const QGradientStops stops = area->brush().gradient()->stops();
+    ASSERT_EQ(stops.size(), months.size());
+    EXPECT_TRUE(diagramColoursAllDiffer({stops.at(0).second, stops.at(1).second, stops.at(2).second}));
+    multi->setChecked(false);
+    EXPECT_EQ(area->brush().gradient(), nullptr);
+    EXPECT_EQ(form.shownPoints(), months);
+
+    // The next window opens as it was left: one colour.
+    TDiagramForm next(services());
+    next.setSeries(ChartSource::TopList, {u"Toplista"_s}, months);
+    next.CoBdiagramtypeChange(dtVertBar);
+    const QList<QColor> colours = diagramColoursBarColours(next);
+    EXPECT_EQ(colours.count(colours.first()), months.size());
+}
+
+TEST_F(DiagramFormTest, ClickingAPointChoosesItsColourAndTheColourStays)
+{
+    config().SetView3D_On_Toplist(false);
+    config().SetUsePatterns_On_Toplist(false);
+    config().SetAnimBegin_On_Toplist(false);
+    config().SetMultiColor_On_Toplist(true);
+    QList<QColor> offered;
+    QColor answer = QColor(0x12, 0x34, 0x56);
+    DiagramServices s = services();
+    s.chooseColour = [&](const QColor &initial) {
+        offered.append(initial);
+        return answer;
+    };
+    const QList<ChartPoint> days = {{u"1."_s, 10}, {u"2."_s, 20}, {u"3."_s, 30},
+                                    {u"4."_s, 40}, {u"5."_s, 50}};
+    TDiagramForm form(std::move(s));
+    form.setSeries(ChartSource::Statistics, {u"Napi statisztika"_s}, days);
+    const QList<QColor> before = diagramColoursBarColours(form);
+
+    // Only a plain left click asks.
+    form.DBCdiagramClickSeries(1, Qt::RightButton);
+    form.DBCdiagramClickSeries(1, Qt::LeftButton, Qt::ControlModifier);
+    form.DBCdiagramClickSeries(1, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_TRUE(offered.isEmpty());
+    EXPECT_EQ(diagramColoursBarColours(form), before);
+
+    form.DBCdiagramClickSeries(1);
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(offered.first(), before.at(1)); // preset with the bar's own colour
+    QList<QColor> expected = before;
+    expected[1] = answer;
+    EXPECT_EQ(diagramColoursBarColours(form), expected);
+    EXPECT_EQ(form.shownPoints(), days);
+    // Cancelled: nothing changes.
+    answer = QColor();
+    form.DBCdiagramClickSeries(0);
+    EXPECT_EQ(diagramColoursBarColours(form), expected);
+    answer = QColor(0x12, 0x34, 0x56);
+
+    // The chosen colour goes with the point: on the pie, on another page, and in one colour.
+    form.CoBdiagramtypeChange(dtPie);
+    auto *pie = qobject_cast<QPieSeries *>(form.activeSeries());
+    EXPECT_EQ(pie->slices().at(1)->brush().color(), answer);
+    EXPECT_NE(pie->slices().at(2)->brush().color(), answer);
+    form.CoBdiagramtypeChange(dtVertBar);
+    form.findChild<QSpinBox *>(u"SpePointsPerPage"_s)->setValue(2);
+    EXPECT_EQ(diagramColoursBarColours(form), expected.mid(0, 2));
+    // A click on the second page's first bar is the third point's.
+    form.BuNextClick();
+    form.DBCdiagramClickSeries(0, Qt::LeftButton);
+    EXPECT_EQ(offered.last(), before.at(2));
+    EXPECT_EQ(form.pointColour(2), answer);
+    form.BuFirstClick();
+    form.findChild<QCheckBox *>(u"CBbarcolor"_s)->setChecked(false);
+    const QList<QColor> single = diagramColoursBarColours(form);
+    EXPECT_NE(single.at(0), answer);
+    EXPECT_EQ(single.at(1), answer);
+    // Reset and new points start from the chart's own colours again.
+    form.BuResetClick();
+    EXPECT_EQ(diagramColoursBarColours(form).at(1), single.at(0));
+    form.DBCdiagramClickSeries(0);
+    form.setSeries(ChartSource::Statistics, {u"Napi statisztika"_s}, days);
+    EXPECT_EQ(diagramColoursBarColours(form).at(0), diagramColoursBarColours(form).at(1));
+}
+
+TEST_F(DiagramFormTest, AMouseClickOnABarOpensTheColourChoice)
+{
+    config().SetAnimBegin_On_Toplist(false);
+    config().SetView3D_On_Toplist(false);
+    config().SetMultiColor_On_Toplist(true);
+    QList<QColor> offered;
+    DiagramServices s = services();
+    s.chooseColour = [&](const QColor &initial) {
+        offered.append(initial);
+        return QColor(Qt::black);
+    };
+    TDiagramForm form(std::move(s));
+    form.resize(900, 600);
+    form.setSeries(ChartSource::TopList, {u"Toplista"_s}, months);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto *view = form.findChild<QChartView *>(u"DBCdiagram"_s);
+    auto *bars = qobject_cast<QAbstractBarSeries *>(form.activeSeries());
+    ASSERT_NE(bars, nullptr);
+    const auto at = [&](int index) {
+        const QPointF inChart =
+            form.chart()->mapToPosition(QPointF(index, months.at(index).value / 2), bars);
+        return view->mapFromScene(form.chart()->mapToScene(inChart));
+    };
+    // The right button and a Ctrl click do not ask.
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at(2));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, at(2));
+    EXPECT_TRUE(offered.isEmpty());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(2));
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(form.pointColour(2), QColor(Qt::black));
+    EXPECT_NE(form.pointColour(0), QColor(Qt::black));
+}
+
+TEST_F(DiagramFormTest, TheOpeningAnimationGrowsThePlotFromTheLeftThenStops)
+{
+    config().SetAnimBegin_On_Toplist(true);
+    TDiagramForm form(services());
+    form.resize(1000, 600);
+    form.setSeries(ChartSource::Statistics, {u"Statisztika"_s}, months);
+    auto *barTimer = form.findChild<QTimer *>(u"Timer_animbegin_bar"_s);
+    auto *pieTimer = form.findChild<QTimer *>(u"Timer_animbegin_pie"_s);
+    ASSERT_NE(barTimer, nullptr);
+    ASSERT_NE(pieTimer, nullptr);
+    EXPECT_TRUE(barTimer->isActive());
+    EXPECT_EQ(barTimer->interval(), TDiagramForm::AnimBeginIntervalMs);
+    EXPECT_EQ(form.rightMarginPercent(), 2);
+
+    // The timer's ticks, driven here: the margin steps down by 5, then the closing phase.
+    const auto play = [&form](QTimer *timer, void (TDiagramForm::*tick)(), int marginTicks) {
+        QList<int> margins;
+        for (int i = 0; i < marginTicks; ++i) {
+            (form.*tick)();
+            margins.append(form.rightMarginPercent());
+        }
+        int closing = 0;
+        while (timer->isActive() && closing < 50) {
+            (form.*tick)();
+            ++closing;
+            EXPECT_EQ(form.rightMarginPercent(), 5);
+        }
+        return std::pair{margins, closing};
+    };
+    QList<int> expected;
+    for (int margin = 90; margin >= 5; margin -= 5)
+        expected.append(margin);
+    const auto [barMargins, barClosing] = play(barTimer, &TDiagramForm::Timer_animbegin_barTimer, 18);
+    EXPECT_EQ(barMargins, expected);
+    EXPECT_EQ(barClosing, 9); // stops itself on the ninth tick after the margins
+    auto *view = form.findChild<QChartView *>(u"DBCdiagram"_s);
+    EXPECT_EQ(form.chart()->margins().right(), qRound(view->width() * 0.05));
+
+    form.CoBdiagramtypeChange(dtPie);
+    EXPECT_TRUE(pieTimer->isActive());
+    EXPECT_FALSE(barTimer->isActive());
+    const auto [pieMargins, pieClosing] = play(pieTimer, &TDiagramForm::Timer_animbegin_pieTimer, 14);
+    EXPECT_EQ(pieMargins, expected.mid(4)); // from 70
+    EXPECT_EQ(pieClosing, 6);
+    EXPECT_EQ(form.shownPoints(), months);
+
+    // Closing the window stops it; with the box off a kind choice plays nothing.
+    form.CoBdiagramtypeChange(dtLine);
+    EXPECT_TRUE(barTimer->isActive());
+    form.reject();
+    EXPECT_FALSE(form.animating());
+    form.findChild<QCheckBox *>(u"CBanimbegin"_s)->setChecked(false);
+    EXPECT_FALSE(config().GetAnimBegin_On_Toplist());
+    form.CoBdiagramtypeChange(dtVertBar);
+    EXPECT_FALSE(form.animating());
 }
