@@ -102,6 +102,8 @@ void TProductListFrame::afterEditor(int result)
 
 int TProductListFrame::NewProduct()
 {
+    if (!m_host.productsChangeable())
+        return mrCancel;
     const int result = m_editor->execNew();
     RefreshList();
     autoUploadAfterEditor(result);
@@ -110,6 +112,8 @@ int TProductListFrame::NewProduct()
 
 int TProductListFrame::NewProductBySelected()
 {
+    if (!m_host.productsChangeable())
+        return mrCancel;
     const int id = currentProductId();
     const int result = m_editor->execNew(id > 0 ? id : -1);
     RefreshList();
@@ -119,6 +123,8 @@ int TProductListFrame::NewProductBySelected()
 
 int TProductListFrame::ModifyProduct()
 {
+    if (!m_host.productsChangeable())
+        return mrCancel;
     const int id = currentProductId();
     if (id == 0)
         return mrCancel;
@@ -146,6 +152,8 @@ void TProductListFrame::afterBatch()
 
 void TProductListFrame::DeleteProducts()
 {
+    if (!m_host.productsChangeable())
+        return;
     const QList<int> selected = selectedProductIds();
     if (selected.size() > 1) {
         if (m_dialogs.Confirmation(text(u"AllSelectedProductDeleteConfirmation"_s,

@@ -341,3 +341,55 @@ TEST_F(ProductCsvPageTest, AnOpenWebshopStockTakingRefusesTheProductImport)
                   u"SELECT COUNT(*) FROM PRODUCTDESCRIPTION WHERE NAME='Anya'"_s).toInt(),
               0);
 }
+
+// The same open webshop stock-taking refuses a new product, a new one by the selected, an edit
+// and a delete from the products page, each with the warning and before any editor opens.
+TEST_F(ProductCsvPageTest, AnOpenWebshopStockTakingRefusesNewEditAndDelete)
+{
+    LedgoraApplication &app = startedAsAdministrator();
+    TMainForm &mainForm = *app.MainForm();
+    auto *frame = qobject_cast<TProductListFrame *>(mainForm.PageOf(u"MTsProducts"_s));
+    ASSERT_NE(frame, nullptr);
+    const int id = addProduct(u"Csavar"_s, 100);
+    frame->RefreshList();
+    ASSERT_EQ(frame->currentProductId(), id);
+    const QString warning = u"A webáruház leltár szerkesztés alatt van"_s;
+    mainForm.Provider()->SetValue(u"WSInventoryUnderEditWarning"_s, warning);
+    WebshopStockTaking taking(*app.DataForm(), {});
+    taking.newDocument();
+    ASSERT_NE(taking.openDocument(), 0);
+    app.WebshopEnabled = true;
+    // An editor that opened against the rule would wait for its user: close it and fail.
+    bool editorOpened = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, qApp, [&editorOpened] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            editorOpened = true;
+            modal->close();
+        }
+    });
+    closer.start(200);
+
+    const struct
+    {
+        const char *command;
+        std::function<void()> run;
+    } commands[] = {
+        {"new", [frame] { frame->NewProduct(); }},
+        {"new by selected", [frame] { frame->NewProductBySelected(); }},
+        {"edit", [frame] { frame->ModifyProduct(); }},
+        {"delete", [frame] { frame->DeleteProducts(); }},
+    };
+    for (const auto &command : commands) {
+        const qsizetype messages = m_dialogs.shown.size();
+        command.run();
+        ASSERT_EQ(m_dialogs.shown.size(), messages + 1) << command.command;
+        EXPECT_EQ(m_dialogs.shown.last().text, warning) << command.command;
+        EXPECT_EQ(m_dialogs.shown.last().type, int(itWarning)) << command.command;
+    }
+    closer.stop();
+    EXPECT_FALSE(editorOpened);
+    EXPECT_EQ(app.DataForm()->DataBase.scalar(u"SELECT COUNT(*) FROM PRODUCT WHERE ID="_s +
+                                              QString::number(id)).toInt(),
+              1);
+}
