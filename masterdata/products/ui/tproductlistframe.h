@@ -205,6 +205,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // New and edit may go on: no webshop stock-taking open and, with the webshop on, no category
+    // waiting to be uploaded (each refusal told to the user).
+    bool productsMayBeEdited();
     void buildUi();
     // The category tree and the picture under it (tproductlistframecategories.cpp).
     QWidget *buildSidePanel();

@@ -100,9 +100,20 @@ void TProductListFrame::afterEditor(int result)
         RefreshList();
 }
 
-int TProductListFrame::NewProduct()
+bool TProductListFrame::productsMayBeEdited()
 {
     if (!m_host.productsChangeable())
+        return false;
+    if (m_host.webshopEnabled() && m_ws.HasUnSentCategory()) {
+        m_dialogs.Information(text(u"UnsentCategoryWarning2"_s), false, itWarning);
+        return false;
+    }
+    return true;
+}
+
+int TProductListFrame::NewProduct()
+{
+    if (!productsMayBeEdited())
         return mrCancel;
     const int result = m_editor->execNew();
     RefreshList();
@@ -112,7 +123,7 @@ int TProductListFrame::NewProduct()
 
 int TProductListFrame::NewProductBySelected()
 {
-    if (!m_host.productsChangeable())
+    if (!productsMayBeEdited())
         return mrCancel;
     const int id = currentProductId();
     const int result = m_editor->execNew(id > 0 ? id : -1);
@@ -123,7 +134,7 @@ int TProductListFrame::NewProductBySelected()
 
 int TProductListFrame::ModifyProduct()
 {
-    if (!m_host.productsChangeable())
+    if (!productsMayBeEdited())
         return mrCancel;
     const int id = currentProductId();
     if (id == 0)

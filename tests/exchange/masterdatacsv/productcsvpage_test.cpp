@@ -387,6 +387,20 @@ TEST_F(ProductCsvPageTest, AnOpenWebshopStockTakingRefusesNewEditAndDelete)
         EXPECT_EQ(m_dialogs.shown.last().text, warning) << command.command;
         EXPECT_EQ(m_dialogs.shown.last().type, int(itWarning)) << command.command;
     }
+
+    // With the stock-taking gone, a category not yet uploaded refuses new and edit with its own
+    // warning; the delete is not held by it.
+    taking.cancel();
+    ASSERT_EQ(taking.openDocument(), 0);
+    app.DataForm()->DataBase.execute(
+        u"INSERT INTO CATEGORY (ID, NAME, STATUS) VALUES (990001, 'Csavarok', 1)"_s);
+    for (int i = 0; i < 3; ++i) {
+        const qsizetype messages = m_dialogs.shown.size();
+        commands[i].run();
+        ASSERT_EQ(m_dialogs.shown.size(), messages + 1) << commands[i].command;
+        EXPECT_TRUE(m_dialogs.shown.last().text.contains(u"fel nem töltött kategóriák"_s))
+            << commands[i].command << m_dialogs.shown.last().text.toStdString();
+    }
     closer.stop();
     EXPECT_FALSE(editorOpened);
     EXPECT_EQ(app.DataForm()->DataBase.scalar(u"SELECT COUNT(*) FROM PRODUCT WHERE ID="_s +
