@@ -197,6 +197,12 @@ void TDiagramForm::buildControls()
     layout->addWidget(ui.PaNavButtons);
     auto *status = new QHBoxLayout();
     layout->addLayout(status);
+    ui.SHdisplay_color = namedWidget<QFrame>(this, u"SHdisplay_color"_s);
+    ui.SHdisplay_color->setFixedSize(16, 16);
+    ui.SHdisplay_color->setFrameShape(QFrame::Box);
+    ui.SHdisplay_color->setAutoFillBackground(true);
+    ui.SHdisplay_color->setVisible(false);
+    status->addWidget(ui.SHdisplay_color);
     ui.Lselectedseries = namedWidget<QLabel>(this, u"Lselectedseries"_s);
     status->addWidget(ui.Lselectedseries, 1);
     ui.SpePointsPerPage = namedWidget<QSpinBox>(this, u"SpePointsPerPage"_s);
@@ -350,6 +356,7 @@ void TDiagramForm::showKind(TDiagramType type)
         shown->attachAxis(positions);
     }
     connectPointClicks(chart->series().constFirst());
+    connectPointHovers(chart->series().constFirst());
     QChart *old = ui.DBCdiagram->chart();
     ui.DBCdiagram->setChart(chart);
     delete old;
@@ -493,6 +500,10 @@ bool TDiagramForm::eventFilter(QObject *watched, QEvent *event)
         const auto *mouse = static_cast<QMouseEvent *>(event);
         m_pressButton = mouse->button();
         m_pressModifiers = mouse->modifiers();
+    } else if (watched == ui.DBCdiagram->viewport() && event->type() == QEvent::MouseMove &&
+               m_overLine) {
+        const QPointF pos = static_cast<QMouseEvent *>(event)->position();
+        runGuarded(this, [&] { ShowValueUnderMouse(linePlaceAt(pos)); });
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -152,6 +152,12 @@ public:
     // The colour a point (its index among all points) shows.
     QColor pointColour(qsizetype index) const;
 
+    // The point under the mouse (its place among the points shown; -1: none): the value display
+    // shows its label and value, the swatch its colour (the line and the area, whose stretch
+    // from the point is meant: the next point's; the last point its own). No point: both are
+    // cleared.
+    void ShowValueUnderMouse(int place);
+
     // Closing stops the rotation.
     void done(int result) override;
 
@@ -178,6 +184,10 @@ private:
     void applyOptions();
     void applyPointColours(QAbstractSeries *series, bool pattern, bool depth);
     void connectPointClicks(QAbstractSeries *series);
+    // Follows the mouse over the shown series' points (clears the value display first).
+    void connectPointHovers(QAbstractSeries *series);
+    // The place of the line's or area's point whose stretch lies under a place of the view.
+    int linePlaceAt(const QPointF &viewPos) const;
     qsizetype pageOffset() const;
     void showKind(TDiagramType type);
     QString text(const QString &key, const QString &fallback) const;
@@ -200,6 +210,8 @@ private:
     int m_rightMargin = -1;
     Qt::MouseButton m_pressButton = Qt::LeftButton;
     Qt::KeyboardModifiers m_pressModifiers;
+    // The mouse is over the line or the area: its moves pick the point.
+    bool m_overLine = false;
 
     struct
     {
@@ -233,6 +245,7 @@ private:
         QPushButton *BuExportPng = nullptr;
         QPushButton *BuExportBmp = nullptr;
         QPushButton *BuClose1 = nullptr;
+        QFrame *SHdisplay_color = nullptr;
         QLabel *Lselectedseries = nullptr;
     } ui;
 };

@@ -1,6 +1,6 @@
 // The chart window of the statistics and top lists, offscreen: the points of each kind read back
 // from the series, the kind kept per source, the bars that stand in for a line of one point, the
-// options kept in the settings, and the chart saved as an image.
+// value under the mouse, the options kept in the settings, and the chart saved as an image.
 #include "tests/printing/invoice/invoicetesting.h"
 
 #include "foundation/settings/tconfig.h"
@@ -17,8 +17,10 @@
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QHorizontalStackedBarSeries>
 #include <QImage>
+#include <QLabel>
 #include <QPieSeries>
 #include <QPushButton>
 #include <QSpinBox>
@@ -569,4 +571,118 @@ TEST_F(DiagramFormTest, TheOpeningAnimationGrowsThePlotFromTheLeftThenStops)
     EXPECT_FALSE(config().GetAnimBegin_On_Toplist());
     form.CoBdiagramtypeChange(dtVertBar);
     EXPECT_FALSE(form.animating());
+}
+
+namespace {
+
+// What the status bar shows: the value display's text and the swatch's colour, or an invalid
+// colour while the swatch is hidden.
+std::pair<QString, QColor> diagramValueShown(const TDiagramForm &form)
+{
+    const auto *swatch = form.findChild<QFrame *>(u"SHdisplay_color"_s);
+    const auto *display = form.findChild<QLabel *>(u"Lselectedseries"_s);
+    if (!swatch || !display)
+        return {u"<missing>"_s, QColor()};
+    return {display->text(),
+            swatch->isVisibleTo(&form) ? swatch->palette().color(QPalette::Window) : QColor()};
+}
+
+} // namespace
+
+TEST_F(DiagramFormTest, ThePointUnderTheMouseShowsItsLabelValueAndColour)
+{
+    config().SetAnimBegin_On_Toplist(false);
+    config().SetMultiColor_On_Toplist(true);
+    const QList<ChartPoint> items = {{u"Csavar"_s, 1234.5}, {u"Anya"_s, 80}, {u"Alátét"_s, 60.25}};
+    TDiagramForm form(services());
+    form.setSeries(ChartSource::TopList, {u"Toplista"_s}, items);
+    const auto number = [](double value, int decimals) {
+        return QLocale().toString(value, 'f', decimals);
+    };
+    using Shown = std::pair<QString, QColor>;
+    EXPECT_EQ(diagramValueShown(form), Shown(QString(), QColor()));
+
+    // A bar: its label, a colon and two blanks, the value as the marks show it; its colour.
+    auto *bars = qobject_cast<QAbstractBarSeries *>(form.activeSeries());
+    ASSERT_NE(bars, nullptr);
+    emit bars->hovered(true, 2, bars->barSets().at(2));
+    EXPECT_EQ(diagramValueShown(form), Shown(u"Alátét:  "_s + number(60.25, 0), form.pointColour(2)));
+    emit bars->hovered(false, 2, bars->barSets().at(2));
+    EXPECT_EQ(diagramValueShown(form), Shown(QString(), QColor()));
+
+    // The horizontal bars' second page: the place is counted on the page.
+    form.CoBdiagramtypeChange(dtHorizBar);
+    form.findChild<QSpinBox *>(u"SpePointsPerPage"_s)->setValue(2);
+    form.BuNextClick();
+    bars = qobject_cast<QAbstractBarSeries *>(form.activeSeries());
+    emit bars->hovered(true, 0, bars->barSets().at(0));
+    EXPECT_EQ(diagramValueShown(form), Shown(u"Alátét:  "_s + number(60.25, 0), form.pointColour(2)));
+
+    // A slice of the pie.
+    form.CoBdiagramtypeChange(dtPie);
+    EXPECT_EQ(diagramValueShown(form), Shown(QString(), QColor())); // a new chart: nothing under it
+    auto *pie = qobject_cast<QPieSeries *>(form.activeSeries());
+    ASSERT_NE(pie, nullptr);
+    emit pie->hovered(pie->slices().at(0), true);
+    EXPECT_EQ(diagramValueShown(form), Shown(u"Csavar:  "_s + number(1234.5, 0), form.pointColour(0)));
+    emit pie->hovered(pie->slices().at(0), false);
+    EXPECT_EQ(diagramValueShown(form), Shown(QString(), QColor()));
+
+    // The line: the stretch from the first point shows that point in the next one's colour; the
+    // last point its own.
+    form.findChild<QSpinBox *>(u"SpePointsPerPage"_s)->setValue(0);
+    form.CoBdiagramtypeChange(dtLine);
+    auto *line = qobject_cast<QLineSeries *>(form.activeSeries());
+    ASSERT_NE(line, nullptr);
+    emit line->hovered(QPointF(0.6, 700), true);
+    EXPECT_EQ(diagramValueShown(form), Shown(u"Csavar:  "_s + number(1234.5, 0), form.pointColour(1)));
+    emit line->hovered(QPointF(2.0, 60), true);
+    EXPECT_EQ(diagramValueShown(form), Shown(u"Alátét:  "_s + number(60.25, 0), form.pointColour(2)));
+    emit line->hovered(QPointF(2.0, 60), false);
+    EXPECT_EQ(diagramValueShown(form), Shown(QString(), QColor()));
+
+    // Quantities: two decimals and the unit.
+    form.setSeries(ChartSource::TopList, {u"Toplista"_s}, items, true, u"db"_s);
+    form.CoBdiagramtypeChange(dtVertBar);
+    bars = qobject_cast<QAbstractBarSeries *>(form.activeSeries());
+    emit bars->hovered(true, 0, bars->barSets().at(0));
+    EXPECT_EQ(diagramValueShown(form),
+              Shown(u"Csavar:  "_s + number(1234.5, 2) + u" db"_s, form.pointColour(0)));
+}
+
+TEST_F(DiagramFormTest, MovingTheMouseOverTheChartFollowsThePoints)
+{
+    config().SetAnimBegin_On_Toplist(false);
+    config().SetAnimZoom_On_Toplist(false);
+    config().SetView3D_On_Toplist(false);
+    config().SetMultiColor_On_Toplist(true);
+    TDiagramForm form(services());
+    form.resize(900, 600);
+    form.setSeries(ChartSource::TopList, {u"Toplista"_s}, months);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto *view = form.findChild<QChartView *>(u"DBCdiagram"_s);
+    const auto at = [&](double x, double y) {
+        const QPointF inChart = form.chart()->mapToPosition(QPointF(x, y), form.activeSeries());
+        return view->mapFromScene(form.chart()->mapToScene(inChart));
+    };
+    using Shown = std::pair<QString, QColor>;
+    const QString first = u"2024. január:  "_s + QLocale().toString(680.0, 'f', 0);
+    const QString third = u"2024. március:  "_s + QLocale().toString(60.0, 'f', 0);
+    QTest::mouseMove(view->viewport(), at(0, 340));
+    EXPECT_EQ(diagramValueShown(form), Shown(first, form.pointColour(0)));
+    QTest::mouseMove(view->viewport(), at(2, 30));
+    EXPECT_EQ(diagramValueShown(form), Shown(third, form.pointColour(2)));
+    // Above the low bar: no point.
+    QTest::mouseMove(view->viewport(), at(2, 400));
+    EXPECT_EQ(diagramValueShown(form), Shown(QString(), QColor()));
+
+    // Along the area: each stretch shows its first point.
+    form.CoBdiagramtypeChange(dtArea);
+    QTest::mouseMove(view->viewport(), at(0.3, 100));
+    EXPECT_EQ(diagramValueShown(form), Shown(first, form.pointColour(1)));
+    QTest::mouseMove(view->viewport(), at(1.7, 10));
+    EXPECT_EQ(diagramValueShown(form).first,
+              u"2024. február:  "_s + QLocale().toString(0.0, 'f', 0));
+    EXPECT_EQ(diagramValueShown(form).second, form.pointColour(2));
 }
