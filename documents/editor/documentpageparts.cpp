@@ -70,3 +70,23 @@ void setFittedText(Field &field, const QString &text)
 {
     field.setAsString(field.size() > 0 ? text.left(field.size()) : text);
 }
+
+void rewriteDraftLineVat(Connection &db, const QString &lineTable, int draftId,
+                         std::optional<int> noVatKey, std::optional<DraftLineVat> fallback)
+{
+    if (noVatKey)
+        db.execute(u"UPDATE %1 SET AFA=0, AFAAZO=? WHERE SZAMLAAZO=?"_s.arg(lineTable),
+                   {*noVatKey, draftId});
+    else if (fallback)
+        db.execute(u"UPDATE %1 T SET T.AFA=COALESCE((SELECT P.TAX FROM PRODUCT P WHERE "
+                   "P.ID=T.CIKKAZO), CAST(? AS DOUBLE PRECISION)), T.AFAAZO=COALESCE((SELECT "
+                   "P.TAXID FROM PRODUCT P WHERE P.ID=T.CIKKAZO), CAST(? AS INTEGER)) WHERE "
+                   "T.SZAMLAAZO=?"_s.arg(lineTable),
+                   {fallback->rate, fallback->key, draftId});
+    else
+        db.execute(u"UPDATE %1 T SET T.AFA=(SELECT P.TAX FROM PRODUCT P WHERE P.ID=T.CIKKAZO), "
+                   "T.AFAAZO=(SELECT P.TAXID FROM PRODUCT P WHERE P.ID=T.CIKKAZO) WHERE "
+                   "T.SZAMLAAZO=? AND EXISTS (SELECT 1 FROM PRODUCT P WHERE P.ID=T.CIKKAZO)"_s
+                       .arg(lineTable),
+                   {draftId});
+}

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class Connection;
 class DataSet;
 class DocumentRounding;
@@ -45,3 +47,17 @@ int otherModificationClaim(Connection &db, const QString &claimKey, int document
 
 // The text into a text field, cut to the field's size.
 void setFittedText(Field &field, const QString &text);
+
+// The VAT a draft line takes when its product gives none.
+struct DraftLineVat
+{
+    double rate = 0;
+    int key = 0;
+};
+// The VAT of every line of a draft (lineTable: the kind's draft line table): with a key, VAT 0
+// under that key (a foreign-currency or reverse-charge document); without one, each line its
+// product's VAT again. A line without a stored product takes the fallback when one is given,
+// else keeps its own VAT.
+void rewriteDraftLineVat(Connection &db, const QString &lineTable, int draftId,
+                         std::optional<int> noVatKey,
+                         std::optional<DraftLineVat> fallback = std::nullopt);

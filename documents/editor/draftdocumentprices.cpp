@@ -3,6 +3,8 @@
 // when the document's VAT flags change.
 #include "draftdocumenteditor.h"
 
+#include "documentpageparts.h"
+
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/draftlines.h"
@@ -72,18 +74,7 @@ void DraftDocumentEditor::rewriteLineVat(std::optional<int> noVatKey)
     if (!draftOpen())
         return;
     settleEditedLine();
-    Connection &db = m_env.data.DataBase;
-    const QString table = m_kind.draftLineTable;
-    if (noVatKey)
-        db.execute(u"UPDATE %1 SET AFA=0, AFAAZO=? WHERE SZAMLAAZO=?"_s.arg(table),
-                   {*noVatKey, draftId()});
-    else
-        // Each line takes its product's VAT again; a line whose product is gone keeps its own.
-        db.execute(u"UPDATE %1 T SET T.AFA=(SELECT P.TAX FROM PRODUCT P WHERE P.ID=T.CIKKAZO), "
-                   "T.AFAAZO=(SELECT P.TAXID FROM PRODUCT P WHERE P.ID=T.CIKKAZO) WHERE "
-                   "T.SZAMLAAZO=? AND EXISTS (SELECT 1 FROM PRODUCT P WHERE P.ID=T.CIKKAZO)"_s
-                       .arg(table),
-                   {draftId()});
+    rewriteDraftLineVat(m_env.data.DataBase, m_kind.draftLineTable, draftId(), noVatKey);
     DataSet &lines = lineSet();
     if (lines.isActive())
         lines.refresh();

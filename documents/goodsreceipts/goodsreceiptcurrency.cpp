@@ -1,9 +1,11 @@
 // A goods receipt's currency: the change of currency with the conversion of the lines and the
-// rate line of the receipt's note, the national bank's rates, a factor typed for one receipt and
-// the currency of the receipt's book.
+// rate line of the receipt's note, the national bank's rates, a factor typed for one receipt,
+// the currency of the receipt's book and the foreign-currency flag with its lines' VAT.
 #include "goodsreceipteditor.h"
 
 #include "documents/editor/documentcurrency.h"
+#include "documents/editor/documentpageparts.h"
+#include "documents/editor/documentpagekind.h"
 
 #include "data/datamodule/currencydata.h"
 #include "data/datamodule/fieldreaders.h"
@@ -106,4 +108,37 @@ QString GoodsReceiptEditor::rateCaption() const
 QString GoodsReceiptEditor::rateText() const
 {
     return DocumentCurrency::rateText(header());
+}
+
+void GoodsReceiptEditor::setForeignCurrency(bool foreign)
+{
+    if (!draftOpen())
+        return;
+    TDataForm &data = m_env.data;
+    settleEditedLine();
+    DataSet &h = header();
+    if (h.state() == DataSetState::Browse)
+        h.edit();
+    h.fieldByName(u"EXPORTSZAMLA"_s).setAsInteger(foreign ? 1 : 0);
+    h.post();
+    std::optional<DraftLineVat> fallback;
+    if (!foreign) {
+        TTaxData tax;
+        data.GetDefaultTaxData(tax);
+        fallback = DraftLineVat{tax.Value, tax.ID};
+    }
+    rewriteDraftLineVat(data.DataBase, goodsReceiptKind().draftLineTable, draftId(),
+                        foreign ? std::optional<int>(0) : std::nullopt, fallback);
+    // Opened again, every line shows its price by its new VAT (gross or net as typed).
+    if (DataSet &lines = lineSet(); lines.isActive()) {
+        lines.close();
+        lines.open();
+    }
+    recomputeTotals();
+    m_env.view.showDraft();
+}
+
+bool GoodsReceiptEditor::foreignCurrency() const
+{
+    return draftOpen() && header().fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1;
 }

@@ -314,6 +314,16 @@ bool GoodsReceiptEditor::openFromStored(int receiptId, bool modification)
     return true;
 }
 
+void GoodsReceiptEditor::settleEditedLine()
+{
+    if (!receiptEditing(lineSet()))
+        return;
+    if (m_env.data.TetelKitoltve(lineSet()))
+        lineSet().post();
+    else
+        lineSet().cancel();
+}
+
 bool GoodsReceiptEditor::Edit(int receiptId)
 {
     return openFromStored(receiptId, true);
@@ -367,12 +377,7 @@ bool GoodsReceiptEditor::CloseCommand()
         return false;
     if (receiptEditing(header()))
         header().post();
-    if (receiptEditing(lineSet())) {
-        if (m_env.data.TetelKitoltve(lineSet()))
-            lineSet().post();
-        else
-            lineSet().cancel();
-    }
+    settleEditedLine();
     const QString missing = missingRequiredData();
     if (!missing.isEmpty()) {
         m_env.view.balloon(missing, m_env.text(u"WarningCaption"_s) + u"!"_s,

@@ -115,6 +115,11 @@ public:
     bool applyFactor(double factor);
     QString rateCaption() const;
     QString rateText() const;
+    // The foreign-currency flag (EXPORTSZAMLA): set, every line's VAT is 0; cleared, each line
+    // takes its product's VAT again (a line without a stored product the default VAT). The
+    // shown prices and the totals follow.
+    void setForeignCurrency(bool foreign);
+    bool foreignCurrency() const;
 
 private:
     bool mayWrite(const QString &button);
@@ -122,6 +127,8 @@ private:
     DataSet &lineSet() const;
     bool openFromStored(int receiptId, bool modification);
     void afterDraftOpened();
+    // The line being typed is posted when complete, else dropped.
+    void settleEditedLine();
     void resetEditor();
     void emptyDrafts();
     bool refusedLines(const QStringList &names, const QString &key);

@@ -551,6 +551,7 @@ void TGoodsReceiptFrame::translate()
     m_printDebits->setText(texts.GetValue(u"PrintCaption"_s));
     m_filterBar->translate(texts);
     m_currencyGroup->setText(texts.GetValue(u"ValutaGroupHint"_s));
+    m_foreign->setText(texts.GetValue(u"ForeignExchangeCertificateCaption"_s));
     m_paidDateCaption->setText(texts.GetValue(u"FizetveCaption"_s) + u':');
     m_refreshPaidDate->setText(texts.GetValue(u"RefreshCaption"_s));
     for (const auto &[label, key] : std::as_const(m_captions))
@@ -696,7 +697,10 @@ void TGoodsReceiptFrame::showDraft()
 {
     QScopedValueRollback<bool> loading(m_loading, true);
     showCurrency();
-    if (!m_editor->draftOpen())
+    const bool open = m_editor->draftOpen();
+    m_newSupplier->setVisible(
+        open && m_services.stock.BebizfT_TMP.fieldByName(u"VEVOAZO"_s).asInteger() < 1);
+    if (!open)
         return;
     m_binder->load();
     DataSet &h = m_services.stock.BebizfT_TMP;

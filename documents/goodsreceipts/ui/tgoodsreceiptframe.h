@@ -124,9 +124,11 @@ private:
     void setQueryNodeVisible(QWidget *panel, bool visible);
     void translateQueryTree(const TKorvProvider &texts);
     void queryNodeChosen();
-    // The receipt's currency, rate and factor (tgoodsreceiptframecurrency.cpp).
+    // The receipt's currency, rate and factor, and its foreign-currency box whose receipt's
+    // lines carry no VAT and show no VAT column (tgoodsreceiptframecurrency.cpp).
     void buildCurrency(QBoxLayout *row);
     void showCurrency();
+    void showVatColumn(bool shown);
     void fillCurrencies();
     void buildList(QWidget *sheet);
     // The list's columns, painting, cell balloons and row counter (tgoodsreceiptframelist.cpp).
@@ -172,6 +174,9 @@ private:
     QPushButton *m_selectSupplier = nullptr;
     QPushButton *m_bookButton = nullptr;
     QCheckBox *m_currencyGroup = nullptr;
+    QCheckBox *m_foreign = nullptr;
+    // The mark of a supplier who is not yet a customer.
+    QLabel *m_newSupplier = nullptr;
     QLabel *m_paidDateCaption = nullptr;
     QDateEdit *m_paidDate = nullptr;
     QPushButton *m_refreshPaidDate = nullptr;

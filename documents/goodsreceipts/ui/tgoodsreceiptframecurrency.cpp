@@ -1,4 +1,5 @@
-// The goods-receipt editor's currency controls: the receipt's currency, its rate and factor.
+// The goods-receipt editor's currency controls: the receipt's currency, its rate and factor,
+// and the foreign-currency box.
 #include "documents/goodsreceipts/ui/tgoodsreceiptframe.h"
 
 #include "documents/editor/ui/currencycontrols.h"
@@ -6,9 +7,12 @@
 
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
+#include "foundation/ui/namedwidget.h"
+#include "foundation/ui/tkvdbgridxe.h"
 #include "stock/tstockdataform.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +30,17 @@ void TGoodsReceiptFrame::buildCurrency(QBoxLayout *row)
         u"Ebebiz_szorzo"_s, std::move(actions)));
     for (QWidget *w : m_currency->widgets())
         row->addWidget(w);
+    m_foreign = namedWidget<QCheckBox>(m_editArea, u"DBChBexportszamla"_s);
+    row->addWidget(m_foreign);
+    // Only the user's click rewrites the lines; the line grid stands still meanwhile.
+    connect(m_foreign, &QCheckBox::clicked, this, [this](bool foreign) {
+        if (m_loading || !m_editor->draftOpen())
+            return;
+        m_lines->setEnabled(false);
+        guarded([&] { m_editor->setForeignCurrency(foreign); });
+        m_lines->setEnabled(true);
+        showCurrency();
+    });
 }
 
 void TGoodsReceiptFrame::showCurrency()
@@ -38,6 +53,24 @@ void TGoodsReceiptFrame::showCurrency()
                      open ? int(h.fieldByName(u"VALUTAID"_s).asInteger()) : 0,
                      m_editor->rateCaption(), m_editor->rateText(),
                      open ? h.fieldByName(u"EUROSZORZO"_s).asFloat() : 0);
+    const bool foreign = m_editor->foreignCurrency();
+    m_foreign->setChecked(foreign);
+    showVatColumn(!foreign);
+}
+
+void TGoodsReceiptFrame::showVatColumn(bool shown)
+{
+    if (!m_lines)
+        return;
+    QList<GridColumn> columns = m_lines->columns();
+    bool changed = false;
+    for (GridColumn &column : columns)
+        if (column.fieldName == u"AfaNev"_s && column.visible != shown) {
+            column.visible = shown;
+            changed = true;
+        }
+    if (changed)
+        m_lines->setColumns(columns);
 }
 
 void TGoodsReceiptFrame::fillCurrencies()

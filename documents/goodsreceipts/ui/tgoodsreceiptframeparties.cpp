@@ -1,5 +1,6 @@
 // The goods receipt's supplier button: the supplier (the receipt's partner) in the customer
-// editor, a typed supplier starting a new customer from the receipt's fields.
+// editor, a typed supplier starting a new customer from the receipt's fields; the mark beside
+// it shows while the supplier is not yet a customer.
 #include "documents/goodsreceipts/ui/tgoodsreceiptframe.h"
 
 #include "data/datamodule/tdataform.h"
@@ -8,6 +9,7 @@
 #include "stock/tstockdataform.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -23,6 +25,11 @@ QWidget *TGoodsReceiptFrame::supplierNameRow()
     m_selectSupplier->setText(u"..."_s);
     m_selectSupplier->setEnabled(bool(m_services.editSupplier));
     layout->addWidget(m_selectSupplier);
+    m_newSupplier = caption(u"CustomerAsNewCaption"_s);
+    m_newSupplier->setObjectName(u"LaCustomerAsNew"_s);
+    m_newSupplier->setParent(row);
+    m_newSupplier->hide();
+    layout->addWidget(m_newSupplier);
     connect(m_selectSupplier, &QPushButton::clicked, this,
             [this] { guarded([this] { BuSelectVevoClick(); }); });
     return row;

@@ -4,9 +4,10 @@
 // the stock given back once; a close refused without the supplier's data; a receipt another
 // user modifies is neither claimed nor deleted; the currency chosen converts the lines, and a
 // factor typed for the receipt reprices them from the products' last purchase prices; the
-// supplier button edits the supplier as a customer.
+// supplier button edits the supplier as a customer, and the supplier is marked new until then.
 
 #include "tests/shell/shelltesting.h"
+#include "tests/documents/goodsreceipts/goodsreceiptpagetesting.h"
 #include "tests/documents/editor/documentpagetesting.h"
 
 #include "data/datamodule/tdataform.h"
@@ -50,109 +51,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class GoodsReceiptPageTest : public ShellTest
-{
-protected:
-    TGoodsReceiptFrame &receiptPage(LedgoraApplication &app)
-    {
-        app.MainForm()->tabSheetHandler(true, u"MTsIncomingCert"_s, true);
-        auto *page = app.MainForm()->findChild<TGoodsReceiptFrame *>(u"IncomingCertFrame"_s);
-        EXPECT_NE(page, nullptr);
-        return *page;
-    }
-    template <typename T>
-    T *control(TGoodsReceiptFrame &page, const QString &name)
-    {
-        T *found = page.findChild<T *>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
-    int addProduct(LedgoraApplication &app, const QString &name)
-    {
-        TDataForm &data = *app.DataForm();
-        const int id = data.GetNewID();
-        data.DataBase.execute(
-            u"INSERT INTO PRODUCT (ID, LISTPRICE, CURRENCYID, STATUS, WSPRODUCT, ACTIVEITEM, "
-            "QUANTITY, TAX, TAXID, QU, LASTINITIALCOST) VALUES (?, 500, (SELECT MIN(ID) FROM "
-            "CURRENCY WHERE ISDEFAULT=1), 0, 0, 1, 10, 27, 0, 'db', 1)"_s,
-            {id});
-        data.DataBase.execute(
-            u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', ?)"_s,
-            {id, name});
-        if (app.WSDataForm()->ProductT().isActive())
-            app.WSDataForm()->ProductT().refresh();
-        return id;
-    }
-    void type(TGoodsReceiptFrame &page, const QString &name, const QString &text)
-    {
-        auto *edit = control<QLineEdit>(page, name);
-        edit->setText(text);
-        Q_EMIT edit->textEdited(text);
-        Q_EMIT edit->editingFinished();
-    }
-    void typeSupplier(TGoodsReceiptFrame &page)
-    {
-        type(page, u"DBESzallitoNev"_s, u"Nagyker Zrt."_s);
-        type(page, u"DBESzallitoIrsz"_s, u"1111"_s);
-        type(page, u"DBESzallitoVaros"_s, u"Budapest"_s);
-        type(page, u"DBESzallitoCim"_s, u"Raktár út 3."_s);
-        type(page, u"DBEVevoNev"_s, u"Saját Bt."_s);
-        type(page, u"DBEVevoIrsz"_s, u"6720"_s);
-        type(page, u"DBEVevoVaros"_s, u"Szeged"_s);
-        type(page, u"DBEVevoCim"_s, u"Fő tér 1."_s);
-    }
-    // A new line, a product taken into it by its name, then its quantity and net price typed.
-    void typeLine(LedgoraApplication &app, TGoodsReceiptFrame &page, const QString &search,
-                  const QString &quantity, const QString &price)
-    {
-        control<QPushButton>(page, u"BuNewTetel"_s)->click();
-        auto *input = control<QLineEdit>(page, u"EInputValue"_s);
-        QTest::keyClicks(input, search);
-        QTest::keyClick(input, Qt::Key_Return);
-        DataSet &lines = app.StockDataForm()->BebiztT_TMP;
-        if (lines.state() == DataSetState::Browse)
-            lines.edit();
-        lines.fieldByName(u"MENNYISEG"_s).setText(quantity);
-        lines.fieldByName(u"Egysegar_Calc"_s).setText(price);
-        lines.post();
-        page.Editor().recomputeTotals();
-    }
-    double quantity(int product)
-    {
-        return db().scalar(u"SELECT QUANTITY FROM PRODUCT WHERE ID=?"_s, {product}).toDouble();
-    }
-    int scalar(const QString &sql, const QVariantList &params = {})
-    {
-        return db().scalar(sql, params).toInt();
-    }
-    // The entry of the button's menu whose data is the id, triggered; false without one.
-    static bool chooseFromMenu(QPushButton *button, int id)
-    {
-        if (!button->menu())
-            return false;
-        Q_EMIT button->menu()->aboutToShow();
-        for (QAction *action : button->menu()->actions())
-            if (action->data().toInt() == id) {
-                action->trigger();
-                return true;
-            }
-        return false;
-    }
-    // A closed receipt numbered by its id, of one line of two pieces at the price.
-    void storedReceipt(int id, const QString &supplier, int book, int paid,
-                       const QVariant &paidDate, double price)
-    {
-        db().execute(u"INSERT INTO BEBIZF (ID, ELOTAG, SORSZAM, UTOTAG, SZALLITONEV, FIZETVE, "
-                     "FIZETVEDATUM, ROGZDAT, FIZHATIDO, LEZARVA, MODKESZLET, SZAMLATIP, VALUTAID, "
-                     "ALAPVALUTAID, EUROSZORZO, INCOMINGCERTBOOKID) VALUES (?, 'B', ?, 2024, ?, ?, "
-                     "?, '2024-03-01', '2024-03-10', 1, 1, 0, 1, 1, 1, ?)"_s,
-                     {id, id, supplier, paid, paidDate, book});
-        db().execute(u"INSERT INTO BEBIZT (ID, SZAMLAAZO, CIKKNEV, MENNYISEG, EGYSEGAR, AFA) "
-                     "VALUES (?, ?, 'x', 2, ?, 27)"_s,
-                     {id + 1, id, price});
-    }
-};
 
 TEST_F(GoodsReceiptPageTest, AReceiptOfTwoLinesRaisesTheStockIsModifiedCopiedPaidAndDeleted)
 {
@@ -745,7 +643,11 @@ TEST_F(GoodsReceiptPageTest, TheSupplierButtonMakesTheTypedSupplierACustomerAndE
 {
     LedgoraApplication &app = startedAsAdministrator();
     TGoodsReceiptFrame &page = receiptPage(app);
+    auto *newSupplier = control<QLabel>(page, u"LaCustomerAsNew"_s);
+    EXPECT_TRUE(newSupplier->isHidden());
     control<QPushButton>(page, u"BuNewIncomingCert"_s)->click();
+    // A typed supplier is not yet a customer: marked new.
+    EXPECT_FALSE(newSupplier->isHidden());
     typeSupplier(page);
     const int customersBefore = scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s);
     const auto answerEditor = [](QString &shownName, const QString &city) {
@@ -768,6 +670,7 @@ TEST_F(GoodsReceiptPageTest, TheSupplierButtonMakesTheTypedSupplierACustomerAndE
     ASSERT_EQ(scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s), customersBefore + 1);
     const int supplier = scalar(u"SELECT MAX(ID) FROM CUSTOMER WHERE NAME='Nagyker Zrt.'"_s);
     EXPECT_EQ(scalar(u"SELECT VEVOAZO FROM BEBIZF_TMP"_s), supplier);
+    EXPECT_TRUE(newSupplier->isHidden());
     // Again: the editor over that customer; its new city goes into the receipt.
     answerEditor(shown, u"Debrecen"_s);
     control<QPushButton>(page, u"BuSelectVevo"_s)->click();
@@ -775,6 +678,7 @@ TEST_F(GoodsReceiptPageTest, TheSupplierButtonMakesTheTypedSupplierACustomerAndE
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM CUSTOMER"_s), customersBefore + 1);
     EXPECT_EQ(db().scalar(u"SELECT SZALLITOVAROS FROM BEBIZF_TMP"_s).toString(), u"Debrecen"_s);
     EXPECT_EQ(control<QLineEdit>(page, u"DBESzallitoVaros"_s)->text(), u"Debrecen"_s);
+    EXPECT_TRUE(newSupplier->isHidden());
 }
 
 } // namespace
