@@ -167,8 +167,7 @@ QWidget *TEnvelopePrintForm::buildEnvelopeTab()
     form->addRow(QString(), ui.SpeRecipientTop_Envelope);
     form->addRow(text(u"RecipientWidthCaption"_s, u"Recipient width"_s),
                  ui.SpeRecipientWidth_Envelope);
-    form->addRow(text(u"FontSizeTypeCaption"_s, u"Font size"_s), ui.SpeFontSize_Envelope_Sender);
-    form->addRow(QString(), ui.SpeFontSize_Envelope_Recipient);
+    addEnvelopeFontRows(form, tab);
     form->addRow(QString(), ui.CobOrientation_Envelope);
     addSenderPictureRows(form, tab);
     for (QCheckBox *box : {ui.ChbContactPerson, ui.ChbRecipientInBorder_Envelope,
@@ -310,7 +309,7 @@ void TEnvelopePrintForm::loadEnvelope(int id)
     ui.LaEnvelopeSize->setText(envelopeSizeCaption(m_paperSize));
     ui.ChbSenderLogo->setChecked(t.SenderLogo);
     ui.EdLogoPath->setText(t.SenderLogoPath);
-    m_fontName = t.FontName;
+    chooseEnvelopeFont(t.FontName);
     ui.SpeSenderLeft_Envelope->setValue(t.SenderLeft);
     ui.SpeSenderTop_Envelope->setValue(t.SenderTop);
     ui.SpeSenderWidth_Envelope->setValue(t.SenderWidth);
@@ -359,7 +358,7 @@ TEnvelopeTemplate TEnvelopePrintForm::envelopeLayout() const
 {
     TEnvelopeTemplate t;
     t.PaperSize = m_paperSize;
-    t.FontName = m_fontName;
+    t.FontName = envelopeFontName();
     t.SenderLeft = ui.SpeSenderLeft_Envelope->value();
     t.SenderTop = ui.SpeSenderTop_Envelope->value();
     t.SenderWidth = ui.SpeSenderWidth_Envelope->value();

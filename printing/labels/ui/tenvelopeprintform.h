@@ -81,6 +81,11 @@ private:
     // sender picture rows of the envelope tab.
     void addEnvelopeSizeRows(QFormLayout *form, QWidget *tab);
     void addSenderPictureRows(QFormLayout *form, QWidget *tab);
+    // tenvelopefontrows.cpp: the font list and the two sizes with their samples.
+    void addEnvelopeFontRows(QFormLayout *form, QWidget *tab);
+    void chooseEnvelopeFont(const QString &family);
+    QString envelopeFontName() const;
+    void drawEnvelopeFontSamples();
     std::optional<QList<quint16>> envelopePapers();
     void showSizes(const QList<quint16> &papers);
     void envelopePrinterChanged();
@@ -101,7 +106,6 @@ private:
     int m_envelopeId = 0;
     int m_etiquetteId = 0;
     int m_paperSize = 27;
-    QString m_fontName = QStringLiteral("Arial");
     bool m_loading = false;
 
 public:
@@ -119,6 +123,8 @@ public:
                  *SpeRecipientTop_Envelope = nullptr, *SpeRecipientWidth_Envelope = nullptr,
                  *SpeFontSize_Envelope_Sender = nullptr, *SpeFontSize_Envelope_Recipient = nullptr,
                  *SpeEnvelopeCounter = nullptr;
+        QComboBox *CobFont_Envelope = nullptr;
+        QLabel *LaSenderSample_Envelope = nullptr, *LaRecipientSample_Envelope = nullptr;
         QComboBox *CobOrientation_Envelope = nullptr;
         QPushButton *BuEnvelopeSize = nullptr;
         QLabel *LaEnvelopeSize = nullptr;

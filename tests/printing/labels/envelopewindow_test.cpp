@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -290,4 +291,110 @@ TEST_F(EnvelopeSizesTest, TheSenderPictureStandsForTheSenderTextAndIsKeptWithThe
     again.ui.ChbSenderLogo->setChecked(false);
     EXPECT_TRUE(again.ui.EdLogoPath->text().isEmpty());
     EXPECT_NE(pageOf(again.envelopeLayout()).find(u"RiSender"_s), nullptr);
+}
+
+// The envelope's font: the list holds the system's fonts, a template's font is chosen when the
+// system has it and the first font of the list when not; the choice and the sizes are kept with
+// the template, drawn in the samples and named by the printed PDF.
+
+namespace {
+class EnvelopeFontTest : public EnvelopeWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        EnvelopeWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        insertRow(u"ENVELOPETEMPLATES"_s, {{u"ID"_s, 7101},
+                                           {u"TEMPLATENAME"_s, u"Antikva"_s},
+                                           {u"FONTNAME"_s, u"Liberation Serif"_s},
+                                           {u"FONTSIZE_SENDER"_s, 9},
+                                           {u"FONTSIZE_RECIPIENT"_s, 14}});
+        insertRow(u"ENVELOPETEMPLATES"_s, {{u"ID"_s, 7102},
+                                           {u"TEMPLATENAME"_s, u"Idegen"_s},
+                                           {u"FONTNAME"_s, u"Nincs Ilyen Betű"_s}});
+        config().SetLastEnvelopeTemplateId(7101);
+    }
+    static void chooseTemplate(TEnvelopePrintForm &window, const QString &name)
+    {
+        QComboBox *list = window.ui.CobEnvelopeTemplates;
+        list->setCurrentIndex(list->findText(name));
+        emit list->activated(list->currentIndex());
+    }
+    QString fontOf(int id)
+    {
+        return db().scalar(u"SELECT FONTNAME FROM ENVELOPETEMPLATES WHERE ID=?"_s, {id})
+            .toString()
+            .trimmed();
+    }
+};
+
+// The base font names of a PDF file's pages, without their subset tags.
+QStringList envelopeFontPdfFonts(const QString &file)
+{
+    QPDF pdf;
+    pdf.processFile(file.toLocal8Bit().constData());
+    QStringList names;
+    for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        QPDFObjectHandle fonts = page.getAttribute("/Resources", false).getKey("/Font");
+        if (!fonts.isDictionary())
+            continue;
+        for (const std::string &key : fonts.getKeys()) {
+            QPDFObjectHandle font = fonts.getKey(key);
+            if (!font.getKey("/BaseFont").isName())
+                continue;
+            const QString name = QString::fromStdString(font.getKey("/BaseFont").getName());
+            names.append(name.mid(1).section(u'+', -1)); // "/ABCDEF+Name" -> "Name"
+        }
+    }
+    return names;
+}
+} // namespace
+
+TEST_F(EnvelopeFontTest, ATemplatesFontIsChosenWhenTheSystemHasItAndKeptWithTheTemplate)
+{
+    const QStringList families = QFontDatabase::families();
+    ASSERT_TRUE(families.contains(u"Liberation Serif"_s));
+    ASSERT_TRUE(families.contains(u"DejaVu Sans Mono"_s));
+    TEnvelopePrintForm window(*m_report, m_dialogs, AddressSource::OneCustomer, {41});
+    EXPECT_EQ(window.ui.CobFont_Envelope->count(), families.size());
+    EXPECT_EQ(window.ui.CobFont_Envelope->currentText(), u"Liberation Serif"_s);
+    EXPECT_EQ(window.ui.SpeFontSize_Envelope_Sender->value(), 9);
+    EXPECT_EQ(window.ui.SpeFontSize_Envelope_Recipient->value(), 14);
+    EXPECT_EQ(window.ui.LaSenderSample_Envelope->font().family(), u"Liberation Serif"_s);
+    EXPECT_EQ(window.ui.LaSenderSample_Envelope->font().pointSize(), 9);
+    EXPECT_EQ(window.ui.LaRecipientSample_Envelope->font().pointSize(), 14);
+
+    // A font this system does not have: the first of the list.
+    chooseTemplate(window, u"Idegen"_s);
+    EXPECT_EQ(window.ui.CobFont_Envelope->currentText(), families.first());
+    EXPECT_EQ(window.envelopeLayout().FontName, families.first());
+
+    // Chosen and resized: the samples follow, and the template keeps them.
+    chooseTemplate(window, u"Antikva"_s);
+    window.ui.CobFont_Envelope->setCurrentText(u"DejaVu Sans Mono"_s);
+    window.ui.SpeFontSize_Envelope_Recipient->setValue(16);
+    EXPECT_EQ(window.ui.LaRecipientSample_Envelope->font().family(), u"DejaVu Sans Mono"_s);
+    EXPECT_EQ(window.ui.LaRecipientSample_Envelope->font().pointSize(), 16);
+    window.setAskName([](const QString &, const QString &proposed) { return proposed; });
+    window.ui.BuSaveEnvelope->click();
+    EXPECT_EQ(fontOf(7101), u"DejaVu Sans Mono"_s);
+    EXPECT_EQ(fontOf(7102), u"Nincs Ilyen Betű"_s);
+    EXPECT_EQ(db().scalar(u"SELECT FONTSIZE_RECIPIENT FROM ENVELOPETEMPLATES WHERE ID=7101"_s)
+                  .toInt(),
+              16);
+    TEnvelopePrintForm again(*m_report, m_dialogs, AddressSource::OneCustomer, {41});
+    EXPECT_EQ(again.ui.CobFont_Envelope->currentText(), u"DejaVu Sans Mono"_s);
+
+    // The printed envelope is set in that font: the sender plain, the recipient bold.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"boritek.pdf"_s);
+    const TEnvelopeData address = EnvelopePrint(*m_report).GetEnvelopeDataByCustomer(41, false);
+    PreparedReport report = AddressPrint::envelopes({address}, again.envelopeLayout());
+    writeReportPdf(report, file, report.name, u"Ledgora"_s);
+    const QStringList fonts = envelopeFontPdfFonts(file);
+    EXPECT_TRUE(fonts.contains(u"DejaVuSansMono"_s)) << fonts.join(u", "_s).toStdString();
+    EXPECT_TRUE(fonts.contains(u"DejaVuSansMono-Bold"_s)) << fonts.join(u", "_s).toStdString();
+    EXPECT_FALSE(fonts.join(u' ').contains(u"Liberation"_s)) << fonts.join(u", "_s).toStdString();
 }
