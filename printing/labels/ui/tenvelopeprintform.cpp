@@ -243,6 +243,7 @@ QWidget *TEnvelopePrintForm::buildEtiquetteTab()
         form->addRow(f.key.isEmpty() ? QString() : text(f.key, f.fallback), f.box);
     }
     ui.SpeFontSize_Etiquette->setMaximum(72);
+    addEtiquetteFontRow(form, tab);
     ui.ChbEndlessHeight_Etiquette = check(u"ChbEndlessHeight_Etiquette"_s,
                                           u"EndlessPageHeightCaption"_s, u"Roll"_s);
     ui.ChbCenter_Etiquette = check(u"ChbCenter_Etiquette"_s, u"CenterCaption"_s, u"Centre"_s);
@@ -309,7 +310,7 @@ void TEnvelopePrintForm::loadEnvelope(int id)
     ui.LaEnvelopeSize->setText(envelopeSizeCaption(m_paperSize));
     ui.ChbSenderLogo->setChecked(t.SenderLogo);
     ui.EdLogoPath->setText(t.SenderLogoPath);
-    chooseEnvelopeFont(t.FontName);
+    chooseFont(ui.CobFont_Envelope, t.FontName);
     ui.SpeSenderLeft_Envelope->setValue(t.SenderLeft);
     ui.SpeSenderTop_Envelope->setValue(t.SenderTop);
     ui.SpeSenderWidth_Envelope->setValue(t.SenderWidth);
@@ -345,6 +346,7 @@ void TEnvelopePrintForm::loadEtiquette(int id)
     ui.SpeTextHeight_Etiquette->setValue(t.TextHeight);
     ui.SpeCorrectionTop_Etiquette->setValue(t.TopCorrection);
     ui.SpeCorrectionLeft_Etiquette->setValue(t.LeftCorrection);
+    chooseFont(ui.CobFont_Etiquette, t.FontName);
     ui.SpeFontSize_Etiquette->setValue(t.FontSize);
     ui.ChbEndlessHeight_Etiquette->setChecked(t.EndlessPageHeight);
     ui.ChbCenter_Etiquette->setChecked(t.TextCenter);
@@ -358,7 +360,7 @@ TEnvelopeTemplate TEnvelopePrintForm::envelopeLayout() const
 {
     TEnvelopeTemplate t;
     t.PaperSize = m_paperSize;
-    t.FontName = envelopeFontName();
+    t.FontName = fontName(ui.CobFont_Envelope, TEnvelopeTemplate().FontName);
     t.SenderLeft = ui.SpeSenderLeft_Envelope->value();
     t.SenderTop = ui.SpeSenderTop_Envelope->value();
     t.SenderWidth = ui.SpeSenderWidth_Envelope->value();
@@ -393,6 +395,7 @@ TEtiquetteTemplate TEnvelopePrintForm::etiquetteLayout() const
     t.TextHeight = ui.SpeTextHeight_Etiquette->value();
     t.TopCorrection = ui.SpeCorrectionTop_Etiquette->value();
     t.LeftCorrection = ui.SpeCorrectionLeft_Etiquette->value();
+    t.FontName = fontName(ui.CobFont_Etiquette, TEtiquetteTemplate().FontName);
     t.FontSize = ui.SpeFontSize_Etiquette->value();
     t.EndlessPageHeight = ui.ChbEndlessHeight_Etiquette->isChecked();
     t.TextCenter = ui.ChbCenter_Etiquette->isChecked();

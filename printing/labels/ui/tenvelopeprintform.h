@@ -81,11 +81,14 @@ private:
     // sender picture rows of the envelope tab.
     void addEnvelopeSizeRows(QFormLayout *form, QWidget *tab);
     void addSenderPictureRows(QFormLayout *form, QWidget *tab);
-    // tenvelopefontrows.cpp: the font list and the two sizes with their samples.
+    // tenvelopefontrows.cpp: the font lists and the sizes with their samples.
     void addEnvelopeFontRows(QFormLayout *form, QWidget *tab);
-    void chooseEnvelopeFont(const QString &family);
-    QString envelopeFontName() const;
-    void drawEnvelopeFontSamples();
+    void addEtiquetteFontRow(QFormLayout *form, QWidget *tab);
+    QLabel *sample(QWidget *tab, const QString &name, const QString &key,
+                   const QString &fallback);
+    void chooseFont(QComboBox *list, const QString &family);
+    static QString fontName(const QComboBox *list, const QString &fallback);
+    void drawFontSamples();
     std::optional<QList<quint16>> envelopePapers();
     void showSizes(const QList<quint16> &papers);
     void envelopePrinterChanged();
@@ -141,6 +144,8 @@ public:
                  *SpeTextWidth_Etiquette = nullptr, *SpeTextHeight_Etiquette = nullptr,
                  *SpeCorrectionTop_Etiquette = nullptr, *SpeCorrectionLeft_Etiquette = nullptr,
                  *SpeFontSize_Etiquette = nullptr, *SpeEtiquetteCounter = nullptr;
+        QComboBox *CobFont_Etiquette = nullptr;
+        QLabel *LaSample_Etiquette = nullptr;
         QCheckBox *ChbEndlessHeight_Etiquette = nullptr, *ChbCenter_Etiquette = nullptr,
                   *ChbTicketBorder_Etiquette = nullptr, *ChbPrintInvoiceAddress_Etiquette = nullptr,
                   *ChbPrintCountry_Etiquette = nullptr;

@@ -398,3 +398,41 @@ TEST_F(EnvelopeFontTest, ATemplatesFontIsChosenWhenTheSystemHasItAndKeptWithTheT
     EXPECT_TRUE(fonts.contains(u"DejaVuSansMono-Bold"_s)) << fonts.join(u", "_s).toStdString();
     EXPECT_FALSE(fonts.join(u' ').contains(u"Liberation"_s)) << fonts.join(u", "_s).toStdString();
 }
+
+TEST_F(EnvelopeFontTest, TheLabelsFontIsChosenTheSameWayAndKeptWithTheTemplate)
+{
+    insertRow(u"ETIQUETTETEMPLATES"_s, {{u"ID"_s, 8003},
+                                        {u"TEMPLATENAME"_s, u"Talpas"_s},
+                                        {u"FONTNAME"_s, u"Liberation Serif"_s},
+                                        {u"FONTSIZE"_s, 12}});
+    config().SetLastEtiquetteTemplateId(8003);
+    TEnvelopePrintForm window(*m_report, m_dialogs, AddressSource::CustomerList, {41});
+    EXPECT_EQ(window.ui.CobFont_Etiquette->currentText(), u"Liberation Serif"_s);
+    EXPECT_EQ(window.ui.LaSample_Etiquette->font().family(), u"Liberation Serif"_s);
+    EXPECT_EQ(window.ui.LaSample_Etiquette->font().pointSize(), 12);
+    // The label printed is set in it.
+    const PreparedReport labels = AddressPrint::labels(
+        {AddressPrint::label(EnvelopePrint(*m_report).GetEnvelopeDataByCustomer(41, false))},
+        window.etiquetteLayout());
+    ASSERT_FALSE(labels.pages.isEmpty());
+    const ReportObject *text = labels.pages[0].find(u"RiEtiquette"_s);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->fontFamily, u"Liberation Serif"_s);
+
+    // "Alap" has no font: the first of the list. Another chosen is saved with the template.
+    QComboBox *list = window.ui.CobEtiquetteTemplates;
+    list->setCurrentIndex(list->findText(u"Alap"_s));
+    emit list->activated(list->currentIndex());
+    EXPECT_EQ(window.ui.CobFont_Etiquette->currentText(), QFontDatabase::families().first());
+    window.ui.CobFont_Etiquette->setCurrentText(u"DejaVu Serif"_s);
+    window.setAskName([](const QString &, const QString &proposed) { return proposed; });
+    window.ui.BuSaveEtiquette->click();
+    EXPECT_EQ(db().scalar(u"SELECT FONTNAME FROM ETIQUETTETEMPLATES WHERE ID=8001"_s)
+                  .toString()
+                  .trimmed(),
+              u"DejaVu Serif"_s);
+    EXPECT_EQ(db().scalar(u"SELECT FONTNAME FROM ETIQUETTETEMPLATES WHERE ID=8003"_s)
+                  .toString()
+                  .trimmed(),
+              u"Liberation Serif"_s);
+}
