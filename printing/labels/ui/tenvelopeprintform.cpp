@@ -50,6 +50,7 @@ TEnvelopePrintForm::TEnvelopePrintForm(TReportForm &form, DialogService &dialogs
                                       config.GetLastEtiquetteTemplateId()));
     loadEnvelope(ui.CobEnvelopeTemplates->currentData().toInt());
     loadEtiquette(ui.CobEtiquetteTemplates->currentData().toInt());
+    watchChanges();
     // The copies count only for one customer.
     ui.SpeEnvelopeCounter->setEnabled(source == AddressSource::OneCustomer);
     ui.SpeEtiquetteCounter->setEnabled(source == AddressSource::OneCustomer);
@@ -326,6 +327,7 @@ void TEnvelopePrintForm::loadEnvelope(int id)
     ui.ChbPrintCountry_Envelope->setChecked(t.PrintCountry);
     ui.SpeEnvelopeCounter->setValue(t.Quantity);
     m_form.environment().config().SetLastEnvelopeTemplateId(id);
+    m_needSaveEnvelope = false;
 }
 
 void TEnvelopePrintForm::loadEtiquette(int id)
@@ -354,6 +356,7 @@ void TEnvelopePrintForm::loadEtiquette(int id)
     ui.ChbPrintCountry_Etiquette->setChecked(t.PrintCountry);
     ui.SpeEtiquetteCounter->setValue(t.Quantity);
     m_form.environment().config().SetLastEtiquetteTemplateId(id);
+    m_needSaveEtiquette = false;
 }
 
 TEnvelopeTemplate TEnvelopePrintForm::envelopeLayout() const

@@ -57,6 +57,10 @@ public:
     bool envelopeSizeSupported();
     void chooseEnvelopeSize(int code);
     int envelopePaperSize() const { return m_paperSize; }
+    // Whether a tab's template has changes not saved yet; closing asks to save them.
+    bool needSaveEnvelope() const { return m_needSaveEnvelope; }
+    bool needSaveEtiquette() const { return m_needSaveEtiquette; }
+    void done(int result) override;
 
 private:
     void buildUi();
@@ -89,6 +93,8 @@ private:
     void chooseFont(QComboBox *list, const QString &family);
     static QString fontName(const QComboBox *list, const QString &fallback);
     void drawFontSamples();
+    // tenvelopechanges.cpp: the fields whose changes make a template worth saving.
+    void watchChanges();
     std::optional<QList<quint16>> envelopePapers();
     void showSizes(const QList<quint16> &papers);
     void envelopePrinterChanged();
@@ -109,7 +115,8 @@ private:
     int m_envelopeId = 0;
     int m_etiquetteId = 0;
     int m_paperSize = 27;
-    bool m_loading = false;
+    bool m_needSaveEnvelope = false;
+    bool m_needSaveEtiquette = false;
 
 public:
     struct

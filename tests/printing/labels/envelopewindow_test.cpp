@@ -436,3 +436,32 @@ TEST_F(EnvelopeFontTest, TheLabelsFontIsChosenTheSameWayAndKeptWithTheTemplate)
                   .trimmed(),
               u"Liberation Serif"_s);
 }
+
+TEST_F(EnvelopeFontTest, ClosingAsksToSaveATemplatesChangesButNotForTheCopies)
+{
+    {
+        TEnvelopePrintForm window(*m_report, m_dialogs, AddressSource::OneCustomer, {41});
+        window.ui.SpeEnvelopeCounter->setValue(4);
+        window.ui.SpeEtiquetteCounter->setValue(3);
+        EXPECT_FALSE(window.needSaveEnvelope());
+        window.reject();
+        EXPECT_TRUE(m_dialogs.requests.isEmpty());
+    }
+    TEnvelopePrintForm window(*m_report, m_dialogs, AddressSource::OneCustomer, {41});
+    window.setAskName([](const QString &, const QString &proposed) { return proposed; });
+    window.ui.CobFont_Envelope->setCurrentText(u"DejaVu Serif"_s);
+    EXPECT_TRUE(window.needSaveEnvelope());
+    EXPECT_FALSE(window.needSaveEtiquette());
+    // Loading a template drops the changes.
+    chooseTemplate(window, u"Antikva"_s);
+    EXPECT_FALSE(window.needSaveEnvelope());
+    window.ui.SpeFontSize_Envelope_Sender->setValue(11);
+    m_dialogs.confirmationAnswers = {crYes};
+    window.reject();
+    ASSERT_EQ(m_dialogs.requests.size(), 1);
+    EXPECT_EQ(m_dialogs.requests[0].text, m_environment->text(u"SaveChangesConfirmation"_s));
+    EXPECT_EQ(db().scalar(u"SELECT FONTSIZE_SENDER FROM ENVELOPETEMPLATES WHERE ID=7101"_s)
+                  .toInt(),
+              11);
+    EXPECT_EQ(fontOf(7101), u"Liberation Serif"_s);
+}
