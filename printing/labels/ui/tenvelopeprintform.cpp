@@ -50,6 +50,7 @@ TEnvelopePrintForm::TEnvelopePrintForm(TReportForm &form, DialogService &dialogs
                                       config.GetLastEtiquetteTemplateId()));
     loadEnvelope(ui.CobEnvelopeTemplates->currentData().toInt());
     loadEtiquette(ui.CobEtiquetteTemplates->currentData().toInt());
+    watchChanges();
     // The copies count only for one customer.
     ui.SpeEnvelopeCounter->setEnabled(source == AddressSource::OneCustomer);
     ui.SpeEtiquetteCounter->setEnabled(source == AddressSource::OneCustomer);
@@ -167,8 +168,7 @@ QWidget *TEnvelopePrintForm::buildEnvelopeTab()
     form->addRow(QString(), ui.SpeRecipientTop_Envelope);
     form->addRow(text(u"RecipientWidthCaption"_s, u"Recipient width"_s),
                  ui.SpeRecipientWidth_Envelope);
-    form->addRow(text(u"FontSizeTypeCaption"_s, u"Font size"_s), ui.SpeFontSize_Envelope_Sender);
-    form->addRow(QString(), ui.SpeFontSize_Envelope_Recipient);
+    addEnvelopeFontRows(form, tab);
     form->addRow(QString(), ui.CobOrientation_Envelope);
     addSenderPictureRows(form, tab);
     for (QCheckBox *box : {ui.ChbContactPerson, ui.ChbRecipientInBorder_Envelope,
@@ -244,6 +244,7 @@ QWidget *TEnvelopePrintForm::buildEtiquetteTab()
         form->addRow(f.key.isEmpty() ? QString() : text(f.key, f.fallback), f.box);
     }
     ui.SpeFontSize_Etiquette->setMaximum(72);
+    addEtiquetteFontRow(form, tab);
     ui.ChbEndlessHeight_Etiquette = check(u"ChbEndlessHeight_Etiquette"_s,
                                           u"EndlessPageHeightCaption"_s, u"Roll"_s);
     ui.ChbCenter_Etiquette = check(u"ChbCenter_Etiquette"_s, u"CenterCaption"_s, u"Centre"_s);
@@ -310,7 +311,7 @@ void TEnvelopePrintForm::loadEnvelope(int id)
     ui.LaEnvelopeSize->setText(envelopeSizeCaption(m_paperSize));
     ui.ChbSenderLogo->setChecked(t.SenderLogo);
     ui.EdLogoPath->setText(t.SenderLogoPath);
-    m_fontName = t.FontName;
+    chooseFont(ui.CobFont_Envelope, t.FontName);
     ui.SpeSenderLeft_Envelope->setValue(t.SenderLeft);
     ui.SpeSenderTop_Envelope->setValue(t.SenderTop);
     ui.SpeSenderWidth_Envelope->setValue(t.SenderWidth);
@@ -326,6 +327,7 @@ void TEnvelopePrintForm::loadEnvelope(int id)
     ui.ChbPrintCountry_Envelope->setChecked(t.PrintCountry);
     ui.SpeEnvelopeCounter->setValue(t.Quantity);
     m_form.environment().config().SetLastEnvelopeTemplateId(id);
+    m_needSaveEnvelope = false;
 }
 
 void TEnvelopePrintForm::loadEtiquette(int id)
@@ -346,6 +348,7 @@ void TEnvelopePrintForm::loadEtiquette(int id)
     ui.SpeTextHeight_Etiquette->setValue(t.TextHeight);
     ui.SpeCorrectionTop_Etiquette->setValue(t.TopCorrection);
     ui.SpeCorrectionLeft_Etiquette->setValue(t.LeftCorrection);
+    chooseFont(ui.CobFont_Etiquette, t.FontName);
     ui.SpeFontSize_Etiquette->setValue(t.FontSize);
     ui.ChbEndlessHeight_Etiquette->setChecked(t.EndlessPageHeight);
     ui.ChbCenter_Etiquette->setChecked(t.TextCenter);
@@ -353,13 +356,14 @@ void TEnvelopePrintForm::loadEtiquette(int id)
     ui.ChbPrintCountry_Etiquette->setChecked(t.PrintCountry);
     ui.SpeEtiquetteCounter->setValue(t.Quantity);
     m_form.environment().config().SetLastEtiquetteTemplateId(id);
+    m_needSaveEtiquette = false;
 }
 
 TEnvelopeTemplate TEnvelopePrintForm::envelopeLayout() const
 {
     TEnvelopeTemplate t;
     t.PaperSize = m_paperSize;
-    t.FontName = m_fontName;
+    t.FontName = fontName(ui.CobFont_Envelope, TEnvelopeTemplate().FontName);
     t.SenderLeft = ui.SpeSenderLeft_Envelope->value();
     t.SenderTop = ui.SpeSenderTop_Envelope->value();
     t.SenderWidth = ui.SpeSenderWidth_Envelope->value();
@@ -394,6 +398,7 @@ TEtiquetteTemplate TEnvelopePrintForm::etiquetteLayout() const
     t.TextHeight = ui.SpeTextHeight_Etiquette->value();
     t.TopCorrection = ui.SpeCorrectionTop_Etiquette->value();
     t.LeftCorrection = ui.SpeCorrectionLeft_Etiquette->value();
+    t.FontName = fontName(ui.CobFont_Etiquette, TEtiquetteTemplate().FontName);
     t.FontSize = ui.SpeFontSize_Etiquette->value();
     t.EndlessPageHeight = ui.ChbEndlessHeight_Etiquette->isChecked();
     t.TextCenter = ui.ChbCenter_Etiquette->isChecked();

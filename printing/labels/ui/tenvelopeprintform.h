@@ -57,6 +57,10 @@ public:
     bool envelopeSizeSupported();
     void chooseEnvelopeSize(int code);
     int envelopePaperSize() const { return m_paperSize; }
+    // Whether a tab's template has changes not saved yet; closing asks to save them.
+    bool needSaveEnvelope() const { return m_needSaveEnvelope; }
+    bool needSaveEtiquette() const { return m_needSaveEtiquette; }
+    void done(int result) override;
 
 private:
     void buildUi();
@@ -81,6 +85,16 @@ private:
     // sender picture rows of the envelope tab.
     void addEnvelopeSizeRows(QFormLayout *form, QWidget *tab);
     void addSenderPictureRows(QFormLayout *form, QWidget *tab);
+    // tenvelopefontrows.cpp: the font lists and the sizes with their samples.
+    void addEnvelopeFontRows(QFormLayout *form, QWidget *tab);
+    void addEtiquetteFontRow(QFormLayout *form, QWidget *tab);
+    QLabel *sample(QWidget *tab, const QString &name, const QString &key,
+                   const QString &fallback);
+    void chooseFont(QComboBox *list, const QString &family);
+    static QString fontName(const QComboBox *list, const QString &fallback);
+    void drawFontSamples();
+    // tenvelopechanges.cpp: the fields whose changes make a template worth saving.
+    void watchChanges();
     std::optional<QList<quint16>> envelopePapers();
     void showSizes(const QList<quint16> &papers);
     void envelopePrinterChanged();
@@ -101,8 +115,8 @@ private:
     int m_envelopeId = 0;
     int m_etiquetteId = 0;
     int m_paperSize = 27;
-    QString m_fontName = QStringLiteral("Arial");
-    bool m_loading = false;
+    bool m_needSaveEnvelope = false;
+    bool m_needSaveEtiquette = false;
 
 public:
     struct
@@ -119,6 +133,8 @@ public:
                  *SpeRecipientTop_Envelope = nullptr, *SpeRecipientWidth_Envelope = nullptr,
                  *SpeFontSize_Envelope_Sender = nullptr, *SpeFontSize_Envelope_Recipient = nullptr,
                  *SpeEnvelopeCounter = nullptr;
+        QComboBox *CobFont_Envelope = nullptr;
+        QLabel *LaSenderSample_Envelope = nullptr, *LaRecipientSample_Envelope = nullptr;
         QComboBox *CobOrientation_Envelope = nullptr;
         QPushButton *BuEnvelopeSize = nullptr;
         QLabel *LaEnvelopeSize = nullptr;
@@ -135,6 +151,8 @@ public:
                  *SpeTextWidth_Etiquette = nullptr, *SpeTextHeight_Etiquette = nullptr,
                  *SpeCorrectionTop_Etiquette = nullptr, *SpeCorrectionLeft_Etiquette = nullptr,
                  *SpeFontSize_Etiquette = nullptr, *SpeEtiquetteCounter = nullptr;
+        QComboBox *CobFont_Etiquette = nullptr;
+        QLabel *LaSample_Etiquette = nullptr;
         QCheckBox *ChbEndlessHeight_Etiquette = nullptr, *ChbCenter_Etiquette = nullptr,
                   *ChbTicketBorder_Etiquette = nullptr, *ChbPrintInvoiceAddress_Etiquette = nullptr,
                   *ChbPrintCountry_Etiquette = nullptr;

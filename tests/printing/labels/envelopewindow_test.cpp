@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -290,4 +291,177 @@ TEST_F(EnvelopeSizesTest, TheSenderPictureStandsForTheSenderTextAndIsKeptWithThe
     again.ui.ChbSenderLogo->setChecked(false);
     EXPECT_TRUE(again.ui.EdLogoPath->text().isEmpty());
     EXPECT_NE(pageOf(again.envelopeLayout()).find(u"RiSender"_s), nullptr);
+}
+
+// The envelope's font: the list holds the system's fonts, a template's font is chosen when the
+// system has it and the first font of the list when not; the choice and the sizes are kept with
+// the template, drawn in the samples and named by the printed PDF.
+
+namespace {
+class EnvelopeFontTest : public EnvelopeWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        EnvelopeWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        insertRow(u"ENVELOPETEMPLATES"_s, {{u"ID"_s, 7101},
+                                           {u"TEMPLATENAME"_s, u"Antikva"_s},
+                                           {u"FONTNAME"_s, u"Liberation Serif"_s},
+                                           {u"FONTSIZE_SENDER"_s, 9},
+                                           {u"FONTSIZE_RECIPIENT"_s, 14}});
+        insertRow(u"ENVELOPETEMPLATES"_s, {{u"ID"_s, 7102},
+                                           {u"TEMPLATENAME"_s, u"Idegen"_s},
+                                           {u"FONTNAME"_s, u"Nincs Ilyen Betű"_s}});
+        config().SetLastEnvelopeTemplateId(7101);
+    }
+    static void chooseTemplate(TEnvelopePrintForm &window, const QString &name)
+    {
+        QComboBox *list = window.ui.CobEnvelopeTemplates;
+        list->setCurrentIndex(list->findText(name));
+        emit list->activated(list->currentIndex());
+    }
+    QString fontOf(int id)
+    {
+        return db().scalar(u"SELECT FONTNAME FROM ENVELOPETEMPLATES WHERE ID=?"_s, {id})
+            .toString()
+            .trimmed();
+    }
+};
+
+// The base font names of a PDF file's pages, without their subset tags.
+QStringList envelopeFontPdfFonts(const QString &file)
+{
+    QPDF pdf;
+    pdf.processFile(file.toLocal8Bit().constData());
+    QStringList names;
+    for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        QPDFObjectHandle fonts = page.getAttribute("/Resources", false).getKey("/Font");
+        if (!fonts.isDictionary())
+            continue;
+        for (const std::string &key : fonts.getKeys()) {
+            QPDFObjectHandle font = fonts.getKey(key);
+            if (!font.getKey("/BaseFont").isName())
+                continue;
+            const QString name = QString::fromStdString(font.getKey("/BaseFont").getName());
+            names.append(name.mid(1).section(u'+', -1)); // "/ABCDEF+Name" -> "Name"
+        }
+    }
+    return names;
+}
+} // namespace
+
+TEST_F(EnvelopeFontTest, ATemplatesFontIsChosenWhenTheSystemHasItAndKeptWithTheTemplate)
+{
+    const QStringList families = QFontDatabase::families();
+    ASSERT_TRUE(families.contains(u"Liberation Serif"_s));
+    ASSERT_TRUE(families.contains(u"DejaVu Sans Mono"_s));
+    TEnvelopePrintForm window(*m_report, m_dialogs, AddressSource::OneCustomer, {41});
+    EXPECT_EQ(window.ui.CobFont_Envelope->count(), families.size());
+    EXPECT_EQ(window.ui.CobFont_Envelope->currentText(), u"Liberation Serif"_s);
+    EXPECT_EQ(window.ui.SpeFontSize_Envelope_Sender->value(), 9);
+    EXPECT_EQ(window.ui.SpeFontSize_Envelope_Recipient->value(), 14);
+    EXPECT_EQ(window.ui.LaSenderSample_Envelope->font().family(), u"Liberation Serif"_s);
+    EXPECT_EQ(window.ui.LaSenderSample_Envelope->font().pointSize(), 9);
+    EXPECT_EQ(window.ui.LaRecipientSample_Envelope->font().pointSize(), 14);
+
+    // A font this system does not have: the first of the list.
+    chooseTemplate(window, u"Idegen"_s);
+    EXPECT_EQ(window.ui.CobFont_Envelope->currentText(), families.first());
+    EXPECT_EQ(window.envelopeLayout().FontName, families.first());
+
+    // Chosen and resized: the samples follow, and the template keeps them.
+    chooseTemplate(window, u"Antikva"_s);
+    window.ui.CobFont_Envelope->setCurrentText(u"DejaVu Sans Mono"_s);
+    window.ui.SpeFontSize_Envelope_Recipient->setValue(16);
+    EXPECT_EQ(window.ui.LaRecipientSample_Envelope->font().family(), u"DejaVu Sans Mono"_s);
+    EXPECT_EQ(window.ui.LaRecipientSample_Envelope->font().pointSize(), 16);
+    window.setAskName([](const QString &, const QString &proposed) { return proposed; });
+    window.ui.BuSaveEnvelope->click();
+    EXPECT_EQ(fontOf(7101), u"DejaVu Sans Mono"_s);
+    EXPECT_EQ(fontOf(7102), u"Nincs Ilyen Betű"_s);
+    EXPECT_EQ(db().scalar(u"SELECT FONTSIZE_RECIPIENT FROM ENVELOPETEMPLATES WHERE ID=7101"_s)
+                  .toInt(),
+              16);
+    TEnvelopePrintForm again(*m_report, m_dialogs, AddressSource::OneCustomer, {41});
+    EXPECT_EQ(again.ui.CobFont_Envelope->currentText(), u"DejaVu Sans Mono"_s);
+
+    // The printed envelope is set in that font: the sender plain, the recipient bold.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"boritek.pdf"_s);
+    const TEnvelopeData address = EnvelopePrint(*m_report).GetEnvelopeDataByCustomer(41, false);
+    PreparedReport report = AddressPrint::envelopes({address}, again.envelopeLayout());
+    writeReportPdf(report, file, report.name, u"Ledgora"_s);
+    const QStringList fonts = envelopeFontPdfFonts(file);
+    EXPECT_TRUE(fonts.contains(u"DejaVuSansMono"_s)) << fonts.join(u", "_s).toStdString();
+    EXPECT_TRUE(fonts.contains(u"DejaVuSansMono-Bold"_s)) << fonts.join(u", "_s).toStdString();
+    EXPECT_FALSE(fonts.join(u' ').contains(u"Liberation"_s)) << fonts.join(u", "_s).toStdString();
+}
+
+TEST_F(EnvelopeFontTest, TheLabelsFontIsChosenTheSameWayAndKeptWithTheTemplate)
+{
+    insertRow(u"ETIQUETTETEMPLATES"_s, {{u"ID"_s, 8003},
+                                        {u"TEMPLATENAME"_s, u"Talpas"_s},
+                                        {u"FONTNAME"_s, u"Liberation Serif"_s},
+                                        {u"FONTSIZE"_s, 12}});
+    config().SetLastEtiquetteTemplateId(8003);
+    TEnvelopePrintForm window(*m_report, m_dialogs, AddressSource::CustomerList, {41});
+    EXPECT_EQ(window.ui.CobFont_Etiquette->currentText(), u"Liberation Serif"_s);
+    EXPECT_EQ(window.ui.LaSample_Etiquette->font().family(), u"Liberation Serif"_s);
+    EXPECT_EQ(window.ui.LaSample_Etiquette->font().pointSize(), 12);
+    // The label printed is set in it.
+    const PreparedReport labels = AddressPrint::labels(
+        {AddressPrint::label(EnvelopePrint(*m_report).GetEnvelopeDataByCustomer(41, false))},
+        window.etiquetteLayout());
+    ASSERT_FALSE(labels.pages.isEmpty());
+    const ReportObject *text = labels.pages[0].find(u"RiEtiquette"_s);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->fontFamily, u"Liberation Serif"_s);
+
+    // "Alap" has no font: the first of the list. Another chosen is saved with the template.
+    QComboBox *list = window.ui.CobEtiquetteTemplates;
+    list->setCurrentIndex(list->findText(u"Alap"_s));
+    emit list->activated(list->currentIndex());
+    EXPECT_EQ(window.ui.CobFont_Etiquette->currentText(), QFontDatabase::families().first());
+    window.ui.CobFont_Etiquette->setCurrentText(u"DejaVu Serif"_s);
+    window.setAskName([](const QString &, const QString &proposed) { return proposed; });
+    window.ui.BuSaveEtiquette->click();
+    EXPECT_EQ(db().scalar(u"SELECT FONTNAME FROM ETIQUETTETEMPLATES WHERE ID=8001"_s)
+                  .toString()
+                  .trimmed(),
+              u"DejaVu Serif"_s);
+    EXPECT_EQ(db().scalar(u"SELECT FONTNAME FROM ETIQUETTETEMPLATES WHERE ID=8003"_s)
+                  .toString()
+                  .trimmed(),
+              u"Liberation Serif"_s);
+}
+
+TEST_F(EnvelopeFontTest, ClosingAsksToSaveATemplatesChangesButNotForTheCopies)
+{
+    {
+        TEnvelopePrintForm window(*m_report, m_dialogs, AddressSource::OneCustomer, {41});
+        window.ui.SpeEnvelopeCounter->setValue(4);
+        window.ui.SpeEtiquetteCounter->setValue(3);
+        EXPECT_FALSE(window.needSaveEnvelope());
+        window.reject();
+        EXPECT_TRUE(m_dialogs.requests.isEmpty());
+    }
+    TEnvelopePrintForm window(*m_report, m_dialogs, AddressSource::OneCustomer, {41});
+    window.setAskName([](const QString &, const QString &proposed) { return proposed; });
+    window.ui.CobFont_Envelope->setCurrentText(u"DejaVu Serif"_s);
+    EXPECT_TRUE(window.needSaveEnvelope());
+    EXPECT_FALSE(window.needSaveEtiquette());
+    // Loading a template drops the changes.
+    chooseTemplate(window, u"Antikva"_s);
+    EXPECT_FALSE(window.needSaveEnvelope());
+    window.ui.SpeFontSize_Envelope_Sender->setValue(11);
+    m_dialogs.confirmationAnswers = {crYes};
+    window.reject();
+    ASSERT_EQ(m_dialogs.requests.size(), 1);
+    EXPECT_EQ(m_dialogs.requests[0].text, m_environment->text(u"SaveChangesConfirmation"_s));
+    EXPECT_EQ(db().scalar(u"SELECT FONTSIZE_SENDER FROM ENVELOPETEMPLATES WHERE ID=7101"_s)
+                  .toInt(),
+              11);
+    EXPECT_EQ(fontOf(7101), u"Liberation Serif"_s);
 }
