@@ -138,6 +138,24 @@ void GoodsReceiptEditor::setForeignCurrency(bool foreign)
     m_env.view.showDraft();
 }
 
+void GoodsReceiptEditor::linesChanged()
+{
+    if (foreignCurrency()) {
+        settleEditedLine();
+        const bool vatOnALine =
+            m_env.data.DataBase
+                .scalar(u"SELECT COUNT(*) FROM %1 WHERE SZAMLAAZO=? AND (AFA<>0 OR AFAAZO<>0)"_s.arg(
+                            goodsReceiptKind().draftLineTable),
+                        {draftId()})
+                .toInt() > 0;
+        if (vatOnALine) {
+            setForeignCurrency(true);
+            return;
+        }
+    }
+    recomputeTotals();
+}
+
 bool GoodsReceiptEditor::foreignCurrency() const
 {
     return draftOpen() && header().fieldByName(u"EXPORTSZAMLA"_s).asInteger() == 1;

@@ -102,6 +102,9 @@ public:
 
     QString missingRequiredData();
     void recomputeTotals();
+    // After a line was added, changed or deleted: on a foreign-currency receipt a line that
+    // came with a VAT rate loses it again; then the totals.
+    void linesChanged();
     QString numberText() const;
 
     // Currency (goodsreceiptcurrency.cpp): the currency chosen by title converts the lines and

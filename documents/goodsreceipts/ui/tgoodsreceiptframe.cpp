@@ -239,7 +239,7 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     newLine->setText(u"+"_s);
     deleteLine->setText(u"-"_s);
     QLineEdit *barcode = DraftPageWidgets::barcodeBox(
-        m_editArea, m_editor->lines(), [this] { m_editor->recomputeTotals(); }, [this] {
+        m_editArea, m_editor->lines(), [this] { m_editor->linesChanged(); }, [this] {
             balloon(u"EdBarcodeInput"_s, Provider()->GetValue(u"WarningCaption"_s),
                     Provider()->GetValue(u"NotItemThisBarcodeInformation"_s), itWarning);
         });
@@ -257,7 +257,7 @@ void TGoodsReceiptFrame::buildEditor(QWidget *sheet)
     connect(deleteLine, &QPushButton::clicked, this, [this] {
         guarded([this] {
             m_editor->lines().deleteLine();
-            m_editor->recomputeTotals();
+            m_editor->linesChanged();
         });
     });
     connect(m_input, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -656,7 +656,7 @@ void TGoodsReceiptFrame::inputEntered()
         return;
     m_editor->lines().takeProduct(shown.enterText);
     m_input->clear();
-    m_editor->recomputeTotals();
+    m_editor->linesChanged();
 }
 
 // GoodsReceiptPageView

@@ -10,6 +10,9 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <utility>
 
@@ -94,8 +97,16 @@ TEST_F(GoodsReceiptPageTest, TheForeignCurrencyBoxTakesTheLinesVatAwayAndBackFro
         EXPECT_EQ(gross->text() == net->text(), c.foreign);
     }
 
-    // Closed as a foreign-currency receipt, its lines are stored without VAT.
+    // With the box on, a product taken into a new line comes without its VAT.
     foreign->click();
+    control<QPushButton>(page, u"BuNewTetel"_s)->click();
+    auto *input = control<QLineEdit>(page, u"EInputValue"_s);
+    QTest::keyClicks(input, u"csav"_s);
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZT_TMP WHERE CIKKAZO=?"_s, {bolt}), 2);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM BEBIZT_TMP WHERE AFA<>0 OR AFAAZO<>0"_s), 0);
+
+    // Closed as a foreign-currency receipt, its lines are stored without VAT.
     typeSupplier(page);
     ASSERT_TRUE(page.Editor().CloseReceipt(true, false).has_value());
     EXPECT_EQ(scalar(u"SELECT EXPORTSZAMLA FROM BEBIZF"_s), 1);
