@@ -11,6 +11,7 @@
 #include <memory>
 
 struct InvoiceEditorEnvironment;
+class TConfig;
 
 // The checks the close of an invoice or deposit invoice runs before it numbers the draft. The
 // close itself (numbering under the table lock, copying, stock, printing, reporting) joins here.
@@ -33,6 +34,9 @@ int draftRoundToFive(InvoiceEditorEnvironment &env, int draftId);
 // The notice that the issuer's (or the chosen customer's) address is not yet split into its
 // parts, and that the next window splits it.
 QString addressNotSplitText(const InvoiceEditorEnvironment &env, bool supplier);
+// The notice that the issuer's address lacks parts (named in the user's language) and that they
+// are to be given in the issuer's data before closing again.
+QString issuerAddressIncompleteText(const InvoiceEditorEnvironment &env, const TConfig &config);
 // The first line of a message about online reporting: its warning or error title.
 QString onlineInvoiceTitle(const InvoiceEditorEnvironment &env, bool error);
 

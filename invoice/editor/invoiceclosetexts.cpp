@@ -1,0 +1,76 @@
+// The close's messages about the issuer's and the customer's address and the titles of its
+// online-reporting messages, in the user's language.
+
+#include "invoiceclose.h"
+#include "invoiceeditorenvironment.h"
+#include "data/datamodule/issueraddress.h"
+#include "foundation/settings/tconfig.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString SupplierAddressNotSplitText =
+    u"23/2014. (VI. 30.) NGM rendelet 11/A. §-a alapján az a címadatokat részletes bontásban "
+    "kell kezelni, ami a szállítónál még nincs megoldva!"_s;
+const QString AddressSplitNextWindowText =
+    u"A következő ablakban elvégezhető a címadatok szétválasztása."_s;
+const QString SupplierAddressIncompleteText = u"A szállító címe még nem teljes, hiányzik: %1."_s;
+const QString SupplierAddressCompleteItText =
+    u"Pótolja a szállító adatainál, majd zárja le újra a számlát."_s;
+const QString CustomerAddressNotSplitText =
+    u"23/2014. (VI. 30.) NGM rendelet 11/A. §-a alapján az a címadatokat részletes bontásban "
+    "kell kezelni, ami a kiválasztott vevőnél még nincs megoldva!"_s;
+
+// The keys of the address parts MissingAddressParts names.
+const std::pair<QString, QString> AddressPartKeys[] = {
+    {u"irányítószám"_s, u"InvEdAddressPartZip"_s},
+    {u"város"_s, u"InvEdAddressPartCity"_s},
+    {u"közterület neve"_s, u"InvEdAddressPartStreetName"_s},
+    {u"közterület jellege"_s, u"InvEdAddressPartStreetKind"_s},
+    {u"helyrajzi szám"_s, u"InvEdAddressPartLotNumber"_s},
+    {u"házszám"_s, u"InvEdAddressPartHouseNumber"_s},
+};
+
+// The missing parts of the issuer's address in the user's language.
+QString issuerMissingParts(const InvoiceEditorEnvironment &env, const TConfig &config)
+{
+    QStringList parts = IssuerAddressMissingParts(config);
+    for (QString &part : parts) {
+        for (const auto &[name, key] : AddressPartKeys) {
+            if (part == name)
+                part = env.textOr(key, name);
+        }
+    }
+    return parts.join(u", "_s);
+}
+
+} // namespace
+
+QString addressNotSplitText(const InvoiceEditorEnvironment &env, bool supplier)
+{
+    return (supplier ? env.textOr(u"InvEdSupplierAddressNotSplitWarning"_s,
+                                  SupplierAddressNotSplitText)
+                     : env.textOr(u"InvEdCustomerAddressNotSplitWarning"_s,
+                                  CustomerAddressNotSplitText)) +
+           u'\r' + env.textOr(u"InvEdAddressSplitNextWindowNote"_s, AddressSplitNextWindowText);
+}
+
+QString issuerAddressIncompleteText(const InvoiceEditorEnvironment &env, const TConfig &config)
+{
+    return env.textOr(u"InvEdSupplierAddressIncompleteWarning"_s, SupplierAddressIncompleteText)
+               .arg(issuerMissingParts(env, config)) +
+           u'\r' + env.textOr(u"InvEdSupplierAddressCompleteItNote"_s, SupplierAddressCompleteItText);
+}
+
+QString onlineInvoiceTitle(const InvoiceEditorEnvironment &env, bool error)
+{
+    return error ? env.textOr(u"InvEdOnlineInvoiceErrorTitle"_s, u"NAV Online számla hiba!"_s)
+                 : env.textOr(u"InvEdOnlineInvoiceWarningTitle"_s,
+                              u"NAV Online számla figyelmeztetés!"_s);
+}
