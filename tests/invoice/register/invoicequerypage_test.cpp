@@ -1,6 +1,7 @@
 // The invoice page's Queries tab in the real main window, offscreen, on a new installation's
 // database holding closed invoices, with the built-in administrator logged in.
 
+#include "tests/invoice/register/querypagetesting.h"
 #include "tests/shell/shelltesting.h"
 
 #include "data/datamodule/tdataform.h"
@@ -78,13 +79,8 @@ protected:
     // The Queries tab brought forward, as the user's click on it does.
     TInvoiceQueryPage &openQueries(LedgoraApplication &app)
     {
-        TInvoiceFrame &frame = invoicePage(app);
-        app.MainForm()->show();
-        app.MainForm()->tabSheetHandler(true, u"MTsInvoice"_s, true);
-        auto *tabs = frame.findChild<QTabWidget *>(u"PcInvoice"_s);
-        tabs->setCurrentWidget(frame.findChild<QWidget *>(u"MTsInvoiceQuery"_s));
-        QApplication::processEvents();
-        return *frame.QueryPage();
+        invoicePage(app);
+        return openInvoiceQueries(app);
     }
     template <typename T>
     static T *control(QWidget &page, const QString &name)

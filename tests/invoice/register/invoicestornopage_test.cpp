@@ -2,6 +2,7 @@
 // button, the invoice view in cancelling mode with its reason, the questions, and the list
 // afterwards; a list that no longer matches the database is refreshed instead.
 
+#include "tests/invoice/register/querypagetesting.h"
 #include "tests/shell/shelltesting.h"
 
 #include "data/datamodule/tdataform.h"
@@ -59,14 +60,8 @@ protected:
 
     TInvoiceQueryPage &openQueries(LedgoraApplication &app)
     {
-        auto *frame = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
-        EXPECT_NE(frame, nullptr);
-        app.MainForm()->show();
-        app.MainForm()->tabSheetHandler(true, u"MTsInvoice"_s, true);
-        auto *tabs = frame->findChild<QTabWidget *>(u"PcInvoice"_s);
-        tabs->setCurrentWidget(frame->findChild<QWidget *>(u"MTsInvoiceQuery"_s));
-        QApplication::processEvents();
-        return *frame->QueryPage();
+        EXPECT_NE(app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s), nullptr);
+        return openInvoiceQueries(app);
     }
 
     QStringList informationTexts() const

@@ -3,6 +3,7 @@
 // golden file byte for byte, an export that cannot be written says so, and the remote delivery
 // list takes its states from a stand-in delivery service.
 
+#include "tests/invoice/register/querypagetesting.h"
 #include "tests/shell/shelltesting.h"
 
 #include "data/datamodule/tdataform.h"
@@ -60,14 +61,8 @@ protected:
 
     TInvoiceQueryPage &openQueries(LedgoraApplication &app)
     {
-        auto *frame = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
-        EXPECT_NE(frame, nullptr);
-        app.MainForm()->show();
-        app.MainForm()->tabSheetHandler(true, u"MTsInvoice"_s, true);
-        frame->findChild<QTabWidget *>(u"PcInvoice"_s)
-            ->setCurrentWidget(frame->findChild<QWidget *>(u"MTsInvoiceQuery"_s));
-        QApplication::processEvents();
-        return *frame->QueryPage();
+        EXPECT_NE(app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s), nullptr);
+        return openInvoiceQueries(app);
     }
     static void chooseNode(TInvoiceQueryPage &page, int node)
     {

@@ -2,6 +2,7 @@
 // offscreen: a fixture year of invoices in January and March, the figures listed on their
 // panels and shown in the chart window, the summary previewed with its filter caption.
 
+#include "tests/invoice/register/querypagetesting.h"
 #include "tests/shell/shelltesting.h"
 
 #include "data/datamodule/tdataform.h"
@@ -71,13 +72,7 @@ protected:
 
     TInvoiceQueryPage &openQueries(LedgoraApplication &app)
     {
-        auto *frame = app.MainForm()->findChild<TInvoiceFrame *>(u"InvoiceFrame"_s);
-        app.MainForm()->show();
-        app.MainForm()->tabSheetHandler(true, u"MTsInvoice"_s, true);
-        auto *tabs = frame->findChild<QTabWidget *>(u"PcInvoice"_s);
-        tabs->setCurrentWidget(frame->findChild<QWidget *>(u"MTsInvoiceQuery"_s));
-        QApplication::processEvents();
-        return *frame->QueryPage();
+        return openInvoiceQueries(app);
     }
 
     template <typename T>
