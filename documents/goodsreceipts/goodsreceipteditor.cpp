@@ -151,6 +151,34 @@ bool GoodsReceiptEditor::New()
     return true;
 }
 
+bool GoodsReceiptEditor::NewForSupplier(int customerId)
+{
+    if (!mayWrite(u"BuNewIncomingCert"_s))
+        return false;
+    if (draftOpen()) {
+        m_env.view.balloon(u"PaSupplier"_s, m_env.text(u"WarningCaption"_s) + u"!"_s,
+                           m_env.text(u"OpenIncomingCertWarning"_s), itWarning);
+        return false;
+    }
+    if (!New() || !draftOpen() || !m_env.webshop || customerId <= 0)
+        return false;
+    DataSet &customers = m_env.webshop->CustomerT();
+    if (!customers.isActive())
+        customers.open();
+    // A customer written since the list was read (another workstation, an import).
+    if (!customers.locate(u"ID"_s, customerId)) {
+        customers.refresh();
+        if (!customers.locate(u"ID"_s, customerId))
+            return false;
+    }
+    DataSet &h = header();
+    m_env.data.VevoBeir(h);
+    if (h.state() != DataSetState::Browse)
+        h.post();
+    m_env.view.showDraft();
+    return h.fieldByName(u"VEVOAZO"_s).asInteger() == customerId;
+}
+
 bool GoodsReceiptEditor::FindOpenIncomingCert()
 {
     if (draftOpen() && header().fieldByName(u"USERID"_s).asInteger() == m_env.user.UserId)

@@ -84,6 +84,9 @@ public:
     bool draftOpen() const;
     int draftId() const;
     bool New();
+    // A new receipt from the customer chosen on the customer page, who becomes its supplier;
+    // refused without the right or while a receipt draft is open (the balloon at the supplier).
+    bool NewForSupplier(int customerId);
     bool FindOpenIncomingCert();
     bool Cancel(bool ask = true);
     // Modification (keeps id and number) or copy (a new draft of the same lines).

@@ -8,6 +8,7 @@
 #include "data/users/users.h"
 #include "documents/delivery/ui/tdeliveryframe.h"
 #include "documents/editor/documentpageparts.h"
+#include "documents/goodsreceipts/ui/tgoodsreceiptframe.h"
 #include "documents/quotations/ui/tquotationframe.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/shared/dialogservice.h"
@@ -53,9 +54,15 @@ std::function<void(TDestType kind, int customerId)> customerDocumentHook(TMainFo
             tell(u"AccessDeniedInformation"_s);
             return;
         }
-        // The goods receipt's partner is a supplier: that draft is not made from here yet.
+        // The goods receipt takes the customer as its supplier, on its first inner page.
         if (kind == dtBebizonylat) {
-            tell(u"LaterReleaseInformation"_s);
+            auto *receipts =
+                qobject_cast<TGoodsReceiptFrame *>(main.PageOf(u"MTsIncomingCert"_s));
+            if (!receipts)
+                return;
+            main.tabSheetHandler(true, u"MTsIncomingCert"_s, true);
+            main.tabSheetHandler(true, u"MTsNewIncomingCert"_s, true);
+            receipts->Editor().NewForSupplier(customerId);
             return;
         }
         if (draftOpen(*data, kind)) {

@@ -96,6 +96,31 @@ TEST_F(CustomerPageTest, TheNewDocumentItemsOpenADraftForTheCurrentCustomer)
     EXPECT_EQ(m_dialogs.shown.size(), before + 1);
 }
 
+TEST_F(CustomerPageTest, TheGoodsReceiptItemMakesTheCustomerTheReceiptsSupplier)
+{
+    TCustomerServiceFrame &frame = page();
+    addCustomer(u"Első Kft."_s);
+    const int chosen = addCustomer(u"Beszállító Bt."_s);
+    DataSet &customers = m_application->WSDataForm()->CustomerT();
+    ASSERT_TRUE(customers.locate(u"ID"_s, chosen));
+    newDocument(frame, u"MiNewIncomingCert"_s);
+    EXPECT_EQ(drafts(u"BEBIZF_TMP"_s), 1);
+    EXPECT_EQ(draftCustomer(u"BEBIZF_TMP"_s).toInt(), chosen);
+    EXPECT_EQ(m_application->DataForm()
+                  ->DataBase.scalar(u"SELECT FIRST 1 SZALLITONEV FROM BEBIZF_TMP"_s)
+                  .toString(),
+              u"Beszállító Bt."_s);
+    EXPECT_EQ(m_application->MainForm()->ActualPage, pgBejovoBizonylat);
+
+    // Another customer while the receipt is open: nothing made, the supplier stays.
+    m_application->MainForm()->tabSheetHandler(true, u"MTsCustomer"_s, true);
+    const int other = addCustomer(u"Harmadik Zrt."_s);
+    ASSERT_TRUE(customers.locate(u"ID"_s, other));
+    newDocument(frame, u"MiNewIncomingCert"_s);
+    EXPECT_EQ(drafts(u"BEBIZF_TMP"_s), 1);
+    EXPECT_EQ(draftCustomer(u"BEBIZF_TMP"_s).toInt(), chosen);
+}
+
 TEST_F(CustomerPageTest, TheWebshopColumnFollowsTheWebshopSwitch)
 {
     TCustomerServiceFrame &frame = page();
