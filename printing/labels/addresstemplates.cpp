@@ -59,6 +59,12 @@ int AddressTemplates::resolve(Kind kind, int id) const
     return entries.isEmpty() ? 0 : entries.first().id;
 }
 
+int AddressTemplates::envelopePaperSize(int id) const
+{
+    return m_data.DataBase.scalar(u"SELECT PAPERSIZE FROM ENVELOPETEMPLATES WHERE ID=?"_s, {id})
+        .toInt();
+}
+
 TEtiquetteTemplate AddressTemplates::loadEtiquette(int id) const
 {
     TEtiquetteTemplate t;

@@ -61,6 +61,8 @@ public:
     // 0 when there is none.
     int resolve(Kind kind, int id) const;
     TEtiquetteTemplate loadEtiquette(int id) const;
+    // The paper code of that envelope template; 0 when there is no such template.
+    int envelopePaperSize(int id) const;
     // The page, label and barcode layout (barcodetemplates.cpp); the choices that are not part
     // of a template keep the values of into.
     TBarcodeTemplate loadBarcode(int id, TBarcodeTemplate into = {}) const;

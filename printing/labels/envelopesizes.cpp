@@ -1,5 +1,9 @@
 #include "printing/labels/envelopesizes.h"
 
+#include "printing/engine/printers.h"
+
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 const QList<EnvelopeSize> &envelopeSizes()
@@ -56,4 +60,34 @@ QString envelopeSizeCaption(int code)
 bool paperSizeSupported(int code, const QList<quint16> &codes)
 {
     return code >= 0 && codes.contains(quint16(code));
+}
+
+EnvelopeSizeCheck::EnvelopeSizeCheck(PrinterPapers papers, std::function<void()> cannotAsk)
+    : m_papers(std::move(papers))
+    , m_cannotAsk(std::move(cannotAsk))
+{}
+
+std::optional<QList<quint16>> EnvelopeSizeCheck::papers(const QString &printer) const
+{
+    // Without any printer there is nothing to ask.
+    if (!m_papers && printer.isEmpty() && GetDefaultPrinter().isEmpty())
+        return std::nullopt;
+    QList<quint16> codes;
+    if (!(m_papers ? m_papers(codes, printer) : GetPrinterPaperArray(codes, printer))) {
+        if (m_cannotAsk)
+            m_cannotAsk();
+        return std::nullopt;
+    }
+    return codes;
+}
+
+bool EnvelopeSizeCheck::takes(const QList<quint16> &papers, int code)
+{
+    return !papers.isEmpty() && paperSizeSupported(code, papers);
+}
+
+bool EnvelopeSizeCheck::supported(const QString &printer, int code) const
+{
+    const std::optional<QList<quint16>> codes = papers(printer);
+    return codes && takes(*codes, code);
 }

@@ -1,5 +1,6 @@
 #include "invoice/editor/ui/tconfirmationforms.h"
 
+#include "data/datamodule/tdataform.h"
 #include "foundation/numbers/numberformat.h"
 #include "foundation/numbers/rounding.h"
 #include "foundation/settings/tconfig.h"
@@ -7,6 +8,8 @@
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/uienvironment.h"
+#include "printing/labels/addresstemplates.h"
+#include "printing/labels/envelopesizes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +20,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -124,8 +128,14 @@ TTemplateConfirmationForm::TTemplateConfirmationForm(TConfig &config, QWidget *p
     m_message = control<QLabel>(this, u"LaMessage"_s);
     m_printers = control<QComboBox>(this, u"CobPrinterlist"_s);
     m_printers->addItems(installedPrinterNames());
+    m_templateCaption = control<QLabel>(this, u"LaTemplates"_s);
+    m_templates = control<QComboBox>(this, u"CobTemplates"_s);
+    m_templateCaption->hide();
+    m_templates->hide();
     layout->addWidget(m_message);
     layout->addWidget(m_printers);
+    layout->addWidget(m_templateCaption);
+    layout->addWidget(m_templates);
     auto *buttons = new QHBoxLayout();
     m_yes = control<QPushButton>(this, u"BuYes"_s);
     m_no = control<QPushButton>(this, u"BuNo"_s);
@@ -143,10 +153,83 @@ TTemplateConfirmationForm::TTemplateConfirmationForm(TConfig &config, QWidget *p
     });
     connect(m_printers, &QComboBox::currentTextChanged, this, [this](const QString &printer) {
         runGuarded(this, [this, printer] {
-            if (!m_preparing && !printer.isEmpty())
-                ConfirmationRules::storePrinterSetting(m_config, m_type, printer);
+            if (m_preparing || printer.isEmpty())
+                return;
+            ConfirmationRules::storePrinterSetting(m_config, m_type, printer);
+            checkEnvelopeSize();
         });
     });
+    connect(m_templates, &QComboBox::currentIndexChanged, this,
+            [this] { runGuarded(this, [this] { templateChanged(); }); });
+}
+
+void TTemplateConfirmationForm::setTemplates(TDataForm &data, DialogService &dialogs)
+{
+    m_data = &data;
+    m_dialogs = &dialogs;
+}
+
+QString TTemplateConfirmationForm::textOr(const QString &key, const QString &fallback) const
+{
+    const QString value = Provider()->GetValue(key);
+    return value.isEmpty() || value == key ? fallback : value;
+}
+
+void TTemplateConfirmationForm::fillTemplates()
+{
+    const bool shown = m_data && m_type != TTemplateType::ttCheque;
+    m_templateCaption->setVisible(shown);
+    m_templates->setVisible(shown);
+    m_templates->clear();
+    if (!shown)
+        return;
+    const bool envelope = m_type == TTemplateType::ttEnvelope;
+    const AddressTemplates::Kind kind =
+        envelope ? AddressTemplates::Kind::Envelope : AddressTemplates::Kind::Etiquette;
+    m_templateCaption->setText(envelope ? textOr(u"EnvelopeTemplateCaption"_s,
+                                                 u"Borítéksablonok"_s)
+                                        : textOr(u"EtiquetteTemplateCaption"_s,
+                                                 u"Címkesablonok"_s));
+    const AddressTemplates templates(*m_data);
+    for (const AddressTemplates::Entry &entry : templates.list(kind))
+        m_templates->addItem(entry.name, entry.id);
+    // The template last used, the first by name when it is gone.
+    const int last = envelope ? m_config.GetLastEnvelopeTemplateId()
+                              : m_config.GetLastEtiquetteTemplateId();
+    m_templates->setCurrentIndex(qMax(0, m_templates->findData(templates.resolve(kind, last))));
+}
+
+void TTemplateConfirmationForm::templateChanged()
+{
+    // The window's own positioning of the list is not a choice.
+    if (m_preparing || m_type != TTemplateType::ttEnvelope || SelectedTemplateId() <= 0)
+        return;
+    m_config.SetLastEnvelopeTemplateId(SelectedTemplateId());
+    checkEnvelopeSize();
+}
+
+void TTemplateConfirmationForm::checkEnvelopeSize()
+{
+    const QString printer = m_printers->currentText();
+    if (m_type != TTemplateType::ttEnvelope || !m_data || printer.isEmpty() ||
+        SelectedTemplateId() <= 0)
+        return;
+    const EnvelopeSizeCheck check(m_papers, [this] {
+        if (m_dialogs)
+            m_dialogs->Information(
+                textOr(u"GetPrinterError"_s,
+                       u"Hiba történt a nyomtató lekérdezés közben! Lehetséges, hogy a "
+                       u"kiválasztott nyomtató nem elérhető!"_s),
+                false, itError);
+    });
+    if (check.supported(printer, AddressTemplates(*m_data).envelopePaperSize(SelectedTemplateId())))
+        return;
+    QToolTip::showText(m_printers->mapToGlobal(m_printers->rect().bottomLeft()),
+                       textOr(u"EnvelopeSizeNotSupportedByPrinterWarning"_s,
+                              u"Az aktuális borítékméretet a kiválasztott nyomtató nem "
+                              u"támogatja! Ha ezt a nyomtatót kívánja használni akkor "
+                              u"ellenőrizze a támogatott boríték méreteket!"_s),
+                       m_printers);
 }
 
 void TTemplateConfirmationForm::Prepare(TTemplateType TemplateType, const QString &ConfirmText)
@@ -163,6 +246,7 @@ void TTemplateConfirmationForm::Prepare(TTemplateType TemplateType, const QStrin
     for (int i = 0; i < m_printers->count(); ++i)
         printers.append(m_printers->itemText(i));
     m_printers->setCurrentText(ConfirmationRules::choosePrinter(m_config, TemplateType, printers));
+    fillTemplates();
     resize(width(), int(ConfirmationRules::windowHeight(TemplateType) * dpiFactor()));
     m_preparing = false;
 }
@@ -179,6 +263,11 @@ int TTemplateConfirmationForm::Confirmation(TTemplateType TemplateType, const QS
 QString TTemplateConfirmationForm::SelectedPrinter() const
 {
     return m_printers->currentText();
+}
+
+int TTemplateConfirmationForm::SelectedTemplateId() const
+{
+    return m_templates->currentData().toInt();
 }
 
 // Change calculator.

@@ -4,6 +4,9 @@
 
 #include "foundation/ui/tbaseform.h"
 
+#include <functional>
+
+class DialogService;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -11,6 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class TConfig;
+class TDataForm;
 
 // A yes/no question about a list of items: 0 yes, 1 no, 2 anything else.
 class TListConfirmationForm : public TBaseForm
@@ -40,24 +44,48 @@ private:
     int m_result = 2;
 };
 
-// Whether to print an envelope, an address label or a postal cheque, on which printer.
+// Whether to print an envelope, an address label or a postal cheque, on which printer and, for
+// envelopes and labels, with which template. The printer chosen is kept as the kind's printer at
+// once; for envelopes a printer or template whose envelope size the printer does not take is
+// told, and the template chosen is kept as the last used one.
 class TTemplateConfirmationForm : public TBaseForm
 {
     Q_OBJECT
 public:
     TTemplateConfirmationForm(TConfig &config, QWidget *parent = nullptr);
 
+    // The envelope and label templates and where a printer that cannot be asked is told;
+    // without them no template list is shown.
+    void setTemplates(TDataForm &data, DialogService &dialogs);
+    // The paper codes a printer offers (false when it cannot be asked); unset: the printer
+    // driver's list.
+    using PaperList = std::function<bool(QList<quint16> &papers, const QString &printer)>;
+    void setPaperList(PaperList papers) { m_papers = std::move(papers); }
+
     // crYes, crNo, or crCancel when closed otherwise; callers print only on yes.
     int Confirmation(ConfirmationRules::TTemplateType TemplateType, const QString &ConfirmText);
     void Prepare(ConfirmationRules::TTemplateType TemplateType, const QString &ConfirmText);
     QString SelectedPrinter() const;
+    // The template chosen; 0 without a template list or templates.
+    int SelectedTemplateId() const;
     int Result() const { return m_result; }
 
 private:
+    void fillTemplates();
+    void templateChanged();
+    // Tells at the printer list when the envelope printer does not take the template's size.
+    void checkEnvelopeSize();
+    QString textOr(const QString &key, const QString &fallback) const;
+
     TConfig &m_config;
+    TDataForm *m_data = nullptr;
+    DialogService *m_dialogs = nullptr;
+    PaperList m_papers;
     ConfirmationRules::TTemplateType m_type = ConfirmationRules::TTemplateType::ttEnvelope;
     QLabel *m_message = nullptr;
     QComboBox *m_printers = nullptr;
+    QLabel *m_templateCaption = nullptr;
+    QComboBox *m_templates = nullptr;
     QPushButton *m_yes = nullptr;
     QPushButton *m_no = nullptr;
     int m_result = 2;

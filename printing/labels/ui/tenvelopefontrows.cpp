@@ -1,13 +1,16 @@
 // The font of the envelope and of the labels: the list of the system's fonts and the sizes, each
-// with a sample drawn in the chosen font and size.
+// with a sample drawn in the chosen font and size; the label page's orientation, A4 button and
+// text corrections.
 
 #include "printing/labels/ui/tenvelopeprintform.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 
 using namespace Qt::StringLiterals;
@@ -75,6 +78,31 @@ void TEnvelopePrintForm::addEtiquetteFontRow(QFormLayout *form, QWidget *tab)
     connect(ui.SpeFontSize_Etiquette, &QSpinBox::valueChanged, this,
             [this] { drawFontSamples(); });
     chooseFont(ui.CobFont_Etiquette, TEtiquetteTemplate().FontName);
+}
+
+void TEnvelopePrintForm::addEtiquettePageRows(QFormLayout *form, QWidget *tab)
+{
+    ui.CobOrientation_Etiquette = new QComboBox(tab);
+    ui.CobOrientation_Etiquette->setObjectName(u"CobOrientation_Etiquette"_s);
+    ui.CobOrientation_Etiquette->addItems({u"Állított oldal"_s, u"Fektetett oldal"_s});
+    form->addRow(QString(), ui.CobOrientation_Etiquette);
+    ui.BuA4_Etiquette = new QPushButton(u"A4"_s, tab);
+    ui.BuA4_Etiquette->setObjectName(u"BuA4_Etiquette"_s);
+    form->addRow(QString(), ui.BuA4_Etiquette);
+    connect(ui.BuA4_Etiquette, &QPushButton::clicked, this, [this] {
+        ui.SpePageWidth_Etiquette->setValue(210);
+        ui.SpePageHeight_Etiqutte->setValue(297);
+    });
+    // The corrections place the text only when it is not centred.
+    const auto corrections = [this, form](bool centred) {
+        for (QSpinBox *box : {ui.SpeCorrectionTop_Etiquette, ui.SpeCorrectionLeft_Etiquette}) {
+            box->setEnabled(!centred);
+            if (QWidget *caption = form->labelForField(box))
+                caption->setEnabled(!centred);
+        }
+    };
+    connect(ui.ChbCenter_Etiquette, &QCheckBox::toggled, this, corrections);
+    corrections(ui.ChbCenter_Etiquette->isChecked());
 }
 
 void TEnvelopePrintForm::chooseFont(QComboBox *list, const QString &family)

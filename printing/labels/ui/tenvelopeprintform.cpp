@@ -260,6 +260,7 @@ QWidget *TEnvelopePrintForm::buildEtiquetteTab()
                            ui.ChbTicketBorder_Etiquette, ui.ChbPrintInvoiceAddress_Etiquette,
                            ui.ChbPrintCountry_Etiquette})
         form->addRow(QString(), box);
+    addEtiquettePageRows(form, tab);
     ui.SpeEtiquetteCounter = spin(u"SpeEtiquetteCounter"_s, 1, 10);
     ui.CobPrinterEtiquette = printerList(tab, u"CobPrinterEtiquette"_s,
                                          m_form.environment().config().GetEtiquettePrinter());
@@ -352,6 +353,7 @@ void TEnvelopePrintForm::loadEtiquette(int id)
     ui.SpeFontSize_Etiquette->setValue(t.FontSize);
     ui.ChbEndlessHeight_Etiquette->setChecked(t.EndlessPageHeight);
     ui.ChbCenter_Etiquette->setChecked(t.TextCenter);
+    ui.CobOrientation_Etiquette->setCurrentIndex(qBound(0, t.Orientation, 1));
     ui.ChbPrintInvoiceAddress_Etiquette->setChecked(t.PrintInvoiceAddress);
     ui.ChbPrintCountry_Etiquette->setChecked(t.PrintCountry);
     ui.SpeEtiquetteCounter->setValue(t.Quantity);
@@ -402,6 +404,7 @@ TEtiquetteTemplate TEnvelopePrintForm::etiquetteLayout() const
     t.FontSize = ui.SpeFontSize_Etiquette->value();
     t.EndlessPageHeight = ui.ChbEndlessHeight_Etiquette->isChecked();
     t.TextCenter = ui.ChbCenter_Etiquette->isChecked();
+    t.Orientation = ui.CobOrientation_Etiquette->currentIndex();
     t.TicketBorder = ui.ChbTicketBorder_Etiquette->isChecked();
     t.PrintInvoiceAddress = ui.ChbPrintInvoiceAddress_Etiquette->isChecked();
     t.PrintCountry = ui.ChbPrintCountry_Etiquette->isChecked();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/labels/addressprint.h"
+#include "printing/labels/envelopesizes.h"
 
 #include <QDialog>
 
@@ -47,7 +48,7 @@ public:
 
     // The paper codes a printer offers (false when it cannot be asked); the printer driver's
     // list unless a stand-in is set.
-    using PaperList = std::function<bool(QList<quint16> &papers, const QString &printer)>;
+    using PaperList = PrinterPapers;
     void setPaperList(PaperList papers) { m_papers = std::move(papers); }
     // The size menu shows the always offered sizes and those the envelope printer offers; a
     // printer that cannot be asked is told and the menu left as it is.
@@ -88,6 +89,9 @@ private:
     // tenvelopefontrows.cpp: the font lists and the sizes with their samples.
     void addEnvelopeFontRows(QFormLayout *form, QWidget *tab);
     void addEtiquetteFontRow(QFormLayout *form, QWidget *tab);
+    // The label page's orientation and its A4 button; the corrections, usable only while the
+    // text is not centred.
+    void addEtiquettePageRows(QFormLayout *form, QWidget *tab);
     QLabel *sample(QWidget *tab, const QString &name, const QString &key,
                    const QString &fallback);
     void chooseFont(QComboBox *list, const QString &family);
@@ -95,6 +99,7 @@ private:
     void drawFontSamples();
     // tenvelopechanges.cpp: the fields whose changes make a template worth saving.
     void watchChanges();
+    EnvelopeSizeCheck sizeCheck();
     std::optional<QList<quint16>> envelopePapers();
     void showSizes(const QList<quint16> &papers);
     void envelopePrinterChanged();
@@ -151,7 +156,8 @@ public:
                  *SpeTextWidth_Etiquette = nullptr, *SpeTextHeight_Etiquette = nullptr,
                  *SpeCorrectionTop_Etiquette = nullptr, *SpeCorrectionLeft_Etiquette = nullptr,
                  *SpeFontSize_Etiquette = nullptr, *SpeEtiquetteCounter = nullptr;
-        QComboBox *CobFont_Etiquette = nullptr;
+        QComboBox *CobFont_Etiquette = nullptr, *CobOrientation_Etiquette = nullptr;
+        QPushButton *BuA4_Etiquette = nullptr;
         QLabel *LaSample_Etiquette = nullptr;
         QCheckBox *ChbEndlessHeight_Etiquette = nullptr, *ChbCenter_Etiquette = nullptr,
                   *ChbTicketBorder_Etiquette = nullptr, *ChbPrintInvoiceAddress_Etiquette = nullptr,

@@ -5,7 +5,6 @@
 
 #include "foundation/settings/tconfig.h"
 #include "foundation/shared/dialogservice.h"
-#include "printing/engine/printers.h"
 #include "printing/invoice/reportenvironment.h"
 #include "printing/invoice/treportform.h"
 #include "printing/labels/envelopesizes.h"
@@ -82,28 +81,19 @@ void TEnvelopePrintForm::addSenderPictureRows(QFormLayout *form, QWidget *tab)
     });
 }
 
-std::optional<QList<quint16>> TEnvelopePrintForm::envelopePapers()
+EnvelopeSizeCheck TEnvelopePrintForm::sizeCheck()
 {
-    const QString printer = m_form.environment().config().GetEnvelopePrinter();
-    // Without any printer there is nothing to ask.
-    if (!m_papers && printer.isEmpty() && GetDefaultPrinter().isEmpty())
-        return std::nullopt;
-    QList<quint16> papers;
-    if (!(m_papers ? m_papers(papers, printer) : GetPrinterPaperArray(papers, printer))) {
+    return EnvelopeSizeCheck(m_papers, [this] {
         m_dialogs.Information(text(u"GetPrinterError"_s, u"The printer could not be asked; it "
                                                          "may not be available."_s),
                               false, itError);
-        return std::nullopt;
-    }
-    return papers;
+    });
 }
 
-namespace {
-bool takesEnvelope(const QList<quint16> &papers, int code)
+std::optional<QList<quint16>> TEnvelopePrintForm::envelopePapers()
 {
-    return !papers.isEmpty() && paperSizeSupported(code, papers);
+    return sizeCheck().papers(m_form.environment().config().GetEnvelopePrinter());
 }
-} // namespace
 
 void TEnvelopePrintForm::showSizes(const QList<quint16> &papers)
 {
@@ -121,7 +111,7 @@ void TEnvelopePrintForm::UpdateEnvelopeSizeMenu()
 bool TEnvelopePrintForm::envelopeSizeSupported()
 {
     const std::optional<QList<quint16>> papers = envelopePapers();
-    return papers && takesEnvelope(*papers, m_paperSize);
+    return papers && EnvelopeSizeCheck::takes(*papers, m_paperSize);
 }
 
 void TEnvelopePrintForm::warnAtSizeButton(const QString &key, const QString &fallback)
@@ -136,7 +126,7 @@ void TEnvelopePrintForm::envelopePrinterChanged()
     if (!papers)
         return;
     showSizes(*papers);
-    if (!takesEnvelope(*papers, m_paperSize))
+    if (!EnvelopeSizeCheck::takes(*papers, m_paperSize))
         warnAtSizeButton(u"UnsupportedEnvelopeSizeWarning"_s,
                          u"The current envelope of the selected printer is not supported!"_s);
 }
@@ -148,7 +138,7 @@ void TEnvelopePrintForm::chooseEnvelopeSize(int code)
     // A size the printer does not take (an always offered one) is told; otherwise the reminder
     // to check the blocks' places.
     const std::optional<QList<quint16>> papers = envelopePapers();
-    if (papers && !takesEnvelope(*papers, code))
+    if (papers && !EnvelopeSizeCheck::takes(*papers, code))
         warnAtSizeButton(u"UnsupportedEnvelopeSizeWarning"_s,
                          u"The current envelope of the selected printer is not supported!"_s);
     else

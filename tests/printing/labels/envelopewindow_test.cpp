@@ -1,6 +1,6 @@
 // The envelope and address label window, offscreen: a template saved under another one's name
 // asks first, the printer chosen is the one printed on, and a run that cannot print is told;
-// the envelope sizes and the sender picture.
+// the envelope sizes and the sender picture; the label tab's page and text rules.
 
 #include "tests/printing/invoice/invoicetesting.h"
 
@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFormLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,8 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -464,4 +467,124 @@ TEST_F(EnvelopeFontTest, ClosingAsksToSaveATemplatesChangesButNotForTheCopies)
                   .toInt(),
               11);
     EXPECT_EQ(fontOf(7101), u"Liberation Serif"_s);
+}
+
+// The label tab's page and text rules: the corrections (and their caption) are usable only while
+// the text is not centred, the A4 button sets the page to 210 x 297, and the page orientation is
+// kept with the template without counting as a change.
+
+TEST_F(EnvelopeWindowTest, TheLabelTabsCorrectionsA4ButtonAndOrientationFollowTheirRules)
+{
+    insertRow(u"ETIQUETTETEMPLATES"_s, {{u"ID"_s, 8004},
+                                        {u"TEMPLATENAME"_s, u"Kézi"_s},
+                                        {u"PAGEWIDTH"_s, 100},
+                                        {u"PAGEHEIGHT"_s, 150},
+                                        {u"TEXTCENTER"_s, 0},
+                                        {u"ORIENTATION"_s, 0}});
+    struct Case
+    {
+        const char *name;
+        int templateId;                                  // loaded first
+        std::function<void(TEnvelopePrintForm &)> act;   // then done
+        bool correctionsEnabled;
+        int pageWidth, pageHeight;
+        int orientation;
+        bool needSave;
+    };
+    const auto choose = [](int id) {
+        return [id](TEnvelopePrintForm &w) {
+            QComboBox *list = w.ui.CobEtiquetteTemplates;
+            list->setCurrentIndex(list->findData(id));
+            emit list->activated(list->currentIndex());
+        };
+    };
+    const Case cases[] = {
+        // "Alap" (8001) keeps the table's orientation, 1; "Kézi" (8004) has 0.
+        {"centred template", 8001, [](TEnvelopePrintForm &) {}, false, 210, 297, 1, false},
+        {"template not centred", 8004, [](TEnvelopePrintForm &) {}, true, 100, 150, 0, false},
+        {"centre switched off", 8001,
+         [](TEnvelopePrintForm &w) { w.ui.ChbCenter_Etiquette->setChecked(false); }, true, 210,
+         297, 1, true},
+        {"centre switched on", 8004,
+         [](TEnvelopePrintForm &w) { w.ui.ChbCenter_Etiquette->setChecked(true); }, false, 100,
+         150, 0, true},
+        {"centred template loaded over one not centred", 8004, choose(8001), false, 210, 297, 1,
+         false},
+        {"A4 button", 8004, [](TEnvelopePrintForm &w) { w.ui.BuA4_Etiquette->click(); }, true,
+         210, 297, 0, true},
+        {"orientation changed", 8001,
+         [](TEnvelopePrintForm &w) { w.ui.CobOrientation_Etiquette->setCurrentIndex(0); }, false,
+         210, 297, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        config().SetLastEtiquetteTemplateId(c.templateId);
+        TEnvelopePrintForm window(*m_report, m_dialogs, AddressSource::OneCustomer, {41});
+        c.act(window);
+        EXPECT_EQ(window.ui.SpeCorrectionTop_Etiquette->isEnabled(), c.correctionsEnabled);
+        EXPECT_EQ(window.ui.SpeCorrectionLeft_Etiquette->isEnabled(), c.correctionsEnabled);
+        const auto *form = qobject_cast<QFormLayout *>(window.ui.SpeCorrectionTop_Etiquette
+                                                           ->parentWidget()
+                                                           ->layout());
+        ASSERT_NE(form, nullptr);
+        ASSERT_NE(form->labelForField(window.ui.SpeCorrectionTop_Etiquette), nullptr);
+        EXPECT_EQ(form->labelForField(window.ui.SpeCorrectionTop_Etiquette)->isEnabled(),
+                  c.correctionsEnabled);
+        EXPECT_EQ(window.ui.SpePageWidth_Etiquette->value(), c.pageWidth);
+        EXPECT_EQ(window.ui.SpePageHeight_Etiqutte->value(), c.pageHeight);
+        EXPECT_EQ(window.ui.CobOrientation_Etiquette->currentIndex(), c.orientation);
+        EXPECT_EQ(window.etiquetteLayout().Orientation, c.orientation);
+        EXPECT_EQ(window.needSaveEtiquette(), c.needSave);
+        window.setAskName([](const QString &, const QString &) { return QString(); });
+        m_dialogs.confirmationAnswers = {crNo};
+        window.reject();
+    }
+
+    // The orientation is written with the template and loaded again.
+    config().SetLastEtiquetteTemplateId(8001);
+    {
+        TEnvelopePrintForm window(*m_report, m_dialogs, AddressSource::OneCustomer, {41});
+        window.ui.CobOrientation_Etiquette->setCurrentIndex(0);
+        window.setAskName([](const QString &, const QString &proposed) { return proposed; });
+        window.ui.BuSaveEtiquette->click();
+    }
+    EXPECT_EQ(db().scalar(u"SELECT ORIENTATION FROM ETIQUETTETEMPLATES WHERE ID=8001"_s).toInt(),
+              0);
+    TEnvelopePrintForm again(*m_report, m_dialogs, AddressSource::OneCustomer, {41});
+    EXPECT_EQ(again.ui.CobOrientation_Etiquette->currentIndex(), 0);
+}
+
+// The one check of an envelope size against a printer, which the envelope window and the print
+// question share; a printer that cannot be asked is told once and answers no.
+TEST(EnvelopeSizeCheckTest, APrinterTakesAnEnvelopeOnlyWhenItsPapersHoldTheCode)
+{
+    struct Case
+    {
+        const char *name;
+        QString printer;
+        int code;
+        bool supported;
+        int told;
+    };
+    const Case cases[] = {
+        {"DL on an envelope printer", u"Boríték"_s, 27, true, 0},
+        {"C6 on an envelope printer", u"Boríték"_s, 31, false, 0},
+        {"any code on a printer without papers", u"Üres"_s, 27, false, 0},
+        {"no template (code 0)", u"Boríték"_s, 0, false, 0},
+        {"printer that cannot be asked", u"Néma"_s, 27, false, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int told = 0;
+        const EnvelopeSizeCheck check(
+            [](QList<quint16> &codes, const QString &printer) {
+                if (printer == u"Néma"_s)
+                    return false;
+                codes = printer == u"Boríték"_s ? QList<quint16>{9, 27, 28} : QList<quint16>{};
+                return true;
+            },
+            [&told] { ++told; });
+        EXPECT_EQ(check.supported(c.printer, c.code), c.supported);
+        EXPECT_EQ(told, c.told);
+    }
 }
