@@ -132,10 +132,16 @@ bool InvoicePrintingHost::SaveInvoicePdf(int InvoiceID, int Copies)
 
 void InvoicePrintingHost::PrintCustomerEnvelope(int CustomerID)
 {
-    ConfirmationRequest question;
-    question.text = text(u"EnvelopePrintConfirmation"_s, u"Print this envelope?"_s);
-    if (m_dialogs.Confirmation(question) != crYes)
-        return;
+    const QString ask = text(u"EnvelopePrintConfirmation"_s, u"Print this envelope?"_s);
+    if (askEnvelope) {
+        if (askEnvelope(ask) != crYes)
+            return;
+    } else {
+        ConfirmationRequest question;
+        question.text = ask;
+        if (m_dialogs.Confirmation(question) != crYes)
+            return;
+    }
     try {
         EnvelopePrint(m_reports).print(CustomerID);
     } catch (const PrinterNotAvailable &e) {

@@ -31,12 +31,16 @@ public:
     void PreviewInvoiceList(DataSet &List) override;
     void PreviewFilteredInvoiceList(DataSet &List, const QString &FilterCaption) override;
     void PreviewListReport(const std::function<PreparedReport(TReportForm &)> &Build) override;
-    // No envelope report exists yet: nothing is printed.
+    // Asks first (the envelope printer and template can be changed in the question), then prints
+    // the customer's envelope on the envelope printer.
     void PrintCustomerEnvelope(int CustomerID) override;
 
     // The PDF file the user names, the proposed path given; empty: none. A save dialog unless
     // set otherwise.
     std::function<QString(const QString &proposed)> choosePdfFile;
+    // The question before the customer's envelope, its text given: crYes prints. Unset: a plain
+    // confirmation.
+    std::function<int(const QString &text)> askEnvelope;
 
 private:
     // The print could not be made: the invoice is issued and unprinted. Says so, with why, and

@@ -23,6 +23,7 @@
 
 #include "documents/cashvouchers/ui/tchestcertificateeditform.h"
 #include "invoice/editor/invoicequilmoreporting.h"
+#include "invoice/editor/ui/tconfirmationforms.h"
 #include "invoice/editor/ui/tinvoiceframe.h"
 #include "invoice/einvoice/invoiceoutput.h"
 #include "invoice/settings/ui/tinvoicesettingsframe.h"
@@ -269,9 +270,17 @@ TBaseFrame *makeInvoicePage(PageWiring &wiring)
     if (TStockDataForm *stock = app.StockDataForm())
         frame->Editor().close().setCloseChecks(
             std::make_unique<InvoiceCloseChecks>(*data, *stock, app.Dialogs(), *frame->Provider()));
-    if (TReportForm *reports = app.ReportForm())
-        frame->Editor().setPrinting(
-            new InvoicePrintingHost(*data, *reports, app.PrintPreviewForm(), app.Dialogs(), frame));
+    if (TReportForm *reports = app.ReportForm()) {
+        auto *printing =
+            new InvoicePrintingHost(*data, *reports, app.PrintPreviewForm(), app.Dialogs(), frame);
+        // The envelope's question offers the envelope printer and the envelope templates.
+        printing->askEnvelope = [&main, &app](const QString &text) {
+            TTemplateConfirmationForm question(*main.config(), &main);
+            question.setTemplates(*app.DataForm(), app.Dialogs());
+            return question.Confirmation(ConfirmationRules::TTemplateType::ttEnvelope, text);
+        };
+        frame->Editor().setPrinting(printing);
+    }
     frame->Init();
     hookAccountingExports(frame, main, app);
     wireInvoiceImport(wiring, *frame);

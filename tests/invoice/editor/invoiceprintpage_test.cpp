@@ -17,9 +17,13 @@
 #include "shell/tmainform.h"
 #include "tests/invoice/editor/passingreportinggate.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -244,33 +248,43 @@ TEST_F(InvoicePrintPageTest, TheDraftPreviewShowsTheDraftWithItsCopiesAndCannotP
 
 } // namespace
 
-// The envelope the close prints for its customer: asked first; a yes on a printer that is not
-// there says so with the printer's name, and nothing is printed.
+// The envelope the close prints for its customer: asked first in the print question with the
+// envelope printer and templates; a yes on a printer that is not there says so with the
+// printer's name, and nothing is printed.
 TEST_F(InvoicePrintPageTest, TheCustomersEnvelopeIsAskedAndAMissingPrinterSaid)
 {
     pageWithDraft();
     db().execute(u"INSERT INTO CUSTOMER (ID, NAME, ZIP, CITY, ADDRESS) VALUES (77, 'Vevő Kft.', "
                  "'2000', 'Szentendre', 'Kossuth')"_s);
     m_application->MainForm()->config()->SetEnvelopePrinter(u"Boríték nyomtató"_s);
-    // The messages besides the question itself.
-    auto messages = [this] {
-        QStringList texts;
-        for (const ScriptedDialogs::Shown &s : m_dialogs.shown)
-            if (s.kind != u"Confirmation"_s)
-                texts.append(s.text);
-        return texts;
+    // Answers the question window with the given button, keeping what it showed.
+    QString asked;
+    bool templatesShown = false;
+    auto answer = [&](const QString &button) {
+        asked.clear();
+        QTimer::singleShot(0, [&, button] {
+            QWidget *form = QApplication::activeModalWidget();
+            ASSERT_NE(form, nullptr);
+            ASSERT_EQ(form->objectName(), u"TemplateConfirmationForm"_s);
+            asked = form->findChild<QLabel *>(u"LaMessage"_s)->text();
+            templatesShown = !form->findChild<QComboBox *>(u"CobTemplates"_s)->isHidden();
+            form->findChild<QPushButton *>(button)->click();
+        });
     };
     m_dialogs.shown.clear();
-    m_dialogs.confirmationAnswers = {crNo};
+    answer(u"BuNo"_s);
     m_host->PrintCustomerEnvelope(77);
-    ASSERT_EQ(m_dialogs.shown.size(), 1);
-    EXPECT_EQ(m_dialogs.shown.front().text, u"Print this envelope?"_s);
-    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(asked, u"Print this envelope?"_s);
+    EXPECT_TRUE(templatesShown);
+    EXPECT_TRUE(m_dialogs.shown.isEmpty());
 
-    m_dialogs.shown.clear();
-    m_dialogs.confirmationAnswers = {crYes};
+    answer(u"BuYes"_s);
     m_host->PrintCustomerEnvelope(77);
-    ASSERT_EQ(messages().size(), 1) << messages().join(u" | "_s).toStdString();
-    EXPECT_TRUE(messages().front().startsWith(u"Printer is not available!\rBoríték nyomtató"_s))
-        << messages().front().toStdString();
+    EXPECT_EQ(asked, u"Print this envelope?"_s);
+    QStringList messages;
+    for (const ScriptedDialogs::Shown &s : m_dialogs.shown)
+        messages.append(s.text);
+    ASSERT_EQ(messages.size(), 1) << messages.join(u" | "_s).toStdString();
+    EXPECT_TRUE(messages.front().startsWith(u"Printer is not available!\rBoríték nyomtató"_s))
+        << messages.front().toStdString();
 }
