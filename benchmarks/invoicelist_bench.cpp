@@ -8,7 +8,8 @@
 //   with the key indexes and without them;
 // - the list through a dataset: all rows, and its first 100 rows read on demand or whole;
 // - the register page's list statement (InvoiceListQuery) after a filter change: its first 100
-//   rows through the list's dataset against the same statement read by a cursor.
+//   rows through the list's dataset against the same statement read by a cursor; all its rows
+//   by the page's block against the statement of sub-selects and the derived table of sums.
 // docs/PERFORMANCE.md has the figures.
 
 #include "data/lists/queries.h"
@@ -389,7 +390,7 @@ InvoiceListFilter registerFilter(int order)
     return filter;
 }
 
-enum RegisterForm { PerInvoice, Derived, Grouped, Products };
+enum RegisterForm { PerInvoice, Derived, Grouped, Products, Block };
 
 QString registerStatement(RegisterForm form, int order)
 {
@@ -403,6 +404,8 @@ QString registerStatement(RegisterForm form, int order)
         return InvoiceListReference::groupedListSql(filter, false);
     case Products:
         return InvoiceListQuery::productListSql(filter, false);
+    case Block:
+        return InvoiceListQuery::listBlockSql(filter, false);
     }
     return {};
 }
@@ -434,11 +437,19 @@ void checkRegisterForms(Connection &db)
     const auto perInvoice = readRows(db, registerStatement(PerInvoice, 0));
     const auto derived = readRows(db, registerStatement(Derived, 0));
     const auto grouped = readRows(db, registerStatement(Grouped, 0));
+    const auto block = readRows(db, registerStatement(Block, 0));
     std::fprintf(stderr,
-                 "register list: %lld rows per invoice, %lld derived, %lld grouped; differences "
-                 "from the grouped: %d per invoice, %d derived\n",
+                 "register list: %lld rows per invoice, %lld derived, %lld grouped, %lld by the "
+                 "block; differences from the grouped: %d per invoice, %d derived, %d block; "
+                 "block from per invoice: %d\n",
                  qint64(perInvoice.size()), qint64(derived.size()), qint64(grouped.size()),
-                 differences(grouped, perInvoice), differences(grouped, derived));
+                 qint64(block.size()), differences(grouped, perInvoice),
+                 differences(grouped, derived), differences(grouped, block),
+                 differences(perInvoice, block));
+    for (int order = 1; order <= 5; ++order)
+        std::fprintf(stderr, "order %d: block from per invoice: %d differences\n", order,
+                     differences(readRows(db, registerStatement(PerInvoice, order)),
+                                 readRows(db, registerStatement(Block, order))));
 }
 
 // The register list's statements read by a cursor: all rows, or the first 100 as a page shows
@@ -490,6 +501,18 @@ void BM_RegisterList_Derived_All(benchmark::State &state)
 }
 BENCHMARK(BM_RegisterList_Derived_All)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void BM_RegisterList_Block_All(benchmark::State &state)
+{
+    registerList(state, Block, -1);
+}
+BENCHMARK(BM_RegisterList_Block_All)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RegisterList_Block_First100(benchmark::State &state)
+{
+    registerList(state, Block, 100);
+}
+BENCHMARK(BM_RegisterList_Block_First100)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // The invoiced-products list of the same filters (one row per product, invoice and quantity).
 void BM_RegisterProducts_First100(benchmark::State &state)
 {
@@ -508,7 +531,7 @@ BENCHMARK(BM_RegisterProducts_All)->Arg(0)->Unit(benchmark::kMillisecond)->Itera
 void BM_RegisterList_DataSet_First100(benchmark::State &state)
 {
     Connection &db = database();
-    const QString sql = registerStatement(PerInvoice, int(state.range(0)));
+    const QString sql = registerStatement(Block, int(state.range(0)));
     for (auto _ : state) {
         DataSet list;
         list.setProvider(std::make_shared<QueryProvider>(db, sql));
@@ -529,8 +552,8 @@ void registerListLast(benchmark::State &state, bool reversed)
 {
     Connection &db = database();
     const InvoiceListFilter filter = registerFilter(int(state.range(0)));
-    const QString sql = InvoiceListQuery::listSql(filter, false);
-    const QString backwards = InvoiceListQuery::listSql(filter, false, true);
+    const QString sql = InvoiceListQuery::listBlockSql(filter, false);
+    const QString backwards = InvoiceListQuery::listBlockSql(filter, false, true);
     for (auto _ : state) {
         DataSet list;
         auto provider = std::make_shared<QueryProvider>(db, sql);
@@ -547,7 +570,8 @@ void registerListLast(benchmark::State &state, bool reversed)
 void BM_RegisterList_Reversed_Cursor_First100(benchmark::State &state)
 {
     Connection &db = database();
-    const QString sql = InvoiceListQuery::listSql(registerFilter(int(state.range(0))), false, true);
+    const QString sql =
+        InvoiceListQuery::listBlockSql(registerFilter(int(state.range(0))), false, true);
     size_t rows = 0;
     for (auto _ : state) {
         rows = readRows(db, sql, 100).size();

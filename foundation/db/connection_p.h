@@ -185,7 +185,7 @@ public:
     Firebird::IStatement *statement = nullptr;
     unsigned statementType = 0;
     bool readsMonitoring = false;  // names a MON$ table
-    bool locksOrRunsBlock = false; // WITH LOCK, or EXECUTE BLOCK
+    bool locksOrRunsBlock = false; // WITH LOCK, or an EXECUTE BLOCK that may write
     std::shared_ptr<const OutputLayout> output;
 
     Firebird::IMessageMetadata *inputMetadata = nullptr; // as prepared

@@ -2,6 +2,8 @@
 
 #include "dberror.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -43,6 +45,11 @@ namespace NamedParameters {
 
 QString translate(const QString &sql, QStringList *names)
 {
+    // In a block the names are its variables; its parameters are placeholders in its head.
+    static const QRegularExpression block(u"^\\s*EXECUTE\\s+BLOCK\\b"_s,
+                                          QRegularExpression::CaseInsensitiveOption);
+    if (block.match(sql).hasMatch())
+        return sql;
     QString result;
     result.reserve(sql.size());
     qsizetype at = 0;

@@ -220,12 +220,22 @@ bool worthLogging(const intptr_t *warnings)
 }
 
 // The engine calls a query that locks its rows, and a block that returns rows, a plain query
-// too; both may write. A literal holding the words only costs a read-write transaction.
+// too; both may write. A block none of whose words writes (a table, a generator, a context or
+// through a procedure, a statement or a transaction of its own) only reads, as a query does. A
+// literal holding the words only costs a read-write transaction.
 bool locksRowsOrRunsBlock(const QString &sql)
 {
-    static const QRegularExpression pattern(u"^\\s*EXECUTE\\s+BLOCK\\b|\\bWITH\\s+LOCK\\b"_s,
-                                            QRegularExpression::CaseInsensitiveOption);
-    return pattern.match(sql).hasMatch();
+    static const QRegularExpression locks(u"\\bWITH\\s+LOCK\\b"_s,
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression block(u"^\\s*EXECUTE\\s+BLOCK\\b"_s,
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression writes(
+        u"\\b(INSERT|UPDATE|DELETE|MERGE|EXECUTE\\s+(PROCEDURE|STATEMENT)|GEN_ID|NEXT\\s+VALUE|"
+        u"RDB\\$SET_CONTEXT|AUTONOMOUS|POST_EVENT)\\b"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    if (locks.match(sql).hasMatch())
+        return true;
+    return block.match(sql).hasMatch() && writes.match(sql).hasMatch();
 }
 
 void releaseMetadata(IMessageMetadata *&metadata) noexcept

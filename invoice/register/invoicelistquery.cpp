@@ -290,11 +290,16 @@ QString InvoiceListQuery::listWhere(const InvoiceListFilter &filter)
     // An invoice without lines (that count) is not listed.
     return u"WHERE (LEZARVA=1) AND EXISTS (SELECT 1 FROM SZLAKIT WHERE "_s
            u"(SZLAKIT.SZAMLAAZO=SZLAKIF.ID)"_s + lineFragment(filter) + u")"_s +
-           productFragment(filter) +
-           bookFragment(filter) + dateFragment(filter) + paidFragment(filter) +
-           payModeFragment(filter) + typeFragment(filter) + currencyFragment(filter) +
-           customerFragment(filter) + categoryFragment(filter) + numberRangeFragment(filter) +
-           ossFragment(filter) + printKindFragment(filter) + groupFragment(filter);
+           headerFragments(filter);
+}
+
+QString InvoiceListQuery::headerFragments(const InvoiceListFilter &filter)
+{
+    return productFragment(filter) + bookFragment(filter) + dateFragment(filter) +
+           paidFragment(filter) + payModeFragment(filter) + typeFragment(filter) +
+           currencyFragment(filter) + customerFragment(filter) + categoryFragment(filter) +
+           numberRangeFragment(filter) + ossFragment(filter) + printKindFragment(filter) +
+           groupFragment(filter);
 }
 
 QString InvoiceListQuery::listOrder(int order, bool needValutaGroup, bool reversed)

@@ -71,6 +71,12 @@ public:
     // list's dataset reads to show the last rows without reading the others first.
     static QString listSql(const InvoiceListFilter &filter, bool needValutaGroup,
                            bool reversed = false);
+    // The same rows, columns and values as listSql, by a block that reads each invoice's lines
+    // once for all its sums (one aggregate over the lines, one over their fees) where listSql's
+    // sub-selects read them once per sum. The headers are read in the order's index as in
+    // listSql, so the first rows come at once too; the list's page reads this one.
+    static QString listBlockSql(const InvoiceListFilter &filter, bool needValutaGroup,
+                                bool reversed = false);
     // The invoiced products of the same invoices, one row per product, invoice and quantity.
     static QString productListSql(const InvoiceListFilter &filter, bool needValutaGroup);
 
@@ -78,6 +84,9 @@ public:
     static QString listHead();
     static QString listSums(const InvoiceListFilter &filter);
     static QString listWhere(const InvoiceListFilter &filter);
+    // The conditions of the filters on the headers: listWhere without its test for closed
+    // invoices with lines.
+    static QString headerFragments(const InvoiceListFilter &filter);
     static QString listOrder(int order, bool needValutaGroup, bool reversed = false);
     // The terms of an ORDER BY ("A, B DESC") each turned the other way ("A DESC,B"): the same
     // rows in the opposite order, for a list that reads its last rows first.

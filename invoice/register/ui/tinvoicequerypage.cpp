@@ -402,8 +402,9 @@ void TInvoiceQueryPage::CreateSzamlalist(bool NeedValutaGroup)
         auto *provider = dynamic_cast<QueryProvider *>(list.provider());
         if (!provider)
             throw std::logic_error("the invoice list has no query");
-        provider->setCommandText(InvoiceListQuery::listSql(filter, NeedValutaGroup));
-        provider->setReversedCommandText(InvoiceListQuery::listSql(filter, NeedValutaGroup, true));
+        provider->setCommandText(InvoiceListQuery::listBlockSql(filter, NeedValutaGroup));
+        provider->setReversedCommandText(
+            InvoiceListQuery::listBlockSql(filter, NeedValutaGroup, true));
         list.open();
         positionAfterBuild(filter);
         showSearchControl(filter.order);

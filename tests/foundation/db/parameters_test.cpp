@@ -141,6 +141,10 @@ TEST(NamedParameters, TranslatesOnlyPlaceholdersOutsideLiteralsAndComments)
         {u"SELECT '10:30' FROM T"_s, u"SELECT '10:30' FROM T"_s, {}},
         {u"X = :1 OR Y = ?"_s, u"X = :1 OR Y = ?"_s, {}}, // not a name
         {u"WHERE N = 'unclosed :no"_s, u"WHERE N = 'unclosed :no"_s, {}},
+        // A block's names are its variables.
+        {u" execute block returns (N INTEGER) AS BEGIN SELECT ID FROM T INTO :N; END"_s,
+         u" execute block returns (N INTEGER) AS BEGIN SELECT ID FROM T INTO :N; END"_s,
+         {}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.sql.toStdString());
@@ -169,4 +173,11 @@ TEST_F(ParametersTest, NamedParametersRunAgainstTheDatabase)
     EXPECT_EQ(cursor.toString(0), u"at 10:30"_s);
     EXPECT_THROW(db().execute(u"DELETE FROM T WHERE ID = :ID"_s, QVariantMap{}), DbError);
     EXPECT_EQ(db().scalar(u"SELECT COUNT(*) FROM T"_s), QVariant(1));
+    // A block reads its variables, as a dataset's query gives it (with no values).
+    Cursor block = db().openCursor(u"EXECUTE BLOCK RETURNS (N VARCHAR(20)) AS DECLARE I INTEGER; "
+                                   u"BEGIN SELECT ID FROM T INTO :I; "
+                                   u"SELECT NOTE FROM T WHERE ID = :I INTO :N; SUSPEND; END"_s,
+                                   QVariantMap{});
+    ASSERT_TRUE(block.next());
+    EXPECT_EQ(block.toString(0), u"at 10:30"_s);
 }

@@ -174,6 +174,23 @@ TEST_F(StatementCacheTest, AQueryThatLocksRowsRunsInAWriteTransaction)
     EXPECT_THROW(other->execute(u"UPDATE ITEM SET NAME = 'x' WHERE ID = 1"_s), DbError);
 }
 
+TEST_F(StatementCacheTest, ABlockThatOnlyReadsRunsInTheReadingTransaction)
+{
+    const auto readOnly = [&](const QString &work) {
+        Cursor cursor = db().openCursor(
+            u"EXECUTE BLOCK RETURNS (R SMALLINT) AS BEGIN "_s + work +
+            u" SELECT MON$READ_ONLY FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = "
+            u"CURRENT_TRANSACTION INTO :R; SUSPEND; END"_s);
+        EXPECT_TRUE(cursor.next());
+        return cursor.toInt(0);
+    };
+    EXPECT_EQ(readOnly(u"FOR SELECT ID FROM ITEM INTO :R DO R = R + 1;"_s), 1);
+    // A block that may write gets a read-write transaction of its own, which it commits.
+    EXPECT_EQ(readOnly(u"INSERT INTO ITEM (ID, NAME) VALUES (7, 'block');"_s), 0);
+    EXPECT_EQ(readOnly(u"UPDATE ITEM SET NAME = 'b' WHERE ID = 7;"_s), 0);
+    EXPECT_EQ(openSecondConnection()->scalar(u"SELECT NAME FROM ITEM WHERE ID = 7"_s), u"b"_s);
+}
+
 TEST_F(StatementCacheTest, AStatementThatFailedIsPreparedAgain)
 {
     // A statement keeps the triggers of the moment it was prepared: one that failed because of

@@ -6,6 +6,7 @@
 #include "tests/support/schemadatabase.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -152,6 +153,10 @@ protected:
         ADD_FAILURE() << "invoice " << id << " not listed";
         return {};
     }
+
+    // Every filter once, and each type entry.
+    static std::vector<std::pair<const char *, std::function<void(InvoiceListFilter &)>>>
+    everyFilter();
 
     int m_huf = 0;
     int m_lineId = 100;
@@ -476,7 +481,8 @@ TEST_F(InvoiceListQueryTest, TheOpenAndUsedDepositsAreSummedOverTheirOwnLinesOnl
 
 // The list as it was built before (headers joined to lines and grouped) and the list per
 // invoice give the same columns, rows, values and order under every filter and order.
-TEST_F(InvoiceListQueryTest, EveryColumnAsTheGroupedJoinGaveItUnderEveryFilterAndOrder)
+std::vector<std::pair<const char *, std::function<void(InvoiceListFilter &)>>>
+InvoiceListQueryTest::everyFilter()
 {
     std::vector<std::pair<const char *, std::function<void(InvoiceListFilter &)>>> filters = {
         {"none", [](InvoiceListFilter &) {}},
@@ -502,7 +508,12 @@ TEST_F(InvoiceListQueryTest, EveryColumnAsTheGroupedJoinGaveItUnderEveryFilterAn
     };
     for (int type = 0; type <= 7; ++type)
         filters.emplace_back("type", [type](InvoiceListFilter &f) { f.typeOn = true, f.typeIndex = type; });
-    for (const auto &[name, set] : filters) {
+    return filters;
+}
+
+TEST_F(InvoiceListQueryTest, EveryColumnAsTheGroupedJoinGaveItUnderEveryFilterAndOrder)
+{
+    for (const auto &[name, set] : everyFilter()) {
         for (int order = 0; order <= 5; ++order) {
             for (bool grouped : {false, true}) {
                 SCOPED_TRACE(testing::Message() << name << ", order " << order << ", grouped " << grouped);
@@ -521,6 +532,70 @@ TEST_F(InvoiceListQueryTest, EveryColumnAsTheGroupedJoinGaveItUnderEveryFilterAn
     InvoiceListFilter open;
     open.typeOn = true, open.typeIndex = 6, open.productOn = true, open.productId = 9303;
     EXPECT_EQ(listed(open), QList<int>{4});
+}
+
+// The page's block gives what the statement of sub-selects gives: the same columns (name, type,
+// length, scale), rows, values and order, in either direction, under every filter and order.
+TEST_F(InvoiceListQueryTest, TheBlockGivesTheStatementsColumnsRowsAndValuesUnderEveryFilter)
+{
+    const auto described = [&](const QString &sql) {
+        Cursor cursor = db().openCursor(sql);
+        QVariantList head;
+        for (int i = 0; i < cursor.columnCount(); ++i) {
+            const ColumnInfo &column = cursor.column(i);
+            head << column.name << int(column.type) << column.length << column.scale;
+        }
+        QList<QVariantList> result{head};
+        while (cursor.next()) {
+            QVariantList row;
+            for (int i = 0; i < cursor.columnCount(); ++i)
+                row << cursor.value(i);
+            result.append(row);
+        }
+        return result;
+    };
+    int rowsCompared = 0;
+    for (const auto &[name, set] : everyFilter()) {
+        for (int order = 0; order <= 5; ++order) {
+            for (bool grouped : {false, true}) {
+                for (bool reversed : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << name << ", order " << order << ", grouped "
+                                                    << grouped << ", reversed " << reversed);
+                    InvoiceListFilter filter;
+                    set(filter);
+                    filter.order = order;
+                    const QList<QVariantList> statement =
+                        described(InvoiceListQuery::listSql(filter, grouped, reversed));
+                    EXPECT_EQ(described(InvoiceListQuery::listBlockSql(filter, grouped, reversed)),
+                              statement);
+                    rowsCompared += int(statement.size()) - 1;
+                }
+            }
+        }
+    }
+    EXPECT_GT(rowsCompared, 1000);
+}
+
+// The block reads the headers as the statement does: by walking the index of the order.
+TEST_F(InvoiceListQueryTest, TheBlockWalksTheIndexOfTheOrderAsTheStatementDoes)
+{
+    static const QRegularExpression walk(u"SZLAKIF ORDER (\\w+)"_s);
+    for (int order = 0; order <= 5; ++order) {
+        for (bool reversed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "order " << order << ", reversed " << reversed);
+            InvoiceListFilter filter;
+            filter.order = order;
+            const QString statement =
+                walk.match(db().prepare(InvoiceListQuery::listSql(filter, false, reversed)).plan())
+                    .captured(1);
+            const QString block =
+                walk.match(db().prepare(InvoiceListQuery::listBlockSql(filter, false, reversed))
+                               .plan())
+                    .captured(1);
+            EXPECT_FALSE(statement.isEmpty());
+            EXPECT_EQ(block, statement);
+        }
+    }
 }
 
 TEST_F(InvoiceListQueryTest, EveryOrderRunsAndGroupingPutsTheCurrencyFirst)

@@ -1,0 +1,109 @@
+#include "invoice/register/invoicelistquery.h"
+
+#include <QStringList>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The list's header columns in the order of listHead(). Each is returned with the type of the
+// header's column of its name, but the renamed ones and the joined texts below.
+// clang-format off
+const char *const BlockHeadColumns[] = {
+    "ID", "INVOICEBOOKID", "INVOICECAST", "EINVOICE", "ACTIVE_INVOICE", "MODKESZLET",
+    "ENVFEE_ENABLED", "INVOICEFROMTHIS", "CONVERSEVATPAY", "EXPORTSZAMLA", "ELOTAG", "SORSZAM",
+    "UTOTAG", "VEVOAZO", "VEVONEV", "VEVOORSZAG", "VEVOVAROS", "VEVOCIM", "VEVOIRSZ",
+    "VEVOADOSZAM", "TAXGROUPIDNR", "VEVOKOZADOSZAM", "VEVOBANKELOTAG", "VEVOBANK", "VALLIGSZAM",
+    "RENDELESSZAM", "FIZMOD", "FIZMODID", "ROGZDAT", "ROGZTIME", "FIZHATIDO", "TELJDAT",
+    "MEGJEGYZES", "FIZETVE", "PAYTYPE", "FIZETVEDATUM", "SZAMLATIP", "REFERENCEID",
+    "BASEINVOICEID", "SZALLITONEV", "SZALLITOORSZAG", "SZALLITOIRSZ", "SZALLITOVAROS",
+    "SZALLITOCIM", "SZALLITOBANKELOTAG", "BANKNEV", "SZALLITOBANK", "SZALLITOADOSZAM",
+    "PROVIDER_GROUPMEMBERTAXNUMBER", "SZALLITOKOZADOSZAM", "NYOMTATVA", "PELDANYSZAM",
+    "EUROSZORZO", "HUFMULTIPLIER", "ROUNDTOFIVE", "LEZARVA", "LEFTSYMBOL", "RIGHTSYMBOL",
+    "VALUTAID", "DEFAULTLEFTSYMBOL", "DEFAULTRIGHTSYMBOL", "ALAPVALUTAID", "SENTIMPERATIVE",
+    "ISFOREIGNADDR", "RETENTIONDATE", "RETENTION_W_AMOUNT", "RETENTION_P_AMOUNT", "RP_STATUS",
+    "RP_COPIES", "RP_DATE", "RP_ID", "ENVFEEFUNCTION", "ENVFEEINPRODUCTPRICE", "SYMBOLDISPLAY",
+    "VEVOFULLCIM", "VEVOFULLCIMTOEXPORT", "SZALLITOFULLCIM", "C_DIST", "C_ADDRTYPE", "C_HOUSENR",
+    "C_LOTNUMBER", "C_BUILDING", "C_STAIRWAY", "C_FLOOR", "C_DOORNR", "C_COUNTRYCODE",
+    "QUILMOSTATUS", "QUILMOINNERSTATUS", "QUILMOSOLVEDBYUSER",
+};
+// clang-format on
+
+// The columns listHead() renames, with the header's column each is.
+const std::pair<const char *, const char *> BlockRenamedColumns[] = {
+    {"C_DIST", "CUSTOMER_DISTRICT"},
+    {"C_ADDRTYPE", "CUSTOMER_ADDRESSTYPE"},
+    {"C_HOUSENR", "CUSTOMER_HOUSENR"},
+    {"C_LOTNUMBER", "CUSTOMER_LOTNUMBER"},
+    {"C_BUILDING", "CUSTOMER_BUILDING"},
+    {"C_STAIRWAY", "CUSTOMER_STAIRWAYNR"},
+    {"C_FLOOR", "CUSTOMER_FLOOR"},
+    {"C_DOORNR", "CUSTOMER_DOORNR"},
+    {"C_COUNTRYCODE", "CUSTOMER_COUNTRYCODE"}};
+
+// The joined texts of listHead() with the length the engine gives each joining (the sum of its
+// parts').
+const std::pair<const char *, int> BlockJoinedTexts[] = {{"SYMBOLDISPLAY", 8},
+                                                         {"VEVOFULLCIM", 414},
+                                                         {"VEVOFULLCIMTOEXPORT", 406},
+                                                         {"SZALLITOFULLCIM", 395}};
+
+// The declaration of a returned header column.
+QString headDeclaration(const char *name)
+{
+    for (const auto &[joined, length] : BlockJoinedTexts) {
+        if (qstrcmp(joined, name) == 0)
+            return u"%1 VARCHAR(%2) CHARACTER SET WIN1250"_s.arg(QLatin1StringView(name))
+                .arg(length);
+    }
+    const char *column = name;
+    for (const auto &[renamed, original] : BlockRenamedColumns) {
+        if (qstrcmp(renamed, name) == 0)
+            column = original;
+    }
+    return QLatin1StringView(name) + u" TYPE OF COLUMN SZLAKIF."_s + QLatin1StringView(column);
+}
+
+} // namespace
+
+QString InvoiceListQuery::listBlockSql(const InvoiceListFilter &filter, bool needValutaGroup,
+                                       bool reversed)
+{
+    QStringList returns;
+    QStringList into;
+    for (const char *name : BlockHeadColumns) {
+        returns.append(headDeclaration(name));
+        into.append(u":"_s + QLatin1StringView(name));
+    }
+    // The sums as listSums() names them: SUM of the double amounts is a DOUBLE PRECISION.
+    for (const char *sum : {"SUMNETTO", "SUMAFA", "SUMBRUTTO", "ENVFEESUM_NETTO", "ENVFEESUM_AFA",
+                            "PAYABLE", "SUMFELHASZNALHATO"})
+        returns.append(QLatin1StringView(sum) + u" DOUBLE PRECISION"_s);
+    returns.append(headDeclaration("EINVOICEUPLOADED"));
+    into.append(u":EINVOICEUPLOADED"_s);
+
+    // The lines that count, by the invoice's key; the same terms as listSums(), so the same
+    // values. An invoice without such lines is not listed (listWhere's test for lines).
+    const QString lines = u" WHERE (SZLAKIT.SZAMLAAZO=:ID)"_s + lineFragment(filter);
+    const QString sums =
+        u"SELECT COUNT(*), SUM(MENNYISEG*EGYSEGAR), SUM(MENNYISEG*EGYSEGAR*AFA/100), "
+        u"SUM(MENNYISEG*EGYSEGAR*(AFA/100+1)), SUM(MENNYISEG*FELHASZNALHATO*(AFA/100+1)) "
+        u"FROM SZLAKIT"_s +
+        lines +
+        u" INTO :LINECOUNT, :SUMNETTO, :SUMAFA, :SUMBRUTTO, :SUMFELHASZNALHATO; "
+        u"IF (LINECOUNT>0) THEN BEGIN "
+        u"SELECT SUM(QUANTITY*CHARGES*MENNYISEG), SUM(QUANTITY*CHARGES*MENNYISEG*(TAX/100)) "
+        u"FROM SZLAKIT JOIN SZLAKIT_ENVFEE ON SZLAKIT_ENVFEE.SZLAKITID=SZLAKIT.ID"_s +
+        lines +
+        u" INTO :ENVFEESUM_NETTO, :ENVFEESUM_AFA; "
+        // The payable adds both retained amounts (stored negative), as listSums() does.
+        u"PAYABLE=SUMBRUTTO+COALESCE(RETENTION_W_AMOUNT,0)+COALESCE(RETENTION_P_AMOUNT,0); "
+        u"SUSPEND; END"_s;
+    return u"EXECUTE BLOCK RETURNS ("_s + returns.join(u", "_s) +
+           u") AS DECLARE LINECOUNT INTEGER; BEGIN FOR "_s + listHead() +
+           u"SZLAKIF.EINVOICEUPLOADED FROM SZLAKIF WHERE (LEZARVA=1)"_s + headerFragments(filter) +
+           listOrder(filter.order, needValutaGroup, reversed) + u" INTO "_s + into.join(u", "_s) +
+           u" DO BEGIN "_s + sums + u" END END"_s;
+}
