@@ -62,7 +62,7 @@ TTaxServiceFrame::TTaxServiceFrame(CodeTableServices &services, QWidget *parent)
     ui.PmWebshop->setObjectName(u"PmWebshop"_s);
     ui.MiWebshopTax = addMenuAction(u"MiWebshopTax"_s, QKeySequence(u"Ctrl+W"_s),
                                     [this] { SetAsDefaultClick(); });
-    ui.MiWebshopTax->setText(u"Webáruház áfa beállítás"_s);
+    ui.MiWebshopTax->setText(text(u"WebshopVatSettingCaption"_s, u"Webáruház áfa beállítás"_s));
     ui.PmWebshop->addAction(ui.MiWebshopTax);
 
     ui.ChbShowInactive = new QCheckBox(this);

@@ -14,6 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString MissingLinkHintKey = u"NavLinkMissingHint"_s;
 const QString MissingLinkHint = u"A hiányzó összerendelések módosítással az adatlapon megadhatóak"_s;
 
 // Closes an editor's row the way the editor left it: posted rows stay, others are cancelled.
@@ -37,9 +38,10 @@ TQuantityUnitServiceFrame::TQuantityUnitServiceFrame(CodeTableServices &services
         return CodeTableRowLook{cell.value(u"ISDEFAULT"_s).toInt() == 1,
                                 cell.value(u"NAVQUID"_s).toInt() <= 0};
     });
-    m_warning = addWarningPanel(u"Figyelem!  Egy vagy több elem még nincs összerendelve NAV-os "
-                                "menyiségi egységgel!"_s,
-                                MissingLinkHint);
+    m_warning = addWarningPanel(text(u"NavUnitLinkMissingWarning"_s,
+                                     u"Figyelem!  Egy vagy több elem még nincs összerendelve "
+                                     "NAV-os menyiségi egységgel!"_s),
+                                text(MissingLinkHintKey, MissingLinkHint));
     LoadFrame();
 }
 
@@ -103,9 +105,10 @@ TPaymodeServiceFrame::TPaymodeServiceFrame(CodeTableServices &services, QWidget 
         return CodeTableRowLook{cell.value(u"ISDEFAULT"_s).toInt() == 1,
                                 cell.value(u"NAVPAYMENTMETHODID"_s).toInt() <= 0};
     });
-    m_warning = addWarningPanel(u"Figyelem!  Egy vagy több elem még nincs összerendelve NAV-os "
-                                "fizetési móddal!"_s,
-                                MissingLinkHint);
+    m_warning = addWarningPanel(text(u"NavPayModeLinkMissingWarning"_s,
+                                     u"Figyelem!  Egy vagy több elem még nincs összerendelve "
+                                     "NAV-os fizetési móddal!"_s),
+                                text(MissingLinkHintKey, MissingLinkHint));
     LoadFrame();
 }
 
