@@ -48,6 +48,8 @@ protected:
                        editor->reject();
                    });
         TQuantityUnitServiceFrame units(services());
+        units.RegisterFrame(); // bound to the language as the maintenance tree binds it
+        units.SetLanguage();
         whileModal([&] { units.BuNewClick(); },
                    [&](QDialog *editor) {
                        texts << child<QComboBox>(editor, u"CbNavQu"_s)->toolTip();
