@@ -1,5 +1,7 @@
 #include "reporting/quilmoreporting.h"
 
+#include "reporting/quilmoerrortexts.h"
+
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -82,7 +84,7 @@ QString failedRequestText(QuilmoReporting &r, const QString &request, const QStr
     return r.text(u"RepCheckServerAndInternetText"_s,
                   u"Ellenőrizze a NAV szerver elérhetőségét és az internetkapcsolatát is!"_s) +
            u"\r\r"_s + r.text(u"RepFailedRequestCaption"_s, u"Hibára futott kérés:"_s) + u" "_s +
-           request + u"\r"_s + errorText;
+           request + u"\r"_s + r.shownError(errorText);
 }
 
 // A status between dashes under the sentence that introduces it.
@@ -97,6 +99,13 @@ QuilmoReporting::QuilmoReporting(TQuilmoHandler &handler, IQuilmoReportingUI &ui
     : m_handler(handler)
     , m_ui(ui)
 {}
+
+QString QuilmoReporting::shownError(const QString &errorText)
+{
+    return QuilmoShownErrorText(errorText, [this](const QString &key, const QString &hungarian) {
+        return text(key, hungarian);
+    });
+}
 
 QString QuilmoReporting::guiStatusText(int status)
 {
@@ -387,7 +396,7 @@ bool QuilmoReporting::QUILMO_RefreshAllPendingInvoice(bool silentMode, TQuilmoOp
             m_ui.ErrorList(text(u"RepServerDownCheckNetworkError"_s,
                                 u"Hiba történt, a NAV szerver nem elérhető!  Ellenőrizze a "
                                 "hálózati kapcsolatát is!"_s),
-                           errorText);
+                           shownError(errorText));
         m_ui.Busy(loggingErrorText(*this));
         m_handler.AddQuilmoErrorRecord(m_handler.GetQuilmoInvoicesFromOpenTransactions(open),
                                        u"Hiba történt a frissítéskor (QueryInvoiceStatus) ... "_s +
@@ -422,7 +431,8 @@ bool QuilmoReporting::QUILMO_RefreshSingleInvoice(int invoiceID)
             const QString failure = u" (QueryInvoiceStatus) ... "_s + errorText;
             m_handler.AddQuilmoErrorRecord(invoiceID, failed + failure);
             m_ui.HideBusy();
-            m_ui.Error(text(u"RepQueryFailedError"_s, failed) + failure);
+            m_ui.Error(text(u"RepQueryFailedError"_s, failed) + u" (QueryInvoiceStatus) ... "_s +
+                       shownError(errorText));
             return false;
         }
         if (m_unchecked.contains(invoiceID)) {
@@ -435,7 +445,7 @@ bool QuilmoReporting::QUILMO_RefreshSingleInvoice(int invoiceID)
                 invoiceID, u"Hiba történt a NAV lejelentés folyamán (GetToken) ... "_s + errorText);
             m_handler.MarkReportingFailed(m_handler.GetQuilmoInvoicesByID(invoiceID));
             m_ui.HideBusy();
-            m_ui.Error(serverDownShort(*this) + u"(GetToken) ... "_s + errorText);
+            m_ui.Error(serverDownShort(*this) + u"(GetToken) ... "_s + shownError(errorText));
             return false;
         }
         m_ui.Busy(text(u"RepReportingInvoiceBusy"_s, u"Számla lejelentése..."_s));
@@ -447,7 +457,7 @@ bool QuilmoReporting::QUILMO_RefreshSingleInvoice(int invoiceID)
                 invoiceID,
                 u"Hiba történt a NAV lejelentés folyamán (ManageInvoices) ... "_s + errorText);
             m_ui.HideBusy();
-            m_ui.Error(serverDownShort(*this) + u"(ManageInvoices) ... "_s + errorText);
+            m_ui.Error(serverDownShort(*this) + u"(ManageInvoices) ... "_s + shownError(errorText));
             return false;
         }
         if (claimed.isEmpty()) {
@@ -472,7 +482,7 @@ bool QuilmoReporting::QUILMO_RefreshSingleInvoice(int invoiceID)
                 invoiceID,
                 u"Hiba történt a NAV lejelentés folyamán (QueryInvoiceStatus) ... "_s + errorText);
             m_ui.HideBusy();
-            m_ui.Error(serverDownShort(*this) + u"(QueryInvoiceStatus) ... "_s + errorText);
+            m_ui.Error(serverDownShort(*this) + u"(QueryInvoiceStatus) ... "_s + shownError(errorText));
         }
     } catch (const std::exception &e) {
         m_ui.HideBusy();
@@ -498,7 +508,7 @@ bool QuilmoReporting::QUILMO_DisplayQuilmoStatus(int invoiceID)
                 invoiceID,
                 u"Hiba történt a státusz lekérdezése során (QueryInvoiceStatus) ... "_s + errorText);
             m_ui.HideBusy();
-            m_ui.Error(serverDownShort(*this) + u"(QueryInvoiceStatus) ... "_s + errorText);
+            m_ui.Error(serverDownShort(*this) + u"(QueryInvoiceStatus) ... "_s + shownError(errorText));
             return false;
         }
         QString technical;
@@ -559,7 +569,7 @@ bool QuilmoReporting::CheckTaxNumberOnline(const QString &taxNumber)
                                      u"Hiba történt az adószám ellenőrzésekor,  a NAV szerver nem "
                                      "elérhető!"_s) +
                                     goOn,
-                                data.ErrorText);
+                                shownError(data.ErrorText));
     if (!data.Success)
         return m_ui.ConfirmList(
             m_ui.Text(u"TaxNumberVerificationResult_Error"_s,
@@ -567,7 +577,7 @@ bool QuilmoReporting::CheckTaxNumberOnline(const QString &taxNumber)
                       "incorrect! You may need to check the technical user's identification "
                       "information or your network connection!"_s) +
                 goOn,
-            data.ErrorText);
+            shownError(data.ErrorText));
     if (!data.IsValidTaxNumber)
         return m_ui.Confirm(m_ui.Text(u"TaxNumberVerificationResult_UnknownTaxPayer"_s,
                                       u"There is no taxpayer in the NAV system for the specified "

@@ -52,6 +52,9 @@ public:
     // A text shown to the user, in the user's language; the Hungarian text when the language
     // has no line for the key.
     QString text(const QString &key, const QString &hungarian) { return m_ui.Text(key, hungarian); }
+    // An error detail of the handler as a window shows it: its own details in the user's
+    // language (the error records keep them as written).
+    QString shownError(const QString &errorText);
 
     void QUILMO_CloseNewInvoice(int invoiceID);
     void QUILMO_CloseModifyInvoice(int invoiceID, int referenceID);

@@ -1,5 +1,7 @@
 #include "reporting/taxnumberlookup.h"
 
+#include "reporting/quilmoerrortexts.h"
+
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -89,6 +91,14 @@ QString TaxNumberLookup::text(const char *key, const char *fallback) const
     return value.isEmpty() ? QString::fromUtf8(fallback) : value;
 }
 
+QString TaxNumberLookup::shownError(const QString &errorText) const
+{
+    return QuilmoShownErrorText(errorText, [this](const QString &key, const QString &hungarian) {
+        const QString value = m_texts ? m_texts(key) : QString();
+        return value.isEmpty() ? hungarian : value;
+    });
+}
+
 TaxNumberMessage TaxNumberLookup::MissingTechnicalUser(const QString &helpAddress) const
 {
     TaxNumberMessage message;
@@ -147,7 +157,7 @@ TaxNumberMessage TaxNumberLookup::VerifyTaxNumberOnline(const QString &number, b
         if (balloons) {
             message.kind = Kind::Balloon;
             message.text =
-                serverUnavailable + u"\r\r"_s + data.ErrorText;
+                serverUnavailable + u"\r\r"_s + shownError(data.ErrorText);
         } else {
             message.kind = Kind::ErrorWindow;
             message.text = serverUnavailable;
@@ -161,7 +171,7 @@ TaxNumberMessage TaxNumberLookup::VerifyTaxNumberOnline(const QString &number, b
         "connection!");
     if (balloons) {
         message.kind = Kind::Balloon;
-        message.text = errorText + u"\r\r"_s + data.ErrorText;
+        message.text = errorText + u"\r\r"_s + shownError(data.ErrorText);
     } else {
         message.kind = Kind::ErrorWindow;
         message.text = errorText;
@@ -223,7 +233,7 @@ TaxNumberLookup::DownloadResult TaxNumberLookup::DownloadTaxPayerAddress(
         message = {Kind::Balloon, Target::Button, 2, title,
                    text("TaxPayerDataServerUnavailableError",
                         "Hiba történt az adatok lekérésekor, a NAV szerver nem elérhető!") +
-                       u"\r\r"_s + data.ErrorText};
+                       u"\r\r"_s + shownError(data.ErrorText)};
         return result;
     }
     message = {Kind::Balloon, Target::Button, 2, title,
@@ -231,6 +241,6 @@ TaxNumberLookup::DownloadResult TaxNumberLookup::DownloadTaxPayerAddress(
                     "There was an error checking the tax number! It may be incomplete or "
                     "incorrect! You may need to check the technical user's identification "
                     "information or your network connection!") +
-                   u"\r\r"_s + data.ErrorText};
+                   u"\r\r"_s + shownError(data.ErrorText)};
     return result;
 }

@@ -107,6 +107,8 @@ public:
 
 private:
     QString text(const char *key, const char *fallback) const;
+    // An error detail of the look-up in the language (see QuilmoShownErrorText).
+    QString shownError(const QString &errorText) const;
 
     Query m_query;
     Texts m_texts;

@@ -21,7 +21,7 @@ InvoiceEditor::InvoiceEditor(InvoiceEditorEnvironment env, std::function<TPageTy
     , m_fees(m_env)
     , m_currency(m_env, m_header, m_totals)
     , m_vatKeys(m_env, m_header, m_lines, m_currency, m_totals)
-    , m_reporting(std::make_unique<NotYetReportedHandler>())
+    , m_reporting(std::make_unique<NotYetReportedHandler>(&m_env.texts))
 {
     m_close.setReporting([this] { return m_reporting.get(); });
     m_close.confirmPayMode = [this] { return m_lifecycle.confirmFizmod(); };
@@ -41,7 +41,7 @@ InvoiceEditor::~InvoiceEditor() = default;
 
 void InvoiceEditor::setReporting(std::unique_ptr<InvoiceReportingHandler> handler)
 {
-    m_reporting = handler ? std::move(handler) : std::make_unique<NotYetReportedHandler>();
+    m_reporting = handler ? std::move(handler) : std::make_unique<NotYetReportedHandler>(&m_env.texts);
 }
 
 TPageType InvoiceEditor::ActualPage() const

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class TKorvProvider;
+
 // The online reporting of invoices as the invoice page sees it: the status of an invoice's
 // report in the user's language. The page holds one; the reporting work area puts the real
 // handler here.
@@ -35,6 +37,15 @@ public:
 class NotYetReportedHandler : public InvoiceReportingHandler
 {
 public:
+    NotYetReportedHandler() = default;
+    // The status text in the language of the texts (not owned).
+    explicit NotYetReportedHandler(const TKorvProvider *texts)
+        : m_texts(texts)
+    {}
+
     QString InvoiceStatusText(int InvoiceID) const override;
     bool Reported(int InvoiceID) const override;
+
+private:
+    const TKorvProvider *m_texts = nullptr;
 };

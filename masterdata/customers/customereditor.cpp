@@ -121,8 +121,9 @@ std::optional<BalloonMessage> CustomerEditor::taxPayerTypeChosen(int index)
     if (inserting)
         return std::nullopt;
     return BalloonMessage{u"PaTaxData"_s, warningTitle() + u'!',
-                          u"Adóalanyiság változtatásánál körültekintően járjon el és pontosan "
-                          "töltse ki a szükséges mezőket!"_s,
+                          TextOr(m_texts, u"CustTaxPayerTypeChangeCareInformation"_s,
+                                 u"Adóalanyiság változtatásánál körültekintően járjon el és "
+                                 "pontosan töltse ki a szükséges mezőket!"_s),
                           BalloonIcon::Information};
 }
 
@@ -131,8 +132,10 @@ std::optional<BalloonMessage> CustomerEditor::printPreferenceChosen(int index)
     ensureEditing();
     set(u"REMOTEPRINTDISABLED"_s, index);
     if (index == 2 && text(u"EMAIL"_s).trimmed().isEmpty())
-        return BalloonMessage{u"DBEemail"_s, u"Figyelem!"_s,
-                              u"A távnyomtatáshoz ne felejtse el kitölteni az e-mail cím mezőt!"_s,
+        return BalloonMessage{u"DBEemail"_s, TextOr(m_texts, u"AttentionCaption"_s, u"Figyelem!"_s),
+                              TextOr(m_texts, u"CustRemotePrintEmailWarning"_s,
+                                     u"A távnyomtatáshoz ne felejtse el kitölteni az e-mail cím "
+                                     "mezőt!"_s),
                               BalloonIcon::Warning};
     return std::nullopt;
 }
@@ -191,7 +194,9 @@ std::optional<BalloonMessage> CustomerEditor::splitAddress()
     set(u"SEPADDR"_s, 1);
     if (split.Result == 0)
         return std::nullopt;
-    return BalloonMessage{u"PaSepAddr"_s, warningTitle() + u'!', u"Ellenőrizze a címadatokat!"_s,
+    return BalloonMessage{u"PaSepAddr"_s, warningTitle() + u'!',
+                          TextOr(m_texts, u"CustCheckAddressWarning"_s,
+                                 u"Ellenőrizze a címadatokat!"_s),
                           BalloonIcon::Warning};
 }
 
@@ -260,7 +265,7 @@ CustomerEditor::SaveOutcome CustomerEditor::save(const SaveContext &context)
     const CustomerEntry entry = CustomerEntry::fromRow(rows);
     if (auto failure = CustomerSaveChecks(m_texts).firstFailure(entry))
         return {false, failure};
-    for (const QString &warning : CustomerSaveChecks::warnings(entry))
+    for (const QString &warning : CustomerSaveChecks::warnings(entry, m_texts))
         m_dialogs.Information(warning);
     // The online check of the tax number comes with the reporting client; it never stops a save.
 

@@ -3,11 +3,13 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "foundation/shared/dialogservice.h"
+#include "masterdata/customers/editorballoon.h"
 
 using namespace Qt::StringLiterals;
 
-CustomerList::CustomerList(TWSDataForm &ws, TDataForm &data, DialogService &dialogs)
-    : m_ws(ws), m_data(data), m_dialogs(dialogs)
+CustomerList::CustomerList(TWSDataForm &ws, TDataForm &data, DialogService &dialogs,
+                           const TKorvProvider *texts)
+    : m_ws(ws), m_data(data), m_dialogs(dialogs), m_texts(texts)
 {
 }
 
@@ -163,7 +165,8 @@ void CustomerList::assignGroupToMarked(int groupId)
     });
     const int current =
         customers().isEmpty() ? 0 : int(customers().fieldByName(u"ID"_s).asInteger());
-    m_dialogs.InitProgress(int(marked.size()), u"Csoportok kezelése..."_s);
+    m_dialogs.InitProgress(int(marked.size()),
+                           TextOr(m_texts, u"CustGroupsBusyCaption"_s, u"Csoportok kezelése..."_s));
     for (const int id : marked) {
         m_data.DataBase.execute(u"UPDATE CUSTOMER SET CUSTOMERGROUPID = ? WHERE ID = ?;"_s,
                                 {groupId, id});
@@ -192,8 +195,10 @@ void CustomerList::emptyGroup(int groupId)
 void CustomerList::emptyAllGroups()
 {
     ConfirmationRequest question;
-    question.text = u"Figyelem! Mindegyik vevő kategória összerendelés törölve lesz!\r"
-                    "Biztosan folytatja"_s;
+    question.text = TextOr(m_texts, u"CustAllGroupLinksDeletedWarning"_s,
+                           u"Figyelem! Mindegyik vevő kategória összerendelés törölve lesz!"_s) +
+                    u"\r"_s +
+                    TextOr(m_texts, u"CustReallyContinueConfirm"_s, u"Biztosan folytatja"_s);
     if (m_dialogs.Confirmation(question) != crYes)
         return;
     m_data.DataBase.execute(u"UPDATE CUSTOMER SET CUSTOMERGROUPID = NULL;"_s);

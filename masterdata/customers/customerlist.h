@@ -8,13 +8,16 @@ class DataSet;
 class DialogService;
 class TConfig;
 class TDataForm;
+class TKorvProvider;
 
 // The customer page's work on the webshop data module's customer dataset: the inactive and
 // group filters, search, order, delete, row marks and the bulk group changes.
 class CustomerList
 {
 public:
-    CustomerList(TWSDataForm &ws, TDataForm &data, DialogService &dialogs);
+    // texts (not owned): the language of the shown texts; none: the Hungarian texts.
+    CustomerList(TWSDataForm &ws, TDataForm &data, DialogService &dialogs,
+                 const TKorvProvider *texts = nullptr);
 
     DataSet &customers() const;
 
@@ -61,4 +64,5 @@ private:
     TWSDataForm &m_ws;
     TDataForm &m_data;
     DialogService &m_dialogs;
+    const TKorvProvider *m_texts = nullptr;
 };

@@ -61,8 +61,9 @@ std::optional<BalloonMessage> CustomerSaveChecks::firstFailure(const CustomerEnt
         return missing(u"DBEvevo_varos"_s);
     if (!entry.lotNumber.isEmpty() && !lotType)
         return warning(u"DbcAddressType"_s,
-                       u"A helyrajzi szám mezőben adat van, de a közterület jellege még nem lett "
-                       "megfelelően beállítva!"_s);
+                       TextOr(m_texts, u"CustLotNumberWithoutAddressTypeWarning"_s,
+                              u"A helyrajzi szám mezőben adat van, de a közterület jellege még "
+                              "nem lett megfelelően beállítva!"_s));
     if (entry.address.isEmpty() && !lotType)
         return missing(u"DBEvevo_cim"_s);
     if (entry.addressType.isEmpty() && !entry.simplified)
@@ -74,23 +75,30 @@ std::optional<BalloonMessage> CustomerSaveChecks::firstFailure(const CustomerEnt
     const bool taxable = entry.taxPayerType == 1 || entry.taxPayerType == 2;
     if (!taxable && !entry.taxNr.isEmpty() && entry.taxNumberType == 0)
         return warning(u"CobTaxPayerType"_s,
-                       u"Adószámot állított be, de nem jelölte az adóalanyiságot!"_s);
+                       TextOr(m_texts, u"CustTaxNumberWithoutTaxPayerTypeWarning"_s,
+                              u"Adószámot állított be, de nem jelölte az adóalanyiságot!"_s));
     if (entry.taxPayerType == 1 && entry.taxNr.isEmpty())
         return warning(
             u"DBEvevo_adoszam"_s,
-            u"Belföldi adóalanyiságot állított be, ebben az esetben belföldi adószámmal kell "
-            "rendelkeznie a vevőnek!\rTöltse ki helyesen az adószámot, vagy ha "
-            "magánszemélyről(nem adóalany), esetleg egyéb adóalanyról van szó, állítsa be az "
-            "ennek megfelelő adóalanyiságot!"_s);
+            TextOr(m_texts, u"CustDomesticTaxPayerNeedsTaxNumberWarning"_s,
+                   u"Belföldi adóalanyiságot állított be, ebben az esetben belföldi adószámmal "
+                   "kell rendelkeznie a vevőnek!"_s) +
+                u"\r"_s +
+                TextOr(m_texts, u"CustFillTaxNumberOrTaxPayerTypeInformation"_s,
+                       u"Töltse ki helyesen az adószámot, vagy ha magánszemélyről(nem adóalany), "
+                       "esetleg egyéb adóalanyról van szó, állítsa be az ennek megfelelő "
+                       "adóalanyiságot!"_s));
     return std::nullopt;
 }
 
-QStringList CustomerSaveChecks::warnings(const CustomerEntry &entry)
+QStringList CustomerSaveChecks::warnings(const CustomerEntry &entry, const TKorvProvider *texts)
 {
     QStringList result;
     if (!entry.taxPayerType)
-        result.append(u"Nem töltötte ki az adóalanyiságot!"_s);
+        result.append(TextOr(texts, u"CustTaxPayerTypeMissingInformation"_s,
+                             u"Nem töltötte ki az adóalanyiságot!"_s));
     if (entry.houseNr.isEmpty() && !IsLotNumberType(entry.addressType) && !entry.simplified)
-        result.append(u"A házszám nincs kitöltve!"_s);
+        result.append(
+            TextOr(texts, u"CustHouseNumberMissingInformation"_s, u"A házszám nincs kitöltve!"_s));
     return result;
 }

@@ -33,7 +33,7 @@ public:
 
     std::optional<BalloonMessage> firstFailure(const CustomerEntry &entry) const;
     // The warnings that do not stop the save (no taxpayer type, no house number).
-    static QStringList warnings(const CustomerEntry &entry);
+    static QStringList warnings(const CustomerEntry &entry, const TKorvProvider *texts = nullptr);
 
 private:
     BalloonMessage missing(const QString &control) const;

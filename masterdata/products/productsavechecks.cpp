@@ -25,6 +25,16 @@ ProductCheckResult warningWindow(const QString &key, const QString &text,
     return {ProductCheckResult::Warning, ProductField::None, key, text, title, true};
 }
 
+const QString OnlineReportTitleKey = u"ProdNavOnlineWarningTitle"_s;
+
+// A warning window under the online-reporting title.
+ProductCheckResult onlineReportWarning(const QString &key, const QString &text)
+{
+    ProductCheckResult result = warningWindow(key, text, OnlineReportTitle);
+    result.titleKey = OnlineReportTitleKey;
+    return result;
+}
+
 const QString DepositVatText =
     u"A kötelezően visszaváltási díjas, nem újrahasználható (egyutas) termékek esetén a "
     "visszaváltási díj nem tartozik az áfa alapjába, vagyis áfa tárgyi hatályán kívüli "
@@ -41,21 +51,21 @@ std::optional<ProductCheckResult> ProductSaveChecks::vatPlausibility(const Produ
         const QString percent = generalFloatText(key.value, NumberFormat{u"."_s, QString()});
         if (percent == u"5"_s || percent == u"18"_s || percent == u"27"_s)
             return std::nullopt;
-        return warningWindow(
-            QString(),
+        return onlineReportWarning(
+            u"ProdDoubtfulVatRateWarning"_s,
             u"Olyan áfakulcs értéket állított be ami nem biztos, hogy megfelel a hatályos "
             "jogszabályoknak! Lehetséges, hogy a lejelentés során a NAV nem fogadja be az ezzel "
-            "készült számlákat! Továbblépés csak saját felelősségre!"_s,
-            OnlineReportTitle);
+            "készült számlákat! Továbblépés csak saját felelősségre!"_s);
     }
     if (name == u"0%"_s || name == u"MENTES"_s) {
         ProductCheckResult result = refusal(
-            ProductField::Vat, QString(),
+            ProductField::Vat, u"ProdInvalidExemptionCodeError"_s,
             u"Olyan adómentességi kódot állított be ami nem felel meg a hatályos "
             "jogszabályoknak! A lejelentés során a NAV nem fogadja be az ezzel készült "
             "számlákat! Mentesség esetén használja a számlázásának megfelelő AAM, TAM vagy "
             "egyéb engedélyezett kódokat!"_s);
         result.title = OnlineReportTitle;
+        result.titleKey = OnlineReportTitleKey;
         result.window = true;
         return result;
     }
@@ -65,12 +75,11 @@ std::optional<ProductCheckResult> ProductSaveChecks::vatPlausibility(const Produ
                                       u"KAH"_s,  u"KAM"_s,     u"KAR"_s};
     if (accepted.contains(name))
         return std::nullopt;
-    return warningWindow(
-        QString(),
+    return onlineReportWarning(
+        u"ProdDoubtfulVatCodeWarning"_s,
         u"Olyan áfakódot állított be ami nem biztos, hogy megfelel a hatályos jogszabályoknak! "
         "Lehetséges, hogy a lejelentés során a NAV nem fogadja be az ezzel készült számlákat! "
-        "Továbblépés csak saját felelősségre!"_s,
-        OnlineReportTitle);
+        "Továbblépés csak saját felelősségre!"_s);
 }
 
 QList<ProductCheckResult> ProductSaveChecks::run(const ProductSaveInput &input,
@@ -99,13 +108,13 @@ QList<ProductCheckResult> ProductSaveChecks::run(const ProductSaveInput &input,
     }
     const bool webshop = input.webshopBox && input.webshopSwitch;
     if (webshop && !lookups.currencyInWebshop(*input.currencyId))
-        return stop(refusal(ProductField::Currency, QString(),
+        return stop(refusal(ProductField::Currency, u"ProdOnlyWebshopCurrencyWarning"_s,
                             u"Csak webáruházas valuta választható!"_s));
     if (webshop && !lookups.taxInWebshop(*input.taxId))
-        return stop(refusal(ProductField::Vat, QString(),
+        return stop(refusal(ProductField::Vat, u"OnlyWebshopVatRateWarning"_s,
                             u"Csak webáruházas áfakulcs választható!"_s));
     if (input.subType == 1 && input.drsKind == 1 && lookups.atkKeyId() != input.taxId)
-        results.append(warningWindow(QString(), DepositVatText));
+        results.append(warningWindow(u"ProdDepositOutsideVatWarning"_s, DepositVatText));
 
     lookups.rememberUnit(input.unit);
 
@@ -116,12 +125,15 @@ QList<ProductCheckResult> ProductSaveChecks::run(const ProductSaveInput &input,
         const auto row = std::find_if(input.descriptions.begin(), input.descriptions.end(),
                                       [&](const auto &d) { return d.first == input.defaultLocale; });
         if (row == input.descriptions.end())
-            return stop(refusal(ProductField::Language, QString(),
+            return stop(refusal(ProductField::Language, u"ProdDefaultLanguageRowMissingError"_s,
                                 u"Nem található az alapértelmezett nyelvhez tartozó rekord!"_s));
-        if (row->second.trimmed().isEmpty())
-            return stop(refusal(ProductField::Language, QString(),
-                                u"A termék nevét az alapértelmezett nyelven ("_s +
-                                    input.defaultLocale + u") meg kell adni!"_s));
+        if (row->second.trimmed().isEmpty()) {
+            ProductCheckResult result =
+                refusal(ProductField::Language, u"ProdDefaultLanguageNameMissingWarning"_s,
+                        u"A termék nevét az alapértelmezett nyelven (%1) meg kell adni!"_s);
+            result.argument = input.defaultLocale;
+            return stop(result);
+        }
     }
     const QString articleNr = input.articleNr.trimmed();
     if (!articleNr.isEmpty() && lookups.articleNrUsedByOther(articleNr, input.productId))

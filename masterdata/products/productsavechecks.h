@@ -24,6 +24,8 @@ struct ProductCheckResult
     QString text;       // the default text
     QString title;      // a window title of its own; empty: "WarningCaption" + "!"
     bool window = false; // a message window rather than a balloon at the field
+    QString titleKey;   // the language text key of the title, or empty
+    QString argument;   // stands for "%1" in the message, when not empty
 };
 
 // A VAT key as the plausibility check reads it.

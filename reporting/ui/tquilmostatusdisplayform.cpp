@@ -163,11 +163,17 @@ void TQuilmoStatusDisplayForm::ShowQuilmoStatus(const QString &statusText,
 
 QString TQuilmoStatusDisplayForm::DetailsText() const
 {
-    QStringList lines{LaStatus->text(), u"\r"_s, u"Technikai üzenetek:"_s};
+    // The copy is pasted into a message to the helpdesk: in the user's language, like the window.
+    const auto heading = [](const QString &key, const QString &hungarian) {
+        const QString text = mainText(key);
+        return text.isEmpty() ? hungarian : text;
+    };
+    QStringList lines{LaStatus->text(), u"\r"_s,
+                      heading(u"RepTechnicalMessagesCaption"_s, u"Technikai üzenetek:"_s)};
     const auto &technical = m_handler.LastTechnicalValidationMessages();
     if (FInvoiceIndex >= 0 && FInvoiceIndex < technical.size())
         m_handler.AddDetailedTechnicalMessagesToStrings(technical.at(FInvoiceIndex), lines);
-    lines << u"\r"_s << u"Üzleti üzenetek:"_s;
+    lines << u"\r"_s << heading(u"RepBusinessMessagesListCaption"_s, u"Üzleti üzenetek:"_s);
     const auto &business = m_handler.LastBusinessValidationMessages();
     if (FInvoiceIndex >= 0 && FInvoiceIndex < business.size())
         m_handler.AddDetailedBusinessMessagesToStrings(business.at(FInvoiceIndex), lines);

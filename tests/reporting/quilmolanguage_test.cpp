@@ -6,6 +6,7 @@
 #include "tests/reporting/quilmohandlerfixture.h"
 
 #include "foundation/translation/tkorvlanguage.h"
+#include "reporting/quilmoerrortexts.h"
 #include "reporting/taxnumberlookup.h"
 
 #include <QDir>
@@ -176,4 +177,71 @@ TEST_F(QuilmoLanguageTest, EveryReportingMessageIsInTheChosenLanguage)
         u"close checks: confirm: NAV Online invoice warning!\rThe payment method used is not yet "
         "linked with a payment method of the tax authority (NAV), so you cannot issue an invoice "
         "that must be reported!\r  Do you want to link them now?"_s));
+}
+
+// The handler's own error details: the window shows them in the chosen language, the error record
+// keeps them as they were written.
+TEST_F(QuilmoLanguageTest, TheHandlersOwnErrorDetailsAreShownInTheChosenLanguage)
+{
+    const auto hungarian = shipped(u"KVI_hungarian.lng"_s);
+    const auto english = shipped(u"KVI_english.lng"_s);
+    const auto closeShown = [&](const Language &language) {
+        RecordingReportingUI ui;
+        ui.language = language;
+        ui.firstDone = true;
+        QuilmoReporting reporting(*m_handler, ui);
+        reporting.QUILMO_CloseNewInvoice(1);
+        return ui.shown.filter(u"errorlist: "_s).value(0);
+    };
+    const QString noFile = closeShown([](const QString &) { return QString(); });
+    EXPECT_TRUE(noFile.contains(u"Hibára futott kérés: GetToken\rNem érkezett válasz a NAV "
+                                "szerverétől (127.0.0.1): a kapcsolat nem jött létre, túllépte az "
+                                "időkorlátot, vagy a szerver nem megbízható."_s))
+        << noFile.toStdString();
+    EXPECT_EQ(closeShown([&](const QString &key) { return hungarian->getvalue(key); }), noFile);
+    const QString inEnglish = closeShown([&](const QString &key) { return english->getvalue(key); });
+    EXPECT_TRUE(inEnglish.contains(u"Failed request: GetToken\rNo answer from the tax authority's "
+                                   "server (127.0.0.1): the connection failed, timed out or the "
+                                   "server could not be trusted."_s))
+        << inEnglish.toStdString();
+    // Stored as written, whatever the language.
+    Cursor records = db().openCursor(u"SELECT ERRORTEXT FROM QUILMOERRORS"_s);
+    int stored = 0;
+    while (records.next()) {
+        EXPECT_TRUE(records.toString(0).contains(u"No answer from the tax authority's server"_s))
+            << records.toString(0).toStdString();
+        ++stored;
+    }
+    EXPECT_GE(stored, 3);
+}
+
+TEST(QuilmoShownErrorText, EachOwnDetailIsReplacedWithItsValuesAndTheRestStays)
+{
+    const auto none = [](const QString &, const QString &hungarian) { return hungarian; };
+    struct Case
+    {
+        QString written, hungarian;
+    };
+    const Case cases[] = {
+        {u"The reporting credentials of the user are not set."_s,
+         u"A felhasználó lejelentéshez szükséges azonosítási adatai nincsenek beállítva."_s},
+        {u"ERR-1 - refused (HTTP: 400)\rThe invoices stay sent under the request R-7; the "
+         "authority is asked for them before they are sent again."_s,
+         u"ERR-1 - refused (HTTP: 400)\rA számlák a(z) R-7 kérés alatt beküldöttek maradnak; "
+         "újraküldés előtt a program rákérdez a NAV-nál."_s},
+        {u"[TX-1] The authority's transaction id is too long: ABC\r[TX-2] Invoice ID not found! "
+         "(12)"_s,
+         u"[TX-1] A NAV tranzakcióazonosítója túl hosszú: ABC\r[TX-2] A számla azonosítója nem "
+         "található! (12)"_s},
+        {u"A submission carries 1 to 100 invoices, not 0."_s,
+         u"Egy beküldés 1-100 számlát tartalmazhat, nem 0-t."_s},
+        {u"TQueryInvoiceStatusQuilmoResponse: result not found."_s,
+         u"A státuszlekérdezésre kapott válasz hiányos."_s},
+        {u"The deposit invoice's currency factor is 0: its exchange rate is unknown."_s,
+         u"Az előlegszámla devizaszorzója 0: az árfolyama ismeretlen."_s},
+        {u"Connection refused"_s, u"Connection refused"_s}, // the system's own: as it came
+        {QString(), QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(QuilmoShownErrorText(c.written, none), c.hungarian) << c.written.toStdString();
 }

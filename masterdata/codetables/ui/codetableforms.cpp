@@ -49,6 +49,12 @@ QString TCodeTableForm::text(const QString &key) const
     return Provider()->GetValue(key);
 }
 
+QString TCodeTableForm::text(const QString &key, const QString &hungarian) const
+{
+    const QString value = text(key);
+    return value.isEmpty() ? hungarian : value;
+}
+
 void TCodeTableForm::refuseAt(QWidget *control, const QString &message)
 {
     CodeTableBalloon::showAtControl(control, text(u"WarningCaption"_s) + u" !"_s, message);

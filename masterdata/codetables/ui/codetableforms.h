@@ -21,6 +21,8 @@ public:
 protected:
     QBoxLayout *body() const { return m_body; }
     QString text(const QString &key) const;
+    // The language's text of the key; the Hungarian text while the language has none.
+    QString text(const QString &key, const QString &hungarian) const;
     // The window's checks; true closes it with mrOk.
     virtual bool okClicked() { return true; }
     // Sets the window's texts in the interface language; windows add theirs after the base's.

@@ -87,6 +87,12 @@ QString TCodeTablePage::text(const QString &key) const
     return Provider()->GetValue(key);
 }
 
+QString TCodeTablePage::text(const QString &key, const QString &hungarian) const
+{
+    const QString value = text(key);
+    return value.isEmpty() ? hungarian : value;
+}
+
 QPushButton *TCodeTablePage::addButton(const QString &objectName, std::function<void()> work)
 {
     auto *button = new QPushButton(m_buttons);

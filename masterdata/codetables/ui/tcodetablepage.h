@@ -60,6 +60,8 @@ protected:
     virtual void setTexts();
 
     QString text(const QString &key) const;
+    // The language's text of the key; the Hungarian text while the language has none.
+    QString text(const QString &key, const QString &hungarian) const;
     // A button of the button strip, left to right in the order made; its click runs guarded.
     QPushButton *addButton(const QString &objectName, std::function<void()> work);
     QAction *addMenuAction(const QString &objectName, const QKeySequence &shortcut,

@@ -260,8 +260,9 @@ void TCurrencyEditForm::chooseManualCode()
     ui.EdCode->setFocus();
     CodeTableBalloon::showAtControl(
         ui.EdCode, text(u"WarningCaption"_s) + u" !"_s,
-        u"Figyelem! A listán kívüli, saját pénznem esetén a program nem tudja az árfolyamot "
-        "letölteni az MNB-ről, így azok megadása kézzel történik!"_s);
+        text(u"OwnCurrencyManualRateWarning"_s,
+             u"Figyelem! A listán kívüli, saját pénznem esetén a program nem tudja az árfolyamot "
+             "letölteni az MNB-ről, így azok megadása kézzel történik!"_s));
 }
 
 void TCurrencyEditForm::defaultToggled(bool checked)
@@ -340,9 +341,15 @@ TChangeCurrencyForm::TChangeCurrencyForm(const QString &title, double rate, TCon
     ui.ChbRecalcValues = new QCheckBox(text(u"RecalculateFromOriginalPriceCaption"_s), PaMain());
     ui.ChbRecalcValues->setObjectName(u"ChbRecalcValues"_s);
     ui.ChbRecalcValues->setToolTip(
-        u"A bizonylat értékeinek újraszámolása a termék adatlapján megadott pénznem és ár "
-        "alapján.\n( i ) Ha a bizonylaton már adott meg az eredeti egységártól eltérő "
-        "értéket,\nvagy a termék eredeti egységára 0, akkor ne használja ezt az opciót!"_s);
+        text(u"RecalcByOriginalPriceHint"_s,
+             u"A bizonylat értékeinek újraszámolása a termék adatlapján megadott pénznem és ár "
+             "alapján."_s) +
+        u"\n"_s +
+        text(u"RecalcByOriginalPriceChangedPriceHint"_s,
+             u"( i ) Ha a bizonylaton már adott meg az eredeti egységártól eltérő értéket,"_s) +
+        u"\n"_s +
+        text(u"RecalcByOriginalPriceZeroPriceHint"_s,
+             u"vagy a termék eredeti egységára 0, akkor ne használja ezt az opciót!"_s));
     if (config)
         ui.ChbRecalcValues->setChecked(config->GetRecalcValuesByOriginalPrice_AfterChangeFactor());
     connect(ui.ChbRecalcValues, &QCheckBox::clicked, this, [this](bool on) {

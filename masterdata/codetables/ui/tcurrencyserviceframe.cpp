@@ -46,7 +46,6 @@ TCurrencyServiceFrame::TCurrencyServiceFrame(CodeTableServices &services, QWidge
     ui.BuWebshop = addButton(u"BuWebshop"_s, [this] { ui.PmWebshop->popup(QCursor::pos()); });
     ui.MiWebshopCurrency = addMenuAction(u"MiWebshopCurrency"_s, QKeySequence(u"Ctrl+W"_s),
                                          [this] { WebshopCurrencyClick(); });
-    ui.MiWebshopCurrency->setText(u"Webáruház deviza"_s);
     ui.PmWebshop->addAction(ui.MiWebshopCurrency);
     WebshopGUIHandler(services.webshopEnabled());
     LoadFrame();
@@ -57,6 +56,7 @@ void TCurrencyServiceFrame::setTexts()
     TCodeTablePage::setTexts();
     ui.BuRefreshExchangeRate->setText(text(u"RefreshExchangeRateCaption"_s));
     ui.BuWebshop->setText(text(u"WebShopCaption"_s));
+    ui.MiWebshopCurrency->setText(text(u"WebshopCurrencyMenuCaption"_s, u"Webáruház deviza"_s));
 }
 
 void TCurrencyServiceFrame::WebshopGUIHandler(bool enableWebshop)

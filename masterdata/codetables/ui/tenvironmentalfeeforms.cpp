@@ -27,6 +27,7 @@ struct KindLayout
 {
     EnvFeeCodeKind kind;
     const char16_t *radioName;
+    const char16_t *captionKey;
     const char16_t *caption;
     QList<std::pair<const char16_t *, int>> parts; // object name and length
 };
@@ -34,15 +35,16 @@ struct KindLayout
 const QList<KindLayout> &kindLayouts()
 {
     static const QList<KindLayout> layouts{
-        {EnvFeeCodeKind::Packaging, u"RbCskCode", u"CSK kód",
+        {EnvFeeCodeKind::Packaging, u"RbCskCode", u"EnvFeePackagingCodeCaption", u"CSK kód",
          {{u"EdCskGroup", 1}, {u"EdCskMaterial", 2}, {u"EdCskTransaction", 2},
           {u"EdCskOrigin", 2}}},
-        {EnvFeeCodeKind::ProductFee, u"RbKtCode", u"KT kód",
+        {EnvFeeCodeKind::ProductFee, u"RbKtCode", u"EnvFeeProductFeeCodeCaption", u"KT kód",
          {{u"EdKtProduct", 3}, {u"EdKtTransaction", 2}, {u"EdKtOrigin", 2}}},
-        {EnvFeeCodeKind::Epr, u"RbEprCode", u"KF kód (EPR)",
+        {EnvFeeCodeKind::Epr, u"RbEprCode", u"EnvFeeEprCodeCaption", u"KF kód (EPR)",
          {{u"EdEprFlow", 2}, {u"EdEprMaterial", 2}, {u"EdEprGroup", 2},
           {u"EdEprObligation", 1}, {u"EdEprOrigin", 1}}},
-        {EnvFeeCodeKind::Manual, u"RbManualCode", u"Kód kézi megadása",
+        {EnvFeeCodeKind::Manual, u"RbManualCode", u"EnvFeeManualCodeCaption",
+         u"Kód kézi megadása",
          {{u"EdManualCode", 16}}},
     };
     return layouts;
@@ -78,7 +80,9 @@ TEnvironmentalFeeEditForm::TEnvironmentalFeeEditForm(DataSet &envFeeCodesT, bool
     auto *codeLayout = new QVBoxLayout(codePanel);
     for (const KindLayout &layout : kindLayouts()) {
         auto *row = new QHBoxLayout;
-        auto *radio = new QRadioButton(QString::fromUtf16(layout.caption), codePanel);
+        auto *radio = new QRadioButton(
+            text(QString::fromUtf16(layout.captionKey), QString::fromUtf16(layout.caption)),
+            codePanel);
         radio->setObjectName(QString::fromUtf16(layout.radioName));
         if (layout.kind == EnvFeeCodeKind::Epr)
             radio->setToolTip(text(u"ExtendedProducerResponsibilityCaption"_s));
@@ -145,9 +149,14 @@ TEnvironmentalFeeEditForm::TEnvironmentalFeeEditForm(DataSet &envFeeCodesT, bool
     ui.MeText = new QPlainTextEdit(PaMain());
     ui.MeText->setObjectName(u"MeText"_s);
     ui.MeText->setToolTip(
-        u"Ezeket a változókat a szöveg tetszőleges helyére lehet illeszteni és a program a "
-        "nyomtatáson ezek helyére behelyettesíti a megfelelő értéket:\n[KTKODMEGNEVEZES] - a "
-        "termékdíj megnevezése\n[DIJTETEL] - a termékdíjhoz tartozó számolt díjtétel"_s);
+        text(u"EnvFeeClauseVariablesHint"_s,
+             u"Ezeket a változókat a szöveg tetszőleges helyére lehet illeszteni és a program a "
+             "nyomtatáson ezek helyére behelyettesíti a megfelelő értéket:"_s) +
+        u"\n"_s +
+        text(u"EnvFeeClauseFeeNameHint"_s, u"[KTKODMEGNEVEZES] - a termékdíj megnevezése"_s) +
+        u"\n"_s +
+        text(u"EnvFeeClauseChargeHint"_s,
+             u"[DIJTETEL] - a termékdíjhoz tartozó számolt díjtétel"_s));
     form->addRow(text(u"ClauseTextCaption"_s) + u':', ui.MeText);
     form->addRow(QString(), new QLabel(text(u"ClauseVariablesInformation"_s), PaMain()));
     auto *chargeRow = new QHBoxLayout;
@@ -428,8 +437,9 @@ void TEnvironmentalFeeServiceFrame::deleteItem()
     if (m_services.data.GetEnvFeeUsed(int(codes.fieldByName(u"ID"_s).asInteger()))) {
         auto *button = findChild<QPushButton *>(u"BuDelete"_s);
         CodeTableBalloon::showAtControl(button, text(u"WarningCaption"_s) + u" !"_s,
-                                        u"A termékdíj tétel nem törölhető, mert hozzá van "
-                                        "rendelve termékhez vagy számlához!"_s);
+                                        text(u"EnvFeeItemInUseWarning"_s,
+                                             u"A termékdíj tétel nem törölhető, mert hozzá van "
+                                             "rendelve termékhez vagy számlához!"_s));
         return;
     }
     codes.remove();

@@ -24,8 +24,9 @@ TTaxAcrossForm::TTaxAcrossForm(TaxRates &rates, QWidget *parent)
 {
     setObjectName(u"TaxAcrossForm"_s);
     auto *explanation =
-        new QLabel(u"Az átvezetéssel lehetőség van, egy lépésben változtatni, az összes, egy "
-                   "adókategóriába tartozó termék áfakulcsán."_s,
+        new QLabel(text(u"VatTransferExplanationCaption"_s,
+                        u"Az átvezetéssel lehetőség van, egy lépésben változtatni, az összes, egy "
+                        "adókategóriába tartozó termék áfakulcsán."_s),
                    PaMain());
     explanation->setWordWrap(true);
     body()->addWidget(explanation);
@@ -96,8 +97,9 @@ bool TTaxAcrossForm::okClicked()
         return false;
     const bool netPrice = ui.ChbNetPrice->isChecked();
     if (netPrice &&
-        dialogs.Confirmation(u"Figyelem! A beállítás alapján a nettó egységár fog módosulni, a "
-                             "bruttó pedig nem változik, biztosan folytatja?"_s,
+        dialogs.Confirmation(text(u"VatTransferNetPriceChangesConfirm"_s,
+                                  u"Figyelem! A beállítás alapján a nettó egységár fog "
+                                  "módosulni, a bruttó pedig nem változik, biztosan folytatja?"_s),
                              false) != crYes)
         return false;
     const TaxTransferEntry &destination = m_entries.at(to);
@@ -113,8 +115,9 @@ bool TTaxAcrossForm::okClicked()
             TaxTransferOutcome::Done)
             dialogs.Information(text(u"VatTransferDoneInformation"_s), false, itInformation);
         else
-            dialogs.Information(u"Az adatbázis archiválása nem sikerült, ezért az átvezetés "
-                                "elmaradt!"_s,
+            dialogs.Information(text(u"VatTransferArchiveFailedWarning"_s,
+                                     u"Az adatbázis archiválása nem sikerült, ezért az átvezetés "
+                                     "elmaradt!"_s),
                                 false, itWarning);
     }
     DataSet &taxT = services.data.TaxT;

@@ -53,17 +53,21 @@ TTaxEditFrame::TTaxEditFrame(TaxRates &rates, DataSet &taxT, const QString &lega
     ui.ChbDefault->setObjectName(u"ChbDefault"_s);
     ui.ChbActive = new QCheckBox(text(u"ActiveCaption"_s), PaMain());
     ui.ChbActive->setObjectName(u"ChbActive"_s);
-    ui.ChbActive->setToolTip(u"A régi, már nem használatos áfakulcsokat inaktívvá lehet tenni, "
-                             "hogy ne zavarjanak kiválasztásnál"_s);
+    ui.ChbActive->setToolTip(text(u"VatRateInactiveHint"_s,
+                                  u"A régi, már nem használatos áfakulcsokat inaktívvá lehet "
+                                  "tenni, hogy ne zavarjanak kiválasztásnál"_s));
     ui.ChbInForeignSales = new QCheckBox(text(u"UsedForForeignSalesCaption"_s), PaMain());
     ui.ChbInForeignSales->setObjectName(u"ChbInForeignSales"_s);
     ui.ChbInForeignSales->setToolTip(
-        u"A programban ezentúl meg lehet adni egy áfakulcsnál, hogy használatos-e külföldi "
-        "értékesítéshez (deviza számla v. export számla). Számlakészítéskor az így megadott "
-        "kulcsok közül lehet választani az opció bekapcsolásakor, amit aztán a program a teljes "
-        "számlára alkalmazni fog.\n\nMinden kulcshoz tartozhat egy jogi szöveg, ami megjelenik "
-        "majd a számlán. Korábban ez a szöveg a számlabeállításoknál volt megadható és nem "
-        "függött a kulcsól."_s);
+        text(u"VatRateForeignSalesHint"_s,
+             u"A programban ezentúl meg lehet adni egy áfakulcsnál, hogy használatos-e külföldi "
+             "értékesítéshez (deviza számla v. export számla). Számlakészítéskor az így megadott "
+             "kulcsok közül lehet választani az opció bekapcsolásakor, amit aztán a program a "
+             "teljes számlára alkalmazni fog."_s) +
+        u"\n\n"_s +
+        text(u"VatRateLegalTextHint"_s,
+             u"Minden kulcshoz tartozhat egy jogi szöveg, ami megjelenik majd a számlán. Korábban "
+             "ez a szöveg a számlabeállításoknál volt megadható és nem függött a kulcsól."_s));
     body()->addWidget(ui.ChbDefault);
     body()->addWidget(ui.ChbActive);
     body()->addWidget(ui.ChbInForeignSales);
@@ -169,8 +173,9 @@ void TTaxEditFrame::chooseManualEntry()
     showRow();
     ui.EdTaxName->setFocus();
     CodeTableBalloon::showAtControl(ui.EdTaxName, text(u"WarningCaption"_s) + u" !"_s,
-                                    u"Kitöltésnél figyeljen, hogy a megadott adatok összhangban "
-                                    "legyenek a hatályos jogszabályokkal!"_s);
+                                    text(u"VatRateManualEntryWarning"_s,
+                                         u"Kitöltésnél figyeljen, hogy a megadott adatok "
+                                         "összhangban legyenek a hatályos jogszabályokkal!"_s));
 }
 
 bool TTaxEditFrame::okClicked()

@@ -62,7 +62,6 @@ TTaxServiceFrame::TTaxServiceFrame(CodeTableServices &services, QWidget *parent)
     ui.PmWebshop->setObjectName(u"PmWebshop"_s);
     ui.MiWebshopTax = addMenuAction(u"MiWebshopTax"_s, QKeySequence(u"Ctrl+W"_s),
                                     [this] { SetAsDefaultClick(); });
-    ui.MiWebshopTax->setText(u"Webáruház áfa beállítás"_s);
     ui.PmWebshop->addAction(ui.MiWebshopTax);
 
     ui.ChbShowInactive = new QCheckBox(this);
@@ -91,6 +90,7 @@ void TTaxServiceFrame::setTexts()
     ui.BuAtvezetes->setToolTip(text(u"AtvezetesCaption"_s));
     ui.BuWebshop->setText(text(u"WebShopCaption"_s));
     ui.MiSetAsDefault->setText(text(u"SetAsDefaultCaption"_s));
+    ui.MiWebshopTax->setText(text(u"WebshopVatSettingCaption"_s, u"Webáruház áfa beállítás"_s));
     ui.ChbShowInactive->setText(text(u"ShowInactiveItemsCaption"_s));
 }
 

@@ -51,10 +51,11 @@ TQuantityUnitEditForm::TQuantityUnitEditForm(QuantityUnits &units, DataSet &meT,
     ui.CbNavQu->setObjectName(u"CbNavQu"_s);
     ui.CbNavQu->setMaxVisibleItems(16);
     ui.CbNavQu->setToolTip(
-        u"A programban továbbra is tetszőleges mennyiségi egységeket lehet használni, de azokat "
-        "a típusaiknak megfelelően össze kell kötni egy NAV-os mennyiségi egységgel. "
-        "Amennyiben az adóhatóság listájában található egységek közül egyhez sem lehet rendelni "
-        "a programban lévőt, úgy a \"Saját\" típust kell kiválasztani."_s);
+        text(u"NavUnitLinkHint"_s,
+             u"A programban továbbra is tetszőleges mennyiségi egységeket lehet használni, de "
+             "azokat a típusaiknak megfelelően össze kell kötni egy NAV-os mennyiségi egységgel. "
+             "Amennyiben az adóhatóság listájában található egységek közül egyhez sem lehet "
+             "rendelni a programban lévőt, úgy a \"Saját\" típust kell kiválasztani."_s));
     fillAuthorityCodes(ui.CbNavQu, navUnits, meT.fieldByName(u"NAVQUID"_s).asInteger());
     form->addRow(text(u"NAVUnitCaption"_s), ui.CbNavQu);
     ui.EdQuantityUnit->setFocus();
@@ -89,9 +90,11 @@ bool TQuantityUnitEditForm::okClicked()
     }
     if (result.withoutAuthorityCode)
         m_units.services().dialogs.Information(
-            u"Nincs kiválasztva NAV-os mennyiségi egység!\rLejelentés köteles számlán csak olyan "
-            "mennyiségi egységek használhatóak amik össze vannak kötve NAV-os mennyiségi "
-            "egységgel!"_s,
+            text(u"NavUnitNotChosenWarning"_s, u"Nincs kiválasztva NAV-os mennyiségi egység!"_s) +
+                u"\r"_s +
+                text(u"NavUnitRequiredForReportingInformation"_s,
+                     u"Lejelentés köteles számlán csak olyan mennyiségi egységek használhatóak amik "
+                     "össze vannak kötve NAV-os mennyiségi egységgel!"_s),
             false, itWarning);
     return true;
 }
@@ -130,10 +133,11 @@ TPaymodEditForm::TPaymodEditForm(PaymentModes &modes, DataSet &fizmodT, DataSet 
     ui.CbNavPaymentMethod->setObjectName(u"CbNavPaymentMethod"_s);
     ui.CbNavPaymentMethod->setMaxVisibleItems(5);
     ui.CbNavPaymentMethod->setToolTip(
-        u"A programban továbbra is tetszőleges fizetési módokat lehet használni, de azokat a "
-        "típusaiknak megfelelően össze kell kötni egy, a NAV által definiált fizetési móddal. "
-        "Amennyiben az adóhatóság listájában található elemek közül egyhez sem lehet rendelni a "
-        "programban lévőt, úgy az \"Egyéb\" típust kell kiválasztani."_s);
+        text(u"NavPayModeLinkHint"_s,
+             u"A programban továbbra is tetszőleges fizetési módokat lehet használni, de azokat a "
+             "típusaiknak megfelelően össze kell kötni egy, a NAV által definiált fizetési "
+             "móddal. Amennyiben az adóhatóság listájában található elemek közül egyhez sem lehet "
+             "rendelni a programban lévőt, úgy az \"Egyéb\" típust kell kiválasztani."_s));
     fillAuthorityCodes(ui.CbNavPaymentMethod, navMethods,
                        fizmodT.fieldByName(u"NAVPAYMENTMETHODID"_s).asInteger());
     form->addRow(text(u"NAVPaymentMethodCaption"_s), ui.CbNavPaymentMethod);

@@ -5,6 +5,7 @@
 #include "data/datamodule/tdataform.h"
 #include "data/users/accessrights.h"
 #include "foundation/dataset/dataset.h"
+#include "foundation/ui/captionpanel.h"
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
@@ -14,7 +15,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString MissingLinkHintKey = u"NavLinkMissingHint"_s;
 const QString MissingLinkHint = u"A hiányzó összerendelések módosítással az adatlapon megadhatóak"_s;
+
+const QString UnitWarningKey = u"NavUnitLinkMissingWarning"_s;
+const QString UnitWarning =
+    u"Figyelem!  Egy vagy több elem még nincs összerendelve NAV-os menyiségi egységgel!"_s;
+const QString PayModeWarningKey = u"NavPayModeLinkMissingWarning"_s;
+const QString PayModeWarning =
+    u"Figyelem!  Egy vagy több elem még nincs összerendelve NAV-os fizetési móddal!"_s;
 
 // Closes an editor's row the way the editor left it: posted rows stay, others are cancelled.
 void cancelUnposted(DataSet &dataSet)
@@ -37,10 +46,18 @@ TQuantityUnitServiceFrame::TQuantityUnitServiceFrame(CodeTableServices &services
         return CodeTableRowLook{cell.value(u"ISDEFAULT"_s).toInt() == 1,
                                 cell.value(u"NAVQUID"_s).toInt() <= 0};
     });
-    m_warning = addWarningPanel(u"Figyelem!  Egy vagy több elem még nincs összerendelve NAV-os "
-                                "menyiségi egységgel!"_s,
-                                MissingLinkHint);
+    m_warning = addWarningPanel(text(UnitWarningKey, UnitWarning),
+                                text(MissingLinkHintKey, MissingLinkHint));
     LoadFrame();
+}
+
+void TQuantityUnitServiceFrame::setTexts()
+{
+    TCodeTablePage::setTexts();
+    if (!m_warning)
+        return;
+    setPanelCaption(m_warning, text(UnitWarningKey, UnitWarning));
+    m_warning->setToolTip(text(MissingLinkHintKey, MissingLinkHint));
 }
 
 void TQuantityUnitServiceFrame::Load()
@@ -103,10 +120,18 @@ TPaymodeServiceFrame::TPaymodeServiceFrame(CodeTableServices &services, QWidget 
         return CodeTableRowLook{cell.value(u"ISDEFAULT"_s).toInt() == 1,
                                 cell.value(u"NAVPAYMENTMETHODID"_s).toInt() <= 0};
     });
-    m_warning = addWarningPanel(u"Figyelem!  Egy vagy több elem még nincs összerendelve NAV-os "
-                                "fizetési móddal!"_s,
-                                MissingLinkHint);
+    m_warning = addWarningPanel(text(PayModeWarningKey, PayModeWarning),
+                                text(MissingLinkHintKey, MissingLinkHint));
     LoadFrame();
+}
+
+void TPaymodeServiceFrame::setTexts()
+{
+    TCodeTablePage::setTexts();
+    if (!m_warning)
+        return;
+    setPanelCaption(m_warning, text(PayModeWarningKey, PayModeWarning));
+    m_warning->setToolTip(text(MissingLinkHintKey, MissingLinkHint));
 }
 
 void TPaymodeServiceFrame::Load()

@@ -16,6 +16,7 @@ public:
     void showWarning();
 
 protected:
+    void setTexts() override;
     void newItem() override;
     void modifyItem() override;
     void deleteItem() override;
@@ -41,6 +42,7 @@ public:
     void showWarning();
 
 protected:
+    void setTexts() override;
     void newItem() override;
     void modifyItem() override;
     void deleteItem() override;

@@ -47,7 +47,7 @@ TCustomerGroupEditForm::TCustomerGroupEditForm(CustomerGroups &groups, QWidget *
         control->setGeometry(124, y, width, 24);
         return control;
     };
-    label(u"Csoport neve:"_s, 10);
+    label(TextOr(Provider(), u"CustGroupNameCaption"_s, u"Csoport neve"_s) + u':', 10);
     ui.DBENAME = edit(u"DBENAME"_s, 10, 280);
     ui.DBENAME->setMaxLength(32);
     label(Provider()->GetValue(u"CommentCaption"_s) + u':', 40);

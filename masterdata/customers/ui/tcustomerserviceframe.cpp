@@ -41,7 +41,7 @@ TCustomerServiceFrame::TCustomerServiceFrame(CustomerPageServices services,
                                              QWidget *parent)
     : TBaseFrame(parent)
     , m_services(std::move(services))
-    , m_list(m_services.ws, m_services.data, m_services.dialogs)
+    , m_list(m_services.ws, m_services.data, m_services.dialogs, Provider())
     , m_editForm(new TCustomerEditForm(m_services, this))
 {
     buildUi();

@@ -175,9 +175,14 @@ QWidget *TProductEditForm::buildBaseTab()
                  categoryRow);
     auto *linkedRow = new QHBoxLayout;
     ui.CbLinked = named(new QComboBox(page), u"CbLinked"_s);
-    ui.CbLinked->setToolTip(u"Az itt kiválasztott termék/szolgáltatás automatikusan rákerül a "
-                            "bizonylatra a fentivel együtt\rA fenti termékhez visszaváltási díj "
-                            "(DRS) jellegű termék is itt csatolható"_s);
+    ui.CbLinked->setToolTip(
+        productText(u"ProdLinkedProductHint"_s,
+                    u"Az itt kiválasztott termék/szolgáltatás automatikusan rákerül a "
+                    "bizonylatra a fentivel együtt"_s) +
+        u"\r"_s +
+        productText(u"ProdLinkedDepositProductHint"_s,
+                    u"A fenti termékhez visszaváltási díj (DRS) jellegű termék is itt "
+                    "csatolható"_s));
     ui.BuUnlink = named(new QPushButton(u"X"_s, page), u"BuUnlink"_s);
     ui.BuUnlink->setToolTip(productText(u"RemoveLinkHint"_s));
     linkedRow->addWidget(ui.CbLinked, 1);
@@ -363,10 +368,15 @@ void TProductEditForm::chooseDrsKind(int kind)
     if (index < 0) {
         if (kind == 1)
             m_dialogs.Information(
-                u"A kötelezően visszaváltási díjas, nem újrahasználható (egyutas) termékek "
-                "esetén a visszaváltási díj nem tartozik az áfa alapjába, vagyis áfa tárgyi "
-                "hatályán kívüli tételként (ATK kulccsal) számlázandó!\rAmennyiben szükséges, "
-                "az ATK kulcsot az áfakulcsok karbantartásánál tudja felvenni."_s,
+                productText(u"ProdDepositOutsideVatWarning"_s,
+                            u"A kötelezően visszaváltási díjas, nem újrahasználható (egyutas) "
+                            "termékek esetén a visszaváltási díj nem tartozik az áfa alapjába, "
+                            "vagyis áfa tárgyi hatályán kívüli tételként (ATK kulccsal) "
+                            "számlázandó!"_s) +
+                    u"\r"_s +
+                    productText(u"ProdAddAtkVatKeyInformation"_s,
+                                u"Amennyiben szükséges, az ATK kulcsot az áfakulcsok "
+                                "karbantartásánál tudja felvenni."_s),
                 false, itWarning);
     } else if (index != ui.CbVat->currentIndex()) {
         ui.CbVat->setCurrentIndex(index); // runs the VAT change

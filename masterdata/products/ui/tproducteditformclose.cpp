@@ -40,14 +40,18 @@ QWidget *TProductEditForm::fieldOf(ProductField field) const
 
 void TProductEditForm::tell(const ProductCheckResult &result)
 {
-    const QString text =
+    QString text =
         result.messageKey.isEmpty() ? result.text : productText(result.messageKey, result.text);
+    if (!result.argument.isEmpty())
+        text.replace(u"%1"_s, result.argument);
+    const QString title =
+        result.titleKey.isEmpty() ? result.title : productText(result.titleKey, result.title);
     if (QWidget *field = fieldOf(result.field)) {
         ui.PcProduct->setCurrentIndex(0);
         field->setFocus();
     }
-    if (!result.title.isEmpty())
-        m_dialogs.Information(result.title, text, false,
+    if (!title.isEmpty())
+        m_dialogs.Information(title, text, false,
                               result.kind == ProductCheckResult::Refusal ? itError : itWarning,
                               iobtDisabled);
     else
@@ -85,8 +89,9 @@ bool TProductEditForm::askPriceTooSmall()
 bool TProductEditForm::askDeleteImportAssignments()
 {
     ConfirmationRequest request;
-    request.text = u"A termék inaktiválásra került, töröljük a hozzá tartozó számlaimport "
-                   "összerendeléseket is?"_s;
+    request.text = productText(u"ProdDeleteImportAssignmentsConfirm"_s,
+                               u"A termék inaktiválásra került, töröljük a hozzá tartozó "
+                               "számlaimport összerendeléseket is?"_s);
     return m_dialogs.Confirmation(request) == crYes;
 }
 

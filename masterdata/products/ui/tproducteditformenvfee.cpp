@@ -23,11 +23,12 @@ QWidget *TProductEditForm::buildEnvFeeTab()
     auto *page = new QWidget(this);
     auto *layout = new QVBoxLayout(page);
     auto *info = new QLabel(
-        u"A környezetvédelmi termékdíj köteles tételeket tudjuk az adott termékekhez "
-        "hozzárendelni. Így határozzuk meg, hogy egy terméket milyen termékdíj fizetési "
-        "kötelezettség terhel. Egy termékhez több termékdíj köteles tétel is tartozhat. "
-        "Válassza ki a termékdíjköteles tétel kódját, majd adja meg a termékre vonatkozó "
-        "mennyiséget (kg-ban)."_s,
+        productText(u"ProdEnvFeeTabInformation"_s,
+                    u"A környezetvédelmi termékdíj köteles tételeket tudjuk az adott termékekhez "
+                    "hozzárendelni. Így határozzuk meg, hogy egy terméket milyen termékdíj "
+                    "fizetési kötelezettség terhel. Egy termékhez több termékdíj köteles tétel is "
+                    "tartozhat. Válassza ki a termékdíjköteles tétel kódját, majd adja meg a "
+                    "termékre vonatkozó mennyiséget (kg-ban)."_s),
         page);
     info->setWordWrap(true);
     layout->addWidget(info);

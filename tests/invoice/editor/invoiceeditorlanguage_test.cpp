@@ -177,4 +177,15 @@ TEST_F(InvoiceEditorLanguageTest, TheReportsSchemaTipsSpeakEnglish)
     }
 }
 
+// Before online reporting is set up, the page's report status of an invoice.
+TEST_F(InvoiceEditorLanguageTest, TheNotYetReportedStatusSpeaksTheChosenLanguage)
+{
+    useNoLanguageFile();
+    EXPECT_EQ(editor().reporting().InvoiceStatusText(1), u"Nincs még beküldve"_s);
+    useShippedLanguage(u"KVI_hungarian.lng"_s);
+    EXPECT_EQ(editor().reporting().InvoiceStatusText(1), u"Nincs még beküldve"_s);
+    useShippedLanguage(u"KVI_english.lng"_s);
+    EXPECT_EQ(editor().reporting().InvoiceStatusText(1), u"Not sent yet"_s);
+}
+
 } // namespace
