@@ -13,6 +13,25 @@
 
 using namespace Qt::StringLiterals;
 
+DocumentAmountText::DocumentAmountText(const DataSet &header, const TRoundDataStorage &round)
+    : m_round(round)
+{
+    if (header.isActive() && !header.isEmpty()) {
+        m_left = header.fieldByName(u"LEFTSYMBOL"_s).asString();
+        m_right = header.fieldByName(u"RIGHTSYMBOL"_s).asString();
+    }
+}
+
+QString DocumentAmountText::operator()(long double amount) const
+{
+    return of(m_left, KvFormatFloat(m_round.TotalData, amount, NumberFormat()), m_right);
+}
+
+QString DocumentAmountText::of(const QString &left, const QString &amount, const QString &right)
+{
+    return (left + u' ' + amount + u' ' + right).trimmed() + u' ';
+}
+
 DocumentTotalsText documentTotals(TDataForm &data, DocumentRounding &rounding,
                                   const DocumentPageKind &kind, int sumsKind, DataSet &header,
                                   DataSet &lines)
@@ -22,15 +41,8 @@ DocumentTotalsText documentTotals(TDataForm &data, DocumentRounding &rounding,
     const bool current = lines.isActive() && (editing || !lines.isEmpty());
     const int editedLine = current ? int(lines.fieldByName(u"ID"_s).asInteger()) : -1;
     const TItemPriceSum sums = data.GetItemPriceSum(sumsKind, editedLine, true);
-    const QString left = header.fieldByName(u"LEFTSYMBOL"_s).asString();
-    const QString right = header.fieldByName(u"RIGHTSYMBOL"_s).asString();
     const TRoundDataStorage round = rounding.RoundData(kind.type);
-    const NumberFormat format;
-    const auto shown = [&](long double amount) {
-        return (left + u' ' + KvFormatFloat(round.TotalData, amount, format) + u' ' + right)
-                   .trimmed() +
-               u' ';
-    };
+    const DocumentAmountText shown(header, round);
     return {shown(sums.SumNetto), shown(sums.SumAfa),
             shown(ListDataSets::GetBruttoByNettoAfa(round, sums.SumAfa, sums.SumNetto))};
 }

@@ -11,6 +11,7 @@ class Field;
 class TDataForm;
 class Users;
 struct DocumentPageKind;
+struct TRoundDataStorage;
 
 // Pieces every document page's editor shares: its footer totals, the cooperative table locks of
 // its close, and the claim of a stored document under modification.
@@ -18,6 +19,21 @@ struct DocumentPageKind;
 struct DocumentTotalsText
 {
     QString net, vat, gross;
+};
+// An amount of a document's footer: the header's left symbol, the amount in the rounding's
+// total format, the right symbol, trimmed, then a blank. A header that is not open gives no
+// symbols.
+class DocumentAmountText
+{
+public:
+    DocumentAmountText(const DataSet &header, const TRoundDataStorage &round);
+    QString operator()(long double amount) const;
+    // The same from its parts, the amount already written.
+    static QString of(const QString &left, const QString &amount, const QString &right);
+
+private:
+    const TRoundDataStorage &m_round;
+    QString m_left, m_right;
 };
 // The draft's totals as the footer shows them (the line being edited counts with its unposted
 // values); sumsKind is the data module's kind of GetItemPriceSum.
