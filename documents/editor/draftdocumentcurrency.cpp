@@ -13,7 +13,6 @@
 #include "foundation/settings/tconfig.h"
 #include "webshop/wsdataform.h"
 
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -67,11 +66,9 @@ bool DraftDocumentEditor::applyFactor(double factor)
             if (data.DataBase.scalar(u"SELECT COUNT(*) FROM PRODUCT WHERE ID=?"_s, {productId})
                     .toInt() == 0)
                 return std::nullopt;
-            double value = ws.GetListpriceByCurrency(productId, baseId) * factor;
-            const double discount = std::max(ws.GetProductDiscount(productId), customerDiscount);
-            if (discount != 0)
-                value -= value * discount / 100;
-            return value;
+            return DocumentCurrency::discountedPrice(
+                ws.GetListpriceByCurrency(productId, baseId) * factor, customerDiscount,
+                ws.GetProductDiscount(productId));
         };
     }
     switch (DocumentCurrency::applyFactor(data, h, lineSet(), factor, price)) {

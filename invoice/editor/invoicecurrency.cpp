@@ -5,6 +5,8 @@
 #include "invoicepageview.h"
 #include "invoicetotals.h"
 
+#include "documents/editor/documentcurrency.h"
+
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/draftlines.h"
 #include "data/datamodule/tdataform.h"
@@ -15,7 +17,6 @@
 
 #include <QLocale>
 
-#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -107,9 +108,7 @@ double InvoiceCurrency::convertedPrice(double price, double oldFactor, double ne
 double InvoiceCurrency::discountedPrice(double price, double customerDiscount,
                                         double productDiscount)
 {
-    if (customerDiscount + productDiscount == 0)
-        return price;
-    return price - price * std::max(customerDiscount, productDiscount) / 100;
+    return DocumentCurrency::discountedPrice(price, customerDiscount, productDiscount);
 }
 
 bool InvoiceCurrency::reverseFactorKeyAccepted(QChar key, QChar decimalSeparator)
@@ -149,31 +148,21 @@ bool InvoiceCurrency::changeCurrency(const QString &title, bool convertLines)
     if (!draftOpen())
         return false;
     TDataForm &data = m_env.data;
-    DataSet &currencies = data.CurrencyT;
-    if (!currencies.isActive())
-        currencies.open();
-    if (!currencies.locate(u"TITLE"_s, title, LocateOption::CaseInsensitive))
+    const std::optional<DocumentCurrency::CurrencyRow> currency =
+        DocumentCurrency::currencyByTitle(data, title);
+    if (!currency)
         return false;
-    const double newFactor = floatOf(currencies, u"CVALUE"_s);
+    const double newFactor = currency->factor;
     // A currency without a usable factor would turn every price into 0 or infinity.
     if (!(newFactor > 0)) {
         warnWrongFactor();
         return false;
     }
-    const QString currencyTitle = currencies.fieldByName(u"TITLE"_s).asString();
-    const QString code = currencies.fieldByName(u"CODE"_s).asString();
-    showFactorOf(currencyTitle, newFactor);
+    showFactorOf(currency->title, newFactor);
 
     DataSet &dest = header();
-    const double oldFactor = floatOf(dest, u"EUROSZORZO"_s);
-    editCurrencyRow(dest);
-    dest.fieldByName(u"VALUTAID"_s).setAsInteger(currencies.fieldByName(u"ID"_s).asInteger());
-    dest.fieldByName(u"EUROSZORZO"_s).setAsFloat(newFactor);
-    dest.fieldByName(u"LEFTSYMBOL"_s).setAsString(currencies.fieldByName(u"LEFTSYMBOL"_s).asString());
-    dest.fieldByName(u"RIGHTSYMBOL"_s)
-        .setAsString(currencies.fieldByName(u"RIGHTSYMBOL"_s).asString());
-    dest.post();
-    m_header.refreshExchangeRateNote(0, currencyTitle, code, newFactor);
+    const double oldFactor = DocumentCurrency::takeCurrency(dest, *currency);
+    m_header.refreshExchangeRateNote(0, currency->title, currency->code, newFactor);
 
     DataSet &lines = data.SzlakitT_TMP;
     // Without a usable old factor the lines' prices cannot be converted: they stay as they are.
@@ -246,17 +235,21 @@ bool InvoiceCurrency::refreshExchangeRates(const QString &title)
     return true;
 }
 
-bool InvoiceCurrency::changeFactor(const QString &dialogTitle)
+bool InvoiceCurrency::factorFixed()
 {
     if (!draftOpen())
+        return true;
+    if (!DocumentCurrency::inDefaultCurrency(m_env.data, header()))
         return false;
-    TCurrencyData base;
-    m_env.data.GetDefaultCurrencyData(base);
-    if (header().fieldByName(u"VALUTAID"_s).asInteger() == base.ID) {
-        m_env.view.balloon(u"CbCurrencyList_NewInvoice"_s, m_env.text(u"InformationCaption"_s),
-                           m_env.text(u"DefaultCurrencyNotChangeInformation"_s), itInformation);
+    m_env.view.balloon(u"CbCurrencyList_NewInvoice"_s, m_env.text(u"InformationCaption"_s),
+                       m_env.text(u"DefaultCurrencyNotChangeInformation"_s), itInformation);
+    return true;
+}
+
+bool InvoiceCurrency::changeFactor(const QString &dialogTitle)
+{
+    if (factorFixed())
         return false;
-    }
     const double typed =
         askFactor ? askFactor(dialogTitle, floatOf(header(), u"EUROSZORZO"_s)) : 0;
     if (typed == 0)
@@ -267,15 +260,8 @@ bool InvoiceCurrency::changeFactor(const QString &dialogTitle)
 bool InvoiceCurrency::changeReverseFactor(const QString &dialogTitle,
                                           const QString &shownReverseFactor)
 {
-    if (!draftOpen())
+    if (factorFixed())
         return false;
-    TCurrencyData base;
-    m_env.data.GetDefaultCurrencyData(base);
-    if (header().fieldByName(u"VALUTAID"_s).asInteger() == base.ID) {
-        m_env.view.balloon(u"CbCurrencyList_NewInvoice"_s, m_env.text(u"InformationCaption"_s),
-                           m_env.text(u"DefaultCurrencyNotChangeInformation"_s), itInformation);
-        return false;
-    }
     const double typed = askFactor ? askFactor(dialogTitle, typedFactor(shownReverseFactor)) : 0;
     if (typed == 0)
         return false;
