@@ -11,6 +11,8 @@
 #include "foundation/numbers/rounding.h"
 #include "foundation/shared/silentabort.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 DocumentAmountText::DocumentAmountText(const DataSet &header, const TRoundDataStorage &round)
@@ -101,4 +103,50 @@ void rewriteDraftLineVat(Connection &db, const QString &lineTable, int draftId,
                    "T.SZAMLAAZO=? AND EXISTS (SELECT 1 FROM PRODUCT P WHERE P.ID=T.CIKKAZO)"_s
                        .arg(lineTable),
                    {draftId});
+}
+
+void appendDraftHeader(DataSet &header, const std::function<void(DataSet &header)> &fill)
+{
+    if (!header.isActive())
+        header.open();
+    header.append();
+    try {
+        fill(header);
+        header.post();
+    } catch (...) {
+        if (header.state() == DataSetState::Insert)
+            header.cancel();
+        if (header.isEmpty())
+            header.close();
+        throw;
+    }
+}
+
+void applyBookRounding(TDataForm &data, DocumentRounding &rounding, TMainCertificateType kind,
+                       int bookId)
+{
+    TRoundingMethodData method;
+    data.GetRoundingMethodDataByID(data.GetRoundingMethodIDByBookID(bookId, kind), method);
+    if (method.ID > 0)
+        rounding.SetRounding(kind, method);
+}
+
+int bookCurrencyId(TDataForm &data, int bookBankDataId, int bookCurrency,
+                   const QString &issuerAccount)
+{
+    int currency = 0;
+    if (bookBankDataId > 0)
+        currency = data.DataBase
+                       .scalar(u"SELECT CURRENCYID FROM PROVIDERBANKDATA WHERE ID=?"_s,
+                               {bookBankDataId})
+                       .toInt();
+    if (currency <= 0)
+        currency = data.DataBase
+                       .scalar(u"SELECT FIRST 1 CURRENCYID FROM PROVIDERBANKDATA WHERE "
+                               "ACCOUNTNUMBER=?"_s,
+                               {issuerAccount})
+                       .toInt();
+    if (currency <= 0)
+        currency = bookCurrency;
+    return std::max(currency, 0);
 }

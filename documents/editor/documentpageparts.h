@@ -1,7 +1,10 @@
 #pragma once
 
+#include "foundation/shared/mainparams.h"
+
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class Connection;
@@ -77,3 +80,19 @@ struct DraftLineVat
 void rewriteDraftLineVat(Connection &db, const QString &lineTable, int draftId,
                          std::optional<int> noVatKey,
                          std::optional<DraftLineVat> fallback = std::nullopt);
+
+// A new draft header of any document page: appended (the dataset opened when closed), filled
+// and posted as one; when filling or the post fails, the header is dropped again (a draft that
+// was never posted leaves no row) and the error goes on.
+void appendDraftHeader(DataSet &header, const std::function<void(DataSet &header)> &fill);
+
+// The rounding method of the book (of the kind) becomes the main window's rounding of the kind;
+// a book without one leaves it.
+void applyBookRounding(TDataForm &data, DocumentRounding &rounding, TMainCertificateType kind,
+                       int bookId);
+
+// The currency a document of a book is written in: that of the book's bank account
+// (bookBankDataId), else that of the issuer's account on the document, else the book's own; 0
+// when none is set.
+int bookCurrencyId(TDataForm &data, int bookBankDataId, int bookCurrency,
+                   const QString &issuerAccount);
