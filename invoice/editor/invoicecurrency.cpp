@@ -17,6 +17,9 @@
 
 #include <QLocale>
 
+#include <exception>
+#include <functional>
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -56,6 +59,35 @@ public:
 private:
     DataSet &m_line;
     int m_before;
+};
+
+// A pass over the lines: the line grid stops following them (controls false) and follows again
+// at the end; a failure drops the line being edited first.
+class LinePass
+{
+public:
+    LinePass(DataSet &lines, const std::function<void(bool)> &controls)
+        : m_lines(lines)
+        , m_controls(controls)
+        , m_failures(std::uncaught_exceptions())
+    {
+        if (m_controls)
+            m_controls(false);
+    }
+    ~LinePass()
+    {
+        if (std::uncaught_exceptions() > m_failures && currencyEditing(m_lines))
+            m_lines.cancel();
+        if (m_controls)
+            m_controls(true);
+    }
+    LinePass(const LinePass &) = delete;
+    LinePass &operator=(const LinePass &) = delete;
+
+private:
+    DataSet &m_lines;
+    const std::function<void(bool)> &m_controls;
+    int m_failures;
 };
 
 } // namespace
@@ -172,50 +204,39 @@ bool InvoiceCurrency::changeCurrency(const QString &title, bool convertLines)
         const double sensitivity = m_env.rounding.RoundData(ctInvoice).Sensitivity;
         const TRoundDataStorage invoiceRound = m_env.rounding.RoundData(ctInvoice);
         const bool gross = data.fUnitPriceInBrutto;
-        if (lineControls)
-            lineControls(false);
-        try {
-            lines.first();
-            while (!lines.eof()) {
-                lines.edit();
-                // The discounted and the shown price follow the new net price.
-                lines.fieldByName(u"EGYSEGAR"_s)
-                    .setAsFloat(convertedPrice(floatOf(lines, u"EGYSEGAR"_s), oldFactor,
-                                               newFactor, sensitivity));
-                {
-                    const QuietLine quiet(lines);
-                    lines.fieldByName(u"Egysegar_Origin"_s)
-                        .setAsFloat(KvRoundLongFrac(
-                            data.draftLines().GetEgysegarOriginByKedv(invoiceRound,
-                                                         floatOf(lines, u"Egysegar_Kedv"_s),
-                                                         floatOf(lines, u"KEDVEZMENY"_s)),
-                            sensitivity));
-                    const double fee = floatOf(lines, u"ENVFEEPRICE"_s);
-                    if (fee != 0) {
-                        const double newFee =
-                            convertedPrice(fee, oldFactor, newFactor, sensitivity);
-                        lines.fieldByName(u"ENVFEEPRICE"_s).setAsFloat(newFee);
-                        const double shownFee =
-                            gross ? newFee * (1 + floatOf(lines, u"AFA"_s) / 100) : newFee;
-                        lines.fieldByName(u"EnvFeePrice_Brutto"_s).setAsFloat(shownFee);
-                        lines.fieldByName(u"Egysegar_Calc"_s)
-                            .setAsFloat(floatOf(lines, u"Egysegar_Kedv"_s) + shownFee);
-                    }
+        const LinePass pass(lines, lineControls);
+        lines.first();
+        while (!lines.eof()) {
+            lines.edit();
+            // The discounted and the shown price follow the new net price.
+            lines.fieldByName(u"EGYSEGAR"_s)
+                .setAsFloat(convertedPrice(floatOf(lines, u"EGYSEGAR"_s), oldFactor,
+                                           newFactor, sensitivity));
+            {
+                const QuietLine quiet(lines);
+                lines.fieldByName(u"Egysegar_Origin"_s)
+                    .setAsFloat(KvRoundLongFrac(
+                        data.draftLines().GetEgysegarOriginByKedv(invoiceRound,
+                                                     floatOf(lines, u"Egysegar_Kedv"_s),
+                                                     floatOf(lines, u"KEDVEZMENY"_s)),
+                        sensitivity));
+                const double fee = floatOf(lines, u"ENVFEEPRICE"_s);
+                if (fee != 0) {
+                    const double newFee =
+                        convertedPrice(fee, oldFactor, newFactor, sensitivity);
+                    lines.fieldByName(u"ENVFEEPRICE"_s).setAsFloat(newFee);
+                    const double shownFee =
+                        gross ? newFee * (1 + floatOf(lines, u"AFA"_s) / 100) : newFee;
+                    lines.fieldByName(u"EnvFeePrice_Brutto"_s).setAsFloat(shownFee);
+                    lines.fieldByName(u"Egysegar_Calc"_s)
+                        .setAsFloat(floatOf(lines, u"Egysegar_Kedv"_s) + shownFee);
                 }
-                lines.post();
-                lines.next();
             }
-            data.SynchroniseEnvFeeByCurrency(oldFactor, newFactor);
-            lines.first();
-        } catch (...) {
-            if (currencyEditing(lines))
-                lines.cancel();
-            if (lineControls)
-                lineControls(true);
-            throw;
+            lines.post();
+            lines.next();
         }
-        if (lineControls)
-            lineControls(true);
+        data.SynchroniseEnvFeeByCurrency(oldFactor, newFactor);
+        lines.first();
     }
     editCurrencyRow(dest);
     m_totals.recompute(0, -1);
@@ -318,49 +339,38 @@ void InvoiceCurrency::refreshItemsByFactor(double originalFactor)
         const bool gross = data.fUnitPriceInBrutto;
         const double customerDiscount =
             ws.GetCustomerDiscount(int(dest.fieldByName(u"VEVOAZO"_s).asInteger()));
-        if (lineControls)
-            lineControls(false);
-        try {
-            lines.first();
-            while (!lines.eof()) {
-                const int productId = int(lines.fieldByName(u"CIKKAZO"_s).asInteger());
-                double base = 0;
-                double discount = 0;
-                double vat = 0;
-                if (productId < 1) {
-                    base = ws.GetPriceInNewCurrency(currencyId, floatOf(lines, u"EGYSEGAR"_s),
-                                                    originalFactor);
-                    discount = floatOf(lines, u"KEDVEZMENY"_s);
-                    vat = floatOf(lines, u"AFA"_s);
-                } else {
-                    base = ws.GetListpriceByCurrency(productId, currencyId);
-                    discount = ws.GetProductDiscount(productId);
-                    vat = data.DataBase.scalar(u"SELECT TAX FROM PRODUCT WHERE ID=?"_s,
-                                                QVariantList{productId})
-                              .toDouble();
-                }
-                const double net = discountedPrice(base, customerDiscount, discount);
-                const double shown = gross ? net * (1 + vat / 100) : net;
-                lines.edit();
-                // The stored price stays net; the shown ones follow the entry mode.
-                lines.fieldByName(u"EGYSEGAR"_s).setAsFloat(net);
-                {
-                    const QuietLine quiet(lines);
-                    lines.fieldByName(u"Egysegar_Origin"_s).setAsFloat(shown);
-                }
-                lines.post();
-                lines.next();
+        const LinePass pass(lines, lineControls);
+        lines.first();
+        while (!lines.eof()) {
+            const int productId = int(lines.fieldByName(u"CIKKAZO"_s).asInteger());
+            double base = 0;
+            double discount = 0;
+            double vat = 0;
+            if (productId < 1) {
+                base = ws.GetPriceInNewCurrency(currencyId, floatOf(lines, u"EGYSEGAR"_s),
+                                                originalFactor);
+                discount = floatOf(lines, u"KEDVEZMENY"_s);
+                vat = floatOf(lines, u"AFA"_s);
+            } else {
+                base = ws.GetListpriceByCurrency(productId, currencyId);
+                discount = ws.GetProductDiscount(productId);
+                vat = data.DataBase.scalar(u"SELECT TAX FROM PRODUCT WHERE ID=?"_s,
+                                            QVariantList{productId})
+                          .toDouble();
             }
-            lines.first();
-        } catch (...) {
-            if (currencyEditing(lines))
-                lines.cancel();
-            if (lineControls)
-                lineControls(true);
-            throw;
+            const double net = discountedPrice(base, customerDiscount, discount);
+            const double shown = gross ? net * (1 + vat / 100) : net;
+            lines.edit();
+            // The stored price stays net; the shown ones follow the entry mode.
+            lines.fieldByName(u"EGYSEGAR"_s).setAsFloat(net);
+            {
+                const QuietLine quiet(lines);
+                lines.fieldByName(u"Egysegar_Origin"_s).setAsFloat(shown);
+            }
+            lines.post();
+            lines.next();
         }
-        if (lineControls)
-            lineControls(true);
+        lines.first();
     }
 
     const QString title = m_env.view.currencyTitle(0);
@@ -384,44 +394,33 @@ void InvoiceCurrency::refreshPrice()
     const TRoundDataStorage invoiceRound = m_env.rounding.RoundData(ctInvoice);
     const bool gross = data.fUnitPriceInBrutto;
     const bool feeShown = m_env.view.envFeeTicked();
-    if (lineControls)
-        lineControls(false);
     const QuietLine quiet(lines);
-    try {
-        lines.first();
-        while (!lines.eof()) {
-            lines.edit();
-            const double vatFactor = 1 + floatOf(lines, u"AFA"_s) / 100;
-            const double price = floatOf(lines, u"EGYSEGAR"_s);
-            lines.fieldByName(u"Egysegar_Kedv"_s).setAsFloat(gross ? price * vatFactor : price);
-            lines.fieldByName(u"Egysegar_Origin"_s)
-                .setAsFloat(KvRoundLongFrac(
-                    data.draftLines().GetEgysegarOriginByKedv(invoiceRound, floatOf(lines, u"Egysegar_Kedv"_s),
-                                                 floatOf(lines, u"KEDVEZMENY"_s)),
-                    invoiceRound.Sensitivity));
-            if (feeShown) {
-                const double fee = floatOf(lines, u"ENVFEEPRICE"_s);
-                lines.fieldByName(u"EnvFeePrice_Brutto"_s).setAsFloat(gross ? fee * vatFactor : fee);
-            }
-            lines.fieldByName(u"Egysegar_Calc"_s)
-                .setAsFloat(floatOf(lines, u"Egysegar_Kedv"_s) +
-                            floatOf(lines, u"EnvFeePrice_Brutto"_s));
-            const int unitId = data.GetMEIDByName(lines.fieldByName(u"ME"_s).asString());
-            if (unitId != 0 && lines.fieldByName(u"MEID"_s).asInteger() != unitId)
-                lines.fieldByName(u"MEID"_s).setAsInteger(unitId);
-            lines.post();
-            lines.next();
+    const LinePass pass(lines, lineControls);
+    lines.first();
+    while (!lines.eof()) {
+        lines.edit();
+        const double vatFactor = 1 + floatOf(lines, u"AFA"_s) / 100;
+        const double price = floatOf(lines, u"EGYSEGAR"_s);
+        lines.fieldByName(u"Egysegar_Kedv"_s).setAsFloat(gross ? price * vatFactor : price);
+        lines.fieldByName(u"Egysegar_Origin"_s)
+            .setAsFloat(KvRoundLongFrac(
+                data.draftLines().GetEgysegarOriginByKedv(invoiceRound, floatOf(lines, u"Egysegar_Kedv"_s),
+                                             floatOf(lines, u"KEDVEZMENY"_s)),
+                invoiceRound.Sensitivity));
+        if (feeShown) {
+            const double fee = floatOf(lines, u"ENVFEEPRICE"_s);
+            lines.fieldByName(u"EnvFeePrice_Brutto"_s).setAsFloat(gross ? fee * vatFactor : fee);
         }
-        lines.first();
-    } catch (...) {
-        if (currencyEditing(lines))
-            lines.cancel();
-        if (lineControls)
-            lineControls(true);
-        throw;
+        lines.fieldByName(u"Egysegar_Calc"_s)
+            .setAsFloat(floatOf(lines, u"Egysegar_Kedv"_s) +
+                        floatOf(lines, u"EnvFeePrice_Brutto"_s));
+        const int unitId = data.GetMEIDByName(lines.fieldByName(u"ME"_s).asString());
+        if (unitId != 0 && lines.fieldByName(u"MEID"_s).asInteger() != unitId)
+            lines.fieldByName(u"MEID"_s).setAsInteger(unitId);
+        lines.post();
+        lines.next();
     }
-    if (lineControls)
-        lineControls(true);
+    lines.first();
 }
 
 bool InvoiceCurrency::priceLimitInCashExceeded()
