@@ -8,6 +8,8 @@
 #include "foundation/numbers/rounding.h"
 #include "foundation/settings/tconfig.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -32,37 +34,63 @@ void settleLine(TDataForm &data, DataSet &lines)
 
 namespace DocumentCurrency {
 
+std::optional<CurrencyRow> currencyByTitle(TDataForm &data, const QString &title)
+{
+    Cursor row = data.DataBase.openCursor(
+        u"SELECT ID, CVALUE, TITLE, CODE, LEFTSYMBOL, RIGHTSYMBOL FROM CURRENCY WHERE "
+        "UPPER(TITLE)=UPPER(?)"_s,
+        {title});
+    if (!row.next())
+        return std::nullopt;
+    CurrencyRow currency;
+    currency.id = int(row.toInt(0));
+    currency.factor = row.toDouble(1);
+    currency.title = row.toString(2);
+    currency.code = row.toString(3);
+    currency.leftSymbol = row.toString(4);
+    currency.rightSymbol = row.toString(5);
+    return currency;
+}
+
+double takeCurrency(DataSet &header, const CurrencyRow &currency)
+{
+    const double before = fieldFloat(header, u"EUROSZORZO"_s);
+    if (header.state() == DataSetState::Browse)
+        header.edit();
+    header.fieldByName(u"VALUTAID"_s).setAsInteger(currency.id);
+    header.fieldByName(u"EUROSZORZO"_s).setAsFloat(currency.factor);
+    header.fieldByName(u"LEFTSYMBOL"_s).setAsString(currency.leftSymbol);
+    header.fieldByName(u"RIGHTSYMBOL"_s).setAsString(currency.rightSymbol);
+    header.post();
+    return before;
+}
+
+bool inDefaultCurrency(TDataForm &data, const DataSet &header)
+{
+    TCurrencyData base;
+    data.GetDefaultCurrencyData(base);
+    return header.fieldByName(u"VALUTAID"_s).asInteger() == base.ID;
+}
+
+double discountedPrice(double price, double customerDiscount, double productDiscount)
+{
+    if (customerDiscount + productDiscount == 0)
+        return price;
+    return price - price * std::max(customerDiscount, productDiscount) / 100;
+}
+
 bool switchTo(TDataForm &data, DataSet &header, DataSet &lines, const QString &title,
               bool convertLines)
 {
     if (!headerOpen(header))
         return false;
-    int currencyId = 0;
-    double factor = 0;
-    QString left, right;
-    {
-        Cursor row = data.DataBase.openCursor(
-            u"SELECT ID, CVALUE, LEFTSYMBOL, RIGHTSYMBOL FROM CURRENCY WHERE "
-            "UPPER(TITLE)=UPPER(?)"_s,
-            {title});
-        if (!row.next())
-            return false;
-        currencyId = int(row.toInt(0));
-        factor = row.toDouble(1);
-        left = row.toString(2);
-        right = row.toString(3);
-    }
-    if (!(factor > 0))
+    const std::optional<CurrencyRow> currency = currencyByTitle(data, title);
+    if (!currency || !(currency->factor > 0))
         return false;
-    double old = fieldFloat(header, u"EUROSZORZO"_s);
+    const double factor = currency->factor;
+    double old = takeCurrency(header, *currency);
     if (old == 0)
         old = 1;
-    header.edit();
-    header.fieldByName(u"VALUTAID"_s).setAsInteger(currencyId);
-    header.fieldByName(u"EUROSZORZO"_s).setAsFloat(factor);
-    header.fieldByName(u"LEFTSYMBOL"_s).setAsString(left);
-    header.fieldByName(u"RIGHTSYMBOL"_s).setAsString(right);
-    header.post();
 
     if (convertLines && lines.isActive() && !lines.isEmpty()) {
         settleLine(data, lines);
@@ -82,10 +110,10 @@ FactorResult applyFactor(TDataForm &data, DataSet &header, DataSet &lines, doubl
 {
     if (!(factor > 0))
         return FactorResult::NotPositive;
+    if (inDefaultCurrency(data, header))
+        return FactorResult::DefaultCurrency;
     TCurrencyData base;
     data.GetDefaultCurrencyData(base);
-    if (header.fieldByName(u"VALUTAID"_s).asInteger() == base.ID)
-        return FactorResult::DefaultCurrency;
     header.edit();
     header.fieldByName(u"EUROSZORZO"_s).setAsFloat(factor);
     header.post();

@@ -15,6 +15,24 @@ class TDataForm;
 // the default currency; the rate shown is its inverse.
 namespace DocumentCurrency {
 
+// A currency of the currency table.
+struct CurrencyRow
+{
+    int id = 0;
+    double factor = 0;
+    QString title, code, leftSymbol, rightSymbol;
+};
+// The currency of the title (any letter case); none when the table has no such title.
+std::optional<CurrencyRow> currencyByTitle(TDataForm &data, const QString &title);
+// The header takes the currency's id, factor and symbols, posted at once; answers the factor the
+// header had before.
+double takeCurrency(DataSet &header, const CurrencyRow &currency);
+// The header is in the default currency, whose factor no document changes.
+bool inDefaultCurrency(TDataForm &data, const DataSet &header);
+// The price less the larger of the customer's and the product's discount (percent); the price
+// itself when the two add up to 0.
+double discountedPrice(double price, double customerDiscount, double productDiscount);
+
 // The header takes the currency of the title (any letter case) with that currency's factor and
 // symbols; with convertLines every line's unit price goes from the old factor (0 counts as 1) to
 // the new one, unrounded. A line being edited is posted first when complete, else dropped.

@@ -11,7 +11,28 @@
 #include "foundation/numbers/rounding.h"
 #include "foundation/shared/silentabort.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
+
+DocumentAmountText::DocumentAmountText(const DataSet &header, const TRoundDataStorage &round)
+    : m_round(round)
+{
+    if (header.isActive() && !header.isEmpty()) {
+        m_left = header.fieldByName(u"LEFTSYMBOL"_s).asString();
+        m_right = header.fieldByName(u"RIGHTSYMBOL"_s).asString();
+    }
+}
+
+QString DocumentAmountText::operator()(long double amount) const
+{
+    return of(m_left, KvFormatFloat(m_round.TotalData, amount, NumberFormat()), m_right);
+}
+
+QString DocumentAmountText::of(const QString &left, const QString &amount, const QString &right)
+{
+    return (left + u' ' + amount + u' ' + right).trimmed() + u' ';
+}
 
 DocumentTotalsText documentTotals(TDataForm &data, DocumentRounding &rounding,
                                   const DocumentPageKind &kind, int sumsKind, DataSet &header,
@@ -22,15 +43,8 @@ DocumentTotalsText documentTotals(TDataForm &data, DocumentRounding &rounding,
     const bool current = lines.isActive() && (editing || !lines.isEmpty());
     const int editedLine = current ? int(lines.fieldByName(u"ID"_s).asInteger()) : -1;
     const TItemPriceSum sums = data.GetItemPriceSum(sumsKind, editedLine, true);
-    const QString left = header.fieldByName(u"LEFTSYMBOL"_s).asString();
-    const QString right = header.fieldByName(u"RIGHTSYMBOL"_s).asString();
     const TRoundDataStorage round = rounding.RoundData(kind.type);
-    const NumberFormat format;
-    const auto shown = [&](long double amount) {
-        return (left + u' ' + KvFormatFloat(round.TotalData, amount, format) + u' ' + right)
-                   .trimmed() +
-               u' ';
-    };
+    const DocumentAmountText shown(header, round);
     return {shown(sums.SumNetto), shown(sums.SumAfa),
             shown(ListDataSets::GetBruttoByNettoAfa(round, sums.SumAfa, sums.SumNetto))};
 }
@@ -89,4 +103,50 @@ void rewriteDraftLineVat(Connection &db, const QString &lineTable, int draftId,
                    "T.SZAMLAAZO=? AND EXISTS (SELECT 1 FROM PRODUCT P WHERE P.ID=T.CIKKAZO)"_s
                        .arg(lineTable),
                    {draftId});
+}
+
+void appendDraftHeader(DataSet &header, const std::function<void(DataSet &header)> &fill)
+{
+    if (!header.isActive())
+        header.open();
+    header.append();
+    try {
+        fill(header);
+        header.post();
+    } catch (...) {
+        if (header.state() == DataSetState::Insert)
+            header.cancel();
+        if (header.isEmpty())
+            header.close();
+        throw;
+    }
+}
+
+void applyBookRounding(TDataForm &data, DocumentRounding &rounding, TMainCertificateType kind,
+                       int bookId)
+{
+    TRoundingMethodData method;
+    data.GetRoundingMethodDataByID(data.GetRoundingMethodIDByBookID(bookId, kind), method);
+    if (method.ID > 0)
+        rounding.SetRounding(kind, method);
+}
+
+int bookCurrencyId(TDataForm &data, int bookBankDataId, int bookCurrency,
+                   const QString &issuerAccount)
+{
+    int currency = 0;
+    if (bookBankDataId > 0)
+        currency = data.DataBase
+                       .scalar(u"SELECT CURRENCYID FROM PROVIDERBANKDATA WHERE ID=?"_s,
+                               {bookBankDataId})
+                       .toInt();
+    if (currency <= 0)
+        currency = data.DataBase
+                       .scalar(u"SELECT FIRST 1 CURRENCYID FROM PROVIDERBANKDATA WHERE "
+                               "ACCOUNTNUMBER=?"_s,
+                               {issuerAccount})
+                       .toInt();
+    if (currency <= 0)
+        currency = bookCurrency;
+    return std::max(currency, 0);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "foundation/shared/mainparams.h"
+
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class Connection;
@@ -11,6 +14,7 @@ class Field;
 class TDataForm;
 class Users;
 struct DocumentPageKind;
+struct TRoundDataStorage;
 
 // Pieces every document page's editor shares: its footer totals, the cooperative table locks of
 // its close, and the claim of a stored document under modification.
@@ -18,6 +22,21 @@ struct DocumentPageKind;
 struct DocumentTotalsText
 {
     QString net, vat, gross;
+};
+// An amount of a document's footer: the header's left symbol, the amount in the rounding's
+// total format, the right symbol, trimmed, then a blank. A header that is not open gives no
+// symbols.
+class DocumentAmountText
+{
+public:
+    DocumentAmountText(const DataSet &header, const TRoundDataStorage &round);
+    QString operator()(long double amount) const;
+    // The same from its parts, the amount already written.
+    static QString of(const QString &left, const QString &amount, const QString &right);
+
+private:
+    const TRoundDataStorage &m_round;
+    QString m_left, m_right;
 };
 // The draft's totals as the footer shows them (the line being edited counts with its unposted
 // values); sumsKind is the data module's kind of GetItemPriceSum.
@@ -61,3 +80,19 @@ struct DraftLineVat
 void rewriteDraftLineVat(Connection &db, const QString &lineTable, int draftId,
                          std::optional<int> noVatKey,
                          std::optional<DraftLineVat> fallback = std::nullopt);
+
+// A new draft header of any document page: appended (the dataset opened when closed), filled
+// and posted as one; when filling or the post fails, the header is dropped again (a draft that
+// was never posted leaves no row) and the error goes on.
+void appendDraftHeader(DataSet &header, const std::function<void(DataSet &header)> &fill);
+
+// The rounding method of the book (of the kind) becomes the main window's rounding of the kind;
+// a book without one leaves it.
+void applyBookRounding(TDataForm &data, DocumentRounding &rounding, TMainCertificateType kind,
+                       int bookId);
+
+// The currency a document of a book is written in: that of the book's bank account
+// (bookBankDataId), else that of the issuer's account on the document, else the book's own; 0
+// when none is set.
+int bookCurrencyId(TDataForm &data, int bookBankDataId, int bookCurrency,
+                   const QString &issuerAccount);

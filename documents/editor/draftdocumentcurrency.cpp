@@ -13,7 +13,6 @@
 #include "foundation/settings/tconfig.h"
 #include "webshop/wsdataform.h"
 
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -67,11 +66,9 @@ bool DraftDocumentEditor::applyFactor(double factor)
             if (data.DataBase.scalar(u"SELECT COUNT(*) FROM PRODUCT WHERE ID=?"_s, {productId})
                     .toInt() == 0)
                 return std::nullopt;
-            double value = ws.GetListpriceByCurrency(productId, baseId) * factor;
-            const double discount = std::max(ws.GetProductDiscount(productId), customerDiscount);
-            if (discount != 0)
-                value -= value * discount / 100;
-            return value;
+            return DocumentCurrency::discountedPrice(
+                ws.GetListpriceByCurrency(productId, baseId) * factor, customerDiscount,
+                ws.GetProductDiscount(productId));
         };
     }
     switch (DocumentCurrency::applyFactor(data, h, lineSet(), factor, price)) {
@@ -107,20 +104,8 @@ void DraftDocumentEditor::applyBookCurrency()
     // The book's currency: its bank account's, else that of the account on the document, else
     // the book's own.
     const TCertificateBookData book = data.GetCertificateBookDataByID(m_kind.type, bookId());
-    int currency = 0;
-    if (book.BankDataID > 0)
-        currency =
-            data.DataBase
-                .scalar(u"SELECT CURRENCYID FROM PROVIDERBANKDATA WHERE ID=?"_s, {book.BankDataID})
-                .toInt();
-    if (currency <= 0)
-        currency = data.DataBase
-                       .scalar(u"SELECT FIRST 1 CURRENCYID FROM PROVIDERBANKDATA WHERE "
-                               "ACCOUNTNUMBER=?"_s,
-                               {header().fieldByName(u"SZALLITOBANK"_s).asString()})
-                       .toInt();
-    if (currency <= 0)
-        currency = book.CurrencyID;
+    const int currency = bookCurrencyId(data, book.BankDataID, book.CurrencyID,
+                                        header().fieldByName(u"SZALLITOBANK"_s).asString());
     if (currency > 0 && currency != header().fieldByName(u"VALUTAID"_s).asInteger()) {
         TCurrencyData chosen;
         data.GetCurrencyDataByID(currency, chosen);

@@ -372,38 +372,28 @@ void DraftDocumentEditor::openNewDraft(int templateId,
 {
     TDataForm &data = m_env.data;
     data.OpenEventualTables(m_kind.type);
-    if (!m_header.isActive())
-        m_header.open();
-    m_header.append();
-    try {
+    appendDraftHeader(m_header, [&](DataSet &header) {
         // The data module put the default book on the new header.
         const TCertificateBookData book = data.GetCertificateBookDataByID(
-            m_kind.type, int(m_header.fieldByName(m_kind.bookColumn).asInteger()));
-        m_header.fieldByName(u"SORSZAM"_s)
+            m_kind.type, int(header.fieldByName(m_kind.bookColumn).asInteger()));
+        header.fieldByName(u"SORSZAM"_s)
             .setAsInteger(provisionalSerial(data.DataBase, m_kind, book));
-        m_header.fieldByName(u"ELOTAG"_s).setAsString(book.Prefix);
-        m_header.fieldByName(u"UTOTAG"_s).setAsInteger(book.Suffix);
-        m_header.fieldByName(u"LEZARVA"_s).setAsInteger(0);
+        header.fieldByName(u"ELOTAG"_s).setAsString(book.Prefix);
+        header.fieldByName(u"UTOTAG"_s).setAsInteger(book.Suffix);
+        header.fieldByName(u"LEZARVA"_s).setAsInteger(0);
         const QDateTime now(QDate::currentDate(), QTime::currentTime());
-        m_header.fieldByName(u"ROGZDAT"_s).setAsDateTime(now);
-        m_header.fieldByName(u"TELJDAT"_s).setAsDateTime(now);
-        m_header.fieldByName(u"FIZETVE"_s).setAsInteger(0);
-        m_header.fieldByName(u"NYOMTATVA"_s).setAsInteger(0);
-        m_header.fieldByName(u"PELDANYSZAM"_s).setAsInteger(book.Copies);
-        m_header.fieldByName(u"EUROSZORZO"_s).setAsFloat(1);
+        header.fieldByName(u"ROGZDAT"_s).setAsDateTime(now);
+        header.fieldByName(u"TELJDAT"_s).setAsDateTime(now);
+        header.fieldByName(u"FIZETVE"_s).setAsInteger(0);
+        header.fieldByName(u"NYOMTATVA"_s).setAsInteger(0);
+        header.fieldByName(u"PELDANYSZAM"_s).setAsInteger(book.Copies);
+        header.fieldByName(u"EUROSZORZO"_s).setAsFloat(1);
         refreshProviderData(book);
         if (templateId > 0)
-            m_header.fieldByName(u"EGYEBSZOVEG"_s).setAsString(data.GetTemplateById(templateId));
+            header.fieldByName(u"EGYEBSZOVEG"_s).setAsString(data.GetTemplateById(templateId));
         if (more)
-            more(m_header);
-        m_header.post();
-    } catch (...) {
-        if (m_header.state() == DataSetState::Insert)
-            m_header.cancel();
-        if (m_header.isEmpty())
-            m_header.close();
-        throw;
-    }
+            more(header);
+    });
     if (!m_lines.isActive())
         m_lines.open();
     // A new document is no modification.
@@ -438,11 +428,7 @@ void DraftDocumentEditor::refreshProviderData(const TCertificateBookData &book)
 
 void DraftDocumentEditor::applyBookRounding()
 {
-    TDataForm &data = m_env.data;
-    TRoundingMethodData method;
-    data.GetRoundingMethodDataByID(data.GetRoundingMethodIDByBookID(bookId(), m_kind.type), method);
-    if (method.ID > 0)
-        m_env.rounding.SetRounding(m_kind.type, method);
+    ::applyBookRounding(m_env.data, m_env.rounding, m_kind.type, bookId());
 }
 
 void DraftDocumentEditor::recomputeTotals()

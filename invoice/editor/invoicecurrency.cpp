@@ -5,6 +5,8 @@
 #include "invoicepageview.h"
 #include "invoicetotals.h"
 
+#include "documents/editor/documentcurrency.h"
+
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/draftlines.h"
 #include "data/datamodule/tdataform.h"
@@ -15,7 +17,9 @@
 
 #include <QLocale>
 
-#include <algorithm>
+#include <exception>
+#include <functional>
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +59,35 @@ public:
 private:
     DataSet &m_line;
     int m_before;
+};
+
+// A pass over the lines: the line grid stops following them (controls false) and follows again
+// at the end; a failure drops the line being edited first.
+class LinePass
+{
+public:
+    LinePass(DataSet &lines, const std::function<void(bool)> &controls)
+        : m_lines(lines)
+        , m_controls(controls)
+        , m_failures(std::uncaught_exceptions())
+    {
+        if (m_controls)
+            m_controls(false);
+    }
+    ~LinePass()
+    {
+        if (std::uncaught_exceptions() > m_failures && currencyEditing(m_lines))
+            m_lines.cancel();
+        if (m_controls)
+            m_controls(true);
+    }
+    LinePass(const LinePass &) = delete;
+    LinePass &operator=(const LinePass &) = delete;
+
+private:
+    DataSet &m_lines;
+    const std::function<void(bool)> &m_controls;
+    int m_failures;
 };
 
 } // namespace
@@ -107,9 +140,7 @@ double InvoiceCurrency::convertedPrice(double price, double oldFactor, double ne
 double InvoiceCurrency::discountedPrice(double price, double customerDiscount,
                                         double productDiscount)
 {
-    if (customerDiscount + productDiscount == 0)
-        return price;
-    return price - price * std::max(customerDiscount, productDiscount) / 100;
+    return DocumentCurrency::discountedPrice(price, customerDiscount, productDiscount);
 }
 
 bool InvoiceCurrency::reverseFactorKeyAccepted(QChar key, QChar decimalSeparator)
@@ -149,31 +180,21 @@ bool InvoiceCurrency::changeCurrency(const QString &title, bool convertLines)
     if (!draftOpen())
         return false;
     TDataForm &data = m_env.data;
-    DataSet &currencies = data.CurrencyT;
-    if (!currencies.isActive())
-        currencies.open();
-    if (!currencies.locate(u"TITLE"_s, title, LocateOption::CaseInsensitive))
+    const std::optional<DocumentCurrency::CurrencyRow> currency =
+        DocumentCurrency::currencyByTitle(data, title);
+    if (!currency)
         return false;
-    const double newFactor = floatOf(currencies, u"CVALUE"_s);
+    const double newFactor = currency->factor;
     // A currency without a usable factor would turn every price into 0 or infinity.
     if (!(newFactor > 0)) {
         warnWrongFactor();
         return false;
     }
-    const QString currencyTitle = currencies.fieldByName(u"TITLE"_s).asString();
-    const QString code = currencies.fieldByName(u"CODE"_s).asString();
-    showFactorOf(currencyTitle, newFactor);
+    showFactorOf(currency->title, newFactor);
 
     DataSet &dest = header();
-    const double oldFactor = floatOf(dest, u"EUROSZORZO"_s);
-    editCurrencyRow(dest);
-    dest.fieldByName(u"VALUTAID"_s).setAsInteger(currencies.fieldByName(u"ID"_s).asInteger());
-    dest.fieldByName(u"EUROSZORZO"_s).setAsFloat(newFactor);
-    dest.fieldByName(u"LEFTSYMBOL"_s).setAsString(currencies.fieldByName(u"LEFTSYMBOL"_s).asString());
-    dest.fieldByName(u"RIGHTSYMBOL"_s)
-        .setAsString(currencies.fieldByName(u"RIGHTSYMBOL"_s).asString());
-    dest.post();
-    m_header.refreshExchangeRateNote(0, currencyTitle, code, newFactor);
+    const double oldFactor = DocumentCurrency::takeCurrency(dest, *currency);
+    m_header.refreshExchangeRateNote(0, currency->title, currency->code, newFactor);
 
     DataSet &lines = data.SzlakitT_TMP;
     // Without a usable old factor the lines' prices cannot be converted: they stay as they are.
@@ -183,50 +204,39 @@ bool InvoiceCurrency::changeCurrency(const QString &title, bool convertLines)
         const double sensitivity = m_env.rounding.RoundData(ctInvoice).Sensitivity;
         const TRoundDataStorage invoiceRound = m_env.rounding.RoundData(ctInvoice);
         const bool gross = data.fUnitPriceInBrutto;
-        if (lineControls)
-            lineControls(false);
-        try {
-            lines.first();
-            while (!lines.eof()) {
-                lines.edit();
-                // The discounted and the shown price follow the new net price.
-                lines.fieldByName(u"EGYSEGAR"_s)
-                    .setAsFloat(convertedPrice(floatOf(lines, u"EGYSEGAR"_s), oldFactor,
-                                               newFactor, sensitivity));
-                {
-                    const QuietLine quiet(lines);
-                    lines.fieldByName(u"Egysegar_Origin"_s)
-                        .setAsFloat(KvRoundLongFrac(
-                            data.draftLines().GetEgysegarOriginByKedv(invoiceRound,
-                                                         floatOf(lines, u"Egysegar_Kedv"_s),
-                                                         floatOf(lines, u"KEDVEZMENY"_s)),
-                            sensitivity));
-                    const double fee = floatOf(lines, u"ENVFEEPRICE"_s);
-                    if (fee != 0) {
-                        const double newFee =
-                            convertedPrice(fee, oldFactor, newFactor, sensitivity);
-                        lines.fieldByName(u"ENVFEEPRICE"_s).setAsFloat(newFee);
-                        const double shownFee =
-                            gross ? newFee * (1 + floatOf(lines, u"AFA"_s) / 100) : newFee;
-                        lines.fieldByName(u"EnvFeePrice_Brutto"_s).setAsFloat(shownFee);
-                        lines.fieldByName(u"Egysegar_Calc"_s)
-                            .setAsFloat(floatOf(lines, u"Egysegar_Kedv"_s) + shownFee);
-                    }
+        const LinePass pass(lines, lineControls);
+        lines.first();
+        while (!lines.eof()) {
+            lines.edit();
+            // The discounted and the shown price follow the new net price.
+            lines.fieldByName(u"EGYSEGAR"_s)
+                .setAsFloat(convertedPrice(floatOf(lines, u"EGYSEGAR"_s), oldFactor,
+                                           newFactor, sensitivity));
+            {
+                const QuietLine quiet(lines);
+                lines.fieldByName(u"Egysegar_Origin"_s)
+                    .setAsFloat(KvRoundLongFrac(
+                        data.draftLines().GetEgysegarOriginByKedv(invoiceRound,
+                                                     floatOf(lines, u"Egysegar_Kedv"_s),
+                                                     floatOf(lines, u"KEDVEZMENY"_s)),
+                        sensitivity));
+                const double fee = floatOf(lines, u"ENVFEEPRICE"_s);
+                if (fee != 0) {
+                    const double newFee =
+                        convertedPrice(fee, oldFactor, newFactor, sensitivity);
+                    lines.fieldByName(u"ENVFEEPRICE"_s).setAsFloat(newFee);
+                    const double shownFee =
+                        gross ? newFee * (1 + floatOf(lines, u"AFA"_s) / 100) : newFee;
+                    lines.fieldByName(u"EnvFeePrice_Brutto"_s).setAsFloat(shownFee);
+                    lines.fieldByName(u"Egysegar_Calc"_s)
+                        .setAsFloat(floatOf(lines, u"Egysegar_Kedv"_s) + shownFee);
                 }
-                lines.post();
-                lines.next();
             }
-            data.SynchroniseEnvFeeByCurrency(oldFactor, newFactor);
-            lines.first();
-        } catch (...) {
-            if (currencyEditing(lines))
-                lines.cancel();
-            if (lineControls)
-                lineControls(true);
-            throw;
+            lines.post();
+            lines.next();
         }
-        if (lineControls)
-            lineControls(true);
+        data.SynchroniseEnvFeeByCurrency(oldFactor, newFactor);
+        lines.first();
     }
     editCurrencyRow(dest);
     m_totals.recompute(0, -1);
@@ -246,17 +256,21 @@ bool InvoiceCurrency::refreshExchangeRates(const QString &title)
     return true;
 }
 
-bool InvoiceCurrency::changeFactor(const QString &dialogTitle)
+bool InvoiceCurrency::factorFixed()
 {
     if (!draftOpen())
+        return true;
+    if (!DocumentCurrency::inDefaultCurrency(m_env.data, header()))
         return false;
-    TCurrencyData base;
-    m_env.data.GetDefaultCurrencyData(base);
-    if (header().fieldByName(u"VALUTAID"_s).asInteger() == base.ID) {
-        m_env.view.balloon(u"CbCurrencyList_NewInvoice"_s, m_env.text(u"InformationCaption"_s),
-                           m_env.text(u"DefaultCurrencyNotChangeInformation"_s), itInformation);
+    m_env.view.balloon(u"CbCurrencyList_NewInvoice"_s, m_env.text(u"InformationCaption"_s),
+                       m_env.text(u"DefaultCurrencyNotChangeInformation"_s), itInformation);
+    return true;
+}
+
+bool InvoiceCurrency::changeFactor(const QString &dialogTitle)
+{
+    if (factorFixed())
         return false;
-    }
     const double typed =
         askFactor ? askFactor(dialogTitle, floatOf(header(), u"EUROSZORZO"_s)) : 0;
     if (typed == 0)
@@ -267,15 +281,8 @@ bool InvoiceCurrency::changeFactor(const QString &dialogTitle)
 bool InvoiceCurrency::changeReverseFactor(const QString &dialogTitle,
                                           const QString &shownReverseFactor)
 {
-    if (!draftOpen())
+    if (factorFixed())
         return false;
-    TCurrencyData base;
-    m_env.data.GetDefaultCurrencyData(base);
-    if (header().fieldByName(u"VALUTAID"_s).asInteger() == base.ID) {
-        m_env.view.balloon(u"CbCurrencyList_NewInvoice"_s, m_env.text(u"InformationCaption"_s),
-                           m_env.text(u"DefaultCurrencyNotChangeInformation"_s), itInformation);
-        return false;
-    }
     const double typed = askFactor ? askFactor(dialogTitle, typedFactor(shownReverseFactor)) : 0;
     if (typed == 0)
         return false;
@@ -332,49 +339,38 @@ void InvoiceCurrency::refreshItemsByFactor(double originalFactor)
         const bool gross = data.fUnitPriceInBrutto;
         const double customerDiscount =
             ws.GetCustomerDiscount(int(dest.fieldByName(u"VEVOAZO"_s).asInteger()));
-        if (lineControls)
-            lineControls(false);
-        try {
-            lines.first();
-            while (!lines.eof()) {
-                const int productId = int(lines.fieldByName(u"CIKKAZO"_s).asInteger());
-                double base = 0;
-                double discount = 0;
-                double vat = 0;
-                if (productId < 1) {
-                    base = ws.GetPriceInNewCurrency(currencyId, floatOf(lines, u"EGYSEGAR"_s),
-                                                    originalFactor);
-                    discount = floatOf(lines, u"KEDVEZMENY"_s);
-                    vat = floatOf(lines, u"AFA"_s);
-                } else {
-                    base = ws.GetListpriceByCurrency(productId, currencyId);
-                    discount = ws.GetProductDiscount(productId);
-                    vat = data.DataBase.scalar(u"SELECT TAX FROM PRODUCT WHERE ID=?"_s,
-                                                QVariantList{productId})
-                              .toDouble();
-                }
-                const double net = discountedPrice(base, customerDiscount, discount);
-                const double shown = gross ? net * (1 + vat / 100) : net;
-                lines.edit();
-                // The stored price stays net; the shown ones follow the entry mode.
-                lines.fieldByName(u"EGYSEGAR"_s).setAsFloat(net);
-                {
-                    const QuietLine quiet(lines);
-                    lines.fieldByName(u"Egysegar_Origin"_s).setAsFloat(shown);
-                }
-                lines.post();
-                lines.next();
+        const LinePass pass(lines, lineControls);
+        lines.first();
+        while (!lines.eof()) {
+            const int productId = int(lines.fieldByName(u"CIKKAZO"_s).asInteger());
+            double base = 0;
+            double discount = 0;
+            double vat = 0;
+            if (productId < 1) {
+                base = ws.GetPriceInNewCurrency(currencyId, floatOf(lines, u"EGYSEGAR"_s),
+                                                originalFactor);
+                discount = floatOf(lines, u"KEDVEZMENY"_s);
+                vat = floatOf(lines, u"AFA"_s);
+            } else {
+                base = ws.GetListpriceByCurrency(productId, currencyId);
+                discount = ws.GetProductDiscount(productId);
+                vat = data.DataBase.scalar(u"SELECT TAX FROM PRODUCT WHERE ID=?"_s,
+                                            QVariantList{productId})
+                          .toDouble();
             }
-            lines.first();
-        } catch (...) {
-            if (currencyEditing(lines))
-                lines.cancel();
-            if (lineControls)
-                lineControls(true);
-            throw;
+            const double net = discountedPrice(base, customerDiscount, discount);
+            const double shown = gross ? net * (1 + vat / 100) : net;
+            lines.edit();
+            // The stored price stays net; the shown ones follow the entry mode.
+            lines.fieldByName(u"EGYSEGAR"_s).setAsFloat(net);
+            {
+                const QuietLine quiet(lines);
+                lines.fieldByName(u"Egysegar_Origin"_s).setAsFloat(shown);
+            }
+            lines.post();
+            lines.next();
         }
-        if (lineControls)
-            lineControls(true);
+        lines.first();
     }
 
     const QString title = m_env.view.currencyTitle(0);
@@ -398,44 +394,33 @@ void InvoiceCurrency::refreshPrice()
     const TRoundDataStorage invoiceRound = m_env.rounding.RoundData(ctInvoice);
     const bool gross = data.fUnitPriceInBrutto;
     const bool feeShown = m_env.view.envFeeTicked();
-    if (lineControls)
-        lineControls(false);
     const QuietLine quiet(lines);
-    try {
-        lines.first();
-        while (!lines.eof()) {
-            lines.edit();
-            const double vatFactor = 1 + floatOf(lines, u"AFA"_s) / 100;
-            const double price = floatOf(lines, u"EGYSEGAR"_s);
-            lines.fieldByName(u"Egysegar_Kedv"_s).setAsFloat(gross ? price * vatFactor : price);
-            lines.fieldByName(u"Egysegar_Origin"_s)
-                .setAsFloat(KvRoundLongFrac(
-                    data.draftLines().GetEgysegarOriginByKedv(invoiceRound, floatOf(lines, u"Egysegar_Kedv"_s),
-                                                 floatOf(lines, u"KEDVEZMENY"_s)),
-                    invoiceRound.Sensitivity));
-            if (feeShown) {
-                const double fee = floatOf(lines, u"ENVFEEPRICE"_s);
-                lines.fieldByName(u"EnvFeePrice_Brutto"_s).setAsFloat(gross ? fee * vatFactor : fee);
-            }
-            lines.fieldByName(u"Egysegar_Calc"_s)
-                .setAsFloat(floatOf(lines, u"Egysegar_Kedv"_s) +
-                            floatOf(lines, u"EnvFeePrice_Brutto"_s));
-            const int unitId = data.GetMEIDByName(lines.fieldByName(u"ME"_s).asString());
-            if (unitId != 0 && lines.fieldByName(u"MEID"_s).asInteger() != unitId)
-                lines.fieldByName(u"MEID"_s).setAsInteger(unitId);
-            lines.post();
-            lines.next();
+    const LinePass pass(lines, lineControls);
+    lines.first();
+    while (!lines.eof()) {
+        lines.edit();
+        const double vatFactor = 1 + floatOf(lines, u"AFA"_s) / 100;
+        const double price = floatOf(lines, u"EGYSEGAR"_s);
+        lines.fieldByName(u"Egysegar_Kedv"_s).setAsFloat(gross ? price * vatFactor : price);
+        lines.fieldByName(u"Egysegar_Origin"_s)
+            .setAsFloat(KvRoundLongFrac(
+                data.draftLines().GetEgysegarOriginByKedv(invoiceRound, floatOf(lines, u"Egysegar_Kedv"_s),
+                                             floatOf(lines, u"KEDVEZMENY"_s)),
+                invoiceRound.Sensitivity));
+        if (feeShown) {
+            const double fee = floatOf(lines, u"ENVFEEPRICE"_s);
+            lines.fieldByName(u"EnvFeePrice_Brutto"_s).setAsFloat(gross ? fee * vatFactor : fee);
         }
-        lines.first();
-    } catch (...) {
-        if (currencyEditing(lines))
-            lines.cancel();
-        if (lineControls)
-            lineControls(true);
-        throw;
+        lines.fieldByName(u"Egysegar_Calc"_s)
+            .setAsFloat(floatOf(lines, u"Egysegar_Kedv"_s) +
+                        floatOf(lines, u"EnvFeePrice_Brutto"_s));
+        const int unitId = data.GetMEIDByName(lines.fieldByName(u"ME"_s).asString());
+        if (unitId != 0 && lines.fieldByName(u"MEID"_s).asInteger() != unitId)
+            lines.fieldByName(u"MEID"_s).setAsInteger(unitId);
+        lines.post();
+        lines.next();
     }
-    if (lineControls)
-        lineControls(true);
+    lines.first();
 }
 
 bool InvoiceCurrency::priceLimitInCashExceeded()

@@ -79,6 +79,8 @@ public:
 private:
     DataSet &header() const;
     bool draftOpen() const;
+    // No draft, or one in the default currency (told at the currency list): no factor to type.
+    bool factorFixed();
     void warnWrongFactor();
     void showFactorOf(const QString &title, double factor);
 

@@ -7,6 +7,8 @@
 #include "invoicepageview.h"
 #include "invoicetotals.h"
 
+#include "documents/editor/documentpageparts.h"
+
 #include "data/datamodule/datasetrules.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/users.h"
@@ -102,11 +104,8 @@ void InvoiceDeposit::getNewDepositInvoice()
     TDataForm &data = m_env.data;
     data.OpenEventualTables(ctInvoice);
     DataSet &header = data.Elo_SzlakifT_TMP;
-    if (!header.isActive())
-        header.open();
-    header.append();
     QDate issue;
-    try {
+    appendDraftHeader(header, [&](DataSet &) {
         const int bookId = int(header.fieldByName(u"INVOICEBOOKID"_s).asInteger());
         issue = m_lifecycle.numberNewDraft(header, DepositCast);
         const QDate today = QDate::currentDate();
@@ -133,14 +132,7 @@ void InvoiceDeposit::getNewDepositInvoice()
         header.fieldByName(u"FIZETVE"_s).setAsInteger(1);
         if (header.fieldByName(u"FIZETVEDATUM"_s).isNull())
             header.fieldByName(u"FIZETVEDATUM"_s).setAsDateTime(depositDay(today));
-        header.post();
-    } catch (...) {
-        if (header.state() == DataSetState::Insert)
-            header.cancel();
-        if (header.isEmpty())
-            header.close();
-        throw;
-    }
+    });
     m_header.takeBookCurrency(1);
     DataSet &lines = data.Elo_SzlakitT_TMP;
     if (!lines.isActive())

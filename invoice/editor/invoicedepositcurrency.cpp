@@ -5,6 +5,8 @@
 #include "invoicepageview.h"
 #include "invoicetotals.h"
 
+#include "documents/editor/documentcurrency.h"
+
 #include "data/datamodule/datasetrules.h"
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/tdataform.h"
@@ -34,9 +36,7 @@ bool InvoiceDeposit::isBaseCurrency()
 {
     if (!draftOpen())
         return true;
-    TCurrencyData base;
-    m_env.data.GetDefaultCurrencyData(base);
-    if (m_env.data.Elo_SzlakifT_TMP.fieldByName(u"VALUTAID"_s).asInteger() != base.ID)
+    if (!DocumentCurrency::inDefaultCurrency(m_env.data, m_env.data.Elo_SzlakifT_TMP))
         return false;
     m_env.view.balloon(u"CbCurrencyList_NewDepositInvoice"_s,
                        textOr(u"InformationCaption"_s, u"Information"_s),
@@ -130,22 +130,11 @@ bool InvoiceDeposit::currencyChanged(const QString &title)
 {
     if (!draftOpen())
         return false;
-    Cursor found = m_env.data.DataBase.openCursor(
-        u"SELECT ID FROM CURRENCY WHERE UPPER(TITLE)=UPPER(?)"_s, {title.trimmed()});
-    if (!found.next())
+    const std::optional<DocumentCurrency::CurrencyRow> currency =
+        DocumentCurrency::currencyByTitle(m_env.data, title.trimmed());
+    if (!currency)
         return false;
-    TCurrencyData currency;
-    m_env.data.GetCurrencyDataByID(found.toInt(0), currency);
-    found.close();
-    DataSet &header = m_env.data.Elo_SzlakifT_TMP;
-    const double oldFactor = header.fieldByName(u"EUROSZORZO"_s).asFloat();
-    editIfNeeded(header);
-    header.fieldByName(u"VALUTAID"_s).setAsInteger(currency.ID);
-    header.fieldByName(u"EUROSZORZO"_s).setAsFloat(currency.Value);
-    header.fieldByName(u"LEFTSYMBOL"_s).setAsString(currency.LeftSymbol);
-    header.fieldByName(u"RIGHTSYMBOL"_s).setAsString(currency.RightSymbol);
-    header.post();
-    refreshItemsByFactor(oldFactor);
+    refreshItemsByFactor(DocumentCurrency::takeCurrency(m_env.data.Elo_SzlakifT_TMP, *currency));
     m_header.checkBankAccountCurrency(1);
     return true;
 }

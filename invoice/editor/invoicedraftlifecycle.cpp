@@ -9,6 +9,8 @@
 #include "invoicetotals.h"
 #include "paymoderules.h"
 
+#include "documents/editor/documentpageparts.h"
+
 #include "data/datamodule/fieldreaders.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/accessrights.h"
@@ -199,12 +201,8 @@ void InvoiceDraftLifecycle::getNewSzamla()
 {
     TDataForm &data = m_env.data;
     data.OpenEventualTables(ctInvoice);
-    DataSet &header = data.SzlakifT_TMP;
-    if (!header.isActive())
-        header.open();
     // Everything of the new header is written before its one post: a refused post leaves no row.
-    header.append();
-    try {
+    appendDraftHeader(data.SzlakifT_TMP, [&](DataSet &header) {
         const int bookId = header.fieldByName(u"INVOICEBOOKID"_s).asInteger();
         const QDate issue = numberNewDraft(header, 1);
         header.fieldByName(u"ROGZDAT"_s).setAsDateTime(dayStart(issue));
@@ -224,14 +222,7 @@ void InvoiceDraftLifecycle::getNewSzamla()
         m_env.view.setFulfilmentDate(0, issue, true);
         startPayMode(0, header);
         header.fieldByName(u"FIZHATIDO"_s).setAsDateTime(dayStart(m_env.view.dueDate(0)));
-        header.post();
-    } catch (...) {
-        if (header.state() == DataSetState::Insert)
-            header.cancel();
-        if (header.isEmpty())
-            header.close();
-        throw;
-    }
+    });
     if (!data.SzlakitT_TMP.isActive())
         data.SzlakitT_TMP.open();
     if (!data.SzlakitT_TMP_EnvFee.isActive())

@@ -4,6 +4,8 @@
 #include "invoicepageview.h"
 #include "paymoderules.h"
 
+#include "documents/editor/documentpageparts.h"
+
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/tdataform.h"
 #include "data/users/users.h"
@@ -220,15 +222,10 @@ bool InvoiceHeader::changeBook(int editor, int invoiceBookId)
 int InvoiceHeader::bookCurrencyId(int editor) const
 {
     const DataSet &dest = header(editor);
-    const int bookId = int(dest.fieldByName(u"INVOICEBOOKID"_s).asInteger());
-    int currency = m_env.data.GetCurrencyIDByBookBankData(ctInvoice, bookId);
-    if (currency <= 0) {
-        const QString account = dest.fieldByName(u"SZALLITOBANK"_s).asString();
-        currency = m_env.data.GetCurrencyIDByBankAccountNumber(account);
-    }
-    if (currency <= 0)
-        currency = m_env.data.GetInvoiceBookDataByID(bookId).CurrencyID;
-    return std::max(currency, 0);
+    const TInvoiceBookData book =
+        m_env.data.GetInvoiceBookDataByID(int(dest.fieldByName(u"INVOICEBOOKID"_s).asInteger()));
+    return ::bookCurrencyId(m_env.data, book.BankDataID, book.CurrencyID,
+                            dest.fieldByName(u"SZALLITOBANK"_s).asString());
 }
 
 bool InvoiceHeader::takeBookCurrency(int editor)
@@ -255,11 +252,7 @@ void InvoiceHeader::setCurrencyChange(int editor, std::function<bool(const QStri
 
 void InvoiceHeader::applyBookRounding(int invoiceBookId)
 {
-    TRoundingMethodData method;
-    m_env.data.GetRoundingMethodDataByID(
-        m_env.data.GetRoundingMethodIDByBookID(invoiceBookId, ctInvoice), method);
-    if (method.ID > 0)
-        m_env.rounding.SetRounding(ctInvoice, method);
+    ::applyBookRounding(m_env.data, m_env.rounding, ctInvoice, invoiceBookId);
 }
 
 void InvoiceHeader::applyPayMode(int editor, int deadline)

@@ -4,10 +4,11 @@
 #include "invoicefees.h"
 #include "invoicepageview.h"
 
+#include "documents/editor/documentpageparts.h"
+
 #include "data/datamodule/documentrounding.h"
 #include "data/datamodule/tdataform.h"
 #include "data/lists/listdatasets.h"
-#include "foundation/numbers/rounding.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,42 +18,24 @@ InvoiceTotals::InvoiceTotals(InvoiceEditorEnvironment &env)
 
 QString InvoiceTotals::sumText(const QString &left, const QString &amount, const QString &right)
 {
-    return (left + u' ' + amount + u' ' + right).trimmed() + u' ';
+    return DocumentAmountText::of(left, amount, right);
 }
 
 void InvoiceTotals::show(int editor, double net, double vat, double gross)
 {
-    const DataSet &header = editor == 0 ? m_env.data.SzlakifT_TMP : m_env.data.Elo_SzlakifT_TMP;
-    QString left;
-    QString right;
-    if (header.isActive() && !header.isEmpty()) {
-        left = header.fieldByName(u"LEFTSYMBOL"_s).asString();
-        right = header.fieldByName(u"RIGHTSYMBOL"_s).asString();
-    }
     const TRoundDataStorage rounding = m_env.rounding.RoundData(ctInvoice);
-    const NumberFormat format;
-    m_env.view.showSums(editor, sumText(left, KvFormatFloat(rounding.TotalData, net, format), right),
-                        sumText(left, KvFormatFloat(rounding.TotalData, vat, format), right),
-                        sumText(left, KvFormatFloat(rounding.TotalData, gross, format), right));
+    const DocumentAmountText shown(
+        editor == 0 ? m_env.data.SzlakifT_TMP : m_env.data.Elo_SzlakifT_TMP, rounding);
+    m_env.view.showSums(editor, shown(net), shown(vat), shown(gross));
 }
 
 void InvoiceTotals::showFees(double net, double vat, double lineWeight)
 {
-    const DataSet &header = m_env.data.SzlakifT_TMP;
-    QString left;
-    QString right;
-    if (header.isActive() && !header.isEmpty()) {
-        left = header.fieldByName(u"LEFTSYMBOL"_s).asString();
-        right = header.fieldByName(u"RIGHTSYMBOL"_s).asString();
-    }
     const TRoundDataStorage rounding = m_env.rounding.RoundData(ctInvoice);
-    const NumberFormat format;
-    const long double gross = ListDataSets::GetBruttoByNettoAfa(rounding, vat, net);
-    m_env.view.showEnvFeeSums(
-        sumText(left, KvFormatFloat(rounding.TotalData, net, format), right),
-        sumText(left, KvFormatFloat(rounding.TotalData, vat, format), right),
-        sumText(left, KvFormatFloat(rounding.TotalData, gross, format), right),
-        InvoiceFees::weightText(lineWeight));
+    const DocumentAmountText shown(m_env.data.SzlakifT_TMP, rounding);
+    m_env.view.showEnvFeeSums(shown(net), shown(vat),
+                              shown(ListDataSets::GetBruttoByNettoAfa(rounding, vat, net)),
+                              InvoiceFees::weightText(lineWeight));
 }
 
 int InvoiceTotals::currentLine(int editor, int lineId) const
