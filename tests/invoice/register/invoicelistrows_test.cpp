@@ -259,7 +259,9 @@ public:
     // The list's own texts are not in this language: they show their built-in text.
     QString caption(const QString &key) const override
     {
-        return key.startsWith(u"InvReg"_s) ? QString() : u"<"_s + key + u'>';
+        return key.startsWith(u"InvReg"_s) || key == u"RetentionAmountsCaption"_s
+                   ? QString()
+                   : u"<"_s + key + u'>';
     }
     QString retentionDescription(const InvoiceListRow &r) override
     {
