@@ -70,8 +70,9 @@ void InvoicePrintingHost::notPrinted(int InvoiceID, int Copies, const QString &r
     ConfirmationRequest offer;
     offer.confirmationType = ctWarning;
     offer.text = reason + u"\r\r"_s +
-                 u"A(z) %1 számla lezárva, de nincs kinyomtatva. Most PDF fájlba mentheti, és "
-                 "a fájlt bármelyik nyomtatón kinyomtathatja. Menti most PDF fájlba?"_s
+                 text(u"ShellInvoiceNotPrintedConfirmation"_s,
+                      u"A(z) %1 számla lezárva, de nincs kinyomtatva. Most PDF fájlba mentheti, "
+                      "és a fájlt bármelyik nyomtatón kinyomtathatja. Menti most PDF fájlba?"_s)
                      .arg(InvoicePrint(m_reports).documentNumber());
     if (m_dialogs.Confirmation(offer) == crYes)
         SaveInvoicePdf(InvoiceID, Copies);
@@ -121,9 +122,10 @@ bool InvoicePrintingHost::SaveInvoicePdf(int InvoiceID, int Copies)
     try {
         print.writePrintRunPdf(InvoiceID, Copies, file, false);
     } catch (const ReportError &e) {
-        m_dialogs.Information(QString::fromUtf8(e.what()) + u'\r' +
-                                  u"A számla PDF fájlja nem készült el."_s,
-                              false, itError);
+        m_dialogs.Information(
+            QString::fromUtf8(e.what()) + u'\r' +
+                text(u"ShellInvoicePdfNotMadeError"_s, u"A számla PDF fájlja nem készült el."_s),
+            false, itError);
         return false;
     }
     m_data.SetNyomtatva(u"SZLAKIF"_s, InvoiceID, true);

@@ -172,7 +172,7 @@ void TMainForm::buildUi()
     PaUsername = new QLabel(PaMain());
     PaUsername->setObjectName(u"PaUsername"_s);
     PaUsername->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    PaUsername->setToolTip(u"Bejelentkezett felhasználó"_s);
+    PaUsername->setToolTip(textOr(u"ShellLoggedInUserHint"_s, u"Bejelentkezett felhasználó"_s));
     PaUsername->hide();
     header->addWidget(PaUsername);
     BuTreeMenu = new QPushButton(PaMain());
@@ -203,6 +203,12 @@ void TMainForm::buildUi()
 QString TMainForm::text(const QString &key) const
 {
     return Provider()->GetValue(key);
+}
+
+QString TMainForm::textOr(const QString &key, const QString &fallback) const
+{
+    const QString answer = text(key);
+    return answer.isEmpty() ? fallback : answer;
 }
 
 void TMainForm::ProviderNeedSet()
@@ -470,13 +476,15 @@ void TMainForm::QuilmoLoginReminder()
     if (!m_quilmoReporting || m_quilmoReporting->handler().CheckAuthDataExists())
         return;
     const QString title =
-        u"Kérjük állítsa be az Online Számla rendszerhez szükséges felhasználót!"_s;
+        textOr(u"ShellReportingUserMissingCaption"_s,
+               u"Kérjük állítsa be az Online Számla rendszerhez szükséges felhasználót!"_s);
     const QString text =
-        u"A kiállított számlák adatait valós időben jelenteni kell az adóhatóság Online Számla "
-        "rendszerébe. Ehhez a program a technikai felhasználó adataival (felhasználónév, "
-        "jelszó, aláírókulcs, cserekulcs) lép be. Amíg ezek nincsenek beállítva, a "
-        "lejelentés-köteles számlák nem zárhatók le."_s;
-    const QString button = u"Adatok beállítása"_s;
+        textOr(u"ShellReportingUserMissingInformation"_s,
+               u"A kiállított számlák adatait valós időben jelenteni kell az adóhatóság Online "
+               "Számla rendszerébe. Ehhez a program a technikai felhasználó adataival "
+               "(felhasználónév, jelszó, aláírókulcs, cserekulcs) lép be. Amíg ezek nincsenek "
+               "beállítva, a lejelentés-köteles számlák nem zárhatók le."_s);
+    const QString button = textOr(u"ShellSetDataButtonCaption"_s, u"Adatok beállítása"_s);
     constexpr int closeDelay = 5;
     bool setNow = false;
     if (const auto &show = m_application.options().reportingInformation) {

@@ -551,6 +551,8 @@ private:
     void showBalloon(const QString &title, const QString &text, const QPoint &globalAnchor,
                      int icon, int width);
     QString text(const QString &key) const;
+    // The key's text, or the fallback when the language has none.
+    QString textOr(const QString &key, const QString &fallback) const;
     void fillList(QComboBox *list, const QStringList &keys);
     // Registers, translates, colours and places a page made now, and gives it the user's rights
     // and the webshop switch the other pages of its area had.

@@ -63,8 +63,9 @@ void TMainForm::CheckForNewProgramVersion()
     if (!InternetSettings::startUpgradeProgram(fAppDir, [](const QString &program) {
             return QProcess::startDetached(program, {});
         })) {
-        dialogs.Information(u"A frissítő program nem indítható: "_s +
-                                InternetSettings::upgradeProgramPath(fAppDir),
+        dialogs.Information(textOr(u"ShellUpgradeProgramNotStartedError"_s,
+                                   u"A frissítő program nem indítható:"_s) +
+                                u' ' + InternetSettings::upgradeProgramPath(fAppDir),
                             false, itError);
         return;
     }

@@ -351,7 +351,9 @@ void TStockDataForm::UpdateUtBeszAr(DataSet &SourceTable, int CurrencyID)
 {
     if (!SourceTable.isActive())
         return;
-    m_dialogs.InitProgress(SourceTable.recordCount(), u"Utolsó beszerzési árak frissítése..."_s);
+    const QString busy = text(u"StockUpdatingLastPricesBusy"_s);
+    m_dialogs.InitProgress(SourceTable.recordCount(),
+                           busy.isEmpty() ? u"Utolsó beszerzési árak frissítése..."_s : busy);
     SourceTable.disableControls();
     try {
         for (SourceTable.first(); !SourceTable.eof(); SourceTable.next()) {

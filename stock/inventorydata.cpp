@@ -280,8 +280,11 @@ bool TStockDataForm::CloseWithWebshopUpload()
         WebshopInventoryUpload(inventory);
         return true;
     }
-    m_dialogs.Information(u"A leltár webshop készleteinek feltöltése ebben a programban még nem "
-                          "érhető el, ezért a leltár nyitva marad."_s,
+    const QString notHere = text(u"StockWebshopInventoryUploadMissingWarning"_s);
+    m_dialogs.Information(notHere.isEmpty()
+                              ? u"A leltár webshop készleteinek feltöltése ebben a programban "
+                                "még nem érhető el, ezért a leltár nyitva marad."_s
+                              : notHere,
                           false, itWarning);
     return false;
 }

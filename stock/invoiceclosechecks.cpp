@@ -87,7 +87,8 @@ bool InvoiceCloseChecks::CheckPriceBelowPurchasePrice(const NumberFormat &format
 
 void InvoiceCloseChecks::CheckStockBeforeClose()
 {
-    m_dialogs.StartStaticProgress(u"Készletcsökkenés ellenőrzése..."_s);
+    const QString busy = text(u"StockCheckingDecreaseBusy"_s);
+    m_dialogs.StartStaticProgress(busy.isEmpty() ? u"Készletcsökkenés ellenőrzése..."_s : busy);
     QStringList findings;
     try {
         eachLine(m_data.SzlakitT_TMP, [&](DataSet &line) {
@@ -112,9 +113,12 @@ void InvoiceCloseChecks::CheckStockBeforeClose()
         throw;
     }
     m_dialogs.StopStaticprogress();
-    if (!findings.isEmpty())
-        m_dialogs.KVShowMessage(u"Minimum készlet és 0 határ ellenőrzés eredménye"_s,
-                                findings.join(u'\n'), mtCustom);
+    if (!findings.isEmpty()) {
+        const QString title = text(u"StockDecreaseCheckResultCaption"_s);
+        m_dialogs.KVShowMessage(
+            title.isEmpty() ? u"Minimum készlet és 0 határ ellenőrzés eredménye"_s : title,
+            findings.join(u'\n'), mtCustom);
+    }
 }
 
 bool InvoiceCloseChecks::DepositExceedsItems()
@@ -137,9 +141,11 @@ bool InvoiceCloseChecks::DepositExceedsItems()
 bool InvoiceCloseChecks::OSS_CheckSpecificDataBeforeClose()
 {
     ConfirmationRequest request;
-    request.text = u"Figyelem, az adott számlatömbnél be lett állítva az Egyablakos Rendszer "
-                   "(OSS) kezelés, az ebben lezárt számlák NEM lesznek lejelentve a NAV felé! "
-                   "Biztosan folytatja?"_s;
+    request.text = text(u"StockOssBookCloseConfirmation"_s);
+    if (request.text.isEmpty())
+        request.text = u"Figyelem, az adott számlatömbnél be lett állítva az Egyablakos Rendszer "
+                       "(OSS) kezelés, az ebben lezárt számlák NEM lesznek lejelentve a NAV felé! "
+                       "Biztosan folytatja?"_s;
     request.confirmationType = ctWarning;
     return m_dialogs.Confirmation(request) == crYes;
 }

@@ -195,7 +195,8 @@ int StockCorrection::ApplyCorrection()
             differences.emplace_back(fieldInt(DifferenceMT, u"PRODUCTID"_s),
                                      storedDifference(fieldFloat(DifferenceMT, u"DIFFERENCE"_s)));
     Connection &db = m_data.DataBase;
-    m_dialogs.InitProgress(int(differences.size()), u"Korrekció..."_s);
+    const QString busy = text(u"StockCorrectingBusy"_s);
+    m_dialogs.InitProgress(int(differences.size()), busy.isEmpty() ? u"Korrekció..."_s : busy);
     try {
         retryStockWrite([&] {
             TransactionScope scope(db);

@@ -16,8 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString notMoved = u" [ - Nem mozgatta a készletet - ]"_s;
-
 QString padded(qint64 number, int width)
 {
     return u"%1"_s.arg(number, width, 10, QChar(u'0'));
@@ -297,6 +295,9 @@ bool StockMovementList::Create(const StockMovementQuery &query)
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Row &a, const Row &b) { return a.recorded < b.recorded; });
     const QString unit = query.productId != 0 ? m_data.GetMEbyCikkazo(query.productId) : QString();
+    const QString notMovedText = text(u"StockNotMovedCaption"_s);
+    const QString notMoved =
+        u' ' + (notMovedText.isEmpty() ? u"[ - Nem mozgatta a készletet - ]"_s : notMovedText);
     double p = query.openingStock;
     double w = 0;
     if (!rows.empty() && rows.front().kind == 4) {

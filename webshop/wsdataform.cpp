@@ -128,6 +128,12 @@ QString TWSDataForm::text(const QString &key) const
     return m_provider.GetValue(key);
 }
 
+QString TWSDataForm::textOr(const QString &key, const QString &fallback) const
+{
+    const QString answer = text(key);
+    return answer.isEmpty() ? fallback : answer;
+}
+
 bool TWSDataForm::confirmed(const QString &key)
 {
     ConfirmationRequest request;

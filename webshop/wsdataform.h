@@ -311,6 +311,8 @@ private:
     WebshopNeighbours &neighbours() const;
     TConfig &config() const;
     QString text(const QString &key) const;
+    // The key's text, or the fallback when the language has none.
+    QString textOr(const QString &key, const QString &fallback) const;
     bool confirmed(const QString &key);
     QString defaultLocale();
     QString subtotalText(double value) const;

@@ -47,7 +47,7 @@ void TWSDataForm::setFilteredProductLabels(DataSet &ds)
         {u"NOTE"_s, text(u"NoteCaption"_s)},
         {u"DISCOUNT"_s, text(u"KedvCaption"_s) + u"(%)"_s},
         {u"SPECIALPRICE"_s, text(u"SpecialPriceCaption"_s)},
-        {u"SPECIALEXPIRE"_s, u"Kedvezmény lejárata"_s},
+        {u"SPECIALEXPIRE"_s, textOr(u"WSDiscountExpiryCaption"_s, u"Kedvezmény lejárata"_s)},
         {u"WEIGHT"_s, text(u"WeightCaption"_s) + u"(kg)"_s},
         {u"UNITWEIGHT"_s, text(u"UnitWeightCaption"_s)},
         {u"ISACTIVE"_s, text(u"ActiveWSProductCaption"_s)}};
@@ -72,7 +72,7 @@ void TWSDataForm::setExportLabels(DataSet &ds)
         {u"BARCODE"_s, text(u"VonalkodCaption"_s)},
         {u"DISCOUNT"_s, text(u"KedvCaption"_s)},
         {u"SPECIALPRICE"_s, text(u"SpecialPriceCaption"_s)},
-        {u"SPECIALEXPIRE"_s, u"Kedv.lejárata"_s},
+        {u"SPECIALEXPIRE"_s, textOr(u"WSDiscountExpiryShortCaption"_s, u"Kedv.lejárata"_s)},
         {u"QUANTITY"_s, text(u"KeszletCaption"_s)},
         {u"WSQUANTITY"_s, u"WS "_s + text(u"KeszletCaption"_s)},
         {u"MINIMUMSTOCK"_s, text(u"MinKeszletCaption"_s)},

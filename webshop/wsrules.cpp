@@ -172,7 +172,8 @@ void TWSDataForm::offerDeactivation(DataSet &ds, const QString &table, int id)
     if (fieldInt(ds, u"ACTIVEITEM"_s) == 1) {
         ConfirmationRequest request;
         request.text = text(u"ItemExistsInSzamla"_s) + u'\r' +
-                       u"Az elemet nem lehet törölni, csak inaktívvá tenni folytatja?"_s;
+                       textOr(u"ProductDeactivateInsteadConfirmation"_s,
+                              u"Az elemet nem lehet törölni, csak inaktívvá tenni folytatja?"_s);
         if (m_dialogs.Confirmation(request) == crYes) {
             m_data.DataBase.execute(u"UPDATE "_s + table + u" SET ACTIVEITEM=0 WHERE ID=?"_s, {id});
             try {
@@ -182,7 +183,9 @@ void TWSDataForm::offerDeactivation(DataSet &ds, const QString &table, int id)
         }
     } else {
         m_dialogs.Information(text(u"ItemExistsInSzamla"_s) + u'\r' +
-                                  u"Törölni nem lehet, az inaktiválása pedig már megtörtént!"_s,
+                                  textOr(u"ProductAlreadyDeactivatedInformation"_s,
+                                         u"Törölni nem lehet, az inaktiválása pedig már "
+                                         "megtörtént!"_s),
                               false, itWarning);
     }
     abortSilently();

@@ -37,6 +37,10 @@ const DocumentListKind &deliveryNoteListKind()
                        u"Érvénytelenített + Érvénytelenítő"_s,
                        u"Számlázott szállítólevelek"_s,
                        u"Nem számlázott szállítólevelek"_s};
+        k.typeItemKeys = {u"DocDeliveryNormalCaption"_s,        u"DocDeliveryDeletedCaption"_s,
+                          u"DocDeliveryCancelledCaption"_s,     u"DocDeliveryCancellingCaption"_s,
+                          u"DocDeliveryCancelledBothCaption"_s, u"DocDeliveryInvoicedCaption"_s,
+                          u"DocDeliveryNotInvoicedCaption"_s};
         return k;
     }();
     return kind;

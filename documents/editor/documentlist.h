@@ -28,8 +28,9 @@ struct DocumentListKind
     bool strictBooks = true;
     // The condition of each type entry (empty: the delivery note's states).
     QStringList typeConditions;
-    // The type entries as translation keys (empty: typeItems as they are) and the type box's
-    // caption key (empty: "TypeCaption").
+    // The type entries as translation keys (empty: typeItems as they are; a key the language
+    // does not answer shows its typeItems entry) and the type box's caption key (empty:
+    // "TypeCaption").
     QStringList typeItemKeys;
     QString typeCaptionKey;
     // The columns of each ordering (empty: date, number, partner, note) with the translation

@@ -30,6 +30,12 @@ const DocumentListKind &quotationListKind()
                        u"Részben kiegyenlített előlegszámla"_s,
                        u"Kiegyenlített előlegszámla"_s,
                        u"[Nem készült belőle bizonylat]"_s};
+        k.typeItemKeys = {u"SzamlaCaption"_s,
+                          u"DocQuotationPaidInvoiceCaption"_s,
+                          u"DepositInvoiceCaption"_s,
+                          u"DocQuotationPartlyPaidDepositCaption"_s,
+                          u"DocQuotationPaidDepositCaption"_s,
+                          u"DocQuotationNothingMadeCaption"_s};
         k.typeConditions = {u" AND (H.INVOICEFROMTHIS=1)"_s,
                             u" AND (H.INVOICEFROMTHIS=1) AND (H.FIZETVE=1)"_s,
                             u" AND (H.INVOICEFROMTHIS=2)"_s,

@@ -51,6 +51,12 @@ struct Numbers
     }
 };
 
+QString auditText(const TaxAuditXml::Filter &filter, const QString &key, const QString &fallback)
+{
+    const QString answer = filter.text ? filter.text(key) : QString();
+    return answer.isEmpty() ? fallback : answer;
+}
+
 Numbers numbersOf(const TaxAuditXml::Filter &filter)
 {
     if (!filter.accountingVariant)
@@ -202,12 +208,16 @@ public:
         }
         clauses(row, fees);
         if (fees.takeOvers.size() > 1)
-            problems.append(number + u" - A számlán több szerződéses átvállalás van, de csak "
-                                     "egynek az adatait (pont/alpont) lehet átadni az XML-ben."_s);
+            problems.append(number + u" - "_s +
+                            auditText(m_filter, u"ExchTaxAuditManyTakeOversWarning"_s,
+                                      u"A számlán több szerződéses átvállalás van, de csak egynek "
+                                      "az adatait (pont/alpont) lehet átadni az XML-ben."_s));
         if (fees.reclaims > 0)
-            problems.append(number + u" - A számlán visszaigényelhető termékdíjas adatok vannak, "
-                                     "de jelenleg nem áll minden adat rendelkezésre amit az XML "
-                                     "előír (kötelezett adatai)."_s);
+            problems.append(number + u" - "_s +
+                            auditText(m_filter, u"ExchTaxAuditReclaimDataWarning"_s,
+                                      u"A számlán visszaigényelhető termékdíjas adatok vannak, de "
+                                      "jelenleg nem áll minden adat rendelkezésre amit az XML "
+                                      "előír (kötelezett adatai)."_s));
         open(u"nem_kotelezo"_s);
         leaf(u"fiz_hatarido"_s, row.date(u"FIZHATIDO"_s));
         leafIfAny(u"fiz_mod"_s, row.text(u"FIZMOD"_s));
@@ -307,14 +317,19 @@ TaxAuditXml::FilterCheck TaxAuditXml::check(const Filter &filter)
         result.dateKindQuestion = filter.dateKind != 0;
         if (filter.from < QDate(2016, 1, 1))
             result.warnings.append(
-                {u"DtpAEADateFrom"_s, u"A számlákat a törvény előírása szerint csak 2016.01.01- "
-                                      "től kell rendelkezésre bocsátani!"_s});
+                {u"DtpAEADateFrom"_s,
+                 auditText(filter, u"ExchTaxAuditFrom2016Warning"_s,
+                           u"A számlákat a törvény előírása szerint csak 2016.01.01- től kell "
+                           "rendelkezésre bocsátani!"_s)});
         if (filter.from > filter.to)
             result.warnings.append(
-                {u"DtpAEADateTo"_s, u"A záró dátum nem lehet kisebb a kezdő dátumnál!"_s});
+                {u"DtpAEADateTo"_s,
+                 auditText(filter, u"ExchTaxAuditEndBeforeStartWarning"_s,
+                           u"A záró dátum nem lehet kisebb a kezdő dátumnál!"_s)});
     }
     if (filter.numberOn) {
-        const QString missing = u"Nincs kitöltve egy szükséges adat!"_s;
+        const QString missing = auditText(filter, u"ExchTaxAuditMissingDataWarning"_s,
+                                          u"Nincs kitöltve egy szükséges adat!"_s);
         if (filter.numberFrom.trimmed().isEmpty())
             result.warnings.append({u"EdAEANumberFrom"_s, missing});
         if (filter.numberTo.trimmed().isEmpty())
@@ -324,8 +339,10 @@ TaxAuditXml::FilterCheck TaxAuditXml::check(const Filter &filter)
         const qint64 from = filter.numberFrom.trimmed().toLongLong(&fromOk);
         const qint64 to = filter.numberTo.trimmed().toLongLong(&toOk);
         if (fromOk && toOk && to < from)
-            result.warnings.append({u"EdAEANumberTo"_s,
-                                    u"A záró sorszám nem lehet kisebb mint a kezdősorszám!"_s});
+            result.warnings.append(
+                {u"EdAEANumberTo"_s,
+                 auditText(filter, u"ExchTaxAuditNumberOrderWarning"_s,
+                           u"A záró sorszám nem lehet kisebb mint a kezdősorszám!"_s)});
     }
     return result;
 }

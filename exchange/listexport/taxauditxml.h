@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QStringList>
 
+#include <functional>
+
 class TDataForm;
 
 // The tax authority's invoice data supply for an audit: the issued invoices from 2016 on in the
@@ -24,6 +26,8 @@ struct Filter
     bool cashAccounting = false;
     bool accountingVariant = false; // the accountant's copy: decimals by roundingIndex
     int roundingIndex = 0;          // 0 whole numbers, 1 to 4 decimals
+    // The language's text of a key for the warnings and problems (none: their Hungarian texts).
+    std::function<QString(const QString &key)> text;
 };
 
 // A warning of the filter check, at the control it concerns.

@@ -203,8 +203,9 @@ bool InvoiceListPrinting::RemoteRePrint()
     }
     ConfirmationRequest again;
     again.text = fillPlaceholders(
-        u"Az adott számla már távnyomtatva lett, a jelenlegi státusza: [%s]\rBiztosan "
-        "újranyomtatja?"_s,
+        textOr(u"InvRegAlreadyRemotePrintedInformation"_s,
+               u"Az adott számla már távnyomtatva lett, a jelenlegi státusza: [%s]"_s) +
+            u"\r"_s + textOr(u"InvRegPrintAgainConfirmation"_s, u"Biztosan újranyomtatja?"_s),
         {m_services.data.GetRemotePrintStatusText(deliveryState)});
     if (m_services.dialogs.Confirmation(again) != crYes)
         return false;
@@ -212,7 +213,8 @@ bool InvoiceListPrinting::RemoteRePrint()
         return false;
     if (!m_services.delivery->RemoteRePrint(invoiceId, deliveryId))
         return false;
-    m_services.dialogs.Information(u"A távnyomtatás sikerült!"_s, false, itOK);
+    m_services.dialogs.Information(
+        textOr(u"InvRegRemotePrintDoneInformation"_s, u"A távnyomtatás sikerült!"_s), false, itOK);
     rebuild();
     return true;
 }

@@ -83,14 +83,17 @@ bool InvoiceListPrinting::BuRemotePrintClick()
     const ConfirmationRequest start = printQuestion(
         textOr(u"RemotePrintConfirmation"_s, u"Remote printing to start the selected invoice?"_s) +
             u"\r"_s + rowText(list, u"FullSorszam"_s) +
-            (secondCopy ? u"\r(a másodpéldány a kiválasztott nyomtatóra lesz nyomtatva)"_s
+            (secondCopy ? u"\r"_s + textOr(u"InvRegSecondCopyPrinterNoteInformation"_s,
+                                           u"(a másodpéldány a kiválasztott nyomtatóra lesz "
+                                           "nyomtatva)"_s)
                         : QString()),
         secondCopy);
     if (m_services.dialogs.Confirmation(start) != crYes)
         return false;
     if (!m_services.delivery->RemotePrint(invoiceId, true, true))
         return false;
-    m_services.dialogs.Information(u"A távnyomtatás sikerült!"_s, false, itOK);
+    m_services.dialogs.Information(
+        textOr(u"InvRegRemotePrintDoneInformation"_s, u"A távnyomtatás sikerült!"_s), false, itOK);
     rebuild();
     return true;
 }

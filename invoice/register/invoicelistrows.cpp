@@ -204,68 +204,112 @@ InvoiceListCellPaint invoiceListCellPaint(const InvoiceListRow &row, int column,
     return paint;
 }
 
-QString reportingStateText(int guiState, bool solvedByUser)
+namespace {
+
+QString listRowText(const std::function<QString(const QString &)> &lookup, const QString &key,
+                    const QString &fallback)
 {
+    const QString answer = lookup ? lookup(key) : QString();
+    return answer.isEmpty() ? fallback : answer;
+}
+
+} // namespace
+
+QString reportingStateText(int guiState, bool solvedByUser,
+                           const std::function<QString(const QString &)> &lookup)
+{
+    const auto keyed = [&lookup](const QString &key, const QString &fallback) {
+        return listRowText(lookup, key, fallback);
+    };
     const auto text = [](const QString &heading, const QString &sentence) {
         return heading + u"\n\n"_s + sentence;
     };
-    const QString sent = u"A végleges státusz lekérdezése automatikusan zajlik, de manuálisan is "
-                         "kezdeményezhető a NAV Online számla lista alatt."_s;
-    const QString solved = u" + [Felhasználó által \"Megoldott\"-ra állítva]"_s;
+    const QString sent =
+        keyed(u"InvRegReportFinalQueryInformation"_s,
+              u"A végleges státusz lekérdezése automatikusan zajlik, de manuálisan is "
+              "kezdeményezhető a NAV Online számla lista alatt."_s);
+    const QString solved = u" + "_s + keyed(u"InvRegReportSolvedByUserCaption"_s,
+                                            u"[Felhasználó által \"Megoldott\"-ra állítva]"_s);
     switch (guiState) {
     case 0:
-        return text(u"[Ismeretlen státusz]"_s,
-                    u"A program nem tudja meghatározni az adott számla státuszát valamilyen "
-                    "ismeretlen hiba folytán. Esetleg ellenőrizze az elküldést az Onlne számla "
-                    "listában, vagy kérjen további segítséget! "_s);
+        return text(keyed(u"InvRegReportUnknownCaption"_s, u"[Ismeretlen státusz]"_s),
+                    keyed(u"InvRegReportUnknownInformation"_s,
+                          u"A program nem tudja meghatározni az adott számla státuszát "
+                          "valamilyen ismeretlen hiba folytán. Esetleg ellenőrizze az elküldést "
+                          "az Onlne számla listában, vagy kérjen további segítséget!"_s) +
+                        u' ');
     case 1:
-        return text(u"[Lejelentésre várakozik...]"_s,
-                    u"A program automatikusan jelenti le a számlákat. Ha ez valami oknál fogva "
-                    "megakad, akkor is tovább próbálkozik, hogy minél előbb a NAV-hoz kerüljenek "
-                    "az adatok."_s);
+        return text(keyed(u"InvRegReportWaitingCaption"_s, u"[Lejelentésre várakozik...]"_s),
+                    keyed(u"InvRegReportWaitingInformation"_s,
+                          u"A program automatikusan jelenti le a számlákat. Ha ez valami oknál "
+                          "fogva megakad, akkor is tovább próbálkozik, hogy minél előbb a "
+                          "NAV-hoz kerüljenek az adatok."_s));
     case 2:
-        return text(u"[Hiba történt a lejelentés közben]"_s,
-                    u"Valamilyen hiba lépett fel a lejelentés közben, a program tovább fog "
-                    "próbálkozni annak mihamarabbi megvalósításával."_s);
+        return text(keyed(u"InvRegReportFailedCaption"_s, u"[Hiba történt a lejelentés közben]"_s),
+                    keyed(u"InvRegReportFailedInformation"_s,
+                          u"Valamilyen hiba lépett fel a lejelentés közben, a program tovább fog "
+                          "próbálkozni annak mihamarabbi megvalósításával."_s));
     case 3:
-        return text(u"[Elküldve a NAV felé...]"_s, sent);
+        return text(keyed(u"InvRegReportSentCaption"_s, u"[Elküldve a NAV felé...]"_s), sent);
     case 4:
-        return text(u"[Megérkezett a NAV-hoz...]"_s, sent);
+        return text(keyed(u"InvRegReportArrivedCaption"_s, u"[Megérkezett a NAV-hoz...]"_s), sent);
     case 5:
-        return text(u"[Feldolgozás alatt...]"_s, sent);
+        return text(keyed(u"InvRegReportProcessingCaption"_s, u"[Feldolgozás alatt...]"_s), sent);
     case 6:
-        return text(u"[Sikeresen lejelentve a NAV felé]"_s,
-                    u"A számla elküldésre került a NAV felé, ami sikeresen be is fogadta, így "
-                    "további beavatkozást nem igényel!"_s);
-    case 7:
+        return text(keyed(u"InvRegReportDoneCaption"_s, u"[Sikeresen lejelentve a NAV felé]"_s),
+                    keyed(u"InvRegReportDoneInformation"_s,
+                          u"A számla elküldésre került a NAV felé, ami sikeresen be is fogadta, "
+                          "így további beavatkozást nem igényel!"_s));
+    case 7: {
+        const QString heading =
+            keyed(u"InvRegReportAbortedCaption"_s, u"[Megszakítva a NAV által]"_s);
         if (solvedByUser)
-            return text(u"[Megszakítva a NAV által]"_s + solved,
-                        u"A NAV valamiért nem fogadta el a számla lejelentését, de a felhasználó "
-                        "\"Megoldott\" státuszba vette! Ez olyan esetben lehetséges, amikor "
-                        "szükség van (volt) további beavatkozásra (jellemzően érvénytelenítésre, "
-                        "majd újra kiállításra) és a felhasználó ilyenkor jelezheti, hogy már "
-                        "rendben van."_s);
-        return text(u"[Megszakítva a NAV által]"_s,
-                    u"A NAV valamiért nem fogadta be a számlát! A legtöbb esetben további "
-                    "beavatkozást igényel, ellenőrizze a részleteket az Online számla listánál!"_s);
-    case 8:
+            return text(heading + solved,
+                        keyed(u"InvRegReportAbortedSolvedInformation"_s,
+                              u"A NAV valamiért nem fogadta el a számla lejelentését, de a "
+                              "felhasználó \"Megoldott\" státuszba vette! Ez olyan esetben "
+                              "lehetséges, amikor szükség van (volt) további beavatkozásra "
+                              "(jellemzően érvénytelenítésre, majd újra kiállításra) és a "
+                              "felhasználó ilyenkor jelezheti, hogy már rendben van."_s));
+        return text(heading,
+                    keyed(u"InvRegReportAbortedInformation"_s,
+                          u"A NAV valamiért nem fogadta be a számlát! A legtöbb esetben további "
+                          "beavatkozást igényel, ellenőrizze a részleteket az Online számla "
+                          "listánál!"_s));
+    }
+    case 8: {
+        const QString heading =
+            keyed(u"InvRegReportWithWarningCaption"_s, u"[Figyelmeztetéssel lejelentve]"_s);
         if (solvedByUser)
-            return text(u"[Figyelmeztetéssel lejelentve]"_s + solved,
-                        u"A NAV (figyelmeztetéssel) lejelentett státuszba vette, majd "
-                        "\"Megoldott\"-ra lett állítva. Ez olyan esetben lehetséges, amikor nincs "
-                        "szükség további beavatkozásra és a felhasználó így jelezheti, hogy "
-                        "rendben van."_s);
-        return text(u"[Figyelmeztetéssel lejelentve]"_s,
-                    u"A NAV lejelentett státuszba vette de figyelmeztetést adott hozzá, "
-                    "ellenőrizze az Online számla listában a [Státusz részletek] funkcióval. "
-                    "Bizonyos esetekben beavatkozás szükséges!"_s);
+            return text(heading + solved,
+                        keyed(u"InvRegReportWithWarningSolvedInformation"_s,
+                              u"A NAV (figyelmeztetéssel) lejelentett státuszba vette, majd "
+                              "\"Megoldott\"-ra lett állítva. Ez olyan esetben lehetséges, "
+                              "amikor nincs szükség további beavatkozásra és a felhasználó így "
+                              "jelezheti, hogy rendben van."_s));
+        return text(heading,
+                    keyed(u"InvRegReportWithWarningInformation"_s,
+                          u"A NAV lejelentett státuszba vette de figyelmeztetést adott hozzá, "
+                          "ellenőrizze az Online számla listában a [Státusz részletek] "
+                          "funkcióval. Bizonyos esetekben beavatkozás szükséges!"_s));
+    }
     case 27:
-        return u"A számla az Egyablakos rendszeren (OSS) keresztül van kezelve, a lejelentést így "
-               "nem a program végzi!"_s;
+        return keyed(u"InvRegReportOssInformation"_s,
+                     u"A számla az Egyablakos rendszeren (OSS) keresztül van kezelve, a "
+                     "lejelentést így nem a program végzi!"_s);
     default:
         return {};
     }
 }
+
+namespace {
+
+std::function<QString(const QString &)> lookupOf(const InvoiceListBalloonSource &source)
+{
+    return [&source](const QString &key) { return source.caption(key); };
+}
+
+} // namespace
 
 std::optional<InvoiceListBalloon> invoiceListCellBalloon(const InvoiceListRow &row, int column,
                                                          InvoiceListBalloonSource &source)
@@ -273,7 +317,8 @@ std::optional<InvoiceListBalloon> invoiceListCellBalloon(const InvoiceListRow &r
     switch (column) {
     case ilcGross:
         if (row.hasRetention())
-            return InvoiceListBalloon{u"Visszatartott összeg(ek)"_s,
+            return InvoiceListBalloon{listRowText(lookupOf(source), u"RetentionAmountsCaption"_s,
+                                                  u"Visszatartott összeg(ek)"_s),
                                       source.retentionDescription(row)};
         break;
     case ilcExport:
@@ -290,39 +335,53 @@ std::optional<InvoiceListBalloon> invoiceListCellBalloon(const InvoiceListRow &r
         break;
     case ilcStock:
         if (row.modKeszlet == 1)
-            return InvoiceListBalloon{source.caption(u"KeszletMozgasCaption"_s),
-                                      row.szamlaTip == 1
-                                          ? u"Az adott számla növelte a készletet"_s
-                                          : u"Az adott számla csökkentette a készletet"_s};
+            return InvoiceListBalloon{
+                source.caption(u"KeszletMozgasCaption"_s),
+                row.szamlaTip == 1
+                    ? listRowText(lookupOf(source), u"InvRegStockIncreasedInformation"_s,
+                                  u"Az adott számla növelte a készletet"_s)
+                    : listRowText(lookupOf(source), u"InvRegStockDecreasedInformation"_s,
+                                  u"Az adott számla csökkentette a "
+                                  "készletet"_s)};
         break;
     case ilcDeliveryNote:
         if (row.invoiceFromThis == 1)
-            return InvoiceListBalloon{u"Bizonylat > Bizonylat"_s,
-                                      u"Az adott számlából szállítólevél készült"_s};
+            return InvoiceListBalloon{
+                listRowText(lookupOf(source), u"InvRegDocumentToDocumentCaption"_s,
+                            u"Bizonylat > Bizonylat"_s),
+                listRowText(lookupOf(source), u"InvRegDeliveryMadeInformation"_s,
+                            u"Az adott számlából szállítólevél készült"_s)};
         break;
     case ilcPrinted:
         if (row.eInvoice == 1) {
             const QString file = source.eInvoiceFileName(row.fullSorszam);
             return InvoiceListBalloon{
                 source.caption(u"ElectronicInvoiceCaption"_s),
-                (row.eInvoiceUploaded == 1 ? u"%1 - feltöltve"_s : u"%1 - még nincs feltöltve!"_s)
+                (row.eInvoiceUploaded == 1
+                     ? listRowText(lookupOf(source), u"InvRegEInvoiceUploadedInformation"_s,
+                                   u"%1 - feltöltve"_s)
+                     : listRowText(lookupOf(source), u"InvRegEInvoiceNotUploadedInformation"_s,
+                                   u"%1 - még nincs feltöltve!"_s))
                         .arg(file) +
                     u'\n'};
         }
         if (row.nyomtatva == 1)
             return InvoiceListBalloon{source.caption(u"RPInvoiceStatus_Printed"_s),
-                                      u"Az adott számla normál nyomtatásra került.\n"_s +
-                                          source.caption(u"PeldanyszamCaption"_s) + u": "_s +
-                                          QString::number(row.peldanyszam)};
+                                      listRowText(lookupOf(source),
+                                                  u"InvRegPrintedOnPaperInformation"_s,
+                                                  u"Az adott számla normál nyomtatásra került."_s) +
+                                          u"\n"_s + source.caption(u"PeldanyszamCaption"_s) +
+                                          u": "_s + QString::number(row.peldanyszam)};
         if (row.nyomtatva == 2)
             return InvoiceListBalloon{source.caption(u"RemotePrintedInvoiceCaption"_s),
                                       source.remoteDeliveryDescription()};
         break;
     case ilcReporting:
-        return InvoiceListBalloon{
-            source.caption(u"NAVOnlineInvoiceCaption"_s) + u' ' +
-                source.caption(u"StatusCaption"_s).toLower(),
-            reportingStateText(reportingGuiState(row), row.quilmoSolvedByUser == 1)};
+        return InvoiceListBalloon{source.caption(u"NAVOnlineInvoiceCaption"_s) + u' ' +
+                                      source.caption(u"StatusCaption"_s).toLower(),
+                                  reportingStateText(reportingGuiState(row),
+                                                     row.quilmoSolvedByUser == 1,
+                                                     lookupOf(source))};
     default:
         break;
     }

@@ -142,8 +142,9 @@ QString reportingStateIcon(int guiState, bool solvedByUser);
 int reportingGuiState(const InvoiceListRow &row);
 
 // The text of the reporting balloon for a display state: a bracketed heading, two line breaks
-// and a sentence.
-QString reportingStateText(int guiState, bool solvedByUser);
+// and a sentence, each fetched by key through the lookup (the Hungarian text without one).
+QString reportingStateText(int guiState, bool solvedByUser,
+                           const std::function<QString(const QString &)> &lookup = {});
 
 struct InvoiceListBalloon
 {

@@ -31,6 +31,11 @@ QString InvoiceStorno::alreadyCancelledText()
     return u"Az adott számlát már érvénytelenítették!"_s;
 }
 
+QString InvoiceStorno::alreadyCancelledMessage() const
+{
+    return textOr(u"InvRegAlreadyCancelledWarning"_s, alreadyCancelledText());
+}
+
 QString InvoiceStorno::textOr(const QString &key, const QString &fallback) const
 {
     const QString text = m_services.env.text(key);
@@ -65,11 +70,13 @@ bool InvoiceStorno::mayStart(const InvoiceStornoRow &row)
     const int stored = std::max(0, env.data.GetInvoiceType(row.id, false));
     QString changed;
     if (stored != row.listedType)
-        changed = u"A kiválasztott számla típusa eltérő az adatbázisban és a számlalistában! "
-                  "Automatikusan le fog futni egy listafrissítés!"_s;
+        changed = textOr(u"InvRegTypeChangedWarning"_s,
+                         u"A kiválasztott számla típusa eltérő az adatbázisban és a "
+                         "számlalistában! Automatikusan le fog futni egy listafrissítés!"_s);
     else if (stored >= 1 && stored <= 3)
-        changed = u"A művelet nem folytatható, lehetséges, hogy a számlát már érvénytelenítették! "
-                  "Automatikusan le fog futni egy listafrissítés!"_s;
+        changed = textOr(u"InvRegMaybeCancelledWarning"_s,
+                         u"A művelet nem folytatható, lehetséges, hogy a számlát már "
+                         "érvénytelenítették! Automatikusan le fog futni egy listafrissítés!"_s);
     if (!changed.isEmpty()) {
         warn(changed, itWarning);
         if (m_services.refreshList)
@@ -92,20 +99,24 @@ bool InvoiceStorno::confirm(const InvoiceStornoRow &row, bool &keepDisabled)
     data.GetInvoiceStoredVersionData(row.id, version);
     const int current = data.GetCustomerTaxPayerType(row.customerId);
     if (version.CustomerTaxPayerType != -1 && version.CustomerTaxPayerType != current)
-        warn(u"A vevő jelenlegi adóalanyisága (%1) nem egyezik azzal ami a számla készítésekor "
-             "volt (%2)! A NAV lejelentés így hibára fog futni! Javasoljuk, hogy az "
-             "érvénytelenítés idejére állítsák az eredetire az adóalanyiságot."_s.arg(
-                 TDataForm::GetCustomerTaxPayerTypeName(current).toLower(),
-                 TDataForm::GetCustomerTaxPayerTypeName(version.CustomerTaxPayerType).toLower()),
-             itWarning);
+        warn(
+            textOr(u"InvRegTaxPayerTypeChangedWarning"_s,
+                   u"A vevő jelenlegi adóalanyisága (%1) nem egyezik azzal ami a számla "
+                   "készítésekor volt (%2)! A NAV lejelentés így hibára fog futni! Javasoljuk, "
+                   "hogy az érvénytelenítés idejére állítsák az eredetire az adóalanyiságot."_s)
+                .arg(
+                    TDataForm::GetCustomerTaxPayerTypeName(current).toLower(),
+                    TDataForm::GetCustomerTaxPayerTypeName(version.CustomerTaxPayerType).toLower()),
+            itWarning);
     ConfirmationRequest question;
     question.text = textOr(u"StornoConfirm"_s, u"Do you want to storno these selected invoice?"_s);
     if (m_services.env.dialogs.Confirmation(question) != crYes)
         return false;
     if (row.issued.isValid() && row.issued > QDate::currentDate()) {
         ConfirmationRequest future;
-        future.text = u"A jelenlegi dátum kisebb mint az érvénytelenítendő számla dátuma! "
-                      "Biztosan folytatja?"_s;
+        future.text = textOr(u"InvRegStornoBeforeIssueConfirmation"_s,
+                             u"A jelenlegi dátum kisebb mint az érvénytelenítendő számla dátuma! "
+                             "Biztosan folytatja?"_s);
         if (m_services.env.dialogs.Confirmation(future) != crYes) {
             keepDisabled = true;
             return false;
@@ -125,8 +136,8 @@ InvoiceStornoResult InvoiceStorno::CreateStornoInvoice(const InvoiceStornoRow &r
     // Nothing is asked about an invoice that is gone from the kinds that may be cancelled.
     const int kind = std::max(0, data.GetInvoiceType(row.id, false));
     if (kind != 0 && kind != 4) {
-        warn(alreadyCancelledText(), itWarning);
-        result.error = alreadyCancelledText();
+        warn(alreadyCancelledMessage(), itWarning);
+        result.error = alreadyCancelledMessage();
         return result;
     }
 
@@ -178,7 +189,7 @@ InvoiceStornoResult InvoiceStorno::CreateStornoInvoice(const InvoiceStornoRow &r
         InvoiceStornoTransaction transaction(data.DataBase);
         result.stored = transaction.cancel(row.id, setup);
     } catch (const InvoiceAlreadyCancelled &) {
-        result.error = alreadyCancelledText();
+        result.error = alreadyCancelledMessage();
         warn(result.error, itWarning);
         return result;
     } catch (const DepositInvoiceUsed &) {
@@ -231,8 +242,9 @@ InvoiceStornoResult InvoiceStorno::CreateStornoInvoice(const InvoiceStornoRow &r
     if (stored.reported && m_services.reporting) {
         if (InvoiceReportingHandler *reporting = m_services.reporting()) {
             if (!config.GetQuilmoSimplifiedFeedback())
-                warn(u"Az eredeti számla el lett küldve a NAV-hoz, így az érvénytelenítője is "
-                     "lejelentésre kerül. A művelet kis időt vehet igénybe..."_s,
+                warn(textOr(u"InvRegStornoReportedInformation"_s,
+                            u"Az eredeti számla el lett küldve a NAV-hoz, így az érvénytelenítője "
+                            "is lejelentésre kerül. A művelet kis időt vehet igénybe..."_s),
                      itNAV);
             reporting->InvoiceClosed(stored.copyId, stored.sourceId, true);
         }

@@ -87,6 +87,8 @@ public:
 
 private:
     QString textOr(const QString &key, const QString &fallback) const;
+    // The warning on an invoice already cancelled, in the program's language.
+    QString alreadyCancelledMessage() const;
     void warn(const QString &text, int type) const;
 
     InvoiceStornoServices m_services;

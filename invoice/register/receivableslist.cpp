@@ -138,7 +138,8 @@ std::optional<TColor> ReceivablesList::groupColor(int groupId) const
 
 void ReceivablesList::CobCreditFilterChange(int creditType)
 {
-    const StaticProgressScope busy(m_dialogs, u"Összesítés újraszámolása..."_s);
+    const StaticProgressScope busy(
+        m_dialogs, text(u"InvRegRecountingSumsBusy"_s, u"Összesítés újraszámolása..."_s));
     m_lists.SetIncomingFilter(creditType);
     m_lists.CalcIncomingSum();
     if (TConfig *settings = config())

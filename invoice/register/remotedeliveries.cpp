@@ -31,7 +31,7 @@ QDate statusQueryStart(Connection &db, const std::optional<QDate> &since)
 }
 
 RefreshResult refreshStates(TRemotePrintCommand &command, Connection &db,
-                            const std::optional<QDate> &since)
+                            const std::optional<QDate> &since, const QString &unknownError)
 {
     RefreshResult result;
     const TRemotePrintStatusResponse answer = command.GetStatus(statusQueryStart(db, since));
@@ -43,7 +43,7 @@ RefreshResult refreshStates(TRemotePrintCommand &command, Connection &db,
     if (status != 0) {
         result.error = status == 1 || status == 2 || status == 21 || status == 255
                            ? TRemotePrintCommand::AnswerMessage(status)
-                           : u"Ismeretlen hiba!"_s;
+                           : unknownError;
         return result;
     }
     result.returned = int(answer.items.size());

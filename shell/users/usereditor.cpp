@@ -15,6 +15,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+QString userText(const TKorvProvider &texts, const QString &key, const QString &fallback)
+{
+    const QString answer = texts.GetValue(key);
+    return answer.isEmpty() ? fallback : answer;
+}
+
 const QString SignatureKeyColumn = u"USERLIST.QUILMO_SIGNATUREKEY"_s;
 const QString ExchangeKeyColumn = u"USERLIST.QUILMO_EXCHANGEKEY"_s;
 
@@ -106,7 +112,9 @@ std::optional<BalloonMessage> UserEditor::ValidateNewUser(const QString &userNam
     QString loginTo;
     if (m_users.CheckUser(userName, GetMD5HashString(password), userId, loginTo, false) !=
         Users::NoSuchUser) {
-        return PasswordRules::warning(u"EdUsername"_s, u"A beírt felhasználónév már létezik!"_s,
+        return PasswordRules::warning(u"EdUsername"_s,
+                                      userText(m_texts, u"ShellUserNameTakenWarning"_s,
+                                               u"A beírt felhasználónév már létezik!"_s),
                                       m_texts);
     }
     return PasswordRules::ValidateNewPassword(password, repetition, u"EdPassword1"_s,
@@ -118,7 +126,10 @@ std::optional<BalloonMessage> UserEditor::refusedUnlessSupervisor(const QString 
     if (m_loginedUser.Supervisor)
         return std::nullopt;
     return PasswordRules::warning(
-        control, u"Ez a funkció nem engedélyezett az aktuális felhasználónak!"_s, m_texts);
+        control,
+        userText(m_texts, u"ShellFunctionNotAllowedWarning"_s,
+                 u"Ez a funkció nem engedélyezett az aktuális felhasználónak!"_s),
+        m_texts);
 }
 
 std::optional<BalloonMessage> UserEditor::store(const QString &userName, const QString &password,

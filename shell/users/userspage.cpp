@@ -20,6 +20,12 @@ bool UsersPage::pageAllowed() const
     return AllowedFunctionThisUser(UsersPageRight, m_user);
 }
 
+QString UsersPage::textOr(const QString &key, const QString &fallback) const
+{
+    const QString answer = m_texts.GetValue(key);
+    return answer.isEmpty() ? fallback : answer;
+}
+
 BalloonMessage UsersPage::refusal(const QString &control, const QString &text) const
 {
     return {control, m_texts.GetValue(u"WarningCaption"_s) + u'!', text, BalloonIcon::Warning};
@@ -27,7 +33,9 @@ BalloonMessage UsersPage::refusal(const QString &control, const QString &text) c
 
 BalloonMessage UsersPage::notAllowed(const QString &control) const
 {
-    return refusal(control, u"Ez a funkció nem engedélyezett az aktuális felhasználónak!"_s);
+    return refusal(control,
+                   textOr(u"ShellFunctionNotAllowedWarning"_s,
+                          u"Ez a funkció nem engedélyezett az aktuális felhasználónak!"_s));
 }
 
 int UsersPage::selectedUserId() const
@@ -91,10 +99,13 @@ std::optional<BalloonMessage> UsersPage::BuDeleteClick()
 {
     const int selected = selectedUserId();
     if (!m_user.Supervisor || selected == m_user.UserId) {
-        return refusal(u"BuDelete"_s, u"Hiányzó jogosultság, vagy saját adatait akarja törölni!"_s);
+        return refusal(u"BuDelete"_s,
+                       textOr(u"ShellDeleteUserRefusedWarning"_s,
+                              u"Hiányzó jogosultság, vagy saját adatait akarja törölni!"_s));
     }
     if (selected == 0)
-        return refusal(u"BuDelete"_s, u"Az alapfelhasználó nem törölhető!"_s);
+        return refusal(u"BuDelete"_s, textOr(u"ShellBaseUserNotDeletableWarning"_s,
+                                             u"Az alapfelhasználó nem törölhető!"_s));
     if (selected > 0)
         m_userList.UserListT().remove();
     return std::nullopt;

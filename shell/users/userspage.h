@@ -37,6 +37,7 @@ public:
 
 private:
     BalloonMessage refusal(const QString &control, const QString &text) const;
+    QString textOr(const QString &key, const QString &fallback) const;
     BalloonMessage notAllowed(const QString &control) const;
 
     UserList &m_userList;

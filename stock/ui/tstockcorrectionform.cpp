@@ -64,13 +64,22 @@ void TStockCorrectionForm::buildUi()
     list.fieldByName(u"STOCKMOVE"_s).setDisplayLabel(text(u"KeszletMozgasCaption"_s));
     list.fieldByName(u"DIFFERENCE"_s).setDisplayLabel(text(u"KulonbsegCaption"_s));
 
-    button(ui.BuGenerateList, u"BuGenerateList"_s, u"Korrekciós lista összeállítása"_s);
-    button(ui.BuGoCorrection, u"BuGoCorrection"_s, u"Korrekció végrehajtása "_s);
-    button(ui.BuPrintList, u"BuPrintList"_s, u"Lista nyomtatása"_s);
-    button(ui.BuCancel, u"BuCancel"_s, u"Mégsem"_s);
-    ui.GbUndoCorrection = new QGroupBox(u"Előző korrekció"_s, this);
+    const auto textOr = [this](const QString &key, const QString &fallback) {
+        const QString answer = text(key);
+        return answer.isEmpty() ? fallback : answer;
+    };
+    button(ui.BuGenerateList, u"BuGenerateList"_s,
+           textOr(u"StockBuildCorrectionListCaption"_s, u"Korrekciós lista összeállítása"_s));
+    button(ui.BuGoCorrection, u"BuGoCorrection"_s,
+           textOr(u"ExecuteCorrectionCaption"_s, u"Korrekció végrehajtása"_s) + u' ');
+    button(ui.BuPrintList, u"BuPrintList"_s,
+           textOr(u"StockPrintListCaption"_s, u"Lista nyomtatása"_s));
+    button(ui.BuCancel, u"BuCancel"_s, textOr(u"CancelButton"_s, u"Mégsem"_s));
+    ui.GbUndoCorrection =
+        new QGroupBox(textOr(u"PreviousCorrectionCaption"_s, u"Előző korrekció"_s), this);
     ui.GbUndoCorrection->setObjectName(u"GbUndoCorrection"_s);
-    ui.BuUndoLastCorrection = new QPushButton(u"Korrekció visszavonása"_s, ui.GbUndoCorrection);
+    ui.BuUndoLastCorrection = new QPushButton(
+        textOr(u"UndoCorrectionCaption"_s, u"Korrekció visszavonása"_s), ui.GbUndoCorrection);
     ui.BuUndoLastCorrection->setObjectName(u"BuUndoLastCorrection"_s);
     ui.LaLastCorrectionDate = new QLabel(ui.GbUndoCorrection);
     ui.LaLastCorrectionDate->setObjectName(u"LaLastCorrectionDate"_s);

@@ -9,6 +9,8 @@
 #include "foundation/shared/silentabort.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -154,4 +156,32 @@ TEST_F(UsersPageTest, TheUserLogListsEveryRowNewestFirst)
               (QStringList{u"béla 03-04 08:00 User login"_s, u"anna 03-03 08:00 User logout"_s,
                            u"anna 03-02 09:00 User login"_s, u"admin 03-02 08:01 User logout"_s,
                            u"admin 03-02 08:00 User login"_s}));
+}
+
+// The page's refusals in the languages the program ships: without a language file and with the
+// Hungarian one as they always read, with the English one without a Hungarian word.
+TEST_F(UsersPageTest, TheRefusalsSpeakTheChosenLanguage)
+{
+    logIn(anna);
+    select(bela);
+    const auto refusals = [this] {
+        QStringList texts;
+        texts.append(page().BuNewClick().value_or(BalloonMessage{}).text);
+        texts.append(page().BuDeleteClick().value_or(BalloonMessage{}).text);
+        return texts;
+    };
+    desk().language.setItems({});
+    const QStringList builtIn = refusals();
+    EXPECT_EQ(builtIn, (QStringList{NotAllowed, NotOwnOrNoRight}));
+    const QDir shipped(QStringLiteral(LEDGORA_LANGUAGE_DIR));
+    desk().language.setFilename(shipped.filePath(u"KVI_hungarian.lng"_s));
+    desk().language.loadlanguage();
+    EXPECT_EQ(refusals(), builtIn);
+    desk().language.setFilename(shipped.filePath(u"KVI_english.lng"_s));
+    desk().language.loadlanguage();
+    static const QRegularExpression hungarian(u"[áéíóöőúüűÁÉÍÓÖŐÚÜŰ]"_s);
+    for (const QString &text : refusals()) {
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_FALSE(text.contains(hungarian)) << text.toStdString();
+    }
 }

@@ -138,6 +138,8 @@ void TChestCertificateEditForm::ProviderNeedSet()
     const auto withColon = [this](const QString &key) { return caption(key) + u':'; };
     setVisualCaption(caption(u"BePenztarBizCaption"_s));
     ui.LaSorszam->setText(withColon(u"SorszamCaption"_s));
+    const QString book = caption(u"CashVoucherBookCaption"_s);
+    ui.LaBook->setText(book.isEmpty() ? u"Bizonylat tömb:"_s : book);
     ui.LaSource->setText(withColon(u"PenztarBizonylatSourceCaption"_s));
     ui.LaKibocsatoNev->setText(withColon(u"KibocsatoCaption"_s));
     ui.LaKibocsatoCim->setText(caption(u"AddressCaption"_s) + u" ("_s +

@@ -38,7 +38,7 @@ DocumentListFilterBar::DocumentListFilterBar(const DocumentListKind &kind,
         m_type->addItems(kind.typeItems);
     else
         for (qsizetype i = 0; i < kind.typeItemKeys.size(); ++i)
-            m_type->addItem(QString());
+            m_type->addItem(kind.typeItems.value(i));
     m_order = namedWidget<QComboBox>(this, u"CoBorder_"_s + listName);
     for (qsizetype i = 0; i < std::max<qsizetype>(4, kind.orderKeys.size()); ++i)
         m_order->addItem(QString());
@@ -161,8 +161,10 @@ void DocumentListFilterBar::translate(const TKorvProvider &texts)
     m_deleted->setText(texts.GetValue(u"DeletedCaption"_s));
     m_typeOn->setText(texts.GetValue(m_kind.typeCaptionKey.isEmpty() ? u"TypeCaption"_s
                                                                       : m_kind.typeCaptionKey));
-    for (qsizetype i = 0; i < m_kind.typeItemKeys.size(); ++i)
-        m_type->setItemText(int(i), texts.GetValue(m_kind.typeItemKeys[i]));
+    for (qsizetype i = 0; i < m_kind.typeItemKeys.size(); ++i) {
+        const QString entry = texts.GetValue(m_kind.typeItemKeys[i]);
+        m_type->setItemText(int(i), entry.isEmpty() ? m_kind.typeItems.value(i) : entry);
+    }
     m_allBooksCaption = texts.GetValue(u"AllCertBookCaption"_s);
     m_bookButton->setText(texts.GetValue(u"CertificateBookSettingsCaption"_s));
     if (m_bookId <= 0)

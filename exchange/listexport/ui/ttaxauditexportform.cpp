@@ -111,6 +111,8 @@ TaxAuditXml::Filter filterOf(const TTaxAuditExportForm &form, int bookId, bool a
     filter.cashAccounting = form.ChbCashAccountingAEA->isChecked();
     filter.accountingVariant = accounting;
     filter.roundingIndex = form.CobRoundingAEA_SPEC->currentIndex();
+    const TKorvProvider *texts = form.Provider();
+    filter.text = [texts](const QString &key) { return texts ? texts->GetValue(key) : QString(); };
     return filter;
 }
 

@@ -172,7 +172,8 @@ void InvoiceViewParts::showHeader(const DataSet &list, const InvoiceViewArgs &ar
     PaBrutto->setText(args.sumBrutto);
 }
 
-void InvoiceViewParts::showReportingState(const DataSet &list)
+void InvoiceViewParts::showReportingState(const DataSet &list,
+                                          const std::function<QString(const QString &)> &text)
 {
     // A broken status never keeps the window from showing the invoice.
     try {
@@ -181,8 +182,11 @@ void InvoiceViewParts::showReportingState(const DataSet &list)
         PaQUILMOStatus->setVisible(state != 0);
         const bool solved = row.quilmoSolvedByUser == 1;
         IM_QUILMOStatus->setPixmap(InvoiceListDelegate::icon(reportingStateIcon(state, solved)));
-        IM_QUILMOStatus->setToolTip(solved ? u"Felhasználó által \"Megoldott\"-ra állítva"_s
-                                           : reportingStateText(state, false));
+        const QString solvedHint = text(u"InvRegSolvedByUserHint"_s);
+        IM_QUILMOStatus->setToolTip(solved ? (solvedHint.isEmpty()
+                                                  ? u"Felhasználó által \"Megoldott\"-ra állítva"_s
+                                                  : solvedHint)
+                                           : reportingStateText(state, false, text));
     } catch (const std::exception &) {
         PaQUILMOStatus->setVisible(false);
     }
@@ -241,6 +245,12 @@ TInvoiceViewBaseForm::~TInvoiceViewBaseForm()
 QString TInvoiceViewBaseForm::text(const QString &key) const
 {
     return Provider()->GetValue(key);
+}
+
+QString TInvoiceViewBaseForm::textOr(const QString &key, const QString &fallback) const
+{
+    const QString answer = text(key);
+    return answer.isEmpty() ? fallback : answer;
 }
 
 void TInvoiceViewBaseForm::openLines(const QString &sql)

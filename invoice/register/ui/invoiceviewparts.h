@@ -94,7 +94,8 @@ public:
                     const InvoiceViewSettings &settings,
                     const std::function<QString(const QString &)> &text);
     // The reporting state of the list row; hidden when there is none to show.
-    void showReportingState(const DataSet &list);
+    void showReportingState(const DataSet &list,
+                            const std::function<QString(const QString &)> &text);
     // Labels of the captions both windows share.
     void setCaptions(const TKorvProvider &texts);
     // The payments balloon of the list row.
@@ -117,6 +118,8 @@ protected:
     ~TInvoiceViewBaseForm() override;
 
     QString text(const QString &key) const;
+    // The key's text, or the fallback when the language has none.
+    QString textOr(const QString &key, const QString &fallback) const;
     // Reads the lines of the statement, all of them.
     void openLines(const QString &sql);
 

@@ -94,6 +94,10 @@ void TDepositInvoiceViewForm::ProviderNeedSet()
     if (auto *label = findChild<QLabel *>(u"Lszallito_adoszam"_s))
         label->setText(texts.GetValue(u"TaxNumberCaption"_s) + u':');
     m_parts->BuPayInformation->setText(texts.GetValue(u"InPaymentCaption"_s));
+    ui.LaItemNote->setText(u' ' + textOr(u"InvRegDepositItemNoteCaption"_s,
+                                         u"Előleg rövid leírása (tétel megjegyzés):"_s));
+    ui.LaActDeposit->setText(
+        textOr(u"InvRegUsableDepositCaption"_s, u"Felhasználható előleg összege:"_s));
 }
 
 void TDepositInvoiceViewForm::Prepare(const InvoiceViewArgs &args)
@@ -104,8 +108,8 @@ void TDepositInvoiceViewForm::Prepare(const InvoiceViewArgs &args)
     m_parts->showHeader(list, args, withoutVat, m_settings,
                         [this](const QString &key) { return text(key); });
     m_parts->PaAfa->setText(withoutVat ? u"-"_s : args.sumAfa);
-    m_parts->LaExport->setText(u"(Deviza)"_s);
-    m_parts->showReportingState(list);
+    m_parts->LaExport->setText(u'(' + textOr(u"DevizaCaption"_s, u"Deviza"_s) + u')');
+    m_parts->showReportingState(list, [this](const QString &key) { return text(key); });
 
     openLines(InvoiceViews::depositLineSql(args.invoiceId, withoutVat));
     const std::pair<const char *, QString> labels[] = {

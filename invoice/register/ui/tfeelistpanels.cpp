@@ -23,14 +23,17 @@ TFeeListPanel::TFeeListPanel(RegisterListPanelServices services, QWidget *parent
     setObjectName(u"TREEPaEnvFeeQuery"_s);
     auto *layout = new QVBoxLayout(this);
     const QDate today = QDate::currentDate();
-    ui.DtpEnvFeeQByCodeDateFilter = checkBox(u"DtpEnvFeeQByCodeDateFilter"_s, u"Dátumhatárok"_s);
+    ui.DtpEnvFeeQByCodeDateFilter =
+        checkBox(u"DtpEnvFeeQByCodeDateFilter"_s, text(u"DateLimitsCaption"_s, u"Dátumhatárok"_s));
     ui.DtpEnvFeeQByCodeBeginDate =
         dayPicker(u"DtpEnvFeeQByCodeBeginDate"_s, QDate(today.year(), 1, 1));
     ui.DtpEnvFeeQByCodeEndDate = dayPicker(u"DtpEnvFeeQByCodeEndDate"_s, today);
-    ui.ChbEnvFeeQByCodeProductFilter = checkBox(u"ChbEnvFeeQByCodeProductFilter"_s, u"Termék"_s);
+    ui.ChbEnvFeeQByCodeProductFilter =
+        checkBox(u"ChbEnvFeeQByCodeProductFilter"_s, text(u"ProductFrameCaption"_s, u"Termék"_s));
     ui.EdEnvFeeQByCodeProductFilter =
         namedWidget<QLineEdit>(this, u"EdEnvFeeQByCodeProductFilter"_s);
-    ui.ChbEnvFeeQByCodeCustomerFilter = checkBox(u"ChbEnvFeeQByCodeCustomerFilter"_s, u"Vevő"_s);
+    ui.ChbEnvFeeQByCodeCustomerFilter =
+        checkBox(u"ChbEnvFeeQByCodeCustomerFilter"_s, text(u"VevoCaption"_s, u"Vevő"_s));
     ui.EdEnvFeeQByCodeCustomerFilter =
         namedWidget<QLineEdit>(this, u"EdEnvFeeQByCodeCustomerFilter"_s);
     for (QLineEdit *edit : {ui.EdEnvFeeQByCodeProductFilter, ui.EdEnvFeeQByCodeCustomerFilter}) {
@@ -58,9 +61,13 @@ TFeeListPanel::TFeeListPanel(RegisterListPanelServices services, QWidget *parent
     }
     ui.CbEnvFeeQByCodeCurrencyFilter = choice(u"CbEnvFeeQByCodeCurrencyFilter"_s, currencies);
     ui.CobEnvFeeListTypeFilter = choice(u"CobEnvFeeListTypeFilter"_s,
-                                        {u"Termékdíj + EPR"_s, u"Csak termékdíj"_s, u"Csak EPR"_s});
-    ui.CobOrder_EnvFeeList = choice(u"CobOrder_EnvFeeList"_s,
-                                    {u"Díjkód"_s, u"Megnevezés"_s, u"Mennyiség"_s, u"Érték"_s});
+                                        {text(u"InvRegFeeAndEprCaption"_s, u"Termékdíj + EPR"_s),
+                                         text(u"InvRegFeeOnlyCaption"_s, u"Csak termékdíj"_s),
+                                         text(u"InvRegEprOnlyCaption"_s, u"Csak EPR"_s)});
+    ui.CobOrder_EnvFeeList = choice(
+        u"CobOrder_EnvFeeList"_s,
+        {text(u"FeeCodeCaption"_s, u"Díjkód"_s), text(u"DenominationCaption"_s, u"Megnevezés"_s),
+         text(u"QuantityCaption"_s, u"Mennyiség"_s), text(u"ErtekCaption"_s, u"Érték"_s)});
     addRow(layout,
            {ui.DtpEnvFeeQByCodeDateFilter, ui.DtpEnvFeeQByCodeBeginDate, ui.DtpEnvFeeQByCodeEndDate,
             ui.ChbEnvFeeQByCodeProductFilter, ui.EdEnvFeeQByCodeProductFilter,
@@ -82,9 +89,11 @@ TFeeListPanel::TFeeListPanel(RegisterListPanelServices services, QWidget *parent
     ui.KvDBGridXE1->setDataSet(&m_services.data.EnvFeeCodeListQ);
     layout->addWidget(ui.KvDBGridXE1, 1);
     ui.BuRefreshEnvFeeCodeList =
-        button(u"BuRefreshEnvFeeCodeList"_s, u"Frissítés"_s, [this] { refresh(); });
+        button(u"BuRefreshEnvFeeCodeList"_s, text(u"RefreshCaption"_s, u"Frissítés"_s),
+               [this] { refresh(); });
     ui.BuExportEnvFeeEPRList =
-        button(u"BuExportEnvFeeEPRList"_s, u"Export"_s, [this] { ExportEnvFeeList(); });
+        button(u"BuExportEnvFeeEPRList"_s, text(u"ExportShortCaption"_s, u"Export"_s),
+               [this] { ExportEnvFeeList(); });
     addRow(layout, {ui.BuRefreshEnvFeeCodeList, ui.BuExportEnvFeeEPRList,
                     printButton(u"BuEnvFeeListPrint"_s, m_services.data.EnvFeeCodeListQ,
                                 [this](TReportForm &form) { return printList(form); })});
@@ -195,7 +204,8 @@ bool TFeeListPanel::ExportEnvFeeList()
 {
     const RegisterLists::FeeListFilter f = filter();
     return exportList(
-        m_services.data.EnvFeeCodeListQ, u"Termékdíj / EPR díj lista exportálása"_s,
+        m_services.data.EnvFeeCodeListQ,
+        text(u"InvRegFeeListExportCaption"_s, u"Termékdíj / EPR díj lista exportálása"_s),
         RegisterLists::feeExportFileName(f, ui.EdEnvFeeQByCodeProductFilter->text(),
                                          ui.EdEnvFeeQByCodeCustomerFilter->text(),
                                          ui.CbEnvFeeQByCodeCurrencyFilter->currentText()),
@@ -211,14 +221,18 @@ TReverseChargeListPanel::TReverseChargeListPanel(RegisterListPanelServices servi
     setObjectName(u"TREEPaTaxQueries"_s);
     auto *layout = new QVBoxLayout(this);
     const QDate today = QDate::currentDate();
-    ui.ChbConverseVatPayListDateFilter =
-        checkBox(u"ChbConverseVatPayListDateFilter"_s, u"Dátumhatárok"_s);
+    ui.ChbConverseVatPayListDateFilter = checkBox(u"ChbConverseVatPayListDateFilter"_s,
+                                                  text(u"DateLimitsCaption"_s, u"Dátumhatárok"_s));
     ui.DtpConverseVatPayListBeginDate =
         dayPicker(u"DtpConverseVatPayListBeginDate"_s, QDate(today.year(), 1, 1));
     ui.DtpConverseVatPayListEndDate = dayPicker(u"DtpConverseVatPayListEndDate"_s, today);
     ui.CobOrder_ConverseVatPayList =
         choice(u"CobOrder_ConverseVatPayList"_s,
-               {u"Teljesítés"_s, u"Vevő"_s, u"Termék"_s, u"Összsúly"_s, u"Adóalap"_s}, 2);
+               {text(u"InvRegFulfilmentCaption"_s, u"Teljesítés"_s),
+                text(u"VevoCaption"_s, u"Vevő"_s), text(u"ProductFrameCaption"_s, u"Termék"_s),
+                text(u"InvRegTotalWeightCaption"_s, u"Összsúly"_s),
+                text(u"AdoAlapCaption"_s, u"Adóalap"_s)},
+               2);
     addRow(layout, {ui.ChbConverseVatPayListDateFilter, ui.DtpConverseVatPayListBeginDate,
                     ui.DtpConverseVatPayListEndDate, ui.CobOrder_ConverseVatPayList});
     ui.DbgConverseVatPayList = grid(u"DbgConverseVatPayList"_s);
@@ -236,9 +250,11 @@ TReverseChargeListPanel::TReverseChargeListPanel(RegisterListPanelServices servi
     ui.DbgConverseVatPayList->setDataSet(&m_services.data.ConverseVatPayListQ);
     layout->addWidget(ui.DbgConverseVatPayList, 1);
     ui.BuRefreshConverseVatPayList =
-        button(u"BuRefreshConverseVatPayList"_s, u"Frissítés"_s, [this] { refresh(); });
+        button(u"BuRefreshConverseVatPayList"_s, text(u"RefreshCaption"_s, u"Frissítés"_s),
+               [this] { refresh(); });
     ui.BuConverseVatPayListExport =
-        button(u"BuConverseVatPayListExport"_s, u"Export"_s, [this] { ExportReverseChargeList(); });
+        button(u"BuConverseVatPayListExport"_s, text(u"ExportShortCaption"_s, u"Export"_s),
+               [this] { ExportReverseChargeList(); });
     addRow(layout, {ui.BuRefreshConverseVatPayList, ui.BuConverseVatPayListExport,
                     printButton(u"BuConverseVatPayListPreview"_s,
                                 m_services.data.ConverseVatPayListQ,
@@ -277,7 +293,8 @@ bool TReverseChargeListPanel::ExportReverseChargeList()
 {
     const RegisterLists::ReverseChargeFilter f = filter();
     return exportList(m_services.data.ConverseVatPayListQ,
-                      u"Fordított áfás termékek listájának exportálása"_s,
+                      text(u"InvRegReverseChargeExportCaption"_s,
+                           u"Fordított áfás termékek listájának exportálása"_s),
                       RegisterLists::reverseChargeExportFileName(f.from, f.to), u',',
                       {u"VEVOADOSZAM"_s, u"TELJDAT"_s, u"CIKKNEV"_s, u"SZJ"_s, u"SUMWEIGHT"_s,
                        u"TAXBASEINTHOUSAND"_s},

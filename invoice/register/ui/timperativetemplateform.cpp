@@ -143,7 +143,9 @@ QWidget *TImperativeTemplateForm::buildEmailTab()
     EdEmailSubject = namedWidget<QLineEdit>(page, u"EdEmailSubject"_s);
     EdEmailSubject->setMaxLength(255);
     CobContentType = namedWidget<QComboBox>(page, u"CobContentType"_s);
-    CobContentType->addItems({u"HTML"_s, u"Normál szöveg (plain text)"_s});
+    const QString plain = text(u"InvRegPlainTextCaption"_s);
+    CobContentType->addItems(
+        {u"HTML"_s, plain.isEmpty() ? u"Normál szöveg (plain text)"_s : plain});
     MeEmailContent = namedWidget<QPlainTextEdit>(page, u"MeEmailContent"_s);
     auto *tokens = new QHBoxLayout;
     for (const QString &token : EmailTokens) {

@@ -80,7 +80,7 @@ TInvoiceQueryPage::TInvoiceQueryPage(InvoiceQueryPageServices services, QWidget 
     ui.Panels->addWidget(ui.TREEPaInvoiceList);
     for (int node = 1; node < int(std::size(Nodes)); ++node) {
         auto *later = namedWidget<QLabel>(ui.Panels, u"LaLaterNode%1"_s.arg(node));
-        later->setText(laterReleaseText());
+        later->setText(text(u"LaterReleaseInformation"_s, laterReleaseText()));
         later->setAlignment(Qt::AlignCenter);
         ui.later.append(later);
         ui.Panels->addWidget(later);
@@ -149,6 +149,7 @@ void TInvoiceQueryPage::applyTexts()
     }
     if (QTreeWidgetItem *current = ui.TvQuery->currentItem())
         ui.PaTreeDisplay->setText(current->text(0));
+    applyControlTexts();
 }
 
 void TInvoiceQueryPage::TvQueryChange()

@@ -127,6 +127,8 @@ public:
                       std::function<void()> release = {});
     // Texts of the page in the current language.
     void applyTexts();
+    // The captions of the buttons, filters and choice boxes (applyTexts runs it).
+    void applyControlTexts();
 
     // The list: rebuilt from the filters; the refresh button; the mark that the list does not
     // show its filters any more (with the balloon at the refresh button when asked).

@@ -11,6 +11,8 @@
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,8 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString NotAvailable = u"Ez a művelet ebben a telepítésben nem érhető el"_s;
 
 QPushButton *actionButton(QWidget *parent, const QString &name, const QString &caption)
 {
@@ -37,18 +37,32 @@ QFrame *TInvoiceQueryPage::buildActionButtons(QWidget *parent)
     auto *strip = namedWidget<QFrame>(parent, u"PaInvoiceListButtons"_s);
     auto *layout = new QHBoxLayout(strip);
     layout->setContentsMargins(0, 0, 0, 0);
-    ui.CobPreview = actionButton(strip, u"CobPreview"_s, u"Részletek"_s);
-    ui.BuPrintPreview = actionButton(strip, u"BuPrintPreview"_s, u"Ny.kép"_s);
-    ui.BuPrint = actionButton(strip, u"BuPrint"_s, u"Nyomtat"_s);
-    ui.BuInvoiceList = actionButton(strip, u"BuInvoiceList"_s, u"Lista"_s);
-    ui.BuInvoice2Invoice = actionButton(strip, u"BuInvoice2Invoice"_s, u"-> Számla"_s);
-    ui.BuHelyesbitoszamla = actionButton(strip, u"BuHelyesbitoszamla"_s, u"Helyesbítés"_s);
-    ui.BuEInvoice = actionButton(strip, u"BuEInvoice"_s, u"E-Számla"_s);
-    ui.BuRemotePrint = actionButton(strip, u"BuRemotePrint"_s, u"Távnyomtatás"_s);
-    ui.BuStorno = actionButton(strip, u"BuStorno"_s, u"Sztornózás"_s);
-    ui.BuFizetve = actionButton(strip, u"BuFizetve"_s, u"Kiegyenlítés"_s);
-    ui.BuIncomingChestCert = actionButton(strip, u"BuIncomingChestCert"_s, u"-> Pénztárbizonylat"_s);
-    ui.BuInvoiceToDelivery = actionButton(strip, u"BuInvoiceToDelivery"_s, u"-> Szállítólevél"_s);
+    ui.CobPreview =
+        actionButton(strip, u"CobPreview"_s, text(u"ListMenuDetailsCaption"_s, u"Részletek"_s));
+    ui.BuPrintPreview =
+        actionButton(strip, u"BuPrintPreview"_s, text(u"PreviewButtonShortCaption"_s, u"Ny.kép"_s));
+    ui.BuPrint =
+        actionButton(strip, u"BuPrint"_s, text(u"InvRegPrintButtonCaption"_s, u"Nyomtat"_s));
+    ui.BuInvoiceList =
+        actionButton(strip, u"BuInvoiceList"_s, text(u"DocumentListPrintCaption"_s, u"Lista"_s));
+    ui.BuInvoice2Invoice = actionButton(strip, u"BuInvoice2Invoice"_s,
+                                        text(u"ListMenuToInvoiceCaption"_s, u"-> Számla"_s));
+    ui.BuHelyesbitoszamla = actionButton(strip, u"BuHelyesbitoszamla"_s,
+                                         text(u"ListMenuCorrectionCaption"_s, u"Helyesbítés"_s));
+    ui.BuEInvoice =
+        actionButton(strip, u"BuEInvoice"_s, text(u"ListMenuEInvoiceCaption"_s, u"E-Számla"_s));
+    ui.BuRemotePrint = actionButton(strip, u"BuRemotePrint"_s,
+                                    text(u"ListMenuRemotePrintCaption"_s, u"Távnyomtatás"_s));
+    ui.BuStorno =
+        actionButton(strip, u"BuStorno"_s, text(u"ListMenuStornoCaption"_s, u"Sztornózás"_s));
+    ui.BuFizetve =
+        actionButton(strip, u"BuFizetve"_s, text(u"ListMenuSettleCaption"_s, u"Kiegyenlítés"_s));
+    ui.BuIncomingChestCert =
+        actionButton(strip, u"BuIncomingChestCert"_s,
+                     text(u"ListMenuToCashReceiptCaption"_s, u"-> Pénztárbizonylat"_s));
+    ui.BuInvoiceToDelivery =
+        actionButton(strip, u"BuInvoiceToDelivery"_s,
+                     text(u"ListMenuToDeliveryCaption"_s, u"-> Szállítólevél"_s));
     const auto hook = [this](QPushButton *button, std::function<void()> InvoiceQueryPageServices::*action) {
         connect(button, &QPushButton::clicked, this, [this, action] {
             runGuarded(this, [this, action] {
@@ -85,6 +99,57 @@ QFrame *TInvoiceQueryPage::buildActionButtons(QWidget *parent)
     return strip;
 }
 
+// The captions of the list's buttons, filters and choice boxes in the language now loaded.
+void TInvoiceQueryPage::applyControlTexts()
+{
+    const struct
+    {
+        QAbstractButton *control;
+        const char16_t *key, *fallback;
+    } captions[] = {
+        {ui.CobPreview, u"ListMenuDetailsCaption", u"Részletek"},
+        {ui.BuPrintPreview, u"PreviewButtonShortCaption", u"Ny.kép"},
+        {ui.BuPrint, u"InvRegPrintButtonCaption", u"Nyomtat"},
+        {ui.BuInvoiceList, u"DocumentListPrintCaption", u"Lista"},
+        {ui.BuInvoice2Invoice, u"ListMenuToInvoiceCaption", u"-> Számla"},
+        {ui.BuHelyesbitoszamla, u"ListMenuCorrectionCaption", u"Helyesbítés"},
+        {ui.BuEInvoice, u"ListMenuEInvoiceCaption", u"E-Számla"},
+        {ui.BuRemotePrint, u"ListMenuRemotePrintCaption", u"Távnyomtatás"},
+        {ui.BuStorno, u"ListMenuStornoCaption", u"Sztornózás"},
+        {ui.BuFizetve, u"ListMenuSettleCaption", u"Kiegyenlítés"},
+        {ui.BuIncomingChestCert, u"ListMenuToCashReceiptCaption", u"-> Pénztárbizonylat"},
+        {ui.BuInvoiceToDelivery, u"ListMenuToDeliveryCaption", u"-> Szállítólevél"},
+        {ui.CBdatumhatar_szlalista, u"DateLimitsCaption", u"Dátumhatárok"},
+        {ui.CBfizetett_szlalista, u"FizetveCaption", u"Fizetve"},
+        {ui.ChbPaymodeFilter, u"PaymodeCaption", u"Fizetési mód"},
+        {ui.CBtype_szlalist, u"TypeCaption", u"Típus"},
+        {ui.CBSzlaValuta, u"AccessPoint43Caption", u"Valuta"},
+        {ui.CeBszlalist_vevo, u"VevoCaption", u"Vevő"},
+        {ui.CeBszlalist_cikk, u"ProductFrameCaption", u"Termék"},
+        {ui.ChbCategoryFilter_InvoiceList, u"CategoryCaption", u"Kategória"},
+        {ui.ChbInvNumberFilter_InvoiceList, u"InvRegNumberRangeCaption", u"Sorszám (tól - ig)"},
+        {ui.ChbPrintTypeFilter_InvoiceList, u"InvRegIssueKindCaption", u"Kiállítás / nyomtatás"},
+        {ui.ChbGroupFilter_InvoiceList, u"GroupCaption", u"Csoport"},
+        {ui.ChbValutaGroup, u"StockGroupByCurrencyHint", u"Valuták szerint csoportosítva"},
+    };
+    for (const auto &caption : captions)
+        if (caption.control)
+            caption.control->setText(
+                text(QString::fromUtf16(caption.key), QString::fromUtf16(caption.fallback)));
+    const auto entries = [this](QComboBox *box, const QList<std::pair<const char16_t *, const char16_t *>> &texts) {
+        for (int i = 0; box && i < box->count() && i < texts.size(); ++i)
+            box->setItemText(i, text(QString::fromUtf16(texts[i].first),
+                                     QString::fromUtf16(texts[i].second)));
+    };
+    entries(ui.CbOSSFilter_InvoiceList,
+            {{u"InvRegOssOnlyCaption", u"Csak az OSS számlák látszódnak"},
+             {u"InvRegAllButOssCaption", u"Minden, kivéve az OSS számlákat"}});
+    entries(ui.CobPrintTypeFilter_InvoiceList,
+            {{u"InvRegPrintedOnPaperCaption", u"Papír alapon nyomtatva"},
+             {u"InvRegRemotePrintedCaption", u"Távnyomtatva"},
+             {u"ElectronicInvoiceCaption", u"Elektronikus számla"}});
+}
+
 // The buttons by the current row's state, each only while its action is wired.
 void TInvoiceQueryPage::SetListActionStates()
 {
@@ -92,9 +157,11 @@ void TInvoiceQueryPage::SetListActionStates()
     const bool rows = list.isActive() && !list.isEmpty();
     const InvoiceListActionStates states =
         invoiceListActionStates(rows ? InvoiceListRow::fromDataSet(list) : InvoiceListRow{}, rows);
-    const auto state = [](QPushButton *button, bool enabled, bool hookSet) {
+    const QString notAvailable =
+        text(u"InvRegNotAvailableHint"_s, u"Ez a művelet ebben a telepítésben nem érhető el"_s);
+    const auto state = [&notAvailable](QPushButton *button, bool enabled, bool hookSet) {
         button->setEnabled(enabled && hookSet);
-        button->setToolTip(hookSet ? QString() : NotAvailable);
+        button->setToolTip(hookSet ? QString() : notAvailable);
     };
     state(ui.CobPreview, states.details, bool(m_services.details));
     state(ui.BuPrintPreview, states.printPreview, bool(m_services.preview));

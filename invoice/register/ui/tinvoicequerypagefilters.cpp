@@ -67,7 +67,8 @@ QFrame *TInvoiceQueryPage::buildFilterPanel(QWidget *parent)
     ui.PmSelectInvoiceBooks = new QMenu(panel);
     ui.PmSelectInvoiceBooks->setObjectName(u"PmSelectInvoiceBooks"_s);
     ui.LaInvoiceBookFilter_InvoiceList = namedWidget<QLabel>(panel, u"LaInvoiceBookFilter_InvoiceList"_s);
-    ui.CBdatumhatar_szlalista = box(panel, u"CBdatumhatar_szlalista"_s, u"Dátumhatárok"_s);
+    ui.CBdatumhatar_szlalista =
+        box(panel, u"CBdatumhatar_szlalista"_s, text(u"DateLimitsCaption"_s, u"Dátumhatárok"_s));
     ui.CobDateFilterType = namedWidget<QComboBox>(panel, u"CobDateFilterType"_s);
     ui.DTPszlalist_tol = namedDatePicker(panel, u"DTPszlalist_tol"_s);
     ui.DTPszlalist_ig = namedDatePicker(panel, u"DTPszlalist_ig"_s);
@@ -80,13 +81,15 @@ QFrame *TInvoiceQueryPage::buildFilterPanel(QWidget *parent)
     grid->addWidget(ui.DTPszlalist_tol, 0, column++);
     grid->addWidget(ui.DTPszlalist_ig, 0, column++);
 
-    ui.CBfizetett_szlalista = box(panel, u"CBfizetett_szlalista"_s, u"Fizetve"_s);
+    ui.CBfizetett_szlalista =
+        box(panel, u"CBfizetett_szlalista"_s, text(u"FizetveCaption"_s, u"Fizetve"_s));
     ui.CoBfizetve_szlalist = namedWidget<QComboBox>(panel, u"CoBfizetve_szlalist"_s);
-    ui.ChbPaymodeFilter = box(panel, u"ChbPaymodeFilter"_s, u"Fizetési mód"_s);
+    ui.ChbPaymodeFilter =
+        box(panel, u"ChbPaymodeFilter"_s, text(u"PaymodeCaption"_s, u"Fizetési mód"_s));
     ui.CobPaymodeFilter = namedWidget<QComboBox>(panel, u"CobPaymodeFilter"_s);
-    ui.CBtype_szlalist = box(panel, u"CBtype_szlalist"_s, u"Típus"_s);
+    ui.CBtype_szlalist = box(panel, u"CBtype_szlalist"_s, text(u"TypeCaption"_s, u"Típus"_s));
     ui.CoBstorno_szlalist = namedWidget<QComboBox>(panel, u"CoBstorno_szlalist"_s);
-    ui.CBSzlaValuta = box(panel, u"CBSzlaValuta"_s, u"Valuta"_s);
+    ui.CBSzlaValuta = box(panel, u"CBSzlaValuta"_s, text(u"AccessPoint43Caption"_s, u"Valuta"_s));
     ui.CbCurrencyList_InvoiceList = namedWidget<QComboBox>(panel, u"CbCurrencyList_InvoiceList"_s);
     column = 0;
     for (QWidget *widget :
@@ -96,13 +99,15 @@ QFrame *TInvoiceQueryPage::buildFilterPanel(QWidget *parent)
                                           ui.CBSzlaValuta, ui.CbCurrencyList_InvoiceList})
         grid->addWidget(widget, 1, column++);
 
-    ui.CeBszlalist_vevo = box(panel, u"CeBszlalist_vevo"_s, u"Vevő"_s);
+    ui.CeBszlalist_vevo = box(panel, u"CeBszlalist_vevo"_s, text(u"VevoCaption"_s, u"Vevő"_s));
     ui.EdSzlalist_vevo = nameBox(panel, u"EdSzlalist_vevo"_s);
     ui.BBszlalist_selectvevo = selectButton(panel, u"BBszlalist_selectvevo"_s);
-    ui.CeBszlalist_cikk = box(panel, u"CeBszlalist_cikk"_s, u"Termék"_s);
+    ui.CeBszlalist_cikk =
+        box(panel, u"CeBszlalist_cikk"_s, text(u"ProductFrameCaption"_s, u"Termék"_s));
     ui.EdSzlalist_cikk = nameBox(panel, u"EdSzlalist_cikk"_s);
     ui.BBszlalist_selectcikk = selectButton(panel, u"BBszlalist_selectcikk"_s);
-    ui.ChbCategoryFilter_InvoiceList = box(panel, u"ChbCategoryFilter_InvoiceList"_s, u"Kategória"_s);
+    ui.ChbCategoryFilter_InvoiceList =
+        box(panel, u"ChbCategoryFilter_InvoiceList"_s, text(u"CategoryCaption"_s, u"Kategória"_s));
     ui.EdCategoryFilter_InvoiceList = nameBox(panel, u"EdCategoryFilter_InvoiceList"_s);
     ui.BuCategoryFilter_InvoiceList = selectButton(panel, u"BuCategoryFilter_InvoiceList"_s);
     column = 0;
@@ -119,17 +124,22 @@ QFrame *TInvoiceQueryPage::buildFilterPanel(QWidget *parent)
     }
 
     ui.ChbInvNumberFilter_InvoiceList =
-        box(panel, u"ChbInvNumberFilter_InvoiceList"_s, u"Sorszám (tól - ig)"_s);
+        box(panel, u"ChbInvNumberFilter_InvoiceList"_s,
+            text(u"InvRegNumberRangeCaption"_s, u"Sorszám (tól - ig)"_s));
     ui.EdInvNumberStart_InvoiceList = namedWidget<QLineEdit>(panel, u"EdInvNumberStart_InvoiceList"_s);
     ui.EdInvNumberEnd_InvoiceList = namedWidget<QLineEdit>(panel, u"EdInvNumberEnd_InvoiceList"_s);
     ui.ChbOSSFilter_InvoiceList = box(panel, u"ChbOSSFilter_InvoiceList"_s, u"OSS"_s);
     ui.CbOSSFilter_InvoiceList = namedWidget<QComboBox>(panel, u"CbOSSFilter_InvoiceList"_s);
     ui.ChbPrintTypeFilter_InvoiceList =
-        box(panel, u"ChbPrintTypeFilter_InvoiceList"_s, u"Kiállítás / nyomtatás"_s);
+        box(panel, u"ChbPrintTypeFilter_InvoiceList"_s,
+            text(u"InvRegIssueKindCaption"_s, u"Kiállítás / nyomtatás"_s));
     ui.CobPrintTypeFilter_InvoiceList = namedWidget<QComboBox>(panel, u"CobPrintTypeFilter_InvoiceList"_s);
-    ui.ChbGroupFilter_InvoiceList = box(panel, u"ChbGroupFilter_InvoiceList"_s, u"Csoport"_s);
+    ui.ChbGroupFilter_InvoiceList =
+        box(panel, u"ChbGroupFilter_InvoiceList"_s, text(u"GroupCaption"_s, u"Csoport"_s));
     ui.LaGroupFilter_InvoiceList = namedWidget<QLabel>(panel, u"LaGroupFilter_InvoiceList"_s);
-    ui.ChbValutaGroup = box(panel, u"ChbValutaGroup"_s, u"Valuták szerint csoportosítva"_s);
+    ui.ChbValutaGroup =
+        box(panel, u"ChbValutaGroup"_s,
+            text(u"StockGroupByCurrencyHint"_s, u"Valuták szerint csoportosítva"_s));
     ui.BuRefreshInvoiceList = namedWidget<QPushButton>(panel, u"BuRefreshInvoiceList"_s);
     auto *numbers = new QHBoxLayout();
     numbers->addWidget(ui.EdInvNumberStart_InvoiceList);
@@ -163,10 +173,13 @@ void TInvoiceQueryPage::fillFilterBoxes()
            text(u"FizetveCaption"_s, u"Fizetve"_s)});
     items(ui.CoBfizetve_szlalist, paidFilterItems(texts));
     items(ui.CoBstorno_szlalist, invoiceTypeItems(texts));
-    items(ui.CbOSSFilter_InvoiceList, {u"Csak az OSS számlák látszódnak"_s,
-                                       u"Minden, kivéve az OSS számlákat"_s});
+    items(ui.CbOSSFilter_InvoiceList,
+          {text(u"InvRegOssOnlyCaption"_s, u"Csak az OSS számlák látszódnak"_s),
+           text(u"InvRegAllButOssCaption"_s, u"Minden, kivéve az OSS számlákat"_s)});
     items(ui.CobPrintTypeFilter_InvoiceList,
-          {u"Papír alapon nyomtatva"_s, u"Távnyomtatva"_s, u"Elektronikus számla"_s});
+          {text(u"InvRegPrintedOnPaperCaption"_s, u"Papír alapon nyomtatva"_s),
+           text(u"InvRegRemotePrintedCaption"_s, u"Távnyomtatva"_s),
+           text(u"ElectronicInvoiceCaption"_s, u"Elektronikus számla"_s)});
     items(ui.CobOrder_InvoiceList,
           {text(u"DatumCaption"_s, u"Date"_s), text(u"SorszamCaption"_s, u"Invoice number"_s),
            text(u"VevoCaption"_s, u"Customer"_s), text(u"TeljkeltCaption"_s, u"Date of perf."_s),

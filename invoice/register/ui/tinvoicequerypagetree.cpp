@@ -110,7 +110,7 @@ void TInvoiceQueryPage::buildListMenu()
             });
         } else {
             action->setEnabled(false);
-            action->setToolTip(laterReleaseText());
+            action->setToolTip(text(u"LaterReleaseInformation"_s, laterReleaseText()));
         }
     }
     QAction *select = m_listMenu->findChild<QAction *>(u"MiSelect"_s);
@@ -177,7 +177,7 @@ void TInvoiceQueryPage::InvoiceListPopup()
         if (!button) {
             // The part that brings the button is not in this program.
             action->setEnabled(false);
-            action->setToolTip(laterReleaseText());
+            action->setToolTip(text(u"LaterReleaseInformation"_s, laterReleaseText()));
             continue;
         }
         action->setEnabled(button->isEnabled());

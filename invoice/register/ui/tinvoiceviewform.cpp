@@ -102,11 +102,13 @@ void TInvoiceViewForm::buildUi()
     const auto guarded = [this](auto work) { return [this, work] { runGuarded(this, work); }; };
     connect(p.BuClose1, &QPushButton::clicked, this, [this] { BuCloseClick(); });
     connect(p.BuPayInformation, &QPushButton::clicked, this, guarded([this] {
-                m_parts->showPayments(m_data, m_data.SzlalistQ, u"Befizetés(ek)"_s);
+                m_parts->showPayments(m_data, m_data.SzlalistQ,
+                                      textOr(u"InvRegPaymentsCaption"_s, u"Befizetés(ek)"_s));
             }));
     connect(ui.BuRetention, &QPushButton::clicked, this, guarded([this] {
                 const DataSet &list = m_data.SzlalistQ;
-                balloonAt(ui.BuRetention, u"Visszatartott összeg(ek)"_s,
+                balloonAt(ui.BuRetention,
+                          textOr(u"RetentionAmountsCaption"_s, u"Visszatartott összeg(ek)"_s),
                           m_data.GetRetentionDataForInvoice(
                               rowInt(list, u"ID"_s), rowText(list, u"LEFTSYMBOL"_s),
                               rowText(list, u"RIGHTSYMBOL"_s), 0, false));
@@ -116,9 +118,9 @@ void TInvoiceViewForm::buildUi()
                           m_data.GetRemotePrintBalloonInformationFromInvoiceList());
             }));
     const auto showHash = guarded([this] {
-        m_dialogs.ListInformation(u"A számlához tartozó (SHA3-512) hash:"_s,
-                                  m_data.GetInvoiceEInvoiceHash(m_args.invoiceId), litInformation,
-                                  true);
+        m_dialogs.ListInformation(
+            textOr(u"InvRegInvoiceHashCaption"_s, u"A számlához tartozó (SHA3-512) hash:"_s),
+            m_data.GetInvoiceEInvoiceHash(m_args.invoiceId), litInformation, true);
     });
     connect(ui.IM_EInvoice_OK, &QPushButton::clicked, this, showHash);
     connect(ui.IM_EInvoice_NotUploaded, &QPushButton::clicked, this, showHash);
@@ -126,12 +128,14 @@ void TInvoiceViewForm::buildUi()
     connect(ui.BuImperative, &QPushButton::clicked, this, guarded([this] {
                 const DataSet &list = m_data.SzlalistQ;
                 m_dialogs.ListInformation(
-                    u"Fizetési felszólítások ("_s + rowText(list, u"VEVONEV"_s) + u')',
+                    textOr(u"ImperativesCaption"_s, u"Fizetési felszólítások"_s) + u" ("_s +
+                        rowText(list, u"VEVONEV"_s) + u')',
                     m_data.GetImperativeDataForCustomer(rowInt(list, u"VEVOAZO"_s)), litWarning,
                     false);
             }));
     connect(ui.LaSpaceLeft, &QPushButton::clicked, this, guarded([this] {
-                balloonAt(ui.LaSpaceLeft, u"Fizetési felszólítások"_s,
+                balloonAt(ui.LaSpaceLeft,
+                          textOr(u"ImperativesCaption"_s, u"Fizetési felszólítások"_s),
                           m_data.GetSentImperativeDataForInvoice(m_args.invoiceId));
             }));
     connect(ui.IM_EnvFeeSum, &QPushButton::clicked, this, guarded([this] {
@@ -189,7 +193,7 @@ void TInvoiceViewForm::InitInvoiceView(const InvoiceViewArgs &args)
     openLines(InvoiceViews::invoiceLineSql(args.invoiceId, m_withoutVat, m_data.fUnitPriceInBrutto,
                                            args.converseVatPay));
     prepareLineTexts();
-    m_parts->showReportingState(list);
+    m_parts->showReportingState(list, [this](const QString &key) { return text(key); });
 }
 
 void TInvoiceViewForm::showStatusDisplays()
@@ -291,8 +295,9 @@ void TInvoiceViewForm::itemCellClicked(int column)
     if (column < 0 || column >= columns.size() || columns[column].fieldName != u"ENVFEECOUNT"_s ||
         !m_lines->isActive() || m_lines->fieldByName(u"ENVFEECOUNT"_s).asInteger() <= 0)
         return;
-    QString info = u"Az adott számlánál ki lett kapcsolva a környezetvédelmi termékdíj "
-                   "megjelenítés!"_s;
+    QString info = textOr(u"InvRegEnvFeeHiddenInformation"_s,
+                          u"Az adott számlánál ki lett kapcsolva a környezetvédelmi termékdíj "
+                          "megjelenítés!"_s);
     if (fEnvFeeEnabled) {
         int width = 0;
         info =

@@ -30,13 +30,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-const QString LaterRelease = u"Egy későbbi kiadásban"_s;
-const QString NoInvoiceList = u"A számlalista nélkül nem érhető el"_s;
-
-} // namespace
-
 TReceivablesPanel::TReceivablesPanel(ReceivablesPanelServices services, QWidget *parent)
     : QWidget(parent)
     , m_services(std::move(services))
@@ -77,6 +70,16 @@ QString TReceivablesPanel::text(const QString &key, const QString &fallback) con
 {
     const QString value = m_services.texts.GetValue(key);
     return value.isEmpty() ? fallback : value;
+}
+
+QString TReceivablesPanel::laterRelease() const
+{
+    return text(u"LaterReleaseInformation"_s, u"Egy későbbi kiadásban"_s);
+}
+
+QString TReceivablesPanel::noInvoiceList() const
+{
+    return text(u"InvRegNeedsInvoiceListHint"_s, u"A számlalista nélkül nem érhető el"_s);
 }
 
 void TReceivablesPanel::buildUi()
@@ -132,11 +135,13 @@ void TReceivablesPanel::buildFilterRow()
 {
     ui.CobCreditFilter = new QComboBox(this);
     ui.CobCreditFilter->setObjectName(u"CobCreditFilter"_s);
-    ui.CobCreditFilter->addItems(
-        {u"Nem lejárt követelések"_s, u"Lejárt követelések"_s, u"Összes követelés"_s});
+    ui.CobCreditFilter->addItems({text(u"CreditFilterNotDueCaption"_s, u"Nem lejárt követelések"_s),
+                                  text(u"CreditFilterOverdueCaption"_s, u"Lejárt követelések"_s),
+                                  text(u"CreditFilterAllCaption"_s, u"Összes követelés"_s)});
     ui.ChbCreditsDateFilter = new QCheckBox(this);
     ui.ChbCreditsDateFilter->setObjectName(u"ChbCreditsDateFilter"_s);
-    ui.LaCreditsDateFilter = new QLabel(u"Dátumhatárok"_s, this);
+    ui.LaCreditsDateFilter =
+        new QLabel(text(u"CreditDateFilterCaption"_s, u"Dátumhatárok"_s), this);
     ui.LaCreditsDateFilter->setObjectName(u"LaCreditsDateFilter"_s);
     ui.LaCreditsDateFilter->installEventFilter(this);
     for (QDateEdit **edit : {&ui.DbpCreditListStartDate, &ui.DbpCreditListEndDate}) {
@@ -150,7 +155,7 @@ void TReceivablesPanel::buildFilterRow()
     ui.LaArrow3->setObjectName(u"LaArrow3"_s);
     ui.ChbGroupFilter_Credits = new QCheckBox(this);
     ui.ChbGroupFilter_Credits->setObjectName(u"ChbGroupFilter_Credits"_s);
-    ui.ChbGroupFilter_Credits->setText(u"Csoport"_s);
+    ui.ChbGroupFilter_Credits->setText(text(u"GroupCaption"_s, u"Csoport"_s));
     ui.ShGroupFilter_Credits = new QLabel(this);
     ui.ShGroupFilter_Credits->setObjectName(u"ShGroupFilter_Credits"_s);
     ui.ShGroupFilter_Credits->setFixedSize(16, 16);
@@ -162,10 +167,11 @@ void TReceivablesPanel::buildFilterRow()
     ui.ImGroupFilterPopUp_Credits = new QToolButton(this);
     ui.ImGroupFilterPopUp_Credits->setObjectName(u"ImGroupFilterPopUp_Credits"_s);
     ui.ImGroupFilterPopUp_Credits->setText(u"▾"_s);
-    ui.ImGroupFilterPopUp_Credits->setToolTip(u"Vevő csoport kiválasztása"_s);
+    ui.ImGroupFilterPopUp_Credits->setToolTip(
+        text(u"SelectCustomerGroupHint"_s, u"Vevő csoport kiválasztása"_s));
     if (!m_services.groupMenu) {
         ui.ImGroupFilterPopUp_Credits->setEnabled(false);
-        ui.ImGroupFilterPopUp_Credits->setToolTip(LaterRelease);
+        ui.ImGroupFilterPopUp_Credits->setToolTip(laterRelease());
     }
     ui.BuRefreshCreditList = new QPushButton(text(u"Refresh"_s, u"Frissítés"_s), this);
     ui.BuRefreshCreditList->setObjectName(u"BuRefreshCreditList"_s);
@@ -210,15 +216,16 @@ void TReceivablesPanel::buildGrid()
             });
         });
     };
-    item(u"MiSelect_Credit"_s, u"Select"_s, [this] {
+    item(u"MiSelect_Credit"_s, text(u"ListMenuSelectCaption"_s, u"Select"_s), [this] {
         m_list.SetCreditSelected(!m_list.rows().isEmpty() &&
                                  !m_list.rows().fieldByName(u"SELECTED"_s).asBoolean());
     });
-    item(u"MiSelectAll_Credit"_s, u"Select all"_s,
+    item(u"MiSelectAll_Credit"_s, text(u"SelectAllItemCaption"_s, u"Select all"_s),
          [this] { m_list.ChangeCreditListSelection(u'+'); });
-    item(u"MiInvertSelection_Credit"_s, u"Invert selection"_s,
+    item(u"MiInvertSelection_Credit"_s,
+         text(u"InvRegInvertSelectionCaption"_s, u"Invert selection"_s),
          [this] { m_list.ChangeCreditListSelection(u'*'); });
-    item(u"MiUnSelectAll_Credit"_s, u"Unselect all"_s,
+    item(u"MiUnSelectAll_Credit"_s, text(u"InvRegUnselectAllCaption"_s, u"Unselect all"_s),
          [this] { m_list.ChangeCreditListSelection(u'-'); });
 
     ui.DbgIncomingPriceSum = new TKvDBGridXE(this);
@@ -229,7 +236,9 @@ void TReceivablesPanel::buildGrid()
     ui.DbgIncomingPriceSum->setStrechedColumnIndex(0);
     ui.DbgIncomingPriceSum->setDataSet(&m_list.sums());
     ui.DbgIncomingPriceSum->setMaximumHeight(70);
-    ui.LaSumCredit = new QLabel(u"Összes látható követelés alapvalutába átszámolva:"_s, this);
+    ui.LaSumCredit = new QLabel(text(u"InvRegVisibleReceivablesSumCaption"_s,
+                                     u"Összes látható követelés alapvalutába átszámolva:"_s),
+                                this);
     ui.LaSumCredit->setObjectName(u"LaSumCredit"_s);
     ui.PaSumCredit = new QLabel(this);
     ui.PaSumCredit->setObjectName(u"PaSumCredit"_s);
@@ -242,15 +251,19 @@ void TReceivablesPanel::buildButtons()
 {
     ui.CobOrder_CreditList = new QComboBox(this);
     ui.CobOrder_CreditList->setObjectName(u"CobOrder_CreditList"_s);
-    ui.CobOrder_CreditList->addItems({u"Lejárt napok"_s, u"Dátum"_s, u"Sorszám"_s, u"Vevő"_s,
-                                      u"Tartozás összege"_s, u"Fizetési határidő"_s});
+    ui.CobOrder_CreditList->addItems({text(u"InvRegOverdueDaysCaption"_s, u"Lejárt napok"_s),
+                                      text(u"DatumCaption"_s, u"Dátum"_s),
+                                      text(u"SorszamCaption"_s, u"Sorszám"_s),
+                                      text(u"VevoCaption"_s, u"Vevő"_s),
+                                      text(u"CreditDebitOrderCaption"_s, u"Tartozás összege"_s),
+                                      text(u"FizhatCaption"_s, u"Fizetési határidő"_s)});
     ui.EdSearch_CreditList = new QLineEdit(this);
     ui.EdSearch_CreditList->setObjectName(u"EdSearch_CreditList"_s);
     ui.EdSearch_CreditList->setAutoFillBackground(true);
     QAction *clear = ui.EdSearch_CreditList->addAction(
         style()->standardIcon(QStyle::SP_LineEditClearButton), QLineEdit::TrailingPosition);
     clear->setObjectName(u"EdSearch_CreditListRightButton"_s);
-    clear->setToolTip(u"Tartalom törlése"_s);
+    clear->setToolTip(text(u"ClearContentHint"_s, u"Tartalom törlése"_s));
     connect(clear, &QAction::triggered, ui.EdSearch_CreditList, &QLineEdit::clear);
 
     const auto button = [this](QPushButton *&member, const QString &name, const QString &caption,
@@ -260,20 +273,28 @@ void TReceivablesPanel::buildButtons()
         member->setAutoDefault(false);
         member->setToolTip(hint);
     };
-    button(ui.BuPrintPreview_Credits, u"BuPrintPreview_Credits"_s, u"Ny.kép"_s,
-           u"A számla nyomtatási képe"_s);
-    button(ui.BuInvoiceDetails_Credits, u"BuInvoiceDetails_Credits"_s, u"Számla"_s,
-           u"A számla részletei"_s);
-    button(ui.BuPayCredit, u"BuPayCredit"_s, u"Fizetve"_s, {});
-    button(ui.BuEnvelopeFromCredits, u"BuEnvelopeFromCredits"_s, u"Boríték"_s, {});
-    button(ui.BuPrintCreditList, u"BuPrintCreditList"_s, u"Lista"_s, {});
-    button(ui.BuSendImperativeEmail, u"BuSendImperativeEmail"_s, u"e-mail"_s, {});
-    button(ui.BuSendImperativeEmails, u"BuSendImperativeEmails"_s, u"e-mail"_s, {});
-    button(ui.BuSendGroupedImperativeEmail, u"BuSendGroupedImperativeEmail"_s, u"e-mail"_s, {});
-    button(ui.BuPrintImperativePmail, u"BuPrintImperativePmail"_s, u"Levél"_s, {});
-    button(ui.BuPrintImperativePmails, u"BuPrintImperativePmails"_s, u"Levelek"_s, {});
-    button(ui.BuPrintGroupedImperativePmail, u"BuPrintGroupedImperativePmail"_s, u"Levél"_s, {});
-    button(ui.SetImperative, u"SetImperative"_s, u"Sablon"_s, {});
+    button(ui.BuPrintPreview_Credits, u"BuPrintPreview_Credits"_s,
+           text(u"PreviewButtonShortCaption"_s, u"Ny.kép"_s),
+           text(u"InvRegInvoicePreviewHint"_s, u"A számla nyomtatási képe"_s));
+    button(ui.BuInvoiceDetails_Credits, u"BuInvoiceDetails_Credits"_s,
+           text(u"SzamlaCaption"_s, u"Számla"_s),
+           text(u"InvRegInvoiceDetailsHint"_s, u"A számla részletei"_s));
+    button(ui.BuPayCredit, u"BuPayCredit"_s, text(u"FizetveCaption"_s, u"Fizetve"_s), {});
+    button(ui.BuEnvelopeFromCredits, u"BuEnvelopeFromCredits"_s,
+           text(u"EnvelopeCaption"_s, u"Boríték"_s), {});
+    button(ui.BuPrintCreditList, u"BuPrintCreditList"_s,
+           text(u"DocumentListPrintCaption"_s, u"Lista"_s), {});
+    const QString email = text(u"InvRegEmailButtonCaption"_s, u"e-mail"_s);
+    const QString letter = text(u"InvRegLetterButtonCaption"_s, u"Levél"_s);
+    button(ui.BuSendImperativeEmail, u"BuSendImperativeEmail"_s, email, {});
+    button(ui.BuSendImperativeEmails, u"BuSendImperativeEmails"_s, email, {});
+    button(ui.BuSendGroupedImperativeEmail, u"BuSendGroupedImperativeEmail"_s, email, {});
+    button(ui.BuPrintImperativePmail, u"BuPrintImperativePmail"_s, letter, {});
+    button(ui.BuPrintImperativePmails, u"BuPrintImperativePmails"_s,
+           text(u"InvRegLettersButtonCaption"_s, u"Levelek"_s), {});
+    button(ui.BuPrintGroupedImperativePmail, u"BuPrintGroupedImperativePmail"_s, letter, {});
+    button(ui.SetImperative, u"SetImperative"_s, text(u"ProformaTemplatesCaption"_s, u"Sablon"_s),
+           {});
     // Settling, envelopes, the printed list and the reminders come with their own windows.
     ui.BuSendImperativeEmail->setToolTip(m_services.texts.GetValue(u"SendImperativeEmailHint"_s));
     ui.BuSendImperativeEmails->setToolTip(
@@ -282,11 +303,11 @@ void TReceivablesPanel::buildButtons()
         m_services.texts.GetValue(u"SendGroupedImperativeEmailHint"_s));
     if (!m_services.envelopes) {
         ui.BuEnvelopeFromCredits->setEnabled(false);
-        ui.BuEnvelopeFromCredits->setToolTip(LaterRelease);
+        ui.BuEnvelopeFromCredits->setToolTip(laterRelease());
     }
     if (!m_services.printList) {
         ui.BuPrintCreditList->setEnabled(false);
-        ui.BuPrintCreditList->setToolTip(LaterRelease);
+        ui.BuPrintCreditList->setToolTip(laterRelease());
     }
     ui.BuPrintImperativePmail->setToolTip(
         m_services.texts.GetValue(u"PrintImperativePmailHint"_s));
@@ -296,15 +317,15 @@ void TReceivablesPanel::buildButtons()
         m_services.texts.GetValue(u"PrintGroupedImperativePmailHint"_s));
     if (!m_services.preview) {
         ui.BuPrintPreview_Credits->setEnabled(false);
-        ui.BuPrintPreview_Credits->setToolTip(NoInvoiceList);
+        ui.BuPrintPreview_Credits->setToolTip(noInvoiceList());
     }
     if (!m_services.settle) {
         ui.BuPayCredit->setEnabled(false);
-        ui.BuPayCredit->setToolTip(NoInvoiceList);
+        ui.BuPayCredit->setToolTip(noInvoiceList());
     }
     if (!m_services.details) {
         ui.BuInvoiceDetails_Credits->setEnabled(false);
-        ui.BuInvoiceDetails_Credits->setToolTip(NoInvoiceList);
+        ui.BuInvoiceDetails_Credits->setToolTip(noInvoiceList());
     }
 }
 
@@ -599,8 +620,11 @@ void TReceivablesPanel::DbgCreditsCellClick(const QModelIndex &index)
     if (!index.isValid() || index.column() != AmountColumn)
         return;
     if (const std::optional<QString> retention = m_list.retentionBalloonText())
-        ShellBalloon::showAtPoint(QCursor::pos(), {{}, u"Visszatartott összeg(ek)"_s,
-                                                   *retention, BalloonIcon::Information});
+        ShellBalloon::showAtPoint(
+            QCursor::pos(), {{},
+                             text(u"RetentionAmountsCaption"_s, u"Visszatartott összeg(ek)"_s),
+                             *retention,
+                             BalloonIcon::Information});
 }
 
 void TReceivablesPanel::repaintGrid()

@@ -140,6 +140,9 @@ private:
     void showStoredControls();
     ReceivablesControls controls() const;
     QString text(const QString &key, const QString &fallback) const;
+    // The hints of a part that is not in this program.
+    QString laterRelease() const;
+    QString noInvoiceList() const;
     TColor editBoxColor() const;
     TColor markedRowColor() const;
     bool mainWindowActive() const;

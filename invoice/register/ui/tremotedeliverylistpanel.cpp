@@ -52,28 +52,39 @@ TRemoteDeliveryListPanel::TRemoteDeliveryListPanel(RegisterListPanelServices ser
     setObjectName(u"TREEPaRemotePrintList"_s);
     TConfig &config = m_services.config();
     auto *layout = new QVBoxLayout(this);
-    ui.ChbRemotePrintListDateFilter = checkBox(u"ChbRemotePrintListDateFilter"_s, u"Dátumhatárok"_s,
-                                               config.GetDateFilterEnabled_RPList());
+    ui.ChbRemotePrintListDateFilter =
+        checkBox(u"ChbRemotePrintListDateFilter"_s, text(u"DateLimitsCaption"_s, u"Dátumhatárok"_s),
+                 config.GetDateFilterEnabled_RPList());
     ui.DtpRemotePrintListBegin =
         dayPicker(u"DtpRemotePrintListBegin"_s, config.GetBeginDate_RPList());
     ui.DtpRemotePrintListEnd = dayPicker(u"DtpRemotePrintListEnd"_s, QDate::currentDate());
-    ui.ChbRemotePrintStatusFilter = checkBox(u"ChbRemotePrintStatusFilter"_s, u"Státusz"_s,
-                                             config.GetStatusFilterEnabled_RPList());
+    ui.ChbRemotePrintStatusFilter =
+        checkBox(u"ChbRemotePrintStatusFilter"_s, text(u"InvRegStatusCaption"_s, u"Státusz"_s),
+                 config.GetStatusFilterEnabled_RPList());
     ui.CobRemotePrintStatusFilter =
         choice(u"CobRemotePrintStatusFilter"_s,
-               {u"Elküldve"_s, u"Átvéve"_s, u"Nyomtatva"_s, u"Átvéve/lejárt"_s, u"Lejárt"_s},
+               {text(u"InvRegRemoteSentCaption"_s, u"Elküldve"_s),
+                text(u"RPInvoiceStatus_Received"_s, u"Átvéve"_s),
+                text(u"PrintedSymbolCaption"_s, u"Nyomtatva"_s),
+                text(u"InvRegRemoteReceivedExpiredCaption"_s, u"Átvéve/lejárt"_s),
+                text(u"RPInvoiceStatus_Expired"_s, u"Lejárt"_s)},
                config.GetStatusFilter_RPList());
-    ui.CobOrder_RemotePrintList = choice(u"CobOrder_RemotePrintList"_s,
-                                         {u"Vevő"_s, u"Sorszám"_s, u"Rögzítés dátuma"_s,
-                                          u"Nyomtatás dátuma"_s, u"Státusz"_s, u"E-mail cím"_s},
-                                         config.GetOrderBy_RPList());
+    ui.CobOrder_RemotePrintList =
+        choice(u"CobOrder_RemotePrintList"_s,
+               {text(u"VevoCaption"_s, u"Vevő"_s), text(u"SorszamCaption"_s, u"Sorszám"_s),
+                text(u"InvRegRecordedDateCaption"_s, u"Rögzítés dátuma"_s),
+                text(u"InvRegPrintDateCaption"_s, u"Nyomtatás dátuma"_s),
+                text(u"InvRegStatusCaption"_s, u"Státusz"_s),
+                text(u"InvRegEmailAddressCaption"_s, u"E-mail cím"_s)},
+               config.GetOrderBy_RPList());
     ui.EdSearch_RemotePrintList = namedWidget<QLineEdit>(this, u"EdSearch_RemotePrintList"_s);
     ui.EdSearch_RemotePrintList->setClearButtonEnabled(true);
     ui.EdSearch_RemotePrintList->setEnabled(
         !remoteSearchColumn(ui.CobOrder_RemotePrintList->currentIndex()).isEmpty());
-    ui.ChbOnlineRefreshAfterReprint_RPList =
-        checkBox(u"ChbOnlineRefreshAfterReprint_RPList"_s, u"Online frissítés újranyomtatás után"_s,
-                 config.GetOnlineRefreshAfterReprint_RPList());
+    ui.ChbOnlineRefreshAfterReprint_RPList = checkBox(
+        u"ChbOnlineRefreshAfterReprint_RPList"_s,
+        text(u"InvRegOnlineRefreshAfterReprintCaption"_s, u"Online frissítés újranyomtatás után"_s),
+        config.GetOnlineRefreshAfterReprint_RPList());
     ui.ChbCustomerFilter_RPList =
         checkBox(u"ChbCustomerFilter_RPList"_s, text(u"VevoCaption"_s, u"Customer"_s));
     ui.EdCustomerFilter_RPList = namedWidget<QLineEdit>(this, u"EdCustomerFilter_RPList"_s);
@@ -110,16 +121,21 @@ TRemoteDeliveryListPanel::TRemoteDeliveryListPanel(RegisterListPanelServices ser
     layout->addWidget(ui.DbgRemotePrintList, 1);
 
     ui.BuRemotePrintListOnlineRefresh =
-        button(u"BuRemotePrintListOnlineRefresh"_s, u"Online frissítés"_s,
+        button(u"BuRemotePrintListOnlineRefresh"_s,
+               text(u"InvRegOnlineRefreshCaption"_s, u"Online frissítés"_s),
                [this] { RefreshRemotePrintList(true); });
-    ui.BuRefreshRemotePrinteList = button(u"BuRefreshRemotePrinteList"_s, u"Frissítés"_s,
-                                          [this] { RefreshRemotePrintList(false); });
+    ui.BuRefreshRemotePrinteList =
+        button(u"BuRefreshRemotePrinteList"_s, text(u"RefreshCaption"_s, u"Frissítés"_s),
+               [this] { RefreshRemotePrintList(false); });
     ui.BuRemoteRePrint =
-        button(u"BuRemoteRePrint"_s, u"Újra ny."_s, [this] { BuRemoteRePrintClick(); });
-    ui.BuRemoteRePrint->setToolTip(u"Újra nyomtatás"_s);
+        button(u"BuRemoteRePrint"_s, text(u"InvRegReprintShortCaption"_s, u"Újra ny."_s),
+               [this] { BuRemoteRePrintClick(); });
+    ui.BuRemoteRePrint->setToolTip(text(u"InvRegReprintHint"_s, u"Újra nyomtatás"_s));
     ui.BuExportRemotePrintList =
-        button(u"BuExportRemotePrintList"_s, u"Export"_s, [this] { ExportRemotePrintList(); });
-    ui.BuExportRemotePrintList->setToolTip(u"Lista export csv-be"_s);
+        button(u"BuExportRemotePrintList"_s, text(u"ExportShortCaption"_s, u"Export"_s),
+               [this] { ExportRemotePrintList(); });
+    ui.BuExportRemotePrintList->setToolTip(
+        text(u"ListMenuDataExportCaption"_s, u"Lista export csv-be"_s));
     addRow(layout, {printButton(u"BuRemotePrintListPrint"_s, m_services.data.RemotePrintListQ,
                                 [this](TReportForm &form) { return printList(form); }),
                     ui.BuRemotePrintListOnlineRefresh, ui.BuRefreshRemotePrinteList,
@@ -182,7 +198,8 @@ bool TRemoteDeliveryListPanel::RefreshRemotePrintList(bool online)
                 ? std::optional<QDate>(ui.DtpRemotePrintListBegin->date())
                 : std::nullopt;
         const RemoteDeliveries::RefreshResult result =
-            RemoteDeliveries::refreshStates(*command, m_services.data.DataBase, since);
+            RemoteDeliveries::refreshStates(*command, m_services.data.DataBase, since,
+                                            text(u"UnkonwnErrorMessage"_s, u"Ismeretlen hiba!"_s));
         if (!result.error.isEmpty())
             m_services.dialogs.Information(result.error, false, itError);
         named = result.returned > 0;
@@ -222,14 +239,16 @@ bool TRemoteDeliveryListPanel::BuRemoteRePrintClick()
         return false;
     if (!m_services.reSend(rowInt(list, u"ID"_s), rowInt(list, u"RP_ID"_s)))
         return false;
-    m_services.dialogs.Information(u"A távnyomtatás sikerült!"_s, false, itOK);
+    m_services.dialogs.Information(
+        text(u"InvRegRemotePrintDoneInformation"_s, u"A távnyomtatás sikerült!"_s), false, itOK);
     RefreshRemotePrintList(ui.ChbOnlineRefreshAfterReprint_RPList->isChecked());
     return true;
 }
 
 bool TRemoteDeliveryListPanel::ExportRemotePrintList()
 {
-    return exportList(m_services.data.RemotePrintListQ, u"Távnyomtatás lista exportálása"_s,
+    return exportList(m_services.data.RemotePrintListQ,
+                      text(u"InvRegRemoteListExportCaption"_s, u"Távnyomtatás lista exportálása"_s),
                       u"Távnyomtatások.csv"_s, u',',
                       {u"StatusDisplay"_s, u"FullInvoiceNumber"_s, u"VEVONEV"_s, u"EMAIL"_s,
                        u"CustomerConcatedAddress"_s, u"ROGZDAT"_s, u"RP_DATE"_s, u"ExpireDate"_s,

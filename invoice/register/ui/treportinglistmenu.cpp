@@ -154,7 +154,7 @@ void TReportingListPanel::MiQUILMOGetTransactionIDClick()
 
 void TReportingListPanel::IM_QUILMO_SolvedByUserClick()
 {
-    const QString title = u"\"Megoldott\" státusz"_s;
+    const QString title = text(u"InvRegSolvedStatusCaption"_s, u"\"Megoldott\" státusz"_s);
     const QString body = text(u"QuilmoSolvedByUserHint"_s, u"QuilmoSolvedByUserHint"_s);
     if (m_services.balloon)
         m_services.balloon(title, body, ui.IM_QUILMO_SolvedByUser);

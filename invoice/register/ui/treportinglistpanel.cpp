@@ -147,11 +147,13 @@ bool RegisterListPanel::exportList(DataSet &list, const QString &title, const QS
     if (quiet && written)
         return true;
     if (written)
-        m_services.dialogs.Information(u"Az export sikerült!"_s, false, itOK);
+        m_services.dialogs.Information(
+            text(u"InvRegExportDoneInformation"_s, u"Az export sikerült!"_s), false, itOK);
     else
-        m_services.dialogs.Information(u"Hiba történt az export során!"_s +
-                                           (error.isEmpty() ? QString() : u"\r"_s + error),
-                                       false, itError);
+        m_services.dialogs.Information(
+            text(u"InvRegExportFailedError"_s, u"Hiba történt az export során!"_s) +
+                (error.isEmpty() ? QString() : u"\r"_s + error),
+            false, itError);
     return written;
 }
 
@@ -246,19 +248,22 @@ TReportingListPanel::TReportingListPanel(RegisterListPanelServices services, QWi
     setObjectName(u"TREEPaQUILMOList"_s);
     TConfig &config = m_services.config();
     auto *layout = new QVBoxLayout(this);
-    ui.ChbHideQuilmoDoneInvoicesOnList = checkBox(u"ChbHideQuilmoDoneInvoicesOnList"_s,
-                                                  u"Sikeresen lejelentett számlák elrejtése"_s);
-    ui.ChbHideQuilmoSolvedByUserInvoicesOnList =
-        checkBox(u"ChbHideQuilmoSolvedByUserInvoicesOnList"_s,
-                 u"\"Megoldott\"-ra állított számlák elrejtése"_s);
-    ui.ChbQUILMOList_DateFilter = checkBox(u"ChbQUILMOList_DateFilter"_s, u"Dátumhatárok"_s);
+    ui.ChbHideQuilmoDoneInvoicesOnList = checkBox(
+        u"ChbHideQuilmoDoneInvoicesOnList"_s,
+        text(u"InvRegHideReportedCaption"_s, u"Sikeresen lejelentett számlák elrejtése"_s));
+    ui.ChbHideQuilmoSolvedByUserInvoicesOnList = checkBox(
+        u"ChbHideQuilmoSolvedByUserInvoicesOnList"_s,
+        text(u"InvRegHideSolvedCaption"_s, u"\"Megoldott\"-ra állított számlák elrejtése"_s));
+    ui.ChbQUILMOList_DateFilter =
+        checkBox(u"ChbQUILMOList_DateFilter"_s, text(u"DateLimitsCaption"_s, u"Dátumhatárok"_s));
     const QDate today = QDate::currentDate();
     ui.DtpQUILMOList_BeginDate = dayPicker(u"DtpQUILMOList_BeginDate"_s, today.addDays(-90));
     ui.DtpQUILMOList_EndDate = dayPicker(u"DtpQUILMOList_EndDate"_s, today);
     ui.ChbQUILMO_RefreshWithCheckInterruptedInvoices =
         checkBox(u"ChbQUILMO_RefreshWithCheckInterruptedInvoices"_s, QString());
     ui.ChbQUILMO_RefreshWithCheckInterruptedInvoices->setToolTip(
-        u"Lejelentés közben esetlegesen megakadt számlák ellenőrzése a frissítés előtt"_s);
+        text(u"InvRegCheckInterruptedHint"_s,
+             u"Lejelentés közben esetlegesen megakadt számlák ellenőrzése a frissítés előtt"_s));
     ui.ChbHideQuilmoDoneInvoicesOnList->setChecked(config.GetHideQuilmoDoneInvoicesOnList());
     ui.ChbHideQuilmoSolvedByUserInvoicesOnList->setChecked(
         config.GetHideQuilmoSolvedByUserInvoicesOnList());
@@ -268,33 +273,42 @@ TReportingListPanel::TReportingListPanel(RegisterListPanelServices services, QWi
             ui.ChbQUILMOList_DateFilter, ui.DtpQUILMOList_BeginDate, ui.DtpQUILMOList_EndDate});
 
     ui.DbgQUILMOList = grid(u"DbgQUILMOList"_s);
-    setColumns(ui.DbgQUILMOList,
-               // The first and the last column are painted: no field's text under them.
-               {{u"StatusPicture"_s, 18, u"?"_s},
-                {u"FullSorszam"_s, 110, {}},
-                {u"ROGZDAT"_s, 100, {}},
-                {u"VEVONEV"_s, 637, {}},
-                {u"StatusByLanguage"_s, 270, {}},
-                {u"TRANSACTIONID"_s, 150, {}},
-                {u"SolvedMark"_s, 100, u"Felh. megoldott"_s}},
-               3);
+    setColumns(
+        ui.DbgQUILMOList,
+        // The first and the last column are painted: no field's text under them.
+        {{u"StatusPicture"_s, 18, u"?"_s},
+         {u"FullSorszam"_s, 110, {}},
+         {u"ROGZDAT"_s, 100, {}},
+         {u"VEVONEV"_s, 637, {}},
+         {u"StatusByLanguage"_s, 270, {}},
+         {u"TRANSACTIONID"_s, 150, {}},
+         {u"SolvedMark"_s, 100, text(u"InvRegSolvedByUserColumnCaption"_s, u"Felh. megoldott"_s)}},
+        3);
     ui.DbgQUILMOList->setDataSet(&m_services.data.QUILMOListQ);
     ui.DbgQUILMOList->setItemDelegate(new ReportingListDelegate(
         ui.DbgQUILMOList, [this] { return text(u"SolvedCaption"_s, u"Solved"_s); }));
 
-    ui.BuRefrshQUILMOList = button(u"BuRefrshQUILMOList"_s, u"Frissítés"_s, [this] { refresh(); });
-    ui.BuRefrshQUILMOList->setToolTip(u"Lista frissítése"_s);
-    ui.BuQUILMOOnlineRefresh = button(u"BuQUILMOOnlineRefresh"_s, u"Státuszok lekérdezése"_s,
-                                      [this] { BuQUILMOOnlineRefreshClick(); });
-    ui.BuQUILMOUpload = button(u"BuQUILMOUpload"_s, u"Küldés"_s, [this] { BuQUILMOUploadClick(); });
-    ui.BuQUILMOUploadAll = button(u"BuQUILMOUploadAll"_s, u"Összes várakozó elküldése"_s,
-                                  [this] { BuQUILMOUploadAllClick(); });
-    ui.BuQUILMOStatusDetail = button(u"BuQUILMOStatusDetail"_s, u"Státusz részletek"_s,
-                                     [this] { BuQUILMOStatusDetailClick(); });
+    ui.BuRefrshQUILMOList = button(
+        u"BuRefrshQUILMOList"_s, text(u"RefreshCaption"_s, u"Frissítés"_s), [this] { refresh(); });
+    ui.BuRefrshQUILMOList->setToolTip(text(u"InvRegRefreshListHint"_s, u"Lista frissítése"_s));
+    ui.BuQUILMOOnlineRefresh = button(
+        u"BuQUILMOOnlineRefresh"_s, text(u"QuilmoMenuRefreshCaption"_s, u"Státuszok lekérdezése"_s),
+        [this] { BuQUILMOOnlineRefreshClick(); });
+    ui.BuQUILMOUpload = button(u"BuQUILMOUpload"_s, text(u"SendCaption"_s, u"Küldés"_s),
+                               [this] { BuQUILMOUploadClick(); });
+    ui.BuQUILMOUploadAll =
+        button(u"BuQUILMOUploadAll"_s,
+               text(u"InvRegSendAllWaitingCaption"_s, u"Összes várakozó elküldése"_s),
+               [this] { BuQUILMOUploadAllClick(); });
+    ui.BuQUILMOStatusDetail = button(
+        u"BuQUILMOStatusDetail"_s, text(u"QuilmoMenuStatusDetailCaption"_s, u"Státusz részletek"_s),
+        [this] { BuQUILMOStatusDetailClick(); });
     ui.BuQUILMOSolvedByUser =
-        button(u"BuQUILMOSolvedByUser"_s, u"Megold"_s, [this] { BuQUILMOSolvedByUserClick(); });
+        button(u"BuQUILMOSolvedByUser"_s, text(u"InvRegSolveButtonCaption"_s, u"Megold"_s),
+               [this] { BuQUILMOSolvedByUserClick(); });
     ui.BuQUILMOListExport =
-        button(u"BuQUILMOListExport"_s, u"Export"_s, [this] { BuQUILMOListExportClick(); });
+        button(u"BuQUILMOListExport"_s, text(u"ExportShortCaption"_s, u"Export"_s),
+               [this] { BuQUILMOListExportClick(); });
     layout->addWidget(ui.DbgQUILMOList, 1);
     QWidget *legend = buildLegendAndMenu();
     addRow(layout, {printButton(u"BuQUILMOListPrint"_s, m_services.data.QUILMOListQ,
@@ -387,7 +401,9 @@ bool TReportingListPanel::refuseEmpty()
     const DataSet &list = m_services.data.QUILMOListQ;
     if (list.isActive() && !list.isEmpty())
         return false;
-    m_services.dialogs.Information(u"A listában nem találhatóak számlák!"_s, false, itInformation);
+    m_services.dialogs.Information(
+        text(u"InvRegListEmptyInformation"_s, u"A listában nem találhatóak számlák!"_s), false,
+        itInformation);
     return true;
 }
 
@@ -400,13 +416,18 @@ void TReportingListPanel::BuQUILMOUploadClick()
     switch (reporting->handler().GetInvoiceStatus(id)) {
     case 3:
         m_services.dialogs.Information(
-            u"A kijelölt számla (%1) már sikeresen le van jelentve.\rTovábbi művelet nem "
-            "szükséges!"_s.arg(currentNumber()),
+            text(u"InvRegAlreadyReportedInformation"_s,
+                 u"A kijelölt számla (%1) már sikeresen le van jelentve."_s)
+                    .arg(currentNumber()) +
+                u"\r"_s +
+                text(u"InvRegNothingMoreNeededInformation"_s, u"További művelet nem szükséges!"_s),
             false, itInformation);
         return;
     case 4:
         m_services.dialogs.Information(
-            u"A kijelölt számla (%1) megszakított státuszban van a NAV-nál"_s.arg(currentNumber()),
+            text(u"InvRegAbortedAtAuthorityWarning"_s,
+                 u"A kijelölt számla (%1) megszakított státuszban van a NAV-nál"_s)
+                .arg(currentNumber()),
             false, itWarning);
         return;
     default:
@@ -456,21 +477,28 @@ void TReportingListPanel::BuQUILMOSolvedByUserClick()
     const int id = currentId();
     ConfirmationRequest question;
     if (handler.GetSolvedByUser(id)) {
-        question.text = u"A számla már \"Megoldott\"-ra lett állítva!\rVisszavonja ezt a "
-                        "státuszt a kijelölt számláról? \r"_s +
-                        currentNumber();
+        question.text = text(u"InvRegAlreadySolvedInformation"_s,
+                             u"A számla már \"Megoldott\"-ra lett állítva!"_s) +
+                        u"\r"_s +
+                        text(u"InvRegUndoSolvedConfirmation"_s,
+                             u"Visszavonja ezt a státuszt a kijelölt számláról?"_s) +
+                        u" \r"_s + currentNumber();
     } else {
         const int gui = handler.GetGUIStatus(id);
         if (gui != 7 && gui != 8) {
             m_services.dialogs.Information(
-                u"A \"Megoldva\" státusz csak megszakított vagy figyelmeztetéssel lejelentett "
-                "számláknál állítható be!"_s,
+                text(u"InvRegSolvedOnlyAbortedInformation"_s,
+                     u"A \"Megoldva\" státusz csak megszakított vagy figyelmeztetéssel "
+                     "lejelentett számláknál állítható be!"_s),
                 false, itInformation);
             return;
         }
-        question.text = u"A művelet előtt tájékozódjon és figyelmesen járjon el!\rBiztosan "
-                        "\"Megoldott\" státuszba helyezi a kijelölt számlát?\r"_s +
-                        currentNumber();
+        question.text = text(u"InvRegTakeCareInformation"_s,
+                             u"A művelet előtt tájékozódjon és figyelmesen járjon el!"_s) +
+                        u"\r"_s +
+                        text(u"InvRegSetSolvedConfirmation"_s,
+                             u"Biztosan \"Megoldott\" státuszba helyezi a kijelölt számlát?"_s) +
+                        u"\r"_s + currentNumber();
     }
     if (m_services.dialogs.Confirmation(question) != crYes)
         return;
@@ -480,8 +508,10 @@ void TReportingListPanel::BuQUILMOSolvedByUserClick()
 
 bool TReportingListPanel::BuQUILMOListExportClick()
 {
-    return exportList(m_services.data.QUILMOListQ, u"NAV Online számla lista exportálása"_s,
-                      u"NAV_Online_szamla_lista.csv"_s, u',',
-                      {u"FullSorszam"_s, u"ROGZDAT"_s, u"VEVONEV"_s, u"StatusByLanguage"_s,
-                       u"TRANSACTIONID"_s, u"QUILMOSOLVEDBYUSER"_s});
+    return exportList(
+        m_services.data.QUILMOListQ,
+        text(u"InvRegReportListExportCaption"_s, u"NAV Online számla lista exportálása"_s),
+        u"NAV_Online_szamla_lista.csv"_s, u',',
+        {u"FullSorszam"_s, u"ROGZDAT"_s, u"VEVONEV"_s, u"StatusByLanguage"_s, u"TRANSACTIONID"_s,
+         u"QUILMOSOLVEDBYUSER"_s});
 }

@@ -37,8 +37,9 @@ TEnvelopePrintForm::TEnvelopePrintForm(TReportForm &form, DialogService &dialogs
     setObjectName(u"EnvelopePrintForm"_s);
     setWindowTitle(text(u"EnvelopePrintFormCaption"_s, u"Envelope and label print"_s));
     m_askName = [this](const QString &caption, const QString &proposed) {
-        return QInputDialog::getText(this, caption, u"Sablon neve:"_s, QLineEdit::Normal,
-                                     proposed);
+        return QInputDialog::getText(this, caption,
+                                     text(u"PrintTemplateNameCaption"_s, u"Sablon neve:"_s),
+                                     QLineEdit::Normal, proposed);
     };
     buildUi();
     TConfig &config = m_form.environment().config();
@@ -140,7 +141,9 @@ QWidget *TEnvelopePrintForm::buildEnvelopeTab()
     ui.SpeFontSize_Envelope_Recipient->setMaximum(72);
     ui.CobOrientation_Envelope = new QComboBox(tab);
     ui.CobOrientation_Envelope->setObjectName(u"CobOrientation_Envelope"_s);
-    ui.CobOrientation_Envelope->addItems({u"Hosszabbik oldal"_s, u"Rövidebb oldal"_s});
+    ui.CobOrientation_Envelope->addItems(
+        {text(u"PrintEnvelopeLongerSideCaption"_s, u"Hosszabbik oldal"_s),
+         text(u"PrintEnvelopeShorterSideCaption"_s, u"Rövidebb oldal"_s)});
     ui.CobOrientation_Envelope->setCurrentIndex(1);
     ui.ChbContactPerson =
         check(u"ChbContactPerson"_s, u"ContactToRecipientCaption"_s, u"Contact person"_s);

@@ -3,6 +3,7 @@
 #include "shell/admin/admintasks.h"
 
 #include "foundation/shared/dialogservice.h"
+#include "foundation/ui/uienvironment.h"
 #include "foundation/ui/slotguard.h"
 
 #include <QApplication>
@@ -19,37 +20,107 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString AttentionTitle = u"Figyelem!"_s;
+// A text of the window in the program's language; the built-in text while none is loaded.
+QString adminText(const QString &key, const QString &fallback)
+{
+    const QString answer = mainText(key);
+    return answer.isEmpty() ? fallback : answer;
+}
+
+QString AttentionTitle()
+{
+    return adminText(u"ShellAdminAttentionCaption"_s, u"Figyelem!"_s);
+}
 const QString HeaderText = u"Korvana Számlázó - Network 12.2.00 - Admin felület"_s;
-const QString ConnectionSettledText = u"Az adatbázis csatlakozás megfelelően működik!"_s;
-const QString ConnectionUnknownText = u"Az adatbázis csatlakozás állapota nem megállapítható!"_s;
-const QString UpgradeSettledText = u"Nem szükséges frissítés, az adatbázis verzió naprakész!"_s;
-const QString UpgradeUnknownText = u"Az adatbázis verzió nem megállapítható!"_s;
-const QString NotConnectedText =
-    u"A leíró állomány nem jött létre, mivel a megadott paraméterekkel nem lehet csatlakozni az "
-    "adatbázishoz!"_s;
-const QString FileWrittenText =
-    u"Az adatbázis kapcsolódás leíróállománya létrejött az alábbi helyen: %1. Továbblépéshez "
-    "kattintson a 'Program indítása' gombra"_s;
-const QString FileNotWrittenText = u"Az adatbázis leíró állomány nem jött létre!"_s;
-const QString WrongAdministratorText = u"Hibás adminisztrátor név!"_s;
-const QString WrongPasswordText = u"Hibás jelszó!"_s;
-const QString OneTimePasswordText =
-    u"Ezt a jelszót biztonsági okokból kötelező megváltoztatni (a belépő ablakban) a "
-    "frissítés előtt!"_s;
-const QString UpgradeDoneText =
-    u"A frissítés lefutott, az adatbázis verzió és a program szinkronban van."_s;
-const QString UpgradeFailedText =
-    u"Hiba történt az adatbázis frissítése közben! Próbálkozzon újra, ha továbbra is "
-    "hibaüzenetet kap, vagy vegye fel a kapcsolatot ügyfélszolgálatunkkal!"_s;
-const QString NeedOldSettingsFileText =
-    u"Az adatbázis frissítéshez szükséges kiindulási adatbázis verziót, az aktuális INI "
-    "állományból lehet kiolvasni. Jelölje ki ezt az állományt a funkció folytatásához!"_s;
-const QString NoVersionInFileText =
-    u"A megadott INI állományból nem lehet értelmezhető adatbázis verziószámot kiolvasni, így a "
-    "funkció nem folytatható!"_s;
-const QString SettingsCopiedText = u"Az INI állományban lévő beállítások bekerültek az adatbázisba!"_s;
-const QString RestartFailedText = u"A program nem indítható újra!"_s;
+QString ConnectionSettledText()
+{
+    return adminText(u"ShellAdminConnectionWorksInformation"_s,
+                     u"Az adatbázis csatlakozás megfelelően működik!"_s);
+}
+QString ConnectionUnknownText()
+{
+    return adminText(u"ShellAdminConnectionUnknownInformation"_s,
+                     u"Az adatbázis csatlakozás állapota nem megállapítható!"_s);
+}
+QString UpgradeSettledText()
+{
+    return adminText(u"ShellAdminUpgradeNotNeededInformation"_s,
+                     u"Nem szükséges frissítés, az adatbázis verzió naprakész!"_s);
+}
+QString UpgradeUnknownText()
+{
+    return adminText(u"ShellAdminVersionUnknownInformation"_s,
+                     u"Az adatbázis verzió nem megállapítható!"_s);
+}
+QString NotConnectedText()
+{
+    return adminText(u"ShellAdminCannotConnectWarning"_s,
+                     u"A leíró állomány nem jött létre, mivel a megadott paraméterekkel nem lehet "
+                     u"csatlakozni az "
+                     "adatbázishoz!"_s);
+}
+QString FileWrittenText()
+{
+    return adminText(
+        u"ShellAdminFileWrittenInformation"_s,
+        u"Az adatbázis kapcsolódás leíróállománya létrejött az alábbi helyen: %1. Továbblépéshez "
+        "kattintson a 'Program indítása' gombra"_s);
+}
+QString FileNotWrittenText()
+{
+    return adminText(u"ShellAdminFileNotWrittenWarning"_s,
+                     u"Az adatbázis leíró állomány nem jött létre!"_s);
+}
+QString WrongAdministratorText()
+{
+    return adminText(u"ShellAdminWrongNameWarning"_s, u"Hibás adminisztrátor név!"_s);
+}
+QString WrongPasswordText()
+{
+    return adminText(u"ShellAdminWrongPasswordWarning"_s, u"Hibás jelszó!"_s);
+}
+QString OneTimePasswordText()
+{
+    return adminText(
+        u"ShellAdminOneTimePasswordWarning"_s,
+        u"Ezt a jelszót biztonsági okokból kötelező megváltoztatni (a belépő ablakban) a "
+        "frissítés előtt!"_s);
+}
+QString UpgradeDoneText()
+{
+    return adminText(u"ShellAdminUpgradeDoneInformation"_s,
+                     u"A frissítés lefutott, az adatbázis verzió és a program szinkronban van."_s);
+}
+QString UpgradeFailedText()
+{
+    return adminText(
+        u"ShellAdminUpgradeFailedError"_s,
+        u"Hiba történt az adatbázis frissítése közben! Próbálkozzon újra, ha továbbra is "
+        "hibaüzenetet kap, vagy vegye fel a kapcsolatot ügyfélszolgálatunkkal!"_s);
+}
+QString NeedOldSettingsFileText()
+{
+    return adminText(
+        u"ShellAdminChooseIniInformation"_s,
+        u"Az adatbázis frissítéshez szükséges kiindulási adatbázis verziót, az aktuális INI "
+        "állományból lehet kiolvasni. Jelölje ki ezt az állományt a funkció folytatásához!"_s);
+}
+QString NoVersionInFileText()
+{
+    return adminText(u"ShellAdminNoVersionInIniWarning"_s,
+                     u"A megadott INI állományból nem lehet értelmezhető adatbázis verziószámot "
+                     u"kiolvasni, így a "
+                     "funkció nem folytatható!"_s);
+}
+QString SettingsCopiedText()
+{
+    return adminText(u"ShellAdminSettingsCopiedInformation"_s,
+                     u"Az INI állományban lévő beállítások bekerültek az adatbázisba!"_s);
+}
+QString RestartFailedText()
+{
+    return adminText(u"ShellAdminRestartFailedError"_s, u"A program nem indítható újra!"_s);
+}
 const QString AdminModeArgument = u"-adminmode"_s;
 
 QLineEdit *lineEdit(QWidget *parent, const QString &name, bool masked = false)
@@ -112,39 +183,54 @@ void TAdminForm::buildUi()
         return group;
     };
 
-    ui.GbConnection = makeGroup(u"Connection"_s, u"Adatbázis kapcsolat"_s,
-                                ui.ImConnectionStatus, ui.PaConnectionCover);
+    ui.GbConnection = makeGroup(
+        u"Connection"_s, adminText(u"ShellAdminConnectionGroupCaption"_s, u"Adatbázis kapcsolat"_s),
+        ui.ImConnectionStatus, ui.PaConnectionCover);
     auto *connection = new QGridLayout(ui.GbConnection);
     ui.EdDatabase = lineEdit(ui.GbConnection, u"EdDatabase"_s);
     ui.EdUserName = lineEdit(ui.GbConnection, u"EdUserName"_s);
     ui.EdPassword = lineEdit(ui.GbConnection, u"EdPassword"_s, true);
     ui.BuCreateHalvridIni =
-        button(ui.GbConnection, u"BuCreateHalvridIni"_s, u"Halvrid.ini állomány létrehozása"_s);
-    connection->addWidget(new QLabel(u"Adatbázis elérési út"_s, ui.GbConnection), 0, 0);
+        button(ui.GbConnection, u"BuCreateHalvridIni"_s,
+               adminText(u"ShellAdminCreateIniCaption"_s, u"Halvrid.ini állomány létrehozása"_s));
+    connection->addWidget(
+        new QLabel(adminText(u"ShellAdminDatabasePathCaption"_s, u"Adatbázis elérési út"_s),
+                   ui.GbConnection),
+        0, 0);
     connection->addWidget(ui.EdDatabase, 0, 1);
-    connection->addWidget(new QLabel(u"Felhasználó"_s, ui.GbConnection), 1, 0);
+    connection->addWidget(
+        new QLabel(adminText(u"ShellAdminUserCaption"_s, u"Felhasználó"_s), ui.GbConnection), 1, 0);
     connection->addWidget(ui.EdUserName, 1, 1);
-    connection->addWidget(new QLabel(u"Jelszó"_s, ui.GbConnection), 2, 0);
+    connection->addWidget(new QLabel(adminText(u"PasswordCaption"_s, u"Jelszó"_s), ui.GbConnection),
+                          2, 0);
     connection->addWidget(ui.EdPassword, 2, 1);
     connection->addWidget(ui.BuCreateHalvridIni, 3, 1);
 
-    ui.GbUpgrade = makeGroup(u"Upgrade"_s, u"Adatbázis frissítés"_s, ui.ImUpgradeStatus,
-                             ui.PaUpgradeCover);
+    ui.GbUpgrade = makeGroup(
+        u"Upgrade"_s, adminText(u"ShellAdminUpgradeGroupCaption"_s, u"Adatbázis frissítés"_s),
+        ui.ImUpgradeStatus, ui.PaUpgradeCover);
     auto *upgrade = new QGridLayout(ui.GbUpgrade);
     ui.EdAdminName = lineEdit(ui.GbUpgrade, u"EdAdminName"_s);
     ui.EdAdminPassword = lineEdit(ui.GbUpgrade, u"EdAdminPassword"_s, true);
     ui.BuDatabaseUpgrade =
-        button(ui.GbUpgrade, u"BuDatabaseUpgrade"_s, u"Adatbázis frissítés végrehajtása"_s);
-    upgrade->addWidget(new QLabel(u"Adminisztrátor"_s, ui.GbUpgrade), 0, 0);
+        button(ui.GbUpgrade, u"BuDatabaseUpgrade"_s,
+               adminText(u"ShellAdminRunUpgradeCaption"_s, u"Adatbázis frissítés végrehajtása"_s));
+    upgrade->addWidget(
+        new QLabel(adminText(u"ShellAdminAdministratorCaption"_s, u"Adminisztrátor"_s),
+                   ui.GbUpgrade),
+        0, 0);
     upgrade->addWidget(ui.EdAdminName, 0, 1);
-    upgrade->addWidget(new QLabel(u"Jelszó"_s, ui.GbUpgrade), 1, 0);
+    upgrade->addWidget(new QLabel(adminText(u"PasswordCaption"_s, u"Jelszó"_s), ui.GbUpgrade), 1,
+                       0);
     upgrade->addWidget(ui.EdAdminPassword, 1, 1);
     upgrade->addWidget(ui.BuDatabaseUpgrade, 2, 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    ui.BuStartProgram = button(this, u"BuStartProgram"_s, u"Program indítása"_s);
-    ui.BuExit = button(this, u"BuExit"_s, u"Kilépés"_s);
+    ui.BuStartProgram =
+        button(this, u"BuStartProgram"_s,
+               adminText(u"ShellAdminStartProgramCaption"_s, u"Program indítása"_s));
+    ui.BuExit = button(this, u"BuExit"_s, adminText(u"ExitCaption"_s, u"Kilépés"_s));
     buttons->addWidget(ui.BuStartProgram);
     buttons->addWidget(ui.BuExit);
     layout->addLayout(buttons);
@@ -155,9 +241,11 @@ void TAdminForm::buildUi()
         "elérési útja, vagy az aliases.conf állományban megadott aliasnév\n\nKét példa:\n"
         "szervergep:c:\\korvana\\ledgora\\ledgora.fdb\n192.168.1.3:ledgora"_s);
     ui.EdUserName->setToolTip(
-        u"A számlázó program adatbázisának(ledgora.fdb) tulajdonosa, mindig: ledgora"_s);
-    ui.EdPassword->setToolTip(u"A számlázó program adatbázisának(ledgora.fdb) jelszava, az "
-                              "ledgora felhasználóhoz megadott jelszó"_s);
+        adminText(u"ShellAdminDatabaseOwnerHint"_s,
+                  u"A számlázó program adatbázisának(ledgora.fdb) tulajdonosa, mindig: ledgora"_s));
+    ui.EdPassword->setToolTip(adminText(u"ShellAdminDatabasePasswordHint"_s,
+                                        u"A számlázó program adatbázisának(ledgora.fdb) jelszava, "
+                                        "az ledgora felhasználóhoz megadott jelszó"_s));
 
     connect(ui.BuCreateHalvridIni, &QPushButton::clicked, this,
             [this] { runGuarded(this, [this] { BuCreateHalvridIniClick(); }); });
@@ -207,13 +295,13 @@ void TAdminForm::InitAdminForm(bool NeedHalvridIni, bool NeedDatabaseUpgrade,
 void TAdminForm::SetConnectionStatus(int status)
 {
     setGroupStatus(ui.GbConnection, ui.ImConnectionStatus, ui.PaConnectionCover, status,
-                   ConnectionSettledText, ConnectionUnknownText);
+                   ConnectionSettledText(), ConnectionUnknownText());
 }
 
 void TAdminForm::SetUpgradeStatus(int status)
 {
     setGroupStatus(ui.GbUpgrade, ui.ImUpgradeStatus, ui.PaUpgradeCover, status,
-                   UpgradeSettledText, UpgradeUnknownText);
+                   UpgradeSettledText(), UpgradeUnknownText());
 }
 
 void TAdminForm::setGroupStatus(QGroupBox *group, QLabel *image, QLabel *cover, int status,
@@ -231,7 +319,7 @@ void TAdminForm::setGroupStatus(QGroupBox *group, QLabel *image, QLabel *cover, 
 void TAdminForm::warnBalloon(const QString &text, QWidget *control, int icon)
 {
     if (m_services.showBalloon)
-        m_services.showBalloon(AttentionTitle, text, control, icon);
+        m_services.showBalloon(AttentionTitle(), text, control, icon);
 }
 
 void TAdminForm::BuCreateHalvridIniClick()
@@ -239,16 +327,16 @@ void TAdminForm::BuCreateHalvridIniClick()
     switch (m_tasks.createConnectionFile(ui.EdDatabase->text(), ui.EdUserName->text(),
                                          ui.EdPassword->text())) {
     case AdminTasks::ConnectionFileResult::ConnectionFailed:
-        warnBalloon(NotConnectedText, ui.EdDatabase, 2);
+        warnBalloon(NotConnectedText(), ui.EdDatabase, 2);
         return;
     case AdminTasks::ConnectionFileResult::Written:
         m_connectionFileWritten = true;
         SetConnectionStatus(0);
-        m_dialogs.Information(FileWrittenText.arg(m_tasks.connectionFilePath()), false,
+        m_dialogs.Information(FileWrittenText().arg(m_tasks.connectionFilePath()), false,
                               itInformation);
         return;
     case AdminTasks::ConnectionFileResult::NotWritten:
-        m_dialogs.Information(FileNotWrittenText, false, itWarning);
+        m_dialogs.Information(FileNotWrittenText(), false, itWarning);
         return;
     }
 }
@@ -257,44 +345,44 @@ void TAdminForm::BuDatabaseUpgradeClick()
 {
     switch (m_tasks.checkAdministrator(ui.EdAdminName->text(), ui.EdAdminPassword->text())) {
     case 1:
-        warnBalloon(WrongAdministratorText, ui.EdAdminName, 1);
+        warnBalloon(WrongAdministratorText(), ui.EdAdminName, 1);
         return;
     case 2:
-        warnBalloon(WrongPasswordText, ui.EdAdminPassword, 1);
+        warnBalloon(WrongPasswordText(), ui.EdAdminPassword, 1);
         return;
     case 3:
-        warnBalloon(OneTimePasswordText, ui.EdAdminPassword, 1);
+        warnBalloon(OneTimePasswordText(), ui.EdAdminPassword, 1);
         return;
     default:
         break;
     }
     if (m_tasks.storedVersionKnown()) {
         if (runUpgrade(0))
-            m_dialogs.Information(UpgradeDoneText, false, itInformation);
+            m_dialogs.Information(UpgradeDoneText(), false, itInformation);
         return;
     }
     // A database older than the version column: the old program's settings file says where
     // the chain starts.
-    m_dialogs.Information(NeedOldSettingsFileText, false, itWarning);
+    m_dialogs.Information(NeedOldSettingsFileText(), false, itWarning);
     const QString iniFile =
         m_services.chooseOldSettingsFile ? m_services.chooseOldSettingsFile() : QString();
     if (iniFile.isEmpty())
         return;
     const int version = AdminTasks::oldSettingsVersion(iniFile);
     if (version == 0) {
-        m_dialogs.Information(NoVersionInFileText, false, itWarning);
+        m_dialogs.Information(NoVersionInFileText(), false, itWarning);
         return;
     }
     if (!runUpgrade(version))
         return;
     if (m_tasks.settingsTableExists() && m_tasks.copyOldSettings(iniFile))
-        m_dialogs.Information(SettingsCopiedText, false, itInformation);
+        m_dialogs.Information(SettingsCopiedText(), false, itInformation);
 }
 
 bool TAdminForm::runUpgrade(int startVersion)
 {
     if (!m_tasks.upgrade(startVersion)) {
-        m_dialogs.Information(UpgradeFailedText, false, itError);
+        m_dialogs.Information(UpgradeFailedText(), false, itError);
         return false;
     }
     m_upgradeDone = true;
@@ -307,7 +395,7 @@ void TAdminForm::BuStartProgramClick()
 {
     if (!m_services.restartProgram || !m_services.restartProgram({AdminModeArgument})) {
         // This process stays: ending it would leave the user with no program at all.
-        m_dialogs.Information(RestartFailedText, false, itError);
+        m_dialogs.Information(RestartFailedText(), false, itError);
         return;
     }
     m_exitRequested = true;

@@ -43,4 +43,6 @@ void TAdminFrame::ProviderNeedSet()
 {
     const QString users = Provider()->GetValue(u"UsersCaption"_s);
     ui.LaUsers->setText(users.isEmpty() || users == u"UsersCaption"_s ? u"Felhasználók"_s : users);
+    const QString management = Provider()->GetValue(u"ShellUserManagementCaption"_s);
+    ui.BuUserManagement->setText(management.isEmpty() ? u"Felhasználókezelés"_s : management);
 }

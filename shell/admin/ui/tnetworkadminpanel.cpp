@@ -159,7 +159,13 @@ QWidget *TNetworkAdminPanel::buildEventLog()
     m_eventFilterOn->setObjectName(u"ChbEventFilter"_s);
     m_eventFilter = new QComboBox(page);
     m_eventFilter->setObjectName(u"CobEventFilter"_s);
-    m_eventFilter->addItems(NetworkAdmin::eventKinds());
+    const QStringList kinds = NetworkAdmin::eventKinds();
+    const QStringList kindKeys = {
+        u"ShellEventLoginCaption"_s,       u"ShellEventLogoutCaption"_s,
+        u"ShellEventLoginLogoutCaption"_s, u"ShellEventInvoiceCaption"_s,
+        u"ShellEventDeliveryCaption"_s,    u"ShellEventQuotationCaption"_s};
+    for (qsizetype i = 0; i < kinds.size(); ++i)
+        m_eventFilter->addItem(i < kindKeys.size() ? text(kindKeys[i], kinds[i]) : kinds[i]);
     auto *refresh = new QPushButton(text(u"RefreshCaption"_s, u"Refresh"_s), page);
     refresh->setObjectName(u"BuRefreshLog"_s);
     connect(refresh, &QPushButton::clicked, this,
@@ -181,7 +187,7 @@ QWidget *TNetworkAdminPanel::buildSettings()
     auto *form = new QFormLayout(page);
     auto *database = new QLabel(m_db.params().database, page);
     database->setObjectName(u"LaDatabase"_s);
-    form->addRow(u"Database:"_s, database);
+    form->addRow(text(u"ShellDatabaseCaption"_s, u"Database"_s) + u':', database);
     m_storage = new QLineEdit(m_config.GetEInvoiceStorage(), page);
     m_storage->setObjectName(u"EdEInvoiceStorage"_s);
     auto *save = new QPushButton(text(u"AdminSaveAndTestCaption"_s, u"Save and test"_s), page);

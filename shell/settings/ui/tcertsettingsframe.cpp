@@ -547,7 +547,8 @@ void TCertSettingsFrame::CeBbruttoEgysegarClick()
     if (m_muted || FrameLoadingProgress())
         return;
     if (const auto refusal = DocumentOptions::grossUnitPriceRefusal(openDrafts())) {
-        m_services.dialogs.Information(*refusal, false, itWarning);
+        const QString keyed = Provider()->GetValue(u"ShellOpenDocumentsGrossPriceWarning"_s);
+        m_services.dialogs.Information(keyed.isEmpty() ? *refusal : keyed, false, itWarning);
         revert(ui.CeBbrutto_egysegar, config().GetEgysegar_In_Brutto());
         return;
     }
@@ -560,7 +561,8 @@ void TCertSettingsFrame::ChbUseReductionClick()
     if (m_muted || FrameLoadingProgress())
         return;
     if (const auto refusal = DocumentOptions::discountRefusal(openDrafts())) {
-        m_services.dialogs.Information(*refusal, false, itWarning);
+        const QString keyed = Provider()->GetValue(u"ShellOpenDocumentsDiscountWarning"_s);
+        m_services.dialogs.Information(keyed.isEmpty() ? *refusal : keyed, false, itWarning);
         revert(ui.ChbUseReduction, config().GetUseReduction());
         return;
     }

@@ -36,17 +36,22 @@ TProxyLoginForm::TProxyLoginForm(TConfig &config, QWidget *parent)
     ui.EdPassword = new QLineEdit(this);
     ui.EdPassword->setObjectName(u"EdPassword"_s);
     ui.EdPassword->setEchoMode(QLineEdit::Password);
-    ui.ChbSaveLogin = new QCheckBox(u"Remember login settings"_s, this);
+    const auto textOr = [](const QString &key, const QString &fallback) {
+        const QString answer = mainText(key);
+        return answer.isEmpty() ? fallback : answer;
+    };
+    ui.ChbSaveLogin = new QCheckBox(
+        textOr(u"ShellRememberProxyLoginCaption"_s, u"Remember login settings"_s), this);
     ui.ChbSaveLogin->setObjectName(u"ChbSaveLogin"_s);
     ui.ChbSaveLogin->setChecked(true);
-    ui.BuOK = new QPushButton(u"OK"_s, this);
+    ui.BuOK = new QPushButton(textOr(u"OkButton"_s, u"OK"_s), this);
     ui.BuOK->setObjectName(u"BuOK"_s);
     ui.BuOK->setEnabled(false);
-    ui.BuCancel = new QPushButton(u"Cancel"_s, this);
+    ui.BuCancel = new QPushButton(textOr(u"CancelButton"_s, u"Cancel"_s), this);
     ui.BuCancel->setObjectName(u"BuCancel"_s);
     auto *form = new QFormLayout;
-    form->addRow(u"Username:"_s, ui.EdUsername);
-    form->addRow(u"Password:"_s, ui.EdPassword);
+    form->addRow(textOr(u"UsernameCaption"_s, u"Username"_s) + u':', ui.EdUsername);
+    form->addRow(textOr(u"PasswordCaption"_s, u"Password"_s) + u':', ui.EdPassword);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(ui.ChbSaveLogin);
     buttons->addStretch();

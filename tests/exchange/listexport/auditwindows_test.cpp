@@ -2,8 +2,13 @@
 #include "exchange/listexport/ui/ttaxauditexportform.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/translation/tkorvlanguage.h"
+#include "foundation/ui/balloonwidget.h"
+#include "foundation/ui/shellballoon.h"
 #include "foundation/ui/uienvironment.h"
 #include "invoicefixture.h"
+
+#include <QDir>
+#include <QRegularExpression>
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -66,6 +71,39 @@ TEST_F(AuditWindowsTest, TheTaxAuditWindowChecksItsFiltersAndWritesTheFile)
     form.DtpAEADateTo->setDate({2015, 1, 1});
     form.BuAEAExportSpecial->click();
     EXPECT_EQ(suggested.last(), u"NAV_AEA_SPECIAL.xml"_s);
+}
+
+// The filter's warnings in the languages the program ships: without a language file and with
+// the Hungarian one as they always read, with the English one without a Hungarian word.
+TEST_F(AuditWindowsTest, TheTaxAuditWindowWarnsInTheChosenLanguage)
+{
+    TaxAuditExportServices services{data(), m_dialogs};
+    services.chooseFile = [](const QString &, const QString &, const QString &) {
+        return QString();
+    };
+    TTaxAuditExportForm form(services);
+    const auto warning = [&form] {
+        form.ChbAEADateFilter->setChecked(true);
+        form.DtpAEADateFrom->setDate({2015, 3, 1});
+        form.DtpAEADateTo->setDate({2015, 3, 31});
+        form.BuAEAExport->click();
+        BalloonWidget *balloon = ShellBalloon::showing();
+        return balloon ? balloon->message() : QString();
+    };
+    static const QRegularExpression hungarian(u"[áéíóöőúüűÁÉÍÓÖŐÚÜŰ]"_s);
+    m_language.setItems({});
+    const QString builtIn = warning();
+    ASSERT_TRUE(builtIn.contains(hungarian)) << builtIn.toStdString();
+    const QDir shipped(QStringLiteral(LEDGORA_LANGUAGE_DIR));
+    m_language.setFilename(shipped.filePath(u"KVI_hungarian.lng"_s));
+    m_language.loadlanguage();
+    EXPECT_EQ(warning(), builtIn);
+    m_language.setFilename(shipped.filePath(u"KVI_english.lng"_s));
+    m_language.loadlanguage();
+    const QString english = warning();
+    EXPECT_FALSE(english.isEmpty());
+    EXPECT_FALSE(english.contains(hungarian)) << english.toStdString();
+    ShellBalloon::close();
 }
 
 // The declarant's data come from the settings and go back when the window closes; the period

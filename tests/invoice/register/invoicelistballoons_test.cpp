@@ -42,7 +42,10 @@ TEST_F(InvoiceListBalloonsTest, CurrencyRetentionAndFileNameOfTheListRow)
     showInList(10);
     InvoiceListRow row = InvoiceListRow::fromDataSet(form().SzlalistQ);
     row.fullSorszam = u"SZ000001/2024"_s;
-    DataModuleInvoiceListBalloons source(form(), [](const QString &key) { return key; });
+    // The keys answer with their own names; the list's own texts are not in this language.
+    DataModuleInvoiceListBalloons source(form(), [](const QString &key) {
+        return key.startsWith(u"InvReg"_s) ? QString() : key;
+    });
 
     const auto currency = invoiceListCellBalloon(row, ilcExport, source);
     ASSERT_TRUE(currency.has_value());

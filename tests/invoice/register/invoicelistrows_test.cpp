@@ -256,7 +256,13 @@ TEST(InvoiceListActionStates, ButtonsFollowTypeKindAndOutputs)
 class FakeBalloonSource : public InvoiceListBalloonSource
 {
 public:
-    QString caption(const QString &key) const override { return u"<"_s + key + u'>'; }
+    // The list's own texts are not in this language: they show their built-in text.
+    QString caption(const QString &key) const override
+    {
+        return key.startsWith(u"InvReg"_s) || key == u"RetentionAmountsCaption"_s
+                   ? QString()
+                   : u"<"_s + key + u'>';
+    }
     QString retentionDescription(const InvoiceListRow &r) override
     {
         return u"retention of %1 %2"_s.arg(r.id).arg(r.rightSymbol);
