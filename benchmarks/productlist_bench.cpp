@@ -4,7 +4,7 @@
 //                  which TProductListFrame::RefreshList calls: the statement rebuilt from the
 //                  settings, the list reopened, ordered and positioned) until its first row is
 //                  current, beside the same statement text run through a bare cursor reading its
-//                  first 40 rows (a grid's first screen) and reading all of them;
+//                  first 100 rows (what the list reads when it opens) and reading all of them;
 //   batch price:   ProductPriceBatch::apply (the batch price window's work) raising every product's
 //                  list price by 10 %, beside one UPDATE PRODUCT SET LISTPRICE=LISTPRICE*1.1 over
 //                  the same rows in one transaction.
@@ -81,7 +81,12 @@ TEST_F(ProductListBench, FilterChangeAndBatchPrice)
     Connection &db = data().DataBase;
     TWSDataForm &w = ws();
     DataSet &list = w.FilteredProductQ();
-    w.RefreshProductListQuery(true); // first open: statement prepared, caches warm
+    // First open: the names' sort keys written, the statement prepared, caches warm.
+    QElapsedTimer firstOpen;
+    firstOpen.start();
+    w.RefreshProductListQuery(true);
+    std::printf("first opening (the names' sort keys written): %.0f ms\n",
+                firstOpen.nsecsElapsed() / 1e6);
     std::vector<double> page, first, all, batch, update;
     std::vector<double> chunked, prepared;
     for (int run = 0; run < s_runs; ++run) {
@@ -103,7 +108,7 @@ TEST_F(ProductListBench, FilterChangeAndBatchPrice)
             timer.restart();
             {
                 Cursor cursor = db.openCursor(sql, params);
-                for (int row = 0; row < 40 && cursor.next(); ++row) {
+                for (int row = 0; row < 100 && cursor.next(); ++row) {
                 }
             }
             first.push_back(timer.nsecsElapsed() / 1e6);
@@ -173,7 +178,7 @@ TEST_F(ProductListBench, FilterChangeAndBatchPrice)
         db.execute(u"UPDATE PRODUCT SET LISTPRICE=100+MOD(ID,5000) WHERE ID>1000000"_s);
     }
     if (!s_batchOnly) {
-        report("filter change, first row current", page, first, "first 40 rows");
+        report("filter change, first row current", page, first, "first 100 rows");
         report("filter change, first row current", page, all, "all rows");
     }
     if (s_listOnly)
