@@ -8,7 +8,9 @@
 //   batch price:   ProductPriceBatch::apply (the batch price window's work) raising every product's
 //                  list price by 10 %, beside one UPDATE PRODUCT SET LISTPRICE=LISTPRICE*1.1 over
 //                  the same rows in one transaction.
-// The filter alternates between all products and the goods only (PRODUCTTYPE=1, half of them).
+// The filter alternates between all products and the goods only (PRODUCTTYPE=1, half of them);
+// each change is measured as the page runs it (the document editors' pick list open, which the
+// refresh reopens) and with that pick list closed (the page's own list alone).
 // Prints the median of each and the ratio. docs/PERFORMANCE.md has the figures.
 //   productlist_bench [runs] [batch|list]   (default 5; "batch": the price change only, "list":
 //   the filter change only)
@@ -87,7 +89,7 @@ TEST_F(ProductListBench, FilterChangeAndBatchPrice)
     w.RefreshProductListQuery(true);
     std::printf("first opening (the names' sort keys written): %.0f ms\n",
                 firstOpen.nsecsElapsed() / 1e6);
-    std::vector<double> page, first, all, batch, update;
+    std::vector<double> page, listOnly, first, all, batch, update;
     std::vector<double> chunked, prepared;
     for (int run = 0; run < s_runs; ++run) {
         for (int filter : {1, 0}) {
@@ -100,6 +102,20 @@ TEST_F(ProductListBench, FilterChangeAndBatchPrice)
             const int shown = list.fieldByName(u"ID"_s).asInteger();
             page.push_back(timer.nsecsElapsed() / 1e6);
             ASSERT_NE(shown, 0);
+
+            // The same change while the document editors' pick list is closed (the refresh
+            // reopens it when it is open): the page's own list alone.
+            const bool pickListOpen = w.ProductListQ.isActive();
+            w.ProductListQ.close();
+            m_config->SetProductListTypeFilter(1 - filter);
+            w.RefreshProductListQuery(true);
+            m_config->SetProductListTypeFilter(filter);
+            timer.restart();
+            w.RefreshProductListQuery(true);
+            ASSERT_NE(list.fieldByName(u"ID"_s).asInteger(), 0);
+            listOnly.push_back(timer.nsecsElapsed() / 1e6);
+            if (pickListOpen)
+                w.ProductListQ.open();
 
             const auto *query = dynamic_cast<const QueryProvider *>(list.provider());
             ASSERT_NE(query, nullptr);
@@ -180,6 +196,7 @@ TEST_F(ProductListBench, FilterChangeAndBatchPrice)
     if (!s_batchOnly) {
         report("filter change, first row current", page, first, "first 100 rows");
         report("filter change, first row current", page, all, "all rows");
+        report("the same, pick list closed", listOnly, first, "first 100 rows");
     }
     if (s_listOnly)
         return;

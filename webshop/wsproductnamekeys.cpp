@@ -64,7 +64,7 @@ void TWSDataForm::fillProductNameKeys()
                                     "LOCALE=? AND NAMEKEY IS NULL AND NAME IS NOT NULL"_s,
                                     {locale});
         while (rows.next())
-            unkeyed.push_back({rows.toInt(0), rows.toString(1)});
+            unkeyed.push_back({int(rows.toInt(0)), rows.toString(1)});
         if (unkeyed.empty())
             return;
         // Only where the name is still the one read: a name changed meanwhile waits for the
