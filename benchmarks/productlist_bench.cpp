@@ -4,11 +4,13 @@
 //                  which TProductListFrame::RefreshList calls: the statement rebuilt from the
 //                  settings, the list reopened, ordered and positioned) until its first row is
 //                  current, beside the same statement text run through a bare cursor reading its
-//                  first 40 rows (a grid's first screen) and reading all of them;
+//                  first 100 rows (what the list reads when it opens) and reading all of them;
 //   batch price:   ProductPriceBatch::apply (the batch price window's work) raising every product's
 //                  list price by 10 %, beside one UPDATE PRODUCT SET LISTPRICE=LISTPRICE*1.1 over
 //                  the same rows in one transaction.
-// The filter alternates between all products and the goods only (PRODUCTTYPE=1, half of them).
+// The filter alternates between all products and the goods only (PRODUCTTYPE=1, half of them);
+// each change is measured as the page runs it (the document editors' pick list open, which the
+// refresh reopens) and with that pick list closed (the page's own list alone).
 // Prints the median of each and the ratio. docs/PERFORMANCE.md has the figures.
 //   productlist_bench [runs] [batch|list]   (default 5; "batch": the price change only, "list":
 //   the filter change only)
@@ -81,8 +83,13 @@ TEST_F(ProductListBench, FilterChangeAndBatchPrice)
     Connection &db = data().DataBase;
     TWSDataForm &w = ws();
     DataSet &list = w.FilteredProductQ();
-    w.RefreshProductListQuery(true); // first open: statement prepared, caches warm
-    std::vector<double> page, first, all, batch, update;
+    // First open: the names' sort keys written, the statement prepared, caches warm.
+    QElapsedTimer firstOpen;
+    firstOpen.start();
+    w.RefreshProductListQuery(true);
+    std::printf("first opening (the names' sort keys written): %.0f ms\n",
+                firstOpen.nsecsElapsed() / 1e6);
+    std::vector<double> page, listOnly, first, all, batch, update;
     std::vector<double> chunked, prepared;
     for (int run = 0; run < s_runs; ++run) {
         for (int filter : {1, 0}) {
@@ -96,6 +103,20 @@ TEST_F(ProductListBench, FilterChangeAndBatchPrice)
             page.push_back(timer.nsecsElapsed() / 1e6);
             ASSERT_NE(shown, 0);
 
+            // The same change while the document editors' pick list is closed (the refresh
+            // reopens it when it is open): the page's own list alone.
+            const bool pickListOpen = w.ProductListQ.isActive();
+            w.ProductListQ.close();
+            m_config->SetProductListTypeFilter(1 - filter);
+            w.RefreshProductListQuery(true);
+            m_config->SetProductListTypeFilter(filter);
+            timer.restart();
+            w.RefreshProductListQuery(true);
+            ASSERT_NE(list.fieldByName(u"ID"_s).asInteger(), 0);
+            listOnly.push_back(timer.nsecsElapsed() / 1e6);
+            if (pickListOpen)
+                w.ProductListQ.open();
+
             const auto *query = dynamic_cast<const QueryProvider *>(list.provider());
             ASSERT_NE(query, nullptr);
             const QString sql = query->commandText();
@@ -103,7 +124,7 @@ TEST_F(ProductListBench, FilterChangeAndBatchPrice)
             timer.restart();
             {
                 Cursor cursor = db.openCursor(sql, params);
-                for (int row = 0; row < 40 && cursor.next(); ++row) {
+                for (int row = 0; row < 100 && cursor.next(); ++row) {
                 }
             }
             first.push_back(timer.nsecsElapsed() / 1e6);
@@ -173,8 +194,9 @@ TEST_F(ProductListBench, FilterChangeAndBatchPrice)
         db.execute(u"UPDATE PRODUCT SET LISTPRICE=100+MOD(ID,5000) WHERE ID>1000000"_s);
     }
     if (!s_batchOnly) {
-        report("filter change, first row current", page, first, "first 40 rows");
+        report("filter change, first row current", page, first, "first 100 rows");
         report("filter change, first row current", page, all, "all rows");
+        report("the same, pick list closed", listOnly, first, "first 100 rows");
     }
     if (s_listOnly)
         return;

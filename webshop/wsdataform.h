@@ -189,6 +189,8 @@ public:
     void RefreshProductListQ(int SearchMode, int CategoryID, bool OnlyInStock);
     void ReopenProductListQ() override;
     void RefreshProductListQuery(bool Locate);
+    // A name's sort key as the list's name order stores it (PRODUCTDESCRIPTION.NAMEKEY).
+    static QByteArray productNameKey(const QString &name);
     void SetProductFilter(bool ShowInactive);
     void SelectProduct(int ProductID, bool Selected);
     int GetProductIDByName(const QString &Name, const QString &Locale);
@@ -286,6 +288,10 @@ private:
     void applyLabels(const DataSet *only);
     // wsproductlists.cpp
     void buildFilteredProductQuery();
+    // wsproductnamekeys.cpp: the names' sort keys, by which the list's name order walks an
+    // index. False while the database has no such column (the list then sorts in memory).
+    bool productNameKeysStored();
+    void fillProductNameKeys();
     void setFilteredProductLabels(DataSet &list);
     void setExportLabels(DataSet &list);
     // wsrules.cpp
@@ -337,6 +343,7 @@ private:
     std::shared_ptr<QueryProvider> m_productViewProvider;
     std::shared_ptr<QueryProvider> m_specialListProvider;
     QList<DataSet *> m_dataSets;
+    std::optional<bool> m_nameKeysStored;
     QTimer ImageLoadTimer;
     // Declared after the datasets: each unhooks itself from its dataset as it goes.
     std::vector<std::unique_ptr<OnOpenLink>> m_links;

@@ -245,9 +245,20 @@ void TWSDataForm::buildFilteredProductQuery()
     } else {
         return; // the previous statement stays
     }
-    m_filteredProductProvider->setCommandText(base + activity + typeFilter + subTypeFilter +
-                                              discountFilter + u" ORDER BY "_s +
-                                              ProductListOrderField + u';');
+    const QString rows = base + activity + typeFilter + subTypeFilter + discountFilter;
+    if (ProductListOrderField == u"PRODUCTDESCRIPTION.NAME"_s && productNameKeysStored()) {
+        // The names' sort keys give the Hungarian order from an index (either end): the rows
+        // are read as the list shows them.
+        fillProductNameKeys();
+        m_filteredProductQ.setIndexFieldNames(QString());
+        m_filteredProductProvider->setCommandText(rows +
+                                                  u" ORDER BY PRODUCTDESCRIPTION.NAMEKEY;"_s);
+        m_filteredProductProvider->setReversedCommandText(
+            rows + u" ORDER BY PRODUCTDESCRIPTION.NAMEKEY DESC;"_s);
+    } else {
+        m_filteredProductProvider->setCommandText(rows + u" ORDER BY "_s +
+                                                  ProductListOrderField + u';');
+    }
     const int category = categoryOn ? rowInt(ProductFilterCategoryT, u"ID"_s) : 0;
     m_filteredProductProvider->setParam(u"Locale"_s, defaultLocale());
     m_filteredProductProvider->setParam(u"CategoryID"_s, category);
@@ -270,7 +281,10 @@ void TWSDataForm::RefreshProductListQuery(bool Locate)
     const QString indexField = order == u"MANUFACTURER.NAME"_s         ? u"MANUFACTURERNAME"_s
                                : order == u"PRODUCTDESCRIPTION.NAME"_s ? u"NAME"_s
                                                                         : order.section(u'.', -1);
-    if (m_filteredProductQ.findField(indexField))
+    // In name order the statement's order is the list's (the names' sort keys); any other
+    // order is kept by the list itself, as the engine's order of text differs.
+    const bool keyedNames = m_filteredProductProvider->readsBackward();
+    if (!keyedNames && m_filteredProductQ.findField(indexField))
         m_filteredProductQ.setIndexFieldNames(indexField);
     if (!(Locate && current != 0 && m_filteredProductQ.locate(u"ID"_s, current)))
         m_filteredProductQ.first();

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -35,6 +36,21 @@ QString databaseOwner()
     return u"LEDGORA"_s;
 }
 
+namespace {
+
+// A trigger's body holds statements of its own, each ended by a semicolon: the trigger ends with
+// the semicolon after its closing END. Its body has no nested BEGIN ... END block.
+bool insideTriggerBody(const QString &statement)
+{
+    static const QRegularExpression trigger(u"^\\s*CREATE\\s+(OR\\s+ALTER\\s+)?TRIGGER\\b"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression end(u"\\bEND\\s*$"_s,
+                                        QRegularExpression::CaseInsensitiveOption);
+    return trigger.match(statement).hasMatch() && !end.match(statement).hasMatch();
+}
+
+} // namespace
+
 QStringList splitStatements(const QString &script)
 {
     QStringList statements;
@@ -58,6 +74,8 @@ QStringList splitStatements(const QString &script)
                 end += script[end] == ch ? 2 : 1;
             current += script.mid(i, end - i + 1);
             i = end;
+        } else if (ch == u';' && insideTriggerBody(current)) {
+            current += ch;
         } else if (ch == u';') {
             if (!current.trimmed().isEmpty())
                 statements.append(current.trimmed());

@@ -438,6 +438,12 @@ TEST(SchemaScript, SplitsOnlyAtSemicolonsThatEndAStatement)
         {u"INSERT INTO T VALUES ('a;b', 'it''s; \"x\"');"_s, // quotes inside a literal
          {u"INSERT INTO T VALUES ('a;b', 'it''s; \"x\"')"_s}},
         {u"/* one; two */ SELECT \"a;b\" FROM T; ;"_s, {u"SELECT \"a;b\" FROM T"_s}},
+        // A trigger ends with its END, not with the statements of its body.
+        {u"-- the key\nCREATE TRIGGER X FOR T BEFORE INSERT AS\nBEGIN\n    NEW.A = 1;\n"
+         "    NEW.B = 'end;';\nEND;\nSELECT 1 FROM T;"_s,
+         {u"CREATE TRIGGER X FOR T BEFORE INSERT AS\nBEGIN\n    NEW.A = 1;\n    NEW.B = "
+          "'end;';\nEND"_s,
+          u"SELECT 1 FROM T"_s}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.script.toStdString());

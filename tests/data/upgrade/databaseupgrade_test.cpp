@@ -32,11 +32,25 @@ protected:
         for (auto it = actual.cbegin(); it != actual.cend(); ++it)
             EXPECT_TRUE(expected.contains(it.key())) << "extra " << qPrintable(it.key());
         EXPECT_EQ(documentKeyIndexes(old.db()), documentKeyIndexes(db()));
+        EXPECT_EQ(triggers(old.db()), triggers(db()));
+        EXPECT_EQ(triggers(db()), u"PRODUCTDESCRIPTION_NAMEKEY"_s);
+    }
+
+    // The database's own triggers (the one that drops a changed name's sort key).
+    static QString triggers(Connection &database)
+    {
+        Cursor cursor = database.openCursor(
+            u"SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS WHERE "
+            "COALESCE(RDB$SYSTEM_FLAG, 0)=0 ORDER BY 1"_s);
+        QStringList names;
+        while (cursor.next())
+            names.append(cursor.toString(0));
+        return names.join(u' ');
     }
 
     // The indexes by which stored documents, the drafts' fee rows, a product's stock movements
-    // and the delivery-note and stock lists' orders are read, with their columns, uniqueness
-    // and direction.
+    // and the delivery-note, stock and product lists' orders are read, with their columns,
+    // uniqueness and direction.
     static QString documentKeyIndexes(Connection &database)
     {
         Cursor cursor = database.openCursor(
@@ -49,7 +63,8 @@ protected:
             "'TMP_ENVFEECODE_IDX', 'TMP_SZLAKITID_IDX', 'SZLAKIT_CIKKAZO', 'SZLEVT_CIKKAZO', "
             "'BEBIZT_CIKKAZO', 'LELTART_CIKKAZO', 'SZLEVF_DATEORDER', 'SZLEVF_DATEORDER_DESC', "
             "'SZLEVF_NUMBERORDER', 'SZLEVF_NUMBERORDER_DESC', 'SZLEVF_VEVO_DESC', "
-            "'SZLEVF_NOTEORDER', 'SZLEVF_NOTEORDER_DESC', 'PRODUCT_QUANTITY_DESC') "
+            "'SZLEVF_NOTEORDER', 'SZLEVF_NOTEORDER_DESC', 'PRODUCT_QUANTITY_DESC', "
+            "'PD_LOCALE_NAMEKEY', 'PD_LOCALE_NAMEKEY_DESC') "
             "ORDER BY 1"_s);
         QStringList indexes;
         while (cursor.next())

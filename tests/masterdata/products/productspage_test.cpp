@@ -7,6 +7,7 @@
 #include "foundation/db/connection.h"
 #include "foundation/settings/tconfig.h"
 #include "foundation/dataset/dataset.h"
+#include "foundation/dataset/provider.h"
 #include "foundation/ui/tkvdbgridxe.h"
 #include "masterdata/products/ui/tproductlistframe.h"
 #include "masterdata/products/ui/tproductpricebatchmodifyform.h"
@@ -381,4 +382,75 @@ TEST_F(ProductsPageTest, CellBalloonsTellTheLinkedProductAndTheDepositData)
     ASSERT_TRUE(rows.locate(u"ID"_s, deposit));
     EXPECT_TRUE(frame.cellBalloon(u"LINKEDPRODUCTID"_s).text.isEmpty());
     EXPECT_TRUE(frame.cellBalloon(u"PRODUCTSUBTYPE"_s).text.contains(productText(u"DepositFeeCaption"_s)));
+}
+
+// The list shows the names in the Hungarian alphabetical order it always had (the order the list
+// itself sorts them in), from the engine: its statement walks the index of the names' sort keys
+// from either end, and only the first rows are read when the list opens. A renamed product
+// moves to the place of its new name.
+TEST_F(ProductsPageTest, TheNamesComeInHungarianOrderFromAnIndexAndOnlyTheFirstRowsAreRead)
+{
+    TProductListFrame &frame = page();
+    const QStringList accented{
+        u"Ábel"_s,  u"ablak"_s,  u"Alma"_s,   u"alma"_s,   u"álom"_s,   u"ALMA"_s,    u"cukor"_s,
+        u"cz"_s,    u"Csók"_s,   u"csók"_s,   u"CSÓK"_s,   u"dob"_s,    u"dz"_s,      u"dzéta"_s,
+        u"dzs"_s,   u"dzseki"_s, u"ecet"_s,   u"élet"_s,   u"Élet"_s,   u"eke"_s,     u"gomb"_s,
+        u"gyár"_s,  u"Gyár"_s,   u"lom"_s,    u"lyuk"_s,   u"nap"_s,    u"nyár"_s,    u"olló"_s,
+        u"óra"_s,   u"Ocsó"_s,   u"ökör"_s,   u"Ökör"_s,   u"öt"_s,     u"ő"_s,       u"őz"_s,
+        u"Őz"_s,    u"sas"_s,    u"szó"_s,    u"Szó"_s,    u"SZÓ"_s,    u"kasza"_s,   u"kassza"_s,
+        u"tál"_s,   u"tyúk"_s,   u"ugar"_s,   u"unalom"_s, u"Ünnep"_s,  u"Ülés"_s,    u"ütés"_s,
+        u"ű"_s,     u"űr"_s,     u"Űr"_s,     u"Ürge"_s,   u"zab"_s,    u"Zab"_s,     u"zsák"_s,
+        u"Zsák"_s,  u"Íj"_s,     u"ima"_s,    u"ír"_s,     u"1 alma"_s, u"(alma)"_s,  u"Termék 10"_s,
+        u"Termék 2"_s, u"termék 2"_s, u"Termék-2"_s, u"Termék 2 a"_s, u"Termék 1"_s};
+    QStringList fixture = accented;
+    for (int i = 0; i < 150; ++i) // more rows than the list reads at first
+        fixture.append(u"Zsűri %1"_s.arg((i * 37) % 150, 3, 10, QChar(u'0')));
+    int renamed = 0;
+    for (const QString &name : fixture) {
+        const int id = addProduct(name, 100);
+        if (name == u"ablak"_s)
+            renamed = id;
+    }
+    frame.RefreshList();
+    DataSet &list = *frame.ui.DbgProductList->dataSet();
+    EXPECT_LT(list.fetchedRecordCount(), fixture.size());
+    EXPECT_TRUE(list.canFetchMore());
+    list.last(); // read from the other end
+    EXPECT_EQ(list.fieldByName(u"NAME"_s).asString(), u"Zsűri 149"_s);
+    EXPECT_TRUE(list.rowsWaitBefore());
+    const QStringList shown = names(frame);
+
+    // The order the list itself gives the same rows.
+    list.setIndexFieldNames(u"NAME"_s);
+    const QStringList sortedByTheList = names(frame);
+    list.setIndexFieldNames(QString());
+    EXPECT_EQ(shown, sortedByTheList);
+    EXPECT_EQ(shown.size(), fixture.size());
+    EXPECT_EQ(shown.mid(0, 12),
+              (QStringList{u"(alma)"_s, u"1 alma"_s, u"Ábel"_s, u"ablak"_s, u"alma"_s, u"Alma"_s,
+                           u"ALMA"_s, u"álom"_s, u"cukor"_s, u"cz"_s, u"csók"_s, u"Csók"_s}));
+    EXPECT_LT(shown.indexOf(u"ő"_s), shown.indexOf(u"öt"_s));
+    EXPECT_LT(shown.indexOf(u"kasza"_s), shown.indexOf(u"kassza"_s));
+    EXPECT_LT(shown.indexOf(u"unalom"_s), shown.indexOf(u"Ülés"_s));
+
+    const auto *query = dynamic_cast<const QueryProvider *>(list.provider());
+    ASSERT_NE(query, nullptr);
+    const QString plan =
+        db().prepare(NamedParameters::translate(query->commandText(), nullptr)).plan();
+    EXPECT_TRUE(plan.contains(u"PRODUCTDESCRIPTION ORDER PD_LOCALE_NAMEKEY,"_s)) << qPrintable(plan);
+    EXPECT_FALSE(plan.contains(u"SORT"_s)) << qPrintable(plan);
+
+    // A new name loses its key in the database; the next opening writes it.
+    db().execute(u"UPDATE PRODUCTDESCRIPTION SET NAME='Zsák 2' WHERE PRODUCTID=?"_s, {renamed});
+    EXPECT_TRUE(db().scalar(u"SELECT NAMEKEY FROM PRODUCTDESCRIPTION WHERE PRODUCTID=?"_s,
+                            {renamed})
+                    .isNull());
+    frame.RefreshList();
+    const QStringList after = names(frame);
+    EXPECT_EQ(after.indexOf(u"Zsák 2"_s), after.indexOf(u"Zsák"_s) + 1);
+    EXPECT_FALSE(after.contains(u"ablak"_s));
+    EXPECT_EQ(db().scalar(u"SELECT NAMEKEY FROM PRODUCTDESCRIPTION WHERE PRODUCTID=?"_s,
+                          {renamed})
+                  .toByteArray(),
+              TWSDataForm::productNameKey(u"Zsák 2"_s));
 }
