@@ -72,11 +72,18 @@ bool collectRates(const XmlElement &element, QList<MNBExchangeRate> &rates)
 
 } // namespace
 
-MNBExchangeRateService::MNBExchangeRateService()
-    : m_transport(std::make_unique<THTTPS>())
-{}
+// The HTTPS client (and the TLS library under it) is made at the first call, not with the data
+// module at the start.
+MNBExchangeRateService::MNBExchangeRateService() = default;
 
 MNBExchangeRateService::~MNBExchangeRateService() = default;
+
+THTTPS &MNBExchangeRateService::transport()
+{
+    if (!m_transport)
+        m_transport = std::make_unique<THTTPS>();
+    return *m_transport;
+}
 
 QByteArray MNBExchangeRateService::currentExchangeRatesRequest()
 {
@@ -110,7 +117,7 @@ MNBExchangeRateService::ratesOfReply(const QByteArray &soapReply)
 MNBExchangeRateService::Answer
 MNBExchangeRateService::GetCurrentExchangeRates(const QString &serviceUrl)
 {
-    THTTPS &client = *m_transport;
+    THTTPS &client = transport();
     const QByteArray reply =
         client.PostContent(serviceUrl, currentExchangeRatesRequest(),
                            QByteArrayLiteral("text/xml; charset=utf-8"), {QByteArray(SoapAction)});

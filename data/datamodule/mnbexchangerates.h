@@ -39,8 +39,9 @@ public:
     MNBExchangeRateService(const MNBExchangeRateService &) = delete;
     MNBExchangeRateService &operator=(const MNBExchangeRateService &) = delete;
 
-    // The HTTPS client the calls go through (proxy, trusted CAs, time-out).
-    THTTPS &transport() { return *m_transport; }
+    // The HTTPS client the calls go through (proxy, trusted CAs, time-out), made when first
+    // asked for.
+    THTTPS &transport();
 
     Answer GetCurrentExchangeRates(const QString &serviceUrl);
 
