@@ -8,6 +8,8 @@
 #include "documentcopies.h"
 
 #include "documenttables.h"
+#include "draftlines.h"
+#include "masterdataheld.h"
 #include "tdataform.h"
 
 #include "data/datamodule/storeddocumentpages.h"
@@ -322,6 +324,10 @@ void DocumentCopies::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, Da
 
     BulkCopyMarks marks(m_data.KitoltSemafor, {&DestHead, &DestLines});
     copyAsOneWhole(m_data.DataBase, {DestEnvFee, &DestLines, &DestHead}, [&] {
+        // The last VAT key the lines' rules choose is stored once, with the document; the
+        // master data the new lines look up is read once.
+        DraftLines::LastVatKeyHeld lastVatKey(m_data.draftLines());
+        TDataForm::MasterDataHeld masterData(m_data);
         DestHead.Tag = 1;
         DestHead.append();
         const int headId = newRowId(DestHead, 0);
@@ -358,6 +364,7 @@ void DocumentCopies::copyIntoDraft(DataSet &SourceHead, DataSet &SourceLines, Da
             DestLines.Tag = 0;
             progress.step();
         }
+        lastVatKey.store();
     });
 }
 

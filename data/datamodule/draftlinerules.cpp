@@ -256,7 +256,7 @@ void DraftLines::invoiceLineRules(DataSet &lines)
                 line.fieldByName(u"EGYSEGAR"_s)
                     .setAsFloat((fieldFloat(line, u"Egysegar_Calc"_s) - grossFee) / factor);
             }
-            currentConfig().SetLastAfaID(key);
+            noteLastVatKey(key);
         };
 
         line.fieldByName(u"AFA"_s).onChange = [this](Field &field) {
@@ -417,4 +417,53 @@ void DraftLines::quantityRule(Field &field, bool stockCheck)
         m_dialogs.Information(formatText(text(u"MinimumKeszletWarning"_s), {name}));
     else if (state == 2)
         m_dialogs.Information(formatText(text(u"NegativKeszletWarning"_s), {name}));
+}
+
+void DraftLines::noteLastVatKey(int key)
+{
+    // Under a hold the first key is written at once (the setting exists from then on), the
+    // later ones are held for store().
+    if (m_vatKeyHeld && m_vatKeyWritten) {
+        m_heldVatKey = key;
+        return;
+    }
+    currentConfig().SetLastAfaID(key);
+    m_vatKeyWritten = m_vatKeyHeld;
+    m_writtenVatKey = key;
+}
+
+int DraftLines::lastVatKey() const
+{
+    return m_heldVatKey ? *m_heldVatKey : currentConfig().GetLastAfaID();
+}
+
+void DraftLines::endVatKeyHold()
+{
+    m_vatKeyHeld = false;
+    m_vatKeyWritten = false;
+    m_heldVatKey.reset();
+}
+
+DraftLines::LastVatKeyHeld::LastVatKeyHeld(DraftLines &lines)
+    : m_lines(lines)
+    , m_outermost(!lines.m_vatKeyHeld)
+{
+    m_lines.m_vatKeyHeld = true;
+}
+
+DraftLines::LastVatKeyHeld::~LastVatKeyHeld()
+{
+    if (m_outermost)
+        m_lines.endVatKeyHold();
+}
+
+void DraftLines::LastVatKeyHeld::store()
+{
+    if (!m_outermost)
+        return;
+    const std::optional<int> key = m_lines.m_heldVatKey;
+    const int written = m_lines.m_writtenVatKey;
+    m_lines.endVatKeyHold();
+    if (key && *key != written)
+        m_lines.currentConfig().SetLastAfaID(*key);
 }

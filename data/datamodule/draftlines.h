@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DataLink;
@@ -77,6 +78,26 @@ public:
     // Writes the products of every product line of the active page's line dataset again.
     void RefreshProductDataInTable(DataSet &DestTable, bool NeedCikkszam, bool NeedVonalkod);
 
+    // While a copy writes a document's lines, the VAT key each line's rule stores as the last
+    // one used (setting LastAfaID) is written for the first line and then held, and the last one
+    // is stored by store(): two writes instead of two for each line, in the copy's transaction.
+    // Reads of the setting meanwhile see the key held.
+    class LastVatKeyHeld
+    {
+    public:
+        explicit LastVatKeyHeld(DraftLines &lines);
+        ~LastVatKeyHeld(); // a hold ended without store() writes nothing
+        LastVatKeyHeld(const LastVatKeyHeld &) = delete;
+        LastVatKeyHeld &operator=(const LastVatKeyHeld &) = delete;
+        void store();
+
+    private:
+        DraftLines &m_lines;
+        bool m_outermost;
+    };
+    // The last VAT key used: the one held by a copy, else the setting.
+    int lastVatKey() const;
+
 private:
     // The links of the data module this class reads through.
     DocumentPageState &pageState() const;
@@ -105,9 +126,16 @@ private:
     bool listZeroLines(const QString &TableName, int CertificateID, const QString &column,
                        const QString &textKey);
 
+    void noteLastVatKey(int key);
+    void endVatKeyHold();
+
     TDataForm &m_data;
     DialogService &m_dialogs;
     ShellServices &m_shell;
+    bool m_vatKeyHeld = false;
+    bool m_vatKeyWritten = false; // under the hold
+    int m_writtenVatKey = 0;
+    std::optional<int> m_heldVatKey;
     // Each unhooks itself from its dataset as it goes.
     std::vector<std::unique_ptr<DataLink>> m_links;
 };

@@ -140,6 +140,8 @@ public:
     // Fills ID, Title, Value, IsActive and IsDefault; the other fields keep their values.
     void GetVatDataByCode(const QString &VatCode, TVatData &VatData);
     void GetDefaultTaxData(TTaxData &TaxData);
+    // Held by a copy of many draft lines: the look-ups each new line makes (masterdataheld.h).
+    class MasterDataHeld;
     void GetTaxDataByECRID(int ECRID, TTaxData &TaxData);
     int GetECRIDByTaxID(int TaxID);
     QString GetAfaNevByAzo(int AfaAzo); // "0" when unknown
@@ -609,6 +611,7 @@ public:
     void GetClose();
 
 private:
+    MasterDataHeld *m_masterDataHeld = nullptr;
     // A deposit invoice's draft header is an invoice draft header with its own differences.
     enum class DraftRow { Draft, Stored, DepositDraft };
     void attachDraftRules();

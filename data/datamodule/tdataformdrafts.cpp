@@ -451,8 +451,8 @@ bool TDataForm::CheckAfaKeyByCikkazo(int CikkAzo, int AfaAzo, bool &NeedNewKey, 
                                      double &NewAfaValue)
 {
     NeedNewKey = false;
-    Cursor product = DataBase.openCursor(
-        u"SELECT TAXID, TAX FROM PRODUCT WHERE id=%1;"_s.arg(SqlLiteral::integer(CikkAzo)));
+    Cursor product =
+        DataBase.openCursor(u"SELECT TAXID, TAX FROM PRODUCT WHERE ID=?"_s, {CikkAzo});
     if (!product.next())
         return false;
     const int taxId = int(product.toInt(0));

@@ -5,6 +5,8 @@
 #include "tdataform.h"
 #include "datasetrules.h"
 #include "documenttables.h"
+#include "draftlines.h"
+#include "masterdataheld.h"
 
 #include "foundation/db/sqlliteral.h"
 #include "foundation/numbers/rounding.h"
@@ -133,14 +135,21 @@ void TDataForm::GetDefaultTaxData(TTaxData &TaxData)
         TaxData.Value = row.toDouble(2);
         TaxData.ECRID = int(row.toInt(3));
     };
+    if (m_masterDataHeld && m_masterDataHeld->defaultTax) {
+        TaxData = *m_masterDataHeld->defaultTax;
+        return;
+    }
     Cursor byDefault =
         DataBase.openCursor(u"SELECT ID, NAME, TAXVALUE, ECRID FROM TAX WHERE ISDEFAULT=1;"_s);
     if (byDefault.next()) {
         fillFrom(byDefault);
+        if (m_masterDataHeld)
+            m_masterDataHeld->defaultTax = TaxData;
         return;
     }
     if (TaxT.isActive()) {
-        const int lastId = currentConfig().GetLastAfaID();
+        const int lastId =
+            m_draftLines ? m_draftLines->lastVatKey() : currentConfig().GetLastAfaID();
         if (lastId < 1) {
             if (TaxT.isEmpty())
                 return;
@@ -187,7 +196,16 @@ QString TDataForm::GetAfaNevByAzo(int AfaAzo)
 
 double TDataForm::GetAfaByAzo(int AfaAzo)
 {
-    return DataBase.scalar(u"SELECT TAXVALUE FROM TAX WHERE ID=?;"_s, {AfaAzo}).toDouble();
+    if (m_masterDataHeld) {
+        if (const auto held = m_masterDataHeld->vatRates.constFind(AfaAzo);
+            held != m_masterDataHeld->vatRates.cend())
+            return *held;
+    }
+    const double rate =
+        DataBase.scalar(u"SELECT TAXVALUE FROM TAX WHERE ID=?;"_s, {AfaAzo}).toDouble();
+    if (m_masterDataHeld)
+        m_masterDataHeld->vatRates.insert(AfaAzo, rate);
+    return rate;
 }
 
 int TDataForm::GetAfaazoByAfanev(const QString &Afanev, double &Afa)
@@ -292,10 +310,16 @@ void TDataForm::SetTaxMask()
 void TDataForm::GetDefaultQU(TQUData &QUData)
 {
     QUData = TQUData();
+    if (m_masterDataHeld && m_masterDataHeld->defaultUnit) {
+        QUData = *m_masterDataHeld->defaultUnit;
+        return;
+    }
     Cursor row = DataBase.openCursor(u"SELECT ID, ME FROM ME WHERE ISDEFAULT = 1;"_s);
     if (row.next()) {
         QUData.ID = int(row.toInt(0));
         QUData.Name = row.toString(1);
+        if (m_masterDataHeld)
+            m_masterDataHeld->defaultUnit = QUData;
         return;
     }
     if (!MeT.isActive() || MeT.isEmpty())

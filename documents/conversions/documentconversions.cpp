@@ -220,6 +220,8 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
 
     data.KitoltSemafor = false;
     const auto fillingDone = qScopeGuard([&data] { data.KitoltSemafor = true; });
+    // The totals are computed once the lines are in, not at each line copied.
+    InvoiceEditor::TotalsHeld totals(m_invoice);
 
     DataSet head;
     DataSet sourceLines;
@@ -345,7 +347,7 @@ int DocumentConversions::fillInvoiceDraft(ConversionSource source, int masterId,
         m_invoice.fees().refreshEnvFeeLinesFromProducts();
 
     m_invoice.currency().refreshPrice();
-    m_invoice.totals().recompute(0, -1);
+    totals.finishFill();
     // The book's currency, when the document is in another one: the lines converted.
     m_invoice.header().takeBookCurrency(0);
     m_invoice.customer().showCustomer(0, customerId);

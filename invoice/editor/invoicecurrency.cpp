@@ -15,6 +15,7 @@
 #include "foundation/settings/tconfig.h"
 #include "webshop/wsdataform.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include <exception>
@@ -396,6 +397,8 @@ void InvoiceCurrency::refreshPrice()
     const bool feeShown = m_env.view.envFeeTicked();
     const QuietLine quiet(lines);
     const LinePass pass(lines, lineControls);
+    // The unit ids by name, each looked up once for the walk.
+    QHash<QString, int> unitIds;
     lines.first();
     while (!lines.eof()) {
         lines.edit();
@@ -414,7 +417,11 @@ void InvoiceCurrency::refreshPrice()
         lines.fieldByName(u"Egysegar_Calc"_s)
             .setAsFloat(floatOf(lines, u"Egysegar_Kedv"_s) +
                         floatOf(lines, u"EnvFeePrice_Brutto"_s));
-        const int unitId = data.GetMEIDByName(lines.fieldByName(u"ME"_s).asString());
+        const QString unit = lines.fieldByName(u"ME"_s).asString();
+        auto known = unitIds.constFind(unit);
+        if (known == unitIds.cend())
+            known = unitIds.insert(unit, data.GetMEIDByName(unit));
+        const int unitId = *known;
         if (unitId != 0 && lines.fieldByName(u"MEID"_s).asInteger() != unitId)
             lines.fieldByName(u"MEID"_s).setAsInteger(unitId);
         lines.post();

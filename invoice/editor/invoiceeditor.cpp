@@ -6,6 +6,10 @@
 #include "data/datamodule/tdataform.h"
 #include "foundation/settings/tconfig.h"
 
+#include <QtGlobal>
+
+#include <exception>
+
 using namespace Qt::StringLiterals;
 
 InvoiceEditor::InvoiceEditor(InvoiceEditorEnvironment env, std::function<TPageType()> actualPage)
@@ -92,8 +96,39 @@ void InvoiceEditor::ShowBalloon(const QString &Title, const QString &Text, TInfo
 
 void InvoiceEditor::OsszegSzamolas(TPageType Page, int LineID)
 {
-    if (Page == pgInvoice)
-        m_totals.recompute(0, LineID);
+    if (Page != pgInvoice)
+        return;
+    if (m_totalsHeld) {
+        m_totalsMissed = true;
+        return;
+    }
+    m_totals.recompute(0, LineID);
+}
+
+InvoiceEditor::TotalsHeld::TotalsHeld(InvoiceEditor &editor)
+    : m_editor(editor)
+{
+    m_editor.m_totalsHeld = true;
+    m_editor.m_totalsMissed = false;
+}
+
+InvoiceEditor::TotalsHeld::~TotalsHeld()
+{
+    m_editor.m_totalsHeld = false;
+    if (m_done || !m_editor.m_totalsMissed)
+        return;
+    try {
+        m_editor.m_totals.recompute(0, -1);
+    } catch (const std::exception &e) {
+        qWarning("The invoice draft's totals were not computed after a failed copy: %s", e.what());
+    }
+}
+
+void InvoiceEditor::TotalsHeld::finishFill()
+{
+    m_editor.m_totalsHeld = false;
+    m_done = true;
+    m_editor.m_totals.recompute(0, -1);
 }
 
 void InvoiceEditor::SelectLineGridColumn(TPageType Page, bool Deposit, const QString &FieldName)

@@ -85,6 +85,24 @@ public:
     void StoredDocumentsDeleted(TMainCertificateType CertificateType) override;
     void RebuildStockList() override {}
 
+    // While a copy fills the invoice draft line by line, the line rules' calls for the totals are
+    // held: the filler computes them once when its lines are in (finishFill). A fill that ends
+    // without it (an error) computes them when the hold ends, so that they show the rows kept.
+    class TotalsHeld
+    {
+    public:
+        explicit TotalsHeld(InvoiceEditor &editor);
+        ~TotalsHeld();
+        TotalsHeld(const TotalsHeld &) = delete;
+        TotalsHeld &operator=(const TotalsHeld &) = delete;
+        // The lines are in: the totals are computed once, over every line.
+        void finishFill();
+
+    private:
+        InvoiceEditor &m_editor;
+        bool m_done = false;
+    };
+
     // Set by the frame: the stored invoices are gone (its lists follow).
     std::function<void()> onStoredInvoicesDeleted;
     // Set by the frame: the line grid selects the column of the field.
@@ -105,4 +123,6 @@ private:
     InvoiceVatKeys m_vatKeys;
     std::unique_ptr<InvoiceReportingHandler> m_reporting;
     InvoicePrinting *m_printing = nullptr;
+    bool m_totalsHeld = false;
+    bool m_totalsMissed = false;
 };

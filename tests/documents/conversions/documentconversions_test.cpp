@@ -728,3 +728,53 @@ TEST_F(DocumentConversionsTest, ASecondConversionOfTheSameShapePreparesNoStateme
 }
 
 } // namespace
+
+namespace {
+
+// The lines are copied with their rules held back where one result does for all: the VAT key
+// last chosen is stored once (the last line's), the totals are computed once over every line,
+// and the draft's fee rows stay open.
+TEST_F(DocumentConversionsTest, AConvertedQuotationLeavesTheLastVatKeyTheTotalsAndTheFeeRows)
+{
+    db().execute(u"INSERT INTO TAX (ID, NAME, TAXVALUE, INFOREIGNSALES) VALUES "
+                 "(901, 'Kedvezményes 5', 5, 0)"_s);
+    db().execute(u"INSERT INTO TAX (ID, NAME, TAXVALUE, INFOREIGNSALES) VALUES "
+                 "(902, 'Különleges 18', 18, 0)"_s);
+    config().SetLastAfaID(0);
+    const int quotation = addDocument(u"AJANLF"_s, addCustomer(u"Vevő Kft."_s), 4);
+    const struct
+    {
+        const char *name;
+        int vatKey;
+        double vat;
+        double quantity;
+        double price;
+    } lines[] = {{"Tervezés", 0, 27, 1, 1000}, {"Anyag", 901, 5, 2, 500}, {"Szerelés", 902, 18, 4, 250}};
+    for (const auto &line : lines)
+        insertRow(u"AJANLT"_s, {{u"ID"_s, form().GetNewID()}, {u"SZAMLAAZO"_s, quotation},
+                                {u"CIKKAZO"_s, 0}, {u"CIKKNEV"_s, QString::fromUtf8(line.name)},
+                                {u"MENNYISEG"_s, line.quantity}, {u"EGYSEGAR"_s, line.price},
+                                {u"AFA"_s, line.vat}, {u"AFAAZO"_s, line.vatKey},
+                                {u"ME"_s, u"db"_s}, {u"MEGJEGYZES"_s, QString()}});
+    m_view.sums.clear();
+    m_dialogs.confirmationAnswers = {crYes};
+
+    ASSERT_TRUE(m_conversions->toInvoice(ConversionSource::Quotation, quotation));
+
+    EXPECT_EQ(draftLines(), (QStringList{u"Tervezés|1|1000|27"_s, u"Anyag|2|500|5"_s,
+                                         u"Szerelés|4|250|18"_s}));
+    EXPECT_EQ(scalar(u"SELECT COUNT(DISTINCT ROWNR) FROM SZLAKIT_TMP"_s), 3);
+    EXPECT_EQ(config().GetLastAfaID(), 902);
+    EXPECT_EQ(db().scalar(u"SELECT KEYVALUE FROM CONFIGKEY WHERE KEYNAME='LastAfaID'"_s)
+                  .toString(),
+              u"902"_s);
+    // The totals shown are those of every line: computing them again shows the same.
+    const QStringList shown = m_view.sums.value(0);
+    ASSERT_EQ(shown.size(), 3);
+    editor().totals().recompute(0, -1);
+    EXPECT_EQ(m_view.sums.value(0), shown);
+    EXPECT_DOUBLE_EQ(editor().totals().invoiceTotal().SumBrutto, 1000 * 1.27 + 1000 * 1.05 + 1000 * 1.18);
+    EXPECT_TRUE(form().SzlakitT_TMP_EnvFee.isActive());
+}
+
+} // namespace
