@@ -90,7 +90,7 @@ void TWSDataForm::OpenTables()
           &ReviewsT, &ReviewsDescriptionT, &OrderT, &OrderProductT, &OrderProductOptionT,
           &OrderStatusT, &SpecialListQ, &OrderHistoryT}) {
         if (!dataSet->isActive())
-            dataSet->openWhenUsed();
+            dataSet->open();
         if (dataSet == &ProductFilterCategoryT) {
             while (ProductFilterCategoryT.controlsDisabled())
                 ProductFilterCategoryT.enableControls();
@@ -100,9 +100,9 @@ void TWSDataForm::OpenTables()
 
 void TWSDataForm::CloseTables()
 {
-    // A table still waiting for its first use is not opened only to be closed.
     for (DataSet *dataSet : m_dataSets)
-        dataSet->close();
+        if (dataSet->isActive())
+            dataSet->close();
 }
 
 QList<DataSet *> TWSDataForm::dataSets() const
@@ -216,8 +216,7 @@ void TWSDataForm::applyLabels(const DataSet *only)
                       bool tolerant = false) {
         if (only && &ds != only)
             return;
-        // A table still waiting for its first use takes the labels when it opens.
-        if (ds.opensWhenUsed() || (!ds.isActive() && ds.fieldCount() == 0))
+        if (!ds.isActive() && ds.fieldCount() == 0)
             return;
         for (const auto &[field, label] : items)
             setLabel(ds, QString::fromUtf16(field), label, tolerant);
