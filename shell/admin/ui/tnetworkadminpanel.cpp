@@ -113,8 +113,9 @@ QWidget *TNetworkAdminPanel::buildUsers()
     auto *page = new QWidget(this);
     auto *layout = new QVBoxLayout(page);
     m_users = table(page, u"GrUsers"_s,
-                    {u"?"_s, text(u"UsernameCaption"_s, u"Username"_s), u"LOGINTO"_s,
-                     u"FULLNAME"_s});
+                    {u"?"_s, text(u"UsernameCaption"_s, u"Username"_s),
+                     text(u"ComputerNameCaption"_s, u"Computer name"_s),
+                     text(u"RealNameCaption"_s, u"Real name"_s)});
     layout->addWidget(m_users);
     auto *logOut = new QPushButton(text(u"AdminLogOutCaption"_s, u"Log the user out"_s), page);
     logOut->setObjectName(u"BuLogOut"_s);

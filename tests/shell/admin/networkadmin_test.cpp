@@ -105,6 +105,12 @@ TEST_F(NetworkAdminTest, TheSupervisorsPageLogsAUserOutAndNeverShowsThePassword)
     ASSERT_NE(panel, nullptr);
     panel->Refresh();
     auto *users = panel->findChild<QTableWidget *>(u"GrUsers"_s);
+    // The columns have their captions, not the user table's column names.
+    for (int column = 0; column < users->columnCount(); ++column) {
+        const QString title = users->horizontalHeaderItem(column)->text();
+        EXPECT_NE(title, u"LOGINTO"_s);
+        EXPECT_NE(title, u"FULLNAME"_s);
+    }
     int clerk = -1;
     for (int row = 0; row < users->rowCount(); ++row)
         if (users->item(row, 1)->text() == u"clerk"_s)
