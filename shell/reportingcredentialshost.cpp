@@ -2,6 +2,7 @@
 
 #include "data/users/quilmoauthdata.h"
 #include "invoice/editor/invoicequilmoreporting.h"
+#include "reporting/quilmoerrortexts.h"
 #include "reporting/quilmohandler.h"
 
 using namespace Qt::StringLiterals;
@@ -17,7 +18,8 @@ bool ReportingCredentialsHost::checkCredentials(const TQuilmoAuthData &credentia
 {
     InvoiceQuilmoReporting *reporting = m_reporting();
     if (!reporting) {
-        errorText = u"Az online számla adatszolgáltatás nem érhető el."_s;
+        errorText = shownText(u"ReportingCredentialsNoClientError"_s,
+                              u"Az online számla adatszolgáltatás nem érhető el."_s);
         return false;
     }
     m_refresh(); // the proxy and the settings as they are now
@@ -25,5 +27,19 @@ bool ReportingCredentialsHost::checkCredentials(const TQuilmoAuthData &credentia
     handler.SetAuthData(credentials);
     const bool accepted = handler.CheckAuthentication(errorText);
     handler.SetAuthData(); // the logged-in user's own, as stored
+    // The client's own details in the user's language; the authority's words as they came.
+    if (!accepted)
+        errorText = QuilmoShownErrorText(errorText, [this](const QString &key,
+                                                           const QString &hungarian) {
+            return shownText(key, hungarian);
+        });
     return accepted;
+}
+
+QString ReportingCredentialsHost::shownText(const QString &key, const QString &hungarian) const
+{
+    if (!m_text)
+        return hungarian;
+    const QString text = m_text(key, hungarian);
+    return text.isEmpty() || text == key ? hungarian : text;
 }

@@ -661,3 +661,8 @@ void TMainForm::tabSheetHandler(bool show, const QString &tabSheetName, bool act
     if (MenuForm)
         MenuForm->TabSheetHandler(show, tabSheetName, activate);
 }
+
+QString TMainForm::languageText(const QString &key) const
+{
+    return Provider() ? Provider()->GetValue(key) : QString();
+}

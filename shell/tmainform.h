@@ -595,9 +595,12 @@ private:
     std::unique_ptr<SettingsQuilmoProxy> m_quilmoProxy;
     QPointer<TInvoiceOutputHost> m_invoiceOutput; // the invoice page's outputs
     InvoiceQuilmoReporting *m_quilmoReporting = nullptr;
+    // The main window's language text of a key; empty when it has none.
+    QString languageText(const QString &key) const;
     // The reporting client as the pages that store the technical user reach it.
-    ReportingCredentialsHost m_reportingCredentials{[this] { return m_quilmoReporting; },
-                                                    [this] { RefreshQuilmoCredentials(); }};
+    ReportingCredentialsHost m_reportingCredentials{
+        [this] { return m_quilmoReporting; }, [this] { RefreshQuilmoCredentials(); },
+        [this](const QString &key, const QString &) { return languageText(key); }};
     // What the work areas made for their pages (hosts of their interfaces), kept while the
     // window lives.
     std::vector<std::shared_ptr<void>> m_areaParts;

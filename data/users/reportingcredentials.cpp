@@ -9,7 +9,8 @@ bool TestReportingCredentials(ReportingCredentialsClient &client, DialogService 
 {
     QString errorText;
     bool accepted = false;
-    dialogs.StartStaticProgress(u"Kommunikáció..."_s);
+    dialogs.StartStaticProgress(
+        client.shownText(u"ReportingCredentialsCheckBusy"_s, u"Kommunikáció..."_s));
     try {
         accepted = client.checkCredentials(credentials, errorText);
     } catch (...) {
@@ -18,7 +19,9 @@ bool TestReportingCredentials(ReportingCredentialsClient &client, DialogService 
     }
     dialogs.StopStaticprogress();
     if (accepted)
-        dialogs.Information(u"Sikeres azonosítás!"_s, false, itOK);
+        dialogs.Information(
+            client.shownText(u"ReportingCredentialsAcceptedInformation"_s, u"Sikeres azonosítás!"_s),
+            false, itOK);
     else
         dialogs.Information(failureHeading + u"\r"_s + errorText, false, itError);
     return accepted;

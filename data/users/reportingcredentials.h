@@ -16,6 +16,12 @@ public:
     // false with the reason in errorText. Afterwards the client holds the logged-in user's
     // stored credentials again.
     virtual bool checkCredentials(const TQuilmoAuthData &credentials, QString &errorText) = 0;
+    // A text in the user's language by its key; the Hungarian text when none is given.
+    virtual QString shownText(const QString &key, const QString &hungarian) const
+    {
+        (void)key;
+        return hungarian;
+    }
 
 protected:
     ~ReportingCredentialsClient() = default;
