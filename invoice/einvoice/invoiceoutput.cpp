@@ -333,7 +333,7 @@ bool TInvoiceOutput::remoteDeliver(int invoiceId, int oldId, bool showProgress, 
                                                invoiceNumber, value, pdf, language(), due, oldId);
             QString message;
             if (command.CommandStatus() != 0) {
-                message = TRemotePrintCommand::TransportMessage(command.CommandStatus());
+                message = TRemotePrintCommand::TransportMessage(command.CommandStatus(), shownText());
             } else if (answer.accepted()) {
                 accepted = true;
                 // The delivery is recorded whole (state, delivery, copies) or the user is told
@@ -357,7 +357,7 @@ bool TInvoiceOutput::remoteDeliver(int invoiceId, int oldId, bool showProgress, 
                                   .replace(u"%1"_s, QString::number(answer.id)) +
                               u'\r' + message;
             } else {
-                message = TRemotePrintCommand::RefusalMessage(answer);
+                message = TRemotePrintCommand::RefusalMessage(answer, shownText());
             }
             if (!message.isEmpty() && showWarning)
                 m_dialogs.Information(message, false, itError);
@@ -397,10 +397,19 @@ bool TInvoiceOutput::markUploaded(int invoiceId, const QString &path)
     }
     if (rows == 1)
         return true;
-    m_dialogs.Information(u"A számla feltöltése sikerült, de a feltöltés jelölését nem sikerült "
-                          "menteni:\r"_s + path,
+    m_dialogs.Information(outputText(m_reports, u"EInvoiceUploadNotMarkedWarning"_s,
+                                     u"A számla feltöltése sikerült, de a feltöltés jelölését "
+                                     "nem sikerült menteni:"_s) +
+                              u"\r"_s + path,
                           false, itWarning);
     return false;
+}
+
+std::function<QString(const QString &key, const QString &hungarian)> TInvoiceOutput::shownText()
+{
+    return [this](const QString &key, const QString &hungarian) {
+        return outputText(m_reports, key, hungarian);
+    };
 }
 
 EInvoiceOutcome TInvoiceOutput::DeliverEInvoice(int InvoiceID)
@@ -423,14 +432,17 @@ EInvoiceOutcome TInvoiceOutput::DeliverEInvoice(int InvoiceID)
         m_reports.data().DataBase.execute(
             u"UPDATE SZLAKIF SET EINVOICE=1, EINVOICEHASH=? WHERE ID=?"_s, {hash, InvoiceID});
     } catch (const std::system_error &) {
-        m_dialogs.Information(u"Az e-számla könyvtár (%1) nem írható!"_s.arg(folder), false,
-                              itError);
+        m_dialogs.Information(outputText(m_reports, u"EInvoiceFolderNotWritableError"_s,
+                                         u"Az e-számla könyvtár (%1) nem írható!"_s)
+                                  .replace(u"%1"_s, folder),
+                              false, itError);
         return EInvoiceOutcome::NotMade;
     } catch (const std::exception &e) {
         // The invoice stays an ordinary issued one; the e-invoice can be made again.
-        m_dialogs.Information(u"Az e-számla nem készült el, a számla normál számlaként lett "
-                              "lezárva.\r"_s +
-                                  QString::fromUtf8(e.what()),
+        m_dialogs.Information(outputText(m_reports, u"EInvoiceNotMadeError"_s,
+                                         u"Az e-számla nem készült el, a számla normál "
+                                         "számlaként lett lezárva."_s) +
+                                  u"\r"_s + QString::fromUtf8(e.what()),
                               false, itError);
         return EInvoiceOutcome::NotMade;
     }
@@ -438,7 +450,7 @@ EInvoiceOutcome TInvoiceOutput::DeliverEInvoice(int InvoiceID)
     if (!uploader->UploadInvoice(made.ProviderEmail, made.CustomerEmail,
                                 made.ProviderAccountNumber, made.InvoiceNumber,
                                 made.InvoiceValue, made.PDFPath, language(), hash)) {
-        m_dialogs.Information(GetUploadErrorMessage(uploader->UploadStatus(), made.PDFPath), false,
+        m_dialogs.Information(GetUploadErrorMessage(uploader->UploadStatus(), made.PDFPath, shownText()), false,
                               itInformation);
         return EInvoiceOutcome::Made;
     }
@@ -474,7 +486,9 @@ int TInvoiceOutput::UploadWaitingEInvoices()
         return 0;
     int uploadedCount = 0;
     QStringList missing;
-    m_dialogs.InitProgress(int(waiting.size()), u"E-számlák feltöltése..."_s);
+    m_dialogs.InitProgress(
+        int(waiting.size()),
+        outputText(m_reports, u"EInvoiceUploadBusy"_s, u"E-számlák feltöltése..."_s));
     try {
         for (const int invoiceId : waiting) {
             m_dialogs.StepItProgress();
@@ -540,7 +554,7 @@ bool TInvoiceOutput::BuEInvoiceClick(int InvoiceID)
             m_dialogs.Information(u"A számla sikeresen újraküldve."_s, false, itInformation);
             return true;
         }
-        m_dialogs.Information(GetUploadErrorMessage(uploader->UploadStatus(), path), false,
+        m_dialogs.Information(GetUploadErrorMessage(uploader->UploadStatus(), path, shownText()), false,
                               itWarning);
         return false;
     }
@@ -556,7 +570,7 @@ bool TInvoiceOutput::BuEInvoiceClick(int InvoiceID)
         return false;
     }
     if (!uploadStoredPdf(*uploader, InvoiceID, number, path)) {
-        m_dialogs.Information(GetUploadErrorMessage(uploader->UploadStatus(), path), false,
+        m_dialogs.Information(GetUploadErrorMessage(uploader->UploadStatus(), path, shownText()), false,
                               itWarning);
         return false;
     }

@@ -85,6 +85,8 @@ public:
                                                        int printLineColor, bool gridDisabled);
 
 private:
+    // The messages of the services in the user's language (the Hungarian text without one).
+    std::function<QString(const QString &key, const QString &hungarian)> shownText();
     struct PaperRun
     {
         InvoicePrintPlan plan;

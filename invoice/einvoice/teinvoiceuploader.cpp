@@ -29,33 +29,41 @@ qint8 EInvoiceStatusOf(int httpStatus, bool tlsFailure, bool conflictKnown)
     }
 }
 
-QString GetUploadErrorMessage(qint8 status, const QString &detail)
+QString GetUploadErrorMessage(
+    qint8 status, const QString &detail,
+    const std::function<QString(const QString &key, const QString &hungarian)> &text)
 {
+    const auto shown = [&text](const QString &key, const QString &hungarian) {
+        const QString value = text ? text(key, hungarian) : QString();
+        return value.isEmpty() ? hungarian : value;
+    };
     QString reason;
     switch (status) {
     case eusExists:
-        reason = u"Létező számlaszám."_s;
+        reason = shown(u"EInvoiceUploadExistsError"_s, u"Létező számlaszám."_s);
         break;
     case eusNetwork:
-        reason = u"Hálózati hiba."_s;
+        reason = shown(u"EInvoiceUploadNetworkError"_s, u"Hálózati hiba."_s);
         break;
     case eusTls:
-        reason = u"SSL hiba."_s;
+        reason = shown(u"EInvoiceUploadSslError"_s, u"SSL hiba."_s);
         break;
     case eusForbidden:
-        reason = u"Hozzáférés megtagadva."_s;
+        reason = shown(u"EInvoiceUploadForbiddenError"_s, u"Hozzáférés megtagadva."_s);
         break;
     case eusNotFound:
-        reason = u"URL hiba."_s;
+        reason = shown(u"EInvoiceUploadUrlError"_s, u"URL hiba."_s);
         break;
     case eusServerError:
-        reason = u"Szerver hiba."_s;
+        reason = shown(u"EInvoiceUploadServerError"_s, u"Szerver hiba."_s);
         break;
     default:
-        reason = u"Ismeretlen hiba: #"_s + QString::number(status);
+        reason = shown(u"EInvoiceUploadUnknownError"_s, u"Ismeretlen hiba: #"_s) +
+                 QString::number(status);
         break;
     }
-    return u"Nem sikerült a feltöltés!\r"_s + detail + u'\r' + reason;
+    return shown(u"EInvoiceUploadFailedError"_s, u"Nem sikerült a feltöltés!"_s) + u"\r"_s +
+           detail + u'\r' + reason;
 }
 
 namespace {

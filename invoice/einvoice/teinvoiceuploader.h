@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // The status of the last request of the e-invoice and remote delivery clients.
 enum EInvoiceUploadStatus : qint8 {
     eusOk = 0,
@@ -21,8 +23,11 @@ enum EInvoiceUploadStatus : qint8 {
 // in the TLS layer. 409 is told apart only where the service uses it (the upload).
 qint8 EInvoiceStatusOf(int httpStatus, bool tlsFailure, bool conflictKnown = true);
 
-// "Nem sikerült a feltöltés!", the detail (a file path) and the reason of the status.
-QString GetUploadErrorMessage(qint8 status, const QString &detail);
+// "Nem sikerült a feltöltés!", the detail (a file path) and the reason of the status;
+// text: a message's text in the user's language by its key (unset: the Hungarian text).
+QString GetUploadErrorMessage(
+    qint8 status, const QString &detail,
+    const std::function<QString(const QString &key, const QString &hungarian)> &text = {});
 
 // The client of the e-invoice upload service: uploads an e-invoice PDF with its data and sends
 // an uploaded one to the customer again. Requests never throw for a failure: the status says it.

@@ -231,55 +231,78 @@ TRemotePrintConfigResponse TRemotePrintCommand::GetConfig()
     return answer ? TRemotePrintConfigResponse::parse(*answer) : TRemotePrintConfigResponse{};
 }
 
-QString TRemotePrintCommand::TransportMessage(quint8 status)
+namespace {
+
+QString messageText(const TRemotePrintCommand::MessageText &text, const char16_t *key,
+                    const QString &hungarian)
+{
+    if (!text)
+        return hungarian;
+    const QString shown = text(QString::fromUtf16(key), hungarian);
+    return shown.isEmpty() ? hungarian : shown;
+}
+
+} // namespace
+
+QString TRemotePrintCommand::TransportMessage(quint8 status, const MessageText &text)
 {
     switch (status) {
     case 0:
         return {};
     case 250:
-        return u"Hálózati hiba!"_s;
+        return messageText(text, u"RemotePrintNetworkError", u"Hálózati hiba!"_s);
     case 251:
-        return u"SSL hiba!"_s;
+        return messageText(text, u"RemotePrintSslError", u"SSL hiba!"_s);
     case 252:
-        return u"Hozzáférési hiba!"_s;
+        return messageText(text, u"RemotePrintAccessError", u"Hozzáférési hiba!"_s);
     case 253:
-        return u"URL hiba!"_s;
+        return messageText(text, u"RemotePrintUrlError", u"URL hiba!"_s);
     case 254:
-        return u"Szerver hiba!"_s;
+        return messageText(text, u"RemotePrintServerError", u"Szerver hiba!"_s);
     default:
-        return u"Ismeretlen hiba!"_s;
+        return messageText(text, u"RemotePrintUnknownError", u"Ismeretlen hiba!"_s);
     }
 }
 
-QString TRemotePrintCommand::RefusalMessage(const TRemotePrintPrintResponse &answer)
+QString TRemotePrintCommand::RefusalMessage(const TRemotePrintPrintResponse &answer,
+                                            const MessageText &text)
 {
     if (answer.status <= 0 || answer.status == 255)
-        return AnswerMessage(255);
-    const QString described = answer.status < 255 ? AnswerMessage(quint8(answer.status)) : QString();
-    return described.isEmpty() ? u"Ismeretlen hiba! (%1)"_s.arg(answer.status) : described;
+        return AnswerMessage(255, text);
+    const QString described =
+        answer.status < 255 ? AnswerMessage(quint8(answer.status), text) : QString();
+    return described.isEmpty()
+               ? messageText(text, u"RemotePrintUnknownErrorNumber", u"Ismeretlen hiba! (%1)"_s)
+                     .replace(u"%1"_s, QString::number(answer.status))
+               : described;
 }
 
-QString TRemotePrintCommand::AnswerMessage(quint8 status)
+QString TRemotePrintCommand::AnswerMessage(quint8 status, const MessageText &text)
 {
     switch (status) {
     case 1:
-        return u"Kommunikációs hiba! (REQUEST)"_s;
+        return messageText(text, u"RemotePrintRequestError",
+                           u"Kommunikációs hiba! (REQUEST)"_s);
     case 2:
-        return u"Hibás kulcs!"_s;
+        return messageText(text, u"RemotePrintWrongKeyError", u"Hibás kulcs!"_s);
     case 11:
-        return u"A PDF mérete túl nagy!"_s;
+        return messageText(text, u"RemotePrintPdfTooLargeError", u"A PDF mérete túl nagy!"_s);
     case 12:
-        return u"Hibás a kiállító email címe!"_s;
+        return messageText(text, u"RemotePrintIssuerEmailError",
+                           u"Hibás a kiállító email címe!"_s);
     case 13:
-        return u"Hibás a vevő email címe!"_s;
+        return messageText(text, u"RemotePrintCustomerEmailError",
+                           u"Hibás a vevő email címe!"_s);
     case 14:
-        return u"Nem lehetett a PDF állományt menteni!"_s;
+        return messageText(text, u"RemotePrintPdfNotSavedError",
+                           u"Nem lehetett a PDF állományt menteni!"_s);
     case 15:
-        return u"Nem lehetett a számla rekordot menteni!"_s;
+        return messageText(text, u"RemotePrintRecordNotSavedError",
+                           u"Nem lehetett a számla rekordot menteni!"_s);
     case 21:
-        return u"Hibás dátumformátum!"_s;
+        return messageText(text, u"RemotePrintDateFormatError", u"Hibás dátumformátum!"_s);
     case 255:
-        return u"Kommunikációs hiba! (JSON)"_s;
+        return messageText(text, u"RemotePrintJsonError", u"Kommunikációs hiba! (JSON)"_s);
     default:
         return {};
     }

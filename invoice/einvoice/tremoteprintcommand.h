@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include <optional>
 
 // The answer of the remote delivery service to an upload.
@@ -82,13 +84,16 @@ public:
     quint8 CommandStatus() const { return m_status; }
     THTTPS &transport() { return m_http; }
 
+    // A message's text in the user's language by its key; unset: the Hungarian text.
+    using MessageText = std::function<QString(const QString &key, const QString &hungarian)>;
     // The message of a transport status (250-255), of an answer's status number (its low
     // byte), empty for success or a number the service does not describe.
-    static QString TransportMessage(quint8 status);
-    static QString AnswerMessage(quint8 status);
+    static QString TransportMessage(quint8 status, const MessageText &text = {});
+    static QString AnswerMessage(quint8 status, const MessageText &text = {});
     // Why an answer that is not accepted() refused the delivery, never empty: an answer
     // without its status or id is a communication error.
-    static QString RefusalMessage(const TRemotePrintPrintResponse &answer);
+    static QString RefusalMessage(const TRemotePrintPrintResponse &answer,
+                                  const MessageText &text = {});
 
 private:
     // The body's first fields (operation, account, "UTF8"); false, with status 251, for an

@@ -31,18 +31,19 @@ QDate statusQueryStart(Connection &db, const std::optional<QDate> &since)
 }
 
 RefreshResult refreshStates(TRemotePrintCommand &command, Connection &db,
-                            const std::optional<QDate> &since, const QString &unknownError)
+                            const std::optional<QDate> &since, const QString &unknownError,
+                            const TRemotePrintCommand::MessageText &text)
 {
     RefreshResult result;
     const TRemotePrintStatusResponse answer = command.GetStatus(statusQueryStart(db, since));
     if (command.CommandStatus() != 0) {
-        result.error = TRemotePrintCommand::TransportMessage(command.CommandStatus());
+        result.error = TRemotePrintCommand::TransportMessage(command.CommandStatus(), text);
         return result;
     }
     const quint8 status = quint8(answer.status);
     if (status != 0) {
         result.error = status == 1 || status == 2 || status == 21 || status == 255
-                           ? TRemotePrintCommand::AnswerMessage(status)
+                           ? TRemotePrintCommand::AnswerMessage(status, text)
                            : unknownError;
         return result;
     }

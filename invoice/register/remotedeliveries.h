@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class Connection;
@@ -30,10 +31,13 @@ struct RefreshResult
 // Asks the service for the states of the deliveries since the start day and writes each onto
 // its invoice (by the delivery's id) in one transaction: all of them or, when the database
 // refuses one, none, with the error. A delivery the database does not hold changes nothing.
-// An answer of no known kind gives the error unknownError.
+// An answer of no known kind gives the error unknownError; text gives the service's messages
+// in the user's language (unset: Hungarian).
 RefreshResult refreshStates(TRemotePrintCommand &command, Connection &db,
                             const std::optional<QDate> &since,
-                            const QString &unknownError = QStringLiteral("Ismeretlen hiba!"));
+                            const QString &unknownError = QStringLiteral("Ismeretlen hiba!"),
+                            const std::function<QString(const QString &key,
+                                                        const QString &hungarian)> &text = {});
 
 // The delivered invoices (NYOMTATVA 2) with their customers' addresses, filtered by delivery
 // state, delivery day and customer, in one of the six orders.

@@ -199,7 +199,10 @@ bool TRemoteDeliveryListPanel::RefreshRemotePrintList(bool online)
                 : std::nullopt;
         const RemoteDeliveries::RefreshResult result =
             RemoteDeliveries::refreshStates(*command, m_services.data.DataBase, since,
-                                            text(u"UnkonwnErrorMessage"_s, u"Ismeretlen hiba!"_s));
+                                            text(u"UnkonwnErrorMessage"_s, u"Ismeretlen hiba!"_s),
+                                            [this](const QString &key, const QString &hungarian) {
+                                                return text(key, hungarian);
+                                            });
         if (!result.error.isEmpty())
             m_services.dialogs.Information(result.error, false, itError);
         named = result.returned > 0;

@@ -3,10 +3,12 @@
 
 #include "invoice/einvoice/teinvoiceuploader.h"
 #include "invoice/einvoice/tremoteprintcommand.h"
+#include "foundation/translation/tkorvlanguage.h"
 #include "tests/support/httpstestserver.h"
 #include "tests/support/testcertificates.h"
 #include "tests/support/testsockets.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -210,5 +212,37 @@ TEST_F(EInvoiceClientTest, RemoteDeliveryAnswersAndTransportStatuses)
         command.PrintInvoice(u"en@ceg.hu"_s, u"vevo@example.com"_s, u"1177"_s,
                              u"SZ000012/2024"_s, u"12 700 Ft"_s, m_pdf, u"HU"_s, u"2024-03-20"_s);
         EXPECT_EQ(TRemotePrintCommand::TransportMessage(command.CommandStatus()), message) << http;
+    }
+}
+
+// The services' messages in the language chosen; the Hungarian text without a language file.
+TEST(EInvoiceMessageTexts, TheServicesMessagesSpeakTheChosenLanguage)
+{
+    const struct
+    {
+        QString file; // empty: no language file
+        QString transport, answer, unknown, upload;
+    } cases[] = {
+        {QString(), u"Hálózati hiba!"_s, u"Hibás kulcs!"_s, u"Ismeretlen hiba! (77)"_s,
+         u"Nem sikerült a feltöltés!\rszamla.pdf\rURL hiba."_s},
+        {u"KVI_hungarian.lng"_s, u"Hálózati hiba!"_s, u"Hibás kulcs!"_s,
+         u"Ismeretlen hiba! (77)"_s, u"Nem sikerült a feltöltés!\rszamla.pdf\rURL hiba."_s},
+        {u"KVI_english.lng"_s, u"Network error!"_s, u"Wrong key!"_s, u"Unknown error! (77)"_s,
+         u"The upload failed!\rszamla.pdf\rURL error."_s},
+    };
+    for (const auto &c : cases) {
+        TKorvLanguage language;
+        if (!c.file.isEmpty()) {
+            language.setFilename(QDir(QStringLiteral(LEDGORA_LANGUAGE_DIR)).filePath(c.file));
+            language.loadlanguage();
+        }
+        const TRemotePrintCommand::MessageText text =
+            [&language](const QString &key, const QString &) { return language.getvalue(key); };
+        TRemotePrintPrintResponse refused;
+        refused.status = 77;
+        EXPECT_EQ(TRemotePrintCommand::TransportMessage(250, text), c.transport);
+        EXPECT_EQ(TRemotePrintCommand::AnswerMessage(2, text), c.answer);
+        EXPECT_EQ(TRemotePrintCommand::RefusalMessage(refused, text), c.unknown);
+        EXPECT_EQ(GetUploadErrorMessage(eusNotFound, u"szamla.pdf"_s, text), c.upload);
     }
 }
