@@ -256,5 +256,13 @@ QString ParvaneRun::currentVersion() const
 
 bool ParvaneRun::restartProgram()
 {
-    return QProcess::startDetached(mainProgram(), {u"-adminmode"_s}, m_folder);
+    // The database is let go first: the main program opens it at once, and nothing of this
+    // program's attachment may live on in the started process.
+    const bool attached = m_db != nullptr;
+    m_db.reset();
+    if (QProcess::startDetached(mainProgram(), {u"-adminmode"_s}, m_folder))
+        return true;
+    if (attached)
+        connect();
+    return false;
 }

@@ -40,7 +40,8 @@ public:
     bool install();
     // admit and install: a package downloaded before is put in place.
     bool upgrade(const QString &name, const QString &password);
-    // Starts the main program of the program folder by its full path in administrator mode.
+    // Starts the main program of the program folder by its full path in administrator mode,
+    // after letting go of the database (attached again when the start fails).
     bool restartProgram();
 
     QString problem() const { return m_problem; }
