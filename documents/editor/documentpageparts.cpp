@@ -150,3 +150,13 @@ int bookCurrencyId(TDataForm &data, int bookBankDataId, int bookCurrency,
         currency = bookCurrency;
     return std::max(currency, 0);
 }
+
+bool locateCustomer(DataSet &customers, int customerId)
+{
+    if (!customers.isActive())
+        customers.open();
+    if (customers.locate(u"ID"_s, customerId))
+        return true;
+    customers.refresh();
+    return customers.locate(u"ID"_s, customerId);
+}

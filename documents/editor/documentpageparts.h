@@ -67,6 +67,11 @@ int otherModificationClaim(Connection &db, const QString &claimKey, int document
 // The text into a text field, cut to the field's size.
 void setFittedText(Field &field, const QString &text);
 
+// Makes the customer the current row of the customer list, reading the list again when the
+// customer was written since it was read (another workstation, an import); false when the
+// customer is not there.
+bool locateCustomer(DataSet &customers, int customerId);
+
 // The VAT a draft line takes when its product gives none.
 struct DraftLineVat
 {

@@ -2,6 +2,8 @@
 // customer's data into the new draft's header.
 #include "draftdocumenteditor.h"
 
+#include "documentpageparts.h"
+
 #include "data/datamodule/tdataform.h"
 #include "foundation/dataset/dataset.h"
 #include "webshop/wsdataform.h"
@@ -30,15 +32,8 @@ bool DraftDocumentEditor::enterCustomer(int customerId)
 {
     if (!draftOpen() || !m_env.webshop || customerId <= 0)
         return false;
-    DataSet &customers = m_env.webshop->CustomerT();
-    if (!customers.isActive())
-        customers.open();
-    // A customer written since the list was read (another workstation, an import).
-    if (!customers.locate(u"ID"_s, customerId)) {
-        customers.refresh();
-        if (!customers.locate(u"ID"_s, customerId))
-            return false;
-    }
+    if (!locateCustomer(m_env.webshop->CustomerT(), customerId))
+        return false;
     DataSet &h = header();
     m_env.data.VevoBeir(h);
     if (h.fieldByName(u"VEVOAZO"_s).asInteger() != customerId)

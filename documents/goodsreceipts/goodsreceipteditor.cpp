@@ -162,15 +162,8 @@ bool GoodsReceiptEditor::NewForSupplier(int customerId)
     }
     if (!New() || !draftOpen() || !m_env.webshop || customerId <= 0)
         return false;
-    DataSet &customers = m_env.webshop->CustomerT();
-    if (!customers.isActive())
-        customers.open();
-    // A customer written since the list was read (another workstation, an import).
-    if (!customers.locate(u"ID"_s, customerId)) {
-        customers.refresh();
-        if (!customers.locate(u"ID"_s, customerId))
-            return false;
-    }
+    if (!locateCustomer(m_env.webshop->CustomerT(), customerId))
+        return false;
     DataSet &h = header();
     m_env.data.VevoBeir(h);
     if (h.state() != DataSetState::Browse)
