@@ -38,6 +38,28 @@ const QList<GridColumn> &DataSetModel::columns() const
     return m_columns;
 }
 
+void DataSetModel::setColumnTitle(int column, const QString &title)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    m_columns[column].title = title;
+    if (!m_columns[column].visible)
+        return;
+    int shown = 0;
+    for (int i = 0; i < column; ++i)
+        shown += m_columns[i].visible ? 1 : 0;
+    if (shown >= m_effectiveColumns.size())
+        return;
+    m_effectiveColumns[shown].title = title;
+    Q_EMIT headerDataChanged(Qt::Horizontal, shown, shown);
+}
+
+void DataSetModel::refreshTitles()
+{
+    if (!m_effectiveColumns.isEmpty())
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, int(m_effectiveColumns.size()) - 1);
+}
+
 Field *DataSetModel::fieldAt(int column) const
 {
     if (column < 0 || size_t(column) >= m_fieldIndexes.size())

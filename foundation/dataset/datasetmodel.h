@@ -38,6 +38,10 @@ public:
     // Empty: every visible field in order.
     void setColumns(const QList<GridColumn> &columns);
     const QList<GridColumn> &columns() const;
+    // The title of a column by its position among the columns given; the rows stay as they are.
+    void setColumnTitle(int column, const QString &title);
+    // The header shows its titles again (the fields' labels may have changed).
+    void refreshTitles();
     Field *fieldAt(int column) const;
 
     int currentRow() const; // -1 when empty or closed

@@ -11,15 +11,16 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
-QLabel *KeyedTexts::caption(QLabel *label, const QString &key)
+QLabel *KeyedTexts::caption(QLabel *label, const QString &key, const QString &fallback)
 {
-    text(label, key, [label](const QString &value) { label->setText(value); });
+    text(label, key, [label](const QString &value) { label->setText(value); }, fallback);
     return label;
 }
 
-QAbstractButton *KeyedTexts::caption(QAbstractButton *button, const QString &key)
+QAbstractButton *KeyedTexts::caption(QAbstractButton *button, const QString &key,
+                                     const QString &fallback)
 {
-    text(button, key, [button](const QString &value) { button->setText(value); });
+    text(button, key, [button](const QString &value) { button->setText(value); }, fallback);
     return button;
 }
 
@@ -45,9 +46,9 @@ void KeyedTexts::tab(QTabWidget *tabs, QWidget *page, const QString &key)
     });
 }
 
-void KeyedTexts::hint(QWidget *control, const QString &key)
+void KeyedTexts::hint(QWidget *control, const QString &key, const QString &fallback)
 {
-    text(control, key, [control](const QString &value) { control->setToolTip(value); });
+    text(control, key, [control](const QString &value) { control->setToolTip(value); }, fallback);
 }
 
 void KeyedTexts::placeholder(QLineEdit *edit, const QString &key)
@@ -55,17 +56,21 @@ void KeyedTexts::placeholder(QLineEdit *edit, const QString &key)
     text(edit, key, [edit](const QString &value) { edit->setPlaceholderText(value); });
 }
 
-void KeyedTexts::listItem(QComboBox *list, int index, const QString &key)
+void KeyedTexts::listItem(QComboBox *list, int index, const QString &key,
+                          const QString &fallback)
 {
-    text(list, key, [list, index](const QString &value) {
-        if (index < list->count())
-            list->setItemText(index, value);
-    });
+    text(
+        list, key,
+        [list, index](const QString &value) {
+            if (index < list->count())
+                list->setItemText(index, value);
+        },
+        fallback);
 }
 
-void KeyedTexts::action(QAction *item, const QString &key)
+void KeyedTexts::action(QAction *item, const QString &key, const QString &fallback)
 {
-    text(item, key, [item](const QString &value) { item->setText(value); });
+    text(item, key, [item](const QString &value) { item->setText(value); }, fallback);
 }
 
 void KeyedTexts::windowTitle(QWidget *window, const QString &key)
@@ -74,15 +79,17 @@ void KeyedTexts::windowTitle(QWidget *window, const QString &key)
 }
 
 void KeyedTexts::text(QObject *owner, const QString &key,
-                      std::function<void(const QString &)> setter)
+                      std::function<void(const QString &)> setter, const QString &fallback)
 {
-    m_entries.append({owner, key, std::move(setter)});
+    m_entries.append({owner, key, fallback, std::move(setter)});
 }
 
 void KeyedTexts::apply(const TKorvProvider &provider) const
 {
     for (const Entry &entry : m_entries) {
-        if (entry.owner)
-            entry.set(provider.GetValue(entry.key));
+        if (!entry.owner)
+            continue;
+        const QString value = provider.GetValue(entry.key);
+        entry.set(value.isEmpty() ? entry.fallback : value);
     }
 }

@@ -322,6 +322,15 @@ void TKvDBGridXE::setColumnFieldName(int column, const QString &fieldName)
         m_model->setColumns(m_columns);
 }
 
+void TKvDBGridXE::setColumnTitle(int column, const QString &title)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    m_columns[column].title = title;
+    if (m_model)
+        m_model->setColumnTitle(column, title);
+}
+
 void TKvDBGridXE::setColumnWidths(const QList<int> &widths)
 {
     m_columnWidths = widths;

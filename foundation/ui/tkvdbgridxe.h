@@ -70,6 +70,8 @@ public:
     void setColumns(const QList<GridColumn> &columns);
     QList<GridColumn> columns() const { return m_columns; }
     void setColumnFieldName(int column, const QString &fieldName);
+    // The title of a column by its position; the rows and the widths stay as they are.
+    void setColumnTitle(int column, const QString &title);
     // Pixel widths by column position; re-applied whenever the rows are rebuilt.
     void setColumnWidths(const QList<int> &widths);
     // Title alignments by column position; left where none is given.

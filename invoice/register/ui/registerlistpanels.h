@@ -2,6 +2,7 @@
 
 #include "invoice/register/registerlists.h"
 #include "invoice/register/ui/tinvoicequerypage.h"
+#include "foundation/ui/keyedtexts.h"
 #include "reporting/quilmotypes.h"
 #include "printing/engine/reportengine.h"
 
@@ -79,32 +80,50 @@ public:
     virtual void refresh() = 0;
     // Lets go of the data module's lists before the data module goes (its grids unbound).
     void releaseDataModule();
+    // Shows every text of the panel again in the language now loaded: captions, hints, list and
+    // menu items, column titles, and the column titles its open lists take from their fields.
+    void applyTexts();
 
 protected:
     QString text(const QString &key, const QString &fallback) const;
+    // A text of the panel by its key and default.
+    struct KeyedText
+    {
+        QString key;
+        QString fallback;
+    };
     // Asks for the file (none: false, nothing written) and writes the list; the success or the
     // failure is told unless quiet. True when written.
     bool exportList(DataSet &list, const QString &title, const QString &proposed, QChar delimiter,
                     const QStringList &fields, bool quiet = false);
     // Opens the list over the statement, back at the row of the id kept (else the last row).
     void openList(DataSet &list, const QString &sql, const QString &keyField);
-    // A button of the panel; its click runs the action guarded.
+    // A button of the panel; its click runs the action guarded. The caption by its key follows a
+    // change of language; the other one is no word ("...").
+    QPushButton *button(const QString &name, const KeyedText &caption,
+                        std::function<void()> action = {});
     QPushButton *button(const QString &name, const QString &caption,
                         std::function<void()> action = {});
-    QCheckBox *checkBox(const QString &name, const QString &caption, bool checked = false);
+    QCheckBox *checkBox(const QString &name, const KeyedText &caption, bool checked = false);
     QDateEdit *dayPicker(const QString &name, const QDate &date);
+    // A choice of texts by their keys, or of names from the database (no language of theirs).
+    QComboBox *choice(const QString &name, const QList<KeyedText> &items, int index = 0);
     QComboBox *choice(const QString &name, const QStringList &items, int index = 0);
+    // The control's hint by its key.
+    void hint(QWidget *control, const KeyedText &hint);
     // The widgets in a row under the ones before, the free width after them.
     static void addRow(QVBoxLayout *layout, const QList<QWidget *> &widgets);
     TKvDBGridXE *grid(const QString &name);
-    // The grid's columns: field, width, title (empty: the field's label).
+    // The grid's columns: field, width, title (empty: the field's label); a title with a key is
+    // its default, shown in the language like the panel's other texts.
     struct Column
     {
         QString field;
         int width;
         QString title;
+        QString titleKey = {};
     };
-    static void setColumns(TKvDBGridXE *grid, const QList<Column> &columns, int stretched);
+    void setColumns(TKvDBGridXE *grid, const QList<Column> &columns, int stretched);
     // The list's print button (registerlistprints.cpp): previews the printed list while the
     // list has rows; disabled, saying why, without a preview.
     QPushButton *printButton(const QString &name, DataSet &list,
@@ -112,6 +131,8 @@ protected:
     QString shortDate(const QDate &date) const;
 
     RegisterListPanelServices m_services;
+    // The panel's texts by their keys, set again by applyTexts.
+    KeyedTexts m_texts;
 };
 
 // The online reporting list (the query tree's reporting node): every invoice with its

@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 QPushButton *RegisterListPanel::printButton(const QString &name, DataSet &list,
                                             std::function<PreparedReport(TReportForm &)> build)
 {
-    QPushButton *print = button(name, text(u"PrintCaption"_s, u"Print"_s), [this, &list, build] {
+    QPushButton *print = button(name, {u"PrintCaption"_s, u"Print"_s}, [this, &list, build] {
         if (m_services.previewReport && list.isActive() && !list.isEmpty())
             m_services.previewReport(build);
     });

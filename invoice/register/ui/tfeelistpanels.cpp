@@ -24,16 +24,16 @@ TFeeListPanel::TFeeListPanel(RegisterListPanelServices services, QWidget *parent
     auto *layout = new QVBoxLayout(this);
     const QDate today = QDate::currentDate();
     ui.DtpEnvFeeQByCodeDateFilter =
-        checkBox(u"DtpEnvFeeQByCodeDateFilter"_s, text(u"DateLimitsCaption"_s, u"Dátumhatárok"_s));
+        checkBox(u"DtpEnvFeeQByCodeDateFilter"_s, {u"DateLimitsCaption"_s, u"Dátumhatárok"_s});
     ui.DtpEnvFeeQByCodeBeginDate =
         dayPicker(u"DtpEnvFeeQByCodeBeginDate"_s, QDate(today.year(), 1, 1));
     ui.DtpEnvFeeQByCodeEndDate = dayPicker(u"DtpEnvFeeQByCodeEndDate"_s, today);
     ui.ChbEnvFeeQByCodeProductFilter =
-        checkBox(u"ChbEnvFeeQByCodeProductFilter"_s, text(u"ProductFrameCaption"_s, u"Termék"_s));
+        checkBox(u"ChbEnvFeeQByCodeProductFilter"_s, {u"ProductFrameCaption"_s, u"Termék"_s});
     ui.EdEnvFeeQByCodeProductFilter =
         namedWidget<QLineEdit>(this, u"EdEnvFeeQByCodeProductFilter"_s);
     ui.ChbEnvFeeQByCodeCustomerFilter =
-        checkBox(u"ChbEnvFeeQByCodeCustomerFilter"_s, text(u"VevoCaption"_s, u"Vevő"_s));
+        checkBox(u"ChbEnvFeeQByCodeCustomerFilter"_s, {u"VevoCaption"_s, u"Vevő"_s});
     ui.EdEnvFeeQByCodeCustomerFilter =
         namedWidget<QLineEdit>(this, u"EdEnvFeeQByCodeCustomerFilter"_s);
     for (QLineEdit *edit : {ui.EdEnvFeeQByCodeProductFilter, ui.EdEnvFeeQByCodeCustomerFilter}) {
@@ -61,13 +61,13 @@ TFeeListPanel::TFeeListPanel(RegisterListPanelServices services, QWidget *parent
     }
     ui.CbEnvFeeQByCodeCurrencyFilter = choice(u"CbEnvFeeQByCodeCurrencyFilter"_s, currencies);
     ui.CobEnvFeeListTypeFilter = choice(u"CobEnvFeeListTypeFilter"_s,
-                                        {text(u"InvRegFeeAndEprCaption"_s, u"Termékdíj + EPR"_s),
-                                         text(u"InvRegFeeOnlyCaption"_s, u"Csak termékdíj"_s),
-                                         text(u"InvRegEprOnlyCaption"_s, u"Csak EPR"_s)});
+                                        {{u"InvRegFeeAndEprCaption"_s, u"Termékdíj + EPR"_s},
+                                         {u"InvRegFeeOnlyCaption"_s, u"Csak termékdíj"_s},
+                                         {u"InvRegEprOnlyCaption"_s, u"Csak EPR"_s}});
     ui.CobOrder_EnvFeeList = choice(
         u"CobOrder_EnvFeeList"_s,
-        {text(u"FeeCodeCaption"_s, u"Díjkód"_s), text(u"DenominationCaption"_s, u"Megnevezés"_s),
-         text(u"QuantityCaption"_s, u"Mennyiség"_s), text(u"ErtekCaption"_s, u"Érték"_s)});
+        {{u"FeeCodeCaption"_s, u"Díjkód"_s}, {u"DenominationCaption"_s, u"Megnevezés"_s},
+         {u"QuantityCaption"_s, u"Mennyiség"_s}, {u"ErtekCaption"_s, u"Érték"_s}});
     addRow(layout,
            {ui.DtpEnvFeeQByCodeDateFilter, ui.DtpEnvFeeQByCodeBeginDate, ui.DtpEnvFeeQByCodeEndDate,
             ui.ChbEnvFeeQByCodeProductFilter, ui.EdEnvFeeQByCodeProductFilter,
@@ -89,10 +89,10 @@ TFeeListPanel::TFeeListPanel(RegisterListPanelServices services, QWidget *parent
     ui.KvDBGridXE1->setDataSet(&m_services.data.EnvFeeCodeListQ);
     layout->addWidget(ui.KvDBGridXE1, 1);
     ui.BuRefreshEnvFeeCodeList =
-        button(u"BuRefreshEnvFeeCodeList"_s, text(u"RefreshCaption"_s, u"Frissítés"_s),
+        button(u"BuRefreshEnvFeeCodeList"_s, {u"RefreshCaption"_s, u"Frissítés"_s},
                [this] { refresh(); });
     ui.BuExportEnvFeeEPRList =
-        button(u"BuExportEnvFeeEPRList"_s, text(u"ExportShortCaption"_s, u"Export"_s),
+        button(u"BuExportEnvFeeEPRList"_s, {u"ExportShortCaption"_s, u"Export"_s},
                [this] { ExportEnvFeeList(); });
     addRow(layout, {ui.BuRefreshEnvFeeCodeList, ui.BuExportEnvFeeEPRList,
                     printButton(u"BuEnvFeeListPrint"_s, m_services.data.EnvFeeCodeListQ,
@@ -222,16 +222,16 @@ TReverseChargeListPanel::TReverseChargeListPanel(RegisterListPanelServices servi
     auto *layout = new QVBoxLayout(this);
     const QDate today = QDate::currentDate();
     ui.ChbConverseVatPayListDateFilter = checkBox(u"ChbConverseVatPayListDateFilter"_s,
-                                                  text(u"DateLimitsCaption"_s, u"Dátumhatárok"_s));
+                                                  {u"DateLimitsCaption"_s, u"Dátumhatárok"_s});
     ui.DtpConverseVatPayListBeginDate =
         dayPicker(u"DtpConverseVatPayListBeginDate"_s, QDate(today.year(), 1, 1));
     ui.DtpConverseVatPayListEndDate = dayPicker(u"DtpConverseVatPayListEndDate"_s, today);
     ui.CobOrder_ConverseVatPayList =
         choice(u"CobOrder_ConverseVatPayList"_s,
-               {text(u"InvRegFulfilmentCaption"_s, u"Teljesítés"_s),
-                text(u"VevoCaption"_s, u"Vevő"_s), text(u"ProductFrameCaption"_s, u"Termék"_s),
-                text(u"InvRegTotalWeightCaption"_s, u"Összsúly"_s),
-                text(u"AdoAlapCaption"_s, u"Adóalap"_s)},
+               {{u"InvRegFulfilmentCaption"_s, u"Teljesítés"_s},
+                {u"VevoCaption"_s, u"Vevő"_s}, {u"ProductFrameCaption"_s, u"Termék"_s},
+                {u"InvRegTotalWeightCaption"_s, u"Összsúly"_s},
+                {u"AdoAlapCaption"_s, u"Adóalap"_s}},
                2);
     addRow(layout, {ui.ChbConverseVatPayListDateFilter, ui.DtpConverseVatPayListBeginDate,
                     ui.DtpConverseVatPayListEndDate, ui.CobOrder_ConverseVatPayList});
@@ -250,10 +250,10 @@ TReverseChargeListPanel::TReverseChargeListPanel(RegisterListPanelServices servi
     ui.DbgConverseVatPayList->setDataSet(&m_services.data.ConverseVatPayListQ);
     layout->addWidget(ui.DbgConverseVatPayList, 1);
     ui.BuRefreshConverseVatPayList =
-        button(u"BuRefreshConverseVatPayList"_s, text(u"RefreshCaption"_s, u"Frissítés"_s),
+        button(u"BuRefreshConverseVatPayList"_s, {u"RefreshCaption"_s, u"Frissítés"_s},
                [this] { refresh(); });
     ui.BuConverseVatPayListExport =
-        button(u"BuConverseVatPayListExport"_s, text(u"ExportShortCaption"_s, u"Export"_s),
+        button(u"BuConverseVatPayListExport"_s, {u"ExportShortCaption"_s, u"Export"_s},
                [this] { ExportReverseChargeList(); });
     addRow(layout, {ui.BuRefreshConverseVatPayList, ui.BuConverseVatPayListExport,
                     printButton(u"BuConverseVatPayListPreview"_s,

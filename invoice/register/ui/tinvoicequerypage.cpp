@@ -4,6 +4,8 @@
 #include "invoice/register/ui/invoicelistdelegate.h"
 #include "invoice/register/ui/paiddatefield.h"
 #include "invoice/register/ui/querypagecontrols.h"
+#include "invoice/register/ui/registerlistpanels.h"
+#include "invoice/register/ui/treceivablespanel.h"
 #include "foundation/ui/namedwidget.h"
 
 #include "data/datamodule/documentrounding.h"
@@ -150,6 +152,16 @@ void TInvoiceQueryPage::applyTexts()
     if (QTreeWidgetItem *current = ui.TvQuery->currentItem())
         ui.PaTreeDisplay->setText(current->text(0));
     applyControlTexts();
+    // The panels of the other nodes follow the language too.
+    for (int node = 1; node < ui.Panels->count(); ++node) {
+        QWidget *panel = ui.Panels->widget(node);
+        if (auto *list = qobject_cast<RegisterListPanel *>(panel))
+            list->applyTexts();
+        else if (auto *receivables = qobject_cast<TReceivablesPanel *>(panel))
+            receivables->applyTexts();
+        else if (auto *later = qobject_cast<QLabel *>(panel); later && ui.later.contains(later))
+            later->setText(text(u"LaterReleaseInformation"_s, laterReleaseText()));
+    }
 }
 
 void TInvoiceQueryPage::TvQueryChange()

@@ -6,6 +6,7 @@
 #include "invoice/register/ui/timperativetemplateform.h"
 
 #include "foundation/dataset/dataset.h"
+#include "foundation/dataset/datasetmodel.h"
 #include "foundation/translation/tkorvprovider.h"
 #include "foundation/ui/balloonwidget.h"
 #include "foundation/ui/colormath.h"
@@ -14,6 +15,7 @@
 #include "foundation/ui/slotguard.h"
 #include "foundation/ui/tkvdbgridxe.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -72,14 +74,28 @@ QString TReceivablesPanel::text(const QString &key, const QString &fallback) con
     return value.isEmpty() ? fallback : value;
 }
 
-QString TReceivablesPanel::laterRelease() const
+void TReceivablesPanel::addKeyedItems(QComboBox *box,
+                                      const QList<std::pair<QString, QString>> &items)
 {
-    return text(u"LaterReleaseInformation"_s, u"Egy későbbi kiadásban"_s);
+    for (const auto &[key, fallback] : items) {
+        m_texts.listItem(box, box->count(), key, fallback);
+        box->addItem(text(key, fallback));
+    }
 }
 
-QString TReceivablesPanel::noInvoiceList() const
+void TReceivablesPanel::applyTexts()
 {
-    return text(u"InvRegNeedsInvoiceListHint"_s, u"A számlalista nélkül nem érhető el"_s);
+    m_texts.apply(m_services.texts);
+    if (m_groupHintSet)
+        showGroupHint();
+    // The list's column titles are the labels its rows give their fields.
+    for (TKvDBGridXE *grid : {ui.DbgCredits, ui.DbgIncomingPriceSum}) {
+        DataSet *rows = grid->dataSet();
+        if (rows && rows->isActive() && rows->afterOpen)
+            rows->afterOpen(*rows);
+        if (DataSetModel *model = grid->dataModel())
+            model->refreshTitles();
+    }
 }
 
 void TReceivablesPanel::buildUi()
@@ -90,6 +106,7 @@ void TReceivablesPanel::buildUi()
     buildFilterRow();
     buildGrid();
     buildButtons();
+    m_texts.apply(m_services.texts);
 
     auto *filters = new QHBoxLayout;
     filters->addWidget(ui.CobCreditFilter);
@@ -135,13 +152,15 @@ void TReceivablesPanel::buildFilterRow()
 {
     ui.CobCreditFilter = new QComboBox(this);
     ui.CobCreditFilter->setObjectName(u"CobCreditFilter"_s);
-    ui.CobCreditFilter->addItems({text(u"CreditFilterNotDueCaption"_s, u"Nem lejárt követelések"_s),
-                                  text(u"CreditFilterOverdueCaption"_s, u"Lejárt követelések"_s),
-                                  text(u"CreditFilterAllCaption"_s, u"Összes követelés"_s)});
+    addKeyedItems(ui.CobCreditFilter,
+                  {{u"CreditFilterNotDueCaption"_s, u"Nem lejárt követelések"_s},
+                   {u"CreditFilterOverdueCaption"_s, u"Lejárt követelések"_s},
+                   {u"CreditFilterAllCaption"_s, u"Összes követelés"_s}});
     ui.ChbCreditsDateFilter = new QCheckBox(this);
     ui.ChbCreditsDateFilter->setObjectName(u"ChbCreditsDateFilter"_s);
     ui.LaCreditsDateFilter =
         new QLabel(text(u"CreditDateFilterCaption"_s, u"Dátumhatárok"_s), this);
+    m_texts.caption(ui.LaCreditsDateFilter, u"CreditDateFilterCaption"_s, u"Dátumhatárok"_s);
     ui.LaCreditsDateFilter->setObjectName(u"LaCreditsDateFilter"_s);
     ui.LaCreditsDateFilter->installEventFilter(this);
     for (QDateEdit **edit : {&ui.DbpCreditListStartDate, &ui.DbpCreditListEndDate}) {
@@ -156,6 +175,7 @@ void TReceivablesPanel::buildFilterRow()
     ui.ChbGroupFilter_Credits = new QCheckBox(this);
     ui.ChbGroupFilter_Credits->setObjectName(u"ChbGroupFilter_Credits"_s);
     ui.ChbGroupFilter_Credits->setText(text(u"GroupCaption"_s, u"Csoport"_s));
+    m_texts.caption(ui.ChbGroupFilter_Credits, u"GroupCaption"_s, u"Csoport"_s);
     ui.ShGroupFilter_Credits = new QLabel(this);
     ui.ShGroupFilter_Credits->setObjectName(u"ShGroupFilter_Credits"_s);
     ui.ShGroupFilter_Credits->setFixedSize(16, 16);
@@ -167,13 +187,16 @@ void TReceivablesPanel::buildFilterRow()
     ui.ImGroupFilterPopUp_Credits = new QToolButton(this);
     ui.ImGroupFilterPopUp_Credits->setObjectName(u"ImGroupFilterPopUp_Credits"_s);
     ui.ImGroupFilterPopUp_Credits->setText(u"▾"_s);
-    ui.ImGroupFilterPopUp_Credits->setToolTip(
-        text(u"SelectCustomerGroupHint"_s, u"Vevő csoport kiválasztása"_s));
-    if (!m_services.groupMenu) {
+    if (m_services.groupMenu) {
+        m_texts.hint(ui.ImGroupFilterPopUp_Credits, u"SelectCustomerGroupHint"_s,
+                     u"Vevő csoport kiválasztása"_s);
+    } else {
         ui.ImGroupFilterPopUp_Credits->setEnabled(false);
-        ui.ImGroupFilterPopUp_Credits->setToolTip(laterRelease());
+        m_texts.hint(ui.ImGroupFilterPopUp_Credits, u"LaterReleaseInformation"_s,
+                     u"Egy későbbi kiadásban"_s);
     }
-    ui.BuRefreshCreditList = new QPushButton(text(u"Refresh"_s, u"Frissítés"_s), this);
+    ui.BuRefreshCreditList = new QPushButton(this);
+    m_texts.caption(ui.BuRefreshCreditList, u"Refresh"_s, u"Frissítés"_s);
     ui.BuRefreshCreditList->setObjectName(u"BuRefreshCreditList"_s);
     ui.BuRefreshCreditList->setAutoDefault(false);
 }
@@ -206,9 +229,11 @@ void TReceivablesPanel::buildGrid()
 
     ui.PmCreditList = new QMenu(this);
     ui.PmCreditList->setObjectName(u"PmCreditList"_s);
-    const auto item = [this](const QString &name, const QString &caption, auto work) {
-        QAction *action = ui.PmCreditList->addAction(caption);
+    const auto item = [this](const QString &name, const std::pair<QString, QString> &caption,
+                             auto work) {
+        QAction *action = ui.PmCreditList->addAction(text(caption.first, caption.second));
         action->setObjectName(name);
+        m_texts.action(action, caption.first, caption.second);
         connect(action, &QAction::triggered, this, [this, work] {
             runGuarded(this, [&] {
                 work();
@@ -216,16 +241,16 @@ void TReceivablesPanel::buildGrid()
             });
         });
     };
-    item(u"MiSelect_Credit"_s, text(u"ListMenuSelectCaption"_s, u"Select"_s), [this] {
+    item(u"MiSelect_Credit"_s, {u"ListMenuSelectCaption"_s, u"Select"_s}, [this] {
         m_list.SetCreditSelected(!m_list.rows().isEmpty() &&
                                  !m_list.rows().fieldByName(u"SELECTED"_s).asBoolean());
     });
-    item(u"MiSelectAll_Credit"_s, text(u"SelectAllItemCaption"_s, u"Select all"_s),
+    item(u"MiSelectAll_Credit"_s, {u"SelectAllItemCaption"_s, u"Select all"_s},
          [this] { m_list.ChangeCreditListSelection(u'+'); });
     item(u"MiInvertSelection_Credit"_s,
-         text(u"InvRegInvertSelectionCaption"_s, u"Invert selection"_s),
+         {u"InvRegInvertSelectionCaption"_s, u"Invert selection"_s},
          [this] { m_list.ChangeCreditListSelection(u'*'); });
-    item(u"MiUnSelectAll_Credit"_s, text(u"InvRegUnselectAllCaption"_s, u"Unselect all"_s),
+    item(u"MiUnSelectAll_Credit"_s, {u"InvRegUnselectAllCaption"_s, u"Unselect all"_s},
          [this] { m_list.ChangeCreditListSelection(u'-'); });
 
     ui.DbgIncomingPriceSum = new TKvDBGridXE(this);
@@ -236,9 +261,9 @@ void TReceivablesPanel::buildGrid()
     ui.DbgIncomingPriceSum->setStrechedColumnIndex(0);
     ui.DbgIncomingPriceSum->setDataSet(&m_list.sums());
     ui.DbgIncomingPriceSum->setMaximumHeight(70);
-    ui.LaSumCredit = new QLabel(text(u"InvRegVisibleReceivablesSumCaption"_s,
-                                     u"Összes látható követelés alapvalutába átszámolva:"_s),
-                                this);
+    ui.LaSumCredit = new QLabel(this);
+    m_texts.caption(ui.LaSumCredit, u"InvRegVisibleReceivablesSumCaption"_s,
+                    u"Összes látható követelés alapvalutába átszámolva:"_s);
     ui.LaSumCredit->setObjectName(u"LaSumCredit"_s);
     ui.PaSumCredit = new QLabel(this);
     ui.PaSumCredit->setObjectName(u"PaSumCredit"_s);
@@ -251,82 +276,79 @@ void TReceivablesPanel::buildButtons()
 {
     ui.CobOrder_CreditList = new QComboBox(this);
     ui.CobOrder_CreditList->setObjectName(u"CobOrder_CreditList"_s);
-    ui.CobOrder_CreditList->addItems({text(u"InvRegOverdueDaysCaption"_s, u"Lejárt napok"_s),
-                                      text(u"DatumCaption"_s, u"Dátum"_s),
-                                      text(u"SorszamCaption"_s, u"Sorszám"_s),
-                                      text(u"VevoCaption"_s, u"Vevő"_s),
-                                      text(u"CreditDebitOrderCaption"_s, u"Tartozás összege"_s),
-                                      text(u"FizhatCaption"_s, u"Fizetési határidő"_s)});
+    addKeyedItems(ui.CobOrder_CreditList,
+                  {{u"InvRegOverdueDaysCaption"_s, u"Lejárt napok"_s},
+                   {u"DatumCaption"_s, u"Dátum"_s},
+                   {u"SorszamCaption"_s, u"Sorszám"_s},
+                   {u"VevoCaption"_s, u"Vevő"_s},
+                   {u"CreditDebitOrderCaption"_s, u"Tartozás összege"_s},
+                   {u"FizhatCaption"_s, u"Fizetési határidő"_s}});
     ui.EdSearch_CreditList = new QLineEdit(this);
     ui.EdSearch_CreditList->setObjectName(u"EdSearch_CreditList"_s);
     ui.EdSearch_CreditList->setAutoFillBackground(true);
     QAction *clear = ui.EdSearch_CreditList->addAction(
         style()->standardIcon(QStyle::SP_LineEditClearButton), QLineEdit::TrailingPosition);
     clear->setObjectName(u"EdSearch_CreditListRightButton"_s);
-    clear->setToolTip(text(u"ClearContentHint"_s, u"Tartalom törlése"_s));
+    m_texts.text(
+        clear, u"ClearContentHint"_s,
+        [clear](const QString &hint) { clear->setToolTip(hint); }, u"Tartalom törlése"_s);
     connect(clear, &QAction::triggered, ui.EdSearch_CreditList, &QLineEdit::clear);
 
-    const auto button = [this](QPushButton *&member, const QString &name, const QString &caption,
-                               const QString &hint) {
-        member = new QPushButton(caption, this);
+    using Keyed = std::pair<QString, QString>; // the key and its default
+    const auto button = [this](QPushButton *&member, const QString &name, const Keyed &caption,
+                               const Keyed &hint) {
+        member = new QPushButton(this);
         member->setObjectName(name);
         member->setAutoDefault(false);
-        member->setToolTip(hint);
+        m_texts.caption(member, caption.first, caption.second);
+        if (!hint.first.isEmpty())
+            m_texts.hint(member, hint.first, hint.second);
     };
     button(ui.BuPrintPreview_Credits, u"BuPrintPreview_Credits"_s,
-           text(u"PreviewButtonShortCaption"_s, u"Ny.kép"_s),
-           text(u"InvRegInvoicePreviewHint"_s, u"A számla nyomtatási képe"_s));
+           {u"PreviewButtonShortCaption"_s, u"Ny.kép"_s},
+           {u"InvRegInvoicePreviewHint"_s, u"A számla nyomtatási képe"_s});
     button(ui.BuInvoiceDetails_Credits, u"BuInvoiceDetails_Credits"_s,
-           text(u"SzamlaCaption"_s, u"Számla"_s),
-           text(u"InvRegInvoiceDetailsHint"_s, u"A számla részletei"_s));
-    button(ui.BuPayCredit, u"BuPayCredit"_s, text(u"FizetveCaption"_s, u"Fizetve"_s), {});
+           {u"SzamlaCaption"_s, u"Számla"_s},
+           {u"InvRegInvoiceDetailsHint"_s, u"A számla részletei"_s});
+    button(ui.BuPayCredit, u"BuPayCredit"_s, {u"FizetveCaption"_s, u"Fizetve"_s}, {});
     button(ui.BuEnvelopeFromCredits, u"BuEnvelopeFromCredits"_s,
-           text(u"EnvelopeCaption"_s, u"Boríték"_s), {});
+           {u"EnvelopeCaption"_s, u"Boríték"_s}, {});
     button(ui.BuPrintCreditList, u"BuPrintCreditList"_s,
-           text(u"DocumentListPrintCaption"_s, u"Lista"_s), {});
-    const QString email = text(u"InvRegEmailButtonCaption"_s, u"e-mail"_s);
-    const QString letter = text(u"InvRegLetterButtonCaption"_s, u"Levél"_s);
-    button(ui.BuSendImperativeEmail, u"BuSendImperativeEmail"_s, email, {});
-    button(ui.BuSendImperativeEmails, u"BuSendImperativeEmails"_s, email, {});
-    button(ui.BuSendGroupedImperativeEmail, u"BuSendGroupedImperativeEmail"_s, email, {});
-    button(ui.BuPrintImperativePmail, u"BuPrintImperativePmail"_s, letter, {});
+           {u"DocumentListPrintCaption"_s, u"Lista"_s}, {});
+    const Keyed email{u"InvRegEmailButtonCaption"_s, u"e-mail"_s};
+    const Keyed letter{u"InvRegLetterButtonCaption"_s, u"Levél"_s};
+    // The reminders' hints have no default: without a text of the language they show none.
+    button(ui.BuSendImperativeEmail, u"BuSendImperativeEmail"_s, email,
+           {u"SendImperativeEmailHint"_s, {}});
+    button(ui.BuSendImperativeEmails, u"BuSendImperativeEmails"_s, email,
+           {u"SendImperativeEmailsHint"_s, {}});
+    button(ui.BuSendGroupedImperativeEmail, u"BuSendGroupedImperativeEmail"_s, email,
+           {u"SendGroupedImperativeEmailHint"_s, {}});
+    button(ui.BuPrintImperativePmail, u"BuPrintImperativePmail"_s, letter,
+           {u"PrintImperativePmailHint"_s, {}});
     button(ui.BuPrintImperativePmails, u"BuPrintImperativePmails"_s,
-           text(u"InvRegLettersButtonCaption"_s, u"Levelek"_s), {});
-    button(ui.BuPrintGroupedImperativePmail, u"BuPrintGroupedImperativePmail"_s, letter, {});
-    button(ui.SetImperative, u"SetImperative"_s, text(u"ProformaTemplatesCaption"_s, u"Sablon"_s),
+           {u"InvRegLettersButtonCaption"_s, u"Levelek"_s}, {u"PrintImperativePmailsHint"_s, {}});
+    button(ui.BuPrintGroupedImperativePmail, u"BuPrintGroupedImperativePmail"_s, letter,
+           {u"PrintGroupedImperativePmailHint"_s, {}});
+    button(ui.SetImperative, u"SetImperative"_s, {u"ProformaTemplatesCaption"_s, u"Sablon"_s},
            {});
     // Settling, envelopes, the printed list and the reminders come with their own windows.
-    ui.BuSendImperativeEmail->setToolTip(m_services.texts.GetValue(u"SendImperativeEmailHint"_s));
-    ui.BuSendImperativeEmails->setToolTip(
-        m_services.texts.GetValue(u"SendImperativeEmailsHint"_s));
-    ui.BuSendGroupedImperativeEmail->setToolTip(
-        m_services.texts.GetValue(u"SendGroupedImperativeEmailHint"_s));
-    if (!m_services.envelopes) {
-        ui.BuEnvelopeFromCredits->setEnabled(false);
-        ui.BuEnvelopeFromCredits->setToolTip(laterRelease());
-    }
-    if (!m_services.printList) {
-        ui.BuPrintCreditList->setEnabled(false);
-        ui.BuPrintCreditList->setToolTip(laterRelease());
-    }
-    ui.BuPrintImperativePmail->setToolTip(
-        m_services.texts.GetValue(u"PrintImperativePmailHint"_s));
-    ui.BuPrintImperativePmails->setToolTip(
-        m_services.texts.GetValue(u"PrintImperativePmailsHint"_s));
-    ui.BuPrintGroupedImperativePmail->setToolTip(
-        m_services.texts.GetValue(u"PrintGroupedImperativePmailHint"_s));
-    if (!m_services.preview) {
-        ui.BuPrintPreview_Credits->setEnabled(false);
-        ui.BuPrintPreview_Credits->setToolTip(noInvoiceList());
-    }
-    if (!m_services.settle) {
-        ui.BuPayCredit->setEnabled(false);
-        ui.BuPayCredit->setToolTip(noInvoiceList());
-    }
-    if (!m_services.details) {
-        ui.BuInvoiceDetails_Credits->setEnabled(false);
-        ui.BuInvoiceDetails_Credits->setToolTip(noInvoiceList());
-    }
+    const Keyed later{u"LaterReleaseInformation"_s, u"Egy későbbi kiadásban"_s};
+    const Keyed noList{u"InvRegNeedsInvoiceListHint"_s, u"A számlalista nélkül nem érhető el"_s};
+    const auto unavailable = [this](QPushButton *button, const Keyed &why) {
+        button->setEnabled(false);
+        m_texts.hint(button, why.first, why.second);
+    };
+    if (!m_services.envelopes)
+        unavailable(ui.BuEnvelopeFromCredits, later);
+    if (!m_services.printList)
+        unavailable(ui.BuPrintCreditList, later);
+    if (!m_services.preview)
+        unavailable(ui.BuPrintPreview_Credits, noList);
+    if (!m_services.settle)
+        unavailable(ui.BuPayCredit, noList);
+    if (!m_services.details)
+        unavailable(ui.BuInvoiceDetails_Credits, noList);
 }
 
 void TReceivablesPanel::connectControls()
@@ -482,12 +504,21 @@ void TReceivablesPanel::ShowGroupFilter(bool on, int groupId, const QString &nam
     ui.ChbGroupFilter_Credits->setChecked(on);
     m_groupSemaphore = false;
     const bool shown = on && groupId > 0;
-    const QString hint =
-        shown ? name : text(u"SelectCustomerGroupCaption"_s, u"Select customer group"_s);
+    m_groupHintSet = true;
+    m_groupShown = shown;
+    m_groupName = name;
     ui.LaGroupFilter_Credits->setText(shown ? name : u"-"_s);
     QPalette palette = ui.ShGroupFilter_Credits->palette();
     palette.setColor(QPalette::Window, shown ? toQColor(colour) : QColor(Qt::transparent));
     ui.ShGroupFilter_Credits->setPalette(palette);
+    showGroupHint();
+}
+
+void TReceivablesPanel::showGroupHint()
+{
+    const QString hint = m_groupShown
+                             ? m_groupName
+                             : text(u"SelectCustomerGroupCaption"_s, u"Select customer group"_s);
     for (QWidget *part : {static_cast<QWidget *>(ui.LaGroupFilter_Credits),
                           static_cast<QWidget *>(ui.ShGroupFilter_Credits)})
         part->setToolTip(hint);

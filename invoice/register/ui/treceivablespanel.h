@@ -2,6 +2,7 @@
 
 #include "invoice/register/receivableslist.h"
 #include "invoice/register/receivablesreminders.h"
+#include "foundation/ui/keyedtexts.h"
 
 #include <QWidget>
 
@@ -76,6 +77,9 @@ public:
     ~TReceivablesPanel() override;
     // Lets go of the data module's tables before the data module goes.
     void ReleaseDataModule();
+    // Shows every text of the panel again in the language now loaded: captions, hints, list and
+    // menu items, and the column titles the list takes from its fields.
+    void applyTexts();
 
     ReceivablesList &list() { return m_list; }
     ReceivablesReminders &reminders() { return m_reminders; }
@@ -140,9 +144,10 @@ private:
     void showStoredControls();
     ReceivablesControls controls() const;
     QString text(const QString &key, const QString &fallback) const;
-    // The hints of a part that is not in this program.
-    QString laterRelease() const;
-    QString noInvoiceList() const;
+    // Items of a choice by their keys and defaults, shown in the language like the other texts.
+    void addKeyedItems(QComboBox *box, const QList<std::pair<QString, QString>> &items);
+    // The hints of the group filter's parts: the group shown, or the request to choose one.
+    void showGroupHint();
     TColor editBoxColor() const;
     TColor markedRowColor() const;
     bool mainWindowActive() const;
@@ -168,4 +173,10 @@ private:
     ReceivablesColours m_colours; // read from the settings when the panel is made
     bool m_needRefresh = false;
     bool m_groupSemaphore = false;
+    // The group filter was shown (ShowGroupFilter), with a group or without one.
+    bool m_groupHintSet = false;
+    bool m_groupShown = false;
+    QString m_groupName;
+    // The panel's texts by their keys, set again by applyTexts.
+    KeyedTexts m_texts;
 };

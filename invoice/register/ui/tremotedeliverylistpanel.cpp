@@ -53,29 +53,29 @@ TRemoteDeliveryListPanel::TRemoteDeliveryListPanel(RegisterListPanelServices ser
     TConfig &config = m_services.config();
     auto *layout = new QVBoxLayout(this);
     ui.ChbRemotePrintListDateFilter =
-        checkBox(u"ChbRemotePrintListDateFilter"_s, text(u"DateLimitsCaption"_s, u"Dátumhatárok"_s),
+        checkBox(u"ChbRemotePrintListDateFilter"_s, {u"DateLimitsCaption"_s, u"Dátumhatárok"_s},
                  config.GetDateFilterEnabled_RPList());
     ui.DtpRemotePrintListBegin =
         dayPicker(u"DtpRemotePrintListBegin"_s, config.GetBeginDate_RPList());
     ui.DtpRemotePrintListEnd = dayPicker(u"DtpRemotePrintListEnd"_s, QDate::currentDate());
     ui.ChbRemotePrintStatusFilter =
-        checkBox(u"ChbRemotePrintStatusFilter"_s, text(u"InvRegStatusCaption"_s, u"Státusz"_s),
+        checkBox(u"ChbRemotePrintStatusFilter"_s, {u"InvRegStatusCaption"_s, u"Státusz"_s},
                  config.GetStatusFilterEnabled_RPList());
     ui.CobRemotePrintStatusFilter =
         choice(u"CobRemotePrintStatusFilter"_s,
-               {text(u"InvRegRemoteSentCaption"_s, u"Elküldve"_s),
-                text(u"RPInvoiceStatus_Received"_s, u"Átvéve"_s),
-                text(u"PrintedSymbolCaption"_s, u"Nyomtatva"_s),
-                text(u"InvRegRemoteReceivedExpiredCaption"_s, u"Átvéve/lejárt"_s),
-                text(u"RPInvoiceStatus_Expired"_s, u"Lejárt"_s)},
+               {{u"InvRegRemoteSentCaption"_s, u"Elküldve"_s},
+                {u"RPInvoiceStatus_Received"_s, u"Átvéve"_s},
+                {u"PrintedSymbolCaption"_s, u"Nyomtatva"_s},
+                {u"InvRegRemoteReceivedExpiredCaption"_s, u"Átvéve/lejárt"_s},
+                {u"RPInvoiceStatus_Expired"_s, u"Lejárt"_s}},
                config.GetStatusFilter_RPList());
     ui.CobOrder_RemotePrintList =
         choice(u"CobOrder_RemotePrintList"_s,
-               {text(u"VevoCaption"_s, u"Vevő"_s), text(u"SorszamCaption"_s, u"Sorszám"_s),
-                text(u"InvRegRecordedDateCaption"_s, u"Rögzítés dátuma"_s),
-                text(u"InvRegPrintDateCaption"_s, u"Nyomtatás dátuma"_s),
-                text(u"InvRegStatusCaption"_s, u"Státusz"_s),
-                text(u"InvRegEmailAddressCaption"_s, u"E-mail cím"_s)},
+               {{u"VevoCaption"_s, u"Vevő"_s}, {u"SorszamCaption"_s, u"Sorszám"_s},
+                {u"InvRegRecordedDateCaption"_s, u"Rögzítés dátuma"_s},
+                {u"InvRegPrintDateCaption"_s, u"Nyomtatás dátuma"_s},
+                {u"InvRegStatusCaption"_s, u"Státusz"_s},
+                {u"InvRegEmailAddressCaption"_s, u"E-mail cím"_s}},
                config.GetOrderBy_RPList());
     ui.EdSearch_RemotePrintList = namedWidget<QLineEdit>(this, u"EdSearch_RemotePrintList"_s);
     ui.EdSearch_RemotePrintList->setClearButtonEnabled(true);
@@ -83,10 +83,10 @@ TRemoteDeliveryListPanel::TRemoteDeliveryListPanel(RegisterListPanelServices ser
         !remoteSearchColumn(ui.CobOrder_RemotePrintList->currentIndex()).isEmpty());
     ui.ChbOnlineRefreshAfterReprint_RPList = checkBox(
         u"ChbOnlineRefreshAfterReprint_RPList"_s,
-        text(u"InvRegOnlineRefreshAfterReprintCaption"_s, u"Online frissítés újranyomtatás után"_s),
+        {u"InvRegOnlineRefreshAfterReprintCaption"_s, u"Online frissítés újranyomtatás után"_s},
         config.GetOnlineRefreshAfterReprint_RPList());
     ui.ChbCustomerFilter_RPList =
-        checkBox(u"ChbCustomerFilter_RPList"_s, text(u"VevoCaption"_s, u"Customer"_s));
+        checkBox(u"ChbCustomerFilter_RPList"_s, {u"VevoCaption"_s, u"Customer"_s});
     ui.EdCustomerFilter_RPList = namedWidget<QLineEdit>(this, u"EdCustomerFilter_RPList"_s);
     ui.EdCustomerFilter_RPList->setReadOnly(true);
     ui.BuCustomerFilter_RPList = button(u"BuCustomerFilter_RPList"_s, u"..."_s,
@@ -122,20 +122,19 @@ TRemoteDeliveryListPanel::TRemoteDeliveryListPanel(RegisterListPanelServices ser
 
     ui.BuRemotePrintListOnlineRefresh =
         button(u"BuRemotePrintListOnlineRefresh"_s,
-               text(u"InvRegOnlineRefreshCaption"_s, u"Online frissítés"_s),
+               {u"InvRegOnlineRefreshCaption"_s, u"Online frissítés"_s},
                [this] { RefreshRemotePrintList(true); });
     ui.BuRefreshRemotePrinteList =
-        button(u"BuRefreshRemotePrinteList"_s, text(u"RefreshCaption"_s, u"Frissítés"_s),
+        button(u"BuRefreshRemotePrinteList"_s, {u"RefreshCaption"_s, u"Frissítés"_s},
                [this] { RefreshRemotePrintList(false); });
     ui.BuRemoteRePrint =
-        button(u"BuRemoteRePrint"_s, text(u"InvRegReprintShortCaption"_s, u"Újra ny."_s),
+        button(u"BuRemoteRePrint"_s, {u"InvRegReprintShortCaption"_s, u"Újra ny."_s},
                [this] { BuRemoteRePrintClick(); });
-    ui.BuRemoteRePrint->setToolTip(text(u"InvRegReprintHint"_s, u"Újra nyomtatás"_s));
+    hint(ui.BuRemoteRePrint, {u"InvRegReprintHint"_s, u"Újra nyomtatás"_s});
     ui.BuExportRemotePrintList =
-        button(u"BuExportRemotePrintList"_s, text(u"ExportShortCaption"_s, u"Export"_s),
+        button(u"BuExportRemotePrintList"_s, {u"ExportShortCaption"_s, u"Export"_s},
                [this] { ExportRemotePrintList(); });
-    ui.BuExportRemotePrintList->setToolTip(
-        text(u"ListMenuDataExportCaption"_s, u"Lista export csv-be"_s));
+    hint(ui.BuExportRemotePrintList, {u"ListMenuDataExportCaption"_s, u"Lista export csv-be"_s});
     addRow(layout, {printButton(u"BuRemotePrintListPrint"_s, m_services.data.RemotePrintListQ,
                                 [this](TReportForm &form) { return printList(form); }),
                     ui.BuRemotePrintListOnlineRefresh, ui.BuRefreshRemotePrinteList,

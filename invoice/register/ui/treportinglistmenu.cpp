@@ -66,7 +66,8 @@ QUrl TReportingListPanel::authorityAddress()
 
 QWidget *TReportingListPanel::buildLegendAndMenu()
 {
-    const auto key = [this](const QString &k) { return text(k, k); };
+    // These texts have no default of their own: the key stands in while the language lacks one.
+    const auto key = [](const QString &k) { return KeyedText{k, k}; };
     ui.BuCheckOldInvoicesWhichPossibleAffectedByQuilmo =
         button(u"BuCheckOldInvoicesWhichPossibleAffectedByQuilmo"_s,
                key(u"QuilmoSearchOldInvoicesCaption"_s),
@@ -77,6 +78,7 @@ QWidget *TReportingListPanel::buildLegendAndMenu()
     row->setContentsMargins(0, 0, 0, 0);
     ui.ImQUILMOlogo = namedWidget<QToolButton>(legend, u"ImQUILMOlogo"_s);
     ui.ImQUILMOlogo->setText(text(u"QuilmoOnlineInvoiceSiteCaption"_s, u"Online invoice"_s));
+    m_texts.caption(ui.ImQUILMOlogo, u"QuilmoOnlineInvoiceSiteCaption"_s, u"Online invoice"_s);
     ui.ImQUILMOlogo->setAutoRaise(true);
     ui.ImQUILMOlogo->setCursor(Qt::PointingHandCursor);
     connect(ui.ImQUILMOlogo, &QToolButton::clicked, this,
@@ -91,7 +93,10 @@ QWidget *TReportingListPanel::buildLegendAndMenu()
         picture->setAutoRaise(true);
         picture->setCursor(Qt::PointingHandCursor);
         connect(picture, &QToolButton::clicked, this, [] { openListWebLink(helpAddress()); });
-        auto *caption = new QLabel(key(QString::fromUtf16(item.key)), legend);
+        const QString captionKey = QString::fromUtf16(item.key);
+        auto *caption = new QLabel(text(captionKey, captionKey), legend);
+        caption->setObjectName(u"La"_s + name);
+        m_texts.caption(caption, captionKey, captionKey);
         row->addWidget(picture);
         row->addWidget(caption);
         row->addSpacing(8);
@@ -99,18 +104,22 @@ QWidget *TReportingListPanel::buildLegendAndMenu()
     ui.IM_QUILMO_SolvedByUser = namedWidget<QToolButton>(legend, u"IM_QUILMO_SolvedByUser"_s);
     ui.IM_QUILMO_SolvedByUser->setIcon(InvoiceListDelegate::icon(u"IM_QUILMO_SolvedByUser"_s));
     ui.IM_QUILMO_SolvedByUser->setAutoRaise(true);
-    ui.IM_QUILMO_SolvedByUser->setToolTip(text(u"SolvedCaption"_s, u"Solved"_s));
+    hint(ui.IM_QUILMO_SolvedByUser, {u"SolvedCaption"_s, u"Solved"_s});
     connect(ui.IM_QUILMO_SolvedByUser, &QToolButton::clicked, this,
             [this] { runGuarded(this, [this] { IM_QUILMO_SolvedByUserClick(); }); });
     row->addWidget(ui.IM_QUILMO_SolvedByUser);
-    row->addWidget(new QLabel(text(u"SolvedCaption"_s, u"Solved"_s), legend));
+    auto *solved = new QLabel(text(u"SolvedCaption"_s, u"Solved"_s), legend);
+    solved->setObjectName(u"LaQUILMO_SolvedByUser"_s);
+    m_texts.caption(solved, u"SolvedCaption"_s, u"Solved"_s);
+    row->addWidget(solved);
 
     m_menu = new QMenu(ui.DbgQUILMOList);
     m_menu->setObjectName(u"PmQUILMOList"_s);
-    const auto item = [this, &key](const QString &name, const QString &caption,
+    const auto item = [this](const QString &name, const QString &caption,
                                    void (TReportingListPanel::*click)()) {
-        QAction *action = m_menu->addAction(key(caption));
+        QAction *action = m_menu->addAction(text(caption, caption));
         action->setObjectName(name);
+        m_texts.action(action, caption, caption);
         connect(action, &QAction::triggered, this,
                 [this, click] { runGuarded(this, [&] { (this->*click)(); }); });
         action->setEnabled(bool(m_services.reporting));

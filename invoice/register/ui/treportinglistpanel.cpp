@@ -45,6 +45,14 @@ QString RegisterListPanel::text(const QString &key, const QString &fallback) con
     return value.isEmpty() ? fallback : value;
 }
 
+QPushButton *RegisterListPanel::button(const QString &name, const KeyedText &caption,
+                                       std::function<void()> action)
+{
+    QPushButton *created = button(name, text(caption.key, caption.fallback), std::move(action));
+    m_texts.caption(created, caption.key, caption.fallback);
+    return created;
+}
+
 QPushButton *RegisterListPanel::button(const QString &name, const QString &caption,
                                        std::function<void()> action)
 {
@@ -56,11 +64,13 @@ QPushButton *RegisterListPanel::button(const QString &name, const QString &capti
     return created;
 }
 
-QCheckBox *RegisterListPanel::checkBox(const QString &name, const QString &caption, bool checked)
+QCheckBox *RegisterListPanel::checkBox(const QString &name, const KeyedText &caption,
+                                       bool checked)
 {
     auto *box = namedWidget<QCheckBox>(this, name);
-    box->setText(caption);
+    box->setText(text(caption.key, caption.fallback));
     box->setChecked(checked);
+    m_texts.caption(box, caption.key, caption.fallback);
     return box;
 }
 
@@ -72,12 +82,30 @@ QDateEdit *RegisterListPanel::dayPicker(const QString &name, const QDate &date)
     return edit;
 }
 
+QComboBox *RegisterListPanel::choice(const QString &name, const QList<KeyedText> &items,
+                                     int index)
+{
+    QStringList texts;
+    for (const KeyedText &item : items)
+        texts.append(text(item.key, item.fallback));
+    QComboBox *box = choice(name, texts, index);
+    for (int i = 0; i < items.size(); ++i)
+        m_texts.listItem(box, i, items[i].key, items[i].fallback);
+    return box;
+}
+
 QComboBox *RegisterListPanel::choice(const QString &name, const QStringList &items, int index)
 {
     auto *box = namedWidget<QComboBox>(this, name);
     box->addItems(items);
     box->setCurrentIndex(index >= 0 && index < items.size() ? index : 0);
     return box;
+}
+
+void RegisterListPanel::hint(QWidget *control, const KeyedText &hint)
+{
+    control->setToolTip(text(hint.key, hint.fallback));
+    m_texts.hint(control, hint.key, hint.fallback);
 }
 
 void RegisterListPanel::addRow(QVBoxLayout *layout, const QList<QWidget *> &widgets)
@@ -96,7 +124,7 @@ void RegisterListPanel::setColumns(TKvDBGridXE *grid, const QList<Column> &colum
     for (const Column &c : columns) {
         GridColumn column;
         column.fieldName = c.field;
-        column.title = c.title;
+        column.title = c.titleKey.isEmpty() ? c.title : text(c.titleKey, c.title);
         column.readOnly = true;
         gridColumns.append(column);
         widths.append(c.width);
@@ -104,6 +132,26 @@ void RegisterListPanel::setColumns(TKvDBGridXE *grid, const QList<Column> &colum
     grid->setColumns(gridColumns);
     grid->setColumnWidths(widths);
     grid->setStrechedColumnIndex(stretched);
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!columns[i].titleKey.isEmpty())
+            m_texts.text(
+                grid, columns[i].titleKey,
+                [grid, i](const QString &title) { grid->setColumnTitle(i, title); },
+                columns[i].title);
+    }
+}
+
+void RegisterListPanel::applyTexts()
+{
+    m_texts.apply(m_services.texts);
+    // The other column titles are the labels the lists give their fields when they open.
+    for (TKvDBGridXE *grid : findChildren<TKvDBGridXE *>()) {
+        DataSet *list = grid->dataSet();
+        if (list && list->isActive() && list->afterOpen)
+            list->afterOpen(*list);
+        if (DataSetModel *model = grid->dataModel())
+            model->refreshTitles();
+    }
 }
 
 TKvDBGridXE *RegisterListPanel::grid(const QString &name)
@@ -250,20 +298,21 @@ TReportingListPanel::TReportingListPanel(RegisterListPanelServices services, QWi
     auto *layout = new QVBoxLayout(this);
     ui.ChbHideQuilmoDoneInvoicesOnList = checkBox(
         u"ChbHideQuilmoDoneInvoicesOnList"_s,
-        text(u"InvRegHideReportedCaption"_s, u"Sikeresen lejelentett számlák elrejtése"_s));
+        {u"InvRegHideReportedCaption"_s, u"Sikeresen lejelentett számlák elrejtése"_s});
     ui.ChbHideQuilmoSolvedByUserInvoicesOnList = checkBox(
         u"ChbHideQuilmoSolvedByUserInvoicesOnList"_s,
-        text(u"InvRegHideSolvedCaption"_s, u"\"Megoldott\"-ra állított számlák elrejtése"_s));
+        {u"InvRegHideSolvedCaption"_s, u"\"Megoldott\"-ra állított számlák elrejtése"_s});
     ui.ChbQUILMOList_DateFilter =
-        checkBox(u"ChbQUILMOList_DateFilter"_s, text(u"DateLimitsCaption"_s, u"Dátumhatárok"_s));
+        checkBox(u"ChbQUILMOList_DateFilter"_s, {u"DateLimitsCaption"_s, u"Dátumhatárok"_s});
     const QDate today = QDate::currentDate();
     ui.DtpQUILMOList_BeginDate = dayPicker(u"DtpQUILMOList_BeginDate"_s, today.addDays(-90));
     ui.DtpQUILMOList_EndDate = dayPicker(u"DtpQUILMOList_EndDate"_s, today);
+    // The box has no caption: its hint tells what it does.
     ui.ChbQUILMO_RefreshWithCheckInterruptedInvoices =
-        checkBox(u"ChbQUILMO_RefreshWithCheckInterruptedInvoices"_s, QString());
-    ui.ChbQUILMO_RefreshWithCheckInterruptedInvoices->setToolTip(
-        text(u"InvRegCheckInterruptedHint"_s,
-             u"Lejelentés közben esetlegesen megakadt számlák ellenőrzése a frissítés előtt"_s));
+        namedWidget<QCheckBox>(this, u"ChbQUILMO_RefreshWithCheckInterruptedInvoices"_s);
+    hint(ui.ChbQUILMO_RefreshWithCheckInterruptedInvoices,
+         {u"InvRegCheckInterruptedHint"_s,
+          u"Lejelentés közben esetlegesen megakadt számlák ellenőrzése a frissítés előtt"_s});
     ui.ChbHideQuilmoDoneInvoicesOnList->setChecked(config.GetHideQuilmoDoneInvoicesOnList());
     ui.ChbHideQuilmoSolvedByUserInvoicesOnList->setChecked(
         config.GetHideQuilmoSolvedByUserInvoicesOnList());
@@ -282,32 +331,32 @@ TReportingListPanel::TReportingListPanel(RegisterListPanelServices services, QWi
          {u"VEVONEV"_s, 637, {}},
          {u"StatusByLanguage"_s, 270, {}},
          {u"TRANSACTIONID"_s, 150, {}},
-         {u"SolvedMark"_s, 100, text(u"InvRegSolvedByUserColumnCaption"_s, u"Felh. megoldott"_s)}},
+         {u"SolvedMark"_s, 100, u"Felh. megoldott"_s, u"InvRegSolvedByUserColumnCaption"_s}},
         3);
     ui.DbgQUILMOList->setDataSet(&m_services.data.QUILMOListQ);
     ui.DbgQUILMOList->setItemDelegate(new ReportingListDelegate(
         ui.DbgQUILMOList, [this] { return text(u"SolvedCaption"_s, u"Solved"_s); }));
 
     ui.BuRefrshQUILMOList = button(
-        u"BuRefrshQUILMOList"_s, text(u"RefreshCaption"_s, u"Frissítés"_s), [this] { refresh(); });
-    ui.BuRefrshQUILMOList->setToolTip(text(u"InvRegRefreshListHint"_s, u"Lista frissítése"_s));
+        u"BuRefrshQUILMOList"_s, {u"RefreshCaption"_s, u"Frissítés"_s}, [this] { refresh(); });
+    hint(ui.BuRefrshQUILMOList, {u"InvRegRefreshListHint"_s, u"Lista frissítése"_s});
     ui.BuQUILMOOnlineRefresh = button(
-        u"BuQUILMOOnlineRefresh"_s, text(u"QuilmoMenuRefreshCaption"_s, u"Státuszok lekérdezése"_s),
+        u"BuQUILMOOnlineRefresh"_s, {u"QuilmoMenuRefreshCaption"_s, u"Státuszok lekérdezése"_s},
         [this] { BuQUILMOOnlineRefreshClick(); });
-    ui.BuQUILMOUpload = button(u"BuQUILMOUpload"_s, text(u"SendCaption"_s, u"Küldés"_s),
+    ui.BuQUILMOUpload = button(u"BuQUILMOUpload"_s, {u"SendCaption"_s, u"Küldés"_s},
                                [this] { BuQUILMOUploadClick(); });
     ui.BuQUILMOUploadAll =
         button(u"BuQUILMOUploadAll"_s,
-               text(u"InvRegSendAllWaitingCaption"_s, u"Összes várakozó elküldése"_s),
+               {u"InvRegSendAllWaitingCaption"_s, u"Összes várakozó elküldése"_s},
                [this] { BuQUILMOUploadAllClick(); });
     ui.BuQUILMOStatusDetail = button(
-        u"BuQUILMOStatusDetail"_s, text(u"QuilmoMenuStatusDetailCaption"_s, u"Státusz részletek"_s),
+        u"BuQUILMOStatusDetail"_s, {u"QuilmoMenuStatusDetailCaption"_s, u"Státusz részletek"_s},
         [this] { BuQUILMOStatusDetailClick(); });
     ui.BuQUILMOSolvedByUser =
-        button(u"BuQUILMOSolvedByUser"_s, text(u"InvRegSolveButtonCaption"_s, u"Megold"_s),
+        button(u"BuQUILMOSolvedByUser"_s, {u"InvRegSolveButtonCaption"_s, u"Megold"_s},
                [this] { BuQUILMOSolvedByUserClick(); });
     ui.BuQUILMOListExport =
-        button(u"BuQUILMOListExport"_s, text(u"ExportShortCaption"_s, u"Export"_s),
+        button(u"BuQUILMOListExport"_s, {u"ExportShortCaption"_s, u"Export"_s},
                [this] { BuQUILMOListExportClick(); });
     layout->addWidget(ui.DbgQUILMOList, 1);
     QWidget *legend = buildLegendAndMenu();
