@@ -25,6 +25,7 @@
 #include "shell/navigation/ui/tmenuform.h"
 #include "shell/requests/outerrequestserver.h"
 #include "shell/reportneighbours.h"
+#include "shell/startlanguage.h"
 #include "printing/engine/ui/tprintpreviewform.h"
 #include "printing/invoice/treportform.h"
 #include "shell/tmainform.h"
@@ -144,7 +145,11 @@ void LedgoraApplication::start()
 
 void LedgoraApplication::CreateSplashForm()
 {
+    m_startLanguage = StartLanguage::load(m_options.programFolder);
     m_splash = std::make_unique<TSplashForm>();
+    if (m_startLanguage)
+        m_splash->SetLoadInfoText(
+            StartLanguage::translated(m_startLanguage.get(), u"Ablakok inicializálása"_s));
     m_upgradeSplash = std::make_unique<TUpgradeSplashForm>();
     m_splash->show();
     // The window system maps the window only from its events; the start-up has no loop yet.
@@ -337,12 +342,13 @@ bool LedgoraApplication::login()
 void LedgoraApplication::freeSplashForm()
 {
     m_splash.reset();
+    m_startLanguage.reset();
 }
 
 void LedgoraApplication::setSplashText(const QString &text)
 {
     if (m_splash)
-        m_splash->SetLoadInfoText(text);
+        m_splash->SetLoadInfoText(StartLanguage::translated(m_startLanguage.get(), text));
 }
 
 void LedgoraApplication::setProgress(int percent)

@@ -29,6 +29,7 @@ class MainFormStockNeighbours;
 class MainFormListNeighbours;
 class ListDataSets;
 class TUpgradeSplashForm;
+class TKorvLanguage;
 class UserList;
 class OuterRequestServer;
 
@@ -128,6 +129,8 @@ public:
     bool login();
     // Closes and frees the start-up window when it is still there.
     void freeSplashForm();
+    // The start-up window's status line; one of the start-up's own lines is shown in the
+    // language this user loaded last on this computer.
     void setSplashText(const QString &text);
 
     // Ends the message loops with the process exit code; a start-up still running ends before
@@ -159,6 +162,8 @@ private:
     std::optional<InstallationKey> m_installationKey;
     std::unique_ptr<TSplashForm> m_splash;
     std::unique_ptr<TUpgradeSplashForm> m_upgradeSplash;
+    // The start-up window's language while it shows; null: its built-in texts.
+    std::unique_ptr<TKorvLanguage> m_startLanguage;
     std::unique_ptr<TMainForm> m_mainForm;
     std::unique_ptr<TServiceDesignForm> m_serviceDesignForm;
     std::unique_ptr<DialogService> m_windowDialogs;

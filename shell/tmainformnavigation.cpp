@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QScopedValueRollback>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <stdexcept>
 

@@ -18,6 +18,7 @@
 #include "shell/core/mainformservices.h"
 #include "shell/ledgoraapplication.h"
 #include "shell/settings/languagefiles.h"
+#include "shell/startlanguage.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -254,7 +255,10 @@ void TMainForm::CreateRoundZoneList(QComboBox *List)
 
 void TMainForm::LoadLanguage()
 {
-    loadLanguageFile(Config->GetLanguage());
+    const QString fileName = Config->GetLanguage();
+    loadLanguageFile(fileName);
+    // The next start-up window speaks it before the database is open.
+    StartLanguage::remember(fileName);
 }
 
 void TMainForm::loadLanguageFile(const QString &fileName)

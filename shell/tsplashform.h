@@ -6,7 +6,8 @@ class QLabel;
 class QProgressBar;
 
 // The start-up window: the program's name, a gauge with its percentage, the status line of the
-// start-up step and the version. It has no translation: its texts are fixed.
+// start-up step and the version. It has no translation provider: it shows before a language is
+// loaded, and the application hands it its status lines in the start-up language.
 class TSplashForm : public QWidget
 {
     Q_OBJECT
