@@ -124,7 +124,9 @@ TEST_F(ProductListBench, FilterChangeAndBatchPrice)
     }
     for (int run = 0; run < s_runs; ++run) {
         for (OrderFigures &order : orders) {
+            // As the page's order combo: the list reopened at its first row.
             w.ProductListOrderField = order.field;
+            w.RefilterProductList(false);
             for (int filter : {1, 0}) {
                 m_config->SetProductListTypeFilter(filter);
                 QElapsedTimer timer;

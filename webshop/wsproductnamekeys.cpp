@@ -102,9 +102,10 @@ void TWSDataForm::fillProductValueKeys(const QString &column)
         // Only where the value is still the one read: a value changed meanwhile waits for the
         // next opening.
         TransactionScope scope(db, LockResolution::NoWait);
-        Statement update =
-            db.prepare(u"UPDATE PRODUCT SET "_s + key + u"=? WHERE ID=? AND "_s + column +
-                       u" IS NOT DISTINCT FROM ? AND "_s + key + u" IS NULL"_s);
+        // Found by the primary key alone: a condition on the key column would walk the key
+        // index over every row still without one, for each row.
+        Statement update = db.prepare(u"UPDATE PRODUCT SET "_s + key + u"=? WHERE ID=? AND "_s +
+                                      column + u" IS NOT DISTINCT FROM ?"_s);
         for (const UnkeyedValue &row : unkeyed)
             update.execute({productValueKey(row.value), row.product, row.value});
         scope.commit();
@@ -130,8 +131,10 @@ void TWSDataForm::fillProductNameKeys()
         // Only where the name is still the one read: a name changed meanwhile waits for the
         // next opening.
         TransactionScope scope(db, LockResolution::NoWait);
+        // Found by product and language alone (a condition on NAMEKEY would walk the key index
+        // over every name still without one, for each name).
         Statement update = db.prepare(u"UPDATE PRODUCTDESCRIPTION SET NAMEKEY=? WHERE PRODUCTID=? "
-                                      "AND LOCALE=? AND NAME=? AND NAMEKEY IS NULL"_s);
+                                      "AND LOCALE=? AND NAME=?"_s);
         for (const UnkeyedName &row : unkeyed)
             update.execute({productNameKey(row.name), row.product, locale, row.name});
         scope.commit();
