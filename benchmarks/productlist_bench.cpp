@@ -1,16 +1,16 @@
 // The products page over 100,000 products (each with its default-language name), beside the direct
 // form of the same work, in one run, interleaved:
-//   filter change: the page's refresh after a filter changes (TWSDataForm::RefreshProductListQuery,
-//                  which TProductListFrame::RefreshList calls: the statement rebuilt from the
-//                  settings, the list reopened, ordered and positioned) until its first row is
-//                  current, beside the same statement text run through a bare cursor reading its
-//                  first 100 rows (what the list reads when it opens) and reading all of them;
+//   filter change: the page's refresh after a filter changes (TWSDataForm::RefilterProductList,
+//                  which the page's filter boxes and order combo run: the statement rebuilt from
+//                  the settings, the list reopened and positioned) until its first row is
+//                  current, in each of the page's orders, beside the same statement text run
+//                  through a bare cursor reading its first 100 rows (what the list reads when it
+//                  opens), and in name order also reading all of them;
 //   batch price:   ProductPriceBatch::apply (the batch price window's work) raising every product's
 //                  list price by 10 %, beside one UPDATE PRODUCT SET LISTPRICE=LISTPRICE*1.1 over
 //                  the same rows in one transaction.
-// The filter alternates between all products and the goods only (PRODUCTTYPE=1, half of them);
-// each change is measured as the page runs it (the document editors' pick list open, which the
-// refresh reopens) and with that pick list closed (the page's own list alone).
+// The filter alternates between all products and the goods only (PRODUCTTYPE=1, half of them),
+// with the document editors' pick list open (a filter change leaves it as it is).
 // Prints the median of each and the ratio. docs/PERFORMANCE.md has the figures.
 //   productlist_bench [runs] [batch|list]   (default 5; "batch": the price change only, "list":
 //   the filter change only)
@@ -61,12 +61,16 @@ protected:
         TransactionScope scope(db);
         Statement product = db.prepare(
             u"INSERT INTO PRODUCT (ID, LISTPRICE, PRODUCTTYPE, ACTIVEITEM, CURRENCYID, DISCOUNT, "
-            "STATUS, WSPRODUCT, ARTICLENR) VALUES (?, ?, ?, 1, 0, 0, 0, 0, ?)"_s);
+            "STATUS, WSPRODUCT, ARTICLENR, BARCODE, QUANTITY) VALUES (?, ?, ?, 1, 0, 0, 0, 0, ?, "
+            "?, ?)"_s);
         Statement name = db.prepare(
             u"INSERT INTO PRODUCTDESCRIPTION (PRODUCTID, LOCALE, NAME) VALUES (?, 'hu', ?)"_s);
         for (int i = 1; i <= Products; ++i) {
             const int id = 1000000 + i;
-            product.execute({id, 100.0 + i % 5000, 1 + i % 2, u"C-%1"_s.arg(i)});
+            const QVariant barcode =
+                i % 4 == 0 ? QVariant() : QVariant(QString::number(5990000000000LL + (i * 7919LL) % 99991));
+            product.execute({id, 100.0 + i % 5000, 1 + i % 2,
+                             (i % 2 ? u"C-%1"_s : u"c-%1"_s).arg(i), barcode, double(i % 300)});
             name.execute({id, u"Termék %1 %2"_s.arg((i * 7919) % Products).arg(i)});
             m_ids.append(id);
         }
@@ -89,54 +93,76 @@ TEST_F(ProductListBench, FilterChangeAndBatchPrice)
     w.RefreshProductListQuery(true);
     std::printf("first opening (the names' sort keys written): %.0f ms\n",
                 firstOpen.nsecsElapsed() / 1e6);
-    std::vector<double> page, listOnly, first, all, batch, update;
+    std::vector<double> page, first, all, batch, update;
     std::vector<double> chunked, prepared;
+    // The editors' pick list is open, as when a document is being written.
+    if (!w.ProductListQ.isActive())
+        w.RefreshProductListQ(0, 0, false);
+    // Every order of the page: its first opening (the keys of the order written), then filter
+    // changes, each beside the same statement through a bare cursor reading its first 100 rows.
+    struct OrderFigures
+    {
+        const char *title;
+        QString field;
+        std::vector<double> page, first;
+    };
+    std::vector<OrderFigures> orders;
+    if (!s_batchOnly) {
+        orders = {{"name", u"PRODUCTDESCRIPTION.NAME"_s, {}, {}},
+                  {"unit price", u"LISTPRICE"_s, {}, {}},
+                  {"item number", u"ARTICLENR"_s, {}, {}},
+                  {"barcode", u"BARCODE"_s, {}, {}},
+                  {"stock", u"QUANTITY"_s, {}, {}}};
+    }
+    for (OrderFigures &order : orders) {
+        w.ProductListOrderField = order.field;
+        QElapsedTimer opening;
+        opening.start();
+        w.RefilterProductList(true);
+        std::printf("%s order, first opening (keys written): %.0f ms\n", order.title,
+                    opening.nsecsElapsed() / 1e6);
+    }
     for (int run = 0; run < s_runs; ++run) {
-        for (int filter : {1, 0}) {
-            if (s_batchOnly)
-                break;
-            m_config->SetProductListTypeFilter(filter);
-            QElapsedTimer timer;
-            timer.start();
-            w.RefreshProductListQuery(true);
-            const int shown = list.fieldByName(u"ID"_s).asInteger();
-            page.push_back(timer.nsecsElapsed() / 1e6);
-            ASSERT_NE(shown, 0);
-
-            // The same change while the document editors' pick list is closed (the refresh
-            // reopens it when it is open): the page's own list alone.
-            const bool pickListOpen = w.ProductListQ.isActive();
-            w.ProductListQ.close();
-            m_config->SetProductListTypeFilter(1 - filter);
-            w.RefreshProductListQuery(true);
-            m_config->SetProductListTypeFilter(filter);
-            timer.restart();
-            w.RefreshProductListQuery(true);
-            ASSERT_NE(list.fieldByName(u"ID"_s).asInteger(), 0);
-            listOnly.push_back(timer.nsecsElapsed() / 1e6);
-            if (pickListOpen)
-                w.ProductListQ.open();
-
-            const auto *query = dynamic_cast<const QueryProvider *>(list.provider());
-            ASSERT_NE(query, nullptr);
-            const QString sql = query->commandText();
-            const QVariantMap params = query->params();
-            timer.restart();
-            {
-                Cursor cursor = db.openCursor(sql, params);
-                for (int row = 0; row < 100 && cursor.next(); ++row) {
+        for (OrderFigures &order : orders) {
+            // As the page's order combo: the list reopened at its first row.
+            w.ProductListOrderField = order.field;
+            w.RefilterProductList(false);
+            for (int filter : {1, 0}) {
+                m_config->SetProductListTypeFilter(filter);
+                QElapsedTimer timer;
+                timer.start();
+                w.RefilterProductList(true); // what the page's filter boxes run
+                const int shown = list.fieldByName(u"ID"_s).asInteger();
+                const double ms = timer.nsecsElapsed() / 1e6;
+                ASSERT_NE(shown, 0);
+                ASSERT_TRUE(w.ProductListQ.isActive());
+                const auto *query = dynamic_cast<const QueryProvider *>(list.provider());
+                ASSERT_NE(query, nullptr);
+                const QString sql = query->commandText();
+                const QVariantMap params = query->params();
+                timer.restart();
+                {
+                    Cursor cursor = db.openCursor(sql, params);
+                    for (int row = 0; row < 100 && cursor.next(); ++row) {
+                    }
+                }
+                const double direct = timer.nsecsElapsed() / 1e6;
+                order.page.push_back(ms);
+                order.first.push_back(direct);
+                page.push_back(ms);
+                first.push_back(direct);
+                if (filter == 0 && order.field == u"PRODUCTDESCRIPTION.NAME"_s) {
+                    timer.restart();
+                    int rows = 0;
+                    {
+                        Cursor cursor = db.openCursor(sql, params);
+                        while (cursor.next())
+                            ++rows;
+                    }
+                    all.push_back(timer.nsecsElapsed() / 1e6);
+                    ASSERT_GE(rows, Products);
                 }
             }
-            first.push_back(timer.nsecsElapsed() / 1e6);
-            timer.restart();
-            int rows = 0;
-            {
-                Cursor cursor = db.openCursor(sql, params);
-                while (cursor.next())
-                    ++rows;
-            }
-            all.push_back(timer.nsecsElapsed() / 1e6);
-            ASSERT_GE(rows, filter == 1 ? Products / 2 : Products);
         }
         if (s_listOnly)
             continue;
@@ -194,9 +220,11 @@ TEST_F(ProductListBench, FilterChangeAndBatchPrice)
         db.execute(u"UPDATE PRODUCT SET LISTPRICE=100+MOD(ID,5000) WHERE ID>1000000"_s);
     }
     if (!s_batchOnly) {
-        report("filter change, first row current", page, first, "first 100 rows");
-        report("filter change, first row current", page, all, "all rows");
-        report("the same, pick list closed", listOnly, first, "first 100 rows");
+        for (const OrderFigures &order : orders)
+            report((std::string("filter change, ") + order.title + " order").c_str(), order.page,
+                   order.first, "first 100 rows");
+        report("filter change, every order", page, first, "first 100 rows");
+        report("filter change, name order", orders.front().page, all, "all rows");
     }
     if (s_listOnly)
         return;

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <QTimer>
+#include <QVariant>
 
 #include <memory>
 #include <optional>
@@ -188,9 +189,20 @@ public:
     double GetPriceInNewCurrency(int NewCurrencyID, double Price, double Factor);
     void RefreshProductListQ(int SearchMode, int CategoryID, bool OnlyInStock);
     void ReopenProductListQ() override;
+    // Rereads the products page's list after products changed; the pick list is read again
+    // when it is next used (ProductPickList).
     void RefreshProductListQuery(bool Locate);
+    // Rereads the products page's list after its filter or order changed: the products are as
+    // they were, so the pick list stays as it is.
+    void RefilterProductList(bool Locate);
+    // The document editors' pick list, read again first (at the product it showed) when
+    // products changed since it was read.
+    DataSet &ProductPickList();
     // A name's sort key as the list's name order stores it (PRODUCTDESCRIPTION.NAMEKEY).
     static QByteArray productNameKey(const QString &name);
+    // An item number's or a barcode's sort key as the list's orders by them store it
+    // (PRODUCT.ARTICLENRKEY, PRODUCT.BARCODEKEY): the list's own key of the value.
+    static QByteArray productValueKey(const QVariant &value);
     void SetProductFilter(bool ShowInactive);
     void SelectProduct(int ProductID, bool Selected);
     int GetProductIDByName(const QString &Name, const QString &Locale);
@@ -292,6 +304,14 @@ private:
     // index. False while the database has no such column (the list then sorts in memory).
     bool productNameKeysStored();
     void fillProductNameKeys();
+    // The same for the item number's and the barcode's keys (column "ARTICLENR" or "BARCODE").
+    bool productSortKeyStored(const QString &table, const QString &column);
+    void fillProductValueKeys(const QString &column);
+    // The list's statement read in its order by the engine, from either end: false when the
+    // list orders the rows itself.
+    bool orderFilteredProductQuery(const QString &rows, const QString &order);
+    // The product is among the list's rows (by the statement the list was opened with).
+    bool filteredProductListed(int ProductID);
     void setFilteredProductLabels(DataSet &list);
     void setExportLabels(DataSet &list);
     // wsrules.cpp
@@ -343,7 +363,9 @@ private:
     std::shared_ptr<QueryProvider> m_productViewProvider;
     std::shared_ptr<QueryProvider> m_specialListProvider;
     QList<DataSet *> m_dataSets;
-    std::optional<bool> m_nameKeysStored;
+    bool m_productPickListStale = false;
+    QString m_filteredProductOne; // the list's statement for one product (:OneID), unordered
+    QHash<QString, bool> m_sortKeysStored; // "TABLE.COLUMN" of a sort-key column: it exists
     QTimer ImageLoadTimer;
     // Declared after the datasets: each unhooks itself from its dataset as it goes.
     std::vector<std::unique_ptr<OnOpenLink>> m_links;

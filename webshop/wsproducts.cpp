@@ -152,6 +152,7 @@ void TWSDataForm::RefreshProductListQ(int SearchMode, int CategoryID, bool OnlyI
     }
     if (ProductListQ.isActive())
         ProductListQ.close();
+    m_productPickListStale = false;
     m_productListProvider->setCommandText(sql);
     ProductListQ.open();
 }
@@ -163,6 +164,7 @@ QString TWSDataForm::productListSql() const
 
 void TWSDataForm::ReopenProductListQ()
 {
+    m_productPickListStale = false;
     if (ProductListQ.isActive())
         ProductListQ.close();
     ProductListQ.open();
@@ -197,9 +199,11 @@ void TWSDataForm::buildFilteredProductQuery()
     if (!orderColumns.contains(ProductListOrderField, Qt::CaseInsensitive))
         ProductListOrderField = u"PRODUCTDESCRIPTION.NAME"_s;
 
-    // One row per product: the categories only choose (EXISTS), so nothing needs DISTINCT. The
-    // names come first, read from the default language's name index, each joined to its product
-    // (a left join keeps that order; the product conditions drop a name without a product).
+    // One row per product: the categories only choose (EXISTS), so nothing needs DISTINCT. In
+    // name order the names come first, read from the default language's name index, each joined
+    // to its product (a left join keeps that order; the product conditions drop a name without a
+    // product); in the other orders the products come first, read from their order's index, each
+    // joined to its default-language name (the name condition drops a product without one).
     const QString select =
         u"SELECT PRODUCT.ID AS ID, PRODUCT.WEBID AS WEBID, PRODUCTDESCRIPTION.NAME AS "
         "NAME, PRODUCT.ACTIVEITEM AS ACTIVEITEM, PRODUCT.QUANTITY AS QUANTITY, PRODUCT.WSQUANTITY "
@@ -214,8 +218,13 @@ void TWSDataForm::buildFilteredProductQuery()
         "PRODUCT.PRODUCTIONNR, PRODUCT.LINKEDPRODUCTID, PRODUCT.MINIMUMSTOCK, PRODUCT.NOTE, "
         "PRODUCT.WEIGHT, PRODUCT.UNITWEIGHT, PRODUCT.PLUID, PRODUCT.PLUSTATUS, "
         "PRODUCT.ENVFEEADDED, "_s;
+    const bool namesFirst = ProductListOrderField == u"PRODUCTDESCRIPTION.NAME"_s;
     const QString products =
-        u"FROM PRODUCTDESCRIPTION LEFT JOIN PRODUCT ON (PRODUCT.ID=PRODUCTDESCRIPTION.PRODUCTID) "_s;
+        namesFirst ? u"FROM PRODUCTDESCRIPTION LEFT JOIN PRODUCT ON "
+                     "(PRODUCT.ID=PRODUCTDESCRIPTION.PRODUCTID) "_s
+                   : u"FROM PRODUCT LEFT JOIN PRODUCTDESCRIPTION ON "
+                     "(PRODUCTDESCRIPTION.PRODUCTID=PRODUCT.ID AND "
+                     "PRODUCTDESCRIPTION.LOCALE=:Locale) "_s;
     const QString names = u"PRODUCT.ID<>-1 AND PRODUCTDESCRIPTION.LOCALE=:Locale"_s;
     const QString inCategory = u" AND (0=:CategoryID2 OR EXISTS (SELECT 1 FROM PRODUCT_CATEGORY "
                                "WHERE PRODUCT_CATEGORY.PRODUCTID=PRODUCT.ID AND "
@@ -246,26 +255,67 @@ void TWSDataForm::buildFilteredProductQuery()
         return; // the previous statement stays
     }
     const QString rows = base + activity + typeFilter + subTypeFilter + discountFilter;
-    if (ProductListOrderField == u"PRODUCTDESCRIPTION.NAME"_s && productNameKeysStored()) {
-        // The names' sort keys give the Hungarian order from an index (either end): the rows
-        // are read as the list shows them.
-        fillProductNameKeys();
-        m_filteredProductQ.setIndexFieldNames(QString());
-        m_filteredProductProvider->setCommandText(rows +
-                                                  u" ORDER BY PRODUCTDESCRIPTION.NAMEKEY;"_s);
-        m_filteredProductProvider->setReversedCommandText(
-            rows + u" ORDER BY PRODUCTDESCRIPTION.NAMEKEY DESC;"_s);
-    } else {
+    // One product among these rows, found by its key from the stream read first.
+    m_filteredProductOne = rows + (namesFirst ? u" AND PRODUCTDESCRIPTION.PRODUCTID=:OneID"_s
+                                              : u" AND PRODUCT.ID=:OneID"_s);
+    if (!orderFilteredProductQuery(rows, ProductListOrderField))
         m_filteredProductProvider->setCommandText(rows + u" ORDER BY "_s +
                                                   ProductListOrderField + u';');
-    }
     const int category = categoryOn ? rowInt(ProductFilterCategoryT, u"ID"_s) : 0;
     m_filteredProductProvider->setParam(u"Locale"_s, defaultLocale());
     m_filteredProductProvider->setParam(u"CategoryID"_s, category);
     m_filteredProductProvider->setParam(u"CategoryID2"_s, category);
 }
 
+bool TWSDataForm::orderFilteredProductQuery(const QString &rows, const QString &order)
+{
+    // The engine gives the list's own order where it compares as the list does: numbers (a
+    // missing one first, as in the list), and texts by their stored sort keys (the list's own
+    // keys). Ties go by the product's ID, as the list keeps rows of equal keys in the order read.
+    QString orderBy;
+    if (order == u"PRODUCTDESCRIPTION.NAME"_s) {
+        if (!productNameKeysStored())
+            return false;
+        fillProductNameKeys();
+        orderBy = u"PRODUCTDESCRIPTION.NAMEKEY"_s;
+    } else if (order.compare(u"LISTPRICE"_s, Qt::CaseInsensitive) == 0 ||
+               order.compare(u"PRODUCT.LISTPRICE"_s, Qt::CaseInsensitive) == 0) {
+        orderBy = u"PRODUCT.LISTPRICE"_s;
+    } else if (order.compare(u"QUANTITY"_s, Qt::CaseInsensitive) == 0 ||
+               order.compare(u"PRODUCT.QUANTITY"_s, Qt::CaseInsensitive) == 0) {
+        orderBy = u"PRODUCT.QUANTITY"_s;
+    } else {
+        const QString column = order.section(u'.', -1).toUpper();
+        if (column != u"ARTICLENR"_s && column != u"BARCODE"_s)
+            return false;
+        if (!productSortKeyStored(u"PRODUCT"_s, column + u"KEY"_s))
+            return false;
+        fillProductValueKeys(column);
+        orderBy = u"PRODUCT."_s + column + u"KEY"_s;
+    }
+    m_filteredProductQ.setIndexFieldNames(QString());
+    if (order == u"PRODUCTDESCRIPTION.NAME"_s) {
+        m_filteredProductProvider->setCommandText(rows + u" ORDER BY "_s + orderBy + u';');
+        m_filteredProductProvider->setReversedCommandText(rows + u" ORDER BY "_s + orderBy +
+                                                          u" DESC;"_s);
+    } else {
+        m_filteredProductProvider->setCommandText(rows + u" ORDER BY "_s + orderBy +
+                                                  u", PRODUCT.ID;"_s);
+        m_filteredProductProvider->setReversedCommandText(rows + u" ORDER BY "_s + orderBy +
+                                                          u" DESC, PRODUCT.ID DESC;"_s);
+    }
+    return true;
+}
+
 void TWSDataForm::RefreshProductListQuery(bool Locate)
+{
+    RefilterProductList(Locate);
+    // Products may have changed: the pick list is read again when it is next used.
+    if (ProductListQ.isActive())
+        m_productPickListStale = true;
+}
+
+void TWSDataForm::RefilterProductList(bool Locate)
 {
     m_dialogs.StartStaticProgress(text(u"RefreshListCaption"_s));
     struct Stop
@@ -281,15 +331,42 @@ void TWSDataForm::RefreshProductListQuery(bool Locate)
     const QString indexField = order == u"MANUFACTURER.NAME"_s         ? u"MANUFACTURERNAME"_s
                                : order == u"PRODUCTDESCRIPTION.NAME"_s ? u"NAME"_s
                                                                         : order.section(u'.', -1);
-    // In name order the statement's order is the list's (the names' sort keys); any other
-    // order is kept by the list itself, as the engine's order of text differs.
-    const bool keyedNames = m_filteredProductProvider->readsBackward();
-    if (!keyedNames && m_filteredProductQ.findField(indexField))
+    // The statement's order is the list's when it can be read from either end (see
+    // orderFilteredProductQuery); any other order is kept by the list itself.
+    const bool engineOrder = m_filteredProductProvider->readsBackward();
+    if (!engineOrder && m_filteredProductQ.findField(indexField))
         m_filteredProductQ.setIndexFieldNames(indexField);
-    if (!(Locate && current != 0 && m_filteredProductQ.locate(u"ID"_s, current)))
+    // A product the filter no longer lists is not sought among all the rows.
+    if (!(Locate && current != 0 && filteredProductListed(current) &&
+          m_filteredProductQ.locate(u"ID"_s, current)))
         m_filteredProductQ.first();
-    if (ProductListQ.isActive())
+}
+
+bool TWSDataForm::filteredProductListed(int ProductID)
+{
+    if (m_filteredProductOne.isEmpty())
+        return true;
+    try {
+        QVariantMap params = m_filteredProductProvider->params();
+        params.insert(u"OneID"_s, ProductID);
+        Cursor row = m_data.DataBase.openCursor(m_filteredProductOne, params);
+        return row.next();
+    } catch (const DbError &) {
+        return true; // the list itself tells
+    }
+}
+
+DataSet &TWSDataForm::ProductPickList()
+{
+    if (m_productPickListStale && ProductListQ.isActive()) {
+        // Read again at the product it showed, with its filter and order.
+        const int current = rowInt(ProductListQ, u"ID"_s);
         ReopenProductListQ();
+        if (current != 0)
+            ProductListQ.locate(u"ID"_s, current);
+    }
+    m_productPickListStale = false;
+    return ProductListQ;
 }
 
 void TWSDataForm::SetProductFilter(bool ShowInactive)

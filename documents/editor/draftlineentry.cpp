@@ -29,7 +29,7 @@ DataSet *DraftLineEntry::productList()
 {
     if (!m_entry.webshop)
         return nullptr;
-    DataSet &list = m_entry.webshop->ProductListQ;
+    DataSet &list = m_entry.webshop->ProductPickList();
     if (!list.isActive()) {
         TConfig &config = m_entry.config();
         m_entry.webshop->RefreshProductListQ(0, config.GetLastCategoryFilterID(),

@@ -53,7 +53,7 @@ struct RegisterParts
 int fillDraftLines(TDataForm &data, TWSDataForm &ws, DataSet &lines, const TillReceipt &receipt,
                    bool useReduction)
 {
-    if (!ws.ProductListQ.isActive())
+    if (!ws.ProductPickList().isActive())
         ws.ReopenProductListQ();
     int lastLine = 0;
     for (const TillReceipt::Item &item : receipt.items) {

@@ -293,21 +293,34 @@ void TProductListFrame::filterChanged(const std::function<void(TConfig &)> &stor
     runGuarded(this, [&] {
         if (TConfig *settings = config())
             store(*settings);
-        RefreshList();
+        refilterList();
     });
 }
 
 void TProductListFrame::orderChanged(int item)
 {
     m_ws.ProductListOrderField = OrderFields.value(item, OrderFields.first());
-    RefreshList();
+    showList(false, false); // reopened at its first row
     if (!ui.EdSearch_ProductList->text().isEmpty())
         ui.EdSearch_ProductList->clear();
 }
 
 void TProductListFrame::RefreshList()
 {
-    m_ws.RefreshProductListQuery(true);
+    showList(true, true);
+}
+
+void TProductListFrame::refilterList()
+{
+    showList(false, true);
+}
+
+void TProductListFrame::showList(bool productsChanged, bool keepCurrent)
+{
+    if (productsChanged)
+        m_ws.RefreshProductListQuery(keepCurrent);
+    else
+        m_ws.RefilterProductList(keepCurrent);
     if (ui.DbgProductList->dataSet() != &list())
         ui.DbgProductList->setDataSet(&list());
     if (!ui.EdSearch_ProductList->text().trimmed().isEmpty())

@@ -226,6 +226,10 @@ private:
                                        const std::function<QStringList(const QList<int> &)> &mark);
     void loadFilters();
     void filterChanged(const std::function<void(TConfig &)> &store);
+    // Rereads the list after a filter or the order changed (the products are as they were:
+    // the document editors' pick list is left alone), keeping the current product.
+    void refilterList();
+    void showList(bool productsChanged, bool keepCurrent);
     void orderChanged(int item);
     void afterEditor(int result);
     // After the editor's OK: with the webshop and the automatic upload on, the marked products

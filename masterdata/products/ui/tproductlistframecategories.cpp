@@ -136,7 +136,7 @@ void TProductListFrame::categoryFilterSwitched(bool on)
         ui.DbtvCategory->SetDataSource(&m_ws.ProductFilterCategoryT);
     }
     ui.DbgProductList->clearSelectedRows();
-    RefreshList();
+    refilterList();
     ui.DbtvCategory->setEnabled(on);
     ui.EdCategorySearch->setEnabled(on);
     RefreshProductImage();

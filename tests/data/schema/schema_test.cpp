@@ -145,9 +145,10 @@ TEST_F(SchemaTables, HasEveryTableWithTheColumnsOfItsGroupInOrder)
     };
     const Count counts[] = {
         {u"SZLAKIF"_s, 109}, {u"SZLAKIF_TMP"_s, 96}, {u"AJANLF"_s, 63},
-        {u"SZLAKIT"_s, 25},  {u"PRODUCT"_s, 49},     {u"CUSTOMER"_s, 47},
+        {u"SZLAKIT"_s, 25},  {u"PRODUCT"_s, 51},     {u"CUSTOMER"_s, 47},
         {u"ORDERS"_s, 32},   {u"SZLAIMPORT"_s, 59},  {u"ENVELOPETEMPLATES"_s, 22},
     };
+    // PRODUCT's last two are the sort keys of the item number and the barcode.
     for (const Count &c : counts)
         EXPECT_EQ(columns(c.table).size(), c.columns) << c.table.toStdString();
 }

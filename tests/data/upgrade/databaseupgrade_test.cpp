@@ -33,10 +33,11 @@ protected:
             EXPECT_TRUE(expected.contains(it.key())) << "extra " << qPrintable(it.key());
         EXPECT_EQ(documentKeyIndexes(old.db()), documentKeyIndexes(db()));
         EXPECT_EQ(triggers(old.db()), triggers(db()));
-        EXPECT_EQ(triggers(db()), u"PRODUCTDESCRIPTION_NAMEKEY"_s);
+        EXPECT_EQ(triggers(db()), u"PRODUCTDESCRIPTION_NAMEKEY PRODUCT_SORTKEYS"_s);
     }
 
-    // The database's own triggers (the one that drops a changed name's sort key).
+    // The database's own triggers (those that drop the sort key of a changed name, item number
+    // or barcode).
     static QString triggers(Connection &database)
     {
         Cursor cursor = database.openCursor(
@@ -64,7 +65,10 @@ protected:
             "'BEBIZT_CIKKAZO', 'LELTART_CIKKAZO', 'SZLEVF_DATEORDER', 'SZLEVF_DATEORDER_DESC', "
             "'SZLEVF_NUMBERORDER', 'SZLEVF_NUMBERORDER_DESC', 'SZLEVF_VEVO_DESC', "
             "'SZLEVF_NOTEORDER', 'SZLEVF_NOTEORDER_DESC', 'PRODUCT_QUANTITY_DESC', "
-            "'PD_LOCALE_NAMEKEY', 'PD_LOCALE_NAMEKEY_DESC') "
+            "'PD_LOCALE_NAMEKEY', 'PD_LOCALE_NAMEKEY_DESC', 'PRODUCT_PRICEORDER', "
+            "'PRODUCT_PRICEORDER_DESC', 'PRODUCT_QUANTITYORDER', 'PRODUCT_QUANTITYORDER_DESC', "
+            "'PRODUCT_ARTICLENRKEY', 'PRODUCT_ARTICLENRKEY_DESC', 'PRODUCT_BARCODEKEY', "
+            "'PRODUCT_BARCODEKEY_DESC') "
             "ORDER BY 1"_s);
         QStringList indexes;
         while (cursor.next())
