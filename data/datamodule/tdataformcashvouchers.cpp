@@ -85,8 +85,8 @@ void TDataForm::attachCashVoucherRules()
                                                      {&KipenztarbizT, u"OSSZEG"_s}};
     for (const auto &[vouchers, amountField] : amounts) {
         m_masterDataLinks.push_back(std::make_unique<OnOpenLink>(
-            *vouchers, [this, amountField](DataSet &dataSet) {
-                dataSet.fieldByName(amountField).onSetText =
+            *vouchers, [this, amountName = amountField](DataSet &dataSet) {
+                dataSet.fieldByName(amountName).onSetText =
                     [this](Field &field, const QString &typed) { setTypedNumber(field, typed); };
             }));
     }

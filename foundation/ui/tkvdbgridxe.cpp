@@ -93,7 +93,7 @@ public:
                 Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
             const bool editingCell = (m_grid->Options() & dgEditing) &&
                                      index == m_grid->currentIndex() && m_grid->hasFocus() &&
-                                     m_grid->state() == QAbstractItemView::EditingState;
+                                     m_grid->state() == TKvDBGridXE::EditingState;
             const int x = kvGridTextOffset(alignment, option.rect.width(),
                                            option.fontMetrics.horizontalAdvance(text), editingCell);
             painter->drawText(

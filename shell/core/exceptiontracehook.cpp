@@ -66,9 +66,13 @@ ThrowFunction runtimeThrow()
 } // namespace
 
 // Every throw of the program passes here on its way to the C++ runtime, which records the stack
-// while it is still whole. The runtime's own function does the throwing.
-extern "C" [[noreturn]] void __cxa_throw(void *thrownException, void *type,
-                                         void (*destructor)(void *))
+// while it is still whole. The runtime's own function does the throwing. The hook's C++ name is
+// its own and only its symbol is the runtime's: the compilers declare __cxa_throw themselves, and
+// not alike (GCC with void *, <cxxabi.h> and clang with std::type_info *).
+extern "C" [[noreturn]] void throwHook(void *thrownException, void *type,
+                                       void (*destructor)(void *)) __asm__("__cxa_throw");
+extern "C" [[noreturn]] void throwHook(void *thrownException, void *type,
+                                       void (*destructor)(void *))
 {
     if (recording.load(std::memory_order_relaxed))
         record(thrownException, type);

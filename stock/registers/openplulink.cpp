@@ -109,7 +109,7 @@ bool OpenPluLink::startListening(const OpenPluParameters &parameters)
         return m_listening;
     m_relay.open();
     m_startResult = m_kit.initialize(
-        m_parameters, [this](OpenPluEvent &e) { event(e); },
+        m_parameters, [this](OpenPluEvent &e) { handleEvent(e); },
         [this](int error) {
             // Only handed over: stopping the kit from its own thread would wait for itself.
             m_relay.post([this, error] { m_handlers.error(error); });
@@ -136,7 +136,7 @@ void OpenPluLink::stopListening()
     m_kit.uninitialize();
 }
 
-void OpenPluLink::event(OpenPluEvent &e)
+void OpenPluLink::handleEvent(OpenPluEvent &e)
 {
     if (e.typeOfEvent == OpenPluEvent::SaleFinished) {
         m_relay.runAndWait([this] { m_handlers.saleFinished(); });

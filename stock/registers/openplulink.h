@@ -80,7 +80,7 @@ public:
     int lastStartResult() const { return m_startResult; }
 
 private:
-    void event(OpenPluEvent &event);
+    void handleEvent(OpenPluEvent &event);
 
     OpenPluKit &m_kit;
     Handlers m_handlers;
